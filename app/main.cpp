@@ -1,0 +1,3 @@
+#include "core/MainApp.h"
+
+wxIMPLEMENT_APP(CMainApp);

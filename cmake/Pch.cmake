@@ -1,0 +1,10 @@
+# One precompiled header with wxWidgets and the standard library, built once and reused
+# by every target, so that the wx headers are parsed a single time per build.
+add_library(brivolta_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
+target_link_libraries(brivolta_pch PUBLIC ${wxWidgets_LIBRARIES})
+target_precompile_headers(brivolta_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+
+# Reuse the shared precompiled header in a target.
+function(brivolta_use_pch target)
+  target_precompile_headers(${target} REUSE_FROM brivolta_pch)
+endfunction()

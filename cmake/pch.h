@@ -1,0 +1,13 @@
+#pragma once
+#include <wx/wx.h>
+#include <wx/config.h>
+#include <wx/filename.h>
+#include <wx/datetime.h>
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>

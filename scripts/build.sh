@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Configures and builds Brivolta in build/ (or $BRIVOLTA_BUILD_DIR).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${BRIVOLTA_BUILD_DIR:-$here/build}
+
+# ccache and precompiled headers: let ccache accept the PCH build.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+export CCACHE_BASEDIR=$here
+
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+fi
+cmake --build "$build" -j "$(nproc)"

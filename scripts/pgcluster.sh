@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# A throw-away PostgreSQL 15 cluster for the tests, on a free loopback port, run by an
+# unprivileged user (the server refuses to run as root).
+#   pgcluster.sh start DIR   -> prints a libpq connection string on stdout
+#   pgcluster.sh stop DIR
+set -euo pipefail
+cmd=$1
+dir=$2
+pgbin=$(ls -d /usr/lib/postgresql/15/bin 2>/dev/null || dirname "$(command -v initdb)")
+
+as_owner() {
+  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+
+free_port() {
+  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()' 2>/dev/null \
+    || echo $((20000 + RANDOM % 20000))
+}
+
+case "$cmd" in
+start)
+  mkdir -p "$dir"
+  [ "$(id -u)" -eq 0 ] && chown postgres "$dir"
+  password=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')
+  printf '%s\n' "$password" > "$dir/pw"
+  [ "$(id -u)" -eq 0 ] && chown postgres "$dir/pw"
+  as_owner "$pgbin/initdb" -D "$dir/data" -U brivolta --pwfile="$dir/pw" -A scram-sha-256 -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
+  rm -f "$dir/pw"
+  for attempt in 1 2 3 4 5; do
+    port=$(free_port)
+    if as_owner "$pgbin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start \
+         -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories='$dir' -c max_connections=200 -c fsync=off -c full_page_writes=off" >/dev/null 2>&1; then
+      echo "host=127.0.0.1 port=$port user=brivolta password=$password dbname=postgres"
+      exit 0
+    fi
+  done
+  echo "pgcluster: the server did not start, see $dir/server.log" >&2
+  exit 1
+  ;;
+stop)
+  [ -d "$dir/data" ] && as_owner "$pgbin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
+  rm -rf "$dir"
+  ;;
+*)
+  echo "usage: pgcluster.sh start|stop DIR" >&2
+  exit 2
+  ;;
+esac

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts Brivolta on the embedded default database
+# (an SQLite file in the per-user data folder). Without a desktop it opens in Xvfb.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+bash "$here/scripts/setup.sh"
+bash "$here/scripts/build.sh"
+build=${BRIVOLTA_BUILD_DIR:-$here/build}
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec xvfb-run -a "$build/bin/brivolta" "$@"
+fi
+exec "$build/bin/brivolta" "$@"

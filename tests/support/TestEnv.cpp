@@ -1,0 +1,84 @@
+#include "TestEnv.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace testenv {
+
+namespace {
+fs::path g_home;
+
+fs::path MakeTemp(const fs::path& parent, const std::string& prefix)
+{
+    std::string pattern = (parent / (prefix + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed in " + parent.string());
+    return pattern;
+}
+} // namespace
+
+TempDir::TempDir(const std::string& prefix)
+    : m_path(MakeTemp(fs::temp_directory_path(), prefix))
+{
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    fs::remove_all(m_path, ec);
+}
+
+void IsolateHome()
+{
+    const char* base = std::getenv("TMPDIR");
+    g_home = MakeTemp(base && *base ? base : "/tmp", "brivolta-home");
+    for (const char* sub : {".config", ".local/share", ".cache", "tmp"})
+        fs::create_directories(g_home / sub);
+    setenv("HOME", g_home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (g_home / ".config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (g_home / ".local/share").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (g_home / ".cache").c_str(), 1);
+    setenv("TMPDIR", (g_home / "tmp").c_str(), 1);
+    std::atexit([] {
+        std::error_code ec;
+        if (!std::getenv("BRIVOLTA_KEEP_TEST_HOME"))
+            fs::remove_all(g_home, ec);
+    });
+}
+
+fs::path Home() { return g_home; }
+
+fs::path SourceDir()
+{
+    const char* dir = std::getenv("BRIVOLTA_SOURCE_DIR");
+    return dir ? fs::path(dir) : fs::current_path();
+}
+
+fs::path BinaryDir()
+{
+    const char* dir = std::getenv("BRIVOLTA_BINARY_DIR");
+    return dir ? fs::path(dir) : fs::current_path();
+}
+
+void WriteFile(const fs::path& file, const std::string& bytes)
+{
+    if (file.has_parent_path())
+        fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace testenv

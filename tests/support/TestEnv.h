@@ -1,0 +1,39 @@
+// Test environment: temporary folders and an isolated profile.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace testenv {
+
+// A fresh folder under the test's temporary root, removed with everything in it.
+class TempDir {
+public:
+    explicit TempDir(const std::string& prefix = "t");
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and TMPDIR at a new temporary
+// folder, so that nothing a test does reaches the real profile. Called once by the mains.
+void IsolateHome();
+
+// The temporary HOME of this test process.
+std::filesystem::path Home();
+
+// The source tree and the build tree (for fixtures and built tools).
+std::filesystem::path SourceDir();
+std::filesystem::path BinaryDir();
+
+// Writes text to a file, creating its folder.
+void WriteFile(const std::filesystem::path& file, const std::string& bytes);
+std::string ReadFile(const std::filesystem::path& file);
+
+} // namespace testenv

@@ -1,0 +1,42 @@
+// Main of the suites that open real windows: a wx application on the (Xvfb) display,
+// with the tests run from inside its event loop so that windows can show and paint.
+#include "TestEnv.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/image.h>
+#include <wx/init.h>
+
+namespace {
+
+class TestApp : public wxApp {
+public:
+    bool OnInit() override
+    {
+        wxInitAllImageHandlers();
+        return true;
+    }
+    int OnRun() override
+    {
+        m_result = RUN_ALL_TESTS();
+        return m_result;
+    }
+    int OnExit() override { return m_result; }
+
+private:
+    int m_result = 0;
+};
+
+} // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(TestApp);
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    // Listing the tests needs no display.
+    if (testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    testenv::IsolateHome();
+    return wxEntry(argc, argv);
+}
