@@ -1,0 +1,73 @@
+// Italian display texts for numbers, amounts and dates, and reading them back.
+//
+// The results never depend on the machine's locale: the program shows Italian formats
+// whatever LANG says, so nothing here goes through printf/strtod or the C locale.
+//
+// Display formats
+//   FormatNumber(v, 0)     "1.234,5"     thousands ".", decimals ",", at most 4 decimals,
+//                                        trailing zeros dropped ("12", "0,25", "-3,1416")
+//   FormatNumber(v, 1)     "22%"         v is a fraction shown as a percentage, at most
+//                                        2 decimals ("22,5%" for 0.225, "0,01%" for 0.0001)
+//   FormatInteger(n)       "-1234"       plain digits, no thousands separator (document and
+//                                        protocol numbers are shown and re-read as typed)
+//   FormatCurrency(a, "€") "€ 1.234,50"  always two decimals, rounded half away from zero;
+//   FormatCurrency(a, "")  "1.234,50"    the symbol and one space in front when given;
+//                          "€ -1.234,50" a negative amount keeps the symbol first
+//   FormatDate(d)          "dd/mm/yyyy"  the calendar date; "" outside the valid range
+//
+// Reading back
+//   Blanks around the text, a currency symbol or any other leading non-numeric text and
+//   a trailing "%" are skipped; the number is the first one found. "," is the decimal
+//   separator; "." separates thousands ("1.234,5") unless the text has no "," and the "."
+//   is not followed by a group of exactly three digits, in which case it is taken as the
+//   decimal point that a user may type out of habit ("1.5" is 1,5, "1.500" is 1500).
+//   ParseNumber(text, 1, ...) reads a percentage and gives the fraction: "22" and "22%"
+//   both give 0.22.
+//
+// The flag of ParseNumber, ParseInteger and ParseCurrency: 1 when the text was typed in a
+// record dialog, 0 when it comes from a filter or a list cell. Both read the leading
+// number in the same way; with flag 1 text after the number is ignored ("12 pezzi" is
+// 12), with flag 0 anything but blanks and "%" after the number makes the text
+// unreadable (a filter must not silently match a value the user did not mean).
+// Unreadable or blank text gives 0 (ParseNumber, ParseInteger: callers treat 0 as no
+// number) or an amount with status invalid (ParseCurrency).
+//
+// Currency arithmetic rounds once, half away from zero on the ten-thousandths of the
+// currency type; RoundCurrency rounds to the cent, the same way.
+#pragma once
+
+#include "win/currency.h"
+#include "win/oledate.h"
+
+#include <wx/string.h>
+
+wxString FormatNumber(double value, int rate = 0);
+double ParseNumber(const wxString& text, int rate = 0, int flag = 1);
+
+wxString FormatInteger(long value);
+long ParseInteger(const wxString& text, int flag = 1);
+
+wxString FormatCurrency(const COleCurrency& amount, const wxString& symbol = wxString());
+// Status invalid when the text holds no amount (or one beyond the currency's range).
+COleCurrency ParseCurrency(const wxString& text, int flag = 1);
+
+wxString FormatDate(DATE date);
+// Reads "d/m/yyyy" (also "d-m-yyyy", "d.m.yyyy"; a two-digit year is 19xx from 30 on,
+// else 20xx). False for blank text or a date that does not exist.
+bool ParseDate(const wxString& text, DATE& out);
+
+// amount × factor, rounded half away from zero to the ten-thousandth.
+COleCurrency MulCurrency(const COleCurrency& amount, double factor);
+// The amount rounded to the cent, half away from zero.
+COleCurrency RoundCurrency(const COleCurrency& amount);
+// amount ÷ rate (a price in the system currency turned into another currency by its
+// exchange rate), rounded as MulCurrency; status invalid for a rate of 0.
+COleCurrency ConvertCurrency(const COleCurrency& amount, double rate);
+
+// Database dates and OLE dates. A date that does not exist (month 13, 30 February, year
+// 0) gives a result with status invalid.
+COleDateTime DBDateToOleDate(const DBDATE& date);
+COleDateTime TimeStampToOleDate(const DBTIMESTAMP& stamp);
+// False, and the output untouched, when the date is not valid.
+bool OleDateToDBDate(const COleDateTime& date, DBDATE& out);
+bool OleDateToTimeStamp(const COleDateTime& date, DBTIMESTAMP& out);
