@@ -1,0 +1,234 @@
+#include "Dialect.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace db {
+
+namespace {
+
+bool IEquals(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool IsWordStart(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return std::isalpha(u) || c == '_' || u >= 0x80;
+}
+
+bool IsWordChar(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return std::isalnum(u) || c == '_' || c == '$' || u >= 0x80;
+}
+
+// Index just past a delimited run that ends with `close`, where a doubled close stands for
+// itself; an unterminated run ends at the end of the text.
+size_t SkipDelimited(std::string_view s, size_t i, char close)
+{
+    ++i;
+    while (i < s.size()) {
+        if (s[i] == close) {
+            if (i + 1 < s.size() && s[i + 1] == close && close != ']') {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return s.size();
+}
+
+} // namespace
+
+bool SqlToken::isWord(std::string_view keyword) const
+{
+    return kind == Word && IEquals(text, keyword);
+}
+
+std::vector<SqlToken> TokenizeSql(std::string_view s)
+{
+    std::vector<SqlToken> out;
+    size_t i = 0;
+    auto push = [&](SqlToken::Kind k, size_t end) {
+        out.push_back({k, std::string(s.substr(i, end - i))});
+        i = end;
+    };
+    while (i < s.size()) {
+        const char c = s[i];
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            size_t j = i;
+            while (j < s.size() && std::isspace(static_cast<unsigned char>(s[j])))
+                ++j;
+            push(SqlToken::Space, j);
+        } else if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
+            size_t j = s.find('\n', i);
+            push(SqlToken::Comment, j == std::string_view::npos ? s.size() : j);
+        } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+            size_t j = s.find("*/", i + 2);
+            push(SqlToken::Comment, j == std::string_view::npos ? s.size() : j + 2);
+        } else if (c == '\'') {
+            push(SqlToken::String, SkipDelimited(s, i, '\''));
+        } else if (c == '"') {
+            push(SqlToken::QuotedIdent, SkipDelimited(s, i, '"'));
+        } else if (c == '`') {
+            push(SqlToken::QuotedIdent, SkipDelimited(s, i, '`'));
+        } else if (c == '[') {
+            push(SqlToken::QuotedIdent, SkipDelimited(s, i, ']'));
+        } else if (c == '?') {
+            push(SqlToken::Param, i + 1);
+        } else if (std::isdigit(static_cast<unsigned char>(c)) ||
+                   (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+            size_t j = i;
+            while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == '.'))
+                ++j;
+            if (j < s.size() && (s[j] == 'e' || s[j] == 'E')) {
+                size_t k = j + 1;
+                if (k < s.size() && (s[k] == '+' || s[k] == '-'))
+                    ++k;
+                if (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) {
+                    while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k])))
+                        ++k;
+                    j = k;
+                }
+            }
+            push(SqlToken::Number, j);
+        } else if (IsWordStart(c)) {
+            size_t j = i;
+            while (j < s.size() && IsWordChar(s[j]))
+                ++j;
+            push(SqlToken::Word, j);
+        } else {
+            static const char* const pairs[] = {"<=", ">=", "<>", "!=", "||", "::"};
+            size_t len = 1;
+            for (const char* p : pairs)
+                if (s.substr(i, 2) == p)
+                    len = 2;
+            push(SqlToken::Punct, i + len);
+        }
+    }
+    return out;
+}
+
+std::string JoinSql(const std::vector<SqlToken>& tokens)
+{
+    std::string out;
+    for (const auto& t : tokens)
+        out += t.text;
+    return out;
+}
+
+bool ParseJetType(std::string_view decl, JetType& type, int& size)
+{
+    // Trim and split "NAME(n)".
+    auto trim = [](std::string_view v) {
+        while (!v.empty() && std::isspace(static_cast<unsigned char>(v.front())))
+            v.remove_prefix(1);
+        while (!v.empty() && std::isspace(static_cast<unsigned char>(v.back())))
+            v.remove_suffix(1);
+        return v;
+    };
+    decl = trim(decl);
+    size = 0;
+    std::string_view name = decl;
+    const size_t open = decl.find('(');
+    if (open != std::string_view::npos) {
+        const size_t close = decl.find(')', open);
+        if (close == std::string_view::npos)
+            return false;
+        const std::string_view num = trim(decl.substr(open + 1, close - open - 1));
+        if (num.empty() || !std::all_of(num.begin(), num.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); }))
+            return false;
+        size = std::stoi(std::string(num));
+        name = trim(decl.substr(0, open));
+    }
+    struct Entry {
+        const char* name;
+        JetType type;
+    };
+    static const Entry entries[] = {
+        {"COUNTER", JetType::Counter},       {"AUTOINCREMENT", JetType::Counter}, {"TEXT", JetType::Text},
+        {"VARCHAR", JetType::Text},          {"CHAR", JetType::Text},             {"MEMO", JetType::Memo},
+        {"LONGTEXT", JetType::Memo},         {"BIT", JetType::Bit},               {"YESNO", JetType::Bit},
+        {"LOGICAL", JetType::Bit},           {"BYTE", JetType::Byte},             {"TINYINT", JetType::Byte},
+        {"SMALLINT", JetType::SmallInt},     {"SHORT", JetType::SmallInt},        {"INTEGER", JetType::Integer},
+        {"LONG", JetType::Integer},          {"INT", JetType::Integer},           {"REAL", JetType::Real},
+        {"SINGLE", JetType::Real},           {"FLOAT", JetType::Float},           {"DOUBLE", JetType::Float},
+        {"CURRENCY", JetType::Currency},     {"MONEY", JetType::Currency},        {"DATETIME", JetType::DateTime},
+        {"DATE", JetType::DateTime},         {"TIME", JetType::DateTime},         {"LONGBINARY", JetType::LongBinary},
+        {"IMAGE", JetType::LongBinary},      {"OLEOBJECT", JetType::LongBinary},  {"BINARY", JetType::LongBinary},
+    };
+    for (const auto& e : entries) {
+        if (IEquals(name, e.name)) {
+            type = e.type;
+            if (type == JetType::Text && size == 0)
+                size = 255; // Jet's TEXT without a size
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string MapJetType(Engine engine, JetType type, int size)
+{
+    const bool pg = engine == Engine::PostgreSQL;
+    switch (type) {
+    case JetType::Counter: return "INTEGER";
+    case JetType::Text:
+    case JetType::Memo: return pg ? "citext" : "TEXT COLLATE NOCASE";
+    case JetType::Bit: return pg ? "smallint" : "INTEGER";
+    case JetType::Byte: return pg ? "smallint" : "INTEGER";
+    case JetType::SmallInt: return pg ? "smallint" : "INTEGER";
+    case JetType::Integer: return pg ? "integer" : "INTEGER";
+    case JetType::Real: return pg ? "real" : "REAL";
+    case JetType::Float: return pg ? "double precision" : "REAL";
+    case JetType::Currency: return pg ? "numeric(19,4)" : "REAL";
+    case JetType::DateTime: return pg ? "timestamp" : "TEXT";
+    case JetType::LongBinary: return pg ? "bytea" : "BLOB";
+    }
+    (void)size;
+    return "TEXT";
+}
+
+std::string KeyColumnSql(Engine engine, std::string_view quotedName)
+{
+    if (engine == Engine::PostgreSQL)
+        return std::string(quotedName) + " integer GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY";
+    return std::string(quotedName) + " INTEGER PRIMARY KEY AUTOINCREMENT";
+}
+
+std::string RewriteSql(Engine engine, std::string_view sql)
+{
+    return engine == Engine::PostgreSQL ? RewriteForPostgres(sql) : RewriteForSqlite(sql);
+}
+
+std::string QuoteLiteral(std::string_view text)
+{
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'')
+            out += '\'';
+        out += c;
+    }
+    out += '\'';
+    return out;
+}
+
+std::string QuoteIdentifier(std::string_view name)
+{
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+} // namespace db

@@ -1,0 +1,84 @@
+// SQL dialects. The program writes its SQL in the file-database (Jet) form and, where it
+// must, in the server form; each engine's rewrite of those forms lives here and nowhere else.
+//
+//   Engine::SQLite      runs the Jet form (TRUE/FALSE, TOP n, & and + between strings,
+//                       Jet DDL types, the Jet functions registered on the connection).
+//   Engine::PostgreSQL  runs the server form (0/1 booleans, CAST(x AS INT), TOP n, +
+//                       between strings, identity keys) and the Jet DDL types.
+//
+// Rewrites work on tokens, never inside string literals, so a value such as 'TOP 5' or
+// 'D''Amico' passes through untouched.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace db {
+
+enum class Engine { SQLite, PostgreSQL };
+
+struct SqlToken {
+    enum Kind {
+        Word,        // identifier or keyword, possibly dotted pieces are separate tokens
+        QuotedIdent, // [name], `name` or "name" (text keeps the delimiters)
+        String,      // '...' with doubled quotes kept as written
+        Number,
+        Param,       // ?
+        Punct,       // one character, or one of <= >= <> != || ::
+        Space,       // white space (kept so that the text round-trips)
+        Comment,     // -- to end of line, or /* ... */
+    };
+    Kind kind;
+    std::string text;
+
+    bool is(Kind k) const { return kind == k; }
+    // Case-insensitive keyword test for Word tokens.
+    bool isWord(std::string_view keyword) const;
+};
+
+// Splits SQL text into tokens; JoinSql(TokenizeSql(s)) == s for every input.
+std::vector<SqlToken> TokenizeSql(std::string_view sql);
+std::string JoinSql(const std::vector<SqlToken>& tokens);
+
+// The Jet column types the schema and the upgrade statements declare.
+enum class JetType {
+    Counter,    // COUNTER / AUTOINCREMENT (key numbered by the database)
+    Text,       // TEXT(n), VARCHAR(n), CHAR(n)
+    Memo,       // MEMO, LONGTEXT
+    Bit,        // BIT, YESNO, LOGICAL
+    Byte,       // BYTE, TINYINT
+    SmallInt,   // SMALLINT, SHORT
+    Integer,    // INTEGER, LONG, INT
+    Real,       // REAL, SINGLE
+    Float,      // FLOAT, DOUBLE
+    Currency,   // CURRENCY, MONEY
+    DateTime,   // DATETIME, DATE, TIME
+    LongBinary, // LONGBINARY, IMAGE, OLEOBJECT, BINARY
+};
+
+// Reads a Jet type declaration such as "TEXT(50)", "COUNTER", "DateTime" (case-insensitive);
+// size is the text length or 0. False for a declaration it does not know.
+bool ParseJetType(std::string_view declaration, JetType& type, int& size);
+
+// The engine's column type for a Jet type. Counter gives only the type part; the key
+// clause is added by the caller (see KeyColumnSql).
+std::string MapJetType(Engine engine, JetType type, int size);
+
+// "<name> <type> PRIMARY KEY ..." for a key numbered by the database.
+std::string KeyColumnSql(Engine engine, std::string_view quotedName);
+
+// Rewrites one statement of the program's SQL for the engine.
+std::string RewriteSql(Engine engine, std::string_view sql);
+
+// Per-engine rewrites (DialectSqlite.cpp, DialectPg.cpp).
+std::string RewriteForSqlite(std::string_view sql);
+std::string RewriteForPostgres(std::string_view sql);
+
+// A text value as a literal of the engine, for the few places where only a literal will
+// do (DDL defaults); everything else binds parameters.
+std::string QuoteLiteral(std::string_view text);
+// An identifier quoted for the engine ("name" with doubled quotes).
+std::string QuoteIdentifier(std::string_view name);
+
+} // namespace db
