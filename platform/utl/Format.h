@@ -24,13 +24,12 @@
 //   ParseNumber(text, 1, ...) reads a percentage and gives the fraction: "22" and "22%"
 //   both give 0.22.
 //
-// The flag of ParseNumber, ParseInteger and ParseCurrency: 1 when the text was typed in a
-// record dialog, 0 when it comes from a filter or a list cell. Both read the leading
-// number in the same way; with flag 1 text after the number is ignored ("12 pezzi" is
-// 12), with flag 0 anything but blanks and "%" after the number makes the text
-// unreadable (a filter must not silently match a value the user did not mean).
+// The flag of ParseNumber, ParseInteger and ParseCurrency (1 in record dialogs and list
+// editors, 0 in filters and when list cells are summed) changes nothing: the callers pass
+// both values for the same kinds of text, and one text must read the same everywhere.
 // Unreadable or blank text gives 0 (ParseNumber, ParseInteger: callers treat 0 as no
-// number) or an amount with status invalid (ParseCurrency).
+// number) or an amount with status invalid (ParseCurrency). ParseInteger takes the
+// leading whole number ("12/A" is 12, "12,7" is 12) and refuses one beyond 32 bits.
 //
 // Currency arithmetic rounds once, half away from zero on the ten-thousandths of the
 // currency type; RoundCurrency rounds to the cent, the same way.
@@ -52,9 +51,13 @@ wxString FormatCurrency(const COleCurrency& amount, const wxString& symbol = wxS
 COleCurrency ParseCurrency(const wxString& text, int flag = 1);
 
 wxString FormatDate(DATE date);
-// Reads "d/m/yyyy" (also "d-m-yyyy", "d.m.yyyy"; a two-digit year is 19xx from 30 on,
-// else 20xx). False for blank text or a date that does not exist.
+// Reads "d/m/yyyy" or "d/m/yy" (also with "-" or "." between the parts), blanks around
+// allowed. False for blank text or a date that does not exist.
 bool ParseDate(const wxString& text, DATE& out);
+// The century of a two-digit year: the year that falls within 79 years before and 20
+// after the current year (in 2025, "45" is 2045 and "46" is 1946), so that both old
+// installation dates and coming deadlines read right.
+int ExpandTwoDigitYear(int twoDigits, int currentYear);
 
 // amount × factor, rounded half away from zero to the ten-thousandth.
 COleCurrency MulCurrency(const COleCurrency& amount, double factor);

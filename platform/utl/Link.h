@@ -1,0 +1,15 @@
+// Opening an e-mail or web address in the user's mail program or browser.
+#pragma once
+
+#include <wx/string.h>
+
+// The address as the desktop opens it: trimmed; "mailto:" for an e-mail address (one
+// with "@"; a "mailto://" written by some callers loses its slashes, which mail programs
+// would take as part of the address); "http://" in front of a web address without a
+// scheme. "" for a blank address.
+wxString MakeLinkUrl(const wxString& address);
+
+// Opens the address with the desktop's default handler. The show flag is accepted for
+// the callers' sake; the desktop decides how the program appears. False when the
+// address is blank or nothing could open it.
+bool OpenLink(const wxString& address, int show = 5);
