@@ -97,8 +97,8 @@ public:
     // Loading from bytes in memory (not copied: they must outlive the archive).
     CArchive(const void* data, std::size_t size);
     explicit CArchive(const std::vector<BYTE>& data) : CArchive(data.data(), data.size()) {}
-    // Storing by appending to a byte buffer.
-    explicit CArchive(std::vector<BYTE>& out);
+    // A byte buffer with the mode said: CArchive::store appends to it, CArchive::load reads it.
+    CArchive(std::vector<BYTE>& buffer, UINT nMode);
 
     // Writes what is buffered, unless the archive was aborted or built with bNoFlushOnDelete
     // semantics (SetNoFlushOnDelete). Never throws.
