@@ -1,10 +1,587 @@
+// The program's SQL on PostgreSQL. What changes, and why:
+//   [Name], `Name`          -> "name": tables and columns are created unquoted, so they are
+//                              stored folded to lower case; a bracketed name is quoted only
+//                              to keep reserved words (Data, User, Order) usable.
+//   TRUE / FALSE            -> 1 / 0: yes/no columns are smallint 0/1.
+//   SELECT TOP n ...        -> SELECT ... LIMIT n, at the end of the same SELECT.
+//   'text' + x, x + 'text'  -> ||, only where a side is a string literal; "+" between two text
+//                              columns is served by the citext "+" operator of the helpers.
+//   INT(x)                  -> jet_int(x), a helper function (Jet's integer part).
+//   #d/m/yyyy [h:m[:s]]#    -> TIMESTAMP 'yyyy-mm-dd hh:mm:ss' (the program writes the day
+//                              first); #yyyy-mm-dd# is read too.
+//   x LIKE 'p' / x LIKE ?   -> ... ESCAPE '': Jet and SQL Server have no escape character,
+//                              PostgreSQL's default backslash would change what a pattern typed
+//                              by the user finds.
+//   CREATE TABLE, ALTER TABLE ... ADD [COLUMN], ALTER TABLE ... ALTER COLUMN x <type>: the
+//                              Jet and SQL Server column types become the engine's (MapJetType),
+//                              COUNTER / INT IDENTITY an identity key, text lengths a CHECK.
+// Everything else (CAST(x AS INT), SELECT ... INTO, CREATE INDEX) runs as written.
 #include "Dialect.h"
+#include "PgDialect.h"
+
+#include <cctype>
+#include <cstdio>
 
 namespace db {
 
+namespace {
+
+using Tokens = std::vector<SqlToken>;
+constexpr size_t npos = static_cast<size_t>(-1);
+
+bool Significant(const SqlToken& t)
+{
+    return t.kind != SqlToken::Space && t.kind != SqlToken::Comment;
+}
+
+bool IsPunct(const SqlToken& t, std::string_view p)
+{
+    return t.kind == SqlToken::Punct && t.text == p;
+}
+
+// First significant token at or after i (tokens.size() when none).
+size_t NextSig(const Tokens& t, size_t i)
+{
+    while (i < t.size() && !Significant(t[i]))
+        ++i;
+    return i;
+}
+
+// Last significant token before i (npos when none).
+size_t PrevSig(const Tokens& t, size_t i)
+{
+    while (i > 0) {
+        --i;
+        if (Significant(t[i]))
+            return i;
+    }
+    return npos;
+}
+
+bool WordAt(const Tokens& t, size_t i, std::string_view word)
+{
+    return i < t.size() && t[i].isWord(word);
+}
+
+std::string Upper(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The name inside [..], `..` or "..", or the word itself.
+std::string BareName(const SqlToken& t)
+{
+    if (t.kind != SqlToken::QuotedIdent || t.text.size() < 2)
+        return t.text;
+    return t.text.substr(1, t.text.size() - 2);
+}
+
+// [Name] and `Name` as PostgreSQL must see them to find the unquoted (folded) name.
+std::string IdentifierText(const SqlToken& t)
+{
+    if (t.kind == SqlToken::QuotedIdent && !t.text.empty() && (t.text[0] == '[' || t.text[0] == '`'))
+        return QuoteIdentifier(PgFoldIdentifier(BareName(t)));
+    return t.text;
+}
+
+std::string Join(const Tokens& t, size_t b, size_t e)
+{
+    std::string out;
+    for (size_t i = b; i < e && i < t.size(); ++i)
+        out += t[i].text;
+    return out;
+}
+
+// Index of the ')' that closes the '(' at `open` (t.size() when unbalanced).
+size_t MatchParen(const Tokens& t, size_t open)
+{
+    int depth = 0;
+    for (size_t i = open; i < t.size(); ++i) {
+        if (IsPunct(t[i], "("))
+            ++depth;
+        else if (IsPunct(t[i], ")") && --depth == 0)
+            return i;
+    }
+    return t.size();
+}
+
+// Splits [b, e) at commas outside parentheses.
+std::vector<std::pair<size_t, size_t>> SplitTopLevel(const Tokens& t, size_t b, size_t e)
+{
+    std::vector<std::pair<size_t, size_t>> parts;
+    int depth = 0;
+    size_t start = b;
+    for (size_t i = b; i < e; ++i) {
+        if (IsPunct(t[i], "("))
+            ++depth;
+        else if (IsPunct(t[i], ")"))
+            --depth;
+        else if (depth == 0 && IsPunct(t[i], ",")) {
+            parts.emplace_back(start, i);
+            start = i + 1;
+        }
+    }
+    parts.emplace_back(start, e);
+    return parts;
+}
+
+// ---- Column types -------------------------------------------------------------------
+
+struct PgColumnType {
+    std::string sql;     // the engine's type
+    bool identity = false;
+    int textLength = 0;  // declared length of a text, 0 for none
+};
+
+// Reads a declared type starting at token i: a word, "DOUBLE PRECISION", an optional
+// "(n)" or "(p,s)", and SQL Server's IDENTITY [(seed, step)]. `end` receives the index
+// after it. False for a type this dialect does not know (left as written).
+bool ReadColumnType(const Tokens& t, size_t i, size_t& end, PgColumnType& out)
+{
+    if (i >= t.size() || t[i].kind != SqlToken::Word)
+        return false;
+    const std::string word = Upper(t[i].text);
+    size_t next = NextSig(t, i + 1);
+    bool precision = false;
+    if (word == "DOUBLE" && WordAt(t, next, "PRECISION")) {
+        precision = true;
+        next = NextSig(t, next + 1);
+    }
+    std::string args;
+    if (next < t.size() && IsPunct(t[next], "(")) {
+        const size_t close = MatchParen(t, next);
+        if (close >= t.size())
+            return false;
+        args = Join(t, next + 1, close);
+        next = NextSig(t, close + 1);
+    }
+    std::string trimmedArgs;
+    for (char c : args)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            trimmedArgs += c;
+
+    bool identity = false;
+    if (WordAt(t, next, "IDENTITY")) {
+        identity = true;
+        size_t after = NextSig(t, next + 1);
+        if (after < t.size() && IsPunct(t[after], "(")) {
+            const size_t close = MatchParen(t, after);
+            if (close >= t.size())
+                return false;
+            after = close + 1;
+        } else {
+            after = next + 1;
+        }
+        end = after;
+    } else {
+        // Keep the blank that followed the type: it separates it from the constraints.
+        end = next < t.size() ? next : t.size();
+        while (end > i + 1 && !Significant(t[end - 1]))
+            --end;
+    }
+
+    JetType jet{};
+    int size = 0;
+    if (word == "NVARCHAR" || word == "NCHAR" || word == "VARCHAR" || word == "CHAR" || word == "TEXT") {
+        if (Upper(trimmedArgs) == "MAX")
+            jet = JetType::Memo;
+        else if (!ParseJetType("TEXT" + (trimmedArgs.empty() ? std::string() : "(" + trimmedArgs + ")"), jet, size))
+            return false;
+    } else if (word == "NTEXT") {
+        jet = JetType::Memo;
+    } else if (word == "SMALLDATETIME" || word == "DATETIME2") {
+        jet = JetType::DateTime;
+    } else if (word == "VARBINARY") {
+        jet = JetType::LongBinary;
+    } else if (word == "FLOAT" && !trimmedArgs.empty()) {
+        // FLOAT(p): single precision up to 24 bits of mantissa, as both servers read it.
+        const int p = std::atoi(trimmedArgs.c_str());
+        jet = p >= 1 && p <= 24 ? JetType::Real : JetType::Float;
+    } else if (precision) {
+        jet = JetType::Float;
+    } else if (!ParseJetType(word, jet, size)) {
+        return false;
+    } else if (jet == JetType::Text) {
+        if (!trimmedArgs.empty() && !ParseJetType("TEXT(" + trimmedArgs + ")", jet, size))
+            return false;
+    } else if (!trimmedArgs.empty() && jet != JetType::Counter) {
+        return false; // DECIMAL(p,s) and the like: the engine's own
+    }
+
+    if (identity && jet != JetType::Integer)
+        return false;
+    out.identity = identity || jet == JetType::Counter;
+    out.sql = out.identity ? "integer" : MapJetType(Engine::PostgreSQL, jet, size);
+    out.textLength = jet == JetType::Text ? size : 0;
+    return true;
+}
+
+std::string LengthCheck(const SqlToken& name, int length)
+{
+    return " CONSTRAINT " + QuoteIdentifier(PgLengthConstraintName(BareName(name))) + " CHECK (char_length(" +
+           IdentifierText(name) + ") <= " + std::to_string(length) + ")";
+}
+
+// One column definition "name type constraints..." in [b, e).
+std::string RewriteColumnDef(const Tokens& t, size_t b, size_t e)
+{
+    const size_t name = NextSig(t, b);
+    if (name >= e)
+        return Join(t, b, e);
+    static const char* const tableConstraints[] = {"CONSTRAINT", "PRIMARY", "UNIQUE", "FOREIGN", "CHECK"};
+    for (const char* k : tableConstraints)
+        if (t[name].isWord(k))
+            return Join(t, b, e);
+    if (t[name].kind != SqlToken::Word && t[name].kind != SqlToken::QuotedIdent)
+        return Join(t, b, e);
+
+    const size_t typeAt = NextSig(t, name + 1);
+    size_t typeEnd = 0;
+    PgColumnType type;
+    if (typeAt >= e || !ReadColumnType(t, typeAt, typeEnd, type) || typeEnd > e)
+        return Join(t, b, e);
+
+    std::string out = Join(t, b, name) + IdentifierText(t[name]) + Join(t, name + 1, typeAt) + type.sql;
+    if (type.identity)
+        out += " GENERATED BY DEFAULT AS IDENTITY";
+    // Trailing blanks stay after the check, so "...(50) )" keeps its look.
+    size_t restEnd = e;
+    while (restEnd > typeEnd && !Significant(t[restEnd - 1]))
+        --restEnd;
+    out += Join(t, typeEnd, restEnd);
+    if (type.textLength > 0)
+        out += LengthCheck(t[name], type.textLength);
+    out += Join(t, restEnd, e);
+    return out;
+}
+
+std::string RewriteCreateTable(const Tokens& t, size_t tableWord)
+{
+    size_t open = tableWord + 1;
+    while (open < t.size() && !IsPunct(t[open], "("))
+        ++open;
+    if (open >= t.size())
+        return JoinSql(t);
+    const size_t close = MatchParen(t, open);
+    std::string out = Join(t, 0, open + 1);
+    bool first = true;
+    for (const auto& [b, e] : SplitTopLevel(t, open + 1, close)) {
+        if (!first)
+            out += ",";
+        first = false;
+        out += RewriteColumnDef(t, b, e);
+    }
+    return out + Join(t, close, t.size());
+}
+
+// Skips ADD / COLUMN words at the start of [b, e).
+size_t SkipAddColumn(const Tokens& t, size_t b, size_t e)
+{
+    size_t i = NextSig(t, b);
+    if (i < e && t[i].isWord("ADD"))
+        i = NextSig(t, i + 1);
+    if (i < e && t[i].isWord("COLUMN"))
+        i = NextSig(t, i + 1);
+    return i;
+}
+
+// ALTER TABLE t ADD [COLUMN] a TYPE [, b TYPE ...]  (SQL Server has no COLUMN keyword).
+std::string RewriteAddColumns(const Tokens& t, size_t addWord)
+{
+    const size_t first = SkipAddColumn(t, addWord, t.size());
+    static const char* const constraints[] = {"CONSTRAINT", "PRIMARY", "UNIQUE", "FOREIGN", "CHECK"};
+    for (const char* k : constraints)
+        if (WordAt(t, first, k))
+            return JoinSql(t);
+    std::string out = Join(t, 0, addWord);
+    bool firstDef = true;
+    for (const auto& [b, e] : SplitTopLevel(t, addWord, t.size())) {
+        const size_t def = SkipAddColumn(t, b, e);
+        if (!firstDef)
+            out += ", ";
+        firstDef = false;
+        out += "ADD COLUMN " + RewriteColumnDef(t, def, e);
+    }
+    return out;
+}
+
+// ALTER TABLE t ALTER [COLUMN] c TYPE [NULL | NOT NULL]: the new type, and the length
+// constraint replaced.
+std::string RewriteAlterColumn(const Tokens& t, size_t alterWord)
+{
+    size_t name = NextSig(t, alterWord + 1);
+    if (WordAt(t, name, "COLUMN"))
+        name = NextSig(t, name + 1);
+    if (name >= t.size())
+        return JoinSql(t);
+    const size_t typeAt = NextSig(t, name + 1);
+    if (WordAt(t, typeAt, "TYPE") || WordAt(t, typeAt, "SET") || WordAt(t, typeAt, "DROP"))
+        return JoinSql(t); // already the engine's form
+    size_t typeEnd = 0;
+    PgColumnType type;
+    if (!ReadColumnType(t, typeAt, typeEnd, type))
+        return JoinSql(t);
+
+    const std::string col = IdentifierText(t[name]);
+    const std::string constraint = QuoteIdentifier(PgLengthConstraintName(BareName(t[name])));
+    std::string out = Join(t, 0, alterWord);
+    out += "DROP CONSTRAINT IF EXISTS " + constraint + ", ALTER COLUMN " + col + " TYPE " + type.sql + " USING " +
+           col + "::" + type.sql;
+    if (type.textLength > 0)
+        out += ", ADD" + LengthCheck(t[name], type.textLength);
+    size_t i = NextSig(t, typeEnd);
+    if (WordAt(t, i, "NOT") && WordAt(t, NextSig(t, i + 1), "NULL"))
+        out += ", ALTER COLUMN " + col + " SET NOT NULL";
+    else if (WordAt(t, i, "NULL"))
+        out += ", ALTER COLUMN " + col + " DROP NOT NULL";
+    return out;
+}
+
+std::string RewriteDdl(const Tokens& t, bool& handled)
+{
+    handled = false;
+    const size_t first = NextSig(t, 0);
+    const size_t second = NextSig(t, first + 1);
+    if (WordAt(t, first, "CREATE") && WordAt(t, second, "TABLE")) {
+        handled = true;
+        return RewriteCreateTable(t, second);
+    }
+    if (WordAt(t, first, "ALTER") && WordAt(t, second, "TABLE")) {
+        // The table name, possibly dotted, then the action.
+        size_t action = NextSig(t, NextSig(t, second + 1) + 1);
+        while (action < t.size() && IsPunct(t[action], "."))
+            action = NextSig(t, NextSig(t, action + 1) + 1);
+        if (WordAt(t, action, "ADD")) {
+            handled = true;
+            return RewriteAddColumns(t, action);
+        }
+        if (WordAt(t, action, "ALTER")) {
+            handled = true;
+            return RewriteAlterColumn(t, action);
+        }
+    }
+    return JoinSql(t);
+}
+
+// ---- Expressions ------------------------------------------------------------------
+
+bool ValidDateTime(int y, int mo, int d, int h, int mi, int s)
+{
+    static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 100 || y > 9999 || mo < 1 || mo > 12 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
+        return false;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return d <= (mo == 2 ? (leap ? 29 : 28) : days[mo - 1]);
+}
+
+// The text between two '#' as a timestamp literal; empty when it is not a date.
+std::string DateLiteral(const std::string& inner)
+{
+    int a = 0, b = 0, c = 0, h = 0, mi = 0, s = 0;
+    char tail = 0;
+    int y = 0, mo = 0, d = 0;
+    auto tryTime = [&](const char* rest) {
+        h = mi = s = 0;
+        if (!*rest)
+            return true;
+        return std::sscanf(rest, " %d:%d:%d %c", &h, &mi, &s, &tail) == 3 ||
+               (s = 0, std::sscanf(rest, " %d:%d %c", &h, &mi, &tail) == 2);
+    };
+    int used = 0;
+    if (std::sscanf(inner.c_str(), " %d/%d/%d%n", &a, &b, &c, &used) == 3) {
+        d = a, mo = b, y = c;
+    } else if (std::sscanf(inner.c_str(), " %d-%d-%d%n", &a, &b, &c, &used) == 3) {
+        y = a, mo = b, d = c;
+    } else {
+        return {};
+    }
+    std::string rest = inner.substr(static_cast<size_t>(used));
+    while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back())))
+        rest.pop_back();
+    if (!tryTime(rest.c_str()) || !ValidDateTime(y, mo, d, h, mi, s))
+        return {};
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "TIMESTAMP '%04d-%02d-%02d %02d:%02d:%02d'", y, mo, d, h, mi, s);
+    return buf;
+}
+
+// Rewrites one token at a time; tokens it replaces are consumed through `i`.
+Tokens RewriteExpressions(const Tokens& t)
+{
+    Tokens out;
+    out.reserve(t.size());
+    for (size_t i = 0; i < t.size(); ++i) {
+        const SqlToken& tok = t[i];
+        const size_t prev = PrevSig(t, i);
+        const size_t next = NextSig(t, i + 1);
+        const bool afterDot = prev != npos && IsPunct(t[prev], ".");
+
+        if (tok.kind == SqlToken::QuotedIdent) {
+            out.push_back({SqlToken::QuotedIdent, IdentifierText(tok)});
+        } else if (!afterDot && (tok.isWord("TRUE") || tok.isWord("FALSE"))) {
+            out.push_back({SqlToken::Number, tok.isWord("TRUE") ? "1" : "0"});
+        } else if (!afterDot && tok.isWord("INT") && next < t.size() && IsPunct(t[next], "(") &&
+                   !(prev != npos && t[prev].isWord("AS"))) {
+            out.push_back({SqlToken::Word, "jet_int"});
+        } else if (IsPunct(tok, "+") && ((prev != npos && t[prev].is(SqlToken::String)) ||
+                                         (next < t.size() && t[next].is(SqlToken::String)))) {
+            out.push_back({SqlToken::Punct, "||"});
+        } else if (IsPunct(tok, "#")) {
+            size_t close = i + 1;
+            while (close < t.size() && close < i + 16 && !IsPunct(t[close], "#"))
+                ++close;
+            const std::string literal = close < t.size() && IsPunct(t[close], "#") ? DateLiteral(Join(t, i + 1, close))
+                                                                                   : std::string();
+            if (literal.empty()) {
+                out.push_back(tok);
+            } else {
+                out.push_back({SqlToken::Word, literal});
+                i = close;
+            }
+        } else if (tok.isWord("LIKE") && next < t.size() &&
+                   (t[next].is(SqlToken::String) || t[next].is(SqlToken::Param)) &&
+                   !WordAt(t, NextSig(t, next + 1), "ESCAPE") &&
+                   !(NextSig(t, next + 1) < t.size() && (IsPunct(t[NextSig(t, next + 1)], "+") ||
+                                                        IsPunct(t[NextSig(t, next + 1)], "||")))) {
+            // Only a pattern of one token: its end is certain.
+            out.push_back(tok);
+            for (size_t k = i + 1; k <= next; ++k)
+                out.push_back(t[k]);
+            out.push_back({SqlToken::Word, " ESCAPE ''"});
+            i = next;
+        } else {
+            out.push_back(tok);
+        }
+    }
+    return out;
+}
+
+// SELECT [DISTINCT] TOP n ... -> SELECT [DISTINCT] ... LIMIT n, for each SELECT that has it.
+Tokens RewriteTop(Tokens t)
+{
+    for (int guard = 0; guard < 64; ++guard) {
+        size_t top = npos;
+        for (size_t i = 0; i < t.size(); ++i) {
+            if (!t[i].isWord("TOP"))
+                continue;
+            size_t p = PrevSig(t, i);
+            if (p != npos && (t[p].isWord("DISTINCT") || t[p].isWord("ALL")))
+                p = PrevSig(t, p);
+            if (p != npos && t[p].isWord("SELECT")) {
+                top = i;
+                break;
+            }
+        }
+        if (top == npos)
+            return t;
+        // n, or (n)
+        size_t n = NextSig(t, top + 1);
+        size_t last = n;
+        std::string count;
+        if (n < t.size() && IsPunct(t[n], "(")) {
+            const size_t close = MatchParen(t, n);
+            if (close >= t.size())
+                return t;
+            count = Join(t, n + 1, close);
+            last = close;
+        } else if (n < t.size() && (t[n].is(SqlToken::Number) || t[n].is(SqlToken::Param))) {
+            count = t[n].text;
+        } else {
+            return t;
+        }
+        if (WordAt(t, NextSig(t, last + 1), "PERCENT"))
+            return t;
+        // End of this SELECT: the ')' that closes its level, a ';', or the end.
+        int depth = 0;
+        size_t stop = t.size();
+        for (size_t i = last + 1; i < t.size(); ++i) {
+            if (IsPunct(t[i], "("))
+                ++depth;
+            else if (IsPunct(t[i], ")") && depth-- == 0) {
+                stop = i;
+                break;
+            } else if (depth == 0 && IsPunct(t[i], ";")) {
+                stop = i;
+                break;
+            }
+        }
+        const size_t insertAfter = PrevSig(t, stop);
+        Tokens out;
+        for (size_t i = 0; i < t.size(); ++i) {
+            if (i >= top && i <= last)
+                continue;
+            if (i == last + 1 && t[i].is(SqlToken::Space))
+                continue; // the blank after "TOP n"
+            out.push_back(t[i]);
+            if (i == insertAfter)
+                out.push_back({SqlToken::Word, " LIMIT " + count});
+        }
+        t = std::move(out);
+    }
+    return t;
+}
+
+} // namespace
+
+std::string PgFoldIdentifier(std::string_view name)
+{
+    std::string out(name);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string PgLengthConstraintName(std::string_view column)
+{
+    return PgFoldIdentifier(column) + "_len";
+}
+
 std::string RewriteForPostgres(std::string_view sql)
 {
-    return std::string(sql);
+    bool ddl = false;
+    const std::string afterDdl = RewriteDdl(TokenizeSql(sql), ddl);
+    Tokens t = RewriteExpressions(TokenizeSql(afterDdl));
+    if (!ddl)
+        t = RewriteTop(std::move(t));
+    return JoinSql(t);
+}
+
+std::string NumberPgParameters(std::string_view sql, int& count)
+{
+    count = 0;
+    std::string out;
+    for (const SqlToken& t : TokenizeSql(sql)) {
+        if (t.is(SqlToken::Param))
+            out += "$" + std::to_string(++count);
+        else
+            out += t.text;
+    }
+    return out;
+}
+
+std::vector<std::string> PgHelperStatements()
+{
+    return {
+        "CREATE EXTENSION IF NOT EXISTS citext",
+        // INT(x) of Jet: the integer part towards minus infinity, of a number or of a text
+        // that holds one.
+        "CREATE OR REPLACE FUNCTION jet_int(double precision) RETURNS integer "
+        "LANGUAGE sql IMMUTABLE STRICT AS 'SELECT floor($1)::integer'",
+        "CREATE OR REPLACE FUNCTION jet_int(text) RETURNS integer "
+        "LANGUAGE sql IMMUTABLE STRICT AS 'SELECT floor(trim($1)::numeric)::integer'",
+        // "+" between two text columns concatenates, as on SQL Server (null if either is).
+        "CREATE OR REPLACE FUNCTION jet_concat(citext, citext) RETURNS citext "
+        "LANGUAGE sql IMMUTABLE STRICT AS 'SELECT ($1::text || $2::text)::citext'",
+        "DO $$ BEGIN "
+        "IF NOT EXISTS (SELECT 1 FROM pg_operator WHERE oprname = '+' "
+        "AND oprleft = 'citext'::regtype AND oprright = 'citext'::regtype) THEN "
+        "CREATE OPERATOR + (LEFTARG = citext, RIGHTARG = citext, FUNCTION = jet_concat); "
+        "END IF; END $$",
+    };
 }
 
 } // namespace db

@@ -1,0 +1,32 @@
+// What the PostgreSQL engine needs beyond the shared dialect interface (Dialect.h):
+// positional parameters, the helper objects every database of ours carries, and the
+// way the declared length of a text column is kept.
+//
+// Texts are citext, which has no length. A declared TEXT(n) / NVARCHAR(n) becomes
+//     name citext CONSTRAINT name_len CHECK (char_length(name) <= n)
+// so that the length is enforced as the other engines enforce it, and the columns schema
+// rowset reads n back from that constraint. ALTER COLUMN replaces the constraint.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace db {
+
+// "?" markers outside strings, quoted names and comments become $1, $2 ... in order;
+// count receives the number of markers.
+std::string NumberPgParameters(std::string_view sql, int& count);
+
+// Statements that make a database ready for the program's SQL: the citext extension, the
+// Jet integer conversion INT(x) (as jet_int), and "+" between two texts (as SQL Server
+// concatenates them). Idempotent; run by the database creation and by tests.
+std::vector<std::string> PgHelperStatements();
+
+// Name of the constraint that holds the declared length of a text column.
+std::string PgLengthConstraintName(std::string_view column);
+
+// The lower-case form PostgreSQL folds an unquoted identifier to (ASCII letters only).
+std::string PgFoldIdentifier(std::string_view name);
+
+} // namespace db
