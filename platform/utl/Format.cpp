@@ -304,6 +304,11 @@ wxString FormatDate(DATE date)
     return wxString::Format("%02d/%02d/%04d", p.day, p.month, p.year);
 }
 
+wxString FormatDate(const COleDateTime& date)
+{
+    return date.IsValid() ? FormatDate(date.m_dt) : wxString();
+}
+
 int ExpandTwoDigitYear(int twoDigits, int currentYear)
 {
     int year = (currentYear / 100) * 100 + twoDigits;

@@ -51,6 +51,8 @@ wxString FormatCurrency(const COleCurrency& amount, const wxString& symbol = wxS
 COleCurrency ParseCurrency(const wxString& text, int flag = 1);
 
 wxString FormatDate(DATE date);
+// The same for a date value; "" unless its status is valid (a null column shows empty).
+wxString FormatDate(const COleDateTime& date);
 // Reads "d/m/yyyy" or "d/m/yy" (also with "-" or "." between the parts), blanks around
 // allowed. False for blank text or a date that does not exist.
 bool ParseDate(const wxString& text, DATE& out);

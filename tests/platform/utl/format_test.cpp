@@ -224,6 +224,7 @@ TEST(Dates, FormatAndParseAroundTheEpoch)
     EXPECT_EQ(S(FormatDate(COleDateTime(2024, 2, 29, 18, 30, 0))), "29/02/2024");
     EXPECT_EQ(S(FormatDate(COleDateTime(100, 1, 1, 0, 0, 0))), "01/01/0100");
     EXPECT_EQ(S(FormatDate(kMaxOleDate + 10)), "");
+    EXPECT_EQ(S(FormatDate(DBDateToOleDate(DBDATE{2023, 2, 30}))), ""); // not a date: nothing shown
 
     DATE d = 0;
     ASSERT_TRUE(ParseDate("29/02/2024", d));
