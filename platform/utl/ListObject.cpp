@@ -1,0 +1,40 @@
+#include "utl/ListObject.h"
+
+#include "win/archive.h"
+
+// Versionable, so that a later layout can still read the files of this one.
+IMPLEMENT_SERIAL(CListObject, CObject, VERSIONABLE_SCHEMA | 1)
+
+namespace {
+constexpr UINT kSchema = 1;
+}
+
+void CListObject::SetFilterText(const wxString& text)
+{
+    m_strFilterText = text.Left(kMaxFilterText);
+}
+
+void CListObject::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << m_strTitle << m_strFilter << m_strFilterText.Left(kMaxFilterText);
+        ar.WriteDWord(m_nOrder);
+        ar.WriteLong(m_nSort);
+        ar.WriteDWord(m_nWidth);
+        ar.WriteByte(m_bVisible ? 1 : 0);
+        ar.WriteByte(m_bFilterActive ? 1 : 0);
+        return;
+    }
+    const UINT schema = ar.GetObjectSchema();
+    if (schema != kSchema && schema != static_cast<UINT>(-1))
+        throw CArchiveException(CArchiveException::badSchema, ar.GetFileName(),
+                                wxString::Format("CListObject schema %u", schema));
+    wxString filterText;
+    ar >> m_strTitle >> m_strFilter >> filterText;
+    SetFilterText(filterText);
+    m_nOrder = ar.ReadDWord();
+    m_nSort = ar.ReadLong();
+    m_nWidth = ar.ReadDWord();
+    m_bVisible = ar.ReadByte() != 0;
+    m_bFilterActive = ar.ReadByte() != 0;
+}

@@ -1,0 +1,45 @@
+// The description of one column of a sortable, filterable list: what the user chose for it
+// (shown or not, position, width, sort, filter). The owner of a list keeps an array of these
+// (CObArray of CListObject*) and saves it through the archive as the list's column layout.
+//
+// Sort state: its meaning belongs to the owner of the list. The program's own lists keep
+// 0 not sorted, 1 descending, 2 ascending; the shared library's list views keep 0 ascending,
+// 1 descending, 2 not sorted. Both take -1 for a hidden column, which is also unsorted in
+// both, so a new descriptor, hidden, starts at -1.
+//
+// Archive layout (schema 1), after the class record:
+//   title, filter condition, filter text   strings (wide)
+//   display order                          DWORD
+//   sort state                             LONG
+//   width                                  DWORD
+//   visible, filter active                 BYTE each (0 or 1)
+#pragma once
+
+#include "win/object.h"
+
+#include <wx/string.h>
+
+class CListObject : public CObject {
+    DECLARE_SERIAL(CListObject)
+public:
+    static constexpr size_t kMaxFilterText = 127;
+    static constexpr int kHidden = -1;
+    static constexpr UINT kDefaultWidth = 100;
+
+    CListObject() = default;
+    explicit CListObject(const wxString& title) : m_strTitle(title) {}
+
+    // Keeps at most kMaxFilterText characters, as the header's filter field holds.
+    void SetFilterText(const wxString& text);
+
+    void Serialize(CArchive& ar) override;
+
+    wxString m_strTitle;       // header text
+    wxString m_strFilter;      // SQL condition of the filter, without a leading " AND "
+    wxString m_strFilterText;  // the filter as the header's filter field shows it
+    UINT m_nOrder = 0;         // position among the shown columns, from 0
+    int m_nSort = kHidden;     // see above
+    UINT m_nWidth = kDefaultWidth; // pixels
+    bool m_bVisible = false;
+    bool m_bFilterActive = false;
+};
