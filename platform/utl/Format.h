@@ -12,8 +12,12 @@
 //                                        protocol numbers are shown and re-read as typed)
 //   FormatCurrency(a, "€") "€ 1.234,50"  always two decimals, rounded half away from zero;
 //   FormatCurrency(a, "")  "1.234,50"    the symbol and one space in front when given;
-//                          "€ -1.234,50" a negative amount keeps the symbol first
+//                          "€ -1.234,50" a negative amount keeps the symbol first;
+//                                        "" for an amount whose status is not valid
 //   FormatDate(d)          "dd/mm/yyyy"  the calendar date; "" outside the valid range
+//
+// Pass symbols as wide text (L"€" or from the database): a narrow "€" literal converts
+// through the process locale and comes out empty under LANG=C.
 //
 // Reading back
 //   Blanks around the text, a currency symbol or any other leading non-numeric text and
