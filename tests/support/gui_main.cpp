@@ -14,11 +14,19 @@ public:
     bool OnInit() override
     {
         wxInitAllImageHandlers();
+        // Tests open and close frames of their own; closing one must not end the run.
+        SetExitOnFrameDelete(false);
+        // The tests run from inside the running event loop, so that timers fire and
+        // PumpEvents can dispatch.
+        CallAfter([this] {
+            m_result = RUN_ALL_TESTS();
+            ExitMainLoop();
+        });
         return true;
     }
     int OnRun() override
     {
-        m_result = RUN_ALL_TESTS();
+        wxApp::OnRun();
         return m_result;
     }
     int OnExit() override { return m_result; }
