@@ -1,0 +1,72 @@
+// A telephone call placed by a voice modem on a serial port, with AT commands: the modem is
+// reset (ATZ), dials the number and stays in command mode (ATDT<number>;) so that the user
+// talks on the handset, and drops the line on hang-up (ATH).
+//
+// The modem's port and speed are the profile's "Port" and "Baud" of section "Hardware\Modem"
+// (read when the connection is constructed; speed as in utl/SerialPort.h). Without a port the
+// number is handed to the desktop's telephone application as a tel: link.
+//
+// While dialling, the connection sends WM_UPDATEMESSAGE to m_pWndNotify: wParam the status
+// (TAPI_STATUS_*), lParam the status text as a const wchar_t*, valid during the call only.
+// Waiting for the modem keeps the user interface alive, so that the notify window can
+// cancel: it clears m_bCalling and calls HangupCall.
+#pragma once
+
+#include "SerialPort.h"
+#include "win/message.h"
+#include "win/types.h"
+
+#include <wx/string.h>
+
+#include <functional>
+#include <string>
+
+constexpr UINT WM_UPDATEMESSAGE = WM_USER + 1;
+
+constexpr WPARAM TAPI_STATUS_END = 0;       // no call (any more); the text says why
+constexpr WPARAM TAPI_STATUS_DIALLING = 1;  // dialling has started
+constexpr WPARAM TAPI_STATUS_CONNECTED = 2; // the number is dialled; the user takes the handset
+
+class CTapiConnection {
+public:
+    CTapiConnection();
+    ~CTapiConnection(); // drops a line still held
+
+    // 0 when the modem dialled the number: the line is held (m_hCall non-zero) until
+    // HangupCall. Non-zero when there is no call to hang up: refused or unusable number, no
+    // modem, a modem error or a busy line, a cancelled dial, or a number handed to the desktop.
+    int DialCall(const wxString& strNumber);
+    // Stops a dial in progress and drops the line; 0.
+    int HangupCall();
+
+    wxEvtHandler* m_pWndNotify = nullptr; // receives WM_UPDATEMESSAGE
+    DWORD m_hCall = 0;                     // non-zero while the modem may hold the line
+    bool m_bCalling = false;               // true while DialCall waits for the modem
+
+    wxString m_strPort; // the modem's serial port; empty: use the desktop
+    DWORD m_dwBaud = 0; // 0: the port's current speed
+    int m_nResetTimeoutMs = 5000;
+    int m_nDialTimeoutMs = 60000;
+    int m_nHangupTimeoutMs = 1000;
+
+    // The number reduced to what a modem dials: digits, "+", "*", "#" and "," (pause), so
+    // that nothing in it can act as a further modem command.
+    static wxString SanitizeNumber(const wxString& strNumber);
+
+    // How a tel: link reaches the desktop (wxLaunchDefaultBrowser unless replaced, by tests).
+    using UriLauncher = std::function<bool(const wxString&)>;
+    static void SetUriLauncher(UriLauncher launcher);
+
+private:
+    enum class Reply { Ok, Connect, Busy, NoDialtone, NoCarrier, Error, Timeout, Cancelled, Lost };
+
+    Reply Command(const std::string& command, int timeoutMs, bool cancellable);
+    Reply WaitForResult(int timeoutMs, bool cancellable);
+    int Fail(Reply reply);
+    int HandToDesktop(const wxString& number);
+    void Notify(WPARAM status, const wxString& text);
+    void DropLine();
+
+    CSerialPort m_port;
+    std::string m_received;
+};
