@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-liberation2 locales
   poppler-utils socat
+  libssl-dev
 )
 
 SUDO=

@@ -1,0 +1,57 @@
+#include "core/update/UpdateSettings.h"
+
+#include "win/profile.h"
+
+#include <algorithm>
+
+namespace {
+
+const char* const kSection = "Update";
+
+// The maker's server and the public half of the key the maker signs its setup packages
+// with; the secret half never leaves the release machine.
+const char* const kDefaultServer = "https://aggiornamenti.velmora.it";
+const char* const kDefaultVersionPath = "/script/VerBrivolta.txt";
+// A Debian package: the desktop's opener hands it to the system's package installer, as
+// the Windows shell hands an installer package to its installer service.
+const char* const kDefaultSetupName = "BrivoltaSetup.deb";
+const char* const kDefaultPublicKey = "bc64218dfbb51d48fd14b3ccb667b0838d00242f751e7905bf1fb3ab445d3a8b";
+
+wxString Join(wxString server, const wxString& path)
+{
+    while (server.EndsWith("/"))
+        server.RemoveLast();
+    return path.StartsWith("/") ? server + path : server + "/" + path;
+}
+
+} // namespace
+
+CUpdateSettings CUpdateSettings::Load()
+{
+    CProfile& profile = GetAppProfile();
+    CUpdateSettings s;
+    s.strServer = profile.GetProfileString(kSection, "Server", kDefaultServer);
+    s.strVersionPath = profile.GetProfileString(kSection, "VersionPath", kDefaultVersionPath);
+    s.strSetupName = profile.GetProfileString(kSection, "SetupName", kDefaultSetupName);
+    s.strPublicKey = profile.GetProfileString(kSection, "PublicKey", kDefaultPublicKey);
+    s.strCAFile = profile.GetProfileString(kSection, "CAFile");
+    s.strInstallerCommand = profile.GetProfileString(kSection, "InstallerCommand");
+    s.nOpenAttempts = std::clamp(profile.GetProfileInt(kSection, "OpenAttempts", s.nOpenAttempts), 1, 10);
+    s.nRetryPauseMs = std::clamp(profile.GetProfileInt(kSection, "RetryPause", s.nRetryPauseMs), 0, 60000);
+    return s;
+}
+
+wxString CUpdateSettings::VersionUrl() const
+{
+    return Join(strServer, strVersionPath);
+}
+
+wxString CUpdateSettings::SetupUrl() const
+{
+    return Join(strServer, strSetupName);
+}
+
+wxString CUpdateSettings::SignatureUrl() const
+{
+    return SetupUrl() + ".sig";
+}
