@@ -214,7 +214,10 @@ bool ReadColumnType(const Tokens& t, size_t i, size_t& end, PgColumnType& out)
     if (identity && jet != JetType::Integer)
         return false;
     out.identity = identity || jet == JetType::Counter;
-    out.sql = out.identity ? "integer" : MapJetType(Engine::PostgreSQL, jet, size);
+    // Texts are citext here whatever MapJetType says for them: the length goes into the check.
+    out.sql = out.identity                                      ? "integer"
+              : jet == JetType::Text || jet == JetType::Memo ? "citext"
+                                                              : MapJetType(Engine::PostgreSQL, jet, size);
     out.textLength = jet == JetType::Text ? size : 0;
     return true;
 }

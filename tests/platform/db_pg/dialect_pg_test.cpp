@@ -23,6 +23,7 @@ public:
     {
         if (PQstatus(m_conn) != CONNECTION_OK)
             ADD_FAILURE() << PQerrorMessage(m_conn);
+        PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
         for (const std::string& s : db::PgHelperStatements())
             EXPECT_EQ(Status(Run(s)), PGRES_COMMAND_OK) << s << ": " << PQerrorMessage(m_conn);
     }

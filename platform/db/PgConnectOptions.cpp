@@ -1,0 +1,110 @@
+#include "PgConnectOptions.h"
+
+#include <algorithm>
+
+namespace db {
+
+void SplitPgServer(std::string_view server, std::string& host, std::string& port)
+{
+    host.assign(server);
+    port.clear();
+    auto split = [&](size_t at, size_t hostEnd, size_t hostBegin = 0) {
+        port.assign(server.substr(at + 1));
+        host.assign(server.substr(hostBegin, hostEnd - hostBegin));
+    };
+    if (!server.empty() && server.front() == '[') { // [IPv6]:port
+        const size_t close = server.find(']');
+        if (close != std::string_view::npos) {
+            if (close + 1 < server.size() && server[close + 1] == ':')
+                split(close + 1, close, 1);
+            else
+                host.assign(server.substr(1, close - 1));
+        }
+        return;
+    }
+    const size_t comma = server.rfind(',');
+    if (comma != std::string_view::npos) {
+        split(comma, comma);
+    } else if (std::count(server.begin(), server.end(), ':') == 1) {
+        const size_t colon = server.find(':');
+        split(colon, colon);
+    }
+    auto trim = [](std::string& s) {
+        s.erase(0, s.find_first_not_of(' '));
+        s.erase(s.find_last_not_of(' ') + 1);
+    };
+    trim(host);
+    trim(port);
+}
+
+PgConnectOptions::PgConnectOptions(const ConnectParams& p)
+{
+    // Room for every keyword up front: a reallocation would leave a copy of the password behind.
+    m_keywords.reserve(kMaxKeywords);
+    m_values.reserve(kMaxKeywords);
+    std::string host = p.host, port = p.port;
+    if (port.empty())
+        SplitPgServer(p.host, host, port);
+    if (!host.empty())
+        Add("host", host);
+    if (!port.empty())
+        Add("port", port);
+    Add("dbname", p.database.empty() ? kPgMaintenanceDatabase : p.database);
+    // With integrated security the operating-system user logs in (peer authentication,
+    // ~/.pgpass or PGPASSWORD), as Windows authentication does on the other server.
+    if (!p.integratedSecurity) {
+        if (!p.user.empty())
+            Add("user", p.user);
+        if (!p.password.empty())
+            Add("password", p.password);
+    }
+    Add("client_encoding", "UTF8");
+    // Timestamps in the ISO form that the value conversions read.
+    std::string options = "-c DateStyle=ISO,YMD";
+    if (p.readOnly)
+        options += " -c default_transaction_read_only=on";
+    Add("options", options);
+    m_keywordPtrs.push_back(nullptr);
+    m_valuePtrs.push_back(nullptr);
+}
+
+PgConnectOptions::~PgConnectOptions()
+{
+    for (size_t i = 0; i < m_keywords.size(); ++i) {
+        if (m_keywords[i] == "password") {
+            volatile char* c = m_values[i].data();
+            for (size_t k = 0; k < m_values[i].size(); ++k)
+                c[k] = 0;
+        }
+    }
+}
+
+void PgConnectOptions::Add(const char* keyword, std::string value)
+{
+    if (m_values.size() == kMaxKeywords)
+        return; // never reached: the constructor adds fewer
+    m_keywords.emplace_back(keyword);
+    m_values.push_back(std::move(value));
+    // The strings never move again: the pointer arrays are rebuilt from scratch.
+    m_keywordPtrs.clear();
+    m_valuePtrs.clear();
+    for (size_t i = 0; i < m_keywords.size(); ++i) {
+        m_keywordPtrs.push_back(m_keywords[i].c_str());
+        m_valuePtrs.push_back(m_values[i].c_str());
+    }
+}
+
+std::string PgConnectOptions::Value(std::string_view keyword) const
+{
+    for (size_t i = 0; i < m_keywords.size(); ++i)
+        if (m_keywords[i] == keyword)
+            return m_values[i];
+    return {};
+}
+
+bool PgConnectOptions::Has(std::string_view keyword) const
+{
+    return std::find(m_keywords.begin(), m_keywords.end(), keyword) != m_keywords.end();
+}
+
+} // namespace db

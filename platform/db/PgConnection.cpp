@@ -1,0 +1,441 @@
+#include "PgConnection.h"
+
+#include "PgConnectOptions.h"
+#include "PgDialect.h"
+#include "PgStatement.h"
+#include "PgValues.h"
+
+#include <poll.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <regex>
+
+namespace db {
+
+namespace {
+
+// As long as the other server's provider waits for a login by default.
+constexpr int kConnectTimeoutSeconds = 15;
+constexpr const char* kSavepoint = "stmt_guard";
+
+bool StartsWithWord(std::string_view sql, std::initializer_list<std::string_view> words)
+{
+    for (const SqlToken& t : TokenizeSql(sql.substr(0, 64))) {
+        if (t.is(SqlToken::Space) || t.is(SqlToken::Comment))
+            continue;
+        for (std::string_view w : words)
+            if (t.isWord(w))
+                return true;
+        return false;
+    }
+    return false;
+}
+
+// A connection failure as an error record. The message was asked for in the verbose form
+// so that it carries the server's SQL state ("FATAL:  28P01: password authentication
+// failed ..."), which is the same whatever language the server speaks.
+ErrorRecord ConnectErrorRecord(PGconn* conn)
+{
+    std::string text = conn ? PQerrorMessage(conn) : "out of memory";
+    ErrorRecord rec;
+    static const std::regex state(R"(:\s+((?=[A-Z]*[0-9])[0-9A-Z]{5}):\s)"); // "FATAL:" is no state
+    std::smatch m;
+    if (std::regex_search(text, m, state)) {
+        rec.sqlState = m[1];
+        text.erase(static_cast<size_t>(m.position(1)), 7); // "28P01: "
+    }
+    const size_t location = text.find("\nLOCATION:");
+    if (location != std::string::npos)
+        text.erase(location);
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    rec.message = text;
+    return rec;
+}
+
+// Waits for the connection to be made, up to the deadline.
+bool CompleteConnect(PGconn* conn)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kConnectTimeoutSeconds);
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    while (state != PGRES_POLLING_OK) {
+        if (state == PGRES_POLLING_FAILED)
+            return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd fd{PQsocket(conn), static_cast<short>(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (fd.fd < 0)
+            return false;
+        const int ready = poll(&fd, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (ready > 0)
+            state = PQconnectPoll(conn);
+    }
+    return true;
+}
+
+void IgnoreNotice(void*, const char*) {}
+
+// libpq keeps the password for a reconnect, which this provider never does.
+void ForgetPassword(PGconn* conn)
+{
+    if (char* pw = PQpass(conn)) {
+        volatile char* p = pw;
+        for (size_t i = 0, n = std::strlen(pw); i < n; ++i)
+            p[i] = 0;
+    }
+}
+
+std::string Cell(const PGresult* r, int row, int col)
+{
+    return PQgetisnull(r, row, col) ? std::string() : std::string(PQgetvalue(r, row, col));
+}
+
+} // namespace
+
+ErrorRecord PgErrorRecord(const PGresult* r, PGconn* conn)
+{
+    ErrorRecord rec;
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    if (state)
+        rec.sqlState = state;
+    if (primary) {
+        rec.message = primary;
+        if (const char* detail = PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL))
+            rec.message += std::string("\n") + detail;
+    } else {
+        rec.message = r && *PQresultErrorMessage(r) ? PQresultErrorMessage(r) : PQerrorMessage(conn);
+        while (!rec.message.empty() && rec.message.back() == '\n')
+            rec.message.pop_back();
+    }
+    if (rec.message.empty())
+        rec.message = "connection to the server lost";
+    return rec;
+}
+
+HRESULT HResultOfSqlState(std::string_view s)
+{
+    if (s == "42P01")
+        return DB_E_NOTABLE;
+    if (s == "42501")
+        return E_ACCESSDENIED;
+    if (s.substr(0, 2) == "42")
+        return DB_E_ERRORSINCOMMAND;
+    if (s.substr(0, 2) == "23")
+        return DB_E_INTEGRITYVIOLATION;
+    if (s.substr(0, 2) == "22")
+        return DB_E_CANTCONVERTVALUE;
+    if (s.substr(0, 2) == "28")
+        return DB_SEC_E_AUTH_FAILED;
+    return E_FAIL;
+}
+
+HRESULT PgConnection::Open(const ConnectParams& params, std::shared_ptr<Connection>& out, ErrorRecords* errors)
+{
+    out.reset();
+    PGconn* conn = nullptr;
+    {
+        const PgConnectOptions options(params);
+        conn = PQconnectStartParams(options.keywords(), options.values(), 0);
+    } // the options' copy of the password is wiped here
+    if (conn && PQstatus(conn) != CONNECTION_BAD) {
+        PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
+        PQsetNoticeProcessor(conn, &IgnoreNotice, nullptr);
+    }
+    if (!conn || PQstatus(conn) == CONNECTION_BAD || !CompleteConnect(conn)) {
+        ErrorRecord rec = ConnectErrorRecord(conn);
+        const bool refused = rec.sqlState.substr(0, 2) == "28" || (conn && PQconnectionNeedsPassword(conn));
+        if (rec.message.empty() || (conn && PQstatus(conn) != CONNECTION_BAD))
+            rec.message = "timeout expired while connecting to the server";
+        if (errors)
+            *errors = {rec};
+        if (conn) {
+            ForgetPassword(conn);
+            PQfinish(conn);
+        }
+        return refused ? DB_SEC_E_AUTH_FAILED : E_FAIL;
+    }
+    ForgetPassword(conn);
+    PQsetErrorVerbosity(conn, PQERRORS_DEFAULT);
+    out = std::make_shared<PgConnection>(conn);
+    return S_OK;
+}
+
+PgConnection::PgConnection(PGconn* conn) : m_conn(conn) {}
+
+PgConnection::~PgConnection()
+{
+    PQfinish(m_conn);
+}
+
+bool PgConnection::Succeeded(const PGresult* r)
+{
+    const ExecStatusType s = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_EMPTY_QUERY;
+}
+
+HRESULT PgConnection::Fail(const PGresult* r)
+{
+    m_errors = {PgErrorRecord(r, m_conn)};
+    return m_errors.front().sqlState.empty() ? E_FAIL : HResultOfSqlState(m_errors.front().sqlState);
+}
+
+HRESULT PgConnection::Fail(HRESULT hr, std::string message)
+{
+    m_errors = {{std::move(message), 0, ""}};
+    return hr;
+}
+
+PgResultPtr PgConnection::RunGuarded(const std::function<PGresult*()>& call)
+{
+    if (m_inTransaction && (!m_savepointSet || m_savepointStale)) {
+        // Move the savepoint past the statements that succeeded since it was set.
+        const std::string guard = m_savepointSet
+                                      ? std::string("RELEASE SAVEPOINT ") + kSavepoint + "; SAVEPOINT " + kSavepoint
+                                      : std::string("SAVEPOINT ") + kSavepoint;
+        PgResultPtr g(PQexec(m_conn, guard.c_str()), &PQclear);
+        if (!Succeeded(g.get()))
+            return g;
+        m_savepointSet = true;
+        m_savepointStale = false;
+    }
+    PgResultPtr r(call(), &PQclear);
+    if (m_inTransaction) {
+        if (Succeeded(r.get())) {
+            m_savepointStale = true;
+        } else {
+            PgResultPtr back(PQexec(m_conn, (std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint).c_str()), &PQclear);
+            (void)back; // if even this fails the connection is gone, and the next call says so
+        }
+    }
+    return r;
+}
+
+PgResultPtr PgConnection::Query(const std::string& sql, const std::vector<const char*>& params)
+{
+    return RunGuarded([&] {
+        return PQexecParams(m_conn, sql.c_str(), static_cast<int>(params.size()), nullptr, params.data(), nullptr,
+                            nullptr, 0);
+    });
+}
+
+HRESULT PgConnection::ExecuteRaw(const std::string& sql)
+{
+    const PgResultPtr r = Query(sql);
+    return Succeeded(r.get()) ? S_OK : Fail(r.get());
+}
+
+std::string PgConnection::NextStatementName()
+{
+    return "stmt_" + std::to_string(++m_nextStatement);
+}
+
+HRESULT PgConnection::Prepare(std::string_view sql, std::unique_ptr<Statement>& out)
+{
+    out.reset();
+    int count = 0;
+    std::string text = NumberPgParameters(RewriteForPostgres(sql), count);
+    return PgStatement::Create(std::static_pointer_cast<PgConnection>(shared_from_this()), std::move(text), count,
+                               out);
+}
+
+HRESULT PgConnection::Execute(std::string_view sql, std::int64_t* rowsAffected)
+{
+    int count = 0;
+    const std::string text = NumberPgParameters(RewriteForPostgres(sql), count);
+    const PgResultPtr r = Query(text);
+    if (!Succeeded(r.get()))
+        return Fail(r.get());
+    if (rowsAffected)
+        *rowsAffected = std::atoll(PQcmdTuples(r.get()));
+    if (StartsWithWord(text, {"CREATE", "ALTER", "DROP"}))
+        ForgetSchemaCache();
+    return S_OK;
+}
+
+// ---- Transactions ------------------------------------------------------------------
+
+HRESULT PgConnection::BeginTransaction(Isolation isolation)
+{
+    if (m_inTransaction)
+        return Fail(E_UNEXPECTED, "a transaction is already running");
+    const char* sql = isolation == Isolation::ReadCommitted ? "BEGIN ISOLATION LEVEL READ COMMITTED" : "BEGIN";
+    const PgResultPtr r(PQexec(m_conn, sql), &PQclear);
+    if (!Succeeded(r.get()))
+        return Fail(r.get());
+    m_inTransaction = true;
+    m_savepointSet = m_savepointStale = false;
+    return S_OK;
+}
+
+HRESULT PgConnection::Commit()
+{
+    if (!m_inTransaction)
+        return Fail(DB_E_NOTRANSACTION, "no transaction is running");
+    m_inTransaction = false;
+    const PgResultPtr r(PQexec(m_conn, "COMMIT"), &PQclear);
+    if (!Succeeded(r.get()))
+        return Fail(r.get());
+    // A transaction the server had already given up ends in a rollback, reported as success.
+    if (std::strcmp(PQcmdStatus(r.get()), "ROLLBACK") == 0)
+        return Fail(E_FAIL, "the transaction was rolled back");
+    return S_OK;
+}
+
+HRESULT PgConnection::Rollback()
+{
+    if (!m_inTransaction)
+        return Fail(DB_E_NOTRANSACTION, "no transaction is running");
+    m_inTransaction = false;
+    const PgResultPtr r(PQexec(m_conn, "ROLLBACK"), &PQclear);
+    return Succeeded(r.get()) ? S_OK : Fail(r.get());
+}
+
+HRESULT PgConnection::LastInsertedKey(std::string_view table, std::string_view keyColumn, std::int64_t& key)
+{
+    // currval is the value this session drew last, whatever other sessions insert.
+    const std::string t = QuoteIdentifier(PgFoldIdentifier(table));
+    const std::string c = PgFoldIdentifier(keyColumn);
+    const PgResultPtr r = Query("SELECT currval(pg_catalog.pg_get_serial_sequence($1, $2))", {t.c_str(), c.c_str()});
+    if (!Succeeded(r.get()))
+        return Fail(r.get());
+    if (PQntuples(r.get()) != 1 || PQgetisnull(r.get(), 0, 0))
+        return Fail(E_FAIL, "the column is not a key numbered by the database");
+    key = std::atoll(PQgetvalue(r.get(), 0, 0));
+    return S_OK;
+}
+
+// ---- Schema rowsets ----------------------------------------------------------------
+
+HRESULT PgConnection::GetTables(std::vector<SchemaTable>& out)
+{
+    out.clear();
+    const PgResultPtr r = Query("SELECT c.relname FROM pg_catalog.pg_class c "
+                                "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                "WHERE c.relkind IN ('r', 'p') AND n.nspname <> 'information_schema' "
+                                "AND n.nspname NOT LIKE 'pg\\_%' AND pg_catalog.pg_table_is_visible(c.oid) "
+                                "ORDER BY c.relname");
+    if (!Succeeded(r.get()))
+        return Fail(r.get());
+    for (int i = 0; i < PQntuples(r.get()); ++i)
+        out.push_back({Cell(r.get(), i, 0)});
+    return S_OK;
+}
+
+HRESULT PgConnection::LoadColumns(const std::string& where, const std::vector<const char*>& params,
+                                  std::vector<SchemaColumn>& out)
+{
+    out.clear();
+    // The declared length of a text is the bound of its char_length check (see PgDialect.h);
+    // a varchar made elsewhere keeps it in its type modifier.
+    const PgResultPtr r = Query(
+        "SELECT a.attnum, a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod), a.atttypid, a.atttypmod, "
+        "a.attnotnull, (a.attidentity <> '' OR "
+        "COALESCE(pg_catalog.pg_get_expr(d.adbin, d.adrelid), '') LIKE 'nextval(%'), "
+        "(SELECT substring(pg_catalog.pg_get_constraintdef(k.oid) from 'char_length\\(.*\\) <= (\\d+)') "
+        "FROM pg_catalog.pg_constraint k WHERE k.conrelid = a.attrelid AND k.contype = 'c' "
+        "AND k.conkey = ARRAY[a.attnum] AND pg_catalog.pg_get_constraintdef(k.oid) LIKE '%char_length%' "
+        "ORDER BY k.conname LIMIT 1) "
+        "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+        "LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+        "WHERE a.attnum > 0 AND NOT a.attisdropped AND " +
+            where + " ORDER BY a.attnum",
+        params);
+    if (!Succeeded(r.get()))
+        return Fail(r.get());
+    for (int i = 0; i < PQntuples(r.get()); ++i) {
+        SchemaColumn col;
+        col.ordinal = std::atoi(PQgetvalue(r.get(), i, 0)); // attribute number; callers renumber
+        col.name = Cell(r.get(), i, 1);
+        col.declaredType = Cell(r.get(), i, 2);
+        const auto typeOid = static_cast<unsigned>(std::strtoul(PQgetvalue(r.get(), i, 3), nullptr, 10));
+        const int typmod = std::atoi(PQgetvalue(r.get(), i, 4));
+        col.type = DbTypeOfPg(typeOid);
+        col.nullable = Cell(r.get(), i, 5) != "t";
+        col.autoKey = Cell(r.get(), i, 6) == "t";
+        if (!PQgetisnull(r.get(), i, 7))
+            col.size = static_cast<std::uint32_t>(std::strtoul(PQgetvalue(r.get(), i, 7), nullptr, 10));
+        else if ((typeOid == pgoid::kVarchar || typeOid == pgoid::kBpchar) && typmod > 4)
+            col.size = static_cast<std::uint32_t>(typmod - 4);
+        out.push_back(std::move(col));
+    }
+    return S_OK;
+}
+
+HRESULT PgConnection::GetColumns(std::string_view table, std::vector<SchemaColumn>& out)
+{
+    const std::string name = PgFoldIdentifier(table);
+    const HRESULT hr = LoadColumns("c.relname = $1 AND c.relkind IN ('r', 'p') AND "
+                                   "pg_catalog.pg_table_is_visible(c.oid)",
+                                   {name.c_str()}, out);
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i].ordinal = static_cast<int>(i) + 1; // dropped columns leave gaps in the numbers
+    return hr;
+}
+
+const std::vector<SchemaColumn>* PgConnection::TableColumns(unsigned tableOid)
+{
+    auto it = m_tableColumns.find(tableOid);
+    if (it != m_tableColumns.end())
+        return &it->second;
+    std::vector<SchemaColumn> loaded;
+    const std::string oid = std::to_string(tableOid);
+    const ErrorRecords kept = m_errors; // a lookup that fails is no failure of the caller's
+    if (FAILED(LoadColumns("a.attrelid = $1::oid", {oid.c_str()}, loaded))) {
+        m_errors = kept;
+        return nullptr;
+    }
+    // By attribute number, as results name their source columns.
+    std::vector<SchemaColumn> byNumber;
+    for (auto& col : loaded) {
+        const auto at = static_cast<size_t>(col.ordinal);
+        if (byNumber.size() <= at)
+            byNumber.resize(at + 1);
+        byNumber[at] = std::move(col);
+    }
+    return &m_tableColumns.emplace(tableOid, std::move(byNumber)).first->second;
+}
+
+HRESULT PgConnection::GetIndexes(std::string_view table, std::vector<SchemaIndex>& out)
+{
+    out.clear();
+    const std::string name = PgFoldIdentifier(table);
+    const PgResultPtr r = Query("SELECT i.relname, x.indisunique, x.indisprimary, a.attname "
+                                "FROM pg_catalog.pg_index x "
+                                "JOIN pg_catalog.pg_class c ON c.oid = x.indrelid "
+                                "JOIN pg_catalog.pg_class i ON i.oid = x.indexrelid "
+                                "CROSS JOIN LATERAL pg_catalog.generate_subscripts(x.indkey, 1) AS k(pos) "
+                                "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum = x.indkey[k.pos] "
+                                "WHERE c.relname = $1 AND pg_catalog.pg_table_is_visible(c.oid) "
+                                "AND k.pos < x.indnkeyatts ORDER BY i.relname, k.pos",
+                                {name.c_str()});
+    if (!Succeeded(r.get()))
+        return Fail(r.get());
+    for (int i = 0; i < PQntuples(r.get()); ++i) {
+        const std::string index = Cell(r.get(), i, 0);
+        if (out.empty() || out.back().name != index)
+            out.push_back({index, Cell(r.get(), i, 1) == "t", Cell(r.get(), i, 2) == "t", {}});
+        out.back().columns.push_back(Cell(r.get(), i, 3));
+    }
+    return S_OK;
+}
+
+HRESULT PgConnection::GetCatalogs(std::vector<std::string>& out)
+{
+    out.clear();
+    const PgResultPtr r = Query("SELECT datname FROM pg_catalog.pg_database WHERE datallowconn AND NOT datistemplate "
+                                "AND pg_catalog.has_database_privilege(datname, 'CONNECT') ORDER BY datname");
+    if (!Succeeded(r.get()))
+        return Fail(r.get());
+    for (int i = 0; i < PQntuples(r.get()); ++i)
+        out.push_back(Cell(r.get(), i, 0));
+    return S_OK;
+}
+
+} // namespace db

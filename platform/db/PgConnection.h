@@ -1,0 +1,91 @@
+// A connection to a PostgreSQL database through libpq.
+//
+// Inside a transaction every statement runs under a savepoint: PostgreSQL refuses all
+// further statements of a transaction after one fails, while the program is written for
+// engines where a failed statement leaves the transaction going ("try this, go on if it
+// fails"). A failure rolls back to the savepoint, so only the failed statement is undone.
+#pragma once
+
+#include "db/Provider.h"
+
+#include <libpq-fe.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace db {
+
+using PgResultPtr = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+class PgConnection final : public Connection {
+public:
+    // Connects; E_FAIL (unreachable, no such database), DB_SEC_E_AUTH_FAILED (login refused).
+    static HRESULT Open(const ConnectParams& params, std::shared_ptr<Connection>& out, ErrorRecords* errors);
+    explicit PgConnection(PGconn* conn);
+    ~PgConnection() override;
+
+    Engine engine() const override { return Engine::PostgreSQL; }
+    HRESULT Prepare(std::string_view sql, std::unique_ptr<Statement>& out) override;
+    HRESULT Execute(std::string_view sql, std::int64_t* rowsAffected = nullptr) override;
+
+    HRESULT BeginTransaction(Isolation isolation) override;
+    HRESULT Commit() override;
+    HRESULT Rollback() override;
+    bool InTransaction() const override { return m_inTransaction; }
+
+    HRESULT LastInsertedKey(std::string_view table, std::string_view keyColumn, std::int64_t& key) override;
+
+    HRESULT GetTables(std::vector<SchemaTable>& out) override;
+    HRESULT GetColumns(std::string_view table, std::vector<SchemaColumn>& out) override;
+    HRESULT GetIndexes(std::string_view table, std::vector<SchemaIndex>& out) override;
+    HRESULT GetCatalogs(std::vector<std::string>& out) override;
+
+    const ErrorRecords& Errors() const override { return m_errors; }
+
+    // ---- For the provider's own parts (statements, helpers, administration) -------------
+
+    // Runs SQL exactly as given (no rewriting), without parameters.
+    HRESULT ExecuteRaw(const std::string& sql);
+    // Runs one libpq call, under the statement savepoint when a transaction is open.
+    PgResultPtr RunGuarded(const std::function<PGresult*()>& call);
+    // A statement's query with text parameters (null pointers are NULL), guarded.
+    PgResultPtr Query(const std::string& sql, const std::vector<const char*>& params = {});
+
+    // Records the failure of a result (or of the connection when r is null) and returns
+    // the result code for it.
+    HRESULT Fail(const PGresult* r);
+    HRESULT Fail(HRESULT hr, std::string message);
+    static bool Succeeded(const PGresult* r);
+
+    // A name for a server-side prepared statement, unique in this connection.
+    std::string NextStatementName();
+    // Name, declared length, nullability and key flag of a table's columns by attribute
+    // number, for the column information of results (cached until DDL runs).
+    const std::vector<SchemaColumn>* TableColumns(unsigned tableOid);
+    void ForgetSchemaCache() { m_tableColumns.clear(); }
+
+    PGconn* raw() const { return m_conn; }
+
+private:
+    HRESULT LoadColumns(const std::string& where, const std::vector<const char*>& params,
+                        std::vector<SchemaColumn>& out);
+
+    PGconn* m_conn;
+    ErrorRecords m_errors;
+    bool m_inTransaction = false;
+    bool m_savepointSet = false;   // the statement savepoint exists in the transaction
+    bool m_savepointStale = false; // a statement succeeded after it was set: move it first
+    unsigned m_nextStatement = 0;
+    std::map<unsigned, std::vector<SchemaColumn>> m_tableColumns;
+};
+
+// The error record of a failed result, or of the connection when r is null.
+ErrorRecord PgErrorRecord(const PGresult* r, PGconn* conn);
+// The result code for a SQL state.
+HRESULT HResultOfSqlState(std::string_view sqlState);
+
+} // namespace db

@@ -1,0 +1,123 @@
+#include "PgProvider.h"
+
+#include "PgConnection.h"
+#include "PgDialect.h"
+
+namespace db {
+
+namespace {
+
+// Written on every database CreatePgDatabase makes; DropPgDatabase drops nothing else.
+constexpr const char* kCreatedMark = "made by the record-class layer";
+
+ConnectParams Maintenance(const ConnectParams& server)
+{
+    ConnectParams p = server;
+    p.database.clear();
+    p.readOnly = false;
+    return p;
+}
+
+HRESULT Refuse(HRESULT hr, const char* message, ErrorRecords* errors)
+{
+    if (errors)
+        *errors = {{message, 0, ""}};
+    return hr;
+}
+
+HRESULT Report(HRESULT hr, const Connection& conn, ErrorRecords* errors)
+{
+    if (errors)
+        *errors = conn.Errors();
+    return hr;
+}
+
+} // namespace
+
+HRESULT OpenPgConnection(const ConnectParams& params, std::shared_ptr<Connection>& out, ErrorRecords* errors)
+{
+    return PgConnection::Open(params, out, errors);
+}
+
+bool IsValidPgDatabaseName(std::string_view name)
+{
+    if (name.empty() || name.size() > 63)
+        return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    return true;
+}
+
+HRESULT InstallPgHelpers(Connection& connection)
+{
+    auto* pg = dynamic_cast<PgConnection*>(&connection);
+    if (!pg)
+        return E_INVALIDARG;
+    for (const std::string& sql : PgHelperStatements()) {
+        const HRESULT hr = pg->ExecuteRaw(sql);
+        if (FAILED(hr))
+            return hr;
+    }
+    return S_OK;
+}
+
+HRESULT CreatePgDatabase(const ConnectParams& server, std::string_view name, ErrorRecords* errors)
+{
+    if (!IsValidPgDatabaseName(name))
+        return Refuse(E_INVALIDARG,
+                      "Nome del database non valido: usare solo lettere, cifre e il carattere di sottolineatura.",
+                      errors);
+    std::shared_ptr<Connection> admin;
+    HRESULT hr = OpenPgConnection(Maintenance(server), admin, errors);
+    if (FAILED(hr))
+        return hr;
+    auto& pg = static_cast<PgConnection&>(*admin);
+    // Quoted, so the name is kept as typed (the connection dialog compares it exactly).
+    const std::string quoted = QuoteIdentifier(name);
+    hr = pg.ExecuteRaw("CREATE DATABASE " + quoted + " TEMPLATE template0 ENCODING 'UTF8'");
+    if (FAILED(hr))
+        return Report(hr, pg, errors);
+    hr = pg.ExecuteRaw("COMMENT ON DATABASE " + quoted + " IS " + QuoteLiteral(kCreatedMark));
+    if (SUCCEEDED(hr)) {
+        ConnectParams inNew = server;
+        inNew.database = std::string(name);
+        inNew.readOnly = false;
+        std::shared_ptr<Connection> fresh;
+        hr = OpenPgConnection(inNew, fresh, errors);
+        if (SUCCEEDED(hr)) {
+            hr = InstallPgHelpers(*fresh);
+            if (FAILED(hr) && errors)
+                *errors = fresh->Errors();
+        }
+    } else if (errors) {
+        *errors = pg.Errors();
+    }
+    if (FAILED(hr))
+        pg.ExecuteRaw("DROP DATABASE " + quoted); // not ready for the program: leave nothing behind
+    return hr;
+}
+
+HRESULT DropPgDatabase(const ConnectParams& server, std::string_view name, ErrorRecords* errors)
+{
+    if (!IsValidPgDatabaseName(name))
+        return Refuse(E_INVALIDARG, "Nome del database non valido.", errors);
+    std::shared_ptr<Connection> admin;
+    HRESULT hr = OpenPgConnection(Maintenance(server), admin, errors);
+    if (FAILED(hr))
+        return hr;
+    auto& pg = static_cast<PgConnection&>(*admin);
+    const std::string n(name);
+    const PgResultPtr r = pg.Query("SELECT pg_catalog.shobj_description(oid, 'pg_database') "
+                                   "FROM pg_catalog.pg_database WHERE datname = $1",
+                                   {n.c_str()});
+    if (!PgConnection::Succeeded(r.get()))
+        return Report(pg.Fail(r.get()), pg, errors);
+    if (PQntuples(r.get()) != 1 || PQgetisnull(r.get(), 0, 0) || std::string(PQgetvalue(r.get(), 0, 0)) != kCreatedMark)
+        return Refuse(E_ACCESSDENIED, "Il database non è stato creato da questo programma: non viene eliminato.",
+                      errors);
+    hr = pg.ExecuteRaw("DROP DATABASE " + QuoteIdentifier(name));
+    return FAILED(hr) ? Report(hr, pg, errors) : S_OK;
+}
+
+} // namespace db
