@@ -162,6 +162,7 @@ bool ParseJetType(std::string_view decl, JetType& type, int& size)
         {"CURRENCY", JetType::Currency},     {"MONEY", JetType::Currency},        {"DATETIME", JetType::DateTime},
         {"DATE", JetType::DateTime},         {"TIME", JetType::DateTime},         {"LONGBINARY", JetType::LongBinary},
         {"IMAGE", JetType::LongBinary},      {"OLEOBJECT", JetType::LongBinary},  {"BINARY", JetType::LongBinary},
+        {"BLOB", JetType::LongBinary},
     };
     for (const auto& e : entries) {
         if (IEquals(name, e.name)) {
@@ -176,23 +177,44 @@ bool ParseJetType(std::string_view decl, JetType& type, int& size)
 
 std::string MapJetType(Engine engine, JetType type, int size)
 {
-    const bool pg = engine == Engine::PostgreSQL;
+    if (engine == Engine::PostgreSQL) {
+        switch (type) {
+        case JetType::Counter: return "INTEGER";
+        case JetType::Text:
+        case JetType::Memo: return "citext";
+        case JetType::Bit:
+        case JetType::Byte:
+        case JetType::SmallInt: return "smallint";
+        case JetType::Integer: return "integer";
+        case JetType::Real: return "real";
+        case JetType::Float: return "double precision";
+        case JetType::Currency: return "numeric(19,4)";
+        case JetType::DateTime: return "timestamp";
+        case JetType::LongBinary: return "bytea";
+        }
+        return "citext";
+    }
+    // SQLite keeps the declared type as written, so the Jet name stays readable in the
+    // schema (the column information reports type and text size from it). Every name here
+    // gives the storage the engines agree on: TEXT(n) and LONGTEXT have text affinity,
+    // SMALLINT/TINYINT/INTEGER integer affinity, REAL/DOUBLE real affinity; BIT, CURRENCY
+    // and DATETIME numeric affinity, which keeps 0/1, amounts in units and the ISO date
+    // text as they are stored.
     switch (type) {
     case JetType::Counter: return "INTEGER";
-    case JetType::Text:
-    case JetType::Memo: return pg ? "citext" : "TEXT COLLATE NOCASE";
-    case JetType::Bit: return pg ? "smallint" : "INTEGER";
-    case JetType::Byte: return pg ? "smallint" : "INTEGER";
-    case JetType::SmallInt: return pg ? "smallint" : "INTEGER";
-    case JetType::Integer: return pg ? "integer" : "INTEGER";
-    case JetType::Real: return pg ? "real" : "REAL";
-    case JetType::Float: return pg ? "double precision" : "REAL";
-    case JetType::Currency: return pg ? "numeric(19,4)" : "REAL";
-    case JetType::DateTime: return pg ? "timestamp" : "TEXT";
-    case JetType::LongBinary: return pg ? "bytea" : "BLOB";
+    case JetType::Text: return "TEXT(" + std::to_string(size > 0 ? size : 255) + ") COLLATE NOCASE";
+    case JetType::Memo: return "LONGTEXT COLLATE NOCASE";
+    case JetType::Bit: return "BIT";
+    case JetType::Byte: return "TINYINT";
+    case JetType::SmallInt: return "SMALLINT";
+    case JetType::Integer: return "INTEGER";
+    case JetType::Real: return "REAL";
+    case JetType::Float: return "DOUBLE";
+    case JetType::Currency: return "CURRENCY";
+    case JetType::DateTime: return "DATETIME";
+    case JetType::LongBinary: return "BLOB";
     }
-    (void)size;
-    return "TEXT";
+    return "TEXT COLLATE NOCASE";
 }
 
 std::string KeyColumnSql(Engine engine, std::string_view quotedName)

@@ -63,6 +63,10 @@ bool ParseJetType(std::string_view declaration, JetType& type, int& size);
 
 // The engine's column type for a Jet type. Counter gives only the type part; the key
 // clause is added by the caller (see KeyColumnSql).
+// SQLite keeps the Jet name as the declared type so that the schema rowsets give type and
+// size back: "TEXT(n) COLLATE NOCASE", "LONGTEXT COLLATE NOCASE" (memo), "BIT", "TINYINT",
+// "SMALLINT", "INTEGER", "REAL", "DOUBLE", "CURRENCY", "DATETIME", "BLOB". ParseJetType
+// reads every one of them back.
 std::string MapJetType(Engine engine, JetType type, int size);
 
 // "<name> <type> PRIMARY KEY ..." for a key numbered by the database.

@@ -229,7 +229,7 @@ public:
 HRESULT OpenConnection(Engine engine, const ConnectParams& params, std::shared_ptr<Connection>& out,
                        ErrorRecords* errors = nullptr);
 
-// Each provider's entry point (ProviderSqlite.cpp; the PostgreSQL provider's PgProvider.cpp,
+// Each provider's entry point (SqliteConnection.cpp; the PostgreSQL provider's PgProvider.cpp,
 // which the factory uses when the header PgProvider.h is present). Same contract as above.
 HRESULT OpenSqliteConnection(const ConnectParams& params, std::shared_ptr<Connection>& out, ErrorRecords* errors);
 HRESULT OpenPgConnection(const ConnectParams& params, std::shared_ptr<Connection>& out, ErrorRecords* errors);

@@ -1,0 +1,111 @@
+// The work behind every command class (Command.h): open a statement on a session with the
+// record's parameters, match the column map to the rowset, move, fill the record, and write
+// rows back.
+//
+// Writes go through statements of their own, with bound parameters, on the table the command
+// text reads (the first table after its FROM):
+//   Insert(n)   INSERT of accessor n's columns (status 0 value, 3 or any other null; an
+//               empty text is NULL; status DBSTATUS_S_IGNORE/DEFAULT leaves the column out;
+//               a key the database numbers is never written). Then the new key is read back
+//               into the accessor-0 key member (classes with two accessors) or into the
+//               member bound to the numbered key column.
+//   SetData(n)  UPDATE of accessor n's columns on the current row.
+//   Delete()    DELETE of the current row.
+// The row is found by its key: the accessor-0 column of a class with two accessors, the
+// columns marked Key() in a class with one, or else every column the class binds except
+// bytes (each compared with the value it had when read, NULL matching NULL). Right after an
+// Insert the "current row" is the inserted one. A write that finds no row fails with
+// DB_E_DELETEDROW. The rowset itself keeps the values it read.
+#pragma once
+
+#include "ColumnMap.h"
+#include "DBPropSet.h"
+#include "Session.h"
+
+#include <map>
+
+namespace db {
+
+class CommandCore {
+public:
+    CommandCore() = default;
+    CommandCore(const CommandCore&) = delete;
+    CommandCore& operator=(const CommandCore&) = delete;
+
+    RecordMap& Map() { return m_map; }
+    const RecordMap& Map() const { return m_map; }
+
+    // Prepares `command` on the session, binds the parameters, executes, and (bindColumns)
+    // matches the column map to the rowset: E_FAIL when a mapped column is missing. The
+    // rowset stands before its first row.
+    HRESULT Open(const CSession& session, const wchar_t* command, const CDBPropSet* properties, bool bindColumns);
+    // Releases the rowset and clears the record's values.
+    void Close();
+    // Releases the rowset, leaving the record as it is.
+    void Release();
+    bool IsOpen() const { return m_statement != nullptr; }
+
+    HRESULT MoveFirst();
+    HRESULT MoveNext();
+    HRESULT MovePrev();
+    HRESULT MoveLast();
+    HRESULT MoveToRow(std::int64_t row); // 0-based
+    HRESULT GetRowCount(std::int64_t& count);
+    std::int64_t GetRowPosition() const { return m_statement ? m_statement->CurrentRow() : -1; }
+    bool IsOnRow() const { return m_onRow; }
+
+    HRESULT GetData(int accessor);
+    HRESULT SetData(int accessor);
+    HRESULT Insert(int accessor);
+    HRESULT Delete();
+    // Zeroes the values of one accessor (all for -1); lengths and statuses stay.
+    void ClearRecord(int accessor);
+
+    Statement* GetStatement() const { return m_statement.get(); }
+    // Records an error of the layer itself as the thread's last error; returns hr.
+    static HRESULT Fail(HRESULT hr, std::string message, std::string sqlState = "HY000");
+
+private:
+    HRESULT FailFromConnection(HRESULT hr);
+    HRESULT AfterMove(HRESULT hr);
+    HRESULT ResolveColumns();
+    HRESULT BindParams(Statement& st);
+    void ReadValue(const Binding& b);
+    HRESULT BindValue(Statement& st, int index, const Binding& b, bool column, std::string& scratch);
+    HRESULT BindFromRow(Statement& st, int index, int column);
+    std::string TableName() const;
+    const std::string& ColumnName(const Binding& b) const;
+    bool IsBitColumn(const Binding& b) const;
+    bool IsAutoKey(const Binding& b) const;
+    const Binding* KeyBinding() const;
+    bool Writable(const Binding& b, int accessor) const;
+    HRESULT Writer(const std::string& sql, Statement*& out);
+    HRESULT CheckUpdatable(LONG bit);
+    struct WhereTerm {
+        const Binding* binding;
+        bool nullSafe;
+    };
+    HRESULT RowCondition(std::vector<WhereTerm>& terms, bool& fromBuffer, bool& useInsertedKey);
+    HRESULT BindCondition(Statement& st, int first, const std::vector<WhereTerm>& terms, bool fromBuffer,
+                          bool useInsertedKey);
+    std::string ConditionSql(const std::vector<WhereTerm>& terms, bool useInsertedKey) const;
+    HRESULT RunWrite(Statement& st);
+
+    RecordMap m_map;
+    std::shared_ptr<Connection> m_connection;
+    std::unique_ptr<Statement> m_statement;
+    std::string m_commandText;
+    LONG m_updatability = 0;
+    bool m_onRow = false;
+    bool m_afterInsert = false;
+    bool m_haveInsertedKey = false;
+    std::int64_t m_insertedKey = 0;
+    std::vector<std::string> m_columnScratch; // UTF-8 of texts being written, one per column binding
+    std::vector<std::string> m_paramScratch;
+    std::map<std::string, std::unique_ptr<Statement>> m_writers;
+    std::string m_insertSql[2];
+    std::vector<bool> m_insertMask[2];
+    std::string m_sqlBuffer;
+};
+
+} // namespace db

@@ -1,0 +1,223 @@
+#include "ConnectionString.h"
+
+#include "Utf8.h"
+
+#include <cwctype>
+
+namespace db {
+
+namespace {
+
+std::wstring_view Trim(std::wstring_view s)
+{
+    while (!s.empty() && std::iswspace(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && std::iswspace(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool IEquals(std::wstring_view a, std::wstring_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::towlower(a[i]) != std::towlower(b[i]))
+            return false;
+    return true;
+}
+
+std::wstring QuoteValue(std::wstring_view v)
+{
+    const bool needs = v.find_first_of(L";=\"'") != std::wstring_view::npos ||
+                       (!v.empty() && (std::iswspace(v.front()) || std::iswspace(v.back())));
+    if (!needs)
+        return std::wstring(v);
+    if (v.find(L'"') == std::wstring_view::npos)
+        return L"\"" + std::wstring(v) + L"\"";
+    if (v.find(L'\'') == std::wstring_view::npos)
+        return L"'" + std::wstring(v) + L"'";
+    std::wstring out = L"\"";
+    for (wchar_t c : v) {
+        if (c == L'"')
+            out += L'"';
+        out += c;
+    }
+    return out + L"\"";
+}
+
+// "host,port", "host:port" or "host".
+void SplitServer(std::wstring_view server, std::string& host, std::string& port)
+{
+    server = Trim(server);
+    size_t cut = server.rfind(L',');
+    if (cut == std::wstring_view::npos && server.find(L':') == server.rfind(L':'))
+        cut = server.find(L':');
+    if (cut == std::wstring_view::npos) {
+        host = ToUtf8(server);
+        port.clear();
+        return;
+    }
+    host = ToUtf8(Trim(server.substr(0, cut)));
+    port = ToUtf8(Trim(server.substr(cut + 1)));
+}
+
+} // namespace
+
+bool ParseConnectionString(std::wstring_view s, ConnectionPairs& pairs)
+{
+    pairs.clear();
+    size_t i = 0;
+    while (i < s.size()) {
+        // Keyword, up to a single "=" ("==" is a literal "=").
+        std::wstring keyword;
+        bool found = false;
+        while (i < s.size()) {
+            if (s[i] == L'=') {
+                if (i + 1 < s.size() && s[i + 1] == L'=') {
+                    keyword += L'=';
+                    i += 2;
+                    continue;
+                }
+                found = true;
+                ++i;
+                break;
+            }
+            if (s[i] == L';')
+                break;
+            keyword += s[i++];
+        }
+        const std::wstring_view key = Trim(keyword);
+        if (!found) {
+            if (!key.empty())
+                return false;
+            ++i; // an empty piece between semicolons
+            continue;
+        }
+        while (i < s.size() && std::iswspace(s[i]))
+            ++i;
+        std::wstring value;
+        if (i < s.size() && (s[i] == L'"' || s[i] == L'\'')) {
+            const wchar_t quote = s[i++];
+            bool closed = false;
+            while (i < s.size()) {
+                if (s[i] == quote) {
+                    if (i + 1 < s.size() && s[i + 1] == quote) {
+                        value += quote;
+                        i += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++i;
+                    break;
+                }
+                value += s[i++];
+            }
+            if (!closed)
+                return false;
+            while (i < s.size() && std::iswspace(s[i]))
+                ++i;
+            if (i < s.size() && s[i] != L';')
+                return false;
+        } else {
+            const size_t end = s.find(L';', i);
+            value = std::wstring(Trim(s.substr(i, end == std::wstring_view::npos ? std::wstring_view::npos : end - i)));
+            i = end == std::wstring_view::npos ? s.size() : end;
+        }
+        if (i < s.size())
+            ++i; // the ';'
+        if (key.empty())
+            return false;
+        pairs.emplace_back(std::wstring(key), std::move(value));
+    }
+    return true;
+}
+
+std::wstring FindConnectionValue(const ConnectionPairs& pairs, std::wstring_view keyword)
+{
+    std::wstring value;
+    for (const auto& [k, v] : pairs)
+        if (IEquals(k, keyword))
+            value = v;
+    return value;
+}
+
+std::wstring BuildConnectionString(const ConnectionPairs& pairs, bool finalSemicolon)
+{
+    std::wstring out;
+    for (size_t n = 0; n < pairs.size(); ++n) {
+        if (n > 0)
+            out += L';';
+        for (wchar_t c : pairs[n].first) {
+            out += c;
+            if (c == L'=')
+                out += L'=';
+        }
+        out += L'=';
+        out += QuoteValue(pairs[n].second);
+    }
+    if (finalSemicolon)
+        out += L';';
+    return out;
+}
+
+std::wstring JetConnectionString(std::wstring_view path)
+{
+    return BuildConnectionString({{L"Provider", L"Microsoft.Jet.OLEDB.4.0"},
+                                  {L"User ID", L"Admin"},
+                                  {L"Data Source", std::wstring(path)},
+                                  {L"Mode", L"Share Deny None"}},
+                                 true);
+}
+
+std::wstring ServerConnectionString(std::wstring_view database, std::wstring_view server, std::wstring_view user,
+                                    std::wstring_view password)
+{
+    if (user.empty() && password.empty())
+        return BuildConnectionString({{L"Provider", L"SQLOLEDB.1"},
+                                      {L"Integrated Security", L"SSPI"},
+                                      {L"Initial Catalog", std::wstring(database)},
+                                      {L"Data Source", std::wstring(server)}},
+                                     false);
+    return BuildConnectionString({{L"Provider", L"SQLOLEDB.1"},
+                                  {L"Initial Catalog", std::wstring(database)},
+                                  {L"Data Source", std::wstring(server)},
+                                  {L"User ID", std::wstring(user)},
+                                  {L"Password", std::wstring(password)}},
+                                 false);
+}
+
+HRESULT ConnectParamsFromString(std::wstring_view text, Engine& engine, ConnectParams& params, std::string& error)
+{
+    params = ConnectParams{};
+    ConnectionPairs pairs;
+    if (!ParseConnectionString(text, pairs)) {
+        error = "malformed connection string";
+        return E_FAIL;
+    }
+    const std::wstring provider = FindConnectionValue(pairs, L"Provider");
+    if (IEquals(provider, L"Microsoft.Jet.OLEDB.4.0")) {
+        engine = Engine::SQLite;
+        params.path = ToUtf8(FindConnectionValue(pairs, L"Data Source"));
+        params.readOnly = IEquals(Trim(FindConnectionValue(pairs, L"Mode")), L"Read");
+        return S_OK;
+    }
+    if (IEquals(provider, L"SQLOLEDB.1") || IEquals(provider, L"SQLOLEDB")) {
+        engine = Engine::PostgreSQL;
+        SplitServer(FindConnectionValue(pairs, L"Data Source"), params.host, params.port);
+        params.database = ToUtf8(FindConnectionValue(pairs, L"Initial Catalog"));
+        const std::wstring integrated = FindConnectionValue(pairs, L"Integrated Security");
+        params.integratedSecurity =
+            IEquals(integrated, L"SSPI") || IEquals(integrated, L"true") || IEquals(integrated, L"yes");
+        if (!params.integratedSecurity) {
+            params.user = ToUtf8(FindConnectionValue(pairs, L"User ID"));
+            params.password = ToUtf8(FindConnectionValue(pairs, L"Password"));
+        }
+        params.readOnly = IEquals(Trim(FindConnectionValue(pairs, L"Mode")), L"Read");
+        return S_OK;
+    }
+    error = provider.empty() ? "the connection string names no provider" : "unknown provider: " + ToUtf8(provider);
+    return E_FAIL;
+}
+
+} // namespace db
