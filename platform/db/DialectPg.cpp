@@ -13,8 +13,9 @@
 //                              PostgreSQL's default backslash would change what a pattern typed
 //                              by the user finds.
 //   CREATE TABLE, ALTER TABLE ... ADD [COLUMN], ALTER TABLE ... ALTER COLUMN x <type>: the
-//                              Jet and SQL Server column types become the engine's (MapJetType),
+//                              Jet and SQL Server column types become the engine's (PgTypeOfJet),
 //                              COUNTER / INT IDENTITY an identity key, text lengths a CHECK.
+//                              The engine's own type names (integer, citext ...) pass as written.
 // Everything else (CAST(x AS INT), SELECT ... INTO, CREATE INDEX) runs as written.
 #include "Dialect.h"
 #include "PgDialect.h"
@@ -214,10 +215,7 @@ bool ReadColumnType(const Tokens& t, size_t i, size_t& end, PgColumnType& out)
     if (identity && jet != JetType::Integer)
         return false;
     out.identity = identity || jet == JetType::Counter;
-    // Texts are citext here whatever MapJetType says for them: the length goes into the check.
-    out.sql = out.identity                                      ? "integer"
-              : jet == JetType::Text || jet == JetType::Memo ? "citext"
-                                                              : MapJetType(Engine::PostgreSQL, jet, size);
+    out.sql = out.identity ? "integer" : PgTypeOfJet(jet);
     out.textLength = jet == JetType::Text ? size : 0;
     return true;
 }
@@ -538,6 +536,25 @@ std::string PgFoldIdentifier(std::string_view name)
     return out;
 }
 
+std::string PgTypeOfJet(JetType type)
+{
+    switch (type) {
+    case JetType::Counter:
+    case JetType::Integer: return "integer";
+    case JetType::Text:
+    case JetType::Memo: return "citext";
+    case JetType::Bit: return kPgYesNoType;
+    case JetType::Byte: return kPgByteType;
+    case JetType::SmallInt: return "smallint";
+    case JetType::Real: return "real";
+    case JetType::Float: return "double precision";
+    case JetType::Currency: return "numeric(19,4)";
+    case JetType::DateTime: return "timestamp";
+    case JetType::LongBinary: return "bytea";
+    }
+    return "citext";
+}
+
 std::string PgLengthConstraintName(std::string_view column)
 {
     return PgFoldIdentifier(column) + "_len";
@@ -570,6 +587,12 @@ std::vector<std::string> PgHelperStatements()
 {
     return {
         "CREATE EXTENSION IF NOT EXISTS citext",
+        // Yes/no and byte columns are smallint; the names keep what they were declared as
+        // for the schema rowsets.
+        "DO $$ BEGIN "
+        "IF to_regtype('yesno') IS NULL THEN CREATE DOMAIN yesno AS smallint; END IF; "
+        "IF to_regtype('tinyint') IS NULL THEN CREATE DOMAIN tinyint AS smallint; END IF; "
+        "END $$",
         // INT(x) of Jet: the integer part towards minus infinity, of a number or of a text
         // that holds one.
         "CREATE OR REPLACE FUNCTION jet_int(double precision) RETURNS integer "

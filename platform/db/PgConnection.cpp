@@ -335,14 +335,16 @@ HRESULT PgConnection::LoadColumns(const std::string& where, const std::vector<co
     // The declared length of a text is the bound of its char_length check (see PgDialect.h);
     // a varchar made elsewhere keeps it in its type modifier.
     const PgResultPtr r = Query(
-        "SELECT a.attnum, a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod), a.atttypid, a.atttypmod, "
+        "SELECT a.attnum, a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod), "
+        "CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE a.atttypid END, a.atttypmod, "
         "a.attnotnull, (a.attidentity <> '' OR "
         "COALESCE(pg_catalog.pg_get_expr(d.adbin, d.adrelid), '') LIKE 'nextval(%'), "
         "(SELECT substring(pg_catalog.pg_get_constraintdef(k.oid) from 'char_length\\(.*\\) <= (\\d+)') "
         "FROM pg_catalog.pg_constraint k WHERE k.conrelid = a.attrelid AND k.contype = 'c' "
         "AND k.conkey = ARRAY[a.attnum] AND pg_catalog.pg_get_constraintdef(k.oid) LIKE '%char_length%' "
-        "ORDER BY k.conname LIMIT 1) "
+        "ORDER BY k.conname LIMIT 1), t.typname "
         "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+        "JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
         "LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
         "WHERE a.attnum > 0 AND NOT a.attisdropped AND " +
             where + " ORDER BY a.attnum",
@@ -356,7 +358,8 @@ HRESULT PgConnection::LoadColumns(const std::string& where, const std::vector<co
         col.declaredType = Cell(r.get(), i, 2);
         const auto typeOid = static_cast<unsigned>(std::strtoul(PQgetvalue(r.get(), i, 3), nullptr, 10));
         const int typmod = std::atoi(PQgetvalue(r.get(), i, 4));
-        col.type = DbTypeOfPg(typeOid);
+        const std::string typeName = Cell(r.get(), i, 8);
+        col.type = typeName == kPgYesNoType ? DBTYPE_BOOL : typeName == kPgByteType ? DBTYPE_UI1 : DbTypeOfPg(typeOid);
         col.nullable = Cell(r.get(), i, 5) != "t";
         col.autoKey = Cell(r.get(), i, 6) == "t";
         if (!PQgetisnull(r.get(), i, 7))
@@ -413,14 +416,16 @@ HRESULT PgConnection::GetIndexes(std::string_view table, std::vector<SchemaIndex
                                 "CROSS JOIN LATERAL pg_catalog.generate_subscripts(x.indkey, 1) AS k(pos) "
                                 "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum = x.indkey[k.pos] "
                                 "WHERE c.relname = $1 AND pg_catalog.pg_table_is_visible(c.oid) "
-                                "AND k.pos < x.indnkeyatts ORDER BY i.relname, k.pos",
+                                "AND k.pos < x.indnkeyatts ORDER BY x.indisprimary DESC, i.relname, k.pos",
                                 {name.c_str()});
     if (!Succeeded(r.get()))
         return Fail(r.get());
     for (int i = 0; i < PQntuples(r.get()); ++i) {
-        const std::string index = Cell(r.get(), i, 0);
+        // The key's index goes first under the name the file database gives it.
+        const bool primary = Cell(r.get(), i, 2) == "t";
+        const std::string index = primary ? "PrimaryKey" : Cell(r.get(), i, 0);
         if (out.empty() || out.back().name != index)
-            out.push_back({index, Cell(r.get(), i, 1) == "t", Cell(r.get(), i, 2) == "t", {}});
+            out.push_back({index, Cell(r.get(), i, 1) == "t", primary, {}});
         out.back().columns.push_back(Cell(r.get(), i, 3));
     }
     return S_OK;

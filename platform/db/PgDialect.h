@@ -8,6 +8,8 @@
 // rowset reads n back from that constraint. ALTER COLUMN replaces the constraint.
 #pragma once
 
+#include "db/Dialect.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,13 @@ std::string NumberPgParameters(std::string_view sql, int& count);
 // Jet integer conversion INT(x) (as jet_int), and "+" between two texts (as SQL Server
 // concatenates them). Idempotent; run by the database creation and by tests.
 std::vector<std::string> PgHelperStatements();
+
+// The column type of a Jet type on this engine (citext, smallint 0/1, numeric(19,4),
+// timestamp, bytea ...), with the yes/no and byte columns as smallint domains named "yesno" and "tinyint" (the schema rowsets report them as
+// DBTYPE_BOOL and DBTYPE_UI1, as the file engine does). The helpers create the domains.
+std::string PgTypeOfJet(JetType type);
+constexpr const char* kPgYesNoType = "yesno";
+constexpr const char* kPgByteType = "tinyint";
 
 // Name of the constraint that holds the declared length of a text column.
 std::string PgLengthConstraintName(std::string_view column);

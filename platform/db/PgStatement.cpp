@@ -235,6 +235,7 @@ void PgStatement::DescribeColumns()
         if (!cols || static_cast<size_t>(attnum) >= cols->size())
             continue;
         const SchemaColumn& s = (*cols)[static_cast<size_t>(attnum)];
+        c.type = s.type; // tells yes/no and byte columns from other smallints
         c.size = s.size;
         c.nullable = s.nullable;
         c.autoKey = s.autoKey;

@@ -359,6 +359,8 @@ TEST(PgProvider, ValuesRoundTripExactly)
     EXPECT_EQ(sel->Column(4).size, 50u);
     EXPECT_EQ(sel->Column(5).type, db::DBTYPE_R4);
     EXPECT_EQ(sel->Column(6).type, db::DBTYPE_R8);
+    EXPECT_EQ(sel->Column(7).type, db::DBTYPE_BOOL);
+    EXPECT_EQ(sel->Column(8).type, db::DBTYPE_I4);
 
     ASSERT_EQ(sel->MoveNext(), S_OK);
     EXPECT_EQ(sel->GetCurrency(1), 123456789012LL);
@@ -404,7 +406,7 @@ TEST(PgProvider, SchemaRowsetsReportTheDeclaredLayout)
     testenv::ScratchPgDatabase scratch;
     auto conn = Open(scratch);
     ASSERT_EQ(conn->Execute("CREATE TABLE Clienti (IDCliente COUNTER PRIMARY KEY, RagSoc TEXT(80) NOT NULL, "
-                            "Note MEMO, Saldo CURRENCY, Dismesso BIT, Dropped INTEGER, Nato DATETIME)"),
+                            "Note MEMO, Saldo CURRENCY, Dismesso BIT, Dropped INTEGER, Nato DATETIME, Eta BYTE, Figli SMALLINT)"),
               S_OK);
     ASSERT_EQ(conn->Execute("ALTER TABLE Clienti DROP COLUMN Dropped"), S_OK);
     ASSERT_EQ(conn->Execute("ALTER TABLE Clienti ADD COLUMN Citta TEXT(40)"), S_OK);
@@ -431,7 +433,8 @@ TEST(PgProvider, SchemaRowsetsReportTheDeclaredLayout)
     const Expect expected[] = {
         {"idcliente", db::DBTYPE_I4, 0, false, true}, {"ragsoc", db::DBTYPE_WSTR, 100, false, false},
         {"note", db::DBTYPE_WSTR, 0, true, false},    {"saldo", db::DBTYPE_CY, 0, true, false},
-        {"dismesso", db::DBTYPE_I2, 0, true, false},  {"nato", db::DBTYPE_DATE, 0, true, false},
+        {"dismesso", db::DBTYPE_BOOL, 0, true, false}, {"nato", db::DBTYPE_DATE, 0, true, false},
+        {"eta", db::DBTYPE_UI1, 0, true, false},      {"figli", db::DBTYPE_I2, 0, true, false},
         {"citta", db::DBTYPE_WSTR, 40, true, false},
     };
     ASSERT_EQ(cols.size(), std::size(expected));
@@ -451,7 +454,7 @@ TEST(PgProvider, SchemaRowsetsReportTheDeclaredLayout)
     std::vector<db::SchemaIndex> indexes;
     ASSERT_EQ(conn->GetIndexes("Clienti", indexes), S_OK);
     ASSERT_EQ(indexes.size(), 3u);
-    EXPECT_EQ(indexes[0].name, "clienti_pkey");
+    EXPECT_EQ(indexes[0].name, "PrimaryKey");
     EXPECT_TRUE(indexes[0].primaryKey);
     EXPECT_EQ(indexes[0].columns, std::vector<std::string>{"idcliente"});
     EXPECT_EQ(indexes[1].name, "ragsoccitta");
