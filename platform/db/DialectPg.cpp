@@ -585,28 +585,31 @@ std::string NumberPgParameters(std::string_view sql, int& count)
 
 std::vector<std::string> PgHelperStatements()
 {
+    // Each object is made only when missing, so any user of the database may run this (the
+    // replacement of a function would need its owner).
     return {
         "CREATE EXTENSION IF NOT EXISTS citext",
-        // Yes/no and byte columns are smallint; the names keep what they were declared as
-        // for the schema rowsets.
         "DO $$ BEGIN "
+        // Yes/no and byte columns are smallint; the names keep what they were declared as for
+        // the schema rowsets.
         "IF to_regtype('yesno') IS NULL THEN CREATE DOMAIN yesno AS smallint; END IF; "
         "IF to_regtype('tinyint') IS NULL THEN CREATE DOMAIN tinyint AS smallint; END IF; "
-        "END $$",
-        // INT(x) of Jet: the integer part towards minus infinity, of a number or of a text
-        // that holds one.
-        "CREATE OR REPLACE FUNCTION jet_int(double precision) RETURNS integer "
-        "LANGUAGE sql IMMUTABLE STRICT AS 'SELECT floor($1)::integer'",
-        "CREATE OR REPLACE FUNCTION jet_int(text) RETURNS integer "
-        "LANGUAGE sql IMMUTABLE STRICT AS 'SELECT floor(trim($1)::numeric)::integer'",
-        // "+" between two text columns concatenates, as on SQL Server (null if either is).
-        "CREATE OR REPLACE FUNCTION jet_concat(citext, citext) RETURNS citext "
-        "LANGUAGE sql IMMUTABLE STRICT AS 'SELECT ($1::text || $2::text)::citext'",
-        "DO $$ BEGIN "
+        // INT(x) of Jet: the integer part towards minus infinity, of a number or of a text that
+        // holds one.
+        "IF to_regprocedure('jet_int(double precision)') IS NULL THEN "
+        "CREATE FUNCTION jet_int(double precision) RETURNS integer LANGUAGE sql IMMUTABLE STRICT "
+        "AS 'SELECT floor($1)::integer'; END IF; "
+        "IF to_regprocedure('jet_int(text)') IS NULL THEN "
+        "CREATE FUNCTION jet_int(text) RETURNS integer LANGUAGE sql IMMUTABLE STRICT "
+        "AS 'SELECT floor(trim($1)::numeric)::integer'; END IF; "
+        // "+" between two texts concatenates, as on SQL Server (null when either side is).
+        "IF to_regprocedure('jet_concat(citext, citext)') IS NULL THEN "
+        "CREATE FUNCTION jet_concat(citext, citext) RETURNS citext LANGUAGE sql IMMUTABLE STRICT "
+        "AS 'SELECT ($1::text || $2::text)::citext'; END IF; "
         "IF NOT EXISTS (SELECT 1 FROM pg_operator WHERE oprname = '+' "
         "AND oprleft = 'citext'::regtype AND oprright = 'citext'::regtype) THEN "
-        "CREATE OPERATOR + (LEFTARG = citext, RIGHTARG = citext, FUNCTION = jet_concat); "
-        "END IF; END $$",
+        "CREATE OPERATOR + (LEFTARG = citext, RIGHTARG = citext, FUNCTION = jet_concat); END IF; "
+        "END $$",
     };
 }
 

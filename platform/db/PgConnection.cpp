@@ -236,11 +236,26 @@ std::string PgConnection::NextStatementName()
     return "stmt_" + std::to_string(++m_nextStatement);
 }
 
+void PgConnection::EnsureHelpersFor(const std::string& sql)
+{
+    if (m_helpersEnsured || !StartsWithWord(sql, {"CREATE", "ALTER"}))
+        return;
+    // Tables declare citext and the yes/no domain, which a database made by hand lacks.
+    // A user who may not create them gets the statement's own error instead.
+    m_helpersEnsured = true;
+    const ErrorRecords kept = m_errors;
+    for (const std::string& helper : PgHelperStatements())
+        if (FAILED(ExecuteRaw(helper)))
+            break;
+    m_errors = kept;
+}
+
 HRESULT PgConnection::Prepare(std::string_view sql, std::unique_ptr<Statement>& out)
 {
     out.reset();
     int count = 0;
     std::string text = NumberPgParameters(RewriteForPostgres(sql), count);
+    EnsureHelpersFor(text);
     return PgStatement::Create(std::static_pointer_cast<PgConnection>(shared_from_this()), std::move(text), count,
                                out);
 }
@@ -249,6 +264,7 @@ HRESULT PgConnection::Execute(std::string_view sql, std::int64_t* rowsAffected)
 {
     int count = 0;
     const std::string text = NumberPgParameters(RewriteForPostgres(sql), count);
+    EnsureHelpersFor(text);
     const PgResultPtr r = Query(text);
     if (!Succeeded(r.get()))
         return Fail(r.get());
@@ -293,6 +309,7 @@ HRESULT PgConnection::Rollback()
     if (!m_inTransaction)
         return Fail(DB_E_NOTRANSACTION, "no transaction is running");
     m_inTransaction = false;
+    m_helpersEnsured = false; // they may have been made inside the transaction
     const PgResultPtr r(PQexec(m_conn, "ROLLBACK"), &PQclear);
     return Succeeded(r.get()) ? S_OK : Fail(r.get());
 }

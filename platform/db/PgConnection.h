@@ -71,6 +71,8 @@ public:
     PGconn* raw() const { return m_conn; }
 
 private:
+    // Before the first CREATE or ALTER of the connection: the helper objects (PgDialect.h).
+    void EnsureHelpersFor(const std::string& sql);
     HRESULT LoadColumns(const std::string& where, const std::vector<const char*>& params,
                         std::vector<SchemaColumn>& out);
 
@@ -79,6 +81,7 @@ private:
     bool m_inTransaction = false;
     bool m_savepointSet = false;   // the statement savepoint exists in the transaction
     bool m_savepointStale = false; // a statement succeeded after it was set: move it first
+    bool m_helpersEnsured = false;
     unsigned m_nextStatement = 0;
     std::map<unsigned, std::vector<SchemaColumn>> m_tableColumns;
 };

@@ -21,8 +21,10 @@ namespace db {
 std::string NumberPgParameters(std::string_view sql, int& count);
 
 // Statements that make a database ready for the program's SQL: the citext extension, the
-// Jet integer conversion INT(x) (as jet_int), and "+" between two texts (as SQL Server
-// concatenates them). Idempotent; run by the database creation and by tests.
+// yes/no and byte domains, the Jet integer conversion INT(x) (as jet_int), and "+" between
+// two texts (as SQL Server concatenates them). Each object is made only when missing, so
+// any user of the database may run them. The provider runs them before the first CREATE or
+// ALTER of each connection; CreatePgDatabase when it makes a database.
 std::vector<std::string> PgHelperStatements();
 
 // The column type of a Jet type on this engine (citext, smallint 0/1, numeric(19,4),

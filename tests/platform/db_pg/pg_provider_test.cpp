@@ -160,6 +160,40 @@ TEST(PgProvider, CatalogsListTheServersDatabases)
     EXPECT_EQ(std::find(names.begin(), names.end(), "template0"), names.end());
 }
 
+TEST(PgProvider, HelpersComeWithTheFirstTableAndAnyUserMayRunThem)
+{
+    REQUIRE_PG();
+    testenv::ScratchPgDatabase scratch; // made by hand: no citext, no helpers
+    std::shared_ptr<db::Connection> owner;
+    ASSERT_EQ(db::OpenConnection(db::Engine::PostgreSQL, ServerParams(scratch.name()), owner), S_OK);
+    ASSERT_EQ(owner->Execute("CREATE TABLE Targhe (IDTarga COUNTER PRIMARY KEY, Nome TEXT(10), Targa TEXT(10), "
+                             "Dismesso BIT)"),
+              S_OK);
+    ASSERT_EQ(owner->Execute("INSERT INTO Targhe (Nome, Targa, Dismesso) VALUES ('Fiat', 'AB123CD', FALSE)"), S_OK);
+
+    // A second login, not the owner of anything, works with the helpers of the first.
+    const std::string role = "other_" + scratch.name();
+    ASSERT_EQ(owner->Execute("CREATE ROLE " + role + " LOGIN PASSWORD 'pw-" + role + "'"), S_OK);
+    ASSERT_EQ(owner->Execute("GRANT ALL ON SCHEMA public TO " + role), S_OK);
+    ASSERT_EQ(owner->Execute("GRANT ALL ON Targhe TO " + role), S_OK);
+    {
+        db::ConnectParams p = ServerParams(scratch.name());
+        p.user = role;
+        p.password = "pw-" + role;
+        std::shared_ptr<db::Connection> other;
+        ASSERT_EQ(db::OpenConnection(db::Engine::PostgreSQL, p, other), S_OK);
+        EXPECT_EQ(db::InstallPgHelpers(*other), S_OK) << other->Errors().front().message;
+        std::unique_ptr<db::Statement> s;
+        ASSERT_EQ(other->Prepare("SELECT IDTarga FROM Targhe WHERE Dismesso = 0 AND Nome + Targa LIKE ?", s), S_OK);
+        ASSERT_EQ(s->BindText(1, "fiatab%"), S_OK);
+        ASSERT_EQ(s->Execute(), S_OK);
+        EXPECT_EQ(s->MoveNext(), S_OK);
+        EXPECT_EQ(other->Execute("CREATE TABLE Sue (IDSua COUNTER PRIMARY KEY, Sigla TEXT(3))"), S_OK);
+    }
+    EXPECT_EQ(owner->Execute("DROP OWNED BY " + role), S_OK);
+    EXPECT_EQ(owner->Execute("DROP ROLE " + role), S_OK);
+}
+
 // ---- Transactions -----------------------------------------------------------------------
 
 TEST(PgProvider, AFailedStatementLeavesTheTransactionGoing)
