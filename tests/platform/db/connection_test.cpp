@@ -1,0 +1,181 @@
+// Connection strings, opening a data source from them, and the presence lock.
+#include "DbFixture.h"
+
+#include "PgTest.h"
+#include "TestEnv.h"
+#include "db/PresenceLock.h"
+#include "db/Utf8.h"
+
+#include <filesystem>
+
+namespace {
+
+TEST(ConnectionString, ParsesPairsAsStored)
+{
+    const struct {
+        const wchar_t* text;
+        bool ok;
+        std::vector<std::pair<std::wstring, std::wstring>> pairs;
+    } cases[] = {
+        {L"Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=/a/b.mdb;Mode=Share Deny None;",
+         true,
+         {{L"Provider", L"Microsoft.Jet.OLEDB.4.0"},
+          {L"User ID", L"Admin"},
+          {L"Data Source", L"/a/b.mdb"},
+          {L"Mode", L"Share Deny None"}}},
+        {L" Provider = SQLOLEDB.1 ; Initial Catalog = Dati ", true, {{L"Provider", L"SQLOLEDB.1"}, {L"Initial Catalog", L"Dati"}}},
+        // A quoted value keeps ; and = and cannot add a keyword.
+        {L"Password=\"a;b=c; Data Source=x\";Data Source=srv", true, {{L"Password", L"a;b=c; Data Source=x"}, {L"Data Source", L"srv"}}},
+        {L"Password='it''s;'", true, {{L"Password", L"it's;"}}},
+        {L"Password=\"say \"\"hi\"\"\"", true, {{L"Password", L"say \"hi\""}}},
+        {L"Key==Name=v", true, {{L"Key=Name", L"v"}}},
+        {L";;A=1;;", true, {{L"A", L"1"}}},
+        {L"Password=\"open", false, {}},
+        {L"Password=\"a\"b;", false, {}},
+        {L"JustAWord;A=1", false, {}},
+    };
+    for (const auto& c : cases) {
+        db::ConnectionPairs pairs;
+        EXPECT_EQ(db::ParseConnectionString(c.text, pairs), c.ok) << db::ToUtf8(c.text);
+        if (c.ok) {
+            EXPECT_EQ(pairs, c.pairs) << db::ToUtf8(c.text);
+        }
+    }
+}
+
+TEST(ConnectionString, BuildsTheProgramsFormsAndQuotesValuesThatCouldAddKeywords)
+{
+    EXPECT_EQ(db::JetConnectionString(L"/home/u/Brivolta.mdb"),
+              L"Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=/home/u/Brivolta.mdb;Mode=Share Deny None;");
+    EXPECT_EQ(db::ServerConnectionString(L"Dati", L"srv", L"", L""),
+              L"Provider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=Dati;Data Source=srv");
+    EXPECT_EQ(db::ServerConnectionString(L"Dati", L"srv,5433", L"mario", L"pw"),
+              L"Provider=SQLOLEDB.1;Initial Catalog=Dati;Data Source=srv,5433;User ID=mario;Password=pw");
+
+    for (const std::wstring value : {L"a;Data Source=evil", L"it's", L"say \"x\"", L"both ' and \";", L" pad "}) {
+        const std::wstring text = db::ServerConnectionString(L"Dati", L"srv", L"u", value);
+        db::ConnectionPairs pairs;
+        ASSERT_TRUE(db::ParseConnectionString(text, pairs)) << db::ToUtf8(text);
+        ASSERT_EQ(pairs.size(), 5u) << db::ToUtf8(text);
+        EXPECT_EQ(db::FindConnectionValue(pairs, L"password"), value);
+        EXPECT_EQ(db::FindConnectionValue(pairs, L"Data Source"), L"srv");
+    }
+}
+
+TEST(ConnectionString, MapsToTheEngines)
+{
+    db::Engine engine;
+    db::ConnectParams p;
+    std::string error;
+    ASSERT_EQ(db::ConnectParamsFromString(db::JetConnectionString(L"/x/y.mdb"), engine, p, error), S_OK);
+    EXPECT_EQ(engine, db::Engine::SQLite);
+    EXPECT_EQ(p.path, "/x/y.mdb");
+    EXPECT_FALSE(p.readOnly);
+
+    const struct {
+        const wchar_t* text;
+        const char* host;
+        const char* port;
+        const char* database;
+        const char* user;
+        bool integrated;
+    } servers[] = {
+        {L"Provider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=Dati;Data Source=db.local", "db.local", "",
+         "Dati", "", true},
+        {L"Provider=SQLOLEDB;Initial Catalog=Dati;Data Source=10.0.0.5,5433;User ID=mario;Password=pw", "10.0.0.5",
+         "5433", "Dati", "mario", false},
+        {L"Provider=sqloledb.1;Initial Catalog=;Data Source=srv:6000;User ID=a;Password=b", "srv", "6000", "", "a",
+         false},
+    };
+    for (const auto& s : servers) {
+        ASSERT_EQ(db::ConnectParamsFromString(s.text, engine, p, error), S_OK) << db::ToUtf8(s.text);
+        EXPECT_EQ(engine, db::Engine::PostgreSQL);
+        EXPECT_EQ(p.host, s.host);
+        EXPECT_EQ(p.port, s.port);
+        EXPECT_EQ(p.database, s.database);
+        EXPECT_EQ(p.user, s.user);
+        EXPECT_EQ(p.integratedSecurity, s.integrated);
+        if (s.integrated) {
+            EXPECT_TRUE(p.password.empty());
+        }
+    }
+    EXPECT_EQ(db::ConnectParamsFromString(L"Provider=MyZor.MyZorProv.1;Origine dati=x", engine, p, error), E_FAIL);
+    EXPECT_NE(error.find("unknown provider"), std::string::npos);
+    EXPECT_EQ(db::ConnectParamsFromString(L"Data Source=x", engine, p, error), E_FAIL);
+}
+
+TEST(DataSource, FailsWithAResultCodeNeverSilently)
+{
+    testenv::TempDir dir("ds");
+    const std::string missing = (dir / "none.mdb").string();
+    db::CDataSource ds;
+    EXPECT_EQ(ds.OpenFromInitializationString(db::JetConnectionString(db::FromUtf8(missing)).c_str()), E_FAIL);
+    EXPECT_FALSE(ds.IsOpen());
+    EXPECT_FALSE(std::filesystem::exists(missing)) << "a missing file is never created";
+    ASSERT_FALSE(ds.GetErrorRecords().empty());
+    EXPECT_FALSE(db::GetLastErrorRecords().empty());
+
+    const std::string notDb = (dir / "text.mdb").string();
+    testenv::WriteFile(notDb, "this is not a database file, just some text that is long enough");
+    EXPECT_TRUE(FAILED(ds.OpenFromInitializationString(db::JetConnectionString(db::FromUtf8(notDb)).c_str())));
+    EXPECT_TRUE(FAILED(ds.OpenFromInitializationString(L"Provider=Nessuno;Data Source=x")));
+    EXPECT_TRUE(FAILED(ds.OpenFromInitializationString(L"")));
+    EXPECT_TRUE(FAILED(ds.OpenFromInitializationString(nullptr)));
+
+    // A quoted value cannot smuggle in another file.
+    const std::string real = (dir / "real.mdb").string();
+    dbtest::CreateSqliteFile(real);
+    const std::wstring smuggled =
+        L"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" + db::FromUtf8(missing) + L";Data Source=" +
+        db::FromUtf8(real) + L"\"";
+    EXPECT_EQ(ds.OpenFromInitializationString(smuggled.c_str()), E_FAIL);
+    EXPECT_EQ(ds.OpenFromInitializationString(db::JetConnectionString(db::FromUtf8(real)).c_str()), S_OK);
+}
+
+TEST(DataSource, RefusedLoginFailsWithAResultCode)
+{
+    REQUIRE_PG();
+    const testenv::PgServer s = testenv::PgServerInfo();
+    db::CDataSource ds;
+    const std::wstring text = db::ServerConnectionString(L"postgres", db::FromUtf8(s.host + "," + s.port),
+                                                         L"nessuno_utente", L"sbagliata");
+    const HRESULT hr = ds.OpenFromInitializationString(text.c_str());
+    if (hr == E_NOTIMPL)
+        GTEST_SKIP() << "the PostgreSQL provider is not built in yet";
+    EXPECT_TRUE(FAILED(hr));
+    EXPECT_FALSE(ds.GetErrorRecords().empty());
+}
+
+TEST(PresenceLock, EveryOpenHoldsTheDatabaseAgainstExclusiveUse)
+{
+    testenv::TempDir dir("lock");
+    const std::string path = (dir / "shared.mdb").string();
+    dbtest::CreateSqliteFile(path);
+    const std::wstring text = db::JetConnectionString(db::FromUtf8(path));
+    {
+        db::PresenceLock lock;
+        EXPECT_TRUE(db::TryExclusivePresence(path, lock)) << lock.Error();
+        // While it is held exclusively, nobody opens the database.
+        db::CDataSource blocked;
+        EXPECT_EQ(blocked.OpenFromInitializationString(text.c_str()), E_FAIL);
+    }
+    EXPECT_TRUE(std::filesystem::exists(db::PresenceLock::LockFilePath(path)));
+
+    auto first = std::make_unique<db::CDataSource>();
+    ASSERT_EQ(first->OpenFromInitializationString(text.c_str()), S_OK);
+    db::CDataSource second; // two opens share the database
+    ASSERT_EQ(second.OpenFromInitializationString(text.c_str()), S_OK);
+    db::PresenceLock lock;
+    EXPECT_FALSE(db::TryExclusivePresence(path, lock));
+    second.Close();
+    EXPECT_FALSE(db::TryExclusivePresence(path, lock));
+    // A session keeps its connection, and so the presence, after its data source closed.
+    db::CSession session;
+    ASSERT_EQ(session.Open(*first), S_OK);
+    first.reset();
+    EXPECT_FALSE(db::TryExclusivePresence(path, lock));
+    session.Close();
+    EXPECT_TRUE(db::TryExclusivePresence(path, lock));
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+// The Jet form of the program's SQL on SQLite: every rewrite, checked as text and run.
+#include "DbFixture.h"
+
+#include "TestEnv.h"
+#include "db/Dialect.h"
+#include "db/Utf8.h"
+
+namespace {
+
+TEST(DialectSqlite, RewritesTheJetForms)
+{
+    const struct {
+        const char* jet;
+        const char* sqlite;
+    } cases[] = {
+        {"UPDATE Verifiche SET Pulizia = FALSE", "UPDATE Verifiche SET Pulizia = 0"},
+        {"SELECT * FROM Interventi WHERE RendComb = TRUE AND Nome = 'TRUE'",
+         "SELECT * FROM Interventi WHERE RendComb = 1 AND Nome = 'TRUE'"},
+        {"SELECT t.True FROM t", "SELECT t.True FROM t"},
+        {"SELECT TOP 500 IDBolla FROM Bolle WHERE IDDitta = ? ORDER BY Data DESC",
+         "SELECT IDBolla FROM Bolle WHERE IDDitta = ? ORDER BY Data DESC LIMIT 500"},
+        {"SELECT DISTINCT TOP 5 a FROM t;", "SELECT DISTINCT a FROM t LIMIT 5;"},
+        {"SELECT a FROM t WHERE b IN (SELECT TOP 1 b FROM u ORDER BY c) ORDER BY a",
+         "SELECT a FROM t WHERE b IN (SELECT b FROM u ORDER BY c LIMIT 1) ORDER BY a"},
+        {"SELECT 'TOP 5' FROM t", "SELECT 'TOP 5' FROM t"},
+        {"SELECT Nome & ' ' & Cognome FROM t", "SELECT Nome || ' ' || Cognome FROM t"},
+        {"SELECT Nome + ' ' + Cognome, a + b FROM t", "SELECT Nome || ' ' || Cognome, a + b FROM t"},
+        {"SELECT 'D''Amico & C' FROM t", "SELECT 'D''Amico & C' FROM t"},
+        {"CREATE TABLE Iva ( IDIva COUNTER PRIMARY KEY, Descrizione TEXT(50), Valore REAL )",
+         "CREATE TABLE Iva ( IDIva INTEGER PRIMARY KEY AUTOINCREMENT, Descrizione TEXT(50) COLLATE NOCASE, Valore "
+         "REAL )"},
+        {"CREATE TABLE Fatture ( IDFattura COUNTER PRIMARY KEY, Numero TEXT(20), Data DateTime, Note MEMO, "
+         "Pagato YESNO, Totale MONEY, Qt SINGLE, Peso DOUBLE, Foto LONGBINARY, Tipo SHORT, Codice LONG NOT NULL )",
+         "CREATE TABLE Fatture ( IDFattura INTEGER PRIMARY KEY AUTOINCREMENT, Numero TEXT(20) COLLATE NOCASE, Data "
+         "DATETIME, Note LONGTEXT COLLATE NOCASE, Pagato BIT, Totale CURRENCY, Qt REAL, Peso DOUBLE, Foto BLOB, Tipo "
+         "SMALLINT, Codice INTEGER NOT NULL )"},
+        {"CREATE TABLE Iva ( IDIva AUTOINCREMENT NOT NULL UNIQUE PRIMARY KEY, Descrizione VARCHAR(50) )",
+         "CREATE TABLE Iva ( IDIva INTEGER NOT NULL UNIQUE PRIMARY KEY AUTOINCREMENT, Descrizione TEXT(50) COLLATE "
+         "NOCASE )"},
+        {"CREATE TABLE K ( ID COUNTER, Nome TEXT )",
+         "CREATE TABLE K ( ID INTEGER PRIMARY KEY AUTOINCREMENT, Nome TEXT(255) COLLATE NOCASE )"},
+        {"ALTER TABLE Controlli ADD COLUMN Scala TEXT(50)",
+         "ALTER TABLE Controlli ADD COLUMN Scala TEXT(50) COLLATE NOCASE"},
+        {"ALTER TABLE Verifiche ADD COLUMN Totale CURRENCY", "ALTER TABLE Verifiche ADD COLUMN Totale CURRENCY"},
+        {"ALTER TABLE Controlli ADD COLUMN Foto LONGBINARY", "ALTER TABLE Controlli ADD COLUMN Foto BLOB"},
+        {"ALTER TABLE Verifiche ADD Pagato BIT", "ALTER TABLE Verifiche ADD Pagato BIT"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(db::RewriteSql(db::Engine::SQLite, c.jet), c.sqlite) << c.jet;
+}
+
+class DialectOnSqlite : public dbtest::DbEngineTest {};
+
+// The rewritten forms run, and mean on SQLite what they meant on the file database.
+TEST_P(DialectOnSqlite, RewrittenStatementsRun)
+{
+    Exec(L"CREATE TABLE Fatture ( IDFattura COUNTER PRIMARY KEY, Numero TEXT(20), Data DateTime, Note MEMO, "
+         L"Pagato YESNO, Totale MONEY, Qt SINGLE, Foto LONGBINARY )");
+    Exec(L"ALTER TABLE Fatture ADD COLUMN Citta TEXT(50)");
+    Exec(L"INSERT INTO Fatture (Numero, Pagato, Citta) VALUES ('12', TRUE, 'Forlì')");
+    Exec(L"INSERT INTO Fatture (Numero, Pagato, Citta) VALUES ('3/B', FALSE, 'MILANO')");
+    Exec(L"INSERT INTO Fatture (Numero, Pagato, Citta) VALUES ('7', FALSE, 'Àrona')");
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Fatture WHERE Pagato = TRUE"), 1);
+    EXPECT_EQ(Scalar(L"SELECT TOP 1 IDFattura FROM Fatture ORDER BY IDFattura DESC"), 3);
+    // INT of a number written as text; a number that is not one is left out of MAX.
+    EXPECT_EQ(Scalar(L"SELECT MAX(INT(Numero)) FROM Fatture"), 12);
+    EXPECT_EQ(Scalar(L"SELECT INT(-2.5) FROM Fatture WHERE IDFattura = 1"), -3);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Fatture WHERE Citta & 'x' = 'Forlìx'"), 1);
+    // Case is ignored by =, LIKE and ORDER BY; LIKE also for accented letters.
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Fatture WHERE Citta = 'milano'"), 1);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Fatture WHERE Citta LIKE 'FORLÌ%'"), 1);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Fatture WHERE Citta LIKE 'àr_na'"), 1);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Fatture WHERE Citta LIKE '%a%' ESCAPE '\\'"), 2);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Fatture WHERE Numero LIKE '3\\/%' ESCAPE '\\'"), 1);
+    EXPECT_EQ(Scalar(L"SELECT IDFattura FROM Fatture ORDER BY Citta"), 1);
+
+    std::vector<db::SchemaColumn> columns;
+    ASSERT_EQ(m_session.GetColumns(L"Fatture", columns), S_OK);
+    ASSERT_EQ(columns.size(), 9u);
+    EXPECT_EQ(columns[1].declaredType, "TEXT(20)");
+    EXPECT_EQ(columns[1].size, 20u);
+    EXPECT_EQ(columns[3].type, db::DBTYPE_WSTR); // memo
+    EXPECT_EQ(columns[4].type, db::DBTYPE_BOOL);
+    EXPECT_EQ(columns[5].type, db::DBTYPE_CY);
+    EXPECT_EQ(columns[2].type, db::DBTYPE_DATE);
+}
+
+// SQLite has no ALTER COLUMN: the table is rebuilt, keeping rows, indexes and the key counter.
+TEST_P(DialectOnSqlite, AlterColumnRebuildsTheTable)
+{
+    Exec(L"CREATE TABLE Controlli ( IDControllo COUNTER PRIMARY KEY, Scala TEXT(10) NOT NULL, Note MEMO )");
+    Exec(L"CREATE INDEX IxScala ON Controlli (Scala)");
+    Exec(L"INSERT INTO Controlli (Scala) VALUES ('uno')");
+    Exec(L"INSERT INTO Controlli (Scala) VALUES ('due')");
+    Exec(L"DELETE FROM Controlli WHERE Scala = 'due'");
+    Exec(L"ALTER TABLE Controlli ALTER COLUMN Scala TEXT(100)");
+
+    std::vector<db::SchemaColumn> columns;
+    ASSERT_EQ(m_session.GetColumns(L"Controlli", columns), S_OK);
+    ASSERT_EQ(columns.size(), 3u);
+    EXPECT_EQ(columns[1].size, 100u);
+    EXPECT_FALSE(columns[1].nullable);
+    EXPECT_TRUE(columns[0].autoKey);
+    std::vector<db::SchemaIndex> indexes;
+    ASSERT_EQ(m_session.GetIndexes(L"Controlli", indexes), S_OK);
+    bool found = false;
+    for (const auto& ix : indexes)
+        found = found || ix.name == "IxScala";
+    EXPECT_TRUE(found);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Controlli WHERE Scala = 'UNO'"), 1);
+    Exec(L"INSERT INTO Controlli (Scala) VALUES ('tre')");
+    EXPECT_EQ(Scalar(L"SELECT IDControllo FROM Controlli WHERE Scala = 'tre'"), 3) << "key 2 is never given again";
+
+    EXPECT_TRUE(FAILED(m_session.Execute(L"ALTER TABLE Controlli ALTER COLUMN Nessuna TEXT(5)")));
+    EXPECT_TRUE(FAILED(m_session.Execute(L"ALTER TABLE Nessuna ALTER COLUMN Scala TEXT(5)")));
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Controlli"), 2);
+}
+
+TEST_P(DialectOnSqlite, OneStatementPerText)
+{
+    Exec(L"CREATE TABLE T ( ID COUNTER PRIMARY KEY, A INTEGER )");
+    EXPECT_TRUE(FAILED(m_session.Execute(L"INSERT INTO T (A) VALUES (1); DROP TABLE T")));
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM T"), 0);
+    Exec(L"INSERT INTO T (A) VALUES (1);  ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, DialectOnSqlite, ::testing::Values(db::Engine::SQLite), dbtest::EngineName);
+
+} // namespace
