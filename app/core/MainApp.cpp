@@ -1,6 +1,7 @@
 #include "MainApp.h"
 
 #include "win/msgbox.h"
+#include "win/textenc.h"
 
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -9,6 +10,7 @@ bool CMainApp::OnInit()
 {
     if (!wxApp::OnInit())
         return false;
+    UseUtf8ForNarrowText();
     wxInitAllImageHandlers();
     SetAppName("Brivolta");
     SetVendorName("Velmora");

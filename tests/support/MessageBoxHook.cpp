@@ -14,7 +14,9 @@ bool MessageBoxHook::saw(const wxString& text) const
 
 int MessageBoxHook::Enter(wxDialog* dialog)
 {
-    auto* box = wxDynamicCast(dialog, wxMessageDialogBase);
+    // C++ RTTI: wxMessageDialogBase has no wx class info of its own, so wxDynamicCast would
+    // take every dialog for a message box.
+    auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
     if (!box) {
         if (onDialog)
             return onDialog(dialog);

@@ -1,8 +1,10 @@
 // Main of the suites that open real windows: a wx application on the (Xvfb) display,
 // with the tests run from inside its event loop so that windows can show and paint.
 #include "TestEnv.h"
+#include "win/textenc.h"
 
 #include <gtest/gtest.h>
+#include <wx/debug.h>
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -14,6 +16,7 @@ public:
     bool OnInit() override
     {
         wxInitAllImageHandlers();
+        UseUtf8ForNarrowText();
         // Tests open and close frames of their own; closing one must not end the run.
         SetExitOnFrameDelete(false);
         // The tests run from inside the running event loop, so that timers fire and
@@ -39,8 +42,18 @@ private:
 
 wxIMPLEMENT_APP_NO_MAIN(TestApp);
 
+namespace {
+// A failed wx assertion fails the running test instead of opening a dialog that would wait
+// for a click forever.
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+{
+    ADD_FAILURE_AT(file.utf8_str(), line) << "wx assertion failed in " << func << ": " << cond << " " << msg;
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
+    wxSetAssertHandler(FailOnAssert);
     testing::InitGoogleTest(&argc, argv);
     // Listing the tests needs no display.
     if (testing::GTEST_FLAG(list_tests))

@@ -1,13 +1,26 @@
 // Main of the suites that need no window.
 #include "TestEnv.h"
+#include "win/textenc.h"
 
 #include <gtest/gtest.h>
+#include <wx/debug.h>
 #include <wx/init.h>
+
+namespace {
+// A failed wx assertion fails the running test instead of opening a dialog that would wait
+// for a click forever.
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+{
+    ADD_FAILURE_AT(file.utf8_str(), line) << "wx assertion failed in " << func << ": " << cond << " " << msg;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
+    wxSetAssertHandler(FailOnAssert);
     testing::InitGoogleTest(&argc, argv);
     testenv::IsolateHome();
+    UseUtf8ForNarrowText();
     wxInitializer wx; // wxString conversions, wxFileConfig and streams want the base library up
     if (!wx.IsOk())
         return 1;
