@@ -190,8 +190,9 @@ public:
     virtual Engine engine() const = 0;
 
     // Prepares one statement of the program's SQL (see the conventions above). On SQLite
-    // "ALTER TABLE t ALTER COLUMN c <Jet type>" is accepted too (the provider rebuilds the
-    // table). Fails with DB_E_ERRORSINCOMMAND (syntax, unknown table or column) or DB_E_NOTABLE.
+    // "ALTER TABLE t ALTER COLUMN c <Jet type>" (the provider rebuilds the table) and
+    // "SELECT * INTO t IN '<file>' FROM s" (the table copied into another file) are accepted
+    // too. Fails with DB_E_ERRORSINCOMMAND (syntax, unknown table or column) or DB_E_NOTABLE.
     virtual HRESULT Prepare(std::string_view sql, std::unique_ptr<Statement>& out) = 0;
     // Prepares and runs one statement without parameters; rows changed in *rowsAffected.
     virtual HRESULT Execute(std::string_view sql, std::int64_t* rowsAffected = nullptr) = 0;

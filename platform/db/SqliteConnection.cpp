@@ -2,6 +2,7 @@
 
 #include "SqliteStatement.h"
 
+#include <algorithm>
 #include <functional>
 #include <sys/stat.h>
 
@@ -193,6 +194,13 @@ HRESULT SqliteConnection::Prepare(std::string_view sql, std::unique_ptr<Statemen
         });
         return S_OK;
     }
+    if (IsSelectIntoIn(sql)) {
+        auto self = std::static_pointer_cast<SqliteConnection>(shared_from_this());
+        out = std::make_unique<ActionStatement>([self, text = std::string(sql)] {
+            return SelectIntoByAttach(*self, text);
+        });
+        return S_OK;
+    }
     return PrepareNative(RewriteForSqlite(sql), out);
 }
 
@@ -365,6 +373,7 @@ HRESULT SqliteConnection::GetIndexes(std::string_view table, std::vector<SchemaI
                 index.columns.emplace_back(info->GetText(0));
         out.push_back(std::move(index));
     }
+    std::sort(out.begin(), out.end(), [](const SchemaIndex& a, const SchemaIndex& b) { return a.name < b.name; });
     return S_OK;
 }
 

@@ -74,4 +74,9 @@ void RegisterSqliteFunctions(sqlite3* db);
 bool IsAlterColumn(std::string_view sql);
 HRESULT AlterColumnByRebuild(SqliteConnection& connection, std::string_view sql);
 
+// SELECT * INTO <table> IN '<file>' FROM <source>: the table, its declaration, rows, indexes
+// and key counter copied into another SQLite file (SqliteSelectInto.cpp).
+bool IsSelectIntoIn(std::string_view sql);
+HRESULT SelectIntoByAttach(SqliteConnection& connection, std::string_view sql);
+
 } // namespace db

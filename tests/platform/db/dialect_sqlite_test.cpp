@@ -124,6 +124,51 @@ TEST_P(DialectOnSqlite, OneStatementPerText)
     Exec(L"INSERT INTO T (A) VALUES (1);  ");
 }
 
+// The file database's copy of a table into another file, as the schema upgrade copies the
+// legacy template's tables: declaration, rows, indexes and key counter go along.
+TEST_P(DialectOnSqlite, SelectIntoAnotherFileCopiesTheTable)
+{
+    testenv::TempDir dir("legacy");
+    const std::string legacyPath = (dir / "Dra'vena.mdb").string();
+    dbtest::CreateSqliteFile(legacyPath);
+    db::CDataSource legacySource;
+    ASSERT_EQ(legacySource.OpenFromInitializationString(db::JetConnectionString(db::FromUtf8(legacyPath)).c_str()),
+              S_OK);
+    db::CSession legacy;
+    ASSERT_EQ(legacy.Open(legacySource), S_OK);
+    ASSERT_EQ(legacy.Execute(L"CREATE TABLE Nomi (IDNome COUNTER PRIMARY KEY, Nome TEXT(50))"), S_OK);
+    ASSERT_EQ(legacy.Execute(L"CREATE INDEX IxNome ON Nomi (Nome)"), S_OK);
+    for (const wchar_t* sql : {L"INSERT INTO Nomi (Nome) VALUES ('Anna')", L"INSERT INTO Nomi (Nome) VALUES ('Bruno')",
+                               L"INSERT INTO Nomi (Nome) VALUES ('Carla')", L"DELETE FROM Nomi WHERE Nome = 'Carla'"})
+        ASSERT_EQ(legacy.Execute(sql), S_OK);
+
+    // The main file is the fixture's database; its path is in the connection string.
+    db::ConnectionPairs pairs;
+    ASSERT_TRUE(db::ParseConnectionString(m_connectionString, pairs));
+    const std::wstring mainPath = db::FindConnectionValue(pairs, L"Data Source");
+    std::wstring doubled;
+    for (wchar_t c : mainPath) {
+        doubled += c;
+        if (c == L'\'')
+            doubled += c;
+    }
+    const std::wstring sql = L"SELECT * INTO Nomi IN '" + doubled + L"' FROM Nomi";
+    ASSERT_EQ(legacy.Execute(sql.c_str()), S_OK) << legacy.GetErrorRecords()[0].message;
+    EXPECT_TRUE(FAILED(legacy.Execute(sql.c_str()))) << "the table exists now";
+
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Nomi"), 2);
+    Exec(L"INSERT INTO Nomi (Nome) VALUES ('Dario')");
+    EXPECT_EQ(Scalar(L"SELECT IDNome FROM Nomi WHERE Nome = 'dario'"), 4);
+    std::vector<db::SchemaColumn> columns;
+    ASSERT_EQ(m_session.GetColumns(L"Nomi", columns), S_OK);
+    ASSERT_EQ(columns.size(), 2u);
+    EXPECT_TRUE(columns[0].autoKey);
+    EXPECT_EQ(columns[1].size, 50u);
+    std::vector<db::SchemaIndex> indexes;
+    ASSERT_EQ(m_session.GetIndexes(L"Nomi", indexes), S_OK);
+    EXPECT_EQ(indexes.size(), 2u); // the key and IxNome
+}
+
 INSTANTIATE_TEST_SUITE_P(Engine, DialectOnSqlite, ::testing::Values(db::Engine::SQLite), dbtest::EngineName);
 
 } // namespace
