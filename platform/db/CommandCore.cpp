@@ -360,10 +360,15 @@ HRESULT CommandCore::BindValue(Statement& st, int index, const Binding& b, bool 
         return st.BindDate(index, *ts);
     }
     case BindType::WStr: {
+        // The member holds at most capacity-1 characters; the last place is the terminator's.
         const auto* text = static_cast<const wchar_t*>(v);
-        const std::size_t n = wcsnlen(text, b.capacity);
+        const std::size_t n = wcsnlen(text, b.capacity > 0 ? b.capacity - 1 : 0);
         if (n == 0 && column)
             return st.BindNull(index);
+        // As the file database does, a text longer than its column is refused, not cut.
+        if (column && b.column >= 0 && m_statement->Column(b.column).size != 0 &&
+            n > m_statement->Column(b.column).size)
+            return Fail(DB_E_CANTCONVERTVALUE, "text too long for column " + ColumnName(b), "22001");
         WideToUtf8(text, n, scratch);
         return st.BindText(index, scratch);
     }

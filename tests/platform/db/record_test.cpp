@@ -276,11 +276,37 @@ TEST_P(RecordTest, TextsAreStoredAsTypedAndBoundedByTheColumn)
             map.Column("Citta", citta, length, status);
         }
     };
+    // A text longer than its column is refused, not cut, on both engines.
+    struct Wide {
+        LONG id;
+        DBLENGTH idLength;
+        DBSTATUS idStatus;
+        wchar_t citta[101];
+        DBLENGTH length;
+        DBSTATUS status;
+        static void GetRowsetProperties(db::CDBPropSet* set) { db::GetRowsetProperties(set); }
+        void BindColumns(db::ColumnMap& map)
+        {
+            map.Accessor(0);
+            map.Column("IDCliente", id, idLength, idStatus);
+            map.Accessor(1);
+            map.Column("Citta", citta, length, status);
+        }
+    };
+    db::CCommand<db::CAccessor<Wide>> wide;
+    ASSERT_EQ(wide.OpenRowset(m_session, L"SELECT IDCliente, Citta FROM Clienti"), S_OK);
+    ASSERT_EQ(wide.MoveFirst(), S_OK);
+    std::wmemset(wide.citta, L'x', 60);
+    wide.citta[60] = 0;
+    EXPECT_EQ(wide.SetData(1), DB_E_CANTCONVERTVALUE);
+    wide.citta[50] = 0;
+    EXPECT_EQ(wide.SetData(1), S_OK);
+
     db::CCommand<db::CAccessor<Small>> small;
     std::wcscpy(small.guard, L"GGG");
     ASSERT_EQ(small.Open(m_session, L"SELECT IDCliente, Citta FROM Clienti"), S_OK);
     ASSERT_EQ(small.MoveFirst(), S_OK);
-    EXPECT_STREQ(small.citta, L"For");
+    EXPECT_STREQ(small.citta, L"xxx");
     EXPECT_STREQ(small.guard, L"GGG");
 }
 
