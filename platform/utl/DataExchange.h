@@ -42,7 +42,8 @@ private:
     bool m_bEditLastCtrl = false;
 };
 
-// Thrown by CDataExchange::Fail and caught by RunDataExchange; nothing else should catch it.
+// Thrown by CDataExchange::Fail and caught by RunDataExchange, which is where every exchange
+// runs (a CDataExchange made anywhere else would let it escape into the event loop).
 struct DataExchangeFailed {};
 
 // Runs one exchange over the window; false when it failed.

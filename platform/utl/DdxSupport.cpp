@@ -56,11 +56,6 @@ wxString MsgComboRequired()
     return "La casella combinata non può avere il valore nullo, inserire un dato valido all'interno del controllo!";
 }
 
-wxWindow* Prepare(CDataExchange* pDX, int nIDC)
-{
-    return pDX->PrepareCtrl(nIDC);
-}
-
 namespace {
 
 // A drop list (wxChoice, a read-only combo) shows its selected entry; an editable combo or

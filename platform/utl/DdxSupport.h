@@ -2,7 +2,6 @@
 // controls, the refusal messages, and the memory of a null that a control could not show.
 #pragma once
 
-#include "DataExchange.h"
 #include "win/types.h"
 
 #include <wx/string.h>
@@ -27,9 +26,6 @@ inline bool IsNull(DBSTATUS status)
 {
     return status != DBSTATUS_S_OK;
 }
-
-// Finds the control by id and makes it the one focused on failure; null when missing.
-wxWindow* Prepare(CDataExchange* pDX, int nIDC);
 
 // The text a control shows: an edit's text, or a drop list's selected entry. False for a
 // control that shows no text.
