@@ -13,3 +13,13 @@ void UseUtf8ForNarrowText()
         if (std::setlocale(LC_CTYPE, name))
             return;
 }
+
+namespace {
+// Texts held in static objects are converted before main runs: make the character type
+// UTF-8 as soon as the library is loaded. The toolkit sets the user's locale again when it
+// starts, so the program calls UseUtf8ForNarrowText once more after that.
+__attribute__((constructor)) void UseUtf8AtLoad()
+{
+    UseUtf8ForNarrowText();
+}
+} // namespace
