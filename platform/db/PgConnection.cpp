@@ -105,6 +105,11 @@ ErrorRecord PgErrorRecord(const PGresult* r, PGconn* conn)
     const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     if (state)
         rec.sqlState = state;
+    // A text longer than its declared length breaks the length check that stands for the
+    // length: report it as the other engines do, as data too long for the column.
+    const char* constraint = r ? PQresultErrorField(r, PG_DIAG_CONSTRAINT_NAME) : nullptr;
+    if (rec.sqlState == "23514" && constraint && std::string_view(constraint).ends_with("_len"))
+        rec.sqlState = "22001";
     if (primary) {
         rec.message = primary;
         if (const char* detail = PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL))

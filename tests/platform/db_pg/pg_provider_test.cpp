@@ -209,7 +209,8 @@ TEST(PgProvider, AFailedStatementLeavesTheTransactionGoing)
     ASSERT_EQ(conn->Execute("INSERT INTO Nomi (Nome) VALUES ('Anna')"), S_OK);
     EXPECT_EQ(conn->Execute("INSERT INTO NoSuchTable (Nome) VALUES ('x')"), DB_E_NOTABLE);
     EXPECT_EQ(conn->Errors().front().sqlState, "42P01");
-    EXPECT_EQ(conn->Execute("INSERT INTO Nomi (Nome) VALUES ('troppo lungo')"), DB_E_INTEGRITYVIOLATION);
+    EXPECT_EQ(conn->Execute("INSERT INTO Nomi (Nome) VALUES ('troppo lungo')"), DB_E_CANTCONVERTVALUE);
+    EXPECT_EQ(conn->Errors().front().sqlState, "22001");
     std::unique_ptr<db::Statement> bad;
     EXPECT_FAILED(conn->Prepare("SELECT NoSuchColumn FROM Nomi", bad));
     ASSERT_EQ(conn->Execute("INSERT INTO Nomi (Nome) VALUES ('Bruno')"), S_OK);
