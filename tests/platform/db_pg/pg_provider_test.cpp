@@ -1,9 +1,11 @@
 // The PostgreSQL provider on the throw-away cluster: connecting, transactions that survive
 // a failed statement, exact values, schema rowsets and the database administration.
+#include "db/ConnectionString.h"
 #include "db/PgConnectOptions.h"
 #include "db/PgProvider.h"
 #include "db/PgValues.h"
 #include "db/Provider.h"
+#include "db/Utf8.h"
 
 #include "PgTest.h"
 
@@ -108,6 +110,72 @@ TEST(PgConnectOptions, ValuesStayWhole)
         const auto all = Keywords(o);
         EXPECT_EQ(std::count(all.begin(), all.end(), "dbname"), 1);
     }
+}
+
+// The program's own strings, through the layer's parser, down to the keyword arrays.
+TEST(PgConnectOptions, FromTheProgramsConnectionStrings)
+{
+    struct Case {
+        std::wstring text;
+        const char* host;
+        const char* port;
+        const char* dbname;
+        const char* user;
+        const char* password;
+    };
+    const Case cases[] = {
+        {db::ServerConnectionString(L"Ditta", L"srv,5433", L"mario", L"p;Initial Catalog=x"), "srv", "5433", "Ditta",
+         "mario", "p;Initial Catalog=x"},
+        {L"Provider=SQLOLEDB.1;Initial Catalog=Ditta;Data Source=srv:6000;User ID=u;Password=\"a;b=c\"", "srv", "6000",
+         "Ditta", "u", "a;b=c"},
+        {L"Provider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=Ditta;Data Source=srv", "srv", "", "Ditta", "",
+         ""},
+        {L"Provider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=;Data Source=srv", "srv", "", "postgres", "",
+         ""},
+    };
+    for (const Case& c : cases) {
+        db::Engine engine{};
+        db::ConnectParams p;
+        std::string error;
+        ASSERT_EQ(db::ConnectParamsFromString(c.text, engine, p, error), S_OK) << error;
+        ASSERT_EQ(engine, db::Engine::PostgreSQL);
+        const db::PgConnectOptions o(p);
+        EXPECT_EQ(o.Value("host"), c.host);
+        EXPECT_EQ(o.Value("port"), c.port);
+        EXPECT_EQ(o.Value("dbname"), c.dbname);
+        EXPECT_EQ(o.Value("user"), c.user);
+        EXPECT_EQ(o.Value("password"), c.password);
+    }
+}
+
+// A password that looks like more keywords logs in as itself, into the named database.
+TEST(PgProvider, AnAwkwardPasswordLogsIn)
+{
+    REQUIRE_PG();
+    testenv::ScratchPgDatabase scratch;
+    auto admin = Open(scratch);
+    const std::string role = "pw_" + scratch.name();
+    const std::string password = "p;Initial Catalog=postgres' dbname=postgres \"x";
+    ASSERT_EQ(admin->Execute("CREATE ROLE " + role + " LOGIN PASSWORD " + db::QuoteLiteral(password)), S_OK);
+
+    const testenv::PgServer s = testenv::PgServerInfo();
+    const std::wstring text = db::ServerConnectionString(db::FromUtf8(scratch.name()), db::FromUtf8(s.host + "," + s.port),
+                                                         db::FromUtf8(role), db::FromUtf8(password));
+    db::Engine engine{};
+    db::ConnectParams p;
+    std::string error;
+    ASSERT_EQ(db::ConnectParamsFromString(text, engine, p, error), S_OK) << error;
+    {
+        std::shared_ptr<db::Connection> conn;
+        ASSERT_EQ(db::OpenConnection(engine, p, conn), S_OK);
+        std::unique_ptr<db::Statement> st;
+        ASSERT_EQ(conn->Prepare("SELECT current_database(), current_user", st), S_OK);
+        ASSERT_EQ(st->Execute(), S_OK);
+        ASSERT_EQ(st->MoveNext(), S_OK);
+        EXPECT_EQ(st->GetText(0), scratch.name());
+        EXPECT_EQ(st->GetText(1), role);
+    }
+    EXPECT_EQ(admin->Execute("DROP ROLE " + role), S_OK);
 }
 
 TEST(PgConnectOptions, ReadOnlySessions)
