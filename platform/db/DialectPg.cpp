@@ -220,10 +220,17 @@ bool ReadColumnType(const Tokens& t, size_t i, size_t& end, PgColumnType& out)
     return true;
 }
 
+// " CONSTRAINT name_len CHECK (char_length(name) <= n)"; `sqlName` is the name as the
+// statement writes it, `bareName` without brackets or quotes.
+std::string LengthCheck(std::string_view sqlName, std::string_view bareName, int length)
+{
+    return " CONSTRAINT " + QuoteIdentifier(PgLengthConstraintName(bareName)) + " CHECK (char_length(" +
+           std::string(sqlName) + ") <= " + std::to_string(length) + ")";
+}
+
 std::string LengthCheck(const SqlToken& name, int length)
 {
-    return " CONSTRAINT " + QuoteIdentifier(PgLengthConstraintName(BareName(name))) + " CHECK (char_length(" +
-           IdentifierText(name) + ") <= " + std::to_string(length) + ")";
+    return LengthCheck(IdentifierText(name), BareName(name), length);
 }
 
 // One column definition "name type constraints..." in [b, e).
@@ -553,6 +560,16 @@ std::string PgTypeOfJet(JetType type)
     case JetType::LongBinary: return "bytea";
     }
     return "citext";
+}
+
+std::string PgColumnDefinition(std::string_view name, JetType type, int size)
+{
+    if (type == JetType::Counter)
+        return KeyColumnSql(Engine::PostgreSQL, name);
+    std::string out = std::string(name) + " " + PgTypeOfJet(type);
+    if (type == JetType::Text)
+        out += LengthCheck(name, name, size > 0 ? size : 255);
+    return out;
 }
 
 std::string PgLengthConstraintName(std::string_view column)

@@ -34,6 +34,12 @@ std::string PgTypeOfJet(JetType type);
 constexpr const char* kPgYesNoType = "yesno";
 constexpr const char* kPgByteType = "tinyint";
 
+// One column as CREATE TABLE or ADD COLUMN declares it here, for DDL written from a schema
+// definition rather than in the Jet form: "Nome citext CONSTRAINT "nome_len" CHECK
+// (char_length(Nome) <= 50)", "Chiuso yesno", the counter as KeyColumnSql gives it. `name`
+// is a plain (unquoted) identifier. The helpers must be in the database first.
+std::string PgColumnDefinition(std::string_view name, JetType type, int size);
+
 // Name of the constraint that holds the declared length of a text column.
 std::string PgLengthConstraintName(std::string_view column);
 

@@ -195,6 +195,25 @@ TEST(PgDialect, RewrittenStatementsGiveTheProgramsResults)
     EXPECT_EQ(Cell(r, 0, 0), "<null>");
 }
 
+// DDL written from a schema definition declares its columns as the Jet form would become.
+TEST(PgDialect, ColumnDefinitionsMatchTheRewrittenJetForm)
+{
+    struct Case {
+        const char* jet;
+        db::JetType type;
+        int size;
+    };
+    const Case cases[] = {{"Nome TEXT(50)", db::JetType::Text, 50}, {"Note MEMO", db::JetType::Memo, 0},
+                          {"Chiuso BIT", db::JetType::Bit, 0},     {"Eta BYTE", db::JetType::Byte, 0},
+                          {"Prezzo CURRENCY", db::JetType::Currency, 0},
+                          {"IDX COUNTER PRIMARY KEY", db::JetType::Counter, 0}};
+    for (const Case& c : cases) {
+        const std::string name(c.jet, std::string_view(c.jet).find(' '));
+        EXPECT_EQ("CREATE TABLE T (" + db::PgColumnDefinition(name, c.type, c.size) + ")",
+                  db::RewriteForPostgres(std::string("CREATE TABLE T (") + c.jet + ")"));
+    }
+}
+
 TEST(PgDialect, UnknownFormsAreLeftAsWritten)
 {
     for (const char* sql : {"SELECT #99/99/2010# FROM t", "CREATE TABLE x (a GEOMETRY, b DECIMAL(15,4))",
