@@ -94,7 +94,9 @@ public:
     short m_bit[kBits];
     DBLENGTH m_bitLength[kBits];
     DBSTATUS m_bitStatus[kBits];
+    LONG m_IDImpiantoParam;
 
+    void BindParameters(db::ParamMap& map) { map.Param(m_IDImpiantoParam); }
     static void GetRowsetProperties(db::CDBPropSet* set) { db::GetRowsetProperties(set); }
     void BindColumns(db::ColumnMap& map)
     {
@@ -345,6 +347,28 @@ void BM_InsertRawSqlite(benchmark::State& state)
     sqlite3_close(conn);
 }
 
+// Opening a record by its key, as the program does once per plant in many loops.
+void BM_OpenByKeyThroughLayer(benchmark::State& state)
+{
+    Database& database = Database::Get();
+    db::CDataSource source;
+    db::CSession session;
+    source.OpenFromInitializationString(database.connection.c_str());
+    session.Open(source);
+    auto set = std::make_unique<CPlantSet>();
+    set->m_IDImpiantoParam = 1;
+    for (auto _ : state) {
+        if (set->OpenRowset(session, L"SELECT * FROM Impianti WHERE IDImpianto = ?") != S_OK ||
+            set->MoveFirst() != S_OK) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        set->m_IDImpiantoParam = set->m_IDImpiantoParam % kReadRows + 1;
+        benchmark::DoNotOptimize(set->m_int[0]);
+    }
+}
+
+BENCHMARK(BM_OpenByKeyThroughLayer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadThroughLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertThroughLayer)->Unit(benchmark::kMillisecond);

@@ -128,7 +128,24 @@ void CommandCore::Close()
 
 HRESULT CommandCore::ResolveColumns()
 {
+    // Names compare without regard to case; the rowset's names are sorted once (the first
+    // of equal names keeps the lowest position) so that wide records bind in n log n.
     const int count = m_statement->ColumnCount();
+    auto lower = [](std::string_view in, std::string& out) {
+        out.assign(in);
+        for (char& c : out)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    };
+    m_lowered.resize(static_cast<std::size_t>(count));
+    m_order.resize(static_cast<std::size_t>(count));
+    for (int c = 0; c < count; ++c) {
+        lower(m_statement->Column(c).name, m_lowered[static_cast<std::size_t>(c)]);
+        m_order[static_cast<std::size_t>(c)] = c;
+    }
+    std::stable_sort(m_order.begin(), m_order.end(), [this](int a, int b) {
+        return m_lowered[static_cast<std::size_t>(a)] < m_lowered[static_cast<std::size_t>(b)];
+    });
+    std::string wanted;
     for (auto& b : m_map.columns) {
         b.column = -1;
         if (b.name.empty()) {
@@ -138,14 +155,13 @@ HRESULT CommandCore::ResolveColumns()
                 return Fail(E_FAIL, "the rowset has no column " + std::to_string(b.ordinal), "42S22");
             continue;
         }
-        for (int c = 0; c < count; ++c) {
-            if (IEquals(m_statement->Column(c).name, b.name)) {
-                b.column = c;
-                break;
-            }
-        }
-        if (b.column < 0)
+        lower(b.name, wanted);
+        const auto it = std::lower_bound(m_order.begin(), m_order.end(), wanted, [this](int c, const std::string& w) {
+            return m_lowered[static_cast<std::size_t>(c)] < w;
+        });
+        if (it == m_order.end() || m_lowered[static_cast<std::size_t>(*it)] != wanted)
             return Fail(E_FAIL, "the rowset has no column " + b.name, "42S22");
+        b.column = *it;
     }
     m_columnScratch.resize(m_map.columns.size());
     return S_OK;

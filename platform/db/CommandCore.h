@@ -105,7 +105,8 @@ private:
     std::map<std::string, std::unique_ptr<Statement>> m_writers;
     std::string m_insertSql[2];
     std::vector<bool> m_insertMask[2];
-    std::string m_sqlBuffer;
+    std::vector<std::string> m_lowered; // rowset column names in lower case, for binding by name
+    std::vector<int> m_order;
 };
 
 } // namespace db

@@ -12,6 +12,8 @@ namespace {
 
 // Milliseconds a statement waits for another workstation's lock before it gives up.
 constexpr int kBusyTimeoutMs = 15000;
+// Prepared statements kept for reuse.
+constexpr std::size_t kPoolSize = 48;
 
 bool Contains(const char* text, const char* part)
 {
@@ -112,8 +114,21 @@ HRESULT SqliteConnection::Open(const ConnectParams& params, std::shared_ptr<Conn
 
 SqliteConnection::~SqliteConnection()
 {
+    for (auto& pooled : m_pool)
+        sqlite3_finalize(pooled.stmt);
     if (m_db)
         sqlite3_close_v2(m_db);
+}
+
+void SqliteConnection::Recycle(PooledStatement&& pooled)
+{
+    sqlite3_reset(pooled.stmt);
+    sqlite3_clear_bindings(pooled.stmt);
+    m_pool.push_back(std::move(pooled));
+    if (m_pool.size() > kPoolSize) {
+        sqlite3_finalize(m_pool.front().stmt);
+        m_pool.pop_front();
+    }
 }
 
 // ---- Errors -------------------------------------------------------------------------------
@@ -169,6 +184,15 @@ HRESULT SqliteConnection::FailFromEngine(int rc)
 HRESULT SqliteConnection::PrepareNative(std::string_view sql, std::unique_ptr<Statement>& out)
 {
     out.reset();
+    auto self = std::static_pointer_cast<SqliteConnection>(shared_from_this());
+    for (auto it = m_pool.rbegin(); it != m_pool.rend(); ++it) {
+        if (sql == sqlite3_sql(it->stmt)) {
+            PooledStatement pooled = std::move(*it);
+            m_pool.erase(std::next(it).base());
+            out = std::make_unique<SqliteStatement>(std::move(self), std::move(pooled));
+            return S_OK;
+        }
+    }
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
@@ -181,7 +205,7 @@ HRESULT SqliteConnection::PrepareNative(std::string_view sql, std::unique_ptr<St
         sqlite3_finalize(stmt);
         return Fail(DB_E_ERRORSINCOMMAND, "only one statement may be run at a time", SQLITE_MISUSE, "42000");
     }
-    out = std::make_unique<SqliteStatement>(std::static_pointer_cast<SqliteConnection>(shared_from_this()), stmt);
+    out = std::make_unique<SqliteStatement>(std::move(self), stmt);
     return S_OK;
 }
 

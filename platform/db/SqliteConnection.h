@@ -15,11 +15,22 @@
 
 #include <sqlite3.h>
 
+#include <deque>
 #include <set>
 
 namespace db {
 
 class SqliteStatement;
+
+// A prepared statement kept for the next Prepare of the same text: the program opens the
+// same record classes over and over (a record by key in a loop), and preparing a wide
+// SELECT and describing its columns costs more than running it.
+struct PooledStatement {
+    sqlite3_stmt* stmt = nullptr;
+    std::vector<ColumnInfo> columns;
+    std::vector<bool> typeFromValue;
+    int reprepares = 0;
+};
 
 class SqliteConnection final : public Connection {
 public:
@@ -54,6 +65,8 @@ public:
     HRESULT PrepareNative(std::string_view sql, std::unique_ptr<Statement>& out);
     // Runs the engine's SQL as it stands, one statement without parameters.
     HRESULT ExecNative(std::string_view sql);
+    // A statement being destroyed hands its prepared statement back (reset, unbound).
+    void Recycle(PooledStatement&& pooled);
 
 private:
     SqliteConnection() = default;
@@ -63,6 +76,7 @@ private:
     bool m_readOnly = false;
     PresenceLock m_presence;
     std::set<SqliteStatement*> m_live;
+    std::deque<PooledStatement> m_pool; // most recently returned last
     ErrorRecords m_errors;
 };
 

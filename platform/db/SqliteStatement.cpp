@@ -48,14 +48,26 @@ SqliteStatement::SqliteStatement(std::shared_ptr<SqliteConnection> connection, s
     DescribeColumns();
 }
 
+SqliteStatement::SqliteStatement(std::shared_ptr<SqliteConnection> connection, PooledStatement&& pooled)
+    : m_connection(std::move(connection)), m_stmt(pooled.stmt), m_columns(std::move(pooled.columns)),
+      m_typeFromValue(std::move(pooled.typeFromValue)), m_reprepares(pooled.reprepares)
+{
+}
+
 SqliteStatement::~SqliteStatement()
 {
     StopLive();
-    sqlite3_finalize(m_stmt);
+    PooledStatement pooled;
+    pooled.stmt = m_stmt;
+    pooled.columns = std::move(m_columns);
+    pooled.typeFromValue = std::move(m_typeFromValue);
+    pooled.reprepares = m_reprepares;
+    m_connection->Recycle(std::move(pooled));
 }
 
 void SqliteStatement::DescribeColumns()
 {
+    m_reprepares = sqlite3_stmt_status(m_stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
     const int n = sqlite3_column_count(m_stmt);
     m_columns.resize(static_cast<std::size_t>(n));
     m_typeFromValue.assign(static_cast<std::size_t>(n), false);
@@ -214,6 +226,10 @@ HRESULT SqliteStatement::Execute()
     HRESULT hr = Step(rc);
     if (FAILED(hr))
         return hr;
+    // The schema changed under the statement (another workstation's upgrade, a table
+    // rebuilt): the engine prepared it again, so its columns are described again.
+    if (sqlite3_stmt_status(m_stmt, SQLITE_STMTSTATUS_REPREPARE, 0) != m_reprepares)
+        DescribeColumns();
     if (m_columns.empty()) {
         m_rowsAffected = sqlite3_changes64(m_connection->handle());
         sqlite3_reset(m_stmt);

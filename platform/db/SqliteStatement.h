@@ -10,6 +10,7 @@
 namespace db {
 
 class SqliteConnection;
+struct PooledStatement;
 
 class SqliteStatement final : public Statement {
 public:
@@ -18,6 +19,8 @@ public:
     static constexpr std::size_t kPrefetchRows = 64;
 
     SqliteStatement(std::shared_ptr<SqliteConnection> connection, sqlite3_stmt* stmt);
+    // A statement prepared before, its columns already described.
+    SqliteStatement(std::shared_ptr<SqliteConnection> connection, PooledStatement&& pooled);
     ~SqliteStatement() override;
 
     int ParamCount() const override;
@@ -67,6 +70,7 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
     std::vector<ColumnInfo> m_columns;
     std::vector<bool> m_typeFromValue; // expression columns: the type comes from the first row
+    int m_reprepares = 0;              // the engine's re-preparations seen (schema changed)
     std::int64_t m_rowsAffected = 0;
 
     bool m_executed = false;

@@ -169,6 +169,32 @@ TEST_P(DialectOnSqlite, SelectIntoAnotherFileCopiesTheTable)
     EXPECT_EQ(indexes.size(), 2u); // the key and IxNome
 }
 
+// Prepared statements are kept for reuse; a schema change, here or on another connection,
+// must show in the next open of the same text.
+TEST_P(DialectOnSqlite, ReusedStatementsFollowSchemaChanges)
+{
+    Exec(L"CREATE TABLE T ( ID COUNTER PRIMARY KEY, A INTEGER )");
+    auto columns = [this] {
+        db::CCommand<db::CDynamicAccessor> q;
+        EXPECT_EQ(q.Open(m_session, L"SELECT * FROM T"), S_OK);
+        return q.GetColumnCount();
+    };
+    EXPECT_EQ(columns(), 2u);
+    Exec(L"ALTER TABLE T ADD COLUMN B TEXT(5)");
+    EXPECT_EQ(columns(), 3u);
+    db::CDataSource other;
+    ASSERT_EQ(other.OpenFromInitializationString(m_connectionString.c_str()), S_OK);
+    db::CSession otherSession;
+    ASSERT_EQ(otherSession.Open(other), S_OK);
+    ASSERT_EQ(otherSession.Execute(L"ALTER TABLE T ADD COLUMN C DATETIME"), S_OK);
+    EXPECT_EQ(columns(), 4u);
+    db::CCommand<db::CDynamicAccessor> q;
+    ASSERT_EQ(q.Open(m_session, L"SELECT * FROM T"), S_OK);
+    db::DBTYPE type = 0;
+    ASSERT_TRUE(q.GetColumnType(4, &type));
+    EXPECT_EQ(type, db::DBTYPE_DATE);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engine, DialectOnSqlite, ::testing::Values(db::Engine::SQLite), dbtest::EngineName);
 
 } // namespace
