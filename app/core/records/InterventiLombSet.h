@@ -1,0 +1,163 @@
+// Regional extra data of an intervention row (table InterventiLomb), one by key; callers also
+// open it with "SELECT * FROM InterventiLomb WHERE IDIntervento = ?".
+// Updatable: accessor 0 holds the key alone, accessor 1 every other column; a row is
+// inserted by opening with a key that selects nothing (0) and inserting through accessor 1,
+// the database numbering the key.
+// A new record starts zeroed: every value 0 or empty, every length 0, every status 0.
+#pragma once
+
+#include "db/Command.h"
+
+class _CInterventiLombSetAccessor {
+public:
+    LONG m_IDInterventoLomb{};
+    DBLENGTH m_IDInterventoLombLength{};
+    DBSTATUS m_IDInterventoLombStatus{};
+    LONG m_IDIntervento{};
+    DBLENGTH m_IDInterventoLength{};
+    DBSTATUS m_IDInterventoStatus{};
+    wchar_t m_COSecco[20 + 1]{};
+    DBLENGTH m_COSeccoLength{};
+    DBSTATUS m_COSeccoStatus{};
+    wchar_t m_Portata[20 + 1]{};
+    DBLENGTH m_PortataLength{};
+    DBSTATUS m_PortataStatus{};
+    short m_RispettaBach{};
+    DBLENGTH m_RispettaBachLength{};
+    DBSTATUS m_RispettaBachStatus{};
+    short m_COFumi{};
+    DBLENGTH m_COFumiLength{};
+    DBSTATUS m_COFumiStatus{};
+    short m_Rendimento{};
+    DBLENGTH m_RendimentoLength{};
+    DBSTATUS m_RendimentoStatus{};
+    wchar_t m_Esercizio1[20 + 1]{};
+    DBLENGTH m_Esercizio1Length{};
+    DBSTATUS m_Esercizio1Status{};
+    wchar_t m_LetturaInit1[20 + 1]{};
+    DBLENGTH m_LetturaInit1Length{};
+    DBSTATUS m_LetturaInit1Status{};
+    wchar_t m_LetturaEnd1[20 + 1]{};
+    DBLENGTH m_LetturaEnd1Length{};
+    DBSTATUS m_LetturaEnd1Status{};
+    wchar_t m_Consumo1[20 + 1]{};
+    DBLENGTH m_Consumo1Length{};
+    DBSTATUS m_Consumo1Status{};
+    wchar_t m_Esercizio2[20 + 1]{};
+    DBLENGTH m_Esercizio2Length{};
+    DBSTATUS m_Esercizio2Status{};
+    wchar_t m_LetturaInit2[20 + 1]{};
+    DBLENGTH m_LetturaInit2Length{};
+    DBSTATUS m_LetturaInit2Status{};
+    wchar_t m_LetturaEnd2[20 + 1]{};
+    DBLENGTH m_LetturaEnd2Length{};
+    DBSTATUS m_LetturaEnd2Status{};
+    wchar_t m_Consumo2[20 + 1]{};
+    DBLENGTH m_Consumo2Length{};
+    DBSTATUS m_Consumo2Status{};
+    wchar_t m_TrattAcqua1[30 + 1]{};
+    DBLENGTH m_TrattAcqua1Length{};
+    DBSTATUS m_TrattAcqua1Status{};
+    wchar_t m_Esercizio3[20 + 1]{};
+    DBLENGTH m_Esercizio3Length{};
+    DBSTATUS m_Esercizio3Status{};
+    wchar_t m_Qt1[20 + 1]{};
+    DBLENGTH m_Qt1Length{};
+    DBSTATUS m_Qt1Status{};
+    wchar_t m_Unit1[20 + 1]{};
+    DBLENGTH m_Unit1Length{};
+    DBSTATUS m_Unit1Status{};
+    LONG m_Circuito1{};
+    DBLENGTH m_Circuito1Length{};
+    DBSTATUS m_Circuito1Status{};
+    wchar_t m_TrattAcqua2[30 + 1]{};
+    DBLENGTH m_TrattAcqua2Length{};
+    DBSTATUS m_TrattAcqua2Status{};
+    wchar_t m_Esercizio4[20 + 1]{};
+    DBLENGTH m_Esercizio4Length{};
+    DBSTATUS m_Esercizio4Status{};
+    wchar_t m_Qt2[20 + 1]{};
+    DBLENGTH m_Qt2Length{};
+    DBSTATUS m_Qt2Status{};
+    wchar_t m_Unit2[20 + 1]{};
+    DBLENGTH m_Unit2Length{};
+    DBSTATUS m_Unit2Status{};
+    LONG m_Circuito2{};
+    DBLENGTH m_Circuito2Length{};
+    DBSTATUS m_Circuito2Status{};
+    wchar_t m_Combustibile1[20 + 1]{};
+    DBLENGTH m_Combustibile1Length{};
+    DBSTATUS m_Combustibile1Status{};
+    wchar_t m_Unit3[20 + 1]{};
+    DBLENGTH m_Unit3Length{};
+    DBSTATUS m_Unit3Status{};
+    wchar_t m_Esercizio5[20 + 1]{};
+    DBLENGTH m_Esercizio5Length{};
+    DBSTATUS m_Esercizio5Status{};
+    wchar_t m_Acquisti1[20 + 1]{};
+    DBLENGTH m_Acquisti1Length{};
+    DBSTATUS m_Acquisti1Status{};
+    wchar_t m_ScortaInit1[20 + 1]{};
+    DBLENGTH m_ScortaInit1Length{};
+    DBSTATUS m_ScortaInit1Status{};
+    wchar_t m_ScortaEnd1[20 + 1]{};
+    DBLENGTH m_ScortaEnd1Length{};
+    DBSTATUS m_ScortaEnd1Status{};
+    wchar_t m_Consumo3[20 + 1]{};
+    DBLENGTH m_Consumo3Length{};
+    DBSTATUS m_Consumo3Status{};
+    wchar_t m_Combustibile2[20 + 1]{};
+    DBLENGTH m_Combustibile2Length{};
+    DBSTATUS m_Combustibile2Status{};
+    wchar_t m_Unit4[20 + 1]{};
+    DBLENGTH m_Unit4Length{};
+    DBSTATUS m_Unit4Status{};
+    wchar_t m_Esercizio6[20 + 1]{};
+    DBLENGTH m_Esercizio6Length{};
+    DBSTATUS m_Esercizio6Status{};
+    wchar_t m_Acquisti2[20 + 1]{};
+    DBLENGTH m_Acquisti2Length{};
+    DBSTATUS m_Acquisti2Status{};
+    wchar_t m_ScortaInit2[20 + 1]{};
+    DBLENGTH m_ScortaInit2Length{};
+    DBSTATUS m_ScortaInit2Status{};
+    wchar_t m_ScortaEnd2[20 + 1]{};
+    DBLENGTH m_ScortaEnd2Length{};
+    DBSTATUS m_ScortaEnd2Status{};
+    wchar_t m_Consumo4[20 + 1]{};
+    DBLENGTH m_Consumo4Length{};
+    DBSTATUS m_Consumo4Status{};
+    wchar_t m_Esercizio7[20 + 1]{};
+    DBLENGTH m_Esercizio7Length{};
+    DBSTATUS m_Esercizio7Status{};
+    wchar_t m_LetturaInit3[20 + 1]{};
+    DBLENGTH m_LetturaInit3Length{};
+    DBSTATUS m_LetturaInit3Status{};
+    wchar_t m_LetturaEnd3[20 + 1]{};
+    DBLENGTH m_LetturaEnd3Length{};
+    DBSTATUS m_LetturaEnd3Status{};
+    wchar_t m_Consumo5[20 + 1]{};
+    DBLENGTH m_Consumo5Length{};
+    DBSTATUS m_Consumo5Status{};
+    wchar_t m_Esercizio8[20 + 1]{};
+    DBLENGTH m_Esercizio8Length{};
+    DBSTATUS m_Esercizio8Status{};
+    wchar_t m_LetturaInit4[20 + 1]{};
+    DBLENGTH m_LetturaInit4Length{};
+    DBSTATUS m_LetturaInit4Status{};
+    wchar_t m_LetturaEnd4[20 + 1]{};
+    DBLENGTH m_LetturaEnd4Length{};
+    DBSTATUS m_LetturaEnd4Status{};
+    wchar_t m_Consumo6[20 + 1]{};
+    DBLENGTH m_Consumo6Length{};
+    DBSTATUS m_Consumo6Status{};
+
+    LONG m_IDInterventoLombParam{};
+
+    static HRESULT GetDefaultCommand(const wchar_t** command);
+    static void GetRowsetProperties(db::CDBPropSet* set);
+    void BindColumns(db::ColumnMap& map);
+    void BindParameters(db::ParamMap& map);
+};
+
+class CInterventiLombSet : public db::CCommand<db::CAccessor<_CInterventiLombSetAccessor>> {};
