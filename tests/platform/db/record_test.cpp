@@ -386,6 +386,59 @@ TEST_P(RecordTest, ChangesAndDeletesTheCurrentRow)
     EXPECT_TRUE(FAILED(ro.Delete()));
 }
 
+// A table without a numbered key, written whole through one accessor: the row is found by
+// the values it was read with (a null among them included).
+TEST_P(RecordTest, OneAccessorClassWritesTheRowItWasReadFrom)
+{
+    Exec(L"CREATE TABLE Giacenze (IDArticolo INTEGER, IDMagazzino INTEGER, Qt REAL, Nota TEXT(20))");
+    struct Giacenza {
+        LONG art, mag;
+        float qt;
+        wchar_t nota[21];
+        DBLENGTH l[4];
+        DBSTATUS st[4];
+        static void GetRowsetProperties(db::CDBPropSet* set)
+        {
+            db::AddRowsetProperties(set, db::RowsetPropertyKind::UpdatableWithoutServerData);
+        }
+        void BindColumns(db::ColumnMap& map)
+        {
+            map.Column("IDArticolo", art, l[0], st[0]);
+            map.Column("IDMagazzino", mag, l[1], st[1]);
+            map.Column("Qt", qt, l[2], st[2]);
+            map.Column("Nota", nota, l[3], st[3]);
+        }
+    };
+    db::CCommand<db::CAccessor<Giacenza>> g;
+    ASSERT_EQ(g.OpenRowset(m_session, L"SELECT * FROM Giacenze WHERE IDArticolo = 0"), S_OK);
+    for (int i = 1; i <= 3; ++i) {
+        g.art = i;
+        g.mag = 10;
+        g.qt = 1.5f * static_cast<float>(i);
+        std::wcscpy(g.nota, L"n");
+        for (auto& s : g.st)
+            s = DBSTATUS_S_OK;
+        g.st[1] = i == 2 ? DBSTATUS_S_ISNULL : DBSTATUS_S_OK;
+        ASSERT_EQ(g.Insert(0), S_OK) << LastError();
+    }
+    ASSERT_EQ(g.OpenRowset(m_session, L"SELECT * FROM Giacenze ORDER BY IDArticolo"), S_OK);
+    ASSERT_EQ(g.MoveToRow(1), S_OK);
+    EXPECT_EQ(g.art, 2);
+    EXPECT_EQ(g.st[1], DBSTATUS_S_ISNULL);
+    g.qt = 99.0f;
+    ASSERT_EQ(g.SetData(0), S_OK) << LastError();
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Giacenze WHERE Qt = 99"), 1);
+    EXPECT_EQ(Scalar(L"SELECT IDArticolo FROM Giacenze WHERE Qt = 99"), 2);
+    ASSERT_EQ(g.MoveToRow(2), S_OK);
+    ASSERT_EQ(g.Delete(), S_OK);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Giacenze"), 2);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Giacenze WHERE IDArticolo = 3"), 0);
+    // The rowset still shows the row as it was read; writing it again finds nothing.
+    ASSERT_EQ(g.MoveToRow(1), S_OK);
+    g.qt = 5.0f;
+    EXPECT_EQ(g.SetData(0), DB_E_DELETEDROW);
+}
+
 TEST_P(RecordTest, RolledBackTransactionLeavesNothing)
 {
     EXPECT_FALSE(m_session.IsTransactionActive());
