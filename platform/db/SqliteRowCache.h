@@ -26,6 +26,7 @@ public:
     // Copies the row the statement stands on.
     void AppendRow(sqlite3_stmt* stmt, int columns);
     std::size_t RowCount() const { return m_rowStart.size(); }
+    std::size_t Bytes() const { return m_arena.size(); }
     // The cells of one row; pointers stay valid until the cache changes.
     void DecodeRow(std::size_t row, int columns, std::vector<Cell>& cells) const;
 

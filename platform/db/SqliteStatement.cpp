@@ -239,9 +239,9 @@ HRESULT SqliteStatement::Execute()
     const int columns = ColumnCount();
     while (rc == SQLITE_ROW) {
         m_cache.AppendRow(m_stmt, columns);
-        if (m_cache.RowCount() == kPrefetchRows) {
+        if (m_cache.RowCount() == kPrefetchRows || m_cache.Bytes() >= kPrefetchBytes) {
             m_live = true;
-            m_liveRow = static_cast<std::int64_t>(kPrefetchRows) - 1;
+            m_liveRow = static_cast<std::int64_t>(m_cache.RowCount()) - 1;
             m_connection->RegisterLive(this);
             break;
         }

@@ -14,9 +14,13 @@ struct PooledStatement;
 
 class SqliteStatement final : public Statement {
 public:
-    // Results of up to this many rows are read whole when executed: an "open by key" then
-    // holds no read lock on the file afterwards.
-    static constexpr std::size_t kPrefetchRows = 64;
+    // Results of up to this many rows (and bytes) are read whole when executed: most of the
+    // program's queries then hold no read lock on the file afterwards, so other
+    // workstations' writes never wait on a rowset left open. A longer rowset read forward
+    // part-way holds the lock until it is read to its end, moved backward or by position,
+    // closed, or its connection writes or ends a transaction.
+    static constexpr std::size_t kPrefetchRows = 256;
+    static constexpr std::size_t kPrefetchBytes = 1 << 20;
 
     SqliteStatement(std::shared_ptr<SqliteConnection> connection, sqlite3_stmt* stmt);
     // A statement prepared before, its columns already described.

@@ -49,10 +49,10 @@ TEST(DialectSqlite, RewritesTheJetForms)
         EXPECT_EQ(db::RewriteSql(db::Engine::SQLite, c.jet), c.sqlite) << c.jet;
 }
 
-class DialectOnSqlite : public dbtest::DbEngineTest {};
+class SqliteProvider : public dbtest::DbEngineTest {};
 
 // The rewritten forms run, and mean on SQLite what they meant on the file database.
-TEST_P(DialectOnSqlite, RewrittenStatementsRun)
+TEST_P(SqliteProvider, RewrittenStatementsRun)
 {
     Exec(L"CREATE TABLE Fatture ( IDFattura COUNTER PRIMARY KEY, Numero TEXT(20), Data DateTime, Note MEMO, "
          L"Pagato YESNO, Totale MONEY, Qt SINGLE, Foto LONGBINARY )");
@@ -86,7 +86,7 @@ TEST_P(DialectOnSqlite, RewrittenStatementsRun)
 }
 
 // SQLite has no ALTER COLUMN: the table is rebuilt, keeping rows, indexes and the key counter.
-TEST_P(DialectOnSqlite, AlterColumnRebuildsTheTable)
+TEST_P(SqliteProvider, AlterColumnRebuildsTheTable)
 {
     Exec(L"CREATE TABLE Controlli ( IDControllo COUNTER PRIMARY KEY, Scala TEXT(10) NOT NULL, Note MEMO )");
     Exec(L"CREATE INDEX IxScala ON Controlli (Scala)");
@@ -116,7 +116,7 @@ TEST_P(DialectOnSqlite, AlterColumnRebuildsTheTable)
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Controlli"), 2);
 }
 
-TEST_P(DialectOnSqlite, OneStatementPerText)
+TEST_P(SqliteProvider, OneStatementPerText)
 {
     Exec(L"CREATE TABLE T ( ID COUNTER PRIMARY KEY, A INTEGER )");
     EXPECT_TRUE(FAILED(m_session.Execute(L"INSERT INTO T (A) VALUES (1); DROP TABLE T")));
@@ -126,7 +126,7 @@ TEST_P(DialectOnSqlite, OneStatementPerText)
 
 // The file database's copy of a table into another file, as the schema upgrade copies the
 // legacy template's tables: declaration, rows, indexes and key counter go along.
-TEST_P(DialectOnSqlite, SelectIntoAnotherFileCopiesTheTable)
+TEST_P(SqliteProvider, SelectIntoAnotherFileCopiesTheTable)
 {
     testenv::TempDir dir("legacy");
     const std::string legacyPath = (dir / "Dra'vena.mdb").string();
@@ -171,7 +171,7 @@ TEST_P(DialectOnSqlite, SelectIntoAnotherFileCopiesTheTable)
 
 // Prepared statements are kept for reuse; a schema change, here or on another connection,
 // must show in the next open of the same text.
-TEST_P(DialectOnSqlite, ReusedStatementsFollowSchemaChanges)
+TEST_P(SqliteProvider, ReusedStatementsFollowSchemaChanges)
 {
     Exec(L"CREATE TABLE T ( ID COUNTER PRIMARY KEY, A INTEGER )");
     auto columns = [this] {
@@ -195,6 +195,26 @@ TEST_P(DialectOnSqlite, ReusedStatementsFollowSchemaChanges)
     EXPECT_EQ(type, db::DBTYPE_DATE);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engine, DialectOnSqlite, ::testing::Values(db::Engine::SQLite), dbtest::EngineName);
+// A rowset left open on its first row holds no lock that would keep another workstation
+// from writing.
+TEST_P(SqliteProvider, AnOpenRowsetDoesNotHoldOffOtherWriters)
+{
+    Exec(L"CREATE TABLE T ( ID COUNTER PRIMARY KEY, A INTEGER )");
+    for (int i = 0; i < 10; ++i)
+        Exec(L"INSERT INTO T (A) VALUES (1)");
+    db::CCommand<db::CDynamicAccessor> q;
+    ASSERT_EQ(q.Open(m_session, L"SELECT * FROM T"), S_OK);
+    ASSERT_EQ(q.MoveFirst(), S_OK);
+    db::CDataSource other;
+    ASSERT_EQ(other.OpenFromInitializationString(m_connectionString.c_str()), S_OK);
+    db::CSession otherSession;
+    ASSERT_EQ(otherSession.Open(other), S_OK);
+    ASSERT_EQ(otherSession.StartTransaction(), S_OK);
+    ASSERT_EQ(otherSession.Execute(L"INSERT INTO T (A) VALUES (2)"), S_OK);
+    ASSERT_EQ(otherSession.Commit(), S_OK);
+    EXPECT_EQ(q.MoveNext(), S_OK);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, SqliteProvider, ::testing::Values(db::Engine::SQLite), dbtest::EngineName);
 
 } // namespace

@@ -312,10 +312,11 @@ TEST_P(RecordTest, TextsAreStoredAsTypedAndBoundedByTheColumn)
 
 TEST_P(RecordTest, MovesForwardBackwardAndByPosition)
 {
-    // More rows than a rowset reads ahead, so the moves leave the engine's statement too.
+    // More rows than a rowset reads ahead (SQLite: 256), so the moves leave the engine's
+    // statement too.
     Exec(L"CREATE TABLE Numeri (IDNumero COUNTER PRIMARY KEY, N INTEGER)");
     ASSERT_EQ(m_session.StartTransaction(), S_OK);
-    for (int i = 0; i < 150; ++i)
+    for (int i = 0; i < 600; ++i)
         Exec((L"INSERT INTO Numeri (N) VALUES (" + std::to_wstring(i) + L")").c_str());
     ASSERT_EQ(m_session.Commit(), S_OK);
 
@@ -330,26 +331,26 @@ TEST_P(RecordTest, MovesForwardBackwardAndByPosition)
     ASSERT_EQ(q.OpenRowset(m_session, L"SELECT N FROM Numeri ORDER BY N"), S_OK);
     ASSERT_EQ(q.MoveFirst(), S_OK);
     EXPECT_EQ(q.n, 0);
-    for (int i = 1; i < 100; ++i)
+    for (int i = 1; i < 300; ++i)
         ASSERT_EQ(q.MoveNext(), S_OK);
-    EXPECT_EQ(q.n, 99);
+    EXPECT_EQ(q.n, 299);
     ASSERT_EQ(q.MovePrev(), S_OK);
-    EXPECT_EQ(q.n, 98);
+    EXPECT_EQ(q.n, 298);
     ASSERT_EQ(q.MoveNext(), S_OK);
     ASSERT_EQ(q.MoveNext(), S_OK);
-    EXPECT_EQ(q.n, 100);
+    EXPECT_EQ(q.n, 300);
     ASSERT_EQ(q.MoveToRow(3), S_OK);
     EXPECT_EQ(q.n, 3);
     ASSERT_EQ(q.MoveLast(), S_OK);
-    EXPECT_EQ(q.n, 149);
+    EXPECT_EQ(q.n, 599);
     std::int64_t count = 0;
     ASSERT_EQ(q.GetRowCount(count), S_OK);
-    EXPECT_EQ(count, 150);
+    EXPECT_EQ(count, 600);
     EXPECT_EQ(q.MoveNext(), DB_S_ENDOFROWSET);
-    EXPECT_EQ(q.n, 149); // the record keeps the last row read
+    EXPECT_EQ(q.n, 599); // the record keeps the last row read
     ASSERT_EQ(q.MovePrev(), S_OK);
-    EXPECT_EQ(q.n, 149);
-    EXPECT_EQ(q.MoveToRow(150), DB_S_ENDOFROWSET);
+    EXPECT_EQ(q.n, 599);
+    EXPECT_EQ(q.MoveToRow(600), DB_S_ENDOFROWSET);
     ASSERT_EQ(q.MoveFirst(), S_OK);
     EXPECT_EQ(q.MovePrev(), DB_S_ENDOFROWSET);
 
@@ -468,23 +469,23 @@ TEST_P(RecordTest, FailedStatementInsideTransactionIsSurvived)
 TEST_P(RecordTest, RowsetStaysReadableAfterCommitAndAbort)
 {
     ASSERT_EQ(m_session.StartTransaction(), S_OK);
-    for (int i = 0; i < 120; ++i)
+    for (int i = 0; i < 400; ++i)
         Exec((L"INSERT INTO Clienti (Nome, Punti) VALUES ('n', " + std::to_wstring(i) + L")").c_str());
     ASSERT_EQ(m_session.Commit(), S_OK);
 
     for (const bool commit : {true, false}) {
         db::CCommand<db::CAccessor<_CClientiByPosAccessor>> list;
         ASSERT_EQ(list.OpenRowset(m_session, L"SELECT Punti, Nome FROM Clienti ORDER BY Punti"), S_OK);
-        for (int i = 0; i < 70; ++i)
+        for (int i = 0; i < 300; ++i)
             ASSERT_EQ(list.MoveNext(), S_OK);
-        EXPECT_EQ(list.m_ID, 69);
+        EXPECT_EQ(list.m_ID, 299);
         ASSERT_EQ(m_session.StartTransaction(), S_OK);
-        Exec(L"DELETE FROM Clienti WHERE Punti = 119");
+        Exec(L"DELETE FROM Clienti WHERE Punti = 399");
         ASSERT_EQ(commit ? m_session.Commit() : m_session.Abort(), S_OK);
         int more = 0;
         while (list.MoveNext() == S_OK)
             ++more;
-        EXPECT_EQ(more, commit ? 50 : 49) << (commit ? "commit" : "abort");
+        EXPECT_EQ(more, commit ? 100 : 99) << (commit ? "commit" : "abort");
         ASSERT_EQ(list.MoveToRow(10), S_OK);
         EXPECT_EQ(list.m_ID, 10);
     }
