@@ -221,8 +221,21 @@ TEST_P(RecordTest, InsertThroughAccessorOneNumbersTheRowAndReadsTheKeyBack)
     EXPECT_DOUBLE_EQ(read->m_Altezza, 1.83);
     EXPECT_EQ(read->m_FotoStatus, DBSTATUS_S_ISNULL);
     EXPECT_EQ(read->MoveNext(), DB_S_ENDOFROWSET);
-    // Yes is stored as 1, so the SQL's TRUE finds it.
+    // Yes is stored as 1, so the SQL's TRUE finds it, and so does a boolean parameter held
+    // in a 32-bit member (-1 for yes).
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE Attivo = TRUE"), 2);
+    struct ByFlag {
+        LONG count;
+        DBLENGTH length;
+        DBSTATUS status;
+        LONG flag = -1;
+        void BindColumns(db::ColumnMap& map) { map.Column(1, count, length, status); }
+        void BindParameters(db::ParamMap& map) { map.Param(db::DBTYPE_BOOL, flag); }
+    };
+    db::CCommand<db::CAccessor<ByFlag>> q;
+    ASSERT_EQ(q.Open(m_session, L"SELECT COUNT(*) FROM Clienti WHERE Attivo = ?"), S_OK);
+    ASSERT_EQ(q.MoveFirst(), S_OK);
+    EXPECT_EQ(q.count, 2);
 }
 
 TEST_P(RecordTest, NullStatusReadsAsNoValueAndEmptyTextIsStoredAsNull)
