@@ -53,16 +53,17 @@ void IsolateHome()
 
 fs::path Home() { return g_home; }
 
+// The trees the tests were built from and into; the environment may point elsewhere.
 fs::path SourceDir()
 {
     const char* dir = std::getenv("BRIVOLTA_SOURCE_DIR");
-    return dir ? fs::path(dir) : fs::current_path();
+    return dir && *dir ? fs::path(dir) : fs::path(BRIVOLTA_TEST_SOURCE_DIR);
 }
 
 fs::path BinaryDir()
 {
     const char* dir = std::getenv("BRIVOLTA_BINARY_DIR");
-    return dir ? fs::path(dir) : fs::current_path();
+    return dir && *dir ? fs::path(dir) : fs::path(BRIVOLTA_TEST_BINARY_DIR);
 }
 
 void WriteFile(const fs::path& file, const std::string& bytes)

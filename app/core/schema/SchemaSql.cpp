@@ -1,6 +1,8 @@
 // DDL of the main database for each engine, made from the one schema definition.
 #include "core/schema/Schema.h"
 
+#include "db/PgDialect.h"
+
 #include <stdexcept>
 
 namespace schema {
@@ -26,6 +28,10 @@ std::string ColumnSql(db::Engine engine, const ColumnDef& column)
     const db::JetType type = JetTypeOf(column, &size);
     if (type == db::JetType::Counter)
         return db::KeyColumnSql(engine, column.name);
+    // On the server a text keeps its declared length as a check and a yes/no column its
+    // domain, so that the schema rowsets describe the same table on both engines.
+    if (engine == db::Engine::PostgreSQL)
+        return db::PgColumnDefinition(column.name, type, size);
     return std::string(column.name) + " " + db::MapJetType(engine, type, size);
 }
 

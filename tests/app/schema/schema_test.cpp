@@ -4,6 +4,8 @@
 #include "TestEnv.h"
 #include "core/schema/Schema.h"
 
+#include "db/PgDialect.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -142,7 +144,8 @@ TEST(SchemaOnPostgres, MatchesTheSqliteLayout)
     REQUIRE_PG();
     testenv::ScratchPgDatabase scratch;
     PgTestDb pg(scratch.connInfo());
-    ASSERT_EQ(pg.Exec("CREATE EXTENSION IF NOT EXISTS citext"), "");
+    // The helpers (citext, the yes/no domain) that every server database of the program has.
+    ASSERT_EQ(ExecAll(pg, db::PgHelperStatements()), "");
     ASSERT_EQ(ExecAll(pg, CreateSchemaSql(db::Engine::PostgreSQL)), "");
 
     testenv::TempDir dir;

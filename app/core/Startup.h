@@ -1,0 +1,30 @@
+// The steps of the start that work on files and the profile rather than on windows: the
+// one-time import of the earlier product, the swap of a restored backup, the firm's data on
+// the first run and the first maintainer.
+#pragma once
+
+#include <wx/string.h>
+
+namespace db {
+class CSession;
+}
+
+// The database file named by a file connection string ("Data Source=..."); empty when there
+// is none.
+wxString DatabasePathOf(const wxString& connection);
+
+// Copies a file through a temporary name beside the target, renamed over it only when the
+// copy is complete, so that a failure never leaves half a file or loses the old one. With
+// `overwrite` false an existing target makes it fail.
+bool CopyFileSafely(const wxString& from, const wxString& to, bool overwrite);
+
+// Imports the data and settings of the earlier product, in its two stages, once per profile.
+// False when the start must end (a folder could not be made; the message has been shown).
+bool ImportFromEarlierProduct();
+
+// Swaps a restored backup (vmrbck11.mdb in the per-user folder) in for the file database,
+// once no other workstation has the database open. Waits a bounded time.
+void CompletePendingRestore(int waitMilliseconds = 10000);
+
+// Inserts the firm's own maintainer, from the firm's data, when the table is empty.
+void InsertFirstMaintainer(db::CSession& session);

@@ -1,0 +1,3 @@
+#include "MainDoc.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CMainDoc, CModelliDoc);

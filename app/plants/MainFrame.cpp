@@ -1,0 +1,59 @@
+#include "MainFrame.h"
+
+#include "MainApp.h"
+#include "MainMessages.h"
+#include "SplashWnd.h"
+#include "win/profile.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CMainFrame, CModelliFrame);
+
+wxBEGIN_EVENT_TABLE(CMainFrame, CModelliFrame)
+    EVT_CLOSE(CMainFrame::OnClose)
+    ON_VMR_MESSAGE(WM_SWITCHVIEW, CMainFrame::OnSwitchView)
+wxEND_EVENT_TABLE()
+
+bool CMainFrame::CreateFrame(wxDocManager* manager, wxWindowID id, const wxString& title)
+{
+    if (!CModelliFrame::CreateFrame(manager, id, title))
+        return false;
+    CSplashWnd::ShowSplashScreen(this);
+    return true;
+}
+
+void CMainFrame::ApplyPlacement(const wxRect& normal, int showCommand)
+{
+    m_normal = normal;
+    SetSize(normal);
+    if (showCommand == SW_SHOWMAXIMIZED)
+        Maximize(true);
+    else if (showCommand == SW_SHOWMINIMIZED)
+        Iconize(true);
+    Show(true);
+}
+
+void CMainFrame::SavePlacement()
+{
+    // The normal position: where the window goes back to when neither maximised nor
+    // minimised, so a maximised window still restores to the user's size.
+    const wxRect normal = (IsMaximized() || IsIconized()) && !m_normal.IsEmpty() ? m_normal : GetRect();
+    const int style = IsMaximized() ? SW_SHOWMAXIMIZED : IsIconized() ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
+    CProfile& profile = GetAppProfile();
+    profile.WriteProfileInt("Settings", "Left", normal.GetLeft());
+    profile.WriteProfileInt("Settings", "Top", normal.GetTop());
+    profile.WriteProfileInt("Settings", "Right", normal.GetRight() + 1);
+    profile.WriteProfileInt("Settings", "Bottom", normal.GetBottom() + 1);
+    profile.WriteProfileInt("Settings", "Style", style);
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event)
+{
+    SavePlacement();
+    event.Skip(); // the document frame closes the document and the window
+}
+
+void CMainFrame::OnSwitchView(VmrMessageEvent& event)
+{
+    if (CMainApp* app = CMainApp::Current())
+        app->m_nActiveView = static_cast<int>(event.GetWParam());
+    event.SetResult(1);
+}

@@ -1,0 +1,3 @@
+#include "MainView.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CMainView, CModelliView);

@@ -1,0 +1,3 @@
+#include "ModelliDoc.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CModelliDoc, wxDocument);

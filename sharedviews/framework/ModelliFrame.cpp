@@ -1,0 +1,3 @@
+#include "ModelliFrame.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CModelliFrame, wxDocParentFrame);

@@ -1,0 +1,311 @@
+// Starts of the program in a real window, on a temporary profile and per-user folder, with
+// the installer's machine-wide file pointing at the program folder of the build.
+#include "MainApp.h"
+#include "SplashWnd.h"
+#include "Startup.h"
+#include "plants/MainMessages.h"
+
+#include "Gui.h"
+#include "MessageBoxHook.h"
+#include "PgTest.h"
+#include "TestEnv.h"
+#include "db/Command.h"
+#include "db/ConnectionString.h"
+#include "db/DynamicAccessor.h"
+#include "db/PresenceLock.h"
+#include "win/folders.h"
+#include "win/profile.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kCannotOpen = "Impossibile aprire il database!";
+
+class Startup : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The installer's machine-wide values: the program folder of the build tree.
+        const fs::path xdg = testenv::Home() / "xdg";
+        setenv("XDG_CONFIG_DIRS", xdg.c_str(), 1);
+        CProfile machine((xdg / "Velmora" / "Brivolta.conf").string());
+        programFolder = (testenv::BinaryDir() / "share" / "brivolta").string() + "/";
+        machine.WriteProfileString("Settings", "Directory", programFolder);
+        machine.WriteProfileInt("Application", "Versione", 100);
+        userFolder = fs::path(GetUserDataFolder("Velmora", "Brivolta").ToStdString());
+        hook.onDialog = [](wxDialog*) { return static_cast<int>(wxID_CANCEL); };
+    }
+
+    void TearDown() override
+    {
+        if (app) {
+            if (wxFrame* frame = app->GetMainFrame())
+                frame->Destroy();
+            if (CSplashWnd::Current())
+                CSplashWnd::Current()->CloseSplash();
+            testenv::PumpEvents();
+            app->m_session.Close();
+            app->m_dataSource.Close();
+        }
+        app.reset();
+        wxApp::SetInstance(previous);
+    }
+
+    // A new application object, as the program's process makes it; wxTheApp stays the test's.
+    bool Start()
+    {
+        previous = wxApp::GetInstance();
+        app = std::make_unique<CMainApp>();
+        wxApp::SetInstance(previous);
+        return app->InitInstance();
+    }
+
+    CProfile& Profile()
+    {
+        SetAppProfile(CProfile::OpenUser("Velmora", "Brivolta"));
+        return GetAppProfile();
+    }
+
+    long Count(const wchar_t* sql)
+    {
+        db::CCommand<db::CDynamicAccessor> q;
+        LONG n = -1;
+        if (q.Open(app->m_session, sql) == S_OK && q.MoveFirst() == S_OK)
+            q.GetValue(1, n);
+        return n;
+    }
+
+    testenv::MessageBoxHook hook;
+    std::string programFolder;
+    fs::path userFolder;
+    wxAppConsole* previous = nullptr;
+    std::unique_ptr<CMainApp> app;
+};
+
+TEST_F(Startup, FirstStartMakesThePerUserDatabaseAndShowsTheMainWindow)
+{
+    ASSERT_TRUE(Start()) << hook.last();
+    const fs::path database = userFolder / "Brivolta.mdb";
+    EXPECT_TRUE(fs::exists(database));
+    EXPECT_EQ(Profile().GetProfileString("Settings", "Connection"), wxString(db::JetConnectionString(database.wstring())));
+    EXPECT_EQ(Profile().GetProfileString("Settings", "Directory"), programFolder);
+    EXPECT_EQ(Profile().GetProfileString("Application", "Application"), "Brivolta");
+    EXPECT_EQ(Profile().GetProfileInt("Settings", "ImpDvnData", 0), 2350);
+    EXPECT_EQ(Profile().GetProfileInt("Settings", "ImpDvn2Data", 0), 2350);
+
+    wxFrame* frame = app->GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(frame->GetTitle(), "Brivolta");
+    EXPECT_EQ(frame->GetRect(), wxRect(wxPoint(100, 100), wxPoint(999, 779)));
+    EXPECT_EQ(app->m_nActiveView, MAIN_VIEW_PLANTS);
+    EXPECT_TRUE(hook.messages().empty()) << hook.last();
+
+    // The firm's own maintainer is the first row.
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Manutentori"), 1);
+}
+
+TEST_F(Startup, FirstMaintainerComesFromTheFirmsValues)
+{
+    CProfile& profile = Profile();
+    profile.WriteProfileString("Settings", "Nome", "Anna");
+    profile.WriteProfileString("Settings", "Cognome", "D'Amico");
+    profile.WriteProfileString("Settings", "RagSoc", "Termo D'Amico S.r.l.");
+    profile.WriteProfileString("Settings", "Via", "Piazza");
+    ASSERT_TRUE(Start()) << hook.last();
+    db::CCommand<db::CDynamicAccessor> q;
+    ASSERT_EQ(q.Open(app->m_session, L"SELECT Cognome, TipoInd, Documento FROM Manutentori"), S_OK);
+    ASSERT_EQ(q.MoveFirst(), S_OK);
+    std::wstring cognome, via, documento;
+    EXPECT_EQ(q.GetValue(1, cognome), DBSTATUS_S_OK);
+    EXPECT_EQ(cognome, L"D'Amico");
+    EXPECT_EQ(q.GetValue(2, via), DBSTATUS_S_OK);
+    EXPECT_EQ(via, L"Piazza");
+    EXPECT_EQ(q.GetValue(3, documento), DBSTATUS_S_ISNULL); // an empty value stays null
+
+    // A table with any row gets no second one.
+    app->m_session.Close();
+    app->m_dataSource.Close();
+    app->GetMainFrame()->Destroy();
+    testenv::PumpEvents();
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Manutentori"), 1);
+}
+
+TEST_F(Startup, StoredConnectionsAreRepairedOrMoved)
+{
+    // "provider" in lower case is not ours: replaced by the default file's string.
+    Profile().WriteProfileString("Settings", "Connection", "provider=Microsoft.Jet.OLEDB.4.0;Data Source=/nowhere.mdb;");
+    ASSERT_TRUE(Start()) << hook.last();
+    const fs::path database = userFolder / "Brivolta.mdb";
+    EXPECT_EQ(Profile().GetProfileString("Settings", "Connection"), wxString(db::JetConnectionString(database.wstring())));
+}
+
+TEST_F(Startup, AConnectionNamingTheTemplateMovesToTheUsersCopy)
+{
+    const std::string templateFile = programFolder + "Database/Brivolta.mdb";
+    Profile().WriteProfileString("Settings", "Connection", db::JetConnectionString(fs::path(templateFile).wstring()));
+    ASSERT_TRUE(Start()) << hook.last();
+    EXPECT_EQ(Profile().GetProfileString("Settings", "Connection"),
+              wxString(db::JetConnectionString((userFolder / "Brivolta.mdb").wstring())));
+}
+
+TEST_F(Startup, ServerKindWithoutConnectionEndsTheStart)
+{
+    Profile().WriteProfileInt("Settings", "TypeConnection", 1);
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(hook.messages(), std::vector<wxString>{kCannotOpen});
+    EXPECT_EQ(app->GetMainFrame(), nullptr);
+}
+
+TEST_F(Startup, UnknownDatabaseKindEndsTheStart)
+{
+    Profile().WriteProfileInt("Settings", "TypeConnection", 2);
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(hook.messages(), std::vector<wxString>{kCannotOpen});
+    EXPECT_EQ(app->GetMainFrame(), nullptr);
+}
+
+TEST_F(Startup, RefusedServerLoginEndsTheStart)
+{
+    REQUIRE_PG();
+    testenv::ScratchPgDatabase scratch;
+    const testenv::PgServer server = testenv::PgServerInfo();
+    Profile().WriteProfileInt("Settings", "TypeConnection", 1);
+    Profile().WriteProfileString("Settings", "Connection",
+                                 db::ServerConnectionString(wxString(scratch.name()).ToStdWstring(),
+                                                            wxString(server.host + "," + server.port).ToStdWstring(),
+                                                            wxString(server.user).ToStdWstring(), L"wrong password"));
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(hook.messages(), std::vector<wxString>{kCannotOpen});
+    EXPECT_EQ(app->GetMainFrame(), nullptr);
+}
+
+TEST_F(Startup, SavedPlacementIsUsed)
+{
+    CProfile& profile = Profile();
+    profile.WriteProfileInt("Settings", "Left", 50);
+    profile.WriteProfileInt("Settings", "Top", 60);
+    profile.WriteProfileInt("Settings", "Right", 850);
+    profile.WriteProfileInt("Settings", "Bottom", 660);
+    profile.WriteProfileInt("Settings", "Style", 3);
+    ASSERT_TRUE(Start()) << hook.last();
+    wxFrame* frame = app->GetMainFrame();
+    EXPECT_TRUE(testenv::PumpUntil([&] { return frame->IsMaximized(); }));
+}
+
+class Restore : public Startup {
+protected:
+    // A database in use and a restored copy waiting beside it, told apart by their bytes.
+    void Prepare()
+    {
+        ASSERT_TRUE(Start()) << hook.last();
+        database = userFolder / "Brivolta.mdb";
+        app->GetMainFrame()->Destroy();
+        testenv::PumpEvents();
+        app->m_session.Close();
+        app->m_dataSource.Close();
+        testenv::WriteFile(userFolder / "vmrbck11.mdb", "restored copy");
+        original = testenv::ReadFile(database);
+    }
+    fs::path database;
+    std::string original;
+};
+
+TEST_F(Restore, AWaitingBackupReplacesTheDatabase)
+{
+    Prepare();
+    CompletePendingRestore(200);
+    EXPECT_EQ(testenv::ReadFile(database), "restored copy");
+    EXPECT_FALSE(fs::exists(userFolder / "vmrbck11.mdb"));
+    EXPECT_TRUE(hook.messages().empty());
+}
+
+TEST_F(Restore, ADatabaseHeldOpenElsewhereIsKeptWithTheBackup)
+{
+    Prepare();
+    db::PresenceLock other;
+    ASSERT_TRUE(other.Acquire(database.string(), db::PresenceLock::Mode::Shared));
+    CompletePendingRestore(200);
+    EXPECT_EQ(hook.last(), "Impossibile ripristinare l'archivio dati in uso, chiudere tutti i client di Brivolta che ne "
+                           "fanno uso e riavviare l'applicazione!");
+    EXPECT_EQ(testenv::ReadFile(database), original);
+    EXPECT_EQ(testenv::ReadFile(userFolder / "vmrbck11.mdb"), "restored copy");
+}
+
+class Import : public Startup {
+protected:
+    // The earlier product's profile and folder: a database file, its firm values, its layout.
+    void MakeEarlierProduct(const char* product, int typeConnection = 0)
+    {
+        const fs::path folder = fs::path(GetUserDataFolder("Velmora", product).ToStdString());
+        const fs::path database = testenv::Home() / (std::string(product) + "-data.mdb");
+        fs::create_directories(folder);
+        fs::copy_file(programFolder + "Database/Brivolta.mdb", database, fs::copy_options::overwrite_existing);
+        testenv::WriteFile(folder / "Settings.dat", std::string("layout of ") + product);
+        CProfile earlier(CProfile::UserFile("Velmora", product));
+        earlier.WriteProfileInt("Settings", "TypeConnection", typeConnection);
+        earlier.WriteProfileString("Settings", "Connection", db::JetConnectionString(database.wstring()));
+        earlier.WriteProfileString("Settings", "Nome", wxString("Nome ") + product);
+        earlier.WriteProfileString("Settings", "indirizzo", "Via Roma");
+        earlier.WriteProfileInt("Settings", "TypePrintG", 2);
+        earlier.WriteProfileInt("Settings", "DoppioMatricola", 1);
+    }
+};
+
+TEST_F(Import, BothStagesCopyDataAndSettingsOnceAndAskOnce)
+{
+    MakeEarlierProduct("Dravena");
+    MakeEarlierProduct("Dravena2");
+    hook.Answer(wxID_YES);
+    ASSERT_TRUE(Start()) << hook.last();
+    EXPECT_EQ(hook.messages(), std::vector<wxString>{"Si desidera importare i dati da Dravena?"});
+    // The first stage fills the folder of Dravena2 (its layout over the one there), the
+    // second Brivolta's own from it.
+    EXPECT_TRUE(fs::exists(fs::path(GetUserDataFolder("Velmora", "Dravena2").ToStdString()) / "Dravena.mdb"));
+    EXPECT_EQ(testenv::ReadFile(userFolder / "Settings.dat"), "layout of Dravena");
+    EXPECT_EQ(Profile().GetProfileString("Settings", "Nome"), "Nome Dravena2");
+    EXPECT_EQ(Profile().GetProfileString("Settings", "Indirizzo"), "Via Roma");
+    EXPECT_EQ(Profile().GetProfileInt("Settings", "TypePrint", 0), 2);
+    EXPECT_EQ(Profile().GetProfileInt("Settings", "DoppioMatricola", 0), 1);
+    EXPECT_EQ(Profile().GetProfileInt("Settings", "DoppiaMatricola", 0), 1);
+    EXPECT_EQ(Profile().GetProfileInt("Settings", "ImpDvnData", 0), 2350);
+    EXPECT_EQ(Profile().GetProfileInt("Settings", "ImpDvn2Data", 0), 2350);
+    EXPECT_TRUE(fs::exists(userFolder / "Brivolta.mdb"));
+
+    // The next start asks nothing.
+    app->GetMainFrame()->Destroy();
+    testenv::PumpEvents();
+    app->m_session.Close();
+    app->m_dataSource.Close();
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(hook.messages().size(), 1u);
+}
+
+TEST_F(Import, RefusedFirstStageIsAskedAgainBySecond)
+{
+    MakeEarlierProduct("Dravena");
+    MakeEarlierProduct("Dravena2");
+    hook.Answer(wxID_NO);
+    hook.Answer(wxID_NO);
+    ASSERT_TRUE(Start()) << hook.last();
+    EXPECT_EQ(hook.messages().size(), 2u);
+    EXPECT_EQ(Profile().GetProfileString("Settings", "Nome"), "");
+}
+
+TEST_F(Import, AServerConnectionIsNotImported)
+{
+    MakeEarlierProduct("Dravena", 1);
+    ASSERT_TRUE(Start()) << hook.last();
+    EXPECT_TRUE(hook.messages().empty());
+    EXPECT_EQ(Profile().GetProfileInt("Settings", "ImpDvnData", 0), 2350);
+}
+
+} // namespace
