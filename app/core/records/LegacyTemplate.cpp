@@ -8,7 +8,7 @@ namespace records {
 namespace {
 
 const char* const kSection = "Settings";
-const char* const kEntry = "LegacyTemplatePassword";
+const char* const kEntry = "LegacyDatabasePassword";
 // The password the earlier product gave its template file.
 const char* const kBuiltInPassword = "korvel3918";
 

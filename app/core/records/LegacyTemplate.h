@@ -1,10 +1,10 @@
 // The earlier product's template database, Database/Dravena.mdb in the program folder, which
 // the schema upgrade and the conversion of old databases open beside the main database.
 //
-// That file carries a built-in database password. It is the setting Settings\LegacyTemplatePassword,
-// whose default is the built-in value, so that a rebuilt template can have another one
-// without a new program. The embedded file engine ignores passwords; the string still
-// carries it, as the opening code gives it.
+// That file carries a built-in database password. It is the setting
+// Settings\LegacyDatabasePassword, whose default is the built-in value, so that a rebuilt
+// template can have another one without a new program. The embedded file engine ignores
+// passwords; the connection string still carries it.
 #pragma once
 
 #include <string>

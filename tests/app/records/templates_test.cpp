@@ -170,7 +170,7 @@ TEST(TemplateDatabases, LegacyPasswordIsASettingWithTheBuiltInDefault)
     EXPECT_EQ(valueOf(text, L"Data Source"), path);
     EXPECT_EQ(valueOf(text, L"Provider"), L"Microsoft.Jet.OLEDB.4.0");
 
-    ASSERT_TRUE(GetAppProfile().WriteProfileString("Settings", "LegacyTemplatePassword", "altra;parola=1"));
+    ASSERT_TRUE(GetAppProfile().WriteProfileString("Settings", "LegacyDatabasePassword", "altra;parola=1"));
     EXPECT_EQ(records::LegacyTemplatePassword(), L"altra;parola=1");
     text = records::LegacyTemplateConnectionString(path);
     EXPECT_EQ(valueOf(text, L"Jet OLEDB:Database Password"), L"altra;parola=1");
