@@ -1,5 +1,6 @@
 // Italian municipalities (table Comuni), read only. The type-ahead town and postcode edits open
-// it with their own prefix query on Comune or CAP (the prefix bound as a parameter).
+// it with their own prefix query on Comune or CAP; the prefix reaches the query as a text
+// parameter, which an accessor derived from this one binds in its own BindParameters.
 // A new record starts zeroed: every value 0 or empty, every length 0, every status 0.
 #pragma once
 
