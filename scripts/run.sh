@@ -6,6 +6,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/setup.sh"
 bash "$here/scripts/build.sh"
 build=${BRIVOLTA_BUILD_DIR:-$here/build}
+# The build tree's machine-wide settings say where its program folder is.
+export XDG_CONFIG_DIRS="$build/etc/xdg:${XDG_CONFIG_DIRS:-/etc/xdg}"
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec xvfb-run -a "$build/bin/brivolta" "$@"
 fi

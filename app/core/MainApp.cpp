@@ -99,10 +99,12 @@ void CMainApp::CopyDefaultLayout()
 {
     const wxString directory = GetAppProfile().GetProfileString("Settings", "Directory");
     const wxString target = wxFileName(GetUserDataFolder("Velmora", "Brivolta"), "Settings.dat").GetFullPath();
-    if (directory.empty() || wxFileName::FileExists(target))
+    const wxString source = wxFileName(directory, "Settings.dat").GetFullPath();
+    // Without a default layout the plants list shows its own columns: nothing to report.
+    if (directory.empty() || wxFileName::FileExists(target) || !wxFileName::FileExists(source))
         return;
     wxFileName::Mkdir(wxFileName(target).GetPath(), 0700, wxPATH_MKDIR_FULL);
-    wxCopyFile(wxFileName(directory, "Settings.dat").GetFullPath(), target, false);
+    CopyFileSafely(source, target, false);
 }
 
 void CMainApp::RegisterDocTemplate()

@@ -40,8 +40,11 @@ bool CMainApp::OpenAccessDatabase()
     CProfile& profile = GetAppProfile();
     const wxString appData = GetAppDataFolder();
     const wxString folder = GetUserDataFolder("Velmora", "Brivolta");
-    if (!wxFileName::DirExists(appData) ||
-        (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL)))
+    // The per-user data folder of a new account may not exist yet: it is made, as the
+    // desktop's rules for it say, before the program's own folder inside it.
+    if (!wxFileName::DirExists(appData) && !wxFileName::Mkdir(appData, 0700, wxPATH_MKDIR_FULL))
+        return Fail(kCannotOpen);
+    if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL))
         return Fail(kCannotOpen);
 
     const wxString defaultFile = wxFileName(folder, "Brivolta.mdb").GetFullPath();

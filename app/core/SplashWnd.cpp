@@ -85,15 +85,22 @@ wxSize CSplashWnd::SplashSize(const wxSize& screen)
     return wxSize(static_cast<int>(screen.GetWidth() / 2.5), static_cast<int>(screen.GetHeight() / 2.5));
 }
 
-bool CSplashWnd::CreateSplash(wxWindow* parent)
+wxBitmap CSplashWnd::LoadPicture()
 {
-    wxImage picture;
     wxFileName path(GetProgramFolder(), "");
     path.AppendDir("images");
     path.SetFullName("splash.png");
-    if (!picture.LoadFile(path.GetFullPath(), wxBITMAP_TYPE_PNG))
+    wxImage picture;
+    if (!wxFileName::FileExists(path.GetFullPath()) || !picture.LoadFile(path.GetFullPath(), wxBITMAP_TYPE_PNG))
+        return wxBitmap();
+    return wxBitmap(picture);
+}
+
+bool CSplashWnd::CreateSplash(wxWindow* parent)
+{
+    m_bitmap = LoadPicture();
+    if (!m_bitmap.IsOk())
         return false;
-    m_bitmap = wxBitmap(picture);
 
     const int displayIndex = parent ? wxDisplay::GetFromWindow(parent) : 0;
     const wxDisplay display(displayIndex == wxNOT_FOUND ? 0u : static_cast<unsigned>(displayIndex));
@@ -166,7 +173,11 @@ void CSplashWnd::DrawFittedText(wxDC& dc, const wxRect& rect, wxFont& font, cons
 void CSplashWnd::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
-    const wxSize client = GetClientSize();
+    Paint(dc, GetClientSize(), m_bitmap);
+}
+
+void CSplashWnd::Paint(wxDC& dc, const wxSize& client, const wxBitmap& picture)
+{
     const int w = client.GetWidth();
     const int h = client.GetHeight();
 
@@ -191,8 +202,8 @@ void CSplashWnd::OnPaint(wxPaintEvent&)
     const int w2 = Right(grid.cell(1, 4)) - left.GetLeft();
     const int ch = left.GetHeight();
     const int q = std::max(0, (w2 - ch) / 2);
-    if (m_bitmap.IsOk() && w2 - 2 * q > 0 && ch > 0) {
-        wxImage image = m_bitmap.ConvertToImage().Scale(w2 - 2 * q, ch, wxIMAGE_QUALITY_HIGH);
+    if (picture.IsOk() && w2 - 2 * q > 0 && ch > 0) {
+        wxImage image = picture.ConvertToImage().Scale(w2 - 2 * q, ch, wxIMAGE_QUALITY_HIGH);
         image.SetMaskColour(kTransparent.Red(), kTransparent.Green(), kTransparent.Blue());
         dc.DrawBitmap(wxBitmap(image), left.GetLeft() + q, left.GetTop(), true);
     }

@@ -25,6 +25,11 @@ public:
 
     void CloseSplash();
 
+    // Paints the splash of the given size on any device context.
+    static void Paint(wxDC& dc, const wxSize& client, const wxBitmap& picture);
+    // The splash picture of the program folder; not ok when it cannot be read.
+    static wxBitmap LoadPicture();
+
 private:
     CSplashWnd();
     ~CSplashWnd() override;

@@ -29,6 +29,14 @@ void CMainFrame::ApplyPlacement(const wxRect& normal, int showCommand)
     else if (showCommand == SW_SHOWMINIMIZED)
         Iconize(true);
     Show(true);
+    // The splash stays over the window that has just appeared, window manager or not: raise
+    // it again once the window is on screen.
+    CallAfter([] {
+        if (CSplashWnd* splash = CSplashWnd::Current()) {
+            splash->Raise();
+            splash->Refresh();
+        }
+    });
 }
 
 void CMainFrame::SavePlacement()

@@ -5,7 +5,10 @@
 #include "win/folders.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -13,7 +16,7 @@ class SplashTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        SetProgramFolder((testenv::SourceDir() / "app" / "res").string());
+        SetProgramFolder((testenv::BinaryDir() / "share" / "brivolta").string());
         CSplashWnd::SetSplashEnabled(true);
     }
     void TearDown() override
@@ -29,6 +32,27 @@ TEST(SplashSize, IsTheScreenDividedByTwoAndAHalf)
 {
     EXPECT_EQ(CSplashWnd::SplashSize(wxSize(1920, 1080)), wxSize(768, 432));
     EXPECT_EQ(CSplashWnd::SplashSize(wxSize(1280, 1024)), wxSize(512, 409));
+}
+
+TEST_F(SplashTest, PaintsTheBandThePictureAndTheTexts)
+{
+    const wxBitmap picture = CSplashWnd::LoadPicture();
+    ASSERT_TRUE(picture.IsOk());
+    wxBitmap canvas(512, 409, 24);
+    {
+        wxMemoryDC dc(canvas);
+        CSplashWnd::Paint(dc, canvas.GetSize(), picture);
+    }
+    if (const char* out = std::getenv("BRIVOLTA_SPLASH_PNG"))
+        canvas.SaveFile(out, wxBITMAP_TYPE_PNG);
+    const wxImage image = canvas.ConvertToImage();
+    // The middle row of the grid is the dark band, and the picture's flame sits in its right part.
+    EXPECT_EQ(wxColour(image.GetRed(20, 200), image.GetGreen(20, 200), image.GetBlue(20, 200)), wxColour(54, 73, 105));
+    bool flame = false;
+    for (int x = 310; x < 510 && !flame; ++x)
+        for (int y = 140; y < 270 && !flame; ++y)
+            flame = image.GetRed(x, y) > 240 && image.GetBlue(x, y) < 120;
+    EXPECT_TRUE(flame);
 }
 
 TEST_F(SplashTest, ClickClosesItAndIsConsumed)

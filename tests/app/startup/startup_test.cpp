@@ -38,6 +38,7 @@ protected:
         CProfile machine((xdg / "Velmora" / "Brivolta.conf").string());
         programFolder = (testenv::BinaryDir() / "share" / "brivolta").string() + "/";
         machine.WriteProfileString("Settings", "Directory", programFolder);
+        SetProgramFolder(programFolder); // the splash picture
         machine.WriteProfileInt("Application", "Versione", 100);
         userFolder = fs::path(GetUserDataFolder("Velmora", "Brivolta").ToStdString());
         hook.onDialog = [](wxDialog*) { return static_cast<int>(wxID_CANCEL); };
@@ -103,6 +104,10 @@ TEST_F(Startup, FirstStartMakesThePerUserDatabaseAndShowsTheMainWindow)
     wxFrame* frame = app->GetMainFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->IsShown());
+    // The splash shows over the new window until its time is up.
+    ASSERT_NE(CSplashWnd::Current(), nullptr);
+    EXPECT_TRUE(CSplashWnd::Current()->IsShown());
+    EXPECT_TRUE(testenv::PumpUntil([] { return CSplashWnd::Current() == nullptr; }));
     EXPECT_EQ(frame->GetTitle(), "Brivolta");
     EXPECT_EQ(frame->GetRect(), wxRect(wxPoint(100, 100), wxPoint(999, 779)));
     EXPECT_EQ(app->m_nActiveView, MAIN_VIEW_PLANTS);
