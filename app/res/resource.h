@@ -17,3 +17,37 @@ constexpr int IDD_INFO_DIALOG = 310;
 // Download progress window of a new version's setup.
 constexpr int IDD_DOWNLOAD_DIALOG = 326;
 constexpr int IDC_DOWNLOAD_PROGRESS = 1051;
+
+// Options sheet "Opzioni ed utilità".
+constexpr int IDD_OPZIONI_DIALOG = 280; // page "Usabilità"
+constexpr int IDC_COMBO_TYPEPRINT = 462;
+constexpr int IDC_CHECK_DOCTECNICA = 464;
+constexpr int IDC_CHECK_PRINTSECSEA = 465;
+constexpr int IDC_CHECK_FUMOBIANCO = 467;
+constexpr int IDC_CHECK_PULIZIA = 470;
+constexpr int IDC_CHECK_INTERVENTO = 472;
+constexpr int IDC_CHECK_PRINTMAN = 474;
+constexpr int IDC_CHECK_DOPPIAMATRICOLA = 475;
+constexpr int IDC_CHECK_DOPPIOCATASTO = 476;
+constexpr int IDC_CHECK_STAMPADATA = 477;
+constexpr int IDC_CHECK_STAMPAACQUA = 478;
+constexpr int IDC_CHECK_COMBDATA = 479;
+constexpr int IDD_OPZIONI_DIALOG_EX = 348; // page "Archivi"
+constexpr int IDC_EDIT_ARCHIVIO = 455;
+constexpr int IDC_BUTTON_ARCHIVIO = 457;
+constexpr int IDC_STATIC_LOGO = 480;
+constexpr int IDC_COMBO_TIPOARCHIVIO = 550;
+constexpr int HELP_TOPIC_OPZIONI = 22;
+
+// Server connection dialog and the creation of a server database.
+constexpr int IDD_SQLCONN_DIALOG = 322;
+constexpr int IDC_EDIT_SERVER = 551;
+constexpr int IDC_EDIT_USER = 552;
+constexpr int IDC_EDIT_PASSWORD = 553;
+constexpr int IDC_COMBO_DATABASE = 554;
+constexpr int IDC_CHECK_WINDOWS = 555;
+
+// The program's progress window.
+constexpr int IDD_MSGDLG = 298;
+constexpr int IDC_STATIC_MSG = 409;
+constexpr int IDC_PROGRESS_MSG = 416;

@@ -1,0 +1,566 @@
+#include "core/server/SQLConnDlg.h"
+
+#include "core/MsgDlg.h"
+#include "core/schema/Schema.h"
+#include "db/ConnectionString.h"
+#include "db/PgProvider.h"
+#include "db/Session.h"
+#include "win/folders.h"
+#include "win/msgbox.h"
+#include "win/profile.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/evtloop.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include <memory>
+
+namespace {
+
+wxString ControlText(wxWindow* dlg, int id)
+{
+    if (auto* text = dynamic_cast<wxTextCtrl*>(dlg->FindWindow(id)))
+        return text->GetValue();
+    return wxString();
+}
+
+void SetControlText(wxWindow* dlg, int id, const wxString& value)
+{
+    if (auto* text = dynamic_cast<wxTextCtrl*>(dlg->FindWindow(id)))
+        text->ChangeValue(value);
+}
+
+// The server strings of the dialog. Integrated security when user and password are both
+// empty, whatever the check box says (it only empties and locks the two fields).
+std::wstring ListingString(const wxString& server, const wxString& user, const wxString& password)
+{
+    return db::ServerConnectionString(L"", server.ToStdWstring(), user.ToStdWstring(), password.ToStdWstring());
+}
+
+std::wstring CreatingString(const wxString& server, const wxString& user, const wxString& password)
+{
+    if (user.empty() && password.empty())
+        return db::BuildConnectionString(
+            {{L"Provider", L"SQLOLEDB"}, {L"Data Source", server.ToStdWstring()}, {L"Integrated Security", L"SSPI"}},
+            false);
+    return db::BuildConnectionString({{L"Provider", L"SQLOLEDB"},
+                                      {L"Data Source", server.ToStdWstring()},
+                                      {L"User ID", user.ToStdWstring()},
+                                      {L"Password", password.ToStdWstring()}},
+                                     false);
+}
+
+std::wstring FillingString(const wxString& database, const wxString& server, const wxString& user,
+                           const wxString& password)
+{
+    if (user.empty() && password.empty())
+        return db::BuildConnectionString({{L"Provider", L"SQLOLEDB"},
+                                          {L"Initial Catalog", database.ToStdWstring()},
+                                          {L"Data Source", server.ToStdWstring()},
+                                          {L"Integrated Security", L"SSPI"}},
+                                         false);
+    return db::BuildConnectionString({{L"Provider", L"SQLOLEDB"},
+                                      {L"Initial Catalog", database.ToStdWstring()},
+                                      {L"Data Source", server.ToStdWstring()},
+                                      {L"User ID", user.ToStdWstring()},
+                                      {L"Password", password.ToStdWstring()}},
+                                     false);
+}
+
+// A new database's name goes into CREATE DATABASE as an identifier: only names that need no
+// escaping are taken, before anything reaches the server.
+bool CheckNewDatabaseName(const wxString& name, wxWindow* parent)
+{
+    if (db::IsValidPgDatabaseName(std::string(name.utf8_str())))
+        return true;
+    AfxMessageBox("Il nome del nuovo database può contenere solo lettere, cifre e il carattere di sottolineatura "
+                  "(al massimo 63 caratteri)!",
+                  MB_ICONWARNING, parent);
+    return false;
+}
+
+// Lets the progress window repaint and take the user's "Annulla"; nothing else runs meanwhile.
+void PumpProgress()
+{
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+        loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
+}
+
+// Position of the bar after `done` rows of `count`; a count that could not be read leaves it at 0.
+int CopyProgress(std::int64_t done, std::int64_t count)
+{
+    if (count <= 0)
+        return 0;
+    return static_cast<int>(std::min<std::int64_t>(done, count) * CMsgDlg::kRange / count);
+}
+
+// Town and region names arrive in capitals with stray blanks: "Roma", not " ROMA ".
+wxString ComuneCase(wxString text)
+{
+    text.Trim(true).Trim(false);
+    if (text.empty())
+        return text;
+    return text.Left(1) + text.Mid(1).Lower();
+}
+
+struct BaseTable {
+    const char* count;
+    const char* text;
+    const char* rows;
+    const char* insert;
+    bool comuni;
+};
+
+const BaseTable kBaseTables[] = {
+    {"SELECT COUNT(IDComune) FROM Comuni", "Inizializzazione tabella dei comuni",
+     "SELECT Comune, Provincia, CF, CAP, Regione, Zona FROM Comuni",
+     "INSERT INTO Comuni (Comune, Provincia, CF, CAP, Regione, Zona) VALUES(", true},
+    {"SELECT COUNT(IDCampo) FROM Campi", "Inizializzazione tabella campi",
+     "SELECT TabOriginale, Originale, TabUtente, Utente FROM Campi",
+     "INSERT INTO Campi (TabOriginale, Originale, TabUtente, Utente) VALUES(", false},
+    {"SELECT COUNT(IDCognome) FROM Cognomi", "Inizializzazione tabella dei cognomi", "SELECT Cognome FROM Cognomi",
+     "INSERT INTO Cognomi (Cognome) VALUES(", false},
+    {"SELECT COUNT(IDNome) FROM Nomi", "Inizializzazione tabella dei nomi", "SELECT Nome FROM Nomi",
+     "INSERT INTO Nomi (Nome) VALUES(", false},
+    {"SELECT COUNT(IDUM) FROM UnMis", "Inizializzazione tabella delle unità di misura", "SELECT Sigla FROM UnMis",
+     "INSERT INTO UnMis (Sigla) VALUES(", false},
+};
+
+bool IsTextColumn(db::DBTYPE type)
+{
+    return type == db::DBTYPE_BSTR || type == db::DBTYPE_STR || type == db::DBTYPE_WSTR;
+}
+
+// The temporary copy of the template database, removed with its lock file on every path.
+class TemplateCopy {
+public:
+    ~TemplateCopy() { Remove(); }
+    bool Make(const wxString& source)
+    {
+        const wxString folder = GetPrivateTempFolder("Velmora", "Brivolta");
+        if (folder.empty() || !wxFileName::FileExists(source))
+            return false;
+        m_path = wxFileName::CreateTempFileName(wxFileName(folder, "Brivolta").GetFullPath());
+        return !m_path.empty() && wxCopyFile(source, m_path, true);
+    }
+    void Remove()
+    {
+        if (m_path.empty())
+            return;
+        wxRemoveFile(m_path);
+        const wxString lock = m_path + ".lck";
+        if (wxFileName::FileExists(lock))
+            wxRemoveFile(lock);
+        m_path.clear();
+    }
+    const wxString& path() const { return m_path; }
+
+private:
+    wxString m_path;
+};
+
+} // namespace
+
+CSQLConnDlg::CSQLConnDlg(wxWindow* pParent) : m_pParentWnd(pParent) {}
+
+void CSQLConnDlg::BuildControls()
+{
+    Create(m_pParentWnd, IDD, "Gestione connessione SQL Server", wxDefaultPosition, wxDefaultSize,
+           wxDEFAULT_DIALOG_STYLE);
+    auto* grid = new wxFlexGridSizer(2, wxSize(8, 6));
+    grid->AddGrowableCol(1);
+    const auto label = [&](const wxString& text) {
+        grid->Add(new wxStaticText(this, wxID_STATIC, text), 0, wxALIGN_CENTER_VERTICAL);
+    };
+    label("Nome &server:");
+    grid->Add(new wxTextCtrl(this, IDC_EDIT_SERVER, wxString(), wxDefaultPosition, wxSize(240, -1)), 1, wxEXPAND);
+    grid->AddSpacer(0);
+    grid->Add(new wxCheckBox(this, IDC_CHECK_WINDOWS, "Usa autenticazione di &Windows"), 0);
+    label("Nome &utente:");
+    grid->Add(new wxTextCtrl(this, IDC_EDIT_USER), 1, wxEXPAND);
+    label("&Password:");
+    grid->Add(new wxTextCtrl(this, IDC_EDIT_PASSWORD, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PASSWORD), 1,
+              wxEXPAND);
+    label("&Database:");
+    m_cbDatabase = new wxComboBox(this, IDC_COMBO_DATABASE, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                                  wxCB_DROPDOWN);
+    grid->Add(m_cbDatabase, 1, wxEXPAND);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    auto* ok = new wxButton(this, wxID_OK, "Connetti");
+    ok->SetDefault();
+    buttons->Add(ok, 0, wxRIGHT, 6);
+    buttons->Add(new wxButton(this, wxID_CANCEL, "Annulla"), 0);
+
+    auto* main = new wxBoxSizer(wxVERTICAL);
+    main->Add(grid, 1, wxEXPAND | wxALL, 10);
+    main->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    SetSizerAndFit(main);
+    CentreOnParent();
+
+    Bind(wxEVT_CHECKBOX, &CSQLConnDlg::OnBnClickedCheckWindows, this, IDC_CHECK_WINDOWS);
+    Bind(wxEVT_TEXT, &CSQLConnDlg::OnCbnEditchangeComboDatabase, this, IDC_COMBO_DATABASE);
+    Bind(wxEVT_COMBOBOX_DROPDOWN, &CSQLConnDlg::OnCbnDropdownComboDatabase, this, IDC_COMBO_DATABASE);
+    Bind(wxEVT_COMBOBOX, &CSQLConnDlg::OnCbnSelendokComboDatabase, this, IDC_COMBO_DATABASE);
+    m_cbDatabase->Bind(wxEVT_SET_FOCUS, &CSQLConnDlg::OnCbnSetfocusComboDatabase, this);
+    Bind(wxEVT_BUTTON, &CSQLConnDlg::OnOK, this, wxID_OK);
+    m_bBuilt = true;
+}
+
+void CSQLConnDlg::OnInitDialog()
+{
+    if (m_strUser.empty() && m_strPassword.empty()) {
+        if (auto* check = dynamic_cast<wxCheckBox*>(FindWindow(IDC_CHECK_WINDOWS)))
+            check->SetValue(true);
+        FindWindow(IDC_EDIT_USER)->Disable();
+        FindWindow(IDC_EDIT_PASSWORD)->Disable();
+    }
+    if (m_strDatabase.empty())
+        FindWindow(wxID_OK)->Disable();
+}
+
+int CSQLConnDlg::DoModal()
+{
+    if (!m_bBuilt) {
+        BuildControls();
+        TransferDataToWindow();
+        OnInitDialog();
+    }
+    return ShowModal() == wxID_OK ? IDOK : IDCANCEL;
+}
+
+bool CSQLConnDlg::TransferDataToWindow()
+{
+    SetControlText(this, IDC_EDIT_SERVER, m_strServer);
+    SetControlText(this, IDC_EDIT_PASSWORD, m_strPassword);
+    SetControlText(this, IDC_EDIT_USER, m_strUser);
+    if (m_cbDatabase)
+        m_cbDatabase->ChangeValue(m_strDatabase);
+    return true;
+}
+
+bool CSQLConnDlg::TransferDataFromWindow()
+{
+    m_strServer = ControlText(this, IDC_EDIT_SERVER);
+    m_strPassword = ControlText(this, IDC_EDIT_PASSWORD);
+    m_strUser = ControlText(this, IDC_EDIT_USER);
+    if (m_cbDatabase)
+        m_strDatabase = m_cbDatabase->GetValue();
+    return true;
+}
+
+void CSQLConnDlg::OnBnClickedCheckWindows(wxCommandEvent& event)
+{
+    const bool windows = event.IsChecked();
+    if (windows) {
+        SetControlText(this, IDC_EDIT_USER, wxString());
+        SetControlText(this, IDC_EDIT_PASSWORD, wxString());
+    }
+    FindWindow(IDC_EDIT_USER)->Enable(!windows);
+    FindWindow(IDC_EDIT_PASSWORD)->Enable(!windows);
+}
+
+void CSQLConnDlg::OnCbnEditchangeComboDatabase(wxCommandEvent&)
+{
+    FindWindow(wxID_OK)->Enable(!m_cbDatabase->GetValue().empty());
+}
+
+void CSQLConnDlg::OnCbnDropdownComboDatabase(wxCommandEvent&)
+{
+    ListDatabases(false);
+}
+
+void CSQLConnDlg::OnCbnSetfocusComboDatabase(wxFocusEvent& event)
+{
+    event.Skip();
+    ListDatabases(true);
+}
+
+void CSQLConnDlg::OnCbnSelendokComboDatabase(wxCommandEvent&)
+{
+    const int selected = m_cbDatabase->GetSelection();
+    FindWindow(wxID_OK)->Enable(selected != wxNOT_FOUND && !m_cbDatabase->GetString(selected).empty());
+}
+
+void CSQLConnDlg::ListDatabases(bool onFocus)
+{
+    const wxString password = ControlText(this, IDC_EDIT_PASSWORD);
+    const wxString user = ControlText(this, IDC_EDIT_USER);
+    const wxString server = ControlText(this, IDC_EDIT_SERVER);
+    const wxString typed = m_cbDatabase->GetValue();
+    const wxString attempt = server + '\n' + user + '\n' + password;
+    if (onFocus && !m_strFailedListing.empty() && attempt == m_strFailedListing)
+        return;
+
+    wxBusyCursor wait;
+    m_cbDatabase->Clear(); // empties the text too
+    m_cbDatabase->ChangeValue(typed);
+
+    std::vector<std::string> catalogs;
+    {
+        db::CDataSource dataSource;
+        db::CSession session;
+        if (FAILED(dataSource.OpenFromInitializationString(ListingString(server, user, password).c_str())) ||
+            FAILED(session.Open(dataSource)) || FAILED(session.GetCatalogs(catalogs))) {
+            m_strFailedListing = attempt;
+            AfxMessageBox("Impossibile aprire il database!", MB_ICONWARNING, this);
+            return;
+        }
+    }
+    m_strFailedListing.clear();
+    for (const auto& name : catalogs)
+        m_cbDatabase->Append(wxString::FromUTF8(name));
+    if (m_cbDatabase->GetCount() == 0)
+        return;
+    int select = 0;
+    for (unsigned n = 0; n < m_cbDatabase->GetCount(); ++n)
+        if (m_cbDatabase->GetString(n).Lower().StartsWith(typed.Lower())) {
+            select = static_cast<int>(n);
+            break;
+        }
+    m_cbDatabase->SetSelection(select);
+    FindWindow(wxID_OK)->Enable(!m_cbDatabase->GetValue().empty());
+}
+
+void CSQLConnDlg::OnOK(wxCommandEvent&)
+{
+    if (!Validate() || !TransferDataFromWindow())
+        return;
+    if (m_cbDatabase->FindString(m_strDatabase, true) != wxNOT_FOUND) {
+        EndModal(wxID_OK);
+        return;
+    }
+    if (!CheckNewDatabaseName(m_strDatabase, this))
+        return;
+    if (AfxMessageBox("Il database non esiste sul server, si desidera installarlo?", MB_YESNO | MB_ICONQUESTION,
+                      this) == IDYES) {
+        if (CreateServerDatabase())
+            EndModal(wxID_OK);
+        else
+            AfxMessageBox("Impossibile installare il database sul server!", MB_ICONWARNING, this);
+    } else {
+        AfxMessageBox("Scegliere un database o installarne uno nuovo!", MB_ICONINFORMATION, this);
+    }
+}
+
+bool CSQLConnDlg::CreateServerDatabase()
+{
+    const wxString server = ControlText(this, IDC_EDIT_SERVER);
+    const wxString user = ControlText(this, IDC_EDIT_USER);
+    const wxString password = ControlText(this, IDC_EDIT_PASSWORD);
+    const wxString database = m_cbDatabase ? m_cbDatabase->GetValue() : m_strDatabase;
+    const std::string name(database.utf8_str());
+    if (!CheckNewDatabaseName(database, this))
+        return false;
+
+    // The progress window lives for this call only; Destroy, not delete, as for any window.
+    std::unique_ptr<CMsgDlg, void (*)(CMsgDlg*)> msgDlg(new CMsgDlg(this), [](CMsgDlg* dlg) {
+        if (dlg->GetHandle()) {
+            dlg->Hide();
+            dlg->Destroy();
+        } else {
+            delete dlg;
+        }
+    });
+    CMsgDlg* pMsgDlg = msgDlg->Create(this) ? msgDlg.get() : nullptr;
+    std::unique_ptr<wxBusyCursor> wait = std::make_unique<wxBusyCursor>();
+
+    const wxString directory = GetAppProfile().GetProfileString("Settings", "Directory");
+    if (directory.empty())
+        return false;
+    wxFileName templateFile(directory, "Brivolta.mdb");
+    templateFile.AppendDir("Database");
+    TemplateCopy copy;
+    if (!copy.Make(templateFile.GetFullPath()))
+        return false;
+
+    db::CDataSource sourceData, targetData;
+    db::CSession source, target;
+    bool created = false;
+    db::ConnectParams serverParams;
+    std::unique_ptr<wxWindowDisabler> disabler;
+    const auto fail = [&]() {
+        disabler.reset();
+        wait.reset();
+        msgDlg.reset();
+        AfxMessageBox("Impossibile creare il database!", MB_ICONWARNING, this);
+        source.Close();
+        sourceData.Close();
+        target.Close();
+        targetData.Close();
+        // Only the database made here a moment ago: never one that was already there.
+        if (created)
+            db::DropPgDatabase(serverParams, name);
+        return false;
+    };
+
+    const std::wstring templateString = db::BuildConnectionString(
+        {{L"Provider", L"Microsoft.Jet.OLEDB.4.0"}, {L"Data Source", copy.path().ToStdWstring()},
+         {L"Mode", L"Share Deny None"}},
+        true);
+    if (FAILED(sourceData.OpenFromInitializationString(templateString.c_str())) || FAILED(source.Open(sourceData)))
+        return fail();
+
+    if (pMsgDlg) {
+        pMsgDlg->SetText(wxString::Format("Creazione database %s", database));
+        pMsgDlg->Show();
+        PumpProgress();
+    }
+    // The rest of the program waits while the database is made; only the progress window
+    // takes the user's input.
+    disabler = pMsgDlg ? std::make_unique<wxWindowDisabler>(pMsgDlg) : std::make_unique<wxWindowDisabler>(true);
+
+    db::Engine engine;
+    std::string error;
+    if (FAILED(db::ConnectParamsFromString(CreatingString(server, user, password), engine, serverParams, error)) ||
+        engine != db::Engine::PostgreSQL)
+        return fail();
+    if (FAILED(db::CreatePgDatabase(serverParams, name)))
+        return fail();
+    created = true;
+    if (FAILED(targetData.OpenFromInitializationString(FillingString(database, server, user, password).c_str())) ||
+        FAILED(target.Open(targetData)))
+        return fail();
+
+    // Tables and indexes from the program's own schema, in the server's types; a composite
+    // index stays one index over all its columns.
+    for (const schema::TableDef& table : schema::MainSchema()) {
+        if (pMsgDlg) {
+            pMsgDlg->SetText(wxString::Format("Creazione tabella: %s", table.name));
+            pMsgDlg->SetPos(0);
+            PumpProgress();
+        }
+        if (FAILED(target.GetConnection()->Execute(schema::CreateTableSql(db::Engine::PostgreSQL, table))))
+            return fail();
+        for (const std::string& sql : schema::CreateIndexSql(table))
+            target.GetConnection()->Execute(sql);
+        if (pMsgDlg)
+            pMsgDlg->SetPos(CMsgDlg::kRange);
+    }
+
+    const CopyResult copied = CopyBaseTables(this, source, target, pMsgDlg);
+
+    // The version of the tables just made, also after a stopped copy: without it the program
+    // would refuse the database.
+    {
+        std::unique_ptr<db::Statement> version;
+        if (FAILED(target.GetConnection()->Prepare("INSERT INTO Informazioni (Versione) VALUES(?)", version)) ||
+            FAILED(version->BindInt(1, schema::kCurrentVersion)) || FAILED(version->Execute()))
+            return fail();
+    }
+
+    source.Close();
+    target.Close();
+    disabler.reset();
+    wait.reset();
+    msgDlg.reset();
+    sourceData.Close();
+    targetData.Close();
+    copy.Remove();
+
+    wxString done = wxString::Format("Database %s su %s creato con successo!", database, server);
+    if (copied == CopyResult::Stopped)
+        done += "\nLa copia delle tabelle base è stata interrotta: comuni, campi, nomi, cognomi e unità di misura "
+                "possono essere incompleti.";
+    AfxMessageBox(done, MB_ICONINFORMATION, this, "Brivolta");
+    return true;
+}
+
+CSQLConnDlg::CopyResult CSQLConnDlg::CopyBaseTables(wxWindow* pOwner, db::CSession& source, db::CSession& target,
+                                                    CMsgDlg* pMsgDlg)
+{
+    const auto& from = source.GetConnection();
+    const auto& to = target.GetConnection();
+    for (const BaseTable& table : kBaseTables) {
+        std::int64_t count = 0;
+        {
+            std::unique_ptr<db::Statement> counter;
+            if (SUCCEEDED(from->Prepare(table.count, counter)) && SUCCEEDED(counter->Execute()) &&
+                counter->MoveNext() == S_OK && !counter->IsNull(0))
+                count = counter->GetInt(0);
+        }
+        if (pMsgDlg) {
+            pMsgDlg->SetText(wxString::FromUTF8(table.text));
+            pMsgDlg->SetPos(0);
+        }
+
+        std::unique_ptr<db::Statement> rows;
+        if (FAILED(from->Prepare(table.rows, rows)) || FAILED(rows->Execute()))
+            continue;
+        const int columns = rows->ColumnCount();
+        std::string insertSql = table.insert;
+        for (int c = 0; c < columns; ++c)
+            insertSql += c == 0 ? "?" : ", ?";
+        insertSql += ")";
+        std::unique_ptr<db::Statement> insert;
+        if (FAILED(to->Prepare(insertSql, insert)))
+            continue;
+
+        // One transaction per table: a refused row is reported and skipped, the others stay.
+        const bool transaction = SUCCEEDED(target.StartTransaction());
+        std::int64_t done = 0;
+        std::vector<wxString> texts(columns);
+        std::vector<std::string> values(columns);
+        while (rows->MoveNext() == S_OK) {
+            ++done;
+            for (int c = 0; c < columns; ++c) {
+                wxString& value = texts[c];
+                value.clear();
+                if (!rows->IsNull(c) && IsTextColumn(rows->Column(c).type)) {
+                    const std::string_view text = rows->GetText(c);
+                    value = wxString::FromUTF8(text.data(), text.size()).Left(256);
+                    // Comune and Regione: the first and the fifth column of the municipalities.
+                    if (table.comuni && (c == 0 || c == 4))
+                        value = ComuneCase(value);
+                }
+                // Empty texts are kept as nulls.
+                if (value.empty()) {
+                    insert->BindNull(c + 1);
+                } else {
+                    values[c] = value.utf8_str().data();
+                    insert->BindText(c + 1, values[c]);
+                }
+            }
+
+            if (pMsgDlg) {
+                pMsgDlg->SetPos(CopyProgress(done, count));
+                pMsgDlg->Update();
+            }
+            if (FAILED(insert->Execute())) {
+                // The statement as the user would read it; it ran with bound values.
+                wxString shown = wxString::FromUTF8(table.insert);
+                for (int c = 0; c < columns; ++c) {
+                    wxString literal = texts[c];
+                    literal.Replace("'", "''");
+                    shown += (c == 0 ? "" : ", ") + (texts[c].empty() ? wxString("NULL") : "'" + literal + "'");
+                }
+                AfxMessageBox("Errore nell'importazione: " + shown + ")", MB_ICONINFORMATION, pOwner, "Brivolta");
+            }
+
+            pOwner->Update();
+            PumpProgress();
+            if (pMsgDlg && pMsgDlg->TakeCancelRequest()) {
+                pMsgDlg->Hide();
+                if (AfxMessageBox("Importazione tabelle base del database, interromepere l'operazione?",
+                                  MB_YESNO | MB_ICONQUESTION, pOwner, "Brivolta") == IDYES) {
+                    if (transaction)
+                        target.Commit();
+                    return CopyResult::Stopped;
+                }
+                pMsgDlg->Show();
+            }
+        }
+        rows->Close();
+        if (transaction)
+            target.Commit();
+    }
+    return CopyResult::Done;
+}
