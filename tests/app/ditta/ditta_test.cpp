@@ -109,6 +109,8 @@ protected:
     }
 
     // What typing leaves in a control: the text, the caret at its end, the change notification.
+    // No events are dispatched after it: a selection is cleared when another program on the
+    // display (a test running beside this one) takes the X primary selection.
     static void Type(wxWindow* window, const wxString& text)
     {
         auto* entry = dynamic_cast<wxTextEntry*>(window);
@@ -118,7 +120,6 @@ protected:
         changed.SetEventObject(window);
         changed.SetString(text);
         window->GetEventHandler()->ProcessEvent(changed);
-        testenv::PumpEvents();
     }
     void Type(int id, const wxString& text) { Type(m_dlg->FindWindow(id), text); }
 
