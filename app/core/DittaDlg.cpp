@@ -193,9 +193,11 @@ bool CDittaDlg::TransferDataToWindow()
 
 bool CDittaDlg::TransferDataFromWindow()
 {
+    // All checked before any member changes, so that a refused entry leaves the members whole.
     wxString values[std::size(kFields)];
     for (std::size_t i = 0; i < std::size(kFields); ++i) {
         const Field& field = kFields[i];
+        values[i] = this->*field.member;
         wxWindow* window = FindWindow(field.id);
         auto* entry = dynamic_cast<wxTextEntry*>(window);
         if (!entry)
@@ -210,8 +212,7 @@ bool CDittaDlg::TransferDataFromWindow()
         }
     }
     for (std::size_t i = 0; i < std::size(kFields); ++i)
-        if (FindWindow(kFields[i].id))
-            this->*kFields[i].member = values[i];
+        this->*kFields[i].member = values[i];
     return wxDialog::TransferDataFromWindow();
 }
 
