@@ -2,6 +2,8 @@
 
 #include "AboutDlg.h"
 #include "DisplayCheck.h"
+#include "DittaDlg.h"
+#include "FirmData.h"
 #include "SplashWnd.h"
 #include "Startup.h"
 #include "plants/InfoDlg.h"
@@ -18,6 +20,7 @@
 #include "win/textenc.h"
 
 #include "SingleDocTemplateEx.h"
+#include "db/DBPropSet.h"
 
 #include <wx/display.h>
 #include <wx/filename.h>
@@ -25,6 +28,7 @@
 
 wxBEGIN_EVENT_TABLE(CMainApp, wxApp)
     EVT_MENU(ID_APP_ABOUT, CMainApp::OnAppAbout)
+    EVT_MENU(ID_FILE_DITTA, CMainApp::OnFileDitta)
     EVT_MENU(ID_BUTTON_AGGIORNAMENTI, CMainApp::OnButtonAggiornamenti)
 wxEND_EVENT_TABLE()
 
@@ -63,6 +67,8 @@ void CMainApp::SetRegistryProfile(const wxString& registryKey, const wxString& p
     SetVendorName(registryKey);
     SetAppName(profileName);
     SetAppProfile(CProfile::OpenUser(registryKey, profileName));
+    // The record classes ask for the server's rowset properties by the kind of database.
+    db::SetServerConnectionQuery([] { return GetAppProfile().GetProfileInt("Settings", "TypeConnection", 0); });
 }
 
 bool CMainApp::InitPlatform()
@@ -191,6 +197,7 @@ bool CMainApp::InitInstance()
         return false;
     if (!OpenDatabase())
         return false;
+    RunFirstRunFirmData(m_session);
     InsertFirstMaintainer(m_session);
 
     if (!CreateMainWindow())
@@ -223,5 +230,13 @@ int CMainApp::ExitInstance()
 void CMainApp::OnAppAbout(wxCommandEvent&)
 {
     CAboutDlg dlg;
+    dlg.ShowModal();
+}
+
+void CMainApp::OnFileDitta(wxCommandEvent&)
+{
+    CDittaDlg dlg;
+    dlg.LoadFromProfile();
+    dlg.m_pSession = &m_session;
     dlg.ShowModal();
 }

@@ -36,6 +36,7 @@ public:
 
     // Commands.
     void OnAppAbout(wxCommandEvent& event);
+    void OnFileDitta(wxCommandEvent& event);
     void OnButtonAggiornamenti(wxCommandEvent& event);
     bool DownloadUpdate();
 

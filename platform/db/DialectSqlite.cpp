@@ -175,6 +175,15 @@ size_t RewriteColumnDefinition(Tokens& t, size_t i, size_t end)
         }
     } else if (ParseJetType(declaration, type, size)) {
         mapped = MapJetType(Engine::SQLite, type, size);
+        // A definition already in this engine's form carries its own collation: the text
+        // may be rewritten twice without the clause doubling.
+        const std::string collate = " COLLATE NOCASE";
+        if (mapped.size() > collate.size() && mapped.compare(mapped.size() - collate.size(), collate.size(), collate) == 0)
+            for (size_t k = typeEnd; k < end; ++k)
+                if (t[k].isWord("COLLATE")) {
+                    mapped.resize(mapped.size() - collate.size());
+                    break;
+                }
     } else {
         return end; // already an SQLite type, or unknown: the engine decides
     }

@@ -1,5 +1,7 @@
 // Starts of the program in a real window, on a temporary profile and per-user folder, with
 // the installer's machine-wide file pointing at the program folder of the build.
+#include "DittaDlg.h"
+#include "FirmData.h"
 #include "MainApp.h"
 #include "SplashWnd.h"
 #include "Startup.h"
@@ -115,6 +117,102 @@ TEST_F(Startup, FirstStartMakesThePerUserDatabaseAndShowsTheMainWindow)
 
     // The firm's own maintainer is the first row.
     EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Manutentori"), 1);
+}
+
+// Answers the firm's data dialog of the first run: records what it proposes, then presses
+// "Chiudi" (or Escape) inside its modal loop.
+struct FirmDialogAnswer {
+    bool close = true;
+    int shown = 0;
+    wxString nome, cognome, ragSoc;
+
+    void Install(testenv::MessageBoxHook& hook)
+    {
+        hook.onDialog = [this](wxDialog* dialog) {
+            auto* ditta = dynamic_cast<CDittaDlg*>(dialog);
+            if (!ditta)
+                return static_cast<int>(wxID_CANCEL);
+            ++shown;
+            nome = ditta->m_strNome;
+            cognome = ditta->m_strCognome;
+            ragSoc = ditta->m_strRagSoc;
+            const bool ok = close;
+            dialog->CallAfter([dialog, ok] {
+                if (!ok) {
+                    dialog->EndModal(wxID_CANCEL);
+                    return;
+                }
+                wxCommandEvent click(wxEVT_BUTTON, CDittaDlg::IDC_CHIUDI);
+                click.SetEventObject(dialog->FindWindow(CDittaDlg::IDC_CHIUDI));
+                dialog->FindWindow(CDittaDlg::IDC_CHIUDI)->GetEventHandler()->ProcessEvent(click);
+            });
+            return static_cast<int>(wxID_NONE);
+        };
+    }
+};
+
+TEST(FirmData, UserNameSplitsAtTheLastBlank)
+{
+    const struct {
+        const char *user, *nome, *cognome;
+    } cases[] = {{"Mario Rossi", "Mario", "Rossi"},
+                 {"Mario De Rossi", "Mario De", "Rossi"},
+                 {"Mario", "Mario", ""},
+                 {" Mario", " Mario", ""}, // a blank at the start is not a separator
+                 {"Anna  Bianchi ", "Anna  Bianchi", ""}}; // the last blank ends the text
+    for (const auto& c : cases) {
+        wxString nome, cognome;
+        SplitUserName(c.user, nome, cognome);
+        EXPECT_EQ(nome, c.nome) << c.user;
+        EXPECT_EQ(cognome, c.cognome) << c.user;
+    }
+}
+
+TEST_F(Startup, FirstRunAsksTheFirmsDataWithTheInstallersNames)
+{
+    CProfile machine((testenv::Home() / "xdg" / "Velmora" / "Brivolta.conf").string());
+    machine.WriteProfileString("Application", "Utente", "Mario De Rossi");
+    machine.WriteProfileString("Application", "Azienda", "Calore Sud");
+    FirmDialogAnswer answer;
+    answer.Install(hook);
+    ASSERT_TRUE(Start()) << hook.last();
+    EXPECT_EQ(answer.shown, 1);
+    EXPECT_EQ(answer.nome, "Mario De");
+    EXPECT_EQ(answer.cognome, "Rossi");
+    EXPECT_EQ(answer.ragSoc, "Calore Sud");
+    EXPECT_EQ(Profile().GetProfileString("Settings", "RagSoc"), "Calore Sud");
+    EXPECT_EQ(Profile().GetProfileString("Settings", "Via"), "Borgo");
+    EXPECT_EQ(Profile().GetProfileString("Application", "Utente"), "Mario De Rossi");
+    // The first maintainer is built from what the dialog stored.
+    db::CCommand<db::CDynamicAccessor> q;
+    ASSERT_EQ(q.Open(app->m_session, L"SELECT Nome, Cognome, RagSoc FROM Manutentori"), S_OK);
+    ASSERT_EQ(q.MoveFirst(), S_OK);
+    std::wstring nome, ragSoc;
+    q.GetValue(1, nome);
+    q.GetValue(3, ragSoc);
+    EXPECT_EQ(nome, L"Mario De");
+    EXPECT_EQ(ragSoc, L"Calore Sud");
+}
+
+TEST_F(Startup, CancelledFirstRunDialogWritesNothingAndComesBack)
+{
+    FirmDialogAnswer answer;
+    answer.close = false;
+    answer.Install(hook);
+    ASSERT_TRUE(Start()) << hook.last();
+    EXPECT_EQ(answer.shown, 1);
+    EXPECT_EQ(answer.nome, "");
+    EXPECT_EQ(answer.cognome, "");
+    EXPECT_EQ(answer.ragSoc, "");
+    EXPECT_FALSE(Profile().HasEntry("Settings", "Nome"));
+    EXPECT_FALSE(Profile().HasEntry("Application", "Utente"));
+
+    app->GetMainFrame()->Destroy();
+    testenv::PumpEvents();
+    app->m_session.Close();
+    app->m_dataSource.Close();
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(answer.shown, 2);
 }
 
 TEST_F(Startup, FirstMaintainerComesFromTheFirmsValues)

@@ -306,7 +306,9 @@ TEST_F(Update, YesDownloadsWithProgressStartsTheVerifiedSetupAndEndsTheProgram)
     bool downloading = false, notedBeforeDownload = false;
     Watch watch([&] {
         CDownloadDialog* dialog = ProgressWindow();
-        if (!m_server.Holding() || !dialog || !dialog->IsShown() || dialog->m_progress->GetValue() == 0)
+        // The server holds after its first 100,000 bytes; wait until the window has shown
+        // the bytes that reached the program, which may come in after the hold begins.
+        if (!m_server.Holding() || !dialog || !dialog->IsShown() || dialog->m_progress->GetValue() < 100000 * 9 / 10)
             return false;
         title = dialog->GetTitle();
         for (wxWindow* child : dialog->GetChildren())
