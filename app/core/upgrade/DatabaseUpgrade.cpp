@@ -1,0 +1,607 @@
+#include "upgrade/DatabaseUpgrade.h"
+
+#include "core/schema/Schema.h"
+#include "db/ConnectionString.h"
+#include "db/Utf8.h"
+#include "records/CampiSet.h"
+#include "upgrade/BruciatoriSchedaSet.h"
+#include "upgrade/IvaUpgradeSet.h"
+#include "upgrade/OldDatabaseConversion.h"
+#include "win/msgbox.h"
+#include "win/profile.h"
+
+#include <wx/filename.h>
+
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Statements = std::initializer_list<const wchar_t*>;
+
+bool Exec(db::CSession& session, const wchar_t* sql)
+{
+    return session.Execute(sql) == S_OK;
+}
+
+bool Exec(db::CSession& session, const wxString& sql)
+{
+    return Exec(session, sql.wc_str());
+}
+
+bool ExecAll(db::CSession& session, Statements statements)
+{
+    for (const wchar_t* sql : statements)
+        if (!Exec(session, sql))
+            return false;
+    return true;
+}
+
+// One step's work in one transaction: committed when `body` succeeds, rolled back otherwise.
+template <class Body>
+bool InTransaction(db::CSession& session, Body body)
+{
+    if (session.StartTransaction() != S_OK)
+        return false;
+    if (!body() || session.Commit() != S_OK) {
+        session.Abort();
+        return false;
+    }
+    return true;
+}
+
+// A statement in the file database's form and in the server's.
+struct DualStatement {
+    const wchar_t* jet;
+    const wchar_t* server;
+};
+
+bool ExecForEngine(db::CSession& session, std::initializer_list<DualStatement> statements)
+{
+    const bool server = session.GetEngine() == db::Engine::PostgreSQL;
+    for (const auto& s : statements)
+        if (!Exec(session, server ? s.server : s.jet))
+            return false;
+    return true;
+}
+
+// The earlier product's template, opened for the duration of a step.
+class CLegacyDatabase {
+public:
+    ~CLegacyDatabase()
+    {
+        m_session.Close();
+        m_dataSource.Close();
+    }
+
+    bool Open(const wxString& strProgramFolder)
+    {
+        if (strProgramFolder.empty())
+            return false;
+        // The file's own password, kept as a setting.
+        const wxString password =
+            GetAppProfile().GetProfileString("Settings", "LegacyDatabasePassword", "korvel3918");
+        const std::wstring connection = db::BuildConnectionString(
+            {{L"Provider", L"Microsoft.Jet.OLEDB.4.0"},
+             {L"User ID", L"Admin"},
+             {L"Data Source", CDatabaseUpgrade::LegacyTemplatePath(strProgramFolder).ToStdWstring()},
+             {L"Jet OLEDB:Database Password", password.ToStdWstring()}},
+            false);
+        return m_dataSource.OpenFromInitializationString(connection.c_str()) == S_OK &&
+               m_session.Open(m_dataSource) == S_OK;
+    }
+
+    db::CSession& Session() { return m_session; }
+
+private:
+    db::CDataSource m_dataSource;
+    db::CSession m_session;
+};
+
+// Whole tables copied out of the template into the database file, with their rows: the
+// template's session writes them into the main file (SELECT ... INTO ... IN), which cannot
+// happen inside the main session's transaction. So the copy comes first; `rest` then runs in
+// the step's transaction, and when either fails the tables copied so far are dropped again.
+template <class Rest>
+bool CopyTablesThen(db::CDataSource& dataSource, db::CSession& session, const wxString& strProgramFolder,
+                    std::initializer_list<const char*> tables, Rest rest)
+{
+    std::vector<const char*> copied;
+    auto dropCopied = [&] {
+        for (const char* table : copied)
+            Exec(session, wxString("DROP TABLE ") + table);
+    };
+    {
+        CLegacyDatabase legacy;
+        if (dataSource.GetEngine() != db::Engine::SQLite || !legacy.Open(strProgramFolder))
+            return false;
+        const std::string path = db::QuoteLiteral(dataSource.GetParams().path);
+        for (const char* table : tables) {
+            const std::string sql = std::string("SELECT * INTO ") + table + " IN " + path + " FROM " + table;
+            if (!Exec(legacy.Session(), db::FromUtf8(sql).c_str())) {
+                dropCopied();
+                return false;
+            }
+            copied.push_back(table);
+        }
+    }
+    if (!InTransaction(session, rest)) {
+        dropCopied();
+        return false;
+    }
+    return true;
+}
+
+// The rows of Campi or Iva of the template appended to the database's table; the template's
+// table must have rows.
+template <class Set, class Fill>
+bool CopyRows(db::CSession& from, db::CSession& to, const wchar_t* command, Fill fill)
+{
+    auto source = std::make_unique<Set>();
+    auto target = std::make_unique<Set>();
+    if (source->OpenRowset(from, command) != S_OK || source->MoveFirst() != S_OK || target->OpenRowset(to) != S_OK)
+        return false;
+    HRESULT hr = S_OK;
+    do {
+        fill(*source, *target);
+        if (target->Insert(1) != S_OK)
+            return false;
+    } while ((hr = source->MoveNext()) == S_OK);
+    return true;
+}
+
+template <std::size_t N>
+void CopyColumn(wchar_t (&to)[N], DBLENGTH& toLength, DBSTATUS& toStatus, const wchar_t (&from)[N],
+                DBLENGTH fromLength, DBSTATUS fromStatus)
+{
+    std::copy(from, from + N, to);
+    toLength = fromLength;
+    toStatus = fromStatus;
+}
+
+#define COPY_COLUMN(name) CopyColumn(t.m_##name, t.m_##name##Length, t.m_##name##Status, s.m_##name, s.m_##name##Length, s.m_##name##Status)
+
+// The card numbers of the plants that share a plant code.
+class _CSchedeCodiceAccessor {
+public:
+    LONG m_Scheda_n{};
+    DBLENGTH m_Scheda_nLength{};
+    DBSTATUS m_Scheda_nStatus{};
+    wchar_t m_CodiceImpiantoParam[50 + 1]{};
+
+    static void GetRowsetProperties(db::CDBPropSet* set) { db::GetReadRowsetProperties(set); }
+    void BindColumns(db::ColumnMap& map) { map.Column(1, m_Scheda_n, m_Scheda_nLength, m_Scheda_nStatus); }
+    void BindParameters(db::ParamMap& map) { map.Param(m_CodiceImpiantoParam); }
+};
+
+// Plants of 35 kW or more that share a plant code are merged into the first plant of that
+// code: the others' burners and visits move to it and their rows go. The codes are bound as
+// parameters, so any code (an apostrophe in it) finds its plants. Failures only skip a part.
+void RegroupPlants(db::CSession& session)
+{
+    std::vector<std::wstring> codes;
+    {
+        db::CCommand<db::CDynamicAccessor> query;
+        if (query.Open(session, L"SELECT DISTINCT CodiceImpianto FROM Controlli WHERE Potenza_nominale >= 35.0") != S_OK)
+            return;
+        for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
+            std::wstring code;
+            if (query.GetValue(1, code) == DBSTATUS_S_OK)
+                codes.push_back(code.substr(0, 50));
+        }
+    }
+    std::vector<LONG> merged;
+    for (const auto& code : codes) {
+        std::vector<LONG> plants;
+        {
+            db::CCommand<db::CAccessor<_CSchedeCodiceAccessor>> query;
+            code.copy(query.m_CodiceImpiantoParam, 50);
+            if (query.OpenRowset(session, L"SELECT Scheda_n FROM Controlli WHERE CodiceImpianto = ?") != S_OK)
+                continue;
+            for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext())
+                plants.push_back(query.m_Scheda_nStatus == DBSTATUS_S_OK ? query.m_Scheda_n : 0);
+        }
+        if (plants.empty() || plants.front() <= 0)
+            continue;
+        const LONG kept = plants.front();
+        for (std::size_t i = 1; i < plants.size(); ++i) {
+            if (plants[i] <= 0)
+                continue;
+            Exec(session, wxString::Format("UPDATE Bruciatori SET Scheda_n = %d WHERE Scheda_n = %d", kept, plants[i]));
+            Exec(session, wxString::Format("UPDATE Verifiche SET N_Impianto = %d WHERE N_Impianto = %d", kept, plants[i]));
+            merged.push_back(plants[i]);
+        }
+    }
+    for (LONG plant : merged)
+        Exec(session, wxString::Format("DELETE FROM Controlli WHERE Scheda_n = %d", plant));
+}
+
+// Every visit of a plant of 35 kW or more becomes a visit group of its own, linked to the
+// plant's first burner (0 when it has none). Failures only skip a visit.
+void RelinkVisits(db::CSession& session)
+{
+    std::vector<std::pair<std::optional<LONG>, std::optional<LONG>>> rows;
+    {
+        db::CCommand<db::CDynamicAccessor> query;
+        if (query.Open(session, L"SELECT Verifiche.N_verifica, Scheda_n FROM Controlli INNER JOIN Verifiche ON "
+                                L"Controlli.Scheda_n = Verifiche.N_Impianto "
+                                L"WHERE Controlli.Potenza_nominale >= 35.0") != S_OK)
+            return;
+        for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
+            LONG visit = 0, plant = 0;
+            const bool hasVisit = query.GetValue(1, visit) == DBSTATUS_S_OK;
+            const bool hasPlant = query.GetValue(2, plant) == DBSTATUS_S_OK;
+            rows.emplace_back(hasVisit ? std::optional<LONG>(visit) : std::nullopt,
+                              hasPlant ? std::optional<LONG>(plant) : std::nullopt);
+        }
+    }
+    LONG group = 1;
+    for (const auto& [visit, plant] : rows) {
+        if (!visit || *visit <= 0)
+            continue;
+        LONG burner = 0;
+        if (plant && *plant >= 1) {
+            auto burners = std::make_unique<CBruciatoriSchedaSet>();
+            burners->m_Scheda_nParam = *plant;
+            if (burners->OpenRowset(session, L"SELECT * FROM Bruciatori WHERE Scheda_n = ? ORDER BY IDBruciatore") ==
+                    S_OK &&
+                burners->MoveFirst() == S_OK && burners->m_IDBruciatoreStatus == DBSTATUS_S_OK)
+                burner = burners->m_IDBruciatore;
+        }
+        if (Exec(session, wxString::Format("UPDATE Verifiche SET IDBruciatore = %d, IDGruppo = %d WHERE N_verifica = %d",
+                                           burner, group, *visit)))
+            ++group;
+    }
+}
+
+constexpr Statements kGeneratorColumns = {
+    L"ALTER TABLE Bruciatori ADD COLUMN CostruttoreGen TEXT(50)",
+    L"ALTER TABLE Bruciatori ADD COLUMN ModelloGen TEXT(50)",
+    L"ALTER TABLE Bruciatori ADD COLUMN MatricolaGen TEXT(50)",
+    L"ALTER TABLE Bruciatori ADD COLUMN AnnoCostruzioneGen TEXT(4)",
+    L"ALTER TABLE Bruciatori ADD COLUMN TipoGen TEXT(50)",
+    L"ALTER TABLE Bruciatori ADD COLUMN EffEnergeticaGen TEXT(50)",
+    L"ALTER TABLE Bruciatori ADD COLUMN PotenzaTermGen TEXT(50)",
+    L"ALTER TABLE Bruciatori ADD COLUMN PotenzaFocGen TEXT(50)",
+    L"ALTER TABLE Bruciatori ADD COLUMN FluidoTGen TEXT(50)",
+    L"ALTER TABLE Bruciatori ADD COLUMN DataInstBruc DATETIME",
+};
+
+} // namespace
+
+CDatabaseUpgrade::CDatabaseUpgrade(const wxString& strProgramFolder, const wxString& strWorkFolder)
+    : m_strProgramFolder(strProgramFolder), m_strWorkFolder(strWorkFolder)
+{
+}
+
+wxString CDatabaseUpgrade::LegacyTemplatePath(const wxString& strProgramFolder)
+{
+    wxFileName path = wxFileName::DirName(strProgramFolder);
+    path.AppendDir("Database");
+    path.SetFullName("Dravena.mdb");
+    return path.GetFullPath();
+}
+
+int CDatabaseUpgrade::Message(const wxString& text, long style) const
+{
+    return m_messageBox ? m_messageBox(text, style) : AfxMessageBox(text, style);
+}
+
+bool CDatabaseUpgrade::ReadVersion(db::CSession& session, int& version) const
+{
+    db::CCommand<db::CDynamicAccessor> query;
+    if (query.Open(session, L"SELECT Versione FROM Informazioni") != S_OK) {
+        Message("Non è stato possibile aprire il database, contattare l'assistenza tecnica!", MB_ICONWARNING);
+        return false;
+    }
+    if (query.MoveFirst() != S_OK) {
+        Message("Non è stato possibile verificare il database, contattare l'assistenza tecnica!", MB_ICONWARNING);
+        return false;
+    }
+    // Only a 2- or 4-byte integer column holds a version; anything else reads as version 2.
+    version = 2;
+    db::DBTYPE type = db::DBTYPE_EMPTY;
+    if (query.GetColumnType(1, &type)) {
+        if (short v = 0; type == db::DBTYPE_I2 && query.GetValue(1, v) == DBSTATUS_S_OK)
+            version = v;
+        else if (LONG w = 0; type == db::DBTYPE_I4 && query.GetValue(1, w) == DBSTATUS_S_OK)
+            version = w;
+    }
+    return true;
+}
+
+bool CDatabaseUpgrade::Run(db::CDataSource& dataSource, db::CSession& session)
+{
+    m_nStartVersion = 0;
+    m_strBackupPath.clear();
+    int version = 0;
+    if (!ReadVersion(session, version))
+        return false;
+    m_nStartVersion = version;
+    if (version < schema::kOldestUpgradableVersion) {
+        Message("Database troppo vecchio per essere aggiornato, contattare il servizio di assistenza!", MB_ICONWARNING);
+        return false;
+    }
+    if (version >= schema::kCurrentVersion)
+        return true;
+    // Below 20 a server database would need the template file and the conversion of a file.
+    if (session.GetEngine() != db::Engine::SQLite && version < schema::kLegacyTemplateVersion)
+        return false;
+    while (version < schema::kCurrentVersion) {
+        if (!RunStep(version, dataSource, session))
+            return false;
+        // The steps from 16 and from 17 lead to 18, the one from 18 or 19 to 20.
+        version = version == 16 || version == 17 ? 18 : version == 18 || version == 19 ? 20 : version + 1;
+    }
+    return true;
+}
+
+bool CDatabaseUpgrade::RunStep(int from, db::CDataSource& dataSource, db::CSession& session)
+{
+    switch (from) {
+    case 5:
+        return CopyTablesThen(dataSource, session, m_strProgramFolder, {"Nomi", "Cognomi"},
+                              [&] { return Exec(session, L"UPDATE Informazioni SET Versione = 6"); });
+    case 6:
+        return InTransaction(session, [&] {
+            return ExecAll(session, {L"ALTER TABLE Verifiche ADD COLUMN Pulizia BIT",
+                                     L"UPDATE Verifiche SET Pulizia = FALSE", L"UPDATE Informazioni SET Versione = 7"});
+        });
+    case 7:
+        return InTransaction(session, [&] {
+            return ExecAll(session, {L"ALTER TABLE Verifiche ADD COLUMN Controllo BIT",
+                                     L"UPDATE Verifiche SET Controllo = FALSE", L"UPDATE Informazioni SET Versione = 8"});
+        });
+    case 8:
+        // The template's Scarichi has the current layout; the old one names the visit, so it
+        // is made here, empty as the copy would be.
+        return CopyTablesThen(dataSource, session, m_strProgramFolder, {"Articoli", "UnMis", "Carichi", "SottoCarichi"}, [&] {
+            const std::string scarichi =
+                schema::CreateTableSql(session.GetEngine(), *schema::FindTable(schema::SchemaAt(9), "Scarichi"));
+            return Exec(session, db::FromUtf8(scarichi).c_str()) &&
+                   ExecAll(session, {L"ALTER TABLE Verifiche ADD COLUMN Totale CURRENCY",
+                                     L"UPDATE Verifiche SET Totale = 0", L"ALTER TABLE Verifiche ADD COLUMN Pagato BIT",
+                                     L"UPDATE Verifiche SET Pagato = TRUE",
+                                     L"ALTER TABLE Controlli ADD COLUMN Foto LONGBINARY",
+                                     L"UPDATE Informazioni SET Versione = 9"});
+        });
+    case 9:
+        return InTransaction(session, [&] {
+            return ExecAll(session, {
+                                        L"ALTER TABLE Controlli ADD COLUMN Scala TEXT(50)",
+                                        L"ALTER TABLE Controlli ADD COLUMN Descrizione TEXT(250)",
+                                        L"ALTER TABLE Controlli ADD COLUMN Inteso TEXT(250)",
+                                        L"ALTER TABLE Controlli ADD COLUMN Adibito INTEGER",
+                                        L"ALTER TABLE Controlli ADD COLUMN Progetto BIT",
+                                        L"UPDATE Controlli SET Progetto = FALSE",
+                                        L"ALTER TABLE Controlli ADD COLUMN DescProgetto TEXT(250)",
+                                        L"ALTER TABLE Controlli ADD COLUMN Normativa BIT",
+                                        L"UPDATE Controlli SET Normativa = FALSE",
+                                        L"ALTER TABLE Controlli ADD COLUMN DescNormativa TEXT(250)",
+                                        L"ALTER TABLE Controlli ADD COLUMN CompAdatti BIT",
+                                        L"UPDATE Controlli SET CompAdatti = FALSE",
+                                        L"ALTER TABLE Controlli ADD COLUMN ImpSicurezza BIT",
+                                        L"UPDATE Controlli SET ImpSicurezza = FALSE",
+                                        L"ALTER TABLE Controlli ADD COLUMN Progetto57 BIT",
+                                        L"UPDATE Controlli SET Progetto57 = TRUE",
+                                        L"ALTER TABLE Controlli ADD COLUMN RelMat BIT",
+                                        L"UPDATE Controlli SET RelMat = TRUE",
+                                        L"ALTER TABLE Controlli ADD COLUMN SchemaImp BIT",
+                                        L"UPDATE Controlli SET SchemaImp = TRUE",
+                                        L"ALTER TABLE Controlli ADD COLUMN DichConf BIT",
+                                        L"UPDATE Controlli SET DichConf = TRUE",
+                                        L"ALTER TABLE Controlli ADD COLUMN Certificato BIT",
+                                        L"UPDATE Controlli SET Certificato = TRUE",
+                                        L"ALTER TABLE Controlli ADD COLUMN AttConf BIT",
+                                        L"UPDATE Controlli SET AttConf = TRUE",
+                                        L"ALTER TABLE Controlli ADD COLUMN AllFac1 TEXT(250)",
+                                        L"ALTER TABLE Controlli ADD COLUMN AllFac2 TEXT(250)",
+                                        L"UPDATE Informazioni SET Versione = 10",
+                                    });
+        });
+    case 10:
+        return InTransaction(session, [&] {
+            return ExecAll(session,
+                           {L"ALTER TABLE Controlli ADD COLUMN DataFumi DATETIME", L"UPDATE Informazioni SET Versione = 11"});
+        });
+    case 11:
+        return InTransaction(session, [&] {
+            CLegacyDatabase legacy;
+            return ExecAll(session, {L"CREATE TABLE Appuntamenti ( IDAppuntamento COUNTER PRIMARY KEY, DataInit DATETIME, "
+                                     L"DataEnd DATETIME, Oggetto TEXT(100), Descrizione TEXT(255), Chiuso BIT, Tipo "
+                                     L"SMALLINT, IDCliente INTEGER)",
+                                     L"CREATE TABLE Campi ( IDCampo COUNTER PRIMARY KEY, TabOriginale TEXT(50), Originale "
+                                     L"TEXT(100), TabUtente TEXT(50), Utente TEXT(100))"}) &&
+                   legacy.Open(m_strProgramFolder) &&
+                   CopyRows<CCampiSet>(legacy.Session(), session, L"SELECT * FROM Campi WHERE IDCampo > ?",
+                                       [](const CCampiSet& s, CCampiSet& t) {
+                                           COPY_COLUMN(TabOriginale);
+                                           COPY_COLUMN(Originale);
+                                           COPY_COLUMN(TabUtente);
+                                           COPY_COLUMN(Utente);
+                                       }) &&
+                   ExecAll(session, {L"ALTER TABLE Controlli ADD COLUMN SchedaSucc INTEGER",
+                                     L"UPDATE Controlli SET SchedaSucc = 0",
+                                     L"ALTER TABLE Verifiche ADD COLUMN Esportato BIT",
+                                     L"UPDATE Verifiche SET Esportato = FALSE", L"UPDATE Informazioni SET Versione = 12"});
+        });
+    case 12:
+        return InTransaction(session, [&] {
+            return ExecAll(session, {
+                                        L"ALTER TABLE VerificheF ADD COLUMN SchemiIdraulici BIT",
+                                        L"UPDATE VerificheF SET SchemiIdraulici = FALSE",
+                                        L"ALTER TABLE VerificheF ADD COLUMN NoteSchemiIdraulici TEXT(50)",
+                                        L"ALTER TABLE VerificheF ADD COLUMN SchemiElettrici BIT",
+                                        L"UPDATE VerificheF SET SchemiElettrici = FALSE",
+                                        L"ALTER TABLE VerificheF ADD COLUMN NoteSchemiElettrici TEXT(50)",
+                                        L"ALTER TABLE VerificheF ADD COLUMN EsameLineeElettriche BIT",
+                                        L"UPDATE VerificheF SET EsameLineeElettriche = TRUE",
+                                        L"UPDATE Informazioni SET Versione = 13",
+                                    });
+        });
+    case 13:
+        return InTransaction(session, [&] {
+            CLegacyDatabase legacy;
+            return ExecAll(session,
+                           {L"CREATE TABLE Iva ( IDIva COUNTER PRIMARY KEY, Descrizione TEXT(50), Valore REAL )",
+                            L"CREATE TABLE Fatture ( IDFattura COUNTER PRIMARY KEY, Numero TEXT(20), Data DateTime, "
+                            L"Descrizione TEXT(200), IDCliente INTEGER )",
+                            L"CREATE TABLE SottoFatture ( IDSottoFattura COUNTER PRIMARY KEY, IDFattura INTEGER, "
+                            L"Descrizione TEXT(150), Qt REAL, Prezzo CURRENCY, IDIva INTEGER )"}) &&
+                   legacy.Open(m_strProgramFolder) &&
+                   CopyRows<CIvaUpgradeSet>(legacy.Session(), session, L"SELECT * FROM Iva WHERE IDIva > ?",
+                                            [](const CIvaUpgradeSet& s, CIvaUpgradeSet& t) {
+                                                COPY_COLUMN(Descrizione);
+                                                t.m_Valore = s.m_Valore;
+                                                t.m_ValoreLength = s.m_ValoreLength;
+                                                t.m_ValoreStatus = s.m_ValoreStatus;
+                                            }) &&
+                   Exec(session, L"UPDATE Informazioni SET Versione = 14");
+        });
+    case 14: {
+        // Asked before the step's transaction, so no lock is held while the user decides.
+        const bool regroup = Message("Si desidera raggruppare gli impianti con bruciatori per codice impianto?",
+                                     MB_YESNO | MB_ICONQUESTION) == IDYES;
+        return InTransaction(session, [&] {
+            if (!Exec(session, L"ALTER TABLE Verifiche ADD COLUMN Nox TEXT(10)"))
+                return false;
+            if (regroup)
+                RegroupPlants(session);
+            return Exec(session, L"UPDATE Informazioni SET Versione = 15");
+        });
+    }
+    case 15:
+        return InTransaction(session, [&] {
+            return ExecAll(session, {L"ALTER TABLE Verifiche ADD COLUMN IDBruciatore INTEGER",
+                                     L"UPDATE Informazioni SET Versione = 16"});
+        });
+    case 16:
+        return InTransaction(session, [&] {
+            if (!Exec(session, L"ALTER TABLE Verifiche ADD COLUMN IDGruppo INTEGER") ||
+                !ExecAll(session, kGeneratorColumns))
+                return false;
+            RelinkVisits(session);
+            return Exec(session, L"UPDATE Informazioni SET Versione = 18");
+        });
+    case 17:
+        return InTransaction(session, [&] {
+            return ExecAll(session, kGeneratorColumns) && Exec(session, L"UPDATE Informazioni SET Versione = 18");
+        });
+    case 18:
+    case 19: {
+        COldDatabaseConversion conversion(LegacyTemplatePath(m_strProgramFolder), m_strWorkFolder);
+        if (m_strProgramFolder.empty() || !conversion.Run(dataSource, session)) {
+            m_strBackupPath = conversion.GetBackupPath();
+            return false;
+        }
+        m_strBackupPath = conversion.GetBackupPath();
+        return true; // the converted file is at version 20 already
+    }
+    case 20:
+        return InTransaction(session, [&] {
+            return ExecForEngine(
+                session,
+                {
+                    {L"ALTER TABLE Impianti ADD COLUMN TipoImp SMALLINT", L"ALTER TABLE Impianti ADD TipoImp SMALLINT"},
+                    {L"UPDATE Impianti SET TipoImp = 0", L"UPDATE Impianti SET TipoImp = 0"},
+                    {L"ALTER TABLE Impianti ADD COLUMN Palazzo TEXT(20)", L"ALTER TABLE Impianti ADD Palazzo NVARCHAR(20)"},
+                    {L"ALTER TABLE Impianti ADD COLUMN PartIvaTit TEXT(11)",
+                     L"ALTER TABLE Impianti ADD PartIvaTit NVARCHAR(11)"},
+                    {L"ALTER TABLE Impianti ADD COLUMN PartIvaOcc TEXT(11)",
+                     L"ALTER TABLE Impianti ADD PartIvaOcc NVARCHAR(11)"},
+                    {L"ALTER TABLE Impianti ADD COLUMN PartIvaTR TEXT(11)", L"ALTER TABLE Impianti ADD PartIvaTR NVARCHAR(11)"},
+                    {L"ALTER TABLE Impianti ADD COLUMN PartIvaAmm TEXT(11)",
+                     L"ALTER TABLE Impianti ADD PartIvaAmm NVARCHAR(11)"},
+                    {L"ALTER TABLE Impianti ADD COLUMN CodGruppo TEXT(20)", L"ALTER TABLE Impianti ADD CodGruppo NVARCHAR(20)"},
+                    // The plant category: 1 from 35 kW, 0 below, none without a power.
+                    {L"ALTER TABLE Impianti ADD COLUMN CatImp SMALLINT", L"ALTER TABLE Impianti ADD CatImp SMALLINT"},
+                    {L"UPDATE Impianti SET CatImp = 0 WHERE Potenza < 35", L"UPDATE Impianti SET CatImp = 0 WHERE Potenza < 35"},
+                    {L"UPDATE Impianti SET CatImp = 1 WHERE Potenza >= 35",
+                     L"UPDATE Impianti SET CatImp = 1 WHERE Potenza >= 35"},
+                    {L"ALTER TABLE Impianti ADD COLUMN PotUtile TEXT(20)", L"ALTER TABLE Impianti ADD PotUtile NVARCHAR(20)"},
+                    {L"ALTER TABLE Interventi ADD COLUMN LibCompilato TEXT(5)",
+                     L"ALTER TABLE Interventi ADD LibCompilato NVARCHAR(5)"},
+                    {L"ALTER TABLE Interventi ADD COLUMN DurezzaAcqua TEXT(20)",
+                     L"ALTER TABLE Interventi ADD DurezzaAcqua NVARCHAR(20)"},
+                    {L"ALTER TABLE Interventi ADD COLUMN TrattRiscaldamento SMALLINT",
+                     L"ALTER TABLE Interventi ADD TrattRiscaldamento SMALLINT"},
+                    {L"UPDATE Interventi SET TrattRiscaldamento = 1", L"UPDATE Interventi SET TrattRiscaldamento = 1"},
+                    {L"ALTER TABLE Interventi ADD COLUMN TrattACS SMALLINT", L"ALTER TABLE Interventi ADD TrattACS SMALLINT"},
+                    {L"ALTER TABLE Interventi ADD COLUMN GenIdonei TEXT(5)", L"ALTER TABLE Interventi ADD GenIdonei NVARCHAR(5)"},
+                    {L"ALTER TABLE Interventi ADD COLUMN ScarIdonei TEXT(5)",
+                     L"ALTER TABLE Interventi ADD ScarIdonei NVARCHAR(5)"},
+                    {L"ALTER TABLE Interventi ADD COLUMN RegTempAmb TEXT(5)",
+                     L"ALTER TABLE Interventi ADD RegTempAmb NVARCHAR(5)"},
+                    {L"ALTER TABLE Interventi ADD COLUMN AssCombustibile TEXT(5)",
+                     L"ALTER TABLE Interventi ADD AssCombustibile NVARCHAR(5)"},
+                    {L"ALTER TABLE Interventi ADD COLUMN TenutaImp TEXT(5)", L"ALTER TABLE Interventi ADD TenutaImp NVARCHAR(5)"},
+                    {L"ALTER TABLE Interventi ADD COLUMN UNI10389 TEXT(5)", L"ALTER TABLE Interventi ADD UNI10389 NVARCHAR(5)"},
+                    {L"ALTER TABLE Interventi ADD COLUMN DepressioneFumo TEXT(20)",
+                     L"ALTER TABLE Interventi ADD DepressioneFumo NVARCHAR(20)"},
+                    {L"ALTER TABLE Interventi ADD COLUMN RendLegge TEXT(10)",
+                     L"ALTER TABLE Interventi ADD RendLegge NVARCHAR(10)"},
+                    {L"ALTER TABLE Interventi ADD COLUMN ModTermico TEXT(10)",
+                     L"ALTER TABLE Interventi ADD ModTermico NVARCHAR(10)"},
+                    {L"ALTER TABLE Interventi ADD COLUMN AdozValvole BIT", L"ALTER TABLE Interventi ADD AdozValvole BIT"},
+                    {L"UPDATE Interventi SET AdozValvole = FALSE", L"UPDATE Interventi SET AdozValvole = 0"},
+                    {L"ALTER TABLE Interventi ADD COLUMN IsolRete BIT", L"ALTER TABLE Interventi ADD IsolRete BIT"},
+                    {L"UPDATE Interventi SET IsolRete = FALSE", L"UPDATE Interventi SET IsolRete = 0"},
+                    {L"ALTER TABLE Interventi ADD COLUMN IntroSistema BIT", L"ALTER TABLE Interventi ADD IntroSistema BIT"},
+                    {L"UPDATE Interventi SET IntroSistema = FALSE", L"UPDATE Interventi SET IntroSistema = 0"},
+                    {L"ALTER TABLE Interventi ADD COLUMN SostSistema BIT", L"ALTER TABLE Interventi ADD SostSistema BIT"},
+                    {L"UPDATE Interventi SET SostSistema = FALSE", L"UPDATE Interventi SET SostSistema = 0"},
+                    {L"UPDATE Informazioni SET Versione = 21", L"UPDATE Informazioni SET Versione = 21"},
+                });
+        });
+    case 21:
+        return InTransaction(session, [&] {
+            return ExecForEngine(
+                session,
+                {
+                    {L"ALTER TABLE Impianti ADD COLUMN AltroLomb TEXT(50)", L"ALTER TABLE Impianti ADD AltroLomb NVARCHAR(50)"},
+                    {L"CREATE TABLE InterventiLomb ( IDInterventoLomb COUNTER PRIMARY KEY, IDIntervento INTEGER, COSecco "
+                     L"TEXT(20), Portata TEXT(20), RispettaBach BIT, "
+                     L"COFumi BIT, Rendimento BIT, Esercizio1 TEXT(20), LetturaInit1 TEXT(20), LetturaEnd1 TEXT(20), "
+                     L"Consumo1 TEXT(20), "
+                     L"Esercizio2 TEXT(20), LetturaInit2 TEXT(20), LetturaEnd2 TEXT(20), Consumo2 TEXT(20), "
+                     L"\tTrattAcqua1 TEXT(30), "
+                     L"Esercizio3 TEXT(20), Qt1 TEXT(20), Unit1 TEXT(20), Circuito1 SMALLINT, TrattAcqua2 TEXT(30), "
+                     L"Esercizio4 TEXT(20), Qt2 TEXT(20), Unit2 TEXT(20), Circuito2 SMALLINT, Combustibile1 TEXT(20), "
+                     L"Unit3 TEXT(20), "
+                     L"Esercizio5 TEXT(20), Acquisti1 TEXT(20), ScortaInit1 TEXT(20), ScortaEnd1 TEXT(20), Consumo3 "
+                     L"TEXT(20), Combustibile2 TEXT(20), Unit4 TEXT(20), "
+                     L"Esercizio6 TEXT(20), Acquisti2 TEXT(20), ScortaInit2 TEXT(20), ScortaEnd2 TEXT(20), Consumo4 "
+                     L"TEXT(20), Esercizio7 TEXT(20), LetturaInit3 TEXT(20), "
+                     L"LetturaEnd3 TEXT(20), Consumo5 TEXT(20), Esercizio8 TEXT(20), LetturaInit4 TEXT(20), LetturaEnd4 "
+                     L"TEXT(20), Consumo6 TEXT(20) )",
+                     L"CREATE TABLE InterventiLomb ( IDInterventoLomb INT IDENTITY PRIMARY KEY, IDIntervento INT, COSecco "
+                     L"NVARCHAR(20), Portata NVARCHAR(20), RispettaBach BIT, COFumi BIT, Rendimento BIT, Esercizio1 "
+                     L"NVARCHAR(20), LetturaInit1 NVARCHAR(20), LetturaEnd1 NVARCHAR(20), Consumo1 NVARCHAR(20), "
+                     L"Esercizio2 NVARCHAR(20), LetturaInit2 NVARCHAR(20), LetturaEnd2 NVARCHAR(20), Consumo2 "
+                     L"NVARCHAR(20), TrattAcqua1 NVARCHAR(30), Esercizio3 NVARCHAR(20), Qt1 NVARCHAR(20), Unit1 "
+                     L"NVARCHAR(20), Circuito1 SMALLINT, TrattAcqua2 NVARCHAR(30), Esercizio4 NVARCHAR(20), Qt2 "
+                     L"NVARCHAR(20), Unit2 NVARCHAR(20), Circuito2 SMALLINT, Combustibile1 NVARCHAR(20), Unit3 "
+                     L"NVARCHAR(20), Esercizio5 NVARCHAR(20), Acquisti1 NVARCHAR(20), ScortaInit1 NVARCHAR(20), "
+                     L"ScortaEnd1 NVARCHAR(20), Consumo3 NVARCHAR(20), Combustibile2 NVARCHAR(20), Unit4 NVARCHAR(20), "
+                     L"Esercizio6 NVARCHAR(20), Acquisti2 NVARCHAR(20), ScortaInit2 NVARCHAR(20), ScortaEnd2 "
+                     L"NVARCHAR(20), Consumo4 NVARCHAR(20), Esercizio7 NVARCHAR(20), LetturaInit3 NVARCHAR(20), "
+                     L"LetturaEnd3 NVARCHAR(20), Consumo5 NVARCHAR(20), Esercizio8 NVARCHAR(20), LetturaInit4 "
+                     L"NVARCHAR(20), LetturaEnd4 NVARCHAR(20), Consumo6 NVARCHAR(20) )"},
+                    {L"UPDATE Informazioni SET Versione = 22", L"UPDATE Informazioni SET Versione = 22"},
+                });
+        });
+    case 22:
+        return InTransaction(session, [&] {
+            return ExecForEngine(session, {
+                                        {L"ALTER TABLE Bruciatori ADD COLUMN Codice TEXT(30)",
+                                         L"ALTER TABLE Bruciatori ADD Codice NVARCHAR(30)"},
+                                        {L"UPDATE Informazioni SET Versione = 23", L"UPDATE Informazioni SET Versione = 23"},
+                                    });
+        });
+    default:
+        return false;
+    }
+}
