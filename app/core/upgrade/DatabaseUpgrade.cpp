@@ -1,14 +1,13 @@
 #include "upgrade/DatabaseUpgrade.h"
 
 #include "core/schema/Schema.h"
-#include "db/ConnectionString.h"
 #include "db/Utf8.h"
 #include "records/CampiSet.h"
+#include "records/LegacyTemplate.h"
 #include "upgrade/BruciatoriSchedaSet.h"
 #include "upgrade/IvaUpgradeSet.h"
 #include "upgrade/OldDatabaseConversion.h"
 #include "win/msgbox.h"
-#include "win/profile.h"
 
 #include <wx/filename.h>
 
@@ -81,15 +80,8 @@ public:
     {
         if (strProgramFolder.empty())
             return false;
-        // The file's own password, kept as a setting.
-        const wxString password =
-            GetAppProfile().GetProfileString("Settings", "LegacyDatabasePassword", "korvel3918");
-        const std::wstring connection = db::BuildConnectionString(
-            {{L"Provider", L"Microsoft.Jet.OLEDB.4.0"},
-             {L"User ID", L"Admin"},
-             {L"Data Source", CDatabaseUpgrade::LegacyTemplatePath(strProgramFolder).ToStdWstring()},
-             {L"Jet OLEDB:Database Password", password.ToStdWstring()}},
-            false);
+        const std::wstring connection = records::LegacyTemplateConnectionString(
+            CDatabaseUpgrade::LegacyTemplatePath(strProgramFolder).ToStdWstring());
         return m_dataSource.OpenFromInitializationString(connection.c_str()) == S_OK &&
                m_session.Open(m_dataSource) == S_OK;
     }
@@ -281,7 +273,7 @@ wxString CDatabaseUpgrade::LegacyTemplatePath(const wxString& strProgramFolder)
 {
     wxFileName path = wxFileName::DirName(strProgramFolder);
     path.AppendDir("Database");
-    path.SetFullName("Dravena.mdb");
+    path.SetFullName(records::kLegacyTemplateFile);
     return path.GetFullPath();
 }
 

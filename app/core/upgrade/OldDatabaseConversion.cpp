@@ -737,12 +737,21 @@ bool COldDatabaseConversion::Run(db::CDataSource& dataSource, db::CSession& sess
         return false;
     const std::string oldPath = dataSource.GetParams().path;
     const fs::path oldFile(oldPath);
-    const fs::path newFile = PathOf(m_strWorkFolder) / "Brivolta.mdb";
-
-    // The new file: a fresh copy of the template.
-    RemoveFile(newFile);
+    // A folder of its own, so that the new file can never be the old one, whatever folder
+    // the caller gives (the per-user folder holds the default database under the same name).
+    const fs::path newFolder = PathOf(m_strWorkFolder) / "Conversione";
+    const fs::path newFile = newFolder / "Brivolta.mdb";
     {
         std::error_code ec;
+        if (fs::weakly_canonical(newFile, ec) == fs::weakly_canonical(oldFile, ec))
+            return false;
+    }
+
+    // The new file: a fresh copy of the template.
+    {
+        std::error_code ec;
+        fs::create_directories(newFolder, ec);
+        RemoveFile(newFile);
         if (!fs::copy_file(PathOf(m_strLegacyTemplate), newFile, fs::copy_options::overwrite_existing, ec) || ec)
             return false;
     }
@@ -788,7 +797,10 @@ bool COldDatabaseConversion::Run(db::CDataSource& dataSource, db::CSession& sess
         if (!db::TryExclusivePresence(oldPath, lock) || !ReplaceFile(newFile, oldFile))
             return false;
     }
+    // The folder is the conversion's own: its presence lock goes with the file.
     RemoveFile(newFile);
+    RemoveFile(db::PresenceLock::LockFilePath(newFile.string()));
+    RemoveFile(newFolder); // only when empty
 
     if (dataSource.OpenFromInitializationString(db::JetConnectionString(db::FromUtf8(oldPath)).c_str()) != S_OK)
         return false;

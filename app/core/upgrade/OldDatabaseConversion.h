@@ -18,7 +18,8 @@
 class COldDatabaseConversion {
 public:
     // strLegacyTemplate: the earlier product's template database (Database/Dravena.mdb of the
-    // program folder). strWorkFolder: a folder of this user's own where the new file is built.
+    // program folder). strWorkFolder: a folder of this user's own (the per-user folder will
+    // do); the new file is built in its subfolder "Conversione", removed afterwards.
     COldDatabaseConversion(const wxString& strLegacyTemplate, const wxString& strWorkFolder);
 
     // Converts the file database open on dataSource and session. True: both are open on the

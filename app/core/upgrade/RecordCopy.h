@@ -33,7 +33,7 @@ void CopyText(wchar_t (&dst)[N], DBLENGTH& dstLength, DBSTATUS& dstStatus, const
         SetNull(dstLength, dstStatus);
         return;
     }
-    dstLength = n * sizeof(wchar_t);
+    dstLength = n * 2; // as the record layer counts a text's length
     dstStatus = DBSTATUS_S_OK;
 }
 

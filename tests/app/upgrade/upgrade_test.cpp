@@ -53,6 +53,8 @@ protected:
 
     void MakeDatabase(int version)
     {
+        s.Close();
+        ds.Close();
         ASSERT_NO_THROW(fixtures::MakeDatabaseFile(file, version));
         Reopen();
     }
@@ -248,6 +250,27 @@ TEST_F(UpgradeTest, TheCategoryStartsAt35kW)
               (Rows{{"34.99", "0"}, {"35", "1"}, {"<null>", "<null>"}}));
 }
 
+// The template the build ships (every municipality, name and field of the catalogue) serves
+// both the early steps and the conversion.
+TEST_F(UpgradeTest, WorksWithTheShippedTemplate)
+{
+    const fs::path shipped = testenv::BinaryDir() / "share" / "brivolta";
+    ASSERT_TRUE(fs::exists(shipped / "Database" / "Dravena.mdb"));
+    program = shipped;
+    for (int from : {5, 18}) {
+        SCOPED_TRACE(from);
+        MakeDatabase(from);
+        ASSERT_TRUE(Upgrade());
+        EXPECT_EQ(Version(), "23");
+        EXPECT_EQ(upgradetest::Layout(s), FreshLayout(dir / "nuovo.mdb"));
+        EXPECT_EQ(V("SELECT COUNT(*) FROM Impianti"), "4");
+        EXPECT_GT(std::stoi(V("SELECT COUNT(*) FROM Comuni")), 1000);
+        if (from >= 6) {
+            EXPECT_EQ(V("SELECT COUNT(*) FROM Cognomi WHERE Cognome = 'D''Amico'"), "1");
+        }
+    }
+}
+
 // ---- The version read and the refusals --------------------------------------------------
 
 TEST_F(UpgradeTest, RefusesWhatItCannotUpgrade)
@@ -384,8 +407,18 @@ TEST_F(UpgradeTest, ConversionKeepsTheOldFileAsItsBackup)
     // The program works on the converted file under the old name; nothing is left behind.
     EXPECT_EQ(Version(), "23");
     EXPECT_EQ(V("SELECT COUNT(*) FROM Impianti"), "4");
-    EXPECT_FALSE(fs::exists(work / "Brivolta.mdb"));
+    EXPECT_FALSE(fs::exists(work / "Conversione"));
     EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+}
+
+// The per-user folder holds the default database under the name the new file has.
+TEST_F(UpgradeTest, ConversionBuildsBesideTheDefaultDatabase)
+{
+    work = file.parent_path();
+    MakeDatabase(18);
+    ASSERT_TRUE(Upgrade());
+    EXPECT_EQ(Version(), "23");
+    EXPECT_EQ(V("SELECT COUNT(*) FROM Interventi"), "4");
 }
 
 TEST_F(UpgradeTest, ConversionWaitsForOtherWorkstations)
