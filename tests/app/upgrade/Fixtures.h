@@ -9,6 +9,7 @@
 //
 // The rows are the same at every version, each column present only from the version that
 // has it; the old layout (before 20) and the current one hold the same plants and visits.
+// Another suite links the library brivolta_upgrade_fixtures to use them.
 #pragma once
 
 #include "db/DataSource.h"
