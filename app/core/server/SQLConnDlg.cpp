@@ -450,12 +450,14 @@ bool CSQLConnDlg::CreateServerDatabase()
 
     // The version of the tables just made, also after a stopped copy: without it the program
     // would refuse the database.
+    bool versioned = false;
     {
         std::unique_ptr<db::Statement> version;
-        if (FAILED(target.GetConnection()->Prepare("INSERT INTO Informazioni (Versione) VALUES(?)", version)) ||
-            FAILED(version->BindInt(1, schema::kCurrentVersion)) || FAILED(version->Execute()))
-            return fail();
+        versioned = SUCCEEDED(target.GetConnection()->Prepare("INSERT INTO Informazioni (Versione) VALUES(?)", version)) &&
+                    SUCCEEDED(version->BindInt(1, schema::kCurrentVersion)) && SUCCEEDED(version->Execute());
     }
+    if (!versioned)
+        return fail();
 
     source.Close();
     target.Close();

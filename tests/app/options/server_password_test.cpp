@@ -50,6 +50,13 @@ TEST_F(ServerPasswordTest, TheProfileKeepsNoPassword)
     const wxString withPassword = db::ServerConnectionString(L"Brivolta", L"srv,5432", L"mario", L"se;gre=to'\"");
     const wxString stored = StripServerPassword(withPassword);
     EXPECT_EQ(stored, "Provider=SQLOLEDB.1;Initial Catalog=Brivolta;Data Source=srv,5432;User ID=mario;Password=");
+    // Typed values stay values: none of them adds or replaces a keyword.
+    const wxString typed = StripServerPassword(
+        db::ServerConnectionString(L"Brivolta", L"srv;Initial Catalog=postgres", L"u;Password=x", L"p"));
+    EXPECT_EQ(Value(typed, L"Data Source"), L"srv;Initial Catalog=postgres");
+    EXPECT_EQ(Value(typed, L"Initial Catalog"), L"Brivolta");
+    EXPECT_EQ(Value(typed, L"User ID"), L"u;Password=x");
+    EXPECT_EQ(Value(typed, L"Password"), L"");
     // What needs no password stays as it is.
     const wxString integrated = db::ServerConnectionString(L"Brivolta", L"srv", L"", L"");
     EXPECT_EQ(StripServerPassword(integrated), integrated);
