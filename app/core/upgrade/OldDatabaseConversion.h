@@ -24,8 +24,9 @@ public:
 
     // Converts the file database open on dataSource and session. True: both are open on the
     // converted file, at the old file's path, which holds version 20. False: the old file is
-    // as it was (unless the replacement itself was interrupted); the data source and session
-    // are still open on it when the failure came before the backup, closed from then on.
+    // in place as it was, or, when only the reopening failed, the whole converted file is; the
+    // data source and session are still open when the failure came before the backup, closed
+    // from then on.
     bool Run(db::CDataSource& dataSource, db::CSession& session);
 
     // The backup of the old file written by the last run, empty before.
