@@ -4,6 +4,7 @@
 #include "DisplayCheck.h"
 #include "DittaDlg.h"
 #include "FirmData.h"
+#include "options/OptionsSheet.h"
 #include "SplashWnd.h"
 #include "Startup.h"
 #include "plants/InfoDlg.h"
@@ -29,6 +30,7 @@
 wxBEGIN_EVENT_TABLE(CMainApp, wxApp)
     EVT_MENU(ID_APP_ABOUT, CMainApp::OnAppAbout)
     EVT_MENU(ID_FILE_DITTA, CMainApp::OnFileDitta)
+    EVT_MENU(ID_FILE_OPZIONI, CMainApp::OnFileOpzioni)
     EVT_MENU(ID_BUTTON_AGGIORNAMENTI, CMainApp::OnButtonAggiornamenti)
 wxEND_EVENT_TABLE()
 
@@ -239,4 +241,9 @@ void CMainApp::OnFileDitta(wxCommandEvent&)
     dlg.LoadFromProfile();
     dlg.m_pSession = &m_session;
     dlg.ShowModal();
+}
+
+void CMainApp::OnFileOpzioni(wxCommandEvent&)
+{
+    ShowOptionsSheet(GetMainFrame());
 }

@@ -37,6 +37,7 @@ public:
     // Commands.
     void OnAppAbout(wxCommandEvent& event);
     void OnFileDitta(wxCommandEvent& event);
+    void OnFileOpzioni(wxCommandEvent& event);
     void OnButtonAggiornamenti(wxCommandEvent& event);
     bool DownloadUpdate();
 

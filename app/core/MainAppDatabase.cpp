@@ -3,6 +3,7 @@
 #include "MainApp.h"
 
 #include "Startup.h"
+#include "server/ServerPassword.h"
 #include "db/ConnectionString.h"
 #include "db/DynamicAccessor.h"
 #include "db/Command.h"
@@ -86,8 +87,11 @@ bool CMainApp::OpenAccessDatabase()
 
 bool CMainApp::OpenServerDatabase()
 {
-    const wxString connection = GetAppProfile().GetProfileString("Settings", "Connection");
-    if (connection.empty() || m_dataSource.OpenFromInitializationString(connection.wc_str()) != S_OK)
+    // The stored string carries no password: it comes from the keyring, or the user types it.
+    // The completed string is used here only and never written back.
+    wxString connection = GetAppProfile().GetProfileString("Settings", "Connection");
+    if (connection.empty() || !CompleteServerPassword(connection) ||
+        m_dataSource.OpenFromInitializationString(connection.wc_str()) != S_OK)
         return Fail(kCannotOpen);
     if (m_session.Open(m_dataSource) != S_OK)
         return Fail(kCannotOpenSession);

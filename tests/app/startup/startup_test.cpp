@@ -7,6 +7,7 @@
 #include "Startup.h"
 #include "plants/MainMessages.h"
 
+#include "Fixtures.h"
 #include "Gui.h"
 #include "MessageBoxHook.h"
 #include "PgTest.h"
@@ -302,6 +303,47 @@ TEST_F(Startup, SavedPlacementIsUsed)
     ASSERT_TRUE(Start()) << hook.last();
     wxFrame* frame = app->GetMainFrame();
     EXPECT_TRUE(testenv::PumpUntil([&] { return frame->IsMaximized(); }));
+}
+
+// A database of every earlier release, as the per-user file: the start raises it and opens
+// the main window on its data.
+class StartOnOldDatabase : public Startup, public testing::WithParamInterface<int> {};
+
+TEST_P(StartOnOldDatabase, OpensTheMainWindowOnTheUpgradedData)
+{
+    fs::create_directories(userFolder);
+    fixtures::MakeDatabaseFile(userFolder / "Brivolta.mdb", GetParam());
+    ASSERT_TRUE(Start()) << hook.last();
+    ASSERT_NE(app->GetMainFrame(), nullptr);
+    EXPECT_TRUE(app->GetMainFrame()->IsShown());
+    EXPECT_EQ(Count(L"SELECT Versione FROM Informazioni"), 23);
+    EXPECT_GT(Count(L"SELECT COUNT(*) FROM Impianti"), 0);
+    EXPECT_GT(Count(L"SELECT COUNT(*) FROM Interventi"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, StartOnOldDatabase, testing::ValuesIn(fixtures::StartVersions()));
+
+TEST_F(Startup, ServerDatabaseStartsWithTheStoredLogin)
+{
+    REQUIRE_PG();
+    testenv::ScratchPgDatabase scratch;
+    const testenv::PgServer server = testenv::PgServerInfo();
+    const std::wstring connection =
+        db::ServerConnectionString(wxString(scratch.name()).ToStdWstring(),
+                                   wxString(server.host + "," + server.port).ToStdWstring(),
+                                   wxString(server.user).ToStdWstring(), wxString(server.password).ToStdWstring());
+    {
+        db::CDataSource source;
+        db::CSession session;
+        ASSERT_EQ(fixtures::Open(source, session, connection), "");
+        fixtures::FillDatabase(session, 23);
+    }
+    Profile().WriteProfileInt("Settings", "TypeConnection", 1);
+    Profile().WriteProfileString("Settings", "Connection", connection);
+    ASSERT_TRUE(Start()) << hook.last();
+    EXPECT_EQ(app->m_session.GetEngine(), db::Engine::PostgreSQL);
+    EXPECT_GT(Count(L"SELECT COUNT(*) FROM Impianti"), 0);
+    EXPECT_NE(app->GetMainFrame(), nullptr);
 }
 
 class Restore : public Startup {
