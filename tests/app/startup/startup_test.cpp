@@ -6,6 +6,7 @@
 #include "SplashWnd.h"
 #include "Startup.h"
 #include "plants/MainMessages.h"
+#include "server/SQLConnDlg.h"
 
 #include "Fixtures.h"
 #include "Gui.h"
@@ -17,12 +18,14 @@
 #include "db/DynamicAccessor.h"
 #include "db/PresenceLock.h"
 #include "win/folders.h"
+#include "win/msgbox.h"
 #include "win/profile.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
 #include <cstdlib>
+#include <libpq-fe.h>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -343,6 +346,60 @@ TEST_F(Startup, ServerDatabaseStartsWithTheStoredLogin)
     ASSERT_TRUE(Start()) << hook.last();
     EXPECT_EQ(app->m_session.GetEngine(), db::Engine::PostgreSQL);
     EXPECT_GT(Count(L"SELECT COUNT(*) FROM Impianti"), 0);
+    EXPECT_NE(app->GetMainFrame(), nullptr);
+}
+
+// A database made on the server by the connection dialog, from the program's template: the
+// program then starts on it.
+TEST_F(Startup, StartsOnADatabaseTheConnectionDialogCreated)
+{
+    REQUIRE_PG();
+    const testenv::PgServer server = testenv::PgServerInfo();
+    const std::string name = "brivolta_start_" + std::to_string(getpid());
+    struct Drop {
+        std::string name;
+        ~Drop()
+        {
+            PGconn* conn = PQconnectdb(testenv::PgConnInfo().c_str());
+            PQclear(PQexec(conn, ("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)").c_str()));
+            PQfinish(conn);
+        }
+    } drop{name};
+    Profile().WriteProfileString("Settings", "Directory", programFolder);
+    {
+        // "Connetti" pressed inside the dialog's own loop; the question to install is answered yes.
+        hook.onDialog = [](wxDialog* dialog) {
+            if (!dynamic_cast<CSQLConnDlg*>(dialog))
+                return static_cast<int>(wxID_CANCEL);
+            dialog->CallAfter([dialog] {
+                wxWindow* button = dialog->FindWindow(wxID_OK);
+                wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+                click.SetEventObject(button);
+                button->GetEventHandler()->ProcessEvent(click);
+                if (dialog->IsModal())
+                    dialog->EndModal(wxID_CANCEL);
+            });
+            return static_cast<int>(wxID_NONE);
+        };
+        CSQLConnDlg dlg(nullptr);
+        dlg.m_strServer = server.host + "," + server.port;
+        dlg.m_strUser = server.user;
+        dlg.m_strPassword = server.password;
+        dlg.m_strDatabase = name;
+        ASSERT_EQ(dlg.DoModal(), IDOK) << hook.last();
+    }
+    Profile().WriteProfileInt("Settings", "TypeConnection", 1);
+    Profile().WriteProfileString("Settings", "Connection",
+                                 db::ServerConnectionString(wxString(name).ToStdWstring(),
+                                                            wxString(server.host + "," + server.port).ToStdWstring(),
+                                                            wxString(server.user).ToStdWstring(),
+                                                            wxString(server.password).ToStdWstring()));
+    FirmDialogAnswer answer;
+    answer.Install(hook);
+    ASSERT_TRUE(Start()) << hook.last();
+    EXPECT_EQ(Count(L"SELECT Versione FROM Informazioni"), 23);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Comuni"), 7904);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Manutentori"), 1);
     EXPECT_NE(app->GetMainFrame(), nullptr);
 }
 
