@@ -3,16 +3,13 @@
 #include "PropSheetEx.h"
 #include "core/options/OpzioniDialog.h"
 #include "core/options/OpzioniDialogEx.h"
-#include "core/schema/Schema.h"
 #include "core/server/ServerPassword.h"
 #include "db/ConnectionString.h"
 #include "db/Session.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
 
-#include <algorithm>
-#include <cctype>
-#include <set>
+#include <memory>
 
 namespace {
 
@@ -39,29 +36,6 @@ const OptionDef kOptions[] = {
     {"StampaAcqua", 0, &COpzioniDialog::m_nStampaAcqua},
     {"CombData", 0, &COpzioniDialog::m_nCombData},
 };
-
-std::string Lower(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
-
-bool HasEveryColumn(db::CSession& session)
-{
-    for (const schema::TableDef& table : schema::MainSchema()) {
-        std::vector<db::SchemaColumn> columns;
-        if (FAILED(session.GetColumns(wxString(table.name).wc_str(), columns)))
-            return false;
-        std::set<std::string> present;
-        for (const auto& column : columns)
-            present.insert(Lower(column.name));
-        for (const schema::ColumnDef& column : table.columns)
-            if (!present.count(Lower(column.name)))
-                return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -109,7 +83,8 @@ bool TestArchiveConnection(const wxString& connection)
             return false;
         command->Close();
     }
-    return HasEveryColumn(session);
+    // An older database passes too: the next start raises it to the current version.
+    return true;
 }
 
 void ShowOptionsSheet(wxWindow* parent)
@@ -120,6 +95,11 @@ void ShowOptionsSheet(wxWindow* parent)
         return;
     const int typeConnection = profile.GetProfileInt(kSettings, "TypeConnection", 0);
     const ArchiveChoice current = TakeApartConnection(typeConnection, connection);
+    // The profile keeps a login's password in the keyring, not in the string: the page gets
+    // it from there, so that the connection dialog can list and connect as before.
+    wxString password = current.password;
+    if (typeConnection == COpzioniDialogEx::KIND_SERVER && !current.user.empty() && password.empty())
+        LookupServerPassword(current.server, current.user, password);
 
     CPropSheetEx sheet("Opzioni ed utilità", parent);
     auto* usability = new COpzioniDialog;
@@ -130,7 +110,7 @@ void ShowOptionsSheet(wxWindow* parent)
     archives->m_strArchivio = current.archive;
     archives->m_strServer = current.server;
     archives->m_strUser = current.user;
-    archives->m_strPassword = current.password;
+    archives->m_strPassword = password;
     sheet.AddPage(usability);
     sheet.AddPage(archives);
     if (sheet.DoModal() != IDOK)

@@ -21,8 +21,8 @@ ArchiveChoice TakeApartConnection(int typeConnection, const wxString& connection
 wxString BuildArchiveConnection(int kind, const ArchiveChoice& choice);
 
 // Opens the database on a connection of its own and checks that it is one of the program's:
-// every table and column of the current schema is there and the first columns the program
-// reads can be read. The program's own connection is not touched.
+// a burner's year, a plant's cadastral code and a visit's boiler-book flag can be read. The
+// program's own connection is not touched.
 bool TestArchiveConnection(const wxString& connection);
 
 // The command: does nothing when the profile names no database.

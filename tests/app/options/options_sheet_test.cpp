@@ -180,6 +180,40 @@ TEST_F(OptionsSheetTest, PagesShowTheProfileAndOkStoresEveryOption)
     EXPECT_EQ(Profile().GetProfileInt("Settings", "CombData", -1), 0);
 }
 
+// The profile's strings, exactly as the start-up and other installations read them, and
+// taken apart again into the page's values.
+TEST(ArchiveConnectionTest, FormsAndTheirParts)
+{
+    struct Case {
+        int kind;
+        ArchiveChoice choice;
+        const char* connection;
+    };
+    const Case cases[] = {
+        {0, {"/home/mario/Archivi ufficio/Brivolta.mdb", "", "", ""},
+         "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=/home/mario/Archivi ufficio/Brivolta.mdb;"
+         "Mode=Share Deny None;"},
+        // No login: integrated security, taken apart with an empty user and password.
+        {1, {"Brivolta", "srv,5432", "", ""},
+         "Provider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=Brivolta;Data Source=srv,5432"},
+        {1, {"Brivolta", "srv", "mario", "pw"},
+         "Provider=SQLOLEDB.1;Initial Catalog=Brivolta;Data Source=srv;User ID=mario;Password=pw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.connection);
+        EXPECT_EQ(BuildArchiveConnection(c.kind, c.choice), c.connection);
+        const ArchiveChoice parts = TakeApartConnection(c.kind, c.connection);
+        EXPECT_EQ(parts.archive, c.choice.archive);
+        EXPECT_EQ(parts.server, c.choice.server);
+        EXPECT_EQ(parts.user, c.choice.user);
+        EXPECT_EQ(parts.password, c.choice.password);
+        // Any other kind has no parts and no string.
+        const ArchiveChoice none = TakeApartConnection(2, c.connection);
+        EXPECT_TRUE(none.archive.empty() && none.server.empty() && none.user.empty() && none.password.empty());
+        EXPECT_EQ(BuildArchiveConnection(2, c.choice), "");
+    }
+}
+
 TEST_F(OptionsSheetTest, NothingWithoutADatabase)
 {
     Profile().WriteProfileString("Settings", "Connection", "");
@@ -193,17 +227,25 @@ TEST_F(OptionsSheetTest, NothingWithoutADatabase)
     EXPECT_FALSE(Profile().HasEntry("Settings", "TypePrint"));
 }
 
-// Another file chosen with "...": it must be one of the program's databases.
+// Another file chosen with "...": it must be one of the program's databases, at any version
+// the next start can raise.
 TEST_F(OptionsSheetTest, AnotherFileIsTriedBeforeItIsStored)
 {
-    std::vector<schema::TableDef> lacking = schema::MainSchema();
-    for (auto& table : lacking)
-        if (std::string(table.name) == "Impianti")
-            table.columns.pop_back(); // a column of the current schema is missing
-    const fs::path incomplete = dir / "shared" / "Vecchio.mdb";
-    MakeSqliteDatabase(incomplete, lacking);
+    // A database of the current layout without one of the columns the choice is tried on.
+    const auto lacking = [&](const char* tableName, const char* columnName) {
+        std::vector<schema::TableDef> tables = schema::MainSchema();
+        for (auto& table : tables)
+            if (std::string(table.name) == tableName)
+                std::erase_if(table.columns, [&](const schema::ColumnDef& c) { return std::string(c.name) == columnName; });
+        const fs::path file = dir / "shared" / (std::string("Senza") + columnName + ".mdb");
+        MakeSqliteDatabase(file, tables);
+        return file;
+    };
     const fs::path valid = dir / "shared" / "Ufficio.mdb";
     MakeSqliteDatabase(valid, schema::MainSchema());
+    // An older release's database: the columns of later versions are missing.
+    const fs::path older = dir / "shared" / "Versione21.mdb";
+    SqliteExec(older, schema::CreateSchemaSql(db::Engine::SQLite, schema::SchemaAt(21), 21));
     const fs::path notADatabase = dir / "shared" / "testo.mdb";
     testenv::WriteFile(notADatabase, "not a database");
 
@@ -212,11 +254,16 @@ TEST_F(OptionsSheetTest, AnotherFileIsTriedBeforeItIsStored)
         const char* message; // "" for none
         fs::path stored;
     };
+    const char* refused = "Impossibile cambiare l'archivio dati!";
+    const char* restart = "Riavviare il programma per visualizzare i nuovi dati!";
     const Case cases[] = {
-        {incomplete, "Impossibile cambiare l'archivio dati!", current},
-        {notADatabase, "Impossibile cambiare l'archivio dati!", current},
+        {lacking("Bruciatori", "Anno"), refused, current},
+        {lacking("Impianti", "CodCat"), refused, current},
+        {lacking("InterventiF", "LibCaldaia"), refused, current},
+        {notADatabase, refused, current},
         {current, "", current}, // the same file again: nothing to change
-        {valid, "Riavviare il programma per visualizzare i nuovi dati!", valid},
+        {valid, restart, valid},
+        {older, restart, older},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.string());
