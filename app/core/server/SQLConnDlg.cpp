@@ -301,8 +301,11 @@ void CSQLConnDlg::ListDatabases(bool onFocus)
         return;
 
     wxBusyCursor wait;
-    m_cbDatabase->Clear(); // empties the text too
+    // Emptying the list empties the text too, and "Connetti" with it: both come back for the
+    // name that was there.
+    m_cbDatabase->Clear();
     m_cbDatabase->ChangeValue(typed);
+    FindWindow(wxID_OK)->Enable(!typed.empty());
 
     std::vector<std::string> catalogs;
     {

@@ -67,6 +67,9 @@ void MakeTemplate(const fs::path& file, bool comuniWithoutKey = false)
                          "VALUES (' SAN GIOVANNI ', 'RM', 'H501', '00100', ' LAZIO ', NULL)",
                          "INSERT INTO Comuni (Comune, Provincia, CF, CAP, Regione, Zona) "
                          "VALUES ('ÀLA', 'TN', 'A116', '', 'TRENTINO', 'A')",
+                         // The server refuses a four-letter province: reported, and the copy goes on.
+                         "INSERT INTO Comuni (Comune, Provincia, CF, CAP, Regione, Zona) "
+                         "VALUES ('SANT''ANGELO ', 'ROMA', 'I255', '', 'LAZIO', NULL)",
                          "INSERT INTO Comuni (Comune, Provincia, CF, CAP, Regione, Zona) "
                          "VALUES ('ROMA', 'RM', 'H501', '00118', 'LAZIO', NULL)",
                          "INSERT INTO Campi (TabOriginale, Originale, TabUtente, Utente) "
@@ -141,6 +144,8 @@ TEST_F(ServerDatabaseTest, ConnettiCreatesTheDatabaseFromTheTemplate)
     ASSERT_EQ(Connect(name), IDOK);
     EXPECT_EQ(hook.messages(), (std::vector<wxString>{
                                    "Il database non esiste sul server, si desidera installarlo?",
+                                   "Errore nell'importazione: INSERT INTO Comuni (Comune, Provincia, CF, CAP, "
+                                   "Regione, Zona) VALUES('Sant''angelo', 'ROMA', 'I255', NULL, 'Lazio', NULL)",
                                    wxString::Format("Database %s su %s creato con successo!", name, server),
                                }));
     ASSERT_TRUE(DatabaseExists(name));
@@ -315,6 +320,9 @@ TEST_F(ServerDatabaseTest, OpeningStateAndRefusedLogin)
         drop.SetEventObject(dlg.m_cbDatabase);
         dlg.m_cbDatabase->GetEventHandler()->ProcessEvent(drop);
         EXPECT_EQ(dlg.m_cbDatabase->GetCount(), 0u);
+        // The name handed in stays, and so does "Connetti" for it.
+        EXPECT_FALSE(dlg.m_cbDatabase->GetValue().empty());
+        EXPECT_TRUE(dlg.FindWindow(wxID_OK)->IsEnabled());
         wxFocusEvent focus(wxEVT_SET_FOCUS, IDC_COMBO_DATABASE);
         focus.SetEventObject(dlg.m_cbDatabase);
         dlg.m_cbDatabase->GetEventHandler()->ProcessEvent(focus);
