@@ -193,13 +193,18 @@ TEST_F(ServerDatabaseTest, ConnettiCreatesTheDatabaseFromTheTemplate)
     EXPECT_TRUE(TempCopies().empty());
 
     // The database is on the server now: "Connetti" takes it as it is once the list shows it.
+    // The list picks the database whose name begins with the text typed, whatever its case.
     const size_t before = hook.messages().size();
+    const wxString typed = wxString::FromUTF8(name).Left(name.size() - 1).Upper();
     EXPECT_EQ(Connect(name,
-                      [](CSQLConnDlg& dlg) {
+                      [&](CSQLConnDlg& dlg) {
+                          dlg.m_cbDatabase->ChangeValue(typed);
                           wxCommandEvent drop(wxEVT_COMBOBOX_DROPDOWN, IDC_COMBO_DATABASE);
                           drop.SetEventObject(dlg.m_cbDatabase);
                           dlg.m_cbDatabase->GetEventHandler()->ProcessEvent(drop);
                           EXPECT_NE(dlg.m_cbDatabase->FindString("postgres", true), wxNOT_FOUND);
+                          EXPECT_EQ(dlg.m_cbDatabase->GetValue(), wxString::FromUTF8(name));
+                          EXPECT_TRUE(dlg.FindWindow(wxID_OK)->IsEnabled());
                           return static_cast<int>(wxID_OK);
                       }),
               IDOK);
@@ -326,6 +331,20 @@ TEST_F(ServerDatabaseTest, OpeningStateAndRefusedLogin)
         wxFocusEvent focus(wxEVT_SET_FOCUS, IDC_COMBO_DATABASE);
         focus.SetEventObject(dlg.m_cbDatabase);
         dlg.m_cbDatabase->GetEventHandler()->ProcessEvent(focus);
+
+        // The check box empties and locks the login; unticked, the fields come back empty.
+        auto* windows = dynamic_cast<wxCheckBox*>(dlg.FindWindow(IDC_CHECK_WINDOWS));
+        for (const bool ticked : {true, false}) {
+            windows->SetValue(ticked);
+            wxCommandEvent click(wxEVT_CHECKBOX, IDC_CHECK_WINDOWS);
+            click.SetEventObject(windows);
+            click.SetInt(ticked);
+            windows->GetEventHandler()->ProcessEvent(click);
+            for (const int id : {IDC_EDIT_USER, IDC_EDIT_PASSWORD}) {
+                EXPECT_EQ(dynamic_cast<wxTextCtrl*>(dlg.FindWindow(id))->GetValue(), "") << id;
+                EXPECT_EQ(dlg.FindWindow(id)->IsEnabled(), !ticked) << id;
+            }
+        }
         return static_cast<int>(wxID_NONE);
     });
     EXPECT_EQ(hook.messages(), std::vector<wxString>{"Impossibile aprire il database!"});
