@@ -9,10 +9,10 @@
 // user is told why (a message box), the focus goes to the control, the exchange ends as failed
 // and the column is left exactly as it was.
 //
-// The allow-null flags (the first flag of the texts and numbers, the flag of the combo data
-// and the dates): TRUE stores an empty control as null; FALSE is the strict form, in which a
-// value is required and an empty control is refused ("Il campo non può avere valore nullo!",
-// or the caller's caption and message for a text whose second flag asks for them).
+// The allow-null flags (the first flag of the whole numbers and reals, the flag of the combo
+// data, the combo text and the dates): TRUE stores an empty control as null; FALSE is the strict
+// form, in which a value is required and an empty control is refused ("Il campo non può avere
+// valore nullo!"). Texts and amounts differ, see there.
 //
 // Controls: texts and numbers in an edit (any wxTextEntry: wxTextCtrl, an editable wxComboBox)
 // or, for texts, the selected entry of a wxChoice / read-only combo; check boxes wxCheckBox or
@@ -41,19 +41,21 @@
 
 // The core of the text exchanges, on a buffer of capacity characters (the terminator included).
 void DDX_OleDBTextBuffer(CDataExchange* pDX, int nIDC, wchar_t* value, std::size_t capacity, DBLENGTH& length,
-                         DBSTATUS& status, int maxChars, BOOL bAllowNull, BOOL bOwnMessage,
+                         DBSTATUS& status, int maxChars, BOOL bAllowNull, BOOL bRequired,
                          const wxString& caption, const wxString& message);
 
-// bAllowNull: the first flag (see above). bOwnMessage: the second flag; when set, an empty text
-// refused by the strict form is reported with the caller's caption and message (the program's
-// caption when caption is empty) instead of the general message.
+// The two flags: a value is required only when the first flag (bAllowNull) is FALSE and the
+// second (bRequired) is TRUE; an empty text is then refused with the caller's caption and
+// message (the program's caption when caption is empty, the general message when message is
+// empty). Otherwise an empty text stores null: the flags 1, 0 of optional texts and the 0, 0 of
+// texts that come without a caption and message alike.
 template <std::size_t N, class Len>
 void DDX_OleDBText(CDataExchange* pDX, int nIDC, wchar_t (&value)[N], Len& length, DBSTATUS& status, int maxChars,
-                   BOOL bAllowNull = TRUE, BOOL bOwnMessage = FALSE, const wxString& caption = wxString(),
+                   BOOL bAllowNull = TRUE, BOOL bRequired = FALSE, const wxString& caption = wxString(),
                    const wxString& message = wxString())
 {
     DBLENGTH len = static_cast<DBLENGTH>(length);
-    DDX_OleDBTextBuffer(pDX, nIDC, value, N, len, status, maxChars, bAllowNull, bOwnMessage, caption, message);
+    DDX_OleDBTextBuffer(pDX, nIDC, value, N, len, status, maxChars, bAllowNull, bRequired, caption, message);
     length = static_cast<Len>(len);
 }
 
@@ -68,12 +70,13 @@ void DDX_OleDBMemo(CDataExchange* pDX, int nIDC, wchar_t (&value)[N], Len& lengt
 }
 
 // The text of a combo box: its edit for an editable one, its selected entry for a drop list
-// (loading selects the entry with that text, none when there is no such entry).
+// (loading selects the entry with that text, none when there is no such entry). Its one flag
+// allows null: FALSE requires a text (general message).
 template <std::size_t N, class Len>
 void DDX_OleDBComboText(CDataExchange* pDX, int nIDC, wchar_t (&value)[N], Len& length, DBSTATUS& status,
                         int maxChars, BOOL bAllowNull = TRUE)
 {
-    DDX_OleDBText(pDX, nIDC, value, length, status, maxChars, bAllowNull, FALSE);
+    DDX_OleDBText(pDX, nIDC, value, length, status, maxChars, bAllowNull, !bAllowNull);
 }
 
 // ---- Yes/no -------------------------------------------------------------------------------
@@ -102,8 +105,10 @@ void DDX_OleDBFloat(CDataExchange* pDX, int nIDC, float& value, DBSTATUS& status
 void DDX_OleDBDouble(CDataExchange* pDX, int nIDC, double& value, DBSTATUS& status, int rate = 0,
                      BOOL bAllowNull = TRUE);
 
-// An amount, shown without a currency symbol ("1.234,50"); text that holds no amount is refused.
-void DDX_OleDBCurrency(CDataExchange* pDX, int nIDC, CURRENCY& value, DBSTATUS& status, BOOL bAllowNull = TRUE);
+// An amount, shown without a currency symbol ("1.234,50"); text that holds no amount is refused
+// and an empty edit always stores null (charges and the like are left empty, also in edits that
+// are disabled). flag is the reading flag of ParseCurrency (1 in record dialogs).
+void DDX_OleDBCurrency(CDataExchange* pDX, int nIDC, CURRENCY& value, DBSTATUS& status, int flag = 1);
 
 // ---- Dates --------------------------------------------------------------------------------
 // minDate and maxDate: "%d/%m/%Y" texts, empty for no bound; a date (its calendar day)

@@ -101,12 +101,12 @@ void DDX_OleDBDouble(CDataExchange* pDX, int nIDC, double& value, DBSTATUS& stat
         [&](const wxString& text) { return ReadReal(pDX, text, rate, DBL_MAX); });
 }
 
-void DDX_OleDBCurrency(CDataExchange* pDX, int nIDC, CURRENCY& value, DBSTATUS& status, BOOL bAllowNull)
+void DDX_OleDBCurrency(CDataExchange* pDX, int nIDC, CURRENCY& value, DBSTATUS& status, int flag)
 {
     ExchangeNumber(
-        pDX, nIDC, value, status, bAllowNull, [](const CURRENCY& v) { return FormatCurrency(COleCurrency(v)); },
+        pDX, nIDC, value, status, TRUE, [](const CURRENCY& v) { return FormatCurrency(COleCurrency(v)); },
         [&](const wxString& text) {
-            const COleCurrency amount = ParseCurrency(text, 1);
+            const COleCurrency amount = ParseCurrency(text, flag);
             if (amount.GetStatus() != COleCurrency::valid)
                 pDX->Fail(ddx::MsgNotAmount());
             return static_cast<CURRENCY>(amount);

@@ -8,7 +8,7 @@
 #include <cwchar>
 
 void DDX_OleDBTextBuffer(CDataExchange* pDX, int nIDC, wchar_t* value, std::size_t capacity, DBLENGTH& length,
-                         DBSTATUS& status, int maxChars, BOOL bAllowNull, BOOL bOwnMessage,
+                         DBSTATUS& status, int maxChars, BOOL bAllowNull, BOOL bRequired,
                          const wxString& caption, const wxString& message)
 {
     wxWindow* ctrl = pDX->PrepareEditCtrl(nIDC);
@@ -29,10 +29,10 @@ void DDX_OleDBTextBuffer(CDataExchange* pDX, int nIDC, wchar_t* value, std::size
     if (!ddx::ReadText(ctrl, text))
         return;
     if (text.empty()) {
-        if (!bAllowNull) {
-            if (bOwnMessage && !message.empty())
+        if (!bAllowNull && bRequired) {
+            if (!message.empty())
                 pDX->Fail(message, caption);
-            pDX->Fail(ddx::MsgRequired());
+            pDX->Fail(ddx::MsgRequired(), caption);
         }
         value[0] = L'\0';
         length = 0;

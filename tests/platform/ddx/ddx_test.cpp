@@ -412,7 +412,12 @@ INSTANTIATE_TEST_SUITE_P(
                 IDC_NOME, "Il codice del gruppo termico è necessario!"},
         Refusal{"RequiredTextGeneralMessage", [](TestDialog* d) { d->nome->ChangeValue(""); },
                 [](TestDialog* d, CDataExchange* pDX) {
-                    DDX_OleDBText(pDX, IDC_NOME, d->rec.Nome, d->rec.NomeLength, d->rec.NomeStatus, 10, FALSE, FALSE);
+                    DDX_OleDBText(pDX, IDC_NOME, d->rec.Nome, d->rec.NomeLength, d->rec.NomeStatus, 10, FALSE, TRUE);
+                },
+                IDC_NOME, "Il campo non può avere valore nullo!"},
+        Refusal{"RequiredComboText", [](TestDialog* d) { d->nome->ChangeValue(""); },
+                [](TestDialog* d, CDataExchange* pDX) {
+                    DDX_OleDBComboText(pDX, IDC_NOME, d->rec.Nome, d->rec.NomeLength, d->rec.NomeStatus, 10, FALSE);
                 },
                 IDC_NOME, "Il campo non può avere valore nullo!"},
         Refusal{"TextLongerThanTheColumn", [](TestDialog* d) { d->notes->ChangeValue("abcdefg"); },
@@ -477,6 +482,57 @@ INSTANTIATE_TEST_SUITE_P(
                 "controllo!"}),
     NameOf);
 
+// Only a text whose first flag is 0 and second 1 asks for a value; every other pair of flags
+// (1, 0 for optional texts, 0, 0 for codes and names passed without caption and message)
+// stores an empty edit as null.
+TEST_F(DdxTest, AnEmptyTextIsRequiredOnlyWithTheSecondFlag)
+{
+    struct Case {
+        BOOL allowNull, required;
+        bool refused;
+    } cases[] = {{TRUE, FALSE, false}, {FALSE, FALSE, false}, {TRUE, TRUE, false}, {FALSE, TRUE, true}};
+    for (const Case& c : cases) {
+        FillRecord();
+        dlg->rec.NomeStatus = DBSTATUS_S_OK;
+        dlg->exchange = [&](CDataExchange* pDX) {
+            DDX_OleDBText(pDX, IDC_NOME, dlg->rec.Nome, dlg->rec.NomeLength, dlg->rec.NomeStatus, 10, c.allowNull,
+                          c.required, "Cliente", "Ragione sociale del cliente");
+        };
+        ASSERT_TRUE(dlg->TransferDataToWindow());
+        dlg->nome->ChangeValue("");
+        testenv::MessageBoxHook hook;
+        EXPECT_EQ(dlg->TransferDataFromWindow(), !c.refused) << c.allowNull << c.required;
+        EXPECT_EQ(hook.messages().size(), c.refused ? 1u : 0u);
+        EXPECT_EQ(dlg->rec.NomeStatus, c.refused ? DBSTATUS_S_OK : DBSTATUS_S_ISNULL);
+        EXPECT_EQ(dlg->rec.NomeLength, c.refused ? 14u : 0u);
+    }
+}
+
+// An amount's flag is the reading flag: an empty amount edit stores null with either value,
+// also when the edit is disabled (charges of a document that does not invoice).
+TEST_F(DdxTest, AnEmptyAmountIsNullWhateverItsFlag)
+{
+    for (int flag : {0, 1}) {
+        FillRecord();
+        dlg->exchange = [&](CDataExchange* pDX) {
+            DDX_OleDBCurrency(pDX, IDC_PREZZO, dlg->rec.Prezzo, dlg->rec.PrezzoStatus, flag);
+        };
+        ASSERT_TRUE(dlg->TransferDataToWindow());
+        dlg->prezzo->ChangeValue("");
+        dlg->prezzo->Disable();
+        testenv::MessageBoxHook hook;
+        EXPECT_TRUE(dlg->TransferDataFromWindow()) << flag;
+        EXPECT_TRUE(hook.messages().empty());
+        EXPECT_EQ(dlg->rec.PrezzoStatus, DBSTATUS_S_ISNULL);
+        dlg->prezzo->Enable();
+
+        dlg->prezzo->ChangeValue("12,30");
+        ASSERT_TRUE(dlg->TransferDataFromWindow());
+        EXPECT_EQ(dlg->rec.Prezzo.int64, 123000);
+        EXPECT_EQ(dlg->rec.PrezzoStatus, DBSTATUS_S_OK);
+    }
+}
+
 TEST_F(DdxTest, DateBoundsIncludeTheirDays)
 {
     FillRecord();
@@ -498,7 +554,7 @@ TEST_F(DdxTest, AFailureEndsTheExchange)
     dlg->peso->ChangeValue("7");
     bool reachedTheEnd = false;
     dlg->exchange = [&](CDataExchange* pDX) {
-        DDX_OleDBText(pDX, IDC_NOME, dlg->rec.Nome, dlg->rec.NomeLength, dlg->rec.NomeStatus, 10, FALSE, FALSE);
+        DDX_OleDBText(pDX, IDC_NOME, dlg->rec.Nome, dlg->rec.NomeLength, dlg->rec.NomeStatus, 10, FALSE, TRUE);
         DDX_OleDBDouble(pDX, IDC_PESO, dlg->rec.Peso, dlg->rec.PesoStatus);
         reachedTheEnd = true;
     };
@@ -548,7 +604,7 @@ TEST_F(DdxTest, RatesShowAsPercentages)
     DBSTATUS status = DBSTATUS_S_OK;
     dlg->exchange = [&](CDataExchange* pDX) { DDX_OleDBFloat(pDX, IDC_PESO, sconto, status, 1, TRUE); };
     ASSERT_TRUE(dlg->TransferDataToWindow());
-    EXPECT_EQ(dlg->peso->GetValue(), FormatNumber(0.125, 1));
+    EXPECT_EQ(dlg->peso->GetValue(), "12,50%");
     dlg->peso->ChangeValue("22%");
     ASSERT_TRUE(dlg->TransferDataFromWindow());
     EXPECT_FLOAT_EQ(sconto, 0.22f);
