@@ -31,8 +31,9 @@ std::string GroupThousands(const std::string& digits)
     return out;
 }
 
-// A fixed-point ASCII text ("-1234.5000") in the Italian form, trailing zeros dropped.
-wxString ItalianFromFixed(std::string fixed)
+// A fixed-point ASCII text ("-1234.5000") in the Italian form, trailing zeros dropped unless
+// the decimals are kept.
+wxString ItalianFromFixed(std::string fixed, bool keepDecimals = false)
 {
     bool negative = false;
     if (!fixed.empty() && fixed[0] == '-') {
@@ -45,10 +46,10 @@ wxString ItalianFromFixed(std::string fixed)
         intPart = fixed.substr(0, dot);
         fracPart = fixed.substr(dot + 1);
     }
-    while (!fracPart.empty() && fracPart.back() == '0')
-        fracPart.pop_back();
-    if (intPart.find_first_not_of('0') == std::string::npos && fracPart.empty())
+    if (intPart.find_first_not_of('0') == std::string::npos && fracPart.find_first_not_of('0') == std::string::npos)
         negative = false; // no "-0" after rounding
+    while (!keepDecimals && !fracPart.empty() && fracPart.back() == '0')
+        fracPart.pop_back();
     std::string out = negative ? "-" : "";
     out += GroupThousands(intPart);
     if (!fracPart.empty())
@@ -218,7 +219,7 @@ wxString FormatNumber(double value, int rate)
                                    rate ? kRateDecimals : kNumberDecimals);
     if (res.ec != std::errc())
         return wxString();
-    wxString text = ItalianFromFixed(std::string(buf.data(), res.ptr));
+    wxString text = ItalianFromFixed(std::string(buf.data(), res.ptr), rate != 0);
     if (rate)
         text += "%";
     return text;

@@ -6,8 +6,10 @@
 // Display formats
 //   FormatNumber(v, 0)     "1.234,5"     thousands ".", decimals ",", at most 4 decimals,
 //                                        trailing zeros dropped ("12", "0,25", "-3,1416")
-//   FormatNumber(v, 1)     "22%"         v is a fraction shown as a percentage, at most
-//                                        2 decimals ("22,5%" for 0.225, "0,01%" for 0.0001)
+//   FormatNumber(v, 1)     "22,00%"      v is a fraction shown as a percentage, always with
+//                                        2 decimals ("22,50%" for 0.225, "100,00%" for 1), so
+//                                        that an edit that re-formats what is typed keeps the
+//                                        place for the decimals
 //   FormatInteger(n)       "-1234"       plain digits, no thousands separator (document and
 //                                        protocol numbers are shown and re-read as typed)
 //   FormatCurrency(a, "€") "€ 1.234,50"  always two decimals, rounded half away from zero;

@@ -58,7 +58,11 @@ TEST(FormatNumber, RateShowsFractionAsPercentage)
         double value;
         const char* text;
     } cases[] = {
-        {0.22, "22%"}, {0.225, "22,5%"}, {0.0001, "0,01%"}, {1.0, "100%"}, {0.0, "0%"}, {-0.1, "-10%"}, {0.2, "20%"},
+        // Always two decimals, so that an edit that re-formats the typed "5," as "5,00%" keeps
+        // the place where the user goes on typing the decimals.
+        {0.22, "22,00%"},  {0.225, "22,50%"},   {0.0001, "0,01%"},    {1.0, "100,00%"},
+        {0.0, "0,00%"},    {-0.1, "-10,00%"},   {0.2, "20,00%"},      {-0.00001, "0,00%"},
+        {0.05, "5,00%"},   {12.3456, "1.234,56%"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(S(FormatNumber(c.value, 1)), c.text) << c.value;
@@ -302,5 +306,5 @@ TEST(Formatting, IndependentOfTheProcessLocale)
     std::setlocale(LC_ALL, "C");
     const auto underC = outputs();
     EXPECT_EQ(underItalian, underC);
-    EXPECT_EQ(underC[1], "-1.234.567,891|-123.456.789,1%");
+    EXPECT_EQ(underC[1], "-1.234.567,891|-123.456.789,10%");
 }
