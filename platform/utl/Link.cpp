@@ -2,6 +2,33 @@
 
 #include <wx/utils.h>
 
+namespace {
+
+// The scheme in front of "://" (letters, digits, "+", "-", "."), or "" when the address does
+// not start with one ("www.example.it/?u=http://..." has none).
+wxString SchemeOf(const wxString& lower)
+{
+    const size_t mark = lower.find("://");
+    if (mark == wxString::npos || mark == 0)
+        return wxString();
+    for (size_t i = 0; i < mark; ++i) {
+        const wxUniChar c = lower[i];
+        const bool ok = (c >= 'a' && c <= 'z') || (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
+        if (!ok)
+            return wxString();
+    }
+    return lower.Left(mark);
+}
+
+// The address of a mailto link without the "?" fields after it: a stored address must not
+// be able to make the mail program attach local files ("?attach=...") or fill a message.
+wxString AddressOnly(const wxString& address)
+{
+    return address.BeforeFirst('?');
+}
+
+} // namespace
+
 wxString MakeLinkUrl(const wxString& address)
 {
     wxString url = wxString(address).Trim(true).Trim(false);
@@ -12,12 +39,14 @@ wxString MakeLinkUrl(const wxString& address)
         wxString rest = url.Mid(7);
         while (rest.StartsWith("/"))
             rest.erase(0, 1);
-        return "mailto:" + rest;
+        return "mailto:" + AddressOnly(rest);
     }
-    if (lower.Contains("://"))
-        return url;
+    // Only web addresses are handed on as they are: any other scheme ("file://", "smb://" ...)
+    // would let a stored address open local files or programs through the desktop.
+    if (const wxString scheme = SchemeOf(lower); !scheme.empty())
+        return scheme == "http" || scheme == "https" ? url : wxString();
     if (url.Contains("@"))
-        return "mailto:" + url;
+        return "mailto:" + AddressOnly(url);
     return "http://" + url;
 }
 

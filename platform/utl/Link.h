@@ -3,10 +3,14 @@
 
 #include <wx/string.h>
 
-// The address as the desktop opens it: trimmed; "mailto:" for an e-mail address (one
-// with "@"; a "mailto://" written by some callers loses its slashes, which mail programs
-// would take as part of the address); "http://" in front of a web address without a
-// scheme. "" for a blank address.
+// The address as the desktop opens it, trimmed:
+// - "mailto:" for an e-mail address (one with "@"); a "mailto://" written by some callers
+//   loses its slashes, which mail programs would take as part of the address, and anything
+//   from a "?" on is dropped, so that a stored address cannot make the mail program attach
+//   files;
+// - "http://" in front of a web address without a scheme;
+// - "" for a blank address and for one with a scheme other than http, https and mailto,
+//   which is no e-mail or web address and is never opened.
 wxString MakeLinkUrl(const wxString& address);
 
 // Opens the address with the desktop's default handler. The show flag is accepted for

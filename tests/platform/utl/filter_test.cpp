@@ -63,8 +63,9 @@ TEST(ParseFilterText, EveryFormForRealsAndAmounts)
         ASSERT_TRUE(p.ok) << op;
         EXPECT_EQ(p.op, op);
         EXPECT_DOUBLE_EQ(p.first.dblVal, -1234.5);
-        if (op == FILTER_BETWEEN)
+        if (op == FILTER_BETWEEN) {
             EXPECT_DOUBLE_EQ(p.second.dblVal, 0.25);
+        }
 
         p = Parse(Written(op, FormatCurrency(COleCurrency::FromScaled(12345000), ""),
                           FormatCurrency(COleCurrency::FromScaled(-100), "")),
@@ -73,8 +74,9 @@ TEST(ParseFilterText, EveryFormForRealsAndAmounts)
         EXPECT_EQ(p.op, op);
         EXPECT_EQ(p.first.cyVal.m_cur.int64, 12345000);
         EXPECT_EQ(p.second.IsEmpty(), op != FILTER_BETWEEN);
-        if (op == FILTER_BETWEEN)
+        if (op == FILTER_BETWEEN) {
             EXPECT_EQ(p.second.cyVal.m_cur.int64, -100);
+        }
     }
 }
 
@@ -88,8 +90,9 @@ TEST(ParseFilterText, EveryFormForDates)
         ASSERT_TRUE(p.ok) << op;
         EXPECT_EQ(p.op, op);
         EXPECT_DOUBLE_EQ(p.first.date, from);
-        if (op == FILTER_BETWEEN)
+        if (op == FILTER_BETWEEN) {
             EXPECT_DOUBLE_EQ(p.second.date, to);
+        }
     }
     // A four-digit year reads too, also before the OLE epoch.
     DATE old = 0;
@@ -111,8 +114,9 @@ TEST(ParseFilterText, EveryFormForDurations)
         ASSERT_TRUE(p.ok) << op;
         EXPECT_EQ(p.op, op);
         EXPECT_NEAR(p.first.dblVal, short_, 1e-9);
-        if (op == FILTER_BETWEEN)
+        if (op == FILTER_BETWEEN) {
             EXPECT_NEAR(p.second.dblVal, long_, 1e-9);
+        }
     }
     // An invalid duration is written as nothing: the value comes back empty.
     const Parsed p = Parse("MINORE di ##", FILTER_DURATION);
