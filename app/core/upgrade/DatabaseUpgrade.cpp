@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -93,10 +94,51 @@ private:
     db::CSession m_session;
 };
 
+// A table's columns as name, declared type and key flag, in order; empty when it does not exist.
+std::vector<std::tuple<std::wstring, std::string, bool>> TableColumns(db::CSession& session, const char* table)
+{
+    std::vector<db::SchemaColumn> columns;
+    std::vector<std::tuple<std::wstring, std::string, bool>> out;
+    if (session.GetColumns(db::FromUtf8(table).c_str(), columns) != S_OK)
+        return out;
+    for (const auto& c : columns)
+        out.emplace_back(wxString::FromUTF8(c.name).Lower().ToStdWstring(), c.declaredType, c.autoKey);
+    return out;
+}
+
+// The number of rows of a table, -1 when it cannot be counted.
+std::int64_t RowCount(db::CSession& session, const char* table)
+{
+    db::CCommand<db::CDynamicAccessor> query;
+    std::int64_t count = -1;
+    if (query.Open(session, db::FromUtf8(std::string("SELECT COUNT(*) FROM ") + table).c_str()) != S_OK ||
+        query.MoveFirst() != S_OK || query.GetValue(1, count) != DBSTATUS_S_OK)
+        return -1;
+    return count;
+}
+
+// Before a table is copied out of the template: the database, at the version the step starts
+// from, has no table of that name, unless an earlier attempt of this same step copied it and
+// the program stopped before the step's commit (its version was never written, nothing else
+// could use the table since). Such a copy, recognised by the template's own columns and
+// number of rows, is dropped so that the step can copy it again. Any other table of that name
+// is somebody else's: it stays as it is and the step fails (false).
+bool DropLeftoverCopy(db::CSession& session, db::CSession& legacy, const char* table)
+{
+    const auto present = TableColumns(session, table);
+    if (present.empty())
+        return true;
+    const std::int64_t rows = RowCount(session, table);
+    if (present != TableColumns(legacy, table) || rows < 0 || rows != RowCount(legacy, table))
+        return false;
+    return Exec(session, wxString("DROP TABLE ") + table);
+}
+
 // Whole tables copied out of the template into the database file, with their rows: the
 // template's session writes them into the main file (SELECT ... INTO ... IN), which cannot
 // happen inside the main session's transaction. So the copy comes first; `rest` then runs in
 // the step's transaction, and when either fails the tables copied so far are dropped again.
+// A copy left by an attempt that was cut short before its commit is replaced.
 template <class Rest>
 bool CopyTablesThen(db::CDataSource& dataSource, db::CSession& session, const wxString& strProgramFolder,
                     std::initializer_list<const char*> tables, Rest rest)
@@ -113,7 +155,8 @@ bool CopyTablesThen(db::CDataSource& dataSource, db::CSession& session, const wx
         const std::string path = db::QuoteLiteral(dataSource.GetParams().path);
         for (const char* table : tables) {
             const std::string sql = std::string("SELECT * INTO ") + table + " IN " + path + " FROM " + table;
-            if (!Exec(legacy.Session(), db::FromUtf8(sql).c_str())) {
+            if (!DropLeftoverCopy(session, legacy.Session(), table) ||
+                !Exec(legacy.Session(), db::FromUtf8(sql).c_str())) {
                 dropCopied();
                 return false;
             }

@@ -5,7 +5,8 @@
 // Each step runs in one transaction and writes its new version last, so a step that fails
 // leaves the database at the version before it, unchanged. (The steps that copy whole tables
 // out of the earlier product's template do that copy just before their transaction and drop
-// the copied tables again when the step fails.)
+// the copied tables again when the step fails; a copy left by an attempt that the program did
+// not live to commit is recognised by the template's layout and rows and made again.)
 //
 // A server database is only raised from version 20 on: the steps before need the earlier
 // product's template and the conversion needs a database file, so a server database below 20

@@ -7,12 +7,16 @@
 #include "TestEnv.h"
 #include "core/schema/Schema.h"
 #include "db/ConnectionString.h"
+#include "db/Dialect.h"
 #include "db/PresenceLock.h"
 #include "db/Utf8.h"
+#include "records/LegacyTemplate.h"
 #include "upgrade/DatabaseUpgrade.h"
 #include "win/msgbox.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace fs = std::filesystem;
 using upgradetest::Query;
@@ -336,29 +340,139 @@ TEST_F(UpgradeTest, AStepThatFailsHalfWayLeavesTheDatabaseAtItsVersion)
     EXPECT_EQ(Version(), "23");
 }
 
-TEST_F(UpgradeTest, ACopyFromTheTemplateThatFailsIsTakenBack)
+// ---- The steps that copy whole tables out of the template (5 to 6, 8 to 9) ----------------
+
+// The tables copied out of the template into the database file the way those steps copy
+// them, as an attempt that the program did not live to commit leaves them.
+void CopyFromTemplate(const fs::path& program, const fs::path& file, const std::vector<std::string>& tables)
 {
-    // Step 5 to 6 copies Nomi, then fails on a Cognomi that is there already: Nomi goes again.
-    MakeDatabase(5);
-    ASSERT_EQ(s.Execute(L"CREATE TABLE Cognomi (IDCognome COUNTER PRIMARY KEY, Cognome TEXT(50))"), S_OK);
-    const auto layout = upgradetest::Layout(s);
-
-    EXPECT_FALSE(Upgrade());
-    EXPECT_EQ(Version(), "5");
-    EXPECT_EQ(upgradetest::Layout(s), layout);
-
-    ASSERT_EQ(s.Execute(L"DROP TABLE Cognomi"), S_OK);
-    EXPECT_TRUE(Upgrade());
-    EXPECT_EQ(Version(), "23");
+    db::CDataSource ds;
+    db::CSession s;
+    const fs::path legacy = program / "Database" / "Dravena.mdb";
+    ASSERT_EQ(fixtures::Open(ds, s, records::LegacyTemplateConnectionString(db::FromUtf8(legacy.string()))), "");
+    for (const auto& table : tables) {
+        const std::string sql = "SELECT * INTO " + table + " IN " + db::QuoteLiteral(file.string()) + " FROM " + table;
+        ASSERT_EQ(s.Execute(db::FromUtf8(sql).c_str()), S_OK) << sql;
+    }
 }
 
-TEST_F(UpgradeTest, WithoutTheTemplateTheFirstStepFails)
+std::string CountIn(const fs::path& file, const std::string& table)
 {
-    MakeDatabase(5);
-    fs::remove(program / "Database" / "Dravena.mdb");
-    EXPECT_FALSE(Upgrade());
-    EXPECT_EQ(Version(), "5");
-    EXPECT_EQ(V("SELECT COUNT(*) FROM Controlli"), "4");
+    db::CDataSource ds;
+    db::CSession s;
+    if (!fixtures::Open(ds, s, fixtures::ConnectionString(file)).empty())
+        return "<cannot open>";
+    return Value(s, "SELECT COUNT(*) FROM " + table);
+}
+
+TEST_F(UpgradeTest, ACopyFromTheTemplateThatFailsIsTakenBack)
+{
+    struct Case {
+        const char* name;
+        int from;
+        std::function<void()> obstacle;
+        std::vector<std::wstring> removal;
+    };
+    const std::vector<Case> cases = {
+        // Step 5 to 6 copies Nomi, then meets a Cognomi that is somebody else's: it stays as
+        // it is and Nomi goes again.
+        {"a table of another layout", 5,
+         [this] {
+             ASSERT_EQ(s.Execute(L"CREATE TABLE Cognomi (Cognome TEXT(80), Nota TEXT(20))"), S_OK);
+             ASSERT_EQ(s.Execute(L"INSERT INTO Cognomi VALUES ('Rossi', 'mia')"), S_OK);
+         },
+         {L"DROP TABLE Cognomi"}},
+        // The template's layout, but not its rows.
+        {"the template's table with a row of its own", 5,
+         [this] {
+             CopyFromTemplate(program, file, {"Cognomi"});
+             ASSERT_EQ(s.Execute(L"INSERT INTO Cognomi (Cognome) VALUES ('Zanchi')"), S_OK);
+         },
+         {L"DROP TABLE Cognomi"}},
+        // Step 8 to 9 copies the four warehouse tables, then fails in its transaction on a
+        // column of Verifiche that is there already: the copies go again.
+        {"a statement after the copy", 8,
+         [this] { ASSERT_EQ(s.Execute(L"ALTER TABLE Verifiche ADD COLUMN Pagato BIT"), S_OK); },
+         {L"ALTER TABLE Verifiche DROP COLUMN Pagato"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeDatabase(c.from);
+        c.obstacle();
+        const auto layout = upgradetest::Layout(s);
+        const auto rows = upgradetest::Snapshot(s);
+
+        EXPECT_FALSE(Upgrade());
+        EXPECT_EQ(Version(), std::to_string(c.from));
+        EXPECT_EQ(upgradetest::Layout(s), layout);
+        for (const auto& table : rows)
+            EXPECT_EQ(upgradetest::Select(s, table.table, table.columns), table.rows) << table.table;
+
+        for (const auto& sql : c.removal)
+            ASSERT_EQ(s.Execute(sql.c_str()), S_OK);
+        EXPECT_TRUE(Upgrade());
+        EXPECT_EQ(Version(), "23");
+    }
+}
+
+// The program stopped after the copy and before the step's commit: the version is the old
+// one and the copied tables are there. The next start makes the copy again.
+TEST_F(UpgradeTest, ACopyLeftByAnAttemptCutShortIsMadeAgain)
+{
+    struct Case {
+        int from;
+        std::vector<std::string> left;
+    };
+    const fs::path legacy = program / "Database" / "Dravena.mdb";
+    for (const Case& c : {Case{5, {"Nomi", "Cognomi"}}, Case{5, {"Nomi"}}, Case{8, {"Articoli", "UnMis"}},
+                          Case{8, {"Articoli", "UnMis", "Carichi", "SottoCarichi"}}}) {
+        SCOPED_TRACE(c.from);
+        SCOPED_TRACE(c.left.size());
+        MakeDatabase(c.from);
+        CopyFromTemplate(program, file, c.left);
+        ASSERT_EQ(Version(), std::to_string(c.from));
+
+        ASSERT_TRUE(Upgrade());
+        EXPECT_EQ(Version(), "23");
+        // The old file, kept at version 18 by the conversion, had each table once, with the
+        // template's rows.
+        ASSERT_FALSE(backup.empty());
+        for (const auto& table : c.left)
+            EXPECT_EQ(CountIn(backup, table), CountIn(legacy, table)) << table;
+    }
+}
+
+// Every step that reads the template, and the conversion, fails without it (or without the
+// program folder) and leaves the database as it was.
+TEST_F(UpgradeTest, WithoutTheTemplateTheStepsThatNeedItFail)
+{
+    const fs::path legacy = program / "Database" / "Dravena.mdb";
+    const fs::path kept = dir / "Dravena.mdb";
+    for (int from : {5, 8, 11, 13, 18}) {
+        for (bool noFolder : {false, true}) {
+            SCOPED_TRACE(from);
+            SCOPED_TRACE(noFolder ? "no program folder" : "no template in it");
+            MakeDatabase(from);
+            const auto layout = upgradetest::Layout(s);
+            const fs::path folder = program;
+            if (noFolder)
+                program.clear();
+            else
+                fs::rename(legacy, kept);
+
+            EXPECT_FALSE(Upgrade());
+            if (noFolder)
+                program = folder;
+            else
+                fs::rename(kept, legacy);
+            EXPECT_EQ(Version(), std::to_string(from));
+            EXPECT_EQ(upgradetest::Layout(s), layout);
+            EXPECT_EQ(V("SELECT COUNT(*) FROM Controlli"), "4");
+        }
+    }
+    // With both in place the same database goes all the way.
+    EXPECT_TRUE(Upgrade());
+    EXPECT_EQ(Version(), "23");
 }
 
 // ---- Step 14 to 15: plants sharing a plant code -------------------------------------------
@@ -519,6 +633,49 @@ TEST_F(UpgradePgTest, AServerDatabaseFrom20Reaches23)
     freshSession.Close();
     freshSource.Close();
     EXPECT_TRUE(messages.empty());
+}
+
+// The version is read by the same rules on the server: a 16- or 32-bit integer, any other
+// type as version 2.
+TEST_F(UpgradePgTest, ReadsTheVersionByTheSameRules)
+{
+    REQUIRE_PG();
+    fixtures::MakeProgramFolder(program.path());
+    testenv::ScratchPgDatabase database;
+    db::CDataSource ds;
+    db::CSession s;
+    ASSERT_EQ(fixtures::Open(ds, s, Connection(database)), "");
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> sql;
+        const char* message;
+        bool result;
+    };
+    const std::vector<Case> cases = {
+        {"16-bit current version",
+         {L"CREATE TABLE Informazioni (Versione SMALLINT)", L"INSERT INTO Informazioni VALUES (23)"}, nullptr, true},
+        {"a later release's version",
+         {L"CREATE TABLE Informazioni (Versione INTEGER)", L"INSERT INTO Informazioni VALUES (30)"}, nullptr, true},
+        {"16-bit version 4", {L"CREATE TABLE Informazioni (Versione SMALLINT)", L"INSERT INTO Informazioni VALUES (4)"},
+         kTooOld, false},
+        {"version as text", {L"CREATE TABLE Informazioni (Versione TEXT(10))", L"INSERT INTO Informazioni VALUES ('23')"},
+         kTooOld, false},
+        {"version as a float", {L"CREATE TABLE Informazioni (Versione FLOAT)", L"INSERT INTO Informazioni VALUES (23)"},
+         kTooOld, false},
+        {"empty Informazioni", {L"CREATE TABLE Informazioni (Versione INTEGER)"}, kCannotVerify, false},
+        {"no Informazioni", {}, kCannotOpen, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.Execute(L"DROP TABLE Informazioni");
+        for (const auto& sql : c.sql)
+            ASSERT_EQ(s.Execute(sql.c_str()), S_OK);
+        messages.clear();
+        EXPECT_EQ(Upgrade(ds, s), c.result);
+        EXPECT_EQ(messages, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+    }
+    s.Close();
+    ds.Close();
 }
 
 TEST_F(UpgradePgTest, AServerDatabaseOfTheOldLayoutIsRefusedBeforeAnyChange)
