@@ -24,13 +24,30 @@
 #include "db/DBPropSet.h"
 
 #include <wx/display.h>
+#include <wx/filehistory.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 
+namespace {
+
+// The document manager's standard commands.
+constexpr int kIdFileNew = 57600;
+constexpr int kIdFileOpen = 57601;
+constexpr int kIdFilePrintSetup = 57606;
+
+// The class library's recent-file list in the profile.
+constexpr int kRecentFiles = 4;
+const char* const kRecentSection = "Recent File List";
+
+} // namespace
+
 wxBEGIN_EVENT_TABLE(CMainApp, wxApp)
     EVT_MENU(ID_APP_ABOUT, CMainApp::OnAppAbout)
+    EVT_MENU(kIdFileNew, CMainApp::OnFileNew)
+    EVT_MENU(kIdFileOpen, CMainApp::OnFileOpen)
     EVT_MENU(ID_FILE_DITTA, CMainApp::OnFileDitta)
     EVT_MENU(ID_FILE_OPZIONI, CMainApp::OnFileOpzioni)
+    EVT_MENU(kIdFilePrintSetup, CMainApp::OnFilePrintSetup)
     EVT_MENU(ID_BUTTON_AGGIORNAMENTI, CMainApp::OnButtonAggiornamenti)
 wxEND_EVENT_TABLE()
 
@@ -47,6 +64,8 @@ CMainApp::~CMainApp()
 {
     if (s_current == this)
         s_current = nullptr;
+    if (m_pInfoDlg)
+        m_pInfoDlg->Destroy();
     m_session.Close();
     m_dataSource.Close();
     delete m_docManager;
@@ -61,7 +80,7 @@ int CMainApp::FilterEvent(wxEvent& event)
 
 wxFrame* CMainApp::GetMainFrame() const
 {
-    return m_docTemplate ? m_docTemplate->GetFrame() : nullptr;
+    return m_pMainWnd.get();
 }
 
 void CMainApp::SetRegistryProfile(const wxString& registryKey, const wxString& profileName)
@@ -117,10 +136,37 @@ void CMainApp::CopyDefaultLayout()
 
 void CMainApp::RegisterDocTemplate()
 {
-    m_docManager = new wxDocManager;
+    m_docManager = new CDocManagerEx(kRecentFiles);
     m_docManager->SetMaxDocsOpen(1);
     m_docTemplate = new CSingleDocTemplateEx(m_docManager, IDR_MAINFRAME, "Brivolta", CLASSINFO(CMainDoc),
                                              CLASSINFO(CMainFrame), CLASSINFO(CMainView));
+}
+
+void CMainApp::LoadRecentFiles()
+{
+    wxFileHistory* history = m_docManager ? m_docManager->GetFileHistory() : nullptr;
+    if (!history)
+        return;
+    CProfile& profile = GetAppProfile();
+    // Each file goes to the top of the list: the oldest first, File1 last.
+    for (int i = kRecentFiles; i >= 1; --i) {
+        const wxString file = profile.GetProfileString(kRecentSection, wxString::Format("File%d", i));
+        if (!file.empty())
+            history->AddFileToHistory(file);
+    }
+}
+
+void CMainApp::SaveRecentFiles()
+{
+    wxFileHistory* history = m_docManager ? m_docManager->GetFileHistory() : nullptr;
+    if (!history)
+        return;
+    CProfile& profile = GetAppProfile();
+    for (int i = 0; i < kRecentFiles; ++i) {
+        const wxString file = static_cast<size_t>(i) < history->GetCount() ? history->GetHistoryFile(i) : wxString();
+        if (!file.empty() || profile.HasEntry(kRecentSection, wxString::Format("File%d", i + 1)))
+            profile.WriteProfileString(kRecentSection, wxString::Format("File%d", i + 1), file);
+    }
 }
 
 bool CMainApp::CheckDisplay()
@@ -156,9 +202,15 @@ bool CMainApp::OpenDatabase()
     return false;
 }
 
-bool CMainApp::CreateMainWindow()
+bool CMainApp::ProcessShellCommand(const CCommandLineInfo& info)
 {
-    return m_docTemplate->OpenDocumentFile(wxString(), true) != nullptr && GetMainFrame();
+    const wxString path = info.m_nShellCommand == CCommandLineInfo::FileOpen ? info.m_strFileName : wxString();
+    if (!m_docTemplate->OpenDocumentFile(path, true))
+        return false;
+    // The main window, followed until it is gone (its closing also takes the document
+    // template with it).
+    m_pMainWnd = m_docTemplate->GetFrame();
+    return m_pMainWnd != nullptr;
 }
 
 void CMainApp::PlaceMainWindow()
@@ -188,8 +240,13 @@ bool CMainApp::InitInstance()
     CopyInstallerValues();
     CopyDefaultLayout();
     RegisterDocTemplate();
-    // The program has no options of its own: the splash is always on.
-    CSplashWnd::SetSplashEnabled(true);
+    LoadRecentFiles();
+
+    wxArrayString arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(argv[i]);
+    const CCommandLineInfo cmdInfo = ParseCommandLine(arguments);
+    CSplashWnd::SetSplashEnabled(cmdInfo.m_bShowSplash);
 
     if (!CheckDisplay())
         return false;
@@ -202,16 +259,19 @@ bool CMainApp::InitInstance()
     RunFirstRunFirmData(m_session);
     InsertFirstMaintainer(m_session);
 
-    if (!CreateMainWindow())
+    if (!ProcessShellCommand(cmdInfo))
         return false;
     PlaceMainWindow();
-
-    m_pInfoDlg = new CInfoDlg;
-    if (!m_pInfoDlg->Create(IDD_INFO_DIALOG, GetMainFrame())) {
-        delete m_pInfoDlg;
-        m_pInfoDlg = nullptr;
-    }
+    // The program opens on the plants view.
     SendMessage(GetMainFrame(), WM_SWITCHVIEW, MAIN_VIEW_PLANTS, 0);
+
+    // The notification pop-up, hidden until the main window fills and shows it; the program
+    // goes on without it.
+    auto* info = new CInfoDlg;
+    if (info->Create(IDD_INFO_DIALOG, GetMainFrame()))
+        m_pInfoDlg = info;
+    else
+        delete info;
     GetMainFrame()->SetFocus();
 
     if (profile.GetProfileInt("Settings", "LastVerRelNotes", 100) < 100)
@@ -221,6 +281,7 @@ bool CMainApp::InitInstance()
 
 int CMainApp::ExitInstance()
 {
+    SaveRecentFiles();
     m_session.Close();
     m_dataSource.Close();
     delete m_docManager;
@@ -233,6 +294,24 @@ void CMainApp::OnAppAbout(wxCommandEvent&)
 {
     CAboutDlg dlg;
     dlg.ShowModal();
+}
+
+void CMainApp::OnFileNew(wxCommandEvent& event)
+{
+    if (m_docManager)
+        m_docManager->OnFileNew(event);
+}
+
+void CMainApp::OnFileOpen(wxCommandEvent& event)
+{
+    if (m_docManager)
+        m_docManager->OnFileOpen(event);
+}
+
+void CMainApp::OnFilePrintSetup(wxCommandEvent& event)
+{
+    if (m_docManager)
+        m_docManager->OnPageSetup(event);
 }
 
 void CMainApp::OnFileDitta(wxCommandEvent&)

@@ -5,11 +5,15 @@
 #include "db/DataSource.h"
 #include "db/Session.h"
 
-#include <wx/app.h>
+#include "plants/InfoDlg.h"
 
-class CInfoDlg;
-class wxDocManager;
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/weakref.h>
+
+class CDocManagerEx;
 class CSingleDocTemplateEx;
+struct CCommandLineInfo;
 
 class CMainApp : public wxApp {
 public:
@@ -39,6 +43,10 @@ public:
     void OnFileDitta(wxCommandEvent& event);
     void OnFileOpzioni(wxCommandEvent& event);
     void OnButtonAggiornamenti(wxCommandEvent& event);
+    // The standard commands of the document manager.
+    void OnFileNew(wxCommandEvent& event);
+    void OnFileOpen(wxCommandEvent& event);
+    void OnFilePrintSetup(wxCommandEvent& event);
     bool DownloadUpdate();
 
     wxFrame* GetMainFrame() const;
@@ -47,7 +55,7 @@ public:
 
     db::CDataSource m_dataSource;
     db::CSession m_session;
-    CInfoDlg* m_pInfoDlg = nullptr;   // the notification pop-up; its window is the frame's child
+    wxWeakRef<CInfoDlg> m_pInfoDlg;   // the notification pop-up; its window is the frame's child
     int m_nActiveView = 1;            // MAIN_VIEW shown in the main window
     bool m_bOnline = false;           // the system has reported an internet connection
     bool m_bFirstSelection = true;    // cleared by the views at their first selection
@@ -58,13 +66,17 @@ private:
     void CopyInstallerValues();
     void CopyDefaultLayout();
     void RegisterDocTemplate();
+    // The recent-file list of the profile section "Recent File List" (File1 the latest).
+    void LoadRecentFiles();
+    void SaveRecentFiles();
     bool OpenDatabase();
-    bool CreateMainWindow();
+    bool ProcessShellCommand(const CCommandLineInfo& info);
     void PlaceMainWindow();
 
     static CMainApp* s_current;
-    wxDocManager* m_docManager = nullptr;
-    CSingleDocTemplateEx* m_docTemplate = nullptr;
+    CDocManagerEx* m_docManager = nullptr;
+    CSingleDocTemplateEx* m_docTemplate = nullptr; // owned by the manager, which drops it when the window closes
+    wxWeakRef<wxFrame> m_pMainWnd;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -7,6 +7,7 @@
 #include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/filename.h>
+#include <wx/fontenum.h>
 #include <wx/image.h>
 #include <wx/settings.h>
 
@@ -16,8 +17,15 @@ constexpr int kSplashTimer = 1;
 constexpr int kSplashMillis = 750;
 const wxColour kBand(54, 73, 105);
 const wxColour kTransparent(192, 192, 192);
-// The splash face; the serif of the desktop's metric-compatible fonts stands for it.
-const char* const kFaceName = "Liberation Serif";
+// The splash face: the metric-compatible clone of its old-style serif where the desktop has
+// it, otherwise the serif of the metric-compatible fonts.
+wxString SplashFaceName()
+{
+    static const wxString face = wxFontEnumerator::IsValidFacename("P052") ? "P052" : "Liberation Serif";
+    return face;
+}
+constexpr int kHeavy = 900;
+constexpr int kNormal = 400;
 
 enum { kCentred = 1, kLeft = 2 };
 
@@ -157,14 +165,16 @@ void CSplashWnd::DrawFittedText(wxDC& dc, const wxRect& rect, wxFont& font, cons
     if (text.empty())
         return;
     // Lower the height in steps of 2 until the text fits; stop at 2 pixels, below which
-    // nothing can be read anyway.
+    // nothing can be read anyway. The height is counted here, not read back from the font,
+    // which may round it.
+    int height = font.GetPixelSize().GetHeight();
     for (;;) {
         dc.SetFont(font);
         const wxSize extent = dc.GetTextExtent(text);
-        if ((extent.GetWidth() <= rect.GetWidth() && extent.GetHeight() <= rect.GetHeight()) ||
-            font.GetPixelSize().GetHeight() <= 2)
+        if ((extent.GetWidth() <= rect.GetWidth() && extent.GetHeight() <= rect.GetHeight()) || height <= 2)
             break;
-        font.SetPixelSize(wxSize(0, font.GetPixelSize().GetHeight() - 2));
+        height = std::max(2, height - 2);
+        font.SetPixelSize(wxSize(0, height));
     }
     const int align = format == kCentred ? (wxALIGN_CENTER_HORIZONTAL | wxALIGN_TOP) : (wxALIGN_LEFT | wxALIGN_TOP);
     dc.DrawLabel(text, rect, align);
@@ -203,8 +213,19 @@ void CSplashWnd::Paint(wxDC& dc, const wxSize& client, const wxBitmap& picture)
     const int ch = left.GetHeight();
     const int q = std::max(0, (w2 - ch) / 2);
     if (picture.IsOk() && w2 - 2 * q > 0 && ch > 0) {
-        wxImage image = picture.ConvertToImage().Scale(w2 - 2 * q, ch, wxIMAGE_QUALITY_HIGH);
-        image.SetMaskColour(kTransparent.Red(), kTransparent.Green(), kTransparent.Blue());
+        // The grey becomes transparent before the picture is stretched, so that no grey
+        // blended into its edges is left around it.
+        wxImage image = picture.ConvertToImage();
+        image.SetMask(false);
+        if (!image.HasAlpha())
+            image.InitAlpha();
+        const unsigned char* rgb = image.GetData();
+        unsigned char* alpha = image.GetAlpha();
+        for (int i = 0, n = image.GetWidth() * image.GetHeight(); i < n; ++i)
+            if (rgb[3 * i] == kTransparent.Red() && rgb[3 * i + 1] == kTransparent.Green() &&
+                rgb[3 * i + 2] == kTransparent.Blue())
+                alpha[i] = 0;
+        image = image.Scale(w2 - 2 * q, ch, wxIMAGE_QUALITY_HIGH);
         dc.DrawBitmap(wxBitmap(image), left.GetLeft() + q, left.GetTop(), true);
     }
 
@@ -225,24 +246,24 @@ void CSplashWnd::Paint(wxDC& dc, const wxSize& client, const wxBitmap& picture)
     const wxRect c02 = grid.cell(0, 2);
     const wxRect c03 = grid.cell(0, 3);
     const wxRect c04 = grid.cell(0, 4);
-    auto font = [](int height, bool bold) {
-        return wxFont(wxFontInfo(wxSize(0, std::max(height, 1))).FaceName(kFaceName).Bold(bold));
+    auto font = [](int height, int weight) {
+        return wxFont(wxFontInfo(wxSize(0, std::max(height, 1))).FaceName(SplashFaceName()).Weight(weight));
     };
 
     dc.SetTextForeground(*wxBLACK);
-    wxFont title = font(d / 4, true);
+    wxFont title = font(d / 4, kHeavy);
     DrawFittedText(dc, FromEdges(CellCentre(c02), c02.GetTop() + a / 3, Right(c03) + c04.GetWidth() / 2, Bottom(c02)),
                    title, "Brivolta", kCentred);
-    wxFont version = font(d / 7, false);
+    wxFont version = font(d / 7, kNormal);
     DrawFittedText(dc, FromEdges(c02.GetLeft(), c02.GetTop() + a, Right(c04), Bottom(c02) - a / 2 - 3), version,
                    "Versione 1.0", kCentred);
-    wxFont subtitle = font(d / 6, false);
+    wxFont subtitle = font(d / 6, kNormal);
     DrawFittedText(dc, FromEdges(c02.GetLeft() + 5, c02.GetTop() + 3 * (c02.GetHeight() / 4), Right(c04) - 5, Bottom(c02)),
                    subtitle, "Software Manutenzione Impianti", kCentred);
 
     dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT));
     const wxRect c10 = grid.cell(1, 0);
-    wxFont maker = font(a, true);
+    wxFont maker = font(a, kHeavy);
     DrawFittedText(dc, FromEdges(CellCentre(c10), c10.GetTop(), Right(grid.cell(1, 2)), c10.GetTop() + a), maker, "Velmora",
                    kLeft);
 }

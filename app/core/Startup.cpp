@@ -40,8 +40,11 @@ bool EnsureFolder(const wxString& folder)
 void CopyEarlierSettings(CRegEx& reg)
 {
     CProfile& profile = GetAppProfile();
-    for (const char* name : kFirmValues)
-        profile.WriteProfileString("Settings", name, reg.GetKeyValueString(name));
+    for (const char* name : kFirmValues) {
+        // The earlier product keeps the street under "indirizzo".
+        const char* source = std::strcmp(name, "Indirizzo") == 0 ? "indirizzo" : name;
+        profile.WriteProfileString("Settings", name, reg.GetKeyValueString(source));
+    }
     profile.WriteProfileInt("Settings", "TypePrint", reg.GetKeyValueInt("TypePrintG"));
     for (const char* name : {"DocTecnica", "PrintSecSea", "FumoBianco", "Pulizia", "Intervento", "PrintMan",
                              "DoppioCatasto"})
@@ -77,7 +80,7 @@ bool OpenImportableKey(CRegEx& reg, const char* product)
 enum class StageResult { Done, EndStart };
 
 // One stage: copies the earlier product's database into `targetProduct`'s folder as
-// `targetFile`, then its settings and files. `asked` says whether the user already accepted.
+// `targetFile`, then its settings and files. `accepted` says whether the user already accepted.
 StageResult ImportStage(const char* product, const char* markerName, const char* targetProduct, const char* targetFile,
                         const char* filesFromProduct, bool& accepted)
 {
@@ -97,8 +100,10 @@ StageResult ImportStage(const char* product, const char* markerName, const char*
         accepted = true;
     }
     const wxString source = DatabasePathOf(reg.GetKeyValueString("Connection"));
+    // The application-data folder of a new account may not exist yet: it is made, as for the
+    // program's own database; only when that fails is no database copied.
     const wxString appData = GetAppDataFolder();
-    if (wxFileName::DirExists(appData)) {
+    if (EnsureFolder(appData)) {
         if (!EnsureFolder(wxFileName(appData, "Velmora").GetFullPath())) {
             AfxMessageBox("Impossibile copiare il database!", MB_ICONERROR);
             return StageResult::EndStart;
@@ -107,9 +112,10 @@ StageResult ImportStage(const char* product, const char* markerName, const char*
             AfxMessageBox("Impossibile aprire il database!", MB_ICONERROR);
             return StageResult::EndStart;
         }
-        // Replace the database only once the copy is whole: a failed copy keeps the file
-        // that is there and says so.
-        if (!source.empty() && wxFileName::FileExists(source) &&
+        // Replace the database only once the copy is whole. A database that cannot be copied
+        // (missing, unreadable, or no file named) keeps the file that is there, and the user,
+        // who asked for the import, is told; the import goes on.
+        if (source.empty() || !wxFileName::FileExists(source) ||
             !CopyFileSafely(source, wxFileName(UserFolder(targetProduct), targetFile).GetFullPath(), true))
             AfxMessageBox("Impossibile copiare il database!", MB_ICONWARNING);
     }
@@ -120,6 +126,22 @@ StageResult ImportStage(const char* product, const char* markerName, const char*
 }
 
 } // namespace
+
+CCommandLineInfo ParseCommandLine(const wxArrayString& arguments)
+{
+    CCommandLineInfo info;
+    for (const wxString& argument : arguments) {
+        if (argument.length() > 1 && argument[0] == '-') {
+            wxString name = argument.Mid(argument.StartsWith("--") ? 2 : 1);
+            if (name.IsSameAs("Embedding", false) || name.IsSameAs("Automation", false))
+                info.m_bShowSplash = false;
+        } else if (info.m_strFileName.empty() && !argument.empty()) {
+            info.m_strFileName = argument;
+            info.m_nShellCommand = CCommandLineInfo::FileOpen;
+        }
+    }
+    return info;
+}
 
 wxString DatabasePathOf(const wxString& connection)
 {

@@ -3,11 +3,24 @@
 // the first run and the first maintainer.
 #pragma once
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 namespace db {
 class CSession;
 }
+
+// The program's command line, which has no options of its own: the first argument that is
+// not a switch names a file to open instead of making a new document; the switches
+// "-Embedding" and "-Automation" (any case, one or two dashes) start without the splash;
+// other switches are passed over.
+struct CCommandLineInfo {
+    enum ShellCommand { FileNew, FileOpen };
+    ShellCommand m_nShellCommand = FileNew;
+    wxString m_strFileName;
+    bool m_bShowSplash = true;
+};
+CCommandLineInfo ParseCommandLine(const wxArrayString& arguments);
 
 // The database file named by a file connection string ("Data Source=..."); empty when there
 // is none.

@@ -13,7 +13,8 @@ public:
     explicit CAvvisoDlg(wxWindow* pParent = nullptr);
 
     // Builds the window from the members and shows it modally: IDOK for a warning or an
-    // information, IDYES or IDNO for a question.
+    // information (IDCANCEL when Escape or the close box ended it), IDYES or IDNO for a
+    // question (Escape answers No).
     int DoModal();
 
     wxString m_strMessage;

@@ -77,5 +77,6 @@ int CAvvisoDlg::DoModal()
             m_nCheck = check->GetValue() ? 1 : 0;
     if (m_nKind == KIND_QUESTION)
         return affirmative ? IDYES : IDNO;
-    return IDOK;
+    // Escape or the close box end the notice without OK.
+    return affirmative ? IDOK : IDCANCEL;
 }

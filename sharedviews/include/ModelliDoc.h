@@ -8,6 +8,10 @@ class CModelliDoc : public wxDocument {
 public:
     CModelliDoc() = default;
 
+    // A new document: its contents emptied, not modified and without a file. The title stays
+    // the one the document template gave it, and no name is counted up.
+    bool OnNewDocument() override;
+
 private:
     wxDECLARE_DYNAMIC_CLASS(CModelliDoc);
 };

@@ -9,6 +9,8 @@ public:
 
     bool OnCreate(wxDocument* doc, long flags) override;
     void OnDraw(wxDC* dc) override;
+    // The frame keeps the title its owner gives it: a document's new name does not retitle it.
+    void OnChangeFilename() override {}
 
 private:
     wxDECLARE_DYNAMIC_CLASS(CModelliView);

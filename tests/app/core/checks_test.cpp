@@ -92,6 +92,23 @@ TEST(AvvisoDlg, QuestionReadsTheBoxOnlyOnYes)
     EXPECT_EQ(yes.m_nCheck, 1);
 }
 
+TEST(AvvisoDlg, WarningKeepsTheBoxOnlyOnOk)
+{
+    testenv::MessageBoxHook hook;
+    int answer = wxID_CANCEL; // Escape or the close box
+    hook.onDialog = [&](wxDialog* dialog) {
+        static_cast<wxCheckBox*>(dialog->FindWindow(CAvvisoDlg::IDC_CHECK_AVVISO))->SetValue(true);
+        return answer;
+    };
+    CAvvisoDlg escaped;
+    EXPECT_EQ(escaped.DoModal(), IDCANCEL);
+    EXPECT_EQ(escaped.m_nCheck, 0);
+    answer = wxID_OK;
+    CAvvisoDlg confirmed;
+    EXPECT_EQ(confirmed.DoModal(), IDOK);
+    EXPECT_EQ(confirmed.m_nCheck, 1);
+}
+
 TEST(SystemInfo, VersionFromOsRelease)
 {
     testenv::TempDir dir;

@@ -55,6 +55,31 @@ TEST_F(SplashTest, PaintsTheBandThePictureAndTheTexts)
     EXPECT_TRUE(flame);
 }
 
+// The picture's grey is transparent, also where the stretching blends it into the picture's
+// edges: a red square on grey leaves only the band's colour and blends of red with it.
+TEST_F(SplashTest, PictureGreyLeavesNoGreyEdges)
+{
+    wxImage source(400, 400);
+    source.SetRGB(wxRect(0, 0, 400, 400), 192, 192, 192);
+    source.SetRGB(wxRect(137, 101, 127, 163), 255, 0, 0);
+    wxBitmap canvas(512, 409, 24);
+    {
+        wxMemoryDC dc(canvas);
+        CSplashWnd::Paint(dc, canvas.GetSize(), wxBitmap(source));
+    }
+    const wxImage image = canvas.ConvertToImage();
+    // The picture's area: cells (1,3) and (1,4), rows 137 to 271 and columns 306 to 510.
+    int red = 0, grey = 0;
+    for (int x = 306; x < 510; ++x)
+        for (int y = 138; y < 271; ++y) {
+            const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+            red += r > 200 && g < 30;
+            grey += g > 75 || b > 107;
+        }
+    EXPECT_GT(red, 1000);
+    EXPECT_EQ(grey, 0);
+}
+
 TEST_F(SplashTest, ClickClosesItAndIsConsumed)
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "main");

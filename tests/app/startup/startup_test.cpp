@@ -5,6 +5,7 @@
 #include "MainApp.h"
 #include "SplashWnd.h"
 #include "Startup.h"
+#include "plants/MainFrame.h"
 #include "plants/MainMessages.h"
 #include "server/SQLConnDlg.h"
 
@@ -22,6 +23,8 @@
 #include "win/profile.h"
 
 #include <gtest/gtest.h>
+#include <wx/docview.h>
+#include <wx/filehistory.h>
 #include <wx/frame.h>
 
 #include <cstdlib>
@@ -62,17 +65,39 @@ protected:
             app->m_dataSource.Close();
         }
         app.reset();
-        wxApp::SetInstance(previous);
+        if (previous)
+            wxApp::SetInstance(previous);
     }
 
-    // A new application object, as the program's process makes it; wxTheApp stays the test's.
-    bool Start()
+    // A new application object, as the program's process makes it, with the given command
+    // line arguments; wxTheApp stays the test's.
+    bool Start(const std::vector<std::string>& arguments = {})
     {
         previous = wxApp::GetInstance();
         app = std::make_unique<CMainApp>();
         wxApp::SetInstance(previous);
+        commandLine = {"brivolta"};
+        commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& argument : commandLine)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        app->argc = static_cast<int>(commandLine.size());
+        app->argv.Init(app->argc, argv.data());
         return app->InitInstance();
     }
+
+    // Ends the run the way the program does: the main window is closed, then the
+    // application ends.
+    void Exit()
+    {
+        app->GetMainFrame()->Close(true);
+        testenv::PumpEvents();
+        EXPECT_EQ(app->GetMainFrame(), nullptr);
+        app->ExitInstance();
+    }
+
+    CMainFrame* Frame() { return static_cast<CMainFrame*>(app->GetMainFrame()); }
 
     CProfile& Profile()
     {
@@ -94,6 +119,7 @@ protected:
     fs::path userFolder;
     wxAppConsole* previous = nullptr;
     std::unique_ptr<CMainApp> app;
+    std::vector<std::string> commandLine;
 };
 
 TEST_F(Startup, FirstStartMakesThePerUserDatabaseAndShowsTheMainWindow)
@@ -118,6 +144,11 @@ TEST_F(Startup, FirstStartMakesThePerUserDatabaseAndShowsTheMainWindow)
     EXPECT_EQ(frame->GetRect(), wxRect(wxPoint(100, 100), wxPoint(999, 779)));
     EXPECT_EQ(app->m_nActiveView, MAIN_VIEW_PLANTS);
     EXPECT_TRUE(hook.messages().empty()) << hook.last();
+    // The notification pop-up waits hidden, a child of the main window.
+    ASSERT_NE(app->m_pInfoDlg.get(), nullptr);
+    EXPECT_EQ(app->m_pInfoDlg->GetId(), 310);
+    EXPECT_EQ(app->m_pInfoDlg->GetParent(), frame);
+    EXPECT_FALSE(app->m_pInfoDlg->IsShown());
 
     // The firm's own maintainer is the first row.
     EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Manutentori"), 1);
@@ -306,6 +337,95 @@ TEST_F(Startup, SavedPlacementIsUsed)
     ASSERT_TRUE(Start()) << hook.last();
     wxFrame* frame = app->GetMainFrame();
     EXPECT_TRUE(testenv::PumpUntil([&] { return frame->IsMaximized(); }));
+}
+
+TEST(MainFramePlacement, ShowCommands)
+{
+    using State = CMainFrame::ShowState;
+    const struct {
+        int command;
+        State state;
+    } cases[] = {{0, State::Normal}, {1, State::Normal},    {2, State::Minimized}, {3, State::Maximized},
+                 {5, State::Normal}, {6, State::Minimized}, {7, State::Minimized}, {9, State::Normal},
+                 {11, State::Minimized}, {42, State::Normal}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CMainFrame::StateOfShowCommand(c.command), c.state) << c.command;
+}
+
+TEST_F(Startup, SavedPlacementKeepsTheSizeTheUserGaveBeforeMaximising)
+{
+    ASSERT_TRUE(Start()) << hook.last();
+    CMainFrame* frame = Frame();
+    const wxRect resized(200, 150, 700, 500);
+    frame->SetSize(resized);
+    ASSERT_TRUE(testenv::PumpUntil([&] { return frame->GetNormalRect() == resized; }));
+    frame->Hide(); // without a window manager only a hidden window maximises
+    frame->Maximize(true);
+    ASSERT_TRUE(testenv::PumpUntil([&] { return frame->IsMaximized(); }));
+    frame->SavePlacement();
+    CProfile& profile = Profile();
+    EXPECT_EQ(profile.GetProfileInt("Settings", "Left", 0), 200);
+    EXPECT_EQ(profile.GetProfileInt("Settings", "Top", 0), 150);
+    EXPECT_EQ(profile.GetProfileInt("Settings", "Right", 0), 900);
+    EXPECT_EQ(profile.GetProfileInt("Settings", "Bottom", 0), 650);
+    EXPECT_EQ(profile.GetProfileInt("Settings", "Style", 0), 3);
+}
+
+TEST(CommandLine, FileAndSplashSwitches)
+{
+    const struct {
+        std::vector<const char*> arguments;
+        CCommandLineInfo::ShellCommand command;
+        const char* file;
+        bool splash;
+    } cases[] = {
+        {{}, CCommandLineInfo::FileNew, "", true},
+        {{"/home/anna/caldaia.tpl"}, CCommandLineInfo::FileOpen, "/home/anna/caldaia.tpl", true},
+        {{"uno.tpl", "due.tpl"}, CCommandLineInfo::FileOpen, "uno.tpl", true},
+        {{"-Embedding"}, CCommandLineInfo::FileNew, "", false},
+        {{"--automation", "uno.tpl"}, CCommandLineInfo::FileOpen, "uno.tpl", false},
+        {{"-p", "uno.tpl"}, CCommandLineInfo::FileOpen, "uno.tpl", true}, // an unknown switch is passed over
+    };
+    for (const auto& c : cases) {
+        wxArrayString arguments;
+        for (const char* a : c.arguments)
+            arguments.push_back(a);
+        const CCommandLineInfo info = ParseCommandLine(arguments);
+        const wxString line = wxJoin(arguments, ' ');
+        EXPECT_EQ(info.m_nShellCommand, c.command) << line;
+        EXPECT_EQ(info.m_strFileName, c.file) << line;
+        EXPECT_EQ(info.m_bShowSplash, c.splash) << line;
+    }
+}
+
+TEST_F(Startup, CommandLineFileOpensWithoutSplashAndJoinsTheRecentFiles)
+{
+    const fs::path file = testenv::Home() / "modello.tpl";
+    testenv::WriteFile(file, "template");
+    CProfile& profile = Profile();
+    profile.WriteProfileString("Recent File List", "File1", "/archivio/a.tpl");
+    profile.WriteProfileString("Recent File List", "File2", "/archivio/b.tpl");
+    ASSERT_TRUE(Start({"-Embedding", file.string()})) << hook.last();
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+
+    wxDocManager* manager = Frame()->GetDocumentManager();
+    ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
+    EXPECT_EQ(manager->GetDocumentsVector()[0]->GetFilename(), wxString(file.string()));
+    EXPECT_EQ(Frame()->GetTitle(), "Brivolta");
+    wxFileHistory* history = manager->GetFileHistory();
+    EXPECT_EQ(history->GetMaxFiles(), 4u);
+    ASSERT_EQ(history->GetCount(), 3u);
+    EXPECT_EQ(history->GetHistoryFile(0), wxString(file.string()));
+    EXPECT_EQ(history->GetHistoryFile(1), "/archivio/a.tpl");
+    EXPECT_EQ(history->GetHistoryFile(2), "/archivio/b.tpl");
+
+    Exit();
+    EXPECT_EQ(app->m_pInfoDlg.get(), nullptr); // gone with the main window
+    EXPECT_EQ(Profile().GetProfileInt("Settings", "Right", 0), 1000);
+    EXPECT_EQ(Profile().GetProfileString("Recent File List", "File1"), wxString(file.string()));
+    EXPECT_EQ(Profile().GetProfileString("Recent File List", "File2"), "/archivio/a.tpl");
+    EXPECT_EQ(Profile().GetProfileString("Recent File List", "File3"), "/archivio/b.tpl");
+    EXPECT_EQ(Profile().GetProfileString("Recent File List", "File4"), "");
 }
 
 // A database of every earlier release, as the per-user file: the start raises it and opens
@@ -508,6 +628,54 @@ TEST_F(Import, AServerConnectionIsNotImported)
     ASSERT_TRUE(Start()) << hook.last();
     EXPECT_TRUE(hook.messages().empty());
     EXPECT_EQ(Profile().GetProfileInt("Settings", "ImpDvnData", 0), 2350);
+}
+
+TEST_F(Import, ADatabaseThatCannotBeCopiedKeepsTheFileThereAndSaysSo)
+{
+    fs::create_directories(userFolder);
+    testenv::WriteFile(userFolder / "Brivolta.mdb", "database already there");
+    const std::wstring connections[] = {
+        db::JetConnectionString((testenv::Home() / "gone.mdb").wstring()), // the file is missing
+        L"Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;",               // no file named
+    };
+    CProfile earlier(CProfile::UserFile("Velmora", "Dravena2"));
+    earlier.WriteProfileInt("Settings", "TypeConnection", 0);
+    earlier.WriteProfileString("Settings", "Nome", "Lucia");
+    for (const std::wstring& connection : connections) {
+        earlier.WriteProfileString("Settings", "Connection", connection);
+        CProfile& profile = Profile();
+        profile.WriteProfileInt("Settings", "ImpDvn2Data", 0);
+        profile.WriteProfileString("Settings", "Nome", "");
+        const std::size_t before = hook.messages().size();
+        ASSERT_TRUE(ImportFromEarlierProduct());
+        ASSERT_EQ(hook.messages().size(), before + 2);
+        EXPECT_EQ(hook.messages()[before], "Si desidera importare i dati da Dravena?");
+        EXPECT_EQ(hook.messages()[before + 1], "Impossibile copiare il database!");
+        EXPECT_EQ(testenv::ReadFile(userFolder / "Brivolta.mdb"), "database already there");
+        // The rest of the import goes on.
+        EXPECT_EQ(profile.GetProfileString("Settings", "Nome"), "Lucia");
+        EXPECT_EQ(profile.GetProfileInt("Settings", "ImpDvn2Data", 0), 2350);
+    }
+}
+
+TEST_F(Import, ANewAccountWithoutDataFolderGetsTheDatabase)
+{
+    const std::string saved = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    const fs::path fresh = testenv::Home() / "new-account" / "data";
+    setenv("XDG_DATA_HOME", fresh.c_str(), 1);
+    const fs::path database = testenv::Home() / "dravena2-data.mdb";
+    testenv::WriteFile(database, "earlier database");
+    CProfile earlier(CProfile::UserFile("Velmora", "Dravena2"));
+    earlier.WriteProfileInt("Settings", "TypeConnection", 0);
+    earlier.WriteProfileString("Settings", "Connection", db::JetConnectionString(database.wstring()));
+    Profile();
+    hook.Answer(wxID_YES);
+    const bool done = ImportFromEarlierProduct();
+    const std::string copied = testenv::ReadFile(fresh / "Velmora" / "Brivolta" / "Brivolta.mdb");
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(copied, "earlier database");
+    EXPECT_EQ(hook.messages().size(), 1u) << hook.last();
 }
 
 } // namespace
