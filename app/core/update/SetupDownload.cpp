@@ -39,7 +39,8 @@ bool CSetupDownload::Run()
         return false;
     folder.RemoveLeftovers();
 
-    std::unique_ptr<CDownloadDialog> dialog(new CDownloadDialog(m_app.GetTopWindow(), m_app));
+    // The main window is the parent, never whatever top-level window happens to come first.
+    std::unique_ptr<CDownloadDialog> dialog(new CDownloadDialog(m_app.GetMainFrame(), m_app));
     m_pDialog = dialog.get();
     m_pDialog->Bind(wxEVT_CLOSE_WINDOW, &CSetupDownload::OnClose, this);
 

@@ -10,7 +10,8 @@
 class CUpdateSettings;
 
 // True when the installer was started. The command is split into words as a command line
-// is (quotes keep blanks inside a word) and run directly, never through a shell.
+// is (quotes keep blanks inside a word) and run directly, never through a shell; a command
+// whose program is not an executable file is not started.
 bool StartSetupPackage(const CUpdateSettings& settings, const wxString& strPackage);
 
 // Ends the program at once so that the installer can replace it: exit code 0, without the

@@ -165,8 +165,10 @@ void TestHttpsServer::AcceptLoop()
         const int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
-        // Nothing in these tests waits longer; a stuck client must not stop the server's end.
-        timeval timeout{10, 0};
+        // A stuck client must not keep the server from ending, but a client slowed down by a
+        // loaded machine must not be cut off: far longer than any test waits, shorter than
+        // the time a test may take.
+        timeval timeout{120, 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
         std::lock_guard lock(m_mutex);

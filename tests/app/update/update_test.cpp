@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 #include <wx/gauge.h>
+#include <wx/modalhook.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
 
@@ -40,6 +41,7 @@ const wxString kBadDownload = "Impossibile verificare la firma digitale del file
                               "eliminato e l'aggiornamento non verrà installato.";
 const wxString kBadPending = "Il file di setup dell'aggiornamento in attesa non supera la verifica della firma "
                              "digitale ed è stato eliminato.";
+const wxString kNotStarted = "Impossibile avviare l'installazione dell'aggiornamento!";
 
 wxString Offer(const char* version)
 {
@@ -99,18 +101,53 @@ CDownloadDialog* ProgressWindow()
     return gauge ? wxDynamicCast(gauge->GetParent(), CDownloadDialog) : nullptr;
 }
 
-int ClosedLoopbackPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
+// A loopback port that refuses connections for as long as the object lives: bound but not
+// listening, so that no other program (tests run side by side) can start listening on it.
+class RefusingPort {
+public:
+    RefusingPort() : m_fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (m_fd >= 0 && bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0
+            && getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+            m_port = ntohs(addr.sin_port);
+    }
+    ~RefusingPort()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    int port() const { return m_port; }
+
+private:
+    int m_fd;
+    int m_port = 0;
+};
+
+// Notes Settings\DtUpdShow at the moment each message box opens. Registered after the
+// fixture's hook, it is asked first and lets that one answer.
+class ShowDateAtEachMessage : public wxModalDialogHook {
+public:
+    ShowDateAtEachMessage() { Register(); }
+    ~ShowDateAtEachMessage() override { Unregister(); }
+    const std::vector<wxString>& seen() const { return m_seen; }
+
+protected:
+    int Enter(wxDialog*) override
+    {
+        m_seen.push_back(GetAppProfile().GetProfileString("Settings", "DtUpdShow"));
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::vector<wxString> m_seen;
+};
 
 class Update : public testing::Test {
 protected:
@@ -190,10 +227,12 @@ protected:
 
     wxString ShowDate() { return GetAppProfile().GetProfileString("Settings", "DtUpdShow"); }
 
-    // The path the test installer was started with, once it has run.
+    // The path the test installer was started with, once it has run. The installer runs
+    // on its own; the limit only keeps a test that never starts it from hanging, and is
+    // far beyond what a loaded machine needs.
     std::string StartedWith()
     {
-        if (!testenv::PumpUntil([this] { return fs::exists(m_marker); }))
+        if (!testenv::PumpUntil([this] { return fs::exists(m_marker); }, std::chrono::minutes(2)))
             return std::string();
         return testenv::ReadFile(m_marker);
     }
@@ -227,9 +266,13 @@ TEST_F(Update, CheckOffersANewerVersionAsCutAndNotesTheMomentWhateverTheAnswer)
         GetAppProfile().WriteProfileString("Settings", "DtUpdShow", "");
         ServeVersion(c.file);
         m_hook.Answer(wxID_NO);
+        ShowDateAtEachMessage atQuestion;
         const wxDateTime before = wxDateTime::Now() - wxTimeSpan::Seconds(1);
         Press();
         EXPECT_EQ(m_hook.last(), Offer(c.shown));
+        // Already written when the question opens, and kept after the answer No.
+        ASSERT_EQ(atQuestion.seen().size(), 1u);
+        EXPECT_EQ(atQuestion.seen()[0], ShowDate());
         wxDateTime shown;
         ASSERT_TRUE(CUpdateCheck::ParseShowDate(ShowDate(), shown)) << ShowDate();
         EXPECT_TRUE(shown.IsBetween(before, wxDateTime::Now()));
@@ -280,7 +323,9 @@ TEST_F(Update, AFailedCheckReportsTheErrorThenSaysLatest)
     GetAppProfile().WriteProfileString("Update", "CAFile", m_server.CaFile().string());
     EXPECT_EQ(m_server.Requests("/script/VerBrivolta.txt"), 0);
 
-    GetAppProfile().WriteProfileString("Update", "Server", wxString::Format("https://127.0.0.1:%d", ClosedLoopbackPort()));
+    const RefusingPort refusing;
+    ASSERT_NE(refusing.port(), 0);
+    GetAppProfile().WriteProfileString("Update", "Server", wxString::Format("https://127.0.0.1:%d", refusing.port()));
     Press();
     EXPECT_EQ(m_hook.messages(),
               (Messages{"Il file richiesto non è presente sul server.", kLatest,
@@ -295,6 +340,33 @@ TEST_F(Update, CheckDoesNothingWhileADownloadRuns)
     Press();
     EXPECT_TRUE(m_hook.messages().empty());
     EXPECT_EQ(m_server.Requests("/script/VerBrivolta.txt"), 0);
+}
+
+TEST_F(Update, NeitherCheckDoesAnythingWhileTheProgressWindowIsOpen)
+{
+    ServeVersion("2.0.0");
+    ServeSetup({m_setup, 200, TestHttpsServer::kWhole, 100000});
+    // The timed check would be due and the computer is online.
+    GetAppProfile().WriteProfileString("Settings", "DtUpdShow", "");
+    // Should either check ask anyway, No keeps a second download from starting.
+    m_hook.Answer(wxID_NO);
+    m_hook.Answer(wxID_NO);
+    Watch watch([&] {
+        CDownloadDialog* dialog = ProgressWindow();
+        if (!m_server.Holding() || !dialog || !dialog->IsShown())
+            return false;
+        Press();
+        CUpdateCheck(*m_app).RunTimed();
+        m_server.Release();
+        return true;
+    });
+    EXPECT_TRUE(m_app->DownloadUpdate());
+    ASSERT_TRUE(watch.done());
+    EXPECT_TRUE(m_hook.messages().empty());
+    EXPECT_EQ(m_server.Requests("/script/VerBrivolta.txt"), 0);
+    EXPECT_EQ(ShowDate(), "");
+    EXPECT_EQ(m_server.Requests("/BrivoltaSetup.deb"), 1);
+    EXPECT_EQ(StartedWith(), CSetupFolder(kName).Package().ToStdString());
 }
 
 TEST_F(Update, YesDownloadsWithProgressStartsTheVerifiedSetupAndEndsTheProgram)
@@ -453,6 +525,35 @@ TEST_F(Update, AnUnavailableServerIsTriedAgainABoundedNumberOfTimes)
     EXPECT_TRUE(SetupFolderFiles().empty());
 }
 
+TEST_F(Update, AVerifiedSetupThatCannotBeStartedIsKeptAndOfferedAtTheNextStart)
+{
+    testenv::WriteFile(m_dir / "non-eseguibile", "#!/bin/sh\n");
+    const std::string commands[] = {
+        (m_dir / "nessun-installatore").string(), // no such file
+        "nessun-installatore-brivolta",           // no such program in PATH
+        (m_dir / "non-eseguibile").string(),      // not executable
+        m_dir.path().string(),                    // a folder
+    };
+    const std::string package = CSetupFolder(kName).Package().ToStdString();
+    ServeSetup({m_setup});
+    for (const std::string& command : commands) {
+        SCOPED_TRACE(command);
+        GetAppProfile().WriteProfileString("Update", "InstallerCommand", command);
+        EXPECT_FALSE(m_app->DownloadUpdate());
+        EXPECT_EQ(m_hook.last(), kNotStarted);
+        EXPECT_EQ(testenv::ReadFile(package), m_setup);
+    }
+    EXPECT_EQ(m_hook.messages().size(), 4u);
+
+    // The next start offers it; a program named without a folder is found through PATH and
+    // given the package as its last argument.
+    GetAppProfile().WriteProfileString("Update", "InstallerCommand", "sh '" + m_script.string() + "'");
+    m_hook.Answer(wxID_YES);
+    EXPECT_TRUE(OfferPendingInstaller());
+    EXPECT_EQ(m_hook.last(), kPending);
+    EXPECT_EQ(StartedWith(), package);
+}
+
 TEST_F(Update, APendingSetupIsOfferedOnceAndStartedWhenVerified)
 {
     PlacePending(m_setup, Sign(m_setup, m_sk));
@@ -489,8 +590,22 @@ TEST_F(Update, APendingSetupRefusedOrNoLongerVerifiedIsDeleted)
 TEST_F(Update, TheTimedCheckRunsOnceADayAndIsSilentUnlessItFindsANewerVersion)
 {
     ServeVersion("2.0.0");
-    m_hook.Answer(wxID_NO);
+    // Offline: nothing, not even the moment.
+    SetConnectivityProbe([] { return false; });
     CUpdateCheck(*m_app).RunTimed();
+    EXPECT_EQ(m_server.Requests("/script/VerBrivolta.txt"), 0);
+    EXPECT_EQ(ShowDate(), "");
+    EXPECT_FALSE(m_app->m_bOnline);
+    SetConnectivityProbe([] { return true; });
+
+    m_hook.Answer(wxID_NO);
+    {
+        ShowDateAtEachMessage atQuestion;
+        CUpdateCheck(*m_app).RunTimed();
+        ASSERT_EQ(atQuestion.seen().size(), 1u);
+        EXPECT_EQ(atQuestion.seen()[0], ShowDate()) << "written before the question";
+    }
+    EXPECT_TRUE(m_app->m_bOnline);
     EXPECT_EQ(m_hook.messages(), (Messages{Offer("2.0.0")}));
     wxDateTime shown;
     EXPECT_TRUE(CUpdateCheck::ParseShowDate(ShowDate(), shown));
