@@ -23,7 +23,7 @@ CDownloadDialog::CDownloadDialog(wxWindow* pParent, CMainApp& app)
     // The window's close button is the only way to stop the download, and it asks first;
     // Escape would otherwise hide the window without asking.
     SetEscapeId(wxID_NONE);
-    if (auto* frame = wxDynamicCast(pParent, wxTopLevelWindow))
+    if (auto* frame = dynamic_cast<wxTopLevelWindow*>(pParent))
         SetIcons(frame->GetIcons());
 
     m_app.m_bDownloading = true;

@@ -17,7 +17,7 @@ namespace {
 LRESULT Deliver(wxEvtHandler* target, UINT message, WPARAM wParam, LPARAM lParam)
 {
     VmrMessageEvent event(message, wParam, lParam);
-    if (auto* window = wxDynamicCast(target, wxWindow))
+    if (auto* window = dynamic_cast<wxWindow*>(target))
         event.SetEventObject(window);
     // SafelyProcessEvent: a handler's exception must not unwind through the caller's window.
     target->SafelyProcessEvent(event);

@@ -306,8 +306,10 @@ CProfile& GetAppProfile()
 {
     std::lock_guard lock(g_appMutex);
     if (!g_appProfile) {
-        if (wxTheApp && !wxTheApp->GetVendorName().empty() && !wxTheApp->GetAppName().empty())
-            g_appProfile = CProfile::OpenUser(wxTheApp->GetVendorName(), wxTheApp->GetAppName());
+        // The console application object is enough here (tests without windows have only it).
+        const wxAppConsole* app = wxAppConsole::GetInstance();
+        if (app && !app->GetVendorName().empty() && !app->GetAppName().empty())
+            g_appProfile = CProfile::OpenUser(app->GetVendorName(), app->GetAppName());
         if (!g_appProfile)
             g_appProfile = std::make_unique<CProfile>();
     }

@@ -34,7 +34,7 @@ int LiveFrames()
 {
     int n = 0;
     for (wxWindow* window : wxTopLevelWindows)
-        if (wxDynamicCast(window, CModelliFrame) && !window->IsBeingDeleted())
+        if (dynamic_cast<CModelliFrame*>(window) && !window->IsBeingDeleted())
             ++n;
     return n;
 }

@@ -98,7 +98,7 @@ private:
 CDownloadDialog* ProgressWindow()
 {
     wxWindow* gauge = wxWindow::FindWindowById(IDC_DOWNLOAD_PROGRESS);
-    return gauge ? wxDynamicCast(gauge->GetParent(), CDownloadDialog) : nullptr;
+    return gauge ? dynamic_cast<CDownloadDialog*>(gauge->GetParent()) : nullptr;
 }
 
 // A loopback port that refuses connections for as long as the object lives: bound but not
@@ -384,7 +384,7 @@ TEST_F(Update, YesDownloadsWithProgressStartsTheVerifiedSetupAndEndsTheProgram)
             return false;
         title = dialog->GetTitle();
         for (wxWindow* child : dialog->GetChildren())
-            if (auto* label = wxDynamicCast(child, wxStaticText))
+            if (auto* label = dynamic_cast<wxStaticText*>(child))
                 text = label->GetLabel();
         range = dialog->m_progress->GetRange();
         value = dialog->m_progress->GetValue();
