@@ -11,7 +11,7 @@ void _CImpiantiSetAccessor::GetRowsetProperties(db::CDBPropSet* set)
     db::GetRowsetProperties(set);
 }
 
-void _CImpiantiSetAccessor::BindColumns(db::ColumnMap& map)
+void _CImpiantiSetAccessor::BindVersion20Columns(db::ColumnMap& map)
 {
     map.Accessor(0);
     map.Column("IDImpianto", m_IDImpianto, m_IDImpiantoLength, m_IDImpiantoStatus);
@@ -118,6 +118,11 @@ void _CImpiantiSetAccessor::BindColumns(db::ColumnMap& map)
     map.Column("AllFac2", m_AllFac2, m_AllFac2Length, m_AllFac2Status);
     map.Column("DataFumi", m_DataFumi, m_DataFumiLength, m_DataFumiStatus);
     map.Column("SchedaSucc", m_SchedaSucc, m_SchedaSuccLength, m_SchedaSuccStatus);
+}
+
+void _CImpiantiSetAccessor::BindColumns(db::ColumnMap& map)
+{
+    BindVersion20Columns(map);
     map.Column("TipoImp", m_TipoImp, m_TipoImpLength, m_TipoImpStatus);
     map.Column("Palazzo", m_Palazzo, m_PalazzoLength, m_PalazzoStatus);
     map.Column("PartIvaTit", m_PartIvaTit, m_PartIvaTitLength, m_PartIvaTitStatus);

@@ -356,6 +356,9 @@ public:
     static HRESULT GetDefaultCommand(const wchar_t** command);
     static void GetRowsetProperties(db::CDBPropSet* set);
     void BindColumns(db::ColumnMap& map);
+    // The columns the table had at version 20, in order (the conversion of old databases
+    // writes only these; later upgrade steps add the others).
+    void BindVersion20Columns(db::ColumnMap& map);
     void BindParameters(db::ParamMap& map);
 };
 

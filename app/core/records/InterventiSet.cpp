@@ -11,7 +11,7 @@ void _CInterventiSetAccessor::GetRowsetProperties(db::CDBPropSet* set)
     db::GetRowsetProperties(set);
 }
 
-void _CInterventiSetAccessor::BindColumns(db::ColumnMap& map)
+void _CInterventiSetAccessor::BindVersion20Columns(db::ColumnMap& map)
 {
     map.Accessor(0);
     map.Column("IDIntervento", m_IDIntervento, m_IDInterventoLength, m_IDInterventoStatus);
@@ -81,6 +81,11 @@ void _CInterventiSetAccessor::BindColumns(db::ColumnMap& map)
     map.Column("NOx", m_NOx, m_NOxLength, m_NOxStatus);
     map.Column("IDBruciatore", m_IDBruciatore, m_IDBruciatoreLength, m_IDBruciatoreStatus);
     map.Column("IDGruppo", m_IDGruppo, m_IDGruppoLength, m_IDGruppoStatus);
+}
+
+void _CInterventiSetAccessor::BindColumns(db::ColumnMap& map)
+{
+    BindVersion20Columns(map);
     map.Column("LibCompilato", m_LibCompilato, m_LibCompilatoLength, m_LibCompilatoStatus);
     map.Column("DurezzaAcqua", m_DurezzaAcqua, m_DurezzaAcquaLength, m_DurezzaAcquaStatus);
     map.Column("TrattRiscaldamento", m_TrattRiscaldamento, m_TrattRiscaldamentoLength, m_TrattRiscaldamentoStatus);
