@@ -30,6 +30,7 @@ HRESULT CDataSource::OpenFromInitializationString(const wchar_t* initializationS
         return Fail(hr, std::move(errors));
     m_engine = engine;
     m_params = std::move(params);
+    m_initializationString = initializationString;
     m_unclaimed = std::move(connection);
     m_errors.clear();
     m_open = true;

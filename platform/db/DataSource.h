@@ -29,6 +29,8 @@ public:
 
     Engine GetEngine() const { return m_engine; }
     const ConnectParams& GetParams() const { return m_params; }
+    // The string the data source was opened from, to open the same database again as it was.
+    const std::wstring& GetInitializationString() const { return m_initializationString; }
     const ErrorRecords& GetErrorRecords() const { return m_errors; }
 
     // For CSession: the data source's own connection the first time, a new one afterwards.
@@ -40,6 +42,7 @@ private:
     bool m_open = false;
     Engine m_engine = Engine::SQLite;
     ConnectParams m_params;
+    std::wstring m_initializationString;
     std::shared_ptr<Connection> m_unclaimed;
     ErrorRecords m_errors;
 };

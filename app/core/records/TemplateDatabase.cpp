@@ -3,11 +3,9 @@
 #include "db/ConnectionString.h"
 #include "db/DataSource.h"
 #include "db/Utf8.h"
+#include "win/durable.h"
 
-#include <cstdlib>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <variant>
 
 namespace records {
@@ -128,24 +126,22 @@ bool WriteTemplateDatabase(const std::filesystem::path& file, const std::vector<
     std::error_code ec;
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path(), ec);
+    const wxString target = wxString::FromUTF8(file.string());
     // An empty file is an empty database to the engine; the provider opens only existing files.
-    std::string pattern = file.string() + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
+    const wxString temporaryName = MakeTempFileBeside(target);
+    if (temporaryName.empty()) {
         error = "cannot create a temporary file beside " + file.string();
         return false;
     }
-    ::fchmod(fd, 0644);
-    ::close(fd);
-    const std::filesystem::path temporary = pattern;
+    const std::filesystem::path temporary(temporaryName.utf8_string());
     if (!Fill(temporary, tables, version, rows, error)) {
         RemoveWithSideFiles(temporary);
         return false;
     }
     std::filesystem::remove(temporary.string() + ".lck", ec);
-    std::filesystem::rename(temporary, file, ec);
-    if (ec) {
-        error = "cannot rename " + temporary.string() + " to " + file.string() + ": " + ec.message();
+    wxString why;
+    if (!DurableReplaceFile(temporaryName, target, &why)) {
+        error = "cannot put " + temporary.string() + " in place of " + file.string() + ": " + why.utf8_string();
         RemoveWithSideFiles(temporary);
         return false;
     }

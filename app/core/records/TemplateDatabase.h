@@ -25,9 +25,9 @@ HRESULT CreateTables(db::CSession& session, const std::vector<schema::TableDef>&
 HRESULT InsertBaseRows(db::CSession& session, const std::vector<schema::BaseRows>& sets);
 
 // Writes an SQLite database at `file` holding `tables` at `version` and `rows`, in one
-// transaction, under a temporary name in the same folder that is renamed over `file` only
-// when complete: a failure leaves an existing file as it was and no partial file behind.
-// False with a message on failure.
+// transaction, under a temporary name in the same folder that replaces `file` durably only
+// when complete (win/durable.h): a failure leaves an existing file as it was and no partial
+// file behind. False with a message on failure.
 bool WriteTemplateDatabase(const std::filesystem::path& file, const std::vector<schema::TableDef>& tables,
                            int version, const std::vector<schema::BaseRows>& rows, std::string& error);
 

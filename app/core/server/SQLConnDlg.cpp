@@ -390,11 +390,15 @@ bool CSQLConnDlg::CreateServerDatabase()
     bool created = false;
     db::ConnectParams serverParams;
     std::unique_ptr<wxWindowDisabler> disabler;
-    const auto fail = [&]() {
+    // The statement that failed goes with the message, so that whoever looks after the
+    // server can tell what was refused.
+    const auto fail = [&](const wxString& statement = wxString()) {
         disabler.reset();
         wait.reset();
         msgDlg.reset();
-        AfxMessageBox("Impossibile creare il database!", MB_ICONWARNING, this);
+        AfxMessageBox(statement.empty() ? wxString("Impossibile creare il database!")
+                                        : "Impossibile creare il database!\n\n" + statement,
+                      MB_ICONWARNING, this);
         source.Close();
         sourceData.Close();
         target.Close();
@@ -441,26 +445,34 @@ bool CSQLConnDlg::CreateServerDatabase()
             pMsgDlg->SetPos(0);
             PumpProgress();
         }
-        if (FAILED(target.GetConnection()->Execute(schema::CreateTableSql(db::Engine::PostgreSQL, table))))
-            return fail();
+        const std::string tableSql = schema::CreateTableSql(db::Engine::PostgreSQL, table);
+        if (!RunOnTarget(target, tableSql))
+            return fail(wxString::FromUTF8(tableSql));
+        // A database without its indexes would be slow and would take duplicates the program
+        // relies on never finding: a refused index ends the creation.
         for (const std::string& sql : schema::CreateIndexSql(table))
-            target.GetConnection()->Execute(sql);
+            if (!RunOnTarget(target, sql))
+                return fail(wxString::FromUTF8(sql));
         if (pMsgDlg)
             pMsgDlg->SetPos(CMsgDlg::kRange);
     }
 
-    const CopyResult copied = CopyBaseTables(this, source, target, pMsgDlg);
+    wxString failedStatement;
+    const CopyResult copied = CopyBaseTables(this, source, target, pMsgDlg, &failedStatement);
+    if (copied == CopyResult::Failed)
+        return fail(failedStatement);
 
     // The version of the tables just made, also after a stopped copy: without it the program
     // would refuse the database.
+    const char* const versionSql = "INSERT INTO Informazioni (Versione) VALUES(?)";
     bool versioned = false;
-    {
+    if (!m_refusedForTest || !m_refusedForTest(versionSql)) {
         std::unique_ptr<db::Statement> version;
-        versioned = SUCCEEDED(target.GetConnection()->Prepare("INSERT INTO Informazioni (Versione) VALUES(?)", version)) &&
+        versioned = SUCCEEDED(target.GetConnection()->Prepare(versionSql, version)) &&
                     SUCCEEDED(version->BindInt(1, schema::kCurrentVersion)) && SUCCEEDED(version->Execute());
     }
     if (!versioned)
-        return fail();
+        return fail(wxString::FromUTF8(versionSql));
 
     source.Close();
     target.Close();
@@ -479,11 +491,36 @@ bool CSQLConnDlg::CreateServerDatabase()
     return true;
 }
 
+bool CSQLConnDlg::RunOnTarget(db::CSession& target, const std::string& sql)
+{
+    if (m_refusedForTest && m_refusedForTest(sql))
+        return false;
+    return SUCCEEDED(target.GetConnection()->Execute(sql));
+}
+
+bool CSQLConnDlg::CommitTarget(db::CSession& target)
+{
+    if (m_refusedForTest && m_refusedForTest("COMMIT")) {
+        target.Abort();
+        return false;
+    }
+    return SUCCEEDED(target.Commit());
+}
+
 CSQLConnDlg::CopyResult CSQLConnDlg::CopyBaseTables(wxWindow* pOwner, db::CSession& source, db::CSession& target,
-                                                    CMsgDlg* pMsgDlg)
+                                                    CMsgDlg* pMsgDlg, wxString* pFailedStatement)
 {
     const auto& from = source.GetConnection();
     const auto& to = target.GetConnection();
+    // A base table that cannot be read or whose rows are not committed would leave the new
+    // database without towns, names or units while it is reported as made.
+    const auto failed = [&](const std::string& statement) {
+        if (target.GetConnection() && target.GetConnection()->InTransaction())
+            target.Abort();
+        if (pFailedStatement)
+            *pFailedStatement = wxString::FromUTF8(statement);
+        return CopyResult::Failed;
+    };
     for (const BaseTable& table : kBaseTables) {
         std::int64_t count = 0;
         {
@@ -499,18 +536,19 @@ CSQLConnDlg::CopyResult CSQLConnDlg::CopyBaseTables(wxWindow* pOwner, db::CSessi
 
         std::unique_ptr<db::Statement> rows;
         if (FAILED(from->Prepare(table.rows, rows)) || FAILED(rows->Execute()))
-            continue;
+            return failed(table.rows);
         const int columns = rows->ColumnCount();
         std::string insertSql = table.insert;
         for (int c = 0; c < columns; ++c)
             insertSql += c == 0 ? "?" : ", ?";
         insertSql += ")";
         std::unique_ptr<db::Statement> insert;
-        if (FAILED(to->Prepare(insertSql, insert)))
-            continue;
+        if ((m_refusedForTest && m_refusedForTest(insertSql)) || FAILED(to->Prepare(insertSql, insert)))
+            return failed(insertSql);
 
         // One transaction per table: a refused row is reported and skipped, the others stay.
-        const bool transaction = SUCCEEDED(target.StartTransaction());
+        if (FAILED(target.StartTransaction()))
+            return failed("BEGIN");
         std::int64_t done = 0;
         std::vector<wxString> texts(columns);
         std::vector<std::string> values(columns);
@@ -556,16 +594,16 @@ CSQLConnDlg::CopyResult CSQLConnDlg::CopyBaseTables(wxWindow* pOwner, db::CSessi
                 pMsgDlg->Hide();
                 if (AfxMessageBox("Importazione tabelle base del database, interromepere l'operazione?",
                                   MB_YESNO | MB_ICONQUESTION, pOwner, "Brivolta") == IDYES) {
-                    if (transaction)
-                        target.Commit();
+                    if (!CommitTarget(target))
+                        return failed("COMMIT");
                     return CopyResult::Stopped;
                 }
                 pMsgDlg->Show();
             }
         }
         rows->Close();
-        if (transaction)
-            target.Commit();
+        if (!CommitTarget(target))
+            return failed("COMMIT");
     }
     return CopyResult::Done;
 }

@@ -8,6 +8,9 @@
 #include <wx/dialog.h>
 #include <wx/string.h>
 
+#include <functional>
+#include <string>
+
 class CMsgDlg;
 class wxComboBox;
 namespace db {
@@ -36,9 +39,15 @@ public:
     // (its base tables copied, or the copy stopped by the user); false after a message.
     bool CreateServerDatabase();
 
-    // How the copy of the base tables ended.
-    enum class CopyResult { Done, Stopped };
-    CopyResult CopyBaseTables(wxWindow* pOwner, db::CSession& source, db::CSession& target, CMsgDlg* pMsgDlg);
+    // How the copy of the base tables ended. Failed: a base table could not be read or its
+    // rows not committed; pFailedStatement (when given) gets the statement.
+    enum class CopyResult { Done, Stopped, Failed };
+    CopyResult CopyBaseTables(wxWindow* pOwner, db::CSession& source, db::CSession& target, CMsgDlg* pMsgDlg,
+                              wxString* pFailedStatement = nullptr);
+
+    // For tests: a statement on the new database for which this returns true is taken as
+    // refused by the server (the end of a table's copy is passed as "COMMIT").
+    std::function<bool(const std::string& statement)> m_refusedForTest;
 
 protected:
     void BuildControls();
@@ -53,6 +62,10 @@ protected:
 
     // Fills the list of 554 with the server's databases (drop-down and focus).
     void ListDatabases(bool onFocus);
+
+    // A statement and the end of a transaction on the new database.
+    bool RunOnTarget(db::CSession& target, const std::string& sql);
+    bool CommitTarget(db::CSession& target);
 
 private:
     wxWindow* m_pParentWnd;

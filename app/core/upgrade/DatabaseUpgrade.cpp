@@ -7,6 +7,7 @@
 #include "upgrade/BruciatoriSchedaSet.h"
 #include "upgrade/IvaUpgradeSet.h"
 #include "upgrade/OldDatabaseConversion.h"
+#include "upgrade/RecordCopy.h"
 #include "win/msgbox.h"
 
 #include <wx/filename.h>
@@ -170,34 +171,23 @@ bool CopyTablesThen(db::CDataSource& dataSource, db::CSession& session, const wx
     return true;
 }
 
-// The rows of Campi or Iva of the template appended to the database's table; the template's
-// table must have rows.
+// The rows of Campi or Iva of the template appended to the database's table: every row, and
+// the template's table must have rows.
 template <class Set, class Fill>
-bool CopyRows(db::CSession& from, db::CSession& to, const wchar_t* command, Fill fill)
+bool CopyAllRows(db::CSession& from, db::CSession& to, const wchar_t* command, Fill fill)
 {
-    auto source = std::make_unique<Set>();
-    auto target = std::make_unique<Set>();
-    if (source->OpenRowset(from, command) != S_OK || source->MoveFirst() != S_OK || target->OpenRowset(to) != S_OK)
-        return false;
-    HRESULT hr = S_OK;
-    do {
-        fill(*source, *target);
-        if (target->Insert(1) != S_OK)
-            return false;
-    } while ((hr = source->MoveNext()) == S_OK);
-    return true;
+    int rows = 0;
+    bool allInserted = true;
+    const upgrade::Opened opened = upgrade::CopyRows<Set, Set>(
+        from, to, command,
+        [&](const Set& s, Set& d) {
+            fill(s, d);
+            ++rows;
+            return true;
+        },
+        [&](const Set&, Set&, bool ok) { allInserted = allInserted && ok; });
+    return opened == upgrade::Opened::Both && rows > 0 && allInserted;
 }
-
-template <std::size_t N>
-void CopyColumn(wchar_t (&to)[N], DBLENGTH& toLength, DBSTATUS& toStatus, const wchar_t (&from)[N],
-                DBLENGTH fromLength, DBSTATUS fromStatus)
-{
-    std::copy(from, from + N, to);
-    toLength = fromLength;
-    toStatus = fromStatus;
-}
-
-#define COPY_COLUMN(name) CopyColumn(t.m_##name, t.m_##name##Length, t.m_##name##Status, s.m_##name, s.m_##name##Length, s.m_##name##Status)
 
 // The card numbers of the plants that share a plant code.
 class _CSchedeCodiceAccessor {
@@ -214,7 +204,8 @@ public:
 
 // Plants of 35 kW or more that share a plant code are merged into the first plant of that
 // code: the others' burners and visits move to it and their rows go. The codes are bound as
-// parameters, so any code (an apostrophe in it) finds its plants. Failures only skip a part.
+// parameters, so any code (an apostrophe in it) finds its plants. Failures only skip a part:
+// a plant whose burners or visits could not be moved stays.
 void RegroupPlants(db::CSession& session)
 {
     std::vector<std::wstring> codes;
@@ -245,9 +236,14 @@ void RegroupPlants(db::CSession& session)
         for (std::size_t i = 1; i < plants.size(); ++i) {
             if (plants[i] <= 0)
                 continue;
-            Exec(session, wxString::Format("UPDATE Bruciatori SET Scheda_n = %d WHERE Scheda_n = %d", kept, plants[i]));
-            Exec(session, wxString::Format("UPDATE Verifiche SET N_Impianto = %d WHERE N_Impianto = %d", kept, plants[i]));
-            merged.push_back(plants[i]);
+            // A plant whose burners or visits stayed behind is kept, so that none of them
+            // points at a plant that no longer exists.
+            const bool burnersMoved = Exec(
+                session, wxString::Format("UPDATE Bruciatori SET Scheda_n = %d WHERE Scheda_n = %d", kept, plants[i]));
+            const bool visitsMoved = Exec(
+                session, wxString::Format("UPDATE Verifiche SET N_Impianto = %d WHERE N_Impianto = %d", kept, plants[i]));
+            if (burnersMoved && visitsMoved)
+                merged.push_back(plants[i]);
         }
     }
     for (LONG plant : merged)
@@ -451,13 +447,13 @@ bool CDatabaseUpgrade::RunStep(int from, db::CDataSource& dataSource, db::CSessi
                                      L"CREATE TABLE Campi ( IDCampo COUNTER PRIMARY KEY, TabOriginale TEXT(50), Originale "
                                      L"TEXT(100), TabUtente TEXT(50), Utente TEXT(100))"}) &&
                    legacy.Open(m_strProgramFolder) &&
-                   CopyRows<CCampiSet>(legacy.Session(), session, L"SELECT * FROM Campi WHERE IDCampo > ?",
-                                       [](const CCampiSet& s, CCampiSet& t) {
-                                           COPY_COLUMN(TabOriginale);
-                                           COPY_COLUMN(Originale);
-                                           COPY_COLUMN(TabUtente);
-                                           COPY_COLUMN(Utente);
-                                       }) &&
+                   CopyAllRows<CCampiSet>(legacy.Session(), session, L"SELECT * FROM Campi WHERE IDCampo > ?",
+                                          [](const CCampiSet& s, CCampiSet& d) {
+                                              CONV_TEXT(TabOriginale, TabOriginale);
+                                              CONV_TEXT(Originale, Originale);
+                                              CONV_TEXT(TabUtente, TabUtente);
+                                              CONV_TEXT(Utente, Utente);
+                                          }) &&
                    ExecAll(session, {L"ALTER TABLE Controlli ADD COLUMN SchedaSucc INTEGER",
                                      L"UPDATE Controlli SET SchedaSucc = 0",
                                      L"ALTER TABLE Verifiche ADD COLUMN Esportato BIT",
@@ -487,13 +483,11 @@ bool CDatabaseUpgrade::RunStep(int from, db::CDataSource& dataSource, db::CSessi
                             L"CREATE TABLE SottoFatture ( IDSottoFattura COUNTER PRIMARY KEY, IDFattura INTEGER, "
                             L"Descrizione TEXT(150), Qt REAL, Prezzo CURRENCY, IDIva INTEGER )"}) &&
                    legacy.Open(m_strProgramFolder) &&
-                   CopyRows<CIvaUpgradeSet>(legacy.Session(), session, L"SELECT * FROM Iva WHERE IDIva > ?",
-                                            [](const CIvaUpgradeSet& s, CIvaUpgradeSet& t) {
-                                                COPY_COLUMN(Descrizione);
-                                                t.m_Valore = s.m_Valore;
-                                                t.m_ValoreLength = s.m_ValoreLength;
-                                                t.m_ValoreStatus = s.m_ValoreStatus;
-                                            }) &&
+                   CopyAllRows<CIvaUpgradeSet>(legacy.Session(), session, L"SELECT * FROM Iva WHERE IDIva > ?",
+                                               [](const CIvaUpgradeSet& s, CIvaUpgradeSet& d) {
+                                                   CONV_TEXT(Descrizione, Descrizione);
+                                                   CONV_VALUE(Valore, Valore);
+                                               }) &&
                    Exec(session, L"UPDATE Informazioni SET Versione = 14");
         });
     case 14: {

@@ -14,6 +14,7 @@
 #include "upgrade/BruciatoriConvSet.h"
 #include "upgrade/BruciatoriSchedaSet.h"
 #include "upgrade/CognomiConvSet.h"
+#include "upgrade/ComuniConvSet.h"
 #include "upgrade/ControlliNoteSet.h"
 #include "upgrade/ControlliSet.h"
 #include "upgrade/FattureConvSet.h"
@@ -27,6 +28,7 @@
 #include "upgrade/SottoFattureConvSet.h"
 #include "upgrade/VerificheFSet.h"
 #include "upgrade/VerificheSet.h"
+#include "win/durable.h"
 
 #include <wx/datetime.h>
 #include <wx/filename.h>
@@ -37,19 +39,10 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace upgrade;
-
-// Column copies between a source record `s` and a destination record `d` in scope: the
-// destination column first, as the column tables of the conversion read.
-#define CONV_TEXT(to, from) CopyText(d.m_##to, d.m_##to##Length, d.m_##to##Status, s.m_##from, s.m_##from##Status)
-#define CONV_VALUE(to, from) CopyValue(d.m_##to, d.m_##to##Length, d.m_##to##Status, s.m_##from, s.m_##from##Status)
-#define CONV_FLAG(to, from) CopyFlag(d.m_##to, d.m_##to##Length, d.m_##to##Status, s.m_##from, s.m_##from##Status)
-#define CONV_REF(to, from, keys) \
-    CopyRef(d.m_##to, d.m_##to##Length, d.m_##to##Status, s.m_##from, s.m_##from##Status, keys)
-#define CONV_BYTES(to, from) \
-    CopyBytes(d.m_##to, d.m_##to##Length, d.m_##to##Status, s.m_##from, s.m_##from##Length, s.m_##from##Status)
 
 namespace {
 
@@ -57,43 +50,6 @@ fs::path PathOf(const wxString& s)
 {
     return fs::path(s.utf8_string());
 }
-
-enum class Opened { Both, SourceFailed, DestinationFailed };
-
-// One table copied row by row: the source opened on the old session with `command` (its
-// parameter, zero as the record starts, selects every row with a positive key), the
-// destination on the new session with its default command and key 0 (no rows: a rowset to
-// insert into). `prepare` runs after both opens, before the first row; `fill` copies a
-// source row into the destination's buffer and says whether to insert it; `inserted` gets
-// the insert's result with the new key in the destination's accessor 0. A failing insert
-// leaves that row out and goes on.
-template <class Source, class Destination, class Fill, class Inserted>
-Opened CopyRows(db::CSession& from, db::CSession& to, const wchar_t* command, Fill fill, Inserted inserted,
-                const std::function<void()>& prepare = {})
-{
-    auto source = std::make_unique<Source>();
-    auto destination = std::make_unique<Destination>();
-    if (source->OpenRowset(from, command) != S_OK)
-        return Opened::SourceFailed;
-    if (destination->OpenRowset(to) != S_OK)
-        return Opened::DestinationFailed;
-    if (prepare)
-        prepare();
-    for (HRESULT hr = source->MoveFirst(); hr == S_OK; hr = source->MoveNext()) {
-        if (!fill(*source, *destination))
-            continue;
-        inserted(*source, *destination, destination->Insert(1) == S_OK);
-    }
-    return Opened::Both;
-}
-
-// Copies rows and remembers each source key (member `key` of the source, accessor 0) with
-// the key the new file gave the row.
-#define CONV_REMEMBER(keys, sourceKey, newKey)                                     \
-    [&](auto& s, auto& d, bool ok) {                                               \
-        if (ok && s.m_##sourceKey##Status == DBSTATUS_S_OK)                        \
-            keys[s.m_##sourceKey] = d.m_##newKey;                                  \
-    }
 
 void FillPlant(const _CControlliSetAccessor& s, _CImpiantiConvSetAccessor& d)
 {
@@ -345,9 +301,12 @@ void FillCheckList(const _CVerificheFSetAccessor& s, _CInterventiFSetAccessor& d
     CONV_FLAG(EsameLineeElettriche, EsameLineeElettriche);
 }
 
-// The maintainer named by a visit (company name, first name, surname, each only when it has a
-// value; the values bound as parameters). Found in the new file, or added to it on its first
-// visit. 0 when the visit names nobody or the maintainer cannot be added.
+// The maintainer named by a visit: company name, first name and surname matched as they are
+// stored, each of the three (a column without a value matches only a maintainer without one;
+// the values bound as parameters), so a visit whose firm is empty never lands on another
+// firm's maintainer of the same name. Found in the new
+// file, or added to it on its first visit. 0 when the visit names nobody or the maintainer
+// cannot be added.
 template <int N>
 class _CManutentoreCercaAccessor {
 public:
@@ -385,13 +344,18 @@ LONG MaintainerOf(db::CSession& session, const _CVerificheSetAccessor& visit)
     std::wstring sql = L"SELECT IDManutentore FROM Manutentori WHERE ";
     const wchar_t* values[3] = {};
     int n = 0;
+    int nulls = 0;
     auto condition = [&](const wchar_t* column, const wchar_t* value, DBSTATUS status) {
-        if (status != DBSTATUS_S_OK || value[0] == L'\0')
-            return;
-        if (n > 0)
+        if (n + nulls > 0)
             sql += L" AND ";
-        sql += column;
-        sql += L" = ?";
+        const std::wstring name = column;
+        if (status != DBSTATUS_S_OK || value[0] == L'\0') {
+            // No value: the record layer writes an empty text as a null, so either is read.
+            sql += L"(" + name + L" IS NULL OR " + name + L" = '')";
+            ++nulls;
+            return;
+        }
+        sql += name + L" = ?";
         values[n++] = value;
     };
     condition(L"RagSoc", visit.m_Ragione_man, visit.m_Ragione_manStatus);
@@ -441,8 +405,8 @@ private:
     std::wstring m_text;
 };
 
-// The rows of a lookup table that the user may have added to or changed (names, field map,
-// VAT rates): each old row is matched with an equal row of the template's table, or added to
+// The rows of a lookup table that the user may have added to or changed (towns, names, field
+// map, VAT rates): each old row is matched with an equal row of the template's table, or added to
 // it, so the new file has the template's rows and every row of the old one. `text` gives a
 // row's values as one text; the keys of the old rows are mapped to those of the new ones.
 template <class Set, class Text>
@@ -488,10 +452,36 @@ struct CampiRow : CCampiSet {
 struct IvaRow : CIvaUpgradeSet {
     LONG GetKey() const { return m_IDIva; }
 };
+struct ComuniRow : CComuniConvSet {
+    LONG GetKey() const { return m_IDComune; }
+};
 
 void CarryLookupRows(db::CSession& from, db::CSession& to)
 {
-    KeyMap names, surnames, fields, rates, invoices;
+    KeyMap names, surnames, fields, rates, invoices, towns;
+    // The towns are the user's too: towns added and postcodes corrected come over beside the
+    // template's list, which may be the newer one.
+    MergeRows<ComuniRow>(
+        from, to, L"SELECT * FROM Comuni WHERE IDComune > ?",
+        [](const ComuniRow& r) {
+            return RowText()
+                .Value(r.m_Comune, r.m_ComuneStatus)
+                .Value(r.m_Provincia, r.m_ProvinciaStatus)
+                .Value(r.m_CF, r.m_CFStatus)
+                .Value(r.m_CAP, r.m_CAPStatus)
+                .Value(r.m_Regione, r.m_RegioneStatus)
+                .Value(r.m_Zona, r.m_ZonaStatus)
+                .str();
+        },
+        towns,
+        [](const ComuniRow& s, ComuniRow& d) {
+            CONV_TEXT(Comune, Comune);
+            CONV_TEXT(Provincia, Provincia);
+            CONV_TEXT(CF, CF);
+            CONV_TEXT(CAP, CAP);
+            CONV_TEXT(Regione, Regione);
+            CONV_TEXT(Zona, Zona);
+        });
     MergeRows<NomiRow>(
         from, to, L"SELECT * FROM Nomi WHERE IDNome > ?",
         [](const NomiRow& r) { return RowText().Value(r.m_Nome, r.m_NomeStatus).str(); }, names,
@@ -695,20 +685,45 @@ bool RemoveFile(const fs::path& file)
     return !ec;
 }
 
-// Copies a file under a temporary name beside the target and renames it over the target, so
-// the target is either the old file or the whole new one.
-bool ReplaceFile(const fs::path& source, const fs::path& target)
+// A rollback journal left by a workstation that stopped in the middle of a write: the file
+// alone is not the database until an open rolls the journal back, so it is not copied.
+bool HasHotJournal(const fs::path& file)
 {
-    fs::path temporary = target;
-    temporary += ".tmp";
+    fs::path journal = file;
+    journal += "-journal";
     std::error_code ec;
-    if (!fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, ec) || ec) {
-        RemoveFile(temporary);
+    const auto size = fs::file_size(journal, ec);
+    return !ec && size > 0;
+}
+
+// Builds the converted file from a copy of the old one: the rows of the copy go into a fresh
+// copy of the template at newFile.
+bool BuildNewFile(const fs::path& oldCopy, const fs::path& newFile)
+{
+    db::CDataSource oldSource, newSource;
+    db::CSession oldSession, newSession;
+    if (oldSource.OpenFromInitializationString(db::JetConnectionString(db::FromUtf8(oldCopy.string())).c_str(),
+                                               true) != S_OK ||
+        oldSession.Open(oldSource) != S_OK)
+        return false;
+    const std::wstring newConnection = db::BuildConnectionString(
+        {{L"Provider", L"Microsoft.Jet.OLEDB.4.0"},
+         {L"Data Source", db::FromUtf8(newFile.string())},
+         {L"Persist Security Info", L"True"}},
+        false);
+    if (newSource.OpenFromInitializationString(newConnection.c_str()) != S_OK || newSession.Open(newSource) != S_OK)
+        return false;
+    // The old rows are only read; the transaction keeps the reads consistent.
+    if (oldSession.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED) != S_OK)
+        return false;
+    if (newSession.StartTransaction() != S_OK) {
+        oldSession.Abort();
         return false;
     }
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        RemoveFile(temporary);
+    const bool copied = CopyDatabase(oldSession, newSession);
+    oldSession.Abort();
+    if (!copied || newSession.Commit() != S_OK) {
+        newSession.Abort();
         return false;
     }
     return true;
@@ -735,78 +750,90 @@ bool COldDatabaseConversion::Run(db::CDataSource& dataSource, db::CSession& sess
     if (!dataSource.IsOpen() || !session.IsOpen() || dataSource.GetEngine() != db::Engine::SQLite ||
         m_strWorkFolder.empty())
         return false;
+    const std::wstring connection = dataSource.GetInitializationString();
+    const bool readOnly = dataSource.GetParams().readOnly;
     const std::string oldPath = dataSource.GetParams().path;
     const fs::path oldFile(oldPath);
+    // A database this user may not write is refused, as every other step refuses it at its
+    // first write; the conversion itself only reads it until it replaces it.
+    if (readOnly || ::access(oldPath.c_str(), W_OK) != 0)
+        return false;
+
     // A folder of its own, so that the new file can never be the old one, whatever folder
     // the caller gives (the per-user folder holds the default database under the same name).
     const fs::path newFolder = PathOf(m_strWorkFolder) / "Conversione";
     const fs::path newFile = newFolder / "Brivolta.mdb";
+    const fs::path oldCopy = newFolder / "Originale.mdb";
     {
         std::error_code ec;
-        if (fs::weakly_canonical(newFile, ec) == fs::weakly_canonical(oldFile, ec))
+        if (fs::weakly_canonical(newFile, ec) == fs::weakly_canonical(oldFile, ec) ||
+            fs::weakly_canonical(oldCopy, ec) == fs::weakly_canonical(oldFile, ec))
             return false;
     }
+    auto cleanUp = [&] {
+        for (const fs::path& file : {newFile, oldCopy}) {
+            RemoveFile(file);
+            RemoveFile(db::PresenceLock::LockFilePath(file.string()));
+        }
+        RemoveFile(newFolder); // only when empty
+    };
 
     // The new file: a fresh copy of the template.
     {
         std::error_code ec;
         fs::create_directories(newFolder, ec);
         RemoveFile(newFile);
-        if (!fs::copy_file(PathOf(m_strLegacyTemplate), newFile, fs::copy_options::overwrite_existing, ec) || ec)
-            return false;
-    }
-
-    {
-        db::CDataSource newSource;
-        db::CSession newSession;
-        const std::wstring newConnection = db::BuildConnectionString(
-            {{L"Provider", L"Microsoft.Jet.OLEDB.4.0"},
-             {L"Data Source", db::FromUtf8(newFile.string())},
-             {L"Persist Security Info", L"True"}},
-            false);
-        if (newSource.OpenFromInitializationString(newConnection.c_str()) != S_OK ||
-            newSession.Open(newSource) != S_OK)
-            return false;
-        // The old file is only read; its transaction keeps the reads consistent.
-        if (session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED) != S_OK)
-            return false;
-        if (newSession.StartTransaction() != S_OK) {
-            session.Abort();
-            return false;
-        }
-        const bool copied = CopyDatabase(session, newSession);
-        session.Abort();
-        if (!copied || newSession.Commit() != S_OK) {
-            newSession.Abort();
+        if (!fs::copy_file(PathOf(m_strLegacyTemplate), newFile, fs::copy_options::overwrite_existing, ec) || ec) {
+            cleanUp();
             return false;
         }
     }
 
-    // From here the program's database is closed: the old file is copied and replaced.
+    // From the first read of the old file until the new one is in place no other workstation
+    // may have it open: a row written meanwhile would be in neither the new file nor the
+    // backup. The program's own connection goes first, as it holds the file too.
     session.Close();
     dataSource.Close();
+    auto reopen = [&] {
+        if (dataSource.OpenFromInitializationString(connection.c_str(), readOnly) != S_OK)
+            return false;
+        if (session.Open(dataSource) != S_OK) {
+            dataSource.Close();
+            return false;
+        }
+        return true;
+    };
+    auto refuse = [&] {
+        cleanUp();
+        reopen();
+        return false;
+    };
+    db::PresenceLock lock;
+    if (!db::TryExclusivePresence(oldPath, lock) || HasHotJournal(oldFile))
+        return refuse();
+
+    // The rows are read from a copy taken under the lock, which is the old file as it is.
+    {
+        std::error_code ec;
+        if (!fs::copy_file(oldFile, oldCopy, fs::copy_options::overwrite_existing, ec) || ec)
+            return refuse();
+    }
+    if (!BuildNewFile(oldCopy, newFile))
+        return refuse();
+    if (m_beforeReplace)
+        m_beforeReplace();
 
     const wxString backupPath = BackupPathFor(wxString::FromUTF8(oldPath));
-    if (!ReplaceFile(oldFile, PathOf(backupPath)))
-        return false;
+    if (!DurableCopyFile(wxString::FromUTF8(oldPath), backupPath))
+        return refuse();
     m_strBackupPath = backupPath;
+    // The converted file takes the old one's mode and group: a file shared by a group of users
+    // stays writable by all of them.
+    if (!DurableCopyFile(wxString::FromUTF8(newFile.string()), wxString::FromUTF8(oldPath)))
+        return refuse();
+    lock.Release();
+    cleanUp();
 
-    // No other workstation may have the old file open while it is replaced.
-    {
-        db::PresenceLock lock;
-        if (!db::TryExclusivePresence(oldPath, lock) || !ReplaceFile(newFile, oldFile))
-            return false;
-    }
-    // The folder is the conversion's own: its presence lock goes with the file.
-    RemoveFile(newFile);
-    RemoveFile(db::PresenceLock::LockFilePath(newFile.string()));
-    RemoveFile(newFolder); // only when empty
-
-    if (dataSource.OpenFromInitializationString(db::JetConnectionString(db::FromUtf8(oldPath)).c_str()) != S_OK)
-        return false;
-    if (session.Open(dataSource) != S_OK) {
-        dataSource.Close();
-        return false;
-    }
-    return true;
+    // Opened again exactly as the program had it open.
+    return reopen();
 }

@@ -1,14 +1,40 @@
-// Copying one column of a record into another record's buffer: value, length and status
-// together, a null staying null. Used by the conversion of old databases, whose destination
-// columns are sometimes narrower than the old ones and whose references are translated
-// from old keys to new ones.
+// Copying rows of one record class into another's table, and one column of a record into
+// another record's buffer: value, length and status together, a null staying null and an
+// empty text an empty text. Used by the upgrade steps that take rows from a template and by
+// the conversion of old databases, whose destination columns are sometimes narrower than
+// the old ones and whose references are translated from old keys to new ones.
 #pragma once
 
+#include "db/Command.h"
 #include "db/Provider.h"
+#include "db/Session.h"
 
 #include <algorithm>
 #include <cwchar>
+#include <functional>
+#include <memory>
 #include <unordered_map>
+
+// Column copies between a source record `s` and a destination record `d` in scope: the
+// destination column first.
+#define CONV_TEXT(to, from) \
+    upgrade::CopyText(d.m_##to, d.m_##to##Length, d.m_##to##Status, s.m_##from, s.m_##from##Status)
+#define CONV_VALUE(to, from) \
+    upgrade::CopyValue(d.m_##to, d.m_##to##Length, d.m_##to##Status, s.m_##from, s.m_##from##Status)
+#define CONV_FLAG(to, from) \
+    upgrade::CopyFlag(d.m_##to, d.m_##to##Length, d.m_##to##Status, s.m_##from, s.m_##from##Status)
+#define CONV_REF(to, from, keys) \
+    upgrade::CopyRef(d.m_##to, d.m_##to##Length, d.m_##to##Status, s.m_##from, s.m_##from##Status, keys)
+#define CONV_BYTES(to, from) \
+    upgrade::CopyBytes(d.m_##to, d.m_##to##Length, d.m_##to##Status, s.m_##from, s.m_##from##Length, s.m_##from##Status)
+
+// The `inserted` step of CopyRows that remembers each source key (member `sourceKey` of the
+// source) with the key the destination gave the row (member `newKey`, accessor 0).
+#define CONV_REMEMBER(keys, sourceKey, newKey)              \
+    [&](auto& s, auto& d, bool ok) {                        \
+        if (ok && s.m_##sourceKey##Status == DBSTATUS_S_OK) \
+            keys[s.m_##sourceKey] = d.m_##newKey;           \
+    }
 
 namespace upgrade {
 
@@ -22,17 +48,21 @@ inline void SetNull(DBLENGTH& length, DBSTATUS& status)
 }
 
 // A text cut to the destination's width (the engines refuse a text longer than its column).
+// An empty text stays an empty text and a null a null: the two mean different things to the
+// user (a value cleared on purpose, a value never given) and the maintainers are told apart
+// by them.
 template <std::size_t N, std::size_t M>
 void CopyText(wchar_t (&dst)[N], DBLENGTH& dstLength, DBSTATUS& dstStatus, const wchar_t (&src)[M],
               DBSTATUS srcStatus)
 {
-    const std::size_t n = srcStatus == DBSTATUS_S_OK ? std::min(wcsnlen(src, M - 1), N - 1) : 0;
-    std::wmemcpy(dst, src, n);
-    dst[n] = L'\0';
-    if (n == 0) {
+    if (srcStatus != DBSTATUS_S_OK && srcStatus != DBSTATUS_S_TRUNCATED) {
+        dst[0] = L'\0';
         SetNull(dstLength, dstStatus);
         return;
     }
+    const std::size_t n = std::min(wcsnlen(src, M - 1), N - 1);
+    std::wmemcpy(dst, src, n);
+    dst[n] = L'\0';
     dstLength = n * 2; // as the record layer counts a text's length
     dstStatus = DBSTATUS_S_OK;
 }
@@ -86,6 +116,34 @@ inline void CopyRef(LONG& dst, DBLENGTH& dstLength, DBSTATUS& dstStatus, LONG sr
         if (const auto it = keys.find(src); it != keys.end())
             key = it->second;
     CopyValue(dst, dstLength, dstStatus, key, srcStatus);
+}
+
+enum class Opened { Both, SourceFailed, DestinationFailed };
+
+// One table copied row by row: the source opened on `from` with `command` (its parameter,
+// zero as the record starts, selects every row with a positive key), the destination on `to`
+// with its default command and key 0 (no rows: a rowset to insert into). `prepare` runs
+// after both opens, before the first row; `fill` copies a source row into the destination's
+// buffer and says whether to insert it; `inserted` gets the insert's result with the new key
+// in the destination's accessor 0. A failing insert leaves that row out and goes on.
+template <class Source, class Destination, class Fill, class Inserted>
+Opened CopyRows(db::CSession& from, db::CSession& to, const wchar_t* command, Fill fill, Inserted inserted,
+                const std::function<void()>& prepare = {})
+{
+    auto source = std::make_unique<Source>();
+    auto destination = std::make_unique<Destination>();
+    if (source->OpenRowset(from, command) != S_OK)
+        return Opened::SourceFailed;
+    if (destination->OpenRowset(to) != S_OK)
+        return Opened::DestinationFailed;
+    if (prepare)
+        prepare();
+    for (HRESULT hr = source->MoveFirst(); hr == S_OK; hr = source->MoveNext()) {
+        if (!fill(*source, *destination))
+            continue;
+        inserted(*source, *destination, destination->Insert(1) == S_OK);
+    }
+    return Opened::Both;
 }
 
 } // namespace upgrade

@@ -255,6 +255,12 @@ TEST_F(ServerDatabaseTest, FailedCreationLeavesNothingBehind)
     const std::vector<wxString> failed = {"Il database non esiste sul server, si desidera installarlo?",
                                           "Impossibile creare il database!",
                                           "Impossibile installare il database sul server!"};
+    // The refused statement follows the message on lines of its own.
+    const auto withoutStatement = [](std::vector<wxString> messages) {
+        for (auto& message : messages)
+            message = message.BeforeFirst('\n');
+        return messages;
+    };
 
     // A login whose tables cannot be placed: the database is made, its first table is refused.
     const std::string role = NewName("brv_role_");
@@ -263,7 +269,9 @@ TEST_F(ServerDatabaseTest, FailedCreationLeavesNothingBehind)
     user = role;
     password = "Pw_" + role;
     EXPECT_EQ(Connect(name), IDCANCEL);
-    EXPECT_EQ(hook.messages(), failed);
+    EXPECT_EQ(withoutStatement(hook.messages()), failed);
+    ASSERT_EQ(hook.messages().size(), 3u);
+    EXPECT_TRUE(hook.messages()[1].Contains("CREATE TABLE")) << hook.messages()[1];
     EXPECT_FALSE(DatabaseExists(name));
     PgAdminExec("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
     PgAdminExec("DROP ROLE " + role);
@@ -279,6 +287,53 @@ TEST_F(ServerDatabaseTest, FailedCreationLeavesNothingBehind)
     EXPECT_EQ(std::vector<wxString>(hook.messages().begin() + before, hook.messages().end()), failed);
     EXPECT_TRUE(DatabaseExists(existing.name()));
     EXPECT_TRUE(TempCopies().empty());
+}
+
+// A refused index, a base table that cannot be read and a commit of the copied rows that
+// fails each end the creation: the message names the statement, and the database made here
+// is dropped, where before the creation was reported as done.
+TEST_F(ServerDatabaseTest, EachFailureIsReportedWithItsStatementAndTheDatabaseDropped)
+{
+    const schema::TableDef* comuni = schema::FindTable(schema::MainSchema(), "Comuni");
+    ASSERT_NE(comuni, nullptr);
+    ASSERT_FALSE(schema::CreateIndexSql(*comuni).empty());
+    const std::string index = schema::CreateIndexSql(*comuni).front();
+    struct Case {
+        const char* name;
+        bool withoutCognomi;
+        std::string refused; // refused by the server, as the test makes it
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"index", false, index, index},
+        {"base table", true, "", "SELECT Cognome FROM Cognomi"},
+        {"commit", false, "COMMIT", "COMMIT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(templateFile);
+        MakeTemplate(templateFile);
+        if (c.withoutCognomi)
+            SqliteExec(templateFile, {"DROP TABLE Cognomi"});
+        const size_t before = hook.messages().size();
+        const std::string refused = c.refused;
+        EXPECT_EQ(Connect(name,
+                          [refused](CSQLConnDlg& dlg) {
+                              if (!refused.empty())
+                                  dlg.m_refusedForTest = [refused](const std::string& sql) { return sql == refused; };
+                              return static_cast<int>(wxID_OK);
+                          }),
+                  IDCANCEL);
+        const std::vector<wxString> messages(hook.messages().begin() + before, hook.messages().end());
+        ASSERT_GE(messages.size(), 3u);
+        EXPECT_EQ(messages.front(), "Il database non esiste sul server, si desidera installarlo?");
+        EXPECT_EQ(messages[messages.size() - 2], "Impossibile creare il database!\n\n" + wxString::FromUTF8(c.shown));
+        EXPECT_EQ(messages.back(), "Impossibile installare il database sul server!");
+        for (const auto& message : messages)
+            EXPECT_FALSE(message.Contains("creato con successo")) << message;
+        EXPECT_FALSE(DatabaseExists(name));
+        EXPECT_TRUE(TempCopies().empty());
+    }
 }
 
 // A new database's name becomes an identifier of the server: anything but letters, digits

@@ -12,11 +12,15 @@
 #include "db/Utf8.h"
 #include "records/LegacyTemplate.h"
 #include "upgrade/DatabaseUpgrade.h"
+#include "upgrade/OldDatabaseConversion.h"
 #include "win/msgbox.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using upgradetest::Query;
@@ -501,6 +505,44 @@ TEST_F(UpgradeTest, RegroupingFindsPlantCodesWithAnApostrophe)
     EXPECT_EQ(V("SELECT COUNT(*) FROM Bruciatori WHERE IDImpianto = 1"), "3");
 }
 
+// A merged plant whose burners or visits cannot be moved (here a unique index refuses the
+// move) stays, with what could not be moved; the step goes on and nothing points at a plant
+// that is gone.
+TEST_F(UpgradeTest, RegroupingKeepsAPlantWhoseRowsCouldNotBeMoved)
+{
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> obstacle;
+        Rows burnersOfPlant1;
+    };
+    const std::vector<Case> cases = {
+        {"burners",
+         {L"UPDATE Bruciatori SET Matricola = 'R-100' WHERE IDBruciatore = 3",
+          L"CREATE UNIQUE INDEX BloccaSpostamento ON Bruciatori (Scheda_n, Matricola)"},
+         Rows{{"Riello"}, {"Baltur"}}},
+        {"visits",
+         {L"UPDATE Verifiche SET Data_verifica = (SELECT Data_verifica FROM Verifiche WHERE N_verifica = 1) "
+          L"WHERE N_verifica = 3",
+          L"CREATE UNIQUE INDEX BloccaSpostamento ON Verifiche (N_Impianto, Data_verifica)"},
+         Rows{{"Riello"}, {"Ecoflam"}, {"Baltur"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeDatabase(14);
+        for (const wchar_t* sql : c.obstacle)
+            ASSERT_EQ(s.Execute(sql), S_OK);
+        yesNo = IDYES;
+        ASSERT_TRUE(Upgrade());
+        EXPECT_EQ(Version(), "23");
+        EXPECT_EQ(Q("SELECT CognomeTit FROM Impianti ORDER BY IDImpianto"),
+                  (Rows{{"D'Amico"}, {"Rossi"}, {"Bianchi"}, {"Verdi"}}));
+        EXPECT_EQ(Q("SELECT Costruttore FROM Bruciatori WHERE IDImpianto = 1 ORDER BY IDBruciatore"), c.burnersOfPlant1);
+        EXPECT_EQ(V("SELECT COUNT(*) FROM Bruciatori WHERE IDImpianto NOT IN (SELECT IDImpianto FROM Impianti)"), "0");
+        EXPECT_EQ(V("SELECT COUNT(*) FROM Interventi WHERE IDImpianto NOT IN (SELECT IDImpianto FROM Impianti)"), "0");
+        EXPECT_EQ(V("SELECT COUNT(*) FROM Interventi"), "4");
+    }
+}
+
 // ---- The conversion of the old layout ----------------------------------------------------
 
 TEST_F(UpgradeTest, ConversionKeepsTheOldFileAsItsBackup)
@@ -535,7 +577,7 @@ TEST_F(UpgradeTest, ConversionBuildsBesideTheDefaultDatabase)
     EXPECT_EQ(V("SELECT COUNT(*) FROM Interventi"), "4");
 }
 
-TEST_F(UpgradeTest, ConversionWaitsForOtherWorkstations)
+TEST_F(UpgradeTest, ConversionRefusesAFileAnotherWorkstationHasOpen)
 {
     MakeDatabase(19);
     s.Close();
@@ -546,15 +588,143 @@ TEST_F(UpgradeTest, ConversionWaitsForOtherWorkstations)
     db::PresenceLock other;
     ASSERT_TRUE(other.Acquire(file.string(), db::PresenceLock::Mode::Shared));
 
+    // Refused before the first read: nothing is written, the program's database is open again.
     EXPECT_FALSE(Upgrade());
-    EXPECT_TRUE(fs::exists(backup));
+    EXPECT_TRUE(backup.empty());
+    EXPECT_TRUE(s.IsOpen());
+    s.Close();
+    ds.Close();
     EXPECT_TRUE(testenv::ReadFile(file) == original);
+    EXPECT_FALSE(fs::exists(work / "Conversione"));
 
     other.Release();
     Reopen();
     EXPECT_EQ(Version(), "19");
     EXPECT_TRUE(Upgrade());
     EXPECT_EQ(Version(), "23");
+}
+
+// No other workstation can write to the old file from the first read until the new file is
+// in place: a row written meanwhile would be in neither file while the conversion succeeds.
+TEST_F(UpgradeTest, ConversionHoldsTheOldFileUntilTheNewOneIsInPlace)
+{
+    MakeDatabase(18);
+    COldDatabaseConversion conversion(Wx(program / "Database" / "Dravena.mdb"), Wx(work));
+    bool opened = false, written = false;
+    conversion.SetBeforeReplace([&] {
+        db::CDataSource otherSource;
+        db::CSession otherSession;
+        opened = fixtures::Open(otherSource, otherSession, fixtures::ConnectionString(file)).empty();
+        written = opened &&
+                  otherSession.Execute(L"INSERT INTO Controlli (Scheda_n, Cognome_tit) VALUES (9, 'Scritto dopo')") == S_OK;
+    });
+    ASSERT_TRUE(conversion.Run(ds, s));
+    EXPECT_FALSE(opened);
+    // Whatever another workstation managed to write is in the converted file.
+    EXPECT_EQ(V("SELECT COUNT(*) FROM Impianti WHERE CognomeTit = 'Scritto dopo'"), written ? "1" : "0");
+    EXPECT_EQ(V("SELECT COUNT(*) FROM Impianti"), written ? "5" : "4");
+}
+
+// The converted file keeps the old one's mode and group (a file shared by a group stays
+// writable by it) and the program works on it through the connection string it used.
+TEST_F(UpgradeTest, ConversionKeepsModeGroupAndConnection)
+{
+    MakeDatabase(18);
+    ASSERT_EQ(::chmod(file.c_str(), 0660), 0);
+    gid_t group = static_cast<gid_t>(-1);
+    if (::geteuid() == 0) {
+        group = 4242;
+    } else {
+        std::vector<gid_t> groups(static_cast<std::size_t>(std::max(0, ::getgroups(0, nullptr))));
+        groups.resize(static_cast<std::size_t>(std::max(0, ::getgroups(static_cast<int>(groups.size()), groups.data()))));
+        for (gid_t g : groups)
+            if (g != ::getegid())
+                group = g;
+    }
+    if (group != static_cast<gid_t>(-1)) {
+        ASSERT_EQ(::chown(file.c_str(), static_cast<uid_t>(-1), group), 0);
+    }
+    const std::wstring connection =
+        L"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + db::FromUtf8(file.string()) + L";Persist Security Info=False";
+    s.Close();
+    ds.Close();
+    ASSERT_EQ(fixtures::Open(ds, s, connection), "");
+
+    ASSERT_TRUE(Upgrade());
+    EXPECT_EQ(Version(), "23");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    if (group != static_cast<gid_t>(-1)) {
+        EXPECT_EQ(st.st_gid, group);
+    }
+    EXPECT_TRUE(ds.GetInitializationString() == connection);
+}
+
+// A database opened for reading only, or a file this user may not write, is refused before
+// anything is written, as every other version is.
+TEST_F(UpgradeTest, ConversionRefusesWhatCannotBeWritten)
+{
+    for (int from : {18, 12}) {
+        for (bool fileMode : {false, true}) {
+            SCOPED_TRACE(from);
+            SCOPED_TRACE(fileMode ? "file without write permission" : "Mode=Read");
+            if (fileMode && ::geteuid() == 0)
+                continue; // the superuser may write any file
+            MakeDatabase(from);
+            s.Close();
+            ds.Close();
+            const std::string original = testenv::ReadFile(file);
+            if (fileMode) {
+                ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+            }
+            const std::wstring connection = fileMode ? fixtures::ConnectionString(file)
+                                                     : L"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
+                                                           db::FromUtf8(file.string()) + L";Mode=Read";
+            ASSERT_EQ(fixtures::Open(ds, s, connection), "");
+
+            EXPECT_FALSE(Upgrade());
+            EXPECT_TRUE(backup.empty());
+            s.Close();
+            ds.Close();
+            EXPECT_TRUE(testenv::ReadFile(file) == original);
+            ::chmod(file.c_str(), 0644);
+        }
+    }
+}
+
+// The user's own towns and corrected postcodes come over, and a visit whose maintainer has an
+// empty firm name is not given another firm's maintainer of the same name (two such visits
+// share one maintainer).
+TEST_F(UpgradeTest, ConversionKeepsTownsAndTextsAsTheyAre)
+{
+    MakeDatabase(18);
+    for (const wchar_t* sql :
+         {L"UPDATE Comuni SET CAP = '24121' WHERE Comune = 'Bergamo'",
+          L"INSERT INTO Comuni (Comune, Provincia, CF, CAP, Regione, Zona) VALUES ('Ponteranica', 'BG', 'G853', "
+          L"'24010', 'Lombardia', 'F')",
+          L"UPDATE Verifiche SET Ragione_man = '' WHERE N_verifica IN (1, 3)",
+          L"UPDATE Verifiche SET Nome_man = 'Paolo', Cognome_man = 'D''Angelo' WHERE N_verifica = 3"})
+        ASSERT_EQ(s.Execute(sql), S_OK);
+
+    ASSERT_TRUE(Upgrade());
+    // Beside the template's list, which may be the newer one.
+    EXPECT_EQ(Q("SELECT Comune, CAP, Zona FROM Comuni ORDER BY Comune, CAP"),
+              (Rows{{"Bergamo", "24100", "<null>"}, {"Bergamo", "24121", "<null>"}, {"Ponteranica", "24010", "F"}}));
+    EXPECT_EQ(Q("SELECT RagSoc, Nome, Cognome FROM Manutentori ORDER BY IDManutentore"),
+              (Rows{{"Termo Service S.r.l.", "Paolo", "D'Angelo"}, {"<null>", "Paolo", "D'Angelo"}}));
+    EXPECT_EQ(Q("SELECT Osservazioni, IDManutentore FROM Interventi ORDER BY IDIntervento"),
+              (Rows{{"Prima visita", "1"}, {"Sostituito l'ugello", "1"}, {"Nessuna anomalia", "2"},
+                    {"Senza manutentore", "2"}}));
+}
+
+// An old file without towns keeps the template's.
+TEST_F(UpgradeTest, ConversionOfAFileWithoutTownsKeepsTheTemplates)
+{
+    MakeDatabase(18);
+    ASSERT_EQ(s.Execute(L"DELETE FROM Comuni"), S_OK);
+    ASSERT_TRUE(Upgrade());
+    EXPECT_EQ(Q("SELECT Comune, CAP FROM Comuni"), (Rows{{"Bergamo", "24100"}}));
 }
 
 TEST_F(UpgradeTest, ConversionOfAnEmptyOldDatabase)
