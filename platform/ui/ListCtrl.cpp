@@ -71,7 +71,9 @@ void CListCtrl::Init()
 bool CListCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, DWORD listStyle, long style)
 {
     m_listStyle = listStyle | LVS_REPORT;
-    if (!wxWindow::Create(parent, id, pos, size, style | wxVSCROLL | wxHSCROLL | wxWANTS_CHARS))
+    // Never smaller than its scroll bars need (GTK refuses to lay them out in less).
+    wxSize initial(size.x < 0 ? 200 : std::max(size.x, 60), size.y < 0 ? 120 : std::max(size.y, 60));
+    if (!wxWindow::Create(parent, id, pos, initial, style | wxVSCROLL | wxHSCROLL | wxWANTS_CHARS))
         return false;
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
     m_header = new Header(this);
@@ -773,6 +775,20 @@ void CListCtrl::PaintList(wxDC& dc, wxRect clip)
     }
 }
 
+void CListCtrl::DrawTextLine(wxDC& dc, const wxString& text, const wxRect& rect, int format)
+{
+    wxString line = text;
+    line.Replace("\r", " ");
+    line.Replace("\n", " ");
+    wxSize extent = dc.GetTextExtent(line);
+    int x = rect.x;
+    if ((format & 3) == LVCFMT_RIGHT)
+        x = rect.GetRight() + 1 - extent.x;
+    else if ((format & 3) == LVCFMT_CENTER)
+        x = rect.x + (rect.width - extent.x) / 2;
+    dc.DrawText(line, x, rect.y + (rect.height - extent.y) / 2);
+}
+
 void CListCtrl::DrawItem(wxDC& dc, int nItem, const wxRect& bounds, const wxRect& clip)
 {
     DrawDefaultItem(dc, nItem, bounds, clip);
@@ -793,9 +809,6 @@ void CListCtrl::DrawDefaultItem(wxDC& dc, int nItem, const wxRect& bounds, const
     if (selected) {
         back = wxSystemSettings::GetColour(HasListFocus() ? wxSYS_COLOUR_HIGHLIGHT : wxSYS_COLOUR_BTNFACE);
         fore = wxSystemSettings::GetColour(HasListFocus() ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_BTNTEXT);
-        dc.SetBrush(wxBrush(back));
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.DrawRectangle(bounds);
     }
     dc.SetTextForeground(fore);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
@@ -803,6 +816,13 @@ void CListCtrl::DrawDefaultItem(wxDC& dc, int nItem, const wxRect& bounds, const
     GetItemRect(nItem, icon, LVIR_ICON);
     GetItemRect(nItem, label, LVIR_LABEL);
     wxRect col0(ColumnLeft(0), bounds.y, GetColumnWidth(0), bounds.height);
+    if (selected) {
+        // The whole row, or only the first cell's label without full-row select.
+        wxRect marked = (m_exStyle & LVS_EX_FULLROWSELECT) ? bounds : wxRect(label).Intersect(col0);
+        dc.SetBrush(wxBrush(back));
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.DrawRectangle(marked);
+    }
     {
         wxDCClipper cellClip(dc, col0);
         if (m_smallImages && row.image >= 0 && row.image < m_smallImages->GetImageCount())
@@ -815,16 +835,16 @@ void CListCtrl::DrawDefaultItem(wxDC& dc, int nItem, const wxRect& bounds, const
         else if (!m_stateImages && (m_exStyle & LVS_EX_CHECKBOXES))
             dc.DrawBitmap(GetCheckBitmap(stateIndex == 2), icon.GetRight() + 1, stateY, true);
         wxRect text = label.Deflate(2, 0);
-        dc.DrawLabel(row.text, wxNullBitmap, text, wxALIGN_CENTRE_VERTICAL | ToWxAlign(GetColumnFormat(0)));
+        DrawTextLine(dc, row.text, text, GetColumnFormat(0));
     }
     for (int col = 1; col < GetColumnCount(); ++col) {
         wxRect cell(ColumnLeft(col), bounds.y, GetColumnWidth(col), bounds.height);
         if (!cell.Intersects(clip))
             continue;
         wxDCClipper cellClip(dc, cell);
-        // DrawLabel only treats '&' specially when a mnemonic index is passed: texts are literal.
-        dc.DrawLabel(m_rows.GetItemText(nItem, col), wxNullBitmap, cell.Deflate(6, 0),
-                     wxALIGN_CENTRE_VERTICAL | ToWxAlign(GetColumnFormat(col)));
+        if (selected && !(m_exStyle & LVS_EX_FULLROWSELECT))
+            dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT));
+        DrawTextLine(dc, m_rows.GetItemText(nItem, col), cell.Deflate(6, 0), GetColumnFormat(col));
     }
     if ((row.state & LVIS_FOCUSED) && HasListFocus()) {
         dc.SetBrush(*wxTRANSPARENT_BRUSH);

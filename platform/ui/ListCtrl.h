@@ -132,6 +132,10 @@ public:
 
     bool SetFont(const wxFont& font) override;
 
+    // One line of a cell: drawn literally (no mnemonics; line breaks shown as spaces),
+    // vertically centred, aligned by the column format (LVCFMT_…).
+    static void DrawTextLine(wxDC& dc, const wxString& text, const wxRect& rect, int format);
+
     // ---- geometry ----
     int GetRowHeight() const;
     int GetTopIndex() const { return m_top; }

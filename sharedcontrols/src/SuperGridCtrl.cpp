@@ -20,22 +20,6 @@ wxColour SysColour(wxSystemColour which)
     return wxSystemSettings::GetColour(which);
 }
 
-// One line of text, drawn literally (no mnemonics, line breaks shown as spaces), vertically
-// centred and aligned by the column format.
-void DrawTextLine(wxDC& dc, const wxString& text, const wxRect& rect, int format)
-{
-    wxString line = text;
-    line.Replace("\r", " ");
-    line.Replace("\n", " ");
-    wxSize extent = dc.GetTextExtent(line);
-    int x = rect.x;
-    if ((format & 3) == LVCFMT_RIGHT)
-        x = rect.GetRight() + 1 - extent.x;
-    else if ((format & 3) == LVCFMT_CENTER)
-        x = rect.x + (rect.width - extent.x) / 2;
-    dc.DrawText(line, x, rect.y + (rect.height - extent.y) / 2);
-}
-
 void FillRect(wxDC& dc, const wxRect& rect, const wxColour& colour)
 {
     if (rect.width <= 0 || rect.height <= 0)

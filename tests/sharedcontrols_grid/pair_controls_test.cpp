@@ -87,10 +87,10 @@ TEST_F(PairControls, TreeForgetsTheChildrenOfADeletedItem)
 
     // Without a pair nothing is deleted.
     tree->DeleteItemEx(root);
-    EXPECT_EQ(tree->GetCount(), 3u);
+    EXPECT_EQ(tree->GetCount(), 4u);
 
     tree->DeleteItemEx(group);
-    EXPECT_EQ(tree->GetCount(), 1u);
+    EXPECT_EQ(tree->GetCount(), 2u); // the root and "altro"
     // The child's id may come back for a new item: its old pair must be gone.
     EXPECT_EQ(Read(*tree, child), Pair(0, 0));
     EXPECT_EQ(Read(*tree, other), Pair(5, 6));

@@ -215,7 +215,8 @@ TEST_F(TreeModel, DeleteItemExTakesTheRowsAndMovesTheSelection)
     EXPECT_EQ(rows.GetSelectedCount(), 1);
     ExpectRowsMatchTree();
 
-    // Deleting row 0 (a root with shown children) leaves nothing selected.
+    // Deleting the selected row 0 (a root with shown children) leaves nothing selected.
+    tree.SelectNode(n.A);
     tree.DeleteItemEx(n.A, 0);
     EXPECT_EQ(RowTexts(), (std::vector<std::string>{"B", "C"}));
     EXPECT_EQ(tree.GetSelectedItem(), -1);

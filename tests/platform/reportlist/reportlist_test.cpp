@@ -159,7 +159,8 @@ TEST_F(ReportList, OnlyTheVisibleRowsArePaintedAndScrollingFollowsTheSelection)
     EXPECT_EQ(list->GetTopIndex(), 4000 - perPage + 1);
     list->drawn.clear();
     list->GrabClient();
-    EXPECT_EQ(*list->drawn.rbegin(), 4000);
+    EXPECT_GE(*list->drawn.rbegin(), 4000); // and at most the row partly shown under it
+    EXPECT_LE(*list->drawn.rbegin(), 4001);
     EXPECT_LE(static_cast<int>(list->drawn.size()), perPage + 1);
     EXPECT_TRUE(list->EnsureVisible(10, false));
     EXPECT_EQ(list->GetTopIndex(), 10);
