@@ -434,15 +434,18 @@ wxSize CListCtrl::GetStateImageSize() const
     if (m_stateImages)
         return m_stateImages->GetSize();
     if (m_exStyle & LVS_EX_CHECKBOXES)
-        return wxRendererNative::Get().GetCheckBoxSize(const_cast<CListCtrl*>(this));
+        return GetCheckBitmap(false).GetSize();
     return wxSize(0, 0);
 }
 
 wxBitmap CListCtrl::GetCheckBitmap(bool checked) const
 {
+    wxBitmap& bitmap = m_checkBitmaps[checked ? 1 : 0];
+    if (bitmap.IsOk())
+        return bitmap;
     auto* self = const_cast<CListCtrl*>(this);
     wxSize size = wxRendererNative::Get().GetCheckBoxSize(self);
-    wxBitmap bitmap(size, 32);
+    bitmap = wxBitmap(size, 32);
     bitmap.UseAlpha();
     {
         wxMemoryDC dc(bitmap);

@@ -219,4 +219,5 @@ private:
     int m_scrollX = 0;
     int m_anchor = -1;
     mutable int m_rowHeight = -1; // measured once per font, style and image lists
+    mutable wxBitmap m_checkBitmaps[2]; // made once: empty and checked box
 };

@@ -5,6 +5,7 @@
 #include "utl/Color.h"
 
 #include "Gui.h"
+#include "InputLock.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
@@ -45,7 +46,8 @@ class Grid : public testing::Test {
 protected:
     void SetUp() override
     {
-        frame = new wxFrame(nullptr, wxID_ANY, "griglia", wxPoint(0, 0), wxSize(640, 420));
+        // Away from the corner where other tests' windows open by default.
+        frame = new wxFrame(nullptr, wxID_ANY, "griglia", wxPoint(620, 560), wxSize(640, 420));
         // The frame plays the grid's parent and records what it is told.
         frame->Bind(
             wxEVT_VMR_MESSAGE,
@@ -94,6 +96,10 @@ protected:
         frame->Raise();
         testenv::PumpEvents();
         testenv::PumpUntil([this] { return grid->IsShownOnScreen() && grid->GetClientSize().y > 100; });
+        // Keys go to the window under the pointer.
+        wxUIActionSimulator sim;
+        sim.MouseMove(grid->ClientToScreen(wxPoint(grid->GetClientSize().x - 5, grid->GetClientSize().y - 5)));
+        testenv::PumpEvents();
     }
 
     wxImage Grab() { return grid->GrabClient().ConvertToImage(); }
@@ -151,6 +157,7 @@ protected:
     CSuperGridCtrl* grid = nullptr;
     wxImageList images;
     std::vector<CTreeItem*> expanded;
+    testenv::DisplayInputLock inputLock;
 };
 
 TEST_F(Grid, ExpandersAndImagesSitWhereTheGeometryPutsThem)
@@ -415,6 +422,23 @@ TEST_F(Grid, DefaultHooksSetImagesByKindUnlessKeepImages)
     EXPECT_TRUE(grid->OnItemExpanding(kept, 0));
     EXPECT_TRUE(grid->OnCollapsing(kept));
     EXPECT_EQ(kept->m_lpNodeInfo->GetImage(), 0);
+}
+
+TEST_F(Grid, CommandsOfTheGridsChildrenAlsoReachTheOwner)
+{
+    MakeGrid();
+    auto* owner = new wxWindow(frame, wxID_ANY);
+    int ownerGot = 0, parentGot = 0;
+    owner->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) { ownerGot += e.GetId() == 4242; });
+    frame->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++parentGot; });
+    grid->SetOwnerWindow(owner);
+    auto* child = new wxWindow(grid, 4242);
+    wxCommandEvent click(wxEVT_BUTTON, 4242);
+    click.SetEventObject(child);
+    child->GetEventHandler()->ProcessEvent(click);
+    testenv::PumpEvents();
+    EXPECT_EQ(ownerGot, 1);
+    EXPECT_EQ(parentGot, 1);
 }
 
 TEST_F(Grid, WithoutSmallImagesNoRowIsDrawn)

@@ -3,6 +3,7 @@
 #include "ui/ListCtrl.h"
 
 #include "Gui.h"
+#include "InputLock.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
@@ -31,7 +32,8 @@ class ReportList : public testing::Test {
 protected:
     void SetUp() override
     {
-        frame = new wxFrame(nullptr, wxID_ANY, "lista", wxPoint(0, 0), wxSize(500, 300));
+        // Away from the corner where other tests' windows open by default.
+        frame = new wxFrame(nullptr, wxID_ANY, "lista", wxPoint(700, 600), wxSize(500, 300));
         list = new CountingList(frame, 3001, wxPoint(0, 0), wxSize(480, 280), LVS_REPORT | LVS_SHOWSELALWAYS);
         list->InsertColumn(0, "Codice", LVCFMT_LEFT, 100);
         list->InsertColumn(1, "Descrizione", LVCFMT_LEFT, 200);
@@ -77,6 +79,7 @@ protected:
         testenv::PumpEvents();
     }
 
+    testenv::DisplayInputLock inputLock;
     wxFrame* frame = nullptr;
     CountingList* list = nullptr;
 };
