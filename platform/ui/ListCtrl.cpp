@@ -998,6 +998,10 @@ void CListCtrl::OnKeyDown(wxKeyEvent& event)
         else
             event.Skip();
         break;
+    case WXK_TAB:
+        // The list wants every key, so it passes focus on itself.
+        Navigate(shift ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
+        break;
     case WXK_LEFT:
         Scroll(-16, 0);
         break;
