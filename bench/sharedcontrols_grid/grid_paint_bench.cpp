@@ -1,0 +1,92 @@
+// Painting one screen of the tree grid: with 100,000 shown rows it should cost about what it
+// costs with 100 (only the visible rows are drawn). Needs a display (Xvfb will do).
+#include "SuperGridCtrl.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+bool StartGui()
+{
+    static bool started = [] {
+        static int argc = 1;
+        static char name[] = "bench_grid_paint";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp);
+        return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
+    }();
+    return started;
+}
+
+struct Screen {
+    wxFrame* frame = nullptr;
+    CSuperGridCtrl* grid = nullptr;
+    wxImageList images{16, 16, false};
+};
+
+Screen& GridWithRows(int rows)
+{
+    static std::map<int, std::unique_ptr<Screen>> screens;
+    auto& screen = screens[rows];
+    if (screen)
+        return *screen;
+    screen = std::make_unique<Screen>();
+    for (int i = 0; i < 4; ++i) {
+        wxBitmap bitmap(16, 16, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(wxBrush(wxColour(40 * i, 100, 200)));
+            dc.Clear();
+        }
+        screen->images.Add(bitmap);
+    }
+    screen->frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(800, 600));
+    auto* grid = screen->grid = new CSuperGridCtrl;
+    grid->Create(screen->frame, wxID_ANY, wxPoint(0, 0), wxSize(800, 600));
+    grid->SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    grid->SetImageList(&screen->images, LVSIL_SMALL);
+    grid->m_nImageWidth = grid->m_nImageHeight = 16;
+    grid->InsertColumn(0, "Documento", LVCFMT_LEFT, 260);
+    grid->InsertColumn(1, "Quantità", LVCFMT_RIGHT, 120);
+    grid->InsertColumn(2, "Note", LVCFMT_LEFT, 300);
+    // Every row a root; every other one has a (collapsed) child, so expanders are drawn too.
+    for (int i = 0; i < rows; ++i) {
+        auto* info = new CItemInfo;
+        info->SetItemText(wxString::Format("Documento di trasporto numero %d del 12/12/2026", i));
+        info->AddSubItemText(wxString::Format("%d", i % 97), RGB(230, 240, 255), RGB(0, 0, 120));
+        info->AddSubItemText("Consegna presso il cantiere, piano terra, scala B");
+        info->SetImage(i % 4);
+        CSuperGridTree::CTreeItem* root = grid->InsertRootItem(info);
+        if (i % 2)
+            grid->InsertItem(root, nullptr, FALSE);
+    }
+    grid->EnsureVisible(grid->GetItemCount() / 2, false);
+    grid->SelectItem(grid->GetItemCount() / 2);
+    return *screen;
+}
+
+void PaintScreen(benchmark::State& state)
+{
+    if (!StartGui()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    Screen& screen = GridWithRows(static_cast<int>(state.range(0)));
+    wxSize size = screen.grid->GetClientSize();
+    wxBitmap bitmap(size.x, size.y, 24);
+    wxMemoryDC dc(bitmap);
+    for (auto _ : state)
+        screen.grid->PaintList(dc);
+    state.counters["rows"] = screen.grid->GetItemCount();
+}
+
+BENCHMARK(PaintScreen)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,100 @@
+// The row store of the report list: texts, images, check state, indent, item data and the
+// selection states of each row, with the list operations that work on rows alone. It knows
+// no window, so that models built on a list (the tree grid's tree) run and test headless.
+#pragma once
+
+#include "win/types.h"
+
+#include <wx/string.h>
+
+#include <vector>
+
+// Item states, as the list's callers test and set them.
+constexpr UINT LVIS_FOCUSED = 0x0001;
+constexpr UINT LVIS_SELECTED = 0x0002;
+constexpr UINT LVIS_CUT = 0x0004;
+constexpr UINT LVIS_DROPHILITED = 0x0008;
+constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
+constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i) { return i << 12; }
+constexpr UINT STATEIMAGEMASKTOINDEX(UINT s) { return (s & LVIS_STATEIMAGEMASK) >> 12; }
+
+// Which fields of an LVITEM are meant.
+constexpr UINT LVIF_TEXT = 0x0001;
+constexpr UINT LVIF_IMAGE = 0x0002;
+constexpr UINT LVIF_PARAM = 0x0004;
+constexpr UINT LVIF_STATE = 0x0008;
+constexpr UINT LVIF_INDENT = 0x0010;
+
+// GetNextItem relations.
+constexpr UINT LVNI_ALL = 0x0000;
+constexpr UINT LVNI_FOCUSED = 0x0001;
+constexpr UINT LVNI_SELECTED = 0x0002;
+
+// One row or cell as the list's set and get operations exchange it. iSubItem 0 is the row
+// itself (text, image, state, item data, indent); a sub-item carries only its text.
+// Without LVIF_TEXT in mask there is no text (an edit ended with Escape says so).
+struct LVITEM {
+    UINT mask = 0;
+    int iItem = 0;
+    int iSubItem = 0;
+    UINT state = 0;
+    UINT stateMask = 0;
+    wxString pszText;
+    int iImage = -1;
+    LPARAM lParam = 0;
+    int iIndent = 0;
+};
+
+class CListRows {
+public:
+    struct Row {
+        wxString text;
+        std::vector<wxString> subItems; // columns 1, 2, … at 0, 1, …
+        int image = -1;
+        int indent = 0;
+        UINT state = 0;
+        LPARAM data = 0;
+    };
+
+    int GetItemCount() const { return static_cast<int>(m_rows.size()); }
+    bool IsValid(int item) const { return item >= 0 && item < GetItemCount(); }
+
+    // Inserts a row before nItem (at the end when nItem is past it); returns its index or −1.
+    int InsertItem(const LVITEM& item);
+    int InsertItem(int nItem, const wxString& text, int image = -1);
+    bool DeleteItem(int nItem);
+    void DeleteAllItems();
+
+    bool SetItem(const LVITEM& item);
+    bool GetItem(LVITEM& item) const;
+    bool SetItemText(int nItem, int nSubItem, const wxString& text);
+    wxString GetItemText(int nItem, int nSubItem) const;
+    bool SetItemData(int nItem, LPARAM data);
+    LPARAM GetItemData(int nItem) const;
+    bool SetItemState(int nItem, UINT state, UINT mask);
+    UINT GetItemState(int nItem, UINT mask) const;
+    int GetItemIndent(int nItem) const;
+    int GetItemImage(int nItem) const;
+
+    // Check boxes are state images 1 (unchecked) and 2 (checked).
+    bool SetCheck(int nItem, bool check = true);
+    bool GetCheck(int nItem) const;
+
+    // The next row after nStart (from the first when nStart is −1) with the relation's states.
+    int GetNextItem(int nStart, UINT flags) const;
+    int GetSelectedCount() const;
+
+    // Sub-item columns: a deleted column takes its texts with it, an inserted one shifts them.
+    void InsertColumnAt(int nCol);
+    void DeleteColumnAt(int nCol);
+
+    const Row& At(int nItem) const { return m_rows[static_cast<size_t>(nItem)]; }
+
+    // The state image a new row gets when it brings none (1, an empty check box, while the
+    // list shows check boxes; 0 otherwise).
+    void SetDefaultStateImage(UINT index) { m_defaultStateImage = index; }
+
+private:
+    std::vector<Row> m_rows;
+    UINT m_defaultStateImage = 0;
+};
