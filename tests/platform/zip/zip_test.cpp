@@ -391,8 +391,7 @@ TEST(Zip, AnEntryGivingMoreThanItDeclaresIsCutOffAndLeavesNothing)
     ASSERT_GE(patched, 1);
     testenv::WriteFile(dir / "lie.zip", bytes);
     CZipArchive zip;
-    if (!zip.Open((dir / "lie.zip").string()))
-        return; // refused outright: nothing to extract
+    ASSERT_TRUE(zip.Open((dir / "lie.zip").string())) << zip.GetLastError();
     ASSERT_EQ(zip.GetEntries()[0].size, 7000);
     EXPECT_FALSE(zip.ExtractAll(out.string()));
     EXPECT_EQ(CountFiles(out), 0u);
