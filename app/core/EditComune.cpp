@@ -9,12 +9,28 @@
 
 namespace {
 
+constexpr std::size_t kLongestTown = 40;
+
 // The municipalities whose town name or postcode begins with the typed text, the text
 // bound as a parameter.
 struct _CComuniPrefixAccessor : _CComuniEditSetAccessor {
-    wchar_t m_Pattern[40 + 2]; // the typed text, '%', terminator
+    wchar_t m_Pattern[2 * kLongestTown + 2]; // the typed text escaped, '%', terminator
     void BindParameters(db::ParamMap& map) { map.Param(m_Pattern); }
 };
+
+// The typed text as the start of a LIKE pattern that finds it literally: a "%" or "_" typed
+// in a name is a character of the name, not a wildcard. Both engines take the escape
+// character named by the query's ESCAPE clause.
+std::wstring LikePrefix(const std::wstring& typed)
+{
+    std::wstring pattern;
+    for (const wchar_t c : typed) {
+        if (c == L'%' || c == L'_' || c == L'\\')
+            pattern += L'\\';
+        pattern += c;
+    }
+    return pattern + L'%';
+}
 using CComuniPrefixSet = db::CCommand<db::CAccessor<_CComuniPrefixAccessor>>;
 
 wxString Column(const wchar_t* value, std::size_t capacity)
@@ -50,7 +66,7 @@ void CEditComune::Complete()
 {
     const std::wstring typed = GetValue().ToStdWstring();
     // A text longer than a town name begins none.
-    if (typed.empty() || typed.size() > 40)
+    if (typed.empty() || typed.size() > kLongestTown)
         return;
     const long typedLength = static_cast<long>(typed.size());
     long selStart = 0;
@@ -58,11 +74,10 @@ void CEditComune::Complete()
     GetSelection(&selStart, &selEnd);
 
     CComuniPrefixSet set;
-    std::wmemcpy(set.m_Pattern, typed.c_str(), typed.size());
-    set.m_Pattern[typed.size()] = L'%';
-    set.m_Pattern[typed.size() + 1] = L'\0';
-    const wchar_t* sql = m_nMode == MODE_CAP ? L"SELECT * FROM Comuni WHERE CAP LIKE ? ORDER BY Comune"
-                                             : L"SELECT * FROM Comuni WHERE Comune LIKE ? ORDER BY Comune";
+    const std::wstring pattern = LikePrefix(typed);
+    std::wmemcpy(set.m_Pattern, pattern.c_str(), pattern.size() + 1);
+    const wchar_t* sql = m_nMode == MODE_CAP ? L"SELECT * FROM Comuni WHERE CAP LIKE ? ESCAPE '\\' ORDER BY Comune"
+                                             : L"SELECT * FROM Comuni WHERE Comune LIKE ? ESCAPE '\\' ORDER BY Comune";
     if (set.OpenRowset(m_session, sql) != S_OK || set.MoveFirst() != S_OK) {
         set.Close();
         return;

@@ -204,7 +204,16 @@ bool CMainApp::OpenDatabase()
 
 bool CMainApp::ProcessShellCommand(const CCommandLineInfo& info)
 {
-    const wxString path = info.m_nShellCommand == CCommandLineInfo::FileOpen ? info.m_strFileName : wxString();
+    wxString path = info.m_nShellCommand == CCommandLineInfo::FileOpen ? info.m_strFileName : wxString();
+    // A file named on the command line that is not there (or cannot be read) is said so in
+    // Italian, and the program starts as without it, on the database already opened; the
+    // document manager would report it in its own words and end the start.
+    if (!path.empty() && !wxFileName::IsFileReadable(path)) {
+        AfxMessageBox(wxString::Format("Impossibile aprire il file \"%s\": il file non esiste o non può essere letto.",
+                                       path),
+                      MB_ICONWARNING);
+        path.clear();
+    }
     if (!m_docTemplate->OpenDocumentFile(path, true))
         return false;
     // The main window, followed until it is gone (its closing also takes the document

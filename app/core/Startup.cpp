@@ -4,6 +4,7 @@
 #include "db/ConnectionString.h"
 #include "db/PresenceLock.h"
 #include "utl/RegEx.h"
+#include "win/durable.h"
 #include "win/folders.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
@@ -155,16 +156,7 @@ bool CopyFileSafely(const wxString& from, const wxString& to, bool overwrite)
 {
     if (!overwrite && wxFileName::Exists(to))
         return false;
-    const wxString temp = to + ".part";
-    if (!wxCopyFile(from, temp, true)) {
-        wxRemoveFile(temp);
-        return false;
-    }
-    if (!wxRenameFile(temp, to, overwrite)) {
-        wxRemoveFile(temp);
-        return false;
-    }
-    return true;
+    return DurableCopyFile(from, to);
 }
 
 bool ImportFromEarlierProduct()
@@ -187,7 +179,10 @@ void CompletePendingRestore(int waitMilliseconds)
     if (database.empty())
         return;
 
-    // Wait, with a pause and a bound, until no other workstation has the database open.
+    // Wait, with a pause and a bound, until no other workstation has the database open. The
+    // exclusive lock is held from before the backup is read until the restored file is in
+    // place and the backup gone, so that no other start opens the database or restores the
+    // same backup in between.
     db::PresenceLock lock;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
     bool alone = db::TryExclusivePresence(database.ToStdString(wxConvUTF8), lock);
@@ -195,15 +190,20 @@ void CompletePendingRestore(int waitMilliseconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         alone = db::TryExclusivePresence(database.ToStdString(wxConvUTF8), lock);
     }
+    // Another workstation's start, which held the database meanwhile, may have restored this
+    // very backup: then there is nothing left to do.
+    if (alone && !wxFileName::FileExists(backup))
+        return;
     // The backup replaces the database only through a whole copy renamed over it; until then
     // both files stay as they are.
-    if (!alone || !CopyFileSafely(backup, database, true)) {
+    if (!alone || !DurableCopyFile(backup, database)) {
         AfxMessageBox("Impossibile ripristinare l'archivio dati in uso, chiudere tutti i client di Brivolta che ne fanno "
                       "uso e riavviare l'applicazione!",
                       MB_ICONWARNING);
         return;
     }
-    wxRemoveFile(backup);
+    if (wxRemoveFile(backup))
+        SyncFolderOf(backup);
 }
 
 void InsertFirstMaintainer(db::CSession& session)

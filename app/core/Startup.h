@@ -26,9 +26,9 @@ CCommandLineInfo ParseCommandLine(const wxArrayString& arguments);
 // is none.
 wxString DatabasePathOf(const wxString& connection);
 
-// Copies a file through a temporary name beside the target, renamed over it only when the
-// copy is complete, so that a failure never leaves half a file or loses the old one. With
-// `overwrite` false an existing target makes it fail.
+// Copies a file durably (DurableCopyFile: a temporary name beside the target, flushed,
+// renamed over it only when the copy is complete), so that a failure or a crash never leaves
+// half a file or loses the old one. With `overwrite` false an existing target makes it fail.
 bool CopyFileSafely(const wxString& from, const wxString& to, bool overwrite);
 
 // Imports the data and settings of the earlier product, in its two stages, once per profile.
@@ -36,7 +36,8 @@ bool CopyFileSafely(const wxString& from, const wxString& to, bool overwrite);
 bool ImportFromEarlierProduct();
 
 // Swaps a restored backup (vmrbck11.mdb in the per-user folder) in for the file database,
-// once no other workstation has the database open. Waits a bounded time.
+// once no other workstation has the database open, holding the exclusive presence lock until
+// the restored file is in place. Waits a bounded time.
 void CompletePendingRestore(int waitMilliseconds = 10000);
 
 // Inserts the firm's own maintainer, from the firm's data, when the table is empty.

@@ -1,5 +1,7 @@
 #include "ZipArchive.h"
 
+#include "win/durable.h"
+
 #include <wx/ffile.h>
 #include <wx/file.h>
 #include <wx/filename.h>
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -224,14 +227,13 @@ bool CZipArchive::Open(const wxString& path, int mode, int volumeSize)
     m_path = path;
 
     if (mode == zipCreate) {
-        std::string tmpl = Native(path) + ".XXXXXX";
-        const int fd = ::mkstemp(tmpl.data());
-        if (fd < 0)
-            return Fail("cannot create a file beside " + path + ": " + ErrnoText());
-        struct stat st {};
-        (void)::fchmod(fd, ::stat(Native(path).c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-        m_tmpPath = tmpl;
-        m_outFile = std::make_unique<wxFile>(fd);
+        auto durable = std::make_unique<CDurableFile>(path);
+        if (!durable->IsOpen())
+            return Fail(durable->GetError());
+        m_durable = std::move(durable);
+        // The stream writes through the durable file's descriptor, which stays the durable
+        // file's to close.
+        m_outFile = std::make_unique<wxFile>(m_durable->GetFd());
         m_out = std::make_unique<wxFileOutputStream>(*m_outFile);
         m_zipOut = std::make_unique<wxZipOutputStream>(*m_out, -1, wxConvUTF8);
         m_broken = false;
@@ -290,12 +292,12 @@ void CZipArchive::Discard()
     m_zipOut.reset(); // closing a zip stream that failed may log: callers hold a wxLogNull
     m_out.reset();
     if (m_outFile) {
-        m_outFile->Close();
+        m_outFile->Detach();
         m_outFile.reset();
     }
-    if (!m_tmpPath.empty())
-        ::unlink(m_tmpPath.c_str());
-    m_tmpPath.clear();
+    if (m_durable)
+        m_durable->Abandon();
+    m_durable.reset();
     m_mode = Mode::Closed;
 }
 
@@ -320,28 +322,17 @@ bool CZipArchive::Close(bool afterException)
     ok = ok && m_out->IsOk();
     m_zipOut.reset();
     m_out.reset();
-    if (ok && ::fsync(m_outFile->fd()) != 0)
-        ok = false;
-    if (!m_outFile->Close())
-        ok = false;
+    m_outFile->Detach();
     m_outFile.reset();
     if (!ok) {
-        const wxString why = "writing the archive failed: " + m_path;
-        ::unlink(m_tmpPath.c_str());
-        m_tmpPath.clear();
-        m_mode = Mode::Closed;
-        return Fail(why);
+        Discard();
+        return Fail("writing the archive failed: " + m_path);
     }
-    if (::rename(m_tmpPath.c_str(), Native(m_path).c_str()) != 0) {
-        const wxString why = "cannot put the archive in place: " + m_path + ": " + ErrnoText();
-        ::unlink(m_tmpPath.c_str());
-        m_tmpPath.clear();
-        m_mode = Mode::Closed;
-        return Fail(why);
-    }
-    m_tmpPath.clear();
+    const bool committed = m_durable->Commit();
+    const wxString why = committed ? wxString() : "cannot put the archive in place: " + m_durable->GetError();
+    m_durable.reset();
     m_mode = Mode::Closed;
-    return true;
+    return committed || Fail(why);
 }
 
 // ---- writing ---------------------------------------------------------------------------------
@@ -466,6 +457,48 @@ int CZipArchive::FindFile(const wxString& name) const
     return -1;
 }
 
+bool CZipArchive::CheckDeclaredSize(int index, std::int64_t limit)
+{
+    const CZipEntryInfo& info = m_infos[static_cast<std::size_t>(index)];
+    if (info.size > limit)
+        return Fail(wxString::Format("the entry %s is larger than %lld bytes in ", info.name,
+                                     static_cast<long long>(limit)) + m_path);
+    return true;
+}
+
+template <class Sink>
+bool CZipArchive::CopyEntry(int index, std::int64_t limit, Sink sink, wxString& why)
+{
+    const CZipEntryInfo& info = m_infos[static_cast<std::size_t>(index)];
+    // An entry may not give more than its directory says: a lie there is a crafted archive.
+    if (info.size >= 0)
+        limit = std::min(limit, info.size);
+    std::vector<char> buf(kChunk);
+    std::int64_t total = 0;
+    bool ok = true;
+    while (ok) {
+        m_zipIn->Read(buf.data(), buf.size());
+        const std::size_t n = m_zipIn->LastRead();
+        total += static_cast<std::int64_t>(n);
+        if (total > limit) {
+            why = "the entry " + info.name + " gives more bytes than it may in " + m_path;
+            ok = false;
+            break;
+        }
+        if (n > 0 && !sink(buf.data(), n, why))
+            ok = false;
+        if (n == 0 || m_zipIn->Eof())
+            break;
+    }
+    const wxStreamError err = m_zipIn->GetLastError();
+    m_zipIn->CloseEntry();
+    if (ok && err != wxSTREAM_EOF && err != wxSTREAM_NO_ERROR) {
+        ok = false;
+        why = "the entry " + info.name + " is damaged in " + m_path;
+    }
+    return ok;
+}
+
 bool CZipArchive::ReadEntry(int index, std::vector<unsigned char>& out)
 {
     wxLogNull noLog;
@@ -477,21 +510,19 @@ bool CZipArchive::ReadEntry(int index, std::vector<unsigned char>& out)
     wxZipEntry& e = *m_entries[static_cast<std::size_t>(index)];
     if (e.IsDir())
         return true;
+    const std::int64_t limit = std::min(m_maxEntrySize, kMaxEntryInMemory);
+    if (!CheckDeclaredSize(index, limit))
+        return false;
     if (!m_zipIn->OpenEntry(e))
         return Fail("cannot read " + m_infos[index].name + " from " + m_path);
-    std::vector<unsigned char> buf(kChunk);
-    while (true) {
-        m_zipIn->Read(buf.data(), buf.size());
-        const std::size_t n = m_zipIn->LastRead();
-        out.insert(out.end(), buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(n));
-        if (n == 0 || m_zipIn->Eof())
-            break;
-    }
-    const wxStreamError err = m_zipIn->GetLastError();
-    m_zipIn->CloseEntry();
-    if (err != wxSTREAM_EOF && err != wxSTREAM_NO_ERROR) {
+    wxString why;
+    const bool ok = CopyEntry(index, limit, [&](const char* data, std::size_t n, wxString&) {
+        out.insert(out.end(), data, data + n);
+        return true;
+    }, why);
+    if (!ok) {
         out.clear();
-        return Fail("the entry " + m_infos[index].name + " is damaged in " + m_path);
+        return Fail(why);
     }
     return true;
 }
@@ -513,62 +544,41 @@ bool CZipArchive::ExtractTo(int index, const wxString& destFolder, const std::ve
             return Fail(why);
         return true;
     }
+    if (!CheckDeclaredSize(index, m_maxEntrySize))
+        return false;
     if (!MakeFolders(real, parts, parts.size() - 1, folder, why))
         return Fail(why);
     const std::string target = folder + "/" + Native(parts.back());
+    const wxString targetName(target.c_str(), wxConvFile);
     if (::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        return Fail("a folder is in the way: " + wxString(target.c_str(), wxConvFile));
+        return Fail("a folder is in the way: " + targetName);
+    // A link in the entry's place is replaced, never written through: the durable writer
+    // would write where it points.
+    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(target.c_str()) != 0)
+        return Fail("cannot replace the link " + targetName + ": " + ErrnoText());
 
     wxZipEntry& e = *m_entries[static_cast<std::size_t>(index)];
     if (!m_zipIn->OpenEntry(e))
         return Fail("cannot read " + info.name + " from " + m_path);
 
-    std::string tmp = folder + "/.zipx.XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0)
-        return Fail("cannot write into " + wxString(folder.c_str(), wxConvFile) + ": " + ErrnoText());
-    (void)::fchmod(fd, 0644);
-    bool ok = true;
-    std::vector<char> buf(kChunk);
-    while (ok) {
-        m_zipIn->Read(buf.data(), buf.size());
-        const std::size_t n = m_zipIn->LastRead();
-        std::size_t done = 0;
-        while (done < n) {
-            const ssize_t w = ::write(fd, buf.data() + done, n - done);
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0) {
-                why = "writing " + wxString(target.c_str(), wxConvFile) + " failed: " + ErrnoText();
-                ok = false;
-                break;
-            }
-            done += static_cast<std::size_t>(w);
-        }
-        if (n == 0 || m_zipIn->Eof())
-            break;
+    CDurableFile file(targetName);
+    if (!file.IsOpen()) {
+        m_zipIn->CloseEntry();
+        return Fail(file.GetError());
     }
-    const wxStreamError err = m_zipIn->GetLastError();
-    m_zipIn->CloseEntry();
-    if (ok && err != wxSTREAM_EOF && err != wxSTREAM_NO_ERROR) {
-        ok = false;
-        why = "the entry " + info.name + " is damaged in " + m_path;
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        why = "writing " + wxString(target.c_str(), wxConvFile) + " failed: " + ErrnoText();
-    }
-    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        why = "cannot write " + wxString(target.c_str(), wxConvFile) + ": " + ErrnoText();
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
+    const bool copied = CopyEntry(index, m_maxEntrySize, [&](const char* data, std::size_t n, wxString& failure) {
+        if (file.Write(data, n))
+            return true;
+        failure = file.GetError();
+        return false;
+    }, why);
+    if (!copied)
         return Fail(why);
-    }
+    if (!file.Commit())
+        return Fail(file.GetError());
     if (info.time.IsValid()) {
         wxDateTime t = info.time;
-        wxFileName(wxString(target.c_str(), wxConvFile)).SetTimes(&t, &t, nullptr);
+        wxFileName(targetName).SetTimes(&t, &t, nullptr);
     }
     return true;
 }
@@ -610,6 +620,9 @@ bool CZipArchive::ExtractAll(const wxString& destFolder)
         if (info.isSymlink)
             return Fail("symbolic link entry refused: " + info.name);
     }
+    for (int i = 0; i < GetNoEntries(); ++i)
+        if (!m_infos[static_cast<std::size_t>(i)].isDir && !CheckDeclaredSize(i, m_maxEntrySize))
+            return false;
     for (int i = 0; i < GetNoEntries(); ++i) {
         if (!ExtractTo(i, destFolder, SplitName(m_infos[static_cast<std::size_t>(i)].name)))
             return false;

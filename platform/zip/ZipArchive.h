@@ -4,14 +4,19 @@
 // plainer ones (AddFile with a name inside the archive, ExtractAll, the entry list).
 //
 // - An archive is open either for reading or for writing a new one, never both.
-// - Writing goes to a temporary file in the target's folder; Close renames it over the target
-//   only when everything went well, so a failure (or a destructor without Close) never leaves
-//   half a zip, and an earlier archive of that name stays as it was.
+// - Writing goes through the durable writer (a temporary file in the target's folder, flushed,
+//   renamed over the target by Close only when everything went well, the folder flushed), so a
+//   failure, a crash or a destructor without Close never leaves half a zip, and an earlier
+//   archive of that name stays as it was.
 // - Extraction never writes outside the destination folder: names that are absolute (a leading
 //   '/' or '\', a drive letter), that have a ".." component, or that are symbolic links are
 //   refused, and ExtractAll refuses the whole archive before writing anything when one entry
-//   is refused. A file is written under a temporary name beside its place and renamed, so an
-//   existing symbolic link in the destination is replaced, never followed.
+//   is refused. A file is written durably under a temporary name beside its place and renamed,
+//   so an existing symbolic link in the destination is replaced, never followed.
+// - No entry larger than the entry limit (SetMaxEntrySize) is extracted or read, and no entry
+//   gives more bytes than its directory declares: a crafted archive cannot fill the disk or,
+//   through ReadEntry, the memory. ExtractAll refuses the whole archive first when an entry
+//   declares more than the limit.
 // - Every operation returns success and keeps an English error text (GetLastError); callers
 //   show their own messages.
 #pragma once
@@ -29,6 +34,7 @@ class wxZipOutputStream;
 class wxFFileInputStream;
 class wxFile;
 class wxFileOutputStream;
+class CDurableFile;
 
 struct CZipEntryInfo {
     wxString name;                    // as wx reads it, folders separated by '/'
@@ -90,6 +96,13 @@ public:
     // An entry's bytes into memory.
     bool ReadEntry(int index, std::vector<unsigned char>& out);
 
+    // The largest entry extracted (default kDefaultMaxEntrySize); ReadEntry also stops at
+    // kMaxEntryInMemory.
+    static constexpr std::int64_t kDefaultMaxEntrySize = std::int64_t{4} << 30;
+    static constexpr std::int64_t kMaxEntryInMemory = std::int64_t{256} << 20;
+    void SetMaxEntrySize(std::int64_t bytes) { m_maxEntrySize = bytes; }
+    std::int64_t GetMaxEntrySize() const { return m_maxEntrySize; }
+
     // Whether a stored name may be extracted; why not in `why`.
     static bool IsSafeEntryName(const wxString& name, wxString* why = nullptr);
 
@@ -103,6 +116,11 @@ private:
     bool WriteEntry(const wxString& name, const wxDateTime& time, int level, const void* data, std::size_t size,
                     const wxString& diskPath);
     bool ExtractTo(int index, const wxString& destFolder, const std::vector<wxString>& parts);
+    // Copies the open entry's bytes to `sink` in chunks, at most `limit` and never more than
+    // the entry declares; false with the reason in `why`.
+    template <class Sink>
+    bool CopyEntry(int index, std::int64_t limit, Sink sink, wxString& why);
+    bool CheckDeclaredSize(int index, std::int64_t limit);
     void Discard();
 
     Mode m_mode = Mode::Closed;
@@ -116,9 +134,11 @@ private:
     std::vector<CZipEntryInfo> m_infos;
 
     // Writing.
-    std::string m_tmpPath;
+    std::unique_ptr<CDurableFile> m_durable;
     std::unique_ptr<wxFile> m_outFile;
     std::unique_ptr<wxFileOutputStream> m_out;
     std::unique_ptr<wxZipOutputStream> m_zipOut;
     bool m_broken = false; // an entry failed half-way: the archive cannot be completed
+
+    std::int64_t m_maxEntrySize = kDefaultMaxEntrySize;
 };

@@ -2,6 +2,7 @@
 
 #include "core/options/OpzioniDialog.h"
 #include "core/server/SQLConnDlg.h"
+#include "win/durable.h"
 #include "win/folders.h"
 #include "win/msgbox.h"
 
@@ -102,16 +103,16 @@ bool SaveLogo(const wxImage& image)
     const wxFileName target(LogoFilePath());
     if (!wxFileName::DirExists(target.GetPath()) && !wxFileName::Mkdir(target.GetPath(), 0700, wxPATH_MKDIR_FULL))
         return false;
-    const wxString temp = wxFileName::CreateTempFileName(target.GetPathWithSep() + "logo");
+    const wxString temp = MakeTempFileBeside(target.GetFullPath());
     if (temp.empty())
         return false;
     wxLogNull quiet;
     // BMP whatever the name says: the readers of the logo go by the content.
-    if (!image.SaveFile(temp, wxBITMAP_TYPE_BMP) || !wxRenameFile(temp, target.GetFullPath(), true)) {
+    if (!image.SaveFile(temp, wxBITMAP_TYPE_BMP)) {
         wxRemoveFile(temp);
         return false;
     }
-    return true;
+    return DurableReplaceFile(temp, target.GetFullPath());
 }
 
 COpzioniDialogEx::COpzioniDialogEx() : CPropertyPage(IDD, "Archivi") {}

@@ -6,6 +6,7 @@
 #include <wx/filename.h>
 #include <wx/textdlg.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #ifdef BRIVOLTA_HAVE_LIBSECRET
@@ -17,6 +18,11 @@ namespace {
 bool IEquals(const std::wstring& a, const wchar_t* b)
 {
     return wxString(a).IsSameAs(b, false);
+}
+
+bool IsPasswordKeyword(const std::wstring& keyword)
+{
+    return IEquals(keyword, L"Password") || IEquals(keyword, L"Pwd");
 }
 
 bool IsServerString(const db::ConnectionPairs& pairs)
@@ -139,10 +145,20 @@ bool LookupServerPassword(const wxString& server, const wxString& user, wxString
 wxString StripServerPassword(const wxString& connection)
 {
     db::ConnectionPairs pairs;
-    if (!db::ParseConnectionString(connection.ToStdWstring(), pairs) || !IsServerString(pairs))
+    // A string that does not parse cannot be told apart into keywords and values, so no part
+    // of it can be kept without the risk of keeping the password: nothing is kept.
+    if (!db::ParseConnectionString(connection.ToStdWstring(), pairs))
+        return wxString();
+    const bool hasSecret = std::any_of(pairs.begin(), pairs.end(), [](const auto& pair) {
+        return IsPasswordKeyword(pair.first) && !pair.second.empty();
+    });
+    const bool server = IsServerString(pairs);
+    if (!hasSecret && (!server || IsIntegrated(pairs)))
         return connection;
-    if (IsIntegrated(pairs) && db::FindConnectionValue(pairs, L"Password").empty())
-        return connection;
+    // "Pwd" is the other spelling of the keyword; the provider reads only "Password".
+    std::erase_if(pairs, [](const auto& pair) { return IEquals(pair.first, L"Pwd"); });
+    if (!server && db::FindConnectionValue(pairs, L"Password").empty())
+        return db::BuildConnectionString(pairs, EndsWithSemicolon(connection));
     return db::BuildConnectionString(WithPassword(std::move(pairs), std::wstring()), EndsWithSemicolon(connection));
 }
 

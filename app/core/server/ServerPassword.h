@@ -18,7 +18,8 @@ bool StoreServerPassword(const wxString& server, const wxString& user, const wxS
 bool LookupServerPassword(const wxString& server, const wxString& user, wxString& password);
 
 // A server connection string as the profile keeps it: the same keywords with an empty
-// password. Any other string comes back unchanged.
+// "Password" and no "Pwd". Another string that holds a password loses it the same way; one
+// without comes back unchanged. A string that cannot be parsed gives an empty string.
 wxString StripServerPassword(const wxString& connection);
 
 // Completes the profile's server connection string with the login's password, from the

@@ -136,7 +136,7 @@ void CHttpTransfer::Cancel()
     m_bCancel = true;
 }
 
-CHttpTransfer::Result CHttpTransfer::Perform(const wxString& strUrl, const Sink& sink)
+CHttpTransfer::Result CHttpTransfer::Perform(const wxString& strUrl, long long nLimit, const Sink& sink)
 {
     Result result;
     CURL* curl = curl_easy_init();
@@ -167,6 +167,8 @@ CHttpTransfer::Result CHttpTransfer::Perform(const wxString& strUrl, const Sink&
     if (!caFile.empty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    // An answer that announces more than the limit is refused before its body comes.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(nLimit));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
     // A server that stops sending for a minute is given up, not waited for for ever.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -194,7 +196,7 @@ CHttpTransfer::Result CHttpTransfer::Perform(const wxString& strUrl, const Sink&
 CHttpTransfer::Result CHttpTransfer::Get(const wxString& strUrl, std::string& body, size_t nLimit)
 {
     body.clear();
-    return Perform(strUrl, [&](const char* data, size_t size) {
+    return Perform(strUrl, static_cast<long long>(nLimit), [&](const char* data, size_t size) {
         if (body.size() + size > nLimit)
             return false;
         body.append(data, size);
@@ -202,9 +204,17 @@ CHttpTransfer::Result CHttpTransfer::Get(const wxString& strUrl, std::string& bo
     });
 }
 
-CHttpTransfer::Result CHttpTransfer::Download(const wxString& strUrl, int fd)
+CHttpTransfer::Result CHttpTransfer::Download(const wxString& strUrl, int fd, long long nLimit)
 {
-    return Perform(strUrl, [fd](const char* data, size_t size) { return WriteAll(fd, data, size); });
+    long long written = 0;
+    const Result result = Perform(strUrl, nLimit, [&](const char* data, size_t size) {
+        // One that does not say its size is cut off at the limit.
+        if (written + static_cast<long long>(size) > nLimit)
+            return false;
+        written += static_cast<long long>(size);
+        return WriteAll(fd, data, size);
+    });
+    return result;
 }
 
 CHttpTransfer::Result CHttpTransfer::WithRetries(const std::function<Result()>& attempt)
@@ -230,7 +240,7 @@ CHttpTransfer::Result CHttpTransfer::GetWithRetries(const wxString& strUrl, std:
     return WithRetries([&] { return Get(strUrl, body, nLimit); });
 }
 
-CHttpTransfer::Result CHttpTransfer::DownloadWithRetries(const wxString& strUrl, int fd)
+CHttpTransfer::Result CHttpTransfer::DownloadWithRetries(const wxString& strUrl, int fd, long long nLimit)
 {
     return WithRetries([&] {
         // A retry happens only when nothing was written; start the file afresh all the same.
@@ -239,6 +249,6 @@ CHttpTransfer::Result CHttpTransfer::DownloadWithRetries(const wxString& strUrl,
             failed.nCurlCode = CURLE_WRITE_ERROR;
             return failed;
         }
-        return Download(strUrl, fd);
+        return Download(strUrl, fd, nLimit);
     });
 }

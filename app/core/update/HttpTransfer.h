@@ -30,13 +30,14 @@ public:
 
     // A small text, at most nLimit bytes.
     Result Get(const wxString& strUrl, std::string& body, size_t nLimit);
-    // Streams the body into an open, empty file.
-    Result Download(const wxString& strUrl, int fd);
+    // Streams the body into an open, empty file; an answer of more than nLimit bytes (announced
+    // or sent) is refused as it comes, before it can fill the disk.
+    Result Download(const wxString& strUrl, int fd, long long nLimit);
 
     // The same, attempted again after a pause while the failure is retryable and nothing
     // was received, up to the settings' number of attempts.
     Result GetWithRetries(const wxString& strUrl, std::string& body, size_t nLimit);
-    Result DownloadWithRetries(const wxString& strUrl, int fd);
+    Result DownloadWithRetries(const wxString& strUrl, int fd, long long nLimit);
 
     void Cancel();
     bool IsCancelled() const { return m_bCancel; }
@@ -47,7 +48,7 @@ public:
 
 private:
     using Sink = std::function<bool(const char* data, size_t size)>;
-    Result Perform(const wxString& strUrl, const Sink& sink);
+    Result Perform(const wxString& strUrl, long long nLimit, const Sink& sink);
     Result WithRetries(const std::function<Result()>& attempt);
 
     CUpdateSettings m_settings;

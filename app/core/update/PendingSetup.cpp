@@ -4,6 +4,7 @@
 #include "core/update/SetupLauncher.h"
 #include "core/update/SetupSignature.h"
 #include "core/update/UpdateSettings.h"
+#include "core/update/VersionRule.h"
 #include "win/msgbox.h"
 
 bool OfferPendingInstaller()
@@ -17,11 +18,19 @@ bool OfferPendingInstaller()
         return false;
     }
     std::string signature;
-    if (!folder.ReadSignature(signature) || !VerifySetupSignature(folder.Package(), signature, settings.strPublicKey)) {
+    wxString strVersion;
+    if (!folder.ReadSignature(signature)
+        || !VerifySetupSignature(folder.Package(), signature, settings.strPublicKey, &strVersion)) {
         folder.RemovePackage();
         AfxMessageBox("Il file di setup dell'aggiornamento in attesa non supera la verifica della firma digitale ed è "
                       "stato eliminato.",
                       MB_ICONERROR);
+        return false;
+    }
+    // This version or a newer one is installed by now (the package was installed by other
+    // means): nothing is left to offer.
+    if (!IsNewerVersion(ReadVersionText(strVersion))) {
+        folder.RemovePackage();
         return false;
     }
     if (AfxMessageBox("Aggiornamento per Brivolta disponibile, si desidera installarlo?", MB_YESNO | MB_ICONQUESTION)

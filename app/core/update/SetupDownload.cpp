@@ -7,6 +7,7 @@
 #include "core/update/SetupLauncher.h"
 #include "core/update/SetupSignature.h"
 #include "core/update/UpdateSettings.h"
+#include "core/update/VersionRule.h"
 #include "win/msgbox.h"
 
 #include <curl/curl.h>
@@ -18,8 +19,38 @@
 
 namespace {
 
-// A signature file is 64 bytes; anything much larger is not one.
+// A signature file is 64 bytes and a short version; anything much larger is not one.
 constexpr size_t kSignatureLimit = 1024;
+
+// The download under its temporary name: closed, and removed unless it was put in place,
+// on every way out.
+class TemporaryDownload {
+public:
+    explicit TemporaryDownload(const CSetupFolder& folder) : m_fd(folder.CreateTemporary(m_strPath)) {}
+    ~TemporaryDownload()
+    {
+        Close();
+        if (!m_bKept && !m_strPath.empty())
+            unlink(m_strPath.fn_str());
+    }
+    TemporaryDownload(const TemporaryDownload&) = delete;
+    TemporaryDownload& operator=(const TemporaryDownload&) = delete;
+
+    int Fd() const { return m_fd; }
+    const wxString& Path() const { return m_strPath; }
+    void Close()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+        m_fd = -1;
+    }
+    void Keep() { m_bKept = true; }
+
+private:
+    wxString m_strPath;
+    int m_fd;
+    bool m_bKept = false;
+};
 
 } // namespace
 
@@ -44,15 +75,16 @@ bool CSetupDownload::Run()
     m_pDialog = dialog.get();
     m_pDialog->Bind(wxEVT_CLOSE_WINDOW, &CSetupDownload::OnClose, this);
 
-    wxString strTemporary;
-    const int fd = folder.CreateTemporary(strTemporary);
-    if (fd < 0)
+    TemporaryDownload download(folder);
+    if (download.Fd() < 0)
         return false;
+    const int fd = download.Fd();
 
     m_package = std::make_unique<CHttpTransfer>(settings, "BrivoltaSetup");
     m_signature = std::make_unique<CHttpTransfer>(settings, "BrivoltaSetup");
     CHttpTransfer::Result result;
     std::string signature;
+    wxString strVersion;
     bool bVerified = false;
     {
         // Only the progress window answers while the transfer runs, as the rest of the
@@ -60,35 +92,43 @@ bool CSetupDownload::Run()
         wxWindowDisabler disabler(m_pDialog);
         RunInBackground(
             [&] {
-                result = m_package->DownloadWithRetries(settings.SetupUrl(), fd);
+                result = m_package->DownloadWithRetries(settings.SetupUrl(), fd, settings.nMaxSetupBytes);
                 if (result.Succeeded() && fsync(fd) != 0)
                     result.nCurlCode = CURLE_WRITE_ERROR; // the disk did not take it all
                 if (!result.Succeeded())
                     return;
                 bVerified = m_signature->GetWithRetries(settings.SignatureUrl(), signature, kSignatureLimit).Succeeded()
-                    && VerifySetupSignature(strTemporary, signature, settings.strPublicKey);
+                    && VerifySetupSignature(download.Path(), signature, settings.strPublicKey, &strVersion);
             },
-            [this] { ShowProgress(); });
+            [this] { ShowProgress(); },
+            [this] {
+                m_package->Cancel();
+                m_signature->Cancel();
+            });
     }
-    close(fd);
+    download.Close();
     m_pDialog = nullptr;
     dialog.reset();
 
-    if (m_bStopped || !result.Succeeded()) {
-        unlink(strTemporary.fn_str());
+    if (m_bStopped || !result.Succeeded())
         return false;
-    }
     if (!bVerified) {
-        unlink(strTemporary.fn_str());
         AfxMessageBox("Impossibile verificare la firma digitale del file di setup scaricato: il file è stato eliminato "
                       "e l'aggiornamento non verrà installato.",
                       MB_ICONERROR);
         return false;
     }
-    if (!folder.Publish(strTemporary, signature)) {
-        unlink(strTemporary.fn_str());
+    // A package signed in its day for an older version (or this one) is no update, whatever
+    // the version file said.
+    if (!IsNewerVersion(ReadVersionText(strVersion))) {
+        AfxMessageBox("Il file di setup scaricato non contiene una versione più recente di quella in uso: il file è "
+                      "stato eliminato e l'aggiornamento non verrà installato.",
+                      MB_ICONERROR);
         return false;
     }
+    download.Keep();
+    if (!folder.Publish(download.Path(), signature))
+        return false;
     if (!StartSetupPackage(settings, folder.Package())) {
         AfxMessageBox("Impossibile avviare l'installazione dell'aggiornamento!", MB_ICONERROR);
         return false;

@@ -1,5 +1,6 @@
 #include "core/update/SetupFolder.h"
 
+#include "win/durable.h"
 #include "win/folders.h"
 
 #include <wx/dir.h>
@@ -14,7 +15,10 @@
 
 namespace {
 
-const char* const kTemporaryTag = ".part-";
+// Downloads in progress carry the durable writer's temporary names beside the package
+// ("<package>.XXXXXX.tmp"); earlier versions of the program named them "<package>.part-XXXXXX".
+const char* const kTemporarySuffix = ".tmp";
+const char* const kEarlierTemporaryTag = ".part-";
 
 // One more level inside the private temporary folder, so that nothing else that cleans
 // that folder takes a package waiting for the next start. It must be a real folder of
@@ -36,20 +40,6 @@ wxString MakePrivateSubfolder(const wxString& parent, const wxString& name)
 bool RemoveFile(const wxString& path)
 {
     return unlink(path.fn_str()) == 0 || errno == ENOENT;
-}
-
-bool WriteAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 } // namespace
@@ -122,25 +112,26 @@ int CSetupFolder::CreateTemporary(wxString& strPath) const
 {
     if (!IsOk())
         return -1;
-    std::string pattern = Path(kTemporaryTag).utf8_string() + "XXXXXX";
-    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd >= 0)
-        strPath = wxString::FromUTF8(pattern);
+    // Made with mode 0600 in a private folder: no one else can have put it there or open it.
+    const wxString temp = MakeTempFileBeside(Package());
+    if (temp.empty())
+        return -1;
+    const int fd = open(temp.fn_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        RemoveFile(temp);
+        return -1;
+    }
+    strPath = temp;
     return fd;
 }
 
 bool CSetupFolder::Publish(const wxString& strTemporary, const std::string& signature) const
 {
-    wxString strSigTemp;
-    const int fd = CreateTemporary(strSigTemp);
-    if (fd < 0)
-        return false;
-    const bool written = WriteAll(fd, signature) && fsync(fd) == 0;
-    if (close(fd) != 0 || !written || rename(strSigTemp.fn_str(), Signature().fn_str()) != 0) {
-        RemoveFile(strSigTemp);
+    if (!DurableWriteFile(Signature(), signature.data(), signature.size())) {
+        RemoveFile(strTemporary);
         return false;
     }
-    if (rename(strTemporary.fn_str(), Package().fn_str()) != 0) {
+    if (!DurableReplaceFile(strTemporary, Package())) {
         RemoveFile(Signature());
         return false;
     }
@@ -162,11 +153,11 @@ void CSetupFolder::RemoveLeftovers() const
         return;
     wxDir dir(m_strFolder);
     wxString name;
-    const wxString prefix = m_strName + kTemporaryTag;
     std::vector<wxString> leftovers;
     for (bool more = dir.IsOpened() && dir.GetFirst(&name, wxString(), wxDIR_FILES | wxDIR_HIDDEN); more;
          more = dir.GetNext(&name))
-        if (name.StartsWith(prefix))
+        if ((name.StartsWith(m_strName + ".") && name.EndsWith(kTemporarySuffix))
+            || name.StartsWith(m_strName + kEarlierTemporaryTag))
             leftovers.push_back(m_strFolder + "/" + name);
     for (const wxString& path : leftovers)
         RemoveFile(path);

@@ -30,7 +30,8 @@ public:
     // A new empty file for a download, under a temporary name that nothing offers; its
     // descriptor (closed on exec), or -1.
     int CreateTemporary(wxString& strPath) const;
-    // Keeps the signature beside the download, then gives the download the package's name.
+    // Keeps the signature beside the download, then gives the download the package's name,
+    // each durably (flushed, renamed, the folder flushed). On false the download is gone.
     bool Publish(const wxString& strTemporary, const std::string& signature) const;
 
     // Removes the package, its signature and its mark; false when the package or its

@@ -8,12 +8,12 @@
 
 namespace {
 
-bool ReadFile(const wxString& strFile, std::vector<unsigned char>& bytes)
+bool AppendFile(const wxString& strFile, std::vector<unsigned char>& bytes)
 {
     std::ifstream in(strFile.fn_str(), std::ios::binary);
     if (!in)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
 
@@ -26,20 +26,40 @@ bool DecodeKey(const wxString& strHex, unsigned char (&key)[crypto_sign_PUBLICKE
         && length == sizeof key;
 }
 
+// The version text of a signature file: printable ASCII, no blanks around it.
+bool IsVersionText(const std::string& text)
+{
+    if (text.empty() || text.size() > kSetupVersionLimit || text.front() == ' ' || text.back() == ' ')
+        return false;
+    for (const char c : text)
+        if (c < 0x20 || c > 0x7E)
+            return false;
+    return true;
+}
+
 } // namespace
 
-bool VerifySetupSignature(const wxString& strFile, const std::string& signature, const wxString& strPublicKeyHex)
+bool VerifySetupSignature(const wxString& strFile, const std::string& signature, const wxString& strPublicKeyHex,
+                          wxString* pVersion)
 {
     static_assert(kSetupSignatureBytes == crypto_sign_BYTES);
-    if (sodium_init() < 0 || signature.size() != crypto_sign_BYTES)
+    if (sodium_init() < 0 || signature.size() <= crypto_sign_BYTES)
+        return false;
+    const std::string version = signature.substr(crypto_sign_BYTES);
+    if (!IsVersionText(version))
         return false;
     unsigned char key[crypto_sign_PUBLICKEYBYTES];
     if (!DecodeKey(strPublicKeyHex, key))
         return false;
-    std::vector<unsigned char> bytes;
-    if (!ReadFile(strFile, bytes))
+    std::vector<unsigned char> message(version.begin(), version.end());
+    message.push_back('\n');
+    if (!AppendFile(strFile, message))
         return false;
-    return crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature.data()), bytes.data(),
-                                       bytes.size(), key)
-        == 0;
+    if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature.data()), message.data(),
+                                    message.size(), key)
+        != 0)
+        return false;
+    if (pVersion)
+        *pVersion = wxString::FromAscii(version.c_str());
+    return true;
 }

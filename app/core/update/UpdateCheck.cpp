@@ -23,6 +23,15 @@ const char* const kShowDateFormat = "%d/%m/%Y %H:%M:%S";
 // check at a time is enough.
 bool g_bChecking = false;
 
+// Sets g_bChecking for as long as it lives, so that every way out of a check clears it.
+class CheckRunning {
+public:
+    CheckRunning() { g_bChecking = true; }
+    ~CheckRunning() { g_bChecking = false; }
+    CheckRunning(const CheckRunning&) = delete;
+    CheckRunning& operator=(const CheckRunning&) = delete;
+};
+
 wxString DecodeText(const std::string& bytes)
 {
     wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
@@ -52,16 +61,16 @@ bool CUpdateCheck::IsOnline()
 
 bool CUpdateCheck::FetchVersionText(const CUpdateSettings& settings, wxString& strText, wxString& strError)
 {
-    g_bChecking = true;
     CHttpTransfer transfer(settings, "VmrUpdate");
     std::string body;
     CHttpTransfer::Result result;
     {
+        const CheckRunning running;
         wxBusyCursor busy;
         wxWindowDisabler disabler;
-        RunInBackground([&] { result = transfer.Get(settings.VersionUrl(), body, kVersionFileLimit); });
+        RunInBackground([&] { result = transfer.Get(settings.VersionUrl(), body, kVersionFileLimit); }, {},
+                        [&] { transfer.Cancel(); });
     }
-    g_bChecking = false;
     if (!result.Succeeded()) {
         strError = result.ErrorText();
         return false;

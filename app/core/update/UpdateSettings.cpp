@@ -38,6 +38,9 @@ CUpdateSettings CUpdateSettings::Load()
     s.strInstallerCommand = profile.GetProfileString(kSection, "InstallerCommand");
     s.nOpenAttempts = std::clamp(profile.GetProfileInt(kSection, "OpenAttempts", s.nOpenAttempts), 1, 10);
     s.nRetryPauseMs = std::clamp(profile.GetProfileInt(kSection, "RetryPause", s.nRetryPauseMs), 0, 60000);
+    // A setup package is tens of megabytes; a server that sends far more is not sending one.
+    s.nMaxSetupBytes = static_cast<long long>(std::clamp(profile.GetProfileInt(kSection, "MaxSetupMB", 512), 1, 4096))
+        << 20;
     return s;
 }
 

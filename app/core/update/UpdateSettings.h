@@ -22,4 +22,5 @@ public:
     wxString strInstallerCommand; // command that installs the package; empty: the desktop's opener
     int nOpenAttempts = 3;        // attempts to open a remote file before giving up
     int nRetryPauseMs = 5000;     // pause between two attempts
+    long long nMaxSetupBytes = 512LL << 20; // the largest setup package taken (Update\MaxSetupMB)
 };

@@ -64,6 +64,33 @@ TEST_F(ServerPasswordTest, TheProfileKeepsNoPassword)
     EXPECT_EQ(StripServerPassword(file), file);
 }
 
+TEST_F(ServerPasswordTest, NoStoredStringKeepsAPasswordUnderEitherKeywordOrWhenItCannotBeParsed)
+{
+    const struct {
+        const char* connection;
+        const char* stored; // nullptr: refused (empty)
+    } cases[] = {
+        {"Provider=SQLOLEDB.1;Data Source=srv;User ID=mario;Pwd=segreto",
+         "Provider=SQLOLEDB.1;Data Source=srv;User ID=mario;Password="},
+        {"Provider=SQLOLEDB.1;Data Source=srv;User ID=mario;PWD=segreto;Password=altro;",
+         "Provider=SQLOLEDB.1;Data Source=srv;User ID=mario;Password=;"},
+        {"Provider=SQLOLEDB.1;Integrated Security=SSPI;Data Source=srv;pwd=segreto",
+         "Provider=SQLOLEDB.1;Integrated Security=SSPI;Data Source=srv;Password="},
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/a.mdb;Pwd=segreto", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/a.mdb"},
+        // Strings that do not parse: an unterminated quote, text after a closing quote, a
+        // keyword without "=".
+        {"Provider=SQLOLEDB.1;Data Source=srv;Password='segreto", nullptr},
+        {"Provider=SQLOLEDB.1;Password='segr'eto;Data Source=srv", nullptr},
+        {"Provider=SQLOLEDB.1;Data Source=srv;segreto;Pwd=segreto", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.connection);
+        const wxString stored = StripServerPassword(c.connection);
+        EXPECT_FALSE(stored.Contains("segr")) << stored;
+        EXPECT_EQ(stored, c.stored ? wxString(c.stored) : wxString());
+    }
+}
+
 TEST_F(ServerPasswordTest, StartAsksForThePasswordAndKeepsItAValue)
 {
     const wxString stored = "Provider=SQLOLEDB.1;Initial Catalog=Brivolta;Data Source=srv;User ID=mario;Password=";

@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <libpq-fe.h>
 #include <filesystem>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -241,6 +242,9 @@ TEST_F(Startup, CancelledFirstRunDialogWritesNothingAndComesBack)
     EXPECT_EQ(answer.ragSoc, "");
     EXPECT_FALSE(Profile().HasEntry("Settings", "Nome"));
     EXPECT_FALSE(Profile().HasEntry("Application", "Utente"));
+    // The maintainers table holds its one row all the same, its firm's values null.
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Manutentori"), 1);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Manutentori WHERE RagSoc IS NULL AND Nome IS NULL AND Cognome IS NULL"), 1);
 
     app->GetMainFrame()->Destroy();
     testenv::PumpEvents();
@@ -248,6 +252,8 @@ TEST_F(Startup, CancelledFirstRunDialogWritesNothingAndComesBack)
     app->m_dataSource.Close();
     ASSERT_TRUE(Start());
     EXPECT_EQ(answer.shown, 2);
+    // A later start finds the row and adds none.
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Manutentori"), 1);
 }
 
 TEST_F(Startup, FirstMaintainerComesFromTheFirmsValues)
@@ -428,6 +434,31 @@ TEST_F(Startup, CommandLineFileOpensWithoutSplashAndJoinsTheRecentFiles)
     EXPECT_EQ(Profile().GetProfileString("Recent File List", "File4"), "");
 }
 
+TEST_F(Startup, AMissingFileArgumentIsSaidInItalianAndTheStartGoesOnWithTheStoredDatabase)
+{
+    const fs::path missing = testenv::Home() / "missing.brv";
+    const fs::path folder = testenv::Home() / "cartella.brv"; // not a file
+    fs::create_directories(folder);
+    for (const fs::path& named : {missing, folder}) {
+        SCOPED_TRACE(named.string());
+        const size_t before = hook.messages().size();
+        ASSERT_TRUE(Start({named.string()})) << hook.last();
+        ASSERT_EQ(hook.messages().size(), before + 1) << "one message, the toolkit shows none of its own";
+        EXPECT_EQ(hook.last(), wxString::Format("Impossibile aprire il file \"%s\": il file non esiste o non può essere "
+                                                "letto.",
+                                                named.string()));
+        ASSERT_NE(Frame(), nullptr);
+        EXPECT_TRUE(Frame()->IsShown());
+        EXPECT_EQ(Count(L"SELECT Versione FROM Informazioni"), 23);
+        wxDocManager* manager = Frame()->GetDocumentManager();
+        ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
+        EXPECT_EQ(manager->GetDocumentsVector()[0]->GetFilename(), "");
+        Exit();
+        app->m_session.Close();
+        app->m_dataSource.Close();
+    }
+}
+
 // A database of every earlier release, as the per-user file: the start raises it and opens
 // the main window on its data.
 class StartOnOldDatabase : public Startup, public testing::WithParamInterface<int> {};
@@ -560,6 +591,39 @@ TEST_F(Restore, ADatabaseHeldOpenElsewhereIsKeptWithTheBackup)
                            "fanno uso e riavviare l'applicazione!");
     EXPECT_EQ(testenv::ReadFile(database), original);
     EXPECT_EQ(testenv::ReadFile(userFolder / "vmrbck11.mdb"), "restored copy");
+}
+
+TEST_F(Restore, ABackupAnotherStartRestoredWhileThisOneWaitedIsNotReportedAsFailed)
+{
+    Prepare();
+    // Another workstation's start holds the database while it restores the same backup, then
+    // lets go: the waiting start finds nothing left to restore.
+    db::PresenceLock other;
+    ASSERT_TRUE(other.Acquire(database.string(), db::PresenceLock::Mode::Exclusive));
+    std::thread otherStart([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        fs::copy_file(userFolder / "vmrbck11.mdb", database, fs::copy_options::overwrite_existing);
+        fs::remove(userFolder / "vmrbck11.mdb");
+        other.Release();
+    });
+    CompletePendingRestore(60000);
+    otherStart.join();
+    EXPECT_TRUE(hook.messages().empty()) << hook.last();
+    EXPECT_EQ(testenv::ReadFile(database), "restored copy");
+    EXPECT_FALSE(fs::exists(userFolder / "vmrbck11.mdb"));
+}
+
+TEST_F(Restore, TheRestoredDatabaseKeepsTheModeAndGroupOfTheOneItReplaces)
+{
+    Prepare();
+    fs::permissions(database, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                  fs::perms::group_write);
+    CompletePendingRestore(200);
+    EXPECT_EQ(testenv::ReadFile(database), "restored copy");
+    EXPECT_EQ(fs::status(database).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write);
+    for (const auto& entry : fs::directory_iterator(userFolder))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
 class Import : public Startup {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,12 +87,15 @@ protected:
         crypto_sign_keypair(m_pk, m_sk);
         testenv::WriteFile(m_file, m_bytes);
     }
-    std::string Sign(const std::string& bytes, const unsigned char* sk) const
+    // A signature file as the maker makes it: the signature of the version, a line feed and
+    // the bytes, followed by the version.
+    std::string Sign(const std::string& bytes, const unsigned char* sk, const std::string& version = "1.0.1") const
     {
+        const std::string message = version + "\n" + bytes;
         std::string sig(crypto_sign_BYTES, '\0');
         crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr,
-                             reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), sk);
-        return sig;
+                             reinterpret_cast<const unsigned char*>(message.data()), message.size(), sk);
+        return sig + version;
     }
     wxString Hex(const unsigned char* key) const
     {
@@ -110,7 +114,9 @@ protected:
 TEST_F(UpdateSignature, OnlyTheMakersSignatureOfTheExactBytesVerifies)
 {
     const std::string good = Sign(m_bytes, m_sk);
-    EXPECT_TRUE(VerifySetupSignature(m_file.string(), good, Hex(m_pk)));
+    wxString version;
+    EXPECT_TRUE(VerifySetupSignature(m_file.string(), good, Hex(m_pk), &version));
+    EXPECT_EQ(version, "1.0.1");
 
     unsigned char otherPk[crypto_sign_PUBLICKEYBYTES], otherSk[crypto_sign_SECRETKEYBYTES];
     crypto_sign_keypair(otherPk, otherSk);
@@ -118,6 +124,19 @@ TEST_F(UpdateSignature, OnlyTheMakersSignatureOfTheExactBytesVerifies)
     EXPECT_FALSE(VerifySetupSignature(m_file.string(), good, Hex(otherPk))) << "another public key";
     EXPECT_FALSE(VerifySetupSignature(m_file.string(), good.substr(0, 63), Hex(m_pk))) << "short signature";
     EXPECT_FALSE(VerifySetupSignature(m_file.string(), good + "x", Hex(m_pk))) << "long signature";
+    // The version is signed with the bytes: an older package cannot be given a newer version.
+    const std::string old = Sign(m_bytes, m_sk, "1.0.0");
+    EXPECT_TRUE(VerifySetupSignature(m_file.string(), old, Hex(m_pk), &version));
+    EXPECT_EQ(version, "1.0.0");
+    EXPECT_FALSE(VerifySetupSignature(m_file.string(), old.substr(0, 64) + "2.0.0", Hex(m_pk))) << "version changed";
+    EXPECT_FALSE(VerifySetupSignature(m_file.string(), old.substr(0, 64), Hex(m_pk))) << "no version";
+    // A signature of the bytes alone names no version.
+    std::string bare(crypto_sign_BYTES, '\0');
+    crypto_sign_detached(reinterpret_cast<unsigned char*>(bare.data()), nullptr,
+                         reinterpret_cast<const unsigned char*>(m_bytes.data()), m_bytes.size(), m_sk);
+    EXPECT_FALSE(VerifySetupSignature(m_file.string(), bare, Hex(m_pk))) << "bytes alone";
+    for (const std::string& bad : {std::string("1.0.1\n"), std::string(" 1.0.1"), std::string(40, '1')})
+        EXPECT_FALSE(VerifySetupSignature(m_file.string(), Sign(m_bytes, m_sk, bad), Hex(m_pk))) << bad;
     EXPECT_FALSE(VerifySetupSignature(m_file.string(), good, "")) << "no key";
     EXPECT_FALSE(VerifySetupSignature(m_file.string(), good, Hex(m_pk).Left(62))) << "short key";
     EXPECT_FALSE(VerifySetupSignature(m_file.string(), good, Hex(m_pk).Left(62) + "zz")) << "not hex";
@@ -269,6 +288,20 @@ TEST_F(UpdateTransfer, ALongerAnswerThanTheLimitIsRefused)
     const auto result = CHttpTransfer(Settings(1), "VmrUpdate").Get(m_server.Url() + "/a", body, 1024);
     EXPECT_FALSE(result.Succeeded());
     EXPECT_TRUE(body.size() <= 1024);
+
+    // A download too: the file never holds more than the limit.
+    const fs::path file = m_dir / "download";
+    testenv::WriteFile(file, "");
+    const int fd = open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const auto refused = CHttpTransfer(Settings(1), "BrivoltaSetup").Download(m_server.Url() + "/a", fd, 4999);
+    EXPECT_FALSE(refused.Succeeded());
+    EXPECT_LE(fs::file_size(file), 4999u);
+    ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+    EXPECT_TRUE(CHttpTransfer(Settings(1), "BrivoltaSetup").Download(m_server.Url() + "/a", fd, 5000).Succeeded());
+    close(fd);
+    EXPECT_EQ(fs::file_size(file), 5000u);
 }
+
 
 } // namespace

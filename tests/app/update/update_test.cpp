@@ -3,6 +3,7 @@
 // the package left for the next start.
 #include "core/DownloadDialog.h"
 #include "core/MainApp.h"
+#include "core/update/Background.h"
 #include "core/update/Connectivity.h"
 #include "core/update/PendingSetup.h"
 #include "core/update/SetupFolder.h"
@@ -23,7 +24,10 @@
 #include <wx/stattext.h>
 #include <wx/timer.h>
 
+#include <atomic>
 #include <filesystem>
+#include <stdexcept>
+#include <thread>
 #include <sys/socket.h>
 #include <netinet/in.h>
 #include <unistd.h>
@@ -190,12 +194,15 @@ protected:
         sodium_bin2hex(hex, sizeof hex, key, crypto_sign_PUBLICKEYBYTES);
         return hex;
     }
-    static std::string Sign(const std::string& bytes, const unsigned char* sk)
+    // A signature file as the maker makes it: the signature of the version, a line feed and
+    // the bytes, followed by the version.
+    static std::string Sign(const std::string& bytes, const unsigned char* sk, const std::string& version = "2.0.0")
     {
+        const std::string message = version + "\n" + bytes;
         std::string sig(crypto_sign_BYTES, '\0');
         crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr,
-                             reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), sk);
-        return sig;
+                             reinterpret_cast<const unsigned char*>(message.data()), message.size(), sk);
+        return sig + version;
     }
 
     void ServeVersion(const std::string& text) { m_server.Serve("/script/VerBrivolta.txt", {text}); }
@@ -628,6 +635,77 @@ TEST_F(Update, TheTimedCheckRunsOnceADayAndIsSilentUnlessItFindsANewerVersion)
     CUpdateCheck(*m_app).RunTimed();
     EXPECT_EQ(m_server.Requests("/script/VerBrivolta.txt"), 1);
     EXPECT_EQ(m_hook.messages().size(), 1u);
+}
+
+TEST_F(Update, ASignedPackageOfThisOrAnOlderVersionIsRefusedWhateverTheVersionFileSays)
+{
+    const wxString refused = "Il file di setup scaricato non contiene una versione più recente di quella in uso: il "
+                             "file è stato eliminato e l'aggiornamento non verrà installato.";
+    for (const char* version : {"1.0.0", "0.9.9", "versione"}) {
+        SCOPED_TRACE(version);
+        m_server.Serve("/BrivoltaSetup.deb", {m_setup});
+        m_server.Serve("/BrivoltaSetup.deb.sig", {Sign(m_setup, m_sk, version)});
+        EXPECT_FALSE(m_app->DownloadUpdate());
+        EXPECT_EQ(m_hook.last(), refused);
+        EXPECT_TRUE(SetupFolderFiles().empty());
+    }
+    EXPECT_EQ(m_hook.messages().size(), 3u);
+
+    // One waiting from before is not offered once this version runs: it goes without a question.
+    PlacePending(m_setup, Sign(m_setup, m_sk, "1.0.0"));
+    EXPECT_FALSE(OfferPendingInstaller());
+    EXPECT_EQ(m_hook.messages().size(), 3u);
+    EXPECT_TRUE(SetupFolderFiles().empty());
+    EXPECT_FALSE(fs::exists(m_marker));
+    EXPECT_EQ(m_nEnded, 0);
+}
+
+TEST_F(Update, APackageLargerThanTheLimitIsRefusedAsItComes)
+{
+    GetAppProfile().WriteProfileInt("Update", "MaxSetupMB", 1);
+    const std::string large((1 << 20) + 1, 'p');
+    ServeSetup({large});
+    EXPECT_FALSE(m_app->DownloadUpdate());
+    EXPECT_TRUE(SetupFolderFiles().empty());
+    EXPECT_EQ(m_server.Requests("/BrivoltaSetup.deb.sig"), 0);
+    EXPECT_TRUE(m_hook.messages().empty());
+
+    const std::string fits(1 << 20, 'p');
+    ServeSetup({fits});
+    EXPECT_TRUE(m_app->DownloadUpdate());
+    EXPECT_EQ(testenv::ReadFile(CSetupFolder(kName).Package().ToStdString()), fits);
+}
+
+TEST(UpdateBackground, AnExceptionReachesTheCallerOnlyOnceTheWorkerHasEnded)
+{
+    // Thrown by the work: carried over to the caller.
+    EXPECT_THROW(RunInBackground([] { throw std::runtime_error("lavoro"); }), std::runtime_error);
+
+    // Thrown while waiting: the work is asked to stop and has ended before the caller sees it.
+    std::atomic<bool> stop{false};
+    std::atomic<bool> ended{false};
+    int ticks = 0;
+    EXPECT_THROW(RunInBackground(
+                     [&] {
+                         while (!stop)
+                             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                         ended = true;
+                     },
+                     [&] {
+                         if (++ticks == 3)
+                             throw std::logic_error("attesa");
+                     },
+                     [&] { stop = true; }),
+                 std::logic_error);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(ticks, 3);
+
+    // An ordinary run asks nothing of onAbandon.
+    bool abandoned = false;
+    int done = 0;
+    RunInBackground([&] { ++done; }, {}, [&] { abandoned = true; });
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(abandoned);
 }
 
 } // namespace

@@ -342,6 +342,64 @@ TEST(Zip, CorruptArchivesFailCleanly)
     }
 }
 
+TEST(Zip, NoEntryBeyondTheLimitIsExtractedOrRead)
+{
+    testenv::TempDir dir;
+    const fs::path out = dir / "out";
+    fs::create_directories(out);
+    // Zeros deflate to almost nothing: a small archive that would unpack to much more.
+    const std::string big(200000, '\0');
+    testenv::WriteFile(dir / "bomb.zip", CraftZip({{"small.txt", "fine"}, {"big.bin", big}}));
+
+    CZipArchive zip;
+    ASSERT_TRUE(zip.Open((dir / "bomb.zip").string()));
+    EXPECT_LT(fs::file_size(dir / "bomb.zip"), 2000u);
+    zip.SetMaxEntrySize(100000);
+    EXPECT_FALSE(zip.ExtractAll(out.string()));
+    EXPECT_EQ(CountFiles(out), 0u) << "refused before anything is written";
+    EXPECT_FALSE(zip.ExtractFile(1, out.string()));
+    EXPECT_EQ(CountFiles(out), 0u);
+    std::vector<unsigned char> bytes;
+    EXPECT_FALSE(zip.ReadEntry(1, bytes));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_FALSE(zip.GetLastError().empty());
+
+    // Within the limit both come whole.
+    EXPECT_TRUE(zip.ExtractFile(0, out.string()));
+    EXPECT_EQ(testenv::ReadFile(out / "small.txt"), "fine");
+    zip.SetMaxEntrySize(200000);
+    EXPECT_TRUE(zip.ExtractAll(out.string()));
+    EXPECT_EQ(testenv::ReadFile(out / "big.bin"), big);
+    ASSERT_TRUE(zip.ReadEntry(1, bytes));
+    EXPECT_EQ(bytes.size(), big.size());
+}
+
+TEST(Zip, AnEntryGivingMoreThanItDeclaresIsCutOffAndLeavesNothing)
+{
+    testenv::TempDir dir;
+    const fs::path out = dir / "out";
+    fs::create_directories(out);
+    // The sizes the archive declares for a 70,000-byte entry (0x011170) patched to 7,000
+    // (0x001B58), as a crafted archive would lie to pass a size check.
+    std::string bytes = CraftZip({{"big.bin", std::string(70000, 'z')}});
+    const std::string declared("\x70\x11\x01\x00", 4), lie("\x58\x1B\x00\x00", 4);
+    int patched = 0;
+    for (std::size_t at = bytes.find(declared); at != std::string::npos; at = bytes.find(declared, at + 4)) {
+        bytes.replace(at, 4, lie);
+        ++patched;
+    }
+    ASSERT_GE(patched, 1);
+    testenv::WriteFile(dir / "lie.zip", bytes);
+    CZipArchive zip;
+    ASSERT_TRUE(zip.Open((dir / "lie.zip").string())) << zip.GetLastError();
+    ASSERT_EQ(zip.GetEntries()[0].size, 7000);
+    EXPECT_FALSE(zip.ExtractAll(out.string()));
+    EXPECT_EQ(CountFiles(out), 0u);
+    std::vector<unsigned char> read;
+    EXPECT_FALSE(zip.ReadEntry(0, read));
+    EXPECT_TRUE(read.empty());
+}
+
 TEST(Zip, EntryNameRules)
 {
     EXPECT_TRUE(CZipArchive::IsSafeEntryName("a.txt"));
