@@ -1,6 +1,7 @@
 #include "core/server/ServerPassword.h"
 
 #include "db/ConnectionString.h"
+#include "win/nocase.h"
 
 #include <wx/app.h>
 #include <wx/filename.h>
@@ -14,21 +15,16 @@
 
 namespace {
 
-bool IEquals(const std::wstring& a, const wchar_t* b)
-{
-    return wxString(a).IsSameAs(b, false);
-}
-
 bool IsServerString(const db::ConnectionPairs& pairs)
 {
     const std::wstring provider = db::FindConnectionValue(pairs, L"Provider");
-    return IEquals(provider, L"SQLOLEDB.1") || IEquals(provider, L"SQLOLEDB");
+    return EqualsNoCase(provider, L"SQLOLEDB.1") || EqualsNoCase(provider, L"SQLOLEDB");
 }
 
 bool IsIntegrated(const db::ConnectionPairs& pairs)
 {
     const std::wstring integrated = db::FindConnectionValue(pairs, L"Integrated Security");
-    return IEquals(integrated, L"SSPI") || IEquals(integrated, L"true") || IEquals(integrated, L"yes");
+    return EqualsNoCase(integrated, L"SSPI") || EqualsNoCase(integrated, L"true") || EqualsNoCase(integrated, L"yes");
 }
 
 // The pairs with every Password value replaced (one added when there was none).
@@ -36,7 +32,7 @@ db::ConnectionPairs WithPassword(db::ConnectionPairs pairs, const std::wstring& 
 {
     bool found = false;
     for (auto& [key, value] : pairs)
-        if (IEquals(key, L"Password")) {
+        if (EqualsNoCase(key, L"Password")) {
             value = password;
             found = true;
         }
