@@ -86,6 +86,7 @@ std::string BadDeclaration(sqlite3* db, std::string& failure)
                                 -1, &stmt, nullptr);
     std::string bad;
     while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        rc = SQLITE_OK; // next row
         auto text = [&](int c) {
             const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
             return std::string(v ? v : "");
@@ -98,7 +99,7 @@ std::string BadDeclaration(sqlite3* db, std::string& failure)
             break;
         }
     }
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+    if (rc != SQLITE_OK && rc != SQLITE_DONE)
         failure = sqlite3_errmsg(db);
     sqlite3_finalize(stmt);
     return bad;

@@ -38,8 +38,9 @@ std::shared_ptr<db::Connection> Open(const testenv::ScratchPgDatabase& scratch)
     db::ErrorRecords errors;
     const HRESULT hr = db::OpenConnection(db::Engine::PostgreSQL, ServerParams(scratch.name()), conn, &errors);
     EXPECT_EQ(hr, S_OK) << (errors.empty() ? "" : errors.front().message);
-    if (conn)
+    if (conn) {
         EXPECT_EQ(db::InstallPgHelpers(*conn), S_OK);
+    }
     return conn;
 }
 
@@ -382,8 +383,9 @@ TEST(PgValues, ScaledDecimalsAreExact)
         SCOPED_TRACE(c.text);
         std::int64_t v = 0;
         EXPECT_EQ(db::ParseScaledDecimal(c.text, v), c.ok);
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(v, c.scaled);
+        }
     }
     EXPECT_EQ(db::FormatScaledDecimal(123456789012LL), "12345678.9012");
     EXPECT_EQ(db::FormatScaledDecimal(-1), "-0.0001");
