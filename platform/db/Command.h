@@ -64,6 +64,8 @@ public:
     HRESULT SetData(int accessor = 0) { return m_core.SetData(accessor); }
     HRESULT Insert(int accessor = 0) { return m_core.Insert(accessor); }
     HRESULT Delete() { return m_core.Delete(); }
+    // Rows the last Insert, SetData or Delete changed: 1, or 0 after a failure.
+    std::int64_t GetRowsAffected() const { return m_core.RowsAffected(); }
     // The clear operation of the column map: values of one accessor (all for -1) zeroed.
     void ClearRecord(int accessor = -1) { m_core.ClearRecord(accessor); }
     int GetNumAccessors() const { return m_core.Map().accessorCount; }

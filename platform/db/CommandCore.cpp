@@ -3,6 +3,7 @@
 #include "DateText.h"
 #include "ErrorInfo.h"
 #include "Utf8.h"
+#include "win/nocase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,13 +13,6 @@
 namespace db {
 
 namespace {
-
-bool IEquals(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // A name as SQL: plain identifiers stay as written (so PostgreSQL folds them as it folded the
 // schema's), anything else is quoted.
@@ -524,18 +518,21 @@ HRESULT CommandCore::Writer(const std::string& sql, Statement*& out)
     return S_OK;
 }
 
-HRESULT CommandCore::RunWrite(Statement& st)
+HRESULT CommandCore::RunWrite(Statement& st, const RowMatch& match)
 {
+    m_rowsAffected = 0;
     const HRESULT hr = st.Execute();
     if (FAILED(hr))
         return FailFromConnection(hr);
-    if (st.RowsAffected() == 0)
-        return Fail(DB_E_DELETEDROW, "the row is no longer in the table");
+    m_rowsAffected = st.RowsAffected();
+    if (m_rowsAffected == 0)
+        return NoRowWritten(match);
     return S_OK;
 }
 
 HRESULT CommandCore::Insert(int accessor)
 {
+    m_rowsAffected = 0;
     HRESULT hr = CheckUpdatable(DBPROPVAL_UP_INSERT);
     if (FAILED(hr))
         return hr;
@@ -572,6 +569,7 @@ HRESULT CommandCore::Insert(int accessor)
             return hr;
     if (FAILED(hr = st->Execute()))
         return FailFromConnection(hr);
+    m_rowsAffected = st->RowsAffected();
     m_afterInsert = true;
     m_onRow = false;
     m_haveInsertedKey = false;
@@ -593,79 +591,110 @@ HRESULT CommandCore::Insert(int accessor)
     return S_OK;
 }
 
-HRESULT CommandCore::RowCondition(std::vector<WhereTerm>& terms, bool& fromBuffer, bool& useInsertedKey)
+HRESULT CommandCore::RowCondition(RowMatch& match)
 {
-    terms.clear();
-    fromBuffer = false;
-    useInsertedKey = false;
+    match = RowMatch{};
     if (m_afterInsert) {
         if (m_haveInsertedKey && m_map.accessorCount >= 2) {
-            useInsertedKey = true;
-            terms.push_back({KeyBinding(), false});
+            match.useInsertedKey = true;
+            match.terms.push_back({KeyBinding(), false});
             return S_OK;
         }
-        fromBuffer = true;
+        match.fromBuffer = true;
+        match.guarded = true;
         for (const auto& b : m_map.columns)
             if (b.key && b.column >= 0)
-                terms.push_back({&b, false});
-        if (terms.empty())
+                match.terms.push_back({&b, false});
+        if (match.terms.empty())
             return Fail(DB_E_NOTSUPPORTED, "the inserted row has no key to find it by");
         return S_OK;
     }
     if (!m_onRow)
         return Fail(DB_E_BADROWHANDLE, "no current row");
+    // The two-accessor classes' key is the table's numbered primary key: one row at most.
+    // Columns marked as key, or every column, may match several rows: the write is guarded.
+    match.guarded = m_map.accessorCount < 2;
     for (const auto& b : m_map.columns)
         if (b.column >= 0 && (m_map.accessorCount >= 2 ? b.accessor == 0 : b.key))
-            terms.push_back({&b, false});
-    if (terms.empty())
+            match.terms.push_back({&b, false});
+    if (match.terms.empty())
         for (const auto& b : m_map.columns)
             if (b.column >= 0 && b.type != BindType::Bytes)
-                terms.push_back({&b, true});
-    if (terms.empty())
+                match.terms.push_back({&b, true});
+    if (match.terms.empty())
         return Fail(DB_E_NOTSUPPORTED, "no column identifies the row");
     return S_OK;
 }
 
-std::string CommandCore::ConditionSql(const std::vector<WhereTerm>& terms, bool) const
+std::string CommandCore::ConditionSql(const RowMatch& match) const
 {
     const char* nullSafe = m_connection->engine() == Engine::PostgreSQL ? " IS NOT DISTINCT FROM ?" : " IS ?";
     std::string sql;
-    for (const auto& t : terms) {
+    for (const auto& t : match.terms) {
         sql += sql.empty() ? " WHERE " : " AND ";
         sql += SqlName(ColumnName(*t.binding));
         sql += t.nullSafe ? nullSafe : " = ?";
     }
+    // A row found by values rather than by a unique key is written only when it is the one
+    // row with those values: the count is taken in the same statement, so no other
+    // workstation's write can come between the check and the change.
+    if (match.guarded)
+        sql += " AND (SELECT COUNT(*) FROM " + SqlName(TableName()) + sql + ") = 1";
     return sql;
 }
 
-HRESULT CommandCore::BindCondition(Statement& st, int first, const std::vector<WhereTerm>& terms, bool fromBuffer,
-                                   bool useInsertedKey)
+HRESULT CommandCore::BindCondition(Statement& st, int first, const RowMatch& match)
 {
     int index = first;
-    for (const auto& t : terms) {
-        HRESULT hr;
-        if (useInsertedKey)
-            hr = st.BindInt(index, m_insertedKey);
-        else if (fromBuffer)
-            hr = BindValue(st, index, *t.binding, false,
-                           m_columnScratch[static_cast<std::size_t>(t.binding - m_map.columns.data())]);
-        else
-            hr = BindFromRow(st, index, t.binding->column);
-        if (FAILED(hr))
-            return hr;
-        ++index;
+    for (int pass = 0; pass < (match.guarded ? 2 : 1); ++pass) {
+        for (const auto& t : match.terms) {
+            HRESULT hr;
+            if (match.useInsertedKey)
+                hr = st.BindInt(index, m_insertedKey);
+            else if (match.fromBuffer)
+                hr = BindValue(st, index, *t.binding, false,
+                               m_columnScratch[static_cast<std::size_t>(t.binding - m_map.columns.data())]);
+            else
+                hr = BindFromRow(st, index, t.binding->column);
+            if (FAILED(hr))
+                return hr;
+            ++index;
+        }
     }
     return S_OK;
 }
 
+// Why a guarded write changed nothing: the row is gone, or several rows hold its values.
+HRESULT CommandCore::NoRowWritten(const RowMatch& match)
+{
+    if (match.guarded) {
+        RowMatch plain = match;
+        plain.guarded = false;
+        std::unique_ptr<Statement> count;
+        HRESULT hr = m_connection->Prepare("SELECT COUNT(*) FROM " + SqlName(TableName()) + ConditionSql(plain), count);
+        if (FAILED(hr))
+            return FailFromConnection(hr);
+        if (FAILED(hr = BindCondition(*count, 1, plain)))
+            return hr;
+        if (FAILED(hr = count->Execute()) || FAILED(hr = count->MoveNext()))
+            return FailFromConnection(hr);
+        if (hr == S_OK && count->GetInt(0) > 1)
+            return Fail(DB_E_NOTSUPPORTED,
+                        "several rows of " + TableName() +
+                            " hold the values of the current row and no key tells them apart: nothing was changed",
+                        "21000");
+    }
+    return Fail(DB_E_DELETEDROW, "the row is no longer in the table");
+}
+
 HRESULT CommandCore::SetData(int accessor)
 {
+    m_rowsAffected = 0;
     HRESULT hr = CheckUpdatable(DBPROPVAL_UP_CHANGE);
     if (FAILED(hr))
         return hr;
-    std::vector<WhereTerm> terms;
-    bool fromBuffer = false, useInsertedKey = false;
-    if (FAILED(hr = RowCondition(terms, fromBuffer, useInsertedKey)))
+    RowMatch match;
+    if (FAILED(hr = RowCondition(match)))
         return hr;
     std::string set;
     std::vector<std::size_t> written;
@@ -677,7 +706,7 @@ HRESULT CommandCore::SetData(int accessor)
     }
     if (written.empty())
         return S_OK;
-    const std::string sql = "UPDATE " + SqlName(TableName()) + set + ConditionSql(terms, useInsertedKey);
+    const std::string sql = "UPDATE " + SqlName(TableName()) + set + ConditionSql(match);
     Statement* st = nullptr;
     if (FAILED(hr = Writer(sql, st)))
         return hr;
@@ -685,25 +714,25 @@ HRESULT CommandCore::SetData(int accessor)
     for (std::size_t i : written)
         if (FAILED(hr = BindValue(*st, ++index, m_map.columns[i], true, m_columnScratch[i])))
             return hr;
-    if (FAILED(hr = BindCondition(*st, index + 1, terms, fromBuffer, useInsertedKey)))
+    if (FAILED(hr = BindCondition(*st, index + 1, match)))
         return hr;
-    return RunWrite(*st);
+    return RunWrite(*st, match);
 }
 
 HRESULT CommandCore::Delete()
 {
+    m_rowsAffected = 0;
     HRESULT hr = CheckUpdatable(DBPROPVAL_UP_DELETE);
     if (FAILED(hr))
         return hr;
-    std::vector<WhereTerm> terms;
-    bool fromBuffer = false, useInsertedKey = false;
-    if (FAILED(hr = RowCondition(terms, fromBuffer, useInsertedKey)))
+    RowMatch match;
+    if (FAILED(hr = RowCondition(match)))
         return hr;
-    const std::string sql = "DELETE FROM " + SqlName(TableName()) + ConditionSql(terms, useInsertedKey);
+    const std::string sql = "DELETE FROM " + SqlName(TableName()) + ConditionSql(match);
     Statement* st = nullptr;
-    if (FAILED(hr = Writer(sql, st)) || FAILED(hr = BindCondition(*st, 1, terms, fromBuffer, useInsertedKey)))
+    if (FAILED(hr = Writer(sql, st)) || FAILED(hr = BindCondition(*st, 1, match)))
         return hr;
-    if (FAILED(hr = RunWrite(*st)))
+    if (FAILED(hr = RunWrite(*st, match)))
         return hr;
     m_afterInsert = false;
     m_onRow = false;

@@ -15,7 +15,9 @@
 // columns marked Key() in a class with one, or else every column the class binds except
 // bytes (each compared with the value it had when read, NULL matching NULL). Right after an
 // Insert the "current row" is the inserted one. A write that finds no row fails with
-// DB_E_DELETEDROW. The rowset itself keeps the values it read.
+// DB_E_DELETEDROW. A row found by marked or by all columns is written only when it is the
+// one row holding those values; when several do, nothing is written and the write fails
+// with DB_E_NOTSUPPORTED (SQL state 21000). The rowset itself keeps the values it read.
 #pragma once
 
 #include "ColumnMap.h"
@@ -58,6 +60,8 @@ public:
     HRESULT SetData(int accessor);
     HRESULT Insert(int accessor);
     HRESULT Delete();
+    // Rows the last Insert, SetData or Delete changed (0 when it failed): never more than one.
+    std::int64_t RowsAffected() const { return m_rowsAffected; }
     // Zeroes the values of one accessor (all for -1); lengths and statuses stay.
     void ClearRecord(int accessor);
 
@@ -85,11 +89,18 @@ private:
         const Binding* binding;
         bool nullSafe;
     };
-    HRESULT RowCondition(std::vector<WhereTerm>& terms, bool& fromBuffer, bool& useInsertedKey);
-    HRESULT BindCondition(Statement& st, int first, const std::vector<WhereTerm>& terms, bool fromBuffer,
-                          bool useInsertedKey);
-    std::string ConditionSql(const std::vector<WhereTerm>& terms, bool useInsertedKey) const;
-    HRESULT RunWrite(Statement& st);
+    // How the row a write changes is found.
+    struct RowMatch {
+        std::vector<WhereTerm> terms;
+        bool fromBuffer = false;     // values from the record (right after an Insert)
+        bool useInsertedKey = false; // the key the database gave the inserted row
+        bool guarded = false;        // no unique key: written only when one row matches
+    };
+    HRESULT RowCondition(RowMatch& match);
+    HRESULT BindCondition(Statement& st, int first, const RowMatch& match);
+    std::string ConditionSql(const RowMatch& match) const;
+    HRESULT RunWrite(Statement& st, const RowMatch& match);
+    HRESULT NoRowWritten(const RowMatch& match);
 
     RecordMap m_map;
     std::shared_ptr<Connection> m_connection;
@@ -100,6 +111,7 @@ private:
     bool m_afterInsert = false;
     bool m_haveInsertedKey = false;
     std::int64_t m_insertedKey = 0;
+    std::int64_t m_rowsAffected = 0;
     std::vector<std::string> m_columnScratch; // UTF-8 of texts being written, one per column binding
     std::vector<std::string> m_paramScratch;
     std::map<std::string, std::unique_ptr<Statement>> m_writers;

@@ -1,7 +1,9 @@
 #include "ConnectionString.h"
 
 #include "Utf8.h"
+#include "win/nocase.h"
 
+#include <cctype>
 #include <cwctype>
 
 namespace db {
@@ -15,16 +17,6 @@ std::wstring_view Trim(std::wstring_view s)
     while (!s.empty() && std::iswspace(s.back()))
         s.remove_suffix(1);
     return s;
-}
-
-bool IEquals(std::wstring_view a, std::wstring_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::towlower(a[i]) != std::towlower(b[i]))
-            return false;
-    return true;
 }
 
 std::wstring QuoteValue(std::wstring_view v)
@@ -46,23 +38,36 @@ std::wstring QuoteValue(std::wstring_view v)
     return out + L"\"";
 }
 
-// "host,port", "host:port" or "host".
-void SplitServer(std::wstring_view server, std::string& host, std::string& port)
-{
-    server = Trim(server);
-    size_t cut = server.rfind(L',');
-    if (cut == std::wstring_view::npos && server.find(L':') == server.rfind(L':'))
-        cut = server.find(L':');
-    if (cut == std::wstring_view::npos) {
-        host = ToUtf8(server);
-        port.clear();
-        return;
-    }
-    host = ToUtf8(Trim(server.substr(0, cut)));
-    port = ToUtf8(Trim(server.substr(cut + 1)));
-}
-
 } // namespace
+
+void SplitServerAddress(std::string_view server, std::string& host, std::string& port)
+{
+    auto trim = [](std::string_view v) {
+        while (!v.empty() && std::isspace(static_cast<unsigned char>(v.front())))
+            v.remove_prefix(1);
+        while (!v.empty() && std::isspace(static_cast<unsigned char>(v.back())))
+            v.remove_suffix(1);
+        return v;
+    };
+    server = trim(server);
+    std::string_view h = server, p;
+    if (!server.empty() && server.front() == '[') { // [IPv6] or [IPv6]:port
+        const size_t close = server.find(']');
+        if (close != std::string_view::npos) {
+            h = server.substr(1, close - 1);
+            if (close + 1 < server.size() && server[close + 1] == ':')
+                p = server.substr(close + 2);
+        }
+    } else if (const size_t comma = server.rfind(','); comma != std::string_view::npos) {
+        h = server.substr(0, comma);
+        p = server.substr(comma + 1);
+    } else if (const size_t colon = server.find(':'); colon != std::string_view::npos && colon == server.rfind(':')) {
+        h = server.substr(0, colon); // one colon: a port (more are an IPv6 address alone)
+        p = server.substr(colon + 1);
+    }
+    host.assign(trim(h));
+    port.assign(trim(p));
+}
 
 bool ParseConnectionString(std::wstring_view s, ConnectionPairs& pairs)
 {
@@ -137,7 +142,7 @@ std::wstring FindConnectionValue(const ConnectionPairs& pairs, std::wstring_view
 {
     std::wstring value;
     for (const auto& [k, v] : pairs)
-        if (IEquals(k, keyword))
+        if (EqualsNoCase(k, keyword))
             value = v;
     return value;
 }
@@ -196,24 +201,24 @@ HRESULT ConnectParamsFromString(std::wstring_view text, Engine& engine, ConnectP
         return E_FAIL;
     }
     const std::wstring provider = FindConnectionValue(pairs, L"Provider");
-    if (IEquals(provider, L"Microsoft.Jet.OLEDB.4.0")) {
+    if (EqualsNoCase(provider, L"Microsoft.Jet.OLEDB.4.0")) {
         engine = Engine::SQLite;
         params.path = ToUtf8(FindConnectionValue(pairs, L"Data Source"));
-        params.readOnly = IEquals(Trim(FindConnectionValue(pairs, L"Mode")), L"Read");
+        params.readOnly = EqualsNoCase(Trim(FindConnectionValue(pairs, L"Mode")), L"Read");
         return S_OK;
     }
-    if (IEquals(provider, L"SQLOLEDB.1") || IEquals(provider, L"SQLOLEDB")) {
+    if (EqualsNoCase(provider, L"SQLOLEDB.1") || EqualsNoCase(provider, L"SQLOLEDB")) {
         engine = Engine::PostgreSQL;
-        SplitServer(FindConnectionValue(pairs, L"Data Source"), params.host, params.port);
+        SplitServerAddress(ToUtf8(FindConnectionValue(pairs, L"Data Source")), params.host, params.port);
         params.database = ToUtf8(FindConnectionValue(pairs, L"Initial Catalog"));
         const std::wstring integrated = FindConnectionValue(pairs, L"Integrated Security");
         params.integratedSecurity =
-            IEquals(integrated, L"SSPI") || IEquals(integrated, L"true") || IEquals(integrated, L"yes");
+            EqualsNoCase(integrated, L"SSPI") || EqualsNoCase(integrated, L"true") || EqualsNoCase(integrated, L"yes");
         if (!params.integratedSecurity) {
             params.user = ToUtf8(FindConnectionValue(pairs, L"User ID"));
             params.password = ToUtf8(FindConnectionValue(pairs, L"Password"));
         }
-        params.readOnly = IEquals(Trim(FindConnectionValue(pairs, L"Mode")), L"Read");
+        params.readOnly = EqualsNoCase(Trim(FindConnectionValue(pairs, L"Mode")), L"Read");
         return S_OK;
     }
     error = provider.empty() ? "the connection string names no provider" : "unknown provider: " + ToUtf8(provider);

@@ -43,6 +43,11 @@ std::wstring JetConnectionString(std::wstring_view path);
 std::wstring ServerConnectionString(std::wstring_view database, std::wstring_view server, std::wstring_view user,
                                     std::wstring_view password);
 
+// A server address into host and port: "host", "host,port" (the server form), "host:port",
+// "[v6 address]" or "[v6 address]:port"; blanks around either part are dropped. The port is
+// empty when the address names none.
+void SplitServerAddress(std::string_view server, std::string& host, std::string& port);
+
 // Engine and connection parameters of a string. E_FAIL with a message for a malformed
 // string, a missing provider or an unknown one.
 HRESULT ConnectParamsFromString(std::wstring_view text, Engine& engine, ConnectParams& params, std::string& error);

@@ -1,18 +1,13 @@
 #include "Dialect.h"
 
+#include "win/nocase.h"
+
 #include <algorithm>
 #include <cctype>
 
 namespace db {
 
 namespace {
-
-bool IEquals(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 bool IsWordStart(char c)
 {
@@ -48,7 +43,7 @@ size_t SkipDelimited(std::string_view s, size_t i, char close)
 
 bool SqlToken::isWord(std::string_view keyword) const
 {
-    return kind == Word && IEquals(text, keyword);
+    return kind == Word && EqualsNoCase(text, keyword);
 }
 
 std::vector<SqlToken> TokenizeSql(std::string_view s)
@@ -123,7 +118,21 @@ std::string JoinSql(const std::vector<SqlToken>& tokens)
     return out;
 }
 
-bool ParseJetType(std::string_view decl, JetType& type, int& size)
+bool ParseDeclaredSize(std::string_view digits, std::uint32_t& size)
+{
+    if (digits.empty() || digits.size() > 10 ||
+        !std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+        return false;
+    std::uint64_t value = 0;
+    for (char ch : digits)
+        value = value * 10 + static_cast<std::uint64_t>(ch - '0');
+    if (value > kMaxDeclaredSize)
+        return false;
+    size = static_cast<std::uint32_t>(value);
+    return true;
+}
+
+JetDeclaration ReadJetType(std::string_view decl, JetType& type, int& size)
 {
     // Trim and split "NAME(n)".
     auto trim = [](std::string_view v) {
@@ -135,16 +144,19 @@ bool ParseJetType(std::string_view decl, JetType& type, int& size)
     };
     decl = trim(decl);
     size = 0;
+    bool sizeInRange = true;
     std::string_view name = decl;
     const size_t open = decl.find('(');
     if (open != std::string_view::npos) {
         const size_t close = decl.find(')', open);
         if (close == std::string_view::npos)
-            return false;
+            return JetDeclaration::Unknown;
         const std::string_view num = trim(decl.substr(open + 1, close - open - 1));
-        if (num.empty() || !std::all_of(num.begin(), num.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); }))
-            return false;
-        size = std::stoi(std::string(num));
+        if (num.empty() || !std::all_of(num.begin(), num.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+            return JetDeclaration::Unknown;
+        std::uint32_t declared = 0;
+        sizeInRange = ParseDeclaredSize(num, declared);
+        size = sizeInRange ? static_cast<int>(declared) : 0;
         name = trim(decl.substr(0, open));
     }
     struct Entry {
@@ -165,14 +177,21 @@ bool ParseJetType(std::string_view decl, JetType& type, int& size)
         {"BLOB", JetType::LongBinary},
     };
     for (const auto& e : entries) {
-        if (IEquals(name, e.name)) {
+        if (EqualsNoCase(name, e.name)) {
+            if (!sizeInRange)
+                return JetDeclaration::BadSize;
             type = e.type;
             if (type == JetType::Text && size == 0)
                 size = 255; // Jet's TEXT without a size
-            return true;
+            return JetDeclaration::Known;
         }
     }
-    return false;
+    return JetDeclaration::Unknown;
+}
+
+bool ParseJetType(std::string_view decl, JetType& type, int& size)
+{
+    return ReadJetType(decl, type, size) == JetDeclaration::Known;
 }
 
 std::string MapJetType(Engine engine, JetType type, int size)

@@ -10,6 +10,7 @@
 // 'D''Amico' passes through untouched.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,8 +58,19 @@ enum class JetType {
     LongBinary, // LONGBINARY, IMAGE, OLEOBJECT, BINARY
 };
 
+// The largest declared text size taken: SQLite's own limit on the length of a value, so no
+// text a file can hold is refused, and every size fits an int.
+constexpr std::uint32_t kMaxDeclaredSize = 1000000000;
+
+// Decimal digits (nothing else) as a size of at most kMaxDeclaredSize. False otherwise.
+bool ParseDeclaredSize(std::string_view digits, std::uint32_t& size);
+
 // Reads a Jet type declaration such as "TEXT(50)", "COUNTER", "DateTime" (case-insensitive);
-// size is the text length or 0. False for a declaration it does not know.
+// size is the text length or 0. Unknown for a declaration it does not know; BadSize for a
+// Jet type whose size is beyond kMaxDeclaredSize (a damaged or crafted file).
+enum class JetDeclaration { Known, Unknown, BadSize };
+JetDeclaration ReadJetType(std::string_view declaration, JetType& type, int& size);
+// ReadJetType(...) == Known.
 bool ParseJetType(std::string_view declaration, JetType& type, int& size);
 
 // The engine's column type for a Jet type. Counter gives only the type part; the key

@@ -19,6 +19,7 @@
 // Everything else (CAST(x AS INT), SELECT ... INTO, CREATE INDEX) runs as written.
 #include "Dialect.h"
 #include "PgDialect.h"
+#include "win/oledate.h"
 
 #include <cctype>
 #include <cstdio>
@@ -199,7 +200,9 @@ bool ReadColumnType(const Tokens& t, size_t i, size_t& end, PgColumnType& out)
         jet = JetType::LongBinary;
     } else if (word == "FLOAT" && !trimmedArgs.empty()) {
         // FLOAT(p): single precision up to 24 bits of mantissa, as both servers read it.
-        const int p = std::atoi(trimmedArgs.c_str());
+        std::uint32_t p = 0;
+        if (!ParseDeclaredSize(trimmedArgs, p))
+            return false;
         jet = p >= 1 && p <= 24 ? JetType::Real : JetType::Float;
     } else if (precision) {
         jet = JetType::Float;
@@ -376,15 +379,6 @@ std::string RewriteDdl(const Tokens& t, bool& handled)
 
 // ---- Expressions ------------------------------------------------------------------
 
-bool ValidDateTime(int y, int mo, int d, int h, int mi, int s)
-{
-    static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (y < 100 || y > 9999 || mo < 1 || mo > 12 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
-        return false;
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    return d <= (mo == 2 ? (leap ? 29 : 28) : days[mo - 1]);
-}
-
 // The text between two '#' as a timestamp literal; empty when it is not a date.
 std::string DateLiteral(const std::string& inner)
 {
@@ -409,7 +403,7 @@ std::string DateLiteral(const std::string& inner)
     std::string rest = inner.substr(static_cast<size_t>(used));
     while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back())))
         rest.pop_back();
-    if (!tryTime(rest.c_str()) || !ValidDateTime(y, mo, d, h, mi, s))
+    if (DATE checked = 0; !tryTime(rest.c_str()) || !OleDateFromParts(y, mo, d, h, mi, s, checked))
         return {};
     char buf[48];
     std::snprintf(buf, sizeof buf, "TIMESTAMP '%04d-%02d-%02d %02d:%02d:%02d'", y, mo, d, h, mi, s);

@@ -2,8 +2,7 @@
 
 #include "DateText.h"
 #include "Utf8.h"
-
-#include <cwctype>
+#include "win/nocase.h"
 
 namespace db {
 
@@ -40,13 +39,7 @@ bool CDynamicAccessor::GetOrdinal(const wchar_t* name, DBORDINAL* ordinal) const
     const DBORDINAL count = GetColumnCount();
     const std::wstring wanted = name ? name : L"";
     for (DBORDINAL i = 1; i <= count; ++i) {
-        const std::wstring have = GetColumnName(i);
-        if (have.size() != wanted.size())
-            continue;
-        bool same = true;
-        for (std::size_t k = 0; k < have.size() && same; ++k)
-            same = std::towlower(have[k]) == std::towlower(wanted[k]);
-        if (same) {
+        if (EqualsNoCase(GetColumnName(i), wanted)) {
             *ordinal = i;
             return true;
         }

@@ -1,41 +1,10 @@
 #include "PgConnectOptions.h"
 
+#include "ConnectionString.h"
+
 #include <algorithm>
 
 namespace db {
-
-void SplitPgServer(std::string_view server, std::string& host, std::string& port)
-{
-    host.assign(server);
-    port.clear();
-    auto split = [&](size_t at, size_t hostEnd, size_t hostBegin = 0) {
-        port.assign(server.substr(at + 1));
-        host.assign(server.substr(hostBegin, hostEnd - hostBegin));
-    };
-    if (!server.empty() && server.front() == '[') { // [IPv6]:port
-        const size_t close = server.find(']');
-        if (close != std::string_view::npos) {
-            if (close + 1 < server.size() && server[close + 1] == ':')
-                split(close + 1, close, 1);
-            else
-                host.assign(server.substr(1, close - 1));
-        }
-        return;
-    }
-    const size_t comma = server.rfind(',');
-    if (comma != std::string_view::npos) {
-        split(comma, comma);
-    } else if (std::count(server.begin(), server.end(), ':') == 1) {
-        const size_t colon = server.find(':');
-        split(colon, colon);
-    }
-    auto trim = [](std::string& s) {
-        s.erase(0, s.find_first_not_of(' '));
-        s.erase(s.find_last_not_of(' ') + 1);
-    };
-    trim(host);
-    trim(port);
-}
 
 PgConnectOptions::PgConnectOptions(const ConnectParams& p)
 {
@@ -44,7 +13,7 @@ PgConnectOptions::PgConnectOptions(const ConnectParams& p)
     m_values.reserve(kMaxKeywords);
     std::string host = p.host, port = p.port;
     if (port.empty())
-        SplitPgServer(p.host, host, port);
+        SplitServerAddress(p.host, host, port);
     if (!host.empty())
         Add("host", host);
     if (!port.empty())

@@ -36,9 +36,6 @@ private:
     std::vector<const char*> m_valuePtrs;
 };
 
-// "host", "host,port" (the SQL Server way), "host:port" or "[v6]:port" into host and port.
-void SplitPgServer(std::string_view server, std::string& host, std::string& port);
-
 // The database a connection without a catalog opens: the server's maintenance database,
 // from which databases are listed, created and dropped.
 constexpr const char* kPgMaintenanceDatabase = "postgres";

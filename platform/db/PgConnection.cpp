@@ -375,19 +375,25 @@ HRESULT PgConnection::LoadColumns(const std::string& where, const std::vector<co
         return Fail(r.get());
     for (int i = 0; i < PQntuples(r.get()); ++i) {
         SchemaColumn col;
-        col.ordinal = std::atoi(PQgetvalue(r.get(), i, 0)); // attribute number; callers renumber
+        std::uint32_t number = 0;
+        ParseDeclaredSize(Cell(r.get(), i, 0), number);
+        col.ordinal = static_cast<int>(number); // attribute number (a smallint); callers renumber
         col.name = Cell(r.get(), i, 1);
         col.declaredType = Cell(r.get(), i, 2);
         const auto typeOid = static_cast<unsigned>(std::strtoul(PQgetvalue(r.get(), i, 3), nullptr, 10));
-        const int typmod = std::atoi(PQgetvalue(r.get(), i, 4));
+        // A type modifier is an int; -1 (none) and anything unreadable give no size.
+        std::uint32_t typmod = 0;
+        const bool haveTypmod = ParseDeclaredSize(Cell(r.get(), i, 4), typmod);
         const std::string typeName = Cell(r.get(), i, 8);
         col.type = typeName == kPgYesNoType ? DBTYPE_BOOL : typeName == kPgByteType ? DBTYPE_UI1 : DbTypeOfPg(typeOid);
         col.nullable = Cell(r.get(), i, 5) != "t";
         col.autoKey = Cell(r.get(), i, 6) == "t";
+        // Sizes beyond any text a column can hold count as no bound.
+        std::uint32_t bound = 0;
         if (!PQgetisnull(r.get(), i, 7))
-            col.size = static_cast<std::uint32_t>(std::strtoul(PQgetvalue(r.get(), i, 7), nullptr, 10));
-        else if ((typeOid == pgoid::kVarchar || typeOid == pgoid::kBpchar) && typmod > 4)
-            col.size = static_cast<std::uint32_t>(typmod - 4);
+            col.size = ParseDeclaredSize(Cell(r.get(), i, 7), bound) ? bound : 0;
+        else if ((typeOid == pgoid::kVarchar || typeOid == pgoid::kBpchar) && haveTypmod && typmod > 4)
+            col.size = typmod - 4;
         out.push_back(std::move(col));
     }
     return S_OK;

@@ -65,9 +65,7 @@ HRESULT InstallPgHelpers(Connection& connection)
 HRESULT CreatePgDatabase(const ConnectParams& server, std::string_view name, ErrorRecords* errors)
 {
     if (!IsValidPgDatabaseName(name))
-        return Refuse(E_INVALIDARG,
-                      "Nome del database non valido: usare solo lettere, cifre e il carattere di sottolineatura.",
-                      errors);
+        return Refuse(E_INVALIDARG, "invalid database name: letters, digits and underscores only", errors);
     std::shared_ptr<Connection> admin;
     HRESULT hr = OpenPgConnection(Maintenance(server), admin, errors);
     if (FAILED(hr))
@@ -101,7 +99,7 @@ HRESULT CreatePgDatabase(const ConnectParams& server, std::string_view name, Err
 HRESULT DropPgDatabase(const ConnectParams& server, std::string_view name, ErrorRecords* errors)
 {
     if (!IsValidPgDatabaseName(name))
-        return Refuse(E_INVALIDARG, "Nome del database non valido.", errors);
+        return Refuse(E_INVALIDARG, "invalid database name", errors);
     std::shared_ptr<Connection> admin;
     HRESULT hr = OpenPgConnection(Maintenance(server), admin, errors);
     if (FAILED(hr))
@@ -114,8 +112,7 @@ HRESULT DropPgDatabase(const ConnectParams& server, std::string_view name, Error
     if (!PgConnection::Succeeded(r.get()))
         return Report(pg.Fail(r.get()), pg, errors);
     if (PQntuples(r.get()) != 1 || PQgetisnull(r.get(), 0, 0) || std::string(PQgetvalue(r.get(), 0, 0)) != kCreatedMark)
-        return Refuse(E_ACCESSDENIED, "Il database non è stato creato da questo programma: non viene eliminato.",
-                      errors);
+        return Refuse(E_ACCESSDENIED, "the database was not made by this program: it is not dropped", errors);
     hr = pg.ExecuteRaw("DROP DATABASE " + QuoteIdentifier(name));
     return FAILED(hr) ? Report(hr, pg, errors) : S_OK;
 }

@@ -1,5 +1,7 @@
 #include "PgStatement.h"
 
+#include "DateText.h"
+#include "Saturate.h"
 #include "PgValues.h"
 
 #include <cmath>
@@ -38,15 +40,6 @@ bool IsIntegerType(unsigned t)
 bool IsFloatType(unsigned t)
 {
     return t == pgoid::kFloat4 || t == pgoid::kFloat8;
-}
-
-std::int64_t Saturated(long double v)
-{
-    if (v >= static_cast<long double>(std::numeric_limits<std::int64_t>::max()))
-        return std::numeric_limits<std::int64_t>::max();
-    if (v <= static_cast<long double>(std::numeric_limits<std::int64_t>::min()))
-        return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(v);
 }
 
 const char kNoBytes[1] = {0}; // libpq reads a null pointer as NULL, an empty value needs a pointer
@@ -163,7 +156,9 @@ HRESULT PgStatement::BindCurrency(int index, std::int64_t tenThousandths)
 
 HRESULT PgStatement::BindDate(int index, const DBTIMESTAMP& value)
 {
-    return BindTextForm(index, FormatPgTimestamp(value));
+    char text[20];
+    FormatDateText(value, text); // whole seconds, as dates are compared on both engines
+    return BindTextForm(index, text);
 }
 
 // ---- Execution -----------------------------------------------------------------------
@@ -336,11 +331,11 @@ std::int64_t PgStatement::GetCurrency(int col)
     const std::string_view raw = Raw(col);
     const unsigned type = TypeOf(col);
     if (IsIntegerType(type))
-        return Saturated(static_cast<long double>(LeadingInteger(raw)) * 10000);
+        return CurrencyFromUnits(static_cast<long double>(LeadingInteger(raw)));
     std::int64_t scaled = 0;
     if (!IsFloatType(type) && ParseScaledDecimal(raw, scaled))
         return scaled; // numeric: exact, no floating point on the way
-    return Saturated(std::round(static_cast<long double>(LeadingDouble(raw)) * 10000));
+    return CurrencyFromUnits(LeadingDouble(raw));
 }
 
 bool PgStatement::GetDate(int col, DBTIMESTAMP& value)
@@ -348,7 +343,7 @@ bool PgStatement::GetDate(int col, DBTIMESTAMP& value)
     const unsigned type = TypeOf(col);
     if (IsIntegerType(type) || IsFloatType(type) || type == pgoid::kNumeric || type == pgoid::kBytea)
         return false;
-    return ParsePgTimestamp(Raw(col), value);
+    return ParseDateText(Raw(col), value); // the server's ISO output
 }
 
 } // namespace db

@@ -1,5 +1,7 @@
 #include "PgValues.h"
 
+#include "Saturate.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -112,86 +114,7 @@ std::int64_t LeadingInteger(std::string_view text)
     const long long whole = std::strtoll(s.c_str(), &end, 10);
     if (end != s.c_str() && errno == 0 && *end != '.' && *end != 'e' && *end != 'E')
         return whole;
-    const double d = LeadingDouble(text);
-    if (std::isnan(d))
-        return 0;
-    if (d >= 9.2233720368547758e18)
-        return std::numeric_limits<std::int64_t>::max();
-    if (d <= -9.2233720368547758e18)
-        return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(d);
-}
-
-namespace {
-
-// `count` digits at `pos`.
-bool Digits(std::string_view s, size_t pos, size_t count, int& value)
-{
-    if (pos + count > s.size())
-        return false;
-    value = 0;
-    for (size_t i = pos; i < pos + count; ++i) {
-        if (s[i] < '0' || s[i] > '9')
-            return false;
-        value = value * 10 + (s[i] - '0');
-    }
-    return true;
-}
-
-// "HH:MM:SS[.fraction]" at pos, to the end of the text.
-bool ParseTime(std::string_view s, size_t pos, DBTIMESTAMP& v)
-{
-    int h = 0, m = 0, sec = 0;
-    if (!Digits(s, pos, 2, h) || pos + 2 >= s.size() || s[pos + 2] != ':' || !Digits(s, pos + 3, 2, m) ||
-        pos + 5 >= s.size() || s[pos + 5] != ':' || !Digits(s, pos + 6, 2, sec))
-        return false;
-    size_t end = pos + 8;
-    std::uint32_t fraction = 0;
-    if (end < s.size() && s[end] == '.') {
-        std::uint32_t scale = 100000000;
-        for (++end; end < s.size() && s[end] >= '0' && s[end] <= '9'; ++end) {
-            fraction += static_cast<std::uint32_t>(s[end] - '0') * scale;
-            scale /= 10;
-        }
-    }
-    if (end != s.size() || h > 23 || m > 59 || sec > 59)
-        return false;
-    v.hour = static_cast<std::uint16_t>(h);
-    v.minute = static_cast<std::uint16_t>(m);
-    v.second = static_cast<std::uint16_t>(sec);
-    v.fraction = fraction;
-    return true;
-}
-
-} // namespace
-
-bool ParsePgTimestamp(std::string_view s, DBTIMESTAMP& v)
-{
-    v = DBTIMESTAMP{};
-    if (s.size() >= 8 && s[2] == ':') {
-        v.year = 1899;
-        v.month = 12;
-        v.day = 30;
-        return ParseTime(s, 0, v);
-    }
-    int y = 0, mo = 0, d = 0;
-    if (!Digits(s, 0, 4, y) || s.size() < 10 || s[4] != '-' || !Digits(s, 5, 2, mo) || s[7] != '-' ||
-        !Digits(s, 8, 2, d) || mo < 1 || mo > 12 || d < 1 || d > 31)
-        return false;
-    v.year = static_cast<std::int16_t>(y);
-    v.month = static_cast<std::uint16_t>(mo);
-    v.day = static_cast<std::uint16_t>(d);
-    if (s.size() == 10)
-        return true;
-    return s[10] == ' ' && ParseTime(s, 11, v);
-}
-
-std::string FormatPgTimestamp(const DBTIMESTAMP& v)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u %02u:%02u:%02u", static_cast<int>(v.year), v.month % 100u,
-                  v.day % 100u, v.hour % 100u, v.minute % 100u, v.second % 100u);
-    return buf;
+    return IntegerFromNumber(LeadingDouble(text));
 }
 
 bool DecodeByteaHex(std::string_view text, std::vector<BYTE>& out)

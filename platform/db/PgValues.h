@@ -33,13 +33,6 @@ std::string FormatScaledDecimal(std::int64_t tenThousandths);
 std::int64_t LeadingInteger(std::string_view text);
 double LeadingDouble(std::string_view text);
 
-// PostgreSQL's ISO text of a timestamp ("2024-02-29 23:59:58[.123456]"), a date alone, or
-// a time alone (on 30 December 1899, where OLE dates keep times). False for anything else
-// (BC dates, infinity).
-bool ParsePgTimestamp(std::string_view text, DBTIMESTAMP& value);
-// "YYYY-MM-DD HH:MM:SS": whole seconds, as dates are compared on both engines.
-std::string FormatPgTimestamp(const DBTIMESTAMP& value);
-
 // bytea's text output ("\x0a1b...") into bytes; false for another form.
 bool DecodeByteaHex(std::string_view text, std::vector<BYTE>& out);
 

@@ -73,6 +73,38 @@ bool OnlyTrailing(const char* tail)
     return true;
 }
 
+// A column whose declared Jet size is out of range, as "table.column TYPE(n)"; empty when
+// every declaration is sound. A file someone else wrote (or damaged) is refused at the open
+// rather than at the first statement that reads the column. `failure` gets SQLite's message
+// when the schema cannot be read at all.
+std::string BadDeclaration(sqlite3* db, std::string& failure)
+{
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db,
+                                "SELECT m.name, p.name, p.type FROM sqlite_schema AS m, pragma_table_info(m.name) AS p "
+                                "WHERE m.type = 'table' AND m.sql NOT LIKE 'CREATE VIRTUAL%'",
+                                -1, &stmt, nullptr);
+    std::string bad;
+    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        rc = SQLITE_OK; // next row
+        auto text = [&](int c) {
+            const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+            return std::string(v ? v : "");
+        };
+        JetType type;
+        int size = 0;
+        const std::string declared = text(2);
+        if (ReadJetType(declared, type, size) == JetDeclaration::BadSize) {
+            bad = text(0) + "." + text(1) + " " + declared;
+            break;
+        }
+    }
+    if (rc != SQLITE_OK && rc != SQLITE_DONE)
+        failure = sqlite3_errmsg(db);
+    sqlite3_finalize(stmt);
+    return bad;
+}
+
 } // namespace
 
 HRESULT SqliteConnection::Open(const ConnectParams& params, std::shared_ptr<Connection>& out, ErrorRecords* errors)
@@ -104,6 +136,11 @@ HRESULT SqliteConnection::Open(const ConnectParams& params, std::shared_ptr<Conn
     rc = sqlite3_exec(connection->m_db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         return fail(E_FAIL, std::string(sqlite3_errmsg(connection->m_db)) + ": " + params.path, rc);
+    std::string unreadable;
+    if (const std::string bad = BadDeclaration(connection->m_db, unreadable); !bad.empty())
+        return fail(E_FAIL, "a column declares a size out of range (" + bad + "): " + params.path);
+    if (!unreadable.empty())
+        return fail(E_FAIL, unreadable + ": " + params.path);
     // Rollback journal, never WAL: WAL's shared memory does not work on network folders.
     if (!params.readOnly)
         sqlite3_exec(connection->m_db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);

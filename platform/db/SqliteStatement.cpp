@@ -1,6 +1,7 @@
 #include "SqliteStatement.h"
 
 #include "DateText.h"
+#include "Saturate.h"
 #include "SqliteConnection.h"
 
 #include <charconv>
@@ -26,18 +27,13 @@ DBTYPE TypeOfValue(int sqliteType, std::int64_t value)
 std::int64_t TextToInt(std::string_view s)
 {
     const std::string text(s);
-    return static_cast<std::int64_t>(std::strtod(text.c_str(), nullptr));
+    return IntegerFromNumber(std::strtod(text.c_str(), nullptr));
 }
 
 double TextToDouble(std::string_view s)
 {
     const std::string text(s);
     return std::strtod(text.c_str(), nullptr);
-}
-
-std::int64_t UnitsToCurrency(double units)
-{
-    return std::llround(units * 10000.0);
 }
 
 } // namespace
@@ -386,7 +382,7 @@ std::int64_t SqliteStatement::GetInt(int col)
     const auto& cell = CachedCell(col);
     switch (cell.type) {
     case SQLITE_INTEGER: return cell.i;
-    case SQLITE_FLOAT: return static_cast<std::int64_t>(cell.d);
+    case SQLITE_FLOAT: return IntegerFromNumber(cell.d);
     case SQLITE_TEXT: return TextToInt({cell.p, cell.n});
     default: return 0;
     }
@@ -443,8 +439,8 @@ std::span<const BYTE> SqliteStatement::GetBytes(int col)
 std::int64_t SqliteStatement::GetCurrency(int col)
 {
     if (TypeAt(col) == SQLITE_INTEGER)
-        return GetInt(col) * 10000;
-    return UnitsToCurrency(GetDouble(col));
+        return CurrencyFromUnits(static_cast<long double>(GetInt(col)));
+    return CurrencyFromUnits(GetDouble(col));
 }
 
 bool SqliteStatement::GetDate(int col, DBTIMESTAMP& value)

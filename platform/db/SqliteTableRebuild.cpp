@@ -5,6 +5,7 @@
 // savepoint: a failure leaves the table as it was.
 #include "SqliteConnection.h"
 #include "SqliteStatement.h"
+#include "win/nocase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,13 +21,6 @@ std::string Unquote(const SqlToken& token)
     if (token.is(SqlToken::QuotedIdent) && token.text.size() >= 2)
         return token.text.substr(1, token.text.size() - 2);
     return token.text;
-}
-
-bool SameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 std::vector<size_t> Significant(const Tokens& t)
@@ -103,7 +97,7 @@ bool RewriteCreate(const std::string& createSql, const std::string& newName, con
         if (!atStart || depth != 0)
             continue;
         atStart = false;
-        if (!SameName(Unquote(tok), column))
+        if (!EqualsNoCase(Unquote(tok), column))
             continue;
         // Type: the words up to a constraint, a comma or the closing parenthesis, with
         // their "(n)"; a COLLATE of the old type goes too (the new type brings its own).

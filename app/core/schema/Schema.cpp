@@ -1,8 +1,7 @@
 // The current layout of the main database.
 #include "core/schema/Schema.h"
 
-#include <algorithm>
-#include <cctype>
+#include "win/nocase.h"
 
 namespace schema {
 
@@ -491,13 +490,6 @@ const std::vector<TableDef> kMainSchema = {
      14},
 };
 
-bool IEquals(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 } // namespace
 
 const std::vector<TableDef>& MainSchema()
@@ -516,7 +508,7 @@ const ColumnDef* TableDef::Key() const
 const ColumnDef* TableDef::Column(std::string_view name) const
 {
     for (const auto& c : columns)
-        if (IEquals(c.name, name))
+        if (EqualsNoCase(c.name, name))
             return &c;
     return nullptr;
 }
@@ -524,7 +516,7 @@ const ColumnDef* TableDef::Column(std::string_view name) const
 const TableDef* FindTable(const std::vector<TableDef>& tables, std::string_view name)
 {
     for (const auto& t : tables)
-        if (IEquals(t.name, name))
+        if (EqualsNoCase(t.name, name))
             return &t;
     return nullptr;
 }

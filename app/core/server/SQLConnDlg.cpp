@@ -404,8 +404,9 @@ bool CSQLConnDlg::CreateServerDatabase()
         target.Close();
         targetData.Close();
         // Only the database made here a moment ago: never one that was already there.
-        if (created)
-            db::DropPgDatabase(serverParams, name);
+        if (created && db::DropPgDatabase(serverParams, name) == E_ACCESSDENIED)
+            AfxMessageBox("Il database non è stato creato da questo programma: non viene eliminato.", MB_ICONWARNING,
+                          this);
         return false;
     };
 

@@ -1,6 +1,7 @@
 #include "core/server/ServerPassword.h"
 
 #include "db/ConnectionString.h"
+#include "win/nocase.h"
 
 #include <wx/app.h>
 #include <wx/filename.h>
@@ -15,26 +16,21 @@
 
 namespace {
 
-bool IEquals(const std::wstring& a, const wchar_t* b)
-{
-    return wxString(a).IsSameAs(b, false);
-}
-
 bool IsPasswordKeyword(const std::wstring& keyword)
 {
-    return IEquals(keyword, L"Password") || IEquals(keyword, L"Pwd");
+    return EqualsNoCase(keyword, L"Password") || EqualsNoCase(keyword, L"Pwd");
 }
 
 bool IsServerString(const db::ConnectionPairs& pairs)
 {
     const std::wstring provider = db::FindConnectionValue(pairs, L"Provider");
-    return IEquals(provider, L"SQLOLEDB.1") || IEquals(provider, L"SQLOLEDB");
+    return EqualsNoCase(provider, L"SQLOLEDB.1") || EqualsNoCase(provider, L"SQLOLEDB");
 }
 
 bool IsIntegrated(const db::ConnectionPairs& pairs)
 {
     const std::wstring integrated = db::FindConnectionValue(pairs, L"Integrated Security");
-    return IEquals(integrated, L"SSPI") || IEquals(integrated, L"true") || IEquals(integrated, L"yes");
+    return EqualsNoCase(integrated, L"SSPI") || EqualsNoCase(integrated, L"true") || EqualsNoCase(integrated, L"yes");
 }
 
 // The pairs with every Password value replaced (one added when there was none).
@@ -42,7 +38,7 @@ db::ConnectionPairs WithPassword(db::ConnectionPairs pairs, const std::wstring& 
 {
     bool found = false;
     for (auto& [key, value] : pairs)
-        if (IEquals(key, L"Password")) {
+        if (EqualsNoCase(key, L"Password")) {
             value = password;
             found = true;
         }
@@ -156,7 +152,7 @@ wxString StripServerPassword(const wxString& connection)
     if (!hasSecret && (!server || IsIntegrated(pairs)))
         return connection;
     // "Pwd" is the other spelling of the keyword; the provider reads only "Password".
-    std::erase_if(pairs, [](const auto& pair) { return IEquals(pair.first, L"Pwd"); });
+    std::erase_if(pairs, [](const auto& pair) { return EqualsNoCase(pair.first, L"Pwd"); });
     if (!server && db::FindConnectionValue(pairs, L"Password").empty())
         return db::BuildConnectionString(pairs, EndsWithSemicolon(connection));
     return db::BuildConnectionString(WithPassword(std::move(pairs), std::wstring()), EndsWithSemicolon(connection));

@@ -29,6 +29,7 @@
 
 #include <cstdlib>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 #include <filesystem>
 #include <thread>
 
@@ -330,6 +331,24 @@ TEST_F(Startup, RefusedServerLoginEndsTheStart)
     EXPECT_FALSE(Start());
     EXPECT_EQ(hook.messages(), std::vector<wxString>{kCannotOpen});
     EXPECT_EQ(app->GetMainFrame(), nullptr);
+}
+
+// A file someone else wrote, declaring a text longer than any real one, is refused as any
+// database that cannot be opened, and leaves no lock file beside it.
+TEST_F(Startup, AFileDeclaringAnOversizedTextIsRefusedWithTheUsualMessage)
+{
+    const fs::path crafted = testenv::Home() / "crafted.mdb";
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(crafted.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "CREATE TABLE Clienti (IDCliente INTEGER PRIMARY KEY, Nome TEXT(3000000000))", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    Profile().WriteProfileString("Settings", "Connection", db::JetConnectionString(crafted.wstring()));
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(hook.messages(), std::vector<wxString>{kCannotOpen});
+    EXPECT_EQ(app->GetMainFrame(), nullptr);
+    EXPECT_FALSE(fs::exists(db::PresenceLock::LockFilePath(crafted.string())));
 }
 
 TEST_F(Startup, SavedPlacementIsUsed)

@@ -49,8 +49,9 @@ void DbEngineTest::SetUp()
     ASSERT_EQ(hr, S_OK) << (m_dataSource.GetErrorRecords().empty() ? ""
                                                                    : m_dataSource.GetErrorRecords()[0].message);
     ASSERT_EQ(m_session.Open(m_dataSource), S_OK);
-    if (GetParam() == db::Engine::PostgreSQL)
+    if (GetParam() == db::Engine::PostgreSQL) {
         ASSERT_EQ(db::InstallPgHelpers(*m_session.GetConnection()), S_OK);
+    }
 }
 
 void DbEngineTest::TearDown()

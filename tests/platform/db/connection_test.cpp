@@ -6,7 +6,11 @@
 #include "db/PresenceLock.h"
 #include "db/Utf8.h"
 
+#include <sqlite3.h>
+
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -104,6 +108,25 @@ TEST(ConnectionString, MapsToTheEngines)
     EXPECT_EQ(db::ConnectParamsFromString(L"Data Source=x", engine, p, error), E_FAIL);
 }
 
+TEST(ConnectionString, SplitsEveryFormOfServerAddress)
+{
+    const struct {
+        const char* server;
+        const char* host;
+        const char* port;
+    } cases[] = {
+        {"db.local", "db.local", ""},         {" srv , 5433 ", "srv", "5433"}, {"srv:6000", "srv", "6000"},
+        {"[::1]:5432", "::1", "5432"},        {"[fe80::1]", "fe80::1", ""},    {"::1", "::1", ""},
+        {"a,b,5434", "a,b", "5434"},          {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string host = "x", port = "y";
+        db::SplitServerAddress(c.server, host, port);
+        EXPECT_EQ(host, c.host) << c.server;
+        EXPECT_EQ(port, c.port) << c.server;
+    }
+}
+
 TEST(DataSource, FailsWithAResultCodeNeverSilently)
 {
     testenv::TempDir dir("ds");
@@ -159,7 +182,7 @@ TEST(PresenceLock, EveryOpenHoldsTheDatabaseAgainstExclusiveUse)
         db::CDataSource blocked;
         EXPECT_EQ(blocked.OpenFromInitializationString(text.c_str()), E_FAIL);
     }
-    EXPECT_TRUE(std::filesystem::exists(db::PresenceLock::LockFilePath(path)));
+    EXPECT_FALSE(std::filesystem::exists(db::PresenceLock::LockFilePath(path))) << "released by its last holder";
 
     auto first = std::make_unique<db::CDataSource>();
     ASSERT_EQ(first->OpenFromInitializationString(text.c_str()), S_OK);
@@ -175,7 +198,107 @@ TEST(PresenceLock, EveryOpenHoldsTheDatabaseAgainstExclusiveUse)
     first.reset();
     EXPECT_FALSE(db::TryExclusivePresence(path, lock));
     session.Close();
+    EXPECT_FALSE(std::filesystem::exists(db::PresenceLock::LockFilePath(path)));
     EXPECT_TRUE(db::TryExclusivePresence(path, lock));
+}
+
+// A database that is refused, or closed by its last user, leaves no lock file beside it; one
+// still open elsewhere keeps it.
+TEST(PresenceLock, NoLockFileOutlivesItsLastHolder)
+{
+    testenv::TempDir dir("lockfile");
+    const std::string notDb = (dir / "testo.mdb").string();
+    testenv::WriteFile(notDb, "this is not a database file, just some text that is long enough");
+    db::CDataSource refused;
+    EXPECT_EQ(refused.OpenFromInitializationString(db::JetConnectionString(db::FromUtf8(notDb)).c_str()), E_FAIL);
+    EXPECT_FALSE(std::filesystem::exists(db::PresenceLock::LockFilePath(notDb)));
+
+    const std::string path = (dir / "dati.mdb").string();
+    dbtest::CreateSqliteFile(path);
+    const std::wstring text = db::JetConnectionString(db::FromUtf8(path));
+    db::PresenceLock exclusive;
+    ASSERT_TRUE(db::TryExclusivePresence(path, exclusive));
+    db::CDataSource blocked;
+    EXPECT_EQ(blocked.OpenFromInitializationString(text.c_str()), E_FAIL);
+    EXPECT_TRUE(std::filesystem::exists(db::PresenceLock::LockFilePath(path))) << "the holder's file stays";
+    exclusive.Release();
+    EXPECT_FALSE(std::filesystem::exists(db::PresenceLock::LockFilePath(path)));
+
+    db::CDataSource first, second;
+    ASSERT_EQ(first.OpenFromInitializationString(text.c_str()), S_OK);
+    ASSERT_EQ(second.OpenFromInitializationString(text.c_str()), S_OK);
+    first.Close();
+    EXPECT_TRUE(std::filesystem::exists(db::PresenceLock::LockFilePath(path)));
+    EXPECT_FALSE(db::TryExclusivePresence(path, exclusive));
+    second.Close();
+    EXPECT_FALSE(std::filesystem::exists(db::PresenceLock::LockFilePath(path)));
+}
+
+// Opens and closes racing with each other never leave a holder on a lock file that was
+// removed: while any open holds the database, the exclusive lock is refused.
+TEST(PresenceLock, RemovalNeverStrandsAHolder)
+{
+    testenv::TempDir dir("lockrace");
+    const std::string path = (dir / "dati.mdb").string();
+    dbtest::CreateSqliteFile(path);
+    std::atomic<int> violations{0};
+    auto worker = [&] {
+        for (int i = 0; i < 2000; ++i) {
+            db::PresenceLock held;
+            if (!held.Acquire(path, db::PresenceLock::Mode::Shared))
+                continue; // a prober's exclusive lock of the moment
+            db::PresenceLock probe;
+            if (db::TryExclusivePresence(path, probe))
+                ++violations;
+        }
+    };
+    std::thread a(worker), b(worker), c(worker);
+    a.join();
+    b.join();
+    c.join();
+    EXPECT_EQ(violations.load(), 0);
+    EXPECT_FALSE(std::filesystem::exists(db::PresenceLock::LockFilePath(path)));
+}
+
+// A file whose schema declares a text size beyond any real one is refused at the open, with
+// the open's usual failure, and a statement over such a column never ends the program.
+TEST(DataSource, RefusesAFileDeclaringAnOversizedText)
+{
+    testenv::TempDir dir("oversized");
+    for (const char* size : {"2147483648", "99999999999999999999", "1000000001"}) {
+        const std::string path = (dir / (std::string("crafted") + size + ".mdb")).string();
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+        const std::string ddl = std::string("CREATE TABLE Clienti (IDCliente INTEGER PRIMARY KEY, Nome TEXT(") + size + "))";
+        ASSERT_EQ(sqlite3_exec(raw, ddl.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+
+        db::CDataSource ds;
+        EXPECT_EQ(ds.OpenFromInitializationString(db::JetConnectionString(db::FromUtf8(path)).c_str()), E_FAIL)
+            << size;
+        ASSERT_FALSE(ds.GetErrorRecords().empty());
+        EXPECT_NE(ds.GetErrorRecords()[0].message.find("Clienti.Nome"), std::string::npos)
+            << ds.GetErrorRecords()[0].message;
+        EXPECT_FALSE(std::filesystem::exists(db::PresenceLock::LockFilePath(path)));
+    }
+
+    // The same column made while the database is open: read and described, never thrown.
+    const std::string path = (dir / "open.mdb").string();
+    dbtest::CreateSqliteFile(path);
+    db::CDataSource ds;
+    ASSERT_EQ(ds.OpenFromInitializationString(db::JetConnectionString(db::FromUtf8(path)).c_str()), S_OK);
+    db::CSession session;
+    ASSERT_EQ(session.Open(ds), S_OK);
+    ASSERT_EQ(session.Execute(L"CREATE TABLE Grande (Nome TEXT(2147483648))"), S_OK);
+    ASSERT_EQ(session.Execute(L"INSERT INTO Grande (Nome) VALUES ('x')"), S_OK);
+    db::CCommand<db::CDynamicAccessor> q;
+    ASSERT_EQ(q.Open(session, L"SELECT Nome FROM Grande"), S_OK);
+    ASSERT_EQ(q.MoveFirst(), S_OK);
+    EXPECT_EQ(q.GetColumnSize(1), 0u);
+    std::vector<db::SchemaColumn> columns;
+    ASSERT_EQ(session.GetColumns(L"Grande", columns), S_OK);
+    ASSERT_EQ(columns.size(), 1u);
+    EXPECT_EQ(columns[0].size, 0u);
 }
 
 } // namespace

@@ -7,6 +7,36 @@
 
 namespace {
 
+// Declared sizes come from files: one beyond any real text is told apart from a declaration
+// that is merely someone else's, and neither throws.
+TEST(DialectSqlite, ReadsJetDeclarationsWithTheirSizeInRange)
+{
+    const struct {
+        const char* declared;
+        db::JetDeclaration result;
+        int size;
+    } cases[] = {
+        {"TEXT(50) COLLATE NOCASE", db::JetDeclaration::Known, 50},
+        {"text", db::JetDeclaration::Known, 255},
+        {"TEXT(1000000000)", db::JetDeclaration::Known, 1000000000},
+        {"TEXT(1000000001)", db::JetDeclaration::BadSize, 0},
+        {"VARCHAR(2147483648)", db::JetDeclaration::BadSize, 0},
+        {"TEXT(99999999999999999999999)", db::JetDeclaration::BadSize, 0},
+        {"NUMERIC(19,4)", db::JetDeclaration::Unknown, 0},
+        {"WIDGET(99999999999)", db::JetDeclaration::Unknown, 0},
+        {"TEXT(-1)", db::JetDeclaration::Unknown, 0},
+    };
+    for (const auto& c : cases) {
+        db::JetType type{};
+        int size = -1;
+        EXPECT_EQ(db::ReadJetType(c.declared, type, size), c.result) << c.declared;
+        if (c.result == db::JetDeclaration::Known) {
+            EXPECT_EQ(size, c.size) << c.declared;
+        }
+        EXPECT_EQ(db::ParseJetType(c.declared, type, size), c.result == db::JetDeclaration::Known) << c.declared;
+    }
+}
+
 TEST(DialectSqlite, RewritesTheJetForms)
 {
     const struct {

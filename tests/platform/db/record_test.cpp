@@ -3,6 +3,7 @@
 
 #include "db/DBPropSet.h"
 #include "db/ErrorInfo.h"
+#include "db/Utf8.h"
 
 #include <cstring>
 #include <cwchar>
@@ -704,6 +705,109 @@ TEST_P(RecordTest, WorkerSessionReadsOnItsOwnReadOnlyConnection)
     ASSERT_EQ(q.MoveFirst(), S_OK);
     EXPECT_TRUE(FAILED(worker.Execute(L"DELETE FROM Clienti")));
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti"), 1);
+}
+
+// A class without a key column, over two of the table's three columns.
+struct Scorta {
+    LONG art;
+    float qt;
+    DBLENGTH l[2];
+    DBSTATUS st[2];
+    static void GetRowsetProperties(db::CDBPropSet* set)
+    {
+        db::AddRowsetProperties(set, db::RowsetPropertyKind::UpdatableWithoutServerData);
+    }
+    void BindColumns(db::ColumnMap& map)
+    {
+        map.Column("IDArticolo", art, l[0], st[0]);
+        map.Column("Qt", qt, l[1], st[1]);
+    }
+};
+
+// A keyless write changes the current row only. Rows that hold the values the class binds
+// (twins, or rows that differ only in a column the class does not bind) cannot be told
+// apart: such a write is refused and changes nothing. A row alone with its values is
+// written, and the count of rows written is one.
+TEST_P(RecordTest, KeylessWriteTouchesOnlyTheCurrentRowOrNothing)
+{
+    Exec(L"CREATE TABLE Scorte (IDArticolo INTEGER, Qt REAL, Nota TEXT(20))");
+    Exec(L"INSERT INTO Scorte (IDArticolo, Qt, Nota) VALUES (1, 2, 'a')");
+    Exec(L"INSERT INTO Scorte (IDArticolo, Qt, Nota) VALUES (1, 2, 'a')"); // a twin
+    Exec(L"INSERT INTO Scorte (IDArticolo, Qt, Nota) VALUES (2, 3, 'b')");
+    Exec(L"INSERT INTO Scorte (IDArticolo, Qt, Nota) VALUES (2, 3, 'c')"); // differs where unbound
+    Exec(L"INSERT INTO Scorte (IDArticolo, Qt, Nota) VALUES (3, 4, 'd')");
+    db::CCommand<db::CAccessor<Scorta>> s;
+    ASSERT_EQ(s.OpenRowset(m_session, L"SELECT IDArticolo, Qt FROM Scorte ORDER BY IDArticolo"), S_OK);
+
+    for (std::int64_t row : {0, 2}) {
+        ASSERT_EQ(s.MoveToRow(row), S_OK);
+        EXPECT_EQ(s.Delete(), DB_E_NOTSUPPORTED) << "row " << row;
+        ASSERT_FALSE(db::GetLastErrorRecords().empty());
+        EXPECT_EQ(db::GetLastErrorRecords()[0].sqlState, "21000");
+        EXPECT_EQ(s.GetRowsAffected(), 0);
+        s.qt = 9.0f;
+        EXPECT_EQ(s.SetData(0), DB_E_NOTSUPPORTED) << "row " << row;
+        EXPECT_EQ(s.GetRowsAffected(), 0);
+    }
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Scorte"), 5);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Scorte WHERE Qt = 9"), 0);
+
+    ASSERT_EQ(s.MoveToRow(4), S_OK);
+    EXPECT_EQ(s.art, 3);
+    s.qt = 7.0f;
+    ASSERT_EQ(s.SetData(0), S_OK) << LastError();
+    EXPECT_EQ(s.GetRowsAffected(), 1);
+    EXPECT_EQ(Scalar(L"SELECT IDArticolo FROM Scorte WHERE Qt = 7"), 3);
+    ASSERT_EQ(s.OpenRowset(m_session, L"SELECT IDArticolo, Qt FROM Scorte WHERE IDArticolo = 3"), S_OK);
+    ASSERT_EQ(s.MoveFirst(), S_OK);
+    ASSERT_EQ(s.Delete(), S_OK) << LastError();
+    EXPECT_EQ(s.GetRowsAffected(), 1);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Scorte"), 4);
+    // Written again, the row is gone: that is not a clash of twins.
+    EXPECT_EQ(s.Delete(), DB_E_BADROWHANDLE);
+    ASSERT_EQ(s.MoveFirst(), S_OK);
+    EXPECT_EQ(s.Delete(), DB_E_DELETEDROW);
+}
+
+// Amounts past the currency range read as its nearest end on both engines, never as a
+// wrapped number; values inside it stay exact.
+TEST_P(RecordTest, AmountsBeyondTheCurrencyRangeSaturate)
+{
+    struct Importo {
+        CURRENCY saldo;
+        DBLENGTH l;
+        DBSTATUS st;
+        static void GetRowsetProperties(db::CDBPropSet* set) { db::GetReadRowsetProperties(set); }
+        void BindColumns(db::ColumnMap& map) { map.Column("Saldo", saldo, l, st); }
+    };
+    const struct {
+        const wchar_t* sql;
+        std::int64_t expected;
+    } cases[] = {
+        {L"SELECT 1e300 AS Saldo", INT64_MAX},
+        {L"SELECT -1e300 AS Saldo", INT64_MIN},
+        {L"SELECT 9000000000000000000 AS Saldo", INT64_MAX}, // a whole number times 10,000
+        {L"SELECT -9000000000000000000 AS Saldo", INT64_MIN},
+        {L"SELECT 922337203685477 AS Saldo", 9223372036854770000LL},
+        {L"SELECT -123.4567 AS Saldo", -1234567},
+    };
+    for (const auto& c : cases) {
+        db::CCommand<db::CAccessor<Importo>> q;
+        ASSERT_EQ(q.OpenRowset(m_session, c.sql), S_OK) << db::ToUtf8(c.sql);
+        ASSERT_EQ(q.MoveFirst(), S_OK);
+        EXPECT_EQ(q.saldo.int64, c.expected) << db::ToUtf8(c.sql);
+    }
+    if (GetParam() == db::Engine::SQLite) {
+        // The file's own currency column can hold any number another program wrote there.
+        Exec(L"INSERT INTO Clienti (Nome, Saldo) VALUES ('Grande', 1e300)");
+        Exec(L"INSERT INTO Clienti (Nome, Saldo) VALUES ('Intero', -9000000000000000000)");
+        auto set = std::make_unique<CClientiSet>();
+        ASSERT_EQ(set->OpenRowset(m_session, L"SELECT * FROM Clienti ORDER BY Nome"), S_OK);
+        ASSERT_EQ(set->MoveFirst(), S_OK);
+        EXPECT_EQ(set->m_Saldo.int64, INT64_MAX);
+        ASSERT_EQ(set->MoveNext(), S_OK);
+        EXPECT_EQ(set->m_Saldo.int64, INT64_MIN);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RecordTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),

@@ -1,6 +1,7 @@
 // The PostgreSQL provider on the throw-away cluster: connecting, transactions that survive
 // a failed statement, exact values, schema rowsets and the database administration.
 #include "db/ConnectionString.h"
+#include "db/DateText.h"
 #include "db/PgConnectOptions.h"
 #include "db/PgProvider.h"
 #include "db/PgValues.h"
@@ -37,8 +38,9 @@ std::shared_ptr<db::Connection> Open(const testenv::ScratchPgDatabase& scratch)
     db::ErrorRecords errors;
     const HRESULT hr = db::OpenConnection(db::Engine::PostgreSQL, ServerParams(scratch.name()), conn, &errors);
     EXPECT_EQ(hr, S_OK) << (errors.empty() ? "" : errors.front().message);
-    if (conn)
+    if (conn) {
         EXPECT_EQ(db::InstallPgHelpers(*conn), S_OK);
+    }
     return conn;
 }
 
@@ -381,30 +383,34 @@ TEST(PgValues, ScaledDecimalsAreExact)
         SCOPED_TRACE(c.text);
         std::int64_t v = 0;
         EXPECT_EQ(db::ParseScaledDecimal(c.text, v), c.ok);
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(v, c.scaled);
+        }
     }
     EXPECT_EQ(db::FormatScaledDecimal(123456789012LL), "12345678.9012");
     EXPECT_EQ(db::FormatScaledDecimal(-1), "-0.0001");
     EXPECT_EQ(db::FormatScaledDecimal(INT64_MIN), "-922337203685477.5808");
 }
 
+// The server's ISO output of timestamps, dates and times, read by the one date-text reader.
 TEST(PgValues, TimestampTexts)
 {
     DBTIMESTAMP v{};
-    ASSERT_TRUE(db::ParsePgTimestamp("2024-02-29 23:59:58.5", v));
+    ASSERT_TRUE(db::ParseDateText("2024-02-29 23:59:58.5", v));
     EXPECT_EQ(v.year, 2024);
     EXPECT_EQ(v.second, 58);
     EXPECT_EQ(v.fraction, 500000000u);
-    ASSERT_TRUE(db::ParsePgTimestamp("2010-02-01", v));
+    ASSERT_TRUE(db::ParseDateText("2010-02-01", v));
     EXPECT_EQ(v.day, 1);
     EXPECT_EQ(v.hour, 0);
-    ASSERT_TRUE(db::ParsePgTimestamp("10:30:00", v));
+    ASSERT_TRUE(db::ParseDateText("10:30:00", v));
     EXPECT_EQ(v.year, 1899);
     EXPECT_EQ(v.hour, 10);
-    for (const char* bad : {"infinity", "2010-02-01 10:30:00 BC", "2010-13-01", "2010-02-01T10:30", ""})
-        EXPECT_FALSE(db::ParsePgTimestamp(bad, v)) << bad;
-    EXPECT_EQ(db::FormatPgTimestamp({2024, 2, 9, 7, 5, 3, 999}), "2024-02-09 07:05:03");
+    for (const char* bad : {"infinity", "2010-02-01 10:30:00 BC", "2010-13-01", "-infinity", ""})
+        EXPECT_FALSE(db::ParseDateText(bad, v)) << bad;
+    char text[20];
+    db::FormatDateText({2024, 2, 9, 7, 5, 3, 999}, text);
+    EXPECT_EQ(std::string(text), "2024-02-09 07:05:03");
 }
 
 TEST(PgProvider, ValuesRoundTripExactly)
