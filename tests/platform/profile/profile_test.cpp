@@ -83,6 +83,7 @@ TEST_F(ProfileTest, NamesAndValuesKeepEveryCharacter)
             EXPECT_TRUE(profile.WriteProfileString("Sec \\Tion/2", names[i], values[i % values.size()])) << names[i].utf8_string();
     }
     CProfile profile(UserFile().string());
+    EXPECT_EQ(profile.GetLoadState(), CProfile::LoadState::Ok); // whatever it holds, the file it wrote is sound
     for (size_t i = 0; i < names.size(); ++i)
         EXPECT_EQ(profile.GetProfileString("Sec \\Tion/2", names[i], "missing"), values[i % values.size()]) << names[i].utf8_string();
     EXPECT_EQ(profile.GetProfileString("Sec \\Tion/2", "a", "missing"), "missing"); // "a/b" is no path
