@@ -159,7 +159,8 @@ TEST_F(Startup, FirstStartMakesThePerUserDatabaseAndShowsTheMainWindow)
 TEST_F(Startup, UnreadableSettingsAreKeptAsideAndTheUserIsTold)
 {
     const fs::path file = CProfile::UserFile("Velmora", "Brivolta").ToStdString();
-    const std::string damaged("[Settings]\nConnection=Data Source=/dati/mio.mdb\n\0\0\0\xff", 52);
+    const char raw[] = "[Settings]\nConnection=Data Source=/dati/mio.mdb\n\0\0\0\xff";
+    const std::string damaged(raw, sizeof raw - 1);
     testenv::WriteFile(file, damaged);
 
     ASSERT_TRUE(Start()) << hook.last();

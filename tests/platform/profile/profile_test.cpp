@@ -280,7 +280,8 @@ TEST_F(ProfileTest, AReaderNeverSeesDefaultsWhileAnotherProcessWrites)
 // first write replaces it; what could be read stays, the rest takes its defaults.
 TEST_F(ProfileTest, ADamagedFileIsKeptAsideBeforeAnythingIsWritten)
 {
-    const std::string garbage("\x00\x13\xff\xfe[Settings]\x00Nome=\x80\x81\n\x00\x00", 27);
+    const char raw[] = "\x00\x13\xff\xfe[Settings]\x00Nome=\x80\x81\n\x00\x00";
+    const std::string garbage(raw, sizeof raw - 1);
     const struct {
         const char* what;
         std::string bytes;
