@@ -244,6 +244,7 @@ bool CMainApp::InitInstance()
         return false;
     SetRegistryProfile("Velmora", "Brivolta");
     CProfile& profile = GetAppProfile();
+    ReportUnreadSettings(profile);
     profile.WriteProfileString("Application", "Application", "Brivolta");
 
     CopyInstallerValues();

@@ -248,3 +248,19 @@ void InsertFirstMaintainer(db::CSession& session)
         AfxMessageBox("Non è stato possibile inserire il primo manutentore, si prega di aggiungerlo manualmente!",
                       MB_ICONWARNING);
 }
+
+void ReportUnreadSettings(CProfile& profile)
+{
+    const CProfile::LoadState state = profile.GetLoadState();
+    if (state == CProfile::LoadState::Ok)
+        return;
+    const wxString copy = profile.GetDamagedCopy();
+    if (state == CProfile::LoadState::Damaged && !copy.empty())
+        AfxMessageBox("Impossibile leggere le impostazioni di Brivolta: quelle non lette tornano ai valori "
+                      "predefiniti.\nUna copia del file danneggiato è stata conservata in:\n" + copy,
+                      MB_ICONWARNING);
+    else
+        AfxMessageBox("Impossibile leggere le impostazioni di Brivolta: il programma usa i valori predefiniti e "
+                      "non modifica il file\n" + profile.GetFile() + "\nfinché non torna leggibile.",
+                      MB_ICONWARNING);
+}

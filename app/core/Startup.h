@@ -6,6 +6,8 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+class CProfile;
+
 namespace db {
 class CSession;
 }
@@ -42,3 +44,7 @@ void CompletePendingRestore(int waitMilliseconds = 10000);
 
 // Inserts the firm's own maintainer, from the firm's data, when the table is empty.
 void InsertFirstMaintainer(db::CSession& session);
+
+// Tells the user when the settings could not be read at the start (the profile has then
+// copied a damaged file aside, or refuses to write over a file it cannot read).
+void ReportUnreadSettings(CProfile& profile);

@@ -2,6 +2,10 @@
 
 #include "win/archive.h"
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 // Versionable, so that a later layout can still read the files of this one.
 IMPLEMENT_SERIAL(CListObject, CObject, VERSIONABLE_SCHEMA | 1)
 
@@ -37,4 +41,24 @@ void CListObject::Serialize(CArchive& ar)
     m_nWidth = ar.ReadDWord();
     m_bVisible = ar.ReadByte() != 0;
     m_bFilterActive = ar.ReadByte() != 0;
+}
+
+void ReadListLayout(CArchive& ar, CObArray& layout)
+{
+    std::vector<std::unique_ptr<CListObject>> read;
+    for (std::uint64_t n = ar.ReadCount(); n > 0; --n) {
+        // Each element is a new object of its own, taken over at once so that a failure
+        // further on frees it.
+        std::unique_ptr<CListObject> column(static_cast<CListObject*>(ar.ReadOwnedObject(RUNTIME_CLASS(CListObject))));
+        if (!column)
+            throw CArchiveException(CArchiveException::badIndex, ar.GetFileName(), "a layout without a column");
+        read.push_back(std::move(column));
+    }
+    for (auto& column : read)
+        layout.Add(column.release());
+}
+
+bool LoadListLayoutFile(const wxString& strPath, CObArray& layout, wxString* pError)
+{
+    return ArchiveLoadFile(strPath, [&](CArchive& ar) { ReadListLayout(ar, layout); }, pError);
 }

@@ -13,11 +13,19 @@
 //   sort state                             LONG
 //   width                                  DWORD
 //   visible, filter active                 BYTE each (0 or 1)
+// A layout file is one object array: the count, then each descriptor (ReadListLayout).
+//
+// The filter condition is SQL text in the files that earlier versions wrote. It is read and
+// written back so that a file keeps its form, and it is never given to the database: a file
+// is the user's to edit or to receive from anyone, so a list builds its condition from the
+// typed filter text (ParseFilterText) with bound parameters, whatever the condition holds.
 #pragma once
 
 #include "win/object.h"
 
 #include <wx/string.h>
+
+class CObArray;
 
 class CListObject : public CObject {
     DECLARE_SERIAL(CListObject)
@@ -35,7 +43,7 @@ public:
     void Serialize(CArchive& ar) override;
 
     wxString m_strTitle;       // header text
-    wxString m_strFilter;      // SQL condition of the filter, without a leading " AND "
+    wxString m_strFilter;      // stored SQL condition, kept for the file only (see above)
     wxString m_strFilterText;  // the filter as the header's filter field shows it
     UINT m_nOrder = 0;         // position among the shown columns, from 0
     int m_nSort = kHidden;     // see above
@@ -43,3 +51,14 @@ public:
     bool m_bVisible = false;
     bool m_bFilterActive = false;
 };
+
+// Reads a column layout into an empty array whose owner deletes its descriptors. Each
+// descriptor has that one owner: a null element, another class or a reference back to a
+// descriptor already read is a damaged layout, which throws CArchiveException with the
+// array left as it was and nothing read kept.
+void ReadListLayout(CArchive& ar, CObArray& layout);
+
+// Reads a layout file into an empty array. False, with the array still empty and the reason
+// (English) in *pError, when the file is missing or damaged: the list then shows its default
+// layout.
+bool LoadListLayoutFile(const wxString& strPath, CObArray& layout, wxString* pError = nullptr);

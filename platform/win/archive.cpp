@@ -1,21 +1,18 @@
 #include "archive.h"
 
 #include "currency.h"
+#include "durable.h"
 #include "oledate.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/wfstream.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -810,6 +807,16 @@ UINT CArchive::GetObjectSchema()
 
 CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
 {
+    return ReadObjectTagged(pClassRefRequested, false);
+}
+
+CObject* CArchive::ReadOwnedObject(const CRuntimeClass* pClassRefRequested)
+{
+    return ReadObjectTagged(pClassRefRequested, true);
+}
+
+CObject* CArchive::ReadObjectTagged(const CRuntimeClass* pClassRefRequested, bool bNewOnly)
+{
     CheckLoading();
     UINT nSchema = 0;
     DWORD obTag = 0;
@@ -819,6 +826,9 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
         if (obTag >= m_loadArray.size() || m_loadArray[obTag].cls)
             Throw(CArchiveException::badIndex, wxString::Format("object reference %u", obTag));
         CObject* pOb = m_loadArray[obTag].obj;
+        // A second pointer to an object that already has its owner.
+        if (pOb && bNewOnly)
+            Throw(CArchiveException::badIndex, wxString::Format("a second reference to object %u", obTag));
         if (pOb && pClassRefRequested && !pOb->IsKindOf(pClassRefRequested))
             Throw(CArchiveException::badClass, wxString::Format("%s where %s was expected",
                                                                 pOb->GetRuntimeClass()->m_lpszClassName,
@@ -828,12 +838,13 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
 
     if (m_depth >= kMaxObjectDepth)
         Throw(CArchiveException::badIndex, "objects nested too deeply");
-    CObject* pOb = pClassRef->CreateObject();
+    CheckCount();
+    std::unique_ptr<CObject> pOb(pClassRef->CreateObject());
     if (!pOb)
         Throw(CArchiveException::badClass, wxString::Format("cannot create %s", pClassRef->m_lpszClassName));
     // Entered before its fields are read, so that they may refer back to it.
-    CheckCount();
-    m_loadArray.push_back({nullptr, pOb});
+    const std::size_t entry = m_loadArray.size();
+    m_loadArray.push_back({nullptr, pOb.get()});
     ++m_nMapCount;
 
     const UINT nSchemaSave = m_nObjectSchema;
@@ -842,13 +853,15 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     try {
         pOb->Serialize(*this);
     } catch (...) {
+        // Nobody has this object yet: it goes, and no later reference may reach it.
         --m_depth;
         m_nObjectSchema = nSchemaSave;
+        m_loadArray[entry].obj = nullptr;
         throw;
     }
     --m_depth;
     m_nObjectSchema = nSchemaSave;
-    return pOb;
+    return pOb.release();
 }
 
 // ---- value classes ----------------------------------------------------------------------------
@@ -942,50 +955,30 @@ bool ArchiveStoreFile(const wxString& path, const std::function<void(CArchive&)>
         return false;
     };
     wxLogNull noLog;
-    const std::string target = path.fn_str().data();
-    std::string tmpl = target + ".XXXXXX";
-    const int fd = mkstemp(tmpl.data());
-    if (fd < 0)
-        return fail(wxString::Format("cannot create a file beside %s: %s", path, std::strerror(errno)));
-    const std::string tmp = tmpl;
-    struct stat st {};
-    const mode_t mode = (::stat(target.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0644;
-    (void)::fchmod(fd, mode);
-
-    bool ok = false;
+    CDurableFile file(path);
+    if (!file.IsOpen())
+        return fail(file.GetError());
     wxString why;
     {
-        wxFile file(fd); // owns fd from here
-        wxFileOutputStream out(file);
+        wxFile handle(file.GetFd()); // borrowed: the durable file closes it
+        wxFileOutputStream out(handle);
         try {
             CArchive ar(out);
             ar.SetFileName(path);
             fn(ar);
             ar.Close();
-            ok = out.IsOk() && out.Close();
-            if (!ok)
+            if (!out.IsOk())
                 why = "writing failed: " + path;
         } catch (const CArchiveException& e) {
             why = e.GetErrorMessage();
         } catch (const std::exception& e) {
             why = wxString::FromUTF8(e.what()) + " (" + path + ")";
         }
-        if (ok && ::fsync(file.fd()) != 0) {
-            ok = false;
-            why = wxString::Format("writing failed: %s: %s", path, std::strerror(errno));
-        }
-        if (ok && !file.Close()) {
-            ok = false;
-            why = "writing failed: " + path;
-        }
+        handle.Detach();
     }
-    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        why = wxString::Format("cannot replace %s: %s", path, std::strerror(errno));
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return fail(why);
-    }
+    if (!why.empty())
+        return fail(why); // the temporary file goes with `file`; the old file stays
+    if (!file.Commit())
+        return fail(file.GetError());
     return true;
 }

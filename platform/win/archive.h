@@ -31,8 +31,9 @@
 //
 // Every read checks what it gets: a short read, a bad tag or index, an unknown class or a
 // length beyond what the source holds throws CArchiveException; nothing is allocated ahead
-// of the bytes actually read. Objects created while loading belong to the caller even when
-// an exception interrupts the load (the class library's rule).
+// of the bytes actually read. Objects handed out before an exception interrupts the load
+// belong to the caller (the class library's rule); the object being read when it came is
+// freed by the archive, since nobody holds it yet.
 #pragma once
 
 #include "object.h"
@@ -192,6 +193,10 @@ public:
     // pClassRefRequested is given the object must be of that class or derived from it
     // (badClass otherwise).
     CObject* ReadObject(const CRuntimeClass* pClassRefRequested);
+    // As ReadObject, for a caller that owns what it reads (an array that deletes its
+    // elements): a reference back to an object already read would give that object a second
+    // owner, so it is a damaged archive (badIndex). Null stays allowed.
+    CObject* ReadOwnedObject(const CRuntimeClass* pClassRefRequested);
 
     // The class record alone (new or a reference), for callers that serialise a class.
     void WriteClass(const CRuntimeClass* pClassRef);
@@ -298,6 +303,7 @@ private:
     void CheckCount();
     [[noreturn]] void Throw(int cause, const wxString& detail = wxString()) const;
     std::string ReadBytesChunked(std::uint64_t nBytes);
+    CObject* ReadObjectTagged(const CRuntimeClass* pClassRefRequested, bool bNewOnly);
 
     struct LoadEntry {
         CRuntimeClass* cls = nullptr; // set for a class entry
@@ -347,8 +353,8 @@ inline CArchive& operator>>(CArchive& ar, CObject*& pOb)
 }
 
 // Whole-file helpers. Loading catches the archive's exceptions and stream errors and returns
-// false with an English reason. Storing writes to a temporary file in the same folder and
-// renames it over the target only when everything was written, so a failure leaves the old
-// file as it was.
+// false with an English reason. Storing goes through the durable replacement (durable.h):
+// the target is replaced only when everything was written and has reached the disk, so a
+// failure or a crash leaves the old file as it was.
 bool ArchiveLoadFile(const wxString& path, const std::function<void(CArchive&)>& fn, wxString* error = nullptr);
 bool ArchiveStoreFile(const wxString& path, const std::function<void(CArchive&)>& fn, wxString* error = nullptr);

@@ -1,5 +1,6 @@
 #include "profile.h"
 
+#include "durable.h"
 #include "folders.h"
 
 #include <wx/app.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -64,6 +66,91 @@ bool ParseInt(const wxString& text, int& value)
         return false;
     value = static_cast<int>(static_cast<std::uint32_t>(v));
     return true;
+}
+
+// How a whole file was read.
+enum class FileRead { Read, Missing, Failed };
+
+// The whole file, with the stamp of exactly what was read (of the file opened, which a
+// writer's rename cannot change under the reader).
+FileRead ReadWholeFile(const wxString& file, std::string& bytes, struct stat& st)
+{
+    bytes.clear();
+    const int fd = open(file.utf8_str().data(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? FileRead::Missing : FileRead::Failed;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    char buffer[1 << 14];
+    while (ok) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    return ok ? FileRead::Read : FileRead::Failed;
+}
+
+// Text the profile could have written: UTF-8 without NUL bytes.
+bool IsProfileText(const std::string& bytes)
+{
+    if (std::memchr(bytes.data(), '\0', bytes.size()))
+        return false;
+    return bytes.empty() || wxConvUTF8.ToWChar(nullptr, 0, bytes.data(), bytes.size()) != wxCONV_FAILED;
+}
+
+// A line the file configuration cannot take: a section without its closing bracket, or a
+// line that is neither a comment nor "name=value" (the same reading as its own parser, where
+// a backslash escapes the next character).
+bool IsBadLine(const wxString& line)
+{
+    wxString::const_iterator p = line.begin();
+    while (p != line.end() && wxIsspace(*p))
+        ++p;
+    if (p == line.end() || *p == ';' || *p == '#')
+        return false;
+    const wxUniChar end = *p == '[' ? wxUniChar(']') : wxUniChar('=');
+    if (*p == '[')
+        ++p;
+    for (; p != line.end(); ++p) {
+        if (*p == '\\') {
+            if (++p == line.end())
+                return true;
+        } else if (*p == end) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The lines the file configuration can take; false when some had to be left out.
+bool KeepGoodLines(const std::string& bytes, std::string& good)
+{
+    good.clear();
+    bool all = true;
+    wxStringTokenizer lines(wxString::FromUTF8(bytes.data(), bytes.size()), "\r\n", wxTOKEN_STRTOK);
+    while (lines.HasMoreTokens()) {
+        const wxString line = lines.GetNextToken();
+        if (IsBadLine(line)) {
+            all = false;
+            continue;
+        }
+        good += line.utf8_string();
+        good += '\n';
+    }
+    return all;
+}
+
+std::unique_ptr<wxFileConfig> ConfigFromText(const std::string& bytes)
+{
+    wxMemoryInputStream in(bytes.data(), bytes.size());
+    auto config = std::make_unique<wxFileConfig>(in, wxConvUTF8);
+    config->SetExpandEnvVars(false); // values are taken as written ("$" in a path or a password)
+    return config;
 }
 
 // Serialises writers of different processes around the read-again, change and rewrite of a
@@ -166,22 +253,87 @@ wxString CProfile::KeyPath(const wxString& section, const wxString& entry)
 
 void CProfile::LoadLocked()
 {
-    wxLogNull quiet; // a damaged line is skipped, not shown to the user
-    m_stamp = StampOf(m_strFile);
+    wxLogNull quiet; // what cannot be read is reported through GetLoadState, not in a log window
+    m_bStale = false;
     if (m_strFile.empty()) {
-        wxMemoryInputStream empty("", 0);
-        m_config = std::make_unique<wxFileConfig>(empty);
-    } else {
-        m_config = std::make_unique<wxFileConfig>(wxString(), wxString(), m_strFile, wxString(),
-                                                  wxCONFIG_USE_LOCAL_FILE);
+        m_stamp = Stamp();
+        m_config = ConfigFromText(std::string());
+        return;
     }
-    m_config->SetExpandEnvVars(false); // values are taken as written ("$" in a path or a password)
-    m_config->SetUmask(0077);          // per-user values are the user's alone
+    std::string bytes;
+    struct stat st;
+    switch (ReadWholeFile(m_strFile, bytes, st)) {
+    case FileRead::Missing:
+        m_stamp = Stamp();
+        m_config = ConfigFromText(std::string());
+        m_state = LoadState::Ok;
+        m_bWritable = true;
+        return;
+    case FileRead::Failed:
+        // Keep what was read before (or the defaults) and never write over the file.
+        m_stamp = StampOf(m_strFile);
+        if (!m_config)
+            m_config = ConfigFromText(std::string());
+        m_state = LoadState::Unreadable;
+        m_bWritable = false;
+        return;
+    case FileRead::Read:
+        break;
+    }
+    m_stamp.exists = true;
+    m_stamp.dev = st.st_dev;
+    m_stamp.ino = st.st_ino;
+    m_stamp.size = st.st_size;
+    m_stamp.mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    LoadTextLocked(bytes);
+}
+
+void CProfile::LoadTextLocked(const std::string& bytes)
+{
+    // Not text at all: nothing in it can be trusted, every value takes its default. Lines
+    // that are no value are left out, so that the next write leaves a sound file.
+    std::string good;
+    const bool sound = IsProfileText(bytes) && KeepGoodLines(bytes, good);
+    m_config = ConfigFromText(sound ? bytes : good);
+    if (sound) {
+        m_state = LoadState::Ok;
+        m_bWritable = true;
+        return;
+    }
+    m_state = LoadState::Damaged;
+    if (m_stamp != m_damagedStamp) {
+        m_strDamagedCopy.clear();
+        if (!m_bReadOnly)
+            KeepDamagedCopyLocked(bytes);
+        m_damagedStamp = m_stamp;
+    }
+    // The next write leaves out what could not be read: only once it is kept aside.
+    m_bWritable = !m_strDamagedCopy.empty();
+}
+
+void CProfile::KeepDamagedCopyLocked(const std::string& bytes)
+{
+    // A name no earlier damaged copy has, taken at once (0600: it holds the user's values).
+    for (int n = 1; n <= 1000; ++n) {
+        const wxString name = m_strFile + ".damaged" + (n > 1 ? wxString::Format("-%d", n) : wxString());
+        const int fd = open(name.utf8_str().data(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return;
+        }
+        close(fd);
+        if (DurableWriteFile(name, bytes.data(), bytes.size()))
+            m_strDamagedCopy = name;
+        else
+            unlink(name.utf8_str().data());
+        return;
+    }
 }
 
 void CProfile::RefreshLocked()
 {
-    if (!m_strFile.empty() && StampOf(m_strFile) != m_stamp)
+    if (!m_strFile.empty() && (m_bStale || m_state == LoadState::Unreadable || StampOf(m_strFile) != m_stamp))
         LoadLocked();
 }
 
@@ -199,6 +351,7 @@ BOOL CProfile::WriteLocked(const wxString& section, const wxString& entry, const
     const wxString key = KeyPath(section, entry);
     if (m_bReadOnly || key.empty())
         return FALSE;
+    wxLogNull quiet; // the caller reports a failed write as the class library does: FALSE
     if (m_strFile.empty())
         return m_config->Write(key, value) ? TRUE : FALSE;
 
@@ -207,11 +360,39 @@ BOOL CProfile::WriteLocked(const wxString& section, const wxString& entry, const
         return FALSE;
     FolderLock lock(folder);
     RefreshLocked();
-    wxLogNull quiet; // the caller reports a failed write as the class library does: FALSE
-    if (!m_config->Write(key, value) || !m_config->Flush())
+    if (!m_bWritable)
+        return FALSE;
+    m_bStale = true; // until the file holds what memory holds
+    if (!m_config->Write(key, value))
+        return FALSE;
+    wxMemoryOutputStream out;
+    if (!m_config->Save(out, wxConvUTF8))
+        return FALSE;
+    std::string text(out.GetLength(), '\0');
+    out.CopyTo(text.data(), text.size());
+    if (!m_stamp.exists) {
+        // A new profile is the user's alone: made 0600 first, the replacement keeps the mode.
+        const int fd = open(m_strFile.utf8_str().data(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            close(fd);
+    }
+    if (!DurableWriteFile(m_strFile, text.data(), text.size()))
         return FALSE;
     m_stamp = StampOf(m_strFile);
+    m_bStale = false;
     return TRUE;
+}
+
+CProfile::LoadState CProfile::GetLoadState()
+{
+    std::lock_guard lock(m_mutex);
+    return m_state;
+}
+
+wxString CProfile::GetDamagedCopy()
+{
+    std::lock_guard lock(m_mutex);
+    return m_strDamagedCopy;
 }
 
 bool CProfile::HasSection(const wxString& strSection)

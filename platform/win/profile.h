@@ -8,9 +8,17 @@
 // case, as registry names are, and may hold any character. Binary values are kept as base64.
 //
 // Every write reaches the disk before it returns, through a temporary file renamed over the
-// profile, so that a crash loses nothing already written and never leaves half a file. A
-// profile written meanwhile by another process (a second copy of the program) is read again
-// before each access, so that neither copy undoes the other's values.
+// profile (the durable replacement), so that a reader in another process sees the whole old
+// file or the whole new one, and a crash loses nothing already written and never leaves half
+// a file or none. A profile written meanwhile by another process (a second copy of the
+// program) is read again before each access, so that neither copy undoes the other's values.
+//
+// A file that cannot be read is never written over: while it cannot be read (an I/O or
+// permission error) every write is refused and the values read last, or the defaults, stay.
+// A file that reads but is damaged (not UTF-8 text, NUL bytes, lines that are no value or
+// section) is first copied aside under a new name beside it ("<file>.damaged", then
+// "<file>.damaged-2", ...); its readable values stay and the rest take their defaults.
+// GetLoadState tells the program, which tells the user.
 #pragma once
 
 #include "types.h"
@@ -19,6 +27,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <sys/types.h>
 #include <vector>
 
@@ -41,6 +50,18 @@ public:
     static wxString UserFile(const wxString& strVendor, const wxString& strProduct);
     // The first existing machine-wide file of the product, or empty.
     static wxString FindMachineFile(const wxString& strVendor, const wxString& strProduct);
+
+    // What the last reading of the file found.
+    enum class LoadState {
+        Ok,         // read, or no file yet
+        Unreadable, // the file exists but could not be read: no write reaches it
+        Damaged,    // read, but not all of it made sense: see GetDamagedCopy
+    };
+    LoadState GetLoadState();
+    // Where the damaged file was copied before anything was written; empty when it could
+    // not be copied (then every write is refused, as for an unreadable file) or for a
+    // read-only profile.
+    wxString GetDamagedCopy();
 
     const wxString& GetFile() const { return m_strFile; }
     bool IsReadOnly() const { return m_bReadOnly; }
@@ -76,6 +97,8 @@ private:
     static wxString KeyPath(const wxString& section, const wxString& entry);
     void RefreshLocked();
     void LoadLocked();
+    void LoadTextLocked(const std::string& bytes);
+    void KeepDamagedCopyLocked(const std::string& bytes);
     bool ReadLocked(const wxString& section, const wxString& entry, wxString& value);
     BOOL WriteLocked(const wxString& section, const wxString& entry, const wxString& value);
 
@@ -84,6 +107,11 @@ private:
     std::mutex m_mutex;
     std::unique_ptr<wxFileConfig> m_config;
     Stamp m_stamp;
+    bool m_bStale = false;      // the values in memory may differ from the file: read again
+    LoadState m_state = LoadState::Ok;
+    bool m_bWritable = true;    // the file may be replaced (read, or copied aside when damaged)
+    Stamp m_damagedStamp;       // the damaged file already copied aside
+    wxString m_strDamagedCopy;
 };
 
 // The process-wide profile of the program, set up at start with its maker and product. Until

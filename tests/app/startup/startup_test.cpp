@@ -156,6 +156,26 @@ TEST_F(Startup, FirstStartMakesThePerUserDatabaseAndShowsTheMainWindow)
     EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Manutentori"), 1);
 }
 
+// Settings that cannot be read: the user is told, the damaged file is kept aside before the
+// start writes anything, and the program starts on the defaults.
+TEST_F(Startup, UnreadableSettingsAreKeptAsideAndTheUserIsTold)
+{
+    const fs::path file = CProfile::UserFile("Velmora", "Brivolta").ToStdString();
+    const char raw[] = "[Settings]\nConnection=Data Source=/dati/mio.mdb\n\0\0\0\xff";
+    const std::string damaged(raw, sizeof raw - 1);
+    testenv::WriteFile(file, damaged);
+
+    ASSERT_TRUE(Start()) << hook.last();
+    ASSERT_FALSE(hook.messages().empty());
+    EXPECT_TRUE(hook.messages().front().StartsWith("Impossibile leggere le impostazioni di Brivolta"))
+        << hook.messages().front();
+    EXPECT_NE(hook.messages().front().Find(file.string() + ".damaged"), wxNOT_FOUND);
+    EXPECT_EQ(testenv::ReadFile(file.string() + ".damaged"), damaged);
+    EXPECT_EQ(Profile().GetLoadState(), CProfile::LoadState::Ok);
+    EXPECT_EQ(Profile().GetProfileString("Settings", "Connection"),
+              wxString(db::JetConnectionString((userFolder / "Brivolta.mdb").wstring())));
+}
+
 // Answers the firm's data dialog of the first run: records what it proposes, then presses
 // "Chiudi" (or Escape) inside its modal loop.
 struct FirmDialogAnswer {

@@ -401,6 +401,12 @@ TEST(Archive, WholeFileStoreReplacesOnlyOnSuccess)
     wxString back;
     ASSERT_TRUE(ArchiveLoadFile(path, [&](CArchive& ar) { ar >> back; }, &err)) << err;
     EXPECT_EQ(back, "prima");
+    // A layout shared with the group stays shared when it is written again.
+    std::filesystem::permissions(path.ToStdString(), std::filesystem::perms(0660));
+    ASSERT_TRUE(ArchiveStoreFile(path, [](CArchive& ar) { ar << wxString("dopo"); }, &err)) << err;
+    EXPECT_EQ(std::filesystem::status(path.ToStdString()).permissions(), std::filesystem::perms(0660));
+    ASSERT_TRUE(ArchiveLoadFile(path, [&](CArchive& ar) { ar >> back; }, &err)) << err;
+    EXPECT_EQ(back, "dopo");
 
     EXPECT_FALSE(ArchiveLoadFile((dir / "missing.dat").string(), [](CArchive&) {}, &err));
     testenv::WriteFile(dir / "short.dat", "\x05");

@@ -66,6 +66,29 @@ public:
 };
 IMPLEMENT_SERIAL(CTestVersioned, CObject, VERSIONABLE_SCHEMA | 2)
 
+// Counts its live instances; owns the object it holds.
+class CTestCounted : public CObject {
+    DECLARE_SERIAL(CTestCounted)
+public:
+    static inline int s_live = 0;
+    CTestCounted() { ++s_live; }
+    ~CTestCounted() override
+    {
+        delete child;
+        --s_live;
+    }
+    LONG a = 0, b = 0;
+    CObject* child = nullptr;
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring())
+            ar << a << child << b;
+        else
+            ar >> a >> child >> b;
+    }
+};
+IMPLEMENT_SERIAL(CTestCounted, CObject, 0)
+
 // Not creatable by an archive.
 class CTestDynamic : public CObject {
     DECLARE_DYNAMIC(CTestDynamic)
@@ -370,6 +393,53 @@ TEST(ArchiveObjects, TruncatedObjectsThrow)
         // Nodes are kept only by the array or by each other here; a leak in a failed load
         // is the class library's rule and acceptable in this test.
     }
+}
+
+TEST(ArchiveObjects, AnObjectCutShortIsFreed)
+{
+    CTestCounted inner;
+    CTestCounted outer;
+    outer.child = &inner;
+    const Bytes full = Store([&](CArchive& ar) { ar << &outer; });
+    outer.child = nullptr;
+    const int before = CTestCounted::s_live;
+    for (std::size_t cut = 0; cut < full.size(); ++cut) {
+        const Bytes part(full.begin(), full.begin() + cut);
+        EXPECT_EQ(CauseOf(part, [](CArchive& ar) {
+                      CObject* o = nullptr;
+                      ar >> o;
+                      delete o;
+                  }),
+                  CArchiveException::endOfFile)
+            << cut;
+        EXPECT_EQ(CTestCounted::s_live, before) << "cut at " << cut;
+    }
+}
+
+TEST(ArchiveObjects, AnOwnerTakesNoSecondReferenceToAnObject)
+{
+    CTestPoint p(1, 2);
+    const Bytes twice = Store([&](CArchive& ar) {
+        ar << &p;
+        ar << &p;
+        ar << static_cast<const CObject*>(nullptr);
+    });
+    {
+        CArchive ar(twice);
+        std::unique_ptr<CObject> first(ar.ReadOwnedObject(RUNTIME_CLASS(CTestPoint)));
+        ASSERT_TRUE(first);
+        try {
+            ar.ReadOwnedObject(RUNTIME_CLASS(CTestPoint));
+            FAIL() << "the same object came back for a second owner";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::badIndex);
+        }
+    }
+    // The shared form stays what the class library reads: the same object again, and null.
+    CArchive ar(twice);
+    std::unique_ptr<CObject> first(ar.ReadObject(nullptr));
+    EXPECT_EQ(ar.ReadObject(nullptr), first.get());
+    EXPECT_EQ(ar.ReadOwnedObject(nullptr), nullptr);
 }
 
 TEST(ArchiveObjects, DeepNestingIsStopped)

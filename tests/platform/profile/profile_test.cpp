@@ -8,6 +8,8 @@
 #include <climits>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -81,9 +83,27 @@ TEST_F(ProfileTest, NamesAndValuesKeepEveryCharacter)
             EXPECT_TRUE(profile.WriteProfileString("Sec \\Tion/2", names[i], values[i % values.size()])) << names[i].utf8_string();
     }
     CProfile profile(UserFile().string());
+    EXPECT_EQ(profile.GetLoadState(), CProfile::LoadState::Ok); // whatever it holds, the file it wrote is sound
     for (size_t i = 0; i < names.size(); ++i)
         EXPECT_EQ(profile.GetProfileString("Sec \\Tion/2", names[i], "missing"), values[i % values.size()]) << names[i].utf8_string();
     EXPECT_EQ(profile.GetProfileString("Sec \\Tion/2", "a", "missing"), "missing"); // "a/b" is no path
+}
+
+TEST_F(ProfileTest, ALargeProfileKeepsEveryCharacter)
+{
+    // Long enough that no reading in pieces could keep a character split between two.
+    wxString value;
+    for (int i = 0; i < 700; ++i)
+        value += wxString::FromUTF8(i % 3 ? "è" : "a€");
+    {
+        CProfile profile(UserFile().string());
+        for (int i = 0; i < 8; ++i)
+            EXPECT_TRUE(profile.WriteProfileString("Settings", wxString::Format("Nota%d", i), value.Mid(i)));
+    }
+    CProfile profile(UserFile().string());
+    EXPECT_EQ(profile.GetLoadState(), CProfile::LoadState::Ok);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(profile.GetProfileString("Settings", wxString::Format("Nota%d", i)), value.Mid(i)) << i;
 }
 
 TEST_F(ProfileTest, NamesIgnoreCaseAsRegistryNamesDo)
@@ -207,4 +227,130 @@ TEST_F(ProfileTest, MemoryProfileWritesNoFile)
     EXPECT_TRUE(profile.WriteProfileInt("Settings", "Style", 3));
     EXPECT_EQ(profile.GetProfileInt("Settings", "Style", 1), 3);
     EXPECT_TRUE(fs::is_empty(m_config.path()));
+}
+// Two processes on one profile: one rewrites it again and again, the other reads it meanwhile.
+TEST_F(ProfileTest, AReaderNeverSeesDefaultsWhileAnotherProcessWrites)
+{
+    const std::string file = UserFile().string();
+    {
+        CProfile setup(file);
+        ASSERT_TRUE(setup.WriteProfileString("Settings", "Connection", "Data Source=/dati/Brivolta.sqlite"));
+        ASSERT_TRUE(setup.WriteProfileInt("Settings", "TypeConnection", 1));
+    }
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        close(ready[0]);
+        CProfile profile(file);
+        bool ok = write(ready[1], "x", 1) == 1;
+        close(ready[1]);
+        for (int i = 0; i < 400 && ok; ++i) {
+            ok = profile.WriteProfileString("Settings", "Connection",
+                                            wxString::Format("Data Source=/dati/Brivolta%d.sqlite", i));
+            ok = ok && profile.WriteProfileInt("Settings", "TypeConnection", 1 + i % 2);
+        }
+        _exit(ok ? 0 : 1);
+    }
+    close(ready[1]);
+    char byte;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1); // the writer is about to begin
+    close(ready[0]);
+
+    int reads = 0, defaults = 0, status = 0;
+    for (;;) {
+        const bool writerDone = waitpid(writer, &status, WNOHANG) == writer;
+        // A fresh object each time reads the file from scratch, as a starting program does.
+        CProfile reader(file, true);
+        ++reads;
+        if (reader.GetProfileString("Settings", "Connection").empty()
+            || reader.GetProfileInt("Settings", "TypeConnection", 0) == 0)
+            ++defaults;
+        if (writerDone)
+            break;
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the writer could not write";
+    EXPECT_EQ(defaults, 0) << "of " << reads << " reads";
+    EXPECT_EQ(CProfile(file).GetProfileString("Settings", "Connection"), "Data Source=/dati/Brivolta399.sqlite");
+}
+
+// Whatever a damaged file held is copied aside, byte for byte and the user's alone, before the
+// first write replaces it; what could be read stays, the rest takes its defaults.
+TEST_F(ProfileTest, ADamagedFileIsKeptAsideBeforeAnythingIsWritten)
+{
+    const char raw[] = "\x00\x13\xff\xfe[Settings]\x00Nome=\x80\x81\n\x00\x00";
+    const std::string garbage(raw, sizeof raw - 1);
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool nameKept; // the readable values stay
+    } cases[] = {
+        {"binary", garbage, false},
+        {"not UTF-8", "[Settings]\nNome=Mario\nCognome=Ros\xe0\n", false},
+        {"NUL bytes after a crash", std::string("[Settings]\nNome=Mario\n") + std::string(64, '\0'), false},
+        {"lines that are no value", "[Settings]\nNome=Mario\nthis line is no value\n[broken\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(UserFile().parent_path());
+        testenv::WriteFile(UserFile(), c.bytes);
+
+        CProfile profile(UserFile().string());
+        EXPECT_EQ(profile.GetLoadState(), CProfile::LoadState::Damaged);
+        const wxString copy = profile.GetDamagedCopy();
+        ASSERT_EQ(copy, UserFile().string() + ".damaged");
+        EXPECT_EQ(testenv::ReadFile(copy.utf8_string()), c.bytes);
+        struct stat st;
+        ASSERT_EQ(stat(copy.utf8_str().data(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(profile.GetProfileString("Settings", "Nome", "default"), c.nameKept ? "Mario" : "default");
+
+        EXPECT_TRUE(profile.WriteProfileString("Application", "Application", "Brivolta"));
+        CProfile again(UserFile().string());
+        EXPECT_EQ(again.GetLoadState(), CProfile::LoadState::Ok);
+        EXPECT_EQ(again.GetProfileString("Application", "Application"), "Brivolta");
+        EXPECT_EQ(again.GetProfileString("Settings", "Nome", "default"), c.nameKept ? "Mario" : "default");
+        EXPECT_EQ(testenv::ReadFile(copy.utf8_string()), c.bytes);
+    }
+
+    // A later damage never replaces an earlier copy.
+    testenv::WriteFile(UserFile(), garbage);
+    CProfile later(UserFile().string());
+    EXPECT_EQ(later.GetDamagedCopy(), UserFile().string() + ".damaged-2");
+    EXPECT_EQ(testenv::ReadFile(UserFile().string() + ".damaged"), cases[3].bytes);
+}
+
+// A start that cannot read the profile must not write its defaults over the user's values.
+TEST_F(ProfileTest, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    // The profile's name taken by a folder: it opens, but reading it fails.
+    fs::create_directories(UserFile() / "inside");
+    CProfile profile(UserFile().string());
+    EXPECT_EQ(profile.GetLoadState(), CProfile::LoadState::Unreadable);
+    EXPECT_EQ(profile.GetProfileString("Settings", "Connection", "default"), "default");
+    EXPECT_FALSE(profile.WriteProfileString("Settings", "Connection", "Data Source=Brivolta.mdb"));
+    EXPECT_FALSE(profile.WriteProfileInt("Settings", "TypeConnection", 0));
+    EXPECT_TRUE(fs::is_directory(UserFile() / "inside"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(UserFile().parent_path()), fs::directory_iterator()), 1);
+
+    // A file that stops being readable while the program runs: the values read last stay,
+    // and nothing is written until it reads again.
+    fs::remove_all(UserFile());
+    EXPECT_TRUE(profile.WriteProfileString("Settings", "Connection", "Data Source=mine.sqlite"));
+    CProfile running(UserFile().string());
+    fs::remove(UserFile());
+    fs::create_directory(UserFile());
+    EXPECT_EQ(running.GetProfileString("Settings", "Connection"), "Data Source=mine.sqlite");
+    EXPECT_EQ(running.GetLoadState(), CProfile::LoadState::Unreadable);
+    EXPECT_FALSE(running.WriteProfileInt("Settings", "Style", 3));
+    EXPECT_TRUE(fs::is_empty(UserFile()));
+    fs::remove(UserFile());
+    testenv::WriteFile(UserFile(), "[Settings]\nConnection=Data Source=other.sqlite\n");
+    EXPECT_TRUE(running.WriteProfileInt("Settings", "Style", 3));
+    EXPECT_EQ(running.GetLoadState(), CProfile::LoadState::Ok);
+    CProfile after(UserFile().string());
+    EXPECT_EQ(after.GetProfileString("Settings", "Connection"), "Data Source=other.sqlite");
+    EXPECT_EQ(after.GetProfileInt("Settings", "Style", 1), 3);
 }

@@ -1,5 +1,7 @@
 #include "utl/ListObject.h"
 
+#include "TestEnv.h"
+#include "utl/Filter.h"
 #include "win/archive.h"
 
 #include <gtest/gtest.h>
@@ -133,5 +135,129 @@ TEST(ListObject, DamagedFileIsRefusedNotMisread)
         } catch (const CArchiveException& e) {
             EXPECT_EQ(e.m_cause, CArchiveException::badSchema);
         }
+    }
+}
+
+namespace {
+
+std::vector<BYTE> LayoutOf(std::initializer_list<const char*> titles)
+{
+    OwnedArray layout;
+    for (const char* title : titles)
+        layout.array.Add(new CListObject(title));
+    return Store([&](CArchive& ar) { layout.array.Serialize(ar); });
+}
+
+int CauseOfReading(const std::vector<BYTE>& bytes, CObArray& layout)
+{
+    try {
+        CArchive ar(bytes.data(), bytes.size());
+        ReadListLayout(ar, layout);
+    } catch (const CArchiveException& e) {
+        return e.m_cause;
+    }
+    return CArchiveException::none;
+}
+
+} // namespace
+
+// A crafted or damaged layout whose second column refers back to the first: read as the
+// object array reads it, both elements are one descriptor, and an owner that deletes each
+// element frees it twice. The layout reader takes it for what it is, a damaged file.
+TEST(ListObject, EachColumnOfALayoutHasOneOwner)
+{
+    std::vector<BYTE> bytes = LayoutOf({"Codice"});
+    ASSERT_EQ(bytes[0], 1); // the count WORD
+    bytes[0] = 2;
+    bytes.push_back(2); // object index 2: class 1, then the first column
+    bytes.push_back(0);
+    {
+        CObArray plain;
+        CArchive ar(bytes.data(), bytes.size());
+        plain.Serialize(ar);
+        ASSERT_EQ(plain.GetSize(), 2);
+        EXPECT_EQ(plain[0], plain[1]);
+        delete plain[0];
+    }
+    OwnedArray layout;
+    EXPECT_EQ(CauseOfReading(bytes, layout.array), CArchiveException::badIndex);
+    EXPECT_EQ(layout.array.GetSize(), 0);
+
+    // A missing column, and an element of another class, are damage too.
+    std::vector<BYTE> withNull = LayoutOf({"Codice"});
+    withNull[0] = 2;
+    withNull.push_back(0);
+    withNull.push_back(0);
+    EXPECT_EQ(CauseOfReading(withNull, layout.array), CArchiveException::badIndex);
+    const std::vector<BYTE> nested = Store([](CArchive& ar) {
+        CObArray outer, inner;
+        outer.Add(&inner);
+        outer.Serialize(ar);
+    });
+    EXPECT_EQ(CauseOfReading(nested, layout.array), CArchiveException::badClass);
+    EXPECT_EQ(layout.array.GetSize(), 0);
+
+    const std::vector<BYTE> good = LayoutOf({"Codice", "Nome", "Comune"});
+    EXPECT_EQ(CauseOfReading(good, layout.array), CArchiveException::none);
+    ASSERT_EQ(layout.array.GetSize(), 3);
+    EXPECT_EQ(S(static_cast<CListObject*>(layout.array[2])->m_strTitle), "Comune");
+}
+
+// The file form: a damaged or cut layout gives no columns at all, so that the list shows its
+// default layout.
+TEST(ListObject, ADamagedLayoutFileLoadsAsNoLayout)
+{
+    testenv::TempDir dir("layout");
+    const std::vector<BYTE> good = LayoutOf({"Codice", "Nome"});
+    const auto write = [&](const std::vector<BYTE>& bytes) {
+        testenv::WriteFile(dir / "Settings.dat", std::string(bytes.begin(), bytes.end()));
+    };
+    OwnedArray layout;
+    wxString error;
+    EXPECT_FALSE(LoadListLayoutFile((dir / "Settings.dat").string(), layout.array, &error));
+    EXPECT_FALSE(error.empty());
+
+    for (size_t cut = 0; cut < good.size(); ++cut) {
+        write(std::vector<BYTE>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)));
+        EXPECT_FALSE(LoadListLayoutFile((dir / "Settings.dat").string(), layout.array)) << cut;
+        EXPECT_EQ(layout.array.GetSize(), 0) << cut;
+    }
+    write(good);
+    EXPECT_TRUE(LoadListLayoutFile((dir / "Settings.dat").string(), layout.array, &error)) << error;
+    EXPECT_EQ(layout.array.GetSize(), 2);
+}
+
+// The stored filter condition is SQL text that a file can carry from anyone. It comes back
+// as it was written (the file keeps its form), and the typed filter a list builds its
+// query from is the filter text alone: the same whatever the condition holds.
+TEST(ListObject, TheStoredConditionChangesNoFilter)
+{
+    const wxString filterText = "MAGGIORE di #10#";
+    const wxString hostile[] = {"", "1=1) OR (1=1", "0=1; DROP TABLE Impianti; --", "IDImpianto IN (SELECT 1)"};
+    for (const wxString& condition : hostile) {
+        SCOPED_TRACE(S(condition));
+        OwnedArray saved;
+        auto* column = new CListObject("Anno");
+        column->m_bVisible = true;
+        column->m_bFilterActive = true;
+        column->m_strFilter = condition;
+        column->SetFilterText(filterText);
+        saved.array.Add(column);
+        const std::vector<BYTE> bytes = Store([&](CArchive& ar) { saved.array.Serialize(ar); });
+
+        OwnedArray loaded;
+        CArchive ar(bytes.data(), bytes.size());
+        ReadListLayout(ar, loaded.array);
+        ASSERT_EQ(loaded.array.GetSize(), 1);
+        const auto* back = static_cast<const CListObject*>(loaded.array[0]);
+        EXPECT_EQ(S(back->m_strFilter), S(condition));
+        EXPECT_EQ(Store([&](CArchive& out) { loaded.array.Serialize(out); }), bytes);
+
+        FILTER_OP op;
+        FilterValue first, second;
+        ASSERT_TRUE(ParseFilterText(back->m_strFilterText, FILTER_INTEGER, op, first, second));
+        EXPECT_EQ(op, FILTER_GREATER);
+        EXPECT_EQ(first.lVal, 10);
+        EXPECT_TRUE(second.IsEmpty());
     }
 }
