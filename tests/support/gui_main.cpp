@@ -1,5 +1,10 @@
 // Main of the suites that open real windows: a wx application on the (Xvfb) display,
 // with the tests run from inside its event loop so that windows can show and paint.
+//
+// A run that cannot reach the display (it cannot be opened, or the connection to it is lost)
+// says so with the line of kNoDisplayMarker and ends with kNoDisplayExitCode, so that the test
+// command can tell it from a test that failed: only such a run is tried a second time.
+#include "GuiMain.h"
 #include "TestEnv.h"
 #include "win/textenc.h"
 
@@ -11,10 +16,21 @@
 
 namespace {
 
+bool g_noDisplay = false;
+
 class TestApp : public wxApp {
 public:
+    bool Initialize(int& argc, wxChar** argv) override
+    {
+        // The only way this fails is a display that cannot be opened.
+        if (wxApp::Initialize(argc, argv))
+            return true;
+        g_noDisplay = true;
+        return false;
+    }
     bool OnInit() override
     {
+        testenv::EndRunWhenTheDisplayIsLost();
         wxInitAllImageHandlers();
         UseUtf8ForNarrowText();
         // Tests open and close frames of their own; closing one must not end the run.
@@ -59,5 +75,10 @@ int main(int argc, char** argv)
     if (testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
     testenv::IsolateHome();
-    return wxEntry(argc, argv);
+    const int result = wxEntry(argc, argv);
+    if (g_noDisplay) {
+        testenv::SayNoDisplay("the display could not be opened");
+        return testenv::kNoDisplayExitCode;
+    }
+    return result;
 }
