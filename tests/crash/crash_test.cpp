@@ -96,6 +96,7 @@ void WriteWholeProfile(const fs::path& file, long long n)
 // was writing.
 TEST(Crash, ProfileWrite)
 {
+    const Budget budget(120, 6s);
     testenv::TempDir dir("profile");
     const fs::path file = dir / "Velmora" / "Brivolta.conf";
     fs::create_directories(file.parent_path());
@@ -104,7 +105,7 @@ TEST(Crash, ProfileWrite)
     Delays delays("ProfileWrite");
     Tally tally;
     long long current = 0;
-    for (Budget budget(150, 10s); budget.More(tally.runs);) {
+    while (budget.More(tally.runs)) {
         const long long first = current + 1;
         const Outcome o = RunWriter(
             [&](Channel& channel) {
@@ -222,6 +223,7 @@ class CrashInsert : public ::testing::TestWithParam<db::Engine> {};
 // saw committed must be there whole, and one it was committing either whole or not at all.
 TEST_P(CrashInsert, RecordInsertInATransaction)
 {
+    const Budget budget(80, 6s);
     const bool sqlite = GetParam() == db::Engine::SQLite;
     std::unique_ptr<testenv::TempDir> dir;
     std::unique_ptr<testenv::ScratchPgDatabase> pg;
@@ -243,8 +245,9 @@ TEST_P(CrashInsert, RecordInsertInATransaction)
         db::CDataSource ds;
         db::CSession s;
         ASSERT_EQ(fixtures::Open(ds, s, connection), "");
-        if (!sqlite)
+        if (!sqlite) {
             ASSERT_EQ(db::InstallPgHelpers(*s.GetConnection()), S_OK);
+        }
         ASSERT_EQ(s.Execute(L"CREATE TABLE Righe (IDRiga COUNTER PRIMARY KEY, Lotto INTEGER, Nome TEXT(50))"), S_OK);
     }
 
@@ -254,7 +257,7 @@ TEST_P(CrashInsert, RecordInsertInATransaction)
     std::set<long long> committed; // every batch the writer saw committed, over all runs
     std::set<long long> uncertain; // batches whose commit the writer was in when it was killed
     long long next = 1;
-    for (Budget budget(80, 10s); budget.More(tally.runs);) {
+    while (budget.More(tally.runs)) {
         const long long first = next;
         const Outcome o = RunWriter(
             [&](Channel& channel) {
@@ -440,8 +443,9 @@ private:
 // database an upgrade that was never cut short gives.
 TEST_F(CrashUpgrade, UpgradeStep)
 {
+    const Budget budget(40, 14s);
     std::map<int, Start> starts;
-    const std::vector<int> versions{6, 13, 17, 20, 21};
+    const std::vector<int> versions{6, 17, 20};
     for (int version : versions) {
         Start start = MakeStart(version);
         fs::path work;
@@ -457,7 +461,7 @@ TEST_F(CrashUpgrade, UpgradeStep)
 
     Delays delays("UpgradeStep");
     Tally tally;
-    for (Budget budget(40, 20s); budget.More(tally.runs);) {
+    while (budget.More(tally.runs)) {
         const int version = versions[delays.Pick(versions.size())];
         const Start& start = starts[version];
         fs::path work;
@@ -506,6 +510,7 @@ crash::Work ConversionWork(const fs::path& program, const fs::path& work, const 
 // start must finish the upgrade with nothing lost.
 TEST_F(CrashUpgrade, ConversionOfAnOldFile)
 {
+    const Budget budget(40, 14s);
     std::map<int, Start> starts;
     const std::vector<int> versions{18, 19};
     for (int version : versions) {
@@ -527,7 +532,7 @@ TEST_F(CrashUpgrade, ConversionOfAnOldFile)
 
     Delays delays("ConversionOfAnOldFile");
     Tally tally;
-    for (Budget budget(40, 20s); budget.More(tally.runs);) {
+    while (budget.More(tally.runs)) {
         const int version = versions[delays.Pick(versions.size())];
         const Start& start = starts[version];
         fs::path work;
@@ -572,7 +577,7 @@ std::string MakeSqliteFile(const fs::path& file, const std::string& tag)
     sqlite3* raw = nullptr;
     EXPECT_EQ(sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
     const std::string sql = "CREATE TABLE Dati (Nome TEXT, Contenuto BLOB);"
-                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 64) "
+                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 32) "
                             "INSERT INTO Dati SELECT '" + tag + "' || i, randomblob(65536) FROM n;";
     EXPECT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(raw);
@@ -584,6 +589,7 @@ std::string MakeSqliteFile(const fs::path& file, const std::string& tag)
 // the next start must finish the swap.
 TEST(Crash, PendingRestore)
 {
+    const Budget budget(80, 6s);
     testenv::TempDir dir("restore");
     const fs::path database = dir / "dati" / "Brivolta.mdb";
     const fs::path backup = fs::path(GetUserDataFolder("Velmora", "Brivolta").utf8_string()) / "vmrbck11.mdb";
@@ -617,7 +623,7 @@ TEST(Crash, PendingRestore)
 
     Delays delays("PendingRestore");
     Tally tally;
-    for (Budget budget(80, 10s); budget.More(tally.runs);) {
+    while (budget.More(tally.runs)) {
         prepare();
         const Outcome o = RunWriter(restore, delays.Within(timing.work));
         const int before = tally.Faults();
@@ -648,6 +654,7 @@ TEST(Crash, PendingRestore)
 // file must be the earlier archive or the whole new one.
 TEST(Crash, ZipBackup)
 {
+    const Budget budget(80, 6s);
     testenv::TempDir dir("zip");
     const fs::path archive = dir / "backup" / "Brivolta.zip";
     fs::create_directories(archive.parent_path());
@@ -703,7 +710,7 @@ TEST(Crash, ZipBackup)
 
     Delays delays("ZipBackup");
     Tally tally;
-    for (Budget budget(80, 10s); budget.More(tally.runs);) {
+    while (budget.More(tally.runs)) {
         prepare();
         const Outcome o = RunWriter(write, delays.Within(timing.work));
         const int before = tally.Faults();

@@ -8,10 +8,4 @@ inline constexpr const char* kNoDisplayMarker = "BRIVOLTA-TEST-NO-DISPLAY:";
 // The exit code of such a run; no test ends a suite with it.
 inline constexpr int kNoDisplayExitCode = 86;
 
-// Prints the marker line with the reason.
-void SayNoDisplay(const char* why);
-// From now on a lost connection to the display prints the marker line and ends the run with
-// kNoDisplayExitCode (the toolkit's own handler ends it with the code of an ordinary failure).
-void EndRunWhenTheDisplayIsLost();
-
 } // namespace testenv

@@ -1,12 +1,15 @@
 // Main of the suites that open real windows: a wx application on the (Xvfb) display,
 // with the tests run from inside its event loop so that windows can show and paint.
 //
-// A run that cannot reach the display (it cannot be opened, or the connection to it is lost)
-// says so with the line of kNoDisplayMarker and ends with kNoDisplayExitCode, so that the test
-// command can tell it from a test that failed: only such a run is tried a second time.
+// A run that cannot open the display says so with the line of kNoDisplayMarker and ends with
+// kNoDisplayExitCode, so that the test command can tell it from a test that failed: only such
+// a run is tried a second time.
 #include "GuiMain.h"
 #include "TestEnv.h"
 #include "win/textenc.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 #include <wx/debug.h>
@@ -30,7 +33,6 @@ public:
     }
     bool OnInit() override
     {
-        testenv::EndRunWhenTheDisplayIsLost();
         wxInitAllImageHandlers();
         UseUtf8ForNarrowText();
         // Tests open and close frames of their own; closing one must not end the run.
@@ -77,7 +79,9 @@ int main(int argc, char** argv)
     testenv::IsolateHome();
     const int result = wxEntry(argc, argv);
     if (g_noDisplay) {
-        testenv::SayNoDisplay("the display could not be opened");
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "\n%s the display could not be opened (DISPLAY=%s)\n", testenv::kNoDisplayMarker,
+                     display ? display : "");
         return testenv::kNoDisplayExitCode;
     }
     return result;
