@@ -31,6 +31,8 @@ set +e
 run_ctest "$@" 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
 set -e
+# The crash tests' counts (kills survived, corrupt, lost), shown at the end even when they pass.
+crashes=$(grep -h '^\[crash\]' Testing/Temporary/LastTest.log 2>/dev/null || true)
 
 again=()
 if [ "$status" -ne 0 ] && [ -f "$failed" ]; then
@@ -65,6 +67,10 @@ if [ "$status" -ne 0 ] && [ -f "$failed" ]; then
 fi
 
 echo
+if [ -n "$crashes" ]; then
+  echo "Crash tests:"
+  printf '%s\n' "$crashes"
+fi
 if [ "${#again[@]}" -gt 0 ]; then
   echo "Cases that needed a second run (the display was out of reach): ${#again[@]}"
   printf '  %s\n' "${again[@]#*:}"
