@@ -15,6 +15,66 @@ BRIVOLTA_TEST_PG=$(bash "$here/scripts/pgcluster.sh" start "$pgdir/cluster")
 export BRIVOLTA_TEST_PG
 
 cd "$build"
-# A case that fails is run once more before it counts: on a loaded machine a window test can,
-# rarely, fail to reach the display before any of its own code runs.
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" --repeat until-pass:2 "$@"
+# Every failed case counts at once, with one exception: a window test whose main could not
+# reach the display says so with a marker line (tests/support/GuiMain.h); only such a case is
+# run a second time, and its name is printed at the end so that a recurring fault shows.
+marker='BRIVOLTA-TEST-NO-DISPLAY:'
+log=$(mktemp /tmp/brivolta-ctest.XXXXXX)
+trap 'rm -f "$log"; bash "$here/scripts/pgcluster.sh" stop "$pgdir/cluster"' EXIT
+run_ctest() {
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" "$@"
+}
+
+failed="Testing/Temporary/LastTestsFailed.log"
+rm -f "$failed"
+set +e
+run_ctest "$@" 2>&1 | tee "$log"
+status=${PIPESTATUS[0]}
+set -e
+# The crash tests' counts (kills survived, corrupt, lost), shown at the end even when they pass.
+crashes=$(grep -h '^\[crash\]' Testing/Temporary/LastTest.log 2>/dev/null || true)
+
+again=()
+if [ "$status" -ne 0 ] && [ -f "$failed" ]; then
+  # The numbers of the failed cases whose output holds the marker: ctest prints each case's
+  # output right after its result line.
+  mapfile -t marked < <(awk -v marker="$marker" '
+    match($0, /Test +#[0-9]+: /) {
+      n = substr($0, RSTART, RLENGTH); gsub(/[^0-9]/, "", n)
+      current = ($0 ~ / Passed +[0-9.]+ sec/) ? "" : n
+      next
+    }
+    index($0, marker) == 1 && current != "" { print current; current = "" }' "$log" | sort -u)
+  others=0
+  while IFS= read -r line; do
+    [ -n "$line" ] || continue
+    if printf '%s\n' "${marked[@]}" | grep -qx "${line%%:*}"; then
+      again+=("$line")
+    else
+      others=1
+    fi
+  done < "$failed"
+  if [ "${#again[@]}" -gt 0 ]; then
+    printf '%s\n' "${again[@]}" > "$failed"
+    echo
+    echo "Second run of the window tests that could not reach the display:"
+    set +e
+    run_ctest --rerun-failed "$@" 2>&1
+    rerun=$?
+    set -e
+    status=$(( others || rerun ))
+  fi
+fi
+
+echo
+if [ -n "$crashes" ]; then
+  echo "Crash tests:"
+  printf '%s\n' "$crashes"
+fi
+if [ "${#again[@]}" -gt 0 ]; then
+  echo "Cases that needed a second run (the display was out of reach): ${#again[@]}"
+  printf '  %s\n' "${again[@]#*:}"
+else
+  echo "Cases that needed a second run: none"
+fi
+exit "$status"

@@ -1,7 +1,15 @@
 // Main of the suites that open real windows: a wx application on the (Xvfb) display,
 // with the tests run from inside its event loop so that windows can show and paint.
+//
+// A run that cannot open the display says so with the line of kNoDisplayMarker and ends with
+// kNoDisplayExitCode, so that the test command can tell it from a test that failed: only such
+// a run is tried a second time.
+#include "GuiMain.h"
 #include "TestEnv.h"
 #include "win/textenc.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 #include <wx/debug.h>
@@ -11,8 +19,18 @@
 
 namespace {
 
+bool g_noDisplay = false;
+
 class TestApp : public wxApp {
 public:
+    bool Initialize(int& argc, wxChar** argv) override
+    {
+        // The only way this fails is a display that cannot be opened.
+        if (wxApp::Initialize(argc, argv))
+            return true;
+        g_noDisplay = true;
+        return false;
+    }
     bool OnInit() override
     {
         wxInitAllImageHandlers();
@@ -59,5 +77,12 @@ int main(int argc, char** argv)
     if (testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
     testenv::IsolateHome();
-    return wxEntry(argc, argv);
+    const int result = wxEntry(argc, argv);
+    if (g_noDisplay) {
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "\n%s the display could not be opened (DISPLAY=%s)\n", testenv::kNoDisplayMarker,
+                     display ? display : "");
+        return testenv::kNoDisplayExitCode;
+    }
+    return result;
 }

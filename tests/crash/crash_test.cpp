@@ -1,0 +1,728 @@
+// Each writer that keeps a user's data is killed with SIGKILL at random points of its work, and
+// what it leaves must be whole: the old state or the new one, never half of either, never a
+// committed row lost, and the next start must be able to finish what was cut short.
+#include "CrashRig.h"
+
+#include "Fixtures.h"
+#include "PgTest.h"
+#include "TestEnv.h"
+#include "UpgradeTestKit.h"
+
+#include "Startup.h"
+#include "db/Command.h"
+#include "db/ConnectionString.h"
+#include "db/DBPropSet.h"
+#include "db/PgProvider.h"
+#include "db/Utf8.h"
+#include "upgrade/DatabaseUpgrade.h"
+#include "upgrade/OldDatabaseConversion.h"
+#include "win/folders.h"
+#include "win/msgbox.h"
+#include "win/profile.h"
+#include "zip/ZipArchive.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cwchar>
+#include <map>
+#include <set>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using crash::Budget;
+using crash::Channel;
+using crash::Delays;
+using crash::Outcome;
+using crash::RunWriter;
+using crash::Tally;
+
+namespace {
+
+wxString Wx(const fs::path& p)
+{
+    return wxString::FromUTF8(p.string());
+}
+
+// A writer that ended before the kill must have ended well; one killed is what the case is
+// about. Either way the checks that follow decide.
+void CheckWriter(Tally& tally, const Outcome& o)
+{
+    if (!o.killed && !o.Clean())
+        tally.Fault(tally.writerFailures, "writer: " + o.Describe());
+}
+
+// Runs the same work to its end, as the next start of the program would.
+bool RunToTheEnd(Tally& tally, const crash::Work& work, const std::string& what)
+{
+    const Outcome o = RunWriter(work, std::nullopt);
+    if (o.Clean())
+        return true;
+    tally.Fault(tally.stuck, what + " after the kill: " + o.Describe());
+    return false;
+}
+
+// ---- The profile ---------------------------------------------------------------------------
+
+const char* const kFirm = "Termoidraulica Orobica di D'Amico Lucia & C. s.n.c.";
+
+wxString Generation(long long n)
+{
+    return wxString::Format("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/home/lucia/Documenti/Brivolta-%lld.mdb", n);
+}
+
+long long GenerationOf(const wxString& value)
+{
+    const wxString prefix = Generation(0).BeforeLast('-') + "-";
+    long long n = -1;
+    if (!value.StartsWith(prefix) || !value.Mid(prefix.size()).BeforeLast('.').ToLongLong(&n))
+        return -1;
+    return n;
+}
+
+// The firm's values and the connection at generation n, written in one go.
+void WriteWholeProfile(const fs::path& file, long long n)
+{
+    fs::remove(file);
+    CProfile p(Wx(file));
+    ASSERT_TRUE(p.WriteProfileString("Settings", "RagSoc", kFirm));
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(p.WriteProfileString("Settings", wxString::Format("Valore%d", i), wxString('x', 40 + i)));
+    ASSERT_TRUE(p.WriteProfileString("Settings", "Connection", Generation(n)));
+}
+
+// The writer changes the connection again and again, saying before and after each write; the
+// profile must then hold the firm's values and the last connection it finished or the one it
+// was writing.
+TEST(Crash, ProfileWrite)
+{
+    const Budget budget(120, 6s);
+    testenv::TempDir dir("profile");
+    const fs::path file = dir / "Velmora" / "Brivolta.conf";
+    fs::create_directories(file.parent_path());
+    WriteWholeProfile(file, 0);
+
+    Delays delays("ProfileWrite");
+    Tally tally;
+    long long current = 0;
+    while (budget.More(tally.runs)) {
+        const long long first = current + 1;
+        const Outcome o = RunWriter(
+            [&](Channel& channel) {
+                CProfile p(Wx(file));
+                channel.Ready();
+                for (long long n = first;; ++n) {
+                    channel.Say("write " + std::to_string(n));
+                    if (!p.WriteProfileString("Settings", "Connection", Generation(n)))
+                        return 2;
+                    channel.Say("written " + std::to_string(n));
+                }
+            },
+            delays.Within(15ms));
+        const int before = tally.Faults();
+        CheckWriter(tally, o);
+        const long long written = std::max(o.Last("written"), current);
+        const long long writing = o.Last("write");
+
+        bool rewrite = false;
+        if (!fs::exists(file) || fs::file_size(file) == 0) {
+            tally.Fault(tally.emptyProfiles, "the profile is gone or empty (writing " + std::to_string(writing) + ")");
+            rewrite = true;
+        } else {
+            CProfile reader(Wx(file), true);
+            const wxString firm = reader.GetProfileString("Settings", "RagSoc");
+            const wxString connection = reader.GetProfileString("Settings", "Connection");
+            const long long n = GenerationOf(connection);
+            if (firm.empty() || connection.empty()) {
+                tally.Fault(tally.emptyProfiles, "the profile reads defaults");
+                rewrite = true;
+            } else if (firm != kFirm || n < 0) {
+                tally.Fault(tally.corrupt, "the profile reads \"" + firm.utf8_string() + "\", \"" +
+                                               connection.utf8_string() + "\"");
+                rewrite = true;
+            } else if (n < written) {
+                tally.Fault(tally.lostRows, "a finished write is lost: " + std::to_string(n) + " after " +
+                                                std::to_string(written));
+                current = std::max(written, writing);
+            } else if (n != written && n != writing) {
+                tally.Fault(tally.corrupt, "a value never written: " + std::to_string(n));
+                rewrite = true;
+            } else {
+                current = n;
+            }
+        }
+        if (rewrite) {
+            current = std::max(written, writing);
+            WriteWholeProfile(file, current);
+        }
+        tally.Count(o, before);
+    }
+    crash::Report("profile write", delays, tally);
+}
+
+// ---- A record insert in a transaction ----------------------------------------------------
+
+class _CRigheAccessor {
+public:
+    LONG m_IDRiga;
+    DBLENGTH m_IDRigaLength;
+    DBSTATUS m_IDRigaStatus;
+    LONG m_Lotto;
+    DBLENGTH m_LottoLength;
+    DBSTATUS m_LottoStatus;
+    wchar_t m_Nome[51];
+    DBLENGTH m_NomeLength;
+    DBSTATUS m_NomeStatus;
+
+    LONG m_IDRigaParam;
+
+    static HRESULT GetDefaultCommand(const wchar_t** command)
+    {
+        *command = L"SELECT * FROM Righe WHERE IDRiga = ?";
+        return S_OK;
+    }
+    static void GetRowsetProperties(db::CDBPropSet* set) { db::GetRowsetProperties(set); }
+    void BindColumns(db::ColumnMap& map)
+    {
+        map.Accessor(0);
+        map.Column("IDRiga", m_IDRiga, m_IDRigaLength, m_IDRigaStatus);
+        map.Accessor(1);
+        map.Column("Lotto", m_Lotto, m_LottoLength, m_LottoStatus);
+        map.Column("Nome", m_Nome, m_NomeLength, m_NomeStatus);
+    }
+    void BindParameters(db::ParamMap& map) { map.Param(m_IDRigaParam); }
+};
+class CRigheSet : public db::CCommand<db::CAccessor<_CRigheAccessor>> {};
+
+constexpr int kRowsPerCommit = 4;
+
+std::string RowName(long long batch, int row)
+{
+    return "Riga " + std::to_string(batch) + "-" + std::to_string(row);
+}
+
+bool InsertRow(db::CSession& session, long long batch, int row)
+{
+    auto set = std::make_unique<CRigheSet>();
+    set->m_IDRigaParam = 0;
+    if (set->OpenRowset(session) != S_OK)
+        return false;
+    set->m_Lotto = static_cast<LONG>(batch);
+    set->m_LottoStatus = DBSTATUS_S_OK;
+    const std::wstring name = db::FromUtf8(RowName(batch, row));
+    std::wmemset(set->m_Nome, 0, std::size(set->m_Nome));
+    std::wmemcpy(set->m_Nome, name.data(), name.size());
+    set->m_NomeLength = name.size() * sizeof(wchar_t);
+    set->m_NomeStatus = DBSTATUS_S_OK;
+    return set->Insert(1) == S_OK;
+}
+
+class CrashInsert : public ::testing::TestWithParam<db::Engine> {};
+
+// The writer commits batches of rows, saying before each commit and after it; every batch it
+// saw committed must be there whole, and one it was committing either whole or not at all.
+TEST_P(CrashInsert, RecordInsertInATransaction)
+{
+    const Budget budget(80, 6s);
+    const bool sqlite = GetParam() == db::Engine::SQLite;
+    std::unique_ptr<testenv::TempDir> dir;
+    std::unique_ptr<testenv::ScratchPgDatabase> pg;
+    fs::path file;
+    std::wstring connection;
+    if (sqlite) {
+        dir = std::make_unique<testenv::TempDir>("insert");
+        file = *dir / "Brivolta.mdb";
+        fixtures::CreateEmptyFile(file);
+        connection = fixtures::ConnectionString(file);
+    } else {
+        REQUIRE_PG();
+        pg = std::make_unique<testenv::ScratchPgDatabase>();
+        const testenv::PgServer s = testenv::PgServerInfo();
+        connection = db::ServerConnectionString(db::FromUtf8(pg->name()), db::FromUtf8(s.host + "," + s.port),
+                                                db::FromUtf8(s.user), db::FromUtf8(s.password));
+    }
+    {
+        db::CDataSource ds;
+        db::CSession s;
+        ASSERT_EQ(fixtures::Open(ds, s, connection), "");
+        if (!sqlite) {
+            ASSERT_EQ(db::InstallPgHelpers(*s.GetConnection()), S_OK);
+        }
+        ASSERT_EQ(s.Execute(L"CREATE TABLE Righe (IDRiga COUNTER PRIMARY KEY, Lotto INTEGER, Nome TEXT(50))"), S_OK);
+    }
+
+    const std::string name = sqlite ? "record insert (SQLite)" : "record insert (PostgreSQL)";
+    Delays delays(name);
+    Tally tally;
+    std::set<long long> committed; // every batch the writer saw committed, over all runs
+    std::set<long long> uncertain; // batches whose commit the writer was in when it was killed
+    long long next = 1;
+    while (budget.More(tally.runs)) {
+        const long long first = next;
+        const Outcome o = RunWriter(
+            [&](Channel& channel) {
+                db::CDataSource ds;
+                db::CSession s;
+                if (!fixtures::Open(ds, s, connection).empty())
+                    return 2;
+                channel.Ready();
+                for (long long batch = first;; ++batch) {
+                    if (s.StartTransaction() != S_OK)
+                        return 3;
+                    for (int row = 0; row < kRowsPerCommit; ++row)
+                        if (!InsertRow(s, batch, row))
+                            return 4;
+                    channel.Say("commit " + std::to_string(batch));
+                    if (s.Commit() != S_OK)
+                        return 5;
+                    channel.Say("committed " + std::to_string(batch));
+                }
+            },
+            delays.Within(40ms));
+        const int before = tally.Faults();
+        CheckWriter(tally, o);
+        for (const auto& line : o.lines)
+            if (line.rfind("committed ", 0) == 0)
+                committed.insert(std::stoll(line.substr(10)));
+        const long long committing = o.Last("commit");
+        if (committing >= 0 && !committed.count(committing))
+            uncertain.insert(committing);
+        next = std::max(next, committing + 1);
+
+        if (sqlite) {
+            const std::string integrity = crash::IntegrityCheck(file);
+            if (integrity != "ok")
+                tally.Fault(tally.corrupt, "integrity_check: " + integrity);
+        }
+        db::CDataSource ds;
+        db::CSession s;
+        const std::string opened = fixtures::Open(ds, s, connection);
+        if (!opened.empty()) {
+            tally.Fault(tally.corrupt, "the database cannot be opened: " + opened);
+            tally.Count(o, before);
+            break;
+        }
+        std::map<long long, std::set<std::string>> rows;
+        for (const auto& r : upgradetest::Query(s, "SELECT Lotto, Nome FROM Righe"))
+            rows[r.size() == 2 ? std::stoll(r[0]) : -1].insert(r.size() == 2 ? r[1] : r[0]);
+        for (long long batch : committed) {
+            const auto& got = rows[batch];
+            if (got.size() != kRowsPerCommit)
+                tally.Fault(tally.lostRows,
+                            "batch " + std::to_string(batch) + " has " + std::to_string(got.size()) + " rows",
+                            kRowsPerCommit - static_cast<int>(got.size()));
+        }
+        for (const auto& [batch, got] : rows) {
+            std::set<std::string> whole;
+            for (int row = 0; row < kRowsPerCommit; ++row)
+                whole.insert(RowName(batch, row));
+            const bool known = committed.count(batch) || uncertain.count(batch);
+            if (!got.empty() && (!known || got != whole))
+                tally.Fault(tally.corrupt, "batch " + std::to_string(batch) + " holds " + std::to_string(got.size()) +
+                                               " rows " + (known ? "of its own" : "it never committed"));
+        }
+        tally.Count(o, before);
+    }
+    crash::Report(name, delays, tally);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CrashInsert, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         [](const auto& info) { return info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL"; });
+
+// ---- The upgrade and the conversion ------------------------------------------------------
+
+std::string ReadVersion(const fs::path& file)
+{
+    db::CDataSource ds;
+    db::CSession s;
+    if (!fixtures::Open(ds, s, fixtures::ConnectionString(file)).empty())
+        return "<cannot open>";
+    return upgradetest::Value(s, "SELECT Versione FROM Informazioni");
+}
+
+std::vector<upgradetest::TableRows> SnapshotOf(const fs::path& file)
+{
+    db::CDataSource ds;
+    db::CSession s;
+    if (!fixtures::Open(ds, s, fixtures::ConnectionString(file)).empty())
+        return {};
+    return upgradetest::Snapshot(s);
+}
+
+// What differs between two snapshots, one line per table; empty when they are the same.
+std::string Difference(const std::vector<upgradetest::TableRows>& want, const std::vector<upgradetest::TableRows>& got)
+{
+    std::map<std::string, const upgradetest::TableRows*> byName;
+    for (const auto& t : got)
+        byName[t.table] = &t;
+    std::string out;
+    for (const auto& t : want) {
+        const auto it = byName.find(t.table);
+        if (it == byName.end())
+            out += " " + t.table + " missing;";
+        else if (it->second->columns != t.columns)
+            out += " " + t.table + " has other columns;";
+        else if (it->second->rows != t.rows)
+            out += " " + t.table + " has " + std::to_string(it->second->rows.size()) + " rows for " +
+                   std::to_string(t.rows.size()) + " (or other values);";
+        byName.erase(t.table);
+    }
+    for (const auto& [table, rows] : byName)
+        out += " " + table + " is extra;";
+    return out;
+}
+
+int Answer(const wxString&, long style)
+{
+    return (style & MB_YESNO) ? IDNO : IDOK;
+}
+
+// The upgrade of a database, the way the start runs it.
+crash::Work UpgradeWork(const fs::path& program, const fs::path& work, const fs::path& file)
+{
+    return [=](Channel& channel) {
+        db::CDataSource ds;
+        db::CSession s;
+        if (!fixtures::Open(ds, s, fixtures::ConnectionString(file)).empty())
+            return 2;
+        CDatabaseUpgrade upgrade(Wx(program), Wx(work));
+        upgrade.SetMessageBox(Answer);
+        channel.Ready();
+        return upgrade.Run(ds, s) ? 0 : 3;
+    };
+}
+
+// A database of one earlier version, with the uninterrupted upgrade's result and time.
+struct Start {
+    fs::path pristine;
+    std::string bytes;
+    std::vector<upgradetest::TableRows> upgraded;
+    std::vector<upgradetest::TableRows> converted; // the conversion case: the version-20 file
+    std::chrono::nanoseconds time{0};
+};
+
+class CrashUpgrade : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fixtures::MakeProgramFolder(program);
+    }
+
+    // A fresh folder for one run, with a copy of the version's database.
+    fs::path Prepare(const Start& start, fs::path& work)
+    {
+        const fs::path run = dir / ("run" + std::to_string(++m_runs));
+        work = run / "lavoro";
+        fs::create_directories(work);
+        fs::create_directories(run / "dati");
+        const fs::path file = run / "dati" / "Brivolta.mdb";
+        fs::copy_file(start.pristine, file);
+        return file;
+    }
+
+    void Clean(const fs::path& file) { fs::remove_all(file.parent_path().parent_path()); }
+
+    Start MakeStart(int version)
+    {
+        Start start;
+        start.pristine = dir / ("v" + std::to_string(version) + ".mdb");
+        fixtures::MakeDatabaseFile(start.pristine, version);
+        start.bytes = *crash::Bytes(start.pristine);
+        return start;
+    }
+
+    testenv::TempDir dir{"upgrade"};
+    fs::path program = dir / "programma";
+
+private:
+    int m_runs = 0;
+};
+
+// The upgrade is killed in any of its steps; the database must pass the integrity check, be at
+// a version between the start and the last, and the next start must raise it to the same
+// database an upgrade that was never cut short gives.
+TEST_F(CrashUpgrade, UpgradeStep)
+{
+    const Budget budget(40, 14s);
+    std::map<int, Start> starts;
+    const std::vector<int> versions{6, 17, 20};
+    for (int version : versions) {
+        Start start = MakeStart(version);
+        fs::path work;
+        const fs::path file = Prepare(start, work);
+        const Outcome o = RunWriter(UpgradeWork(program, work, file), std::nullopt);
+        ASSERT_TRUE(o.Clean()) << "version " << version << ": " << o.Describe();
+        start.time = o.work;
+        start.upgraded = SnapshotOf(file);
+        ASSERT_FALSE(start.upgraded.empty());
+        Clean(file);
+        starts[version] = std::move(start);
+    }
+
+    Delays delays("UpgradeStep");
+    Tally tally;
+    while (budget.More(tally.runs)) {
+        const int version = versions[delays.Pick(versions.size())];
+        const Start& start = starts[version];
+        fs::path work;
+        const fs::path file = Prepare(start, work);
+        const Outcome o = RunWriter(UpgradeWork(program, work, file), delays.Within(start.time));
+        const int before = tally.Faults();
+        CheckWriter(tally, o);
+        const std::string from = "from version " + std::to_string(version) + ": ";
+        const std::string integrity = crash::IntegrityCheck(file);
+        const std::string reached = ReadVersion(file);
+        int at = -1;
+        try {
+            at = std::stoi(reached);
+        } catch (...) {
+        }
+        if (integrity != "ok")
+            tally.Fault(tally.corrupt, from + "integrity_check: " + integrity);
+        else if (at < version || at > 23)
+            tally.Fault(tally.corrupt, from + "the database reads version " + reached);
+        else if (RunToTheEnd(tally, UpgradeWork(program, work, file), from + "the upgrade")) {
+            const std::string diff = Difference(start.upgraded, SnapshotOf(file));
+            if (!diff.empty())
+                tally.Fault(tally.lostRows, from + "cut at version " + reached + ", then upgraded:" + diff);
+        }
+        tally.Count(o, before);
+        Clean(file);
+    }
+    crash::Report("upgrade step", delays, tally);
+}
+
+crash::Work ConversionWork(const fs::path& program, const fs::path& work, const fs::path& file)
+{
+    return [=](Channel& channel) {
+        db::CDataSource ds;
+        db::CSession s;
+        if (!fixtures::Open(ds, s, fixtures::ConnectionString(file)).empty())
+            return 2;
+        COldDatabaseConversion conversion(CDatabaseUpgrade::LegacyTemplatePath(Wx(program)), Wx(work));
+        channel.Ready();
+        return conversion.Run(ds, s) ? 0 : 3;
+    };
+}
+
+// The conversion of a version-18/19 file is killed at any point: the file must be the old one
+// as it was or the whole converted one (with the old one kept as its backup), and the next
+// start must finish the upgrade with nothing lost.
+TEST_F(CrashUpgrade, ConversionOfAnOldFile)
+{
+    const Budget budget(40, 14s);
+    std::map<int, Start> starts;
+    const std::vector<int> versions{18, 19};
+    for (int version : versions) {
+        Start start = MakeStart(version);
+        fs::path work;
+        fs::path file = Prepare(start, work);
+        const Outcome o = RunWriter(ConversionWork(program, work, file), std::nullopt);
+        ASSERT_TRUE(o.Clean()) << "version " << version << ": " << o.Describe();
+        start.time = o.work;
+        start.converted = SnapshotOf(file);
+        ASSERT_EQ(ReadVersion(file), "20");
+        Clean(file);
+        file = Prepare(start, work);
+        ASSERT_TRUE(RunWriter(UpgradeWork(program, work, file), std::nullopt).Clean());
+        start.upgraded = SnapshotOf(file);
+        Clean(file);
+        starts[version] = std::move(start);
+    }
+
+    Delays delays("ConversionOfAnOldFile");
+    Tally tally;
+    while (budget.More(tally.runs)) {
+        const int version = versions[delays.Pick(versions.size())];
+        const Start& start = starts[version];
+        fs::path work;
+        const fs::path file = Prepare(start, work);
+        const Outcome o = RunWriter(ConversionWork(program, work, file), delays.Within(start.time));
+        const int before = tally.Faults();
+        CheckWriter(tally, o);
+        const std::string from = "version " + std::to_string(version) + ": ";
+        const fs::path backup = COldDatabaseConversion::BackupPathFor(Wx(file)).utf8_string();
+        const auto bytes = crash::Bytes(file);
+        const auto backupBytes = crash::Bytes(backup);
+        if (!bytes) {
+            tally.Fault(tally.lostRows, from + "the database file is gone");
+        } else if (*bytes == start.bytes) {
+            if (backupBytes && *backupBytes != start.bytes)
+                tally.Fault(tally.corrupt, from + "a half backup lies beside the old file");
+        } else {
+            const std::string integrity = crash::IntegrityCheck(file);
+            if (integrity != "ok")
+                tally.Fault(tally.corrupt, from + "integrity_check of the converted file: " + integrity);
+            else if (const std::string diff = Difference(start.converted, SnapshotOf(file)); !diff.empty())
+                tally.Fault(tally.corrupt, from + "neither the old nor the whole converted file:" + diff);
+            if (!backupBytes || *backupBytes != start.bytes)
+                tally.Fault(tally.lostRows, from + "the old file was replaced without its whole backup");
+        }
+        if (bytes && RunToTheEnd(tally, UpgradeWork(program, work, file), from + "the upgrade")) {
+            const std::string diff = Difference(start.upgraded, SnapshotOf(file));
+            if (!diff.empty())
+                tally.Fault(tally.lostRows, from + "upgraded after the kill:" + diff);
+        }
+        tally.Count(o, before);
+        Clean(file);
+    }
+    crash::Report("conversion", delays, tally);
+}
+
+// ---- The pending restore -----------------------------------------------------------------
+
+// A database file of a few megabytes whose rows tell it apart.
+std::string MakeSqliteFile(const fs::path& file, const std::string& tag)
+{
+    sqlite3* raw = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+    const std::string sql = "CREATE TABLE Dati (Nome TEXT, Contenuto BLOB);"
+                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 32) "
+                            "INSERT INTO Dati SELECT '" + tag + "' || i, randomblob(65536) FROM n;";
+    EXPECT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+    return *crash::Bytes(file);
+}
+
+// The restored backup waiting beside the database is swapped in while the writer is killed:
+// the database must be the old one with the backup still waiting, or the restored one, and
+// the next start must finish the swap.
+TEST(Crash, PendingRestore)
+{
+    const Budget budget(80, 6s);
+    testenv::TempDir dir("restore");
+    const fs::path database = dir / "dati" / "Brivolta.mdb";
+    const fs::path backup = fs::path(GetUserDataFolder("Velmora", "Brivolta").utf8_string()) / "vmrbck11.mdb";
+    fs::create_directories(database.parent_path());
+    fs::create_directories(backup.parent_path());
+    const std::string inUse = MakeSqliteFile(dir / "in-uso.mdb", "in uso ");
+    const std::string restored = MakeSqliteFile(dir / "ripristino.mdb", "ripristinato ");
+    const fs::path profile = dir / "Brivolta.conf";
+    {
+        CProfile p(Wx(profile));
+        ASSERT_TRUE(p.WriteProfileString("Settings", "Connection", db::JetConnectionString(db::FromUtf8(database.string()))));
+    }
+    const crash::Work restore = [&](Channel& channel) {
+        SetAppProfile(std::make_unique<CProfile>(Wx(profile)));
+        channel.Ready();
+        CompletePendingRestore(0);
+        return 0;
+    };
+    auto prepare = [&] {
+        for (const auto& folder : {database.parent_path(), backup.parent_path()})
+            for (const auto& entry : fs::directory_iterator(folder))
+                fs::remove(entry.path());
+        testenv::WriteFile(database, inUse);
+        testenv::WriteFile(backup, restored);
+    };
+    prepare();
+    const Outcome timing = RunWriter(restore, std::nullopt);
+    ASSERT_TRUE(timing.Clean()) << timing.Describe();
+    ASSERT_EQ(crash::Bytes(database), restored);
+    ASSERT_FALSE(fs::exists(backup));
+
+    Delays delays("PendingRestore");
+    Tally tally;
+    while (budget.More(tally.runs)) {
+        prepare();
+        const Outcome o = RunWriter(restore, delays.Within(timing.work));
+        const int before = tally.Faults();
+        CheckWriter(tally, o);
+        const auto now = crash::Bytes(database);
+        const auto waiting = crash::Bytes(backup);
+        if (!now) {
+            tally.Fault(tally.lostRows, "the database file is gone");
+        } else if (*now == inUse) {
+            if (waiting != restored)
+                tally.Fault(tally.lostRows, "the old database stays but the waiting backup is gone or cut");
+        } else if (*now != restored) {
+            tally.Fault(tally.corrupt, "the database is neither the old file nor the restored one (" +
+                                           crash::IntegrityCheck(database) + ")");
+        } else if (waiting && waiting != restored) {
+            tally.Fault(tally.corrupt, "a cut backup waits beside the restored database");
+        }
+        if (RunToTheEnd(tally, restore, "the restore") && crash::Bytes(database) != restored)
+            tally.Fault(tally.stuck, "the next start did not finish the restore");
+        tally.Count(o, before);
+    }
+    crash::Report("pending restore", delays, tally);
+}
+
+// ---- A zip backup ------------------------------------------------------------------------
+
+// The archive class writes a new backup over an earlier one while the writer is killed: the
+// file must be the earlier archive or the whole new one.
+TEST(Crash, ZipBackup)
+{
+    const Budget budget(80, 6s);
+    testenv::TempDir dir("zip");
+    const fs::path archive = dir / "backup" / "Brivolta.zip";
+    fs::create_directories(archive.parent_path());
+    std::vector<std::pair<fs::path, std::string>> files;
+    std::mt19937 rng(7);
+    for (int i = 0; i < 3; ++i) {
+        std::string text;
+        while (text.size() < 400000)
+            text += "Impianto " + std::to_string(rng() % 100000) + ";Caldaia " + std::to_string(rng()) + "\n";
+        files.emplace_back(dir / "dati" / ("file" + std::to_string(i) + ".txt"), text);
+        testenv::WriteFile(files.back().first, text);
+    }
+    std::string earlier;
+    {
+        CZipArchive zip;
+        ASSERT_TRUE(zip.Open(Wx(archive), CZipArchive::zipCreate));
+        ASSERT_TRUE(zip.AddData("vecchio", 7, "vecchio.txt"));
+        ASSERT_TRUE(zip.Close());
+        earlier = *crash::Bytes(archive);
+    }
+    const crash::Work write = [&](Channel& channel) {
+        CZipArchive zip;
+        channel.Ready();
+        if (!zip.Open(Wx(archive), CZipArchive::zipCreate))
+            return 2;
+        for (const auto& [path, text] : files)
+            if (!zip.AddFile(Wx(path), Wx(path.filename())))
+                return 3;
+        return zip.Close() ? 0 : 4;
+    };
+    // Whether the archive is the whole new one.
+    auto whole = [&] {
+        CZipArchive zip;
+        if (!zip.Open(Wx(archive), CZipArchive::zipOpenReadOnly) || zip.GetNoEntries() != static_cast<int>(files.size()))
+            return false;
+        for (const auto& [path, text] : files) {
+            std::vector<unsigned char> got;
+            const int index = zip.FindFile(Wx(path.filename()));
+            if (index < 0 || !zip.ReadEntry(index, got) || std::string(got.begin(), got.end()) != text)
+                return false;
+        }
+        return true;
+    };
+    auto prepare = [&] {
+        for (const auto& entry : fs::directory_iterator(archive.parent_path()))
+            fs::remove(entry.path());
+        testenv::WriteFile(archive, earlier);
+    };
+    prepare();
+    const Outcome timing = RunWriter(write, std::nullopt);
+    ASSERT_TRUE(timing.Clean()) << timing.Describe();
+    ASSERT_TRUE(whole());
+
+    Delays delays("ZipBackup");
+    Tally tally;
+    while (budget.More(tally.runs)) {
+        prepare();
+        const Outcome o = RunWriter(write, delays.Within(timing.work));
+        const int before = tally.Faults();
+        CheckWriter(tally, o);
+        const auto now = crash::Bytes(archive);
+        if (!now)
+            tally.Fault(tally.lostRows, "the archive is gone");
+        else if (*now != earlier && !whole())
+            tally.Fault(tally.corrupt, "the archive is neither the earlier one nor the whole new one");
+        tally.Count(o, before);
+    }
+    crash::Report("zip backup", delays, tally);
+}
+
+} // namespace
