@@ -1,6 +1,6 @@
-#include "AboutDlg.h"
+#include "core/AboutDlg.h"
 
-#include "SystemInfo.h"
+#include "core/SystemInfo.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>

@@ -1,4 +1,4 @@
-#include "ComboText.h"
+#include "core/ComboText.h"
 
 CComboText::CComboText(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
                        const wxSize& size, int n, const wxString choices[], long style)

@@ -1,4 +1,4 @@
-#include "DisplayCheck.h"
+#include "core/DisplayCheck.h"
 
 #include "AvvisoDlg.h"
 #include "utl/Format.h"

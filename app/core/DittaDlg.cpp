@@ -1,7 +1,7 @@
-#include "DittaDlg.h"
+#include "core/DittaDlg.h"
 
-#include "ComboText.h"
-#include "EditComune.h"
+#include "core/ComboText.h"
+#include "core/EditComune.h"
 #include "UpdateCogNomi.h"
 #include "plants/MainMessages.h"
 #include "win/msgbox.h"

@@ -1,6 +1,6 @@
-#include "EditComune.h"
+#include "core/EditComune.h"
 
-#include "records/ComuniEditSet.h"
+#include "core/records/ComuniEditSet.h"
 
 #include <algorithm>
 #include <cwchar>

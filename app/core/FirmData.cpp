@@ -1,6 +1,6 @@
-#include "FirmData.h"
+#include "core/FirmData.h"
 
-#include "DittaDlg.h"
+#include "core/DittaDlg.h"
 #include "win/profile.h"
 
 void SplitUserName(const wxString& user, wxString& nome, wxString& cognome)

@@ -1,9 +1,9 @@
 // Opening the program's database: the per-user file (the default), another file named by
 // the profile, or the server.
-#include "MainApp.h"
+#include "core/MainApp.h"
 
-#include "Startup.h"
-#include "server/ServerPassword.h"
+#include "core/Startup.h"
+#include "core/server/ServerPassword.h"
 #include "db/ConnectionString.h"
 #include "db/DynamicAccessor.h"
 #include "db/Command.h"

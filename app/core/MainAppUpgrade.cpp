@@ -1,7 +1,7 @@
 // Raising an older database to the current schema, step by step.
-#include "MainApp.h"
+#include "core/MainApp.h"
 
-#include "upgrade/DatabaseUpgrade.h"
+#include "core/upgrade/DatabaseUpgrade.h"
 #include "win/folders.h"
 #include "win/profile.h"
 

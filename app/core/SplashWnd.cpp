@@ -1,4 +1,4 @@
-#include "SplashWnd.h"
+#include "core/SplashWnd.h"
 
 #include "win/folders.h"
 

@@ -1,6 +1,6 @@
-#include "Startup.h"
+#include "core/Startup.h"
 
-#include "records/ManutentoriSet.h"
+#include "core/records/ManutentoriSet.h"
 #include "db/ConnectionString.h"
 #include "db/PresenceLock.h"
 #include "utl/RegEx.h"

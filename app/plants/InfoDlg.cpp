@@ -1,4 +1,4 @@
-#include "InfoDlg.h"
+#include "plants/InfoDlg.h"
 
 bool CInfoDlg::Create(int id, wxWindow* parent)
 {

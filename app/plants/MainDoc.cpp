@@ -1,3 +1,3 @@
-#include "MainDoc.h"
+#include "plants/MainDoc.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CMainDoc, CModelliDoc);

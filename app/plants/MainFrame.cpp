@@ -1,8 +1,8 @@
-#include "MainFrame.h"
+#include "plants/MainFrame.h"
 
-#include "MainApp.h"
-#include "MainMessages.h"
-#include "SplashWnd.h"
+#include "core/MainApp.h"
+#include "plants/MainMessages.h"
+#include "core/SplashWnd.h"
 #include "win/profile.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CMainFrame, CModelliFrame);

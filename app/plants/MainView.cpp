@@ -1,3 +1,3 @@
-#include "MainView.h"
+#include "plants/MainView.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CMainView, CModelliView);

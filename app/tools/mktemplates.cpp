@@ -5,10 +5,10 @@
 // copied, and Dravena.mdb, the earlier product's template that the upgrade and the
 // conversion of old databases read. Both hold the base rows made from the reference files in
 // <data folder>. Run by the build.
-#include "records/LegacyTemplate.h"
-#include "records/TemplateDatabase.h"
-#include "schema/BaseRows.h"
-#include "schema/Schema.h"
+#include "core/records/LegacyTemplate.h"
+#include "core/records/TemplateDatabase.h"
+#include "core/schema/BaseRows.h"
+#include "core/schema/Schema.h"
 
 #include <cstdio>
 #include <exception>

@@ -8,7 +8,7 @@
 //   CDynamicAccessor  any select list, read by ordinal or name (DynamicAccessor.h).
 #pragma once
 
-#include "CommandCore.h"
+#include "db/CommandCore.h"
 
 namespace db {
 

@@ -22,7 +22,7 @@
 // accessor (a class with two accessors is identified by its accessor-0 key).
 #pragma once
 
-#include "Provider.h"
+#include "db/Provider.h"
 #include "win/currency.h"
 #include "win/oledate.h"
 

@@ -14,8 +14,8 @@
 // See CommandCore.h for how rows are written.
 #pragma once
 
-#include "Accessor.h"
-#include "DynamicAccessor.h"
+#include "db/Accessor.h"
+#include "db/DynamicAccessor.h"
 
 namespace db {
 

@@ -1,8 +1,8 @@
-#include "CommandCore.h"
+#include "db/CommandCore.h"
 
-#include "DateText.h"
-#include "ErrorInfo.h"
-#include "Utf8.h"
+#include "db/DateText.h"
+#include "db/ErrorInfo.h"
+#include "db/Utf8.h"
 #include "win/nocase.h"
 
 #include <algorithm>

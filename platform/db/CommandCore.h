@@ -20,9 +20,9 @@
 // with DB_E_NOTSUPPORTED (SQL state 21000). The rowset itself keeps the values it read.
 #pragma once
 
-#include "ColumnMap.h"
-#include "DBPropSet.h"
-#include "Session.h"
+#include "db/ColumnMap.h"
+#include "db/DBPropSet.h"
+#include "db/Session.h"
 
 #include <map>
 

@@ -1,6 +1,6 @@
-#include "ConnectionString.h"
+#include "db/ConnectionString.h"
 
-#include "Utf8.h"
+#include "db/Utf8.h"
 #include "win/nocase.h"
 
 #include <cctype>

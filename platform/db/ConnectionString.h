@@ -15,7 +15,7 @@
 // keyword; when a keyword repeats, the last value counts.
 #pragma once
 
-#include "Provider.h"
+#include "db/Provider.h"
 
 #include <string>
 #include <string_view>

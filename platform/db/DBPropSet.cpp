@@ -1,4 +1,4 @@
-#include "DBPropSet.h"
+#include "db/DBPropSet.h"
 
 #include <mutex>
 

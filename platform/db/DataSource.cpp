@@ -1,6 +1,6 @@
-#include "DataSource.h"
+#include "db/DataSource.h"
 
-#include "ConnectionString.h"
+#include "db/ConnectionString.h"
 
 namespace db {
 

@@ -4,8 +4,8 @@
 // (its own transactions), as a worker thread's session needs.
 #pragma once
 
-#include "ErrorInfo.h"
-#include "Provider.h"
+#include "db/ErrorInfo.h"
+#include "db/Provider.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "DateText.h"
+#include "db/DateText.h"
 
 #include <cmath>
 #include <cstdio>

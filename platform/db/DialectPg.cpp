@@ -17,8 +17,8 @@
 //                              COUNTER / INT IDENTITY an identity key, text lengths a CHECK.
 //                              The engine's own type names (integer, citext ...) pass as written.
 // Everything else (CAST(x AS INT), SELECT ... INTO, CREATE INDEX) runs as written.
-#include "Dialect.h"
-#include "PgDialect.h"
+#include "db/Dialect.h"
+#include "db/PgDialect.h"
 #include "win/oledate.h"
 
 #include <cctype>

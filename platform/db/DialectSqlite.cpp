@@ -10,7 +10,7 @@
 //                           COUNTER [PRIMARY KEY] as INTEGER PRIMARY KEY AUTOINCREMENT so a
 //                           deleted key is never given again.
 // ALTER TABLE ... ALTER COLUMN is not a rewrite: the SQLite provider rebuilds the table.
-#include "Dialect.h"
+#include "db/Dialect.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
-#include "DynamicAccessor.h"
+#include "db/DynamicAccessor.h"
 
-#include "DateText.h"
-#include "Utf8.h"
+#include "db/DateText.h"
+#include "db/Utf8.h"
 #include "win/nocase.h"
 
 namespace db {

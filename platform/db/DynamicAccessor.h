@@ -6,7 +6,7 @@
 // unknown column.
 #pragma once
 
-#include "CommandCore.h"
+#include "db/CommandCore.h"
 #include "win/currency.h"
 #include "win/oledate.h"
 

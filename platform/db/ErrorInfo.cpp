@@ -1,4 +1,4 @@
-#include "ErrorInfo.h"
+#include "db/ErrorInfo.h"
 
 namespace db {
 

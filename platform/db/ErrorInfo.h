@@ -3,7 +3,7 @@
 // of the data source, session and command classes leaves its provider's records here.
 #pragma once
 
-#include "Provider.h"
+#include "db/Provider.h"
 
 namespace db {
 

@@ -1,6 +1,6 @@
-#include "PgConnectOptions.h"
+#include "db/PgConnectOptions.h"
 
-#include "ConnectionString.h"
+#include "db/ConnectionString.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "PgConnection.h"
+#include "db/PgConnection.h"
 
-#include "PgConnectOptions.h"
-#include "PgDialect.h"
-#include "PgStatement.h"
-#include "PgValues.h"
+#include "db/PgConnectOptions.h"
+#include "db/PgDialect.h"
+#include "db/PgStatement.h"
+#include "db/PgValues.h"
 
 #include <poll.h>
 

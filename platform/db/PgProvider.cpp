@@ -1,7 +1,7 @@
-#include "PgProvider.h"
+#include "db/PgProvider.h"
 
-#include "PgConnection.h"
-#include "PgDialect.h"
+#include "db/PgConnection.h"
+#include "db/PgDialect.h"
 
 namespace db {
 

@@ -1,8 +1,8 @@
-#include "PgStatement.h"
+#include "db/PgStatement.h"
 
-#include "DateText.h"
-#include "Saturate.h"
-#include "PgValues.h"
+#include "db/DateText.h"
+#include "db/Saturate.h"
+#include "db/PgValues.h"
 
 #include <cmath>
 #include <cstdio>

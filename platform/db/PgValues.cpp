@@ -1,6 +1,6 @@
-#include "PgValues.h"
+#include "db/PgValues.h"
 
-#include "Saturate.h"
+#include "db/Saturate.h"
 
 #include <cctype>
 #include <cerrno>

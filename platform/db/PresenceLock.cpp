@@ -1,4 +1,4 @@
-#include "PresenceLock.h"
+#include "db/PresenceLock.h"
 
 #include <cerrno>
 #include <cstring>

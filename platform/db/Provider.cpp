@@ -1,7 +1,7 @@
-#include "Provider.h"
+#include "db/Provider.h"
 
 #if __has_include("PgProvider.h")
-#include "PgProvider.h"
+#include "db/PgProvider.h"
 #define BRIVOLTA_HAVE_PG_PROVIDER 1
 #endif
 

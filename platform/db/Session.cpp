@@ -1,6 +1,6 @@
-#include "Session.h"
+#include "db/Session.h"
 
-#include "Utf8.h"
+#include "db/Utf8.h"
 
 namespace db {
 

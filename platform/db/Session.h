@@ -3,7 +3,7 @@
 // session (as the program's controls keep a copy of their dialog's session).
 #pragma once
 
-#include "DataSource.h"
+#include "db/DataSource.h"
 
 namespace db {
 

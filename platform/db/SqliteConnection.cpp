@@ -1,6 +1,6 @@
-#include "SqliteConnection.h"
+#include "db/SqliteConnection.h"
 
-#include "SqliteStatement.h"
+#include "db/SqliteStatement.h"
 
 #include <algorithm>
 #include <functional>

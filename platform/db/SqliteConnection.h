@@ -10,8 +10,8 @@
 // a half-done change of its own connection, and stays readable after commit and abort.
 #pragma once
 
-#include "PresenceLock.h"
-#include "Provider.h"
+#include "db/PresenceLock.h"
+#include "db/Provider.h"
 
 #include <sqlite3.h>
 

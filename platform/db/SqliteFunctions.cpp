@@ -1,6 +1,6 @@
 // Functions of the Jet form of the program's SQL that SQLite lacks, registered on every
 // connection, and a LIKE that ignores case beyond ASCII.
-#include "SqliteConnection.h"
+#include "db/SqliteConnection.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "SqliteRowCache.h"
+#include "db/SqliteRowCache.h"
 
 #include <sqlite3.h>
 

@@ -4,8 +4,8 @@
 // the source's own declaration (so its numbered key keeps numbering, where a plain copy of
 // the columns would lose the key), the rows and indexes are copied, and the key counter is
 // carried over. The target table must not exist yet.
-#include "SqliteConnection.h"
-#include "SqliteStatement.h"
+#include "db/SqliteConnection.h"
+#include "db/SqliteStatement.h"
 
 #include <initializer_list>
 

@@ -1,8 +1,8 @@
-#include "SqliteStatement.h"
+#include "db/SqliteStatement.h"
 
-#include "DateText.h"
-#include "Saturate.h"
-#include "SqliteConnection.h"
+#include "db/DateText.h"
+#include "db/Saturate.h"
+#include "db/SqliteConnection.h"
 
 #include <charconv>
 #include <cmath>

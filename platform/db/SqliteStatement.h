@@ -2,8 +2,8 @@
 // rowset moves between the live statement and the row cache).
 #pragma once
 
-#include "Provider.h"
-#include "SqliteRowCache.h"
+#include "db/Provider.h"
+#include "db/SqliteRowCache.h"
 
 #include <sqlite3.h>
 

@@ -3,8 +3,8 @@
 // copied, the old table dropped, the new one renamed, its indexes recreated and its key
 // counter carried over (so a deleted key is still never given again). All of it under a
 // savepoint: a failure leaves the table as it was.
-#include "SqliteConnection.h"
-#include "SqliteStatement.h"
+#include "db/SqliteConnection.h"
+#include "db/SqliteStatement.h"
 #include "win/nocase.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "Utf8.h"
+#include "db/Utf8.h"
 
 namespace db {
 

@@ -1,4 +1,4 @@
-#include "ListCtrl.h"
+#include "ui/ListCtrl.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>

@@ -13,7 +13,7 @@
 // handles the key), wxEVT_LIST_COL_CLICK, wxEVT_LIST_END_LABEL_EDIT (raised by editors).
 #pragma once
 
-#include "ListRows.h"
+#include "ui/ListRows.h"
 
 #include <wx/headerctrl.h>
 #include <wx/imaglist.h>

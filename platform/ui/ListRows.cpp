@@ -1,4 +1,4 @@
-#include "ListRows.h"
+#include "ui/ListRows.h"
 
 #include <algorithm>
 

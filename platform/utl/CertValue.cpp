@@ -1,4 +1,4 @@
-#include "CertValue.h"
+#include "utl/CertValue.h"
 
 #include <wx/base64.h>
 #include <wx/ffile.h>

@@ -1,4 +1,4 @@
-#include "Color.h"
+#include "utl/Color.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ControlHelpers.h"
+#include "utl/ControlHelpers.h"
 
 #include <wx/app.h>
 #include <wx/bmpcbox.h>

@@ -1,4 +1,4 @@
-#include "DataExchange.h"
+#include "utl/DataExchange.h"
 
 #include "win/msgbox.h"
 

@@ -24,7 +24,7 @@
 // Numbers and amounts are shown and read in the Italian form of Format.h.
 #pragma once
 
-#include "DataExchange.h"
+#include "utl/DataExchange.h"
 #include "win/currency.h"
 #include "win/oledate.h"
 #include "win/types.h"

@@ -1,7 +1,7 @@
 // The choice exchanges: check boxes, Si/No radio pairs and the selection of combo boxes.
-#include "DdxOleDB.h"
+#include "utl/DdxOleDB.h"
 
-#include "DdxSupport.h"
+#include "utl/DdxSupport.h"
 
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>

@@ -1,9 +1,9 @@
 // The date exchanges: date pickers, time pickers and date edits to an OLE date, a database
 // date, or one date and time shown by a date picker and a time picker.
-#include "DdxOleDB.h"
+#include "utl/DdxOleDB.h"
 
-#include "DdxSupport.h"
-#include "Format.h"
+#include "utl/DdxSupport.h"
+#include "utl/Format.h"
 
 #include <wx/datectrl.h>
 #include <wx/log.h>

@@ -1,9 +1,9 @@
 // The number exchanges: an edit showing a number or an amount in the Italian form, to a
 // numeric column and back.
-#include "DdxOleDB.h"
+#include "utl/DdxOleDB.h"
 
-#include "DdxSupport.h"
-#include "Format.h"
+#include "utl/DdxSupport.h"
+#include "utl/Format.h"
 
 #include <cfloat>
 #include <cmath>

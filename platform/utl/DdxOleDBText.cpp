@@ -1,8 +1,8 @@
 // The text exchanges: an edit, an editable combo's edit or a drop list's entry to a wide
 // text column and back.
-#include "DdxOleDB.h"
+#include "utl/DdxOleDB.h"
 
-#include "DdxSupport.h"
+#include "utl/DdxSupport.h"
 
 #include <algorithm>
 #include <cwchar>

@@ -1,4 +1,4 @@
-#include "DdxSupport.h"
+#include "utl/DdxSupport.h"
 
 #include <wx/combobox.h>
 #include <wx/ctrlsub.h>

@@ -1,7 +1,7 @@
-#include "DrawButton.h"
+#include "utl/DrawButton.h"
 
-#include "Color.h"
-#include "PenDC.h"
+#include "utl/Color.h"
+#include "utl/PenDC.h"
 
 #include <wx/brush.h>
 #include <wx/settings.h>

@@ -278,7 +278,7 @@ wxString FormatCurrency(const COleCurrency& amount, const wxString& symbol)
     text += static_cast<char>('0' + frac / 10);
     text += static_cast<char>('0' + frac % 10);
     if (scaled < 0 && cents != 0)
-        text.insert(0, "-");
+        text.insert(text.begin(), '-');
     wxString out = wxString::FromAscii(text.c_str());
     if (!symbol.empty())
         out = symbol + " " + out;

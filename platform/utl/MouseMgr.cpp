@@ -1,4 +1,4 @@
-#include "MouseMgr.h"
+#include "utl/MouseMgr.h"
 
 #include <wx/utils.h>
 

@@ -1,6 +1,6 @@
-#include "PenDC.h"
+#include "utl/PenDC.h"
 
-#include "Color.h"
+#include "utl/Color.h"
 
 CPenDC::CPenDC(wxDC& dc, COLORREF color) : m_dc(dc), m_oldPen(dc.GetPen())
 {

@@ -1,4 +1,4 @@
-#include "RegEx.h"
+#include "utl/RegEx.h"
 
 #include "win/profile.h"
 

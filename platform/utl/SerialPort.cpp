@@ -1,4 +1,4 @@
-#include "SerialPort.h"
+#include "utl/SerialPort.h"
 
 #include "win/folders.h"
 

@@ -1,4 +1,4 @@
-#include "TapiConnection.h"
+#include "utl/TapiConnection.h"
 
 #include "win/profile.h"
 

@@ -12,7 +12,7 @@
 // cancel: it clears m_bCalling and calls HangupCall.
 #pragma once
 
-#include "SerialPort.h"
+#include "utl/SerialPort.h"
 #include "win/message.h"
 #include "win/types.h"
 

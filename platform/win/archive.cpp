@@ -1,8 +1,8 @@
-#include "archive.h"
+#include "win/archive.h"
 
-#include "currency.h"
-#include "durable.h"
-#include "oledate.h"
+#include "win/currency.h"
+#include "win/durable.h"
+#include "win/oledate.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>

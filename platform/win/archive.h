@@ -36,8 +36,8 @@
 // freed by the archive, since nobody holds it yet.
 #pragma once
 
-#include "object.h"
-#include "types.h"
+#include "win/object.h"
+#include "win/types.h"
 
 #include <wx/stream.h>
 #include <wx/string.h>

@@ -1,4 +1,4 @@
-#include "currency.h"
+#include "win/currency.h"
 
 #include <cmath>
 

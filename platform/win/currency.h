@@ -2,7 +2,7 @@
 // class library's value class over it with a valid/invalid/null status.
 #pragma once
 
-#include "types.h"
+#include "win/types.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "durable.h"
+#include "win/durable.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "folders.h"
+#include "win/folders.h"
 
 #include <wx/filename.h>
 #include <wx/tokenzr.h>

@@ -1,4 +1,4 @@
-#include "message.h"
+#include "win/message.h"
 
 #include <wx/thread.h>
 #include <wx/window.h>

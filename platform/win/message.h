@@ -8,7 +8,7 @@
 // don't. A worker thread may post; a send from a worker waits for the main thread.
 #pragma once
 
-#include "types.h"
+#include "win/types.h"
 
 #include <wx/event.h>
 

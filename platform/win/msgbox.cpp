@@ -1,4 +1,4 @@
-#include "msgbox.h"
+#include "win/msgbox.h"
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>

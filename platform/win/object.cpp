@@ -1,6 +1,6 @@
-#include "object.h"
+#include "win/object.h"
 
-#include "archive.h"
+#include "win/archive.h"
 
 #include <dlfcn.h>
 

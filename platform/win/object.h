@@ -19,7 +19,7 @@
 // source file that the program links in (a static library drops unreferenced objects).
 #pragma once
 
-#include "types.h"
+#include "win/types.h"
 
 #include <wx/string.h>
 

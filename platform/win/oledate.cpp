@@ -1,4 +1,4 @@
-#include "oledate.h"
+#include "win/oledate.h"
 
 #include <cmath>
 #include <cstdio>

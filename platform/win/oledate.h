@@ -5,7 +5,7 @@
 // SYSTEMTIME, with conversions between all of them.
 #pragma once
 
-#include "types.h"
+#include "win/types.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>

@@ -1,7 +1,7 @@
-#include "profile.h"
+#include "win/profile.h"
 
-#include "durable.h"
-#include "folders.h"
+#include "win/durable.h"
+#include "win/folders.h"
 
 #include <wx/app.h>
 #include <wx/base64.h>

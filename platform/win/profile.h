@@ -21,7 +21,7 @@
 // GetLoadState tells the program, which tells the user.
 #pragma once
 
-#include "types.h"
+#include "win/types.h"
 
 #include <wx/string.h>
 

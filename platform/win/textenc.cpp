@@ -1,4 +1,4 @@
-#include "textenc.h"
+#include "win/textenc.h"
 
 #include <clocale>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "records/AppuntamentiList.h"
+#include "core/records/AppuntamentiList.h"
 
 HRESULT _CAppuntamentiListAccessor::GetDefaultCommand(const wchar_t** command)
 {

@@ -1,4 +1,4 @@
-#include "records/AppuntamentiSet.h"
+#include "core/records/AppuntamentiSet.h"
 
 HRESULT _CAppuntamentiSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

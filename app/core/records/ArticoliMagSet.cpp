@@ -1,4 +1,4 @@
-#include "records/ArticoliMagSet.h"
+#include "core/records/ArticoliMagSet.h"
 
 HRESULT _CArticoliMagSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

@@ -1,4 +1,4 @@
-#include "records/BruciatoriSet.h"
+#include "core/records/BruciatoriSet.h"
 
 HRESULT _CBruciatoriSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

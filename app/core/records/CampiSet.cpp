@@ -1,4 +1,4 @@
-#include "records/CampiSet.h"
+#include "core/records/CampiSet.h"
 
 HRESULT _CCampiSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

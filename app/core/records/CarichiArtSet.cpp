@@ -1,4 +1,4 @@
-#include "records/CarichiArtSet.h"
+#include "core/records/CarichiArtSet.h"
 
 HRESULT _CCarichiArtSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

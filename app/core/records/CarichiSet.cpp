@@ -1,4 +1,4 @@
-#include "records/CarichiSet.h"
+#include "core/records/CarichiSet.h"
 
 HRESULT _CCarichiSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

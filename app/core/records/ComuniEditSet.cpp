@@ -1,4 +1,4 @@
-#include "records/ComuniEditSet.h"
+#include "core/records/ComuniEditSet.h"
 
 HRESULT _CComuniEditSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

@@ -1,4 +1,4 @@
-#include "records/EsportazioneSet.h"
+#include "core/records/EsportazioneSet.h"
 
 HRESULT _CEsportazioneSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

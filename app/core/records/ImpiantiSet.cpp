@@ -1,4 +1,4 @@
-#include "records/ImpiantiSet.h"
+#include "core/records/ImpiantiSet.h"
 
 HRESULT _CImpiantiSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

@@ -1,4 +1,4 @@
-#include "records/InterventiFSet.h"
+#include "core/records/InterventiFSet.h"
 
 HRESULT _CInterventiFSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

@@ -1,4 +1,4 @@
-#include "records/InterventiLombSet.h"
+#include "core/records/InterventiLombSet.h"
 
 HRESULT _CInterventiLombSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

@@ -1,4 +1,4 @@
-#include "records/InterventiSet.h"
+#include "core/records/InterventiSet.h"
 
 HRESULT _CInterventiSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

@@ -1,4 +1,4 @@
-#include "records/LegacyTemplate.h"
+#include "core/records/LegacyTemplate.h"
 
 #include "db/ConnectionString.h"
 #include "win/profile.h"

@@ -1,4 +1,4 @@
-#include "records/ManutentoriSet.h"
+#include "core/records/ManutentoriSet.h"
 
 HRESULT _CManutentoriSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

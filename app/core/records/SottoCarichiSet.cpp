@@ -1,4 +1,4 @@
-#include "records/SottoCarichiSet.h"
+#include "core/records/SottoCarichiSet.h"
 
 HRESULT _CSottoCarichiSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

@@ -1,4 +1,4 @@
-#include "records/TemplateDatabase.h"
+#include "core/records/TemplateDatabase.h"
 
 #include "db/ConnectionString.h"
 #include "db/DataSource.h"

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "db/Session.h"
-#include "schema/BaseRows.h"
-#include "schema/Schema.h"
+#include "core/schema/BaseRows.h"
+#include "core/schema/Schema.h"
 
 #include <filesystem>
 #include <string>

@@ -1,4 +1,4 @@
-#include "records/TrovaManSet.h"
+#include "core/records/TrovaManSet.h"
 
 HRESULT _CTrovaManSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

@@ -1,4 +1,4 @@
-#include "records/UnMisMagSet.h"
+#include "core/records/UnMisMagSet.h"
 
 HRESULT _CUnMisMagSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

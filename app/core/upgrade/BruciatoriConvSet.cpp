@@ -1,4 +1,4 @@
-#include "upgrade/BruciatoriConvSet.h"
+#include "core/upgrade/BruciatoriConvSet.h"
 
 HRESULT _CBruciatoriConvSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

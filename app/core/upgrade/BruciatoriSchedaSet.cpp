@@ -1,4 +1,4 @@
-#include "upgrade/BruciatoriSchedaSet.h"
+#include "core/upgrade/BruciatoriSchedaSet.h"
 
 HRESULT _CBruciatoriSchedaSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

@@ -1,4 +1,4 @@
-#include "upgrade/CognomiConvSet.h"
+#include "core/upgrade/CognomiConvSet.h"
 
 HRESULT _CCognomiConvSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

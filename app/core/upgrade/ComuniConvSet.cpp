@@ -1,4 +1,4 @@
-#include "upgrade/ComuniConvSet.h"
+#include "core/upgrade/ComuniConvSet.h"
 
 HRESULT _CComuniConvSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

@@ -1,4 +1,4 @@
-#include "upgrade/ControlliNoteSet.h"
+#include "core/upgrade/ControlliNoteSet.h"
 
 HRESULT _CControlliNoteSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

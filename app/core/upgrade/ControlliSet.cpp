@@ -1,4 +1,4 @@
-#include "upgrade/ControlliSet.h"
+#include "core/upgrade/ControlliSet.h"
 
 HRESULT _CControlliSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

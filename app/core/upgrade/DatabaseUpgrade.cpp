@@ -1,13 +1,13 @@
-#include "upgrade/DatabaseUpgrade.h"
+#include "core/upgrade/DatabaseUpgrade.h"
 
 #include "core/schema/Schema.h"
 #include "db/Utf8.h"
-#include "records/CampiSet.h"
-#include "records/LegacyTemplate.h"
-#include "upgrade/BruciatoriSchedaSet.h"
-#include "upgrade/IvaUpgradeSet.h"
-#include "upgrade/OldDatabaseConversion.h"
-#include "upgrade/RecordCopy.h"
+#include "core/records/CampiSet.h"
+#include "core/records/LegacyTemplate.h"
+#include "core/upgrade/BruciatoriSchedaSet.h"
+#include "core/upgrade/IvaUpgradeSet.h"
+#include "core/upgrade/OldDatabaseConversion.h"
+#include "core/upgrade/RecordCopy.h"
 #include "win/msgbox.h"
 
 #include <wx/filename.h>

@@ -1,4 +1,4 @@
-#include "upgrade/FattureConvSet.h"
+#include "core/upgrade/FattureConvSet.h"
 
 HRESULT _CFattureConvSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

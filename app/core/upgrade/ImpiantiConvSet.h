@@ -4,7 +4,7 @@
 // record holds a photo and a long note: allocate it on the heap.
 #pragma once
 
-#include "records/ImpiantiSet.h"
+#include "core/records/ImpiantiSet.h"
 
 // The plants' record with only its version-20 columns bound.
 class _CImpiantiConvSetAccessor : public _CImpiantiSetAccessor {

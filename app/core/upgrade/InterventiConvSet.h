@@ -2,7 +2,7 @@
 // through accessor 1, the new key read through accessor 0.
 #pragma once
 
-#include "records/InterventiSet.h"
+#include "core/records/InterventiSet.h"
 
 // The visits' record with only its version-20 columns bound.
 class _CInterventiConvSetAccessor : public _CInterventiSetAccessor {

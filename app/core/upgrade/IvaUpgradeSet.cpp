@@ -1,4 +1,4 @@
-#include "upgrade/IvaUpgradeSet.h"
+#include "core/upgrade/IvaUpgradeSet.h"
 
 HRESULT _CIvaUpgradeSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

@@ -1,4 +1,4 @@
-#include "upgrade/NomiConvSet.h"
+#include "core/upgrade/NomiConvSet.h"
 
 HRESULT _CNomiConvSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

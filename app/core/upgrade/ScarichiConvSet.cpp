@@ -1,4 +1,4 @@
-#include "upgrade/ScarichiConvSet.h"
+#include "core/upgrade/ScarichiConvSet.h"
 
 HRESULT _CScarichiConvSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

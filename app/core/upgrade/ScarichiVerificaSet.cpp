@@ -1,4 +1,4 @@
-#include "upgrade/ScarichiVerificaSet.h"
+#include "core/upgrade/ScarichiVerificaSet.h"
 
 HRESULT _CScarichiVerificaSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

@@ -1,4 +1,4 @@
-#include "upgrade/SottoFattureConvSet.h"
+#include "core/upgrade/SottoFattureConvSet.h"
 
 HRESULT _CSottoFattureConvSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

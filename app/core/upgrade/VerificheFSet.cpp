@@ -1,4 +1,4 @@
-#include "upgrade/VerificheFSet.h"
+#include "core/upgrade/VerificheFSet.h"
 
 HRESULT _CVerificheFSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

@@ -1,4 +1,4 @@
-#include "upgrade/VerificheSet.h"
+#include "core/upgrade/VerificheSet.h"
 
 HRESULT _CVerificheSetAccessor::GetDefaultCommand(const wchar_t** command)
 {

@@ -1,7 +1,7 @@
-#include "AboutDlg.h"
+#include "core/AboutDlg.h"
 #include "AvvisoDlg.h"
-#include "DisplayCheck.h"
-#include "SystemInfo.h"
+#include "core/DisplayCheck.h"
+#include "core/SystemInfo.h"
 
 #include "MessageBoxHook.h"
 #include "TestEnv.h"

@@ -1,8 +1,8 @@
-#include "ComboText.h"
-#include "DittaDlg.h"
-#include "EditComune.h"
+#include "core/ComboText.h"
+#include "core/DittaDlg.h"
+#include "core/EditComune.h"
 #include "plants/MainMessages.h"
-#include "schema/Schema.h"
+#include "core/schema/Schema.h"
 
 #include "Gui.h"
 #include "MessageBoxHook.h"

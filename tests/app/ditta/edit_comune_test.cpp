@@ -1,7 +1,7 @@
 // The town and postcode completion on both engines: what the user types is a prefix, never a
 // pattern, and a text that begins no town leaves the postcode and province as they are.
-#include "EditComune.h"
-#include "schema/Schema.h"
+#include "core/EditComune.h"
+#include "core/schema/Schema.h"
 
 #include "Gui.h"
 #include "PgTest.h"

@@ -7,7 +7,7 @@
 #include "db/Command.h"
 #include "db/DataSource.h"
 #include "db/Session.h"
-#include "schema/Schema.h"
+#include "core/schema/Schema.h"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,14 @@
 
 #include "db/DBPropSet.h"
 #include "db/Utf8.h"
-#include "records/BruciatoriSet.h"
-#include "records/CarichiArtSet.h"
-#include "records/CarichiSet.h"
-#include "records/EsportazioneSet.h"
-#include "records/ImpiantiSet.h"
-#include "records/InterventiSet.h"
-#include "records/SottoCarichiSet.h"
-#include "records/TrovaManSet.h"
+#include "core/records/BruciatoriSet.h"
+#include "core/records/CarichiArtSet.h"
+#include "core/records/CarichiSet.h"
+#include "core/records/EsportazioneSet.h"
+#include "core/records/ImpiantiSet.h"
+#include "core/records/InterventiSet.h"
+#include "core/records/SottoCarichiSet.h"
+#include "core/records/TrovaManSet.h"
 #include "win/oledate.h"
 
 #include <cwchar>

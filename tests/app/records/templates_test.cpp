@@ -5,9 +5,9 @@
 #include "TestEnv.h"
 #include "db/ConnectionString.h"
 #include "db/Utf8.h"
-#include "records/LegacyTemplate.h"
-#include "records/TemplateDatabase.h"
-#include "schema/BaseRows.h"
+#include "core/records/LegacyTemplate.h"
+#include "core/records/TemplateDatabase.h"
+#include "core/schema/BaseRows.h"
 #include "win/profile.h"
 
 #include <sqlite3.h>

@@ -1,13 +1,13 @@
 // Starts of the program in a real window, on a temporary profile and per-user folder, with
 // the installer's machine-wide file pointing at the program folder of the build.
-#include "DittaDlg.h"
-#include "FirmData.h"
-#include "MainApp.h"
-#include "SplashWnd.h"
-#include "Startup.h"
+#include "core/DittaDlg.h"
+#include "core/FirmData.h"
+#include "core/MainApp.h"
+#include "core/SplashWnd.h"
+#include "core/Startup.h"
 #include "plants/MainFrame.h"
 #include "plants/MainMessages.h"
-#include "server/SQLConnDlg.h"
+#include "core/server/SQLConnDlg.h"
 
 #include "Fixtures.h"
 #include "Gui.h"

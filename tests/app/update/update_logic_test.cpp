@@ -108,7 +108,15 @@ protected:
     unsigned char m_sk[crypto_sign_SECRETKEYBYTES];
     testenv::TempDir m_dir;
     fs::path m_file = m_dir / "BrivoltaSetup.deb";
-    std::string m_bytes = std::string(100000, 'x') + "fine";
+    std::string m_bytes = PackageBytes();
+
+private:
+    static std::string PackageBytes()
+    {
+        std::string bytes(100000, 'x');
+        bytes.append("fine");
+        return bytes;
+    }
 };
 
 TEST_F(UpdateSignature, OnlyTheMakersSignatureOfTheExactBytesVerifies)

@@ -10,9 +10,9 @@
 #include "db/Dialect.h"
 #include "db/PresenceLock.h"
 #include "db/Utf8.h"
-#include "records/LegacyTemplate.h"
-#include "upgrade/DatabaseUpgrade.h"
-#include "upgrade/OldDatabaseConversion.h"
+#include "core/records/LegacyTemplate.h"
+#include "core/upgrade/DatabaseUpgrade.h"
+#include "core/upgrade/OldDatabaseConversion.h"
 #include "win/msgbox.h"
 
 #include <gtest/gtest.h>
