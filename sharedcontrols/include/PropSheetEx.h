@@ -161,6 +161,8 @@ private:
     // Leaves the page shown for `nPage` without asking the page shown again.
     void ShowPage(int nPage);
     bool LeaveActivePage();
+    // OK and Finish: the page shown, then every other initialised page.
+    bool ExchangeAllPages();
     void DefaultWizardButtons();
     void ReleasePages();
     void ForgetPage(CPropertyPage* pPage);

@@ -229,7 +229,7 @@ int CPropSheetEx::DoModal()
         result = ID_WIZFINISH;
     else if (code == wxID_OK)
         // Ended with OK by other means than the button: the page shown still hands over.
-        result = m_bLeftByButton || LeaveActivePage() ? IDOK : IDCANCEL;
+        result = m_bLeftByButton || ExchangeAllPages() ? IDOK : IDCANCEL;
     ReleasePages();
     return result;
 }
@@ -280,9 +280,25 @@ void CPropSheetEx::OnPageChanged(wxBookCtrlEvent& event)
         ActivatePage(event.GetSelection());
 }
 
-void CPropSheetEx::OnOK(wxCommandEvent&)
+bool CPropSheetEx::ExchangeAllPages()
 {
     if (!LeaveActivePage())
+        return false;
+    // The pages left before were exchanged then; again now, so that nothing their controls
+    // show is lost. A refusal shows that page.
+    for (int n = 0; n < GetPageCount(); ++n) {
+        CPropertyPage* page = m_pages[n];
+        if (n == m_nActive || !page->IsCreated() || page->OnKillActive())
+            continue;
+        ShowPage(n);
+        return false;
+    }
+    return true;
+}
+
+void CPropSheetEx::OnOK(wxCommandEvent&)
+{
+    if (!ExchangeAllPages())
         return;
     m_bLeftByButton = true;
     EndModal(wxID_OK);
@@ -327,8 +343,10 @@ void CPropSheetEx::OnWizBack(wxCommandEvent&)
 
 void CPropSheetEx::OnWizFinish(wxCommandEvent&)
 {
+    if (!ExchangeAllPages())
+        return;
     CPropertyPage* page = GetActivePage();
-    if (!LeaveActivePage() || (page && !page->OnWizardFinish()))
+    if (page && !page->OnWizardFinish())
         return;
     m_bLeftByButton = true;
     EndModal(ID_WIZFINISH);

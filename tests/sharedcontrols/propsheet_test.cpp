@@ -493,6 +493,28 @@ TEST_F(PropSheetTest, ARefusedExchangeKeepsThePageShown)
     }
 }
 
+// OK takes every page shown so far, not only the one in front: a refusal brings its page back.
+TEST_F(PropSheetTest, OkTakesEveryInitialisedPage)
+{
+    Record record{3, "Neri"};
+    Pages pages(&record);
+    CPropSheetEx sheet("Scheda");
+    pages.AddTo(sheet);
+    testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
+        ASSERT_TRUE(s.SetActivePage(1));
+        Field(s, 1)->ChangeValue("Bari");
+        Field(s, 0)->ChangeValue(wxString()); // behind the page shown
+        EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
+        EXPECT_TRUE(s.IsModal());
+        EXPECT_EQ(s.GetActiveIndex(), 0);
+        EXPECT_EQ(hook.last(), "Occorre inserire il nome!");
+        Field(s, 0)->ChangeValue("Viola");
+        EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(record, (Record{3, "Viola", "Bari", ""}));
+}
+
 TEST_F(PropSheetTest, APageNeverShownLeavesItsRecordUntouched)
 {
     Record record{3, "Neri", "Bari", "080 1"};
