@@ -4,6 +4,9 @@
 #include <wx/dcclient.h>
 #include <wx/pen.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 // Screens are buffered; printers, PostScript and PDF (a graphics context over a cairo

@@ -123,7 +123,7 @@ TEST_F(NoticeTest, QuestionButtonsAreCentredFivePixelsApart)
         EXPECT_EQ(yes.y, no.y);
         EXPECT_EQ(no.x - (yes.x + yes.width), 5);
         const int width = dlg.GetClientSize().x;
-        EXPECT_LE(std::abs((yes.x - 0) - (width - (no.x + no.width))), 1);
+        EXPECT_LE(std::abs(yes.x - (width - (no.x + no.width))), 1);
     });
     EXPECT_EQ(notice.DoModal(), IDNO);
 }
