@@ -13,7 +13,8 @@ namespace {
 // surface) take the drawing as it comes.
 bool IsScreenTarget(const wxDC& dc)
 {
-    return wxDynamicCast(&dc, wxWindowDC) || wxDynamicCast(&dc, wxMemoryDC);
+    // IsKindOf, not wxDynamicCast: the latter converts the pointer before it checks.
+    return dc.IsKindOf(wxCLASSINFO(wxWindowDC)) || dc.IsKindOf(wxCLASSINFO(wxMemoryDC));
 }
 
 wxBrush BackgroundOf(const wxDC& dc)
