@@ -16,7 +16,7 @@ bool ShowNotice(const wxString& text)
     notice.m_strMessage = text;
     notice.m_nKind = CAvvisoDlg::KIND_WARNING;
     notice.DoModal();
-    return notice.m_nCheck != 0;
+    return notice.m_bNoRepeat != 0;
 }
 
 } // namespace

@@ -14,7 +14,7 @@ CMsgDlg::CMsgDlg(wxWindow* pParent) : m_pParent(pParent) {}
 bool CMsgDlg::Create(wxWindow* pOwner)
 {
     if (!wxDialog::Create(pOwner ? pOwner : m_pParent, IDD, "Aggiornamento Brivolta", wxDefaultPosition,
-                          wxDefaultSize, wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU))
+                          wxDefaultSize, wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU | wxSTAY_ON_TOP))
         return false;
 
     auto* head = new wxBoxSizer(wxHORIZONTAL);

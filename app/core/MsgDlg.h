@@ -1,5 +1,5 @@
 // The program's progress window: one line of text, a bar from 0 to 10000 and "Annulla".
-// Modeless: its creator shows it, sets the text and the position, and watches for the
+// Modeless and kept on top: its creator shows it, sets the text and the position, and watches for the
 // user's stop while it keeps handling the window's events between steps of its work.
 #pragma once
 

@@ -1,5 +1,6 @@
 #include "win/message.h"
 
+#include <wx/app.h>
 #include <wx/thread.h>
 #include <wx/window.h>
 
@@ -44,4 +45,15 @@ void PostMessage(wxEvtHandler* target, UINT message, WPARAM wParam, LPARAM lPara
     if (!target)
         return;
     target->QueueEvent(new VmrMessageEvent(message, wParam, lParam));
+}
+
+IActiveViewFrame::~IActiveViewFrame() = default;
+
+wxWindow* FindActiveView(wxWindow* start)
+{
+    wxWindow* window = start ? start : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    for (; window; window = window->GetParent())
+        if (auto* frame = dynamic_cast<IActiveViewFrame*>(window))
+            return frame->GetActiveViewWindow();
+    return nullptr;
 }

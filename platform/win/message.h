@@ -54,3 +54,20 @@ void BindMessage(Window* window, UINT message, LRESULT (Handler::*method)(WPARAM
 
 LRESULT SendMessage(wxEvtHandler* target, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 void PostMessage(wxEvtHandler* target, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+class wxWindow;
+
+// A frame that shows views names the window of its active view, so that windows opened over
+// it (a record sheet's navigation, for instance) can send the view its protocol messages. Each
+// frame class with views implements it; nothing else is needed to be found.
+class IActiveViewFrame {
+public:
+    virtual ~IActiveViewFrame();
+    // The active view's window, or null when the frame shows none.
+    virtual wxWindow* GetActiveViewWindow() const = 0;
+};
+
+// Walks the parent chain from `start` (the application's top window when start is null) to
+// the first window that is an IActiveViewFrame and returns its active view; null when the
+// chain reaches no such frame or the frame has no active view.
+wxWindow* FindActiveView(wxWindow* start);

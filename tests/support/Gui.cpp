@@ -1,11 +1,23 @@
 #include "Gui.h"
 
 #include <wx/app.h>
+#include <wx/window.h>
 #include <wx/utils.h>
 
 #include <thread>
 
 namespace testenv {
+
+bool ClickButton(wxWindow* window, int id)
+{
+    wxWindow* button = window ? window->FindWindow(id) : nullptr;
+    if (!button || !button->IsShown() || !button->IsEnabled())
+        return false;
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+    return true;
+}
 
 void PumpEvents()
 {

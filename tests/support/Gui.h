@@ -4,7 +4,13 @@
 #include <chrono>
 #include <functional>
 
+class wxWindow;
+
 namespace testenv {
+
+// Clicks the button with this id among the window's descendants as the user would (its
+// wxEVT_BUTTON); false when there is none, or it is hidden or disabled.
+bool ClickButton(wxWindow* window, int id);
 
 // Dispatches pending events (posted messages, CallAfter, paints) until none is left.
 void PumpEvents();

@@ -2,6 +2,7 @@
 // text and answers it with the next planned answer, or closes it, without showing it.
 #pragma once
 
+#include <wx/dialog.h>
 #include <wx/modalhook.h>
 #include <wx/string.h>
 
@@ -37,5 +38,24 @@ private:
     std::deque<int> m_answers;
     std::vector<wxString> m_messages;
 };
+
+// Lets the next modal dialog of type D show for real and, once its loop runs, calls `drive`
+// with it; a dialog still up afterwards is ended with Cancel. Other dialogs go to `others`
+// (message boxes to the hook's answers).
+template <class D>
+void DriveNextModal(MessageBoxHook& hook, std::function<void(D&)> drive, std::function<int(wxDialog*)> others = nullptr)
+{
+    hook.onDialog = [drive, others](wxDialog* dialog) -> int {
+        if (auto* target = dynamic_cast<D*>(dialog)) {
+            dialog->CallAfter([target, drive] {
+                drive(*target);
+                if (target->IsModal())
+                    target->EndModal(wxID_CANCEL);
+            });
+            return wxID_NONE;
+        }
+        return others ? others(dialog) : static_cast<int>(wxID_CANCEL);
+    };
+}
 
 } // namespace testenv

@@ -102,24 +102,24 @@ void ShowOptionsSheet(wxWindow* parent)
         LookupServerPassword(current.server, current.user, password);
 
     CPropSheetEx sheet("Opzioni ed utilità", parent);
-    auto* usability = new COpzioniDialog;
+    COpzioniDialog usability;
     for (const OptionDef& option : kOptions)
-        usability->*option.member = profile.GetProfileInt(kSettings, option.key, option.defaultValue);
-    auto* archives = new COpzioniDialogEx;
-    archives->m_nTipoArchivio = typeConnection;
-    archives->m_strArchivio = current.archive;
-    archives->m_strServer = current.server;
-    archives->m_strUser = current.user;
-    archives->m_strPassword = password;
-    sheet.AddPage(usability);
-    sheet.AddPage(archives);
+        usability.*option.member = profile.GetProfileInt(kSettings, option.key, option.defaultValue);
+    COpzioniDialogEx archives;
+    archives.m_nTipoArchivio = typeConnection;
+    archives.m_strArchivio = current.archive;
+    archives.m_strServer = current.server;
+    archives.m_strUser = current.user;
+    archives.m_strPassword = password;
+    sheet.AddPage(&usability);
+    sheet.AddPage(&archives);
     if (sheet.DoModal() != IDOK)
         return;
 
-    if (!current.archive.empty() && archives->m_strArchivio != current.archive) {
-        ArchiveChoice chosen{archives->m_strArchivio, archives->m_strServer, archives->m_strUser,
-                             archives->m_strPassword};
-        const int kind = archives->m_nTipoArchivio;
+    if (!current.archive.empty() && archives.m_strArchivio != current.archive) {
+        ArchiveChoice chosen{archives.m_strArchivio, archives.m_strServer, archives.m_strUser,
+                             archives.m_strPassword};
+        const int kind = archives.m_nTipoArchivio;
         const wxString newConnection = BuildArchiveConnection(kind, chosen);
         if (TestArchiveConnection(newConnection)) {
             // The profile keeps no password: the keyring does, or the user types it at start.
@@ -134,5 +134,5 @@ void ShowOptionsSheet(wxWindow* parent)
     }
 
     for (const OptionDef& option : kOptions)
-        profile.WriteProfileInt(kSettings, option.key, usability->*option.member);
+        profile.WriteProfileInt(kSettings, option.key, usability.*option.member);
 }

@@ -84,12 +84,12 @@ TEST(AvvisoDlg, QuestionReadsTheBoxOnlyOnYes)
     CAvvisoDlg no;
     no.m_nKind = CAvvisoDlg::KIND_QUESTION;
     EXPECT_EQ(no.DoModal(), IDNO);
-    EXPECT_EQ(no.m_nCheck, 0);
+    EXPECT_EQ(no.m_bNoRepeat, 0);
     answer = wxID_YES;
     CAvvisoDlg yes;
     yes.m_nKind = CAvvisoDlg::KIND_QUESTION;
     EXPECT_EQ(yes.DoModal(), IDYES);
-    EXPECT_EQ(yes.m_nCheck, 1);
+    EXPECT_EQ(yes.m_bNoRepeat, 1);
 }
 
 TEST(AvvisoDlg, WarningKeepsTheBoxOnlyOnOk)
@@ -102,11 +102,11 @@ TEST(AvvisoDlg, WarningKeepsTheBoxOnlyOnOk)
     };
     CAvvisoDlg escaped;
     EXPECT_EQ(escaped.DoModal(), IDCANCEL);
-    EXPECT_EQ(escaped.m_nCheck, 0);
+    EXPECT_EQ(escaped.m_bNoRepeat, 0);
     answer = wxID_OK;
     CAvvisoDlg confirmed;
     EXPECT_EQ(confirmed.DoModal(), IDOK);
-    EXPECT_EQ(confirmed.m_nCheck, 1);
+    EXPECT_EQ(confirmed.m_bNoRepeat, 1);
 }
 
 TEST(SystemInfo, VersionFromOsRelease)

@@ -136,6 +136,10 @@ TEST_F(OptionsSheetTest, PagesShowTheProfileAndOkStoresEveryOption)
             {IDC_CHECK_STAMPAACQUA, false},    {IDC_CHECK_COMBDATA, false}};
         EXPECT_EQ(ticked, expected);
 
+        // Help on either page asks the main frame for the sheet's topic.
+        PressButton(&sheet, wxID_HELP);
+        // The second page shows the profile once it is shown.
+        sheet.GetBookCtrl()->SetSelection(1);
         auto* kind = Control<wxChoice>(&sheet, IDC_COMBO_TIPOARCHIVIO);
         EXPECT_EQ(kind->GetStrings(),
                   wxArrayString(2, std::array<wxString, 2>{"File di Access .mdb", "Archivio Microsoft SQL Server"}.data()));
@@ -147,9 +151,6 @@ TEST_F(OptionsSheetTest, PagesShowTheProfileAndOkStoresEveryOption)
         wxWindow* logo = sheet.FindWindow(IDC_STATIC_LOGO);
         EXPECT_NE(logo, nullptr);
 
-        // Help on either page asks the main frame for the sheet's topic.
-        PressButton(&sheet, wxID_HELP);
-        sheet.GetBookCtrl()->SetSelection(1);
         PressButton(&sheet, wxID_HELP);
 
         model->SetSelection(3);

@@ -1,0 +1,20 @@
+#include "TestFrame.h"
+
+#include <wx/app.h>
+
+namespace testenv {
+
+CTestFrame::CTestFrame() : wxFrame(nullptr, wxID_ANY, "Test", wxDefaultPosition, wxSize(640, 480))
+{
+    Show();
+    if (wxTheApp)
+        wxTheApp->SetTopWindow(this);
+}
+
+CTestFrame::~CTestFrame()
+{
+    if (wxTheApp && wxTheApp->GetTopWindow() == this)
+        wxTheApp->SetTopWindow(nullptr);
+}
+
+} // namespace testenv
