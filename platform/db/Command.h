@@ -66,6 +66,9 @@ public:
     HRESULT Delete() { return m_core.Delete(); }
     // Rows the last Insert, SetData or Delete changed: 1, or 0 after a failure.
     std::int64_t GetRowsAffected() const { return m_core.RowsAffected(); }
+    // See CommandCore::SetEmptyTextIsNull.
+    void SetEmptyTextIsNull(bool bNull) { m_core.SetEmptyTextIsNull(bNull); }
+    void NullTexts(int accessor = -1) { m_core.NullTexts(accessor); }
     // The clear operation of the column map: values of one accessor (all for -1) zeroed.
     void ClearRecord(int accessor = -1) { m_core.ClearRecord(accessor); }
     int GetNumAccessors() const { return m_core.Map().accessorCount; }

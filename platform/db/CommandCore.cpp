@@ -317,6 +317,18 @@ void CommandCore::ReadValue(const Binding& b)
     b.SetLength(length);
 }
 
+void CommandCore::NullTexts(int accessor)
+{
+    for (const auto& b : m_map.columns) {
+        if ((accessor >= 0 && b.accessor != accessor) || b.type != BindType::WStr || !b.status)
+            continue;
+        std::memset(b.value, 0, b.ValueBytes());
+        if (b.HasLength())
+            b.SetLength(0);
+        b.SetStatus(DBSTATUS_S_ISNULL);
+    }
+}
+
 void CommandCore::ClearRecord(int accessor)
 {
     for (const auto& b : m_map.columns)
@@ -327,8 +339,9 @@ void CommandCore::ClearRecord(int accessor)
 // ---- Values to parameters -----------------------------------------------------------------
 
 // A member as the value of marker `index`. For a column being written (`column`): a status
-// other than 0 writes NULL, and so does an empty text or an empty byte array; a yes/no column
-// gets 1 for any non-zero number.
+// other than 0 writes NULL, and so does an empty byte array or an empty text (unless the
+// command keeps empty texts and the text has a status of its own); a yes/no column gets 1
+// for any non-zero number.
 HRESULT CommandCore::BindValue(Statement& st, int index, const Binding& b, bool column, std::string& scratch)
 {
     if (column && b.status && b.Status() != DBSTATUS_S_OK)
@@ -373,7 +386,7 @@ HRESULT CommandCore::BindValue(Statement& st, int index, const Binding& b, bool 
         // The member holds at most capacity-1 characters; the last place is the terminator's.
         const auto* text = static_cast<const wchar_t*>(v);
         const std::size_t n = wcsnlen(text, b.capacity > 0 ? b.capacity - 1 : 0);
-        if (n == 0 && column)
+        if (n == 0 && column && (m_emptyTextIsNull || !b.status))
             return st.BindNull(index);
         // As the file database does, a text longer than its column is refused, not cut.
         if (column && b.column >= 0 && m_statement->Column(b.column).size != 0 &&

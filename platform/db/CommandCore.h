@@ -62,6 +62,12 @@ public:
     HRESULT Delete();
     // Rows the last Insert, SetData or Delete changed (0 when it failed): never more than one.
     std::int64_t RowsAffected() const { return m_rowsAffected; }
+    // A text column written with status OK and no characters is written as NULL (the rule of
+    // every record) unless this is turned off: rows copied as they are keep an empty text.
+    void SetEmptyTextIsNull(bool bNull) { m_emptyTextIsNull = bNull; }
+    // Every text of one accessor (all for -1) that has a status made NULL, so that a record
+    // filled column by column writes NULL where nothing was put.
+    void NullTexts(int accessor);
     // Zeroes the values of one accessor (all for -1); lengths and statuses stay.
     void ClearRecord(int accessor);
 
@@ -110,6 +116,7 @@ private:
     bool m_onRow = false;
     bool m_afterInsert = false;
     bool m_haveInsertedKey = false;
+    bool m_emptyTextIsNull = true;
     std::int64_t m_insertedKey = 0;
     std::int64_t m_rowsAffected = 0;
     std::vector<std::string> m_columnScratch; // UTF-8 of texts being written, one per column binding

@@ -349,9 +349,14 @@ LONG MaintainerOf(db::CSession& session, const _CVerificheSetAccessor& visit)
         if (n + nulls > 0)
             sql += L" AND ";
         const std::wstring name = column;
-        if (status != DBSTATUS_S_OK || value[0] == L'\0') {
-            // No value: the record layer writes an empty text as a null, so either is read.
-            sql += L"(" + name + L" IS NULL OR " + name + L" = '')";
+        // Matched on the value as stored: an empty text is not a missing one.
+        if (status != DBSTATUS_S_OK) {
+            sql += name + L" IS NULL";
+            ++nulls;
+            return;
+        }
+        if (value[0] == L'\0') {
+            sql += name + L" = ''";
             ++nulls;
             return;
         }
@@ -376,6 +381,8 @@ LONG MaintainerOf(db::CSession& session, const _CVerificheSetAccessor& visit)
     auto maintainer = std::make_unique<CManutentoriSet>();
     if (maintainer->OpenRowset(session) != S_OK)
         return 0;
+    maintainer->SetEmptyTextIsNull(false);
+    maintainer->NullTexts(1);
     FillMaintainer(visit, *maintainer);
     return maintainer->Insert(1) == S_OK ? maintainer->m_IDManutentore : 0;
 }

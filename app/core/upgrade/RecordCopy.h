@@ -136,9 +136,14 @@ Opened CopyRows(db::CSession& from, db::CSession& to, const wchar_t* command, Fi
         return Opened::SourceFailed;
     if (destination->OpenRowset(to) != S_OK)
         return Opened::DestinationFailed;
+    // Rows go over as they are: an empty text stays an empty text.
+    destination->SetEmptyTextIsNull(false);
     if (prepare)
         prepare();
     for (HRESULT hr = source->MoveFirst(); hr == S_OK; hr = source->MoveNext()) {
+        // Texts the fill does not set are written as NULL, as they were before empty texts
+        // were kept.
+        destination->NullTexts(1);
         if (!fill(*source, *destination))
             continue;
         inserted(*source, *destination, destination->Insert(1) == S_OK);

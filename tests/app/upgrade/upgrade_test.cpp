@@ -693,8 +693,8 @@ TEST_F(UpgradeTest, ConversionRefusesWhatCannotBeWritten)
     }
 }
 
-// The user's own towns and corrected postcodes come over, and a visit whose maintainer has an
-// empty firm name is not given another firm's maintainer of the same name (two such visits
+// The user's own towns and corrected postcodes come over, empty texts stay empty, and a visit
+// whose maintainer has an empty firm name is not given another firm's maintainer of the same name (two such visits
 // share one maintainer).
 TEST_F(UpgradeTest, ConversionKeepsTownsAndTextsAsTheyAre)
 {
@@ -704,7 +704,8 @@ TEST_F(UpgradeTest, ConversionKeepsTownsAndTextsAsTheyAre)
           L"INSERT INTO Comuni (Comune, Provincia, CF, CAP, Regione, Zona) VALUES ('Ponteranica', 'BG', 'G853', "
           L"'24010', 'Lombardia', 'F')",
           L"UPDATE Verifiche SET Ragione_man = '' WHERE N_verifica IN (1, 3)",
-          L"UPDATE Verifiche SET Nome_man = 'Paolo', Cognome_man = 'D''Angelo' WHERE N_verifica = 3"})
+          L"UPDATE Verifiche SET Nome_man = 'Paolo', Cognome_man = 'D''Angelo' WHERE N_verifica = 3",
+          L"UPDATE Verifiche SET Osservazioni = '' WHERE N_verifica = 2"})
         ASSERT_EQ(s.Execute(sql), S_OK);
 
     ASSERT_TRUE(Upgrade());
@@ -712,9 +713,10 @@ TEST_F(UpgradeTest, ConversionKeepsTownsAndTextsAsTheyAre)
     EXPECT_EQ(Q("SELECT Comune, CAP, Zona FROM Comuni ORDER BY Comune, CAP"),
               (Rows{{"Bergamo", "24100", "<null>"}, {"Bergamo", "24121", "<null>"}, {"Ponteranica", "24010", "F"}}));
     EXPECT_EQ(Q("SELECT RagSoc, Nome, Cognome FROM Manutentori ORDER BY IDManutentore"),
-              (Rows{{"Termo Service S.r.l.", "Paolo", "D'Angelo"}, {"<null>", "Paolo", "D'Angelo"}}));
+              (Rows{{"Termo Service S.r.l.", "Paolo", "D'Angelo"}, {"", "Paolo", "D'Angelo"}}));
+    // An empty text stays an empty text, a missing one stays missing.
     EXPECT_EQ(Q("SELECT Osservazioni, IDManutentore FROM Interventi ORDER BY IDIntervento"),
-              (Rows{{"Prima visita", "1"}, {"Sostituito l'ugello", "1"}, {"Nessuna anomalia", "2"},
+              (Rows{{"Prima visita", "1"}, {"", "1"}, {"Nessuna anomalia", "2"},
                     {"Senza manutentore", "2"}}));
 }
 
