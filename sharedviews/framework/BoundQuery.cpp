@@ -1,0 +1,74 @@
+#include "BoundQuery.h"
+
+#include <wx/app.h>
+#include <wx/utils.h>
+
+namespace shvw {
+
+void CBoundDynamicAccessor::BindValues(const std::vector<SqlParam>& values)
+{
+    m_slots.clear();
+    m_slots.resize(values.size()); // sized once: the bindings point into the slots
+    std::vector<db::Binding> bindings;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        Slot& slot = m_slots[i];
+        db::Binding b;
+        if (const auto* v = std::get_if<LONG>(&values[i])) {
+            slot.integer = *v;
+            b = db::detail::MakeBinding(slot.integer, db::DBTYPE_EMPTY);
+        } else if (const auto* r = std::get_if<double>(&values[i])) {
+            slot.real = *r;
+            b = db::detail::MakeBinding(slot.real, db::DBTYPE_EMPTY);
+        } else if (const auto* t = std::get_if<std::wstring>(&values[i])) {
+            slot.text.assign(t->begin(), t->end());
+            slot.text.push_back(L'\0');
+            b.type = db::BindType::WStr;
+            b.value = slot.text.data();
+            b.capacity = slot.text.size();
+        } else {
+            slot.real = static_cast<DATE>(std::get<COleDateTime>(values[i]));
+            b = db::detail::MakeBinding(slot.real, db::DBTYPE_DATE);
+        }
+        b.ordinal = static_cast<int>(i) + 1;
+        bindings.push_back(std::move(b));
+    }
+    if (m_boundCore)
+        m_boundCore->Map().params = std::move(bindings);
+}
+
+HRESULT OpenBound(CBoundQuery& query, db::CSession& session, const wchar_t* sql, const std::vector<SqlParam>& values)
+{
+    query.BindValues(values);
+    return query.Open(session, sql);
+}
+
+bool ReadIds(db::CSession& session, const wchar_t* sql, const std::vector<SqlParam>& values, std::vector<LONG>& out)
+{
+    CBoundQuery query;
+    if (OpenBound(query, session, sql, values) != S_OK)
+        return false;
+    HRESULT hr = query.MoveFirst();
+    for (; hr == S_OK; hr = query.MoveNext()) {
+        LONG id = 0;
+        if (query.GetValue(1, id) != DBSTATUS_S_OK)
+            id = 0;
+        out.push_back(id);
+    }
+    return !FAILED(hr);
+}
+
+CWaitCursor::CWaitCursor()
+{
+    if (wxTheApp && wxTheApp->IsGUI()) {
+        wxBeginBusyCursor();
+        m_shown = true;
+    }
+}
+
+CWaitCursor::~CWaitCursor()
+{
+    if (m_shown)
+        wxEndBusyCursor();
+}
+
+} // namespace shvw

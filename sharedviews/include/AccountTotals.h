@@ -1,0 +1,33 @@
+// Account totals, payment due dates and a company's working days, on a session the caller
+// hands in. None of them shows a message.
+#pragma once
+
+#include "win/currency.h"
+#include "win/oledate.h"
+#include "win/types.h"
+
+#include <vector>
+
+namespace db {
+class CSession;
+}
+
+// Adds to dare and avere the debit and credit totals of the account and of every account
+// below it (IDMastro) over [dataDa, dataA], leaving out the entry escludi (0: none). Rounding
+// lines are rounded to the cent first. An account met twice (a damaged chart) counts once.
+void GetTotalConto(long idConto, db::CSession* session, const COleDateTime& dataDa, const COleDateTime& dataA,
+                   long escludi, COleCurrency& dare, COleCurrency& avere);
+
+// The same for a cost centre: each associated account's totals times its share, then the
+// centre's sub-entries.
+void GetTotalContoEx(long idCentro, db::CSession* session, const COleDateTime& dataDa, const COleDateTime& dataA,
+                     long escludi, COleCurrency& dare, COleCurrency& avere);
+
+// The due dates of a payment term. In: the start date alone; out: the due dates, or the
+// start date (moved to the payment day) when the term gives none or cannot be read; empty when
+// the term does not notify due dates. A list not of one date is left as it is.
+void GetPagScad(long idPagamento, long idDitta, db::CSession* session, std::vector<DATE>& dates);
+
+// True for a working day of the company: its weekday, Easter Monday and the fixed holidays
+// of its calendar. A company without calendar has no working day.
+bool IsDittaWorkDay(db::CSession* session, long idDitta, const COleDateTime& date);

@@ -1,0 +1,45 @@
+// The tables of the shared database that the library's lookups read, built by code on either
+// engine (the shared database's own creation is not there yet), and a fixture over both: an
+// SQLite file in a temporary folder or a scratch PostgreSQL database.
+#pragma once
+
+#include "db/Command.h"
+#include "db/DataSource.h"
+#include "db/Session.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace shvwtest {
+
+// Creates the tables (empty) on the session.
+::testing::AssertionResult CreateSharedSchema(db::CSession& session);
+
+std::string EngineName(const ::testing::TestParamInfo<db::Engine>& info);
+
+class SharedDbTest : public ::testing::TestWithParam<db::Engine> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Inserts a row and returns the largest key of the table (the new row's).
+    long Insert(const std::wstring& table, const std::wstring& key, const std::wstring& columns,
+                const std::wstring& values);
+    // The single integer of a query, -1 without a row.
+    long long Scalar(const wchar_t* sql);
+
+    db::CDataSource m_dataSource;
+    db::CSession m_session;
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
+
+#define SHVW_ENGINES(Suite)                                                                                     \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), \
+                             ::shvwtest::EngineName)
+
+} // namespace shvwtest

@@ -1,0 +1,268 @@
+// Every accessor class of the lookups on both engines: a row inserted through accessor 1
+// gets its key back through accessor 0, and reopened by that key every column comes back
+// with its value (texts at their full length) and status 0; a row of nulls reads status 3.
+#include "SharedSchema.h"
+
+#include "db/Utf8.h"
+
+#include "data/ArticoliSet.h"
+#include "data/AutomezziSet.h"
+#include "data/BancheSet.h"
+#include "data/CambiSet.h"
+#include "data/ClientiSet.h"
+#include "data/ComuniSet.h"
+#include "data/ContiSet.h"
+#include "data/DipendentiSet.h"
+#include "data/DitteSet.h"
+#include "data/FornitoriSet.h"
+#include "data/IvaSet.h"
+#include "data/MovCespSet.h"
+#include "data/PagamentiSet.h"
+#include "data/UnMisSet.h"
+#include "data/VarArtSet.h"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <memory>
+
+namespace {
+
+using shvwtest::SharedDbTest;
+
+// Writes a distinct value into the member of a binding; i makes each column's value its own.
+void Fill(const db::Binding& b, int i)
+{
+    switch (b.type) {
+    case db::BindType::I4: *static_cast<std::int32_t*>(b.value) = 1000 + i; break;
+    case db::BindType::I2: *static_cast<std::int16_t*>(b.value) = static_cast<std::int16_t>(i + 1); break;
+    case db::BindType::R4: *static_cast<float*>(b.value) = 1.5f + i; break;
+    case db::BindType::R8: *static_cast<double*>(b.value) = 2.25 + i; break;
+    case db::BindType::CY: static_cast<CURRENCY*>(b.value)->int64 = 1234567 + i; break;
+    case db::BindType::Date:
+        *static_cast<DATE*>(b.value) = COleDateTime(2011, 3, 1 + i % 28, 10, 30, 15);
+        break;
+    case db::BindType::WStr: {
+        auto* text = static_cast<wchar_t*>(b.value);
+        const std::size_t n = b.capacity - 1; // the full length: nothing may be cut
+        for (std::size_t k = 0; k < n; ++k)
+            text[k] = k == 0 ? L'è' : static_cast<wchar_t>(L'A' + (i + k) % 26);
+        text[n] = 0;
+        b.SetLength(n * 2);
+        break;
+    }
+    case db::BindType::Bytes: {
+        auto* bytes = static_cast<BYTE*>(b.value);
+        for (int k = 0; k < 3 + i; ++k)
+            bytes[k] = static_cast<BYTE>(k * 7 + i);
+        b.SetLength(static_cast<std::uint64_t>(3 + i));
+        break;
+    }
+    default: FAIL() << "unexpected binding type for " << b.name;
+    }
+    b.SetStatus(DBSTATUS_S_OK);
+}
+
+::testing::AssertionResult Same(const db::Binding& written, const db::Binding& read)
+{
+    const std::size_t size = written.type == db::BindType::WStr ? written.capacity * sizeof(wchar_t)
+                             : written.type == db::BindType::Bytes ? written.Length()
+                                                                   : written.ValueBytes();
+    if (read.Status() != DBSTATUS_S_OK)
+        return ::testing::AssertionFailure() << written.name << ": status " << read.Status();
+    if (written.type == db::BindType::Bytes && read.Length() != written.Length())
+        return ::testing::AssertionFailure() << written.name << ": length " << read.Length();
+    if (written.type == db::BindType::I2) {
+        // A yes/no column keeps the truth of a value, not the value.
+        const auto a = *static_cast<const std::int16_t*>(written.value), b = *static_cast<const std::int16_t*>(read.value);
+        if (a == b || (a != 0 && (b == 1 || b == -1)))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << written.name << ": " << b << " for " << a;
+    }
+    if (written.type == db::BindType::Date) {
+        const double a = *static_cast<const DATE*>(written.value), b = *static_cast<const DATE*>(read.value);
+        if (std::abs(a - b) * 86400.0 > 0.5)
+            return ::testing::AssertionFailure() << written.name << ": date " << b << " for " << a;
+        return ::testing::AssertionSuccess();
+    }
+    if (std::memcmp(written.value, read.value, size) != 0)
+        return ::testing::AssertionFailure() << written.name << ": another value";
+    return ::testing::AssertionSuccess();
+}
+
+// One accessor class seen generically: its bindings, and how to open it by key.
+struct AnyClass {
+    virtual ~AnyClass() = default;
+    virtual db::RecordMap& Map() = 0;
+    virtual HRESULT Open(db::CSession& session, LONG key) = 0; // key 0 selects nothing
+    virtual HRESULT MoveFirst() = 0;
+    virtual HRESULT Insert() = 0;
+    virtual void Close() = 0;
+};
+
+template <class Set>
+struct ClassOf final : AnyClass {
+    explicit ClassOf(std::function<void(Set&, LONG)> setKey) : setKey(std::move(setKey))
+    {
+        db::ColumnMap columns(map);
+        set->BindColumns(columns);
+    }
+    db::RecordMap& Map() override { return map; }
+    HRESULT Open(db::CSession& session, LONG key) override
+    {
+        setKey(*set, key);
+        return set->OpenRowset(session);
+    }
+    HRESULT MoveFirst() override { return set->MoveFirst(); }
+    HRESULT Insert() override { return set->Insert(1); }
+    void Close() override { set->Close(); }
+
+    std::unique_ptr<Set> set = std::make_unique<Set>();
+    db::RecordMap map;
+    std::function<void(Set&, LONG)> setKey;
+};
+
+template <class Set, class F>
+std::function<std::unique_ptr<AnyClass>()> Make(F setKey)
+{
+    return [setKey] { return std::make_unique<ClassOf<Set>>(setKey); };
+}
+
+struct Case {
+    const char* name;
+    std::function<std::unique_ptr<AnyClass>()> make;
+};
+
+const std::vector<Case>& Cases()
+{
+    using namespace ANAGRAFICHE;
+    using namespace TABELLE;
+    using namespace MOVIMENTI;
+    // The company column is whatever Fill wrote: the tests open by key alone where the
+    // class also asks for the company, so they read the company back from the inserted row.
+    static const std::vector<Case> cases = {
+        {"CComuniSet", Make<CComuniSet>([](CComuniSet& s, LONG k) { s.m_IDComuneParam = k; })},
+        {"CBancheSet", Make<CBancheSet>([](CBancheSet& s, LONG k) { s.m_IDBancaParam = k; })},
+        {"CContiSet", Make<CContiSet>([](CContiSet& s, LONG k) {
+             s.m_IDDittaParam = s.m_IDDitta;
+             s.m_IDContoParam = k;
+             s.m_TypeParam = s.m_Type;
+         })},
+        {"CDipendentiSet", Make<CDipendentiSet>([](CDipendentiSet& s, LONG k) {
+             s.m_IDDittaParam = s.m_IDDitta;
+             s.m_IDDipendenteParam = k;
+         })},
+        {"CAutomezziSet", Make<CAutomezziSet>([](CAutomezziSet& s, LONG k) {
+             s.m_IDDittaParam = s.m_IDDitta;
+             s.m_IDAutomezzoParam = k;
+         })},
+        {"CDitteSet", Make<CDitteSet>([](CDitteSet& s, LONG k) { s.m_IDDittaParam = k; })},
+        {"CArticoliSet", Make<CArticoliSet>([](CArticoliSet& s, LONG k) {
+             s.m_IDDittaParam = s.m_IDDitta;
+             s.m_IDArticoloParam = k;
+         })},
+        {"CVarArtSet", Make<CVarArtSet>([](CVarArtSet& s, LONG k) {
+             s.m_IDArticoloParam = k == 0 ? -1 : s.m_IDArticolo; // selects by article
+         })},
+        {"CClientiSet", Make<CClientiSet>([](CClientiSet& s, LONG k) {
+             s.m_IDDittaParam = s.m_IDDitta;
+             s.m_IDClienteParam = k;
+         })},
+        {"CFornitoriSet", Make<CFornitoriSet>([](CFornitoriSet& s, LONG k) {
+             s.m_IDDittaParam = s.m_IDDitta;
+             s.m_IDFornitoreParam = k;
+         })},
+        {"CPagamentiSet", Make<CPagamentiSet>([](CPagamentiSet& s, LONG k) {
+             s.m_IDDittaParam = s.m_IDDitta;
+             s.m_IDPagamentoParam = k;
+         })},
+        {"CIvaSet", Make<CIvaSet>([](CIvaSet& s, LONG k) {
+             s.m_IDDittaParam = s.m_IDDitta;
+             s.m_IDIvaParam = k;
+         })},
+        {"CCambiSet", Make<CCambiSet>([](CCambiSet& s, LONG k) { s.m_IDCambioParam = k; })},
+        {"CUnMisSet", Make<CUnMisSet>([](CUnMisSet& s, LONG k) { s.m_IDUMParam = k; })},
+        {"CMovCespSet", Make<CMovCespSet>([](CMovCespSet& s, LONG k) {
+             s.m_IDCespiteParam = k == 0 ? -1 : s.m_IDCespite; // selects by asset
+         })},
+    };
+    return cases;
+}
+
+class AccessorClasses : public SharedDbTest {};
+
+TEST_P(AccessorClasses, InsertThroughAccessorOneReadsTheKeyBackAndEveryColumnRoundTrips)
+{
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        auto written = c.make();
+        ASSERT_EQ(written->Open(m_session, 0), S_OK) << c.name;
+        EXPECT_NE(written->MoveFirst(), S_OK);
+        int i = 0;
+        const db::Binding* key = nullptr;
+        for (const auto& b : written->Map().columns) {
+            if (b.accessor == 0)
+                key = &b;
+            else
+                Fill(b, i++);
+        }
+        ASSERT_NE(key, nullptr);
+        ASSERT_EQ(written->Insert(), S_OK) << c.name;
+        const LONG newKey = *static_cast<const LONG*>(key->value);
+        EXPECT_GT(newKey, 0);
+        EXPECT_EQ(newKey, Scalar((L"SELECT MAX(" + db::FromUtf8(key->name) + L") FROM " +
+                                  db::FromUtf8(std::string(c.name).substr(1, std::string(c.name).size() - 4)))
+                                     .c_str()));
+
+        auto read = c.make();
+        // The reader asks for the company and the other keys the writer stored.
+        for (std::size_t k = 0; k < read->Map().columns.size(); ++k) {
+            const auto& from = written->Map().columns[k];
+            std::memcpy(read->Map().columns[k].value, from.value, from.ValueBytes());
+        }
+        ASSERT_EQ(read->Open(m_session, newKey), S_OK);
+        ASSERT_EQ(read->MoveFirst(), S_OK);
+        for (std::size_t k = 0; k < read->Map().columns.size(); ++k)
+            EXPECT_TRUE(Same(written->Map().columns[k], read->Map().columns[k]));
+    }
+}
+
+TEST_P(AccessorClasses, ARowOfNullsReadsStatusNullInEveryColumn)
+{
+    // The columns a class selects by keep a value, so that the class finds its row again.
+    const std::set<std::string> selectors = {"IDDitta", "IDArticolo", "IDCespite", "Type"};
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        auto written = c.make();
+        ASSERT_EQ(written->Open(m_session, 0), S_OK);
+        int i = 0;
+        for (const auto& b : written->Map().columns) {
+            if (b.accessor != 1)
+                continue;
+            if (selectors.count(b.name))
+                Fill(b, i++);
+            else
+                b.SetStatus(DBSTATUS_S_ISNULL);
+        }
+        ASSERT_EQ(written->Insert(), S_OK);
+        const LONG newKey = *static_cast<const LONG*>(written->Map().columns.front().value);
+
+        auto read = c.make();
+        for (std::size_t k = 0; k < read->Map().columns.size(); ++k) {
+            const auto& from = written->Map().columns[k];
+            std::memcpy(read->Map().columns[k].value, from.value, from.ValueBytes());
+        }
+        ASSERT_EQ(read->Open(m_session, newKey), S_OK);
+        ASSERT_EQ(read->MoveFirst(), S_OK);
+        for (const auto& b : read->Map().columns) {
+            if (b.accessor == 1 && !selectors.count(b.name)) {
+                EXPECT_EQ(b.Status(), DBSTATUS_S_ISNULL) << b.name;
+            }
+        }
+    }
+}
+
+SHVW_ENGINES(AccessorClasses);
+
+} // namespace
