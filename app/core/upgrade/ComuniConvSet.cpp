@@ -1,11 +1,5 @@
 #include "core/upgrade/ComuniConvSet.h"
 
-HRESULT _CComuniConvSetAccessor::GetDefaultCommand(const wchar_t** command)
-{
-    *command = L"SELECT * FROM Comuni WHERE IDComune = ?";
-    return S_OK;
-}
-
 void _CComuniConvSetAccessor::GetRowsetProperties(db::CDBPropSet* set)
 {
     db::GetRowsetProperties(set);
@@ -22,9 +16,4 @@ void _CComuniConvSetAccessor::BindColumns(db::ColumnMap& map)
     map.Column("CAP", m_CAP, m_CAPLength, m_CAPStatus);
     map.Column("Regione", m_Regione, m_RegioneLength, m_RegioneStatus);
     map.Column("Zona", m_Zona, m_ZonaLength, m_ZonaStatus);
-}
-
-void _CComuniConvSetAccessor::BindParameters(db::ParamMap& map)
-{
-    map.Param(m_IDComuneParam);
 }
