@@ -1,9 +1,13 @@
 #include "Gui.h"
 
+#include "TestEnv.h"
+
 #include <wx/app.h>
+#include <wx/bitmap.h>
 #include <wx/window.h>
 #include <wx/utils.h>
 
+#include <filesystem>
 #include <thread>
 
 namespace testenv {
@@ -41,6 +45,15 @@ bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+std::string SavePicture(const wxBitmap& picture, const std::string& name)
+{
+    std::error_code error;
+    const std::filesystem::path folder = BinaryDir() / "test-pictures";
+    std::filesystem::create_directories(folder, error);
+    const std::filesystem::path file = folder / (name + ".png");
+    return picture.IsOk() && picture.SaveFile(file.string(), wxBITMAP_TYPE_PNG) ? file.string() : std::string();
 }
 
 } // namespace testenv

@@ -3,7 +3,9 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
+class wxBitmap;
 class wxWindow;
 
 namespace testenv {
@@ -17,5 +19,9 @@ void PumpEvents();
 
 // Pumps events until the condition holds or the time is up; returns the condition.
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// Saves a window's picture as <build>/test-pictures/<name>.png for a person to look at;
+// answers the file's path (empty when it could not be written).
+std::string SavePicture(const wxBitmap& picture, const std::string& name);
 
 } // namespace testenv

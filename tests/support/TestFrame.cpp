@@ -17,4 +17,12 @@ CTestFrame::~CTestFrame()
         wxTheApp->SetTopWindow(nullptr);
 }
 
+void CTestFrame::RecordMessages(UINT message)
+{
+    Bind(
+        wxEVT_VMR_MESSAGE,
+        [this](VmrMessageEvent& e) { m_messages.push_back({e.GetMessage(), e.GetWParam(), e.GetLParam()}); },
+        static_cast<int>(message));
+}
+
 } // namespace testenv

@@ -8,6 +8,8 @@
 
 #include <wx/frame.h>
 
+#include <vector>
+
 namespace testenv {
 
 class CTestFrame : public wxFrame, public IActiveViewFrame {
@@ -19,7 +21,19 @@ public:
     void SetActiveView(wxWindow* view) { m_pActiveView = view; }
     wxWindow* GetActiveViewWindow() const override { return m_pActiveView; }
 
+    // Plays the parent of a child window under test: the private messages of this number that
+    // the frame gets are recorded, in order, and answered with 0.
+    struct Message {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    void RecordMessages(UINT message);
+    const std::vector<Message>& GetMessages() const { return m_messages; }
+    void ClearMessages() { m_messages.clear(); }
+
 private:
+    std::vector<Message> m_messages;
     wxWindow* m_pActiveView = nullptr;
 };
 
