@@ -7,6 +7,8 @@
 #include "db/DateText.h"
 #include "db/Utf8.h"
 
+#include "ScratchDatabase.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -175,21 +177,16 @@ public:
         return db;
     }
 
-    std::string path;
-    std::wstring connection;
+private:
+    bench::ScratchDatabase m_scratch{"db", "plants.mdb"};
+
+public:
+    const std::string& path = m_scratch.path;
+    const std::wstring& connection = m_scratch.connection;
 
 private:
     Database()
     {
-        const auto dir = std::filesystem::temp_directory_path() / ("brivolta-bench-db-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        path = (dir / "plants.mdb").string();
-        std::filesystem::remove(path);
-        sqlite3* raw = nullptr;
-        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        sqlite3_close(raw);
-        connection = db::JetConnectionString(db::FromUtf8(path));
-
         db::CDataSource source;
         db::CSession session;
         source.OpenFromInitializationString(connection.c_str());

@@ -9,6 +9,8 @@
 #include "db/ConnectionString.h"
 #include "db/Utf8.h"
 
+#include "ScratchDatabase.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -32,21 +34,17 @@ struct Database {
         static Database db;
         return db;
     }
-    std::string path;
-    std::wstring connection;
-    ~Database() { std::filesystem::remove_all(std::filesystem::path(path).parent_path()); }
+
+private:
+    bench::ScratchDatabase m_scratch{"totals", "shared.mdb"};
+
+public:
+    const std::string& path = m_scratch.path;
+    const std::wstring& connection = m_scratch.connection;
 
 private:
     Database()
     {
-        const auto dir = std::filesystem::temp_directory_path() / ("brivolta-bench-totals-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        path = (dir / "shared.mdb").string();
-        std::filesystem::remove(path);
-        sqlite3* raw = nullptr;
-        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        sqlite3_close(raw);
-        connection = db::JetConnectionString(db::FromUtf8(path));
         {
             db::CDataSource source;
             db::CSession session;
