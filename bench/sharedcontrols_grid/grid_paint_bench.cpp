@@ -1,6 +1,8 @@
 // Painting one screen of the tree grid: with 100,000 shown rows it should cost about what it
-// costs with 100 (only the visible rows are drawn). Needs a display (Xvfb will do).
+// costs with 100 (only the visible rows are drawn); the same for a virtual report list, whose
+// owner is asked only for the rows on screen. Needs a display (Xvfb will do).
 #include "SuperGridCtrl.h"
+#include "ui/ListCtrl.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
@@ -88,5 +90,72 @@ void PaintScreen(benchmark::State& state)
 }
 
 BENCHMARK(PaintScreen)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// Texts made on request, as an owner reading its own rows would.
+class GeneratedRows : public CListRowSource {
+public:
+    wxString GetCellText(int nItem, int nSubItem) const override
+    {
+        switch (nSubItem) {
+        case 0:
+            return wxString::Format("Documento di trasporto numero %d del 12/12/2026", nItem);
+        case 1:
+            return wxString::Format("%d", nItem % 97);
+        default:
+            return "Consegna presso il cantiere, piano terra, scala B";
+        }
+    }
+    bool GetCellColours(int nItem, int nSubItem, wxColour& text, wxColour& back) const override
+    {
+        if (nSubItem != 1 || nItem % 2)
+            return false;
+        text = wxColour(0, 0, 120);
+        back = wxColour(230, 240, 255);
+        return true;
+    }
+};
+
+struct VirtualScreen {
+    wxFrame* frame = nullptr;
+    CListCtrl* list = nullptr;
+    GeneratedRows rows;
+};
+
+VirtualScreen& VirtualListWithRows(int rows)
+{
+    static std::map<int, std::unique_ptr<VirtualScreen>> screens;
+    auto& screen = screens[rows];
+    if (screen)
+        return *screen;
+    screen = std::make_unique<VirtualScreen>();
+    screen->frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(800, 600));
+    auto* list = screen->list = new CListCtrl(screen->frame, wxID_ANY, wxPoint(0, 0), wxSize(800, 600), LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS);
+    list->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    list->InsertColumn(0, "Documento", LVCFMT_LEFT, 260);
+    list->InsertColumn(1, "Quantità", LVCFMT_RIGHT, 120);
+    list->InsertColumn(2, "Note", LVCFMT_LEFT, 300);
+    list->SetRowSource(&screen->rows);
+    list->SetItemCountEx(rows);
+    list->EnsureVisible(rows / 2, false);
+    list->SelectItem(rows / 2);
+    return *screen;
+}
+
+void PaintVirtualScreen(benchmark::State& state)
+{
+    if (!StartGui()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    VirtualScreen& screen = VirtualListWithRows(static_cast<int>(state.range(0)));
+    wxSize size = screen.list->GetClientSize();
+    wxBitmap bitmap(size.x, size.y, 24);
+    wxMemoryDC dc(bitmap);
+    for (auto _ : state)
+        screen.list->PaintList(dc);
+    state.counters["rows"] = screen.list->GetItemCount();
+}
+
+BENCHMARK(PaintVirtualScreen)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -25,7 +25,10 @@ public:
     {
         int width = widthTitle;
         wxClientDC dc(m_list);
-        for (int i = 0; i < m_list->GetItemCount(); ++i)
+        // A virtual list measures the rows on screen only: its owner may have millions.
+        int first = m_list->IsVirtual() ? m_list->GetTopIndex() : 0;
+        int last = m_list->IsVirtual() ? first + m_list->GetCountPerPage() : m_list->GetItemCount();
+        for (int i = first; i < std::min(last, m_list->GetItemCount()); ++i)
             width = std::max(width, dc.GetTextExtent(m_list->GetItemText(i, static_cast<int>(idx))).x + 12);
         m_list->SetColumnWidth(static_cast<int>(idx), width);
         return true;
@@ -71,6 +74,7 @@ void CListCtrl::Init()
 bool CListCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, DWORD listStyle, long style)
 {
     m_listStyle = listStyle | LVS_REPORT;
+    m_rows.SetVirtual((listStyle & LVS_OWNERDATA) != 0);
     // Never smaller than its scroll bars need (GTK refuses to lay them out in less).
     wxSize initial(size.x < 0 ? 200 : std::max(size.x, 60), size.y < 0 ? 120 : std::max(size.y, 60));
     if (!wxWindow::Create(parent, id, pos, initial, style | wxVSCROLL | wxHSCROLL | wxWANTS_CHARS))
@@ -118,7 +122,7 @@ DWORD CListCtrl::SetExtendedStyle(DWORD exStyle)
     m_rowHeight = -1;
     m_rows.SetDefaultStateImage((exStyle & LVS_EX_CHECKBOXES) ? 1 : 0);
     // Turning check boxes on gives every row without a state image an empty box.
-    if ((exStyle & LVS_EX_CHECKBOXES) && !(old & LVS_EX_CHECKBOXES))
+    if ((exStyle & LVS_EX_CHECKBOXES) && !(old & LVS_EX_CHECKBOXES) && !IsVirtual())
         for (int i = 0; i < GetItemCount(); ++i)
             if (!m_rows.GetItemState(i, LVIS_STATEIMAGEMASK))
                 m_rows.SetCheck(i, false);
@@ -336,6 +340,21 @@ bool CListCtrl::DeleteItem(int nItem)
     return true;
 }
 
+void CListCtrl::SetItemCountEx(int count)
+{
+    m_rows.SetItemCount(count);
+    if (m_anchor >= GetItemCount())
+        m_anchor = -1;
+    UpdateScrollbars();
+    Refresh();
+}
+
+void CListCtrl::SetRowSource(const CListRowSource* source)
+{
+    m_rows.SetSource(source);
+    Refresh();
+}
+
 bool CListCtrl::DeleteAllItems()
 {
     m_rows.DeleteAllItems();
@@ -366,8 +385,16 @@ bool CListCtrl::SetItemState(int nItem, UINT state, UINT mask)
 {
     if (nItem < 0) {
         // −1 means every row, as in the class library.
-        for (int i = 0; i < GetItemCount(); ++i)
-            m_rows.SetItemState(i, state, mask);
+        if (IsVirtual()) {
+            if (mask & LVIS_SELECTED)
+                m_rows.SelectRange((state & LVIS_SELECTED) ? 0 : 1, (state & LVIS_SELECTED) ? GetItemCount() - 1 : 0);
+            int focused = m_rows.GetNextItem(-1, LVNI_FOCUSED);
+            if ((mask & LVIS_FOCUSED) && !(state & LVIS_FOCUSED) && focused >= 0)
+                m_rows.SetItemState(focused, 0, LVIS_FOCUSED);
+        }
+        else
+            for (int i = 0; i < GetItemCount(); ++i)
+                m_rows.SetItemState(i, state, mask);
         Refresh();
         return true;
     }
@@ -805,8 +832,10 @@ bool CListCtrl::HasListFocus() const
 
 void CListCtrl::DrawDefaultItem(wxDC& dc, int nItem, const wxRect& bounds, const wxRect& clip)
 {
-    const CListRows::Row& row = m_rows.At(nItem);
-    bool selected = (row.state & LVIS_SELECTED) && (HasListFocus() || (m_listStyle & LVS_SHOWSELALWAYS));
+    UINT state = m_rows.GetItemState(nItem, ~0u);
+    int image = m_rows.GetItemImage(nItem);
+    const CListRowSource* source = m_rows.GetSource();
+    bool selected = (state & LVIS_SELECTED) && (HasListFocus() || (m_listStyle & LVS_SHOWSELALWAYS));
     wxColour back = GetBackgroundColour();
     wxColour fore = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT);
     if (selected) {
@@ -819,6 +848,20 @@ void CListCtrl::DrawDefaultItem(wxDC& dc, int nItem, const wxRect& bounds, const
     GetItemRect(nItem, icon, LVIR_ICON);
     GetItemRect(nItem, label, LVIR_LABEL);
     wxRect col0(ColumnLeft(0), bounds.y, GetColumnWidth(0), bounds.height);
+    // The owner's colours of a cell that the selection does not mark.
+    auto ownerColours = [&](int col, const wxRect& cell, bool marked) {
+        wxColour text, cellBack;
+        if (!source || marked || !source->GetCellColours(nItem, col, text, cellBack))
+            return;
+        if (cellBack.IsOk()) {
+            dc.SetBrush(wxBrush(cellBack));
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.DrawRectangle(cell);
+        }
+        if (text.IsOk())
+            dc.SetTextForeground(text);
+    };
+    ownerColours(0, col0, selected);
     if (selected) {
         // The whole row, or only the first cell's label without full-row select.
         wxRect marked = (m_exStyle & LVS_EX_FULLROWSELECT) ? bounds : wxRect(label).Intersect(col0);
@@ -828,9 +871,9 @@ void CListCtrl::DrawDefaultItem(wxDC& dc, int nItem, const wxRect& bounds, const
     }
     {
         wxDCClipper cellClip(dc, col0);
-        if (m_smallImages && row.image >= 0 && row.image < m_smallImages->GetImageCount())
-            m_smallImages->Draw(row.image, dc, icon.x, icon.y + (icon.height - m_smallImages->GetSize().y) / 2, wxIMAGELIST_DRAW_TRANSPARENT);
-        UINT stateIndex = STATEIMAGEMASKTOINDEX(row.state);
+        if (m_smallImages && image >= 0 && image < m_smallImages->GetImageCount())
+            m_smallImages->Draw(image, dc, icon.x, icon.y + (icon.height - m_smallImages->GetSize().y) / 2, wxIMAGELIST_DRAW_TRANSPARENT);
+        UINT stateIndex = STATEIMAGEMASKTOINDEX(state);
         wxSize stateSize = GetStateImageSize();
         int stateY = bounds.y + (bounds.height - stateSize.y) / 2;
         if (m_stateImages && stateIndex > 0 && static_cast<int>(stateIndex) <= m_stateImages->GetImageCount())
@@ -838,18 +881,19 @@ void CListCtrl::DrawDefaultItem(wxDC& dc, int nItem, const wxRect& bounds, const
         else if (!m_stateImages && (m_exStyle & LVS_EX_CHECKBOXES))
             dc.DrawBitmap(GetCheckBitmap(stateIndex == 2), icon.GetRight() + 1, stateY, true);
         wxRect text = label.Deflate(2, 0);
-        DrawTextLine(dc, row.text, text, GetColumnFormat(0));
+        DrawTextLine(dc, m_rows.GetItemText(nItem, 0), text, GetColumnFormat(0));
     }
     for (int col = 1; col < GetColumnCount(); ++col) {
         wxRect cell(ColumnLeft(col), bounds.y, GetColumnWidth(col), bounds.height);
         if (!cell.Intersects(clip))
             continue;
         wxDCClipper cellClip(dc, cell);
-        if (selected && !(m_exStyle & LVS_EX_FULLROWSELECT))
-            dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT));
+        bool marked = selected && (m_exStyle & LVS_EX_FULLROWSELECT);
+        dc.SetTextForeground(marked ? fore : wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT));
+        ownerColours(col, cell, marked);
         DrawTextLine(dc, m_rows.GetItemText(nItem, col), cell.Deflate(6, 0), GetColumnFormat(col));
     }
-    if ((row.state & LVIS_FOCUSED) && HasListFocus()) {
+    if ((state & LVIS_FOCUSED) && HasListFocus()) {
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
         dc.SetPen(wxPen(fore, 1, wxPENSTYLE_DOT));
         dc.DrawRectangle(bounds);
@@ -917,8 +961,7 @@ void CListCtrl::ClickSelect(int nItem, bool ctrl, bool shift)
     }
     if (multi && shift && m_anchor >= 0) {
         int from = std::min(m_anchor, nItem), to = std::max(m_anchor, nItem);
-        for (int i = 0; i < GetItemCount(); ++i)
-            m_rows.SetItemState(i, (i >= from && i <= to) ? LVIS_SELECTED : 0, LVIS_SELECTED);
+        m_rows.SelectRange(from, to);
         SetItemState(nItem, LVIS_FOCUSED, LVIS_FOCUSED);
         Refresh();
         return;

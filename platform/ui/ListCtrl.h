@@ -2,6 +2,10 @@
 // order), drawn by us on a scrolled canvas, so that every list of the program looks and
 // behaves the same and derived lists can draw whole rows themselves (owner draw).
 //
+// A virtual list (LVS_OWNERDATA) stores no rows: the owner sets the count (SetItemCountEx)
+// and a CListRowSource answers for texts and colours of the rows being painted; selection
+// and focus are kept by row index.
+//
 // Coordinates are the list window's client coordinates, the header included: row 0 starts
 // under the header, as in the class library's report list. Only the rows in the paint's clip
 // box are drawn; painting goes through PaintList(wxDC&), which a test or benchmark can call on
@@ -29,6 +33,8 @@ constexpr DWORD LVS_SINGLESEL = 0x0004;
 constexpr DWORD LVS_SHOWSELALWAYS = 0x0008;
 constexpr DWORD LVS_SHAREIMAGELISTS = 0x0040;
 constexpr DWORD LVS_OWNERDRAWFIXED = 0x0400;
+// Virtual rows: the owner sets the count and answers for the cells (SetRowSource).
+constexpr DWORD LVS_OWNERDATA = 0x1000;
 
 // Extended list styles.
 constexpr DWORD LVS_EX_GRIDLINES = 0x0001;
@@ -102,6 +108,10 @@ public:
     CListRows& Rows() { return m_rows; }
     const CListRows& Rows() const { return m_rows; }
     int GetItemCount() const { return m_rows.GetItemCount(); }
+    bool IsVirtual() const { return m_rows.IsVirtual(); }
+    // Virtual lists: the number of rows, and who answers for their cells (the caller keeps it).
+    void SetItemCountEx(int count);
+    void SetRowSource(const CListRowSource* source);
     int InsertItem(const LVITEM& item);
     int InsertItem(int nItem, const wxString& text, int image = -1);
     bool DeleteItem(int nItem);

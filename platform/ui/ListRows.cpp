@@ -4,6 +4,8 @@
 
 int CListRows::InsertItem(const LVITEM& item)
 {
+    if (m_virtual)
+        return -1;
     int at = std::clamp(item.iItem, 0, GetItemCount());
     Row row;
     if (item.mask & LVIF_TEXT)
@@ -34,7 +36,7 @@ int CListRows::InsertItem(int nItem, const wxString& text, int image)
 
 bool CListRows::DeleteItem(int nItem)
 {
-    if (!IsValid(nItem))
+    if (m_virtual || !IsValid(nItem))
         return false;
     m_rows.erase(m_rows.begin() + nItem);
     return true;
@@ -43,12 +45,51 @@ bool CListRows::DeleteItem(int nItem)
 void CListRows::DeleteAllItems()
 {
     m_rows.clear();
+    m_count = 0;
+    m_selected.clear();
+    m_focused = -1;
+}
+
+void CListRows::SetVirtual(bool isVirtual)
+{
+    DeleteAllItems();
+    m_virtual = isVirtual;
+}
+
+void CListRows::SetItemCount(int count)
+{
+    if (!m_virtual)
+        return;
+    m_count = std::max(count, 0);
+    m_selected.erase(m_selected.lower_bound(m_count), m_selected.end());
+    if (m_focused >= m_count)
+        m_focused = -1;
+}
+
+void CListRows::SelectRange(int from, int to)
+{
+    from = std::max(from, 0);
+    to = std::min(to, GetItemCount() - 1);
+    if (!m_virtual) {
+        for (int i = 0; i < GetItemCount(); ++i)
+            SetItemState(i, (i >= from && i <= to) ? LVIS_SELECTED : 0, LVIS_SELECTED);
+        return;
+    }
+    m_selected.clear();
+    for (int i = from; i <= to; ++i)
+        m_selected.insert(m_selected.end(), i);
 }
 
 bool CListRows::SetItem(const LVITEM& item)
 {
     if (!IsValid(item.iItem) || item.iSubItem < 0)
         return false;
+    if (m_virtual) {
+        // Only the states are the list's; the rest belongs to the owner.
+        if (item.iSubItem == 0 && (item.mask & LVIF_STATE))
+            SetItemState(item.iItem, item.state, item.stateMask);
+        return (item.mask & ~LVIF_STATE) == 0;
+    }
     Row& row = m_rows[static_cast<size_t>(item.iItem)];
     if (item.iSubItem > 0)
         return !(item.mask & LVIF_TEXT) || SetItemText(item.iItem, item.iSubItem, item.pszText);
@@ -69,6 +110,19 @@ bool CListRows::GetItem(LVITEM& item) const
 {
     if (!IsValid(item.iItem))
         return false;
+    if (m_virtual) {
+        if (item.mask & LVIF_TEXT)
+            item.pszText = GetItemText(item.iItem, item.iSubItem);
+        if (item.mask & LVIF_IMAGE)
+            item.iImage = -1;
+        if (item.mask & LVIF_PARAM)
+            item.lParam = 0;
+        if (item.mask & LVIF_INDENT)
+            item.iIndent = 0;
+        if (item.mask & LVIF_STATE)
+            item.state = GetItemState(item.iItem, item.stateMask);
+        return true;
+    }
     const Row& row = At(item.iItem);
     if (item.mask & LVIF_TEXT)
         item.pszText = GetItemText(item.iItem, item.iSubItem);
@@ -85,7 +139,7 @@ bool CListRows::GetItem(LVITEM& item) const
 
 bool CListRows::SetItemText(int nItem, int nSubItem, const wxString& text)
 {
-    if (!IsValid(nItem) || nSubItem < 0)
+    if (m_virtual || !IsValid(nItem) || nSubItem < 0)
         return false;
     Row& row = m_rows[static_cast<size_t>(nItem)];
     if (nSubItem == 0) {
@@ -103,6 +157,8 @@ wxString CListRows::GetItemText(int nItem, int nSubItem) const
 {
     if (!IsValid(nItem) || nSubItem < 0)
         return wxString();
+    if (m_virtual)
+        return m_source ? m_source->GetCellText(nItem, nSubItem) : wxString();
     const Row& row = At(nItem);
     if (nSubItem == 0)
         return row.text;
@@ -112,7 +168,7 @@ wxString CListRows::GetItemText(int nItem, int nSubItem) const
 
 bool CListRows::SetItemData(int nItem, LPARAM data)
 {
-    if (!IsValid(nItem))
+    if (m_virtual || !IsValid(nItem))
         return false;
     m_rows[static_cast<size_t>(nItem)].data = data;
     return true;
@@ -120,13 +176,28 @@ bool CListRows::SetItemData(int nItem, LPARAM data)
 
 LPARAM CListRows::GetItemData(int nItem) const
 {
-    return IsValid(nItem) ? At(nItem).data : 0;
+    return IsValid(nItem) && !m_virtual ? At(nItem).data : 0;
 }
 
 bool CListRows::SetItemState(int nItem, UINT state, UINT mask)
 {
     if (!IsValid(nItem))
         return false;
+    if (m_virtual) {
+        if (mask & LVIS_SELECTED) {
+            if (state & LVIS_SELECTED)
+                m_selected.insert(nItem);
+            else
+                m_selected.erase(nItem);
+        }
+        if (mask & LVIS_FOCUSED) {
+            if (state & LVIS_FOCUSED)
+                m_focused = nItem;
+            else if (m_focused == nItem)
+                m_focused = -1;
+        }
+        return true;
+    }
     Row& row = m_rows[static_cast<size_t>(nItem)];
     row.state = (row.state & ~mask) | (state & mask);
     return true;
@@ -134,17 +205,21 @@ bool CListRows::SetItemState(int nItem, UINT state, UINT mask)
 
 UINT CListRows::GetItemState(int nItem, UINT mask) const
 {
-    return IsValid(nItem) ? At(nItem).state & mask : 0;
+    if (!IsValid(nItem))
+        return 0;
+    if (m_virtual)
+        return ((m_selected.count(nItem) ? LVIS_SELECTED : 0) | (m_focused == nItem ? LVIS_FOCUSED : 0)) & mask;
+    return At(nItem).state & mask;
 }
 
 int CListRows::GetItemIndent(int nItem) const
 {
-    return IsValid(nItem) ? At(nItem).indent : 0;
+    return IsValid(nItem) && !m_virtual ? At(nItem).indent : 0;
 }
 
 int CListRows::GetItemImage(int nItem) const
 {
-    return IsValid(nItem) ? At(nItem).image : -1;
+    return IsValid(nItem) && !m_virtual ? At(nItem).image : -1;
 }
 
 bool CListRows::SetCheck(int nItem, bool check)
@@ -160,6 +235,17 @@ bool CListRows::GetCheck(int nItem) const
 int CListRows::GetNextItem(int nStart, UINT flags) const
 {
     UINT wanted = ((flags & LVNI_SELECTED) ? LVIS_SELECTED : 0) | ((flags & LVNI_FOCUSED) ? LVIS_FOCUSED : 0);
+    if (m_virtual) {
+        // From the kept states, never a walk over the count.
+        if (wanted & LVIS_FOCUSED)
+            return m_focused > nStart && GetItemState(m_focused, wanted) == wanted ? m_focused : -1;
+        if (wanted & LVIS_SELECTED) {
+            auto next = m_selected.upper_bound(nStart);
+            return next == m_selected.end() ? -1 : *next;
+        }
+        int next = std::max(nStart + 1, 0);
+        return next < m_count ? next : -1;
+    }
     for (int i = std::max(nStart + 1, 0); i < GetItemCount(); ++i)
         if ((At(i).state & wanted) == wanted)
             return i;
@@ -168,6 +254,8 @@ int CListRows::GetNextItem(int nStart, UINT flags) const
 
 int CListRows::GetSelectedCount() const
 {
+    if (m_virtual)
+        return static_cast<int>(m_selected.size());
     return static_cast<int>(std::count_if(m_rows.begin(), m_rows.end(), [](const Row& r) { return (r.state & LVIS_SELECTED) != 0; }));
 }
 

@@ -7,7 +7,10 @@
 
 #include <wx/string.h>
 
+#include <set>
 #include <vector>
+
+class wxColour;
 
 // Item states, as the list's callers test and set them.
 constexpr UINT LVIS_FOCUSED = 0x0001;
@@ -45,6 +48,16 @@ struct LVITEM {
     int iIndent = 0;
 };
 
+// The owner of a virtual list: it keeps the rows and is asked for a cell only when the list
+// needs it (a visible row painted, an event's row), so the list holds nothing per row.
+class CListRowSource {
+public:
+    virtual ~CListRowSource() = default;
+    virtual wxString GetCellText(int nItem, int nSubItem) const = 0;
+    // Colours of a cell; false keeps the list's own (an invalid colour keeps that one only).
+    virtual bool GetCellColours(int /*nItem*/, int /*nSubItem*/, wxColour& /*text*/, wxColour& /*back*/) const { return false; }
+};
+
 class CListRows {
 public:
     struct Row {
@@ -56,7 +69,7 @@ public:
         LPARAM data = 0;
     };
 
-    int GetItemCount() const { return static_cast<int>(m_rows.size()); }
+    int GetItemCount() const { return m_virtual ? m_count : static_cast<int>(m_rows.size()); }
     bool IsValid(int item) const { return item >= 0 && item < GetItemCount(); }
 
     // Inserts a row before nItem (at the end when nItem is past it); returns its index or −1.
@@ -88,7 +101,20 @@ public:
     void InsertColumnAt(int nCol);
     void DeleteColumnAt(int nCol);
 
+    // A stored row (never for a virtual list, which stores none).
     const Row& At(int nItem) const { return m_rows[static_cast<size_t>(nItem)]; }
+
+    // Virtual rows: the count is the owner's, texts come from the source, and only the
+    // selected rows and the focused one are kept, by index. Turning it on drops stored rows;
+    // inserting, deleting and setting texts, data or images then refuse.
+    void SetVirtual(bool isVirtual);
+    bool IsVirtual() const { return m_virtual; }
+    void SetSource(const CListRowSource* source) { m_source = source; }
+    const CListRowSource* GetSource() const { return m_source; }
+    // A smaller count forgets the selection and focus past its end.
+    void SetItemCount(int count);
+    // Selects exactly the rows from..to (none when from > to).
+    void SelectRange(int from, int to);
 
     // The state image a new row gets when it brings none (1, an empty check box, while the
     // list shows check boxes; 0 otherwise).
@@ -97,4 +123,9 @@ public:
 private:
     std::vector<Row> m_rows;
     UINT m_defaultStateImage = 0;
+    bool m_virtual = false;
+    int m_count = 0;
+    const CListRowSource* m_source = nullptr;
+    std::set<int> m_selected; // virtual rows only
+    int m_focused = -1;       // virtual rows only
 };

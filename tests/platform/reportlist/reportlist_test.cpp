@@ -1,5 +1,5 @@
 // The report list in a real window: columns and their order, rows and states, geometry and
-// hit testing, check boxes, keys, and painting of the visible rows only.
+// hit testing, check boxes, keys, and painting of the visible rows only; virtual rows.
 #include "ui/ListCtrl.h"
 
 #include "Gui.h"
@@ -212,6 +212,151 @@ TEST_F(ReportList, CheckBoxesWithoutAStateListToggleByClickAndSpace)
     Click(wxPoint(200, RowMiddle(0)), true);
     EXPECT_EQ(activated, std::vector<long>{0});
     EXPECT_FALSE(list->GetCheck(0));
+}
+
+// The owner of a virtual list: answers for any row and remembers which rows it was asked for.
+class CountingSource : public CListRowSource {
+public:
+    mutable std::set<int> asked;
+    int redRow = -1;
+
+    wxString GetCellText(int nItem, int nSubItem) const override
+    {
+        asked.insert(nItem);
+        return wxString::Format("R%d/%d", nItem, nSubItem);
+    }
+    bool GetCellColours(int nItem, int nSubItem, wxColour& text, wxColour& back) const override
+    {
+        asked.insert(nItem);
+        if (nItem != redRow || nSubItem != 1)
+            return false;
+        text = *wxWHITE;
+        back = wxColour(255, 0, 0);
+        return true;
+    }
+};
+
+// The same window with a virtual list of 100,000 rows in place of the stored one.
+class VirtualRows : public ReportList {
+protected:
+    static constexpr int kRows = 100000;
+    void SetUp() override
+    {
+        ReportList::SetUp();
+        list->Destroy();
+        list = new CountingList(frame, 3002, wxPoint(0, 0), wxSize(480, 280), LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS);
+        list->InsertColumn(0, "Codice", LVCFMT_LEFT, 100);
+        list->InsertColumn(1, "Descrizione", LVCFMT_LEFT, 200);
+        list->InsertColumn(2, "Prezzo", LVCFMT_RIGHT, 80);
+        list->SetRowSource(&source);
+        list->SetItemCountEx(kRows);
+        testenv::PumpUntil([this] { return list->IsShownOnScreen() && list->GetClientSize().y > 100; });
+        testenv::PumpEvents();
+    }
+    // Every row asked for since the last call lies in the page on screen now.
+    void ExpectOnlyVisibleAsked()
+    {
+        ASSERT_FALSE(source.asked.empty());
+        int top = list->GetTopIndex();
+        EXPECT_GE(*source.asked.begin(), top);
+        EXPECT_LE(*source.asked.rbegin(), top + list->GetCountPerPage()); // the row partly shown under the page
+        source.asked.clear();
+    }
+    CountingSource source;
+};
+
+TEST_F(VirtualRows, OnlyRowsOnScreenAreAskedForAndTheEndIsReached)
+{
+    EXPECT_TRUE(list->IsVirtual());
+    EXPECT_EQ(list->GetItemCount(), kRows);
+    // The rows are the owner's: the list stores none and takes none.
+    EXPECT_EQ(list->InsertItem(0, "x"), -1);
+    EXPECT_FALSE(list->SetItemText(3, 1, "x"));
+    EXPECT_FALSE(list->DeleteItem(3));
+    EXPECT_EQ(list->GetItemCount(), kRows);
+
+    list->Refresh();
+    list->Update();
+    testenv::PumpEvents();
+    source.asked.clear();
+    list->GrabClient();
+    EXPECT_EQ(*source.asked.begin(), 0);
+    ExpectOnlyVisibleAsked();
+
+    // Keys and the list's own paints to the last row.
+    Click(wxPoint(150, RowMiddle(2)));
+    ASSERT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 2);
+    source.asked.clear();
+    Key(WXK_END);
+    list->Update();
+    testenv::PumpEvents();
+    EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), kRows - 1);
+    EXPECT_EQ(list->GetNextItem(-1, LVNI_FOCUSED), kRows - 1);
+    EXPECT_EQ(list->GetSelectedCount(), 1);
+    EXPECT_EQ(list->GetTopIndex(), kRows - list->GetCountPerPage());
+    ExpectOnlyVisibleAsked();
+
+    // The last row is painted with its text and the owner's colours.
+    source.redRow = kRows - 1;
+    list->SetItemState(-1, 0, LVIS_SELECTED);
+    EXPECT_EQ(list->GetSelectedCount(), 0);
+    wxImage shot = list->GrabClient().ConvertToImage();
+    EXPECT_EQ(*source.asked.rbegin(), kRows - 1);
+    ExpectOnlyVisibleAsked();
+    wxRect cell;
+    ASSERT_TRUE(list->GetSubItemRect(kRows - 1, 1, LVIR_BOUNDS, cell));
+    ASSERT_LT(cell.GetBottom(), shot.GetHeight());
+    wxPoint corner(cell.x + 2, cell.y + 2);
+    EXPECT_EQ(wxColour(shot.GetRed(corner.x, corner.y), shot.GetGreen(corner.x, corner.y), shot.GetBlue(corner.x, corner.y)), wxColour(255, 0, 0));
+
+    LVHITTESTINFO ht;
+    ht.pt = wxPoint(150, RowMiddle(kRows - 1));
+    EXPECT_EQ(list->SubItemHitTest(ht), kRows - 1);
+    EXPECT_EQ(ht.iSubItem, 1);
+    EXPECT_EQ(list->GetItemText(kRows - 1, 2), wxString::Format("R%d/2", kRows - 1));
+}
+
+TEST_F(VirtualRows, SelectionIsKeptByRowThroughScrollingAndCountChanges)
+{
+    std::vector<long> selected;
+    list->Bind(wxEVT_LIST_ITEM_SELECTED, [&](wxListEvent& e) { selected.push_back(e.GetIndex()); });
+    Click(wxPoint(150, RowMiddle(1)));
+    EXPECT_TRUE(list->EnsureVisible(60000, false));
+    Click(wxPoint(150, RowMiddle(60000)), false);
+    EXPECT_EQ(selected, (std::vector<long>{1, 60000}));
+    EXPECT_EQ(list->GetSelectedCount(), 1);
+
+    // A row selected by code far away; Shift then takes exactly the range from the anchor.
+    list->SetItemState(99990, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(list->GetSelectedCount(), 2);
+    for (int i = 0; i < 10; ++i)
+        Key(WXK_DOWN, wxMOD_SHIFT);
+    EXPECT_EQ(list->GetSelectedCount(), 11);
+    EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 60000);
+    EXPECT_EQ(list->GetNextItem(-1, LVNI_FOCUSED), 60010);
+
+    // Scrolling away and back, and a grown count, keep the rows selected.
+    list->EnsureVisible(0, false);
+    list->SetItemCountEx(kRows + 5);
+    EXPECT_TRUE(list->EnsureVisible(kRows + 4, false));
+    EXPECT_EQ(list->GetSelectedCount(), 11);
+    EXPECT_EQ(list->GetItemState(60005, LVIS_SELECTED), LVIS_SELECTED);
+    LVITEM item;
+    item.mask = LVIF_STATE | LVIF_TEXT;
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.iItem = 60010;
+    ASSERT_TRUE(list->GetItem(item));
+    EXPECT_EQ(item.state, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_EQ(item.pszText, "R60010/0");
+
+    // A smaller count forgets what lies past its end, focus included.
+    list->SetItemCountEx(60005);
+    EXPECT_EQ(list->GetSelectedCount(), 5);
+    EXPECT_EQ(list->GetNextItem(-1, LVNI_FOCUSED), -1);
+    EXPECT_LE(list->GetTopIndex(), 60005 - list->GetCountPerPage());
+    list->DeleteAllItems();
+    EXPECT_EQ(list->GetItemCount(), 0);
+    EXPECT_EQ(list->GetSelectedCount(), 0);
 }
 
 } // namespace
