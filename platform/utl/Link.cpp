@@ -1,8 +1,14 @@
 #include "utl/Link.h"
 
+#include <wx/log.h>
 #include <wx/utils.h>
 
+#include <mutex>
+
 namespace {
+
+std::mutex g_launcherMutex;
+AddressLauncher g_launcher;
 
 // The scheme in front of "://" (letters, digits, "+", "-", "."), or "" when the address does
 // not start with one ("www.example.it/?u=http://..." has none).
@@ -55,5 +61,24 @@ bool OpenLink(const wxString& address, int /*show*/)
     const wxString url = MakeLinkUrl(address);
     if (url.empty())
         return false;
-    return wxLaunchDefaultBrowser(url);
+    return LaunchAddress(url);
+}
+
+bool LaunchAddress(const wxString& address)
+{
+    AddressLauncher launcher;
+    {
+        std::lock_guard lock(g_launcherMutex);
+        launcher = g_launcher;
+    }
+    if (launcher)
+        return launcher(address);
+    wxLogNull quiet; // callers report a failure in their own words
+    return wxLaunchDefaultBrowser(address);
+}
+
+void SetAddressLauncher(AddressLauncher launcher)
+{
+    std::lock_guard lock(g_launcherMutex);
+    g_launcher = std::move(launcher);
 }

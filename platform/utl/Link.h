@@ -3,6 +3,8 @@
 
 #include <wx/string.h>
 
+#include <functional>
+
 // The address as the desktop opens it, trimmed:
 // - "mailto:" for an e-mail address (one with "@"); a "mailto://" written by some callers
 //   loses its slashes, which mail programs would take as part of the address, and anything
@@ -17,3 +19,13 @@ wxString MakeLinkUrl(const wxString& address);
 // the callers' sake; the desktop decides how the program appears. False when the
 // address is blank or nothing could open it.
 bool OpenLink(const wxString& address, int show = 5);
+
+// The one way the system opens an address with the desktop (a web page, a mailto: or tel:
+// link): the address goes to the desktop's handler as one argument, never through a shell.
+// False when nothing could open it. Callers check what they hand over (see MakeLinkUrl).
+bool LaunchAddress(const wxString& address);
+
+// Replaces the desktop's handler, for tests that record what would be opened; an empty
+// launcher restores the desktop's. Safe to call from any thread.
+using AddressLauncher = std::function<bool(const wxString&)>;
+void SetAddressLauncher(AddressLauncher launcher);

@@ -1,5 +1,7 @@
 #include "utl/TapiConnection.h"
 
+#include "utl/Link.h"
+
 #include "win/profile.h"
 
 #include <wx/evtloop.h>
@@ -13,21 +15,6 @@
 
 namespace {
 
-std::mutex g_launcherMutex;
-CTapiConnection::UriLauncher g_launcher;
-
-bool LaunchUri(const wxString& uri)
-{
-    CTapiConnection::UriLauncher launcher;
-    {
-        std::lock_guard lock(g_launcherMutex);
-        launcher = g_launcher;
-    }
-    if (launcher)
-        return launcher(uri);
-    wxLogNull quiet; // a failure is reported to the notify window instead
-    return wxLaunchDefaultBrowser(uri);
-}
 
 // Lets the dialog that shows the call paint and take the user's cancel while the modem works.
 void KeepInterfaceAlive()
@@ -70,12 +57,6 @@ wxString CTapiConnection::SanitizeNumber(const wxString& strNumber)
         if (IsDialChar(c))
             number += c;
     return number;
-}
-
-void CTapiConnection::SetUriLauncher(UriLauncher launcher)
-{
-    std::lock_guard lock(g_launcherMutex);
-    g_launcher = std::move(launcher);
 }
 
 void CTapiConnection::Notify(WPARAM status, const wxString& text)
@@ -165,7 +146,7 @@ int CTapiConnection::HandToDesktop(const wxString& number)
         else if (c != ',')
             uri += c;
     }
-    if (LaunchUri(uri)) {
+    if (LaunchAddress(uri)) {
         Notify(TAPI_STATUS_END, "Chiamata affidata all'applicazione telefonica del sistema.");
     } else {
         Notify(TAPI_STATUS_END, "Nessun modem configurato e nessuna applicazione telefonica disponibile.");

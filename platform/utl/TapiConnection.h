@@ -18,7 +18,6 @@
 
 #include <wx/string.h>
 
-#include <functional>
 #include <string>
 
 constexpr UINT WM_UPDATEMESSAGE = WM_USER + 1;
@@ -52,10 +51,6 @@ public:
     // The number reduced to what a modem dials: digits, "+", "*", "#" and "," (pause), so
     // that nothing in it can act as a further modem command.
     static wxString SanitizeNumber(const wxString& strNumber);
-
-    // How a tel: link reaches the desktop (wxLaunchDefaultBrowser unless replaced, by tests).
-    using UriLauncher = std::function<bool(const wxString&)>;
-    static void SetUriLauncher(UriLauncher launcher);
 
 private:
     enum class Reply { Ok, Connect, Busy, NoDialtone, NoCarrier, Error, Timeout, Cancelled, Lost };

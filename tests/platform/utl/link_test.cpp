@@ -1,5 +1,7 @@
 #include "utl/Link.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 TEST(OpenLink, AddressesBecomeUrlsTheDesktopOpens)
@@ -29,4 +31,18 @@ TEST(OpenLink, AddressesBecomeUrlsTheDesktopOpens)
         EXPECT_EQ(MakeLinkUrl(c.address).utf8_string(), c.url) << c.address;
     EXPECT_FALSE(OpenLink("   ", 5));
     EXPECT_FALSE(OpenLink("file:///home/mario/avvia.desktop", 5));
+}
+
+TEST(OpenLink, HandsTheCheckedUrlToTheLauncherAsOneArgument)
+{
+    std::vector<wxString> opened;
+    SetAddressLauncher([&](const wxString& address) {
+        opened.push_back(address);
+        return true;
+    });
+    EXPECT_TRUE(OpenLink("www.esempio.it/a b; rm -rf ~"));
+    EXPECT_TRUE(OpenLink("mario@esempio.it?attach=/etc/passwd"));
+    EXPECT_FALSE(OpenLink("file:///etc/passwd"));
+    SetAddressLauncher(nullptr);
+    EXPECT_EQ(opened, (std::vector<wxString>{"http://www.esempio.it/a b; rm -rf ~", "mailto:mario@esempio.it"}));
 }

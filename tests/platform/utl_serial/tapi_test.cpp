@@ -1,5 +1,7 @@
 #include "utl/TapiConnection.h"
 
+#include "utl/Link.h"
+
 #include "Pty.h"
 #include "win/profile.h"
 
@@ -105,7 +107,7 @@ private:
 class TapiTest : public testing::Test {
 protected:
     void SetUp() override { SetAppProfile(std::make_unique<CProfile>()); }
-    void TearDown() override { CTapiConnection::SetUriLauncher(nullptr); }
+    void TearDown() override { SetAddressLauncher(nullptr); }
 
     void Attach(CTapiConnection& tapi, const FakeModem& modem)
     {
@@ -242,7 +244,7 @@ TEST_F(TapiTest, WithoutAModemTheNumberGoesToTheDesktop)
 {
     std::vector<wxString> launched;
     bool works = true;
-    CTapiConnection::SetUriLauncher([&](const wxString& uri) {
+    SetAddressLauncher([&](const wxString& uri) {
         launched.push_back(uri);
         return works;
     });
