@@ -471,6 +471,7 @@ TEST_F(VirtualRows, ImagesIndentsItemDataAndCheckBoxesComeFromTheOwner)
     EXPECT_GE(*rich.asked.begin(), list->GetTopIndex());
     EXPECT_LE(*rich.asked.rbegin(), list->GetTopIndex() + list->GetCountPerPage());
     list->SetImageList(nullptr, LVSIL_SMALL);
+    list->SetRowSource(&source);
 }
 
 TEST_F(VirtualRows, ItemChangedEventsTellOldAndNewStates)
@@ -484,8 +485,9 @@ TEST_F(VirtualRows, ItemChangedEventsTellOldAndNewStates)
     list->Bind(wxEVT_LVN_ITEMCHANGED, [&](CListItemChangeEvent& e) {
         EXPECT_EQ(e.uChanged, LVIF_STATE);
         changes.push_back({e.GetIndex(), e.uOldState, e.uNewState});
-        if (e.GetIndex() >= 0)
+        if (e.GetIndex() >= 0) {
             EXPECT_EQ(e.GetItem().GetData(), 0u); // the owner's item data; the counting one has none
+        }
     });
     std::vector<long> deselected, focused;
     list->Bind(wxEVT_LIST_ITEM_DESELECTED, [&](wxListEvent& e) { deselected.push_back(e.GetIndex()); });
