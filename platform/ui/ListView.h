@@ -2,7 +2,8 @@
 // The program's lists and the shared views' list-view base derive from it.
 //
 // The list is the view's window. Private messages sent to it (SendMessage(&GetListCtrl(), …))
-// reach the handlers bound on the view (BindMessage(this, …)) first, then the list's own. When
+// reach the handlers bound on the view (BindMessage(this, …)); a message the view does not
+// handle goes on to the handlers the list itself had when the view was created. When
 // the list takes the focus the view becomes its document manager's current view, so that menu
 // commands (a context menu shown over the frame, for instance) reach it through the frame. The
 // list's notifications (wxEVT_LIST_…, wxEVT_LVN_ITEMCHANGED) are bound on GetListCtrl(); the
