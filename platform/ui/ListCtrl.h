@@ -222,6 +222,18 @@ protected:
     // Right click: the row under the point is selected (unless it already is), then
     // wxEVT_LIST_ITEM_RIGHT_CLICK and the context menu event are raised.
     virtual void OnRButtonDown(UINT nFlags, wxPoint point);
+
+private:
+    void OnRightDown(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnLeaveWindow(wxMouseEvent& event);
+    // Sets a row's states with its repaint and notifications; false for a row that is not there.
+    bool ChangeState(int nItem, UINT state, UINT mask);
+    void NotifyStateChanged(int nItem, UINT oldState, UINT newState);
+    // The text rectangle of a cell as drawn (the label of column 0), in client coordinates.
+    wxRect CellTextRect(int nItem, int nCol) const;
+
+protected:
     // The list's own click: select and focus the row under the point (nothing else).
     void ClickSelect(int nItem, bool ctrl, bool shift);
     // After rows changed behind the list's back (straight in the store): scroll range and repaint.
@@ -254,14 +266,6 @@ private:
     void OnHeaderResizing(wxHeaderCtrlEvent& event);
     void OnHeaderReorder(wxHeaderCtrlEvent& event);
     void OnHeaderClick(wxHeaderCtrlEvent& event);
-    void OnRightDown(wxMouseEvent& event);
-    void OnMotion(wxMouseEvent& event);
-    void OnLeaveWindow(wxMouseEvent& event);
-    // Sets a row's states with its repaint and notifications; false for a row that is not there.
-    bool ChangeState(int nItem, UINT state, UINT mask);
-    void NotifyStateChanged(int nItem, UINT oldState, UINT newState);
-    // The text rectangle of a cell as drawn (the label of column 0), in client coordinates.
-    wxRect CellTextRect(int nItem, int nCol) const;
     void UpdateScrollbars();
     void LayoutHeader();
     void MoveFocus(int nItem, bool shift);
