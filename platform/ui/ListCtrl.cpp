@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <numeric>
 
+wxDEFINE_EVENT(wxEVT_LVN_ITEMCHANGED, CListItemChangeEvent);
+
 // The header over the rows: its columns are the list's own, so that widths, alignment and
 // order live in one place.
 class CListCtrl::Header : public wxHeaderCtrl {
@@ -98,6 +100,9 @@ bool CListCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
     Bind(wxEVT_MOUSEWHEEL, &CListCtrl::OnMouseWheel, this);
     Bind(wxEVT_LEFT_DOWN, &CListCtrl::OnLeftDown, this);
     Bind(wxEVT_LEFT_DCLICK, &CListCtrl::OnLeftDClick, this);
+    Bind(wxEVT_RIGHT_DOWN, &CListCtrl::OnRightDown, this);
+    Bind(wxEVT_MOTION, &CListCtrl::OnMotion, this);
+    Bind(wxEVT_LEAVE_WINDOW, &CListCtrl::OnLeaveWindow, this);
     Bind(wxEVT_KEY_DOWN, &CListCtrl::OnKeyDownEvent, this);
     Bind(wxEVT_SET_FOCUS, &CListCtrl::OnFocus, this);
     Bind(wxEVT_KILL_FOCUS, &CListCtrl::OnFocus, this);
@@ -384,56 +389,109 @@ bool CListCtrl::SetItemText(int nItem, int nSubItem, const wxString& text)
 bool CListCtrl::SetItemState(int nItem, UINT state, UINT mask)
 {
     if (nItem < 0) {
-        // −1 means every row, as in the class library.
+        // −1 means every row, as in the class library: one notification for all of them.
+        int selectedBefore = GetSelectedCount();
+        int focusedBefore = m_rows.GetNextItem(-1, LVNI_FOCUSED);
         if (IsVirtual()) {
             if (mask & LVIS_SELECTED)
                 m_rows.SelectRange((state & LVIS_SELECTED) ? 0 : 1, (state & LVIS_SELECTED) ? GetItemCount() - 1 : 0);
-            int focused = m_rows.GetNextItem(-1, LVNI_FOCUSED);
-            if ((mask & LVIS_FOCUSED) && !(state & LVIS_FOCUSED) && focused >= 0)
-                m_rows.SetItemState(focused, 0, LVIS_FOCUSED);
+            if ((mask & LVIS_FOCUSED) && !(state & LVIS_FOCUSED) && focusedBefore >= 0)
+                m_rows.SetItemState(focusedBefore, 0, LVIS_FOCUSED);
         }
         else
             for (int i = 0; i < GetItemCount(); ++i)
                 m_rows.SetItemState(i, state, mask);
         Refresh();
+        if (GetSelectedCount() != selectedBefore || m_rows.GetNextItem(-1, LVNI_FOCUSED) != focusedBefore
+            || (mask & LVIS_STATEIMAGEMASK))
+            NotifyStateChanged(-1, ~state & mask, state & mask);
         return true;
     }
-    bool selecting = (mask & LVIS_SELECTED) && (state & LVIS_SELECTED) && !m_rows.GetItemState(nItem, LVIS_SELECTED);
-    if ((m_listStyle & LVS_SINGLESEL) && selecting)
+    if (!m_rows.IsValid(nItem))
+        return false;
+    if ((m_listStyle & LVS_SINGLESEL) && (mask & LVIS_SELECTED) && (state & LVIS_SELECTED))
         for (int i = m_rows.GetNextItem(-1, LVNI_SELECTED); i >= 0; i = m_rows.GetNextItem(i, LVNI_SELECTED))
-            if (i != nItem) {
-                m_rows.SetItemState(i, 0, LVIS_SELECTED);
-                RedrawItems(i, i);
-            }
+            if (i != nItem)
+                ChangeState(i, 0, LVIS_SELECTED);
     if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED))
         for (int i = m_rows.GetNextItem(-1, LVNI_FOCUSED); i >= 0; i = m_rows.GetNextItem(i, LVNI_FOCUSED))
-            if (i != nItem) {
-                m_rows.SetItemState(i, 0, LVIS_FOCUSED);
-                RedrawItems(i, i);
-            }
+            if (i != nItem)
+                ChangeState(i, 0, LVIS_FOCUSED);
+    return ChangeState(nItem, state, mask);
+}
+
+bool CListCtrl::ChangeState(int nItem, UINT state, UINT mask)
+{
+    // The owner's state image of a virtual row is asked for only when it is being changed.
+    UINT asked = mask | LVIS_SELECTED | LVIS_FOCUSED;
+    UINT before = m_rows.GetItemState(nItem, asked);
     if (!m_rows.SetItemState(nItem, state, mask))
         return false;
+    UINT after = m_rows.GetItemState(nItem, asked);
     RedrawItems(nItem, nItem);
-    if (selecting)
-        SendListEvent(wxEVT_LIST_ITEM_SELECTED, nItem);
+    if (after != before)
+        NotifyStateChanged(nItem, before, after);
     return true;
+}
+
+void CListCtrl::NotifyStateChanged(int nItem, UINT oldState, UINT newState)
+{
+    CListItemChangeEvent event(wxEVT_LVN_ITEMCHANGED, GetId());
+    event.SetEventObject(this);
+    event.m_itemIndex = nItem;
+    event.uOldState = oldState;
+    event.uNewState = newState;
+    if (m_rows.IsValid(nItem)) {
+        event.m_item.SetId(nItem);
+        event.m_item.SetData(static_cast<wxUIntPtr>(m_rows.GetItemData(nItem)));
+    }
+    GetEventHandler()->ProcessEvent(event);
+    if (nItem < 0)
+        return;
+    UINT changed = oldState ^ newState;
+    if (changed & LVIS_SELECTED)
+        SendListEvent((newState & LVIS_SELECTED) ? wxEVT_LIST_ITEM_SELECTED : wxEVT_LIST_ITEM_DESELECTED, nItem);
+    if ((changed & LVIS_FOCUSED) && (newState & LVIS_FOCUSED))
+        SendListEvent(wxEVT_LIST_ITEM_FOCUSED, nItem);
+    if (changed & LVIS_STATEIMAGEMASK) {
+        UINT image = STATEIMAGEMASKTOINDEX(newState);
+        if (image == 2 || image == 1)
+            SendListEvent(image == 2 ? wxEVT_LIST_ITEM_CHECKED : wxEVT_LIST_ITEM_UNCHECKED, nItem);
+    }
 }
 
 bool CListCtrl::SetCheck(int nItem, bool check)
 {
-    if (!m_rows.SetCheck(nItem, check))
+    if (!m_rows.IsValid(nItem))
         return false;
+    UINT image = INDEXTOSTATEIMAGEMASK(check ? 2 : 1);
+    if (!IsVirtual())
+        return ChangeState(nItem, image, LVIS_STATEIMAGEMASK);
+    // A virtual row's box is the owner's: the list only tells it what the user asked for.
+    UINT before = m_rows.GetItemState(nItem, LVIS_SELECTED | LVIS_FOCUSED | LVIS_STATEIMAGEMASK);
+    UINT after = (before & ~LVIS_STATEIMAGEMASK) | image;
+    if (after != before)
+        NotifyStateChanged(nItem, before, after);
     RedrawItems(nItem, nItem);
     return true;
 }
 
 void CListCtrl::SelectItem(int nItem)
 {
+    std::vector<int> others;
     for (int i = m_rows.GetNextItem(-1, LVNI_SELECTED); i >= 0; i = m_rows.GetNextItem(i, LVNI_SELECTED))
-        if (i != nItem) {
+        if (i != nItem)
+            others.push_back(i);
+    if (IsVirtual() && others.size() > 1) {
+        // A virtual list may hold any number of selected rows: one notification clears them.
+        for (int i : others)
             m_rows.SetItemState(i, 0, LVIS_SELECTED);
-            RedrawItems(i, i);
-        }
+        Refresh();
+        NotifyStateChanged(-1, LVIS_SELECTED, 0);
+    }
+    else
+        for (int i : others)
+            ChangeState(i, 0, LVIS_SELECTED);
     if (nItem >= 0)
         SetItemState(nItem, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
@@ -564,6 +622,11 @@ bool CListCtrl::Scroll(int dx, int dy)
         Refresh();
     }
     return true;
+}
+
+bool CListCtrl::Scroll(const wxSize& pixels)
+{
+    return Scroll(pixels.x, pixels.y / GetRowHeight());
 }
 
 bool CListCtrl::GetItemRect(int nItem, wxRect& rect, int code) const
@@ -910,10 +973,93 @@ bool CListCtrl::SendListEvent(wxEventType type, int nItem, int nCol)
     event.m_col = nCol;
     if (m_rows.IsValid(nItem)) {
         event.m_item.SetId(nItem);
-        event.m_item.SetText(m_rows.GetItemText(nItem, 0));
+        if (!IsVirtual())
+            event.m_item.SetText(m_rows.GetItemText(nItem, 0));
         event.m_item.SetData(static_cast<wxUIntPtr>(m_rows.GetItemData(nItem)));
     }
     return GetEventHandler()->ProcessEvent(event);
+}
+
+bool CListCtrl::SendContextMenu(const wxPoint& screen)
+{
+    wxContextMenuEvent event(wxEVT_CONTEXT_MENU, GetId(), screen);
+    event.SetEventObject(this);
+    return GetEventHandler()->ProcessEvent(event);
+}
+
+void CListCtrl::OnRightDown(wxMouseEvent& event)
+{
+    UINT flags = (event.ControlDown() ? 0x0008 : 0) | (event.ShiftDown() ? 0x0004 : 0);
+    // Handled here, so the toolkit raises no context menu of its own besides ours.
+    OnRButtonDown(flags, event.GetPosition());
+}
+
+void CListCtrl::OnRButtonDown(UINT, wxPoint point)
+{
+    SetFocus();
+    LVHITTESTINFO info;
+    info.pt = point;
+    int row = HitTest(info);
+    // A selected row keeps the selection it belongs to, so the menu acts on all of it.
+    if (row < 0 || !GetItemState(row, LVIS_SELECTED))
+        ClickSelect(row, false, false);
+    if (row >= 0)
+        SendListEvent(wxEVT_LIST_ITEM_RIGHT_CLICK, row);
+    SendContextMenu(ClientToScreen(point));
+}
+
+wxRect CListCtrl::CellTextRect(int nItem, int nCol) const
+{
+    wxRect rect;
+    if (nCol == 0) {
+        if (!GetItemRect(nItem, rect, LVIR_LABEL))
+            return wxRect();
+        wxRect col0(ColumnLeft(0), rect.y, GetColumnWidth(0), rect.height);
+        return rect.Intersect(col0).Deflate(2, 0);
+    }
+    if (!GetSubItemRect(nItem, nCol, LVIR_BOUNDS, rect))
+        return wxRect();
+    return rect.Deflate(6, 0);
+}
+
+wxString CListCtrl::GetLabelTip(const wxPoint& point) const
+{
+    if (!(m_exStyle & LVS_EX_LABELTIP) || (m_listStyle & LVS_OWNERDRAWFIXED))
+        return wxString();
+    LVHITTESTINFO info;
+    info.pt = point;
+    int row = SubItemHitTest(info);
+    if (row < 0)
+        return wxString();
+    wxRect rect = CellTextRect(row, info.iSubItem);
+    // What the window shows of the cell, when the column lies partly outside it.
+    wxRect shown = wxRect(rect).Intersect(GetRowsArea());
+    wxString text = GetItemText(row, info.iSubItem);
+    wxString line = text;
+    line.Replace("\r", " ");
+    line.Replace("\n", " ");
+    if (line.empty() || GetTextExtent(line).x <= std::max(shown.width, 0))
+        return wxString();
+    return text;
+}
+
+void CListCtrl::OnMotion(wxMouseEvent& event)
+{
+    event.Skip();
+    if (!(m_exStyle & LVS_EX_LABELTIP))
+        return;
+    wxString tip = GetLabelTip(event.GetPosition());
+    if (tip.empty())
+        UnsetToolTip();
+    else if (tip != GetToolTipText())
+        SetToolTip(tip);
+}
+
+void CListCtrl::OnLeaveWindow(wxMouseEvent& event)
+{
+    event.Skip();
+    if (m_exStyle & LVS_EX_LABELTIP)
+        UnsetToolTip();
 }
 
 void CListCtrl::OnFocus(wxFocusEvent& event)
@@ -962,6 +1108,7 @@ void CListCtrl::ClickSelect(int nItem, bool ctrl, bool shift)
     if (multi && shift && m_anchor >= 0) {
         int from = std::min(m_anchor, nItem), to = std::max(m_anchor, nItem);
         m_rows.SelectRange(from, to);
+        NotifyStateChanged(-1, 0, LVIS_SELECTED);
         SetItemState(nItem, LVIS_FOCUSED, LVIS_FOCUSED);
         Refresh();
         return;
@@ -1044,6 +1191,15 @@ void CListCtrl::OnKeyDown(wxKeyEvent& event)
     case WXK_TAB:
         // The list wants every key, so it passes focus on itself.
         Navigate(shift ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
+        break;
+    case WXK_MENU:
+        SendContextMenu(wxDefaultPosition);
+        break;
+    case WXK_F10:
+        if (shift)
+            SendContextMenu(wxDefaultPosition);
+        else
+            event.Skip();
         break;
     case WXK_LEFT:
         Scroll(-16, 0);

@@ -13,8 +13,20 @@
 //
 // Notifications are wxListEvent events from the list window (they reach the list's own
 // handlers first, then travel up to the parent): wxEVT_LIST_ITEM_SELECTED,
-// wxEVT_LIST_ITEM_ACTIVATED (double click or Enter), wxEVT_LIST_KEY_DOWN (before the list
-// handles the key), wxEVT_LIST_COL_CLICK, wxEVT_LIST_END_LABEL_EDIT (raised by editors).
+// wxEVT_LIST_ITEM_DESELECTED, wxEVT_LIST_ITEM_FOCUSED, wxEVT_LIST_ITEM_CHECKED and
+// wxEVT_LIST_ITEM_UNCHECKED (one row changed by the list's own operations), wxEVT_LVN_ITEMCHANGED
+// (any change of a row's states, see CListItemChangeEvent), wxEVT_LIST_ITEM_ACTIVATED (double
+// click or Enter), wxEVT_LIST_ITEM_RIGHT_CLICK, wxEVT_LIST_KEY_DOWN (before the list handles
+// the key), wxEVT_LIST_COL_CLICK, wxEVT_LIST_END_LABEL_EDIT (raised by editors). A virtual
+// list's events carry the row index and item data, never its text (the owner has it).
+//
+// The context menu: a right click (after selecting the row under it as a left click does,
+// unless that row is already selected) and the menu key or Shift+F10 raise wxEVT_CONTEXT_MENU
+// from the list, with the screen point of the click, or wxDefaultPosition (−1, −1) from the
+// keyboard; it travels up to the parent like any command event.
+//
+// Label tips (LVS_EX_LABELTIP): the pointer over a cell whose text the column cuts shows the
+// whole text as the list's tool tip.
 #pragma once
 
 #include "ui/ListRows.h"
@@ -70,6 +82,23 @@ struct LVHITTESTINFO {
     int iItem = -1;
     int iSubItem = 0;
 };
+
+// The item-changed notification (the class library's LVN_ITEMCHANGED): the states of row
+// GetIndex() went from uOldState to uNewState; uChanged is LVIF_STATE. A change of many rows at
+// once (every row, a Shift range, a virtual list's selection cleared) comes as one event with
+// the index −1, uNewState the states set and uOldState those cleared. Changes made straight in
+// the row store (Rows()) raise nothing.
+class CListItemChangeEvent : public wxListEvent {
+public:
+    CListItemChangeEvent(wxEventType type = wxEVT_NULL, int id = 0) : wxListEvent(type, id) {}
+    wxEvent* Clone() const override { return new CListItemChangeEvent(*this); }
+
+    UINT uNewState = 0;
+    UINT uOldState = 0;
+    UINT uChanged = LVIF_STATE;
+};
+
+wxDECLARE_EVENT(wxEVT_LVN_ITEMCHANGED, CListItemChangeEvent);
 
 class CListCtrl : public wxWindow {
 public:
@@ -153,6 +182,9 @@ public:
     bool EnsureVisible(int nItem, bool partialOK);
     // Scrolls by dx pixels sideways and dy rows down.
     bool Scroll(int dx, int dy);
+    // Scrolls by pixels, as the class library's list does: dx sideways, dy down, rounded
+    // towards zero to whole rows (the rows never stop half way).
+    bool Scroll(const wxSize& pixels);
     int GetScrollX() const { return m_scrollX; }
     bool GetItemRect(int nItem, wxRect& rect, int code) const;
     bool GetSubItemRect(int nItem, int nSubItem, int code, wxRect& rect) const;
@@ -161,6 +193,11 @@ public:
     int HitTest(LVHITTESTINFO& info) const;
     int SubItemHitTest(LVHITTESTINFO& info) const;
     wxRect GetRowsArea() const;
+
+    // ---- label tips ----
+    // The whole text of the cell under point when its column cuts it (empty otherwise, and
+    // always without LVS_EX_LABELTIP).
+    wxString GetLabelTip(const wxPoint& point) const;
 
     // ---- painting ----
     void RedrawItems(int first, int last);
@@ -182,12 +219,29 @@ protected:
     virtual void OnLButtonDown(UINT nFlags, wxPoint point);
     virtual void OnLButtonDblClk(UINT nFlags, wxPoint point);
     virtual void OnKeyDown(wxKeyEvent& event);
+    // Right click: the row under the point is selected (unless it already is), then
+    // wxEVT_LIST_ITEM_RIGHT_CLICK and the context menu event are raised.
+    virtual void OnRButtonDown(UINT nFlags, wxPoint point);
+
+private:
+    void OnRightDown(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnLeaveWindow(wxMouseEvent& event);
+    // Sets a row's states with its repaint and notifications; false for a row that is not there.
+    bool ChangeState(int nItem, UINT state, UINT mask);
+    void NotifyStateChanged(int nItem, UINT oldState, UINT newState);
+    // The text rectangle of a cell as drawn (the label of column 0), in client coordinates.
+    wxRect CellTextRect(int nItem, int nCol) const;
+
+protected:
     // The list's own click: select and focus the row under the point (nothing else).
     void ClickSelect(int nItem, bool ctrl, bool shift);
     // After rows changed behind the list's back (straight in the store): scroll range and repaint.
     void RowsChanged();
 
     bool SendListEvent(wxEventType type, int nItem, int nCol = -1);
+    // Raises the context menu event at a screen point (wxDefaultPosition from the keyboard).
+    bool SendContextMenu(const wxPoint& screen);
 
     bool HasListFocus() const;
 

@@ -114,11 +114,11 @@ bool CListRows::GetItem(LVITEM& item) const
         if (item.mask & LVIF_TEXT)
             item.pszText = GetItemText(item.iItem, item.iSubItem);
         if (item.mask & LVIF_IMAGE)
-            item.iImage = -1;
+            item.iImage = GetItemImage(item.iItem);
         if (item.mask & LVIF_PARAM)
-            item.lParam = 0;
+            item.lParam = GetItemData(item.iItem);
         if (item.mask & LVIF_INDENT)
-            item.iIndent = 0;
+            item.iIndent = GetItemIndent(item.iItem);
         if (item.mask & LVIF_STATE)
             item.state = GetItemState(item.iItem, item.stateMask);
         return true;
@@ -176,7 +176,11 @@ bool CListRows::SetItemData(int nItem, LPARAM data)
 
 LPARAM CListRows::GetItemData(int nItem) const
 {
-    return IsValid(nItem) && !m_virtual ? At(nItem).data : 0;
+    if (!IsValid(nItem))
+        return 0;
+    if (m_virtual)
+        return m_source ? m_source->GetItemData(nItem) : 0;
+    return At(nItem).data;
 }
 
 bool CListRows::SetItemState(int nItem, UINT state, UINT mask)
@@ -207,23 +211,40 @@ UINT CListRows::GetItemState(int nItem, UINT mask) const
 {
     if (!IsValid(nItem))
         return 0;
-    if (m_virtual)
-        return ((m_selected.count(nItem) ? LVIS_SELECTED : 0) | (m_focused == nItem ? LVIS_FOCUSED : 0)) & mask;
+    if (m_virtual) {
+        UINT state = (m_selected.count(nItem) ? LVIS_SELECTED : 0) | (m_focused == nItem ? LVIS_FOCUSED : 0);
+        // The state image is the owner's, asked only when wanted.
+        if (mask & LVIS_STATEIMAGEMASK) {
+            UINT image = m_source ? m_source->GetStateImage(nItem) : 0;
+            state |= INDEXTOSTATEIMAGEMASK(image ? image : m_defaultStateImage);
+        }
+        return state & mask;
+    }
     return At(nItem).state & mask;
 }
 
 int CListRows::GetItemIndent(int nItem) const
 {
-    return IsValid(nItem) && !m_virtual ? At(nItem).indent : 0;
+    if (!IsValid(nItem))
+        return 0;
+    if (m_virtual)
+        return m_source ? std::max(m_source->GetItemIndent(nItem), 0) : 0;
+    return At(nItem).indent;
 }
 
 int CListRows::GetItemImage(int nItem) const
 {
-    return IsValid(nItem) && !m_virtual ? At(nItem).image : -1;
+    if (!IsValid(nItem))
+        return -1;
+    if (m_virtual)
+        return m_source ? m_source->GetItemImage(nItem) : -1;
+    return At(nItem).image;
 }
 
 bool CListRows::SetCheck(int nItem, bool check)
 {
+    if (m_virtual)
+        return false; // the owner keeps the check state
     return SetItemState(nItem, INDEXTOSTATEIMAGEMASK(check ? 2 : 1), LVIS_STATEIMAGEMASK);
 }
 

@@ -49,13 +49,24 @@ struct LVITEM {
 };
 
 // The owner of a virtual list: it keeps the rows and is asked for a cell only when the list
-// needs it (a visible row painted, an event's row), so the list holds nothing per row.
+// needs it (a visible row painted, an event's row, a hit test), so the list holds nothing per
+// row but the selection and the focus.
 class CListRowSource {
 public:
     virtual ~CListRowSource() = default;
     virtual wxString GetCellText(int nItem, int nSubItem) const = 0;
     // Colours of a cell; false keeps the list's own (an invalid colour keeps that one only).
     virtual bool GetCellColours(int /*nItem*/, int /*nSubItem*/, wxColour& /*text*/, wxColour& /*back*/) const { return false; }
+    // The row's image in the list's small image list (−1: none).
+    virtual int GetItemImage(int /*nItem*/) const { return -1; }
+    // The row's indent, in image widths.
+    virtual int GetItemIndent(int /*nItem*/) const { return 0; }
+    // The row's item data (a record key, for instance).
+    virtual LPARAM GetItemData(int /*nItem*/) const { return 0; }
+    // The row's state image: with check boxes 1 is an empty box and 2 a checked one; 0 gives
+    // the list's default (an empty box while it shows check boxes). A click or Space on a box
+    // does not change it: the list raises its item-changed event and the owner keeps the state.
+    virtual UINT GetStateImage(int /*nItem*/) const { return 0; }
 };
 
 class CListRows {
@@ -104,9 +115,10 @@ public:
     // A stored row (never for a virtual list, which stores none).
     const Row& At(int nItem) const { return m_rows[static_cast<size_t>(nItem)]; }
 
-    // Virtual rows: the count is the owner's, texts come from the source, and only the
-    // selected rows and the focused one are kept, by index. Turning it on drops stored rows;
-    // inserting, deleting and setting texts, data or images then refuse.
+    // Virtual rows: the count is the owner's, texts, images, indents, item data and state
+    // images come from the source, and only the selected rows and the focused one are kept, by
+    // index. Turning it on drops stored rows; inserting, deleting and setting texts, data,
+    // images or check boxes then refuse.
     void SetVirtual(bool isVirtual);
     bool IsVirtual() const { return m_virtual; }
     void SetSource(const CListRowSource* source) { m_source = source; }

@@ -1,5 +1,7 @@
 #include "PropertiesDlg.h"
 
+#include "ViewProtocol.h"
+
 #include "utl/ListObject.h"
 #include "win/message.h"
 #include "win/msgbox.h"
@@ -14,9 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-// The host frame's "show the help topic in wParam" message.
-constexpr UINT kOnlineHelpMessage = WM_USER + 1033;
 
 CListObject* Descriptor(const CObArray& array, INT_PTR i)
 {
@@ -109,5 +108,5 @@ void CPropertiesDlg::OnBnClickedHelp(wxCommandEvent&)
 {
     wxWindow* frame = GetParent() ? wxGetTopLevelParent(GetParent()) : wxTheApp->GetTopWindow();
     if (frame && frame != this)
-        SendMessage(frame, kOnlineHelpMessage, kHelpTopic, 0);
+        SendMessage(frame, WM_ONLINEHELP, kHelpTopic, 0);
 }

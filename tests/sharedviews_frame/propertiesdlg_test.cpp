@@ -3,6 +3,7 @@
 #include "Gui.h"
 #include "MessageBoxHook.h"
 #include "TestFrame.h"
+#include "ViewProtocol.h"
 
 #include "utl/ListObject.h"
 #include "win/message.h"
@@ -165,15 +166,14 @@ TEST_F(PropertiesDlgTest, AnnullaChangesNothing)
 TEST_F(PropertiesDlgTest, AiutoAsksTheFrameForTopic20AndStaysOpen)
 {
     Make({{true, 0, 0}});
-    std::vector<std::pair<WPARAM, LPARAM>> asked;
-    frame->Bind(
-        wxEVT_VMR_MESSAGE, [&](VmrMessageEvent& e) { asked.emplace_back(e.GetWParam(), e.GetLParam()); },
-        static_cast<int>(WM_USER + 1033));
+    frame->RecordMessages(WM_ONLINEHELP);
     bool stayedOpen = false;
     Run({true}, CPropertiesDlg::IDC_AIUTO, [&](CPropertiesDlg& dlg) { stayedOpen = dlg.IsModal(); });
     EXPECT_TRUE(stayedOpen);
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], std::make_pair(WPARAM(20), LPARAM(0)));
+    ASSERT_EQ(frame->GetMessages().size(), 1u);
+    EXPECT_EQ(frame->GetMessages()[0].message, WM_USER + 1033);
+    EXPECT_EQ(frame->GetMessages()[0].wParam, WPARAM(20));
+    EXPECT_EQ(frame->GetMessages()[0].lParam, LPARAM(0));
 }
 
 TEST_F(PropertiesDlgTest, WithoutAnArrayOkClosesOnAnEmptyList)

@@ -1,25 +1,57 @@
-// The GUI test frame of the libraries' tests: a frame that plays the host program's frame for
-// the windows under test. It names an active view (IActiveViewFrame), so that a record sheet
-// opened over it finds the view it navigates; tests give it the view they need (for instance a
-// CTestListView) and add to it what their windows ask of a frame.
+// The GUI test frame of the libraries' tests: a frame that plays the host program's main window
+// for the windows under test. It is a CModelliFrame, as the program's main window is, names an
+// active view (so that a record sheet opened over it finds the view it navigates), records the
+// private messages it is sent, and can show, as its centre pane, a list view over a synthetic
+// row source with its columns from a column layout, as the program's lists show theirs.
 #pragma once
 
+#include "ModelliFrame.h"
+
+#include "ui/ListView.h"
 #include "win/message.h"
 
-#include <wx/frame.h>
-
+#include <memory>
+#include <set>
 #include <vector>
+
+class CObArray;
 
 namespace testenv {
 
-class CTestFrame : public wxFrame, public IActiveViewFrame {
+// The rows of the test frame's list: cell (r, c) reads "<title of column c> r"; it remembers
+// every row it was asked anything about (texts, colours, images, item data, state images).
+class CTestRowSource : public CListRowSource {
+public:
+    wxString GetCellText(int nItem, int nSubItem) const override;
+    bool GetCellColours(int nItem, int nSubItem, wxColour& text, wxColour& back) const override;
+    int GetItemImage(int nItem) const override;
+    LPARAM GetItemData(int nItem) const override;
+    UINT GetStateImage(int nItem) const override;
+
+    // The column titles, by list column.
+    std::vector<wxString> titles;
+    // Rows whose check box is ticked (the owner keeps the check state of a virtual list).
+    std::set<int> checked;
+    // Each row's item data is keyBase + the row.
+    LPARAM keyBase = 1000;
+
+    mutable std::set<int> asked;
+    mutable long requests = 0;
+
+private:
+    void Ask(int nItem) const;
+};
+
+class CTestFrame : public CModelliFrame {
 public:
     // Shown, and the application's top window while it lives.
     CTestFrame();
     ~CTestFrame() override;
 
-    void SetActiveView(wxWindow* view) { m_pActiveView = view; }
-    wxWindow* GetActiveViewWindow() const override { return m_pActiveView; }
+    bool PreCreateWindow(CreateParams& params) override;
+
+    // The active view is any window; the list view's window once ShowList made it.
+    void SetActiveView(wxWindow* view) { SetActiveViewWindow(view); }
 
     // Plays the parent of a child window under test: the private messages of this number that
     // the frame gets are recorded, in order, and answered with 0.
@@ -32,9 +64,19 @@ public:
     const std::vector<Message>& GetMessages() const { return m_messages; }
     void ClearMessages() { m_messages.clear(); }
 
+    // Shows a virtual list of rowCount rows as the centre pane, in a list view that becomes the
+    // active view: a column for each shown descriptor of the layout (CListObject), with its
+    // title and width, in the descriptors' display order. The rows come from GetRowSource().
+    CListView& ShowList(const CObArray& layout, int rowCount);
+    CListView* GetListView() const { return m_pListView.get(); }
+    CTestRowSource& GetRowSource() { return m_source; }
+
 private:
+    void DropList();
+
     std::vector<Message> m_messages;
-    wxWindow* m_pActiveView = nullptr;
+    CTestRowSource m_source;
+    std::unique_ptr<CListView> m_pListView;
 };
 
 } // namespace testenv

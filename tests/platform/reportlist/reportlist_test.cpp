@@ -1,5 +1,6 @@
 // The report list in a real window: columns and their order, rows and states, geometry and
-// hit testing, check boxes, keys, and painting of the visible rows only; virtual rows.
+// hit testing, check boxes, keys, and painting of the visible rows only; virtual rows; the
+// item-changed and context-menu events, label tips and pixel scrolling.
 #include "ui/ListCtrl.h"
 
 #include "Gui.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/imaglist.h>
 #include <wx/uiaction.h>
 
 #include <set>
@@ -357,6 +359,246 @@ TEST_F(VirtualRows, SelectionIsKeptByRowThroughScrollingAndCountChanges)
     list->DeleteAllItems();
     EXPECT_EQ(list->GetItemCount(), 0);
     EXPECT_EQ(list->GetSelectedCount(), 0);
+}
+
+TEST_F(VirtualRows, TheScrollBarReachesTheLastRowAndShowsIt)
+{
+    source.asked.clear();
+    // Dragging the thumb to the end of the scroll bar: the last page, with the last row whole.
+    wxScrollWinEvent drag(wxEVT_SCROLLWIN_THUMBTRACK, kRows, wxVERTICAL);
+    drag.SetEventObject(list);
+    list->GetEventHandler()->ProcessEvent(drag);
+    list->Update();
+    testenv::PumpEvents();
+    EXPECT_EQ(list->GetTopIndex(), kRows - list->GetCountPerPage());
+    wxRect last;
+    ASSERT_TRUE(list->GetItemRect(kRows - 1, last, LVIR_BOUNDS));
+    EXPECT_GE(last.y, list->GetHeaderHeight());
+    EXPECT_LE(last.GetBottom(), list->GetClientSize().y - 1);
+    list->GrabClient();
+    EXPECT_EQ(*source.asked.rbegin(), kRows - 1);
+    ExpectOnlyVisibleAsked();
+
+    // Pixels back up: whole rows, rounded towards zero.
+    int rh = list->GetRowHeight();
+    list->Scroll(wxSize(0, -(3 * rh + rh / 2)));
+    EXPECT_EQ(list->GetTopIndex(), kRows - list->GetCountPerPage() - 3);
+    list->Scroll(wxSize(0, rh - 1));
+    EXPECT_EQ(list->GetTopIndex(), kRows - list->GetCountPerPage() - 3);
+    list->Scroll(wxSize(0, 10 * rh));
+    EXPECT_EQ(list->GetTopIndex(), kRows - list->GetCountPerPage());
+    list->SetColumnWidth(1, 600);
+    list->Scroll(wxSize(25, 0));
+    EXPECT_EQ(list->GetScrollX(), 25);
+    wxRect cell;
+    list->GetSubItemRect(kRows - 1, 1, LVIR_BOUNDS, cell);
+    EXPECT_EQ(cell.x, 100 - 25);
+}
+
+// An owner that answers for everything a row carries, and keeps the check boxes.
+class RichSource : public CountingSource {
+public:
+    std::set<int> checked;
+    int GetItemImage(int nItem) const override { return nItem % 2; }
+    int GetItemIndent(int nItem) const override { return nItem == 4 ? 2 : 0; }
+    LPARAM GetItemData(int nItem) const override { return 5000 + nItem; }
+    UINT GetStateImage(int nItem) const override { return checked.count(nItem) ? 2 : 0; }
+};
+
+TEST_F(VirtualRows, ImagesIndentsItemDataAndCheckBoxesComeFromTheOwner)
+{
+    RichSource rich;
+    list->SetRowSource(&rich);
+    wxImageList images(16, 16);
+    wxBitmap square(16, 16);
+    images.Add(square);
+    images.Add(square);
+    list->SetImageList(&images, LVSIL_SMALL);
+    list->SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    rich.checked.insert(3);
+
+    LVITEM item;
+    item.mask = LVIF_IMAGE | LVIF_PARAM | LVIF_INDENT | LVIF_STATE;
+    item.stateMask = LVIS_STATEIMAGEMASK;
+    item.iItem = 3;
+    ASSERT_TRUE(list->GetItem(item));
+    EXPECT_EQ(item.iImage, 1);
+    EXPECT_EQ(item.lParam, 5003);
+    EXPECT_EQ(item.iIndent, 0);
+    EXPECT_EQ(STATEIMAGEMASKTOINDEX(item.state), 2u);
+    EXPECT_TRUE(list->GetCheck(3));
+    EXPECT_FALSE(list->GetCheck(2)); // the owner gives none: an empty box
+    EXPECT_EQ(STATEIMAGEMASKTOINDEX(list->GetItemState(2, LVIS_STATEIMAGEMASK)), 1u);
+    EXPECT_EQ(list->GetItemData(7), 5007);
+
+    // The indent moves the image and the label of its row.
+    wxRect icon3, icon4, label3, label4;
+    list->GetItemRect(3, icon3, LVIR_ICON);
+    list->GetItemRect(4, icon4, LVIR_ICON);
+    list->GetItemRect(3, label3, LVIR_LABEL);
+    list->GetItemRect(4, label4, LVIR_LABEL);
+    EXPECT_EQ(icon4.x - icon3.x, 2 * 16);
+    EXPECT_EQ(label4.x - label3.x, 2 * 16);
+
+    // A click on a box asks the owner to change it; the list keeps nothing of its own.
+    std::vector<std::pair<long, UINT>> changes;
+    list->Bind(wxEVT_LVN_ITEMCHANGED, [&](CListItemChangeEvent& e) {
+        changes.emplace_back(e.GetIndex(), e.uNewState & LVIS_STATEIMAGEMASK);
+        if ((e.uOldState ^ e.uNewState) & LVIS_STATEIMAGEMASK) {
+            if (STATEIMAGEMASKTOINDEX(e.uNewState) == 2)
+                rich.checked.insert(static_cast<int>(e.GetIndex()));
+            else
+                rich.checked.erase(static_cast<int>(e.GetIndex()));
+        }
+    });
+    std::vector<long> checkedEvents;
+    list->Bind(wxEVT_LIST_ITEM_CHECKED, [&](wxListEvent& e) { checkedEvents.push_back(e.GetIndex()); });
+    LVHITTESTINFO ht;
+    ht.pt = wxPoint((icon3.GetRight() + 1 + label3.x) / 2, RowMiddle(2));
+    ASSERT_EQ(list->HitTest(ht), 2);
+    ASSERT_EQ(ht.flags, LVHT_ONITEMSTATEICON);
+    Click(ht.pt);
+    EXPECT_TRUE(list->GetCheck(2));
+    EXPECT_EQ(checkedEvents, std::vector<long>{2});
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.front(), std::make_pair(2L, INDEXTOSTATEIMAGEMASK(2)));
+    EXPECT_TRUE(list->SetCheck(3, false));
+    EXPECT_FALSE(list->GetCheck(3));
+    // Only the rows on screen were asked for their cells, however the owner answers.
+    rich.asked.clear();
+    list->GrabClient();
+    ASSERT_FALSE(rich.asked.empty());
+    EXPECT_GE(*rich.asked.begin(), list->GetTopIndex());
+    EXPECT_LE(*rich.asked.rbegin(), list->GetTopIndex() + list->GetCountPerPage());
+    list->SetImageList(nullptr, LVSIL_SMALL);
+    list->SetRowSource(&source);
+}
+
+TEST_F(VirtualRows, ItemChangedEventsTellOldAndNewStates)
+{
+    struct Change {
+        long item;
+        UINT oldState, newState;
+        bool operator==(const Change& o) const { return item == o.item && oldState == o.oldState && newState == o.newState; }
+    };
+    std::vector<Change> changes;
+    list->Bind(wxEVT_LVN_ITEMCHANGED, [&](CListItemChangeEvent& e) {
+        EXPECT_EQ(e.uChanged, LVIF_STATE);
+        changes.push_back({e.GetIndex(), e.uOldState, e.uNewState});
+        if (e.GetIndex() >= 0) {
+            EXPECT_EQ(e.GetItem().GetData(), 0u); // the owner's item data; the counting one has none
+        }
+    });
+    std::vector<long> deselected, focused;
+    list->Bind(wxEVT_LIST_ITEM_DESELECTED, [&](wxListEvent& e) { deselected.push_back(e.GetIndex()); });
+    list->Bind(wxEVT_LIST_ITEM_FOCUSED, [&](wxListEvent& e) { focused.push_back(e.GetIndex()); });
+
+    Click(wxPoint(150, RowMiddle(1)));
+    EXPECT_EQ(changes, (std::vector<Change>{{1, 0, LVIS_SELECTED | LVIS_FOCUSED}}));
+    changes.clear();
+    Click(wxPoint(150, RowMiddle(3)));
+    EXPECT_EQ(changes, (std::vector<Change>{{1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_FOCUSED},
+                                            {1, LVIS_FOCUSED, 0},
+                                            {3, 0, LVIS_SELECTED | LVIS_FOCUSED}}));
+    EXPECT_EQ(deselected, std::vector<long>{1});
+    EXPECT_EQ(focused, (std::vector<long>{1, 3}));
+
+    // Ranges and every row at once come as one event for all rows (−1).
+    changes.clear();
+    Key(WXK_DOWN, wxMOD_SHIFT);
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.front(), (Change{-1, 0, LVIS_SELECTED}));
+    EXPECT_EQ(list->GetSelectedCount(), 2);
+    changes.clear();
+    list->SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(changes, (std::vector<Change>{{-1, 0, LVIS_SELECTED}}));
+    EXPECT_EQ(list->GetSelectedCount(), kRows);
+    changes.clear();
+    list->SelectItem(7);
+    ASSERT_FALSE(changes.empty());
+    EXPECT_EQ(changes.front(), (Change{-1, LVIS_SELECTED, 0}));
+    EXPECT_EQ(list->GetSelectedCount(), 1);
+    changes.clear();
+    list->SetItemState(7, LVIS_SELECTED, LVIS_SELECTED); // no change, no event
+    EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(ReportList, RightClickSelectsAndAsksForTheContextMenu)
+{
+    Fill(6);
+    std::vector<wxPoint> menus;
+    frame->Bind(wxEVT_CONTEXT_MENU, [&](wxContextMenuEvent& e) { menus.push_back(e.GetPosition()); });
+    std::vector<long> rightClicks;
+    list->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [&](wxListEvent& e) { rightClicks.push_back(e.GetIndex()); });
+    auto rightClick = [&](wxPoint client) {
+        wxUIActionSimulator sim;
+        sim.MouseMove(list->ClientToScreen(client));
+        testenv::PumpEvents();
+        sim.MouseClick(wxMOUSE_BTN_RIGHT);
+        testenv::PumpEvents();
+    };
+
+    wxPoint onRow4(150, RowMiddle(4));
+    rightClick(onRow4);
+    EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 4);
+    EXPECT_EQ(list->GetSelectedCount(), 1);
+    EXPECT_EQ(rightClicks, std::vector<long>{4});
+    ASSERT_EQ(menus.size(), 1u); // ours only: the toolkit raises none besides
+    EXPECT_EQ(menus[0], list->ClientToScreen(onRow4));
+
+    // On a row of a selection, the selection stays for the menu to act on.
+    list->SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    list->SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);
+    rightClick(wxPoint(150, RowMiddle(3)));
+    EXPECT_EQ(list->GetSelectedCount(), 3);
+    EXPECT_EQ(menus.size(), 2u);
+
+    // Below the rows: nothing selected, the menu asked for all the same.
+    wxPoint below(150, RowMiddle(5) + 3 * list->GetRowHeight());
+    rightClick(below);
+    EXPECT_EQ(list->GetSelectedCount(), 0);
+    ASSERT_EQ(menus.size(), 3u);
+    EXPECT_EQ(menus[2], list->ClientToScreen(below));
+    EXPECT_EQ(rightClicks.size(), 2u);
+
+    // From the keyboard: no point.
+    Click(wxPoint(150, RowMiddle(1)));
+    Key(WXK_MENU);
+    Key(WXK_F10, wxMOD_SHIFT);
+    ASSERT_EQ(menus.size(), 5u);
+    EXPECT_EQ(menus[3], wxDefaultPosition);
+    EXPECT_EQ(menus[4], wxDefaultPosition);
+}
+
+TEST_F(ReportList, LabelTipsShowTheWholeTextOfACutCell)
+{
+    Fill(3);
+    wxString longText = "Caldaia a condensazione modulante";
+    list->SetItemText(1, 1, longText);
+    list->SetColumnWidth(1, 120);
+    wxPoint cut(150, RowMiddle(1)), whole(150, RowMiddle(2)), nowhere(150, RowMiddle(2) + 5 * list->GetRowHeight());
+    // Without the style, no tips.
+    EXPECT_EQ(list->GetLabelTip(cut), "");
+    list->SetExtendedStyle(LVS_EX_LABELTIP | LVS_EX_FULLROWSELECT);
+    EXPECT_EQ(list->GetLabelTip(cut), longText);
+    EXPECT_EQ(list->GetLabelTip(whole), "");
+    EXPECT_EQ(list->GetLabelTip(nowhere), "");
+    // A column wide enough shows it all: no tip.
+    list->SetColumnWidth(1, list->GetTextExtent(longText).x + 20);
+    EXPECT_EQ(list->GetLabelTip(cut), "");
+    list->SetColumnWidth(1, 120);
+    // The first column's label cut as well.
+    list->SetItemText(0, 0, longText);
+    EXPECT_EQ(list->GetLabelTip(wxPoint(50, RowMiddle(0))), longText);
+
+    // The pointer over the cell makes it the list's tool tip, and away from it removes it.
+    wxUIActionSimulator sim;
+    sim.MouseMove(list->ClientToScreen(cut));
+    testenv::PumpUntil([&] { return list->GetToolTipText() == longText; });
+    EXPECT_EQ(list->GetToolTipText(), longText);
+    sim.MouseMove(list->ClientToScreen(whole));
+    testenv::PumpUntil([&] { return list->GetToolTipText().empty(); });
+    EXPECT_EQ(list->GetToolTipText(), "");
 }
 
 } // namespace
