@@ -169,6 +169,24 @@ void CItalyWnd::OnSize(wxSizeEvent& event)
     m_nScrollY = 0;
     SetScrollbar(wxHORIZONTAL, 0, m_nPageX, m_bmpMap.GetWidth());
     SetScrollbar(wxVERTICAL, 0, m_nPageY, m_bmpMap.GetHeight());
+    // Showing or hiding a scroll bar changes the client area without a size event of its own.
+    CallAfter(&CItalyWnd::FitPages);
+    Refresh(false);
+}
+
+void CItalyWnd::FitPages()
+{
+    const wxSize client = GetClientSize();
+    if (client.GetWidth() <= 0 || client.GetHeight() <= 0 || !m_bmpMap.IsOk())
+        return;
+    if (client.GetWidth() == m_nPageX && client.GetHeight() == m_nPageY)
+        return;
+    m_nPageX = client.GetWidth();
+    m_nPageY = client.GetHeight();
+    m_nScrollX = std::min(m_nScrollX, MaxScrollPosition(m_nPageX, m_bmpMap.GetWidth()));
+    m_nScrollY = std::min(m_nScrollY, MaxScrollPosition(m_nPageY, m_bmpMap.GetHeight()));
+    SetScrollbar(wxHORIZONTAL, m_nScrollX, m_nPageX, m_bmpMap.GetWidth());
+    SetScrollbar(wxVERTICAL, m_nScrollY, m_nPageY, m_bmpMap.GetHeight());
     Refresh(false);
 }
 
@@ -181,6 +199,7 @@ void CItalyWnd::OnScroll(wxScrollWinEvent& event)
 {
     if (!m_bmpMap.IsOk())
         return;
+    FitPages();
     if (event.GetOrientation() == wxHORIZONTAL) {
         m_nScrollX = ScrolledPosition(event, m_nScrollX, LINE_X, m_nPageX, m_bmpMap.GetWidth());
         SetScrollPos(wxHORIZONTAL, m_nScrollX);
