@@ -5,11 +5,14 @@
 #include "Gui.h"
 #include "MessageBoxHook.h"
 
+#include "utl/Color.h"
 #include "utl/Link.h"
 #include "win/profile.h"
 
 #include <gtest/gtest.h>
 #include <wx/datectrl.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/timectrl.h>
@@ -83,6 +86,57 @@ TEST(ComboApt, EachTypeHasItsLabelAndSwatch)
     EXPECT_EQ(CComboApt::TypeColor(3, false), RGB(200, 210, 34));
     EXPECT_EQ(CComboApt::TypeColor(3, true), RGB(200, 210, 190));
     EXPECT_EQ(CComboApt::TypeColor(5, true), RGB(200, 220, 240));
+}
+
+namespace {
+
+class DrawnCombo : public CComboApt {
+public:
+    using CComboApt::CComboApt;
+    using CComboApt::OnDrawItem;
+};
+
+wxColour PixelAt(const wxImage& image, int x, int y)
+{
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+} // namespace
+
+TEST(ComboApt, DrawsTheSwatchOfTheItemsType)
+{
+    wxFrame frame(nullptr, wxID_ANY, "combo");
+    DrawnCombo combo(&frame, 9008);
+    combo.AddType("Pagamento", 1);
+    combo.AddType("Bollo", 4);
+    combo.AddType("oltre", 7);
+    const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    struct Case {
+        int item;
+        bool selected;
+        wxColour swatch; // at the swatch's centre
+        wxColour fill;   // between the swatch and the label
+    };
+    const Case cases[] = {
+        {0, false, wxColour(230, 200, 120), wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)},
+        {1, false, wxColour(200, 190, 210), wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)},
+        {1, true, ToWxColour(BlendColor(ToColorRef(highlight), RGB(200, 190, 210), 30)), highlight},
+        {2, false, *wxWHITE, *wxWHITE}, // an unknown type: only the outline
+    };
+    const wxRect item(0, 0, 160, 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "item " << c.item << (c.selected ? " selected" : ""));
+        wxBitmap canvas(item.GetSize());
+        {
+            wxMemoryDC dc(canvas);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            combo.OnDrawItem(dc, item, c.item, c.selected ? wxODCB_PAINTING_SELECTED : 0);
+        }
+        const wxImage image = canvas.ConvertToImage();
+        EXPECT_EQ(PixelAt(image, 10, 10), c.swatch);
+        EXPECT_EQ(PixelAt(image, 24, 10), c.fill);
+    }
 }
 
 namespace {
