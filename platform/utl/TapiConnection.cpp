@@ -4,26 +4,21 @@
 
 #include "win/profile.h"
 
+#include <wx/app.h>
 #include <wx/evtloop.h>
-#include <wx/log.h>
 #include <wx/thread.h>
-#include <wx/utils.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <thread>
 
 namespace {
 
-
-// Lets the dialog that shows the call paint and take the user's cancel while the modem works.
-void KeepInterfaceAlive()
-{
-    if (!wxIsMainThread())
-        return;
-    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
-        loop->Yield(true);
-}
+// How long the worker waits at a time for the modem while it holds a dialled line.
+constexpr int kHoldSliceMs = 1000;
 
 bool IsDialChar(wxUniChar c)
 {
@@ -37,6 +32,102 @@ wxString TrimLine(const std::string& line)
 }
 
 } // namespace
+
+// Carries the statuses of the worker to the thread that called DialCall and tells it when the
+// worker is done. On the user-interface thread the caller waits in a local event loop, which
+// the worker wakes through a queued call; elsewhere it waits on a condition.
+class CTapiConnection::Exchange {
+public:
+    explicit Exchange(CTapiConnection& tapi)
+        : m_tapi(tapi), m_bUseLoop(wxTheApp && wxTheApp->IsGUI() && wxIsMainThread())
+    {
+    }
+
+    // Worker side. The text is copied: the worker's own strings never reach the caller.
+    void Post(WPARAM status, const wxString& text)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_statuses.push_back({status, text.ToStdWstring()});
+        }
+        Wake();
+    }
+    void Finish(int result)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_result = result;
+            m_bDone = true;
+        }
+        Wake();
+    }
+
+    // Caller side: delivers the statuses until the worker is done; the worker's result.
+    int Wait()
+    {
+        if (m_bUseLoop) {
+            wxGUIEventLoop loop;
+            m_pLoop = &loop;
+            while (!Deliver()) {
+                m_bInRun = true;
+                loop.Run();
+                m_bInRun = false;
+            }
+            m_pLoop = nullptr;
+        } else {
+            while (!Deliver()) {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_bDone || !m_statuses.empty(); });
+            }
+        }
+        return m_result;
+    }
+
+private:
+    struct Status {
+        WPARAM code;
+        std::wstring text;
+    };
+
+    void Wake()
+    {
+        if (m_bUseLoop)
+            m_relay.CallAfter([this] {
+                if (Deliver() && m_bInRun)
+                    m_pLoop->ScheduleExit();
+            });
+        else
+            m_wake.notify_all();
+    }
+
+    // Sends what arrived, one status at a time and outside the lock (a handler may take its
+    // time); true once the worker is done and everything has been delivered.
+    bool Deliver()
+    {
+        for (;;) {
+            Status status;
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_statuses.empty())
+                    return m_bDone;
+                status = std::move(m_statuses.front());
+                m_statuses.pop_front();
+            }
+            m_tapi.Notify(status.code, wxString(status.text));
+        }
+    }
+
+    CTapiConnection& m_tapi;
+    const bool m_bUseLoop;
+    wxEvtHandler m_relay;
+    wxGUIEventLoop* m_pLoop = nullptr;
+    bool m_bInRun = false;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Status> m_statuses;
+    bool m_bDone = false;
+    int m_result = 1;
+};
 
 CTapiConnection::CTapiConnection()
 {
@@ -70,7 +161,7 @@ void CTapiConnection::Notify(WPARAM status, const wxString& text)
 
 int CTapiConnection::DialCall(const wxString& strNumber)
 {
-    if (m_bCalling || m_hCall)
+    if (m_bBusy || m_bCalling || m_hCall)
         return 1; // one call at a time
     const wxString number = SanitizeNumber(strNumber);
     if (number.empty() || number.find_first_of("0123456789") == wxString::npos) {
@@ -80,43 +171,69 @@ int CTapiConnection::DialCall(const wxString& strNumber)
     if (m_strPort.empty())
         return HandToDesktop(number);
 
+    m_bBusy = true;
+    m_bCalling = true;
+    m_bWorker = true;
+    int result = 1;
+    {
+        Exchange exchange(*this);
+        std::thread worker([this, &exchange, number] { exchange.Finish(RunModem(number, exchange)); });
+        result = exchange.Wait();
+        worker.join(); // before the exchange goes: its last wake-up may still be on the way
+    }
+    m_bWorker = false;
+    m_bCalling = false;
+    m_bBusy = false;
+    return result;
+}
+
+int CTapiConnection::RunModem(const wxString& number, Exchange& exchange)
+{
     if (!m_port.Open(m_strPort, m_dwBaud, 0, 0, 0, GENERIC_READ | GENERIC_WRITE)) {
-        Notify(TAPI_STATUS_END, wxString::Format("Impossibile aprire la porta del modem %s.", m_strPort));
+        exchange.Post(TAPI_STATUS_END, wxString::Format("Impossibile aprire la porta del modem %s.", m_strPort));
         return 1;
     }
-    m_bCalling = true;
-    Notify(TAPI_STATUS_DIALLING, wxString::Format("Composizione del numero %s in corso...", number));
+    exchange.Post(TAPI_STATUS_DIALLING, wxString::Format("Composizione del numero %s in corso...", number));
 
     Reply reply = m_bCalling ? Command("ATZ\r", m_nResetTimeoutMs, true) : Reply::Cancelled;
     if (reply != Reply::Ok)
-        return Fail(reply);
+        return Fail(reply, exchange);
     m_hCall = 1; // from the dial command on, the modem may hold the line
     reply = Command("ATDT" + std::string(number.utf8_str().data()) + ";\r", m_nDialTimeoutMs, true);
     if (reply != Reply::Ok && reply != Reply::Connect)
-        return Fail(reply);
+        return Fail(reply, exchange);
+    exchange.Post(TAPI_STATUS_CONNECTED, "Numero composto: sollevare il ricevitore.");
 
-    m_bCalling = false;
-    Notify(TAPI_STATUS_CONNECTED, "Numero composto: sollevare il ricevitore.");
+    // The call lasts until the notify window hangs up; the modem may still report the line gone.
+    do
+        reply = WaitForResult(kHoldSliceMs, true);
+    while (reply == Reply::Timeout);
+    if (reply != Reply::Cancelled)
+        return Fail(reply, exchange);
+    DropLine();
     return 0;
 }
 
 int CTapiConnection::HangupCall()
 {
     m_bCalling = false;
-    DropLine();
+    if (!m_bWorker) // else the worker sees the flag and drops the line itself
+        DropLine();
     return 0;
 }
 
 void CTapiConnection::DropLine()
 {
     if (m_port.IsOpen()) {
-        Command("ATH\r", m_nHangupTimeoutMs, false);
+        // Before the dial command the modem holds no line: nothing to hang up.
+        if (m_hCall)
+            Command("ATH\r", m_nHangupTimeoutMs, false);
         m_port.Close();
     }
     m_hCall = 0;
 }
 
-int CTapiConnection::Fail(Reply reply)
+int CTapiConnection::Fail(Reply reply, Exchange& exchange)
 {
     const bool cancelled = reply == Reply::Cancelled || !m_bCalling;
     m_bCalling = false;
@@ -132,7 +249,7 @@ int CTapiConnection::Fail(Reply reply)
     case Reply::Lost: text = "Collegamento con il modem interrotto."; break;
     default: text = "Il modem non risponde."; break;
     }
-    Notify(TAPI_STATUS_END, text);
+    exchange.Post(TAPI_STATUS_END, text);
     return 1;
 }
 
@@ -172,11 +289,8 @@ CTapiConnection::Reply CTapiConnection::WaitForResult(int timeoutMs, bool cancel
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        if (cancellable) {
-            KeepInterfaceAlive();
-            if (!m_bCalling)
-                return Reply::Cancelled;
-        }
+        if (cancellable && !m_bCalling)
+            return Reply::Cancelled;
         if (!m_port.IsOpen())
             return Reply::Lost;
 

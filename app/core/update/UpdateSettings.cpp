@@ -1,5 +1,6 @@
 #include "core/update/UpdateSettings.h"
 
+#include "MakerSite.h"
 #include "win/profile.h"
 
 #include <algorithm>
@@ -8,9 +9,9 @@ namespace {
 
 const char* const kSection = "Update";
 
-// The maker's server and the public half of the key the maker signs its setup packages
-// with; the secret half never leaves the release machine.
-const char* const kDefaultServer = "https://aggiornamenti.velmora.it";
+// The public half of the key the maker signs its setup packages with; the secret half never
+// leaves the release machine. The server is the maker's site (MakerSite.h), shared with the
+// help pages.
 const char* const kDefaultVersionPath = "/script/VerBrivolta.txt";
 // A Debian package: the desktop's opener hands it to the system's package installer, as
 // the Windows shell hands an installer package to its installer service.
@@ -30,7 +31,7 @@ CUpdateSettings CUpdateSettings::Load()
 {
     CProfile& profile = GetAppProfile();
     CUpdateSettings s;
-    s.strServer = profile.GetProfileString(kSection, "Server", kDefaultServer);
+    s.strServer = GetMakerServer();
     s.strVersionPath = profile.GetProfileString(kSection, "VersionPath", kDefaultVersionPath);
     s.strSetupName = profile.GetProfileString(kSection, "SetupName", kDefaultSetupName);
     s.strPublicKey = profile.GetProfileString(kSection, "PublicKey", kDefaultPublicKey);

@@ -2,77 +2,15 @@
 
 #include "utl/Link.h"
 
-#include "Pty.h"
+#include "FakeModem.h"
 #include "win/profile.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace {
-
-// A modem on the far end of a pseudo-terminal: echoes each command line, as modems do, and
-// answers it with the reply the test chooses ("" for silence).
-class FakeModem {
-public:
-    using Answer = std::function<std::string(const std::string& command)>;
-
-    explicit FakeModem(Answer answer = [](const std::string&) { return std::string("OK"); })
-        : m_answer(std::move(answer)), m_thread([this] { Run(); })
-    {
-    }
-    ~FakeModem()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-
-    std::string Port() const { return m_pty.Name(); }
-    std::vector<std::string> Commands()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_commands;
-    }
-
-private:
-    void Run()
-    {
-        std::string line;
-        while (!m_stop) {
-            pollfd p{m_pty.Master(), POLLIN, 0};
-            if (poll(&p, 1, 20) <= 0)
-                continue;
-            char c;
-            if (read(m_pty.Master(), &c, 1) != 1)
-                continue;
-            if (c != '\r') {
-                line += c;
-                continue;
-            }
-            {
-                std::lock_guard lock(m_mutex);
-                m_commands.push_back(line);
-            }
-            const std::string reply = m_answer(line);
-            std::string out = line + "\r";
-            if (!reply.empty())
-                out += "\r\n" + reply + "\r\n";
-            [[maybe_unused]] ssize_t n = write(m_pty.Master(), out.data(), out.size());
-            line.clear();
-        }
-    }
-
-    Pty m_pty;
-    Answer m_answer;
-    std::mutex m_mutex;
-    std::vector<std::string> m_commands;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
 
 // The window that shows the call: keeps every status it is sent.
 class StatusWindow : public wxEvtHandler {
@@ -109,6 +47,18 @@ protected:
     void SetUp() override { SetAppProfile(std::make_unique<CProfile>()); }
     void TearDown() override { SetAddressLauncher(nullptr); }
 
+    // What the call dialog's button does once the number is dialled.
+    void HangUpWhenConnected(CTapiConnection& tapi)
+    {
+        window.onStatus = [&tapi, this](WPARAM code) {
+            if (code == TAPI_STATUS_CONNECTED) {
+                lineHeld = tapi.m_hCall != 0;
+                tapi.m_bCalling = false;
+                tapi.HangupCall();
+            }
+        };
+    }
+
     void Attach(CTapiConnection& tapi, const FakeModem& modem)
     {
         tapi.m_strPort = modem.Port();
@@ -118,6 +68,7 @@ protected:
     }
 
     StatusWindow window;
+    bool lineHeld = false;
 };
 
 } // namespace
@@ -127,17 +78,16 @@ TEST_F(TapiTest, DialResetsTheModemDialsAndHoldsTheLineUntilHangup)
     FakeModem modem;
     CTapiConnection tapi;
     Attach(tapi, modem);
+    HangUpWhenConnected(tapi);
 
     EXPECT_EQ(tapi.DialCall("0212345678"), 0);
-    EXPECT_NE(tapi.m_hCall, 0u);
+    EXPECT_TRUE(lineHeld);
+    EXPECT_EQ(tapi.m_hCall.load(), 0u);
     EXPECT_FALSE(tapi.m_bCalling);
-    EXPECT_EQ(modem.Commands(), (std::vector<std::string>{"ATZ", "ATDT0212345678;"}));
+    EXPECT_EQ(modem.Commands(), (std::vector<std::string>{"ATZ", "ATDT0212345678;", "ATH"}));
     EXPECT_EQ(window.Codes(), (std::vector<WPARAM>{TAPI_STATUS_DIALLING, TAPI_STATUS_CONNECTED}));
     EXPECT_TRUE(window.statuses[0].text.Contains("0212345678"));
-
-    EXPECT_EQ(tapi.HangupCall(), 0);
-    EXPECT_EQ(tapi.m_hCall, 0u);
-    EXPECT_EQ(modem.Commands().back(), "ATH");
+    EXPECT_EQ(tapi.HangupCall(), 0); // nothing left to drop
 }
 
 TEST_F(TapiTest, NumbersAreCutToDialableCharacters)
@@ -156,9 +106,9 @@ TEST_F(TapiTest, NumbersAreCutToDialableCharacters)
     FakeModem modem;
     CTapiConnection tapi;
     Attach(tapi, modem);
+    HangUpWhenConnected(tapi);
     EXPECT_EQ(tapi.DialCall("02 1234;H\rATDT999;"), 0);
-    EXPECT_EQ(modem.Commands(), (std::vector<std::string>{"ATZ", "ATDT021234999;"}));
-    tapi.HangupCall();
+    EXPECT_EQ(modem.Commands(), (std::vector<std::string>{"ATZ", "ATDT021234999;", "ATH"}));
 }
 
 TEST_F(TapiTest, ANumberWithoutDigitsNeverReachesTheModem)
@@ -191,7 +141,7 @@ TEST_F(TapiTest, ModemRepliesEndTheCallWithTheirReason)
         window.statuses.clear();
         Attach(tapi, modem);
         EXPECT_NE(tapi.DialCall("0212345678"), 0);
-        EXPECT_EQ(tapi.m_hCall, 0u);
+        EXPECT_EQ(tapi.m_hCall.load(), 0u);
         ASSERT_EQ(window.Codes(), (std::vector<WPARAM>{TAPI_STATUS_DIALLING, TAPI_STATUS_END}));
         EXPECT_TRUE(window.statuses.back().text.Contains(reason)) << window.statuses.back().text.utf8_string();
         EXPECT_EQ(modem.Commands().back(), "ATH"); // the line is dropped in any case
@@ -213,7 +163,8 @@ TEST_F(TapiTest, ASilentModemTimesOut)
 
 TEST_F(TapiTest, TheNotifyWindowCanCancelWhileDialling)
 {
-    FakeModem modem;
+    // The reset goes unanswered, so that the cancel comes before the number is dialled.
+    FakeModem modem([](const std::string& command) { return command == "ATZ" ? std::string() : std::string("OK"); });
     CTapiConnection tapi;
     Attach(tapi, modem);
     // What the call dialog's button does.
@@ -225,9 +176,11 @@ TEST_F(TapiTest, TheNotifyWindowCanCancelWhileDialling)
     };
     EXPECT_NE(tapi.DialCall("0212345678"), 0);
     EXPECT_EQ(window.Codes(), std::vector<WPARAM>{TAPI_STATUS_DIALLING}); // nothing after the cancel
+    // Neither dialled nor hung up: the modem held no line. (The cancel may even come before
+    // the reset went out.)
     for (const std::string& command : modem.Commands())
-        EXPECT_EQ(command.rfind("ATDT", 0), std::string::npos);
-    EXPECT_EQ(tapi.m_hCall, 0u);
+        EXPECT_EQ(command, "ATZ");
+    EXPECT_EQ(tapi.m_hCall.load(), 0u);
 }
 
 TEST_F(TapiTest, APortThatDoesNotOpenIsReported)
