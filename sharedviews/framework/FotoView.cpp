@@ -66,11 +66,12 @@ void CFotoView::SetupScrollBars()
         const int a = Axis(orient);
         const bool shown = a == 0 ? m_bHScroll : m_bVScroll;
         m_nPos[a] = std::clamp(m_nPos[a], 0, m_nRange[a]);
+        // An empty range hides the bar.
         if (shown)
             m_canvas->SetScrollbar(orient, m_nPos[a], kPage, m_nRange[a] + kPage);
+        else
+            m_canvas->SetScrollbar(orient, 0, 0, 0);
     }
-    m_canvas->ShowScrollbars(m_bHScroll ? wxSHOW_SB_ALWAYS : wxSHOW_SB_NEVER,
-                             m_bVScroll ? wxSHOW_SB_ALWAYS : wxSHOW_SB_NEVER);
 }
 
 void CFotoView::OnSize(wxSizeEvent& event)

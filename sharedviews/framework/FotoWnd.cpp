@@ -177,7 +177,7 @@ void CFotoWnd::OnPaint(wxPaintEvent&)
     wxAutoBufferedPaintDC dc(this);
     const wxSize size = GetClientSize();
     const wxRect client(size);
-    const wxRect inside = client.Deflate(1);
+    const wxRect inside = wxRect(client).Deflate(1);
 
     dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE)));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);

@@ -223,25 +223,29 @@ bool CHyperEdit::IsCursorOverText(const wxPoint& screen) const
 {
     const wxString text = GetValue();
     const wxSize client = GetClientSize();
-    int left = 0;
-    int right = 0;
-    // Where the toolkit actually draws the text (inner padding, scrolling); else where an edit
-    // of its alignment would.
-    const wxPoint first = PositionToCoords(0);
-    const wxPoint last = PositionToCoords(GetLastPosition());
-    if (first != wxDefaultPosition && last != wxDefaultPosition && last.x >= first.x) {
-        left = first.x;
-        right = last.x;
-    } else {
-        const int width = GetTextExtent(text).x;
-        if (HasFlag(wxTE_RIGHT))
-            left = client.x - width;
-        else if (HasFlag(wxTE_CENTRE))
-            left = (client.x - width) / 2;
-        right = left + width;
-    }
     const wxPoint p = ScreenToClient(screen);
-    return !text.empty() && p.x >= left && p.x < right && p.y >= 0 && p.y < client.y;
+    if (text.empty() || p.y < 0 || p.y >= client.y || p.x < 0 || p.x >= client.x)
+        return false;
+    // The toolkit knows where it draws the text (its padding, alignment and scrolling); the
+    // text spans the client height, so the test is made on the middle line.
+    long pos = 0;
+    switch (HitTest(wxPoint(p.x, client.y / 2), &pos)) {
+    case wxTE_HT_ON_TEXT:
+        return true;
+    case wxTE_HT_BEFORE:
+    case wxTE_HT_BEYOND:
+    case wxTE_HT_BELOW:
+        return false;
+    default:
+        break;
+    }
+    const int width = GetTextExtent(text).x;
+    int left = 0;
+    if (HasFlag(wxTE_RIGHT))
+        left = client.x - width;
+    else if (HasFlag(wxTE_CENTRE))
+        left = (client.x - width) / 2;
+    return p.x >= left && p.x < left + width;
 }
 
 void CHyperEdit::OnMouseMove(wxMouseEvent& event)

@@ -9,6 +9,7 @@
 #include "TestFrame.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
+#include <wx/sizer.h>
 
 #include <memory>
 
@@ -206,8 +207,8 @@ TEST_F(HyperEditTest, UnderlineOptionTwoUnderlinesOnlyWhileHovered)
     EXPECT_TRUE(edit->GetFont().GetUnderlined());
 
     // Still over the text at the next tick: still underlined; off it: plain again.
-    wxTimerEvent tick;
-    tick.SetId(CHyperEdit::kHoverTimer);
+    wxTimer timer(edit, CHyperEdit::kHoverTimer);
+    wxTimerEvent tick(timer);
     edit->GetEventHandler()->ProcessEvent(tick);
     EXPECT_TRUE(edit->GetFont().GetUnderlined());
     edit->pointer = edit->ClientToScreen(RightOfText());
