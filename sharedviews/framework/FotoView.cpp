@@ -91,10 +91,13 @@ void CFotoView::Layout(const wxSize& photo, int zoom, const wxSize& client, cons
             dstLen = size * zoom;
             dstPos = (clientSize - dstLen) / 2;
         } else {
+            // Whole photo pixels from the scroll position on, enough to fill the client area;
+            // at the end of the range (which reaches past the photo) the rest stays blank
+            // rather than the last pixels being stretched over it.
             srcPos = std::min(scroll / zoom, size - 1);
-            srcLen = std::max(1, std::min(clientSize / zoom, size - srcPos));
+            srcLen = std::max(1, std::min((clientSize + zoom - 1) / zoom, size - srcPos));
             dstPos = 0;
-            dstLen = clientSize;
+            dstLen = srcLen * zoom;
         }
     };
     axis(photo.x, client.x, pos.x, source.x, source.width, target.x, target.width);
@@ -107,15 +110,20 @@ void CFotoView::OnPaint(wxPaintEvent&)
     const wxSize client = m_canvas->GetClientSize();
     const wxRect all(client);
     CMemDCEx dc(&paint, &all);
-    dc->SetBackground(*wxWHITE_BRUSH);
-    dc->Clear();
+    Draw(*dc, client);
+}
+
+void CFotoView::Draw(wxDC& dc, const wxSize& client)
+{
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
     if (!m_bitmap.IsOk() || client.x <= 0 || client.y <= 0)
         return;
     wxRect source, target;
     Layout(m_image.GetSize(), m_nZoom, client, wxPoint(m_nPos[0], m_nPos[1]), source, target);
     wxMemoryDC photo(m_bitmap);
-    dc->StretchBlit(target.x, target.y, target.width, target.height, &photo, source.x, source.y, source.width,
-                    source.height);
+    dc.StretchBlit(target.x, target.y, target.width, target.height, &photo, source.x, source.y, source.width,
+                   source.height);
 }
 
 void CFotoView::ScrollTo(int orient, int pos)

@@ -175,6 +175,11 @@ const wxBitmap& CFotoWnd::Placeholder()
 void CFotoWnd::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
+    Draw(dc);
+}
+
+void CFotoWnd::Draw(wxDC& dc)
+{
     const wxSize size = GetClientSize();
     const wxRect client(size);
     const wxRect inside = wxRect(client).Deflate(1);

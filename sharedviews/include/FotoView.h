@@ -19,6 +19,9 @@ public:
     bool HasHScroll() const { return m_bHScroll; }
     bool HasVScroll() const { return m_bVScroll; }
 
+    // Paints the view for a client area of this size (what its paint handler draws).
+    void Draw(wxDC& dc, const wxSize& client);
+
     // The part of the photo (in photo pixels) and where it goes on the canvas, for a client
     // area of `client` scrolled to `pos`: centred where the zoomed photo fits, else from the
     // scroll position on.

@@ -91,6 +91,9 @@ public:
     // The triangle of the corner menu, in client coordinates.
     bool IsInHotCorner(const wxPoint& point) const;
 
+    // Paints the box as it looks now (what its paint handler draws).
+    void Draw(wxDC& dc);
+
     // The zoom window last opened by the box, while it is open.
     CFotoView* GetZoomView() const { return m_wndView.get(); }
     void CreateAndView(int zoom);

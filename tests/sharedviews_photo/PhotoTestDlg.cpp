@@ -2,7 +2,6 @@
 
 #include "win/folders.h"
 
-#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/sizer.h>
 
@@ -43,17 +42,19 @@ void SavePicture(const wxImage& image, const std::filesystem::path& file)
     image.SaveFile(file.string());
 }
 
-wxColour PixelOf(wxWindow* window, const wxPoint& point)
+wxImage Painted(const wxSize& size, const std::function<void(wxDC&, const wxSize&)>& paint)
 {
-    window->Refresh();
-    window->Update();
-    wxClientDC dc(window);
-    wxBitmap bitmap(1, 1);
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, 1, 1, &dc, point.x, point.y);
-    memory.SelectObject(wxNullBitmap);
-    const wxImage image = bitmap.ConvertToImage();
-    return wxColour(image.GetRed(0, 0), image.GetGreen(0, 0), image.GetBlue(0, 0));
+    wxBitmap bitmap(size);
+    {
+        wxMemoryDC dc(bitmap);
+        paint(dc, size);
+    }
+    return bitmap.ConvertToImage();
+}
+
+wxColour ColourAt(const wxImage& image, int x, int y)
+{
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
 }
 
 std::size_t TempFileCount()

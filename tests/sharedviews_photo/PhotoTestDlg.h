@@ -6,9 +6,11 @@
 #include "HyperEdit.h"
 
 #include <wx/dialog.h>
+#include <wx/dc.h>
 #include <wx/image.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace phototest {
@@ -27,8 +29,10 @@ wxImage Solid(int width, int height, const wxColour& colour);
 wxImage Noise(int width, int height, unsigned seed = 1);
 // Writes the picture in the format of the file's extension.
 void SavePicture(const wxImage& image, const std::filesystem::path& file);
-// The colour of the pixel of the window's picture on the screen at the point.
-wxColour PixelOf(wxWindow* window, const wxPoint& point);
+// What a paint function draws on a picture of this size (off the screen, which other tests'
+// windows may cover).
+wxImage Painted(const wxSize& size, const std::function<void(wxDC&, const wxSize&)>& paint);
+wxColour ColourAt(const wxImage& image, int x, int y);
 // Every file in the private temporary folder.
 std::size_t TempFileCount();
 

@@ -31,7 +31,9 @@ wxColour EmptyBoxColour()
     auto* dlg = new phototest::CPhotoTestDlg(frame);
     dlg->Show();
     testenv::PumpEvents();
-    const wxColour colour = phototest::PixelOf(dlg->foto, wxPoint(6, 30));
+    const wxImage painted = phototest::Painted(dlg->foto->GetClientSize(),
+                                               [&](wxDC& dc, const wxSize&) { dlg->foto->Draw(dc); });
+    const wxColour colour = phototest::ColourAt(painted, 6, 30);
     dlg->Destroy();
     frame->Destroy();
     testenv::PumpEvents();

@@ -18,8 +18,8 @@ TEST(FotoSize, LimitHoldsToTheByte)
 // refuses the second, and keeps the JPEG it measured.
 TEST(FotoSize, PicturesJustUnderAndOverTheLimit)
 {
-    const int width = 200;
-    int low = 1, high = 400; // noise of 200 x 400 makes far more than 150,000 bytes
+    const int width = 400;
+    int low = 1, high = 1000; // noise of 400 x 1000 makes far more than 150,000 bytes
     ASSERT_GT(EncodeFotoJpeg(phototest::Noise(width, high)).size(), kMaxFotoBytes);
     while (high - low > 1) {
         const int mid = (low + high) / 2;

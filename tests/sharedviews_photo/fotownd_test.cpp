@@ -183,8 +183,11 @@ TEST(FotoViewLayout, CentredWhereItFitsAndScrolledWhereItDoesNot)
 {
     wxRect source, target;
     CFotoView::Layout(wxSize(100, 50), 2, wxSize(1000, 80), wxPoint(0, 30), source, target);
-    EXPECT_EQ(source, wxRect(0, 15, 100, 25)); // 40 rows of the photo shown from row 30/2
-    EXPECT_EQ(target, wxRect(400, 0, 200, 80));
+    EXPECT_EQ(source, wxRect(0, 15, 100, 35)); // from row 30 / 2 to the photo's end
+    EXPECT_EQ(target, wxRect(400, 0, 200, 70));
+    CFotoView::Layout(wxSize(100, 50), 3, wxSize(100, 80), wxPoint(30, 0), source, target);
+    EXPECT_EQ(source, wxRect(10, 0, 34, 27)); // enough whole pixels to fill the client area
+    EXPECT_EQ(target, wxRect(0, 0, 102, 81));
 }
 
 TEST_F(FotoWndTest, ZoomWindowOutlivesTheDialogAndStillPaints)
@@ -198,11 +201,12 @@ TEST_F(FotoWndTest, ZoomWindowOutlivesTheDialogAndStillPaints)
     dlg = nullptr;
     testenv::PumpEvents();
     ASSERT_TRUE(alive);
-    const wxSize client = view->GetCanvas()->GetClientSize();
-    const wxColour centre = phototest::PixelOf(view->GetCanvas(), wxPoint(client.x / 2, client.y / 2));
-    EXPECT_EQ(centre, wxColour(200, 20, 20));
-    const wxColour corner = phototest::PixelOf(view->GetCanvas(), wxPoint(2, 2));
-    EXPECT_EQ(corner, *wxWHITE);
+    view->GetCanvas()->Refresh();
+    view->GetCanvas()->Update();
+    const wxImage painted = phototest::Painted(
+        view->GetCanvas()->GetClientSize(), [&](wxDC& dc, const wxSize& size) { view->Draw(dc, size); });
+    EXPECT_EQ(phototest::ColourAt(painted, painted.GetWidth() / 2, painted.GetHeight() / 2), wxColour(200, 20, 20));
+    EXPECT_EQ(phototest::ColourAt(painted, 2, 2), *wxWHITE);
     view->Destroy();
     testenv::PumpEvents();
 }

@@ -15,25 +15,24 @@
 #include <wx/choice.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 namespace {
 
-// Points the scanner library at a configuration folder listing these backends.
+// Points the scanner library at the test's configuration folder, with these backends (and
+// test backend settings). The library takes the folder once per process, but reads the files
+// in it at each start.
 class SaneConfig {
 public:
     explicit SaneConfig(const std::string& backends, const std::string& testConf = std::string())
     {
-        testenv::WriteFile(m_dir / "dll.conf", backends);
-        if (!testConf.empty())
-            testenv::WriteFile(m_dir / "test.conf", testConf);
+        const std::filesystem::path dir = testenv::Home() / "sane";
+        testenv::WriteFile(dir / "dll.conf", backends);
+        testenv::WriteFile(dir / "test.conf", testConf);
         // No trailing colon: the library reads this folder and no other.
-        setenv("SANE_CONFIG_DIR", m_dir.path().c_str(), 1);
+        setenv("SANE_CONFIG_DIR", dir.c_str(), 1);
     }
-    ~SaneConfig() { unsetenv("SANE_CONFIG_DIR"); }
-
-private:
-    testenv::TempDir m_dir{"sane"};
 };
 
 TEST(DeviceCount, FollowsTheConfiguredBackends)
