@@ -8,7 +8,7 @@ PACKAGES=(
   libwxgtk3.2-dev
   libsqlite3-dev sqlite3
   libpq-dev postgresql postgresql-contrib
-  libcurl4-openssl-dev libsodium-dev libsecret-1-dev libsane-dev
+  libcurl4-openssl-dev libsodium-dev libsecret-1-dev libsane-dev libsane1 libglib2.0-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-liberation2 locales
   poppler-utils socat zbar-tools
