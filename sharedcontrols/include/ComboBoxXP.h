@@ -43,6 +43,7 @@ public:
                 const wxSize& size = wxDefaultSize, long style = 0);
 
     void ShowPopup() override;
+    void HidePopup(bool generateEvent = false) override;
 
     // The height of the dropped list: seven entries and seven border widths.
     int GetListHeight() const;
@@ -63,9 +64,12 @@ protected:
     bool IsFocusInside() const;
     void RefreshIfActive();
     void OnCharHook(wxKeyEvent& event);
+    void OnCloseUp(wxCommandEvent& event);
     void OnListKeyDown(wxKeyEvent& event);
+    void UnhookList();
+    void FocusBox();
     // The key rules shared by the box and its dropped list; true when the key is used up.
-    bool HandleKey(int nKey);
+    bool HandleKey(int nKey, bool bFromList);
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnSetFocus(wxFocusEvent& event);
@@ -73,6 +77,7 @@ protected:
 
     int m_nVisibleEntries = 7;
     CComboEditXP* m_pEdit = nullptr;
+    wxEvtHandler m_listKeys;           // pushed on the dropped list
     wxWindow* m_pHookedList = nullptr;
 
     wxDECLARE_EVENT_TABLE();

@@ -159,7 +159,7 @@ public:
     virtual void RecalcParentLayout();
 
 protected:
-    wxSize DoGetBestClientSize() const override;
+    wxSize DoGetBestSize() const override;
     void OnInternalIdle() override;
 
     // Asks the target's update-UI handlers about the row; the answer's flags.

@@ -63,6 +63,7 @@ void CComboEditXP::OnKillFocus(wxFocusEvent& event)
 
 wxBEGIN_EVENT_TABLE(CComboBoxXP, wxOwnerDrawnComboBox)
     EVT_CHAR_HOOK(CComboBoxXP::OnCharHook)
+    EVT_COMBOBOX_CLOSEUP(wxID_ANY, CComboBoxXP::OnCloseUp)
     EVT_PAINT(CComboBoxXP::OnPaint)
     EVT_SIZE(CComboBoxXP::OnSize)
     EVT_SET_FOCUS(CComboBoxXP::OnSetFocus)
@@ -78,8 +79,7 @@ CComboBoxXP::~CComboBoxXP()
             edit->RemoveEventHandler(m_pEdit);
         delete m_pEdit;
     }
-    if (m_pHookedList)
-        m_pHookedList->Unbind(wxEVT_KEY_DOWN, &CComboBoxXP::OnListKeyDown, this);
+    UnhookList();
 }
 
 bool CComboBoxXP::Create(wxWindow* pParent, wxWindowID nId, const wxPoint& pos, const wxSize& size, long style)
@@ -90,6 +90,7 @@ bool CComboBoxXP::Create(wxWindow* pParent, wxWindowID nId, const wxPoint& pos, 
     SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     SetButtonPosition(ThumbWidth(this), -1, wxRIGHT, 0);
     m_mouse.Init(this);
+    m_listKeys.Bind(wxEVT_KEY_DOWN, &CComboBoxXP::OnListKeyDown, this);
     if (wxTextCtrl* edit = GetTextCtrl()) {
         m_pEdit = new CComboEditXP(this);
         edit->PushEventHandler(m_pEdit);
@@ -112,14 +113,43 @@ void CComboBoxXP::ShowPopup()
     // Whatever the box's height, the list is as tall as its seven entries.
     SetPopupMaxHeight(GetListHeight());
     wxOwnerDrawnComboBox::ShowPopup();
+    // The dropped list has the keyboard, and the pop-up's own handler on it closes the list on
+    // Escape without letting the key go on: the box's keys are watched from a handler above it.
+    UnhookList();
     wxWindow* list = GetPopupControl() ? GetPopupControl()->GetControl() : nullptr;
-    if (list && list != m_pHookedList) {
-        if (m_pHookedList)
-            m_pHookedList->Unbind(wxEVT_KEY_DOWN, &CComboBoxXP::OnListKeyDown, this);
-        // The dropped list has the keyboard: Enter and Escape are watched there too.
-        list->Bind(wxEVT_KEY_DOWN, &CComboBoxXP::OnListKeyDown, this);
+    if (list && IsPopupShown()) {
+        list->PushEventHandler(&m_listKeys);
         m_pHookedList = list;
     }
+}
+
+void CComboBoxXP::HidePopup(bool generateEvent)
+{
+    wxOwnerDrawnComboBox::HidePopup(generateEvent);
+    UnhookList();
+}
+
+void CComboBoxXP::UnhookList()
+{
+    if (m_pHookedList) {
+        m_pHookedList->RemoveEventHandler(&m_listKeys);
+        m_pHookedList = nullptr;
+    }
+}
+
+// However the list closed (a key, a click, Escape taken by the pop-up itself), the keyboard
+// comes back to the box from the list, as if the list had never had it; a click elsewhere
+// then takes it as usual.
+void CComboBoxXP::OnCloseUp(wxCommandEvent& event)
+{
+    event.Skip();
+    UnhookList();
+    // After the pop-up's own focus changes.
+    CallAfter([this] {
+        wxWindow* focus = FindFocus();
+        if (!focus || wxGetTopLevelParent(focus) != wxGetTopLevelParent(this))
+            FocusBox();
+    });
 }
 
 void CComboBoxXP::OnSize(wxSizeEvent& event)
@@ -134,9 +164,10 @@ void CComboBoxXP::OnSize(wxSizeEvent& event)
 // ---------------------------------------------------------------------------------------------
 // Keys
 
-bool CComboBoxXP::HandleKey(int nKey)
+bool CComboBoxXP::HandleKey(int nKey, bool bFromList)
 {
-    if (!IsWndActive(this))
+    // The dropped list is a window of its own with the focus; it still is the box's.
+    if (!bFromList && !IsWndActive(this))
         return false;
     if (nKey == WXK_RETURN || nKey == WXK_NUMPAD_ENTER) {
         if (wxWindow* parent = GetParent()) {
@@ -144,11 +175,18 @@ bool CComboBoxXP::HandleKey(int nKey)
             command.SetEventObject(this);
             parent->GetEventHandler()->ProcessEvent(command);
         }
+        // The list takes the entry and closes; the keyboard then comes back to the box.
+        if (bFromList)
+            CallAfter([this] {
+                if (!IsPopupShown())
+                    FocusBox();
+            });
         return false; // the key still does what it does by default
     }
     if (nKey == WXK_ESCAPE) {
         if (IsPopupShown()) {
             HidePopup(true);
+            FocusBox();
         } else if (wxWindow* top = wxGetTopLevelParent(this)) {
             top->SetFocus();
         }
@@ -159,14 +197,22 @@ bool CComboBoxXP::HandleKey(int nKey)
 
 void CComboBoxXP::OnCharHook(wxKeyEvent& event)
 {
-    if (!HandleKey(event.GetKeyCode()))
+    if (!HandleKey(event.GetKeyCode(), false))
         event.Skip();
 }
 
 void CComboBoxXP::OnListKeyDown(wxKeyEvent& event)
 {
-    if (!HandleKey(event.GetKeyCode()))
+    if (!HandleKey(event.GetKeyCode(), true))
         event.Skip();
+}
+
+void CComboBoxXP::FocusBox()
+{
+    if (wxTextCtrl* edit = GetTextCtrl())
+        edit->SetFocus();
+    else
+        SetFocus();
 }
 
 // ---------------------------------------------------------------------------------------------

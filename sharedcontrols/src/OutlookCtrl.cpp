@@ -137,6 +137,8 @@ DWORD COL2CCmdUI::TakeAnswer()
 wxBEGIN_EVENT_TABLE(COutlookCtrl, wxWindow)
     EVT_PAINT(COutlookCtrl::OnPaint)
     EVT_LEFT_DOWN(COutlookCtrl::OnLButtonDown)
+    // A quick second click acts as a click of its own.
+    EVT_LEFT_DCLICK(COutlookCtrl::OnLButtonDown)
     EVT_LEFT_UP(COutlookCtrl::OnLButtonUp)
     EVT_MOTION(COutlookCtrl::OnMouseMove)
     EVT_LEAVE_WINDOW(COutlookCtrl::OnMouseLeave)
@@ -182,6 +184,7 @@ bool COutlookCtrl::Create(wxWindow* pParent, int nId)
                           wxCLIP_CHILDREN | wxFULL_REPAINT_ON_RESIZE | wxBORDER_NONE, wxString()))
         return false;
     m_pOwner = pParent;
+    SetMinSize(wxSize(m_nWidth, -1));
     BindMessage(this, WM_UPDATEPAINT, &COutlookCtrl::OnUpdatePaint);
     return true;
 }
@@ -328,14 +331,17 @@ void COutlookCtrl::AnimateOutlook(bool bShow)
 
 void COutlookCtrl::RecalcParentLayout()
 {
+    // The slot keeps the bar's width: its minimum, and its best size.
+    SetMinSize(wxSize(m_nWidth, -1));
     InvalidateBestSize();
     if (wxWindow* parent = GetParent())
         parent->Layout();
 }
 
-wxSize COutlookCtrl::DoGetBestClientSize() const
+// The slot is as wide as the bar; its height comes from the host.
+wxSize COutlookCtrl::DoGetBestSize() const
 {
-    return wxSize(m_nWidth, -1);
+    return wxSize(m_nWidth, 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -81,7 +81,9 @@ protected:
         bar->Refresh();
         bar->Update();
         testenv::PumpEvents();
-        testenv::PumpUntil([this] { return !bar->GetFolder(0)->m_rect.IsEmpty() || bar->GetBarWidth() <= 4; });
+        testenv::PumpUntil([this] {
+            return bar->GetFolderCount() == 0 || !bar->GetFolder(0)->m_rect.IsEmpty() || bar->GetBarWidth() <= 4;
+        });
     }
 
     static wxPoint Centre(const wxRect& rect) { return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2); }
@@ -332,10 +334,10 @@ TEST_F(OutlookBar, IndicesOutOfRangeThrowAndAddNothing)
     EXPECT_EQ(bar->GetItem(0, 0)->m_aSubItems.size(), 1u);
 
     // A bar without folders paints caption and background only; clicks find nothing.
-    COutlookCtrl* empty = host->NewBar();
+    bar = host->NewBar();
     Paint();
     int f = -1, i = -1, s = -1;
-    EXPECT_EQ(empty->HitTest(f, i, s, wxPoint(100, 200)), 0);
+    EXPECT_EQ(bar->HitTest(f, i, s, wxPoint(100, 200)), 0);
 }
 
 TEST_F(OutlookBar, APictureOfTheBarForAPerson)
