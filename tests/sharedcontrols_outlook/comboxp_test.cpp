@@ -135,6 +135,31 @@ TEST_F(FlatCombo, EscapeClosesTheListThenLeavesTheBox)
     EXPECT_TRUE(host->IsShown());
 }
 
+TEST_F(FlatCombo, HoverOverTheBoxOrItsEditLightsTheBorder)
+{
+    const COLORREF highlight = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+    wxUIActionSimulator sim;
+    sim.MouseMove(host->other->GetScreenRect().GetBottomRight() + wxPoint(20, 20));
+    ASSERT_TRUE(testenv::PumpUntil([this] { return !combo->m_mouse.MouseOver(); }));
+
+    wxTextCtrl* edit = combo->GetTextCtrl();
+    ASSERT_NE(edit, nullptr);
+    sim.MouseMove(edit->GetScreenRect().GetPosition() + wxPoint(5, edit->GetSize().y / 2));
+    ASSERT_TRUE(testenv::PumpUntil([this] { return combo->m_mouse.MouseOver(); }));
+    EXPECT_EQ(combo->GetBorderColor(), highlight);
+    EXPECT_TRUE(combo->GetButtonStyle() & DBS_HOT);
+    EXPECT_EQ(Pixel(Picture(), 0, combo->GetClientSize().y / 2), ToWxColour(highlight));
+
+    // Onto the drop button: still over the box.
+    const wxRect button = combo->GetButtonRect();
+    sim.MouseMove(combo->ClientToScreen(wxPoint(button.x + button.width / 2, button.y + button.height / 2)));
+    testenv::PumpEvents();
+    EXPECT_TRUE(combo->m_mouse.MouseOver());
+
+    sim.MouseMove(host->other->GetScreenRect().GetBottomRight() + wxPoint(20, 20));
+    EXPECT_TRUE(testenv::PumpUntil([this] { return !combo->m_mouse.MouseOver(); }));
+}
+
 TEST_F(FlatCombo, ADisabledBoxPassesTheDisabledStyleAndDrawsItsInnerFrameInFaceColour)
 {
     const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);

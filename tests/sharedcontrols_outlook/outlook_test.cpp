@@ -253,6 +253,17 @@ TEST_F(OutlookBar, TheUpdateAnswerGivesFlagsAndText)
     EXPECT_EQ(Row(0, 2)->m_dwUpdateFlags, 0u); // nobody answers for the link
 }
 
+TEST_F(OutlookBar, TheIdlePassRepaintsRowsWhoseAnswerChanged)
+{
+    Build();
+    host->checked[kCmdCheck] = false;
+    Paint();
+    ASSERT_EQ(Row(0, 3)->m_dwUpdateFlags, DWORD(OL2_UPDATE_ENABLED));
+    host->checked[kCmdCheck] = true; // the application's state changes
+    EXPECT_TRUE(testenv::PumpUntil(
+        [this] { return Row(0, 3)->m_dwUpdateFlags == DWORD(OL2_UPDATE_ENABLED | OL2_UPDATE_CHECKED); }));
+}
+
 TEST_F(OutlookBar, TheDragLeavesAtLeastFourPixelsAndAThinBarStartsANewDrag)
 {
     Build();
