@@ -113,8 +113,9 @@ void CComboBoxXP::ShowPopup()
     // Whatever the box's height, the list is as tall as its seven entries.
     SetPopupMaxHeight(GetListHeight());
     wxOwnerDrawnComboBox::ShowPopup();
-    // The dropped list has the keyboard, and the pop-up's own handler on it closes the list on
-    // Escape without letting the key go on: the box's keys are watched from a handler above it.
+    // The dropped list has the keyboard: the box's keys are watched from a handler above the
+    // list's own ones, which would take Enter first. (Escape the pop-up takes itself; the list
+    // closing brings the keyboard back, see OnCloseUp.)
     UnhookList();
     wxWindow* list = GetPopupControl() ? GetPopupControl()->GetControl() : nullptr;
     if (list && IsPopupShown()) {
@@ -175,12 +176,6 @@ bool CComboBoxXP::HandleKey(int nKey, bool bFromList)
             command.SetEventObject(this);
             parent->GetEventHandler()->ProcessEvent(command);
         }
-        // The list takes the entry and closes; the keyboard then comes back to the box.
-        if (bFromList)
-            CallAfter([this] {
-                if (!IsPopupShown())
-                    FocusBox();
-            });
         return false; // the key still does what it does by default
     }
     if (nKey == WXK_ESCAPE) {
