@@ -80,9 +80,12 @@ CFilterDlg::CFilterDlg(wxWindow* parent)
     auto at = [this](int x, int y, int w, int h) {
         return std::make_pair(ConvertDialogToPixels(wxPoint(x, y)), ConvertDialogToPixels(wxSize(w, h)));
     };
-    // Toolkit controls may need more height than the layout gives them.
-    auto place = [](wxWindow* control, std::pair<wxPoint, wxSize> r) {
+    // Toolkit controls may need more height than the layout gives them; labels and buttons
+    // also more width.
+    auto place = [](wxWindow* control, std::pair<wxPoint, wxSize> r, bool widen = false) {
         r.second.y = std::max(r.second.y, control->GetBestSize().y);
+        if (widen)
+            r.second.x = std::max(r.second.x, control->GetBestSize().x);
         control->SetSize(wxRect(r.first, r.second));
         return control;
     };
@@ -102,7 +105,7 @@ CFilterDlg::CFilterDlg(wxWindow* parent)
     place(new wxTextCtrl(this, IDC_EDIT_DAYINIT, wxString(), r.first, r.second, 0, wxTextValidator(wxFILTER_DIGITS)), r)
         ->Hide();
     r = at(125, 64, 20, 10);
-    place(new wxStaticText(this, IDC_STATIC_DAYINIT, "Giorni", r.first, r.second), r)->Hide();
+    place(new wxStaticText(this, IDC_STATIC_DAYINIT, "Giorni", r.first, r.second), r, true)->Hide();
     r = at(151, 62, 68, 13);
     m_tmcInit = new wxTimePickerCtrl(this, IDC_DATETIMEPICKER_TIMEINIT, wxDefaultDateTime, r.first, r.second);
     place(m_tmcInit, r)->Hide();
@@ -110,27 +113,41 @@ CFilterDlg::CFilterDlg(wxWindow* parent)
     place(new wxTextCtrl(this, IDC_EDIT_DAYEND, wxString(), r.first, r.second, 0, wxTextValidator(wxFILTER_DIGITS)), r)
         ->Hide();
     r = at(125, 37, 20, 10);
-    place(new wxStaticText(this, IDC_STATIC_DAYEND, "Giorni", r.first, r.second), r)->Hide();
+    place(new wxStaticText(this, IDC_STATIC_DAYEND, "Giorni", r.first, r.second), r, true)->Hide();
     r = at(151, 35, 68, 13);
     m_tmcEnd = new wxTimePickerCtrl(this, IDC_DATETIMEPICKER_TIMEEND, wxDefaultDateTime, r.first, r.second);
     place(m_tmcEnd, r)->Hide();
     for (int i = 0; i < 6; ++i) {
         r = at(7, 7 + 14 * i, 75, 10);
-        place(new wxRadioButton(this, kRadioIds[i], kRadioLabels[i], r.first, r.second, i == 0 ? wxRB_GROUP : 0), r);
+        place(new wxRadioButton(this, kRadioIds[i], kRadioLabels[i], r.first, r.second, i == 0 ? wxRB_GROUP : 0), r, true);
     }
-    r = at(92, 97, 40, 14);
-    auto* ok = new wxButton(this, wxID_OK, "OK", r.first, r.second);
-    place(ok, r);
+    // The buttons end at the right margin, each at least as wide as its text needs.
+    auto* ok = new wxButton(this, wxID_OK, "OK");
     ok->SetDefault();
-    r = at(136, 97, 40, 14);
-    place(new wxButton(this, wxID_CANCEL, "Annulla", r.first, r.second), r);
-    r = at(179, 97, 40, 14);
-    place(new wxButton(this, IDC_CLEAN, "&Pulisci", r.first, r.second), r);
+    wxButton* buttons[] = {new wxButton(this, IDC_CLEAN, "&Pulisci"), new wxButton(this, wxID_CANCEL, "Annulla"), ok};
+    const wxPoint margin = ConvertDialogToPixels(wxPoint(7, 7));
+    const int gap = ConvertDialogToPixels(wxPoint(4, 0)).x;
+    int right = ConvertDialogToPixels(wxPoint(219, 0)).x;
+    for (wxButton* button : buttons) {
+        r = at(0, 97, 40, 14);
+        r.second.x = std::max(r.second.x, button->GetBestSize().x);
+        r.first.x = right - r.second.x;
+        place(button, r);
+        right = r.first.x - gap;
+    }
+    if (right < margin.x)
+        for (wxButton* button : buttons)
+            button->Move(button->GetPosition().x + margin.x - right, button->GetPosition().y);
 
     wxSize client = ConvertDialogToPixels(wxSize(226, 118));
-    for (wxWindow* child : GetChildren())
-        client.y = std::max(client.y, child->GetRect().GetBottom() + ConvertDialogToPixels(wxSize(0, 7)).y);
+    for (wxWindow* child : GetChildren()) {
+        client.x = std::max(client.x, child->GetRect().GetRight() + margin.x);
+        client.y = std::max(client.y, child->GetRect().GetBottom() + margin.y);
+    }
     SetClientSize(client);
+    // Slightly see-through, as the toolkit allows it only before the pop-up shows (no effect
+    // without a compositor).
+    SetTransparent(242);
 }
 
 // ---- data exchange ----------------------------------------------------------------------
@@ -236,7 +253,6 @@ void CFilterDlg::OnInitDialog(wxInitDialogEvent&)
     // A column without a filter shows the default comparison as soon as the pop-up opens.
     if (m_strOpen.empty())
         SetFilterText();
-    SetTransparent(242);
 }
 
 void CFilterDlg::LayoutValues()

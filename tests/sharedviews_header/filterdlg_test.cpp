@@ -20,6 +20,14 @@ namespace {
 
 class FilterDlgTest : public HeaderFixture {
 protected:
+    // Wide enough to show every column, and its right edge well inside the screen.
+    void SetUp() override
+    {
+        HeaderFixture::SetUp();
+        frame->SetSize(400, 400, 700, 300);
+        testenv::PumpUntil([this] { return list->GetClientSize().x > 600; });
+    }
+
     // Clicks the column's filter field; `drive` runs with the pop-up open, which is then
     // cancelled unless `drive` closed it. False when no pop-up opened.
     bool Open(int col, std::function<void(CFilterDlg&)> drive)
@@ -85,8 +93,6 @@ const int kRadios[] = {CFilterDlg::IDC_RADIO1, CFilterDlg::IDC_RADIO2, CFilterDl
 
 TEST_F(FilterDlgTest, OpensUnderATypedColumnsFieldAndNowhereElse)
 {
-    frame->SetSize(100, 400, 1100, 300);
-    testenv::PumpEvents();
     wxPoint at;
     wxString shownAtOnce;
     ASSERT_TRUE(Open(kInteger, [&](CFilterDlg& dlg) {
@@ -95,6 +101,7 @@ TEST_F(FilterDlgTest, OpensUnderATypedColumnsFieldAndNowhereElse)
         EXPECT_TRUE(static_cast<wxRadioButton*>(dlg.FindWindow(CFilterDlg::IDC_RADIO1))->GetValue());
         EXPECT_FALSE(Shown(dlg, CFilterDlg::IDC_EDIT_END));
         EXPECT_FALSE(Shown(dlg, CFilterDlg::IDC_DATETIMEPICKER_INIT));
+        EXPECT_TRUE(testenv::ClickButton(&dlg, wxID_CANCEL));
     }));
     const wxPoint under = header()->ClientToScreen(wxPoint(ItemRect(kInteger).x, header()->GetSize().y));
     EXPECT_EQ(at, under);
@@ -165,28 +172,33 @@ TEST_F(FilterDlgTest, EachTypeAndOperatorWritesATextThatReadsBack)
             switch (type) {
             case kInteger:
                 EXPECT_EQ(first.lVal, 5);
-                if (both)
+                if (both) {
                     EXPECT_EQ(second.lVal, 9);
+                }
                 break;
             case kReal:
                 EXPECT_DOUBLE_EQ(first.dblVal, 1.5);
-                if (both)
+                if (both) {
                     EXPECT_DOUBLE_EQ(second.dblVal, 2.25);
+                }
                 break;
             case kCurrency:
                 EXPECT_EQ(first.cyVal.m_cur.int64, 105000);
-                if (both)
+                if (both) {
                     EXPECT_EQ(second.cyVal.m_cur.int64, 10200000);
+                }
                 break;
             case kDate:
                 EXPECT_EQ(first.date, COleDateTime::FromWxDateTime(d1).m_dt);
-                if (both)
+                if (both) {
                     EXPECT_EQ(second.date, COleDateTime::FromWxDateTime(d2).m_dt);
+                }
                 break;
             case kDuration:
                 EXPECT_NEAR(first.dblVal, 2.5 / 24, 1e-9);
-                if (both)
+                if (both) {
                     EXPECT_NEAR(second.dblVal, 1 + 2.5 / 24, 1e-9);
+                }
                 break;
             }
         }

@@ -118,8 +118,9 @@ TEST_F(HeaderTest, ResizingAndScrollingKeepTitlesFieldsAndCellsAligned)
             ASSERT_TRUE(list->GetSubItemRect(0, col, LVIR_BOUNDS, cell));
             EXPECT_EQ(ItemRect(col).x, list->GetColumnRect(col).x);
             EXPECT_EQ(ItemRect(col).width, list->GetColumnWidth(col));
-            if (col > 0)
+            if (col > 0) {
                 EXPECT_EQ(ItemRect(col).x, cell.x);
+            }
             ASSERT_TRUE(header()->GetFilterFieldRect(col, field));
             EXPECT_GE(field.x, ItemRect(col).x);
             EXPECT_LE(field.GetRight(), ItemRect(col).GetRight());
