@@ -108,7 +108,7 @@ CFilterDlg::CFilterDlg(wxWindow* parent)
     place(new wxStaticText(this, IDC_STATIC_DAYINIT, "Giorni", r.first, r.second), r, true)->Hide();
     r = at(151, 62, 68, 13);
     m_tmcInit = new wxTimePickerCtrl(this, IDC_DATETIMEPICKER_TIMEINIT, wxDefaultDateTime, r.first, r.second);
-    place(m_tmcInit, r)->Hide();
+    place(m_tmcInit, r, true)->Hide();
     r = at(85, 35, 34, 13);
     place(new wxTextCtrl(this, IDC_EDIT_DAYEND, wxString(), r.first, r.second, 0, wxTextValidator(wxFILTER_DIGITS)), r)
         ->Hide();
@@ -116,15 +116,17 @@ CFilterDlg::CFilterDlg(wxWindow* parent)
     place(new wxStaticText(this, IDC_STATIC_DAYEND, "Giorni", r.first, r.second), r, true)->Hide();
     r = at(151, 35, 68, 13);
     m_tmcEnd = new wxTimePickerCtrl(this, IDC_DATETIMEPICKER_TIMEEND, wxDefaultDateTime, r.first, r.second);
-    place(m_tmcEnd, r)->Hide();
+    place(m_tmcEnd, r, true)->Hide();
     for (int i = 0; i < 6; ++i) {
         r = at(7, 7 + 14 * i, 75, 10);
         place(new wxRadioButton(this, kRadioIds[i], kRadioLabels[i], r.first, r.second, i == 0 ? wxRB_GROUP : 0), r, true);
     }
-    // The buttons end at the right margin, each at least as wide as its text needs.
+    // The buttons end at the right margin, each at least as wide as its text needs; made in
+    // the order Tab visits them.
     auto* ok = new wxButton(this, wxID_OK, "OK");
     ok->SetDefault();
-    wxButton* buttons[] = {new wxButton(this, IDC_CLEAN, "&Pulisci"), new wxButton(this, wxID_CANCEL, "Annulla"), ok};
+    auto* cancel = new wxButton(this, wxID_CANCEL, "Annulla");
+    wxButton* buttons[] = {new wxButton(this, IDC_CLEAN, "&Pulisci"), cancel, ok};
     const wxPoint margin = ConvertDialogToPixels(wxPoint(7, 7));
     const int gap = ConvertDialogToPixels(wxPoint(4, 0)).x;
     int right = ConvertDialogToPixels(wxPoint(219, 0)).x;
