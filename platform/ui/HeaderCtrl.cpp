@@ -80,6 +80,9 @@ void CHeaderCtrl::ModifyHeaderStyle(DWORD remove, DWORD add)
         EndFilterEdit(false);
         InvalidateBestSize();
         SetSize(GetSize().x, DoGetBestSize().y);
+        // The owner lays out what lies under the header again.
+        if (GetParent())
+            GetParent()->SendSizeEvent();
     }
     Refresh();
 }

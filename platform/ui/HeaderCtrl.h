@@ -123,8 +123,8 @@ public:
     bool Create(wxWindow* parent, wxWindowID id, DWORD headerStyle = HDS_BUTTONS | HDS_DRAGDROP);
 
     DWORD GetHeaderStyle() const { return m_style; }
-    // Turning the filter bar on or off changes the header's height (its owner lays it out
-    // again on the header's size event).
+    // Turning the filter bar on or off changes the header's height; the parent gets a size
+    // event to lay out again what lies under it.
     void ModifyHeaderStyle(DWORD remove, DWORD add);
 
     // ---- items ----

@@ -43,7 +43,6 @@ bool CListCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
     m_header->Bind(wxEVT_HDN_ENDDRAG, &CListCtrl::OnHeaderReorder, this);
     m_header->Bind(wxEVT_HDN_ITEMCLICK, &CListCtrl::OnHeaderClick, this);
     m_header->Bind(wxEVT_HDN_DIVIDERDBLCLICK, &CListCtrl::OnHeaderDividerDblClick, this);
-    m_header->Bind(wxEVT_SIZE, &CListCtrl::OnHeaderSize, this);
     Bind(wxEVT_PAINT, &CListCtrl::OnPaint, this);
     Bind(wxEVT_SIZE, &CListCtrl::OnSize, this);
     Bind(wxEVT_SCROLLWIN_TOP, &CListCtrl::OnScrollWin, this);
@@ -257,14 +256,6 @@ void CListCtrl::OnHeaderDividerDblClick(CHeaderEvent& event)
     for (int i = first; i < std::min(last, GetItemCount()); ++i)
         width = std::max(width, dc.GetTextExtent(GetItemText(i, col)).x + 12);
     SetColumnWidth(col, width);
-}
-
-// The filter bar turned on or off: the rows start elsewhere.
-void CListCtrl::OnHeaderSize(wxSizeEvent& event)
-{
-    event.Skip();
-    UpdateScrollbars();
-    Refresh();
 }
 
 // ---- rows -----------------------------------------------------------------------------

@@ -213,7 +213,6 @@ private:
     void OnHeaderReorder(CHeaderEvent& event);
     void OnHeaderClick(CHeaderEvent& event);
     void OnHeaderDividerDblClick(CHeaderEvent& event);
-    void OnHeaderSize(wxSizeEvent& event);
     void UpdateScrollbars();
     void LayoutHeader();
     void MoveFocus(int nItem, bool shift);
