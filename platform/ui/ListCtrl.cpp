@@ -11,49 +11,6 @@
 
 wxDEFINE_EVENT(wxEVT_LVN_ITEMCHANGED, CListItemChangeEvent);
 
-// The header over the rows: its columns are the list's own, so that widths, alignment and
-// order live in one place.
-class CListCtrl::Header : public wxHeaderCtrl {
-public:
-    explicit Header(CListCtrl* list)
-        : wxHeaderCtrl(list, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHD_ALLOW_REORDER)
-        , m_list(list)
-    {
-    }
-
-    const wxHeaderColumn& GetColumn(unsigned int idx) const override { return m_list->m_columns[idx].header; }
-
-    bool UpdateColumnWidthToFit(unsigned int idx, int widthTitle) override
-    {
-        int width = widthTitle;
-        wxClientDC dc(m_list);
-        // A virtual list measures the rows on screen only: its owner may have millions.
-        int first = m_list->IsVirtual() ? m_list->GetTopIndex() : 0;
-        int last = m_list->IsVirtual() ? first + m_list->GetCountPerPage() : m_list->GetItemCount();
-        for (int i = first; i < std::min(last, m_list->GetItemCount()); ++i)
-            width = std::max(width, dc.GetTextExtent(m_list->GetItemText(i, static_cast<int>(idx))).x + 12);
-        m_list->SetColumnWidth(static_cast<int>(idx), width);
-        return true;
-    }
-
-private:
-    CListCtrl* m_list;
-};
-
-namespace {
-int ToWxAlign(int format)
-{
-    switch (format & 3) {
-    case LVCFMT_RIGHT:
-        return wxALIGN_RIGHT;
-    case LVCFMT_CENTER:
-        return wxALIGN_CENTRE;
-    default:
-        return wxALIGN_LEFT;
-    }
-}
-} // namespace
-
 CListCtrl::CListCtrl()
 {
     Init();
@@ -82,11 +39,12 @@ bool CListCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
     if (!wxWindow::Create(parent, id, pos, initial, style | wxVSCROLL | wxHSCROLL | wxWANTS_CHARS))
         return false;
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
-    m_header = new Header(this);
-    m_header->Bind(wxEVT_HEADER_RESIZING, &CListCtrl::OnHeaderResizing, this);
-    m_header->Bind(wxEVT_HEADER_END_RESIZE, &CListCtrl::OnHeaderResizing, this);
-    m_header->Bind(wxEVT_HEADER_END_REORDER, &CListCtrl::OnHeaderReorder, this);
-    m_header->Bind(wxEVT_HEADER_CLICK, &CListCtrl::OnHeaderClick, this);
+    m_header = new CHeaderCtrl(this, wxID_ANY, HDS_BUTTONS | HDS_DRAGDROP);
+    m_header->Bind(wxEVT_HDN_ITEMCHANGED, &CListCtrl::OnHeaderWidth, this);
+    m_header->Bind(wxEVT_HDN_ENDTRACK, &CListCtrl::OnHeaderWidth, this);
+    m_header->Bind(wxEVT_HDN_ENDDRAG, &CListCtrl::OnHeaderReorder, this);
+    m_header->Bind(wxEVT_HDN_ITEMCLICK, &CListCtrl::OnHeaderClick, this);
+    m_header->Bind(wxEVT_HDN_DIVIDERDBLCLICK, &CListCtrl::OnHeaderDividerDblClick, this);
     Bind(wxEVT_PAINT, &CListCtrl::OnPaint, this);
     Bind(wxEVT_SIZE, &CListCtrl::OnSize, this);
     Bind(wxEVT_SCROLLWIN_TOP, &CListCtrl::OnScrollWin, this);
@@ -140,24 +98,19 @@ DWORD CListCtrl::SetExtendedStyle(DWORD exStyle)
 int CListCtrl::InsertColumn(int nCol, const wxString& heading, int format, int width)
 {
     nCol = std::clamp(nCol, 0, GetColumnCount());
+    HDITEM item;
+    item.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT | HDI_ORDER;
+    item.pszText = heading;
+    item.cxy = width < 0 ? 80 : width;
+    item.fmt = (format & HDF_JUSTIFYMASK) | HDF_STRING;
+    // A new column shows last, the others keep their places.
+    item.iOrder = GetColumnCount();
     Column col;
-    col.header.SetTitle(heading);
-    col.header.SetWidth(width < 0 ? 80 : width);
-    col.header.SetAlignment(static_cast<wxAlignment>(ToWxAlign(format)));
-    col.header.SetFlags(wxCOL_RESIZABLE | wxCOL_REORDERABLE);
     col.format = format;
-    std::vector<int> order = GetColumnOrderArray();
-    for (int& i : order)
-        if (i >= nCol)
-            ++i;
-    order.push_back(nCol);
     m_columns.insert(m_columns.begin() + nCol, col);
     if (GetColumnCount() > 1)
         m_rows.InsertColumnAt(nCol);
-    if (m_header) {
-        m_header->SetColumnCount(static_cast<unsigned>(GetColumnCount()));
-        m_header->SetColumnsOrder(wxArrayInt(order.begin(), order.end()));
-    }
+    m_header->InsertItem(nCol, item);
     UpdateScrollbars();
     Refresh();
     return nCol;
@@ -167,17 +120,9 @@ bool CListCtrl::DeleteColumn(int nCol)
 {
     if (nCol < 0 || nCol >= GetColumnCount())
         return false;
-    std::vector<int> order;
-    for (int i : GetColumnOrderArray())
-        if (i != nCol)
-            order.push_back(i > nCol ? i - 1 : i);
     m_columns.erase(m_columns.begin() + nCol);
     m_rows.DeleteColumnAt(nCol);
-    if (m_header) {
-        m_header->SetColumnCount(static_cast<unsigned>(GetColumnCount()));
-        if (!order.empty())
-            m_header->SetColumnsOrder(wxArrayInt(order.begin(), order.end()));
-    }
+    m_header->DeleteItem(nCol);
     UpdateScrollbars();
     Refresh();
     return true;
@@ -185,16 +130,17 @@ bool CListCtrl::DeleteColumn(int nCol)
 
 int CListCtrl::GetColumnWidth(int nCol) const
 {
-    return nCol >= 0 && nCol < GetColumnCount() ? m_columns[static_cast<size_t>(nCol)].header.GetWidth() : 0;
+    return m_header ? m_header->GetItemWidth(nCol) : 0;
 }
 
 bool CListCtrl::SetColumnWidth(int nCol, int width)
 {
     if (nCol < 0 || nCol >= GetColumnCount())
         return false;
-    m_columns[static_cast<size_t>(nCol)].header.SetWidth(std::max(width, 0));
-    if (m_header)
-        m_header->UpdateColumn(static_cast<unsigned>(nCol));
+    HDITEM item;
+    item.mask = HDI_WIDTH;
+    item.cxy = std::max(width, 0);
+    m_header->SetItem(nCol, item);
     UpdateScrollbars();
     Refresh();
     return true;
@@ -207,29 +153,29 @@ int CListCtrl::GetColumnFormat(int nCol) const
 
 wxString CListCtrl::GetColumnText(int nCol) const
 {
-    return nCol >= 0 && nCol < GetColumnCount() ? m_columns[static_cast<size_t>(nCol)].header.GetTitle() : wxString();
+    HDITEM item;
+    item.mask = HDI_TEXT;
+    return m_header && m_header->GetItem(nCol, item) ? item.pszText : wxString();
 }
 
 bool CListCtrl::SetColumnData(int nCol, LPARAM data)
 {
-    if (nCol < 0 || nCol >= GetColumnCount())
-        return false;
-    m_columns[static_cast<size_t>(nCol)].data = data;
-    return true;
+    HDITEM item;
+    item.mask = HDI_LPARAM;
+    item.lParam = data;
+    return m_header && m_header->SetItem(nCol, item);
 }
 
 LPARAM CListCtrl::GetColumnData(int nCol) const
 {
-    return nCol >= 0 && nCol < GetColumnCount() ? m_columns[static_cast<size_t>(nCol)].data : 0;
+    return m_header ? m_header->GetItemData(nCol) : 0;
 }
 
 std::vector<int> CListCtrl::GetColumnOrderArray() const
 {
     std::vector<int> order;
-    if (m_header && m_header->GetColumnCount() == static_cast<unsigned>(GetColumnCount())) {
-        for (int i : m_header->GetColumnsOrder())
-            order.push_back(i);
-    }
+    if (m_header)
+        order = m_header->GetOrderArray();
     if (order.size() != m_columns.size()) {
         order.resize(m_columns.size());
         std::iota(order.begin(), order.end(), 0);
@@ -239,19 +185,13 @@ std::vector<int> CListCtrl::GetColumnOrderArray() const
 
 bool CListCtrl::SetColumnOrderArray(const std::vector<int>& order)
 {
-    if (order.size() != m_columns.size())
+    if (order.size() != m_columns.size() || !m_header->SetOrderArray(order))
         return false;
-    std::vector<int> sorted = order;
-    std::sort(sorted.begin(), sorted.end());
-    for (size_t i = 0; i < sorted.size(); ++i)
-        if (sorted[i] != static_cast<int>(i))
-            return false;
-    m_header->SetColumnsOrder(wxArrayInt(order.begin(), order.end()));
     Refresh();
     return true;
 }
 
-wxHeaderCtrl* CListCtrl::GetHeaderCtrl() const
+CHeaderCtrl* CListCtrl::GetHeaderCtrl() const
 {
     return m_header;
 }
@@ -264,8 +204,8 @@ int CListCtrl::GetHeaderHeight() const
 int CListCtrl::TotalColumnsWidth() const
 {
     int total = 0;
-    for (const Column& c : m_columns)
-        total += c.header.GetWidth();
+    for (int i = 0; i < GetColumnCount(); ++i)
+        total += GetColumnWidth(i);
     return total;
 }
 
@@ -285,26 +225,42 @@ wxRect CListCtrl::GetColumnRect(int nCol) const
     return wxRect(ColumnLeft(nCol), GetHeaderHeight(), GetColumnWidth(nCol), GetClientSize().y - GetHeaderHeight());
 }
 
-void CListCtrl::OnHeaderResizing(wxHeaderCtrlEvent& event)
+// A divider dragged: the header holds the width already, the rows follow it.
+void CListCtrl::OnHeaderWidth(CHeaderEvent& event)
 {
-    int col = event.GetColumn();
-    if (col >= 0 && col < GetColumnCount()) {
-        m_columns[static_cast<size_t>(col)].header.SetWidth(event.GetWidth());
-        m_header->UpdateColumn(static_cast<unsigned>(col));
-        UpdateScrollbars();
-        Refresh();
-    }
+    event.Skip();
+    UpdateScrollbars();
+    Refresh();
 }
 
-void CListCtrl::OnHeaderReorder(wxHeaderCtrlEvent& event)
+void CListCtrl::OnHeaderReorder(CHeaderEvent& event)
 {
-    event.Skip(); // the header moves the column itself
+    event.Skip(); // the header moves the column itself, unless an owner vetoes it
     CallAfter([this] { Refresh(); });
 }
 
-void CListCtrl::OnHeaderClick(wxHeaderCtrlEvent& event)
+void CListCtrl::OnHeaderClick(CHeaderEvent& event)
 {
-    SendListEvent(wxEVT_LIST_COL_CLICK, -1, event.GetColumn());
+    event.Skip();
+    SendListEvent(wxEVT_LIST_COL_CLICK, -1, event.GetItem());
+}
+
+// A double click on a divider fits the column to its title and to the rows' texts.
+void CListCtrl::OnHeaderDividerDblClick(CHeaderEvent& event)
+{
+    event.Skip();
+    const int col = event.GetItem();
+    if (col < 0 || col >= GetColumnCount())
+        return;
+    wxClientDC dc(this);
+    dc.SetFont(GetFont());
+    int width = dc.GetTextExtent(GetColumnText(col)).x + 24;
+    // A virtual list measures the rows on screen only: its owner may have millions.
+    const int first = IsVirtual() ? GetTopIndex() : 0;
+    const int last = IsVirtual() ? first + GetCountPerPage() : GetItemCount();
+    for (int i = first; i < std::min(last, GetItemCount()); ++i)
+        width = std::max(width, dc.GetTextExtent(GetItemText(i, col)).x + 12);
+    SetColumnWidth(col, width);
 }
 
 // ---- rows -----------------------------------------------------------------------------
@@ -717,6 +673,7 @@ void CListCtrl::LayoutHeader()
         return;
     wxSize client = GetClientSize();
     m_header->SetSize(0, 0, client.x, m_header->GetBestSize().y);
+    m_header->SetScrollOffset(m_scrollX);
 }
 
 void CListCtrl::UpdateScrollbars()

@@ -27,11 +27,13 @@
 //
 // Label tips (LVS_EX_LABELTIP): the pointer over a cell whose text the column cuts shows the
 // whole text as the list's tool tip.
+// The header's own notifications (CHeaderEvent: title click, filter change, filter button,
+// widths and order) travel up through the list to its parent as well.
 #pragma once
 
+#include "ui/HeaderCtrl.h"
 #include "ui/ListRows.h"
 
-#include <wx/headerctrl.h>
 #include <wx/imaglist.h>
 #include <wx/listbase.h>
 #include <wx/window.h>
@@ -124,13 +126,15 @@ public:
     bool SetColumnWidth(int nCol, int width);
     int GetColumnFormat(int nCol) const;
     wxString GetColumnText(int nCol) const;
-    // The header item's own data, for lists that describe their columns with it.
+    // The header item's own data, for lists that describe their columns with it (lists with a
+    // filter bar: its filter type, 0 for a text column).
     bool SetColumnData(int nCol, LPARAM data);
     LPARAM GetColumnData(int nCol) const;
     // Column indexes in display order, and back.
     std::vector<int> GetColumnOrderArray() const;
     bool SetColumnOrderArray(const std::vector<int>& order);
-    wxHeaderCtrl* GetHeaderCtrl() const;
+    // The header: titles, widths, order, sort arrows and the filter bar live in its items.
+    CHeaderCtrl* GetHeaderCtrl() const;
     int GetHeaderHeight() const;
 
     // ---- rows (the store's operations, with the repaint they need) ----
@@ -247,12 +251,8 @@ protected:
 
 private:
     struct Column {
-        wxHeaderColumnSimple header{wxString()};
         int format = LVCFMT_LEFT;
-        LPARAM data = 0;
     };
-    class Header;
-    friend class Header;
 
     void Init();
     void OnPaint(wxPaintEvent& event);
@@ -263,9 +263,10 @@ private:
     void OnLeftDClick(wxMouseEvent& event);
     void OnKeyDownEvent(wxKeyEvent& event);
     void OnFocus(wxFocusEvent& event);
-    void OnHeaderResizing(wxHeaderCtrlEvent& event);
-    void OnHeaderReorder(wxHeaderCtrlEvent& event);
-    void OnHeaderClick(wxHeaderCtrlEvent& event);
+    void OnHeaderWidth(CHeaderEvent& event);
+    void OnHeaderReorder(CHeaderEvent& event);
+    void OnHeaderClick(CHeaderEvent& event);
+    void OnHeaderDividerDblClick(CHeaderEvent& event);
     void UpdateScrollbars();
     void LayoutHeader();
     void MoveFocus(int nItem, bool shift);
@@ -274,7 +275,7 @@ private:
 
     CListRows m_rows;
     std::vector<Column> m_columns;
-    Header* m_header = nullptr;
+    CHeaderCtrl* m_header = nullptr;
     DWORD m_listStyle = LVS_REPORT;
     DWORD m_exStyle = 0;
     wxImageList* m_smallImages = nullptr;
