@@ -511,8 +511,8 @@ void CColourPickerXP::DrawButton(wxDC& dc)
 
     wxRect area = rect;
     if (!m_bStyle) {
-        int flags = (pressed ? wxCONTROL_PRESSED : 0) | (enabled ? 0 : wxCONTROL_DISABLED) |
-                    (m_bMouseOver ? wxCONTROL_CURRENT : 0);
+        int flags = (pressed ? int(wxCONTROL_PRESSED) : 0) | (enabled ? 0 : int(wxCONTROL_DISABLED)) |
+                    (m_bMouseOver ? int(wxCONTROL_CURRENT) : 0);
         renderer.DrawPushButton(this, dc, rect, flags);
         area.Deflate(4);
         if (pressed)
@@ -523,8 +523,8 @@ void CColourPickerXP::DrawButton(wxDC& dc)
         dc.DrawRectangle(rect);
         const wxRect drop(rect.GetRight() - rect.height + 1, rect.y, rect.height, rect.height);
         renderer.DrawComboBoxDropButton(this, dc, drop,
-                                        (m_bPopupActive || selected ? wxCONTROL_PRESSED : 0) |
-                                            (enabled ? 0 : wxCONTROL_DISABLED));
+                                        (m_bPopupActive || selected ? int(wxCONTROL_PRESSED) : 0) |
+                                            (enabled ? 0 : int(wxCONTROL_DISABLED)));
         area = wxRect(rect.x + 2, rect.y + 2, rect.width - rect.height - 4, rect.height - 4);
     }
 
@@ -551,7 +551,7 @@ void CColourPickerXP::DrawButton(wxDC& dc)
         return;
     const COLORREF colour = GetColor(TRUE);
     const wxColour frame = focused && m_bStyle ? Sys(wxSYS_COLOUR_HIGHLIGHTTEXT) : Sys(wxSYS_COLOUR_WINDOWTEXT);
-    wxRect swatch = area.Deflated(1);
+    wxRect swatch = wxRect(area).Deflate(1);
     if (m_bStyle)
         swatch = wxRect(area.x + 1, area.y + 1, area.height - 2, area.height - 2);
     dc.SetPen(wxPen(frame));
@@ -565,7 +565,7 @@ void CColourPickerXP::DrawButton(wxDC& dc)
     dc.SetFont(GetFont());
     dc.SetTextForeground(focused ? Sys(wxSYS_COLOUR_HIGHLIGHTTEXT) : Sys(wxSYS_COLOUR_WINDOWTEXT));
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    const wxString text = wxControl::Ellipsize(GetComboText(), dc, wxELLIPSIZE_END, textRect.width, wxELLIPSIZE_FLAG_NONE);
+    const wxString text = wxControl::Ellipsize(GetComboText(), dc, wxELLIPSIZE_END, textRect.width, wxELLIPSIZE_FLAGS_NONE);
     const wxSize extent = dc.GetTextExtent(text);
     wxDCClipper clip(dc, textRect);
     dc.DrawText(text, textRect.x, textRect.y + (textRect.height - extent.y) / 2);

@@ -19,7 +19,29 @@ wxColour Sys(wxSystemColour c)
     return wxSystemSettings::GetColour(c);
 }
 
+CColourPopupXP::ColourDialogRunner& Runner()
+{
+    static CColourPopupXP::ColourDialogRunner runner;
+    return runner;
+}
+
 } // namespace
+
+void CColourPopupXP::SetColourDialogRunner(ColourDialogRunner runner)
+{
+    Runner() = std::move(runner);
+}
+
+bool CColourPopupXP::RunColourDialog(wxWindow* parent, wxColourData& data)
+{
+    if (Runner())
+        return Runner()(parent, data);
+    wxColourDialog dialog(parent, &data);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    data = dialog.GetColourData();
+    return true;
+}
 
 CColourPopupXP::CColourPopupXP(const wxPoint& p, COLORREF crColour, CColourPickerXP* pParentWnd,
                                const wxString& szDefaultText, const wxString& szCustomText)
@@ -36,7 +58,6 @@ CColourPopupXP::CColourPopupXP(const wxPoint& p, COLORREF crColour, CColourPicke
     Bind(wxEVT_MOTION, &CColourPopupXP::OnMouseMove, this);
     Bind(wxEVT_LEFT_UP, &CColourPopupXP::OnLeftUp, this);
     Bind(wxEVT_KEY_DOWN, &CColourPopupXP::OnKeyDown, this);
-    Bind(wxEVT_MOUSE_CAPTURE_LOST, &CColourPopupXP::OnCaptureLost, this);
     if (wxTheApp)
         wxTheApp->Bind(wxEVT_ACTIVATE_APP, &CColourPopupXP::OnActivateApp, this);
 
@@ -44,15 +65,15 @@ CColourPopupXP::CColourPopupXP(const wxPoint& p, COLORREF crColour, CColourPicke
     FindCellFromColour(crColour);
     Show();
     Raise();
-    CaptureMouse();
+    wxEvtHandler::AddFilter(this);
 }
 
 CColourPopupXP::~CColourPopupXP()
 {
     if (wxTheApp)
         wxTheApp->Unbind(wxEVT_ACTIVATE_APP, &CColourPopupXP::OnActivateApp, this);
-    if (HasCapture())
-        ReleaseMouse();
+    if (!m_bEnded)
+        wxEvtHandler::RemoveFilter(this);
     if (m_pParent && m_pParent->m_pPopup == this)
         m_pParent->PopupGone();
 }
@@ -285,8 +306,6 @@ void CColourPopupXP::EndSelection(UINT nMessage)
 {
     if (m_bEnded)
         return;
-    if (HasCapture())
-        ReleaseMouse();
 
     if (nMessage == WM_COLOURSELENDCANCEL)
         m_crColour = m_crInitialColour;
@@ -301,13 +320,12 @@ void CColourPopupXP::EndSelection(UINT nMessage)
         Hide();
         m_bChildWindowVisible = true;
         wxWindow* owner = m_pParent ? wxGetTopLevelParent(m_pParent) : nullptr;
-        wxColourDialog dialog(owner, &data);
-        const int answer = dialog.ShowModal();
+        const bool accepted = RunColourDialog(owner, data);
         m_bChildWindowVisible = false;
         if (m_bEnded)
             return;
-        if (answer == wxID_OK) {
-            const wxColourData& result = dialog.GetColourData();
+        if (accepted) {
+            const wxColourData& result = data;
             m_crColour = ToColorRef(result.GetColour());
             for (int i = 0; i < 16; ++i) {
                 const wxColour c = result.GetCustomColour(i);
@@ -322,8 +340,10 @@ void CColourPopupXP::EndSelection(UINT nMessage)
 
     // An ending while the colour dialog runs tells the button but leaves this window to the
     // dialog's return.
-    if (!m_bChildWindowVisible)
+    if (!m_bChildWindowVisible) {
         m_bEnded = true;
+        wxEvtHandler::RemoveFilter(this);
+    }
     Notify(nMessage, m_crColour);
     if (m_pParent && m_pParent->m_pPopup == this && !m_bChildWindowVisible)
         m_pParent->PopupGone();
@@ -350,7 +370,29 @@ void CColourPopupXP::OnKeyDown(wxKeyEvent& event)
         event.Skip();
 }
 
-void CColourPopupXP::OnCaptureLost(wxMouseCaptureLostEvent&) {}
+int CColourPopupXP::FilterEvent(wxEvent& event)
+{
+    // The mouse over the program's other windows is the palette's while it is open: a move
+    // there highlights nothing, a press does nothing and a release cancels.
+    const wxEventType type = event.GetEventType();
+    if (m_bEnded || m_bChildWindowVisible ||
+        (type != wxEVT_MOTION && type != wxEVT_LEFT_DOWN && type != wxEVT_LEFT_UP && type != wxEVT_LEFT_DCLICK &&
+         type != wxEVT_RIGHT_DOWN && type != wxEVT_RIGHT_UP && type != wxEVT_MIDDLE_DOWN))
+        return Event_Skip;
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (!window || window == this)
+        return Event_Skip;
+    auto& mouse = static_cast<wxMouseEvent&>(event);
+    const wxPoint here = ScreenToClient(window->ClientToScreen(mouse.GetPosition()));
+    if (type == wxEVT_MOTION) {
+        const int index = IndexAt(here);
+        if (index != m_nCurrentSel)
+            ChangeSelection(index);
+    } else if (type == wxEVT_LEFT_UP) {
+        CallAfter([this] { EndSelection(WM_COLOURSELENDCANCEL); });
+    }
+    return Event_Processed;
+}
 
 void CColourPopupXP::OnActivateApp(wxActivateEvent& event)
 {
@@ -393,7 +435,7 @@ void CColourPopupXP::DrawCell(wxDC& dc, int nIndex)
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(m_clrBackground));
     dc.DrawRectangle(rect);
-    const wxRect mark = rect.Deflated(outer);
+    const wxRect mark = wxRect(rect).Deflate(outer);
     const bool highlighted = nIndex == m_nCurrentSel;
     if (highlighted) {
         dc.SetPen(wxPen(m_clrHiLightBorder));
@@ -406,7 +448,7 @@ void CColourPopupXP::DrawCell(wxDC& dc, int nIndex)
     }
 
     if (!textBox) {
-        const wxRect swatch = rect.Deflated(inner + 1);
+        const wxRect swatch = wxRect(rect).Deflate(inner + 1);
         dc.SetPen(wxPen(Sys(wxSYS_COLOUR_BTNSHADOW)));
         dc.SetBrush(wxBrush(ToWxColour(CColourPickerXP::GetTableColour(nIndex))));
         dc.DrawRectangle(swatch);

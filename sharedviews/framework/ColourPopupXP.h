@@ -1,16 +1,22 @@
-// The palette that a colour button drops down: a borderless window that takes the mouse until
-// a colour is chosen or the choice is cancelled, then tells the button and destroys itself.
-// Keys reach it through the button, which keeps the keyboard focus meanwhile.
+// The palette that a colour button drops down: a borderless window that takes the program's
+// mouse until a colour is chosen or the choice is cancelled, then tells the button and
+// destroys itself. It takes the mouse with an event filter rather than a pointer grab, since
+// a grab takes the keyboard focus from the dialog on this desktop; keys reach the palette
+// through the button, which keeps the focus meanwhile.
 #pragma once
 
 #include "win/gdi.h"
 
+#include <wx/colourdata.h>
+#include <wx/eventfilter.h>
 #include <wx/font.h>
 #include <wx/popupwin.h>
 
+#include <functional>
+
 class CColourPickerXP;
 
-class CColourPopupXP : public wxPopupWindow {
+class CColourPopupXP : public wxPopupWindow, private wxEventFilter {
 public:
     // Indexes besides the colour cells 0..count-1.
     enum { INVALID_COLOUR = -1, CUSTOM_BOX_VALUE = -2, DEFAULT_BOX_VALUE = -3 };
@@ -40,6 +46,12 @@ public:
 
     void Paint(wxDC& dc);
 
+    // The desktop's colour dialog on the data (colour and 16 custom colours), true when
+    // accepted. Tests put a runner of their own in its place; an empty one restores it.
+    using ColourDialogRunner = std::function<bool(wxWindow* parent, wxColourData& data)>;
+    static void SetColourDialogRunner(ColourDialogRunner runner);
+    static bool RunColourDialog(wxWindow* parent, wxColourData& data);
+
 private:
     friend class CColourPickerXP;
 
@@ -53,7 +65,7 @@ private:
     void OnMouseMove(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
     void OnKeyDown(wxKeyEvent& event);
-    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    int FilterEvent(wxEvent& event) override;
     void OnActivateApp(wxActivateEvent& event);
     void Notify(UINT message, COLORREF colour);
 

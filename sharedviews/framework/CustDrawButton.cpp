@@ -122,5 +122,5 @@ void CCustDrawButton::Draw(wxDC& dc)
         text.Offset(1, 1);
     dc.DrawLabel(GetLabel(), text, wxALIGN_CENTER);
     if (HasFocus())
-        wxRendererNative::Get().DrawFocusRect(this, dc, rect.Deflated(3));
+        wxRendererNative::Get().DrawFocusRect(this, dc, wxRect(rect).Deflate(3));
 }

@@ -20,6 +20,13 @@ wxFont MakeStripFont()
 
 } // namespace
 
+wxColour CInfoWizard::SolidColour(wxSystemColour which)
+{
+    // Some desktop themes give the tooltip colours a transparency; the strip is opaque.
+    const wxColour c = wxSystemSettings::GetColour(which);
+    return wxColour(c.Red(), c.Green(), c.Blue());
+}
+
 CInfoWizard::CInfoWizard() : m_font(MakeStripFont()) {}
 
 CInfoWizard::CInfoWizard(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
@@ -55,14 +62,17 @@ void CInfoWizard::Draw(wxDC& dc)
 {
     wxRect rect = GetClientRect();
     rect.Deflate(1);
-    dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
-    dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK)));
+    // Filled rectangles rather than lines: they land on whole pixels on every kind of DC.
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(SolidColour(wxSYS_COLOUR_BTNSHADOW)));
     dc.DrawRectangle(rect);
+    dc.SetBrush(wxBrush(SolidColour(wxSYS_COLOUR_INFOBK)));
+    dc.DrawRectangle(wxRect(rect).Deflate(1));
 
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
+    dc.SetTextForeground(SolidColour(wxSYS_COLOUR_INFOTEXT));
     dc.SetFont(m_font);
-    const wxString text = wxControl::Ellipsize(GetText(), dc, wxELLIPSIZE_END, rect.width, wxELLIPSIZE_FLAG_NONE);
+    const wxString text = wxControl::Ellipsize(GetText(), dc, wxELLIPSIZE_END, rect.width, wxELLIPSIZE_FLAGS_NONE);
     dc.DrawLabel(text, rect, wxALIGN_CENTER);
 }
 

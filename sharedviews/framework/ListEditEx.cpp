@@ -112,7 +112,7 @@ void CListEditEx::DrawItem(wxDC& dc, int nItem, const wxRect& bounds, const wxRe
             textRect.width -= 5;
             if (textRect.width > 0) {
                 wxDCClipper clip(dc, textRect);
-                DrawTextLine(dc, wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, textRect.width, wxELLIPSIZE_FLAG_NONE), textRect, LVCFMT_LEFT);
+                DrawTextLine(dc, wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, textRect.width, wxELLIPSIZE_FLAGS_NONE), textRect, LVCFMT_LEFT);
             }
             break;
         }
@@ -123,7 +123,7 @@ void CListEditEx::DrawItem(wxDC& dc, int nItem, const wxRect& bounds, const wxRe
             const wxSize box = wxRendererNative::Get().GetCheckBoxSize(this);
             const wxRect boxRect(cell.x + (cell.width - box.x) / 2, cell.y + (cell.height - box.y) / 2, box.x, box.y);
             wxDCClipper clip(dc, cell);
-            wxRendererNative::Get().DrawCheckBox(this, dc, boxRect, text == "V" ? wxCONTROL_CHECKED : 0);
+            wxRendererNative::Get().DrawCheckBox(this, dc, boxRect, text == "V" ? int(wxCONTROL_CHECKED) : 0);
             break;
         }
         default:
@@ -145,7 +145,7 @@ void CListEditEx::OnNMClick(wxPoint point)
     LVHITTESTINFO info;
     info.pt = point;
     const int row = SubItemHitTest(info);
-    const int kind = row >= 0 ? LOWORD(static_cast<std::uintptr_t>(GetColumnData(info.iSubItem))) : kReadOnly;
+    const int kind = row >= 0 ? int(LOWORD(static_cast<std::uintptr_t>(GetColumnData(info.iSubItem)))) : int(kReadOnly);
     if (row < 0 || kind == kReadOnly) {
         if (m_pEdit && m_pEdit->IsShown())
             m_pEdit->Hide();

@@ -6,6 +6,7 @@
 #include "win/gdi.h"
 
 #include <wx/font.h>
+#include <wx/settings.h>
 #include <wx/window.h>
 
 class CInfoWizard : public wxWindow {
@@ -26,6 +27,8 @@ public:
 
     // Paints the strip on any DC (the screen, or a memory DC in tests).
     void Draw(wxDC& dc);
+    // A system colour without its transparency, as the strip paints it.
+    static wxColour SolidColour(wxSystemColour which);
 
 private:
     void OnPaint(wxPaintEvent& event);

@@ -144,11 +144,15 @@ TEST_F(ListEdit, ClickingAnotherEditCellMovesTheEditor)
 
 TEST_F(ListEdit, CheckCellsToggleBetweenVAndF)
 {
+    // A second click on the same place soon after is a double click, which toggles nothing, as
+    // a double click on a list does; a click elsewhere between keeps the clicks single.
     ASSERT_EQ(list->GetItemText(1, 1), "");
     Click(1, 1);
     EXPECT_EQ(list->GetItemText(1, 1), "V");
+    Click(3, 0);
     Click(1, 1);
     EXPECT_EQ(list->GetItemText(1, 1), "F");
+    Click(3, 0);
     Click(1, 1);
     EXPECT_EQ(list->GetItemText(1, 1), "V");
     // No editor was opened for them.

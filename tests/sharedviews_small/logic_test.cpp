@@ -144,8 +144,9 @@ TEST(PrintTemplateNames, NameIsWhatFollowsTheLastSlashWithoutTheExtension)
     for (const Case& c : cases) {
         wxString name;
         EXPECT_EQ(TemplateNameOf(c.path, name), c.listed) << c.path;
-        if (c.listed)
+        if (c.listed) {
             EXPECT_EQ(name, c.name) << c.path;
+        }
     }
 }
 
@@ -284,8 +285,9 @@ TEST(ListEditCells, ValueTypes)
     for (const Case& c : cases) {
         wxString value;
         EXPECT_EQ(CListEditEx::CellValue(c.type, c.typed, value), c.stored) << c.type << " " << c.typed;
-        if (c.stored)
+        if (c.stored) {
             EXPECT_EQ(value, c.value) << c.type << " " << c.typed;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "InputLock.h"
 #include "MessageBoxHook.h"
 
+#include "utl/Color.h"
 #include "win/profile.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/settings.h>
 #include <wx/uiaction.h>
 
@@ -34,9 +36,11 @@ protected:
     void Make(const wxPoint& where)
     {
         frame = new wxFrame(nullptr, wxID_ANY, "colori", where, wxSize(300, 120));
-        picker = new CColourPickerXP(frame, 3023, wxPoint(20, 20), wxSize(180, 26));
+        // The panel is the picker's parent (the dialog of a real use) and keeps its size.
+        panel = new wxPanel(frame);
+        picker = new CColourPickerXP(panel, 3023, wxPoint(20, 20), wxSize(180, 26));
         for (UINT m = WM_COLOURSELCHANGE; m <= WM_COLOURSELENDCANCEL; ++m)
-            frame->Bind(
+            panel->Bind(
                 wxEVT_VMR_MESSAGE,
                 [this](VmrMessageEvent& e) {
                     messages.push_back({e.GetMessage(), static_cast<COLORREF>(e.GetWParam()), e.GetLParam()});
@@ -62,7 +66,10 @@ protected:
 
     CColourPopupXP* Open()
     {
+        // Keys go to the window under the pointer, and there to the focused control.
         MoveTo(picker, wxPoint(30, 13));
+        picker->SetFocus();
+        testenv::PumpUntil([this] { return wxWindow::FindFocus() == picker; });
         wxUIActionSimulator sim;
         sim.MouseClick();
         testenv::PumpUntil([this] { return picker->GetPopup() && picker->GetPopup()->IsShownOnScreen(); });
@@ -99,6 +106,7 @@ protected:
 
     testenv::DisplayInputLock inputLock;
     wxFrame* frame = nullptr;
+    wxPanel* panel = nullptr;
     CColourPickerXP* picker = nullptr;
     std::vector<Msg> messages;
 };
@@ -244,22 +252,25 @@ TEST_F(Picker, PaletteThatWouldLeaveTheMonitorOpensAboveTheButton)
 
 TEST_F(Picker, MoreColoursAcceptedStoresTheCustomColours)
 {
-    testenv::MessageBoxHook hook;
-    hook.onDialog = [](wxDialog* dialog) -> int {
-        auto* colours = dynamic_cast<wxColourDialog*>(dialog);
-        if (!colours)
-            return wxID_CANCEL;
-        wxColourData& data = colours->GetColourData();
-        // The dialog starts from sixteen whites, as nothing was stored yet.
+    bool asked = false;
+    CColourPopupXP::SetColourDialogRunner([&](wxWindow*, wxColourData& data) {
+        asked = true;
+        // The dialog starts from the colour before and sixteen whites, as nothing was stored yet.
+        EXPECT_EQ(data.GetColour(), wxColour(0, 0, 255));
         EXPECT_EQ(data.GetCustomColour(0), *wxWHITE);
+        EXPECT_EQ(data.GetCustomColour(15), *wxWHITE);
         data.SetColour(wxColour(12, 34, 56));
         data.SetCustomColour(0, wxColour(12, 34, 56));
         data.SetCustomColour(15, wxColour(1, 2, 3));
-        return wxID_OK;
-    };
+        return true;
+    });
+    picker->SetColor(RGB(0, 0, 255));
     CColourPopupXP* popup = Open();
     ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->GetChosenIndex(), 13);
     Choose(popup, CColourPopupXP::CUSTOM_BOX_VALUE);
+    CColourPopupXP::SetColourDialogRunner(nullptr);
+    EXPECT_TRUE(asked);
     EXPECT_EQ(picker->GetColor(), RGB(12, 34, 56));
     const std::vector<Msg> ending = Ending();
     ASSERT_EQ(ending.size(), 3u);
@@ -270,6 +281,33 @@ TEST_F(Picker, MoreColoursAcceptedStoresTheCustomColours)
     EXPECT_EQ(custom[0], RGB(12, 34, 56));
     EXPECT_EQ(custom[1], RGB(255, 255, 255));
     EXPECT_EQ(custom[15], RGB(1, 2, 3));
+}
+
+TEST_F(Picker, TheRealColourDialogOpensFromMoreColours)
+{
+    // The desktop's dialog itself, answered by the modal hook: it gets the stored custom
+    // colours and its cancel ends the choice as a cancel.
+    COLORREF stored[16];
+    for (int i = 0; i < 16; ++i)
+        stored[i] = RGB(10 * i, 0, 0);
+    CColourPickerXP::SaveCustomColours(stored);
+    testenv::MessageBoxHook hook;
+    bool seen = false;
+    hook.onDialog = [&](wxDialog* dialog) -> int {
+        auto* colours = dynamic_cast<wxColourDialog*>(dialog);
+        seen = colours != nullptr;
+        if (colours) {
+            EXPECT_EQ(colours->GetColourData().GetCustomColour(3), wxColour(30, 0, 0));
+        }
+        return wxID_CANCEL;
+    };
+    CColourPopupXP* popup = Open();
+    ASSERT_TRUE(popup);
+    Choose(popup, CColourPopupXP::CUSTOM_BOX_VALUE);
+    EXPECT_TRUE(seen);
+    const std::vector<Msg> ending = Ending();
+    ASSERT_EQ(ending.size(), 2u);
+    EXPECT_EQ(ending[1].message, WM_COLOURSELENDCANCEL);
 }
 
 TEST_F(Picker, MoreColoursCancelledEndsAsACancel)

@@ -10,6 +10,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
+#include <wx/panel.h>
 #include <wx/settings.h>
 #include <wx/stattext.h>
 
@@ -47,19 +48,28 @@ wxImage Paint(CInfoWizard& strip)
     return bitmap.ConvertToImage();
 }
 
-bool Same(const wxImage& image, int x, int y, const wxColour& c)
+bool Equal(const wxImage& image, int x, int y, const wxColour& c)
 {
     return image.GetRed(x, y) == c.Red() && image.GetGreen(x, y) == c.Green() && image.GetBlue(x, y) == c.Blue();
+}
+
+bool Same(const wxImage& image, int x, int y, const wxColour& c)
+{
+    const bool same = image.GetRed(x, y) == c.Red() && image.GetGreen(x, y) == c.Green() && image.GetBlue(x, y) == c.Blue();
+    if (!same)
+        ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(image.GetRed(x, y)) << " " << int(image.GetGreen(x, y))
+                      << " " << int(image.GetBlue(x, y)) << ", not " << c.GetAsString(wxC2S_HTML_SYNTAX);
+    return same;
 }
 
 // Columns and rows holding text pixels (neither background nor frame).
 wxRect TextBounds(const wxImage& image)
 {
-    const wxColour back = wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK);
+    const wxColour back = CInfoWizard::SolidColour(wxSYS_COLOUR_INFOBK);
     int left = image.GetWidth(), right = -1, top = image.GetHeight(), bottom = -1;
     for (int y = 2; y < image.GetHeight() - 2; ++y)
         for (int x = 2; x < image.GetWidth() - 2; ++x)
-            if (!Same(image, x, y, back)) {
+            if (!Equal(image, x, y, back)) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
@@ -70,7 +80,8 @@ wxRect TextBounds(const wxImage& image)
 
 TEST_F(StripHost, PageCounterShowsSchedaNDiMCentredInBoldOnTheInfoColour)
 {
-    auto* strip = new CInfoWizard(frame, 658, wxPoint(10, 10), wxSize(360, 26));
+    auto* page = new wxPanel(frame);
+    auto* strip = new CInfoWizard(page, 658, wxPoint(10, 10), wxSize(360, 26));
     frame->Show();
     testenv::PumpEvents();
 
@@ -88,13 +99,21 @@ TEST_F(StripHost, PageCounterShowsSchedaNDiMCentredInBoldOnTheInfoColour)
     testenv::SavePicture(wxBitmap(image), "info_wizard_3_di_8");
 
     // The frame in the shadow colour one pixel in, the info colour inside it.
-    const wxColour shadow = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
+    const wxColour shadow = CInfoWizard::SolidColour(wxSYS_COLOUR_BTNSHADOW);
     EXPECT_TRUE(Same(image, 1, 1, shadow));
     EXPECT_TRUE(Same(image, image.GetWidth() - 2, image.GetHeight() - 2, shadow));
-    EXPECT_TRUE(Same(image, 3, 3, wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK)));
+    EXPECT_TRUE(Same(image, 2, 2, CInfoWizard::SolidColour(wxSYS_COLOUR_INFOBK)));
+    EXPECT_TRUE(Same(image, 0, 0, *wxWHITE)); // the outer pixel is left to the page
     // The text is centred both ways.
     const wxRect text = TextBounds(image);
     ASSERT_GT(text.width, 40);
+    // Some text pixel has the info text colour (blended edges aside).
+    bool textColour = false;
+    const wxColour ink = CInfoWizard::SolidColour(wxSYS_COLOUR_INFOTEXT);
+    for (int y = text.y; y <= text.GetBottom() && !textColour; ++y)
+        for (int x = text.x; x <= text.GetRight() && !textColour; ++x)
+            textColour = Equal(image, x, y, ink);
+    EXPECT_TRUE(textColour);
     const int leftGap = text.x - 1, rightGap = image.GetWidth() - 2 - text.GetRight();
     EXPECT_LE(std::abs(leftGap - rightGap), 3) << leftGap << " " << rightGap;
     const int topGap = text.y - 1, bottomGap = image.GetHeight() - 2 - text.GetBottom();
