@@ -4,25 +4,23 @@
 #include "win/profile.h"
 
 namespace {
-
-// The maker's site, as the update check has it by default.
+// The maker's server, as the update check has it by default.
 const char* const kDefaultServer = "https://aggiornamenti.velmora.it";
-
 } // namespace
 
-wxString HelpVideoUrl(int idMovie)
+wxString HelpVideoAddress(int nMovie)
 {
-    wxString server = GetAppProfile().GetProfileString("Update", "Server", kDefaultServer);
-    server.Trim(true).Trim(false);
+    wxString server = GetAppProfile().GetProfileString("Update", "Server", kDefaultServer).Trim().Trim(false);
+    const wxString lower = server.Lower();
+    if (!lower.StartsWith("https://") && !lower.StartsWith("http://"))
+        return wxString();
     while (server.EndsWith("/"))
         server.RemoveLast();
-    if (server.empty())
-        return wxString();
-    return MakeLinkUrl(wxString::Format("%s/video/viewmovie.php?idmovie=%d", server, idMovie));
+    return server + wxString::Format("/video/viewmovie.php?idmovie=%d", nMovie);
 }
 
-bool OpenHelpVideo(int idMovie)
+bool OpenHelpVideo(int nMovie)
 {
-    const wxString url = HelpVideoUrl(idMovie);
-    return !url.empty() && LaunchAddress(url);
+    const wxString address = HelpVideoAddress(nMovie);
+    return !address.empty() && LaunchAddress(address);
 }

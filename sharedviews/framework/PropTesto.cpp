@@ -11,7 +11,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-wxString DescribeFont(const LOGFONTW& lf, int logPixelsY)
+wxString FontDescription(const LOGFONTW& lf, int logPixelsY)
 {
     wxString text = wxString::Format("  %d\r\n  %s", -MulDiv(lf.lfHeight, 72, logPixelsY), GetFaceName(lf));
     if (lf.lfWeight >= FW_BOLD)
@@ -78,7 +78,7 @@ bool CPropTesto::TransferDataFromWindow()
 
 void CPropTesto::ShowFontDescription()
 {
-    wxString text = DescribeFont(m_logfont, ScreenLogPixelsY());
+    wxString text = FontDescription(m_logfont, ScreenLogPixelsY());
     text.Replace("\r\n", "\n");
     m_pFontDesc->SetLabelText(text);
 }

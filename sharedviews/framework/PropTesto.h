@@ -14,7 +14,7 @@ class wxTextCtrl;
 
 // The font's description as the dialog shows it: "  %d\r\n  %s" (points, face), then
 // "\r\n  Grassetto" (weight 700 or more), "\r\n  Corsivo", "\r\n  Sottolineato".
-wxString DescribeFont(const LOGFONTW& lf, int logPixelsY);
+wxString FontDescription(const LOGFONTW& lf, int logPixelsY);
 
 class CPropTesto : public wxDialog {
 public:

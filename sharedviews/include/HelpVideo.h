@@ -1,11 +1,10 @@
-// The maker's online video guides: the page "video/viewmovie.php?idmovie=<n>" on the maker's
-// site, opened in the user's browser. The site is the profile value Update\Server, the one the
-// program's update check reads, so that a firm (or a test) points both elsewhere at once.
+// The maker's help videos: the page "/video/viewmovie.php?idmovie=<n>" on the maker's site,
+// whose address is the profile setting the update check reads ("Update" / "Server").
 #pragma once
 
 #include <wx/string.h>
 
-// The page of video n ("" when the site setting is no http or https address).
-wxString HelpVideoUrl(int idMovie);
-// Opens it through the desktop; false when there is nothing to open or nothing opened it.
-bool OpenHelpVideo(int idMovie);
+// The address of video n; empty when the setting holds no http or https address.
+wxString HelpVideoAddress(int nMovie);
+// Opens it with the desktop's browser; false when there is no address or nothing opened it.
+bool OpenHelpVideo(int nMovie);

@@ -109,7 +109,7 @@ TEST_F(Dialogs, RectDlgShowsTheNegatedFlagsAndGivesTheBlockBack)
     EXPECT_EQ(dlg.m_logpen.lopnColor, RGB(255, 0, 0));
     EXPECT_TRUE(dlg.m_bBrush);
     EXPECT_EQ(dlg.m_logbrush.lbStyle, BS_HATCHED);
-    EXPECT_EQ(dlg.m_logbrush.lbHatch, HS_CROSS);
+    EXPECT_EQ(dlg.m_logbrush.lbHatch, static_cast<std::uint32_t>(HS_CROSS));
     EXPECT_EQ(dlg.m_logbrush.lbColor, RGB(255, 255, 0));
 }
 

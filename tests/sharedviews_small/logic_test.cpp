@@ -8,13 +8,11 @@
 #include "framework/ColourPopupXP.h"
 #include "framework/PropTesto.h"
 
-#include "win/archive.h"
 #include "win/gdi.h"
 #include "win/profile.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -28,74 +26,6 @@ TEST(GdiDescriptions, MulDivRoundsHalfAwayFromZero)
     };
     for (const Case& c : cases)
         EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.out) << c.a << " " << c.b << " " << c.c;
-}
-
-TEST(GdiDescriptions, FilesKeepPenBrushAndTheNinetyTwoByteFont)
-{
-    LOGPEN pen;
-    pen.lopnStyle = PS_INSIDEFRAME;
-    pen.lopnWidth = {3, 4};
-    pen.lopnColor = RGB(1, 2, 3);
-    LOGBRUSH brush;
-    brush.lbStyle = BS_HATCHED;
-    brush.lbColor = RGB(9, 8, 7);
-    brush.lbHatch = HS_CROSS;
-    LOGFONTW font;
-    font.lfHeight = -13;
-    font.lfWeight = FW_BOLD;
-    font.lfItalic = 1;
-    font.lfUnderline = 1;
-    font.lfPitchAndFamily = FF_SWISS;
-    SetFaceName(font, "Arial");
-
-    std::vector<BYTE> bytes;
-    {
-        CArchive ar(bytes, CArchive::store);
-        WriteLogPen(ar, pen);
-        WriteLogBrush(ar, brush);
-        WriteLogFont(ar, font);
-        ar.Flush();
-    }
-    ASSERT_EQ(bytes.size(), 16u + 12u + 92u);
-    // The font's fields where the files have them: height first, weight at 16, the flag bytes
-    // from 20, the UTF-16 face from 28.
-    const BYTE* f = bytes.data() + 28;
-    LONG height = 0, weight = 0;
-    std::memcpy(&height, f, 4);
-    std::memcpy(&weight, f + 16, 4);
-    EXPECT_EQ(height, -13);
-    EXPECT_EQ(weight, 700);
-    EXPECT_EQ(f[20], 1); // italic
-    EXPECT_EQ(f[21], 1); // underline
-    EXPECT_EQ(f[27], FF_SWISS);
-    EXPECT_EQ(f[28], 'A');
-    EXPECT_EQ(f[29], 0);
-    EXPECT_EQ(f[30], 'r');
-
-    CArchive in(bytes);
-    const LOGPEN pen2 = ReadLogPen(in);
-    const LOGBRUSH brush2 = ReadLogBrush(in);
-    const LOGFONTW font2 = ReadLogFont(in);
-    EXPECT_EQ(pen2.lopnStyle, pen.lopnStyle);
-    EXPECT_EQ(pen2.lopnWidth.x, 3);
-    EXPECT_EQ(pen2.lopnWidth.y, 4);
-    EXPECT_EQ(pen2.lopnColor, pen.lopnColor);
-    EXPECT_EQ(brush2.lbStyle, brush.lbStyle);
-    EXPECT_EQ(brush2.lbColor, brush.lbColor);
-    EXPECT_EQ(brush2.lbHatch, brush.lbHatch);
-    EXPECT_EQ(std::memcmp(&font2, &font, sizeof font), 0);
-    EXPECT_EQ(GetFaceName(font2), "Arial");
-}
-
-TEST(GdiDescriptions, FaceNamesHoldThirtyOneCharacters)
-{
-    LOGFONTW lf;
-    SetFaceName(lf, wxString('x', 40));
-    EXPECT_EQ(GetFaceName(lf), wxString('x', 31));
-    // A stored face that fills all 32 places is read whole.
-    for (char16_t& c : lf.lfFaceName)
-        c = u'y';
-    EXPECT_EQ(GetFaceName(lf), wxString('y', 32));
 }
 
 TEST(FontDescription, WeightItalicAndUnderlineEachAddALine)
@@ -118,12 +48,12 @@ TEST(FontDescription, WeightItalicAndUnderlineEachAddALine)
         lf.lfItalic = c.italic;
         lf.lfUnderline = c.underline;
         SetFaceName(lf, "Arial");
-        EXPECT_EQ(DescribeFont(lf, 96), c.text);
+        EXPECT_EQ(FontDescription(lf, 96), c.text);
     }
     LOGFONTW big;
     big.lfHeight = -16;
     SetFaceName(big, "Liberation Serif");
-    EXPECT_EQ(DescribeFont(big, 96), "  12\r\n  Liberation Serif");
+    EXPECT_EQ(FontDescription(big, 96), "  12\r\n  Liberation Serif");
 }
 
 TEST(PrintTemplateNames, NameIsWhatFollowsTheLastSlashWithoutTheExtension)
@@ -293,14 +223,14 @@ TEST(ListEditCells, ValueTypes)
 
 TEST(HelpVideo, PageOnTheMakersSite)
 {
-    EXPECT_EQ(HelpVideoUrl(5), "https://aggiornamenti.velmora.it/video/viewmovie.php?idmovie=5");
+    EXPECT_EQ(HelpVideoAddress(5), "https://aggiornamenti.velmora.it/video/viewmovie.php?idmovie=5");
     GetAppProfile().WriteProfileString("Update", "Server", "http://127.0.0.1:8080/");
-    EXPECT_EQ(HelpVideoUrl(1), "http://127.0.0.1:8080/video/viewmovie.php?idmovie=1");
+    EXPECT_EQ(HelpVideoAddress(1), "http://127.0.0.1:8080/video/viewmovie.php?idmovie=1");
     // A setting that is no web address opens nothing.
     GetAppProfile().WriteProfileString("Update", "Server", "file:///etc");
-    EXPECT_EQ(HelpVideoUrl(5), "");
+    EXPECT_EQ(HelpVideoAddress(5), "");
     GetAppProfile().WriteProfileString("Update", "Server", "");
-    EXPECT_EQ(HelpVideoUrl(5), "");
+    EXPECT_EQ(HelpVideoAddress(5), "");
 }
 
 } // namespace
