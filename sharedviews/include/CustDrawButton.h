@@ -1,0 +1,39 @@
+// The flat push buttons of the library's preference dialogs (and of the text dialog of the
+// template designer): a filled face with a one-pixel frame whose colours follow the state,
+// then the button's own text. OnBtnCustDraw gives the colours; CCustDrawButton is the button.
+#pragma once
+
+#include "win/types.h"
+
+#include <wx/control.h>
+
+struct BtnCustDrawColours {
+    COLORREF fill;
+    COLORREF border;
+};
+
+// Hot (the pointer over it) wins over disabled; pushed matters only while hot.
+BtnCustDrawColours OnBtnCustDraw(bool hot, bool pushed, bool disabled);
+
+class CCustDrawButton : public wxControl {
+public:
+    CCustDrawButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos = wxDefaultPosition,
+                    const wxSize& size = wxDefaultSize);
+
+    bool IsHot() const { return m_bHot; }
+    bool IsPushed() const { return m_bPushed; }
+    void Draw(wxDC& dc);
+
+protected:
+    wxSize DoGetBestSize() const override;
+    bool AcceptsFocus() const override { return true; }
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    void OnKey(wxKeyEvent& event);
+    void Click();
+
+    bool m_bHot = false;
+    bool m_bPushed = false;
+};
