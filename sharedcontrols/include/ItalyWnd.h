@@ -57,6 +57,7 @@ private:
     void OnDestroy(wxWindowDestroyEvent& event);
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
+    void ShowTopLeft();
     void FitPages();
     void OnEraseBkgnd(wxEraseEvent& event);
     void OnScroll(wxScrollWinEvent& event);

@@ -88,6 +88,8 @@ bool CItalyWnd::Create(wxWindow* pParent, wxWindowID id, const wxRect& rect)
         return false;
     }
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // The scroll bars from the size asked for; the toolkit's own size event may come later.
+    ShowTopLeft();
     return true;
 }
 
@@ -159,6 +161,16 @@ void CItalyWnd::OnPaint(wxPaintEvent&)
 void CItalyWnd::OnSize(wxSizeEvent& event)
 {
     event.Skip();
+    // The toolkit also reports the size the window was created with, once it gets to it:
+    // only a new size is a resize.
+    const wxSize client = GetClientSize();
+    if (client.GetWidth() == m_nPageX && client.GetHeight() == m_nPageY)
+        return;
+    ShowTopLeft();
+}
+
+void CItalyWnd::ShowTopLeft()
+{
     const wxSize client = GetClientSize();
     if (client.GetWidth() <= 0 || client.GetHeight() <= 0 || !m_bmpMap.IsOk())
         return;
