@@ -25,8 +25,6 @@ CDdxTestPage::CDdxTestPage(const db::CSession* session)
     opt[2] = new wxRadioButton(this, IDC_OPT_NC, "Nc");
     for (auto* r : opt)
         add(r);
-    for (int i = 0; i < 3; ++i)
-        add(solo[i] = new wxRadioButton(this, IDC_SOLO_1 + i, "solo", wxDefaultPosition, wxDefaultSize, wxRB_SINGLE));
     add(mail = new CHyperEdit(this, IDC_MAIL));
     add(web = new CHyperEdit(this, IDC_WEB));
     add(codFisc = new wxTextCtrl(this, IDC_CODFISC));

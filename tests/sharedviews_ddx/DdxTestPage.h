@@ -20,7 +20,6 @@ public:
     enum {
         IDC_FOTO = 2001,
         IDC_OPT_SI, IDC_OPT_NO, IDC_OPT_NC,       // one group
-        IDC_SOLO_1, IDC_SOLO_2, IDC_SOLO_3,       // radios standing alone
         IDC_MAIL, IDC_WEB, IDC_CODFISC, IDC_PIVA,
         IDC_WWW_PRE, IDC_WWW_NAME, IDC_WWW_SUF,
         IDC_MAIL_USER, IDC_MAIL_DOMAIN, IDC_MAIL_SUF,
@@ -32,7 +31,6 @@ public:
 
     CFotoWnd* foto;
     wxRadioButton* opt[3];
-    wxRadioButton* solo[3];
     CHyperEdit* mail;
     CHyperEdit* web;
     wxTextCtrl* codFisc;

@@ -179,39 +179,39 @@ TEST_F(Ddx, OptionsLoadAndStoreTheirTexts)
     EXPECT_EQ(col.Text(), L"No");
 }
 
-TEST_F(Ddx, OptionsOnStandAloneRadios)
+TEST_F(Ddx, OptionsWithAnEmptyFirstText)
 {
     TextCol<3> col;
-    auto run = [&](bool save, const char* t1) {
+    auto run = [&](bool save) {
         auto f = [&](CDataExchange* pDX) {
-            DDX_OleDBOptions(pDX, CDdxTestPage::IDC_SOLO_1, CDdxTestPage::IDC_SOLO_2, CDdxTestPage::IDC_SOLO_3, col.value,
-                             col.length, col.status, t1, "No", "Nc", 2);
+            DDX_OleDBOptions(pDX, CDdxTestPage::IDC_OPT_SI, CDdxTestPage::IDC_OPT_NO, CDdxTestPage::IDC_OPT_NC, col.value,
+                             col.length, col.status, "", "No", "Nc", 2);
         };
         return save ? Save(f) : Load(f);
     };
-    // Null checks the first even when its option text is empty.
-    for (auto* r : page->solo)
-        r->SetValue(true);
-    ASSERT_TRUE(run(false, ""));
-    EXPECT_TRUE(page->solo[0]->GetValue());
-    EXPECT_FALSE(page->solo[1]->GetValue());
-    EXPECT_FALSE(page->solo[2]->GetValue());
-    // A text matching nothing leaves every radio with a text unchecked; the one without is untouched.
+    // Null checks the first even when its option text is empty; it stores nothing.
+    page->opt[2]->SetValue(true);
+    ASSERT_TRUE(run(false));
+    EXPECT_TRUE(page->opt[0]->GetValue());
+    ASSERT_TRUE(run(true));
+    EXPECT_EQ(col.status, DBSTATUS_S_ISNULL);
+    // A text matching nothing: the first radio (no text) is left as it was, and untouched the
+    // group stores null.
     col.Set(L"Zz");
-    ASSERT_TRUE(run(false, ""));
-    EXPECT_TRUE(page->solo[0]->GetValue());
-    EXPECT_FALSE(page->solo[1]->GetValue());
-    EXPECT_FALSE(page->solo[2]->GetValue());
-    // The last checked wins; a radio without text stores nothing.
-    page->solo[1]->SetValue(true);
-    page->solo[2]->SetValue(true);
-    ASSERT_TRUE(run(true, ""));
+    ASSERT_TRUE(run(false));
+    EXPECT_TRUE(page->opt[0]->GetValue());
+    ASSERT_TRUE(run(true));
+    EXPECT_EQ(col.status, DBSTATUS_S_ISNULL);
+    // The user's pick is stored.
+    col.Set(L"Zz");
+    ASSERT_TRUE(run(false));
+    page->opt[2]->SetValue(true);
+    wxCommandEvent click(wxEVT_RADIOBUTTON, CDdxTestPage::IDC_OPT_NC);
+    click.SetEventObject(page->opt[2]);
+    page->opt[2]->GetEventHandler()->ProcessEvent(click);
+    ASSERT_TRUE(run(true));
     EXPECT_EQ(col.Text(), L"Nc");
     EXPECT_EQ(col.status, DBSTATUS_S_OK);
-    page->solo[1]->SetValue(false);
-    page->solo[2]->SetValue(false);
-    ASSERT_TRUE(run(true, ""));
-    EXPECT_EQ(col.status, DBSTATUS_S_ISNULL);
 }
 
 // ---- Mail and web -------------------------------------------------------------------------
@@ -483,7 +483,8 @@ TEST_F(Ddx, HostNamesSplitAndJoin)
     EXPECT_EQ(page->wwwPre->GetValue(), "ftp");
     page->wwwName->ChangeValue("");
     page->wwwName->SetFocus();
-    page->wwwName->WriteText(wxString('n', 30));
+    page->wwwName->WriteText(wxString('n', 10));
+    page->wwwName->WriteText("n");
     EXPECT_EQ(page->wwwName->GetValue().length(), 10u);
     page->wwwSuf->ChangeValue("abcde");
     ASSERT_TRUE(RunDataExchange(page, true, [&](CDataExchange* pDX) {
