@@ -242,7 +242,11 @@ void DDX_OleDBCodiceBuffer(CDataExchange* pDX, int nIDC, wchar_t* value, std::si
             status = DBSTATUS_S_ISNULL;
             return;
         }
-        const wxString text = TextOf(ctrl, maxChars > 0 ? static_cast<std::size_t>(maxChars) : wxString::npos);
+        // A text the column cannot hold is refused before anyone is asked to confirm it.
+        const std::size_t room = Room(capacity, maxChars);
+        const wxString text = TextOf(ctrl, wxString::npos);
+        if (text.length() > room)
+            pDX->Fail(ddx::MsgTooLong(static_cast<int>(room)));
         const bool asked = !CodiceValid(text) &&
                            (strSetting.empty() || GetAppProfile().GetProfileInt("Settings", strSetting, 1) != 0);
         if (asked) {

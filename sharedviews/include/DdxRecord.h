@@ -79,7 +79,8 @@ void DDX_OleDBWeb(CDataExchange* pDX, int nIDC, wchar_t (&value)[N], Len& length
 // maxChars 11 for a VAT number, 16 for a fiscal code. A text whose check character is wrong
 // (or of another length) is questioned - stored only when the user confirms it - unless the
 // user switched the question off: the setting strSetting of section "Settings" at 0, which the
-// question's "&Ignora questo controllo in futuro" writes. A disabled edit stores null.
+// question's "&Ignora questo controllo in futuro" writes. A disabled edit stores null; a text
+// longer than the column is refused before any question.
 void DDX_OleDBCodiceBuffer(CDataExchange* pDX, int nIDC, wchar_t* value, std::size_t capacity, DBLENGTH& length,
                            DBSTATUS& status, int maxChars, BOOL bAllowNull, const wxString& strSetting);
 

@@ -402,14 +402,14 @@ TEST_F(DdxCodice, InvalidTextsAreQuestioned)
     EXPECT_EQ(questions, 3);
     EXPECT_EQ(col.Text(), L"QQQ");
 
-    // The VAT number's own question; its field judges the first 11 characters only.
+    // The VAT number's own question.
     Answer(false, false);
     EXPECT_FALSE(SaveCode(page->pIva, WrongLast(ValidPiva()), 11, col, "CheckIva"));
     EXPECT_EQ(questions, 4);
     EXPECT_TRUE(question.Contains("Partita iva non valida!")) << question;
     EXPECT_EQ(col.Text(), L"QQQ");
     Answer(false, false);
-    EXPECT_FALSE(SaveCode(page->pIva, ValidPiva() + "9", 11, col, "CheckIva")); // too long to store, not asked
+    EXPECT_FALSE(SaveCode(page->pIva, ValidPiva() + "9", 11, col, "CheckIva")); // too long to store: refused unasked
     EXPECT_EQ(questions, 4);
     EXPECT_EQ(col.Text(), L"QQQ");
 }
