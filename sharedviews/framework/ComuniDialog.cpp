@@ -1,6 +1,7 @@
 #include "ComuniDialog.h"
 
 #include "BoundQuery.h"
+#include "ComuniList.h"
 #include "Lookups.h"
 #include "MakerSite.h"
 #include "data/ComuniSet.h"
@@ -27,24 +28,10 @@
 
 namespace {
 
-constexpr int kColumns = 4;
-const wchar_t* const kColumnName[kColumns] = {L"Comune", L"CAP", L"Provincia", L"Regione"};
+constexpr int kColumns = kComuniColumns;
+const wchar_t* const* const kColumnName = kComuniColumnName;
 const wchar_t* const kTitle[kColumns] = {L"Comune", L"C.A.P.", L"Provincia", L"Regione"};
 const int kDefaultWidth[kColumns] = {150, 100, 100, 100};
-constexpr std::size_t kMaxFilter = 255;
-
-// The filter pattern: "*" becomes "%", a typed "%" or "_" keeps its wildcard meaning, and
-// the text is a prefix.
-std::wstring FilterPattern(const wxString& text)
-{
-    std::wstring pattern = text.ToStdWstring();
-    if (pattern.size() > kMaxFilter)
-        pattern.resize(kMaxFilter);
-    for (wchar_t& c : pattern)
-        if (c == L'*')
-            c = L'%';
-    return pattern + L'%';
-}
 
 template <std::size_t N>
 void CopyText(wchar_t (&buffer)[N], DBLENGTH& length, DBSTATUS& status, const wxString& text)
@@ -97,18 +84,7 @@ wxBitmap ToolImage(int image)
 
 } // namespace
 
-// The list's rowset: the record of one municipality with the four filter patterns bound.
-namespace {
-struct FilteredComuni : ANAGRAFICHE::_CComuniSetAccessor {
-    wchar_t m_Filter[kColumns][kMaxFilter + 2]{};
-    void BindParameters(db::ParamMap& map)
-    {
-        for (auto& filter : m_Filter)
-            map.Param(filter);
-    }
-};
-} // namespace
-struct CComuniDialog::ListSet : db::CCommand<db::CAccessor<FilteredComuni>> {};
+struct CComuniDialog::ListSet : CComuniListSet {};
 
 CComuniDialog::CComuniDialog(wxWindow* parent)
     : wxDialog(parent, 539, L"Gestione Comuni e Stati", wxDefaultPosition, wxDefaultSize,
@@ -164,6 +140,8 @@ void CComuniDialog::CreateControls()
                             LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
     m_pList->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP);
     m_pList->GetHeaderCtrl()->ModifyHeaderStyle(0, HDS_FILTERBAR);
+    // Find-as-you-type runs after a one-second pause in the filter field.
+    m_pList->GetHeaderCtrl()->SetFilterChangeTimeout(1000);
     CProfile& profile = GetAppProfile();
     for (int i = 0; i < kColumns; ++i) {
         const int width =
@@ -294,22 +272,15 @@ bool CComuniDialog::StartTransaction()
 
 wxString CComuniDialog::GetSQL(std::vector<std::wstring>* values) const
 {
-    wxString sql = L"SELECT IDComune, Comune, CF, CAP, Provincia, Regione FROM Comuni";
-    // Every column has its marker, so that the rowset's parameters are always four; an empty
-    // filter matches every row, nulls included.
-    for (int i = 0; i < kColumns; ++i) {
-        sql += i == 0 ? L" WHERE " : L" AND ";
-        sql += wxString::Format(L"COALESCE(%s, '') LIKE ?", kColumnName[i]);
-        if (values)
-            values->push_back(FilterPattern(m_strFilter[i]));
-    }
-    for (int i = 0; i < kColumns; ++i) {
-        if (m_header.GetSafeHwnd() && !m_header.IsNothing(i)) {
-            sql += wxString::Format(L" ORDER BY %s %s", kColumnName[i], m_header.IsAscending(i) ? L"ASC" : L"DESC");
+    int sorted = -1;
+    bool ascending = true;
+    for (int i = 0; i < kColumns && m_header.GetSafeHwnd(); ++i)
+        if (!m_header.IsNothing(i)) {
+            sorted = i;
+            ascending = m_header.IsAscending(i);
             break;
         }
-    }
-    return sql;
+    return ComuniListSql(m_strFilter, sorted, ascending, values);
 }
 
 void CComuniDialog::FillData()
@@ -636,7 +607,7 @@ void CComuniDialog::OnFilterChange(wxCommandEvent&)
         if (!params.empty())
             sql += L" AND ";
         sql += wxString(kColumnName[i]) + L" LIKE ?";
-        params.emplace_back(FilterPattern(text));
+        params.emplace_back(ComuniFilterPattern(text));
     }
     std::vector<LONG> ids;
     const LONG id = !params.empty() && shvw::ReadIds(m_session, sql.wc_str(), params, ids) && !ids.empty() ? ids[0] : 0;
