@@ -628,7 +628,7 @@ void CComuniDialog::OnOK(wxCommandEvent&)
             GetOleError(hr);
             return;
         }
-        ReadFilters();
+        // The filters applied last (not texts typed and never applied) come back next time.
         for (int i = 0; i < kColumns; ++i)
             GetAppProfile().WriteProfileString("Settings", wxString::Format("ComHead%d", i), m_strFilter[i]);
     }
