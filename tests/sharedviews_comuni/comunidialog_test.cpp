@@ -285,6 +285,26 @@ TEST_P(ComuniDialogTest, PickerChoosesAndRefusesToDeleteATownInUse)
     EXPECT_EQ(cancelled.m_nIDComune, 0);
 }
 
+// A transaction the caller runs is the caller's: the dialog works inside it and ends nothing.
+TEST_P(ComuniDialogTest, ACallersTransactionIsUsedAndLeftRunning)
+{
+    const auto before = Rows();
+    ASSERT_EQ(m_session.StartTransaction(), S_OK);
+    CComuniDialog dialog;
+    dialog.m_session = m_session;
+    dialog.m_bEditor = 1;
+    const int result = Run(dialog, [&](CComuniDialog& d) {
+        SetEdit(d, CComuniDialog::IDC_COMUNE, L"Dentro");
+        Tool(d, CComuniDialog::ID_INSERISCI);
+        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+    });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_TRUE(m_session.IsTransactionActive());
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Comuni WHERE Comune = 'Dentro'"), 1);
+    ASSERT_EQ(m_session.Abort(), S_OK);
+    EXPECT_EQ(Rows(), before);
+}
+
 TEST_P(ComuniDialogTest, HelpOpensTheVideoPage)
 {
     std::vector<wxString> opened;
