@@ -20,6 +20,7 @@
 #include "win/profile.h"
 #include "win/textenc.h"
 
+#include "ComuniDialog.h"
 #include "SingleDocTemplateEx.h"
 #include "db/DBPropSet.h"
 
@@ -49,6 +50,7 @@ wxBEGIN_EVENT_TABLE(CMainApp, wxApp)
     EVT_MENU(ID_FILE_OPZIONI, CMainApp::OnFileOpzioni)
     EVT_MENU(kIdFilePrintSetup, CMainApp::OnFilePrintSetup)
     EVT_MENU(ID_BUTTON_AGGIORNAMENTI, CMainApp::OnButtonAggiornamenti)
+    EVT_MENU(ID_TABELLA_COMUNI, CMainApp::OnTabellaComuni)
 wxEND_EVENT_TABLE()
 
 CMainApp* CMainApp::s_current = nullptr;
@@ -335,4 +337,13 @@ void CMainApp::OnFileDitta(wxCommandEvent&)
 void CMainApp::OnFileOpzioni(wxCommandEvent&)
 {
     ShowOptionsSheet(GetMainFrame());
+}
+
+// The table of municipalities, edited on the program's own database; nothing is chosen.
+void CMainApp::OnTabellaComuni(wxCommandEvent&)
+{
+    CComuniDialog dialog(nullptr);
+    dialog.m_session = m_session;
+    dialog.m_bEditor = 1;
+    dialog.ShowModal();
 }

@@ -43,6 +43,7 @@ public:
     void OnFileDitta(wxCommandEvent& event);
     void OnFileOpzioni(wxCommandEvent& event);
     void OnButtonAggiornamenti(wxCommandEvent& event);
+    void OnTabellaComuni(wxCommandEvent& event);
     // The standard commands of the document manager.
     void OnFileNew(wxCommandEvent& event);
     void OnFileOpen(wxCommandEvent& event);

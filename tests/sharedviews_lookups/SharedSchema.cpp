@@ -74,6 +74,11 @@ const wchar_t* const kTables[] = {
     L"CREATE TABLE Associazioni (IDAssociazione COUNTER PRIMARY KEY, IDCentro INTEGER, IDConto INTEGER, Valore REAL)",
     L"CREATE TABLE TypeInMov (IDTypeInMov COUNTER PRIMARY KEY, IDCausale INTEGER, Tipo SMALLINT)",
     L"CREATE TABLE CatInMov (IDCatInMov COUNTER PRIMARY KEY, IDCausale INTEGER, IDFamArt INTEGER)",
+    // What the municipalities' usage checks read.
+    L"CREATE TABLE Bolle (IDBolla COUNTER PRIMARY KEY, IDComDest INTEGER)",
+    L"CREATE TABLE Cantieri (IDCantiere COUNTER PRIMARY KEY, IDComune INTEGER)",
+    L"CREATE TABLE Fatture (IDFattura COUNTER PRIMARY KEY, IDComDest INTEGER)",
+    L"CREATE TABLE Magazzini (IDMagazzino COUNTER PRIMARY KEY, IDComune INTEGER)",
 };
 
 std::string LastError(db::CSession& session)

@@ -1,5 +1,6 @@
 // Starts of the program in a real window, on a temporary profile and per-user folder, with
 // the installer's machine-wide file pointing at the program folder of the build.
+#include "ComuniDialog.h"
 #include "core/DittaDlg.h"
 #include "core/FirmData.h"
 #include "core/MainApp.h"
@@ -21,11 +22,16 @@
 #include "win/folders.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
+#include "res/resource.h"
+#include "ui/ListCtrl.h"
 
 #include <gtest/gtest.h>
 #include <wx/docview.h>
 #include <wx/filehistory.h>
 #include <wx/frame.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
 
 #include <cstdlib>
 #include <libpq-fe.h>
@@ -779,6 +785,45 @@ TEST_F(Import, ANewAccountWithoutDataFolderGetsTheDatabase)
     EXPECT_TRUE(done);
     EXPECT_EQ(copied, "earlier database");
     EXPECT_EQ(hook.messages().size(), 1u) << hook.last();
+}
+
+// The program's "Tabella comuni" command edits the municipalities of its own database: the
+// dialog comes up as an editor over the base rows, and Annulla leaves the table as it was.
+TEST_F(Startup, TabellaComuniOpensTheEditorOnTheProgramsDatabase)
+{
+    ASSERT_TRUE(Start()) << hook.last();
+    EXPECT_TRUE(testenv::PumpUntil([] { return CSplashWnd::Current() == nullptr; }));
+    const long rows = Count(L"SELECT COUNT(IDComune) FROM Comuni");
+    ASSERT_GT(rows, 0);
+    bool seen = false;
+    hook.onDialog = [&](wxDialog* dialog) -> int {
+        auto* comuni = dynamic_cast<CComuniDialog*>(dialog);
+        if (!comuni)
+            return wxID_CANCEL;
+        seen = true;
+        comuni->CallAfter([comuni, rows] {
+            EXPECT_EQ(comuni->GetTitle(), L"Gestione Comuni e Stati");
+            EXPECT_EQ(comuni->m_bEditor, 1);
+            EXPECT_EQ(comuni->GetRowCount(), rows);
+            auto* count = static_cast<wxStaticText*>(comuni->FindWindow(CComuniDialog::IDC_COUNT));
+            EXPECT_EQ(count->GetLabel(), wxString::Format(L"%ld Comuni", rows));
+            comuni->GetList()->SelectItem(0);
+            comuni->FlushSelection();
+            wxCommandEvent insert(wxEVT_TOOL, CComuniDialog::ID_INSERISCI);
+            static_cast<wxTextCtrl*>(comuni->FindWindow(CComuniDialog::IDC_COMUNE))->ChangeValue(L"Prova");
+            comuni->GetToolBar()->ProcessWindowEvent(insert);
+            EXPECT_EQ(comuni->GetRowCount(), rows + 1);
+            EXPECT_TRUE(testenv::ClickButton(comuni, wxID_CANCEL));
+        });
+        return wxID_NONE;
+    };
+    wxCommandEvent command(wxEVT_MENU, ID_TABELLA_COMUNI);
+    app->ProcessEvent(command);
+    hook.onDialog = nullptr;
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(Count(L"SELECT COUNT(IDComune) FROM Comuni"), rows);
+    EXPECT_FALSE(app->m_session.IsTransactionActive());
+    Exit();
 }
 
 } // namespace
