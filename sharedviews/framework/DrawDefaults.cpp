@@ -1,0 +1,25 @@
+#include "DrawDefaults.h"
+
+#include "DocMapping.h"
+
+#include <wx/app.h>
+
+COLORREF SystemColor(wxSystemColour index, COLORREF fallback)
+{
+    if (!wxTheApp)
+        return fallback;
+    const wxColour c = wxSystemSettings::GetColour(index);
+    return c.IsOk() ? RGB(c.Red(), c.Green(), c.Blue()) : fallback;
+}
+
+LOGFONTW DefaultGuiFont()
+{
+    if (!wxTheApp) {
+        LOGFONTW lf;
+        lf.lfHeight = -13;
+        return lf;
+    }
+    const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    // Points (1/72 inch) to hundredths of an inch; negative: the character height.
+    return DescribeFont(font, -MulDiv(font.GetPointSize(), 100, 72));
+}
