@@ -4,9 +4,17 @@
 
 #include <wx/app.h>
 
+namespace {
+// The toolkit is up: its colours and fonts can be asked for.
+bool HaveToolkit()
+{
+    return wxTheApp && wxTheApp->IsGUI();
+}
+} // namespace
+
 COLORREF SystemColor(wxSystemColour index, COLORREF fallback)
 {
-    if (!wxTheApp)
+    if (!HaveToolkit())
         return fallback;
     const wxColour c = wxSystemSettings::GetColour(index);
     return c.IsOk() ? RGB(c.Red(), c.Green(), c.Blue()) : fallback;
@@ -14,7 +22,7 @@ COLORREF SystemColor(wxSystemColour index, COLORREF fallback)
 
 LOGFONTW DefaultGuiFont()
 {
-    if (!wxTheApp) {
+    if (!HaveToolkit()) {
         LOGFONTW lf;
         lf.lfHeight = -13;
         return lf;

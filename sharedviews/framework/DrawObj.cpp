@@ -11,6 +11,7 @@
 #include <wx/cursor.h>
 #include <wx/dc.h>
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
 #include <wx/settings.h>
 
 #include <algorithm>
@@ -559,7 +560,15 @@ void CDrawRect::DrawText(wxDC& dc, const CDocMapping& mapping) const
     r.right -= 2;
     wxRect box = mapping.DocToDevice(r);
     if (box.width > 0 && box.height > 0) {
-        wxDCClipper clip(dc, box);
+        // The clip is pushed and popped on the graphics context where there is one: the DC's
+        // own clipping, once removed, falls back to the DC's size, which a PDF page does not have.
+        wxGraphicsContext* gc = dc.GetGraphicsContext();
+        if (gc) {
+            gc->PushState();
+            gc->Clip(box.x, box.y, box.width, box.height);
+        } else {
+            dc.SetClippingRegion(box);
+        }
         const int lineHeight = dc.GetCharHeight();
         int y = box.y;
         for (const wxString& line : WrapWords(dc, m_strText, box.width)) {
@@ -569,6 +578,10 @@ void CDrawRect::DrawText(wxDC& dc, const CDocMapping& mapping) const
                 dc.DrawText(line, box.x, y);
             y += lineHeight;
         }
+        if (gc)
+            gc->PopState();
+        else
+            dc.DestroyClippingRegion();
     }
     dc.SetBackgroundMode(oldMode);
 }

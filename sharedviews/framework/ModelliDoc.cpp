@@ -380,7 +380,6 @@ bool CModelliDoc::DoSaveDocument(const wxString& path)
     }
     wxString error;
     if (!DurableWriteFile(path, bytes.data(), bytes.size(), &error)) {
-        wxLogDebug("template not saved: %s", error);
         AfxMessageBox("Impossibile salvare il modello.", MB_OK | MB_ICONERROR);
         return false;
     }
