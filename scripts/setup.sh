@@ -11,7 +11,7 @@ PACKAGES=(
   libcurl4-openssl-dev libsodium-dev libsecret-1-dev libsane-dev libsane1 libglib2.0-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-liberation2 locales
-  poppler-utils socat zbar-tools
+  poppler-utils socat zbar-tools libcairo2-dev
   libssl-dev
 )
 

@@ -31,6 +31,8 @@ constexpr char32_t kCp1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+} // namespace
+
 wxString DecodeCp1252(const std::string& bytes)
 {
     std::wstring w;
@@ -39,6 +41,8 @@ wxString DecodeCp1252(const std::string& bytes)
         w.push_back(static_cast<wchar_t>(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : b));
     return wxString(w);
 }
+
+namespace {
 
 char EncodeCp1252(char32_t c)
 {
@@ -51,6 +55,8 @@ char EncodeCp1252(char32_t c)
     return '?';
 }
 
+} // namespace
+
 std::string ToCp1252(const wxString& s)
 {
     std::string out;
@@ -59,6 +65,8 @@ std::string ToCp1252(const wxString& s)
         out.push_back(EncodeCp1252(static_cast<char32_t>(c.GetValue())));
     return out;
 }
+
+namespace {
 
 std::u16string ToUtf16(const wxString& s)
 {

@@ -352,6 +352,11 @@ inline CArchive& operator>>(CArchive& ar, CObject*& pOb)
     return ar;
 }
 
+// The Windows-1252 code page of narrow strings, one byte per character: unmappable
+// characters become '?'. Also for other narrow text stored in the program's files.
+wxString DecodeCp1252(const std::string& bytes);
+std::string ToCp1252(const wxString& s);
+
 // Whole-file helpers. Loading catches the archive's exceptions and stream errors and returns
 // false with an English reason. Storing goes through the durable replacement (durable.h):
 // the target is replaced only when everything was written and has reached the disk, so a

@@ -1,5 +1,6 @@
 #include "win/gdidesc.h"
 
+#include <wx/colour.h>
 #include <wx/settings.h>
 
 #include <algorithm>
@@ -120,4 +121,44 @@ LOGFONTW DescribeFont(const wxFont& font, LONG height)
     lf.lfStrikeOut = font.GetStrikethrough() ? 1 : 0;
     SetFaceName(lf, font.GetFaceName());
     return lf;
+}
+
+namespace {
+wxColour ColourOf(COLORREF c)
+{
+    return wxColour(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+} // namespace
+
+wxPen MakePen(const LOGPEN& pen, int pixelWidth)
+{
+    if (pen.lopnStyle == PS_NULL)
+        return *wxTRANSPARENT_PEN;
+    wxPenStyle style = wxPENSTYLE_SOLID;
+    switch (pen.lopnStyle) {
+    case PS_DASH: style = wxPENSTYLE_LONG_DASH; break;
+    case PS_DOT: style = wxPENSTYLE_DOT; break;
+    case PS_DASHDOT:
+    case PS_DASHDOTDOT: style = wxPENSTYLE_DOT_DASH; break;
+    default: break;
+    }
+    return wxPen(ColourOf(pen.lopnColor), std::max(1, pixelWidth), style);
+}
+
+wxBrush MakeBrush(const LOGBRUSH& brush)
+{
+    if (brush.lbStyle == BS_NULL)
+        return *wxTRANSPARENT_BRUSH;
+    if (brush.lbStyle != BS_HATCHED)
+        return wxBrush(ColourOf(brush.lbColor), wxBRUSHSTYLE_SOLID);
+    wxBrushStyle style = wxBRUSHSTYLE_HORIZONTAL_HATCH;
+    switch (static_cast<LONG>(brush.lbHatch)) {
+    case HS_VERTICAL: style = wxBRUSHSTYLE_VERTICAL_HATCH; break;
+    case HS_FDIAGONAL: style = wxBRUSHSTYLE_FDIAGONAL_HATCH; break;
+    case HS_BDIAGONAL: style = wxBRUSHSTYLE_BDIAGONAL_HATCH; break;
+    case HS_CROSS: style = wxBRUSHSTYLE_CROSS_HATCH; break;
+    case HS_DIAGCROSS: style = wxBRUSHSTYLE_CROSSDIAG_HATCH; break;
+    default: break;
+    }
+    return wxBrush(ColourOf(brush.lbColor), style);
 }

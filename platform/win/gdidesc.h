@@ -6,7 +6,9 @@
 #include "win/archive.h"
 #include "win/types.h"
 
+#include <wx/brush.h>
 #include <wx/font.h>
+#include <wx/pen.h>
 #include <wx/string.h>
 
 #include <cstdint>
@@ -49,6 +51,22 @@ struct POINT {
     LONG x = 0;
     LONG y = 0;
     friend bool operator==(const POINT&, const POINT&) = default;
+};
+
+// A rectangle as drawings keep it: exactly as produced, so left may exceed right and top
+// bottom; code that needs an ordered one orders a copy.
+struct RECT {
+    LONG left = 0;
+    LONG top = 0;
+    LONG right = 0;
+    LONG bottom = 0;
+    friend bool operator==(const RECT&, const RECT&) = default;
+};
+
+struct SIZE {
+    LONG cx = 0;
+    LONG cy = 0;
+    friend bool operator==(const SIZE&, const SIZE&) = default;
 };
 
 struct LOGPEN {
@@ -107,3 +125,10 @@ wxFont MakeFont(const LOGFONTW& lf, int pixelHeight);
 
 // The description of a wx font, with the height the caller gives (in its own units).
 LOGFONTW DescribeFont(const wxFont& font, LONG height);
+
+// The pen of the description, its width already turned into pixels by the caller; a null
+// style gives a transparent pen. The inside-frame style draws as solid: the caller insets the
+// shape by half the width.
+wxPen MakePen(const LOGPEN& pen, int pixelWidth);
+// The brush of the description: solid, hatched (the six hatches) or transparent.
+wxBrush MakeBrush(const LOGBRUSH& brush);

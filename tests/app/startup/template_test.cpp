@@ -13,14 +13,15 @@
 
 namespace {
 
-// A document whose open succeeds unless the path holds "bad", counting its renewals.
+// A document whose open succeeds unless the path holds "bad", counting its renewals. Every
+// renewal is the plain one (no kind chooser): the template's behaviour is under test here.
 class CProbeDoc : public CModelliDoc {
 public:
     bool OnOpenDocument(const wxString& path) override { return !path.Contains("bad"); }
     bool OnNewDocument() override
     {
         ++newCount;
-        return !failNew && CModelliDoc::OnNewDocument();
+        return !failNew && BaseNewDocument();
     }
     int newCount = 0;
     bool failNew = false;
