@@ -11,6 +11,7 @@
 // durably and only then records it in the profile's template list (TemplateList.h).
 #pragma once
 
+#include "ViewProtocol.h"
 #include "win/gdidesc.h"
 #include "win/message.h"
 
@@ -36,10 +37,6 @@ constexpr WORD TEMPLATE_FORM_LIST = 2;
 constexpr WORD TEMPLATE_FORM_DOCUMENT = 3;
 inline int TemplateEntity(TEMPLATE_KIND kind) { return LOWORD(static_cast<DWORD>(kind)); }
 inline int TemplateForm(TEMPLATE_KIND kind) { return HIWORD(static_cast<DWORD>(kind)); }
-
-// Sent to the application's main window (wParam 0, lParam 0).
-constexpr UINT WM_MODELLOCHANGED = WM_USER + 1064; // the summary information was edited
-constexpr UINT WM_MODELLOLOADED = WM_USER + 1072;  // a template was opened or created, or closed
 
 class CModelliDoc : public wxDocument {
 public:

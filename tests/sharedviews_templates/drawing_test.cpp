@@ -15,6 +15,7 @@
 #include <wx/graphics.h>
 #include <wx/image.h>
 #include <wx/regex.h>
+#include <wx/utils.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -42,7 +43,8 @@ protected:
     void TearDown() override
     {
         for (const wxString& f : {pdf, base + ".html", base + ".png"})
-            wxRemoveFile(f);
+            if (wxFileExists(f))
+                wxRemoveFile(f);
     }
 
     // Draws the objects of the document into the PDF, one page.
@@ -61,11 +63,20 @@ protected:
         cairo_surface_destroy(surface);
     }
 
+    // A tool run with its arguments as they are, without a shell, waited for.
+    static long Run(const std::vector<wxString>& args)
+    {
+        std::vector<const wchar_t*> argv;
+        for (const wxString& a : args)
+            argv.push_back(a.wc_str());
+        argv.push_back(nullptr);
+        return wxExecute(argv.data(), wxEXEC_SYNC | wxEXEC_NOEVENTS);
+    }
+
     std::vector<Word> Words()
     {
         const wxString html = base + ".html";
-        const wxString cmd = wxString::Format("pdftotext -bbox '%s' '%s'", pdf, html);
-        EXPECT_EQ(std::system(cmd.utf8_str()), 0);
+        EXPECT_EQ(Run({"pdftotext", "-bbox", pdf, html}), 0);
         wxString text;
         wxFFile(html).ReadAll(&text);
         std::vector<Word> words;
@@ -87,8 +98,7 @@ protected:
 
     wxImage Picture()
     {
-        const wxString cmd = wxString::Format("pdftoppm -r 72 -png -singlefile '%s' '%s'", pdf, base);
-        EXPECT_EQ(std::system(cmd.utf8_str()), 0);
+        EXPECT_EQ(Run({"pdftoppm", "-r", "72", "-png", "-singlefile", pdf, base}), 0);
         wxImage image;
         EXPECT_TRUE(image.LoadFile(base + ".png", wxBITMAP_TYPE_PNG));
         return image;

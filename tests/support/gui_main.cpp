@@ -16,6 +16,7 @@
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 namespace {
 
@@ -35,6 +36,9 @@ public:
     {
         wxInitAllImageHandlers();
         UseUtf8ForNarrowText();
+        // Logged errors go to the output: a log window would wait for a click at the end of
+        // the run.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
         // Tests open and close frames of their own; closing one must not end the run.
         SetExitOnFrameDelete(false);
         // The tests run from inside the running event loop, so that timers fire and

@@ -1,6 +1,7 @@
 // Starts of the program in a real window, on a temporary profile and per-user folder, with
 // the installer's machine-wide file pointing at the program folder of the build.
 #include "ComuniDialog.h"
+#include "ModelliDoc.h"
 #include "core/DittaDlg.h"
 #include "core/FirmData.h"
 #include "core/MainApp.h"
@@ -452,7 +453,16 @@ TEST(CommandLine, FileAndSplashSwitches)
 TEST_F(Startup, CommandLineFileOpensWithoutSplashAndJoinsTheRecentFiles)
 {
     const fs::path file = testenv::Home() / "modello.tpl";
-    testenv::WriteFile(file, "template");
+    {
+        // An empty template, as the designer saves it.
+        CModelliDoc empty;
+        std::vector<BYTE> bytes;
+        CArchive ar(bytes, CArchive::store);
+        ar.m_pDocument = &empty;
+        empty.Serialize(ar);
+        ar.Close();
+        testenv::WriteFile(file, std::string(bytes.begin(), bytes.end()));
+    }
     CProfile& profile = Profile();
     profile.WriteProfileString("Recent File List", "File1", "/archivio/a.tpl");
     profile.WriteProfileString("Recent File List", "File2", "/archivio/b.tpl");
