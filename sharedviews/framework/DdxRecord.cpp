@@ -455,6 +455,17 @@ LONG LoadedId(LONG id, DBSTATUS status)
     return ddx::IsNull(status) ? 0 : id;
 }
 
+// A companion window's text: an edit's value, or the label of a static or other window.
+void ShowWindowText(wxWindow* wnd, const wxString& text)
+{
+    if (!wnd)
+        return;
+    if (auto* entry = dynamic_cast<wxTextEntry*>(wnd))
+        entry->ChangeValue(text);
+    else
+        wnd->SetLabel(text);
+}
+
 bool HasValue(DBSTATUS status)
 {
     return status == DBSTATUS_S_OK;
@@ -471,7 +482,7 @@ template <std::size_t N>
 void ShowColumn(wxWindow* wnd, const wchar_t (&value)[N], DBSTATUS status)
 {
     if (HasValue(status))
-        Show(wnd, Stored(value, N));
+        ShowWindowText(wnd, Stored(value, N));
 }
 
 } // namespace
@@ -490,7 +501,7 @@ void DDX_OleDBComuni(CDataExchange* pDX, LONG& id, DBSTATUS& status, const db::C
     for (CEditSel* edit : {pComune, pCAP})
         if (edit)
             edit->SetFound(loaded, wxString());
-    Show(pProvincia, wxString());
+    ShowWindowText(pProvincia, wxString());
     if (loaded <= 0 || !session.IsOpen())
         return;
 
@@ -520,7 +531,7 @@ void DDX_OleDBBanche(CDataExchange* pDX, LONG& id, DBSTATUS& status, const db::C
         if (edit)
             edit->SetFound(loaded, wxString());
     for (wxWindow* wnd : {pAgenzia, pIndirizzo, pCin})
-        Show(wnd, wxString());
+        ShowWindowText(wnd, wxString());
     if (loaded <= 0 || !session.IsOpen())
         return;
 
