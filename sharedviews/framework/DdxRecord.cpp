@@ -2,8 +2,11 @@
 
 #include "AvvisoDlg.h"
 #include "ComboBoxExExt.h"
+#include "EditSel.h"
 #include "FotoWnd.h"
 #include "HyperEdit.h"
+#include "data/BancheSet.h"
+#include "data/ComuniSet.h"
 #include "utl/DdxSupport.h"
 #include "utl/FiscalCode.h"
 #include "win/profile.h"
@@ -429,4 +432,119 @@ void DDX_OleDBComboExt(CDataExchange* pDX, int nIDC, LONG& first, LONG& second, 
             return;
         }
     }
+}
+
+// ---- Towns and banks ----------------------------------------------------------------------
+
+namespace {
+
+void StoreFoundId(CEditSel* edit, LONG& id, DBSTATUS& status)
+{
+    if (!edit->IsEnabled()) {
+        status = DBSTATUS_S_ISNULL;
+        return;
+    }
+    id = edit->m_nID;
+    status = id > 0 ? DBSTATUS_S_OK : DBSTATUS_S_ISNULL;
+}
+
+// The id a loaded record shows: a null column's buffer may still hold another record's id,
+// which saving would then store as this record's.
+LONG LoadedId(LONG id, DBSTATUS status)
+{
+    return ddx::IsNull(status) ? 0 : id;
+}
+
+// A companion window's text: an edit's value, or the label of a static or other window.
+void ShowWindowText(wxWindow* wnd, const wxString& text)
+{
+    if (!wnd)
+        return;
+    if (auto* entry = dynamic_cast<wxTextEntry*>(wnd))
+        entry->ChangeValue(text);
+    else
+        wnd->SetLabel(text);
+}
+
+bool HasValue(DBSTATUS status)
+{
+    return status == DBSTATUS_S_OK;
+}
+
+template <std::size_t N>
+void ShowFound(CEditSel* edit, LONG id, const wchar_t (&value)[N], DBSTATUS status)
+{
+    if (edit && HasValue(status))
+        edit->SetFound(id, Stored(value, N));
+}
+
+template <std::size_t N>
+void ShowColumn(wxWindow* wnd, const wchar_t (&value)[N], DBSTATUS status)
+{
+    if (HasValue(status))
+        ShowWindowText(wnd, Stored(value, N));
+}
+
+} // namespace
+
+void DDX_OleDBComuni(CDataExchange* pDX, LONG& id, DBSTATUS& status, const db::CSession& session,
+                     CEditSel* pComune, CEditSel* pCAP, wxWindow* pProvincia)
+{
+    if (!pComune)
+        return;
+    if (pDX->m_bSaveAndValidate) {
+        StoreFoundId(pComune, id, status);
+        return;
+    }
+
+    const LONG loaded = LoadedId(id, status);
+    for (CEditSel* edit : {pComune, pCAP})
+        if (edit)
+            edit->SetFound(loaded, wxString());
+    ShowWindowText(pProvincia, wxString());
+    if (loaded <= 0 || !session.IsOpen())
+        return;
+
+    ANAGRAFICHE::CComuniSet set;
+    set.m_IDComuneParam = loaded;
+    if (set.OpenRowset(session) == S_OK && set.MoveFirst() == S_OK && HasValue(set.m_ComuneStatus)) {
+        ShowFound(pComune, loaded, set.m_Comune, set.m_ComuneStatus);
+        ShowFound(pCAP, loaded, set.m_CAP, set.m_CAPStatus);
+        ShowColumn(pProvincia, set.m_Provincia, set.m_ProvinciaStatus);
+    }
+    set.Close();
+}
+
+void DDX_OleDBBanche(CDataExchange* pDX, LONG& id, DBSTATUS& status, const db::CSession& session, CEditSel* pBanca,
+                     CEditSel* pABI, CEditSel* pCAB, wxWindow* pAgenzia, wxWindow* pIndirizzo, CEditSel* pComune,
+                     wxWindow* pCin)
+{
+    if (!pBanca)
+        return;
+    if (pDX->m_bSaveAndValidate) {
+        StoreFoundId(pBanca, id, status);
+        return;
+    }
+
+    const LONG loaded = LoadedId(id, status);
+    for (CEditSel* edit : {pBanca, pABI, pCAB, pComune})
+        if (edit)
+            edit->SetFound(loaded, wxString());
+    for (wxWindow* wnd : {pAgenzia, pIndirizzo, pCin})
+        ShowWindowText(wnd, wxString());
+    if (loaded <= 0 || !session.IsOpen())
+        return;
+
+    ANAGRAFICHE::CBancheSet set;
+    set.m_IDBancaParam = loaded;
+    if (set.OpenRowset(session) == S_OK && set.MoveFirst() == S_OK && HasValue(set.m_BancaStatus)) {
+        ShowFound(pBanca, loaded, set.m_Banca, set.m_BancaStatus);
+        ShowFound(pABI, loaded, set.m_ABI, set.m_ABIStatus);
+        ShowFound(pCAB, loaded, set.m_CAB, set.m_CABStatus);
+        ShowColumn(pAgenzia, set.m_Agenzia, set.m_AgenziaStatus);
+        ShowColumn(pIndirizzo, set.m_Indirizzo, set.m_IndirizzoStatus);
+        ShowFound(pComune, loaded, set.m_Comune, set.m_ComuneStatus);
+        ShowColumn(pCin, set.m_Cin, set.m_CinStatus);
+    }
+    set.Close();
 }

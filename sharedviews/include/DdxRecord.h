@@ -16,6 +16,13 @@
 
 #include <cstddef>
 
+class CEditSel;
+class wxWindow;
+
+namespace db {
+class CSession;
+}
+
 // ---- Photo --------------------------------------------------------------------------------
 // A photo box (CFotoWnd) and a raw byte column. Storing writes the JPEG bytes the box keeps
 // (null for an empty box); a photo larger than the column is refused with the box's size
@@ -152,3 +159,19 @@ void DDX_OleDBEMail(CDataExchange* pDX, int nIDUser, int nIDDomain, int nIDSuffi
 // 0); with none matching the selection stays.
 void DDX_OleDBComboExt(CDataExchange* pDX, int nIDC, LONG& first, LONG& second, DBSTATUS& firstStatus,
                        DBSTATUS& secondStatus, bool bNull, bool bEnabledCheck);
+
+// ---- Towns and banks ----------------------------------------------------------------------
+// A municipality id bound to a town type-ahead edit, with its postcode edit and province
+// window when given. Storing takes the id the edit found (null when it found none, the user
+// emptied it, or it is disabled: then the id is left as it was). Loading reads the town by id
+// on the session and shows its name, postcode and province without starting a search; a null
+// column or an id that is not there leaves them empty and the edit with no id.
+void DDX_OleDBComuni(CDataExchange* pDX, LONG& id, DBSTATUS& status, const db::CSession& session,
+                     CEditSel* pComune, CEditSel* pCAP = nullptr, wxWindow* pProvincia = nullptr);
+
+// A bank id bound to a bank type-ahead edit and its companions (ABI, CAB and town edits,
+// branch, address and CIN windows; each may be absent), stored and loaded as the town above.
+void DDX_OleDBBanche(CDataExchange* pDX, LONG& id, DBSTATUS& status, const db::CSession& session,
+                     CEditSel* pBanca, CEditSel* pABI = nullptr, CEditSel* pCAB = nullptr,
+                     wxWindow* pAgenzia = nullptr, wxWindow* pIndirizzo = nullptr, CEditSel* pComune = nullptr,
+                     wxWindow* pCin = nullptr);
