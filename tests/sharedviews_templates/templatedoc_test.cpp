@@ -11,6 +11,8 @@
 #include "PropSheetEx.h"
 #include "SingleDocTemplateEx.h"
 #include "SummInfo.h"
+#include "framework/PropTesto.h"
+#include "framework/RectDlg.h"
 
 #include "Gui.h"
 #include "MessageBoxHook.h"
@@ -299,6 +301,48 @@ TEST_F(TemplateDocTest, SummarySheetEditsTheTextsAndTellsTheMainWindow)
     EXPECT_TRUE(doc->IsModified());
     ASSERT_EQ(frame->GetMessages().size(), 1u);
     EXPECT_EQ(frame->GetMessages()[0].message, WM_MODELLOCHANGED);
+}
+
+} // namespace
+
+namespace {
+
+// The properties of a shape open the border-and-fill dialog, of a text the text dialog; a new
+// shape starts from the document's defaults, and OK stores the values in both.
+TEST_F(TemplateDocTest, ShapePropertiesOpenTheirDialogAndOkStoresThem)
+{
+    doc->m_logpen.lopnWidth = {3, 3};
+    auto* rect = new CDrawRect(RECT{-100, 100, 100, -100});
+    rect->m_logpen.lopnWidth = {1, 1};
+    doc->Add(rect);
+
+    int seenWidth = 0;
+    testenv::DriveNextModal<CRectDlg>(hook, [&](CRectDlg& dlg) {
+        seenWidth = dlg.m_logpen.lopnWidth.x;
+        dlg.m_logpen.lopnWidth = {5, 5};
+        dlg.m_bBrush = TRUE;
+        dlg.EndModal(wxID_OK);
+    });
+    rect->OnEditProperties(nullptr);
+    EXPECT_EQ(seenWidth, 3) << "a new shape starts from the document's defaults";
+    EXPECT_EQ(rect->m_logpen.lopnWidth.x, 5);
+    EXPECT_TRUE(rect->m_bBrush);
+    EXPECT_EQ(doc->m_logpen.lopnWidth.x, 5);
+
+    auto* text = new CDrawRect(RECT{-100, 100, 100, -100});
+    text->m_nShape = SHAPE_TEXT;
+    text->m_bNew = false;
+    text->m_strText = "Cliente";
+    doc->Add(text);
+    wxString seenText;
+    testenv::DriveNextModal<CPropTesto>(hook, [&](CPropTesto& dlg) {
+        seenText = dlg.m_strText;
+        dlg.m_strText = "Fornitore";
+        dlg.EndModal(wxID_CANCEL);
+    });
+    text->OnEditProperties(nullptr);
+    EXPECT_EQ(seenText, "Cliente");
+    EXPECT_EQ(text->m_strText, "Cliente") << "Annulla changes nothing";
 }
 
 } // namespace
