@@ -2,13 +2,12 @@
 
 #include "BoundQuery.h"
 #include "ComuniList.h"
+#include "HelpVideo.h"
 #include "Lookups.h"
-#include "MakerSite.h"
 #include "data/ComuniSet.h"
 #include "ui/ListCtrl.h"
 #include "utl/Color.h"
 #include "utl/Format.h"
-#include "utl/Link.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
 
@@ -666,7 +665,7 @@ void CComuniDialog::OnClose(wxCloseEvent&)
 
 void CComuniDialog::OnHelp(wxCommandEvent&)
 {
-    LaunchAddress(MakeMakerAddress(L"/video/viewmovie.php?idmovie=1"));
+    OpenHelpVideo(1);
 }
 
 void CComuniDialog::SaveWidths()

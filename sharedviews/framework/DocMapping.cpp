@@ -4,18 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-LONG MulDiv(LONG a, LONG b, LONG c)
-{
-    if (c == 0)
-        return 0;
-    const std::int64_t p = static_cast<std::int64_t>(a) * b;
-    const bool negative = (p < 0) != (c < 0);
-    const std::int64_t ap = std::llabs(p);
-    const std::int64_t ac = std::llabs(static_cast<std::int64_t>(c));
-    const std::int64_t q = (ap + ac / 2) / ac;
-    return static_cast<LONG>(negative ? -q : q);
-}
-
 CDocMapping CDocMapping::ForPage(const SIZE& page, int nDpiX, int nDpiY, wxPoint ptCorner)
 {
     CDocMapping m(nDpiX, nDpiY, ptCorner);

@@ -7,6 +7,7 @@
 // that text and pictures stay upright on every device.
 #pragma once
 
+#include "win/gdi.h"
 #include "win/gdidesc.h"
 
 #include <wx/gdicmn.h>
@@ -56,6 +57,3 @@ private:
     wxPoint m_ptScroll;
 };
 
-// a × b / c rounded to the nearest integer (halves away from zero), as the system's MulDiv;
-// 0 when c is 0.
-LONG MulDiv(LONG a, LONG b, LONG c);
