@@ -4,6 +4,7 @@
 #include "win/msgbox.h"
 #include "win/profile.h"
 
+#include <wx/accel.h>
 #include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/listbox.h>
@@ -41,6 +42,10 @@ CPrintTemplate::CPrintTemplate(wxWindow* parent)
 
     Bind(wxEVT_BUTTON, &CPrintTemplate::OnOK, this, wxID_OK);
     Bind(wxEVT_BUTTON, &CPrintTemplate::OnHelp, this, IDC_AIUTO);
+    // The Help command (F1) does what "&Aiuto" does.
+    wxAcceleratorEntry help(wxACCEL_NORMAL, WXK_F1, wxID_HELP);
+    SetAcceleratorTable(wxAcceleratorTable(1, &help));
+    Bind(wxEVT_MENU, &CPrintTemplate::OnHelp, this, wxID_HELP);
     m_pList->Bind(wxEVT_LISTBOX_DCLICK, &CPrintTemplate::OnDblClk, this);
 }
 

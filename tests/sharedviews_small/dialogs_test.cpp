@@ -7,6 +7,7 @@
 #include "framework/RectDlg.h"
 
 #include "Gui.h"
+#include "InputLock.h"
 #include "MessageBoxHook.h"
 #include "TestEnv.h"
 
@@ -22,6 +23,7 @@
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <string>
 #include <vector>
@@ -374,6 +376,18 @@ TEST_F(PrintChooser, DoubleClickActsAsOkAndOkWithoutSelectionStaysOpen)
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_TRUE(opened[0].EndsWith("/video/viewmovie.php?idmovie=5")) << opened[0];
         EXPECT_TRUE(dlg.IsModal());
+
+        // F1, the Help command, does the same.
+        {
+            testenv::DisplayInputLock inputLock;
+            list->SetFocus();
+            testenv::PumpUntil([&] { return wxWindow::FindFocus() == list; }, std::chrono::seconds(5));
+            wxUIActionSimulator sim;
+            sim.Char(WXK_F1);
+            EXPECT_TRUE(testenv::PumpUntil([&] { return opened.size() == 2; }, std::chrono::seconds(5)));
+        }
+        ASSERT_EQ(opened.size(), 2u);
+        EXPECT_EQ(opened[1], opened[0]);
 
         list->SetSelection(1);
         wxCommandEvent dclick(wxEVT_LISTBOX_DCLICK, CPrintTemplate::IDC_LIST);
