@@ -4,6 +4,15 @@
 #include "ModelliFrame.h"
 #include "win/message.h"
 
+class CListOut;
+class CListMov;
+class CManBar;
+class CMovBar;
+class CNoteBar;
+class CBruciatoriBar;
+class CCalAppBar;
+class wxTextCtrl;
+
 class CMainFrame : public CModelliFrame {
 public:
     CMainFrame() = default;
@@ -26,11 +35,39 @@ public:
     // Where the window goes back to when it is neither maximised nor minimised.
     wxRect GetNormalRect() const;
 
+    // ---- The dockable panes (MainFramePanes.cpp) ----
+    // Creates the five panes with their lists and docks them around workArea, the window that
+    // holds the views; false fails the frame's creation.
+    bool CreatePanes(wxWindow* workArea);
+    // Shows and hides the panes that go with the view of a MAIN_VIEW index.
+    void ShowPanesForView(int mainView);
+    // Writes what the panes keep in the profile, while every window still exists.
+    void SavePanes();
+    // Keeps the notes pane and the notes column of one plant in step.
+    void SyncNote(long idImpianto, bool save, bool clear);
+    CListOut* GetListOut() const { return m_pListOut; }
+    CListMov* GetListMov() const { return m_pListMov; }
+
+    // ---- Backup and restore (MainFrameBackup.cpp) ----
+    // Binds the backup and restore commands and their update handlers.
+    void BindBackupCommands();
+    // Writes the column layouts, then the automatic backup; once, as the window goes.
+    void SaveLayoutsAndBackup();
+
 private:
     void OnClose(wxCloseEvent& event);
     void OnSwitchView(VmrMessageEvent& event);
     void OnGeometry(wxEvent& event);
     void OnMaximize(wxMaximizeEvent& event);
+
+    CListOut* m_pListOut = nullptr;
+    CListMov* m_pListMov = nullptr;
+    wxTextCtrl* m_pNote = nullptr;
+    CManBar* m_pManBar = nullptr;
+    CMovBar* m_pMovBar = nullptr;
+    CNoteBar* m_pNoteBar = nullptr;
+    CBruciatoriBar* m_pBruciatoriBar = nullptr;
+    CCalAppBar* m_pCalAppBar = nullptr;
 
     // The normal rectangle, followed while the window is neither maximised nor minimised,
     // and the one before the last change (a maximising may report its size before its state).

@@ -9,6 +9,10 @@ constexpr int ID_FILE_OPZIONI = 32009;
 constexpr int ID_TABELLA_COMUNI = 32014;
 constexpr int ID_BUTTON_AGGIORNAMENTI = 32103;
 
+// Commands of the main frame.
+constexpr int ID_FILE_BACKUP = 267;
+constexpr int ID_FILE_RIPRISTINO = 32034;
+
 // The main document template (frame icon and title).
 constexpr int IDR_MAINFRAME = 128;
 // The main window's notification pop-up.

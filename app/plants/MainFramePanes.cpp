@@ -1,0 +1,12 @@
+#include "plants/MainFrame.h"
+
+bool CMainFrame::CreatePanes(wxWindow*)
+{
+    return true;
+}
+
+void CMainFrame::ShowPanesForView(int) {}
+
+void CMainFrame::SavePanes() {}
+
+void CMainFrame::SyncNote(long, bool, bool) {}
