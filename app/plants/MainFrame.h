@@ -3,6 +3,7 @@
 
 #include "ModelliFrame.h"
 #include "win/message.h"
+#include "win/object.h"
 
 class CListOut;
 class CListMov;
@@ -48,6 +49,15 @@ public:
     CListOut* GetListOut() const { return m_pListOut; }
     CListMov* GetListMov() const { return m_pListMov; }
 
+    // ---- Column layouts (MainFrameLayouts.cpp) ----
+    // The five layout files of the lists, loaded before the views are made.
+    enum LAYOUT { LAYOUT_IMPIANTI, LAYOUT_FRIGO, LAYOUT_SCAMBIATORE, LAYOUT_COGENERATORE, LAYOUT_MAGAZZINO,
+                  LAYOUT_COUNT };
+    void LoadColumnLayouts();
+    // Writes the five layouts and empties them (the first half of SaveLayoutsAndBackup).
+    void SaveColumnLayouts();
+    CObArray& GetLayout(LAYOUT which) { return m_arrLayouts[which]; }
+
     // ---- Backup and restore (MainFrameBackup.cpp) ----
     // Binds the backup and restore commands and their update handlers.
     void BindBackupCommands();
@@ -60,6 +70,7 @@ private:
     void OnGeometry(wxEvent& event);
     void OnMaximize(wxMaximizeEvent& event);
 
+    CObArray m_arrLayouts[LAYOUT_COUNT];
     CListOut* m_pListOut = nullptr;
     CListMov* m_pListMov = nullptr;
     wxTextCtrl* m_pNote = nullptr;

@@ -1,0 +1,5 @@
+#include "plants/MainFrame.h"
+
+void CMainFrame::LoadColumnLayouts() {}
+
+void CMainFrame::SaveColumnLayouts() {}
