@@ -42,6 +42,8 @@ public:
     bool CreatePanes(wxWindow* workArea);
     // Shows and hides the panes that go with the view of a MAIN_VIEW index.
     void ShowPanesForView(int mainView);
+    // Gives the panes the colours of the visual style (0 to 6).
+    void ApplyPanesStyle(int style);
     // Writes what the panes keep in the profile, while every window still exists.
     void SavePanes();
     // Keeps the notes pane and the notes column of one plant in step.
