@@ -42,6 +42,9 @@ public:
     bool CreatePanes(wxWindow* workArea);
     // Shows and hides the panes that go with the view of a MAIN_VIEW index.
     void ShowPanesForView(int mainView);
+    // WM_SWITCHVIEW touches only the notes pane: shown for the plants view when its key says
+    // so, hidden for any other view.
+    void ShowNotesForSwitch(int mainView);
     // Gives the panes the colours of the visual style (0 to 6).
     void ApplyPanesStyle(int style);
     // Writes what the panes keep in the profile, while every window still exists.

@@ -7,6 +7,8 @@ bool CMainFrame::CreatePanes(wxWindow*)
 
 void CMainFrame::ShowPanesForView(int) {}
 
+void CMainFrame::ShowNotesForSwitch(int) {}
+
 void CMainFrame::ApplyPanesStyle(int) {}
 
 void CMainFrame::SavePanes() {}
