@@ -1,0 +1,3 @@
+#include "agenda/AppuntamentiView.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CAppuntamentiView, wxView);

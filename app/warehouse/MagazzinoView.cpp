@@ -1,0 +1,3 @@
+#include "warehouse/MagazzinoView.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CMagazzinoView, CListView);
