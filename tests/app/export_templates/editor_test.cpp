@@ -120,8 +120,13 @@ protected:
         D dlg;
         dlg.m_session = m_db->session();
         dlg.m_strNome = name;
-        testenv::DriveNextModal<D>(m_hook, std::move(drive));
+        bool drove = false;
+        testenv::DriveNextModal<D>(m_hook, [&drove, drive](D& shown) {
+            drove = true;
+            drive(shown);
+        });
         const bool ok = dlg.ShowModal() == wxID_OK;
+        EXPECT_TRUE(drove) << "the dialog never ran its loop";
         m_savedName = dlg.m_strNome;
         return ok;
     }

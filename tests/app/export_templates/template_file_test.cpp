@@ -317,8 +317,9 @@ TEST_F(TemplateLookupTest, NamesThatWouldLeaveTheFolderAreRefused)
         EXPECT_EQ(CExportTemplate::IsValidName(name), c.valid) << c.name;
         const wxString path = CExportTemplate::UserPath(name);
         EXPECT_EQ(!path.empty(), c.valid) << c.name;
-        if (c.valid)
+        if (c.valid) {
             EXPECT_EQ(path, Wx(UserFolder() / (std::string(c.name) + ".tram")));
+        }
         EXPECT_TRUE(CExportTemplate::Locate(name).empty() || c.valid) << c.name;
     }
     // A file outside the folder is never reached through a name.
