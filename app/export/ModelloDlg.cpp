@@ -83,13 +83,14 @@ CModelloDlg::CModelloDlg(wxWindow* parent)
     fields->Add(m_labelTipo, wxGBPosition(1, 0), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
     m_editFormato = new wxTextCtrl(boxWnd, IDC_FORMATO);
     fields->Add(m_editFormato, wxGBPosition(1, 1), wxDefaultSpan, wxEXPAND);
-    label(boxWnd, fields, "A&llegato:", 1, 2);
-    m_comboAllegato = new wxChoice(boxWnd, IDC_ALLEGATO, wxDefaultPosition, wxDefaultSize, 3, kAllegati);
-    fields->Add(m_comboAllegato, wxGBPosition(1, 3), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
+    // Created in the order of the Tab key: the note before the annex.
     label(boxWnd, fields, "N&ote:", 2, 0);
     m_editNote = new wxTextCtrl(boxWnd, IDC_NOTE);
     m_editNote->SetMaxLength(kMaxNote);
     fields->Add(m_editNote, wxGBPosition(2, 1), wxGBSpan(1, 3), wxEXPAND);
+    label(boxWnd, fields, "A&llegato:", 1, 2);
+    m_comboAllegato = new wxChoice(boxWnd, IDC_ALLEGATO, wxDefaultPosition, wxDefaultSize, 3, kAllegati);
+    fields->Add(m_comboAllegato, wxGBPosition(1, 3), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
     fields->AddGrowableCol(1);
     fields->AddGrowableCol(3);
     box->Add(fields, 0, wxEXPAND | wxALL, 4);
@@ -104,13 +105,14 @@ CModelloDlg::CModelloDlg(wxWindow* parent)
                            LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
     box->Add(m_list, 1, wxEXPAND | wxALL, 4);
 
+    auto* ok = new wxButton(this, IDC_OK, "Salva");
+    ok->SetDefault();
+    auto* cancel = new wxButton(this, IDC_ANNULLA, "Annulla");
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, IDC_AIUTO, "&Aiuto"));
     buttons->AddStretchSpacer();
-    auto* ok = new wxButton(this, IDC_OK, "Salva");
-    ok->SetDefault();
     buttons->Add(ok, 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, IDC_ANNULLA, "Annulla"));
+    buttons->Add(cancel);
 
     auto* main = new wxBoxSizer(wxVERTICAL);
     main->Add(top, 0, wxEXPAND | wxALL, 8);
