@@ -259,8 +259,9 @@ void CModelloDlg::LoadTemplate()
                CRowModel::AllegatoText(row->Allegato), row->Note);
     }
     m_editNome->Enable(false);
+    // Selected as the user would select it, so that the editors show the first row.
     if (m_list->GetItemCount() > 0)
-        SelectQuietly(0);
+        m_list->SelectItem(0);
 }
 
 // ---- the combos -------------------------------------------------------------------------------

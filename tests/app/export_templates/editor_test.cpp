@@ -244,6 +244,9 @@ TEST_F(EditorTest, ComposeSaveAndReopen)
                                                        "Occupante -> Nome|100|Entrambi|",
                                                        "Speciale -> Natura giuridica occupante|G - F|Allegato G|nota nuova"}));
         EXPECT_EQ(Selected(dlg), 0);
+        EXPECT_EQ(Ctrl<wxChoice>(dlg, D::IDC_CATEGORIA)->GetStringSelection(), "Proprietario");
+        EXPECT_EQ(Ctrl<wxChoice>(dlg, D::IDC_CAMPO)->GetStringSelection(), "Cognome");
+        EXPECT_EQ(Text(dlg, D::IDC_FORMATO), "30");
         EXPECT_TRUE(Ctrl<wxButton>(dlg, D::IDC_AGGIORNA)->IsEnabled());
     });
 }
