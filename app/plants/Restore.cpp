@@ -23,6 +23,8 @@ namespace {
 
 // The largest firm's data file read: twenty short strings need a few kilobytes.
 constexpr std::int64_t kMaxFirmDataSize = 1 << 20;
+// The largest logo or layout file taken; only the database may be larger.
+constexpr std::int64_t kMaxSideFileSize = std::int64_t{64} << 20;
 
 // The entries a restore reads; any other is left in the archive.
 const char* const kKnownEntries[] = {backup::kDatabase, backup::kEarlierDatabase, backup::kOldestDatabase,
@@ -200,9 +202,11 @@ RestoreOutcome RestoreBackup(const wxString& archivePath, const wxString& dataFo
     CBackupTempFolder temp;
     if (!temp.IsOk())
         return Refuse(RestoreResult::WriteFailed, temp.GetError());
-    for (const auto& [entry, target] : files)
+    for (const auto& [entry, target] : files) {
+        zip.SetMaxEntrySize(entry == database ? CZipArchive::kDefaultMaxEntrySize : kMaxSideFileSize);
         if (!zip.ExtractFile(known[entry], temp.GetPath(), false, entry))
             return Refuse(RestoreResult::NotAnArchive, zip.GetLastError());
+    }
     zip.Close();
     if (const RestoreResult checked = CheckDatabase(temp.File(database), why); checked != RestoreResult::Ok)
         return Refuse(checked, why);
