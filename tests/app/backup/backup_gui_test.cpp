@@ -245,11 +245,11 @@ TEST_F(BackupWindow, BackupDatiWritesTheChosenArchive)
                   return std::string(b.begin(), b.end());
               }());
 
-    // A folder that cannot take it.
-    ChooseFile(dir / "manca" / "Brivolta.zip");
+    // A folder that cannot take it, whoever runs the test.
+    ChooseFile("/proc/Brivolta.zip");
     Command(ID_FILE_BACKUP);
     EXPECT_EQ(hook.last(), "Impossibile salvare i dati!");
-    EXPECT_FALSE(fs::exists(dir / "manca"));
+    EXPECT_FALSE(fs::exists("/proc/Brivolta.zip"));
     EXPECT_EQ(Snapshot(dir.path()).size(), 1u);
 }
 

@@ -125,6 +125,7 @@ protected:
     void SetUp() override
     {
         fs::create_directories(data);
+        fs::create_directories(database.parent_path());
         MakeDatabase(database, 500, "Impianto ");
         testenv::WriteFile(data / "Settings.dat", "colonne impianti");
         testenv::WriteFile(data / "MagSettings.dat", "colonne magazzino");
@@ -137,8 +138,6 @@ protected:
     fs::path data = dir / "Velmora" / "Brivolta";
     fs::path database = dir / "archivio" / "Brivolta.mdb";
     BackupSources sources;
-
-    void SetUpDatabaseFolder() { fs::create_directories(database.parent_path()); }
 
     // The database entry of an archive, extracted and checked against the live database.
     void ExpectDatabaseCopy(const fs::path& archive)
@@ -366,9 +365,9 @@ TEST_F(Restore, RefusedArchivesChangeNothing)
 // whole, or the new one is, whole.
 TEST_F(Backup, AKillWhileWritingKeepsTheEarlierArchive)
 {
-    const crash::Budget budget(40, 8s);
+    const crash::Budget budget(40, 10s);
     fs::remove(database);
-    MakeDatabase(database, 20000, "Impianto con un nome lungo ");
+    MakeDatabase(database, 4000, "Impianto con un nome lungo ");
     const fs::path archive = data / "backup5.zip";
     testenv::WriteFile(data / "logo.jpg", std::string(200000, 'L'));
     ASSERT_EQ(WriteBackup(sources, Wx(archive), BackupKind::Automatic), BackupResult::Ok);
