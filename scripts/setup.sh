@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth fonts-liberation2 locales
   poppler-utils socat zbar-tools libcairo2-dev
   libssl-dev
+  zip unzip
 )
 
 SUDO=

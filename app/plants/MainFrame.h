@@ -70,6 +70,15 @@ public:
     void SaveLayoutsAndBackup();
 
 private:
+    // ---- Backup and restore, private part (MainFrameBackup.cpp) ----
+    void OnFileBackup(wxCommandEvent& event);
+    void OnFileRipristino(wxCommandEvent& event);
+    void OnUpdateFileBackup(wxUpdateUIEvent& event);
+    bool m_bBackupBound = false;
+
+public:
+
+private:
     void OnClose(wxCloseEvent& event);
     void OnSwitchView(VmrMessageEvent& event);
     void OnGeometry(wxEvent& event);

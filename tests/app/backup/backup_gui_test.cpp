@@ -1,0 +1,321 @@
+// The main window's backup: the archive of each exit, "Backup Dati" and "Ripristino Dati" in
+// the real window, on the program's own database, profile and per-user folder.
+#include "BackupTestKit.h"
+#include "Gui.h"
+#include "MessageBoxHook.h"
+#include "TestEnv.h"
+
+#include "core/MainApp.h"
+#include "core/SplashWnd.h"
+#include "db/Command.h"
+#include "db/DynamicAccessor.h"
+#include "plants/Backup.h"
+#include "plants/FirmDataFile.h"
+#include "plants/MainFrame.h"
+#include "res/resource.h"
+#include "win/folders.h"
+#include "win/profile.h"
+
+#include <gtest/gtest.h>
+#include <wx/filedlg.h>
+
+namespace fs = std::filesystem;
+using namespace backuptest;
+
+namespace {
+
+class BackupWindow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The installer's machine-wide values: the program folder of the build tree.
+        const fs::path xdg = testenv::Home() / "xdg";
+        setenv("XDG_CONFIG_DIRS", xdg.c_str(), 1);
+        CProfile machine((xdg / "Velmora" / "Brivolta.conf").string());
+        const std::string programFolder = (testenv::BinaryDir() / "share" / "brivolta").string() + "/";
+        machine.WriteProfileString("Settings", "Directory", programFolder);
+        SetProgramFolder(programFolder);
+        machine.WriteProfileInt("Application", "Versione", 100);
+        userFolder = fs::path(GetUserDataFolder("Velmora", "Brivolta").utf8_string());
+        hook.onDialog = [](wxDialog*) { return static_cast<int>(wxID_CANCEL); };
+    }
+
+    void TearDown() override
+    {
+        Stop();
+        SetBackupClock(nullptr);
+    }
+
+    // A start of the program, as its process makes it; the frame with its backup commands.
+    void Start()
+    {
+        previous = wxApp::GetInstance();
+        app = std::make_unique<CMainApp>();
+        wxApp::SetInstance(previous);
+        std::vector<char*> argv = {arg0.data(), nullptr};
+        app->argc = 1;
+        app->argv.Init(1, argv.data());
+        ASSERT_TRUE(app->InitInstance()) << hook.last();
+        ASSERT_NE(Frame(), nullptr);
+        Frame()->BindBackupCommands();
+        database = userFolder / "Brivolta.mdb";
+    }
+
+    void Stop()
+    {
+        if (!app)
+            return;
+        if (wxFrame* frame = app->GetMainFrame())
+            frame->Destroy();
+        if (CSplashWnd::Current())
+            CSplashWnd::Current()->CloseSplash();
+        testenv::PumpEvents();
+        app->m_session.Close();
+        app->m_dataSource.Close();
+        app.reset();
+        wxApp::SetInstance(previous);
+    }
+
+    CMainFrame* Frame() { return static_cast<CMainFrame*>(app->GetMainFrame()); }
+    CProfile& Profile() { return GetAppProfile(); }
+
+    void Command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(Frame());
+        Frame()->ProcessWindowEvent(event);
+    }
+
+    bool Enabled(int id)
+    {
+        wxUpdateUIEvent event(id);
+        event.SetEventObject(Frame());
+        Frame()->ProcessWindowEvent(event);
+        EXPECT_TRUE(event.GetSetEnabled());
+        return event.GetEnabled();
+    }
+
+    void Execute(const wchar_t* sql) { ASSERT_EQ(app->m_session.Execute(sql), S_OK) << wxString(sql); }
+
+    long Count(const wchar_t* sql)
+    {
+        db::CCommand<db::CDynamicAccessor> q;
+        LONG n = -1;
+        if (q.Open(app->m_session, sql) == S_OK && q.MoveFirst() == S_OK)
+            q.GetValue(1, n);
+        return n;
+    }
+
+    // The next file dialog is answered with this path; its title and style are kept.
+    void ChooseFile(const fs::path& path)
+    {
+        hook.onDialog = [this, path](wxDialog* dialog) {
+            auto* files = dynamic_cast<wxFileDialog*>(dialog);
+            if (!files)
+                return static_cast<int>(wxID_CANCEL);
+            dialogTitle = files->GetMessage();
+            dialogStyle = files->GetWindowStyle();
+            dialogFilter = files->GetWildcard();
+            dialogName = files->GetFilename();
+            files->SetPath(path.string());
+            EXPECT_TRUE(testenv::PumpUntil([&] { return files->GetPath() == wxString(path.string()); }));
+            return static_cast<int>(wxID_OK);
+        };
+    }
+
+    // The layouts the exit writes before the backup, in case this build's layouts write none.
+    void LayoutFiles()
+    {
+        for (const char* name : {"Settings.dat", "MagSettings.dat"})
+            if (!fs::exists(userFolder / name))
+                testenv::WriteFile(userFolder / name, "colonne");
+    }
+
+    void Exit(int day)
+    {
+        SetBackupClock([day] { return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), wxDateTime::Dec, 2026, 19); });
+        LayoutFiles();
+        Frame()->SaveLayoutsAndBackup();
+    }
+
+    std::vector<fs::path> Archives()
+    {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(userFolder))
+            if (entry.path().extension() == ".zip")
+                found.push_back(entry.path().filename());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    testenv::MessageBoxHook hook;
+    testenv::TempDir dir{"scelti"};
+    fs::path userFolder;
+    fs::path database;
+    wxAppConsole* previous = nullptr;
+    std::unique_ptr<CMainApp> app;
+    std::string arg0 = "brivolta";
+    wxString dialogTitle, dialogFilter, dialogName;
+    long dialogStyle = 0;
+};
+
+// 14 December 2026 is a Monday.
+TEST_F(BackupWindow, EachExitWritesTheArchiveOfItsWeekday)
+{
+    Start();
+    Execute(L"INSERT INTO UnMis (Sigla) VALUES ('kg')");
+    Exit(14);
+    const fs::path monday = userFolder / "backup2.zip";
+    ASSERT_TRUE(fs::exists(monday));
+    // No logo: four entries, in the exit's order.
+    EXPECT_EQ(Entries(monday),
+              (std::vector<std::string>{"Brivolta.mdb", "Settings.dat", "MagSettings.dat", "Manutentore.dat"}));
+    EXPECT_TRUE(UnzipTestPasses(monday));
+    const fs::path copy = dir / "copia.mdb";
+    testenv::WriteFile(copy, EntryBytes(monday, "Brivolta.mdb"));
+    EXPECT_EQ(Integrity(copy), "ok");
+    EXPECT_EQ(Dump(copy), Dump(database));
+    EXPECT_TRUE(hook.messages().empty()) << hook.last();
+
+    // The next Monday replaces it; a Sunday writes the first.
+    Execute(L"INSERT INTO UnMis (Sigla) VALUES ('lt')");
+    Exit(21);
+    testenv::WriteFile(copy, EntryBytes(monday, "Brivolta.mdb"));
+    EXPECT_EQ(Dump(copy), Dump(database));
+    Exit(20);
+    EXPECT_EQ(Archives(), (std::vector<fs::path>{"backup1.zip", "backup2.zip"}));
+    EXPECT_TRUE(hook.messages().empty()) << hook.last();
+}
+
+// Backups are for the file database: on the server, or without a stored connection, both
+// commands are disabled and an exit writes nothing.
+TEST_F(BackupWindow, OnlyTheFileDatabaseIsBackedUp)
+{
+    Start();
+    EXPECT_TRUE(Enabled(ID_FILE_BACKUP));
+    EXPECT_TRUE(Enabled(ID_FILE_RIPRISTINO));
+    const wxString connection = Profile().GetProfileString("Settings", "Connection");
+
+    Profile().WriteProfileInt("Settings", "TypeConnection", 1);
+    EXPECT_FALSE(Enabled(ID_FILE_BACKUP));
+    EXPECT_FALSE(Enabled(ID_FILE_RIPRISTINO));
+    Exit(15);
+
+    Profile().WriteProfileInt("Settings", "TypeConnection", 0);
+    Profile().WriteProfileString("Settings", "Connection", "");
+    EXPECT_FALSE(Enabled(ID_FILE_BACKUP));
+    EXPECT_FALSE(Enabled(ID_FILE_RIPRISTINO));
+    Exit(16);
+    int dialogs = 0;
+    hook.onDialog = [&](wxDialog*) {
+        ++dialogs;
+        return static_cast<int>(wxID_CANCEL);
+    };
+    Command(ID_FILE_BACKUP);
+    Command(ID_FILE_RIPRISTINO);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(Archives().empty());
+
+    Profile().WriteProfileString("Settings", "Connection", connection);
+    EXPECT_TRUE(Enabled(ID_FILE_BACKUP));
+}
+
+TEST_F(BackupWindow, BackupDatiWritesTheChosenArchive)
+{
+    Start();
+    LayoutFiles();
+    testenv::WriteFile(userFolder / "logo.jpg", "BM logo");
+    // A name without its extension gets the dialog's.
+    ChooseFile(dir / "Backup di prova");
+    Command(ID_FILE_BACKUP);
+    EXPECT_EQ(dialogTitle, "Salva Dati");
+    EXPECT_EQ(dialogName, "Brivolta.zip");
+    EXPECT_EQ(dialogFilter, "Backup Brivolta (*.zip) |*.zip");
+    EXPECT_TRUE(dialogStyle & wxFD_SAVE);
+    EXPECT_TRUE(dialogStyle & wxFD_OVERWRITE_PROMPT);
+    EXPECT_FALSE(dialogStyle & wxFD_FILE_MUST_EXIST);
+    EXPECT_EQ(hook.messages(), std::vector<wxString>{"Backup effettuato con successo!"});
+    const fs::path archive = dir / "Backup di prova.zip";
+    EXPECT_EQ(Entries(archive), (std::vector<std::string>{"Brivolta.mdb", "logo.jpg", "Settings.dat",
+                                                          "MagSettings.dat", "Manutentore.dat"}));
+    EXPECT_TRUE(UnzipTestPasses(archive));
+    EXPECT_EQ(EntryBytes(archive, "Manutentore.dat"),
+              [] {
+                  const std::vector<BYTE> b = FirmDataFileBytes(ReadFirmValues(GetAppProfile()));
+                  return std::string(b.begin(), b.end());
+              }());
+
+    // A folder that cannot take it, whoever runs the test.
+    ChooseFile("/proc/Brivolta.zip");
+    Command(ID_FILE_BACKUP);
+    EXPECT_EQ(hook.last(), "Impossibile salvare i dati!");
+    EXPECT_FALSE(fs::exists("/proc/Brivolta.zip"));
+    EXPECT_EQ(Snapshot(dir.path()).size(), 1u);
+}
+
+TEST_F(BackupWindow, RipristinoDatiStagesTheBackupAndTheNextStartOpensIt)
+{
+    Start();
+    LayoutFiles();
+    Profile().WriteProfileString("Settings", "RagSoc", "Caldaie del backup");
+    testenv::WriteFile(userFolder / "logo.jpg", "logo del backup");
+    Execute(L"INSERT INTO UnMis (Sigla) VALUES ('bak')");
+    const fs::path archive = dir / "Brivolta.zip";
+    ChooseFile(archive);
+    Command(ID_FILE_BACKUP);
+    ASSERT_EQ(hook.last(), "Backup effettuato con successo!");
+
+    // Life goes on after the backup.
+    Profile().WriteProfileString("Settings", "RagSoc", "Caldaie di oggi");
+    testenv::WriteFile(userFolder / "logo.jpg", "logo di oggi");
+    Execute(L"DELETE FROM UnMis WHERE Sigla = 'bak'");
+    Execute(L"INSERT INTO UnMis (Sigla) VALUES ('oggi')");
+
+    // "No" changes nothing.
+    ChooseFile(archive);
+    hook.Answer(wxID_NO);
+    Command(ID_FILE_RIPRISTINO);
+    EXPECT_EQ(dialogTitle, "Ripristina Dati");
+    EXPECT_TRUE(dialogStyle & wxFD_OPEN);
+    EXPECT_TRUE(dialogStyle & wxFD_FILE_MUST_EXIST);
+    EXPECT_EQ(dialogFilter, "Backup Brivolta (*.zip) |*.zip");
+    EXPECT_EQ(hook.last(), wxString::FromUTF8("Questa operazione sovrascriverà tutti i dati presenti in archivio, "
+                                              "continuare?"));
+    EXPECT_FALSE(fs::exists(userFolder / "vmrbck11.mdb"));
+    EXPECT_EQ(Profile().GetProfileString("Settings", "RagSoc"), "Caldaie di oggi");
+
+    ChooseFile(archive);
+    hook.Answer(wxID_YES);
+    Command(ID_FILE_RIPRISTINO);
+    EXPECT_EQ(hook.last(), "Ripristino dati avvenuto con successo! Riavviare il programma per visualizzare i nuovi dati.");
+    EXPECT_EQ(Profile().GetProfileString("Settings", "RagSoc"), "Caldaie del backup");
+    EXPECT_EQ(testenv::ReadFile(userFolder / "logo.jpg"), "logo del backup");
+    EXPECT_TRUE(fs::exists(userFolder / "vmrbck11.mdb"));
+    // The open database is untouched until the next start.
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM UnMis WHERE Sigla = 'oggi'"), 1);
+
+    Stop();
+    Start();
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM UnMis WHERE Sigla = 'bak'"), 1);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM UnMis WHERE Sigla = 'oggi'"), 0);
+    EXPECT_FALSE(fs::exists(userFolder / "vmrbck11.mdb"));
+}
+
+// A refused archive is said in Italian, and nothing changes.
+TEST_F(BackupWindow, RipristinoDatiRefusesAnArchiveWithoutDatabase)
+{
+    Start();
+    const fs::path archive = dir / "vuoto.zip";
+    const std::vector<BYTE> firm = FirmDataFileBytes(ReadFirmValues(GetAppProfile()));
+    testenv::WriteFile(archive, CraftZip({{"Manutentore.dat", std::string(firm.begin(), firm.end())}}));
+    Profile().WriteProfileString("Settings", "Nome", "Giulia");
+    const auto before = Snapshot(userFolder);
+    ChooseFile(archive);
+    Command(ID_FILE_RIPRISTINO);
+    EXPECT_EQ(hook.last(), wxString::FromUTF8("Impossibile ripristinare i dati: l'archivio non contiene alcun "
+                                              "database.\nNessun dato è stato modificato."));
+    EXPECT_EQ(Snapshot(userFolder), before);
+    EXPECT_EQ(Profile().GetProfileString("Settings", "Nome"), "Giulia");
+}
+
+} // namespace
