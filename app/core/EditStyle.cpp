@@ -14,31 +14,73 @@ bool IsDigit(wxUniChar c)
     return c >= '0' && c <= '9';
 }
 
-// A key that types a character other than a digit is swallowed; editing and moving keys,
-// and shortcuts, go on to the edit.
-void OnDigitChar(wxKeyEvent& event)
+// The character a key types, or 0 for editing and moving keys and for shortcuts.
+wxUniChar TypedCharacter(const wxKeyEvent& event)
 {
     const int key = event.GetUnicodeKey();
-    const bool shortcut = event.ControlDown() || event.AltDown() || event.MetaDown();
-    const bool typesCharacter = key != WXK_NONE && key >= WXK_SPACE && key != WXK_DELETE;
-    if (shortcut || !typesCharacter || IsDigit(static_cast<wxUniChar>(key)))
-        event.Skip();
+    if (event.ControlDown() || event.AltDown() || event.MetaDown() || key == WXK_NONE || key < WXK_SPACE ||
+        key == WXK_DELETE)
+        return 0;
+    return static_cast<wxUniChar>(key);
 }
 
-// A paste inserts the digits of the clipboard's text where the caret (or the selection) is.
-void OnDigitPaste(wxClipboardTextEvent& event)
+// What a paste brings: the clipboard's text.
+bool ClipboardText(wxString& text)
 {
-    auto* entry = dynamic_cast<wxTextEntry*>(event.GetEventObject());
-    if (!entry || !wxTheClipboard->Open()) {
-        event.Skip();
-        return;
-    }
+    if (!wxTheClipboard->Open())
+        return false;
     wxTextDataObject data;
     const bool got = wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data);
     wxTheClipboard->Close();
-    if (got)
-        entry->WriteText(DigitsOnly(data.GetText()));
+    text = data.GetText();
+    return got;
 }
+
+// Each edit's styles, kept by its handlers.
+class CEditStyleHandler : public wxEvtHandler {
+public:
+    CEditStyleHandler(wxTextEntry* entry, long style) : m_pEntry(entry), m_nStyle(style) {}
+
+    // A typed character the edit does not take is swallowed; a lower-case letter is written in
+    // upper case where the caret is (over the selection), and the caret moves on after it.
+    void OnChar(wxKeyEvent& event)
+    {
+        const wxUniChar c = TypedCharacter(event);
+        if (!c) {
+            event.Skip();
+            return;
+        }
+        if ((m_nStyle & ES_NUMBER) && !IsDigit(c))
+            return;
+        const wxString typed(c);
+        if ((m_nStyle & ES_UPPERCASE) && typed.Upper() != typed) {
+            m_pEntry->WriteText(typed.Upper());
+            return;
+        }
+        event.Skip();
+    }
+
+    // A paste inserts what the edit takes of the clipboard's text.
+    void OnPaste(wxClipboardTextEvent& event)
+    {
+        wxString text;
+        if (!ClipboardText(text)) {
+            event.Skip();
+            return;
+        }
+        m_pEntry->WriteText(Filter(text));
+    }
+
+    wxString Filter(const wxString& text) const
+    {
+        wxString out = (m_nStyle & ES_NUMBER) ? DigitsOnly(text) : text;
+        return (m_nStyle & ES_UPPERCASE) ? out.Upper() : out;
+    }
+
+private:
+    wxTextEntry* m_pEntry;
+    long m_nStyle;
+};
 
 } // namespace
 
@@ -54,12 +96,17 @@ wxString DigitsOnly(const wxString& text)
 void SetEditStyle(wxWindow* edit, long style)
 {
     auto* entry = dynamic_cast<wxTextEntry*>(edit);
-    if (!entry)
+    if (!entry || !(style & (ES_UPPERCASE | ES_NUMBER)))
         return;
-    if (style & ES_UPPERCASE)
-        entry->ForceUpper();
-    if (style & ES_NUMBER) {
-        edit->Bind(wxEVT_CHAR, &OnDigitChar);
-        edit->Bind(wxEVT_TEXT_PASTE, &OnDigitPaste);
-    }
+    // Not wxTextEntry::ForceUpper: on GTK it leaves the caret where it was, so that typed
+    // letters come out in reverse order.
+    auto* handler = new CEditStyleHandler(entry, style);
+    edit->Bind(wxEVT_CHAR, &CEditStyleHandler::OnChar, handler);
+    edit->Bind(wxEVT_TEXT_PASTE, &CEditStyleHandler::OnPaste, handler);
+    // The handler lives as long as the edit.
+    edit->Bind(wxEVT_DESTROY, [edit, handler](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == edit)
+            delete handler;
+        event.Skip();
+    });
 }

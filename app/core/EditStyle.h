@@ -8,11 +8,12 @@ class wxWindow;
 
 // The class library's style bits, so that callers name them as they would on a dialog's edit.
 enum : long {
-    ES_UPPERCASE = 0x0008, // every letter typed, pasted or written turns upper case
+    ES_UPPERCASE = 0x0008, // every letter typed or pasted turns upper case
     ES_NUMBER = 0x2000,    // only the digits 0 to 9 can be typed or pasted
 };
 
-// Gives the edit the styles; a window that is no edit is left alone.
+// Gives the edit the styles, once; a window that is no edit is left alone. A text the program
+// writes into the edit is shown as it is.
 void SetEditStyle(wxWindow* edit, long style);
 
 // The text with everything but the digits 0 to 9 left out (what a digits-only edit takes from

@@ -38,12 +38,17 @@ protected:
         edit->ProcessWindowEvent(down);
     }
 
-    // Types the text at the end of an emptied edit, as the last key would leave it.
+    // The edit as the last key typed leaves it: the text, the caret at its end, and the change
+    // notification.
     static void Type(wxTextCtrl* edit, const wxString& text, int key = 'X')
     {
         Key(edit, key);
-        edit->ChangeValue(wxString());
-        edit->SetValue(text); // the change notification of the typed text
+        edit->ChangeValue(text);
+        edit->SetInsertionPointEnd();
+        wxCommandEvent changed(wxEVT_TEXT, edit->GetId());
+        changed.SetEventObject(edit);
+        changed.SetString(text);
+        edit->ProcessWindowEvent(changed);
     }
 
     CEditComune* m_town = nullptr;
@@ -117,27 +122,44 @@ TEST_F(CompletionTest, ComboPicksTheFirstItemInListOrder)
     EXPECT_EQ(combo->GetValue(), "xyz");
 }
 
+// Types the keys as the user would: each goes to the edit's key handlers first, and what they
+// let through is written where the caret is, as the edit itself would.
+void TypeKeys(wxTextCtrl* edit, const wxString& keys)
+{
+    for (const wxUniChar c : keys) {
+        wxKeyEvent event(wxEVT_CHAR);
+        event.m_keyCode = static_cast<int>(c.GetValue());
+        event.m_uniChar = static_cast<wxChar>(c.GetValue());
+        event.SetEventObject(edit);
+        if (!edit->ProcessWindowEvent(event))
+            edit->WriteText(wxString(c));
+    }
+}
+
 TEST_F(CompletionTest, UpperCaseAndDigitsOnlyEditsKeepTheCaret)
 {
     auto* upper = new wxTextCtrl(m_frame, wxID_ANY);
     SetEditStyle(upper, ES_UPPERCASE);
-    upper->SetValue("abcd");
-    EXPECT_EQ(upper->GetValue(), "ABCD");
+    TypeKeys(upper, "ab1c");
+    EXPECT_EQ(upper->GetValue(), "AB1C");
+    EXPECT_EQ(upper->GetInsertionPoint(), 4);
     upper->SetInsertionPoint(2);
-    upper->WriteText("x");
-    EXPECT_EQ(upper->GetValue(), "ABXCD");
+    TypeKeys(upper, "x");
+    EXPECT_EQ(upper->GetValue(), "ABX1C");
     EXPECT_EQ(upper->GetInsertionPoint(), 3);
+    upper->SetSelection(0, 2);
+    TypeKeys(upper, "q");
+    EXPECT_EQ(upper->GetValue(), "QX1C");
 
     auto* digits = new wxTextCtrl(m_frame, wxID_ANY);
     SetEditStyle(digits, ES_NUMBER);
-    // A key that would type a character other than a digit is swallowed before the edit
-    // sees it; digits, editing keys and shortcuts go on.
+    TypeKeys(digits, "1a-2 3");
+    EXPECT_EQ(digits->GetValue(), "123");
+    // Editing keys and shortcuts go on to the edit.
     const struct {
         int key;
         bool control;
-        bool reaches;
-    } keys[] = {{'7', false, true}, {'a', false, false}, {'-', false, false}, {' ', false, false},
-                {WXK_BACK, false, true}, {WXK_LEFT, false, true}, {'v', true, true}};
+    } keys[] = {{WXK_BACK, false}, {WXK_LEFT, false}, {WXK_DELETE, false}, {'v', true}};
     for (const auto& k : keys) {
         SCOPED_TRACE(k.key);
         wxKeyEvent event(wxEVT_CHAR);
@@ -145,7 +167,7 @@ TEST_F(CompletionTest, UpperCaseAndDigitsOnlyEditsKeepTheCaret)
         event.m_uniChar = k.key < WXK_START ? k.key : WXK_NONE;
         event.SetControlDown(k.control);
         event.SetEventObject(digits);
-        EXPECT_EQ(!digits->ProcessWindowEvent(event), k.reaches);
+        EXPECT_FALSE(digits->ProcessWindowEvent(event));
     }
     EXPECT_EQ(DigitsOnly(wxString::FromUTF8("a1-2 3½")), "123");
 }
