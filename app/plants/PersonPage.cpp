@@ -2,6 +2,7 @@
 
 #include "UpdateCogNomi.h"
 #include "core/ComboText.h"
+#include "core/DittaDlg.h"
 #include "core/EditComune.h"
 #include "core/EditStyle.h"
 #include "core/records/ImpiantiSet.h"
@@ -18,9 +19,6 @@
 
 #include <cwchar>
 #include <iterator>
-
-const wxString CPersonPage::kTipoInd[9] = {"Via",   "Piazza", "Corso", "Largo",   wxString::FromUTF8("Località"),
-                                           "Vicolo", "Borgo", "Zona",  "Galleria"};
 
 namespace {
 
@@ -161,7 +159,7 @@ void CPersonPage::BuildControls()
     edit(TELEFONO);
     edit(CELLULARE);
     m_pTipoInd = new CComboText(this, ids[TIPOIND], wxString(), wxDefaultPosition, wxSize(narrow * 2, -1),
-                                static_cast<int>(std::size(kTipoInd)), kTipoInd, wxCB_DROPDOWN);
+                                static_cast<int>(std::size(CDittaDlg::kVie)), CDittaDlg::kVie, wxCB_DROPDOWN);
     m_ctrls[TIPOIND] = m_pTipoInd;
     edit(INDIRIZZO);
     edit(NUMCIV, 0, narrow);

@@ -74,9 +74,6 @@ public:
     static bool IsCodiceFiscaleValid(const wxString& text);
     static bool IsPartitaIvaValid(const wxString& text);
 
-    // The items of the address-kind combo.
-    static const wxString kTipoInd[9];
-
     static constexpr const char* kBalloonText =
         "Occorre inserire la ragione sociale se società, altrimenti il nome e cognome se persona!";
     static constexpr const char* kFiscalQuestion =

@@ -156,7 +156,11 @@ TEST_F(PlantPagesTest, WizardRunsTheEightPagesOfANewPlantInOrder)
 
         CPlantSheetPage* owner = plant.page(0);
         expectPage(0);
-        EXPECT_EQ(Ctrl<wxComboBox>(owner, Id(owner, CPersonPage::TIPOIND))->GetValue(), "Via");
+        auto* kind = Ctrl<wxComboBox>(owner, Id(owner, CPersonPage::TIPOIND));
+        EXPECT_EQ(kind->GetValue(), "Via");
+        EXPECT_EQ(kind->GetCount(), 9u);
+        EXPECT_EQ(kind->GetString(4), wxString::FromUTF8("Località"));
+        EXPECT_EQ(kind->GetString(8), "Galleria");
         Put(owner, Id(owner, CPersonPage::RAGSOC), "Rossi Srl");
         Put(owner, Id(owner, CPersonPage::INDIRIZZO), "Garibaldi");
         Put(owner, Id(owner, CPersonPage::NUMCIV), "1");
