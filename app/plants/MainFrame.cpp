@@ -25,7 +25,7 @@ wxBEGIN_EVENT_TABLE(CMainFrame, CModelliFrame)
     EVT_CLOSE(CMainFrame::OnClose)
     EVT_MAXIMIZE(CMainFrame::OnMaximize)
     ON_VMR_MESSAGE(WM_SWITCHVIEW, CMainFrame::OnSwitchView)
-    EVT_RIBBONBAR_PAGE_CHANGED(ID_RIBBON_BAR, CMainFrame::OnChangeRibbonCategory)
+    EVT_RIBBONBAR_PAGE_CHANGED(wxID_ANY, CMainFrame::OnChangeRibbonCategory)
     ON_VMR_MESSAGE(WM_SETSTATUSCOUNT, CMainFrame::OnSetStatusCount)
     ON_VMR_MESSAGE(WM_UPDATEGIACENZE, CMainFrame::OnUpdateGiacenze)
     ON_VMR_MESSAGE(WM_ONLINEHELP, CMainFrame::OnOnlineHelp)
@@ -346,12 +346,13 @@ void CMainFrame::OnChangeRibbonCategory(wxRibbonBarEvent& event)
     const int page = m_pRibbon ? m_pRibbon->GetActivePage() : -1;
     if (page < 0 || page >= static_cast<int>(std::size(kCategoryView)))
         return;
-    if (m_nActiveView == MAIN_VIEW_PLANTS)
-        GetImpiantiView()->UpdatePanes(true);
+    CImpiantiView* plants = GetImpiantiView();
+    if (m_nActiveView == MAIN_VIEW_PLANTS && plants)
+        plants->UpdatePanes(true);
     const int index = kCategoryView[page];
     SetActiveMainView(index);
-    if (index == MAIN_VIEW_PLANTS)
-        GetImpiantiView()->UpdatePanes(false);
+    if (index == MAIN_VIEW_PLANTS && plants)
+        plants->UpdatePanes(false);
     ShowView(index);
     ShowPanesForView(index);
     SetActiveViewWindow(m_viewWindows[index]);

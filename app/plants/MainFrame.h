@@ -8,6 +8,8 @@
 #include <wx/timer.h>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 class CListOut;
 class CListMov;
@@ -69,6 +71,8 @@ public:
     wxRibbonBar* GetRibbonBar() const { return m_pRibbon; }
     // The bar above the ribbon: "File", the quick-access commands and the right-hand menus.
     wxPanel* GetTopBar() const { return m_pTopBar; }
+    // The bar's button of a quick-access command (or About), or null.
+    wxWindow* GetTopBarButton(int command) const;
     // The panel below the ribbon that holds only the work area (the panes dock around it).
     wxPanel* GetDockPanel() const { return m_pDockPanel; }
     wxPanel* GetWorkArea() const { return m_pWorkArea; }
@@ -160,7 +164,6 @@ private:
     void OnChangeRibbonCategory(wxRibbonBarEvent& event);
     void OnRibbonButton(wxRibbonButtonBarEvent& event);
     void OnRibbonDropdown(wxRibbonButtonBarEvent& event);
-    void OnTopBarButton(wxCommandEvent& event);
     void OnUpdateUnhandled(wxUpdateUIEvent& event);
     void OnSetStatusCount(VmrMessageEvent& event);
     void OnUpdateGiacenze(VmrMessageEvent& event);
@@ -178,6 +181,7 @@ private:
     std::array<wxWindow*, kViewCount> m_viewWindows{};
     std::array<bool, kViewCount> m_viewInDocument{}; // the document deletes it, not the frame
     wxPanel* m_pTopBar = nullptr;
+    std::vector<std::pair<int, wxWindow*>> m_topBarCommands; // command, its button
     wxRibbonBar* m_pRibbon = nullptr;
     wxPanel* m_pDockPanel = nullptr;
     wxPanel* m_pWorkArea = nullptr;

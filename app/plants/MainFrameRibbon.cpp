@@ -31,17 +31,37 @@
 
 namespace {
 
-// Ids of the bar's own buttons that open a menu; commands keep their own ids.
-enum {
-    ID_MENU_FILE = 33001,
-    ID_MENU_LISTA,
-    ID_MENU_PROGRAMMA,
-    ID_MENU_AIUTO,
-    ID_MENU_STILE,
-    // The keys reach their commands through these, so that a key of a disabled command does
-    // nothing, as its button and menu item do.
-    ID_ACCEL_FIRST = 33100,
+// The keys reach their commands through these, so that a key of a disabled command does
+// nothing, as its button and menu item do.
+constexpr int ID_ACCEL_FIRST = 33100;
+
+// The class library's own commands have ids beyond the toolkit's range of menu item ids: their
+// items carry these and pass the command on.
+struct MenuAlias {
+    int item;
+    int command;
 };
+const MenuAlias kMenuAliases[] = {
+    {32700, ID_APP_ABOUT},
+    {32701, ID_FILE_PRINT_SETUP},
+    {32702, ID_APP_EXIT},
+};
+
+int MenuItemId(int command)
+{
+    for (const MenuAlias& alias : kMenuAliases)
+        if (alias.command == command)
+            return alias.item;
+    return command;
+}
+
+// The sender of the frame's own state queries, so that they are told from the frame's own
+// window update (which carries the frame's id).
+wxObject& CommandProbe()
+{
+    static wxObject probe;
+    return probe;
+}
 
 enum class Size { Large, Small };
 
@@ -223,33 +243,51 @@ wxBitmap Picture(const wxArtID& art, int size)
 
 bool CMainFrame::CreateTopBar()
 {
+    // The buttons keep their command in a table of the frame: command ids do not all fit the
+    // toolkit's range of window ids.
     m_pTopBar = new wxPanel(this, wxID_ANY);
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    auto addMenuButton = [&](int id, const wxString& label) {
-        auto* button = new wxButton(m_pTopBar, id, label, wxDefaultPosition, wxDefaultSize,
+    auto addMenuButton = [&](TopMenu which, const wxString& label) {
+        auto* button = new wxButton(m_pTopBar, wxID_ANY, label, wxDefaultPosition, wxDefaultSize,
                                     wxBU_EXACTFIT | wxBORDER_NONE);
-        button->Bind(wxEVT_BUTTON, &CMainFrame::OnTopBarButton, this);
+        button->Bind(wxEVT_BUTTON, [this, which, button](wxCommandEvent&) {
+            // The menu drops down under its button; its items reach the frame like any command.
+            std::unique_ptr<wxMenu> menu(BuildMenu(which));
+            PopupMenu(menu.get(), ScreenToClient(button->GetScreenRect().GetBottomLeft()));
+        });
         sizer->Add(button, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
     };
-    auto addCommandButton = [&](int id, const wxString& tip, const wxArtID& art) {
-        auto* button = new wxBitmapButton(m_pTopBar, id, Picture(art, 16), wxDefaultPosition, wxDefaultSize,
+    auto addCommandButton = [&](int command, const wxString& tip, const wxArtID& art) {
+        auto* button = new wxBitmapButton(m_pTopBar, wxID_ANY, Picture(art, 16), wxDefaultPosition, wxDefaultSize,
                                           wxBU_EXACTFIT | wxBORDER_NONE);
         button->SetToolTip(tip);
-        button->Bind(wxEVT_BUTTON, &CMainFrame::OnTopBarButton, this);
+        button->Bind(wxEVT_BUTTON, [this, command](wxCommandEvent&) { RunCommand(command); });
+        button->Bind(wxEVT_UPDATE_UI, [this, command](wxUpdateUIEvent& event) {
+            event.Enable(IsCommandEnabled(command));
+        }, button->GetId());
+        m_topBarCommands.emplace_back(command, button);
         sizer->Add(button, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
     };
-    addMenuButton(ID_MENU_FILE, "&File");
+    addMenuButton(TopMenu::File, "&File");
     for (const QuickCommand& quick : kQuickAccess)
         addCommandButton(quick.id, quick.tip, quick.art);
     sizer->AddStretchSpacer();
-    addMenuButton(ID_MENU_LISTA, "&Lista");
-    addMenuButton(ID_MENU_PROGRAMMA, "&Programma");
-    addMenuButton(ID_MENU_AIUTO, "&Aiuto");
-    addMenuButton(ID_MENU_STILE, "&Stile");
+    addMenuButton(TopMenu::Lista, "&Lista");
+    addMenuButton(TopMenu::Programma, "&Programma");
+    addMenuButton(TopMenu::Aiuto, "&Aiuto");
+    addMenuButton(TopMenu::Stile, "&Stile");
     addCommandButton(ID_APP_ABOUT, "Informazioni su Brivolta", wxART_HELP);
     sizer->AddSpacer(4);
     m_pTopBar->SetSizer(sizer);
     return true;
+}
+
+wxWindow* CMainFrame::GetTopBarButton(int command) const
+{
+    for (const auto& [id, button] : m_topBarCommands)
+        if (id == command)
+            return button;
+    return nullptr;
 }
 
 wxMenu* CMainFrame::BuildMenu(TopMenu which) const
@@ -265,9 +303,9 @@ wxMenu* CMainFrame::BuildMenu(TopMenu which) const
         menu->Append(ID_FILE_DITTA, "Dati A&ziendali");
         menu->Append(ID_TABELLA_COMUNI, "Tabella &Comuni");
         menu->Append(ID_FILE_OPZIONI, "&Opzioni");
-        menu->Append(ID_FILE_PRINT_SETUP, "&Imposta Stampante");
+        menu->Append(MenuItemId(ID_FILE_PRINT_SETUP), "&Imposta Stampante");
         menu->AppendSeparator();
-        menu->Append(ID_APP_EXIT, "&Esci");
+        menu->Append(MenuItemId(ID_APP_EXIT), "&Esci");
         break;
     }
     case TopMenu::Lista:
@@ -283,7 +321,7 @@ wxMenu* CMainFrame::BuildMenu(TopMenu which) const
         menu->AppendSeparator();
         menu->Append(ID_WEBPAGE, "&Pagina Web Online");
         menu->AppendSeparator();
-        menu->Append(ID_APP_ABOUT, "&Informazioni su...");
+        menu->Append(MenuItemId(ID_APP_ABOUT), "&Informazioni su...");
         break;
     case TopMenu::Stile:
         menu->AppendCheckItem(ID_STILE_OFFICE2007, "Office 2007 (sti&le blu)");
@@ -299,26 +337,6 @@ wxMenu* CMainFrame::BuildMenu(TopMenu which) const
         break;
     }
     return menu;
-}
-
-void CMainFrame::OnTopBarButton(wxCommandEvent& event)
-{
-    TopMenu which;
-    switch (event.GetId()) {
-    case ID_MENU_FILE: which = TopMenu::File; break;
-    case ID_MENU_LISTA: which = TopMenu::Lista; break;
-    case ID_MENU_PROGRAMMA: which = TopMenu::Programma; break;
-    case ID_MENU_AIUTO: which = TopMenu::Aiuto; break;
-    case ID_MENU_STILE: which = TopMenu::Stile; break;
-    default:
-        RunCommand(event.GetId());
-        return;
-    }
-    // The menu drops down under its button; its items reach the frame like any command.
-    auto* button = wxDynamicCast(event.GetEventObject(), wxWindow);
-    std::unique_ptr<wxMenu> menu(BuildMenu(which));
-    const wxPoint where = button ? ScreenToClient(button->GetScreenRect().GetBottomLeft()) : wxDefaultPosition;
-    PopupMenu(menu.get(), where);
 }
 
 // ---- The ribbon -----------------------------------------------------------------------------
@@ -396,7 +414,7 @@ bool CMainFrame::RunCommand(int id)
 bool CMainFrame::IsCommandEnabled(int id, bool* checked)
 {
     wxUpdateUIEvent update(id);
-    update.SetEventObject(this);
+    update.SetEventObject(&CommandProbe());
     ProcessWindowEvent(update);
     if (checked)
         *checked = update.GetSetChecked() && update.GetChecked();
@@ -407,9 +425,7 @@ void CMainFrame::OnUpdateUnhandled(wxUpdateUIEvent& event)
 {
     // Only the state of a command: windows ask with their own ids too.
     wxObject* source = event.GetEventObject();
-    const bool command = source == this || wxDynamicCast(source, wxMenu) || wxDynamicCast(source, wxRibbonButtonBar) ||
-                         (wxDynamicCast(source, wxWindow) && static_cast<wxWindow*>(source)->GetParent() == m_pTopBar &&
-                          m_pTopBar);
+    const bool command = source == &CommandProbe() || wxDynamicCast(source, wxMenu) || wxDynamicCast(source, wxRibbonButtonBar);
     if (!command) {
         event.Skip();
         return;
@@ -432,6 +448,12 @@ void CMainFrame::SetAccelerators()
         Bind(wxEVT_MENU, [this, command](wxCommandEvent&) { RunCommand(command); }, key);
     }
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
+    for (const MenuAlias& alias : kMenuAliases) {
+        const int command = alias.command;
+        Bind(wxEVT_MENU, [this, command](wxCommandEvent&) { RunCommand(command); }, alias.item);
+        Bind(wxEVT_UPDATE_UI, [this, command](wxUpdateUIEvent& event) { event.Enable(IsCommandEnabled(command)); },
+             alias.item);
+    }
 }
 
 // ---- Online help and the product page -------------------------------------------------------

@@ -58,9 +58,11 @@ constexpr int IDC_PROGRESS_MSG = 416;
 
 // Main frame: the ribbon, the bar above it, the keys and the visual styles.
 constexpr int IDR_RIBBON = 332;
-constexpr int ID_RIBBON_BAR = 59398;         // the ribbon's window
-constexpr int ID_STATUS_BAR = 59393;         // the status bar's window
-constexpr int ID_VIEW_PANE_FIRST = 59648;    // the shown view's window; the others have 0
+// Window ids: the toolkit keeps them below 32767, so these stand for the class library's
+// 59398 (the ribbon), 59393 (the status bar) and 59648 (the shown view; the others have 0).
+constexpr int ID_RIBBON_BAR = 32764;
+constexpr int ID_STATUS_BAR = 32765;
+constexpr int ID_VIEW_PANE_FIRST = 32766;
 constexpr int ID_INDICATOR_INFO = 120;       // status element "Informazioni"
 constexpr int ID_INDICATOR_NAME = 121;       // status element "Brivolta"
 constexpr int ID_FILE_ESPORTAZIONE = 32040;

@@ -13,6 +13,7 @@
 #include "res/resource.h"
 #include "warehouse/MagazzinoView.h"
 
+#include "../update/TestHttpsServer.h"
 #include "ComuniDialog.h"
 #include "Gui.h"
 #include "MessageBoxHook.h"
@@ -433,8 +434,18 @@ TEST_F(MainFrameTest, CommandsOfTheApplicationActFromMenusAndRibbon)
         return static_cast<int>(wxID_CANCEL);
     };
     // The quick-access button, the "File" menu item and the ribbon's About button alike.
-    EXPECT_TRUE(testenv::ClickButton(frame->GetTopBar(), ID_FILE_DITTA));
-    EXPECT_TRUE(testenv::ClickButton(frame->GetTopBar(), ID_APP_ABOUT));
+    auto clickButton = [frame](int command) {
+        wxWindow* button = frame->GetTopBarButton(command);
+        if (!button || !button->IsEnabled())
+            return false;
+        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+        event.SetEventObject(button);
+        return button->ProcessWindowEvent(event);
+    };
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_FALSE(frame->GetTopBarButton(ID_FILE_ESPORTAZIONE)->IsEnabled());
+    EXPECT_TRUE(clickButton(ID_FILE_DITTA));
+    EXPECT_TRUE(clickButton(ID_APP_ABOUT));
     EXPECT_TRUE(frame->RunCommand(ID_TABELLA_COMUNI));
     EXPECT_TRUE(frame->RunCommand(ID_FILE_OPZIONI));
     EXPECT_EQ(seen, (std::vector<std::string>{"ditta", "about", "comuni", "other"}));
@@ -446,14 +457,14 @@ TEST_F(MainFrameTest, CommandsOfTheApplicationActFromMenusAndRibbon)
         ids.push_back(item->GetId());
     EXPECT_EQ(ids.size(), 7u);
     EXPECT_EQ(ids[1], ID_FILE_DITTA);
-    EXPECT_EQ(ids[4], ID_FILE_PRINT_SETUP);
-    EXPECT_EQ(ids[6], ID_APP_EXIT);
+    EXPECT_EQ(file->FindItemByPosition(4)->GetItemLabel(), "&Imposta Stampante");
+    EXPECT_EQ(file->FindItemByPosition(6)->GetItemLabel(), "&Esci");
     file->UpdateUI(frame);
     EXPECT_TRUE(file->IsEnabled(ID_FILE_DITTA));
     EXPECT_TRUE(file->IsEnabled(ID_TABELLA_COMUNI));
     EXPECT_TRUE(file->IsEnabled(ID_FILE_OPZIONI));
-    EXPECT_TRUE(file->IsEnabled(ID_FILE_PRINT_SETUP));
-    EXPECT_TRUE(file->IsEnabled(ID_APP_EXIT));
+    EXPECT_TRUE(file->FindItemByPosition(4)->IsEnabled());
+    EXPECT_TRUE(file->FindItemByPosition(6)->IsEnabled());
     EXPECT_FALSE(file->IsEnabled(ID_FILE_ESPORTAZIONE));
     std::unique_ptr<wxMenu> programma(frame->BuildMenu(CMainFrame::TopMenu::Programma));
     programma->UpdateUI(frame);
@@ -493,14 +504,35 @@ TEST_F(MainFrameTest, CommandsOfTheApplicationActFromMenusAndRibbon)
     EXPECT_TRUE(frame->RunCommand(ID_VIEW_STATUS_BAR));
     EXPECT_TRUE(frame->GetStatusBar()->IsShown());
 
-    // "Esci" closes the window, with the close steps.
-    EXPECT_TRUE(frame->RunCommand(ID_APP_EXIT));
+    // "Esci" of the "File" menu closes the window, with the close steps.
+    wxCommandEvent esci(wxEVT_MENU, file->FindItemByPosition(6)->GetId());
+    esci.SetEventObject(file.get());
+    EXPECT_TRUE(frame->ProcessWindowEvent(esci));
     testenv::PumpEvents();
     EXPECT_EQ(app->GetMainFrame(), nullptr);
     app->ExitInstance();
     EXPECT_EQ(Profile().GetProfileInt("Application", "Stile", -1), 3);
     EXPECT_EQ(Profile().GetProfileInt("Settings", "Style", -1), 1);
     EXPECT_TRUE(Profile().HasEntry("Settings", "Left"));
+}
+
+// "Aggiornamenti" of the "Programma" menu asks the maker's server (here a local one).
+TEST_F(MainFrameTest, AggiornamentiAsksTheServerFromTheProgrammaMenu)
+{
+    fs::create_directories(testenv::Home() / "https");
+    testenv::TestHttpsServer server(testenv::Home() / "https");
+    server.Serve("/script/VerBrivolta.txt", {"1.0.0"});
+    SetConnectivityProbe([] { return true; });
+    Start();
+    GetAppProfile().WriteProfileString("Update", "Server", server.Url());
+    GetAppProfile().WriteProfileString("Update", "CAFile", server.CaFile().string());
+    std::unique_ptr<wxMenu> menu(Frame()->BuildMenu(CMainFrame::TopMenu::Programma));
+    wxCommandEvent pick(wxEVT_MENU, ID_BUTTON_AGGIORNAMENTI);
+    pick.SetEventObject(menu.get());
+    Frame()->ProcessWindowEvent(pick);
+    EXPECT_EQ(server.Requests("/script/VerBrivolta.txt"), 1);
+    EXPECT_EQ(hook.last(), "Si sta utilizzando l'ultima versione del programma!");
+    Exit();
 }
 
 TEST_F(MainFrameTest, KeysReachTheirCommandsThroughTheActiveView)
