@@ -5,6 +5,12 @@
 #include "win/message.h"
 #include "win/object.h"
 
+#include <wx/timer.h>
+
+#include <array>
+#include <utility>
+#include <vector>
+
 class CListOut;
 class CListMov;
 class CManBar;
@@ -13,10 +19,21 @@ class CNoteBar;
 class CBruciatoriBar;
 class CCalAppBar;
 class wxTextCtrl;
+class wxPanel;
+class wxView;
+class wxRibbonBar;
+class wxRibbonBarEvent;
+class wxRibbonButtonBarEvent;
+class wxMenu;
+class wxStatusBar;
+class CImpiantiView;
+class CMagazzinoView;
+class CAppuntamentiView;
 
 class CMainFrame : public CModelliFrame {
 public:
-    CMainFrame() = default;
+    CMainFrame();
+    ~CMainFrame() override;
 
     // The splash window shows while the frame is made.
     bool CreateFrame(wxDocManager* manager, wxWindowID id, const wxString& title) override;
@@ -35,6 +52,56 @@ public:
     void SavePlacement();
     // Where the window goes back to when it is neither maximised nor minimised.
     wxRect GetNormalRect() const;
+
+    // ---- The views, the ribbon, the styles and the status bar (the frame itself) ----
+    static constexpr int kViewCount = 4;
+    // The view of a MAIN_VIEW index and its window (null outside 0 to 3).
+    wxView* GetView(int mainView) const;
+    wxWindow* GetViewWindow(int mainView) const;
+    CImpiantiView* GetImpiantiView() const;
+    CMagazzinoView* GetMagazzinoView() const;
+    CAppuntamentiView* GetAppuntamentiView() const;
+    // The document's first view joins the frame's array as index 0 and the other three join
+    // the document, so that commands reach whichever is active.
+    void AttachDocument(wxDocument* doc, wxView* firstView);
+    // A view that goes away (the document deletes its views when it closes).
+    void DetachView(wxView* view);
+    int GetActiveMainView() const { return m_nActiveView; }
+
+    wxRibbonBar* GetRibbonBar() const { return m_pRibbon; }
+    // The bar above the ribbon: "File", the quick-access commands and the right-hand menus.
+    wxPanel* GetTopBar() const { return m_pTopBar; }
+    // The bar's button of a quick-access command (or About), or null.
+    wxWindow* GetTopBarButton(int command) const;
+    // The panel below the ribbon that holds only the work area (the panes dock around it).
+    wxPanel* GetDockPanel() const { return m_pDockPanel; }
+    wxPanel* GetWorkArea() const { return m_pWorkArea; }
+    // The menus of the bar above the ribbon, built afresh each time one opens.
+    enum class TopMenu { File, Lista, Programma, Aiuto, Stile, Manutentori };
+    wxMenu* BuildMenu(TopMenu which) const;
+    // Runs a command as a menu would: the active view, the frame, then the application.
+    bool RunCommand(int id);
+    // Whether the command is enabled (and checked) now, as the menus and the ribbon show it.
+    bool IsCommandEnabled(int id, bool* checked = nullptr);
+    // Brings the ribbon's buttons in step with their update handlers.
+    void UpdateRibbonState();
+
+    // The visual style: 0 to 6; any other value applies nothing and is kept as it is.
+    int GetStyle() const { return m_nStyle; }
+    void ApplyStyle(int style, bool redraw);
+    // The ribbon art's three base colours of a style (0 to 6).
+    static void GetStyleColours(int style, wxColour& primary, wxColour& secondary, wxColour& tertiary);
+
+    // The status bar's information text ("" when the panes show) and its two panes' texts.
+    wxString GetStatusInformation() const { return m_strStatusInfo; }
+    void SetStatusInformation(const wxString& text);
+
+    // The address of an online help topic ("" for topic 0): the help folder and the topic's
+    // page, or the folder itself for a topic without a page.
+    static wxString HelpAddress(int topic);
+    static wxString ProductPageAddress();
+
+    wxTimer& GetTimer(int id);
 
     // ---- The dockable panes (MainFramePanes.cpp) ----
     // Creates the five panes with their lists and docks them around workArea, the window that
@@ -69,6 +136,12 @@ public:
     // Writes the column layouts, then the automatic backup; once, as the window goes.
     void SaveLayoutsAndBackup();
 
+protected:
+    int OnCreate(const CreateParams& params) override;
+    // Commands the active view, the document and the frame leave go to the application object
+    // that runs the program even where it is not the toolkit's application (tests).
+    bool TryAfter(wxEvent& event) override;
+
 private:
     // ---- Backup and restore, private part (MainFrameBackup.cpp) ----
     void OnFileBackup(wxCommandEvent& event);
@@ -76,13 +149,55 @@ private:
     void OnUpdateFileBackup(wxUpdateUIEvent& event);
     bool m_bBackupBound = false;
 
-public:
+    // ---- The frame itself (MainFrame.cpp, MainFrameRibbon.cpp, MainFrameStyle.cpp) ----
+    bool CreateViews();
+    bool CreateRibbon();
+    bool CreateTopBar();
+    void CreateStatusBarPanes();
+    void SetAccelerators();
+    void StartTimers();
+    void ShowView(int mainView);
+    void ShowStatusCount(int mainView);
+    int ViewItemCount(int mainView) const;
+    void SetActiveMainView(int mainView);
+    void RunCloseSteps();
+    void OnViewWindowDestroyed(wxWindowDestroyEvent& event);
 
-private:
     void OnClose(wxCloseEvent& event);
     void OnSwitchView(VmrMessageEvent& event);
     void OnGeometry(wxEvent& event);
     void OnMaximize(wxMaximizeEvent& event);
+    void OnChangeRibbonCategory(wxRibbonBarEvent& event);
+    void OnRibbonButton(wxRibbonButtonBarEvent& event);
+    void OnRibbonDropdown(wxRibbonButtonBarEvent& event);
+    void OnUpdateUnhandled(wxUpdateUIEvent& event);
+    void OnSetStatusCount(VmrMessageEvent& event);
+    void OnUpdateGiacenze(VmrMessageEvent& event);
+    void OnListAispezioni(VmrMessageEvent& event);
+    void OnOnlineHelp(VmrMessageEvent& event);
+    void OnWebPage(wxCommandEvent& event);
+    void OnAppExit(wxCommandEvent& event);
+    void OnViewStatusBar(wxCommandEvent& event);
+    void OnUpdateViewStatusBar(wxUpdateUIEvent& event);
+    void OnStyle(wxCommandEvent& event);
+    void OnUpdateStyle(wxUpdateUIEvent& event);
+    void OnTimer(wxTimerEvent& event);
+
+    std::array<wxView*, kViewCount> m_views{};
+    std::array<wxWindow*, kViewCount> m_viewWindows{};
+    std::array<bool, kViewCount> m_viewInDocument{}; // the document deletes it, not the frame
+    wxPanel* m_pTopBar = nullptr;
+    std::vector<std::pair<int, wxWindow*>> m_topBarCommands; // command, its button
+    wxRibbonBar* m_pRibbon = nullptr;
+    wxPanel* m_pDockPanel = nullptr;
+    wxPanel* m_pWorkArea = nullptr;
+    int m_nActiveView = 1;  // the view shown (also the application's m_nActiveView)
+    int m_nStyle = 3;
+    wxString m_strStatusInfo;
+    wxTimer m_timerCheckMan;
+    wxTimer m_timerUpdate;
+    wxTimer m_timerStatistica;
+    bool m_bClosing = false;
 
     CObArray m_arrLayouts[LAYOUT_COUNT];
     CListOut* m_pListOut = nullptr;

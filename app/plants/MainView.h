@@ -6,6 +6,10 @@
 class CMainView : public CModelliView {
 public:
     CMainView() = default;
+    ~CMainView() override;
+
+    // The main frame takes the view into its array and its other views into the document.
+    bool OnCreate(wxDocument* doc, long flags) override;
 
 private:
     wxDECLARE_DYNAMIC_CLASS(CMainView);

@@ -2,11 +2,25 @@
 #pragma once
 
 #include "ui/ListView.h"
+#include "win/object.h"
 
 class CMagazzinoView : public CListView {
 public:
-    CMagazzinoView() = default;
+    CMagazzinoView();
+
+    // The column layout of the list (the frame's spare-parts layout).
+    void SetLayout(CObArray* layout) { m_pLayout = layout; }
+
+    // The frame asks for the title, the columns before the layouts are written, and the stock.
+    LRESULT OnUpdateTitle(WPARAM wParam, LPARAM lParam);
+    LRESULT OnStoreColumns(WPARAM wParam, LPARAM lParam);
+    LRESULT OnUpdateGiacenze(WPARAM wParam, LPARAM lParam);
 
 private:
+    // Tells the frame how many articles the list shows.
+    void ReportCount();
+
+    CObArray* m_pLayout = nullptr;
+
     wxDECLARE_DYNAMIC_CLASS(CMagazzinoView);
 };

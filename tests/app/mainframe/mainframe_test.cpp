@@ -1,0 +1,593 @@
+// The program's main window, started the way the program starts, on a temporary profile and
+// per-user folder: views and their switching, the status bar, the ribbon's and menus' one
+// command route, keys, styles, online help, timers and the close steps.
+#include "agenda/AppuntamentiView.h"
+#include "core/AboutDlg.h"
+#include "core/DittaDlg.h"
+#include "core/MainApp.h"
+#include "core/SplashWnd.h"
+#include "core/update/Connectivity.h"
+#include "plants/ImpiantiView.h"
+#include "plants/MainFrame.h"
+#include "plants/MainMessages.h"
+#include "res/resource.h"
+#include "warehouse/MagazzinoView.h"
+
+#include "../update/TestHttpsServer.h"
+#include "ComuniDialog.h"
+#include "Gui.h"
+#include "MessageBoxHook.h"
+#include "TestEnv.h"
+#include "utl/Link.h"
+#include "win/folders.h"
+#include "win/oledate.h"
+#include "win/profile.h"
+
+#include <gtest/gtest.h>
+#include <wx/accel.h>
+#include <wx/dcmemory.h>
+#include <wx/menu.h>
+#include <wx/ribbon/art.h>
+#include <wx/ribbon/bar.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/statusbr.h>
+
+#include <filesystem>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kInfo = "Per informazioni premere F1";
+const char* const kServer = "https://aiuto.example.test";
+
+class MainFrameTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const fs::path xdg = testenv::Home() / "xdg";
+        setenv("XDG_CONFIG_DIRS", xdg.c_str(), 1);
+        CProfile machine((xdg / "Velmora" / "Brivolta.conf").string());
+        const std::string programFolder = (testenv::BinaryDir() / "share" / "brivolta").string() + "/";
+        machine.WriteProfileString("Settings", "Directory", programFolder);
+        SetProgramFolder(programFolder);
+        machine.WriteProfileInt("Application", "Versione", 100);
+        hook.onDialog = [](wxDialog*) { return static_cast<int>(wxID_CANCEL); };
+        SetAddressLauncher([this](const wxString& address) {
+            opened.push_back(address);
+            return true;
+        });
+    }
+
+    void TearDown() override
+    {
+        SetAddressLauncher({});
+        SetConnectivityProbe({});
+        if (app) {
+            if (wxFrame* frame = app->GetMainFrame())
+                frame->Destroy();
+            if (CSplashWnd::Current())
+                CSplashWnd::Current()->CloseSplash();
+            testenv::PumpEvents();
+            app->m_session.Close();
+            app->m_dataSource.Close();
+        }
+        app.reset();
+        if (previous)
+            wxApp::SetInstance(previous);
+    }
+
+    // The program's start on the profile as the test left it; wxTheApp stays the test's.
+    void Start()
+    {
+        previous = wxApp::GetInstance();
+        app = std::make_unique<CMainApp>();
+        wxApp::SetInstance(previous);
+        static char name[] = "brivolta";
+        static char noSplash[] = "-Embedding"; // no splash over the window
+        char* argv[] = {name, noSplash, nullptr};
+        app->argc = 2;
+        app->argv.Init(2, argv);
+        ASSERT_TRUE(app->InitInstance()) << hook.last();
+        ASSERT_NE(Frame(), nullptr);
+        testenv::PumpEvents();
+    }
+
+    // The user's exit: the main window closes, then the application ends.
+    void Exit()
+    {
+        app->GetMainFrame()->Close(true);
+        testenv::PumpEvents();
+        EXPECT_EQ(app->GetMainFrame(), nullptr);
+        app->ExitInstance();
+    }
+
+    CMainFrame* Frame() { return static_cast<CMainFrame*>(app->GetMainFrame()); }
+
+    CProfile& Profile()
+    {
+        SetAppProfile(CProfile::OpenUser("Velmora", "Brivolta"));
+        return GetAppProfile();
+    }
+
+    void ChooseCategory(int page)
+    {
+        wxRibbonBar* ribbon = Frame()->GetRibbonBar();
+        ribbon->SetActivePage(static_cast<size_t>(page));
+        wxRibbonBarEvent changed(wxEVT_RIBBONBAR_PAGE_CHANGED, ribbon->GetId(), ribbon->GetPage(page));
+        changed.SetEventObject(ribbon);
+        ribbon->ProcessWindowEvent(changed);
+    }
+
+    bool Checked(int id)
+    {
+        bool checked = false;
+        Frame()->IsCommandEnabled(id, &checked);
+        return checked;
+    }
+
+    wxString StatusText(int field) { return Frame()->GetStatusBar()->GetStatusText(field); }
+
+    testenv::MessageBoxHook hook;
+    std::vector<wxString> opened;
+    wxAppConsole* previous = nullptr;
+    std::unique_ptr<CMainApp> app;
+};
+
+// The one view shown has the first pane's id; the others are hidden with id 0.
+void ExpectShown(CMainFrame* frame, int mainView)
+{
+    for (int i = 0; i < CMainFrame::kViewCount; ++i) {
+        wxWindow* window = frame->GetViewWindow(i);
+        ASSERT_NE(window, nullptr) << i;
+        EXPECT_EQ(window->IsShown(), i == mainView) << i;
+        EXPECT_EQ(window->GetId(), i == mainView ? ID_VIEW_PANE_FIRST : 0) << i;
+    }
+    EXPECT_EQ(frame->GetActiveViewWindow(), frame->GetViewWindow(mainView));
+}
+
+TEST_F(MainFrameTest, OpensOnThePlantsWithItsStatusTextsStyleAndTimers)
+{
+    Start();
+    CMainFrame* frame = Frame();
+    EXPECT_EQ(app->m_nActiveView, MAIN_VIEW_PLANTS);
+    EXPECT_EQ(frame->GetActiveMainView(), MAIN_VIEW_PLANTS);
+    ExpectShown(frame, MAIN_VIEW_PLANTS);
+    EXPECT_EQ(frame->GetRibbonBar()->GetId(), ID_RIBBON_BAR);
+    EXPECT_EQ(frame->GetRibbonBar()->GetActivePage(), 0);
+    EXPECT_EQ(frame->GetRibbonBar()->GetPageCount(), 3u);
+    EXPECT_EQ(frame->GetRibbonBar()->GetPage(0)->GetLabel(), "Gruppi Termici");
+    EXPECT_EQ(frame->GetRibbonBar()->GetPage(1)->GetLabel(), "Magazzino");
+    EXPECT_EQ(frame->GetRibbonBar()->GetPage(2)->GetLabel(), "Agenda");
+    // The view of the plants is the one commands reach.
+    EXPECT_EQ(frame->GetDocumentManager()->GetCurrentView(), frame->GetView(MAIN_VIEW_PLANTS));
+    // The views sit in the work area, the only window of the panel below the ribbon.
+    EXPECT_EQ(frame->GetViewWindow(MAIN_VIEW_PLANTS)->GetParent(), frame->GetWorkArea());
+    EXPECT_EQ(frame->GetWorkArea()->GetParent(), frame->GetDockPanel());
+
+    ASSERT_NE(frame->GetStatusBar(), nullptr);
+    EXPECT_EQ(frame->GetStatusBar()->GetId(), ID_STATUS_BAR);
+    EXPECT_EQ(frame->GetStatusBar()->GetFieldsCount(), 2);
+    EXPECT_EQ(StatusText(0), "Clienti visualizzati: 0"); // the start shows the plants listed
+    EXPECT_EQ(StatusText(1), "Brivolta");
+
+    EXPECT_EQ(frame->GetStyle(), 3);
+    EXPECT_TRUE(Checked(ID_STILE_OFFICE2007));
+    EXPECT_FALSE(Checked(ID_STILE_WIN7));
+    EXPECT_TRUE(Checked(ID_VIEW_STATUS_BAR));
+
+    const struct {
+        int id, period;
+    } timers[] = {{ID_TIMER_CHECKMAN, 360000}, {ID_TIMER_UPDATE, 240000}, {ID_TIMER_STATISTICA, 180000}};
+    for (const auto& t : timers) {
+        EXPECT_TRUE(frame->GetTimer(t.id).IsRunning()) << t.id;
+        EXPECT_EQ(frame->GetTimer(t.id).GetInterval(), t.period) << t.id;
+    }
+    // A tick of the update timer is its only one; the statistics repeat.
+    wxTimerEvent update(frame->GetTimer(ID_TIMER_UPDATE));
+    frame->ProcessWindowEvent(update);
+    wxTimerEvent statistica(frame->GetTimer(ID_TIMER_STATISTICA));
+    frame->ProcessWindowEvent(statistica);
+    EXPECT_FALSE(frame->GetTimer(ID_TIMER_UPDATE).IsRunning());
+    EXPECT_TRUE(frame->GetTimer(ID_TIMER_STATISTICA).IsRunning());
+    Exit();
+}
+
+TEST_F(MainFrameTest, TheStatusBarBeforeAnyViewShowsTheCreationTexts)
+{
+    // The status texts as the frame makes them, before the start shows a view.
+    Start();
+    SendMessage(Frame(), WM_SETSTATUSCOUNT, 0, 0);
+    EXPECT_EQ(Frame()->GetStatusInformation(), "");
+    EXPECT_EQ(StatusText(0), kInfo);
+    EXPECT_EQ(StatusText(1), "Brivolta");
+    Exit();
+}
+
+TEST_F(MainFrameTest, CategoriesShowTheirViewsAndStatus)
+{
+    Start();
+    CMainFrame* frame = Frame();
+    ChooseCategory(1);
+    EXPECT_EQ(app->m_nActiveView, MAIN_VIEW_WAREHOUSE);
+    ExpectShown(frame, MAIN_VIEW_WAREHOUSE);
+    EXPECT_EQ(frame->GetStatusInformation(), "Articoli visualizzati: 0");
+    EXPECT_EQ(frame->GetDocumentManager()->GetCurrentView(), frame->GetView(MAIN_VIEW_WAREHOUSE));
+
+    ChooseCategory(2);
+    EXPECT_EQ(app->m_nActiveView, MAIN_VIEW_AGENDA);
+    ExpectShown(frame, MAIN_VIEW_AGENDA);
+    EXPECT_EQ(frame->GetStatusInformation(), "");
+    EXPECT_EQ(StatusText(0), kInfo);
+
+    ChooseCategory(0);
+    EXPECT_EQ(app->m_nActiveView, MAIN_VIEW_PLANTS);
+    ExpectShown(frame, MAIN_VIEW_PLANTS);
+    EXPECT_EQ(frame->GetStatusInformation(), "Clienti visualizzati: 0");
+    Exit();
+}
+
+TEST_F(MainFrameTest, SwitchViewShowsTheViewAndLeavesTheAgendasStatusAlone)
+{
+    Start();
+    CMainFrame* frame = Frame();
+    SendMessage(frame, WM_SETSTATUSCOUNT, 1, 42);
+    EXPECT_EQ(SendMessage(frame, WM_SWITCHVIEW, MAIN_VIEW_AGENDA, 0), 1);
+    ExpectShown(frame, MAIN_VIEW_AGENDA);
+    EXPECT_EQ(app->m_nActiveView, MAIN_VIEW_AGENDA);
+    EXPECT_EQ(frame->GetStatusInformation(), "Clienti visualizzati: 42");
+
+    EXPECT_EQ(SendMessage(frame, WM_SWITCHVIEW, MAIN_VIEW_WAREHOUSE, 0), 1);
+    ExpectShown(frame, MAIN_VIEW_WAREHOUSE);
+    EXPECT_EQ(frame->GetStatusInformation(), "Articoli visualizzati: 0");
+
+    // An index outside the views changes nothing.
+    EXPECT_EQ(SendMessage(frame, WM_SWITCHVIEW, 4, 0), 0);
+    ExpectShown(frame, MAIN_VIEW_WAREHOUSE);
+    EXPECT_EQ(app->m_nActiveView, MAIN_VIEW_WAREHOUSE);
+    Exit();
+}
+
+TEST_F(MainFrameTest, StatusCountTexts)
+{
+    Start();
+    const struct {
+        WPARAM wParam;
+        LPARAM count;
+        const char* text;
+    } cases[] = {
+        {1, 1234, "Clienti visualizzati: 1234"},
+        {2, 5, "Articoli visualizzati: 5"},
+        {0x10001, 3, "Pagine totali da stampare 3"},
+        {0x10000, 12, "Pagine totali da stampare 12"},
+        {3, 9, ""},
+        {0, 9, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SendMessage(Frame(), WM_SETSTATUSCOUNT, c.wParam, c.count), 0);
+        EXPECT_EQ(Frame()->GetStatusInformation(), c.text) << c.wParam;
+        EXPECT_EQ(StatusText(0), *c.text ? c.text : kInfo) << c.wParam;
+    }
+    Exit();
+}
+
+TEST_F(MainFrameTest, MessagesForwardedToTheirViews)
+{
+    Start();
+    CMainFrame* frame = Frame();
+    // The warehouse view answers the stock with 0 and, asked to refill, reports its rows.
+    SendMessage(frame, WM_SETSTATUSCOUNT, 1, 7);
+    EXPECT_EQ(SendMessage(frame, WM_UPDATEGIACENZE, 0, 99), 0);
+    EXPECT_EQ(frame->GetStatusInformation(), "Clienti visualizzati: 7");
+    EXPECT_EQ(SendMessage(frame, WM_UPDATEGIACENZE, 1, 99), 0);
+    EXPECT_EQ(frame->GetStatusInformation(), "Articoli visualizzati: 0");
+    EXPECT_EQ(SendMessage(frame->GetView(MAIN_VIEW_WAREHOUSE), WM_STORECOLUMNS), 1);
+    EXPECT_EQ(SendMessage(frame->GetView(MAIN_VIEW_AGENDA), WM_STORECOLUMNS), 0);
+    EXPECT_EQ(SendMessage(frame->GetView(MAIN_VIEW_AGENDA), WM_UPDATEGIACENZE, 1), 0);
+
+    // The inspections list goes to the plants view with both dates, and its answer comes back.
+    WPARAM seenW = 0;
+    LPARAM seenL = 1;
+    frame->GetView(MAIN_VIEW_PLANTS)->Bind(
+        wxEVT_VMR_MESSAGE,
+        [&](VmrMessageEvent& e) {
+            seenW = e.GetWParam();
+            seenL = e.GetLParam();
+            e.SetResult(17);
+        },
+        static_cast<int>(WM_LISTAISPEZIONI));
+    SYSTEMTIME from, to;
+    COleDateTime(2026, 1, 1, 0, 0, 0).GetAsSystemTime(from);
+    COleDateTime(2026, 12, 31, 0, 0, 0).GetAsSystemTime(to);
+    EXPECT_EQ(SendMessage(frame, WM_LISTAISPEZIONI, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to)),
+              17);
+    EXPECT_EQ(seenW, reinterpret_cast<WPARAM>(&from));
+    EXPECT_EQ(seenL, reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(reinterpret_cast<SYSTEMTIME*>(seenL)->wDay, 31);
+    EXPECT_EQ(COleDateTime(*reinterpret_cast<SYSTEMTIME*>(seenW)).GetYear(), 2026);
+    Exit();
+}
+
+// Pictures of the ribbon's tab strip as each style's art paints it.
+wxImage PaintRibbon(wxRibbonBar* ribbon)
+{
+    const wxSize size(200, 40);
+    wxBitmap bitmap(size);
+    {
+        wxMemoryDC dc(bitmap);
+        ribbon->GetArtProvider()->DrawTabCtrlBackground(dc, ribbon, wxRect(size));
+    }
+    return bitmap.ConvertToImage();
+}
+
+TEST_F(MainFrameTest, StyleCommandsCheckThemselvesChangeTheLookAndAreStored)
+{
+    Start();
+    CMainFrame* frame = Frame();
+    const struct {
+        int id, value;
+    } styles[] = {{ID_STILE_WINXP, 0},        {ID_STILE_OFFICEXP, 1}, {ID_STILE_OFFICE2003, 2},
+                  {ID_STILE_OFFICE2007, 3},   {ID_STILE_OFFICEGRIGIO, 4}, {ID_STILE_WIN7, 5},
+                  {ID_STILE_VSTUDIO2008, 6}};
+    std::set<unsigned long> looks;
+    for (const auto& s : styles) {
+        // Through the "Stile" menu, as the user picks it.
+        std::unique_ptr<wxMenu> menu(frame->BuildMenu(CMainFrame::TopMenu::Stile));
+        wxCommandEvent pick(wxEVT_MENU, s.id);
+        pick.SetEventObject(menu.get());
+        frame->ProcessWindowEvent(pick);
+        EXPECT_EQ(frame->GetStyle(), s.value);
+        menu->UpdateUI(frame);
+        for (const auto& other : styles)
+            EXPECT_EQ(menu->IsChecked(other.id), other.id == s.id) << s.value << " " << other.value;
+        const wxImage look = PaintRibbon(frame->GetRibbonBar());
+        testenv::SavePicture(wxBitmap(look), "mainframe-style-" + std::to_string(s.value));
+        looks.insert(static_cast<unsigned long>(look.GetRed(100, 20)) << 16 | look.GetGreen(100, 20) << 8 |
+                     look.GetBlue(100, 20));
+    }
+    EXPECT_EQ(looks.size(), 7u);
+    Frame()->RunCommand(ID_STILE_OFFICE2003);
+    Exit();
+    EXPECT_EQ(Profile().GetProfileInt("Application", "Stile", -1), 2);
+}
+
+TEST_F(MainFrameTest, AStoredStyleOutsideTheRangeAppliesNothingAndIsKept)
+{
+    Profile().WriteProfileInt("Application", "Stile", 9);
+    Start();
+    for (int id : {ID_STILE_WINXP, ID_STILE_OFFICEXP, ID_STILE_OFFICE2003, ID_STILE_OFFICE2007, ID_STILE_OFFICEGRIGIO,
+                   ID_STILE_WIN7, ID_STILE_VSTUDIO2008})
+        EXPECT_FALSE(Checked(id)) << id;
+    // The ribbon keeps the toolkit's own art and colours.
+    wxRibbonAUIArtProvider plain;
+    EXPECT_EQ(Frame()->GetRibbonBar()->GetArtProvider()->GetColour(wxRIBBON_ART_TAB_CTRL_BACKGROUND_COLOUR),
+              plain.GetColour(wxRIBBON_ART_TAB_CTRL_BACKGROUND_COLOUR));
+    Exit();
+    EXPECT_EQ(Profile().GetProfileInt("Application", "Stile", -1), 9);
+}
+
+TEST_F(MainFrameTest, OnlineHelpOpensTheTopicsPageOnceOnline)
+{
+    Profile().WriteProfileString("Update", "Server", kServer);
+    int probes = 0;
+    bool online = false;
+    SetConnectivityProbe([&] {
+        ++probes;
+        return online;
+    });
+    Start();
+    CMainFrame* frame = Frame();
+    // Topic 0: nothing, not even a question about the connection.
+    EXPECT_EQ(SendMessage(frame, WM_ONLINEHELP, 0, 0), 0);
+    EXPECT_EQ(probes, 0);
+    EXPECT_TRUE(opened.empty());
+
+    EXPECT_EQ(SendMessage(frame, WM_ONLINEHELP, 1, 0), 0);
+    EXPECT_EQ(hook.last(), "Occorre essere connessi ad internet per visualizzare l'aiuto in linea!");
+    EXPECT_TRUE(opened.empty());
+
+    online = true;
+    const struct {
+        int topic;
+        const char* page;
+    } cases[] = {{1, "clienti.php"}, {22, "opzioni.php"}, {28, "gestione-manutentori.php"},
+                 {101, "unmis.php"}, {30, ""},           {99, ""}};
+    for (const auto& c : cases) {
+        opened.clear();
+        EXPECT_EQ(SendMessage(frame, WM_ONLINEHELP, c.topic, 0), 1) << c.topic;
+        ASSERT_EQ(opened.size(), 1u) << c.topic;
+        EXPECT_EQ(opened[0], wxString(kServer) + "/aiuto/brivolta/" + c.page) << c.topic;
+    }
+    EXPECT_TRUE(app->m_bOnline);
+    // Found online once, the computer is not asked again: the page opens even offline.
+    online = false;
+    const int asked = probes;
+    opened.clear();
+    EXPECT_EQ(SendMessage(frame, WM_ONLINEHELP, 2, 0), 1);
+    EXPECT_EQ(probes, asked);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], wxString(kServer) + "/aiuto/brivolta/impianto1.php");
+
+    // "Pagina Web Online", from the "Aiuto" menu.
+    opened.clear();
+    EXPECT_TRUE(frame->RunCommand(ID_WEBPAGE));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], wxString(kServer) + "/software/brivolta.php");
+    Exit();
+}
+
+TEST_F(MainFrameTest, CommandsOfTheApplicationActFromMenusAndRibbon)
+{
+    Start();
+    CMainFrame* frame = Frame();
+    std::vector<std::string> seen;
+    hook.onDialog = [&](wxDialog* dialog) {
+        if (dynamic_cast<CAboutDlg*>(dialog))
+            seen.push_back("about");
+        else if (dynamic_cast<CDittaDlg*>(dialog))
+            seen.push_back("ditta");
+        else if (dynamic_cast<CComuniDialog*>(dialog))
+            seen.push_back("comuni");
+        else
+            seen.push_back("other");
+        return static_cast<int>(wxID_CANCEL);
+    };
+    // The quick-access button, the "File" menu item and the ribbon's About button alike.
+    auto clickButton = [frame](int command) {
+        wxWindow* button = frame->GetTopBarButton(command);
+        if (!button || !button->IsEnabled())
+            return false;
+        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+        event.SetEventObject(button);
+        return button->ProcessWindowEvent(event);
+    };
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_FALSE(frame->GetTopBarButton(ID_FILE_ESPORTAZIONE)->IsEnabled());
+    EXPECT_TRUE(clickButton(ID_FILE_DITTA));
+    EXPECT_TRUE(clickButton(ID_APP_ABOUT));
+    EXPECT_TRUE(frame->RunCommand(ID_TABELLA_COMUNI));
+    EXPECT_TRUE(frame->RunCommand(ID_FILE_OPZIONI));
+    EXPECT_EQ(seen, (std::vector<std::string>{"ditta", "about", "comuni", "other"}));
+
+    // The "File" menu in its order; what nothing answers yet shows disabled.
+    std::unique_ptr<wxMenu> file(frame->BuildMenu(CMainFrame::TopMenu::File));
+    std::vector<int> ids;
+    for (wxMenuItem* item : file->GetMenuItems())
+        ids.push_back(item->GetId());
+    EXPECT_EQ(ids.size(), 7u);
+    EXPECT_EQ(ids[1], ID_FILE_DITTA);
+    EXPECT_EQ(file->FindItemByPosition(4)->GetItemLabel(), "&Imposta Stampante");
+    EXPECT_EQ(file->FindItemByPosition(6)->GetItemLabel(), "&Esci");
+    file->UpdateUI(frame);
+    EXPECT_TRUE(file->IsEnabled(ID_FILE_DITTA));
+    EXPECT_TRUE(file->IsEnabled(ID_TABELLA_COMUNI));
+    EXPECT_TRUE(file->IsEnabled(ID_FILE_OPZIONI));
+    EXPECT_TRUE(file->FindItemByPosition(4)->IsEnabled());
+    EXPECT_TRUE(file->FindItemByPosition(6)->IsEnabled());
+    EXPECT_FALSE(file->IsEnabled(ID_FILE_ESPORTAZIONE));
+    std::unique_ptr<wxMenu> programma(frame->BuildMenu(CMainFrame::TopMenu::Programma));
+    programma->UpdateUI(frame);
+    EXPECT_TRUE(programma->IsEnabled(ID_BUTTON_AGGIORNAMENTI));
+
+    // The ribbon asks the same route for its buttons.
+    for (int id : {IDCMAG_NEW, ID_NEW_SCADENZA, ID_FILE_PRINTRIC, ID_FILE_ESPORTAZIONE}) {
+        EXPECT_FALSE(frame->IsCommandEnabled(id)) << id;
+        EXPECT_FALSE(frame->RunCommand(id)) << id;
+    }
+    wxRibbonButtonBar* bar = nullptr;
+    for (wxWindow* w : frame->GetRibbonBar()->GetPage(1)->GetChildren())
+        for (wxWindow* c : w->GetChildren())
+            if (auto* b = wxDynamicCast(c, wxRibbonButtonBar); b && !bar)
+                bar = b;
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->GetItemById(IDCMAG_NEW), nullptr);
+    wxUpdateUIEvent state(IDCMAG_NEW);
+    state.SetEventObject(bar);
+    bar->ProcessWindowEvent(state);
+    EXPECT_TRUE(state.GetSetEnabled());
+    EXPECT_FALSE(state.GetEnabled());
+
+    // A ribbon click on a handled command runs it as the menu command.
+    seen.clear();
+    wxRibbonButtonBarEvent click(wxEVT_RIBBONBUTTONBAR_CLICKED, ID_APP_ABOUT, bar);
+    click.SetEventObject(bar);
+    bar->ProcessWindowEvent(click);
+    EXPECT_EQ(seen, std::vector<std::string>{"about"});
+
+    // "Barra di stato" hides and shows the status bar.
+    EXPECT_TRUE(frame->RunCommand(ID_VIEW_STATUS_BAR));
+    EXPECT_FALSE(frame->GetStatusBar()->IsShown());
+    bool checked = true;
+    EXPECT_TRUE(frame->IsCommandEnabled(ID_VIEW_STATUS_BAR, &checked));
+    EXPECT_FALSE(checked);
+    EXPECT_TRUE(frame->RunCommand(ID_VIEW_STATUS_BAR));
+    EXPECT_TRUE(frame->GetStatusBar()->IsShown());
+
+    // "Esci" of the "File" menu closes the window, with the close steps.
+    wxCommandEvent esci(wxEVT_MENU, file->FindItemByPosition(6)->GetId());
+    esci.SetEventObject(file.get());
+    EXPECT_TRUE(frame->ProcessWindowEvent(esci));
+    testenv::PumpEvents();
+    EXPECT_EQ(app->GetMainFrame(), nullptr);
+    app->ExitInstance();
+    EXPECT_EQ(Profile().GetProfileInt("Application", "Stile", -1), 3);
+    EXPECT_EQ(Profile().GetProfileInt("Settings", "Style", -1), 1);
+    EXPECT_TRUE(Profile().HasEntry("Settings", "Left"));
+}
+
+// "Aggiornamenti" of the "Programma" menu asks the maker's server (here a local one).
+TEST_F(MainFrameTest, AggiornamentiAsksTheServerFromTheProgrammaMenu)
+{
+    fs::create_directories(testenv::Home() / "https");
+    testenv::TestHttpsServer server(testenv::Home() / "https");
+    server.Serve("/script/VerBrivolta.txt", {"1.0.0"});
+    SetConnectivityProbe([] { return true; });
+    Start();
+    GetAppProfile().WriteProfileString("Update", "Server", server.Url());
+    GetAppProfile().WriteProfileString("Update", "CAFile", server.CaFile().string());
+    std::unique_ptr<wxMenu> menu(Frame()->BuildMenu(CMainFrame::TopMenu::Programma));
+    wxCommandEvent pick(wxEVT_MENU, ID_BUTTON_AGGIORNAMENTI);
+    pick.SetEventObject(menu.get());
+    Frame()->ProcessWindowEvent(pick);
+    EXPECT_EQ(server.Requests("/script/VerBrivolta.txt"), 1);
+    EXPECT_EQ(hook.last(), "Si sta utilizzando l'ultima versione del programma!");
+    Exit();
+}
+
+TEST_F(MainFrameTest, KeysReachTheirCommandsThroughTheActiveView)
+{
+    Start();
+    CMainFrame* frame = Frame();
+    // A recording plants view: every key's command, once it has a handler, arrives there.
+    std::vector<int> ran;
+    const struct {
+        int flags, key, command;
+    } keys[] = {
+        {wxMOD_NONE, WXK_F1, ID_AIUTO},          {wxMOD_NONE, WXK_F2, IDCM_NEW_CONTROL},
+        {wxMOD_NONE, WXK_F4, IDCM_PROPERTIES},   {wxMOD_NONE, WXK_F5, ID_VIEW_PRINT_SELECT},
+        {wxMOD_NONE, WXK_F6, ID_RICERCA_NOTE},   {wxMOD_NONE, WXK_F7, IDCM_NEW},
+        {wxMOD_NONE, WXK_F8, IDCMAG_NEW},        {wxMOD_NONE, WXK_F10, IDCMAG_NEW},
+        {wxMOD_CONTROL, 'O', IDCM_OPEN},         {wxMOD_CONTROL, 'D', IDCM_DELETE},
+        {wxMOD_CONTROL, 'W', IDCMAG_OPEN},       {wxMOD_CONTROL, 'K', IDCMAG_DELETE},
+    };
+    const wxAcceleratorTable* table = frame->GetAcceleratorTable();
+    ASSERT_TRUE(table && table->IsOk());
+    auto press = [&](int flags, int key) {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = key;
+        event.m_controlDown = (flags & wxMOD_CONTROL) != 0;
+        const int command = table->GetCommand(event);
+        if (command == -1)
+            return false;
+        wxCommandEvent menu(wxEVT_MENU, command);
+        menu.SetEventObject(frame);
+        return frame->ProcessWindowEvent(menu);
+    };
+    // Without a handler a key does nothing.
+    EXPECT_TRUE(press(wxMOD_NONE, WXK_F7));
+    EXPECT_TRUE(ran.empty());
+    for (const auto& k : keys)
+        frame->GetView(MAIN_VIEW_PLANTS)->Bind(wxEVT_MENU, [&ran, id = k.command](wxCommandEvent&) { ran.push_back(id); },
+                                               k.command);
+    for (const auto& k : keys) {
+        ran.clear();
+        EXPECT_TRUE(press(k.flags, k.key)) << k.key;
+        EXPECT_EQ(ran, std::vector<int>{k.command}) << k.key;
+    }
+    EXPECT_FALSE(press(wxMOD_NONE, WXK_F3));
+    Exit();
+}
+
+TEST_F(MainFrameTest, TheAgendaViewTakesTheCalendarAndIgnoresNull)
+{
+    Start();
+    auto* agenda = static_cast<CAppuntamentiView*>(Frame()->GetView(MAIN_VIEW_AGENDA));
+    ASSERT_NE(agenda->GetWindow(), nullptr);
+    EXPECT_EQ(agenda->GetItemCount(), 0);
+    agenda->SetMonthCal(nullptr);
+    EXPECT_EQ(agenda->GetMonthCal(), nullptr);
+    Exit();
+}
+
+} // namespace
