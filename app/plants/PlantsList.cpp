@@ -250,16 +250,17 @@ HRESULT CPlantsList::Open(const Query& query)
 void CPlantsList::Close()
 {
     m_keys.clear();
-    m_rowOfKey.clear();
-    m_pages.clear();
-    m_columnTexts.clear();
+    DropPages();
 }
 
 void CPlantsList::DropPages()
 {
     m_pages.clear();
-    m_columnTexts.clear();
     m_rowOfKey.clear();
+    m_found.clear();
+    m_findStatement.reset();
+    m_findIndex = -1;
+    m_findComplete = false;
 }
 
 long CPlantsList::GetPlantId(int row) const
@@ -372,44 +373,52 @@ int CPlantsList::GetIcon(int row)
     return r ? r->icon : 0;
 }
 
-bool CPlantsList::ReadColumn(int index, std::vector<wxString>& out)
+void CPlantsList::ReadText()
 {
-    std::unique_ptr<db::Statement> st;
-    const std::string sql = "SELECT IDImpianto, " + CellColumns(index) + " FROM Impianti" + m_query.where + m_query.orderBy;
-    if (!m_session.IsOpen() || FAILED(m_session.GetConnection()->Prepare(sql, st)) || FAILED(Bind(*st, m_query.params)) ||
-        FAILED(st->Execute()))
-        return false;
-    out.assign(m_keys.size(), wxString());
-    HRESULT hr;
-    int i = 0;
-    while ((hr = st->MoveNext()) == S_OK) {
-        const std::int32_t key = static_cast<std::int32_t>(st->GetInt(0));
-        // The same order as the keys unless the table changed since the load.
-        const int row = i < GetRowCount() && m_keys[static_cast<size_t>(i)] == key ? i : FindPlant(key);
-        ++i;
-        if (row >= 0)
-            out[static_cast<size_t>(row)] = CellText(*st, index, 1).Lower();
-    }
-    return SUCCEEDED(hr);
+    db::Statement& st = *m_findStatement;
+    const std::int32_t key = static_cast<std::int32_t>(st.GetInt(0));
+    // The same order as the keys unless the table changed since the load.
+    const int i = static_cast<int>(m_found.size());
+    const int row = i < GetRowCount() && m_keys[static_cast<size_t>(i)] == key ? i : FindPlant(key);
+    m_found.emplace_back(row, CellText(st, m_findIndex, 1).Lower());
 }
 
 int CPlantsList::FindText(int index, const wxString& text)
 {
-    if (text.empty() || index < 0 || index >= kColumns)
+    if (text.empty() || index < 0 || index >= kColumns || !m_session.IsOpen())
         return -1;
-    auto it = m_columnTexts.find(index);
-    if (it == m_columnTexts.end()) {
-        std::vector<wxString> texts;
-        if (!ReadColumn(index, texts))
-            return -1;
-        it = m_columnTexts.emplace(index, std::move(texts)).first;
+    if (index != m_findIndex) {
+        m_found.clear();
+        m_findComplete = false;
+        m_findIndex = index;
+        const std::string sql = "SELECT IDImpianto, " + CellColumns(index) + " FROM Impianti" + m_query.where + m_query.orderBy;
+        if (FAILED(m_session.GetConnection()->Prepare(sql, m_findStatement)) || FAILED(Bind(*m_findStatement, m_query.params)))
+            m_findStatement.reset();
     }
     const wxString wanted = text.Lower();
-    const auto& texts = it->second;
-    for (size_t i = 0; i < texts.size(); ++i)
-        if (texts[i].find(wanted) != wxString::npos)
-            return static_cast<int>(i);
-    return -1;
+    for (const auto& [row, cell] : m_found)
+        if (row >= 0 && cell.find(wanted) != wxString::npos)
+            return row;
+    if (m_findComplete || !m_findStatement || FAILED(m_findStatement->Execute()))
+        return -1;
+    // On from the rows read before: the statement is not kept open between searches, since
+    // an open read holds the file database against the other workstations' writes.
+    db::Statement& st = *m_findStatement;
+    HRESULT hr = S_OK;
+    for (size_t skip = m_found.size(); skip > 0 && (hr = st.MoveNext()) == S_OK; --skip) {
+    }
+    int result = -1;
+    while (hr == S_OK && (hr = st.MoveNext()) == S_OK) {
+        ReadText();
+        const auto& [row, cell] = m_found.back();
+        if (row >= 0 && cell.find(wanted) != wxString::npos) {
+            result = row;
+            break;
+        }
+    }
+    m_findComplete = hr != S_OK;
+    st.Close();
+    return result;
 }
 
 } // namespace plants

@@ -108,7 +108,8 @@ private:
     };
     const Row* RowAt(int row);
     bool ReadPage(int page, Page& out);
-    bool ReadColumn(int index, std::vector<wxString>& out);
+    // Adds the search statement's current row to m_found.
+    void ReadText();
 
     db::CSession m_session;
     Query m_query;
@@ -116,7 +117,12 @@ private:
     mutable std::unordered_map<std::int32_t, int> m_rowOfKey; // made on the first search
     std::map<int, Page> m_pages;
     std::unique_ptr<db::Statement> m_pageStatement;
-    std::map<int, std::vector<wxString>> m_columnTexts; // lower-case texts, by layout index
+    // The search of a column: its rows read so far, in list order (row, lower-case text), and
+    // the statement that reads on, so that typing reads only as far as the first match.
+    int m_findIndex = -1;
+    bool m_findComplete = false;
+    std::vector<std::pair<int, wxString>> m_found;
+    std::unique_ptr<db::Statement> m_findStatement;
 };
 
 } // namespace plants

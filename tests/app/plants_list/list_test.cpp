@@ -140,6 +140,13 @@ void FiltersOn(PlantsDb& db)
     }
     EXPECT_EQ(db.CountRows("Impianti"), rowsBefore);
     {
+        // The condition a file carries is never run: the filter comes from the text alone.
+        Layout layout;
+        layout.Filter(1, "Ross");
+        layout[1].m_strFilter = "1=1) OR (1=1";
+        EXPECT_EQ(List(db, layout, list), std::vector<long>{k[0]});
+    }
+    {
         // A "?" in the text is the user's, in the count as in the rows.
         Layout layout;
         layout.Filter(1, "Ro?");
