@@ -48,8 +48,18 @@ void WriteProfile(const char* entry, int value)
 CImpiantiView::~CImpiantiView()
 {
     if (HasListCtrl()) {
-        GetListCtrl().SetRowSource(nullptr);
+        CListCtrl& list = GetListCtrl();
         SaveLastClient();
+        // The base destroys the list after this object is gone: nothing of it may be reached then.
+        list.SetRowSource(nullptr);
+        list.SetImageList(nullptr, LVSIL_SMALL);
+        if (m_bInitialised) {
+            list.Unbind(wxEVT_HDN_ITEMCLICK, &CImpiantiView::OnColumnClick, this);
+            list.Unbind(wxEVT_HDN_FILTERCHANGE, &CImpiantiView::OnFilterChange, this);
+            list.Unbind(wxEVT_HDN_FILTERBTNCLICK, &CImpiantiView::OnFilterButtonClick, this);
+            list.Unbind(wxEVT_LVN_ITEMCHANGED, &CImpiantiView::OnItemChanged, this);
+            list.Unbind(wxEVT_DESTROY, &CImpiantiView::OnListDestroyed, this);
+        }
     }
     delete m_imageList;
 }
@@ -584,7 +594,8 @@ void CImpiantiView::OnListDestroyed(wxWindowDestroyEvent& event)
 {
     event.Skip();
     if (HasListCtrl() && event.GetEventObject() == &GetListCtrl()) {
-        GetListCtrl().SetRowSource(nullptr);
         SaveLastClient();
+        GetListCtrl().SetRowSource(nullptr);
+        GetListCtrl().SetImageList(nullptr, LVSIL_SMALL);
     }
 }

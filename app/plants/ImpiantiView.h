@@ -17,6 +17,7 @@
 
 class CMainFrame;
 class CObArray;
+class CListObject;
 class CListItemChangeEvent;
 class CHeaderEvent;
 class wxTextCtrl;

@@ -4,7 +4,8 @@
 // a screenful at the middle and at the end, a sort click, a filter, type-to-find, and finding a
 // plant near the end by its id. Target: the list within 2 times the raw figure in each case.
 //
-// With BRIVOLTA_BENCH_PG set to a libpq connection string of an empty database, the list's
+// With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
+// empty database, the list's
 // cases run on PostgreSQL as well (the same generator fills it once).
 #include "GenPlants.h"
 #include "plants/ColumnLayouts.h"
@@ -20,6 +21,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,7 +70,16 @@ struct PgData {
             if (!conn || !*conn)
                 return std::unique_ptr<PgData>();
             auto p = std::make_unique<PgData>();
-            if (FAILED(p->source.OpenFromInitializationString(db::FromUtf8(conn).c_str())) ||
+            // host=... port=... user=... password=... dbname=...
+            std::map<std::string, std::string> parts;
+            std::istringstream words(conn);
+            for (std::string word; words >> word;)
+                if (const auto eq = word.find('='); eq != std::string::npos)
+                    parts[word.substr(0, eq)] = word.substr(eq + 1);
+            const std::wstring connection =
+                db::ServerConnectionString(db::FromUtf8(parts["dbname"]), db::FromUtf8(parts["host"] + "," + parts["port"]),
+                                           db::FromUtf8(parts["user"]), db::FromUtf8(parts["password"]));
+            if (FAILED(p->source.OpenFromInitializationString(connection.c_str())) ||
                 FAILED(p->session.Open(p->source)))
                 return std::unique_ptr<PgData>();
             benchgen::PlantsOptions options;

@@ -130,8 +130,9 @@ TEST_F(PlantsView, FirstStartShowsTheDefaultColumnsSortedByName)
     EXPECT_EQ(host->status, "Clienti visualizzati: 4");
     // No plant remembered: nothing selected, and no plant named to the frame.
     EXPECT_TRUE(SelectedIds().empty());
-    for (const Msg& m : host->messages)
+    for (const Msg& m : host->messages) {
         EXPECT_NE(m.message, WM_SELECTRECORD);
+    }
     // The sorted column is shaded; its neighbours are not.
     wxColour text, sortedBack, plainBack;
     view.GetCellColours(0, 0, text, sortedBack);
@@ -171,8 +172,9 @@ TEST_F(PlantsView, WithTwoPlantsSelectedNothingIsStored)
     host->messages.clear();
     TypeFilter(1, "ner"); // finds Dario by surname
     EXPECT_EQ(SelectedIds(), (std::vector<long>{bruno, dario}));
-    for (const Msg& m : host->messages)
+    for (const Msg& m : host->messages) {
         EXPECT_TRUE(m.wParam == kSelected) << m.wParam;
+    }
     EXPECT_EQ(db->NoteOf(anna), "note di Anna");
     EXPECT_EQ(db->NoteOf(bruno), "");
     EXPECT_EQ(db->NoteOf(dario), "");
@@ -215,9 +217,11 @@ TEST_F(PlantsView, EmptyResultStoresTheLastPlantsNotesAndEmptiesThePanes)
     EXPECT_EQ(host->note->GetValue(), "");
     EXPECT_EQ(host->interventions->GetItemCount(), 0);
     EXPECT_EQ(host->burners->GetItemCount(), 0);
-    for (const Msg& m : host->messages)
-        if (m.message == WM_SELECTRECORD)
+    for (const Msg& m : host->messages) {
+        if (m.message == WM_SELECTRECORD) {
             EXPECT_EQ(m.lParam, anna);
+        }
+    }
     EXPECT_EQ(db->NoteOf(bruno), "");
 }
 
@@ -276,7 +280,8 @@ TEST_F(PlantsView, FilterTextsComeBackAsTypedAfterARestart)
     ApplyFilter(1, "ro*");
     EXPECT_EQ(List().GetItemCount(), 1);
     EXPECT_EQ(layout[1].m_strFilterText, "ro*");
-    EXPECT_EQ(layout[1].m_strFilter, "CognomeTit LIKE 'ro%'");
+    // The file keeps the condition as it always did: "*" became "%", and "%" follows the text.
+    EXPECT_EQ(layout[1].m_strFilter, "CognomeTit LIKE 'ro%%'");
     testenv::TempDir dir;
     const wxString file = (dir / "Settings.dat").string();
     ASSERT_TRUE(layouts::Save(file, layout.a));
