@@ -1,21 +1,112 @@
 // The plants register: the list of plants, view 1 of the main window.
+//
+// A virtual list: the rows come from CPlantsList (the open query's keys and pages of rows),
+// the columns from the plants column layout the frame keeps. Selecting a plant tells the
+// frame (WM_SELECTRECORD: interventions and notes follow), fills the burners pane and is
+// remembered for the next start (Settings\LastClient).
 #pragma once
 
+#include "HeaderCtrlEx.h"
+#include "plants/PlantsList.h"
 #include "ui/ListView.h"
+#include "win/types.h"
+
+#include <wx/imaglist.h>
+
+#include <vector>
 
 class CMainFrame;
+class CObArray;
+class CListObject;
+class CListItemChangeEvent;
+class CHeaderEvent;
+class wxTextCtrl;
 
-class CImpiantiView : public CListView {
+class CImpiantiView : public CListView, public CListRowSource {
 public:
     CImpiantiView() = default;
+    ~CImpiantiView() override;
 
-    // Takes from the frame what the view works with (its column layout, the panes), right
-    // after the frame has created it.
+    // Takes from the frame what the view works with (its column layout, the session, the
+    // notes pane), right after the frame has created it.
     void AttachFrame(CMainFrame* frame);
+    // The same from any window that plays the frame's part (it answers WM_GETBRUCLIST,
+    // WM_GETLISTOUT, WM_SELECTRECORD and WM_SETSTATUSCOUNT); note may be null.
+    void Attach(wxWindow* frame, CObArray* columns, const db::CSession& session, wxTextCtrl* note);
     // The category switch leaves (leaving true) or enters the plants view: keeps the panes in
     // step with the selected plant.
     void UpdatePanes(bool leaving);
 
+    bool PreCreateWindow(CreateParams& params) override;
+    void OnInitialUpdate() override;
+    void OnUpdate(wxView* sender, wxObject* hint) override;
+
+    // Builds the query from the layout, counts and opens the rows, restores the selection.
+    void LoadList();
+    // One list column per shown descriptor.
+    void BuildColumns();
+    // The plant of a list row, 0 when there is none.
+    long GetPlantId(int row) const;
+    // The burners of a plant (those with a serial number) into the burners pane's list.
+    void FillBurnersPane(CListCtrl* list, long idImpianto);
+
+    // The rows of the list (for the commands that work on them).
+    plants::CPlantsList& GetRows() { return m_rows; }
+    // The layout index shown in a list column, -1 for none.
+    int GetColumnIndex(int listColumn) const;
+
+    // ---- the list's rows ----
+    wxString GetCellText(int nItem, int nSubItem) const override;
+    bool GetCellColours(int nItem, int nSubItem, wxColour& text, wxColour& back) const override;
+    int GetItemImage(int nItem) const override;
+    LPARAM GetItemData(int nItem) const override;
+
+    // The two row icons: a plant below 35 kW of category 0, and the others.
+    static wxImageList* MakeRowIcons();
+
+protected:
+    void OnSysColorChange() override;
+
 private:
+    void OnColumnClick(CHeaderEvent& event);
+    void OnFilterChange(CHeaderEvent& event);
+    void OnFilterButtonClick(CHeaderEvent& event);
+    void OnItemChanged(CListItemChangeEvent& event);
+    void OnListDestroyed(wxWindowDestroyEvent& event);
+    LRESULT OnSelectRecord(WPARAM wParam, LPARAM lParam);
+    LRESULT OnStoreColumns(WPARAM wParam, LPARAM lParam);
+    LRESULT OnUpdateTitle(WPARAM wParam, LPARAM lParam);
+
+    bool IsActive() const;
+    CListObject* Column(int layoutIndex) const;
+    // Shown descriptors in layout order: their layout indexes, by list position.
+    std::vector<int> ShownColumns() const;
+    int SelectedRow() const;
+    void SendToFrame(UINT message, WPARAM wParam, LPARAM lParam) const;
+    CListCtrl* GetBurnersList() const;
+    void EmptyInterventions() const;
+    void EmptyBurners() const;
+    void EmptyNote() const;
+    // The notes pane's editor: the frame makes its panes after its views.
+    wxTextCtrl* NoteEdit() const;
+    void ComputeColours();
+    void SaveLastClient();
+
+    plants::CPlantsList m_rows;
+    mutable plants::CPlantsList* m_pRows = &m_rows; // the row source's const calls read pages
+    wxImageList* m_imageList = nullptr;
+    CHeaderCtrlEx m_header;
+    COLORREF m_clrRowOdd = 0, m_clrRowEven = 0, m_clrText = 0, m_clrShadow = 0;
+    std::vector<int> m_arrColumnMap;
+    db::CSession m_session;
+    bool m_bMultiSel = false;
+    bool m_bFilterBarSet = false;
+    CObArray* m_pColumns = nullptr;
+    wxWindow* m_pFrame = nullptr;
+    CMainFrame* m_pMainFrame = nullptr;
+    wxTextCtrl* m_pNote = nullptr;
+    bool m_bNotify = true;
+    bool m_bInitialised = false;
+
     wxDECLARE_DYNAMIC_CLASS(CImpiantiView);
 };

@@ -129,6 +129,9 @@ public:
     // Writes the five layouts and empties them (the first half of SaveLayoutsAndBackup).
     void SaveColumnLayouts();
     CObArray& GetLayout(LAYOUT which) { return m_arrLayouts[which]; }
+    // The notes pane's editor (null before the panes are made), which the plants view empties
+    // when no single plant is selected.
+    wxTextCtrl* GetNoteEdit() const { return m_pNote; }
 
     // ---- Backup and restore (MainFrameBackup.cpp) ----
     // Binds the backup and restore commands and their update handlers.
