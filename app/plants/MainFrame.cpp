@@ -201,6 +201,10 @@ void CMainFrame::AttachDocument(wxDocument* doc, wxView* firstView)
         if (m_views[i] && !m_viewInDocument[i] && doc) {
             m_views[i]->SetDocument(doc);
             m_viewInDocument[i] = true;
+            // The class library's initial update of a frame's views: the lists build their
+            // columns and load their rows once they have their document.
+            if (auto* list = dynamic_cast<CListView*>(m_views[i]))
+                list->OnInitialUpdate();
         }
     }
 }

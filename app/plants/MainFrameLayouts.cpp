@@ -22,16 +22,6 @@ wxString LayoutFolder()
     return folder;
 }
 
-// Every report list under the window, in creation order (the views come in their index order).
-void StoreColumnsOf(wxWindow* window)
-{
-    for (wxWindow* child : window->GetChildren()) {
-        if (dynamic_cast<CListCtrl*>(child))
-            SendMessage(child, WM_STORECOLUMNS);
-        StoreColumnsOf(child);
-    }
-}
-
 } // namespace
 
 void CMainFrame::LoadColumnLayouts()
@@ -58,9 +48,8 @@ void CMainFrame::SaveColumnLayouts()
         AfxMessageBox("Impossibile salvare le configurazioni delle colonne!", MB_OK);
         return;
     }
-    // The list views put their current widths and order into the descriptors first. A list
-    // view's window passes the message to its view; the other lists ignore it.
-    StoreColumnsOf(this);
+    // The views have put their current widths and order into the descriptors: the close
+    // steps send them WM_STORECOLUMNS just before.
     for (int i = 0; i < LAYOUT_COUNT; ++i) {
         const auto which = static_cast<layouts::Which>(i);
         const wxString path = wxFileName(folder, layouts::FileName(which)).GetFullPath();
