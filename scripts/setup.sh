@@ -13,6 +13,8 @@ PACKAGES=(
   xvfb xauth fonts-liberation2 locales
   poppler-utils socat zbar-tools libcairo2-dev
   libssl-dev
+  libgtk-3-dev librsvg2-bin
+  lintian desktop-file-utils appstream xdotool
 )
 
 SUDO=
