@@ -14,6 +14,8 @@ PACKAGES=(
   poppler-utils socat zbar-tools libcairo2-dev
   libssl-dev
   zip unzip
+  libgtk-3-dev librsvg2-bin
+  lintian desktop-file-utils appstream xdotool
 )
 
 SUDO=

@@ -1,6 +1,7 @@
 #include "core/AboutDlg.h"
 
 #include "core/SystemInfo.h"
+#include "Version.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -16,7 +17,7 @@ CAboutDlg::CAboutDlg(wxWindow* parent)
     auto* head = new wxBoxSizer(wxHORIZONTAL);
     head->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_MESSAGE_BOX)), 0,
               wxALL, 8);
-    head->Add(new wxStaticText(this, wxID_ANY, "Brivolta Ver. 1.0"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 8);
+    head->Add(new wxStaticText(this, wxID_ANY, wxString::Format("Brivolta Ver. %d.%d", BRIVOLTA_VERSION_MAJOR, BRIVOLTA_VERSION_MINOR)), 0, wxALL | wxALIGN_CENTER_VERTICAL, 8);
 
     auto* group = new wxStaticBoxSizer(wxVERTICAL, this, " Sistema ");
     group->Add(new wxTextCtrl(group->GetStaticBox(), IDC_EDIT_SYSTEM, wxString(), wxDefaultPosition, wxSize(460, 220),

@@ -11,6 +11,7 @@
 #include "plants/MainDoc.h"
 #include "plants/MainFrame.h"
 #include "plants/MainMessages.h"
+#include "core/ProgramIcon.h"
 #include "plants/MainView.h"
 #include "res/resource.h"
 #include "core/update/PendingSetup.h"
@@ -237,6 +238,7 @@ void CMainApp::PlaceMainWindow()
     frame->ApplyPlacement(wxRect(wxPoint(left, top), wxSize(std::max(right - left, 100), std::max(bottom - top, 100))),
                           style);
     frame->SetTitle("Brivolta");
+    ApplyProgramIcons(frame);
     frame->Update();
 }
 
@@ -250,6 +252,8 @@ bool CMainApp::InitInstance()
     profile.WriteProfileString("Application", "Application", "Brivolta");
 
     CopyInstallerValues();
+    // Every window from here on, the first dialogs included, shows the program's icon.
+    ApplyProgramIcons(nullptr);
     CopyDefaultLayout();
     RegisterDocTemplate();
     LoadRecentFiles();

@@ -37,12 +37,14 @@ void IsolateHome()
 {
     const char* base = std::getenv("TMPDIR");
     g_home = MakeTemp(base && *base ? base : "/tmp", "brivolta-home");
-    for (const char* sub : {".config", ".local/share", ".cache", "tmp"})
+    for (const char* sub : {".config", ".local/share", ".cache", "tmp", "etc/xdg"})
         fs::create_directories(g_home / sub);
     setenv("HOME", g_home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (g_home / ".config").c_str(), 1);
     setenv("XDG_DATA_HOME", (g_home / ".local/share").c_str(), 1);
     setenv("XDG_CACHE_HOME", (g_home / ".cache").c_str(), 1);
+    // An installed copy of the program must not lend its machine-wide settings to the tests.
+    setenv("XDG_CONFIG_DIRS", (g_home / "etc/xdg").c_str(), 1);
     setenv("TMPDIR", (g_home / "tmp").c_str(), 1);
     std::atexit([] {
         std::error_code ec;

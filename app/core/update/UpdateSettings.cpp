@@ -25,6 +25,19 @@ wxString Join(wxString server, const wxString& path)
     return path.StartsWith("/") ? server + path : server + "/" + path;
 }
 
+// The key that the installed package ships in the machine-wide settings is the one trusted: a
+// user's own profile cannot swap it for another. Without machine-wide settings (a program run
+// from a folder of its own) the profile's value, or the maker's key.
+wxString TrustedPublicKey(CProfile& profile)
+{
+    if (const auto machine = CProfile::OpenMachine("Velmora", "Brivolta")) {
+        const wxString key = machine->GetProfileString(kSection, "PublicKey");
+        if (!key.empty())
+            return key;
+    }
+    return profile.GetProfileString(kSection, "PublicKey", kDefaultPublicKey);
+}
+
 } // namespace
 
 CUpdateSettings CUpdateSettings::Load()
@@ -34,7 +47,7 @@ CUpdateSettings CUpdateSettings::Load()
     s.strServer = GetMakerServer();
     s.strVersionPath = profile.GetProfileString(kSection, "VersionPath", kDefaultVersionPath);
     s.strSetupName = profile.GetProfileString(kSection, "SetupName", kDefaultSetupName);
-    s.strPublicKey = profile.GetProfileString(kSection, "PublicKey", kDefaultPublicKey);
+    s.strPublicKey = TrustedPublicKey(profile);
     s.strCAFile = profile.GetProfileString(kSection, "CAFile");
     s.strInstallerCommand = profile.GetProfileString(kSection, "InstallerCommand");
     s.nOpenAttempts = std::clamp(profile.GetProfileInt(kSection, "OpenAttempts", s.nOpenAttempts), 1, 10);

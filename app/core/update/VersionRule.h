@@ -1,10 +1,12 @@
 // How the text of the version file on the maker's server becomes a version number.
 #pragma once
 
+#include "Version.h"
+
 #include <wx/string.h>
 
-// The number this program has under the rule below (version 1.0.0).
-constexpr int kProgramVersionNumber = 100;
+// The number this program's version has under the rule below.
+constexpr int kProgramVersionNumber = BRIVOLTA_VERSION_NUMBER;
 
 struct UpdateVersion {
     wxString strText; // the text as cut by the rule, shown to the user ("1.0.1")
