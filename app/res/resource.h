@@ -55,3 +55,17 @@ constexpr int IDC_CHECK_WINDOWS = 555;
 constexpr int IDD_MSGDLG = 298;
 constexpr int IDC_STATIC_MSG = 409;
 constexpr int IDC_PROGRESS_MSG = 416;
+
+// The main window's dockable panes: each pane's window id is the command that toggles it.
+constexpr int ID_VIEW_NOTE = 32047;         // "Note"
+constexpr int ID_VIEW_MOVIMENTI = 32059;    // "Movimenti"
+constexpr int ID_VIEW_BRUCIATORI = 32060;   // "Bruciatori"
+constexpr int ID_VIEW_SCADENZE = 32062;     // "Calendario"
+constexpr int ID_VIEW_MANUTENZIONI = 32066; // "Interventi"
+constexpr int ID_VIEW_CIRCUITI = 32100;     // the burners pane again, under its own key
+// The controls the panes host.
+constexpr int IDC_NOTE_EDIT = 1;
+constexpr int IDC_LIST_OUT = 1624;
+constexpr int IDC_LIST_MOV = 1724;
+constexpr int IDC_LIST_BRUCIATORI = 2125;
+constexpr int IDC_MONTHCAL = 3024;
