@@ -3,8 +3,10 @@
 
 #include "plants/DockPane.h"
 
+// wxCalendarCtrl is a macro naming the GTK class: a forward declaration would name another.
+#include <wx/calctrl.h>
+
 class CAppuntamentiView;
-class wxCalendarCtrl;
 
 class CCalAppBar : public CDockPane {
 public:

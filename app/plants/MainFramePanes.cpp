@@ -3,6 +3,8 @@
 // kept in step with the notes of the selected plant.
 #include "plants/MainFrame.h"
 
+#include <wx/calctrl.h> // before the agenda view's header, which names the calendar class
+
 #include "agenda/AppuntamentiView.h"
 #include "agenda/CalAppBar.h"
 #include "core/MainApp.h"

@@ -1,6 +1,8 @@
 // The main window's dockable panes in the real program: started on a temporary profile and
 // database, the panes made around the work area, then driven through their commands, close
 // buttons and the frame's messages, with the profile and the database read back.
+#include <wx/calctrl.h> // before the agenda view's header, which names the calendar class
+
 #include "agenda/AppuntamentiView.h"
 #include "agenda/CalAppBar.h"
 #include "core/MainApp.h"
@@ -466,6 +468,33 @@ TEST_F(Panes, NotesNeverGrowPastTheColumn)
     Send(WM_SELECTRECORD, 1, plant);
     EXPECT_EQ(Number(L"SELECT LENGTH(Note) FROM Impianti WHERE IDImpianto = " + std::to_wstring(plant)), 49999);
     EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Impianti WHERE Note LIKE 'zzz%'"), 1);
+}
+
+TEST_F(Panes, AnArticleFillsTheMovementsListWithItsLoadsNewestFirst)
+{
+    Start();
+    ASSERT_EQ(app->m_session.Execute(L"INSERT INTO Carichi (Numero, Data) VALUES ('B-7', '2023-01-05 00:00:00')"), S_OK);
+    const long older = Number(L"SELECT MAX(IDCarico) FROM Carichi");
+    ASSERT_EQ(app->m_session.Execute(L"INSERT INTO Carichi (Numero, Data) VALUES ('B-9', '2024-03-11 00:00:00')"), S_OK);
+    const long newer = Number(L"SELECT MAX(IDCarico) FROM Carichi");
+    for (long load : {older, newer})
+        ASSERT_EQ(app->m_session.Execute((L"INSERT INTO SottoCarichi (IDCarico, IDArticolo, Qt) VALUES (" +
+                                          std::to_wstring(load) + L", 12, 1)").c_str()),
+                  S_OK);
+
+    CListMov* list = Frame()->GetListMov();
+    Send(WM_SELECTRECORD, MAKELONG(2, 1), 12);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->GetItemText(0, 0), "B-9");
+    EXPECT_EQ(list->GetItemText(0, 1), "Lun 11 Marzo 2024");
+    EXPECT_EQ(list->GetItemText(1, 1), "Gio 5 Gennaio 2023");
+    EXPECT_EQ(static_cast<long>(list->GetItemData(1)), older);
+    EXPECT_EQ(list->GetItemState(0, wxLIST_STATE_SELECTED), wxLIST_STATE_SELECTED);
+
+    // Another article without loads empties it.
+    Send(WM_SELECTRECORD, MAKELONG(2, 1), 13);
+    EXPECT_EQ(list->GetItemCount(), 0);
+    EXPECT_EQ(list->m_nIDArticolo, 13);
 }
 
 TEST_F(Panes, TheFrameHandsOutThePaneLists)
