@@ -178,8 +178,9 @@ bool CMainFrame::CreatePanes(wxWindow* workArea)
 
 void CMainFrame::BindPaneCommands()
 {
+    // Handled here, not skipped: the manager offers the event to the managed window first and
+    // to itself after, so a skipped event would come twice. Not vetoed, the pane then hides.
     m_pPaneManager->Bind(wxEVT_AUI_PANE_CLOSE, [](wxAuiManagerEvent& event) {
-        event.Skip();
         if (wxAuiPaneInfo* pane = event.GetPane())
             if (auto* dock = dynamic_cast<CDockPane*>(pane->window))
                 dock->OnPressCloseButton();

@@ -24,6 +24,7 @@
 #include "win/profile.h"
 
 #include <gtest/gtest.h>
+#include <wx/aui/dockart.h>
 #include <wx/aui/framemanager.h>
 #include <wx/calctrl.h>
 #include <wx/clipbrd.h>
@@ -238,8 +239,7 @@ TEST_F(Panes, FirstStartMakesFivePanesWithTheirControlsSidesAndVisibility)
 
     // Focus given to a pane goes on to its control.
     Find<wxWindow>(ID_VIEW_NOTE)->SetFocus();
-    testenv::PumpEvents();
-    EXPECT_EQ(wxWindow::FindFocus(), Notes());
+    EXPECT_TRUE(testenv::PumpUntil([this] { return wxWindow::FindFocus() == Notes(); }));
 
     // The columns the panes insert, with the widths of an empty profile.
     auto columns = [](wxListCtrl* list) {
@@ -546,7 +546,7 @@ TEST_F(Panes, EachStyleGivesThePanesItsColours)
     Frame()->ApplyPanesStyle(-1);
     EXPECT_EQ(art->GetColour(wxAUI_DOCKART_INACTIVE_CAPTION_COLOUR), silver);
     // Every style docks with the translucent hint.
-    EXPECT_TRUE(Manager().HasFlag(wxAUI_MGR_TRANSPARENT_HINT));
+    EXPECT_NE(Manager().GetFlags() & wxAUI_MGR_TRANSPARENT_HINT, 0u);
 }
 
 } // namespace
