@@ -161,10 +161,18 @@ bool CMainFrame::CreatePanes(wxWindow* workArea)
         return false;
     }
     m_pCalAppBar = cal;
-    if (CAppuntamentiView* agenda = FindAgendaView(GetDocumentManager())) {
+    // The calendar and the agenda view meet once both exist; the views may join the document
+    // only after the frame is made, so a view not found yet is looked for once more then.
+    auto link = [this, cal] {
+        CAppuntamentiView* agenda = FindAgendaView(GetDocumentManager());
+        if (!agenda)
+            return false;
         agenda->SetMonthCal(cal->GetMonthCal());
         cal->SetAppuntamentiView(agenda);
-    }
+        return true;
+    };
+    if (!link())
+        CallAfter([link] { link(); });
     m_pPaneManager->AddPane(cal, paneInfo(ID_VIEW_SCADENZE, "Calendario", wxSize(250, 600))
                                      .Left().Layer(0).Row(0).Position(0).Hide());
 
@@ -347,7 +355,7 @@ void CMainFrame::SyncNote(long idImpianto, bool save, bool clear)
     // The record holds the notes and the photo in place: too big for the stack.
     auto set = std::make_unique<CImpiantiSet>();
     set->m_IDImpiantoParam = static_cast<LONG>(idImpianto);
-    if (set->Open(app->m_session) != S_OK || set->MoveFirst() != S_OK)
+    if (set->OpenRowset(app->m_session) != S_OK || set->MoveFirst() != S_OK)
         return;
     if (save) {
         // The editor stops at the column's size; a text put there by other means is cut to it.

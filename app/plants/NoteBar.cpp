@@ -43,7 +43,7 @@ void CNoteBar::OnPaste(wxClipboardTextEvent& event)
     wxString text;
     if (wxTheClipboard->Open()) {
         wxTextDataObject data;
-        if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data))
+        if (wxTheClipboard->GetData(data))
             text = data.GetText();
         wxTheClipboard->Close();
     }
@@ -65,8 +65,13 @@ void CNoteBar::OnText(wxCommandEvent& event)
     event.Skip();
     if (m_pEdit->GetLastPosition() <= kMaxNote)
         return;
-    const long insertion = m_pEdit->GetInsertionPoint();
-    m_pEdit->ChangeValue(m_pEdit->GetValue().Left(kMaxNote));
-    m_pEdit->SetInsertionPoint(std::min(insertion, kMaxNote));
-    wxBell();
+    // Cut once the editor has finished its own change, not from inside it.
+    CallAfter([this] {
+        if (m_pEdit->GetLastPosition() <= kMaxNote)
+            return;
+        const long insertion = m_pEdit->GetInsertionPoint();
+        m_pEdit->ChangeValue(m_pEdit->GetValue().Left(kMaxNote));
+        m_pEdit->SetInsertionPoint(std::min(insertion, kMaxNote));
+        wxBell();
+    });
 }

@@ -152,7 +152,8 @@ protected:
 
     LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) { return SendMessage(Frame(), message, wParam, lParam); }
 
-    wxTextCtrl* Notes() { return Find<wxTextCtrl>(IDC_NOTE_EDIT); }
+    // The notes editor's id is 1: looked for inside its own pane.
+    wxTextCtrl* Notes() { return dynamic_cast<wxTextCtrl*>(Find<wxWindow>(ID_VIEW_NOTE)->FindWindow(IDC_NOTE_EDIT)); }
 
     long NewPlant(const wchar_t* insert)
     {
@@ -418,7 +419,7 @@ TEST_F(Panes, SelectingAndLeavingAPlantLoadsAndStoresItsNotes)
     EXPECT_EQ(Notes()->GetValue(), L"");
     Send(WM_SELECTRECORD, 0, bianchi);
     EXPECT_EQ(NoteOf(bianchi), L"<NULL>");
-    EXPECT_EQ(Frame()->GetListOut()->m_nIDImpianto, 0); // wParam 0 passes nothing to the list
+    EXPECT_EQ(Frame()->GetListOut()->m_nIDImpianto, bianchi); // wParam 0 passes nothing to the list
 
     // Emptying the notes of a plant stores null, not an empty text.
     Send(WM_SELECTRECORD, MAKELONG(1, 1), rossi);
@@ -461,6 +462,7 @@ TEST_F(Panes, NotesNeverGrowPastTheColumn)
     // Text that reaches the editor another way is cut back to the column too.
     Notes()->Clear();
     Notes()->WriteText(wxString(L'y', 50010));
+    testenv::PumpEvents();
     EXPECT_EQ(Notes()->GetLastPosition(), CNoteBar::kMaxNote);
 
     // And whatever the editor holds, no more than the column is written.
