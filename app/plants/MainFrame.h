@@ -5,8 +5,6 @@
 #include "win/message.h"
 #include "win/object.h"
 
-#include <memory>
-
 class CListOut;
 class CListMov;
 class CManBar;
@@ -70,8 +68,9 @@ private:
     LRESULT OnSelectRecord(WPARAM wParam, LPARAM lParam);
     LRESULT OnGetListOut(WPARAM wParam, LPARAM lParam);
     LRESULT OnGetBrucList(WPARAM wParam, LPARAM lParam);
-    // Lays the panes out around the work area, on the work area's parent.
-    std::unique_ptr<wxAuiManager> m_pPaneManager;
+    // Lays the panes out around the work area, on the work area's parent; manages no window
+    // until the panes are made.
+    wxAuiManager m_paneManager;
 
 public:
 

@@ -88,9 +88,10 @@ bool CMainFrame::CreatePanes(wxWindow* workArea)
     wxWindow* host = workArea ? workArea->GetParent() : nullptr;
     if (!host)
         return false;
-    m_pPaneManager = std::make_unique<wxAuiManager>(host, wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_ALLOW_ACTIVE_PANE);
+    m_paneManager.SetManagedWindow(host);
+    m_paneManager.SetFlags(wxAUI_MGR_ALLOW_FLOATING | wxAUI_MGR_ALLOW_ACTIVE_PANE);
     SetSmartDocking();
-    m_pPaneManager->AddPane(workArea, wxAuiPaneInfo().Name("WorkArea").CentrePane().PaneBorder(false));
+    m_paneManager.AddPane(workArea, wxAuiPaneInfo().Name("WorkArea").CentrePane().PaneBorder(false));
 
     // Every pane: caption, close button, floating, docking on any side; wxAUI has no
     // auto-hide, so the panes only dock, float and close.
@@ -117,7 +118,7 @@ bool CMainFrame::CreatePanes(wxWindow* workArea)
     m_pManBar = man;
     m_pListOut = man->GetList();
     m_pListOut->m_nIDImpianto = SettingsInt("LastClient", 0);
-    m_pPaneManager->AddPane(man, paneInfo(ID_VIEW_MANUTENZIONI, "Interventi", wxSize(300, 200))
+    m_paneManager.AddPane(man, paneInfo(ID_VIEW_MANUTENZIONI, "Interventi", wxSize(300, 200))
                                      .Right().Layer(0).Row(0).Position(0)
                                      .Show(SettingsInt("ManVisible") != 0));
 
@@ -130,7 +131,7 @@ bool CMainFrame::CreatePanes(wxWindow* workArea)
     m_pListMov = mov->GetList();
     m_pListMov->m_nIDArticolo = SettingsInt("LastArt", 0);
     m_pListMov->FillMovimenti();
-    m_pPaneManager->AddPane(mov, paneInfo(ID_VIEW_MOVIMENTI, "Movimenti", wxSize(300, 200))
+    m_paneManager.AddPane(mov, paneInfo(ID_VIEW_MOVIMENTI, "Movimenti", wxSize(300, 200))
                                      .Right().Layer(0).Row(0).Position(2).Hide());
 
     auto* note = new CNoteBar;
@@ -140,7 +141,7 @@ bool CMainFrame::CreatePanes(wxWindow* workArea)
     }
     m_pNoteBar = note;
     m_pNote = note->GetEdit();
-    m_pPaneManager->AddPane(note, paneInfo(ID_VIEW_NOTE, "Note", wxSize(400, 150))
+    m_paneManager.AddPane(note, paneInfo(ID_VIEW_NOTE, "Note", wxSize(400, 150))
                                       .Bottom().Layer(0).Row(0).Position(0)
                                       .Show(SettingsInt("NoteVisible") != 0));
 
@@ -151,7 +152,7 @@ bool CMainFrame::CreatePanes(wxWindow* workArea)
     }
     m_pBruciatoriBar = bruc;
     // Docked to the interventions pane, below it: the same dock row, the next position.
-    m_pPaneManager->AddPane(bruc, paneInfo(ID_VIEW_BRUCIATORI, "Bruciatori", wxSize(300, 200))
+    m_paneManager.AddPane(bruc, paneInfo(ID_VIEW_BRUCIATORI, "Bruciatori", wxSize(300, 200))
                                       .Right().Layer(0).Row(0).Position(1)
                                       .Show(SettingsInt("BrucVisible") != 0));
 
@@ -173,11 +174,11 @@ bool CMainFrame::CreatePanes(wxWindow* workArea)
     };
     if (!link())
         CallAfter([link] { link(); });
-    m_pPaneManager->AddPane(cal, paneInfo(ID_VIEW_SCADENZE, "Calendario", wxSize(250, 600))
+    m_paneManager.AddPane(cal, paneInfo(ID_VIEW_SCADENZE, "Calendario", wxSize(250, 600))
                                      .Left().Layer(0).Row(0).Position(0).Hide());
 
     BindPaneCommands();
-    m_pPaneManager->Update();
+    m_paneManager.Update();
 
     // The notes of the plant the interventions list was left on.
     SyncNote(m_pListOut->m_nIDImpianto, false, false);
@@ -188,7 +189,7 @@ void CMainFrame::BindPaneCommands()
 {
     // Handled here, not skipped: the manager offers the event to the managed window first and
     // to itself after, so a skipped event would come twice. Not vetoed, the pane then hides.
-    m_pPaneManager->Bind(wxEVT_AUI_PANE_CLOSE, [](wxAuiManagerEvent& event) {
+    m_paneManager.Bind(wxEVT_AUI_PANE_CLOSE, [](wxAuiManagerEvent& event) {
         if (wxAuiPaneInfo* pane = event.GetPane())
             if (auto* dock = dynamic_cast<CDockPane*>(pane->window))
                 dock->OnPressCloseButton();
@@ -225,9 +226,9 @@ void CMainFrame::BindPaneCommands()
 
 wxAuiPaneInfo* CMainFrame::PaneOf(wxWindow* pane)
 {
-    if (!pane || !m_pPaneManager)
+    if (!pane || !m_paneManager.GetManagedWindow())
         return nullptr;
-    wxAuiPaneInfo& info = m_pPaneManager->GetPane(pane);
+    wxAuiPaneInfo& info = m_paneManager.GetPane(pane);
     return info.IsOk() ? &info : nullptr;
 }
 
@@ -244,7 +245,7 @@ void CMainFrame::TogglePane(wxWindow* pane, const char* key)
         return;
     const bool show = !info->IsShown();
     info->Show(show);
-    m_pPaneManager->Update();
+    m_paneManager.Update();
     if (show)
         pane->SetFocus();
     GetAppProfile().WriteProfileInt("Settings", key, show ? 1 : 0);
@@ -252,7 +253,7 @@ void CMainFrame::TogglePane(wxWindow* pane, const char* key)
 
 void CMainFrame::ShowPanesForView(int mainView)
 {
-    if (!m_pPaneManager)
+    if (!m_paneManager.GetManagedWindow())
         return;
     switch (mainView) {
     case MAIN_VIEW_PLANTS:
@@ -284,12 +285,12 @@ void CMainFrame::ShowPanesForView(int mainView)
     default: // the template view has no panes of its own: all stay as they are
         return;
     }
-    m_pPaneManager->Update();
+    m_paneManager.Update();
 }
 
 void CMainFrame::ShowNotesForSwitch(int mainView)
 {
-    if (!m_pPaneManager)
+    if (!m_paneManager.GetManagedWindow())
         return;
     if (mainView == MAIN_VIEW_PLANTS) {
         if (SettingsInt("NoteVisible") != 1)
@@ -298,22 +299,22 @@ void CMainFrame::ShowNotesForSwitch(int mainView)
     } else {
         SetPaneShown(m_pNoteBar, false);
     }
-    m_pPaneManager->Update();
+    m_paneManager.Update();
 }
 
 void CMainFrame::SetSmartDocking()
 {
     // Smart docking shows where a dragged pane will land: the translucent hint that fades in.
-    m_pPaneManager->SetFlags((m_pPaneManager->GetFlags() & ~(wxAUI_MGR_RECTANGLE_HINT | wxAUI_MGR_VENETIAN_BLINDS_HINT)) |
+    m_paneManager.SetFlags((m_paneManager.GetFlags() & ~(wxAUI_MGR_RECTANGLE_HINT | wxAUI_MGR_VENETIAN_BLINDS_HINT)) |
                              wxAUI_MGR_TRANSPARENT_HINT | wxAUI_MGR_HINT_FADE);
 }
 
 void CMainFrame::ApplyPanesStyle(int style)
 {
-    if (!m_pPaneManager || style < 0 || style >= static_cast<int>(std::size(kPaneColours)))
+    if (!m_paneManager.GetManagedWindow() || style < 0 || style >= static_cast<int>(std::size(kPaneColours)))
         return;
     const PaneColours& c = kPaneColours[style];
-    wxAuiDockArt* art = m_pPaneManager->GetArtProvider();
+    wxAuiDockArt* art = m_paneManager.GetArtProvider();
     art->SetColour(wxAUI_DOCKART_BACKGROUND_COLOUR, Rgb(c.background));
     art->SetColour(wxAUI_DOCKART_SASH_COLOUR, Rgb(c.sash));
     art->SetColour(wxAUI_DOCKART_BORDER_COLOUR, Rgb(c.border));
@@ -327,8 +328,8 @@ void CMainFrame::ApplyPanesStyle(int style)
     // Styles 0 and 1 leave the docking mode as it was; the others dock smartly.
     if (style >= 2)
         SetSmartDocking();
-    m_pPaneManager->Update();
-    if (wxWindow* host = m_pPaneManager->GetManagedWindow())
+    m_paneManager.Update();
+    if (wxWindow* host = m_paneManager.GetManagedWindow())
         host->Refresh();
 }
 
