@@ -260,6 +260,8 @@ TEST_F(Panes, FirstStartMakesFivePanesWithTheirControlsSidesAndVisibility)
 
 TEST_F(Panes, StoredWidthsAndKeysAreReadAtStart)
 {
+    // The program's own profile, as the start will open it.
+    SetAppProfile(CProfile::OpenUser("Velmora", "Brivolta"));
     CProfile& profile = Profile();
     profile.WriteProfileInt("Settings", "Col1", 10);   // below the minimum of 50
     profile.WriteProfileInt("Settings", "Col3", 29);   // below the minimum of 30
