@@ -15,7 +15,8 @@ public:
     // Makes the report list (the pane inserts the columns); false when it fails.
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
 
-    // Refills the list for the current plant.
+    // Refills the list for the current plant. The interventions are not read here yet: for
+    // now it leaves the list empty.
     void FillList();
 
     // The plant whose interventions are shown; 0 for none.
