@@ -5,7 +5,7 @@
 
 #include <wx/docview.h>
 
-class wxCalendarCtrl;
+#include <wx/calctrl.h> // wxCalendarCtrl names the GTK class by a macro: no forward declaration
 class wxScrolledWindow;
 
 class CAppuntamentiView : public wxView {

@@ -121,6 +121,26 @@ public:
     CListOut* GetListOut() const { return m_pListOut; }
     CListMov* GetListMov() const { return m_pListMov; }
 
+private:
+    // ---- The dockable panes, private (MainFramePanes.cpp) ----
+    // The pane of a hosted window, or null when it has none or there is no manager.
+    wxAuiPaneInfo* PaneOf(wxWindow* pane);
+    // Shows or hides a pane without laying the panes out again.
+    void SetPaneShown(wxWindow* pane, bool show);
+    // A pane toggle: shows the pane when hidden, hides it when shown, and writes the new
+    // visibility (1 or 0) to Settings\<key>.
+    void TogglePane(wxWindow* pane, const char* key);
+    void BindPaneCommands();
+    void SetSmartDocking();
+    LRESULT OnSelectRecord(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGetListOut(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGetBrucList(WPARAM wParam, LPARAM lParam);
+    // Lays the panes out around the work area, on the work area's parent; manages no window
+    // until the panes are made.
+    wxAuiManager m_paneManager;
+
+public:
+
     // ---- Column layouts (MainFrameLayouts.cpp) ----
     // The five layout files of the lists, loaded before the views are made.
     enum LAYOUT { LAYOUT_IMPIANTI, LAYOUT_FRIGO, LAYOUT_SCAMBIATORE, LAYOUT_COGENERATORE, LAYOUT_MAGAZZINO,
