@@ -3,9 +3,10 @@
 
 #include "win/message.h"
 
+// wxCalendarCtrl names the GTK class through a macro: it cannot be declared ahead.
+#include <wx/calctrl.h>
 #include <wx/docview.h>
 
-#include <wx/calctrl.h> // wxCalendarCtrl names the GTK class by a macro: no forward declaration
 class wxScrolledWindow;
 
 class CAppuntamentiView : public wxView {

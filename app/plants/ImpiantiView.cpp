@@ -496,11 +496,12 @@ void CImpiantiView::UpdatePanes(bool leaving)
 
 // ---- panes ------------------------------------------------------------------------------
 
-CListCtrl* CImpiantiView::GetBurnersList() const
+// The panes' lists are report lists of the toolkit; the frame hands them out as windows.
+wxListCtrl* CImpiantiView::GetBurnersList() const
 {
     if (!m_pFrame)
         return nullptr;
-    return reinterpret_cast<CListCtrl*>(SendMessage(m_pFrame, WM_GETBRUCLIST));
+    return dynamic_cast<wxListCtrl*>(reinterpret_cast<wxWindow*>(SendMessage(m_pFrame, WM_GETBRUCLIST)));
 }
 
 void CImpiantiView::EmptyInterventions() const
@@ -508,17 +509,13 @@ void CImpiantiView::EmptyInterventions() const
     if (!m_pFrame)
         return;
     auto* window = reinterpret_cast<wxWindow*>(SendMessage(m_pFrame, WM_GETLISTOUT));
-    if (auto* list = dynamic_cast<CListCtrl*>(window)) {
-        if (list->IsVirtual())
-            list->SetItemCountEx(0);
-        else
-            list->DeleteAllItems();
-    }
+    if (auto* list = dynamic_cast<wxListCtrl*>(window))
+        list->DeleteAllItems();
 }
 
 void CImpiantiView::EmptyBurners() const
 {
-    if (CListCtrl* list = GetBurnersList())
+    if (wxListCtrl* list = GetBurnersList())
         list->DeleteAllItems();
 }
 
@@ -533,7 +530,7 @@ void CImpiantiView::EmptyNote() const
         note->ChangeValue(wxString());
 }
 
-void CImpiantiView::FillBurnersPane(CListCtrl* list, long idImpianto)
+void CImpiantiView::FillBurnersPane(wxListCtrl* list, long idImpianto)
 {
     if (!list)
         return;
@@ -550,15 +547,16 @@ void CImpiantiView::FillBurnersPane(CListCtrl* list, long idImpianto)
             continue;
         list->InsertItem(row, set->m_Matricola);
         if (set->m_CostruttoreStatus != DBSTATUS_S_ISNULL)
-            list->SetItemText(row, 1, set->m_Costruttore);
+            list->SetItem(row, 1, set->m_Costruttore);
         if (set->m_ModelloStatus != DBSTATUS_S_ISNULL)
-            list->SetItemText(row, 2, set->m_Modello);
+            list->SetItem(row, 2, set->m_Modello);
         list->SetItemData(row, set->m_IDBruciatore);
         ++row;
     }
     set->Close();
     if (row > 0)
-        list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                           wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
 }
 
 // ---- frame messages ---------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include "HeaderCtrlEx.h"
 #include "plants/PlantsList.h"
 #include "ui/ListView.h"
+
+#include <wx/listctrl.h>
 #include "win/types.h"
 
 #include <wx/imaglist.h>
@@ -48,7 +50,7 @@ public:
     // The plant of a list row, 0 when there is none.
     long GetPlantId(int row) const;
     // The burners of a plant (those with a serial number) into the burners pane's list.
-    void FillBurnersPane(CListCtrl* list, long idImpianto);
+    void FillBurnersPane(wxListCtrl* list, long idImpianto);
 
     // The rows of the list (for the commands that work on them).
     plants::CPlantsList& GetRows() { return m_rows; }
@@ -83,7 +85,7 @@ private:
     std::vector<int> ShownColumns() const;
     int SelectedRow() const;
     void SendToFrame(UINT message, WPARAM wParam, LPARAM lParam) const;
-    CListCtrl* GetBurnersList() const;
+    wxListCtrl* GetBurnersList() const;
     void EmptyInterventions() const;
     void EmptyBurners() const;
     void EmptyNote() const;

@@ -69,18 +69,6 @@ wxColour Rgb(unsigned long rgb)
     return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
-// The agenda view among the document's views, when the frame made one.
-CAppuntamentiView* FindAgendaView(wxDocManager* manager)
-{
-    wxDocument* document = manager ? manager->GetCurrentDocument() : nullptr;
-    if (!document)
-        return nullptr;
-    for (wxView* view : document->GetViewsVector())
-        if (auto* agenda = dynamic_cast<CAppuntamentiView*>(view))
-            return agenda;
-    return nullptr;
-}
-
 } // namespace
 
 bool CMainFrame::CreatePanes(wxWindow* workArea)
@@ -162,18 +150,11 @@ bool CMainFrame::CreatePanes(wxWindow* workArea)
         return false;
     }
     m_pCalAppBar = cal;
-    // The calendar and the agenda view meet once both exist; the views may join the document
-    // only after the frame is made, so a view not found yet is looked for once more then.
-    auto link = [this, cal] {
-        CAppuntamentiView* agenda = FindAgendaView(GetDocumentManager());
-        if (!agenda)
-            return false;
+    // The views are made before the panes: the calendar and the agenda view meet here.
+    if (CAppuntamentiView* agenda = GetAppuntamentiView()) {
         agenda->SetMonthCal(cal->GetMonthCal());
         cal->SetAppuntamentiView(agenda);
-        return true;
-    };
-    if (!link())
-        CallAfter([link] { link(); });
+    }
     m_paneManager.AddPane(cal, paneInfo(ID_VIEW_SCADENZE, "Calendario", wxSize(250, 600))
                                      .Left().Layer(0).Row(0).Position(0).Hide());
 

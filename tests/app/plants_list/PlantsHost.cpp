@@ -12,11 +12,12 @@ PlantsHost::PlantsHost(const db::CSession& session) : wxFrame(nullptr, wxID_ANY,
     m_work = new wxWindow(this, wxID_ANY);
     m_work->SetSizer(new wxBoxSizer(wxVERTICAL));
     sizer->Add(m_work, 1, wxEXPAND);
-    burners = new CListCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(300, 80));
+    // The panes' lists, as the main window's panes make them.
+    burners = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(300, 80), wxLC_REPORT);
     for (const char* title : {"Matricola", "Costruttore", "Modello"})
-        burners->InsertColumn(burners->GetColumnCount(), title, LVCFMT_LEFT, 90);
-    interventions = new CListCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(300, 80));
-    interventions->InsertColumn(0, "Data", LVCFMT_LEFT, 90);
+        burners->AppendColumn(title, wxLIST_FORMAT_LEFT, 90);
+    interventions = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(300, 80), wxLC_REPORT);
+    interventions->AppendColumn("Data", wxLIST_FORMAT_LEFT, 90);
     note = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(300, 60), wxTE_MULTILINE);
     sizer->Add(burners, 0, wxEXPAND);
     sizer->Add(interventions, 0, wxEXPAND);
@@ -100,7 +101,7 @@ LRESULT PlantsHost::OnSetStatusCount(WPARAM wParam, LPARAM lParam)
 
 LRESULT PlantsHost::OnGetBrucList(WPARAM, LPARAM)
 {
-    return reinterpret_cast<LRESULT>(burners);
+    return reinterpret_cast<LRESULT>(static_cast<wxWindow*>(burners));
 }
 
 LRESULT PlantsHost::OnGetListOut(WPARAM, LPARAM)

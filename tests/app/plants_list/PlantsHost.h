@@ -3,6 +3,8 @@
 // the notes pane kept in step with the selected plant) and records what the view sent it.
 #pragma once
 
+#include <wx/listctrl.h>
+
 #include "plants/ImpiantiView.h"
 #include "ui/ListCtrl.h"
 #include "win/message.h"
@@ -30,8 +32,8 @@ public:
 
     std::vector<Message> messages;
     wxString status;
-    CListCtrl* burners = nullptr;
-    CListCtrl* interventions = nullptr;
+    wxListCtrl* burners = nullptr;
+    wxListCtrl* interventions = nullptr;
     wxTextCtrl* note = nullptr;
     CImpiantiView* view = nullptr;
 

@@ -231,14 +231,14 @@ TEST_F(PlantsView, BurnersPaneListsTheSelectedPlantsBurnersWithASerial)
                     {anna, "A-1", "Altro", "X"}});
     Open();
     List().SelectItem(1); // Bruno
-    CListCtrl& burners = *host->burners;
+    wxListCtrl& burners = *host->burners;
     ASSERT_EQ(burners.GetItemCount(), 2);
     EXPECT_EQ(burners.GetItemText(0, 0), "B-1");
     EXPECT_EQ(burners.GetItemText(0, 1), "Calorix");
     EXPECT_EQ(burners.GetItemText(0, 2), "Eco 28");
     EXPECT_EQ(burners.GetItemText(1, 0), "B-2");
     EXPECT_EQ(burners.GetItemText(1, 1), "");
-    EXPECT_EQ(burners.GetItemState(0, LVIS_SELECTED), LVIS_SELECTED);
+    EXPECT_EQ(burners.GetItemState(0, wxLIST_STATE_SELECTED), wxLIST_STATE_SELECTED);
     // Leaving the category reports the plant left and empties the panes; coming back fills them.
     host->view->UpdatePanes(true);
     EXPECT_EQ(host->messages.back(), (Msg{WM_SELECTRECORD, 0, bruno}));
