@@ -49,6 +49,7 @@ public:
     COLORREF GetPaperColor() const { return m_paperColor; }
     CSummInfo* GetSummInfo() const { return m_pSummInfo.get(); }
     const wxImage* GetBackgroundImage() const { return m_pImage.get(); }
+    void SetBackgroundImage(std::unique_ptr<wxImage> pImage) { m_pImage = std::move(pImage); }
 
     // Appends the object (the document owns it from now on) and marks the document modified.
     void Add(CDrawObj* pObj);
