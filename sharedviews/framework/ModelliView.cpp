@@ -48,7 +48,7 @@ wxBEGIN_EVENT_TABLE(CModelliView, wxView)
     EVT_MENU(ID_FILE_PRINT_PREVIEW, CModelliView::OnFilePrintPreview)
     EVT_MENU(ID_FILE_PAGE_SETUP, CModelliView::OnFilePageSetup)
     EVT_MENU(ID_MODELLO_PROPERTIES, CModelliView::OnProperties)
-    EVT_MENU(ID_HELP, CModelliView::OnHelp)
+    EVT_MENU(wxID_HELP, CModelliView::OnHelp)
     EVT_UPDATE_UI(ID_OLE_INSERT_NEW, CModelliView::UpdateInsertObject)
     EVT_UPDATE_UI(ID_EDIT_SELECT_ALL, CModelliView::UpdateSelectAll)
     EVT_UPDATE_UI(ID_EDIT_CLEAR, CModelliView::UpdateSelection)
@@ -60,7 +60,7 @@ wxBEGIN_EVENT_TABLE(CModelliView, wxView)
     EVT_UPDATE_UI(ID_FILE_PRINT_PREVIEW, CModelliView::UpdateTemplateOpen)
     EVT_UPDATE_UI(ID_FILE_PAGE_SETUP, CModelliView::UpdateTemplateOpen)
     EVT_UPDATE_UI(ID_MODELLO_PROPERTIES, CModelliView::UpdateAlways)
-    EVT_UPDATE_UI(ID_HELP, CModelliView::UpdateAlways)
+    EVT_UPDATE_UI(wxID_HELP, CModelliView::UpdateAlways)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -850,10 +850,11 @@ void CModelliView::OnContextMenu(const wxPoint& point)
     if (m_pCanvas)
         m_pCanvas->Update();
     wxMenu menu;
+    // The toolkit names the keys itself (in Italian on an Italian desktop: "Canc", "Invio").
     menu.Append(ID_EDIT_CUT, "&Taglia\tCtrl+X");
     menu.Append(ID_EDIT_COPY, "&Copia\tCtrl+C");
-    menu.Append(ID_EDIT_CLEAR, "Ca&ncella\tCanc");
-    menu.Append(ID_MODELLO_PROPERTIES, "Prop&rietà...\tAlt+Invio");
+    menu.Append(ID_EDIT_CLEAR, "Ca&ncella\tDel");
+    menu.Append(ID_MODELLO_PROPERTIES, "Prop&rietà...\tAlt+Enter");
     TrackContextMenu(menu, point);
 }
 
@@ -1082,6 +1083,21 @@ void CModelliView::UpdateInsertObject(wxUpdateUIEvent& event)
     event.Enable(false);
 }
 
+void CModelliView::UpdateAcquisisci(wxUpdateUIEvent& event)
+{
+    event.Enable(CanAcquisisci());
+}
+
+void CModelliView::UpdateShowObjects(wxUpdateUIEvent& event)
+{
+    event.Check(g_bShowObjects);
+}
+
+void CModelliView::UpdateProperties(wxUpdateUIEvent& event)
+{
+    event.Enable(m_selection.size() == 1 && GetCurrentDrawShape() == DRAW_SELECTION && IsTemplateOpen());
+}
+
 void CModelliView::UpdateAlways(wxUpdateUIEvent& event)
 {
     event.Enable(true);
@@ -1089,12 +1105,9 @@ void CModelliView::UpdateAlways(wxUpdateUIEvent& event)
 
 void CModelliView::OnUpdateTitle(VmrMessageEvent& event)
 {
-    if (CModelliDoc* doc = GetModelliDoc()) {
-        if (doc->m_bTemplateOpen)
-            doc->UpdateAllViews(); // the frames refresh their titles from the document
-        else
-            doc->SetTitle("Nessun Modello Aperto");
-    }
+    // With a template open the frame keeps the title its host gives it.
+    if (CModelliDoc* doc = GetModelliDoc(); doc && !doc->m_bTemplateOpen)
+        doc->SetTitle("Nessun Modello Aperto");
     event.SetResult(1);
 }
 

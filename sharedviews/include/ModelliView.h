@@ -14,6 +14,7 @@
 #include "db/Session.h"
 #include "win/message.h"
 
+#include <wx/defs.h>
 #include <wx/docview.h>
 #include <wx/scrolwin.h>
 
@@ -31,20 +32,20 @@ class wxPageSetupDialogData;
 // View to its frame around a print preview: wParam the bar, lParam 0 hide, 1 show again.
 constexpr UINT WM_SHOWPREVIEWBAR = WM_USER + 1001;
 
-// The commands the view answers (the class library's standard numbers where it has them).
+// The commands the view answers: the toolkit's standard ids where it has them, numbers of
+// our own (menu ids stay below 32767) for the rest; help is the toolkit's wxID_HELP.
 enum : int {
-    ID_FILE_PAGE_SETUP = 57606,
-    ID_FILE_PRINT = 57607,
-    ID_FILE_PRINT_DIRECT = 57608,
-    ID_FILE_PRINT_PREVIEW = 57609,
-    ID_EDIT_CLEAR = 57632,
-    ID_EDIT_COPY = 57634,
-    ID_EDIT_CUT = 57635,
-    ID_EDIT_PASTE = 57637,
-    ID_EDIT_SELECT_ALL = 57642,
-    ID_HELP = 57670,
-    ID_OLE_INSERT_NEW = 57856,
-    ID_MODELLO_PROPERTIES = 32790,
+    ID_FILE_PAGE_SETUP = wxID_PAGE_SETUP,
+    ID_FILE_PRINT = wxID_PRINT,
+    ID_FILE_PRINT_PREVIEW = wxID_PREVIEW,
+    ID_EDIT_CLEAR = wxID_CLEAR,
+    ID_EDIT_COPY = wxID_COPY,
+    ID_EDIT_CUT = wxID_CUT,
+    ID_EDIT_PASTE = wxID_PASTE,
+    ID_EDIT_SELECT_ALL = wxID_SELECTALL,
+    ID_FILE_PRINT_DIRECT = 32700,
+    ID_OLE_INSERT_NEW = 32701,
+    ID_MODELLO_PROPERTIES = 32702,
 };
 
 // The clipboard format of drawing objects: an archive of the object list.
@@ -128,6 +129,9 @@ public:
     // The background picture from a scanner; enabled when a device is there.
     void Acquisisci();
     bool CanAcquisisci() const;
+    void UpdateAcquisisci(wxUpdateUIEvent& event);
+    void UpdateShowObjects(wxUpdateUIEvent& event);
+    void UpdateProperties(wxUpdateUIEvent& event);
     CEventCallback* GetScannerEvents() const { return m_pScanEvents.get(); }
 
     bool IsOverHeaderBand() const { return m_bHeader; }

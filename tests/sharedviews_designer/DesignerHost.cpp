@@ -37,9 +37,13 @@ std::vector<std::pair<WPARAM, LPARAM>> CDesignerFrame::Got(UINT message) const
 void CDesignerView::TrackContextMenu(wxMenu& menu, const wxPoint&)
 {
     std::vector<wxString> labels;
-    for (wxMenuItem* item : menu.GetMenuItems())
-        labels.push_back(item->GetItemLabel());
+    std::vector<int> ids;
+    for (wxMenuItem* item : menu.GetMenuItems()) {
+        labels.push_back(item->GetItemLabelText());
+        ids.push_back(item->GetId());
+    }
     menus.push_back(labels);
+    menuIds.push_back(ids);
 }
 
 bool CDesignerView::RunPageSetup(wxPageSetupDialogData& data)

@@ -43,6 +43,7 @@ class CDesignerView : public CModelliView {
 public:
     // The context menus shown (their item labels), instead of tracking them.
     std::vector<std::vector<wxString>> menus;
+    std::vector<std::vector<int>> menuIds;
     // Plays the user in the page-setup dialog; null: Cancel.
     std::function<bool(wxPageSetupDialogData&)> pageSetup;
 

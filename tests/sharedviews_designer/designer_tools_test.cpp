@@ -123,7 +123,8 @@ TEST_F(ToolsTest, RightClickRules)
     EXPECT_EQ(Selection(), std::vector<CDrawObj*>{a});
     ASSERT_EQ(view->menus.size(), 1u);
     EXPECT_EQ(view->menus[0],
-              (std::vector<wxString>{"&Taglia\tCtrl+X", "&Copia\tCtrl+C", "Ca&ncella\tCanc", "Prop&rietà...\tAlt+Invio"}));
+              (std::vector<wxString>{"Taglia", "Copia", "Cancella", "Proprietà..."}));
+    EXPECT_EQ(view->menuIds[0], (std::vector<int>{ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_CLEAR, ID_MODELLO_PROPERTIES}));
     Click(Client(200, 200), true);
     view->OnContextMenu(Client(200, 200)); // a selected one: the selection stays
     EXPECT_EQ(Selection().size(), 2u);

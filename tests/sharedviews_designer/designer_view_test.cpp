@@ -10,6 +10,7 @@
 #include "TestEnv.h"
 
 #include "utl/Color.h"
+#include "utl/Link.h"
 #include "win/profile.h"
 
 #include <wx/app.h>
@@ -62,7 +63,7 @@ TEST_F(DesignerTest, WithoutATemplateOnlyTheWorkspaceShowsAndCommandsAreOff)
                    ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW, ID_FILE_PAGE_SETUP})
         EXPECT_FALSE(IsEnabled(id)) << id;
     EXPECT_TRUE(IsEnabled(ID_MODELLO_PROPERTIES));
-    EXPECT_TRUE(IsEnabled(ID_HELP));
+    EXPECT_TRUE(IsEnabled(wxID_HELP));
     EXPECT_EQ(SendMessage(view->GetCanvas(), WM_UPDATETITLE), 1);
     EXPECT_EQ(doc->GetTitle(), "Nessun Modello Aperto");
 }
@@ -137,6 +138,19 @@ TEST_F(DesignerTest, GridShowsOnlyWhenSetAndInsideThePrintableArea)
     EXPECT_EQ(Pixel(picture, onLine), fine);
     view->SetGrid(false);
     EXPECT_EQ(Pixel(Paint(), onLine), Paper(doc));
+}
+
+TEST_F(DesignerTest, HelpOpensTheDesignerVideo)
+{
+    std::vector<wxString> opened;
+    SetAddressLauncher([&opened](const wxString& address) {
+        opened.push_back(address);
+        return true;
+    });
+    Command(wxID_HELP);
+    SetAddressLauncher(nullptr);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].EndsWith("/video/viewmovie.php?idmovie=5")) << opened[0];
 }
 
 // ---- bands ------------------------------------------------------------------------------------
