@@ -23,6 +23,7 @@
 
 class CDrawObj;
 class CEventCallback;
+class CPrintJob;
 class CModelliDoc;
 class wxCursor;
 class wxDataObject;
@@ -145,6 +146,10 @@ public:
     // stores its own there.
     void SetSession(const db::CSession& session) { m_session = session; }
     db::CSession& GetSession() { return m_session; }
+
+    // The one-page print job of the template (printer, preview, PDF), and the page as a PDF file.
+    std::unique_ptr<CPrintJob> MakePrintJob();
+    bool WritePdf(const wxString& path, wxString* pError = nullptr);
 
     // Clipboard: the selection's objects as the clipboard data, and back.
     static std::vector<BYTE> ArchiveObjects(const std::vector<CDrawObj*>& objects);
