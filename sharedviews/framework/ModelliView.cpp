@@ -996,22 +996,24 @@ void CModelliView::DrawDimPos(int nKind)
     CModelliDoc* doc = GetModelliDoc();
     if (!doc || m_selection.empty())
         return;
-    const RECT first = NormalizedRect(m_selection.front()->m_position);
+    const RECT first = m_selection.front()->m_position;
+    const LONG firstLeft = std::min(first.left, first.right), firstRight = std::max(first.left, first.right);
+    const LONG firstLow = std::min(first.top, first.bottom), firstHigh = std::max(first.top, first.bottom);
     for (std::size_t i = 1; i < m_selection.size(); ++i) {
         CDrawObj* obj = m_selection[i];
         RECT pos = obj->m_position;
         const LONG width = pos.right - pos.left;
-        const LONG height = pos.top - pos.bottom;
+        const LONG height = pos.top - pos.bottom; // y grows upwards
         switch (nKind) {
-        case 0: pos.left = first.right; pos.right = pos.left + width; break;
-        case 1: pos.right = first.left; pos.left = pos.right - width; break;
-        case 2: pos.top = first.top; pos.bottom = pos.top - height; break;      // below: lower y
-        case 3: pos.bottom = first.bottom; pos.top = pos.bottom + height; break; // above
+        case 0: pos.left = firstRight; pos.right = pos.left + width; break;
+        case 1: pos.right = firstLeft; pos.left = pos.right - width; break;
+        case 2: pos.top = firstLow; pos.bottom = pos.top - height; break;
+        case 3: pos.bottom = firstHigh; pos.top = pos.bottom + height; break;
         case 4: pos.right = pos.left + (first.right - first.left); break;
-        case 5: pos.bottom = pos.top - (first.bottom - first.top); break;
+        case 5: pos.bottom = pos.top - (first.top - first.bottom); break;
         case 6:
             pos.right = pos.left + (first.right - first.left);
-            pos.bottom = pos.top - (first.bottom - first.top);
+            pos.bottom = pos.top - (first.top - first.bottom);
             break;
         default: return;
         }

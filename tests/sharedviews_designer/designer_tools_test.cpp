@@ -154,6 +154,29 @@ TEST_F(ToolsTest, SelectAllClearAndCut)
     EXPECT_FALSE(IsEnabled(ID_EDIT_SELECT_ALL));
 }
 
+TEST_F(ToolsTest, ArrangingCommandsLineUpAndReorder)
+{
+    // b next to a's right edge, then below a's bottom edge, then a's size.
+    view->Select(a);
+    view->Select(b, true);
+    view->DrawDimPos(0);
+    EXPECT_TRUE(Same(b->m_position, RECT{-100, 300, 100, 100}));
+    view->DrawDimPos(2);
+    EXPECT_TRUE(Same(b->m_position, RECT{-100, 100, 100, -100}));
+    b->MoveTo(RECT{0, 0, 50, -20});
+    view->DrawDimPos(6);
+    EXPECT_TRUE(Same(b->m_position, RECT{0, 0, 200, -200}));
+    EXPECT_TRUE(doc->IsModified());
+
+    // a to the front, then one step back.
+    view->ObjectMove(3);
+    EXPECT_EQ(doc->GetObjects(), (std::vector<CDrawObj*>{b, a}));
+    view->ObjectMove(0);
+    EXPECT_EQ(doc->GetObjects(), (std::vector<CDrawObj*>{a, b}));
+    view->ObjectMove(0); // already first
+    EXPECT_EQ(doc->GetObjects(), (std::vector<CDrawObj*>{a, b}));
+}
+
 // ---- creation tools -----------------------------------------------------------------------------
 
 TEST_F(ToolsTest, ClickWithARectangleToolCreatesNothingAndSelects)
