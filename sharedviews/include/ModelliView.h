@@ -33,27 +33,28 @@ class wxPageSetupDialogData;
 // View to its frame around a print preview: wParam the bar, lParam 0 hide, 1 show again.
 constexpr UINT WM_SHOWPREVIEWBAR = WM_USER + 1001;
 
-// The commands the view answers: the toolkit's standard ids where it has them, numbers of
-// our own (menu ids stay below 32767) for the rest; help is the toolkit's wxID_HELP.
-enum : int {
-    ID_FILE_PAGE_SETUP = wxID_PAGE_SETUP,
-    ID_FILE_PRINT = wxID_PRINT,
-    ID_FILE_PRINT_PREVIEW = wxID_PREVIEW,
-    ID_EDIT_CLEAR = wxID_CLEAR,
-    ID_EDIT_COPY = wxID_COPY,
-    ID_EDIT_CUT = wxID_CUT,
-    ID_EDIT_PASTE = wxID_PASTE,
-    ID_EDIT_SELECT_ALL = wxID_SELECTALL,
-    ID_FILE_PRINT_DIRECT = 32700,
-    ID_OLE_INSERT_NEW = 32701,
-    ID_MODELLO_PROPERTIES = 32702,
-};
-
 // The clipboard format of drawing objects: an archive of the object list.
 const wxChar* const kTemplateClipboardFormat = wxT("Velmora Template");
 
 class CModelliView : public wxView {
 public:
+    // The commands the view answers: the toolkit's standard ids where it has them, numbers of
+    // our own (menu ids stay below 32767) for the rest; help is the toolkit's wxID_HELP. In the
+    // class's scope, so that a program's own numbers of the same names do not clash.
+    enum : int {
+        ID_FILE_PAGE_SETUP = wxID_PAGE_SETUP,
+        ID_FILE_PRINT = wxID_PRINT,
+        ID_FILE_PRINT_PREVIEW = wxID_PREVIEW,
+        ID_EDIT_CLEAR = wxID_CLEAR,
+        ID_EDIT_COPY = wxID_COPY,
+        ID_EDIT_CUT = wxID_CUT,
+        ID_EDIT_PASTE = wxID_PASTE,
+        ID_EDIT_SELECT_ALL = wxID_SELECTALL,
+        ID_FILE_PRINT_DIRECT = 32700,
+        ID_OLE_INSERT_NEW = 32701,
+        ID_MODELLO_PROPERTIES = 32702,
+    };
+
     CModelliView();
     ~CModelliView() override;
 

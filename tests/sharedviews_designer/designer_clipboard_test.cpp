@@ -41,7 +41,7 @@ TEST_F(ClipboardTest, CopyAndPasteAddCopiesAtTheSamePlacesSelectedAlone)
 {
     view->Select(a);
     view->Select(b, true);
-    Command(ID_EDIT_COPY);
+    Command(CModelliView::ID_EDIT_COPY);
     ASSERT_TRUE(ClipboardHoldsTemplateObjects());
     EXPECT_FALSE(doc->IsModified());
 
@@ -54,8 +54,8 @@ TEST_F(ClipboardTest, CopyAndPasteAddCopiesAtTheSamePlacesSelectedAlone)
     ASSERT_EQ(data.GetSize(), expected.size());
     EXPECT_EQ(std::memcmp(data.GetData(), expected.data(), expected.size()), 0);
 
-    ASSERT_TRUE(IsEnabled(ID_EDIT_PASTE));
-    Command(ID_EDIT_PASTE);
+    ASSERT_TRUE(IsEnabled(CModelliView::ID_EDIT_PASTE));
+    Command(CModelliView::ID_EDIT_PASTE);
     ASSERT_EQ(doc->GetObjects().size(), 4u);
     CDrawObj* copyA = doc->GetObjects()[2];
     CDrawObj* copyB = doc->GetObjects()[3];
@@ -68,9 +68,9 @@ TEST_F(ClipboardTest, CopyAndPasteAddCopiesAtTheSamePlacesSelectedAlone)
 
     // Cut: copied, then gone.
     view->Select(b);
-    Command(ID_EDIT_CUT);
+    Command(CModelliView::ID_EDIT_CUT);
     EXPECT_EQ(doc->GetObjects().size(), 3u);
-    Command(ID_EDIT_PASTE);
+    Command(CModelliView::ID_EDIT_PASTE);
     EXPECT_EQ(doc->GetObjects().size(), 4u);
     EXPECT_EQ(view->GetSelection().size(), 1u);
 }
@@ -85,7 +85,7 @@ TEST_F(ClipboardTest, ForeignBytesPasteNothingAndSaySo)
     wxTheClipboard->Close();
 
     view->Select(a);
-    Command(ID_EDIT_PASTE);
+    Command(CModelliView::ID_EDIT_PASTE);
     EXPECT_EQ(doc->GetObjects().size(), 2u);
     EXPECT_FALSE(doc->IsModified());
     ASSERT_EQ(hook.messages().size(), 1u);
@@ -97,9 +97,9 @@ TEST_F(ClipboardTest, PasteNeedsTheOwnFormatAndInsertObjectStaysOff)
     ASSERT_TRUE(wxTheClipboard->Open());
     wxTheClipboard->SetData(new wxTextDataObject("testo qualsiasi"));
     wxTheClipboard->Close();
-    EXPECT_FALSE(IsEnabled(ID_EDIT_PASTE));
-    EXPECT_FALSE(IsEnabled(ID_OLE_INSERT_NEW));
-    Command(ID_EDIT_PASTE);
+    EXPECT_FALSE(IsEnabled(CModelliView::ID_EDIT_PASTE));
+    EXPECT_FALSE(IsEnabled(CModelliView::ID_OLE_INSERT_NEW));
+    Command(CModelliView::ID_EDIT_PASTE);
     EXPECT_EQ(doc->GetObjects().size(), 2u);
 }
 

@@ -91,7 +91,7 @@ TEST_F(DesignerTest, PreviewHidesTheFrameBarsAndShowsThemAgainWhenClosed)
 {
     OpenTemplate(kCard);
     frame->messages.clear();
-    Command(ID_FILE_PRINT_PREVIEW);
+    Command(CModelliView::ID_FILE_PRINT_PREVIEW);
     using Pair = std::pair<WPARAM, LPARAM>;
     EXPECT_EQ(frame->Got(WM_SHOWPREVIEWBAR), (std::vector<Pair>{{1, 0}, {2, 0}}));
     wxPreviewFrame* preview = nullptr;

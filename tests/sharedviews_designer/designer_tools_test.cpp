@@ -108,8 +108,8 @@ TEST_F(ToolsTest, DoubleClickOpensThePropertiesAndTellsTheFrame)
     opened = false;
     frame->messages.clear();
     testenv::DriveNextModal<CRectDlg>(hook, [&](CRectDlg&) { opened = true; });
-    ASSERT_TRUE(IsEnabled(ID_MODELLO_PROPERTIES));
-    Command(ID_MODELLO_PROPERTIES);
+    ASSERT_TRUE(IsEnabled(CModelliView::ID_MODELLO_PROPERTIES));
+    Command(CModelliView::ID_MODELLO_PROPERTIES);
     EXPECT_TRUE(opened);
     EXPECT_EQ(frame->Got(WM_MODELLOCHANGED).size(), 1u);
 }
@@ -124,7 +124,7 @@ TEST_F(ToolsTest, RightClickRules)
     ASSERT_EQ(view->menus.size(), 1u);
     EXPECT_EQ(view->menus[0],
               (std::vector<wxString>{"Taglia", "Copia", "Cancella", "Proprietà..."}));
-    EXPECT_EQ(view->menuIds[0], (std::vector<int>{ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_CLEAR, ID_MODELLO_PROPERTIES}));
+    EXPECT_EQ(view->menuIds[0], (std::vector<int>{CModelliView::ID_EDIT_CUT, CModelliView::ID_EDIT_COPY, CModelliView::ID_EDIT_CLEAR, CModelliView::ID_MODELLO_PROPERTIES}));
     Click(Client(200, 200), true);
     view->OnContextMenu(Client(200, 200)); // a selected one: the selection stays
     EXPECT_EQ(Selection().size(), 2u);
@@ -132,26 +132,26 @@ TEST_F(ToolsTest, RightClickRules)
 
 TEST_F(ToolsTest, SelectAllClearAndCut)
 {
-    EXPECT_FALSE(IsEnabled(ID_EDIT_CLEAR));
-    ASSERT_TRUE(IsEnabled(ID_EDIT_SELECT_ALL));
-    Command(ID_EDIT_SELECT_ALL);
+    EXPECT_FALSE(IsEnabled(CModelliView::ID_EDIT_CLEAR));
+    ASSERT_TRUE(IsEnabled(CModelliView::ID_EDIT_SELECT_ALL));
+    Command(CModelliView::ID_EDIT_SELECT_ALL);
     EXPECT_EQ(Selection(), (std::vector<CDrawObj*>{a, b}));
-    EXPECT_TRUE(IsEnabled(ID_EDIT_CLEAR));
-    EXPECT_TRUE(IsEnabled(ID_EDIT_COPY));
-    EXPECT_FALSE(IsEnabled(ID_OLE_INSERT_NEW));
+    EXPECT_TRUE(IsEnabled(CModelliView::ID_EDIT_CLEAR));
+    EXPECT_TRUE(IsEnabled(CModelliView::ID_EDIT_COPY));
+    EXPECT_FALSE(IsEnabled(CModelliView::ID_OLE_INSERT_NEW));
 
     view->Select(a);
     frame->messages.clear();
-    Command(ID_EDIT_CLEAR);
+    Command(CModelliView::ID_EDIT_CLEAR);
     EXPECT_EQ(doc->GetObjects(), std::vector<CDrawObj*>{b});
     EXPECT_TRUE(Selection().empty());
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(frame->Got(WM_MODELLOCHANGED).size(), 1u);
 
     view->Select(b);
-    Command(ID_EDIT_CUT);
+    Command(CModelliView::ID_EDIT_CUT);
     EXPECT_TRUE(doc->GetObjects().empty());
-    EXPECT_FALSE(IsEnabled(ID_EDIT_SELECT_ALL));
+    EXPECT_FALSE(IsEnabled(CModelliView::ID_EDIT_SELECT_ALL));
 }
 
 TEST_F(ToolsTest, ArrangingCommandsLineUpAndReorder)

@@ -59,10 +59,10 @@ TEST_F(DesignerTest, WithoutATemplateOnlyTheWorkspaceShowsAndCommandsAreOff)
     const wxImage image = picture.ConvertToImage();
     EXPECT_EQ(CountOther(picture, wxRect(0, 0, image.GetWidth(), image.GetHeight()), Sys(wxSYS_COLOUR_APPWORKSPACE)), 0);
 
-    for (int id : {ID_OLE_INSERT_NEW, ID_EDIT_SELECT_ALL, ID_EDIT_CLEAR, ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE,
-                   ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW, ID_FILE_PAGE_SETUP})
+    for (int id : {CModelliView::ID_OLE_INSERT_NEW, CModelliView::ID_EDIT_SELECT_ALL, CModelliView::ID_EDIT_CLEAR, CModelliView::ID_EDIT_COPY, CModelliView::ID_EDIT_CUT, CModelliView::ID_EDIT_PASTE,
+                   CModelliView::ID_FILE_PRINT, CModelliView::ID_FILE_PRINT_DIRECT, CModelliView::ID_FILE_PRINT_PREVIEW, CModelliView::ID_FILE_PAGE_SETUP})
         EXPECT_FALSE(IsEnabled(id)) << id;
-    EXPECT_TRUE(IsEnabled(ID_MODELLO_PROPERTIES));
+    EXPECT_TRUE(IsEnabled(CModelliView::ID_MODELLO_PROPERTIES));
     EXPECT_TRUE(IsEnabled(wxID_HELP));
     EXPECT_EQ(SendMessage(view->GetCanvas(), WM_UPDATETITLE), 1);
     EXPECT_EQ(doc->GetTitle(), "Nessun Modello Aperto");
@@ -264,8 +264,8 @@ TEST_F(DesignerTest, PageSetupChangesMarginsAndPageSizeAndMarksTheDocument)
         data.SetPaperId(wxPAPER_A3);
         return true;
     };
-    ASSERT_TRUE(IsEnabled(ID_FILE_PAGE_SETUP));
-    Command(ID_FILE_PAGE_SETUP);
+    ASSERT_TRUE(IsEnabled(CModelliView::ID_FILE_PAGE_SETUP));
+    Command(CModelliView::ID_FILE_PAGE_SETUP);
     EXPECT_EQ(shownTopLeft, wxPoint(25, 20));
     EXPECT_EQ(shownBottomRight, wxPoint(20, 20));
     EXPECT_EQ(doc->m_rectMargins.left, 1000);
@@ -280,7 +280,7 @@ TEST_F(DesignerTest, PageSetupChangesMarginsAndPageSizeAndMarksTheDocument)
     // Cancel changes nothing.
     doc->Modify(false);
     view->pageSetup = nullptr;
-    Command(ID_FILE_PAGE_SETUP);
+    Command(CModelliView::ID_FILE_PAGE_SETUP);
     EXPECT_EQ(doc->m_rectMargins.left, 1000);
     EXPECT_FALSE(doc->IsModified());
 }
