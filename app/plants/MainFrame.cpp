@@ -192,11 +192,32 @@ void CMainFrame::DetachView(wxView* view)
             m_views[i] = nullptr;
 }
 
+// The template view makes its window on the frame; it belongs in the work area with the other
+// views, where no ribbon category brings it forward.
+void CMainFrame::PlaceTemplateCanvas(CModelliView* view)
+{
+    wxWindow* canvas = view ? view->GetCanvas() : nullptr;
+    if (!canvas || !m_pWorkArea || canvas == m_viewWindows[MAIN_VIEW_TEMPLATE])
+        return;
+    canvas->Reparent(m_pWorkArea);
+    canvas->Hide();
+    if (wxWindow* placeholder = m_viewWindows[MAIN_VIEW_TEMPLATE]) {
+        placeholder->Unbind(wxEVT_DESTROY, &CMainFrame::OnViewWindowDestroyed, this);
+        m_pWorkArea->GetSizer()->Replace(placeholder, canvas);
+        placeholder->Destroy();
+    } else {
+        m_pWorkArea->GetSizer()->Add(canvas, 1, wxEXPAND);
+    }
+    canvas->Bind(wxEVT_DESTROY, &CMainFrame::OnViewWindowDestroyed, this);
+    m_viewWindows[MAIN_VIEW_TEMPLATE] = canvas;
+}
+
 void CMainFrame::AttachDocument(wxDocument* doc, wxView* firstView)
 {
     m_views[MAIN_VIEW_TEMPLATE] = firstView;
     if (firstView)
         firstView->SetFrame(this);
+    PlaceTemplateCanvas(dynamic_cast<CModelliView*>(firstView));
     for (int i = 1; i < kViewCount; ++i) {
         if (m_views[i] && !m_viewInDocument[i] && doc) {
             m_views[i]->SetDocument(doc);

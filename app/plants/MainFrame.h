@@ -12,6 +12,7 @@
 #include <vector>
 
 class CListOut;
+class CModelliView;
 class CListMov;
 class CManBar;
 class CMovBar;
@@ -174,6 +175,7 @@ private:
 
     // ---- The frame itself (MainFrame.cpp, MainFrameRibbon.cpp, MainFrameStyle.cpp) ----
     bool CreateViews();
+    void PlaceTemplateCanvas(CModelliView* view);
     bool CreateRibbon();
     bool CreateTopBar();
     void CreateStatusBarPanes();

@@ -1,5 +1,6 @@
 #include "plants/MainView.h"
 
+#include "core/MainApp.h"
 #include "plants/MainFrame.h"
 
 #include "SingleDocTemplateEx.h"
@@ -21,4 +22,11 @@ CMainView::~CMainView()
 {
     if (auto* frame = wxDynamicCast(GetFrame(), CMainFrame))
         frame->DetachView(this);
+}
+
+void CMainView::OnInitialUpdate()
+{
+    CModelliView::OnInitialUpdate();
+    if (CMainApp* app = CMainApp::Current())
+        SetSession(app->m_session);
 }

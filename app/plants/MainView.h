@@ -1,4 +1,5 @@
-// The program's first view: the template designer view of the main window.
+// The program's first view: the template designer view of the main window. It keeps the
+// program's database session, on which the designer reads the print-field catalogue.
 #pragma once
 
 #include "ModelliView.h"
@@ -10,6 +11,8 @@ public:
 
     // The main frame takes the view into its array and its other views into the document.
     bool OnCreate(wxDocument* doc, long flags) override;
+
+    void OnInitialUpdate() override;
 
 private:
     wxDECLARE_DYNAMIC_CLASS(CMainView);

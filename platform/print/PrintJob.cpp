@@ -349,3 +349,14 @@ bool CPrintJob::WritePdf(const wxString& path, wxString* pError)
         return fail(file.GetError());
     return true;
 }
+
+bool ShowPageSetupDialog(wxWindow* parent, wxPageSetupDialogData& data)
+{
+    data.EnableHelp(false);
+    data.EnableMargins(true);
+    wxPageSetupDialog dialog(parent, &data);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    data = dialog.GetPageSetupDialogData();
+    return true;
+}

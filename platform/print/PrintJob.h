@@ -105,3 +105,8 @@ private:
     class Printout;
     std::shared_ptr<State> m_state;
 };
+
+// The page-setup dialog over the data (paper, orientation and margins in whole millimetres),
+// with margins and without the Help button. True when the user confirmed (data then holds
+// the choice), false when cancelled.
+bool ShowPageSetupDialog(wxWindow* parent, wxPageSetupDialogData& data);

@@ -689,6 +689,15 @@ void CDrawPoly::AddPoint(POINT point, CModelliView* pView)
     SetModifiedFlag();
 }
 
+void CDrawPoly::DropLastPoint(CModelliView* pView)
+{
+    if (m_nPoints == 0)
+        return;
+    InvalidateIn(pView);
+    --m_nPoints;
+    RecalcBounds(pView);
+}
+
 bool CDrawPoly::RecalcBounds(CModelliView* pView)
 {
     if (m_nPoints == 0)

@@ -200,6 +200,8 @@ public:
     void AddPoint(POINT point, CModelliView* pView = nullptr);
     // The position becomes the smallest rectangle holding the points; true when it changed.
     bool RecalcBounds(CModelliView* pView = nullptr);
+    // Forgets the last point (the polygon tool's rubber-band point when a polygon is closed).
+    void DropLastPoint(CModelliView* pView = nullptr);
 
     int GetPointCount() const { return m_nPoints; }
     int GetAllocatedCount() const { return m_nAllocPoints; }

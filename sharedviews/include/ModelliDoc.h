@@ -47,8 +47,10 @@ public:
     const SIZE& GetSize() const { return m_size; }
     int GetMapMode() const { return m_nMapMode; }
     COLORREF GetPaperColor() const { return m_paperColor; }
+    void SetPaperColor(COLORREF color) { m_paperColor = color; }
     CSummInfo* GetSummInfo() const { return m_pSummInfo.get(); }
     const wxImage* GetBackgroundImage() const { return m_pImage.get(); }
+    void SetBackgroundImage(std::unique_ptr<wxImage> pImage) { m_pImage = std::move(pImage); }
 
     // Appends the object (the document owns it from now on) and marks the document modified.
     void Add(CDrawObj* pObj);
