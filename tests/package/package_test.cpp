@@ -15,15 +15,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
+struct ShellResult {
     int status = -1;
     std::string out;
 };
 
 // Runs a shell command line (every argument quoted by the caller), its error output merged.
-Run Shell(const std::string& command)
+ShellResult Shell(const std::string& command)
 {
-    Run run;
+    ShellResult run;
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (!pipe)
         return run;
@@ -64,17 +64,17 @@ protected:
         s_dir = new testenv::TempDir("package");
         const fs::path tools = testenv::BinaryDir() / "app/tools";
         const fs::path key = s_dir->path() / "secret.key";
-        const Run keygen = Shell(Quote(tools / "brivolta-sign") + " keygen " + Quote(key));
+        const ShellResult keygen = Shell(Quote(tools / "brivolta-sign") + " keygen " + Quote(key));
         ASSERT_EQ(keygen.status, 0) << keygen.out;
         s_publicKey = Trim(keygen.out);
 
-        const Run make = Shell("BRIVOLTA_SIGNING_KEY=" + Quote(key) + " bash " +
+        const ShellResult make = Shell("BRIVOLTA_SIGNING_KEY=" + Quote(key) + " bash " +
                                Quote(testenv::SourceDir() / "scripts/make-deb.sh") + " " +
                                Quote(testenv::BinaryDir()) + " " + Quote(s_dir->path() / "out"));
         ASSERT_EQ(make.status, 0) << make.out;
         s_deb = Trim(make.out.substr(make.out.find_last_of('\n', make.out.size() - 2) + 1));
         s_root = s_dir->path() / "root";
-        const Run unpack = Shell("dpkg-deb -x " + Quote(s_deb) + " " + Quote(s_root));
+        const ShellResult unpack = Shell("dpkg-deb -x " + Quote(s_deb) + " " + Quote(s_root));
         ASSERT_EQ(unpack.status, 0) << unpack.out;
     }
 
@@ -108,11 +108,11 @@ TEST_F(PackageTest, NamedAfterTheProgramsVersion)
 
 TEST_F(PackageTest, DebianToolsAcceptIt)
 {
-    const Run lintian = Shell("lintian --fail-on error --no-tag-display-limit " + Quote(s_deb));
+    const ShellResult lintian = Shell("lintian --fail-on error --no-tag-display-limit " + Quote(s_deb));
     EXPECT_EQ(lintian.status, 0) << lintian.out;
-    const Run desktop = Shell("desktop-file-validate " + Quote(s_root / "usr/share/applications/brivolta.desktop"));
+    const ShellResult desktop = Shell("desktop-file-validate " + Quote(s_root / "usr/share/applications/brivolta.desktop"));
     EXPECT_EQ(desktop.status, 0) << desktop.out;
-    const Run appstream =
+    const ShellResult appstream =
         Shell("appstreamcli validate --no-net " + Quote(s_root / "usr/share/metainfo/it.velmora.brivolta.metainfo.xml"));
     EXPECT_EQ(appstream.status, 0) << appstream.out;
 }
@@ -168,7 +168,7 @@ TEST_F(PackageTest, SignatureVerifiesOnlyForTheSamePackageAndKey)
     EXPECT_FALSE(VerifySetupSignature(changed.string(), signature, s_publicKey));
 
     const fs::path otherKey = s_dir->path() / "other.key";
-    const Run other = Shell(Quote(testenv::BinaryDir() / "app/tools/brivolta-sign") + " keygen " + Quote(otherKey));
+    const ShellResult other = Shell(Quote(testenv::BinaryDir() / "app/tools/brivolta-sign") + " keygen " + Quote(otherKey));
     ASSERT_EQ(other.status, 0);
     EXPECT_FALSE(VerifySetupSignature(s_deb.string(), signature, Trim(other.out)));
 }
@@ -185,7 +185,7 @@ TEST_F(PackageTest, FirstStartFromTheUnpackedPackage)
     testenv::WriteFile(conf, text);
 
     const fs::path home = s_dir->path() / "home";
-    const Run run = Shell("bash " + Quote(testenv::SourceDir() / "tests/package/first_start.sh") + " " + Quote(s_root) +
+    const ShellResult run = Shell("bash " + Quote(testenv::SourceDir() / "tests/package/first_start.sh") + " " + Quote(s_root) +
                           " " + Quote(home));
     std::map<std::string, std::string> found;
     std::istringstream lines(run.out);
