@@ -871,7 +871,10 @@ void CListCtrl::DrawDefaultItem(wxDC& dc, int nItem, const wxRect& bounds, const
     // The owner's colours of a cell that the selection does not mark.
     auto ownerColours = [&](int col, const wxRect& cell, bool marked) {
         wxColour text, cellBack;
-        if (!source || marked || !source->GetCellColours(nItem, col, text, cellBack))
+        if (marked)
+            return;
+        if (!(m_colourHook && m_colourHook(nItem, col, text, cellBack)) &&
+            !(source && source->GetCellColours(nItem, col, text, cellBack)))
             return;
         if (cellBack.IsOk()) {
             dc.SetBrush(wxBrush(cellBack));

@@ -38,6 +38,7 @@
 #include <wx/listbase.h>
 #include <wx/window.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,8 @@ constexpr DWORD LVS_OWNERDATA = 0x1000;
 // Extended list styles.
 constexpr DWORD LVS_EX_GRIDLINES = 0x0001;
 constexpr DWORD LVS_EX_CHECKBOXES = 0x0004;
+// The header's titles can be dragged to reorder the columns (the header does it by itself).
+constexpr DWORD LVS_EX_HEADERDRAGDROP = 0x0010;
 constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
 constexpr DWORD LVS_EX_LABELTIP = 0x4000;
 
@@ -145,6 +148,11 @@ public:
     // Virtual lists: the number of rows, and who answers for their cells (the caller keeps it).
     void SetItemCountEx(int count);
     void SetRowSource(const CListRowSource* source);
+    // The owner's colours of a cell of any list, virtual or not, asked before the row source:
+    // true when it gives them (an invalid colour keeps the list's own). Cells the selection
+    // marks keep the selection's colours.
+    using CellColourHook = std::function<bool(int nItem, int nSubItem, wxColour& text, wxColour& back)>;
+    void SetCellColourHook(CellColourHook hook) { m_colourHook = std::move(hook); }
     int InsertItem(const LVITEM& item);
     int InsertItem(int nItem, const wxString& text, int image = -1);
     bool DeleteItem(int nItem);
@@ -285,4 +293,5 @@ private:
     int m_anchor = -1;
     mutable int m_rowHeight = -1; // measured once per font, style and image lists
     mutable wxBitmap m_checkBitmaps[2]; // made once: empty and checked box
+    CellColourHook m_colourHook;
 };

@@ -103,6 +103,12 @@ void CModelliDoc::Add(CDrawObj* pObj)
     Modify(true);
 }
 
+void CModelliDoc::InsertAt(size_t nIndex, CDrawObj* pObj)
+{
+    m_objects.insert(m_objects.begin() + static_cast<std::ptrdiff_t>(std::min(nIndex, m_objects.size())), pObj);
+    pObj->m_pDocument = this;
+}
+
 void CModelliDoc::Remove(CDrawObj* pObj)
 {
     auto it = std::find(m_objects.begin(), m_objects.end(), pObj);

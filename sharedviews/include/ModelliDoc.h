@@ -54,6 +54,9 @@ public:
 
     // Appends the object (the document owns it from now on) and marks the document modified.
     void Add(CDrawObj* pObj);
+    // Puts the object at this place of the list (the document owns it from now on): printing's
+    // copies of a list row go in beside the row they repeat. The document stays unmodified.
+    void InsertAt(size_t nIndex, CDrawObj* pObj);
     // Takes the object out (not deleted: the caller owns it again) and out of the view's
     // selection; marks the document modified.
     void Remove(CDrawObj* pObj);

@@ -76,7 +76,8 @@ const wchar_t* const kTables[] = {
     L"CREATE TABLE CatInMov (IDCatInMov COUNTER PRIMARY KEY, IDCausale INTEGER, IDFamArt INTEGER)",
     // What the municipalities' usage checks read.
     L"CREATE TABLE Bolle (IDBolla COUNTER PRIMARY KEY, IDComDest INTEGER)",
-    L"CREATE TABLE Cantieri (IDCantiere COUNTER PRIMARY KEY, IDComune INTEGER)",
+    L"CREATE TABLE Cantieri (IDCantiere COUNTER PRIMARY KEY, IDComune INTEGER, Codice TEXT(10), Descrizione TEXT(255))",
+    L"CREATE TABLE CodIstat (IDCodice COUNTER PRIMARY KEY, Codice TEXT(10), Descrizione TEXT(100))",
     L"CREATE TABLE Fatture (IDFattura COUNTER PRIMARY KEY, IDComDest INTEGER)",
     L"CREATE TABLE Magazzini (IDMagazzino COUNTER PRIMARY KEY, IDComune INTEGER)",
 };

@@ -95,7 +95,27 @@ void CTestFrame::DropList()
 {
     if (m_pListView && m_pListView->HasListCtrl())
         GetAuiManager().DetachPane(&m_pListView->GetListCtrl());
+    if (m_pListView)
+        TestDocManager()->ActivateView(m_pListView.get(), false);
     m_pListView.reset();
+}
+
+CListView& CTestFrame::ShowView(std::unique_ptr<CListView> view, wxDocument* document)
+{
+    DropList();
+    m_pListView = std::move(view);
+    if (document)
+        m_pListView->SetDocument(document);
+    m_pListView->SetFrame(this);
+    m_pListView->Create(this, wxID_ANY);
+    CListCtrl& list = m_pListView->GetListCtrl();
+    GetAuiManager().AddPane(&list, wxAuiPaneInfo().CenterPane());
+    GetAuiManager().Update();
+    SetActiveViewWindow(&list);
+    // A document made outside a document template has no manager of its own to tell.
+    TestDocManager()->ActivateView(m_pListView.get(), true);
+    m_pListView->OnInitialUpdate();
+    return *m_pListView;
 }
 
 CListView& CTestFrame::ShowList(const CObArray& layout, int rowCount)

@@ -15,6 +15,7 @@
 #include <vector>
 
 class CObArray;
+class wxDocument;
 
 namespace testenv {
 
@@ -68,6 +69,11 @@ public:
     // active view: a column for each shown descriptor of the layout (CListObject), with its
     // title and width, in the descriptors' display order. The rows come from GetRowSource().
     CListView& ShowList(const CObArray& layout, int rowCount);
+    // Shows a view the test made (a list view of the libraries) as the centre pane, with the
+    // document given (which the view then belongs to, and which goes with its last view), and
+    // makes it the active view and its document manager's current view, so that menu commands
+    // shown over the frame reach it. The frame owns the view.
+    CListView& ShowView(std::unique_ptr<CListView> view, wxDocument* document = nullptr);
     CListView* GetListView() const { return m_pListView.get(); }
     CTestRowSource& GetRowSource() { return m_source; }
 
