@@ -574,10 +574,19 @@ LRESULT CImpiantiView::OnStoreColumns(WPARAM, LPARAM)
     return 1;
 }
 
+// The program's name: the application object that runs the program, which in tests is not the
+// toolkit's application.
+static wxString ApplicationName()
+{
+    if (CMainApp* app = CMainApp::Current())
+        return app->GetAppDisplayName();
+    return wxTheApp ? wxTheApp->GetAppDisplayName() : wxString();
+}
+
 LRESULT CImpiantiView::OnUpdateTitle(WPARAM, LPARAM)
 {
     if (wxWindow* top = m_pFrame ? wxGetTopLevelParent(m_pFrame) : nullptr)
-        top->SetLabel("Gestione Gruppi Termici - " + (wxTheApp ? wxTheApp->GetAppDisplayName() : wxString()));
+        top->SetLabel("Gestione Gruppi Termici - " + ApplicationName());
     return 0;
 }
 

@@ -201,6 +201,7 @@ void CMainFrame::PlaceTemplateCanvas(CModelliView* view)
         return;
     canvas->Reparent(m_pWorkArea);
     canvas->Hide();
+    canvas->SetId(0); // only the shown view carries the first pane's id
     if (wxWindow* placeholder = m_viewWindows[MAIN_VIEW_TEMPLATE]) {
         placeholder->Unbind(wxEVT_DESTROY, &CMainFrame::OnViewWindowDestroyed, this);
         m_pWorkArea->GetSizer()->Replace(placeholder, canvas);
@@ -544,6 +545,16 @@ void CMainFrame::OnClose(wxCloseEvent& event)
         RunCloseSteps();
     }
     event.Skip(); // the document frame closes the document and the window
+}
+
+bool CMainFrame::TryBefore(wxEvent& event)
+{
+    // The document frame hands every event to the active view first. The frame's private
+    // messages are the frame's own: a view that sends the frame a message it also answers
+    // (WM_SELECTRECORD) would otherwise receive its own message back.
+    if (event.GetEventType() == wxEVT_VMR_MESSAGE)
+        return wxFrame::TryBefore(event);
+    return CModelliFrame::TryBefore(event);
 }
 
 bool CMainFrame::TryAfter(wxEvent& event)

@@ -164,6 +164,7 @@ protected:
     int OnCreate(const CreateParams& params) override;
     // Commands the active view, the document and the frame leave go to the application object
     // that runs the program even where it is not the toolkit's application (tests).
+    bool TryBefore(wxEvent& event) override;
     bool TryAfter(wxEvent& event) override;
 
 private:

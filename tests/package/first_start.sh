@@ -38,7 +38,7 @@ else
   echo "firm_dialog=0"
 fi
 
-if main=$(find_window "Brivolta"); then
+if main=$(find_window "Gestione Gruppi Termici - Brivolta"); then
   echo "main_window=1"
   echo "main_window_icon=$(has_icon "$main")"
   echo "main_window_class=$(xprop -id "$main" WM_CLASS | sed -n 's/.*= "\([^"]*\)", "\([^"]*\)"/\1,\2/p')"

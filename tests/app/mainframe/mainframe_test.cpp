@@ -585,8 +585,12 @@ TEST_F(MainFrameTest, TheAgendaViewTakesTheCalendarAndIgnoresNull)
     auto* agenda = static_cast<CAppuntamentiView*>(Frame()->GetView(MAIN_VIEW_AGENDA));
     ASSERT_NE(agenda->GetWindow(), nullptr);
     EXPECT_EQ(agenda->GetItemCount(), 0);
+    // The calendar pane handed its month calendar over; a null one changes nothing.
+    wxCalendarCtrl* calendar = agenda->GetMonthCal();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->GetId(), 3024);
     agenda->SetMonthCal(nullptr);
-    EXPECT_EQ(agenda->GetMonthCal(), nullptr);
+    EXPECT_EQ(agenda->GetMonthCal(), calendar);
     Exit();
 }
 

@@ -7,6 +7,7 @@
 #include "core/MainApp.h"
 #include "core/SplashWnd.h"
 #include "core/Startup.h"
+#include "plants/ColumnLayouts.h"
 #include "plants/MainFrame.h"
 #include "plants/MainMessages.h"
 #include "core/server/SQLConnDlg.h"
@@ -20,7 +21,10 @@
 #include "db/ConnectionString.h"
 #include "db/DynamicAccessor.h"
 #include "db/PresenceLock.h"
+#include "utl/ListObject.h"
 #include "win/folders.h"
+
+#include <map>
 #include "win/msgbox.h"
 #include "win/profile.h"
 #include "res/resource.h"
@@ -149,7 +153,8 @@ TEST_F(Startup, FirstStartMakesThePerUserDatabaseAndShowsTheMainWindow)
     ASSERT_NE(CSplashWnd::Current(), nullptr);
     EXPECT_TRUE(CSplashWnd::Current()->IsShown());
     EXPECT_TRUE(testenv::PumpUntil([] { return CSplashWnd::Current() == nullptr; }));
-    EXPECT_EQ(frame->GetTitle(), "Brivolta");
+    // The plants view, shown first, titles the window.
+    EXPECT_EQ(frame->GetTitle(), "Gestione Gruppi Termici - Brivolta");
     EXPECT_EQ(frame->GetRect(), wxRect(wxPoint(100, 100), wxPoint(999, 779)));
     EXPECT_EQ(app->m_nActiveView, MAIN_VIEW_PLANTS);
     EXPECT_TRUE(hook.messages().empty()) << hook.last();
@@ -472,7 +477,7 @@ TEST_F(Startup, CommandLineFileOpensWithoutSplashAndJoinsTheRecentFiles)
     wxDocManager* manager = Frame()->GetDocumentManager();
     ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
     EXPECT_EQ(manager->GetDocumentsVector()[0]->GetFilename(), wxString(file.string()));
-    EXPECT_EQ(Frame()->GetTitle(), "Brivolta");
+    EXPECT_EQ(Frame()->GetTitle(), "Gestione Gruppi Termici - Brivolta");
     wxFileHistory* history = manager->GetFileHistory();
     EXPECT_EQ(history->GetMaxFiles(), 4u);
     ASSERT_EQ(history->GetCount(), 3u);
@@ -683,6 +688,19 @@ TEST_F(Restore, TheRestoredDatabaseKeepsTheModeAndGroupOfTheOneItReplaces)
 
 class Import : public Startup {
 protected:
+    // A real plants layout, told apart by the width of its first column; its bytes.
+    static std::string WriteLayout(const fs::path& file, size_t width)
+    {
+        CObArray layout;
+        layouts::FillDefaults(layouts::Impianti, layout);
+        static_cast<CListObject*>(layout[0])->m_nWidth = static_cast<int>(width);
+        EXPECT_TRUE(layouts::Save(file.wstring(), layout));
+        layouts::Free(layout);
+        return testenv::ReadFile(file);
+    }
+
+    std::map<std::string, std::string> layoutOf;
+
     // The earlier product's profile and folder: a database file, its firm values, its layout.
     void MakeEarlierProduct(const char* product, int typeConnection = 0)
     {
@@ -690,7 +708,7 @@ protected:
         const fs::path database = testenv::Home() / (std::string(product) + "-data.mdb");
         fs::create_directories(folder);
         fs::copy_file(programFolder + "Database/Brivolta.mdb", database, fs::copy_options::overwrite_existing);
-        testenv::WriteFile(folder / "Settings.dat", std::string("layout of ") + product);
+        layoutOf[product] = WriteLayout(folder / "Settings.dat", std::string(product).size() * 10);
         CProfile earlier(CProfile::UserFile("Velmora", product));
         earlier.WriteProfileInt("Settings", "TypeConnection", typeConnection);
         earlier.WriteProfileString("Settings", "Connection", db::JetConnectionString(database.wstring()));
@@ -711,7 +729,7 @@ TEST_F(Import, BothStagesCopyDataAndSettingsOnceAndAskOnce)
     // The first stage fills the folder of Dravena2 (its layout over the one there), the
     // second Brivolta's own from it.
     EXPECT_TRUE(fs::exists(fs::path(GetUserDataFolder("Velmora", "Dravena2").ToStdString()) / "Dravena.mdb"));
-    EXPECT_EQ(testenv::ReadFile(userFolder / "Settings.dat"), "layout of Dravena");
+    EXPECT_EQ(testenv::ReadFile(userFolder / "Settings.dat"), layoutOf["Dravena"]);
     EXPECT_EQ(Profile().GetProfileString("Settings", "Nome"), "Nome Dravena2");
     EXPECT_EQ(Profile().GetProfileString("Settings", "Indirizzo"), "Via Roma");
     EXPECT_EQ(Profile().GetProfileInt("Settings", "TypePrint", 0), 2);
