@@ -47,11 +47,11 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Velmora)
 set(CPACK_PACKAGE_CONTACT "Velmora <assistenza@velmora.it>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "manutenzione degli impianti termici")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "manutenzione degli impianti termici
- Brivolta tiene l'anagrafica degli impianti termici con le persone, i
- bruciatori e le foto, registra gli interventi di manutenzione con le prove
- di combustione e i ricambi, stampa i moduli di legge, gestisce l'agenda, le
- scadenze delle manutenzioni e il magazzino ricambi.")
+# The long description (CPack puts the summary above it as the synopsis).
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Brivolta tiene l'anagrafica degli impianti termici con le persone, i
+bruciatori e le foto, registra gli interventi di manutenzione con le prove
+di combustione e i ricambi, stampa i moduli di legge, gestisce l'agenda, le
+scadenze delle manutenzioni e il magazzino ricambi.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)

@@ -8,7 +8,7 @@ root=$1
 home=$2
 mkdir -p "$home"
 
-env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$home" XDG_CONFIG_DIRS="$root/etc/xdg" LANG=C.UTF-8 \
+env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" HOME="$home" XDG_CONFIG_DIRS="$root/etc/xdg" LANG=C.UTF-8 \
   "$root/usr/bin/brivolta" >"$home/brivolta.log" 2>&1 &
 pid=$!
 trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null' EXIT
@@ -17,7 +17,7 @@ trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null' EXIT
 find_window() {
   local title=$1 id
   for _ in $(seq 1 600); do
-    id=$(xwininfo -root -tree 2>/dev/null | awk -v t="\"$title\":" '$2 == t { print $1; exit }')
+    id=$(xwininfo -root -tree 2>/dev/null | awk -v t="\"$title\": (" 'index($0, t) { print $1; exit }')
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1

@@ -123,7 +123,7 @@ TEST_F(PackageTest, ControlFields)
     EXPECT_NE(fields.find("Package: brivolta\n"), std::string::npos) << fields;
     EXPECT_NE(fields.find("Suggests: postgresql"), std::string::npos) << fields;
     const std::string depends = Trim(Shell("dpkg-deb -f " + Quote(s_deb) + " Depends").out);
-    for (const char* needed : {"libpq5", "fonts-liberation2", "locales", "libwx_gtk3u_core-3.2", "libsqlite3-0"})
+    for (const char* needed : {"libpq5", "fonts-liberation2", "locales", "libwxgtk3.2-1", "libsqlite3-0"})
         EXPECT_NE(depends.find(needed), std::string::npos) << needed << " in " << depends;
     EXPECT_EQ(depends.find("postgresql "), std::string::npos) << depends;
     // The machine-wide settings are the one conffile: a local change survives upgrades, purge removes it.
@@ -150,7 +150,8 @@ TEST_F(PackageTest, LaysOutTheProgram)
               std::string::npos);
     // The unpacked program finds its own libraries, never the build tree's.
     const std::string ldd = Shell("ldd " + Quote(s_root / "usr/bin/brivolta")).out;
-    EXPECT_NE(ldd.find((libdir / "libVmrCtrl.so.1").string()), std::string::npos) << ldd;
+    EXPECT_NE(ldd.find((s_root / "usr/bin/../lib/x86_64-linux-gnu/brivolta/libVmrCtrl.so.1").string()), std::string::npos)
+        << ldd;
     EXPECT_EQ(ldd.find(testenv::BinaryDir().string()), std::string::npos) << ldd;
 }
 
