@@ -13,11 +13,12 @@ env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" HOME="
 pid=$!
 trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null' EXIT
 
-# The id of the first top-level window with this exact title, waiting for it to appear.
+# The id of this program's top-level window with this exact title, waiting for it to appear
+# (other programs may show windows of the same title on the same display).
 find_window() {
   local title=$1 id
   for _ in $(seq 1 600); do
-    id=$(xwininfo -root -tree 2>/dev/null | awk -v t="\"$title\": (" 'index($0, t) { print $1; exit }')
+    id=$(xdotool search --onlyvisible --pid "$pid" --name "^${title}\$" 2>/dev/null | head -n 1)
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1
@@ -32,8 +33,8 @@ has_icon() {
 if dialog=$(find_window "Dati Aziendali"); then
   echo "firm_dialog=1"
   echo "firm_dialog_icon=$(has_icon "$dialog")"
-  xdotool windowfocus --sync "$dialog" 2>/dev/null
-  xdotool key --clearmodifiers Escape
+  # Sent to the dialog itself: another program's window may hold the focus of a shared display.
+  xdotool key --window "$dialog" Escape 2>/dev/null
 else
   echo "firm_dialog=0"
 fi
