@@ -489,6 +489,9 @@ void CMainFrame::ApplyPlacement(const wxRect& normal, int showCommand)
     else if (state == ShowState::Minimized)
         Iconize(true);
     Show(true);
+    // The panes were laid out at the window's creation size: lay them out at the real one.
+    Layout();
+    LayoutPanesAtSize();
     // The splash stays over the window that has just appeared, window manager or not: raise
     // it again once the window is on screen.
     CallAfter([] {

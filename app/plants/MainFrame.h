@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ModelliFrame.h"
+#include "plants/PaneManager.h"
 #include "win/message.h"
 #include "win/object.h"
 
@@ -113,6 +114,8 @@ public:
     // WM_SWITCHVIEW touches only the notes pane: shown for the plants view when its key says
     // so, hidden for any other view.
     void ShowNotesForSwitch(int mainView);
+    // Lays the panes out again at their own sizes, once the window has its real size.
+    void LayoutPanesAtSize();
     // Gives the panes the colours of the visual style (0 to 6).
     void ApplyPanesStyle(int style);
     // Writes what the panes keep in the profile, while every window still exists.
@@ -138,7 +141,7 @@ private:
     LRESULT OnGetBrucList(WPARAM wParam, LPARAM lParam);
     // Lays the panes out around the work area, on the work area's parent; manages no window
     // until the panes are made.
-    wxAuiManager m_paneManager;
+    CPaneManager m_paneManager;
 
 public:
 

@@ -290,6 +290,14 @@ void CMainFrame::SetSmartDocking()
                              wxAUI_MGR_TRANSPARENT_HINT | wxAUI_MGR_HINT_FADE);
 }
 
+void CMainFrame::LayoutPanesAtSize()
+{
+    if (!m_paneManager.GetManagedWindow())
+        return;
+    m_paneManager.ForgetDockSizes();
+    m_paneManager.Update();
+}
+
 void CMainFrame::ApplyPanesStyle(int style)
 {
     if (!m_paneManager.GetManagedWindow() || style < 0 || style >= static_cast<int>(std::size(kPaneColours)))

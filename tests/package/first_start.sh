@@ -14,7 +14,7 @@ pid=$!
 trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null' EXIT
 
 # The id of this program's top-level window with this exact title, waiting for it to appear
-# (other programs may show windows of the same title on the same display).
+# (the test runs alone on its display, so other programs show no windows there).
 find_window() {
   local title=$1 id
   for _ in $(seq 1 600); do
