@@ -3,6 +3,7 @@
 #include "interventions/VisitDateText.h"
 
 #include <map>
+#include <string>
 #include <set>
 
 namespace printman {
@@ -48,10 +49,32 @@ wxString CustomerText(const std::optional<wxString>& cognome, const std::optiona
     return text;
 }
 
+namespace {
+
+// hh:mm:ss without the formatting machinery: a period's list writes four of them per row.
+wxString Clock(long hours, long minutes, long seconds)
+{
+    char text[32];
+    int n = 0;
+    const std::string h = std::to_string(hours);
+    if (h.size() < 2)
+        text[n++] = '0';
+    for (char c : h)
+        text[n++] = c;
+    for (long part : {minutes, seconds}) {
+        text[n++] = ':';
+        text[n++] = static_cast<char>('0' + part / 10);
+        text[n++] = static_cast<char>('0' + part % 10);
+    }
+    return wxString(text, static_cast<size_t>(n));
+}
+
+} // namespace
+
 wxString TimeText(const std::optional<int>& seconds)
 {
     const int s = seconds.value_or(0);
-    return wxString::Format("%02d:%02d:%02d", s / 3600 % 24, s / 60 % 60, s % 60);
+    return Clock(s / 3600 % 24, s / 60 % 60, s % 60);
 }
 
 wxString SpanText(const std::optional<int>& arrival, const std::optional<int>& departure)
@@ -61,10 +84,7 @@ wxString SpanText(const std::optional<int>& arrival, const std::optional<int>& d
     return TimeText(*departure - *arrival);
 }
 
-wxString TotalText(long seconds)
-{
-    return wxString::Format("%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
-}
+wxString TotalText(long seconds) { return Clock(seconds / 3600, seconds / 60 % 60, seconds % 60); }
 
 long SpanSeconds(const wxString& text)
 {
@@ -81,6 +101,7 @@ Report BuildReport(const std::vector<SourceRow>& source, int firstDay, int lastD
                    const MaintainerNameFn& maintainerName)
 {
     Report report;
+    report.rows.reserve(source.size());
     std::set<long> groups;
     std::set<wxString> known;
     for (const SourceRow& in : source) {
@@ -108,7 +129,7 @@ Report BuildReport(const std::vector<SourceRow>& source, int firstDay, int lastD
         row.cells[5] = TimeText(in.arrival);
         row.cells[6] = TimeText(in.departure);
         row.cells[7] = SpanText(in.arrival, in.departure);
-        report.rows.push_back(row);
+        report.rows.push_back(std::move(row));
     }
     std::map<wxString, long> totals;
     for (const ReportRow& row : report.rows)
