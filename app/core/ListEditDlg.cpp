@@ -103,9 +103,7 @@ bool CListEditDlg::CellColours(int nItem, wxColour& text, wxColour& back) const
 
 void CListEditDlg::OnCommand(wxCommandEvent& event)
 {
-    // The keys work like their tools: a disabled tool's key does nothing.
-    if (!m_pToolBar || !m_pToolBar->GetToolEnabled(event.GetId()))
-        return;
+    // A key reaches its command even while the tool is disabled: the command checks the row.
     switch (event.GetId()) {
     case ID_INSERISCI: OnInsert(); break;
     case ID_SALVA: OnSave(); break;

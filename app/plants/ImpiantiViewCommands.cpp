@@ -154,6 +154,8 @@ void CImpiantiView::OnNewPlant(wxCommandEvent&)
     LoadList();
     OnSelectRecord(0, id);
     m_bNotify = true;
+    // The load may have emptied the burners pane: it shows the new plant's, the one selected.
+    FillBurnersPane(GetBurnersList(), id);
     set->Close();
 }
 

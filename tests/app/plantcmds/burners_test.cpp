@@ -5,6 +5,8 @@
 
 #include "core/ListEditDlg.h"
 #include "plants/ImpFDialog.h"
+#include "win/msgbox.h"
+#include "win/profile.h"
 
 #include "Gui.h"
 

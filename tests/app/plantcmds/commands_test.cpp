@@ -304,7 +304,7 @@ TEST_F(PlantCommandsView, ColumnsRefreshAndFilters)
                             ASSERT_NE(chooser, nullptr);
                             wxCheckListBox* list = chooser->GetList();
                             for (unsigned i = 0; i < list->GetCount(); ++i)
-                                if (list->GetString(i) == "Matricola Caldaia")
+                                if (list->GetString(i) == "Tipo Caldaia")
                                     list->Check(i, true);
                             EXPECT_TRUE(testenv::ClickButton(&dlg, wxID_OK));
                         }});
