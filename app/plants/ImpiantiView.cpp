@@ -59,6 +59,7 @@ CImpiantiView::~CImpiantiView()
             list.Unbind(wxEVT_HDN_FILTERBTNCLICK, &CImpiantiView::OnFilterButtonClick, this);
             list.Unbind(wxEVT_LVN_ITEMCHANGED, &CImpiantiView::OnItemChanged, this);
             list.Unbind(wxEVT_DESTROY, &CImpiantiView::OnListDestroyed, this);
+            UnbindPlantCommands();
         }
     }
     delete m_imageList;
@@ -115,6 +116,7 @@ void CImpiantiView::OnInitialUpdate()
     BindMessage(this, WM_SELECTRECORD, &CImpiantiView::OnSelectRecord);
     BindMessage(this, WM_STORECOLUMNS, &CImpiantiView::OnStoreColumns);
     BindMessage(this, WM_UPDATETITLE, &CImpiantiView::OnUpdateTitle);
+    BindPlantCommands();
 
     BuildColumns();
     // The display order the user left, when it is one.

@@ -23,6 +23,9 @@ class CListObject;
 class CListItemChangeEvent;
 class CHeaderEvent;
 class wxTextCtrl;
+class wxMenu;
+class wxListEvent;
+class CImpiantiSet;
 
 class CImpiantiView : public CListView, public CListRowSource {
 public:
@@ -66,8 +69,17 @@ public:
     // The two row icons: a plant below 35 kW of category 0, and the others.
     static wxImageList* MakeRowIcons();
 
+    // ---- plants commands (ImpiantiViewCommands.cpp) ----
+    // Binds the register's commands, their update handlers and the double click.
+    void BindPlantCommands();
+    // The context menu over a screen point, with the items that point allows enabled (the
+    // caller owns it).
+    wxMenu* BuildContextMenu(const wxPoint& screen);
+
 protected:
     void OnSysColorChange() override;
+    // ---- plants commands (ImpiantiViewCommands.cpp) ----
+    void OnContextMenu(wxWindow* pWnd, wxPoint point) override;
 
 private:
     void OnColumnClick(CHeaderEvent& event);
@@ -78,6 +90,31 @@ private:
     LRESULT OnSelectRecord(WPARAM wParam, LPARAM lParam);
     LRESULT OnStoreColumns(WPARAM wParam, LPARAM lParam);
     LRESULT OnUpdateTitle(WPARAM wParam, LPARAM lParam);
+
+    // ---- plants commands (ImpiantiViewCommands.cpp) ----
+    void OnNewPlant(wxCommandEvent& event);
+    void OnOpenPlant(wxCommandEvent& event);
+    void OnDeletePlants(wxCommandEvent& event);
+    void OnProperties(wxCommandEvent& event);
+    void OnRefresh(wxCommandEvent& event);
+    void OnRemoveFilter(wxCommandEvent& event);
+    void OnSelectAll(wxCommandEvent& event);
+    void OnInvertSel(wxCommandEvent& event);
+    void OnSalvaNote(wxCommandEvent& event);
+    void OnRicercaNote(wxCommandEvent& event);
+    void OnAiuto(wxCommandEvent& event);
+    void OnUpdateOneSelected(wxUpdateUIEvent& event);
+    void OnUpdateHasRows(wxUpdateUIEvent& event);
+    void OnUpdateSalvaNote(wxUpdateUIEvent& event);
+    void OnItemActivated(wxListEvent& event);
+    // The plant sheet "Impianto" over the record: the wizard of a new plant or the list look.
+    int RunPlantSheet(CImpiantiSet* pSet, bool wizard);
+    // The burners dialog of a plant; refills the burners pane when it ends with OK.
+    void RunBurnersDialog(long idImpianto);
+    // The plants of the selected rows, in list order.
+    std::vector<long> SelectedPlants() const;
+    void UnbindPlantCommands();
+    bool m_bPlantCommandsBound = false;
 
     bool IsActive() const;
     CListObject* Column(int layoutIndex) const;

@@ -595,9 +595,12 @@ TEST_F(MainFrameTest, KeysReachTheirCommandsThroughTheActiveView)
     // Without a handler a key does nothing.
     EXPECT_TRUE(press(wxMOD_NONE, WXK_F7));
     EXPECT_TRUE(ran.empty());
-    for (const auto& k : keys)
+    for (const auto& k : keys) {
         frame->GetView(MAIN_VIEW_PLANTS)->Bind(wxEVT_MENU, [&ran, id = k.command](wxCommandEvent&) { ran.push_back(id); },
                                                k.command);
+        // Enabled whatever the view's own rules say (open and delete want one plant selected).
+        frame->GetView(MAIN_VIEW_PLANTS)->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(true); }, k.command);
+    }
     for (const auto& k : keys) {
         ran.clear();
         EXPECT_TRUE(press(k.flags, k.key)) << k.key;

@@ -1,0 +1,173 @@
+#include "core/ListEditDlg.h"
+
+#include "utl/Color.h"
+#include "win/profile.h"
+
+#include <wx/accel.h>
+#include <wx/artprov.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/toolbar.h>
+
+#include <algorithm>
+
+namespace {
+
+const char* const kSection = "Lists";
+
+wxBitmap ToolImage(const wxArtID& art)
+{
+    wxBitmap bitmap = wxArtProvider::GetBitmap(art, wxART_TOOLBAR, wxSize(16, 16));
+    if (bitmap.IsOk() && (bitmap.GetWidth() != 16 || bitmap.GetHeight() != 16)) {
+        wxImage image = bitmap.ConvertToImage();
+        image.Rescale(16, 16, wxIMAGE_QUALITY_HIGH);
+        bitmap = wxBitmap(image);
+    }
+    return bitmap.IsOk() ? bitmap : wxBitmap(16, 16);
+}
+
+} // namespace
+
+CListEditDlg::CListEditDlg(wxWindow* parent, wxWindowID id, const wxString& caption)
+    : wxDialog(parent, id, caption, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE)
+{
+    const COLORREF highlight = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+    m_clrOdd = AdjustColor(highlight, 95, 0);
+    m_clrEven = AdjustColor(highlight, 85, 0);
+    m_clrText = AdjustColor(highlight, -50, 0);
+}
+
+wxBoxSizer* CListEditDlg::BeginLayout(int nListId, const std::vector<Column>& columns, const ToolTips& tips)
+{
+    m_columns = columns;
+    m_tips = tips;
+    auto* main = new wxBoxSizer(wxVERTICAL);
+
+    m_pList = new CListCtrl(this, nListId, wxDefaultPosition, wxSize(-1, 130),
+                            LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
+    m_pList->SetExtendedStyle(LVS_EX_LABELTIP | LVS_EX_FULLROWSELECT);
+    m_pList->SetBackgroundColour(ToWxColour(m_clrOdd));
+    m_pList->SetCellColourHook([this](int nItem, int, wxColour& text, wxColour& back) {
+        return CellColours(nItem, text, back);
+    });
+    CProfile& profile = GetAppProfile();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const int stored = profile.GetProfileInt(kSection, columns[i].entry, columns[i].defaultWidth);
+        m_pList->InsertColumn(static_cast<int>(i), columns[i].title, LVCFMT_LEFT, std::max(stored, kMinShownWidth));
+    }
+    m_pList->Bind(wxEVT_LVN_ITEMCHANGED, &CListEditDlg::OnItemChanged, this);
+    main->Add(m_pList, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 7);
+
+    m_pToolBar = new wxToolBar(this, IDC_TOOLBAR, wxDefaultPosition, wxDefaultSize,
+                               wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT | wxTB_HORZ_LAYOUT | wxTB_NODIVIDER);
+    m_pToolBar->SetToolBitmapSize(wxSize(16, 16));
+    m_pToolBar->AddTool(ID_INSERISCI, "&Inserisci", ToolImage(wxART_NEW), m_tips.insert);
+    m_pToolBar->AddTool(ID_SALVA, "&Salva", ToolImage(wxART_FILE_SAVE), m_tips.save);
+    m_pToolBar->AddTool(ID_ELIMINA, "&Elimina", ToolImage(wxART_DELETE), m_tips.remove);
+    m_pToolBar->Realize();
+    m_pToolBar->EnableTool(ID_SALVA, false);
+    m_pToolBar->EnableTool(ID_ELIMINA, false);
+    main->Add(m_pToolBar, 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 5);
+
+    wxAcceleratorEntry keys[3];
+    keys[0].Set(wxACCEL_CTRL, WXK_INSERT, ID_INSERISCI);
+    keys[1].Set(wxACCEL_CTRL, 'S', ID_SALVA);
+    keys[2].Set(wxACCEL_CTRL, WXK_DELETE, ID_ELIMINA);
+    SetAcceleratorTable(wxAcceleratorTable(3, keys));
+    Bind(wxEVT_MENU, &CListEditDlg::OnCommand, this, ID_INSERISCI, ID_ELIMINA);
+    return main;
+}
+
+void CListEditDlg::EndLayout(wxBoxSizer* pMain)
+{
+    SetSizerAndFit(pMain);
+    CentreOnParent();
+}
+
+wxString CListEditDlg::GetToolTipText(int id) const
+{
+    switch (id) {
+    case ID_INSERISCI: return m_tips.insert;
+    case ID_SALVA: return m_tips.save;
+    case ID_ELIMINA: return m_tips.remove;
+    default: return wxString();
+    }
+}
+
+bool CListEditDlg::CellColours(int nItem, wxColour& text, wxColour& back) const
+{
+    back = ToWxColour(nItem % 2 ? m_clrOdd : m_clrEven);
+    text = ToWxColour(m_clrText);
+    return true;
+}
+
+void CListEditDlg::OnCommand(wxCommandEvent& event)
+{
+    // A key reaches its command even while the tool is disabled: the command checks the row.
+    switch (event.GetId()) {
+    case ID_INSERISCI: OnInsert(); break;
+    case ID_SALVA: OnSave(); break;
+    case ID_ELIMINA: OnDelete(); break;
+    default: break;
+    }
+}
+
+void CListEditDlg::OnItemChanged(CListItemChangeEvent& event)
+{
+    event.Skip();
+    if (!m_bHandleSel)
+        return;
+    const UINT both = LVIS_SELECTED | LVIS_FOCUSED;
+    if ((event.uNewState & both) == both) {
+        EnableRowTools(true);
+        LoadRow(event.GetIndex());
+    } else if ((event.uNewState & both) == 0 && (event.uOldState & both) != 0) {
+        EnableRowTools(false);
+        LoadRow(-1);
+    }
+}
+
+void CListEditDlg::EnableRowTools(bool enable)
+{
+    if (!m_pToolBar)
+        return;
+    m_pToolBar->EnableTool(ID_SALVA, enable);
+    m_pToolBar->EnableTool(ID_ELIMINA, enable);
+}
+
+bool CListEditDlg::IsRowToolEnabled(int id) const
+{
+    return m_pToolBar && m_pToolBar->GetToolEnabled(id);
+}
+
+int CListEditDlg::GetSelectedRow() const
+{
+    return m_pList ? m_pList->GetNextItem(-1, LVNI_SELECTED) : -1;
+}
+
+void CListEditDlg::SelectRow(int nItem)
+{
+    const bool handle = m_bHandleSel;
+    m_bHandleSel = false;
+    m_pList->SelectItem(nItem);
+    if (nItem >= 0)
+        m_pList->EnsureVisible(nItem, false);
+    m_bHandleSel = handle;
+}
+
+void CListEditDlg::StoreColumnWidths()
+{
+    if (m_bWidthsStored || !m_pList)
+        return;
+    m_bWidthsStored = true;
+    CProfile& profile = GetAppProfile();
+    for (size_t i = 0; i < m_columns.size() && static_cast<int>(i) < m_pList->GetColumnCount(); ++i)
+        profile.WriteProfileInt(kSection, m_columns[i].entry,
+                                std::max(m_pList->GetColumnWidth(static_cast<int>(i)), kMinStoredWidth));
+}
+
+void CListEditDlg::EndModal(int retCode)
+{
+    StoreColumnWidths();
+    wxDialog::EndModal(retCode);
+}
