@@ -39,8 +39,15 @@ CListEditDlg::CListEditDlg(wxWindow* parent, wxWindowID id, const wxString& capt
 
 wxBoxSizer* CListEditDlg::BeginLayout(int nListId, const std::vector<Column>& columns, const ToolTips& tips)
 {
+    return BeginLayout(nListId, columns, tips, ToolIds());
+}
+
+wxBoxSizer* CListEditDlg::BeginLayout(int nListId, const std::vector<Column>& columns, const ToolTips& tips,
+                                      const ToolIds& ids)
+{
     m_columns = columns;
     m_tips = tips;
+    m_ids = ids;
     auto* main = new wxBoxSizer(wxVERTICAL);
 
     m_pList = new CListCtrl(this, nListId, wxDefaultPosition, wxSize(-1, 130),
@@ -58,23 +65,24 @@ wxBoxSizer* CListEditDlg::BeginLayout(int nListId, const std::vector<Column>& co
     m_pList->Bind(wxEVT_LVN_ITEMCHANGED, &CListEditDlg::OnItemChanged, this);
     main->Add(m_pList, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 7);
 
-    m_pToolBar = new wxToolBar(this, IDC_TOOLBAR, wxDefaultPosition, wxDefaultSize,
+    m_pToolBar = new wxToolBar(this, m_ids.toolbar, wxDefaultPosition, wxDefaultSize,
                                wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT | wxTB_HORZ_LAYOUT | wxTB_NODIVIDER);
     m_pToolBar->SetToolBitmapSize(wxSize(16, 16));
-    m_pToolBar->AddTool(ID_INSERISCI, "&Inserisci", ToolImage(wxART_NEW), m_tips.insert);
-    m_pToolBar->AddTool(ID_SALVA, "&Salva", ToolImage(wxART_FILE_SAVE), m_tips.save);
-    m_pToolBar->AddTool(ID_ELIMINA, "&Elimina", ToolImage(wxART_DELETE), m_tips.remove);
+    m_pToolBar->AddTool(m_ids.insert, "&Inserisci", ToolImage(wxART_NEW), m_tips.insert);
+    m_pToolBar->AddTool(m_ids.save, "&Salva", ToolImage(wxART_FILE_SAVE), m_tips.save);
+    m_pToolBar->AddTool(m_ids.remove, "&Elimina", ToolImage(wxART_DELETE), m_tips.remove);
     m_pToolBar->Realize();
-    m_pToolBar->EnableTool(ID_SALVA, false);
-    m_pToolBar->EnableTool(ID_ELIMINA, false);
+    m_pToolBar->EnableTool(m_ids.save, false);
+    m_pToolBar->EnableTool(m_ids.remove, false);
     main->Add(m_pToolBar, 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 5);
 
     wxAcceleratorEntry keys[3];
-    keys[0].Set(wxACCEL_CTRL, WXK_INSERT, ID_INSERISCI);
-    keys[1].Set(wxACCEL_CTRL, 'S', ID_SALVA);
-    keys[2].Set(wxACCEL_CTRL, WXK_DELETE, ID_ELIMINA);
+    keys[0].Set(wxACCEL_CTRL, WXK_INSERT, m_ids.insert);
+    keys[1].Set(wxACCEL_CTRL, 'S', m_ids.save);
+    keys[2].Set(wxACCEL_CTRL, WXK_DELETE, m_ids.remove);
     SetAcceleratorTable(wxAcceleratorTable(3, keys));
-    Bind(wxEVT_MENU, &CListEditDlg::OnCommand, this, ID_INSERISCI, ID_ELIMINA);
+    for (int id : {m_ids.insert, m_ids.save, m_ids.remove})
+        Bind(wxEVT_MENU, &CListEditDlg::OnCommand, this, id);
     return main;
 }
 
@@ -86,12 +94,13 @@ void CListEditDlg::EndLayout(wxBoxSizer* pMain)
 
 wxString CListEditDlg::GetToolTipText(int id) const
 {
-    switch (id) {
-    case ID_INSERISCI: return m_tips.insert;
-    case ID_SALVA: return m_tips.save;
-    case ID_ELIMINA: return m_tips.remove;
-    default: return wxString();
-    }
+    if (id == m_ids.insert)
+        return m_tips.insert;
+    if (id == m_ids.save)
+        return m_tips.save;
+    if (id == m_ids.remove)
+        return m_tips.remove;
+    return wxString();
 }
 
 bool CListEditDlg::CellColours(int nItem, wxColour& text, wxColour& back) const
@@ -104,12 +113,13 @@ bool CListEditDlg::CellColours(int nItem, wxColour& text, wxColour& back) const
 void CListEditDlg::OnCommand(wxCommandEvent& event)
 {
     // A key reaches its command even while the tool is disabled: the command checks the row.
-    switch (event.GetId()) {
-    case ID_INSERISCI: OnInsert(); break;
-    case ID_SALVA: OnSave(); break;
-    case ID_ELIMINA: OnDelete(); break;
-    default: break;
-    }
+    const int id = event.GetId();
+    if (id == m_ids.insert)
+        OnInsert();
+    else if (id == m_ids.save)
+        OnSave();
+    else if (id == m_ids.remove)
+        OnDelete();
 }
 
 void CListEditDlg::OnItemChanged(CListItemChangeEvent& event)
@@ -131,8 +141,8 @@ void CListEditDlg::EnableRowTools(bool enable)
 {
     if (!m_pToolBar)
         return;
-    m_pToolBar->EnableTool(ID_SALVA, enable);
-    m_pToolBar->EnableTool(ID_ELIMINA, enable);
+    m_pToolBar->EnableTool(m_ids.save, enable);
+    m_pToolBar->EnableTool(m_ids.remove, enable);
 }
 
 bool CListEditDlg::IsRowToolEnabled(int id) const

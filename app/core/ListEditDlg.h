@@ -1,6 +1,6 @@
 // A small editor of the rows of one table: the rows in a striped report list at the top, the
-// fields of the selected row below it, and a text toolbar (id 100) that inserts, saves and
-// deletes rows, with the keys Ctrl+Insert, Ctrl+S and Ctrl+Delete.
+// fields of the selected row below it, and a text toolbar (id 100, or the editor's own) that
+// inserts, saves and deletes rows, with the keys Ctrl+Insert, Ctrl+S and Ctrl+Delete.
 //
 // A derived dialog builds its fields between BeginLayout and EndLayout, answers the three
 // commands and loads a row into its fields (LoadRow, -1 empties them). Selecting a row by the
@@ -37,6 +37,11 @@ public:
         wxString insert, save, remove;
     };
 
+    // The toolbar's id and its three commands' (each editor keeps its own).
+    struct ToolIds {
+        int toolbar = IDC_TOOLBAR, insert = ID_INSERISCI, save = ID_SALVA, remove = ID_ELIMINA;
+    };
+
     CListEditDlg(wxWindow* parent, wxWindowID id, const wxString& caption);
 
     CListCtrl* GetList() const { return m_pList; }
@@ -54,6 +59,9 @@ public:
 protected:
     // Builds the list (id nListId) with the columns, the toolbar under it and the accelerators;
     // answers the sizer the derived dialog adds its fields and buttons to.
+    wxBoxSizer* BeginLayout(int nListId, const std::vector<Column>& columns, const ToolTips& tips,
+                            const ToolIds& ids);
+    // The same with the toolbar's own ids (100, 1824–1826).
     wxBoxSizer* BeginLayout(int nListId, const std::vector<Column>& columns, const ToolTips& tips);
     void EndLayout(wxBoxSizer* pMain);
 
@@ -83,6 +91,7 @@ private:
     wxToolBar* m_pToolBar = nullptr;
     std::vector<Column> m_columns;
     ToolTips m_tips;
+    ToolIds m_ids;
     COLORREF m_clrOdd = 0, m_clrEven = 0, m_clrText = 0;
     bool m_bWidthsStored = false;
 };
