@@ -4,6 +4,7 @@
 // layout and the preview.
 #include "interventions/SceltaStampaDlg.h"
 #include "interventions/forms/FormJob.h"
+#include "interventions/forms/NoteAllegato.h"
 #include "interventions/forms/RappControllo.h"
 #include "win/profile.h"
 
@@ -494,6 +495,51 @@ TEST_F(ReportTest, DrawingAPageTwiceGivesTheSameOutput)
             EXPECT_DOUBLE_EQ(first[i].words[w].xMin, second[i].words[w].xMin);
             EXPECT_DOUBLE_EQ(first[i].words[w].yMin, second[i].words[w].yMin);
         }
+    }
+}
+
+// ---- the notes pages of the declarations ------------------------------------------------
+
+TEST_F(ReportTest, NotesPagesPrintTheirFixedLinesInTheFrame)
+{
+    struct Case {
+        forms::CNoteAllegato::Variant variant;
+        int lines;
+    };
+    for (const Case c : {Case{forms::CNoteAllegato::Variant::AllegatoI, 36},
+                         Case{forms::CNoteAllegato::Variant::AllegatoII, 32}}) {
+        SCOPED_TRACE(c.lines);
+        const forms::CNoteAllegato notes(c.variant);
+        EXPECT_EQ(notes.GetLineCount(), c.lines);
+        wxPrintData printer;
+        forms::CFormJobSettings jobSettings(printer);
+        CPrintJob print;
+        jobSettings.ApplyTo(print);
+        print.SetPageDrawer([&](const CPrintPageInfo& info) {
+            forms::SetFormMapping(info);
+            notes.Draw(info.dc);
+            return true;
+        });
+        ASSERT_TRUE(print.WritePdf(pdf));
+        const auto pages = testenv::ReadPdfWords(pdf);
+        ASSERT_EQ(pages.size(), 1u);
+        const testenv::PdfPage& p = pages[0];
+        EXPECT_EQ(LineText(p, 100, -100).Left(40), wxString::FromUTF8("1) Come esempio nel caso di impianti a g"));
+        EXPECT_EQ(LineText(p, 100, -250), wxString::FromUTF8("nel relativo Albo professionale, del tecnico che ha redatto il progetto."));
+        EXPECT_EQ(LineText(p, 100, -2050), "per pulizia, disinfezione, ecc.");
+        EXPECT_EQ(LineText(p, 100, -2300),
+                  c.lines == 36 ? wxString::FromUTF8("degli impianti di cui all'art. 1 ad imprese abilitate ai sensi dell'art. 3.")
+                                : wxString());
+        EXPECT_EQ(LineText(p, 100, -2150).empty(), c.lines == 32);
+        const testenv::PdfWord* size = WordAt(p, 100, -1250);
+        ASSERT_NE(size, nullptr);
+        EXPECT_NEAR(size->yMax - size->yMin, 10 * 1.107, 0.6);
+
+        // The frame (75, -50)-(2030, -2820).
+        const wxImage image = formstest::RenderPage(pdf, 1);
+        ASSERT_TRUE(image.IsOk());
+        EXPECT_GT(formstest::DarkPixels(image, 74, -100, 77, -2800), 2600);
+        EXPECT_GT(formstest::DarkPixels(image, 100, -2818, 2000, -2822), 1800);
     }
 }
 
