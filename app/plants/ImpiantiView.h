@@ -7,6 +7,8 @@
 #pragma once
 
 #include "HeaderCtrlEx.h"
+#include "interventions/forms/FormJob.h"
+#include "interventions/forms/PlantsPrintJob.h"
 #include "plants/PlantsList.h"
 #include "ui/ListView.h"
 
@@ -75,6 +77,28 @@ public:
     // The context menu over a screen point, with the items that point allows enabled (the
     // caller owns it).
     wxMenu* BuildContextMenu(const wxPoint& screen);
+
+    // ---- printed forms ----
+    // The print job the print commands build and the form members read by page index.
+    forms::CPlantsPrintJob& GetPrintJob() { return m_printJob; }
+    // Page nPage (1-based) of the job to the member that draws it, by the mode and the print type.
+    void PrintJobPage(wxDC* pDC, int nPage);
+    // The view's job through the print-job helper: A4 portrait in the job's own print data,
+    // 0.1 mm per logical unit, one call of PrintJobPage per page.
+    void SetUpFormJob(CPrintJob& job, const forms::CFormJobSettings& settings);
+    // Prints the job (asking for the printer unless direct) and gives the printer its
+    // orientation and paper back; the page lists are emptied afterwards.
+    bool PrintFormJob(bool bPrompt);
+    // The print preview of the job in a frame of its own; nullptr when there is nothing to show.
+    wxPreviewFrame* PreviewFormJob(const wxString& title);
+    // The job as a PDF file.
+    bool WriteFormJobPdf(const wxString& path, wxString* pError = nullptr);
+    // The drawing members: the control report type 1, plain and with the firm's logo.
+    void PrintRappControllo(wxDC* pDC, int nIndex, BOOL bBurner);
+    void PrintRappControlloLogo(wxDC* pDC, int nIndex, BOOL bBurner);
+    // The notes pages after a declaration of conformity: the installer's, the office's.
+    void PrintNoteAllegatoI(wxDC* pDC);
+    void PrintNoteAllegatoII(wxDC* pDC);
 
 protected:
     void OnSysColorChange() override;
@@ -146,6 +170,7 @@ private:
     wxTextCtrl* m_pNote = nullptr;
     bool m_bNotify = true;
     bool m_bInitialised = false;
+    forms::CPlantsPrintJob m_printJob; // printed forms
 
     wxDECLARE_DYNAMIC_CLASS(CImpiantiView);
 };
