@@ -443,7 +443,7 @@ TEST_F(MainFrameTest, CommandsOfTheApplicationActFromMenusAndRibbon)
         return button->ProcessWindowEvent(event);
     };
     frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-    EXPECT_FALSE(frame->GetTopBarButton(ID_FILE_ESPORTAZIONE)->IsEnabled());
+    EXPECT_TRUE(frame->GetTopBarButton(ID_FILE_ESPORTAZIONE)->IsEnabled());
     EXPECT_TRUE(clickButton(ID_FILE_DITTA));
     EXPECT_TRUE(clickButton(ID_APP_ABOUT));
     EXPECT_TRUE(frame->RunCommand(ID_TABELLA_COMUNI));
@@ -465,13 +465,13 @@ TEST_F(MainFrameTest, CommandsOfTheApplicationActFromMenusAndRibbon)
     EXPECT_TRUE(file->IsEnabled(ID_FILE_OPZIONI));
     EXPECT_TRUE(file->FindItemByPosition(4)->IsEnabled());
     EXPECT_TRUE(file->FindItemByPosition(6)->IsEnabled());
-    EXPECT_FALSE(file->IsEnabled(ID_FILE_ESPORTAZIONE));
+    EXPECT_TRUE(file->IsEnabled(ID_FILE_ESPORTAZIONE));
     std::unique_ptr<wxMenu> programma(frame->BuildMenu(CMainFrame::TopMenu::Programma));
     programma->UpdateUI(frame);
     EXPECT_TRUE(programma->IsEnabled(ID_BUTTON_AGGIORNAMENTI));
 
     // The ribbon asks the same route for its buttons.
-    for (int id : {IDCMAG_NEW, ID_NEW_SCADENZA, ID_FILE_PRINTRIC, ID_FILE_ESPORTAZIONE}) {
+    for (int id : {IDCMAG_NEW, ID_NEW_SCADENZA, ID_FILE_PRINTRIC}) {
         EXPECT_FALSE(frame->IsCommandEnabled(id)) << id;
         EXPECT_FALSE(frame->RunCommand(id)) << id;
     }
