@@ -19,11 +19,6 @@ using R = CExportWriter::Result;
 
 namespace {
 
-std::string U8(const char* text)
-{
-    return text;
-}
-
 std::string Latin1(const char* utf8)
 {
     std::string out;
