@@ -48,6 +48,8 @@ void CExportWriter::Prepare()
 {
     m_groups.clear();
     m_fields.clear();
+    m_visitGroup = m_plantGroup = nullptr;
+    m_plantColumn = m_categoryColumn = -1;
     std::vector<db::SchemaTable> tables;
     if (FAILED(m_session.GetTables(tables)))
         tables.clear();
@@ -71,6 +73,36 @@ void CExportWriter::Prepare()
                                     [&](const db::SchemaColumn& x) { return EqualsNoCase(x.name, wanted); });
         return c == it->second.end() ? nullptr : &*c;
     };
+    // The group of a table read by the plant or by the visit, and a column's place in it.
+    auto groupOf = [&](const wxString& tableName, const wxString& columnName, bool byPlant, int& column) -> Group* {
+        const db::SchemaTable* table = findTable(tableName);
+        const db::SchemaColumn* c = table ? findColumn(*table, columnName) : nullptr;
+        const db::SchemaColumn* key = table ? findColumn(*table, byPlant ? "IDImpianto" : "IDIntervento") : nullptr;
+        if (!c || !key)
+            return nullptr;
+        auto g = std::find_if(m_groups.begin(), m_groups.end(), [&](const std::unique_ptr<Group>& x) {
+            return x->table == table->name && x->byPlant == byPlant;
+        });
+        if (g == m_groups.end()) {
+            auto group = std::make_unique<Group>();
+            group->table = table->name;
+            group->key = key->name;
+            group->byPlant = byPlant;
+            m_groups.push_back(std::move(group));
+            g = std::prev(m_groups.end());
+        }
+        auto& columns = (*g)->columns;
+        const auto at = std::find(columns.begin(), columns.end(), c->name);
+        column = static_cast<int>(at - columns.begin());
+        if (at == columns.end())
+            columns.push_back(c->name);
+        return g->get();
+    };
+
+    // The visit's plant and the plant's category come with the visit's and the plant's own
+    // statements, so that each table is read once per visit.
+    m_visitGroup = groupOf("Interventi", "IDImpianto", false, m_plantColumn);
+    m_plantGroup = groupOf("Impianti", "CatImp", true, m_categoryColumn);
 
     for (const auto& row : m_model.m_rows) {
         Field field;
@@ -80,28 +112,7 @@ void CExportWriter::Prepare()
         const wxString columnName = special ? CRowModel::SpecialColumn(row->IDCampo) : row->Originale;
         // Which key the table is read by goes by the name exactly as the template spells it.
         const bool byPlant = special || tableName == "Impianti" || tableName == "Bruciatori";
-        const db::SchemaTable* table = findTable(tableName);
-        const db::SchemaColumn* column = table ? findColumn(*table, columnName) : nullptr;
-        const db::SchemaColumn* key = table ? findColumn(*table, byPlant ? "IDImpianto" : "IDIntervento") : nullptr;
-        if (column && key) {
-            auto g = std::find_if(m_groups.begin(), m_groups.end(), [&](const std::unique_ptr<Group>& x) {
-                return x->table == table->name && x->byPlant == byPlant;
-            });
-            if (g == m_groups.end()) {
-                auto group = std::make_unique<Group>();
-                group->table = table->name;
-                group->key = key->name;
-                group->byPlant = byPlant;
-                m_groups.push_back(std::move(group));
-                g = std::prev(m_groups.end());
-            }
-            auto& columns = (*g)->columns;
-            const auto c = std::find(columns.begin(), columns.end(), column->name);
-            field.column = static_cast<int>(c - columns.begin());
-            if (c == columns.end())
-                columns.push_back(column->name);
-            field.group = g->get();
-        }
+        field.group = groupOf(tableName, columnName, byPlant, field.column);
         m_fields.push_back(field);
     }
 
@@ -114,34 +125,29 @@ void CExportWriter::Prepare()
         if (FAILED(connection->Prepare(sql, group->statement)))
             group->statement.reset();
     }
-    if (FAILED(connection->Prepare("SELECT IDImpianto FROM Interventi WHERE IDIntervento = ?", m_plantQuery)))
-        m_plantQuery.reset();
-    if (FAILED(connection->Prepare("SELECT CatImp FROM Impianti WHERE IDImpianto = ?", m_categoryQuery)))
-        m_categoryQuery.reset();
 }
 
 bool CExportWriter::ReadPlant(LONG visit, LONG& plant, int& category)
 {
     // A visit deleted meanwhile has no plant: another visit's plant must never stand in.
-    if (!m_plantQuery || FAILED(m_plantQuery->BindInt(1, visit)) || FAILED(m_plantQuery->Execute()) ||
-        m_plantQuery->MoveNext() != S_OK || m_plantQuery->IsNull(0)) {
+    if (!m_visitGroup || !RunGroup(*m_visitGroup, visit, 0) || !m_visitGroup->onRow ||
+        m_visitGroup->statement->IsNull(m_plantColumn)) {
         m_error = wxString::Format("the plant of visit %ld cannot be read", static_cast<long>(visit));
         return false;
     }
-    plant = static_cast<LONG>(m_plantQuery->GetInt(0));
-    m_plantQuery->Close();
+    plant = static_cast<LONG>(m_visitGroup->statement->GetInt(m_plantColumn));
 
     category = 0;
-    if (m_categoryQuery && SUCCEEDED(m_categoryQuery->BindInt(1, plant)) && SUCCEEDED(m_categoryQuery->Execute()) &&
-        m_categoryQuery->MoveNext() == S_OK && !m_categoryQuery->IsNull(0)) {
-        const db::DBTYPE type = m_categoryQuery->Column(0).type;
-        if (type == db::DBTYPE_I2)
-            category = static_cast<std::int16_t>(m_categoryQuery->GetInt(0));
-        else if (type == db::DBTYPE_I4)
-            category = static_cast<std::int32_t>(m_categoryQuery->GetInt(0));
+    if (m_plantGroup && RunGroup(*m_plantGroup, visit, plant) && m_plantGroup->onRow) {
+        db::Statement& st = *m_plantGroup->statement;
+        if (!st.IsNull(m_categoryColumn)) {
+            const db::DBTYPE type = st.Column(m_categoryColumn).type;
+            if (type == db::DBTYPE_I2)
+                category = static_cast<std::int16_t>(st.GetInt(m_categoryColumn));
+            else if (type == db::DBTYPE_I4)
+                category = static_cast<std::int32_t>(st.GetInt(m_categoryColumn));
+        }
     }
-    if (m_categoryQuery)
-        m_categoryQuery->Close();
     return true;
 }
 
@@ -259,14 +265,14 @@ CExportWriter::Result CExportWriter::Write(const std::vector<LONG>& visits, cons
     wxString line;
     wxString value;
     for (std::size_t i = 0; i < visits.size() && !failed && !writeFailed; ++i) {
+        for (auto& group : m_groups)
+            group->ran = false;
         LONG plant = 0;
         int category = 0;
         if (!ReadPlant(visits[i], plant, category)) {
             failed = true;
             break;
         }
-        for (auto& group : m_groups)
-            group->ran = false;
         element.clear();
         line.clear();
         bool first = true;

@@ -7,7 +7,8 @@
 // is read once per export) and are quoted for the engine; the keys are bound. The fields of
 // one table come from one prepared statement per table, run at most once per visit and kept
 // for the whole export, so that each field still reads the first row of its own table for the
-// visit. A field whose table or column is not in the schema, a table without the key column,
+// visit; the visit's plant and the plant's category come from the statements of Interventi
+// and Impianti. A field whose table or column is not in the schema, a table without the key column,
 // and a visit or plant that cannot be found stop the export at that visit: the file then
 // holds the visits before it.
 //
@@ -64,8 +65,10 @@ private:
     const CExportTemplate& m_model;
     std::vector<std::unique_ptr<Group>> m_groups;
     std::vector<Field> m_fields;
-    std::unique_ptr<db::Statement> m_plantQuery;
-    std::unique_ptr<db::Statement> m_categoryQuery;
+    Group* m_visitGroup = nullptr; // Interventi by the visit: the plant's key
+    Group* m_plantGroup = nullptr; // Impianti by the plant: the category
+    int m_plantColumn = -1;
+    int m_categoryColumn = -1;
     int m_visitsWritten = 0;
     wxString m_error;
 };
