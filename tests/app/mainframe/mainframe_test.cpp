@@ -7,6 +7,7 @@
 #include "core/MainApp.h"
 #include "core/SplashWnd.h"
 #include "core/update/Connectivity.h"
+#include "export/EsportazioneDlg.h"
 #include "plants/ImpiantiView.h"
 #include "plants/MainFrame.h"
 #include "plants/MainMessages.h"
@@ -429,6 +430,8 @@ TEST_F(MainFrameTest, CommandsOfTheApplicationActFromMenusAndRibbon)
             seen.push_back("ditta");
         else if (dynamic_cast<CComuniDialog*>(dialog))
             seen.push_back("comuni");
+        else if (dynamic_cast<CEsportazioneDlg*>(dialog))
+            seen.push_back("esportazione");
         else
             seen.push_back("other");
         return static_cast<int>(wxID_CANCEL);
@@ -475,6 +478,10 @@ TEST_F(MainFrameTest, CommandsOfTheApplicationActFromMenusAndRibbon)
         EXPECT_FALSE(frame->IsCommandEnabled(id)) << id;
         EXPECT_FALSE(frame->RunCommand(id)) << id;
     }
+    // "Esporta Dati" opens the export dialog.
+    EXPECT_TRUE(frame->IsCommandEnabled(ID_FILE_ESPORTAZIONE));
+    EXPECT_TRUE(frame->RunCommand(ID_FILE_ESPORTAZIONE));
+    EXPECT_EQ(seen.back(), "esportazione");
     wxRibbonButtonBar* bar = nullptr;
     for (wxWindow* w : frame->GetRibbonBar()->GetPage(1)->GetChildren())
         for (wxWindow* c : w->GetChildren())
