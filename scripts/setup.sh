@@ -16,6 +16,7 @@ PACKAGES=(
   zip unzip
   libgtk-3-dev librsvg2-bin
   lintian desktop-file-utils appstream xdotool
+  xdg-utils libxml2-utils
 )
 
 SUDO=

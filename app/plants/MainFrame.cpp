@@ -128,6 +128,7 @@ int CMainFrame::OnCreate(const CreateParams& params)
     if (!CreatePanes(m_pWorkArea))
         return -1;
     BindBackupCommands();
+    BindExportCommands();
     ApplyStyle(m_nStyle, false);
     Layout();
     Refresh(true);

@@ -163,6 +163,9 @@ public:
     // Writes the column layouts, then the automatic backup; once, as the window goes.
     void SaveLayoutsAndBackup();
 
+    // ---- Data export (MainFrameExport.cpp) ----
+    void BindExportCommands();
+
 protected:
     int OnCreate(const CreateParams& params) override;
     // Commands the active view, the document and the frame leave go to the application object

@@ -7,6 +7,7 @@
 #include "core/MainApp.h"
 #include "core/SplashWnd.h"
 #include "core/update/Connectivity.h"
+#include "export/EsportazioneDlg.h"
 #include "plants/ImpiantiView.h"
 #include "plants/MainFrame.h"
 #include "plants/MainMessages.h"
@@ -457,6 +458,8 @@ TEST_F(MainFrameTest, CommandsOfTheApplicationActFromMenusAndRibbon)
             seen.push_back("ditta");
         else if (dynamic_cast<CComuniDialog*>(dialog))
             seen.push_back("comuni");
+        else if (dynamic_cast<CEsportazioneDlg*>(dialog))
+            seen.push_back("esportazione");
         else
             seen.push_back("other");
         return static_cast<int>(wxID_CANCEL);
@@ -471,7 +474,7 @@ TEST_F(MainFrameTest, CommandsOfTheApplicationActFromMenusAndRibbon)
         return button->ProcessWindowEvent(event);
     };
     frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-    EXPECT_FALSE(frame->GetTopBarButton(ID_FILE_ESPORTAZIONE)->IsEnabled());
+    EXPECT_TRUE(frame->GetTopBarButton(ID_FILE_ESPORTAZIONE)->IsEnabled());
     EXPECT_TRUE(clickButton(ID_FILE_DITTA));
     EXPECT_TRUE(clickButton(ID_APP_ABOUT));
     EXPECT_TRUE(frame->RunCommand(ID_TABELLA_COMUNI));
@@ -493,16 +496,20 @@ TEST_F(MainFrameTest, CommandsOfTheApplicationActFromMenusAndRibbon)
     EXPECT_TRUE(file->IsEnabled(ID_FILE_OPZIONI));
     EXPECT_TRUE(file->FindItemByPosition(4)->IsEnabled());
     EXPECT_TRUE(file->FindItemByPosition(6)->IsEnabled());
-    EXPECT_FALSE(file->IsEnabled(ID_FILE_ESPORTAZIONE));
+    EXPECT_TRUE(file->IsEnabled(ID_FILE_ESPORTAZIONE));
     std::unique_ptr<wxMenu> programma(frame->BuildMenu(CMainFrame::TopMenu::Programma));
     programma->UpdateUI(frame);
     EXPECT_TRUE(programma->IsEnabled(ID_BUTTON_AGGIORNAMENTI));
 
     // The ribbon asks the same route for its buttons.
-    for (int id : {IDCMAG_NEW, ID_NEW_SCADENZA, ID_FILE_PRINTRIC, ID_FILE_ESPORTAZIONE}) {
+    for (int id : {IDCMAG_NEW, ID_NEW_SCADENZA, ID_FILE_PRINTRIC}) {
         EXPECT_FALSE(frame->IsCommandEnabled(id)) << id;
         EXPECT_FALSE(frame->RunCommand(id)) << id;
     }
+    // "Esporta Dati" opens the export dialog.
+    EXPECT_TRUE(frame->IsCommandEnabled(ID_FILE_ESPORTAZIONE));
+    EXPECT_TRUE(frame->RunCommand(ID_FILE_ESPORTAZIONE));
+    EXPECT_EQ(seen.back(), "esportazione");
     wxRibbonButtonBar* bar = nullptr;
     for (wxWindow* w : frame->GetRibbonBar()->GetPage(1)->GetChildren())
         for (wxWindow* c : w->GetChildren())

@@ -1,0 +1,280 @@
+// The export writer on both engines: the bytes of each output kind (golden), the value of
+// each column kind through the template's Formato, the annexes by plant category, and the
+// failures that stop an export with the earlier visits kept.
+#include "ExportDb.h"
+
+#include "PgTest.h"
+#include "TestEnv.h"
+#include "export/ExportTemplate.h"
+#include "export/ExportWriter.h"
+#include "export/RowModel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using exportdlgtest::ExportDb;
+using R = CExportWriter::Result;
+
+namespace {
+
+std::string Latin1(const char* utf8)
+{
+    std::string out;
+    for (wxUniChar c : wxString::FromUTF8(utf8))
+        out += c.GetValue() <= 0xFF ? static_cast<char>(c.GetValue()) : '?';
+    return out;
+}
+
+std::string Utf16(const char* utf8)
+{
+    std::string out;
+    for (wxUniChar c : wxString::FromUTF8(utf8)) {
+        out += static_cast<char>(c.GetValue() & 0xFF);
+        out += static_cast<char>(c.GetValue() >> 8);
+    }
+    return out;
+}
+
+void AddRow(CExportTemplate& t, const char* table, const char* column, const char* formato, LONG allegato)
+{
+    auto row = std::make_unique<CRowModel>();
+    row->TabOriginale = table;
+    row->Originale = column;
+    row->TabUtente = table;
+    row->Utente = column;
+    row->Formato = wxString::FromUTF8(formato);
+    row->Allegato = allegato;
+    t.m_rows.push_back(std::move(row));
+}
+
+void AddSpecial(CExportTemplate& t, LONG code, const char* formato, LONG allegato)
+{
+    auto row = std::make_unique<CRowModel>();
+    row->SetSpecial(code);
+    row->Formato = formato;
+    row->Allegato = allegato;
+    t.m_rows.push_back(std::move(row));
+}
+
+// The template most cases use: texts, a date, currency, a real for annex G, the first burner
+// for annex F and the owner's legal nature.
+CExportTemplate StandardTemplate()
+{
+    CExportTemplate t;
+    AddRow(t, "Impianti", "NomeTit", "100", CRowModel::ALLEGATO_ENTRAMBI);
+    AddRow(t, "Impianti", "RagSocOcc", "100", CRowModel::ALLEGATO_ENTRAMBI);
+    AddRow(t, "Interventi", "DataIntervento", "", CRowModel::ALLEGATO_ENTRAMBI);
+    AddRow(t, "Interventi", "Totale", "", CRowModel::ALLEGATO_ENTRAMBI);
+    AddRow(t, "Impianti", "Potenza", "", CRowModel::ALLEGATO_G);
+    AddRow(t, "Bruciatori", "Matricola", "10", CRowModel::ALLEGATO_F);
+    AddSpecial(t, 1000, "G - F", CRowModel::ALLEGATO_ENTRAMBI);
+    return t;
+}
+
+const char* const kLine10 = "Niccolò Œ;Èlite & <Soci> \"A\" 'B';20261214;1234,5;24.50;F";
+const char* const kLine12 = "Niccolò Œ;Èlite & <Soci> \"A\" 'B';20261216;7;24.50;F";
+
+std::string XmlField(const char* table, const char* column, const char* value)
+{
+    return std::string("<") + table + ">\r\n<" + column + ">" + value + "</" + column + ">\r\n</" + table + ">\r\n";
+}
+
+std::string XmlVisitOfPlant1(const char* date, const char* totale)
+{
+    return "<Manutenzione>\r\n" + XmlField("Impianti", "NomeTit", "Niccolò Œ") +
+           XmlField("Impianti", "RagSocOcc", "Èlite &amp; &lt;Soci&gt; &quot;A&quot; &apos;B&apos;") +
+           XmlField("Interventi", "DataIntervento", date) + XmlField("Interventi", "Totale", totale) +
+           XmlField("Impianti", "Potenza", "24.50") + XmlField("Speciale", "_1000", "F") + "</Manutenzione>\r\n";
+}
+
+class WriterTest : public testing::TestWithParam<db::Engine> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == db::Engine::PostgreSQL)
+            REQUIRE_PG();
+        m_db = std::make_unique<ExportDb>(GetParam());
+        ASSERT_TRUE(m_db->ok()) << m_db->error();
+        ASSERT_TRUE(m_db->AddStandardRows());
+    }
+
+    R Write(const CExportTemplate& t, const std::vector<LONG>& visits, const std::string& name)
+    {
+        CExportWriter writer(m_db->session(), t);
+        const wxString path = wxString::FromUTF8((m_dir.path() / name).string());
+        const R result = writer.Write(visits, path, ExportKindOfPath(path));
+        m_written = writer.VisitsWritten();
+        return result;
+    }
+    std::string Read(const std::string& name) const { return testenv::ReadFile(m_dir.path() / name); }
+    // Only the named files are left in the folder (no temporary file beside them).
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_dir.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::unique_ptr<ExportDb> m_db;
+    testenv::TempDir m_dir{"export"};
+    int m_written = 0;
+};
+
+} // namespace
+
+TEST_P(WriterTest, GoldenTextFiles)
+{
+    const CExportTemplate t = StandardTemplate();
+    ASSERT_EQ(Write(t, {10, 11, 12}, "out.csv"), R::Ok);
+    const std::string csv = Latin1(kLine10) + "\r\nB-1\r\n" + Latin1(kLine12);
+    EXPECT_EQ(Read("out.csv"), csv);
+    ASSERT_EQ(Write(t, {10, 11, 12}, "out.txt"), R::Ok);
+    EXPECT_EQ(Read("out.txt"), csv);
+
+    // Any other extension, "CSV" in capitals too: UTF-16LE with LF.
+    const std::string dat = Utf16(kLine10) + std::string("\n\0", 2) + Utf16("B-1") + std::string("\n\0", 2) +
+                            Utf16(kLine12);
+    ASSERT_EQ(Write(t, {10, 11, 12}, "out.dat"), R::Ok);
+    EXPECT_EQ(Read("out.dat"), dat);
+    ASSERT_EQ(Write(t, {10, 11, 12}, "OUT.CSV"), R::Ok);
+    EXPECT_EQ(Read("OUT.CSV"), dat);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"OUT.CSV", "out.csv", "out.dat", "out.txt"}));
+}
+
+TEST_P(WriterTest, GoldenXmlIsWellFormed)
+{
+    const CExportTemplate t = StandardTemplate();
+    ASSERT_EQ(Write(t, {10, 11, 12}, "out.xml"), R::Ok);
+    const std::string expected = "<?xml version='1.0' encoding='UTF-8'?>\r\n\r\n<Database>\r\n" +
+                                 XmlVisitOfPlant1("20261214", "1234,5") + "<Manutenzione>\r\n" +
+                                 XmlField("Bruciatori", "Matricola", "B-1") + "</Manutenzione>\r\n" +
+                                 XmlVisitOfPlant1("20261216", "7") + "</Database>";
+    EXPECT_EQ(Read("out.xml"), expected);
+    const std::string check = "xmllint --noout '" + (m_dir.path() / "out.xml").string() + "'";
+    EXPECT_EQ(std::system(check.c_str()), 0);
+}
+
+TEST_P(WriterTest, SeparatorEmptyValuesAndLineEnds)
+{
+    // One visit, two used fields, the second empty: the value and one separator, no line end.
+    CExportTemplate t;
+    AddRow(t, "Impianti", "NomeTit", "100", CRowModel::ALLEGATO_ENTRAMBI);
+    AddRow(t, "Impianti", "RagSocTit", "100", CRowModel::ALLEGATO_ENTRAMBI);
+    ASSERT_EQ(Write(t, {10}, "one.csv"), R::Ok);
+    EXPECT_EQ(Read("one.csv"), Latin1("Niccolò Œ;"));
+
+    // A category-1 plant with only annex G rows writes no line; in XML an empty element.
+    t.m_nSeparatore = 7;
+    ASSERT_EQ(Write(t, {11, 10}, "g.csv"), R::Ok);
+    EXPECT_EQ(Read("g.csv"), Latin1("Niccolò Œ|"));
+    ASSERT_EQ(Write(t, {11}, "g.xml"), R::Ok);
+    EXPECT_EQ(Read("g.xml"), "<?xml version='1.0' encoding='UTF-8'?>\r\n\r\n<Database>\r\n<Manutenzione>\r\n"
+                             "</Manutenzione>\r\n</Database>");
+}
+
+TEST_P(WriterTest, ValuesOfEachKind)
+{
+    struct Case {
+        const char* table;
+        const char* column;
+        const char* formato;
+        const char* plant1;
+        const char* plant2;
+    };
+    const std::string note300(300, 'n');
+    const std::vector<Case> cases = {
+        {"Impianti", "AnniVer", "", "2", "1"},
+        {"Impianti", "AnniVer", "%03d anni", "002 anni", "001 anni"},
+        {"Impianti", "CatImp", "", "0", "1"},
+        {"Impianti", "Potenza", "", "24.50", "120.00"},
+        {"Impianti", "Potenza", "%.1f kW", "24.5 kW", "120.0 kW"},
+        {"Impianti", "Potenza", "%s", "24.50", "120.00"},
+        {"Impianti", "Potenza", "%n", "24.50", "120.00"},
+        {"Impianti", "Potenza", "%f%f", "24.50", "120.00"},
+        {"Interventi", "Totale", "%d", "1234,5", ""},
+        {"Impianti", "DataInstallazione", "", "20200305", ""},
+        {"Impianti", "DataInstallazione", "%d/%m/%Y", "05/03/2020", ""},
+        {"Impianti", "Occupante", "", "V", "F"},
+        {"Impianti", "Occupante", "Sì - No", "Sì", "No"},
+        {"Impianti", "Occupante", "-Sì No", "V", "F"},
+        {"Impianti", "NomeTit", "5", "Nicco", ""},
+        {"Impianti", "NomeTit", "", "", ""},
+        {"Impianti", "Note", "300", note300.c_str(), ""},
+        {"Impianti", "Note", "", "", ""},
+        {"Impianti", "RagSocTit", "100", "", "Nord S.r.l."},
+        {"Bruciatori", "Matricola", "100", "", "B-1"},
+    };
+    for (const Case& c : cases) {
+        CExportTemplate t;
+        AddRow(t, c.table, c.column, c.formato, CRowModel::ALLEGATO_ENTRAMBI);
+        AddRow(t, c.table, c.column, c.formato, CRowModel::ALLEGATO_F);
+        ASSERT_EQ(Write(t, {10, 11}, "v.dat"), R::Ok) << c.column;
+        const std::string expected =
+            Utf16(c.plant1) + (std::string(c.plant1).empty() ? std::string() : std::string("\n\0", 2)) + Utf16(c.plant2);
+        EXPECT_EQ(Read("v.dat"), expected) << c.column << " " << c.formato;
+    }
+}
+
+TEST_P(WriterTest, AnnexesAndLegalNatureByCategory)
+{
+    CExportTemplate t;
+    AddRow(t, "Impianti", "AnniVer", "", CRowModel::ALLEGATO_ENTRAMBI);
+    AddRow(t, "Impianti", "AnniVer", "G%d", CRowModel::ALLEGATO_G);
+    AddRow(t, "Impianti", "AnniVer", "F%d", CRowModel::ALLEGATO_F);
+    AddSpecial(t, 1000, "", CRowModel::ALLEGATO_ENTRAMBI);
+    AddSpecial(t, 1001, "GF", CRowModel::ALLEGATO_ENTRAMBI);
+    AddSpecial(t, 1000, "G - F", CRowModel::ALLEGATO_F);
+    AddSpecial(t, 1003, "", CRowModel::ALLEGATO_F);
+    ASSERT_EQ(Write(t, {10, 11}, "a.csv"), R::Ok);
+    // Category 0: both and annex G rows; category 1: annex F rows only.
+    EXPECT_EQ(Read("a.csv"), "2;G2;F;G\r\nF1;G;F");
+}
+
+TEST_P(WriterTest, UnknownColumnOrForeignTableStopsWithTheEarlierVisits)
+{
+    for (const auto& [table, column] : std::vector<std::pair<const char*, const char*>>{
+             {"Impianti", "NonEsiste"}, {"sqlite_master", "name"}, {"pg_class", "relname"}, {"Impianti; DROP", "x"}}) {
+        CExportTemplate t;
+        AddRow(t, "Impianti", "AnniVer", "", CRowModel::ALLEGATO_ENTRAMBI);
+        AddRow(t, table, column, "", CRowModel::ALLEGATO_F);
+        ASSERT_EQ(Write(t, {10, 12, 11, 10}, "bad.xml"), R::QueryFailed) << table;
+        EXPECT_EQ(m_written, 2);
+        EXPECT_EQ(Read("bad.xml"), "<?xml version='1.0' encoding='UTF-8'?>\r\n\r\n<Database>\r\n" +
+                                       ("<Manutenzione>\r\n" + XmlField("Impianti", "AnniVer", "2") +
+                                        "</Manutenzione>\r\n") +
+                                       ("<Manutenzione>\r\n" + XmlField("Impianti", "AnniVer", "2") +
+                                        "</Manutenzione>\r\n") +
+                                       "</Database>");
+        ASSERT_EQ(Write(t, {10, 12, 11, 10}, "bad.csv"), R::QueryFailed);
+        EXPECT_EQ(Read("bad.csv"), "2\r\n2\r\n");
+    }
+    EXPECT_EQ(Files(), (std::vector<std::string>{"bad.csv", "bad.xml"}));
+    // Interventi-keyed columns read by the plant key fail too: the table lacks IDIntervento.
+    CExportTemplate t;
+    AddRow(t, "Bruciatori", "IDIntervento", "", CRowModel::ALLEGATO_ENTRAMBI);
+    EXPECT_EQ(Write(t, {10}, "key.csv"), R::QueryFailed);
+}
+
+TEST_P(WriterTest, VisitDeletedMeanwhileStopsThere)
+{
+    const CExportTemplate t = StandardTemplate();
+    ASSERT_TRUE(m_db->Exec("DELETE FROM Interventi WHERE IDIntervento = 11"));
+    ASSERT_EQ(Write(t, {10, 11, 12}, "del.csv"), R::QueryFailed);
+    EXPECT_EQ(Read("del.csv"), Latin1(kLine10) + "\r\n");
+}
+
+TEST_P(WriterTest, FileThatCannotBeCreated)
+{
+    const CExportTemplate t = StandardTemplate();
+    EXPECT_EQ(Write(t, {10}, "missing/out.csv"), R::CannotCreate);
+    EXPECT_TRUE(Files().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, WriterTest, testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         [](const testing::TestParamInfo<db::Engine>& info) {
+                             return info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL";
+                         });
