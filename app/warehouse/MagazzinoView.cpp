@@ -152,7 +152,6 @@ void CMagazzinoView::OnInitialUpdate()
         // In the main window: the frame made the view and handed it the layout.
         CMainApp* app = CMainApp::Current();
         Attach(GetFrame(), m_pLayout, app ? app->m_session : db::CSession(), nullptr);
-        m_bAttached = false;
     }
     m_bInitialised = true;
     wxBusyCursor wait;
