@@ -617,7 +617,8 @@ void CMagazzinoView::OnContextMenu(wxWindow*, wxPoint point)
         info.pt = list.ScreenToClient(point);
         row = list.HitTest(info);
     }
-    if (point.x < 0 && point.y < 0 && point != wxDefaultPosition)
+    // A menu asked from the keyboard has no place of its own and is not shown.
+    if (point.x < 0 && point.y < 0)
         return;
     wxMenu menu;
     static const char* const kTexts[] = {"&Nuovo\tF8", "&Apri\tCtrl+O", "E&limina\tCtrl+D", "", "Nuovo &carico\tF10",
@@ -634,7 +635,7 @@ void CMagazzinoView::OnContextMenu(wxWindow*, wxPoint point)
     } else if (list.GetSelectedCount() > 1) {
         menu.Enable(IDCMAG_OPEN, false);
     }
-    list.PopupMenu(&menu, point == wxDefaultPosition ? wxDefaultPosition : list.ScreenToClient(point));
+    list.PopupMenu(&menu, list.ScreenToClient(point));
 }
 
 // ---- frame messages ---------------------------------------------------------------------

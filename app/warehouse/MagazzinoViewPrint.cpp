@@ -3,6 +3,8 @@
 #include "warehouse/MagazzinoView.h"
 
 #include "ModelliDoc.h"
+#include "interventions/forms/FormCanvas.h"
+#include "interventions/forms/FormJob.h"
 #include "plants/MainMessages.h"
 #include "print/PrintJob.h"
 #include "utl/Format.h"
@@ -10,54 +12,52 @@
 #include "win/oledate.h"
 #include "win/profile.h"
 
-#include <wx/dc.h>
 #include <wx/toplevel.h>
-
-#include <cmath>
 
 namespace {
 
 constexpr WPARAM kArticle = 2;
 constexpr WPARAM kPrintPages = MAKELONG(2, 1);
 
-// The page in tenths of a millimetre with y growing upwards from the sheet's top edge (the
-// page runs to negative y), mapped onto the job's device units.
-class CReportPage {
-public:
-    explicit CReportPage(const CPrintPageInfo& info) : m_info(info), m_dc(info.dc) {}
+// Liberation Serif stands in for Times New Roman, with the same metrics.
+const char* const kFace = "Liberation Serif";
+const int kColumnsX[] = {100, 400, 1000, 1250, 1500, 1750};
 
-    int X(double x) const { return m_info.paper.x + static_cast<int>(std::lround(x * m_info.ppiExact.x / 254.0)); }
-    // The one conversion of y: up from the top edge becomes down from it.
-    int Y(double y) const { return m_info.paper.y + static_cast<int>(std::lround(-y * m_info.ppiExact.y / 254.0)); }
+// One page of the report, in the forms' tenths of a millimetre with y upwards.
+void DrawPage(forms::CFormCanvas& canvas, int page, int lastPage, const std::vector<warehouse::ReportLine>& lines,
+              const wxString& subtitle, const wxString& today)
+{
+    using forms::CFormFont;
+    const CFormFont text(100, kFace);
+    // The larger fonts: the 10-point one with a height of their own, bold.
+    canvas.SetPen(forms::CFormCanvas::SolidPen());
+    canvas.SetFont(canvas.CreateFont(CFormFont(text).SetHeight(55).SetWeight(700)));
+    canvas.TextInRect(50, -50, 1950, -150, "Situazione ricambi in magazzino",
+                      forms::kCenter | forms::kVCenter | forms::kSingleLine);
+    canvas.SetFont(canvas.CreateFont(CFormFont(text).SetHeight(45).SetWeight(700)));
+    canvas.TextInRect(50, -150, 1950, -200, subtitle, forms::kCenter | forms::kSingleLine);
+    canvas.SetFont(canvas.CreateFont(CFormFont(text).SetHeight(40).SetWeight(700).SetItalic(true)));
+    static const char* const kHeadings[] = {"Codice", "Descrizione", "Carichi", "Scarichi", "Giacenza", "Riordino"};
+    for (size_t i = 0; i < std::size(kHeadings); ++i)
+        canvas.Text(kColumnsX[i], -250, kHeadings[i]);
+    canvas.Line(50, -300, 1950, -300);
 
-    // Liberation Serif (in place of Times New Roman) of a height in tenths of a millimetre.
-    wxFont Font(double height, bool bold, bool italic) const
-    {
-        wxFont font(wxFontInfo().FaceName("Liberation Serif").Bold(bold).Italic(italic));
-        font.SetPixelSize(wxSize(0, std::max(1, static_cast<int>(std::lround(height * m_info.ppiExact.y / 254.0)))));
-        return font;
+    canvas.SetFont(canvas.CreateFont(text));
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const warehouse::ReportLine& line = lines[k];
+        if (!line.read)
+            continue;
+        const int y = -350 - 50 * static_cast<int>(k);
+        canvas.Text(kColumnsX[0], y, line.codice);
+        canvas.Text(kColumnsX[1], y, line.descrizione);
+        if (line.hasUnit)
+            for (size_t q = 0; q < 4; ++q)
+                canvas.Text(kColumnsX[2 + q], y, line.quantities[q]);
     }
-    // The 10-point font: 10/72 of an inch.
-    wxFont TextFont() const { return Font(10.0 * 254.0 / 72.0, false, false); }
-
-    void Text(double x, double y, const wxString& text) { m_dc.DrawText(text, X(x), Y(y)); }
-    // One line centred in the rectangle (left, top)-(right, bottom), y upwards.
-    void Centred(double left, double top, double right, double bottom, const wxString& text)
-    {
-        const wxSize size = m_dc.GetTextExtent(text);
-        const int cx = (X(left) + X(right)) / 2, cy = (Y(top) + Y(bottom)) / 2;
-        m_dc.DrawText(text, cx - size.x / 2, cy - size.y / 2);
-    }
-    void Line(double x1, double y1, double x2, double y2) { m_dc.DrawLine(X(x1), Y(y1), X(x2), Y(y2)); }
-
-    wxDC& DC() { return m_dc; }
-
-private:
-    const CPrintPageInfo& m_info;
-    wxDC& m_dc;
-};
-
-const double kColumnsX[] = {100, 400, 1000, 1250, 1500, 1750};
+    canvas.Line(50, -2700, 1950, -2700);
+    canvas.Text(100, -2750, wxString::Format("Pagina %d di %d", page, lastPage));
+    canvas.Text(1500, -2750, today);
+}
 
 } // namespace
 
@@ -86,62 +86,25 @@ bool CMagazzinoView::PrintRicambi(PrintTarget target, bool direct, const wxStrin
         return false;
     CPrintJob job(target == PrintTarget::Preview ? wxString() : wxString("Stampa Report Ricambi"));
     job.SetPageCount(lastPage);
-    // A4 portrait whatever the printer is set to; the printer's own settings stay as they were.
-    wxPrintData& printer = CModelliDoc::AppPrintData();
-    const wxPrintData saved = printer;
-    job.SetPrintData(printer);
-    CPrintPageSetup setup;
-    setup.paperId = wxPAPER_A4;
-    setup.orientation = wxPORTRAIT;
-    job.SetPageSetup(setup);
+    // A4 portrait whatever the printer is set to; the printer's own paper comes back after.
+    forms::CFormJobSettings settings(CModelliDoc::AppPrintData());
+    settings.ApplyTo(job);
 
     const wxString azienda = GetAppProfile().GetProfileString("Application", "Azienda");
     const wxString utente = GetAppProfile().GetProfileString("Application", "Utente");
     const wxString today = FormatDate(COleDateTime::GetCurrentTime());
     const db::CSession session = m_rows.GetSession();
     const std::vector<long> ids = m_arrPrint;
-    job.SetPageDrawer([this, lastPage, azienda, utente, today, session, ids](const CPrintPageInfo& info) {
+    const wxString subtitle = wxString::Format("%s di %s", azienda, utente);
+    job.SetPageDrawer([this, lastPage, subtitle, today, session, ids](const CPrintPageInfo& info) {
         SendToFrame(WM_SETSTATUSCOUNT, kPrintPages, lastPage);
-        CReportPage page(info);
-        wxDC& dc = page.DC();
-        dc.SetTextForeground(*wxBLACK);
-        dc.SetBackgroundMode(wxTRANSPARENT);
-        dc.SetPen(wxPen(*wxBLACK, 1));
-        dc.SetFont(page.Font(55, true, false));
-        page.Centred(50, -50, 1950, -150, "Situazione ricambi in magazzino");
-        dc.SetFont(page.Font(45, true, false));
-        page.Centred(50, -150, 1950, -200, wxString::Format("%s di %s", azienda, utente));
-        dc.SetFont(page.Font(40, true, true));
-        static const char* const kHeadings[] = {"Codice", "Descrizione", "Carichi", "Scarichi", "Giacenza", "Riordino"};
-        for (size_t i = 0; i < std::size(kHeadings); ++i)
-            page.Text(kColumnsX[i], -250, kHeadings[i]);
-        page.Line(50, -300, 1950, -300);
-
-        dc.SetFont(page.TextFont());
-        const std::vector<warehouse::ReportLine> lines = warehouse::ReadReportPage(session, ids, info.page);
-        for (size_t k = 0; k < lines.size(); ++k) {
-            const warehouse::ReportLine& line = lines[k];
-            if (!line.read)
-                continue;
-            const double y = -350.0 - 50.0 * static_cast<double>(k);
-            page.Text(kColumnsX[0], y, line.codice);
-            page.Text(kColumnsX[1], y, line.descrizione);
-            if (line.hasUnit)
-                for (size_t q = 0; q < 4; ++q)
-                    page.Text(kColumnsX[2 + q], y, line.quantities[q]);
-        }
-        page.Line(50, -2700, 1950, -2700);
-        page.Text(100, -2750, wxString::Format("Pagina %d di %d", info.page, lastPage));
-        page.Text(1500, -2750, today);
+        forms::SetFormMapping(info);
+        forms::CFormCanvas canvas(info.dc);
+        DrawPage(canvas, info.page, lastPage, warehouse::ReadReportPage(session, ids, info.page), subtitle, today);
         return true;
     });
 
-    auto ended = [this, saved] {
-        // The printer's paper and orientation go back to what they were before the job.
-        wxPrintData& printerData = CModelliDoc::AppPrintData();
-        printerData.SetPaperId(saved.GetPaperId());
-        printerData.SetPaperSize(saved.GetPaperSize());
-        printerData.SetOrientation(saved.GetOrientation());
+    auto ended = [this] {
         SendToFrame(WM_SETSTATUSCOUNT, kArticle, HasListCtrl() ? GetListCtrl().GetItemCount() : 0);
         m_arrPrint.clear();
     };
@@ -150,10 +113,8 @@ bool CMagazzinoView::PrintRicambi(PrintTarget target, bool direct, const wxStrin
     switch (target) {
     case PrintTarget::Printer:
         done = job.Print(parent, !direct);
-        if (done) {
-            // The printer the user chose stays for the next job, with its own paper.
-            printer = job.GetPrintData();
-        }
+        // The printer the user chose stays for the next job, with its own paper.
+        settings.Restore(job);
         break;
     case PrintTarget::Pdf:
         done = job.WritePdf(pdfPath);

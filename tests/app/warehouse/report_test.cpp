@@ -3,6 +3,7 @@
 // the printer's settings left as they were.
 #include "ModelliDoc.h"
 #include "core/MainApp.h"
+#include "plants/MainMessages.h"
 #include "plants/ColumnLayouts.h"
 #include "print/PrintJob.h"
 #include "res/resource.h"
@@ -95,10 +96,10 @@ TEST_F(StockReport, FortySevenArticlesOnTwoA4Pages)
     for (const char* word : {"Situazione", "ricambi", "magazzino", "Termoidraulica", "Mario", "Codice", "Descrizione",
                              "Carichi", "Scarichi", "Giacenza", "Riordino", "Pagina"})
         EXPECT_NE(first.Find(word), nullptr) << word;
-    // The title is centred across the sheet.
-    const testenv::PdfWord* title = first.Find("ricambi");
-    ASSERT_NE(title, nullptr);
-    EXPECT_NEAR((first.Find("Situazione")->xMin + first.Find("magazzino")->xMax) / 2, 297.6, 6.0);
+    // The title is centred in its box, 5 to 195 mm from the left.
+    ASSERT_NE(first.Find("Situazione"), nullptr);
+    ASSERT_NE(first.Find("magazzino"), nullptr);
+    EXPECT_NEAR((first.Find("Situazione")->xMin + first.Find("magazzino")->xMax) / 2, 100 * 72.0 / 25.4, 3.0);
 
     const auto codes = Codes(first);
     ASSERT_EQ(codes.size(), 46u);
@@ -118,9 +119,11 @@ TEST_F(StockReport, FortySevenArticlesOnTwoA4Pages)
     EXPECT_EQ(cells, (std::vector<wxString>{"PZ", "15", "PZ", "3", "PZ", "12", "PZ", "8"}));
     // The article without a unit shows code and description only.
     const double row1 = codes[1].yMin;
-    for (const auto& w : first.words)
-        if (std::abs(w.yMin - row1) < 1.0)
+    for (const auto& w : first.words) {
+        if (std::abs(w.yMin - row1) < 1.0) {
             EXPECT_LT(w.xMin, 95 * mm) << w.text;
+        }
+    }
 
     const testenv::PdfPage& second = pages[1];
     const auto codes2 = Codes(second);

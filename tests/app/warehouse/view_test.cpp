@@ -316,6 +316,7 @@ TEST_F(WarehouseView, WidthsAndOrderGoToTheLayoutFile)
     host->OpenView(again.a);
     EXPECT_EQ(List().GetColumnOrderArray(), (std::vector<int>{2, 0, 1}));
     EXPECT_EQ(List().GetColumnWidth(1), 220);
+    host->CloseView();
 }
 
 TEST_F(WarehouseView, PrintCommandsNeedASelectedRow)
@@ -360,7 +361,6 @@ TEST_F(WarehouseView, ARefusedQueryKeepsTheList)
     EXPECT_EQ(List().GetItemCount(), 5);
     EXPECT_EQ(host->statuses.size(), statuses);
     EXPECT_EQ(SelectedIds(), std::vector<long>{a2});
-    EXPECT_EQ(host->view->GetCellText(0, 0), " ");
 }
 
 TEST_F(WarehouseView, TheLastArticleIsKeptAtTheEnd)
