@@ -133,3 +133,5 @@ constexpr int IDC_LIST_OUT = 1624;
 constexpr int IDC_LIST_MOV = 1724;
 constexpr int IDC_LIST_BRUCIATORI = 2125;
 constexpr int IDC_MONTHCAL = 3024;
+// The spare-parts list's direct print of the stock report.
+constexpr int ID_FILE_PRINTRIC_DIRECT = 32051;

@@ -1,0 +1,315 @@
+// The spare-parts list's query and rows: filters as bound values, the sort keys, the cells,
+// finding, and the stock recomputation, on both engines.
+#include "plants/ColumnLayouts.h"
+#include "utl/ListObject.h"
+#include "warehouse/ArticoliList.h"
+
+#include "WarehouseFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using warehousetest::Article;
+using warehousetest::Stock;
+using warehousetest::WarehouseDb;
+namespace wh = warehouse;
+
+struct Layout {
+    CObArray a;
+    Layout()
+    {
+        layouts::FillDefaults(layouts::Magazzino, a);
+        layouts::Complete(layouts::Magazzino, a);
+    }
+    ~Layout() { layouts::Free(a); }
+    CListObject& operator[](int i) { return *static_cast<CListObject*>(a[i]); }
+    // An active filter, as the filter button leaves it; shown unless told.
+    void Filter(int i, const wxString& text, bool shown = true)
+    {
+        (*this)[i].m_bVisible = shown;
+        (*this)[i].m_bFilterActive = true;
+        (*this)[i].SetFilterText(text);
+        (*this)[i].m_strFilter = wh::MakeFilter(i, text).fileCondition;
+    }
+};
+
+TEST(WarehouseQuery, FilterConditionsAsTheFileKeepsThem)
+{
+    struct Case {
+        int index;
+        const char* text;
+        const char* condition; // "" no filter
+    };
+    const Case cases[] = {
+        {wh::Descrizione, "ab*c", "Descrizione LIKE 'ab%c%'"},
+        {wh::Codice, "A1", "Codice LIKE 'A1%'"},
+        {wh::Marca, "d'Amico", "Marca LIKE 'd''Amico%'"},
+        {wh::Fornitore, "x'; DROP TABLE Articoli; --", "Fornitore LIKE 'x''; DROP TABLE Articoli; --%'"},
+        {wh::Prezzo, "COMPRESO tra #1,50# e #3,00#", "(Prezzo BETWEEN 1.500000000000 AND 3.000000000000)"},
+        {wh::Giacenza, "MAGGIORE o UGUALE a #2#", "Giacenza >= 2.000000000000"},
+        {wh::ScortaMin, "MINORE di #-1,5#", "ScortaMin < -1.500000000000"},
+        {wh::Riordino, "UGUALE a #0#", "Riordino = 0.000000000000"},
+        {wh::Carichi, "COMPRESO tra #1# e ##", ""},
+        {wh::Giacenza, "tanti", ""},
+        {wh::Prezzo, "MAGGIORE di #abc#", ""},
+    };
+    for (const Case& c : cases) {
+        const wh::Filter f = wh::MakeFilter(c.index, wxString::FromUTF8(c.text));
+        EXPECT_EQ(f.fileCondition, wxString::FromUTF8(c.condition)) << c.text;
+        EXPECT_EQ(f.sql.empty(), *c.condition == 0) << c.text;
+        // Whatever the text, it reaches SQL only as bound values.
+        EXPECT_EQ(f.sql.find(c.text), std::string::npos);
+    }
+    const wh::Filter text = wh::MakeFilter(wh::Descrizione, "ab*c");
+    EXPECT_EQ(text.sql, "Descrizione LIKE ?");
+    ASSERT_EQ(text.params.size(), 1u);
+    EXPECT_EQ(text.params[0].text, "ab%c%");
+    const wh::Filter between = wh::MakeFilter(wh::Prezzo, "COMPRESO tra #1,50# e #3,00#");
+    EXPECT_EQ(between.sql, "(Prezzo BETWEEN ? AND ?)");
+    ASSERT_EQ(between.params.size(), 2u);
+    EXPECT_EQ(between.params[0].number, 15000);
+    EXPECT_EQ(between.params[1].number, 30000);
+    const wh::Filter real = wh::MakeFilter(wh::Giacenza, "MAGGIORE o UGUALE a #2#");
+    EXPECT_EQ(real.sql, "Giacenza >= ?");
+    EXPECT_DOUBLE_EQ(real.params.at(0).real, 2.0);
+}
+
+TEST(WarehouseQuery, SortKeysFromTheLayoutAndTheRing)
+{
+    Layout layout;
+    wh::SortSlots none;
+    wh::Query q = wh::BuildQuery(layout.a, true, none);
+    EXPECT_EQ(q.where, " WHERE IDArticolo > ?");
+    EXPECT_EQ(q.orderBy, " ORDER BY Codice ASC, IDArticolo ASC");
+    EXPECT_EQ(q.primary, wh::Codice);
+
+    // A click on Descrizione, then on Codice: the ring holds 1 then 0.
+    wh::SortSlots slots;
+    slots.last = 2;
+    slots.slot = {1, 0, -1000, -1000, -1000};
+    EXPECT_EQ(wh::BuildQuery(layout.a, true, slots).orderBy, " ORDER BY Codice ASC, Descrizione ASC, IDArticolo ASC");
+    // The server database takes the sorted column alone.
+    EXPECT_EQ(wh::BuildQuery(layout.a, false, slots).orderBy, " ORDER BY Codice ASC, IDArticolo ASC");
+    // A further click on Codice turns it descending.
+    layout[wh::Codice].m_nSort = 1;
+    slots.last = 3;
+    slots.slot = {1, 0, 0, -1000, -1000};
+    EXPECT_EQ(wh::BuildQuery(layout.a, true, slots).orderBy, " ORDER BY Codice DESC, Descrizione ASC, IDArticolo ASC");
+
+    // Giacenza sorted; the ring names Riordino descending and values no column has.
+    layout[wh::Codice].m_nSort = 0;
+    layout[wh::Giacenza].m_nSort = 2;
+    slots.last = 1;
+    slots.slot = {8, 12, -15, -9, 4};
+    EXPECT_EQ(wh::BuildQuery(layout.a, true, slots).orderBy, " ORDER BY Giacenza ASC, Marca ASC, Riordino DESC, IDArticolo ASC");
+    // A damaged last slot reads as no ring at all.
+    slots.last = 7;
+    EXPECT_EQ(wh::BuildQuery(layout.a, true, slots).orderBy, " ORDER BY Giacenza ASC, IDArticolo ASC");
+}
+
+class WarehouseRows : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam())
+            REQUIRE_PG();
+        db = WarehouseDb::Open(GetParam());
+        pz = db->AddUnit("PZ");
+        kg = db->AddUnit("KG");
+        ids = db->Add({
+            {"A1", "Valvola d'Amico", pz, 2, 1.5, "Rossi", {}, 5},
+            {"A2", "Guarnizione; OR 1=1", kg, {}, 3, {}, {}, 12.5},
+            {"B1", "Filtro?", {}, {}, {}, {}, {}, {}},
+            {"C1", "DROP TABLE Articoli", 999, {}, {}, {}, {}, 0},
+            {"a3", "valvola", pz, {}, 12, {}, "Bianchi", 1234.5},
+        });
+        list.SetSession(db->session);
+        list.LoadUnits();
+    }
+    // The codes the query lists, in order; checks that the count agrees.
+    std::vector<std::string> Codes(const Layout& layout)
+    {
+        const wh::Query q = wh::BuildQuery(layout.a, !GetParam(), wh::SortSlots{});
+        EXPECT_EQ(list.Open(q), S_OK);
+        std::vector<std::string> codes;
+        for (int r = 0; r < list.GetRowCount(); ++r)
+            codes.push_back(list.GetCellText(r, wh::Codice).utf8_string());
+        EXPECT_EQ(list.Count(q), list.GetRowCount());
+        return codes;
+    }
+
+    std::unique_ptr<WarehouseDb> db;
+    long pz = 0, kg = 0;
+    std::vector<long> ids;
+    wh::CArticoliList list;
+};
+
+TEST_P(WarehouseRows, FiltersMatchTheirTextsAsPlainText)
+{
+    using CodeList = std::vector<std::string>;
+    struct Case {
+        std::vector<std::pair<int, const char*>> filters;
+        CodeList expected;
+        std::vector<int> hidden = {};
+    };
+    const Case cases[] = {
+        {{}, {"A1", "A2", "a3", "B1", "C1"}},
+        {{{wh::Descrizione, "valvola"}}, {"A1", "a3"}},
+        {{{wh::Descrizione, "*d'Amico"}}, {"A1"}},
+        {{{wh::Descrizione, "Guarnizione; OR 1=1"}}, {"A2"}},
+        {{{wh::Descrizione, "Filtro?"}}, {"B1"}},
+        {{{wh::Descrizione, "DROP TABLE"}}, {"C1"}},
+        {{{wh::Descrizione, "x' OR '1'='1"}}, {}},
+        {{{wh::Codice, "a"}, {wh::Giacenza, "MAGGIORE di #4#"}}, {"A1", "A2", "a3"}},
+        {{{wh::Codice, "A"}, {wh::Giacenza, "COMPRESO tra #4# e #13#"}, {wh::Descrizione, "*a"}}, {"A1", "A2"}},
+        {{{wh::Marca, "Rossi"}}, {"A1"}},
+        {{{wh::Prezzo, "COMPRESO tra #1,00# e #2,00#"}}, {"A1"}},
+        {{{wh::Prezzo, "MAGGIORE o UGUALE a #3,00#"}, {wh::Fornitore, "bian"}}, {"a3"}},
+        // A filter on a column not shown filters nothing.
+        {{{wh::Marca, "Rossi"}}, {"A1", "A2", "a3", "B1", "C1"}, {wh::Marca}},
+        // A typed text that is no comparison gives no condition.
+        {{{wh::Giacenza, "tanti"}}, {"A1", "A2", "a3", "B1", "C1"}},
+    };
+    for (const Case& c : cases) {
+        Layout layout;
+        std::string name;
+        for (const auto& [index, text] : c.filters) {
+            const bool shown = std::find(c.hidden.begin(), c.hidden.end(), index) == c.hidden.end();
+            layout.Filter(index, wxString::FromUTF8(text), shown);
+            name += std::string(text) + " | ";
+        }
+        EXPECT_EQ(Codes(layout), c.expected) << name;
+    }
+}
+
+TEST_P(WarehouseRows, ATamperedLayoutFileListsTheSameRows)
+{
+    Layout layout;
+    layout.Filter(wh::Descrizione, "valvola");
+    const auto before = Codes(layout);
+    layout[wh::Descrizione].m_strFilter = "1=1) OR (1=1";
+    EXPECT_EQ(Codes(layout), before);
+    layout[wh::Descrizione].m_strFilter = "Descrizione LIKE 'x%'; DELETE FROM Articoli";
+    EXPECT_EQ(Codes(layout), before);
+    EXPECT_EQ(before, (std::vector<std::string>{"A1", "a3"}));
+}
+
+TEST_P(WarehouseRows, CellsShowTheUnitBeforeEachQuantity)
+{
+    Layout layout;
+    for (int i = 0; i < wh::kColumns; ++i)
+        layout[i].m_bVisible = true;
+    ASSERT_EQ(list.Open(wh::BuildQuery(layout.a, false, {})), S_OK);
+    ASSERT_EQ(list.GetRowCount(), 5);
+    // A1, A2, a3, B1, C1
+    EXPECT_EQ(list.GetCellText(0, wh::Giacenza), "PZ 5");
+    EXPECT_EQ(list.GetCellText(0, wh::ScortaMin), "PZ 2");
+    EXPECT_EQ(list.GetCellText(0, wh::Prezzo), "1,50");
+    EXPECT_EQ(list.GetCellText(0, wh::Descrizione), "Valvola d'Amico");
+    EXPECT_EQ(list.GetCellText(1, wh::Giacenza), "KG 12,5");
+    EXPECT_EQ(list.GetCellText(2, wh::Giacenza), "PZ 1.234,5");
+    EXPECT_EQ(list.GetCellText(2, wh::Fornitore), "Bianchi");
+    // Null values show a blank; a unit that is gone leaves the number after a blank.
+    EXPECT_EQ(list.GetCellText(3, wh::Giacenza), " ");
+    EXPECT_EQ(list.GetCellText(3, wh::Marca), " ");
+    EXPECT_EQ(list.GetCellText(4, wh::Giacenza), " 0");
+    EXPECT_EQ(list.GetCellText(5, wh::Codice), " ");
+    EXPECT_EQ(list.GetIDArticolo(0), ids[0]);
+    EXPECT_EQ(list.FindArticolo(ids[4]), 2);
+    EXPECT_EQ(list.FindArticolo(123456), -1);
+}
+
+TEST_P(WarehouseRows, FindingATextInAColumn)
+{
+    Layout layout;
+    ASSERT_EQ(list.Open(wh::BuildQuery(layout.a, false, {})), S_OK);
+    EXPECT_EQ(list.FindText(wh::Descrizione, "VAL"), 0);
+    EXPECT_EQ(list.FindText(wh::Descrizione, "amico"), 0);
+    EXPECT_EQ(list.FindText(wh::Descrizione, "or 1="), 1);
+    EXPECT_EQ(list.FindText(wh::Giacenza, "kg"), 1);
+    EXPECT_EQ(list.FindText(wh::Descrizione, "nessuno"), -1);
+    EXPECT_EQ(list.FindText(wh::Descrizione, ""), -1);
+}
+
+TEST_P(WarehouseRows, EmptyOrRefused)
+{
+    Layout layout;
+    ASSERT_EQ(list.Open(wh::BuildQuery(layout.a, false, {})), S_OK);
+    ASSERT_EQ(list.GetRowCount(), 5);
+    // A query the engine refuses leaves the rows as they were.
+    ASSERT_TRUE(db->Exec("DROP TABLE Articoli"));
+    EXPECT_TRUE(FAILED(list.Open(wh::BuildQuery(layout.a, false, {}))));
+    EXPECT_EQ(list.Count(wh::BuildQuery(layout.a, false, {})), -1);
+    EXPECT_EQ(list.GetRowCount(), 5);
+    EXPECT_EQ(list.GetIDArticolo(4), ids[3]);
+}
+
+TEST_P(WarehouseRows, AnEmptyTableListsNothing)
+{
+    ASSERT_TRUE(db->Exec("DELETE FROM Articoli"));
+    Layout layout;
+    const wh::Query q = wh::BuildQuery(layout.a, false, {});
+    EXPECT_EQ(list.Count(q), 0);
+    EXPECT_EQ(list.Open(q), S_OK);
+    EXPECT_EQ(list.GetRowCount(), 0);
+    EXPECT_EQ(list.FindText(wh::Codice, "A"), -1);
+}
+
+class StockRecompute : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam())
+            REQUIRE_PG();
+        db = WarehouseDb::Open(GetParam());
+    }
+    std::unique_ptr<WarehouseDb> db;
+};
+
+TEST_P(StockRecompute, FromLoadsAndUnloadsWritingTheFourColumnsOnly)
+{
+    std::vector<unsigned char> photo(70000);
+    for (size_t i = 0; i < photo.size(); ++i)
+        photo[i] = static_cast<unsigned char>((i * 131) ^ (i >> 7));
+    const auto ids = db->Add({
+        {"X", "senza movimenti", {}, 4, 2.5},
+        {"Y", "caricato e scaricato", {}, 4, {}, {}, {}, {}, photo},
+        {"Z", "minimo nullo", {}, {}, {}},
+    });
+    db->Load(ids[1], 10);
+    db->Load(ids[1], 5);
+    db->Unload(ids[1], 3);
+    db->Load(ids[2], 2);
+    db->Unload(ids[2], 0.5);
+    // Stale stock of an article whose movements are gone.
+    ASSERT_TRUE(db->Exec("UPDATE Articoli SET Carichi = 99, Giacenza = 99 WHERE Codice = 'X'"));
+
+    ASSERT_EQ(wh::UpdateGiacenze(db->session), S_OK);
+    EXPECT_EQ(db->StockOf(ids[0]), (Stock{0, 0, 0, -4}));
+    EXPECT_EQ(db->StockOf(ids[1]), (Stock{15, 3, 12, 8}));
+    EXPECT_EQ(db->StockOf(ids[2]), (Stock{2, 0.5, 1.5, 1.5}));
+    EXPECT_EQ(db->FotoOf(ids[1]), photo);
+    EXPECT_EQ(db->TextOf(ids[1], "Descrizione"), "caricato e scaricato");
+    EXPECT_EQ(db->TextOf(ids[2], "ScortaMin"), "<null>");
+    EXPECT_FALSE(db->session.IsTransactionActive());
+}
+
+TEST_P(StockRecompute, InsideTheCallersTransaction)
+{
+    const auto ids = db->Add({{"Y", "d", {}, 1}});
+    db->Load(ids[0], 7);
+    ASSERT_EQ(db->session.StartTransaction(), S_OK);
+    ASSERT_EQ(wh::UpdateGiacenze(db->session), S_OK);
+    EXPECT_TRUE(db->session.IsTransactionActive());
+    EXPECT_EQ(db->StockOf(ids[0]), (Stock{7, 0, 7, 6}));
+    ASSERT_EQ(db->session.Abort(), S_OK);
+    EXPECT_EQ(db->StockOf(ids[0]), (Stock{-999, -999, -999, -999}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, WarehouseRows, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Postgres" : "Sqlite"; });
+INSTANTIATE_TEST_SUITE_P(Engines, StockRecompute, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Postgres" : "Sqlite"; });
+
+} // namespace
