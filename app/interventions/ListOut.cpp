@@ -1,10 +1,36 @@
 #include "interventions/ListOut.h"
 
+#include "PropSheetEx.h"
+#include "core/MainApp.h"
+#include "core/records/InterventiFSet.h"
+#include "core/records/InterventiSet.h"
+#include "interventions/CaldLomb.h"
+#include "interventions/ColumnText.h"
+#include "interventions/DocumentNumber.h"
+#include "interventions/ManEight.h"
+#include "interventions/ManFifth.h"
+#include "interventions/ManFifthFrigo.h"
+#include "interventions/ManFirst.h"
+#include "interventions/ManFourth.h"
+#include "interventions/ManNine.h"
+#include "interventions/ManOther.h"
+#include "interventions/ManSecond.h"
+#include "interventions/ManSeven.h"
+#include "interventions/ManSixth.h"
+#include "interventions/ManThird.h"
+#include "interventions/ScarichiDlg.h"
+#include "interventions/SheetSql.h"
 #include "plants/MainMessages.h"
 #include "utl/Color.h"
+#include "win/msgbox.h"
 #include "win/profile.h"
 
+#include <wx/datetime.h>
 #include <wx/settings.h>
+#include <wx/utils.h>
+
+#include <memory>
+#include <vector>
 
 CListOut::~CListOut()
 {
@@ -39,4 +65,273 @@ LRESULT CListOut::OnSelectRecord(WPARAM wParam, LPARAM lParam)
         FillList();
     }
     return 0;
+}
+
+// ---- The intervention sheet: the one routine through which an intervention is created or edited
+
+namespace {
+
+const char* const kCannotSave = "Impossibile inserire la manutenzione!";
+
+// Form F (the documentation pages and row) applies to a plant of category 1 or of 35 kW and
+// more; not to a plant that cannot be read.
+bool NeedsAllegatoF(const db::CSession& session, LONG nIDImpianto)
+{
+    std::unique_ptr<db::Statement> st =
+        sheetsql::Query(session, "SELECT CatImp, Potenza FROM Impianti WHERE IDImpianto = ?", {nIDImpianto});
+    if (!st)
+        return false;
+    const bool category = !st->IsNull(0) && st->GetInt(0) == 1;
+    const bool power = !st->IsNull(1) && st->GetDouble(1) >= 35.0;
+    return category || power;
+}
+
+void NewDefaults(CInterventiSet& s)
+{
+    for (auto [value, status] : {std::pair{&s.m_Pagato, &s.m_PagatoStatus}, {&s.m_Esportato, &s.m_EsportatoStatus},
+                                 {&s.m_Pulizia, &s.m_PuliziaStatus}, {&s.m_Controllo, &s.m_ControlloStatus}}) {
+        *value = 0;
+        *status = DBSTATUS_S_OK;
+    }
+    for (DBSTATUS* status : {&s.m_IDInterventoStatus, &s.m_IDImpiantoStatus, &s.m_DataInterventoStatus,
+                             &s.m_ImpVersamentoStatus, &s.m_NumVersamentoStatus, &s.m_DataVersamentoStatus,
+                             &s.m_OraArrivoStatus, &s.m_OraPartenzaStatus})
+        *status = DBSTATUS_S_ISNULL;
+}
+
+void Warn(wxWindow* parent)
+{
+    AfxMessageBox(kCannotSave, MB_ICONWARNING, parent);
+}
+
+} // namespace
+
+void CListOut::OpenIntervento(LONG* pIDIntervento, bool bNew, LONG nIDImpianto, LONG nIDBruciatore, bool bListPlant,
+                              LONG nIDGruppo, LONG nTipoImp)
+{
+    if (nTipoImp > 1) {
+        AfxMessageBox("Modulo ancora in sviluppo, fra qualche giorno rilasceremo un aggiornamento!", MB_OK, this);
+        return;
+    }
+    CMainApp* app = CMainApp::Current();
+    if (!app || !app->m_session.IsOpen() || app->m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED) != S_OK) {
+        Warn(this);
+        return;
+    }
+    db::CSession& session = app->m_session;
+    const LONG plant = bListPlant ? static_cast<LONG>(m_nIDImpianto) : nIDImpianto;
+
+    CPropSheetEx sheet("Intervento", this);
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW | PSH_HASHELP;
+    if (bNew)
+        sheet.m_psh.dwFlags |= PSH_WIZARD;
+    else
+        sheet.SetLook(PropSheetLook_List, 130);
+
+    auto set = std::make_unique<CInterventiSet>();
+    set->m_IDInterventoParam = bNew ? 0 : *pIDIntervento;
+    if (set->OpenRowset(session) != S_OK) {
+        session.Abort();
+        return;
+    }
+
+    // The year's numbering as the proposal saw it: the number is confirmed under the year's
+    // lock when Finish is pressed.
+    const int year = wxDateTime::Now().GetYear();
+    std::vector<wxString> seen;
+    wxString proposed;
+    bool rowRead = false;
+    if (bNew) {
+        wxBusyCursor wait;
+        seen = docnum::ReadYearNumbers(session, year);
+        proposed = docnum::NextDocumentNumber(seen);
+        COLTEXT_SET(*set, NumeroDocumento, proposed);
+        NewDefaults(*set);
+    } else {
+        rowRead = set->MoveFirst() == S_OK;
+    }
+
+    bool allegatoF = false;
+    bool insertF = true;
+    auto setF = std::make_unique<CInterventiFSet>();
+    if (bNew) {
+        allegatoF = NeedsAllegatoF(session, plant);
+    } else if (rowRead && set->m_IDInterventoStatus == DBSTATUS_S_OK) {
+        const LONG id = set->m_IDIntervento;
+        allegatoF = NeedsAllegatoF(session, plant);
+        if (allegatoF) {
+            setF->m_IDInterventoParam = id;
+            if (setF->OpenRowset(session) != S_OK) {
+                session.Abort();
+                return;
+            }
+            if (setF->MoveFirst() == S_OK) {
+                insertF = false;
+            } else {
+                setF->m_IDIntervento = id;
+                setF->m_IDInterventoStatus = DBSTATUS_S_OK;
+            }
+        } else {
+            // Inside the transaction: a cancelled sheet keeps the row.
+            sheetsql::Execute(session, "DELETE FROM InterventiF WHERE IDIntervento = ?", {id});
+        }
+    }
+
+    if (nTipoImp == 1 && bNew) {
+        COLTEXT_NULL(*set, RendCombPotNom);
+        COLTEXT_NULL(*set, TiraggioNaturale);
+        COLTEXT_NULL(*set, TiraggioForzato);
+        COLTEXT_NULL(*set, RendLegge);
+    }
+
+    CManFirst first;
+    CManSecond second;
+    CManThird third;
+    CManFourth fourth;
+    CManFifth fifth;
+    CManFifthFrigo fifthFrigo;
+    CManNine nine;
+    CManSeven seven;
+    CManEight eight;
+    CManOther other;
+    CScarichiDlg scarichi;
+    CManSixth sixth;
+    std::vector<LONG> unloads;
+
+    LONG lombKey = 0;
+    if (!bNew && set->m_IDInterventoStatus == DBSTATUS_S_OK) {
+        if (std::unique_ptr<db::Statement> st = sheetsql::Query(
+                session, "SELECT IDInterventoLomb FROM InterventiLomb WHERE IDIntervento = ?", {set->m_IDIntervento});
+            st && !st->IsNull(0)) {
+            lombKey = static_cast<LONG>(st->GetInt(0));
+            sixth.m_bAltriDatiLomb = true;
+        }
+    }
+
+    std::vector<CManPage*> pages = {&first, &second, &third, &fourth};
+    pages.push_back(nTipoImp == 1 ? static_cast<CManPage*>(&fifthFrigo) : &fifth);
+    pages.push_back(&nine);
+    if (allegatoF) {
+        pages.push_back(&seven);
+        pages.push_back(&eight);
+    }
+    pages.push_back(&other);
+    pages.push_back(&scarichi);
+    pages.push_back(&sixth);
+    for (CManPage* page : pages) {
+        page->m_psp.dwFlags |= PSP_HASHELP;
+        page->m_pSet = set.get();
+        page->m_nIDImpianto = plant;
+        page->m_session = session;
+        page->m_bNew = bNew;
+        page->m_bAllegatoF = allegatoF;
+    }
+    if (allegatoF)
+        seven.m_pSetF = eight.m_pSetF = fourth.m_pSetF = setF.get();
+    scarichi.m_nIDIntervento = bNew ? 0 : *pIDIntervento;
+    scarichi.m_pScarichi = &unloads;
+
+    if (bNew) {
+        // The number about to be stored is checked again under the year's lock, which then
+        // holds until the transaction ends.
+        sixth.m_onFinish = [&]() {
+            wxString next;
+            const wxString number = COLTEXT_GET(*set, NumeroDocumento);
+            switch (docnum::ConfirmNumber(session, year, proposed, number, seen, next)) {
+            case docnum::Check::Ok:
+                return true;
+            case docnum::Check::Replaced:
+                COLTEXT_SET(*set, NumeroDocumento, next);
+                return true;
+            case docnum::Check::Taken:
+                AfxMessageBox(wxString::Format(wxString::FromUTF8("Il numero documento %s è stato appena assegnato da "
+                                                                  "un'altra postazione: sceglierne un altro nella "
+                                                                  "scheda \"Dati Intervento\"."),
+                                               number),
+                              MB_ICONWARNING, &sheet);
+                return false;
+            case docnum::Check::Failed:
+                break;
+            }
+            Warn(&sheet);
+            return false;
+        };
+    }
+    for (CManPage* page : pages)
+        sheet.AddPage(page);
+
+    const int result = sheet.DoModal();
+    if (result != (bNew ? ID_WIZFINISH : IDOK)) {
+        session.Abort();
+        return;
+    }
+
+    HRESULT hr = S_OK;
+    if (bNew) {
+        set->m_IDImpianto = plant;
+        set->m_IDBruciatore = nIDBruciatore;
+        set->m_IDGruppo = nIDGruppo;
+        set->m_IDImpiantoStatus = set->m_IDBruciatoreStatus = set->m_IDGruppoStatus = DBSTATUS_S_OK;
+        hr = set->Insert(1);
+        if (hr == S_OK && (set->m_IDInterventoStatus != DBSTATUS_S_OK || set->m_IDIntervento <= 0))
+            hr = E_FAIL;
+        if (hr == S_OK) {
+            for (LONG key : unloads)
+                sheetsql::Execute(session, "UPDATE Scarichi SET IDIntervento = ? WHERE IDScarico = ?",
+                                  {set->m_IDIntervento, key});
+            unloads.clear();
+        }
+    } else {
+        hr = set->SetData(1);
+    }
+    // Nothing more is shown or written for an intervention that could not be stored.
+    if (hr != S_OK) {
+        Warn(this);
+        session.Abort();
+        return;
+    }
+    const LONG id = set->m_IDIntervento;
+    *pIDIntervento = id;
+
+    if (sixth.m_bAltriDatiLomb) {
+        CCaldLomb lomb;
+        lomb.m_session = session;
+        lomb.m_nIDIntervento = id;
+        lomb.m_nIDInterventoLomb = lombKey;
+        lomb.DoModal();
+    }
+
+    if (allegatoF) {
+        if (insertF) {
+            auto fresh = std::make_unique<CInterventiFSet>();
+            fresh->m_IDInterventoParam = 0;
+            if (fresh->OpenRowset(session) != S_OK) {
+                Warn(this);
+                session.Abort();
+                return;
+            }
+            *fresh = *setF;
+            fresh->m_IDIntervento = id;
+            fresh->m_IDInterventoStatus = DBSTATUS_S_OK;
+            hr = fresh->Insert(1);
+        } else {
+            hr = setF->SetData(1);
+        }
+        if (hr != S_OK) {
+            Warn(this);
+            session.Abort();
+            return;
+        }
+    }
+
+    if (session.Commit() != S_OK) {
+        Warn(this);
+        // Never left inside a transaction.
+        if (session.IsTransactionActive())
+            session.Abort();
+        return;
+    }
+    if (wxWindow* frame = wxGetTopLevelParent(this))
+        SendMessage(frame, WM_UPDATEGIACENZE, 1, 0);
+    FillList();
 }
