@@ -34,6 +34,7 @@ protected:
     // The program's session is inside a transaction.
     bool InTransaction() { return m_app->m_session.IsTransactionActive(); }
     db::CSession& Session() { return m_app->m_session; }
+    CMainApp& App() { return *m_app; }
 
     // A plant: kind, category, power (kW), draught and fuel; its key.
     long AddPlant(int tipoImp, int catImp, double potenza, const wchar_t* tiraggio = L"Naturale",
