@@ -49,7 +49,7 @@ wxFlexGridSizer* CManPage::Grid(int columns)
 void CManPage::Question(wxFlexGridSizer* grid, const wxString& label, int id1, int id2, int id3, const wxString& t1,
                         const wxString& t2, const wxString& t3)
 {
-    wxWindow* parent = grid->GetContainingWindow() ? grid->GetContainingWindow() : this;
+    wxWindow* parent = this;
     grid->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(new wxRadioButton(parent, id1, t1, wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0,
               wxALIGN_CENTER_VERTICAL);

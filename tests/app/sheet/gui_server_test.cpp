@@ -10,6 +10,8 @@
 
 #include "PgTest.h"
 
+#include <wx/textctrl.h>
+
 namespace {
 
 class SheetOnServer : public SheetTest {
@@ -60,11 +62,18 @@ TEST_F(SheetOnServer, CancelLeavesEveryTableAsItWasAndFinishWritesTheVisit)
         page->OnInserisci(none);
         page->OnRimuovi(none);
     };
+    wxString typedAhead;
     Open(true, plant, 0, 0, [&](CPropSheetEx& sheet) {
         ASSERT_TRUE(GoTo(sheet, "Scarico Ricambi"));
         unload(sheet);
+        // The code's LIKE pattern with its escape works on the server too.
+        Ctrl<wxTextCtrl>(sheet, CScarichiDlg::IDC_CODICE)->SetValue("ug_");
+        typedAhead = Ctrl<wxTextCtrl>(sheet, CScarichiDlg::IDC_CODICE)->GetValue();
+        Ctrl<wxTextCtrl>(sheet, CScarichiDlg::IDC_CODICE)->SetValue("ug-");
+        typedAhead += "|" + Ctrl<wxTextCtrl>(sheet, CScarichiDlg::IDC_CODICE)->GetValue();
         Press(sheet, wxID_CANCEL);
     });
+    EXPECT_EQ(typedAhead, "ug_|UG-10");
     EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Scarichi"), 0);
     EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Interventi"), 1);
     EXPECT_FALSE(InTransaction());
