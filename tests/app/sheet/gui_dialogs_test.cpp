@@ -5,6 +5,7 @@
 #include "interventions/TrovaManDialog.h"
 #include "interventions/VerBrucDialog.h"
 #include "ui/ListCtrl.h"
+#include "plants/MainMessages.h"
 #include "win/profile.h"
 
 #include "Gui.h"
@@ -112,6 +113,45 @@ TEST_F(SheetTest, WithGroupZeroTheBurnersShowNoStateAndVerificaDoesNothing)
     EXPECT_EQ(state, "");
     EXPECT_FALSE(sheetOpened);
     EXPECT_GE(GetAppProfile().GetProfileInt("Settings", "ListVBruc1", 0), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SheetTest, TheListShowsOneRowPerVisitNewestFirstWithItsMarks)
+{
+    const long plant = AddPlant(0, 0, 20.0);
+    const std::wstring p = std::to_wstring(plant);
+    for (const wchar_t* values : {L"5, '2009-01-05', 1, 0, 0, 1", L"5, '2009-01-05', 1, 0, 0, 1",
+                                  L"5, '2009-01-05', 1, 0, 0, 1", L"0, '2015-03-12', 0, 1, 0, 0",
+                                  L"NULL, '2001-06-01', 0, 0, 1, 1"})
+        Exec(L"INSERT INTO Interventi (IDImpianto, IDGruppo, DataIntervento, RendComb, Pulizia, Controllo, Pagato) "
+             L"VALUES (" + p + L", " + values + L")");
+    const long single = Number(L"SELECT IDIntervento FROM Interventi WHERE DataIntervento >= '2015-01-01'");
+    CListOut* list = List();
+    SendMessage(list, WM_SELECTRECORD, 1, plant);
+    std::vector<wxString> rows;
+    for (long n = 0; n < list->GetItemCount(); ++n) {
+        wxListItem item;
+        item.SetId(n);
+        item.SetMask(wxLIST_MASK_IMAGE);
+        list->GetItem(item);
+        const wxUIntPtr data = list->GetItemData(n);
+        rows.push_back(list->GetItemText(n, 0) + "|" + list->GetItemText(n, 1) + list->GetItemText(n, 2) +
+                       list->GetItemText(n, 3) + wxString::Format("|%d|%s%ld", item.GetImage(),
+                                                                  CListOut::RowIsGroup(data) ? "G" : "I",
+                                                                  static_cast<long>(CListOut::RowKey(data))));
+    }
+    const std::vector<wxString> expected = {wxString::Format("Gio 12 Marzo 2015|X|1|I%ld", single),
+                                            "Lun 5 Gennaio 2009|X|0|G5",
+                                            wxString::Format("Ven 1 Giugno 2001|X|0|I%ld", single + 1)};
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 0);
+
+    SendMessage(list, WM_SELECTRECORD, 0, 0);
+    EXPECT_EQ(list->GetItemCount(), 0);
+    EXPECT_EQ(list->m_nIDImpianto, 0);
 }
 
 } // namespace
