@@ -1,10 +1,42 @@
 #include "interventions/ListOut.h"
 
+#include "PropSheetEx.h"
+#include "core/MainApp.h"
+#include "core/records/InterventiFSet.h"
+#include "core/records/InterventiSet.h"
+#include "interventions/CaldLomb.h"
+#include "interventions/ColumnText.h"
+#include "interventions/DocumentNumber.h"
+#include "interventions/ManEight.h"
+#include "interventions/ManFifth.h"
+#include "interventions/ManFifthFrigo.h"
+#include "interventions/ManFirst.h"
+#include "interventions/ManFourth.h"
+#include "interventions/ManNine.h"
+#include "interventions/ManOther.h"
+#include "interventions/ManSecond.h"
+#include "interventions/ManSeven.h"
+#include "interventions/ManSixth.h"
+#include "interventions/ManThird.h"
+#include "interventions/ScarichiDlg.h"
+#include "interventions/SheetSql.h"
+#include "interventions/VisitDateText.h"
 #include "plants/MainMessages.h"
 #include "utl/Color.h"
+#include "win/msgbox.h"
 #include "win/profile.h"
 
+#include <wx/bitmap.h>
+#include <wx/datetime.h>
+#include <wx/dcmemory.h>
+#include <wx/imaglist.h>
 #include <wx/settings.h>
+#include <wx/utils.h>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
 
 CListOut::~CListOut()
 {
@@ -25,9 +57,76 @@ bool CListOut::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const
     return true;
 }
 
+wxUIntPtr CListOut::RowData(LONG nKey, bool bGroup)
+{
+    return static_cast<wxUIntPtr>(static_cast<std::uint32_t>(nKey)) | (static_cast<wxUIntPtr>(bGroup ? 1 : 0) << 32);
+}
+
+namespace {
+
+// Our own 16 x 16 marks: 0 a paid intervention (a green disc), 1 an unpaid one (a red ring).
+wxImageList* MakePaidImages()
+{
+    auto* images = new wxImageList(16, 16, true, 2);
+    for (int i = 0; i < 2; ++i) {
+        wxBitmap bitmap(16, 16);
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(wxBrush(wxColour(192, 192, 192)));
+        dc.Clear();
+        dc.SetPen(wxPen(i == 0 ? wxColour(32, 128, 48) : wxColour(192, 32, 32), 2));
+        dc.SetBrush(i == 0 ? wxBrush(wxColour(64, 176, 80)) : *wxTRANSPARENT_BRUSH);
+        dc.DrawCircle(8, 8, 5);
+        dc.SelectObject(wxNullBitmap);
+        images->Add(bitmap, wxColour(192, 192, 192));
+    }
+    return images;
+}
+
+} // namespace
+
 void CListOut::FillList()
 {
     DeleteAllItems();
+    CMainApp* app = CMainApp::Current();
+    if (!app || !app->m_session.IsOpen())
+        return;
+    auto set = std::make_unique<CInterventiSet>();
+    set->m_IDInterventoParam = m_nIDImpianto;
+    if (set->OpenRowset(app->m_session, L"SELECT * FROM Interventi WHERE IDImpianto = ? ORDER BY DataIntervento DESC") !=
+        S_OK)
+        return;
+    if (!GetImageList(wxIMAGE_LIST_SMALL))
+        AssignImageList(MakePaidImages(), wxIMAGE_LIST_SMALL);
+    const COLORREF highlight = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+    const COLORREF text = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+    const wxColour odd = ToWxColour(AdjustColor(highlight, 95, 0));
+    const wxColour even = ToWxColour(AdjustColor(highlight, 85, 0));
+    const wxColour fore = ToWxColour(AdjustColor(text, 30, 0));
+    std::set<LONG> groups;
+    for (HRESULT hr = set->MoveFirst(); hr == S_OK; hr = set->MoveNext()) {
+        const CInterventiSet& r = *set;
+        const bool group = r.m_IDGruppoStatus == DBSTATUS_S_OK && r.m_IDGruppo > 0;
+        if (group && !groups.insert(r.m_IDGruppo).second)
+            continue;
+        wxString date;
+        if (r.m_DataInterventoStatus == DBSTATUS_S_OK)
+            date = VisitDateText(r.m_DataIntervento.year, r.m_DataIntervento.month, r.m_DataIntervento.day);
+        if (date.empty())
+            date = "-1-1";
+        const bool paid = r.m_PagatoStatus == DBSTATUS_S_OK && r.m_Pagato != 0;
+        const long n = InsertItem(GetItemCount(), date, paid ? 0 : 1);
+        auto mark = [&r](short value, DBSTATUS status) { return status == DBSTATUS_S_OK && value != 0 ? "X" : ""; };
+        SetItem(n, 1, mark(r.m_RendComb, r.m_RendCombStatus));
+        SetItem(n, 2, mark(r.m_Pulizia, r.m_PuliziaStatus));
+        SetItem(n, 3, mark(r.m_Controllo, r.m_ControlloStatus));
+        SetItemPtrData(n, RowData(group ? r.m_IDGruppo : r.m_IDIntervento, group));
+        SetItemBackgroundColour(n, n % 2 ? odd : even);
+        SetItemTextColour(n, fore);
+    }
+    if (GetItemCount() > 0) {
+        SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        EnsureVisible(0);
+    }
 }
 
 LRESULT CListOut::OnSelectRecord(WPARAM wParam, LPARAM lParam)
@@ -39,4 +138,273 @@ LRESULT CListOut::OnSelectRecord(WPARAM wParam, LPARAM lParam)
         FillList();
     }
     return 0;
+}
+
+// ---- The intervention sheet: the one routine through which an intervention is created or edited
+
+namespace {
+
+const char* const kCannotSave = "Impossibile inserire la manutenzione!";
+
+// Form F (the documentation pages and row) applies to a plant of category 1 or of 35 kW and
+// more; not to a plant that cannot be read.
+bool NeedsAllegatoF(const db::CSession& session, LONG nIDImpianto)
+{
+    std::unique_ptr<db::Statement> st =
+        sheetsql::Query(session, "SELECT CatImp, Potenza FROM Impianti WHERE IDImpianto = ?", {nIDImpianto});
+    if (!st)
+        return false;
+    const bool category = !st->IsNull(0) && st->GetInt(0) == 1;
+    const bool power = !st->IsNull(1) && st->GetDouble(1) >= 35.0;
+    return category || power;
+}
+
+void NewDefaults(CInterventiSet& s)
+{
+    for (auto [value, status] : {std::pair{&s.m_Pagato, &s.m_PagatoStatus}, {&s.m_Esportato, &s.m_EsportatoStatus},
+                                 {&s.m_Pulizia, &s.m_PuliziaStatus}, {&s.m_Controllo, &s.m_ControlloStatus}}) {
+        *value = 0;
+        *status = DBSTATUS_S_OK;
+    }
+    for (DBSTATUS* status : {&s.m_IDInterventoStatus, &s.m_IDImpiantoStatus, &s.m_DataInterventoStatus,
+                             &s.m_ImpVersamentoStatus, &s.m_NumVersamentoStatus, &s.m_DataVersamentoStatus,
+                             &s.m_OraArrivoStatus, &s.m_OraPartenzaStatus})
+        *status = DBSTATUS_S_ISNULL;
+}
+
+void Warn(wxWindow* parent)
+{
+    AfxMessageBox(kCannotSave, MB_ICONWARNING, parent);
+}
+
+} // namespace
+
+void CListOut::OpenIntervento(LONG* pIDIntervento, bool bNew, LONG nIDImpianto, LONG nIDBruciatore, bool bListPlant,
+                              LONG nIDGruppo, LONG nTipoImp)
+{
+    if (nTipoImp > 1) {
+        AfxMessageBox("Modulo ancora in sviluppo, fra qualche giorno rilasceremo un aggiornamento!", MB_OK, this);
+        return;
+    }
+    CMainApp* app = CMainApp::Current();
+    if (!app || !app->m_session.IsOpen() || app->m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED) != S_OK) {
+        Warn(this);
+        return;
+    }
+    db::CSession& session = app->m_session;
+    const LONG plant = bListPlant ? static_cast<LONG>(m_nIDImpianto) : nIDImpianto;
+
+    CPropSheetEx sheet("Intervento", this);
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW | PSH_HASHELP;
+    if (bNew)
+        sheet.m_psh.dwFlags |= PSH_WIZARD;
+    else
+        sheet.SetLook(PropSheetLook_List, 130);
+
+    auto set = std::make_unique<CInterventiSet>();
+    set->m_IDInterventoParam = bNew ? 0 : *pIDIntervento;
+    if (set->OpenRowset(session) != S_OK) {
+        session.Abort();
+        return;
+    }
+
+    // The year's numbering as the proposal saw it: the number is confirmed under the year's
+    // lock when Finish is pressed.
+    const int year = wxDateTime::Now().GetYear();
+    std::vector<wxString> seen;
+    wxString proposed;
+    bool rowRead = false;
+    if (bNew) {
+        wxBusyCursor wait;
+        seen = docnum::ReadYearNumbers(session, year);
+        proposed = docnum::NextDocumentNumber(seen);
+        COLTEXT_SET(*set, NumeroDocumento, proposed);
+        NewDefaults(*set);
+    } else {
+        rowRead = set->MoveFirst() == S_OK;
+    }
+
+    bool allegatoF = false;
+    bool insertF = true;
+    auto setF = std::make_unique<CInterventiFSet>();
+    if (bNew) {
+        allegatoF = NeedsAllegatoF(session, plant);
+    } else if (rowRead && set->m_IDInterventoStatus == DBSTATUS_S_OK) {
+        const LONG id = set->m_IDIntervento;
+        allegatoF = NeedsAllegatoF(session, plant);
+        if (allegatoF) {
+            setF->m_IDInterventoParam = id;
+            if (setF->OpenRowset(session) != S_OK) {
+                session.Abort();
+                return;
+            }
+            if (setF->MoveFirst() == S_OK) {
+                insertF = false;
+            } else {
+                setF->m_IDIntervento = id;
+                setF->m_IDInterventoStatus = DBSTATUS_S_OK;
+            }
+        } else {
+            // Inside the transaction: a cancelled sheet keeps the row.
+            sheetsql::Execute(session, "DELETE FROM InterventiF WHERE IDIntervento = ?", {id});
+        }
+    }
+
+    if (nTipoImp == 1 && bNew) {
+        COLTEXT_NULL(*set, RendCombPotNom);
+        COLTEXT_NULL(*set, TiraggioNaturale);
+        COLTEXT_NULL(*set, TiraggioForzato);
+        COLTEXT_NULL(*set, RendLegge);
+    }
+
+    CManFirst first;
+    CManSecond second;
+    CManThird third;
+    CManFourth fourth;
+    CManFifth fifth;
+    CManFifthFrigo fifthFrigo;
+    CManNine nine;
+    CManSeven seven;
+    CManEight eight;
+    CManOther other;
+    CScarichiDlg scarichi;
+    CManSixth sixth;
+    std::vector<LONG> unloads;
+
+    LONG lombKey = 0;
+    if (!bNew && set->m_IDInterventoStatus == DBSTATUS_S_OK) {
+        if (std::unique_ptr<db::Statement> st = sheetsql::Query(
+                session, "SELECT IDInterventoLomb FROM InterventiLomb WHERE IDIntervento = ?", {set->m_IDIntervento});
+            st && !st->IsNull(0)) {
+            lombKey = static_cast<LONG>(st->GetInt(0));
+            sixth.m_bAltriDatiLomb = true;
+        }
+    }
+
+    std::vector<CManPage*> pages = {&first, &second, &third, &fourth};
+    pages.push_back(nTipoImp == 1 ? static_cast<CManPage*>(&fifthFrigo) : &fifth);
+    pages.push_back(&nine);
+    if (allegatoF) {
+        pages.push_back(&seven);
+        pages.push_back(&eight);
+    }
+    pages.push_back(&other);
+    pages.push_back(&scarichi);
+    pages.push_back(&sixth);
+    for (CManPage* page : pages) {
+        page->m_psp.dwFlags |= PSP_HASHELP;
+        page->m_pSet = set.get();
+        page->m_nIDImpianto = plant;
+        page->m_session = session;
+        page->m_bNew = bNew;
+        page->m_bAllegatoF = allegatoF;
+    }
+    if (allegatoF)
+        seven.m_pSetF = eight.m_pSetF = fourth.m_pSetF = setF.get();
+    scarichi.m_nIDIntervento = bNew ? 0 : *pIDIntervento;
+    scarichi.m_pScarichi = &unloads;
+
+    if (bNew) {
+        // The number about to be stored is checked again under the year's lock, which then
+        // holds until the transaction ends.
+        sixth.m_onFinish = [&]() {
+            wxString next;
+            const wxString number = COLTEXT_GET(*set, NumeroDocumento);
+            switch (docnum::ConfirmNumber(session, year, proposed, number, seen, next)) {
+            case docnum::Check::Ok:
+                return true;
+            case docnum::Check::Replaced:
+                COLTEXT_SET(*set, NumeroDocumento, next);
+                return true;
+            case docnum::Check::Taken:
+                AfxMessageBox(wxString::Format(wxString::FromUTF8("Il numero documento %s è stato appena assegnato da "
+                                                                  "un'altra postazione: sceglierne un altro nella "
+                                                                  "scheda \"Dati Intervento\"."),
+                                               number),
+                              MB_ICONWARNING, &sheet);
+                return false;
+            case docnum::Check::Failed:
+                break;
+            }
+            Warn(&sheet);
+            return false;
+        };
+    }
+    for (CManPage* page : pages)
+        sheet.AddPage(page);
+
+    const int result = sheet.DoModal();
+    if (result != (bNew ? ID_WIZFINISH : IDOK)) {
+        session.Abort();
+        return;
+    }
+
+    HRESULT hr = S_OK;
+    if (bNew) {
+        set->m_IDImpianto = plant;
+        set->m_IDBruciatore = nIDBruciatore;
+        set->m_IDGruppo = nIDGruppo;
+        set->m_IDImpiantoStatus = set->m_IDBruciatoreStatus = set->m_IDGruppoStatus = DBSTATUS_S_OK;
+        hr = set->Insert(1);
+        if (hr == S_OK && (set->m_IDInterventoStatus != DBSTATUS_S_OK || set->m_IDIntervento <= 0))
+            hr = E_FAIL;
+        if (hr == S_OK) {
+            for (LONG key : unloads)
+                sheetsql::Execute(session, "UPDATE Scarichi SET IDIntervento = ? WHERE IDScarico = ?",
+                                  {set->m_IDIntervento, key});
+            unloads.clear();
+        }
+    } else {
+        hr = set->SetData(1);
+    }
+    // Nothing more is shown or written for an intervention that could not be stored.
+    if (hr != S_OK) {
+        Warn(this);
+        session.Abort();
+        return;
+    }
+    const LONG id = set->m_IDIntervento;
+    *pIDIntervento = id;
+
+    if (sixth.m_bAltriDatiLomb) {
+        CCaldLomb lomb;
+        lomb.m_session = session;
+        lomb.m_nIDIntervento = id;
+        lomb.m_nIDInterventoLomb = lombKey;
+        lomb.DoModal();
+    }
+
+    if (allegatoF) {
+        if (insertF) {
+            auto fresh = std::make_unique<CInterventiFSet>();
+            fresh->m_IDInterventoParam = 0;
+            if (fresh->OpenRowset(session) != S_OK) {
+                Warn(this);
+                session.Abort();
+                return;
+            }
+            *fresh = *setF;
+            fresh->m_IDIntervento = id;
+            fresh->m_IDInterventoStatus = DBSTATUS_S_OK;
+            hr = fresh->Insert(1);
+        } else {
+            hr = setF->SetData(1);
+        }
+        if (hr != S_OK) {
+            Warn(this);
+            session.Abort();
+            return;
+        }
+    }
+
+    if (session.Commit() != S_OK) {
+        Warn(this);
+        // Never left inside a transaction.
+        if (session.IsTransactionActive())
+            session.Abort();
+        return;
+    }
+    if (wxWindow* frame = wxGetTopLevelParent(this))
+        SendMessage(frame, WM_UPDATEGIACENZE, 1, 0);
+    FillList();
 }

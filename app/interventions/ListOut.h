@@ -3,6 +3,7 @@
 #pragma once
 
 #include "win/message.h"
+#include "win/types.h"
 
 #include <wx/listctrl.h>
 
@@ -15,9 +16,24 @@ public:
     // Makes the report list (the pane inserts the columns); false when it fails.
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
 
-    // Refills the list for the current plant. The interventions are not read here yet: for
-    // now it leaves the list empty.
+    // Refills the list for the current plant, newest first: one row per visit group and one
+    // per intervention without group; row 0 selected.
     void FillList();
+
+    // A row's item data: its key with, above the key's 32 bits, whether the key is a visit group
+    // (else an IDIntervento), so that a row is always opened and deleted by its own kind of key.
+    static wxUIntPtr RowData(LONG nKey, bool bGroup);
+    static LONG RowKey(wxUIntPtr data) { return static_cast<LONG>(data & 0xFFFFFFFFu); }
+    static bool RowIsGroup(wxUIntPtr data) { return (data >> 32) != 0; }
+
+    // Creates (bNew) or edits one intervention in the intervention sheet, as one transaction
+    // of the program's session: Finish (new) or OK (edit) writes the intervention with its
+    // documentation row, its unloads and its regional row; any other end leaves the database as
+    // it was. *pIDIntervento: in, the intervention to edit; out, the saved one. bListPlant uses
+    // the list's own plant in place of nIDImpianto; nTipoImp is the plant kind (0 combustion,
+    // 1 refrigeration; above 1 is refused).
+    void OpenIntervento(LONG* pIDIntervento, bool bNew, LONG nIDImpianto, LONG nIDBruciatore, bool bListPlant,
+                        LONG nIDGruppo, LONG nTipoImp);
 
     // The plant whose interventions are shown; 0 for none.
     int m_nIDImpianto = 0;

@@ -14,9 +14,10 @@ constexpr int kConversion = 20;
 
 // Columns are in binding order. Indexes serve the program's lookups: the burners and visits
 // of a plant, the rows of a visit, the rows of a document, the type-ahead of towns and names;
-// the field catalogue's names are unique within a category. Tables created by an upgrade
-// step after the template (InterventiLomb) have none, so that an upgraded database and a
-// new one have the same indexes.
+// the newest visits and the document numbers of a year; the field catalogue's names are
+// unique within a category. Tables created by an upgrade step after the template
+// (InterventiLomb) have none. An index missing from a database (one made before the index was
+// added here) is created when the database is opened (CreateMissingIndexes).
 const std::vector<TableDef> kMainSchema = {
     {"Informazioni",
      {
@@ -252,7 +253,8 @@ const std::vector<TableDef> kMainSchema = {
          {"SostSistema", "BIT", B::Int16, 0, 21},
      },
      {{"Interventi_IDImpianto", {"IDImpianto", "DataIntervento"}},
-         {"Interventi_IDGruppo", {"IDGruppo", "IDBruciatore"}}},
+         {"Interventi_IDGruppo", {"IDGruppo", "IDBruciatore"}},
+         {"Interventi_DataIntervento", {"DataIntervento"}}},
      kConversion},
     {"InterventiF",
      {

@@ -1,0 +1,53 @@
+// The document number the sheet proposes for a new intervention: the year's highest number
+// plus one, written the way the numbers of the year are written ("7/B" gives "8/B").
+#pragma once
+
+#include <wx/string.h>
+
+#include <string>
+#include <vector>
+
+namespace docnum {
+
+// The most characters of Interventi.NumeroDocumento.
+constexpr size_t kMaxChars = 50;
+
+// The number of one document-number text: the run of digits at its start, else the run at its
+// end, else the first run anywhere; empty when the text has no digit. Leading zeros are kept.
+wxString NumberOf(const wxString& value);
+
+// The next number after the given numbers of the year: the value holding the highest number is
+// the template, in which every occurrence of that number's decimal text becomes the text of the
+// number plus one (by plain text replacement: the template is never a format). "1" when no value
+// holds a number. When the result would not fit the column, the bare number plus one.
+wxString NextDocumentNumber(const std::vector<wxString>& values);
+
+} // namespace docnum
+
+namespace db {
+class CSession;
+}
+
+namespace docnum {
+
+// The document numbers of the interventions dated in the year (null and empty ones left out).
+std::vector<wxString> ReadYearNumbers(const db::CSession& session, int year);
+
+// The numbering lock's series of a year's document numbers.
+std::string Series(int year);
+
+enum class Check {
+    Ok,       // the number may be stored as it is
+    Replaced, // the proposed number was taken meanwhile: `next` holds the next free one
+    Taken,    // the number the user typed was taken meanwhile by another workstation
+    Failed,   // the lock or the reading failed
+};
+
+// Checks the number about to be stored with a new intervention, under the year's numbering
+// lock, which it takes in the session's running transaction and which holds until that ends.
+// `proposed` is what the sheet proposed, `number` what is about to be stored, `seen` the year's
+// numbers read when the proposal was made.
+Check ConfirmNumber(const db::CSession& session, int year, const wxString& proposed, const wxString& number,
+                    const std::vector<wxString>& seen, wxString& next);
+
+} // namespace docnum

@@ -1,0 +1,25 @@
+// Numbering under the running transaction: a number read as "the highest so far plus one" and
+// stored before the transaction ends is handed out to one workstation only.
+//
+// Call it inside the session's local transaction, before reading the highest number of the
+// series; the lock lasts until the transaction commits or aborts. On PostgreSQL it is a
+// transaction-scoped advisory lock on the series (other workstations wait on the same series
+// only); a SQLite transaction already holds the file's write lock from its start, which
+// serialises every writer, so there nothing more is taken.
+#pragma once
+
+#include "db/Session.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace db {
+
+// The advisory-lock key of a series name (a stable 64-bit hash, the same on every machine).
+std::int64_t NumberingKey(std::string_view series);
+
+// Takes the lock of the series for the rest of the running transaction. E_UNEXPECTED when no
+// transaction is running; the engine's failure otherwise.
+HRESULT LockNumbering(const CSession& session, std::string_view series);
+
+} // namespace db

@@ -1,0 +1,197 @@
+#include "SheetFixture.h"
+
+#include "InfoWizard.h"
+#include "PropSheetEx.h"
+#include "core/SplashWnd.h"
+#include "db/Command.h"
+#include "db/DynamicAccessor.h"
+#include "interventions/ManPage.h"
+#include "plants/MainFrame.h"
+#include "plants/MainMessages.h"
+#include "win/folders.h"
+#include "win/profile.h"
+
+#include "Gui.h"
+#include "TestEnv.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+void SheetTest::SetUp()
+{
+    const fs::path xdg = testenv::Home() / "xdg";
+    setenv("XDG_CONFIG_DIRS", xdg.c_str(), 1);
+    CProfile machine((xdg / "Velmora" / "Brivolta.conf").string());
+    const std::string programFolder = (testenv::BinaryDir() / "share" / "brivolta").string() + "/";
+    machine.WriteProfileString("Settings", "Directory", programFolder);
+    SetProgramFolder(programFolder);
+    machine.WriteProfileInt("Application", "Versione", 100);
+    hook.onDialog = [](wxDialog*) { return static_cast<int>(wxID_CANCEL); };
+
+    m_previous = wxApp::GetInstance();
+    m_app = std::make_unique<CMainApp>();
+    wxApp::SetInstance(m_previous);
+    static char name[] = "brivolta";
+    static char* argv[] = {name, nullptr};
+    m_app->argc = 1;
+    m_app->argv.Init(1, argv);
+    ASSERT_TRUE(m_app->InitInstance()) << hook.last();
+    if (CSplashWnd::Current())
+        CSplashWnd::Current()->CloseSplash();
+    testenv::PumpEvents();
+    ASSERT_NE(List(), nullptr);
+    Frame()->Bind(
+        wxEVT_VMR_MESSAGE,
+        [this](VmrMessageEvent& event) {
+            ++m_nUpdates;
+            event.Skip();
+        },
+        WM_UPDATEGIACENZE);
+    Exec(L"INSERT INTO Manutentori (RagSoc, Nome, Cognome) VALUES ('Termica Srl', 'Luca', 'Bianchi')");
+    Exec(L"INSERT INTO UnMis (Sigla) VALUES ('pz')");
+    Exec(L"INSERT INTO Articoli (Codice, Descrizione, IDUM) VALUES ('UG-10', 'Ugello 10', 1)");
+}
+
+void SheetTest::TearDown()
+{
+    if (m_app) {
+        if (wxFrame* frame = m_app->GetMainFrame())
+            frame->Destroy();
+        if (CSplashWnd::Current())
+            CSplashWnd::Current()->CloseSplash();
+        testenv::PumpEvents();
+        m_app->m_session.Close();
+        m_app->m_dataSource.Close();
+    }
+    m_app.reset();
+    if (m_previous)
+        wxApp::SetInstance(m_previous);
+}
+
+CMainFrame* SheetTest::Frame()
+{
+    return static_cast<CMainFrame*>(m_app->GetMainFrame());
+}
+
+CListOut* SheetTest::List()
+{
+    return Frame() ? Frame()->GetListOut() : nullptr;
+}
+
+void SheetTest::Exec(const std::wstring& sql)
+{
+    ASSERT_EQ(m_app->m_session.Execute(sql.c_str()), S_OK) << wxString(sql);
+}
+
+std::wstring SheetTest::One(const std::wstring& sql)
+{
+    db::CCommand<db::CDynamicAccessor> q;
+    if (q.Open(m_app->m_session, sql.c_str()) != S_OK || q.MoveFirst() != S_OK)
+        return L"<none>";
+    std::wstring value;
+    return q.GetValue(1, value) == DBSTATUS_S_ISNULL ? L"<null>" : value;
+}
+
+long SheetTest::Number(const std::wstring& sql)
+{
+    const std::wstring text = One(sql);
+    return text.empty() || (!iswdigit(text[0]) && text[0] != L'-') ? -999 : std::stol(text);
+}
+
+long SheetTest::AddPlant(int tipoImp, int catImp, double potenza, const wchar_t* tiraggio, const wchar_t* combustibile)
+{
+    Exec(L"INSERT INTO Impianti (CognomeTit, TipoImp, CatImp, Potenza, Tiraggio, Combustibile, Riscaldamento, "
+         L"AcquaCalda) VALUES ('Rossi', " +
+         std::to_wstring(tipoImp) + L", " + std::to_wstring(catImp) + L", " + std::to_wstring(potenza) + L", '" +
+         tiraggio + L"', '" + combustibile + L"', 1, 1)");
+    return Number(L"SELECT MAX(IDImpianto) FROM Impianti");
+}
+
+long SheetTest::Open(bool bNew, long plant, long id, long tipoImp, std::function<void(CPropSheetEx&)> drive,
+                     std::function<int(wxDialog*)> others)
+{
+    testenv::DriveNextModal<CPropSheetEx>(hook, drive, others);
+    LONG key = id;
+    List()->OpenIntervento(&key, bNew, plant, 0, false, 0, tipoImp);
+    hook.onDialog = [](wxDialog*) { return static_cast<int>(wxID_CANCEL); };
+    return key;
+}
+
+CPropertyPage* Page(CPropSheetEx& sheet)
+{
+    return sheet.GetActivePage();
+}
+
+void Press(CPropSheetEx& sheet, int id)
+{
+    testenv::PumpEvents();
+    EXPECT_TRUE(testenv::ClickButton(&sheet, id)) << "button " << id;
+    testenv::PumpEvents();
+}
+
+wxString Strip(CPropSheetEx& sheet)
+{
+    auto* page = dynamic_cast<CManPage*>(Page(sheet));
+    return page && page->GetInfoWizard() ? page->GetInfoWizard()->GetText() : wxString();
+}
+
+void SetText(CPropSheetEx& sheet, int id, const wxString& text)
+{
+    if (auto* edit = Ctrl<wxTextCtrl>(sheet, id))
+        edit->SetValue(text);
+}
+
+void SetCheck(CPropSheetEx& sheet, int id, bool value)
+{
+    auto* box = Ctrl<wxCheckBox>(sheet, id);
+    if (!box)
+        return;
+    box->SetValue(value);
+    wxCommandEvent event(wxEVT_CHECKBOX, id);
+    event.SetEventObject(box);
+    event.SetInt(value ? 1 : 0);
+    box->ProcessWindowEvent(event);
+}
+
+void SetRadio(CPropSheetEx& sheet, int id)
+{
+    if (auto* radio = Ctrl<wxRadioButton>(sheet, id))
+        radio->SetValue(true);
+}
+
+void SetChoice(CPropSheetEx& sheet, int id, int index)
+{
+    auto* choice = Ctrl<wxChoice>(sheet, id);
+    if (!choice)
+        return;
+    choice->SetSelection(index);
+    wxCommandEvent event(wxEVT_CHOICE, id);
+    event.SetEventObject(choice);
+    event.SetInt(index);
+    choice->ProcessWindowEvent(event);
+}
+
+void FillRequired(CPropSheetEx& sheet)
+{
+    if (Page(sheet) && Page(sheet)->GetCaption() == "Altri Dati") {
+        SetText(sheet, 621, "12");
+        SetText(sheet, 627, "3");
+    }
+}
+
+bool GoTo(CPropSheetEx& sheet, const wxString& caption)
+{
+    for (int i = 0; i < 12 && Page(sheet); ++i) {
+        if (Page(sheet)->GetCaption() == caption)
+            return true;
+        FillRequired(sheet);
+        Press(sheet, ID_WIZNEXT);
+    }
+    return Page(sheet) && Page(sheet)->GetCaption() == caption;
+}

@@ -1,0 +1,58 @@
+// The document number proposed for a new intervention, from the year's numbers.
+#include "interventions/DocumentNumber.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    std::vector<const char*> year;
+    const char* next;
+};
+
+TEST(DocumentNumber, NextOfTheYear)
+{
+    const std::string fifty(48, 'x');
+    const Case cases[] = {
+        {{}, "1"},                                 // a year without interventions
+        {{"7/B", "6/B"}, "8/B"},                   // number at the start
+        {{"senza numero", "15"}, "16"},            // a text without digits is skipped
+        {{"12/A12"}, "13/A13"},                    // every occurrence is replaced
+        {{"A/2026-9"}, "A/2026-10"},               // at the end only
+        {{"F-007-X"}, "F-008-X"},                  // the first run, in the middle only
+        {{"5% sconto"}, "6% sconto"},              // a percent sign stays as it is
+        {{"%s/%d 3"}, "%s/%d 4"},                  // the template is never a format
+        {{"", "nessuno"}, "1"},                    // empty and digitless values only
+        {{"9/B", "10/B", "2/B"}, "11/B"},          // the highest, not the last
+        {{"99999999999999999999/Z"}, "100000000000000000000/Z"}, // beyond 64 bits
+        {{"0/A"}, "1"},                            // a zero is no number above the start
+    };
+    for (const Case& c : cases) {
+        std::vector<wxString> values;
+        for (const char* v : c.year)
+            values.emplace_back(v);
+        EXPECT_EQ(docnum::NextDocumentNumber(values), c.next) << (c.year.empty() ? "(none)" : c.year[0]);
+    }
+}
+
+TEST(DocumentNumber, ANumberThatGainsADigitAtTheLimitBecomesTheBareNumber)
+{
+    // 50 characters: 47 letters, "/", then 99.
+    const wxString full = wxString('x', 47) + "/99";
+    ASSERT_EQ(full.length(), 50u);
+    EXPECT_EQ(docnum::NextDocumentNumber({full}), "100");
+    // 49 characters still fit with the extra digit.
+    const wxString fits = wxString('x', 46) + "/99";
+    EXPECT_EQ(docnum::NextDocumentNumber({fits}), wxString('x', 46) + "/100");
+}
+
+TEST(DocumentNumber, NumberOfTakesStartThenEndThenFirstRun)
+{
+    EXPECT_EQ(docnum::NumberOf("12/A3"), "12");
+    EXPECT_EQ(docnum::NumberOf("A3/7"), "7");
+    EXPECT_EQ(docnum::NumberOf("A3/B4/C"), "3");
+    EXPECT_EQ(docnum::NumberOf("ABC"), "");
+    EXPECT_EQ(docnum::NumberOf("007"), "007");
+}
+
+} // namespace
