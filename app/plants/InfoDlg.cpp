@@ -55,21 +55,15 @@ void DrawLineCentred(wxDC& dc, const wxString& text, const wxRect& rect)
     dc.DrawLabel(shown, rect, wxALIGN_CENTER);
 }
 
-// The text broken at blanks into the rectangle's width; the last line that fits ends with an
-// ellipsis when text is left over.
-void DrawWrapped(wxDC& dc, const wxString& text, const wxRect& rect)
+// The text broken at blanks into lines of the width.
+std::vector<wxString> WrapLines(wxDC& dc, const wxString& text, int width)
 {
-    if (rect.width <= 0 || rect.height <= 0)
-        return;
-    const int lineHeight = dc.GetCharHeight();
-    const int maxLines = std::max(1, rect.height / std::max(1, lineHeight));
     std::vector<wxString> lines;
-    wxString rest;
     for (const wxString& paragraph : wxSplit(text, '\n', '\0')) {
         wxString line;
         for (const wxString& word : wxSplit(paragraph, ' ', '\0')) {
             const wxString candidate = line.empty() ? word : line + " " + word;
-            if (!line.empty() && dc.GetTextExtent(candidate).x > rect.width) {
+            if (!line.empty() && dc.GetTextExtent(candidate).x > width) {
                 lines.push_back(line);
                 line = word;
             } else {
@@ -78,6 +72,42 @@ void DrawWrapped(wxDC& dc, const wxString& text, const wxRect& rect)
         }
         lines.push_back(line);
     }
+    return lines;
+}
+
+// The layout was drawn for Windows' small dialog font; the desktop's font is often larger, so a
+// text that does not fit its rectangle is set smaller, down to the smallest readable size, before
+// anything is cut.
+constexpr double kSmallestPoints = 7.5;
+
+void FitTitleFont(wxDC& dc, wxFont font, const wxString& text, const wxRect& rect, double floor)
+{
+    dc.SetFont(font);
+    while (dc.GetTextExtent(text).x > rect.width && font.GetFractionalPointSize() - 0.5 >= floor) {
+        font.SetFractionalPointSize(font.GetFractionalPointSize() - 0.5);
+        dc.SetFont(font);
+    }
+}
+
+void FitBodyFont(wxDC& dc, wxFont font, const wxString& text, const wxRect& rect)
+{
+    dc.SetFont(font);
+    while (font.GetFractionalPointSize() - 0.5 >= kSmallestPoints &&
+           static_cast<int>(WrapLines(dc, text, rect.width).size()) * dc.GetCharHeight() > rect.height) {
+        font.SetFractionalPointSize(font.GetFractionalPointSize() - 0.5);
+        dc.SetFont(font);
+    }
+}
+
+// The text broken at blanks into the rectangle's width; the last line that fits ends with an
+// ellipsis when text is left over.
+void DrawWrapped(wxDC& dc, const wxString& text, const wxRect& rect)
+{
+    if (rect.width <= 0 || rect.height <= 0)
+        return;
+    const int lineHeight = dc.GetCharHeight();
+    const int maxLines = std::max(1, rect.height / std::max(1, lineHeight));
+    const std::vector<wxString> lines = WrapLines(dc, text, rect.width);
     dc.SetClippingRegion(rect);
     for (size_t i = 0; i < lines.size() && static_cast<int>(i) < maxLines; ++i) {
         wxString line = lines[i];
@@ -253,13 +283,15 @@ void CInfoDlg::Draw(wxDC& dc, const wxSize& client) const
     const wxFont body = title;
     title.SetFractionalPointSize(title.GetFractionalPointSize() + kTitleGrowth);
     title.MakeBold();
-    dc.SetFont(title);
-    DrawLineCentred(dc, m_strTitle, wxRect(wxPoint(L + 70, T + 25), wxPoint(R - 70 - 1, T + 50 - 1)));
+    const wxRect titleRect(wxPoint(L + 70, T + 25), wxPoint(R - 70 - 1, T + 50 - 1));
+    FitTitleFont(dc, title, m_strTitle, titleRect, body.GetFractionalPointSize());
+    DrawLineCentred(dc, m_strTitle, titleRect);
 
     DrawCloseButton(dc, CloseArea(client));
 
-    dc.SetFont(body);
-    DrawWrapped(dc, m_strText, wxRect(wxPoint(L + 20, T + 80), wxPoint(R - 10 - 1, B - 50 - 1)));
+    const wxRect textRect(wxPoint(L + 20, T + 80), wxPoint(R - 10 - 1, B - 50 - 1));
+    FitBodyFont(dc, body, m_strText, textRect);
+    DrawWrapped(dc, m_strText, textRect);
 
     const wxString footer = m_bNews ? wxString(kNewsFooter) : m_bReminder ? wxString(kReminderFooter) : wxString();
     if (!footer.empty()) {
