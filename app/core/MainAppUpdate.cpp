@@ -3,6 +3,7 @@
 
 #include "core/update/SetupDownload.h"
 #include "core/update/UpdateCheck.h"
+#include "plants/MainFrame.h"
 
 void CMainApp::OnButtonAggiornamenti(wxCommandEvent&)
 {
@@ -11,5 +12,10 @@ void CMainApp::OnButtonAggiornamenti(wxCommandEvent&)
 
 bool CMainApp::DownloadUpdate()
 {
-    return CSetupDownload(*this).Run();
+    if (!CSetupDownload(*this).Run())
+        return false;
+    // The program now ends without its shutdown: the note being typed is stored first.
+    if (auto* frame = dynamic_cast<CMainFrame*>(GetMainFrame()))
+        frame->StoreNoteBeforeExit();
+    return true;
 }

@@ -59,10 +59,6 @@ namespace {
 // The ribbon's categories and the views they show, in the ribbon's order.
 constexpr int kCategoryView[] = {MAIN_VIEW_PLANTS, MAIN_VIEW_WAREHOUSE, MAIN_VIEW_AGENDA};
 
-constexpr int kCheckManPeriod = 360000;
-constexpr int kUpdatePeriod = 240000;
-constexpr int kStatisticaPeriod = 180000;
-
 const char* const kStatusInfoText = "Per informazioni premere F1";
 
 } // namespace
@@ -75,6 +71,7 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
+    WaitCheckManWorker();
     m_timerCheckMan.Stop();
     m_timerUpdate.Stop();
     m_timerStatistica.Stop();
@@ -271,38 +268,6 @@ void CMainFrame::SetStatusInformation(const wxString& text)
     m_strStatusInfo = text;
     if (wxStatusBar* bar = GetStatusBar())
         bar->SetStatusText(text.empty() ? wxString(kStatusInfoText) : text, 0);
-}
-
-void CMainFrame::StartTimers()
-{
-    m_timerCheckMan.Start(kCheckManPeriod);
-    m_timerUpdate.Start(kUpdatePeriod);
-    m_timerStatistica.Start(kStatisticaPeriod);
-}
-
-wxTimer& CMainFrame::GetTimer(int id)
-{
-    return id == ID_TIMER_CHECKMAN ? m_timerCheckMan : id == ID_TIMER_UPDATE ? m_timerUpdate : m_timerStatistica;
-}
-
-void CMainFrame::OnTimer(wxTimerEvent& event)
-{
-    switch (event.GetId()) {
-    case ID_TIMER_CHECKMAN:
-        // The forgotten-maintenance check waits for a quiet moment; once started it is done.
-        if (wxTheApp && wxTheApp->Pending())
-            break;
-        m_timerCheckMan.Stop();
-        break;
-    case ID_TIMER_UPDATE:
-        // The timed update check runs once per start.
-        m_timerUpdate.Stop();
-        break;
-    case ID_TIMER_STATISTICA:
-        break; // repeats at every tick
-    default:
-        event.Skip();
-    }
 }
 
 // ---- Views ----------------------------------------------------------------------------------

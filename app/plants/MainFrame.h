@@ -9,6 +9,9 @@
 #include <wx/timer.h>
 
 #include <array>
+#include <functional>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -31,6 +34,8 @@ class wxStatusBar;
 class CImpiantiView;
 class CMagazzinoView;
 class CAppuntamentiView;
+class CInfoDlg;
+class COleDateTime;
 
 class CMainFrame : public CModelliFrame {
 public:
@@ -104,6 +109,20 @@ public:
     static wxString ProductPageAddress();
 
     wxTimer& GetTimer(int id);
+
+    // ---- Timers: the forgotten-maintenance reminder, the news, the timed update check and the
+    //      usage statistics (MainFrameTimers.cpp) ----
+    // The forgotten-maintenance check, on its worker thread: reads the plants register on a
+    // connection of its own and counts; the user-interface thread then shows the reminder.
+    // FALSE when the plants could not be read.
+    BOOL CheckManDimenticate();
+    // Waits until the check's worker has ended (the frame waits for it before it goes).
+    void WaitCheckManWorker();
+    // Tests measure the reminder's week from a clock of their own; an empty function restores
+    // the system's.
+    static void SetReminderClock(std::function<COleDateTime()> clock);
+    // Writes the notes pane into its plant: the program is about to end without its shutdown.
+    void StoreNoteBeforeExit();
 
     // ---- The dockable panes (MainFramePanes.cpp) ----
     // Creates the five panes with their lists and docks them around workArea, the window that
@@ -214,6 +233,25 @@ private:
     void OnStyle(wxCommandEvent& event);
     void OnUpdateStyle(wxUpdateUIEvent& event);
     void OnTimer(wxTimerEvent& event);
+
+    // ---- Timers, private part (MainFrameTimers.cpp) ----
+    void BindTimerWork();
+    void OnCheckManTick();
+    void OnUpdateTick();
+    void OnStatisticaTick();
+    void ShowManDimenticate(int nCount, const COleDateTime& start, const COleDateTime& end);
+    // The pop-up, when it and the status bar have windows and the frame is not minimised.
+    CInfoDlg* InfoDlgToShow() const;
+    void PlaceInfoDlg(CInfoDlg& info);
+    void OnCheckNews(VmrMessageEvent& event);
+    void OnFollowFrame(wxEvent& event);
+    void FollowFrame();
+    std::thread m_checkManWorker;
+    std::wstring m_strCheckManSource; // the database, opened again by the worker
+    bool m_bCheckManCleanings = true;
+    bool m_bCheckManChecks = true;
+    double m_dCheckManNow = 0; // the moment the week is measured from (an OLE date)
+    bool m_bCheckManStarted = false;
 
     std::array<wxView*, kViewCount> m_views{};
     std::array<wxWindow*, kViewCount> m_viewWindows{};

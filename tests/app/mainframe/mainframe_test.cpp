@@ -185,7 +185,9 @@ TEST_F(MainFrameTest, OpensOnThePlantsWithItsStatusTextsStyleAndTimers)
         EXPECT_TRUE(frame->GetTimer(t.id).IsRunning()) << t.id;
         EXPECT_EQ(frame->GetTimer(t.id).GetInterval(), t.period) << t.id;
     }
-    // A tick of the update timer is its only one; the statistics repeat.
+    // A tick of the update timer is its only one; the statistics repeat. Offline, neither
+    // reaches out.
+    SetConnectivityProbe([] { return false; });
     wxTimerEvent update(frame->GetTimer(ID_TIMER_UPDATE));
     frame->ProcessWindowEvent(update);
     wxTimerEvent statistica(frame->GetTimer(ID_TIMER_STATISTICA));
