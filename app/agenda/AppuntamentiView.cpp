@@ -1,6 +1,5 @@
 #include "agenda/AppuntamentiView.h"
 
-#include "core/MainApp.h"
 #include "plants/MainMessages.h"
 #include "win/folders.h"
 
@@ -103,10 +102,7 @@ bool CAppuntamentiView::OnClose(bool deleteWindow)
 
 const db::CSession& CAppuntamentiView::Session() const
 {
-    if (!m_session.IsOpen())
-        if (CMainApp* app = CMainApp::Current())
-            return app->m_session;
-    return m_session;
+    return m_session.IsOpen() ? m_session : ProgramSession();
 }
 
 void CAppuntamentiView::OnInitialUpdate()

@@ -89,6 +89,8 @@ private:
     bool IsToday() const;
     int ScrollY() const;
     const db::CSession& Session() const;
+    // The program's one session (AppuntamentiViewSession.cpp).
+    static const db::CSession& ProgramSession();
     wxFont MakeFont(int height, bool bold) const;
 
     void DrawHeader(wxDC& dc, int width, int height, int s);

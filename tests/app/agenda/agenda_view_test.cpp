@@ -48,8 +48,8 @@ protected:
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(view->GetWindow(), 1, wxEXPAND);
         frame->SetSizer(sizer);
+        // Not shown: the screen's own paints would make the first paint before the test does.
         frame->SetClientSize(700, 584);
-        frame->Show();
         frame->Layout();
         testenv::PumpEvents();
     }
