@@ -2,6 +2,7 @@
 // commands, the right-hand menus), the ribbon's categories, the keys, the one route every
 // command takes, and the online help.
 #include "plants/MainFrame.h"
+#include "ui/RibbonArt.h"
 
 #include "core/MainApp.h"
 #include "core/update/Connectivity.h"
@@ -345,6 +346,7 @@ bool CMainFrame::CreateRibbon()
 {
     m_pRibbon = new wxRibbonBar(this, ID_RIBBON_BAR, wxDefaultPosition, wxDefaultSize,
                                 wxRIBBON_BAR_FLOW_HORIZONTAL | wxRIBBON_BAR_SHOW_PAGE_LABELS);
+    m_pRibbon->SetArtProvider(new CRibbonStackArt<wxRibbonAUIArtProvider>);
     for (const Category& category : Categories()) {
         auto* page = new wxRibbonPage(m_pRibbon, wxID_ANY, category.label);
         for (const Panel& panel : category.panels) {

@@ -4,6 +4,8 @@
 
 #include "res/resource.h"
 
+#include "ui/RibbonArt.h"
+
 #include <wx/panel.h>
 #include <wx/ribbon/art.h>
 #include <wx/ribbon/bar.h>
@@ -64,7 +66,8 @@ void CMainFrame::ApplyStyle(int style, bool redraw)
     if (redraw)
         Freeze();
     if (m_pRibbon) {
-        wxRibbonArtProvider* art = s.mswArt ? new wxRibbonMSWArtProvider : new wxRibbonAUIArtProvider;
+        wxRibbonArtProvider* art = s.mswArt ? static_cast<wxRibbonArtProvider*>(new CRibbonStackArt<wxRibbonMSWArtProvider>)
+                                             : new CRibbonStackArt<wxRibbonAUIArtProvider>;
         art->SetColourScheme(s.primary, s.secondary, s.tertiary);
         m_pRibbon->SetArtProvider(art);
         m_pRibbon->Realize();

@@ -147,26 +147,34 @@ constexpr const char* kPlantColumns =
     "NomeTit, CognomeTit, RagSocTit, TipoIndTit, IndirizzoTit, NumCivTit, ComuneTit, CapTit, ProvinciaTit, "
     "TelefonoTit, CellulareTit, CodFiscTit, Occupante, NomeOcc, CognomeOcc, TipoIndOcc, IndirizzoOcc, NumCivOcc, "
     "ComuneOcc, CapOcc, ProvinciaOcc, Matricola, Caldaia, Costruttore, Modello, Anno, Potenza, Combustibile, "
-    "DataInstallazione, DataRealizzo, Note, Riscaldamento, AcquaCalda, CodiceImpianto, TipoImp, CatImp";
-constexpr int kPlantValues = 36;
+    "DataInstallazione, DataRealizzo, Note, Riscaldamento, AcquaCalda, CodiceImpianto, TipoImp, CatImp, AnniVer, "
+    "DataFumi";
+constexpr int kPlantValues = 38;
 
 constexpr const char* kBurnerColumns = "IDImpianto, Costruttore, Modello, Matricola, Anno, Tipo, DataInstBruc";
 constexpr int kBurnerValues = 7;
 
+constexpr const char* kMaintainerColumns =
+    "RagSoc, Nome, Cognome, TipoInd, Indirizzo, NumCiv, Cap, Comune, Provincia, Telefono";
+constexpr int kMaintainerValues = 10;
+
 constexpr const char* kInterventionColumns =
     "IDImpianto, DataIntervento, NumeroDocumento, Totale, Pagato, Funzionante, Pulizia, Controllo, IDBruciatore, "
-    "IDGruppo, Osservazioni";
-constexpr int kInterventionValues = 11;
+    "IDGruppo, Osservazioni, IDManutentore, OraArrivo, OraPartenza, RendComb";
+constexpr int kInterventionValues = 15;
 
 struct Writer {
     db::Connection& conn;
-    std::unique_ptr<db::Statement> plant, burner, intervention;
+    std::unique_ptr<db::Statement> plant, burner, maintainer, intervention;
     std::string error;
 
     bool Prepare()
     {
         return Prep("INSERT INTO Impianti (" + std::string(kPlantColumns) + ") VALUES (" + Marks(kPlantValues) + ")", plant) &&
                Prep("INSERT INTO Bruciatori (" + std::string(kBurnerColumns) + ") VALUES (" + Marks(kBurnerValues) + ")", burner) &&
+               Prep("INSERT INTO Manutentori (" + std::string(kMaintainerColumns) + ") VALUES (" +
+                        Marks(kMaintainerValues) + ")",
+                    maintainer) &&
                Prep("INSERT INTO Interventi (" + std::string(kInterventionColumns) + ") VALUES (" +
                         Marks(kInterventionValues) + ")",
                     intervention);
@@ -195,6 +203,11 @@ struct Writer {
     {
         return SUCCEEDED(conn.LastInsertedKey(table, column, key)) || Fail(std::string("no key read back from ") + table);
     }
+};
+
+struct Burners {
+    std::int64_t first = 0;
+    int count = 0;
 };
 
 struct Person {
@@ -235,6 +248,11 @@ bool InsertPlants(Writer& w, Random& r, const Reference& ref, const PlantsOption
         const std::string note = notes ? r.Pick(kNotes) : std::string();
         const bool installed = r.Chance(0.9), lit = r.Chance(0.6);
         const DBTIMESTAMP installedOn = RandomDay(r, 1990, 2025), litOn = RandomDay(r, 1990, 2025);
+        // Checked every year mostly, some every two or four years, a few every six months (60).
+        const int check = r.Below(100);
+        const int interval = check < 60 ? 1 : check < 85 ? 2 : check < 95 ? 4 : 60;
+        const bool flueTest = r.Chance(0.4);
+        const DBTIMESTAMP flueTestOn = RandomDay(r, 2015, 2026);
 
         Binder b(*w.plant);
         b.Text(owner.first).Text(owner.last).Text(firmName).Text(owner.kind).Text(owner.street).Text(owner.number)
@@ -244,7 +262,8 @@ bool InsertPlants(Writer& w, Random& r, const Reference& ref, const PlantsOption
             .Text(year).Double(power).Text(fuel);
         installed ? b.Date(installedOn) : b.Null();
         lit ? b.Date(litOn) : b.Null();
-        b.Text(note).Int(1).Int(r.Chance(0.7) ? 1 : 0).Text(code).Int(kind).Int(category1 ? 1 : 0);
+        b.Text(note).Int(1).Int(r.Chance(0.7) ? 1 : 0).Text(code).Int(kind).Int(category1 ? 1 : 0).Int(interval);
+        flueTest ? b.Date(flueTestOn) : b.Null();
         if (!w.Run(*w.plant, b.Ok(), "a plant"))
             return false;
         if (i == 0 && !w.Key("Impianti", "IDImpianto", s.firstPlantId))
@@ -258,15 +277,15 @@ bool InsertPlants(Writer& w, Random& r, const Reference& ref, const PlantsOption
     return true;
 }
 
-// Every plant has its boiler's burner; large ones two or three. Returns the first burner's
-// key of each plant in `firstBurner`.
+// Large plants have two or three burners, the others none. Keeps each plant's first burner
+// key and count (the keys of one plant are consecutive).
 bool InsertBurners(Writer& w, Random& r, const PlantsOptions& o, PlantsSummary& s, const std::vector<bool>& large,
-                   std::vector<std::int64_t>& firstBurner)
+                   std::vector<Burners>& burners)
 {
-    firstBurner.assign(static_cast<std::size_t>(o.plants), 0);
+    burners.assign(static_cast<std::size_t>(o.plants), Burners{});
     std::int64_t key = 0;
     for (int i = 0; i < o.plants; ++i) {
-        const int count = large[static_cast<std::size_t>(i)] ? 2 + r.Below(2) : 1;
+        const int count = large[static_cast<std::size_t>(i)] ? 2 + r.Below(2) : 0;
         for (int k = 0; k < count; ++k) {
             const bool serial = !r.Chance(0.05);
             const std::string maker = r.Pick(kMakers), model = r.Pick(kModels);
@@ -280,7 +299,7 @@ bool InsertBurners(Writer& w, Random& r, const PlantsOptions& o, PlantsSummary& 
             if (s.burners == 0 && !w.Key("Bruciatori", "IDBruciatore", key))
                 return false;
             if (k == 0)
-                firstBurner[static_cast<std::size_t>(i)] = key + s.burners;
+                burners[static_cast<std::size_t>(i)] = {key + s.burners, count};
             ++s.burners;
             s.burnersNoSerial += !serial;
         }
@@ -288,22 +307,73 @@ bool InsertBurners(Writer& w, Random& r, const PlantsOptions& o, PlantsSummary& 
     return true;
 }
 
-bool InsertInterventions(Writer& w, Random& r, const PlantsOptions& o, PlantsSummary& s,
-                         const std::vector<std::int64_t>& firstBurner)
+// Technicians by name, and maintenance firms by company name alone.
+bool InsertMaintainers(Writer& w, Random& r, const Reference& ref, const PlantsOptions& o, PlantsSummary& s,
+                       std::int64_t& firstKey)
 {
-    for (int j = 0; j < o.interventions; ++j) {
+    for (int i = 0; i < o.maintainers; ++i) {
+        const Person p = MakePerson(r, ref);
+        const bool firm = i % 5 == 4;
+        const std::string company = firm ? p.last + " Manutenzioni S.n.c." : std::string();
+        const std::string phone = "0" + Digits(r, 9);
+        Binder b(*w.maintainer);
+        b.Text(company).Text(firm ? std::string() : p.first).Text(firm ? std::string() : p.last).Text(p.kind)
+            .Text(p.street).Text(p.number).Text(p.postcode).Text(p.town).Text(p.province).Text(phone);
+        if (!w.Run(*w.maintainer, b.Ok(), "a maintainer"))
+            return false;
+        if (i == 0 && !w.Key("Manutentori", "IDManutentore", firstKey))
+            return false;
+        ++s.maintainers;
+    }
+    return true;
+}
+
+DBTIMESTAMP TimeOfDay(int minutes)
+{
+    // A time alone is kept on the day the dates count from.
+    DBTIMESTAMP t = Day(1899, 12, 30);
+    t.hour = static_cast<std::uint16_t>(minutes / 60);
+    t.minute = static_cast<std::uint16_t>(minutes % 60);
+    return t;
+}
+
+// Visits until the rows are written: a large plant's visit writes one row per burner (the last
+// visit may be cut short by the count), each visit its own group number.
+bool InsertInterventions(Writer& w, Random& r, const PlantsOptions& o, PlantsSummary& s,
+                         const std::vector<Burners>& burners, std::int64_t firstMaintainer)
+{
+    int group = 0;
+    while (s.interventions < o.interventions) {
         // Two draws, the smaller kept: the first plants get more visits, as old customers do.
         const int plant = std::min(r.Below(o.plants), r.Below(o.plants));
+        const Burners& of = burners[static_cast<std::size_t>(plant)];
         const DBTIMESTAMP on = RandomDay(r, 2005, 2026);
-        const std::string number = std::to_string(on.year) + "/" + std::to_string(j + 1);
-        const std::string remark = r.Chance(0.2) ? "Sostituita guarnizione" : std::string();
-        Binder b(*w.intervention);
-        b.Int(s.firstPlantId + plant).Date(on).Text(number).Currency((50 + r.Below(300)) * 10000)
-            .Int(r.Chance(0.8) ? 1 : 0).Int(1).Int(1).Int(1).Int(firstBurner[static_cast<std::size_t>(plant)]).Int(0)
-            .Text(remark);
-        if (!w.Run(*w.intervention, b.Ok(), "an intervention"))
-            return false;
-        ++s.interventions;
+        const bool byMaintainer = s.maintainers > 0 && !r.Chance(0.05);
+        const std::int64_t maintainer = byMaintainer ? firstMaintainer + r.Below(s.maintainers) : 0;
+        const bool cleaning = r.Chance(0.8), check = r.Chance(0.6), flueTest = r.Chance(0.5);
+        const bool timed = r.Chance(0.85);
+        const int arrival = 7 * 60 + r.Below(10 * 60), departure = arrival + 30 + r.Below(210);
+        const bool paid = r.Chance(0.8);
+        const int rows = of.count > 0 ? of.count : 1;
+        if (of.count > 0)
+            ++group;
+        ++s.visits;
+        for (int k = 0; k < rows && s.interventions < o.interventions; ++k) {
+            const std::string number = std::to_string(on.year) + "/" + std::to_string(s.interventions + 1);
+            const std::string remark = r.Chance(0.2) ? "Sostituita guarnizione" : std::string();
+            Binder b(*w.intervention);
+            b.Int(s.firstPlantId + plant).Date(on).Text(number).Currency((50 + r.Below(300)) * 10000)
+                .Int(paid ? 1 : 0).Int(1).Int(cleaning ? 1 : 0).Int(check ? 1 : 0);
+            of.count > 0 ? b.Int(of.first + k) : b.Null();
+            b.Int(of.count > 0 ? group : 0).Text(remark);
+            byMaintainer ? b.Int(maintainer) : b.Null();
+            timed ? b.Date(TimeOfDay(arrival)) : b.Null();
+            timed ? b.Date(TimeOfDay(departure)) : b.Null();
+            b.Int(flueTest ? 1 : 0);
+            if (!w.Run(*w.intervention, b.Ok(), "an intervention"))
+                return false;
+            ++s.interventions;
+        }
     }
     return true;
 }
@@ -332,18 +402,20 @@ bool FillPlants(db::CSession& session, const PlantsOptions& options, PlantsSumma
         return false;
     }
     db::Connection& conn = *session.GetConnection();
-    Writer w{conn, {}, {}, {}, {}};
+    Writer w{conn, {}, {}, {}, {}, {}};
     Random r(options.seed);
     std::vector<bool> large;
-    std::vector<std::int64_t> firstBurner;
+    std::vector<Burners> burners;
+    std::int64_t firstMaintainer = 0;
     const bool ownTransaction = !conn.InTransaction();
     if (ownTransaction && FAILED(conn.BeginTransaction(db::Isolation::Default))) {
         error = "cannot start a transaction";
         return false;
     }
     const bool ok = w.Prepare() && InsertPlants(w, r, ref, options, summary, large) &&
-                    CheckKeys(conn, summary, w.error) && InsertBurners(w, r, options, summary, large, firstBurner) &&
-                    InsertInterventions(w, r, options, summary, firstBurner);
+                    CheckKeys(conn, summary, w.error) && InsertBurners(w, r, options, summary, large, burners) &&
+                    InsertMaintainers(w, r, ref, options, summary, firstMaintainer) &&
+                    InsertInterventions(w, r, options, summary, burners, firstMaintainer);
     if (!ok) {
         error = w.error;
         if (ownTransaction)

@@ -1,5 +1,5 @@
 // Test data for the benchmarks: a main database of the real schema filled with plants, their
-// burners and their interventions, made up deterministically from the reference data of the
+// burners, the firm's maintainers and the interventions, made up deterministically from the reference data of the
 // template databases (first names, surnames, towns with province and postcode). The same
 // options give the same rows on every run and on both engines, so figures can be compared.
 #pragma once
@@ -14,10 +14,15 @@ namespace benchgen {
 
 struct PlantsOptions {
     int plants = 100000;
-    // Interventions over all plants (spread so that some plants have none, others many).
-    int interventions = 300000;
-    // Share of plants of 35 kW or more (or of category 1), with two or three burners.
+    // Intervention rows over all plants (spread so that some plants have none, others many). A
+    // visit of a large plant is one row per burner, tied by a visit group; of another plant one
+    // row without burner or group.
+    int interventions = 1000000;
+    // Share of plants of 35 kW or more (or of category 1), with two or three burners; the
+    // others have none, as the register keeps them.
     double largeShare = 0.10;
+    // The firm's technicians and maintenance firms; visits name one of them, a few none.
+    int maintainers = 25;
     // Share of plants with text in Note.
     double notesShare = 0.30;
     // Share of plants of another kind (TipoImp 1 to 3), which the plants register does not list.
@@ -33,7 +38,9 @@ struct PlantsSummary {
     int large = 0;          // 35 kW or more, or CatImp 1
     int burners = 0;
     int burnersNoSerial = 0; // burners without Matricola (left out of the burners pane)
+    int maintainers = 0;
     int interventions = 0;
+    int visits = 0;         // one per visit group, or per row without one
     int withNotes = 0;
     std::int64_t firstPlantId = 0; // keys are consecutive from here
 };
@@ -43,7 +50,7 @@ struct PlantsSummary {
 bool GeneratePlants(db::CSession& session, const PlantsOptions& options, PlantsSummary& summary,
                     std::string& error);
 
-// Fills only: the tables exist and Impianti, Bruciatori and Interventi are empty.
+// Fills only: the tables exist and Impianti, Bruciatori, Manutentori and Interventi are empty.
 bool FillPlants(db::CSession& session, const PlantsOptions& options, PlantsSummary& summary, std::string& error);
 
 // Writes a new SQLite database at `file` (replaced when it exists) with GeneratePlants.

@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     benchgen::PlantsOptions options;
     if (argc > 2)
         options.plants = std::atoi(argv[2]);
-    options.interventions = argc > 3 ? std::atoi(argv[3]) : options.plants * 3;
+    options.interventions = argc > 3 ? std::atoi(argv[3]) : options.plants * 10;
     if (options.plants <= 0 || options.interventions < 0) {
         std::fprintf(stderr, "PLANTS must be positive, INTERVENTIONS not negative\n");
         return 2;
@@ -25,8 +25,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    std::printf("%d plants (%d boilers, %d large, %d with notes), %d burners (%d without serial), %d interventions\n",
+    std::printf("%d plants (%d boilers, %d large, %d with notes), %d burners (%d without serial), %d maintainers, "
+                "%d interventions in %d visits\n",
                 summary.plants, summary.boilers, summary.large, summary.withNotes, summary.burners,
-                summary.burnersNoSerial, summary.interventions);
+                summary.burnersNoSerial, summary.maintainers, summary.interventions, summary.visits);
     return 0;
 }

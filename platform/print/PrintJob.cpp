@@ -134,12 +134,15 @@ struct CPrintJob::State {
     }
 };
 
-void CPrintPageInfo::SetLogicalUnitsPerInch(double unitsPerInch) const
+void CPrintPageInfo::SetLogicalUnitsPerInch(double unitsPerInch, Origin origin) const
 {
     dc.SetMapMode(wxMM_TEXT);
     dc.SetUserScale(ppiExact.x / unitsPerInch, ppiExact.y / unitsPerInch);
     dc.SetLogicalOrigin(0, 0);
-    dc.SetDeviceOrigin(paper.x, paper.y);
+    if (origin == Origin::Sheet)
+        dc.SetDeviceOrigin(paper.x, paper.y);
+    else
+        dc.SetDeviceOrigin(0, 0);
 }
 
 // The printout that wxPrinter and wxPrintPreview drive. It shares the job's state, since the

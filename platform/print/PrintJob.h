@@ -48,11 +48,17 @@ struct CPrintPageInfo {
     wxRect paper;           // the whole sheet as it lies, in device units
     wxRect printable;       // the sheet less the margins, in device units
 
+    // Where SetLogicalUnitsPerInch puts the logical origin: at the sheet's top-left corner, or
+    // at the device's own origin, which on a printer is the top-left corner of the area it can
+    // print on (the sheet's corner in a PDF and in the preview).
+    enum class Origin { Sheet, Device };
+
     bool IsPreview() const { return target == PrintTarget::Preview; }
     // Sets dc so that one logical unit is 1 / unitsPerInch of an inch, the logical origin at
-    // the sheet's top-left corner, y growing downwards: a ready mapping for callers that
-    // draw in a physical unit (254 = tenths of a millimetre, 100 = hundredths of an inch).
-    void SetLogicalUnitsPerInch(double unitsPerInch) const;
+    // the sheet's top-left corner (or the device's origin), y growing downwards: a ready
+    // mapping for callers that draw in a physical unit (254 = tenths of a millimetre, 100 =
+    // hundredths of an inch).
+    void SetLogicalUnitsPerInch(double unitsPerInch, Origin origin = Origin::Sheet) const;
 };
 
 class CPrintJob {

@@ -352,6 +352,34 @@ TEST_F(MainFrameTest, StyleCommandsCheckThemselvesChangeTheLookAndAreStored)
     EXPECT_EQ(Profile().GetProfileInt("Application", "Stile", -1), 2);
 }
 
+// Every ribbon button lies whole inside its bar, in the styles of both art kinds: the toolkit
+// would put a fourth small button in a column and cut it at the panel's bottom.
+TEST_F(MainFrameTest, NoRibbonButtonIsCutAtThePanelsBottom)
+{
+    Start();
+    CMainFrame* frame = Frame();
+    wxRibbonBar* ribbon = frame->GetRibbonBar();
+    for (int style : {ID_STILE_OFFICE2007, ID_STILE_WINXP}) {
+        frame->RunCommand(style);
+        for (size_t p = 0; p < ribbon->GetPageCount(); ++p) {
+            ribbon->SetActivePage(p);
+            testenv::PumpEvents();
+            int buttons = 0;
+            for (wxWindow* panel : ribbon->GetPage(p)->GetChildren())
+                for (wxWindow* child : panel->GetChildren())
+                    if (auto* bar = wxDynamicCast(child, wxRibbonButtonBar))
+                        for (size_t i = 0; i < bar->GetButtonCount(); ++i, ++buttons) {
+                            const wxRect r = bar->GetItemRect(bar->GetItemId(bar->GetItem(i)));
+                            EXPECT_LE(r.GetBottom(), bar->GetClientSize().y - 1)
+                                << style << " " << ribbon->GetPage(p)->GetLabel() << " " << bar->GetItemId(bar->GetItem(i));
+                        }
+            EXPECT_GT(buttons, 0);
+        }
+    }
+    ribbon->SetActivePage(static_cast<size_t>(0));
+    Exit();
+}
+
 TEST_F(MainFrameTest, AStoredStyleOutsideTheRangeAppliesNothingAndIsKept)
 {
     Profile().WriteProfileInt("Application", "Stile", 9);

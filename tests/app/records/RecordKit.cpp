@@ -20,6 +20,7 @@
 #include "core/records/InterventiLombSet.h"
 #include "core/records/InterventiSet.h"
 #include "core/records/ManutentoriSet.h"
+#include "core/records/PrintManSet.h"
 #include "core/records/SottoCarichiSet.h"
 #include "core/records/TemplateDatabase.h"
 #include "core/records/TrovaManSet.h"
@@ -81,6 +82,8 @@ const std::vector<ClassCase>& AllClasses()
         {"CCarichiArtSet", nullptr, false, Make<CCarichiArtSet>(), nullptr},
         {"CTrovaManSet", nullptr, false, Make<CTrovaManSet>(), nullptr},
         {"CEsportazioneSet", nullptr, false, Make<CEsportazioneSet>(), nullptr},
+        {"CPrintManSet", nullptr, false, Make<CPrintManSet>(), nullptr},
+        {"CPrintManPeriodSet", nullptr, false, Make<CPrintManPeriodSet>(), nullptr},
     };
     return cases;
 }

@@ -84,7 +84,7 @@ TEST(RecordClasses, BindTheSchemaColumnsInOrderWithTheirTypes)
         EXPECT_EQ(record->Map().params.size(), Markers(record->DefaultCommand()));
     }
     // By position exactly where the table's names or a select list's aliases cannot be relied on.
-    for (const char* name : {"CBruciatoriSet", "CTrovaManSet", "CEsportazioneSet"})
+    for (const char* name : {"CBruciatoriSet", "CTrovaManSet", "CEsportazioneSet", "CPrintManSet"})
         EXPECT_TRUE(FindClass(name).make()->Columns().front().name.empty()) << name;
 }
 
@@ -95,6 +95,8 @@ TEST(RecordClasses, ParametersHaveTheirTypes)
         {"CAppuntamentiList", {{T::Date, 0}, {T::Date, 0}}},
         {"CTrovaManSet", {{T::WStr, 51}, {T::Date, 0}, {T::Date, 0}}},
         {"CEsportazioneSet", {{T::Date, 0}, {T::Date, 0}, {T::Bool32, 0}}},
+        {"CPrintManSet", {}},
+        {"CPrintManPeriodSet", {{T::Date, 0}, {T::Date, 0}}},
     };
     for (const auto& c : AllClasses()) {
         SCOPED_TRACE(c.name);
