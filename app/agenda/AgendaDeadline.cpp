@@ -1,7 +1,6 @@
 #include "agenda/AgendaDeadline.h"
 
-#include "agenda/MaintenanceIntervalStandIn.h"
-
+#include "core/MaintenanceInterval.h"
 #include "db/Command.h"
 #include "utl/Format.h"
 #include "win/profile.h"
@@ -9,6 +8,13 @@
 #include <cmath>
 
 namespace agenda {
+
+namespace {
+
+// More years than the range of dates holds.
+constexpr int kMaxAnniVer = 10000;
+
+} // namespace
 
 VisitSettings VisitSettings::FromProfile()
 {
@@ -116,10 +122,14 @@ DATE MoveOffWeekend(DATE date)
 
 bool AgendaDeadline(DATE visit, int anniVer, DATE& due)
 {
-    DATE plain = 0.0;
-    if (!MaintenanceDueDate(visit, anniVer, plain))
+    // A negative interval, or one that reaches past the last valid date, gives no deadline
+    // (and never an overflowed day count).
+    if (anniVer < 0 || anniVer > kMaxAnniVer)
         return false;
-    const DATE moved = MoveOffWeekend(plain);
+    const COleDateTime plain = maint::DueDate(COleDateTime(visit), anniVer);
+    if (!plain.IsValid())
+        return false;
+    const DATE moved = MoveOffWeekend(plain.m_dt);
     if (!COleDateTime(moved).IsValid())
         return false;
     due = moved;

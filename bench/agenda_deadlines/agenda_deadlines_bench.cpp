@@ -1,6 +1,6 @@
 // The agenda's due plants of one day over 100,000 plants and about 1,000,000 visit rows
-// (bench/gen_plants with the visit mix: one to three burner rows per visit, intervals 1, 2, 60
-// and none, cleanings and checks), through the agenda's own scan of the counted visits against
+// (bench/gen_plants: one to three burner rows per visit, intervals 1, 2, 4 and 60, cleanings
+// and checks; a tenth of the plants are then left without an interval), through the agenda's own scan of the counted visits against
 // one hand-written query that yields the same plants, in the same run. Target: the agenda within
 // 1.5 times the query on SQLite.
 //
@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int kPlants = 100000;
-constexpr int kVisits = 500000; // about two rows each
 
 // Monday 4 March 2024: deadlines of the Saturday and Sunday before move onto it.
 const DATE kDay = COleDateTime(2024, 3, 4, 0, 0, 0).m_dt;
@@ -56,11 +55,15 @@ struct Engine {
     {
         benchgen::PlantsOptions options;
         options.plants = kPlants;
-        options.interventions = kVisits;
         benchgen::PlantsSummary summary;
         std::string error;
-        if (!benchgen::GeneratePlants(session, options, summary, error) || !benchgen::AddVisitMix(session, error)) {
+        if (!benchgen::GeneratePlants(session, options, summary, error)) {
             std::fprintf(stderr, "gen_plants on %s: %s\n", name, error.c_str());
+            return false;
+        }
+        // Plants without an interval take a year.
+        if (FAILED(session.Execute(L"UPDATE Impianti SET AnniVer = NULL WHERE IDImpianto % 10 = 3"))) {
+            std::fprintf(stderr, "no plants without an interval on %s\n", name);
             return false;
         }
         return true;

@@ -57,8 +57,4 @@ bool FillPlants(db::CSession& session, const PlantsOptions& options, PlantsSumma
 bool WritePlantsDatabase(const std::filesystem::path& file, const PlantsOptions& options, PlantsSummary& summary,
                          std::string& error);
 
-// The agenda's visit mix on a filled database: AnniVer 1, 2, 60 and none; cleanings and checks
-// in each combination; one to three rows (burners) per visit, about two on average.
-bool AddVisitMix(db::CSession& session, std::string& error);
-
 } // namespace benchgen
