@@ -142,7 +142,8 @@ void CAppuntamentiView::Repaint()
 {
     if (m_pWindow && m_pWindow->IsShownOnScreen()) {
         m_pWindow->Refresh(false);
-        m_pWindow->Update();
+        if (!m_bPainting)
+            m_pWindow->Update();
     }
 }
 

@@ -106,6 +106,7 @@ private:
     wxBitmap m_icon;    // the calendar icon of the title band
     bool m_bInitialised = false;
     bool m_bFirstPaint = false;
+    bool m_bPainting = false; // inside the paint handler: a repaint is only asked for
 
     wxDECLARE_DYNAMIC_CLASS(CAppuntamentiView);
 };

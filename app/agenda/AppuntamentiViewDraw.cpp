@@ -105,9 +105,11 @@ void CAppuntamentiView::OnPaint(wxPaintEvent&)
         return;
     wxPaintDC paint(m_pWindow);
     m_pWindow->DoPrepareDC(paint);
+    m_bPainting = true;
     if (!m_bInitialised)
         OnInitialUpdate();
     OnDraw(&paint);
+    m_bPainting = false;
 }
 
 wxFont CAppuntamentiView::MakeFont(int height, bool bold) const

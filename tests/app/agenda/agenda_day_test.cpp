@@ -82,6 +82,7 @@ TEST_P(AgendaDayTest, DeadlinesOfEachIntervalWithTheWeekendMove)
         {5, "3", "2025-01-03", "2028-01-03"},     // 1095 days to a Monday, which stays
         {6, "-1", "2025-01-01", ""},              // negative: no valid date
         {7, "100000", "2025-01-01", ""},          // beyond the date range
+        {8, "2000000000", "2025-01-01", ""},      // a day count that would overflow
     };
     for (const Case& c : cases) {
         db.AddPlant({.id = c.plant, .anniVer = c.anniVer, .ragSocOcc = "Cliente"});
