@@ -1,13 +1,59 @@
 #include "agenda/AppuntamentiView.h"
 
 #include "plants/MainMessages.h"
+#include "win/folders.h"
 
+#include <wx/filename.h>
 #include <wx/frame.h>
-#include <wx/scrolwin.h>
+#include <wx/image.h>
+#include <wx/settings.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CAppuntamentiView, wxView);
 
-CAppuntamentiView::CAppuntamentiView()
+namespace {
+
+std::function<DATE()>& Clock()
+{
+    static std::function<DATE()> clock;
+    return clock;
+}
+
+const wchar_t* const kMonths[] = {L" Gennaio", L" Febbraio", L" Marzo",     L" Aprile",   L" Maggio",   L" Giugno",
+                                  L" Luglio",  L" Agosto",   L" Settembre", L" Ottobre", L" Novembre", L" Dicembre"};
+const wchar_t* const kWeekdays[] = {L"Domenica", L"Lunedì",  L"Martedì", L"Mercoledì",
+                                    L"Giovedì",  L"Venerdì", L"Sabato"};
+
+wxString MonthName(int month)
+{
+    return month >= 1 && month <= 12 ? wxString(kMonths[month - 1]) : wxString();
+}
+
+// The calendar sheet of the title band, drawn on the mask colour.
+wxBitmap LoadCalendarIcon()
+{
+    wxFileName path(GetProgramFolder(), "");
+    path.AppendDir("images");
+    path.SetFullName("calendar.png");
+    wxImage image;
+    if (!path.FileExists() || !image.LoadFile(path.GetFullPath(), wxBITMAP_TYPE_PNG))
+        return wxBitmap();
+    image.SetMaskColour(192, 192, 192);
+    return wxBitmap(image);
+}
+
+} // namespace
+
+void CAppuntamentiView::SetClock(std::function<DATE()> clock)
+{
+    Clock() = std::move(clock);
+}
+
+COleDateTime CAppuntamentiView::Now()
+{
+    return Clock() ? COleDateTime(Clock()()) : COleDateTime::GetCurrentTime();
+}
+
+CAppuntamentiView::CAppuntamentiView() : m_day(Now().m_dt)
 {
     BindMessage(this, WM_UPDATETITLE, &CAppuntamentiView::OnUpdateTitle);
     BindMessage(this, WM_STORECOLUMNS, &CAppuntamentiView::OnStoreColumns);
@@ -24,8 +70,14 @@ CAppuntamentiView::~CAppuntamentiView()
 
 bool CAppuntamentiView::Create(wxWindow* parent, wxWindowID id)
 {
-    m_pWindow = new wxScrolledWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxBORDER_THEME);
-    m_pWindow->SetScrollRate(0, 10);
+    m_pWindow = new Window(parent, id, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxBORDER_THEME);
+    // Everything is painted off-screen; erasing first would only flicker.
+    m_pWindow->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_pWindow->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    m_pWindow->SetScrollRate(0, 1);
+    m_pWindow->SetVirtualSize(0, agenda::kDocumentHeight);
+    m_pWindow->ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_DEFAULT);
+    m_pWindow->Bind(wxEVT_PAINT, &CAppuntamentiView::OnPaint, this);
     // Destroyed with its parent, the window leaves the view without one.
     m_pWindow->Bind(wxEVT_DESTROY, &CAppuntamentiView::OnWindowDestroy, this);
     return true;
@@ -48,11 +100,82 @@ bool CAppuntamentiView::OnClose(bool deleteWindow)
     return true;
 }
 
+const db::CSession& CAppuntamentiView::Session() const
+{
+    return m_session.IsOpen() ? m_session : ProgramSession();
+}
+
+void CAppuntamentiView::OnInitialUpdate()
+{
+    if (m_bInitialised)
+        return;
+    m_bInitialised = true;
+    m_baseFont = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    // The frame keeps its size: it holds four views, and this one may not have a width yet.
+    m_icon = LoadCalendarIcon();
+    LoadDay(Now().m_dt, true);
+}
+
+void CAppuntamentiView::LoadDay(DATE date, bool bRedraw)
+{
+    const bool easterChanged = m_day.Load(Session(), date, agenda::VisitSettings::FromProfile());
+    // One repaint for the whole load, not one per item.
+    if (bRedraw || easterChanged)
+        Repaint();
+}
+
+void CAppuntamentiView::AddAppuntamento(CAppuntamento item, bool bRedraw)
+{
+    m_day.m_items.push_back(std::move(item));
+    if (bRedraw)
+        Repaint();
+}
+
+void CAppuntamentiView::SetWorkingHours(DATE start, DATE end, DATE pauseStart, DATE pauseEnd, bool bRedraw)
+{
+    m_day.SetWorkingHours(start, end, pauseStart, pauseEnd);
+    if (bRedraw)
+        Repaint();
+}
+
+void CAppuntamentiView::Repaint()
+{
+    if (m_pWindow && m_pWindow->IsShownOnScreen()) {
+        m_pWindow->Refresh(false);
+        if (!m_bPainting)
+            m_pWindow->Update();
+    }
+}
+
+bool CAppuntamentiView::IsToday() const
+{
+    const COleDateTime now = Now();
+    const COleDateTime& shown = m_day.m_date;
+    return shown.IsValid() && shown.GetYear() == now.GetYear() && shown.GetMonth() == now.GetMonth() &&
+           shown.GetDay() == now.GetDay();
+}
+
+int CAppuntamentiView::ScrollY() const
+{
+    return m_pWindow ? m_pWindow->CalcUnscrolledPosition(wxPoint(0, 0)).y : 0;
+}
+
+agenda::Box CAppuntamentiView::GetAppuntamentoRect(LONG id, DATE start, DATE end, bool& bAllDay) const
+{
+    const int width = m_pWindow ? m_pWindow->GetClientSize().GetWidth() : 0;
+    const agenda::ItemPlace place =
+        agenda::GetAppuntamentoRect(m_day.m_items, id, start, end, m_day.m_date.m_dt, width, ScrollY());
+    bAllDay = place.allDay;
+    return place.box;
+}
+
 LRESULT CAppuntamentiView::OnUpdateTitle(WPARAM, LPARAM)
 {
+    // The frame makes the view active through this message: the first time, the day loads.
+    OnInitialUpdate();
     if (auto* frame = wxDynamicCast(GetFrame(), wxFrame))
-        frame->SetTitle("Brivolta");
-    return 0;
+        frame->SetTitle("Appuntamenti - Brivolta");
+    return 1;
 }
 
 LRESULT CAppuntamentiView::OnStoreColumns(WPARAM, LPARAM)
@@ -63,4 +186,22 @@ LRESULT CAppuntamentiView::OnStoreColumns(WPARAM, LPARAM)
 LRESULT CAppuntamentiView::OnUpdateGiacenze(WPARAM, LPARAM)
 {
     return 0;
+}
+
+wxString CAppuntamentiView::TitleText(const COleDateTime& date)
+{
+    return wxString::Format("%d", date.GetDay()) + MonthName(date.GetMonth()) +
+           wxString::Format(" %d", date.GetYear());
+}
+
+wxString CAppuntamentiView::WeekdayText(const COleDateTime& date)
+{
+    const int weekday = date.GetDayOfWeek(); // 1 Sunday .. 7 Saturday
+    const wxString name = weekday >= 1 && weekday <= 7 ? wxString(kWeekdays[weekday - 1]) : wxString();
+    return name + wxString::Format(" %d", date.GetDay()) + " " + MonthName(date.GetMonth());
+}
+
+wxString CAppuntamentiView::EasterText(int year, const COleDateTime& easter)
+{
+    return wxString::Format("Giorno di pasqua nel %d: %d", year, easter.GetDay()) + MonthName(easter.GetMonth());
 }

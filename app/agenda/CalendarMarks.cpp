@@ -1,0 +1,39 @@
+#include "agenda/CalendarMarks.h"
+
+#include "core/records/AppuntamentiList.h"
+
+namespace agenda {
+
+int MonthIndex(int firstYear, int firstMonth, const COleDateTime& date)
+{
+    return (date.GetYear() - firstYear) * 12 + (date.GetMonth() - firstMonth);
+}
+
+void MarkDay(std::vector<std::uint32_t>& masks, int firstYear, int firstMonth, const COleDateTime& date)
+{
+    if (!date.IsValid())
+        return;
+    const int index = MonthIndex(firstYear, firstMonth, date);
+    if (index >= 0 && index < static_cast<int>(masks.size()))
+        masks[static_cast<std::size_t>(index)] |= 1u << (date.GetDay() - 1);
+}
+
+std::vector<std::uint32_t> DayStateMasks(const db::CSession& session, const VisitSettings& settings, int firstYear,
+                                         int firstMonth, int count, DATE rangeFirst, DATE rangeLast)
+{
+    std::vector<std::uint32_t> masks(static_cast<std::size_t>(std::max(count, 0)), 0u);
+    CAppuntamentiList list;
+    list.m_DataInitParam = rangeFirst;
+    list.m_DataEndParam = rangeLast;
+    if (list.OpenRowset(session) != S_OK)
+        return masks;
+    while (list.MoveNext() == S_OK)
+        if (list.m_DataInitStatus == DBSTATUS_S_OK)
+            MarkDay(masks, firstYear, firstMonth, COleDateTime(list.m_DataInit));
+    list.Close();
+    ForEachDeadline(session, settings,
+                    [&](LONG, DATE due) { MarkDay(masks, firstYear, firstMonth, COleDateTime(due)); });
+    return masks;
+}
+
+} // namespace agenda
