@@ -1,6 +1,9 @@
 #include "interventions/PrintMan.h"
 
+#include "interventions/ListOut.h"
 #include "interventions/PrintManQuery.h"
+#include "interventions/SheetSql.h"
+#include "interventions/VerBrucDialog.h"
 #include "plants/MainMessages.h"
 #include "win/message.h"
 #include "win/msgbox.h"
@@ -58,6 +61,7 @@ CPrintMan::CPrintMan(wxWindow* parent, const db::CSession& session, const wxDate
     Bind(wxEVT_BUTTON, &CPrintMan::OnAggiorna, this, IDC_AGGIORNA);
     Bind(wxEVT_CHOICE, &CPrintMan::OnMaintainer, this, IDC_MANUTENTORE);
     Bind(wxEVT_BUTTON, &CPrintMan::OnAiuto, this, IDC_AIUTO);
+    m_pList->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CPrintMan::OnActivated, this);
     FillList();
 }
 
@@ -154,12 +158,14 @@ void CPrintMan::ShowReport(const printman::Report& report, bool filtered)
     m_pList->Freeze();
     m_pList->DeleteAllItems();
     m_arrPlants.clear();
+    m_arrGroups.clear();
     for (const printman::ReportRow& row : report.rows) {
         const long item = m_pList->InsertItem(m_pList->GetItemCount(), row.cells[0]);
         m_pList->SetItemData(item, row.key);
         for (int c = 1; c < printman::kColumns; ++c)
             m_pList->SetItem(item, c, row.cells[c]);
         m_arrPlants.push_back(row.idImpianto);
+        m_arrGroups.push_back(row.isGroup);
     }
     m_pList->Thaw();
     if (!filtered) {
@@ -193,4 +199,37 @@ void CPrintMan::OnAiuto(wxCommandEvent&)
     wxWindow* frame = GetParent() ? wxGetTopLevelParent(GetParent()) : nullptr;
     if (frame && frame != this)
         SendMessage(frame, WM_ONLINEHELP, kHelpTopic, 0);
+}
+
+void CPrintMan::OnActivated(wxListEvent& event) { OpenVisit(static_cast<int>(event.GetIndex())); }
+
+void CPrintMan::OpenVisit(int row)
+{
+    const long plant = GetPlantOfRow(row);
+    if (plant <= 0)
+        return;
+    const LONG key = static_cast<LONG>(m_pList->GetItemData(row));
+    const auto burners = sheetsql::Query(m_session, "SELECT COUNT(IDBruciatore) AS Totale FROM Bruciatori WHERE IDImpianto = ?",
+                                         {plant});
+    if (!burners || burners->IsNull(0))
+        return;
+    wxWindow* frame = GetParent() ? wxGetTopLevelParent(GetParent()) : nullptr;
+    auto* listOut = frame ? reinterpret_cast<CListOut*>(SendMessage(frame, WM_GETLISTOUT, 0, 0)) : nullptr;
+    // The row's own kind decides: an intervention of a plant that got burners later is still
+    // opened by its own key, never as a visit group that happens to have the same number.
+    const bool group = static_cast<size_t>(row) < m_arrGroups.size() && m_arrGroups[static_cast<size_t>(row)];
+    if (burners->GetInt(0) > 0 && group) {
+        CVerBrucDialog dialog(this);
+        dialog.m_session = m_session;
+        dialog.m_nIDImpianto = static_cast<LONG>(plant);
+        dialog.m_pListOut = listOut;
+        dialog.m_nIDGruppo = key;
+        dialog.DoModal();
+    } else if (!group && listOut) {
+        const auto kind = sheetsql::Query(m_session, "SELECT TipoImp FROM Impianti WHERE IDImpianto = ?", {plant});
+        LONG id = key;
+        listOut->OpenIntervento(&id, false, static_cast<LONG>(plant), 0, false, 0,
+                                kind && !kind->IsNull(0) ? static_cast<LONG>(kind->GetInt(0)) : 0);
+    }
+    FillList();
 }

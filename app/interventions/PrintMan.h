@@ -42,6 +42,9 @@ public:
     wxListCtrl* GetList() const { return m_pList; }
     // The plant of a list row, 0 when the row names none.
     long GetPlantOfRow(int row) const;
+    // Opens the visit of a list row (the sheet, or "Verifica Bruciatori" for a visit group),
+    // then fills the list again; a row without a plant opens nothing.
+    void OpenVisit(int row);
 
     db::CSession m_session;
 
@@ -55,6 +58,7 @@ private:
     void OnAggiorna(wxCommandEvent& event);
     void OnMaintainer(wxCommandEvent& event);
     void OnAiuto(wxCommandEvent& event);
+    void OnActivated(wxListEvent& event);
 
     wxDatePickerCtrl* m_pStart = nullptr;
     wxDatePickerCtrl* m_pEnd = nullptr;
@@ -63,4 +67,5 @@ private:
     wxListCtrl* m_pList = nullptr;
     wxTimeSpan m_startTime, m_endTime; // the pickers keep no time of day
     std::vector<long> m_arrPlants;     // the plant of every list row, in row order
+    std::vector<bool> m_arrGroups;     // whether a row's key is a visit group
 };

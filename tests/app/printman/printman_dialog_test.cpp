@@ -1,6 +1,7 @@
 // "Gestione Manutentori" in a real window, on a small register in SQLite and in PostgreSQL: the
 // visits of the period, the maintainer filter, "Aggiorna" and the column widths.
 #include "interventions/PrintMan.h"
+#include "interventions/VerBrucDialog.h"
 
 #include "MessageBoxHook.h"
 #include "PgTest.h"
@@ -227,6 +228,30 @@ TEST_P(PrintManDialog, ColumnWidthsAreKeptAndOpenAtTheirSmallest)
     EXPECT_EQ(GetAppProfile().GetProfileInt("Settings", "PrintMan1", 0), 210);
     EXPECT_EQ(GetAppProfile().GetProfileInt("Settings", "PrintMan2", 0), 30);
     EXPECT_EQ(GetAppProfile().GetProfileInt("Settings", "PrintMan9", 0), 120);
+}
+
+// A visit group opens "Verifica Bruciatori" on its group; an intervention of a plant that has
+// burners is not taken for a group; a row past the list opens nothing.
+TEST_P(PrintManDialog, ADoubleClickOpensTheVisitByTheRowsKind)
+{
+    auto* dialog = new CPrintMan(nullptr, m_session, m_now);
+    LONG group = 0, plant = 0;
+    int opened = 0;
+    testenv::DriveNextModal<CVerBrucDialog>(m_hook, [&](CVerBrucDialog& d) {
+        ++opened;
+        group = d.m_nIDGruppo;
+        plant = d.m_nIDImpianto;
+    });
+    dialog->OpenVisit(4);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(group, 7);
+    EXPECT_EQ(plant, 2);
+    EXPECT_EQ(dialog->GetList()->GetItemCount(), 5); // filled again
+
+    dialog->OpenVisit(3);
+    dialog->OpenVisit(12);
+    EXPECT_EQ(opened, 1);
+    dialog->Destroy();
 }
 
 std::string EngineName(const testing::TestParamInfo<db::Engine>& info)
