@@ -54,6 +54,7 @@ bool CListOut::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const
     SetBackgroundColour(ToWxColour(AdjustColor(face, 80, 0)));
     SetTextColour(ToWxColour(AdjustColor(shadow, -40, 0)));
     BindMessage(this, WM_SELECTRECORD, &CListOut::OnSelectRecord);
+    BindCommands();
     return true;
 }
 

@@ -38,8 +38,21 @@ public:
     // The plant whose interventions are shown; 0 for none.
     int m_nIDImpianto = 0;
 
+    // The commands of the context menu (ListOutCommands.cpp): open a row (its visit group in
+    // "Verifica Bruciatori", else its intervention in the sheet), a new visit of the plant,
+    // delete the selected rows, print the selected intervention through the active view.
+    void OnOpen(int row);
+    void OnNew();
+    void OnDelete();
+    void OnPrint();
+
 private:
     // A plant selected (wParam nonzero: lParam is its IDImpianto) or left: the list empties
     // and, for a selection, fills again.
     LRESULT OnSelectRecord(WPARAM wParam, LPARAM lParam);
+    void BindCommands();
+    void OnContextMenu(wxContextMenuEvent& event);
+    void OnActivated(wxListEvent& event);
+    LRESULT OnDeleteInterventi(WPARAM wParam, LPARAM lParam);
+    void RunBurnerVisits(LONG group);
 };
