@@ -237,10 +237,12 @@ void CAppuntamentiView::OnDelScadenza(wxCommandEvent&)
     if (AfxMessageBox("Si desidera eliminare definitivamente la scadenza selezionata?", MB_YESNO | MB_ICONQUESTION,
                       m_pWindow) != IDYES)
         return;
-    // By the bound key; the item leaves the day only when its row has left the table.
+    // By the bound key; the item leaves the day only when its row has left the table (a row
+    // already gone counts as deleted).
     CAppuntamentiSet set;
-    HRESULT hr = OpenRow(Session(), id, set);
-    if (hr == S_OK)
+    set.m_IDAppuntamentoParam = id;
+    HRESULT hr = set.OpenRowset(Session());
+    if (hr == S_OK && set.MoveFirst() == S_OK)
         hr = set.Delete();
     if (hr != S_OK) {
         AfxMessageBox(kCannotSave, MB_OK | MB_ICONWARNING, m_pWindow);

@@ -325,3 +325,60 @@ TEST_F(AgendaCommandsTest, KeysWheelAndScrollBarStayInTheRange)
     EXPECT_EQ(bar(wxEVT_SCROLLWIN_PAGEDOWN), limit);
     EXPECT_EQ(bar(wxEVT_SCROLLWIN_THUMBRELEASE, 100), 100);
 }
+
+TEST_F(AgendaCommandsTest, AComputedDeadlineIsNeverEditedNorDeleted)
+{
+    // Plant 12 falls due on Tuesday 10 June 2025 (08:00-10:00); the appointment with key 12
+    // lies later the same day.
+    db.AddPlant({.id = 12, .anniVer = "1", .ragSocOcc = "Cliente"});
+    db.AddVisit(12, "2024-06-10");
+    db.AddAppointment(12, "2025-06-10 18:00:00", "2025-06-10 19:00:00", "Visita", 1, "Bianchi");
+    view->LoadDay(COleDateTime(2025, 6, 10, 0, 0, 0).m_dt, false);
+    ASSERT_EQ(view->GetItemCount(), 2);
+
+    int dialogs = 0;
+    hook.onDialog = [&](wxDialog*) {
+        ++dialogs;
+        return static_cast<int>(wxID_CANCEL);
+    };
+    Mouse(wxEVT_LEFT_DOWN, 200, 80 + 40 * 18 + 10);
+    Mouse(wxEVT_LEFT_UP, 200, 80 + 40 * 18 + 10);
+    ASSERT_EQ(view->GetSelectedID(), 12);
+    EXPECT_FALSE(Enabled(ID_OPEN_SCADENZA));
+    EXPECT_FALSE(Enabled(ID_DEL_SCADENZA));
+    Command(ID_OPEN_SCADENZA);
+    EXPECT_EQ(dialogs, 0);
+
+    // With the deadline selected, a double click on it or on the all-day band opens nothing.
+    Mouse(wxEVT_LEFT_DOWN, 200, 80 + 40 * 8 + 10);
+    Mouse(wxEVT_LEFT_UP, 200, 80 + 40 * 8 + 10);
+    Mouse(wxEVT_LEFT_DCLICK, 200, 80 + 40 * 8 + 10);
+    Mouse(wxEVT_LEFT_DCLICK, 200, 60);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(Rows().size(), 1u);
+}
+
+TEST_F(AgendaCommandsTest, AWriteTheDatabaseRefusesIsToldAndTheItemStays)
+{
+    db.AddAppointment(4, "2025-06-09 11:00:00", "2025-06-09 12:00:00", "Visita", 1, "Bianchi");
+    db.Exec("CREATE TRIGGER NoDelete BEFORE DELETE ON Appuntamenti BEGIN SELECT RAISE(ABORT, 'no'); END");
+    db.Exec("CREATE TRIGGER NoUpdate BEFORE UPDATE ON Appuntamenti BEGIN SELECT RAISE(ABORT, 'no'); END");
+    view->LoadDay(kNow.m_dt, false);
+    Mouse(wxEVT_LEFT_DOWN, 200, 80 + 40 * 11 + 10);
+    Mouse(wxEVT_LEFT_UP, 200, 80 + 40 * 11 + 10);
+    ASSERT_EQ(view->GetSelectedID(), 4);
+
+    hook.Answer(wxID_YES);
+    Command(ID_DEL_SCADENZA);
+    EXPECT_EQ(hook.last(), "Impossibile salvare i dati in agenda!");
+    EXPECT_EQ(Rows().size(), 1u);
+    EXPECT_EQ(view->GetItemCount(), 1);
+
+    // "Modifica" tells its failed write as well.
+    const size_t before = hook.messages().size();
+    Fill("Visita", "Bianchi Luigi");
+    Command(ID_OPEN_SCADENZA);
+    ASSERT_EQ(hook.messages().size(), before + 1);
+    EXPECT_EQ(hook.last(), "Impossibile salvare i dati in agenda!");
+    EXPECT_EQ(Rows()[0].description, "Bianchi");
+}
