@@ -58,10 +58,12 @@ CAppuntamentiView::CAppuntamentiView() : m_day(Now().m_dt)
     BindMessage(this, WM_UPDATETITLE, &CAppuntamentiView::OnUpdateTitle);
     BindMessage(this, WM_STORECOLUMNS, &CAppuntamentiView::OnStoreColumns);
     BindMessage(this, WM_UPDATEGIACENZE, &CAppuntamentiView::OnUpdateGiacenze);
+    BindCommands();
 }
 
 CAppuntamentiView::~CAppuntamentiView()
 {
+    DetachScrollBar();
     if (m_pWindow) {
         m_pWindow->Unbind(wxEVT_DESTROY, &CAppuntamentiView::OnWindowDestroy, this);
         m_pWindow->Destroy();
@@ -78,6 +80,21 @@ bool CAppuntamentiView::Create(wxWindow* parent, wxWindowID id)
     m_pWindow->SetVirtualSize(0, agenda::kDocumentHeight);
     m_pWindow->ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_DEFAULT);
     m_pWindow->Bind(wxEVT_PAINT, &CAppuntamentiView::OnPaint, this);
+    m_pWindow->Bind(wxEVT_LEFT_DCLICK, &CAppuntamentiView::OnLButtonDblClk, this);
+    m_pWindow->Bind(wxEVT_LEFT_DOWN, &CAppuntamentiView::OnLButtonDown, this);
+    m_pWindow->Bind(wxEVT_MOTION, &CAppuntamentiView::OnMouseMove, this);
+    m_pWindow->Bind(wxEVT_LEFT_UP, &CAppuntamentiView::OnLButtonUp, this);
+    m_pWindow->Bind(wxEVT_KEY_DOWN, &CAppuntamentiView::OnKeyDown, this);
+    m_pWindow->Bind(wxEVT_MOUSEWHEEL, &CAppuntamentiView::OnMouseWheel, this);
+    m_scrollBar = std::make_unique<wxEvtHandler>();
+    for (const wxEventTypeTag<wxScrollWinEvent>& type :
+         {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
+          wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
+        m_scrollBar->Bind(type, &CAppuntamentiView::OnVScroll, this);
+    m_pWindow->PushEventHandler(m_scrollBar.get());
+    m_bScrollBarPushed = true;
+    // Another window took the mouse: the drag ends where it was.
+    m_pWindow->Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_bDragging = false; });
     // Destroyed with its parent, the window leaves the view without one.
     m_pWindow->Bind(wxEVT_DESTROY, &CAppuntamentiView::OnWindowDestroy, this);
     return true;
@@ -86,13 +103,25 @@ bool CAppuntamentiView::Create(wxWindow* parent, wxWindowID id)
 void CAppuntamentiView::OnWindowDestroy(wxWindowDestroyEvent& event)
 {
     event.Skip();
-    if (event.GetEventObject() == m_pWindow)
+    if (event.GetEventObject() == m_pWindow) {
+        DetachScrollBar();
         m_pWindow = nullptr;
+    }
+}
+
+void CAppuntamentiView::DetachScrollBar()
+{
+    if (m_pWindow && m_pWindow->HasCapture())
+        m_pWindow->ReleaseMouse();
+    if (m_pWindow && m_bScrollBarPushed)
+        m_pWindow->RemoveEventHandler(m_scrollBar.get());
+    m_bScrollBarPushed = false;
 }
 
 bool CAppuntamentiView::OnClose(bool deleteWindow)
 {
     if (deleteWindow && m_pWindow) {
+        DetachScrollBar();
         m_pWindow->Unbind(wxEVT_DESTROY, &CAppuntamentiView::OnWindowDestroy, this);
         m_pWindow->Destroy();
         m_pWindow = nullptr;

@@ -16,6 +16,7 @@
 #include <wx/scrolwin.h>
 
 #include <functional>
+#include <memory>
 
 class CAppuntamentiView : public wxView {
 public:
@@ -66,6 +67,27 @@ public:
     LRESULT OnUpdateTitle(WPARAM wParam, LPARAM lParam);
     LRESULT OnStoreColumns(WPARAM wParam, LPARAM lParam);
     LRESULT OnUpdateGiacenze(WPARAM wParam, LPARAM lParam);
+    // The calendar pane's day (lParam a SYSTEMTIME*): 1 when shown, 0 for an invalid date.
+    LRESULT OnAgendaSetDate(WPARAM wParam, LPARAM lParam);
+
+    // The agenda's ribbon commands and the double click (AppuntamentiViewCommands.cpp).
+    void OnNewScadenza(wxCommandEvent& event);
+    void OnOpenScadenza(wxCommandEvent& event);
+    void OnDelScadenza(wxCommandEvent& event);
+    void OnFileAggiorna(wxCommandEvent& event);
+    void OnUpdateScadenzaSel(wxUpdateUIEvent& event);
+    void OnLButtonDblClk(wxMouseEvent& event);
+    void OnLButtonDown(wxMouseEvent& event);
+    void OnMouseMove(wxMouseEvent& event);
+    void OnLButtonUp(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnMouseWheel(wxMouseEvent& event);
+    void OnVScroll(wxScrollWinEvent& event);
+    int GetAnchorRow() const { return m_nAnchorRow; }
+    int GetEndRow() const { return m_nEndRow; }
+    // Whether "Modifica" and "Elimina" apply: a stored item selected, no computed deadline
+    // sharing its id.
+    bool CanEditSelected() const;
 
     // Title and header texts of a day.
     static wxString TitleText(const COleDateTime& date);
@@ -81,8 +103,24 @@ protected:
     int m_nAnchorRow = -1;
     int m_nEndRow = -1;
     bool m_bAllDaySelected = false;
+    bool m_bDragging = false;
 
 private:
+    void BindCommands();
+    // Opens the dialog for a new item with these times; on OK stores it and adds it to the day.
+    void NewItem(DATE start, DATE end);
+    // Scrolls so that the row's top (or bottom) shows below the header (or above the bottom).
+    void ScrollRowTopIntoView(int row);
+    void ScrollRowBottomIntoView(int row);
+    // The last scroll position: the document's height less the client's.
+    int ScrollLimit() const;
+    void ScrollTo(int position);
+    // The scroll bar's events reach the view before the window's own scrolling, which would
+    // move again by its own steps; taken off before the window goes.
+    void DetachScrollBar();
+    // Opens the dialog for the stored item at `index` of the day; on OK writes it back.
+    void EditItem(size_t index);
+
     void OnPaint(wxPaintEvent& event);
     void OnWindowDestroy(wxWindowDestroyEvent& event);
     void Repaint();
@@ -99,6 +137,8 @@ private:
     void DrawItem(wxDC& dc, const CAppuntamento& item, int width, int s);
 
     Window* m_pWindow = nullptr;
+    std::unique_ptr<wxEvtHandler> m_scrollBar;
+    bool m_bScrollBarPushed = false;
     wxCalendarCtrl* m_pMonthCal = nullptr;
     db::CSession m_session;
     agenda::CAgendaDay m_day;
