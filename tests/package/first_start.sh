@@ -26,8 +26,14 @@ find_window() {
   return 1
 }
 
+# Whether the window carries an icon. GTK sets the property while the window is being mapped,
+# so on a busy machine the window can be found visible a moment before it; wait up to 5 s.
 has_icon() {
-  xprop -id "$1" _NET_WM_ICON 2>/dev/null | grep -q '_NET_WM_ICON(CARDINAL) = ' && echo 1 || echo 0
+  for _ in $(seq 1 50); do
+    if xprop -id "$1" _NET_WM_ICON 2>/dev/null | grep -q '_NET_WM_ICON(CARDINAL) = '; then echo 1; return; fi
+    sleep 0.1
+  done
+  echo 0
 }
 
 if dialog=$(find_window "Dati Aziendali"); then
