@@ -18,54 +18,6 @@
 
 #include <tuple>
 
-namespace {
-
-// The date of one picker with the time of the other; invalid without a date.
-COleDateTime FromPickers(wxWindow* datePicker, wxWindow* timePicker)
-{
-    COleDateTime result;
-    auto* date = dynamic_cast<wxDatePickerCtrl*>(datePicker);
-    auto* time = dynamic_cast<wxTimePickerCtrl*>(timePicker);
-    const wxDateTime day = date ? date->GetValue() : wxDateTime();
-    int hour = 0, minute = 0, second = 0;
-    if (!day.IsValid() || !time || !time->GetTime(&hour, &minute, &second)) {
-        result.SetStatus(COleDateTime::invalid);
-        return result;
-    }
-    result.SetDateTime(day.GetYear(), day.GetMonth() + 1, day.GetDay(), hour, minute, second);
-    return result;
-}
-
-void ToPickers(const COleDateTime& value, wxWindow* datePicker, wxWindow* timePicker)
-{
-    if (!value.IsValid())
-        return;
-    if (auto* date = dynamic_cast<wxDatePickerCtrl*>(datePicker))
-        date->SetValue(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(value.GetDay()),
-                                  static_cast<wxDateTime::Month>(value.GetMonth() - 1), value.GetYear()));
-    if (auto* time = dynamic_cast<wxTimePickerCtrl*>(timePicker))
-        time->SetTime(value.GetHour(), value.GetMinute(), value.GetSecond());
-}
-
-// A one-line edit's text to or from a member; the edit takes no more than maxChars, typed or
-// pasted.
-void ExchangeText(CDataExchange* pDX, int id, wxString& value, int maxChars)
-{
-    wxWindow* ctrl = pDX->PrepareEditCtrl(id);
-    if (!ctrl)
-        return;
-    if (!pDX->m_bSaveAndValidate) {
-        ddx::ShowText(ctrl, value, maxChars);
-        return;
-    }
-    wxString text;
-    ddx::ReadText(ctrl, text);
-    if (static_cast<int>(text.length()) > maxChars)
-        pDX->Fail(ddx::MsgTooLong(maxChars));
-    value = text;
-}
-
-} // namespace
 
 AppDialogCheck CheckAppDialog(const wxString& subject, const wxString& description, const COleDateTime& start,
                               const COleDateTime& end)
@@ -155,8 +107,8 @@ void CAppDialog::Build()
 
 void CAppDialog::DoDataExchange(CDataExchange* pDX)
 {
-    ExchangeText(pDX, IDC_EDIT_OGGETTO, m_strOggetto, kMaxSubject);
-    ExchangeText(pDX, IDC_EDIT_DESCRIZIONE, m_strDescrizione, kMaxDescription);
+    apt::ExchangeText(pDX, IDC_EDIT_OGGETTO, m_strOggetto, kMaxSubject);
+    apt::ExchangeText(pDX, IDC_EDIT_DESCRIZIONE, m_strDescrizione, kMaxDescription);
     if (m_cbTipo) {
         pDX->PrepareCtrl(IDC_COMBO_TIPO);
         // The entries are not sorted: the index is the kind.
@@ -167,13 +119,13 @@ void CAppDialog::DoDataExchange(CDataExchange* pDX)
                                                                                                 : wxNOT_FOUND);
     }
     if (!pDX->m_bSaveAndValidate) {
-        ToPickers(m_dtInit, FindWindow(IDC_DATA_INIZIO), FindWindow(IDC_ORA_INIZIO));
-        ToPickers(m_dtEnd, FindWindow(IDC_DATA_FINE), FindWindow(IDC_ORA_FINE));
+        apt::ToPickers(m_dtInit, FindWindow(IDC_DATA_INIZIO), FindWindow(IDC_ORA_INIZIO));
+        apt::ToPickers(m_dtEnd, FindWindow(IDC_DATA_FINE), FindWindow(IDC_ORA_FINE));
         return;
     }
 
-    m_dtInit = FromPickers(FindWindow(IDC_DATA_INIZIO), FindWindow(IDC_ORA_INIZIO));
-    m_dtEnd = FromPickers(FindWindow(IDC_DATA_FINE), FindWindow(IDC_ORA_FINE));
+    m_dtInit = apt::FromPickers(FindWindow(IDC_DATA_INIZIO), FindWindow(IDC_ORA_INIZIO));
+    m_dtEnd = apt::FromPickers(FindWindow(IDC_DATA_FINE), FindWindow(IDC_ORA_FINE));
     const AppDialogCheck check = CheckAppDialog(m_strOggetto, m_strDescrizione, m_dtInit, m_dtEnd);
     if (check.nFailId != 0) {
         if (check.nFailId == IDC_DATA_INIZIO)

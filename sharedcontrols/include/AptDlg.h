@@ -32,6 +32,17 @@ struct AptValidation {
 AptValidation ValidateAppointment(const wxString& subject, const wxString& description,
                                   const COleDateTime& start, const COleDateTime& end);
 
+// What the appointment dialogs exchange with their controls.
+namespace apt {
+// The date of one picker with the time of the other; invalid without a date.
+COleDateTime FromPickers(wxWindow* datePicker, wxWindow* timePicker);
+// An appointment's moment into a date picker and a time picker; an invalid one changes nothing.
+void ToPickers(const COleDateTime& value, wxWindow* datePicker, wxWindow* timePicker);
+// A one-line edit's text to or from a member; the edit takes no more than maxChars, typed or
+// pasted, and a longer text fails the exchange with the usual message.
+void ExchangeText(CDataExchange* pDX, int id, wxString& value, int maxChars);
+} // namespace apt
+
 class CAptDlg : public CDataExchangeWindow<wxDialog> {
 public:
     // OK is wxID_OK, Cancel wxID_CANCEL.

@@ -26,7 +26,10 @@ const char* const kTooShort = "La durata della scadenza è minore di 15 minuti, 
                               "durata di almeno un quarto d'ora!";
 const char* const kDefaultVideoPath = "/video/appuntamenti.html";
 
-// The date of one picker with the time of the other, milliseconds 0; invalid without a date.
+} // namespace
+
+namespace apt {
+
 COleDateTime FromPickers(wxWindow* datePicker, wxWindow* timePicker)
 {
     COleDateTime result;
@@ -53,7 +56,6 @@ void ToPickers(const COleDateTime& value, wxWindow* datePicker, wxWindow* timePi
         time->SetTime(value.GetHour(), value.GetMinute(), value.GetSecond());
 }
 
-// A one-line edit's text to or from a member, limited to maxChars.
 void ExchangeText(CDataExchange* pDX, int id, wxString& value, int maxChars)
 {
     wxWindow* ctrl = pDX->PrepareEditCtrl(id);
@@ -70,7 +72,7 @@ void ExchangeText(CDataExchange* pDX, int id, wxString& value, int maxChars)
     value = text;
 }
 
-} // namespace
+} // namespace apt
 
 AptValidation ValidateAppointment(const wxString& subject, const wxString& description,
                                   const COleDateTime& start, const COleDateTime& end)
@@ -178,8 +180,8 @@ void CAptDlg::Build()
 
 void CAptDlg::DoDataExchange(CDataExchange* pDX)
 {
-    ExchangeText(pDX, IDC_EDIT_OGGETTO, m_strSubject, kMaxSubject);
-    ExchangeText(pDX, IDC_EDIT_DESCRIZIONE, m_strDescription, kMaxDescription);
+    apt::ExchangeText(pDX, IDC_EDIT_OGGETTO, m_strSubject, kMaxSubject);
+    apt::ExchangeText(pDX, IDC_EDIT_DESCRIZIONE, m_strDescription, kMaxDescription);
     if (m_cbType) {
         pDX->PrepareCtrl(IDC_COMBO_TIPO);
         if (pDX->m_bSaveAndValidate)
@@ -191,16 +193,16 @@ void CAptDlg::DoDataExchange(CDataExchange* pDX)
     auto* notes = dynamic_cast<wxTextCtrl*>(FindWindow(IDC_EDIT_NOTE));
 
     if (!pDX->m_bSaveAndValidate) {
-        ToPickers(m_dtStart, FindWindow(IDC_DATA_INIZIO), FindWindow(IDC_ORA_INIZIO));
-        ToPickers(m_dtEnd, FindWindow(IDC_DATA_FINE), FindWindow(IDC_ORA_FINE));
+        apt::ToPickers(m_dtStart, FindWindow(IDC_DATA_INIZIO), FindWindow(IDC_ORA_INIZIO));
+        apt::ToPickers(m_dtEnd, FindWindow(IDC_DATA_FINE), FindWindow(IDC_ORA_FINE));
         if (notes)
             notes->ChangeValue(m_bHint ? HintText() : m_strNotes);
         OnCtlColor();
         return;
     }
 
-    m_dtStart = FromPickers(FindWindow(IDC_DATA_INIZIO), FindWindow(IDC_ORA_INIZIO));
-    m_dtEnd = FromPickers(FindWindow(IDC_DATA_FINE), FindWindow(IDC_ORA_FINE));
+    m_dtStart = apt::FromPickers(FindWindow(IDC_DATA_INIZIO), FindWindow(IDC_ORA_INIZIO));
+    m_dtEnd = apt::FromPickers(FindWindow(IDC_DATA_FINE), FindWindow(IDC_ORA_FINE));
     m_strNotes = m_bHint || !notes ? wxString() : notes->GetValue();
 
     const AptValidation check = ValidateAppointment(m_strSubject, m_strDescription, m_dtStart, m_dtEnd);
