@@ -28,6 +28,7 @@ class wxTextCtrl;
 class wxMenu;
 class wxListEvent;
 class CImpiantiSet;
+class CListOut;
 
 class CImpiantiView : public CListView, public CListRowSource {
 public:
@@ -100,6 +101,16 @@ public:
     void PrintNoteAllegatoI(wxDC* pDC);
     void PrintNoteAllegatoII(wxDC* pDC);
 
+    // ---- print commands (ImpiantiViewPrint.cpp) ----
+    // The page lists from the selection and the mode, then the layout of the control reports;
+    // false when the job has no page.
+    bool PreparePrintJob();
+    // The page lists from the plants already in the job's page ids (another window puts them
+    // there), then the layout; false when none of them gives a page.
+    bool PreparePlantsPrintJob();
+    // The interventions pane's list, null when the frame has none.
+    CListOut* GetListOut() const;
+
 protected:
     void OnSysColorChange() override;
     // ---- plants commands (ImpiantiViewCommands.cpp) ----
@@ -171,6 +182,28 @@ private:
     bool m_bNotify = true;
     bool m_bInitialised = false;
     forms::CPlantsPrintJob m_printJob; // printed forms
+
+    // ---- print commands (ImpiantiViewPrint.cpp) ----
+    void BindPrintCommands();
+    // The pages of one plant by its size; false when its size cannot be read.
+    bool AddPlantPages(long idImpianto);
+    // The layout of the job's control reports, asked when no layout is stored.
+    void ChoosePrintType();
+    enum class PrintOutput { Print, Direct, Preview };
+    void RunPrintCommand(int command, PrintOutput output);
+    LRESULT OnPrintManutenzione(WPARAM wParam, LPARAM lParam);
+    bool FocusInListOut() const;
+    void SetJobTitle(const wxString& title);
+    wxPreviewFrame* m_pPreview = nullptr;
+
+    // ---- intervention commands (ImpiantiViewInterventions.cpp) ----
+    void BindInterventionCommands();
+    void OnNewControl(wxCommandEvent& event);
+    void OnOpenControl(wxCommandEvent& event);
+    void OnDeleteControl(wxCommandEvent& event);
+    void OnFindMan(wxCommandEvent& event);
+    void OnGestMan(wxCommandEvent& event);
+    void OnVerManutentori(wxCommandEvent& event);
 
     wxDECLARE_DYNAMIC_CLASS(CImpiantiView);
 };
