@@ -460,29 +460,30 @@ TEST_P(Carichi, DeletingTwoDocumentsAsksThePluralAndRemovesThemWhole)
 
 TEST_P(Carichi, DeletingOneAsksTheSingularAndAFailureMidwayKeepsEverything)
 {
-    AddDocument("A", 2023, 1, 5, {{valvola, pz, 1}});
-    const long b = AddDocument("B", 2023, 2, 5, {{valvola, pz, 2}});
+    const long a = AddDocument("A", 2023, 1, 5, {{valvola, pz, 1}});
+    AddDocument("B", 2023, 2, 5, {{valvola, pz, 2}, {anello, kg, 1}});
     ShowArticle(valvola);
-    ASSERT_EQ(host->list->GetItemCount(), 2);
-    // The database refuses to delete document B: its trigger stands for a failure midway.
+    ASSERT_EQ(host->list->GetItemCount(), 2); // B, then A
+    // The database refuses to delete document A, the second one deleted: a failure midway,
+    // after B and its rows are gone.
     if (GetParam()) {
         ASSERT_TRUE(db->Exec("CREATE FUNCTION no_delete() RETURNS trigger LANGUAGE plpgsql AS "
                              "$$ BEGIN RAISE EXCEPTION 'refused'; END $$"));
-        ASSERT_TRUE(db->Exec("CREATE TRIGGER keep_b BEFORE DELETE ON Carichi FOR EACH ROW WHEN (OLD.IDCarico = " +
-                             std::to_string(b) + ") EXECUTE FUNCTION no_delete()"));
+        ASSERT_TRUE(db->Exec("CREATE TRIGGER keep_a BEFORE DELETE ON Carichi FOR EACH ROW WHEN (OLD.IDCarico = " +
+                             std::to_string(a) + ") EXECUTE FUNCTION no_delete()"));
     } else {
-        ASSERT_TRUE(db->Exec("CREATE TRIGGER keep_b BEFORE DELETE ON Carichi WHEN OLD.IDCarico = " + std::to_string(b) +
+        ASSERT_TRUE(db->Exec("CREATE TRIGGER keep_a BEFORE DELETE ON Carichi WHEN OLD.IDCarico = " + std::to_string(a) +
                              " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     }
     const std::vector<std::string> before = Rows();
 
-    SelectRows({1}); // A, the older one, alone
+    SelectRows({1});
     hook.Answer(wxID_NO);
     EXPECT_EQ(SendMessage(host->list, WM_DELCARICO, 0, 0), 0);
     EXPECT_EQ(hook.last(), wxString::FromUTF8(
                                "Si desidera eliminare il movimento selezionato? Attenzione l'operazione non può essere annullata!"));
 
-    SelectRows({1, 0});
+    SelectRows({0, 1});
     hook.Answer(wxID_YES);
     EXPECT_EQ(SendMessage(host->list, WM_DELCARICO, 0, 0), 0);
     EXPECT_EQ(hook.last(), "Impossibile eliminare il movimento selezionato!");
