@@ -497,7 +497,7 @@ TEST_P(Carichi, DeletingOneAsksTheSingularAndAFailureMidwayKeepsEverything)
 INSTANTIATE_TEST_SUITE_P(Engines, Carichi, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Postgres" : "Sqlite"; });
 
-// ---- the dialog's editors, on SQLite ------------------------------------------------------
+// ---- the dialog's editors ------------------------------------------------------------------
 
 class CarichiDialog : public Carichi {};
 
@@ -581,7 +581,8 @@ TEST_P(CarichiDialog, RowsShowTheirOwnUnitAndToolsFollowTheQuantity)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM SottoCarichi"), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sqlite, CarichiDialog, ::testing::Values(false));
+INSTANTIATE_TEST_SUITE_P(Engines, CarichiDialog, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Postgres" : "Sqlite"; });
 
 // ---- the context menu and the warehouse view's commands -----------------------------------
 
