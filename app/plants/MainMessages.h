@@ -39,8 +39,8 @@ constexpr UINT WM_PRINTMANUTENZIONE = WM_USER + 7510;
 constexpr UINT WM_DELETEINTERVENTI = WM_USER + 7511;
 // Calendar pane to the agenda view: lParam points to the selection's start (SYSTEMTIME).
 constexpr UINT WM_AGENDASETDATE = WM_USER + 2001;
-// Movements pane to the warehouse view: new, open and delete a load document; each answers 1
-// when a document was saved or deleted.
+// Warehouse view to the movements list: new, open (wParam the document) and delete a load
+// document; each answers 1 when a document was saved or deleted.
 constexpr UINT WM_NEWCARICO = WM_USER + 370;
 constexpr UINT WM_OPENCARICO = WM_USER + 371;
 constexpr UINT WM_DELCARICO = WM_USER + 372;

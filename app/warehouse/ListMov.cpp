@@ -2,26 +2,52 @@
 
 #include "core/MainApp.h"
 #include "core/records/CarichiArtSet.h"
+#include "core/records/CarichiSet.h"
+#include "interventions/ListMenu.h"
+#include "interventions/SheetSql.h"
+#include "interventions/VisitDateText.h"
 #include "plants/MainMessages.h"
+#include "utl/Color.h"
+#include "warehouse/CarichiDlg.h"
+#include "win/msgbox.h"
 #include "win/oledate.h"
 #include "win/profile.h"
 
+#include <wx/settings.h>
+#include <wx/utils.h>
+
 #include <memory>
+#include <vector>
 
 namespace {
 
-// "Gio 5 Gennaio 2023": weekday, day, month and year of a load document's date. A date that
-// cannot be broken down gives no weekday, no month and -1 for day and year.
+const char* const kCannotSave = "Impossibile inserire il movimento!";
+
+db::CSession* AppSession()
+{
+    CMainApp* app = CMainApp::Current();
+    return app && app->m_session.IsOpen() ? &app->m_session : nullptr;
+}
+
+// "Gio 5 Gennaio 2023"; a date that cannot be broken down reads "-1-1", as in the
+// interventions list.
 wxString DateText(DATE date, DBSTATUS status)
 {
-    static const char* const weekdays[] = {"Dom ", "Lun ", "Mar ", "Mer ", "Gio ", "Ven ", "Sab "};
-    static const char* const months[] = {" Gennaio ", " Febbraio ", " Marzo ",     " Aprile ",  " Maggio ",   " Giugno ",
-                                         " Luglio ",  " Agosto ",   " Settembre ", " Ottobre ", " Novembre ", " Dicembre "};
     OleDateParts parts;
-    if (status != DBSTATUS_S_OK || !OleDateToParts(date, parts))
-        return "-1-1";
-    return wxString(weekdays[parts.dayOfWeek - 1]) + wxString::Format("%d", parts.day) + months[parts.month - 1] +
-           wxString::Format("%d", parts.year);
+    wxString text;
+    if (status == DBSTATUS_S_OK && OleDateToParts(date, parts))
+        text = VisitDateText(parts.year, parts.month, parts.day);
+    return text.empty() ? wxString("-1-1") : text;
+}
+
+// The frame that recomputes the stock and shows the help: the program's main window, also
+// while the pane floats in a window of its own.
+wxWindow* MainWindow(wxWindow* list)
+{
+    if (CMainApp* app = CMainApp::Current())
+        if (wxWindow* frame = app->GetMainFrame())
+            return frame;
+    return wxGetTopLevelParent(list);
 }
 
 } // namespace
@@ -38,23 +64,57 @@ bool CListMov::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const
     if (!wxListCtrl::Create(parent, id, pos, size, style))
         return false;
     BindMessage(this, WM_SELECTRECORD, &CListMov::OnSelectRecord);
+    BindMessage(this, WM_NEWCARICO, &CListMov::OnNewCarico);
+    BindMessage(this, WM_OPENCARICO, &CListMov::OnOpenCarico);
+    BindMessage(this, WM_DELCARICO, &CListMov::OnDelCarico);
+    Bind(wxEVT_CONTEXT_MENU, &CListMov::OnContextMenu, this);
+    Bind(wxEVT_LIST_ITEM_ACTIVATED, &CListMov::OnActivated, this);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            if (OpenCarico(0, true))
+                UpdateGiacenze();
+        },
+        IDCP_NEW);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            const long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+            if (row >= 0 && OpenCarico(static_cast<long>(GetItemData(row)), false))
+                UpdateGiacenze();
+        },
+        IDCP_OPEN);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            if (DeleteCarichi())
+                UpdateGiacenze();
+        },
+        IDCP_DELETE);
     return true;
 }
 
 void CListMov::FillMovimenti()
 {
     DeleteAllItems();
-    CMainApp* app = CMainApp::Current();
-    if (!app)
+    db::CSession* session = AppSession();
+    if (!session)
         return;
     auto set = std::make_unique<CCarichiArtSet>();
     set->m_IDArticoloParam = static_cast<LONG>(m_nIDArticolo);
-    if (set->OpenRowset(app->m_session) != S_OK)
+    if (set->OpenRowset(*session) != S_OK)
         return;
+    const COLORREF highlight = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+    const COLORREF text = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+    const wxColour odd = ToWxColour(AdjustColor(highlight, 95, 0));
+    const wxColour even = ToWxColour(AdjustColor(highlight, 85, 0));
+    const wxColour fore = ToWxColour(AdjustColor(text, 30, 0));
     for (HRESULT hr = set->MoveFirst(); hr == S_OK; hr = set->MoveNext()) {
         const long item = InsertItem(GetItemCount(), set->m_NumeroStatus == DBSTATUS_S_OK ? wxString(set->m_Numero) : wxString());
         SetItem(item, 1, DateText(set->m_Data, set->m_DataStatus));
         SetItemData(item, set->m_IDCarico);
+        SetItemBackgroundColour(item, item % 2 ? odd : even);
+        SetItemTextColour(item, fore);
     }
     if (GetItemCount() > 0) {
         SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
@@ -62,13 +122,151 @@ void CListMov::FillMovimenti()
     }
 }
 
+BOOL CListMov::OpenCarico(long key, bool bNew)
+{
+    db::CSession* app = AppSession();
+    if (!app) {
+        AfxMessageBox(kCannotSave, MB_ICONWARNING, this);
+        return FALSE;
+    }
+    db::CSession session = *app;
+    if (FAILED(session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED))) {
+        AfxMessageBox(kCannotSave, MB_ICONWARNING, this);
+        return FALSE;
+    }
+    auto fail = [&session, this](const wxString& message) {
+        AfxMessageBox(message, MB_ICONWARNING, this);
+        if (session.IsTransactionActive())
+            session.Abort();
+        return FALSE;
+    };
+
+    auto set = std::make_unique<CCarichiSet>();
+    set->m_IDCaricoParam = bNew ? 0 : static_cast<LONG>(key);
+    if (set->OpenRowset(session) != S_OK)
+        return fail(kCannotSave);
+    if (bNew) {
+        // The header exists from the start, so that the rows the dialog adds carry its key.
+        set->m_Data = COleDateTime::GetCurrentTime();
+        set->m_DataStatus = DBSTATUS_S_OK;
+        set->m_NumeroStatus = set->m_FornitoreStatus = set->m_OrdineStatus = DBSTATUS_S_ISNULL;
+        if (set->Insert(1) != S_OK || set->m_IDCaricoStatus != DBSTATUS_S_OK || set->m_IDCarico <= 0)
+            return fail(kCannotSave);
+    } else {
+        const HRESULT hr = set->MoveFirst();
+        if (hr != S_OK) {
+            // Another workstation deleted it meanwhile: nothing to edit; the list shows what is left.
+            const BOOL result = fail(hr == DB_S_ENDOFROWSET ? "Il movimento selezionato non esiste più!" : kCannotSave);
+            FillMovimenti();
+            return result;
+        }
+    }
+
+    CCarichiDlg dialog(MainWindow(this));
+    dialog.m_pSet = set.get();
+    dialog.m_session = session;
+    if (dialog.DoModal() != IDOK) {
+        session.Abort();
+        return FALSE;
+    }
+    if (set->SetData(1) != S_OK || session.Commit() != S_OK)
+        return fail(kCannotSave);
+    FillMovimenti();
+    return TRUE;
+}
+
+BOOL CListMov::DeleteCarichi()
+{
+    const int selected = GetSelectedItemCount();
+    if (selected == 0)
+        return FALSE;
+    const wxString question = wxString(selected == 1 ? "Si desidera eliminare il movimento selezionato?"
+                                                     : "Si desidera eliminare i movimenti selezionati?") +
+                              wxString::FromUTF8(" Attenzione l'operazione non può essere annullata!");
+    if (AfxMessageBox(question, MB_ICONQUESTION | MB_YESNO, this) != IDYES)
+        return FALSE;
+    std::vector<LONG> keys;
+    for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row >= 0;
+         row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        keys.push_back(static_cast<LONG>(GetItemData(row)));
+
+    db::CSession* app = AppSession();
+    bool deleted = false;
+    if (app) {
+        wxBusyCursor wait;
+        // Every selected document in one transaction: a failure midway leaves all of them,
+        // never rows without their document.
+        db::CSession session = *app;
+        if (SUCCEEDED(session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED))) {
+            HRESULT hr = S_OK;
+            for (size_t i = 0; i < keys.size() && SUCCEEDED(hr); ++i) {
+                hr = sheetsql::Execute(session, "DELETE FROM SottoCarichi WHERE IDCarico = ?", {keys[i]});
+                if (SUCCEEDED(hr))
+                    hr = sheetsql::Execute(session, "DELETE FROM Carichi WHERE IDCarico = ?", {keys[i]});
+            }
+            if (SUCCEEDED(hr))
+                hr = session.Commit();
+            deleted = SUCCEEDED(hr);
+            if (!deleted && session.IsTransactionActive())
+                session.Abort();
+        }
+    }
+    if (!deleted)
+        AfxMessageBox("Impossibile eliminare il movimento selezionato!", MB_ICONWARNING, this);
+    FillMovimenti();
+    return deleted ? TRUE : FALSE;
+}
+
+void CListMov::UpdateGiacenze()
+{
+    if (wxWindow* frame = MainWindow(this))
+        SendMessage(frame, WM_UPDATEGIACENZE, 1, 0);
+}
+
 LRESULT CListMov::OnSelectRecord(WPARAM wParam, LPARAM lParam)
 {
     DeleteAllItems();
     m_nIDArticolo = 0;
+    // Any kind-2 report with an article refills: the view's find reports one with HIWORD 0.
     if (wParam != 0) {
         m_nIDArticolo = static_cast<long>(lParam);
         FillMovimenti();
     }
     return 0;
+}
+
+LRESULT CListMov::OnNewCarico(WPARAM wParam, LPARAM)
+{
+    if (!OpenCarico(static_cast<long>(wParam), true))
+        return 0;
+    UpdateGiacenze();
+    return 1;
+}
+
+LRESULT CListMov::OnOpenCarico(WPARAM wParam, LPARAM)
+{
+    if (!OpenCarico(static_cast<long>(wParam), false))
+        return 0;
+    UpdateGiacenze();
+    return 1;
+}
+
+LRESULT CListMov::OnDelCarico(WPARAM, LPARAM)
+{
+    if (!DeleteCarichi())
+        return 0;
+    UpdateGiacenze();
+    return 1;
+}
+
+void CListMov::OnContextMenu(wxContextMenuEvent& event)
+{
+    ShowListMenu(*this, event.GetPosition());
+}
+
+void CListMov::OnActivated(wxListEvent& event)
+{
+    const long row = event.GetIndex();
+    if (row >= 0 && OpenCarico(static_cast<long>(GetItemData(row)), false))
+        UpdateGiacenze();
 }

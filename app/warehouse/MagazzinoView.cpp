@@ -80,6 +80,7 @@ CMagazzinoView::CMagazzinoView()
     BindMessage(this, WM_UPDATEGIACENZE, &CMagazzinoView::OnUpdateGiacenze);
     BindMessage(this, WM_SELECTRECORD, &CMagazzinoView::OnSelectRecord);
     BindCommands();
+    BindCarichiCommands();
 }
 
 CMagazzinoView::~CMagazzinoView()

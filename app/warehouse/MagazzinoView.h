@@ -86,12 +86,19 @@ public:
     void OnFilePrintDirect(wxCommandEvent& event);
     void OnFilePrintPreview(wxCommandEvent& event);
 
+    // The load documents, through the movements list (MagazzinoViewCarichi.cpp): each
+    // recomputes the stock when the list answers that a document was saved or deleted.
+    void OnNewCarico(wxCommandEvent& event);
+    void OnOpenCarico(wxCommandEvent& event);
+    void OnDelCarico(wxCommandEvent& event);
+
 protected:
     void OnContextMenu(wxWindow* pWnd, wxPoint point) override;
     void OnSysColorChange() override;
 
 private:
     void BindCommands();
+    void BindCarichiCommands();
     void OnColumnClick(CHeaderEvent& event);
     void OnFilterChange(CHeaderEvent& event);
     void OnFilterButtonClick(CHeaderEvent& event);

@@ -1,0 +1,560 @@
+#include "warehouse/CarichiDlg.h"
+
+#include "core/EditStyle.h"
+#include "core/MainApp.h"
+#include "core/records/ArticoliMagSet.h"
+#include "core/records/CarichiSet.h"
+#include "core/records/SottoCarichiSet.h"
+#include "core/records/UnMisMagSet.h"
+#include "interventions/SheetSql.h"
+#include "plants/MainMessages.h"
+#include "ui/ListCtrl.h"
+#include "utl/Color.h"
+#include "utl/ControlHelpers.h"
+#include "utl/DdxOleDB.h"
+#include "utl/Format.h"
+#include "win/msgbox.h"
+#include "win/profile.h"
+
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/datectrl.h>
+#include <wx/dcmemory.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+struct ColumnDef {
+    const char* title;
+    int width;
+};
+const ColumnDef kColumns[] = {{"Codice", 100}, {"Descrizione", 150}, {"Unità di Misura", 100}, {"Quantità", 100}};
+
+const wchar_t* const kRowByKey = L"SELECT * FROM SottoCarichi WHERE IDSottoCarichi = ?";
+
+// The toolbar's own 16 x 16 images: a plus, a cross, a disk (in the order of the bitmap strip).
+wxBitmap ToolImage(int which)
+{
+    wxBitmap bitmap(16, 16);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(wxBrush(wxColour(192, 192, 192)));
+        dc.Clear();
+        if (which == 0) {
+            dc.SetPen(wxPen(wxColour(32, 96, 176), 3));
+            dc.DrawLine(8, 2, 8, 14);
+            dc.DrawLine(2, 8, 14, 8);
+        } else if (which == 1) {
+            dc.SetPen(wxPen(wxColour(176, 32, 32), 3));
+            dc.DrawLine(3, 3, 13, 13);
+            dc.DrawLine(13, 3, 3, 13);
+        } else {
+            dc.SetBrush(*wxWHITE_BRUSH);
+            dc.SetPen(wxPen(wxColour(32, 96, 176), 2));
+            dc.DrawRectangle(2, 2, 12, 12);
+            dc.DrawLine(5, 3, 11, 3);
+        }
+    }
+    bitmap.SetMask(new wxMask(bitmap, wxColour(192, 192, 192)));
+    return bitmap;
+}
+
+// The typed code as the start of a LIKE pattern: its wildcards and the escape taken literally,
+// so that completion is by exact prefix and no typed character changes the query.
+std::string LikePrefix(const wxString& typed)
+{
+    wxString out;
+    for (wxUniChar c : typed) {
+        if (c == '%' || c == '_' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return (out + "%").ToStdString(wxConvUTF8);
+}
+
+wxString Text(const wchar_t* value, DBSTATUS status)
+{
+    return status == DBSTATUS_S_OK ? wxString(value) : wxString();
+}
+
+} // namespace
+
+CCarichiDlg::CCarichiDlg(wxWindow* parent) : m_pParent(parent)
+{
+    const COLORREF highlight = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+    m_clrOdd = AdjustColor(highlight, 95, 0);
+    m_clrEven = AdjustColor(highlight, 85, 0);
+}
+
+CCarichiDlg::~CCarichiDlg() = default;
+
+void CCarichiDlg::Build()
+{
+    if (m_bBuilt)
+        return;
+    m_bBuilt = true;
+    Create(m_pParent, IDD, "Carichi", wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
+    auto du = [this](int x, int y) { return ConvertDialogToPixels(wxSize(x, y)); };
+    auto label = [this](wxFlexGridSizer* grid, const wxString& text) {
+        grid->Add(new wxStaticText(this, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL);
+    };
+
+    auto* header = new wxFlexGridSizer(4, wxSize(8, 4));
+    header->AddGrowableCol(3, 1);
+    label(header, "&Numero:");
+    auto* numero = new wxTextCtrl(this, IDC_NUMERO, wxString(), wxDefaultPosition, du(90, -1));
+    SetEditStyle(numero, ES_UPPERCASE);
+    header->Add(numero);
+    label(header, "&Data:");
+    header->Add(new wxDatePickerCtrl(this, IDC_DATA, wxDefaultDateTime, wxDefaultPosition, du(110, -1),
+                                     wxDP_DROPDOWN | wxDP_SHOWCENTURY));
+    label(header, "&Fornitore:");
+    header->Add(new wxTextCtrl(this, IDC_FORNITORE, wxString(), wxDefaultPosition, du(90, -1)), 0, wxEXPAND);
+    label(header, "&Ordine:");
+    header->Add(new wxTextCtrl(this, IDC_ORDINE), 0, wxEXPAND);
+
+    m_pList = new CListCtrl(this, IDC_LIST, wxDefaultPosition, wxSize(-1, du(0, 90).y),
+                            LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
+    m_pList->SetExtendedStyle(LVS_EX_LABELTIP | LVS_EX_FULLROWSELECT);
+    const wxColour odd = ToWxColour(m_clrOdd);
+    const wxColour even = ToWxColour(m_clrEven);
+    const wxColour text = ToWxColour(
+        AdjustColor(ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)), -50, 0));
+    m_pList->SetCellColourHook([odd, even, text](int nItem, int, wxColour& fore, wxColour& back) {
+        back = nItem % 2 ? odd : even;
+        fore = text;
+        return true;
+    });
+    CProfile& profile = GetAppProfile();
+    for (int i = 0; i < 4; ++i)
+        m_pList->InsertColumn(i, wxString::FromUTF8(kColumns[i].title), LVCFMT_LEFT,
+                              profile.GetProfileInt("Lists", wxString::Format("ColArt%d", i), kColumns[i].width));
+
+    m_pToolBar = new wxToolBar(this, IDC_TOOLBAR, wxDefaultPosition, wxDefaultSize,
+                               wxTB_FLAT | wxTB_HORIZONTAL | wxTB_TEXT | wxTB_HORZ_LAYOUT | wxTB_NODIVIDER);
+    m_pToolBar->SetToolBitmapSize(wxSize(16, 16));
+    m_pToolBar->AddTool(ID_INSERISCI, "&Inserisci", ToolImage(0), "Inserisci Articolo");
+    m_pToolBar->AddTool(ID_SALVA, "&Salva", ToolImage(2), "Salva Articolo");
+    m_pToolBar->AddTool(ID_RIMUOVI, "&Rimuovi", ToolImage(1), "Elimina Articolo");
+    m_pToolBar->Realize();
+    for (int id : {ID_INSERISCI, ID_SALVA, ID_RIMUOVI})
+        m_pToolBar->EnableTool(id, false);
+    ToolBarCustomDraw(m_pToolBar, 1);
+
+    auto* row = new wxFlexGridSizer(4, wxSize(8, 4));
+    row->AddGrowableCol(3, 1);
+    label(row, "&Codice articolo:");
+    m_pCodice = new wxTextCtrl(this, IDC_CODICE, wxString(), wxDefaultPosition, du(90, -1));
+    m_pCodice->SetMaxLength(kMaxCodice);
+    SetEditStyle(m_pCodice, ES_UPPERCASE);
+    row->Add(m_pCodice);
+    label(row, "A&rticolo:");
+    m_pArticolo = new wxChoice(this, IDC_ARTICOLO);
+    row->Add(m_pArticolo, 1, wxEXPAND);
+    label(row, "&Un.di misura:");
+    m_pUnMis = new wxChoice(this, IDC_UNMIS, wxDefaultPosition, du(90, -1));
+    row->Add(m_pUnMis);
+    label(row, wxString::FromUTF8("&Quantità:"));
+    m_pQt = new wxTextCtrl(this, IDC_QT, wxString(), wxDefaultPosition, du(60, -1));
+    row->Add(m_pQt);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    auto* ok = new wxButton(this, wxID_OK, "OK");
+    ok->SetDefault();
+    buttons->Add(ok);
+    buttons->Add(new wxButton(this, wxID_CANCEL, "Annulla"), 0, wxLEFT, 6);
+    buttons->Add(new wxButton(this, IDC_AIUTO, "&Aiuto"), 0, wxLEFT, 6);
+
+    auto* main = new wxBoxSizer(wxVERTICAL);
+    main->Add(header, 0, wxEXPAND | wxALL, 10);
+    main->Add(m_pList, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    main->Add(m_pToolBar, 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 5);
+    main->Add(row, 0, wxEXPAND | wxALL, 10);
+    main->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    SetSizerAndFit(main);
+
+    Bind(wxEVT_TOOL, &CCarichiDlg::OnInserisci, this, ID_INSERISCI);
+    Bind(wxEVT_TOOL, &CCarichiDlg::OnSalva, this, ID_SALVA);
+    Bind(wxEVT_TOOL, &CCarichiDlg::OnRimuovi, this, ID_RIMUOVI);
+    m_pArticolo->Bind(wxEVT_CHOICE, &CCarichiDlg::OnSelendokArticolo, this);
+    m_pUnMis->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+        if (m_bReady)
+            UpdateButtons();
+    });
+    m_pCodice->Bind(wxEVT_TEXT, &CCarichiDlg::OnChangeCodice, this);
+    m_pCodice->Bind(wxEVT_KEY_DOWN, &CCarichiDlg::OnKeyCodice, this);
+    m_pCodice->Bind(wxEVT_KEY_UP, &CCarichiDlg::OnKeyCodice, this);
+    m_pQt->Bind(wxEVT_TEXT, &CCarichiDlg::OnChangeQt, this);
+    m_pList->Bind(wxEVT_LVN_ITEMCHANGED, &CCarichiDlg::OnItemChanged, this);
+    Bind(wxEVT_BUTTON, &CCarichiDlg::OnOK, this, wxID_OK);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(IDCANCEL); }, wxID_CANCEL);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndModal(IDCANCEL); });
+    Bind(wxEVT_BUTTON, &CCarichiDlg::OnHelp, this, IDC_AIUTO);
+    // The start runs in DoModal; the toolkit's own must not exchange a second time.
+    Bind(wxEVT_INIT_DIALOG, [](wxInitDialogEvent&) {});
+}
+
+int CCarichiDlg::DoModal()
+{
+    if (!m_pSet)
+        return IDCANCEL;
+    Build();
+    if (!OnInitDialog())
+        return IDCANCEL;
+    CentreOnParent();
+    const int result = ShowModal();
+    return result == IDOK ? IDOK : IDCANCEL;
+}
+
+void CCarichiDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CCarichiSet& s = *m_pSet;
+    DDX_OleDBText(pDX, IDC_NUMERO, s.m_Numero, s.m_NumeroLength, s.m_NumeroStatus, 20, FALSE, FALSE);
+    DDX_OleDBDate(pDX, IDC_DATA, s.m_Data, s.m_DataStatus, FALSE);
+    DDX_OleDBText(pDX, IDC_FORNITORE, s.m_Fornitore, s.m_FornitoreLength, s.m_FornitoreStatus, 150, TRUE);
+    DDX_OleDBText(pDX, IDC_ORDINE, s.m_Ordine, s.m_OrdineLength, s.m_OrdineStatus, 150, TRUE);
+}
+
+bool CCarichiDlg::OnInitDialog()
+{
+    if (!TransferDataToWindow())
+        return false;
+    wxBusyCursor wait;
+    m_bReady = false;
+    FillCombos();
+    FillRows();
+    if (m_pQt->GetValue().empty())
+        m_pQt->ChangeValue(FormatNumber(0, 0));
+    m_bReady = true;
+    if (m_pList->GetItemCount() > 0)
+        m_pList->SelectItem(0);
+    if (m_pArticolo->GetCount() > 0 && m_pArticolo->GetSelection() == wxNOT_FOUND) {
+        m_pArticolo->SetSelection(0);
+        ArticleChosen();
+    }
+    if (m_pUnMis->GetCount() > 0 && m_pUnMis->GetSelection() == wxNOT_FOUND)
+        m_pUnMis->SetSelection(0);
+    UpdateButtons();
+    return true;
+}
+
+void CCarichiDlg::FillCombos()
+{
+    auto articles = std::make_unique<CArticoliMagSet>();
+    articles->m_IDArticoloParam = 0;
+    if (articles->OpenRowset(m_session, L"SELECT * FROM Articoli WHERE IDArticolo > ? ORDER BY Descrizione") == S_OK)
+        for (HRESULT hr = articles->MoveFirst(); hr == S_OK; hr = articles->MoveNext())
+            if (articles->m_DescrizioneStatus == DBSTATUS_S_OK)
+                SetComboItemData(m_pArticolo, m_pArticolo->Append(articles->m_Descrizione), articles->m_IDArticolo);
+    CUnMisMagSet units;
+    units.m_IDUMParam = 0;
+    if (units.OpenRowset(m_session, L"SELECT * FROM UnMis WHERE IDUM > ? ORDER BY Sigla") == S_OK)
+        for (HRESULT hr = units.MoveFirst(); hr == S_OK; hr = units.MoveNext())
+            if (units.m_SiglaStatus == DBSTATUS_S_OK)
+                SetComboItemData(m_pUnMis, m_pUnMis->Append(units.m_Sigla), units.m_IDUM);
+}
+
+void CCarichiDlg::FillRows()
+{
+    CSottoCarichiSet rows;
+    rows.m_IDCaricoParam = m_pSet->m_IDCarico;
+    if (rows.OpenRowset(m_session) != S_OK)
+        return;
+    auto article = std::make_unique<CArticoliMagSet>();
+    for (HRESULT hr = rows.MoveFirst(); hr == S_OK; hr = rows.MoveNext()) {
+        article->Close();
+        article->m_IDArticoloParam = rows.m_IDArticolo;
+        if (article->OpenRowset(m_session) != S_OK || article->MoveFirst() != S_OK)
+            continue;
+        const int n = m_pList->InsertItem(m_pList->GetItemCount(), Text(article->m_Codice, article->m_CodiceStatus));
+        m_pList->SetItemText(n, 1, Text(article->m_Descrizione, article->m_DescrizioneStatus));
+        m_pList->SetItemText(n, 2, UnitText(rows.m_IDUM));
+        m_pList->SetItemText(n, 3, FormatNumber(rows.m_Qt, 0));
+        m_pList->SetItemData(n, rows.m_IDSottoCarichi);
+    }
+}
+
+int CCarichiDlg::SelectedRow() const
+{
+    return m_pList->GetNextItem(-1, LVNI_SELECTED);
+}
+
+LONG CCarichiDlg::SelectedData(const wxChoice* combo) const
+{
+    const int sel = combo->GetSelection();
+    return sel == wxNOT_FOUND ? 0 : GetComboItemData(combo, static_cast<unsigned>(sel));
+}
+
+void CCarichiDlg::SelectByData(wxChoice* combo, LONG data)
+{
+    for (unsigned i = 0; i < combo->GetCount(); ++i)
+        if (GetComboItemData(combo, i) == data) {
+            combo->SetSelection(static_cast<int>(i));
+            return;
+        }
+}
+
+wxString CCarichiDlg::UnitText(LONG idum) const
+{
+    for (unsigned i = 0; i < m_pUnMis->GetCount(); ++i)
+        if (GetComboItemData(m_pUnMis, i) == idum)
+            return m_pUnMis->GetString(i);
+    return wxString();
+}
+
+double CCarichiDlg::Quantity() const
+{
+    return ParseNumber(m_pQt->GetValue(), 0, 1);
+}
+
+bool CCarichiDlg::HasRowValues() const
+{
+    return m_pArticolo->GetSelection() != wxNOT_FOUND && m_pUnMis->GetSelection() != wxNOT_FOUND && Quantity() > 0;
+}
+
+void CCarichiDlg::UpdateButtons()
+{
+    const bool values = HasRowValues();
+    const bool selected = SelectedRow() != -1;
+    m_pToolBar->EnableTool(ID_INSERISCI, values);
+    m_pToolBar->EnableTool(ID_SALVA, selected && values);
+    m_pToolBar->EnableTool(ID_RIMUOVI, selected);
+}
+
+void CCarichiDlg::ArticleChosen()
+{
+    const LONG id = SelectedData(m_pArticolo);
+    if (id > 0) {
+        auto article = std::make_unique<CArticoliMagSet>();
+        article->m_IDArticoloParam = id;
+        if (article->OpenRowset(m_session) != S_OK || article->MoveFirst() != S_OK)
+            return;
+        m_bReady = false;
+        if (article->m_CodiceStatus == DBSTATUS_S_OK)
+            m_pCodice->ChangeValue(article->m_Codice);
+        if (article->m_IDUMStatus == DBSTATUS_S_OK)
+            SelectByData(m_pUnMis, article->m_IDUM);
+        m_bReady = true;
+    }
+    UpdateButtons();
+}
+
+void CCarichiDlg::SetRowTexts(int nItem, const wxString& code, LONG idArticolo, LONG idum, double qt)
+{
+    wxString description;
+    for (unsigned i = 0; i < m_pArticolo->GetCount(); ++i)
+        if (GetComboItemData(m_pArticolo, i) == idArticolo) {
+            description = m_pArticolo->GetString(i);
+            break;
+        }
+    m_pList->SetItemText(nItem, 0, code);
+    m_pList->SetItemText(nItem, 1, description);
+    m_pList->SetItemText(nItem, 2, UnitText(idum));
+    m_pList->SetItemText(nItem, 3, FormatNumber(qt, 0));
+}
+
+void CCarichiDlg::SelectOnly(int nItem)
+{
+    m_bReady = false;
+    const int previous = SelectedRow();
+    if (previous != -1)
+        m_pList->SetItemState(previous, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    m_pList->SetItemState(nItem, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    m_pList->EnsureVisible(nItem, false);
+    m_bReady = true;
+}
+
+void CCarichiDlg::OnInserisci(wxCommandEvent&)
+{
+    // The key reaches the command even while the tool is disabled.
+    if (!HasRowValues())
+        return;
+    CSottoCarichiSet row;
+    row.m_IDCaricoParam = 0;
+    HRESULT hr = row.OpenRowset(m_session);
+    if (hr == S_OK) {
+        row.m_IDArticolo = SelectedData(m_pArticolo);
+        row.m_IDUM = SelectedData(m_pUnMis);
+        row.m_IDCarico = m_pSet->m_IDCarico;
+        row.m_Qt = static_cast<float>(Quantity());
+        row.m_IDArticoloStatus = row.m_IDUMStatus = row.m_IDCaricoStatus = row.m_QtStatus = DBSTATUS_S_OK;
+        hr = row.Insert(1);
+    }
+    if (hr != S_OK) {
+        AfxMessageBox("Errore nell'inserimento della riga!", MB_ICONWARNING, this);
+        return;
+    }
+    const int n = m_pList->InsertItem(m_pList->GetItemCount(), wxString());
+    SetRowTexts(n, m_pCodice->GetValue(), row.m_IDArticolo, row.m_IDUM, row.m_Qt);
+    m_pList->SetItemData(n, row.m_IDSottoCarichi);
+    SelectOnly(n);
+    UpdateButtons();
+}
+
+void CCarichiDlg::OnSalva(wxCommandEvent&)
+{
+    const int n = SelectedRow();
+    if (n == -1 || !HasRowValues())
+        return;
+    CSottoCarichiSet row;
+    row.m_IDCaricoParam = static_cast<LONG>(m_pList->GetItemData(n));
+    HRESULT hr = row.OpenRowset(m_session, kRowByKey);
+    if (hr == S_OK)
+        hr = row.MoveFirst();
+    if (hr == S_OK) {
+        row.m_IDArticolo = SelectedData(m_pArticolo);
+        row.m_IDUM = SelectedData(m_pUnMis);
+        row.m_Qt = static_cast<float>(Quantity());
+        row.m_IDArticoloStatus = row.m_IDUMStatus = row.m_QtStatus = DBSTATUS_S_OK;
+        hr = row.SetData(1);
+    }
+    if (hr != S_OK) {
+        AfxMessageBox("Errore nel salvataggio della riga!", MB_ICONWARNING, this);
+        return;
+    }
+    m_bReady = false;
+    SetRowTexts(n, m_pCodice->GetValue(), row.m_IDArticolo, row.m_IDUM, row.m_Qt);
+    m_pList->SetItemData(n, row.m_IDSottoCarichi);
+    m_bReady = true;
+}
+
+void CCarichiDlg::OnRimuovi(wxCommandEvent&)
+{
+    const int n = SelectedRow();
+    if (n == -1)
+        return;
+    const LONG id = static_cast<LONG>(m_pList->GetItemData(n));
+    if (id <= 0)
+        return;
+    if (FAILED(sheetsql::Execute(m_session, "DELETE FROM SottoCarichi WHERE IDSottoCarichi = ?", {id}))) {
+        AfxMessageBox("Impossibile eliminare la riga selezionata!", MB_OK, this);
+        return;
+    }
+    m_bReady = false;
+    m_pList->DeleteItem(n);
+    const bool rows = m_pList->GetItemCount() > 0;
+    if (rows)
+        m_pList->SelectItem(0);
+    m_bReady = true;
+    if (rows)
+        LoadRow();
+    UpdateButtons();
+}
+
+void CCarichiDlg::LoadRow()
+{
+    const int n = SelectedRow();
+    if (n == -1)
+        return;
+    const LONG key = static_cast<LONG>(m_pList->GetItemData(n));
+    if (key <= 0)
+        return;
+    CSottoCarichiSet row;
+    row.m_IDCaricoParam = key;
+    if (row.OpenRowset(m_session, kRowByKey) != S_OK || row.MoveFirst() != S_OK)
+        return;
+    SelectByData(m_pArticolo, row.m_IDArticolo);
+    ArticleChosen();
+    // The row's own unit, which may differ from its article's.
+    m_bReady = false;
+    SelectByData(m_pUnMis, row.m_IDUM);
+    m_pQt->ChangeValue(FormatNumber(row.m_Qt, 0));
+    m_bReady = true;
+    UpdateButtons();
+}
+
+void CCarichiDlg::OnItemChanged(CListItemChangeEvent& event)
+{
+    event.Skip();
+    if (m_bReady)
+        LoadRow();
+}
+
+void CCarichiDlg::OnSelendokArticolo(wxCommandEvent&)
+{
+    if (m_bReady)
+        ArticleChosen();
+}
+
+void CCarichiDlg::OnChangeQt(wxCommandEvent&)
+{
+    if (m_bReady)
+        UpdateButtons();
+}
+
+void CCarichiDlg::OnKeyCodice(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if (key == WXK_BACK || key == WXK_DELETE)
+        m_bDeleting = event.GetEventType() == wxEVT_KEY_DOWN;
+    event.Skip();
+}
+
+void CCarichiDlg::OnChangeCodice(wxCommandEvent&)
+{
+    if (!m_bReady || m_bDeleting)
+        return;
+    const wxString typed = m_pCodice->GetValue();
+    const std::shared_ptr<db::Connection>& connection = m_session.GetConnection();
+    std::unique_ptr<db::Statement> st;
+    if (!connection ||
+        connection->Prepare("SELECT IDArticolo, Codice FROM Articoli WHERE IDArticolo > ? AND Codice LIKE ? "
+                            "ESCAPE '\\' ORDER BY Descrizione",
+                            st) != S_OK ||
+        st->BindInt(1, 0) != S_OK || st->BindText(2, LikePrefix(typed)) != S_OK || st->Execute() != S_OK ||
+        st->MoveNext() != S_OK || st->IsNull(1))
+        return;
+    const bool hasId = !st->IsNull(0);
+    const LONG id = hasId ? static_cast<LONG>(st->GetInt(0)) : 0;
+    st.reset();
+    if (hasId) {
+        SelectByData(m_pArticolo, id);
+        ArticleChosen();
+    }
+    m_pCodice->SetSelection(static_cast<long>(typed.length()), m_pCodice->GetLastPosition());
+    UpdateButtons();
+}
+
+void CCarichiDlg::OnOK(wxCommandEvent&)
+{
+    if (TransferDataFromWindow())
+        EndModal(IDOK);
+}
+
+void CCarichiDlg::OnHelp(wxCommandEvent&)
+{
+    wxWindow* frame = nullptr;
+    if (CMainApp* app = CMainApp::Current())
+        frame = app->GetMainFrame();
+    if (!frame)
+        frame = m_pParent ? wxGetTopLevelParent(m_pParent) : nullptr;
+    if (frame && frame != this)
+        SendMessage(frame, WM_ONLINEHELP, static_cast<WPARAM>(kHelpTopic), 0);
+}
+
+void CCarichiDlg::StoreColumnWidths()
+{
+    if (m_bWidthsStored || !m_pList)
+        return;
+    m_bWidthsStored = true;
+    CProfile& profile = GetAppProfile();
+    for (int i = 0; i < 4 && i < m_pList->GetColumnCount(); ++i)
+        profile.WriteProfileInt("Lists", wxString::Format("ColArt%d", i), m_pList->GetColumnWidth(i));
+}
+
+void CCarichiDlg::EndModal(int retCode)
+{
+    StoreColumnWidths();
+    wxDialog::EndModal(retCode);
+}

@@ -1,0 +1,106 @@
+// "Carichi": one load document of the warehouse, its header (number, date, supplier, order)
+// and its rows (article, unit, quantity). The caller opens the document inside a transaction of
+// the session and writes the header after OK; the rows are written by the dialog at once, on
+// the same session, so that the caller's rollback on Cancel takes them back too.
+#pragma once
+
+#include "db/Session.h"
+#include "utl/DataExchange.h"
+#include "win/types.h"
+
+#include <wx/dialog.h>
+
+class CCarichiSet;
+class CListCtrl;
+class CListItemChangeEvent;
+class wxChoice;
+class wxKeyEvent;
+class wxTextCtrl;
+class wxToolBar;
+
+class CCarichiDlg : public CDataExchangeWindow<wxDialog> {
+public:
+    enum {
+        IDD = 306,
+        IDC_NUMERO = 601,
+        IDC_DATA = 486,
+        IDC_FORNITORE = 602,
+        IDC_ORDINE = 605,
+        IDC_LIST = 599,
+        IDC_CODICE = 600,
+        IDC_ARTICOLO = 484,
+        IDC_UNMIS = 603,
+        IDC_QT = 604,
+        IDC_AIUTO = 6,
+        IDC_TOOLBAR = 100,
+        ID_INSERISCI = 1824,
+        ID_RIMUOVI = 1825,
+        ID_SALVA = 1826,
+    };
+    static constexpr int kHelpTopic = 27;
+    static constexpr int kMaxCodice = 20;
+
+    explicit CCarichiDlg(wxWindow* parent = nullptr);
+    ~CCarichiDlg() override;
+
+    // The document, positioned on its row (the caller owns it); the session of its transaction.
+    CCarichiSet* m_pSet = nullptr;
+    db::CSession m_session;
+
+    // IDOK with the header fields in the record, or IDCANCEL (at once without a record).
+    int DoModal();
+
+    // Enables the three row tools: insert with an article, a unit and a quantity above 0; save
+    // with those and a selected row; remove with a selected row.
+    void UpdateButtons();
+    // Loads the first selected row into the editors.
+    void LoadRow();
+
+    // The row commands (also driven by tests).
+    void OnInserisci(wxCommandEvent& event);
+    void OnSalva(wxCommandEvent& event);
+    void OnRimuovi(wxCommandEvent& event);
+
+    // Stores the column widths, then ends the dialog.
+    void EndModal(int retCode) override;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+
+private:
+    void Build();
+    bool OnInitDialog();
+    void FillCombos();
+    void FillRows();
+    void ArticleChosen();
+    int SelectedRow() const;
+    LONG SelectedData(const wxChoice* combo) const;
+    void SelectByData(wxChoice* combo, LONG data);
+    wxString UnitText(LONG idum) const;
+    double Quantity() const;
+    bool HasRowValues() const;
+    void SetRowTexts(int nItem, const wxString& code, LONG idArticolo, LONG idum, double qt);
+    void SelectOnly(int nItem);
+    void StoreColumnWidths();
+
+    void OnSelendokArticolo(wxCommandEvent& event);
+    void OnChangeCodice(wxCommandEvent& event);
+    void OnChangeQt(wxCommandEvent& event);
+    void OnKeyCodice(wxKeyEvent& event);
+    void OnItemChanged(CListItemChangeEvent& event);
+    void OnOK(wxCommandEvent& event);
+    void OnHelp(wxCommandEvent& event);
+
+    wxWindow* m_pParent = nullptr;
+    CListCtrl* m_pList = nullptr;
+    wxToolBar* m_pToolBar = nullptr;
+    wxTextCtrl* m_pCodice = nullptr;
+    wxChoice* m_pArticolo = nullptr;
+    wxChoice* m_pUnMis = nullptr;
+    wxTextCtrl* m_pQt = nullptr;
+    COLORREF m_clrOdd = 0, m_clrEven = 0;
+    bool m_bReady = true;
+    bool m_bDeleting = false; // Backspace or Delete is held down in the code edit
+    bool m_bBuilt = false;
+    bool m_bWidthsStored = false;
+};
