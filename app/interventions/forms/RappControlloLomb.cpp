@@ -15,6 +15,9 @@ namespace {
 
 const wxColour kGrey(126, 126, 126);
 
+// The regional row's columns, for pointers to them.
+using LombColumns = _CInterventiLombSetAccessor;
+
 wxString U(const char* text)
 {
     return wxString::FromUTF8(text);
@@ -84,7 +87,7 @@ private:
 
     // A text value of the visit's regional row, empty when there is none or it is null.
     template <size_t N>
-    wxString Regional(wchar_t (CInterventiLombSet::*column)[N], DBSTATUS CInterventiLombSet::*status) const
+    wxString Regional(wchar_t (LombColumns::*column)[N], DBSTATUS LombColumns::*status) const
     {
         return lomb ? ColumnText(lomb->*column, lomb->*status) : wxString();
     }
@@ -257,7 +260,7 @@ private:
             -775, -797, format);
         if (!lomb)
             return;
-        using L = CInterventiLombSet;
+        using L = LombColumns;
         c.SetFont(body);
         Row({{355, 755, Regional(&L::m_Esercizio1, &L::m_Esercizio1Status)},
              {760, 1160, Regional(&L::m_LetturaInit1, &L::m_LetturaInit1Status)},
@@ -287,7 +290,7 @@ private:
              {1475, 1720, "Circuito ACS"},
              {1725, 1975, "Altri ausiliari"}},
             -905, -925, format);
-        using L = CInterventiLombSet;
+        using L = LombColumns;
         const auto circuit = [&](LONG L::*value, DBSTATUS L::*status) {
             return lomb && lomb->*status == DBSTATUS_S_OK ? static_cast<int>(lomb->*value) : -1;
         };
@@ -540,7 +543,7 @@ private:
             const bool known = v && status == DBSTATUS_S_OK;
             return value(known ? wxString(column) : wxString(), known, format, suffix, placeholder);
         };
-        using L = CInterventiLombSet;
+        using L = LombColumns;
         const auto regional = [&](wchar_t(L::*column)[21], DBSTATUS L::*status, const char* format,
                                   const char* placeholder) {
             const bool known = lomb && lomb->*status == DBSTATUS_S_OK;
@@ -580,7 +583,7 @@ private:
         c.Line(1977, -1787, 1977, -2100);
 
         c.SetFont(small);
-        using L = CInterventiLombSet;
+        using L = LombColumns;
         const auto choice = [&](short L::*value, DBSTATUS L::*status) {
             return lomb && lomb->*status == DBSTATUS_S_OK ? (lomb->*value != 0 ? 0 : 1) : -1;
         };
