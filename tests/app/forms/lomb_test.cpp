@@ -269,8 +269,8 @@ TEST_F(LombTest, VisitWithRegionalRowPrintsEveryTextAtItsPlace)
                    });
     EXPECT_TRUE(LineText(p, 50, -2680).EndsWith("entro il 02/03/2025")) << LineText(p, 50, -2680);
     // "Altro - " and the stored text over the label of the third kind.
-    EXPECT_NE(p.Find("calore"), nullptr);
-    EXPECT_TRUE(LineText(p, 1245, -1350).Contains("Altro - Pompa di calore")) << LineText(p, 1245, -1350);
+    const wxString other = LineText(p, 1245, -1350);
+    EXPECT_TRUE(other.StartsWith("Altro") && other.EndsWith("- Pompa di calore")) << other;
 
     ExpectCells(p, {
                        // The make-up water and the treatment products.
