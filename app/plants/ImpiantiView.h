@@ -97,6 +97,8 @@ public:
     // The drawing members: the control report type 1, plain and with the firm's logo.
     void PrintRappControllo(wxDC* pDC, int nIndex, BOOL bBurner);
     void PrintRappControlloLogo(wxDC* pDC, int nIndex, BOOL bBurner);
+    // The regional control report 1A.
+    void PrintRappControlloLomb(wxDC* pDC, int nIndex, BOOL bBurner);
     // The notes pages after a declaration of conformity: the installer's, the office's.
     void PrintNoteAllegatoI(wxDC* pDC);
     void PrintNoteAllegatoII(wxDC* pDC);

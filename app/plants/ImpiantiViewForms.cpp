@@ -7,6 +7,7 @@
 #include "interventions/forms/FormCanvas.h"
 #include "interventions/forms/NoteAllegato.h"
 #include "interventions/forms/RappControllo.h"
+#include "interventions/forms/RappControlloLomb.h"
 #include "plants/MainMessages.h"
 #include "win/profile.h"
 
@@ -36,6 +37,14 @@ void CImpiantiView::PrintRappControllo(wxDC* pDC, int nIndex, BOOL bBurner)
 void CImpiantiView::PrintRappControlloLogo(wxDC* pDC, int nIndex, BOOL bBurner)
 {
     DrawReport(pDC, m_session, m_printJob, nIndex, bBurner, forms::CRappControllo::Layout::Logo);
+}
+
+void CImpiantiView::PrintRappControlloLomb(wxDC* pDC, int nIndex, BOOL bBurner)
+{
+    if (!pDC)
+        return;
+    const forms::CFormSettings settings = forms::CFormSettings::FromProfile(GetAppProfile());
+    forms::CRappControlloLomb(m_session, m_printJob, settings).Draw(*pDC, nIndex, bBurner != FALSE);
 }
 
 void CImpiantiView::PrintNoteAllegatoI(wxDC* pDC)
@@ -77,8 +86,11 @@ void CImpiantiView::PrintJobPage(wxDC* pDC, int nPage)
     case forms::kPrintRappControlloLogo:
         PrintRappControlloLogo(pDC, index, burner);
         break;
+    case forms::kPrintRappControlloLomb:
+        PrintRappControlloLomb(pDC, index, burner);
+        break;
     default:
-        break; // the regional report is not drawn yet; other types draw nothing
+        break; // other types draw nothing
     }
 }
 

@@ -180,6 +180,11 @@ void CFormCanvas::SetTextColour(const wxColour& colour)
     m_dc.SetTextForeground(colour);
 }
 
+wxColour CFormCanvas::GetTextColour() const
+{
+    return m_dc.GetTextForeground();
+}
+
 wxPen CFormCanvas::SolidPen()
 {
     return wxPen(*wxBLACK, 1, wxPENSTYLE_SOLID);
@@ -272,13 +277,16 @@ void CFormCanvas::TextInRect(int left, int top, int right, int bottom, const wxS
         return;
     const std::vector<wxString> lines = LayoutLines(text, rect.width, format);
     const int lineHeight = m_dc.GetCharHeight();
+    // A single line is placed as it is even when taller than the rectangle (clipped at both
+    // edges); a block of wrapped lines never starts above the top, so its first line stays whole.
+    const int block = lineHeight * static_cast<int>(lines.size());
     int y = rect.y;
-    if (format & kSingleLine) {
-        if (format & kVCenter)
-            y = rect.y + (rect.height - lineHeight) / 2;
-        else if (format & kBottom)
-            y = rect.GetBottom() + 1 - lineHeight;
-    }
+    if (format & kVCenter)
+        y = rect.y + (rect.height - block) / 2;
+    else if (format & kBottom)
+        y = rect.GetBottom() + 1 - block;
+    if (lines.size() > 1)
+        y = std::max(y, rect.y);
     ClipScope clip(m_dc, rect);
     for (const wxString& line : lines) {
         if (y >= rect.GetBottom() + 1)

@@ -35,8 +35,8 @@ enum TextFormat : unsigned {
     kLeft = 0,
     kCenter = 1 << 0,      // each line centred horizontally
     kRight = 1 << 1,       // each line flush right
-    kVCenter = 1 << 2,     // single line: centred vertically
-    kBottom = 1 << 3,      // single line: on the bottom edge
+    kVCenter = 1 << 2,     // the line, or the block of wrapped lines, centred vertically
+    kBottom = 1 << 3,      // the line, or the block of wrapped lines, on the bottom edge
     kSingleLine = 1 << 4,  // one line, line ends and word breaks ignored
     kWordBreak = 1 << 5,   // lines wrapped at word boundaries inside the rectangle
     kEndEllipsis = 1 << 6, // a line too wide is cut with "..." at the right edge
@@ -87,6 +87,10 @@ public:
     void SetFont(const wxFont& font);
     void SetPen(const wxPen& pen);
     void SetTextColour(const wxColour& colour);
+    wxColour GetTextColour() const;
+
+    // The colour of the titles and section headings of the forms that colour them.
+    static wxColour HeadingColour() { return wxColour(0, 150, 139); }
 
     // Width 1 (0.1 mm) pens: solid black for boxes and frames, dotted for writing lines.
     static wxPen SolidPen();
@@ -123,6 +127,22 @@ private:
     wxBrush m_oldBrush;
     wxColour m_oldTextFore, m_oldTextBack;
     int m_oldBackgroundMode;
+};
+
+// Draws in a text colour for as long as it lives, then gives back the colour in force before.
+class CTextColour {
+public:
+    CTextColour(CFormCanvas& canvas, const wxColour& colour) : m_canvas(canvas), m_old(canvas.GetTextColour())
+    {
+        m_canvas.SetTextColour(colour);
+    }
+    ~CTextColour() { m_canvas.SetTextColour(m_old); }
+    CTextColour(const CTextColour&) = delete;
+    CTextColour& operator=(const CTextColour&) = delete;
+
+private:
+    CFormCanvas& m_canvas;
+    wxColour m_old;
 };
 
 } // namespace forms

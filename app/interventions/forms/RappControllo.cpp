@@ -1,9 +1,5 @@
 #include "interventions/forms/RappControllo.h"
 
-#include "core/records/BruciatoriSet.h"
-#include "core/records/ImpiantiSet.h"
-#include "core/records/InterventiSet.h"
-#include "core/records/ManutentoriSet.h"
 #include "interventions/forms/FormCanvas.h"
 #include "utl/Format.h"
 #include "win/folders.h"
@@ -20,74 +16,42 @@ namespace {
 
 const wxColour kGrey(126, 126, 126);
 
-// The responsible person's columns, by the suffix the plant's flags choose.
-struct Person {
-    wxString cognome, nome, codFisc, ragSoc, partIva, tipoInd, indirizzo, numCiv, comune, provincia;
-};
-
-#define PERSON_OF(s, X)                                                                                             \
-    Person                                                                                                          \
+#define PERSON_OF(s, X, T)                                                                                          \
+    CResponsible                                                                                                    \
     {                                                                                                               \
-        ColumnText(s.m_Cognome##X, s.m_Cognome##X##Status), ColumnText(s.m_Nome##X, s.m_Nome##X##Status),           \
-            ColumnText(s.m_CodFisc##X, s.m_CodFisc##X##Status), ColumnText(s.m_RagSoc##X, s.m_RagSoc##X##Status),   \
-            ColumnText(s.m_PartIva##X, s.m_PartIva##X##Status), ColumnText(s.m_TipoInd##X, s.m_TipoInd##X##Status), \
-            ColumnText(s.m_Indirizzo##X, s.m_Indirizzo##X##Status),                                                 \
+        CResponsible::T, ColumnText(s.m_Cognome##X, s.m_Cognome##X##Status),                                       \
+            ColumnText(s.m_Nome##X, s.m_Nome##X##Status), ColumnText(s.m_CodFisc##X, s.m_CodFisc##X##Status),       \
+            ColumnText(s.m_RagSoc##X, s.m_RagSoc##X##Status), ColumnText(s.m_PartIva##X, s.m_PartIva##X##Status),   \
+            ColumnText(s.m_TipoInd##X, s.m_TipoInd##X##Status), ColumnText(s.m_Indirizzo##X, s.m_Indirizzo##X##Status), \
             ColumnText(s.m_NumCiv##X, s.m_NumCiv##X##Status), ColumnText(s.m_Comune##X, s.m_Comune##X##Status),     \
             ColumnText(s.m_Provincia##X, s.m_Provincia##X##Status)                                                  \
     }
 
-bool Flag(short value, DBSTATUS status)
-{
-    return status == DBSTATUS_S_OK && value != 0;
-}
+} // namespace
 
-// The title of responsibility (0 owner, 1 occupant, 2 third party, 3 administrator) and its person.
-int ChooseResponsible(const CImpiantiSet& s, Person& person)
+CResponsible ChooseResponsible(const CImpiantiSet& s)
 {
-    if (Flag(s.m_AmmDiverso, s.m_AmmDiversoStatus)) {
-        person = PERSON_OF(s, Amm);
-        return 3;
-    }
-    if (Flag(s.m_TerzoResponsabile, s.m_TerzoResponsabileStatus)) {
-        person = PERSON_OF(s, TR);
-        return 2;
-    }
-    if (Flag(s.m_Occupante, s.m_OccupanteStatus)) {
-        person = PERSON_OF(s, Occ);
-        return 1;
-    }
-    person = PERSON_OF(s, Tit);
-    return 0;
+    if (FlagSet(s.m_AmmDiverso, s.m_AmmDiversoStatus))
+        return PERSON_OF(s, Amm, Administrator);
+    if (FlagSet(s.m_TerzoResponsabile, s.m_TerzoResponsabileStatus))
+        return PERSON_OF(s, TR, ThirdParty);
+    if (FlagSet(s.m_Occupante, s.m_OccupanteStatus))
+        return PERSON_OF(s, Occ, Occupant);
+    return PERSON_OF(s, Tit, Owner);
 }
 
 #undef PERSON_OF
 
-// The technician line's text when the job carries technician texts.
-wxString TechnicianText(const wxString& technician)
+bool FlagSet(short value, DBSTATUS status)
 {
-    wxString text = "Nome e Cognome " + technician;
-    if (text.Contains("P:"))
-        text.Replace("P: ", "");
-    else if (text.Contains("-"))
-        text = text.AfterFirst('-').Trim(true).Trim(false);
-    else if (text.Contains("A:"))
-        text.clear();
-    return LimitText(text, 40);
+    return status == DBSTATUS_S_OK && value != 0;
 }
 
-// Everything one page reads.
-struct PageRecords {
-    bool intervention = false;
-    bool burner = false;
-    std::unique_ptr<CInterventiSet> visit;
-    std::unique_ptr<CImpiantiSet> plant;
-    std::unique_ptr<CBruciatoriSet> generator;
-    std::unique_ptr<CManutentoriSet> maintainer; // null when unknown
-};
-
-bool LoadRecords(const db::CSession& session, const CPlantsPrintJob& job, int index, bool burnerPage,
-                 PageRecords& r)
+bool LoadReportRecords(const db::CSession& session, const CPlantsPrintJob& job, int index, bool burnerPage,
+                       CReportRecords& r)
 {
+    if (index < 0 || index >= job.GetEntryCount() || index >= static_cast<int>(job.m_arrPageBurners.size()))
+        return false;
     r.intervention = job.m_bInterventionMode;
     r.burner = burnerPage;
     long plantId = job.m_arrPageIds[index];
@@ -97,7 +61,6 @@ bool LoadRecords(const db::CSession& session, const CPlantsPrintJob& job, int in
         if (r.visit->OpenRowset(session) != S_OK || r.visit->MoveFirst() != S_OK ||
             r.visit->m_IDImpiantoStatus != DBSTATUS_S_OK)
             return false;
-        // The visit's documents row is not needed: nothing of it is printed.
         plantId = r.visit->m_IDImpianto;
         if (r.visit->m_IDManutentoreStatus == DBSTATUS_S_OK) {
             auto maintainer = std::make_unique<CManutentoriSet>();
@@ -120,9 +83,88 @@ bool LoadRecords(const db::CSession& session, const CPlantsPrintJob& job, int in
     return true;
 }
 
+CPageCounter CountReportPage(const db::CSession& session, const CPlantsPrintJob& job, int index,
+                             const CReportRecords& records)
+{
+    const CInterventiSet* visit = records.Visit();
+    return CountPage(session, records.burner, records.intervention,
+                     !visit || visit->m_IDGruppoStatus != DBSTATUS_S_OK, visit ? visit->m_IDGruppo : 0,
+                     records.plant->m_IDImpianto, job.m_arrPageBurners[index]);
+}
+
+int TreatmentChoice(const CReportRecords& records, const CFormSettings& settings, bool hotWater)
+{
+    const CInterventiSet* v = records.Visit();
+    const CImpiantiSet& p = *records.plant;
+    if (!v || settings.stampaAcqua == 1)
+        return -1;
+    if (hotWater)
+        return FlagSet(p.m_AcquaCalda, p.m_AcquaCaldaStatus) && v->m_TrattACSStatus == DBSTATUS_S_OK ? v->m_TrattACS
+                                                                                                       : -1;
+    return FlagSet(p.m_Riscaldamento, p.m_RiscaldamentoStatus) && v->m_TrattRiscaldamentoStatus == DBSTATUS_S_OK
+               ? v->m_TrattRiscaldamento
+               : -1;
+}
+
+wxString RecommendedSentence(const CReportRecords& records, const CFormSettings& settings)
+{
+    const CInterventiSet* v = records.Visit();
+    const CImpiantiSet& p = *records.plant;
+    const wxString sentence = wxString::FromUTF8(
+        "tempo, a provvedere alla loro risoluzione dandone notizia all’operatore incaricato. Si raccomanda un "
+        "intervento manutentivo entro il ");
+    if (v && v->m_DataInterventoStatus == DBSTATUS_S_OK && settings.stampaData == 1 &&
+        p.m_AnniVerStatus == DBSTATUS_S_OK) {
+        const COleDateTime visit = DBDateToOleDate(v->m_DataIntervento);
+        if (visit.IsValid()) {
+            const COleDateTime due = RecommendedDate(visit, p.m_AnniVer);
+            if (due.IsValid())
+                return sentence + due.Format("%d/%m/%Y");
+        }
+    }
+    return sentence + "....../......./...........";
+}
+
+wxString ArrivalText(const CInterventiSet* v)
+{
+    const wxString label = wxString::FromUTF8("Orario di arrivo/partenza presso l’impianto ");
+    if (!v)
+        return label + "........../..........";
+    const wxString arrival = FormatFormTime(v->m_OraArrivo, v->m_OraArrivoStatus);
+    const wxString departure = FormatFormTime(v->m_OraPartenza, v->m_OraPartenzaStatus);
+    return label + (arrival.empty() ? wxString("........../") : arrival + " /") + " " +
+           (departure.empty() ? wxString("..........") : departure);
+}
+
+CTechnicianLine TechnicianLine(const CPlantsPrintJob& job, int index, const CReportRecords& records)
+{
+    if (!job.m_arrTechnicians.empty()) {
+        wxString text = "Nome e Cognome " + job.TechnicianOf(index);
+        if (text.Contains("P:"))
+            text.Replace("P: ", "");
+        else if (text.Contains("-"))
+            text = text.AfterFirst('-').Trim(true).Trim(false);
+        else if (text.Contains("A:"))
+            text.clear();
+        return {LimitText(text, 40), false};
+    }
+    if (records.Visit() && records.maintainer) {
+        const CManutentoriSet& m = *records.maintainer;
+        wxString text = "Nome e Cognome ";
+        for (const wxString& part : {ColumnText(m.m_RagSoc, m.m_RagSocStatus), ColumnText(m.m_Nome, m.m_NomeStatus),
+                                     ColumnText(m.m_Cognome, m.m_CognomeStatus)})
+            if (!part.empty())
+                text += " " + part;
+        return {text, false};
+    }
+    return {"Nome e Cognome ...................................................", true};
+}
+
+namespace {
+
 class PageDrawer {
 public:
-    PageDrawer(CFormCanvas& canvas, const PageRecords& r, const CPlantsPrintJob& job, const CFormSettings& settings,
+    PageDrawer(CFormCanvas& canvas, const CReportRecords& r, const CPlantsPrintJob& job, const CFormSettings& settings,
                CRappControllo::Layout layout)
         : c(canvas), r(r), job(job), settings(settings), logo(layout == CRappControllo::Layout::Logo),
           v(r.intervention ? r.visit.get() : nullptr), p(*r.plant), g(r.burner ? r.generator.get() : nullptr)
@@ -194,8 +236,7 @@ public:
         c.SetFont(heading);
         c.Text(50, -270 + d, "Responsabile dell'impianto:");
 
-        Person person;
-        const int titleOf = ChooseResponsible(p, person);
+        const CResponsible person = ChooseResponsible(p);
         c.SetFont(base);
         c.Text(450, -270 + d, wxString::Format("Cognome... %s", person.cognome));
         c.Text(1000, -270 + d, wxString::Format("Nome... %s", person.nome));
@@ -213,13 +254,13 @@ public:
         const struct {
             int box;
             const char* label;
-            int title;
-        } titles[] = {{450, "Proprietario", 0},
-                      {750, "Occupante", 1},
-                      {1000, "Amministratore Condominio", 3},
-                      {1550, "Terzo Responsabile", 2}};
+            CResponsible::Title title;
+        } titles[] = {{450, "Proprietario", CResponsible::Owner},
+                      {750, "Occupante", CResponsible::Occupant},
+                      {1000, "Amministratore Condominio", CResponsible::Administrator},
+                      {1550, "Terzo Responsabile", CResponsible::ThirdParty}};
         for (const auto& t : titles) {
-            c.CheckBox(t.box, -400 + d, titleOf == t.title);
+            c.CheckBox(t.box, -400 + d, person.title == t.title);
             c.Text(t.box + 40, -400 + d, wxString::FromUTF8(t.label));
         }
 
@@ -286,13 +327,8 @@ public:
         c.Text(600, -820 + d, "Trattamento in ACS:");
         const int boxes[] = {970, 1190, 1340, 1520, 1750};
         const char* labels[] = {"Non richiesto", "Assente", "Filtrazione", "Addolcimento", "Condiz.chimico"};
-        const bool marks = v && settings.stampaAcqua != 1;
-        const int heating = marks && Flag(p.m_Riscaldamento, p.m_RiscaldamentoStatus) &&
-                                    v->m_TrattRiscaldamentoStatus == DBSTATUS_S_OK
-                                ? v->m_TrattRiscaldamento
-                                : -1;
-        const int hotWater =
-            marks && Flag(p.m_AcquaCalda, p.m_AcquaCaldaStatus) && v->m_TrattACSStatus == DBSTATUS_S_OK ? v->m_TrattACS : -1;
+        const int heating = TreatmentChoice(r, settings, false);
+        const int hotWater = TreatmentChoice(r, settings, true);
         for (const auto& [y, value] : {std::pair(-770, heating), std::pair(-820, hotWater)}) {
             for (int i = 0; i < 5; ++i) {
                 c.CheckBox(boxes[i], y + d, value == i);
@@ -442,9 +478,9 @@ public:
     void Services()
     {
         c.SetFont(small);
-        c.CheckBox(50, -1390, Flag(p.m_Riscaldamento, p.m_RiscaldamentoStatus));
+        c.CheckBox(50, -1390, FlagSet(p.m_Riscaldamento, p.m_RiscaldamentoStatus));
         c.Text(95, -1390, "Climatizzazione invernale");
-        c.CheckBox(470, -1390, Flag(p.m_AcquaCalda, p.m_AcquaCaldaStatus));
+        c.CheckBox(470, -1390, FlagSet(p.m_AcquaCalda, p.m_AcquaCaldaStatus));
         c.Text(515, -1390, "Produzione ACS");
 
         wxString fuel;
@@ -558,15 +594,15 @@ public:
             bool checked;
         } items[] = {
             {-1970, "L’adozione di valvole termostatiche sui corpi scaldanti", false,
-             v && Flag(v->m_AdozValvole, v->m_AdozValvoleStatus)},
+             v && FlagSet(v->m_AdozValvole, v->m_AdozValvoleStatus)},
             {-2020, "L’isolamento della rete di distribuzione nei locali non riscaldati", false,
-             v && Flag(v->m_IsolRete, v->m_IsolReteStatus)},
+             v && FlagSet(v->m_IsolRete, v->m_IsolReteStatus)},
             {-2070, "L’introduzione di un sistema di trattamento dell’acqua sanitaria e per riscaldamento, ove assente",
-             false, v && Flag(v->m_IntroSistema, v->m_IntroSistemaStatus)},
+             false, v && FlagSet(v->m_IntroSistema, v->m_IntroSistemaStatus)},
             {-2120,
              "La sostituzione di un sistema di regolazione on/off con un sistema programmabile su più livelli di "
              "temperatura.",
-             true, v && Flag(v->m_SostSistema, v->m_SostSistemaStatus)},
+             true, v && FlagSet(v->m_SostSistema, v->m_SostSistemaStatus)},
         };
         for (const auto& item : items) {
             c.SetFont(item.smallFont ? small : base);
@@ -584,34 +620,6 @@ public:
         } else {
             c.Line(left, lineY, 1980, lineY);
         }
-    }
-
-    wxString RecommendedLine() const
-    {
-        const wxString sentence = wxString::FromUTF8(
-            "tempo, a provvedere alla loro risoluzione dandone notizia all’operatore incaricato. Si raccomanda un "
-            "intervento manutentivo entro il ");
-        if (v && v->m_DataInterventoStatus == DBSTATUS_S_OK && settings.stampaData == 1 &&
-            p.m_AnniVerStatus == DBSTATUS_S_OK) {
-            const COleDateTime visit = DBDateToOleDate(v->m_DataIntervento);
-            if (visit.IsValid()) {
-                const COleDateTime due = RecommendedDate(visit, p.m_AnniVer);
-                if (due.IsValid())
-                    return sentence + due.Format("%d/%m/%Y");
-            }
-        }
-        return sentence + "....../......./...........";
-    }
-
-    wxString ArrivalLine() const
-    {
-        const wxString label = wxString::FromUTF8("Orario di arrivo/partenza presso l’impianto ");
-        if (!v)
-            return label + "........../..........";
-        const wxString arrival = FormatFormTime(v->m_OraArrivo, v->m_OraArrivoStatus);
-        const wxString departure = FormatFormTime(v->m_OraPartenza, v->m_OraPartenzaStatus);
-        return label + (arrival.empty() ? wxString("........../") : arrival + " /") + " " +
-               (departure.empty() ? wxString("..........") : departure);
     }
 
     void SectionG(int index)
@@ -648,14 +656,14 @@ public:
         c.Text(50, -2490, wxString::FromUTF8("ovvero da carenza di manutenzione successiva. In presenza di carenze "
                                              "riscontrate e non eliminate, il responsabile dell’impianto si impegna, "
                                              "entro breve"));
-        c.Text(50, -2530, RecommendedLine());
+        c.Text(50, -2530, RecommendedSentence(r, settings));
         c.SetFont(base);
         if (v)
             c.Text(50, -2600, wxString::Format("Data del presente controllo %s",
                                                FormatFormDate(v->m_DataIntervento, v->m_DataInterventoStatus)));
         else
             c.Text(50, -2600, "Data del presente controllo ..../...../......");
-        c.Text(1000, -2600, ArrivalLine());
+        c.Text(1000, -2600, ArrivalText(v));
         c.Text(50, -2680, "Tecnico che ha effettuato il controllo:");
         Technician(index);
         c.Text(50, -2780, "Firma leggibile del tecnico");
@@ -667,26 +675,16 @@ public:
 
     void Technician(int index)
     {
-        if (!job.m_arrTechnicians.empty()) {
-            c.TextInRect(600, -2680, 2000, -2730, TechnicianText(job.TechnicianOf(index)), kSingleLine | kEndEllipsis);
-            return;
-        }
-        if (v && r.maintainer) {
-            const CManutentoriSet& m = *r.maintainer;
-            wxString text = "Nome e Cognome ";
-            for (const wxString& part : {ColumnText(m.m_RagSoc, m.m_RagSocStatus), ColumnText(m.m_Nome, m.m_NomeStatus),
-                                         ColumnText(m.m_Cognome, m.m_CognomeStatus)})
-                if (!part.empty())
-                    text += " " + part;
-            c.TextInRect(600, -2680, 2000, -2730, text, kSingleLine | kEndEllipsis);
-            return;
-        }
-        c.Text(600, -2680, "Nome e Cognome ...................................................");
+        const CTechnicianLine line = TechnicianLine(job, index, r);
+        if (line.placeholder)
+            c.Text(600, -2680, line.text);
+        else
+            c.TextInRect(600, -2680, 2000, -2730, line.text, kSingleLine | kEndEllipsis);
     }
 
 private:
     CFormCanvas& c;
-    const PageRecords& r;
+    const CReportRecords& r;
     const CPlantsPrintJob& job;
     const CFormSettings& settings;
     bool logo;
@@ -711,15 +709,10 @@ wxString CRappControllo::DefaultLogoFile()
 
 bool CRappControllo::Draw(wxDC& dc, int index, bool burnerPage) const
 {
-    if (index < 0 || index >= m_job.GetEntryCount() || index >= static_cast<int>(m_job.m_arrPageBurners.size()))
+    CReportRecords records;
+    if (!LoadReportRecords(m_session, m_job, index, burnerPage, records))
         return false;
-    PageRecords records;
-    if (!LoadRecords(m_session, m_job, index, burnerPage, records))
-        return false;
-    const CInterventiSet* visit = records.intervention ? records.visit.get() : nullptr;
-    const CPageCounter counter =
-        CountPage(m_session, burnerPage, records.intervention, !visit || visit->m_IDGruppoStatus != DBSTATUS_S_OK,
-                  visit ? visit->m_IDGruppo : 0, records.plant->m_IDImpianto, m_job.m_arrPageBurners[index]);
+    const CPageCounter counter = CountReportPage(m_session, m_job, index, records);
 
     CFormCanvas canvas(dc);
     PageDrawer page(canvas, records, m_job, m_settings, m_layout);

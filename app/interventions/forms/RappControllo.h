@@ -5,15 +5,78 @@
 // header differs and whose upper sections stand a little lower.
 #pragma once
 
+#include "core/records/BruciatoriSet.h"
+#include "core/records/ImpiantiSet.h"
+#include "core/records/InterventiSet.h"
+#include "core/records/ManutentoriSet.h"
 #include "db/Session.h"
 #include "interventions/forms/FormValues.h"
 #include "interventions/forms/PlantsPrintJob.h"
 
 #include <wx/string.h>
 
+#include <memory>
+
 class wxDC;
 
 namespace forms {
+
+// ---- what the control reports share ----
+
+// Everything one page of a control report reads: the visit (intervention pages), its plant,
+// the page's burner (burner pages) and the visit's maintainer when it is known.
+struct CReportRecords {
+    bool intervention = false;
+    bool burner = false;
+    std::unique_ptr<CInterventiSet> visit;
+    std::unique_ptr<CImpiantiSet> plant;
+    std::unique_ptr<CBruciatoriSet> generator;
+    std::unique_ptr<CManutentoriSet> maintainer; // null when unknown
+
+    // The visit on intervention pages, else null.
+    const CInterventiSet* Visit() const { return intervention ? visit.get() : nullptr; }
+    // The burner on burner pages, else null.
+    const CBruciatoriSet* Generator() const { return burner ? generator.get() : nullptr; }
+};
+
+// Reads the records of the job's entry index. False when the index is outside the job or a
+// record the page needs cannot be read (the page is then left blank). The visit's documents
+// row is not required: nothing of it is printed.
+bool LoadReportRecords(const db::CSession& session, const CPlantsPrintJob& job, int index, bool burnerPage,
+                       CReportRecords& records);
+
+// The page counter of the loaded page.
+CPageCounter CountReportPage(const db::CSession& session, const CPlantsPrintJob& job, int index,
+                             const CReportRecords& records);
+
+// A flag column: set when it has a value other than 0.
+bool FlagSet(short value, DBSTATUS status);
+
+// The plant's responsible person, by the suffix its flags choose.
+struct CResponsible {
+    enum Title { Owner, Occupant, ThirdParty, Administrator };
+    Title title = Owner;
+    wxString cognome, nome, codFisc, ragSoc, partIva, tipoInd, indirizzo, numCiv, comune, provincia;
+};
+CResponsible ChooseResponsible(const CImpiantiSet& plant);
+
+// The box of the water-treatment row (0 "Non richiesto" ... 4 "Condiz.chimico") the visit
+// checks, -1 for none: only on intervention pages, not with StampaAcqua 1, and only for a
+// service the plant has.
+int TreatmentChoice(const CReportRecords& records, const CFormSettings& settings, bool hotWater);
+
+// The closing sentence with the recommended date of the next maintenance, or its dotted form.
+wxString RecommendedSentence(const CReportRecords& records, const CFormSettings& settings);
+// "Orario di arrivo/partenza presso l’impianto " with the visit's times or their dots.
+wxString ArrivalText(const CInterventiSet* visit);
+
+// The technician of the closing block: the job's text, the visit's maintainer or the dotted
+// placeholder, which is drawn at the line's point instead of into its rectangle.
+struct CTechnicianLine {
+    wxString text;
+    bool placeholder = false;
+};
+CTechnicianLine TechnicianLine(const CPlantsPrintJob& job, int index, const CReportRecords& records);
 
 class CRappControllo {
 public:
