@@ -80,6 +80,7 @@ CMagazzinoView::CMagazzinoView()
     BindMessage(this, WM_UPDATEGIACENZE, &CMagazzinoView::OnUpdateGiacenze);
     BindMessage(this, WM_SELECTRECORD, &CMagazzinoView::OnSelectRecord);
     BindCommands();
+    BindArticleCommands();
 }
 
 CMagazzinoView::~CMagazzinoView()
@@ -96,6 +97,7 @@ CMagazzinoView::~CMagazzinoView()
             list.Unbind(wxEVT_HDN_FILTERBTNCLICK, &CMagazzinoView::OnFilterButtonClick, this);
             list.Unbind(wxEVT_LVN_ITEMCHANGED, &CMagazzinoView::OnItemChanged, this);
             list.Unbind(wxEVT_DESTROY, &CMagazzinoView::OnListDestroyed, this);
+            list.Unbind(wxEVT_LIST_ITEM_ACTIVATED, &CMagazzinoView::OnArticoloActivated, this);
         }
     }
     delete m_imageList;
@@ -187,6 +189,7 @@ void CMagazzinoView::OnInitialUpdate()
     list.Bind(wxEVT_HDN_FILTERBTNCLICK, &CMagazzinoView::OnFilterButtonClick, this);
     list.Bind(wxEVT_LVN_ITEMCHANGED, &CMagazzinoView::OnItemChanged, this);
     list.Bind(wxEVT_DESTROY, &CMagazzinoView::OnListDestroyed, this);
+    list.Bind(wxEVT_LIST_ITEM_ACTIVATED, &CMagazzinoView::OnArticoloActivated, this);
 
     InsertColumns();
     // The display order the user left, when it is one.

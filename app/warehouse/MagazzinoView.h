@@ -20,6 +20,7 @@ class CHeaderEvent;
 class CListItemChangeEvent;
 class CListObject;
 class wxListCtrl;
+class wxListEvent;
 class wxPreviewFrame;
 class wxUpdateUIEvent;
 enum class PrintTarget;
@@ -86,12 +87,21 @@ public:
     void OnFilePrintDirect(wxCommandEvent& event);
     void OnFilePrintPreview(wxCommandEvent& event);
 
+    // The article commands and the units of measure (MagazzinoViewCommands.cpp).
+    void OnNewArticolo(wxCommandEvent& event);
+    void OnOpenArticolo(wxCommandEvent& event);
+    void OnDeleteArticoli(wxCommandEvent& event);
+    void OnTabellaUnMis(wxCommandEvent& event);
+
 protected:
     void OnContextMenu(wxWindow* pWnd, wxPoint point) override;
     void OnSysColorChange() override;
 
 private:
     void BindCommands();
+    void BindArticleCommands();
+    void OnArticoloActivated(wxListEvent& event);
+    void OnUpdateOneSelected(wxUpdateUIEvent& event);
     void OnColumnClick(CHeaderEvent& event);
     void OnFilterChange(CHeaderEvent& event);
     void OnFilterButtonClick(CHeaderEvent& event);
