@@ -174,6 +174,15 @@ TEST_P(Articles, ANewArticleIsStoredWithZeroStockAndSelected)
         ASSERT_EQ(d.m_cbUnMis->GetCount(), 3u);
         EXPECT_EQ(d.m_cbUnMis->GetStringSelection(), "CF");
         EXPECT_EQ(Edit(d, D::IDC_CODICE)->GetValue(), "");
+        // Each text takes its column's characters and refuses more, typed or pasted.
+        for (const auto& [id, most] : {std::pair{D::IDC_CODICE, 20}, std::pair{D::IDC_DESCRIZIONE, 150},
+                                       std::pair{D::IDC_MARCA, 100}, std::pair{D::IDC_FORNITORE, 100}}) {
+            wxTextCtrl* edit = Edit(d, id);
+            edit->WriteText(wxString('A', static_cast<size_t>(most)));
+            edit->WriteText("B");
+            EXPECT_EQ(edit->GetValue(), wxString('A', static_cast<size_t>(most))) << id;
+            edit->ChangeValue("");
+        }
         TypeKeys(Edit(d, D::IDC_CODICE), "z9x");
         Edit(d, D::IDC_DESCRIZIONE)->ChangeValue("RACCORDO");
         Edit(d, D::IDC_SCORTAMIN)->ChangeValue("4");

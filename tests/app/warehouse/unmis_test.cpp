@@ -6,6 +6,7 @@
 
 #include "plants/MainMessages.h"
 #include "win/message.h"
+#include "win/msgbox.h"
 #include "win/profile.h"
 
 #include "Gui.h"
@@ -307,8 +308,12 @@ using UnitsField = Units;
 TEST_P(UnitsField, FiveCharactersAtMost)
 {
     Run([&](D& d) {
+        // Typed or pasted (both insert where the caret is), what would go past five is refused.
         Field(d)->ChangeValue("");
-        Field(d)->WriteText("ABCDEF"); // as a paste inserts
+        Field(d)->WriteText("ABCDEF");
+        EXPECT_EQ(Field(d)->GetValue(), "");
+        Field(d)->WriteText("ABCDE");
+        Field(d)->WriteText("F");
         EXPECT_EQ(Field(d)->GetValue(), "ABCDE");
     });
 }
