@@ -81,6 +81,7 @@ CMagazzinoView::CMagazzinoView()
     BindMessage(this, WM_SELECTRECORD, &CMagazzinoView::OnSelectRecord);
     BindCommands();
     BindCarichiCommands();
+    BindArticleCommands();
 }
 
 CMagazzinoView::~CMagazzinoView()
@@ -97,6 +98,7 @@ CMagazzinoView::~CMagazzinoView()
             list.Unbind(wxEVT_HDN_FILTERBTNCLICK, &CMagazzinoView::OnFilterButtonClick, this);
             list.Unbind(wxEVT_LVN_ITEMCHANGED, &CMagazzinoView::OnItemChanged, this);
             list.Unbind(wxEVT_DESTROY, &CMagazzinoView::OnListDestroyed, this);
+            list.Unbind(wxEVT_LIST_ITEM_ACTIVATED, &CMagazzinoView::OnArticoloActivated, this);
         }
     }
     delete m_imageList;
@@ -188,6 +190,7 @@ void CMagazzinoView::OnInitialUpdate()
     list.Bind(wxEVT_HDN_FILTERBTNCLICK, &CMagazzinoView::OnFilterButtonClick, this);
     list.Bind(wxEVT_LVN_ITEMCHANGED, &CMagazzinoView::OnItemChanged, this);
     list.Bind(wxEVT_DESTROY, &CMagazzinoView::OnListDestroyed, this);
+    list.Bind(wxEVT_LIST_ITEM_ACTIVATED, &CMagazzinoView::OnArticoloActivated, this);
 
     InsertColumns();
     // The display order the user left, when it is one.

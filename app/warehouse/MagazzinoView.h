@@ -20,6 +20,7 @@ class CHeaderEvent;
 class CListItemChangeEvent;
 class CListObject;
 class wxListCtrl;
+class wxListEvent;
 class wxPreviewFrame;
 class wxUpdateUIEvent;
 enum class PrintTarget;
@@ -91,6 +92,11 @@ public:
     void OnNewCarico(wxCommandEvent& event);
     void OnOpenCarico(wxCommandEvent& event);
     void OnDelCarico(wxCommandEvent& event);
+    // The article commands and the units of measure (MagazzinoViewCommands.cpp).
+    void OnNewArticolo(wxCommandEvent& event);
+    void OnOpenArticolo(wxCommandEvent& event);
+    void OnDeleteArticoli(wxCommandEvent& event);
+    void OnTabellaUnMis(wxCommandEvent& event);
 
 protected:
     void OnContextMenu(wxWindow* pWnd, wxPoint point) override;
@@ -99,6 +105,9 @@ protected:
 private:
     void BindCommands();
     void BindCarichiCommands();
+    void BindArticleCommands();
+    void OnArticoloActivated(wxListEvent& event);
+    void OnUpdateOneSelected(wxUpdateUIEvent& event);
     void OnColumnClick(CHeaderEvent& event);
     void OnFilterChange(CHeaderEvent& event);
     void OnFilterButtonClick(CHeaderEvent& event);

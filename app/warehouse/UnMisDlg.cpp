@@ -1,0 +1,444 @@
+#include "warehouse/UnMisDlg.h"
+
+#include "core/records/UnMisMagSet.h"
+#include "plants/MainMessages.h"
+#include "utl/Color.h"
+#include "warehouse/ArticoliList.h"
+#include "win/message.h"
+#include "win/msgbox.h"
+#include "win/profile.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const wchar_t* const kAscending = L" ORDER BY Sigla ASC";
+const wchar_t* const kDescending = L" ORDER BY Sigla DESC";
+
+COLORREF SysColour(wxSystemColour which)
+{
+    return ToColorRef(wxSystemSettings::GetColour(which));
+}
+
+wxString Utf8(const char* text)
+{
+    return wxString::FromUTF8(text);
+}
+
+// The Sigla column's value for a text the field holds (at most kMaxSigla characters).
+void PutSigla(CUnMisMagSet& set, const wxString& text)
+{
+    const std::wstring wide = text.ToStdWstring().substr(0, CUnMisDlg::kMaxSigla);
+    std::fill(std::begin(set.m_Sigla), std::end(set.m_Sigla), L'\0');
+    std::copy(wide.begin(), wide.end(), set.m_Sigla);
+    set.m_SiglaLength = wide.size() * sizeof(wchar_t);
+    set.m_SiglaStatus = DBSTATUS_S_OK;
+}
+
+// True when any row of the query names the unit; the query failing is told by `failed`.
+bool Used(const db::CSession& session, const char* sql, long idum, bool& failed)
+{
+    warehouse::Param key;
+    key.number = idum;
+    auto st = warehouse::Run(session, sql, {key});
+    if (!st) {
+        failed = true;
+        return false;
+    }
+    return st->MoveNext() == S_OK;
+}
+
+} // namespace
+
+CUnMisDlg::CUnMisDlg(wxWindow* parent)
+    : CListEditDlg(parent, IDD, Utf8("Gestione Unità di Misura")), m_timer(this)
+{
+    const COLORREF highlight = SysColour(wxSYS_COLOUR_HIGHLIGHT);
+    m_clrOdd = AdjustColor(highlight, 95, 0);
+    m_clrEven = AdjustColor(highlight, 85, 0);
+    m_clrText = AdjustColor(highlight, -50, 0);
+    m_clrShadow = SysColour(wxSYS_COLOUR_BTNSHADOW);
+    Bind(wxEVT_BUTTON, &CUnMisDlg::OnOK, this, wxID_OK);
+    Bind(wxEVT_BUTTON, &CUnMisDlg::OnCancel, this, wxID_CANCEL);
+    Bind(wxEVT_BUTTON, &CUnMisDlg::OnHelp, this, IDC_AIUTO);
+    Bind(wxEVT_CLOSE_WINDOW, &CUnMisDlg::OnClose, this);
+    Bind(wxEVT_TIMER, &CUnMisDlg::OnTimer, this);
+}
+
+CUnMisDlg::~CUnMisDlg()
+{
+    m_timer.Stop();
+    // A dialog that never reached OK or Cancel leaves nothing half done behind it.
+    EndTransaction(false);
+}
+
+int CUnMisDlg::DoModal()
+{
+    if (!m_bCreated) {
+        m_bCreated = true;
+        OnInitDialog();
+        if (!m_bCreated)
+            return IDCANCEL;
+    }
+    return ShowModal() == wxID_OK ? IDOK : IDCANCEL;
+}
+
+// ---- building -----------------------------------------------------------------------------
+
+void CUnMisDlg::CreateControls()
+{
+    ToolIds ids;
+    ids.toolbar = IDC_TOOLBAR;
+    ids.insert = ID_INSERISCI;
+    ids.save = ID_SALVA;
+    ids.remove = ID_ELIMINA;
+    wxBoxSizer* main = BeginLayout(IDC_LIST, {{"Sigla", 100, "ColUMis0"}},
+                                   {Utf8("Inserisci Unità di Misura (Ctrl+Ins)"), Utf8("Salva Unità di Misura (Ctrl+S)"),
+                                    Utf8("Elimina Unità di Misura (Ctrl+Canc)")},
+                                   ids);
+    auto* field = new wxBoxSizer(wxHORIZONTAL);
+    field->Add(new wxStaticText(this, wxID_ANY, "&Sigla:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    auto* sigla = new wxTextCtrl(this, IDC_SIGLA, wxString(), wxDefaultPosition, wxSize(90, -1));
+    sigla->SetMaxLength(kMaxSigla);
+    field->Add(sigla, 1);
+    main->Add(field, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 7);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxRIGHT, 6);
+    buttons->Add(new wxButton(this, wxID_CANCEL, "Annulla"), 0, wxRIGHT, 6);
+    buttons->Add(new wxButton(this, IDC_AIUTO, "&Aiuto"));
+    main->Add(buttons, 0, wxEXPAND | wxALL, 7);
+    EndLayout(main);
+
+    CListCtrl* list = GetList();
+    // Before the toolkit's own themes the list stood a shade darker than the window.
+    if (GetAppProfile().GetProfileInt("Application", "SysVer", 0) < 8)
+        list->SetBackgroundColour(ToWxColour(AdjustColor(SysColour(wxSYS_COLOUR_WINDOW), -2, 0)));
+    list->SetCellColourHook([this](int nItem, int nSubItem, wxColour& text, wxColour& back) {
+        return CellColours(nItem, nSubItem, text, back);
+    });
+    m_header.SubclassWindow(list->GetHeaderCtrl());
+    m_header.SetAscending(0);
+    list->Bind(wxEVT_HDN_ITEMCLICK, &CUnMisDlg::OnColumnClick, this);
+}
+
+void CUnMisDlg::OnInitDialog()
+{
+    wxBusyCursor wait;
+    CreateControls();
+    if (!FillList(kAscending)) {
+        AfxMessageBox(Utf8("Impossibile aprire il database delle unità di misura!"), MB_ICONERROR, this);
+        m_bCreated = false;
+        return;
+    }
+    SelectCurrent();
+    if (m_session.IsTransactionActive())
+        return;
+    if (m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED) == S_OK)
+        m_bOwnTransaction = true;
+    else
+        AfxMessageBox(Utf8("Impossibile avviare la transazione sulla tabella delle unità di misura!"), MB_ICONWARNING,
+                      this);
+}
+
+bool CUnMisDlg::FillList(const wchar_t* orderBy)
+{
+    if (!m_session.IsOpen())
+        return false;
+    CUnMisMagSet set;
+    set.m_IDUMParam = 0;
+    const std::wstring sql = std::wstring(L"SELECT * FROM UnMis WHERE IDUM > ?") + orderBy;
+    if (set.OpenRowset(m_session, sql.c_str()) != S_OK)
+        return false;
+    CListCtrl* list = GetList();
+    const bool handle = m_bHandleSel;
+    m_bHandleSel = false;
+    list->DeleteAllItems();
+    for (HRESULT hr = set.MoveFirst(); hr == S_OK; hr = set.MoveNext()) {
+        const int item = list->InsertItem(list->GetItemCount(),
+                                          set.m_SiglaStatus == DBSTATUS_S_OK ? wxString(set.m_Sigla) : wxString());
+        list->SetItemData(item, set.m_IDUM);
+    }
+    m_bHandleSel = handle;
+    return true;
+}
+
+void CUnMisDlg::SelectCurrent()
+{
+    CListCtrl* list = GetList();
+    int row = -1;
+    for (int i = 0; i < list->GetItemCount() && row < 0; ++i)
+        if (m_nIDUM > 0 && static_cast<long>(list->GetItemData(i)) == m_nIDUM)
+            row = i;
+    if (row < 0 && list->GetItemCount() > 0)
+        row = 0;
+    SelectRow(row);
+    // The field and the tools follow, as after any selection.
+    StartSelectionTimer();
+}
+
+// ---- the selection ------------------------------------------------------------------------
+
+void CUnMisDlg::LoadRow(int)
+{
+    // A burst of changes (a row left, another taken) loads the field once.
+    StartSelectionTimer();
+}
+
+void CUnMisDlg::StartSelectionTimer()
+{
+    if (m_bTimer)
+        return;
+    m_bTimer = true;
+    m_timer.StartOnce(kSelectionDelayMs);
+}
+
+void CUnMisDlg::OnTimer(wxTimerEvent&)
+{
+    m_timer.Stop();
+    m_bTimer = false;
+    const int row = GetSelectedRow();
+    auto* field = dynamic_cast<wxTextCtrl*>(FindWindow(IDC_SIGLA));
+    if (row >= 0) {
+        m_nIDUM = static_cast<long>(GetList()->GetItemData(row));
+        field->ChangeValue(GetList()->GetItemText(row, 0));
+    } else {
+        m_nIDUM = 0;
+        field->ChangeValue(wxString());
+    }
+    EnableRowTools(row >= 0);
+}
+
+bool CUnMisDlg::CellColours(int nItem, int nSubItem, wxColour& text, wxColour& back) const
+{
+    COLORREF row = nItem % 2 ? m_clrOdd : m_clrEven;
+    if (m_header.GetSafeHwnd()) {
+        if (m_header.IsAscending(nSubItem))
+            row = BlendColor(row, m_clrShadow, 80);
+        else if (m_header.IsDescending(nSubItem))
+            row = BlendColor(row, m_clrShadow, 70);
+    }
+    back = ToWxColour(row);
+    text = ToWxColour(m_clrText);
+    return true;
+}
+
+void CUnMisDlg::OnColumnClick(CHeaderEvent&)
+{
+    const wchar_t* order = kAscending;
+    if (m_header.IsAscending(0)) {
+        m_header.SetDescending(0);
+        order = kDescending;
+    } else {
+        m_header.SetAscending(0);
+    }
+    if (!FillList(order)) {
+        AfxMessageBox(Utf8("Impossibile ordinare le unità di misura!"), MB_ICONWARNING, this);
+        return;
+    }
+    SelectCurrent();
+}
+
+// ---- the field ----------------------------------------------------------------------------
+
+wxString CUnMisDlg::FieldText() const
+{
+    return dynamic_cast<wxTextCtrl*>(FindWindow(IDC_SIGLA))->GetValue();
+}
+
+void CUnMisDlg::TellEmpty()
+{
+    AfxMessageBox(Utf8("Il valore non può essere nullo!"), MB_ICONINFORMATION, this);
+    FindWindow(IDC_SIGLA)->SetFocus();
+}
+
+// ---- insert, save, delete -----------------------------------------------------------------
+
+void CUnMisDlg::OnInsert()
+{
+    const wxString text = FieldText();
+    if (text.empty()) {
+        TellEmpty();
+        return;
+    }
+    if (AfxMessageBox(wxString::Format(Utf8("Inserire '%s' come una nuova unità di misura?"), text), MB_YESNO | MB_ICONQUESTION,
+                      this) == IDNO)
+        return;
+    CUnMisMagSet set;
+    set.m_IDUMParam = 0; // selects nothing: a rowset to insert into
+    if (set.OpenRowset(m_session) != S_OK) {
+        AfxMessageBox(Utf8("Impossibile aggiungere l'unità di misura!"), MB_ICONWARNING, this);
+        return;
+    }
+    PutSigla(set, text);
+    if (set.Insert(1) != S_OK || set.GetData(0) != S_OK || set.m_IDUM <= 0) {
+        set.Close();
+        AfxMessageBox(Utf8("Impossibile aggiungere l'unità di misura!"), MB_ICONWARNING, this);
+        return;
+    }
+    const long key = set.m_IDUM;
+    set.Close();
+    CListCtrl* list = GetList();
+    const int item = list->InsertItem(list->GetItemCount(), text);
+    list->SetItemData(item, key);
+    SelectRow(item);
+    EnableRowTools(true);
+    m_nIDUM = key;
+}
+
+void CUnMisDlg::OnSave()
+{
+    const int row = GetSelectedRow();
+    if (row < 0) {
+        AfxMessageBox(Utf8("Selezionare l'unità di misura da modificare!"), MB_OK, this);
+        return;
+    }
+    const wxString question =
+        wxString::Format(Utf8("Salvare i nuovi dati per l'unità di misura '%s'?"), GetList()->GetItemText(row, 0));
+    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION, this) != IDNO)
+        SaveUnMis();
+}
+
+BOOL CUnMisDlg::SaveUnMis()
+{
+    const wxString text = FieldText();
+    if (text.empty()) {
+        TellEmpty();
+        return FALSE;
+    }
+    const int row = GetSelectedRow();
+    if (row < 0)
+        return FALSE;
+    const long key = static_cast<long>(GetList()->GetItemData(row));
+    CUnMisMagSet set;
+    set.m_IDUMParam = static_cast<LONG>(key);
+    bool written = set.OpenRowset(m_session) == S_OK && set.MoveFirst() == S_OK;
+    if (written) {
+        PutSigla(set, text);
+        written = set.SetData(1) == S_OK;
+    }
+    set.Close();
+    if (!written) {
+        AfxMessageBox(Utf8("Impossibile salvare l'unità di misura!"), MB_ICONWARNING, this);
+        return FALSE;
+    }
+    const bool handle = m_bHandleSel;
+    m_bHandleSel = false;
+    GetList()->SetItemText(row, 0, text);
+    GetList()->SetItemData(row, key);
+    m_bHandleSel = handle;
+    return TRUE;
+}
+
+void CUnMisDlg::OnDelete()
+{
+    const int row = GetSelectedRow();
+    if (row < 0)
+        return;
+    const long key = static_cast<long>(GetList()->GetItemData(row));
+    const wxString sigla = GetList()->GetItemText(row, 0);
+    bool failed = false;
+    bool inArticles = false, inMovements = false;
+    {
+        wxBusyCursor wait;
+        inArticles = Used(m_session, "SELECT IDArticolo FROM Articoli WHERE IDUM = ?", key, failed);
+        // Load rows and unloads name their unit too: deleting it would leave them pointing at none.
+        if (!failed && !inArticles)
+            inMovements = Used(m_session, "SELECT IDSottoCarichi FROM SottoCarichi WHERE IDUM = ?", key, failed) ||
+                          (!failed && Used(m_session, "SELECT IDScarico FROM Scarichi WHERE IDUM = ?", key, failed));
+    }
+    if (failed) {
+        AfxMessageBox(Utf8("Impossibile eliminare l'unità di misura!"), MB_ICONWARNING, this);
+        return;
+    }
+    if (inArticles || inMovements) {
+        const char* format = inArticles ? "%s utilizzata negli articoli, impossibile continuare!"
+                                        : "%s utilizzata nei movimenti di magazzino, impossibile continuare!";
+        AfxMessageBox(wxString::Format(Utf8(format), sigla), MB_OK, this);
+        return;
+    }
+    if (AfxMessageBox(wxString::Format(Utf8("Eliminare definitivamente l'Unità di Misura: %s?"), sigla),
+                      MB_YESNO | MB_ICONQUESTION, this) != IDYES)
+        return;
+    warehouse::Param param;
+    param.number = key;
+    if (!warehouse::Run(m_session, "DELETE FROM UnMis WHERE IDUM = ?", {param})) {
+        AfxMessageBox(Utf8("Impossibile eliminare l'unità di misura!"), MB_ICONWARNING, this);
+        return;
+    }
+    CListCtrl* list = GetList();
+    const bool handle = m_bHandleSel;
+    m_bHandleSel = false;
+    list->DeleteItem(row);
+    m_bHandleSel = handle;
+    if (list->GetItemCount() == 0) {
+        m_nIDUM = 0;
+        EnableRowTools(false);
+        return;
+    }
+    // The row above takes over, loaded by its selection.
+    const int next = row > 0 ? row - 1 : 0;
+    m_nIDUM = static_cast<long>(list->GetItemData(next));
+    list->SetItemState(next, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list->EnsureVisible(next, false);
+}
+
+// ---- closing ------------------------------------------------------------------------------
+
+void CUnMisDlg::EndTransaction(bool commit)
+{
+    if (!m_bOwnTransaction)
+        return;
+    m_bOwnTransaction = false;
+    if (commit)
+        m_session.Commit();
+    else
+        m_session.Abort();
+}
+
+void CUnMisDlg::OnOK(wxCommandEvent&)
+{
+    if (!SaveUnMis())
+        return;
+    if (m_bOwnTransaction) {
+        if (m_session.Commit() != S_OK) {
+            AfxMessageBox(Utf8("Impossibile completare la transazione sulle unità di misura!"), MB_ICONWARNING, this);
+            // The transaction may be gone with the failure: Cancel then has nothing left to undo.
+            m_bOwnTransaction = m_session.IsTransactionActive();
+            return;
+        }
+        m_bOwnTransaction = false;
+    }
+    m_timer.Stop();
+    EndModal(wxID_OK);
+}
+
+void CUnMisDlg::OnCancel(wxCommandEvent&)
+{
+    EndTransaction(false);
+    m_timer.Stop();
+    EndModal(wxID_CANCEL);
+}
+
+void CUnMisDlg::OnClose(wxCloseEvent&)
+{
+    wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+    OnCancel(cancel);
+}
+
+void CUnMisDlg::OnHelp(wxCommandEvent&)
+{
+    wxWindow* frame = GetParent() ? wxGetTopLevelParent(GetParent()) : wxTheApp->GetTopWindow();
+    if (frame && frame != this)
+        SendMessage(frame, WM_ONLINEHELP, kHelpTopic, 0);
+}

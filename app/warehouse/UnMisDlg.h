@@ -1,0 +1,86 @@
+// "Gestione Unità di Misura": the warehouse's units of measure (table UnMis) in one list, with a
+// toolbar that inserts, renames and deletes them. Every change is written at once inside a
+// session transaction that OK commits and Cancel takes back (when the dialog started it; a
+// transaction already running is left to whoever started it).
+//
+//   CUnMisDlg dlg(parent);
+//   dlg.m_session = session;
+//   if (dlg.DoModal() == IDOK) ...read the units again...
+#pragma once
+
+#include "HeaderCtrlEx.h"
+#include "core/ListEditDlg.h"
+#include "db/Session.h"
+
+#include <wx/timer.h>
+
+class CHeaderEvent;
+
+class CUnMisDlg : public CListEditDlg {
+public:
+    enum {
+        IDD = 345,
+        IDC_LIST = 598,
+        IDC_SIGLA = 597,
+        IDC_AIUTO = 606,
+        IDC_TOOLBAR = 100,
+        ID_INSERISCI = 1124,
+        ID_SALVA = 1125,
+        ID_ELIMINA = 1126,
+    };
+    static constexpr int kHelpTopic = 101;
+    static constexpr int kMaxSigla = 5;
+    // The pause after a selection change before the field shows the selected unit.
+    static constexpr int kSelectionDelayMs = 100;
+
+    explicit CUnMisDlg(wxWindow* parent = nullptr);
+    ~CUnMisDlg() override;
+
+    // IDOK with every change committed, IDCANCEL with every change of an owned transaction undone.
+    int DoModal();
+
+    // Writes the text of the field as the Sigla of the selected unit; TRUE when written.
+    BOOL SaveUnMis();
+
+    db::CSession m_session;
+    // The unit selected last; the dialog opens on it.
+    long m_nIDUM = 0;
+
+    bool OwnsTransaction() const { return m_bOwnTransaction; }
+    bool IsTimerPending() const { return m_bTimer; }
+    const CHeaderCtrlEx& GetHeader() const { return m_header; }
+
+private:
+    void OnInitDialog();
+    void CreateControls();
+    // Empties the list and fills it in the order given (" ORDER BY Sigla ASC" ...); false when
+    // the units cannot be read.
+    bool FillList(const wchar_t* orderBy);
+    // Selects the current unit's row (else row 0) and has the field follow it.
+    void SelectCurrent();
+    void StartSelectionTimer();
+    void OnTimer(wxTimerEvent& event);
+    void OnColumnClick(CHeaderEvent& event);
+    bool CellColours(int nItem, int nSubItem, wxColour& text, wxColour& back) const;
+    wxString FieldText() const;
+    // The "value cannot be null" message, the focus on the field.
+    void TellEmpty();
+
+    void LoadRow(int nItem) override;
+    void OnInsert() override;
+    void OnSave() override;
+    void OnDelete() override;
+
+    void OnOK(wxCommandEvent& event);
+    void OnCancel(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnHelp(wxCommandEvent& event);
+    void EndTransaction(bool commit);
+
+    CHeaderCtrlEx m_header;
+    wxTimer m_timer;
+    bool m_bTimer = false;
+    bool m_bOwnTransaction = false;
+    bool m_bCreated = false;
+    COLORREF m_clrOdd = 0, m_clrEven = 0, m_clrText = 0, m_clrShadow = 0;
+};
