@@ -11,6 +11,7 @@
 #include "PdfText.h"
 
 #include <gtest/gtest.h>
+#include <wx/arrstr.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 
@@ -60,9 +61,14 @@ wxString Filler(size_t n)
     return text + "Z";
 }
 
-wxString Trimmed(wxString text)
+// A drawn text as pdftotext gives it back: its words joined by single blanks.
+wxString Trimmed(const wxString& text)
 {
-    return text.Trim(true).Trim(false);
+    wxString words;
+    for (const wxString& word : wxSplit(text, ' ', 0))
+        if (!word.empty())
+            words += (words.empty() ? "" : " ") + word;
+    return words;
 }
 
 class DeclarationTest : public testing::Test {
@@ -221,10 +227,10 @@ TEST_F(DeclarationTest, InstallersDeclarationFromTheFirmAndThePlant)
         {100, -1200, "in edificio adibito ad uso: industriale civile commercio altri usi"},
         {150, -1500, "rispettato il progetto redatto ai sensi dell'art. 5 da (2): Ing. Carlo Bassi"},
         {150, -1550, Trimmed(standards.Left(110))},
-        {100, -1600, Trimmed(standards.Mid(110, 93)) + "...;"},
+        {100, -1600, Trimmed(standards.Mid(110, 93) + "...;")},
         {100, -1840, "Allegati obbligatori:"},
         {100, -2240, "Allegati facoltativi (9):"},
-        {100, -2300, Filler(100).Left(93) + "..."},
+        {100, -2300, Trimmed(Filler(100).Left(93) + "...")},
         {950, -2420, "DECLINA"},
     };
     for (const Line& line : lines)
