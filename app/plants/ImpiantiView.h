@@ -102,6 +102,10 @@ public:
     // The notes pages after a declaration of conformity: the installer's, the office's.
     void PrintNoteAllegatoI(wxDC* pDC);
     void PrintNoteAllegatoII(wxDC* pDC);
+    // The declaration of conformity of the job's plant nIndex: the installer firm's, the
+    // internal technical office's.
+    void PrintDichConfAllegatoI(wxDC* pDC, int nIndex);
+    void PrintDichConfAllegatoII(wxDC* pDC, int nIndex);
 
     // ---- print commands (ImpiantiViewPrint.cpp) ----
     // The page lists from the selection and the mode, then the layout of the control reports;

@@ -4,6 +4,7 @@
 #include "plants/ImpiantiView.h"
 
 #include "ModelliDoc.h"
+#include "interventions/forms/DichConf.h"
 #include "interventions/forms/FormCanvas.h"
 #include "interventions/forms/NoteAllegato.h"
 #include "interventions/forms/RappControllo.h"
@@ -59,18 +60,40 @@ void CImpiantiView::PrintNoteAllegatoII(wxDC* pDC)
         forms::CNoteAllegato(forms::CNoteAllegato::Variant::AllegatoII).Draw(*pDC);
 }
 
+void CImpiantiView::PrintDichConfAllegatoI(wxDC* pDC, int nIndex)
+{
+    if (!pDC)
+        return;
+    const forms::CFormSettings firm = forms::CFormSettings::FromProfile(GetAppProfile());
+    forms::CDichConf(m_session, m_printJob, firm, forms::CDichConf::Variant::AllegatoI).Draw(*pDC, nIndex);
+}
+
+void CImpiantiView::PrintDichConfAllegatoII(wxDC* pDC, int nIndex)
+{
+    if (!pDC)
+        return;
+    const forms::CFormSettings firm = forms::CFormSettings::FromProfile(GetAppProfile());
+    forms::CDichConf(m_session, m_printJob, firm, forms::CDichConf::Variant::AllegatoII).Draw(*pDC, nIndex);
+}
+
 void CImpiantiView::PrintJobPage(wxDC* pDC, int nPage)
 {
     // LOWORD 1 plants, HIWORD 1 pages to print.
     SendToFrame(WM_SETSTATUSCOUNT, MAKELONG(1, 1), m_printJob.GetPageCount());
     if (m_printJob.m_bDeclarationMode) {
-        // Odd pages: the declaration of plant n / 2 (not drawn yet); even pages: its notes,
-        // in the variant the firm's qualification chooses.
-        if (nPage % 2 == 0 && nPage >= 2 && nPage / 2 <= m_printJob.GetEntryCount()) {
-            if (GetAppProfile().GetProfileString("Settings", "Qualifica").empty())
-                PrintNoteAllegatoI(pDC);
+        // Odd pages: the declaration of plant n / 2; even pages: its notes. The firm's
+        // qualification chooses the variant of both; a page beyond the job draws nothing.
+        const bool office = !GetAppProfile().GetProfileString("Settings", "Qualifica").empty();
+        if (nPage % 2 == 1) {
+            if (office)
+                PrintDichConfAllegatoII(pDC, nPage / 2);
             else
+                PrintDichConfAllegatoI(pDC, nPage / 2);
+        } else if (nPage >= 2 && nPage / 2 <= m_printJob.GetEntryCount()) {
+            if (office)
                 PrintNoteAllegatoII(pDC);
+            else
+                PrintNoteAllegatoI(pDC);
         }
         return;
     }

@@ -358,3 +358,17 @@ const wxImage& CFormCanvas::TickImage()
 }
 
 } // namespace forms
+
+namespace forms {
+
+void CrossBox(CFormCanvas& canvas, int x, int y, bool crossed)
+{
+    const int right = x + kCrossBoxSize, bottom = y - kCrossBoxSize;
+    canvas.Box(x, y, right, bottom);
+    if (!crossed)
+        return;
+    canvas.Line(x, y, right, bottom);
+    canvas.Line(right, y, x, bottom);
+}
+
+} // namespace forms

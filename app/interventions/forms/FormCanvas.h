@@ -146,3 +146,12 @@ private:
 };
 
 } // namespace forms
+
+namespace forms {
+
+// The declarations' boxes: 40 x 40 from the top-left corner (x, y), drawn with the current
+// pen; a crossed box also gets its two diagonals (the declarations use no tick image).
+constexpr int kCrossBoxSize = 40;
+void CrossBox(CFormCanvas& canvas, int x, int y, bool crossed);
+
+} // namespace forms

@@ -44,6 +44,14 @@ CFormSettings CFormSettings::FromProfile(CProfile& profile)
     f.provincia = profile.GetProfileString(s, "Provincia");
     f.stampaAcqua = profile.GetProfileInt(s, "StampaAcqua", 0);
     f.stampaData = profile.GetProfileInt(s, "StampaData", 1);
+    f.settore = profile.GetProfileString(s, "Settore");
+    f.telefono = profile.GetProfileString(s, "Telefono");
+    f.fax = profile.GetProfileString(s, "Fax");
+    f.email = profile.GetProfileString(s, "EMail");
+    f.ciaa = profile.GetProfileString(s, "CIAA");
+    f.albo = profile.GetProfileString(s, "Albo");
+    f.numAlbo = profile.GetProfileString(s, "NumAlbo");
+    f.qualifica = profile.GetProfileString(s, "Qualifica");
     return f;
 }
 

@@ -45,6 +45,9 @@ struct CFormSettings {
     wxString ragSoc, nome, cognome, partIva, via, indirizzo, numCiv, comune, provincia;
     int stampaAcqua = 0; // 1: the water-treatment boxes stay empty
     int stampaData = 1;  // 1: the recommended date is printed
+    // What the declarations of conformity add: the firm's trade, contacts and registers, and
+    // the qualification of an internal technical office (empty for an installer firm).
+    wxString settore, telefono, fax, email, ciaa, albo, numAlbo, qualifica;
 
     static CFormSettings FromProfile(CProfile& profile);
 };

@@ -1,9 +1,13 @@
 #include "FormsTestKit.h"
 
+#include "PdfText.h"
+
 #include <wx/filename.h>
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace formstest {
 
@@ -42,6 +46,30 @@ int DarkPixels(const wxImage& image, int left, int top, int right, int bottom)
 int MarkPixels(const wxImage& image, int x, int y)
 {
     return DarkPixels(image, x + 8, y - 8, x + 27, y - 27);
+}
+
+} // namespace formstest
+
+namespace formstest {
+
+wxString LineText(const testenv::PdfPage& page, int x, int y, int toX)
+{
+    std::vector<const testenv::PdfWord*> words;
+    for (const auto& w : page.words)
+        if (std::abs(w.yMin - Py(y)) < 2.0 && w.xMin >= Px(x) - 1.0 && w.xMin < Px(toX) - 1.0)
+            words.push_back(&w);
+    std::sort(words.begin(), words.end(), [](auto* a, auto* b) { return a->xMin < b->xMin; });
+    wxString text;
+    for (const auto* w : words) {
+        wxString word = w->text;
+        word.Replace("&apos;", "'");
+        word.Replace("&quot;", "\"");
+        word.Replace("&lt;", "<");
+        word.Replace("&gt;", ">");
+        word.Replace("&amp;", "&");
+        text += (text.empty() ? "" : " ") + word;
+    }
+    return text;
 }
 
 } // namespace formstest

@@ -31,3 +31,15 @@ int DarkPixels(const wxImage& image, int left, int top, int right, int bottom);
 int MarkPixels(const wxImage& image, int x, int y);
 
 } // namespace formstest
+
+namespace testenv {
+struct PdfPage;
+}
+
+namespace formstest {
+
+// The words of a page's line whose top is at form y, starting at or after form x and before
+// toX, joined by single blanks, with pdftotext's entities (&apos; ...) decoded.
+wxString LineText(const testenv::PdfPage& page, int x, int y, int toX = 2100);
+
+} // namespace formstest
