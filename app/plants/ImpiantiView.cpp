@@ -117,6 +117,7 @@ void CImpiantiView::OnInitialUpdate()
     BindMessage(this, WM_STORECOLUMNS, &CImpiantiView::OnStoreColumns);
     BindMessage(this, WM_UPDATETITLE, &CImpiantiView::OnUpdateTitle);
     BindPlantCommands();
+    BindDueCommands();
 
     BuildColumns();
     // The display order the user left, when it is one.
