@@ -412,6 +412,19 @@ int CountBurners(const db::CSession& session, LONG plant)
     return static_cast<int>(st->GetInt(0));
 }
 
+std::vector<wxString> TechniciansByPage(const std::vector<long>& pagePlants,
+                                        const std::vector<std::pair<long, wxString>>& plantTechnicians)
+{
+    const std::map<long, wxString> byPlant(plantTechnicians.begin(), plantTechnicians.end());
+    std::vector<wxString> texts;
+    texts.reserve(pagePlants.size());
+    for (long plant : pagePlants) {
+        const auto found = byPlant.find(plant);
+        texts.push_back(found == byPlant.end() ? wxString() : found->second);
+    }
+    return texts;
+}
+
 // ---- sorting -------------------------------------------------------------------------------
 
 int CompareRows(const Row& a, const Row& b, int column)

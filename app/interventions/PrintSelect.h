@@ -121,6 +121,11 @@ std::vector<std::pair<wxString, LONG>> TechnicianChoices(const db::CSession& ses
 // The number of the plant's burners; 0 when there is none or they cannot be counted.
 int CountBurners(const db::CSession& session, LONG plant);
 
+// The technician text of each page of a print job, from the plant each page entry names: a
+// plant's text on every one of its pages, whatever number of pages the job gave it.
+std::vector<wxString> TechniciansByPage(const std::vector<long>& pagePlants,
+                                        const std::vector<std::pair<long, wxString>>& plantTechnicians);
+
 // ---- sorting -------------------------------------------------------------------------------
 
 // Compares two rows on a column: dates for columns 5 and 6 (none counts as 1 January 1900),

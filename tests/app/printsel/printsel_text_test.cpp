@@ -51,6 +51,14 @@ TEST(PrintSelTechnician, TheTextOfAMaintainerAndItsFileForm)
     }
 }
 
+TEST(PrintSelTechnician, EachPageOfTheJobGetsItsPlantsText)
+{
+    // A large plant of two burner pages, a plant the job left out, a small plant of one page.
+    const std::vector<std::pair<long, wxString>> plants = {{7, "P: Luca Neri"}, {8, "A: Termica"}, {9, ""}};
+    EXPECT_EQ(printsel::TechniciansByPage({7, 7, 9}, plants), (std::vector<wxString>{"P: Luca Neri", "P: Luca Neri", ""}));
+    EXPECT_TRUE(printsel::TechniciansByPage({}, plants).empty());
+}
+
 printsel::Row MakeRow(LONG id, const wxString& name, DATE date5 = 0)
 {
     printsel::Row r;
