@@ -21,6 +21,7 @@
 #include "interventions/ScarichiDlg.h"
 #include "interventions/SheetSql.h"
 #include "interventions/VisitDateText.h"
+#include "interventions/VisitGroup.h"
 #include "plants/MainMessages.h"
 #include "utl/Color.h"
 #include "win/msgbox.h"
@@ -181,7 +182,7 @@ void Warn(wxWindow* parent)
 } // namespace
 
 void CListOut::OpenIntervento(LONG* pIDIntervento, bool bNew, LONG nIDImpianto, LONG nIDBruciatore, bool bListPlant,
-                              LONG nIDGruppo, LONG nTipoImp)
+                              LONG nIDGruppo, LONG nTipoImp, LONG* pIDGruppo)
 {
     if (nTipoImp > 1) {
         AfxMessageBox("Modulo ancora in sviluppo, fra qualche giorno rilasceremo un aggiornamento!", MB_OK, this);
@@ -396,6 +397,18 @@ void CListOut::OpenIntervento(LONG* pIDIntervento, bool bNew, LONG nIDImpianto, 
             session.Abort();
             return;
         }
+    }
+
+    // A new visit's group is confirmed last, so that its lock is held only for the commit.
+    if (bNew && nIDGruppo > 0) {
+        const LONG group = visitgroup::Confirm(session, plant, nIDGruppo, id);
+        if (group <= 0) {
+            Warn(this);
+            session.Abort();
+            return;
+        }
+        if (pIDGruppo)
+            *pIDGruppo = group;
     }
 
     if (session.Commit() != S_OK) {

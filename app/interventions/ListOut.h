@@ -31,9 +31,11 @@ public:
     // documentation row, its unloads and its regional row; any other end leaves the database as
     // it was. *pIDIntervento: in, the intervention to edit; out, the saved one. bListPlant uses
     // the list's own plant in place of nIDImpianto; nTipoImp is the plant kind (0 combustion,
-    // 1 refrigeration; above 1 is refused).
+    // 1 refrigeration; above 1 is refused). A new intervention of visit group nIDGruppo may find
+    // its group taken meanwhile by another plant's visit and move to the next free one:
+    // *pIDGruppo receives the group it was stored in.
     void OpenIntervento(LONG* pIDIntervento, bool bNew, LONG nIDImpianto, LONG nIDBruciatore, bool bListPlant,
-                        LONG nIDGruppo, LONG nTipoImp);
+                        LONG nIDGruppo, LONG nTipoImp, LONG* pIDGruppo = nullptr);
 
     // The plant whose interventions are shown; 0 for none.
     int m_nIDImpianto = 0;

@@ -6,7 +6,7 @@
 #include "interventions/ListMenu.h"
 #include "interventions/SheetSql.h"
 #include "interventions/VerBrucDialog.h"
-#include "db/NumberingLock.h"
+#include "interventions/VisitGroup.h"
 #include "plants/MainFrame.h"
 #include "plants/MainMessages.h"
 #include "win/msgbox.h"
@@ -30,24 +30,6 @@ std::optional<std::int64_t> CountBurners(const db::CSession& session, LONG plant
     if (!st || st->IsNull(0))
         return std::nullopt;
     return st->GetInt(0);
-}
-
-// The next visit group, the largest plus one (1 on an empty table), read under the numbering
-// lock of the groups; 0 when it cannot be read.
-LONG NextVisitGroup(const db::CSession& session)
-{
-    db::CSession work = session;
-    if (FAILED(work.StartTransaction()))
-        return 0;
-    LONG next = 0;
-    if (SUCCEEDED(db::LockNumbering(work, "Interventi.IDGruppo"))) {
-        const auto st = sheetsql::Query(work, "SELECT MAX(IDGruppo) AS MaxGruppo FROM Interventi", {});
-        if (st)
-            next = st->IsNull(0) ? 1 : static_cast<LONG>(st->GetInt(0)) + 1;
-    }
-    if (FAILED(work.Commit()))
-        work.Abort();
-    return next;
 }
 
 // The statements that delete one row of the list: a visit group with every intervention of
@@ -130,7 +112,7 @@ bool CListOut::NewIntervention(LONG nIDImpianto)
         OpenIntervento(&id, true, nIDImpianto, 0, false, 0, 0);
         return true;
     }
-    RunBurnerVisits(nIDImpianto, NextVisitGroup(*session));
+    RunBurnerVisits(nIDImpianto, visitgroup::Next(*session));
     return true;
 }
 

@@ -135,6 +135,7 @@ void CVerBrucDialog::OnVerifica(wxCommandEvent&)
         st && !st->IsNull(0))
         kind = static_cast<LONG>(st->GetInt(0));
     LONG id = m_arrInterventi[n];
-    m_pListOut->OpenIntervento(&id, id <= 0, m_nIDImpianto, burner, false, m_nIDGruppo, kind);
+    // The group comes back changed when another workstation's visit took it meanwhile.
+    m_pListOut->OpenIntervento(&id, id <= 0, m_nIDImpianto, burner, false, m_nIDGruppo, kind, &m_nIDGruppo);
     ShowState(n);
 }

@@ -117,6 +117,8 @@ void CImpiantiView::OnInitialUpdate()
     BindMessage(this, WM_STORECOLUMNS, &CImpiantiView::OnStoreColumns);
     BindMessage(this, WM_UPDATETITLE, &CImpiantiView::OnUpdateTitle);
     BindPlantCommands();
+    BindPrintCommands();
+    BindInterventionCommands();
     BindDueCommands();
 
     BuildColumns();

@@ -28,6 +28,7 @@ class wxTextCtrl;
 class wxMenu;
 class wxListEvent;
 class CImpiantiSet;
+class CListOut;
 class COleDateTime;
 
 class CImpiantiView : public CListView, public CListRowSource {
@@ -100,6 +101,16 @@ public:
     // The notes pages after a declaration of conformity: the installer's, the office's.
     void PrintNoteAllegatoI(wxDC* pDC);
     void PrintNoteAllegatoII(wxDC* pDC);
+
+    // ---- print commands (ImpiantiViewPrint.cpp) ----
+    // The page lists from the selection and the mode, then the layout of the control reports;
+    // false when the job has no page.
+    bool PreparePrintJob();
+    // The page lists from the plants already in the job's page ids (another window puts them
+    // there), then the layout; false when none of them gives a page.
+    bool PreparePlantsPrintJob();
+    // The interventions pane's list, null when the frame has none.
+    CListOut* GetListOut() const;
 
     // ---- the due-maintenance list (ImpiantiViewDue.cpp) ----
     // "Manutenzioni da Effettuare" (F5) and the forgotten-maintenance reminder's list.
@@ -185,6 +196,28 @@ private:
     bool m_bNotify = true;
     bool m_bInitialised = false;
     forms::CPlantsPrintJob m_printJob; // printed forms
+
+    // ---- print commands (ImpiantiViewPrint.cpp) ----
+    void BindPrintCommands();
+    // The pages of one plant by its size; false when its size cannot be read.
+    bool AddPlantPages(long idImpianto);
+    // The layout of the job's control reports, asked when no layout is stored.
+    void ChoosePrintType();
+    enum class PrintOutput { Print, Direct, Preview };
+    void RunPrintCommand(int command, PrintOutput output);
+    LRESULT OnPrintManutenzione(WPARAM wParam, LPARAM lParam);
+    bool FocusInListOut() const;
+    void SetJobTitle(const wxString& title);
+    wxPreviewFrame* m_pPreview = nullptr;
+
+    // ---- intervention commands (ImpiantiViewInterventions.cpp) ----
+    void BindInterventionCommands();
+    void OnNewControl(wxCommandEvent& event);
+    void OnOpenControl(wxCommandEvent& event);
+    void OnDeleteControl(wxCommandEvent& event);
+    void OnFindMan(wxCommandEvent& event);
+    void OnGestMan(wxCommandEvent& event);
+    void OnVerManutentori(wxCommandEvent& event);
 
     wxDECLARE_DYNAMIC_CLASS(CImpiantiView);
 };

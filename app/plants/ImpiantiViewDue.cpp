@@ -119,5 +119,19 @@ bool CImpiantiView::RunDueList(const COleDateTime* pStart, const COleDateTime* p
 
 void CImpiantiView::PrintDueList(const std::vector<std::pair<long, wxString>>& technicians)
 {
-    (void)technicians;
+    if (m_pPreview)
+        return; // one job at a time
+    const bool bTechnicians = !m_printJob.m_arrTechnicians.empty();
+    m_printJob.SetPlantMode();
+    if (!PreparePlantsPrintJob()) {
+        m_printJob.Clear();
+        return;
+    }
+    // A plant gives one page per burner only when it is large, none when it has no size: each
+    // page takes its own plant's technician.
+    if (bTechnicians)
+        m_printJob.m_arrTechnicians = printsel::TechniciansByPage(m_printJob.m_arrPageIds, technicians);
+    SetJobTitle("Stampa Manutenzione");
+    PrintFormJob(true);
+    SetJobTitle("Gestione Impianti");
 }

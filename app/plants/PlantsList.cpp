@@ -8,6 +8,9 @@
 
 namespace plants {
 
+using listquery::Bind;
+using listquery::TextParam;
+
 namespace {
 
 // The fixed column table: what each layout index shows, sorts and filters on.
@@ -75,31 +78,6 @@ wxString CellText(db::Statement& st, int index, int col)
     return Text(st, col);
 }
 
-HRESULT Bind(db::Statement& st, const std::vector<Param>& params)
-{
-    int i = 0;
-    for (const Param& p : params) {
-        ++i;
-        HRESULT hr = S_OK;
-        switch (p.kind) {
-        case Param::Kind::Int: hr = st.BindInt(i, p.number); break;
-        case Param::Kind::Text: hr = st.BindText(i, p.text); break;
-        case Param::Kind::Date: hr = st.BindDate(i, p.date); break;
-        }
-        if (FAILED(hr))
-            return hr;
-    }
-    return S_OK;
-}
-
-Param TextParam(const wxString& text)
-{
-    Param p;
-    p.kind = Param::Kind::Text;
-    p.text = text.utf8_string();
-    return p;
-}
-
 Param DateParam(DATE date)
 {
     Param p;
@@ -139,13 +117,6 @@ Filter MakeDateFilter(const char* column, const wxString& text)
     return f;
 }
 
-void AppendKey(std::string& order, int index, bool ascending)
-{
-    order += order.empty() ? " ORDER BY " : ", ";
-    order += kSortColumns[index];
-    order += ascending ? " ASC" : " DESC";
-}
-
 } // namespace
 
 const char* SortColumn(int index)
@@ -164,53 +135,14 @@ Filter MakeFilter(int index, const wxString& text)
         return {};
     if (IsDateColumn(index))
         return MakeDateFilter(kSortColumns[index], text);
-    wxString pattern = text;
-    pattern.Replace("*", "%");
-    Filter f;
-    f.sql = std::string(kSortColumns[index]) + " LIKE ?";
-    f.params = {TextParam(pattern + "%")};
-    wxString quoted = pattern;
-    quoted.Replace("'", "''");
-    f.fileCondition = wxString(kSortColumns[index]) + " LIKE '" + quoted + "%'";
-    return f;
+    return listquery::PrefixFilter(kSortColumns[index], text);
 }
 
 Query BuildQuery(const CObArray& layout, bool secondaryKeys, const SortSlots& slots)
 {
-    Query q;
-    q.where = " WHERE IDImpianto > ? AND TipoImp = 0";
-    q.params.push_back(Param{});
-    const int n = static_cast<int>(std::min<INT_PTR>(layout.GetSize(), kColumns));
-    for (int i = 0; i < n; ++i) {
-        const auto* column = static_cast<const CListObject*>(layout[i]);
-        if (!column || !column->m_bVisible)
-            continue;
-        if (column->m_bFilterActive) {
-            Filter f = MakeFilter(i, column->m_strFilterText);
-            if (!f.sql.empty()) {
-                q.where += " AND " + f.sql;
-                q.params.insert(q.params.end(), f.params.begin(), f.params.end());
-            }
-        }
-        if (column->m_nSort > 0) {
-            AppendKey(q.orderBy, i, column->m_nSort == 2);
-            q.primary = i;
-        }
-    }
-    // Going back from the last click, the four clicks before it break the ties.
-    if (secondaryKeys && q.primary >= 0 && slots.last > 0 && slots.last <= 5) {
-        int s = slots.last;
-        for (int k = 0; k < 4; ++k) {
-            s = s == 1 ? 5 : s - 1;
-            const int value = slots.slot[static_cast<size_t>(s - 1)];
-            const int index = value < 0 ? -value : value;
-            if (value > -1000 && index < kColumns && index != q.primary)
-                AppendKey(q.orderBy, index, value > 0);
-        }
-    }
-    // The key last, so that rows with equal values keep one order from page to page.
-    q.orderBy += q.orderBy.empty() ? " ORDER BY IDImpianto ASC" : ", IDImpianto ASC";
-    return q;
+    static const listquery::Columns columns{kColumns, "IDImpianto", " WHERE IDImpianto > ? AND TipoImp = 0",
+                                            SortColumn, MakeFilter};
+    return listquery::BuildQuery(columns, layout, secondaryKeys, slots);
 }
 
 long CPlantsList::Count(const Query& query)

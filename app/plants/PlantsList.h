@@ -8,6 +8,7 @@
 // works on the keys and on one column read once per load, never row by row from the top.
 #pragma once
 
+#include "core/ListQuery.h"
 #include "db/Session.h"
 #include "win/object.h"
 #include "win/oledate.h"
@@ -32,40 +33,16 @@ const char* SortColumn(int index);
 // Indexes 36 and 37 filter by date.
 bool IsDateColumn(int index);
 
-// A value bound to the query.
-struct Param {
-    enum class Kind { Int, Text, Date } kind = Kind::Int;
-    std::int64_t number = 0;
-    std::string text; // UTF-8
-    DBTIMESTAMP date;
-};
+using Param = listquery::Param;
+using Filter = listquery::Filter;
+using SortSlots = listquery::SortSlots;
+using Query = listquery::Query;
 
-// A column's filter as SQL with its bound values (empty when the text gives no filter: a
-// date text that is not a comparison), and the condition the layout file keeps.
-struct Filter {
-    std::string sql;
-    std::vector<Param> params;
-    wxString fileCondition;
-};
 // Text columns: a prefix pattern, "*" standing for any text. Date columns: the comparison
 // ParseFilterText reads.
 Filter MakeFilter(int index, const wxString& text);
 
-// The remembered sort clicks: the last slot written (0 none) and the five slots (-1000 empty).
-struct SortSlots {
-    int last = 0;
-    std::array<int, 5> slot{-1000, -1000, -1000, -1000, -1000};
-};
-
-struct Query {
-    std::string where;   // " WHERE IDImpianto > ? AND TipoImp = 0 ..."
-    std::string orderBy; // " ORDER BY ... IDImpianto ASC"
-    std::vector<Param> params;
-    int primary = -1;    // layout index of the sorted column, -1 none
-};
-
-// The list's query from the shown descriptors of a plants layout: their active filters, the
-// sorted column, then (secondaryKeys: the file database) the remembered sort clicks.
+// The list's query from the shown descriptors of a plants layout (listquery::BuildQuery).
 Query BuildQuery(const CObArray& layout, bool secondaryKeys, const SortSlots& slots);
 
 // One column's cell text of a row read from the database.

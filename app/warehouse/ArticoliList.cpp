@@ -8,6 +8,9 @@
 
 namespace warehouse {
 
+using listquery::Bind;
+using listquery::TextParam;
+
 namespace {
 
 const char* const kColumnNames[kColumns] = {"Codice", "Descrizione", "ScortaMin", "Prezzo",   "Marca",
@@ -22,32 +25,6 @@ wxString Text(db::Statement& st, int col)
 {
     const std::string_view v = st.GetText(col);
     return wxString::FromUTF8(v.data(), v.size());
-}
-
-HRESULT Bind(db::Statement& st, const std::vector<Param>& params)
-{
-    int i = 0;
-    for (const Param& p : params) {
-        ++i;
-        HRESULT hr = S_OK;
-        switch (p.kind) {
-        case Param::Kind::Int: hr = st.BindInt(i, p.number); break;
-        case Param::Kind::Text: hr = st.BindText(i, p.text); break;
-        case Param::Kind::Real: hr = st.BindDouble(i, p.real); break;
-        case Param::Kind::Currency: hr = st.BindCurrency(i, p.number); break;
-        }
-        if (FAILED(hr))
-            return hr;
-    }
-    return S_OK;
-}
-
-Param TextParam(const wxString& text)
-{
-    Param p;
-    p.kind = Param::Kind::Text;
-    p.text = text.utf8_string();
-    return p;
 }
 
 Param TypedParam(int index, const FilterValue& value)
@@ -99,13 +76,6 @@ Filter MakeTypedFilter(int index, const wxString& text)
     return f;
 }
 
-void AppendKey(std::string& order, int index, bool ascending)
-{
-    order += order.empty() ? " ORDER BY " : ", ";
-    order += kColumnNames[index];
-    order += ascending ? " ASC" : " DESC";
-}
-
 std::string SelectList()
 {
     std::string sql = "SELECT IDArticolo, IDUM";
@@ -139,54 +109,13 @@ Filter MakeFilter(int index, const wxString& text)
         return {};
     if (FilterType(index) != FILTER_TEXT)
         return MakeTypedFilter(index, text);
-    wxString pattern = text;
-    pattern.Replace("*", "%");
-    Filter f;
-    f.sql = std::string(kColumnNames[index]) + " LIKE ?";
-    f.params = {TextParam(pattern + "%")};
-    wxString quoted = pattern;
-    quoted.Replace("'", "''");
-    f.fileCondition = wxString(kColumnNames[index]) + " LIKE '" + quoted + "%'";
-    return f;
+    return listquery::PrefixFilter(kColumnNames[index], text);
 }
 
 Query BuildQuery(const CObArray& layout, bool secondaryKeys, const SortSlots& slots)
 {
-    Query q;
-    q.where = " WHERE IDArticolo > ?";
-    q.params.push_back(Param{});
-    const int n = static_cast<int>(std::min<INT_PTR>(layout.GetSize(), kColumns));
-    for (int i = 0; i < n; ++i) {
-        const auto* column = static_cast<const CListObject*>(layout[i]);
-        if (!column || !column->m_bVisible)
-            continue;
-        if (column->m_bFilterActive) {
-            // The condition kept in the file is never used: the text gives it again.
-            Filter f = MakeFilter(i, column->m_strFilterText);
-            if (!f.sql.empty()) {
-                q.where += " AND " + f.sql;
-                q.params.insert(q.params.end(), f.params.begin(), f.params.end());
-            }
-        }
-        if (column->m_nSort > 0) {
-            AppendKey(q.orderBy, i, column->m_nSort == 2);
-            q.primary = i;
-        }
-    }
-    // Going back from the last click, the four clicks before it break the ties.
-    if (secondaryKeys && q.primary >= 0 && slots.last > 0 && slots.last <= 5) {
-        int s = slots.last;
-        for (int k = 0; k < 4; ++k) {
-            s = s == 1 ? 5 : s - 1;
-            const int value = slots.slot[static_cast<size_t>(s - 1)];
-            const int index = value < 0 ? -value : value;
-            if (value > -1000 && index < kColumns && index != q.primary)
-                AppendKey(q.orderBy, index, value > 0);
-        }
-    }
-    // The key last, so that rows with equal values keep one order from page to page.
-    q.orderBy += q.orderBy.empty() ? " ORDER BY IDArticolo ASC" : ", IDArticolo ASC";
-    return q;
+    static const listquery::Columns columns{kColumns, "IDArticolo", " WHERE IDArticolo > ?", ColumnName, MakeFilter};
+    return listquery::BuildQuery(columns, layout, secondaryKeys, slots);
 }
 
 std::unique_ptr<db::Statement> Run(const db::CSession& session, const std::string& sql, const std::vector<Param>& params)

@@ -8,6 +8,7 @@
 // works on the keys and on one column read once per load, never row by row from the top.
 #pragma once
 
+#include "core/ListQuery.h"
 #include "db/Session.h"
 #include "win/object.h"
 
@@ -34,41 +35,16 @@ int FilterType(int index);
 // The quantity columns show the unit before the number.
 bool IsQuantity(int index);
 
-// A value bound to the query.
-struct Param {
-    enum class Kind { Int, Text, Real, Currency } kind = Kind::Int;
-    std::int64_t number = 0; // Int; Currency in ten-thousandths
-    double real = 0;
-    std::string text; // UTF-8
-};
+using Param = listquery::Param;
+using Filter = listquery::Filter;
+using SortSlots = listquery::SortSlots;
+using Query = listquery::Query;
 
-// A column's filter as SQL with its bound values (empty when the text gives no filter: a typed
-// text that is not one of the comparisons), and the condition the layout file keeps.
-struct Filter {
-    std::string sql;
-    std::vector<Param> params;
-    wxString fileCondition;
-};
 // Text columns: a prefix pattern, "*" standing for any text. Typed columns: the comparison
 // ParseFilterText reads.
 Filter MakeFilter(int index, const wxString& text);
 
-// The remembered sort clicks: the last slot written (0 none) and the five slots (-1000 empty).
-struct SortSlots {
-    int last = 0;
-    std::array<int, 5> slot{-1000, -1000, -1000, -1000, -1000};
-};
-
-struct Query {
-    std::string where;   // " WHERE IDArticolo > ? AND Codice LIKE ? ..."
-    std::string orderBy; // " ORDER BY Codice ASC, IDArticolo ASC"
-    std::vector<Param> params;
-    int primary = -1;    // data column of the sorted column, -1 none
-};
-
-// The list's query from the shown descriptors of a spare-parts layout: their active filters
-// (built again from the filter texts), the sorted column, then (secondaryKeys: the file
-// database) the remembered sort clicks.
+// The list's query from the shown descriptors of a spare-parts layout (listquery::BuildQuery).
 Query BuildQuery(const CObArray& layout, bool secondaryKeys, const SortSlots& slots);
 
 // Runs a query's statement with its values bound; null on failure.

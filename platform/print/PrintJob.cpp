@@ -246,11 +246,31 @@ wxRealPoint CPrintJob::GetSheetSizeMM() const
     return m_state->SheetSizeMM();
 }
 
+namespace {
+
+CPrintJob::PrinterHook& PrinterHookSlot()
+{
+    static CPrintJob::PrinterHook hook;
+    return hook;
+}
+
+} // namespace
+
+void CPrintJob::SetPrinterHook(PrinterHook hook)
+{
+    PrinterHookSlot() = std::move(hook);
+}
+
 bool CPrintJob::Print(wxWindow* parent, bool prompt)
 {
     m_state->cancelled = false;
     if (m_state->pages < 1)
         return false;
+    if (const PrinterHook& hook = PrinterHookSlot()) {
+        const bool ok = hook(*this, prompt);
+        m_state->cancelled = !ok;
+        return ok;
+    }
     wxPrintDialogData dialogData(m_state->EffectiveData());
     dialogData.SetMinPage(1);
     dialogData.SetMaxPage(std::max(1, m_state->pages));

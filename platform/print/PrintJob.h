@@ -90,6 +90,12 @@ public:
     bool Print(wxWindow* parent, bool prompt = true);
     bool WasCancelled() const;
 
+    // Where Print sends its jobs in place of the system's printers, for tests that have none:
+    // the hook gets the job and the prompt flag and answers as Print does (false: cancelled).
+    // An empty hook gives the printers back.
+    using PrinterHook = std::function<bool(CPrintJob& job, bool prompt)>;
+    static void SetPrinterHook(PrinterHook hook);
+
     // Opens the preview in a frame over parent. The preview shows standard papers only: a sheet
     // given in millimetres is shown as the standard paper of that size, any other as the
     // printer's default paper (the PDF and the printer get the size as given). and returns that frame (shown, not waited for),

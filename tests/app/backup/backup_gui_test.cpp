@@ -3,6 +3,7 @@
 #include "BackupTestKit.h"
 #include "Gui.h"
 #include "MessageBoxHook.h"
+#include "ProgramRun.h"
 #include "TestEnv.h"
 
 #include "core/MainApp.h"
@@ -29,13 +30,7 @@ protected:
     void SetUp() override
     {
         // The installer's machine-wide values: the program folder of the build tree.
-        const fs::path xdg = testenv::Home() / "xdg";
-        setenv("XDG_CONFIG_DIRS", xdg.c_str(), 1);
-        CProfile machine((xdg / "Velmora" / "Brivolta.conf").string());
-        const std::string programFolder = (testenv::BinaryDir() / "share" / "brivolta").string() + "/";
-        machine.WriteProfileString("Settings", "Directory", programFolder);
-        SetProgramFolder(programFolder);
-        machine.WriteProfileInt("Application", "Versione", 100);
+        testenv::WriteMachineProfile();
         userFolder = fs::path(GetUserDataFolder("Velmora", "Brivolta").utf8_string());
         hook.onDialog = [](wxDialog*) { return static_cast<int>(wxID_CANCEL); };
     }
@@ -49,34 +44,15 @@ protected:
     // A start of the program, as its process makes it; the frame with its backup commands.
     void Start()
     {
-        previous = wxApp::GetInstance();
-        app = std::make_unique<CMainApp>();
-        wxApp::SetInstance(previous);
-        std::vector<char*> argv = {arg0.data(), nullptr};
-        app->argc = 1;
-        app->argv.Init(1, argv.data());
-        ASSERT_TRUE(app->InitInstance()) << hook.last();
+        ASSERT_TRUE(run.Start()) << hook.last();
         ASSERT_NE(Frame(), nullptr);
         Frame()->BindBackupCommands();
         database = userFolder / "Brivolta.mdb";
     }
 
-    void Stop()
-    {
-        if (!app)
-            return;
-        if (wxFrame* frame = app->GetMainFrame())
-            frame->Destroy();
-        if (CSplashWnd::Current())
-            CSplashWnd::Current()->CloseSplash();
-        testenv::PumpEvents();
-        app->m_session.Close();
-        app->m_dataSource.Close();
-        app.reset();
-        wxApp::SetInstance(previous);
-    }
+    void Stop() { run.Stop(); }
 
-    CMainFrame* Frame() { return static_cast<CMainFrame*>(app->GetMainFrame()); }
+    CMainFrame* Frame() { return run.Frame(); }
     CProfile& Profile() { return GetAppProfile(); }
 
     void Command(int id)
@@ -95,13 +71,13 @@ protected:
         return event.GetEnabled();
     }
 
-    void Execute(const wchar_t* sql) { ASSERT_EQ(app->m_session.Execute(sql), S_OK) << wxString(sql); }
+    void Execute(const wchar_t* sql) { ASSERT_EQ(run.App()->m_session.Execute(sql), S_OK) << wxString(sql); }
 
     long Count(const wchar_t* sql)
     {
         db::CCommand<db::CDynamicAccessor> q;
         LONG n = -1;
-        if (q.Open(app->m_session, sql) == S_OK && q.MoveFirst() == S_OK)
+        if (q.Open(run.App()->m_session, sql) == S_OK && q.MoveFirst() == S_OK)
             q.GetValue(1, n);
         return n;
     }
@@ -152,9 +128,7 @@ protected:
     testenv::TempDir dir{"scelti"};
     fs::path userFolder;
     fs::path database;
-    wxAppConsole* previous = nullptr;
-    std::unique_ptr<CMainApp> app;
-    std::string arg0 = "brivolta";
+    testenv::ProgramRun run;
     wxString dialogTitle, dialogFilter, dialogName;
     long dialogStyle = 0;
 };

@@ -33,6 +33,19 @@ wxString LineText(const testenv::PdfPage& page, int x, int y, int toX = 2100)
     return text;
 }
 
+// The words on the line of the page counter "Pagina: n di m".
+wxString CounterText(const testenv::PdfPage& page)
+{
+    const testenv::PdfWord* label = page.Find("Pagina:");
+    if (!label)
+        return wxString();
+    wxString text;
+    for (const auto& w : page.words)
+        if (std::abs(w.yMin - label->yMin) < 2.0 && w.xMin >= label->xMin)
+            text += (text.empty() ? "" : " ") + w.text;
+    return text;
+}
+
 class ViewJobTest : public testing::Test {
 protected:
     void SetUp() override
@@ -132,6 +145,37 @@ TEST_F(ViewJobTest, DeclarationModeAlternatesDeclarationAndNotesPages)
             EXPECT_EQ(LineText(pages[i], 100, -2150).empty(), *qualifica != 0) << i;
         }
     }
+}
+
+TEST_F(ViewJobTest, PlantsJobGivesOnePagePerBurnerOfALargePlantAndNoneForAPlantWithoutSize)
+{
+    db.Exec("INSERT INTO Impianti (TipoImp, CatImp, Potenza) VALUES (0, NULL, 50)");
+    const long noCategory = db.LastId("Impianti", "IDImpianto");
+    db.Exec("INSERT INTO Impianti (TipoImp, CatImp, Potenza) VALUES (0, 0, 40)");
+    const long noBurners = db.LastId("Impianti", "IDImpianto");
+    GetAppProfile().WriteProfileInt("Settings", "TypePrint", 2);
+    forms::CPlantsPrintJob& job = view.GetPrintJob();
+    job.SetPlantMode();
+    job.m_arrPageIds = {db.smallPlant, noCategory, db.largePlant, noBurners};
+    ASSERT_TRUE(view.PreparePlantsPrintJob());
+    EXPECT_EQ(job.m_arrPageIds, (std::vector<long>{db.smallPlant, db.largePlant, db.largePlant}));
+    EXPECT_EQ(job.m_arrPageBurners, (std::vector<long>{0, db.burner1, db.burner2}));
+    EXPECT_EQ(job.m_arrPageKinds, (std::vector<int>{forms::kPlantPage, forms::kBurnerPage, forms::kBurnerPage}));
+    EXPECT_EQ(job.m_nPrintType, forms::kPrintRappControlloLogo);
+
+    // The first page has no burner flag: its counter is 1 of 1; the burners count 1 and 2 of 2.
+    ASSERT_TRUE(view.WriteFormJobPdf(pdf));
+    const auto pages = testenv::ReadPdfWords(pdf);
+    ASSERT_EQ(pages.size(), 3u);
+    const char* counters[] = {"Pagina: 1 di 1", "Pagina: 1 di 2", "Pagina: 2 di 2"};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(CounterText(pages[i]), counters[i]) << i;
+    }
+
+    // A plant without category and a large plant without burners: no job at all.
+    job.m_arrPageIds = {noCategory, noBurners};
+    EXPECT_FALSE(view.PreparePlantsPrintJob());
+    EXPECT_EQ(job.GetEntryCount(), 0);
 }
 
 } // namespace

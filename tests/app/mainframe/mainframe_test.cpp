@@ -18,6 +18,7 @@
 #include "ComuniDialog.h"
 #include "Gui.h"
 #include "MessageBoxHook.h"
+#include "ProgramRun.h"
 #include "TestEnv.h"
 #include "utl/Link.h"
 #include "win/folders.h"
@@ -47,13 +48,7 @@ class MainFrameTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        const fs::path xdg = testenv::Home() / "xdg";
-        setenv("XDG_CONFIG_DIRS", xdg.c_str(), 1);
-        CProfile machine((xdg / "Velmora" / "Brivolta.conf").string());
-        const std::string programFolder = (testenv::BinaryDir() / "share" / "brivolta").string() + "/";
-        machine.WriteProfileString("Settings", "Directory", programFolder);
-        SetProgramFolder(programFolder);
-        machine.WriteProfileInt("Application", "Versione", 100);
+        testenv::WriteMachineProfile();
         hook.onDialog = [](wxDialog*) { return static_cast<int>(wxID_CANCEL); };
         SetAddressLauncher([this](const wxString& address) {
             opened.push_back(address);
@@ -65,32 +60,13 @@ protected:
     {
         SetAddressLauncher({});
         SetConnectivityProbe({});
-        if (app) {
-            if (wxFrame* frame = app->GetMainFrame())
-                frame->Destroy();
-            if (CSplashWnd::Current())
-                CSplashWnd::Current()->CloseSplash();
-            testenv::PumpEvents();
-            app->m_session.Close();
-            app->m_dataSource.Close();
-        }
-        app.reset();
-        if (previous)
-            wxApp::SetInstance(previous);
+        run.Stop();
     }
 
     // The program's start on the profile as the test left it; wxTheApp stays the test's.
     void Start()
     {
-        previous = wxApp::GetInstance();
-        app = std::make_unique<CMainApp>();
-        wxApp::SetInstance(previous);
-        static char name[] = "brivolta";
-        static char noSplash[] = "-Embedding"; // no splash over the window
-        char* argv[] = {name, noSplash, nullptr};
-        app->argc = 2;
-        app->argv.Init(2, argv);
-        ASSERT_TRUE(app->InitInstance()) << hook.last();
+        ASSERT_TRUE(run.Start({"-Embedding"})) << hook.last();
         ASSERT_NE(Frame(), nullptr);
         testenv::PumpEvents();
     }
@@ -98,13 +74,13 @@ protected:
     // The user's exit: the main window closes, then the application ends.
     void Exit()
     {
-        app->GetMainFrame()->Close(true);
+        run.App()->GetMainFrame()->Close(true);
         testenv::PumpEvents();
-        EXPECT_EQ(app->GetMainFrame(), nullptr);
-        app->ExitInstance();
+        EXPECT_EQ(run.App()->GetMainFrame(), nullptr);
+        run.App()->ExitInstance();
     }
 
-    CMainFrame* Frame() { return static_cast<CMainFrame*>(app->GetMainFrame()); }
+    CMainFrame* Frame() { return run.Frame(); }
 
     CProfile& Profile()
     {
@@ -132,8 +108,7 @@ protected:
 
     testenv::MessageBoxHook hook;
     std::vector<wxString> opened;
-    wxAppConsole* previous = nullptr;
-    std::unique_ptr<CMainApp> app;
+    testenv::ProgramRun run;
 };
 
 // The one view shown has the first pane's id; the others are hidden with id 0.
@@ -152,7 +127,7 @@ TEST_F(MainFrameTest, OpensOnThePlantsWithItsStatusTextsStyleAndTimers)
 {
     Start();
     CMainFrame* frame = Frame();
-    EXPECT_EQ(app->m_nActiveView, MAIN_VIEW_PLANTS);
+    EXPECT_EQ(run.App()->m_nActiveView, MAIN_VIEW_PLANTS);
     EXPECT_EQ(frame->GetActiveMainView(), MAIN_VIEW_PLANTS);
     ExpectShown(frame, MAIN_VIEW_PLANTS);
     EXPECT_EQ(frame->GetRibbonBar()->GetId(), ID_RIBBON_BAR);
@@ -213,19 +188,19 @@ TEST_F(MainFrameTest, CategoriesShowTheirViewsAndStatus)
     Start();
     CMainFrame* frame = Frame();
     ChooseCategory(1);
-    EXPECT_EQ(app->m_nActiveView, MAIN_VIEW_WAREHOUSE);
+    EXPECT_EQ(run.App()->m_nActiveView, MAIN_VIEW_WAREHOUSE);
     ExpectShown(frame, MAIN_VIEW_WAREHOUSE);
     EXPECT_EQ(frame->GetStatusInformation(), "Articoli visualizzati: 0");
     EXPECT_EQ(frame->GetDocumentManager()->GetCurrentView(), frame->GetView(MAIN_VIEW_WAREHOUSE));
 
     ChooseCategory(2);
-    EXPECT_EQ(app->m_nActiveView, MAIN_VIEW_AGENDA);
+    EXPECT_EQ(run.App()->m_nActiveView, MAIN_VIEW_AGENDA);
     ExpectShown(frame, MAIN_VIEW_AGENDA);
     EXPECT_EQ(frame->GetStatusInformation(), "");
     EXPECT_EQ(StatusText(0), kInfo);
 
     ChooseCategory(0);
-    EXPECT_EQ(app->m_nActiveView, MAIN_VIEW_PLANTS);
+    EXPECT_EQ(run.App()->m_nActiveView, MAIN_VIEW_PLANTS);
     ExpectShown(frame, MAIN_VIEW_PLANTS);
     EXPECT_EQ(frame->GetStatusInformation(), "Clienti visualizzati: 0");
     Exit();
@@ -238,7 +213,7 @@ TEST_F(MainFrameTest, SwitchViewShowsTheViewAndLeavesTheAgendasStatusAlone)
     SendMessage(frame, WM_SETSTATUSCOUNT, 1, 42);
     EXPECT_EQ(SendMessage(frame, WM_SWITCHVIEW, MAIN_VIEW_AGENDA, 0), 1);
     ExpectShown(frame, MAIN_VIEW_AGENDA);
-    EXPECT_EQ(app->m_nActiveView, MAIN_VIEW_AGENDA);
+    EXPECT_EQ(run.App()->m_nActiveView, MAIN_VIEW_AGENDA);
     EXPECT_EQ(frame->GetStatusInformation(), "Clienti visualizzati: 42");
 
     EXPECT_EQ(SendMessage(frame, WM_SWITCHVIEW, MAIN_VIEW_WAREHOUSE, 0), 1);
@@ -248,7 +223,7 @@ TEST_F(MainFrameTest, SwitchViewShowsTheViewAndLeavesTheAgendasStatusAlone)
     // An index outside the views changes nothing.
     EXPECT_EQ(SendMessage(frame, WM_SWITCHVIEW, 4, 0), 0);
     ExpectShown(frame, MAIN_VIEW_WAREHOUSE);
-    EXPECT_EQ(app->m_nActiveView, MAIN_VIEW_WAREHOUSE);
+    EXPECT_EQ(run.App()->m_nActiveView, MAIN_VIEW_WAREHOUSE);
     Exit();
 }
 
@@ -430,7 +405,7 @@ TEST_F(MainFrameTest, OnlineHelpOpensTheTopicsPageOnceOnline)
         ASSERT_EQ(opened.size(), 1u) << c.topic;
         EXPECT_EQ(opened[0], wxString(kServer) + "/aiuto/brivolta/" + c.page) << c.topic;
     }
-    EXPECT_TRUE(app->m_bOnline);
+    EXPECT_TRUE(run.App()->m_bOnline);
     // Found online once, the computer is not asked again: the page opens even offline.
     online = false;
     const int asked = probes;
@@ -546,8 +521,8 @@ TEST_F(MainFrameTest, CommandsOfTheApplicationActFromMenusAndRibbon)
     esci.SetEventObject(file.get());
     EXPECT_TRUE(frame->ProcessWindowEvent(esci));
     testenv::PumpEvents();
-    EXPECT_EQ(app->GetMainFrame(), nullptr);
-    app->ExitInstance();
+    EXPECT_EQ(run.App()->GetMainFrame(), nullptr);
+    run.App()->ExitInstance();
     EXPECT_EQ(Profile().GetProfileInt("Application", "Stile", -1), 3);
     EXPECT_EQ(Profile().GetProfileInt("Settings", "Style", -1), 1);
     EXPECT_TRUE(Profile().HasEntry("Settings", "Left"));

@@ -17,10 +17,10 @@
 
 #include "Gui.h"
 #include "MessageBoxHook.h"
+#include "ProgramRun.h"
 #include "TestEnv.h"
 #include "db/Command.h"
 #include "db/DynamicAccessor.h"
-#include "win/folders.h"
 #include "win/profile.h"
 
 #include <gtest/gtest.h>
@@ -32,10 +32,7 @@
 #include <wx/panel.h>
 #include <wx/textctrl.h>
 
-#include <filesystem>
 #include <string>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -43,30 +40,13 @@ class Panes : public testing::Test {
 protected:
     void SetUp() override
     {
-        const fs::path xdg = testenv::Home() / "xdg";
-        setenv("XDG_CONFIG_DIRS", xdg.c_str(), 1);
-        CProfile machine((xdg / "Velmora" / "Brivolta.conf").string());
-        const std::string programFolder = (testenv::BinaryDir() / "share" / "brivolta").string() + "/";
-        machine.WriteProfileString("Settings", "Directory", programFolder);
-        SetProgramFolder(programFolder);
-        machine.WriteProfileInt("Application", "Versione", 100);
+        testenv::WriteMachineProfile();
         hook.onDialog = [](wxDialog*) { return static_cast<int>(wxID_CANCEL); };
     }
 
     void TearDown() override
     {
-        if (app) {
-            if (wxFrame* frame = app->GetMainFrame())
-                frame->Destroy();
-            if (CSplashWnd::Current())
-                CSplashWnd::Current()->CloseSplash();
-            testenv::PumpEvents();
-            app->m_session.Close();
-            app->m_dataSource.Close();
-        }
-        app.reset();
-        if (previous)
-            wxApp::SetInstance(previous);
+        run.Stop();
     }
 
     // Starts the program as its process does and makes sure the panes exist: when the frame
@@ -74,14 +54,7 @@ protected:
     // agenda view in the document for the calendar.
     void Start()
     {
-        previous = wxApp::GetInstance();
-        app = std::make_unique<CMainApp>();
-        wxApp::SetInstance(previous);
-        static char name[] = "brivolta";
-        static char* argv[] = {name, nullptr};
-        app->argc = 1;
-        app->argv.Init(1, argv);
-        ASSERT_TRUE(app->InitInstance()) << hook.last();
+        ASSERT_TRUE(run.Start()) << hook.last();
         if (CSplashWnd::Current())
             CSplashWnd::Current()->CloseSplash();
         if (!Frame()->GetListOut()) {
@@ -100,12 +73,12 @@ protected:
     // Ends the run: the main window closes and every pane goes with it.
     void Exit()
     {
-        app->GetMainFrame()->Close(true);
+        run.App()->GetMainFrame()->Close(true);
         testenv::PumpEvents();
-        ASSERT_EQ(app->GetMainFrame(), nullptr);
+        ASSERT_EQ(run.App()->GetMainFrame(), nullptr);
     }
 
-    CMainFrame* Frame() { return static_cast<CMainFrame*>(app->GetMainFrame()); }
+    CMainFrame* Frame() { return run.Frame(); }
 
     CProfile& Profile() { return GetAppProfile(); }
     int Key(const char* key) { return Profile().GetProfileInt("Settings", key, -1); }
@@ -157,7 +130,7 @@ protected:
 
     long NewPlant(const wchar_t* insert)
     {
-        EXPECT_EQ(app->m_session.Execute(insert), S_OK);
+        EXPECT_EQ(run.App()->m_session.Execute(insert), S_OK);
         return Number(L"SELECT MAX(IDImpianto) FROM Impianti");
     }
 
@@ -165,7 +138,7 @@ protected:
     {
         db::CCommand<db::CDynamicAccessor> q;
         LONG n = -1;
-        if (q.Open(app->m_session, sql.c_str()) == S_OK && q.MoveFirst() == S_OK)
+        if (q.Open(run.App()->m_session, sql.c_str()) == S_OK && q.MoveFirst() == S_OK)
             q.GetValue(1, n);
         return n;
     }
@@ -176,14 +149,13 @@ protected:
         db::CCommand<db::CDynamicAccessor> q;
         const std::wstring sql = L"SELECT Note FROM Impianti WHERE IDImpianto = " + std::to_wstring(id);
         std::wstring note;
-        if (q.Open(app->m_session, sql.c_str()) != S_OK || q.MoveFirst() != S_OK)
+        if (q.Open(run.App()->m_session, sql.c_str()) != S_OK || q.MoveFirst() != S_OK)
             return L"<no row>";
         return q.GetValue(1, note) == DBSTATUS_S_ISNULL ? L"<NULL>" : note;
     }
 
     testenv::MessageBoxHook hook;
-    wxAppConsole* previous = nullptr;
-    std::unique_ptr<CMainApp> app;
+    testenv::ProgramRun run;
 };
 
 TEST_F(Panes, FirstStartMakesFivePanesWithTheirControlsSidesAndVisibility)
@@ -477,12 +449,12 @@ TEST_F(Panes, NotesNeverGrowPastTheColumn)
 TEST_F(Panes, AnArticleFillsTheMovementsListWithItsLoadsNewestFirst)
 {
     Start();
-    ASSERT_EQ(app->m_session.Execute(L"INSERT INTO Carichi (Numero, Data) VALUES ('B-7', '2023-01-05 00:00:00')"), S_OK);
+    ASSERT_EQ(run.App()->m_session.Execute(L"INSERT INTO Carichi (Numero, Data) VALUES ('B-7', '2023-01-05 00:00:00')"), S_OK);
     const long older = Number(L"SELECT MAX(IDCarico) FROM Carichi");
-    ASSERT_EQ(app->m_session.Execute(L"INSERT INTO Carichi (Numero, Data) VALUES ('B-9', '2024-03-11 00:00:00')"), S_OK);
+    ASSERT_EQ(run.App()->m_session.Execute(L"INSERT INTO Carichi (Numero, Data) VALUES ('B-9', '2024-03-11 00:00:00')"), S_OK);
     const long newer = Number(L"SELECT MAX(IDCarico) FROM Carichi");
     for (long load : {older, newer})
-        ASSERT_EQ(app->m_session.Execute((L"INSERT INTO SottoCarichi (IDCarico, IDArticolo, Qt) VALUES (" +
+        ASSERT_EQ(run.App()->m_session.Execute((L"INSERT INTO SottoCarichi (IDCarico, IDArticolo, Qt) VALUES (" +
                                           std::to_wstring(load) + L", 12, 1)").c_str()),
                   S_OK);
 

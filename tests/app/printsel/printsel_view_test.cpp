@@ -12,7 +12,9 @@
 #include "plants/MainFrame.h"
 #include "plants/MainMessages.h"
 #include "res/resource.h"
+#include "print/PrintJob.h"
 #include "utl/Format.h"
+#include "win/profile.h"
 
 #include "Gui.h"
 #include "TestEnv.h"
@@ -197,6 +199,45 @@ TEST_F(PrintSelView, TheRemindersWeekListsTheRegisterAndOffersTheTextFile)
             },
             wxString());
     EXPECT_EQ(result, FALSE);
+}
+
+TEST_F(PrintSelView, PrintingGivesEachCheckedPlantItsPagesWithItsTechnician)
+{
+    GetAppProfile().WriteProfileInt("Settings", "TypePrint", 1);
+    GetAppProfile().WriteProfileInt("Settings", "PrintMan", 1);
+    const long small = AddDuePlant(L"Alfa", 2);
+    const long large = AddDuePlant(L"Beta", 3);
+    const long skipped = AddDuePlant(L"Gamma", 4);
+    Exec(L"UPDATE Impianti SET CatImp = 1 WHERE IDImpianto = " + std::to_wstring(large));
+    for (int i = 0; i < 2; ++i)
+        Exec(L"INSERT INTO Bruciatori (IDImpianto, Matricola) VALUES (" + std::to_wstring(large) + L", 'B')");
+    Exec(L"UPDATE Interventi SET IDManutentore = (SELECT MAX(IDManutentore) FROM Manutentori) WHERE IDImpianto = " +
+         std::to_wstring(large));
+    std::vector<long> ids, burners;
+    std::vector<wxString> technicians;
+    int printed = 0;
+    CPrintJob::SetPrinterHook([&](CPrintJob&, bool) {
+        const forms::CPlantsPrintJob& job = Frame()->GetImpiantiView()->GetPrintJob();
+        ids = job.m_arrPageIds;
+        burners = job.m_arrPageBurners;
+        technicians = job.m_arrTechnicians;
+        ++printed;
+        return true;
+    });
+    RunList([&] { PressF5(); },
+            [&](CPrintSelectDlg& d) {
+                d.GetList()->SetCheck(Row(d, skipped), false);
+                EXPECT_TRUE(testenv::ClickButton(&d, CPrintSelectDlg::IDC_STAMPA));
+            },
+            wxString());
+    CPrintJob::SetPrinterHook({});
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(ids, (std::vector<long>{small, large, large}));
+    ASSERT_EQ(burners.size(), 3u);
+    EXPECT_EQ(burners[0], 0);
+    EXPECT_GT(burners[1], 0);
+    const wxString firm = "Termica Srl - Luca Bianchi";
+    EXPECT_EQ(technicians, (std::vector<wxString>{"", firm, firm}));
 }
 
 TEST_F(PrintSelView, StartingAnInterventionOpensTheSheetOrTheBurnerVisits)

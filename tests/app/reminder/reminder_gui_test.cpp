@@ -16,6 +16,7 @@
 #include "../update/TestHttpsServer.h"
 #include "Gui.h"
 #include "MessageBoxHook.h"
+#include "ProgramRun.h"
 #include "ReminderDb.h"
 #include "TestEnv.h"
 #include "utl/Link.h"
@@ -49,13 +50,7 @@ class ReminderTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        const fs::path xdg = testenv::Home() / "xdg";
-        setenv("XDG_CONFIG_DIRS", xdg.c_str(), 1);
-        CProfile machine((xdg / "Velmora" / "Brivolta.conf").string());
-        const std::string programFolder = (testenv::BinaryDir() / "share" / "brivolta").string() + "/";
-        machine.WriteProfileString("Settings", "Directory", programFolder);
-        SetProgramFolder(programFolder);
-        machine.WriteProfileInt("Application", "Versione", 100);
+        testenv::WriteMachineProfile();
         hook.onDialog = [](wxDialog*) { return static_cast<int>(wxID_CANCEL); };
         SetAddressLauncher([this](const wxString& address) {
             opened.push_back(address);
@@ -73,40 +68,22 @@ protected:
         SetConnectivityProbe({});
         CInfoDlg::SetSoundPlayer({});
         CMainFrame::SetReminderClock({});
-        if (app) {
-            if (CMainFrame* frame = Frame()) {
-                frame->WaitCheckManWorker();
-                frame->Destroy();
-            }
-            if (CSplashWnd::Current())
-                CSplashWnd::Current()->CloseSplash();
-            testenv::PumpEvents();
-            app->m_session.Close();
-            app->m_dataSource.Close();
-        }
-        app.reset();
-        if (previous)
-            wxApp::SetInstance(previous);
+        // The reminder's worker thread ends before its window goes.
+        if (run.Frame())
+            run.Frame()->WaitCheckManWorker();
+        run.Stop();
     }
 
     void Start()
     {
-        previous = wxApp::GetInstance();
-        app = std::make_unique<CMainApp>();
-        wxApp::SetInstance(previous);
-        static char name[] = "brivolta";
-        static char noSplash[] = "-Embedding";
-        char* argv[] = {name, noSplash, nullptr};
-        app->argc = 2;
-        app->argv.Init(2, argv);
-        ASSERT_TRUE(app->InitInstance()) << hook.last();
+        ASSERT_TRUE(run.Start({"-Embedding"})) << hook.last();
         ASSERT_NE(Frame(), nullptr);
         ASSERT_NE(Info(), nullptr);
         testenv::PumpEvents();
     }
 
-    CMainFrame* Frame() { return static_cast<CMainFrame*>(app->GetMainFrame()); }
-    CInfoDlg* Info() { return app->m_pInfoDlg.get(); }
+    CMainFrame* Frame() { return run.Frame(); }
+    CInfoDlg* Info() { return run.App()->m_pInfoDlg.get(); }
 
     CProfile& Profile()
     {
@@ -150,15 +127,14 @@ protected:
     // A yearly plant of the register last visited on the day given.
     void AddVisitedPlant(Day day)
     {
-        const long plant = remindertest::AddPlant(app->m_session, 1);
-        remindertest::AddVisit(app->m_session, plant, day);
+        const long plant = remindertest::AddPlant(run.App()->m_session, 1);
+        remindertest::AddVisit(run.App()->m_session, plant, day);
     }
 
     testenv::MessageBoxHook hook;
     std::vector<wxString> opened;
     std::vector<wxString> sounds;
-    wxAppConsole* previous = nullptr;
-    std::unique_ptr<CMainApp> app;
+    testenv::ProgramRun run;
 };
 
 TEST_F(ReminderTest, OneForgottenMaintenanceRisesOnceAboveTheStatusBarAndFollowsTheFrame)
@@ -167,10 +143,10 @@ TEST_F(ReminderTest, OneForgottenMaintenanceRisesOnceAboveTheStatusBarAndFollows
     AddVisitedPlant({2024, 6, 12}); // due three days ago
     AddVisitedPlant({2025, 1, 10}); // due next January
     // A fridge due in the week is no plant of the register.
-    const long fridge = remindertest::AddPlant(app->m_session, 1, std::nullopt, 1);
-    remindertest::AddVisit(app->m_session, fridge, {2024, 6, 12});
+    const long fridge = remindertest::AddPlant(run.App()->m_session, 1, std::nullopt, 1);
+    remindertest::AddVisit(run.App()->m_session, fridge, {2024, 6, 12});
     // The warehouse shown at the tick: the register is looked at all the same.
-    app->m_nActiveView = MAIN_VIEW_WAREHOUSE;
+    run.App()->m_nActiveView = MAIN_VIEW_WAREHOUSE;
 
     EXPECT_FALSE(Info()->IsShown());
     TickCheckMan();
@@ -249,8 +225,8 @@ TEST_F(ReminderTest, SeveralForgottenMaintenancesTakeThePluralText)
     Start();
     AddVisitedPlant({2024, 6, 12});
     AddVisitedPlant({2024, 6, 10});
-    const long tested = remindertest::AddPlant(app->m_session, 1, Day{2019, 6, 13}); // flue test in the week
-    remindertest::AddVisit(app->m_session, tested, {2023, 2, 1});
+    const long tested = remindertest::AddPlant(run.App()->m_session, 1, Day{2019, 6, 13}); // flue test in the week
+    remindertest::AddVisit(run.App()->m_session, tested, {2023, 2, 1});
     TickCheckMan();
     ASSERT_TRUE(Info()->IsShown());
     EXPECT_EQ(Info()->m_strText,
@@ -284,7 +260,7 @@ TEST_F(ReminderTest, NoForgottenMaintenanceShowsNothing)
 TEST_F(ReminderTest, TheNoteBeingTypedIsStoredBeforeTheProgramEndsForASetup)
 {
     Start();
-    const long plant = remindertest::AddPlant(app->m_session, 1);
+    const long plant = remindertest::AddPlant(run.App()->m_session, 1);
     CImpiantiView* plants = Frame()->GetImpiantiView();
     ASSERT_NE(plants, nullptr);
     plants->LoadList();
@@ -296,7 +272,7 @@ TEST_F(ReminderTest, TheNoteBeingTypedIsStoredBeforeTheProgramEndsForASetup)
     Frame()->StoreNoteBeforeExit();
 
     std::unique_ptr<db::Statement> st;
-    ASSERT_EQ(app->m_session.GetConnection()->Prepare("SELECT Note FROM Impianti WHERE IDImpianto = ?", st), S_OK);
+    ASSERT_EQ(run.App()->m_session.GetConnection()->Prepare("SELECT Note FROM Impianti WHERE IDImpianto = ?", st), S_OK);
     st->BindInt(1, plant);
     ASSERT_EQ(st->Execute(), S_OK);
     ASSERT_EQ(st->MoveNext(), S_OK);
@@ -482,16 +458,16 @@ TEST_F(NewsTest, StatisticsAreOffWithoutAStatisticsHost)
     Tick(ID_TIMER_STATISTICA);
     EXPECT_TRUE(Frame()->GetTimer(ID_TIMER_STATISTICA).IsRunning());
     EXPECT_TRUE(hook.messages().empty());
-    EXPECT_FALSE(app->m_bOnline); // not even the connection was looked at
+    EXPECT_FALSE(run.App()->m_bOnline); // not even the connection was looked at
 }
 
 TEST_F(NewsTest, StatisticsGoToTheStatisticsHostWithTheirValuesEncoded)
 {
     SetConnectivityProbe([] { return true; });
     StartWithServer();
-    remindertest::AddPlant(app->m_session, 1);
-    remindertest::AddPlant(app->m_session, 60);
-    ASSERT_TRUE(SUCCEEDED(app->m_session.GetConnection()->Execute("INSERT INTO Articoli (Codice) VALUES ('A1')")));
+    remindertest::AddPlant(run.App()->m_session, 1);
+    remindertest::AddPlant(run.App()->m_session, 60);
+    ASSERT_TRUE(SUCCEEDED(run.App()->m_session.GetConnection()->Execute("INSERT INTO Articoli (Codice) VALUES ('A1')")));
     testenv::TempDir folder("programma");
     GetAppProfile().WriteProfileString("Settings", "Directory", folder.path().string());
     GetAppProfile().WriteProfileString("Update", "StatisticsServer", server->Url());

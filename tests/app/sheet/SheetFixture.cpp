@@ -8,10 +8,9 @@
 #include "interventions/ManPage.h"
 #include "plants/MainFrame.h"
 #include "plants/MainMessages.h"
-#include "win/folders.h"
-#include "win/profile.h"
 
 #include "Gui.h"
+#include "ProgramRun.h"
 #include "TestEnv.h"
 
 #include <wx/checkbox.h>
@@ -19,29 +18,11 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
-#include <filesystem>
-
-namespace fs = std::filesystem;
-
 void SheetTest::SetUp()
 {
-    const fs::path xdg = testenv::Home() / "xdg";
-    setenv("XDG_CONFIG_DIRS", xdg.c_str(), 1);
-    CProfile machine((xdg / "Velmora" / "Brivolta.conf").string());
-    const std::string programFolder = (testenv::BinaryDir() / "share" / "brivolta").string() + "/";
-    machine.WriteProfileString("Settings", "Directory", programFolder);
-    SetProgramFolder(programFolder);
-    machine.WriteProfileInt("Application", "Versione", 100);
+    testenv::WriteMachineProfile();
     hook.onDialog = [](wxDialog*) { return static_cast<int>(wxID_CANCEL); };
-
-    m_previous = wxApp::GetInstance();
-    m_app = std::make_unique<CMainApp>();
-    wxApp::SetInstance(m_previous);
-    static char name[] = "brivolta";
-    static char* argv[] = {name, nullptr};
-    m_app->argc = 1;
-    m_app->argv.Init(1, argv);
-    ASSERT_TRUE(m_app->InitInstance()) << hook.last();
+    ASSERT_TRUE(m_run.Start()) << hook.last();
     if (CSplashWnd::Current())
         CSplashWnd::Current()->CloseSplash();
     testenv::PumpEvents();
@@ -60,23 +41,12 @@ void SheetTest::SetUp()
 
 void SheetTest::TearDown()
 {
-    if (m_app) {
-        if (wxFrame* frame = m_app->GetMainFrame())
-            frame->Destroy();
-        if (CSplashWnd::Current())
-            CSplashWnd::Current()->CloseSplash();
-        testenv::PumpEvents();
-        m_app->m_session.Close();
-        m_app->m_dataSource.Close();
-    }
-    m_app.reset();
-    if (m_previous)
-        wxApp::SetInstance(m_previous);
+    m_run.Stop();
 }
 
 CMainFrame* SheetTest::Frame()
 {
-    return static_cast<CMainFrame*>(m_app->GetMainFrame());
+    return m_run.Frame();
 }
 
 CListOut* SheetTest::List()
@@ -86,13 +56,13 @@ CListOut* SheetTest::List()
 
 void SheetTest::Exec(const std::wstring& sql)
 {
-    ASSERT_EQ(m_app->m_session.Execute(sql.c_str()), S_OK) << wxString(sql);
+    ASSERT_EQ(App().m_session.Execute(sql.c_str()), S_OK) << wxString(sql);
 }
 
 std::wstring SheetTest::One(const std::wstring& sql)
 {
     db::CCommand<db::CDynamicAccessor> q;
-    if (q.Open(m_app->m_session, sql.c_str()) != S_OK || q.MoveFirst() != S_OK)
+    if (q.Open(App().m_session, sql.c_str()) != S_OK || q.MoveFirst() != S_OK)
         return L"<none>";
     std::wstring value;
     return q.GetValue(1, value) == DBSTATUS_S_ISNULL ? L"<null>" : value;

@@ -7,6 +7,7 @@
 #include "interventions/ListOut.h"
 
 #include "MessageBoxHook.h"
+#include "ProgramRun.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +33,9 @@ protected:
     std::wstring One(const std::wstring& sql);
     long Number(const std::wstring& sql);
     // The program's session is inside a transaction.
-    bool InTransaction() { return m_app->m_session.IsTransactionActive(); }
-    db::CSession& Session() { return m_app->m_session; }
-    CMainApp& App() { return *m_app; }
+    bool InTransaction() { return App().m_session.IsTransactionActive(); }
+    db::CSession& Session() { return App().m_session; }
+    CMainApp& App() { return *m_run.App(); }
 
     // A plant: kind, category, power (kW), draught and fuel; its key.
     long AddPlant(int tipoImp, int catImp, double potenza, const wchar_t* tiraggio = L"Naturale",
@@ -48,8 +49,7 @@ protected:
     int m_nUpdates = 0; // WM_UPDATEGIACENZE the frame received
 
 private:
-    wxAppConsole* m_previous = nullptr;
-    std::unique_ptr<CMainApp> m_app;
+    testenv::ProgramRun m_run;
 };
 
 // The shown page of the sheet.

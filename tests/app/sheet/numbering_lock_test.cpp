@@ -9,6 +9,7 @@
 #include "db/Utf8.h"
 #include "interventions/DocumentNumber.h"
 #include "interventions/SheetSql.h"
+#include "interventions/VisitGroup.h"
 
 #include "PgTest.h"
 
@@ -30,6 +31,19 @@ public:
         EXPECT_EQ(session.Open(dataSource), S_OK);
     }
     void Exec(const std::string& sql) { ASSERT_EQ(session.Execute(db::FromUtf8(sql).c_str()), S_OK) << sql; }
+    // A burner's intervention of a visit group; its key.
+    LONG InsertVisit(int plant, int burner, LONG group)
+    {
+        Exec("INSERT INTO Interventi (IDImpianto, IDBruciatore, IDGruppo, DataIntervento) VALUES (" +
+             std::to_string(plant) + ", " + std::to_string(burner) + ", " + std::to_string(group) + ", '2026-03-02')");
+        const auto st = sheetsql::Query(session, "SELECT MAX(IDIntervento) FROM Interventi", {});
+        return st ? static_cast<LONG>(st->GetInt(0)) : 0;
+    }
+    LONG GroupOf(LONG intervention)
+    {
+        const auto st = sheetsql::Query(session, "SELECT IDGruppo FROM Interventi WHERE IDIntervento = ?", {intervention});
+        return st ? static_cast<LONG>(st->GetInt(0)) : -1;
+    }
     void Insert(const wxString& number)
     {
         const std::string sql = "INSERT INTO Interventi (IDImpianto, DataIntervento, NumeroDocumento) VALUES (1, "
@@ -113,6 +127,35 @@ TEST_F(Numbering, ATypedNumberTakenMeanwhileIsRefusedOneThatWasThereIsKept)
     EXPECT_EQ(docnum::ConfirmNumber(b->session, 2026, "4", "3", seen, next), docnum::Check::Ok);
     EXPECT_EQ(docnum::ConfirmNumber(b->session, 2026, "4", "11", seen, next), docnum::Check::Ok);
     EXPECT_EQ(b->session.Abort(), S_OK);
+}
+
+TEST_F(Numbering, TwoVisitsStartedTogetherEndInTwoGroups)
+{
+    // Both workstations start a visit before either stores a burner: both are offered group 1.
+    ASSERT_EQ(visitgroup::Next(a->session), 1);
+    ASSERT_EQ(visitgroup::Next(b->session), 1);
+
+    ASSERT_EQ(a->session.StartTransaction(), S_OK);
+    const LONG first = a->InsertVisit(10, 101, 1);
+    ASSERT_EQ(visitgroup::Confirm(a->session, 10, 1, first), 1);
+    ASSERT_EQ(b->session.StartTransaction(), S_OK);
+    const LONG other = b->InsertVisit(20, 201, 1);
+    // B confirms while A holds the groups' lock: it waits for A's commit, then moves on.
+    auto second = std::async(std::launch::async, [&] { return visitgroup::Confirm(b->session, 20, 1, other); });
+    ASSERT_EQ(a->session.Commit(), S_OK);
+    EXPECT_EQ(second.get(), 2);
+    ASSERT_EQ(b->session.Commit(), S_OK);
+    EXPECT_EQ(a->GroupOf(first), 1);
+    EXPECT_EQ(a->GroupOf(other), 2);
+
+    // The next burner of each visit keeps its own visit's group.
+    ASSERT_EQ(a->session.StartTransaction(), S_OK);
+    const LONG firstSecondBurner = a->InsertVisit(10, 102, 1);
+    EXPECT_EQ(visitgroup::Confirm(a->session, 10, 1, firstSecondBurner), 1);
+    const LONG otherSecondBurner = a->InsertVisit(20, 202, 2);
+    EXPECT_EQ(visitgroup::Confirm(a->session, 20, 2, otherSecondBurner), 2);
+    ASSERT_EQ(a->session.Commit(), S_OK);
+    EXPECT_EQ(visitgroup::Next(b->session), 3);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "Fixtures.h"
 #include "Gui.h"
 #include "MessageBoxHook.h"
+#include "ProgramRun.h"
 #include "PgTest.h"
 #include "TestEnv.h"
 #include "db/Command.h"
@@ -55,62 +56,35 @@ protected:
     void SetUp() override
     {
         // The installer's machine-wide values: the program folder of the build tree.
-        const fs::path xdg = testenv::Home() / "xdg";
-        setenv("XDG_CONFIG_DIRS", xdg.c_str(), 1);
-        CProfile machine((xdg / "Velmora" / "Brivolta.conf").string());
+        testenv::WriteMachineProfile();
         programFolder = (testenv::BinaryDir() / "share" / "brivolta").string() + "/";
-        machine.WriteProfileString("Settings", "Directory", programFolder);
-        SetProgramFolder(programFolder); // the splash picture
-        machine.WriteProfileInt("Application", "Versione", 100);
         userFolder = fs::path(GetUserDataFolder("Velmora", "Brivolta").ToStdString());
         hook.onDialog = [](wxDialog*) { return static_cast<int>(wxID_CANCEL); };
     }
 
     void TearDown() override
     {
-        if (app) {
-            if (wxFrame* frame = app->GetMainFrame())
-                frame->Destroy();
-            if (CSplashWnd::Current())
-                CSplashWnd::Current()->CloseSplash();
-            testenv::PumpEvents();
-            app->m_session.Close();
-            app->m_dataSource.Close();
-        }
-        app.reset();
-        if (previous)
-            wxApp::SetInstance(previous);
+        run.Stop();
     }
 
     // A new application object, as the program's process makes it, with the given command
     // line arguments; wxTheApp stays the test's.
     bool Start(const std::vector<std::string>& arguments = {})
     {
-        previous = wxApp::GetInstance();
-        app = std::make_unique<CMainApp>();
-        wxApp::SetInstance(previous);
-        commandLine = {"brivolta"};
-        commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& argument : commandLine)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        app->argc = static_cast<int>(commandLine.size());
-        app->argv.Init(app->argc, argv.data());
-        return app->InitInstance();
+        return run.Start(arguments);
     }
 
     // Ends the run the way the program does: the main window is closed, then the
     // application ends.
     void Exit()
     {
-        app->GetMainFrame()->Close(true);
+        run.App()->GetMainFrame()->Close(true);
         testenv::PumpEvents();
-        EXPECT_EQ(app->GetMainFrame(), nullptr);
-        app->ExitInstance();
+        EXPECT_EQ(run.App()->GetMainFrame(), nullptr);
+        run.App()->ExitInstance();
     }
 
-    CMainFrame* Frame() { return static_cast<CMainFrame*>(app->GetMainFrame()); }
+    CMainFrame* Frame() { return run.Frame(); }
 
     CProfile& Profile()
     {
@@ -122,7 +96,7 @@ protected:
     {
         db::CCommand<db::CDynamicAccessor> q;
         LONG n = -1;
-        if (q.Open(app->m_session, sql) == S_OK && q.MoveFirst() == S_OK)
+        if (q.Open(run.App()->m_session, sql) == S_OK && q.MoveFirst() == S_OK)
             q.GetValue(1, n);
         return n;
     }
@@ -130,9 +104,7 @@ protected:
     testenv::MessageBoxHook hook;
     std::string programFolder;
     fs::path userFolder;
-    wxAppConsole* previous = nullptr;
-    std::unique_ptr<CMainApp> app;
-    std::vector<std::string> commandLine;
+    testenv::ProgramRun run;
 };
 
 TEST_F(Startup, FirstStartMakesThePerUserDatabaseAndShowsTheMainWindow)
@@ -146,7 +118,7 @@ TEST_F(Startup, FirstStartMakesThePerUserDatabaseAndShowsTheMainWindow)
     EXPECT_EQ(Profile().GetProfileInt("Settings", "ImpDvnData", 0), 2350);
     EXPECT_EQ(Profile().GetProfileInt("Settings", "ImpDvn2Data", 0), 2350);
 
-    wxFrame* frame = app->GetMainFrame();
+    wxFrame* frame = run.App()->GetMainFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->IsShown());
     // The splash shows over the new window until its time is up.
@@ -156,13 +128,13 @@ TEST_F(Startup, FirstStartMakesThePerUserDatabaseAndShowsTheMainWindow)
     // The plants view, shown first, titles the window.
     EXPECT_EQ(frame->GetTitle(), "Gestione Gruppi Termici - Brivolta");
     EXPECT_EQ(frame->GetRect(), wxRect(wxPoint(100, 100), wxPoint(999, 779)));
-    EXPECT_EQ(app->m_nActiveView, MAIN_VIEW_PLANTS);
+    EXPECT_EQ(run.App()->m_nActiveView, MAIN_VIEW_PLANTS);
     EXPECT_TRUE(hook.messages().empty()) << hook.last();
     // The notification pop-up waits hidden, a child of the main window.
-    ASSERT_NE(app->m_pInfoDlg.get(), nullptr);
-    EXPECT_EQ(app->m_pInfoDlg->GetId(), 310);
-    EXPECT_EQ(app->m_pInfoDlg->GetParent(), frame);
-    EXPECT_FALSE(app->m_pInfoDlg->IsShown());
+    ASSERT_NE(run.App()->m_pInfoDlg.get(), nullptr);
+    EXPECT_EQ(run.App()->m_pInfoDlg->GetId(), 310);
+    EXPECT_EQ(run.App()->m_pInfoDlg->GetParent(), frame);
+    EXPECT_FALSE(run.App()->m_pInfoDlg->IsShown());
 
     // The firm's own maintainer is the first row.
     EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Manutentori"), 1);
@@ -254,7 +226,7 @@ TEST_F(Startup, FirstRunAsksTheFirmsDataWithTheInstallersNames)
     EXPECT_EQ(Profile().GetProfileString("Application", "Utente"), "Mario De Rossi");
     // The first maintainer is built from what the dialog stored.
     db::CCommand<db::CDynamicAccessor> q;
-    ASSERT_EQ(q.Open(app->m_session, L"SELECT Nome, Cognome, RagSoc FROM Manutentori"), S_OK);
+    ASSERT_EQ(q.Open(run.App()->m_session, L"SELECT Nome, Cognome, RagSoc FROM Manutentori"), S_OK);
     ASSERT_EQ(q.MoveFirst(), S_OK);
     std::wstring nome, ragSoc;
     q.GetValue(1, nome);
@@ -279,10 +251,10 @@ TEST_F(Startup, CancelledFirstRunDialogWritesNothingAndComesBack)
     EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Manutentori"), 1);
     EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Manutentori WHERE RagSoc IS NULL AND Nome IS NULL AND Cognome IS NULL"), 1);
 
-    app->GetMainFrame()->Destroy();
+    run.App()->GetMainFrame()->Destroy();
     testenv::PumpEvents();
-    app->m_session.Close();
-    app->m_dataSource.Close();
+    run.App()->m_session.Close();
+    run.App()->m_dataSource.Close();
     ASSERT_TRUE(Start());
     EXPECT_EQ(answer.shown, 2);
     // A later start finds the row and adds none.
@@ -298,7 +270,7 @@ TEST_F(Startup, FirstMaintainerComesFromTheFirmsValues)
     profile.WriteProfileString("Settings", "Via", "Piazza");
     ASSERT_TRUE(Start()) << hook.last();
     db::CCommand<db::CDynamicAccessor> q;
-    ASSERT_EQ(q.Open(app->m_session, L"SELECT Cognome, TipoInd, Documento FROM Manutentori"), S_OK);
+    ASSERT_EQ(q.Open(run.App()->m_session, L"SELECT Cognome, TipoInd, Documento FROM Manutentori"), S_OK);
     ASSERT_EQ(q.MoveFirst(), S_OK);
     std::wstring cognome, via, documento;
     EXPECT_EQ(q.GetValue(1, cognome), DBSTATUS_S_OK);
@@ -308,9 +280,9 @@ TEST_F(Startup, FirstMaintainerComesFromTheFirmsValues)
     EXPECT_EQ(q.GetValue(3, documento), DBSTATUS_S_ISNULL); // an empty value stays null
 
     // A table with any row gets no second one.
-    app->m_session.Close();
-    app->m_dataSource.Close();
-    app->GetMainFrame()->Destroy();
+    run.App()->m_session.Close();
+    run.App()->m_dataSource.Close();
+    run.App()->GetMainFrame()->Destroy();
     testenv::PumpEvents();
     ASSERT_TRUE(Start());
     EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Manutentori"), 1);
@@ -339,7 +311,7 @@ TEST_F(Startup, ServerKindWithoutConnectionEndsTheStart)
     Profile().WriteProfileInt("Settings", "TypeConnection", 1);
     EXPECT_FALSE(Start());
     EXPECT_EQ(hook.messages(), std::vector<wxString>{kCannotOpen});
-    EXPECT_EQ(app->GetMainFrame(), nullptr);
+    EXPECT_EQ(run.App()->GetMainFrame(), nullptr);
 }
 
 TEST_F(Startup, UnknownDatabaseKindEndsTheStart)
@@ -347,7 +319,7 @@ TEST_F(Startup, UnknownDatabaseKindEndsTheStart)
     Profile().WriteProfileInt("Settings", "TypeConnection", 2);
     EXPECT_FALSE(Start());
     EXPECT_EQ(hook.messages(), std::vector<wxString>{kCannotOpen});
-    EXPECT_EQ(app->GetMainFrame(), nullptr);
+    EXPECT_EQ(run.App()->GetMainFrame(), nullptr);
 }
 
 TEST_F(Startup, RefusedServerLoginEndsTheStart)
@@ -362,7 +334,7 @@ TEST_F(Startup, RefusedServerLoginEndsTheStart)
                                                             wxString(server.user).ToStdWstring(), L"wrong password"));
     EXPECT_FALSE(Start());
     EXPECT_EQ(hook.messages(), std::vector<wxString>{kCannotOpen});
-    EXPECT_EQ(app->GetMainFrame(), nullptr);
+    EXPECT_EQ(run.App()->GetMainFrame(), nullptr);
 }
 
 // A file someone else wrote, declaring a text longer than any real one, is refused as any
@@ -379,7 +351,7 @@ TEST_F(Startup, AFileDeclaringAnOversizedTextIsRefusedWithTheUsualMessage)
     Profile().WriteProfileString("Settings", "Connection", db::JetConnectionString(crafted.wstring()));
     EXPECT_FALSE(Start());
     EXPECT_EQ(hook.messages(), std::vector<wxString>{kCannotOpen});
-    EXPECT_EQ(app->GetMainFrame(), nullptr);
+    EXPECT_EQ(run.App()->GetMainFrame(), nullptr);
     EXPECT_FALSE(fs::exists(db::PresenceLock::LockFilePath(crafted.string())));
 }
 
@@ -392,7 +364,7 @@ TEST_F(Startup, SavedPlacementIsUsed)
     profile.WriteProfileInt("Settings", "Bottom", 660);
     profile.WriteProfileInt("Settings", "Style", 3);
     ASSERT_TRUE(Start()) << hook.last();
-    wxFrame* frame = app->GetMainFrame();
+    wxFrame* frame = run.App()->GetMainFrame();
     EXPECT_TRUE(testenv::PumpUntil([&] { return frame->IsMaximized(); }));
 }
 
@@ -486,7 +458,7 @@ TEST_F(Startup, CommandLineFileOpensWithoutSplashAndJoinsTheRecentFiles)
     EXPECT_EQ(history->GetHistoryFile(2), "/archivio/b.tpl");
 
     Exit();
-    EXPECT_EQ(app->m_pInfoDlg.get(), nullptr); // gone with the main window
+    EXPECT_EQ(run.App()->m_pInfoDlg.get(), nullptr); // gone with the main window
     EXPECT_EQ(Profile().GetProfileInt("Settings", "Right", 0), 1000);
     EXPECT_EQ(Profile().GetProfileString("Recent File List", "File1"), wxString(file.string()));
     EXPECT_EQ(Profile().GetProfileString("Recent File List", "File2"), "/archivio/a.tpl");
@@ -514,8 +486,8 @@ TEST_F(Startup, AMissingFileArgumentIsSaidInItalianAndTheStartGoesOnWithTheStore
         ASSERT_EQ(manager->GetDocumentsVector().size(), 1u);
         EXPECT_EQ(manager->GetDocumentsVector()[0]->GetFilename(), "");
         Exit();
-        app->m_session.Close();
-        app->m_dataSource.Close();
+        run.App()->m_session.Close();
+        run.App()->m_dataSource.Close();
     }
 }
 
@@ -528,8 +500,8 @@ TEST_P(StartOnOldDatabase, OpensTheMainWindowOnTheUpgradedData)
     fs::create_directories(userFolder);
     fixtures::MakeDatabaseFile(userFolder / "Brivolta.mdb", GetParam());
     ASSERT_TRUE(Start()) << hook.last();
-    ASSERT_NE(app->GetMainFrame(), nullptr);
-    EXPECT_TRUE(app->GetMainFrame()->IsShown());
+    ASSERT_NE(run.App()->GetMainFrame(), nullptr);
+    EXPECT_TRUE(run.App()->GetMainFrame()->IsShown());
     EXPECT_EQ(Count(L"SELECT Versione FROM Informazioni"), 23);
     EXPECT_GT(Count(L"SELECT COUNT(*) FROM Impianti"), 0);
     EXPECT_GT(Count(L"SELECT COUNT(*) FROM Interventi"), 0);
@@ -555,9 +527,9 @@ TEST_F(Startup, ServerDatabaseStartsWithTheStoredLogin)
     Profile().WriteProfileInt("Settings", "TypeConnection", 1);
     Profile().WriteProfileString("Settings", "Connection", connection);
     ASSERT_TRUE(Start()) << hook.last();
-    EXPECT_EQ(app->m_session.GetEngine(), db::Engine::PostgreSQL);
+    EXPECT_EQ(run.App()->m_session.GetEngine(), db::Engine::PostgreSQL);
     EXPECT_GT(Count(L"SELECT COUNT(*) FROM Impianti"), 0);
-    EXPECT_NE(app->GetMainFrame(), nullptr);
+    EXPECT_NE(run.App()->GetMainFrame(), nullptr);
 }
 
 // A database made on the server by the connection dialog, from the program's template: the
@@ -611,7 +583,7 @@ TEST_F(Startup, StartsOnADatabaseTheConnectionDialogCreated)
     EXPECT_EQ(Count(L"SELECT Versione FROM Informazioni"), 23);
     EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Comuni"), 7904);
     EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Manutentori"), 1);
-    EXPECT_NE(app->GetMainFrame(), nullptr);
+    EXPECT_NE(run.App()->GetMainFrame(), nullptr);
 }
 
 class Restore : public Startup {
@@ -621,10 +593,10 @@ protected:
     {
         ASSERT_TRUE(Start()) << hook.last();
         database = userFolder / "Brivolta.mdb";
-        app->GetMainFrame()->Destroy();
+        run.App()->GetMainFrame()->Destroy();
         testenv::PumpEvents();
-        app->m_session.Close();
-        app->m_dataSource.Close();
+        run.App()->m_session.Close();
+        run.App()->m_dataSource.Close();
         testenv::WriteFile(userFolder / "vmrbck11.mdb", "restored copy");
         original = testenv::ReadFile(database);
     }
@@ -740,10 +712,10 @@ TEST_F(Import, BothStagesCopyDataAndSettingsOnceAndAskOnce)
     EXPECT_TRUE(fs::exists(userFolder / "Brivolta.mdb"));
 
     // The next start asks nothing.
-    app->GetMainFrame()->Destroy();
+    run.App()->GetMainFrame()->Destroy();
     testenv::PumpEvents();
-    app->m_session.Close();
-    app->m_dataSource.Close();
+    run.App()->m_session.Close();
+    run.App()->m_dataSource.Close();
     ASSERT_TRUE(Start());
     EXPECT_EQ(hook.messages().size(), 1u);
 }
@@ -846,11 +818,11 @@ TEST_F(Startup, TabellaComuniOpensTheEditorOnTheProgramsDatabase)
         return wxID_NONE;
     };
     wxCommandEvent command(wxEVT_MENU, ID_TABELLA_COMUNI);
-    app->ProcessEvent(command);
+    run.App()->ProcessEvent(command);
     hook.onDialog = nullptr;
     EXPECT_TRUE(seen);
     EXPECT_EQ(Count(L"SELECT COUNT(IDComune) FROM Comuni"), rows);
-    EXPECT_FALSE(app->m_session.IsTransactionActive());
+    EXPECT_FALSE(run.App()->m_session.IsTransactionActive());
     Exit();
 }
 
