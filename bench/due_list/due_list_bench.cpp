@@ -130,8 +130,7 @@ std::string HandQuery(const printsel::FillOptions& o, bool pg)
            "i.DataRealizzo, i.DataInstallazione "
            "FROM Impianti i LEFT JOIN v ON v.IDImpianto = i.IDImpianto AND v.n = 1 WHERE i.TipoImp = 0) "
            "SELECT p.IDImpianto, CASE WHEN test BETWEEN " + from + " AND " + to + " AND NOT COALESCE(due BETWEEN " + from +
-           " AND " + to + " AND (VP <> 0 OR VC <> 0) AND test > due, " + (pg ? "FALSE" : "0") +
-           ") THEN 1 ELSE 0 END AS prova, p.Visita, "
+           " AND " + to + " AND (VP <> 0 OR VC <> 0) AND test > due, 1 = 0) THEN 1 ELSE 0 END AS prova, p.Visita, "
            "CASE WHEN p.Matricola IS NULL THEN NULL ELSE (SELECT b.Matricola FROM Bruciatori b WHERE b.IDImpianto = "
            "p.IDImpianto ORDER BY b.IDBruciatore LIMIT 1) END AS bruciatore, "
            "(SELECT MAX(t.DataIntervento) FROM Interventi t WHERE t.IDImpianto = p.IDImpianto AND t.RendComb <> 0) "
