@@ -45,6 +45,9 @@ public:
     // delete the selected rows, print the selected intervention through the active view.
     void OnOpen(int row);
     void OnNew();
+    // A new visit of any plant: the sheet for a plant without burners, else "Verifica
+    // Bruciatori" on the next visit group; false when the plant's burners cannot be counted.
+    bool NewIntervention(LONG nIDImpianto);
     void OnDelete();
     void OnPrint();
 
@@ -56,5 +59,5 @@ private:
     void OnContextMenu(wxContextMenuEvent& event);
     void OnActivated(wxListEvent& event);
     LRESULT OnDeleteInterventi(WPARAM wParam, LPARAM lParam);
-    void RunBurnerVisits(LONG group);
+    void RunBurnerVisits(LONG plant, LONG group);
 };

@@ -90,37 +90,40 @@ void CListOut::OnOpen(int row)
     // By the row's own kind: an intervention recorded before the plant got burners is opened in
     // the sheet by its key, never as a visit group that happens to have the same number.
     if (RowIsGroup(data)) {
-        RunBurnerVisits(key);
+        RunBurnerVisits(m_nIDImpianto, key);
         return;
     }
     LONG id = key;
     OpenIntervento(&id, false, 0, 0, true, 0, 0);
 }
 
-void CListOut::OnNew()
+void CListOut::OnNew() { NewIntervention(m_nIDImpianto); }
+
+bool CListOut::NewIntervention(LONG nIDImpianto)
 {
     db::CSession* session = AppSession();
-    if (!session || m_nIDImpianto <= 0)
-        return;
-    const auto burners = CountBurners(*session, m_nIDImpianto);
+    if (!session || nIDImpianto <= 0)
+        return false;
+    const auto burners = CountBurners(*session, nIDImpianto);
     if (!burners)
-        return;
+        return false;
     if (*burners == 0) {
         LONG id = 0;
-        OpenIntervento(&id, true, 0, 0, true, 0, 0);
-        return;
+        OpenIntervento(&id, true, nIDImpianto, 0, false, 0, 0);
+        return true;
     }
-    RunBurnerVisits(visitgroup::Next(*session));
+    RunBurnerVisits(nIDImpianto, visitgroup::Next(*session));
+    return true;
 }
 
-void CListOut::RunBurnerVisits(LONG group)
+void CListOut::RunBurnerVisits(LONG plant, LONG group)
 {
     db::CSession* session = AppSession();
     if (!session)
         return;
     CVerBrucDialog dialog(wxGetTopLevelParent(this));
     dialog.m_session = *session;
-    dialog.m_nIDImpianto = m_nIDImpianto;
+    dialog.m_nIDImpianto = plant;
     dialog.m_pListOut = this;
     dialog.m_nIDGruppo = group;
     dialog.DoModal();

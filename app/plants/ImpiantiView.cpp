@@ -119,6 +119,7 @@ void CImpiantiView::OnInitialUpdate()
     BindPlantCommands();
     BindPrintCommands();
     BindInterventionCommands();
+    BindDueCommands();
 
     BuildColumns();
     // The display order the user left, when it is one.

@@ -29,6 +29,7 @@ class wxMenu;
 class wxListEvent;
 class CImpiantiSet;
 class CListOut;
+class COleDateTime;
 
 class CImpiantiView : public CListView, public CListRowSource {
 public:
@@ -117,6 +118,10 @@ public:
     // The interventions pane's list, null when the frame has none.
     CListOut* GetListOut() const;
 
+    // ---- the due-maintenance list (ImpiantiViewDue.cpp) ----
+    // "Manutenzioni da Effettuare" (F5) and the forgotten-maintenance reminder's list.
+    void BindDueCommands();
+
 protected:
     void OnSysColorChange() override;
     // ---- plants commands (ImpiantiViewCommands.cpp) ----
@@ -155,6 +160,15 @@ private:
     // The plants of the selected rows, in list order.
     std::vector<long> SelectedPlants() const;
     void UnbindPlantCommands();
+
+    // ---- the due-maintenance list (ImpiantiViewDue.cpp) ----
+    void OnViewPrintSelect(wxCommandEvent& event);
+    LRESULT OnListAispezioni(WPARAM wParam, LPARAM lParam);
+    // Runs the list on a period (none: the dialog's own) and prints or saves what it hands
+    // back; false after a file that could not be written.
+    bool RunDueList(const COleDateTime* pStart, const COleDateTime* pEnd, bool bReminder);
+    // The checked plants' blank control reports, in the plant mode.
+    void PrintDueList(const std::vector<std::pair<long, wxString>>& technicians);
     bool m_bPlantCommandsBound = false;
 
     bool IsActive() const;

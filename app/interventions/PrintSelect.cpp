@@ -1,0 +1,519 @@
+#include "interventions/PrintSelect.h"
+
+#include "core/MaintenanceInterval.h"
+#include "core/records/ImpiantiScadSet.h"
+#include "db/Provider.h"
+#include "utl/Format.h"
+#include "win/durable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace printsel {
+
+namespace {
+
+bool IsYes(const std::optional<short>& value)
+{
+    // Older data hold −1 for yes: any value but 0 is yes.
+    return value && *value != 0;
+}
+
+// The flue-gas test's day in a year; 29 February falls on the 28th in a year without it.
+COleDateTime TestDay(const DBDATE& dataFumi, int year)
+{
+    COleDateTime day;
+    int dayOfMonth = dataFumi.day;
+    if (dataFumi.month == 2 && dayOfMonth == 29 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)))
+        dayOfMonth = 28;
+    day.SetDate(year, dataFumi.month, dayOfMonth);
+    return day;
+}
+
+bool HasValue(DBSTATUS status) { return status == DBSTATUS_S_OK || status == DBSTATUS_S_TRUNCATED; }
+
+template <class V>
+std::optional<V> ValueOf(const V& value, DBSTATUS status)
+{
+    return HasValue(status) ? std::optional<V>(value) : std::nullopt;
+}
+
+std::optional<wxString> TextOf(const wchar_t* value, DBSTATUS status)
+{
+    return HasValue(status) ? std::optional<wxString>(wxString(value)) : std::nullopt;
+}
+
+// Adds a part after a separator, the separator only when the text is not empty.
+void Append(wxString& text, const wxString& separator, const std::optional<wxString>& part,
+            const wxString& after = wxString())
+{
+    if (!part)
+        return;
+    if (!text.empty())
+        text += separator;
+    text += *part + after;
+}
+
+// "Surname Name", then the company alone or after " - ".
+wxString PersonText(const std::optional<wxString>& cognome, const std::optional<wxString>& nome,
+                    const std::optional<wxString>& ragSoc)
+{
+    wxString text;
+    if (cognome && nome)
+        text = *cognome + " " + *nome;
+    Append(text, " - ", ragSoc);
+    return text;
+}
+
+wxString AddressText(const std::optional<wxString>& tipoInd, const std::optional<wxString>& indirizzo,
+                     const std::optional<wxString>& numCiv)
+{
+    wxString text;
+    Append(text, "", tipoInd);
+    Append(text, " ", indirizzo);
+    Append(text, ", ", numCiv);
+    return text;
+}
+
+wxString TownText(const std::optional<wxString>& cap, const std::optional<wxString>& comune,
+                  const std::optional<wxString>& provincia)
+{
+    wxString text;
+    Append(text, "", cap);
+    Append(text, " ", comune);
+    if (provincia)
+        text += (text.empty() ? "(" : " (") + *provincia + ")";
+    return text;
+}
+
+wxString PhoneText(const std::optional<wxString>& telefono, const std::optional<wxString>& cellulare)
+{
+    wxString text;
+    Append(text, "", telefono);
+    if (cellulare)
+        text += (text.empty() ? "Cell. " : " - Cell. ") + *cellulare;
+    return text;
+}
+
+wxString DueText(bool test, const std::optional<LONG>& anniVer)
+{
+    if (test)
+        return "Prova fumi mezza stagione di riscaldamento";
+    if (!anniVer)
+        return wxString();
+    if (*anniVer == maint::kAnniVerSixMonths)
+        return "Manutenzione ordinaria ogni 6 mesi";
+    if (*anniVer > 1)
+        return wxString::Format("Manutenzione ordinaria ogni %d anni", static_cast<int>(*anniVer));
+    return "Manutenzione ordinaria ogni anno";
+}
+
+std::optional<wxString> StatementText(db::Statement& st, int col)
+{
+    if (st.IsNull(col))
+        return std::nullopt;
+    const std::string_view text = st.GetText(col);
+    return wxString::FromUTF8(text.data(), text.size());
+}
+
+std::optional<COleDateTime> StatementDate(db::Statement& st, int col)
+{
+    DBTIMESTAMP ts{};
+    if (st.IsNull(col) || !st.GetDate(col, ts))
+        return std::nullopt;
+    DBDATE d;
+    d.year = ts.year;
+    d.month = ts.month;
+    d.day = ts.day;
+    return DBDateToOleDate(d);
+}
+
+// The side columns' statements, prepared once per fill and run for each listed plant with the
+// plant as a bound parameter. A statement that cannot be prepared leaves its column empty.
+class SideQueries {
+public:
+    explicit SideQueries(const db::CSession& session) : m_session(session)
+    {
+        Prepare("SELECT Matricola FROM Bruciatori WHERE IDImpianto = ? ORDER BY IDBruciatore", m_burner);
+        Prepare("SELECT DataRealizzo, DataInstallazione FROM Impianti WHERE IDImpianto = ?", m_plant);
+        Prepare("SELECT DataIntervento FROM Interventi WHERE IDImpianto = ? AND RendComb <> 0 "
+                "ORDER BY DataIntervento DESC",
+                m_test);
+        Prepare("SELECT IDManutentore FROM Interventi WHERE IDImpianto = ? ORDER BY DataIntervento DESC", m_visits);
+    }
+
+    // The serial number of the plant's first burner.
+    std::optional<wxString> FirstBurnerSerial(LONG plant)
+    {
+        if (!Run(m_burner, plant))
+            return std::nullopt;
+        return StatementText(*m_burner, 0);
+    }
+
+    // " (prima accensione: …)" or " (installazione: …)", from the plant record.
+    wxString FirstDateText(LONG plant)
+    {
+        if (!Run(m_plant, plant))
+            return wxString();
+        if (const auto lit = StatementDate(*m_plant, 0))
+            return wxString::Format(" (prima accensione: %s)", FormatDate(*lit));
+        if (const auto installed = StatementDate(*m_plant, 1))
+            return wxString::Format(" (installazione: %s)", FormatDate(*installed));
+        return wxString();
+    }
+
+    // The newest visit with a combustion test.
+    std::optional<COleDateTime> LastTest(LONG plant)
+    {
+        if (!Run(m_test, plant))
+            return std::nullopt;
+        return StatementDate(*m_test, 0);
+    }
+
+    // The technician text of the maintainer of the plant's newest visit.
+    wxString LastTechnician(LONG plant)
+    {
+        if (!Run(m_visits, plant) || m_visits->IsNull(0))
+            return wxString();
+        LoadMaintainers();
+        const auto found = m_maintainers.find(static_cast<LONG>(m_visits->GetInt(0)));
+        return found == m_maintainers.end() ? wxString() : found->second;
+    }
+
+private:
+    void Prepare(const char* sql, std::unique_ptr<db::Statement>& st)
+    {
+        if (!m_session.GetConnection() || FAILED(m_session.GetConnection()->Prepare(sql, st)))
+            st.reset();
+    }
+
+    // Runs the statement for the plant and stands on its first row.
+    static bool Run(std::unique_ptr<db::Statement>& st, LONG plant)
+    {
+        return st && SUCCEEDED(st->BindInt(1, plant)) && SUCCEEDED(st->Execute()) && st->MoveNext() == S_OK;
+    }
+
+    // The maintainers are few: read once, looked up by key.
+    void LoadMaintainers()
+    {
+        if (m_bMaintainersRead)
+            return;
+        m_bMaintainersRead = true;
+        std::unique_ptr<db::Statement> st;
+        Prepare("SELECT IDManutentore, RagSoc, Nome, Cognome FROM Manutentori", st);
+        if (!st || FAILED(st->Execute()))
+            return;
+        while (st->MoveNext() == S_OK)
+            if (!st->IsNull(0))
+                m_maintainers[static_cast<LONG>(st->GetInt(0))] =
+                    TechnicianText(StatementText(*st, 1), StatementText(*st, 2), StatementText(*st, 3));
+    }
+
+    const db::CSession& m_session;
+    std::unique_ptr<db::Statement> m_burner, m_plant, m_test, m_visits;
+    std::map<LONG, wxString> m_maintainers;
+    bool m_bMaintainersRead = false;
+};
+
+// The texts of a listed row, from the plants query's current row and the side queries.
+Row MakeRow(const CImpiantiScadSet& s, bool test, SideQueries& side)
+{
+    Row row;
+    row.idImpianto = s.m_IDImpianto;
+    row.image = HasValue(s.m_PagatoStatus) && s.m_Pagato == 0 ? 1 : 0;
+    auto& t = row.texts;
+#define TEXT_OF(column) TextOf(s.m_##column, s.m_##column##Status)
+    t[kColOccupante] = PersonText(TEXT_OF(CognomeOcc), TEXT_OF(NomeOcc), TEXT_OF(RagSocOcc));
+    t[kColIndirizzoOcc] = AddressText(TEXT_OF(TipoIndOcc), TEXT_OF(IndirizzoOcc), TEXT_OF(NumCivOcc));
+    t[kColComuneOcc] = TownText(TEXT_OF(CapOcc), TEXT_OF(ComuneOcc), TEXT_OF(ProvinciaOcc));
+    t[kColTelefonoOcc] = PhoneText(TEXT_OF(TelefonoOcc), TEXT_OF(CellulareOcc));
+    t[kColProprietario] = PersonText(TEXT_OF(CognomeTit), TEXT_OF(NomeTit), TEXT_OF(RagSocTit));
+    t[kColIndirizzoTit] = AddressText(TEXT_OF(TipoIndTit), TEXT_OF(IndirizzoTit), TEXT_OF(NumCivTit));
+    t[kColComuneTit] = TownText(TEXT_OF(CapTit), TEXT_OF(ComuneTit), TEXT_OF(ProvinciaTit));
+    t[kColTelefonoTit] = PhoneText(TEXT_OF(TelefonoTit), TEXT_OF(CellulareTit));
+    t[kColResponsabile] = PersonText(TEXT_OF(CognomeTR), TEXT_OF(NomeTR), TEXT_OF(RagSocTR));
+
+    // The boiler: its code, its serial with the first burner's, model, maker and year.
+    wxString& boiler = t[kColCaldaia];
+    if (const auto code = HasValue(s.m_CodCatStatus) ? TEXT_OF(CodCat) : TEXT_OF(CodiceImpianto))
+        boiler = "Cod:" + *code;
+    if (const auto serial = TEXT_OF(Matricola)) {
+        Append(boiler, " - ", "Matr:" + *serial);
+        if (const auto burner = side.FirstBurnerSerial(row.idImpianto))
+            boiler += " (" + *burner + ")";
+    }
+    if (const auto model = TEXT_OF(Modello))
+        Append(boiler, " - ", "Mod:" + *model);
+    if (const auto maker = TEXT_OF(Costruttore))
+        Append(boiler, " - ", "Costr:" + *maker);
+    if (const auto year = TEXT_OF(Anno))
+        Append(boiler, " - ", "Anno:" + *year);
+#undef TEXT_OF
+
+    if (HasValue(s.m_DataInterventoStatus)) {
+        const COleDateTime visit = DBDateToOleDate(s.m_DataIntervento);
+        t[kColUltimaManutenzione] = FormatDate(visit);
+        row.date5 = visit.DateOnly().m_dt;
+    } else {
+        t[kColUltimaManutenzione] = "Mai effettuata" + side.FirstDateText(row.idImpianto);
+    }
+    if (const auto lastTest = side.LastTest(row.idImpianto)) {
+        t[kColUltimaProvaFumi] = FormatDate(*lastTest);
+        row.date6 = lastTest->DateOnly().m_dt;
+    } else {
+        t[kColUltimaProvaFumi] = "Mai effettuata";
+    }
+    t[kColManutentore] = side.LastTechnician(row.idImpianto);
+    t[kColTipo] = DueText(test, ValueOf(s.m_AnniVer, s.m_AnniVerStatus));
+    return row;
+}
+
+} // namespace
+
+// ---- the rule ------------------------------------------------------------------------------
+
+CDueRule::CDueRule(const RuleOptions& options)
+    : m_start(options.start.DateOnly()), m_end(options.end.DateOnly()), m_nTestYear(options.end.GetYear()),
+      m_options(options)
+{
+}
+
+Verdict CDueRule::Next(const RuleRow& row)
+{
+    if (!m_options.town.empty() && row.comuneOcc && *row.comuneOcc != m_options.town)
+        return Verdict::Skip;
+    if (row.idImpianto && m_listed.count(*row.idImpianto))
+        return Verdict::Skip;
+    const auto inPeriod = [this](const COleDateTime& day) { return day.IsValid() && m_start <= day && day <= m_end; };
+    COleDateTime due;
+    due.SetStatus(COleDateTime::invalid);
+    if (row.anniVer && row.dataIntervento)
+        due = maint::DueDate(DBDateToOleDate(*row.dataIntervento), row.anniVer);
+    const auto list = [this, &row](Verdict verdict) {
+        if (row.idImpianto)
+            m_listed.insert(*row.idImpianto);
+        return verdict;
+    };
+
+    // The mid-season flue-gas test in the period, unless a maintenance due earlier in the period
+    // covers it.
+    if (row.dataFumi) {
+        const COleDateTime test = TestDay(*row.dataFumi, m_nTestYear);
+        if (inPeriod(test)) {
+            const bool counted = (m_options.bChecksCount && IsYes(row.controllo)) ||
+                (m_options.bCleaningsCount && IsYes(row.pulizia));
+            if (!(inPeriod(due) && counted && test > due))
+                return list(Verdict::Test);
+        }
+    }
+
+    // The maintenance: the plant's newest visit that counts.
+    if ((!m_options.bCleaningsCount && IsYes(row.pulizia)) || (!m_options.bChecksCount && IsYes(row.controllo)))
+        return Verdict::Skip;
+    if (!row.idImpianto || row.idImpianto == m_lastPlant)
+        return Verdict::Skip;
+    m_lastPlant = row.idImpianto;
+    if (!row.anniVer || !row.dataIntervento)
+        return m_options.bAlmenoUna ? Verdict::Skip : list(Verdict::Maintenance);
+    return inPeriod(due) ? list(Verdict::Maintenance) : Verdict::Skip;
+}
+
+bool IsPeriodTooShort(const COleDateTime& start, const COleDateTime& end)
+{
+    if (start > end || start == end)
+        return true;
+    const double days = (end - start).GetTotalDays();
+    return static_cast<long>(days + 0.5 / 86400.0) <= 0;
+}
+
+// ---- the fill ------------------------------------------------------------------------------
+
+bool Fill(const db::CSession& session, const FillOptions& options, FillResult& result)
+{
+    CImpiantiScadSet set;
+    set.m_TipoImpParam = options.tipoImp;
+    if (set.OpenRowset(session) != S_OK)
+        return false;
+    FillResult out;
+    CDueRule rule(options);
+    SideQueries side(session);
+    std::set<wxString> towns;
+    const bool byTown = !options.town.empty();
+    HRESULT hr = S_OK;
+    while ((hr = set.MoveNext()) == S_OK) {
+        RuleRow r;
+        r.anniVer = ValueOf(set.m_AnniVer, set.m_AnniVerStatus);
+        r.dataFumi = ValueOf(set.m_DataFumi, set.m_DataFumiStatus);
+        r.dataIntervento = ValueOf(set.m_DataIntervento, set.m_DataInterventoStatus);
+        r.idImpianto = ValueOf(set.m_IDImpianto, set.m_IDImpiantoStatus);
+        r.pulizia = ValueOf(set.m_Pulizia, set.m_PuliziaStatus);
+        r.controllo = ValueOf(set.m_Controllo, set.m_ControlloStatus);
+        if (byTown)
+            r.comuneOcc = TextOf(set.m_ComuneOcc, set.m_ComuneOccStatus);
+        const Verdict verdict = rule.Next(r);
+        if (verdict == Verdict::Skip)
+            continue;
+        out.rows.push_back(MakeRow(set, verdict == Verdict::Test, side));
+        if (HasValue(set.m_ComuneOccStatus))
+            towns.insert(wxString(set.m_ComuneOcc));
+    }
+    set.Close();
+    if (hr != DB_S_ENDOFROWSET)
+        return false;
+    out.towns.assign(towns.begin(), towns.end());
+    result = std::move(out);
+    return true;
+}
+
+wxString TechnicianText(const std::optional<wxString>& ragSoc, const std::optional<wxString>& nome,
+                        const std::optional<wxString>& cognome)
+{
+    wxString text;
+    if (ragSoc)
+        text = *ragSoc;
+    if (nome && cognome)
+        text += wxString::Format(text.empty() ? "P: %s %s" : " - %s %s", *nome, *cognome);
+    else if (!text.empty())
+        text = "A: " + text;
+    return text;
+}
+
+std::vector<std::pair<wxString, LONG>> TechnicianChoices(const db::CSession& session)
+{
+    std::vector<std::pair<wxString, LONG>> choices;
+    std::unique_ptr<db::Statement> st;
+    if (!session.GetConnection() ||
+        FAILED(session.GetConnection()->Prepare(
+            "SELECT IDManutentore, RagSoc, Nome, Cognome FROM Manutentori WHERE IDManutentore > ? ORDER BY IDManutentore",
+            st)) ||
+        FAILED(st->BindInt(1, 0)) || FAILED(st->Execute()))
+        return choices;
+    while (st->MoveNext() == S_OK) {
+        const wxString text = TechnicianText(StatementText(*st, 1), StatementText(*st, 2), StatementText(*st, 3));
+        const wxString lower = text.Lower();
+        const bool taken = std::any_of(choices.begin(), choices.end(),
+                                       [&](const auto& c) { return c.first.Lower().StartsWith(lower); });
+        if (!taken)
+            choices.emplace_back(text, static_cast<LONG>(st->GetInt(0)));
+    }
+    return choices;
+}
+
+int CountBurners(const db::CSession& session, LONG plant)
+{
+    std::unique_ptr<db::Statement> st;
+    if (!session.GetConnection() ||
+        FAILED(session.GetConnection()->Prepare("SELECT COUNT(IDBruciatore) AS Totale FROM Bruciatori WHERE IDImpianto = ?",
+                                                st)) ||
+        FAILED(st->BindInt(1, plant)) || FAILED(st->Execute()) || st->MoveNext() != S_OK || st->IsNull(0))
+        return 0;
+    return static_cast<int>(st->GetInt(0));
+}
+
+std::vector<wxString> TechniciansByPage(const std::vector<long>& pagePlants,
+                                        const std::vector<std::pair<long, wxString>>& plantTechnicians)
+{
+    const std::map<long, wxString> byPlant(plantTechnicians.begin(), plantTechnicians.end());
+    std::vector<wxString> texts;
+    texts.reserve(pagePlants.size());
+    for (long plant : pagePlants) {
+        const auto found = byPlant.find(plant);
+        texts.push_back(found == byPlant.end() ? wxString() : found->second);
+    }
+    return texts;
+}
+
+// ---- sorting -------------------------------------------------------------------------------
+
+int CompareRows(const Row& a, const Row& b, int column)
+{
+    if (column == kColUltimaManutenzione || column == kColUltimaProvaFumi) {
+        // A row without a date counts as 1 January 1900; dates within half a second are equal.
+        constexpr DATE kNoDate = 2.0;
+        const DATE da = column == kColUltimaManutenzione ? a.date5 : a.date6;
+        const DATE db = column == kColUltimaManutenzione ? b.date5 : b.date6;
+        const double diff = (da == 0 ? kNoDate : da) - (db == 0 ? kNoDate : db);
+        if (std::fabs(diff) < 0.5 / 86400.0)
+            return 0;
+        return diff < 0 ? -1 : 1;
+    }
+    return a.texts[static_cast<std::size_t>(column)].compare(b.texts[static_cast<std::size_t>(column)]);
+}
+
+void SortRows(std::vector<Row>& rows, int column, bool ascending)
+{
+    SortRows(rows, column, ascending, [](const Row& r) -> const Row& { return r; });
+}
+
+// ---- export --------------------------------------------------------------------------------
+
+wxString TechnicianForFile(const wxString& cell)
+{
+    wxString text = cell;
+    text.Replace("A:", "");
+    text.Replace("P:", "");
+    return text.Trim(true).Trim(false);
+}
+
+wxString CsvField(const wxString& field)
+{
+    if (field.find_first_of(";\"\r\n") == wxString::npos)
+        return field;
+    wxString quoted = field;
+    quoted.Replace("\"", "\"\"");
+    return "\"" + quoted + "\"";
+}
+
+wxString CsvText(const std::vector<std::array<wxString, kCsvFields>>& rows)
+{
+    wxString text = "Occupante;Indirizzo;Comune;Telefono;Caldaia;Ultima_Manutenzione;Ultima_Prova_Fumi;"
+                    "Manutentore_Assegnato\n";
+    for (const auto& fields : rows) {
+        for (const wxString& field : fields)
+            text += CsvField(field) + ";";
+        text += "\n";
+    }
+    return text;
+}
+
+wxString TextLine(const std::array<wxString, kCsvFields>& fields)
+{
+    wxString line;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        line += (i ? " - " : "") + fields[i];
+    return line;
+}
+
+namespace {
+
+wxString Lines(const std::vector<wxString>& lines)
+{
+    wxString text = "Lista dei clienti da ispezionare\n\n\n";
+    for (const wxString& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+} // namespace
+
+wxString TextFileText(const std::vector<wxString>& lines, const COleDateTime& start, const COleDateTime& end)
+{
+    return "Velmora Brivolta\n\n" + wxString::Format("Da %s a %s\n", FormatDate(start), FormatDate(end)) + Lines(lines);
+}
+
+wxString ReminderTextFileText(const std::vector<wxString>& lines, const COleDateTime& today, const wxString& webPage)
+{
+    return "Velmora Brivolta\n" + webPage + "\n\n" +
+           wxString::Format("Da %s a %s\n", FormatDate(today), FormatDate(today + COleDateTimeSpan(15.0))) +
+           Lines(lines);
+}
+
+bool WriteFile(const wxString& path, const wxString& text, wxString* pError)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return DurableWriteFile(path, utf8.data(), utf8.length(), pError);
+}
+
+} // namespace printsel

@@ -1,0 +1,272 @@
+// The due-maintenance list's fill on a small register in SQLite and in PostgreSQL: which plants
+// a period lists and why, and the texts of a listed row.
+#include "interventions/PrintSelect.h"
+
+#include "ReminderDb.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+using remindertest::Day;
+using remindertest::ReminderDb;
+
+namespace {
+
+class PrintSelFill : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam()) {
+            REQUIRE_PG();
+            m_db = ReminderDb::Postgres();
+        } else {
+            m_db = ReminderDb::Sqlite();
+        }
+    }
+
+    void Exec(const std::string& sql) { ASSERT_TRUE(m_db->Exec(sql)) << sql; }
+    void Set(long plant, const std::string& assignments)
+    {
+        Exec("UPDATE Impianti SET " + assignments + " WHERE IDImpianto = " + std::to_string(plant));
+    }
+
+    // The listed rows by plant; fails the test when a plant is listed twice.
+    std::map<long, printsel::Row> Fill(const printsel::FillOptions& options, std::vector<wxString>* towns = nullptr)
+    {
+        printsel::FillResult result;
+        EXPECT_TRUE(printsel::Fill(m_db->session, options, result));
+        std::map<long, printsel::Row> rows;
+        for (const printsel::Row& row : result.rows)
+            EXPECT_TRUE(rows.emplace(row.idImpianto, row).second) << "plant " << row.idImpianto << " listed twice";
+        if (towns)
+            *towns = result.towns;
+        return rows;
+    }
+
+    std::unique_ptr<ReminderDb> m_db;
+};
+
+// From 5 March 2011 at 14:00 to 12 March 2011 at 9:00: the pickers' times of day do not matter.
+printsel::FillOptions MarchWeek()
+{
+    printsel::FillOptions o;
+    o.start = COleDateTime(2011, 3, 5, 14, 0, 0);
+    o.end = COleDateTime(2011, 3, 12, 9, 0, 0);
+    return o;
+}
+
+const wxString kYearly = "Manutenzione ordinaria ogni anno";
+const wxString kTest = "Prova fumi mezza stagione di riscaldamento";
+
+TEST_P(PrintSelFill, ListsThePlantsDueInThePeriodOncePerPlant)
+{
+    ReminderDb& d = *m_db;
+    struct Case {
+        const char* what;
+        long plant;
+        bool listed;          // with the options of the period and both kinds of visit counting
+        wxString due;         // column 13 when listed
+        wxString lastVisit;   // column 5 when listed
+    };
+    std::vector<Case> cases;
+    auto add = [&](const char* what, long plant, bool listed, const wxString& due = wxString(),
+                   const wxString& last = wxString()) { cases.push_back({what, plant, listed, due, last}); };
+
+    long p = d.AddPlant(1);
+    d.AddVisit(p, {2010, 3, 10});
+    add("yearly, due 10 March", p, true, kYearly, "10/03/2010");
+    p = d.AddPlant(60);
+    d.AddVisit(p, {2010, 9, 6});
+    add("six-monthly, due 183 days later on 8 March", p, true, "Manutenzione ordinaria ogni 6 mesi", "06/09/2010");
+    p = d.AddPlant(2);
+    d.AddVisit(p, {2009, 3, 11});
+    add("every two years, due 11 March", p, true, "Manutenzione ordinaria ogni 2 anni");
+    p = d.AddPlant(1);
+    d.AddVisit(p, {2010, 3, 1});
+    add("due before the period", p, false);
+    p = d.AddPlant(1);
+    d.AddVisit(p, {2010, 3, 5}, false, true, false, 16);
+    add("due on the first day, before its time of day", p, true, kYearly);
+    p = d.AddPlant(1);
+    d.AddVisit(p, {2010, 3, 12});
+    add("due on the last day", p, true, kYearly);
+    p = d.AddPlant(1);
+    d.AddVisit(p, {2010, 3, 13});
+    add("due the day after", p, false);
+    p = d.AddPlant(1);
+    Set(p, "DataRealizzo = '2005-06-01 00:00:00', DataInstallazione = '2004-02-03 00:00:00'");
+    add("never maintained, first firing", p, true, kYearly, "Mai effettuata (prima accensione: 01/06/2005)");
+    p = d.AddPlant(std::nullopt);
+    Set(p, "DataInstallazione = '2004-02-03 00:00:00'");
+    add("never maintained, installed, no interval", p, true, "", "Mai effettuata (installazione: 03/02/2004)");
+    const long cleaned = d.AddPlant(1);
+    d.AddVisit(cleaned, {2010, 6, 1}, true, false);
+    d.AddVisit(cleaned, {2010, 3, 10}, false, true);
+    add("newest visit a cleaning that counts", cleaned, false);
+    p = d.AddPlant(1, Day{2008, 3, 7});
+    d.AddVisit(p, {2010, 9, 1});
+    d.AddVisit(p, {2009, 9, 1});
+    d.AddVisit(p, {2008, 9, 1});
+    add("flue-gas test on 7 March, three visits", p, true, kTest, "01/09/2010");
+    p = d.AddPlant(1, Day{2008, 3, 11});
+    d.AddVisit(p, {2010, 3, 8});
+    add("flue-gas test after a maintenance due in the period", p, true, kYearly);
+    p = d.AddPlant(1, Day{2008, 3, 11});
+    d.AddVisit(p, {2010, 3, 8}, false, false);
+    add("flue-gas test, the visit due before it counts for nothing", p, true, kTest);
+    p = d.AddPlant(1, std::nullopt, 1);
+    d.AddVisit(p, {2010, 3, 10});
+    add("a plant of another kind", p, false);
+    const long minusOne = d.AddPlant(1);
+    d.AddVisit(minusOne, {2010, 3, 10}, false, false);
+    d.AddVisit(minusOne, {2009, 3, 10});
+    Exec("UPDATE Interventi SET Pulizia = -1 WHERE IDImpianto = " + std::to_string(minusOne) +
+         " AND DataIntervento > '2010-01-01 00:00:00'");
+    add("a cleaning stored as -1 that counts", minusOne, true, kYearly, "10/03/2010");
+
+    const auto rows = Fill(MarchWeek());
+    for (const Case& c : cases) {
+        const auto found = rows.find(c.plant);
+        ASSERT_EQ(found != rows.end(), c.listed) << c.what;
+        if (!c.listed)
+            continue;
+        EXPECT_EQ(found->second.texts[printsel::kColTipo], c.due) << c.what;
+        if (!c.lastVisit.empty()) {
+            EXPECT_EQ(found->second.texts[printsel::kColUltimaManutenzione], c.lastVisit) << c.what;
+        }
+    }
+    size_t listed = 0;
+    for (const Case& c : cases)
+        listed += c.listed;
+    EXPECT_EQ(rows.size(), listed);
+
+    // Cleanings that do not count: the older check decides; a −1 is a cleaning as well.
+    printsel::FillOptions noCleanings = MarchWeek();
+    noCleanings.bCleaningsCount = false;
+    const auto judged = Fill(noCleanings);
+    ASSERT_TRUE(judged.count(cleaned));
+    EXPECT_EQ(judged.at(cleaned).texts[printsel::kColUltimaManutenzione], "10/03/2010");
+    EXPECT_FALSE(judged.count(minusOne));
+
+    // "almeno una volta": the plants never maintained are left out.
+    printsel::FillOptions once = MarchWeek();
+    once.bAlmenoUna = true;
+    const auto maintained = Fill(once);
+    EXPECT_EQ(maintained.size(), listed - 2);
+    for (const auto& [plant, row] : maintained)
+        EXPECT_FALSE(row.texts[printsel::kColUltimaManutenzione].StartsWith("Mai effettuata")) << plant;
+}
+
+TEST_P(PrintSelFill, TheTownFilterKeepsThatTownAndThePlantsWithoutOne)
+{
+    ReminderDb& d = *m_db;
+    const long milano = d.AddPlant(1), roma = d.AddPlant(1), none = d.AddPlant(1), romaLower = d.AddPlant(1);
+    for (long p : {milano, roma, none, romaLower})
+        d.AddVisit(p, {2010, 3, 10});
+    Set(milano, "ComuneOcc = 'Milano'");
+    Set(roma, "ComuneOcc = 'Roma'");
+    Set(romaLower, "ComuneOcc = 'roma'");
+
+    std::vector<wxString> towns;
+    const auto all = Fill(MarchWeek(), &towns);
+    EXPECT_EQ(all.size(), 4u);
+    EXPECT_EQ(towns, (std::vector<wxString>{"Milano", "Roma", "roma"}));
+
+    printsel::FillOptions inRoma = MarchWeek();
+    inRoma.town = "Roma";
+    const auto rows = Fill(inRoma, &towns);
+    EXPECT_TRUE(rows.count(roma));
+    EXPECT_TRUE(rows.count(none));
+    EXPECT_FALSE(rows.count(milano));
+    EXPECT_FALSE(rows.count(romaLower)); // compared exactly
+    // A town that would change the query's meaning is only a value compared in code.
+    inRoma.town = "x' OR '1'='1";
+    EXPECT_EQ(Fill(inRoma).size(), 1u);
+}
+
+TEST_P(PrintSelFill, AFlueGasTestOnTheTwentyNinthOfFebruaryFallsOnTheTwentyEighth)
+{
+    ReminderDb& d = *m_db;
+    const long leap = d.AddPlant(1, Day{2008, 2, 29});
+    d.AddVisit(leap, {2010, 9, 1});
+    const long march = d.AddPlant(1, Day{2008, 3, 2});
+    d.AddVisit(march, {2010, 9, 1});
+    printsel::FillOptions o;
+    o.start = COleDateTime(2011, 2, 27, 8, 0, 0);
+    o.end = COleDateTime(2011, 3, 1, 8, 0, 0);
+    const auto rows = Fill(o);
+    ASSERT_TRUE(rows.count(leap));
+    EXPECT_EQ(rows.at(leap).texts[printsel::kColTipo], kTest);
+    EXPECT_FALSE(rows.count(march));
+}
+
+TEST_P(PrintSelFill, TheColumnsOfAListedRow)
+{
+    ReminderDb& d = *m_db;
+    const long p = d.AddPlant(1, std::nullopt, 0, "Rossi");
+    Set(p, "RagSocOcc = 'Alfa S.r.l.', TipoIndOcc = 'Via', IndirizzoOcc = 'Roma', NumCivOcc = '12', "
+           "CapOcc = '20100', ComuneOcc = 'Milano', ProvinciaOcc = 'MI', TelefonoOcc = '02123', "
+           "CellulareOcc = '333', CognomeTit = 'Verdi', RagSocTit = 'Beta S.p.A.', IndirizzoTit = 'Garibaldi', "
+           "ComuneTit = 'Torino', CellulareTit = '347', CognomeTR = 'Bianchi', NomeTR = 'Anna', "
+           "CodiceImpianto = 'IMP7', Matricola = 'M1', Modello = 'X20', Costruttore = 'Caldo', Anno = '2001'");
+    Exec("INSERT INTO Bruciatori (IDImpianto, Matricola) VALUES (" + std::to_string(p) + ", 'BR-1')");
+    Exec("INSERT INTO Bruciatori (IDImpianto, Matricola) VALUES (" + std::to_string(p) + ", 'BR-2')");
+    Exec("INSERT INTO Manutentori (Nome, Cognome) VALUES ('Luca', 'Neri')");
+    d.AddVisit(p, {2010, 3, 10});
+    d.AddVisit(p, {2009, 5, 5});
+    Exec("UPDATE Interventi SET IDManutentore = (SELECT MAX(IDManutentore) FROM Manutentori), RendComb = 0 "
+         "WHERE DataIntervento > '2010-01-01 00:00:00'");
+    Exec("UPDATE Interventi SET RendComb = -1 WHERE DataIntervento < '2010-01-01 00:00:00'");
+
+    const auto rows = Fill(MarchWeek());
+    ASSERT_TRUE(rows.count(p));
+    const printsel::Row& row = rows.at(p);
+    const std::vector<wxString> expected = {
+        "Rossi Mario - Alfa S.r.l.",
+        "Via Roma, 12",
+        "20100 Milano (MI)",
+        "02123 - Cell. 333",
+        "Cod:IMP7 - Matr:M1 (BR-1) - Mod:X20 - Costr:Caldo - Anno:2001",
+        "10/03/2010",
+        "05/05/2009",
+        "Beta S.p.A.",
+        "Garibaldi",
+        "Torino",
+        "Cell. 347",
+        "Bianchi Anna",
+        "P: Luca Neri",
+        kYearly,
+    };
+    for (int c = 0; c < printsel::kColumns; ++c)
+        EXPECT_EQ(row.texts[static_cast<size_t>(c)], expected[static_cast<size_t>(c)]) << "column " << c;
+    EXPECT_EQ(row.image, 1); // not paid
+    EXPECT_EQ(COleDateTime(row.date5).Format("%d/%m/%Y"), "10/03/2010");
+    EXPECT_EQ(COleDateTime(row.date6).Format("%d/%m/%Y"), "05/05/2009");
+
+    // Without a combustion test, a category code or any burner.
+    Exec("UPDATE Interventi SET RendComb = 0");
+    Set(p, "CodCat = 'C9'");
+    Exec("DELETE FROM Bruciatori");
+    const printsel::Row plain = Fill(MarchWeek()).at(p);
+    EXPECT_EQ(plain.texts[printsel::kColUltimaProvaFumi], "Mai effettuata");
+    EXPECT_EQ(plain.date6, 0);
+    EXPECT_EQ(plain.texts[printsel::kColCaldaia], "Cod:C9 - Matr:M1 - Mod:X20 - Costr:Caldo - Anno:2001");
+}
+
+TEST_P(PrintSelFill, AFailingPlantsQueryChangesNothing)
+{
+    m_db->AddVisit(m_db->AddPlant(1), {2010, 3, 10});
+    printsel::FillResult result;
+    ASSERT_TRUE(printsel::Fill(m_db->session, MarchWeek(), result));
+    ASSERT_EQ(result.rows.size(), 1u);
+    ASSERT_TRUE(m_db->Exec("DROP TABLE Interventi"));
+    EXPECT_FALSE(printsel::Fill(m_db->session, MarchWeek(), result));
+    EXPECT_EQ(result.rows.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PrintSelFill, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "PostgreSQL" : "SQLite"; });
+
+} // namespace
