@@ -10,6 +10,8 @@
 #include <wx/aui/framemanager.h>
 #include <wx/ribbon/bar.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 
@@ -33,6 +35,14 @@ protected:
     {
         Exec(L"INSERT INTO Appuntamenti (IDAppuntamento, DataInit, DataEnd, Oggetto, Chiuso, Tipo, IDCliente) "
              L"VALUES (" + std::to_wstring(id) + L", '" + start + L"', '" + end + L"', '" + subject + L"', 0, 1, 0)");
+    }
+
+    // The program on a database without plants, visits or appointments.
+    void StartEmpty()
+    {
+        Start();
+        for (const wchar_t* table : {L"Interventi", L"Impianti", L"Appuntamenti"})
+            Exec(std::wstring(L"DELETE FROM ") + table);
     }
 
     // The ribbon category "Agenda", as the user chooses it: the view and its pane show.
@@ -60,24 +70,38 @@ protected:
         testenv::PumpEvents();
     }
 
+    // A point in each day cell of the shown page, by the day as yyyymmdd.
+    std::map<int, wxPoint> Cells()
+    {
+        std::map<int, wxPoint> cells;
+        wxGenericCalendarCtrl* calendar = Calendar();
+        const wxSize size = calendar->GetClientSize();
+        // The six weeks take far less than the pane's height; the cells are wider and taller
+        // than the step.
+        for (int y = 0; y < std::min(size.y, 400); y += 4)
+            for (int x = 0; x < size.x; x += 4) {
+                wxDateTime date;
+                const wxCalendarHitTestResult hit = calendar->HitTest(wxPoint(x, y), &date);
+                if (hit == wxCAL_HITTEST_DAY || hit == wxCAL_HITTEST_SURROUNDING_WEEK)
+                    cells.emplace(DayKey(date), wxPoint(x, y));
+            }
+        return cells;
+    }
+    static int DayKey(const wxDateTime& date) { return date.GetYear() * 10000 + (date.GetMonth() + 1) * 100 + date.GetDay(); }
+
     // A click on the cell of `day` of the shown page; false when no cell shows it.
     bool ClickDay(const wxDateTime& day)
     {
-        wxGenericCalendarCtrl* calendar = Calendar();
-        const wxSize size = calendar->GetClientSize();
-        for (int y = 0; y < size.y; y += 2)
-            for (int x = 0; x < size.x; x += 2) {
-                wxDateTime date;
-                if (calendar->HitTest(wxPoint(x, y), &date) != wxCAL_HITTEST_DAY || !date.IsSameDate(day))
-                    continue;
-                wxMouseEvent press(wxEVT_LEFT_DOWN);
-                press.SetPosition(wxPoint(x, y));
-                press.SetEventObject(calendar);
-                calendar->ProcessWindowEvent(press);
-                testenv::PumpEvents();
-                return true;
-            }
-        return false;
+        const std::map<int, wxPoint> cells = Cells();
+        const auto cell = cells.find(DayKey(day));
+        if (cell == cells.end())
+            return false;
+        wxMouseEvent press(wxEVT_LEFT_DOWN);
+        press.SetPosition(cell->second);
+        press.SetEventObject(Calendar());
+        Calendar()->ProcessWindowEvent(press);
+        testenv::PumpEvents();
+        return true;
     }
 
     std::set<int> BoldDays()
@@ -93,7 +117,7 @@ protected:
 
 TEST_F(CalendarPaneTest, BoldsTheMarkedDaysOfEachPageTurnedTo)
 {
-    Start();
+    StartEmpty();
     AddAppointment(1, L"2025-06-12 10:00:00", L"2025-06-12 11:00:00", L"Sopralluogo");
     AddAppointment(2, L"2025-05-31 09:00:00", L"2025-06-02 18:00:00", L"Fiera"); // its start day only
     AddAppointment(3, L"2025-07-21 08:30:00", L"2025-07-21 09:00:00", L"Collaudo");
@@ -108,6 +132,11 @@ TEST_F(CalendarPaneTest, BoldsTheMarkedDaysOfEachPageTurnedTo)
     Key(WXK_PAGEDOWN);
     ASSERT_EQ(Calendar()->GetDate().GetMonth(), wxDateTime::Jun);
     EXPECT_EQ(BoldDays(), (std::set<int>{12, 16}));
+    // The marks were read for the days the page shows, 26 May to 6 July.
+    const std::map<int, wxPoint> cells = Cells();
+    EXPECT_EQ(cells.size(), 42u);
+    EXPECT_EQ(cells.begin()->first, 20250526);
+    EXPECT_EQ(cells.rbegin()->first, 20250706);
 
     Key(WXK_PAGEDOWN);
     ASSERT_EQ(Calendar()->GetDate().GetMonth(), wxDateTime::Jul);
@@ -121,7 +150,7 @@ TEST_F(CalendarPaneTest, BoldsTheMarkedDaysOfEachPageTurnedTo)
 
 TEST_F(CalendarPaneTest, PickingADayShowsItInTheAgenda)
 {
-    Start();
+    StartEmpty();
     AddAppointment(7, L"2025-06-12 10:00:00", L"2025-06-12 11:00:00", L"Sopralluogo");
     AddPlantWithVisit(5, L"2024-06-12"); // due Thursday 12 June 2025
     ShowAgenda();
@@ -146,7 +175,7 @@ TEST_F(CalendarPaneTest, PickingADayShowsItInTheAgenda)
 
 TEST_F(CalendarPaneTest, ClosingThePaneWritesCalVisible)
 {
-    Start();
+    StartEmpty();
     ShowAgenda();
     wxAuiManager* manager = wxAuiManager::GetManager(Pane());
     ASSERT_NE(manager, nullptr);
