@@ -9,8 +9,8 @@
 #include "db/Session.h"
 #include "win/message.h"
 
-// wxCalendarCtrl names the GTK class through a macro: it cannot be declared ahead.
 #include <wx/calctrl.h>
+#include <wx/generic/calctrlg.h>
 #include <wx/docview.h>
 #include <wx/font.h>
 #include <wx/scrolwin.h>
@@ -30,12 +30,12 @@ public:
     Window* GetWindow() const { return m_pWindow; }
 
     // The month calendar of the calendar pane, which the day follows; null is ignored.
-    void SetMonthCal(wxCalendarCtrl* calendar)
+    void SetMonthCal(wxGenericCalendarCtrl* calendar)
     {
         if (calendar)
             m_pMonthCal = calendar;
     }
-    wxCalendarCtrl* GetMonthCal() const { return m_pMonthCal; }
+    wxGenericCalendarCtrl* GetMonthCal() const { return m_pMonthCal; }
 
     // The session the day is read from; without one, the program's.
     void SetSession(const db::CSession& session) { m_session = session; }
@@ -139,7 +139,7 @@ private:
     Window* m_pWindow = nullptr;
     std::unique_ptr<wxEvtHandler> m_scrollBar;
     bool m_bScrollBarPushed = false;
-    wxCalendarCtrl* m_pMonthCal = nullptr;
+    wxGenericCalendarCtrl* m_pMonthCal = nullptr;
     db::CSession m_session;
     agenda::CAgendaDay m_day;
     wxFont m_baseFont;  // the system's GUI font, taken at the first update

@@ -4,6 +4,28 @@
 
 namespace agenda {
 
+CalendarPage PageOf(int year, int month)
+{
+    constexpr int kDaysShown = 6 * 7;
+    const COleDateTime firstOfMonth(year, month, 1, 0, 0, 0);
+    CalendarPage page;
+    if (!firstOfMonth.IsValid())
+        return page;
+    const int fromMonday = (firstOfMonth.GetDayOfWeek() + 5) % 7; // GetDayOfWeek: 1 Sunday .. 7 Saturday
+    const double start = OleDateToLinear(firstOfMonth.m_dt) - (fromMonday == 0 ? 7 : fromMonday);
+    const COleDateTime first(LinearToOleDate(start));
+    const COleDateTime last(LinearToOleDate(start + kDaysShown - 1));
+    if (!first.IsValid() || !last.IsValid())
+        return page;
+    page.firstYear = first.GetYear();
+    page.firstMonth = first.GetMonth();
+    page.count = MonthIndex(page.firstYear, page.firstMonth, last) + 1;
+    page.first = first.m_dt;
+    page.last = last.m_dt;
+    page.shownIndex = MonthIndex(page.firstYear, page.firstMonth, firstOfMonth);
+    return page;
+}
+
 int MonthIndex(int firstYear, int firstMonth, const COleDateTime& date)
 {
     return (date.GetYear() - firstYear) * 12 + (date.GetMonth() - firstMonth);

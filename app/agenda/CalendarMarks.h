@@ -9,6 +9,20 @@
 
 namespace agenda {
 
+// The days a month page of the calendar shows, Monday first: six whole weeks, beginning with
+// the Monday before the 1st (a whole week before when the 1st is a Monday), so that every page
+// holds the end of the previous month and the start of the next. The months that have days
+// on the page are firstYear/firstMonth and the `count` - 1 after it.
+struct CalendarPage {
+    int firstYear = 0;
+    int firstMonth = 0;
+    int count = 0;
+    DATE first = 0; // the first day shown, at midnight
+    DATE last = 0;  // the last day shown, at midnight
+    int shownIndex = 0; // the mask of the page's own month
+};
+CalendarPage PageOf(int year, int month);
+
 // Index of the date's month counted from (firstYear, firstMonth) across year ends.
 int MonthIndex(int firstYear, int firstMonth, const COleDateTime& date);
 

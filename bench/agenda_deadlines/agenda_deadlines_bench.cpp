@@ -4,10 +4,15 @@
 // one hand-written query that yields the same plants, in the same run. Target: the agenda within
 // 1.5 times the query on SQLite.
 //
+// The calendar pane's marks of one page (February to April 2024, as March shows them) over the
+// same data and 5,000 appointments: the pane's mask function against one hand-written query that
+// yields the same marked days, in the same run. Same target.
+//
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
 // empty database, the same cases run on PostgreSQL as well.
 #include "GenPlants.h"
 #include "agenda/AgendaDeadline.h"
+#include "agenda/CalendarMarks.h"
 #include "db/Command.h"
 #include "db/ConnectionString.h"
 
@@ -16,6 +21,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -45,11 +52,47 @@ const wchar_t* const kPgQuery =
     L"WHERE due + CASE CAST(EXTRACT(DOW FROM due) AS integer) WHEN 6 THEN 2 WHEN 0 THEN 1 ELSE 0 END = "
     L"DATE '2024-03-04'";
 
+// The marked days of the page of March 2024 (26 February to 7 April) as yyyymmdd: the start days
+// of the page's appointments and the agenda deadlines of February to April.
+const wchar_t* const kSqliteMarksQuery =
+    L"SELECT CAST(strftime('%Y%m%d', DataInit) AS INTEGER) FROM Appuntamenti "
+    L"WHERE DataInit >= '2024-02-26 00:00:00' AND DataEnd <= '2024-04-07 00:00:00' UNION "
+    L"SELECT CAST(strftime('%Y%m%d', moved) AS INTEGER) FROM (SELECT due + CASE CAST(strftime('%w', due) AS INTEGER) "
+    L"WHEN 6 THEN 2 WHEN 0 THEN 1 ELSE 0 END AS moved FROM (SELECT julianday(date(i.DataIntervento)) + "
+    L"CASE WHEN a.AnniVer = 60 THEN 183 WHEN a.AnniVer IS NULL THEN 365 ELSE 365 * a.AnniVer END AS due "
+    L"FROM Interventi i LEFT JOIN Impianti a ON a.IDImpianto = i.IDImpianto WHERE i.DataIntervento IS NOT NULL)) "
+    L"WHERE moved BETWEEN julianday('2024-02-01') AND julianday('2024-04-30')";
+const wchar_t* const kPgMarksQuery =
+    L"SELECT CAST(to_char(DataInit, 'YYYYMMDD') AS integer) FROM Appuntamenti "
+    L"WHERE DataInit >= TIMESTAMP '2024-02-26 00:00:00' AND DataEnd <= TIMESTAMP '2024-04-07 00:00:00' UNION "
+    L"SELECT CAST(to_char(moved, 'YYYYMMDD') AS integer) FROM (SELECT due + CASE CAST(EXTRACT(DOW FROM due) AS "
+    L"integer) WHEN 6 THEN 2 WHEN 0 THEN 1 ELSE 0 END AS moved FROM (SELECT CAST(i.DataIntervento AS date) + "
+    L"CASE WHEN a.AnniVer = 60 THEN 183 WHEN a.AnniVer IS NULL THEN 365 ELSE 365 * a.AnniVer END AS due "
+    L"FROM Interventi i LEFT JOIN Impianti a ON a.IDImpianto = i.IDImpianto WHERE i.DataIntervento IS NOT NULL) d) m "
+    L"WHERE moved BETWEEN DATE '2024-02-01' AND DATE '2024-04-30'";
+
+// 5,000 appointments over the days of 2024, at hours from 08:00 on.
+const wchar_t* const kSqliteAppointments =
+    L"WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4999) "
+    L"INSERT INTO Appuntamenti (DataInit, DataEnd, Oggetto, Chiuso, Tipo, IDCliente) "
+    L"SELECT datetime('2024-01-01 08:00:00', '+' || (i * 7 % 366) || ' days', '+' || (i % 10) || ' hours'), "
+    L"datetime('2024-01-01 09:00:00', '+' || (i * 7 % 366) || ' days', '+' || (i % 10) || ' hours'), "
+    L"'Appuntamento', 0, i % 3, 0 FROM n";
+const wchar_t* const kPgAppointments =
+    L"INSERT INTO Appuntamenti (DataInit, DataEnd, Oggetto, Chiuso, Tipo, IDCliente) "
+    L"SELECT TIMESTAMP '2024-01-01 08:00:00' + (i * 7 % 366) * INTERVAL '1 day' + (i % 10) * INTERVAL '1 hour', "
+    L"TIMESTAMP '2024-01-01 09:00:00' + (i * 7 % 366) * INTERVAL '1 day' + (i % 10) * INTERVAL '1 hour', "
+    L"'Appuntamento', 0, i % 3, 0 FROM generate_series(0, 4999) AS g(i)";
+
+const agenda::CalendarPage kPage = agenda::PageOf(2024, 3);
+
 struct Engine {
     db::CDataSource source;
     db::CSession session;
     agenda::VisitSettings settings;
     const wchar_t* query = kSqliteQuery;
+    const wchar_t* marksQuery = kSqliteMarksQuery;
+    const wchar_t* appointments = kSqliteAppointments;
 
     bool Fill(const char* name)
     {
@@ -64,6 +107,10 @@ struct Engine {
         // Plants without an interval take a year.
         if (FAILED(session.Execute(L"UPDATE Impianti SET AnniVer = NULL WHERE IDImpianto % 10 = 3"))) {
             std::fprintf(stderr, "no plants without an interval on %s\n", name);
+            return false;
+        }
+        if (FAILED(session.Execute(appointments))) {
+            std::fprintf(stderr, "no appointments on %s\n", name);
             return false;
         }
         return true;
@@ -105,6 +152,8 @@ std::unique_ptr<Engine> OpenPg()
         return nullptr;
     p->settings.typeConnection = 1;
     p->query = kPgQuery;
+    p->marksQuery = kPgMarksQuery;
+    p->appointments = kPgAppointments;
     return p->Fill("PostgreSQL") ? std::move(p) : nullptr;
 }
 
@@ -161,14 +210,63 @@ void RunQuery(benchmark::State& state, Engine* e)
         benchmark::DoNotOptimize(HandQuery(*e));
 }
 
+std::vector<std::uint32_t> PaneMasks(Engine& e)
+{
+    return agenda::DayStateMasks(e.session, e.settings, kPage.firstYear, kPage.firstMonth, kPage.count, kPage.first,
+                                 kPage.last);
+}
+
+std::vector<std::uint32_t> HandMasks(Engine& e)
+{
+    std::vector<std::uint32_t> masks(static_cast<std::size_t>(kPage.count), 0u);
+    db::CCommand<db::CDynamicAccessor> q;
+    if (q.Open(e.session, e.marksQuery) != S_OK)
+        return masks;
+    while (q.MoveNext() == S_OK) {
+        LONG day = 0;
+        if (q.GetValue(1, day) == DBSTATUS_S_OK)
+            agenda::MarkDay(masks, kPage.firstYear, kPage.firstMonth,
+                            COleDateTime(day / 10000, day / 100 % 100, day % 100, 0, 0, 0));
+    }
+    return masks;
+}
+
+void RunMasks(benchmark::State& state, Engine* e, std::vector<std::uint32_t> (*masks)(Engine&))
+{
+    if (!e) {
+        state.SkipWithError("no database");
+        return;
+    }
+    const std::vector<std::uint32_t> pane = PaneMasks(*e);
+    int marked = 0;
+    for (std::uint32_t mask : pane)
+        marked += std::popcount(mask);
+    if (pane != HandMasks(*e) || marked == 0) {
+        state.SkipWithError("the pane and the query disagree");
+        return;
+    }
+    state.counters["days"] = marked;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(masks(*e));
+}
+
 void BM_DuePlants_Agenda_SQLite(benchmark::State& state) { RunAgenda(state, &SqliteData::Get()); }
 void BM_DuePlants_Query_SQLite(benchmark::State& state) { RunQuery(state, &SqliteData::Get()); }
 void BM_DuePlants_Agenda_PostgreSQL(benchmark::State& state) { RunAgenda(state, PgData()); }
 void BM_DuePlants_Query_PostgreSQL(benchmark::State& state) { RunQuery(state, PgData()); }
 
+void BM_PageMasks_Pane_SQLite(benchmark::State& state) { RunMasks(state, &SqliteData::Get(), PaneMasks); }
+void BM_PageMasks_Query_SQLite(benchmark::State& state) { RunMasks(state, &SqliteData::Get(), HandMasks); }
+void BM_PageMasks_Pane_PostgreSQL(benchmark::State& state) { RunMasks(state, PgData(), PaneMasks); }
+void BM_PageMasks_Query_PostgreSQL(benchmark::State& state) { RunMasks(state, PgData(), HandMasks); }
+
 BENCHMARK(BM_DuePlants_Agenda_SQLite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DuePlants_Query_SQLite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DuePlants_Agenda_PostgreSQL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DuePlants_Query_PostgreSQL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageMasks_Pane_SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageMasks_Query_SQLite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageMasks_Pane_PostgreSQL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageMasks_Query_PostgreSQL)->Unit(benchmark::kMillisecond);
 
 } // namespace

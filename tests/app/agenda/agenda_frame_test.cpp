@@ -1,49 +1,15 @@
 // The agenda in the program's main window, started as the program starts on a temporary
 // profile: choosing the ribbon category "Agenda" names the window after the view and loads
 // today.
-#include "agenda/AppuntamentiView.h"
-#include "core/MainApp.h"
-#include "plants/MainFrame.h"
+#include "AgendaFrame.h"
+
 #include "plants/MainMessages.h"
 
-#include "Gui.h"
-#include "MessageBoxHook.h"
-#include "ProgramRun.h"
-#include "TestEnv.h"
-#include "win/profile.h"
-
-#include <gtest/gtest.h>
 #include <wx/ribbon/bar.h>
 
 namespace {
 
-class AgendaFrameTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        testenv::WriteMachineProfile();
-        hook.onDialog = [](wxDialog*) { return static_cast<int>(wxID_CANCEL); };
-        CAppuntamentiView::SetClock([] { return COleDateTime(2025, 6, 9, 15, 20, 0).m_dt; });
-    }
-
-    void TearDown() override
-    {
-        run.Stop();
-        CAppuntamentiView::SetClock(nullptr);
-    }
-
-    void Start()
-    {
-        ASSERT_TRUE(run.Start({"-Embedding"})) << hook.last();
-        ASSERT_NE(Frame(), nullptr);
-        testenv::PumpEvents();
-    }
-
-    CMainFrame* Frame() { return run.Frame(); }
-
-    testenv::MessageBoxHook hook;
-    testenv::ProgramRun run;
-};
+using agendatest::AgendaFrameTest;
 
 TEST_F(AgendaFrameTest, ChoosingTheAgendaNamesTheWindowAndShowsToday)
 {

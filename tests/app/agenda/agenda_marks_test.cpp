@@ -72,6 +72,33 @@ TEST(AgendaMarks, MonthIndex)
     EXPECT_EQ(agenda::MonthIndex(2024, 1, COleDateTime(2025, 1, 1, 0, 0, 0)), 12);
 }
 
+// The page of a month: six weeks from a Monday, the month's 1st never in the first column, so
+// the neighbouring months always have days on it.
+TEST(AgendaMarks, PageOfAMonth)
+{
+    struct Case {
+        int year, month;
+        DATE first, last;
+        int firstYear, firstMonth;
+    };
+    const Case cases[] = {
+        {2025, 6, Day(2025, 5, 26), Day(2025, 7, 6), 2025, 5},    // the 1st a Sunday
+        {2024, 12, Day(2024, 11, 25), Day(2025, 1, 5), 2024, 11}, // across the year end
+        {2025, 9, Day(2025, 8, 25), Day(2025, 10, 5), 2025, 8},   // the 1st a Monday: a week before
+        {2021, 2, Day(2021, 1, 25), Day(2021, 3, 7), 2021, 1},    // four whole weeks of February
+        {2025, 1, Day(2024, 12, 30), Day(2025, 2, 9), 2024, 12},
+    };
+    for (const Case& c : cases) {
+        const agenda::CalendarPage page = agenda::PageOf(c.year, c.month);
+        EXPECT_EQ(page.first, c.first) << c.year << "/" << c.month;
+        EXPECT_EQ(page.last, c.last) << c.year << "/" << c.month;
+        EXPECT_EQ(page.firstYear, c.firstYear) << c.year << "/" << c.month;
+        EXPECT_EQ(page.firstMonth, c.firstMonth) << c.year << "/" << c.month;
+        EXPECT_EQ(page.count, 3) << c.year << "/" << c.month;
+        EXPECT_EQ(page.shownIndex, 1) << c.year << "/" << c.month;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, AgendaMarksTest, testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
                          [](const testing::TestParamInfo<db::Engine>& info) {
                              return info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL";

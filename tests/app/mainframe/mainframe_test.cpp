@@ -601,7 +601,7 @@ TEST_F(MainFrameTest, TheAgendaViewTakesTheCalendarAndIgnoresNull)
     ASSERT_NE(agenda->GetWindow(), nullptr);
     EXPECT_EQ(agenda->GetItemCount(), 0);
     // The calendar pane handed its month calendar over; a null one changes nothing.
-    wxCalendarCtrl* calendar = agenda->GetMonthCal();
+    wxGenericCalendarCtrl* calendar = agenda->GetMonthCal();
     ASSERT_NE(calendar, nullptr);
     EXPECT_EQ(calendar->GetId(), 3024);
     agenda->SetMonthCal(nullptr);

@@ -201,7 +201,7 @@ TEST_F(Panes, FirstStartMakesFivePanesWithTheirControlsSidesAndVisibility)
     EXPECT_TRUE(Notes()->IsMultiLine());
     EXPECT_EQ(Notes()->GetParent()->GetId(), ID_VIEW_NOTE);
     ASSERT_NE(Find<wxListCtrl>(IDC_LIST_BRUCIATORI), nullptr);
-    auto* calendar = Find<wxCalendarCtrl>(IDC_MONTHCAL);
+    auto* calendar = Find<wxGenericCalendarCtrl>(IDC_MONTHCAL);
     ASSERT_NE(calendar, nullptr);
 
     // The calendar and the agenda view know each other.
