@@ -14,6 +14,9 @@ void PlantsViewTest::SetUp()
     if (HasFatalFailure())
         return;
     ASSERT_NE(View(), nullptr);
+    // The program's database outlives a test: each starts without plants and visits.
+    for (const wchar_t* table : {L"InterventiF", L"InterventiLomb", L"Interventi", L"Bruciatori", L"Impianti"})
+        Exec(std::wstring(L"DELETE FROM ") + table);
     CPrintJob::SetPrinterHook([this](CPrintJob& job, bool prompt) {
         Printed p;
         p.prompt = prompt;

@@ -260,12 +260,19 @@ TEST_F(PrintCommands, TheInterventionReportHasAPagePerBurnerOfTheVisitOrTheRowsO
     EXPECT_FALSE(printed[4].interventionMode);
     EXPECT_EQ(printed[4].ids, (std::vector<long>{plant, plant}));
     List()->SetFocus();
-    if (testenv::PumpUntil([&] { return wxWindow::FindFocus() == List(); }, std::chrono::seconds(2))) {
-        ASSERT_TRUE(Run(ID_FILE_PRINT_DIRECT));
-        ASSERT_EQ(printed.size(), 6u);
-        EXPECT_TRUE(printed[5].interventionMode);
-        EXPECT_EQ(printed[5].ids, (std::vector<long>{v1, v2}));
-    }
+    ASSERT_TRUE(testenv::PumpUntil([&] { return wxWindow::FindFocus() == List(); }));
+    ASSERT_TRUE(Run(ID_FILE_PRINT_DIRECT));
+    ASSERT_EQ(printed.size(), 6u);
+    EXPECT_TRUE(printed[5].interventionMode);
+    EXPECT_EQ(printed[5].ids, (std::vector<long>{v1, v2}));
+    // The plain preview keeps the mode a command chose: still the intervention.
+    View()->GetListCtrl().SetFocus();
+    ASSERT_TRUE(Run(ID_FILE_PRINT_PREVIEW));
+    EXPECT_TRUE(View()->GetPrintJob().m_bInterventionMode);
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* frame = dynamic_cast<wxPreviewFrame*>(w))
+            frame->Close(true);
+    testenv::PumpEvents();
 }
 
 } // namespace
