@@ -16,6 +16,7 @@
 #include "db/Command.h"
 #include "db/ConnectionString.h"
 
+#include "BenchPg.h"
 #include "ScratchDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -136,18 +137,10 @@ private:
 
 std::unique_ptr<Engine> OpenPg()
 {
-    const char* conn = std::getenv("BRIVOLTA_BENCH_PG");
-    if (!conn || !*conn)
+    const std::wstring connection = bench::PgConnectionFromEnv();
+    if (connection.empty())
         return nullptr;
     auto p = std::make_unique<Engine>();
-    std::map<std::string, std::string> parts;
-    std::istringstream words(conn);
-    for (std::string word; words >> word;)
-        if (const auto eq = word.find('='); eq != std::string::npos)
-            parts[word.substr(0, eq)] = word.substr(eq + 1);
-    const std::wstring connection =
-        db::ServerConnectionString(db::FromUtf8(parts["dbname"]), db::FromUtf8(parts["host"] + "," + parts["port"]),
-                                   db::FromUtf8(parts["user"]), db::FromUtf8(parts["password"]));
     if (FAILED(p->source.OpenFromInitializationString(connection.c_str())) || FAILED(p->session.Open(p->source)))
         return nullptr;
     p->settings.typeConnection = 1;

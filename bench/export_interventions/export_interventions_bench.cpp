@@ -8,6 +8,7 @@
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
 // empty database, the same cases run on PostgreSQL as well.
 #include "GenPlants.h"
+#include "BenchPg.h"
 #include "ScratchDatabase.h"
 #include "db/ConnectionString.h"
 #include "db/Provider.h"
@@ -259,17 +260,9 @@ Data* PgData()
 {
     static std::unique_ptr<Data> d = [] {
         auto p = std::make_unique<Data>();
-        const char* conn = std::getenv("BRIVOLTA_BENCH_PG");
-        if (!conn || !*conn)
+        const std::wstring connection = bench::PgConnectionFromEnv();
+        if (connection.empty())
             return p;
-        std::map<std::string, std::string> parts;
-        std::istringstream words(conn);
-        for (std::string word; words >> word;)
-            if (const auto eq = word.find('='); eq != std::string::npos)
-                parts[word.substr(0, eq)] = word.substr(eq + 1);
-        const std::wstring connection =
-            db::ServerConnectionString(db::FromUtf8(parts["dbname"]), db::FromUtf8(parts["host"] + "," + parts["port"]),
-                                       db::FromUtf8(parts["user"]), db::FromUtf8(parts["password"]));
         p->folder = SqliteData() ? SqliteData()->folder : std::filesystem::temp_directory_path().string();
         p->ok = SUCCEEDED(p->source.OpenFromInitializationString(connection.c_str())) &&
                 SUCCEEDED(p->session.Open(p->source)) && p->Fill();

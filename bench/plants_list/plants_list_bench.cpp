@@ -13,6 +13,7 @@
 #include "utl/ListObject.h"
 #include "db/ConnectionString.h"
 
+#include "BenchPg.h"
 #include "ScratchDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -66,19 +67,10 @@ struct PgData {
     static PgData* Get()
     {
         static std::unique_ptr<PgData> d = [] {
-            const char* conn = std::getenv("BRIVOLTA_BENCH_PG");
-            if (!conn || !*conn)
+            const std::wstring connection = bench::PgConnectionFromEnv();
+            if (connection.empty())
                 return std::unique_ptr<PgData>();
             auto p = std::make_unique<PgData>();
-            // host=... port=... user=... password=... dbname=...
-            std::map<std::string, std::string> parts;
-            std::istringstream words(conn);
-            for (std::string word; words >> word;)
-                if (const auto eq = word.find('='); eq != std::string::npos)
-                    parts[word.substr(0, eq)] = word.substr(eq + 1);
-            const std::wstring connection =
-                db::ServerConnectionString(db::FromUtf8(parts["dbname"]), db::FromUtf8(parts["host"] + "," + parts["port"]),
-                                           db::FromUtf8(parts["user"]), db::FromUtf8(parts["password"]));
             if (FAILED(p->source.OpenFromInitializationString(connection.c_str())) ||
                 FAILED(p->session.Open(p->source)))
                 return std::unique_ptr<PgData>();

@@ -1,0 +1,30 @@
+// The server database a benchmark runs on as well: BRIVOLTA_BENCH_PG set to
+// "host=... port=... user=... password=... dbname=..." naming an empty database.
+#pragma once
+
+#include "db/ConnectionString.h"
+#include "db/Utf8.h"
+
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace bench {
+
+// The connection string of BRIVOLTA_BENCH_PG; empty when it is not set.
+inline std::wstring PgConnectionFromEnv()
+{
+    const char* conn = std::getenv("BRIVOLTA_BENCH_PG");
+    if (!conn || !*conn)
+        return {};
+    std::map<std::string, std::string> parts;
+    std::istringstream words(conn);
+    for (std::string word; words >> word;)
+        if (const auto eq = word.find('='); eq != std::string::npos)
+            parts[word.substr(0, eq)] = word.substr(eq + 1);
+    return db::ServerConnectionString(db::FromUtf8(parts["dbname"]), db::FromUtf8(parts["host"] + "," + parts["port"]),
+                                      db::FromUtf8(parts["user"]), db::FromUtf8(parts["password"]));
+}
+
+} // namespace bench
