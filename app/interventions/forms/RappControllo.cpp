@@ -162,6 +162,254 @@ CTechnicianLine TechnicianLine(const CPlantsPrintJob& job, int index, const CRep
 
 namespace {
 
+// A column's text, or nothing when it is null.
+std::optional<wxString> GeneratorColumn(const wchar_t* value, DBSTATUS status)
+{
+    if (status != DBSTATUS_S_OK)
+        return std::nullopt;
+    return wxString(value);
+}
+
+} // namespace
+
+CGeneratorData GeneratorData(const CImpiantiSet& p, const CBruciatoriSet* g)
+{
+    CGeneratorData data;
+    if (g) {
+        data.maker = GeneratorColumn(g->m_CostruttoreGen, g->m_CostruttoreGenStatus);
+        data.model = GeneratorColumn(g->m_ModelloGen, g->m_ModelloGenStatus);
+        data.serial = GeneratorColumn(g->m_MatricolaGen, g->m_MatricolaGenStatus);
+        data.hearthPower = GeneratorColumn(g->m_PotenzaFocGen, g->m_PotenzaFocGenStatus);
+        data.usefulPower = GeneratorColumn(g->m_PotenzaTermGen, g->m_PotenzaTermGenStatus);
+    } else {
+        data.maker = GeneratorColumn(p.m_Costruttore, p.m_CostruttoreStatus);
+        data.model = GeneratorColumn(p.m_Modello, p.m_ModelloStatus);
+        data.serial = GeneratorColumn(p.m_Matricola, p.m_MatricolaStatus);
+        data.hearthPower = GeneratorColumn(p.m_PotFoc, p.m_PotFocStatus);
+        data.usefulPower = GeneratorColumn(p.m_PotUtile, p.m_PotUtileStatus);
+    }
+    return data;
+}
+
+wxString HearthPowerText(const CGeneratorData& data)
+{
+    return data.hearthPower ? wxString::Format("Pot.term. nominale max al focolare %s (kW)", *data.hearthPower)
+                            : wxString("Pot.term. nominale max al focolare ....... (kW)");
+}
+
+wxString UsefulPowerText(const CGeneratorData& data)
+{
+    return data.usefulPower ? wxString::Format("Pot.term. nominale utile %s (kW)", *data.usefulPower)
+                            : wxString("Pot.term. nominale utile ....... (kW)");
+}
+
+void DrawPlantSite(CFormCanvas& c, const CImpiantiSet& p, int y)
+{
+    const double potenza = p.m_PotenzaStatus == DBSTATUS_S_OK ? p.m_Potenza : 0.0;
+    c.Text(200, y, wxString::Format("di Potenza termica nominale totale max ... %s (kW)", FormatNumber(potenza, 0)));
+    c.Text(1000, y, LimitText(wxString::Format("sito nel Comune... %s", ColumnText(p.m_ComuneOcc, p.m_ComuneOccStatus)), 50));
+    c.Text(1800, y, LimitText(wxString::Format("Prov. %s", ColumnText(p.m_ProvinciaOcc, p.m_ProvinciaOccStatus)), 11));
+    c.Text(50, y - 40,
+           LimitText(wxString::Format("Indirizzo... %s %s, N.%s", ColumnText(p.m_TipoIndOcc, p.m_TipoIndOccStatus),
+                                      ColumnText(p.m_IndirizzoOcc, p.m_IndirizzoOccStatus),
+                                      ColumnText(p.m_NumCivOcc, p.m_NumCivOccStatus)),
+                     70));
+    c.Text(1100, y - 40, wxString::Format("Palazzo... %s", ColumnText(p.m_Palazzo, p.m_PalazzoStatus)));
+}
+
+void DrawResponsiblePerson(CFormCanvas& c, const CResponsible& person, int y)
+{
+    c.Text(450, y, wxString::Format("Cognome... %s", person.cognome));
+    c.Text(1000, y, wxString::Format("Nome... %s", person.nome));
+    c.Text(1500, y, wxString::Format("C.F. %s", person.codFisc));
+    c.Text(50, y - 40, wxString::Format("Ragione Sociale... %s", person.ragSoc));
+    c.Text(1500, y - 40, wxString::Format("P.IVA %s", person.partIva));
+    c.Text(50, y - 80, wxString::Format("Indirizzo... %s %s, N.%s", person.tipoInd, person.indirizzo, person.numCiv));
+    c.Text(1100, y - 80, LimitText(wxString::Format("Comune... %s", person.comune), 50));
+    c.Text(1800, y - 80, LimitText(wxString::Format("Prov. %s", person.provincia), 11));
+}
+
+void DrawResponsibilityTitles(CFormCanvas& c, CResponsible::Title title, int y)
+{
+    const struct {
+        int box;
+        const char* label;
+        CResponsible::Title title;
+    } titles[] = {{450, "Proprietario", CResponsible::Owner},
+                  {750, "Occupante", CResponsible::Occupant},
+                  {1000, "Amministratore Condominio", CResponsible::Administrator},
+                  {1550, "Terzo Responsabile", CResponsible::ThirdParty}};
+    for (const auto& t : titles) {
+        c.CheckBox(t.box, y, title == t.title);
+        c.Text(t.box + 40, y, wxString::FromUTF8(t.label));
+    }
+}
+
+void DrawMaintenanceFirm(CFormCanvas& c, const CFormSettings& settings, int y)
+{
+    wxString firm = wxString::Format("Ragione Sociale... %s", settings.ragSoc);
+    if (!settings.nome.empty())
+        firm += wxString::Format(" di %s %s", settings.nome, settings.cognome);
+    c.Text(400, y, firm);
+    c.Text(1500, y, wxString::Format("P.IVA %s", settings.partIva));
+    c.Text(50, y - 40, wxString::Format("Indirizzo... %s %s, N.%s", settings.via, settings.indirizzo, settings.numCiv));
+    c.Text(1100, y - 40, LimitText(wxString::Format("Comune... %s", settings.comune), 50));
+    c.Text(1800, y - 40, LimitText(wxString::Format("Prov. %s", settings.provincia), 11));
+}
+
+void DrawWaterTreatment(CFormCanvas& c, const CReportRecords& r, const CFormSettings& settings, int y, int hotWaterY,
+                        const wxFont& body, const wxFont& small)
+{
+    const CInterventiSet* v = r.Visit();
+    c.SetFont(body);
+    if (v)
+        c.Text(50, y,
+               LimitText(wxString::Format(wxString::FromUTF8("Durezza totale dell'acqua: %s (°fr)"),
+                                          ColumnText(v->m_DurezzaAcqua, v->m_DurezzaAcquaStatus)),
+                         40));
+    else
+        c.Text(50, y, wxString::FromUTF8("Durezza totale dell'acqua: ........ (°fr)"));
+    c.SetFont(small);
+    c.Text(600, y, "Trattamento in riscaldamento:");
+    c.Text(600, hotWaterY, "Trattamento in ACS:");
+    const int boxes[] = {970, 1190, 1340, 1520, 1750};
+    const char* labels[] = {"Non richiesto", "Assente", "Filtrazione", "Addolcimento", "Condiz.chimico"};
+    const int heating = TreatmentChoice(r, settings, false);
+    const int hotWater = TreatmentChoice(r, settings, true);
+    for (const auto& [lineY, value] : {std::pair(y, heating), std::pair(hotWaterY, hotWater)}) {
+        for (int i = 0; i < 5; ++i) {
+            c.CheckBox(boxes[i], lineY, value == i);
+            c.Text(boxes[i] + 40, lineY, labels[i]);
+        }
+    }
+}
+
+void DrawThreeBoxes(CFormCanvas& c, int x, int y, int choice)
+{
+    for (int i = 0; i < 3; ++i)
+        c.CheckBox(x + 60 * i, y, choice == i);
+}
+
+void DrawGeneratorIdentity(CFormCanvas& c, const CGeneratorData& data, bool burnerPage, int y)
+{
+    c.Text(50, y, data.maker ? wxString::Format(burnerPage ? "Fabbricante..... %s" : "Fabbricante... %s", *data.maker)
+                             : wxString("Fabbricante......................"));
+    c.Text(50, y - 50, data.model ? wxString::Format("Modello..... %s", *data.model)
+                                  : wxString("Modello.........................."));
+    c.Text(50, y - 100, data.serial ? wxString::Format("Matricola..... %s", *data.serial)
+                                    : wxString("Matricola.........................."));
+}
+
+void DrawFuel(CFormCanvas& c, const CImpiantiSet& p, int y, const wxFont& body, const wxFont& small)
+{
+    wxString fuel;
+    int fuelBox = -1; // 0 GPL, 1 natural gas, 2 gas oil, 3 other
+    if (p.m_CombustibileStatus == DBSTATUS_S_OK) {
+        fuel = wxString(p.m_Combustibile).Lower();
+        if (fuel == "gpl")
+            fuelBox = 0;
+        else if (fuel == "gas di rete o naturale" || fuel == "gas di rete")
+            fuelBox = 1;
+        else if (fuel == "gasolio")
+            fuelBox = 2;
+        else
+            fuelBox = 3;
+    }
+    c.SetFont(body);
+    c.Text(50, y, "Combustibile:");
+    const struct {
+        int x, y;
+        const char* label;
+    } fuels[] = {{280, y, "GPL"}, {470, y, "Gas naturale"}, {280, y - 50, "Gasolio"}, {470, y - 50, "Altro......"}};
+    for (int i = 0; i < 4; ++i) {
+        c.CheckBox(fuels[i].x, fuels[i].y, fuelBox == i);
+        c.Text(fuels[i].x + 45, fuels[i].y, fuels[i].label);
+    }
+    if (fuelBox == 3) {
+        c.SetFont(small);
+        c.Text(515, y - 80, LimitText(fuel, 20));
+    }
+}
+
+void DrawFlue(CFormCanvas& c, const CImpiantiSet& p, const CInterventiSet* v, int y, int depressionY,
+              const wxFont& body, const wxFont& small)
+{
+    int flue = -1;
+    if (p.m_TiraggioStatus == DBSTATUS_S_OK)
+        flue = wxString(p.m_Tiraggio).Lower() == "naturale" ? 0 : 1;
+    c.SetFont(small);
+    c.Text(50, y, wxString::FromUTF8("Modalità di evacuazione fumi:"));
+    c.CheckBox(440, y, flue == 0);
+    c.Text(485, y, "Naturale");
+    c.CheckBox(600, y, flue == 1);
+    c.Text(645, y, "Forzata");
+    c.SetFont(body);
+    if (v && v->m_DepressioneFumoStatus == DBSTATUS_S_OK)
+        c.Text(50, depressionY,
+               LimitText(wxString::Format("Depressione nel canale da fumo... %s (Pa)",
+                                          ColumnText(v->m_DepressioneFumo, v->m_DepressioneFumoStatus)),
+                         54));
+    else
+        c.Text(50, depressionY, "Depressione nel canale da fumo ...................(Pa)");
+}
+
+void DrawNote(CFormCanvas& c, int left, int y, int lineY, const wchar_t* value, DBSTATUS status, const wxFont& small)
+{
+    if (value && status == DBSTATUS_S_OK) {
+        c.SetFont(small);
+        c.TextInRect(left, y, 1980, y - 45, wxString(value), kSingleLine | kWordBreak | kEndEllipsis);
+    } else {
+        c.Line(left, lineY, 1980, lineY);
+    }
+}
+
+void DrawWorkingStatement(CFormCanvas& c, const CInterventiSet* v, int y)
+{
+    c.Text(50, y, wxString::FromUTF8("Il tecnico dichiara, in riferimento ai punti A,B,C,D,E (sopra menzionati), "
+                                     "che l’apparecchio può essere messo in servizio ed usato"));
+    c.Text(50, y - 40, wxString::FromUTF8("normalmente ai fini dell’efficienza energetica senza compromettere la "
+                                          "sicurezza delle persone, degli animali e dei beni."));
+    c.Text(50, y - 80, wxString::FromUTF8("L’impianto può funzionare"));
+    c.SetPen(CFormCanvas::SolidPen());
+    const bool known = v && v->m_FunzionanteStatus == DBSTATUS_S_OK;
+    c.CheckBox(450, y - 85, known && v->m_Funzionante != 0);
+    c.Text(495, y - 85, "Si");
+    c.CheckBox(550, y - 85, known && v->m_Funzionante == 0);
+    c.Text(595, y - 85, "No");
+}
+
+void DrawDisclaimer(CFormCanvas& c, const CReportRecords& r, const CFormSettings& settings, int y, const wxFont& small)
+{
+    c.SetFont(small);
+    c.Text(50, y, wxString::FromUTF8("Il tecnico declina altresì ogni responsabilità per sinistri a persone, "
+                                     "animali o cose derivanti da manomissioni dell’impianto o dell’apparecchio "
+                                     "da parte di terzi,"));
+    c.Text(50, y - 40, wxString::FromUTF8("ovvero da carenza di manutenzione successiva. In presenza di carenze "
+                                          "riscontrate e non eliminate, il responsabile dell’impianto si impegna, "
+                                          "entro breve"));
+    c.Text(50, y - 80, RecommendedSentence(r, settings));
+}
+
+void DrawTechnician(CFormCanvas& c, const CPlantsPrintJob& job, int index, const CReportRecords& r, int y, int bottom)
+{
+    const CTechnicianLine line = TechnicianLine(job, index, r);
+    if (line.placeholder)
+        c.Text(600, y, line.text);
+    else
+        c.TextInRect(600, y, 2000, bottom, line.text, kSingleLine | kEndEllipsis);
+}
+
+void DrawSignatures(CFormCanvas& c, int y, int lineY)
+{
+    c.Text(50, y, "Firma leggibile del tecnico");
+    c.Text(1000, y, "Firma leggibile, per presa visione, del responsabile dell'impianto");
+    c.SetPen(CFormCanvas::DottedPen());
+    c.Line(50, lineY, 800, lineY);
+    c.Line(1000, lineY, 1900, lineY);
+}
+
+namespace {
+
 class PageDrawer {
 public:
     PageDrawer(CFormCanvas& canvas, const CReportRecords& r, const CPlantsPrintJob& job, const CFormSettings& settings,
@@ -218,19 +466,7 @@ public:
         c.SetFont(heading);
         c.Text(50, -190 + d, "Impianto:");
         c.SetFont(base);
-        const double potenza = p.m_PotenzaStatus == DBSTATUS_S_OK ? p.m_Potenza : 0.0;
-        c.Text(200, -190 + d,
-               wxString::Format("di Potenza termica nominale totale max ... %s (kW)", FormatNumber(potenza, 0)));
-        c.Text(1000, -190 + d,
-               LimitText(wxString::Format("sito nel Comune... %s", ColumnText(p.m_ComuneOcc, p.m_ComuneOccStatus)), 50));
-        c.Text(1800, -190 + d,
-               LimitText(wxString::Format("Prov. %s", ColumnText(p.m_ProvinciaOcc, p.m_ProvinciaOccStatus)), 11));
-        c.Text(50, -230 + d,
-               LimitText(wxString::Format("Indirizzo... %s %s, N.%s", ColumnText(p.m_TipoIndOcc, p.m_TipoIndOccStatus),
-                                          ColumnText(p.m_IndirizzoOcc, p.m_IndirizzoOccStatus),
-                                          ColumnText(p.m_NumCivOcc, p.m_NumCivOccStatus)),
-                         70));
-        c.Text(1100, -230 + d, wxString::Format("Palazzo... %s", ColumnText(p.m_Palazzo, p.m_PalazzoStatus)));
+        DrawPlantSite(c, p, -190 + d);
         c.Text(1600, -230 + d, wxString::Format("Scala %s", ColumnText(p.m_Scala, p.m_ScalaStatus)));
         c.Text(1800, -230 + d, wxString::Format("Interno %s", ColumnText(p.m_InternoOcc, p.m_InternoOccStatus)));
         c.SetFont(heading);
@@ -238,44 +474,18 @@ public:
 
         const CResponsible person = ChooseResponsible(p);
         c.SetFont(base);
-        c.Text(450, -270 + d, wxString::Format("Cognome... %s", person.cognome));
-        c.Text(1000, -270 + d, wxString::Format("Nome... %s", person.nome));
-        c.Text(1500, -270 + d, wxString::Format("C.F. %s", person.codFisc));
-        c.Text(50, -310 + d, wxString::Format("Ragione Sociale... %s", person.ragSoc));
-        c.Text(1500, -310 + d, wxString::Format("P.IVA %s", person.partIva));
-        c.Text(50, -350 + d, wxString::Format("Indirizzo... %s %s, N.%s", person.tipoInd, person.indirizzo, person.numCiv));
-        c.Text(1100, -350 + d, LimitText(wxString::Format("Comune... %s", person.comune), 50));
-        c.Text(1800, -350 + d, LimitText(wxString::Format("Prov. %s", person.provincia), 11));
+        DrawResponsiblePerson(c, person, -270 + d);
 
         c.SetPen(CFormCanvas::SolidPen());
         c.SetFont(heading);
         c.Text(50, -400 + d, "Titolo di responsabilità:");
         c.SetFont(base);
-        const struct {
-            int box;
-            const char* label;
-            CResponsible::Title title;
-        } titles[] = {{450, "Proprietario", CResponsible::Owner},
-                      {750, "Occupante", CResponsible::Occupant},
-                      {1000, "Amministratore Condominio", CResponsible::Administrator},
-                      {1550, "Terzo Responsabile", CResponsible::ThirdParty}};
-        for (const auto& t : titles) {
-            c.CheckBox(t.box, -400 + d, person.title == t.title);
-            c.Text(t.box + 40, -400 + d, wxString::FromUTF8(t.label));
-        }
+        DrawResponsibilityTitles(c, person.title, -400 + d);
 
         c.SetFont(heading);
         c.Text(50, -450 + d, "Impresa manutentrice:");
         c.SetFont(base);
-        wxString firm = wxString::Format("Ragione Sociale... %s", settings.ragSoc);
-        if (!settings.nome.empty())
-            firm += wxString::Format(" di %s %s", settings.nome, settings.cognome);
-        c.Text(400, -450 + d, firm);
-        c.Text(1500, -450 + d, wxString::Format("P.IVA %s", settings.partIva));
-        c.Text(50, -490 + d,
-               wxString::Format("Indirizzo... %s %s, N.%s", settings.via, settings.indirizzo, settings.numCiv));
-        c.Text(1100, -490 + d, LimitText(wxString::Format("Comune... %s", settings.comune), 50));
-        c.Text(1800, -490 + d, LimitText(wxString::Format("Prov. %s", settings.provincia), 11));
+        DrawMaintenanceFirm(c, settings, -450 + d);
     }
 
     void SectionB()
@@ -314,34 +524,7 @@ public:
         const int d = logo ? -20 : 0;
         c.SetFont(heading);
         c.Text(50, -720 + d, "C. TRATTAMENTO DELL'ACQUA");
-        c.SetFont(base);
-        if (v)
-            c.Text(50, -770 + d,
-                   LimitText(wxString::Format(wxString::FromUTF8("Durezza totale dell'acqua: %s (°fr)"),
-                                              ColumnText(v->m_DurezzaAcqua, v->m_DurezzaAcquaStatus)),
-                             40));
-        else
-            c.Text(50, -770 + d, wxString::FromUTF8("Durezza totale dell'acqua: ........ (°fr)"));
-        c.SetFont(small);
-        c.Text(600, -770 + d, "Trattamento in riscaldamento:");
-        c.Text(600, -820 + d, "Trattamento in ACS:");
-        const int boxes[] = {970, 1190, 1340, 1520, 1750};
-        const char* labels[] = {"Non richiesto", "Assente", "Filtrazione", "Addolcimento", "Condiz.chimico"};
-        const int heating = TreatmentChoice(r, settings, false);
-        const int hotWater = TreatmentChoice(r, settings, true);
-        for (const auto& [y, value] : {std::pair(-770, heating), std::pair(-820, hotWater)}) {
-            for (int i = 0; i < 5; ++i) {
-                c.CheckBox(boxes[i], y + d, value == i);
-                c.Text(boxes[i] + 40, y + d, labels[i]);
-            }
-        }
-    }
-
-    // Three boxes for a check column: "si" the first, "no" the second, another text the third.
-    void ThreeBoxes(int x, int y, int choice)
-    {
-        for (int i = 0; i < 3; ++i)
-            c.CheckBox(x + 60 * i, y, choice == i);
+        DrawWaterTreatment(c, r, settings, -770 + d, -820 + d, base, small);
     }
 
     void SectionD()
@@ -383,7 +566,7 @@ public:
         for (const Row& row : rows) {
             c.SetFont(row.smallFont ? small : base);
             c.Text(row.x, row.y + d, wxString::FromUTF8(row.label));
-            ThreeBoxes(row.x == 50 ? 800 : 1800, row.y + d, row.choice);
+            DrawThreeBoxes(c, row.x == 50 ? 800 : 1800, row.y + d, row.choice);
         }
     }
 
@@ -400,26 +583,8 @@ public:
         else
             c.Text(1500, -1150, "Data installazione...........");
 
-        // A generator value: the burner's column on a burner page, the plant's on the others.
-        const auto gen = [&](const wchar_t* bv, DBSTATUS bs, const wchar_t* pv, DBSTATUS ps, bool& isNull) {
-            const DBSTATUS s = g ? bs : ps;
-            isNull = s != DBSTATUS_S_OK;
-            return isNull ? wxString() : wxString(g ? bv : pv);
-        };
-        bool isNull = false;
-        const wxString maker = g ? gen(g->m_CostruttoreGen, g->m_CostruttoreGenStatus, nullptr, 0, isNull)
-                                 : gen(nullptr, 0, p.m_Costruttore, p.m_CostruttoreStatus, isNull);
-        if (isNull)
-            c.Text(50, -1200, "Fabbricante......................");
-        else
-            c.Text(50, -1200, wxString::Format(g ? "Fabbricante..... %s" : "Fabbricante... %s", maker));
-        const wxString model = g ? gen(g->m_ModelloGen, g->m_ModelloGenStatus, nullptr, 0, isNull)
-                                 : gen(nullptr, 0, p.m_Modello, p.m_ModelloStatus, isNull);
-        c.Text(50, -1250, isNull ? wxString("Modello..........................") : wxString::Format("Modello..... %s", model));
-        const wxString serial = g ? gen(g->m_MatricolaGen, g->m_MatricolaGenStatus, nullptr, 0, isNull)
-                                  : gen(nullptr, 0, p.m_Matricola, p.m_MatricolaStatus, isNull);
-        c.Text(50, -1300,
-               isNull ? wxString("Matricola..........................") : wxString::Format("Matricola..... %s", serial));
+        const CGeneratorData generator = GeneratorData(p, g);
+        DrawGeneratorIdentity(c, generator, g != nullptr, -1200);
 
         const int catImp = p.m_CatImpStatus == DBSTATUS_S_OK ? p.m_CatImp : -1;
         const struct {
@@ -433,14 +598,8 @@ public:
             c.CheckBox(groups[i].x, groups[i].y, catImp == i);
             c.Text(groups[i].x + 45, groups[i].y, wxString::FromUTF8(groups[i].label));
         }
-        const wxString focolare = g ? gen(g->m_PotenzaFocGen, g->m_PotenzaFocGenStatus, nullptr, 0, isNull)
-                                    : gen(nullptr, 0, p.m_PotFoc, p.m_PotFocStatus, isNull);
-        c.Text(800, -1300, isNull ? wxString("Pot.term. nominale max al focolare ....... (kW)")
-                                  : wxString::Format("Pot.term. nominale max al focolare %s (kW)", focolare));
-        const wxString utile = g ? gen(g->m_PotenzaTermGen, g->m_PotenzaTermGenStatus, nullptr, 0, isNull)
-                                 : gen(nullptr, 0, p.m_PotUtile, p.m_PotUtileStatus, isNull);
-        c.Text(1480, -1300, isNull ? wxString("Pot.term. nominale utile ....... (kW)")
-                                   : wxString::Format("Pot.term. nominale utile %s (kW)", utile));
+        c.Text(800, -1300, HearthPowerText(generator));
+        c.Text(1480, -1300, UsefulPowerText(generator));
         c.Text(1800, -1350, "Si");
         c.Text(1860, -1350, "No");
         c.Text(1920, -1350, "Nc");
@@ -465,7 +624,7 @@ public:
         };
         for (const auto& check : checks) {
             c.Text(800, check.y, wxString::FromUTF8(check.label));
-            ThreeBoxes(1800, check.y, check.choice);
+            DrawThreeBoxes(c, 1800, check.y, check.choice);
         }
         // Backflow: the forced draught marks its box too, so two marks can appear.
         if (v) {
@@ -483,50 +642,8 @@ public:
         c.CheckBox(470, -1390, FlagSet(p.m_AcquaCalda, p.m_AcquaCaldaStatus));
         c.Text(515, -1390, "Produzione ACS");
 
-        wxString fuel;
-        int fuelBox = -1; // 0 GPL, 1 natural gas, 2 gas oil, 3 other
-        if (p.m_CombustibileStatus == DBSTATUS_S_OK) {
-            fuel = wxString(p.m_Combustibile).Lower();
-            if (fuel == "gpl")
-                fuelBox = 0;
-            else if (fuel == "gas di rete o naturale" || fuel == "gas di rete")
-                fuelBox = 1;
-            else if (fuel == "gasolio")
-                fuelBox = 2;
-            else
-                fuelBox = 3;
-        }
-        c.SetFont(base);
-        c.Text(50, -1470, "Combustibile:");
-        const struct {
-            int x, y;
-            const char* label;
-        } fuels[] = {{280, -1470, "GPL"}, {470, -1470, "Gas naturale"}, {280, -1520, "Gasolio"}, {470, -1520, "Altro......"}};
-        for (int i = 0; i < 4; ++i) {
-            c.CheckBox(fuels[i].x, fuels[i].y, fuelBox == i);
-            c.Text(fuels[i].x + 45, fuels[i].y, fuels[i].label);
-        }
-        if (fuelBox == 3) {
-            c.SetFont(small);
-            c.Text(515, -1550, LimitText(fuel, 20));
-        }
-
-        int flue = -1;
-        if (p.m_TiraggioStatus == DBSTATUS_S_OK)
-            flue = wxString(p.m_Tiraggio).Lower() == "naturale" ? 0 : 1;
-        c.SetFont(small);
-        c.Text(50, -1590, wxString::FromUTF8("Modalità di evacuazione fumi:"));
-        c.CheckBox(440, -1590, flue == 0);
-        c.Text(485, -1590, "Naturale");
-        c.CheckBox(600, -1590, flue == 1);
-        c.Text(645, -1590, "Forzata");
-        c.SetFont(base);
-        if (v && v->m_DepressioneFumoStatus == DBSTATUS_S_OK)
-            c.Text(50, -1640, LimitText(wxString::Format("Depressione nel canale da fumo... %s (Pa)",
-                                                         ColumnText(v->m_DepressioneFumo, v->m_DepressioneFumoStatus)),
-                                        54));
-        else
-            c.Text(50, -1640, "Depressione nel canale da fumo ...................(Pa)");
+        DrawFuel(c, p, -1470, base, small);
+        DrawFlue(c, p, v, -1590, -1640, base, small);
     }
 
     void CombustionTable()
@@ -611,52 +728,23 @@ public:
         }
     }
 
-    // A note of the visit on its line, or the empty writing line.
-    void NoteLine(int left, int y, int lineY, const wchar_t* value, DBSTATUS status)
-    {
-        if (value && status == DBSTATUS_S_OK) {
-            c.SetFont(small);
-            c.TextInRect(left, y, 1980, y - 45, wxString(value), kSingleLine | kWordBreak | kEndEllipsis);
-        } else {
-            c.Line(left, lineY, 1980, lineY);
-        }
-    }
-
     void SectionG(int index)
     {
         c.SetPen(CFormCanvas::DottedPen(kGrey));
         c.SetFont(heading);
         c.Text(50, -2170, "OSSERVAZIONI:");
-        NoteLine(320, -2170, -2205, v ? v->m_Osservazioni : nullptr, v ? v->m_OsservazioniStatus : DBSTATUS_S_ISNULL);
+        DrawNote(c, 320, -2170, -2205, v ? v->m_Osservazioni : nullptr, v ? v->m_OsservazioniStatus : DBSTATUS_S_ISNULL, small);
         c.SetFont(heading);
         c.Text(50, -2220, "RACCOMANDAZIONI:");
-        NoteLine(410, -2220, -2250, v ? v->m_Raccomandazioni : nullptr,
-                 v ? v->m_RaccomandazioniStatus : DBSTATUS_S_ISNULL);
+        DrawNote(c, 410, -2220, -2250, v ? v->m_Raccomandazioni : nullptr,
+                 v ? v->m_RaccomandazioniStatus : DBSTATUS_S_ISNULL, small);
         c.SetFont(heading);
         c.Text(50, -2270, "PRESCRIZIONI:");
-        NoteLine(310, -2270, -2300, v ? v->m_Prescrizioni : nullptr, v ? v->m_PrescrizioniStatus : DBSTATUS_S_ISNULL);
+        DrawNote(c, 310, -2270, -2300, v ? v->m_Prescrizioni : nullptr, v ? v->m_PrescrizioniStatus : DBSTATUS_S_ISNULL, small);
 
         c.SetFont(heading);
-        c.Text(50, -2320, wxString::FromUTF8("Il tecnico dichiara, in riferimento ai punti A,B,C,D,E (sopra menzionati), "
-                                             "che l’apparecchio può essere messo in servizio ed usato"));
-        c.Text(50, -2360, wxString::FromUTF8("normalmente ai fini dell’efficienza energetica senza compromettere la "
-                                             "sicurezza delle persone, degli animali e dei beni."));
-        c.Text(50, -2400, wxString::FromUTF8("L’impianto può funzionare"));
-        c.SetPen(CFormCanvas::SolidPen());
-        const bool known = v && v->m_FunzionanteStatus == DBSTATUS_S_OK;
-        c.CheckBox(450, -2405, known && v->m_Funzionante != 0);
-        c.Text(495, -2405, "Si");
-        c.CheckBox(550, -2405, known && v->m_Funzionante == 0);
-        c.Text(595, -2405, "No");
-
-        c.SetFont(small);
-        c.Text(50, -2450, wxString::FromUTF8("Il tecnico declina altresì ogni responsabilità per sinistri a persone, "
-                                             "animali o cose derivanti da manomissioni dell’impianto o dell’apparecchio "
-                                             "da parte di terzi,"));
-        c.Text(50, -2490, wxString::FromUTF8("ovvero da carenza di manutenzione successiva. In presenza di carenze "
-                                             "riscontrate e non eliminate, il responsabile dell’impianto si impegna, "
-                                             "entro breve"));
-        c.Text(50, -2530, RecommendedSentence(r, settings));
+        DrawWorkingStatement(c, v, -2320);
+        DrawDisclaimer(c, r, settings, -2450, small);
         c.SetFont(base);
         if (v)
             c.Text(50, -2600, wxString::Format("Data del presente controllo %s",
@@ -665,21 +753,8 @@ public:
             c.Text(50, -2600, "Data del presente controllo ..../...../......");
         c.Text(1000, -2600, ArrivalText(v));
         c.Text(50, -2680, "Tecnico che ha effettuato il controllo:");
-        Technician(index);
-        c.Text(50, -2780, "Firma leggibile del tecnico");
-        c.Text(1000, -2780, "Firma leggibile, per presa visione, del responsabile dell'impianto");
-        c.SetPen(CFormCanvas::DottedPen());
-        c.Line(50, -2880, 800, -2880);
-        c.Line(1000, -2880, 1900, -2880);
-    }
-
-    void Technician(int index)
-    {
-        const CTechnicianLine line = TechnicianLine(job, index, r);
-        if (line.placeholder)
-            c.Text(600, -2680, line.text);
-        else
-            c.TextInRect(600, -2680, 2000, -2730, line.text, kSingleLine | kEndEllipsis);
+        DrawTechnician(c, job, index, r, -2680, -2730);
+        DrawSignatures(c, -2780, -2880);
     }
 
 private:

@@ -13,13 +13,17 @@
 #include "interventions/forms/FormValues.h"
 #include "interventions/forms/PlantsPrintJob.h"
 
+#include <wx/font.h>
 #include <wx/string.h>
 
 #include <memory>
+#include <optional>
 
 class wxDC;
 
 namespace forms {
+
+class CFormCanvas;
 
 // ---- what the control reports share ----
 
@@ -77,6 +81,52 @@ struct CTechnicianLine {
     bool placeholder = false;
 };
 CTechnicianLine TechnicianLine(const CPlantsPrintJob& job, int index, const CReportRecords& records);
+
+// The generator's data: the burner's columns on a burner page, the plant's on the others;
+// empty where that column is null.
+struct CGeneratorData {
+    std::optional<wxString> maker, model, serial, hearthPower, usefulPower;
+};
+CGeneratorData GeneratorData(const CImpiantiSet& plant, const CBruciatoriSet* burner);
+// "Pot.term. nominale max al focolare ... (kW)" and "Pot.term. nominale utile ... (kW)".
+wxString HearthPowerText(const CGeneratorData& data);
+wxString UsefulPowerText(const CGeneratorData& data);
+
+// ---- the blocks both control reports draw alike; y is the block's first line ----
+
+// The plant's power, town and address (two lines 40 apart).
+void DrawPlantSite(CFormCanvas& c, const CImpiantiSet& plant, int y);
+// The responsible person's names, tax codes and address (three lines 40 apart).
+void DrawResponsiblePerson(CFormCanvas& c, const CResponsible& person, int y);
+// The four boxes of the responsibility title, the person's checked.
+void DrawResponsibilityTitles(CFormCanvas& c, CResponsible::Title title, int y);
+// The maintenance firm of the settings (two lines 40 apart).
+void DrawMaintenanceFirm(CFormCanvas& c, const CFormSettings& settings, int y);
+// The water hardness and the treatment boxes of heating (y) and hot water (hotWaterY).
+void DrawWaterTreatment(CFormCanvas& c, const CReportRecords& records, const CFormSettings& settings, int y,
+                        int hotWaterY, const wxFont& body, const wxFont& small);
+// Three boxes "Si", "No", "Nc" 60 apart; choice 0, 1 or 2 checks one, -1 none.
+void DrawThreeBoxes(CFormCanvas& c, int x, int y, int choice);
+// Fabbricante, Modello and Matricola of the generator (three lines 50 apart).
+void DrawGeneratorIdentity(CFormCanvas& c, const CGeneratorData& data, bool burnerPage, int y);
+// The fuel's boxes (two lines 50 apart) and another fuel's name below them.
+void DrawFuel(CFormCanvas& c, const CImpiantiSet& plant, int y, const wxFont& body, const wxFont& small);
+// The flue's draught mode at y and the visit's flue depression at depressionY.
+void DrawFlue(CFormCanvas& c, const CImpiantiSet& plant, const CInterventiSet* visit, int y, int depressionY,
+              const wxFont& body, const wxFont& small);
+// A note of the visit in its rectangle, or the empty writing line when there is none.
+void DrawNote(CFormCanvas& c, int left, int y, int lineY, const wchar_t* value, DBSTATUS status,
+              const wxFont& small);
+// The technician's statement that the plant may work, with its Si/No boxes (in the current font).
+void DrawWorkingStatement(CFormCanvas& c, const CInterventiSet* visit, int y);
+// The disclaimer and the recommended next maintenance (three lines 40 apart).
+void DrawDisclaimer(CFormCanvas& c, const CReportRecords& records, const CFormSettings& settings, int y,
+                    const wxFont& small);
+// The technician's line of the closing block, its rectangle from y down to bottom.
+void DrawTechnician(CFormCanvas& c, const CPlantsPrintJob& job, int index, const CReportRecords& records, int y,
+                    int bottom);
+// The two signature labels at y and their dotted lines at lineY.
+void DrawSignatures(CFormCanvas& c, int y, int lineY);
 
 class CRappControllo {
 public:

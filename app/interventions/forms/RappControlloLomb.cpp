@@ -124,18 +124,7 @@ private:
         c.SetFont(heading);
         c.Text(50, -160, "Impianto:");
         c.SetFont(body);
-        const double potenza = p.m_PotenzaStatus == DBSTATUS_S_OK ? p.m_Potenza : 0.0;
-        c.Text(200, -160, wxString::Format("di Potenza termica nominale totale max ... %s (kW)", FormatNumber(potenza, 0)));
-        c.Text(1000, -160,
-               LimitText(wxString::Format("sito nel Comune... %s", ColumnText(p.m_ComuneOcc, p.m_ComuneOccStatus)), 50));
-        c.Text(1800, -160,
-               LimitText(wxString::Format("Prov. %s", ColumnText(p.m_ProvinciaOcc, p.m_ProvinciaOccStatus)), 11));
-        c.Text(50, -200,
-               LimitText(wxString::Format("Indirizzo... %s %s, N.%s", ColumnText(p.m_TipoIndOcc, p.m_TipoIndOccStatus),
-                                          ColumnText(p.m_IndirizzoOcc, p.m_IndirizzoOccStatus),
-                                          ColumnText(p.m_NumCivOcc, p.m_NumCivOccStatus)),
-                         70));
-        c.Text(1100, -200, wxString::Format("Palazzo... %s", ColumnText(p.m_Palazzo, p.m_PalazzoStatus)));
+        DrawPlantSite(c, p, -160);
         c.Text(1400, -200, wxString::Format("Scala %s", ColumnText(p.m_Scala, p.m_ScalaStatus)));
         c.Text(1600, -200, wxString::Format("Piano %s", ColumnText(p.m_PianoOcc, p.m_PianoOccStatus)));
         c.Text(1800, -200, wxString::Format("Interno %s", ColumnText(p.m_InternoOcc, p.m_InternoOccStatus)));
@@ -144,43 +133,18 @@ private:
 
         const CResponsible person = ChooseResponsible(p);
         c.SetFont(body);
-        c.Text(450, -240, wxString::Format("Cognome... %s", person.cognome));
-        c.Text(1000, -240, wxString::Format("Nome... %s", person.nome));
-        c.Text(1500, -240, wxString::Format("C.F. %s", person.codFisc));
-        c.Text(50, -280, wxString::Format("Ragione Sociale... %s", person.ragSoc));
-        c.Text(1500, -280, wxString::Format("P.IVA %s", person.partIva));
-        c.Text(50, -320, wxString::Format("Indirizzo... %s %s, N.%s", person.tipoInd, person.indirizzo, person.numCiv));
-        c.Text(1100, -320, LimitText(wxString::Format("Comune... %s", person.comune), 50));
-        c.Text(1800, -320, LimitText(wxString::Format("Prov. %s", person.provincia), 11));
+        DrawResponsiblePerson(c, person, -240);
 
         c.SetPen(CFormCanvas::SolidPen());
         c.SetFont(heading);
         c.Text(50, -370, U("Titolo di responsabilità:"));
         c.SetFont(body);
-        const struct {
-            int box;
-            const char* label;
-            CResponsible::Title title;
-        } titles[] = {{450, "Proprietario", CResponsible::Owner},
-                      {750, "Occupante", CResponsible::Occupant},
-                      {1000, "Amministratore Condominio", CResponsible::Administrator},
-                      {1550, "Terzo Responsabile", CResponsible::ThirdParty}};
-        for (const auto& t : titles) {
-            c.CheckBox(t.box, -370, person.title == t.title);
-            c.Text(t.box + 40, -370, t.label);
-        }
+        DrawResponsibilityTitles(c, person.title, -370);
 
         c.SetFont(heading);
         c.Text(50, -420, "Impresa manutentrice:");
         c.SetFont(body);
-        wxString firm = wxString::Format("Ragione Sociale... %s", settings.ragSoc);
-        if (!settings.nome.empty())
-            firm += wxString::Format(" di %s %s", settings.nome, settings.cognome);
-        c.Text(400, -420, firm);
-        c.Text(1500, -420, wxString::Format("P.IVA %s", settings.partIva));
-        c.Text(50, -460, wxString::Format("Indirizzo... %s %s, N.%s", settings.via, settings.indirizzo, settings.numCiv));
-        c.Text(1100, -460, LimitText(wxString::Format("Comune... %s", settings.comune), 50));
-        c.Text(1800, -460, LimitText(wxString::Format("Prov. %s", settings.provincia), 11));
+        DrawMaintenanceFirm(c, settings, -420);
     }
 
     void SectionB()
@@ -217,27 +181,7 @@ private:
     {
         c.SetFont(heading);
         Heading(50, -640, "C. TRATTAMENTO DELL'ACQUA");
-        c.SetFont(body);
-        if (v)
-            c.Text(50, -680,
-                   LimitText(wxString::Format(U("Durezza totale dell'acqua: %s (°fr)"),
-                                              ColumnText(v->m_DurezzaAcqua, v->m_DurezzaAcquaStatus)),
-                             40));
-        else
-            c.Text(50, -680, U("Durezza totale dell'acqua: ........ (°fr)"));
-        c.SetFont(small);
-        c.Text(600, -680, "Trattamento in riscaldamento:");
-        c.Text(600, -720, "Trattamento in ACS:");
-        const int boxes[] = {970, 1190, 1340, 1520, 1750};
-        const char* labels[] = {"Non richiesto", "Assente", "Filtrazione", "Addolcimento", "Condiz.chimico"};
-        const int heating = TreatmentChoice(r, settings, false);
-        const int hotWater = TreatmentChoice(r, settings, true);
-        for (const auto& [y, value] : {std::pair(-680, heating), std::pair(-720, hotWater)}) {
-            for (int i = 0; i < 5; ++i) {
-                c.CheckBox(boxes[i], y, value == i);
-                c.Text(boxes[i] + 40, y, labels[i]);
-            }
-        }
+        DrawWaterTreatment(c, r, settings, -680, -720, body, small);
     }
 
     // The make-up water readings of the regional row.
@@ -313,13 +257,6 @@ private:
             -985, -1025, format);
     }
 
-    // Three boxes "Si", "No", "Nc" 60 apart; choice 0, 1 or 2 checks one, -1 none.
-    void ThreeBoxes(int x, int y, int choice)
-    {
-        for (int i = 0; i < 3; ++i)
-            c.CheckBox(x + 60 * i, y, choice == i);
-    }
-
     void SectionD()
     {
         c.SetFont(heading);
@@ -357,27 +294,15 @@ private:
         for (const auto& row : rows) {
             c.SetFont(row.smallFont ? small : body);
             c.Text(row.x, row.y, U(row.label));
-            ThreeBoxes(row.x == 50 ? 800 : 1800, row.y, row.choice);
+            DrawThreeBoxes(c, row.x == 50 ? 800 : 1800, row.y, row.choice);
         }
-    }
-
-    // A generator value: the burner's column on a burner page, the plant's on the others;
-    // empty and isNull when that column is null.
-    template <size_t N, size_t M>
-    wxString Gen(const wchar_t (&burnerValue)[N], DBSTATUS burnerStatus, const wchar_t (&plantValue)[M],
-                 DBSTATUS plantStatus, bool& isNull) const
-    {
-        const wxString text = g ? ColumnText(burnerValue, burnerStatus) : ColumnText(plantValue, plantStatus);
-        isNull = (g ? burnerStatus : plantStatus) != DBSTATUS_S_OK;
-        return text;
     }
 
     void Generator()
     {
-        const CBruciatoriSet& b = g ? *g : noBurner;
         c.SetFont(heading);
         Heading(50, -1250, wxString::Format("E. CONTROLLO E VERIFICA ENERGETICA DEL GRUPPO TERMICO GT %s",
-                                            g ? ColumnText(b.m_Codice, b.m_CodiceStatus)
+                                            g ? ColumnText(g->m_Codice, g->m_CodiceStatus)
                                               : ColumnText(p.m_CodGruppo, p.m_CodGruppoStatus)));
         c.SetFont(body);
         if (p.m_DataInstallazioneStatus == DBSTATUS_S_OK)
@@ -386,15 +311,8 @@ private:
         else
             c.Text(1500, -1250, "Data installazione...........");
 
-        bool isNull = false;
-        const wxString maker = Gen(b.m_CostruttoreGen, b.m_CostruttoreGenStatus, p.m_Costruttore, p.m_CostruttoreStatus, isNull);
-        c.Text(50, -1300, isNull ? wxString("Fabbricante......................")
-                                 : wxString::Format(g ? "Fabbricante..... %s" : "Fabbricante... %s", maker));
-        const wxString model = Gen(b.m_ModelloGen, b.m_ModelloGenStatus, p.m_Modello, p.m_ModelloStatus, isNull);
-        c.Text(50, -1350, isNull ? wxString("Modello..........................") : wxString::Format("Modello..... %s", model));
-        const wxString serial = Gen(b.m_MatricolaGen, b.m_MatricolaGenStatus, p.m_Matricola, p.m_MatricolaStatus, isNull);
-        c.Text(50, -1400,
-               isNull ? wxString("Matricola..........................") : wxString::Format("Matricola..... %s", serial));
+        const CGeneratorData generator = GeneratorData(p, g);
+        DrawGeneratorIdentity(c, generator, g != nullptr, -1300);
 
         c.SetFont(small);
         const int catImp = p.m_CatImpStatus == DBSTATUS_S_OK ? p.m_CatImp : -1;
@@ -426,12 +344,8 @@ private:
             c.Text(1245, -1350, wxString::Format("Altro - %s", wxString(p.m_AltroLomb)));
 
         c.SetFont(body);
-        const wxString focolare = Gen(b.m_PotenzaFocGen, b.m_PotenzaFocGenStatus, p.m_PotFoc, p.m_PotFocStatus, isNull);
-        c.Text(600, -1400, isNull ? wxString("Pot.term. nominale max al focolare ....... (kW)")
-                                  : wxString::Format("Pot.term. nominale max al focolare %s (kW)", focolare));
-        const wxString utile = Gen(b.m_PotenzaTermGen, b.m_PotenzaTermGenStatus, p.m_PotUtile, p.m_PotUtileStatus, isNull);
-        c.Text(1250, -1400, isNull ? wxString("Pot.term. nominale utile ....... (kW)")
-                                   : wxString::Format("Pot.term. nominale utile %s (kW)", utile));
+        c.Text(600, -1400, HearthPowerText(generator));
+        c.Text(1250, -1400, UsefulPowerText(generator));
     }
 
     void GroupChecks()
@@ -458,7 +372,7 @@ private:
         };
         for (const auto& check : checks) {
             c.Text(800, check.y, check.label);
-            ThreeBoxes(1800, check.y, check.choice);
+            DrawThreeBoxes(c, 1800, check.y, check.choice);
         }
         // Backflow is asked the other way round; each draught that has a value marks its own
         // box, so two marks can appear on the row.
@@ -480,50 +394,8 @@ private:
         c.CheckBox(470, -1450, FlagSet(p.m_AcquaCalda, p.m_AcquaCaldaStatus));
         c.Text(515, -1450, "Produzione ACS");
 
-        wxString fuel;
-        int fuelBox = -1; // 0 GPL, 1 natural gas, 2 gas oil, 3 other
-        if (p.m_CombustibileStatus == DBSTATUS_S_OK) {
-            fuel = wxString(p.m_Combustibile).Lower();
-            if (fuel == "gpl")
-                fuelBox = 0;
-            else if (fuel == "gas di rete o naturale" || fuel == "gas di rete")
-                fuelBox = 1;
-            else if (fuel == "gasolio")
-                fuelBox = 2;
-            else
-                fuelBox = 3;
-        }
-        c.SetFont(body);
-        c.Text(50, -1500, "Combustibile:");
-        const struct {
-            int x, y;
-            const char* label;
-        } fuels[] = {{280, -1500, "GPL"}, {470, -1500, "Gas naturale"}, {280, -1550, "Gasolio"}, {470, -1550, "Altro......"}};
-        for (int i = 0; i < 4; ++i) {
-            c.CheckBox(fuels[i].x, fuels[i].y, fuelBox == i);
-            c.Text(fuels[i].x + 45, fuels[i].y, fuels[i].label);
-        }
-        if (fuelBox == 3) {
-            c.SetFont(small);
-            c.Text(515, -1580, LimitText(fuel, 20));
-        }
-
-        int flue = -1;
-        if (p.m_TiraggioStatus == DBSTATUS_S_OK)
-            flue = wxString(p.m_Tiraggio).Lower() == "naturale" ? 0 : 1;
-        c.SetFont(small);
-        c.Text(50, -1600, U("Modalità di evacuazione fumi:"));
-        c.CheckBox(440, -1600, flue == 0);
-        c.Text(485, -1600, "Naturale");
-        c.CheckBox(600, -1600, flue == 1);
-        c.Text(645, -1600, "Forzata");
-        c.SetFont(body);
-        if (v && v->m_DepressioneFumoStatus == DBSTATUS_S_OK)
-            c.Text(50, -1640, LimitText(wxString::Format("Depressione nel canale da fumo... %s (Pa)",
-                                                         ColumnText(v->m_DepressioneFumo, v->m_DepressioneFumoStatus)),
-                                        54));
-        else
-            c.Text(50, -1640, "Depressione nel canale da fumo ...................(Pa)");
+        DrawFuel(c, p, -1500, body, small);
+        DrawFlue(c, p, v, -1600, -1640, body, small);
     }
 
     void CombustionTable()
@@ -702,12 +574,7 @@ private:
     {
         c.SetFont(heading);
         Heading(50, y, label);
-        if (v && status == DBSTATUS_S_OK) {
-            c.SetFont(small);
-            c.TextInRect(left, y, 1980, y - 45, wxString(value), kSingleLine | kWordBreak | kEndEllipsis);
-        } else {
-            c.Line(left, lineY, 1980, lineY);
-        }
+        DrawNote(c, left, y, lineY, v ? value : nullptr, status, small);
     }
 
     void Closing(int index)
@@ -719,24 +586,8 @@ private:
         Note("PRESCRIZIONI:", -2420, 310, -2450, s.m_Prescrizioni, s.m_PrescrizioniStatus);
 
         c.SetFont(heading);
-        c.Text(50, -2470, U("Il tecnico dichiara, in riferimento ai punti A,B,C,D,E (sopra menzionati), che "
-                            "l’apparecchio può essere messo in servizio ed usato"));
-        c.Text(50, -2510, U("normalmente ai fini dell’efficienza energetica senza compromettere la sicurezza delle "
-                            "persone, degli animali e dei beni."));
-        c.Text(50, -2550, U("L’impianto può funzionare"));
-        c.SetPen(CFormCanvas::SolidPen());
-        const bool known = v && v->m_FunzionanteStatus == DBSTATUS_S_OK;
-        c.CheckBox(450, -2555, known && v->m_Funzionante != 0);
-        c.Text(495, -2555, "Si");
-        c.CheckBox(550, -2555, known && v->m_Funzionante == 0);
-        c.Text(595, -2555, "No");
-
-        c.SetFont(small);
-        c.Text(50, -2600, U("Il tecnico declina altresì ogni responsabilità per sinistri a persone, animali o cose "
-                            "derivanti da manomissioni dell’impianto o dell’apparecchio da parte di terzi,"));
-        c.Text(50, -2640, U("ovvero da carenza di manutenzione successiva. In presenza di carenze riscontrate e non "
-                            "eliminate, il responsabile dell’impianto si impegna, entro breve"));
-        c.Text(50, -2680, RecommendedSentence(r, settings));
+        DrawWorkingStatement(c, v, -2470);
+        DrawDisclaimer(c, r, settings, -2600, small);
         c.SetFont(body);
         if (!v)
             c.Text(50, -2720, "Data del presente controllo ..../...../......");
@@ -745,16 +596,8 @@ private:
                                                FormatFormDate(v->m_DataIntervento, v->m_DataInterventoStatus)));
         c.Text(1000, -2720, ArrivalText(v));
         c.Text(50, -2760, "Tecnico che ha effettuato il controllo:");
-        const CTechnicianLine technician = TechnicianLine(job, index, r);
-        if (technician.placeholder)
-            c.Text(600, -2760, technician.text);
-        else
-            c.TextInRect(600, -2760, 2000, -2800, technician.text, kSingleLine | kEndEllipsis);
-        c.Text(50, -2800, "Firma leggibile del tecnico");
-        c.Text(1000, -2800, "Firma leggibile, per presa visione, del responsabile dell'impianto");
-        c.SetPen(CFormCanvas::DottedPen());
-        c.Line(50, -2880, 800, -2880);
-        c.Line(1000, -2880, 1900, -2880);
+        DrawTechnician(c, job, index, r, -2760, -2800);
+        DrawSignatures(c, -2800, -2880);
     }
 
     CFormCanvas& c;
@@ -765,9 +608,8 @@ private:
     const CImpiantiSet& p;
     const CBruciatoriSet* g;        // the burner, burner pages only
     const CInterventiLombSet* lomb; // the visit's regional row, when it has one
-    // Stand in for the visit and the burner where there is none; read only behind v or g.
+    // Stands in for the visit where there is none; read only behind v.
     const CInterventiSet noVisit{};
-    const CBruciatoriSet noBurner{};
     CFormFont headingRecord{90};
     wxFont body, small, table, title, heading;
 };
