@@ -2,19 +2,15 @@
 
 #include "core/records/ArticoliMagSet.h"
 #include "core/records/ScarichiSet.h"
-#include "core/records/UnMisMagSet.h"
 #include "interventions/SheetSql.h"
 #include "ui/ListCtrl.h"
-#include "utl/Color.h"
-#include "utl/DdxOleDB.h"
 #include "utl/Format.h"
+#include "warehouse/ArticlePicker.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
 
 #include <wx/bitmap.h>
 #include <wx/choice.h>
-#include <wx/dcmemory.h>
-#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -32,43 +28,6 @@ struct ColumnDef {
 };
 const ColumnDef kColumns[] = {{"Codice", 100}, {"Descrizione", 150}, {"Un.Mis.", 100}, {"Quantità", 100}};
 
-// The toolbar's own 16 x 16 images: a plus, a disk, a cross.
-wxBitmap ToolImage(int which)
-{
-    wxBitmap bitmap(16, 16);
-    wxMemoryDC dc(bitmap);
-    dc.SetBackground(wxBrush(wxColour(192, 192, 192)));
-    dc.Clear();
-    dc.SetPen(wxPen(which == 1 ? wxColour(176, 32, 32) : wxColour(32, 96, 176), 3));
-    if (which == 0) {
-        dc.DrawLine(8, 2, 8, 14);
-        dc.DrawLine(2, 8, 14, 8);
-    } else if (which == 1) {
-        dc.DrawLine(3, 3, 13, 13);
-        dc.DrawLine(13, 3, 3, 13);
-    } else {
-        dc.SetBrush(*wxWHITE_BRUSH);
-        dc.SetPen(wxPen(wxColour(32, 96, 176), 2));
-        dc.DrawRectangle(2, 2, 12, 12);
-        dc.DrawLine(5, 3, 11, 3);
-    }
-    dc.SelectObject(wxNullBitmap);
-    bitmap.SetMask(new wxMask(bitmap, wxColour(192, 192, 192)));
-    return bitmap;
-}
-
-// The typed text as the start of a LIKE pattern: its wildcards and the escape taken literally.
-std::string LikePrefix(const wxString& typed)
-{
-    wxString out;
-    for (wxUniChar c : typed) {
-        if (c == '%' || c == '_' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return (out + "%").ToStdString(wxConvUTF8);
-}
-
 } // namespace
 
 CScarichiDlg::CScarichiDlg() : CManPage(IDD, "Scarico Ricambi", 8, 10, 26, IDC_STRIP) {}
@@ -84,22 +43,14 @@ void CScarichiDlg::BuildControls()
     for (int i = 0; i < 4; ++i)
         m_pList->InsertColumn(i, wxString::FromUTF8(kColumns[i].title), LVCFMT_LEFT,
                               profile.GetProfileInt("Lists", wxString::Format("ColSca%d", i), kColumns[i].width));
-    const COLORREF highlight = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
-    const wxColour odd = ToWxColour(AdjustColor(highlight, 95, 0));
-    const wxColour even = ToWxColour(AdjustColor(highlight, 85, 0));
-    const wxColour text = ToWxColour(AdjustColor(highlight, -50, 0));
-    m_pList->SetCellColourHook([odd, even, text](int nItem, int, wxColour& fore, wxColour& back) {
-        back = nItem % 2 ? odd : even;
-        fore = text;
-        return true;
-    });
+    articlepicker::StripeRows(m_pList);
     main->Add(m_pList, 1, wxEXPAND);
 
     m_pToolBar = new wxToolBar(this, IDC_TOOLBAR, wxDefaultPosition, wxDefaultSize,
                                wxTB_FLAT | wxTB_HORIZONTAL | wxTB_TEXT | wxTB_HORZ_LAYOUT);
-    m_pToolBar->AddTool(ID_INSERISCI, "&Inserisci", ToolImage(0), "Inserisci Articolo");
-    m_pToolBar->AddTool(ID_SALVA, "&Salva", ToolImage(2), "Salva Articolo");
-    m_pToolBar->AddTool(ID_RIMUOVI, "&Rimuovi", ToolImage(1), "Elimina Articolo");
+    m_pToolBar->AddTool(ID_INSERISCI, "&Inserisci", articlepicker::ToolImage(0), "Inserisci Articolo");
+    m_pToolBar->AddTool(ID_SALVA, "&Salva", articlepicker::ToolImage(2), "Salva Articolo");
+    m_pToolBar->AddTool(ID_RIMUOVI, "&Rimuovi", articlepicker::ToolImage(1), "Elimina Articolo");
     m_pToolBar->Realize();
     for (int id : {ID_INSERISCI, ID_SALVA, ID_RIMUOVI})
         m_pToolBar->EnableTool(id, false);
@@ -164,18 +115,7 @@ void CScarichiDlg::OnInitDialog()
 
 void CScarichiDlg::FillCombos()
 {
-    auto articles = std::make_unique<CArticoliMagSet>();
-    articles->m_IDArticoloParam = 0;
-    if (articles->OpenRowset(m_session, L"SELECT * FROM Articoli WHERE IDArticolo > ? ORDER BY Descrizione") == S_OK)
-        for (HRESULT hr = articles->MoveFirst(); hr == S_OK; hr = articles->MoveNext())
-            if (articles->m_DescrizioneStatus == DBSTATUS_S_OK)
-                SetComboItemData(m_pArticolo, m_pArticolo->Append(articles->m_Descrizione), articles->m_IDArticolo);
-    CUnMisMagSet units;
-    units.m_IDUMParam = 0;
-    if (units.OpenRowset(m_session, L"SELECT * FROM UnMis WHERE IDUM > ? ORDER BY Sigla") == S_OK)
-        for (HRESULT hr = units.MoveFirst(); hr == S_OK; hr = units.MoveNext())
-            if (units.m_SiglaStatus == DBSTATUS_S_OK)
-                SetComboItemData(m_pUnMis, m_pUnMis->Append(units.m_Sigla), units.m_IDUM);
+    articlepicker::FillCombos(m_session, m_pArticolo, m_pUnMis);
 }
 
 void CScarichiDlg::FillRows()
@@ -193,9 +133,7 @@ void CScarichiDlg::FillRows()
         const int n = m_pList->InsertItem(m_pList->GetItemCount(),
                                           article->m_CodiceStatus == DBSTATUS_S_OK ? wxString(article->m_Codice) : "");
         m_pList->SetItemText(n, 1, article->m_Descrizione);
-        for (unsigned i = 0; i < m_pUnMis->GetCount(); ++i)
-            if (GetComboItemData(m_pUnMis, i) == rows.m_IDUM)
-                m_pList->SetItemText(n, 2, m_pUnMis->GetString(i));
+        m_pList->SetItemText(n, 2, articlepicker::TextByData(m_pUnMis, rows.m_IDUM));
         m_pList->SetItemText(n, 3, FormatNumber(rows.m_Qt, 0));
         m_pList->SetItemData(n, rows.m_IDScarico);
     }
@@ -204,21 +142,6 @@ void CScarichiDlg::FillRows()
 int CScarichiDlg::SelectedRow() const
 {
     return m_pList->GetNextItem(-1, LVNI_SELECTED);
-}
-
-LONG CScarichiDlg::SelectedData(const wxChoice* combo) const
-{
-    const int sel = combo->GetSelection();
-    return sel == wxNOT_FOUND ? 0 : GetComboItemData(combo, static_cast<unsigned>(sel));
-}
-
-void CScarichiDlg::SelectByData(wxChoice* combo, LONG data)
-{
-    for (unsigned i = 0; i < combo->GetCount(); ++i)
-        if (GetComboItemData(combo, i) == data) {
-            combo->SetSelection(static_cast<int>(i));
-            return;
-        }
 }
 
 bool CScarichiDlg::CanInsert() const
@@ -239,12 +162,12 @@ void CScarichiDlg::UpdateButtons()
 void CScarichiDlg::ArticleChosen()
 {
     auto article = std::make_unique<CArticoliMagSet>();
-    article->m_IDArticoloParam = SelectedData(m_pArticolo);
+    article->m_IDArticoloParam = articlepicker::SelectedData(m_pArticolo);
     if (article->OpenRowset(m_session) == S_OK && article->MoveFirst() == S_OK) {
         if (article->m_CodiceStatus == DBSTATUS_S_OK)
             m_pCodice->ChangeValue(article->m_Codice);
         if (article->m_IDUMStatus == DBSTATUS_S_OK)
-            SelectByData(m_pUnMis, article->m_IDUM);
+            articlepicker::SelectByData(m_pUnMis, article->m_IDUM);
     }
     UpdateButtons();
 }
@@ -265,8 +188,8 @@ void CScarichiDlg::OnInserisci(wxCommandEvent&)
     row.m_IDInterventoParam = 0;
     HRESULT hr = row.OpenRowset(m_session);
     if (hr == S_OK) {
-        row.m_IDArticolo = SelectedData(m_pArticolo);
-        row.m_IDUM = SelectedData(m_pUnMis);
+        row.m_IDArticolo = articlepicker::SelectedData(m_pArticolo);
+        row.m_IDUM = articlepicker::SelectedData(m_pUnMis);
         row.m_IDIntervento = m_nIDIntervento;
         row.m_Qt = static_cast<float>(ParseNumber(m_pQt->GetValue(), 0, 1));
         row.m_IDArticoloStatus = row.m_IDUMStatus = row.m_IDInterventoStatus = row.m_QtStatus = DBSTATUS_S_OK;
@@ -299,8 +222,8 @@ void CScarichiDlg::OnSalva(wxCommandEvent&)
     if (hr == S_OK)
         hr = row.MoveFirst();
     if (hr == S_OK) {
-        row.m_IDArticolo = SelectedData(m_pArticolo);
-        row.m_IDUM = SelectedData(m_pUnMis);
+        row.m_IDArticolo = articlepicker::SelectedData(m_pArticolo);
+        row.m_IDUM = articlepicker::SelectedData(m_pUnMis);
         row.m_Qt = static_cast<float>(ParseNumber(m_pQt->GetValue(), 0, 1));
         row.m_IDArticoloStatus = row.m_IDUMStatus = row.m_QtStatus = DBSTATUS_S_OK;
         hr = row.SetData(1);
@@ -343,9 +266,9 @@ void CScarichiDlg::LoadSelectedRow()
     row.m_IDInterventoParam = static_cast<LONG>(m_pList->GetItemData(n));
     if (row.OpenRowset(m_session, L"SELECT * FROM Scarichi WHERE IDScarico = ?") != S_OK || row.MoveFirst() != S_OK)
         return;
-    SelectByData(m_pArticolo, row.m_IDArticolo);
+    articlepicker::SelectByData(m_pArticolo, row.m_IDArticolo);
     ArticleChosen();
-    SelectByData(m_pUnMis, row.m_IDUM);
+    articlepicker::SelectByData(m_pUnMis, row.m_IDUM);
     m_pQt->ChangeValue(FormatNumber(row.m_Qt, 0));
     UpdateButtons();
 }
@@ -370,10 +293,7 @@ void CScarichiDlg::OnChangeQt(wxCommandEvent&)
 
 void CScarichiDlg::OnKeyCodice(wxKeyEvent& event)
 {
-    const int key = event.GetKeyCode();
-    if (key == WXK_BACK || key == WXK_DELETE)
-        m_bDeleting = event.GetEventType() == wxEVT_KEY_DOWN;
-    event.Skip();
+    articlepicker::TrackDeleteKey(event, m_bDeleting);
 }
 
 void CScarichiDlg::OnChangeCodice(wxCommandEvent&)
@@ -385,17 +305,9 @@ void CScarichiDlg::OnChangeCodice(wxCommandEvent&)
         UpdateButtons();
         return;
     }
-    std::unique_ptr<db::Statement> st;
-    const std::string pattern = LikePrefix(typed);
-    if (m_session.GetConnection() &&
-        m_session.GetConnection()->Prepare("SELECT IDArticolo, Codice FROM Articoli WHERE IDArticolo > ? AND Codice "
-                                           "LIKE ? ESCAPE '\\' ORDER BY Descrizione",
-                                           st) == S_OK &&
-        st->BindInt(1, 0) == S_OK && st->BindText(2, pattern) == S_OK && st->Execute() == S_OK &&
-        st->MoveNext() == S_OK && !st->IsNull(1)) {
-        const LONG id = static_cast<LONG>(st->GetInt(0));
-        st->Close();
-        SelectByData(m_pArticolo, id);
+    const articlepicker::CodeMatch match = articlepicker::FindByCodePrefix(m_session, typed);
+    if (match.found) {
+        articlepicker::SelectByData(m_pArticolo, match.id);
         ArticleChosen();
         const long length = static_cast<long>(typed.length());
         m_pCodice->SetSelection(length, m_pCodice->GetLastPosition());

@@ -54,8 +54,6 @@ private:
     void ArticleChosen();
     void LoadSelectedRow();
     int SelectedRow() const;
-    LONG SelectedData(const wxChoice* combo) const;
-    void SelectByData(wxChoice* combo, LONG data);
     void SetRowTexts(int nItem, const wxString& code);
     void OnSelendokArticolo(wxCommandEvent& event);
     void OnChangeCodice(wxCommandEvent& event);

@@ -5,15 +5,14 @@
 #include "core/records/ArticoliMagSet.h"
 #include "core/records/CarichiSet.h"
 #include "core/records/SottoCarichiSet.h"
-#include "core/records/UnMisMagSet.h"
 #include "interventions/SheetSql.h"
 #include "plants/MainMessages.h"
 #include "ui/ListCtrl.h"
-#include "utl/Color.h"
 #include "utl/ControlHelpers.h"
 #include "utl/DdxOleDB.h"
 #include "utl/Format.h"
 #include "win/msgbox.h"
+#include "warehouse/ArticlePicker.h"
 #include "win/profile.h"
 
 #include <wx/app.h>
@@ -21,8 +20,6 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/datectrl.h>
-#include <wx/dcmemory.h>
-#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -30,7 +27,6 @@
 #include <wx/utils.h>
 
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -42,46 +38,6 @@ const ColumnDef kColumns[] = {{"Codice", 100}, {"Descrizione", 150}, {"Unità di
 
 const wchar_t* const kRowByKey = L"SELECT * FROM SottoCarichi WHERE IDSottoCarichi = ?";
 
-// The toolbar's own 16 x 16 images: a plus, a cross, a disk (in the order of the bitmap strip).
-wxBitmap ToolImage(int which)
-{
-    wxBitmap bitmap(16, 16);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(wxBrush(wxColour(192, 192, 192)));
-        dc.Clear();
-        if (which == 0) {
-            dc.SetPen(wxPen(wxColour(32, 96, 176), 3));
-            dc.DrawLine(8, 2, 8, 14);
-            dc.DrawLine(2, 8, 14, 8);
-        } else if (which == 1) {
-            dc.SetPen(wxPen(wxColour(176, 32, 32), 3));
-            dc.DrawLine(3, 3, 13, 13);
-            dc.DrawLine(13, 3, 3, 13);
-        } else {
-            dc.SetBrush(*wxWHITE_BRUSH);
-            dc.SetPen(wxPen(wxColour(32, 96, 176), 2));
-            dc.DrawRectangle(2, 2, 12, 12);
-            dc.DrawLine(5, 3, 11, 3);
-        }
-    }
-    bitmap.SetMask(new wxMask(bitmap, wxColour(192, 192, 192)));
-    return bitmap;
-}
-
-// The typed code as the start of a LIKE pattern: its wildcards and the escape taken literally,
-// so that completion is by exact prefix and no typed character changes the query.
-std::string LikePrefix(const wxString& typed)
-{
-    wxString out;
-    for (wxUniChar c : typed) {
-        if (c == '%' || c == '_' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return (out + "%").ToStdString(wxConvUTF8);
-}
-
 wxString Text(const wchar_t* value, DBSTATUS status)
 {
     return status == DBSTATUS_S_OK ? wxString(value) : wxString();
@@ -89,12 +45,7 @@ wxString Text(const wchar_t* value, DBSTATUS status)
 
 } // namespace
 
-CCarichiDlg::CCarichiDlg(wxWindow* parent) : m_pParent(parent)
-{
-    const COLORREF highlight = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
-    m_clrOdd = AdjustColor(highlight, 95, 0);
-    m_clrEven = AdjustColor(highlight, 85, 0);
-}
+CCarichiDlg::CCarichiDlg(wxWindow* parent) : m_pParent(parent) {}
 
 CCarichiDlg::~CCarichiDlg() = default;
 
@@ -126,15 +77,7 @@ void CCarichiDlg::Build()
     m_pList = new CListCtrl(this, IDC_LIST, wxDefaultPosition, wxSize(-1, du(0, 90).y),
                             LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
     m_pList->SetExtendedStyle(LVS_EX_LABELTIP | LVS_EX_FULLROWSELECT);
-    const wxColour odd = ToWxColour(m_clrOdd);
-    const wxColour even = ToWxColour(m_clrEven);
-    const wxColour text = ToWxColour(
-        AdjustColor(ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)), -50, 0));
-    m_pList->SetCellColourHook([odd, even, text](int nItem, int, wxColour& fore, wxColour& back) {
-        back = nItem % 2 ? odd : even;
-        fore = text;
-        return true;
-    });
+    articlepicker::StripeRows(m_pList);
     CProfile& profile = GetAppProfile();
     for (int i = 0; i < 4; ++i)
         m_pList->InsertColumn(i, wxString::FromUTF8(kColumns[i].title), LVCFMT_LEFT,
@@ -143,9 +86,9 @@ void CCarichiDlg::Build()
     m_pToolBar = new wxToolBar(this, IDC_TOOLBAR, wxDefaultPosition, wxDefaultSize,
                                wxTB_FLAT | wxTB_HORIZONTAL | wxTB_TEXT | wxTB_HORZ_LAYOUT | wxTB_NODIVIDER);
     m_pToolBar->SetToolBitmapSize(wxSize(16, 16));
-    m_pToolBar->AddTool(ID_INSERISCI, "&Inserisci", ToolImage(0), "Inserisci Articolo");
-    m_pToolBar->AddTool(ID_SALVA, "&Salva", ToolImage(2), "Salva Articolo");
-    m_pToolBar->AddTool(ID_RIMUOVI, "&Rimuovi", ToolImage(1), "Elimina Articolo");
+    m_pToolBar->AddTool(ID_INSERISCI, "&Inserisci", articlepicker::ToolImage(0), "Inserisci Articolo");
+    m_pToolBar->AddTool(ID_SALVA, "&Salva", articlepicker::ToolImage(2), "Salva Articolo");
+    m_pToolBar->AddTool(ID_RIMUOVI, "&Rimuovi", articlepicker::ToolImage(1), "Elimina Articolo");
     m_pToolBar->Realize();
     for (int id : {ID_INSERISCI, ID_SALVA, ID_RIMUOVI})
         m_pToolBar->EnableTool(id, false);
@@ -251,18 +194,7 @@ bool CCarichiDlg::OnInitDialog()
 
 void CCarichiDlg::FillCombos()
 {
-    auto articles = std::make_unique<CArticoliMagSet>();
-    articles->m_IDArticoloParam = 0;
-    if (articles->OpenRowset(m_session, L"SELECT * FROM Articoli WHERE IDArticolo > ? ORDER BY Descrizione") == S_OK)
-        for (HRESULT hr = articles->MoveFirst(); hr == S_OK; hr = articles->MoveNext())
-            if (articles->m_DescrizioneStatus == DBSTATUS_S_OK)
-                SetComboItemData(m_pArticolo, m_pArticolo->Append(articles->m_Descrizione), articles->m_IDArticolo);
-    CUnMisMagSet units;
-    units.m_IDUMParam = 0;
-    if (units.OpenRowset(m_session, L"SELECT * FROM UnMis WHERE IDUM > ? ORDER BY Sigla") == S_OK)
-        for (HRESULT hr = units.MoveFirst(); hr == S_OK; hr = units.MoveNext())
-            if (units.m_SiglaStatus == DBSTATUS_S_OK)
-                SetComboItemData(m_pUnMis, m_pUnMis->Append(units.m_Sigla), units.m_IDUM);
+    articlepicker::FillCombos(m_session, m_pArticolo, m_pUnMis);
 }
 
 void CCarichiDlg::FillRows()
@@ -290,27 +222,9 @@ int CCarichiDlg::SelectedRow() const
     return m_pList->GetNextItem(-1, LVNI_SELECTED);
 }
 
-LONG CCarichiDlg::SelectedData(const wxChoice* combo) const
-{
-    const int sel = combo->GetSelection();
-    return sel == wxNOT_FOUND ? 0 : GetComboItemData(combo, static_cast<unsigned>(sel));
-}
-
-void CCarichiDlg::SelectByData(wxChoice* combo, LONG data)
-{
-    for (unsigned i = 0; i < combo->GetCount(); ++i)
-        if (GetComboItemData(combo, i) == data) {
-            combo->SetSelection(static_cast<int>(i));
-            return;
-        }
-}
-
 wxString CCarichiDlg::UnitText(LONG idum) const
 {
-    for (unsigned i = 0; i < m_pUnMis->GetCount(); ++i)
-        if (GetComboItemData(m_pUnMis, i) == idum)
-            return m_pUnMis->GetString(i);
-    return wxString();
+    return articlepicker::TextByData(m_pUnMis, idum);
 }
 
 double CCarichiDlg::Quantity() const
@@ -334,7 +248,7 @@ void CCarichiDlg::UpdateButtons()
 
 void CCarichiDlg::ArticleChosen()
 {
-    const LONG id = SelectedData(m_pArticolo);
+    const LONG id = articlepicker::SelectedData(m_pArticolo);
     if (id > 0) {
         auto article = std::make_unique<CArticoliMagSet>();
         article->m_IDArticoloParam = id;
@@ -344,7 +258,7 @@ void CCarichiDlg::ArticleChosen()
         if (article->m_CodiceStatus == DBSTATUS_S_OK)
             m_pCodice->ChangeValue(article->m_Codice);
         if (article->m_IDUMStatus == DBSTATUS_S_OK)
-            SelectByData(m_pUnMis, article->m_IDUM);
+            articlepicker::SelectByData(m_pUnMis, article->m_IDUM);
         m_bReady = true;
     }
     UpdateButtons();
@@ -352,14 +266,8 @@ void CCarichiDlg::ArticleChosen()
 
 void CCarichiDlg::SetRowTexts(int nItem, const wxString& code, LONG idArticolo, LONG idum, double qt)
 {
-    wxString description;
-    for (unsigned i = 0; i < m_pArticolo->GetCount(); ++i)
-        if (GetComboItemData(m_pArticolo, i) == idArticolo) {
-            description = m_pArticolo->GetString(i);
-            break;
-        }
     m_pList->SetItemText(nItem, 0, code);
-    m_pList->SetItemText(nItem, 1, description);
+    m_pList->SetItemText(nItem, 1, articlepicker::TextByData(m_pArticolo, idArticolo));
     m_pList->SetItemText(nItem, 2, UnitText(idum));
     m_pList->SetItemText(nItem, 3, FormatNumber(qt, 0));
 }
@@ -384,8 +292,8 @@ void CCarichiDlg::OnInserisci(wxCommandEvent&)
     row.m_IDCaricoParam = 0;
     HRESULT hr = row.OpenRowset(m_session);
     if (hr == S_OK) {
-        row.m_IDArticolo = SelectedData(m_pArticolo);
-        row.m_IDUM = SelectedData(m_pUnMis);
+        row.m_IDArticolo = articlepicker::SelectedData(m_pArticolo);
+        row.m_IDUM = articlepicker::SelectedData(m_pUnMis);
         row.m_IDCarico = m_pSet->m_IDCarico;
         row.m_Qt = static_cast<float>(Quantity());
         row.m_IDArticoloStatus = row.m_IDUMStatus = row.m_IDCaricoStatus = row.m_QtStatus = DBSTATUS_S_OK;
@@ -413,8 +321,8 @@ void CCarichiDlg::OnSalva(wxCommandEvent&)
     if (hr == S_OK)
         hr = row.MoveFirst();
     if (hr == S_OK) {
-        row.m_IDArticolo = SelectedData(m_pArticolo);
-        row.m_IDUM = SelectedData(m_pUnMis);
+        row.m_IDArticolo = articlepicker::SelectedData(m_pArticolo);
+        row.m_IDUM = articlepicker::SelectedData(m_pUnMis);
         row.m_Qt = static_cast<float>(Quantity());
         row.m_IDArticoloStatus = row.m_IDUMStatus = row.m_QtStatus = DBSTATUS_S_OK;
         hr = row.SetData(1);
@@ -464,11 +372,11 @@ void CCarichiDlg::LoadRow()
     row.m_IDCaricoParam = key;
     if (row.OpenRowset(m_session, kRowByKey) != S_OK || row.MoveFirst() != S_OK)
         return;
-    SelectByData(m_pArticolo, row.m_IDArticolo);
+    articlepicker::SelectByData(m_pArticolo, row.m_IDArticolo);
     ArticleChosen();
     // The row's own unit, which may differ from its article's.
     m_bReady = false;
-    SelectByData(m_pUnMis, row.m_IDUM);
+    articlepicker::SelectByData(m_pUnMis, row.m_IDUM);
     m_pQt->ChangeValue(FormatNumber(row.m_Qt, 0));
     m_bReady = true;
     UpdateButtons();
@@ -495,10 +403,7 @@ void CCarichiDlg::OnChangeQt(wxCommandEvent&)
 
 void CCarichiDlg::OnKeyCodice(wxKeyEvent& event)
 {
-    const int key = event.GetKeyCode();
-    if (key == WXK_BACK || key == WXK_DELETE)
-        m_bDeleting = event.GetEventType() == wxEVT_KEY_DOWN;
-    event.Skip();
+    articlepicker::TrackDeleteKey(event, m_bDeleting);
 }
 
 void CCarichiDlg::OnChangeCodice(wxCommandEvent&)
@@ -506,20 +411,11 @@ void CCarichiDlg::OnChangeCodice(wxCommandEvent&)
     if (!m_bReady || m_bDeleting)
         return;
     const wxString typed = m_pCodice->GetValue();
-    const std::shared_ptr<db::Connection>& connection = m_session.GetConnection();
-    std::unique_ptr<db::Statement> st;
-    if (!connection ||
-        connection->Prepare("SELECT IDArticolo, Codice FROM Articoli WHERE IDArticolo > ? AND Codice LIKE ? "
-                            "ESCAPE '\\' ORDER BY Descrizione",
-                            st) != S_OK ||
-        st->BindInt(1, 0) != S_OK || st->BindText(2, LikePrefix(typed)) != S_OK || st->Execute() != S_OK ||
-        st->MoveNext() != S_OK || st->IsNull(1))
+    const articlepicker::CodeMatch match = articlepicker::FindByCodePrefix(m_session, typed);
+    if (!match.found)
         return;
-    const bool hasId = !st->IsNull(0);
-    const LONG id = hasId ? static_cast<LONG>(st->GetInt(0)) : 0;
-    st.reset();
-    if (hasId) {
-        SelectByData(m_pArticolo, id);
+    if (match.hasId) {
+        articlepicker::SelectByData(m_pArticolo, match.id);
         ArticleChosen();
     }
     m_pCodice->SetSelection(static_cast<long>(typed.length()), m_pCodice->GetLastPosition());

@@ -74,8 +74,6 @@ private:
     void FillRows();
     void ArticleChosen();
     int SelectedRow() const;
-    LONG SelectedData(const wxChoice* combo) const;
-    void SelectByData(wxChoice* combo, LONG data);
     wxString UnitText(LONG idum) const;
     double Quantity() const;
     bool HasRowValues() const;
@@ -98,7 +96,6 @@ private:
     wxChoice* m_pArticolo = nullptr;
     wxChoice* m_pUnMis = nullptr;
     wxTextCtrl* m_pQt = nullptr;
-    COLORREF m_clrOdd = 0, m_clrEven = 0;
     bool m_bReady = true;
     bool m_bDeleting = false; // Backspace or Delete is held down in the code edit
     bool m_bBuilt = false;
