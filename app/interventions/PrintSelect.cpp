@@ -139,9 +139,10 @@ public:
         Prepare("SELECT Matricola FROM Bruciatori WHERE IDImpianto = ? ORDER BY IDBruciatore", m_burner);
         Prepare("SELECT DataRealizzo, DataInstallazione FROM Impianti WHERE IDImpianto = ?", m_plant);
         Prepare("SELECT DataIntervento FROM Interventi WHERE IDImpianto = ? AND RendComb <> 0 "
-                "ORDER BY DataIntervento DESC",
+                "ORDER BY DataIntervento DESC, IDIntervento DESC",
                 m_test);
-        Prepare("SELECT IDManutentore FROM Interventi WHERE IDImpianto = ? ORDER BY DataIntervento DESC", m_visits);
+        Prepare("SELECT IDManutentore FROM Interventi WHERE IDImpianto = ? ORDER BY DataIntervento DESC, IDIntervento DESC",
+                m_visits);
     }
 
     // The serial number of the plant's first burner.

@@ -39,12 +39,14 @@ constexpr int kPlants = 100000;
 const DATE kDay = COleDateTime(2024, 3, 4, 0, 0, 0).m_dt;
 
 // The same plants as the agenda's rule, computed by the engine: the interval by AnniVer, the
-// weekend move, every visit row.
+// weekend move, every visit row. On SQLite the visits are read in plant order: without
+// statistics the planner would take the date index and look the plants up in date order, some
+// four times slower.
 const wchar_t* const kSqliteQuery =
     L"SELECT IDImpianto FROM (SELECT i.IDImpianto AS IDImpianto, julianday(date(i.DataIntervento)) + "
     L"CASE WHEN a.AnniVer = 60 THEN 183 WHEN a.AnniVer IS NULL THEN 365 ELSE 365 * a.AnniVer END AS due "
-    L"FROM Interventi i LEFT JOIN Impianti a ON a.IDImpianto = i.IDImpianto WHERE i.DataIntervento IS NOT NULL) "
-    L"WHERE due + CASE CAST(strftime('%w', due) AS INTEGER) WHEN 6 THEN 2 WHEN 0 THEN 1 ELSE 0 END = "
+    L"FROM Interventi i INDEXED BY Interventi_IDImpianto LEFT JOIN Impianti a ON a.IDImpianto = i.IDImpianto "
+    L"WHERE i.DataIntervento IS NOT NULL) WHERE due + CASE CAST(strftime('%w', due) AS INTEGER) WHEN 6 THEN 2 WHEN 0 THEN 1 ELSE 0 END = "
     L"julianday('2024-03-04')";
 const wchar_t* const kPgQuery =
     L"SELECT IDImpianto FROM (SELECT i.IDImpianto AS IDImpianto, CAST(i.DataIntervento AS date) + "
@@ -61,8 +63,8 @@ const wchar_t* const kSqliteMarksQuery =
     L"SELECT CAST(strftime('%Y%m%d', moved) AS INTEGER) FROM (SELECT due + CASE CAST(strftime('%w', due) AS INTEGER) "
     L"WHEN 6 THEN 2 WHEN 0 THEN 1 ELSE 0 END AS moved FROM (SELECT julianday(date(i.DataIntervento)) + "
     L"CASE WHEN a.AnniVer = 60 THEN 183 WHEN a.AnniVer IS NULL THEN 365 ELSE 365 * a.AnniVer END AS due "
-    L"FROM Interventi i LEFT JOIN Impianti a ON a.IDImpianto = i.IDImpianto WHERE i.DataIntervento IS NOT NULL)) "
-    L"WHERE moved BETWEEN julianday('2024-02-01') AND julianday('2024-04-30')";
+    L"FROM Interventi i INDEXED BY Interventi_IDImpianto LEFT JOIN Impianti a ON a.IDImpianto = i.IDImpianto "
+    L"WHERE i.DataIntervento IS NOT NULL)) WHERE moved BETWEEN julianday('2024-02-01') AND julianday('2024-04-30')";
 const wchar_t* const kPgMarksQuery =
     L"SELECT CAST(to_char(DataInit, 'YYYYMMDD') AS integer) FROM Appuntamenti "
     L"WHERE DataInit >= TIMESTAMP '2024-02-26 00:00:00' AND DataEnd <= TIMESTAMP '2024-04-07 00:00:00' UNION "
@@ -79,10 +81,11 @@ const wchar_t* const kSqliteAppointments =
     L"SELECT datetime('2024-01-01 08:00:00', '+' || (i * 7 % 366) || ' days', '+' || (i % 10) || ' hours'), "
     L"datetime('2024-01-01 09:00:00', '+' || (i * 7 % 366) || ' days', '+' || (i % 10) || ' hours'), "
     L"'Appuntamento', 0, i % 3, 0 FROM n";
+// No string literal beside a "+": the server dialect would take it for a text concatenation.
 const wchar_t* const kPgAppointments =
     L"INSERT INTO Appuntamenti (DataInit, DataEnd, Oggetto, Chiuso, Tipo, IDCliente) "
-    L"SELECT TIMESTAMP '2024-01-01 08:00:00' + (i * 7 % 366) * INTERVAL '1 day' + (i % 10) * INTERVAL '1 hour', "
-    L"TIMESTAMP '2024-01-01 09:00:00' + (i * 7 % 366) * INTERVAL '1 day' + (i % 10) * INTERVAL '1 hour', "
+    L"SELECT CAST('2024-01-01 08:00:00' AS timestamp) + make_interval(0, 0, 0, i * 7 % 366, i % 10), "
+    L"CAST('2024-01-01 09:00:00' AS timestamp) + make_interval(0, 0, 0, i * 7 % 366, i % 10), "
     L"'Appuntamento', 0, i % 3, 0 FROM generate_series(0, 4999) AS g(i)";
 
 const agenda::CalendarPage kPage = agenda::PageOf(2024, 3);
@@ -147,7 +150,7 @@ std::unique_ptr<Engine> OpenPg()
     p->query = kPgQuery;
     p->marksQuery = kPgMarksQuery;
     p->appointments = kPgAppointments;
-    return p->Fill("PostgreSQL") ? std::move(p) : nullptr;
+    return p->Fill("PostgreSQL") && bench::SettlePg(p->session) ? std::move(p) : nullptr;
 }
 
 Engine* PgData()

@@ -77,7 +77,7 @@ std::unique_ptr<Engine> OpenPg()
     if (FAILED(p->source.OpenFromInitializationString(connection.c_str())) || FAILED(p->session.Open(p->source)))
         return nullptr;
     p->pg = true;
-    return p->Fill("PostgreSQL") ? std::move(p) : nullptr;
+    return p->Fill("PostgreSQL") && bench::SettlePg(p->session) ? std::move(p) : nullptr;
 }
 
 Engine* PgData()
@@ -98,7 +98,8 @@ std::string IsoDay(const COleDateTime& d) { return std::string(d.Format("%Y-%m-%
 
 bool IsLeap(int y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
 
-// The list's rule for both kinds of visit counting, in SQL: each plant's newest visit decides
+// The list's rule for both kinds of visit counting, in SQL: each plant's newest visit (of one
+// day's visits the one entered last) decides
 // (a flue-gas test day in the period lists it unless a counted maintenance due earlier in the
 // period covers it; otherwise its due date in the period, or no interval or visit at all).
 std::string HandQuery(const printsel::FillOptions& o, bool pg)
@@ -116,7 +117,7 @@ std::string HandQuery(const printsel::FillOptions& o, bool pg)
     const std::string from = pg ? "DATE '" + s + "'" : "julianday('" + s + "')";
     const std::string to = pg ? "DATE '" + e + "'" : "julianday('" + e + "')";
     return "WITH v AS (SELECT IDImpianto, DataIntervento, Pulizia, Controllo, Pagato, ROW_NUMBER() OVER "
-           "(PARTITION BY IDImpianto ORDER BY DataIntervento DESC) AS n FROM Interventi), "
+           "(PARTITION BY IDImpianto ORDER BY DataIntervento DESC, IDIntervento DESC) AS n FROM Interventi), "
            "p AS (SELECT i.IDImpianto, i.AnniVer, v.DataIntervento AS Visita, v.Pulizia AS VP, v.Controllo AS VC, "
            "CASE WHEN i.AnniVer IS NULL OR v.DataIntervento IS NULL THEN NULL ELSE " + due + " END AS due, "
            "CASE WHEN i.DataFumi IS NULL THEN NULL ELSE " + test + " END AS test, i.Matricola, "
@@ -129,7 +130,7 @@ std::string HandQuery(const printsel::FillOptions& o, bool pg)
            "(SELECT MAX(t.DataIntervento) FROM Interventi t WHERE t.IDImpianto = p.IDImpianto AND t.RendComb <> 0) "
            "AS prova_fumi, m.RagSoc, m.Nome, m.Cognome, p.DataRealizzo, p.DataInstallazione "
            "FROM p LEFT JOIN Manutentori m ON m.IDManutentore = (SELECT x.IDManutentore FROM Interventi x WHERE "
-           "x.IDImpianto = p.IDImpianto ORDER BY x.DataIntervento DESC LIMIT 1) "
+           "x.IDImpianto = p.IDImpianto ORDER BY x.DataIntervento DESC, x.IDIntervento DESC LIMIT 1) "
            "WHERE test BETWEEN " + from + " AND " + to + " OR due IS NULL OR due BETWEEN " + from + " AND " + to +
            " ORDER BY p.IDImpianto";
 }

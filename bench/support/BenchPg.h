@@ -3,6 +3,7 @@
 #pragma once
 
 #include "db/ConnectionString.h"
+#include "db/Session.h"
 #include "db/Utf8.h"
 
 #include <cstdlib>
@@ -26,5 +27,9 @@ inline std::wstring PgConnectionFromEnv()
     return db::ServerConnectionString(db::FromUtf8(parts["dbname"]), db::FromUtf8(parts["host"] + "," + parts["port"]),
                                       db::FromUtf8(parts["user"]), db::FromUtf8(parts["password"]));
 }
+
+// After a bulk load: the server's statistics and visibility map brought up to date, as its
+// autovacuum would in time, so that the first case timed does not pay for them alone.
+inline bool SettlePg(db::CSession& session) { return SUCCEEDED(session.Execute(L"VACUUM ANALYZE")); }
 
 } // namespace bench

@@ -13,7 +13,7 @@ HRESULT _CImpiantiScadSetAccessor::GetDefaultCommand(const wchar_t** command)
         L"Impianti.TelefonoTit, Impianti.TipoIndOcc, Impianti.TipoIndTit, Interventi.Pulizia, "
         L"Interventi.Controllo, Interventi.Pagato FROM Impianti LEFT JOIN Interventi ON "
         L"Impianti.IDImpianto = Interventi.IDImpianto WHERE Impianti.TipoImp = ? ORDER BY "
-        L"Impianti.IDImpianto, Interventi.DataIntervento DESC";
+        L"Impianti.IDImpianto, Interventi.DataIntervento DESC, Interventi.IDIntervento DESC";
     return S_OK;
 }
 

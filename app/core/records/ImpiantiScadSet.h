@@ -1,5 +1,6 @@
 // The plants of one kind with their interventions, newest first within each plant, read only:
-// what the forgotten-maintenance check and the due-maintenance list judge. A plant without
+// what the forgotten-maintenance check and the due-maintenance list judge. Visits of one day
+// come last-entered first, so that both engines agree on a plant's newest visit. A plant without
 // interventions gives one row whose intervention columns are null. The 38 columns are bound by
 // position in the order of the select list.
 // A new record starts zeroed: every value 0 or empty, every length 0, every status 0.

@@ -254,7 +254,15 @@ const std::vector<TableDef> kMainSchema = {
      },
      {{"Interventi_IDImpianto", {"IDImpianto", "DataIntervento"}},
          {"Interventi_IDGruppo", {"IDGruppo", "IDBruciatore"}},
-         {"Interventi_DataIntervento", {"DataIntervento"}}},
+         {"Interventi_DataIntervento", {"DataIntervento"}},
+         // Two whole-table reads are served from these alone, without visiting the wide rows:
+         // each plant's visits newest first (the due-maintenance list with its last combustion
+         // test and technician, and the reminder), and every visit newest first (the agenda and
+         // the calendar), with or without the cleanings and checks.
+         {"Interventi_Visite",
+             {"IDImpianto", "DataIntervento", "IDIntervento", "Pulizia", "Controllo", "Pagato", "RendComb",
+                 "IDManutentore"}},
+         {"Interventi_Scadenze", {"DataIntervento", "IDImpianto", "Pulizia", "Controllo"}}},
      kConversion},
     {"InterventiF",
      {

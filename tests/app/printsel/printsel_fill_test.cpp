@@ -255,6 +255,26 @@ TEST_P(PrintSelFill, TheColumnsOfAListedRow)
     EXPECT_EQ(plain.texts[printsel::kColCaldaia], "Cod:C9 - Matr:M1 - Mod:X20 - Costr:Caldo - Anno:2001");
 }
 
+// Two visits on one day: the one entered last is the newest, whatever order the rows are stored in.
+TEST_P(PrintSelFill, OfTwoVisitsOnOneDayTheOneEnteredLastCounts)
+{
+    const long p = m_db->AddPlant(1);
+    Exec("INSERT INTO Manutentori (Nome, Cognome) VALUES ('Luca', 'Neri')");
+    Exec("INSERT INTO Manutentori (Nome, Cognome) VALUES ('Anna', 'Bianchi')");
+    const std::string visit = "INSERT INTO Interventi (IDIntervento, IDImpianto, DataIntervento, Pulizia, Controllo, "
+                              "Pagato, RendComb, IDManutentore) VALUES (";
+    const std::string plant = std::to_string(p);
+    Exec(visit + "900, " + plant + ", '2010-03-10 00:00:00', 0, 1, 1, 0, "
+                 "(SELECT IDManutentore FROM Manutentori WHERE Cognome = 'Neri'))");
+    Exec(visit + "800, " + plant + ", '2010-03-10 00:00:00', 0, 1, 0, 0, "
+                 "(SELECT IDManutentore FROM Manutentori WHERE Cognome = 'Bianchi'))");
+
+    const auto rows = Fill(MarchWeek());
+    ASSERT_TRUE(rows.count(p));
+    EXPECT_EQ(rows.at(p).texts[printsel::kColManutentore], "P: Luca Neri");
+    EXPECT_EQ(rows.at(p).image, 0); // the newest visit is paid
+}
+
 TEST_P(PrintSelFill, AFailingPlantsQueryChangesNothing)
 {
     m_db->AddVisit(m_db->AddPlant(1), {2010, 3, 10});
