@@ -356,6 +356,8 @@ bool Fill(const db::CSession& session, const FillOptions& options, FillResult& r
         const Verdict verdict = rule.Next(r);
         if (verdict == Verdict::Skip)
             continue;
+        if (set.GetData(1) != S_OK)
+            return false;
         out.rows.push_back(MakeRow(set, verdict == Verdict::Test, side));
         if (HasValue(set.m_ComuneOccStatus))
             towns.insert(wxString(set.m_ComuneOcc));

@@ -10,6 +10,10 @@
 //       map.Accessor(1);
 //       map.Column("TabOriginale", m_TabOriginale, m_TabOriginaleLength, m_TabOriginaleStatus);
 //   }
+//
+// An accessor declared with map.Accessor(n, false) is not read on a move: its members are
+// filled only by GetData(n), for the rows that need them (a long scan that looks at a few
+// columns of every row and at the rest of a few rows).
 //   void BindParameters(db::ParamMap& map) { map.Param(m_IDCampoParam); }
 //
 // Columns are bound by name (matched without regard to case: PostgreSQL reports names in
@@ -39,6 +43,7 @@ struct Binding {
     std::string name;    // empty: bound by position
     int ordinal = 0;     // 1-based position when bound by position
     int accessor = 0;
+    bool automatic = true; // read on every move; else only by GetData of its accessor
     BindType type = BindType::I4;
     void* value = nullptr;
     std::size_t capacity = 0; // WStr: characters with the terminator; Bytes: bytes
@@ -139,10 +144,11 @@ class ColumnMap {
 public:
     explicit ColumnMap(RecordMap& map) : m_map(map) {}
 
-    // Following columns belong to accessor n (0 or 1).
-    void Accessor(int n)
+    // Following columns belong to accessor n (0 or 1), read on every move when automatic.
+    void Accessor(int n, bool automatic = true)
     {
         m_accessor = n;
+        m_automatic = automatic;
         if (n + 1 > m_map.accessorCount)
             m_map.accessorCount = n + 1;
     }
@@ -196,6 +202,7 @@ private:
         b.name = name ? name : "";
         b.ordinal = ordinal;
         b.accessor = m_accessor;
+        b.automatic = m_automatic;
         if (length)
             detail::SetLengthMember(b, *length);
         if (status)
@@ -205,6 +212,7 @@ private:
 
     RecordMap& m_map;
     int m_accessor = 0;
+    bool m_automatic = true;
 };
 
 class ParamMap {

@@ -10,7 +10,8 @@
 //
 // Moves return S_OK on a row and DB_S_ENDOFROWSET (a success code, not S_OK) when there is
 // none; the rowset is scrollable (MovePrev, MoveLast, MoveToRow) and stays readable after the
-// session's transaction commits or aborts. Both accessors are filled on every move.
+// session's transaction commits or aborts. Both accessors are filled on every move, but for
+// one declared not automatic (ColumnMap.h), which GetData fills.
 // See CommandCore.h for how rows are written.
 #pragma once
 

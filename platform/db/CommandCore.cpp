@@ -183,7 +183,8 @@ HRESULT CommandCore::AfterMove(HRESULT hr)
         return FailFromConnection(hr);
     if (hr == S_OK)
         for (const auto& b : m_map.columns)
-            ReadValue(b);
+            if (b.automatic)
+                ReadValue(b);
     return hr;
 }
 

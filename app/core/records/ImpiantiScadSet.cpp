@@ -24,8 +24,18 @@ void _CImpiantiScadSetAccessor::GetRowsetProperties(db::CDBPropSet* set)
 
 void _CImpiantiScadSetAccessor::BindColumns(db::ColumnMap& map)
 {
+    // What the due rule looks at on every row...
     map.Accessor(0);
     map.Column(1, m_AnniVer, m_AnniVerLength, m_AnniVerStatus);
+    map.Column(12, m_ComuneOcc, m_ComuneOccLength, m_ComuneOccStatus);
+    map.Column(15, m_DataFumi, m_DataFumiLength, m_DataFumiStatus);
+    map.Column(16, m_DataIntervento, m_DataInterventoLength, m_DataInterventoStatus);
+    map.Column(31, m_IDImpianto, m_IDImpiantoLength, m_IDImpiantoStatus);
+    map.Column(36, m_Pulizia, m_PuliziaLength, m_PuliziaStatus);
+    map.Column(37, m_Controllo, m_ControlloLength, m_ControlloStatus);
+    map.Column(38, m_Pagato, m_PagatoLength, m_PagatoStatus);
+    // ...and what only a listed row shows, read for it by GetData(1).
+    map.Accessor(1, false);
     map.Column(2, m_Anno, m_AnnoLength, m_AnnoStatus);
     map.Column(3, m_CapOcc, m_CapOccLength, m_CapOccStatus);
     map.Column(4, m_CapTit, m_CapTitLength, m_CapTitStatus);
@@ -36,11 +46,8 @@ void _CImpiantiScadSetAccessor::BindColumns(db::ColumnMap& map)
     map.Column(9, m_CognomeOcc, m_CognomeOccLength, m_CognomeOccStatus);
     map.Column(10, m_CognomeTR, m_CognomeTRLength, m_CognomeTRStatus);
     map.Column(11, m_CognomeTit, m_CognomeTitLength, m_CognomeTitStatus);
-    map.Column(12, m_ComuneOcc, m_ComuneOccLength, m_ComuneOccStatus);
     map.Column(13, m_ComuneTit, m_ComuneTitLength, m_ComuneTitStatus);
     map.Column(14, m_Costruttore, m_CostruttoreLength, m_CostruttoreStatus);
-    map.Column(15, m_DataFumi, m_DataFumiLength, m_DataFumiStatus);
-    map.Column(16, m_DataIntervento, m_DataInterventoLength, m_DataInterventoStatus);
     map.Column(17, m_IndirizzoOcc, m_IndirizzoOccLength, m_IndirizzoOccStatus);
     map.Column(18, m_IndirizzoTit, m_IndirizzoTitLength, m_IndirizzoTitStatus);
     map.Column(19, m_Matricola, m_MatricolaLength, m_MatricolaStatus);
@@ -55,14 +62,10 @@ void _CImpiantiScadSetAccessor::BindColumns(db::ColumnMap& map)
     map.Column(28, m_RagSocOcc, m_RagSocOccLength, m_RagSocOccStatus);
     map.Column(29, m_RagSocTR, m_RagSocTRLength, m_RagSocTRStatus);
     map.Column(30, m_RagSocTit, m_RagSocTitLength, m_RagSocTitStatus);
-    map.Column(31, m_IDImpianto, m_IDImpiantoLength, m_IDImpiantoStatus);
     map.Column(32, m_TelefonoOcc, m_TelefonoOccLength, m_TelefonoOccStatus);
     map.Column(33, m_TelefonoTit, m_TelefonoTitLength, m_TelefonoTitStatus);
     map.Column(34, m_TipoIndOcc, m_TipoIndOccLength, m_TipoIndOccStatus);
     map.Column(35, m_TipoIndTit, m_TipoIndTitLength, m_TipoIndTitStatus);
-    map.Column(36, m_Pulizia, m_PuliziaLength, m_PuliziaStatus);
-    map.Column(37, m_Controllo, m_ControlloLength, m_ControlloStatus);
-    map.Column(38, m_Pagato, m_PagatoLength, m_PagatoStatus);
 }
 
 void _CImpiantiScadSetAccessor::BindParameters(db::ParamMap& map)

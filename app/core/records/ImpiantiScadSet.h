@@ -1,6 +1,8 @@
 // The plants of one kind with their interventions, newest first within each plant, read only:
 // what the forgotten-maintenance check and the due-maintenance list judge. Visits of one day
-// come last-entered first, so that both engines agree on a plant's newest visit. A plant without
+// come last-entered first, so that both engines agree on a plant's newest visit. A move reads
+// the columns the rules look at (accessor 0); the plant's texts (accessor 1) are read by
+// GetData(1) for the rows that are shown. A plant without
 // interventions gives one row whose intervention columns are null. The 38 columns are bound by
 // position in the order of the select list.
 // A new record starts zeroed: every value 0 or empty, every length 0, every status 0.

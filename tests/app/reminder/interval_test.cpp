@@ -116,6 +116,7 @@ TEST_P(ImpiantiScadSetTest, PlantsOfOneKindWithTheirVisitsNewestFirst)
             EXPECT_EQ(set.m_ControlloStatus, DBSTATUS_S_ISNULL);
             EXPECT_EQ(set.m_PagatoStatus, DBSTATUS_S_ISNULL);
         }
+        ASSERT_EQ(set.GetData(1), S_OK); // the plant's texts, read for a shown row
         if (r.plant == a) {
             EXPECT_EQ(set.m_AnniVerStatus, DBSTATUS_S_OK);
             EXPECT_EQ(set.m_AnniVer, 1);

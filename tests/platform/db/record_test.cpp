@@ -102,6 +102,26 @@ public:
     }
 };
 
+// The key read on every move, the name only when asked for.
+class _CClientiDeferredAccessor {
+public:
+    LONG m_ID;
+    DBLENGTH m_IDLength;
+    DBSTATUS m_IDStatus;
+    wchar_t m_Nome[51];
+    DBLENGTH m_NomeLength;
+    DBSTATUS m_NomeStatus;
+
+    static void GetRowsetProperties(db::CDBPropSet* set) { db::GetReadRowsetProperties(set); }
+    void BindColumns(db::ColumnMap& map)
+    {
+        map.Accessor(0);
+        map.Column(1, m_ID, m_IDLength, m_IDStatus);
+        map.Accessor(1, false);
+        map.Column(2, m_Nome, m_NomeLength, m_NomeStatus);
+    }
+};
+
 // A class mapping a column the table does not have.
 class _CMissingAccessor {
 public:
@@ -624,6 +644,28 @@ TEST_P(RecordTest, DynamicAccessorReadsAnySelectList)
     EXPECT_EQ(q.GetValue(L"Quanti", quanti), DBSTATUS_S_OK);
     EXPECT_EQ(quanti, 1);
     EXPECT_EQ(q.GetValue(L"Nessuna", quanti), DBSTATUS_E_UNAVAILABLE);
+}
+
+TEST_P(RecordTest, AnAccessorThatIsNotAutomaticIsReadOnlyByGetData)
+{
+    InsertRow(L"Dina", L"Udine", 1);
+    InsertRow(L"", L"Udine", 2);
+    db::CCommand<db::CAccessor<_CClientiDeferredAccessor>> list;
+    ASSERT_EQ(list.OpenRowset(m_session, L"SELECT Punti, Nome FROM Clienti ORDER BY Punti"), S_OK);
+    std::wcscpy(list.m_Nome, L"prima");
+    ASSERT_EQ(list.MoveNext(), S_OK);
+    EXPECT_EQ(list.m_ID, 1);
+    EXPECT_STREQ(list.m_Nome, L"prima");
+    ASSERT_EQ(list.GetData(1), S_OK);
+    EXPECT_STREQ(list.m_Nome, L"Dina");
+    EXPECT_EQ(list.m_NomeStatus, DBSTATUS_S_OK);
+    // The next move leaves the name of the row before; asked for, it reads this row's null.
+    ASSERT_EQ(list.MoveNext(), S_OK);
+    EXPECT_EQ(list.m_ID, 2);
+    EXPECT_STREQ(list.m_Nome, L"Dina");
+    ASSERT_EQ(list.GetData(1), S_OK);
+    EXPECT_EQ(list.m_NomeStatus, DBSTATUS_S_ISNULL);
+    EXPECT_EQ(list.MoveNext(), DB_S_ENDOFROWSET);
 }
 
 TEST_P(RecordTest, CopyAssignmentCopiesTheWholeRecord)
