@@ -5,15 +5,12 @@
 #pragma once
 
 #include "interventions/ManPage.h"
+#include "warehouse/ArticleRows.h"
 
 #include <vector>
 
-class CListCtrl;
-class wxChoice;
 class wxKeyEvent;
 class wxListEvent;
-class wxTextCtrl;
-class wxToolBar;
 
 class CScarichiDlg : public CManPage {
 public:
@@ -53,20 +50,14 @@ private:
     void UpdateButtons();
     void ArticleChosen();
     void LoadSelectedRow();
-    int SelectedRow() const;
-    void SetRowTexts(int nItem, const wxString& code);
+    CArticleRows::RowTexts RowTexts() const;
     void OnSelendokArticolo(wxCommandEvent& event);
     void OnChangeCodice(wxCommandEvent& event);
     void OnChangeQt(wxCommandEvent& event);
     void OnKeyCodice(wxKeyEvent& event);
     void OnItemSelected(wxListEvent& event);
 
-    CListCtrl* m_pList = nullptr;
-    wxToolBar* m_pToolBar = nullptr;
-    wxTextCtrl* m_pCodice = nullptr;
-    wxChoice* m_pArticolo = nullptr;
-    wxChoice* m_pUnMis = nullptr;
-    wxTextCtrl* m_pQt = nullptr;
+    CArticleRows m_rows; // the row list, its tools and the row editors
     bool m_bReady = false;
     bool m_bDeleting = false; // Backspace or Delete is held down in the code edit
 };

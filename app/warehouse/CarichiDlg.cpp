@@ -5,7 +5,6 @@
 #include "core/records/ArticoliMagSet.h"
 #include "core/records/CarichiSet.h"
 #include "core/records/SottoCarichiSet.h"
-#include "interventions/SheetSql.h"
 #include "plants/MainMessages.h"
 #include "ui/ListCtrl.h"
 #include "utl/ControlHelpers.h"
@@ -13,7 +12,6 @@
 #include "utl/Format.h"
 #include "win/msgbox.h"
 #include "warehouse/ArticlePicker.h"
-#include "win/profile.h"
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
@@ -29,12 +27,6 @@
 #include <memory>
 
 namespace {
-
-struct ColumnDef {
-    const char* title;
-    int width;
-};
-const ColumnDef kColumns[] = {{"Codice", 100}, {"Descrizione", 150}, {"Unità di Misura", 100}, {"Quantità", 100}};
 
 const wchar_t* const kRowByKey = L"SELECT * FROM SottoCarichi WHERE IDSottoCarichi = ?";
 
@@ -74,42 +66,34 @@ void CCarichiDlg::Build()
     label(header, "&Ordine:");
     header->Add(new wxTextCtrl(this, IDC_ORDINE), 0, wxEXPAND);
 
-    m_pList = new CListCtrl(this, IDC_LIST, wxDefaultPosition, wxSize(-1, du(0, 90).y),
+    m_rows.m_pList = new CListCtrl(this, IDC_LIST, wxDefaultPosition, wxSize(-1, du(0, 90).y),
                             LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
-    m_pList->SetExtendedStyle(LVS_EX_LABELTIP | LVS_EX_FULLROWSELECT);
-    articlepicker::StripeRows(m_pList);
-    CProfile& profile = GetAppProfile();
-    for (int i = 0; i < 4; ++i)
-        m_pList->InsertColumn(i, wxString::FromUTF8(kColumns[i].title), LVCFMT_LEFT,
-                              profile.GetProfileInt("Lists", wxString::Format("ColArt%d", i), kColumns[i].width));
+    m_rows.m_pList->SetExtendedStyle(LVS_EX_LABELTIP | LVS_EX_FULLROWSELECT);
+    articlepicker::StripeRows(m_rows.m_pList);
+    m_rows.InsertColumns("Unità di Misura", "ColArt");
 
-    m_pToolBar = new wxToolBar(this, IDC_TOOLBAR, wxDefaultPosition, wxDefaultSize,
+    m_rows.m_pToolBar = new wxToolBar(this, IDC_TOOLBAR, wxDefaultPosition, wxDefaultSize,
                                wxTB_FLAT | wxTB_HORIZONTAL | wxTB_TEXT | wxTB_HORZ_LAYOUT | wxTB_NODIVIDER);
-    m_pToolBar->SetToolBitmapSize(wxSize(16, 16));
-    m_pToolBar->AddTool(ID_INSERISCI, "&Inserisci", articlepicker::ToolImage(0), "Inserisci Articolo");
-    m_pToolBar->AddTool(ID_SALVA, "&Salva", articlepicker::ToolImage(2), "Salva Articolo");
-    m_pToolBar->AddTool(ID_RIMUOVI, "&Rimuovi", articlepicker::ToolImage(1), "Elimina Articolo");
-    m_pToolBar->Realize();
-    for (int id : {ID_INSERISCI, ID_SALVA, ID_RIMUOVI})
-        m_pToolBar->EnableTool(id, false);
-    ToolBarCustomDraw(m_pToolBar, 1);
+    m_rows.m_pToolBar->SetToolBitmapSize(wxSize(16, 16));
+    m_rows.AddTools(ID_INSERISCI, ID_SALVA, ID_RIMUOVI);
+    ToolBarCustomDraw(m_rows.m_pToolBar, 1);
 
     auto* row = new wxFlexGridSizer(4, wxSize(8, 4));
     row->AddGrowableCol(3, 1);
     label(row, "&Codice articolo:");
-    m_pCodice = new wxTextCtrl(this, IDC_CODICE, wxString(), wxDefaultPosition, du(90, -1));
-    m_pCodice->SetMaxLength(kMaxCodice);
-    SetEditStyle(m_pCodice, ES_UPPERCASE);
-    row->Add(m_pCodice);
+    m_rows.m_pCodice = new wxTextCtrl(this, IDC_CODICE, wxString(), wxDefaultPosition, du(90, -1));
+    m_rows.m_pCodice->SetMaxLength(kMaxCodice);
+    SetEditStyle(m_rows.m_pCodice, ES_UPPERCASE);
+    row->Add(m_rows.m_pCodice);
     label(row, "A&rticolo:");
-    m_pArticolo = new wxChoice(this, IDC_ARTICOLO);
-    row->Add(m_pArticolo, 1, wxEXPAND);
+    m_rows.m_pArticolo = new wxChoice(this, IDC_ARTICOLO);
+    row->Add(m_rows.m_pArticolo, 1, wxEXPAND);
     label(row, "&Un.di misura:");
-    m_pUnMis = new wxChoice(this, IDC_UNMIS, wxDefaultPosition, du(90, -1));
-    row->Add(m_pUnMis);
+    m_rows.m_pUnMis = new wxChoice(this, IDC_UNMIS, wxDefaultPosition, du(90, -1));
+    row->Add(m_rows.m_pUnMis);
     label(row, wxString::FromUTF8("&Quantità:"));
-    m_pQt = new wxTextCtrl(this, IDC_QT, wxString(), wxDefaultPosition, du(60, -1));
-    row->Add(m_pQt);
+    m_rows.m_pQt = new wxTextCtrl(this, IDC_QT, wxString(), wxDefaultPosition, du(60, -1));
+    row->Add(m_rows.m_pQt);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
@@ -121,8 +105,8 @@ void CCarichiDlg::Build()
 
     auto* main = new wxBoxSizer(wxVERTICAL);
     main->Add(header, 0, wxEXPAND | wxALL, 10);
-    main->Add(m_pList, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
-    main->Add(m_pToolBar, 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 5);
+    main->Add(m_rows.m_pList, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    main->Add(m_rows.m_pToolBar, 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 5);
     main->Add(row, 0, wxEXPAND | wxALL, 10);
     main->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(main);
@@ -130,16 +114,16 @@ void CCarichiDlg::Build()
     Bind(wxEVT_TOOL, &CCarichiDlg::OnInserisci, this, ID_INSERISCI);
     Bind(wxEVT_TOOL, &CCarichiDlg::OnSalva, this, ID_SALVA);
     Bind(wxEVT_TOOL, &CCarichiDlg::OnRimuovi, this, ID_RIMUOVI);
-    m_pArticolo->Bind(wxEVT_CHOICE, &CCarichiDlg::OnSelendokArticolo, this);
-    m_pUnMis->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+    m_rows.m_pArticolo->Bind(wxEVT_CHOICE, &CCarichiDlg::OnSelendokArticolo, this);
+    m_rows.m_pUnMis->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
         if (m_bReady)
             UpdateButtons();
     });
-    m_pCodice->Bind(wxEVT_TEXT, &CCarichiDlg::OnChangeCodice, this);
-    m_pCodice->Bind(wxEVT_KEY_DOWN, &CCarichiDlg::OnKeyCodice, this);
-    m_pCodice->Bind(wxEVT_KEY_UP, &CCarichiDlg::OnKeyCodice, this);
-    m_pQt->Bind(wxEVT_TEXT, &CCarichiDlg::OnChangeQt, this);
-    m_pList->Bind(wxEVT_LVN_ITEMCHANGED, &CCarichiDlg::OnItemChanged, this);
+    m_rows.m_pCodice->Bind(wxEVT_TEXT, &CCarichiDlg::OnChangeCodice, this);
+    m_rows.m_pCodice->Bind(wxEVT_KEY_DOWN, &CCarichiDlg::OnKeyCodice, this);
+    m_rows.m_pCodice->Bind(wxEVT_KEY_UP, &CCarichiDlg::OnKeyCodice, this);
+    m_rows.m_pQt->Bind(wxEVT_TEXT, &CCarichiDlg::OnChangeQt, this);
+    m_rows.m_pList->Bind(wxEVT_LVN_ITEMCHANGED, &CCarichiDlg::OnItemChanged, this);
     Bind(wxEVT_BUTTON, &CCarichiDlg::OnOK, this, wxID_OK);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(IDCANCEL); }, wxID_CANCEL);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndModal(IDCANCEL); });
@@ -177,24 +161,16 @@ bool CCarichiDlg::OnInitDialog()
     m_bReady = false;
     FillCombos();
     FillRows();
-    if (m_pQt->GetValue().empty())
-        m_pQt->ChangeValue(FormatNumber(0, 0));
+    m_rows.SetZeroQuantity();
     m_bReady = true;
-    if (m_pList->GetItemCount() > 0)
-        m_pList->SelectItem(0);
-    if (m_pArticolo->GetCount() > 0 && m_pArticolo->GetSelection() == wxNOT_FOUND) {
-        m_pArticolo->SetSelection(0);
-        ArticleChosen();
-    }
-    if (m_pUnMis->GetCount() > 0 && m_pUnMis->GetSelection() == wxNOT_FOUND)
-        m_pUnMis->SetSelection(0);
+    m_rows.SelectFirst([this] { ArticleChosen(); });
     UpdateButtons();
     return true;
 }
 
 void CCarichiDlg::FillCombos()
 {
-    articlepicker::FillCombos(m_session, m_pArticolo, m_pUnMis);
+    articlepicker::FillCombos(m_session, m_rows.m_pArticolo, m_rows.m_pUnMis);
 }
 
 void CCarichiDlg::FillRows()
@@ -204,156 +180,92 @@ void CCarichiDlg::FillRows()
     if (rows.OpenRowset(m_session) != S_OK)
         return;
     auto article = std::make_unique<CArticoliMagSet>();
-    for (HRESULT hr = rows.MoveFirst(); hr == S_OK; hr = rows.MoveNext()) {
-        article->Close();
-        article->m_IDArticoloParam = rows.m_IDArticolo;
-        if (article->OpenRowset(m_session) != S_OK || article->MoveFirst() != S_OK)
-            continue;
-        const int n = m_pList->InsertItem(m_pList->GetItemCount(), Text(article->m_Codice, article->m_CodiceStatus));
-        m_pList->SetItemText(n, 1, Text(article->m_Descrizione, article->m_DescrizioneStatus));
-        m_pList->SetItemText(n, 2, UnitText(rows.m_IDUM));
-        m_pList->SetItemText(n, 3, FormatNumber(rows.m_Qt, 0));
-        m_pList->SetItemData(n, rows.m_IDSottoCarichi);
-    }
-}
-
-int CCarichiDlg::SelectedRow() const
-{
-    return m_pList->GetNextItem(-1, LVNI_SELECTED);
-}
-
-wxString CCarichiDlg::UnitText(LONG idum) const
-{
-    return articlepicker::TextByData(m_pUnMis, idum);
-}
-
-double CCarichiDlg::Quantity() const
-{
-    return ParseNumber(m_pQt->GetValue(), 0, 1);
-}
-
-bool CCarichiDlg::HasRowValues() const
-{
-    return m_pArticolo->GetSelection() != wxNOT_FOUND && m_pUnMis->GetSelection() != wxNOT_FOUND && Quantity() > 0;
+    for (HRESULT hr = rows.MoveFirst(); hr == S_OK; hr = rows.MoveNext())
+        if (CArticleRows::ReadArticle(m_session, *article, rows.m_IDArticolo))
+            m_rows.AppendRow({Text(article->m_Codice, article->m_CodiceStatus),
+                              Text(article->m_Descrizione, article->m_DescrizioneStatus), m_rows.UnitText(rows.m_IDUM),
+                              FormatNumber(rows.m_Qt, 0)},
+                             rows.m_IDSottoCarichi);
 }
 
 void CCarichiDlg::UpdateButtons()
 {
-    const bool values = HasRowValues();
-    const bool selected = SelectedRow() != -1;
-    m_pToolBar->EnableTool(ID_INSERISCI, values);
-    m_pToolBar->EnableTool(ID_SALVA, selected && values);
-    m_pToolBar->EnableTool(ID_RIMUOVI, selected);
+    m_rows.UpdateTools();
 }
 
 void CCarichiDlg::ArticleChosen()
 {
-    const LONG id = articlepicker::SelectedData(m_pArticolo);
+    const LONG id = articlepicker::SelectedData(m_rows.m_pArticolo);
     if (id > 0) {
         auto article = std::make_unique<CArticoliMagSet>();
-        article->m_IDArticoloParam = id;
-        if (article->OpenRowset(m_session) != S_OK || article->MoveFirst() != S_OK)
+        if (!CArticleRows::ReadArticle(m_session, *article, id))
             return;
         m_bReady = false;
         if (article->m_CodiceStatus == DBSTATUS_S_OK)
-            m_pCodice->ChangeValue(article->m_Codice);
+            m_rows.m_pCodice->ChangeValue(article->m_Codice);
         if (article->m_IDUMStatus == DBSTATUS_S_OK)
-            articlepicker::SelectByData(m_pUnMis, article->m_IDUM);
+            articlepicker::SelectByData(m_rows.m_pUnMis, article->m_IDUM);
         m_bReady = true;
     }
     UpdateButtons();
 }
 
-void CCarichiDlg::SetRowTexts(int nItem, const wxString& code, LONG idArticolo, LONG idum, double qt)
+// A row's texts from what was written: the code as typed, the quantity as stored.
+CArticleRows::RowTexts CCarichiDlg::RowTexts(LONG idArticolo, LONG idum, double qt) const
 {
-    m_pList->SetItemText(nItem, 0, code);
-    m_pList->SetItemText(nItem, 1, articlepicker::TextByData(m_pArticolo, idArticolo));
-    m_pList->SetItemText(nItem, 2, UnitText(idum));
-    m_pList->SetItemText(nItem, 3, FormatNumber(qt, 0));
+    return {m_rows.m_pCodice->GetValue(), articlepicker::TextByData(m_rows.m_pArticolo, idArticolo),
+            m_rows.UnitText(idum), FormatNumber(qt, 0)};
 }
 
 void CCarichiDlg::SelectOnly(int nItem)
 {
     m_bReady = false;
-    const int previous = SelectedRow();
+    const int previous = m_rows.SelectedRow();
     if (previous != -1)
-        m_pList->SetItemState(previous, 0, LVIS_SELECTED | LVIS_FOCUSED);
-    m_pList->SetItemState(nItem, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    m_pList->EnsureVisible(nItem, false);
+        m_rows.m_pList->SetItemState(previous, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    m_rows.m_pList->SetItemState(nItem, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    m_rows.m_pList->EnsureVisible(nItem, false);
     m_bReady = true;
 }
 
 void CCarichiDlg::OnInserisci(wxCommandEvent&)
 {
     // The key reaches the command even while the tool is disabled.
-    if (!HasRowValues())
+    if (!m_rows.HasValues())
         return;
     CSottoCarichiSet row;
-    row.m_IDCaricoParam = 0;
-    HRESULT hr = row.OpenRowset(m_session);
-    if (hr == S_OK) {
-        row.m_IDArticolo = articlepicker::SelectedData(m_pArticolo);
-        row.m_IDUM = articlepicker::SelectedData(m_pUnMis);
-        row.m_IDCarico = m_pSet->m_IDCarico;
-        row.m_Qt = static_cast<float>(Quantity());
-        row.m_IDArticoloStatus = row.m_IDUMStatus = row.m_IDCaricoStatus = row.m_QtStatus = DBSTATUS_S_OK;
-        hr = row.Insert(1);
-    }
-    if (hr != S_OK) {
-        AfxMessageBox("Errore nell'inserimento della riga!", MB_ICONWARNING, this);
+    const LONG idCarico = m_pSet->m_IDCarico;
+    auto setParent = [idCarico](CSottoCarichiSet& r) {
+        r.m_IDCarico = idCarico;
+        r.m_IDCaricoStatus = DBSTATUS_S_OK;
+    };
+    if (!m_rows.InsertRow(m_session, row, &CSottoCarichiSet::m_IDCaricoParam, setParent, this))
         return;
-    }
-    const int n = m_pList->InsertItem(m_pList->GetItemCount(), wxString());
-    SetRowTexts(n, m_pCodice->GetValue(), row.m_IDArticolo, row.m_IDUM, row.m_Qt);
-    m_pList->SetItemData(n, row.m_IDSottoCarichi);
-    SelectOnly(n);
+    SelectOnly(m_rows.AppendRow(RowTexts(row.m_IDArticolo, row.m_IDUM, row.m_Qt), row.m_IDSottoCarichi));
     UpdateButtons();
 }
 
 void CCarichiDlg::OnSalva(wxCommandEvent&)
 {
-    const int n = SelectedRow();
-    if (n == -1 || !HasRowValues())
+    const int n = m_rows.SelectedRow();
+    if (n == -1 || !m_rows.HasValues())
         return;
     CSottoCarichiSet row;
-    row.m_IDCaricoParam = static_cast<LONG>(m_pList->GetItemData(n));
-    HRESULT hr = row.OpenRowset(m_session, kRowByKey);
-    if (hr == S_OK)
-        hr = row.MoveFirst();
-    if (hr == S_OK) {
-        row.m_IDArticolo = articlepicker::SelectedData(m_pArticolo);
-        row.m_IDUM = articlepicker::SelectedData(m_pUnMis);
-        row.m_Qt = static_cast<float>(Quantity());
-        row.m_IDArticoloStatus = row.m_IDUMStatus = row.m_QtStatus = DBSTATUS_S_OK;
-        hr = row.SetData(1);
-    }
-    if (hr != S_OK) {
-        AfxMessageBox("Errore nel salvataggio della riga!", MB_ICONWARNING, this);
+    const LONG key = static_cast<LONG>(m_rows.m_pList->GetItemData(n));
+    if (!m_rows.SaveRow(m_session, row, &CSottoCarichiSet::m_IDCaricoParam, key, kRowByKey, this))
         return;
-    }
     m_bReady = false;
-    SetRowTexts(n, m_pCodice->GetValue(), row.m_IDArticolo, row.m_IDUM, row.m_Qt);
-    m_pList->SetItemData(n, row.m_IDSottoCarichi);
+    m_rows.SetRowTexts(n, RowTexts(row.m_IDArticolo, row.m_IDUM, row.m_Qt));
+    m_rows.m_pList->SetItemData(n, row.m_IDSottoCarichi);
     m_bReady = true;
 }
 
 void CCarichiDlg::OnRimuovi(wxCommandEvent&)
 {
-    const int n = SelectedRow();
-    if (n == -1)
+    if (!m_rows.DeleteSelected(m_session, "DELETE FROM SottoCarichi WHERE IDSottoCarichi = ?", this))
         return;
-    const LONG id = static_cast<LONG>(m_pList->GetItemData(n));
-    if (id <= 0)
-        return;
-    if (FAILED(sheetsql::Execute(m_session, "DELETE FROM SottoCarichi WHERE IDSottoCarichi = ?", {id}))) {
-        AfxMessageBox("Impossibile eliminare la riga selezionata!", MB_OK, this);
-        return;
-    }
     m_bReady = false;
-    m_pList->DeleteItem(n);
-    const bool rows = m_pList->GetItemCount() > 0;
-    if (rows)
-        m_pList->SelectItem(0);
+    const bool rows = m_rows.RemoveFromList(m_rows.SelectedRow());
     m_bReady = true;
     if (rows)
         LoadRow();
@@ -362,22 +274,22 @@ void CCarichiDlg::OnRimuovi(wxCommandEvent&)
 
 void CCarichiDlg::LoadRow()
 {
-    const int n = SelectedRow();
+    const int n = m_rows.SelectedRow();
     if (n == -1)
         return;
-    const LONG key = static_cast<LONG>(m_pList->GetItemData(n));
+    const LONG key = static_cast<LONG>(m_rows.m_pList->GetItemData(n));
     if (key <= 0)
         return;
     CSottoCarichiSet row;
     row.m_IDCaricoParam = key;
     if (row.OpenRowset(m_session, kRowByKey) != S_OK || row.MoveFirst() != S_OK)
         return;
-    articlepicker::SelectByData(m_pArticolo, row.m_IDArticolo);
+    articlepicker::SelectByData(m_rows.m_pArticolo, row.m_IDArticolo);
     ArticleChosen();
     // The row's own unit, which may differ from its article's.
     m_bReady = false;
-    articlepicker::SelectByData(m_pUnMis, row.m_IDUM);
-    m_pQt->ChangeValue(FormatNumber(row.m_Qt, 0));
+    articlepicker::SelectByData(m_rows.m_pUnMis, row.m_IDUM);
+    m_rows.m_pQt->ChangeValue(FormatNumber(row.m_Qt, 0));
     m_bReady = true;
     UpdateButtons();
 }
@@ -410,15 +322,15 @@ void CCarichiDlg::OnChangeCodice(wxCommandEvent&)
 {
     if (!m_bReady || m_bDeleting)
         return;
-    const wxString typed = m_pCodice->GetValue();
+    const wxString typed = m_rows.m_pCodice->GetValue();
     const articlepicker::CodeMatch match = articlepicker::FindByCodePrefix(m_session, typed);
     if (!match.found)
         return;
     if (match.hasId) {
-        articlepicker::SelectByData(m_pArticolo, match.id);
+        articlepicker::SelectByData(m_rows.m_pArticolo, match.id);
         ArticleChosen();
     }
-    m_pCodice->SetSelection(static_cast<long>(typed.length()), m_pCodice->GetLastPosition());
+    m_rows.m_pCodice->SetSelection(static_cast<long>(typed.length()), m_rows.m_pCodice->GetLastPosition());
     UpdateButtons();
 }
 
@@ -441,12 +353,10 @@ void CCarichiDlg::OnHelp(wxCommandEvent&)
 
 void CCarichiDlg::StoreColumnWidths()
 {
-    if (m_bWidthsStored || !m_pList)
+    if (m_bWidthsStored || !m_rows.m_pList)
         return;
     m_bWidthsStored = true;
-    CProfile& profile = GetAppProfile();
-    for (int i = 0; i < 4 && i < m_pList->GetColumnCount(); ++i)
-        profile.WriteProfileInt("Lists", wxString::Format("ColArt%d", i), m_pList->GetColumnWidth(i));
+    m_rows.StoreColumnWidths("ColArt");
 }
 
 void CCarichiDlg::EndModal(int retCode)

@@ -6,17 +6,14 @@
 
 #include "db/Session.h"
 #include "utl/DataExchange.h"
+#include "warehouse/ArticleRows.h"
 #include "win/types.h"
 
 #include <wx/dialog.h>
 
 class CCarichiSet;
-class CListCtrl;
 class CListItemChangeEvent;
-class wxChoice;
 class wxKeyEvent;
-class wxTextCtrl;
-class wxToolBar;
 
 class CCarichiDlg : public CDataExchangeWindow<wxDialog> {
 public:
@@ -73,11 +70,7 @@ private:
     void FillCombos();
     void FillRows();
     void ArticleChosen();
-    int SelectedRow() const;
-    wxString UnitText(LONG idum) const;
-    double Quantity() const;
-    bool HasRowValues() const;
-    void SetRowTexts(int nItem, const wxString& code, LONG idArticolo, LONG idum, double qt);
+    CArticleRows::RowTexts RowTexts(LONG idArticolo, LONG idum, double qt) const;
     void SelectOnly(int nItem);
     void StoreColumnWidths();
 
@@ -90,12 +83,7 @@ private:
     void OnHelp(wxCommandEvent& event);
 
     wxWindow* m_pParent = nullptr;
-    CListCtrl* m_pList = nullptr;
-    wxToolBar* m_pToolBar = nullptr;
-    wxTextCtrl* m_pCodice = nullptr;
-    wxChoice* m_pArticolo = nullptr;
-    wxChoice* m_pUnMis = nullptr;
-    wxTextCtrl* m_pQt = nullptr;
+    CArticleRows m_rows; // the row list, its tools and the row editors
     bool m_bReady = true;
     bool m_bDeleting = false; // Backspace or Delete is held down in the code edit
     bool m_bBuilt = false;

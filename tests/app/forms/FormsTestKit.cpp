@@ -52,6 +52,16 @@ int MarkPixels(const wxImage& image, int x, int y)
 
 namespace formstest {
 
+wxString Decoded(wxString text)
+{
+    text.Replace("&apos;", "'");
+    text.Replace("&quot;", "\"");
+    text.Replace("&lt;", "<");
+    text.Replace("&gt;", ">");
+    text.Replace("&amp;", "&");
+    return text;
+}
+
 wxString LineText(const testenv::PdfPage& page, int x, int y, int toX)
 {
     std::vector<const testenv::PdfWord*> words;
@@ -60,15 +70,8 @@ wxString LineText(const testenv::PdfPage& page, int x, int y, int toX)
             words.push_back(&w);
     std::sort(words.begin(), words.end(), [](auto* a, auto* b) { return a->xMin < b->xMin; });
     wxString text;
-    for (const auto* w : words) {
-        wxString word = w->text;
-        word.Replace("&apos;", "'");
-        word.Replace("&quot;", "\"");
-        word.Replace("&lt;", "<");
-        word.Replace("&gt;", ">");
-        word.Replace("&amp;", "&");
-        text += (text.empty() ? "" : " ") + word;
-    }
+    for (const auto* w : words)
+        text += (text.empty() ? "" : " ") + Decoded(w->text);
     return text;
 }
 

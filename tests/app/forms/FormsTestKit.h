@@ -38,6 +38,9 @@ struct PdfPage;
 
 namespace formstest {
 
+// pdftotext's entities (&apos; ...) decoded.
+wxString Decoded(wxString text);
+
 // The words of a page's line whose top is at form y, starting at or after form x and before
 // toX, joined by single blanks, with pdftotext's entities (&apos; ...) decoded.
 wxString LineText(const testenv::PdfPage& page, int x, int y, int toX = 2100);

@@ -10,6 +10,7 @@
 #include "FormsFixture.h"
 #include "FormsTestKit.h"
 #include "PdfText.h"
+#include "ReportFixture.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
@@ -19,22 +20,16 @@
 #include <algorithm>
 #include <cmath>
 
-using formstest::MarkPixels;
+using formstest::Decoded;
+using formstest::ExpectMarks;
+using formstest::InterventionJob;
+using formstest::Mark;
 using formstest::Px;
 using formstest::Py;
+using formstest::WordAt;
 using forms::CRappControlloLomb;
 
 namespace {
-
-wxString Decoded(wxString text)
-{
-    text.Replace("&apos;", "'");
-    text.Replace("&quot;", "\"");
-    text.Replace("&lt;", "<");
-    text.Replace("&gt;", ">");
-    text.Replace("&amp;", "&");
-    return text;
-}
 
 wxString Joined(std::vector<const testenv::PdfWord*> words)
 {
@@ -67,30 +62,6 @@ wxString CellText(const testenv::PdfPage& page, int left, int top, int right, in
             words.push_back(&w);
     }
     return Joined(words);
-}
-
-const testenv::PdfWord* WordAt(const testenv::PdfPage& page, int x, int y)
-{
-    for (const auto& w : page.words)
-        if (std::abs(w.yMin - Py(y)) < 2.0 && std::abs(w.xMin - Px(x)) < 1.5)
-            return &w;
-    return nullptr;
-}
-
-struct Mark {
-    int x, y;
-    bool marked;
-};
-
-void ExpectMarks(const wxImage& image, const std::vector<Mark>& marks)
-{
-    for (const Mark& m : marks) {
-        const int dark = MarkPixels(image, m.x, m.y);
-        if (m.marked)
-            EXPECT_GT(dark, 40) << "box at " << m.x << ", " << m.y << " should be marked";
-        else
-            EXPECT_EQ(dark, 0) << "box at " << m.x << ", " << m.y << " should be empty";
-    }
 }
 
 // The page in colour at 254 dpi, without anti-aliasing: every pixel is the ink's own colour.
@@ -129,19 +100,13 @@ Inks InksIn(const wxImage& image, int left, int top, int right, int bottom)
     return inks;
 }
 
-class LombTest : public testing::Test {
+class LombTest : public formstest::ReportFixture {
 protected:
+    LombTest() : ReportFixture("lomb.pdf") {}
+
     void SetUp() override
     {
-        settings.ragSoc = "Termo Srl";
-        settings.nome = "Paolo";
-        settings.cognome = "Gialli";
-        settings.partIva = "01234567890";
-        settings.via = "Via";
-        settings.indirizzo = "Milano";
-        settings.numCiv = "5";
-        settings.comune = "Bergamo";
-        settings.provincia = "BG";
+        ReportFixture::SetUp();
         db.Exec("UPDATE Impianti SET CodiceImpianto = 'TG-77', PianoOcc = '2', AltroLomb = 'Pompa di calore' "
                 "WHERE IDImpianto = " +
                 std::to_string(db.smallPlant));
@@ -159,28 +124,9 @@ protected:
 
     std::vector<testenv::PdfPage> Write(const forms::CPlantsPrintJob& job)
     {
-        wxPrintData printer;
-        forms::CFormJobSettings jobSettings(printer);
-        CPrintJob print;
-        jobSettings.ApplyTo(print);
-        print.SetPageCount(job.GetEntryCount());
-        print.SetPageDrawer([&](const CPrintPageInfo& info) {
-            forms::SetFormMapping(info);
-            CRappControlloLomb(db.session, job, settings)
-                .Draw(info.dc, info.page - 1, job.m_arrPageKinds[info.page - 1] == forms::kBurnerPage);
-            return true;
+        return WriteJob(job, [&](wxDC& dc, int page, bool burnerPage) {
+            CRappControlloLomb(db.session, job, settings).Draw(dc, page, burnerPage);
         });
-        wxString error;
-        EXPECT_TRUE(print.WritePdf(pdf, &error)) << error;
-        return testenv::ReadPdfWords(pdf);
-    }
-
-    forms::CPlantsPrintJob InterventionJob(long visit, long burner = 0, int kind = forms::kPlantPage)
-    {
-        forms::CPlantsPrintJob job;
-        job.SetInterventionMode();
-        job.AddPage(visit, burner, kind);
-        return job;
     }
 
     testenv::PdfPage WriteVisit(long visit, long burner = 0, int kind = forms::kPlantPage)
@@ -202,9 +148,6 @@ protected:
             EXPECT_EQ(CellText(p, l, t, r, b), wxString::FromUTF8(text)) << l << ", " << t;
     }
 
-    formstest::FormsDb db;
-    forms::CFormSettings settings;
-    wxString pdf = wxString((db.dir / "lomb.pdf").string());
 };
 
 TEST_F(LombTest, VisitWithRegionalRowPrintsEveryTextAtItsPlace)

@@ -13,6 +13,7 @@
 #include "Gui.h"
 #include "MessageBoxHook.h"
 #include "PdfText.h"
+#include "ReportFixture.h"
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
@@ -21,46 +22,16 @@
 #include <algorithm>
 #include <cmath>
 
-using formstest::MarkPixels;
+using formstest::ExpectMarks;
+using formstest::InterventionJob;
+using formstest::LineText;
+using formstest::Mark;
 using formstest::Px;
 using formstest::Py;
+using formstest::WordAt;
 using forms::CRappControllo;
 
 namespace {
-
-wxString Decoded(wxString text)
-{
-    text.Replace("&apos;", "'");
-    text.Replace("&quot;", "\"");
-    text.Replace("&lt;", "<");
-    text.Replace("&gt;", ">");
-    text.Replace("&amp;", "&");
-    return text;
-}
-
-// The words of a page's line whose top is at form y, starting at or after form x and before
-// toX, joined by single blanks.
-wxString LineText(const testenv::PdfPage& page, int x, int y, int toX = 2100)
-{
-    std::vector<const testenv::PdfWord*> words;
-    for (const auto& w : page.words)
-        if (std::abs(w.yMin - Py(y)) < 2.0 && w.xMin >= Px(x) - 1.0 && w.xMin < Px(toX) - 1.0)
-            words.push_back(&w);
-    std::sort(words.begin(), words.end(), [](auto* a, auto* b) { return a->xMin < b->xMin; });
-    wxString text;
-    for (const auto* w : words)
-        text += (text.empty() ? "" : " ") + Decoded(w->text);
-    return text;
-}
-
-// The first word of a line, at the form point.
-const testenv::PdfWord* WordAt(const testenv::PdfPage& page, int x, int y)
-{
-    for (const auto& w : page.words)
-        if (std::abs(w.yMin - Py(y)) < 2.0 && std::abs(w.xMin - Px(x)) < 1.5)
-            return &w;
-    return nullptr;
-}
 
 // The rightmost word on the line of the first word with this text.
 const testenv::PdfWord* RightmostOnLineOf(const testenv::PdfPage& page, const wxString& first)
@@ -75,35 +46,13 @@ const testenv::PdfWord* RightmostOnLineOf(const testenv::PdfPage& page, const wx
     return right;
 }
 
-struct Mark {
-    int x, y;
-    bool marked;
-};
-
-void ExpectMarks(const wxImage& image, const std::vector<Mark>& marks)
-{
-    for (const Mark& m : marks) {
-        const int dark = MarkPixels(image, m.x, m.y);
-        if (m.marked)
-            EXPECT_GT(dark, 40) << "box at " << m.x << ", " << m.y << " should be marked";
-        else
-            EXPECT_EQ(dark, 0) << "box at " << m.x << ", " << m.y << " should be empty";
-    }
-}
-
-class ReportTest : public testing::Test {
+class ReportTest : public formstest::ReportFixture {
 protected:
+    ReportTest() : ReportFixture("report.pdf") {}
+
     void SetUp() override
     {
-        settings.ragSoc = "Termo Srl";
-        settings.nome = "Paolo";
-        settings.cognome = "Gialli";
-        settings.partIva = "01234567890";
-        settings.via = "Via";
-        settings.indirizzo = "Milano";
-        settings.numCiv = "5";
-        settings.comune = "Bergamo";
-        settings.provincia = "BG";
+        ReportFixture::SetUp();
         logo = wxString((db.dir / "logo.jpg").string());
     }
 
@@ -111,29 +60,11 @@ protected:
     std::vector<testenv::PdfPage> Write(const forms::CPlantsPrintJob& job,
                                         CRappControllo::Layout layout = CRappControllo::Layout::Plain)
     {
-        wxPrintData printer;
-        forms::CFormJobSettings jobSettings(printer);
-        CPrintJob print;
-        jobSettings.ApplyTo(print);
-        print.SetPageCount(job.GetEntryCount());
-        print.SetPageDrawer([&](const CPrintPageInfo& info) {
-            forms::SetFormMapping(info);
+        return WriteJob(job, [&](wxDC& dc, int page, bool burnerPage) {
             CRappControllo report(db.session, job, settings, layout);
             report.SetLogoFile(logo);
-            report.Draw(info.dc, info.page - 1, job.m_arrPageKinds[info.page - 1] == forms::kBurnerPage);
-            return true;
+            report.Draw(dc, page, burnerPage);
         });
-        wxString error;
-        EXPECT_TRUE(print.WritePdf(pdf, &error)) << error;
-        return testenv::ReadPdfWords(pdf);
-    }
-
-    forms::CPlantsPrintJob InterventionJob(long visit, long burner, int kind)
-    {
-        forms::CPlantsPrintJob job;
-        job.SetInterventionMode();
-        job.AddPage(visit, burner, kind);
-        return job;
     }
 
     forms::CPlantsPrintJob PlantJob()
@@ -146,10 +77,7 @@ protected:
         return job;
     }
 
-    formstest::FormsDb db;
-    forms::CFormSettings settings;
     wxString logo;
-    wxString pdf = wxString((db.dir / "report.pdf").string());
 };
 
 TEST_F(ReportTest, InterventionModePrintsTheVisitsValuesAtTheirPlaces)

@@ -1,47 +1,21 @@
 #include "PlantsFixture.h"
 
-#include "core/records/TemplateDatabase.h"
-#include "core/schema/Schema.h"
-#include "db/ConnectionString.h"
-#include "db/Utf8.h"
-
 #include <gtest/gtest.h>
-#include <wx/string.h>
-
-#include <fstream>
 
 namespace plantstest {
 
 std::unique_ptr<PlantsDb> PlantsDb::Sqlite()
 {
     auto d = std::make_unique<PlantsDb>();
-    d->m_dir = std::make_unique<testenv::TempDir>("plants");
-    d->file = (d->m_dir->path() / "Brivolta.mdb").string();
-    std::ofstream(d->file).close();
-    EXPECT_EQ(d->m_source.OpenFromInitializationString(db::JetConnectionString(db::FromUtf8(d->file)).c_str()), S_OK);
-    EXPECT_EQ(d->session.Open(d->m_source), S_OK);
-    d->Create();
+    d->OpenSqlite("plants");
     return d;
 }
 
 std::unique_ptr<PlantsDb> PlantsDb::Postgres()
 {
     auto d = std::make_unique<PlantsDb>();
-    d->postgres = true;
-    d->m_pg = std::make_unique<testenv::ScratchPgDatabase>();
-    const testenv::PgServer server = testenv::PgServerInfo();
-    const std::wstring connection = db::ServerConnectionString(
-        wxString(d->m_pg->name()).ToStdWstring(), wxString(server.host + "," + server.port).ToStdWstring(),
-        wxString(server.user).ToStdWstring(), wxString(server.password).ToStdWstring());
-    EXPECT_EQ(d->m_source.OpenFromInitializationString(connection.c_str()), S_OK);
-    EXPECT_EQ(d->session.Open(d->m_source), S_OK);
-    d->Create();
+    d->OpenPostgres();
     return d;
-}
-
-void PlantsDb::Create()
-{
-    EXPECT_EQ(records::CreateTables(session, schema::MainSchema(), schema::kCurrentVersion), S_OK);
 }
 
 namespace {
@@ -110,11 +84,6 @@ void PlantsDb::AddBurners(const std::vector<Burner>& burners)
         BindText(*st, 4, b.modello);
         EXPECT_EQ(st->Execute(), S_OK);
     }
-}
-
-bool PlantsDb::Exec(const std::string& sql)
-{
-    return SUCCEEDED(session.GetConnection()->Execute(sql));
 }
 
 long PlantsDb::CountRows(const std::string& table)

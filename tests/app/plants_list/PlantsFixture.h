@@ -1,11 +1,7 @@
 // Small plants databases for the plants list's tests, on SQLite or on the test PostgreSQL.
 #pragma once
 
-#include "db/DataSource.h"
-#include "db/Session.h"
-
-#include "PgTest.h"
-#include "TestEnv.h"
+#include "SchemaDb.h"
 
 #include <memory>
 #include <optional>
@@ -35,7 +31,7 @@ struct Burner {
 };
 
 // A database of the current schema on one engine, with a session on it.
-class PlantsDb {
+class PlantsDb : public testenv::SchemaDb {
 public:
     // An SQLite file in a temporary folder, or a scratch PostgreSQL database.
     static std::unique_ptr<PlantsDb> Sqlite();
@@ -44,20 +40,8 @@ public:
     // Inserts in order; returns the keys.
     std::vector<long> Add(const std::vector<Plant>& plants);
     void AddBurners(const std::vector<Burner>& burners);
-    // One statement without rows; false on failure.
-    bool Exec(const std::string& sql);
     long CountRows(const std::string& table);
     std::string NoteOf(long plant);
-
-    db::CSession session;
-    bool postgres = false;
-    std::string file; // the SQLite file
-
-private:
-    void Create();
-    db::CDataSource m_source;
-    std::unique_ptr<testenv::TempDir> m_dir;
-    std::unique_ptr<testenv::ScratchPgDatabase> m_pg;
 };
 
 } // namespace plantstest

@@ -13,6 +13,7 @@
 #include "MessageBoxHook.h"
 #include "PlantsFixture.h"
 #include "PlantsHost.h"
+#include "RegisterViewTest.h"
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>
@@ -25,42 +26,13 @@ using Msg = PlantsHost::Message;
 
 constexpr WPARAM kSelected = 65537;
 
-class LocalMainApp {
-public:
-    LocalMainApp() : m_previous(wxApp::GetInstance())
-    {
-        m_app = std::make_unique<CMainApp>();
-        wxApp::SetInstance(m_previous);
-    }
-    ~LocalMainApp()
-    {
-        m_app.reset();
-        wxApp::SetInstance(m_previous);
-    }
-    CMainApp* operator->() { return m_app.get(); }
+using testenv::Profile;
 
-private:
-    wxAppConsole* m_previous;
-    std::unique_ptr<CMainApp> m_app;
+struct Layout : testenv::DefaultLayout {
+    Layout() : DefaultLayout(layouts::Impianti) {}
 };
 
-struct Layout {
-    CObArray a;
-    Layout()
-    {
-        layouts::FillDefaults(layouts::Impianti, a);
-        layouts::Complete(layouts::Impianti, a);
-    }
-    ~Layout() { layouts::Free(a); }
-    CListObject& operator[](int i) { return *static_cast<CListObject*>(a[i]); }
-};
-
-int Profile(const char* entry, int fallback)
-{
-    return GetAppProfile().GetProfileInt("Settings", entry, fallback);
-}
-
-class PlantsView : public ::testing::Test {
+class PlantsView : public testenv::RegisterViewTest<PlantsHost> {
 protected:
     void SetUp() override
     {
@@ -75,45 +47,16 @@ protected:
         carla = ids[0], anna = ids[1], bruno = ids[2], dario = ids[3], elena = ids[4];
         host = new PlantsHost(db->session);
     }
-    void TearDown() override
-    {
-        host->Destroy();
-        testenv::PumpEvents();
-    }
     CImpiantiView& Open() { return host->OpenView(layout.a); }
-    CListCtrl& List() { return host->view->GetListCtrl(); }
     std::vector<long> SelectedIds()
     {
-        std::vector<long> out;
-        for (int r = List().GetNextItem(-1, LVNI_SELECTED); r >= 0; r = List().GetNextItem(r, LVNI_SELECTED))
-            out.push_back(host->view->GetPlantId(r));
-        return out;
-    }
-    void HeaderEvent(wxEventType type, int item)
-    {
-        CHeaderCtrl* header = List().GetHeaderCtrl();
-        CHeaderEvent e(type, header->GetId());
-        e.SetEventObject(header);
-        e.SetItem(item);
-        header->GetEventHandler()->ProcessEvent(e);
-    }
-    void TypeFilter(int item, const wxString& text)
-    {
-        List().GetHeaderCtrl()->SetFilterText(item, text);
-        HeaderEvent(wxEVT_HDN_FILTERCHANGE, item);
-    }
-    void ApplyFilter(int item, const wxString& text)
-    {
-        List().GetHeaderCtrl()->SetFilterText(item, text);
-        HeaderEvent(wxEVT_HDN_FILTERBTNCLICK, item);
+        return SelectedBy([this](int r) { return host->view->GetPlantId(r); });
     }
 
-    LocalMainApp app;
     std::unique_ptr<PlantsDb> db;
     std::vector<long> ids;
     long carla = 0, anna = 0, bruno = 0, dario = 0, elena = 0;
     Layout layout;
-    PlantsHost* host = nullptr;
 };
 
 TEST_F(PlantsView, FirstStartShowsTheDefaultColumnsSortedByName)

@@ -1,48 +1,23 @@
 #include "WarehouseFixture.h"
 
-#include "core/records/TemplateDatabase.h"
-#include "core/schema/Schema.h"
-#include "db/ConnectionString.h"
-#include "db/Utf8.h"
-
 #include <gtest/gtest.h>
-#include <wx/string.h>
 
 #include <cmath>
-#include <fstream>
 
 namespace warehousetest {
 
 std::unique_ptr<WarehouseDb> WarehouseDb::Sqlite()
 {
     auto d = std::make_unique<WarehouseDb>();
-    d->m_dir = std::make_unique<testenv::TempDir>("warehouse");
-    d->file = (d->m_dir->path() / "Brivolta.mdb").string();
-    std::ofstream(d->file).close();
-    EXPECT_EQ(d->m_source.OpenFromInitializationString(db::JetConnectionString(db::FromUtf8(d->file)).c_str()), S_OK);
-    EXPECT_EQ(d->session.Open(d->m_source), S_OK);
-    d->Create();
+    d->OpenSqlite("warehouse");
     return d;
 }
 
 std::unique_ptr<WarehouseDb> WarehouseDb::Postgres()
 {
     auto d = std::make_unique<WarehouseDb>();
-    d->postgres = true;
-    d->m_pg = std::make_unique<testenv::ScratchPgDatabase>();
-    const testenv::PgServer server = testenv::PgServerInfo();
-    const std::wstring connection = db::ServerConnectionString(
-        wxString(d->m_pg->name()).ToStdWstring(), wxString(server.host + "," + server.port).ToStdWstring(),
-        wxString(server.user).ToStdWstring(), wxString(server.password).ToStdWstring());
-    EXPECT_EQ(d->m_source.OpenFromInitializationString(connection.c_str()), S_OK);
-    EXPECT_EQ(d->session.Open(d->m_source), S_OK);
-    d->Create();
+    d->OpenPostgres();
     return d;
-}
-
-void WarehouseDb::Create()
-{
-    EXPECT_EQ(records::CreateTables(session, schema::MainSchema(), schema::kCurrentVersion), S_OK);
 }
 
 namespace {
@@ -121,11 +96,6 @@ void WarehouseDb::Unload(long article, double qt, long idum)
     st->BindInt(2, article);
     st->BindDouble(3, qt);
     EXPECT_EQ(st->Execute(), S_OK);
-}
-
-bool WarehouseDb::Exec(const std::string& sql)
-{
-    return SUCCEEDED(session.GetConnection()->Execute(sql));
 }
 
 Stock WarehouseDb::StockOf(long article)

@@ -1,11 +1,7 @@
 // Small warehouse databases for the spare-parts list's tests, on SQLite or on the test PostgreSQL.
 #pragma once
 
-#include "db/DataSource.h"
-#include "db/Session.h"
-
-#include "PgTest.h"
-#include "TestEnv.h"
+#include "SchemaDb.h"
 
 #include <memory>
 #include <optional>
@@ -30,7 +26,7 @@ struct Stock {
 };
 
 // A database of the current schema on one engine, with a session on it.
-class WarehouseDb {
+class WarehouseDb : public testenv::SchemaDb {
 public:
     static std::unique_ptr<WarehouseDb> Sqlite();
     static std::unique_ptr<WarehouseDb> Postgres();
@@ -42,21 +38,9 @@ public:
     // A load document row and an intervention's unload of an article.
     void Load(long article, double qt, long idum = 0);
     void Unload(long article, double qt, long idum = 0);
-    // One statement without rows; false on failure.
-    bool Exec(const std::string& sql);
     Stock StockOf(long article);
     std::vector<unsigned char> FotoOf(long article);
     std::string TextOf(long article, const std::string& column);
-
-    db::CSession session;
-    bool postgres = false;
-    std::string file; // the SQLite file
-
-private:
-    void Create();
-    db::CDataSource m_source;
-    std::unique_ptr<testenv::TempDir> m_dir;
-    std::unique_ptr<testenv::ScratchPgDatabase> m_pg;
 };
 
 } // namespace warehousetest

@@ -11,6 +11,7 @@
 
 #include "Gui.h"
 #include "MessageBoxHook.h"
+#include "RegisterViewTest.h"
 #include "TestEnv.h"
 #include "WarehouseFixture.h"
 #include "WarehouseHost.h"
@@ -26,46 +27,18 @@ using Msg = WarehouseHost::Message;
 
 constexpr WPARAM kSelected = MAKELONG(2, 1);
 
-class LocalMainApp {
-public:
-    LocalMainApp() : m_previous(wxApp::GetInstance())
-    {
-        m_app = std::make_unique<CMainApp>();
-        wxApp::SetInstance(m_previous);
-    }
-    ~LocalMainApp()
-    {
-        m_app.reset();
-        wxApp::SetInstance(m_previous);
-    }
+using testenv::Profile;
 
-private:
-    wxAppConsole* m_previous;
-    std::unique_ptr<CMainApp> m_app;
+struct Layout : testenv::DefaultLayout {
+    Layout() : DefaultLayout(layouts::Magazzino) {}
 };
-
-struct Layout {
-    CObArray a;
-    Layout()
-    {
-        layouts::FillDefaults(layouts::Magazzino, a);
-        layouts::Complete(layouts::Magazzino, a);
-    }
-    ~Layout() { layouts::Free(a); }
-    CListObject& operator[](int i) { return *static_cast<CListObject*>(a[i]); }
-};
-
-int Profile(const wxString& entry, int fallback)
-{
-    return GetAppProfile().GetProfileInt("Settings", entry, fallback);
-}
 
 void SetProfile(const wxString& entry, int value)
 {
     GetAppProfile().WriteProfileInt("Settings", entry, value);
 }
 
-class WarehouseView : public ::testing::Test {
+class WarehouseView : public testenv::RegisterViewTest<WarehouseHost> {
 protected:
     void SetUp() override
     {
@@ -83,19 +56,10 @@ protected:
         b1 = ids[0], a1 = ids[1], a2 = ids[2], c1 = ids[3], d1 = ids[4];
         host = new WarehouseHost(db->session);
     }
-    void TearDown() override
-    {
-        host->Destroy();
-        testenv::PumpEvents();
-    }
     CMagazzinoView& Open() { return host->OpenView(layout.a); }
-    CListCtrl& List() { return host->view->GetListCtrl(); }
     std::vector<long> SelectedIds()
     {
-        std::vector<long> out;
-        for (int r = List().GetNextItem(-1, LVNI_SELECTED); r >= 0; r = List().GetNextItem(r, LVNI_SELECTED))
-            out.push_back(host->view->GetIDArticolo(r));
-        return out;
+        return SelectedBy([this](int r) { return host->view->GetIDArticolo(r); });
     }
     std::vector<std::string> Column(int listColumn)
     {
@@ -103,24 +67,6 @@ protected:
         for (int r = 0; r < List().GetItemCount(); ++r)
             out.push_back(host->view->GetCellText(r, listColumn).utf8_string());
         return out;
-    }
-    void HeaderEvent(wxEventType type, int item)
-    {
-        CHeaderCtrl* header = List().GetHeaderCtrl();
-        CHeaderEvent e(type, header->GetId());
-        e.SetEventObject(header);
-        e.SetItem(item);
-        header->GetEventHandler()->ProcessEvent(e);
-    }
-    void TypeFilter(int item, const wxString& text)
-    {
-        List().GetHeaderCtrl()->SetFilterText(item, text);
-        HeaderEvent(wxEVT_HDN_FILTERCHANGE, item);
-    }
-    void ApplyFilter(int item, const wxString& text)
-    {
-        List().GetHeaderCtrl()->SetFilterText(item, text);
-        HeaderEvent(wxEVT_HDN_FILTERBTNCLICK, item);
     }
     void Command(int id)
     {
@@ -143,13 +89,11 @@ protected:
         return out;
     }
 
-    LocalMainApp app;
     std::unique_ptr<WarehouseDb> db;
     long pz = 0, kg = 0;
     std::vector<long> ids;
     long a1 = 0, a2 = 0, b1 = 0, c1 = 0, d1 = 0;
     Layout layout;
-    WarehouseHost* host = nullptr;
 };
 
 TEST_F(WarehouseView, DefaultColumnsCountAndTheLastArticleSelected)

@@ -1,0 +1,169 @@
+#include "warehouse/ArticleRows.h"
+
+#include "core/records/ArticoliMagSet.h"
+#include "interventions/SheetSql.h"
+#include "ui/ListCtrl.h"
+#include "utl/Format.h"
+#include "warehouse/ArticlePicker.h"
+#include "win/msgbox.h"
+#include "win/profile.h"
+
+#include <wx/bitmap.h>
+#include <wx/choice.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+
+namespace {
+
+constexpr int kColumnCount = 4;
+const int kDefaultWidths[kColumnCount] = {100, 150, 100, 100};
+
+wxString WidthEntry(const char* widthKey, int column)
+{
+    return wxString::Format("%s%d", widthKey, column);
+}
+
+} // namespace
+
+void CArticleRows::InsertColumns(const char* unitTitle, const char* widthKey)
+{
+    const char* const titles[kColumnCount] = {"Codice", "Descrizione", unitTitle, "Quantità"};
+    CProfile& profile = GetAppProfile();
+    for (int i = 0; i < kColumnCount; ++i)
+        m_pList->InsertColumn(i, wxString::FromUTF8(titles[i]), LVCFMT_LEFT,
+                              profile.GetProfileInt("Lists", WidthEntry(widthKey, i), kDefaultWidths[i]));
+}
+
+void CArticleRows::StoreColumnWidths(const char* widthKey) const
+{
+    CProfile& profile = GetAppProfile();
+    for (int i = 0; i < kColumnCount && i < m_pList->GetColumnCount(); ++i)
+        profile.WriteProfileInt("Lists", WidthEntry(widthKey, i), m_pList->GetColumnWidth(i));
+}
+
+void CArticleRows::AddTools(int idInserisci, int idSalva, int idRimuovi)
+{
+    m_idInserisci = idInserisci;
+    m_idSalva = idSalva;
+    m_idRimuovi = idRimuovi;
+    m_pToolBar->AddTool(idInserisci, "&Inserisci", articlepicker::ToolImage(0), "Inserisci Articolo");
+    m_pToolBar->AddTool(idSalva, "&Salva", articlepicker::ToolImage(2), "Salva Articolo");
+    m_pToolBar->AddTool(idRimuovi, "&Rimuovi", articlepicker::ToolImage(1), "Elimina Articolo");
+    m_pToolBar->Realize();
+    for (int id : {idInserisci, idSalva, idRimuovi})
+        m_pToolBar->EnableTool(id, false);
+}
+
+void CArticleRows::UpdateTools() const
+{
+    const bool values = HasValues();
+    const bool selected = SelectedRow() != -1;
+    m_pToolBar->EnableTool(m_idInserisci, values);
+    m_pToolBar->EnableTool(m_idSalva, selected && values);
+    m_pToolBar->EnableTool(m_idRimuovi, selected);
+}
+
+int CArticleRows::SelectedRow() const
+{
+    return m_pList->GetNextItem(-1, LVNI_SELECTED);
+}
+
+double CArticleRows::Quantity() const
+{
+    return ParseNumber(m_pQt->GetValue(), 0, 1);
+}
+
+bool CArticleRows::HasValues() const
+{
+    return m_pArticolo->GetSelection() != wxNOT_FOUND && m_pUnMis->GetSelection() != wxNOT_FOUND && Quantity() > 0;
+}
+
+bool CArticleRows::Written(HRESULT hr, const char* failure, wxWindow* owner)
+{
+    if (hr == S_OK)
+        return true;
+    AfxMessageBox(failure, MB_ICONWARNING, owner);
+    return false;
+}
+
+LONG CArticleRows::SelectedArticle() const
+{
+    return articlepicker::SelectedData(m_pArticolo);
+}
+
+LONG CArticleRows::SelectedUnit() const
+{
+    return articlepicker::SelectedData(m_pUnMis);
+}
+
+void CArticleRows::SetRowTexts(int nItem, const RowTexts& texts) const
+{
+    m_pList->SetItemText(nItem, 0, texts.code);
+    m_pList->SetItemText(nItem, 1, texts.article);
+    m_pList->SetItemText(nItem, 2, texts.unit);
+    m_pList->SetItemText(nItem, 3, texts.qt);
+}
+
+int CArticleRows::AppendRow(const RowTexts& texts, LONG key) const
+{
+    const int n = m_pList->InsertItem(m_pList->GetItemCount(), texts.code);
+    m_pList->SetItemText(n, 1, texts.article);
+    m_pList->SetItemText(n, 2, texts.unit);
+    m_pList->SetItemText(n, 3, texts.qt);
+    m_pList->SetItemData(n, key);
+    return n;
+}
+
+wxString CArticleRows::UnitText(LONG idum) const
+{
+    return articlepicker::TextByData(m_pUnMis, idum);
+}
+
+LONG CArticleRows::DeleteSelected(db::CSession& session, const char* deleteSql, wxWindow* parent) const
+{
+    const int n = SelectedRow();
+    if (n == -1)
+        return 0;
+    const LONG id = static_cast<LONG>(m_pList->GetItemData(n));
+    if (id <= 0)
+        return 0;
+    if (FAILED(sheetsql::Execute(session, deleteSql, {id}))) {
+        AfxMessageBox("Impossibile eliminare la riga selezionata!", MB_OK, parent);
+        return 0;
+    }
+    return id;
+}
+
+bool CArticleRows::RemoveFromList(int nItem) const
+{
+    m_pList->DeleteItem(nItem);
+    if (m_pList->GetItemCount() == 0)
+        return false;
+    m_pList->SelectItem(0);
+    return true;
+}
+
+void CArticleRows::SetZeroQuantity() const
+{
+    if (m_pQt->GetValue().empty())
+        m_pQt->ChangeValue(FormatNumber(0, 0));
+}
+
+void CArticleRows::SelectFirst(const std::function<void()>& articleChosen) const
+{
+    if (m_pList->GetItemCount() > 0)
+        m_pList->SelectItem(0);
+    if (m_pArticolo->GetCount() > 0 && m_pArticolo->GetSelection() == wxNOT_FOUND) {
+        m_pArticolo->SetSelection(0);
+        articleChosen();
+    }
+    if (m_pUnMis->GetCount() > 0 && m_pUnMis->GetSelection() == wxNOT_FOUND)
+        m_pUnMis->SetSelection(0);
+}
+
+bool CArticleRows::ReadArticle(db::CSession& session, CArticoliMagSet& article, LONG id)
+{
+    article.Close();
+    article.m_IDArticoloParam = id;
+    return article.OpenRowset(session) == S_OK && article.MoveFirst() == S_OK;
+}

@@ -1,0 +1,104 @@
+// What the register views' GUI suites share: a program object that is not the running
+// application, a list's default column layout, and a fixture over a host frame that shows the
+// view (its list, the header's filter events, the selected rows, the host torn down after each
+// test). Only suites that link the program take it.
+#pragma once
+
+#include "core/MainApp.h"
+#include "plants/ColumnLayouts.h"
+#include "ui/HeaderCtrl.h"
+#include "ui/ListCtrl.h"
+#include "utl/ListObject.h"
+#include "win/profile.h"
+
+#include "Gui.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+
+#include <memory>
+#include <vector>
+
+namespace testenv {
+
+// The program object the views consult, made without becoming wxTheApp.
+class LocalMainApp {
+public:
+    LocalMainApp() : m_previous(wxApp::GetInstance())
+    {
+        m_app = std::make_unique<CMainApp>();
+        wxApp::SetInstance(m_previous);
+    }
+    ~LocalMainApp()
+    {
+        m_app.reset();
+        wxApp::SetInstance(m_previous);
+    }
+    CMainApp* operator->() { return m_app.get(); }
+
+private:
+    wxAppConsole* m_previous;
+    std::unique_ptr<CMainApp> m_app;
+};
+
+// A list's default columns, completed as the program loads them.
+struct DefaultLayout {
+    CObArray a;
+    explicit DefaultLayout(layouts::Which which)
+    {
+        layouts::FillDefaults(which, a);
+        layouts::Complete(which, a);
+    }
+    ~DefaultLayout() { layouts::Free(a); }
+    DefaultLayout(const DefaultLayout&) = delete;
+    DefaultLayout& operator=(const DefaultLayout&) = delete;
+    CListObject& operator[](int i) { return *static_cast<CListObject*>(a[i]); }
+};
+
+// A value of the program's "Settings" section.
+inline int Profile(const wxString& entry, int fallback)
+{
+    return GetAppProfile().GetProfileInt("Settings", entry, fallback);
+}
+
+// Host: a frame with the view as `view`, destroyed by Destroy().
+template <class Host> class RegisterViewTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        host->Destroy();
+        PumpEvents();
+    }
+    CListCtrl& List() { return host->view->GetListCtrl(); }
+    // The keys of the selected rows, top down, as idOf(row) gives them.
+    template <class IdOf> std::vector<long> SelectedBy(IdOf idOf)
+    {
+        std::vector<long> out;
+        for (int r = List().GetNextItem(-1, LVNI_SELECTED); r >= 0; r = List().GetNextItem(r, LVNI_SELECTED))
+            out.push_back(idOf(r));
+        return out;
+    }
+    void HeaderEvent(wxEventType type, int item)
+    {
+        CHeaderCtrl* header = List().GetHeaderCtrl();
+        CHeaderEvent e(type, header->GetId());
+        e.SetEventObject(header);
+        e.SetItem(item);
+        header->GetEventHandler()->ProcessEvent(e);
+    }
+    void TypeFilter(int item, const wxString& text)
+    {
+        List().GetHeaderCtrl()->SetFilterText(item, text);
+        HeaderEvent(wxEVT_HDN_FILTERCHANGE, item);
+    }
+    void ApplyFilter(int item, const wxString& text)
+    {
+        List().GetHeaderCtrl()->SetFilterText(item, text);
+        HeaderEvent(wxEVT_HDN_FILTERBTNCLICK, item);
+    }
+
+    LocalMainApp app;
+    Host* host = nullptr;
+};
+
+} // namespace testenv

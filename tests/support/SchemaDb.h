@@ -1,0 +1,39 @@
+// A database of the program's current schema on one engine, with a session on it: an SQLite
+// file in a temporary folder or a scratch PostgreSQL database. The suites' own fixtures derive
+// from it and add their rows. Built with the program's schema, so only suites that compile or
+// link the program's sources take SchemaDb.cpp.
+#pragma once
+
+#include "db/DataSource.h"
+#include "db/Session.h"
+
+#include "PgTest.h"
+#include "TestEnv.h"
+
+#include <memory>
+#include <string>
+
+namespace testenv {
+
+class SchemaDb {
+public:
+    // One statement without rows; false on failure.
+    bool Exec(const std::string& sql);
+
+    db::CSession session;
+    bool postgres = false;
+    std::string file; // the SQLite file
+
+protected:
+    // "Brivolta.mdb" in a temporary folder named after folderPrefix.
+    void OpenSqlite(const char* folderPrefix);
+    void OpenPostgres();
+
+private:
+    void Create();
+    db::CDataSource m_source;
+    std::unique_ptr<TempDir> m_dir;
+    std::unique_ptr<ScratchPgDatabase> m_pg;
+};
+
+} // namespace testenv
