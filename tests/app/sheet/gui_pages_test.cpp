@@ -9,6 +9,7 @@
 #include "interventions/ManOther.h"
 #include "interventions/ManSixth.h"
 #include "interventions/ScarichiDlg.h"
+#include "ui/ListCtrl.h"
 #include "win/profile.h"
 
 #include <wx/checkbox.h>
@@ -191,6 +192,31 @@ TEST_F(SheetTest, TheCodeTypeAheadCompletesAndTakesQuotesAndWildcardsAsText)
     EXPECT_EQ(quoted, "AB'C%1|Raccordo");
     // "_" is no wildcard: "A_X" matches no code, the choice stays on the last article.
     EXPECT_EQ(wildcard, "Raccordo");
+}
+
+// An article without a description shows an empty description, not the row's before.
+TEST_F(SheetTest, TheUnloadRowsShowEachArticlesOwnDescription)
+{
+    Exec(L"INSERT INTO Articoli (Codice, Descrizione, IDUM) VALUES ('NODESC', NULL, 1)");
+    const long plant = AddPlant(0, 0, 20.0);
+    Exec(L"INSERT INTO Interventi (IDImpianto, DataIntervento) VALUES (" + std::to_wstring(plant) + L", '2026-01-02')");
+    const long visit = Number(L"SELECT MAX(IDIntervento) FROM Interventi");
+    for (const wchar_t* code : {L"UG-10", L"NODESC"})
+        Exec(L"INSERT INTO Scarichi (IDIntervento, IDUM, IDArticolo, Qt) SELECT " + std::to_wstring(visit) +
+             L", 1, IDArticolo, 1 FROM Articoli WHERE Codice = '" + code + L"'");
+    std::vector<wxString> descriptions;
+    Open(false, plant, visit, 0, [&](CPropSheetEx& sheet) {
+        // A stored visit opens as tabs, not as the wizard.
+        for (int page = 0; page < sheet.GetPageCount(); ++page)
+            if (sheet.GetPage(page)->GetCaption() == "Scarico Ricambi")
+                sheet.SetActivePage(page);
+        ASSERT_EQ(Page(sheet)->GetCaption(), "Scarico Ricambi");
+        auto* list = Ctrl<CListCtrl>(sheet, CScarichiDlg::IDC_LIST);
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            descriptions.push_back(list->GetItemText(row, 1));
+        Press(sheet, wxID_CANCEL);
+    });
+    EXPECT_EQ(descriptions, (std::vector<wxString>{"Ugello 10", ""}));
 }
 
 TEST_F(SheetTest, TheMaintainerPageListsProposesAndItsBoxesExcludeEachOther)
