@@ -7,7 +7,7 @@ CKeyedRows::CKeyedRows(const char* table, const char* key, int columns)
 {
 }
 
-long CKeyedRows::Count(const Query& query)
+long CKeyedRows::CountRows(const Query& query)
 {
     if (!m_session.IsOpen())
         return -1;

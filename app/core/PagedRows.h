@@ -34,8 +34,6 @@ public:
     void SetSession(const db::CSession& session) { m_session = session; }
     const db::CSession& GetSession() const { return m_session; }
 
-    // COUNT of the query's rows, with the same condition and values; -1 when it fails.
-    long Count(const Query& query);
     // Reads the ordered keys of the query; on failure the rows before stay as they were.
     HRESULT Open(const Query& query);
     void Close();
@@ -43,10 +41,6 @@ public:
     void DropPages();
 
     int GetRowCount() const { return static_cast<int>(m_keys.size()); }
-    // The key of a row; 0 off the rows.
-    long KeyAt(int row) const;
-    // The row of a key; -1 when the list does not hold it.
-    int FindKey(long id) const;
     // The first row whose text in the column contains `text`, compared in lower case; -1.
     int FindText(int index, const wxString& text);
 
@@ -54,6 +48,13 @@ protected:
     // The table and its integer key, which the page and search statements read first.
     CKeyedRows(const char* table, const char* key, int columns);
     virtual ~CKeyedRows() = default;
+
+    // COUNT of the query's rows, with the same condition and values; -1 when it fails.
+    long CountRows(const Query& query);
+    // The key of a row; 0 off the rows.
+    long KeyAt(int row) const;
+    // The row of a key; -1 when the list does not hold it.
+    int FindKey(long id) const;
 
     // "SELECT <key>, ..." of the page statement.
     virtual std::string PageSelect() const = 0;

@@ -144,7 +144,7 @@ Query BuildQuery(const CObArray& layout, bool secondaryKeys, const SortSlots& sl
 
 long CPlantsList::Count(const Query& query)
 {
-    const long count = CPagedRows::Count(query);
+    const long count = CountRows(query);
     return count < 0 ? 0 : count;
 }
 

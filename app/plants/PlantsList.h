@@ -43,34 +43,18 @@ struct Row {
 };
 
 // The plants of the open query: the shared keyed pages, with the plants' cells and icon.
-class CPlantsList : private listquery::CPagedRows<Row> {
+class CPlantsList : public listquery::CPagedRows<Row> {
 public:
-    using CPagedRows::kPageRows;
-
     CPlantsList() : CPagedRows("Impianti", "IDImpianto") {}
-
-    using CPagedRows::GetSession;
-    using CPagedRows::SetSession;
 
     // COUNT of the query's rows, with the same condition and values; 0 when it fails.
     long Count(const Query& query);
-    // Reads the ordered keys of the query; on failure the rows before stay as they were.
-    using CPagedRows::Open;
-    using CPagedRows::Close;
-    // Forgets the rows read so far (the next cells are read again); the keys stay.
-    using CPagedRows::DropPages;
-
-    using CPagedRows::GetRowCount;
     // The plant of a row; 0 off the rows.
     long GetPlantId(int row) const { return KeyAt(row); }
     // The row of a plant; -1 when the list does not hold it.
     int FindPlant(long id) const { return FindKey(id); }
-    // A cell: " " when the row cannot be read.
-    using CPagedRows::GetCellText;
     // 1 for a large plant (category 1, or 35 kW and more), else 0 (also off the rows).
     int GetIcon(int row);
-    // The first row whose text in the column contains `text`, compared in lower case; -1.
-    using CPagedRows::FindText;
 
 private:
     std::string PageSelect() const override;

@@ -58,14 +58,9 @@ struct Row {
 
 // The articles of the open query: the shared keyed pages, with the articles' cells and the
 // units their quantities show.
-class CArticoliList : private listquery::CPagedRows<Row> {
+class CArticoliList : public listquery::CPagedRows<Row> {
 public:
-    using CPagedRows::kPageRows;
-
     CArticoliList() : CPagedRows("Articoli", "IDArticolo") {}
-
-    using CPagedRows::GetSession;
-    using CPagedRows::SetSession;
 
     // The Sigla of every unit, for the quantity cells; a failure leaves the map empty.
     void LoadUnits();
@@ -73,22 +68,11 @@ public:
     wxString UnitText(long idum) const;
 
     // COUNT of the query's rows, with the same condition and values; -1 when it fails.
-    using CPagedRows::Count;
-    // Reads the ordered keys of the query; on failure the rows before stay as they were.
-    using CPagedRows::Open;
-    using CPagedRows::Close;
-    // Forgets the rows read so far (the next cells are read again); the keys stay.
-    using CPagedRows::DropPages;
-
-    using CPagedRows::GetRowCount;
+    long Count(const Query& query) { return CountRows(query); }
     // The article of a row; 0 off the rows.
     long GetIDArticolo(int row) const { return KeyAt(row); }
     // The row of an article; -1 when the list does not hold it.
     int FindArticolo(long id) const { return FindKey(id); }
-    // A cell: " " when the row cannot be read.
-    using CPagedRows::GetCellText;
-    // The first row whose text in the column contains `text`, compared in lower case; -1.
-    using CPagedRows::FindText;
 
 private:
     std::string PageSelect() const override;
