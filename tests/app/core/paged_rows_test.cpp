@@ -74,20 +74,22 @@ protected:
 
 TEST_F(PagedRows, SearchReadsOnAfterAFailedRead)
 {
-    ASSERT_TRUE(Exec("INSERT INTO Righe VALUES (1, 'alfa'), (2, 'beta'), (3, 'gamma'), (4, 'delta2'), (5, 'omega')"));
+    // More rows than the engine hands over at once, so that the read fails after the first.
+    ASSERT_TRUE(Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                     "INSERT INTO Righe SELECT i, printf('riga%03d', i) FROM n"));
     // By key, so that the engine hands the rows over as it reads them, not after a sort.
     Load(" ORDER BY IDRiga ASC");
-    // The read stops at gamma.
-    ASSERT_TRUE(Exec("UPDATE Guasto SET Da = 3"));
-    EXPECT_EQ(rows.FindText(0, "BE"), 1);
-    EXPECT_EQ(rows.FindText(0, "ta2"), -1);
+    ASSERT_EQ(rows.GetRowCount(), 300);
+    ASSERT_TRUE(Exec("UPDATE Guasto SET Da = 280"));
+    EXPECT_EQ(rows.FindText(0, "RIGA010"), 9);
+    EXPECT_EQ(rows.FindText(0, "riga290"), -1);
     // The database is back: the search reads on instead of giving up.
     ASSERT_TRUE(Exec("UPDATE Guasto SET Da = 1000"));
-    EXPECT_EQ(rows.FindText(0, "ta2"), 3);
-    EXPECT_EQ(rows.FindText(0, "alf"), 0);
+    EXPECT_EQ(rows.FindText(0, "riga290"), 289);
+    EXPECT_EQ(rows.FindText(0, "riga002"), 1);
     EXPECT_EQ(rows.FindText(0, "nessuno"), -1);
     // The cells come from the pages, which the search does not touch.
-    EXPECT_EQ(rows.GetCellText(3, 0), "gamma");
+    EXPECT_EQ(rows.GetCellText(279, 0), "riga280");
 }
 
 TEST_F(PagedRows, SearchPlacesRecordsByKeyWhenTheTableChanged)
