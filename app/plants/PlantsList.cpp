@@ -4,11 +4,8 @@
 #include "utl/Format.h"
 #include "utl/ListObject.h"
 
-#include <algorithm>
-
 namespace plants {
 
-using listquery::Bind;
 using listquery::TextParam;
 
 namespace {
@@ -147,156 +144,30 @@ Query BuildQuery(const CObArray& layout, bool secondaryKeys, const SortSlots& sl
 
 long CPlantsList::Count(const Query& query)
 {
-    if (!m_session.IsOpen())
-        return 0;
-    std::unique_ptr<db::Statement> st;
-    if (FAILED(m_session.GetConnection()->Prepare("SELECT COUNT(IDImpianto) FROM Impianti" + query.where, st)) ||
-        FAILED(Bind(*st, query.params)) || FAILED(st->Execute()) || st->MoveNext() != S_OK || st->IsNull(0))
-        return 0;
-    return static_cast<long>(st->GetInt(0));
+    const long count = CountRows(query);
+    return count < 0 ? 0 : count;
 }
 
-HRESULT CPlantsList::Open(const Query& query)
+std::string CPlantsList::PageSelect() const
 {
-    if (!m_session.IsOpen())
-        return E_UNEXPECTED;
-    std::unique_ptr<db::Statement> st;
-    HRESULT hr = m_session.GetConnection()->Prepare("SELECT IDImpianto FROM Impianti" + query.where + query.orderBy, st);
-    if (SUCCEEDED(hr))
-        hr = Bind(*st, query.params);
-    if (SUCCEEDED(hr))
-        hr = st->Execute();
-    if (FAILED(hr))
-        return m_session.Failed(hr);
-    std::vector<std::int32_t> keys;
-    while ((hr = st->MoveNext()) == S_OK)
-        keys.push_back(static_cast<std::int32_t>(st->GetInt(0)));
-    if (FAILED(hr))
-        return m_session.Failed(hr);
-    Close();
-    m_query = query;
-    m_keys = std::move(keys);
-    return S_OK;
+    std::string sql = "SELECT IDImpianto";
+    for (int i = 0; i < 34; ++i)
+        sql += std::string(", ") + kSortColumns[i];
+    return sql + ", TipoIndTit, IndirizzoTit, NumCivTit, TipoIndOcc, IndirizzoOcc, NumCivOcc, DataInstallazione, "
+                 "DataRealizzo, CatImp, Potenza";
 }
 
-void CPlantsList::Close()
+void CPlantsList::ReadRow(db::Statement& st, Row& row)
 {
-    m_keys.clear();
-    DropPages();
-}
-
-void CPlantsList::DropPages()
-{
-    m_pages.clear();
-    m_rowOfKey.clear();
-    m_found.clear();
-    m_findStatement.reset();
-    m_findIndex = -1;
-    m_findComplete = false;
-}
-
-long CPlantsList::GetPlantId(int row) const
-{
-    return row >= 0 && row < GetRowCount() ? m_keys[static_cast<size_t>(row)] : 0;
-}
-
-int CPlantsList::FindPlant(long id) const
-{
-    if (id <= 0)
-        return -1;
-    if (m_rowOfKey.empty())
-        for (int i = 0; i < GetRowCount(); ++i)
-            m_rowOfKey.emplace(m_keys[static_cast<size_t>(i)], i);
-    const auto it = m_rowOfKey.find(static_cast<std::int32_t>(id));
-    return it == m_rowOfKey.end() ? -1 : it->second;
-}
-
-bool CPlantsList::ReadPage(int page, Page& out)
-{
-    if (!m_session.IsOpen())
-        return false;
-    if (!m_pageStatement) {
-        std::string sql = "SELECT IDImpianto";
-        for (int i = 0; i < 34; ++i)
-            sql += std::string(", ") + kSortColumns[i];
-        sql += ", TipoIndTit, IndirizzoTit, NumCivTit, TipoIndOcc, IndirizzoOcc, NumCivOcc, DataInstallazione, "
-               "DataRealizzo, CatImp, Potenza FROM Impianti WHERE IDImpianto IN (?";
-        for (int i = 1; i < kPageRows; ++i)
-            sql += ", ?";
-        sql += ")";
-        if (FAILED(m_session.GetConnection()->Prepare(sql, m_pageStatement))) {
-            m_pageStatement.reset();
-            return false;
-        }
-    }
-    db::Statement& st = *m_pageStatement;
-    const int first = page * kPageRows;
-    const int count = std::min(kPageRows, GetRowCount() - first);
-    for (int i = 0; i < kPageRows; ++i)
-        st.BindInt(i + 1, i < count ? m_keys[static_cast<size_t>(first + i)] : 0);
-    if (FAILED(st.Execute()))
-        return false;
-    out.rows.assign(static_cast<size_t>(count), Row{});
-    std::vector<bool> read(static_cast<size_t>(count), false);
-    HRESULT hr;
-    while ((hr = st.MoveNext()) == S_OK) {
-        const std::int32_t key = static_cast<std::int32_t>(st.GetInt(0));
-        // The page's keys are few: find the row among them.
-        int at = -1;
-        for (int i = 0; i < count && at < 0; ++i)
-            if (m_keys[static_cast<size_t>(first + i)] == key)
-                at = i;
-        if (at < 0)
-            continue;
-        Row& row = out.rows[static_cast<size_t>(at)];
-        for (int i = 0; i < 34; ++i)
-            row.text[static_cast<size_t>(i)] = CellText(st, i, 1 + i);
-        row.text[kOwnerAddress] = CellText(st, kOwnerAddress, 35);
-        row.text[kOccupantAddress] = CellText(st, kOccupantAddress, 38);
-        row.text[36] = CellText(st, 36, 41);
-        row.text[37] = CellText(st, 37, 42);
-        const bool category1 = !st.IsNull(43) && st.GetInt(43) == 1;
-        const bool powerful = !st.IsNull(44) && st.GetDouble(44) >= 35.0;
-        row.icon = category1 || powerful ? 1 : 0;
-        read[static_cast<size_t>(at)] = true;
-    }
-    st.Close();
-    if (FAILED(hr))
-        return false;
-    // A plant deleted since the load shows blank cells.
-    for (int i = 0; i < count; ++i)
-        if (!read[static_cast<size_t>(i)])
-            out.rows[static_cast<size_t>(i)].text.fill(" ");
-    out.ok = true;
-    return true;
-}
-
-const Row* CPlantsList::RowAt(int row)
-{
-    if (row < 0 || row >= GetRowCount())
-        return nullptr;
-    const int page = row / kPageRows;
-    auto it = m_pages.find(page);
-    if (it == m_pages.end()) {
-        // A few screens' worth is plenty; scrolling far away starts afresh.
-        if (m_pages.size() >= 64)
-            m_pages.clear();
-        Page p;
-        ReadPage(page, p);
-        it = m_pages.emplace(page, std::move(p)).first;
-    }
-    if (!it->second.ok) {
-        // Try again next time: the database may be back.
-        m_pages.erase(it);
-        return nullptr;
-    }
-    return &it->second.rows[static_cast<size_t>(row % kPageRows)];
-}
-
-wxString CPlantsList::GetCellText(int row, int index)
-{
-    const Row* r = index >= 0 && index < kColumns ? RowAt(row) : nullptr;
-    return r ? r->text[static_cast<size_t>(index)] : wxString(" ");
+    for (int i = 0; i < 34; ++i)
+        row.text[static_cast<size_t>(i)] = CellText(st, i, 1 + i);
+    row.text[kOwnerAddress] = CellText(st, kOwnerAddress, 35);
+    row.text[kOccupantAddress] = CellText(st, kOccupantAddress, 38);
+    row.text[36] = CellText(st, 36, 41);
+    row.text[37] = CellText(st, 37, 42);
+    const bool category1 = !st.IsNull(43) && st.GetInt(43) == 1;
+    const bool powerful = !st.IsNull(44) && st.GetDouble(44) >= 35.0;
+    row.icon = category1 || powerful ? 1 : 0;
 }
 
 int CPlantsList::GetIcon(int row)
@@ -305,52 +176,14 @@ int CPlantsList::GetIcon(int row)
     return r ? r->icon : 0;
 }
 
-void CPlantsList::ReadText()
+std::string CPlantsList::FindSelect(int index) const
 {
-    db::Statement& st = *m_findStatement;
-    const std::int32_t key = static_cast<std::int32_t>(st.GetInt(0));
-    // The same order as the keys unless the table changed since the load.
-    const int i = static_cast<int>(m_found.size());
-    const int row = i < GetRowCount() && m_keys[static_cast<size_t>(i)] == key ? i : FindPlant(key);
-    m_found.emplace_back(row, CellText(st, m_findIndex, 1).Lower());
+    return "SELECT IDImpianto, " + CellColumns(index);
 }
 
-int CPlantsList::FindText(int index, const wxString& text)
+wxString CPlantsList::FoundText(db::Statement& st, int index)
 {
-    if (text.empty() || index < 0 || index >= kColumns || !m_session.IsOpen())
-        return -1;
-    if (index != m_findIndex) {
-        m_found.clear();
-        m_findComplete = false;
-        m_findIndex = index;
-        const std::string sql = "SELECT IDImpianto, " + CellColumns(index) + " FROM Impianti" + m_query.where + m_query.orderBy;
-        if (FAILED(m_session.GetConnection()->Prepare(sql, m_findStatement)) || FAILED(Bind(*m_findStatement, m_query.params)))
-            m_findStatement.reset();
-    }
-    const wxString wanted = text.Lower();
-    for (const auto& [row, cell] : m_found)
-        if (row >= 0 && cell.find(wanted) != wxString::npos)
-            return row;
-    if (m_findComplete || !m_findStatement || FAILED(m_findStatement->Execute()))
-        return -1;
-    // On from the rows read before: the statement is not kept open between searches, since
-    // an open read holds the file database against the other workstations' writes.
-    db::Statement& st = *m_findStatement;
-    HRESULT hr = S_OK;
-    for (size_t skip = m_found.size(); skip > 0 && (hr = st.MoveNext()) == S_OK; --skip) {
-    }
-    int result = -1;
-    while (hr == S_OK && (hr = st.MoveNext()) == S_OK) {
-        ReadText();
-        const auto& [row, cell] = m_found.back();
-        if (row >= 0 && cell.find(wanted) != wxString::npos) {
-            result = row;
-            break;
-        }
-    }
-    m_findComplete = hr != S_OK;
-    st.Close();
-    return result;
+    return CellText(st, index, 1);
 }
 
 } // namespace plants

@@ -1,14 +1,10 @@
 // What the plants register lists, apart from its window: the query a column layout asks for
 // (filters as bound values, the sort keys from the fixed column table), and the rows of the
-// open query as the list asks for them.
-//
-// The list never holds the plants: a load reads the count and the ordered keys of the rows
-// (IDImpianto the last sort key, so that the order is total), and cells come from pages of
-// rows read by key when the list paints them. Finding a plant by id or a text in a column
-// works on the keys and on one column read once per load, never row by row from the top.
+// open query as the list asks for them (listquery::CPagedRows, IDImpianto the key).
 #pragma once
 
 #include "core/ListQuery.h"
+#include "core/PagedRows.h"
 #include "db/Session.h"
 #include "win/object.h"
 #include "win/oledate.h"
@@ -16,12 +12,7 @@
 #include <wx/string.h>
 
 #include <array>
-#include <cstdint>
-#include <map>
-#include <memory>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 namespace plants {
 
@@ -51,55 +42,25 @@ struct Row {
     int icon = 0;
 };
 
-class CPlantsList {
+// The plants of the open query: the shared keyed pages, with the plants' cells and icon.
+class CPlantsList : public listquery::CPagedRows<Row> {
 public:
-    static constexpr int kPageRows = 64;
-
-    void SetSession(const db::CSession& session) { m_session = session; }
-    const db::CSession& GetSession() const { return m_session; }
+    CPlantsList() : CPagedRows("Impianti", "IDImpianto") {}
 
     // COUNT of the query's rows, with the same condition and values; 0 when it fails.
     long Count(const Query& query);
-    // Reads the ordered keys of the query; on failure the rows before stay as they were.
-    HRESULT Open(const Query& query);
-    void Close();
-    // Forgets the rows read so far (the next cells are read again); the keys stay.
-    void DropPages();
-
-    int GetRowCount() const { return static_cast<int>(m_keys.size()); }
     // The plant of a row; 0 off the rows.
-    long GetPlantId(int row) const;
+    long GetPlantId(int row) const { return KeyAt(row); }
     // The row of a plant; -1 when the list does not hold it.
-    int FindPlant(long id) const;
-    // A cell: " " when the row cannot be read.
-    wxString GetCellText(int row, int index);
+    int FindPlant(long id) const { return FindKey(id); }
     // 1 for a large plant (category 1, or 35 kW and more), else 0 (also off the rows).
     int GetIcon(int row);
-    // The first row whose text in the column contains `text`, compared in lower case; -1.
-    int FindText(int index, const wxString& text);
 
 private:
-    struct Page {
-        std::vector<Row> rows;
-        bool ok = false;
-    };
-    const Row* RowAt(int row);
-    bool ReadPage(int page, Page& out);
-    // Adds the search statement's current row to m_found.
-    void ReadText();
-
-    db::CSession m_session;
-    Query m_query;
-    std::vector<std::int32_t> m_keys;
-    mutable std::unordered_map<std::int32_t, int> m_rowOfKey; // made on the first search
-    std::map<int, Page> m_pages;
-    std::unique_ptr<db::Statement> m_pageStatement;
-    // The search of a column: its rows read so far, in list order (row, lower-case text), and
-    // the statement that reads on, so that typing reads only as far as the first match.
-    int m_findIndex = -1;
-    bool m_findComplete = false;
-    std::vector<std::pair<int, wxString>> m_found;
-    std::unique_ptr<db::Statement> m_findStatement;
+    std::string PageSelect() const override;
+    std::string FindSelect(int index) const override;
+    wxString FoundText(db::Statement& st, int index) override;
+    void ReadRow(db::Statement& st, Row& row) override;
 };
 
 } // namespace plants

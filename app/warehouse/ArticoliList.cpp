@@ -4,8 +4,6 @@
 #include "utl/Format.h"
 #include "utl/ListObject.h"
 
-#include <algorithm>
-
 namespace warehouse {
 
 using listquery::Bind;
@@ -17,7 +15,6 @@ const char* const kColumnNames[kColumns] = {"Codice", "Descrizione", "ScortaMin"
                                             "Fornitore", "Carichi", "Scarichi", "Giacenza", "Riordino"};
 
 // The page and search statements read IDArticolo, IDUM, then the data columns in table order.
-constexpr int kIdCol = 0;
 constexpr int kUnitCol = 1;
 constexpr int kFirstDataCol = 2;
 
@@ -187,7 +184,7 @@ void CArticoliList::LoadUnits()
 {
     m_units.clear();
     DropPages();
-    auto st = Run(m_session, "SELECT IDUM, Sigla FROM UnMis WHERE IDUM > ?", {Param{}});
+    auto st = Run(GetSession(), "SELECT IDUM, Sigla FROM UnMis WHERE IDUM > ?", {Param{}});
     if (!st)
         return;
     while (st->MoveNext() == S_OK)
@@ -201,175 +198,25 @@ wxString CArticoliList::UnitText(long idum) const
     return it == m_units.end() ? wxString() : it->second;
 }
 
-long CArticoliList::Count(const Query& query)
+std::string CArticoliList::PageSelect() const
 {
-    auto st = Run(m_session, "SELECT COUNT(IDArticolo) FROM Articoli" + query.where, query.params);
-    if (!st || st->MoveNext() != S_OK || st->IsNull(0))
-        return -1;
-    return static_cast<long>(st->GetInt(0));
+    return SelectList();
 }
 
-HRESULT CArticoliList::Open(const Query& query)
+void CArticoliList::ReadRow(db::Statement& st, Row& row)
 {
-    if (!m_session.IsOpen())
-        return E_UNEXPECTED;
-    std::unique_ptr<db::Statement> st;
-    HRESULT hr = m_session.GetConnection()->Prepare("SELECT IDArticolo FROM Articoli" + query.where + query.orderBy, st);
-    if (SUCCEEDED(hr))
-        hr = Bind(*st, query.params);
-    if (SUCCEEDED(hr))
-        hr = st->Execute();
-    if (FAILED(hr))
-        return m_session.Failed(hr);
-    std::vector<std::int32_t> keys;
-    while ((hr = st->MoveNext()) == S_OK)
-        keys.push_back(static_cast<std::int32_t>(st->GetInt(0)));
-    if (FAILED(hr))
-        return m_session.Failed(hr);
-    Close();
-    m_query = query;
-    m_keys = std::move(keys);
-    return S_OK;
+    for (int i = 0; i < kColumns; ++i)
+        row.text[static_cast<size_t>(i)] = CellText(st, i, *this);
 }
 
-void CArticoliList::Close()
+std::string CArticoliList::FindSelect(int) const
 {
-    m_keys.clear();
-    DropPages();
+    return SelectList();
 }
 
-void CArticoliList::DropPages()
+wxString CArticoliList::FoundText(db::Statement& st, int index)
 {
-    m_pages.clear();
-    m_rowOfKey.clear();
-    m_found.clear();
-    m_findIndex = -1;
-    m_findComplete = false;
-}
-
-long CArticoliList::GetIDArticolo(int row) const
-{
-    return row >= 0 && row < GetRowCount() ? m_keys[static_cast<size_t>(row)] : 0;
-}
-
-int CArticoliList::FindArticolo(long id) const
-{
-    if (id <= 0)
-        return -1;
-    if (m_rowOfKey.empty())
-        for (int i = 0; i < GetRowCount(); ++i)
-            m_rowOfKey.emplace(m_keys[static_cast<size_t>(i)], i);
-    const auto it = m_rowOfKey.find(static_cast<std::int32_t>(id));
-    return it == m_rowOfKey.end() ? -1 : it->second;
-}
-
-bool CArticoliList::ReadPage(int page, Page& out)
-{
-    if (!m_session.IsOpen())
-        return false;
-    if (!m_pageStatement) {
-        std::string sql = SelectList() + " FROM Articoli WHERE IDArticolo IN (?";
-        for (int i = 1; i < kPageRows; ++i)
-            sql += ", ?";
-        sql += ")";
-        if (FAILED(m_session.GetConnection()->Prepare(sql, m_pageStatement))) {
-            m_pageStatement.reset();
-            return false;
-        }
-    }
-    db::Statement& st = *m_pageStatement;
-    const int first = page * kPageRows;
-    const int count = std::min(kPageRows, GetRowCount() - first);
-    std::unordered_map<std::int32_t, int> at;
-    for (int i = 0; i < kPageRows; ++i) {
-        const std::int32_t key = i < count ? m_keys[static_cast<size_t>(first + i)] : 0;
-        st.BindInt(i + 1, key);
-        if (i < count)
-            at.emplace(key, i);
-    }
-    if (FAILED(st.Execute()))
-        return false;
-    out.rows.assign(static_cast<size_t>(count), Row{});
-    // An article deleted since the load shows blank cells.
-    for (Row& row : out.rows)
-        row.text.fill(" ");
-    HRESULT hr;
-    while ((hr = st.MoveNext()) == S_OK) {
-        const auto it = at.find(static_cast<std::int32_t>(st.GetInt(kIdCol)));
-        if (it == at.end())
-            continue;
-        Row& row = out.rows[static_cast<size_t>(it->second)];
-        for (int i = 0; i < kColumns; ++i)
-            row.text[static_cast<size_t>(i)] = CellText(st, i, *this);
-    }
-    st.Close();
-    if (FAILED(hr))
-        return false;
-    out.ok = true;
-    return true;
-}
-
-const Row* CArticoliList::RowAt(int row)
-{
-    if (row < 0 || row >= GetRowCount())
-        return nullptr;
-    const int page = row / kPageRows;
-    auto it = m_pages.find(page);
-    if (it == m_pages.end()) {
-        // A few screens' worth is plenty; scrolling far away starts afresh.
-        if (m_pages.size() >= 64)
-            m_pages.clear();
-        Page p;
-        ReadPage(page, p);
-        it = m_pages.emplace(page, std::move(p)).first;
-    }
-    if (!it->second.ok) {
-        // Try again next time: the database may be back.
-        m_pages.erase(it);
-        return nullptr;
-    }
-    return &it->second.rows[static_cast<size_t>(row % kPageRows)];
-}
-
-wxString CArticoliList::GetCellText(int row, int index)
-{
-    const Row* r = index >= 0 && index < kColumns ? RowAt(row) : nullptr;
-    return r ? r->text[static_cast<size_t>(index)] : wxString(" ");
-}
-
-int CArticoliList::FindText(int index, const wxString& text)
-{
-    if (text.empty() || index < 0 || index >= kColumns || !m_session.IsOpen())
-        return -1;
-    if (index != m_findIndex || !m_findComplete) {
-        // The column's texts of the whole list, read once per load and column, in list order.
-        m_found.clear();
-        m_findIndex = index;
-        m_findComplete = false;
-        auto st = Run(m_session, SelectList() + " FROM Articoli" + m_query.where + m_query.orderBy, m_query.params);
-        if (!st)
-            return -1;
-        HRESULT hr;
-        int i = 0;
-        while ((hr = st->MoveNext()) == S_OK) {
-            const std::int32_t key = static_cast<std::int32_t>(st->GetInt(kIdCol));
-            // The same order as the keys unless the table changed since the load.
-            const int row = i < GetRowCount() && m_keys[static_cast<size_t>(i)] == key ? i : FindArticolo(key);
-            m_found.emplace_back(row, CellText(*st, index, *this).Lower());
-            ++i;
-        }
-        st->Close();
-        if (FAILED(hr)) {
-            m_found.clear();
-            return -1;
-        }
-        m_findComplete = true;
-    }
-    const wxString wanted = text.Lower();
-    for (const auto& [row, cell] : m_found)
-        if (row >= 0 && cell.find(wanted) != wxString::npos)
-            return row;
-    return -1;
+    return CellText(st, index, *this);
 }
 
 } // namespace warehouse

@@ -2,21 +2,17 @@
 // (filters as bound values, the sort keys from the fixed column table), the rows of the open
 // query as the list asks for them, and the stock recomputation of every article.
 //
-// The list never holds the articles: a load reads the count and the ordered keys of the rows
-// (IDArticolo the last sort key, so that the order is total), and cells come from pages of
-// rows read by key when the list paints them. Finding an article by id or a text in a column
-// works on the keys and on one column read once per load, never row by row from the top.
+// The rows are listquery::CPagedRows, IDArticolo the key.
 #pragma once
 
 #include "core/ListQuery.h"
+#include "core/PagedRows.h"
 #include "db/Session.h"
 #include "win/object.h"
 
 #include <wx/string.h>
 
 #include <array>
-#include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -60,12 +56,11 @@ struct Row {
     std::array<wxString, kColumns> text;
 };
 
-class CArticoliList {
+// The articles of the open query: the shared keyed pages, with the articles' cells and the
+// units their quantities show.
+class CArticoliList : public listquery::CPagedRows<Row> {
 public:
-    static constexpr int kPageRows = 64;
-
-    void SetSession(const db::CSession& session) { m_session = session; }
-    const db::CSession& GetSession() const { return m_session; }
+    CArticoliList() : CPagedRows("Articoli", "IDArticolo") {}
 
     // The Sigla of every unit, for the quantity cells; a failure leaves the map empty.
     void LoadUnits();
@@ -73,42 +68,19 @@ public:
     wxString UnitText(long idum) const;
 
     // COUNT of the query's rows, with the same condition and values; -1 when it fails.
-    long Count(const Query& query);
-    // Reads the ordered keys of the query; on failure the rows before stay as they were.
-    HRESULT Open(const Query& query);
-    void Close();
-    // Forgets the rows read so far (the next cells are read again); the keys stay.
-    void DropPages();
-
-    int GetRowCount() const { return static_cast<int>(m_keys.size()); }
+    long Count(const Query& query) { return CountRows(query); }
     // The article of a row; 0 off the rows.
-    long GetIDArticolo(int row) const;
+    long GetIDArticolo(int row) const { return KeyAt(row); }
     // The row of an article; -1 when the list does not hold it.
-    int FindArticolo(long id) const;
-    // A cell: " " when the row cannot be read.
-    wxString GetCellText(int row, int index);
-    // The first row whose text in the column contains `text`, compared in lower case; -1.
-    int FindText(int index, const wxString& text);
+    int FindArticolo(long id) const { return FindKey(id); }
 
 private:
-    struct Page {
-        std::vector<Row> rows;
-        bool ok = false;
-    };
-    const Row* RowAt(int row);
-    bool ReadPage(int page, Page& out);
+    std::string PageSelect() const override;
+    std::string FindSelect(int index) const override;
+    wxString FoundText(db::Statement& st, int index) override;
+    void ReadRow(db::Statement& st, Row& row) override;
 
-    db::CSession m_session;
-    Query m_query;
     std::unordered_map<long, wxString> m_units;
-    std::vector<std::int32_t> m_keys;
-    mutable std::unordered_map<std::int32_t, int> m_rowOfKey; // made on the first search
-    std::map<int, Page> m_pages;
-    std::unique_ptr<db::Statement> m_pageStatement;
-    // The search of a column: its rows read so far, in list order (row, lower-case text).
-    int m_findIndex = -1;
-    bool m_findComplete = false;
-    std::vector<std::pair<int, wxString>> m_found;
 };
 
 } // namespace warehouse

@@ -1,0 +1,193 @@
+#include "core/PagedRows.h"
+
+namespace listquery {
+
+CKeyedRows::CKeyedRows(const char* table, const char* key, int columns)
+    : m_table(table), m_key(key), m_columns(columns)
+{
+}
+
+long CKeyedRows::CountRows(const Query& query)
+{
+    if (!m_session.IsOpen())
+        return -1;
+    std::unique_ptr<db::Statement> st;
+    const std::string sql = std::string("SELECT COUNT(") + m_key + ") FROM " + m_table + query.where;
+    if (FAILED(m_session.GetConnection()->Prepare(sql, st)) || FAILED(Bind(*st, query.params)) ||
+        FAILED(st->Execute()) || st->MoveNext() != S_OK || st->IsNull(0))
+        return -1;
+    return static_cast<long>(st->GetInt(0));
+}
+
+HRESULT CKeyedRows::Open(const Query& query)
+{
+    if (!m_session.IsOpen())
+        return E_UNEXPECTED;
+    std::unique_ptr<db::Statement> st;
+    const std::string sql = std::string("SELECT ") + m_key + " FROM " + m_table + query.where + query.orderBy;
+    HRESULT hr = m_session.GetConnection()->Prepare(sql, st);
+    if (SUCCEEDED(hr))
+        hr = Bind(*st, query.params);
+    if (SUCCEEDED(hr))
+        hr = st->Execute();
+    if (FAILED(hr))
+        return m_session.Failed(hr);
+    std::vector<std::int32_t> keys;
+    while ((hr = st->MoveNext()) == S_OK)
+        keys.push_back(static_cast<std::int32_t>(st->GetInt(0)));
+    if (FAILED(hr))
+        return m_session.Failed(hr);
+    Close();
+    m_query = query;
+    m_keys = std::move(keys);
+    return S_OK;
+}
+
+void CKeyedRows::Close()
+{
+    m_keys.clear();
+    DropPages();
+}
+
+void CKeyedRows::DropPages()
+{
+    ForgetPages();
+    m_rowOfKey.clear();
+    StartFind(-1);
+}
+
+long CKeyedRows::KeyAt(int row) const
+{
+    return row >= 0 && row < GetRowCount() ? m_keys[static_cast<size_t>(row)] : 0;
+}
+
+int CKeyedRows::FindKey(long id) const
+{
+    if (id <= 0)
+        return -1;
+    if (m_rowOfKey.empty())
+        for (int i = 0; i < GetRowCount(); ++i)
+            m_rowOfKey.emplace(m_keys[static_cast<size_t>(i)], i);
+    const auto it = m_rowOfKey.find(static_cast<std::int32_t>(id));
+    return it == m_rowOfKey.end() ? -1 : it->second;
+}
+
+// ---- pages --------------------------------------------------------------------------------
+
+int CKeyedRows::PageRowCount(int page) const
+{
+    return std::min(kPageRows, GetRowCount() - page * kPageRows);
+}
+
+bool CKeyedRows::PreparePage()
+{
+    std::string sql = PageSelect() + " FROM " + m_table + " WHERE " + m_key + " IN (?";
+    for (int i = 1; i < kPageRows; ++i)
+        sql += ", ?";
+    sql += ")";
+    if (FAILED(m_session.GetConnection()->Prepare(sql, m_pageStatement))) {
+        m_pageStatement.reset();
+        return false;
+    }
+    return true;
+}
+
+bool CKeyedRows::ReadPage(int page, const std::function<void(int, db::Statement&)>& read)
+{
+    if (!m_session.IsOpen() || (!m_pageStatement && !PreparePage()))
+        return false;
+    db::Statement& st = *m_pageStatement;
+    const int first = page * kPageRows;
+    const int count = PageRowCount(page);
+    // One statement for every page: the places past the end of the list are bound to 0.
+    std::unordered_map<std::int32_t, int> at;
+    for (int i = 0; i < kPageRows; ++i) {
+        const std::int32_t key = i < count ? m_keys[static_cast<size_t>(first + i)] : 0;
+        st.BindInt(i + 1, key);
+        if (i < count)
+            at.emplace(key, i);
+    }
+    if (FAILED(st.Execute()))
+        return false;
+    HRESULT hr;
+    while ((hr = st.MoveNext()) == S_OK) {
+        const auto it = at.find(static_cast<std::int32_t>(st.GetInt(0)));
+        if (it != at.end())
+            read(it->second, st);
+    }
+    st.Close();
+    return SUCCEEDED(hr);
+}
+
+// ---- search -------------------------------------------------------------------------------
+
+int CKeyedRows::FindText(int index, const wxString& text)
+{
+    if (text.empty() || index < 0 || index >= m_columns || !m_session.IsOpen())
+        return -1;
+    if (index != m_findIndex)
+        StartFind(index);
+    const wxString wanted = text.Lower();
+    const int row = FoundRow(wanted);
+    return row >= 0 || m_findComplete ? row : ReadOnTo(wanted);
+}
+
+void CKeyedRows::StartFind(int index)
+{
+    m_found.clear();
+    m_findStatement.reset();
+    m_findIndex = index;
+    m_findComplete = false;
+}
+
+int CKeyedRows::FoundRow(const wxString& wanted) const
+{
+    for (const auto& [row, cell] : m_found)
+        if (row >= 0 && cell.find(wanted) != wxString::npos)
+            return row;
+    return -1;
+}
+
+int CKeyedRows::ReadOnTo(const wxString& wanted)
+{
+    if (!m_findStatement) {
+        const std::string sql = FindSelect(m_findIndex) + " FROM " + m_table + m_query.where + m_query.orderBy;
+        if (FAILED(m_session.GetConnection()->Prepare(sql, m_findStatement)) || FAILED(Bind(*m_findStatement, m_query.params))) {
+            m_findStatement.reset();
+            return -1;
+        }
+    }
+    db::Statement& st = *m_findStatement;
+    if (FAILED(st.Execute()))
+        return -1;
+    // On from the rows read before: the statement is not kept open between searches, since
+    // an open read holds the file database against the other workstations' writes.
+    HRESULT hr = S_OK;
+    for (size_t skip = m_found.size(); skip > 0 && (hr = st.MoveNext()) == S_OK; --skip) {
+    }
+    int result = -1;
+    while (hr == S_OK && (hr = st.MoveNext()) == S_OK) {
+        AddFound(st);
+        const auto& [row, cell] = m_found.back();
+        if (row >= 0 && cell.find(wanted) != wxString::npos) {
+            result = row;
+            break;
+        }
+    }
+    // Only the end of the rows completes the search: after a failed read the next search
+    // reads on again, the rows found so far kept.
+    m_findComplete = hr != S_OK && SUCCEEDED(hr);
+    st.Close();
+    return result;
+}
+
+void CKeyedRows::AddFound(db::Statement& st)
+{
+    const std::int32_t key = static_cast<std::int32_t>(st.GetInt(0));
+    // The same order as the keys unless the table changed since the load.
+    const int i = static_cast<int>(m_found.size());
+    const int row = i < GetRowCount() && m_keys[static_cast<size_t>(i)] == key ? i : FindKey(key);
+    m_found.emplace_back(row, FoundText(st, m_findIndex).Lower());
+}
+
+} // namespace listquery

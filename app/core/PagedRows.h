@@ -1,0 +1,162 @@
+// The rows of a register list's open query (plants, spare parts) as the list asks for them,
+// apart from what each list shows in its cells.
+//
+// The list never holds its records: a load reads the ordered keys of the rows (the table's key
+// the last sort key, so that the order is total), and cells come from pages of rows read by key
+// when the list paints them. Finding a record by key or a text in a column works on the keys and
+// on one column read once per load, never row by row from the top.
+#pragma once
+
+#include "core/ListQuery.h"
+#include "db/Session.h"
+
+#include <wx/string.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace listquery {
+
+// The keys of the open query, the search of a column, and the page statement; what a list
+// reads in its cells comes from the functions it overrides.
+class CKeyedRows {
+public:
+    static constexpr int kPageRows = 64;
+
+    void SetSession(const db::CSession& session) { m_session = session; }
+    const db::CSession& GetSession() const { return m_session; }
+
+    // Reads the ordered keys of the query; on failure the rows before stay as they were.
+    HRESULT Open(const Query& query);
+    void Close();
+    // Forgets the rows read so far (the next cells are read again); the keys stay.
+    void DropPages();
+
+    int GetRowCount() const { return static_cast<int>(m_keys.size()); }
+    // The first row whose text in the column contains `text`, compared in lower case; -1.
+    int FindText(int index, const wxString& text);
+
+protected:
+    // The table and its integer key, which the page and search statements read first.
+    CKeyedRows(const char* table, const char* key, int columns);
+    virtual ~CKeyedRows() = default;
+
+    // COUNT of the query's rows, with the same condition and values; -1 when it fails.
+    long CountRows(const Query& query);
+    // The key of a row; 0 off the rows.
+    long KeyAt(int row) const;
+    // The row of a key; -1 when the list does not hold it.
+    int FindKey(long id) const;
+
+    // "SELECT <key>, ..." of the page statement.
+    virtual std::string PageSelect() const = 0;
+    // "SELECT <key>, ..." of the search of a column.
+    virtual std::string FindSelect(int index) const = 0;
+    // The cell of a column from the search statement's current row.
+    virtual wxString FoundText(db::Statement& st, int index) = 0;
+    // Forgets the pages of rows kept.
+    virtual void ForgetPages() = 0;
+
+    // Rows of a page: kPageRows but at the end of the list.
+    int PageRowCount(int page) const;
+    // Reads a page's rows by key; `read` gets each row found with its place in the page. A
+    // record deleted since the load is not read.
+    bool ReadPage(int page, const std::function<void(int, db::Statement&)>& read);
+
+private:
+    bool PreparePage();
+    void StartFind(int index);
+    // The first row found so far whose text contains `wanted` (lower case); -1.
+    int FoundRow(const wxString& wanted) const;
+    int ReadOnTo(const wxString& wanted);
+    // Adds the search statement's current row to m_found.
+    void AddFound(db::Statement& st);
+
+    const char* const m_table;
+    const char* const m_key;
+    const int m_columns;
+    db::CSession m_session;
+    Query m_query;
+    std::vector<std::int32_t> m_keys;
+    mutable std::unordered_map<std::int32_t, int> m_rowOfKey; // made on the first search
+    std::unique_ptr<db::Statement> m_pageStatement;
+    // The search of a column: its rows read so far, in list order (row, lower-case text), and
+    // the statement that reads on, so that typing reads only as far as the first match.
+    int m_findIndex = -1;
+    bool m_findComplete = false;
+    std::vector<std::pair<int, wxString>> m_found;
+    std::unique_ptr<db::Statement> m_findStatement;
+};
+
+// The keyed rows with their pages kept as Row, a record of cell texts: `text`, an array of one
+// text a column, and whatever else a list shows.
+template <class Row>
+class CPagedRows : public CKeyedRows {
+public:
+    static constexpr int kColumns = static_cast<int>(std::tuple_size_v<decltype(Row::text)>);
+
+    // A cell: " " when the row cannot be read.
+    wxString GetCellText(int row, int index)
+    {
+        const Row* r = index >= 0 && index < kColumns ? RowAt(row) : nullptr;
+        return r ? r->text[static_cast<size_t>(index)] : wxString(" ");
+    }
+
+protected:
+    CPagedRows(const char* table, const char* key) : CKeyedRows(table, key, kColumns) {}
+
+    // Fills a row from the page statement's current row.
+    virtual void ReadRow(db::Statement& st, Row& row) = 0;
+
+    // A row of the list; null off the rows or when its page cannot be read.
+    const Row* RowAt(int row)
+    {
+        if (row < 0 || row >= GetRowCount())
+            return nullptr;
+        const int page = row / kPageRows;
+        auto it = m_pages.find(page);
+        if (it == m_pages.end()) {
+            // A few screens' worth is plenty; scrolling far away starts afresh.
+            if (m_pages.size() >= 64)
+                m_pages.clear();
+            it = m_pages.emplace(page, ReadRows(page)).first;
+        }
+        if (!it->second.ok) {
+            // Try again next time: the database may be back.
+            m_pages.erase(it);
+            return nullptr;
+        }
+        return &it->second.rows[static_cast<size_t>(row % kPageRows)];
+    }
+
+private:
+    struct Page {
+        std::vector<Row> rows;
+        bool ok = false;
+    };
+
+    Page ReadRows(int page)
+    {
+        Page out;
+        out.rows.assign(static_cast<size_t>(PageRowCount(page)), Row{});
+        // A record deleted since the load shows blank cells.
+        for (Row& row : out.rows)
+            row.text.fill(" ");
+        out.ok = ReadPage(page, [&](int at, db::Statement& st) { ReadRow(st, out.rows[static_cast<size_t>(at)]); });
+        return out;
+    }
+
+    void ForgetPages() override { m_pages.clear(); }
+
+    std::map<int, Page> m_pages;
+};
+
+} // namespace listquery

@@ -1,0 +1,108 @@
+// The keyed pages of a register list on a small SQLite table: the column search reads on from
+// where it stopped, also after a failed read, and places the records by key when the table
+// changed since the load.
+#include "core/PagedRows.h"
+#include "db/ConnectionString.h"
+#include "db/DataSource.h"
+#include "db/Utf8.h"
+
+#include "TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+
+namespace {
+
+struct Row {
+    std::array<wxString, 1> text;
+};
+
+// Righe(IDRiga, Testo); the search reads Testo but fails at the row IDRiga = Guasto.Da.
+class CTestRows : public listquery::CPagedRows<Row> {
+public:
+    CTestRows() : CPagedRows("Righe", "IDRiga") {}
+    using CPagedRows::FindKey;
+
+private:
+    std::string PageSelect() const override { return "SELECT IDRiga, Testo"; }
+    std::string FindSelect(int) const override
+    {
+        // abs() of the smallest integer stops the read with an engine error.
+        return "SELECT IDRiga, CASE WHEN IDRiga = (SELECT Da FROM Guasto) THEN abs(-9223372036854775808) "
+               "ELSE Testo END";
+    }
+    wxString FoundText(db::Statement& st, int) override { return Text(st); }
+    void ReadRow(db::Statement& st, Row& row) override { row.text[0] = Text(st); }
+    static wxString Text(db::Statement& st)
+    {
+        const std::string_view v = st.GetText(1);
+        return wxString::FromUTF8(v.data(), v.size());
+    }
+};
+
+class PagedRows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string file = (dir.path() / "Righe.mdb").string();
+        std::ofstream(file).close();
+        ASSERT_EQ(source.OpenFromInitializationString(db::JetConnectionString(db::FromUtf8(file)).c_str()), S_OK);
+        ASSERT_EQ(session.Open(source), S_OK);
+        ASSERT_TRUE(Exec("CREATE TABLE Righe (IDRiga INTEGER PRIMARY KEY, Testo TEXT)"));
+        ASSERT_TRUE(Exec("CREATE TABLE Guasto (Da INTEGER)"));
+        ASSERT_TRUE(Exec("INSERT INTO Guasto VALUES (1000)"));
+        rows.SetSession(session);
+    }
+    bool Exec(const std::string& sql) { return SUCCEEDED(session.GetConnection()->Execute(sql)); }
+    // Every row, in the order given.
+    void Load(const std::string& orderBy)
+    {
+        listquery::Query query;
+        query.where = " WHERE IDRiga > ?";
+        query.orderBy = orderBy;
+        query.params = {listquery::Param{}};
+        ASSERT_EQ(rows.Open(query), S_OK);
+    }
+
+    testenv::TempDir dir{"pagedrows"};
+    db::CDataSource source;
+    db::CSession session;
+    CTestRows rows;
+};
+
+TEST_F(PagedRows, SearchReadsOnAfterAFailedRead)
+{
+    // More rows than the engine hands over at once, so that the read fails after the first.
+    ASSERT_TRUE(Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                     "INSERT INTO Righe SELECT i, printf('riga%03d', i) FROM n"));
+    // By key, so that the engine hands the rows over as it reads them, not after a sort.
+    Load(" ORDER BY IDRiga ASC");
+    ASSERT_EQ(rows.GetRowCount(), 300);
+    ASSERT_TRUE(Exec("UPDATE Guasto SET Da = 280"));
+    EXPECT_EQ(rows.FindText(0, "RIGA010"), 9);
+    EXPECT_EQ(rows.FindText(0, "riga290"), -1);
+    // The database is back: the search reads on instead of giving up.
+    ASSERT_TRUE(Exec("UPDATE Guasto SET Da = 1000"));
+    EXPECT_EQ(rows.FindText(0, "riga290"), 289);
+    EXPECT_EQ(rows.FindText(0, "riga002"), 1);
+    EXPECT_EQ(rows.FindText(0, "nessuno"), -1);
+    // The cells come from the pages, which the search does not touch.
+    EXPECT_EQ(rows.GetCellText(279, 0), "riga280");
+}
+
+TEST_F(PagedRows, SearchPlacesRecordsByKeyWhenTheTableChanged)
+{
+    ASSERT_TRUE(Exec("INSERT INTO Righe VALUES (1, 'alfa'), (2, 'beta'), (3, 'gamma')"));
+    Load(" ORDER BY Testo ASC, IDRiga ASC");
+    ASSERT_TRUE(Exec("UPDATE Righe SET Testo = 'zeta' WHERE IDRiga = 1"));
+    ASSERT_TRUE(Exec("INSERT INTO Righe VALUES (4, 'delta')"));
+    // beta, delta, gamma, zeta now: zeta is the loaded row of IDRiga 1; delta is not listed.
+    EXPECT_EQ(rows.FindText(0, "zeta"), 0);
+    EXPECT_EQ(rows.FindText(0, "delta"), -1);
+    EXPECT_EQ(rows.FindText(0, "gamma"), 2);
+    EXPECT_EQ(rows.FindKey(4), -1);
+}
+
+} // namespace
