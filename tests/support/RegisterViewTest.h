@@ -12,6 +12,7 @@
 #include "win/profile.h"
 
 #include "Gui.h"
+#include "LocalMainApp.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -20,26 +21,6 @@
 #include <vector>
 
 namespace testenv {
-
-// The program object the views consult, made without becoming wxTheApp.
-class LocalMainApp {
-public:
-    LocalMainApp() : m_previous(wxApp::GetInstance())
-    {
-        m_app = std::make_unique<CMainApp>();
-        wxApp::SetInstance(m_previous);
-    }
-    ~LocalMainApp()
-    {
-        m_app.reset();
-        wxApp::SetInstance(m_previous);
-    }
-    CMainApp* operator->() { return m_app.get(); }
-
-private:
-    wxAppConsole* m_previous;
-    std::unique_ptr<CMainApp> m_app;
-};
 
 // A list's default columns, completed as the program loads them.
 struct DefaultLayout {

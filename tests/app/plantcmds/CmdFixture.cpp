@@ -9,18 +9,6 @@
 
 #include "Gui.h"
 
-LocalMainApp::LocalMainApp() : m_previous(wxApp::GetInstance())
-{
-    m_app = std::make_unique<CMainApp>();
-    wxApp::SetInstance(m_previous);
-}
-
-LocalMainApp::~LocalMainApp()
-{
-    m_app.reset();
-    wxApp::SetInstance(m_previous);
-}
-
 PlantsLayout::PlantsLayout()
 {
     layouts::FillDefaults(layouts::Impianti, a);

@@ -7,6 +7,7 @@
 #include "plants/ImpiantiView.h"
 #include "win/object.h"
 
+#include "LocalMainApp.h"
 #include "MessageBoxHook.h"
 #include "PgTest.h"
 #include "PlantsFixture.h"
@@ -21,17 +22,6 @@
 class CListObject;
 class CPropSheetEx;
 class CImpFDialog;
-
-class LocalMainApp {
-public:
-    LocalMainApp();
-    ~LocalMainApp();
-    CMainApp* operator->() { return m_app.get(); }
-
-private:
-    wxAppConsole* m_previous;
-    std::unique_ptr<CMainApp> m_app;
-};
 
 struct PlantsLayout {
     CObArray a;
@@ -66,7 +56,7 @@ protected:
     std::string Column(long plant, const std::string& column, const std::string& table = "Impianti",
                        const std::string& key = "IDImpianto");
 
-    LocalMainApp app;
+    testenv::LocalMainApp app;
     std::unique_ptr<plantstest::PlantsDb> db;
     PlantsLayout layout;
     PlantsHost* host = nullptr;

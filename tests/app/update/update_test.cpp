@@ -13,6 +13,7 @@
 #include "win/profile.h"
 
 #include "Gui.h"
+#include "LocalMainApp.h"
 #include "MessageBoxHook.h"
 #include "TestEnv.h"
 #include "TestHttpsServer.h"
@@ -54,28 +55,6 @@ wxString Offer(const char* version)
 }
 
 using Messages = std::vector<wxString>;
-
-// The program's application object beside the test program's own: wx makes every new
-// application object the current one, so the test's own is put back at once and at the end.
-class LocalMainApp {
-public:
-    LocalMainApp() : m_previous(wxApp::GetInstance())
-    {
-        m_app = std::make_unique<CMainApp>();
-        wxApp::SetInstance(m_previous);
-    }
-    ~LocalMainApp()
-    {
-        m_app.reset();
-        wxApp::SetInstance(m_previous);
-    }
-    CMainApp* operator->() { return m_app.get(); }
-    CMainApp& operator*() { return *m_app; }
-
-private:
-    wxAppConsole* m_previous;
-    std::unique_ptr<CMainApp> m_app;
-};
 
 // Runs a step on the user-interface thread every few milliseconds, while the code under
 // test waits for the network, until the step returns true.
@@ -257,7 +236,7 @@ protected:
     fs::path m_marker = m_dir / "installed";
     TestHttpsServer m_server{m_dir.path()};
     testenv::MessageBoxHook m_hook;
-    LocalMainApp m_app;
+    testenv::LocalMainApp m_app;
     int m_nEnded = 0;
     std::string m_setup = std::string(150000, 'a') + std::string(150000, 'b');
 };

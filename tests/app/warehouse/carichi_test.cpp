@@ -17,6 +17,7 @@
 #include "win/oledate.h"
 
 #include "Gui.h"
+#include "LocalMainApp.h"
 #include "MessageBoxHook.h"
 #include "TestEnv.h"
 #include "WarehouseFixture.h"
@@ -37,25 +38,6 @@
 namespace {
 
 using warehousetest::WarehouseDb;
-
-class LocalMainApp {
-public:
-    LocalMainApp() : m_previous(wxApp::GetInstance())
-    {
-        m_app = std::make_unique<CMainApp>();
-        wxApp::SetInstance(m_previous);
-    }
-    ~LocalMainApp()
-    {
-        m_app.reset();
-        wxApp::SetInstance(m_previous);
-    }
-    CMainApp& operator*() { return *m_app; }
-
-private:
-    wxAppConsole* m_previous;
-    std::unique_ptr<CMainApp> m_app;
-};
 
 // The main window's part: the movements list in its pane, the warehouse view beside it when a
 // test opens one, the stock recomputed through the view (or directly) on WM_UPDATEGIACENZE.
@@ -291,7 +273,7 @@ protected:
     }
 
     testenv::MessageBoxHook hook;
-    LocalMainApp app;
+    testenv::LocalMainApp app;
     std::unique_ptr<WarehouseDb> db;
     long pz = 0, kg = 0, valvola = 0, anello = 0, ugello = 0;
     MovHost* host = nullptr;

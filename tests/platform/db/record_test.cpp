@@ -102,17 +102,9 @@ public:
     }
 };
 
-// The key read on every move, the name only when asked for.
-class _CClientiDeferredAccessor {
+// The same columns, the key read on every move and the name only when asked for.
+class _CClientiDeferredAccessor : public _CClientiByPosAccessor {
 public:
-    LONG m_ID;
-    DBLENGTH m_IDLength;
-    DBSTATUS m_IDStatus;
-    wchar_t m_Nome[51];
-    DBLENGTH m_NomeLength;
-    DBSTATUS m_NomeStatus;
-
-    static void GetRowsetProperties(db::CDBPropSet* set) { db::GetReadRowsetProperties(set); }
     void BindColumns(db::ColumnMap& map)
     {
         map.Accessor(0);

@@ -10,6 +10,7 @@
 #include <wx/frame.h>
 #include <wx/imaglist.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <set>
 #include <vector>
@@ -220,10 +221,12 @@ TEST_F(ReportList, CheckBoxesWithoutAStateListToggleByClickAndSpace)
 class CountingSource : public CListRowSource {
 public:
     mutable std::set<int> asked;
+    mutable int calls = 0;
     int redRow = -1;
 
     wxString GetCellText(int nItem, int nSubItem) const override
     {
+        ++calls;
         asked.insert(nItem);
         return wxString::Format("R%d/%d", nItem, nSubItem);
     }
@@ -254,6 +257,20 @@ protected:
         list->SetItemCountEx(kRows);
         testenv::PumpUntil([this] { return list->IsShownOnScreen() && list->GetClientSize().y > 100; });
         testenv::PumpEvents();
+    }
+    // Lets the paints already due through: on a busy display GTK draws them on a later frame,
+    // so the list is settled once three frames in a row have asked for nothing.
+    void SettlePaints()
+    {
+        int quiet = 0;
+        int before = source.calls;
+        testenv::PumpUntil([&] {
+            testenv::PumpEvents();
+            wxMilliSleep(20);
+            quiet = source.calls == before ? quiet + 1 : 0;
+            before = source.calls;
+            return quiet >= 3;
+        });
     }
     // Every row asked for since the last call lies in the page on screen now.
     void ExpectOnlyVisibleAsked()
@@ -288,6 +305,7 @@ TEST_F(VirtualRows, OnlyRowsOnScreenAreAskedForAndTheEndIsReached)
     // Keys and the list's own paints to the last row.
     Click(wxPoint(150, RowMiddle(2)));
     ASSERT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 2);
+    SettlePaints(); // the click's repaint of the first page is not the key's
     source.asked.clear();
     Key(WXK_END);
     list->Update();
