@@ -344,13 +344,7 @@ bool Fill(const db::CSession& session, const FillOptions& options, FillResult& r
     const bool byTown = !options.town.empty();
     HRESULT hr = S_OK;
     while ((hr = set.MoveNext()) == S_OK) {
-        RuleRow r;
-        r.anniVer = ValueOf(set.m_AnniVer, set.m_AnniVerStatus);
-        r.dataFumi = ValueOf(set.m_DataFumi, set.m_DataFumiStatus);
-        r.dataIntervento = ValueOf(set.m_DataIntervento, set.m_DataInterventoStatus);
-        r.idImpianto = ValueOf(set.m_IDImpianto, set.m_IDImpiantoStatus);
-        r.pulizia = ValueOf(set.m_Pulizia, set.m_PuliziaStatus);
-        r.controllo = ValueOf(set.m_Controllo, set.m_ControlloStatus);
+        RuleRow r{RuleColumns(set), std::nullopt};
         if (byTown)
             r.comuneOcc = TextOf(set.m_ComuneOcc, set.m_ComuneOccStatus);
         const Verdict verdict = rule.Next(r);

@@ -4,6 +4,7 @@
 // of the exported files. The dialog, the tests and the benchmark all call these.
 #pragma once
 
+#include "core/records/ImpiantiScadSet.h"
 #include "db/Session.h"
 #include "win/oledate.h"
 #include "win/types.h"
@@ -43,13 +44,7 @@ constexpr int kCsvFields = 8;
 // ---- the rule ------------------------------------------------------------------------------
 
 // The columns of one joined row (plant with one of its visits) that the rule reads.
-struct RuleRow {
-    std::optional<LONG> anniVer;
-    std::optional<DBDATE> dataFumi;
-    std::optional<DBDATE> dataIntervento;
-    std::optional<LONG> idImpianto;
-    std::optional<short> pulizia;
-    std::optional<short> controllo;
+struct RuleRow : ScadRuleColumns {
     std::optional<wxString> comuneOcc;
 };
 

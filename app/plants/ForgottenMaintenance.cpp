@@ -30,12 +30,6 @@ bool InWeek(const COleDateTime& day, const Week& week)
     return day.IsValid() && week.start <= day && day <= week.end;
 }
 
-template <class V>
-std::optional<V> ValueOf(const V& value, DBSTATUS status)
-{
-    return status == DBSTATUS_S_OK ? std::optional<V>(value) : std::nullopt;
-}
-
 } // namespace
 
 Week WeekBefore(const COleDateTime& now)
@@ -93,14 +87,7 @@ bool ReadRegister(const db::CSession& session, std::vector<Row>& rows)
         return false;
     }
     while (hr == S_OK) {
-        Row row;
-        row.anniVer = ValueOf(set.m_AnniVer, set.m_AnniVerStatus);
-        row.dataFumi = ValueOf(set.m_DataFumi, set.m_DataFumiStatus);
-        row.dataIntervento = ValueOf(set.m_DataIntervento, set.m_DataInterventoStatus);
-        row.idImpianto = ValueOf(set.m_IDImpianto, set.m_IDImpiantoStatus);
-        row.pulizia = ValueOf(set.m_Pulizia, set.m_PuliziaStatus);
-        row.controllo = ValueOf(set.m_Controllo, set.m_ControlloStatus);
-        rows.push_back(row);
+        rows.push_back(RuleColumns(set));
         hr = set.MoveNext();
     }
     set.Close();

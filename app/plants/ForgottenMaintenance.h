@@ -3,6 +3,7 @@
 // first), "now" and the two options, so that the check's worker and the tests share it.
 #pragma once
 
+#include "core/records/ImpiantiScadSet.h"
 #include "db/Session.h"
 #include "win/oledate.h"
 #include "win/types.h"
@@ -12,15 +13,8 @@
 
 namespace forgotten {
 
-// The columns of one CImpiantiScadSet row that the rule reads; null columns are empty.
-struct Row {
-    std::optional<LONG> anniVer;
-    std::optional<DBDATE> dataFumi;
-    std::optional<DBDATE> dataIntervento;
-    std::optional<LONG> idImpianto;
-    std::optional<short> pulizia;
-    std::optional<short> controllo;
-};
+// The columns of one CImpiantiScadSet row that the rule reads.
+using Row = ScadRuleColumns;
 
 // The week looked at: from now − 8 days to now − 1 day, both at now's time of day, so that it
 // holds the due dates (at midnight) from 7 days before today to yesterday.

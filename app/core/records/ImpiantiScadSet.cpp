@@ -72,3 +72,25 @@ void _CImpiantiScadSetAccessor::BindParameters(db::ParamMap& map)
 {
     map.Param(m_TipoImpParam);
 }
+
+namespace {
+
+template <class V>
+std::optional<V> ValueOf(const V& value, DBSTATUS status)
+{
+    return status == DBSTATUS_S_OK ? std::optional<V>(value) : std::nullopt;
+}
+
+} // namespace
+
+ScadRuleColumns RuleColumns(const CImpiantiScadSet& set)
+{
+    ScadRuleColumns row;
+    row.anniVer = ValueOf(set.m_AnniVer, set.m_AnniVerStatus);
+    row.dataFumi = ValueOf(set.m_DataFumi, set.m_DataFumiStatus);
+    row.dataIntervento = ValueOf(set.m_DataIntervento, set.m_DataInterventoStatus);
+    row.idImpianto = ValueOf(set.m_IDImpianto, set.m_IDImpiantoStatus);
+    row.pulizia = ValueOf(set.m_Pulizia, set.m_PuliziaStatus);
+    row.controllo = ValueOf(set.m_Controllo, set.m_ControlloStatus);
+    return row;
+}

@@ -2,13 +2,15 @@
 // what the forgotten-maintenance check and the due-maintenance list judge. Visits of one day
 // come last-entered first, so that both engines agree on a plant's newest visit. A move reads
 // the columns the rules look at (accessor 0); the plant's texts (accessor 1) are read by
-// GetData(1) for the rows that are shown. A plant without
-// interventions gives one row whose intervention columns are null. The 38 columns are bound by
-// position in the order of the select list.
+// GetData(1) for the rows that are shown. A plant without interventions gives one row whose
+// intervention columns are null. The 38 columns are bound by position in the order of the
+// select list.
 // A new record starts zeroed: every value 0 or empty, every length 0, every status 0.
 #pragma once
 
 #include "db/Command.h"
+
+#include <optional>
 
 class _CImpiantiScadSetAccessor {
 public:
@@ -136,3 +138,14 @@ public:
 };
 
 class CImpiantiScadSet : public db::CCommand<db::CAccessor<_CImpiantiScadSetAccessor>> {};
+
+// The columns of the current row that the due rules look at; a null column is empty.
+struct ScadRuleColumns {
+    std::optional<LONG> anniVer;
+    std::optional<DBDATE> dataFumi;
+    std::optional<DBDATE> dataIntervento;
+    std::optional<LONG> idImpianto;
+    std::optional<short> pulizia;
+    std::optional<short> controllo;
+};
+ScadRuleColumns RuleColumns(const CImpiantiScadSet& set);
