@@ -7,6 +7,8 @@ build=${BRIVOLTA_BUILD_DIR:-$here/build}
 # ccache and precompiled headers: let ccache accept the PCH build.
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 export CCACHE_BASEDIR=$here
+# Debug info names the build folder; let worktrees and clean clones share the cache all the same.
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
