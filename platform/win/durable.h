@@ -9,7 +9,9 @@
 
 #include <wx/string.h>
 
+#include <chrono>
 #include <cstddef>
+#include <vector>
 
 // A temporary file beside a target, to be written and then put in place by Commit.
 // Destroyed without Commit, it removes the temporary file and leaves the target untouched.
@@ -71,3 +73,27 @@ wxString MakeTempFileBeside(const wxString& strTarget);
 bool SyncFolder(const wxString& strFolder);
 // Flushes the folder that holds the file.
 bool SyncFolderOf(const wxString& strFile);
+
+// ---- What writers killed in the middle of their work leave behind
+
+// A writer killed (or a machine that lost power) between making its temporary name and the
+// rename leaves that name: "<target>.XXXXXX.tmp", and for a database written under it also
+// SQLite's "-journal", "-wal", "-shm" and the presence lock's ".lck" beside it. A name is left
+// over when nothing in it changed since `before` (the start of this run, before which every
+// writer of this run began) and no process of this user has it open; only those are removed.
+
+// When this process started (when its libraries were loaded).
+std::chrono::system_clock::time_point ProcessStartTime();
+
+// Removes the leftovers of writes to `target` (its temporary names alone: the folder may hold
+// other programs' files). Returns what it removed.
+std::vector<wxString> RemoveLeftoverTemps(const wxString& strTarget, std::chrono::system_clock::time_point before);
+
+// Removes the leftovers of writes to any file of `folder`, a folder only this program writes in.
+std::vector<wxString> RemoveLeftoverTempsIn(const wxString& strFolder, std::chrono::system_clock::time_point before);
+
+// Removes, with everything in them, the subfolders of `folder` named `prefix` followed by the six
+// characters of a mkdtemp name, that are left over (nothing in them changed since `before`,
+// nothing in them open). Returns what it removed.
+std::vector<wxString> RemoveLeftoverTempFolders(const wxString& strFolder, const wxString& strPrefix,
+                                                std::chrono::system_clock::time_point before);
