@@ -195,6 +195,7 @@ bool CMainApp::OpenDatabase()
     const int kind = GetAppProfile().GetProfileInt("Settings", "TypeConnection", 0);
     if (kind == 0) {
         CompletePendingRestore();
+        RemoveLeftoverTemporaries();
         return OpenAccessDatabase();
     }
     if (kind == 1)

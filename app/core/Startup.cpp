@@ -3,6 +3,8 @@
 #include "core/records/ManutentoriSet.h"
 #include "db/ConnectionString.h"
 #include "db/PresenceLock.h"
+#include "db/SqliteFile.h"
+#include "plants/BackupTempFolder.h"
 #include "utl/RegEx.h"
 #include "win/durable.h"
 #include "win/folders.h"
@@ -10,11 +12,16 @@
 #include "win/profile.h"
 
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 
+#include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -126,6 +133,139 @@ StageResult ImportStage(const char* product, const char* markerName, const char*
     return finish();
 }
 
+std::string Native(const wxString& path)
+{
+    return std::string(path.utf8_str().data());
+}
+
+// What SQLite keeps beside a database file while a write is under way.
+const char* const kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
+
+bool HasJournal(const wxString& database)
+{
+    for (const char* suffix : kJournalSuffixes)
+        if (wxFileName::Exists(database + suffix))
+            return true;
+    return false;
+}
+
+bool RemoveJournals(const wxString& database)
+{
+    for (const char* suffix : kJournalSuffixes)
+        if (::unlink(Native(database + suffix).c_str()) != 0 && errno != ENOENT)
+            return false;
+    SyncFolderOf(database);
+    return true;
+}
+
+// The database as it is, under a temporary name beside it (a second link to the same file, or
+// a copy where the folder has no links), until the restored file has been found sound. Empty
+// when there is no database or it cannot be kept.
+wxString KeepPrevious(const wxString& database)
+{
+    if (!wxFileName::Exists(database))
+        return wxString();
+    const wxString aside = MakeTempFileBeside(database);
+    if (aside.empty())
+        return wxString();
+    // The name reserved is given up for the link: under the exclusive lock no one else makes
+    // temporary names beside the database.
+    ::unlink(Native(aside).c_str());
+    if (::link(Native(database).c_str(), Native(aside).c_str()) == 0 || DurableCopyFile(database, aside))
+        return aside;
+    wxRemoveFile(aside);
+    return wxString();
+}
+
+// Gives the kept database a name the user can find ("Brivolta prima del ripristino.mdb", then
+// with " (2)" ...), which no later start sweeps away; its temporary name when none can be given.
+wxString KeepUnderOwnName(const wxString& previous, const wxString& database)
+{
+    if (previous.empty())
+        return wxString();
+    const wxFileName original(database);
+    for (int n = 1; n < 100; ++n) {
+        wxFileName name(original);
+        name.SetName(original.GetName() + " prima del ripristino" + (n > 1 ? wxString::Format(" (%d)", n) : ""));
+        if (wxFileName::Exists(name.GetFullPath()))
+            continue;
+        if (::rename(Native(previous).c_str(), Native(name.GetFullPath()).c_str()) == 0) {
+            SyncFolderOf(previous);
+            return name.GetFullPath();
+        }
+        break;
+    }
+    return previous;
+}
+
+// The file a path names in the end (SQLite keeps its journal beside that one, not beside a
+// link to it); the path itself when it names nothing yet.
+wxString ResolvedPath(const wxString& path)
+{
+    char resolved[PATH_MAX];
+    return ::realpath(Native(path).c_str(), resolved) ? wxString::FromUTF8(resolved) : path;
+}
+
+// The database stays as it was, with the backup still waiting for the next start.
+void RefuseRestore()
+{
+    AfxMessageBox("Impossibile ripristinare l'archivio dati in uso, chiudere tutti i client di Brivolta che ne fanno uso "
+                  "e riavviare l'applicazione!",
+                  MB_ICONWARNING);
+}
+
+// The swap itself, under the exclusive presence lock.
+void SwapInBackup(const wxString& backup, const wxString& database)
+{
+    // The whole backup beside the database first: the long copy changes nothing yet.
+    const wxString staged = MakeTempFileBeside(database);
+    if (staged.empty() || !DurableCopyFile(backup, staged)) {
+        if (!staged.empty())
+            wxRemoveFile(staged);
+        return RefuseRestore();
+    }
+    // A write cut short on the old database is played back into it, so that it is whole on its
+    // own: a kill from here on leaves either the whole old database or the restored one.
+    if (HasJournal(database))
+        db::RecoverSqliteFile(Native(database));
+    const wxString previous = KeepPrevious(database);
+    if (previous.empty() && wxFileName::Exists(database)) {
+        wxRemoveFile(staged);
+        return RefuseRestore();
+    }
+    // Nothing the old file's writers left may stay beside the restored one: the next open
+    // would play an old journal into it.
+    if (!RemoveJournals(database)) {
+        wxRemoveFile(staged);
+        if (!previous.empty())
+            wxRemoveFile(previous);
+        return RefuseRestore();
+    }
+    wxString why;
+    if (!DurableReplaceFile(staged, database, &why)) {
+        wxLogDebug("restore of %s: %s", database, why);
+        if (!previous.empty())
+            wxRemoveFile(previous);
+        return RefuseRestore();
+    }
+
+    const std::string check = db::CheckSqliteFile(Native(database));
+    if (wxRemoveFile(backup))
+        SyncFolderOf(backup);
+    if (check == "ok") {
+        if (!previous.empty() && wxRemoveFile(previous))
+            SyncFolderOf(previous);
+        return;
+    }
+    wxLogDebug("restored database %s: %s", database, check);
+    const wxString kept = KeepUnderOwnName(previous, database);
+    wxString text = "Il database ripristinato risulta danneggiato: la verifica di integrità non è stata superata e i "
+                    "dati potrebbero essere incompleti.";
+    if (!kept.empty())
+        text += "\nIl database in uso prima del ripristino è stato conservato in:\n" + kept;
+    AfxMessageBox(text, MB_ICONERROR);
+}
+
 } // namespace
 
 CCommandLineInfo ParseCommandLine(const wxArrayString& arguments)
@@ -185,25 +325,41 @@ void CompletePendingRestore(int waitMilliseconds)
     // same backup in between.
     db::PresenceLock lock;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
-    bool alone = db::TryExclusivePresence(database.ToStdString(wxConvUTF8), lock);
+    bool alone = db::TryExclusivePresence(Native(database), lock);
     while (!alone && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        alone = db::TryExclusivePresence(database.ToStdString(wxConvUTF8), lock);
+        alone = db::TryExclusivePresence(Native(database), lock);
     }
     // Another workstation's start, which held the database meanwhile, may have restored this
     // very backup: then there is nothing left to do.
     if (alone && !wxFileName::FileExists(backup))
         return;
-    // The backup replaces the database only through a whole copy renamed over it; until then
-    // both files stay as they are.
-    if (!alone || !DurableCopyFile(backup, database)) {
-        AfxMessageBox("Impossibile ripristinare l'archivio dati in uso, chiudere tutti i client di Brivolta che ne fanno "
-                      "uso e riavviare l'applicazione!",
-                      MB_ICONWARNING);
+    if (!alone)
+        return RefuseRestore();
+    SwapInBackup(backup, ResolvedPath(database));
+}
+
+void RemoveLeftoverTemporaries(std::chrono::system_clock::time_point before)
+{
+    CProfile& profile = GetAppProfile();
+    const wxString folder = UserFolder("Brivolta");
+    wxString database = DatabasePathOf(profile.GetProfileString("Settings", "Connection"));
+    if (database.empty())
+        database = wxFileName(folder, "Brivolta.mdb").GetFullPath();
+    // Another workstation or another run of the program at work may be writing any of these:
+    // the next start that finds itself alone sweeps them.
+    db::PresenceLock lock;
+    if (!db::TryExclusivePresence(Native(database), lock))
         return;
-    }
-    if (wxRemoveFile(backup))
-        SyncFolderOf(backup);
+    std::vector<wxString> removed;
+    auto add = [&](std::vector<wxString>&& more) { removed.insert(removed.end(), more.begin(), more.end()); };
+    if (!profile.GetFile().empty())
+        add(RemoveLeftoverTemps(profile.GetFile(), before));
+    add(RemoveLeftoverTempsIn(folder, before));
+    add(RemoveLeftoverTemps(database, before));
+    add(CBackupTempFolder::RemoveLeftovers(before));
+    for (const wxString& path : removed)
+        wxLogDebug("removed what a write cut short left: %s", path);
 }
 
 void InsertFirstMaintainer(db::CSession& session)

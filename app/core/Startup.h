@@ -3,8 +3,12 @@
 // the first run and the first maintainer.
 #pragma once
 
+#include "win/durable.h"
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
+
+#include <chrono>
 
 class CProfile;
 
@@ -39,8 +43,17 @@ bool ImportFromEarlierProduct();
 
 // Swaps a restored backup (vmrbck11.mdb in the per-user folder) in for the file database,
 // once no other workstation has the database open, holding the exclusive presence lock until
-// the restored file is in place. Waits a bounded time.
+// the restored file is in place. Waits a bounded time. What a write cut short left beside the
+// old file (its journal) never reaches the restored one; the restored file is checked, and
+// when it is not sound the old one is kept under another name and the user told where.
 void CompletePendingRestore(int waitMilliseconds = 10000);
+
+// Removes what writers killed in an earlier run left (temporary names older than `before`
+// that no process holds) beside the profile, in the per-user data folder (layouts, logo,
+// archives, a staged restore), beside the file database, and the backup's temporary folders.
+// Only while no other workstation or run of the program has the database open (its exclusive
+// presence lock); otherwise a later start does it.
+void RemoveLeftoverTemporaries(std::chrono::system_clock::time_point before = ProcessStartTime());
 
 // Inserts the firm's own maintainer, from the firm's data, when the table is empty.
 void InsertFirstMaintainer(db::CSession& session);

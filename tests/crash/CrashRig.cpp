@@ -1,7 +1,8 @@
 #include "CrashRig.h"
 
+#include "db/SqliteFile.h"
+
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cerrno>
 #include <csignal>
@@ -259,27 +260,7 @@ void Report(const std::string& caseName, const Delays& delays, const Tally& tall
 
 std::string IntegrityCheck(const std::filesystem::path& file)
 {
-    sqlite3* raw = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        std::string why = raw ? sqlite3_errmsg(raw) : "out of memory";
-        sqlite3_close(raw);
-        return "cannot open: " + why;
-    }
-    std::string result;
-    char* error = nullptr;
-    const int rc = sqlite3_exec(
-        raw, "PRAGMA integrity_check",
-        [](void* out, int, char** values, char**) {
-            auto& text = *static_cast<std::string*>(out);
-            text += (text.empty() ? "" : "; ") + std::string(values[0] ? values[0] : "");
-            return 0;
-        },
-        &result, &error);
-    if (rc != SQLITE_OK)
-        result = "integrity_check failed: " + std::string(error ? error : sqlite3_errstr(rc));
-    sqlite3_free(error);
-    sqlite3_close(raw);
-    return result;
+    return db::CheckSqliteFile(file.string());
 }
 
 std::optional<std::string> Bytes(const std::filesystem::path& file)

@@ -22,7 +22,6 @@
 #include "zip/ZipArchive.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cwchar>
 #include <map>
@@ -571,32 +570,34 @@ TEST_F(CrashUpgrade, ConversionOfAnOldFile)
 
 // ---- The pending restore -----------------------------------------------------------------
 
-// A database file of a few megabytes whose rows tell it apart.
-std::string MakeSqliteFile(const fs::path& file, const std::string& tag)
+std::vector<std::string> Tagged(const std::string& tag)
 {
-    sqlite3* raw = nullptr;
-    EXPECT_EQ(sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
-    const std::string sql = "CREATE TABLE Dati (Nome TEXT, Contenuto BLOB);"
-                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 32) "
-                            "INSERT INTO Dati SELECT '" + tag + "' || i, randomblob(65536) FROM n;";
-    EXPECT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(raw);
-    return *crash::Bytes(file);
+    std::vector<std::string> names;
+    for (int i = 1; i <= 32; ++i)
+        names.push_back(tag + std::to_string(i));
+    return names;
 }
 
-// The restored backup waiting beside the database is swapped in while the writer is killed:
-// the database must be the old one with the backup still waiting, or the restored one, and
-// the next start must finish the swap.
+// The restored backup waiting beside the database is swapped in while the writer is killed;
+// the database in use is as a workstation killed in the middle of a write left it (changed
+// pages in the file, the old ones in its journal). What the next open reads must be the whole
+// old database with the backup still waiting, or the restored one, and the next start must
+// finish the swap with no old journal left beside the restored file.
 TEST(Crash, PendingRestore)
 {
     const Budget budget(80, 6s);
     testenv::TempDir dir("restore");
     const fs::path database = dir / "dati" / "Brivolta.mdb";
+    const fs::path journal = database.string() + "-journal";
     const fs::path backup = fs::path(GetUserDataFolder("Velmora", "Brivolta").utf8_string()) / "vmrbck11.mdb";
     fs::create_directories(database.parent_path());
     fs::create_directories(backup.parent_path());
-    const std::string inUse = MakeSqliteFile(dir / "in-uso.mdb", "in uso ");
-    const std::string restored = MakeSqliteFile(dir / "ripristino.mdb", "ripristinato ");
+    fixtures::MakeTaggedFile(database, "in uso ");
+    ASSERT_TRUE(fixtures::CutWriteShort(database));
+    const std::string inUse = *crash::Bytes(database);
+    const std::string inUseJournal = *crash::Bytes(journal);
+    fixtures::MakeTaggedFile(dir / "ripristino.mdb", "ripristinato ");
+    const std::string restored = *crash::Bytes(dir / "ripristino.mdb");
     const fs::path profile = dir / "Brivolta.conf";
     {
         CProfile p(Wx(profile));
@@ -613,13 +614,27 @@ TEST(Crash, PendingRestore)
             for (const auto& entry : fs::directory_iterator(folder))
                 fs::remove(entry.path());
         testenv::WriteFile(database, inUse);
+        testenv::WriteFile(journal, inUseJournal);
         testenv::WriteFile(backup, restored);
+    };
+    // What the next open of the database reads, looked at on a copy (with the journal, when
+    // there is one), so that the next start finds the files as the kill left them.
+    auto readAsOpened = [&](std::string& integrity) {
+        const fs::path copy = dir / "controllo" / "copia.mdb";
+        fs::remove_all(copy.parent_path());
+        fs::create_directories(copy.parent_path());
+        fs::copy_file(database, copy);
+        if (fs::exists(journal))
+            fs::copy_file(journal, copy.string() + "-journal");
+        integrity = crash::IntegrityCheck(copy);
+        return fixtures::TaggedNames(copy);
     };
     prepare();
     const Outcome timing = RunWriter(restore, std::nullopt);
     ASSERT_TRUE(timing.Clean()) << timing.Describe();
     ASSERT_EQ(crash::Bytes(database), restored);
     ASSERT_FALSE(fs::exists(backup));
+    ASSERT_FALSE(fs::exists(journal));
 
     Delays delays("PendingRestore");
     Tally tally;
@@ -630,18 +645,21 @@ TEST(Crash, PendingRestore)
         CheckWriter(tally, o);
         const auto now = crash::Bytes(database);
         const auto waiting = crash::Bytes(backup);
+        std::string integrity;
         if (!now) {
             tally.Fault(tally.lostRows, "the database file is gone");
-        } else if (*now == inUse) {
+        } else if (const auto rows = readAsOpened(integrity); integrity != "ok") {
+            tally.Fault(tally.corrupt, "the database as the next open reads it: " + integrity);
+        } else if (rows == Tagged("in uso ")) {
             if (waiting != restored)
                 tally.Fault(tally.lostRows, "the old database stays but the waiting backup is gone or cut");
-        } else if (*now != restored) {
-            tally.Fault(tally.corrupt, "the database is neither the old file nor the restored one (" +
-                                           crash::IntegrityCheck(database) + ")");
+        } else if (rows != Tagged("ripristinato ") || *now != restored) {
+            tally.Fault(tally.corrupt, "the database is neither the old one nor the restored one (" +
+                                           std::to_string(rows.size()) + " rows)");
         } else if (waiting && waiting != restored) {
             tally.Fault(tally.corrupt, "a cut backup waits beside the restored database");
         }
-        if (RunToTheEnd(tally, restore, "the restore") && crash::Bytes(database) != restored)
+        if (RunToTheEnd(tally, restore, "the restore") && (crash::Bytes(database) != restored || fs::exists(journal)))
             tally.Fault(tally.stuck, "the next start did not finish the restore");
         tally.Count(o, before);
     }

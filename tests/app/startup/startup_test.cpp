@@ -22,6 +22,7 @@
 #include "db/ConnectionString.h"
 #include "db/DynamicAccessor.h"
 #include "db/PresenceLock.h"
+#include "db/SqliteFile.h"
 #include "utl/ListObject.h"
 #include "win/folders.h"
 
@@ -42,8 +43,10 @@
 #include <cstdlib>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -597,18 +600,39 @@ protected:
         testenv::PumpEvents();
         run.App()->m_session.Close();
         run.App()->m_dataSource.Close();
-        testenv::WriteFile(userFolder / "vmrbck11.mdb", "restored copy");
+        fixtures::MakeTaggedFile(userFolder / "vmrbck11.mdb", "ripristinato ");
+        restored = testenv::ReadFile(userFolder / "vmrbck11.mdb");
         original = testenv::ReadFile(database);
     }
+
+    static std::vector<std::string> Tagged(const std::string& tag)
+    {
+        std::vector<std::string> names;
+        for (int i = 1; i <= 32; ++i)
+            names.push_back(tag + std::to_string(i));
+        return names;
+    }
+
+    // Only the database and what the program keeps beside it: no journal, no temporary name.
+    void ExpectNothingBesideTheDatabase()
+    {
+        for (const auto& entry : fs::directory_iterator(database.parent_path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name.find(".tmp") == std::string::npos && name.find("-journal") == std::string::npos)
+                << entry.path();
+        }
+    }
+
     fs::path database;
     std::string original;
+    std::string restored;
 };
 
 TEST_F(Restore, AWaitingBackupReplacesTheDatabase)
 {
     Prepare();
     CompletePendingRestore(200);
-    EXPECT_EQ(testenv::ReadFile(database), "restored copy");
+    EXPECT_EQ(testenv::ReadFile(database), restored);
     EXPECT_FALSE(fs::exists(userFolder / "vmrbck11.mdb"));
     EXPECT_TRUE(hook.messages().empty());
 }
@@ -622,7 +646,7 @@ TEST_F(Restore, ADatabaseHeldOpenElsewhereIsKeptWithTheBackup)
     EXPECT_EQ(hook.last(), "Impossibile ripristinare l'archivio dati in uso, chiudere tutti i client di Brivolta che ne "
                            "fanno uso e riavviare l'applicazione!");
     EXPECT_EQ(testenv::ReadFile(database), original);
-    EXPECT_EQ(testenv::ReadFile(userFolder / "vmrbck11.mdb"), "restored copy");
+    EXPECT_EQ(testenv::ReadFile(userFolder / "vmrbck11.mdb"), restored);
 }
 
 TEST_F(Restore, ABackupAnotherStartRestoredWhileThisOneWaitedIsNotReportedAsFailed)
@@ -641,7 +665,7 @@ TEST_F(Restore, ABackupAnotherStartRestoredWhileThisOneWaitedIsNotReportedAsFail
     CompletePendingRestore(60000);
     otherStart.join();
     EXPECT_TRUE(hook.messages().empty()) << hook.last();
-    EXPECT_EQ(testenv::ReadFile(database), "restored copy");
+    EXPECT_EQ(testenv::ReadFile(database), restored);
     EXPECT_FALSE(fs::exists(userFolder / "vmrbck11.mdb"));
 }
 
@@ -651,11 +675,117 @@ TEST_F(Restore, TheRestoredDatabaseKeepsTheModeAndGroupOfTheOneItReplaces)
     fs::permissions(database, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                   fs::perms::group_write);
     CompletePendingRestore(200);
-    EXPECT_EQ(testenv::ReadFile(database), "restored copy");
+    EXPECT_EQ(testenv::ReadFile(database), restored);
     EXPECT_EQ(fs::status(database).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write);
-    for (const auto& entry : fs::directory_iterator(userFolder))
-        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    ExpectNothingBesideTheDatabase();
+}
+
+// A workstation died in the middle of a write to the database in use, leaving changed pages
+// in the file and the old ones in its journal; the restore must not let that journal reach
+// the restored file, whose rows must all read back.
+TEST_F(Restore, AWriteCutShortOnTheOldDatabaseDoesNotReachTheRestoredOne)
+{
+    Prepare();
+    fixtures::MakeTaggedFile(database, "in uso ");
+    ASSERT_TRUE(fixtures::CutWriteShort(database));
+    CompletePendingRestore(200);
+    EXPECT_TRUE(hook.messages().empty()) << hook.last();
+    EXPECT_EQ(db::CheckSqliteFile(database.string()), "ok");
+    EXPECT_EQ(fixtures::TaggedNames(database), Tagged("ripristinato "));
+    EXPECT_EQ(testenv::ReadFile(database), restored);
+    EXPECT_FALSE(fs::exists(userFolder / "vmrbck11.mdb"));
+    ExpectNothingBesideTheDatabase();
+}
+
+// A restored file that is not sound is not reported as a success: the user is told, and the
+// database in use before (whole: the write cut short on it played back) is kept under a name
+// of its own, a second one beside the first.
+TEST_F(Restore, ADamagedRestoredFileKeepsThePreviousDatabaseAndSaysWhere)
+{
+    Prepare();
+    fixtures::MakeTaggedFile(database, "in uso ");
+    ASSERT_TRUE(fixtures::CutWriteShort(database));
+    const std::string damaged = restored.substr(0, restored.size() / 2);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        testenv::WriteFile(userFolder / "vmrbck11.mdb", damaged);
+        CompletePendingRestore(200);
+        const fs::path kept = fs::canonical(userFolder) / (attempt == 1 ? "Brivolta prima del ripristino.mdb"
+                                                                         : "Brivolta prima del ripristino (2).mdb");
+        ASSERT_EQ(hook.messages().size(), static_cast<size_t>(attempt));
+        EXPECT_EQ(hook.last(), "Il database ripristinato risulta danneggiato: la verifica di integrità non è stata "
+                               "superata e i dati potrebbero essere incompleti.\nIl database in uso prima del "
+                               "ripristino è stato conservato in:\n" + kept.string());
+        EXPECT_EQ(testenv::ReadFile(database), damaged);
+        if (attempt == 1)
+            EXPECT_EQ(fixtures::TaggedNames(kept), Tagged("in uso "));
+        else
+            EXPECT_EQ(testenv::ReadFile(kept), damaged);
+        EXPECT_FALSE(fs::exists(userFolder / "vmrbck11.mdb"));
+        ExpectNothingBesideTheDatabase();
+    }
+}
+
+// What writers killed in an earlier run left beside the files the program keeps is swept at
+// the next start that finds the database to itself: beside the profile, in the per-user data
+// folder, beside a database in a folder of the user's, and the backup's temporary folders.
+// Other programs' files and what a running writer holds stay.
+TEST_F(Startup, WhatKilledWritesLeftIsSweptAtTheNextStartAlone)
+{
+    ASSERT_TRUE(Start()) << hook.last();
+    run.Stop();
+    const fs::path documents = testenv::Home() / "Documenti";
+    const fs::path database = documents / "Ufficio.mdb";
+    fs::create_directories(documents);
+    fs::copy_file(userFolder / "Brivolta.mdb", database);
+    Profile().WriteProfileString("Settings", "Connection", db::JetConnectionString(database.wstring()));
+    const fs::path profileFolder = fs::path(CProfile::UserFile("Velmora", "Brivolta").utf8_string()).parent_path();
+    const fs::path copies = GetPrivateTempFolder("Velmora", "Brivolta").utf8_string();
+
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    auto plant = [&](const fs::path& path) {
+        testenv::WriteFile(path, "resto");
+        fs::last_write_time(path, old);
+        return path;
+    };
+    const std::vector<fs::path> gone{
+        plant(profileFolder / "Brivolta.conf.Ab12Cd.tmp"),
+        plant(userFolder / "Settings.dat.Xy34Zw.tmp"),
+        plant(userFolder / "backup3.zip.Qw56Er.tmp"),
+        plant(userFolder / "vmrbck11.mdb.Ty78Ui.tmp"),
+        plant(database.string() + ".Rt78Yu.tmp"),
+        plant(database.string() + ".Rt78Yu.tmp-journal"),
+        plant(copies / "backup-Op90As" / "Brivolta.mdb"),
+    };
+    fs::last_write_time(copies / "backup-Op90As", old);
+    const std::vector<fs::path> kept{
+        plant(profileFolder / "Dravena.conf.Ab12Cd.tmp"),
+        plant(documents / "lettera.odt.Gh12Jk.tmp"),
+        plant(documents / "Ufficio.mdb.bak"),
+        plant(userFolder / "Settings.dat.Tenuto.tmp"),
+    };
+    // A writer still at work on its temporary file (held open).
+    const int held = open((userFolder / "Settings.dat.Tenuto.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+
+    // Another workstation has the database open: nothing is swept.
+    {
+        db::PresenceLock other;
+        ASSERT_TRUE(other.Acquire(database.string(), db::PresenceLock::Mode::Shared));
+        RemoveLeftoverTemporaries();
+        for (const auto& path : gone)
+            EXPECT_TRUE(fs::exists(path)) << path;
+    }
+
+    ASSERT_TRUE(Start()) << hook.last();
+    close(held);
+    for (const auto& path : gone)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    EXPECT_FALSE(fs::exists(copies / "backup-Op90As"));
+    for (const auto& path : kept)
+        EXPECT_TRUE(fs::exists(path)) << path;
+    EXPECT_EQ(Count(L"SELECT Versione FROM Informazioni"), 23);
 }
 
 class Import : public Startup {

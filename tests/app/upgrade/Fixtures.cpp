@@ -7,7 +7,11 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <stdexcept>
 #include <utility>
 #include <variant>
@@ -409,6 +413,83 @@ fs::path MakeProgramFolder(const fs::path& folder)
     CreateTables(w, db::Engine::SQLite, schema::LegacySchema(), schema::kLegacyTemplateVersion);
     TemplateRows(w);
     return file;
+}
+
+void MakeTaggedFile(const fs::path& file, const std::string& tag)
+{
+    std::error_code ignored;
+    fs::remove(file, ignored);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw std::runtime_error("cannot create " + file.string());
+    }
+    sqlite3_stmt* insert = nullptr;
+    bool ok = sqlite3_exec(db, "CREATE TABLE Dati (Nome TEXT, Contenuto BLOB); BEGIN", nullptr, nullptr, nullptr) ==
+                  SQLITE_OK &&
+              sqlite3_prepare_v2(db, "INSERT INTO Dati VALUES (?, randomblob(65536))", -1, &insert, nullptr) == SQLITE_OK;
+    for (int i = 1; ok && i <= 32; ++i) {
+        const std::string name = tag + std::to_string(i);
+        ok = sqlite3_bind_text(insert, 1, name.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+             sqlite3_step(insert) == SQLITE_DONE && sqlite3_reset(insert) == SQLITE_OK;
+    }
+    sqlite3_finalize(insert);
+    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    if (!ok)
+        throw std::runtime_error("cannot fill " + file.string());
+}
+
+std::vector<std::string> TaggedNames(const fs::path& file)
+{
+    std::vector<std::string> names;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        sqlite3_exec(
+            db, "SELECT Nome FROM Dati ORDER BY rowid",
+            [](void* out, int, char** values, char**) {
+                static_cast<std::vector<std::string>*>(out)->push_back(values[0] ? values[0] : "");
+                return 0;
+            },
+            &names, nullptr);
+    sqlite3_close(db);
+    return names;
+}
+
+bool CutWriteShort(const fs::path& file)
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return false;
+    const pid_t pid = fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        close(ready[0]);
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+            sqlite3_exec(db,
+                         "PRAGMA cache_size = 4; BEGIN; "
+                         "UPDATE Dati SET Nome = 'scritto a metà', Contenuto = randomblob(65536)",
+                         nullptr, nullptr, nullptr) != SQLITE_OK)
+            _exit(2);
+        // The transaction stays open until the kill.
+        if (write(ready[1], "x", 1) != 1)
+            _exit(3);
+        for (;;)
+            pause();
+    }
+    close(ready[1]);
+    pollfd wait{ready[0], POLLIN, 0};
+    char said = 0;
+    const bool inTheMiddle = poll(&wait, 1, 60000) == 1 && read(ready[0], &said, 1) == 1;
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(ready[0]);
+    std::error_code ec;
+    const auto journal = fs::file_size(file.string() + "-journal", ec);
+    return inTheMiddle && !ec && journal > 0;
 }
 
 } // namespace fixtures

@@ -44,6 +44,21 @@ std::wstring ConnectionString(const std::filesystem::path& file);
 // Opens a data source and a session; the failure's text, empty on success.
 std::string Open(db::CDataSource& dataSource, db::CSession& session, const std::wstring& connection);
 
+// ---- A file a write was cut short on -------------------------------------------------------
+
+// A database file of a few megabytes: table Dati with 32 rows named "<tag>1" .. "<tag>32",
+// each with 64 KiB of content (replaced when it exists).
+void MakeTaggedFile(const std::filesystem::path& file, const std::string& tag);
+
+// The names of Dati's rows in order, read as the next open reads them (a journal beside the
+// file is played back first); empty when the file cannot be read.
+std::vector<std::string> TaggedNames(const std::filesystem::path& file);
+
+// Leaves the tagged file as a workstation killed in the middle of a write leaves it: a
+// transaction that rewrote every row outgrew its cache, so that changed pages are already in
+// the file and the old ones wait in "<file>-journal". False when no journal was left.
+bool CutWriteShort(const std::filesystem::path& file);
+
 // ---- What the fixture holds, for the tests' expectations --------------------------------
 
 // Base rows of the template (Nomi, Cognomi, Campi, Iva, UnMis), as the steps copy them.
