@@ -1,5 +1,7 @@
 #include "utl/ControlHelpers.h"
 
+#include "win/hostapp.h"
+
 #include <wx/app.h>
 #include <wx/bmpcbox.h>
 #include <wx/checklst.h>
@@ -79,6 +81,6 @@ void ToolBarCustomDraw(wxToolBar* toolbar, int)
 
 void NotifyDataChanged(int kind)
 {
-    if (wxTheApp && wxTheApp->GetTopWindow())
-        PostMessage(wxTheApp->GetTopWindow(), WM_DATACHANGED, static_cast<WPARAM>(kind), 0);
+    if (wxWindow* main = HostMainWindow())
+        PostMessage(main, WM_DATACHANGED, static_cast<WPARAM>(kind), 0);
 }

@@ -2,6 +2,7 @@
 
 #include "win/archive.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -38,7 +39,7 @@ void CListObject::Serialize(CArchive& ar)
     SetFilterText(filterText);
     m_nOrder = ar.ReadDWord();
     m_nSort = ar.ReadLong();
-    m_nWidth = ar.ReadDWord();
+    m_nWidth = std::min<UINT>(ar.ReadDWord(), kMaxWidth);
     m_bVisible = ar.ReadByte() != 0;
     m_bFilterActive = ar.ReadByte() != 0;
 }

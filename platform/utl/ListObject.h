@@ -11,7 +11,7 @@
 //   title, filter condition, filter text   strings (wide)
 //   display order                          DWORD
 //   sort state                             LONG
-//   width                                  DWORD
+//   width                                  DWORD (read as at most kMaxWidth)
 //   visible, filter active                 BYTE each (0 or 1)
 // A layout file is one object array: the count, then each descriptor (ReadListLayout).
 //
@@ -33,6 +33,9 @@ public:
     static constexpr size_t kMaxFilterText = 127;
     static constexpr int kHidden = -1;
     static constexpr UINT kDefaultWidth = 100;
+    // Wider than any screen: a larger stored width is cut to this when a layout is read, so
+    // that a list adding its columns up stays far from the limits of an int.
+    static constexpr UINT kMaxWidth = 8192;
 
     CListObject() = default;
     explicit CListObject(const wxString& title) : m_strTitle(title) {}

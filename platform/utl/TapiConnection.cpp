@@ -2,6 +2,7 @@
 
 #include "utl/Link.h"
 
+#include "win/hostapp.h"
 #include "win/profile.h"
 
 #include <wx/app.h>
@@ -39,7 +40,7 @@ wxString TrimLine(const std::string& line)
 class CTapiConnection::Exchange {
 public:
     explicit Exchange(CTapiConnection& tapi)
-        : m_tapi(tapi), m_bUseLoop(wxTheApp && wxTheApp->IsGUI() && wxIsMainThread())
+        : m_tapi(tapi), m_bUseLoop(HostHasToolkit() && wxIsMainThread())
     {
     }
 

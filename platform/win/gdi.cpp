@@ -53,8 +53,7 @@ wxFont CreateFontIndirect(const LOGFONTW& lf, int logPixelsY)
     double points = LogFontPointSize(lf, logPixelsY);
     if (points <= 0.0)
         points = gui.GetFractionalPointSize();
-    // No face a screen or page shows comes near this; such a height is a damaged value.
-    if (points > 2000.0)
+    if (points > kMaxFontPoints)
         return wxFont();
 
     wxFontInfo info(points);

@@ -14,6 +14,10 @@ constexpr COLORREF CLR_DEFAULT = 0xFF000000u; // the default colour of whoever s
 // a × b / c rounded half away from zero, as the class library computes sizes; -1 for c = 0.
 int MulDiv(int a, int b, int c);
 
+// The largest size a font is made at: no face a screen or page shows comes near it, so a
+// larger height is a damaged value and makes no font.
+constexpr double kMaxFontPoints = 2000.0;
+
 // Pixels per inch of the screen along y, as screen fonts are sized with it.
 int ScreenLogPixelsY();
 

@@ -98,6 +98,9 @@ CArchive& operator>>(CArchive& ar, LOGFONTW& lf)
 
 wxFont MakeFont(const LOGFONTW& lf, int pixelHeight)
 {
+    // The toolkit's size would wrap long before the limits of an int.
+    if (pixelHeight < -kMaxFontPixelHeight || pixelHeight > kMaxFontPixelHeight)
+        return wxFont();
     wxFontInfo info(wxSize(0, std::max(1, std::abs(pixelHeight))));
     const wxString face = GetFaceName(lf);
     if (face.empty())

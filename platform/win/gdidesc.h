@@ -120,7 +120,9 @@ CArchive& operator>>(CArchive& ar, LOGFONTW& lf);
 
 // The logical font as a wx font of the given character height in pixels (callers turn the
 // stored height into pixels for their device); a face the system lacks falls back through
-// fontconfig, an empty face gives the default GUI face.
+// fontconfig, an empty face gives the default GUI face. Beyond kMaxFontPixelHeight (2000
+// points on a 2400-dpi device) no font is made: the result is invalid.
+constexpr int kMaxFontPixelHeight = 66667;
 wxFont MakeFont(const LOGFONTW& lf, int pixelHeight);
 
 // The description of a wx font, with the height the caller gives (in its own units).

@@ -1,5 +1,7 @@
 #include "win/message.h"
 
+#include "win/hostapp.h"
+
 #include <wx/app.h>
 #include <wx/thread.h>
 #include <wx/window.h>
@@ -51,7 +53,7 @@ IActiveViewFrame::~IActiveViewFrame() = default;
 
 wxWindow* FindActiveView(wxWindow* start)
 {
-    wxWindow* window = start ? start : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    wxWindow* window = start ? start : HostMainWindow();
     for (; window; window = window->GetParent())
         if (auto* frame = dynamic_cast<IActiveViewFrame*>(window))
             return frame->GetActiveViewWindow();

@@ -1,5 +1,7 @@
 #include "win/msgbox.h"
 
+#include "win/hostapp.h"
+
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 
@@ -31,8 +33,8 @@ int AfxMessageBox(const wxString& text, long style, wxWindow* parent, const wxSt
     if (style & MB_DEFBUTTON2)
         wxStyle |= (wxStyle & wxYES_NO) ? wxNO_DEFAULT : wxCANCEL_DEFAULT;
 
-    if (!parent && wxTheApp)
-        parent = wxTheApp->GetTopWindow();
+    if (!parent)
+        parent = HostMainWindow();
     wxMessageDialog dlg(parent, text, caption.empty() ? g_caption : caption, wxStyle);
     switch (dlg.ShowModal()) {
     case wxID_YES: return IDYES;

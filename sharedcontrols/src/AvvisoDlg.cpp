@@ -1,5 +1,6 @@
 #include "AvvisoDlg.h"
 
+#include "win/hostapp.h"
 #include "win/msgbox.h"
 
 #include <wx/app.h>
@@ -91,7 +92,7 @@ BOOL CAvvisoDlg::OnInitDialog()
         check->SetLabel(m_strCheckText);
         check->Show();
     }
-    SetTitle(wxTheApp ? wxTheApp->GetAppDisplayName() : wxString());
+    SetTitle(HostAppName());
 
     wxArtID icon;
     switch (m_nKind) {

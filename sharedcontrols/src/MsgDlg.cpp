@@ -1,5 +1,7 @@
 #include "MsgDlg.h"
 
+#include "win/hostapp.h"
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/gauge.h>
@@ -49,7 +51,7 @@ bool CMsgDlg::OnInitDialog()
 {
     m_wndProgress->SetRange(kRange);
     m_wndProgress->SetValue(0);
-    SetTitle(wxTheApp ? wxTheApp->GetAppDisplayName() : wxString());
+    SetTitle(HostAppName());
     return true;
 }
 

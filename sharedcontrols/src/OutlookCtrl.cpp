@@ -3,6 +3,7 @@
 #include "MemDCEx.h"
 #include "utl/Color.h"
 #include "utl/PenDC.h"
+#include "win/hostapp.h"
 #include "win/profile.h"
 
 #include <wx/app.h>
@@ -646,7 +647,7 @@ void COutlookCtrl::OnUpdateCmdUI(wxWindow* pTarget, bool)
 
 void COutlookCtrl::SendCommand(COL2SubItem* pSubItem)
 {
-    wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    wxWindow* top = HostMainWindow();
     if (top) {
         wxCommandEvent command(wxEVT_MENU, LOWORD(static_cast<std::uintptr_t>(pSubItem->m_nCommand)));
         command.SetEventObject(this);
@@ -680,7 +681,7 @@ void COutlookCtrl::OnLButtonDown(wxMouseEvent& event)
             if (sub->m_dwKind == OL2_LINK || sub->m_dwKind == OL2_CHECK) {
                 SendCommand(sub);
             } else if (sub->m_dwKind == OL2_COMMAND || sub->m_dwKind == OL2_RADIO) {
-                wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+                wxWindow* top = HostMainWindow();
                 if (!(QueryUpdateUI(sub, top) & OL2_UPDATE_CHECKED))
                     SendCommand(sub);
             }

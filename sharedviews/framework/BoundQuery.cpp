@@ -1,5 +1,7 @@
 #include "BoundQuery.h"
 
+#include "win/hostapp.h"
+
 #include <wx/app.h>
 #include <wx/utils.h>
 
@@ -59,7 +61,7 @@ bool ReadIds(db::CSession& session, const wchar_t* sql, const std::vector<SqlPar
 
 CWaitCursor::CWaitCursor()
 {
-    if (wxTheApp && wxTheApp->IsGUI()) {
+    if (HostHasToolkit()) {
         wxBeginBusyCursor();
         m_shown = true;
     }

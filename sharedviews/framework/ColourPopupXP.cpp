@@ -3,6 +3,7 @@
 #include "ColourPickerXP.h"
 #include "MemDCEx.h"
 #include "utl/Color.h"
+#include "win/hostapp.h"
 
 #include <wx/app.h>
 #include <wx/colordlg.h>
@@ -58,8 +59,8 @@ CColourPopupXP::CColourPopupXP(const wxPoint& p, COLORREF crColour, CColourPicke
     Bind(wxEVT_MOTION, &CColourPopupXP::OnMouseMove, this);
     Bind(wxEVT_LEFT_UP, &CColourPopupXP::OnLeftUp, this);
     Bind(wxEVT_KEY_DOWN, &CColourPopupXP::OnKeyDown, this);
-    if (wxTheApp)
-        wxTheApp->Bind(wxEVT_ACTIVATE_APP, &CColourPopupXP::OnActivateApp, this);
+    if (wxApp* app = HostGuiApp())
+        app->Bind(wxEVT_ACTIVATE_APP, &CColourPopupXP::OnActivateApp, this);
 
     SetWindowSize(p);
     FindCellFromColour(crColour);
@@ -70,8 +71,8 @@ CColourPopupXP::CColourPopupXP(const wxPoint& p, COLORREF crColour, CColourPicke
 
 CColourPopupXP::~CColourPopupXP()
 {
-    if (wxTheApp)
-        wxTheApp->Unbind(wxEVT_ACTIVATE_APP, &CColourPopupXP::OnActivateApp, this);
+    if (wxApp* app = HostGuiApp())
+        app->Unbind(wxEVT_ACTIVATE_APP, &CColourPopupXP::OnActivateApp, this);
     if (!m_bEnded)
         wxEvtHandler::RemoveFilter(this);
     if (m_pParent && m_pParent->m_pPopup == this)

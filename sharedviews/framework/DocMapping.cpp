@@ -67,5 +67,8 @@ LONG CDocMapping::HeightToDoc(int dy) const
 
 int CDocMapping::FontPixelHeight(LONG lfHeight) const
 {
-    return std::max(1, std::abs(HeightToDevice(lfHeight)));
+    // As HeightToDevice rounds, but in 64 bits: a damaged height must not wrap to a small or
+    // negative size.
+    const long long pixels = (std::llabs(static_cast<long long>(lfHeight) * m_nDpiY) + 50) / 100;
+    return static_cast<int>(std::clamp<long long>(pixels, 1, INT32_MAX));
 }

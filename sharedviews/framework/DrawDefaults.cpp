@@ -2,19 +2,11 @@
 
 #include "DocMapping.h"
 
-#include <wx/app.h>
-
-namespace {
-// The toolkit is up: its colours and fonts can be asked for.
-bool HaveToolkit()
-{
-    return wxTheApp && wxTheApp->IsGUI();
-}
-} // namespace
+#include "win/hostapp.h"
 
 COLORREF SystemColor(wxSystemColour index, COLORREF fallback)
 {
-    if (!HaveToolkit())
+    if (!HostHasToolkit())
         return fallback;
     const wxColour c = wxSystemSettings::GetColour(index);
     return c.IsOk() ? RGB(c.Red(), c.Green(), c.Blue()) : fallback;
@@ -22,7 +14,7 @@ COLORREF SystemColor(wxSystemColour index, COLORREF fallback)
 
 LOGFONTW DefaultGuiFont()
 {
-    if (!HaveToolkit()) {
+    if (!HostHasToolkit()) {
         LOGFONTW lf;
         lf.lfHeight = -13;
         return lf;

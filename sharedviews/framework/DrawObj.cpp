@@ -33,6 +33,21 @@ wxColour ColourOf(COLORREF c)
 // A font height of 0 asks for the device's default: 12 points.
 constexpr LONG kDefaultFontHeight = -17;
 
+// The height an object's font is made at (document units).
+LONG FontHeightOf(const LOGFONTW& lf)
+{
+    return lf.lfHeight != 0 ? lf.lfHeight : kDefaultFontHeight;
+}
+
+// Whether a font of the object's height can be made at all: beyond the largest size any face
+// is made at (the screen's font path refuses it too), the height is a damaged value.
+bool FontHeightInRange(const LOGFONTW& lf)
+{
+    LOGFONTW sized = lf;
+    sized.lfHeight = FontHeightOf(lf);
+    return LogFontPointSize(sized, 100) <= kMaxFontPoints; // document units: 100 to the inch
+}
+
 wxPen PenOf(BOOL bPen, const LOGPEN& logpen, const CDocMapping& mapping)
 {
     if (!bPen)
@@ -492,6 +507,17 @@ bool CDrawRect::Intersects(const RECT& rect)
 
 void CDrawRect::Draw(wxDC& dc, const CDocMapping& mapping)
 {
+    // Pen, brush and font first: an object one of them cannot be made for is not drawn at all.
+    // Only texts and fields make their font; the others need only know it could be made.
+    if (!FontHeightInRange(m_logfont))
+        return;
+    const bool bText = m_nShape == SHAPE_TEXT || m_nShape == SHAPE_FIELD;
+    wxFont font;
+    if (bText && !m_strText.empty()) {
+        font = MakeFont(m_logfont, mapping.FontPixelHeight(FontHeightOf(m_logfont)));
+        if (!font.IsOk())
+            return;
+    }
     const wxPen pen = PenOf(m_bPen, m_logpen, mapping);
     const wxBrush brush = BrushOf(m_bBrush, m_logbrush);
     if (!pen.IsOk() || !brush.IsOk())
@@ -536,20 +562,15 @@ void CDrawRect::Draw(wxDC& dc, const CDocMapping& mapping)
     case SHAPE_TEXT:
     case SHAPE_FIELD:
         dc.DrawRectangle(rc);
-        DrawText(dc, mapping);
+        if (font.IsOk())
+            DrawText(dc, mapping, font);
         break;
     default: break;
     }
 }
 
-void CDrawRect::DrawText(wxDC& dc, const CDocMapping& mapping) const
+void CDrawRect::DrawText(wxDC& dc, const CDocMapping& mapping, const wxFont& font) const
 {
-    if (m_strText.empty())
-        return;
-    const LONG height = m_logfont.lfHeight != 0 ? m_logfont.lfHeight : kDefaultFontHeight;
-    const wxFont font = MakeFont(m_logfont, mapping.FontPixelHeight(height));
-    if (!font.IsOk())
-        return;
     wxDCFontChanger fontChanger(dc, font);
     wxDCTextColourChanger colourChanger(dc, ColourOf(m_clrText));
     const int oldMode = dc.GetBackgroundMode();

@@ -5,6 +5,8 @@
 #include "ModelliDoc.h"
 #include "ModelliView.h"
 
+#include "win/hostapp.h"
+
 #include <wx/app.h>
 #include <wx/cursor.h>
 
@@ -35,7 +37,7 @@ wxRect NormalizedClientRect(const wxPoint& a, const wxPoint& b)
 
 void SendToMainWindow(UINT message)
 {
-    if (wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr)
+    if (wxWindow* main = HostMainWindow())
         SendMessage(main, message, 0, 0);
 }
 
@@ -95,6 +97,12 @@ CDrawTool* CDrawTool::FindTool(int shape)
         if (tool->m_drawShape == shape)
             return tool;
     return nullptr;
+}
+
+void CDrawTool::CancelAll()
+{
+    for (CDrawTool* tool : Tools())
+        tool->OnCancel();
 }
 
 void CDrawTool::OnLButtonDown(CModelliView* pView, UINT nFlags, const wxPoint& point)

@@ -40,6 +40,9 @@ public:
 
     // The tool of the shape, or null.
     static CDrawTool* FindTool(int shape);
+    // Every tool forgets what it was drawing (and the current shape is the selection again):
+    // what a tool holds may be about to leave the document.
+    static void CancelAll();
 
     DrawShape m_drawShape;
 

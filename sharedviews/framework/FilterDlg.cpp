@@ -3,6 +3,7 @@
 #include "ui/HeaderCtrl.h"
 #include "utl/Filter.h"
 #include "utl/Format.h"
+#include "win/hostapp.h"
 #include "win/msgbox.h"
 
 #include <wx/app.h>
@@ -244,7 +245,7 @@ void CFilterDlg::OnInitDialog(wxInitDialogEvent&)
         // Kept inside the main window on the right; nothing else is clamped.
         int x = m_x;
         const int width = GetSize().x;
-        if (wxWindow* main = wxTheApp->GetTopWindow(); main && main != this) {
+        if (wxWindow* main = HostMainWindow(); main && main != this) {
             const int right = main->GetScreenRect().GetRight() + 1;
             if (right - x < width)
                 x = right - width;

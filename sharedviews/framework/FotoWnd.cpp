@@ -5,6 +5,7 @@
 #include "ScanDlg.h"
 #include "res/Foto.xpm"
 #include "utl/Format.h"
+#include "win/hostapp.h"
 #include "win/msgbox.h"
 
 #include <wx/app.h>
@@ -281,7 +282,7 @@ void CFotoWnd::OnLButtonDown(wxMouseEvent& event)
 
 void CFotoWnd::OnFotoSelect(wxCommandEvent&)
 {
-    const wxString appName = wxTheApp ? wxTheApp->GetAppDisplayName() : wxString();
+    const wxString appName = HostAppName();
     wxFileDialog dlg(this, appName + " : Selezione Immagine", wxString(), wxString(),
                      "Tutti i documenti immagine |*.bmp;*.jpeg;*.png;*.jpg;*.gif;*.emf;*.ico;*.wmf;*.tiff",
                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);

@@ -13,6 +13,7 @@
 
 #include "win/archive.h"
 #include "win/durable.h"
+#include "win/hostapp.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
 
@@ -42,6 +43,10 @@ const char* const kNoTemplateTitle = "Nessun Modello Aperto";
 
 // A template file is a few kilobytes; anything beyond this is not one.
 constexpr wxFileOffset kMaxTemplateFileBytes = 64 * 1024 * 1024;
+
+// No printer sheet comes near five metres a side (hundredths of an inch): a larger page is a
+// damaged file, and one the view would take minutes to lay out and paint.
+constexpr LONG kMaxPageSide = 19685;
 
 // The objects read so far from a file, freed unless the read completes.
 struct LoadedObjects {
@@ -90,7 +95,7 @@ CModelliView* CModelliDoc::GetTemplateView() const
 
 void CModelliDoc::SendToMainWindow(UINT message)
 {
-    if (wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr)
+    if (wxWindow* main = HostMainWindow())
         SendMessage(main, message, 0, 0);
 }
 
@@ -142,6 +147,8 @@ void CModelliDoc::RemoveAllObjects()
     CModelliView* view = GetTemplateView();
     if (!view)
         return;
+    // Open, New and Close all come here: a tool still drawing lets go of its object first.
+    view->CancelEdit();
     for (CDrawObj* obj : m_objects) {
         view->Remove(obj);
         obj->Remove();
@@ -214,7 +221,7 @@ bool CModelliDoc::OnNewDocument()
     m_pSummInfo->StartEditTimeCount();
     m_pSummInfo->RecordCreateDate();
     m_pSummInfo->SetNumPages(1);
-    m_pSummInfo->SetAppname(wxTheApp ? wxTheApp->GetAppDisplayName() : wxString());
+    m_pSummInfo->SetAppname(HostAppName());
 
     m_rectMargins = RECT{2500, 2000, 2000, 2000};
     AppPrintData() = wxPrintData();
@@ -316,6 +323,9 @@ void CModelliDoc::Serialize(CArchive& ar)
     SIZE size;
     size.cx = ar.ReadLong();
     size.cy = ar.ReadLong();
+    if (size.cx < 0 || size.cy < 0 || size.cx > kMaxPageSide || size.cy > kMaxPageSide)
+        throw CArchiveException(CArchiveException::badIndex, ar.GetFileName(),
+                                wxString::Format("page size %ld x %ld", static_cast<long>(size.cx), static_cast<long>(size.cy)));
     RECT margins;
     for (LONG* v : {&margins.left, &margins.top, &margins.right, &margins.bottom})
         *v = ar.ReadLong();
@@ -449,7 +459,7 @@ void CModelliDoc::ViewSummaryInfo()
 {
     if (!m_pSummInfo)
         return;
-    CPropSheetEx sheet("Informazioni Modello", wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    CPropSheetEx sheet("Informazioni Modello", HostMainWindow());
     CSummPage summ;
     CStatPage stat;
     summ.m_strAppname = m_pSummInfo->GetAppname();
@@ -487,7 +497,7 @@ void CModelliDoc::ViewPaperColor()
 {
     wxColourData data;
     data.SetColour(wxColour(GetRValue(m_paperColor), GetGValue(m_paperColor), GetBValue(m_paperColor)));
-    wxColourDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, &data);
+    wxColourDialog dialog(HostMainWindow(), &data);
     if (dialog.ShowModal() != wxID_OK)
         return;
     const wxColour c = dialog.GetColourData().GetColour();
@@ -503,7 +513,7 @@ void CModelliDoc::ViewPaperImage()
 {
     if (m_nTemplateKind < 1)
         return;
-    wxFileDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, wxFileSelectorPromptStr, wxString(), wxString(),
+    wxFileDialog dialog(HostMainWindow(), wxFileSelectorPromptStr, wxString(), wxString(),
                         "Tutti i file immagine|*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tiff;*.emf",
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)

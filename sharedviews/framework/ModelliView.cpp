@@ -15,6 +15,7 @@
 #include "utl/Color.h"
 #include "win/archive.h"
 #include "win/gdi.h"
+#include "win/hostapp.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
 
@@ -490,7 +491,7 @@ void CModelliView::DrawPage(wxDC& dc, const CDocMapping& mapping, const wxRect& 
                 dc.DrawBitmap(wxBitmap(image->Scale(devPrintable.width, devPrintable.height)), devPrintable.GetTopLeft());
         }
         if (doc->m_bTemplateOpen && m_bGrid)
-            DrawGrid(dc, mapping, printable);
+            DrawGrid(dc, mapping, printable, clip);
     }
 
     doc->Draw(dc, mapping, !bPrinting && m_bActive ? this : nullptr);
@@ -541,16 +542,24 @@ void CModelliView::DrawPage(wxDC& dc, const CDocMapping& mapping, const wxRect& 
     label("Piè di Pagina", RECT{printable.left, footer.top, printable.right, printable.bottom});
 }
 
-void CModelliView::DrawGrid(wxDC& dc, const CDocMapping& mapping, const RECT& rect)
+void CModelliView::DrawGrid(wxDC& dc, const CDocMapping& mapping, const RECT& rect, const wxRect& clip)
 {
+    // Only the lines that cross the painted area: a paint costs the same on any page size.
+    RECT area = mapping.DeviceToDoc(clip);
+    // Two units more each side, so that rounding to pixels loses no line at the edges.
+    area = RECT{std::max(rect.left, area.left - 2), std::min(rect.top, area.top + 2),
+                std::min(rect.right, area.right + 2), std::max(rect.bottom, area.bottom - 2)};
+    if (area.left >= area.right || area.top <= area.bottom)
+        return;
     const COLORREF fine = AdjustColor(ShadowColor(), 80, 0);
     const COLORREF coarse = AdjustColor(fine, -10, 0);
     auto lines = [&](COLORREF colour, LONG step) {
         dc.SetPen(wxPen(ColourOf(colour), 1));
-        for (LONG x = rect.left; x < rect.right; x += step)
-            dc.DrawLine(mapping.DocToDevice(x, rect.top), mapping.DocToDevice(x, rect.bottom));
-        for (LONG y = rect.top; y > rect.bottom; y -= step)
-            dc.DrawLine(mapping.DocToDevice(rect.left, y), mapping.DocToDevice(rect.right, y));
+        // The lines keep their places on the page: x = left + k·step, y = top - k·step.
+        for (LONG x = rect.left + (area.left - rect.left) / step * step; x < rect.right && x <= area.right; x += step)
+            dc.DrawLine(mapping.DocToDevice(x, area.top), mapping.DocToDevice(x, area.bottom));
+        for (LONG y = rect.top - (rect.top - area.top) / step * step; y > rect.bottom && y >= area.bottom; y -= step)
+            dc.DrawLine(mapping.DocToDevice(area.left, y), mapping.DocToDevice(area.right, y));
     };
     lines(fine, 10);
     lines(coarse, 40);
@@ -861,7 +870,7 @@ void CModelliView::OnContextMenu(const wxPoint& point)
 void CModelliView::TrackContextMenu(wxMenu& menu, const wxPoint& point)
 {
     // The commands go to the main window, which routes them to the active view.
-    wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    wxWindow* main = HostMainWindow();
     if (!main || !m_pCanvas)
         return;
     main->PopupMenu(&menu, main->ScreenToClient(m_pCanvas->ClientToScreen(point)));
@@ -870,8 +879,8 @@ void CModelliView::TrackContextMenu(wxMenu& menu, const wxPoint& point)
 LRESULT CModelliView::SendToFrame(UINT message, WPARAM wParam, LPARAM lParam)
 {
     wxWindow* target = GetFrame();
-    if (!target && wxTheApp)
-        target = wxTheApp->GetTopWindow();
+    if (!target)
+        target = HostMainWindow();
     return target ? SendMessage(target, message, wParam, lParam) : 0;
 }
 
@@ -907,8 +916,9 @@ bool CModelliView::IsMyType(int nKind) const
 void CModelliView::CancelEdit()
 {
     ReleaseMouse();
-    if (CDrawTool* tool = CDrawTool::FindTool(GetCurrentDrawShape()))
-        tool->OnCancel();
+    // Not only the current tool: a polygon left unfinished when another shape was chosen is
+    // held by its tool all the same.
+    CDrawTool::CancelAll();
     SetCurrentDrawShape(DRAW_SELECTION);
 }
 
@@ -1036,7 +1046,7 @@ void CModelliView::Acquisisci()
     wxImage image;
     {
         CMainWindowDisabler disabled;
-        image = AcquireScannerImage(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+        image = AcquireScannerImage(HostMainWindow());
     }
     if (!image.IsOk())
         return;
@@ -1125,6 +1135,8 @@ void CModelliView::OnEditClear(wxCommandEvent&)
     CModelliDoc* doc = GetModelliDoc();
     if (!doc)
         return;
+    // A tool still drawing holds its object: it must not outlive it.
+    CancelEdit();
     // The other views drop the objects from their selections.
     for (wxView* view : doc->GetViewsVector())
         if (auto* other = dynamic_cast<CModelliView*>(view); other && other != this)
@@ -1145,6 +1157,7 @@ void CModelliView::OnEditClear(wxCommandEvent&)
 
 void CModelliView::OnEditCut(wxCommandEvent& event)
 {
+    CancelEdit();
     OnEditCopy(event);
     OnEditClear(event);
 }

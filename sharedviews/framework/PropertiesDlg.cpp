@@ -3,6 +3,7 @@
 #include "ViewProtocol.h"
 
 #include "utl/ListObject.h"
+#include "win/hostapp.h"
 #include "win/message.h"
 #include "win/msgbox.h"
 #include "win/object.h"
@@ -106,7 +107,7 @@ void CPropertiesDlg::OnOK(wxCommandEvent&)
 
 void CPropertiesDlg::OnBnClickedHelp(wxCommandEvent&)
 {
-    wxWindow* frame = GetParent() ? wxGetTopLevelParent(GetParent()) : wxTheApp->GetTopWindow();
+    wxWindow* frame = GetParent() ? wxGetTopLevelParent(GetParent()) : HostMainWindow();
     if (frame && frame != this)
         SendMessage(frame, WM_ONLINEHELP, kHelpTopic, 0);
 }

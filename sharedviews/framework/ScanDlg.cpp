@@ -1,6 +1,7 @@
 #include "ScanDlg.h"
 
 #include "Sane.h"
+#include "win/hostapp.h"
 #include "win/msgbox.h"
 
 #include <wx/app.h>
@@ -297,7 +298,7 @@ wxImage AcquireScannerImage(wxWindow* parent)
 
 CMainWindowDisabler::CMainWindowDisabler()
 {
-    wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    wxWindow* main = HostMainWindow();
     if (main && main->IsEnabled()) {
         m_pMain = main;
         main->Disable();

@@ -175,7 +175,7 @@ public:
     POINT m_roundness; // width and height of the ellipse that rounds the corners
 
 private:
-    void DrawText(wxDC& dc, const CDocMapping& mapping) const;
+    void DrawText(wxDC& dc, const CDocMapping& mapping, const wxFont& font) const;
 };
 
 class CDrawPoly : public CDrawObj {

@@ -6,9 +6,10 @@
 // The template file is the class library's archive (Serialize): the embedded-item count
 // (always 0 here), page size, margins, paper colour, kind, bands, then the object list.
 // Reading checks everything against the bytes the file holds and refuses, with an Italian
-// message, damaged files, unknown classes and embedded objects; a refused file leaves no
-// objects and keeps the document's page, margins, kind and bands. Saving replaces the file
-// durably and only then records it in the profile's template list (TemplateList.h).
+// message, damaged files (a page beyond five metres a side among them), unknown classes and
+// embedded objects; a refused file leaves no objects and keeps the document's page, margins,
+// kind and bands. Saving replaces the file durably and only then records it in the profile's
+// template list (TemplateList.h).
 #pragma once
 
 #include "ViewProtocol.h"

@@ -122,6 +122,8 @@ public:
     void DrawField();
     void DrawPolygon();
     bool IsMyType(int nKind) const;
+    // Ends whatever a tool is drawing (capture released, an unfinished polygon forgotten, back
+    // to the selection); done before anything that removes objects or replaces the document.
     void CancelEdit();
     void ShowObjects();
     void SetLineColor();
@@ -197,8 +199,9 @@ protected:
     virtual void TrackContextMenu(wxMenu& menu, const wxPoint& point);
     // Shows the page-setup dialog over the data (margins in millimetres); true on OK.
     virtual bool RunPageSetup(wxPageSetupDialogData& data);
-    // The grid over the rectangle (document units), fine lines every tenth of an inch.
-    void DrawGrid(wxDC& dc, const CDocMapping& mapping, const RECT& rect);
+    // The grid over the rectangle (document units), fine lines every tenth of an inch; only
+    // the part inside `clip` (the device area being painted) is drawn.
+    void DrawGrid(wxDC& dc, const CDocMapping& mapping, const RECT& rect, const wxRect& clip);
     // A gradient over the rectangle: mode 0 left to right, 1 top to bottom.
     void DrawGradientRect(wxDC* dc, const wxRect& rect, COLORREF from, COLORREF to, int nMode);
     void UpdateScrollSizes();

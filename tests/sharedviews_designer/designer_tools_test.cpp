@@ -15,6 +15,8 @@
 
 #include <wx/ffile.h>
 
+#include <functional>
+
 namespace designer {
 namespace {
 
@@ -316,6 +318,63 @@ TEST_F(ToolsTest, PolygonsByClicksAndFreehand)
     EXPECT_GE(poly->GetPointCount(), 11);
     EXPECT_TRUE(view->IsMyType(0));
     EXPECT_FALSE(view->HasCapture());
+}
+
+// A polygon being drawn is an object of the document already: whichever way it leaves the
+// document (deleted, cut, closed with the template, replaced by an open), the polygon tool lets
+// go of it, the designer is back on the selection, and the next clicks start afresh.
+TEST_F(ToolsTest, PolygonInProgressIsLetGoWhenItLeavesTheDocument)
+{
+    const wxString saved = wxString((testenv::Home() / "saved.mod").string());
+    ASSERT_TRUE(doc->OnSaveDocument(saved));
+    struct Way {
+        const char* name;
+        std::function<void()> remove;
+    };
+    const std::vector<Way> ways = {
+        {"Cancella", [&] { Command(CModelliView::ID_EDIT_CLEAR); }},
+        {"Taglia", [&] { Command(CModelliView::ID_EDIT_CUT); }},
+        {"Chiudi", [&] {
+             hook.Answer(wxID_NO); // the save question
+             Command(wxID_CLOSE);
+         }},
+        {"Apri", [&] {
+             hook.Answer(wxID_NO);
+             ASSERT_EQ(single->OpenDocumentFile(saved, true), doc);
+         }},
+    };
+    const wxPoint p1 = Client(-300, -100), p2 = Client(-100, -100), p3 = Client(-200, -300);
+    for (const Way& way : ways) {
+        OpenTemplate(kCard);
+        view->DrawPolygon();
+        Click(p1);
+        Mouse(wxEVT_MOTION, p2);
+        Click(p2);
+        auto* drawn = dynamic_cast<CDrawPoly*>(doc->GetObjects().back());
+        ASSERT_NE(drawn, nullptr) << way.name;
+        ASSERT_TRUE(view->IsMyType(5)) << way.name;
+
+        way.remove();
+        for (const CDrawObj* obj : doc->GetObjects())
+            EXPECT_NE(obj, drawn) << way.name;
+        EXPECT_TRUE(view->IsMyType(0)) << way.name;
+        EXPECT_FALSE(view->HasCapture()) << way.name;
+
+        // A click selects; with the polygon tool again a new polygon starts at the click.
+        OpenTemplate(kCard);
+        Click(p3);
+        const std::size_t before = doc->GetObjects().size();
+        view->DrawPolygon();
+        Click(p3);
+        ASSERT_EQ(doc->GetObjects().size(), before + 1) << way.name;
+        auto* fresh = dynamic_cast<CDrawPoly*>(doc->GetObjects().back());
+        ASSERT_NE(fresh, nullptr) << way.name;
+        EXPECT_EQ(fresh->GetPointCount(), 2) << way.name;
+        EXPECT_EQ(fresh->GetPoints()[0], view->ClientToDoc(p3)) << way.name;
+        Mouse(wxEVT_LEFT_DCLICK, p3, true);
+        Mouse(wxEVT_LEFT_UP, p3);
+        EXPECT_TRUE(view->IsMyType(0)) << way.name;
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "win/profile.h"
 
 #include <wx/app.h>
+#include <wx/dcmemory.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
@@ -138,6 +139,34 @@ TEST_F(DesignerTest, GridShowsOnlyWhenSetAndInsideThePrintableArea)
     EXPECT_EQ(Pixel(picture, onLine), fine);
     view->SetGrid(false);
     EXPECT_EQ(Pixel(Paint(), onLine), Paper(doc));
+}
+
+// A paint draws the grid only over the area the window asks for, and its lines lie exactly
+// where a paint of the whole window puts them.
+TEST_F(DesignerTest, GridPaintedPieceByPieceMatchesTheWholePaint)
+{
+    OpenTemplate(kList);
+    view->SetGrid(true);
+    const wxBitmap whole = Paint();
+    const wxImage wholeImage = whole.ConvertToImage();
+    for (const wxRect& piece : {wxRect(137, 211, 203, 151), wxRect(0, 0, 31, 17), wxRect(401, 777, 9, 300)}) {
+        wxBitmap bitmap(piece.width, piece.height, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            CDocMapping mapping = view->GetMapping();
+            mapping.SetOrigin(mapping.GetOrigin() - piece.GetTopLeft());
+            view->DrawPage(dc, mapping, wxRect(piece.GetSize()), false);
+        }
+        const wxImage image = bitmap.ConvertToImage();
+        int differ = 0;
+        for (int y = 0; y < piece.height; ++y)
+            for (int x = 0; x < piece.width; ++x)
+                if (image.GetRed(x, y) != wholeImage.GetRed(piece.x + x, piece.y + y) ||
+                    image.GetGreen(x, y) != wholeImage.GetGreen(piece.x + x, piece.y + y) ||
+                    image.GetBlue(x, y) != wholeImage.GetBlue(piece.x + x, piece.y + y))
+                    ++differ;
+        EXPECT_EQ(differ, 0) << piece.x << "," << piece.y;
+    }
 }
 
 TEST_F(DesignerTest, HelpOpensTheDesignerVideo)

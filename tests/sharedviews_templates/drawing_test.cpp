@@ -183,6 +183,41 @@ TEST_F(DrawingTest, ShapesLandAtTheirPlace)
     EXPECT_TRUE(White(image, at(130, -320)));
 }
 
+// A stored font height no face is made at (a damaged file) leaves its object undrawn, frame
+// and all, and never reaches the toolkit (whose size would wrap); the others are drawn.
+TEST_F(DrawingTest, ObjectWhoseFontHeightIsOutOfRangeIsNotDrawn)
+{
+    const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+    auto at = [](LONG x, LONG y) { return kMapping.DocToDevice(x, y); };
+    for (const LONG height : {LONG{-10000000}, LONG{INT32_MIN}, LONG{10000000}, LONG{-2779}}) {
+        CModelliDoc doc;
+        Shape(doc, SHAPE_RECTANGLE, RECT{-300, 400, -100, 200}, blue, blue, true);
+        for (const SHAPE_KIND kind : {SHAPE_TEXT, SHAPE_RECTANGLE}) {
+            const LONG top = kind == SHAPE_TEXT ? 400 : 100;
+            CDrawRect* damaged = Shape(doc, kind, RECT{0, top, 300, top - 200}, red);
+            damaged->m_strText = "Guasto";
+            damaged->m_logfont.lfHeight = height;
+        }
+        Render(doc);
+        for (const Word& w : Words())
+            EXPECT_NE(w.text, "Guasto") << height;
+        const wxImage image = Picture();
+        EXPECT_TRUE(Near(image, at(-200, 300), blue)) << height;
+        EXPECT_TRUE(White(image, at(0, 300))) << height;   // the text's frame
+        EXPECT_TRUE(White(image, at(0, 0))) << height;     // the rectangle's
+    }
+    // A large height that a face can be made at is drawn.
+    CModelliDoc doc;
+    CDrawRect* big = Shape(doc, SHAPE_TEXT, RECT{-400, 500, 400, -500}, red);
+    SetFaceName(big->m_logfont, "Liberation Sans");
+    big->m_strText = "G";
+    big->m_logfont.lfHeight = -500;
+    Render(doc);
+    const std::vector<Word> words = Words();
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_EQ(words[0].text, "G");
+}
+
 TEST_F(DrawingTest, FieldTextWrapsInsideItsRectangleUpright)
 {
     CModelliDoc doc;

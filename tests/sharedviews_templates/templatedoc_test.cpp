@@ -30,6 +30,7 @@
 #include <wx/textctrl.h>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -258,6 +259,15 @@ TEST_F(TemplateDocTest, DamagedFilesAreRefusedWithAMessageKeepingThePage)
         b.w(1).newClass("CDrawBlob");
         cases.push_back({"unknown", b.v, "Il modello contiene oggetti di tipo sconosciuto: impossibile aprirlo."});
     }
+    // Pages no printer sheet can be: the 46 bytes of a two-million-kilometre page would keep
+    // the designer painting for ever.
+    for (const auto& [name, cx, cy] : {std::tuple{"huge page", 2000000000, 2000000000}, std::tuple{"wide page", 19686, 1169},
+                                       std::tuple{"negative page", -827, 1169}}) {
+        tmpltest::Bytes b;
+        b.d(0).l(cx).l(cy).l(2500).l(2000).l(2000).l(2000).d(0x00FFFFFF).l(0x20001).f(0.2f).f(0.8f).w(0);
+        cases.push_back({name, b.v, "Il file non è un modello valido o è danneggiato: impossibile aprirlo."});
+    }
+    ASSERT_EQ(cases.back().bytes.size(), 46u);
     for (const Case& c : cases) {
         doc->Add(new CDrawRect(RECT{0, 10, 10, 0}));
         doc->Modify(false);

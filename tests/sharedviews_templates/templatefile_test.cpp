@@ -249,6 +249,11 @@ TEST(TemplateFile, DamagedAndForeignContentIsRefused)
         b.w(2); // the same object again: a second owner
         cases.push_back({"object listed twice", b, false});
     }
+    {
+        Bytes b;
+        b.d(0).l(2000000000).l(1169).zeros(16).d(0).l(0x10001).f(0.2f).f(0.8f).w(0);
+        cases.push_back({"page of twenty thousand kilometres", b, false});
+    }
     for (const Case& c : cases) {
         SizedDoc target;
         target.SetPage(SIZE{850, 1100});
@@ -258,6 +263,17 @@ TEST(TemplateFile, DamagedAndForeignContentIsRefused)
             EXPECT_THROW(Load(target, c.bytes.v), CArchiveException) << c.name;
         EXPECT_EQ(target.GetSize(), (SIZE{850, 1100})) << c.name;
         EXPECT_TRUE(target.GetObjects().empty()) << c.name;
+    }
+}
+
+TEST(TemplateFile, PagesUpToFiveMetresASideAreRead)
+{
+    for (const SIZE page : {SIZE{19685, 19685}, SIZE{0, 0}, SIZE{19685, 1}}) {
+        Bytes b;
+        b.d(0).l(page.cx).l(page.cy).zeros(16).d(0).l(0x10001).f(0.2f).f(0.8f).w(0);
+        SizedDoc target;
+        EXPECT_NO_THROW(Load(target, b.v)) << page.cx << "x" << page.cy;
+        EXPECT_EQ(target.GetSize(), page);
     }
 }
 

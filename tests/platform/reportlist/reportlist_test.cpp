@@ -5,6 +5,10 @@
 
 #include "Gui.h"
 #include "InputLock.h"
+#include "TestEnv.h"
+
+#include "utl/ListObject.h"
+#include "win/archive.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
@@ -120,6 +124,47 @@ TEST_F(ReportList, ColumnsCarryTheirTextsAndFollowTheDisplayOrder)
     EXPECT_EQ(ht.flags, LVHT_NOWHERE);
     ht.pt = wxPoint(10, list->GetHeaderHeight() - 2);
     EXPECT_EQ(list->HitTest(ht), -1);
+}
+
+// Columns from a layout file whose widths were written near the limits of 32 bits: each column
+// still starts where the one before it ends, in the rows and in the header.
+TEST_F(ReportList, ColumnsFromALayoutWithHugeWidthsFollowOneAnother)
+{
+    const wxString path = wxString((testenv::Home() / "huge.lay").string());
+    ASSERT_TRUE(ArchiveStoreFile(path, [](CArchive& ar) {
+        CObArray layout;
+        for (const UINT width : {UINT{120}, UINT{0x7FFFFFF0}, UINT{0xFFFFFFF0}, UINT{90}}) {
+            auto* column = new CListObject("Colonna");
+            column->m_nWidth = width;
+            layout.Add(column);
+        }
+        layout.Serialize(ar);
+        for (INT_PTR i = 0; i < layout.GetSize(); ++i)
+            delete layout[i];
+    }));
+    CObArray layout;
+    ASSERT_TRUE(LoadListLayoutFile(path, layout));
+    while (list->GetColumnCount() > 0)
+        list->DeleteColumn(0);
+    for (INT_PTR i = 0; i < layout.GetSize(); ++i) {
+        const auto* column = static_cast<const CListObject*>(layout[i]);
+        list->InsertColumn(static_cast<int>(i), column->m_strTitle, LVCFMT_LEFT, static_cast<int>(column->m_nWidth));
+        delete column;
+    }
+    Fill(1);
+    int left = 0;
+    for (int col = 0; col < 4; ++col) {
+        wxRect item;
+        ASSERT_TRUE(list->GetHeaderCtrl()->GetItemRect(col, item));
+        EXPECT_EQ(item.x, left) << col;
+        EXPECT_GT(item.width, 0) << col;
+        if (col > 0) {
+            wxRect cell;
+            ASSERT_TRUE(list->GetSubItemRect(0, col, LVIR_BOUNDS, cell));
+            EXPECT_EQ(cell.x, left) << col;
+        }
+        left += item.width;
+    }
 }
 
 TEST_F(ReportList, RowsStatesAndSelection)

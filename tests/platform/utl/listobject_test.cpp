@@ -91,6 +91,28 @@ TEST(ListObject, LayoutRoundTripsThroughTheArchive)
     }
 }
 
+// A stored width near the limits of 32 bits (a damaged or hand-made layout) is read as the
+// widest a column may be, so that a list adding its columns up never wraps.
+TEST(ListObject, WidthsBeyondAnyScreenAreReadAsTheMaximum)
+{
+    OwnedArray saved;
+    for (const UINT width : {UINT{0}, UINT{640}, CListObject::kMaxWidth, CListObject::kMaxWidth + 1, UINT{0x7FFFFFF0},
+                             UINT{0xFFFFFFFF}}) {
+        auto* o = new CListObject("Colonna");
+        o->m_nWidth = width;
+        saved.array.Add(o);
+    }
+    const std::vector<BYTE> bytes = Store([&](CArchive& ar) { saved.array.Serialize(ar); });
+    OwnedArray loaded;
+    CArchive ar(bytes.data(), bytes.size());
+    ReadListLayout(ar, loaded.array);
+    ASSERT_EQ(loaded.array.GetSize(), 6);
+    const UINT expected[] = {0, 640, CListObject::kMaxWidth, CListObject::kMaxWidth, CListObject::kMaxWidth,
+                             CListObject::kMaxWidth};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(static_cast<const CListObject*>(loaded.array[i])->m_nWidth, expected[i]) << i;
+}
+
 TEST(ListObject, FilterTextKeepsAtMost127Characters)
 {
     CListObject o;

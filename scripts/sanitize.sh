@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the shared views' library and its test suites with AddressSanitizer and UBSan in
+# build-asan/ (or $BRIVOLTA_ASAN_DIR), apart from the ordinary build, and runs those suites
+# once under Xvfb. Any sanitizer report ends the test program, so the case that met it fails.
+# Slower than the ordinary run; not part of scripts/test.sh. Arguments go to ctest, e.g.
+# `-R Polygon` for a few cases.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${BRIVOLTA_ASAN_DIR:-$here/build-asan}
+
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+export CCACHE_BASEDIR=$here
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+
+if [ ! -f "$build/build.ninja" ]; then
+  # -O1: the sanitizers' own advice, and much quicker to build than the usual -O2.
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+    -DBRIVOLTA_SANITIZE=address,undefined -DBRIVOLTA_BENCH=OFF
+fi
+# Only the library and its suites: the program and its own suites are not needed here.
+mapfile -t targets < <(cmake --build "$build" --target help | sed -n 's/^\(test_sharedviews_[A-Za-z0-9_]*\):.*/\1/p')
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+
+# Leaks: only those of our own code count; the toolkit's libraries keep their caches to the end.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_stack_use_after_return=1:check_initialization_order=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/scripts/lsan-toolkit.supp:print_suppressions=0}
+
+cd "$build"
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" -L VmrShVw "$@"
