@@ -27,8 +27,8 @@ constexpr std::size_t kBatchVisits = 1024;
 
 // The fields of one table: one statement keyed by the plant (Impianti, Bruciatori) or by the
 // visit (any other table), run once per batch of visits over the keys of the batch. Each key
-// keeps the first row the engine gives for it (a plant's first burner), with the values of
-// the fields of this table already formatted.
+// keeps its first row (a plant's first burner), with the values of the fields of this table
+// already formatted.
 struct CExportWriter::GroupRow {
     std::vector<wxString> values; // one a field of the table, in the group's `fields` order
     LONG number = 0;              // the visit's plant (Interventi), the plant's category (Impianti)
@@ -42,6 +42,7 @@ struct CExportWriter::Group {
     bool byPlant = false;
     std::vector<std::string> columns;
     std::vector<std::size_t> fields; // the template's fields read from this table
+    std::string counter;             // the table's own counter key, when it has one
     std::unique_ptr<db::Statement> statement;
     bool ok = false; // the batch's run worked
     std::unordered_map<LONG, Row> rows;
@@ -110,6 +111,11 @@ void CExportWriter::Prepare()
             auto group = std::make_unique<Group>();
             group->table = table->name;
             group->key = key->name;
+            // Of a key's rows the first is the one with the lowest counter, as a lookup of that key
+            // alone finds it on either engine (a plant's first burner).
+            for (const db::SchemaColumn& other : columnsOf[table->name])
+                if (other.autoKey && other.name != key->name)
+                    group->counter = other.name;
             group->byPlant = byPlant;
             m_groups.push_back(std::move(group));
             g = std::prev(m_groups.end());
@@ -153,6 +159,8 @@ void CExportWriter::Prepare()
         for (int i = 1; i < kBatchKeys; ++i)
             sql += ", ?";
         sql += ")";
+        if (!group->counter.empty())
+            sql += " ORDER BY " + db::QuoteIdentifier(group->key) + ", " + db::QuoteIdentifier(group->counter);
         if (FAILED(connection->Prepare(sql, group->statement)))
             group->statement.reset();
     }
