@@ -37,22 +37,28 @@ HRESULT CKeyedRows::Open(const Query& query)
         keys.push_back(static_cast<std::int32_t>(st->GetInt(0)));
     if (FAILED(hr))
         return m_session.Failed(hr);
-    Close();
+    DropPages();
     m_query = query;
-    m_keys = std::move(keys);
+    // A reload that finds the same rows in the same order (an edit, a refresh) keeps the table
+    // of rows by key: at a million rows it takes a second to make again.
+    if (keys != m_keys) {
+        m_rowOfKey.clear();
+        m_keys = std::move(keys);
+    }
     return S_OK;
 }
 
 void CKeyedRows::Close()
 {
     m_keys.clear();
+    m_rowOfKey.clear();
     DropPages();
 }
 
 void CKeyedRows::DropPages()
 {
+    // The keys stay, and with them the table of rows by key.
     ForgetPages();
-    m_rowOfKey.clear();
     StartFind(-1);
 }
 
@@ -65,9 +71,11 @@ int CKeyedRows::FindKey(long id) const
 {
     if (id <= 0)
         return -1;
-    if (m_rowOfKey.empty())
+    if (m_rowOfKey.empty() && !m_keys.empty()) {
+        m_rowOfKey.reserve(m_keys.size());
         for (int i = 0; i < GetRowCount(); ++i)
             m_rowOfKey.emplace(m_keys[static_cast<size_t>(i)], i);
+    }
     const auto it = m_rowOfKey.find(static_cast<std::int32_t>(id));
     return it == m_rowOfKey.end() ? -1 : it->second;
 }

@@ -11,30 +11,54 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
 constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
+// Keys bound to each statement: a few hundred rows a round trip, far below every engine's
+// limit of parameters.
+constexpr int kBatchKeys = 256;
+// Visits whose rows are read together before they are written.
+constexpr std::size_t kBatchVisits = 1024;
 
 } // namespace
 
 // The fields of one table: one statement keyed by the plant (Impianti, Bruciatori) or by the
-// visit (any other table), run at most once per visit.
+// visit (any other table), run once per batch of visits over the keys of the batch. Each key
+// keeps its first row (a plant's first burner), with the values of the fields of this table
+// already formatted.
+struct CExportWriter::GroupRow {
+    std::vector<wxString> values; // one a field of the table, in the group's `fields` order
+    LONG number = 0;              // the visit's plant (Interventi), the plant's category (Impianti)
+    bool known = false;           // the visit's plant column holds a value
+};
+
 struct CExportWriter::Group {
+    using Row = GroupRow;
     std::string table;
     std::string key;
     bool byPlant = false;
     std::vector<std::string> columns;
+    std::vector<std::size_t> fields; // the template's fields read from this table
+    std::string counter;             // the table's own counter key, when it has one
     std::unique_ptr<db::Statement> statement;
-    bool ran = false;   // run for the current visit
-    bool ok = false;    // the run worked
-    bool onRow = false; // and gave a row
+    bool ok = false; // the batch's run worked
+    std::unordered_map<LONG, Row> rows;
+
+    const Row* Find(LONG key) const
+    {
+        const auto it = rows.find(key);
+        return it == rows.end() ? nullptr : &it->second;
+    }
 };
 
 struct CExportWriter::Field {
     const CRowModel* row = nullptr;
     Group* group = nullptr; // null: the table or column is not in the schema
     int column = -1;
+    std::size_t slot = 0; // its place among the group's values
 };
 
 CExportWriter::CExportWriter(const db::CSession& session, const CExportTemplate& model)
@@ -87,6 +111,11 @@ void CExportWriter::Prepare()
             auto group = std::make_unique<Group>();
             group->table = table->name;
             group->key = key->name;
+            // Of a key's rows the first is the one with the lowest counter, as a lookup of that key
+            // alone finds it on either engine (a plant's first burner).
+            for (const db::SchemaColumn& other : columnsOf[table->name])
+                if (other.autoKey && other.name != key->name)
+                    group->counter = other.name;
             group->byPlant = byPlant;
             m_groups.push_back(std::move(group));
             g = std::prev(m_groups.end());
@@ -113,82 +142,120 @@ void CExportWriter::Prepare()
         // Which key the table is read by goes by the name exactly as the template spells it.
         const bool byPlant = special || tableName == "Impianti" || tableName == "Bruciatori";
         field.group = groupOf(tableName, columnName, byPlant, field.column);
+        if (field.group) {
+            field.slot = field.group->fields.size();
+            field.group->fields.push_back(m_fields.size());
+        }
         m_fields.push_back(field);
     }
 
+    // The key first, then the table's columns.
     const auto& connection = m_session.GetConnection();
     for (auto& group : m_groups) {
-        std::string sql = "SELECT ";
-        for (std::size_t i = 0; i < group->columns.size(); ++i)
-            sql += (i ? ", " : "") + db::QuoteIdentifier(group->columns[i]);
-        sql += " FROM " + db::QuoteIdentifier(group->table) + " WHERE " + db::QuoteIdentifier(group->key) + " = ?";
+        std::string sql = "SELECT " + db::QuoteIdentifier(group->key);
+        for (const std::string& column : group->columns)
+            sql += ", " + db::QuoteIdentifier(column);
+        sql += " FROM " + db::QuoteIdentifier(group->table) + " WHERE " + db::QuoteIdentifier(group->key) + " IN (?";
+        for (int i = 1; i < kBatchKeys; ++i)
+            sql += ", ?";
+        sql += ")";
+        if (!group->counter.empty())
+            sql += " ORDER BY " + db::QuoteIdentifier(group->key) + ", " + db::QuoteIdentifier(group->counter);
         if (FAILED(connection->Prepare(sql, group->statement)))
             group->statement.reset();
     }
 }
 
-bool CExportWriter::ReadPlant(LONG visit, LONG& plant, int& category)
+bool CExportWriter::RunGroup(Group& group, const std::vector<LONG>& keys)
 {
-    // A visit deleted meanwhile has no plant: another visit's plant must never stand in.
-    if (!m_visitGroup || !RunGroup(*m_visitGroup, visit, 0) || !m_visitGroup->onRow ||
-        m_visitGroup->statement->IsNull(m_plantColumn)) {
-        m_error = wxString::Format("the plant of visit %ld cannot be read", static_cast<long>(visit));
-        return false;
-    }
-    plant = static_cast<LONG>(m_visitGroup->statement->GetInt(m_plantColumn));
-
-    category = 0;
-    if (m_plantGroup && RunGroup(*m_plantGroup, visit, plant) && m_plantGroup->onRow) {
-        db::Statement& st = *m_plantGroup->statement;
-        if (!st.IsNull(m_categoryColumn)) {
-            const db::DBTYPE type = st.Column(m_categoryColumn).type;
-            if (type == db::DBTYPE_I2)
-                category = static_cast<std::int16_t>(st.GetInt(m_categoryColumn));
-            else if (type == db::DBTYPE_I4)
-                category = static_cast<std::int32_t>(st.GetInt(m_categoryColumn));
+    group.rows.clear();
+    group.ok = group.statement != nullptr;
+    db::Statement* st = group.statement.get();
+    for (std::size_t first = 0; group.ok && first < keys.size(); first += kBatchKeys) {
+        // Places past the last key repeat the first, which changes nothing found.
+        for (int i = 0; i < kBatchKeys && group.ok; ++i) {
+            const std::size_t at = first + static_cast<std::size_t>(i);
+            group.ok = SUCCEEDED(st->BindInt(i + 1, keys[at < keys.size() ? at : first]));
         }
+        group.ok = group.ok && SUCCEEDED(st->Execute());
+        HRESULT hr = S_OK;
+        while (group.ok && (hr = st->MoveNext()) == S_OK) {
+            const LONG key = static_cast<LONG>(st->GetInt(0));
+            // The first row the engine gives for a key, as a lookup of that key alone reads it.
+            auto [it, added] = group.rows.try_emplace(key);
+            if (added)
+                ReadGroupRow(group, *st, it->second);
+        }
+        group.ok = group.ok && SUCCEEDED(hr);
+        st->Close();
     }
-    return true;
-}
-
-bool CExportWriter::RunGroup(Group& group, LONG visit, LONG plant)
-{
-    if (group.ran)
-        return group.ok;
-    group.ran = true;
-    group.ok = group.statement && SUCCEEDED(group.statement->BindInt(1, group.byPlant ? plant : visit)) &&
-               SUCCEEDED(group.statement->Execute());
-    group.onRow = false;
-    if (group.ok) {
-        // The first row the engine gives (a plant's first burner).
-        const HRESULT hr = group.statement->MoveNext();
-        group.ok = SUCCEEDED(hr);
-        group.onRow = hr == S_OK;
-    }
+    if (!group.ok)
+        group.rows.clear();
     return group.ok;
 }
 
-bool CExportWriter::FieldValue(Field& field, LONG visit, LONG plant, wxString& value)
+void CExportWriter::ReadGroupRow(const Group& group, db::Statement& st, GroupRow& row)
 {
-    value.clear();
-    const CRowModel& row = *field.row;
-    if (CRowModel::IsSpecial(row.IDCampo)) {
-        // The legal nature: a person with a company name is a legal person. A query that
-        // fails gives an empty value and the export goes on.
-        if (field.group && RunGroup(*field.group, visit, plant) && field.group->onRow)
-            value = exportfmt::FormatSpeciale(!field.group->statement->IsNull(field.column), row.Formato);
-        return true;
+    // The statement's columns follow the key.
+    if (&group == m_visitGroup && !st.IsNull(m_plantColumn + 1)) {
+        row.number = static_cast<LONG>(st.GetInt(m_plantColumn + 1));
+        row.known = true;
     }
-    if (!field.group || !RunGroup(*field.group, visit, plant)) {
-        m_error = wxString::Format("the field %s.%s cannot be read", row.TabOriginale, row.Originale);
+    if (&group == m_plantGroup && !st.IsNull(m_categoryColumn + 1)) {
+        const db::DBTYPE type = st.Column(m_categoryColumn + 1).type;
+        if (type == db::DBTYPE_I2)
+            row.number = static_cast<std::int16_t>(st.GetInt(m_categoryColumn + 1));
+        else if (type == db::DBTYPE_I4)
+            row.number = static_cast<std::int32_t>(st.GetInt(m_categoryColumn + 1));
+    }
+    row.values.resize(group.fields.size());
+    for (std::size_t i = 0; i < group.fields.size(); ++i) {
+        const Field& field = m_fields[group.fields[i]];
+        row.values[i] = FormatValue(*field.row, st, field.column + 1);
+    }
+}
+
+void CExportWriter::ReadBatch(const std::vector<LONG>& visits)
+{
+    // The visits first: they give the plants that the plant's tables are read by.
+    std::vector<LONG> plants;
+    if (m_visitGroup && RunGroup(*m_visitGroup, visits)) {
+        std::unordered_set<LONG> seen;
+        for (LONG visit : visits)
+            if (const Group::Row* row = m_visitGroup->Find(visit); row && row->known && seen.insert(row->number).second)
+                plants.push_back(row->number);
+    }
+    // A table that cannot be read fails the first visit that uses one of its fields.
+    for (auto& group : m_groups)
+        if (group.get() != m_visitGroup)
+            RunGroup(*group, group->byPlant ? plants : visits);
+}
+
+bool CExportWriter::ReadPlant(LONG visit, LONG& plant, int& category)
+{
+    // A visit deleted meanwhile has no plant: another visit's plant must never stand in. The
+    // plant is read from the visit's row only when that column holds a value.
+    const Group::Row* row = m_visitGroup && m_visitGroup->ok ? m_visitGroup->Find(visit) : nullptr;
+    if (!row || !row->known) {
+        m_error = wxString::Format("the plant of visit %ld cannot be read", static_cast<long>(visit));
         return false;
     }
-    if (!field.group->onRow)
-        return true;
-    db::Statement& st = *field.group->statement;
-    const int col = field.column;
+    plant = row->number;
+    category = 0;
+    if (m_plantGroup && m_plantGroup->ok)
+        if (const Group::Row* p = m_plantGroup->Find(plant))
+            category = static_cast<int>(p->number);
+    return true;
+}
+
+wxString CExportWriter::FormatValue(const CRowModel& row, db::Statement& st, int col)
+{
+    if (CRowModel::IsSpecial(row.IDCampo))
+        // The legal nature: a person with a company name is a legal person.
+        return exportfmt::FormatSpeciale(!st.IsNull(col), row.Formato);
+    wxString value;
     if (st.IsNull(col))
-        return true;
+        return value;
     switch (st.Column(col).type) {
     case db::DBTYPE_I2:
         value = exportfmt::FormatIntero(static_cast<std::int16_t>(st.GetInt(col)), row.Formato);
@@ -226,6 +293,27 @@ bool CExportWriter::FieldValue(Field& field, LONG visit, LONG plant, wxString& v
     default:
         break;
     }
+    return value;
+}
+
+bool CExportWriter::FieldValue(const Field& field, LONG visit, LONG plant, wxString& value)
+{
+    value.clear();
+    const CRowModel& row = *field.row;
+    const Group* group = field.group;
+    const Group::Row* found = group && group->ok ? group->Find(group->byPlant ? plant : visit) : nullptr;
+    if (CRowModel::IsSpecial(row.IDCampo)) {
+        // A query that fails gives an empty value and the export goes on.
+        if (found)
+            value = found->values[field.slot];
+        return true;
+    }
+    if (!group || !group->ok) {
+        m_error = wxString::Format("the field %s.%s cannot be read", row.TabOriginale, row.Originale);
+        return false;
+    }
+    if (found)
+        value = found->values[field.slot];
     return true;
 }
 
@@ -265,8 +353,9 @@ CExportWriter::Result CExportWriter::Write(const std::vector<LONG>& visits, cons
     wxString line;
     wxString value;
     for (std::size_t i = 0; i < visits.size() && !failed && !writeFailed; ++i) {
-        for (auto& group : m_groups)
-            group->ran = false;
+        if (i % kBatchVisits == 0)
+            ReadBatch(std::vector<LONG>(visits.begin() + static_cast<std::ptrdiff_t>(i),
+                                        visits.begin() + static_cast<std::ptrdiff_t>(std::min(i + kBatchVisits, visits.size()))));
         LONG plant = 0;
         int category = 0;
         if (!ReadPlant(visits[i], plant, category)) {
@@ -278,7 +367,7 @@ CExportWriter::Result CExportWriter::Write(const std::vector<LONG>& visits, cons
         bool first = true;
         if (xml)
             element += "<Manutenzione>\r\n";
-        for (Field& field : m_fields) {
+        for (const Field& field : m_fields) {
             // Annex F rows belong to the larger plants (category 1), the others to the rest.
             if ((field.row->Allegato == CRowModel::ALLEGATO_F) != (category == 1))
                 continue;

@@ -5,10 +5,10 @@
 //
 // The template's tables and columns are used only when the main schema has them (the schema
 // is read once per export) and are quoted for the engine; the keys are bound. The fields of
-// one table come from one prepared statement per table, run at most once per visit and kept
-// for the whole export, so that each field still reads the first row of its own table for the
-// visit; the visit's plant and the plant's category come from the statements of Interventi
-// and Impianti. A field whose table or column is not in the schema, a table without the key column,
+// one table come from one prepared statement per table, kept for the whole export and run
+// over a few hundred visits (or their plants) at a time rather than once a visit, so that each
+// field still reads the first row of its own table for the visit; the visit's plant and the
+// plant's category come from the statements of Interventi and Impianti. A field whose table or column is not in the schema, a table without the key column,
 // and a visit or plant that cannot be found stop the export at that visit: the file then
 // holds the visits before it.
 //
@@ -52,14 +52,19 @@ public:
 
 private:
     struct Group;
+    struct GroupRow;
     struct Field;
 
     void Prepare();
+    // Reads every table's rows for a batch of visits.
+    void ReadBatch(const std::vector<LONG>& visits);
+    // Runs a table's statement over the keys; false when it cannot run.
+    bool RunGroup(Group& group, const std::vector<LONG>& keys);
+    void ReadGroupRow(const Group& group, db::Statement& st, GroupRow& row);
     bool ReadPlant(LONG visit, LONG& plant, int& category);
-    // Runs a table's statement for the visit once; false when it cannot run.
-    bool RunGroup(Group& group, LONG visit, LONG plant);
-    // The value of a field for the visit; false when it cannot be read.
-    bool FieldValue(Field& field, LONG visit, LONG plant, wxString& value);
+    // The value of a field for the visit, from its batch; false when it cannot be read.
+    bool FieldValue(const Field& field, LONG visit, LONG plant, wxString& value);
+    static wxString FormatValue(const CRowModel& row, db::Statement& st, int col);
 
     db::CSession m_session;
     const CExportTemplate& m_model;

@@ -2,7 +2,7 @@
 // (bench/gen_plants: one to three burner rows per visit, intervals 1, 2, 4 and 60, cleanings
 // and checks; a tenth of the plants are then left without an interval), through the agenda's own scan of the counted visits against
 // one hand-written query that yields the same plants, in the same run. Target: the agenda within
-// 1.5 times the query on SQLite.
+// 1.5 times the query, on SQLite and on PostgreSQL.
 //
 // The calendar pane's marks of one page (February to April 2024, as March shows them) over the
 // same data and 5,000 appointments: the pane's mask function against one hand-written query that

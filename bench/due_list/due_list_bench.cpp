@@ -4,7 +4,7 @@
 // hand-written query that computes the same rows with the values of the same columns (the newest
 // visit by a window, the due date and the flue-gas test day in SQL, the side columns as
 // subqueries). Each case first checks that both give the same plants and the same side values.
-// Target: the fill within 1.5 times the query on SQLite.
+// Target: the fill within 1.5 times the query, on SQLite and on PostgreSQL.
 //
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
 // empty database, the same cases run on PostgreSQL as well.

@@ -1,9 +1,9 @@
-// The export writer (CExportWriter: one prepared statement per table of a visit, reused for
-// every visit) over 100,000 interventions of 30,000 plants with burners (bench/gen_plants),
+// The export writer (CExportWriter: one prepared statement per table, run over a few hundred
+// visits at a time) over 100,000 interventions of 30,000 plants with burners (bench/gen_plants),
 // through a 20-field template that covers every kind of value, to csv and to XML; against one
 // hand-written join query that formats the same values and writes them with a plain buffered
-// write. Each run checks that both give the same bytes. Target: the writer within 3 times the
-// join on SQLite.
+// write. Each run checks that both give the same bytes. Target: the writer within 1.5 times
+// the join, on SQLite and on PostgreSQL.
 //
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
 // empty database, the same cases run on PostgreSQL as well.

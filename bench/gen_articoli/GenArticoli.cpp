@@ -3,6 +3,8 @@
 #include "core/records/TemplateDatabase.h"
 #include "core/schema/Schema.h"
 
+#include "BulkInsert.h"
+
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -49,47 +51,42 @@ bool GenerateArticoli(db::CSession& session, const ArticoliOptions& options, std
         conn.LastInsertedKey("UnMis", "IDUM", key);
         units.push_back(static_cast<long>(key));
     }
-    if (!Check(conn.Prepare("INSERT INTO Articoli (Codice, Descrizione, IDUM, ScortaMin, Prezzo, Marca, Fornitore) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                            st),
-               "articles", error))
-        return false;
-    std::vector<long> ids;
-    ids.reserve(static_cast<size_t>(options.articles));
+    // The articles' keys are consecutive from the first: read back once they are written.
+    bench::BulkInsert articles(conn, "Articoli", "Codice, Descrizione, IDUM, ScortaMin, Prezzo, Marca, Fornitore", 7);
     for (int i = 0; i < options.articles; ++i) {
         char code[24];
         std::snprintf(code, sizeof code, "R%07u", static_cast<unsigned>(random() % 10000000));
         const std::string description = std::string(kParts[random() % std::size(kParts)]) + " " + std::to_string(random() % 1000);
-        st->BindText(1, code);
-        st->BindText(2, description);
-        st->BindInt(3, units[random() % units.size()]);
-        (random() % 5 == 0) ? st->BindNull(4) : st->BindDouble(4, static_cast<double>(random() % 20));
-        st->BindCurrency(5, static_cast<std::int64_t>(random() % 5000000));
-        st->BindText(6, kMakers[random() % std::size(kMakers)]);
-        st->BindText(7, kMakers[random() % std::size(kMakers)]);
-        if (!Check(st->Execute(), "article", error))
+        bench::Binder b(articles.Row());
+        b.Text(code).Text(description).Int(units[random() % units.size()]);
+        (random() % 5 == 0) ? b.Null() : b.Double(static_cast<double>(random() % 20));
+        b.Currency(static_cast<std::int64_t>(random() % 5000000));
+        b.Text(kMakers[random() % std::size(kMakers)]).Text(kMakers[random() % std::size(kMakers)]);
+        if (!articles.Next(error))
             return false;
-        std::int64_t key = 0;
-        conn.LastInsertedKey("Articoli", "IDArticolo", key);
-        ids.push_back(static_cast<long>(key));
     }
+    std::int64_t first = 0;
+    if (!articles.Flush(error) || (options.articles > 0 && !articles.FirstKey("IDArticolo", first, error)))
+        return false;
+    std::vector<long> ids;
+    ids.reserve(static_cast<size_t>(options.articles));
+    for (int i = 0; i < options.articles; ++i)
+        ids.push_back(static_cast<long>(first + i));
     if (ids.empty())
         return Check(conn.Commit(), "commit", error);
-    auto rows = [&](const char* sql, int count, const char* what) {
-        if (!Check(conn.Prepare(sql, st), what, error))
-            return false;
+    auto rows = [&](const char* table, const char* columns, int count) {
+        bench::BulkInsert insert(conn, table, columns, 4);
         for (int i = 0; i < count; ++i) {
-            st->BindInt(1, 1 + static_cast<long>(random() % 5000));
-            st->BindInt(2, units[random() % units.size()]);
-            st->BindInt(3, ids[random() % ids.size()]);
-            st->BindDouble(4, 1 + static_cast<double>(random() % 50));
-            if (!Check(st->Execute(), what, error))
+            bench::Binder b(insert.Row());
+            b.Int(1 + static_cast<long>(random() % 5000)).Int(units[random() % units.size()]);
+            b.Int(ids[random() % ids.size()]).Double(1 + static_cast<double>(random() % 50));
+            if (!insert.Next(error))
                 return false;
         }
-        return true;
+        return insert.Flush(error);
     };
-    if (!rows("INSERT INTO SottoCarichi (IDCarico, IDUM, IDArticolo, Qt) VALUES (?, ?, ?, ?)", options.loadRows, "loads") ||
-        !rows("INSERT INTO Scarichi (IDIntervento, IDUM, IDArticolo, Qt) VALUES (?, ?, ?, ?)", options.unloads, "unloads"))
+    if (!rows("SottoCarichi", "IDCarico, IDUM, IDArticolo, Qt", options.loadRows) ||
+        !rows("Scarichi", "IDIntervento, IDUM, IDArticolo, Qt", options.unloads))
         return false;
     return Check(conn.Commit(), "commit", error);
 }

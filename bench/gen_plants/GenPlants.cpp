@@ -6,6 +6,8 @@
 #include "db/DataSource.h"
 #include "db/Utf8.h"
 
+#include "BulkInsert.h"
+
 
 #include <fstream>
 #include <memory>
@@ -116,33 +118,6 @@ std::string Upper(std::string s)
     return s;
 }
 
-// Binds a row's values by position; texts must outlive the Execute (they are not copied).
-class Binder {
-public:
-    explicit Binder(db::Statement& st) : m_st(st) {}
-    Binder& Text(const std::string& v) { Check(v.empty() ? m_st.BindNull(++m_i) : m_st.BindText(++m_i, v)); return *this; }
-    Binder& Int(std::int64_t v) { Check(m_st.BindInt(++m_i, v)); return *this; }
-    Binder& Double(double v) { Check(m_st.BindDouble(++m_i, v)); return *this; }
-    Binder& Currency(std::int64_t v) { Check(m_st.BindCurrency(++m_i, v)); return *this; }
-    Binder& Date(const DBTIMESTAMP& v) { Check(m_st.BindDate(++m_i, v)); return *this; }
-    Binder& Null() { Check(m_st.BindNull(++m_i)); return *this; }
-    bool Ok() const { return m_ok; }
-
-private:
-    void Check(HRESULT hr) { m_ok = m_ok && SUCCEEDED(hr); }
-    db::Statement& m_st;
-    int m_i = 0;
-    bool m_ok = true;
-};
-
-std::string Marks(int n)
-{
-    std::string s;
-    for (int i = 0; i < n; ++i)
-        s += i ? ", ?" : "?";
-    return s;
-}
-
 constexpr const char* kPlantColumns =
     "NomeTit, CognomeTit, RagSocTit, TipoIndTit, IndirizzoTit, NumCivTit, ComuneTit, CapTit, ProvinciaTit, "
     "TelefonoTit, CellulareTit, CodFiscTit, Occupante, NomeOcc, CognomeOcc, TipoIndOcc, IndirizzoOcc, NumCivOcc, "
@@ -164,45 +139,15 @@ constexpr const char* kInterventionColumns =
 constexpr int kInterventionValues = 15;
 
 struct Writer {
+    explicit Writer(db::Connection& c)
+        : conn(c), plant(c, "Impianti", kPlantColumns, kPlantValues), burner(c, "Bruciatori", kBurnerColumns, kBurnerValues),
+          maintainer(c, "Manutentori", kMaintainerColumns, kMaintainerValues),
+          intervention(c, "Interventi", kInterventionColumns, kInterventionValues)
+    {
+    }
     db::Connection& conn;
-    std::unique_ptr<db::Statement> plant, burner, maintainer, intervention;
+    bench::BulkInsert plant, burner, maintainer, intervention;
     std::string error;
-
-    bool Prepare()
-    {
-        return Prep("INSERT INTO Impianti (" + std::string(kPlantColumns) + ") VALUES (" + Marks(kPlantValues) + ")", plant) &&
-               Prep("INSERT INTO Bruciatori (" + std::string(kBurnerColumns) + ") VALUES (" + Marks(kBurnerValues) + ")", burner) &&
-               Prep("INSERT INTO Manutentori (" + std::string(kMaintainerColumns) + ") VALUES (" +
-                        Marks(kMaintainerValues) + ")",
-                    maintainer) &&
-               Prep("INSERT INTO Interventi (" + std::string(kInterventionColumns) + ") VALUES (" +
-                        Marks(kInterventionValues) + ")",
-                    intervention);
-    }
-    bool Prep(const std::string& sql, std::unique_ptr<db::Statement>& out)
-    {
-        if (SUCCEEDED(conn.Prepare(sql, out)))
-            return true;
-        return Fail("cannot prepare: " + sql);
-    }
-    bool Run(db::Statement& st, bool bound, const char* what)
-    {
-        if (bound && SUCCEEDED(st.Execute()))
-            return true;
-        return Fail(std::string("cannot insert ") + what);
-    }
-    bool Fail(const std::string& what)
-    {
-        error = what;
-        const auto& records = conn.Errors();
-        if (!records.empty())
-            error += ": " + records.front().message;
-        return false;
-    }
-    bool Key(const char* table, const char* column, std::int64_t& key)
-    {
-        return SUCCEEDED(conn.LastInsertedKey(table, column, key)) || Fail(std::string("no key read back from ") + table);
-    }
 };
 
 struct Burners {
@@ -254,7 +199,7 @@ bool InsertPlants(Writer& w, Random& r, const Reference& ref, const PlantsOption
         const bool flueTest = r.Chance(0.4);
         const DBTIMESTAMP flueTestOn = RandomDay(r, 2015, 2026);
 
-        Binder b(*w.plant);
+        bench::Binder b(w.plant.Row());
         b.Text(owner.first).Text(owner.last).Text(firmName).Text(owner.kind).Text(owner.street).Text(owner.number)
             .Text(owner.town).Text(owner.postcode).Text(owner.province).Text(phone).Text(mobile).Text(fiscal)
             .Int(occupant ? 1 : 0).Text(occ.first).Text(occ.last).Text(occ.kind).Text(occ.street).Text(occ.number)
@@ -264,9 +209,7 @@ bool InsertPlants(Writer& w, Random& r, const Reference& ref, const PlantsOption
         lit ? b.Date(litOn) : b.Null();
         b.Text(note).Int(1).Int(r.Chance(0.7) ? 1 : 0).Text(code).Int(kind).Int(category1 ? 1 : 0).Int(interval);
         flueTest ? b.Date(flueTestOn) : b.Null();
-        if (!w.Run(*w.plant, b.Ok(), "a plant"))
-            return false;
-        if (i == 0 && !w.Key("Impianti", "IDImpianto", s.firstPlantId))
+        if (!w.plant.Next(w.error))
             return false;
         ++s.plants;
         s.boilers += kind == 0;
@@ -274,7 +217,7 @@ bool InsertPlants(Writer& w, Random& r, const Reference& ref, const PlantsOption
         large[static_cast<std::size_t>(i)] = power >= 35.0 || category1;
         s.large += power >= 35.0 || category1;
     }
-    return true;
+    return w.plant.Flush(w.error) && w.plant.FirstKey("IDImpianto", s.firstPlantId, w.error);
 }
 
 // Large plants have two or three burners, the others none. Keeps each plant's first burner
@@ -283,7 +226,6 @@ bool InsertBurners(Writer& w, Random& r, const PlantsOptions& o, PlantsSummary& 
                    std::vector<Burners>& burners)
 {
     burners.assign(static_cast<std::size_t>(o.plants), Burners{});
-    std::int64_t key = 0;
     for (int i = 0; i < o.plants; ++i) {
         const int count = large[static_cast<std::size_t>(i)] ? 2 + r.Below(2) : 0;
         for (int k = 0; k < count; ++k) {
@@ -292,18 +234,23 @@ bool InsertBurners(Writer& w, Random& r, const PlantsOptions& o, PlantsSummary& 
             const std::string number = serial ? "B" + Digits(r, 8) : std::string();
             const std::string year = std::to_string(1990 + r.Below(36));
             const DBTIMESTAMP on = RandomDay(r, 1990, 2025);
-            Binder b(*w.burner);
+            bench::Binder b(w.burner.Row());
             b.Int(s.firstPlantId + i).Text(maker).Text(model).Text(number).Text(year).Text("Pressurizzato").Date(on);
-            if (!w.Run(*w.burner, b.Ok(), "a burner"))
+            if (!w.burner.Next(w.error))
                 return false;
-            if (s.burners == 0 && !w.Key("Bruciatori", "IDBruciatore", key))
-                return false;
+            // Counted from the first burner's key, known once they are written.
             if (k == 0)
-                burners[static_cast<std::size_t>(i)] = {key + s.burners, count};
+                burners[static_cast<std::size_t>(i)] = {s.burners, count};
             ++s.burners;
             s.burnersNoSerial += !serial;
         }
     }
+    std::int64_t key = 0;
+    if (!w.burner.Flush(w.error) || (s.burners > 0 && !w.burner.FirstKey("IDBruciatore", key, w.error)))
+        return false;
+    for (Burners& b : burners)
+        if (b.count > 0)
+            b.first += key;
     return true;
 }
 
@@ -316,16 +263,14 @@ bool InsertMaintainers(Writer& w, Random& r, const Reference& ref, const PlantsO
         const bool firm = i % 5 == 4;
         const std::string company = firm ? p.last + " Manutenzioni S.n.c." : std::string();
         const std::string phone = "0" + Digits(r, 9);
-        Binder b(*w.maintainer);
+        bench::Binder b(w.maintainer.Row());
         b.Text(company).Text(firm ? std::string() : p.first).Text(firm ? std::string() : p.last).Text(p.kind)
             .Text(p.street).Text(p.number).Text(p.postcode).Text(p.town).Text(p.province).Text(phone);
-        if (!w.Run(*w.maintainer, b.Ok(), "a maintainer"))
-            return false;
-        if (i == 0 && !w.Key("Manutentori", "IDManutentore", firstKey))
+        if (!w.maintainer.Next(w.error))
             return false;
         ++s.maintainers;
     }
-    return true;
+    return w.maintainer.Flush(w.error) && (s.maintainers == 0 || w.maintainer.FirstKey("IDManutentore", firstKey, w.error));
 }
 
 DBTIMESTAMP TimeOfDay(int minutes)
@@ -361,7 +306,7 @@ bool InsertInterventions(Writer& w, Random& r, const PlantsOptions& o, PlantsSum
         for (int k = 0; k < rows && s.interventions < o.interventions; ++k) {
             const std::string number = std::to_string(on.year) + "/" + std::to_string(s.interventions + 1);
             const std::string remark = r.Chance(0.2) ? "Sostituita guarnizione" : std::string();
-            Binder b(*w.intervention);
+            bench::Binder b(w.intervention.Row());
             b.Int(s.firstPlantId + plant).Date(on).Text(number).Currency((50 + r.Below(300)) * 10000)
                 .Int(paid ? 1 : 0).Int(1).Int(cleaning ? 1 : 0).Int(check ? 1 : 0);
             of.count > 0 ? b.Int(of.first + k) : b.Null();
@@ -370,12 +315,12 @@ bool InsertInterventions(Writer& w, Random& r, const PlantsOptions& o, PlantsSum
             timed ? b.Date(TimeOfDay(arrival)) : b.Null();
             timed ? b.Date(TimeOfDay(departure)) : b.Null();
             b.Int(flueTest ? 1 : 0);
-            if (!w.Run(*w.intervention, b.Ok(), "an intervention"))
+            if (!w.intervention.Next(w.error))
                 return false;
             ++s.interventions;
         }
     }
-    return true;
+    return w.intervention.Flush(w.error);
 }
 
 bool CheckKeys(db::Connection& conn, const PlantsSummary& s, std::string& error)
@@ -402,7 +347,7 @@ bool FillPlants(db::CSession& session, const PlantsOptions& options, PlantsSumma
         return false;
     }
     db::Connection& conn = *session.GetConnection();
-    Writer w{conn, {}, {}, {}, {}, {}};
+    Writer w(conn);
     Random r(options.seed);
     std::vector<bool> large;
     std::vector<Burners> burners;
@@ -412,7 +357,7 @@ bool FillPlants(db::CSession& session, const PlantsOptions& options, PlantsSumma
         error = "cannot start a transaction";
         return false;
     }
-    const bool ok = w.Prepare() && InsertPlants(w, r, ref, options, summary, large) &&
+    const bool ok = InsertPlants(w, r, ref, options, summary, large) &&
                     CheckKeys(conn, summary, w.error) && InsertBurners(w, r, options, summary, large, burners) &&
                     InsertMaintainers(w, r, ref, options, summary, firstMaintainer) &&
                     InsertInterventions(w, r, options, summary, burners, firstMaintainer);

@@ -105,4 +105,34 @@ TEST_F(PagedRows, SearchPlacesRecordsByKeyWhenTheTableChanged)
     EXPECT_EQ(rows.FindKey(4), -1);
 }
 
+// The table of rows by key outlives a reload only while the keys are the same, in the same order.
+TEST_F(PagedRows, FindKeyFollowsEveryReload)
+{
+    ASSERT_TRUE(Exec("INSERT INTO Righe VALUES (1, 'alfa'), (2, 'beta'), (3, 'gamma')"));
+    Load(" ORDER BY Testo ASC, IDRiga ASC");
+    EXPECT_EQ(rows.FindKey(3), 2);
+    rows.DropPages();
+    EXPECT_EQ(rows.FindKey(3), 2);
+    struct Step {
+        const char* sql;
+        long key;
+        int row;
+    };
+    const Step steps[] = {
+        {"UPDATE Righe SET Testo = 'aaa' WHERE IDRiga = 3", 3, 0}, // same keys, another order
+        {"UPDATE Righe SET Testo = 'bbb' WHERE IDRiga = 2", 3, 0}, // nothing moved: the table stays
+        {"DELETE FROM Righe WHERE IDRiga = 3", 2, 1},              // one key fewer
+        {"INSERT INTO Righe VALUES (7, 'a')", 7, 0},               // one more
+        {"UPDATE Righe SET Testo = 'c' WHERE IDRiga = 7", 7, 2},
+    };
+    for (const Step& step : steps) {
+        ASSERT_TRUE(Exec(step.sql));
+        Load(" ORDER BY Testo ASC, IDRiga ASC");
+        EXPECT_EQ(rows.FindKey(step.key), step.row) << step.sql;
+    }
+    EXPECT_EQ(rows.FindKey(3), -1);
+    rows.Close();
+    EXPECT_EQ(rows.FindKey(7), -1);
+}
+
 } // namespace

@@ -267,6 +267,37 @@ TEST_P(WriterTest, VisitDeletedMeanwhileStopsThere)
     EXPECT_EQ(Read("del.csv"), Latin1(kLine10) + "\r\n");
 }
 
+// More visits and plants than one statement takes keys and than one batch of visits: every
+// line still holds its own visit's and its own plant's values, in the order asked, and a visit
+// asked twice is written twice.
+TEST_P(WriterTest, ManyVisitsAreReadInBatches)
+{
+    ASSERT_TRUE(m_db->Exec("INSERT INTO Impianti (IDImpianto, NomeTit, CatImp, AnniVer) WITH RECURSIVE n(i) AS "
+                           "(SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 699) SELECT i, 'P' || i, 0, 1 FROM n"));
+    ASSERT_TRUE(m_db->Exec("INSERT INTO Interventi (IDIntervento, IDImpianto, Totale, Pulizia, Controllo, Esportato) "
+                           "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 2299) "
+                           "SELECT i, 100 + i % 600, i, 0, 0, 0 FROM n"));
+    CExportTemplate t;
+    AddRow(t, "Impianti", "NomeTit", "100", CRowModel::ALLEGATO_ENTRAMBI);
+    AddRow(t, "Interventi", "Totale", "", CRowModel::ALLEGATO_ENTRAMBI);
+    std::vector<LONG> visits;
+    std::vector<std::string> lines;
+    for (LONG v = 2299; v >= 1000; --v) {
+        visits.push_back(v);
+        lines.push_back("P" + std::to_string(100 + v % 600) + ";" + std::to_string(v));
+    }
+    visits.push_back(10);
+    lines.push_back(Latin1("Niccolò Œ;1234,5"));
+    visits.push_back(1500);
+    lines.push_back("P" + std::to_string(100 + 1500 % 600) + ";1500");
+    std::string expected;
+    for (const std::string& line : lines)
+        expected += (expected.empty() ? "" : "\r\n") + line;
+    ASSERT_EQ(Write(t, visits, "many.csv"), R::Ok);
+    EXPECT_EQ(m_written, static_cast<int>(visits.size()));
+    EXPECT_EQ(Read("many.csv"), expected);
+}
+
 TEST_P(WriterTest, FileThatCannotBeCreated)
 {
     const CExportTemplate t = StandardTemplate();
