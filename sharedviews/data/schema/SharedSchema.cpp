@@ -62,6 +62,29 @@ std::vector<ColumnDef> DocumentColumns(const char* key)
     };
 }
 
+// The rows of delivery notes and invoices share one layout too: their own key, their
+// document's key and the vehicle (or, for a delivery note, building site) of the row.
+std::vector<ColumnDef> DocumentRowColumns(const char* key, const char* parent, const char* vehicle)
+{
+    return {
+        {key, T::Key},
+        {"Descrizione", T::Text, 255},
+        {"IDArticolo", T::I4},
+        {vehicle, T::I4},
+        {parent, T::I4},
+        {"IDIva", T::I4},
+        {"IDUM", T::I4},
+        {"IDVariante", T::I4},
+        {"NumLotto", T::Text, 50},
+        {"Prezzo", T::Currency},
+        {"Provvigione", T::R4},
+        {"Qt", T::R4},
+        {"Sconto1", T::R4},
+        {"Sconto2", T::R4},
+        {"Sconto3", T::R4},
+    };
+}
+
 // Columns are in the order of the record classes' default commands, the key first. Indexes:
 // the company of every register and table, company and date of the documents (the lists
 // filter on both), the parent key of detail rows, the document key of the summary rows (one
@@ -915,23 +938,7 @@ const std::vector<TableDef> kSharedSchema = {
          {"Bolle_IDDitta_Data", {"IDDitta", "Data"}},
      }},
     {"SottoBolle",
-     {
-         {"IDSottoBolla", T::Key},
-         {"Descrizione", T::Text, 255},
-         {"IDArticolo", T::I4},
-         {"IDAutoCant", T::I4},
-         {"IDBolla", T::I4},
-         {"IDIva", T::I4},
-         {"IDUM", T::I4},
-         {"IDVariante", T::I4},
-         {"NumLotto", T::Text, 50},
-         {"Prezzo", T::Currency},
-         {"Provvigione", T::R4},
-         {"Qt", T::R4},
-         {"Sconto1", T::R4},
-         {"Sconto2", T::R4},
-         {"Sconto3", T::R4},
-     },
+     DocumentRowColumns("IDSottoBolla", "IDBolla", "IDAutoCant"),
      {
          {"SottoBolle_IDBolla", {"IDBolla"}},
      }},
@@ -956,23 +963,7 @@ const std::vector<TableDef> kSharedSchema = {
          {"Fatture_IDDitta_Data", {"IDDitta", "Data"}},
      }},
     {"SottoFatture",
-     {
-         {"IDSottoFattura", T::Key},
-         {"Descrizione", T::Text, 255},
-         {"IDArticolo", T::I4},
-         {"IDAutomezzo", T::I4},
-         {"IDFattura", T::I4},
-         {"IDIva", T::I4},
-         {"IDUM", T::I4},
-         {"IDVariante", T::I4},
-         {"NumLotto", T::Text, 50},
-         {"Prezzo", T::Currency},
-         {"Provvigione", T::R4},
-         {"Qt", T::R4},
-         {"Sconto1", T::R4},
-         {"Sconto2", T::R4},
-         {"Sconto3", T::R4},
-     },
+     DocumentRowColumns("IDSottoFattura", "IDFattura", "IDAutomezzo"),
      {
          {"SottoFatture_IDFattura", {"IDFattura"}},
      }},
