@@ -17,8 +17,6 @@ protected:
         SharedDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(m_session.Execute(L"CREATE TABLE Nomi (IDNome COUNTER PRIMARY KEY, Nome TEXT(50))"), S_OK);
-        ASSERT_EQ(m_session.Execute(L"CREATE TABLE Cognomi (IDCognome COUNTER PRIMARY KEY, Cognome TEXT(50))"), S_OK);
         for (const wchar_t* n : {L"Mario", L"Dario", L"Maria Luisa"})
             Insert(L"Nomi", L"IDNome", L"Nome", std::wstring(L"'") + n + L"'");
         for (const wchar_t* n : {L"D''Angelo", L"Rossi"})

@@ -1,6 +1,7 @@
-// The tables of the shared database that the library's lookups read, built by code on either
-// engine (the shared database's own creation is not there yet), and a fixture over both: an
-// SQLite file in a temporary folder or a scratch PostgreSQL database.
+// The shared database's tables, from the one schema definition, on either engine, and a
+// fixture over both: an SQLite file in a temporary folder or a scratch PostgreSQL database,
+// each a copy of an empty shared database made once per run (a file copy on SQLite, a
+// template database on PostgreSQL).
 #pragma once
 
 #include "db/Command.h"
@@ -14,7 +15,7 @@
 
 namespace shvwtest {
 
-// Creates the tables (empty) on the session.
+// Creates every table of the shared schema (empty) on the session.
 ::testing::AssertionResult CreateSharedSchema(db::CSession& session);
 
 std::string EngineName(const ::testing::TestParamInfo<db::Engine>& info);

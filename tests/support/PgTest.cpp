@@ -38,30 +38,60 @@ PgServer PgServerInfo()
 
 namespace {
 
+using AdminConnection = std::unique_ptr<PGconn, decltype(&PQfinish)>;
+
+AdminConnection ConnectAdmin()
+{
+    AdminConnection conn(PQconnectdb(PgConnInfo().c_str()), &PQfinish);
+    if (PQstatus(conn.get()) != CONNECTION_OK)
+        throw std::runtime_error(std::string("cannot reach the test cluster: ") + PQerrorMessage(conn.get()));
+    return conn;
+}
+
+// Runs a statement; the first row's first value, empty without one.
+std::string RunOn(PGconn* conn, const std::string& sql)
+{
+    std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(conn, sql.c_str()), &PQclear);
+    const ExecStatusType status = PQresultStatus(r.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        throw std::runtime_error(sql + ": " + PQerrorMessage(conn));
+    return status == PGRES_TUPLES_OK && PQntuples(r.get()) > 0 ? PQgetvalue(r.get(), 0, 0) : "";
+}
+
 void RunAdmin(const std::string& sql)
 {
-    PGconn* conn = PQconnectdb(PgConnInfo().c_str());
-    if (PQstatus(conn) != CONNECTION_OK) {
-        std::string msg = PQerrorMessage(conn);
-        PQfinish(conn);
-        throw std::runtime_error("cannot reach the test cluster: " + msg);
-    }
-    PGresult* r = PQexec(conn, sql.c_str());
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    std::string msg = PQerrorMessage(conn);
-    PQclear(r);
-    PQfinish(conn);
-    if (!ok)
-        throw std::runtime_error(sql + ": " + msg);
+    RunOn(ConnectAdmin().get(), sql);
 }
 
 } // namespace
 
-ScratchPgDatabase::ScratchPgDatabase()
+ScratchPgDatabase::ScratchPgDatabase(const std::string& templateName)
 {
     static std::atomic<int> counter{0};
     m_name = "t_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
-    RunAdmin("CREATE DATABASE " + m_name + " TEMPLATE template0 ENCODING 'UTF8'");
+    RunAdmin("CREATE DATABASE " + m_name + " TEMPLATE " + templateName + " ENCODING 'UTF8'");
+}
+
+std::string PgTemplateDatabase(const std::string& key, const std::function<void(const std::string& name)>& fill)
+{
+    const std::string name = "tmpl_" + key;
+    const AdminConnection admin = ConnectAdmin();
+    // One advisory lock for all templates: making one takes a moment, and only once a run.
+    RunOn(admin.get(), "SELECT pg_advisory_lock(4242)");
+    try {
+        if (RunOn(admin.get(), "SELECT 1 FROM pg_database WHERE datname = '" + name + "'").empty()) {
+            const std::string building = name + "_new";
+            RunOn(admin.get(), "DROP DATABASE IF EXISTS " + building + " WITH (FORCE)");
+            RunOn(admin.get(), "CREATE DATABASE " + building + " TEMPLATE template0 ENCODING 'UTF8'");
+            fill(building);
+            RunOn(admin.get(), "ALTER DATABASE " + building + " RENAME TO " + name);
+        }
+    } catch (...) {
+        RunOn(admin.get(), "SELECT pg_advisory_unlock(4242)");
+        throw;
+    }
+    RunOn(admin.get(), "SELECT pg_advisory_unlock(4242)");
+    return name;
 }
 
 ScratchPgDatabase::~ScratchPgDatabase()

@@ -3,6 +3,7 @@
 // "postgres"); each test that needs a database makes a scratch one of its own.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace testenv {
@@ -16,10 +17,11 @@ struct PgServer {
 };
 PgServer PgServerInfo();
 
-// A database created for the calling test and dropped when the object goes.
+// A database created for the calling test and dropped when the object goes: empty, or a copy
+// of a template database (see PgTemplateDatabase).
 class ScratchPgDatabase {
 public:
-    ScratchPgDatabase();
+    explicit ScratchPgDatabase(const std::string& templateName = "template0");
     ~ScratchPgDatabase();
     ScratchPgDatabase(const ScratchPgDatabase&) = delete;
     ScratchPgDatabase& operator=(const ScratchPgDatabase&) = delete;
@@ -31,6 +33,12 @@ public:
 private:
     std::string m_name;
 };
+
+// A database of the cluster that serves as the template of scratch databases, made once per
+// cluster by `fill` (given the name of a new empty database, which it fills and leaves
+// without a connection) and kept: `key` names its content, so a changed content gets a new
+// one. Test processes that ask at once wait for the first to finish. Returns its name.
+std::string PgTemplateDatabase(const std::string& key, const std::function<void(const std::string& name)>& fill);
 
 } // namespace testenv
 

@@ -68,6 +68,25 @@ fs::path BinaryDir()
     return dir && *dir ? fs::path(dir) : fs::path(BRIVOLTA_TEST_BINARY_DIR);
 }
 
+fs::path CachedFile(const std::string& name, const std::function<void(const fs::path&)>& make)
+{
+    const fs::path file = BinaryDir() / "test-cache" / name;
+    if (fs::exists(file))
+        return file;
+    fs::create_directories(file.parent_path());
+    // Made under a name of this process and renamed: a reader never sees half a file.
+    const fs::path partial = file.string() + "." + std::to_string(getpid());
+    try {
+        make(partial);
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove(partial, ignored);
+        throw;
+    }
+    fs::rename(partial, file);
+    return file;
+}
+
 void WriteFile(const fs::path& file, const std::string& bytes)
 {
     if (file.has_parent_path())

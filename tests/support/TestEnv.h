@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace testenv {
@@ -31,6 +32,12 @@ std::filesystem::path Home();
 // The source tree and the build tree (for fixtures and built tools).
 std::filesystem::path SourceDir();
 std::filesystem::path BinaryDir();
+
+// A file made once for every test of the build tree: `make` writes it at the path it is given
+// the first time it is asked for under this name (the name says what it holds, so changed
+// content gets a new name); later calls and other test processes find it in place. Returns
+// its path; tests copy it rather than change it.
+std::filesystem::path CachedFile(const std::string& name, const std::function<void(const std::filesystem::path&)>& make);
 
 // Writes text to a file, creating its folder.
 void WriteFile(const std::filesystem::path& file, const std::string& bytes);

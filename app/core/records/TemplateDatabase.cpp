@@ -33,8 +33,7 @@ void RemoveWithSideFiles(const std::filesystem::path& file)
     std::filesystem::remove(file.string() + ".lck", ignored);
 }
 
-bool Fill(const std::filesystem::path& file, const std::vector<schema::TableDef>& tables, int version,
-          const std::vector<schema::BaseRows>& rows, std::string& error)
+bool Fill(const std::filesystem::path& file, const DatabaseFiller& fill, std::string& error)
 {
     db::CDataSource dataSource;
     if (dataSource.OpenFromInitializationString(db::JetConnectionString(db::FromUtf8(file.string())).c_str()) !=
@@ -48,13 +47,7 @@ bool Fill(const std::filesystem::path& file, const std::vector<schema::TableDef>
         error = LastError(session, "cannot start a transaction on " + file.string());
         return false;
     }
-    if (FAILED(CreateTables(session, tables, version))) {
-        error = LastError(session, "cannot create the tables");
-        session.Abort();
-        return false;
-    }
-    if (FAILED(InsertBaseRows(session, rows))) {
-        error = LastError(session, "cannot insert the base rows");
+    if (!fill(session, error)) {
         session.Abort();
         return false;
     }
@@ -120,8 +113,7 @@ HRESULT InsertBaseRows(db::CSession& session, const std::vector<schema::BaseRows
     return S_OK;
 }
 
-bool WriteTemplateDatabase(const std::filesystem::path& file, const std::vector<schema::TableDef>& tables,
-                           int version, const std::vector<schema::BaseRows>& rows, std::string& error)
+bool WriteDatabaseFile(const std::filesystem::path& file, const DatabaseFiller& fill, std::string& error)
 {
     std::error_code ec;
     if (file.has_parent_path())
@@ -134,7 +126,7 @@ bool WriteTemplateDatabase(const std::filesystem::path& file, const std::vector<
         return false;
     }
     const std::filesystem::path temporary(temporaryName.utf8_string());
-    if (!Fill(temporary, tables, version, rows, error)) {
+    if (!Fill(temporary, fill, error)) {
         RemoveWithSideFiles(temporary);
         return false;
     }
@@ -146,6 +138,25 @@ bool WriteTemplateDatabase(const std::filesystem::path& file, const std::vector<
         return false;
     }
     return true;
+}
+
+bool WriteTemplateDatabase(const std::filesystem::path& file, const std::vector<schema::TableDef>& tables,
+                           int version, const std::vector<schema::BaseRows>& rows, std::string& error)
+{
+    return WriteDatabaseFile(
+        file,
+        [&](db::CSession& session, std::string& why) {
+            if (FAILED(CreateTables(session, tables, version))) {
+                why = LastError(session, "cannot create the tables");
+                return false;
+            }
+            if (FAILED(InsertBaseRows(session, rows))) {
+                why = LastError(session, "cannot insert the base rows");
+                return false;
+            }
+            return true;
+        },
+        error);
 }
 
 } // namespace records

@@ -8,6 +8,7 @@
 #include "core/schema/Schema.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ HRESULT InsertBaseRows(db::CSession& session, const std::vector<schema::BaseRows
 // transaction, under a temporary name in the same folder that replaces `file` durably only
 // when complete (win/durable.h): a failure leaves an existing file as it was and no partial
 // file behind. False with a message on failure.
+// Writes an SQLite database at `file` with `fill`, which makes its tables and rows on the
+// session inside one transaction and gives a message when it fails; durably, as above.
+using DatabaseFiller = std::function<bool(db::CSession& session, std::string& error)>;
+bool WriteDatabaseFile(const std::filesystem::path& file, const DatabaseFiller& fill, std::string& error);
+
 bool WriteTemplateDatabase(const std::filesystem::path& file, const std::vector<schema::TableDef>& tables,
                            int version, const std::vector<schema::BaseRows>& rows, std::string& error);
 

@@ -168,6 +168,27 @@ std::vector<std::string> LoadNames(const std::filesystem::path& file)
     return names;
 }
 
+BaseRows LoadTsvRows(const std::filesystem::path& file, const std::string& table)
+{
+    const auto lines = ReadLines(file);
+    if (lines.empty())
+        throw std::runtime_error(file.string() + ": empty file");
+    BaseRows rows{table, SplitTabs(lines.front()), {}};
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (Trim(lines[i]).empty())
+            continue;
+        auto fields = SplitTabs(lines[i]);
+        if (fields.size() > rows.columns.size())
+            throw std::runtime_error(file.string() + ": line " + std::to_string(i + 1) + " has too many fields");
+        fields.resize(rows.columns.size());
+        std::vector<BaseValue> row;
+        for (const auto& f : fields)
+            row.push_back(TextOrNull(f));
+        rows.rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 std::vector<BaseRows> MainBaseRows(const std::filesystem::path& dataDir)
 {
     return {

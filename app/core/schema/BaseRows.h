@@ -47,6 +47,11 @@ std::vector<ComuneRow> LoadComuni(const std::filesystem::path& file);
 // the file cannot be read.
 std::vector<std::string> LoadNames(const std::filesystem::path& file);
 
+// Reads a tab-separated table whose header names the columns (blank lines skipped) as rows
+// of `table`: every value a text, an empty field null. Throws std::runtime_error when the
+// file cannot be read or a line has more fields than the header.
+BaseRows LoadTsvRows(const std::filesystem::path& file, const std::string& table);
+
 // One row of the export field catalogue (table Campi): a column of the program and the
 // category and name under which the template editor shows it.
 struct CampoDef {

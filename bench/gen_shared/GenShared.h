@@ -1,0 +1,33 @@
+// The shared database of a benchmark: companies, customers, suppliers, articles and delivery
+// notes with their rows, made deterministically (the same seed gives the same rows) on the
+// shared schema. Later benchmarks of the library add their registers and documents here.
+#pragma once
+
+#include "db/Session.h"
+
+#include <filesystem>
+#include <string>
+
+namespace benchgen {
+
+struct SharedOptions {
+    int companies = 1;
+    int customers = 100000;  // spread over the companies
+    int suppliers = 1000;
+    int articles = 10000;
+    int deliveryNotes = 1000;
+    int rowsPerNote = 5;
+    unsigned seed = 57;
+    // Every customer carries a photo and notes of these sizes (bytes, characters), as a card
+    // filled in by its user does.
+    int photoBytes = 20000;
+    int notesChars = 500;
+};
+
+// Creates the shared tables when the database has none, then adds the rows in one
+// transaction. Names come from the reference files in dataDir (nomi.txt, cognomi.txt,
+// comuni.tsv). False with a message on failure.
+bool GenerateShared(db::CSession& session, const std::filesystem::path& dataDir, const SharedOptions& options,
+                    std::string& error);
+
+} // namespace benchgen

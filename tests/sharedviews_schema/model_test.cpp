@@ -1,0 +1,121 @@
+// The model files the build writes: opened read-only as any SQLite tool opens them, they hold
+// the shared schema and the base rows.
+#include "TestEnv.h"
+#include "data/schema/SharedSchema.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class ModelFile : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        const auto file = testenv::BinaryDir() / "share/brivolta" / GetParam();
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK) << file;
+        m_db.reset(raw);
+    }
+
+    // Every row of a query as texts ("" for null).
+    Rows Query(const std::string& sql)
+    {
+        Rows rows;
+        sqlite3_stmt* raw = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(m_db.get(), sql.c_str(), -1, &raw, nullptr), SQLITE_OK) << sql;
+        std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw, &sqlite3_finalize);
+        while (raw && sqlite3_step(raw) == SQLITE_ROW) {
+            rows.emplace_back();
+            for (int i = 0; i < sqlite3_column_count(raw); ++i) {
+                const auto* text = sqlite3_column_text(raw, i);
+                rows.back().push_back(text ? reinterpret_cast<const char*>(text) : "");
+            }
+        }
+        return rows;
+    }
+    long Count(const std::string& table) { return std::stol(Query("SELECT COUNT(*) FROM " + table)[0][0]); }
+
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> m_db{nullptr, &sqlite3_close};
+};
+
+TEST_P(ModelFile, HoldsEveryTableOfTheCatalogueWithItsColumns)
+{
+    // The tables behind the library's accessor classes and the base tables, as the record
+    // classes name them: a table renamed or dropped from the definition shows here.
+    const char* const catalogue[] = {
+        "AnaData", "AppBolle", "AppCespiti", "AppFatture", "AppOrd", "AppPN", "ArtInKit", "Articoli", "AssMov",
+        "AutoGiac", "Automezzi", "Banche", "Bolle", "Cambi", "CatInMov", "CauAuto", "CauConti", "CauFatt", "CauMag",
+        "Causali", "Cespiti", "CodIstat", "Cognomi", "Comuni", "Contatti", "Conti", "Dipendenti", "Ditte", "FamArt",
+        "Fatture", "Fornitori", "Giacenze", "InfoConn", "Iva", "Listini", "Magazzini", "MovCesp", "Nomi", "Ordini",
+        "Pagamenti", "PrimaNota", "ReordMag", "Reparti", "Scadenze", "SottoBolle", "SottoFatture", "SottoOrdini",
+        "SottoPrimaNota", "Stampe", "TypeInMov", "UnMis", "VarArt", "Varianti", "Clienti"};
+    for (const char* table : catalogue)
+        EXPECT_NE(shschema::FindTable(table), nullptr) << table;
+    for (const auto& table : shschema::SharedSchema()) {
+        SCOPED_TRACE(table.name);
+        const Rows info = Query(std::string("PRAGMA table_info(") + table.name + ")");
+        ASSERT_EQ(info.size(), table.columns.size());
+        for (size_t i = 0; i < info.size(); ++i) {
+            EXPECT_EQ(info[i][1], table.columns[i].name); // the letter case too
+            EXPECT_EQ(info[i][5] != "0", table.columns[i].type == shschema::ColumnType::Key) << info[i][1];
+        }
+    }
+}
+
+TEST_P(ModelFile, HoldsTheBaseRows)
+{
+    EXPECT_EQ(Count("InfoConn"), 0);
+    EXPECT_EQ(Count("Banche"), 0);
+
+    std::ifstream towns(testenv::SourceDir() / "app/res/data/comuni.tsv");
+    long lines = -1; // the header
+    for (std::string line; std::getline(towns, line);)
+        lines += !line.empty();
+    EXPECT_EQ(Count("Comuni"), lines);
+    EXPECT_EQ(Query("SELECT Provincia, CF, CAP, Regione FROM Comuni WHERE Comune = 'Roma'"),
+              (Rows{{"RM", "H501", "00118", "Lazio"}}));
+    EXPECT_EQ(Count("Comuni WHERE Zona IS NOT NULL OR rcx IS NOT NULL OR rcy IS NOT NULL"), 0);
+    EXPECT_GT(Count("Nomi"), 0);
+    EXPECT_GT(Count("Cognomi"), 0);
+
+    // National currencies with Italian names; neither the euro nor supranational units.
+    EXPECT_EQ(Query("SELECT Stato, Descrizione, Valore, Aggiornabile FROM Cambi WHERE Simbolo = 'USD'"),
+              (Rows{{"Stati Uniti", "Dollaro USA", "", "1"}}));
+    EXPECT_EQ(Count("Cambi WHERE Simbolo IN ('EUR', 'XAF', 'XDR', 'XAU')"), 0);
+    EXPECT_GT(Count("Cambi"), 100);
+}
+
+TEST_P(ModelFile, TheDesignersFieldQueryListsTheCompanyFieldsForEveryTemplateKind)
+{
+    // The query as the data-field tool runs it, with a template's entity and form.
+    for (const auto& [entity, form] : {std::pair{1, 0}, {5, 2}, {27, 1}, {0, 3}}) {
+        const Rows fields = Query("SELECT IDStampa, Nome, NCat FROM Stampe WHERE (Tipo = " + std::to_string(entity) +
+                                  " OR Tipo = 0) AND (SottoTipo = " + std::to_string(form) +
+                                  " OR SottoTipo = 3) \t\t\t\t\tORDER BY Categoria, Nome");
+        ASSERT_EQ(fields.size(), 41u) << entity << "/" << form;
+        std::vector<int> ids;
+        for (const auto& f : fields)
+            ids.push_back(std::stoi(f[0]));
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids.front(), 1);
+        EXPECT_EQ(ids[39], 40);
+        EXPECT_EQ(ids.back(), 46);
+    }
+    const Rows ordered = Query("SELECT Categoria, Nome FROM Stampe ORDER BY Categoria, Nome");
+    EXPECT_TRUE(std::is_sorted(ordered.begin(), ordered.end()));
+    EXPECT_EQ(Query("SELECT Nome FROM Stampe WHERE IDStampa = 1"), (Rows{{"Ragione Sociale"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ModelFile, ::testing::Values("ModZor.mdb", "Caspilo.mdb"),
+                         [](const auto& info) { return std::string(info.param).substr(0, std::string(info.param).find('.')); });
+
+} // namespace
