@@ -241,6 +241,15 @@ void AppendLatin1(std::string& out, const wxString& text)
     }
 }
 
+wxString Latin1Range(const wxString& text)
+{
+    wxString out;
+    out.reserve(text.length());
+    for (wxUniChar c : text)
+        out += c.GetValue() <= 0xFF ? c : wxUniChar('?');
+    return out;
+}
+
 void AppendUtf16(std::string& out, const wxString& text)
 {
     auto unit = [&out](unsigned u) {

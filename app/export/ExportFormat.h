@@ -61,6 +61,8 @@ bool SafeDateFormat(const wxString& formato);
 // ---- encodings ----
 // One byte per character for U+0000 to U+00FF, "?" for any other character.
 void AppendLatin1(std::string& out, const wxString& text);
+// The text as the one-byte kinds write it: "?" for every character beyond U+00FF.
+wxString Latin1Range(const wxString& text);
 // UTF-16LE code units, no byte-order mark.
 void AppendUtf16(std::string& out, const wxString& text);
 // UTF-8 with & < > " ' escaped, and "?" for characters XML 1.0 cannot hold.

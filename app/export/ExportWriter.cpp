@@ -5,6 +5,7 @@
 #include "db/Utf8.h"
 #include "export/ExportTemplate.h"
 #include "export/RowModel.h"
+#include "utl/Csv.h"
 #include "win/durable.h"
 #include "win/nocase.h"
 
@@ -394,7 +395,10 @@ CExportWriter::Result CExportWriter::Write(const std::vector<LONG>& visits, cons
             } else {
                 if (!first)
                     line += separator;
-                line += value;
+                // Quoted where the value would otherwise break the line into other fields, as
+                // it will be written: a character the one-byte kinds turn into "?" may be the
+                // separator.
+                line += CsvField(kind == ExportKind::Other ? value : exportfmt::Latin1Range(value), separator[0]);
                 first = false;
             }
         }

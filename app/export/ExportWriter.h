@@ -2,6 +2,8 @@
 // txt and other extensions) or one <Manutenzione> element (xml) per visit, each field read
 // from the main database for the visit's plant (tables Impianti and Bruciatori) or for the
 // visit itself (any other table), left out when its annex does not fit the plant's category.
+// A line's value that holds the separator, a double quote or a line break is quoted as
+// spreadsheets read it (RFC 4180); every other value is written as it is.
 //
 // The template's tables and columns are used only when the main schema has them (the schema
 // is read once per export) and are quoted for the engine; the keys are bound. The fields of

@@ -40,49 +40,70 @@ wxString PlusOne(const wxString& decimal)
     return "1" + out;
 }
 
-} // namespace
+// Where the number of a document-number text stands: the run of digits at its start, else the
+// run at its end, else the first run anywhere; length 0 when the text has no digit.
+struct Run {
+    size_t start = 0;
+    size_t length = 0;
+};
 
-wxString NumberOf(const wxString& value)
+Run NumberRun(const wxString& value)
 {
     const size_t n = value.length();
     size_t end = 0;
     while (end < n && IsDigit(value[end]))
         ++end;
     if (end > 0)
-        return value.Left(end);
+        return {0, end};
     size_t start = n;
     while (start > 0 && IsDigit(value[start - 1]))
         --start;
     if (start < n)
-        return value.Mid(start);
+        return {start, n - start};
     for (size_t i = 0; i < n; ++i) {
         if (IsDigit(value[i])) {
             size_t j = i;
             while (j < n && IsDigit(value[j]))
                 ++j;
-            return value.Mid(i, j - i);
+            return {i, j - i};
         }
     }
-    return wxString();
+    return {};
+}
+
+} // namespace
+
+wxString NumberOf(const wxString& value)
+{
+    const Run run = NumberRun(value);
+    return value.Mid(run.start, run.length);
 }
 
 wxString NextDocumentNumber(const std::vector<wxString>& values)
 {
     wxString highest = "0";
-    wxString pattern = "0";
+    wxString pattern;
+    Run run;
     for (const wxString& value : values) {
-        const wxString digits = NumberOf(value);
-        if (digits.empty())
+        const Run at = NumberRun(value);
+        if (at.length == 0)
             continue;
-        const wxString number = Decimal(digits);
+        const wxString number = Decimal(value.Mid(at.start, at.length));
         if (Greater(number, highest)) {
             highest = number;
             pattern = value;
+            run = at;
         }
     }
     const wxString next = PlusOne(highest);
-    wxString result = pattern;
-    result.Replace(highest, next, true);
+    if (run.length == 0)
+        return next;
+    // Only the run the number was read from changes, keeping its width: other digits of the
+    // text (a year, a series) are not the number.
+    wxString digits = next;
+    if (digits.length() < run.length)
+        digits.Prepend(wxString('0', run.length - digits.length()));
+    const wxString result = pattern.Left(run.start) + digits + pattern.Mid(run.start + run.length);
     if (result.length() > kMaxChars)
         return next.length() <= kMaxChars ? next : next.Left(kMaxChars);
     return result;

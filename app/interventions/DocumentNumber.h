@@ -17,9 +17,10 @@ constexpr size_t kMaxChars = 50;
 wxString NumberOf(const wxString& value);
 
 // The next number after the given numbers of the year: the value holding the highest number is
-// the template, in which every occurrence of that number's decimal text becomes the text of the
-// number plus one (by plain text replacement: the template is never a format). "1" when no value
-// holds a number. When the result would not fit the column, the bare number plus one.
+// the template, in which the run of digits the number was read from becomes the number plus one,
+// as wide as the run was (leading zeros kept: "007/B" gives "008/B"); the rest of the text stays
+// as it is ("1/2021" gives "2/2021"; the template is never a format). "1" when no value holds a
+// number. When the result would not fit the column, the bare number plus one.
 wxString NextDocumentNumber(const std::vector<wxString>& values);
 
 } // namespace docnum

@@ -293,10 +293,14 @@ void CListOut::OpenIntervento(LONG* pIDIntervento, bool bNew, LONG nIDImpianto, 
     pages.push_back(&other);
     pages.push_back(&scarichi);
     pages.push_back(&sixth);
+    // An edited intervention keeps the burner it was recorded for.
+    const LONG burner = !bNew && rowRead && set->m_IDBruciatoreStatus == DBSTATUS_S_OK ? set->m_IDBruciatore
+                                                                                      : nIDBruciatore;
     for (CManPage* page : pages) {
         page->m_psp.dwFlags |= PSP_HASHELP;
         page->m_pSet = set.get();
         page->m_nIDImpianto = plant;
+        page->m_nIDBruciatore = burner;
         page->m_session = session;
         page->m_bNew = bNew;
         page->m_bAllegatoF = allegatoF;

@@ -125,7 +125,7 @@ void CManFifth::OnRendComb(wxCommandEvent&)
     }
     if (GetAppProfile().GetProfileInt("Settings", "CombData", 0) != 1) {
         CProvaFumiSet earlier;
-        earlier.m_TipoImpParam = 0;
+        SetEarlierTestParams(earlier, 0);
         if (earlier.OpenRowset(m_session) == S_OK && earlier.MoveFirst() == S_OK) {
             auto put = [this](int id, const wchar_t* value, DBSTATUS status, const wxString& ifEmpty = wxString()) {
                 auto* edit = static_cast<wxTextCtrl*>(FindWindow(id));

@@ -85,7 +85,7 @@ void CManFifthFrigo::OnRendComb(wxCommandEvent&)
         return;
     }
     CProvaFumiSet earlier;
-    earlier.m_TipoImpParam = 1;
+    SetEarlierTestParams(earlier, 1);
     if (earlier.OpenRowset(m_session) != S_OK || earlier.MoveFirst() != S_OK)
         return;
     auto put = [this](int id, const wchar_t* value, DBSTATUS status) {

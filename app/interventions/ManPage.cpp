@@ -2,6 +2,8 @@
 
 #include "InfoWizard.h"
 #include "PropSheetEx.h"
+#include "core/records/InterventiSet.h"
+#include "core/records/ProvaFumiSet.h"
 #include "plants/MainMessages.h"
 
 #include <wx/app.h>
@@ -87,4 +89,13 @@ void CManPage::OnHelp(wxCommandEvent&)
 {
     if (wxWindow* frame = GetMainFrame())
         SendMessage(frame, WM_ONLINEHELP, static_cast<WPARAM>(m_nHelpTopic), 0);
+}
+
+void CManPage::SetEarlierTestParams(_CProvaFumiSetAccessor& earlier, LONG nTipoImp) const
+{
+    earlier.m_TipoImpParam = nTipoImp;
+    earlier.m_IDImpiantoParam = m_nIDImpianto;
+    earlier.m_IDBruciatoreParam = m_nIDBruciatore;
+    earlier.m_IDInterventoParam =
+        !m_bNew && m_pSet && m_pSet->m_IDInterventoStatus == DBSTATUS_S_OK ? m_pSet->m_IDIntervento : 0;
 }

@@ -12,6 +12,7 @@
 
 class CInterventiSet;
 class CInterventiFSet;
+class _CProvaFumiSetAccessor;
 class CInfoWizard;
 class wxBoxSizer;
 class wxCommandEvent;
@@ -28,6 +29,7 @@ public:
     CInterventiSet* m_pSet = nullptr;   // the sheet's intervention record
     CInterventiFSet* m_pSetF = nullptr; // its documentation record, only where form F applies
     LONG m_nIDImpianto = 0;             // the plant of the intervention
+    LONG m_nIDBruciatore = 0;           // its burner; 0 for a plant without burners
     db::CSession m_session;             // the program's session (the sheet's transaction)
     bool m_bNew = false;                // a new intervention: the sheet runs as a wizard
     bool m_bAllegatoF = false;          // form F applies to the plant
@@ -59,6 +61,10 @@ protected:
     void OnHelp(wxCommandEvent& event);
 
     wxWindow* GetMainFrame() const;
+
+    // The earlier tests a test page proposes from: this plant's (and this burner's), the
+    // intervention being edited left out.
+    void SetEarlierTestParams(_CProvaFumiSetAccessor& earlier, LONG nTipoImp) const;
 
 private:
     int m_nPosition;

@@ -3,6 +3,7 @@
 #include "core/MaintenanceInterval.h"
 #include "core/records/ImpiantiScadSet.h"
 #include "db/Provider.h"
+#include "utl/Csv.h"
 #include "utl/Format.h"
 #include "win/durable.h"
 
@@ -456,11 +457,7 @@ wxString TechnicianForFile(const wxString& cell)
 
 wxString CsvField(const wxString& field)
 {
-    if (field.find_first_of(";\"\r\n") == wxString::npos)
-        return field;
-    wxString quoted = field;
-    quoted.Replace("\"", "\"\"");
-    return "\"" + quoted + "\"";
+    return ::CsvField(field, ';');
 }
 
 wxString CsvText(const std::vector<std::array<wxString, kCsvFields>>& rows)

@@ -2,11 +2,16 @@
 
 HRESULT _CProvaFumiSetAccessor::GetDefaultCommand(const wchar_t** command)
 {
-    // Yes/no columns hold -1 in older data and 1 in ours: tested as "not 0".
+    // Yes/no columns hold -1 in older data and 1 in ours: tested as "not 0". Only the plant's own
+    // tests (of the same burner, when the test has one) are proposed, the newest first; an
+    // undated test comes last on both engines.
     *command = L"SELECT Interventi.TempFumi, Interventi.TempAmb, Interventi.O2, Interventi.CO2, "
                L"Interventi.Bacharach, Interventi.CO, Interventi.NOx, Interventi.Tiraggio, Interventi.ModTermico, "
                L"Interventi.RendCombPotNom, Interventi.RendLegge FROM Interventi RIGHT JOIN Impianti ON "
-               L"Interventi.IDImpianto = Impianti.IDImpianto WHERE Interventi.RendComb <> 0 AND Impianti.TipoImp = ?";
+               L"Interventi.IDImpianto = Impianti.IDImpianto WHERE Interventi.RendComb <> 0 AND Impianti.TipoImp = ? "
+               L"AND Interventi.IDImpianto = ? AND (? = 0 OR Interventi.IDBruciatore = ?) "
+               L"AND Interventi.IDIntervento <> ? "
+               L"ORDER BY Interventi.DataIntervento DESC NULLS LAST, Interventi.IDIntervento DESC";
     return S_OK;
 }
 
@@ -34,4 +39,8 @@ void _CProvaFumiSetAccessor::BindColumns(db::ColumnMap& map)
 void _CProvaFumiSetAccessor::BindParameters(db::ParamMap& map)
 {
     map.Param(m_TipoImpParam);
+    map.Param(m_IDImpiantoParam);
+    map.Param(m_IDBruciatoreParam);
+    map.Param(m_IDBruciatoreParam);
+    map.Param(m_IDInterventoParam);
 }

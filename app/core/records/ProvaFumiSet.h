@@ -1,5 +1,6 @@
-// The measured values of earlier flue-gas (or temperature) tests of plants of one kind, read
-// only; the test page proposes the first row's values.
+// The measured values of the earlier flue-gas (or temperature) tests of one plant of a kind,
+// read only, newest first by date and then by key; the test page proposes the first row's
+// values, and nothing when there is no row.
 // A new record starts zeroed: every value 0 or empty, every length 0, every status 0.
 #pragma once
 
@@ -42,6 +43,9 @@ public:
     DBSTATUS m_RendLeggeStatus{};
 
     LONG m_TipoImpParam{};
+    LONG m_IDImpiantoParam{};
+    LONG m_IDBruciatoreParam{};  // the test's burner; 0: the plant's tests of any burner
+    LONG m_IDInterventoParam{};  // the test being edited, left out; 0 for a new one
 
     static HRESULT GetDefaultCommand(const wchar_t** command);
     static void GetRowsetProperties(db::CDBPropSet* set);

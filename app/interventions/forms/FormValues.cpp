@@ -55,18 +55,6 @@ CFormSettings CFormSettings::FromProfile(CProfile& profile)
     return f;
 }
 
-COleDateTime RecommendedDate(const COleDateTime& visit, long anniVer)
-{
-    const long days = anniVer == 60 ? 183 : anniVer == 0 ? 180 : 365 * anniVer;
-    COleDateTime due = visit + COleDateTimeSpan(static_cast<double>(days));
-    const int lastYear = due.GetYear();
-    int extra = 0;
-    for (int year = visit.GetYear(); year < lastYear; ++year)
-        if (year % 4 == 0)
-            ++extra;
-    return due + COleDateTimeSpan(static_cast<double>(extra));
-}
-
 CPageCounter CountPage(const db::CSession& session, bool burnerPage, bool intervention, bool groupNull,
                        long group, long plant, long burner)
 {

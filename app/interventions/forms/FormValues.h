@@ -1,6 +1,6 @@
 // How the printed forms turn records and profile values into text, and what every control
-// report shares: the firm's data and print options from the profile, the length limits, the
-// recommended date and the page counter.
+// report shares: the firm's data and print options from the profile, the length limits and the
+// page counter.
 #pragma once
 
 #include "db/Session.h"
@@ -51,11 +51,6 @@ struct CFormSettings {
 
     static CFormSettings FromProfile(CProfile& profile);
 };
-
-// The date of the next maintenance recommended after a visit: 365 days a year of AnniVer
-// (183 for 60, every six months; 180 for 0), then one more day for every year from the
-// visit's up to the one before the result's that is divisible by 4.
-COleDateTime RecommendedDate(const COleDateTime& visit, long anniVer);
 
 // The page counter of the control reports: the page's burner among the burners of its visit
 // group (or of its plant when the page has no intervention).

@@ -1,5 +1,6 @@
 #include "interventions/forms/RappControllo.h"
 
+#include "core/MaintenanceInterval.h"
 #include "interventions/forms/FormCanvas.h"
 #include "utl/Format.h"
 #include "win/folders.h"
@@ -117,7 +118,9 @@ wxString RecommendedSentence(const CReportRecords& records, const CFormSettings&
         p.m_AnniVerStatus == DBSTATUS_S_OK) {
         const COleDateTime visit = DBDateToOleDate(v->m_DataIntervento);
         if (visit.IsValid()) {
-            const COleDateTime due = RecommendedDate(visit, p.m_AnniVer);
+            // The customer is given the day the firm's own lists (due list, reminder, agenda)
+            // hold the plant due.
+            const COleDateTime due = maint::DueDate(visit, p.m_AnniVer);
             if (due.IsValid())
                 return sentence + due.Format("%d/%m/%Y");
         }

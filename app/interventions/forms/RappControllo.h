@@ -69,7 +69,9 @@ CResponsible ChooseResponsible(const CImpiantiSet& plant);
 // service the plant has.
 int TreatmentChoice(const CReportRecords& records, const CFormSettings& settings, bool hotWater);
 
-// The closing sentence with the recommended date of the next maintenance, or its dotted form.
+// The closing sentence with the recommended date of the next maintenance, or its dotted form
+// (no visit date, StampaData not 1, no AnniVer). The date is the one the due-maintenance list,
+// the reminder and the agenda hold the plant due on: the shared maintenance interval.
 wxString RecommendedSentence(const CReportRecords& records, const CFormSettings& settings);
 // "Orario di arrivo/partenza presso l’impianto " with the visit's times or their dots.
 wxString ArrivalText(const CInterventiSet* visit);

@@ -73,8 +73,9 @@ CExportTemplate StandardTemplate()
     return t;
 }
 
-const char* const kLine10 = "Niccolò Œ;Èlite & <Soci> \"A\" 'B';20261214;1234,5;24.50;F";
-const char* const kLine12 = "Niccolò Œ;Èlite & <Soci> \"A\" 'B';20261216;7;24.50;F";
+// The company name holds double quotes: quoted, its quotes doubled.
+const char* const kLine10 = "Niccolò Œ;\"Èlite & <Soci> \"\"A\"\" 'B'\";20261214;1234,5;24.50;F";
+const char* const kLine12 = "Niccolò Œ;\"Èlite & <Soci> \"\"A\"\" 'B'\";20261216;7;24.50;F";
 
 std::string XmlField(const char* table, const char* column, const char* value)
 {
@@ -217,6 +218,89 @@ TEST_P(WriterTest, ValuesOfEachKind)
             Utf16(c.plant1) + (std::string(c.plant1).empty() ? std::string() : std::string("\n\0", 2)) + Utf16(c.plant2);
         EXPECT_EQ(Read("v.dat"), expected) << c.column << " " << c.formato;
     }
+}
+
+namespace {
+
+// The fields of a delimited file as Python's csv module reads them; the file is decoded with
+// the encoding and split with the separator.
+std::vector<std::vector<wxString>> ReadBack(const fs::path& file, const char* encoding, wxUniChar separator)
+{
+    const std::string command =
+        "python3 -c 'import csv, sys\n"
+        "with open(sys.argv[1], encoding=sys.argv[2], newline=\"\") as f:\n"
+        "    rows = [\"\\x1f\".join(r) for r in csv.reader(f, delimiter=sys.argv[3])]\n"
+        "sys.stdout.buffer.write(\"\\x1e\".join(rows).encode(\"utf-8\"))' '" +
+        file.string() + "' " + encoding + " '" + std::string(1, static_cast<char>(separator.GetValue())) + "'";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            out.append(buffer, n);
+        EXPECT_EQ(pclose(pipe), 0) << command;
+    }
+    std::vector<std::vector<wxString>> rows;
+    for (const wxString& row : wxSplit(wxString::FromUTF8(out), '\x1e', '\0')) {
+        rows.emplace_back();
+        for (const wxString& field : wxSplit(row, '\x1f', '\0'))
+            rows.back().push_back(field);
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_P(WriterTest, DelimitedFilesReadBackIntoTheTemplatesFieldsWithEverySeparator)
+{
+    // Observations holding every separator, quotes and line breaks (CR LF and LF alone).
+    const char* const note10 = "Caldaia; pulita, \"ok\". Nota: vedi? sì! a|b\r\nseconda riga";
+    const char* const note12 = "\"Citazione\" iniziale\nriga\rfine\"";
+    ASSERT_TRUE(m_db->Exec(std::string("UPDATE Interventi SET Osservazioni = '") + note10 +
+                           "' WHERE IDIntervento = 10"));
+    ASSERT_TRUE(m_db->Exec(std::string("UPDATE Interventi SET Osservazioni = '") + note12 +
+                           "' WHERE IDIntervento = 12"));
+    CExportTemplate t;
+    AddRow(t, "Impianti", "NomeTit", "100", CRowModel::ALLEGATO_ENTRAMBI);
+    AddRow(t, "Interventi", "Osservazioni", "255", CRowModel::ALLEGATO_ENTRAMBI);
+    AddRow(t, "Interventi", "DataIntervento", "", CRowModel::ALLEGATO_ENTRAMBI);
+    AddRow(t, "Interventi", "Totale", "", CRowModel::ALLEGATO_ENTRAMBI);
+    AddRow(t, "Impianti", "Potenza", "", CRowModel::ALLEGATO_ENTRAMBI);
+    // The one-byte kinds write "?" for a character beyond Latin-1.
+    auto expected = [&](const char* owner) {
+        return std::vector<std::vector<wxString>>{
+            {wxString::FromUTF8(owner), wxString::FromUTF8(note10), "20261214", "1234,5", "24.50"},
+            {wxString::FromUTF8(owner), wxString::FromUTF8(note12), "20261216", "7", "24.50"},
+        };
+    };
+    struct Kind {
+        std::string name;
+        const char* encoding;
+        const char* owner;
+    };
+    const Kind kinds[] = {{"r.csv", "latin-1", "Niccolò ?"}, {"r.txt", "latin-1", "Niccolò ?"},
+                          {"r.dat", "utf-16-le", "Niccolò Œ"}};
+    for (LONG index = 0; index < 8; ++index) {
+        t.m_nSeparatore = index;
+        const wxUniChar separator = CExportTemplate::SeparatorChar(index);
+        for (const Kind& k : kinds) {
+            SCOPED_TRACE(k.name + " separator " + std::to_string(index));
+            ASSERT_EQ(Write(t, {10, 12}, k.name), R::Ok);
+            EXPECT_EQ(ReadBack(m_dir.path() / k.name, k.encoding, separator), expected(k.owner));
+        }
+    }
+
+    // Values that need no quoting are written as before, byte for byte.
+    CExportTemplate plain;
+    AddRow(plain, "Impianti", "NomeTit", "100", CRowModel::ALLEGATO_ENTRAMBI);
+    AddRow(plain, "Interventi", "DataIntervento", "", CRowModel::ALLEGATO_ENTRAMBI);
+    AddRow(plain, "Interventi", "Totale", "", CRowModel::ALLEGATO_ENTRAMBI);
+    AddRow(plain, "Impianti", "Potenza", "", CRowModel::ALLEGATO_ENTRAMBI);
+    ASSERT_EQ(Write(plain, {10, 12}, "plain.csv"), R::Ok);
+    EXPECT_EQ(Read("plain.csv"), Latin1("Niccolò Œ;20261214;1234,5;24.50\r\nNiccolò Œ;20261216;7;24.50"));
+    plain.m_nSeparatore = 7;
+    ASSERT_EQ(Write(plain, {10, 12}, "plain.dat"), R::Ok);
+    EXPECT_EQ(Read("plain.dat"), Utf16("Niccolò Œ|20261214|1234,5|24.50") + std::string("\n\0", 2) +
+                                     Utf16("Niccolò Œ|20261216|7|24.50"));
 }
 
 TEST_P(WriterTest, AnnexesAndLegalNatureByCategory)

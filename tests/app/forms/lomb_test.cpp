@@ -210,7 +210,7 @@ TEST_F(LombTest, VisitWithRegionalRowPrintsEveryTextAtItsPlace)
                        {600, -2760, 2100, "Nome e Cognome Luca Bianchi"},
                        {1000, -2800, 2100, "Firma leggibile, per presa visione, del responsabile dell'impianto"},
                    });
-    EXPECT_TRUE(LineText(p, 50, -2680).EndsWith("entro il 02/03/2025")) << LineText(p, 50, -2680);
+    EXPECT_TRUE(LineText(p, 50, -2680).EndsWith("entro il 01/03/2025")) << LineText(p, 50, -2680);
     // "Altro - " and the stored text over the label of the third kind.
     const wxString other = LineText(p, 1245, -1350);
     EXPECT_TRUE(other.StartsWith("Altro") && other.EndsWith("- Pompa di calore")) << other;
@@ -526,7 +526,7 @@ TEST_F(LombTest, ClosingBlockFollowsTheDateAndTechnicianRules)
         {"'2023-03-15 00:00:00'", "0", 1, "entro il 11/09/2023", "Data del presente controllo 15/03/2023"},
         {"'2023-03-15 00:00:00'", "60", 1, "entro il 14/09/2023", "Data del presente controllo 15/03/2023"},
         {"'2023-01-01 00:00:00'", "2", 1, "entro il 31/12/2024", "Data del presente controllo 01/01/2023"},
-        {"'2024-06-10 00:00:00'", "1", 1, "entro il 11/06/2025", "Data del presente controllo 10/06/2024"},
+        {"'2024-06-10 00:00:00'", "1", 1, "entro il 10/06/2025", "Data del presente controllo 10/06/2024"},
         {"'2024-06-10 00:00:00'", "NULL", 1, "entro il ....../......./...........", "Data del presente controllo 10/06/2024"},
         {"'2024-06-10 00:00:00'", "1", 0, "entro il ....../......./...........", "Data del presente controllo 10/06/2024"},
         {"NULL", "1", 1, "entro il ....../......./...........", ""},

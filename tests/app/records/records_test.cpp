@@ -9,6 +9,7 @@
 #include "core/records/EsportazioneSet.h"
 #include "core/records/ImpiantiSet.h"
 #include "core/records/InterventiSet.h"
+#include "core/records/ProvaFumiSet.h"
 #include "core/records/SottoCarichiSet.h"
 #include "core/records/TrovaManSet.h"
 #include "win/oledate.h"
@@ -429,6 +430,56 @@ TEST_P(RecordsTest, LoadsOfAnArticleNewestFirst)
     const std::vector<std::pair<LONG, std::wstring>> expected = {
         {april, L"Bolla n° 12345678901"}, {april, L"Bolla n° 12345678901"}, {march, L"B/7"}};
     EXPECT_EQ(rows, expected);
+}
+
+// The earlier tests a test page proposes from: the plant's own (the burner's, when the test has
+// one), newest first by date and then by key, undated ones last, the edited test left out.
+TEST_P(RecordsTest, EarlierTestsOfThePlantAndBurnerNewestFirst)
+{
+    auto exec = [&](const std::string& sql) {
+        ASSERT_TRUE(SUCCEEDED(m_session.GetConnection()->Execute(sql))) << sql << " " << LastError();
+    };
+    for (const char* plant : {"(501, 0)", "(502, 0)", "(503, 1)", "(504, 0)"})
+        exec(std::string("INSERT INTO Impianti (IDImpianto, TipoImp) VALUES ") + plant);
+    for (const char* test : {"(9001, 501, 1, '2025-05-05 00:00:00', -1, '150')",
+                             "(9002, 501, 1, '2025-06-01 00:00:00', 1, '160')",
+                             "(9003, 501, 1, '2025-06-01 00:00:00', 1, '161')",
+                             "(9004, 501, 1, '2025-07-01 00:00:00', 0, '999')",
+                             "(9005, 501, 1, NULL, 1, '100')",
+                             "(9006, 501, 2, '2025-08-01 00:00:00', 1, '250')",
+                             "(9007, 502, 0, '2026-01-01 00:00:00', 1, '200')",
+                             "(9008, 503, 0, '2025-01-01 00:00:00', 1, '5')"})
+        exec(std::string("INSERT INTO Interventi (IDIntervento, IDImpianto, IDBruciatore, DataIntervento, RendComb, "
+                         "TempFumi) VALUES ") +
+             test);
+
+    struct Case {
+        LONG kind, plant, burner, edited;
+        std::vector<std::wstring> values;
+    };
+    const Case cases[] = {
+        {0, 501, 1, 0, {L"161", L"160", L"150", L"100"}},
+        {0, 501, 2, 0, {L"250"}},
+        {0, 501, 0, 0, {L"250", L"161", L"160", L"150", L"100"}}, // no burner: the plant's every test
+        {0, 501, 1, 9003, {L"160", L"150", L"100"}},
+        {0, 502, 0, 0, {L"200"}},
+        {0, 504, 0, 0, {}},                                        // a plant without tests: nothing
+        {1, 503, 0, 0, {L"5"}},
+        {0, 503, 0, 0, {}},                                        // another kind of plant
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "plant " << c.plant << " burner " << c.burner << " edited " << c.edited);
+        CProvaFumiSet set;
+        set.m_TipoImpParam = c.kind;
+        set.m_IDImpiantoParam = c.plant;
+        set.m_IDBruciatoreParam = c.burner;
+        set.m_IDInterventoParam = c.edited;
+        ASSERT_EQ(set.OpenRowset(m_session), S_OK) << LastError();
+        std::vector<std::wstring> values;
+        for (HRESULT hr = set.MoveFirst(); hr == S_OK; hr = set.MoveNext())
+            values.emplace_back(set.m_TempFumiStatus == DBSTATUS_S_OK ? set.m_TempFumi : L"<null>");
+        EXPECT_EQ(values, c.values);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RecordsTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),

@@ -17,9 +17,18 @@ TEST(DocumentNumber, NextOfTheYear)
         {{}, "1"},                                 // a year without interventions
         {{"7/B", "6/B"}, "8/B"},                   // number at the start
         {{"senza numero", "15"}, "16"},            // a text without digits is skipped
-        {{"12/A12"}, "13/A13"},                    // every occurrence is replaced
+        {{"12/A12"}, "13/A12"},                    // only the run the number was read from
+        {{"1/2021"}, "2/2021"},                    // the year stays
+        {{"12/2012"}, "13/2012"},                  // also where it holds the number's digits
+        {{"2026/15"}, "2027/15"},                  // the number at the start, the rest as it is
+        {{"007/B"}, "008/B"},                      // leading zeros: the width is kept
+        {{"0099/24"}, "0100/24"},                  // a carry within the width
+        {{"99/24"}, "100/24"},                     // a carry beyond the width widens the run
         {{"A/2026-9"}, "A/2026-10"},               // at the end only
+        {{"RC12-12"}, "RC12-13"},                  // the end's run, the same digits earlier stay
         {{"F-007-X"}, "F-008-X"},                  // the first run, in the middle only
+        {{"F-7-X-7"}, "F-7-X-8"},                  // several runs: the end's
+        {{"7/B", "07/B"}, "8/B"},                  // equal numbers: the first value is the template
         {{"5% sconto"}, "6% sconto"},              // a percent sign stays as it is
         {{"%s/%d 3"}, "%s/%d 4"},                  // the template is never a format
         {{"", "nessuno"}, "1"},                    // empty and digitless values only

@@ -106,11 +106,22 @@ TEST_F(SheetTest, ADepartureNotLaterThanTheArrivalIsRefused)
     });
 }
 
-TEST_F(SheetTest, TheFlueGasTestProposesTheEarlierValuesAndBacharachOnlyForGasOil)
+// Each plant is offered its own latest test: never another plant's, nothing when it has none.
+TEST_F(SheetTest, TheFlueGasTestProposesThePlantsLatestValuesAndBacharachOnlyForGasOil)
 {
-    const long earlier = AddPlant(0, 0, 20.0, L"Naturale", L"Gasolio");
-    Exec(L"INSERT INTO Interventi (IDImpianto, DataIntervento, RendComb, TempFumi, Bacharach, NOx) VALUES (" +
-         std::to_wstring(earlier) + L", '2025-05-05', -1, '150', '2', NULL)");
+    const long gasolioPlant = AddPlant(0, 0, 20.0, L"Naturale", L"gasolio");
+    const long metanoPlant = AddPlant(0, 0, 20.0, L"Naturale", L"Metano");
+    const long newPlant = AddPlant(0, 0, 20.0, L"Naturale", L"Gasolio");
+    auto test = [&](long plant, const wchar_t* day, int rendComb, const wchar_t* tempFumi, const wchar_t* bacharach) {
+        Exec(L"INSERT INTO Interventi (IDImpianto, DataIntervento, RendComb, TempFumi, Bacharach, NOx) VALUES (" +
+             std::to_wstring(plant) + L", '" + day + L"', " + std::to_wstring(rendComb) + L", '" + tempFumi + L"', '" +
+             bacharach + L"', NULL)");
+    };
+    test(gasolioPlant, L"2025-05-05", -1, L"150", L"2");
+    test(gasolioPlant, L"2025-06-01", -1, L"160", L"3");
+    test(gasolioPlant, L"2025-07-01", 0, L"999", L"9"); // a visit without the test
+    test(metanoPlant, L"2026-01-10", -1, L"210", L"5"); // the newest test of all
+
     struct Seen {
         bool bacharachOn = false;
         wxString tempFumi, bacharach, nox;
@@ -130,21 +141,27 @@ TEST_F(SheetTest, TheFlueGasTestProposesTheEarlierValuesAndBacharachOnlyForGasOi
             Press(sheet, wxID_CANCEL);
         });
     };
-    Seen gasolio, metano, off;
-    visit(AddPlant(0, 0, 20.0, L"Naturale", L"gasolio"), gasolio);
+    Seen gasolio, metano, none, off;
+    visit(gasolioPlant, gasolio);
     EXPECT_TRUE(gasolio.bacharachOn);
-    EXPECT_EQ(gasolio.tempFumi, "150");
-    EXPECT_EQ(gasolio.bacharach, "2");
+    EXPECT_EQ(gasolio.tempFumi, "160");
+    EXPECT_EQ(gasolio.bacharach, "3");
     EXPECT_EQ(gasolio.nox, "-");
     EXPECT_TRUE(gasolio.emptiedOnUncheck);
 
-    visit(AddPlant(0, 0, 20.0, L"Naturale", L"Metano"), metano);
+    visit(metanoPlant, metano);
     EXPECT_FALSE(metano.bacharachOn);
-    EXPECT_EQ(metano.tempFumi, "150");
+    EXPECT_EQ(metano.tempFumi, "210");
     EXPECT_EQ(metano.bacharach, "");
 
+    visit(newPlant, none);
+    EXPECT_TRUE(none.bacharachOn);
+    EXPECT_EQ(none.tempFumi, "");
+    EXPECT_EQ(none.bacharach, "");
+    EXPECT_EQ(none.nox, "");
+
     GetAppProfile().WriteProfileInt("Settings", "CombData", 1);
-    visit(AddPlant(0, 0, 20.0, L"Naturale", L"Gasolio"), off);
+    visit(gasolioPlant, off);
     EXPECT_EQ(off.tempFumi, "");
 }
 

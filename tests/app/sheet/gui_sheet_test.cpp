@@ -7,6 +7,7 @@
 #include "interventions/ScarichiDlg.h"
 
 #include <wx/datetime.h>
+#include <wx/textctrl.h>
 
 namespace {
 
@@ -133,6 +134,26 @@ TEST_F(SheetTest, TheOutcomeFillsTheChecksAndTheDraughtOfThePlant)
         for (const wchar_t* column : {L"AssFughe", L"VerificaVisiva", L"EffEvacFumi"})
             EXPECT_EQ(upper(column), c.fughe) << wxString(column);
     }
+}
+
+// The year's highest number is "002/<year>": only its own digits change, with their width; the
+// year in the text stays.
+TEST_F(SheetTest, TheSheetProposesTheNextNumberInTheYearsOwnForm)
+{
+    const long plant = AddPlant(0, 0, 20.0);
+    const std::wstring year = std::to_wstring(wxDateTime::Now().GetYear());
+    for (const std::wstring& number : {L"1/" + year, L"002/" + year})
+        Exec(L"INSERT INTO Interventi (IDImpianto, DataIntervento, NumeroDocumento) VALUES (" + std::to_wstring(plant) +
+             L", '" + year + L"-01-15', '" + number + L"')");
+    wxString proposed;
+    const long id = Open(true, plant, 0, 0, WalkAndFinish([&](CPropSheetEx& sheet) {
+        if (Page(sheet)->GetCaption() == "Dati Intervento")
+            proposed = Ctrl<wxTextCtrl>(sheet, CManFirst::IDC_NUMERO)->GetValue();
+    }));
+    EXPECT_EQ(proposed, L"003/" + year);
+    ASSERT_GT(id, 0) << hook.last();
+    EXPECT_EQ(One(L"SELECT NumeroDocumento FROM Interventi WHERE IDIntervento = " + std::to_wstring(id)),
+              L"003/" + year);
 }
 
 TEST_F(SheetTest, AnEditShowsNoOutcomeChoiceAndOkKeepsTheChecks)
