@@ -230,9 +230,21 @@ public:
         // ground (it fills the ground and the text then starts at the page's corner). Its
         // cairo surface is drawn on through a graphics context instead, as the PDF file is,
         // so that the printed page is the PDF's page.
-        if (auto* cr = static_cast<cairo_t*>(dc->GetImpl() ? dc->GetImpl()->GetCairoContext() : nullptr)) {
-            wxGCDC gcdc(wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cr));
-            return m_state->DrawPage(gcdc, page, PrintTarget::Printer, ppi, paper);
+        // The device unit is the PDF's too, so that every measure the page takes (text widths,
+        // ellipses, line breaks) comes out as in the PDF whatever the printer's resolution.
+        if (auto* cr = static_cast<cairo_t*>(dc->GetImpl() ? dc->GetImpl()->GetCairoContext() : nullptr);
+            cr && ppi.x > 0 && ppi.y > 0) {
+            const double dpi = m_state->pdfDpi, fx = dpi / ppi.x, fy = dpi / ppi.y;
+            const wxRect fine(Round(paper.x * fx), Round(paper.y * fy), Round(paper.width * fx), Round(paper.height * fy));
+            cairo_save(cr);
+            cairo_scale(cr, 1 / fx, 1 / fy);
+            bool drawn = false;
+            {
+                wxGCDC gcdc(wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cr));
+                drawn = m_state->DrawPage(gcdc, page, PrintTarget::Printer, wxRealPoint(dpi, dpi), fine);
+            }
+            cairo_restore(cr);
+            return drawn;
         }
         return m_state->DrawPage(*dc, page, PrintTarget::Printer, ppi, paper);
     }
