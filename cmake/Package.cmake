@@ -58,9 +58,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_INSTALL_PREFIX}/${BRIVOLTA_INSTALL_LIBDIR})
-# The fonts the forms are drawn with, the Italian locale, the desktop's openers; the server
-# database only as a suggestion (the client library comes with the program's own needs).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, locales, xdg-utils")
+# The fonts the forms are drawn with, the Italian locale and the toolkit's Italian words, the
+# desktop's openers; the server database only as a suggestion (the client library comes with
+# the program's own needs).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, locales, wx3.2-i18n, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "postgresql")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
   ${CMAKE_SOURCE_DIR}/app/res/package/conffiles

@@ -10,7 +10,7 @@ PACKAGES=(
   libpq-dev postgresql postgresql-contrib
   libcurl4-openssl-dev libsodium-dev libsecret-1-dev libsane-dev libsane1 libglib2.0-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth fonts-liberation2 locales
+  xvfb xauth fonts-liberation2 locales wx3.2-i18n
   poppler-utils socat zbar-tools libcairo2-dev
   libssl-dev
   zip unzip

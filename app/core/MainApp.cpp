@@ -14,6 +14,7 @@
 #include "core/ProgramIcon.h"
 #include "plants/MainView.h"
 #include "res/resource.h"
+#include "ui/ToolkitLanguage.h"
 #include "core/update/PendingSetup.h"
 #include "utl/RegEx.h"
 #include "win/folders.h"
@@ -97,7 +98,9 @@ void CMainApp::SetRegistryProfile(const wxString& registryKey, const wxString& p
 
 bool CMainApp::InitPlatform()
 {
-    // The toolkit has applied the user's locale by now; texts stay UTF-8 whatever it is.
+    // The program is Italian whatever the desktop's language, the toolkit's own words and
+    // date formats included; texts stay UTF-8 whatever the locale is.
+    UseToolkitLanguage(wxLANGUAGE_ITALIAN);
     UseUtf8ForNarrowText();
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxInitAllImageHandlers();

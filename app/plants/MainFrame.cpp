@@ -11,12 +11,14 @@
 #include "utl/Format.h"
 #include "win/profile.h"
 
+#include <wx/display.h>
 #include <wx/panel.h>
 #include <wx/ribbon/bar.h>
 #include <wx/sizer.h>
 #include <wx/scrolwin.h>
 #include <wx/statusbr.h>
 
+#include <algorithm>
 #include <iterator>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CMainFrame, CModelliFrame);
@@ -444,8 +446,25 @@ wxRect CMainFrame::GetNormalRect() const
     return (IsMaximized() || IsIconized() || !IsShown()) && !m_normal.IsEmpty() ? m_normal : GetRect();
 }
 
-void CMainFrame::ApplyPlacement(const wxRect& normal, int showCommand)
+namespace {
+
+// A stored rectangle larger than the screen's work area, or beyond it (a screen since
+// removed), is brought inside the work area of the screen it lies on, or the first one.
+wxRect FitInWorkArea(const wxRect& rect)
 {
+    const int display = wxDisplay::GetFromPoint(rect.GetTopLeft());
+    const wxRect work = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    wxRect fit(rect.GetPosition(), wxSize(std::min(rect.width, work.width), std::min(rect.height, work.height)));
+    fit.x = std::clamp(fit.x, work.x, work.GetRight() + 1 - fit.width);
+    fit.y = std::clamp(fit.y, work.y, work.GetBottom() + 1 - fit.height);
+    return fit;
+}
+
+} // namespace
+
+void CMainFrame::ApplyPlacement(const wxRect& stored, int showCommand)
+{
+    const wxRect normal = FitInWorkArea(stored);
     m_normal = normal;
     m_previousNormal = wxRect();
     SetSize(normal);

@@ -350,8 +350,11 @@ bool CMainFrame::CreateRibbon()
     for (const Category& category : Categories()) {
         auto* page = new wxRibbonPage(m_pRibbon, wxID_ANY, category.label);
         for (const Panel& panel : category.panels) {
-            auto* ribbonPanel = new wxRibbonPanel(page, wxID_ANY, panel.label, wxNullBitmap, wxDefaultPosition,
-                                                  wxDefaultSize, wxRIBBON_PANEL_NO_AUTO_MINIMISE);
+            // A panel without the room for its buttons collapses into one button that drops the
+            // whole panel down, so that every command stays within reach in a narrow window.
+            const Button& first = panel.buttons.empty() ? panel.toggles.front() : panel.buttons.front();
+            auto* ribbonPanel = new wxRibbonPanel(page, wxID_ANY, panel.label, Picture(first.art, 32), wxDefaultPosition,
+                                                  wxDefaultSize, wxRIBBON_PANEL_DEFAULT_STYLE);
             auto* bar = new wxRibbonButtonBar(ribbonPanel, wxID_ANY);
             for (const Button& b : panel.buttons) {
                 if (b.id == ID_GESTMAN)

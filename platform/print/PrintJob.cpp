@@ -5,6 +5,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <wx/dcgraph.h>
+#include <wx/display.h>
 #include <wx/graphics.h>
 #include <wx/paper.h>
 #include <wx/printdlg.h>
@@ -69,6 +70,52 @@ private:
     double m_scaleX = 1, m_scaleY = 1;
     wxPoint m_logical, m_device;
 };
+
+// The zoom of the preview and of its bar's zoom list alike.
+void SetPreviewZoom(wxPreviewFrame* frame, wxPrintPreview* preview, int zoom)
+{
+    preview->SetZoom(zoom);
+    if (wxPreviewControlBar* bar = frame->GetControlBar())
+        bar->SetZoomControl(zoom);
+}
+
+// Opens the preview at a size that shows a whole page: the zoom (a step of the preview's own
+// zoom list) at which a page fits nearly the whole work area, and the frame sized to that page.
+void FitPreviewToPage(wxPreviewFrame* frame, wxPrintPreview* preview, wxRealPoint sheetMM)
+{
+    wxWindow* canvas = preview->GetCanvas();
+    if (!canvas)
+        return;
+    int display = wxDisplay::GetFromWindow(frame->GetParent() ? frame->GetParent() : frame);
+    const wxRect work = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    const wxSize ppi = wxGetDisplayPPI();
+    const double pageW = sheetMM.x / kMMPerInch * ppi.x, pageH = sheetMM.y / kMMPerInch * ppi.y; // at 100 %
+    // The preview's grey border round the page, generously, and the frame's own parts (title,
+    // control bar) measured as they are now.
+    constexpr int kBorder = 2 * 40;
+    const wxSize chrome = frame->GetSize() - canvas->GetClientSize();
+    const double roomW = work.width * 0.95 - chrome.x - kBorder, roomH = work.height * 0.95 - chrome.y - kBorder;
+    if (roomW <= 0 || roomH <= 0 || pageW <= 0 || pageH <= 0)
+        return;
+    const int fit = static_cast<int>(std::min(roomW / pageW, roomH / pageH) * 100);
+    const int zoom = std::clamp(fit / 5 * 5, 10, 100);
+    SetPreviewZoom(frame, preview, zoom);
+    const wxSize size(Round(pageW * zoom / 100) + kBorder + chrome.x, Round(pageH * zoom / 100) + kBorder + chrome.y);
+    frame->SetSize(wxRect(work.GetPosition(), size).CentreIn(work));
+    // The frame's parts are known for sure only once it is laid out on screen: a page that
+    // still does not fit then takes the next smaller zoom.
+    frame->CallAfter([frame, preview] {
+        wxWindow* shown = preview->GetCanvas();
+        if (!shown || frame->IsBeingDeleted())
+            return;
+        for (int z = preview->GetZoom(); z > 10; z -= 5) {
+            const wxSize whole = shown->GetVirtualSize(), room = shown->GetClientSize();
+            if (whole.x <= room.x && whole.y <= room.y)
+                break;
+            SetPreviewZoom(frame, preview, z - 5);
+        }
+    });
+}
 
 } // namespace
 
@@ -176,8 +223,30 @@ public:
         const double sy = pageH > 0 && dcH > 0 ? double(dcH) / pageH : 1.0;
         const wxRect p = GetPaperRectPixels();
         const wxRect paper(Round(p.x * sx), Round(p.y * sy), Round(p.width * sx), Round(p.height * sy));
-        return m_state->DrawPage(*dc, page, IsPreview() ? PrintTarget::Preview : PrintTarget::Printer,
-                                 wxRealPoint(ppiX * sx, ppiY * sy), paper);
+        const wxRealPoint ppi(ppiX * sx, ppiY * sy);
+        if (IsPreview())
+            return m_state->DrawPage(*dc, page, PrintTarget::Preview, ppi, paper);
+        // The toolkit's own printer DC loses the position of every text drawn on an opaque
+        // ground (it fills the ground and the text then starts at the page's corner). Its
+        // cairo surface is drawn on through a graphics context instead, as the PDF file is,
+        // so that the printed page is the PDF's page.
+        // The device unit is the PDF's too, so that every measure the page takes (text widths,
+        // ellipses, line breaks) comes out as in the PDF whatever the printer's resolution.
+        if (auto* cr = static_cast<cairo_t*>(dc->GetImpl() ? dc->GetImpl()->GetCairoContext() : nullptr);
+            cr && ppi.x > 0 && ppi.y > 0) {
+            const double dpi = m_state->pdfDpi, fx = dpi / ppi.x, fy = dpi / ppi.y;
+            const wxRect fine(Round(paper.x * fx), Round(paper.y * fy), Round(paper.width * fx), Round(paper.height * fy));
+            cairo_save(cr);
+            cairo_scale(cr, 1 / fx, 1 / fy);
+            bool drawn = false;
+            {
+                wxGCDC gcdc(wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cr));
+                drawn = m_state->DrawPage(gcdc, page, PrintTarget::Printer, wxRealPoint(dpi, dpi), fine);
+            }
+            cairo_restore(cr);
+            return drawn;
+        }
+        return m_state->DrawPage(*dc, page, PrintTarget::Printer, ppi, paper);
     }
 
 private:
@@ -311,6 +380,7 @@ wxPreviewFrame* CPrintJob::Preview(wxWindow* parent, const wxString& frameTitle,
         });
     }
     frame->InitializeWithModality(modality);
+    FitPreviewToPage(frame, preview, m_state->SheetSizeMM());
     frame->Show();
     return frame;
 }

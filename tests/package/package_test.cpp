@@ -123,7 +123,7 @@ TEST_F(PackageTest, ControlFields)
     EXPECT_NE(fields.find("Package: brivolta\n"), std::string::npos) << fields;
     EXPECT_NE(fields.find("Suggests: postgresql"), std::string::npos) << fields;
     const std::string depends = Trim(Shell("dpkg-deb -f " + Quote(s_deb) + " Depends").out);
-    for (const char* needed : {"libpq5", "fonts-liberation2", "locales", "libwxgtk3.2-1", "libsqlite3-0"})
+    for (const char* needed : {"libpq5", "fonts-liberation2", "locales", "wx3.2-i18n", "libwxgtk3.2-1", "libsqlite3-0"})
         EXPECT_NE(depends.find(needed), std::string::npos) << needed << " in " << depends;
     EXPECT_EQ(depends.find("postgresql "), std::string::npos) << depends;
     // The machine-wide settings are the one conffile: a local change survives upgrades, purge removes it.

@@ -6,6 +6,7 @@
 // a run is tried a second time.
 #include "GuiMain.h"
 #include "TestEnv.h"
+#include "ui/ToolkitLanguage.h"
 #include "win/textenc.h"
 
 #include <cstdio>
@@ -35,6 +36,9 @@ public:
     bool OnInit() override
     {
         wxInitAllImageHandlers();
+        // The toolkit speaks Italian in the tests' windows as in the program's, whatever
+        // the machine's language.
+        UseToolkitLanguage(wxLANGUAGE_ITALIAN);
         UseUtf8ForNarrowText();
         // Logged errors go to the output: a log window would wait for a click at the end of
         // the run.

@@ -9,11 +9,13 @@
 #include "FormsTestKit.h"
 #include "Gui.h"
 #include "PdfText.h"
+#include "PrintToFile.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
 #include <cmath>
+#include <functional>
 
 using formstest::Py;
 using formstest::Px;
@@ -176,6 +178,60 @@ TEST_F(ViewJobTest, PlantsJobGivesOnePagePerBurnerOfALargePlantAndNoneForAPlantW
     job.m_arrPageIds = {noCategory, noBurners};
     EXPECT_FALSE(view.PreparePlantsPrintJob());
     EXPECT_EQ(job.GetEntryCount(), 0);
+}
+
+// What reaches the printer is the page of the preview and of the PDF: the control report type 1
+// of a visit (a burner's page and a plant's) and the declarations with their notes pages,
+// sent through the toolkit's printer to a file, hold every word where the job's own PDF has it.
+TEST_F(ViewJobTest, PrintedFormsAreThePagesOfTheirPdf)
+{
+    forms::CPlantsPrintJob& job = view.GetPrintJob();
+    struct Case {
+        const char* name;
+        std::function<void()> fill;
+    };
+    const Case cases[] = {
+        {"rapporto tipo 1",
+         [&] {
+             job.SetInterventionMode();
+             job.m_nPrintType = forms::kPrintRappControllo;
+             job.AddPage(db.smallVisit, 0, forms::kPlantPage);
+             job.AddPage(db.groupVisit1, db.burner1, forms::kBurnerPage);
+         }},
+        {"dichiarazione",
+         [&] {
+             job.SetDeclarationMode();
+             job.AddPage(db.smallPlant, 0, forms::kBurnerPage);
+         }},
+    };
+    auto* owner = new wxFrame(nullptr, wxID_ANY, "owner");
+    owner->Show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        job.Clear();
+        c.fill();
+        ASSERT_TRUE(view.WriteFormJobPdf(pdf));
+
+        wxPrintData printer;
+        forms::CFormJobSettings settings(printer);
+        CPrintJob print(c.name);
+        view.SetUpFormJob(print, settings);
+        const wxString printed = wxString((db.dir / "printed.pdf").string());
+        ASSERT_TRUE(testenv::PrintToFile(print, printed, owner));
+
+        EXPECT_EQ(testenv::CompareWordPlaces(pdf, printed), "");
+        const auto pages = testenv::ReadPdfWords(printed);
+        ASSERT_FALSE(pages.empty());
+        EXPECT_NEAR(pages[0].width, 210 * 72 / 25.4, 1.0);
+        EXPECT_GT(pages[0].words.size(), 100u);
+        // Nothing piles up at the page's top edge.
+        size_t atTheTop = 0;
+        for (const auto& w : pages[0].words)
+            atTheTop += w.yMin < 2.0;
+        EXPECT_EQ(atTheTop, 0u);
+    }
+    owner->Destroy();
+    testenv::PumpEvents();
 }
 
 } // namespace

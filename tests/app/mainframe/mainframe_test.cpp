@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 #include <wx/accel.h>
 #include <wx/dcmemory.h>
+#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/ribbon/art.h>
 #include <wx/ribbon/bar.h>
@@ -336,6 +337,8 @@ TEST_F(MainFrameTest, NoRibbonButtonIsCutAtThePanelsBottom)
 {
     Start();
     CMainFrame* frame = Frame();
+    // As wide as the screen, where the panels have their room.
+    frame->SetSize(wxSize(wxDisplay(0u).GetClientArea().width, 680));
     wxRibbonBar* ribbon = frame->GetRibbonBar();
     for (int style : {ID_STILE_OFFICE2007, ID_STILE_WINXP}) {
         frame->RunCommand(style);
@@ -345,7 +348,8 @@ TEST_F(MainFrameTest, NoRibbonButtonIsCutAtThePanelsBottom)
             int buttons = 0;
             for (wxWindow* panel : ribbon->GetPage(p)->GetChildren())
                 for (wxWindow* child : panel->GetChildren())
-                    if (auto* bar = wxDynamicCast(child, wxRibbonButtonBar))
+                    // A collapsed panel's bar is laid out when the panel drops down.
+                    if (auto* bar = wxDynamicCast(child, wxRibbonButtonBar); bar && bar->IsShown())
                         for (size_t i = 0; i < bar->GetButtonCount(); ++i, ++buttons) {
                             const wxRect r = bar->GetItemRect(bar->GetItemId(bar->GetItem(i)));
                             EXPECT_LE(r.GetBottom(), bar->GetClientSize().y - 1)
@@ -355,6 +359,51 @@ TEST_F(MainFrameTest, NoRibbonButtonIsCutAtThePanelsBottom)
         }
     }
     ribbon->SetActivePage(static_cast<size_t>(0));
+    Exit();
+}
+
+// The first start opens at the size of the default placement (900 x 680 from 100, 100), and
+// there, as on a full screen, every panel of every ribbon category is whole or collapsed to its
+// drop-down button: none is cut at the window's edge. A placement larger than the screen is
+// brought inside its work area.
+TEST_F(MainFrameTest, EveryRibbonPanelIsReachableAtTheFirstStartsSize)
+{
+    Start();
+    CMainFrame* frame = Frame();
+    const wxRect work = wxDisplay(0u).GetClientArea();
+    EXPECT_EQ(frame->GetSize().x, std::min(900, work.width));
+    EXPECT_NEAR(frame->GetSize().y, std::min(680, work.height), 8);
+    wxRibbonBar* ribbon = frame->GetRibbonBar();
+    for (int width : {900, work.width}) {
+        frame->SetSize(wxSize(width, 680));
+        testenv::PumpEvents();
+        for (size_t p = 0; p < ribbon->GetPageCount(); ++p) {
+            ribbon->SetActivePage(p);
+            testenv::PumpEvents();
+            wxRibbonPage* page = ribbon->GetPage(p);
+            const int right = page->GetClientSize().x;
+            for (wxWindow* child : page->GetChildren()) {
+                auto* panel = wxDynamicCast(child, wxRibbonPanel);
+                if (!panel)
+                    continue;
+                EXPECT_TRUE(panel->IsShown()) << width << " " << page->GetLabel() << " " << panel->GetLabel();
+                EXPECT_LE(panel->GetRect().GetRight(), right - 1)
+                    << width << " " << page->GetLabel() << " " << panel->GetLabel();
+                EXPECT_GE(panel->GetRect().GetLeft(), 0) << width << " " << page->GetLabel() << " " << panel->GetLabel();
+            }
+        }
+    }
+    ribbon->SetActivePage(static_cast<size_t>(0));
+    Exit();
+    run.Stop();
+
+    Profile().WriteProfileInt("Settings", "Left", -3000);
+    Profile().WriteProfileInt("Settings", "Top", 50);
+    Profile().WriteProfileInt("Settings", "Right", -3000 + work.width + 400);
+    Profile().WriteProfileInt("Settings", "Bottom", 50 + work.height + 300);
+    Start();
+    EXPECT_TRUE(work.Contains(Frame()->GetRect())) << Frame()->GetRect().x << "," << Frame()->GetRect().y << " "
+                                                   << Frame()->GetSize().x << "x" << Frame()->GetSize().y;
     Exit();
 }
 

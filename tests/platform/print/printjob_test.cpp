@@ -5,11 +5,13 @@
 
 #include "Gui.h"
 #include "PdfText.h"
+#include "PrintToFile.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
 #include <wx/dc.h>
 #include <wx/dir.h>
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/utils.h>
@@ -175,6 +177,74 @@ TEST_F(PrintJobTest, PreviewDrawsThroughTheSameCallbackAndTellsWhenItCloses)
     EXPECT_FALSE(closed);
     frame->Close();
     ASSERT_TRUE(testenv::PumpUntil([&] { return closed; }));
+    owner->Destroy();
+    testenv::PumpEvents();
+}
+
+// The page the toolkit's printer writes is the page of the job's own PDF: texts on an opaque
+// ground (as the forms draw them) and on a clear one, boxes, in the caller's unit, land where
+// the PDF has them, within a millimetre.
+TEST_F(PrintJobTest, PrintedPageIsThePdfsPage)
+{
+    CPrintJob job("Stampa");
+    CPrintPageSetup setup;
+    setup.paperId = wxPAPER_A4;
+    job.SetPageSetup(setup);
+    job.SetPageCount(2);
+    job.SetPageDrawer([](const CPrintPageInfo& info) {
+        info.SetLogicalUnitsPerInch(254, CPrintPageInfo::Origin::Device);
+        info.dc.SetFont(PixelFont(42));
+        info.dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
+        info.dc.SetTextBackground(*wxWHITE);
+        info.dc.DrawText(wxString::Format("Pagina%d", info.page), 200, 300);
+        info.dc.DrawText("Opaco in basso", 1200, 2600);
+        info.dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+        info.dc.DrawText("Trasparente", 600, 1500);
+        info.dc.DrawRectangle(500, 1400, 800, 200);
+        return true;
+    });
+    ASSERT_TRUE(job.WritePdf(pdf));
+    const wxString printed = folder + "/printed.pdf";
+    ASSERT_TRUE(testenv::PrintToFile(job, printed));
+
+    EXPECT_EQ(testenv::CompareWordPlaces(pdf, printed), "");
+    const auto pages = testenv::ReadPdfWords(printed);
+    ASSERT_EQ(pages.size(), 2u);
+    const auto* low = pages[1].Find("basso");
+    ASSERT_NE(low, nullptr);
+    EXPECT_NEAR(low->yMin, 260 * kPointsPerMM, 1.5);
+    EXPECT_NEAR(pages[1].height, 297 * kPointsPerMM, 1.0);
+}
+
+// The preview opens at a size that shows a whole page, without scrolling, and no larger than
+// the screen.
+TEST_F(PrintJobTest, PreviewOpensShowingAWholePage)
+{
+    auto* owner = new wxFrame(nullptr, wxID_ANY, "owner");
+    owner->Show();
+    CPrintJob job("Anteprima");
+    CPrintPageSetup setup;
+    setup.paperId = wxPAPER_A4;
+    job.SetPageSetup(setup);
+    job.SetPageDrawer([](const CPrintPageInfo&) { return true; });
+    wxPrintPreview* preview = nullptr;
+    job.SetPreviewFrameFactory([&](wxPrintPreview* p, wxWindow* parent, const wxString& title) {
+        preview = p;
+        return new wxPreviewFrame(p, parent, title);
+    });
+    wxPreviewFrame* frame = job.Preview(owner, "Anteprima", {}, wxPreviewFrame_NonModal);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(preview, nullptr);
+    testenv::PumpEvents();
+    wxWindow* canvas = preview->GetCanvas();
+    const wxSize shown = canvas->GetClientSize(), whole = canvas->GetVirtualSize();
+    EXPECT_LE(whole.x, shown.x);
+    EXPECT_LE(whole.y, shown.y);
+    EXPECT_GE(preview->GetZoom(), 30); // a page one can read, on the test's 1024-line screen
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    EXPECT_TRUE(screen.Contains(frame->GetScreenRect())) << frame->GetScreenRect().x << "," << frame->GetScreenRect().y;
+    frame->Close(true);
+    testenv::PumpEvents();
     owner->Destroy();
     testenv::PumpEvents();
 }
