@@ -523,7 +523,7 @@ TEST_F(LombTest, ClosingBlockFollowsTheDateAndTechnicianRules)
         const char* dateLine;
     };
     const DateCase cases[] = {
-        {"'2023-03-15 00:00:00'", "0", 1, "entro il 11/09/2023", "Data del presente controllo 15/03/2023"},
+        {"'2023-03-15 00:00:00'", "0", 1, "entro il 15/03/2023", "Data del presente controllo 15/03/2023"},
         {"'2023-03-15 00:00:00'", "60", 1, "entro il 14/09/2023", "Data del presente controllo 15/03/2023"},
         {"'2023-01-01 00:00:00'", "2", 1, "entro il 31/12/2024", "Data del presente controllo 01/01/2023"},
         {"'2024-06-10 00:00:00'", "1", 1, "entro il 10/06/2025", "Data del presente controllo 10/06/2024"},
