@@ -11,12 +11,11 @@
 #include "interventions/ManSixth.h"
 #include "interventions/ScarichiDlg.h"
 
+#include "OtherWorkstation.h"
 #include "PgTest.h"
 
 #include <wx/datetime.h>
 #include <wx/textctrl.h>
-
-#include <chrono>
 
 namespace {
 
@@ -113,13 +112,15 @@ TEST_F(SheetOnServer, CancelLeavesEveryTableAsItWasAndFinishWritesTheVisit)
 TEST_F(SheetOnServer, AnotherWorkstationNumbersWhileTheRegionalDataAreOpen)
 {
     const long plant = AddPlant(0, 0, 20.0);
+    // The other workstation waits at most a second for any lock: were this one's lock held
+    // while its dialog is open, the other's Finish would fail.
+    const testenv::LockWaitForTest secondAtMost(1000);
     db::CDataSource otherSource;
     db::CSession other;
     ASSERT_EQ(otherSource.OpenFromInitializationString(text.c_str()), S_OK);
     ASSERT_EQ(other.Open(otherSource), S_OK);
 
     HRESULT otherSaved = E_FAIL;
-    std::chrono::milliseconds took{0};
     int regional = 0;
     const long id = Open(true, plant, 0, 0, [](CPropSheetEx& sheet) {
         for (int i = 0; i < 12 && Page(sheet); ++i) {
@@ -135,7 +136,6 @@ TEST_F(SheetOnServer, AnotherWorkstationNumbersWhileTheRegionalDataAreOpen)
             return static_cast<int>(wxID_CANCEL);
         ++regional;
         // The other workstation's whole Finish: lock, check, insert, commit.
-        const auto start = std::chrono::steady_clock::now();
         const int year = wxDateTime::Now().GetYear();
         wxString next;
         const std::vector<wxString> seen = docnum::ReadYearNumbers(other, year);
@@ -151,12 +151,10 @@ TEST_F(SheetOnServer, AnotherWorkstationNumbersWhileTheRegionalDataAreOpen)
             otherSaved = other.Commit();
         else if (other.IsTransactionActive())
             other.Abort();
-        took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         return static_cast<int>(wxID_CANCEL);
     });
     EXPECT_EQ(regional, 1);
     EXPECT_EQ(otherSaved, S_OK);
-    EXPECT_LT(took.count(), 1000);
     // This workstation's number, checked again under the lock, is the next one.
     ASSERT_GT(id, 0) << hook.last();
     EXPECT_EQ(One(L"SELECT NumeroDocumento FROM Interventi WHERE IDIntervento = " + std::to_wstring(id)), L"2");

@@ -240,7 +240,6 @@ TEST_F(SheetTest, AnOpenSheetLetsAnotherWorkstationWriteAndABusySaveKeepsWhatWas
     testenv::OtherWorkstation other(file);
     const testenv::LockWaitForTest shortWait(300);
     bool savedMeanwhile = false;
-    std::chrono::milliseconds took{0};
     const long id = Open(true, plant, 0, 0, [&](CPropSheetEx& sheet) {
         for (int i = 0; i < 12 && Page(sheet); ++i) {
             if (Page(sheet)->GetCaption() == "Dati Intervento")
@@ -249,10 +248,11 @@ TEST_F(SheetTest, AnOpenSheetLetsAnotherWorkstationWriteAndABusySaveKeepsWhatWas
                 SetText(sheet, CScarichiDlg::IDC_QT, "2");
                 wxCommandEvent none;
                 dynamic_cast<CScarichiDlg*>(Page(sheet))->OnInserisci(none);
-                // The other workstation's new plant, while this sheet is open with its unloads.
+                // The other workstation's new plant, while this sheet is open with its unloads: it
+                // waits at most a second for any lock, and gets through.
                 savedMeanwhile = other.Run("BEGIN IMMEDIATE; INSERT INTO Impianti (CognomeTit) VALUES ('Altra'); "
                                            "COMMIT;",
-                                           std::chrono::milliseconds(1000), &took);
+                                           std::chrono::milliseconds(1000));
             }
             FillRequired(sheet);
             if (Page(sheet)->GetCaption() == "Manutentore")
@@ -264,7 +264,6 @@ TEST_F(SheetTest, AnOpenSheetLetsAnotherWorkstationWriteAndABusySaveKeepsWhatWas
         Press(sheet, ID_WIZFINISH);
     });
     EXPECT_TRUE(savedMeanwhile);
-    EXPECT_LT(took.count(), 1000);
     EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Impianti WHERE CognomeTit = 'Altra'"), 1);
     EXPECT_TRUE(other.Finished());
     // Told, answered "Riprova" until the file was free, and saved whole.

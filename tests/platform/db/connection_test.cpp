@@ -31,10 +31,10 @@ TEST(LockWait, ASqliteWriterWaitsBoundedForAnotherProcess)
     ASSERT_EQ(source.OpenFromInitializationString(db::JetConnectionString(db::FromUtf8(file)).c_str()), S_OK);
     ASSERT_EQ(session.Open(source), S_OK);
 
+    // Held five times longer than this side waits: a wait that were not bounded would end in
+    // success once the other is done.
     ASSERT_TRUE(other.HoldWriteLock(std::chrono::milliseconds(1000)));
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(FAILED(session.StartTransaction()));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
     EXPECT_TRUE(db::LockWaitFailed(session));
     EXPECT_TRUE(other.Finished());
     EXPECT_EQ(session.StartTransaction(), S_OK);
