@@ -1,7 +1,7 @@
 #include "core/WriteRetry.h"
 
 #include "db/LockWait.h"
-#include "win/msgbox.h"
+#include "win/msgbox_retry.h"
 
 namespace writeretry {
 

@@ -1,4 +1,5 @@
 #include "win/msgbox.h"
+#include "win/msgbox_retry.h"
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
@@ -42,6 +43,6 @@ int AfxMessageBox(const wxString& text, long style, wxWindow* parent, const wxSt
     case wxID_YES: return IDYES;
     case wxID_NO: return IDNO;
     case wxID_CANCEL: return IDCANCEL;
-    default: return retry ? IDRETRY : IDOK;
+    default: return retry ? static_cast<int>(IDRETRY) : static_cast<int>(IDOK);
     }
 }

@@ -12,7 +12,6 @@ enum : long {
     MB_OKCANCEL = 0x1,
     MB_YESNOCANCEL = 0x3,
     MB_YESNO = 0x4,
-    MB_RETRYCANCEL = 0x5,
     MB_ICONERROR = 0x10,
     MB_ICONSTOP = MB_ICONERROR,
     MB_ICONQUESTION = 0x20,
@@ -21,11 +20,10 @@ enum : long {
     MB_ICONINFORMATION = 0x40,
     MB_DEFBUTTON2 = 0x100,
 };
-enum : int { IDOK = 1, IDCANCEL = 2, IDRETRY = 4, IDYES = 6, IDNO = 7 };
+enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
 // Shows the message modally with the program's name as the caption (or the one given) and
-// returns IDOK, IDCANCEL, IDRETRY, IDYES or IDNO. The retry button of MB_RETRYCANCEL is the
-// dialog's OK button (a test answers it with wxID_OK).
+// returns IDOK, IDCANCEL, IDYES or IDNO.
 int AfxMessageBox(const wxString& text, long style = MB_OK, wxWindow* parent = nullptr,
                   const wxString& caption = wxString());
 
