@@ -112,12 +112,6 @@ wxString CArticleRows::UnitText(LONG idum) const
     return articlepicker::TextByData(m_pUnMis, idum);
 }
 
-LONG CArticleRows::SelectedKey() const
-{
-    const int n = SelectedRow();
-    return n == -1 ? 0 : static_cast<LONG>(m_pList->GetItemData(n));
-}
-
 LONG CArticleRows::AddRow()
 {
     const LONG key = m_nextNew--;

@@ -123,8 +123,6 @@ public:
     int AppendRow(const RowTexts& texts, LONG key) const;
     wxString UnitText(LONG idum) const;
 
-    // The key of the selected row; 0 when none is selected.
-    LONG SelectedKey() const;
     // Takes the row out of the list and selects the first one left; false when none is left.
     bool RemoveFromList(int nItem) const;
 
