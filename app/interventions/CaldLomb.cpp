@@ -2,7 +2,6 @@
 
 #include "core/records/InterventiLombSet.h"
 #include "utl/DdxOleDB.h"
-#include "win/msgbox.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -181,18 +180,18 @@ void CCaldLomb::OnOK(wxCommandEvent&)
 {
     if (!UpdateData(true))
         return;
-    CInterventiLombSet& s = *m_pSet;
-    HRESULT hr = E_FAIL;
-    if (s.IsOpen()) {
-        if (m_nIDInterventoLomb > 0) {
-            hr = m_bLoaded ? s.SetData(1) : E_FAIL;
-        } else {
-            s.m_IDIntervento = m_nIDIntervento;
-            s.m_IDInterventoStatus = DBSTATUS_S_OK;
-            hr = s.Insert(1);
-        }
-    }
-    if (hr != S_OK)
-        AfxMessageBox(wxString::FromUTF8("Non è stato possibile salvare i dati!"), MB_ICONWARNING, this);
+    m_bAccepted = true;
     EndModal(wxID_OK);
+}
+
+HRESULT CCaldLomb::Write(LONG nIDIntervento)
+{
+    CInterventiLombSet& s = *m_pSet;
+    if (!s.IsOpen())
+        return E_FAIL;
+    if (m_nIDInterventoLomb > 0)
+        return m_bLoaded ? s.SetData(1) : E_FAIL;
+    s.m_IDIntervento = nIDIntervento;
+    s.m_IDInterventoStatus = DBSTATUS_S_OK;
+    return s.Insert(1);
 }

@@ -1,6 +1,7 @@
 // "Altri Dati Lombardia": the regional extra data of one intervention (one row of
-// InterventiLomb), entered after the intervention is saved and written inside the sheet's
-// transaction. "Chiudi" writes the row; Escape writes nothing.
+// InterventiLomb), entered after the sheet's Finish or OK. "Chiudi" keeps what was typed and
+// the sheet writes it (Write) with the intervention, in its one short transaction; Escape
+// keeps nothing. No lock is held while the dialog waits for the user.
 #pragma once
 
 #include "utl/DataExchange.h"
@@ -26,6 +27,12 @@ public:
     int DoModal();
     void OnOK(wxCommandEvent& event);
 
+    // "Chiudi" was pressed: the values are to be written.
+    bool IsAccepted() const { return m_bAccepted; }
+    // Writes the row for the intervention (a new one, or the one the dialog was opened on),
+    // inside the caller's transaction.
+    HRESULT Write(LONG nIDIntervento);
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
@@ -33,4 +40,5 @@ private:
     void BuildControls();
     void OnInitDialog();
     bool m_bLoaded = false;
+    bool m_bAccepted = false;
 };

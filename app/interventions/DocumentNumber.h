@@ -40,14 +40,21 @@ std::string Series(int year);
 enum class Check {
     Ok,       // the number may be stored as it is
     Replaced, // the proposed number was taken meanwhile: `next` holds the next free one
-    Taken,    // the number the user typed was taken meanwhile by another workstation
+    Taken,    // the number the user typed was taken meanwhile by another workstation (`next`
+              // holds the next free one)
     Failed,   // the lock or the reading failed
 };
 
-// Checks the number about to be stored with a new intervention, under the year's numbering
-// lock, which it takes in the session's running transaction and which holds until that ends.
-// `proposed` is what the sheet proposed, `number` what is about to be stored, `seen` the year's
-// numbers read when the proposal was made.
+// Checks the number about to be stored with a new intervention, without any lock: what the
+// sheet's Finish tells the user while the sheet is still open. `proposed` is what the sheet
+// proposed, `number` what is about to be stored, `seen` the year's numbers read when the
+// proposal was made.
+Check CheckNumber(const db::CSession& session, int year, const wxString& proposed, const wxString& number,
+                  const std::vector<wxString>& seen, wxString& next);
+
+// The same check under the year's numbering lock, which it takes in the session's running
+// transaction and which holds until that ends: taken only in the short transaction that then
+// stores the intervention and commits, never while a window waits for the user.
 Check ConfirmNumber(const db::CSession& session, int year, const wxString& proposed, const wxString& number,
                     const std::vector<wxString>& seen, wxString& next);
 

@@ -38,22 +38,27 @@ std::string Series(int year)
     return "Interventi.NumeroDocumento." + std::to_string(year);
 }
 
-Check ConfirmNumber(const db::CSession& session, int year, const wxString& proposed, const wxString& number,
-                    const std::vector<wxString>& seen, wxString& next)
+Check CheckNumber(const db::CSession& session, int year, const wxString& proposed, const wxString& number,
+                  const std::vector<wxString>& seen, wxString& next)
 {
-    if (FAILED(db::LockNumbering(session, Series(year))))
-        return Check::Failed;
     if (number.empty())
         return Check::Ok;
     const std::vector<wxString> now = ReadYearNumbers(session, year);
     if (!Contains(now, number))
         return Check::Ok;
-    if (number == proposed) {
-        next = NextDocumentNumber(now);
+    next = NextDocumentNumber(now);
+    if (number == proposed)
         return Check::Replaced;
-    }
     // A number that was already there when the sheet opened is the user's own choice.
     return Contains(seen, number) ? Check::Ok : Check::Taken;
+}
+
+Check ConfirmNumber(const db::CSession& session, int year, const wxString& proposed, const wxString& number,
+                    const std::vector<wxString>& seen, wxString& next)
+{
+    if (FAILED(db::LockNumbering(session, Series(year))))
+        return Check::Failed;
+    return CheckNumber(session, year, proposed, number, seen, next);
 }
 
 } // namespace docnum

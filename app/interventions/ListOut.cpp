@@ -2,8 +2,10 @@
 
 #include "PropSheetEx.h"
 #include "core/MainApp.h"
+#include "core/WriteRetry.h"
 #include "core/records/InterventiFSet.h"
 #include "core/records/InterventiSet.h"
+#include "db/LockWait.h"
 #include "interventions/CaldLomb.h"
 #include "interventions/ColumnText.h"
 #include "interventions/DocumentNumber.h"
@@ -188,8 +190,12 @@ void CListOut::OpenIntervento(LONG* pIDIntervento, bool bNew, LONG nIDImpianto, 
         AfxMessageBox("Modulo ancora in sviluppo, fra qualche giorno rilasceremo un aggiornamento!", MB_OK, this);
         return;
     }
+    // The edit is kept in memory while the sheet and its dialogs wait for the user, and written
+    // at the end in one short transaction: no lock is held meanwhile, so another workstation's
+    // saves never wait on an open sheet; Cancel has nothing to undo. A transaction already
+    // running on the session (never this routine's) would swallow that write.
     CMainApp* app = CMainApp::Current();
-    if (!app || !app->m_session.IsOpen() || app->m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED) != S_OK) {
+    if (!app || !app->m_session.IsOpen() || app->m_session.IsTransactionActive()) {
         Warn(this);
         return;
     }
@@ -205,13 +211,11 @@ void CListOut::OpenIntervento(LONG* pIDIntervento, bool bNew, LONG nIDImpianto, 
 
     auto set = std::make_unique<CInterventiSet>();
     set->m_IDInterventoParam = bNew ? 0 : *pIDIntervento;
-    if (set->OpenRowset(session) != S_OK) {
-        session.Abort();
+    if (set->OpenRowset(session) != S_OK)
         return;
-    }
 
-    // The year's numbering as the proposal saw it: the number is confirmed under the year's
-    // lock when Finish is pressed.
+    // The year's numbering as the proposal saw it: the number is checked at Finish, and again
+    // under the year's lock in the transaction that stores it.
     const int year = wxDateTime::Now().GetYear();
     std::vector<wxString> seen;
     wxString proposed;
@@ -228,6 +232,7 @@ void CListOut::OpenIntervento(LONG* pIDIntervento, bool bNew, LONG nIDImpianto, 
 
     bool allegatoF = false;
     bool insertF = true;
+    bool deleteF = false; // the documentation row of a plant that no longer needs it, at the save
     auto setF = std::make_unique<CInterventiFSet>();
     if (bNew) {
         allegatoF = NeedsAllegatoF(session, plant);
@@ -236,10 +241,8 @@ void CListOut::OpenIntervento(LONG* pIDIntervento, bool bNew, LONG nIDImpianto, 
         allegatoF = NeedsAllegatoF(session, plant);
         if (allegatoF) {
             setF->m_IDInterventoParam = id;
-            if (setF->OpenRowset(session) != S_OK) {
-                session.Abort();
+            if (setF->OpenRowset(session) != S_OK)
                 return;
-            }
             if (setF->MoveFirst() == S_OK) {
                 insertF = false;
             } else {
@@ -247,8 +250,7 @@ void CListOut::OpenIntervento(LONG* pIDIntervento, bool bNew, LONG nIDImpianto, 
                 setF->m_IDInterventoStatus = DBSTATUS_S_OK;
             }
         } else {
-            // Inside the transaction: a cancelled sheet keeps the row.
-            sheetsql::Execute(session, "DELETE FROM InterventiF WHERE IDIntervento = ?", {id});
+            deleteF = true;
         }
     }
 
@@ -271,7 +273,6 @@ void CListOut::OpenIntervento(LONG* pIDIntervento, bool bNew, LONG nIDImpianto, 
     CManOther other;
     CScarichiDlg scarichi;
     CManSixth sixth;
-    std::vector<LONG> unloads;
 
     LONG lombKey = 0;
     if (!bNew && set->m_IDInterventoStatus == DBSTATUS_S_OK) {
@@ -308,19 +309,18 @@ void CListOut::OpenIntervento(LONG* pIDIntervento, bool bNew, LONG nIDImpianto, 
     if (allegatoF)
         seven.m_pSetF = eight.m_pSetF = fourth.m_pSetF = setF.get();
     scarichi.m_nIDIntervento = bNew ? 0 : *pIDIntervento;
-    scarichi.m_pScarichi = &unloads;
 
     if (bNew) {
-        // The number about to be stored is checked again under the year's lock, which then
-        // holds until the transaction ends.
+        // A number another workstation took meanwhile is told while the sheet is still open.
         sixth.m_onFinish = [&]() {
             wxString next;
             const wxString number = COLTEXT_GET(*set, NumeroDocumento);
-            switch (docnum::ConfirmNumber(session, year, proposed, number, seen, next)) {
+            switch (docnum::CheckNumber(session, year, proposed, number, seen, next)) {
             case docnum::Check::Ok:
                 return true;
             case docnum::Check::Replaced:
                 COLTEXT_SET(*set, NumeroDocumento, next);
+                proposed = next;
                 return true;
             case docnum::Check::Taken:
                 AfxMessageBox(wxString::Format(wxString::FromUTF8("Il numero documento %s è stato appena assegnato da "
@@ -339,89 +339,112 @@ void CListOut::OpenIntervento(LONG* pIDIntervento, bool bNew, LONG nIDImpianto, 
     for (CManPage* page : pages)
         sheet.AddPage(page);
 
-    const int result = sheet.DoModal();
-    if (result != (bNew ? ID_WIZFINISH : IDOK)) {
-        session.Abort();
+    if (sheet.DoModal() != (bNew ? ID_WIZFINISH : IDOK))
         return;
-    }
 
-    HRESULT hr = S_OK;
-    if (bNew) {
-        set->m_IDImpianto = plant;
-        set->m_IDBruciatore = nIDBruciatore;
-        set->m_IDGruppo = nIDGruppo;
-        set->m_IDImpiantoStatus = set->m_IDBruciatoreStatus = set->m_IDGruppoStatus = DBSTATUS_S_OK;
-        hr = set->Insert(1);
-        if (hr == S_OK && (set->m_IDInterventoStatus != DBSTATUS_S_OK || set->m_IDIntervento <= 0))
-            hr = E_FAIL;
-        if (hr == S_OK) {
-            for (LONG key : unloads)
-                sheetsql::Execute(session, "UPDATE Scarichi SET IDIntervento = ? WHERE IDScarico = ?",
-                                  {set->m_IDIntervento, key});
-            unloads.clear();
-        }
-    } else {
-        hr = set->SetData(1);
-    }
-    // Nothing more is shown or written for an intervention that could not be stored.
-    if (hr != S_OK) {
-        Warn(this);
-        session.Abort();
-        return;
-    }
-    const LONG id = set->m_IDIntervento;
-    *pIDIntervento = id;
-
+    // Every dialog comes before the write, so that no lock is held while one waits.
+    CCaldLomb lomb;
     if (sixth.m_bAltriDatiLomb) {
-        CCaldLomb lomb;
         lomb.m_session = session;
-        lomb.m_nIDIntervento = id;
+        lomb.m_nIDIntervento = bNew ? 0 : set->m_IDIntervento;
         lomb.m_nIDInterventoLomb = lombKey;
         lomb.DoModal();
     }
 
-    if (allegatoF) {
-        if (insertF) {
-            auto fresh = std::make_unique<CInterventiFSet>();
-            fresh->m_IDInterventoParam = 0;
-            if (fresh->OpenRowset(session) != S_OK) {
-                Warn(this);
+    wxString takenNumber;    // a typed number another workstation stored in the meantime
+    bool lombFailed = false; // the regional row could not be written; the rest is saved
+    LONG group = nIDGruppo;
+    auto write = [&]() -> HRESULT {
+        HRESULT hr = session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED);
+        if (FAILED(hr))
+            return hr;
+        auto fail = [&session](HRESULT failure) {
+            if (session.IsTransactionActive())
                 session.Abort();
-                return;
+            return FAILED(failure) ? failure : E_FAIL;
+        };
+        takenNumber.clear();
+        lombFailed = false;
+        if (bNew) {
+            // The number, checked again under the year's lock, which then holds until the commit
+            // a few statements below.
+            wxString next;
+            const wxString number = COLTEXT_GET(*set, NumeroDocumento);
+            switch (docnum::ConfirmNumber(session, year, proposed, number, seen, next)) {
+            case docnum::Check::Ok:
+                break;
+            case docnum::Check::Taken:
+                takenNumber = number;
+                [[fallthrough]];
+            case docnum::Check::Replaced:
+                COLTEXT_SET(*set, NumeroDocumento, next);
+                proposed = next;
+                break;
+            case docnum::Check::Failed:
+                return fail(E_FAIL);
             }
-            *fresh = *setF;
-            fresh->m_IDIntervento = id;
-            fresh->m_IDInterventoStatus = DBSTATUS_S_OK;
-            hr = fresh->Insert(1);
+            set->m_IDImpianto = plant;
+            set->m_IDBruciatore = nIDBruciatore;
+            set->m_IDGruppo = nIDGruppo;
+            set->m_IDImpiantoStatus = set->m_IDBruciatoreStatus = set->m_IDGruppoStatus = DBSTATUS_S_OK;
+            hr = set->Insert(1);
+            if (hr == S_OK && (set->m_IDInterventoStatus != DBSTATUS_S_OK || set->m_IDIntervento <= 0))
+                hr = E_FAIL;
         } else {
-            hr = setF->SetData(1);
+            hr = set->SetData(1);
         }
-        if (hr != S_OK) {
+        if (hr != S_OK)
+            return fail(hr);
+        const LONG id = set->m_IDIntervento;
+        if (FAILED(hr = scarichi.WriteRows(session, id)))
+            return fail(hr);
+        if (deleteF && FAILED(hr = sheetsql::Execute(session, "DELETE FROM InterventiF WHERE IDIntervento = ?", {id})))
+            return fail(hr);
+        if (allegatoF) {
+            if (insertF) {
+                auto fresh = std::make_unique<CInterventiFSet>();
+                fresh->m_IDInterventoParam = 0;
+                if ((hr = fresh->OpenRowset(session)) != S_OK)
+                    return fail(hr);
+                *fresh = *setF;
+                fresh->m_IDIntervento = id;
+                fresh->m_IDInterventoStatus = DBSTATUS_S_OK;
+                hr = fresh->Insert(1);
+            } else {
+                hr = setF->SetData(1);
+            }
+            if (hr != S_OK)
+                return fail(hr);
+        }
+        if (lomb.IsAccepted() && lomb.Write(id) != S_OK) {
+            if (db::LockWaitFailed(session))
+                return fail(E_FAIL);
+            lombFailed = true;
+        }
+        // A new visit's group is confirmed last, so that its lock too is held only for the commit.
+        if (bNew && nIDGruppo > 0 && (group = visitgroup::Confirm(session, plant, nIDGruppo, id)) <= 0)
+            return fail(E_FAIL);
+        if (FAILED(hr = session.Commit()))
+            return fail(hr);
+        return S_OK;
+    };
+    bool busy = false;
+    if (writeretry::Run(session, this, write, &busy) != S_OK) {
+        if (!busy)
             Warn(this);
-            session.Abort();
-            return;
-        }
-    }
-
-    // A new visit's group is confirmed last, so that its lock is held only for the commit.
-    if (bNew && nIDGruppo > 0) {
-        const LONG group = visitgroup::Confirm(session, plant, nIDGruppo, id);
-        if (group <= 0) {
-            Warn(this);
-            session.Abort();
-            return;
-        }
-        if (pIDGruppo)
-            *pIDGruppo = group;
-    }
-
-    if (session.Commit() != S_OK) {
-        Warn(this);
-        // Never left inside a transaction.
-        if (session.IsTransactionActive())
-            session.Abort();
         return;
     }
+    *pIDIntervento = set->m_IDIntervento;
+    if (bNew && nIDGruppo > 0 && pIDGruppo)
+        *pIDGruppo = group;
+    if (lombFailed)
+        AfxMessageBox(wxString::FromUTF8("Non è stato possibile salvare i dati!"), MB_ICONWARNING, this);
+    if (!takenNumber.empty())
+        AfxMessageBox(wxString::Format(wxString::FromUTF8("Il numero documento %s è stato appena assegnato da "
+                                                          "un'altra postazione: l'intervento è stato salvato con il "
+                                                          "numero %s."),
+                                       takenNumber, COLTEXT_GET(*set, NumeroDocumento)),
+                      MB_ICONWARNING, this);
     if (wxWindow* frame = wxGetTopLevelParent(this))
         SendMessage(frame, WM_UPDATEGIACENZE, 1, 0);
     FillList();

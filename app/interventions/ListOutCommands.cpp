@@ -9,6 +9,7 @@
 #include "interventions/VisitGroup.h"
 #include "plants/MainFrame.h"
 #include "plants/MainMessages.h"
+#include "warehouse/ArticoliList.h"
 #include "win/msgbox.h"
 
 #include <optional>
@@ -33,7 +34,8 @@ std::optional<std::int64_t> CountBurners(const db::CSession& session, LONG plant
 }
 
 // The statements that delete one row of the list: a visit group with every intervention of
-// it, or one intervention; the documentation and regional rows first.
+// it, or one intervention; the documentation, regional and spare-parts rows first (unloads left
+// without their intervention would lower the stock with no row anyone could see or mend).
 HRESULT DeleteRow(const db::CSession& session, LONG key, bool group)
 {
     std::vector<LONG> interventions;
@@ -47,7 +49,8 @@ HRESULT DeleteRow(const db::CSession& session, LONG key, bool group)
     }
     HRESULT hr = S_OK;
     for (LONG id : interventions)
-        for (const char* sql : {"DELETE FROM InterventiF WHERE IDIntervento = ?", "DELETE FROM InterventiLomb WHERE IDIntervento = ?"})
+        for (const char* sql : {"DELETE FROM InterventiF WHERE IDIntervento = ?", "DELETE FROM InterventiLomb WHERE IDIntervento = ?",
+                                "DELETE FROM Scarichi WHERE IDIntervento = ?"})
             if (FAILED(hr = sheetsql::Execute(session, sql, {id})))
                 return hr;
     return sheetsql::Execute(session,
@@ -151,8 +154,13 @@ void CListOut::OnDelete()
             const wxUIntPtr data = GetItemData(row);
             hr = DeleteRow(work, RowKey(data), RowIsGroup(data));
         }
+        // The stock, without the parts of the deleted interventions, in the same transaction.
+        if (SUCCEEDED(hr))
+            hr = warehouse::UpdateGiacenze(work);
         if (FAILED(hr) || FAILED(work.Commit()))
             work.Abort();
+        else if (wxWindow* frame = wxGetTopLevelParent(this))
+            SendMessage(frame, WM_UPDATEGIACENZE, 1, 0);
     }
     FillList();
 }

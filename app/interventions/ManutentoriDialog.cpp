@@ -2,6 +2,7 @@
 
 #include "core/EditComune.h"
 #include "core/EditStyle.h"
+#include "core/WriteRetry.h"
 #include "core/records/ManutentoriSet.h"
 #include "db/Utf8.h"
 #include "plants/MainMessages.h"
@@ -346,8 +347,11 @@ void CManutentoriDialog::OnInsert()
     }
     FieldsToRecord(*set);
     // The key the database gave the row is read back with it.
-    if (set->Insert(1) != S_OK || set->GetData(0) != S_OK) {
-        AfxMessageBox(failed, MB_ICONWARNING, this);
+    bool busy = false;
+    if (writeretry::Run(m_session, this, [&] { return set->Insert(1); }, &busy) != S_OK ||
+        set->GetData(0) != S_OK) {
+        if (!busy)
+            AfxMessageBox(failed, MB_ICONWARNING, this);
         return;
     }
     SelectRow(AppendRow(*set));
@@ -364,8 +368,10 @@ bool CManutentoriDialog::StoreSelected()
         return false;
     }
     FieldsToRecord(*set);
-    if (set->SetData(1) != S_OK) {
-        AfxMessageBox(kNotSaved, MB_ICONWARNING, this);
+    bool busy = false;
+    if (writeretry::Run(m_session, this, [&] { return set->SetData(1); }, &busy) != S_OK) {
+        if (!busy)
+            AfxMessageBox(kNotSaved, MB_ICONWARNING, this);
         return false;
     }
     const bool handle = m_bHandleSel;

@@ -14,7 +14,6 @@
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -139,17 +138,7 @@ void CScarichiDlg::OnInserisci(wxCommandEvent&)
 {
     if (!CanInsert())
         return;
-    CScarichiSet row;
-    const LONG idIntervento = m_nIDIntervento;
-    auto setParent = [idIntervento](CScarichiSet& r) {
-        r.m_IDIntervento = idIntervento;
-        r.m_IDInterventoStatus = DBSTATUS_S_OK;
-    };
-    if (!m_rows.InsertRow(m_session, row, &CScarichiSet::m_IDInterventoParam, setParent, this))
-        return;
-    if (m_nIDIntervento == 0 && m_pScarichi)
-        m_pScarichi->push_back(row.m_IDScarico);
-    const int n = m_rows.AppendRow(RowTexts(), row.m_IDScarico);
+    const int n = m_rows.AppendRow(RowTexts(), m_rows.AddRow());
     const int previous = m_rows.SelectedRow();
     if (previous != -1)
         m_rows.m_pList->SetItemState(previous, 0, LVIS_SELECTED);
@@ -162,23 +151,29 @@ void CScarichiDlg::OnSalva(wxCommandEvent&)
     const int n = m_rows.SelectedRow();
     if (n == -1 || !CanInsert())
         return;
-    CScarichiSet row;
-    const LONG key = static_cast<LONG>(m_rows.m_pList->GetItemData(n));
-    if (!m_rows.SaveRow(m_session, row, &CScarichiSet::m_IDInterventoParam, key, kRowByKey, this))
-        return;
+    m_rows.ChangeRow(static_cast<LONG>(m_rows.m_pList->GetItemData(n)));
     m_rows.SetRowTexts(n, RowTexts());
 }
 
 void CScarichiDlg::OnRimuovi(wxCommandEvent&)
 {
-    const LONG id = m_rows.DeleteSelected(m_session, "DELETE FROM Scarichi WHERE IDScarico = ?", this);
-    if (!id)
+    const int n = m_rows.SelectedRow();
+    if (n == -1)
         return;
-    if (m_rows.RemoveFromList(m_rows.SelectedRow()))
+    m_rows.RemoveRow(static_cast<LONG>(m_rows.m_pList->GetItemData(n)));
+    if (m_rows.RemoveFromList(n))
         LoadSelectedRow();
-    if (m_pScarichi)
-        m_pScarichi->erase(std::remove(m_pScarichi->begin(), m_pScarichi->end(), id), m_pScarichi->end());
     UpdateButtons();
+}
+
+HRESULT CScarichiDlg::WriteRows(db::CSession& session, LONG nIDIntervento) const
+{
+    auto setParent = [nIDIntervento](CScarichiSet& r) {
+        r.m_IDIntervento = nIDIntervento;
+        r.m_IDInterventoStatus = DBSTATUS_S_OK;
+    };
+    return m_rows.WriteEdits<CScarichiSet>(session, &CScarichiSet::m_IDInterventoParam, kRowByKey,
+                                           "DELETE FROM Scarichi WHERE IDScarico = ?", setParent);
 }
 
 void CScarichiDlg::LoadSelectedRow()
@@ -186,14 +181,14 @@ void CScarichiDlg::LoadSelectedRow()
     const int n = m_rows.SelectedRow();
     if (!m_bReady || n == -1)
         return;
-    CScarichiSet row;
-    row.m_IDInterventoParam = static_cast<LONG>(m_rows.m_pList->GetItemData(n));
-    if (row.OpenRowset(m_session, kRowByKey) != S_OK || row.MoveFirst() != S_OK)
+    const LONG key = static_cast<LONG>(m_rows.m_pList->GetItemData(n));
+    CArticleRows::Edit values;
+    if (!m_rows.ReadRow<CScarichiSet>(m_session, key, &CScarichiSet::m_IDInterventoParam, kRowByKey, values))
         return;
-    articlepicker::SelectByData(m_rows.m_pArticolo, row.m_IDArticolo);
+    articlepicker::SelectByData(m_rows.m_pArticolo, values.idArticolo);
     ArticleChosen();
-    articlepicker::SelectByData(m_rows.m_pUnMis, row.m_IDUM);
-    m_rows.m_pQt->ChangeValue(FormatNumber(row.m_Qt, 0));
+    articlepicker::SelectByData(m_rows.m_pUnMis, values.idUM);
+    m_rows.m_pQt->ChangeValue(FormatNumber(values.qt, 0));
     UpdateButtons();
 }
 

@@ -1,13 +1,10 @@
-// "Scarico Ricambi": the spare parts taken from the warehouse for the intervention. Every
-// action writes table Scarichi at once, on the sheet's session and so inside its transaction;
-// for a new intervention the rows carry key 0 and their keys are collected for the sheet,
-// which links them to the new intervention when it is saved.
+// "Scarico Ricambi": the spare parts taken from the warehouse for the intervention. The rows
+// added, changed and removed are kept in memory; the sheet writes them (WriteRows) in its one
+// short transaction when the intervention is saved, with the intervention's key.
 #pragma once
 
 #include "interventions/ManPage.h"
 #include "warehouse/ArticleRows.h"
-
-#include <vector>
 
 class wxKeyEvent;
 class wxListEvent;
@@ -30,8 +27,10 @@ public:
     CScarichiDlg();
     ~CScarichiDlg() override;
 
-    LONG m_nIDIntervento = 0;                // 0 for a new intervention
-    std::vector<LONG>* m_pScarichi = nullptr; // the keys of the rows inserted for a new intervention
+    LONG m_nIDIntervento = 0; // 0 for a new intervention
+
+    // Writes the rows as edited, inside the caller's transaction, for the intervention.
+    HRESULT WriteRows(db::CSession& session, LONG nIDIntervento) const;
 
     // The command handlers (also driven by tests).
     void OnInserisci(wxCommandEvent& event);

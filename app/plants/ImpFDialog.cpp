@@ -2,6 +2,7 @@
 
 #include "core/ComboText.h"
 #include "core/EditStyle.h"
+#include "core/WriteRetry.h"
 #include "core/records/BruciatoriSet.h"
 #include "core/records/ImpiantiSet.h"
 #include "plants/MainMessages.h"
@@ -308,8 +309,10 @@ void CImpFDialog::OnInsert()
         return;
     set->m_IDImpianto = static_cast<LONG>(m_nIDImpianto);
     set->m_IDImpiantoStatus = DBSTATUS_S_OK;
-    if (set->Insert(1) != S_OK) {
-        AfxMessageBox("Impossibile inserire il nuovo bruciatore!", MB_ICONERROR, this);
+    bool busy = false;
+    if (writeretry::Run(m_session, this, [&] { return set->Insert(1); }, &busy) != S_OK) {
+        if (!busy)
+            AfxMessageBox("Impossibile inserire il nuovo bruciatore!", MB_ICONERROR, this);
         return;
     }
     // The fields keep what was typed; Save and Delete keep their state.
@@ -337,8 +340,10 @@ void CImpFDialog::OnSave()
     }
     if (!Exchange(*set, true))
         return;
-    if (set->SetData(1) != S_OK) {
-        AfxMessageBox(failed, MB_ICONERROR, this);
+    bool busy = false;
+    if (writeretry::Run(m_session, this, [&] { return set->SetData(1); }, &busy) != S_OK) {
+        if (!busy)
+            AfxMessageBox(failed, MB_ICONERROR, this);
         return;
     }
     const bool handle = m_bHandleSel;

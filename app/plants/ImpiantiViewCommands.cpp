@@ -5,6 +5,7 @@
 #include "PropSheetEx.h"
 #include "PropertiesDlg.h"
 #include "core/ListSelection.h"
+#include "core/WriteRetry.h"
 #include "core/records/ImpiantiSet.h"
 #include "plants/AmministratorePage.h"
 #include "plants/ConformeDlg.h"
@@ -143,8 +144,11 @@ void CImpiantiView::OnNewPlant(wxCommandEvent&)
     plantcmd::WriteNewPlantDefaults(*set);
     if (RunPlantSheet(set.get(), true) != ID_WIZFINISH)
         return;
-    if (set->Insert(1) != S_OK || set->m_IDImpianto <= 0) {
-        AfxMessageBox(kNotSaved, MB_ICONWARNING);
+    bool busy = false;
+    const HRESULT hr = writeretry::Run(m_session, nullptr, [&] { return set->Insert(1); }, &busy);
+    if (hr != S_OK || set->m_IDImpianto <= 0) {
+        if (!busy)
+            AfxMessageBox(kNotSaved, MB_ICONWARNING);
         return;
     }
     const long id = set->m_IDImpianto;
@@ -172,8 +176,10 @@ void CImpiantiView::OnOpenPlant(wxCommandEvent&)
     if (RunPlantSheet(set.get(), false) != IDOK)
         return;
     plantcmd::CompletePersons(*set);
-    if (set->SetData(1) != S_OK) {
-        AfxMessageBox(kNotSaved, MB_ICONWARNING);
+    bool busy = false;
+    if (writeretry::Run(m_session, nullptr, [&] { return set->SetData(1); }, &busy) != S_OK) {
+        if (!busy)
+            AfxMessageBox(kNotSaved, MB_ICONWARNING);
         return;
     }
     if (plantcmd::HasBurnerRows(*set))

@@ -2,6 +2,7 @@
 
 #include "core/records/ImpiantiSet.h"
 #include "db/Utf8.h"
+#include "warehouse/ArticoliList.h"
 
 #include <algorithm>
 #include <cstring>
@@ -130,6 +131,7 @@ HRESULT DeletePlants(const db::CSession& session, const std::vector<long>& ids)
     static const char* const kSteps[] = {
         "DELETE FROM InterventiF WHERE IDIntervento IN (SELECT IDIntervento FROM Interventi WHERE IDImpianto = ?)",
         "DELETE FROM InterventiLomb WHERE IDIntervento IN (SELECT IDIntervento FROM Interventi WHERE IDImpianto = ?)",
+        "DELETE FROM Scarichi WHERE IDIntervento IN (SELECT IDIntervento FROM Interventi WHERE IDImpianto = ?)",
         "DELETE FROM Interventi WHERE IDImpianto = ?",
         "DELETE FROM Bruciatori WHERE IDImpianto = ?",
         "DELETE FROM Impianti WHERE IDImpianto = ?",
@@ -142,6 +144,10 @@ HRESULT DeletePlants(const db::CSession& session, const std::vector<long>& ids)
                 return work.Failed(hr);
             }
         }
+    }
+    if (FAILED(hr = warehouse::UpdateGiacenze(work))) {
+        work.Abort();
+        return hr;
     }
     hr = work.Commit();
     if (FAILED(hr))

@@ -27,9 +27,10 @@ void CompletePersons(CImpiantiSet& set);
 // modulare") or 35 kW and more.
 bool HasBurnerRows(const CImpiantiSet& set);
 
-// Deletes the plants with their burners, interventions and the interventions' documentation
-// and regional rows, all in one transaction: a failure leaves every row in place. The spare
-// parts unloaded on those interventions stay: they were used and the stock must not grow back.
+// Deletes the plants with their burners, interventions and the interventions' documentation,
+// regional and spare-parts rows, all in one transaction: a failure leaves every row in place.
+// Unloads left without their intervention could be seen and mended nowhere, yet would lower the
+// stock for ever; the stock figures are recomputed in the same transaction.
 HRESULT DeletePlants(const db::CSession& session, const std::vector<long>& ids);
 
 // Deletes every burner of a plant.

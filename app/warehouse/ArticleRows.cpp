@@ -5,13 +5,14 @@
 #include "ui/ListCtrl.h"
 #include "utl/Format.h"
 #include "warehouse/ArticlePicker.h"
-#include "win/msgbox.h"
 #include "win/profile.h"
 
 #include <wx/bitmap.h>
 #include <wx/choice.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -78,14 +79,6 @@ bool CArticleRows::HasValues() const
     return m_pArticolo->GetSelection() != wxNOT_FOUND && m_pUnMis->GetSelection() != wxNOT_FOUND && Quantity() > 0;
 }
 
-bool CArticleRows::Written(HRESULT hr, const char* failure, wxWindow* owner)
-{
-    if (hr == S_OK)
-        return true;
-    AfxMessageBox(failure, MB_ICONWARNING, owner);
-    return false;
-}
-
 LONG CArticleRows::SelectedArticle() const
 {
     return articlepicker::SelectedData(m_pArticolo);
@@ -119,19 +112,42 @@ wxString CArticleRows::UnitText(LONG idum) const
     return articlepicker::TextByData(m_pUnMis, idum);
 }
 
-LONG CArticleRows::DeleteSelected(db::CSession& session, const char* deleteSql, wxWindow* parent) const
+LONG CArticleRows::AddRow()
 {
-    const int n = SelectedRow();
-    if (n == -1)
-        return 0;
-    const LONG id = static_cast<LONG>(m_pList->GetItemData(n));
-    if (id <= 0)
-        return 0;
-    if (FAILED(sheetsql::Execute(session, deleteSql, {id}))) {
-        AfxMessageBox("Impossibile eliminare la riga selezionata!", MB_OK, parent);
-        return 0;
-    }
-    return id;
+    const LONG key = m_nextNew--;
+    m_edits.push_back({key, SelectedArticle(), SelectedUnit(), static_cast<float>(Quantity())});
+    return key;
+}
+
+void CArticleRows::ChangeRow(LONG key)
+{
+    const Edit edit{key, SelectedArticle(), SelectedUnit(), static_cast<float>(Quantity())};
+    for (Edit& e : m_edits)
+        if (e.key == key) {
+            e = edit;
+            return;
+        }
+    m_edits.push_back(edit);
+}
+
+void CArticleRows::RemoveRow(LONG key)
+{
+    std::erase_if(m_edits, [key](const Edit& e) { return e.key == key; });
+    if (key > 0 && std::find(m_removed.begin(), m_removed.end(), key) == m_removed.end())
+        m_removed.push_back(key);
+}
+
+const CArticleRows::Edit* CArticleRows::FindEdit(LONG key) const
+{
+    for (const Edit& e : m_edits)
+        if (e.key == key)
+            return &e;
+    return nullptr;
+}
+
+HRESULT CArticleRows::DeleteKey(const db::CSession& session, const char* sql, LONG key)
+{
+    return sheetsql::Execute(session, sql, {key});
 }
 
 bool CArticleRows::RemoveFromList(int nItem) const

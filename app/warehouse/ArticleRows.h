@@ -1,6 +1,7 @@
 // The row list of a dialog that lists warehouse articles with a unit and a quantity (the load
 // document and the spare parts of an intervention): its columns, its three row tools and their
-// enable rules, the editors' values for a row and the list side of adding, saving and removing.
+// enable rules, the editors' values for a row, and the rows added, changed and removed, kept
+// until the document is saved.
 // Each dialog keeps its own table, SQL and texts.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <vector>
 
 class CArticoliMagSet;
 class CListCtrl;
@@ -42,44 +44,72 @@ public:
     double Quantity() const;
     bool HasValues() const;
 
-    // The editors' article, unit and quantity into a row record of either table.
-    template <class Row> void PutValues(Row& row) const
+    // ---- The rows as edited. They stay in memory until the document is saved, in one short
+    // transaction of the caller: nothing is written, and no other workstation waits, while the
+    // window waits for the user; Cancel simply forgets them.
+    struct Edit {
+        LONG key = 0; // above 0 a stored row, below 0 a new one
+        LONG idArticolo = 0;
+        LONG idUM = 0;
+        float qt = 0;
+    };
+    // A new row with the editors' values; its key, below 0, stands for it until it is written.
+    LONG AddRow();
+    // The editors' values for the row with the key (a stored or a new one).
+    void ChangeRow(LONG key);
+    // The row with the key is deleted at the save (a new one is just forgotten).
+    void RemoveRow(LONG key);
+    // The values of a row added or changed here; null for a stored row left as it is.
+    const Edit* FindEdit(LONG key) const;
+    bool HasEdits() const { return !m_edits.empty() || !m_removed.empty(); }
+    // The values of the row with the key: as edited here, else as stored (read through byKey).
+    // False when a stored row cannot be read.
+    template <class Row, class Accessor>
+    bool ReadRow(db::CSession& session, LONG key, LONG Accessor::*param, const wchar_t* byKey, Edit& out) const
     {
-        row.m_IDArticolo = SelectedArticle();
-        row.m_IDUM = SelectedUnit();
-        row.m_Qt = static_cast<float>(Quantity());
-        row.m_IDArticoloStatus = row.m_IDUMStatus = row.m_QtStatus = DBSTATUS_S_OK;
+        if (const Edit* edit = FindEdit(key)) {
+            out = *edit;
+            return true;
+        }
+        Row row;
+        row.*param = key;
+        if (key <= 0 || row.OpenRowset(session, byKey) != S_OK || row.MoveFirst() != S_OK)
+            return false;
+        out = {key, row.m_IDArticolo, row.m_IDUM, row.m_Qt};
+        return true;
     }
 
-    // Writes a new row with the editors' values; setParent fills in the row's parent. The
-    // record opens on its default command with its parameter 0, which selects nothing.
-    // False when it failed (the user told).
+    // Writes the edits on the session inside the caller's transaction: removed rows through
+    // deleteSql (its one parameter the key), changed rows read through byKey (a row another
+    // workstation deleted meanwhile is left alone), new rows on the record's default command
+    // with its parameter 0, their parent filled in by setParent. Stops at the first failure.
     template <class Row, class Accessor, class SetParent>
-    bool InsertRow(db::CSession& session, Row& row, LONG Accessor::*param, SetParent setParent, wxWindow* owner) const
+    HRESULT WriteEdits(db::CSession& session, LONG Accessor::*param, const wchar_t* byKey, const char* deleteSql,
+                       SetParent setParent) const
     {
-        row.*param = 0;
-        HRESULT hr = row.OpenRowset(session);
-        if (hr == S_OK) {
-            PutValues(row);
-            setParent(row);
-            hr = row.Insert(1);
+        HRESULT hr = S_OK;
+        for (LONG key : m_removed)
+            if (FAILED(hr = DeleteKey(session, deleteSql, key)))
+                return hr;
+        for (const Edit& edit : m_edits) {
+            Row row;
+            row.*param = edit.key > 0 ? edit.key : 0;
+            hr = edit.key > 0 ? row.OpenRowset(session, byKey) : row.OpenRowset(session);
+            if (hr == S_OK && edit.key > 0 && (hr = row.MoveFirst()) == DB_S_ENDOFROWSET)
+                continue;
+            if (hr != S_OK)
+                return FAILED(hr) ? hr : E_FAIL;
+            row.m_IDArticolo = edit.idArticolo;
+            row.m_IDUM = edit.idUM;
+            row.m_Qt = edit.qt;
+            row.m_IDArticoloStatus = row.m_IDUMStatus = row.m_QtStatus = DBSTATUS_S_OK;
+            if (edit.key < 0)
+                setParent(row);
+            hr = edit.key > 0 ? row.SetData(1) : row.Insert(1);
+            if (hr != S_OK)
+                return FAILED(hr) ? hr : E_FAIL;
         }
-        return Written(hr, "Errore nell'inserimento della riga!", owner);
-    }
-    // Writes the editors' values into the row the key selects through byKey.
-    template <class Row, class Accessor>
-    bool SaveRow(db::CSession& session, Row& row, LONG Accessor::*param, LONG key, const wchar_t* byKey,
-                 wxWindow* owner) const
-    {
-        row.*param = key;
-        HRESULT hr = row.OpenRowset(session, byKey);
-        if (hr == S_OK)
-            hr = row.MoveFirst();
-        if (hr == S_OK) {
-            PutValues(row);
-            hr = row.SetData(1);
-        }
-        return Written(hr, "Errore nel salvataggio della riga!", owner);
+        return S_OK;
     }
 
     struct RowTexts {
@@ -93,9 +123,6 @@ public:
     int AppendRow(const RowTexts& texts, LONG key) const;
     wxString UnitText(LONG idum) const;
 
-    // Deletes the selected saved row with deleteSql (its one parameter the row's key); the key,
-    // or 0 when there is none or the delete failed (the user told).
-    LONG DeleteSelected(db::CSession& session, const char* deleteSql, wxWindow* parent) const;
     // Takes the row out of the list and selects the first one left; false when none is left.
     bool RemoveFromList(int nItem) const;
 
@@ -108,9 +135,13 @@ public:
     static bool ReadArticle(db::CSession& session, CArticoliMagSet& article, LONG id);
 
 private:
-    static bool Written(HRESULT hr, const char* failure, wxWindow* owner);
+    static HRESULT DeleteKey(const db::CSession& session, const char* sql, LONG key);
     LONG SelectedArticle() const;
     LONG SelectedUnit() const;
+
+    std::vector<Edit> m_edits; // added and changed rows, in the order first touched
+    std::vector<LONG> m_removed; // stored rows to delete
+    LONG m_nextNew = -1;
 
     int m_idInserisci = 0;
     int m_idSalva = 0;

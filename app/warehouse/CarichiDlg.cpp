@@ -175,6 +175,9 @@ void CCarichiDlg::FillCombos()
 
 void CCarichiDlg::FillRows()
 {
+    // A new document has no rows yet.
+    if (m_pSet->m_IDCaricoStatus != DBSTATUS_S_OK || m_pSet->m_IDCarico <= 0)
+        return;
     CSottoCarichiSet rows;
     rows.m_IDCaricoParam = m_pSet->m_IDCarico;
     if (rows.OpenRowset(m_session) != S_OK)
@@ -233,15 +236,9 @@ void CCarichiDlg::OnInserisci(wxCommandEvent&)
     // The key reaches the command even while the tool is disabled.
     if (!m_rows.HasValues())
         return;
-    CSottoCarichiSet row;
-    const LONG idCarico = m_pSet->m_IDCarico;
-    auto setParent = [idCarico](CSottoCarichiSet& r) {
-        r.m_IDCarico = idCarico;
-        r.m_IDCaricoStatus = DBSTATUS_S_OK;
-    };
-    if (!m_rows.InsertRow(m_session, row, &CSottoCarichiSet::m_IDCaricoParam, setParent, this))
-        return;
-    SelectOnly(m_rows.AppendRow(RowTexts(row.m_IDArticolo, row.m_IDUM, row.m_Qt), row.m_IDSottoCarichi));
+    const LONG key = m_rows.AddRow();
+    const CArticleRows::Edit& edit = *m_rows.FindEdit(key);
+    SelectOnly(m_rows.AppendRow(RowTexts(edit.idArticolo, edit.idUM, edit.qt), key));
     UpdateButtons();
 }
 
@@ -250,26 +247,36 @@ void CCarichiDlg::OnSalva(wxCommandEvent&)
     const int n = m_rows.SelectedRow();
     if (n == -1 || !m_rows.HasValues())
         return;
-    CSottoCarichiSet row;
     const LONG key = static_cast<LONG>(m_rows.m_pList->GetItemData(n));
-    if (!m_rows.SaveRow(m_session, row, &CSottoCarichiSet::m_IDCaricoParam, key, kRowByKey, this))
-        return;
+    m_rows.ChangeRow(key);
+    const CArticleRows::Edit& edit = *m_rows.FindEdit(key);
     m_bReady = false;
-    m_rows.SetRowTexts(n, RowTexts(row.m_IDArticolo, row.m_IDUM, row.m_Qt));
-    m_rows.m_pList->SetItemData(n, row.m_IDSottoCarichi);
+    m_rows.SetRowTexts(n, RowTexts(edit.idArticolo, edit.idUM, edit.qt));
     m_bReady = true;
 }
 
 void CCarichiDlg::OnRimuovi(wxCommandEvent&)
 {
-    if (!m_rows.DeleteSelected(m_session, "DELETE FROM SottoCarichi WHERE IDSottoCarichi = ?", this))
+    const int n = m_rows.SelectedRow();
+    if (n == -1)
         return;
+    m_rows.RemoveRow(static_cast<LONG>(m_rows.m_pList->GetItemData(n)));
     m_bReady = false;
-    const bool rows = m_rows.RemoveFromList(m_rows.SelectedRow());
+    const bool rows = m_rows.RemoveFromList(n);
     m_bReady = true;
     if (rows)
         LoadRow();
     UpdateButtons();
+}
+
+HRESULT CCarichiDlg::WriteRows(db::CSession& session, LONG nIDCarico) const
+{
+    auto setParent = [nIDCarico](CSottoCarichiSet& r) {
+        r.m_IDCarico = nIDCarico;
+        r.m_IDCaricoStatus = DBSTATUS_S_OK;
+    };
+    return m_rows.WriteEdits<CSottoCarichiSet>(session, &CSottoCarichiSet::m_IDCaricoParam, kRowByKey,
+                                               "DELETE FROM SottoCarichi WHERE IDSottoCarichi = ?", setParent);
 }
 
 void CCarichiDlg::LoadRow()
@@ -278,18 +285,15 @@ void CCarichiDlg::LoadRow()
     if (n == -1)
         return;
     const LONG key = static_cast<LONG>(m_rows.m_pList->GetItemData(n));
-    if (key <= 0)
+    CArticleRows::Edit values;
+    if (!m_rows.ReadRow<CSottoCarichiSet>(m_session, key, &CSottoCarichiSet::m_IDCaricoParam, kRowByKey, values))
         return;
-    CSottoCarichiSet row;
-    row.m_IDCaricoParam = key;
-    if (row.OpenRowset(m_session, kRowByKey) != S_OK || row.MoveFirst() != S_OK)
-        return;
-    articlepicker::SelectByData(m_rows.m_pArticolo, row.m_IDArticolo);
+    articlepicker::SelectByData(m_rows.m_pArticolo, values.idArticolo);
     ArticleChosen();
     // The row's own unit, which may differ from its article's.
     m_bReady = false;
-    articlepicker::SelectByData(m_rows.m_pUnMis, row.m_IDUM);
-    m_rows.m_pQt->ChangeValue(FormatNumber(row.m_Qt, 0));
+    articlepicker::SelectByData(m_rows.m_pUnMis, values.idUM);
+    m_rows.m_pQt->ChangeValue(FormatNumber(values.qt, 0));
     m_bReady = true;
     UpdateButtons();
 }

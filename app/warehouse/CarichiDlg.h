@@ -1,7 +1,7 @@
 // "Carichi": one load document of the warehouse, its header (number, date, supplier, order)
-// and its rows (article, unit, quantity). The caller opens the document inside a transaction of
-// the session and writes the header after OK; the rows are written by the dialog at once, on
-// the same session, so that the caller's rollback on Cancel takes them back too.
+// and its rows (article, unit, quantity). Nothing is written while it is open: after OK the
+// caller writes the header and the rows as edited (WriteRows) in one short transaction; after
+// Cancel there is nothing to undo.
 #pragma once
 
 #include "db/Session.h"
@@ -40,12 +40,15 @@ public:
     explicit CCarichiDlg(wxWindow* parent = nullptr);
     ~CCarichiDlg() override;
 
-    // The document, positioned on its row (the caller owns it); the session of its transaction.
+    // The document, positioned on its row, or a new one not yet stored (the caller owns it); the
+    // session it is read on.
     CCarichiSet* m_pSet = nullptr;
     db::CSession m_session;
 
     // IDOK with the header fields in the record, or IDCANCEL (at once without a record).
     int DoModal();
+    // Writes the rows as edited, inside the caller's transaction, for the document.
+    HRESULT WriteRows(db::CSession& session, LONG nIDCarico) const;
 
     // Enables the three row tools: insert with an article, a unit and a quantity above 0; save
     // with those and a selected row; remove with a selected row.

@@ -1,6 +1,7 @@
 #include "warehouse/ListMov.h"
 
 #include "core/MainApp.h"
+#include "core/WriteRetry.h"
 #include "core/records/CarichiArtSet.h"
 #include "core/records/CarichiSet.h"
 #include "interventions/ListMenu.h"
@@ -130,28 +131,22 @@ BOOL CListMov::OpenCarico(long key, bool bNew)
         return FALSE;
     }
     db::CSession session = *app;
-    if (FAILED(session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED))) {
-        AfxMessageBox(kCannotSave, MB_ICONWARNING, this);
-        return FALSE;
-    }
-    auto fail = [&session, this](const wxString& message) {
+    auto fail = [this](const wxString& message) {
         AfxMessageBox(message, MB_ICONWARNING, this);
-        if (session.IsTransactionActive())
-            session.Abort();
         return FALSE;
     };
 
+    // The document is read and edited without a transaction: nothing is written until OK, so
+    // that no other workstation waits while the dialog waits for the user.
     auto set = std::make_unique<CCarichiSet>();
     set->m_IDCaricoParam = bNew ? 0 : static_cast<LONG>(key);
     if (set->OpenRowset(session) != S_OK)
         return fail(kCannotSave);
     if (bNew) {
-        // The header exists from the start, so that the rows the dialog adds carry its key.
         set->m_Data = COleDateTime::GetCurrentTime();
         set->m_DataStatus = DBSTATUS_S_OK;
-        set->m_NumeroStatus = set->m_FornitoreStatus = set->m_OrdineStatus = DBSTATUS_S_ISNULL;
-        if (set->Insert(1) != S_OK || set->m_IDCaricoStatus != DBSTATUS_S_OK || set->m_IDCarico <= 0)
-            return fail(kCannotSave);
+        set->m_IDCaricoStatus = set->m_NumeroStatus = set->m_FornitoreStatus = set->m_OrdineStatus =
+            DBSTATUS_S_ISNULL;
     } else {
         const HRESULT hr = set->MoveFirst();
         if (hr != S_OK) {
@@ -165,12 +160,32 @@ BOOL CListMov::OpenCarico(long key, bool bNew)
     CCarichiDlg dialog(MainWindow(this));
     dialog.m_pSet = set.get();
     dialog.m_session = session;
-    if (dialog.DoModal() != IDOK) {
-        session.Abort();
+    if (dialog.DoModal() != IDOK)
         return FALSE;
-    }
-    if (set->SetData(1) != S_OK || session.Commit() != S_OK)
-        return fail(kCannotSave);
+
+    // The header and the rows in one short transaction.
+    auto write = [&]() -> HRESULT {
+        HRESULT hr = session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED);
+        if (FAILED(hr))
+            return hr;
+        if (bNew) {
+            hr = set->Insert(1);
+            if (hr == S_OK && (set->m_IDCaricoStatus != DBSTATUS_S_OK || set->m_IDCarico <= 0))
+                hr = E_FAIL;
+        } else {
+            hr = set->SetData(1);
+        }
+        if (hr == S_OK)
+            hr = dialog.WriteRows(session, set->m_IDCarico);
+        if (hr == S_OK)
+            hr = session.Commit();
+        if (hr != S_OK && session.IsTransactionActive())
+            session.Abort();
+        return hr == S_OK ? S_OK : (FAILED(hr) ? hr : E_FAIL);
+    };
+    bool busy = false;
+    if (writeretry::Run(session, this, write, &busy) != S_OK)
+        return busy ? FALSE : fail(kCannotSave);
     FillMovimenti();
     return TRUE;
 }

@@ -2,6 +2,7 @@
 // click), and the units of measure.
 #include "warehouse/MagazzinoView.h"
 
+#include "core/WriteRetry.h"
 #include "core/records/ArticoliMagSet.h"
 #include "res/resource.h"
 #include "warehouse/ArticoliDialog.h"
@@ -96,9 +97,12 @@ void CMagazzinoView::OnNewArticolo(wxCommandEvent&)
         *value = 0;
         *status = DBSTATUS_S_OK;
     }
-    if (set->Insert(1) != S_OK || set->GetData(0) != S_OK || set->m_IDArticolo <= 0) {
+    bool busy = false;
+    if (writeretry::Run(m_session, nullptr, [&] { return set->Insert(1); }, &busy) != S_OK ||
+        set->GetData(0) != S_OK || set->m_IDArticolo <= 0) {
         set->Close();
-        AfxMessageBox(wxString::FromUTF8(kNotSaved), MB_ICONWARNING);
+        if (!busy)
+            AfxMessageBox(wxString::FromUTF8(kNotSaved), MB_ICONWARNING);
         return;
     }
     const long id = set->m_IDArticolo;
@@ -123,7 +127,9 @@ void CMagazzinoView::OnOpenArticolo(wxCommandEvent&)
     CArticoliDialog dlg(HasListCtrl() ? wxGetTopLevelParent(&GetListCtrl()) : nullptr);
     dlg.m_pSet = set.get();
     dlg.m_session = m_session;
-    if (dlg.DoModal() == IDOK && set->SetData(1) != S_OK)
+    bool busy = false;
+    if (dlg.DoModal() == IDOK && writeretry::Run(m_session, nullptr, [&] { return set->SetData(1); }, &busy) != S_OK &&
+        !busy)
         AfxMessageBox(wxString::FromUTF8(kNotSaved), MB_ICONWARNING);
     set->Close();
     // Not requeried: the rows read so far are read again, so that the article shows as stored.

@@ -1,6 +1,8 @@
 #include "warehouse/UnMisDlg.h"
 
+#include "core/WriteRetry.h"
 #include "core/records/UnMisMagSet.h"
+#include "interventions/SheetSql.h"
 #include "plants/MainMessages.h"
 #include "utl/Color.h"
 #include "warehouse/ArticoliList.h"
@@ -77,8 +79,6 @@ CUnMisDlg::CUnMisDlg(wxWindow* parent)
 CUnMisDlg::~CUnMisDlg()
 {
     m_timer.Stop();
-    // A dialog that never reached OK or Cancel leaves nothing half done behind it.
-    EndTransaction(false);
 }
 
 int CUnMisDlg::DoModal()
@@ -142,13 +142,6 @@ void CUnMisDlg::OnInitDialog()
         return;
     }
     SelectCurrent();
-    if (m_session.IsTransactionActive())
-        return;
-    if (m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED) == S_OK)
-        m_bOwnTransaction = true;
-    else
-        AfxMessageBox(Utf8("Impossibile avviare la transazione sulla tabella delle unità di misura!"), MB_ICONWARNING,
-                      this);
 }
 
 bool CUnMisDlg::FillList(const wchar_t* orderBy)
@@ -160,17 +153,39 @@ bool CUnMisDlg::FillList(const wchar_t* orderBy)
     const std::wstring sql = std::wstring(L"SELECT * FROM UnMis WHERE IDUM > ?") + orderBy;
     if (set.OpenRowset(m_session, sql.c_str()) != S_OK)
         return false;
+    std::vector<std::pair<long, wxString>> units;
+    for (HRESULT hr = set.MoveFirst(); hr == S_OK; hr = set.MoveNext())
+        units.emplace_back(set.m_IDUM, set.m_SiglaStatus == DBSTATUS_S_OK ? wxString(set.m_Sigla) : wxString());
+    if (HasChanges()) {
+        ApplyChanges(units);
+        // Ordered as the database orders the symbols: without regard to case.
+        const bool descending = orderBy == kDescending;
+        std::stable_sort(units.begin(), units.end(), [descending](const auto& a, const auto& b) {
+            const int c = a.second.CmpNoCase(b.second);
+            return descending ? c > 0 : c < 0;
+        });
+    }
     CListCtrl* list = GetList();
     const bool handle = m_bHandleSel;
     m_bHandleSel = false;
     list->DeleteAllItems();
-    for (HRESULT hr = set.MoveFirst(); hr == S_OK; hr = set.MoveNext()) {
-        const int item = list->InsertItem(list->GetItemCount(),
-                                          set.m_SiglaStatus == DBSTATUS_S_OK ? wxString(set.m_Sigla) : wxString());
-        list->SetItemData(item, set.m_IDUM);
+    for (const auto& [key, sigla] : units) {
+        const int item = list->InsertItem(list->GetItemCount(), sigla);
+        list->SetItemData(item, key);
     }
     m_bHandleSel = handle;
     return true;
+}
+
+void CUnMisDlg::ApplyChanges(std::vector<std::pair<long, wxString>>& units) const
+{
+    std::erase_if(units, [this](const auto& unit) {
+        return std::find(m_removed.begin(), m_removed.end(), unit.first) != m_removed.end();
+    });
+    for (auto& [key, sigla] : units)
+        if (auto renamed = m_renamed.find(key); renamed != m_renamed.end())
+            sigla = renamed->second;
+    units.insert(units.end(), m_added.begin(), m_added.end());
 }
 
 void CUnMisDlg::SelectCurrent()
@@ -178,7 +193,7 @@ void CUnMisDlg::SelectCurrent()
     CListCtrl* list = GetList();
     int row = -1;
     for (int i = 0; i < list->GetItemCount() && row < 0; ++i)
-        if (m_nIDUM > 0 && static_cast<long>(list->GetItemData(i)) == m_nIDUM)
+        if (m_nIDUM != 0 && static_cast<long>(list->GetItemData(i)) == m_nIDUM)
             row = i;
     if (row < 0 && list->GetItemCount() > 0)
         row = 0;
@@ -274,20 +289,9 @@ void CUnMisDlg::OnInsert()
     if (AfxMessageBox(wxString::Format(Utf8("Inserire '%s' come una nuova unità di misura?"), text), MB_YESNO | MB_ICONQUESTION,
                       this) == IDNO)
         return;
-    CUnMisMagSet set;
-    set.m_IDUMParam = 0; // selects nothing: a rowset to insert into
-    if (set.OpenRowset(m_session) != S_OK) {
-        AfxMessageBox(Utf8("Impossibile aggiungere l'unità di misura!"), MB_ICONWARNING, this);
-        return;
-    }
-    PutSigla(set, text);
-    if (set.Insert(1) != S_OK || set.GetData(0) != S_OK || set.m_IDUM <= 0) {
-        set.Close();
-        AfxMessageBox(Utf8("Impossibile aggiungere l'unità di misura!"), MB_ICONWARNING, this);
-        return;
-    }
-    const long key = set.m_IDUM;
-    set.Close();
+    // Written at OK; until then a provisional key below 0 stands for it.
+    const long key = m_nextNew--;
+    m_added.emplace_back(key, text);
     CListCtrl* list = GetList();
     const int item = list->InsertItem(list->GetItemCount(), text);
     list->SetItemData(item, key);
@@ -320,18 +324,12 @@ BOOL CUnMisDlg::SaveUnMis()
     if (row < 0)
         return FALSE;
     const long key = static_cast<long>(GetList()->GetItemData(row));
-    CUnMisMagSet set;
-    set.m_IDUMParam = static_cast<LONG>(key);
-    bool written = set.OpenRowset(m_session) == S_OK && set.MoveFirst() == S_OK;
-    if (written) {
-        PutSigla(set, text);
-        written = set.SetData(1) == S_OK;
-    }
-    set.Close();
-    if (!written) {
-        AfxMessageBox(Utf8("Impossibile salvare l'unità di misura!"), MB_ICONWARNING, this);
-        return FALSE;
-    }
+    // Kept until OK, as every change of the dialog.
+    auto added = std::find_if(m_added.begin(), m_added.end(), [key](const auto& unit) { return unit.first == key; });
+    if (added != m_added.end())
+        added->second = text;
+    else
+        m_renamed[key] = text;
     const bool handle = m_bHandleSel;
     m_bHandleSel = false;
     GetList()->SetItemText(row, 0, text);
@@ -349,7 +347,8 @@ void CUnMisDlg::OnDelete()
     const wxString sigla = GetList()->GetItemText(row, 0);
     bool failed = false;
     bool inArticles = false, inMovements = false;
-    {
+    // A unit added here is used by nothing yet.
+    if (key > 0) {
         wxBusyCursor wait;
         inArticles = Used(m_session, "SELECT IDArticolo FROM Articoli WHERE IDUM = ?", key, failed);
         // Load rows and unloads name their unit too: deleting it would leave them pointing at none.
@@ -370,12 +369,11 @@ void CUnMisDlg::OnDelete()
     if (AfxMessageBox(wxString::Format(Utf8("Eliminare definitivamente l'Unità di Misura: %s?"), sigla),
                       MB_YESNO | MB_ICONQUESTION, this) != IDYES)
         return;
-    warehouse::Param param;
-    param.number = key;
-    if (!warehouse::Run(m_session, "DELETE FROM UnMis WHERE IDUM = ?", {param})) {
-        AfxMessageBox(Utf8("Impossibile eliminare l'unità di misura!"), MB_ICONWARNING, this);
-        return;
-    }
+    // Deleted at OK.
+    std::erase_if(m_added, [key](const auto& unit) { return unit.first == key; });
+    m_renamed.erase(key);
+    if (key > 0)
+        m_removed.push_back(key);
     CListCtrl* list = GetList();
     const bool handle = m_bHandleSel;
     m_bHandleSel = false;
@@ -395,29 +393,66 @@ void CUnMisDlg::OnDelete()
 
 // ---- closing ------------------------------------------------------------------------------
 
-void CUnMisDlg::EndTransaction(bool commit)
+HRESULT CUnMisDlg::WriteChanges()
 {
-    if (!m_bOwnTransaction)
-        return;
-    m_bOwnTransaction = false;
-    if (commit)
-        m_session.Commit();
-    else
-        m_session.Abort();
+    const bool own = !m_session.IsTransactionActive();
+    HRESULT hr = own ? m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED) : S_OK;
+    std::map<long, long> keys; // provisional key -> stored key
+    for (size_t i = 0; SUCCEEDED(hr) && i < m_removed.size(); ++i) {
+        // A unit that another workstation has put to use meanwhile stays.
+        hr = sheetsql::Execute(m_session,
+                               "DELETE FROM UnMis WHERE IDUM = ? AND NOT EXISTS (SELECT 1 FROM Articoli WHERE IDUM = ?) "
+                               "AND NOT EXISTS (SELECT 1 FROM SottoCarichi WHERE IDUM = ?) "
+                               "AND NOT EXISTS (SELECT 1 FROM Scarichi WHERE IDUM = ?)",
+                               {m_removed[i], m_removed[i], m_removed[i], m_removed[i]});
+    }
+    for (auto it = m_renamed.begin(); SUCCEEDED(hr) && it != m_renamed.end(); ++it) {
+        CUnMisMagSet set;
+        set.m_IDUMParam = static_cast<LONG>(it->first);
+        hr = set.OpenRowset(m_session);
+        if (hr == S_OK && set.MoveFirst() == S_OK) { // a unit deleted meanwhile is not renamed
+            PutSigla(set, it->second);
+            hr = set.SetData(1);
+        }
+    }
+    for (size_t i = 0; SUCCEEDED(hr) && i < m_added.size(); ++i) {
+        CUnMisMagSet set;
+        set.m_IDUMParam = 0; // selects nothing: a rowset to insert into
+        hr = set.OpenRowset(m_session);
+        if (hr == S_OK) {
+            PutSigla(set, m_added[i].second);
+            hr = set.Insert(1);
+        }
+        if (hr == S_OK && (set.GetData(0) != S_OK || set.m_IDUM <= 0))
+            hr = E_FAIL;
+        if (hr == S_OK)
+            keys[m_added[i].first] = set.m_IDUM;
+    }
+    if (own && SUCCEEDED(hr))
+        hr = m_session.Commit();
+    if (FAILED(hr)) {
+        if (own && m_session.IsTransactionActive())
+            m_session.Abort();
+        return hr;
+    }
+    if (auto stored = keys.find(m_nIDUM); stored != keys.end())
+        m_nIDUM = stored->second;
+    m_added.clear();
+    m_renamed.clear();
+    m_removed.clear();
+    return S_OK;
 }
 
 void CUnMisDlg::OnOK(wxCommandEvent&)
 {
     if (!SaveUnMis())
         return;
-    if (m_bOwnTransaction) {
-        if (m_session.Commit() != S_OK) {
+    bool busy = false;
+    if (writeretry::Run(m_session, this, [this] { return WriteChanges(); }, &busy) != S_OK) {
+        if (!busy)
             AfxMessageBox(Utf8("Impossibile completare la transazione sulle unità di misura!"), MB_ICONWARNING, this);
-            // The transaction may be gone with the failure: Cancel then has nothing left to undo.
-            m_bOwnTransaction = m_session.IsTransactionActive();
-            return;
-        }
-        m_bOwnTransaction = false;
+        // Everything is still in the list: OK again, or Annulla.
+        return;
     }
     m_timer.Stop();
     EndModal(wxID_OK);
@@ -425,8 +460,10 @@ void CUnMisDlg::OnOK(wxCommandEvent&)
 
 void CUnMisDlg::OnCancel(wxCommandEvent&)
 {
-    EndTransaction(false);
     m_timer.Stop();
+    // A unit added here and never written is no current unit.
+    if (m_nIDUM < 0)
+        m_nIDUM = 0;
     EndModal(wxID_CANCEL);
 }
 

@@ -1,7 +1,7 @@
 // "Gestione Unità di Misura": the warehouse's units of measure (table UnMis) in one list, with a
-// toolbar that inserts, renames and deletes them. Every change is written at once inside a
-// session transaction that OK commits and Cancel takes back (when the dialog started it; a
-// transaction already running is left to whoever started it).
+// toolbar that inserts, renames and deletes them. The changes are kept in memory and written at
+// OK in one short transaction (inside the caller's, when one is already running), so that no
+// other workstation waits while the dialog waits for the user; Cancel writes nothing.
 //
 //   CUnMisDlg dlg(parent);
 //   dlg.m_session = session;
@@ -13,6 +13,10 @@
 #include "db/Session.h"
 
 #include <wx/timer.h>
+
+#include <map>
+#include <utility>
+#include <vector>
 
 class CHeaderEvent;
 
@@ -36,7 +40,7 @@ public:
     explicit CUnMisDlg(wxWindow* parent = nullptr);
     ~CUnMisDlg() override;
 
-    // IDOK with every change committed, IDCANCEL with every change of an owned transaction undone.
+    // IDOK with every change written, IDCANCEL with none.
     int DoModal();
 
     // Writes the text of the field as the Sigla of the selected unit; TRUE when written.
@@ -46,7 +50,8 @@ public:
     // The unit selected last; the dialog opens on it.
     long m_nIDUM = 0;
 
-    bool OwnsTransaction() const { return m_bOwnTransaction; }
+    // Changes made and not yet written.
+    bool HasChanges() const { return !m_added.empty() || !m_renamed.empty() || !m_removed.empty(); }
     bool IsTimerPending() const { return m_bTimer; }
     const CHeaderCtrlEx& GetHeader() const { return m_header; }
 
@@ -75,12 +80,20 @@ private:
     void OnCancel(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnHelp(wxCommandEvent& event);
-    void EndTransaction(bool commit);
+    // The units as the list shows them: the stored ones with the changes made here.
+    void ApplyChanges(std::vector<std::pair<long, wxString>>& units) const;
+    // Writes the changes in one transaction (none of its own inside the caller's); the new
+    // units' keys then replace the provisional ones.
+    HRESULT WriteChanges();
 
     CHeaderCtrlEx m_header;
     wxTimer m_timer;
     bool m_bTimer = false;
-    bool m_bOwnTransaction = false;
+    // The changes: new units (keys below 0 until written), new symbols, units to delete.
+    std::vector<std::pair<long, wxString>> m_added;
+    std::map<long, wxString> m_renamed;
+    std::vector<long> m_removed;
+    long m_nextNew = -1;
     bool m_bCreated = false;
     COLORREF m_clrOdd = 0, m_clrEven = 0, m_clrText = 0, m_clrShadow = 0;
 };

@@ -4,7 +4,9 @@
 //   Engine::SQLite      runs the Jet form (TRUE/FALSE, TOP n, & and + between strings,
 //                       Jet DDL types, the Jet functions registered on the connection).
 //   Engine::PostgreSQL  runs the server form (0/1 booleans, CAST(x AS INT), TOP n, +
-//                       between strings, identity keys) and the Jet DDL types.
+//                       between strings, identity keys) and the Jet DDL types; every ORDER BY
+//                       key sorts nulls as the file database does (first going up, last going
+//                       down), so "newest first" never starts with a row without a date.
 //
 // Rewrites work on tokens, never inside string literals, so a value such as 'TOP 5' or
 // 'D''Amico' passes through untouched.

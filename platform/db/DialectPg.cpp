@@ -526,6 +526,71 @@ Tokens RewriteTop(Tokens t)
     return t;
 }
 
+// Words that end an ORDER BY list at its own level.
+bool EndsOrderList(const SqlToken& t)
+{
+    for (std::string_view w : {"LIMIT", "OFFSET", "FETCH", "FOR", "UNION", "EXCEPT", "INTERSECT", "ROWS", "RANGE",
+                               "GROUPS"})
+        if (t.isWord(w))
+            return true;
+    return false;
+}
+
+// Every key of every ORDER BY gets the null placement of the file database: nulls sort below
+// every value, so first going up and last going down. The server sorts them above every value,
+// which made "newest first" start with a row that has no date at all.
+Tokens RewriteNullOrder(const Tokens& t)
+{
+    std::vector<std::pair<size_t, const char*>> inserts; // after token index, text
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (!t[i].isWord("ORDER"))
+            continue;
+        const size_t by = NextSig(t, i + 1);
+        if (!WordAt(t, by, "BY"))
+            continue;
+        int depth = 0;
+        bool hasNulls = false;
+        size_t start = by + 1;
+        for (size_t j = start; j <= t.size(); ++j) {
+            const bool atEnd = j == t.size();
+            bool endOfKey = atEnd;
+            bool endOfList = atEnd;
+            if (!atEnd) {
+                if (IsPunct(t[j], "("))
+                    ++depth;
+                else if (IsPunct(t[j], ")") && depth-- == 0)
+                    endOfKey = endOfList = true;
+                else if (depth == 0 && (IsPunct(t[j], ";") || EndsOrderList(t[j])))
+                    endOfKey = endOfList = true;
+                else if (depth == 0 && IsPunct(t[j], ","))
+                    endOfKey = true;
+                else if (depth == 0 && t[j].isWord("NULLS"))
+                    hasNulls = true;
+            }
+            if (endOfKey) {
+                const size_t last = PrevSig(t, j);
+                if (!hasNulls && last != npos && last >= start)
+                    inserts.emplace_back(last, t[last].isWord("DESC") ? " NULLS LAST" : " NULLS FIRST");
+                hasNulls = false;
+                start = j + 1;
+            }
+            if (endOfList)
+                break;
+        }
+    }
+    if (inserts.empty())
+        return t;
+    Tokens out;
+    out.reserve(t.size() + inserts.size());
+    for (size_t i = 0; i < t.size(); ++i) {
+        out.push_back(t[i]);
+        for (const auto& [after, text] : inserts)
+            if (after == i)
+                out.push_back({SqlToken::Word, text});
+    }
+    return out;
+}
+
 } // namespace
 
 std::string PgFoldIdentifier(std::string_view name)
@@ -577,7 +642,7 @@ std::string RewriteForPostgres(std::string_view sql)
     const std::string afterDdl = RewriteDdl(TokenizeSql(sql), ddl);
     Tokens t = RewriteExpressions(TokenizeSql(afterDdl));
     if (!ddl)
-        t = RewriteTop(std::move(t));
+        t = RewriteTop(RewriteNullOrder(t));
     return JoinSql(t);
 }
 

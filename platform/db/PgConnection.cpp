@@ -4,6 +4,7 @@
 #include "db/PgDialect.h"
 #include "db/PgStatement.h"
 #include "db/PgValues.h"
+#include "db/LockWait.h"
 
 #include <poll.h>
 
@@ -168,6 +169,11 @@ HRESULT PgConnection::Open(const ConnectParams& params, std::shared_ptr<Connecti
     }
     ForgetPassword(conn);
     PQsetErrorVerbosity(conn, PQERRORS_DEFAULT);
+    // Every lock wait is bounded (rows, and the numbering's advisory locks): past it the
+    // statement fails with lock_not_available and the user is told, instead of a window that
+    // hangs for as long as another workstation keeps its transaction open.
+    const std::string bound = "SET lock_timeout = " + std::to_string(LockWaitMs());
+    PgResultPtr set(PQexec(conn, bound.c_str()), &PQclear);
     out = std::make_shared<PgConnection>(conn);
     return S_OK;
 }

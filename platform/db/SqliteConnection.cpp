@@ -1,5 +1,6 @@
 #include "db/SqliteConnection.h"
 
+#include "db/LockWait.h"
 #include "db/SqliteStatement.h"
 
 #include <algorithm>
@@ -10,8 +11,6 @@ namespace db {
 
 namespace {
 
-// Milliseconds a statement waits for another workstation's lock before it gives up.
-constexpr int kBusyTimeoutMs = 15000;
 // Prepared statements kept for reuse.
 constexpr std::size_t kPoolSize = 48;
 
@@ -131,7 +130,8 @@ HRESULT SqliteConnection::Open(const ConnectParams& params, std::shared_ptr<Conn
         std::string message = connection->m_db ? sqlite3_errmsg(connection->m_db) : sqlite3_errstr(rc);
         return fail(E_FAIL, message + ": " + params.path, rc);
     }
-    sqlite3_busy_timeout(connection->m_db, kBusyTimeoutMs);
+    // Bounded: a statement that waits longer for another workstation's lock fails as busy.
+    sqlite3_busy_handler(connection->m_db, &SqliteConnection::BusyWait, connection.get());
     // A file that is not a database fails here, not at the first statement.
     rc = sqlite3_exec(connection->m_db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
@@ -147,6 +147,19 @@ HRESULT SqliteConnection::Open(const ConnectParams& params, std::shared_ptr<Conn
     RegisterSqliteFunctions(connection->m_db);
     out = std::move(connection);
     return S_OK;
+}
+
+int SqliteConnection::BusyWait(void* self, int count)
+{
+    auto* connection = static_cast<SqliteConnection*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0)
+        connection->m_busySince = now;
+    if (now - connection->m_busySince >= std::chrono::milliseconds(LockWaitMs()))
+        return 0;
+    // Short sleeps first: most writes of another workstation take a few milliseconds.
+    sqlite3_sleep(count < 10 ? 2 : 20);
+    return 1;
 }
 
 SqliteConnection::~SqliteConnection()

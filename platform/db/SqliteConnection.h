@@ -15,6 +15,8 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+
 #include <deque>
 #include <set>
 
@@ -72,8 +74,12 @@ private:
     SqliteConnection() = default;
     HRESULT EndTransaction(const char* sql);
 
+    // Waits for another connection's lock up to LockWaitMs() (read at each wait).
+    static int BusyWait(void* self, int count);
+
     sqlite3* m_db = nullptr;
     bool m_readOnly = false;
+    std::chrono::steady_clock::time_point m_busySince;
     PresenceLock m_presence;
     std::set<SqliteStatement*> m_live;
     std::deque<PooledStatement> m_pool; // most recently returned last

@@ -1,4 +1,5 @@
 #include "win/msgbox.h"
+#include "win/msgbox_retry.h"
 
 #include "win/hostapp.h"
 
@@ -21,8 +22,10 @@ int AfxMessageBox(const wxString& text, long style, wxWindow* parent, const wxSt
     case MB_OKCANCEL: wxStyle = wxOK | wxCANCEL; break;
     case MB_YESNOCANCEL: wxStyle = wxYES_NO | wxCANCEL; break;
     case MB_YESNO: wxStyle = wxYES_NO; break;
+    case MB_RETRYCANCEL: wxStyle = wxOK | wxCANCEL; break;
     default: wxStyle = wxOK; break;
     }
+    const bool retry = (style & 0xF) == MB_RETRYCANCEL;
     switch (style & 0xF0) {
     case MB_ICONERROR: wxStyle |= wxICON_ERROR; break;
     case MB_ICONQUESTION: wxStyle |= wxICON_QUESTION; break;
@@ -36,10 +39,12 @@ int AfxMessageBox(const wxString& text, long style, wxWindow* parent, const wxSt
     if (!parent)
         parent = HostMainWindow();
     wxMessageDialog dlg(parent, text, caption.empty() ? g_caption : caption, wxStyle);
+    if (retry)
+        dlg.SetOKCancelLabels(wxString::FromUTF8("&Riprova"), wxString::FromUTF8("&Annulla"));
     switch (dlg.ShowModal()) {
     case wxID_YES: return IDYES;
     case wxID_NO: return IDNO;
     case wxID_CANCEL: return IDCANCEL;
-    default: return IDOK;
+    default: return retry ? static_cast<int>(IDRETRY) : static_cast<int>(IDOK);
     }
 }

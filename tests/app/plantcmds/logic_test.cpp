@@ -15,7 +15,7 @@ namespace {
 using plantstest::PlantsDb;
 
 // A plant with two burners and two interventions, each with its documentation and regional
-// rows and a spare part unloaded.
+// rows and one piece of the newest article unloaded.
 void AddRecorded(PlantsDb& db, long plant)
 {
     db.AddBurners({{plant, "B1"}, {plant, "B2"}});
@@ -24,7 +24,8 @@ void AddRecorded(PlantsDb& db, long plant)
         const std::string last = " MAX(IDIntervento) FROM Interventi";
         ASSERT_TRUE(db.Exec("INSERT INTO InterventiF (IDIntervento) SELECT" + last));
         ASSERT_TRUE(db.Exec("INSERT INTO InterventiLomb (IDIntervento) SELECT" + last));
-        ASSERT_TRUE(db.Exec("INSERT INTO Scarichi (Qt, IDIntervento) SELECT 1," + last));
+        ASSERT_TRUE(db.Exec("INSERT INTO Scarichi (IDArticolo, Qt, IDIntervento) SELECT (SELECT MAX(IDArticolo) FROM "
+                            "Articoli), 1," + last));
     }
 }
 
@@ -40,6 +41,11 @@ long Rows(PlantsDb& db, const std::string& table, long plant)
 void DeletesPlantsWithEverythingOnThem(PlantsDb& db)
 {
     const std::vector<long> ids = db.Add({{"Anna", "Rossi"}, {"Bruno", "Bianchi"}, {"Carla", "Verdi"}});
+    // An article loaded 10 times; each plant's interventions unload two.
+    ASSERT_TRUE(db.Exec("INSERT INTO Articoli (Codice, Giacenza) VALUES ('R1', 4)"));
+    ASSERT_TRUE(db.Exec("INSERT INTO Carichi (Numero) VALUES ('1')"));
+    ASSERT_TRUE(db.Exec("INSERT INTO SottoCarichi (IDCarico, IDArticolo, Qt) SELECT MAX(IDCarico), (SELECT "
+                        "MAX(IDArticolo) FROM Articoli), 10 FROM Carichi"));
     for (long id : ids)
         AddRecorded(db, id);
     const long documentsOfCarla = Rows(db, "InterventiF", ids[2]);
@@ -54,8 +60,11 @@ void DeletesPlantsWithEverythingOnThem(PlantsDb& db)
     for (const char* table : {"Impianti", "Bruciatori", "Interventi"})
         EXPECT_EQ(Rows(db, table, ids[2]), table == std::string("Impianti") ? 1 : 2) << table;
     EXPECT_EQ(Rows(db, "InterventiF", ids[2]), 2);
-    // The parts unloaded were used: they stay.
-    EXPECT_EQ(db.CountRows("Scarichi"), 6);
+    // The unloads go with their interventions (none is left pointing at nothing) and the stock
+    // is recomputed with them: 10 loaded, Carla's 2 unloaded.
+    EXPECT_EQ(db.CountRows("Scarichi"), 2);
+    EXPECT_EQ(db.CountRows("Scarichi WHERE IDIntervento NOT IN (SELECT IDIntervento FROM Interventi)"), 0);
+    EXPECT_EQ(db.CountRows("Articoli WHERE Giacenza = 8 AND Scarichi = 2 AND Carichi = 10"), 1);
     EXPECT_FALSE(db.session.IsTransactionActive());
 }
 

@@ -184,6 +184,25 @@ TEST_P(RegisterTest, TheCheckReadsWhilePlantsAreWritten)
     EXPECT_EQ(r.nCount, 1);
 }
 
+// A visit recorded without a date is never a plant's newest: both engines read the plant by its
+// dated visit and count it alike.
+TEST_P(RegisterTest, AVisitWithoutADateIsNeverTheNewest)
+{
+    ReminderDb& d = *m_db;
+    const COleDateTime now(2025, 6, 15, 10, 0, 0);
+    const long due = d.AddPlant(1);
+    d.AddVisit(due, {2024, 6, 12});
+    ASSERT_TRUE(d.Exec("INSERT INTO Interventi (IDImpianto, Pulizia, Controllo, Pagato) VALUES (" +
+                       std::to_string(due) + ", 0, 1, 0)"));
+
+    std::vector<Row> rows;
+    ASSERT_TRUE(forgotten::ReadRegister(d.session, rows));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(rows.front().dataIntervento.has_value());
+    EXPECT_FALSE(rows.back().dataIntervento.has_value());
+    EXPECT_EQ(forgotten::CheckDatabase(d.connection, now, Options{}).nCount, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, RegisterTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "PostgreSQL" : "SQLite"; });
 

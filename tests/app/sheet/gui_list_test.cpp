@@ -121,6 +121,12 @@ TEST_F(ListCommands, ARowIsOpenedAndDeletedByItsOwnKind)
     AddVisit(plant, 3, L"2021-03-03");
     Exec(L"INSERT INTO InterventiF (IDIntervento) VALUES (" + std::to_wstring(single) + L")");
     Exec(L"INSERT INTO InterventiLomb (IDIntervento) SELECT IDIntervento FROM Interventi WHERE IDGruppo = 3");
+    // A part loaded 10 times and unloaded once by every intervention.
+    Exec(L"INSERT INTO Articoli (Codice) VALUES ('R1')");
+    const long article = Number(L"SELECT MAX(IDArticolo) FROM Articoli");
+    Exec(L"INSERT INTO SottoCarichi (IDArticolo, Qt) VALUES (" + std::to_wstring(article) + L", 10)");
+    Exec(L"INSERT INTO Scarichi (IDArticolo, Qt, IDIntervento) SELECT " + std::to_wstring(article) +
+         L", 1, IDIntervento FROM Interventi");
     SendMessage(List(), WM_SELECTRECORD, 1, plant);
     ASSERT_EQ(List()->GetItemCount(), 2); // the group of 2021, then the intervention of 2019
 
@@ -149,6 +155,7 @@ TEST_F(ListCommands, ARowIsOpenedAndDeletedByItsOwnKind)
     EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Interventi"), 4);
     EXPECT_EQ(Number(L"SELECT COUNT(*) FROM InterventiF"), 1);
     EXPECT_EQ(Number(L"SELECT COUNT(*) FROM InterventiLomb"), 2);
+    EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Scarichi"), 4);
     EXPECT_EQ(List()->GetItemCount(), 2);
 
     Exec(L"DROP TRIGGER refuse");
@@ -160,6 +167,9 @@ TEST_F(ListCommands, ARowIsOpenedAndDeletedByItsOwnKind)
     EXPECT_EQ(Number(L"SELECT IDGruppo FROM Interventi"), single);
     EXPECT_EQ(Number(L"SELECT COUNT(*) FROM InterventiF"), 0);
     EXPECT_EQ(Number(L"SELECT COUNT(*) FROM InterventiLomb"), 0);
+    // The parts of the deleted interventions go with them, and the stock is recomputed.
+    EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Scarichi"), 1);
+    EXPECT_EQ(Number(L"SELECT Giacenza FROM Articoli"), 9);
 }
 
 TEST_F(ListCommands, PrintReachesTheActiveViewWithASelectedRow)

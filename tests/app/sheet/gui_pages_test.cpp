@@ -314,7 +314,9 @@ TEST_F(SheetTest, TheRegionalDataOpenAfterFinishWithTheirDefaultsAndEscapeWrites
     EXPECT_EQ(shown, 1);
 }
 
-TEST_F(SheetTest, AnInterventionThatCannotBeStoredShowsNoRegionalDataAndUndoesEverything)
+// The regional data are asked before the short transaction that writes everything, so that no
+// lock is held while they wait for the user; what cannot be stored is then undone whole.
+TEST_F(SheetTest, AnInterventionThatCannotBeStoredUndoesEverything)
 {
     const long plant = AddPlant(0, 0, 20.0);
     Exec(L"CREATE TRIGGER NoInterventi BEFORE INSERT ON Interventi BEGIN SELECT RAISE(ABORT, 'refused'); END");
@@ -333,7 +335,8 @@ TEST_F(SheetTest, AnInterventionThatCannotBeStoredShowsNoRegionalDataAndUndoesEv
              return static_cast<int>(wxID_CANCEL);
          });
     EXPECT_TRUE(hook.saw("Impossibile inserire la manutenzione!"));
-    EXPECT_EQ(regional, 0);
+    EXPECT_EQ(regional, 1);
+    EXPECT_EQ(Number(L"SELECT COUNT(*) FROM InterventiLomb"), 0);
     EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Scarichi"), 0);
     EXPECT_FALSE(InTransaction());
     EXPECT_EQ(m_nUpdates, 0);

@@ -6,10 +6,15 @@
 #include "db/ConnectionString.h"
 #include "db/PgDialect.h"
 #include "db/Utf8.h"
+#include "interventions/CaldLomb.h"
+#include "interventions/DocumentNumber.h"
+#include "interventions/ManSixth.h"
 #include "interventions/ScarichiDlg.h"
 
+#include "OtherWorkstation.h"
 #include "PgTest.h"
 
+#include <wx/datetime.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -25,7 +30,7 @@ protected:
         // The sheet runs on the program's session: moved here onto a scratch server database.
         scratch = std::make_unique<testenv::ScratchPgDatabase>();
         const testenv::PgServer s = testenv::PgServerInfo();
-        const std::wstring text = db::ServerConnectionString(db::FromUtf8(scratch->name()),
+        text = db::ServerConnectionString(db::FromUtf8(scratch->name()),
                                                              db::FromUtf8(s.host + "," + s.port), db::FromUtf8(s.user),
                                                              db::FromUtf8(s.password));
         App().m_session.Close();
@@ -42,6 +47,7 @@ protected:
     }
 
     std::unique_ptr<testenv::ScratchPgDatabase> scratch;
+    std::wstring text; // the connection string of the scratch database
 };
 
 TEST_F(SheetOnServer, CancelLeavesEveryTableAsItWasAndFinishWritesTheVisit)
@@ -98,6 +104,61 @@ TEST_F(SheetOnServer, CancelLeavesEveryTableAsItWasAndFinishWritesTheVisit)
     EXPECT_EQ(One(L"SELECT NumeroDocumento FROM Interventi WHERE IDIntervento = " + std::to_wstring(id)), L"1");
     EXPECT_EQ(wxString(One(L"SELECT DichConf FROM Interventi WHERE IDIntervento = " + std::to_wstring(id))).Upper(),
               "SI");
+    EXPECT_FALSE(InTransaction());
+}
+
+// The year's numbering lock is taken only in the short transaction after every dialog: another
+// workstation's Finish does not wait while this one's regional dialog is open.
+TEST_F(SheetOnServer, AnotherWorkstationNumbersWhileTheRegionalDataAreOpen)
+{
+    const long plant = AddPlant(0, 0, 20.0);
+    // The other workstation waits at most a second for any lock: were this one's lock held
+    // while its dialog is open, the other's Finish would fail.
+    const testenv::LockWaitForTest secondAtMost(1000);
+    db::CDataSource otherSource;
+    db::CSession other;
+    ASSERT_EQ(otherSource.OpenFromInitializationString(text.c_str()), S_OK);
+    ASSERT_EQ(other.Open(otherSource), S_OK);
+
+    HRESULT otherSaved = E_FAIL;
+    int regional = 0;
+    const long id = Open(true, plant, 0, 0, [](CPropSheetEx& sheet) {
+        for (int i = 0; i < 12 && Page(sheet); ++i) {
+            FillRequired(sheet);
+            if (Page(sheet)->GetCaption() == "Manutentore")
+                break;
+            Press(sheet, ID_WIZNEXT);
+        }
+        SetCheck(sheet, CManSixth::IDC_ALTRIDATI, true);
+        Press(sheet, ID_WIZFINISH);
+    }, [&](wxDialog* dialog) {
+        if (!dynamic_cast<CCaldLomb*>(dialog))
+            return static_cast<int>(wxID_CANCEL);
+        ++regional;
+        // The other workstation's whole Finish: lock, check, insert, commit.
+        const int year = wxDateTime::Now().GetYear();
+        wxString next;
+        const std::vector<wxString> seen = docnum::ReadYearNumbers(other, year);
+        const wxString number = docnum::NextDocumentNumber(seen);
+        otherSaved = other.StartTransaction();
+        if (otherSaved == S_OK && docnum::ConfirmNumber(other, year, number, number, seen, next) != docnum::Check::Ok)
+            otherSaved = E_FAIL;
+        if (otherSaved == S_OK)
+            otherSaved = other.Execute((L"INSERT INTO Interventi (IDImpianto, DataIntervento, NumeroDocumento) VALUES (" +
+                                        std::to_wstring(plant) + L", CURRENT_TIMESTAMP, '" +
+                                        number.ToStdWstring() + L"')").c_str());
+        if (otherSaved == S_OK)
+            otherSaved = other.Commit();
+        else if (other.IsTransactionActive())
+            other.Abort();
+        return static_cast<int>(wxID_CANCEL);
+    });
+    EXPECT_EQ(regional, 1);
+    EXPECT_EQ(otherSaved, S_OK);
+    // This workstation's number, checked again under the lock, is the next one.
+    ASSERT_GT(id, 0) << hook.last();
+    EXPECT_EQ(One(L"SELECT NumeroDocumento FROM Interventi WHERE IDIntervento = " + std::to_wstring(id)), L"2");
+    EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Interventi"), 2);
     EXPECT_FALSE(InTransaction());
 }
 

@@ -1,10 +1,16 @@
 // The intervention sheet in the real main window: a new intervention walked through its pages
-// and saved, the documentation pages of large plants, cancel and the outcome fill.
+// and saved, the documentation pages of large plants, cancel and the outcome fill, and another
+// workstation (a process of its own) writing the same file while the sheet is open or saved.
 #include "SheetFixture.h"
 
 #include "PropSheetEx.h"
 #include "interventions/ManFirst.h"
 #include "interventions/ScarichiDlg.h"
+
+#include "core/WriteRetry.h"
+#include "db/Provider.h"
+
+#include "OtherWorkstation.h"
 
 #include <wx/datetime.h>
 #include <wx/textctrl.h>
@@ -189,7 +195,9 @@ TEST_F(SheetTest, CancelAfterUnloadsLeavesEveryTableAsItWas)
         SetText(sheet, CScarichiDlg::IDC_QT, "3");
         page->OnSalva(none);
         page->OnRimuovi(none);
-        EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Scarichi"), 1);
+        // Kept in memory: nothing written, no lock held while the sheet is open.
+        EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Scarichi"), 0);
+        EXPECT_FALSE(InTransaction());
         Press(sheet, wxID_CANCEL);
     });
     EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Scarichi"), 0);
@@ -225,12 +233,66 @@ TEST_F(SheetTest, TheUnloadsOfANewInterventionCarryItsKeyAfterFinish)
         SetText(sheet, CScarichiDlg::IDC_QT, "1,5");
         wxCommandEvent none;
         page->OnInserisci(none);
-        EXPECT_EQ(Number(L"SELECT IDIntervento FROM Scarichi"), 0);
+        EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Scarichi"), 0);
     }));
     EXPECT_FALSE(insertEnabledAtZero);
     ASSERT_GT(id, 0);
     EXPECT_EQ(Number(L"SELECT IDIntervento FROM Scarichi"), id);
     EXPECT_EQ(One(L"SELECT Qt FROM Scarichi").substr(0, 3), L"1.5");
+}
+
+// The program's database file.
+std::string DatabaseFile(db::CSession& session)
+{
+    std::unique_ptr<db::Statement> st;
+    if (FAILED(session.GetConnection()->Prepare("SELECT file FROM pragma_database_list WHERE name = 'main'", st)) ||
+        FAILED(st->Execute()) || st->MoveNext() != S_OK)
+        return {};
+    return std::string(st->GetText(0));
+}
+
+// An open sheet holds no lock: another workstation saves a new plant at once. Finish while that
+// workstation is writing keeps everything typed, says so, and "Riprova" saves it all.
+TEST_F(SheetTest, AnOpenSheetLetsAnotherWorkstationWriteAndABusySaveKeepsWhatWasTyped)
+{
+    const long plant = AddPlant(0, 0, 20.0);
+    const std::string file = DatabaseFile(Session());
+    ASSERT_FALSE(file.empty());
+    testenv::OtherWorkstation other(file);
+    const testenv::LockWaitForTest shortWait(300);
+    bool savedMeanwhile = false;
+    const long id = Open(true, plant, 0, 0, [&](CPropSheetEx& sheet) {
+        for (int i = 0; i < 12 && Page(sheet); ++i) {
+            if (Page(sheet)->GetCaption() == "Dati Intervento")
+                SetText(sheet, CManFirst::IDC_NUMERO, "77/B");
+            if (Page(sheet)->GetCaption() == "Scarico Ricambi") {
+                SetText(sheet, CScarichiDlg::IDC_QT, "2");
+                wxCommandEvent none;
+                dynamic_cast<CScarichiDlg*>(Page(sheet))->OnInserisci(none);
+                // The other workstation's new plant, while this sheet is open with its unloads: it
+                // waits at most a second for any lock, and gets through.
+                savedMeanwhile = other.Run("BEGIN IMMEDIATE; INSERT INTO Impianti (CognomeTit) VALUES ('Altra'); "
+                                           "COMMIT;",
+                                           std::chrono::milliseconds(1000));
+            }
+            FillRequired(sheet);
+            if (Page(sheet)->GetCaption() == "Manutentore")
+                break;
+            Press(sheet, ID_WIZNEXT);
+        }
+        // The other workstation now writes for longer than this one waits.
+        ASSERT_TRUE(other.HoldWriteLock(std::chrono::milliseconds(1500)));
+        Press(sheet, ID_WIZFINISH);
+    });
+    EXPECT_TRUE(savedMeanwhile);
+    EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Impianti WHERE CognomeTit = 'Altra'"), 1);
+    EXPECT_TRUE(other.Finished());
+    // Told, answered "Riprova" until the file was free, and saved whole.
+    EXPECT_TRUE(hook.saw(writeretry::BusyMessage()));
+    ASSERT_GT(id, 0) << hook.last();
+    EXPECT_EQ(One(L"SELECT NumeroDocumento FROM Interventi WHERE IDIntervento = " + std::to_wstring(id)), L"77/B");
+    EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Scarichi WHERE IDIntervento = " + std::to_wstring(id)), 1);
+    EXPECT_FALSE(InTransaction());
 }
 
 } // namespace

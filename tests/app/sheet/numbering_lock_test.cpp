@@ -7,10 +7,12 @@
 #include "db/PgDialect.h"
 #include "db/Session.h"
 #include "db/Utf8.h"
+#include "db/LockWait.h"
 #include "interventions/DocumentNumber.h"
 #include "interventions/SheetSql.h"
 #include "interventions/VisitGroup.h"
 
+#include "OtherWorkstation.h"
 #include "PgTest.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +129,25 @@ TEST_F(Numbering, ATypedNumberTakenMeanwhileIsRefusedOneThatWasThereIsKept)
     EXPECT_EQ(docnum::ConfirmNumber(b->session, 2026, "4", "3", seen, next), docnum::Check::Ok);
     EXPECT_EQ(docnum::ConfirmNumber(b->session, 2026, "4", "11", seen, next), docnum::Check::Ok);
     EXPECT_EQ(b->session.Abort(), S_OK);
+}
+
+// A lock held too long by another workstation ends the wait with a failure the program can tell
+// apart (and offer to try again), on a connection of either engine.
+TEST_F(Numbering, AWaitForALockIsBounded)
+{
+    const testenv::LockWaitForTest shortWait(300);
+    Workstation c(*scratch); // opened with the short wait
+    ASSERT_EQ(a->session.StartTransaction(), S_OK);
+    ASSERT_EQ(db::LockNumbering(a->session, docnum::Series(2026)), S_OK);
+    ASSERT_EQ(c.session.StartTransaction(), S_OK);
+    // A holds the lock until it commits below: an unbounded wait would never return.
+    wxString next;
+    EXPECT_EQ(docnum::ConfirmNumber(c.session, 2026, "1", "1", {}, next), docnum::Check::Failed);
+    EXPECT_TRUE(db::LockWaitFailed(c.session));
+    // The transaction goes on: the lock is there once the other workstation is done.
+    ASSERT_EQ(a->session.Commit(), S_OK);
+    EXPECT_EQ(docnum::ConfirmNumber(c.session, 2026, "1", "1", {}, next), docnum::Check::Ok);
+    EXPECT_EQ(c.session.Commit(), S_OK);
 }
 
 TEST_F(Numbering, TwoVisitsStartedTogetherEndInTwoGroups)

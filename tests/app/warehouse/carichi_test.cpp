@@ -319,6 +319,10 @@ TEST_P(Carichi, CancelledNewDocumentLeavesNothing)
         Tool(dialog, CCarichiDlg::ID_INSERISCI);
         Tool(dialog, CCarichiDlg::ID_INSERISCI);
         EXPECT_EQ(ListTexts(dialog).size(), 2u);
+        // Nothing is written, nor any lock held, while the dialog waits for the user.
+        EXPECT_FALSE(db->session.IsTransactionActive());
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Carichi"), 0);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM SottoCarichi"), 0);
         EXPECT_TRUE(testenv::ClickButton(&dialog, wxID_CANCEL));
     });
     EXPECT_EQ(SendMessage(host->list, WM_NEWCARICO, 0, 0), 0);

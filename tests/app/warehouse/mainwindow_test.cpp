@@ -52,7 +52,8 @@ TEST_F(MainWindowArticles, TheRibbonCommandsReachTheShownView)
     bool units = false;
     testenv::DriveNextModal<CUnMisDlg>(hook, [&](CUnMisDlg& d) {
         units = true;
-        EXPECT_TRUE(d.OwnsTransaction());
+        // Nothing is held while the dialog waits for the user.
+        EXPECT_FALSE(InTransaction());
     });
     EXPECT_TRUE(frame->RunCommand(ID_TABELLA_UNIMIS));
     EXPECT_TRUE(units);

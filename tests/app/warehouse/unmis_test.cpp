@@ -1,9 +1,10 @@
 // "Gestione Unità di Misura" in a real window over a real database: the list and the field that
-// follows the selection, insert, rename and delete inside one transaction that OK commits and
-// Annulla takes back (on both engines), the units still in use, OK with no unit selected, the
+// follows the selection, insert, rename and delete kept until OK writes them in one transaction
+// and forgotten by Annulla (on both engines), a save that finds the database busy, the units still in use, OK with no unit selected, the
 // field's five characters, the order reversed by the title, the column width and help.
 #include "warehouse/UnMisDlg.h"
 
+#include "core/WriteRetry.h"
 #include "plants/MainMessages.h"
 #include "win/message.h"
 #include "win/msgbox.h"
@@ -11,6 +12,7 @@
 
 #include "Gui.h"
 #include "MessageBoxHook.h"
+#include "OtherWorkstation.h"
 #include "PgTest.h"
 #include "TestEnv.h"
 #include "WarehouseFixture.h"
@@ -135,7 +137,8 @@ TEST_P(Units, OpensOnTheCurrentUnitAndTheFieldFollowsTheSelection)
         EXPECT_EQ(Selected(d), "KG");
         EXPECT_EQ(Field(d)->GetValue(), "KG");
         EXPECT_EQ(d.m_nIDUM, kg);
-        EXPECT_TRUE(d.OwnsTransaction());
+        // Nothing is held while the dialog waits for the user.
+        EXPECT_FALSE(db->session.IsTransactionActive());
         wxToolBar* tools = d.GetToolBar();
         EXPECT_EQ(tools->GetId(), D::IDC_TOOLBAR);
         EXPECT_TRUE(tools->GetToolEnabled(D::ID_SALVA));
@@ -168,7 +171,7 @@ TEST_P(Units, InsertRenameAndDeleteAreTakenBackByAnnulla)
         EXPECT_EQ(hook.last(), U("Inserire 'MT' come una nuova unità di misura?"));
         EXPECT_EQ(Rows(d), (std::vector<wxString>{"CF", "KG", "PZ", "MT"}));
         EXPECT_EQ(Selected(d), "MT");
-        EXPECT_GT(d.m_nIDUM, cf);
+        EXPECT_NE(d.m_nIDUM, 0);
         EXPECT_TRUE(d.GetToolBar()->GetToolEnabled(D::ID_SALVA));
         // Two units may share a symbol.
         Field(d)->ChangeValue("PZ");
@@ -188,7 +191,11 @@ TEST_P(Units, InsertRenameAndDeleteAreTakenBackByAnnulla)
         // The first row was deleted: row 0 takes over, loaded into the field.
         EXPECT_EQ(Selected(d), "KGM");
         EXPECT_EQ(Field(d)->GetValue(), "KGM");
-        EXPECT_EQ(Table(), (std::vector<std::string>{"KGM", "MT", "PZ", "PZ"}));
+        // Nothing written yet, and the order still takes the changes in.
+        EXPECT_EQ(Table(), (std::vector<std::string>{"CF", "KG", "PZ"}));
+        EXPECT_FALSE(db->session.IsTransactionActive());
+        ClickTitle(d);
+        EXPECT_EQ(Rows(d), (std::vector<wxString>{"PZ", "PZ", "MT", "KGM"}));
         EXPECT_TRUE(testenv::ClickButton(&d, wxID_CANCEL));
     });
     EXPECT_EQ(result, IDCANCEL);
@@ -214,6 +221,24 @@ TEST_P(Units, OkSavesTheFieldAndCommits)
     EXPECT_EQ(result, IDOK);
     EXPECT_FALSE(db->session.IsTransactionActive());
     EXPECT_EQ(Table(), (std::vector<std::string>{"CF", "KG", "MT", "NR"}));
+
+    // Insert, rename and delete all written at OK; the dialog then knows the new unit's key.
+    long current = 0;
+    EXPECT_EQ(Run([&](D& d) {
+        Field(d)->ChangeValue("LT");
+        Command(d, D::ID_INSERISCI);
+        Select(d, "CF");
+        Command(d, D::ID_ELIMINA);
+        Select(d, "LT");
+        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+        current = d.m_nIDUM;
+    }), IDOK);
+    EXPECT_EQ(Table(), (std::vector<std::string>{"KG", "LT", "MT", "NR"}));
+    std::unique_ptr<db::Statement> st;
+    ASSERT_EQ(db->session.GetConnection()->Prepare("SELECT IDUM FROM UnMis WHERE Sigla = 'LT'", st), S_OK);
+    ASSERT_EQ(st->Execute(), S_OK);
+    ASSERT_EQ(st->MoveNext(), S_OK);
+    EXPECT_EQ(current, st->GetInt(0));
 }
 
 TEST_P(Units, AUnitInUseIsNotDeleted)
@@ -335,15 +360,40 @@ TEST_P(UnitsField, ATransactionAlreadyRunningIsLeftToItsOwner)
 {
     ASSERT_EQ(db->session.StartTransaction(), S_OK);
     Run([&](D& d) {
-        EXPECT_FALSE(d.OwnsTransaction());
         Field(d)->ChangeValue("MT");
         Command(d, D::ID_INSERISCI);
         testenv::ClickButton(&d, wxID_CANCEL);
+    });
+    EXPECT_EQ(Table(), (std::vector<std::string>{"CF", "KG", "PZ"}));
+    // OK writes inside it and leaves it running.
+    Run([&](D& d) {
+        Field(d)->ChangeValue("MT");
+        Command(d, D::ID_INSERISCI);
+        testenv::ClickButton(&d, wxID_OK);
     });
     EXPECT_TRUE(db->session.IsTransactionActive());
     EXPECT_EQ(Table(), (std::vector<std::string>{"CF", "KG", "MT", "PZ"}));
     ASSERT_EQ(db->session.Abort(), S_OK);
     EXPECT_EQ(Table(), (std::vector<std::string>{"CF", "KG", "PZ"}));
+}
+
+// Another workstation writing (here another process holding the file's write lock) when OK is
+// pressed: the changes stay, "Riprova" tells it and writes them once the lock is gone.
+TEST_P(UnitsField, ABusyDatabaseKeepsTheChangesAndOffersRiprova)
+{
+    const testenv::LockWaitForTest shortWait(200);
+    testenv::OtherWorkstation other(db->file);
+    Run([&](D& d) {
+        Field(d)->ChangeValue("MT");
+        Command(d, D::ID_INSERISCI);
+        ASSERT_TRUE(other.HoldWriteLock(std::chrono::milliseconds(1200)));
+        // Every message box is answered with its first button: "Riprova" until the write goes in.
+        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+        EXPECT_FALSE(d.IsModal());
+    });
+    EXPECT_TRUE(other.Finished());
+    EXPECT_TRUE(hook.saw(writeretry::BusyMessage()));
+    EXPECT_EQ(Table(), (std::vector<std::string>{"CF", "KG", "MT", "PZ"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, UnitsField, ::testing::Values(false));

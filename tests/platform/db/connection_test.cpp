@@ -1,18 +1,56 @@
 // Connection strings, opening a data source from them, and the presence lock.
 #include "DbFixture.h"
 
+#include "OtherWorkstation.h"
 #include "PgTest.h"
 #include "TestEnv.h"
 #include "db/PresenceLock.h"
 #include "db/Utf8.h"
+#include "db/LockWait.h"
 
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
 namespace {
+
+// Another process holding the file's write lock longer than the wait: the wait ends, bounded, with
+// a failure the program tells apart (and may try again), and the next try goes in.
+TEST(LockWait, ASqliteWriterWaitsBoundedForAnotherProcess)
+{
+    const testenv::TempDir dir("brivolta-lockwait");
+    const std::string file = (dir / "Brivolta.mdb").string();
+    testenv::OtherWorkstation other(file);
+    ASSERT_TRUE(other.Run("CREATE TABLE T (A INTEGER);", std::chrono::milliseconds(1000)));
+    const testenv::LockWaitForTest shortWait(200);
+    db::CDataSource source;
+    db::CSession session;
+    ASSERT_EQ(source.OpenFromInitializationString(db::JetConnectionString(db::FromUtf8(file)).c_str()), S_OK);
+    ASSERT_EQ(session.Open(source), S_OK);
+
+    // Held five times longer than this side waits: a wait that were not bounded would end in
+    // success once the other is done.
+    ASSERT_TRUE(other.HoldWriteLock(std::chrono::milliseconds(1000)));
+    EXPECT_TRUE(FAILED(session.StartTransaction()));
+    EXPECT_TRUE(db::LockWaitFailed(session));
+    EXPECT_TRUE(other.Finished());
+    EXPECT_EQ(session.StartTransaction(), S_OK);
+    EXPECT_EQ(session.Execute(L"INSERT INTO T (A) VALUES (1)"), S_OK);
+    EXPECT_EQ(session.Commit(), S_OK);
+}
+
+TEST(LockWait, OnlyAWaitThatRanOutCountsAsOne)
+{
+    EXPECT_TRUE(db::IsLockWaitFailure({{"database is locked", 5, "HY000"}}));
+    EXPECT_TRUE(db::IsLockWaitFailure({{"database is locked", 517, "HY000"}})); // SQLITE_BUSY_SNAPSHOT
+    EXPECT_TRUE(db::IsLockWaitFailure({{"canceling statement due to lock timeout", 0, "55P03"}}));
+    EXPECT_FALSE(db::IsLockWaitFailure({{"UNIQUE constraint failed", 2067, "23000"}}));
+    EXPECT_FALSE(db::IsLockWaitFailure({{"syntax error", 0, "42601"}}));
+    EXPECT_FALSE(db::IsLockWaitFailure({}));
+}
 
 TEST(ConnectionString, ParsesPairsAsStored)
 {

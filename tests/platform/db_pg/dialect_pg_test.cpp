@@ -102,9 +102,17 @@ const Case kCases[] = {
     {"INSERT INTO T (Nome, Flag) VALUES('D''Amico', TRUE)", "INSERT INTO T (Nome, Flag) VALUES('D''Amico', 1)"},
     // TOP n, also in a sub-query and with a trailing semicolon.
     {"SELECT TOP 500 IDT, Nome FROM T WHERE IDT > ? ORDER BY Nome DESC",
-     "SELECT IDT, Nome FROM T WHERE IDT > $1 ORDER BY Nome DESC LIMIT 500"},
+     "SELECT IDT, Nome FROM T WHERE IDT > $1 ORDER BY Nome DESC NULLS LAST LIMIT 500"},
     {"SELECT * FROM T WHERE IDT IN (SELECT TOP 1 IDT FROM T ORDER BY IDT);",
-     "SELECT * FROM T WHERE IDT IN (SELECT IDT FROM T ORDER BY IDT LIMIT 1);"},
+     "SELECT * FROM T WHERE IDT IN (SELECT IDT FROM T ORDER BY IDT NULLS FIRST LIMIT 1);"},
+    // Nulls sort below every value, as in the file database, on every key of every ORDER BY.
+    {"SELECT IDT FROM T ORDER BY T.IDT, Data DESC, Nome ASC",
+     "SELECT IDT FROM T ORDER BY T.IDT NULLS FIRST, Data DESC NULLS LAST, Nome ASC NULLS FIRST"},
+    {"SELECT MAX(IDT) FROM T GROUP BY Nome ORDER BY MAX(Data) DESC, COALESCE(Nome, 'a') DESC;",
+     "SELECT MAX(IDT) FROM T GROUP BY Nome ORDER BY MAX(Data) DESC NULLS LAST, COALESCE(Nome, 'a') DESC NULLS LAST;"},
+    {"SELECT IDT, ROW_NUMBER() OVER (PARTITION BY Nome ORDER BY Data DESC) FROM T ORDER BY IDT DESC NULLS FIRST",
+     "SELECT IDT, ROW_NUMBER() OVER (PARTITION BY Nome ORDER BY Data DESC NULLS LAST) FROM T ORDER BY IDT DESC "
+     "NULLS FIRST"},
     {"SELECT DISTINCT TOP 3 Nome FROM T", "SELECT DISTINCT Nome FROM T LIMIT 3"},
     // "+" next to a string literal concatenates; between two text columns the operator does.
     {"SELECT IDT FROM T WHERE Nome LIKE '%' + ? + '%'", "SELECT IDT FROM T WHERE Nome LIKE '%' || $1 || '%'"},
