@@ -1,6 +1,7 @@
 // The article commands in the real main window: the ribbon's "Nuovo Ricambio" and "Unità di
 // Misura" reach the spare-parts view when it is shown, and a new article leaves the movements
 // pane with no load document.
+#include "ChooseEntry.h"
 #include "plants/MainFrame.h"
 #include "plants/MainMessages.h"
 #include "res/resource.h"
@@ -61,17 +62,6 @@ TEST_F(MainWindowArticles, TheRibbonCommandsReachTheShownView)
     EXPECT_TRUE(frame->RunCommand(ID_TABELLA_UNIMIS));
     EXPECT_TRUE(units);
     EXPECT_FALSE(InTransaction());
-}
-
-void Choose(wxChoice* combo, const wxString& text)
-{
-    const int index = combo->FindString(text);
-    ASSERT_NE(index, wxNOT_FOUND) << text;
-    combo->SetSelection(index);
-    wxCommandEvent e(wxEVT_CHOICE, combo->GetId());
-    e.SetEventObject(combo);
-    e.SetInt(index);
-    combo->GetEventHandler()->ProcessEvent(e);
 }
 
 TEST_F(MainWindowArticles, ANewLoadDocumentShowsAtOnceInTheMovementsOfTheClickedArticle)
