@@ -75,7 +75,8 @@ void CAppDialog::Build()
         row->Add(new wxDatePickerCtrl(this, dateId, wxDefaultDateTime, wxDefaultPosition, du(135, -1),
                                       wxDP_DROPDOWN | wxDP_SHOWCENTURY),
                  1, wxALIGN_CENTER_VERTICAL);
-        row->Add(new wxTimePickerCtrl(this, timeId, wxDefaultDateTime, wxDefaultPosition, du(60, -1)), 0,
+        // The picker's own size: a fixed width cut the minutes ("15:0").
+        row->Add(new wxTimePickerCtrl(this, timeId, wxDefaultDateTime), 0,
                  wxLEFT | wxALIGN_CENTER_VERTICAL, 6);
         grid->Add(row, 0, wxEXPAND);
     }

@@ -4,6 +4,7 @@
 #include "core/records/InterventiSet.h"
 #include "interventions/ColumnText.h"
 #include "plants/PageRows.h"
+#include "ui/DatePickerNone.h"
 #include "utl/DdxOleDB.h"
 #include "win/msgbox.h"
 
@@ -72,8 +73,7 @@ void CManFirst::BuildControls()
     auto* data = new wxDatePickerCtrl(this, IDC_DATA, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
                                       wxDP_DROPDOWN | wxDP_SHOWCENTURY);
     auto* kind = new wxChoice(this, IDC_VERSAMENTO, wxDefaultPosition, wxDefaultSize, 0, nullptr);
-    auto* dataVers = new wxDatePickerCtrl(this, IDC_DATAVERS, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
-                                          wxDP_DROPDOWN | wxDP_SHOWCENTURY | wxDP_ALLOWNONE);
+    auto* dataVers = new CDatePickerNone(this, IDC_DATAVERS);
     auto* importo = new wxTextCtrl(this, IDC_IMPORTO);
     auto* numVers = new wxTextCtrl(this, IDC_NUMVERS);
 

@@ -1,5 +1,7 @@
 #include "interventions/TrovaManDialog.h"
 
+#include "ui/DatePickerNone.h"
+
 #include <wx/button.h>
 #include <wx/datectrl.h>
 #include <wx/sizer.h>
@@ -15,8 +17,7 @@ CTrovaManDialog::CTrovaManDialog(wxWindow* parent)
     numero->SetMaxLength(50);
     grid->Add(numero, 1, wxEXPAND);
     grid->Add(new wxStaticText(this, wxID_ANY, "&Data"), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(new wxDatePickerCtrl(this, IDC_DATA, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
-                                   wxDP_DROPDOWN | wxDP_SHOWCENTURY | wxDP_ALLOWNONE));
+    grid->Add(new CDatePickerNone(this, IDC_DATA));
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, wxID_OK, "Cerca"), 0, wxRIGHT, 6);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Annulla"));

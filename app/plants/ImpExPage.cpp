@@ -3,6 +3,7 @@
 #include "PropSheetEx.h"
 #include "core/records/ImpiantiSet.h"
 #include "plants/PageRows.h"
+#include "ui/DatePickerNone.h"
 #include "utl/DdxOleDB.h"
 
 #include <wx/choice.h>
@@ -39,10 +40,7 @@ void CImpExPage::BuildControls()
 {
     wxBoxSizer* main = BeginLayout();
     auto edit = [&](int id) { return new wxTextCtrl(this, id); };
-    auto date = [&](int id) {
-        return new wxDatePickerCtrl(this, id, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
-                                    wxDP_DROPDOWN | wxDP_SHOWCENTURY | wxDP_ALLOWNONE);
-    };
+    auto date = [&](int id) { return new CDatePickerNone(this, id); };
 
     wxTextCtrl* potFoc = edit(IDC_POTFOC);
     wxTextCtrl* potUtile = edit(IDC_POTUTILE);

@@ -6,6 +6,7 @@
 #include "core/records/BruciatoriSet.h"
 #include "core/records/ImpiantiSet.h"
 #include "plants/MainMessages.h"
+#include "ui/DatePickerNone.h"
 #include "utl/DdxOleDB.h"
 #include "utl/Format.h"
 #include "win/msgbox.h"
@@ -90,9 +91,7 @@ void CImpFDialog::CreateControls()
     field(burner, b, "T&ipo", combo(burner, IDC_TIPO));
     field(burner, b, "Campo Funz.", edit(burner, IDC_CAMPOFUNZ));
     field(burner, b, "Codice GT", edit(burner, IDC_CODICE));
-    field(burner, b, "Data di Inst.",
-          new wxDatePickerCtrl(burner->GetStaticBox(), IDC_DATAINST, wxDefaultDateTime, wxDefaultPosition,
-                               wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY | wxDP_ALLOWNONE));
+    field(burner, b, "Data di Inst.", new CDatePickerNone(burner->GetStaticBox(), IDC_DATAINST));
     main->Add(burner, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 7);
 
     auto [generator, g] = group(IDC_GROUP_GENERATORE, " Generatore ");

@@ -31,6 +31,11 @@ bool AskDueFile(wxWindow* parent, bool bReminder, wxString& path)
     if (dialog.ShowModal() != wxID_OK)
         return false;
     wxFileName name(dialog.GetPath());
+    // The toolkit's chooser proposes "Brivolta.csv" with only "Brivolta" selected: a name typed
+    // over it with its own extension comes back with the extension twice ("due.csv.csv").
+    if (const wxFileName inner(name.GetName()); name.HasExt() && inner.HasExt() &&
+                                                inner.GetExt().CmpNoCase(name.GetExt()) == 0)
+        name.SetName(inner.GetName());
     if (!name.HasExt())
         name.SetExt(!bReminder && dialog.GetFilterIndex() == 1 ? "txt" : defaultExt);
     path = name.GetFullPath();

@@ -5,6 +5,7 @@
 #include "core/EditStyle.h"
 #include "core/records/ImpiantiSet.h"
 #include "plants/PageRows.h"
+#include "ui/DatePickerNone.h"
 #include "utl/DdxOleDB.h"
 #include "utl/Format.h"
 #include "win/msgbox.h"
@@ -109,8 +110,7 @@ void CImpiantoPage::BuildControls()
     m_pAltroLomb = combo(IDC_ALTROLOMB, kAltroLomb, 2, wxCB_DROPDOWN);
     auto* acqua = new wxCheckBox(this, IDC_ACQUACALDA, "&Acqua calda o Produzione ACS");
     auto* riscaldamento = new wxCheckBox(this, IDC_RISCALDAMENTO, "&Riscaldamento");
-    auto* data = new wxDatePickerCtrl(this, IDC_DATAINSTALLAZIONE, wxDefaultDateTime, wxDefaultPosition,
-                                      wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY | wxDP_ALLOWNONE);
+    auto* data = new CDatePickerNone(this, IDC_DATAINSTALLAZIONE);
 
     auto* group = new wxBoxSizer(wxHORIZONTAL);
     group->Add(gt, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);

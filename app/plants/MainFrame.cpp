@@ -92,6 +92,20 @@ bool CMainFrame::CreateFrame(wxDocManager* manager, wxWindowID id, const wxStrin
         return false;
     Bind(wxEVT_SIZE, &CMainFrame::OnGeometry, this);
     Bind(wxEVT_MOVE, &CMainFrame::OnGeometry, this);
+    // The frame's keys (F7 and the others) reach it through the focused window: the view
+    // shown takes the focus when the window appears, so that they work before any click.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown())
+            return;
+        CallAfter([this] {
+            const wxWindow* focus = wxWindow::FindFocus();
+            if (focus && wxGetTopLevelParent(const_cast<wxWindow*>(focus)) == this)
+                return;
+            if (m_nActiveView >= 0 && m_nActiveView < kViewCount && m_viewWindows[m_nActiveView])
+                m_viewWindows[m_nActiveView]->SetFocus();
+        });
+    });
     CSplashWnd::ShowSplashScreen(this);
     return true;
 }
@@ -306,9 +320,27 @@ int CMainFrame::ViewItemCount(int mainView) const
     return 0;
 }
 
+namespace {
+
+// The status text of a count report (the codes of WM_SETSTATUSCOUNT).
+wxString StatusCountText(WPARAM wParam, long count)
+{
+    const wxString number = FormatInteger(count);
+    if (HIWORD(wParam) != 0)
+        return wxString::Format("Pagine totali da stampare %s", number);
+    if (LOWORD(wParam) == 1)
+        return wxString::Format("Clienti visualizzati: %s", number);
+    if (LOWORD(wParam) == 2)
+        return wxString::Format("Articoli visualizzati: %s", number);
+    return wxString();
+}
+
+} // namespace
+
 void CMainFrame::ShowStatusCount(int mainView)
 {
-    SendMessage(this, WM_SETSTATUSCOUNT, static_cast<WPARAM>(mainView), ViewItemCount(mainView));
+    // The view being shown: it may not be the active one yet.
+    SetStatusInformation(StatusCountText(static_cast<WPARAM>(mainView), ViewItemCount(mainView)));
 }
 
 void CMainFrame::OnSwitchView(VmrMessageEvent& event)
@@ -350,6 +382,9 @@ void CMainFrame::OnChangeRibbonCategory(wxRibbonBarEvent& event)
     ShowView(index);
     ShowPanesForView(index);
     SetActiveViewWindow(m_viewWindows[index]);
+    // The view the user chose takes the keys (the one that had them is hidden now).
+    if (m_viewWindows[index])
+        m_viewWindows[index]->SetFocus();
     if (wxView* view = m_views[index]) {
         view->Activate(true);
         SendMessage(view, WM_UPDATETITLE);
@@ -363,17 +398,15 @@ void CMainFrame::OnChangeRibbonCategory(wxRibbonBarEvent& event)
 void CMainFrame::OnSetStatusCount(VmrMessageEvent& event)
 {
     const WPARAM wParam = event.GetWParam();
-    const wxString count = FormatInteger(static_cast<long>(event.GetLParam()));
-    wxString text;
-    if (HIWORD(wParam) != 0)
-        text = wxString::Format("Pagine totali da stampare %s", count);
-    else if (LOWORD(wParam) == 1)
-        text = wxString::Format("Clienti visualizzati: %s", count);
-    else if (LOWORD(wParam) == 2)
-        text = wxString::Format("Articoli visualizzati: %s", count);
-    SetStatusInformation(text);
     event.SetResult(0);
+    // A view refilled while another is shown (the stock after an intervention) keeps its
+    // count to itself: the bar speaks of the view the user sees.
+    const int kind = LOWORD(wParam);
+    if (HIWORD(wParam) == 0 && (kind == MAIN_VIEW_PLANTS || kind == MAIN_VIEW_WAREHOUSE) && kind != m_nActiveView)
+        return;
+    SetStatusInformation(StatusCountText(wParam, static_cast<long>(event.GetLParam())));
 }
+
 
 void CMainFrame::OnUpdateGiacenze(VmrMessageEvent& event)
 {

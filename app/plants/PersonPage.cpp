@@ -93,6 +93,8 @@ const FieldRule kRules[CPersonPage::FIELD_COUNT] = {
 };
 
 // The firm's own data of the profile that the responsible page shows, in the order written.
+// Floor and flat are the firm's too (empty, as the firm keeps none): the occupant's would
+// otherwise be stored as the firm's.
 struct FirmValue {
     CPersonPage::Field field;
     const char* key;
@@ -104,6 +106,7 @@ const FirmValue kFirmData[] = {
     {CPersonPage::TELEFONO, "Telefono"}, {CPersonPage::CELLULARE, "Cellulare"},
     {CPersonPage::CAP, "CAP"},           {CPersonPage::COMUNE, "Comune"},
     {CPersonPage::PROVINCIA, "Provincia"}, {CPersonPage::PARTIVA, "PartIva"},
+    {CPersonPage::PIANO, "Piano"},       {CPersonPage::INTERNO, "Interno"},
 };
 
 bool IsDeleteKey(int key)

@@ -9,6 +9,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/choice.h>
+#include <wx/dcclient.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
@@ -24,15 +25,27 @@ wxString WidthEntry(const char* widthKey, int column)
     return wxString::Format("%s%d", widthKey, column);
 }
 
+// The width that shows a column's whole title in the header, with the header's margins.
+int TitleWidth(CListCtrl& list, int column)
+{
+    wxWindow* header = list.GetHeaderCtrl() ? static_cast<wxWindow*>(list.GetHeaderCtrl()) : &list;
+    wxClientDC dc(header);
+    dc.SetFont(header->GetFont());
+    return dc.GetTextExtent(list.GetColumnText(column)).x + 24;
+}
+
 } // namespace
 
 void CArticleRows::InsertColumns(const char* unitTitle, const char* widthKey)
 {
     const char* const titles[kColumnCount] = {"Codice", "Descrizione", unitTitle, "Quantità"};
     CProfile& profile = GetAppProfile();
-    for (int i = 0; i < kColumnCount; ++i)
+    for (int i = 0; i < kColumnCount; ++i) {
         m_pList->InsertColumn(i, wxString::FromUTF8(titles[i]), LVCFMT_LEFT,
                               profile.GetProfileInt("Lists", WidthEntry(widthKey, i), kDefaultWidths[i]));
+        // Never narrower than its title ("Unità di Misura" is wider than its old default).
+        m_pList->SetColumnWidth(i, std::max(m_pList->GetColumnWidth(i), TitleWidth(*m_pList, i)));
+    }
 }
 
 void CArticleRows::StoreColumnWidths(const char* widthKey) const

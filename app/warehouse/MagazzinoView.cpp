@@ -683,9 +683,12 @@ void CMagazzinoView::UpdateGiacenze(bool refill)
         // The cells read from now on show the new stock.
         m_rows.DropPages();
     }
-    if (refill)
+    if (refill) {
+        // The refill selects the article remembered last: the one the user has selected now,
+        // so that the movements pane keeps showing it (with the document just saved).
+        SaveLastArt();
         Requery();
-    else if (HasListCtrl())
+    } else if (HasListCtrl())
         GetListCtrl().Refresh();
 }
 

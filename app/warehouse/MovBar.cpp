@@ -1,7 +1,10 @@
 #include "warehouse/MovBar.h"
 
+#include "interventions/VisitDateText.h"
 #include "res/resource.h"
 #include "warehouse/ListMov.h"
+
+#include <wx/dcclient.h>
 
 int CMovBar::OnCreate(const wxSize& size)
 {
@@ -17,5 +20,11 @@ int CMovBar::OnCreate(const wxSize& size)
         {"Data", "Settings", "ColMov2", 75, 30},
     };
     InsertListColumns(list, columns, 2);
+    // The dates read "Mer 25 Settembre 2024" (the longest month name): the column shows them whole.
+    wxClientDC dc(list);
+    dc.SetFont(list->GetFont());
+    const int dates = dc.GetTextExtent(VisitDateText(2024, 9, 25)).x + 16;
+    if (list->GetColumnWidth(1) < dates)
+        list->SetColumnWidth(1, dates);
     return 0;
 }

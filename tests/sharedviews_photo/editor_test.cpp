@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -113,6 +115,12 @@ TEST_F(EditorTest, AnEditedPictureTooLargeIsRefused)
 
 TEST_F(EditorTest, WithoutAnEditorTheMessageAppearsAndNothingChanges)
 {
+    // Whatever the machine has installed, no desktop entry of its own reaches the test.
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    ASSERT_NE(dirs, nullptr);
+    std::istringstream folders(dirs);
+    for (std::string folder; std::getline(folders, folder, ':');)
+        EXPECT_FALSE(fs::exists(fs::path(folder) / "applications")) << folder;
     Modify();
     EXPECT_EQ(hook.messages(), std::vector<wxString>{"Nessun programma installato per modificare immagini bitmap!"});
     EXPECT_EQ(box->GetJpegBytes(), kept);

@@ -13,6 +13,30 @@ namespace testenv {
 namespace {
 fs::path g_home;
 
+// The machine's shared data folders as the tests see them: everything but the desktop
+// entries, so that no program installed on the machine answers for a file type (a test
+// registers its own under XDG_DATA_HOME). Icons, MIME types and the toolkit's settings stay.
+std::string MirrorDataDirsWithoutApplications(const fs::path& root)
+{
+    const char* value = std::getenv("XDG_DATA_DIRS");
+    std::istringstream dirs(value && *value ? value : "/usr/local/share:/usr/share");
+    std::string dir, mirrors;
+    for (int n = 0; std::getline(dirs, dir, ':');) {
+        std::error_code ec;
+        if (dir.empty() || !fs::is_directory(dir, ec))
+            continue;
+        const fs::path mirror = root / std::to_string(n++);
+        fs::create_directories(mirror);
+        for (const auto& entry : fs::directory_iterator(dir, ec))
+            if (entry.path().filename() != "applications")
+                fs::create_symlink(entry.path(), mirror / entry.path().filename(), ec);
+        mirrors += (mirrors.empty() ? "" : ":") + mirror.string();
+    }
+    // An empty value would bring back the machine's own folders.
+    fs::create_directories(root);
+    return mirrors.empty() ? root.string() : mirrors;
+}
+
 fs::path MakeTemp(const fs::path& parent, const std::string& prefix)
 {
     std::string pattern = (parent / (prefix + "-XXXXXX")).string();
@@ -45,6 +69,7 @@ void IsolateHome()
     setenv("XDG_CACHE_HOME", (g_home / ".cache").c_str(), 1);
     // An installed copy of the program must not lend its machine-wide settings to the tests.
     setenv("XDG_CONFIG_DIRS", (g_home / "etc/xdg").c_str(), 1);
+    setenv("XDG_DATA_DIRS", MirrorDataDirsWithoutApplications(g_home / "share").c_str(), 1);
     setenv("TMPDIR", (g_home / "tmp").c_str(), 1);
     std::atexit([] {
         std::error_code ec;

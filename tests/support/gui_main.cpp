@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <wx/debug.h>
 #include <wx/app.h>
@@ -69,6 +70,15 @@ private:
 wxIMPLEMENT_APP_NO_MAIN(TestApp);
 
 namespace {
+// A critical of the toolkit (a widget laid out with a negative size, a call on a destroyed
+// object) fails the running test; it is still printed as the toolkit prints it.
+void FailOnToolkitCritical(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer)
+{
+    g_log_default_handler(domain, level, message, nullptr);
+    if (level & G_LOG_LEVEL_CRITICAL)
+        ADD_FAILURE() << (domain ? domain : "") << "-CRITICAL: " << (message ? message : "");
+}
+
 // A failed wx assertion fails the running test instead of opening a dialog that would wait
 // for a click forever.
 void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
@@ -80,6 +90,7 @@ void FailOnAssert(const wxString& file, int line, const wxString& func, const wx
 int main(int argc, char** argv)
 {
     wxSetAssertHandler(FailOnAssert);
+    g_log_set_default_handler(FailOnToolkitCritical, nullptr);
     testing::InitGoogleTest(&argc, argv);
     // Listing the tests needs no display.
     if (testing::GTEST_FLAG(list_tests))

@@ -122,7 +122,8 @@ void COpzioniDialogEx::BuildControls()
     auto* grid = new wxFlexGridSizer(2, wxSize(8, 6));
     grid->AddGrowableCol(1);
     grid->Add(new wxStaticText(this, wxID_STATIC, "Tipo di archivio:"), 0, wxALIGN_CENTER_VERTICAL);
-    const wxString kinds[] = {"File di Access .mdb", "Archivio Microsoft SQL Server"};
+    // What the program really opens: its own database file, or the shared PostgreSQL server.
+    const wxString kinds[] = {"File di database locale .mdb", "Archivio su server PostgreSQL"};
     grid->Add(new wxChoice(this, IDC_COMBO_TIPOARCHIVIO, wxDefaultPosition, wxDefaultSize, 2, kinds), 1, wxEXPAND);
     grid->Add(new wxStaticText(this, wxID_STATIC, "Archivio:"), 0, wxALIGN_CENTER_VERTICAL);
     auto* archive = new wxBoxSizer(wxHORIZONTAL);
@@ -177,7 +178,7 @@ void COpzioniDialogEx::OnBnClickedButtonArchivio(wxCommandEvent&)
     if (m_nTipoArchivio == KIND_FILE) {
         const wxFileName current(m_strArchivio);
         wxFileDialog dlg(this, "Selezione File Database", current.GetPath(), current.GetFullName(),
-                         "Database di Microsoft Access|*.mdb;*.mde", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+                         "File di database locale|*.mdb;*.mde", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (dlg.ShowModal() != wxID_OK)
             return;
         m_strArchivio = dlg.GetPath();

@@ -191,6 +191,31 @@ TEST_F(AppDialogTest, AShortItemIsStretchedToHalfAnHour)
     EXPECT_EQ(Text(app.m_dtEnd), "05/12/2026 10:30:00");
 }
 
+TEST_F(AppDialogTest, TheTimeFieldsShowTheirWholeText)
+{
+    CAppDialog app;
+    app.m_dtInit = At(5, 15, 0);
+    app.m_dtEnd = At(5, 23, 59, 59);
+    testenv::DriveNextModal<CAppDialog>(hook, [&](CAppDialog& dlg) {
+        testenv::PumpEvents();
+        for (int id : {CAppDialog::IDC_ORA_INIZIO, CAppDialog::IDC_ORA_FINE}) {
+            wxWindow* picker = dlg.FindWindow(id);
+            ASSERT_NE(picker, nullptr) << id;
+            wxTextCtrl* field = nullptr;
+            for (wxWindow* child : picker->GetChildren())
+                if (auto* text = dynamic_cast<wxTextCtrl*>(child))
+                    field = text;
+            ASSERT_NE(field, nullptr) << id;
+            const wxString shown = field->GetValue();
+            EXPECT_TRUE(shown.StartsWith(id == CAppDialog::IDC_ORA_INIZIO ? "15:00" : "23:59")) << shown;
+            // The whole text with the field's own margins fits the field.
+            EXPECT_GE(field->GetSize().x, field->GetSizeFromTextSize(field->GetTextExtent(shown)).x) << shown;
+            EXPECT_GE(picker->GetSize().x, field->GetRect().GetRight()) << id;
+        }
+    });
+    app.DoModal();
+}
+
 TEST_F(AppDialogTest, RefusedValuesKeepTheDialogOpenOnTheField)
 {
     CAppDialog app;

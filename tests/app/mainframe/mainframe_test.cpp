@@ -17,6 +17,7 @@
 #include "../update/TestHttpsServer.h"
 #include "ComuniDialog.h"
 #include "Gui.h"
+#include "InputLock.h"
 #include "MessageBoxHook.h"
 #include "ProgramRun.h"
 #include "TestEnv.h"
@@ -34,6 +35,7 @@
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/statusbr.h>
+#include <wx/uiaction.h>
 
 #include <filesystem>
 #include <set>
@@ -231,19 +233,28 @@ TEST_F(MainFrameTest, SwitchViewShowsTheViewAndLeavesTheAgendasStatusAlone)
 TEST_F(MainFrameTest, StatusCountTexts)
 {
     Start();
+    // Each view's count shows while that view is shown; a count of the other view leaves
+    // the bar as it was.
     const struct {
+        int shown;
         WPARAM wParam;
         LPARAM count;
         const char* text;
     } cases[] = {
-        {1, 1234, "Clienti visualizzati: 1234"},
-        {2, 5, "Articoli visualizzati: 5"},
-        {0x10001, 3, "Pagine totali da stampare 3"},
-        {0x10000, 12, "Pagine totali da stampare 12"},
-        {3, 9, ""},
-        {0, 9, ""},
+        {MAIN_VIEW_PLANTS, 1, 1234, "Clienti visualizzati: 1234"},
+        {MAIN_VIEW_PLANTS, 2, 5, "Clienti visualizzati: 1234"},
+        {MAIN_VIEW_WAREHOUSE, 2, 5, "Articoli visualizzati: 5"},
+        {MAIN_VIEW_WAREHOUSE, 1, 8, "Articoli visualizzati: 5"},
+        {MAIN_VIEW_PLANTS, 0x10001, 3, "Pagine totali da stampare 3"},
+        {MAIN_VIEW_WAREHOUSE, 0x10000, 12, "Pagine totali da stampare 12"},
+        {MAIN_VIEW_PLANTS, 3, 9, ""},
+        {MAIN_VIEW_PLANTS, 0, 9, ""},
     };
     for (const auto& c : cases) {
+        if (Frame()->GetActiveMainView() != c.shown) {
+            EXPECT_EQ(SendMessage(Frame(), WM_SWITCHVIEW, static_cast<WPARAM>(c.shown), 0), 1);
+            ASSERT_EQ(Frame()->GetActiveMainView(), c.shown);
+        }
         EXPECT_EQ(SendMessage(Frame(), WM_SETSTATUSCOUNT, c.wParam, c.count), 0);
         EXPECT_EQ(Frame()->GetStatusInformation(), c.text) << c.wParam;
         EXPECT_EQ(StatusText(0), *c.text ? c.text : kInfo) << c.wParam;
@@ -256,11 +267,16 @@ TEST_F(MainFrameTest, MessagesForwardedToTheirViews)
     Start();
     CMainFrame* frame = Frame();
     // The warehouse view answers the stock with 0 and, asked to refill, reports its rows.
+    // Refilled behind the plants view (the stock after an intervention), its count stays its own.
     SendMessage(frame, WM_SETSTATUSCOUNT, 1, 7);
     EXPECT_EQ(SendMessage(frame, WM_UPDATEGIACENZE, 0, 99), 0);
     EXPECT_EQ(frame->GetStatusInformation(), "Clienti visualizzati: 7");
     EXPECT_EQ(SendMessage(frame, WM_UPDATEGIACENZE, 1, 99), 0);
+    EXPECT_EQ(frame->GetStatusInformation(), "Clienti visualizzati: 7");
+    EXPECT_EQ(SendMessage(frame, WM_SWITCHVIEW, MAIN_VIEW_WAREHOUSE, 0), 1);
+    EXPECT_EQ(SendMessage(frame, WM_UPDATEGIACENZE, 1, 99), 0);
     EXPECT_EQ(frame->GetStatusInformation(), "Articoli visualizzati: 0");
+    EXPECT_EQ(SendMessage(frame, WM_SWITCHVIEW, MAIN_VIEW_PLANTS, 0), 1);
     EXPECT_EQ(SendMessage(frame->GetView(MAIN_VIEW_WAREHOUSE), WM_STORECOLUMNS), 1);
     EXPECT_EQ(SendMessage(frame->GetView(MAIN_VIEW_AGENDA), WM_STORECOLUMNS), 0);
     EXPECT_EQ(SendMessage(frame->GetView(MAIN_VIEW_AGENDA), WM_UPDATEGIACENZE, 1), 0);
@@ -640,6 +656,41 @@ TEST_F(MainFrameTest, KeysReachTheirCommandsThroughTheActiveView)
         EXPECT_EQ(ran, std::vector<int>{k.command}) << k.key;
     }
     EXPECT_FALSE(press(wxMOD_NONE, WXK_F3));
+    Exit();
+}
+
+TEST_F(MainFrameTest, F7ReachesThePlantsViewWhateverControlHasTheFocus)
+{
+    testenv::DisplayInputLock inputLock;
+    Start();
+    CMainFrame* frame = Frame();
+    int ran = 0;
+    wxView* plants = frame->GetView(MAIN_VIEW_PLANTS);
+    plants->Bind(wxEVT_MENU, [&ran](wxCommandEvent&) { ++ran; }, IDCM_NEW);
+    plants->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(true); }, IDCM_NEW);
+    frame->Raise();
+    wxUIActionSimulator sim;
+    sim.MouseMove(frame->GetScreenPosition() + wxPoint(frame->GetSize().x / 2, frame->GetSize().y / 2));
+    testenv::PumpEvents();
+    auto pressF7 = [&] {
+        const int before = ran;
+        sim.Char(WXK_F7);
+        return testenv::PumpUntil([&] { return ran > before; }, std::chrono::seconds(3));
+    };
+    // As the window opens, before any click.
+    EXPECT_TRUE(pressF7());
+    // With the focus on a button of the bar above the ribbon, and on the burners pane's list.
+    for (wxWindow* control : {frame->GetTopBarButton(ID_FILE_BACKUP), frame->FindWindow(IDC_LIST_BRUCIATORI)}) {
+        ASSERT_NE(control, nullptr);
+        control->SetFocus();
+        EXPECT_TRUE(testenv::PumpUntil([&] { return wxWindow::FindFocus() == control; }, std::chrono::seconds(3)));
+        EXPECT_TRUE(pressF7()) << control->GetClassInfo()->GetClassName();
+    }
+    // After the user changed view and came back with the ribbon.
+    ChooseCategory(1);
+    ChooseCategory(0);
+    testenv::PumpEvents();
+    EXPECT_TRUE(pressF7());
     Exit();
 }
 

@@ -142,7 +142,7 @@ TEST_F(OptionsSheetTest, PagesShowTheProfileAndOkStoresEveryOption)
         sheet.GetBookCtrl()->SetSelection(1);
         auto* kind = Control<wxChoice>(&sheet, IDC_COMBO_TIPOARCHIVIO);
         EXPECT_EQ(kind->GetStrings(),
-                  wxArrayString(2, std::array<wxString, 2>{"File di Access .mdb", "Archivio Microsoft SQL Server"}.data()));
+                  wxArrayString(2, std::array<wxString, 2>{"File di database locale .mdb", "Archivio su server PostgreSQL"}.data()));
         EXPECT_EQ(kind->GetSelection(), 0);
         auto* archive = Control<wxTextCtrl>(&sheet, IDC_EDIT_ARCHIVIO);
         EXPECT_EQ(archive->GetValue(), wxString(current.string()));
@@ -284,6 +284,7 @@ TEST_F(OptionsSheetTest, AnotherFileIsTriedBeforeItIsStored)
                 if (!files)
                     return static_cast<int>(wxID_CANCEL);
                 EXPECT_EQ(files->GetMessage(), "Selezione File Database");
+                EXPECT_EQ(files->GetWildcard(), "File di database locale|*.mdb;*.mde");
                 files->SetPath(c.file.string());
                 EXPECT_TRUE(testenv::PumpUntil([&] { return files->GetPath() == wxString(c.file.string()); }));
                 return static_cast<int>(wxID_OK);

@@ -8,6 +8,7 @@
 #include "core/MainApp.h"
 #include "core/SplashWnd.h"
 #include "interventions/ListOut.h"
+#include "interventions/VisitDateText.h"
 #include "plants/BruciatoriBar.h"
 #include "plants/MainFrame.h"
 #include "plants/MainMessages.h"
@@ -226,7 +227,12 @@ TEST_F(Panes, FirstStartMakesFivePanesWithTheirControlsSidesAndVisibility)
         return text;
     };
     EXPECT_EQ(columns(listOut), "Data:145 P.Fumi:75 Pulizia:50 Controllo:70 ");
-    EXPECT_EQ(columns(Frame()->GetListMov()), "Numero:145 Data:75 ");
+    // The movements' dates are long ("Mer 25 Settembre 2024"): their column shows them whole.
+    wxListCtrl* movements = Frame()->GetListMov();
+    const int dates = movements->GetTextExtent(VisitDateText(2024, 9, 25)).x;
+    EXPECT_EQ(movements->GetColumnWidth(0), 145);
+    EXPECT_GT(movements->GetColumnWidth(1), dates);
+    EXPECT_TRUE(columns(movements).find("Data:") != std::string::npos);
     EXPECT_EQ(columns(Find<wxListCtrl>(IDC_LIST_BRUCIATORI)), "Matricola:100 Costruttore:100 Modello:100 ");
 }
 
@@ -251,7 +257,7 @@ TEST_F(Panes, StoredWidthsAndKeysAreReadAtStart)
     EXPECT_EQ(listOut->GetColumnWidth(2), 30);
     EXPECT_EQ(listOut->GetColumnWidth(3), 120);
     EXPECT_EQ(Frame()->GetListMov()->GetColumnWidth(0), 50);
-    EXPECT_EQ(Frame()->GetListMov()->GetColumnWidth(1), 31);
+    EXPECT_GT(Frame()->GetListMov()->GetColumnWidth(1), 31); // never narrower than its dates
     EXPECT_EQ(Find<wxListCtrl>(IDC_LIST_BRUCIATORI)->GetColumnWidth(1), 7);
     EXPECT_EQ(Frame()->GetListMov()->m_nIDArticolo, 12);
     EXPECT_FALSE(Shown(ID_VIEW_MANUTENZIONI));

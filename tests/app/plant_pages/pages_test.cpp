@@ -505,8 +505,8 @@ TEST_F(PlantPagesTest, DifferentPersonBoxesShowOwnOrPreviousData)
             {CPersonPage::TIPOIND, "Piazza"},   {CPersonPage::INDIRIZZO, "Duomo"}, {CPersonPage::NUMCIV, "5"},
             {CPersonPage::TELEFONO, "02 555"},  {CPersonPage::CELLULARE, "333 1"}, {CPersonPage::CAP, "45100"},
             {CPersonPage::COMUNE, "Rovigo"},    {CPersonPage::PROVINCIA, "RO"},   {CPersonPage::PARTIVA, "01234567897"},
-            {CPersonPage::PIANO, "3"}, // floor and flat keep what they show
-            {CPersonPage::INTERNO, "C"},
+            {CPersonPage::PIANO, ""}, // the firm's floor and flat: it keeps none
+            {CPersonPage::INTERNO, ""},
         };
         for (const auto& [f, text] : shown) {
             EXPECT_EQ(Value(tr, Id(tr, f)), text) << f;
@@ -530,6 +530,20 @@ TEST_F(PlantPagesTest, DifferentPersonBoxesShowOwnOrPreviousData)
         EXPECT_EQ(Value(occ, Id(occ, CPersonPage::RAGSOC)), "Bianchi Spa");
         EXPECT_TRUE(occ->FindWindow(Id(occ, CPersonPage::RAGSOC))->IsEnabled());
     });
+
+    // Stored, the responsible person is the firm: not the occupant's floor and flat.
+    EXPECT_EQ(Edit(id,
+                   [&](CPropSheetEx& sheet, PlantSheet& plant) {
+                       ASSERT_TRUE(sheet.SetActivePage(2));
+                       Click(plant.page(2), 176, true);
+                       EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_OK));
+                   }),
+              IDOK);
+    auto stored = OpenPlant(id);
+    EXPECT_EQ(stored->m_TerzoResponsabile, 1);
+    EXPECT_EQ(wxString(stored->m_RagSocTR), "Neri Impianti");
+    EXPECT_EQ(stored->m_PianoTRStatus, DBSTATUS_S_ISNULL);
+    EXPECT_EQ(stored->m_InternoTRStatus, DBSTATUS_S_ISNULL);
 }
 
 TEST_F(PlantPagesTest, NamesCompleteFromTheNamesTablesUnlessDeleting)

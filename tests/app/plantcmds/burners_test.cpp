@@ -5,6 +5,7 @@
 
 #include "core/ListEditDlg.h"
 #include "plants/ImpFDialog.h"
+#include "ui/DatePickerNone.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
 
@@ -179,6 +180,36 @@ TEST_F(BurnersDialog, SavingChangesTheStoredRow)
     EXPECT_EQ(db->CountRows("Bruciatori WHERE Matricola = 'A-1' AND Modello = 'Nuovo' AND Codice = 'GT-1' AND "
                             "Costruttore = 'Primo' AND IDImpianto = " + std::to_string(plant)),
               1);
+}
+
+TEST_F(BurnersDialog, AnInstallationDateLeftAloneStaysEmpty)
+{
+    // A plant without its installation date: the first burner starts with no date.
+    ASSERT_TRUE(db->Exec("UPDATE Impianti SET DataInstallazione = NULL WHERE IDImpianto = " + std::to_string(plant)));
+    Run([&](CImpFDialog& dlg) {
+        auto* date = dynamic_cast<CDatePickerNone*>(dlg.FindWindow(CImpFDialog::IDC_DATAINST));
+        ASSERT_NE(date, nullptr);
+        EXPECT_TRUE(date->GetCheckBox()->IsShownOnScreen());
+        EXPECT_FALSE(date->HasDate());
+        EXPECT_FALSE(date->GetDateField()->IsEnabled());
+        Put(dlg, CImpFDialog::IDC_MATRICOLA, "SENZA");
+        Command(dlg, CImpFDialog::ID_INSERISCI);
+        // A second burner with the date ticked in: today.
+        Put(dlg, CImpFDialog::IDC_MATRICOLA, "OGGI");
+        date->GetCheckBox()->SetValue(true);
+        wxCommandEvent tick(wxEVT_CHECKBOX, date->GetCheckBox()->GetId());
+        tick.SetInt(1);
+        date->GetCheckBox()->ProcessWindowEvent(tick);
+        Command(dlg, CImpFDialog::ID_INSERISCI);
+        // Back on the first, the date is empty again.
+        dlg.GetList()->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        testenv::PumpEvents();
+        EXPECT_EQ(Value(dlg, CImpFDialog::IDC_MATRICOLA), "SENZA");
+        EXPECT_FALSE(date->HasDate());
+        EXPECT_TRUE(testenv::ClickButton(&dlg, CImpFDialog::IDC_CHIUDI));
+    });
+    EXPECT_EQ(db->CountRows("Bruciatori WHERE Matricola = 'SENZA' AND DataInstBruc IS NULL"), 1);
+    EXPECT_EQ(db->CountRows("Bruciatori WHERE Matricola = 'OGGI' AND DataInstBruc IS NOT NULL"), 1);
 }
 
 TEST_F(BurnersDialog, ColumnWidthsAreKeptAndHelpIsTopic17)

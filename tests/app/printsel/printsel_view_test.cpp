@@ -23,6 +23,8 @@
 #include <wx/filedlg.h>
 #include <wx/ffile.h>
 
+#include <gtk/gtk.h>
+
 #include <filesystem>
 
 namespace {
@@ -136,6 +138,42 @@ TEST_F(PrintSelView, F5SavesTheCheckedPlantsAsCsvOrText)
     const wxString saved = ReadFile(txt);
     EXPECT_TRUE(saved.StartsWith(heading + "Rossi; Bianchi Mario - ")) << saved;
     EXPECT_EQ(saved.Freq('\n'), 8u);
+}
+
+TEST_F(PrintSelView, ANameTypedWithItsExtensionIsWrittenAsTyped)
+{
+    AddDuePlant(L"Rossi", 2);
+    const std::string folder = m_dir.path().string();
+    bool typed = false;
+    testenv::DriveNextModal<CPrintSelectDlg>(
+        hook,
+        [&](CPrintSelectDlg& d) {
+            testenv::PumpEvents();
+            EXPECT_TRUE(testenv::ClickButton(&d, CPrintSelectDlg::IDC_SALVA));
+        },
+        [&](wxDialog* dialog) {
+            auto* files = dynamic_cast<wxFileDialog*>(dialog);
+            if (!files)
+                return static_cast<int>(wxID_CANCEL);
+            // The toolkit's own chooser proposes "Brivolta.csv" with "Brivolta" selected: "due.csv"
+            // typed over the selection leaves "due.csv.csv" in it.
+            files->CallAfter([files, folder, &typed] {
+                GtkWidget* chooser = files->GetHandle();
+                gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder.c_str());
+                gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), "due.csv.csv");
+                testenv::PumpEvents();
+                typed = true;
+                gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+            });
+            return static_cast<int>(wxID_NONE);
+        });
+    PressF5();
+    hook.onDialog = [](wxDialog*) { return static_cast<int>(wxID_CANCEL); };
+    EXPECT_TRUE(typed);
+    const auto written = m_dir.path() / "due.csv";
+    EXPECT_EQ(hook.last(), wxString::Format("File %s creato con successo!", wxString::FromUTF8(written.string())));
+    EXPECT_TRUE(std::filesystem::exists(written));
+    EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "due.csv.csv"));
 }
 
 TEST_F(PrintSelView, AFileThatCannotBeWrittenIsToldAndLeftOut)

@@ -1,5 +1,6 @@
 // Load documents: the movements list in a stand-in main window and the "Carichi" dialog driven
 // for real, on SQLite and on the test PostgreSQL; the warehouse view's three load commands.
+#include "ChooseEntry.h"
 #include "core/MainApp.h"
 #include "core/records/CarichiSet.h"
 #include "interventions/ListMenu.h"
@@ -108,17 +109,6 @@ T* Ctrl(wxWindow& dialog, int id)
     auto* control = dynamic_cast<T*>(dialog.FindWindow(id));
     EXPECT_NE(control, nullptr) << "control " << id;
     return control;
-}
-
-void Choose(wxChoice* combo, const wxString& text)
-{
-    const int index = combo->FindString(text);
-    ASSERT_NE(index, wxNOT_FOUND) << text;
-    combo->SetSelection(index);
-    wxCommandEvent e(wxEVT_CHOICE, combo->GetId());
-    e.SetEventObject(combo);
-    e.SetInt(index);
-    combo->GetEventHandler()->ProcessEvent(e);
 }
 
 void Tool(CCarichiDlg& dialog, int id)

@@ -1,5 +1,6 @@
 // The data-exchange family on a real dialog: record columns to controls and back, nulls, and
 // values refused with the caller's message while the column stays as it was.
+#include "ui/DatePickerNone.h"
 #include "utl/DdxOleDB.h"
 #include "utl/Format.h"
 
@@ -20,6 +21,7 @@
 #include <cwchar>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,6 +41,7 @@ enum {
     IDC_DATAINT,
     IDC_TRASP_DATA,
     IDC_TRASP_ORA,
+    IDC_SENZA_DATA,
 };
 
 // A record buffer as a record class binds it: value, length for texts, status.
@@ -531,6 +534,79 @@ TEST_F(DdxTest, AnEmptyAmountIsNullWhateverItsFlag)
         EXPECT_EQ(dlg->rec.Prezzo.int64, 123000);
         EXPECT_EQ(dlg->rec.PrezzoStatus, DBSTATUS_S_OK);
     }
+}
+
+// Clicks a check box as the user does: its state flips and its event runs.
+void Tick(wxCheckBox* box, bool ticked)
+{
+    box->SetValue(ticked);
+    wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
+    click.SetEventObject(box);
+    click.SetInt(ticked ? 1 : 0);
+    box->ProcessWindowEvent(click);
+}
+
+TEST_F(DdxTest, TheNoDateBoxIsTheEmptyStateOfADate)
+{
+    auto* picker = new CDatePickerNone(dlg, IDC_SENZA_DATA);
+    dlg->GetSizer()->Add(picker);
+    dlg->Fit();
+    dlg->rec.DataStatus = DBSTATUS_S_ISNULL;
+    dlg->exchange = [this](CDataExchange* pDX) {
+        DDX_OleDBDate(pDX, IDC_SENZA_DATA, dlg->rec.Data, dlg->rec.DataStatus, TRUE);
+    };
+    std::vector<wxDateTime> changes;
+    picker->Bind(wxEVT_DATE_CHANGED, [&changes](wxDateEvent& e) {
+        changes.push_back(e.GetDate());
+        e.Skip();
+    });
+    testenv::PumpEvents();
+
+    // A null column: the box cleared, the date greyed, and untouched it stores null again.
+    ASSERT_TRUE(dlg->TransferDataToWindow());
+    wxCheckBox* box = picker->GetCheckBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->IsShown());
+    EXPECT_FALSE(box->GetValue());
+    EXPECT_FALSE(picker->GetDateField()->IsEnabled());
+    EXPECT_FALSE(picker->GetValue().IsValid());
+    ASSERT_TRUE(dlg->TransferDataFromWindow());
+    EXPECT_EQ(dlg->rec.DataStatus, DBSTATUS_S_ISNULL);
+
+    // The box sits before the date, both whole; the control asks room for both.
+    const wxRect boxRect = box->GetRect(), fieldRect = picker->GetDateField()->GetRect();
+    EXPECT_LE(boxRect.GetRight(), fieldRect.GetLeft());
+    EXPECT_GE(boxRect.width, box->GetBestSize().x);
+    EXPECT_GE(fieldRect.width, picker->GetDateField()->GetBestSize().x);
+    EXPECT_LE(fieldRect.GetRight(), picker->GetClientSize().x);
+
+    // Ticked: today, stored; cleared again: null, and the next tick brings the date back.
+    Tick(box, true);
+    EXPECT_TRUE(picker->GetDateField()->IsEnabled());
+    EXPECT_EQ(picker->GetValue().GetDateOnly(), wxDateTime::Today());
+    ASSERT_TRUE(dlg->TransferDataFromWindow());
+    EXPECT_EQ(dlg->rec.DataStatus, DBSTATUS_S_OK);
+    picker->SetValue(wxDateTime(15, wxDateTime::Mar, 2024));
+    Tick(box, false);
+    EXPECT_FALSE(picker->GetValue().IsValid());
+    ASSERT_TRUE(dlg->TransferDataFromWindow());
+    EXPECT_EQ(dlg->rec.DataStatus, DBSTATUS_S_ISNULL);
+    Tick(box, true);
+    EXPECT_EQ(picker->GetValue().Format("%d/%m/%Y"), "15/03/2024");
+    ASSERT_EQ(changes.size(), 3u); // each click tells its handlers
+    EXPECT_FALSE(changes[1].IsValid());
+
+    // A stored date ticks the box; enabling the whole control leaves a cleared date greyed.
+    dlg->rec.Data = MakeDate(2023, 7, 1, 0, 0, 0);
+    dlg->rec.DataStatus = DBSTATUS_S_OK;
+    ASSERT_TRUE(dlg->TransferDataToWindow());
+    EXPECT_TRUE(box->GetValue());
+    EXPECT_EQ(picker->GetValue().Format("%d/%m/%Y"), "01/07/2023");
+    picker->SetValue(wxInvalidDateTime);
+    picker->Enable(false);
+    picker->Enable(true);
+    EXPECT_TRUE(box->IsEnabled());
+    EXPECT_FALSE(picker->GetDateField()->IsEnabled());
 }
 
 TEST_F(DdxTest, DateBoundsIncludeTheirDays)
