@@ -64,7 +64,7 @@ bool ParseDay(const wxString& text, DBTIMESTAMP& day)
 // The view the library offers for the host's own tests.
 const bool s_testViewRegistered = [] {
     HostFactory factory;
-    factory.className = "shvwhost::CHostTestView";
+    factory.className = "CHostTestView";
     factory.updateRegKinds = {VIEW_KIND_CONTI};
     factory.setUp = [](CListView& view, HostContext& context) {
         auto& test = static_cast<CHostTestView&>(view);
@@ -151,7 +151,7 @@ bool CHostApp::Scripts(wxCmdLineParser& parser, const char* option, UINT message
 {
     // A repeated option's values are in the parser's argument list.
     for (const wxCmdLineArg& arg : parser.GetArguments()) {
-        if (arg.GetLongName() != option)
+        if (arg.GetKind() != wxCMD_LINE_OPTION || arg.GetLongName() != option)
             continue;
         long kind = 0, answer = 0;
         const wxString text = arg.GetStrVal();
@@ -251,7 +251,7 @@ bool CHostApp::Setup(wxCmdLineParser& parser)
 
     m_context.reset(new HostContext{m_database.Session(), idDitta, from, to, *m_frame, {}, Print});
     for (const wxCmdLineArg& arg : parser.GetArguments())
-        if (arg.GetLongName() == "set")
+        if (arg.GetKind() == wxCMD_LINE_OPTION && arg.GetLongName() == "set")
             m_context->members[arg.GetStrVal().BeforeFirst('=')] = arg.GetStrVal().AfterFirst('=');
     m_quit = parser.Found("quit");
     m_transaction = parser.Found("transaction");

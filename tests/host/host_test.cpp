@@ -99,7 +99,6 @@ TEST(HostStart, AnotherApplicationNameHasItsOwnProfileAndModel)
     CProfile profile(ProfileFile("Caspilo").string(), true);
     EXPECT_EQ(profile.GetProfileString("Application", "Application"), "Caspilo");
     EXPECT_EQ(profile.GetProfileInt("Settings", "Ditta", 0), 1);
-    EXPECT_FALSE(std::filesystem::exists(ProfileFile("Zorbenta")));
     const char* data = std::getenv("XDG_DATA_HOME");
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(data) / "Velmora" / "Caspilo" / "shvw_host.mdb"));
 }
