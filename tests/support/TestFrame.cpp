@@ -1,5 +1,7 @@
 #include "TestFrame.h"
 
+#include "ViewProtocol.h"
+
 #include "utl/ListObject.h"
 #include "win/object.h"
 
@@ -89,6 +91,36 @@ void CTestFrame::RecordMessages(UINT message)
         wxEVT_VMR_MESSAGE,
         [this](VmrMessageEvent& e) { m_messages.push_back({e.GetMessage(), e.GetWParam(), e.GetLParam()}); },
         static_cast<int>(message));
+}
+
+void CTestFrame::ServeViews()
+{
+    for (UINT message : {WM_ENDTRANSACTION, WM_UPDATENUMBER, WM_UPDATEALLDATA, WM_SHOWBAR, WM_ONLINEHELP})
+        RecordMessages(message);
+    for (UINT message : {WM_RECORDNEW, WM_RECORDOPEN})
+        Bind(wxEVT_VMR_MESSAGE, &CTestFrame::OnCardMessage, this, static_cast<int>(message));
+    Bind(wxEVT_VMR_MESSAGE, &CTestFrame::OnUpdateReg, this, static_cast<int>(WM_UPDATEREG));
+}
+
+void CTestFrame::OnCardMessage(VmrMessageEvent& event)
+{
+    const int kind = static_cast<int>(event.GetWParam());
+    LRESULT answer = 0;
+    if (auto opener = m_openers.find(kind); opener != m_openers.end())
+        answer = opener->second(event.GetMessage(), event.GetLParam());
+    else if (auto scripted = m_scripted.find({event.GetMessage(), kind}); scripted != m_scripted.end())
+        answer = scripted->second;
+    event.SetResult(answer);
+    m_messages.push_back({event.GetMessage(), event.GetWParam(), event.GetLParam(), answer});
+}
+
+void CTestFrame::OnUpdateReg(VmrMessageEvent& event)
+{
+    LRESULT answer = 0;
+    if (auto target = m_regTargets.find(static_cast<int>(event.GetWParam())); target != m_regTargets.end() && target->second)
+        answer = SendMessage(target->second, WM_UPDATEREG, event.GetWParam(), event.GetLParam());
+    event.SetResult(answer);
+    m_messages.push_back({WM_UPDATEREG, event.GetWParam(), event.GetLParam(), answer});
 }
 
 void CTestFrame::DropList()

@@ -10,6 +10,8 @@
 #include "ui/ListView.h"
 #include "win/message.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -60,6 +62,7 @@ public:
         UINT message;
         WPARAM wParam;
         LPARAM lParam;
+        LRESULT result = 0; // what the frame answered
     };
     void RecordMessages(UINT message);
     const std::vector<Message>& GetMessages() const { return m_messages; }
@@ -77,12 +80,29 @@ public:
     CListView* GetListView() const { return m_pListView.get(); }
     CTestRowSource& GetRowSource() { return m_source; }
 
+    // Plays the host frame of the library's views: WM_RECORDNEW and WM_RECORDOPEN are answered
+    // by the card opener registered for the VIEW_KIND in wParam, else by the scripted answer
+    // for that message and kind, else with 0; the notifications (WM_ENDTRANSACTION,
+    // WM_UPDATENUMBER, WM_UPDATEALLDATA, WM_SHOWBAR, WM_ONLINEHELP) are recorded and answered
+    // with 0; WM_UPDATEREG goes on to the window registered for its wParam (7 the chart of
+    // accounts, 15 the first-note journal) and is recorded with that window's answer.
+    using CardOpener = std::function<LRESULT(UINT message, LPARAM lParam)>;
+    void ServeViews();
+    void SetCardOpener(int kind, CardOpener opener) { m_openers[kind] = std::move(opener); }
+    void ScriptAnswer(UINT message, int kind, LRESULT answer) { m_scripted[{message, kind}] = answer; }
+    void SetUpdateRegTarget(int kind, wxEvtHandler* target) { m_regTargets[kind] = target; }
+
 private:
     void DropList();
+    void OnCardMessage(VmrMessageEvent& event);
+    void OnUpdateReg(VmrMessageEvent& event);
 
     std::vector<Message> m_messages;
     CTestRowSource m_source;
     std::unique_ptr<CListView> m_pListView;
+    std::map<int, CardOpener> m_openers;
+    std::map<std::pair<UINT, int>, LRESULT> m_scripted;
+    std::map<int, wxEvtHandler*> m_regTargets;
 };
 
 } // namespace testenv

@@ -1,0 +1,176 @@
+#include "HostDatabase.h"
+
+#include "PgTest.h"
+#include "SharedModel.h"
+#include "data/schema/SharedSchema.h"
+#include "db/ConnectionString.h"
+#include "db/Utf8.h"
+#include "win/folders.h"
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include <functional>
+#include <stdexcept>
+
+namespace shvwhost {
+
+namespace {
+
+std::wstring ServerString(const std::string& database)
+{
+    const testenv::PgServer s = testenv::PgServerInfo();
+    return db::ServerConnectionString(db::FromUtf8(database), db::FromUtf8(s.host + "," + s.port), db::FromUtf8(s.user),
+                                      db::FromUtf8(s.password));
+}
+
+// The template database of the cluster: the shared schema with the model's base rows, made
+// once per content of the definition.
+std::string ModelTemplate()
+{
+    std::string ddl;
+    for (const auto& table : shschema::SharedSchema())
+        ddl += shschema::CreateTableSql(table);
+    const std::string key = "model_" + std::to_string(std::hash<std::string>{}(ddl) % 1000000007u);
+    return testenv::PgTemplateDatabase(key, [](const std::string& name) {
+        db::CDataSource source;
+        db::CSession session;
+        std::vector<std::string> notes;
+        std::string error;
+        if (FAILED(source.OpenFromInitializationString(ServerString(name).c_str())) || FAILED(session.Open(source)) ||
+            !sharedmodel::FillSharedModel(session,
+                                          sharedmodel::SharedBaseRows(SHVW_APP_DATA_DIR, SHVW_SHARED_DATA_DIR, notes),
+                                          error))
+            throw std::runtime_error("cannot fill the model database: " + error);
+    });
+}
+
+// The profile keeps the connection without its password, as the program does.
+wxString WithoutPassword(const std::wstring& connection)
+{
+    db::ConnectionPairs pairs;
+    if (!db::ParseConnectionString(connection, pairs))
+        return wxString();
+    std::erase_if(pairs, [](const auto& pair) { return wxString(pair.first).Strip(wxString::both).CmpNoCase("Password") == 0; });
+    return db::BuildConnectionString(pairs, true);
+}
+
+} // namespace
+
+HostDatabase::HostDatabase() = default;
+
+HostDatabase::~HostDatabase()
+{
+    m_session.Close();
+    m_source.Close();
+}
+
+wxString HostDatabase::LastError(const wxString& what)
+{
+    const auto& records = m_session.IsOpen() ? m_session.GetErrorRecords() : m_source.GetErrorRecords();
+    return records.empty() ? what : what + ": " + wxString::FromUTF8(records.front().message);
+}
+
+bool HostDatabase::OpenString(const std::wstring& connection, wxString& error)
+{
+    if (FAILED(m_source.OpenFromInitializationString(connection.c_str())) || FAILED(m_session.Open(m_source))) {
+        error = LastError("Impossibile aprire il database");
+        return false;
+    }
+    return true;
+}
+
+bool HostDatabase::Open(const DatabaseChoice& choice, wxString& error)
+{
+    if (choice.server) {
+        if (testenv::PgConnInfo().empty()) {
+            error = "Manca la variabile BRIVOLTA_TEST_PG del server di prova.";
+            return false;
+        }
+        try {
+            m_pg = std::make_unique<testenv::ScratchPgDatabase>(ModelTemplate());
+        } catch (const std::exception& e) {
+            error = wxString::FromUTF8(e.what());
+            return false;
+        }
+        m_profileConnection = WithoutPassword(ServerString(m_pg->name()));
+        return OpenString(ServerString(m_pg->name()), error);
+    }
+
+    wxString file = choice.file;
+    if (file.empty()) {
+        const wxString folder = GetUserDataFolder("Velmora", choice.appName);
+        file = wxFileName(folder, "shvw_host.mdb").GetFullPath();
+        if (choice.fresh || !wxFileExists(file)) {
+            const wxString model = wxFileName(SHVW_PROGRAM_DIR, choice.appName == "Caspilo" ? "Caspilo.mdb" : "ModZor.mdb").GetFullPath();
+            if (!wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL) || !wxCopyFile(model, file, true)) {
+                error = "Impossibile copiare il modello " + model + " in " + file;
+                return false;
+            }
+        }
+    } else if (!wxFileExists(file)) {
+        error = "Il file " + file + " non esiste.";
+        return false;
+    }
+    m_profileConnection = db::JetConnectionString(file.ToStdWstring());
+    return OpenString(m_profileConnection.ToStdWstring(), error);
+}
+
+bool HostDatabase::InsertPlainCompany(wxString& error)
+{
+    std::unique_ptr<db::Statement> st;
+    auto& conn = *m_session.GetConnection();
+    if (FAILED(conn.Prepare("INSERT INTO Ditte (RagSoc, OraInizioLavoro, OraInizioPausa, OraFinePausa, OraFineLavoro, "
+                            "MesiIva, GiorniLav) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                            st))) {
+        error = LastError("Impossibile creare la ditta");
+        return false;
+    }
+    // The new-company defaults: the working hours as times of day on day 0 of the date scale,
+    // the VAT period of three months, Monday to Friday working.
+    st->BindText(1, "Ditta di Prova");
+    int index = 2;
+    for (std::uint16_t hour : {8, 13, 14, 17}) {
+        DBTIMESTAMP time;
+        time.year = 1899;
+        time.month = 12;
+        time.day = 30;
+        time.hour = hour;
+        st->BindDate(index++, time);
+    }
+    st->BindInt(6, 3);
+    st->BindText(7, "11111000");
+    if (FAILED(st->Execute())) {
+        error = LastError("Impossibile creare la ditta");
+        return false;
+    }
+    return true;
+}
+
+long HostDatabase::ChooseCompany(long wanted, wxString& name, wxString& error)
+{
+    auto& conn = *m_session.GetConnection();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::unique_ptr<db::Statement> st;
+        const char* sql = wanted ? "SELECT IDDitta, RagSoc FROM Ditte WHERE IDDitta = ?"
+                                 : "SELECT IDDitta, RagSoc FROM Ditte ORDER BY IDDitta";
+        if (FAILED(conn.Prepare(sql, st)) || (wanted && FAILED(st->BindInt(1, wanted))) || FAILED(st->Execute())) {
+            error = LastError("Impossibile leggere le ditte");
+            return 0;
+        }
+        if (st->MoveNext() == S_OK) {
+            name = wxString::FromUTF8(std::string(st->GetText(1)));
+            return static_cast<long>(st->GetInt(0));
+        }
+        if (wanted) {
+            error = wxString::Format("La ditta %ld non esiste.", wanted);
+            return 0;
+        }
+        if (attempt == 0 && !InsertPlainCompany(error))
+            return 0;
+    }
+    error = "Nessuna ditta nel database.";
+    return 0;
+}
+
+} // namespace shvwhost

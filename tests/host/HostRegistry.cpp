@@ -1,0 +1,22 @@
+#include "HostRegistry.h"
+
+namespace shvwhost {
+
+wxString HostContext::Member(const wxString& name, const wxString& fallback) const
+{
+    const auto found = members.find(name);
+    return found == members.end() ? fallback : found->second;
+}
+
+std::map<wxString, HostFactory>& Factories()
+{
+    static std::map<wxString, HostFactory> factories;
+    return factories;
+}
+
+void RegisterFactory(const wxString& name, HostFactory factory)
+{
+    Factories()[name] = std::move(factory);
+}
+
+} // namespace shvwhost

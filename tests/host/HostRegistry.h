@@ -1,0 +1,53 @@
+// What the test host opens by name: each work of the libraries registers a factory here, a
+// view (made through the class registry and given the host's session, company and period) or
+// a dialog (built with members from the command line, run modally, its result and members
+// read back printed).
+#pragma once
+
+#include "db/Session.h"
+#include "win/oledate.h"
+
+#include <wx/string.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CListView;
+namespace testenv {
+class CTestFrame;
+}
+
+namespace shvwhost {
+
+// What a factory gets from the host.
+struct HostContext {
+    db::CSession& session;
+    long company = 0;
+    DBTIMESTAMP from, to;          // the data-filter period
+    testenv::CTestFrame& frame;
+    std::map<wxString, wxString> members; // --set name=value
+    // Prints one line of the result (stdout), for the tests that run the host.
+    std::function<void(const wxString&)> print;
+
+    wxString Member(const wxString& name, const wxString& fallback = wxString()) const;
+};
+
+struct HostFactory {
+    enum class Kind { View, Dialog };
+    Kind kind = Kind::View;
+    // View: the class registry's name of the view and what sets its members before the
+    // first update; the kinds of WM_UPDATEREG it takes (7 accounts, 15 first-note entries).
+    wxString className;
+    std::function<void(CListView& view, HostContext& context)> setUp;
+    std::vector<int> updateRegKinds;
+    // Dialog: builds it, runs it modally, prints its result and members; the exit code.
+    std::function<int(HostContext& context)> run;
+};
+
+// The factories by name, in name order.
+std::map<wxString, HostFactory>& Factories();
+void RegisterFactory(const wxString& name, HostFactory factory);
+
+} // namespace shvwhost
