@@ -247,6 +247,42 @@ std::string PgConnection::NextStatementName()
     return "stmt_" + std::to_string(++m_nextStatement);
 }
 
+namespace {
+constexpr std::size_t kIdlePreparedLimit = 64;
+}
+
+std::string PgConnection::TakePrepared(const std::string& sql)
+{
+    for (auto it = m_idle.rbegin(); it != m_idle.rend(); ++it) {
+        if (it->sql == sql) {
+            std::string name = std::move(it->name);
+            m_idle.erase(std::next(it).base());
+            return name;
+        }
+    }
+    return {};
+}
+
+void PgConnection::KeepPrepared(std::string sql, std::string name)
+{
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        return;
+    if (m_idle.size() >= kIdlePreparedLimit) {
+        PQclear(PQexec(m_conn, ("DEALLOCATE " + m_idle.front().name).c_str()));
+        m_idle.erase(m_idle.begin());
+    }
+    m_idle.push_back({std::move(sql), std::move(name)});
+}
+
+void PgConnection::ForgetSchemaCache()
+{
+    m_tableColumns.clear();
+    if (PQstatus(m_conn) == CONNECTION_OK)
+        for (const IdlePrepared& idle : m_idle)
+            PQclear(PQexec(m_conn, ("DEALLOCATE " + idle.name).c_str()));
+    m_idle.clear();
+}
+
 void PgConnection::EnsureHelpersFor(const std::string& sql)
 {
     if (m_helpersEnsured || !StartsWithWord(sql, {"CREATE", "ALTER"}))

@@ -63,10 +63,18 @@ public:
 
     // A name for a server-side prepared statement, unique in this connection.
     std::string NextStatementName();
+    // Statements prepared on the server are kept after use, by their text, so that a command
+    // opened again (a card opened by key) skips the round trips of PREPARE and DEALLOCATE.
+    // TakePrepared hands out the name of an idle statement of that text (empty when none), so
+    // that no two open statements share a name; KeepPrepared takes one back, deallocating the
+    // oldest idle one beyond the limit. Prepared statements outlive transactions and their
+    // rollback, so only DDL (their parameter types may change) and a lost connection drop them.
+    std::string TakePrepared(const std::string& sql);
+    void KeepPrepared(std::string sql, std::string name);
     // Name, declared length, nullability and key flag of a table's columns by attribute
     // number, for the column information of results (cached until DDL runs).
     const std::vector<SchemaColumn>* TableColumns(unsigned tableOid);
-    void ForgetSchemaCache() { m_tableColumns.clear(); }
+    void ForgetSchemaCache();
 
     PGconn* raw() const { return m_conn; }
 
@@ -84,6 +92,11 @@ private:
     bool m_helpersEnsured = false;
     unsigned m_nextStatement = 0;
     std::map<unsigned, std::vector<SchemaColumn>> m_tableColumns;
+    struct IdlePrepared {
+        std::string sql;
+        std::string name;
+    };
+    std::vector<IdlePrepared> m_idle; // oldest first
 };
 
 // The error record of a failed result, or of the connection when r is null.

@@ -32,6 +32,13 @@ bool IsStalePlan(const PGresult* r)
     return state && msg && std::strcmp(state, "0A000") == 0 && std::strstr(msg, "cached plan") != nullptr;
 }
 
+// A kept statement the server no longer has (deallocated by hand, DISCARD ALL).
+bool IsMissingStatement(const PGresult* r)
+{
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    return state && std::strcmp(state, "26000") == 0;
+}
+
 bool IsIntegerType(unsigned t)
 {
     return t == pgoid::kInt2 || t == pgoid::kInt4 || t == pgoid::kInt8;
@@ -57,6 +64,11 @@ HRESULT PgStatement::Create(const std::shared_ptr<PgConnection>& conn, std::stri
                             std::unique_ptr<Statement>& out)
 {
     out.reset();
+    std::string idle = conn->TakePrepared(sql);
+    if (!idle.empty()) {
+        out.reset(new PgStatement(conn, std::move(idle), std::move(sql), paramCount));
+        return S_OK;
+    }
     std::unique_ptr<PgStatement> s(new PgStatement(conn, conn->NextStatementName(), std::move(sql), paramCount));
     const HRESULT hr = s->PrepareOnServer();
     if (FAILED(hr)) {
@@ -69,8 +81,12 @@ HRESULT PgStatement::Create(const std::shared_ptr<PgConnection>& conn, std::stri
 
 PgStatement::~PgStatement()
 {
-    if (!m_name.empty() && PQstatus(m_conn->raw()) == CONNECTION_OK)
+    if (m_name.empty() || PQstatus(m_conn->raw()) != CONNECTION_OK)
+        return;
+    if (m_isDdl)
         PQclear(PQexec(m_conn->raw(), ("DEALLOCATE " + m_name).c_str()));
+    else
+        m_conn->KeepPrepared(std::move(m_sql), std::move(m_name));
 }
 
 HRESULT PgStatement::PrepareOnServer()
@@ -184,9 +200,11 @@ HRESULT PgStatement::Execute()
     Close();
     m_rowsAffected = 0;
     PgResultPtr r = Run();
-    if (IsStalePlan(r.get())) {
-        // The table changed (a column added); prepare again once and rerun.
-        PQclear(PQexec(m_conn->raw(), ("DEALLOCATE " + m_name).c_str()));
+    if (IsStalePlan(r.get()) || IsMissingStatement(r.get())) {
+        // The table changed (a column added), or the statement is gone: prepare again once
+        // and rerun.
+        if (IsStalePlan(r.get()))
+            PQclear(PQexec(m_conn->raw(), ("DEALLOCATE " + m_name).c_str()));
         m_name = m_conn->NextStatementName();
         const HRESULT hr = PrepareOnServer();
         if (FAILED(hr)) {

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <functional>
 #include <random>
 
 namespace {
@@ -571,6 +572,98 @@ TEST_P(RecordTest, PhotoRoundTripsByteForByte)
     EXPECT_EQ(read->m_FotoStatus, DBSTATUS_S_OK);
     ASSERT_EQ(read->m_FotoLength, 150000u);
     EXPECT_EQ(std::memcmp(read->m_Foto, set->m_Foto, 150000), 0);
+}
+
+// Closing empties what the record held, however it got there: texts and bytes the layer read
+// (a longer text before a shorter one) and values the caller put in afterwards.
+TEST_P(RecordTest, ClosingEmptiesEveryValueTheRecordHeld)
+{
+    auto set = std::make_unique<CClientiSet>();
+    set->m_IDClienteParam = 0;
+    ASSERT_EQ(set->OpenRowset(m_session), S_OK);
+    Fill(*set, L"Bartolomeo Colleoni", L"Bergamo", 1);
+    for (int i = 0; i < 3000; ++i)
+        set->m_Foto[i] = static_cast<BYTE>(i % 251 + 1);
+    set->m_FotoLength = 3000;
+    set->m_FotoStatus = DBSTATUS_S_OK;
+    ASSERT_EQ(set->Insert(1), S_OK) << LastError();
+    const LONG longer = set->m_IDCliente;
+    const LONG shorter = InsertRow(L"Ugo", L"Lodi", 2);
+
+    static const BYTE zeros[150001] = {};
+    struct Case {
+        const char* what;
+        std::function<void(CClientiSet&)> afterRead;
+    };
+    const Case cases[] = {
+        {"as read", [](CClientiSet&) {}},
+        {"a shorter text put over it", [](CClientiSet& r) { std::wcscpy(r.m_Nome, L"Al"); }},
+        {"a longer photo put in",
+         [](CClientiSet& r) {
+             std::memset(r.m_Foto, 7, 90000);
+             r.m_FotoLength = 90000;
+         }},
+    };
+    for (const Case& c : cases) {
+        auto read = std::make_unique<CClientiSet>();
+        for (const LONG key : {longer, shorter}) {
+            read->m_IDClienteParam = key;
+            ASSERT_EQ(read->OpenRowset(m_session), S_OK);
+            ASSERT_EQ(read->MoveFirst(), S_OK); // the shorter row leaves the longer one's text tail and photo
+        }
+        c.afterRead(*read);
+        const DBLENGTH photoLength = read->m_FotoLength;
+        read->Close();
+        EXPECT_EQ(std::memcmp(read->m_Nome, zeros, sizeof read->m_Nome), 0) << c.what;
+        EXPECT_EQ(std::memcmp(read->m_Citta, zeros, sizeof read->m_Citta), 0) << c.what;
+        EXPECT_EQ(std::memcmp(read->m_Foto, zeros, sizeof read->m_Foto), 0) << c.what;
+        EXPECT_EQ(read->m_Punti, 0) << c.what;
+        EXPECT_EQ(read->m_FotoLength, photoLength) << c.what; // lengths and statuses stay
+    }
+}
+
+// A command opened again and again reuses its statement; the reuse survives a rollback and a
+// change of the table's shape, and reads the table as it now is.
+TEST_P(RecordTest, CommandOpenedAgainReadsTheTableAsItNowIs)
+{
+    const LONG first = InsertRow(L"Primo", L"Como", 1);
+    auto openByKey = [&](LONG key) {
+        auto set = std::make_unique<CClientiSet>();
+        set->m_IDClienteParam = key;
+        EXPECT_EQ(set->OpenRowset(m_session), S_OK) << LastError();
+        EXPECT_EQ(set->MoveFirst(), S_OK);
+        return std::wstring(set->m_Nome);
+    };
+    const bool pg = GetParam() == db::Engine::PostgreSQL;
+    auto prepared = [&] { return pg ? Scalar(L"SELECT COUNT(*) FROM pg_prepared_statements") : 0; };
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(openByKey(first), L"Primo");
+    const auto before = prepared();
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(openByKey(first), L"Primo");
+    EXPECT_EQ(prepared(), before) << "statements kept on the server grow with every open";
+
+    // Prepared inside a transaction that is rolled back, and used after it.
+    ASSERT_EQ(m_session.StartTransaction(), S_OK);
+    const LONG second = InsertRow(L"Secondo", L"Cremona", 2);
+    EXPECT_EQ(openByKey(second), L"Secondo");
+    db::CCommand<db::CAccessor<_CClientiByPosAccessor>> list;
+    ASSERT_EQ(list.OpenRowset(m_session, L"SELECT IDCliente, Citta FROM Clienti WHERE Punti = 2"), S_OK);
+    list.Close();
+    ASSERT_EQ(m_session.Abort(), S_OK);
+    EXPECT_EQ(openByKey(first), L"Primo");
+    ASSERT_EQ(list.OpenRowset(m_session, L"SELECT IDCliente, Citta FROM Clienti WHERE Punti = 2"), S_OK);
+    EXPECT_EQ(list.MoveFirst(), DB_S_ENDOFROWSET);
+    list.Close();
+
+    // The table gains a column, then is made again with another shape.
+    Exec(L"ALTER TABLE Clienti ADD COLUMN Extra INTEGER");
+    EXPECT_EQ(openByKey(first), L"Primo");
+    Exec(L"DROP TABLE Clienti");
+    Exec(L"CREATE TABLE Clienti (Nome TEXT(50), IDCliente TEXT(10), Citta TEXT(50), Eta SMALLINT, Punti INTEGER, "
+         L"Saldo CURRENCY, Nato DATETIME, Ora DATETIME, Attivo BIT, Peso REAL, Altezza FLOAT, Foto LONGBINARY)");
+    Exec(L"INSERT INTO Clienti (Nome, IDCliente) VALUES ('Terzo', '7')");
+    EXPECT_EQ(openByKey(7), L"Terzo");
 }
 
 TEST_P(RecordTest, LikeIgnoresCase)
