@@ -4,6 +4,7 @@
 #include "plants/MainMessages.h"
 
 #include "AptDlg.h"
+#include "ui/TimePicker.h"
 #include "utl/DdxSupport.h"
 #include "win/message.h"
 #include "win/msgbox.h"
@@ -75,8 +76,8 @@ void CAppDialog::Build()
         row->Add(new wxDatePickerCtrl(this, dateId, wxDefaultDateTime, wxDefaultPosition, du(135, -1),
                                       wxDP_DROPDOWN | wxDP_SHOWCENTURY),
                  1, wxALIGN_CENTER_VERTICAL);
-        // The picker's own size: a fixed width cut the minutes ("15:0").
-        row->Add(new wxTimePickerCtrl(this, timeId, wxDefaultDateTime), 0,
+        // A size that holds the whole time: a fixed width cut the minutes ("15:0").
+        row->Add(new CTimePicker(this, timeId, wxDefaultDateTime), 0,
                  wxLEFT | wxALIGN_CENTER_VERTICAL, 6);
         grid->Add(row, 0, wxEXPAND);
     }

@@ -506,8 +506,12 @@ void CMainFrame::ApplyPlacement(const wxRect& stored, int showCommand)
         Maximize(true);
     else if (state == ShowState::Minimized)
         Iconize(true);
+    // The panes were laid out at the window's creation size, where a docked list is narrower
+    // than its own scroll bars: lay them out at the placed size before the window is shown,
+    // and again at the size the window manager gives it.
+    Layout();
+    LayoutPanesAtSize();
     Show(true);
-    // The panes were laid out at the window's creation size: lay them out at the real one.
     Layout();
     LayoutPanesAtSize();
     // The splash stays over the window that has just appeared, window manager or not: raise

@@ -117,30 +117,7 @@ void CommandCore::Close()
     const bool wasOpen = IsOpen();
     Release();
     if (wasOpen)
-        ClearWritten();
-}
-
-// As ClearRecord(-1), without zeroing the untouched tails of wide members (a card's notes
-// and photo are hundreds of kilobytes, opened by key many times): a text is zeroed up to its
-// terminator and as far as the layer filled it; bytes up to their length and as far as the
-// layer filled them (all of them when no length is bound). The rest is still zero from the
-// last clear, or from the record's construction.
-void CommandCore::ClearWritten()
-{
-    m_extents.resize(m_map.columns.size());
-    for (std::size_t i = 0; i < m_map.columns.size(); ++i) {
-        const Binding& b = m_map.columns[i];
-        std::size_t bytes = b.ValueBytes();
-        if (b.type == BindType::WStr && b.capacity > 0) {
-            const std::size_t text = (wcsnlen(static_cast<const wchar_t*>(b.value), b.capacity - 1) + 1) *
-                                     sizeof(wchar_t);
-            bytes = std::min(bytes, std::max(text, m_extents[i]));
-        } else if (b.type == BindType::Bytes && b.HasLength()) {
-            bytes = std::min<std::uint64_t>(bytes, std::max<std::uint64_t>(b.Length(), m_extents[i]));
-        }
-        std::memset(b.value, 0, bytes);
-        m_extents[i] = 0;
-    }
+        ClearRecord(-1);
 }
 
 HRESULT CommandCore::ResolveColumns()
@@ -324,7 +301,6 @@ void CommandCore::ReadValue(const Binding& b)
         // Bounded by the member: a longer text is cut, never written past it.
         const std::size_t n = Utf8ToWide(st.GetText(c), static_cast<wchar_t*>(b.value), b.capacity);
         length = n * 2;
-        NoteExtent(b, (n + 1) * sizeof(wchar_t));
         break;
     }
     case BindType::Bytes: {
@@ -333,7 +309,6 @@ void CommandCore::ReadValue(const Binding& b)
         if (n)
             std::memcpy(b.value, bytes.data(), n);
         length = n;
-        NoteExtent(b, n);
         if (bytes.size() > b.capacity)
             status = DBSTATUS_S_TRUNCATED;
         break;
@@ -357,25 +332,9 @@ void CommandCore::NullTexts(int accessor)
 
 void CommandCore::ClearRecord(int accessor)
 {
-    m_extents.resize(m_map.columns.size());
-    for (std::size_t i = 0; i < m_map.columns.size(); ++i) {
-        const Binding& b = m_map.columns[i];
-        if (accessor < 0 || b.accessor == accessor) {
+    for (const auto& b : m_map.columns)
+        if (accessor < 0 || b.accessor == accessor)
             std::memset(b.value, 0, b.ValueBytes());
-            m_extents[i] = 0;
-        }
-    }
-}
-
-// How far into a member the layer has written since it was last cleared.
-void CommandCore::NoteExtent(const Binding& b, std::size_t bytes)
-{
-    const auto i = static_cast<std::size_t>(&b - m_map.columns.data());
-    if (i >= m_map.columns.size())
-        return;
-    if (m_extents.size() != m_map.columns.size())
-        m_extents.resize(m_map.columns.size());
-    m_extents[i] = std::max(m_extents[i], bytes);
 }
 
 // ---- Values to parameters -----------------------------------------------------------------

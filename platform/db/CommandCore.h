@@ -81,8 +81,6 @@ private:
     HRESULT ResolveColumns();
     HRESULT BindParams(Statement& st);
     void ReadValue(const Binding& b);
-    void NoteExtent(const Binding& b, std::size_t bytes);
-    void ClearWritten();
     HRESULT BindValue(Statement& st, int index, const Binding& b, bool column, std::string& scratch);
     HRESULT BindFromRow(Statement& st, int index, int column);
     std::string TableName() const;
@@ -128,7 +126,6 @@ private:
     std::vector<bool> m_insertMask[2];
     std::vector<std::string> m_lowered; // rowset column names in lower case, for binding by name
     std::vector<int> m_order;
-    std::vector<std::size_t> m_extents; // per column binding: bytes the layer wrote since the last clear
 };
 
 } // namespace db

@@ -5,5 +5,6 @@
 
 #include "win/msgbox.h"
 
-enum : long { MB_RETRYCANCEL = 0x5 };
+// A constant, not an enumerator: combined with the style enumerators of msgbox.h it stays a long.
+constexpr long MB_RETRYCANCEL = 0x5;
 enum : int { IDRETRY = 4 };

@@ -3,6 +3,7 @@
 #include "ComboApt.h"
 #include "MakerSite.h"
 
+#include "ui/TimePicker.h"
 #include "utl/DdxSupport.h"
 #include "utl/Link.h"
 #include "win/profile.h"
@@ -143,7 +144,7 @@ void CAptDlg::Build()
         row->Add(new wxDatePickerCtrl(this, dateId, wxDefaultDateTime, wxDefaultPosition, du(135, -1),
                                       wxDP_DROPDOWN | wxDP_SHOWCENTURY),
                  1, wxALIGN_CENTER_VERTICAL);
-        row->Add(new wxTimePickerCtrl(this, timeId, wxDefaultDateTime, wxDefaultPosition, du(57, -1)), 0,
+        row->Add(new CTimePicker(this, timeId, wxDefaultDateTime), 0,
                  wxLEFT | wxALIGN_CENTER_VERTICAL, 6);
         grid->Add(row, 0, wxEXPAND);
     }

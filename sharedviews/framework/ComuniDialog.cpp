@@ -201,7 +201,7 @@ void CComuniDialog::CreateControls()
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, wxID_OK, L"OK"), 0, wxRIGHT, 5);
     buttons->Add(new wxButton(this, wxID_CANCEL, L"Annulla"), 0, wxRIGHT, 5);
-    buttons->Add(new wxButton(this, IDC_AIUTO, L"&Aiuto"));
+    buttons->Add(new wxButton(this, IDC_AIUTO, L"&Aiuto"))->GetWindow()->Enable(HasHelpVideos());
     top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 7);
     SetSizerAndFit(top);
 }

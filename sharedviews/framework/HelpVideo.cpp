@@ -9,6 +9,11 @@ wxString HelpVideoAddress(int nMovie)
     return IsWebAddress(address) ? address : wxString();
 }
 
+bool HasHelpVideos()
+{
+    return !HelpVideoAddress(1).empty();
+}
+
 bool OpenHelpVideo(int nMovie)
 {
     const wxString address = HelpVideoAddress(nMovie);

@@ -59,7 +59,7 @@ CModDoc::CModDoc(wxWindow* pParent) : wxDialog(pParent, IDD, "Tipo Modello")
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxRIGHT, 6);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Annulla"), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, IDC_AIUTO, "&Aiuto"), 0);
+    buttons->Add(new wxButton(this, IDC_AIUTO, "&Aiuto"), 0)->GetWindow()->Enable(HasHelpVideos());
     auto* main = new wxBoxSizer(wxVERTICAL);
     main->Add(m_list, 1, wxEXPAND | wxALL, 10);
     main->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 10);

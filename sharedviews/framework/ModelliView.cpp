@@ -61,7 +61,7 @@ wxBEGIN_EVENT_TABLE(CModelliView, wxView)
     EVT_UPDATE_UI(CModelliView::ID_FILE_PRINT_PREVIEW, CModelliView::UpdateTemplateOpen)
     EVT_UPDATE_UI(CModelliView::ID_FILE_PAGE_SETUP, CModelliView::UpdateTemplateOpen)
     EVT_UPDATE_UI(CModelliView::ID_MODELLO_PROPERTIES, CModelliView::UpdateAlways)
-    EVT_UPDATE_UI(wxID_HELP, CModelliView::UpdateAlways)
+    EVT_UPDATE_UI(wxID_HELP, CModelliView::OnUpdateHelp)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -1113,6 +1113,11 @@ void CModelliView::UpdateProperties(wxUpdateUIEvent& event)
 void CModelliView::UpdateAlways(wxUpdateUIEvent& event)
 {
     event.Enable(true);
+}
+
+void CModelliView::OnUpdateHelp(wxUpdateUIEvent& event)
+{
+    event.Enable(HasHelpVideos());
 }
 
 void CModelliView::OnUpdateTitle(VmrMessageEvent& event)

@@ -36,7 +36,7 @@ CPrintTemplate::CPrintTemplate(wxWindow* parent)
     ok->SetDefault();
     buttons->Add(ok, 0, wxRIGHT, 6);
     buttons->Add(new wxButton(this, wxID_CANCEL, L"Annulla"), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, IDC_AIUTO, L"&Aiuto"));
+    buttons->Add(new wxButton(this, IDC_AIUTO, L"&Aiuto"))->GetWindow()->Enable(HasHelpVideos());
     top->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(top);
 

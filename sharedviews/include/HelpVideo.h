@@ -6,5 +6,7 @@
 
 // The address of video n; empty when the setting holds no http or https address.
 wxString HelpVideoAddress(int nMovie);
+// True when the setting names a web address: the help buttons are disabled without one.
+bool HasHelpVideos();
 // Opens it with the desktop's browser; false when there is no address or nothing opened it.
 bool OpenHelpVideo(int nMovie);

@@ -212,6 +212,7 @@ protected:
     void UpdatePaste(wxUpdateUIEvent& event);
     void UpdateInsertObject(wxUpdateUIEvent& event);
     void UpdateAlways(wxUpdateUIEvent& event);
+    void OnUpdateHelp(wxUpdateUIEvent& event);
     void OnUpdateTitle(VmrMessageEvent& event);
     // The band drag: the fraction from the point, clamped; true when it was clamped.
     bool DragBand(bool bHeader, const POINT& p);

@@ -184,9 +184,10 @@ bool CHostApp::Setup(wxCmdLineParser& parser)
     SetAppProfile(CProfile::OpenUser("Velmora", appName));
     CProfile& profile = GetAppProfile();
     profile.WriteProfileString("Settings", "Directory", wxString(SHVW_PROGRAM_DIR) + "/");
+    // Without a site the help buttons stay disabled: the host never reaches the maker's server.
     wxString siteHost;
-    if (parser.Found("site-host", &siteHost))
-        profile.WriteProfileString("Update", "Server", siteHost);
+    parser.Found("site-host", &siteHost);
+    profile.WriteProfileString("Update", "Server", siteHost);
 
     DatabaseChoice choice;
     choice.appName = appName;

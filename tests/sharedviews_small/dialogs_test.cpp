@@ -401,4 +401,19 @@ TEST_F(PrintChooser, DoubleClickActsAsOkAndOkWithoutSelectionStaysOpen)
     EXPECT_EQ(dlg.m_strPath, wxString::FromUTF8(b));
 }
 
+TEST_F(PrintChooser, WithoutASiteTheHelpButtonIsDisabled)
+{
+    Record(4, {Template("Lista A"), Template("Lista B")});
+    for (const char* server : {"", "https://aiuto.example.it"}) {
+        GetAppProfile().WriteProfileString("Update", "Server", server);
+        testenv::DriveNextModal<CPrintTemplate>(hook, [&](CPrintTemplate& dlg) {
+            EXPECT_EQ(dlg.FindWindow(CPrintTemplate::IDC_AIUTO)->IsEnabled(), *server != 0) << server;
+            EXPECT_TRUE(testenv::ClickButton(&dlg, wxID_CANCEL));
+        });
+        CPrintTemplate dlg(frame);
+        dlg.m_nEntity = 4;
+        EXPECT_EQ(dlg.ShowModal(), wxID_CANCEL);
+    }
+}
+
 } // namespace

@@ -169,7 +169,7 @@ TEST_F(ListCommands, ARowIsOpenedAndDeletedByItsOwnKind)
     EXPECT_EQ(Number(L"SELECT COUNT(*) FROM InterventiLomb"), 0);
     // The parts of the deleted interventions go with them, and the stock is recomputed.
     EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Scarichi"), 1);
-    EXPECT_EQ(Number(L"SELECT Giacenza FROM Articoli"), 9);
+    EXPECT_EQ(Number(L"SELECT Giacenza FROM Articoli WHERE Codice = 'R1'"), 9);
 }
 
 TEST_F(ListCommands, PrintReachesTheActiveViewWithASelectedRow)
