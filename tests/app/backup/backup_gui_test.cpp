@@ -11,14 +11,22 @@
 #include "db/Command.h"
 #include "db/DynamicAccessor.h"
 #include "plants/Backup.h"
+#include "plants/ExitBackup.h"
 #include "plants/FirmDataFile.h"
 #include "plants/MainFrame.h"
 #include "res/resource.h"
 #include "win/folders.h"
 #include "win/profile.h"
 
+#include "ElabDlg.h"
+
 #include <gtest/gtest.h>
 #include <wx/filedlg.h>
+#include <wx/gauge.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace backuptest;
@@ -159,6 +167,49 @@ TEST_F(BackupWindow, EachExitWritesTheArchiveOfItsWeekday)
     Exit(20);
     EXPECT_EQ(Archives(), (std::vector<fs::path>{"backup1.zip", "backup2.zip"}));
     EXPECT_TRUE(hook.messages().empty()) << hook.last();
+}
+
+// The exit's archive is written on a worker thread: the progress window stands over the
+// disabled main window, and the window thread answers while the work runs: the window paints
+// and its bar follows the work.
+TEST_F(BackupWindow, TheExitShowsTheProgressWindowWhileTheArchiveIsWritten)
+{
+    Start();
+    std::atomic<bool> release{false};
+    int paints = 0, turns = 0;
+    bool shown = true, frameDisabled = true, bound = false;
+    wxString title;
+    SetBackupWaitObserver([&](CElabDlg& dialog) {
+        if (!bound) {
+            bound = true;
+            title = dialog.m_Title->GetLabel();
+            dialog.Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+                ++paints;
+                event.Skip();
+            });
+            dialog.Refresh();
+        }
+        shown = shown && dialog.IsShown();
+        frameDisabled = frameDisabled && !Frame()->IsEnabled();
+        // Let the work end once the bar shows it and the window has painted (or two seconds on).
+        if (dialog.m_Progress->GetValue() == 400 && (paints > 0 || ++turns > 50))
+            release = true;
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const BackupResult result = RunBackupWithProgress(Frame(), [&](BackupProgress& progress) {
+        progress.Set(400);
+        while (!release && std::chrono::steady_clock::now() - started < std::chrono::seconds(30))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return release ? BackupResult::Ok : BackupResult::CopyFailed;
+    });
+    SetBackupWaitObserver(nullptr);
+    EXPECT_EQ(result, BackupResult::Ok);
+    EXPECT_GT(paints, 0);
+    EXPECT_TRUE(bound && shown && frameDisabled);
+    EXPECT_EQ(title, "Backup automatico dei dati");
+    EXPECT_TRUE(Frame()->IsEnabled());
+    for (wxWindow* window : wxTopLevelWindows)
+        EXPECT_FALSE(dynamic_cast<CElabDlg*>(window) && window->IsShown());
 }
 
 // Backups are for the file database: on the server, or without a stored connection, both
