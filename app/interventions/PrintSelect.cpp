@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -407,38 +407,36 @@ bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 4
 
 std::string DueRowsQuery(const RuleOptions& options)
 {
-    // The rule looks at a plant's rows up to its newest visit that counts; the older ones
-    // matter only when the plant's flue-gas test may fall in the period, which the day and
-    // month of DataFumi tell ("MM-DD" of the ISO text both engines give). The bounds are
-    // generous: the rule still decides every row it gets.
+    // The rule passes over the visits that do not count and decides on a plant's newest that
+    // does; the other rows matter only when the plant's flue-gas test may fall in the period,
+    // which the day and month of DataFumi tell ("MM-DD" of the ISO text both engines give).
+    // The bounds are generous: the rule still decides every row it gets.
     const COleDateTime start = options.start.DateOnly(), end = options.end.DateOnly();
     const std::string lo = start.GetYear() < end.GetYear() ? std::string("01-01") : start.Format("%m-%d").utf8_string();
     std::string hi = end.Format("%m-%d").utf8_string();
     if (hi == "02-28" && !IsLeapYear(end.GetYear()))
         hi = "02-29"; // a test on 29 February falls on the 28th
-    // 0 or 1, and digits: nothing here comes from outside the program.
-    const std::string counts = std::string("CASE WHEN (") + (options.bCleaningsCount ? "1" : "0") +
-                               " = 0 AND COALESCE(Interventi.Pulizia, 0) <> 0) OR (" +
-                               (options.bChecksCount ? "1" : "0") +
-                               " = 0 AND COALESCE(Interventi.Controllo, 0) <> 0) THEN 0 ELSE 1 END";
-    const std::string newest = "CASE WHEN Interventi.DataIntervento IS NULL THEN 1 ELSE 0 END, "
-                               "Interventi.DataIntervento DESC, Interventi.IDIntervento DESC";
+    // Each plant's newest visit that counts, chosen over the visits alone (a narrow sort) before
+    // the plants' columns are joined to it.
+    std::string counted = "1 = 1";
+    if (!options.bCleaningsCount)
+        counted += " AND COALESCE(Pulizia, 0) = 0";
+    if (!options.bChecksCount)
+        counted += " AND COALESCE(Controllo, 0) = 0";
+    const std::string newest = "CASE WHEN DataIntervento IS NULL THEN 1 ELSE 0 END, DataIntervento DESC, "
+                               "IDIntervento DESC";
     const std::string fumi = "SUBSTR(CAST(Impianti.DataFumi AS VARCHAR(30)), ";
-    std::string inner = "SELECT ";
-    std::string outer = "SELECT ";
-    for (const char* column : kScadColumns) {
-        inner += std::string(column) + ", ";
-        outer += std::string("q.") + (std::strchr(column, '.') + 1) + (column == kScadColumns[37] ? " " : ", ");
-    }
-    inner += "Interventi.IDIntervento AS IDIntervento, " + counts + " AS Conta, SUM(" + counts +
-             ") OVER (PARTITION BY Impianti.IDImpianto ORDER BY " + newest +
-             " ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) AS Prima, CASE WHEN Impianti.DataFumi IS NOT NULL AND "
-             "(" + fumi + "5, 1) <> '-' OR " + fumi + "8, 1) <> '-' OR " + fumi + "6, 5) BETWEEN '" + lo + "' AND '" +
-             hi + "') THEN 1 ELSE 0 END AS Prova FROM Impianti LEFT JOIN Interventi ON Impianti.IDImpianto = "
-             "Interventi.IDImpianto WHERE Impianti.TipoImp = ?";
-    return outer + "FROM (" + inner + ") q WHERE (q.Conta = 1 AND COALESCE(q.Prima, 0) = 0) OR q.Prova = 1 ORDER BY "
-                   "q.IDImpianto, CASE WHEN q.DataIntervento IS NULL THEN 1 ELSE 0 END, q.DataIntervento DESC, "
-                   "q.IDIntervento DESC";
+    std::string sql = "SELECT ";
+    for (const char* column : kScadColumns)
+        sql += std::string(column) + (column == kScadColumns[std::size(kScadColumns) - 1] ? " " : ", ");
+    sql += "FROM Impianti LEFT JOIN Interventi ON Impianti.IDImpianto = Interventi.IDImpianto WHERE "
+           "Impianti.TipoImp = ? AND (Interventi.IDIntervento IS NULL OR Interventi.IDIntervento IN (SELECT "
+           "w.IDIntervento FROM (SELECT IDIntervento, ROW_NUMBER() OVER (PARTITION BY IDImpianto ORDER BY " +
+           newest + ") AS n FROM Interventi WHERE " + counted + ") w WHERE w.n = 1) OR (Impianti.DataFumi IS NOT "
+           "NULL AND (" + fumi + "5, 1) <> '-' OR " + fumi + "8, 1) <> '-' OR " + fumi + "6, 5) BETWEEN '" + lo +
+           "' AND '" + hi + "'))) ORDER BY Impianti.IDImpianto, CASE WHEN Interventi.DataIntervento IS NULL THEN 1 "
+           "ELSE 0 END, Interventi.DataIntervento DESC, Interventi.IDIntervento DESC";
+    return sql;
 }
 
 bool Fill(const db::CSession& session, const FillOptions& options, FillResult& result)

@@ -102,12 +102,13 @@ struct FillResult {
 };
 
 // The plants of one kind (the only parameter) with the visits the rule needs for the period:
-// each plant's rows up to its newest visit that counts, every row of a plant whose flue-gas
-// test may fall in the period; by plant, newest visit first, a visit without a date last.
+// each plant's newest visit that counts (or its row without visits), every row of a plant whose
+// flue-gas test may fall in the period; by plant, newest visit first, a visit without a date last.
 std::string DueRowsQuery(const RuleOptions& options);
 
-// Reads the plants with their visits (on the server through DueRowsQuery) and lists those due; false (and nothing changed) when the
-// plants cannot be read. Side columns that cannot be read stay empty or "Mai effettuata".
+// Reads the plants with their visits (on the server through DueRowsQuery) and lists those due;
+// false (and nothing changed) when the plants cannot be read. Side columns that cannot be read
+// stay empty or "Mai effettuata".
 bool Fill(const db::CSession& session, const FillOptions& options, FillResult& result);
 
 // The technician text of a maintainer: company, then "P: name surname" or " - name surname";

@@ -23,6 +23,9 @@
 #include <gtest/gtest.h>
 #include <wx/filedlg.h>
 #include <wx/gauge.h>
+#include <wx/stattext.h>
+
+#include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
@@ -210,6 +213,55 @@ TEST_F(BackupWindow, TheExitShowsTheProgressWindowWhileTheArchiveIsWritten)
     EXPECT_TRUE(Frame()->IsEnabled());
     for (wxWindow* window : wxTopLevelWindows)
         EXPECT_FALSE(dynamic_cast<CElabDlg*>(window) && window->IsShown());
+}
+
+// Closing the program: the progress window stands over the disabled main window from the start
+// of the archive to its end, its bar moving as the database is compressed; then it goes, and
+// the archive is whole. The database carries 32 MB that do not compress, so the writing lasts
+// many turns of the window thread.
+TEST_F(BackupWindow, ClosingTheProgramShowsTheProgressWindowUntilTheArchiveIsWritten)
+{
+    Start();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(database.string().c_str(), &db), SQLITE_OK);
+        sqlite3_busy_timeout(db, 10000);
+        EXPECT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE Zavorra (Dati BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
+                               "i + 1 FROM n WHERE i < 32) INSERT INTO Zavorra SELECT randomblob(1048576) FROM n",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    SetBackupClock([] { return wxDateTime(14, wxDateTime::Dec, 2026, 19); });
+    LayoutFiles();
+    int turns = 0, lastPos = 0;
+    bool shown = true, frameDisabled = true, ordered = true;
+    wxString title, text;
+    SetBackupWaitObserver([&](CElabDlg& dialog) {
+        ++turns;
+        title = dialog.m_Title->GetLabel();
+        text = dialog.m_Text->GetLabel();
+        shown = shown && dialog.IsShown();
+        frameDisabled = frameDisabled && Frame() && !Frame()->IsEnabled();
+        ordered = ordered && dialog.m_Progress->GetValue() >= lastPos;
+        lastPos = dialog.m_Progress->GetValue();
+    });
+    run.App()->GetMainFrame()->Close(true);
+    testenv::PumpEvents();
+    SetBackupWaitObserver(nullptr);
+    EXPECT_EQ(run.App()->GetMainFrame(), nullptr);
+    EXPECT_GT(turns, 2);
+    EXPECT_TRUE(shown && frameDisabled && ordered);
+    EXPECT_GT(lastPos, 150) << "the bar did not follow the compression";
+    EXPECT_EQ(title, "Backup automatico dei dati");
+    EXPECT_TRUE(text.StartsWith("Salvataggio dell'archivio settimanale in corso."));
+    for (wxWindow* window : wxTopLevelWindows)
+        EXPECT_FALSE(dynamic_cast<CElabDlg*>(window)) << "the progress window is left";
+    const fs::path monday = userFolder / "backup2.zip";
+    ASSERT_TRUE(fs::exists(monday));
+    EXPECT_TRUE(UnzipTestPasses(monday));
+    EXPECT_TRUE(hook.messages().empty()) << hook.last();
 }
 
 // Backups are for the file database: on the server, or without a stored connection, both
