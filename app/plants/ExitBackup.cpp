@@ -3,8 +3,7 @@
 #include "ElabDlg.h"
 
 #include <wx/app.h>
-#include <wx/evtloop.h>
-#include <wx/utils.h>
+#include <wx/timer.h>
 
 #include <chrono>
 #include <future>
@@ -18,26 +17,12 @@ std::function<void(CElabDlg&)>& Observer()
 }
 
 // Often enough that the bar moves smoothly, seldom enough to cost nothing.
-constexpr auto kTurn = std::chrono::milliseconds(40);
+constexpr int kTurnMs = 40;
 
 void ShowProgress(CElabDlg& dialog, const BackupProgress& progress)
 {
     if (dialog.GetPos() != progress.Get())
         dialog.SetPos(progress.Get());
-}
-
-// Lets the window thread repaint and lay out while the worker writes. Input is not handled
-// here: the other windows are disabled and the progress window has nothing to press.
-void Answer()
-{
-    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
-        loop->YieldFor(wxEVT_CATEGORY_UI);
-        return;
-    }
-    // Before the main loop or after it has ended: a loop of our own for the paint events.
-    wxGUIEventLoop loop;
-    wxEventLoopActivator active(&loop);
-    loop.YieldFor(wxEVT_CATEGORY_UI);
 }
 
 } // namespace
@@ -67,16 +52,31 @@ BackupResult RunBackupWithProgress(wxWindow* parent, const BackupWork& work)
         if (event.CanVeto())
             event.Veto();
     });
-    wxWindowDisabler others(&dialog);
-    dialog.Show();
-    dialog.Update();
-    while (done.wait_for(kTurn) != std::future_status::ready) {
+    // Shown modal: the window thread runs a loop of its own, so the window repaints and the
+    // bar moves, while the program's other windows take no input. A timer follows the work and
+    // ends the loop once the worker is done.
+    wxTimer turn;
+    bool ended = false;
+    bool raised = false;
+    turn.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        // Over the main window even where the window manager keeps a window that was not
+        // asked for by a click below the active one.
+        if (!raised) {
+            raised = true;
+            dialog.Raise();
+        }
         ShowProgress(dialog, progress);
-        Answer();
         if (Observer())
             Observer()(dialog);
-    }
-    ShowProgress(dialog, progress);
+        if (!ended && done.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            ended = true;
+            turn.Stop();
+            dialog.EndModal(wxID_OK);
+        }
+    });
+    turn.Start(kTurnMs);
+    dialog.ShowModal();
+    turn.Stop();
     dialog.Hide();
     return done.get();
 }

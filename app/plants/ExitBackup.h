@@ -14,7 +14,7 @@ class wxWindow;
 using BackupWork = std::function<BackupResult(BackupProgress&)>;
 
 // Runs `work` on a worker thread and returns its result once it has ended. With a parent the
-// progress window shows meanwhile and the program's other windows take no input; without one
+// progress window shows modal meanwhile (the other windows take no input); without one
 // (no window left, or no display) the call just waits.
 BackupResult RunBackupWithProgress(wxWindow* parent, const BackupWork& work);
 

@@ -125,6 +125,14 @@ protected:
         Frame()->SaveLayoutsAndBackup();
     }
 
+    // The progress window is modal: let it show for real; other dialogs are still closed.
+    void LetTheProgressWindowShow()
+    {
+        hook.onDialog = [](wxDialog* dialog) {
+            return static_cast<int>(dynamic_cast<CElabDlg*>(dialog) ? wxID_NONE : wxID_CANCEL);
+        };
+    }
+
     std::vector<fs::path> Archives()
     {
         std::vector<fs::path> found;
@@ -172,15 +180,16 @@ TEST_F(BackupWindow, EachExitWritesTheArchiveOfItsWeekday)
     EXPECT_TRUE(hook.messages().empty()) << hook.last();
 }
 
-// The exit's archive is written on a worker thread: the progress window stands over the
-// disabled main window, and the window thread answers while the work runs: the window paints
-// and its bar follows the work.
+// The exit's archive is written on a worker thread: the progress window stands modal over the
+// main window, and the window thread answers while the work runs: the window paints and its
+// bar follows the work.
 TEST_F(BackupWindow, TheExitShowsTheProgressWindowWhileTheArchiveIsWritten)
 {
     Start();
+    LetTheProgressWindowShow();
     std::atomic<bool> release{false};
     int paints = 0, turns = 0;
-    bool shown = true, frameDisabled = true, bound = false;
+    bool shown = true, modal = true, bound = false;
     wxString title;
     SetBackupWaitObserver([&](CElabDlg& dialog) {
         if (!bound) {
@@ -193,7 +202,7 @@ TEST_F(BackupWindow, TheExitShowsTheProgressWindowWhileTheArchiveIsWritten)
             dialog.Refresh();
         }
         shown = shown && dialog.IsShown();
-        frameDisabled = frameDisabled && !Frame()->IsEnabled();
+        modal = modal && dialog.IsModal();
         // Let the work end once the bar shows it and the window has painted (or two seconds on).
         if (dialog.m_Progress->GetValue() == 400 && (paints > 0 || ++turns > 50))
             release = true;
@@ -208,15 +217,14 @@ TEST_F(BackupWindow, TheExitShowsTheProgressWindowWhileTheArchiveIsWritten)
     SetBackupWaitObserver(nullptr);
     EXPECT_EQ(result, BackupResult::Ok);
     EXPECT_GT(paints, 0);
-    EXPECT_TRUE(bound && shown && frameDisabled);
+    EXPECT_TRUE(bound && shown && modal);
     EXPECT_EQ(title, "Backup automatico dei dati");
-    EXPECT_TRUE(Frame()->IsEnabled());
     for (wxWindow* window : wxTopLevelWindows)
         EXPECT_FALSE(dynamic_cast<CElabDlg*>(window) && window->IsShown());
 }
 
-// Closing the program: the progress window stands over the disabled main window from the start
-// of the archive to its end, its bar moving as the database is compressed; then it goes, and
+// Closing the program: the progress window stands modal over the main window from the start of
+// the archive to its end, its bar moving as the database is compressed; then it goes, and
 // the archive is whole. The database carries 32 MB that do not compress, so the writing lasts
 // many turns of the window thread.
 TEST_F(BackupWindow, ClosingTheProgramShowsTheProgressWindowUntilTheArchiveIsWritten)
@@ -235,15 +243,16 @@ TEST_F(BackupWindow, ClosingTheProgramShowsTheProgressWindowUntilTheArchiveIsWri
     }
     SetBackupClock([] { return wxDateTime(14, wxDateTime::Dec, 2026, 19); });
     LayoutFiles();
+    LetTheProgressWindowShow();
     int turns = 0, lastPos = 0;
-    bool shown = true, frameDisabled = true, ordered = true;
+    bool shown = true, modal = true, ordered = true;
     wxString title, text;
     SetBackupWaitObserver([&](CElabDlg& dialog) {
         ++turns;
         title = dialog.m_Title->GetLabel();
         text = dialog.m_Text->GetLabel();
         shown = shown && dialog.IsShown();
-        frameDisabled = frameDisabled && Frame() && !Frame()->IsEnabled();
+        modal = modal && dialog.IsModal();
         ordered = ordered && dialog.m_Progress->GetValue() >= lastPos;
         lastPos = dialog.m_Progress->GetValue();
     });
@@ -252,7 +261,7 @@ TEST_F(BackupWindow, ClosingTheProgramShowsTheProgressWindowUntilTheArchiveIsWri
     SetBackupWaitObserver(nullptr);
     EXPECT_EQ(run.App()->GetMainFrame(), nullptr);
     EXPECT_GT(turns, 2);
-    EXPECT_TRUE(shown && frameDisabled && ordered);
+    EXPECT_TRUE(shown && modal && ordered);
     EXPECT_GT(lastPos, 150) << "the bar did not follow the compression";
     EXPECT_EQ(title, "Backup automatico dei dati");
     EXPECT_TRUE(text.StartsWith("Salvataggio dell'archivio settimanale in corso."));
