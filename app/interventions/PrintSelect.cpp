@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -408,35 +408,47 @@ bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 4
 std::string DueRowsQuery(const RuleOptions& options)
 {
     // The rule passes over the visits that do not count and decides on a plant's newest that
-    // does; the other rows matter only when the plant's flue-gas test may fall in the period,
-    // which the day and month of DataFumi tell ("MM-DD" of the ISO text both engines give).
-    // The bounds are generous: the rule still decides every row it gets.
+    // does: that visit is chosen over the visits alone, and the plant is kept only when its
+    // maintenance can fall due in the period (or it has no interval, no dated visit or no visit
+    // at all). A plant whose flue-gas test may fall in the period, which the day and month of
+    // DataFumi tell ("MM-DD" of its ISO text), comes with every visit. The bounds are generous:
+    // the rule still decides every row it gets.
     const COleDateTime start = options.start.DateOnly(), end = options.end.DateOnly();
     const std::string lo = start.GetYear() < end.GetYear() ? std::string("01-01") : start.Format("%m-%d").utf8_string();
     std::string hi = end.Format("%m-%d").utf8_string();
     if (hi == "02-28" && !IsLeapYear(end.GetYear()))
         hi = "02-29"; // a test on 29 February falls on the 28th
-    // Each plant's newest visit that counts, chosen over the visits alone (a narrow sort) before
-    // the plants' columns are joined to it.
+    const auto day = [](const COleDateTime& d) { return "DATE '" + d.Format("%Y-%m-%d").utf8_string() + "'"; };
+    const std::string from = day(start - COleDateTimeSpan(1.0)), to = day(end + COleDateTimeSpan(1.0));
     std::string counted = "1 = 1";
     if (!options.bCleaningsCount)
         counted += " AND COALESCE(Pulizia, 0) = 0";
     if (!options.bChecksCount)
         counted += " AND COALESCE(Controllo, 0) = 0";
-    const std::string newest = "CASE WHEN DataIntervento IS NULL THEN 1 ELSE 0 END, DataIntervento DESC, "
-                               "IDIntervento DESC";
     const std::string fumi = "SUBSTR(CAST(Impianti.DataFumi AS VARCHAR(30)), ";
-    std::string sql = "SELECT ";
-    for (const char* column : kScadColumns)
-        sql += std::string(column) + (column == kScadColumns[std::size(kScadColumns) - 1] ? " " : ", ");
-    sql += "FROM Impianti LEFT JOIN Interventi ON Impianti.IDImpianto = Interventi.IDImpianto WHERE "
-           "Impianti.TipoImp = ? AND (Interventi.IDIntervento IS NULL OR Interventi.IDIntervento IN (SELECT "
-           "w.IDIntervento FROM (SELECT IDIntervento, ROW_NUMBER() OVER (PARTITION BY IDImpianto ORDER BY " +
-           newest + ") AS n FROM Interventi WHERE " + counted + ") w WHERE w.n = 1) OR (Impianti.DataFumi IS NOT "
-           "NULL AND (" + fumi + "5, 1) <> '-' OR " + fumi + "8, 1) <> '-' OR " + fumi + "6, 5) BETWEEN '" + lo +
-           "' AND '" + hi + "'))) ORDER BY Impianti.IDImpianto, CASE WHEN Interventi.DataIntervento IS NULL THEN 1 "
-           "ELSE 0 END, Interventi.DataIntervento DESC, Interventi.IDIntervento DESC";
-    return sql;
+    const std::string test = "(Impianti.DataFumi IS NOT NULL AND (" + fumi + "5, 1) <> '-' OR " + fumi +
+                             "8, 1) <> '-' OR " + fumi + "6, 5) BETWEEN '" + lo + "' AND '" + hi + "'))";
+    // The same days as maint::DueDate; intervals out of any real range are left to the rule.
+    const std::string due = "(Impianti.AnniVer IS NULL OR v.DataIntervento IS NULL OR Impianti.AnniVer < 1 OR "
+                            "Impianti.AnniVer > 1000 OR CAST(v.DataIntervento AS date) + CASE WHEN Impianti.AnniVer "
+                            "= 60 THEN 183 ELSE 365 * Impianti.AnniVer END BETWEEN " + from + " AND " + to + ")";
+    std::string outer, newest, every;
+    for (const char* column : kScadColumns) {
+        const char* name = std::strchr(column, '.') + 1;
+        const bool visit = std::strncmp(column, "Interventi.", 11) == 0;
+        outer += std::string(outer.empty() ? "" : ", ") + "q." + name;
+        newest += std::string(newest.empty() ? "" : ", ") + (visit ? std::string("v.") + name : std::string(column));
+        every += std::string(every.empty() ? "" : ", ") + column;
+    }
+    return "SELECT " + outer + " FROM (SELECT " + newest + ", Impianti.TipoImp, v.IDIntervento FROM Impianti LEFT "
+           "JOIN (SELECT IDImpianto, IDIntervento, DataIntervento, Pulizia, Controllo, Pagato, ROW_NUMBER() OVER "
+           "(PARTITION BY IDImpianto ORDER BY DataIntervento DESC NULLS LAST, IDIntervento DESC) AS n FROM "
+           "Interventi WHERE " + counted + ") v ON v.IDImpianto = Impianti.IDImpianto AND v.n = 1 WHERE NOT " + test +
+           " AND (v.IDIntervento IS NOT NULL AND " + due + " OR v.IDIntervento IS NULL AND NOT EXISTS (SELECT 1 FROM "
+           "Interventi x WHERE x.IDImpianto = Impianti.IDImpianto)) UNION ALL SELECT " + every +
+           ", Impianti.TipoImp, Interventi.IDIntervento FROM Impianti LEFT JOIN Interventi ON Impianti.IDImpianto = "
+           "Interventi.IDImpianto WHERE " + test + ") q WHERE q.TipoImp = ? ORDER BY q.IDImpianto, q.DataIntervento "
+           "DESC NULLS LAST, q.IDIntervento DESC";
 }
 
 bool Fill(const db::CSession& session, const FillOptions& options, FillResult& result)

@@ -101,9 +101,10 @@ struct FillResult {
     std::vector<wxString> towns;
 };
 
-// The plants of one kind (the only parameter) with the visits the rule needs for the period:
-// each plant's newest visit that counts (or its row without visits), every row of a plant whose
-// flue-gas test may fall in the period; by plant, newest visit first, a visit without a date last.
+// The plants of one kind (the only parameter) with the visits the rule needs for the period,
+// in the server's SQL: each plant's newest visit that counts when it can fall due in the period
+// (or the plant's row without visits), every row of a plant whose flue-gas test may fall in the
+// period; by plant, newest visit first, a visit without a date last.
 std::string DueRowsQuery(const RuleOptions& options);
 
 // Reads the plants with their visits (on the server through DueRowsQuery) and lists those due;

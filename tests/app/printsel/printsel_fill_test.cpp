@@ -289,20 +289,21 @@ TEST_P(PrintSelFill, AFailingPlantsQueryChangesNothing)
     EXPECT_EQ(result.rows.size(), 1u);
 }
 
-// On the server the list reads only the rows its rule needs. On a register of every kind of plant and visit,
-// for each way of counting visits, with and without the never-maintained plants, and periods
-// that cross a year, end on 28 February or on the 29th, it lists the same plants, in the same
-// order and for the same reason, as the rule does over every row of every plant.
+// On the server the list reads only the rows its rule needs (a query in the server's SQL). On a
+// register of every kind of plant and visit (intervals out of range too), for each way of
+// counting visits, with and without the never-maintained plants, and periods that cross a year,
+// end on 28 February or on the 29th, it lists the same plants, in the same order and for the
+// same reason, as the rule does over every row of every plant.
 TEST_P(PrintSelFill, TheRowsReadListWhatEveryRowLists)
 {
     std::mt19937 rng(5);
     auto below = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    const std::optional<long> intervals[] = {std::nullopt, 1, 2, 4, 60};
+    const std::optional<long> intervals[] = {std::nullopt, 1, 2, 4, 60, 0, 1500};
     for (int i = 0; i < 160; ++i) {
         std::optional<Day> fumi;
         if (below(2))
             fumi = below(8) ? Day{2000 + below(10), 1 + below(12), 1 + below(28)} : Day{2008, 2, 29};
-        const long p = m_db->AddPlant(intervals[below(5)], fumi);
+        const long p = m_db->AddPlant(intervals[below(7)], fumi);
         for (int v = below(5); v > 0; --v)
             m_db->AddVisit(p, {2007 + below(5), 1 + below(12), 1 + below(28)}, below(2), below(2), below(2));
     }
@@ -337,8 +338,10 @@ TEST_P(PrintSelFill, TheRowsReadListWhatEveryRowLists)
                 return listed;
             };
             const Listed every = judge(nullptr);
-            const std::wstring picked = wxString::FromUTF8(printsel::DueRowsQuery(o)).ToStdWstring();
-            EXPECT_EQ(judge(picked.c_str()), every);
+            if (GetParam()) {
+                const std::wstring picked = wxString::FromUTF8(printsel::DueRowsQuery(o)).ToStdWstring();
+                EXPECT_EQ(judge(picked.c_str()), every);
+            }
             printsel::FillResult result;
             ASSERT_TRUE(printsel::Fill(m_db->session, o, result));
             Listed read;
