@@ -411,13 +411,15 @@ std::string DueRowsQuery(const RuleOptions& options)
     // does: that visit is chosen over the visits alone, and the plant is kept only when its
     // maintenance can fall due in the period (or it has no interval, no dated visit or no visit
     // at all). A plant whose flue-gas test may fall in the period, which the day and month of
-    // DataFumi tell ("MM-DD" of its ISO text), comes with every visit. The bounds are generous:
-    // the rule still decides every row it gets.
+    // DataFumi tell, comes with every visit. The bounds are generous: the rule still decides
+    // every row it gets.
     const COleDateTime start = options.start.DateOnly(), end = options.end.DateOnly();
-    const std::string lo = start.GetYear() < end.GetYear() ? std::string("01-01") : start.Format("%m-%d").utf8_string();
-    std::string hi = end.Format("%m-%d").utf8_string();
-    if (hi == "02-28" && !IsLeapYear(end.GetYear()))
-        hi = "02-29"; // a test on 29 February falls on the 28th
+    // The test's day of the year as month * 100 + day: from the first of January when the
+    // period crosses a year (the test falls in the year the period ends).
+    const int lo = start.GetYear() < end.GetYear() ? 101 : start.GetMonth() * 100 + start.GetDay();
+    int hi = end.GetMonth() * 100 + end.GetDay();
+    if (hi == 228 && !IsLeapYear(end.GetYear()))
+        hi = 229; // a test on 29 February falls on the 28th
     const auto day = [](const COleDateTime& d) { return "DATE '" + d.Format("%Y-%m-%d").utf8_string() + "'"; };
     const std::string from = day(start - COleDateTimeSpan(1.0)), to = day(end + COleDateTimeSpan(1.0));
     std::string counted = "1 = 1";
@@ -425,9 +427,9 @@ std::string DueRowsQuery(const RuleOptions& options)
         counted += " AND COALESCE(Pulizia, 0) = 0";
     if (!options.bChecksCount)
         counted += " AND COALESCE(Controllo, 0) = 0";
-    const std::string fumi = "SUBSTR(CAST(Impianti.DataFumi AS VARCHAR(30)), ";
-    const std::string test = "(Impianti.DataFumi IS NOT NULL AND (" + fumi + "5, 1) <> '-' OR " + fumi +
-                             "8, 1) <> '-' OR " + fumi + "6, 5) BETWEEN '" + lo + "' AND '" + hi + "'))";
+    const std::string test = "(Impianti.DataFumi IS NOT NULL AND EXTRACT(MONTH FROM Impianti.DataFumi) * 100 + "
+                             "EXTRACT(DAY FROM Impianti.DataFumi) BETWEEN " + std::to_string(lo) + " AND " +
+                             std::to_string(hi) + ")";
     // The same days as maint::DueDate; intervals out of any real range are left to the rule.
     const std::string due = "(Impianti.AnniVer IS NULL OR v.DataIntervento IS NULL OR Impianti.AnniVer < 1 OR "
                             "Impianti.AnniVer > 1000 OR CAST(v.DataIntervento AS date) + CASE WHEN Impianti.AnniVer "
