@@ -5,7 +5,9 @@
 #include "utl/Format.h"
 #include "win/profile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace agenda {
 
@@ -13,6 +15,8 @@ namespace {
 
 // More years than the range of dates holds.
 constexpr int kMaxAnniVer = 10000;
+// Beyond this many date windows the visits are read whole.
+constexpr std::size_t kMaxWindows = 24;
 
 } // namespace
 
@@ -136,12 +140,12 @@ bool AgendaDeadline(DATE visit, int anniVer, DATE& due)
     return true;
 }
 
-bool ForEachDeadline(const db::CSession& session, const VisitSettings& settings,
-                     const std::function<void(LONG plant, DATE due)>& visit)
+namespace {
+
+bool ReadDeadlines(const db::CSession& session, const std::wstring& sql, const AnniVerMap& anniVer,
+                   const std::function<void(LONG plant, DATE due)>& visit)
 {
-    const AnniVerMap anniVer = LoadAnniVer(session);
     db::CCommand<db::CDynamicAccessor> query;
-    const std::wstring sql = VisitQuery(settings);
     if (query.Open(session, sql.c_str()) != S_OK)
         return false;
     while (query.MoveNext() == S_OK) {
@@ -156,11 +160,71 @@ bool ForEachDeadline(const db::CSession& session, const VisitSettings& settings,
     return true;
 }
 
+} // namespace
+
+std::wstring VisitQueryForDays(const VisitSettings& settings, long first, long last, const std::vector<int>& intervals)
+{
+    std::wstring sql = VisitQuery(settings);
+    if (intervals.empty() || intervals.size() > kMaxWindows || first > last)
+        return sql;
+    // The visit days each interval brings into the days asked for, with a day to spare on
+    // each side for the weekend move and the time of day; overlapping windows merged.
+    std::vector<std::pair<long, long>> windows;
+    for (int days : intervals)
+        windows.emplace_back(first - days - 3, last - days + 1);
+    std::sort(windows.begin(), windows.end());
+    std::vector<std::pair<long, long>> merged;
+    for (const auto& w : windows)
+        if (!merged.empty() && w.first <= merged.back().second + 1)
+            merged.back().second = std::max(merged.back().second, w.second);
+        else
+            merged.push_back(w);
+    // Dates written by the program itself, as text both engines compare with a date column.
+    auto day = [](long number, const wchar_t* time) {
+        const COleDateTime date(LinearToOleDate(static_cast<double>(number)));
+        return L"'" + date.Format("%Y-%m-%d").ToStdWstring() + time + L"'";
+    };
+    std::wstring range = L"(";
+    for (std::size_t i = 0; i < merged.size(); ++i)
+        range += std::wstring(i ? L" OR " : L"") + L"DataIntervento BETWEEN " + day(merged[i].first, L"") + L" AND " +
+                 day(merged[i].second, L" 23:59:59");
+    range += L")";
+    const std::size_t order = sql.rfind(L" ORDER BY ");
+    const std::size_t where = sql.find(L" WHERE ");
+    if (where != std::wstring::npos)
+        sql.insert(where + 7, range + L" AND ");
+    else
+        sql.insert(order, L" WHERE " + range);
+    return sql;
+}
+
+bool ForEachDeadline(const db::CSession& session, const VisitSettings& settings,
+                     const std::function<void(LONG plant, DATE due)>& visit)
+{
+    return ReadDeadlines(session, VisitQuery(settings), LoadAnniVer(session), visit);
+}
+
+bool ForEachDeadline(const db::CSession& session, const VisitSettings& settings, DATE first, DATE last,
+                     const std::function<void(LONG plant, DATE due)>& visit)
+{
+    const AnniVerMap anniVer = LoadAnniVer(session);
+    // The intervals of the register: each plant's, and a year for the plants without one.
+    std::set<int> values{1};
+    for (const auto& [plant, value] : anniVer)
+        values.insert(value);
+    std::vector<int> intervals;
+    for (int value : values)
+        if (value >= 0 && value <= kMaxAnniVer)
+            intervals.push_back(maint::IntervalDays(value));
+    const std::wstring sql = VisitQueryForDays(settings, DayNumber(first), DayNumber(last), intervals);
+    return ReadDeadlines(session, sql, anniVer, visit);
+}
+
 std::vector<LONG> DuePlants(const db::CSession& session, const VisitSettings& settings, DATE day)
 {
     std::vector<LONG> plants;
     const long shown = DayNumber(day);
-    ForEachDeadline(session, settings, [&](LONG plant, DATE due) {
+    ForEachDeadline(session, settings, day, day, [&](LONG plant, DATE due) {
         if (DayNumber(due) == shown)
             plants.push_back(plant);
     });

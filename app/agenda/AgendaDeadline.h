@@ -52,6 +52,16 @@ bool AgendaDeadline(DATE visit, int anniVer, DATE& due);
 // without a date give nothing. False when the visit query fails.
 bool ForEachDeadline(const db::CSession& session, const VisitSettings& settings,
                      const std::function<void(LONG plant, DATE due)>& visit);
+// The same for the deadlines that can fall from the day of `first` to the day of `last`: the
+// database returns only the visits that one of the register's intervals can bring into those
+// days, in the same order; the callback still gets a few deadlines just outside them.
+bool ForEachDeadline(const db::CSession& session, const VisitSettings& settings, DATE first, DATE last,
+                     const std::function<void(LONG plant, DATE due)>& visit);
+
+// The visit query with its rows limited to the visit days that can give a deadline from day
+// `first` to day `last` with one of the intervals (in days); the full query when the
+// intervals are too many to list.
+std::wstring VisitQueryForDays(const VisitSettings& settings, long first, long last, const std::vector<int>& intervals);
 
 // The plants due on the calendar day of `day`, one entry per counted visit row, in row order.
 std::vector<LONG> DuePlants(const db::CSession& session, const VisitSettings& settings, DATE day);

@@ -53,8 +53,18 @@ std::vector<std::uint32_t> DayStateMasks(const db::CSession& session, const Visi
         if (list.m_DataInitStatus == DBSTATUS_S_OK)
             MarkDay(masks, firstYear, firstMonth, COleDateTime(list.m_DataInit));
     list.Close();
-    ForEachDeadline(session, settings,
-                    [&](LONG, DATE due) { MarkDay(masks, firstYear, firstMonth, COleDateTime(due)); });
+    if (count <= 0)
+        return masks;
+    // Only the deadlines of the months the masks cover: the first day of the first month to the
+    // day before the month after the last.
+    const int after = firstMonth - 1 + count;
+    const COleDateTime from(firstYear, firstMonth, 1, 0, 0, 0);
+    const COleDateTime next(firstYear + after / 12, after % 12 + 1, 1, 0, 0, 0);
+    const auto mark = [&](LONG, DATE due) { MarkDay(masks, firstYear, firstMonth, COleDateTime(due)); };
+    if (from.IsValid() && next.IsValid())
+        ForEachDeadline(session, settings, from.m_dt, (next - COleDateTimeSpan(1.0)).m_dt, mark);
+    else
+        ForEachDeadline(session, settings, mark);
     return masks;
 }
 

@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 namespace printsel {
 
@@ -131,70 +133,104 @@ std::optional<COleDateTime> StatementDate(db::Statement& st, int col)
     return DBDateToOleDate(d);
 }
 
-// The side columns' statements, prepared once per fill and run for each listed plant with the
-// plant as a bound parameter. A statement that cannot be prepared leaves its column empty.
-class SideQueries {
+// The side columns of the listed plants, read after the rule has chosen them: a few statements
+// over a few hundred plants each rather than four statements a plant, which on the server
+// would cost a round trip each. A statement that cannot run leaves its column empty.
+class SideColumns {
 public:
-    explicit SideQueries(const db::CSession& session) : m_session(session)
+    static constexpr int kKeys = 256;
+
+    SideColumns(const db::CSession& session, const std::vector<LONG>& plants) : m_session(session)
     {
-        Prepare("SELECT Matricola FROM Bruciatori WHERE IDImpianto = ? ORDER BY IDBruciatore", m_burner);
-        Prepare("SELECT DataRealizzo, DataInstallazione FROM Impianti WHERE IDImpianto = ?", m_plant);
-        Prepare("SELECT DataIntervento FROM Interventi WHERE IDImpianto = ? AND RendComb <> 0 "
-                "ORDER BY DataIntervento DESC, IDIntervento DESC",
-                m_test);
-        Prepare("SELECT IDManutentore FROM Interventi WHERE IDImpianto = ? ORDER BY DataIntervento DESC, IDIntervento DESC",
-                m_visits);
+        // The first burner by its key; the plant's own dates; the visits newest first, a
+        // visit without a date never the newest (the same order on both engines).
+        Read("SELECT IDImpianto, Matricola FROM Bruciatori WHERE IDImpianto IN (%s) ORDER BY IDImpianto, IDBruciatore",
+             plants, [this](LONG plant, db::Statement& st) { m_burner.try_emplace(plant, StatementText(st, 1)); });
+        Read("SELECT IDImpianto, DataRealizzo, DataInstallazione FROM Impianti WHERE IDImpianto IN (%s)", plants,
+             [this](LONG plant, db::Statement& st) {
+                 m_firstDate.try_emplace(plant, FirstDate{StatementDate(st, 1), StatementDate(st, 2)});
+             });
+        Read("SELECT IDImpianto, DataIntervento, RendComb, IDManutentore FROM Interventi WHERE IDImpianto IN (%s) "
+             "ORDER BY IDImpianto, CASE WHEN DataIntervento IS NULL THEN 1 ELSE 0 END, DataIntervento DESC, "
+             "IDIntervento DESC",
+             plants, [this](LONG plant, db::Statement& st) {
+                 m_technician.try_emplace(plant, st.IsNull(3) ? std::nullopt
+                                                               : std::optional<LONG>(static_cast<LONG>(st.GetInt(3))));
+                 if (!st.IsNull(2) && st.GetInt(2) != 0)
+                     m_test.try_emplace(plant, StatementDate(st, 1));
+             });
     }
 
     // The serial number of the plant's first burner.
-    std::optional<wxString> FirstBurnerSerial(LONG plant)
+    std::optional<wxString> FirstBurnerSerial(LONG plant) const
     {
-        if (!Run(m_burner, plant))
-            return std::nullopt;
-        return StatementText(*m_burner, 0);
+        const auto it = m_burner.find(plant);
+        return it == m_burner.end() ? std::nullopt : it->second;
     }
 
     // " (prima accensione: …)" or " (installazione: …)", from the plant record.
-    wxString FirstDateText(LONG plant)
+    wxString FirstDateText(LONG plant) const
     {
-        if (!Run(m_plant, plant))
+        const auto it = m_firstDate.find(plant);
+        if (it == m_firstDate.end())
             return wxString();
-        if (const auto lit = StatementDate(*m_plant, 0))
+        if (const auto& lit = it->second.lit)
             return wxString::Format(" (prima accensione: %s)", FormatDate(*lit));
-        if (const auto installed = StatementDate(*m_plant, 1))
+        if (const auto& installed = it->second.installed)
             return wxString::Format(" (installazione: %s)", FormatDate(*installed));
         return wxString();
     }
 
     // The newest visit with a combustion test.
-    std::optional<COleDateTime> LastTest(LONG plant)
+    std::optional<COleDateTime> LastTest(LONG plant) const
     {
-        if (!Run(m_test, plant))
-            return std::nullopt;
-        return StatementDate(*m_test, 0);
+        const auto it = m_test.find(plant);
+        return it == m_test.end() ? std::nullopt : it->second;
     }
 
     // The technician text of the maintainer of the plant's newest visit.
     wxString LastTechnician(LONG plant)
     {
-        if (!Run(m_visits, plant) || m_visits->IsNull(0))
+        const auto it = m_technician.find(plant);
+        if (it == m_technician.end() || !it->second)
             return wxString();
         LoadMaintainers();
-        const auto found = m_maintainers.find(static_cast<LONG>(m_visits->GetInt(0)));
+        const auto found = m_maintainers.find(*it->second);
         return found == m_maintainers.end() ? wxString() : found->second;
     }
 
 private:
-    void Prepare(const char* sql, std::unique_ptr<db::Statement>& st)
-    {
-        if (!m_session.GetConnection() || FAILED(m_session.GetConnection()->Prepare(sql, st)))
-            st.reset();
-    }
+    struct FirstDate {
+        std::optional<COleDateTime> lit, installed;
+    };
 
-    // Runs the statement for the plant and stands on its first row.
-    static bool Run(std::unique_ptr<db::Statement>& st, LONG plant)
+    // Runs the statement over the plants, kKeys at a time; `read` gets each row with its plant.
+    template <class Handler>
+    void Read(const char* sqlFormat, const std::vector<LONG>& plants, Handler read)
     {
-        return st && SUCCEEDED(st->BindInt(1, plant)) && SUCCEEDED(st->Execute()) && st->MoveNext() == S_OK;
+        if (plants.empty() || !m_session.GetConnection())
+            return;
+        std::string places = "?";
+        for (int i = 1; i < kKeys; ++i)
+            places += ", ?";
+        std::string sql = sqlFormat;
+        sql.replace(sql.find("%s"), 2, places);
+        std::unique_ptr<db::Statement> st;
+        if (FAILED(m_session.GetConnection()->Prepare(sql, st)))
+            return;
+        for (std::size_t first = 0; first < plants.size(); first += kKeys) {
+            // Places past the last plant repeat the first, which finds nothing new.
+            for (int i = 0; i < kKeys; ++i) {
+                const std::size_t at = first + static_cast<std::size_t>(i);
+                st->BindInt(i + 1, plants[at < plants.size() ? at : first]);
+            }
+            if (FAILED(st->Execute()))
+                return;
+            while (st->MoveNext() == S_OK)
+                if (!st->IsNull(0))
+                    read(static_cast<LONG>(st->GetInt(0)), *st);
+            st->Close();
+        }
     }
 
     // The maintainers are few: read once, looked up by key.
@@ -204,8 +240,9 @@ private:
             return;
         m_bMaintainersRead = true;
         std::unique_ptr<db::Statement> st;
-        Prepare("SELECT IDManutentore, RagSoc, Nome, Cognome FROM Manutentori", st);
-        if (!st || FAILED(st->Execute()))
+        if (!m_session.GetConnection() ||
+            FAILED(m_session.GetConnection()->Prepare("SELECT IDManutentore, RagSoc, Nome, Cognome FROM Manutentori", st)) ||
+            FAILED(st->Execute()))
             return;
         while (st->MoveNext() == S_OK)
             if (!st->IsNull(0))
@@ -214,13 +251,22 @@ private:
     }
 
     const db::CSession& m_session;
-    std::unique_ptr<db::Statement> m_burner, m_plant, m_test, m_visits;
+    std::unordered_map<LONG, std::optional<wxString>> m_burner;
+    std::unordered_map<LONG, FirstDate> m_firstDate;
+    std::unordered_map<LONG, std::optional<COleDateTime>> m_test;
+    std::unordered_map<LONG, std::optional<LONG>> m_technician;
     std::map<LONG, wxString> m_maintainers;
     bool m_bMaintainersRead = false;
 };
 
-// The texts of a listed row, from the plants query's current row and the side queries.
-Row MakeRow(const CImpiantiScadSet& s, bool test, SideQueries& side)
+// What a listed row still needs from the side columns once every plant is chosen.
+struct PendingSide {
+    std::size_t burnerAt = wxString::npos; // where the first burner's serial goes in the boiler text
+    bool neverMaintained = false;
+};
+
+// The texts of a listed row from the plants query's current row; the side columns come later.
+Row MakeRow(const CImpiantiScadSet& s, bool test, PendingSide& pending)
 {
     Row row;
     row.idImpianto = s.m_IDImpianto;
@@ -243,8 +289,7 @@ Row MakeRow(const CImpiantiScadSet& s, bool test, SideQueries& side)
         boiler = "Cod:" + *code;
     if (const auto serial = TEXT_OF(Matricola)) {
         Append(boiler, " - ", "Matr:" + *serial);
-        if (const auto burner = side.FirstBurnerSerial(row.idImpianto))
-            boiler += " (" + *burner + ")";
+        pending.burnerAt = boiler.length();
     }
     if (const auto model = TEXT_OF(Modello))
         Append(boiler, " - ", "Mod:" + *model);
@@ -259,8 +304,20 @@ Row MakeRow(const CImpiantiScadSet& s, bool test, SideQueries& side)
         t[kColUltimaManutenzione] = FormatDate(visit);
         row.date5 = visit.DateOnly().m_dt;
     } else {
-        t[kColUltimaManutenzione] = "Mai effettuata" + side.FirstDateText(row.idImpianto);
+        pending.neverMaintained = true;
     }
+    t[kColTipo] = DueText(test, ValueOf(s.m_AnniVer, s.m_AnniVerStatus));
+    return row;
+}
+
+void AddSideColumns(Row& row, const PendingSide& pending, SideColumns& side)
+{
+    auto& t = row.texts;
+    if (pending.burnerAt != wxString::npos)
+        if (const auto burner = side.FirstBurnerSerial(row.idImpianto))
+            t[kColCaldaia].insert(pending.burnerAt, " (" + *burner + ")");
+    if (pending.neverMaintained)
+        t[kColUltimaManutenzione] = "Mai effettuata" + side.FirstDateText(row.idImpianto);
     if (const auto lastTest = side.LastTest(row.idImpianto)) {
         t[kColUltimaProvaFumi] = FormatDate(*lastTest);
         row.date6 = lastTest->DateOnly().m_dt;
@@ -268,8 +325,6 @@ Row MakeRow(const CImpiantiScadSet& s, bool test, SideQueries& side)
         t[kColUltimaProvaFumi] = "Mai effettuata";
     }
     t[kColManutentore] = side.LastTechnician(row.idImpianto);
-    t[kColTipo] = DueText(test, ValueOf(s.m_AnniVer, s.m_AnniVerStatus));
-    return row;
 }
 
 } // namespace
@@ -332,15 +387,86 @@ bool IsPeriodTooShort(const COleDateTime& start, const COleDateTime& end)
 
 // ---- the fill ------------------------------------------------------------------------------
 
+namespace {
+
+// The columns of the plants-with-visits record, in the order it binds them.
+const char* const kScadColumns[] = {
+    "Impianti.AnniVer", "Impianti.Anno", "Impianti.CapOcc", "Impianti.CapTit", "Impianti.CellulareOcc",
+    "Impianti.CellulareTit", "Impianti.CodCat", "Impianti.CodiceImpianto", "Impianti.CognomeOcc",
+    "Impianti.CognomeTR", "Impianti.CognomeTit", "Impianti.ComuneOcc", "Impianti.ComuneTit", "Impianti.Costruttore",
+    "Impianti.DataFumi", "Interventi.DataIntervento", "Impianti.IndirizzoOcc", "Impianti.IndirizzoTit",
+    "Impianti.Matricola", "Impianti.Modello", "Impianti.NumCivOcc", "Impianti.NumCivTit", "Impianti.NomeOcc",
+    "Impianti.NomeTR", "Impianti.NomeTit", "Impianti.ProvinciaOcc", "Impianti.ProvinciaTit", "Impianti.RagSocOcc",
+    "Impianti.RagSocTR", "Impianti.RagSocTit", "Impianti.IDImpianto", "Impianti.TelefonoOcc", "Impianti.TelefonoTit",
+    "Impianti.TipoIndOcc", "Impianti.TipoIndTit", "Interventi.Pulizia", "Interventi.Controllo", "Interventi.Pagato",
+};
+
+bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+} // namespace
+
+std::string DueRowsQuery(const RuleOptions& options)
+{
+    // The rule passes over the visits that do not count and decides on a plant's newest that
+    // does: that visit is chosen over the visits alone, and the plant is kept only when its
+    // maintenance can fall due in the period (or it has no interval, no dated visit or no visit
+    // at all). A plant whose flue-gas test may fall in the period, which the day and month of
+    // DataFumi tell, comes with every visit. The bounds are generous: the rule still decides
+    // every row it gets.
+    const COleDateTime start = options.start.DateOnly(), end = options.end.DateOnly();
+    // The test's day of the year as month * 100 + day: from the first of January when the
+    // period crosses a year (the test falls in the year the period ends).
+    const int lo = start.GetYear() < end.GetYear() ? 101 : start.GetMonth() * 100 + start.GetDay();
+    int hi = end.GetMonth() * 100 + end.GetDay();
+    if (hi == 228 && !IsLeapYear(end.GetYear()))
+        hi = 229; // a test on 29 February falls on the 28th
+    const auto day = [](const COleDateTime& d) { return "DATE '" + d.Format("%Y-%m-%d").utf8_string() + "'"; };
+    const std::string from = day(start - COleDateTimeSpan(1.0)), to = day(end + COleDateTimeSpan(1.0));
+    std::string counted = "1 = 1";
+    if (!options.bCleaningsCount)
+        counted += " AND COALESCE(Pulizia, 0) = 0";
+    if (!options.bChecksCount)
+        counted += " AND COALESCE(Controllo, 0) = 0";
+    const std::string test = "(Impianti.DataFumi IS NOT NULL AND EXTRACT(MONTH FROM Impianti.DataFumi) * 100 + "
+                             "EXTRACT(DAY FROM Impianti.DataFumi) BETWEEN " + std::to_string(lo) + " AND " +
+                             std::to_string(hi) + ")";
+    // The same days as maint::DueDate; intervals out of any real range are left to the rule.
+    const std::string due = "(Impianti.AnniVer IS NULL OR v.DataIntervento IS NULL OR Impianti.AnniVer < 1 OR "
+                            "Impianti.AnniVer > 1000 OR CAST(v.DataIntervento AS date) + CASE WHEN Impianti.AnniVer "
+                            "= 60 THEN 183 ELSE 365 * Impianti.AnniVer END BETWEEN " + from + " AND " + to + ")";
+    std::string outer, newest, every;
+    for (const char* column : kScadColumns) {
+        const char* name = std::strchr(column, '.') + 1;
+        const bool visit = std::strncmp(column, "Interventi.", 11) == 0;
+        outer += std::string(outer.empty() ? "" : ", ") + "q." + name;
+        newest += std::string(newest.empty() ? "" : ", ") + (visit ? std::string("v.") + name : std::string(column));
+        every += std::string(every.empty() ? "" : ", ") + column;
+    }
+    return "SELECT " + outer + " FROM (SELECT " + newest + ", Impianti.TipoImp, v.IDIntervento FROM Impianti LEFT "
+           "JOIN (SELECT IDImpianto, IDIntervento, DataIntervento, Pulizia, Controllo, Pagato, ROW_NUMBER() OVER "
+           "(PARTITION BY IDImpianto ORDER BY DataIntervento DESC NULLS LAST, IDIntervento DESC) AS n FROM "
+           "Interventi WHERE " + counted + ") v ON v.IDImpianto = Impianti.IDImpianto AND v.n = 1 WHERE NOT " + test +
+           " AND (v.IDIntervento IS NOT NULL AND " + due + " OR v.IDIntervento IS NULL AND NOT EXISTS (SELECT 1 FROM "
+           "Interventi x WHERE x.IDImpianto = Impianti.IDImpianto)) UNION ALL SELECT " + every +
+           ", Impianti.TipoImp, Interventi.IDIntervento FROM Impianti LEFT JOIN Interventi ON Impianti.IDImpianto = "
+           "Interventi.IDImpianto WHERE " + test + ") q WHERE q.TipoImp = ? ORDER BY q.IDImpianto, q.DataIntervento "
+           "DESC NULLS LAST, q.IDIntervento DESC";
+}
+
 bool Fill(const db::CSession& session, const FillOptions& options, FillResult& result)
 {
     CImpiantiScadSet set;
     set.m_TipoImpParam = options.tipoImp;
-    if (set.OpenRowset(session) != S_OK)
+    // On the server every row crosses the network: there the database returns only the rows
+    // the rule needs. The file engine reads the rows in its index's order, in the process, faster
+    // than it can choose them.
+    const bool server = session.GetEngine() == db::Engine::PostgreSQL;
+    const std::wstring command = server ? wxString::FromUTF8(DueRowsQuery(options)).ToStdWstring() : std::wstring();
+    if (set.OpenRowset(session, server ? command.c_str() : nullptr) != S_OK)
         return false;
     FillResult out;
     CDueRule rule(options);
-    SideQueries side(session);
+    std::vector<PendingSide> pending;
     std::set<wxString> towns;
     const bool byTown = !options.town.empty();
     HRESULT hr = S_OK;
@@ -353,13 +479,20 @@ bool Fill(const db::CSession& session, const FillOptions& options, FillResult& r
             continue;
         if (set.GetData(1) != S_OK)
             return false;
-        out.rows.push_back(MakeRow(set, verdict == Verdict::Test, side));
+        out.rows.push_back(MakeRow(set, verdict == Verdict::Test, pending.emplace_back()));
         if (HasValue(set.m_ComuneOccStatus))
             towns.insert(wxString(set.m_ComuneOcc));
     }
     set.Close();
     if (hr != DB_S_ENDOFROWSET)
         return false;
+    std::vector<LONG> plants;
+    plants.reserve(out.rows.size());
+    for (const Row& row : out.rows)
+        plants.push_back(row.idImpianto);
+    SideColumns side(session, plants);
+    for (std::size_t i = 0; i < out.rows.size(); ++i)
+        AddSideColumns(out.rows[i], pending[i], side);
     out.towns.assign(towns.begin(), towns.end());
     result = std::move(out);
     return true;

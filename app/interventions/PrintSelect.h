@@ -15,6 +15,7 @@
 #include <array>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace printsel {
@@ -100,8 +101,15 @@ struct FillResult {
     std::vector<wxString> towns;
 };
 
-// Reads the plants with their visits and lists those due; false (and nothing changed) when the
-// plants cannot be read. Side columns that cannot be read stay empty or "Mai effettuata".
+// The plants of one kind (the only parameter) with the visits the rule needs for the period,
+// in the server's SQL: each plant's newest visit that counts when it can fall due in the period
+// (or the plant's row without visits), every row of a plant whose flue-gas test may fall in the
+// period; by plant, newest visit first, a visit without a date last.
+std::string DueRowsQuery(const RuleOptions& options);
+
+// Reads the plants with their visits (on the server through DueRowsQuery) and lists those due;
+// false (and nothing changed) when the plants cannot be read. Side columns that cannot be read
+// stay empty or "Mai effettuata".
 bool Fill(const db::CSession& session, const FillOptions& options, FillResult& result);
 
 // The technician text of a maintainer: company, then "P: name surname" or " - name surname";

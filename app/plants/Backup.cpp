@@ -7,6 +7,10 @@
 #include <wx/filename.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
 
 namespace {
 
@@ -22,6 +26,38 @@ bool Fail(wxString* error, const wxString& why)
         *error = why;
     return false;
 }
+
+std::int64_t PragmaValue(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    std::int64_t value = 0;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        value = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return value;
+}
+
+// The copy's progress, read from the size of the file it writes against the pages in use.
+struct CopyWatch {
+    BackupProgress* progress;
+    int upTo;
+    std::string path;
+    std::int64_t expected;
+
+    static int Tick(void* self)
+    {
+        auto& watch = *static_cast<CopyWatch*>(self);
+        struct stat st {};
+        if (watch.expected > 0 && ::stat(watch.path.c_str(), &st) == 0)
+            watch.progress->Set(static_cast<int>(std::min<std::int64_t>(st.st_size, watch.expected) * watch.upTo /
+                                                 watch.expected));
+        return 0;
+    }
+};
+
+// Shares of the bar: the copy is quick beside the deflating of the database at the best level.
+constexpr int kCopyShare = 150;
+constexpr int kDatabaseShare = 970;
 
 } // namespace
 
@@ -41,7 +77,8 @@ wxString AutomaticBackupPath(const wxString& dataFolder, const wxDateTime& when)
     return wxFileName(dataFolder, wxString::Format("backup%d.zip", n)).GetFullPath();
 }
 
-bool MakeCompactCopy(const wxString& databasePath, const wxString& copyPath, wxString* error)
+bool MakeCompactCopy(const wxString& databasePath, const wxString& copyPath, wxString* error,
+                     BackupProgress* progress, int upTo)
 {
     if (!wxFileName::FileExists(databasePath))
         return Fail(error, "the database does not exist: " + databasePath);
@@ -57,6 +94,12 @@ bool MakeCompactCopy(const wxString& databasePath, const wxString& copyPath, wxS
     // Other workstations may be writing: wait for their locks as the program's own
     // connections do.
     sqlite3_busy_timeout(db, 10000);
+    CopyWatch watch{progress, upTo, copyPath.utf8_string(), 0};
+    if (progress) {
+        watch.expected = (PragmaValue(db, "PRAGMA page_count") - PragmaValue(db, "PRAGMA freelist_count")) *
+                         PragmaValue(db, "PRAGMA page_size");
+        sqlite3_progress_handler(db, 20000, &CopyWatch::Tick, &watch);
+    }
     sqlite3_stmt* stmt = nullptr;
     rc = sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &stmt, nullptr);
     if (rc == SQLITE_OK) {
@@ -72,10 +115,13 @@ bool MakeCompactCopy(const wxString& databasePath, const wxString& copyPath, wxS
         wxRemoveFile(copyPath);
         return Fail(error, "cannot copy " + databasePath + ": " + why);
     }
+    if (progress)
+        progress->Set(upTo);
     return true;
 }
 
-BackupResult WriteBackup(const BackupSources& sources, const wxString& archivePath, BackupKind kind, wxString* error)
+BackupResult WriteBackup(const BackupSources& sources, const wxString& archivePath, BackupKind kind, wxString* error,
+                         BackupProgress* progress)
 {
     CBackupTempFolder temp;
     if (!temp.IsOk()) {
@@ -84,10 +130,19 @@ BackupResult WriteBackup(const BackupSources& sources, const wxString& archivePa
     }
     const wxString copy = temp.File(backup::kDatabase);
     const wxString firmData = temp.File(backup::kFirmData);
-    if (!MakeCompactCopy(sources.database, copy, error) || !WriteFirmDataFile(firmData, sources.firmValues, error))
+    if (!MakeCompactCopy(sources.database, copy, error, progress, kCopyShare) ||
+        !WriteFirmDataFile(firmData, sources.firmValues, error))
         return BackupResult::CopyFailed;
 
     CZipArchive zip;
+    if (progress) {
+        const wxULongLong size = wxFileName::GetSize(copy);
+        const std::int64_t total = size == wxInvalidSize ? 0 : static_cast<std::int64_t>(size.GetValue());
+        zip.SetProgress([progress, total](std::int64_t bytes) {
+            if (total > 0)
+                progress->Set(kCopyShare + static_cast<int>(std::min(bytes, total) * (kDatabaseShare - kCopyShare) / total));
+        });
+    }
     auto failed = [&](BackupResult result) {
         if (error)
             *error = zip.GetLastError();
@@ -101,6 +156,7 @@ BackupResult WriteBackup(const BackupSources& sources, const wxString& archivePa
     }
     if (!zip.AddFile(copy, backup::kDatabase, backup::kCompressionLevel))
         return failed(BackupResult::ArchiveFailed);
+    zip.SetProgress(nullptr);
 
     // The optional files of the data folder, each added only when it exists.
     struct Optional {
@@ -125,5 +181,7 @@ BackupResult WriteBackup(const BackupSources& sources, const wxString& archivePa
             *error = zip.GetLastError();
         return BackupResult::ArchiveFailed;
     }
+    if (progress)
+        progress->Set(BackupProgress::kDone);
     return BackupResult::Ok;
 }

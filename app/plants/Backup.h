@@ -9,6 +9,8 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 
 // The entries of a backup, all in the archive's root.
@@ -33,10 +35,21 @@ wxDateTime BackupNow();
 // weekday plus one (1 Sunday to 7 Saturday), -1 for a time that is not valid.
 wxString AutomaticBackupPath(const wxString& dataFolder, const wxDateTime& when);
 
+// How far a backup has gone, in thousandths: the writer moves it, a window may read it from
+// another thread.
+struct BackupProgress {
+    static constexpr int kDone = 1000;
+    std::atomic<int> permille{0};
+    void Set(int value) { permille.store(std::clamp(value, 0, kDone), std::memory_order_relaxed); }
+    int Get() const { return permille.load(std::memory_order_relaxed); }
+};
+
 // A consistent, compacted copy of every table, index and key counter of an SQLite database
 // file into a new file, even while other connections read or write it. The target must not
 // exist.
-bool MakeCompactCopy(const wxString& databasePath, const wxString& copyPath, wxString* error = nullptr);
+// `progress`, when given, goes from 0 to `upTo` as the copy grows.
+bool MakeCompactCopy(const wxString& databasePath, const wxString& copyPath, wxString* error = nullptr,
+                     BackupProgress* progress = nullptr, int upTo = BackupProgress::kDone);
 
 // The two ways of writing an archive, which add the files in their own order.
 enum class BackupKind {
@@ -67,4 +80,4 @@ struct BackupSources {
 // there stays as it was and no other file is left. The temporary copies live in a folder of
 // their own inside the private temporary folder and go on every path.
 BackupResult WriteBackup(const BackupSources& sources, const wxString& archivePath, BackupKind kind,
-                         wxString* error = nullptr);
+                         wxString* error = nullptr, BackupProgress* progress = nullptr);

@@ -6,6 +6,7 @@
 #include "core/Startup.h"
 #include "db/SqliteConnection.h"
 #include "plants/Backup.h"
+#include "plants/ExitBackup.h"
 #include "plants/FirmDataFile.h"
 #include "plants/Restore.h"
 #include "res/resource.h"
@@ -127,8 +128,9 @@ void CMainFrame::SaveLayoutsAndBackup()
     const BackupSources sources = Sources();
     if (!wxFileName::DirExists(sources.dataFolder) || sources.database.empty())
         return;
-    // Silent: the window is going and there is nobody left to tell.
-    WriteBackup(sources, AutomaticBackupPath(sources.dataFolder, BackupNow()), BackupKind::Automatic);
+    // Silent: the window is going and there is nobody left to tell. A large register takes
+    // minutes to compress: the progress window says why the program has not ended yet.
+    WriteExitBackup(this, sources, AutomaticBackupPath(sources.dataFolder, BackupNow()));
 }
 
 void CMainFrame::OnUpdateFileBackup(wxUpdateUIEvent& event)

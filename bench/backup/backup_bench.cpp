@@ -1,7 +1,8 @@
 // The automatic backup of an exit, from the compacted copy to the closed archive, on a
-// register of 100,000 plants with their burners and interventions; against a baseline doing
-// the same work in the same run: VACUUM INTO through the sqlite3 API, then the zip command at
-// level 9 over the same files. Each reports its archive's size.
+// register of 100,000 plants with their burners and interventions (the work of the exit's
+// worker thread; its window only reads the progress); against a baseline doing the same work
+// in the same run: VACUUM INTO through the sqlite3 API, then the zip command at level 9 over
+// the same files. Each reports its archive's size. Target: within 1.2 times the baseline.
 #include "GenPlants.h"
 
 #include "plants/Backup.h"
@@ -77,8 +78,10 @@ void Ours(benchmark::State& state)
     Data& data = TheData();
     const fs::path archive = data.dir / "data" / "backup2.zip";
     for (auto _ : state) {
-        if (WriteBackup(data.sources, wxString::FromUTF8(archive.string()), BackupKind::Automatic) !=
-            BackupResult::Ok) {
+        // With the progress the exit's window follows, as the exit's worker writes it.
+        BackupProgress progress;
+        if (WriteBackup(data.sources, wxString::FromUTF8(archive.string()), BackupKind::Automatic, nullptr,
+                        &progress) != BackupResult::Ok) {
             state.SkipWithError("the backup failed");
             return;
         }

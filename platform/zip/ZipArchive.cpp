@@ -394,6 +394,8 @@ bool CZipArchive::WriteEntry(const wxString& name, const wxDateTime& time, int l
                 return Fail("writing " + name + " into the archive failed");
             }
             copied += static_cast<wxFileOffset>(n);
+            if (m_onBytes)
+                m_onBytes(static_cast<std::int64_t>(copied));
         }
         if (copied != total) {
             m_broken = true;

@@ -25,6 +25,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -74,6 +75,10 @@ public:
     // The library's form: with fullPath false the entry is the file's name alone, with true
     // its path without the leading '/'. The buffer size is accepted and not needed.
     bool AddNewFile(const wxString& diskPath, int level = -1, bool fullPath = true, unsigned long bufSize = 65535);
+
+    // Called on the writing thread after each chunk of an entry added from disk, with the
+    // bytes of that entry read so far; an empty function stops the calls.
+    void SetProgress(std::function<void(std::int64_t)> onBytes) { m_onBytes = std::move(onBytes); }
 
     // Finishes the archive: writes the directory and puts the file in place (writing), or
     // releases it (reading). With afterException true a new archive is discarded instead.
@@ -139,6 +144,7 @@ private:
     std::unique_ptr<wxFileOutputStream> m_out;
     std::unique_ptr<wxZipOutputStream> m_zipOut;
     bool m_broken = false; // an entry failed half-way: the archive cannot be completed
+    std::function<void(std::int64_t)> m_onBytes;
 
     std::int64_t m_maxEntrySize = kDefaultMaxEntrySize;
 };

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 using agenda::CAgendaDay;
 using agenda::VisitSettings;
@@ -189,6 +190,49 @@ TEST_P(AgendaDayTest, TheFourSettingsCountTheRightVisits)
         std::sort(due.begin(), due.end());
         EXPECT_EQ(due, c.plants);
     }
+}
+
+// The deadlines of a range of days come from the visits the register's intervals can bring into
+// it: the same deadlines, in the same order, as those of every visit that fall in the range, for
+// intervals of six months to many years, none, and none that make a date, over ranges of a day,
+// of a few months and across a year's end.
+TEST_P(AgendaDayTest, TheDeadlinesOfARangeAreThoseOfEveryVisitInIt)
+{
+    const char* const intervals[] = {"NULL", "1", "2", "60", "0", "7", "10001", "-3"};
+    for (long plant = 1; plant <= 48; ++plant) {
+        db.AddPlant({.id = plant, .anniVer = intervals[plant % 8], .ragSocOcc = "Cliente"});
+        // Every visit on a day of its own: no two rows tie in the order by date.
+        for (long v = 0; v < 3; ++v) {
+            const long n = (v * 48 + plant) * 23;
+            db.AddVisit(plant, Ymd(Day(2016, 1, 1) + static_cast<double>(n)), static_cast<int>(v % 2),
+                        static_cast<int>(plant % 2));
+        }
+    }
+    const std::pair<DATE, DATE> ranges[] = {
+        {Day(2024, 6, 10), Day(2024, 6, 10)},
+        {Day(2024, 12, 1), Day(2025, 2, 28)},
+        {Day(2019, 3, 1), Day(2019, 5, 31)},
+        {Day(2016, 1, 1), Day(2032, 12, 31)},
+    };
+    std::size_t found = 0;
+    for (const int pulizia : {1, 0})
+        for (const auto& [first, last] : ranges) {
+            SCOPED_TRACE(testing::Message() << pulizia << " " << Ymd(first) << " " << Ymd(last));
+            VisitSettings counted = settings;
+            counted.pulizia = pulizia;
+            std::vector<std::pair<LONG, std::string>> every, ranged;
+            ASSERT_TRUE(agenda::ForEachDeadline(Session(), counted, [&](LONG plant, DATE due) {
+                if (agenda::DayNumber(first) <= agenda::DayNumber(due) && agenda::DayNumber(due) <= agenda::DayNumber(last))
+                    every.emplace_back(plant, Ymd(due));
+            }));
+            ASSERT_TRUE(agenda::ForEachDeadline(Session(), counted, first, last, [&](LONG plant, DATE due) {
+                if (agenda::DayNumber(first) <= agenda::DayNumber(due) && agenda::DayNumber(due) <= agenda::DayNumber(last))
+                    ranged.emplace_back(plant, Ymd(due));
+            }));
+            EXPECT_EQ(ranged, every);
+            found += every.size();
+        }
+    EXPECT_GT(found, 100u);
 }
 
 // ---- Day load ----------------------------------------------------------------------------------

@@ -11,14 +11,25 @@
 #include "db/Command.h"
 #include "db/DynamicAccessor.h"
 #include "plants/Backup.h"
+#include "plants/ExitBackup.h"
 #include "plants/FirmDataFile.h"
 #include "plants/MainFrame.h"
 #include "res/resource.h"
 #include "win/folders.h"
 #include "win/profile.h"
 
+#include "ElabDlg.h"
+
 #include <gtest/gtest.h>
 #include <wx/filedlg.h>
+#include <wx/gauge.h>
+#include <wx/stattext.h>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace backuptest;
@@ -114,6 +125,14 @@ protected:
         Frame()->SaveLayoutsAndBackup();
     }
 
+    // The progress window is modal: let it show for real; other dialogs are still closed.
+    void LetTheProgressWindowShow()
+    {
+        hook.onDialog = [](wxDialog* dialog) {
+            return static_cast<int>(dynamic_cast<CElabDlg*>(dialog) ? wxID_NONE : wxID_CANCEL);
+        };
+    }
+
     std::vector<fs::path> Archives()
     {
         std::vector<fs::path> found;
@@ -158,6 +177,99 @@ TEST_F(BackupWindow, EachExitWritesTheArchiveOfItsWeekday)
     EXPECT_EQ(Dump(copy), Dump(database));
     Exit(20);
     EXPECT_EQ(Archives(), (std::vector<fs::path>{"backup1.zip", "backup2.zip"}));
+    EXPECT_TRUE(hook.messages().empty()) << hook.last();
+}
+
+// The exit's archive is written on a worker thread: the progress window stands modal over the
+// main window, and the window thread answers while the work runs: the window paints and its
+// bar follows the work.
+TEST_F(BackupWindow, TheExitShowsTheProgressWindowWhileTheArchiveIsWritten)
+{
+    Start();
+    LetTheProgressWindowShow();
+    std::atomic<bool> release{false};
+    int paints = 0, turns = 0;
+    bool shown = true, modal = true, bound = false;
+    wxString title;
+    SetBackupWaitObserver([&](CElabDlg& dialog) {
+        if (!bound) {
+            bound = true;
+            title = dialog.m_Title->GetLabel();
+            dialog.Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+                ++paints;
+                event.Skip();
+            });
+            dialog.Refresh();
+        }
+        shown = shown && dialog.IsShown();
+        modal = modal && dialog.IsModal();
+        // Let the work end once the bar shows it and the window has painted (or two seconds on).
+        if (dialog.m_Progress->GetValue() == 400 && (paints > 0 || ++turns > 50))
+            release = true;
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const BackupResult result = RunBackupWithProgress(Frame(), [&](BackupProgress& progress) {
+        progress.Set(400);
+        while (!release && std::chrono::steady_clock::now() - started < std::chrono::seconds(30))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return release ? BackupResult::Ok : BackupResult::CopyFailed;
+    });
+    SetBackupWaitObserver(nullptr);
+    EXPECT_EQ(result, BackupResult::Ok);
+    EXPECT_GT(paints, 0);
+    EXPECT_TRUE(bound && shown && modal);
+    EXPECT_EQ(title, "Backup automatico dei dati");
+    for (wxWindow* window : wxTopLevelWindows)
+        EXPECT_FALSE(dynamic_cast<CElabDlg*>(window) && window->IsShown());
+}
+
+// Closing the program: the progress window stands modal over the main window from the start of
+// the archive to its end, its bar moving as the database is compressed; then it goes, and
+// the archive is whole. The database carries 32 MB that do not compress, so the writing lasts
+// many turns of the window thread.
+TEST_F(BackupWindow, ClosingTheProgramShowsTheProgressWindowUntilTheArchiveIsWritten)
+{
+    Start();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(database.string().c_str(), &db), SQLITE_OK);
+        sqlite3_busy_timeout(db, 10000);
+        EXPECT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE Zavorra (Dati BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
+                               "i + 1 FROM n WHERE i < 32) INSERT INTO Zavorra SELECT randomblob(1048576) FROM n",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    SetBackupClock([] { return wxDateTime(14, wxDateTime::Dec, 2026, 19); });
+    LayoutFiles();
+    LetTheProgressWindowShow();
+    int turns = 0, lastPos = 0;
+    bool shown = true, modal = true, ordered = true;
+    wxString title, text;
+    SetBackupWaitObserver([&](CElabDlg& dialog) {
+        ++turns;
+        title = dialog.m_Title->GetLabel();
+        text = dialog.m_Text->GetLabel();
+        shown = shown && dialog.IsShown();
+        modal = modal && dialog.IsModal();
+        ordered = ordered && dialog.m_Progress->GetValue() >= lastPos;
+        lastPos = dialog.m_Progress->GetValue();
+    });
+    run.App()->GetMainFrame()->Close(true);
+    testenv::PumpEvents();
+    SetBackupWaitObserver(nullptr);
+    EXPECT_EQ(run.App()->GetMainFrame(), nullptr);
+    EXPECT_GT(turns, 2);
+    EXPECT_TRUE(shown && modal && ordered);
+    EXPECT_GT(lastPos, 150) << "the bar did not follow the compression";
+    EXPECT_EQ(title, "Backup automatico dei dati");
+    EXPECT_TRUE(text.StartsWith("Salvataggio dell'archivio settimanale in corso."));
+    for (wxWindow* window : wxTopLevelWindows)
+        EXPECT_FALSE(dynamic_cast<CElabDlg*>(window)) << "the progress window is left";
+    const fs::path monday = userFolder / "backup2.zip";
+    ASSERT_TRUE(fs::exists(monday));
+    EXPECT_TRUE(UnzipTestPasses(monday));
     EXPECT_TRUE(hook.messages().empty()) << hook.last();
 }
 

@@ -5,6 +5,7 @@
 #include "TestEnv.h"
 
 #include "plants/Backup.h"
+#include "plants/ExitBackup.h"
 #include "plants/FirmDataFile.h"
 #include "plants/Restore.h"
 #include "win/folders.h"
@@ -374,9 +375,10 @@ TEST_F(Backup, AKillWhileWritingKeepsTheEarlierArchive)
     const std::string earlier = testenv::ReadFile(archive);
     testenv::WriteFile(data / "logo.jpg", std::string(300000, 'N')); // the next backup differs
 
+    // As the exit writes it: on its worker thread, here without a window.
     const crash::Work write = [&](crash::Channel& channel) {
         channel.Ready();
-        return WriteBackup(sources, Wx(archive), BackupKind::Automatic) == BackupResult::Ok ? 0 : 1;
+        return WriteExitBackup(nullptr, sources, Wx(archive)) == BackupResult::Ok ? 0 : 1;
     };
     const crash::Outcome timing = crash::RunWriter(write, std::nullopt);
     ASSERT_TRUE(timing.Clean()) << timing.Describe();

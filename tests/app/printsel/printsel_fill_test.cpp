@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 using remindertest::Day;
 using remindertest::ReminderDb;
@@ -284,6 +287,69 @@ TEST_P(PrintSelFill, AFailingPlantsQueryChangesNothing)
     ASSERT_TRUE(m_db->Exec("DROP TABLE Interventi"));
     EXPECT_FALSE(printsel::Fill(m_db->session, MarchWeek(), result));
     EXPECT_EQ(result.rows.size(), 1u);
+}
+
+// On the server the list reads only the rows its rule needs (a query in the server's SQL). On a
+// register of every kind of plant and visit (intervals out of range too), for each way of
+// counting visits, with and without the never-maintained plants, and periods that cross a year,
+// end on 28 February or on the 29th, it lists the same plants, in the same order and for the
+// same reason, as the rule does over every row of every plant.
+TEST_P(PrintSelFill, TheRowsReadListWhatEveryRowLists)
+{
+    std::mt19937 rng(5);
+    auto below = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const std::optional<long> intervals[] = {std::nullopt, 1, 2, 4, 60, 0, 1500};
+    for (int i = 0; i < 160; ++i) {
+        std::optional<Day> fumi;
+        if (below(2))
+            fumi = below(8) ? Day{2000 + below(10), 1 + below(12), 1 + below(28)} : Day{2008, 2, 29};
+        const long p = m_db->AddPlant(intervals[below(7)], fumi);
+        for (int v = below(5); v > 0; --v)
+            m_db->AddVisit(p, {2007 + below(5), 1 + below(12), 1 + below(28)}, below(2), below(2), below(2));
+    }
+    const std::pair<COleDateTime, COleDateTime> periods[] = {
+        {COleDateTime(2011, 3, 5, 14, 0, 0), COleDateTime(2011, 3, 12, 9, 0, 0)},
+        {COleDateTime(2010, 12, 20, 0, 0, 0), COleDateTime(2011, 1, 10, 0, 0, 0)},
+        {COleDateTime(2011, 2, 1, 0, 0, 0), COleDateTime(2011, 2, 28, 0, 0, 0)},
+        {COleDateTime(2012, 2, 27, 0, 0, 0), COleDateTime(2012, 2, 29, 0, 0, 0)},
+        {COleDateTime(2009, 1, 1, 0, 0, 0), COleDateTime(2011, 6, 30, 0, 0, 0)},
+    };
+    using Listed = std::vector<std::pair<long, bool>>; // plant, listed for its flue-gas test
+    for (int counting = 0; counting < 8; ++counting)
+        for (const auto& [start, end] : periods) {
+            printsel::FillOptions o;
+            o.start = start;
+            o.end = end;
+            o.bCleaningsCount = counting & 1;
+            o.bChecksCount = counting & 2;
+            o.bAlmenoUna = counting & 4;
+            // The rule over every row, and over the rows the server's query picks.
+            auto judge = [&](const wchar_t* command) {
+                Listed listed;
+                CImpiantiScadSet set;
+                set.m_TipoImpParam = o.tipoImp;
+                EXPECT_EQ(set.OpenRowset(m_db->session, command), S_OK);
+                printsel::CDueRule rule(o);
+                while (set.MoveNext() == S_OK) {
+                    const printsel::Verdict verdict = rule.Next({RuleColumns(set), std::nullopt});
+                    if (verdict != printsel::Verdict::Skip)
+                        listed.emplace_back(set.m_IDImpianto, verdict == printsel::Verdict::Test);
+                }
+                return listed;
+            };
+            const Listed every = judge(nullptr);
+            if (GetParam()) {
+                const std::wstring picked = wxString::FromUTF8(printsel::DueRowsQuery(o)).ToStdWstring();
+                EXPECT_EQ(judge(picked.c_str()), every);
+            }
+            printsel::FillResult result;
+            ASSERT_TRUE(printsel::Fill(m_db->session, o, result));
+            Listed read;
+            for (const printsel::Row& row : result.rows)
+                read.emplace_back(row.idImpianto, row.texts[printsel::kColTipo] == kTest);
+            EXPECT_EQ(read, every) << "counting " << counting << ", " << start.Format("%Y-%m-%d") << " to "
+                                   << end.Format("%Y-%m-%d");
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PrintSelFill, ::testing::Values(false, true),
