@@ -387,6 +387,43 @@ TEST_P(RecordTest, MovesForwardBackwardAndByPosition)
     EXPECT_EQ(byPos.m_ID, 8);
 }
 
+TEST_P(RecordTest, ALongRowsetCountedOrCutShortByAWriteKeepsTheRowsOfItsOwnRun)
+{
+    // Counted right after the open (a list shown by position), and read on after a write on
+    // the session has made it keep its rows: the rows are those of the run it was opened on.
+    Exec(L"CREATE TABLE Numeri (IDNumero COUNTER PRIMARY KEY, N INTEGER)");
+    ASSERT_EQ(m_session.StartTransaction(), S_OK);
+    for (int i = 0; i < 600; ++i)
+        Exec((L"INSERT INTO Numeri (N) VALUES (" + std::to_wstring(i) + L")").c_str());
+    ASSERT_EQ(m_session.Commit(), S_OK);
+    struct Num {
+        LONG n;
+        DBLENGTH length;
+        DBSTATUS status;
+        static void GetRowsetProperties(db::CDBPropSet* set) { db::GetReadRowsetProperties(set); }
+        void BindColumns(db::ColumnMap& map) { map.Column("N", n, length, status); }
+    };
+    db::CCommand<db::CAccessor<Num>> counted, cut;
+    ASSERT_EQ(counted.OpenRowset(m_session, L"SELECT N FROM Numeri ORDER BY N DESC"), S_OK);
+    std::int64_t count = 0;
+    ASSERT_EQ(counted.GetRowCount(count), S_OK);
+    EXPECT_EQ(count, 600);
+    ASSERT_EQ(counted.MoveToRow(599), S_OK);
+    EXPECT_EQ(counted.n, 0);
+    ASSERT_EQ(counted.MoveToRow(300), S_OK);
+    EXPECT_EQ(counted.n, 299);
+
+    ASSERT_EQ(cut.OpenRowset(m_session, L"SELECT N FROM Numeri ORDER BY N"), S_OK);
+    ASSERT_EQ(cut.MoveToRow(255), S_OK);
+    EXPECT_EQ(cut.n, 255);
+    Exec(L"INSERT INTO Numeri (N) VALUES (1000)");
+    ASSERT_EQ(cut.GetRowCount(count), S_OK);
+    EXPECT_EQ(count, 600);
+    EXPECT_EQ(cut.n, 255);
+    ASSERT_EQ(cut.MoveLast(), S_OK);
+    EXPECT_EQ(cut.n, 599);
+}
+
 TEST_P(RecordTest, ChangesAndDeletesTheCurrentRow)
 {
     const LONG a = InsertRow(L"Luca", L"Torino", 1);
