@@ -5,12 +5,10 @@
 // port=... user=... password=... dbname=..." naming an empty database, on PostgreSQL.
 #include "GenShared.h"
 #include "data/BolleArtSet.h"
-#include "db/DataSource.h"
 #include "db/Provider.h"
 #include "db/Utf8.h"
 
-#include "BenchPg.h"
-#include "ScratchDatabase.h"
+#include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,12 +22,9 @@ constexpr int kNotes = 200000;
 constexpr int kRowsPerNote = 5;
 constexpr int kHeldRows = 5000;
 
-struct Database {
-    db::CDataSource source;
-    db::CSession session;
+struct Database : bench::SharedDb {
     LONG article = 0;
     LONG company = 0;
-    std::string error;
 };
 
 std::int64_t First(db::CSession& session, const char* sql)
@@ -42,10 +37,8 @@ std::int64_t First(db::CSession& session, const char* sql)
 
 bool Fill(Database& d, const std::wstring& connection, bool pg)
 {
-    if (d.source.OpenFromInitializationString(connection.c_str()) != S_OK || d.session.Open(d.source) != S_OK) {
-        d.error = "cannot open the database";
+    if (!bench::OpenSharedDb(d, connection))
         return false;
-    }
     benchgen::SharedOptions options;
     options.customers = 10;
     options.suppliers = 10;
@@ -69,27 +62,9 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
     return true;
 }
 
-Database* SqliteDb()
-{
-    static bench::ScratchDatabase scratch("bolleart", "shared.mdb");
-    static Database d;
-    static const bool ready = Fill(d, scratch.connection, false);
-    return ready ? &d : nullptr;
-}
-
-Database* PgDb()
-{
-    static Database d;
-    static const bool ready = !bench::PgConnectionFromEnv().empty() && Fill(d, bench::PgConnectionFromEnv(), true);
-    return ready ? &d : nullptr;
-}
-
 Database* ForEngine(benchmark::State& state)
 {
-    Database* d = state.range(0) == 0 ? SqliteDb() : PgDb();
-    if (!d)
-        state.SkipWithError(state.range(0) == 0 ? "the SQLite database could not be made" : "no PostgreSQL database");
-    return d;
+    return bench::SharedDbFor<Database>(state, "bolleart", Fill);
 }
 
 const COleDateTime kFrom(2024, 1, 1, 0, 0, 0);

@@ -7,12 +7,10 @@
 // PostgreSQL.
 #include "GenShared.h"
 #include "data/ClientiList.h"
-#include "db/DataSource.h"
 #include "db/Provider.h"
 #include "db/Utf8.h"
 
-#include "BenchPg.h"
-#include "ScratchDatabase.h"
+#include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,19 +23,14 @@ namespace {
 constexpr int kCustomers = 100000;
 constexpr int kPage = 50;
 
-struct Database {
-    db::CDataSource source;
-    db::CSession session;
+struct Database : bench::SharedDb {
     std::wstring command;
-    std::string error;
 };
 
 bool Fill(Database& d, const std::wstring& connection, bool pg)
 {
-    if (d.source.OpenFromInitializationString(connection.c_str()) != S_OK || d.session.Open(d.source) != S_OK) {
-        d.error = "cannot open the database";
+    if (!bench::OpenSharedDb(d, connection))
         return false;
-    }
     benchgen::SharedOptions options;
     options.customers = kCustomers;
     options.suppliers = 10;
@@ -57,27 +50,9 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
     return true;
 }
 
-Database* SqliteDb()
-{
-    static bench::ScratchDatabase scratch("clientilist", "shared.mdb");
-    static Database d;
-    static const bool ready = Fill(d, scratch.connection, false);
-    return ready ? &d : nullptr;
-}
-
-Database* PgDb()
-{
-    static Database d;
-    static const bool ready = !bench::PgConnectionFromEnv().empty() && Fill(d, bench::PgConnectionFromEnv(), true);
-    return ready ? &d : nullptr;
-}
-
 Database* ForEngine(benchmark::State& state)
 {
-    Database* d = state.range(0) == 0 ? SqliteDb() : PgDb();
-    if (!d)
-        state.SkipWithError(state.range(0) == 0 ? "the SQLite database could not be made" : "no PostgreSQL database");
-    return d;
+    return bench::SharedDbFor<Database>(state, "clientilist", Fill);
 }
 
 // The first row of each of the three pages of a list of `count` rows.

@@ -3,11 +3,12 @@
 // view's own query.
 #pragma once
 
+#include "data/ArticoloDocParams.h"
 #include "db/Command.h"
 
 namespace MOVIMENTI {
 
-class _CBolleArtSetAccessor {
+class _CBolleArtSetAccessor : public _CArticoloDocParams {
 public:
     LONG m_IDBolla{};
     DBLENGTH m_IDBollaLength{};
@@ -24,10 +25,6 @@ public:
     wchar_t m_CauDesc[150 + 1]{};
     DBLENGTH m_CauDescLength{};
     DBSTATUS m_CauDescStatus{};
-    LONG m_IDArticoloParam{};
-    LONG m_IDDittaParam{};
-    DATE m_DataDaParam{}; // from the start day at 00:00:00
-    DATE m_DataAParam{}; // to the end day at 23:59:59
 
     static HRESULT GetDefaultCommand(const wchar_t** command)
     {
@@ -38,10 +35,6 @@ public:
                    L"HAVING Bolle.Data BETWEEN ? AND ? ORDER BY Bolle.Data DESC";
         return S_OK;
     }
-    static void GetRowsetProperties(db::CDBPropSet* set)
-    {
-        db::AddRowsetProperties(set, db::RowsetPropertyKind::ScrollingOnly);
-    }
     void BindColumns(db::ColumnMap& map)
     {
         map.Column("IDBolla", m_IDBolla, m_IDBollaLength, m_IDBollaStatus);
@@ -49,13 +42,6 @@ public:
         map.Column("Descrizione", m_Descrizione, m_DescrizioneLength, m_DescrizioneStatus);
         map.Column("Data", db::DBTYPE_DATE, m_Data, m_DataLength, m_DataStatus);
         map.Column("CauDesc", m_CauDesc, m_CauDescLength, m_CauDescStatus);
-    }
-    void BindParameters(db::ParamMap& map)
-    {
-        map.Param(m_IDArticoloParam);
-        map.Param(m_IDDittaParam);
-        map.Param(db::DBTYPE_DATE, m_DataDaParam);
-        map.Param(db::DBTYPE_DATE, m_DataAParam);
     }
 };
 

@@ -3,11 +3,12 @@
 // the columns are bound by position. Read-only; the articles view's own query.
 #pragma once
 
+#include "data/ArticoloDocParams.h"
 #include "db/Command.h"
 
 namespace MOVIMENTI {
 
-class _CFattureArtSetAccessor {
+class _CFattureArtSetAccessor : public _CArticoloDocParams {
 public:
     LONG m_IDFattura{};
     DBLENGTH m_IDFatturaLength{};
@@ -24,10 +25,6 @@ public:
     wchar_t m_CauDesc[150 + 1]{};
     DBLENGTH m_CauDescLength{};
     DBSTATUS m_CauDescStatus{};
-    LONG m_IDArticoloParam{};
-    LONG m_IDDittaParam{};
-    DATE m_DataDaParam{}; // from the start day at 00:00:00
-    DATE m_DataAParam{}; // to the end day at 23:59:59
 
     static HRESULT GetDefaultCommand(const wchar_t** command)
     {
@@ -39,10 +36,6 @@ public:
                    L"BY Fatture.Data DESC";
         return S_OK;
     }
-    static void GetRowsetProperties(db::CDBPropSet* set)
-    {
-        db::AddRowsetProperties(set, db::RowsetPropertyKind::ScrollingOnly);
-    }
     void BindColumns(db::ColumnMap& map)
     {
         map.Column(1, m_IDFattura, m_IDFatturaLength, m_IDFatturaStatus);
@@ -50,13 +43,6 @@ public:
         map.Column(3, m_Descrizione, m_DescrizioneLength, m_DescrizioneStatus);
         map.Column(4, db::DBTYPE_DATE, m_Data, m_DataLength, m_DataStatus);
         map.Column(5, m_CauDesc, m_CauDescLength, m_CauDescStatus);
-    }
-    void BindParameters(db::ParamMap& map)
-    {
-        map.Param(m_IDArticoloParam);
-        map.Param(m_IDDittaParam);
-        map.Param(db::DBTYPE_DATE, m_DataDaParam);
-        map.Param(db::DBTYPE_DATE, m_DataAParam);
     }
 };
 

@@ -2,11 +2,12 @@
 // however many of its rows hold the article. Read-only; the articles view's own query.
 #pragma once
 
+#include "data/ArticoloDocParams.h"
 #include "db/Command.h"
 
 namespace MOVIMENTI {
 
-class _COrdiniArtSetAccessor {
+class _COrdiniArtSetAccessor : public _CArticoloDocParams {
 public:
     LONG m_IDOrdine{};
     DBLENGTH m_IDOrdineLength{};
@@ -23,10 +24,6 @@ public:
     wchar_t m_Evasione[20 + 1]{};
     DBLENGTH m_EvasioneLength{};
     DBSTATUS m_EvasioneStatus{};
-    LONG m_IDArticoloParam{};
-    LONG m_IDDittaParam{};
-    DATE m_DataDaParam{}; // from the start day at 00:00:00
-    DATE m_DataAParam{}; // to the end day at 23:59:59
 
     static HRESULT GetDefaultCommand(const wchar_t** command)
     {
@@ -37,10 +34,6 @@ public:
                    L"Ordini.Data BETWEEN ? AND ? ORDER BY Ordini.Data DESC";
         return S_OK;
     }
-    static void GetRowsetProperties(db::CDBPropSet* set)
-    {
-        db::AddRowsetProperties(set, db::RowsetPropertyKind::ScrollingOnly);
-    }
     void BindColumns(db::ColumnMap& map)
     {
         map.Column("IDOrdine", m_IDOrdine, m_IDOrdineLength, m_IDOrdineStatus);
@@ -48,13 +41,6 @@ public:
         map.Column("Descrizione", m_Descrizione, m_DescrizioneLength, m_DescrizioneStatus);
         map.Column("Data", db::DBTYPE_DATE, m_Data, m_DataLength, m_DataStatus);
         map.Column("Evasione", m_Evasione, m_EvasioneLength, m_EvasioneStatus);
-    }
-    void BindParameters(db::ParamMap& map)
-    {
-        map.Param(m_IDArticoloParam);
-        map.Param(m_IDDittaParam);
-        map.Param(db::DBTYPE_DATE, m_DataDaParam);
-        map.Param(db::DBTYPE_DATE, m_DataAParam);
     }
 };
 
