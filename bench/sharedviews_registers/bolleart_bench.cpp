@@ -150,8 +150,9 @@ void BM_RawStatement(benchmark::State& state)
     }
 }
 
-// Argument 0: SQLite; 1: PostgreSQL.
-BENCHMARK(BM_CBolleArtSet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawStatement)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Argument 0: SQLite; 1: PostgreSQL. Timed by the clock: on the server the work is not the
+// program's own processor time.
+BENCHMARK(BM_CBolleArtSet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawStatement)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -138,8 +138,9 @@ void BM_RawStatementPages(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(read) / static_cast<double>(state.iterations());
 }
 
-// Argument 0: SQLite; 1: PostgreSQL.
-BENCHMARK(BM_CClientiListPages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawStatementPages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Argument 0: SQLite; 1: PostgreSQL. Timed by the clock: on the server the work is not the
+// program's own processor time.
+BENCHMARK(BM_CClientiListPages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawStatementPages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
