@@ -1,5 +1,5 @@
-// The shared database of a benchmark: companies, customers, suppliers, articles and delivery
-// notes with their rows, made deterministically (the same seed gives the same rows) on the
+// The shared database of a benchmark: companies, towns, banks, customers, suppliers, articles
+// and delivery notes (with their causal) and their rows, made deterministically (the same seed gives the same rows) on the
 // shared schema. Later benchmarks of the library add their registers and documents here.
 #pragma once
 
@@ -22,6 +22,13 @@ struct SharedOptions {
     // filled in by its user does.
     int photoBytes = 20000;
     int notesChars = 500;
+    // The reference towns written into Comuni (the customers' towns then name real rows), and
+    // banks that the customers keep, one in three names longer than the lists' 80 characters.
+    bool towns = false;
+    int banks = 0;
+    // Delivery-note rows, spread evenly over all of them, that hold the first article; no other
+    // row holds it. 0: the rows' articles are all drawn at random.
+    int heldArticleRows = 0;
 };
 
 // Creates the shared tables when the database has none, then adds the rows in one

@@ -259,8 +259,13 @@ HRESULT SqliteStatement::Execute()
 HRESULT SqliteStatement::Materialise()
 {
     const std::int64_t row = m_row;
-    StopLive();
-    m_cache.Clear();
+    // A live statement standing on the last row cached goes on from there: the rows come from
+    // the same run, and the query (its sort, over a whole list) is not run a second time.
+    // Otherwise rows it stepped past were not kept, and the query runs again from the start.
+    if (!m_live || m_liveRow + 1 != static_cast<std::int64_t>(m_cache.RowCount())) {
+        StopLive();
+        m_cache.Clear();
+    }
     const int columns = ColumnCount();
     int rc = 0;
     for (;;) {
@@ -273,6 +278,7 @@ HRESULT SqliteStatement::Materialise()
             break;
         m_cache.AppendRow(m_stmt, columns);
     }
+    StopLive();
     sqlite3_reset(m_stmt);
     m_complete = true;
     m_count = static_cast<std::int64_t>(m_cache.RowCount());

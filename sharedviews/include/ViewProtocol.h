@@ -10,6 +10,7 @@
 
 #include "RecordSheetMessages.h" // WM_RECORDFIRST … WM_UPDATERECORDLAST, WM_GETITEMDATA, WM_SELVAL
 
+#include "utl/ControlHelpers.h" // WM_DATACHANGED
 #include "win/message.h"
 
 // ---- host frame to view -------------------------------------------------------------------
@@ -61,6 +62,8 @@ constexpr UINT WM_UPDATESCADENZE = WM_USER + 1057;
 constexpr UINT WM_UPDATEREG = WM_USER + 1059;
 // A transaction the sender had started was aborted, or its commit failed (0, 0).
 constexpr UINT WM_ENDTRANSACTION = WM_USER + 1060;
+// The records of a register changed (wParam its kind: 4 agents, 7 accounts; lParam 0):
+// WM_DATACHANGED, WM_USER + 1500, posted to the program's top window by NotifyDataChanged.
 
 // ---- the template document to the main window (wParam 0, lParam 0) --------------------------
 constexpr UINT WM_MODELLOCHANGED = WM_USER + 1064;

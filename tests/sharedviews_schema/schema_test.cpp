@@ -28,6 +28,25 @@
 #include "data/UnMisSet.h"
 #include "data/VarArtSet.h"
 
+#include "data/ArtInKitSet.h"
+#include "data/ArticoliList.h"
+#include "data/BolleArtSet.h"
+#include "data/CauAutoSet.h"
+#include "data/CauContiSet.h"
+#include "data/CauFattSet.h"
+#include "data/CauMagSet.h"
+#include "data/CausaliSet.h"
+#include "data/ClientiList.h"
+#include "data/FamArtSet.h"
+#include "data/FattureArtSet.h"
+#include "data/FornitoriList.h"
+#include "data/ListiniSet.h"
+#include "data/MagazziniSet.h"
+#include "data/OrdiniArtSet.h"
+#include "data/ReordMagSet.h"
+#include "data/RepartiSet.h"
+#include "data/VariantiSet.h"
+
 #include <cwctype>
 #include <functional>
 #include <memory>
@@ -138,7 +157,17 @@ std::vector<AnyClass> Classes()
             Class<CFornitoriSet>("CFornitoriSet"), Class<CIvaSet>("CIvaSet"),
             Class<CMovCespSet>("CMovCespSet"),   Class<CNomiSet>("CNomiSet"),
             Class<CPagamentiSet>("CPagamentiSet"), Class<CTotContoSet>("CTotContoSet"),
-            Class<CUnMisSet>("CUnMisSet"),       Class<CVarArtSet>("CVarArtSet")};
+            Class<CUnMisSet>("CUnMisSet"),       Class<CVarArtSet>("CVarArtSet"),
+            // Articles, customers and suppliers, causals, warehouses.
+            Class<CArticoliList>("CArticoliList"), Class<CArtInKitSet>("CArtInKitSet"),
+            Class<CListiniSet>("CListiniSet"), Class<CFamArtSet>("CFamArtSet"),
+            Class<CVariantiSet>("CVariantiSet"), Class<COrdiniArtSet>("COrdiniArtSet"),
+            Class<CFattureArtSet>("CFattureArtSet"), Class<CBolleArtSet>("CBolleArtSet"),
+            Class<CCausaliSet>("CCausaliSet"), Class<CCauMagSet>("CCauMagSet"),
+            Class<CCauFattSet>("CCauFattSet"), Class<CCauContiSet>("CCauContiSet"),
+            Class<CCauAutoSet>("CCauAutoSet"), Class<CClientiList>("CClientiList"),
+            Class<CFornitoriList>("CFornitoriList"), Class<CMagazziniSet>("CMagazziniSet"),
+            Class<CRepartiSet>("CRepartiSet"), Class<CReordMagSet>("CReordMagSet")};
 }
 
 // The command with one bound column's name changed where the select list names it: an alias
@@ -166,8 +195,8 @@ TEST_P(SharedSchemaOnEngine, EveryAccessorClassBindsAndARenamedColumnFailsTheOpe
         EXPECT_EQ(c.open(m_session, nullptr), S_OK);
         // Names are matched without regard to case: the server reports unquoted names folded.
         const std::string& first = c.columns.front();
-        if (first.empty())
-            continue; // bound by position: a name changes nothing
+        if (first.empty() || c.defaultCommand.find(db::FromUtf8(first)) == std::wstring::npos)
+            continue; // bound by position, or "SELECT *": a name changes nothing
         EXPECT_EQ(c.open(m_session, WithColumn(c.defaultCommand, first, true).c_str()), S_OK);
         EXPECT_EQ(c.open(m_session, WithColumn(c.defaultCommand, first, false).c_str()), E_FAIL);
     }

@@ -136,6 +136,16 @@ public:
     }
 };
 
+// Column N of Numeri, read-only.
+struct NumAccessor {
+    LONG n;
+    DBLENGTH length;
+    DBSTATUS status;
+    static void GetRowsetProperties(db::CDBPropSet* set) { db::GetReadRowsetProperties(set); }
+    void BindColumns(db::ColumnMap& map) { map.Column("N", n, length, status); }
+};
+using CNumeri = db::CCommand<db::CAccessor<NumAccessor>>;
+
 class RecordTest : public DbEngineTest {
 protected:
     void SetUp() override
@@ -146,6 +156,16 @@ protected:
         Exec(L"CREATE TABLE Clienti (IDCliente COUNTER PRIMARY KEY, Nome TEXT(50), Citta TEXT(50), Eta SMALLINT, "
              L"Punti INTEGER, Saldo CURRENCY, Nato DATETIME, Ora DATETIME, Attivo BIT, Peso REAL, Altezza FLOAT, "
              L"Foto LONGBINARY)");
+    }
+
+    // Numeri: the numbers 0 to 599, more rows than a rowset reads ahead (SQLite: 256).
+    void FillNumeri()
+    {
+        Exec(L"CREATE TABLE Numeri (IDNumero COUNTER PRIMARY KEY, N INTEGER)");
+        ASSERT_EQ(m_session.StartTransaction(), S_OK);
+        for (int i = 0; i < 600; ++i)
+            Exec((L"INSERT INTO Numeri (N) VALUES (" + std::to_wstring(i) + L")").c_str());
+        ASSERT_EQ(m_session.Commit(), S_OK);
     }
 
     // Fills accessor 1 as the program's writers do: every column with value, length, status.
@@ -341,20 +361,9 @@ TEST_P(RecordTest, MovesForwardBackwardAndByPosition)
 {
     // More rows than a rowset reads ahead (SQLite: 256), so the moves leave the engine's
     // statement too.
-    Exec(L"CREATE TABLE Numeri (IDNumero COUNTER PRIMARY KEY, N INTEGER)");
-    ASSERT_EQ(m_session.StartTransaction(), S_OK);
-    for (int i = 0; i < 600; ++i)
-        Exec((L"INSERT INTO Numeri (N) VALUES (" + std::to_wstring(i) + L")").c_str());
-    ASSERT_EQ(m_session.Commit(), S_OK);
+    FillNumeri();
 
-    struct Num {
-        LONG n;
-        DBLENGTH length;
-        DBSTATUS status;
-        static void GetRowsetProperties(db::CDBPropSet* set) { db::GetReadRowsetProperties(set); }
-        void BindColumns(db::ColumnMap& map) { map.Column("N", n, length, status); }
-    };
-    db::CCommand<db::CAccessor<Num>> q;
+    CNumeri q;
     ASSERT_EQ(q.OpenRowset(m_session, L"SELECT N FROM Numeri ORDER BY N"), S_OK);
     ASSERT_EQ(q.MoveFirst(), S_OK);
     EXPECT_EQ(q.n, 0);
@@ -386,6 +395,32 @@ TEST_P(RecordTest, MovesForwardBackwardAndByPosition)
     ASSERT_EQ(byPos.OpenRowset(m_session, L"SELECT IDNumero AS a, N AS b FROM Numeri WHERE N = 7"), S_OK);
     ASSERT_EQ(byPos.MoveFirst(), S_OK);
     EXPECT_EQ(byPos.m_ID, 8);
+}
+
+TEST_P(RecordTest, ALongRowsetCountedOrCutShortByAWriteKeepsTheRowsOfItsOwnRun)
+{
+    // Counted right after the open (a list shown by position), and read on after a write on
+    // the session has made it keep its rows: the rows are those of the run it was opened on.
+    FillNumeri();
+    CNumeri counted, cut;
+    ASSERT_EQ(counted.OpenRowset(m_session, L"SELECT N FROM Numeri ORDER BY N DESC"), S_OK);
+    std::int64_t count = 0;
+    ASSERT_EQ(counted.GetRowCount(count), S_OK);
+    EXPECT_EQ(count, 600);
+    ASSERT_EQ(counted.MoveToRow(599), S_OK);
+    EXPECT_EQ(counted.n, 0);
+    ASSERT_EQ(counted.MoveToRow(300), S_OK);
+    EXPECT_EQ(counted.n, 299);
+
+    ASSERT_EQ(cut.OpenRowset(m_session, L"SELECT N FROM Numeri ORDER BY N"), S_OK);
+    ASSERT_EQ(cut.MoveToRow(255), S_OK);
+    EXPECT_EQ(cut.n, 255);
+    Exec(L"INSERT INTO Numeri (N) VALUES (1000)");
+    ASSERT_EQ(cut.GetRowCount(count), S_OK);
+    EXPECT_EQ(count, 600);
+    EXPECT_EQ(cut.n, 255);
+    ASSERT_EQ(cut.MoveLast(), S_OK);
+    EXPECT_EQ(cut.n, 599);
 }
 
 TEST_P(RecordTest, ChangesAndDeletesTheCurrentRow)

@@ -1,0 +1,54 @@
+// The shared database a library benchmark runs on, for its engine argument: 0 an SQLite file
+// of its own, 1 the server database that BRIVOLTA_BENCH_PG names (empty). Each is made once per
+// program, on first use, by the benchmark's fill function.
+#pragma once
+
+#include "BenchPg.h"
+#include "ScratchDatabase.h"
+
+#include "db/DataSource.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace bench {
+
+struct SharedDb {
+    db::CDataSource source;
+    db::CSession session;
+    std::string error;
+};
+
+// Opens the connection; false with d.error set.
+inline bool OpenSharedDb(SharedDb& d, const std::wstring& connection)
+{
+    if (d.source.OpenFromInitializationString(connection.c_str()) == S_OK && d.session.Open(d.source) == S_OK)
+        return true;
+    d.error = "cannot open the database";
+    return false;
+}
+
+// The database of the state's engine, filled by fill(d, connection, onServer) the first time;
+// null, with the benchmark skipped and the reason given, when it cannot be had.
+template <class Db>
+Db* SharedDbFor(benchmark::State& state, const char* tag, bool (*fill)(Db&, const std::wstring&, bool))
+{
+    if (state.range(0) == 0) {
+        static ScratchDatabase scratch(tag, "shared.mdb");
+        static Db d;
+        static const bool ready = fill(d, scratch.connection, false);
+        if (ready)
+            return &d;
+        state.SkipWithError(("SQLite: " + d.error).c_str());
+        return nullptr;
+    }
+    static Db d;
+    static const bool ready = !PgConnectionFromEnv().empty() && fill(d, PgConnectionFromEnv(), true);
+    if (ready)
+        return &d;
+    state.SkipWithError(PgConnectionFromEnv().empty() ? "no PostgreSQL database" : ("PostgreSQL: " + d.error).c_str());
+    return nullptr;
+}
+
+} // namespace bench
