@@ -14,6 +14,8 @@
 namespace {
 
 using namespace recordstest;
+using shvwtest::AnyClass;
+using shvwtest::Make;
 
 struct ClassCase {
     const char* name;
@@ -233,58 +235,20 @@ TEST(RecordClasses, TextColumnsParametersAndPropertiesAreTheClassesOwn)
     }
 }
 
-// A two-accessor class seen generically: its bindings, and how it selects the row of a key.
-struct Writable {
-    virtual ~Writable() = default;
-    virtual db::RecordMap& Map() = 0;
-    virtual HRESULT Open(db::CSession& session, LONG key) = 0; // key 0 selects nothing
-    virtual HRESULT MoveFirst() = 0;
-    virtual HRESULT Insert() = 0;
-    virtual HRESULT Change() = 0;
-};
-
-template <class Set>
-struct WritableOf final : Writable {
-    explicit WritableOf(std::function<void(Set&, LONG)> select) : select(std::move(select))
-    {
-        db::ColumnMap columns(map);
-        set->BindColumns(columns);
-    }
-    db::RecordMap& Map() override { return map; }
-    HRESULT Open(db::CSession& session, LONG key) override
-    {
-        select(*set, key);
-        return set->OpenRowset(session);
-    }
-    HRESULT MoveFirst() override { return set->MoveFirst(); }
-    HRESULT Insert() override { return set->Insert(1); }
-    HRESULT Change() override { return set->SetData(1); }
-
-    std::unique_ptr<Set> set = std::make_unique<Set>(); // heap: the notes make them large
-    db::RecordMap map;
-    std::function<void(Set&, LONG)> select;
-};
-
 struct WriteCase {
     const char* name;
     const wchar_t* table;
-    std::function<std::unique_ptr<Writable>()> make;
+    std::function<std::unique_ptr<AnyClass>()> make;
 };
 
-template <class Set>
-std::function<std::unique_ptr<Writable>()> Make(std::function<void(Set&, LONG)> select)
-{
-    return [select] { return std::make_unique<WritableOf<Set>>(select); };
-}
-
 // Copies every value of one record into another (the reader asks for what the writer stored).
-void CopyValues(Writable& from, Writable& to)
+void CopyValues(AnyClass& from, AnyClass& to)
 {
     for (std::size_t k = 0; k < to.Map().columns.size(); ++k)
         std::memcpy(to.Map().columns[k].value, from.Map().columns[k].value, from.Map().columns[k].ValueBytes());
 }
 
-void FillAccessorOne(Writable& record, int offset)
+void FillAccessorOne(AnyClass& record, int offset)
 {
     int i = offset;
     for (const auto& b : record.Map().columns)
