@@ -1,9 +1,13 @@
 #include "GenShared.h"
 
+#include "BulkInsert.h"
+
 #include "core/schema/BaseRows.h"
 #include "data/schema/SharedSchema.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <memory>
 #include <random>
 #include <vector>
@@ -24,7 +28,8 @@ public:
     bool Run(std::string& error)
     {
         return Step(m_conn.BeginTransaction(db::Isolation::Default), "begin", error) && Companies(error) &&
-               Customers(error) && Suppliers(error) && Articles(error) && DeliveryNotes(error) &&
+               Customers(error) && Suppliers(error) && Articles(error) && Vehicles(error) && Causals(error) &&
+               DeliveryNotes(error) &&
                Step(m_conn.Commit(), "commit", error);
     }
 
@@ -141,38 +146,113 @@ private:
         return true;
     }
 
+    bool Vehicles(std::string& error)
+    {
+        if (!Prepare("INSERT INTO Automezzi (IDDitta, Codice, Nome, Targa, Tipo, Dismesso) VALUES (?, ?, ?, ?, 0, 0)",
+                     error))
+            return false;
+        for (int i = 0; i < m_options.vehicles; ++i) {
+            m_st->BindInt(1, m_companies[static_cast<size_t>(i) % m_companies.size()]);
+            m_st->BindText(2, "V" + std::to_string(i + 1));
+            m_st->BindText(3, "Furgone " + std::to_string(i + 1));
+            m_st->BindText(4, "AB" + std::to_string(100 + i) + "CD");
+            if (!Step(m_st->Execute(), "vehicle", error))
+                return false;
+            m_vehicles.push_back(LastKey("Automezzi", "IDAutomezzo"));
+        }
+        return true;
+    }
+
+    // Per company one causal per numbering series and, with vehicles, a refuelling causal.
+    bool Causals(std::string& error)
+    {
+        if (!Prepare("INSERT INTO Causali (IDDitta, Codice, Descrizione, Numerazione, Tipo) VALUES (?, ?, ?, ?, ?)",
+                     error))
+            return false;
+        for (long company : m_companies) {
+            for (int s = 0; s <= m_options.series; ++s) {
+                const bool refuel = s == m_options.series;
+                if (refuel && m_options.vehicles == 0)
+                    break;
+                m_st->BindInt(1, company);
+                m_st->BindText(2, refuel ? "RIF" : "DDT" + std::to_string(s + 1));
+                m_st->BindText(3, refuel ? "Rifornimento" : "Vendita serie " + std::to_string(s + 1));
+                m_st->BindInt(4, s + 1);
+                m_st->BindInt(5, refuel ? 3 : 0);
+                if (!Step(m_st->Execute(), "causal", error))
+                    return false;
+                (refuel ? m_refuelCausals : m_causals)[company].push_back(LastKey("Causali", "IDCausale"));
+            }
+        }
+        if (m_refuelCausals.empty())
+            return true;
+        if (!Prepare("INSERT INTO CauAuto (IDCausale, Fatturare, MagFor) VALUES (?, 0, 0)", error))
+            return false;
+        for (const auto& [company, causals] : m_refuelCausals) {
+            m_st->BindInt(1, causals.front());
+            if (!Step(m_st->Execute(), "refuelling causal", error))
+                return false;
+        }
+        return true;
+    }
+
+    // Notes first, many to a statement; then their rows, the notes' keys being consecutive.
     bool DeliveryNotes(std::string& error)
     {
-        std::unique_ptr<db::Statement> rows;
-        if (!Step(m_conn.Prepare("INSERT INTO SottoBolle (IDBolla, IDArticolo, Descrizione, Qt, Prezzo) "
-                                 "VALUES (?, ?, ?, ?, ?)",
-                                 rows),
-                  "rows", error) ||
-            !Prepare("INSERT INTO Bolle (IDDitta, Numero, Data, Descrizione) VALUES (?, ?, ?, ?)", error))
-            return false;
+        struct Refuel {
+            long vehicle = 0;
+            double km = 0;
+        };
+        std::vector<Refuel> refuels(static_cast<size_t>(m_options.deliveryNotes));
+        std::map<long, double> odometer;
+        std::map<std::tuple<long, long, int>, int> numbers; // company, causal, year: last number
+        bench::BulkInsert notes(m_conn, "Bolle", "IDDitta, IDCausale, Numero, Data, Descrizione", 5);
         for (int i = 0; i < m_options.deliveryNotes; ++i) {
+            const long company = Company();
+            const bool refuel = m_options.refuelEvery > 0 && !m_vehicles.empty() && i % m_options.refuelEvery == 0;
+            const long causal = refuel ? m_refuelCausals[company].front() : Pick(m_causals[company]);
             DBTIMESTAMP day{};
-            day.year = 2024;
-            day.month = static_cast<std::uint16_t>(1 + i * 12 / std::max(1, m_options.deliveryNotes));
+            day.year = static_cast<std::int16_t>(m_options.firstYear + static_cast<int>(m_random() % static_cast<unsigned>(std::max(1, m_options.years))));
+            day.month = static_cast<std::uint16_t>(1 + m_random() % 12);
             day.day = static_cast<std::uint16_t>(1 + m_random() % 28);
-            m_st->BindInt(1, Company());
-            m_st->BindText(2, std::to_string(i + 1));
-            m_st->BindDate(3, day);
-            m_st->BindText(4, "D.D.T. " + std::to_string(i + 1));
-            if (!Step(m_st->Execute(), "delivery note", error))
+            const int number = ++numbers[{company, causal, day.year}];
+            if (refuel) {
+                Refuel& r = refuels[static_cast<size_t>(i)];
+                r.vehicle = Pick(m_vehicles);
+                r.km = odometer[r.vehicle] += static_cast<double>(m_random() % 500 + 1);
+            }
+            bench::Binder(notes.Row())
+                .Int(company)
+                .Int(causal)
+                .Text(std::to_string(number))
+                .Date(day)
+                .Text("D.D.T. " + std::to_string(i + 1));
+            if (!notes.Next(error))
                 return false;
-            const long note = LastKey("Bolle", "IDBolla");
-            for (int r = 0; r < m_options.rowsPerNote && !m_articles.empty(); ++r) {
-                rows->BindInt(1, note);
-                rows->BindInt(2, Pick(m_articles));
-                rows->BindText(3, "Riga " + std::to_string(r + 1));
-                rows->BindDouble(4, static_cast<double>(m_random() % 20 + 1));
-                rows->BindCurrency(5, static_cast<std::int64_t>(m_random() % 10000) * 100);
-                if (!Step(rows->Execute(), "delivery-note row", error))
+        }
+        std::int64_t first = 0;
+        if (!notes.Flush(error) || (m_options.deliveryNotes > 0 && !notes.FirstKey("IDBolla", first, error)))
+            return false;
+        bench::BulkInsert rows(m_conn, "SottoBolle", "IDBolla, IDArticolo, Descrizione, Qt, Prezzo, IDUM, IDAutoCant, Sconto1", 8);
+        for (int i = 0; i < m_options.deliveryNotes && !m_articles.empty(); ++i) {
+            const Refuel& r = refuels[static_cast<size_t>(i)];
+            for (int n = 0; n < m_options.rowsPerNote; ++n) {
+                bench::Binder row(rows.Row());
+                row.Int(first + i)
+                    .Int(Pick(m_articles))
+                    .Text("Riga " + std::to_string(n + 1))
+                    .Double(static_cast<double>(m_random() % 20 + 1))
+                    .Currency(static_cast<std::int64_t>(m_random() % 10000) * 100)
+                    .Int(1);
+                if (r.vehicle != 0)
+                    row.Int(r.vehicle).Double(r.km);
+                else
+                    row.Null().Null();
+                if (!rows.Next(error))
                     return false;
             }
         }
-        return true;
+        return rows.Flush(error);
     }
 
     db::Connection& m_conn;
@@ -181,7 +261,8 @@ private:
     std::vector<std::string> m_nomi, m_cognomi;
     std::vector<schema::ComuneRow> m_comuni;
     std::unique_ptr<db::Statement> m_st;
-    std::vector<long> m_companies, m_suppliers, m_articles;
+    std::vector<long> m_companies, m_suppliers, m_articles, m_vehicles;
+    std::map<long, std::vector<long>> m_causals, m_refuelCausals; // by company
 };
 
 } // namespace
