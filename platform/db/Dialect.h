@@ -92,7 +92,8 @@ std::string RewriteSql(Engine engine, std::string_view sql);
 // the bound truth: `Chiuso = ?` with true becomes `Chiuso <> 0`, with false `Chiuso = 0`
 // (`<> ?` the other way round). truths holds one entry per marker in order: -1 not yes/no,
 // 0 false, 1 true. The markers rewritten leave the text; `consumed` gets their 0-based
-// indexes, so that the caller binds the others in order. Markers compared otherwise stay.
+// indexes, so that the caller binds the others in order. Markers compared otherwise, and
+// the values an UPDATE's SET list gives, stay.
 // Both engines: this runs before the engine's own rewrite.
 std::string CompareYesNoParams(std::string_view sql, const std::vector<int>& truths, std::vector<int>& consumed);
 

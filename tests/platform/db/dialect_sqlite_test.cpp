@@ -99,6 +99,8 @@ TEST(Dialect, ComparesYesNoParametersAgainstZero)
         {"SELECT a FROM t WHERE Chiuso IN (?) AND b = '= ?'", {1}, "SELECT a FROM t WHERE Chiuso IN (?) AND b = '= ?'",
          {}},
         {"SELECT a FROM t WHERE b = ?", {-1}, "SELECT a FROM t WHERE b = ?", {}},
+        {"UPDATE t SET Chiuso = ?, b = ? WHERE Chiuso = ? AND c IN (SELECT d FROM u WHERE e = ?)", {1, -1, 0, 1},
+         "UPDATE t SET Chiuso = ?, b = ? WHERE Chiuso = 0 AND c IN (SELECT d FROM u WHERE e <> 0)", {2, 3}},
         {"SELECT a FROM t WHERE b = ? AND c = ?", {}, "SELECT a FROM t WHERE b = ? AND c = ?", {}},
     };
     for (const auto& c : cases) {
