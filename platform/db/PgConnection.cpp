@@ -241,6 +241,34 @@ std::string PgConnection::NextStatementName()
     return "stmt_" + std::to_string(++m_nextStatement);
 }
 
+namespace {
+
+// Prepared statements kept for reuse.
+constexpr std::size_t kPreparedPoolSize = 48;
+
+} // namespace
+
+std::string PgConnection::TakePreparedStatement(const std::string& sql)
+{
+    for (auto it = m_preparedPool.rbegin(); it != m_preparedPool.rend(); ++it) {
+        if (it->first == sql) {
+            std::string name = std::move(it->second);
+            m_preparedPool.erase(std::next(it).base());
+            return name;
+        }
+    }
+    return {};
+}
+
+void PgConnection::KeepPreparedStatement(std::string sql, std::string name)
+{
+    m_preparedPool.emplace_back(std::move(sql), std::move(name));
+    if (m_preparedPool.size() <= kPreparedPoolSize)
+        return;
+    PQclear(PQexec(m_conn, ("DEALLOCATE " + m_preparedPool.front().second).c_str()));
+    m_preparedPool.erase(m_preparedPool.begin());
+}
+
 void PgConnection::EnsureHelpersFor(const std::string& sql)
 {
     if (m_helpersEnsured || !StartsWithWord(sql, {"CREATE", "ALTER"}))

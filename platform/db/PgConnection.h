@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -63,6 +64,13 @@ public:
 
     // A name for a server-side prepared statement, unique in this connection.
     std::string NextStatementName();
+    // Server-side statements are kept for reuse by their text, as the file engine keeps its
+    // own, so that a record class opened again does not prepare again: the name of one
+    // prepared earlier with this text and no longer in use (it leaves the pool), or empty.
+    std::string TakePreparedStatement(const std::string& sql);
+    // A statement no longer in use, kept for the next of its text; the oldest beyond the
+    // pool's size is deallocated.
+    void KeepPreparedStatement(std::string sql, std::string name);
     // Name, declared length, nullability and key flag of a table's columns by attribute
     // number, for the column information of results (cached until DDL runs).
     const std::vector<SchemaColumn>* TableColumns(unsigned tableOid);
@@ -83,6 +91,7 @@ private:
     bool m_savepointStale = false; // a statement succeeded after it was set: move it first
     bool m_helpersEnsured = false;
     unsigned m_nextStatement = 0;
+    std::vector<std::pair<std::string, std::string>> m_preparedPool; // text and name, the newest last
     std::map<unsigned, std::vector<SchemaColumn>> m_tableColumns;
 };
 

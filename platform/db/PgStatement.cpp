@@ -57,8 +57,12 @@ HRESULT PgStatement::Create(const std::shared_ptr<PgConnection>& conn, std::stri
                             std::unique_ptr<Statement>& out)
 {
     out.reset();
-    std::unique_ptr<PgStatement> s(new PgStatement(conn, conn->NextStatementName(), std::move(sql), paramCount));
-    const HRESULT hr = s->PrepareOnServer();
+    std::string name = conn->TakePreparedStatement(sql);
+    const bool prepared = !name.empty();
+    if (!prepared)
+        name = conn->NextStatementName();
+    std::unique_ptr<PgStatement> s(new PgStatement(conn, std::move(name), std::move(sql), paramCount));
+    const HRESULT hr = prepared ? S_OK : s->PrepareOnServer();
     if (FAILED(hr)) {
         s->m_name.clear(); // nothing to deallocate
         return hr;
@@ -69,8 +73,12 @@ HRESULT PgStatement::Create(const std::shared_ptr<PgConnection>& conn, std::stri
 
 PgStatement::~PgStatement()
 {
-    if (!m_name.empty() && PQstatus(m_conn->raw()) == CONNECTION_OK)
+    if (m_name.empty() || PQstatus(m_conn->raw()) != CONNECTION_OK)
+        return;
+    if (m_isDdl)
         PQclear(PQexec(m_conn->raw(), ("DEALLOCATE " + m_name).c_str()));
+    else
+        m_conn->KeepPreparedStatement(m_sql, m_name); // the next statement of this text skips the prepare
 }
 
 HRESULT PgStatement::PrepareOnServer()
