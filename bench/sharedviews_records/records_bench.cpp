@@ -4,7 +4,8 @@
 //   the highest number of one company, series and year   CNumBolleSet (the engine's text)
 //   the duplicate check of a number                       CVerifyNumBolla
 //   the refuellings of one van over a year                CFillRifAutoSet
-// each against the same statement through the provider's own API, in the same run. Target:
+// each against the same statement through the provider's own API, in the same run (prepared
+// once, and prepared for each query as one opening of the class is). Target:
 // the record class within 1.2 times the statement, on SQLite and, with BRIVOLTA_BENCH_PG
 // set to "host=... port=... user=... password=... dbname=..." naming an empty database, on
 // PostgreSQL. Each engine's plan of the three statements is printed once, before the runs.
@@ -285,12 +286,19 @@ void RunRaw(benchmark::State& state, const std::string& sql, void (*bind)(db::St
     Database* d = ForEngine(state);
     if (!d)
         return;
+    // Second argument 1: prepared for each query, as a caller of the API that checks one
+    // number on each save does; 0: prepared once and run again.
+    const bool prepareEach = state.range(1) != 0;
     std::unique_ptr<db::Statement> st;
     if (FAILED(d->session.GetConnection()->Prepare(sql, st))) {
         state.SkipWithError("prepare");
         return;
     }
     for (auto _ : state) {
+        if (prepareEach && FAILED(d->session.GetConnection()->Prepare(sql, st))) {
+            state.SkipWithError("prepare");
+            return;
+        }
         bind(*st, *d);
         if (FAILED(st->Execute())) {
             state.SkipWithError("statement");
@@ -326,12 +334,13 @@ void BM_RawFillRifAuto(benchmark::State& state)
     RunRaw(state, RefuelText(), BindRefuels, 5);
 }
 
-// Argument: 0 SQLite, 1 PostgreSQL. Each class runs beside its statement.
+// First argument: 0 SQLite, 1 PostgreSQL. Each class runs beside its statement, prepared
+// once (second argument 0) and for each query (1).
 BENCHMARK(BM_CNumBolleSet)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawNumBolle)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawNumBolle)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CVerifyNumBolla)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawVerifyNumBolla)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawVerifyNumBolla)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CFillRifAutoSet)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawFillRifAuto)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawFillRifAuto)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -938,7 +938,7 @@ const std::vector<TableDef> kSharedSchema = {
      DocumentColumns("IDBolla"),
      {
          {"Bolle_IDDitta_Data", {"IDDitta", "Data"}},
-         {"Bolle_IDDitta_Numero", {"IDDitta", "Numero"}},
+         {"Bolle_IDDitta_Numero", {"IDDitta", "Numero", "Data"}},
      }},
     {"SottoBolle",
      DocumentRowColumns("IDSottoBolla", "IDBolla", "IDAutoCant"),
@@ -965,7 +965,7 @@ const std::vector<TableDef> kSharedSchema = {
      DocumentColumns("IDFattura"),
      {
          {"Fatture_IDDitta_Data", {"IDDitta", "Data"}},
-         {"Fatture_IDDitta_Numero", {"IDDitta", "Numero"}},
+         {"Fatture_IDDitta_Numero", {"IDDitta", "Numero", "Data"}},
      }},
     {"SottoFatture",
      DocumentRowColumns("IDSottoFattura", "IDFattura", "IDAutomezzo"),
