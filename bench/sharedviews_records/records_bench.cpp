@@ -18,8 +18,7 @@
 #include "db/Utf8.h"
 #include "win/oledate.h"
 
-#include "BenchPg.h"
-#include "ScratchDatabase.h"
+#include "EngineDatabase.h"
 
 #include <benchmark/benchmark.h>
 
@@ -183,24 +182,9 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
     return true;
 }
 
-Database* SqliteDb()
-{
-    static bench::ScratchDatabase scratch("records", "shared.mdb");
-    static Database d;
-    static const bool ready = Fill(d, scratch.connection, false);
-    return ready ? &d : nullptr;
-}
-
-Database* PgDb()
-{
-    static Database d;
-    static const bool ready = !bench::PgConnectionFromEnv().empty() && Fill(d, bench::PgConnectionFromEnv(), true);
-    return ready ? &d : nullptr;
-}
-
 Database* ForEngine(benchmark::State& state)
 {
-    Database* d = state.range(0) == 0 ? SqliteDb() : PgDb();
+    Database* d = bench::EngineDatabase<Database>(static_cast<int>(state.range(0)), "records", Fill);
     if (!d)
         state.SkipWithError(state.range(0) == 0 ? "no SQLite database" : "no PostgreSQL database");
     return d;
