@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <random>
 #include <vector>
@@ -27,7 +28,8 @@ public:
     bool Run(std::string& error)
     {
         return Step(m_conn.BeginTransaction(db::Isolation::Default), "begin", error) && Companies(error) &&
-               Towns(error) && Banks(error) && Customers(error) && Suppliers(error) && Articles(error) && DeliveryNotes(error) &&
+               Towns(error) && Banks(error) && Customers(error) && Suppliers(error) && Articles(error) &&
+               Vehicles(error) && Causals(error) && DeliveryNotes(error) &&
                Step(m_conn.Commit(), "commit", error);
     }
 
@@ -193,64 +195,124 @@ private:
         return true;
     }
 
-    // The notes and their rows many at a time (a million rows are made on the server in
-    // minutes); each note has its company's causal, which the lists join.
-    bool DeliveryNotes(std::string& error)
+    bool Vehicles(std::string& error)
     {
-        if (m_options.deliveryNotes <= 0)
-            return true;
-        if (!Prepare("INSERT INTO Causali (IDDitta, Codice, Descrizione, Numerazione, Tipo) "
-                     "VALUES (?, 'DDT', 'Vendita con documento di trasporto', 1, 1)",
+        if (!Prepare("INSERT INTO Automezzi (IDDitta, Codice, Nome, Targa, Tipo, Dismesso) VALUES (?, ?, ?, ?, 0, 0)",
                      error))
             return false;
-        std::map<long, long> causals;
-        for (const long company : m_companies) {
-            m_st->BindInt(1, company);
-            if (!Step(m_st->Execute(), "causal", error))
+        for (int i = 0; i < m_options.vehicles; ++i) {
+            m_st->BindInt(1, m_companies[static_cast<size_t>(i) % m_companies.size()]);
+            m_st->BindText(2, "V" + std::to_string(i + 1));
+            m_st->BindText(3, "Furgone " + std::to_string(i + 1));
+            m_st->BindText(4, "AB" + std::to_string(100 + i) + "CD");
+            if (!Step(m_st->Execute(), "vehicle", error))
                 return false;
-            causals[company] = LastKey("Causali", "IDCausale");
+            m_vehicles.push_back(LastKey("Automezzi", "IDAutomezzo"));
         }
-        bench::BulkInsert notes(m_conn, "Bolle", "IDDitta, Numero, Data, Descrizione, IDCausale", 5);
+        return true;
+    }
+
+    // Per company one causal per numbering series and, with vehicles, a refuelling causal.
+    bool Causals(std::string& error)
+    {
+        if (!Prepare("INSERT INTO Causali (IDDitta, Codice, Descrizione, Numerazione, Tipo) VALUES (?, ?, ?, ?, ?)",
+                     error))
+            return false;
+        for (long company : m_companies) {
+            for (int s = 0; s <= m_options.series; ++s) {
+                const bool refuel = s == m_options.series;
+                if (refuel && m_options.vehicles == 0)
+                    break;
+                m_st->BindInt(1, company);
+                m_st->BindText(2, refuel ? "RIF" : "DDT" + std::to_string(s + 1));
+                m_st->BindText(3, refuel ? "Rifornimento" : "Vendita serie " + std::to_string(s + 1));
+                m_st->BindInt(4, s + 1);
+                m_st->BindInt(5, refuel ? 3 : 0);
+                if (!Step(m_st->Execute(), "causal", error))
+                    return false;
+                (refuel ? m_refuelCausals : m_causals)[company].push_back(LastKey("Causali", "IDCausale"));
+            }
+        }
+        if (m_refuelCausals.empty())
+            return true;
+        if (!Prepare("INSERT INTO CauAuto (IDCausale, Fatturare, MagFor) VALUES (?, 0, 0)", error))
+            return false;
+        for (const auto& [company, causals] : m_refuelCausals) {
+            m_st->BindInt(1, causals.front());
+            if (!Step(m_st->Execute(), "refuelling causal", error))
+                return false;
+        }
+        return true;
+    }
+
+    // Notes first, many to a statement; then their rows, the notes' keys being consecutive.
+    bool DeliveryNotes(std::string& error)
+    {
+        struct Refuel {
+            long vehicle = 0;
+            double km = 0;
+        };
+        std::vector<Refuel> refuels(static_cast<size_t>(m_options.deliveryNotes));
+        std::map<long, double> odometer;
+        std::map<std::tuple<long, long, int>, int> numbers; // company, causal, year: last number
+        bench::BulkInsert notes(m_conn, "Bolle", "IDDitta, IDCausale, Numero, Data, Descrizione", 5);
         for (int i = 0; i < m_options.deliveryNotes; ++i) {
-            DBTIMESTAMP day{};
-            day.year = 2024;
-            day.month = static_cast<std::uint16_t>(1 + i * 12 / std::max(1, m_options.deliveryNotes));
-            day.day = static_cast<std::uint16_t>(1 + m_random() % 28);
             const long company = Company();
+            const bool refuel = m_options.refuelEvery > 0 && !m_vehicles.empty() && i % m_options.refuelEvery == 0;
+            const long causal = refuel ? m_refuelCausals[company].front() : Pick(m_causals[company]);
+            DBTIMESTAMP day{};
+            day.year = static_cast<std::int16_t>(m_options.firstYear + static_cast<int>(m_random() % static_cast<unsigned>(std::max(1, m_options.years))));
+            day.month = static_cast<std::uint16_t>(1 + m_random() % 12);
+            day.day = static_cast<std::uint16_t>(1 + m_random() % 28);
+            const int number = ++numbers[{company, causal, day.year}];
+            if (refuel) {
+                Refuel& r = refuels[static_cast<size_t>(i)];
+                r.vehicle = Pick(m_vehicles);
+                r.km = odometer[r.vehicle] += static_cast<double>(m_random() % 500 + 1);
+            }
             bench::Binder(notes.Row())
                 .Int(company)
-                .Text(std::to_string(i + 1))
+                .Int(causal)
+                .Text(std::to_string(number))
                 .Date(day)
-                .Text("D.D.T. " + std::to_string(i + 1))
-                .Int(causals[company]);
+                .Text("D.D.T. " + std::to_string(i + 1));
             if (!notes.Next(error))
                 return false;
         }
-        std::int64_t firstNote = 0;
-        if (!notes.Flush(error) || !notes.FirstKey("IDBolla", firstNote, error))
+        std::int64_t first = 0;
+        if (!notes.Flush(error) || (m_options.deliveryNotes > 0 && !notes.FirstKey("IDBolla", first, error)))
             return false;
-
+        bench::BulkInsert rows(m_conn, "SottoBolle", "IDBolla, IDArticolo, Descrizione, Qt, Prezzo, IDUM, IDAutoCant, Sconto1", 8);
+        // With heldArticleRows, the first article is on that many rows spread evenly, and on no other.
         const std::int64_t total = static_cast<std::int64_t>(m_options.deliveryNotes) * m_options.rowsPerNote;
         const std::int64_t stride =
             m_options.heldArticleRows > 0 ? std::max<std::int64_t>(1, total / m_options.heldArticleRows) : 0;
         std::int64_t held = 0;
-        bench::BulkInsert rows(m_conn, "SottoBolle", "IDBolla, IDArticolo, Descrizione, Qt, Prezzo", 5);
-        for (std::int64_t r = 0; r < total && !m_articles.empty(); ++r) {
-            long article = Pick(m_articles);
-            if (stride > 0 && r % stride == 0 && held < m_options.heldArticleRows) {
-                article = m_articles.front();
-                ++held;
-            } else if (stride > 0 && article == m_articles.front()) {
-                article = m_articles.back();
+        for (int i = 0; i < m_options.deliveryNotes && !m_articles.empty(); ++i) {
+            const Refuel& r = refuels[static_cast<size_t>(i)];
+            for (int n = 0; n < m_options.rowsPerNote; ++n) {
+                const std::int64_t index = static_cast<std::int64_t>(i) * m_options.rowsPerNote + n;
+                long article = Pick(m_articles);
+                if (stride > 0 && index % stride == 0 && held < m_options.heldArticleRows) {
+                    article = m_articles.front();
+                    ++held;
+                } else if (stride > 0 && article == m_articles.front()) {
+                    article = m_articles.back();
+                }
+                bench::Binder row(rows.Row());
+                row.Int(first + i)
+                    .Int(article)
+                    .Text("Riga " + std::to_string(n + 1))
+                    .Double(static_cast<double>(m_random() % 20 + 1))
+                    .Currency(static_cast<std::int64_t>(m_random() % 10000) * 100)
+                    .Int(1);
+                if (r.vehicle != 0)
+                    row.Int(r.vehicle).Double(r.km);
+                else
+                    row.Null().Null();
+                if (!rows.Next(error))
+                    return false;
             }
-            bench::Binder(rows.Row())
-                .Int(firstNote + r / m_options.rowsPerNote)
-                .Int(article)
-                .Text("Riga " + std::to_string(r % m_options.rowsPerNote + 1))
-                .Double(static_cast<double>(m_random() % 20 + 1))
-                .Currency(static_cast<std::int64_t>(m_random() % 10000) * 100);
-            if (!rows.Next(error))
-                return false;
         }
         return rows.Flush(error);
     }
@@ -261,7 +323,8 @@ private:
     std::vector<std::string> m_nomi, m_cognomi;
     std::vector<schema::ComuneRow> m_comuni;
     std::unique_ptr<db::Statement> m_st;
-    std::vector<long> m_companies, m_suppliers, m_articles, m_towns, m_banks;
+    std::vector<long> m_companies, m_suppliers, m_articles, m_towns, m_banks, m_vehicles;
+    std::map<long, std::vector<long>> m_causals, m_refuelCausals; // by company
 };
 
 } // namespace

@@ -1,5 +1,5 @@
-// The shared database of a benchmark: companies, towns, banks, customers, suppliers, articles
-// and delivery notes (with their causal) and their rows, made deterministically (the same seed gives the same rows) on the
+// The shared database of a benchmark: companies, towns, banks, customers, suppliers, articles,
+// vehicles, causals and delivery notes with their rows, made deterministically (the same seed gives the same rows) on the
 // shared schema. Later benchmarks of the library add their registers and documents here.
 #pragma once
 
@@ -17,6 +17,15 @@ struct SharedOptions {
     int articles = 10000;
     int deliveryNotes = 1000;
     int rowsPerNote = 5;
+    // The notes spread over `years` years from firstYear and over `series` numbering series
+    // (a causal each) of every company, numbered from 1 in each company, series and year.
+    int firstYear = 2024;
+    int years = 1;
+    int series = 1;
+    // Every refuelEvery-th note (0: none) refuels one of `vehicles` vehicles: a refuelling
+    // causal, and rows naming the vehicle with its kilometre reading.
+    int vehicles = 0;
+    int refuelEvery = 0;
     unsigned seed = 57;
     // Every customer carries a photo and notes of these sizes (bytes, characters), as a card
     // filled in by its user does.

@@ -9,8 +9,7 @@
 #include "db/Provider.h"
 #include "db/Utf8.h"
 
-#include "BenchPg.h"
-#include "ScratchDatabase.h"
+#include "EngineDatabase.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,24 +59,9 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
     return true;
 }
 
-Database* SqliteDb()
-{
-    static bench::ScratchDatabase scratch("clienti", "shared.mdb");
-    static Database d;
-    static const bool ready = Fill(d, scratch.connection, false);
-    return ready ? &d : nullptr;
-}
-
-Database* PgDb()
-{
-    static Database d;
-    static const bool ready = !bench::PgConnectionFromEnv().empty() && Fill(d, bench::PgConnectionFromEnv(), true);
-    return ready ? &d : nullptr;
-}
-
 Database* ForEngine(const benchmark::State& state)
 {
-    return state.range(0) == 0 ? SqliteDb() : PgDb();
+    return bench::EngineDatabase<Database>(static_cast<int>(state.range(0)), "clienti", Fill);
 }
 
 void BM_CClientiSetByKey(benchmark::State& state)

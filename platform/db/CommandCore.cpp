@@ -1,6 +1,7 @@
 #include "db/CommandCore.h"
 
 #include "db/DateText.h"
+#include "db/Dialect.h"
 #include "db/ErrorInfo.h"
 #include "db/Utf8.h"
 #include "win/nocase.h"
@@ -84,7 +85,7 @@ HRESULT CommandCore::Open(const CSession& session, const wchar_t* command, const
             m_updatability = updatability->longValue;
     }
     std::unique_ptr<Statement> statement;
-    HRESULT hr = m_connection->Prepare(m_commandText, statement);
+    HRESULT hr = m_connection->Prepare(TextWithYesNoParams(), statement);
     if (FAILED(hr))
         return FailFromConnection(hr);
     if (FAILED(hr = BindParams(*statement)))
@@ -161,12 +162,33 @@ HRESULT CommandCore::ResolveColumns()
     return S_OK;
 }
 
+std::string CommandCore::TextWithYesNoParams()
+{
+    m_consumedParams.clear();
+    std::vector<int> truths;
+    bool any = false;
+    for (const auto& p : m_map.params) {
+        int truth = -1;
+        if (p.type == BindType::Bool16)
+            truth = *static_cast<const std::int16_t*>(p.value) != 0 ? 1 : 0;
+        else if (p.type == BindType::Bool32)
+            truth = *static_cast<const std::int32_t*>(p.value) != 0 ? 1 : 0;
+        any = any || truth >= 0;
+        truths.push_back(truth);
+    }
+    return any ? CompareYesNoParams(m_commandText, truths, m_consumedParams) : m_commandText;
+}
+
 HRESULT CommandCore::BindParams(Statement& st)
 {
+    // The yes/no parameters compared in the text itself have no marker left.
     const int markers = st.ParamCount();
     m_paramScratch.resize(m_map.params.size());
-    for (std::size_t i = 0; i < m_map.params.size() && static_cast<int>(i) < markers; ++i) {
-        const HRESULT hr = BindValue(st, static_cast<int>(i) + 1, m_map.params[i], false, m_paramScratch[i]);
+    int marker = 0;
+    for (std::size_t i = 0; i < m_map.params.size() && marker < markers; ++i) {
+        if (std::find(m_consumedParams.begin(), m_consumedParams.end(), static_cast<int>(i)) != m_consumedParams.end())
+            continue;
+        const HRESULT hr = BindValue(st, ++marker, m_map.params[i], false, m_paramScratch[i]);
         if (FAILED(hr))
             return hr;
     }

@@ -79,6 +79,8 @@ private:
     HRESULT FailFromConnection(HRESULT hr);
     HRESULT AfterMove(HRESULT hr);
     HRESULT ResolveColumns();
+    // The command text with its yes/no comparisons written against 0 (Dialect.h).
+    std::string TextWithYesNoParams();
     HRESULT BindParams(Statement& st);
     void ReadValue(const Binding& b);
     HRESULT BindValue(Statement& st, int index, const Binding& b, bool column, std::string& scratch);
@@ -121,6 +123,7 @@ private:
     std::int64_t m_rowsAffected = 0;
     std::vector<std::string> m_columnScratch; // UTF-8 of texts being written, one per column binding
     std::vector<std::string> m_paramScratch;
+    std::vector<int> m_consumedParams; // parameters compared in the text, not bound
     std::map<std::string, std::unique_ptr<Statement>> m_writers;
     std::string m_insertSql[2];
     std::vector<bool> m_insertMask[2];

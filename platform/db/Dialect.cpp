@@ -248,6 +248,37 @@ std::string RewriteSql(Engine engine, std::string_view sql)
     return engine == Engine::PostgreSQL ? RewriteForPostgres(sql) : RewriteForSqlite(sql);
 }
 
+std::string CompareYesNoParams(std::string_view sql, const std::vector<int>& truths, std::vector<int>& consumed)
+{
+    consumed.clear();
+    std::vector<SqlToken> tokens = TokenizeSql(sql);
+    std::size_t marker = 0;
+    std::size_t previous = std::string::npos; // the last significant token before this one
+    bool assigning = false;                    // in the SET list of an UPDATE: = gives a value
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        SqlToken& t = tokens[i];
+        if (t.is(SqlToken::Space) || t.is(SqlToken::Comment))
+            continue;
+        if (t.is(SqlToken::Word) && (t.isWord("SET") || t.isWord("WHERE") || t.isWord("FROM") || t.isWord("SELECT")))
+            assigning = t.isWord("SET");
+        if (t.is(SqlToken::Param)) {
+            const int truth = !assigning && marker < truths.size() ? truths[marker] : -1;
+            SqlToken* op = previous == std::string::npos ? nullptr : &tokens[previous];
+            const bool equals = op && op->is(SqlToken::Punct) && op->text == "=";
+            const bool differs = op && op->is(SqlToken::Punct) && (op->text == "<>" || op->text == "!=");
+            if (truth >= 0 && (equals || differs)) {
+                const bool wantYes = (truth == 1) == equals;
+                op->text = wantYes ? "<>" : "=";
+                t = {SqlToken::Number, "0"};
+                consumed.push_back(static_cast<int>(marker));
+            }
+            ++marker;
+        }
+        previous = i;
+    }
+    return JoinSql(tokens);
+}
+
 std::string QuoteLiteral(std::string_view text)
 {
     std::string out = "'";

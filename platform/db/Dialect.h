@@ -89,6 +89,16 @@ std::string KeyColumnSql(Engine engine, std::string_view quotedName);
 // Rewrites one statement of the program's SQL for the engine.
 std::string RewriteSql(Engine engine, std::string_view sql);
 
+// Yes/no parameters (DBTYPE_BOOL) compared with `= ?` or `<> ?`. A stored yes is any value
+// but 0 (rows copied from the file engine hold -1), so the test is written against 0 with
+// the bound truth: `Chiuso = ?` with true becomes `Chiuso <> 0`, with false `Chiuso = 0`
+// (`<> ?` the other way round). truths holds one entry per marker in order: -1 not yes/no,
+// 0 false, 1 true. The markers rewritten leave the text; `consumed` gets their 0-based
+// indexes, so that the caller binds the others in order. Markers compared otherwise, and
+// the values an UPDATE's SET list gives, stay.
+// Both engines: this runs before the engine's own rewrite.
+std::string CompareYesNoParams(std::string_view sql, const std::vector<int>& truths, std::vector<int>& consumed);
+
 // Per-engine rewrites (DialectSqlite.cpp, DialectPg.cpp).
 std::string RewriteForSqlite(std::string_view sql);
 std::string RewriteForPostgres(std::string_view sql);

@@ -248,39 +248,31 @@ std::string PgConnection::NextStatementName()
 }
 
 namespace {
-constexpr std::size_t kIdlePreparedLimit = 64;
-}
 
-std::string PgConnection::TakePrepared(const std::string& sql)
+// Prepared statements kept for reuse.
+constexpr std::size_t kPreparedPoolSize = 48;
+
+} // namespace
+
+std::string PgConnection::TakePreparedStatement(const std::string& sql)
 {
-    for (auto it = m_idle.rbegin(); it != m_idle.rend(); ++it) {
-        if (it->sql == sql) {
-            std::string name = std::move(it->name);
-            m_idle.erase(std::next(it).base());
+    for (auto it = m_preparedPool.rbegin(); it != m_preparedPool.rend(); ++it) {
+        if (it->first == sql) {
+            std::string name = std::move(it->second);
+            m_preparedPool.erase(std::next(it).base());
             return name;
         }
     }
     return {};
 }
 
-void PgConnection::KeepPrepared(std::string sql, std::string name)
+void PgConnection::KeepPreparedStatement(std::string sql, std::string name)
 {
-    if (PQstatus(m_conn) != CONNECTION_OK)
+    m_preparedPool.emplace_back(std::move(sql), std::move(name));
+    if (m_preparedPool.size() <= kPreparedPoolSize)
         return;
-    if (m_idle.size() >= kIdlePreparedLimit) {
-        PQclear(PQexec(m_conn, ("DEALLOCATE " + m_idle.front().name).c_str()));
-        m_idle.erase(m_idle.begin());
-    }
-    m_idle.push_back({std::move(sql), std::move(name)});
-}
-
-void PgConnection::ForgetSchemaCache()
-{
-    m_tableColumns.clear();
-    if (PQstatus(m_conn) == CONNECTION_OK)
-        for (const IdlePrepared& idle : m_idle)
-            PQclear(PQexec(m_conn, ("DEALLOCATE " + idle.name).c_str()));
-    m_idle.clear();
+    PQclear(PQexec(m_conn, ("DEALLOCATE " + m_preparedPool.front().second).c_str()));
+    m_preparedPool.erase(m_preparedPool.begin());
 }
 
 void PgConnection::EnsureHelpersFor(const std::string& sql)

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -63,18 +64,17 @@ public:
 
     // A name for a server-side prepared statement, unique in this connection.
     std::string NextStatementName();
-    // Statements prepared on the server are kept after use, by their text, so that a command
-    // opened again (a card opened by key) skips the round trips of PREPARE and DEALLOCATE.
-    // TakePrepared hands out the name of an idle statement of that text (empty when none), so
-    // that no two open statements share a name; KeepPrepared takes one back, deallocating the
-    // oldest idle one beyond the limit. Prepared statements outlive transactions and their
-    // rollback, so only DDL (their parameter types may change) and a lost connection drop them.
-    std::string TakePrepared(const std::string& sql);
-    void KeepPrepared(std::string sql, std::string name);
+    // Server-side statements are kept for reuse by their text, as the file engine keeps its
+    // own, so that a record class opened again does not prepare again: the name of one
+    // prepared earlier with this text and no longer in use (it leaves the pool), or empty.
+    std::string TakePreparedStatement(const std::string& sql);
+    // A statement no longer in use, kept for the next of its text; the oldest beyond the
+    // pool's size is deallocated.
+    void KeepPreparedStatement(std::string sql, std::string name);
     // Name, declared length, nullability and key flag of a table's columns by attribute
     // number, for the column information of results (cached until DDL runs).
     const std::vector<SchemaColumn>* TableColumns(unsigned tableOid);
-    void ForgetSchemaCache();
+    void ForgetSchemaCache() { m_tableColumns.clear(); }
 
     PGconn* raw() const { return m_conn; }
 
@@ -91,12 +91,8 @@ private:
     bool m_savepointStale = false; // a statement succeeded after it was set: move it first
     bool m_helpersEnsured = false;
     unsigned m_nextStatement = 0;
+    std::vector<std::pair<std::string, std::string>> m_preparedPool; // text and name, the newest last
     std::map<unsigned, std::vector<SchemaColumn>> m_tableColumns;
-    struct IdlePrepared {
-        std::string sql;
-        std::string name;
-    };
-    std::vector<IdlePrepared> m_idle; // oldest first
 };
 
 // The error record of a failed result, or of the connection when r is null.

@@ -32,13 +32,6 @@ bool IsStalePlan(const PGresult* r)
     return state && msg && std::strcmp(state, "0A000") == 0 && std::strstr(msg, "cached plan") != nullptr;
 }
 
-// A kept statement the server no longer has (deallocated by hand, DISCARD ALL).
-bool IsMissingStatement(const PGresult* r)
-{
-    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-    return state && std::strcmp(state, "26000") == 0;
-}
-
 bool IsIntegerType(unsigned t)
 {
     return t == pgoid::kInt2 || t == pgoid::kInt4 || t == pgoid::kInt8;
@@ -64,13 +57,12 @@ HRESULT PgStatement::Create(const std::shared_ptr<PgConnection>& conn, std::stri
                             std::unique_ptr<Statement>& out)
 {
     out.reset();
-    std::string idle = conn->TakePrepared(sql);
-    if (!idle.empty()) {
-        out.reset(new PgStatement(conn, std::move(idle), std::move(sql), paramCount));
-        return S_OK;
-    }
-    std::unique_ptr<PgStatement> s(new PgStatement(conn, conn->NextStatementName(), std::move(sql), paramCount));
-    const HRESULT hr = s->PrepareOnServer();
+    std::string name = conn->TakePreparedStatement(sql);
+    const bool prepared = !name.empty();
+    if (!prepared)
+        name = conn->NextStatementName();
+    std::unique_ptr<PgStatement> s(new PgStatement(conn, std::move(name), std::move(sql), paramCount));
+    const HRESULT hr = prepared ? S_OK : s->PrepareOnServer();
     if (FAILED(hr)) {
         s->m_name.clear(); // nothing to deallocate
         return hr;
@@ -86,7 +78,7 @@ PgStatement::~PgStatement()
     if (m_isDdl)
         PQclear(PQexec(m_conn->raw(), ("DEALLOCATE " + m_name).c_str()));
     else
-        m_conn->KeepPrepared(std::move(m_sql), std::move(m_name));
+        m_conn->KeepPreparedStatement(m_sql, m_name); // the next statement of this text skips the prepare
 }
 
 HRESULT PgStatement::PrepareOnServer()
@@ -200,11 +192,9 @@ HRESULT PgStatement::Execute()
     Close();
     m_rowsAffected = 0;
     PgResultPtr r = Run();
-    if (IsStalePlan(r.get()) || IsMissingStatement(r.get())) {
-        // The table changed (a column added), or the statement is gone: prepare again once
-        // and rerun.
-        if (IsStalePlan(r.get()))
-            PQclear(PQexec(m_conn->raw(), ("DEALLOCATE " + m_name).c_str()));
+    if (IsStalePlan(r.get())) {
+        // The table changed (a column added); prepare again once and rerun.
+        PQclear(PQexec(m_conn->raw(), ("DEALLOCATE " + m_name).c_str()));
         m_name = m_conn->NextStatementName();
         const HRESULT hr = PrepareOnServer();
         if (FAILED(hr)) {

@@ -7,7 +7,6 @@
 
 namespace shvwtest {
 
-// Writes a distinct value into the member of a binding; i makes each column's value its own.
 void Fill(const db::Binding& b, int i)
 {
     switch (b.type) {
@@ -35,7 +34,7 @@ void Fill(const db::Binding& b, int i)
         b.SetLength(static_cast<std::uint64_t>(3 + i));
         break;
     }
-    default: FAIL() << "unexpected binding type for " << b.name;
+    default: ADD_FAILURE() << "unexpected binding type for " << b.name; return;
     }
     b.SetStatus(DBSTATUS_S_OK);
 }

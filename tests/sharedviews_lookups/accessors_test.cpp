@@ -22,6 +22,7 @@
 #include "data/UnMisSet.h"
 #include "data/VarArtSet.h"
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -29,47 +30,11 @@
 
 namespace {
 
+using shvwtest::AnyClass;
 using shvwtest::Fill;
+using shvwtest::Make;
 using shvwtest::Same;
 using shvwtest::SharedDbTest;
-
-// One accessor class seen generically: its bindings, and how to open it by key.
-struct AnyClass {
-    virtual ~AnyClass() = default;
-    virtual db::RecordMap& Map() = 0;
-    virtual HRESULT Open(db::CSession& session, LONG key) = 0; // key 0 selects nothing
-    virtual HRESULT MoveFirst() = 0;
-    virtual HRESULT Insert() = 0;
-    virtual void Close() = 0;
-};
-
-template <class Set>
-struct ClassOf final : AnyClass {
-    explicit ClassOf(std::function<void(Set&, LONG)> setKey) : setKey(std::move(setKey))
-    {
-        db::ColumnMap columns(map);
-        set->BindColumns(columns);
-    }
-    db::RecordMap& Map() override { return map; }
-    HRESULT Open(db::CSession& session, LONG key) override
-    {
-        setKey(*set, key);
-        return set->OpenRowset(session);
-    }
-    HRESULT MoveFirst() override { return set->MoveFirst(); }
-    HRESULT Insert() override { return set->Insert(1); }
-    void Close() override { set->Close(); }
-
-    std::unique_ptr<Set> set = std::make_unique<Set>();
-    db::RecordMap map;
-    std::function<void(Set&, LONG)> setKey;
-};
-
-template <class Set, class F>
-std::function<std::unique_ptr<AnyClass>()> Make(F setKey)
-{
-    return [setKey] { return std::make_unique<ClassOf<Set>>(setKey); };
-}
 
 struct Case {
     const char* name;

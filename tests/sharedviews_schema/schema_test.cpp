@@ -46,6 +46,7 @@
 #include "data/ReordMagSet.h"
 #include "data/RepartiSet.h"
 #include "data/VariantiSet.h"
+#include "RecordsTexts.h"
 
 #include <cwctype>
 #include <functional>
@@ -124,17 +125,18 @@ struct AnyClass {
     std::vector<std::string> columns; // the names its column map binds
 };
 
+// `own`: the text a class with an empty default command is opened with, as its users do.
 template <class Set>
-AnyClass Class(const char* name)
+AnyClass Class(const char* name, const wchar_t* own = nullptr)
 {
     AnyClass c{name, {}, {}, {}};
-    c.open = [](db::CSession& session, const wchar_t* text) {
+    c.open = [own](db::CSession& session, const wchar_t* text) {
         auto set = std::make_unique<Set>(); // heap: the records with photos are large
-        return set->OpenRowset(session, text);
+        return set->OpenRowset(session, text ? text : own);
     };
     const wchar_t* command = nullptr;
     Set::GetDefaultCommand(&command);
-    c.defaultCommand = command;
+    c.defaultCommand = own ? own : command;
     auto set = std::make_unique<Set>();
     db::RecordMap map;
     db::ColumnMap columns(map);
@@ -167,7 +169,20 @@ std::vector<AnyClass> Classes()
             Class<CCauFattSet>("CCauFattSet"), Class<CCauContiSet>("CCauContiSet"),
             Class<CCauAutoSet>("CCauAutoSet"), Class<CClientiList>("CClientiList"),
             Class<CFornitoriList>("CFornitoriList"), Class<CMagazziniSet>("CMagazziniSet"),
-            Class<CRepartiSet>("CRepartiSet"), Class<CReordMagSet>("CReordMagSet")};
+            Class<CRepartiSet>("CRepartiSet"), Class<CReordMagSet>("CReordMagSet"),
+            // Documents, numbering, vehicles, deadlines.
+            Class<CBolleSet>("CBolleSet"), Class<CFattureSet>("CFattureSet"), Class<CSottoBolleSet>("CSottoBolleSet"),
+            Class<CSottoFattureSet>("CSottoFattureSet"), Class<CAssMovSet>("CAssMovSet"),
+            Class<CBolleList>("CBolleList", recordstest::kBolleListText),
+            Class<CFattureList>("CFattureList", recordstest::kFattureListText),
+            Class<CNumBolleSet>("CNumBolleSet"), Class<CNumFattSet>("CNumFattSet"),
+            Class<CVerifyNumBolla>("CVerifyNumBolla"), Class<CVerifyNumFattura>("CVerifyNumFattura"),
+            Class<CAutomezziList>("CAutomezziList", recordstest::kAutomezziListText),
+            Class<CAutomezziSelPiani>("CAutomezziSelPiani"), Class<CAutoGiacSet>("CAutoGiacSet"),
+            Class<CFillAutoScaSet>("CFillAutoScaSet"), Class<CFillAutoCarSet>("CFillAutoCarSet"),
+            Class<CFillRifAutoSet>("CFillRifAutoSet"), Class<CScadenzeSet>("CScadenzeSet"),
+            Class<CScadSet>("CScadSet"), Class<::CTotAutomezziSet>("CTotAutomezziSet", recordstest::kTotAutomezziText),
+            Class<::CCommesseAutoSet>("CCommesseAutoSet"), Class<::CDipendentiAutoSet>("CDipendentiAutoSet")};
 }
 
 // The command with one bound column's name changed where the select list names it: an alias

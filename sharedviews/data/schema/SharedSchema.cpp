@@ -87,8 +87,10 @@ std::vector<ColumnDef> DocumentRowColumns(const char* key, const char* parent, c
 
 // Columns are in the order of the record classes' default commands, the key first. Indexes:
 // the company of every register and table, company and date of the documents (the lists
-// filter on both), the parent key of detail rows, the document key of the summary rows (one
-// row each, so unique), the type-ahead of towns and names and the designer's field query.
+// filter on both), company and number of the documents (the duplicate-number check on every
+// save), the parent key of detail rows, the vehicle of delivery-note rows (the refuelling
+// totals), the document key of the summary rows (one row each, so unique), the type-ahead
+// of towns and names and the designer's field query.
 // Unique only where a value must be: the print-field ids (copied, never numbered), one
 // summary row per document, article and vehicle, and a causal's code within its company.
 // Widths not given by any record class follow the nearest one that reads the column:
@@ -936,11 +938,13 @@ const std::vector<TableDef> kSharedSchema = {
      DocumentColumns("IDBolla"),
      {
          {"Bolle_IDDitta_Data", {"IDDitta", "Data"}},
+         {"Bolle_IDDitta_Numero", {"IDDitta", "Numero", "Data"}},
      }},
     {"SottoBolle",
      DocumentRowColumns("IDSottoBolla", "IDBolla", "IDAutoCant"),
      {
          {"SottoBolle_IDBolla", {"IDBolla"}},
+         {"SottoBolle_IDAutoCant", {"IDAutoCant"}},
      }},
     {"AppBolle",
      {
@@ -961,6 +965,7 @@ const std::vector<TableDef> kSharedSchema = {
      DocumentColumns("IDFattura"),
      {
          {"Fatture_IDDitta_Data", {"IDDitta", "Data"}},
+         {"Fatture_IDDitta_Numero", {"IDDitta", "Numero", "Data"}},
      }},
     {"SottoFatture",
      DocumentRowColumns("IDSottoFattura", "IDFattura", "IDAutomezzo"),

@@ -79,6 +79,37 @@ TEST(DialectSqlite, RewritesTheJetForms)
         EXPECT_EQ(db::RewriteSql(db::Engine::SQLite, c.jet), c.sqlite) << c.jet;
 }
 
+// Yes/no parameters are tested against 0, so that a stored -1 is a yes; the other markers
+// keep their order and the ones rewritten are reported for the binder to skip.
+TEST(Dialect, ComparesYesNoParametersAgainstZero)
+{
+    const struct {
+        const char* sql;
+        std::vector<int> truths;
+        const char* rewritten;
+        std::vector<int> consumed;
+    } cases[] = {
+        {"SELECT a FROM t WHERE IDDitta = ? AND Dismesso = ? AND d <= ?", {-1, 1, -1},
+         "SELECT a FROM t WHERE IDDitta = ? AND Dismesso <> 0 AND d <= ?", {1}},
+        {"SELECT a FROM t WHERE IDDitta = ? AND Dismesso = ? AND d <= ?", {-1, 0, -1},
+         "SELECT a FROM t WHERE IDDitta = ? AND Dismesso = 0 AND d <= ?", {1}},
+        {"SELECT a FROM t WHERE t.Chiuso<>? AND x = ?", {1, 0}, "SELECT a FROM t WHERE t.Chiuso=0 AND x = 0", {0, 1}},
+        {"SELECT a FROM t WHERE Chiuso != ?", {0}, "SELECT a FROM t WHERE Chiuso <> 0", {0}},
+        // Compared otherwise, or not a yes/no: left to the binder.
+        {"SELECT a FROM t WHERE Chiuso IN (?) AND b = '= ?'", {1}, "SELECT a FROM t WHERE Chiuso IN (?) AND b = '= ?'",
+         {}},
+        {"SELECT a FROM t WHERE b = ?", {-1}, "SELECT a FROM t WHERE b = ?", {}},
+        {"UPDATE t SET Chiuso = ?, b = ? WHERE Chiuso = ? AND c IN (SELECT d FROM u WHERE e = ?)", {1, -1, 0, 1},
+         "UPDATE t SET Chiuso = ?, b = ? WHERE Chiuso = 0 AND c IN (SELECT d FROM u WHERE e <> 0)", {2, 3}},
+        {"SELECT a FROM t WHERE b = ? AND c = ?", {}, "SELECT a FROM t WHERE b = ? AND c = ?", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> consumed{99};
+        EXPECT_EQ(db::CompareYesNoParams(c.sql, c.truths, consumed), c.rewritten) << c.sql;
+        EXPECT_EQ(consumed, c.consumed) << c.sql;
+    }
+}
+
 class SqliteProvider : public dbtest::DbEngineTest {};
 
 // The rewritten forms run, and mean on SQLite what they meant on the file database.

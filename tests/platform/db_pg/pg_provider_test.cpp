@@ -345,6 +345,27 @@ TEST(PgProvider, PreparedStatementsFollowSchemaChangesAndReadOnlySessions)
     ASSERT_EQ(all->ColumnCount(), 3);
     EXPECT_EQ(all->Column(2).size, 1u);
 
+    // A statement let go is kept on the server for the next of its text, which skips the
+    // prepare, and follows a schema change all the same.
+    all.reset();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(conn->Prepare("SELECT * FROM Nomi", all), S_OK);
+        ASSERT_EQ(all->Execute(), S_OK);
+        all.reset();
+    }
+    std::unique_ptr<db::Statement> kept;
+    ASSERT_EQ(conn->Prepare("SELECT COUNT(*) FROM pg_prepared_statements WHERE lower(statement) = "
+                            "'select * from nomi'",
+                            kept),
+              S_OK);
+    ASSERT_EQ(kept->Execute(), S_OK);
+    ASSERT_EQ(kept->MoveNext(), S_OK);
+    EXPECT_EQ(kept->GetInt(0), 1);
+    ASSERT_EQ(conn->Execute("ALTER TABLE Nomi ADD COLUMN Eta SMALLINT"), S_OK);
+    ASSERT_EQ(conn->Prepare("SELECT * FROM Nomi", all), S_OK);
+    ASSERT_EQ(all->Execute(), S_OK);
+    EXPECT_EQ(all->ColumnCount(), 4);
+
     db::ConnectParams ro = ServerParams(scratch.name());
     ro.readOnly = true;
     std::shared_ptr<db::Connection> reader;
