@@ -29,5 +29,15 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_stack_use_after_return=1:check_initia
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/scripts/lsan-toolkit.supp:print_suppressions=0}
 
+# The suites run on both engines: a throw-away PostgreSQL cluster, as scripts/test.sh starts,
+# unless one is given.
+if [ -z "${BRIVOLTA_TEST_PG:-}" ]; then
+  pgdir=$(mktemp -d /tmp/brivolta-pg.XXXXXX)
+  chmod 755 "$pgdir"
+  trap 'bash "$here/scripts/pgcluster.sh" stop "$pgdir/cluster"' EXIT
+  BRIVOLTA_TEST_PG=$(bash "$here/scripts/pgcluster.sh" start "$pgdir/cluster")
+  export BRIVOLTA_TEST_PG
+fi
+
 cd "$build"
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" -L VmrShVw "$@"
