@@ -34,7 +34,7 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/scripts/lsan-toolkit.supp
 if [ -z "${BRIVOLTA_TEST_PG:-}" ]; then
   pgdir=$(mktemp -d /tmp/brivolta-pg.XXXXXX)
   chmod 755 "$pgdir"
-  trap 'bash "$here/scripts/pgcluster.sh" stop "$pgdir/cluster"' EXIT
+  trap 'bash "$here/scripts/pgcluster.sh" stop "$pgdir/cluster"; rmdir "$pgdir"' EXIT
   BRIVOLTA_TEST_PG=$(bash "$here/scripts/pgcluster.sh" start "$pgdir/cluster")
   export BRIVOLTA_TEST_PG
 fi
