@@ -3,10 +3,12 @@
 # build-asan/ (or $BRIVOLTA_ASAN_DIR), apart from the ordinary build, and runs those suites
 # once under Xvfb. Any sanitizer report ends the test program, so the case that met it fails.
 # Slower than the ordinary run; not part of scripts/test.sh. Arguments go to ctest, e.g.
-# `-R Polygon` for a few cases.
+# `-R Polygon` for a few cases. BRIVOLTA_JOBS caps the parallel jobs of the build and of ctest
+# (all cores unless set), for a machine shared with other builds.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BRIVOLTA_ASAN_DIR:-$here/build-asan}
+jobs=${BRIVOLTA_JOBS:-$(nproc)}
 
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 export CCACHE_BASEDIR=$here
@@ -20,12 +22,22 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 # Only the library and its suites: the program and its own suites are not needed here.
 mapfile -t targets < <(cmake --build "$build" --target help | sed -n 's/^\(test_sharedviews_[A-Za-z0-9_]*\):.*/\1/p')
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 # Leaks: only those of our own code count; the toolkit's libraries keep their caches to the end.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_stack_use_after_return=1:check_initialization_order=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/scripts/lsan-toolkit.supp:print_suppressions=0}
 
+# The suites run on both engines: a throw-away PostgreSQL cluster, as scripts/test.sh starts,
+# unless one is given.
+if [ -z "${BRIVOLTA_TEST_PG:-}" ]; then
+  pgdir=$(mktemp -d /tmp/brivolta-pg.XXXXXX)
+  chmod 755 "$pgdir"
+  trap 'bash "$here/scripts/pgcluster.sh" stop "$pgdir/cluster"; rmdir "$pgdir"' EXIT
+  BRIVOLTA_TEST_PG=$(bash "$here/scripts/pgcluster.sh" start "$pgdir/cluster")
+  export BRIVOLTA_TEST_PG
+fi
+
 cd "$build"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" -L VmrShVw "$@"
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" -L VmrShVw "$@"

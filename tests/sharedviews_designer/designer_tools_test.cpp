@@ -207,7 +207,9 @@ TEST_F(ToolsTest, DraggingCreatesEachShapeAndReturnsToSelection)
         {&CModelliView::DrawField, SHAPE_FIELD, ""}, // no session: no catalogue, id 0 and no text
     };
     for (const Case& c : cases) {
-        (view->*c.command)();
+        // Not (view->*c.command)(): there GCC's UBSan wrongly reports a null fixture (a member
+        // function pointer called on a member of a polymorphic base) and stops the case.
+        std::invoke(c.command, view);
         EXPECT_FALSE(view->IsMyType(0));
         const std::size_t before = doc->GetObjects().size();
         Drag(Client(-300, -100), Client(-100, -250));

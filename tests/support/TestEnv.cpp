@@ -71,6 +71,11 @@ void IsolateHome()
     setenv("XDG_CONFIG_DIRS", (g_home / "etc/xdg").c_str(), 1);
     setenv("XDG_DATA_DIRS", MirrorDataDirsWithoutApplications(g_home / "share").c_str(), 1);
     setenv("TMPDIR", (g_home / "tmp").c_str(), 1);
+    // Nor its scanner backends: every template view starts the scanner library, which would
+    // load and probe them all (USB included) and unload them at its end. A test that wants a
+    // backend names it in this folder's dll.conf; the library takes the folder once a process.
+    WriteFile(g_home / "sane" / "dll.conf", "# no backends\n");
+    setenv("SANE_CONFIG_DIR", (g_home / "sane").c_str(), 1);
     std::atexit([] {
         std::error_code ec;
         if (!std::getenv("BRIVOLTA_KEEP_TEST_HOME"))
