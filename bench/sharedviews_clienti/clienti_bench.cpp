@@ -9,7 +9,7 @@
 #include "db/Provider.h"
 #include "db/Utf8.h"
 
-#include "EngineDatabase.h"
+#include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,9 +59,9 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
     return true;
 }
 
-Database* ForEngine(const benchmark::State& state)
+Database* ForEngine(benchmark::State& state)
 {
-    return bench::EngineDatabase<Database>(static_cast<int>(state.range(0)), "clienti", Fill);
+    return bench::SharedDbFor<Database>(state, "clienti", Fill);
 }
 
 void BM_CClientiSetByKey(benchmark::State& state)

@@ -18,7 +18,7 @@
 #include "db/Utf8.h"
 #include "win/oledate.h"
 
-#include "EngineDatabase.h"
+#include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
 
@@ -184,10 +184,7 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
 
 Database* ForEngine(benchmark::State& state)
 {
-    Database* d = bench::EngineDatabase<Database>(static_cast<int>(state.range(0)), "records", Fill);
-    if (!d)
-        state.SkipWithError(state.range(0) == 0 ? "no SQLite database" : "no PostgreSQL database");
-    return d;
+    return bench::SharedDbFor<Database>(state, "records", Fill);
 }
 
 // ---- the record classes -------------------------------------------------------------------
