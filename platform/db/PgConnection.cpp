@@ -275,6 +275,17 @@ void PgConnection::KeepPreparedStatement(std::string sql, std::string name)
     m_preparedPool.erase(m_preparedPool.begin());
 }
 
+// After DDL the kept statements may name a table made again with other column types, and the
+// server would run them with the old parameter types: they are deallocated with the cache.
+void PgConnection::ForgetSchemaCache()
+{
+    m_tableColumns.clear();
+    if (PQstatus(m_conn) == CONNECTION_OK)
+        for (const auto& kept : m_preparedPool)
+            PQclear(PQexec(m_conn, ("DEALLOCATE " + kept.second).c_str()));
+    m_preparedPool.clear();
+}
+
 void PgConnection::EnsureHelpersFor(const std::string& sql)
 {
     if (m_helpersEnsured || !StartsWithWord(sql, {"CREATE", "ALTER"}))

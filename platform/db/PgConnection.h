@@ -74,7 +74,7 @@ public:
     // Name, declared length, nullability and key flag of a table's columns by attribute
     // number, for the column information of results (cached until DDL runs).
     const std::vector<SchemaColumn>* TableColumns(unsigned tableOid);
-    void ForgetSchemaCache() { m_tableColumns.clear(); }
+    void ForgetSchemaCache();
 
     PGconn* raw() const { return m_conn; }
 
