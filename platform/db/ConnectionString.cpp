@@ -19,7 +19,16 @@ std::wstring_view Trim(std::wstring_view s)
     return s;
 }
 
-std::wstring QuoteValue(std::wstring_view v)
+// The MySQL kind of the shared database's connection dialog: a provider of its own, whose
+// keywords are Italian. Recognised, so that it fails as an engine not built in.
+bool IsMariaDbProvider(std::wstring_view provider)
+{
+    return EqualsNoCase(Trim(provider), L"MyZor.MyZorProv.1");
+}
+
+} // namespace
+
+std::wstring QuoteConnectionValue(std::wstring_view v)
 {
     const bool needs = v.find_first_of(L";=\"'") != std::wstring_view::npos ||
                        (!v.empty() && (std::iswspace(v.front()) || std::iswspace(v.back())));
@@ -37,8 +46,6 @@ std::wstring QuoteValue(std::wstring_view v)
     }
     return out + L"\"";
 }
-
-} // namespace
 
 void SplitServerAddress(std::string_view server, std::string& host, std::string& port)
 {
@@ -159,7 +166,7 @@ std::wstring BuildConnectionString(const ConnectionPairs& pairs, bool finalSemic
                 out += L'=';
         }
         out += L'=';
-        out += QuoteValue(pairs[n].second);
+        out += QuoteConnectionValue(pairs[n].second);
     }
     if (finalSemicolon)
         out += L';';
@@ -220,6 +227,10 @@ HRESULT ConnectParamsFromString(std::wstring_view text, Engine& engine, ConnectP
         }
         params.readOnly = EqualsNoCase(Trim(FindConnectionValue(pairs, L"Mode")), L"Read");
         return S_OK;
+    }
+    if (IsMariaDbProvider(provider)) {
+        error = "MariaDB provider not built in";
+        return E_NOTIMPL;
     }
     error = provider.empty() ? "the connection string names no provider" : "unknown provider: " + ToUtf8(provider);
     return E_FAIL;

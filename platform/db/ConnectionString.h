@@ -8,6 +8,8 @@
 //       "host,port" (the server form) or "host:port". Integrated security logs in as the
 //       operating-system user with no password (peer authentication or ~/.pgpass). An empty
 //       Initial Catalog connects to the server alone, to list or create databases.
+//   "Provider=MyZor.MyZorProv.1;..." (a MySQL server): recognised, and refused with E_NOTIMPL
+//       as an engine whose provider is not built in.
 //
 // Parsing follows the rules of such strings: keywords ignore case and surrounding blanks
 // ("==" in a keyword stands for "="); a value may be quoted with " or ' (the quote doubled
@@ -36,6 +38,10 @@ std::wstring FindConnectionValue(const ConnectionPairs& pairs, std::wstring_view
 // Joins pairs into a string. A value holding ; = " ' or leading/trailing blanks is quoted
 // so that it cannot add keywords. `finalSemicolon` ends the string with ";".
 std::wstring BuildConnectionString(const ConnectionPairs& pairs, bool finalSemicolon);
+
+// One value as BuildConnectionString writes it: as it is, or quoted when it holds ; = " ' or
+// leading/trailing blanks, for strings composed in a fixed form around typed values.
+std::wstring QuoteConnectionValue(std::wstring_view value);
 
 // The two forms the program stores.
 std::wstring JetConnectionString(std::wstring_view path);

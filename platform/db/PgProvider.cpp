@@ -62,6 +62,21 @@ HRESULT InstallPgHelpers(Connection& connection)
     return S_OK;
 }
 
+HRESULT MovePgIdentityPastKeys(Connection& connection, std::string_view table, std::string_view keyColumn)
+{
+    auto* pg = dynamic_cast<PgConnection*>(&connection);
+    if (!pg)
+        return E_INVALIDARG;
+    const std::string t = QuoteIdentifier(PgFoldIdentifier(table));
+    const std::string c = PgFoldIdentifier(keyColumn);
+    // The next value is the highest key + 1 (1 for an empty table).
+    const PgResultPtr r =
+        pg->Query("SELECT pg_catalog.setval(pg_catalog.pg_get_serial_sequence($1, $2)::regclass, COALESCE(MAX(" +
+                      QuoteIdentifier(c) + "), 0) + 1, false) FROM " + t,
+                  {t.c_str(), c.c_str()});
+    return PgConnection::Succeeded(r.get()) ? S_OK : pg->Fail(r.get());
+}
+
 HRESULT CreatePgDatabase(const ConnectParams& server, std::string_view name, ErrorRecords* errors)
 {
     if (!IsValidPgDatabaseName(name))

@@ -24,6 +24,11 @@ HRESULT CreatePgDatabase(const ConnectParams& server, std::string_view name, Err
 // any other database is refused with E_ACCESSDENIED. Nobody may be connected to it.
 HRESULT DropPgDatabase(const ConnectParams& server, std::string_view name, ErrorRecords* errors = nullptr);
 
+// Moves the numbering of `table`'s identity key `keyColumn` past the highest key stored, so
+// that rows inserted with explicit keys are never collided with by the next numbered one.
+// E_INVALIDARG for a connection of another engine.
+HRESULT MovePgIdentityPastKeys(Connection& connection, std::string_view table, std::string_view keyColumn);
+
 // Runs PgHelperStatements (PgDialect.h) on an open PostgreSQL connection; E_INVALIDARG
 // for a connection of another engine.
 HRESULT InstallPgHelpers(Connection& connection);

@@ -2,6 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace db {
 
 namespace {
@@ -23,6 +29,34 @@ sqlite3* OpenExisting(const std::string& path, std::string& error)
 }
 
 } // namespace
+
+bool CreateSqliteFile(const std::string& path, std::string* error)
+{
+    // Never over a file that is there: the empty file is made exclusively first.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (error)
+            *error = std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    // Writing the header makes the file a database that every later open recognises.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA user_version=1; PRAGMA user_version=0", nullptr,
+                          nullptr, nullptr);
+    const std::string why = rc == SQLITE_OK ? std::string() : std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_close(db);
+    if (rc != SQLITE_OK) {
+        std::remove(path.c_str());
+        if (error)
+            *error = why;
+        return false;
+    }
+    return true;
+}
 
 bool RecoverSqliteFile(const std::string& path, std::string* error)
 {

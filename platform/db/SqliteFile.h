@@ -7,6 +7,10 @@
 
 namespace db {
 
+// Makes a new, empty database file at `path`; the file must not exist. False with the
+// engine's reason (the file is then not left behind).
+bool CreateSqliteFile(const std::string& path, std::string* error = nullptr);
+
 // Plays back what a write cut short left beside the file (a rollback journal, a write-ahead
 // log), as the next open would, so that the file is whole on its own. False, with the
 // engine's reason, when the file cannot be opened and read as a database.

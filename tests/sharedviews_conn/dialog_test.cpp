@@ -1,0 +1,191 @@
+// The connection dialog driven in a real window: opening on each kind's string, the layouts,
+// OK enabled only by a successful test, the hosts' limits on the kinds, and the test and the
+// catalog list against real databases.
+#include "ConnFixture.h"
+
+#include "PgTest.h"
+#include "db/ConnectionString.h"
+#include "db/SqliteFile.h"
+
+#include <wx/filefn.h>
+
+#include <filesystem>
+
+namespace {
+
+const wxString kParseError = "Errore nell'analizzare la stringa di connessione!";
+const wxString kSuccess = "Connessione avvenuta con successo";
+
+wxString JetString(const std::filesystem::path& file)
+{
+    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + wxString(file.string()) +
+           ";User ID=Admin;Password=;Mode=Share Deny None";
+}
+
+TEST_F(ConnTest, UnreadableStringsShowTheParseMessageAndCancel)
+{
+    for (const char* conn : {"", "Provider=SQLOLEDB.1", "Provider=OraOLEDB;Data Source=x"}) {
+        CConnDlgProbe dlg(frame);
+        bool shown = false;
+        EXPECT_EQ(Run(dlg, conn, [&](CConnDlgProbe&) { shown = true; }), IDCANCEL) << conn;
+        EXPECT_FALSE(shown) << conn;
+        EXPECT_EQ(hook.last(), kParseError) << conn;
+        EXPECT_EQ(dlg.m_strConn, conn);
+    }
+}
+
+TEST_F(ConnTest, EachKindShowsItsLayout)
+{
+    {
+        CConnDlgProbe dlg(frame);
+        Run(dlg, "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/d/a.mdb;User ID=Admin;Password=", [](CConnDlgProbe& d) {
+            EXPECT_EQ(d.m_cbTipoData->GetSelection(), 0);
+            EXPECT_EQ(Text(d, CConnDlg::IDC_STATIC_PATH), "/d/a.mdb");
+            EXPECT_TRUE(Shown(d, CConnDlg::IDC_BUTTON_OPENFILE));
+            for (int id : {CConnDlg::IDC_EDIT_SERVER, CConnDlg::IDC_EDIT_PORT, CConnDlg::IDC_COMBO_CATALOG})
+                EXPECT_FALSE(Shown(d, id)) << id;
+            EXPECT_TRUE(Shown(d, CConnDlg::IDC_EDIT_USER) && Shown(d, CConnDlg::IDC_EDIT_PASSWORD));
+            EXPECT_FALSE(OkEnabled(d));
+        });
+    }
+    {
+        CConnDlgProbe dlg(frame);
+        Run(dlg, "Provider=SQLOLEDB.1;Initial Catalog=Gest;Data Source=srv;User ID=u;Password=\"\"",
+            [](CConnDlgProbe& d) {
+                EXPECT_EQ(d.m_cbTipoData->GetSelection(), 1);
+                EXPECT_EQ(Text(d, CConnDlg::IDC_EDIT_SERVER), "srv");
+                EXPECT_EQ(Text(d, CConnDlg::IDC_COMBO_CATALOG), "Gest");
+                EXPECT_EQ(Text(d, CConnDlg::IDC_EDIT_PASSWORD), "");
+                EXPECT_TRUE(Shown(d, CConnDlg::IDC_EDIT_SERVER) && Shown(d, CConnDlg::IDC_COMBO_CATALOG));
+                EXPECT_FALSE(Shown(d, CConnDlg::IDC_EDIT_PORT) || Shown(d, CConnDlg::IDC_BUTTON_OPENFILE) ||
+                             Shown(d, CConnDlg::IDC_STATIC_PATH));
+            });
+    }
+    {
+        CConnDlgProbe dlg(frame);
+        Run(dlg, "Provider=MyZor.MyZorProv.1;Password=;ID utente=u;Origine dati=my;Catalogo iniziale=c",
+            [](CConnDlgProbe& d) {
+                EXPECT_EQ(d.m_cbTipoData->GetSelection(), 2);
+                EXPECT_EQ(Text(d, CConnDlg::IDC_EDIT_PORT), "3306");
+                EXPECT_TRUE(Shown(d, CConnDlg::IDC_EDIT_PORT) && Shown(d, CConnDlg::IDC_EDIT_SERVER));
+                EXPECT_FALSE(Shown(d, CConnDlg::IDC_BUTTON_OPENFILE));
+            });
+    }
+}
+
+TEST_F(ConnTest, OkFollowsASuccessfulTestAndChangesOfTheLoginDisableIt)
+{
+    testenv::TempDir dir("conn");
+    const auto file = dir / "shared.mdb";
+    const std::filesystem::path model = std::filesystem::path(CONN_PROGRAM_DIR) / "ModZor.mdb";
+    std::filesystem::copy_file(model, file);
+    CConnDlgProbe dlg(frame);
+    const int result = Run(dlg, JetString(file), [&](CConnDlgProbe& d) {
+        EXPECT_FALSE(OkEnabled(d));
+        ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_CONNREADY));
+        EXPECT_EQ(hook.last(), kSuccess);
+        EXPECT_TRUE(OkEnabled(d));
+        Type(d, CConnDlg::IDC_COMBO_CATALOG, "altro");
+        EXPECT_TRUE(OkEnabled(d));
+        for (int id : {CConnDlg::IDC_EDIT_USER, CConnDlg::IDC_EDIT_PASSWORD, CConnDlg::IDC_EDIT_SERVER,
+                       CConnDlg::IDC_EDIT_PORT}) {
+            Type(d, id, id == CConnDlg::IDC_EDIT_USER ? "Admin" : "");
+            EXPECT_FALSE(OkEnabled(d)) << id;
+            ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_CONNREADY));
+            EXPECT_TRUE(OkEnabled(d)) << id;
+        }
+        ASSERT_TRUE(testenv::ClickButton(&d, wxID_OK));
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(dlg.m_strConn, JetString(file));
+}
+
+TEST_F(ConnTest, ADatabaseWithoutInfoConnIsNotSupported)
+{
+    testenv::TempDir dir("conn");
+    const auto file = dir / "empty.mdb";
+    ASSERT_TRUE(db::CreateSqliteFile(file.string()));
+    CConnDlgProbe dlg(frame);
+    Run(dlg, JetString(file), [&](CConnDlgProbe& d) {
+        ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_CONNREADY));
+        EXPECT_EQ(hook.last(), "Database non supportato");
+        EXPECT_FALSE(OkEnabled(d));
+    });
+}
+
+TEST_F(ConnTest, HostsLimitTheKinds)
+{
+    SetHost("Caspilo");
+    {
+        CConnDlgProbe dlg(frame);
+        Run(dlg, "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/d/a.mdb;User ID=Admin;Password=", [&](CConnDlgProbe& d) {
+            for (int kind : {1, 0}) {
+                ChooseKind(d, kind);
+                EXPECT_EQ(hook.last(), wxString::FromUTF8("In Caspilo è possibile effettuare collegamenti solo con "
+                                                          "database Jet 4.0!"));
+                EXPECT_EQ(d.m_cbTipoData->GetSelection(), 0);
+            }
+        });
+    }
+    SetHost("Zorbenta");
+    CConnDlgProbe dlg(frame);
+    Run(dlg, "Provider=SQLOLEDB.1;Initial Catalog=Gest;Data Source=srv", [&](CConnDlgProbe& d) {
+        const size_t before = hook.messages().size();
+        ChooseKind(d, 2);
+        ASSERT_EQ(hook.messages().size(), before + 1);
+        EXPECT_TRUE(hook.last().StartsWith("Spiacenti, ma abbiamo riscontrato dei problemi"));
+        EXPECT_EQ(d.m_cbTipoData->GetSelection(), 0);
+        EXPECT_TRUE(Shown(d, CConnDlg::IDC_BUTTON_OPENFILE));
+        EXPECT_FALSE(Shown(d, CConnDlg::IDC_EDIT_SERVER));
+        ChooseKind(d, 1);
+        EXPECT_TRUE(Shown(d, CConnDlg::IDC_EDIT_SERVER));
+    });
+}
+
+TEST_F(ConnTest, OkWithNoKindSelectedIsNotSupported)
+{
+    CConnDlgProbe dlg(frame);
+    const int result = Run(dlg, "Provider=SQLOLEDB.1;Initial Catalog=Gest;Data Source=srv", [&](CConnDlgProbe& d) {
+        d.m_cbTipoData->SetSelection(wxNOT_FOUND);
+        d.FindWindow(wxID_OK)->Enable();
+        ASSERT_TRUE(testenv::ClickButton(&d, wxID_OK));
+        EXPECT_EQ(hook.last(), "Database non supportato");
+        EXPECT_TRUE(d.IsModal());
+    });
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(ConnTest, TheMySqlKindShowsTheProviderFailure)
+{
+    CConnDlgProbe dlg(frame);
+    Run(dlg, "Provider=MyZor.MyZorProv.1;Password=;ID utente=u;Origine dati=my;Catalogo iniziale=c",
+        [&](CConnDlgProbe& d) {
+            ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_CONNREADY));
+            EXPECT_NE(hook.last().Find("not built in"), wxNOT_FOUND) << hook.last();
+            EXPECT_FALSE(OkEnabled(d));
+        });
+}
+
+TEST_F(ConnTest, ServerLoginAndCatalogs)
+{
+    REQUIRE_PG();
+    const testenv::PgServer server = testenv::PgServerInfo();
+    const wxString address = wxString(server.host) + (server.port.empty() ? "" : "," + server.port);
+    CConnDlgProbe dlg(frame);
+    const wxString conn = "Provider=SQLOLEDB.1;Initial Catalog=postgres;Data Source=" + address + ";User ID=" +
+                          wxString(server.user) + ";Password=" + wxString(server.password);
+    Run(dlg, conn, [&](CConnDlgProbe& d) {
+        wxCommandEvent drop(wxEVT_COMBOBOX_DROPDOWN, CConnDlg::IDC_COMBO_CATALOG);
+        drop.SetEventObject(d.m_cbCatalog);
+        d.m_cbCatalog->ProcessWindowEvent(drop);
+        EXPECT_NE(d.m_cbCatalog->FindString("postgres"), wxNOT_FOUND);
+        EXPECT_EQ(d.m_cbCatalog->GetSelection(), 0);
+
+        Type(d, CConnDlg::IDC_EDIT_USER, "nessuno_utente");
+        ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_CONNREADY));
+        EXPECT_NE(hook.last().Find("nessuno_utente"), wxNOT_FOUND) << hook.last();
+        EXPECT_FALSE(OkEnabled(d));
+    });
+}
+
+} // namespace
