@@ -123,8 +123,9 @@ int CConnDlg::DoModal()
         BuildControls();
     if (!OnInitDialog())
         return IDCANCEL;
-    Fit();
     CentreOnParent();
+    // Some window managers place a window opened without a user's click below the active one.
+    CallAfter([this] { Raise(); });
     return ShowModal() == wxID_OK ? IDOK : IDCANCEL;
 }
 
@@ -182,8 +183,9 @@ void CConnDlg::ApplyLayout(int nKind)
         m_pFields->Show(FindWindow(id), !file);
     for (int id : {IDC_STATIC_PORT, IDC_EDIT_PORT})
         m_pFields->Show(FindWindow(id), nKind == CONN_MYSQL);
-    Layout();
-    GetSizer()->SetSizeHints(this);
+    // The dialog takes the size of the fields shown.
+    SetMinSize(wxDefaultSize);
+    GetSizer()->Fit(this);
 }
 
 bool CConnDlg::TransferDataToWindow()

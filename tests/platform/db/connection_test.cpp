@@ -141,7 +141,10 @@ TEST(ConnectionString, MapsToTheEngines)
             EXPECT_TRUE(p.password.empty());
         }
     }
-    EXPECT_EQ(db::ConnectParamsFromString(L"Provider=MyZor.MyZorProv.1;Origine dati=x", engine, p, error), E_FAIL);
+    // The MySQL kind is known, and fails as an engine whose provider is not built in.
+    EXPECT_EQ(db::ConnectParamsFromString(L"Provider=MyZor.MyZorProv.1;Origine dati=x", engine, p, error), E_NOTIMPL);
+    EXPECT_NE(error.find("not built in"), std::string::npos);
+    EXPECT_EQ(db::ConnectParamsFromString(L"Provider=OraOLEDB;Data Source=x", engine, p, error), E_FAIL);
     EXPECT_NE(error.find("unknown provider"), std::string::npos);
     EXPECT_EQ(db::ConnectParamsFromString(L"Data Source=x", engine, p, error), E_FAIL);
 }
