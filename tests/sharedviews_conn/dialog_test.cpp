@@ -6,10 +6,12 @@
 #include "PgTest.h"
 #include "db/ConnectionString.h"
 #include "db/SqliteFile.h"
+#include "utl/Link.h"
 
 #include <wx/filefn.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -46,6 +48,7 @@ TEST_F(ConnTest, EachKindShowsItsLayout)
                 EXPECT_FALSE(Shown(d, id)) << id;
             EXPECT_TRUE(Shown(d, CConnDlg::IDC_EDIT_USER) && Shown(d, CConnDlg::IDC_EDIT_PASSWORD));
             EXPECT_FALSE(OkEnabled(d));
+            Picture(d, "conn-jet");
         });
     }
     {
@@ -71,6 +74,15 @@ TEST_F(ConnTest, EachKindShowsItsLayout)
                 EXPECT_FALSE(Shown(d, CConnDlg::IDC_BUTTON_OPENFILE));
             });
     }
+}
+
+// The server layout with every field, for a person to look at (only the first window a test
+// process opens can be captured, so it has a test of its own).
+TEST_F(ConnTest, PictureOfTheServerLayout)
+{
+    CConnDlgProbe dlg(frame);
+    Run(dlg, "Provider=MyZor.MyZorProv.1;Password=segreta;ID utente=mario;Origine dati=server1;Catalogo iniziale=Gest",
+        [](CConnDlgProbe& d) { Picture(d, "conn-server"); });
 }
 
 TEST_F(ConnTest, OkFollowsASuccessfulTestAndChangesOfTheLoginDisableIt)
@@ -153,6 +165,28 @@ TEST_F(ConnTest, OkWithNoKindSelectedIsNotSupported)
         EXPECT_TRUE(d.IsModal());
     });
     EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(ConnTest, HelpOpensTheVideoOnTheSiteAndIsOffWithoutOne)
+{
+    GetAppProfile().WriteProfileString("Update", "Server", "https://sito.example");
+    std::vector<wxString> opened;
+    SetAddressLauncher([&](const wxString& address) {
+        opened.push_back(address);
+        return true;
+    });
+    {
+        CConnDlgProbe dlg(frame);
+        Run(dlg, "Provider=SQLOLEDB.1;Initial Catalog=Gest;Data Source=srv", [](CConnDlgProbe& d) {
+            ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_AIUTO));
+        });
+    }
+    EXPECT_EQ(opened, std::vector<wxString>{"https://sito.example/video/viewmovie.php?idmovie=0"});
+    GetAppProfile().WriteProfileString("Update", "Server", "");
+    CConnDlgProbe dlg(frame);
+    Run(dlg, "Provider=SQLOLEDB.1;Initial Catalog=Gest;Data Source=srv",
+        [](CConnDlgProbe& d) { EXPECT_FALSE(d.FindWindow(CConnDlg::IDC_AIUTO)->IsEnabled()); });
+    SetAddressLauncher(nullptr);
 }
 
 TEST_F(ConnTest, TheMySqlKindShowsTheProviderFailure)
