@@ -29,46 +29,20 @@
 
 using namespace shvw::conn;
 
-namespace {
-
-// The copy of the model in the private temporary folder, under a name of its own, removed
-// (with whatever the engine left beside it) on every path.
-class ModelCopy {
-public:
-    ~ModelCopy()
-    {
-        if (m_path.empty())
-            return;
-        for (const char* suffix : {"", "-journal", ".lck"})
-            if (wxFileName::FileExists(m_path + suffix))
-                wxRemoveFile(m_path + suffix);
-    }
-    bool Make(const wxString& model)
-    {
-        const wxString folder = GetPrivateTempFolder("Velmora", "VmrShVw");
-        if (folder.empty() || !wxFileName::FileExists(model))
-            return false;
-        m_path = wxFileName::CreateTempFileName(wxFileName(folder, "model").GetFullPath());
-        return !m_path.empty() && wxCopyFile(model, m_path, true);
-    }
-    const wxString& path() const { return m_path; }
-
-private:
-    wxString m_path;
-};
+namespace shvw::conn {
 
 // The progress window of one creation: hidden and destroyed when the creation ends. While it
 // is up, the other windows take no input.
-class Progress {
+class CreateProgress {
 public:
-    explicit Progress(wxWindow* owner) : m_dlg(new CMsgDlg(owner))
+    explicit CreateProgress(wxWindow* owner) : m_dlg(new CMsgDlg(owner))
     {
         if (!m_dlg->Create(owner)) {
             delete m_dlg;
             m_dlg = nullptr;
         }
     }
-    ~Progress() { Close(); }
+    ~CreateProgress() { Close(); }
     void Close()
     {
         m_disabler.reset();
@@ -95,6 +69,36 @@ public:
 private:
     CMsgDlg* m_dlg;
     std::unique_ptr<wxWindowDisabler> m_disabler;
+};
+
+} // namespace shvw::conn
+
+namespace {
+
+// The copy of the model in the private temporary folder, under a name of its own, removed
+// (with whatever the engine left beside it) on every path.
+class ModelCopy {
+public:
+    ~ModelCopy()
+    {
+        if (m_path.empty())
+            return;
+        for (const char* suffix : {"", "-journal", ".lck"})
+            if (wxFileName::FileExists(m_path + suffix))
+                wxRemoveFile(m_path + suffix);
+    }
+    bool Make(const wxString& model)
+    {
+        const wxString folder = GetPrivateTempFolder("Velmora", "VmrShVw");
+        if (folder.empty() || !wxFileName::FileExists(model))
+            return false;
+        m_path = wxFileName::CreateTempFileName(wxFileName(folder, "model").GetFullPath());
+        return !m_path.empty() && wxCopyFile(model, m_path, true);
+    }
+    const wxString& path() const { return m_path; }
+
+private:
+    wxString m_path;
 };
 
 // The error records of a call outside the session classes, shown as the session's would be.
@@ -145,14 +149,14 @@ wxString CConnDlg::ModelFile(int nKind) const
 
 BOOL CConnDlg::CreateJet4Database()
 {
-    Progress progress(this);
+    CreateProgress progress(this);
     auto wait = std::make_unique<wxBusyCursor>();
     const wxString model = ModelFile(CONN_JET);
     ModelCopy copy;
     if (model.empty() || !copy.Make(model))
         return FALSE;
-    db::CDataSource modelSource, newSource;
-    db::CSession modelSession, newSession;
+    db::CDataSource modelSource;
+    db::CSession modelSession;
     HRESULT hr = OpenModel(copy.path(), modelSource, modelSession);
     if (FAILED(hr)) {
         progress.Close();
@@ -175,8 +179,6 @@ BOOL CConnDlg::CreateJet4Database()
     // Every failure from here on leaves no file behind.
     bool keep = false;
     std::unique_ptr<void, std::function<void(void*)>> removeFile(this, [&](void*) {
-        newSession.Close();
-        newSource.Close();
         if (!keep)
             wxRemoveFile(path);
     });
@@ -186,29 +188,8 @@ BOOL CConnDlg::CreateJet4Database()
     fields.dataSource = path;
     fields.user = FieldText(IDC_EDIT_USER);
     fields.password = FieldText(IDC_EDIT_PASSWORD);
-    hr = newSource.OpenFromInitializationString(CreationDatabaseString(CONN_JET, fields).ToStdWstring().c_str());
-    if (SUCCEEDED(hr))
-        hr = newSession.Open(newSource);
-    std::string failed;
-    ReplayHooks hooks;
-    hooks.onTable = [&](const std::string& table) {
-        progress.Show(wxString::Format("Creazione tabella: %s", wxString::FromUTF8(table)));
-    };
-    hooks.onTableDone = [&] {
-        if (progress.get())
-            progress.get()->m_wndProgress->SetValue(CMsgDlg::kRange);
-    };
-    if (m_refusedForTest)
-        hooks.refused = [this](const std::string& sql) { return m_refusedForTest(wxString::FromUTF8(sql)); };
-    if (SUCCEEDED(hr))
-        hr = ReplaySchema(modelSession, newSession, DdlForm::Jet, hooks, failed);
-    if (FAILED(hr)) {
-        progress.Close();
-        GetOleError(hr);
+    if (!FillNewDatabase(CreationDatabaseString(CONN_JET, fields), modelSession, false, progress))
         return FALSE;
-    }
-    if (progress.get())
-        CopyTables(modelSession, newSession, *progress.get());
     keep = true;
     removeFile.reset();
     progress.Close();
@@ -243,14 +224,14 @@ BOOL CConnDlg::CreateServerDatabase(int nKind)
     if (!IsPlainCatalogName(fields.catalog))
         return FALSE;
 
-    Progress progress(this);
+    CreateProgress progress(this);
     auto wait = std::make_unique<wxBusyCursor>();
     const wxString model = ModelFile(nKind);
     ModelCopy copy;
     if (model.empty() || (nKind == CONN_MSSQL && !copy.Make(model)))
         return FALSE;
-    db::CDataSource modelSource, newSource;
-    db::CSession modelSession, newSession;
+    db::CDataSource modelSource;
+    db::CSession modelSession;
     HRESULT hr = OpenModel(nKind == CONN_MSSQL ? copy.path() : model, modelSource, modelSession);
     if (FAILED(hr)) {
         progress.Close();
@@ -279,16 +260,31 @@ BOOL CConnDlg::CreateServerDatabase(int nKind)
     // A creation that fails from here on drops the database it made, and only that one.
     bool keep = false;
     std::unique_ptr<void, std::function<void(void*)>> dropDatabase(this, [&](void*) {
-        newSession.Close();
-        newSource.Close();
         if (!keep)
             db::DropPgDatabase(server, name);
     });
 
-    hr = newSource.OpenFromInitializationString(CreationDatabaseString(nKind, fields).ToStdWstring().c_str());
+    if (!FillNewDatabase(CreationDatabaseString(nKind, fields), modelSession, true, progress))
+        return FALSE;
+    keep = true;
+    dropDatabase.reset();
+    progress.Close();
+    modelSession.Close();
+    modelSource.Close();
+    wait.reset();
+    AfxMessageBox(wxString::Format("Database %s su %s creato con successo!", fields.catalog, fields.dataSource),
+                  MB_ICONINFORMATION, this, HostAppName());
+    return TRUE;
+}
+
+bool CConnDlg::FillNewDatabase(const wxString& conn, db::CSession& modelSession, bool bServer,
+                               CreateProgress& progress)
+{
+    db::CDataSource newSource;
+    db::CSession newSession;
+    HRESULT hr = newSource.OpenFromInitializationString(conn.ToStdWstring().c_str());
     if (SUCCEEDED(hr))
         hr = newSession.Open(newSource);
-    std::string failed;
     ReplayHooks hooks;
     hooks.onTable = [&](const std::string& table) {
         progress.Show(wxString::Format("Creazione tabella: %s", wxString::FromUTF8(table)));
@@ -299,24 +295,19 @@ BOOL CConnDlg::CreateServerDatabase(int nKind)
     };
     if (m_refusedForTest)
         hooks.refused = [this](const std::string& sql) { return m_refusedForTest(wxString::FromUTF8(sql)); };
+    std::string failed;
     if (SUCCEEDED(hr))
-        hr = ReplaySchema(modelSession, newSession, DdlForm::Server, hooks, failed);
+        hr = ReplaySchema(modelSession, newSession, bServer ? DdlForm::Server : DdlForm::Jet, hooks, failed);
     if (FAILED(hr)) {
+        newSession.Close();
+        newSource.Close();
         progress.Close();
         GetOleError(hr);
-        return FALSE;
+        return false;
     }
     if (progress.get())
         CopyTables(modelSession, newSession, *progress.get());
-    keep = true;
-    dropDatabase.reset();
-    progress.Close();
-    modelSession.Close();
-    modelSource.Close();
-    wait.reset();
-    AfxMessageBox(wxString::Format("Database %s su %s creato con successo!", fields.catalog, fields.dataSource),
-                  MB_ICONINFORMATION, this, HostAppName());
-    return TRUE;
+    return true;
 }
 
 void CConnDlg::CopyTables(db::CSession& modelSession, db::CSession& newSession, CMsgDlg& msgDlg)

@@ -21,6 +21,9 @@ class CSession;
 namespace vmrctrl {
 class CMsgDlg;
 }
+namespace shvw::conn {
+class CreateProgress;
+}
 
 class CConnDlg : public wxDialog {
     wxDECLARE_DYNAMIC_CLASS(CConnDlg);
@@ -102,6 +105,10 @@ private:
     // The model file of the creation for a kind; empty after the warning when there is none.
     wxString ModelFile(int nKind) const;
     BOOL CreateServerDatabase(int nKind);
+    // Opens the new database, replays the model's tables on it and copies the base rows;
+    // false once the failure has been shown (the progress window closed).
+    bool FillNewDatabase(const wxString& conn, db::CSession& modelSession, bool bServer,
+                         shvw::conn::CreateProgress& progress);
 
     wxWindow* m_pParentWnd = nullptr;
     bool m_bBuilt = false;
