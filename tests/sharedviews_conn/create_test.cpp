@@ -147,7 +147,12 @@ protected:
     // Clicks "Annulla" on the progress window when the copy is about to insert this row.
     void StopAt(CConnDlgProbe& dlg, const wxString& statementStart)
     {
-        dlg.m_refusedForTest = [statementStart](const wxString& statement) {
+        dlg.m_refusedForTest = [this, &dlg, statementStart](const wxString& statement) {
+            // Meanwhile only the progress window takes input.
+            if (statement.StartsWith("INSERT")) {
+                EXPECT_FALSE(frame->IsEnabled());
+                EXPECT_FALSE(dlg.IsEnabled());
+            }
             if (statement.StartsWith(statementStart))
                 for (wxWindow* w : wxTopLevelWindows)
                     if (auto* progress = dynamic_cast<CMsgDlg*>(w))
@@ -223,6 +228,23 @@ TEST_F(CreateTest, ACancelledFileDialogOrAFailedTableLeavesNoFile)
     });
     EXPECT_FALSE(std::filesystem::exists(made));
     EXPECT_EQ(PrivateTempFiles(), 0u);
+}
+
+TEST_F(CreateTest, TheHostCaspiloMakesItsFilesFromItsOwnModel)
+{
+    SetHost("Caspilo");
+    std::filesystem::rename(dir / "ModZor.mdb", dir / "Caspilo.mdb");
+    const auto made = dir / "Nuovo.mdb";
+    CConnDlgProbe dlg(frame);
+    dlg.m_chooseFileForTest = [&](wxString& path, bool) {
+        path = made.string();
+        return true;
+    };
+    Run(dlg, JetOn(dir / "old.mdb"), [&](CConnDlgProbe& d) {
+        ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_NEWDATA));
+        EXPECT_TRUE(OkEnabled(d));
+    });
+    EXPECT_TRUE(std::filesystem::exists(made));
 }
 
 TEST_F(CreateTest, AModelThatCannotBeFoundGivesTheWarningAlone)

@@ -197,6 +197,12 @@ TEST_F(ConnTest, TheMySqlKindShowsTheProviderFailure)
             ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_CONNREADY));
             EXPECT_NE(hook.last().Find("not built in"), wxNOT_FOUND) << hook.last();
             EXPECT_FALSE(OkEnabled(d));
+            // The creation too: the provider's failure, then the server warning.
+            const size_t before = hook.messages().size();
+            ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_NEWDATA));
+            ASSERT_EQ(hook.messages().size(), before + 2);
+            EXPECT_NE(hook.messages()[before].Find("not built in"), wxNOT_FOUND);
+            EXPECT_EQ(hook.last(), "Impossibile creare il database nel server richiesto!");
         });
 }
 
