@@ -106,10 +106,32 @@ TEST_F(ConnTest, OkFollowsASuccessfulTestAndChangesOfTheLoginDisableIt)
             ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_CONNREADY));
             EXPECT_TRUE(OkEnabled(d)) << id;
         }
+        // Choosing a file disables it as well; the test on that file enables it again.
+        d.m_chooseFileForTest = [&](wxString& path, bool save) {
+            EXPECT_FALSE(save);
+            path = file.string();
+            return true;
+        };
+        ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_OPENFILE));
+        EXPECT_FALSE(OkEnabled(d));
+        ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_CONNREADY));
+        EXPECT_TRUE(OkEnabled(d));
         ASSERT_TRUE(testenv::ClickButton(&d, wxID_OK));
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(dlg.m_strConn, JetString(file));
+}
+
+TEST_F(ConnTest, UserFoldersAreTheDesktopsOwn)
+{
+    CConnDlgProbe dlg(frame);
+    wxString personal = "x", programs = "x", desktop = "x";
+    EXPECT_TRUE(dlg.GetUserFolder(personal, programs, desktop));
+    EXPECT_FALSE(personal.empty());
+    EXPECT_FALSE(desktop.empty());
+    wxString data;
+    ASSERT_TRUE(wxGetEnv("XDG_DATA_HOME", &data));
+    EXPECT_EQ(programs, data + "/applications");
 }
 
 TEST_F(ConnTest, ADatabaseWithoutInfoConnIsNotSupported)
