@@ -75,17 +75,22 @@ private:
 
 namespace {
 
+// A database file with what the engine keeps beside it (its journal, the presence lock).
+void RemoveDatabaseFiles(const wxString& path)
+{
+    for (const char* suffix : {"", "-journal", ".lck"})
+        if (wxFileName::FileExists(path + suffix))
+            wxRemoveFile(path + suffix);
+}
+
 // The copy of the model in the private temporary folder, under a name of its own, removed
 // (with whatever the engine left beside it) on every path.
 class ModelCopy {
 public:
     ~ModelCopy()
     {
-        if (m_path.empty())
-            return;
-        for (const char* suffix : {"", "-journal", ".lck"})
-            if (wxFileName::FileExists(m_path + suffix))
-                wxRemoveFile(m_path + suffix);
+        if (!m_path.empty())
+            RemoveDatabaseFiles(m_path);
     }
     bool Make(const wxString& model)
     {
@@ -180,7 +185,7 @@ BOOL CConnDlg::CreateJet4Database()
     bool keep = false;
     std::unique_ptr<void, std::function<void(void*)>> removeFile(this, [&](void*) {
         if (!keep)
-            wxRemoveFile(path);
+            RemoveDatabaseFiles(path);
     });
 
     progress.Show(wxString::Format("Apertura database %s", path));

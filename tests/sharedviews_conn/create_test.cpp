@@ -226,7 +226,8 @@ TEST_F(CreateTest, ACancelledFileDialogOrAFailedTableLeavesNoFile)
         EXPECT_EQ(hook.last(), kFileWarning);
         EXPECT_FALSE(OkEnabled(d));
     });
-    EXPECT_FALSE(std::filesystem::exists(made));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().rfind("Nuovo", 0), std::string::npos) << entry.path();
     EXPECT_EQ(PrivateTempFiles(), 0u);
 }
 
