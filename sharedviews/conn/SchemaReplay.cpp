@@ -117,7 +117,9 @@ HRESULT ReplayTable(db::CSession& model, db::CSession& target, DdlForm form, con
         return model.Failed(hr);
     }
     for (const db::SchemaIndex& index : indexes) {
-        if (index.primaryKey || index.columns.empty())
+        // An index the file engine made for a constraint (a file made here holds one for its
+        // key's UNIQUE) comes back with the constraint; its reserved name cannot be created.
+        if (index.primaryKey || index.columns.empty() || index.name.rfind("sqlite_", 0) == 0)
             continue;
         std::string statement = (index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + index.name + " ON " +
                                 table + " (";

@@ -4,6 +4,8 @@
 #include "ConnFixture.h"
 
 #include "MsgDlg.h"
+#include "conn/SchemaReplay.h"
+#include "db/SqliteFile.h"
 #include "PgTest.h"
 #include "db/ConnectionString.h"
 #include "db/PgProvider.h"
@@ -204,6 +206,15 @@ TEST_F(CreateTest, ANewFileHoldsTheModelsTablesAndTheBaseRows)
     ASSERT_TRUE(Open(db::JetConnectionString(made.wstring()), source, s));
     ExpectSchemaOfModel(s);
     ExpectBaseRows(s);
+
+    // A file made here serves as a model in turn: the key's own index is not made twice.
+    const auto again = dir / "again.mdb";
+    ASSERT_TRUE(db::CreateSqliteFile(again.string()));
+    db::CDataSource againSource;
+    db::CSession againSession;
+    ASSERT_TRUE(Open(db::JetConnectionString(again.wstring()), againSource, againSession));
+    std::string failed;
+    EXPECT_EQ(shvw::conn::ReplaySchema(s, againSession, shvw::conn::DdlForm::Jet, {}, failed), S_OK) << failed;
 }
 
 TEST_F(CreateTest, ACancelledFileDialogOrAFailedTableLeavesNoFile)
