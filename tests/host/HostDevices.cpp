@@ -110,7 +110,7 @@ int RunPreferenze(HostContext& context)
     CPropSheetEx sheet(L"Preferenze", &context.frame);
     sheet.m_psh.dwFlags &= ~PSH_HASHELP;
     sheet.AddPage(&page);
-    const int result = sheet.DoModal();
+    const int result = sheet.DoModal() == IDOK ? wxID_OK : wxID_CANCEL;
     context.print("risultato " + ResultName(result));
     if (result != wxID_OK)
         return 0;
