@@ -19,6 +19,16 @@ const wchar_t kVariantQuery[] =
 
 } // namespace
 
+const wchar_t* ArticleBarCodeQuery()
+{
+    return kArticleQuery;
+}
+
+const wchar_t* VariantBarCodeQuery()
+{
+    return kVariantQuery;
+}
+
 bool BarCodeToSearch(const wxString& strText, bool bManuale, wxString& strCode)
 {
     strCode.clear();

@@ -18,6 +18,11 @@ bool BarCodeToSearch(const wxString& strText, bool bManuale, wxString& strCode);
 bool FindArticleByBarCode(db::CSession& session, long nIDDitta, const wxString& strCode, long& nIDArticolo,
                           long& nIDVarArt);
 
+// The two statements of the search (the article's own code, then its variants'), with the
+// company and the code as parameters.
+const wchar_t* ArticleBarCodeQuery();
+const wchar_t* VariantBarCodeQuery();
+
 // The answer to a search: the message, and the beep (MB_ICONINFORMATION, MB_ICONWARNING, or
 // 0 for none).
 struct BarCodeAnswer {

@@ -92,13 +92,16 @@ void CTestDispDialog::OnCode(const wxString& strCode)
     for (wxUniChar c : strCode)
         if (c >= '0' && c <= '9')
             digits += c;
+    m_bFromPort = true;
     m_pEdit->SetValue(digits);
+    m_bFromPort = false;
 }
 
 void CTestDispDialog::OnEnChangeEditCodbarre(wxCommandEvent&)
 {
-    // In automatic mode the next code replaces this one.
-    if (!m_bManuale)
+    // In automatic mode the next code from the port replaces this one. Typed text is not
+    // selected: each key would replace the one before.
+    if (!m_bManuale && m_bFromPort)
         m_pEdit->SelectAll();
     UpdateBarCode();
 }

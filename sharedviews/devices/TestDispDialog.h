@@ -75,4 +75,5 @@ private:
     wxToggleButton* m_pManual = nullptr;
     std::unique_ptr<CBarCodeReader> m_pReader;
     wxTimer m_closeTimer;
+    bool m_bFromPort = false;
 };

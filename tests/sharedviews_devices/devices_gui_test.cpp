@@ -319,6 +319,9 @@ TEST_P(ReaderTest, ACodeFromThePortIsSearchedWholeAndAnswered)
         pty.Send(halfCode + "\r\n");
         ASSERT_TRUE(testenv::PumpUntil([&] { return !Message(d).empty(); }, 3s));
         EXPECT_EQ(d.GetCodeEdit()->GetValue(), wxString(code13));
+        long from = 0, to = 0;
+        d.GetCodeEdit()->GetSelection(&from, &to); // the next code replaces it
+        EXPECT_EQ(to - from, 13);
         EXPECT_EQ(Message(d), L"OK, articolo trovato!");
         EXPECT_EQ(d.m_nIDArticolo, own);
         EXPECT_EQ(d.GetBarCode()->GetCodix(), L"801234567890");
@@ -351,6 +354,13 @@ TEST_P(ReaderTest, TypedCodesByLengthAndMode)
         EXPECT_EQ(d.GetTitle(), L"Codice a Barre");
         EXPECT_FALSE(d.IsPortOpen());
         wxTextCtrl* edit = d.GetCodeEdit();
+        // Typed one key at a time, as a keyboard reader types: the keys add up to the code.
+        for (char c : code13)
+            edit->AppendText(wxString(c));
+        EXPECT_EQ(edit->GetValue(), wxString(code13));
+        EXPECT_EQ(Message(d), L"OK, articolo trovato!");
+        EXPECT_EQ(d.m_nIDArticolo, own);
+        beeps.clear();
         // An EAN-8 of nobody: the message without a beep.
         edit->SetValue("12345670");
         EXPECT_EQ(Message(d), L"Articolo non trovato!");
