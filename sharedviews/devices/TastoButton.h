@@ -1,21 +1,20 @@
 // A key of the keypad dialog: a toggle button of one radio group, painted from its key record
 // (face colour, label in the text colour, centred on one line with an ellipsis; no mnemonic).
-// A click presses it and tells the parent (wxEVT_BUTTON with the key's id); the dialog then
-// checks it and releases the others.
+// A click tells the parent (wxEVT_BUTTON with the key's id); the dialog then checks it and
+// releases the others.
 #pragma once
 
 #include "devices/ProgTasti.h"
 
-#include <wx/control.h>
+#include "CustDrawButton.h"
 
-class CTastoButton : public wxControl {
+class CTastoButton : public CCustDrawButton {
 public:
     CTastoButton(wxWindow* pParent, wxWindowID id, const wxSize& size);
 
     void SetTasto(const CProgTasti* pTasto) { m_pTasto = pTasto; }
     void SetChecked(bool bChecked);
     bool IsChecked() const { return m_bChecked; }
-    bool IsHot() const { return m_bHot; }
     // How many times the key was painted, for the tests of what a change repaints.
     int GetPaintCount() const { return m_nPaints; }
 
@@ -27,22 +26,14 @@ public:
     };
     static Colours ColoursFor(COLORREF crFace, bool bPressed, bool bHot, bool bChecked);
 
-    void Draw(wxDC& dc, const wxRect& rect) const;
+    void Draw(wxDC& dc) override;
 
 protected:
-    wxSize DoGetBestSize() const override;
-    bool AcceptsFocus() const override { return true; }
+    wxSize DoGetBestSize() const override { return m_size; }
 
 private:
-    void OnPaint(wxPaintEvent& event);
-    void OnMouse(wxMouseEvent& event);
-    void OnKey(wxKeyEvent& event);
-    void Click();
-
     const CProgTasti* m_pTasto = nullptr;
     wxSize m_size;
     bool m_bChecked = false;
-    bool m_bHot = false;
-    bool m_bPressed = false;
     int m_nPaints = 0;
 };

@@ -149,7 +149,7 @@ TEST_F(TastiDialogTest, AnEditOrAColourRepaintsOnlyTheCurrentKeyAtOnce)
         wxBitmap picture(size);
         {
             wxMemoryDC dc(picture);
-            d.GetTasto(20)->Draw(dc, wxRect(size));
+            d.GetTasto(20)->Draw(dc);
         }
         wxImage image = picture.ConvertToImage();
         EXPECT_EQ(image.GetRed(3, size.y / 2 - 8), 255);
