@@ -6,6 +6,7 @@
 #include "data/schema/SharedSchema.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <tuple>
 #include <memory>
@@ -29,7 +30,7 @@ public:
     {
         return Step(m_conn.BeginTransaction(db::Isolation::Default), "begin", error) && Companies(error) &&
                Towns(error) && Banks(error) && Customers(error) && Suppliers(error) && Articles(error) &&
-               Vehicles(error) && Causals(error) && DeliveryNotes(error) &&
+               Vehicles(error) && Causals(error) && DeliveryNotes(error) && Variants(error) &&
                Step(m_conn.Commit(), "commit", error);
     }
 
@@ -174,8 +175,11 @@ private:
 
     bool Articles(std::string& error)
     {
-        if (!Prepare("INSERT INTO Articoli (IDDitta, Codice, Descrizione, IDFornitore, Prezzo, Tipo, Stato) "
-                     "VALUES (?, ?, ?, ?, ?, 0, 0)",
+        if (!Prepare(m_options.barCodes
+                         ? "INSERT INTO Articoli (IDDitta, Codice, Descrizione, IDFornitore, Prezzo, Tipo, Stato, CodNat, "
+                           "CodIndicod, CodArt) VALUES (?, ?, ?, ?, ?, 0, 0, ?, ?, ?)"
+                         : "INSERT INTO Articoli (IDDitta, Codice, Descrizione, IDFornitore, Prezzo, Tipo, Stato) "
+                           "VALUES (?, ?, ?, ?, ?, 0, 0)",
                      error))
             return false;
         const char* const parts[] = {"Valvola", "Guarnizione", "Ugello", "Filtro", "Elettrodo", "Pompa", "Sonda"};
@@ -188,10 +192,35 @@ private:
             else
                 m_st->BindInt(4, Pick(m_suppliers));
             m_st->BindCurrency(5, static_cast<std::int64_t>(m_random() % 100000) * 100);
+            if (m_options.barCodes) {
+                const std::string code = ArticleBarCode(i);
+                m_st->BindText(6, code.substr(0, 2));
+                m_st->BindText(7, code.substr(2, 5));
+                m_st->BindText(8, code.substr(7));
+            }
             if (!Step(m_st->Execute(), "article", error))
                 return false;
             m_articles.push_back(LastKey("Articoli", "IDArticolo"));
         }
+        return true;
+    }
+
+    // Without random draws: the rows made before and after stay the same with or without them.
+    bool Variants(std::string& error)
+    {
+        if (m_options.variantsPerArticle <= 0)
+            return true;
+        if (!Prepare("INSERT INTO VarArt (IDArticolo, Codice, Descrizione, CodArt) VALUES (?, ?, ?, ?)", error))
+            return false;
+        for (size_t i = 0; i < m_articles.size(); ++i)
+            for (int j = 0; j < m_options.variantsPerArticle; ++j) {
+                m_st->BindInt(1, m_articles[i]);
+                m_st->BindText(2, "V" + std::to_string(j + 1));
+                m_st->BindText(3, "Variante " + std::to_string(j + 1));
+                m_st->BindText(4, VariantBarCode(static_cast<int>(i), j).substr(7));
+                if (!Step(m_st->Execute(), "variant", error))
+                    return false;
+            }
         return true;
     }
 
@@ -328,6 +357,22 @@ private:
 };
 
 } // namespace
+
+std::string ArticleBarCode(int i)
+{
+    // A prefix (CodNat and CodIndicod) of its own, and CodArt 00001.
+    char code[32];
+    std::snprintf(code, sizeof code, "%07d%05d", 8000000 + i % 2000000, 1);
+    return code;
+}
+
+std::string VariantBarCode(int i, int j)
+{
+    // The article's prefix; a CodArt from 90000 up, which no article's own code has.
+    char code[32];
+    std::snprintf(code, sizeof code, "%07d%05d", 8000000 + i % 2000000, 90000 + j);
+    return code;
+}
 
 bool GenerateShared(db::CSession& session, const std::filesystem::path& dataDir, const SharedOptions& options,
                     std::string& error)

@@ -38,7 +38,16 @@ struct SharedOptions {
     // Delivery-note rows, spread evenly over all of them, that hold the first article; no other
     // row holds it. 0: the rows' articles are all drawn at random.
     int heldArticleRows = 0;
+    // Bar codes: article i gets the EAN-13 data digits ArticleBarCode(i) in CodNat, CodIndicod
+    // and CodArt, and `variantsPerArticle` variants of it the digits VariantBarCode(i, j) (the
+    // article's prefix and a CodArt of their own).
+    bool barCodes = false;
+    int variantsPerArticle = 0;
 };
+
+// The 12 data digits of the i-th article (from 0) and of its j-th variant.
+std::string ArticleBarCode(int i);
+std::string VariantBarCode(int i, int j);
 
 // Creates the shared tables when the database has none, then adds the rows in one
 // transaction. Names come from the reference files in dataDir (nomi.txt, cognomi.txt,

@@ -16,19 +16,43 @@
 #include <termios.h>
 #include <unistd.h>
 
-const std::vector<SerialBaud> SERIAL_BAUDS = {
-    {0x1, 75},        {0x2, 110},       {0x4, 134},       {0x8, 150},       {0x10, 300},
-    {0x20, 600},      {0x40, 1200},     {0x80, 1800},     {0x100, 2400},    {0x200, 4800},
-    {0x400, 7200},    {0x800, 9600},    {0x1000, 14400},  {0x2000, 19200},  {0x4000, 38400},
-    {0x8000, 56000},  {0x40000, 57600}, {0x20000, 115200}, {0x10000, 128000},
+const std::vector<SerialValue> SERIAL_SPEEDS = {
+    {"75", 0x1, 75},          {"110", 0x2, 110},        {"134", 0x4, 134},       {"150", 0x8, 150},
+    {"300", 0x10, 300},       {"600", 0x20, 600},       {"1200", 0x40, 1200},    {"1800", 0x80, 1800},
+    {"2400", 0x100, 2400},    {"4800", 0x200, 4800},    {"7200", 0x400, 7200},   {"9600", 0x800, 9600},
+    {"14400", 0x1000, 14400}, {"19200", 0x2000, 19200}, {"38400", 0x4000, 38400}, {"56000", 0x8000, 56000},
+    {"57600", 0x40000, 57600}, {"115200", 0x20000, 115200}, {"128000", 0x10000, 128000},
+};
+const std::vector<SerialValue> SERIAL_DATA_BITS = {
+    {"5", 0x1, 5}, {"6", 0x2, 6}, {"7", 0x4, 7}, {"8", 0x8, 8}, {"16", 0x10, 16},
+};
+const std::vector<SerialValue> SERIAL_PARITIES = {
+    {"Pari", 0x200, 1}, {"Dispari", 0x400, 2}, {"Nessuna", 0x100, 0}, {"Mark", 0x800, 3}, {"Spazio", 0x1000, 4},
+};
+const std::vector<SerialValue> SERIAL_STOP_BITS = {
+    {"1", 0x1, 0}, {"1,5", 0x2, 1}, {"2", 0x4, 2},
+};
+const std::vector<SerialValue> SERIAL_FLOWS = {
+    {"Xon / Xoff", 1, 1}, {"Hardware", 2, 2}, {"Nessuno", 3, 3},
 };
 
-namespace {
+const SerialValue* FindSerialFlag(const std::vector<SerialValue>& table, DWORD dwFlag)
+{
+    for (const SerialValue& v : table)
+        if (v.dwFlag == dwFlag)
+            return &v;
+    return nullptr;
+}
 
-constexpr WORD kDataFlags = 0x1 | 0x2 | 0x4 | 0x8;
-constexpr WORD kParityNone = 0x100, kParityEven = 0x200, kParityOdd = 0x400, kParityMark = 0x800,
-               kParitySpace = 0x1000;
-constexpr WORD kStopOne = 0x1, kStopOneHalf = 0x2, kStopTwo = 0x4;
+const SerialValue* FindSerialValue(const std::vector<SerialValue>& table, DWORD dwValue)
+{
+    for (const SerialValue& v : table)
+        if (v.dwValue == dwValue)
+            return &v;
+    return nullptr;
+}
+
+namespace {
 
 // The rates the terminal driver knows by constant.
 struct TermiosRate {
@@ -41,13 +65,12 @@ constexpr TermiosRate kRates[] = {
     {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
 };
 
-// A stored speed: its flag, or the rate itself.
-DWORD RateOf(DWORD baud)
+// A stored value: the flag of a table entry, or else the meaning itself when the table has it.
+const SerialValue* StoredValue(const std::vector<SerialValue>& table, DWORD stored)
 {
-    for (const SerialBaud& b : SERIAL_BAUDS)
-        if (b.dwFlag == baud)
-            return b.dwRate;
-    return baud;
+    if (const SerialValue* v = FindSerialFlag(table, stored))
+        return v;
+    return FindSerialValue(table, stored);
 }
 
 bool SpeedOf(DWORD rate, speed_t& speed)
@@ -68,37 +91,44 @@ DWORD RateOfSpeed(speed_t speed)
     return 0;
 }
 
-bool DataSize(WORD data, tcflag_t& size)
+bool DataSize(DWORD bits, tcflag_t& size)
 {
-    switch (data) {
-    case 0x1: case 5: size = CS5; return true;
-    case 0x2: case 6: size = CS6; return true;
-    case 0x4: case 7: size = CS7; return true;
-    case 0x8:         size = CS8; return true; // the flag and the number agree
+    switch (bits) {
+    case 5: size = CS5; return true;
+    case 6: size = CS6; return true;
+    case 7: size = CS7; return true;
+    case 8: size = CS8; return true;
+    default: return false; // 16 data bits: no terminal driver has them
+    }
+}
+
+bool ParityBits(DWORD code, tcflag_t& bits)
+{
+    switch (code) {
+    case 0: bits = 0; return true;
+    case 1: bits = PARENB; return true;
+    case 2: bits = PARENB | PARODD; return true;
+    case 3: bits = PARENB | CMSPAR | PARODD; return true;
+    case 4: bits = PARENB | CMSPAR; return true;
     default: return false;
     }
 }
 
-bool ParityBits(WORD parity, tcflag_t& bits)
-{
-    switch (parity) {
-    case kParityNone: bits = 0; return true;
-    case kParityEven: bits = PARENB; return true;
-    case kParityOdd: bits = PARENB | PARODD; return true;
-    case kParityMark: bits = PARENB | CMSPAR | PARODD; return true;
-    case kParitySpace: bits = PARENB | CMSPAR; return true;
-    default: return false;
-    }
-}
-
-// A port name from the profile: a short name lives under /dev; a path must be absolute.
+// A port name from the page or the profile: a short name lives under /dev; a path must lead
+// (links followed) to a device under /dev. Empty for anything else.
 wxString DevicePath(const wxString& port)
 {
-    if (port.StartsWith("/"))
-        return port;
-    if (!IsPlainName(port))
+    wxString path = port;
+    if (!port.StartsWith("/")) {
+        if (!IsPlainName(port))
+            return wxString();
+        path = "/dev/" + port;
+    }
+    char resolved[PATH_MAX];
+    if (!realpath(path.utf8_str().data(), resolved))
         return wxString();
-    return "/dev/" + port;
+    const wxString real = wxString::FromUTF8(resolved);
+    return real.StartsWith("/dev/") ? real : wxString();
 }
 
 int OpenTerminal(const wxString& path, int access)
@@ -114,6 +144,12 @@ int OpenTerminal(const wxString& path, int access)
         return -1;
     }
     return fd;
+}
+
+std::vector<wxString>& ExtraPorts()
+{
+    static std::vector<wxString> ports;
+    return ports;
 }
 
 // "ttyUSB10" → ("ttyUSB", 10); false for names of other devices.
@@ -144,24 +180,33 @@ bool CSerialPort::MakeLineSettings(termios& tio, DWORD dwBaud, WORD wData, WORD 
     tio.c_cc[VTIME] = 0;
 
     tcflag_t size = oldSize;
-    if (wData != 0 && !DataSize(wData, size))
-        return false;
+    if (wData != 0) {
+        const SerialValue* data = StoredValue(SERIAL_DATA_BITS, wData);
+        if (!data || !DataSize(data->dwValue, size))
+            return false;
+    }
     tcflag_t parityBits = oldParity;
-    if (wParity != 0 && !ParityBits(wParity, parityBits))
-        return false;
+    if (wParity != 0) {
+        const SerialValue* parity = FindSerialFlag(SERIAL_PARITIES, wParity);
+        if (!parity || !ParityBits(parity->dwValue, parityBits))
+            return false;
+    }
     tio.c_cflag = (tio.c_cflag & ~(CSIZE | PARENB | PARODD | CMSPAR)) | size | parityBits;
 
-    switch (wStop) {
-    case 0: break;
-    case kStopOne: tio.c_cflag &= ~CSTOPB; break;
-    case kStopTwo: tio.c_cflag |= CSTOPB; break;
-    case kStopOneHalf: return false; // the terminal driver has no one and a half stop bits
-    default: return false;
+    if (wStop != 0) {
+        const SerialValue* stop = FindSerialFlag(SERIAL_STOP_BITS, wStop);
+        if (!stop || stop->dwValue == 1) // the terminal driver has no one and a half stop bits
+            return false;
+        if (stop->dwValue == 2)
+            tio.c_cflag |= CSTOPB;
+        else
+            tio.c_cflag &= ~CSTOPB;
     }
 
     if (dwBaud != 0) {
+        const SerialValue* rate = StoredValue(SERIAL_SPEEDS, dwBaud);
         speed_t speed;
-        if (!SpeedOf(RateOf(dwBaud), speed) || cfsetispeed(&tio, speed) != 0 || cfsetospeed(&tio, speed) != 0)
+        if (!rate || !SpeedOf(rate->dwValue, speed) || cfsetispeed(&tio, speed) != 0 || cfsetospeed(&tio, speed) != 0)
             return false;
     }
     return true;
@@ -296,7 +341,13 @@ std::vector<wxString> CSerialPort::ListPorts(const wxString& strSysTty, const wx
     std::vector<wxString> result;
     for (const Port& p : ports)
         result.push_back(strDev + "/" + p.name);
+    result.insert(result.end(), ExtraPorts().begin(), ExtraPorts().end());
     return result;
+}
+
+void CSerialPort::SetExtraPorts(const std::vector<wxString>& ports)
+{
+    ExtraPorts() = ports;
 }
 
 bool CSerialPort::GetPortInfo(const wxString& strPort, SerialPortInfo& info)
@@ -305,21 +356,46 @@ bool CSerialPort::GetPortInfo(const wxString& strPort, SerialPortInfo& info)
     const int fd = OpenTerminal(DevicePath(strPort), O_RDWR);
     if (fd < 0)
         return false;
-    termios tio;
-    const bool ok = tcgetattr(fd, &tio) == 0;
-    close(fd);
-    if (!ok)
+    // Opened as the reader would open it: a port another program holds exclusively refuses.
+    if (ioctl(fd, TIOCEXCL) != 0) {
+        close(fd);
         return false;
-
-    for (const SerialBaud& b : SERIAL_BAUDS) {
-        speed_t speed;
-        if (SpeedOf(b.dwRate, speed))
-            info.dwSettableBaud |= b.dwFlag;
     }
-    info.wSettableData = kDataFlags;
-    info.wSettableParity = kParityNone | kParityEven | kParityOdd | kParityMark | kParitySpace;
-    info.wSettableStopBits = kStopOne | kStopTwo;
+    termios tio;
+    info.bConfigRead = tcgetattr(fd, &tio) == 0;
+    ioctl(fd, TIOCNXCL);
+    close(fd);
+    if (info.bConfigRead)
+        DescribeLine(tio, info);
+    return true;
+}
 
+void CSerialPort::DescribeLine(const termios& tio, SerialPortInfo& info)
+{
+    info.dwSubType = PST_RS232;
+    info.dwSettableParams = SP_PARITY | SP_BAUD | SP_DATABITS | SP_STOPBITS | SP_HANDSHAKING;
+    info.dwSettableBaud = 0;
+    for (const SerialValue& v : SERIAL_SPEEDS) {
+        speed_t speed;
+        if (SpeedOf(v.dwValue, speed))
+            info.dwSettableBaud |= v.dwFlag;
+    }
+    info.dwMaxBaud = SERIAL_BAUD_USER;
+    info.wSettableData = 0;
+    for (const SerialValue& v : SERIAL_DATA_BITS) {
+        tcflag_t size;
+        if (DataSize(v.dwValue, size))
+            info.wSettableData |= static_cast<WORD>(v.dwFlag);
+    }
+    info.wSettableParity = 0;
+    for (const SerialValue& v : SERIAL_PARITIES)
+        info.wSettableParity |= static_cast<WORD>(v.dwFlag);
+    info.wSettableStopBits = 0;
+    for (const SerialValue& v : SERIAL_STOP_BITS)
+        if (v.dwValue != 1)
+            info.wSettableStopBits |= static_cast<WORD>(v.dwFlag);
+
+    info.bConfigRead = true;
     info.dwCurrentBaud = RateOfSpeed(cfgetospeed(&tio));
     switch (tio.c_cflag & CSIZE) {
     case CS5: info.byCurrentData = 5; break;
@@ -327,14 +403,19 @@ bool CSerialPort::GetPortInfo(const wxString& strPort, SerialPortInfo& info)
     case CS7: info.byCurrentData = 7; break;
     default: info.byCurrentData = 8; break;
     }
-    if (!(tio.c_cflag & PARENB))
-        info.byCurrentParity = 0;
-    else if (tio.c_cflag & CMSPAR)
-        info.byCurrentParity = (tio.c_cflag & PARODD) ? 3 : 4;
-    else
-        info.byCurrentParity = (tio.c_cflag & PARODD) ? 1 : 2;
+    const tcflag_t parity = tio.c_cflag & (PARENB | PARODD | CMSPAR);
+    info.byCurrentParity = 0;
+    for (DWORD code = 0; code <= 4; ++code) {
+        tcflag_t bits;
+        if (ParityBits(code, bits) && (bits == parity || (code == 0 && !(parity & PARENB)))) {
+            info.byCurrentParity = static_cast<BYTE>(code);
+            break;
+        }
+    }
     info.byCurrentStop = (tio.c_cflag & CSTOPB) ? 2 : 0;
-    info.bRtsCts = (tio.c_cflag & CRTSCTS) != 0;
-    info.bXonXoff = (tio.c_iflag & IXON) && (tio.c_iflag & IXOFF);
-    return true;
+    const bool xonXoff = (tio.c_iflag & IXON) && (tio.c_iflag & IXOFF);
+    info.bOutX = info.bInX = xonXoff;
+    info.byRtsControl = (tio.c_cflag & CRTSCTS) ? RTS_CONTROL_HANDSHAKE
+                        : xonXoff               ? RTS_CONTROL_ENABLE
+                                                : RTS_CONTROL_DISABLE;
 }

@@ -22,7 +22,8 @@ public:
 
     bool IsHot() const { return m_bHot; }
     bool IsPushed() const { return m_bPushed; }
-    void Draw(wxDC& dc);
+    // Paints the face and the label; a button of another look paints its own.
+    virtual void Draw(wxDC& dc);
 
 protected:
     wxSize DoGetBestSize() const override;

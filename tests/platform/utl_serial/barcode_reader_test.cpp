@@ -1,0 +1,86 @@
+#include "utl/BarCodeReader.h"
+#include "utl/Beep.h"
+#include "win/msgbox.h"
+
+#include "Pty.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+TEST(BarCodeSplitter, HandsOverEachCodeEndedByCrLf)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> pieces;
+        std::vector<std::vector<wxString>> codes; // after each piece
+        std::string pending;
+    };
+    const Case cases[] = {
+        {"one code", {"8001234567890\r\n"}, {{"8001234567890"}}, ""},
+        {"two polls", {"80012345", "67890\r\n"}, {{}, {"8001234567890"}}, ""},
+        {"CR and LF apart", {"1234567\r", "\n"}, {{}, {"1234567"}}, ""},
+        {"two codes and a start", {"12\r\n34\r\n56"}, {{"12", "34"}}, "56"},
+        {"empty code", {"\r\n"}, {{""}}, ""},
+        {"lone CR and LF stay in the code", {"1\r2\n3\r\n"}, {{wxString("1\r2\n3")}}, ""},
+        {"Windows-1252", {"\x80\xE8\r\n"}, {{wxString(L"\u20AC\u00E8")}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBarCodeSplitter splitter;
+        for (size_t i = 0; i < c.pieces.size(); ++i)
+            EXPECT_EQ(splitter.Feed(c.pieces[i].data(), c.pieces[i].size()), c.codes[i]) << "piece " << i;
+        EXPECT_EQ(splitter.Pending(), c.pending);
+    }
+
+    // A device that never ends its code: only the newest bytes are kept.
+    CBarCodeSplitter splitter;
+    const std::string noise(1000, '7');
+    EXPECT_TRUE(splitter.Feed(noise.data(), noise.size()).empty());
+    EXPECT_EQ(splitter.Pending().size(), CBarCodeSplitter::kMaxPending);
+    EXPECT_EQ(splitter.Feed("\r\n", 2), std::vector<wxString>{wxString(std::string(CBarCodeSplitter::kMaxPending, '7'))});
+}
+
+TEST(BarCodeReader, KeepsAPartialCodeAcrossPolls)
+{
+    Pty pty;
+    std::vector<wxString> codes;
+    CBarCodeReader reader([&](const wxString& code) { codes.push_back(code); });
+    ASSERT_TRUE(reader.Open(pty.Name(), 0x800, 0x8, 0x400, 0x1));
+    EXPECT_TRUE(reader.IsOpen());
+    termios tio{};
+    tcgetattr(pty.Slave(), &tio);
+    EXPECT_EQ(cfgetispeed(&tio), static_cast<speed_t>(B9600));
+    // "Dispari": a pseudo-terminal keeps no parity enable bit, but keeps which parity was asked.
+    EXPECT_TRUE(tio.c_cflag & PARODD);
+
+    auto poll = [&] {
+        usleep(30000);
+        reader.Poll();
+    };
+    pty.Send("400638");
+    poll();
+    EXPECT_TRUE(codes.empty());
+    pty.Send("133393\r\n4006");
+    poll();
+    EXPECT_EQ(codes, std::vector<wxString>{"400638133393"});
+    pty.Send("381333931\r\n");
+    poll();
+    EXPECT_EQ(codes, (std::vector<wxString>{"400638133393", "4006381333931"}));
+
+    reader.Close();
+    EXPECT_FALSE(reader.IsOpen());
+    reader.Poll(); // nothing to read from: no code, no fault
+    EXPECT_EQ(codes.size(), 2u);
+    EXPECT_FALSE(reader.Open("/dev/null", 0x800, 0x8, 0x100, 0x1));
+}
+
+TEST(Beep, GoesToTheRecorderWhileOneIsSet)
+{
+    std::vector<long> beeps;
+    SetBeepRecorder([&](long type) { beeps.push_back(type); });
+    MessageBeep(MB_ICONINFORMATION);
+    MessageBeep(MB_ICONWARNING);
+    SetBeepRecorder(nullptr);
+    EXPECT_EQ(beeps, (std::vector<long>{MB_ICONINFORMATION, MB_ICONWARNING}));
+}
