@@ -13,6 +13,9 @@
 #include "db/Dialect.h"
 
 #include <cstddef>
+#include <functional>
+#include <string>
+#include <unordered_map>
 
 namespace db {
 
@@ -255,9 +258,7 @@ void RewriteDdl(Tokens& t)
     }
 }
 
-} // namespace
-
-std::string RewriteForSqlite(std::string_view sql)
+std::string Rewrite(std::string_view sql)
 {
     Tokens tokens = TokenizeSql(sql);
     RewriteBooleans(tokens);
@@ -265,6 +266,30 @@ std::string RewriteForSqlite(std::string_view sql)
     RewriteTop(tokens);
     RewriteDdl(tokens);
     return JoinSql(tokens);
+}
+
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+} // namespace
+
+std::string RewriteForSqlite(std::string_view sql)
+{
+    // The rewrite depends on the text alone, and a program opens the same few texts again and
+    // again (a card by key): each thread keeps the texts it has rewritten, a bounded number of
+    // texts of a bounded length (not the long statements carrying their values).
+    constexpr std::size_t kKept = 512;
+    constexpr std::size_t kLongest = 8192;
+    thread_local std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> rewritten;
+    if (sql.size() > kLongest)
+        return Rewrite(sql);
+    if (const auto it = rewritten.find(sql); it != rewritten.end())
+        return it->second;
+    if (rewritten.size() >= kKept)
+        rewritten.clear();
+    return rewritten.emplace(std::string(sql), Rewrite(sql)).first->second;
 }
 
 } // namespace db

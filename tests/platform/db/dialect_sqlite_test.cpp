@@ -75,8 +75,15 @@ TEST(DialectSqlite, RewritesTheJetForms)
         {"ALTER TABLE Controlli ADD COLUMN Foto LONGBINARY", "ALTER TABLE Controlli ADD COLUMN Foto BLOB"},
         {"ALTER TABLE Verifiche ADD Pagato BIT", "ALTER TABLE Verifiche ADD Pagato BIT"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(db::RewriteSql(db::Engine::SQLite, c.jet), c.sqlite) << c.jet;
+    // Rewritten texts are kept per thread: the same text again, and again after the kept texts
+    // were dropped to make room for others, gives the same rewrite.
+    for (int pass = 0; pass < 3; ++pass) {
+        if (pass == 2)
+            for (int i = 0; i < 1000; ++i)
+                db::RewriteSql(db::Engine::SQLite, "SELECT TOP " + std::to_string(i + 1) + " a FROM t");
+        for (const auto& c : cases)
+            EXPECT_EQ(db::RewriteSql(db::Engine::SQLite, c.jet), c.sqlite) << c.jet << " (pass " << pass << ")";
+    }
 }
 
 // Yes/no parameters are tested against 0, so that a stored -1 is a yes; the other markers
