@@ -4,6 +4,7 @@
 #include "db/SqliteStatement.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <sys/stat.h>
 
@@ -102,6 +103,16 @@ std::string BadDeclaration(sqlite3* db, std::string& failure)
         failure = sqlite3_errmsg(db);
     sqlite3_finalize(stmt);
     return bad;
+}
+
+// Whether a keyword (in capitals) occurs in the text, in any case: the provider's own forms
+// (ALTER COLUMN, SELECT * INTO ... IN) are looked for only in texts that name theirs, since
+// the record classes prepare their texts at every open.
+bool Mentions(std::string_view sql, std::string_view keyword)
+{
+    return std::search(sql.begin(), sql.end(), keyword.begin(), keyword.end(), [](char a, char b) {
+               return std::toupper(static_cast<unsigned char>(a)) == b;
+           }) != sql.end();
 }
 
 } // namespace
@@ -261,14 +272,14 @@ HRESULT SqliteConnection::PrepareNative(std::string_view sql, std::unique_ptr<St
 
 HRESULT SqliteConnection::Prepare(std::string_view sql, std::unique_ptr<Statement>& out)
 {
-    if (IsAlterColumn(sql)) {
+    if (Mentions(sql, "ALTER") && IsAlterColumn(sql)) {
         auto self = std::static_pointer_cast<SqliteConnection>(shared_from_this());
         out = std::make_unique<ActionStatement>([self, text = std::string(sql)] {
             return AlterColumnByRebuild(*self, text);
         });
         return S_OK;
     }
-    if (IsSelectIntoIn(sql)) {
+    if (Mentions(sql, "INTO") && IsSelectIntoIn(sql)) {
         auto self = std::static_pointer_cast<SqliteConnection>(shared_from_this());
         out = std::make_unique<ActionStatement>([self, text = std::string(sql)] {
             return SelectIntoByAttach(*self, text);
