@@ -4,7 +4,6 @@
 #include "db/SqliteStatement.h"
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <sys/stat.h>
 
@@ -110,9 +109,15 @@ std::string BadDeclaration(sqlite3* db, std::string& failure)
 // the record classes prepare their texts at every open.
 bool Mentions(std::string_view sql, std::string_view keyword)
 {
-    return std::search(sql.begin(), sql.end(), keyword.begin(), keyword.end(), [](char a, char b) {
-               return std::toupper(static_cast<unsigned char>(a)) == b;
-           }) != sql.end();
+    // The keywords are capital letters, which match their small ones with bit 0x20 cleared.
+    for (std::size_t i = 0; i + keyword.size() <= sql.size(); ++i) {
+        std::size_t k = 0;
+        while (k < keyword.size() && (sql[i + k] & ~0x20) == keyword[k])
+            ++k;
+        if (k == keyword.size())
+            return true;
+    }
+    return false;
 }
 
 } // namespace

@@ -161,7 +161,7 @@ TEST_P(SqliteProvider, AlterColumnRebuildsTheTable)
     Exec(L"INSERT INTO Controlli (Scala) VALUES ('uno')");
     Exec(L"INSERT INTO Controlli (Scala) VALUES ('due')");
     Exec(L"DELETE FROM Controlli WHERE Scala = 'due'");
-    Exec(L"ALTER TABLE Controlli ALTER COLUMN Scala TEXT(100)");
+    Exec(L"alter table Controlli Alter Column Scala TEXT(100)"); // keywords in any case
 
     std::vector<db::SchemaColumn> columns;
     ASSERT_EQ(m_session.GetColumns(L"Controlli", columns), S_OK);
@@ -220,7 +220,7 @@ TEST_P(SqliteProvider, SelectIntoAnotherFileCopiesTheTable)
         if (c == L'\'')
             doubled += c;
     }
-    const std::wstring sql = L"SELECT * INTO Nomi IN '" + doubled + L"' FROM Nomi";
+    const std::wstring sql = L"Select * into Nomi In '" + doubled + L"' from Nomi"; // keywords in any case
     ASSERT_EQ(legacy.Execute(sql.c_str()), S_OK) << legacy.GetErrorRecords()[0].message;
     EXPECT_TRUE(FAILED(legacy.Execute(sql.c_str()))) << "the table exists now";
 
