@@ -12,10 +12,9 @@
 // ALTER TABLE ... ALTER COLUMN is not a rewrite: the SQLite provider rebuilds the table.
 #include "db/Dialect.h"
 
+#include "db/TextMemo.h"
+
 #include <cstddef>
-#include <functional>
-#include <string>
-#include <unordered_map>
 
 namespace db {
 
@@ -268,28 +267,12 @@ std::string Rewrite(std::string_view sql)
     return JoinSql(tokens);
 }
 
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
 } // namespace
 
 std::string RewriteForSqlite(std::string_view sql)
 {
-    // The rewrite depends on the text alone, and a program opens the same few texts again and
-    // again (a card by key): each thread keeps the texts it has rewritten, a bounded number of
-    // texts of a bounded length (not the long statements carrying their values).
-    constexpr std::size_t kKept = 512;
-    constexpr std::size_t kLongest = 8192;
-    thread_local std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> rewritten;
-    if (sql.size() > kLongest)
-        return Rewrite(sql);
-    if (const auto it = rewritten.find(sql); it != rewritten.end())
-        return it->second;
-    if (rewritten.size() >= kKept)
-        rewritten.clear();
-    return rewritten.emplace(std::string(sql), Rewrite(sql)).first->second;
+    thread_local TextMemo<std::string> rewritten;
+    return rewritten.Get(sql, Rewrite);
 }
 
 } // namespace db
