@@ -1,13 +1,17 @@
 // The record-class layer against the raw SQLite API on a plants-like table of 113 columns:
 // reading 100,000 rows into a record, and inserting 10,000 rows in one transaction. The raw
 // side fills equivalent buffers (wide texts, OLE dates, scaled currency), so both do the
-// same work; the layer should stay within 1.5 times the raw figures.
+// same work; the layer should stay within 1.5 times the raw figures. With BRIVOLTA_BENCH_PG
+// naming an empty database the same cases run on PostgreSQL, the raw side there being the
+// provider's own statement (prepared once, values bound and read one by one).
 #include "db/Command.h"
 #include "db/ConnectionString.h"
 #include "db/DateText.h"
 #include "db/Utf8.h"
 
+#include "BulkInsert.h"
 #include "ScratchDatabase.h"
+#include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -215,13 +219,9 @@ private:
     }
 };
 
-void BM_ReadThroughLayer(benchmark::State& state)
+// The layer's read of every row, on a session of either engine.
+void ReadThroughLayer(benchmark::State& state, db::CSession& session)
 {
-    Database& database = Database::Get();
-    db::CDataSource source;
-    db::CSession session;
-    source.OpenFromInitializationString(database.connection.c_str());
-    session.Open(source);
     auto set = std::make_unique<CPlantSet>();
     long long rows = 0;
     for (auto _ : state) {
@@ -234,6 +234,16 @@ void BM_ReadThroughLayer(benchmark::State& state)
         benchmark::DoNotOptimize(set->m_int[0]);
     }
     state.counters["rows"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+}
+
+void BM_ReadThroughLayer(benchmark::State& state)
+{
+    Database& database = Database::Get();
+    db::CDataSource source;
+    db::CSession session;
+    source.OpenFromInitializationString(database.connection.c_str());
+    session.Open(source);
+    ReadThroughLayer(state, session);
 }
 
 void BM_ReadRawSqlite(benchmark::State& state)
@@ -288,13 +298,9 @@ void BM_ReadRawSqlite(benchmark::State& state)
     state.counters["rows"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
 }
 
-void BM_InsertThroughLayer(benchmark::State& state)
+// The layer's insert of kInsertRows rows in one transaction, on a session of either engine.
+void InsertThroughLayer(benchmark::State& state, db::CSession& session)
 {
-    Database& database = Database::Get();
-    db::CDataSource source;
-    db::CSession session;
-    source.OpenFromInitializationString(database.connection.c_str());
-    session.Open(source);
     auto set = std::make_unique<CPlantSet>();
     for (auto _ : state) {
         state.PauseTiming();
@@ -312,6 +318,16 @@ void BM_InsertThroughLayer(benchmark::State& state)
         session.Commit();
         benchmark::DoNotOptimize(set->m_id);
     }
+}
+
+void BM_InsertThroughLayer(benchmark::State& state)
+{
+    Database& database = Database::Get();
+    db::CDataSource source;
+    db::CSession session;
+    source.OpenFromInitializationString(database.connection.c_str());
+    session.Open(source);
+    InsertThroughLayer(state, session);
 }
 
 void BM_InsertRawSqlite(benchmark::State& state)
@@ -345,13 +361,8 @@ void BM_InsertRawSqlite(benchmark::State& state)
 }
 
 // Opening a record by its key, as the program does once per plant in many loops.
-void BM_OpenByKeyThroughLayer(benchmark::State& state)
+void OpenByKeyThroughLayer(benchmark::State& state, db::CSession& session)
 {
-    Database& database = Database::Get();
-    db::CDataSource source;
-    db::CSession session;
-    source.OpenFromInitializationString(database.connection.c_str());
-    session.Open(source);
     auto set = std::make_unique<CPlantSet>();
     set->m_IDImpiantoParam = 1;
     for (auto _ : state) {
@@ -365,10 +376,213 @@ void BM_OpenByKeyThroughLayer(benchmark::State& state)
     }
 }
 
+void BM_OpenByKeyThroughLayer(benchmark::State& state)
+{
+    Database& database = Database::Get();
+    db::CDataSource source;
+    db::CSession session;
+    source.OpenFromInitializationString(database.connection.c_str());
+    session.Open(source);
+    OpenByKeyThroughLayer(state, session);
+}
+
+// ---- PostgreSQL --------------------------------------------------------------------------
+
+// One record's values as a row of the bulk insert, as the layer would write them.
+void AddRow(bench::BulkInsert& insert, const _CPlantAccessor& r)
+{
+    bench::Binder b(insert.Row());
+    std::string utf8;
+    for (int i = 0; i < kTexts; ++i) {
+        const std::size_t n = wcsnlen(r.m_text[i], 51);
+        if (r.m_textStatus[i] != DBSTATUS_S_OK || n == 0) {
+            b.Null();
+            continue;
+        }
+        db::WideToUtf8(r.m_text[i], n, utf8);
+        b.Text(utf8);
+    }
+    for (int i = 0; i < kInts; ++i) b.Int(r.m_int[i]);
+    for (int i = 0; i < kDates; ++i) {
+        DBTIMESTAMP ts;
+        db::OleDateToTimestamp(r.m_date[i], ts);
+        b.Date(ts);
+    }
+    for (int i = 0; i < kMoney; ++i) b.Currency(r.m_money[i].int64);
+    for (int i = 0; i < kBits; ++i) b.Int(r.m_bit[i] != 0);
+}
+
+bool FillPg(bench::SharedDb& d, const std::wstring& connection, bool)
+{
+    if (!bench::OpenSharedDb(d, connection))
+        return false;
+    std::string nuovi = CreateSql();
+    nuovi.replace(nuovi.find("Impianti"), 8, "Nuovi");
+    db::Connection& conn = *d.session.GetConnection();
+    if (FAILED(d.session.Execute(db::FromUtf8(CreateSql()).c_str())) || FAILED(d.session.Execute(db::FromUtf8(nuovi).c_str())) ||
+        FAILED(conn.BeginTransaction(db::Isolation::Default))) {
+        d.error = "cannot make the tables";
+        return false;
+    }
+    const std::string insertSql = InsertSql();
+    const std::string columns = insertSql.substr(insertSql.find('(') + 1, insertSql.find(')') - insertSql.find('(') - 1);
+    bench::BulkInsert insert(conn, "Impianti", columns.c_str(), kColumns - 1);
+    auto record = std::make_unique<_CPlantAccessor>();
+    for (int row = 0; row < kReadRows; ++row) {
+        FillRecord(*record, row);
+        AddRow(insert, *record);
+        if (!insert.Next(d.error))
+            return false;
+    }
+    if (!insert.Flush(d.error) || FAILED(conn.Commit())) {
+        d.error = "cannot write the rows";
+        return false;
+    }
+    return bench::SettlePg(d.session);
+}
+
+bench::SharedDb* Pg(benchmark::State& state)
+{
+    return bench::SharedDbFor<bench::SharedDb>(state, "db", FillPg);
+}
+
+void BM_ReadThroughLayerPg(benchmark::State& state)
+{
+    if (bench::SharedDb* d = Pg(state))
+        ReadThroughLayer(state, d->session);
+}
+
+void BM_ReadRawStatementPg(benchmark::State& state)
+{
+    bench::SharedDb* d = Pg(state);
+    if (!d)
+        return;
+    std::unique_ptr<db::Statement> st;
+    if (FAILED(d->session.GetConnection()->Prepare("SELECT * FROM Impianti", st))) {
+        state.SkipWithError("prepare failed");
+        return;
+    }
+    auto r = std::make_unique<_CPlantAccessor>();
+    long long rows = 0;
+    for (auto _ : state) {
+        if (FAILED(st->Execute())) {
+            state.SkipWithError("execute failed");
+            return;
+        }
+        while (st->MoveNext() == S_OK) {
+            int c = 0;
+            r->m_id = static_cast<LONG>(st->GetInt(c++));
+            r->m_idStatus = DBSTATUS_S_OK;
+            for (int i = 0; i < kTexts; ++i, ++c) {
+                if (st->IsNull(c)) {
+                    r->m_textStatus[i] = DBSTATUS_S_ISNULL;
+                    continue;
+                }
+                r->m_textLength[i] = db::Utf8ToWide(st->GetText(c), r->m_text[i], 51) * 2;
+                r->m_textStatus[i] = DBSTATUS_S_OK;
+            }
+            for (int i = 0; i < kInts; ++i, ++c) {
+                r->m_int[i] = static_cast<LONG>(st->GetInt(c));
+                r->m_intStatus[i] = DBSTATUS_S_OK;
+            }
+            for (int i = 0; i < kDates; ++i, ++c) {
+                DBTIMESTAMP ts;
+                st->GetDate(c, ts);
+                db::TimestampToOleDate(ts, r->m_date[i]);
+                r->m_dateStatus[i] = DBSTATUS_S_OK;
+            }
+            for (int i = 0; i < kMoney; ++i, ++c) {
+                r->m_money[i].int64 = st->GetCurrency(c);
+                r->m_moneyStatus[i] = DBSTATUS_S_OK;
+            }
+            for (int i = 0; i < kBits; ++i, ++c) {
+                r->m_bit[i] = st->GetInt(c) != 0 ? -1 : 0;
+                r->m_bitStatus[i] = DBSTATUS_S_OK;
+            }
+            ++rows;
+        }
+        st->Close();
+        benchmark::DoNotOptimize(r->m_int[0]);
+    }
+    state.counters["rows"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+}
+
+void BM_InsertThroughLayerPg(benchmark::State& state)
+{
+    if (bench::SharedDb* d = Pg(state))
+        InsertThroughLayer(state, d->session);
+}
+
+void BM_InsertRawStatementPg(benchmark::State& state)
+{
+    bench::SharedDb* d = Pg(state);
+    if (!d)
+        return;
+    db::Connection& conn = *d->session.GetConnection();
+    std::string sql = InsertSql();
+    sql.replace(sql.find("Impianti"), 8, "Nuovi");
+    std::unique_ptr<db::Statement> st;
+    if (FAILED(conn.Prepare(sql, st))) {
+        state.SkipWithError("prepare failed");
+        return;
+    }
+    auto r = std::make_unique<_CPlantAccessor>();
+    std::string utf8;
+    for (auto _ : state) {
+        state.PauseTiming();
+        d->session.Execute(L"DELETE FROM Nuovi");
+        state.ResumeTiming();
+        conn.BeginTransaction(db::Isolation::Default);
+        for (int row = 0; row < kInsertRows; ++row) {
+            FillRecord(*r, row);
+            int p = 1;
+            for (int i = 0; i < kTexts; ++i, ++p) {
+                const std::size_t n = wcsnlen(r->m_text[i], 51);
+                if (r->m_textStatus[i] != DBSTATUS_S_OK || n == 0) {
+                    st->BindNull(p);
+                    continue;
+                }
+                db::WideToUtf8(r->m_text[i], n, utf8);
+                st->BindText(p, utf8);
+            }
+            for (int i = 0; i < kInts; ++i, ++p) st->BindInt(p, r->m_int[i]);
+            for (int i = 0; i < kDates; ++i, ++p) {
+                DBTIMESTAMP ts;
+                db::OleDateToTimestamp(r->m_date[i], ts);
+                st->BindDate(p, ts);
+            }
+            for (int i = 0; i < kMoney; ++i, ++p) st->BindCurrency(p, r->m_money[i].int64);
+            for (int i = 0; i < kBits; ++i, ++p) st->BindInt(p, r->m_bit[i] != 0);
+            if (FAILED(st->Execute())) {
+                state.SkipWithError("insert failed");
+                break;
+            }
+            std::int64_t key = 0;
+            conn.LastInsertedKey("Nuovi", "IDImpianto", key);
+            r->m_id = static_cast<LONG>(key);
+        }
+        conn.Commit();
+        benchmark::DoNotOptimize(r->m_id);
+    }
+}
+
+void BM_OpenByKeyThroughLayerPg(benchmark::State& state)
+{
+    if (bench::SharedDb* d = Pg(state))
+        OpenByKeyThroughLayer(state, d->session);
+}
+
 BENCHMARK(BM_OpenByKeyThroughLayer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadThroughLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertThroughLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertRawSqlite)->Unit(benchmark::kMillisecond);
+// PostgreSQL (argument 1: the server database of BRIVOLTA_BENCH_PG, skipped with the reason
+// when it is not set).
+BENCHMARK(BM_OpenByKeyThroughLayerPg)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadThroughLayerPg)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRawStatementPg)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertThroughLayerPg)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertRawStatementPg)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

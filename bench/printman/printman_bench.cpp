@@ -1,48 +1,37 @@
 // The maintainers' time report over 100,000 plants and 1,000,000 intervention rows
 // (bench/gen_plants): the report's fill for 31 days (its query through the record class, the
-// maintainers' names and the rows with their totals) against one hand-written query run with the
-// sqlite3 API that returns the same visit rows with their maintainers. Target: the report within
-// 1.5 times the raw figure.
+// maintainers' names and the rows with their totals) against one hand-written query, prepared
+// and run through the provider's statement, that returns the same visit rows with their
+// maintainers. Target: the report within 1.5 times the raw figure, on SQLite and, with
+// BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
 #include "GenPlants.h"
 #include "interventions/PrintManQuery.h"
 #include "interventions/PrintManRows.h"
 #include "win/oledate.h"
 
-#include "ScratchDatabase.h"
+#include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
-#include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 
 namespace {
 
-struct Data {
-    static Data& Get()
-    {
-        static Data d;
-        return d;
-    }
-    bench::ScratchDatabase scratch{"printman", "Brivolta.mdb"};
-    db::CDataSource source;
-    db::CSession session;
-    sqlite3* raw = nullptr;
+bool Fill(bench::SharedDb& d, const std::wstring& connection, bool pg)
+{
+    benchgen::PlantsOptions options; // 100,000 plants, 1,000,000 interventions
+    benchgen::PlantsSummary summary;
+    if (!bench::OpenSharedDb(d, connection) || !benchgen::GeneratePlants(d.session, options, summary, d.error))
+        return false;
+    return !pg || bench::SettlePg(d.session);
+}
 
-private:
-    Data()
-    {
-        benchgen::PlantsOptions options; // 100,000 plants, 1,000,000 interventions
-        benchgen::PlantsSummary summary;
-        std::string error;
-        source.OpenFromInitializationString(scratch.connection.c_str());
-        session.Open(source);
-        if (!benchgen::GeneratePlants(session, options, summary, error))
-            std::fprintf(stderr, "gen_plants: %s\n", error.c_str());
-        sqlite3_open_v2(scratch.path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-    }
-};
+bench::SharedDb* ForEngine(benchmark::State& state)
+{
+    return bench::SharedDbFor<bench::SharedDb>(state, "printman", Fill);
+}
 
 // The last 31 days of a month the generator fills.
 constexpr int kFirst[3] = {2025, 10, 1}, kLast[3] = {2025, 10, 31};
@@ -56,7 +45,10 @@ DATE Ole(int y, int m, int d)
 
 void Report(benchmark::State& state)
 {
-    Data& data = Data::Get();
+    bench::SharedDb* d = ForEngine(state);
+    if (!d)
+        return;
+    bench::SharedDb& data = *d;
     size_t rows = 0;
     for (auto _ : state) {
         std::vector<printman::SourceRow> source;
@@ -76,32 +68,41 @@ void Report(benchmark::State& state)
 // caller as the report does.
 void HandWrittenQuery(benchmark::State& state)
 {
-    Data& data = Data::Get();
+    bench::SharedDb* d = ForEngine(state);
+    if (!d)
+        return;
     const char* sql =
         "SELECT i.IDIntervento, i.IDGruppo, i.DataIntervento, i.Pulizia, i.Controllo, i.OraArrivo, i.OraPartenza, "
         "p.IDImpianto, p.CognomeOcc, p.NomeOcc, p.RagSocOcc, m.Cognome, m.Nome, m.RagSoc, m.Telefono "
         "FROM Impianti p JOIN Interventi i ON p.IDImpianto = i.IDImpianto "
         "LEFT JOIN Manutentori m ON m.IDManutentore = i.IDManutentore "
         "WHERE i.DataIntervento >= ? AND i.DataIntervento < ? ORDER BY p.IDImpianto, i.DataIntervento DESC";
+    DBTIMESTAMP from{}, to{};
+    from.year = static_cast<std::int16_t>(kFirst[0]);
+    from.month = static_cast<std::uint16_t>(kFirst[1]);
+    from.day = static_cast<std::uint16_t>(kFirst[2]);
+    to = from;
+    to.month = static_cast<std::uint16_t>(kFirst[1] + 1);
     size_t rows = 0;
     for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(data.raw, sql, -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, "2025-10-01 00:00:00", -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 2, "2025-11-01 00:00:00", -1, SQLITE_STATIC);
+        std::unique_ptr<db::Statement> st;
+        if (FAILED(d->session.GetConnection()->Prepare(sql, st)) || FAILED(st->BindDate(1, from)) ||
+            FAILED(st->BindDate(2, to)) || FAILED(st->Execute())) {
+            state.SkipWithError("the hand-written query failed");
+            return;
+        }
         std::set<long long> groups;
         std::vector<std::string> texts;
         rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            const long long group = sqlite3_column_int64(st, 1);
+        while (st->MoveNext() == S_OK) {
+            const long long group = st->IsNull(1) ? 0 : st->GetInt(1);
             if (group > 0 && !groups.insert(group).second)
                 continue;
             for (int c = 2; c < 15; ++c)
-                if (const auto* t = sqlite3_column_text(st, c))
-                    texts.emplace_back(reinterpret_cast<const char*>(t));
+                if (!st->IsNull(c))
+                    texts.emplace_back(st->GetText(c));
             ++rows;
         }
-        sqlite3_finalize(st);
         benchmark::DoNotOptimize(texts);
     }
     state.counters["rows"] = static_cast<double>(rows);
@@ -110,7 +111,10 @@ void HandWrittenQuery(benchmark::State& state)
 // The query alone, through the record class.
 void ReadOnly(benchmark::State& state)
 {
-    Data& data = Data::Get();
+    bench::SharedDb* d = ForEngine(state);
+    if (!d)
+        return;
+    bench::SharedDb& data = *d;
     for (auto _ : state) {
         std::vector<printman::SourceRow> source;
         printman::ReadVisits(data.session, Ole(kFirst[0], kFirst[1], kFirst[2]), Ole(kLast[0], kLast[1], kLast[2]) + 1,
@@ -118,8 +122,9 @@ void ReadOnly(benchmark::State& state)
         benchmark::DoNotOptimize(source);
     }
 }
-BENCHMARK(ReadOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(Report)->Unit(benchmark::kMillisecond);
-BENCHMARK(HandWrittenQuery)->Unit(benchmark::kMillisecond);
+// Argument 0: SQLite; 1: PostgreSQL.
+BENCHMARK(ReadOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Report)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(HandWrittenQuery)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

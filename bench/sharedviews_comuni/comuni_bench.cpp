@@ -1,16 +1,17 @@
 // The municipalities dialog's list over 8,000 towns sorted by name: 50 rows read at the
 // start, the middle and the end through the dialog's own rowset (each row reached by its
-// position, as the list asks for it), against the raw sqlite3 statement returning the same 50
-// rows (LIMIT 50 OFFSET r), with the index on the name. Target: the rowset within 2 times the statement. Both run on the
-// same SQLite file in the same run.
+// position, as the list asks for it), against the provider's prepared statement returning the
+// same 50 rows (LIMIT 50 OFFSET r), with the index on the name. Target: the rowset within 2
+// times the statement, on SQLite and, with BRIVOLTA_BENCH_PG naming an empty database, on
+// PostgreSQL; both sides run on the same database in the same run.
 #include "ComuniList.h"
-#include "db/DataSource.h"
-#include "db/Session.h"
+#include "db/Provider.h"
+#include "db/Utf8.h"
 
-#include "ScratchDatabase.h"
+#include "BulkInsert.h"
+#include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <cwchar>
 #include <string>
@@ -20,50 +21,45 @@ namespace {
 constexpr int kTowns = 8000;
 constexpr int kPage = 50;
 
-struct Database {
-    static Database& Get()
-    {
-        static Database db;
-        return db;
-    }
-
-    bench::ScratchDatabase scratch{"comuni", "shared.mdb"};
-    db::CDataSource source;
-    db::CSession session;
-
-private:
-    Database()
-    {
-        source.OpenFromInitializationString(scratch.connection.c_str());
-        session.Open(source);
-        session.Execute(L"CREATE TABLE Comuni (IDComune COUNTER PRIMARY KEY, Comune TEXT(60), CF TEXT(4), CAP TEXT(5), "
-                        L"Provincia TEXT(2), Regione TEXT(50))");
+bool Fill(bench::SharedDb& d, const std::wstring& connection, bool pg)
+{
+    if (!bench::OpenSharedDb(d, connection))
+        return false;
+    if (FAILED(d.session.Execute(L"CREATE TABLE Comuni (IDComune COUNTER PRIMARY KEY, Comune TEXT(60), CF TEXT(4), "
+                                 L"CAP TEXT(5), Provincia TEXT(2), Regione TEXT(50))")) ||
         // The shared database keeps an index on the name: the statement need not sort.
-        session.Execute(L"CREATE INDEX ComuniNome ON Comuni (Comune)");
-        sqlite3* conn = nullptr;
-        sqlite3_open_v2(scratch.path.c_str(), &conn, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_exec(conn, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(conn,
-                           "INSERT INTO Comuni (Comune, CF, CAP, Provincia, Regione) VALUES (?, ?, ?, ?, 'Regione')",
-                           -1, &insert, nullptr);
-        for (int i = 0; i < kTowns; ++i) {
-            // Names in an order unlike the keys, so that the sort does work.
-            const std::string name = "Comune " + std::to_string((i * 7919) % kTowns);
-            const std::string cf = "A" + std::to_string(i % 1000);
-            const std::string cap = std::to_string(10000 + i);
-            sqlite3_bind_text(insert, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 2, cf.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 3, cap.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 4, "MI", -1, SQLITE_STATIC);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        sqlite3_exec(conn, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(conn);
+        FAILED(d.session.Execute(L"CREATE INDEX ComuniNome ON Comuni (Comune)"))) {
+        d.error = "cannot make the table";
+        return false;
     }
-};
+    db::Connection& conn = *d.session.GetConnection();
+    if (FAILED(conn.BeginTransaction(db::Isolation::Default))) {
+        d.error = "cannot begin";
+        return false;
+    }
+    bench::BulkInsert insert(conn, "Comuni", "Comune, CF, CAP, Provincia, Regione", 5);
+    for (int i = 0; i < kTowns; ++i) {
+        // Names in an order unlike the keys, so that the sort does work.
+        bench::Binder(insert.Row())
+            .Text("Comune " + std::to_string((i * 7919) % kTowns))
+            .Text("A" + std::to_string(i % 1000))
+            .Text(std::to_string(10000 + i))
+            .Text("MI")
+            .Text("Regione");
+        if (!insert.Next(d.error))
+            return false;
+    }
+    if (!insert.Flush(d.error) || FAILED(conn.Commit())) {
+        d.error = "cannot write the towns";
+        return false;
+    }
+    return !pg || bench::SettlePg(d.session);
+}
+
+bench::SharedDb* ForEngine(benchmark::State& state)
+{
+    return bench::SharedDbFor<bench::SharedDb>(state, "comuni", Fill);
+}
 
 int StartRow(int where)
 {
@@ -72,7 +68,9 @@ int StartRow(int where)
 
 void BM_DialogRowset(benchmark::State& state)
 {
-    Database& d = Database::Get();
+    bench::SharedDb* d = ForEngine(state);
+    if (!d)
+        return;
     const wxString filters[kComuniColumns];
     std::vector<std::wstring> values;
     const wxString sql = ComuniListSql(filters, 0, true, &values);
@@ -81,11 +79,11 @@ void BM_DialogRowset(benchmark::State& state)
         std::wmemcpy(set.m_Filter[i], values[i].c_str(), values[i].size());
         set.m_Filter[i][values[i].size()] = L'\0';
     }
-    if (set.OpenRowset(d.session, sql.wc_str()) != S_OK) {
+    if (set.OpenRowset(d->session, sql.wc_str()) != S_OK) {
         state.SkipWithError("the list's rowset did not open");
         return;
     }
-    const int start = StartRow(static_cast<int>(state.range(0)));
+    const int start = StartRow(static_cast<int>(state.range(1)));
     for (auto _ : state) {
         std::size_t chars = 0;
         for (int r = start; r < start + kPage; ++r) {
@@ -98,32 +96,37 @@ void BM_DialogRowset(benchmark::State& state)
         benchmark::DoNotOptimize(chars);
     }
 }
-BENCHMARK(BM_DialogRowset)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+// Arguments: the engine (0 SQLite, 1 PostgreSQL), then where the rows are (start, middle, end).
+BENCHMARK(BM_DialogRowset)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 
 void BM_RawStatement(benchmark::State& state)
 {
-    Database& d = Database::Get();
-    sqlite3* conn = nullptr;
-    sqlite3_open_v2(d.scratch.path.c_str(), &conn, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(conn,
-                       "SELECT IDComune, Comune, CF, CAP, Provincia, Regione FROM Comuni ORDER BY Comune ASC "
-                       "LIMIT 50 OFFSET ?",
-                       -1, &stmt, nullptr);
-    const int start = StartRow(static_cast<int>(state.range(0)));
+    bench::SharedDb* d = ForEngine(state);
+    if (!d)
+        return;
+    std::unique_ptr<db::Statement> st;
+    if (FAILED(d->session.GetConnection()->Prepare("SELECT IDComune, Comune, CF, CAP, Provincia, Regione FROM Comuni "
+                                                   "ORDER BY Comune ASC LIMIT 50 OFFSET ?",
+                                                   st))) {
+        state.SkipWithError("the statement did not prepare");
+        return;
+    }
+    const int start = StartRow(static_cast<int>(state.range(1)));
     for (auto _ : state) {
         std::size_t chars = 0;
-        sqlite3_bind_int(stmt, 1, start);
-        while (sqlite3_step(stmt) == SQLITE_ROW)
+        st->BindInt(1, start);
+        if (FAILED(st->Execute())) {
+            state.SkipWithError("the statement failed");
+            return;
+        }
+        while (st->MoveNext() == S_OK)
             for (int c = 1; c <= 5; ++c)
                 if (c != 2)
-                    chars += static_cast<std::size_t>(sqlite3_column_bytes16(stmt, c));
-        sqlite3_reset(stmt);
+                    chars += db::FromUtf8(std::string(st->GetText(c))).size();
+        st->Close();
         benchmark::DoNotOptimize(chars);
     }
-    sqlite3_finalize(stmt);
-    sqlite3_close(conn);
 }
-BENCHMARK(BM_RawStatement)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawStatement)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 
 } // namespace

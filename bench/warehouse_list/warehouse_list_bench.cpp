@@ -2,17 +2,17 @@
 // end: the list's own rows (CArticoliList: COUNT, the ordered keys, finding LastArt by its key,
 // pages of rows by key) for the first page and a page near row 99,000, against the raw form:
 // COUNT, the position of LastArt with one query, and the same pages read with LIMIT/OFFSET.
-// Target: the list within 2 times the raw figure.
+// Target: the list within 2 times the raw figure, on SQLite and, with BRIVOLTA_BENCH_PG naming
+// an empty database, on PostgreSQL.
 #include "GenArticoli.h"
 #include "plants/ColumnLayouts.h"
 #include "utl/ListObject.h"
 #include "warehouse/ArticoliList.h"
 
-#include "ScratchDatabase.h"
+#include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -21,46 +21,45 @@ constexpr int kArticles = 100000;
 constexpr int kFarRow = 99000;
 constexpr int kPage = warehouse::CArticoliList::kPageRows;
 
-struct Data {
-    static Data& Get()
-    {
-        static Data d;
-        return d;
-    }
-    bench::ScratchDatabase scratch{"warehouse", "Brivolta.mdb"};
-    db::CDataSource source;
-    db::CSession session;
+struct Data : bench::SharedDb {
     CObArray layout;
     long nearEnd = 0;
     std::string nearEndCode;
-
-private:
-    Data()
-    {
-        source.OpenFromInitializationString(scratch.connection.c_str());
-        session.Open(source);
-        benchgen::ArticoliOptions options;
-        options.articles = kArticles;
-        options.loadRows = 0;
-        options.unloads = 0;
-        std::string error;
-        if (!benchgen::GenerateArticoli(session, options, error))
-            std::fprintf(stderr, "gen_articoli: %s\n", error.c_str());
-        layouts::FillDefaults(layouts::Magazzino, layout);
-        layouts::Complete(layouts::Magazzino, layout);
-        // LastArt: the article at row 99,500 of the default order.
-        auto st = warehouse::Run(session, "SELECT IDArticolo, Codice FROM Articoli ORDER BY Codice ASC, IDArticolo ASC", {});
-        for (int row = 0; st && st->MoveNext() == S_OK; ++row)
-            if (row == 99500) {
-                nearEnd = static_cast<long>(st->GetInt(0));
-                nearEndCode = std::string(st->GetText(1));
-            }
-    }
 };
+
+bool Fill(Data& d, const std::wstring& connection, bool pg)
+{
+    if (!bench::OpenSharedDb(d, connection))
+        return false;
+    benchgen::ArticoliOptions options;
+    options.articles = kArticles;
+    options.loadRows = 0;
+    options.unloads = 0;
+    if (!benchgen::GenerateArticoli(d.session, options, d.error) || (pg && !bench::SettlePg(d.session)))
+        return false;
+    layouts::FillDefaults(layouts::Magazzino, d.layout);
+    layouts::Complete(layouts::Magazzino, d.layout);
+    // LastArt: the article at row 99,500 of the default order.
+    auto st = warehouse::Run(d.session, "SELECT IDArticolo, Codice FROM Articoli ORDER BY Codice ASC, IDArticolo ASC", {});
+    for (int row = 0; st && st->MoveNext() == S_OK; ++row)
+        if (row == 99500) {
+            d.nearEnd = static_cast<long>(st->GetInt(0));
+            d.nearEndCode = std::string(st->GetText(1));
+        }
+    return true;
+}
+
+Data* ForEngine(benchmark::State& state)
+{
+    return bench::SharedDbFor<Data>(state, "warehouse", Fill);
+}
 
 void BM_ListOpenAndPages(benchmark::State& state)
 {
-    Data& d = Data::Get();
+    Data* p = ForEngine(state);
+    if (!p)
+        return;
+    Data& d = *p;
     warehouse::CArticoliList list;
     list.SetSession(d.session);
     list.LoadUnits();
@@ -77,11 +76,15 @@ void BM_ListOpenAndPages(benchmark::State& state)
         benchmark::DoNotOptimize(count + row + static_cast<long>(text.length()));
     }
 }
-BENCHMARK(BM_ListOpenAndPages)->Unit(benchmark::kMillisecond);
+// Argument 0: SQLite; 1: PostgreSQL.
+BENCHMARK(BM_ListOpenAndPages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_RawLimitOffset(benchmark::State& state)
 {
-    Data& d = Data::Get();
+    Data* p = ForEngine(state);
+    if (!p)
+        return;
+    Data& d = *p;
     warehouse::Param zero;
     for (auto _ : state) {
         long total = 0;
@@ -110,6 +113,6 @@ void BM_RawLimitOffset(benchmark::State& state)
         benchmark::DoNotOptimize(total);
     }
 }
-BENCHMARK(BM_RawLimitOffset)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawLimitOffset)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -12,6 +12,8 @@
 // ALTER TABLE ... ALTER COLUMN is not a rewrite: the SQLite provider rebuilds the table.
 #include "db/Dialect.h"
 
+#include "db/TextMemo.h"
+
 #include <cstddef>
 
 namespace db {
@@ -255,9 +257,7 @@ void RewriteDdl(Tokens& t)
     }
 }
 
-} // namespace
-
-std::string RewriteForSqlite(std::string_view sql)
+std::string Rewrite(std::string_view sql)
 {
     Tokens tokens = TokenizeSql(sql);
     RewriteBooleans(tokens);
@@ -265,6 +265,14 @@ std::string RewriteForSqlite(std::string_view sql)
     RewriteTop(tokens);
     RewriteDdl(tokens);
     return JoinSql(tokens);
+}
+
+} // namespace
+
+std::string RewriteForSqlite(std::string_view sql)
+{
+    thread_local TextMemo<std::string> rewritten;
+    return rewritten.Get(sql, Rewrite);
 }
 
 } // namespace db

@@ -4,6 +4,7 @@
 #include "db/PgDialect.h"
 #include "db/PgStatement.h"
 #include "db/PgValues.h"
+#include "db/TextMemo.h"
 #include "db/LockWait.h"
 
 #include <poll.h>
@@ -300,11 +301,26 @@ void PgConnection::EnsureHelpersFor(const std::string& sql)
     m_errors = kept;
 }
 
+namespace {
+
+// The server's form of a text with its markers numbered, and how many there are: a record
+// opened again and again prepares the same text each time.
+std::pair<std::string, int> ServerText(std::string_view sql)
+{
+    thread_local TextMemo<std::pair<std::string, int>> kept;
+    return kept.Get(sql, [](std::string_view text) {
+        int count = 0;
+        std::string numbered = NumberPgParameters(RewriteForPostgres(text), count);
+        return std::pair<std::string, int>(std::move(numbered), count);
+    });
+}
+
+} // namespace
+
 HRESULT PgConnection::Prepare(std::string_view sql, std::unique_ptr<Statement>& out)
 {
     out.reset();
-    int count = 0;
-    std::string text = NumberPgParameters(RewriteForPostgres(sql), count);
+    auto [text, count] = ServerText(sql);
     EnsureHelpersFor(text);
     return PgStatement::Create(std::static_pointer_cast<PgConnection>(shared_from_this()), std::move(text), count,
                                out);

@@ -104,6 +104,22 @@ std::string BadDeclaration(sqlite3* db, std::string& failure)
     return bad;
 }
 
+// Whether a keyword (in capitals) occurs in the text, in any case: the provider's own forms
+// (ALTER COLUMN, SELECT * INTO ... IN) are looked for only in texts that name theirs, since
+// the record classes prepare their texts at every open.
+bool Mentions(std::string_view sql, std::string_view keyword)
+{
+    // The keywords are capital letters, which match their small ones with bit 0x20 cleared.
+    for (std::size_t i = 0; i + keyword.size() <= sql.size(); ++i) {
+        std::size_t k = 0;
+        while (k < keyword.size() && (sql[i + k] & ~0x20) == keyword[k])
+            ++k;
+        if (k == keyword.size())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 HRESULT SqliteConnection::Open(const ConnectParams& params, std::shared_ptr<Connection>& out, ErrorRecords* errors)
@@ -261,14 +277,14 @@ HRESULT SqliteConnection::PrepareNative(std::string_view sql, std::unique_ptr<St
 
 HRESULT SqliteConnection::Prepare(std::string_view sql, std::unique_ptr<Statement>& out)
 {
-    if (IsAlterColumn(sql)) {
+    if (Mentions(sql, "ALTER") && IsAlterColumn(sql)) {
         auto self = std::static_pointer_cast<SqliteConnection>(shared_from_this());
         out = std::make_unique<ActionStatement>([self, text = std::string(sql)] {
             return AlterColumnByRebuild(*self, text);
         });
         return S_OK;
     }
-    if (IsSelectIntoIn(sql)) {
+    if (Mentions(sql, "INTO") && IsSelectIntoIn(sql)) {
         auto self = std::static_pointer_cast<SqliteConnection>(shared_from_this());
         out = std::make_unique<ActionStatement>([self, text = std::string(sql)] {
             return SelectIntoByAttach(*self, text);

@@ -75,8 +75,15 @@ TEST(DialectSqlite, RewritesTheJetForms)
         {"ALTER TABLE Controlli ADD COLUMN Foto LONGBINARY", "ALTER TABLE Controlli ADD COLUMN Foto BLOB"},
         {"ALTER TABLE Verifiche ADD Pagato BIT", "ALTER TABLE Verifiche ADD Pagato BIT"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(db::RewriteSql(db::Engine::SQLite, c.jet), c.sqlite) << c.jet;
+    // Rewritten texts are kept per thread: the same text again, and again after the kept texts
+    // were dropped to make room for others, gives the same rewrite.
+    for (int pass = 0; pass < 3; ++pass) {
+        if (pass == 2)
+            for (int i = 0; i < 1000; ++i)
+                db::RewriteSql(db::Engine::SQLite, "SELECT TOP " + std::to_string(i + 1) + " a FROM t");
+        for (const auto& c : cases)
+            EXPECT_EQ(db::RewriteSql(db::Engine::SQLite, c.jet), c.sqlite) << c.jet << " (pass " << pass << ")";
+    }
 }
 
 // Yes/no parameters are tested against 0, so that a stored -1 is a yes; the other markers
@@ -154,7 +161,7 @@ TEST_P(SqliteProvider, AlterColumnRebuildsTheTable)
     Exec(L"INSERT INTO Controlli (Scala) VALUES ('uno')");
     Exec(L"INSERT INTO Controlli (Scala) VALUES ('due')");
     Exec(L"DELETE FROM Controlli WHERE Scala = 'due'");
-    Exec(L"ALTER TABLE Controlli ALTER COLUMN Scala TEXT(100)");
+    Exec(L"alter table Controlli Alter Column Scala TEXT(100)"); // keywords in any case
 
     std::vector<db::SchemaColumn> columns;
     ASSERT_EQ(m_session.GetColumns(L"Controlli", columns), S_OK);
@@ -213,7 +220,7 @@ TEST_P(SqliteProvider, SelectIntoAnotherFileCopiesTheTable)
         if (c == L'\'')
             doubled += c;
     }
-    const std::wstring sql = L"SELECT * INTO Nomi IN '" + doubled + L"' FROM Nomi";
+    const std::wstring sql = L"Select * into Nomi In '" + doubled + L"' from Nomi"; // keywords in any case
     ASSERT_EQ(legacy.Execute(sql.c_str()), S_OK) << legacy.GetErrorRecords()[0].message;
     EXPECT_TRUE(FAILED(legacy.Execute(sql.c_str()))) << "the table exists now";
 

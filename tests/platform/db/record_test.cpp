@@ -8,6 +8,8 @@
 #include <cstring>
 #include <cwchar>
 #include <functional>
+#include <memory>
+#include <new>
 #include <random>
 
 namespace {
@@ -610,7 +612,8 @@ TEST_P(RecordTest, PhotoRoundTripsByteForByte)
 }
 
 // Closing empties what the record held, however it got there: texts and bytes the layer read
-// (a longer text before a shorter one) and values the caller put in afterwards.
+// (a longer text before a shorter one), values the caller put in afterwards, and whatever the
+// record's memory held before it was made.
 TEST_P(RecordTest, ClosingEmptiesEveryValueTheRecordHeld)
 {
     auto set = std::make_unique<CClientiSet>();
@@ -638,9 +641,25 @@ TEST_P(RecordTest, ClosingEmptiesEveryValueTheRecordHeld)
              std::memset(r.m_Foto, 7, 90000);
              r.m_FotoLength = 90000;
          }},
+        {"written past the text's end and the photo's length",
+         [](CClientiSet& r) {
+             std::wcscpy(r.m_Nome, L"Bartolomeo Colleoni da Bergamo");
+             std::wcscpy(r.m_Nome, L"Al");
+             std::memset(r.m_Foto + 100000, 3, 50001);
+         }},
+    };
+    // Each record is made where a freed one's values were left, as reused heap memory is: making
+    // a record does not clear its members, so closing must clear what the layer never wrote.
+    struct Memory {
+        alignas(CClientiSet) unsigned char bytes[sizeof(CClientiSet)];
     };
     for (const Case& c : cases) {
-        auto read = std::make_unique<CClientiSet>();
+        auto memory = std::make_unique<Memory>();
+        volatile unsigned char* left = memory->bytes; // stores the compiler may not drop
+        for (std::size_t i = 0; i < sizeof memory->bytes; ++i)
+            left[i] = 0x5A;
+        std::unique_ptr<CClientiSet, void (*)(CClientiSet*)> read(new (memory->bytes) CClientiSet,
+                                                                  [](CClientiSet* r) { r->~CClientiSet(); });
         for (const LONG key : {longer, shorter}) {
             read->m_IDClienteParam = key;
             ASSERT_EQ(read->OpenRowset(m_session), S_OK);
