@@ -10,10 +10,11 @@
 #include "utl/Format.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
+#include "tables/RecordText.h"
+#include "tables/TableDialog.h"
 
 #include <wx/bitmap.h>
 #include <wx/button.h>
-#include <wx/dcmemory.h>
 #include <wx/imaglist.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -23,7 +24,6 @@
 #include <wx/valtext.h>
 
 #include <algorithm>
-#include <cwchar>
 
 namespace {
 
@@ -31,55 +31,6 @@ constexpr int kColumns = kComuniColumns;
 const wchar_t* const* const kColumnName = kComuniColumnName;
 const wchar_t* const kTitle[kColumns] = {L"Comune", L"C.A.P.", L"Provincia", L"Regione"};
 const int kDefaultWidth[kColumns] = {150, 100, 100, 100};
-
-template <std::size_t N>
-void CopyText(wchar_t (&buffer)[N], DBLENGTH& length, DBSTATUS& status, const wxString& text)
-{
-    const std::wstring value = text.ToStdWstring();
-    const std::size_t n = std::min(value.size(), N - 1);
-    std::wmemcpy(buffer, value.c_str(), n);
-    buffer[n] = L'\0';
-    length = n * sizeof(wchar_t);
-    status = n ? DBSTATUS_S_OK : DBSTATUS_S_ISNULL;
-}
-
-template <std::size_t N>
-wxString ReadText(const wchar_t (&buffer)[N], DBSTATUS status)
-{
-    return status == DBSTATUS_S_OK ? wxString(buffer, wcsnlen(buffer, N - 1)) : wxString();
-}
-
-// The three tool images, drawn here: a plus, a cross and a disk, on the mask colour.
-wxBitmap ToolImage(int image)
-{
-    wxBitmap bitmap(16, 16, 24);
-    wxMemoryDC dc(bitmap);
-    dc.SetBackground(wxBrush(wxColour(192, 192, 192)));
-    dc.Clear();
-    switch (image) {
-    case 0: // insert
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(wxBrush(wxColour(0, 128, 0)));
-        dc.DrawRectangle(6, 2, 4, 12);
-        dc.DrawRectangle(2, 6, 12, 4);
-        break;
-    case 1: // delete
-        dc.SetPen(wxPen(wxColour(192, 0, 0), 3));
-        dc.DrawLine(3, 3, 13, 13);
-        dc.DrawLine(13, 3, 3, 13);
-        break;
-    default: // save
-        dc.SetPen(wxPen(wxColour(0, 0, 96)));
-        dc.SetBrush(wxBrush(wxColour(0, 64, 160)));
-        dc.DrawRectangle(2, 2, 12, 12);
-        dc.SetBrush(*wxWHITE_BRUSH);
-        dc.DrawRectangle(4, 3, 8, 5);
-        break;
-    }
-    dc.SelectObject(wxNullBitmap);
-    bitmap.SetMask(new wxMask(bitmap, wxColour(192, 192, 192)));
-    return bitmap;
-}
 
 } // namespace
 
@@ -213,7 +164,7 @@ void CComuniDialog::CreateToolBar()
     m_pToolBar->SetToolBitmapSize(wxSize(16, 16));
     m_images = std::make_unique<wxImageList>(16, 16, true, 3);
     for (int i = 0; i < 3; ++i)
-        m_images->Add(ToolImage(i));
+        m_images->Add(GetTableToolImage(i));
     struct Tool {
         int id;
         const wchar_t* text;
@@ -320,10 +271,10 @@ wxString CComuniDialog::GetCellText(int nItem, int nSubItem) const
     const ListSet& r = *m_list;
     wxString text;
     switch (nSubItem) {
-    case 0: text = ReadText(r.m_Comune, r.m_ComuneStatus); break;
-    case 1: text = ReadText(r.m_CAP, r.m_CAPStatus); break;
-    case 2: text = ReadText(r.m_Provincia, r.m_ProvinciaStatus); break;
-    case 3: text = ReadText(r.m_Regione, r.m_RegioneStatus); break;
+    case 0: text = GetTextColumn(r.m_Comune, r.m_ComuneStatus); break;
+    case 1: text = GetTextColumn(r.m_CAP, r.m_CAPStatus); break;
+    case 2: text = GetTextColumn(r.m_Provincia, r.m_ProvinciaStatus); break;
+    case 3: text = GetTextColumn(r.m_Regione, r.m_RegioneStatus); break;
     }
     return text.empty() ? wxString(L" ") : text;
 }
@@ -405,11 +356,11 @@ void CComuniDialog::RetriveData()
         ANAGRAFICHE::CComuniSet set;
         set.m_IDComuneParam = GetRowData(row);
         if (set.OpenRowset(m_session) == S_OK && set.MoveFirst() == S_OK) {
-            values[0] = ReadText(set.m_Comune, set.m_ComuneStatus);
-            values[1] = ReadText(set.m_CAP, set.m_CAPStatus);
-            values[2] = ReadText(set.m_Provincia, set.m_ProvinciaStatus);
-            values[3] = ReadText(set.m_Regione, set.m_RegioneStatus);
-            values[4] = ReadText(set.m_CF, set.m_CFStatus);
+            values[0] = GetTextColumn(set.m_Comune, set.m_ComuneStatus);
+            values[1] = GetTextColumn(set.m_CAP, set.m_CAPStatus);
+            values[2] = GetTextColumn(set.m_Provincia, set.m_ProvinciaStatus);
+            values[3] = GetTextColumn(set.m_Regione, set.m_RegioneStatus);
+            values[4] = GetTextColumn(set.m_CF, set.m_CFStatus);
         }
         set.Close();
     }
@@ -430,11 +381,11 @@ namespace {
 template <class Set>
 void CopyEdits(Set& set, wxTextCtrl* const (&edit)[5])
 {
-    CopyText(set.m_Comune, set.m_ComuneLength, set.m_ComuneStatus, edit[0]->GetValue());
-    CopyText(set.m_CAP, set.m_CAPLength, set.m_CAPStatus, edit[1]->GetValue());
-    CopyText(set.m_Provincia, set.m_ProvinciaLength, set.m_ProvinciaStatus, edit[2]->GetValue());
-    CopyText(set.m_Regione, set.m_RegioneLength, set.m_RegioneStatus, edit[3]->GetValue());
-    CopyText(set.m_CF, set.m_CFLength, set.m_CFStatus, edit[4]->GetValue());
+    SetTextColumn(set.m_Comune, set.m_ComuneLength, set.m_ComuneStatus, edit[0]->GetValue());
+    SetTextColumn(set.m_CAP, set.m_CAPLength, set.m_CAPStatus, edit[1]->GetValue());
+    SetTextColumn(set.m_Provincia, set.m_ProvinciaLength, set.m_ProvinciaStatus, edit[2]->GetValue());
+    SetTextColumn(set.m_Regione, set.m_RegioneLength, set.m_RegioneStatus, edit[3]->GetValue());
+    SetTextColumn(set.m_CF, set.m_CFLength, set.m_CFStatus, edit[4]->GetValue());
 }
 } // namespace
 
