@@ -50,14 +50,13 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
         bench::SettlePg(d.session);
     // The bank 50 rows before the end of the list by name.
     const wxString filters[kBancheColumns];
-    CBancheListSet list;
-    long count = 0;
-    if (OpenBancheList(list, d.session, BancheWhere(filters), 0, true, count) != S_OK || count != kBanks ||
-        list.MoveToRow(count - 50) != S_OK) {
+    CBancheList list;
+    if (list.Open(d.session, BancheWhere(filters), 0, true) != S_OK || list.GetCount() != kBanks ||
+        !list.MoveTo(kBanks - 50)) {
         d.error = "the list did not open";
         return false;
     }
-    d.nearEnd = list.m_IDBanca;
+    d.nearEnd = list.Record().m_IDBanca;
     return true;
 }
 
@@ -88,14 +87,14 @@ SceneQuery QueryOf(Scene scene, const Database& d)
     return q;
 }
 
-std::size_t ReadScreen(CBancheListSet& list, long first, long count)
+std::size_t ReadScreen(CBancheList& list, long first)
 {
     std::size_t chars = 0;
-    for (long row = first; row < first + kScreen && row < count; ++row) {
-        if (list.MoveToRow(row) != S_OK)
+    for (long row = first; row < first + kScreen && row < list.GetCount(); ++row) {
+        if (!list.MoveTo(row))
             return 0;
-        chars += wcslen(list.m_Banca) + wcslen(list.m_Agenzia) + wcslen(list.m_Comune) + wcslen(list.m_ABI) +
-                 wcslen(list.m_CAB);
+        const CBancheListSet& r = list.Record();
+        chars += wcslen(r.m_Banca) + wcslen(r.m_Agenzia) + wcslen(r.m_Comune) + wcslen(r.m_ABI) + wcslen(r.m_CAB);
     }
     return chars;
 }
@@ -108,27 +107,27 @@ void BM_DialogList(benchmark::State& state)
     const auto scene = static_cast<Scene>(state.range(1));
     const SceneQuery q = QueryOf(scene, *d);
     const BancheCondition condition = BancheWhere(q.filters);
-    CBancheListSet list;
-    long count = 0;
-    // The screen near the end is read from the list the dialog keeps open.
-    if (scene == NEAR_END && OpenBancheList(list, d->session, condition, q.sorted, q.ascending, count) != S_OK) {
-        state.SkipWithError("open");
-        return;
-    }
+    CBancheList list;
     for (auto _ : state) {
-        if (scene != NEAR_END && OpenBancheList(list, d->session, condition, q.sorted, q.ascending, count) != S_OK) {
+        // The screen near the end is read from the list the dialog has open: opening it is not timed.
+        if (scene == NEAR_END)
+            state.PauseTiming();
+        const HRESULT hr = list.Open(d->session, condition, q.sorted, q.ascending);
+        if (scene == NEAR_END)
+            state.ResumeTiming();
+        if (hr != S_OK) {
             state.SkipWithError("open");
             return;
         }
-        long first = scene == NEAR_END ? count - kScreen : 0;
+        long first = scene == NEAR_END ? list.GetCount() - kScreen : 0;
         if (q.bank) {
-            first = FindBancaRow(list, q.bank, count);
+            first = list.Find(q.bank);
             if (first < 0) {
                 state.SkipWithError("bank not found");
                 return;
             }
         }
-        const std::size_t chars = ReadScreen(list, first, count);
+        const std::size_t chars = ReadScreen(list, first);
         if (!chars) {
             state.SkipWithError("screen");
             return;
@@ -174,7 +173,7 @@ void BM_RawStatements(benchmark::State& state)
     const auto scene = static_cast<Scene>(state.range(1));
     const SceneQuery q = QueryOf(scene, *d);
     const BancheCondition condition = BancheWhere(q.filters);
-    const wxString list = BancheListSql(condition, q.sorted, q.ascending);
+    const wxString list = BancheListSql(condition, q.sorted, q.ascending) + L", IDBanca";
     std::vector<wchar_t> text(151);
     for (auto _ : state) {
         long count = kBanks;

@@ -27,7 +27,7 @@ struct FieldSpec {
 } // namespace
 
 CBancheDialog::CBancheDialog(wxWindow* parent)
-    : CTableDialog(parent, IDD, L"Gestione Banche", IDC_AIUTO, kHelpMovie), m_list(std::make_unique<CBancheListSet>())
+    : CTableDialog(parent, IDD, L"Gestione Banche", IDC_AIUTO, kHelpMovie), m_list(std::make_unique<CBancheList>())
 {
     CreateControls();
     CreateAccelerators();
@@ -135,10 +135,9 @@ void CBancheDialog::FillData()
 {
     bool ascending = true;
     const int sorted = SortedColumn(ascending);
-    long count = 0;
-    if (OpenBancheList(*m_list, m_session, BancheWhere(m_strFilter), sorted, ascending, count) != S_OK)
+    if (m_list->Open(m_session, BancheWhere(m_strFilter), sorted, ascending) != S_OK)
         return; // the previous count stays; the cells show blanks
-    m_nCount = count;
+    m_nCount = m_list->GetCount();
     m_pList->SetItemCountEx(static_cast<int>(m_nCount));
     m_pCount->SetLabel(FormatInteger(m_nCount) + L" Banche");
     m_pList->Refresh();
@@ -146,14 +145,14 @@ void CBancheDialog::FillData()
 
 bool CBancheDialog::MoveTo(int nRow) const
 {
-    return nRow >= 0 && nRow < m_nCount && m_list->IsOpen() && m_list->MoveToRow(nRow) == S_OK;
+    return nRow >= 0 && nRow < m_nCount && m_list->MoveTo(nRow);
 }
 
 wxString CBancheDialog::GetCellText(int nItem, int nSubItem) const
 {
     if (!MoveTo(nItem))
         return L" ";
-    const CBancheListSet& r = *m_list;
+    const CBancheListSet& r = m_list->Record();
     wxString text;
     switch (nSubItem) {
     case 0: text = GetTextColumn(r.m_Banca, r.m_BancaStatus); break;
@@ -167,7 +166,7 @@ wxString CBancheDialog::GetCellText(int nItem, int nSubItem) const
 
 LONG CBancheDialog::GetRowData(int nRow) const
 {
-    return MoveTo(nRow) ? m_list->m_IDBanca : 0;
+    return MoveTo(nRow) ? m_list->Record().m_IDBanca : 0;
 }
 
 int CBancheDialog::GetDataRow(LONG id) const
@@ -175,7 +174,7 @@ int CBancheDialog::GetDataRow(LONG id) const
     if (id < 1)
         return -1;
     shvw::CWaitCursor wait;
-    return FindBancaRow(*m_list, id, m_nCount);
+    return static_cast<int>(m_list->Find(id));
 }
 
 void CBancheDialog::OnTool(int id)

@@ -72,7 +72,7 @@ private:
     template <class Set>
     void CopyEdits(Set& set) const;
 
-    std::unique_ptr<CBancheListSet> m_list;
+    std::unique_ptr<CBancheList> m_list;
     long m_nCount = 0;
     wxString m_strFilter[kBancheColumns];
     bool m_bNotify = true;

@@ -34,11 +34,33 @@ wxString BancheCountSql(const BancheCondition& condition);
 
 using CBancheListSet = db::CCommand<shvw::CBoundValues<db::CAccessor<ANAGRAFICHE::_CBancheSetAccessor>>>;
 
-// Opens the list rowset (scrollable, read by position) and counts its rows with the COUNT
-// query; S_OK or the failing result. `count` is 0 when the count cannot be read.
-HRESULT OpenBancheList(CBancheListSet& list, db::CSession& session, const BancheCondition& condition, int sorted,
-                       bool ascending, long& count);
+// The list as the dialog reads it: the count from its COUNT query, the rows a window at a time
+// (the list's SQL with LIMIT and OFFSET), so that a large table opens and scrolls at the cost of
+// the rows shown, and a bank is found by stepping over the keys alone.
+class CBancheList {
+public:
+    static constexpr long kWindow = 100;
 
-// The position of bank `id` in the open list of `count` rows, -1 when it is not listed: one pass
-// over the rowset, no statement run again.
-int FindBancaRow(CBancheListSet& list, LONG id, long count);
+    // Counts the rows and reads the first window; S_OK or the failing result (a failed count
+    // gives 0 rows).
+    HRESULT Open(db::CSession& session, const BancheCondition& condition, int sorted, bool ascending);
+    void Close();
+    bool IsOpen() const { return m_session != nullptr; }
+    long GetCount() const { return m_count; }
+    // Puts the record on list row nRow, reading the window around it when it is not read yet.
+    bool MoveTo(long nRow);
+    const CBancheListSet& Record() const { return m_set; }
+    // The list row of bank `id`, -1 when it is not listed.
+    long Find(LONG id);
+
+private:
+    HRESULT ReadWindow(long first);
+
+    db::CSession* m_session = nullptr;
+    wxString m_sql;
+    std::vector<SqlParam> m_values;
+    long m_count = 0;
+    long m_first = -1; // the window's first list row, -1 before one is read
+    long m_rows = 0;
+    CBancheListSet m_set;
+};

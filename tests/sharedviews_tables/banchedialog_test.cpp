@@ -11,6 +11,8 @@
 
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 namespace {
 
 using tablestest::TableDialogTest;
@@ -313,6 +315,38 @@ TEST_P(BancheDialogTest, WidthsKeepTheirMinimumAndHelpShowsVideoOne)
     EXPECT_TRUE(opened[0].EndsWith(L"/video/viewmovie.php?idmovie=1")) << opened[0];
     EXPECT_EQ(GetAppProfile().GetProfileInt("Lists", "ColBan3", 0), 20);
     EXPECT_EQ(GetAppProfile().GetProfileInt("Lists", "ColBan4", 0), 77);
+}
+
+// Rows read by position, window after window and back, agree with the keys in the list's
+// order, ties in the sorted column included; a bank is found at its row.
+TEST_P(BancheDialogTest, TheListReadByWindowsKeepsOneOrder)
+{
+    for (int i = 0; i < 250; ++i)
+        Bank(L"'Banca Doppia', 'Ag " + std::to_wstring(i % 7) + L"', 'Como', NULL, NULL");
+    const wxString filters[kBancheColumns] = {L"Banca D*"};
+    CBancheList list;
+    ASSERT_EQ(list.Open(m_session, BancheWhere(filters), 1, false), S_OK);
+    ASSERT_EQ(list.GetCount(), 250);
+    std::vector<LONG> keys;
+    for (long row : {0L, 120L, 249L, 60L, 199L, 130L})
+        ASSERT_TRUE(list.MoveTo(row));
+    for (long row = 0; row < list.GetCount(); ++row) {
+        ASSERT_TRUE(list.MoveTo(row)) << row;
+        keys.push_back(list.Record().m_IDBanca);
+    }
+    EXPECT_FALSE(list.MoveTo(250));
+    std::vector<LONG> sorted = keys;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end()); // every bank once
+    for (long row : {0L, 99L, 100L, 249L}) {
+        EXPECT_EQ(list.Find(keys[row]), row);
+        ASSERT_TRUE(list.MoveTo(row));
+        EXPECT_EQ(list.Record().m_IDBanca, keys[row]);
+    }
+    EXPECT_EQ(list.Find(alba), -1);
+    // Branches descending: "Ag 6" first.
+    ASSERT_TRUE(list.MoveTo(0));
+    EXPECT_STREQ(list.Record().m_Agenzia, L"Ag 6");
 }
 
 SHVW_ENGINES(BancheDialogTest);
