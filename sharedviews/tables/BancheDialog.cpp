@@ -4,12 +4,10 @@
 #include "tables/RecordText.h"
 #include "ui/EditStyle.h"
 #include "ui/ListCtrl.h"
-#include "utl/Color.h"
 #include "utl/Format.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
 
-#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -87,12 +85,7 @@ void CBancheDialog::CreateControls()
     }
     top->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 7);
 
-    m_pCount = new wxStaticText(this, IDC_COUNT, wxString(), wxDefaultPosition, wxDefaultSize,
-                                wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
-    const COLORREF infoBack = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
-    const COLORREF infoText = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
-    m_pCount->SetBackgroundColour(ToWxColour(AdjustColor(infoBack, 50, 0)));
-    m_pCount->SetForegroundColour(ToWxColour(AdjustColor(infoText, 50, 0)));
+    m_pCount = CreateCountText(IDC_COUNT);
     top->Add(m_pCount, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 7);
     top->Add(CreateButtons(), 0, wxEXPAND | wxALL, 7);
     SetSizerAndFit(top);

@@ -15,6 +15,7 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
@@ -149,8 +150,9 @@ CListCtrl* CTableDialog::CreateList(int id, const wxSize& size, bool virtualRows
     m_columns = columns;
     CProfile& profile = GetAppProfile();
     for (std::size_t i = 0; i < columns.size(); ++i)
-        m_pList->InsertColumn(static_cast<int>(i), columns[i].title, LVCFMT_LEFT,
-                              profile.GetProfileInt("Lists", columns[i].key, columns[i].width));
+        m_pList->InsertColumn(
+            static_cast<int>(i), columns[i].title, LVCFMT_LEFT,
+            std::max(columns[i].minimum, profile.GetProfileInt("Lists", columns[i].key, columns[i].width)));
     if (profile.GetProfileInt("Application", "SysVer", 0) < 8)
         m_pList->SetBackgroundColour(m_rowOdd);
     m_pList->SetCellColourHook(
@@ -186,6 +188,17 @@ wxSizer* CTableDialog::CreateButtons()
     buttons->Add(new wxButton(this, m_nHelpId, L"&Aiuto"))->GetWindow()->Enable(HasHelpVideos());
     column->Add(buttons, 0, wxALIGN_RIGHT);
     return column;
+}
+
+wxStaticText* CTableDialog::CreateCountText(int id)
+{
+    auto* count = new wxStaticText(this, id, wxString(), wxDefaultPosition, wxDefaultSize,
+                                   wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
+    const COLORREF infoBack = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
+    const COLORREF infoText = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
+    count->SetBackgroundColour(ToWxColour(AdjustColor(infoBack, 50, 0)));
+    count->SetForegroundColour(ToWxColour(AdjustColor(infoText, 50, 0)));
+    return count;
 }
 
 void CTableDialog::CreateAccelerators()

@@ -22,6 +22,7 @@ class wxBitmap;
 class wxImageList;
 class wxListEvent;
 class wxSizer;
+class wxStaticText;
 class wxTextCtrl;
 class wxToolBar;
 
@@ -37,11 +38,13 @@ struct TableTool {
     const wchar_t* tip;
 };
 
-// A list column: its title, its profile key under "Lists" and its width when the key is missing.
+// A list column: its title, its profile key under "Lists", its width when the key is missing and
+// the least width a stored one is read as.
 struct TableColumn {
     const wchar_t* title;
     const char* key;
     int width;
+    int minimum = 0;
 };
 
 // The icon-only toolbar that record pages put beside a field (a button opening a table dialog
@@ -89,6 +92,8 @@ protected:
     CListCtrl* CreateList(int id, const wxSize& size, bool virtualRows, const std::vector<TableColumn>& columns);
     wxToolBar* CreateToolBar(const std::vector<TableTool>& tools);
     wxSizer* CreateButtons();
+    // The centred count of the listed rows, in the information colours.
+    wxStaticText* CreateCountText(int id);
     // Ctrl+Ins, Ctrl+S and Ctrl+Canc for the three commands. Like the toolbar, they reach
     // OnTool, also while the button is disabled.
     void CreateAccelerators();
