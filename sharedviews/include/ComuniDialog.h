@@ -60,8 +60,7 @@ private:
     void OnFilterButton(wxCommandEvent& event);
     void OnFilterChange(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
-    void OnCancel(wxCommandEvent& event);
-    void OnClose(wxCloseEvent& event);
+    void OnCancelled() override;
 
     std::unique_ptr<ListSet> m_list;
     int m_nCount = 0;

@@ -67,8 +67,7 @@ private:
     void OnHdnFilterChangeListBanche(wxCommandEvent& event);
     void OnHdnFilterBtnClickListBanche(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
-    void OnCancel(wxCommandEvent& event);
-    void OnClose(wxCloseEvent& event);
+    void OnCancelled() override;
     template <class Set>
     void CopyEdits(Set& set) const;
 

@@ -20,6 +20,7 @@
 #include <wx/toolbar.h>
 
 #include <algorithm>
+#include <cwchar>
 
 namespace {
 
@@ -131,6 +132,11 @@ CTableDialog::CTableDialog(wxWindow* parent, int id, const wxString& title, int 
     Bind(wxEVT_TIMER, &CTableDialog::OnTimer, this, m_refreshTimer.GetId());
     Bind(wxEVT_BUTTON, &CTableDialog::OnHelp, this, helpId);
     Bind(wxEVT_BUTTON, &CTableDialog::OnHelp, this, wxID_HELP);
+    Bind(wxEVT_BUTTON, &CTableDialog::OnCancel, this, wxID_CANCEL);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
+        wxCommandEvent cancel;
+        OnCancel(cancel);
+    });
 }
 
 CTableDialog::~CTableDialog()
@@ -351,6 +357,52 @@ bool CTableDialog::CheckRequired(wxTextCtrl* edit)
     AfxMessageBox(L"Il campo non può avere valore nullo!", MB_OK | MB_ICONINFORMATION, this);
     edit->SetFocus();
     return false;
+}
+
+bool CTableDialog::IsUsedBy(LONG id, const wxString& name, const std::vector<TableUse>& uses)
+{
+    for (const TableUse& use : uses) {
+        const auto markers = std::count(use.sql, use.sql + wcslen(use.sql), L'?');
+        const std::vector<SqlParam> params(static_cast<std::size_t>(markers), SqlParam(id));
+        shvw::CBoundQuery query;
+        const HRESULT hr = shvw::OpenBound(query, m_session, use.sql, params);
+        if (hr != S_OK) {
+            GetOleError(hr);
+            return true;
+        }
+        const bool used = query.MoveFirst() == S_OK;
+        query.Close();
+        if (used) {
+            AfxMessageBox(wxString::Format(use.message, name), MB_OK, this);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CTableDialog::CommitAndClose()
+{
+    const HRESULT hr = CommitTransaction();
+    if (hr != S_OK) {
+        GetOleError(hr);
+        // What the failed commit left running is taken back, not left to no one.
+        ForgetEndedTransaction();
+        AbortTransaction();
+        OnCancelled();
+        SaveWidths();
+        EndModal(wxID_CANCEL);
+        return;
+    }
+    SaveWidths();
+    EndModal(wxID_OK);
+}
+
+void CTableDialog::OnCancel(wxCommandEvent&)
+{
+    OnCancelled();
+    AbortTransaction();
+    SaveWidths();
+    EndModal(wxID_CANCEL);
 }
 
 void CTableDialog::OnHelp(wxCommandEvent&)

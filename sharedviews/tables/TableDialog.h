@@ -38,6 +38,13 @@ struct TableTool {
     const wchar_t* tip;
 };
 
+// A check before a delete: a query whose '?' markers all take the key, and the message (with %s
+// for the row's name) that refuses the delete when it yields a row.
+struct TableUse {
+    const wchar_t* sql;
+    const wchar_t* message;
+};
+
 // A list column: its title, its profile key under "Lists", its width when the key is missing and
 // the least width a stored one is read as.
 struct TableColumn {
@@ -132,6 +139,18 @@ protected:
 
     // The required field's check: empty refuses with the message and focuses it.
     bool CheckRequired(wxTextCtrl* edit);
+    // The checks in order: the first use found refuses with its message, a query that cannot run
+    // shows its error; true in both cases (nothing may be deleted).
+    bool IsUsedBy(LONG id, const wxString& name, const std::vector<TableUse>& uses);
+
+    // OK's last step where a failed commit closes the dialog: commits the dialog's transaction and
+    // ends with OK; after a failed commit shows its error, takes back what it left running and
+    // ends with Annulla.
+    void CommitAndClose();
+    // "Annulla", Esc and the close box: the dialog's transaction taken back, ended with Annulla.
+    void OnCancel(wxCommandEvent& event);
+    // What a dialog forgets when it ends without a choice (its chosen key).
+    virtual void OnCancelled() {}
 
     void OnHelp(wxCommandEvent& event);
 

@@ -29,8 +29,6 @@ CUniMisDialog::CUniMisDialog(wxWindow* parent)
     Bind(wxEVT_INIT_DIALOG, &CUniMisDialog::OnInitDialog, this);
     Bind(wxEVT_HDN_ITEMCLICK, [this](CHeaderEvent& e) { OnHdnItemclickListUniMis(e); });
     Bind(wxEVT_BUTTON, &CUniMisDialog::OnOK, this, wxID_OK);
-    Bind(wxEVT_BUTTON, &CUniMisDialog::OnCancel, this, wxID_CANCEL);
-    Bind(wxEVT_CLOSE_WINDOW, &CUniMisDialog::OnClose, this);
 }
 
 void CUniMisDialog::CreateControls()
@@ -303,17 +301,4 @@ void CUniMisDialog::OnOK(wxCommandEvent&)
         SendMessage(frame, WM_UPDATEALLDATA, VIEW_KIND_ARTICOLI, 0);
     SaveWidths();
     EndModal(wxID_OK);
-}
-
-void CUniMisDialog::OnCancel(wxCommandEvent&)
-{
-    AbortTransaction();
-    SaveWidths();
-    EndModal(wxID_CANCEL);
-}
-
-void CUniMisDialog::OnClose(wxCloseEvent&)
-{
-    wxCommandEvent cancel;
-    OnCancel(cancel);
 }
