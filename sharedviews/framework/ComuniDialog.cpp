@@ -335,31 +335,15 @@ void CComuniDialog::OnElimina()
     const wxString question = wxString::Format(
         L"Eliminare definitivamente il comune: %s? Attenzione i comuni sono utilizzati da tutte le ditte! Continuare?",
         name);
-    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION, this) != IDYES)
+    if (!ConfirmDelete(question, L"DELETE FROM Comuni WHERE IDComune = ?", id))
         return;
-    const HRESULT hr = m_session.Execute(wxString::Format(L"DELETE FROM Comuni WHERE IDComune = %ld", long(id)).wc_str());
-    if (hr != S_OK) {
-        GetOleError(hr);
-        return;
-    }
     FillData();
-    if (GetSelected() < 0 && m_nCount > 0)
-        Select(m_nCount - 1);
-    else if (GetSelected() >= m_nCount)
-        Select(m_nCount - 1);
-    FlushRefresh();
+    SelectAfterDelete(m_nCount);
 }
 
 void CComuniDialog::OnHeaderClick(wxCommandEvent& event)
 {
-    const int column = static_cast<CHeaderEvent&>(event).GetItem();
-    if (CycleSort(column) < 0)
-        return;
-    const LONG selected = GetSelected() >= 0 ? GetRowData(GetSelected()) : 0;
-    m_pList->SelectItem(-1);
-    FillData();
-    if (selected > 0)
-        Select(GetDataRow(selected));
+    SortKeepingSelection(static_cast<CHeaderEvent&>(event).GetItem(), [this] { FillData(); });
 }
 
 void CComuniDialog::ReadFilters()

@@ -300,30 +300,15 @@ void CBancheDialog::OnDelBan()
     const wxString question = wxString::Format(
         L"Eliminare definitivamente la banca: %s? Attenzione le banche sono utilizzate da tutte le ditte! Continuare?",
         name);
-    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION, this) != IDYES)
+    if (!ConfirmDelete(question, L"DELETE FROM Banche WHERE IDBanca = ?", id))
         return;
-    const HRESULT hr = shvw::ExecuteBound(m_session, L"DELETE FROM Banche WHERE IDBanca = ?", {id});
-    if (hr != S_OK) {
-        GetOleError(hr);
-        return;
-    }
     FillData();
-    if (GetSelected() < 0 && m_nCount > 0)
-        Select(static_cast<int>(m_nCount) - 1);
-    FlushRefresh();
+    SelectAfterDelete(static_cast<int>(m_nCount));
 }
 
 void CBancheDialog::OnHdnItemclickListBanche(wxCommandEvent& event)
 {
-    if (CycleSort(static_cast<CHeaderEvent&>(event).GetItem()) < 0)
-        return;
-    std::vector<LONG> selected;
-    for (int row = GetSelected(); row >= 0; row = m_pList->GetNextItem(row, LVNI_SELECTED))
-        selected.push_back(GetRowData(row));
-    m_pList->SelectItem(-1);
-    FillData();
-    for (LONG id : selected)
-        Select(GetDataRow(id));
+    SortKeepingSelection(static_cast<CHeaderEvent&>(event).GetItem(), [this] { FillData(); });
 }
 
 void CBancheDialog::OnHdnFilterChangeListBanche(wxCommandEvent&)

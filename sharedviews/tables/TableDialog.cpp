@@ -256,6 +256,32 @@ int CTableDialog::CycleSort(int column)
     return column;
 }
 
+void CTableDialog::SortKeepingSelection(int column, const std::function<void()>& refill)
+{
+    if (CycleSort(column) < 0)
+        return;
+    std::vector<LONG> selected;
+    for (int row = GetSelected(); row >= 0; row = m_pList->GetNextItem(row, LVNI_SELECTED))
+        selected.push_back(GetRowData(row));
+    m_pList->SelectItem(-1);
+    refill();
+    for (LONG id : selected)
+        Select(GetDataRow(id));
+}
+
+LONG CTableDialog::GetRowData(int nRow) const
+{
+    return m_pList->Rows().IsValid(nRow) ? static_cast<LONG>(m_pList->GetItemData(nRow)) : 0;
+}
+
+int CTableDialog::GetDataRow(LONG id) const
+{
+    for (int row = 0; id > 0 && row < m_pList->GetItemCount(); ++row)
+        if (GetRowData(row) == id)
+            return row;
+    return -1;
+}
+
 int CTableDialog::SortedColumn(bool& ascending) const
 {
     ascending = true;
@@ -378,6 +404,26 @@ bool CTableDialog::IsUsedBy(LONG id, const wxString& name, const std::vector<Tab
         }
     }
     return false;
+}
+
+bool CTableDialog::ConfirmDelete(const wxString& question, const wchar_t* sql, LONG id)
+{
+    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION, this) != IDYES)
+        return false;
+    const HRESULT hr = shvw::ExecuteBound(m_session, sql, {id});
+    if (hr != S_OK) {
+        GetOleError(hr);
+        return false;
+    }
+    return true;
+}
+
+void CTableDialog::SelectAfterDelete(int count)
+{
+    const int selected = GetSelected();
+    if (count > 0 && (selected < 0 || selected >= count))
+        Select(count - 1);
+    FlushRefresh();
 }
 
 void CTableDialog::CommitAndClose()
