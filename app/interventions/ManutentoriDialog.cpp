@@ -1,7 +1,7 @@
 #include "interventions/ManutentoriDialog.h"
 
 #include "core/EditComune.h"
-#include "core/EditStyle.h"
+#include "ui/EditStyle.h"
 #include "core/WriteRetry.h"
 #include "core/records/ManutentoriSet.h"
 #include "db/Utf8.h"

@@ -1,7 +1,7 @@
 #include "plants/ImpFDialog.h"
 
 #include "core/ComboText.h"
-#include "core/EditStyle.h"
+#include "ui/EditStyle.h"
 #include "core/WriteRetry.h"
 #include "core/records/BruciatoriSet.h"
 #include "core/records/ImpiantiSet.h"

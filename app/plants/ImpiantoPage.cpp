@@ -2,7 +2,7 @@
 
 #include "PropSheetEx.h"
 #include "core/ComboText.h"
-#include "core/EditStyle.h"
+#include "ui/EditStyle.h"
 #include "core/records/ImpiantiSet.h"
 #include "plants/PageRows.h"
 #include "ui/DatePickerNone.h"

@@ -4,7 +4,7 @@
 #include "core/ComboText.h"
 #include "core/DittaDlg.h"
 #include "core/EditComune.h"
-#include "core/EditStyle.h"
+#include "ui/EditStyle.h"
 #include "core/records/ImpiantiSet.h"
 #include "plants/PageRows.h"
 #include "utl/DdxOleDB.h"

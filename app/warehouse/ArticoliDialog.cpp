@@ -2,7 +2,7 @@
 
 #include "DdxRecord.h"
 #include "FotoWnd.h"
-#include "core/EditStyle.h"
+#include "ui/EditStyle.h"
 #include "core/records/ArticoliMagSet.h"
 #include "core/records/UnMisMagSet.h"
 #include "utl/DdxOleDB.h"

@@ -1,6 +1,6 @@
 #include "warehouse/CarichiDlg.h"
 
-#include "core/EditStyle.h"
+#include "ui/EditStyle.h"
 #include "core/MainApp.h"
 #include "core/records/ArticoliMagSet.h"
 #include "core/records/CarichiSet.h"

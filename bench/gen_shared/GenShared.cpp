@@ -93,21 +93,32 @@ private:
 
     bool Banks(std::string& error)
     {
-        if (!Prepare("INSERT INTO Banche (Banca, ABI, CAB, Comune) VALUES (?, ?, ?, ?)", error))
-            return false;
+        if (m_options.banks <= 0)
+            return true;
+        // Written in batches, so that a table of the size a bank list meets is made quickly. The
+        // branch and the address follow from the row, drawing nothing: the random sequence the
+        // later tables take is the same as with fewer columns.
+        bench::BulkInsert banks(m_conn, "Banche", "Banca, Agenzia, ABI, CAB, Indirizzo, Comune", 6);
         for (int i = 0; i < m_options.banks; ++i) {
             std::string name = "Banca " + Pick(m_cognomi) + " " + std::to_string(i + 1);
             if (i % 3 == 0)
                 name += " - Cassa di Risparmio e Credito Cooperativo delle Province Unite, filiale di " +
                         Pick(m_comuni).name;
-            m_st->BindText(1, name.substr(0, 150));
-            m_st->BindText(2, std::to_string(10000 + i % 90000));
-            m_st->BindText(3, std::to_string(20000 + i % 80000));
-            m_st->BindText(4, Pick(m_comuni).name);
-            if (!Step(m_st->Execute(), "bank", error))
+            bench::Binder(banks.Row())
+                .Text(name.substr(0, 150))
+                .Text("Agenzia " + std::to_string(i % 250 + 1))
+                .Text(std::to_string(10000 + i % 90000))
+                .Text(std::to_string(20000 + i % 80000))
+                .Text("Via Roma " + std::to_string(i % 400 + 1))
+                .Text(Pick(m_comuni).name);
+            if (!banks.Next(error))
                 return false;
-            m_banks.push_back(LastKey("Banche", "IDBanca"));
         }
+        std::int64_t first = 0;
+        if (!banks.Flush(error) || !banks.FirstKey("IDBanca", first, error))
+            return false;
+        for (int i = 0; i < m_options.banks; ++i)
+            m_banks.push_back(static_cast<long>(first + i));
         return true;
     }
     // A town key: a row of Comuni when the towns were written, else the reference file's

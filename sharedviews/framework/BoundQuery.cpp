@@ -1,5 +1,7 @@
 #include "BoundQuery.h"
 
+#include "db/Provider.h"
+#include "db/Utf8.h"
 #include "win/hostapp.h"
 
 #include <wx/app.h>
@@ -7,7 +9,7 @@
 
 namespace shvw {
 
-void CBoundDynamicAccessor::BindValues(const std::vector<SqlParam>& values)
+void CBoundValueSlots::BindValues(db::CommandCore* core, const std::vector<SqlParam>& values)
 {
     m_slots.clear();
     m_slots.resize(values.size()); // sized once: the bindings point into the slots
@@ -34,8 +36,8 @@ void CBoundDynamicAccessor::BindValues(const std::vector<SqlParam>& values)
         b.ordinal = static_cast<int>(i) + 1;
         bindings.push_back(std::move(b));
     }
-    if (m_boundCore)
-        m_boundCore->Map().params = std::move(bindings);
+    if (core)
+        core->Map().params = std::move(bindings);
 }
 
 HRESULT OpenBound(CBoundQuery& query, db::CSession& session, const wchar_t* sql, const std::vector<SqlParam>& values)
@@ -57,6 +59,29 @@ bool ReadIds(db::CSession& session, const wchar_t* sql, const std::vector<SqlPar
         out.push_back(id);
     }
     return !FAILED(hr);
+}
+
+HRESULT ExecuteBound(db::CSession& session, const wchar_t* sql, const std::vector<SqlParam>& values)
+{
+    const auto& connection = session.GetConnection();
+    if (!connection)
+        return session.Failed(E_UNEXPECTED);
+    std::unique_ptr<db::Statement> statement;
+    HRESULT hr = connection->Prepare(db::ToUtf8(sql), statement);
+    for (std::size_t i = 0; SUCCEEDED(hr) && i < values.size(); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        if (const auto* v = std::get_if<LONG>(&values[i]))
+            hr = statement->BindInt(index, *v);
+        else if (const auto* r = std::get_if<double>(&values[i]))
+            hr = statement->BindDouble(index, *r);
+        else if (const auto* t = std::get_if<std::wstring>(&values[i]))
+            hr = statement->BindText(index, db::ToUtf8(*t));
+        else
+            hr = E_INVALIDARG; // no statement here compares dates
+    }
+    if (SUCCEEDED(hr))
+        hr = statement->Execute();
+    return FAILED(hr) ? session.Failed(hr) : S_OK;
 }
 
 CWaitCursor::CWaitCursor()

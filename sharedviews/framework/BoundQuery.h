@@ -13,15 +13,13 @@
 
 namespace shvw {
 
-class CBoundDynamicAccessor : public db::CDynamicAccessor {
+// Values for the '?' markers of a command whose SQL is composed at run time, in place of
+// the markers the accessor binds itself: a dynamic accessor's, or a record's own columns
+// read over a statement with as many markers as the filters in force.
+class CBoundValueSlots {
 public:
-    void AttachCore(db::CommandCore& core)
-    {
-        db::CDynamicAccessor::AttachCore(core);
-        m_boundCore = &core;
-    }
     // The values of the markers, in order; kept here until the next call.
-    void BindValues(const std::vector<SqlParam>& values);
+    void BindValues(db::CommandCore* core, const std::vector<SqlParam>& values);
 
 private:
     struct Slot {
@@ -29,9 +27,25 @@ private:
         double real = 0;
         std::vector<wchar_t> text;
     };
-    db::CommandCore* m_boundCore = nullptr;
     std::vector<Slot> m_slots;
 };
+
+template <class TBase>
+class CBoundValues : public TBase {
+public:
+    void AttachCore(db::CommandCore& core)
+    {
+        TBase::AttachCore(core);
+        m_boundCore = &core;
+    }
+    void BindValues(const std::vector<SqlParam>& values) { m_slots.BindValues(m_boundCore, values); }
+
+private:
+    db::CommandCore* m_boundCore = nullptr;
+    CBoundValueSlots m_slots;
+};
+
+using CBoundDynamicAccessor = CBoundValues<db::CDynamicAccessor>;
 
 using CBoundQuery = db::CCommand<CBoundDynamicAccessor>;
 
@@ -41,6 +55,10 @@ HRESULT OpenBound(CBoundQuery& query, db::CSession& session, const wchar_t* sql,
 // The first column of every row as an integer (null as 0); false when the query cannot be
 // opened or read.
 bool ReadIds(db::CSession& session, const wchar_t* sql, const std::vector<SqlParam>& values, std::vector<LONG>& out);
+
+// Runs a statement without results (an update, a delete) with the values bound; S_OK or the
+// failing result, the session's error records set.
+HRESULT ExecuteBound(db::CSession& session, const wchar_t* sql, const std::vector<SqlParam>& values);
 
 // A text member of a record, at most its buffer's characters.
 template <std::size_t N>

@@ -3,7 +3,7 @@
 
 #include "core/ComboText.h"
 #include "core/EditComune.h"
-#include "core/EditStyle.h"
+#include "ui/EditStyle.h"
 
 #include "Gui.h"
 

@@ -1,4 +1,4 @@
-#include "core/EditStyle.h"
+#include "ui/EditStyle.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>

@@ -1,0 +1,469 @@
+#include "tables/TableDialog.h"
+
+#include "framework/BoundQuery.h"
+#include "HelpVideo.h"
+#include "Lookups.h"
+#include "ui/ListCtrl.h"
+#include "utl/Color.h"
+#include "win/msgbox.h"
+#include "win/profile.h"
+
+#include <wx/bitmap.h>
+#include <wx/button.h>
+#include <wx/dcmemory.h>
+#include <wx/imaglist.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+
+#include <algorithm>
+#include <cwchar>
+
+namespace {
+
+const wxColour kMask(192, 192, 192);
+
+void DrawInsert(wxDC& dc)
+{
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(wxColour(0, 128, 0)));
+    dc.DrawRectangle(6, 2, 4, 12);
+    dc.DrawRectangle(2, 6, 12, 4);
+}
+
+void DrawDelete(wxDC& dc)
+{
+    dc.SetPen(wxPen(wxColour(192, 0, 0), 3));
+    dc.DrawLine(3, 3, 13, 13);
+    dc.DrawLine(13, 3, 3, 13);
+}
+
+void DrawSave(wxDC& dc)
+{
+    dc.SetPen(wxPen(wxColour(0, 0, 96)));
+    dc.SetBrush(wxBrush(wxColour(0, 64, 160)));
+    dc.DrawRectangle(2, 2, 12, 12);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(4, 3, 8, 5);
+}
+
+void DrawTable(wxDC& dc)
+{
+    dc.SetPen(wxPen(wxColour(64, 64, 64)));
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(1, 2, 14, 12);
+    dc.SetBrush(wxBrush(wxColour(0, 64, 160)));
+    dc.DrawRectangle(1, 2, 14, 4);
+    dc.DrawLine(1, 9, 15, 9);
+    dc.DrawLine(6, 6, 6, 14);
+}
+
+void DrawRefresh(wxDC& dc)
+{
+    dc.SetPen(wxPen(wxColour(0, 128, 0), 2));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawArc(13, 8, 3, 8, 8, 8);
+    dc.SetBrush(wxBrush(wxColour(0, 128, 0)));
+    const wxPoint head[3] = {{10, 5}, {15, 5}, {13, 10}};
+    dc.DrawPolygon(3, head);
+}
+
+void DrawFind(wxDC& dc)
+{
+    dc.SetPen(wxPen(wxColour(64, 64, 64), 2));
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawCircle(6, 6, 4);
+    dc.SetPen(wxPen(wxColour(96, 64, 0), 3));
+    dc.DrawLine(9, 9, 14, 14);
+}
+
+} // namespace
+
+wxBitmap GetTableToolImage(int image)
+{
+    wxBitmap bitmap(16, 16, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(wxBrush(kMask));
+    dc.Clear();
+    switch (image) {
+    case TTI_INSERT: DrawInsert(dc); break;
+    case TTI_DELETE: DrawDelete(dc); break;
+    case TTI_SAVE: DrawSave(dc); break;
+    case TTI_TABLE: DrawTable(dc); break;
+    case TTI_REFRESH: DrawRefresh(dc); break;
+    default: DrawFind(dc); break;
+    }
+    dc.SelectObject(wxNullBitmap);
+    bitmap.SetMask(new wxMask(bitmap, kMask));
+    return bitmap;
+}
+
+wxToolBar* CreateFieldToolBar(wxWindow* parent, int id, const std::vector<TableTool>& tools)
+{
+    auto* toolbar = new wxToolBar(parent, id, wxDefaultPosition, wxDefaultSize,
+                                  wxTB_FLAT | wxTB_HORIZONTAL | wxTB_NODIVIDER | wxTB_NOALIGN);
+    toolbar->SetToolBitmapSize(wxSize(16, 16));
+    for (const TableTool& tool : tools)
+        toolbar->AddTool(tool.id, wxString(), GetTableToolImage(tool.image), tool.tip);
+    toolbar->Realize();
+    return toolbar;
+}
+
+wxSizer* PlaceBesideField(wxWindow* field, wxToolBar* toolbar)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(field, 1, wxALIGN_CENTER_VERTICAL);
+    row->Add(toolbar, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
+    return row;
+}
+
+CTableDialog::CTableDialog(wxWindow* parent, int id, const wxString& title, int helpId, int helpMovie)
+    : wxDialog(parent, id, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_nHelpId(helpId), m_nHelpMovie(helpMovie)
+{
+    const COLORREF highlight = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+    m_rowOdd = ToWxColour(AdjustColor(highlight, 95, 0));
+    m_rowEven = ToWxColour(AdjustColor(highlight, 85, 0));
+    m_rowText = ToWxColour(AdjustColor(highlight, -50, 0));
+    m_refreshTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, &CTableDialog::OnTimer, this, m_refreshTimer.GetId());
+    Bind(wxEVT_BUTTON, &CTableDialog::OnHelp, this, helpId);
+    Bind(wxEVT_BUTTON, &CTableDialog::OnHelp, this, wxID_HELP);
+    Bind(wxEVT_BUTTON, &CTableDialog::OnCancel, this, wxID_CANCEL);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
+        wxCommandEvent cancel;
+        OnCancel(cancel);
+    });
+}
+
+CTableDialog::~CTableDialog()
+{
+    m_refreshTimer.Stop();
+    SaveWidths();
+    m_header.UnsubclassWindow();
+}
+
+CListCtrl* CTableDialog::CreateList(int id, const wxSize& size, bool virtualRows,
+                                    const std::vector<TableColumn>& columns)
+{
+    DWORD style = LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
+    if (virtualRows)
+        style |= LVS_OWNERDATA;
+    m_pList = new CListCtrl(this, id, wxDefaultPosition, size, style);
+    m_columns = columns;
+    CProfile& profile = GetAppProfile();
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        m_pList->InsertColumn(
+            static_cast<int>(i), columns[i].title, LVCFMT_LEFT,
+            std::max(columns[i].minimum, profile.GetProfileInt("Lists", columns[i].key, columns[i].width)));
+    if (profile.GetProfileInt("Application", "SysVer", 0) < 8)
+        m_pList->SetBackgroundColour(m_rowOdd);
+    m_pList->SetCellColourHook(
+        [this](int nItem, int nSubItem, wxColour& text, wxColour& back) { return StripeColours(nItem, nSubItem, text, back); });
+    Bind(wxEVT_LVN_ITEMCHANGED, &CTableDialog::OnItemChanged, this, id);
+    // Enter in the list presses the default button, as in any dialog.
+    m_pList->Bind(wxEVT_LIST_KEY_DOWN, [this](wxListEvent& event) {
+        if (event.GetKeyCode() != WXK_RETURN && event.GetKeyCode() != WXK_NUMPAD_ENTER) {
+            event.Skip();
+            return;
+        }
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(FindWindow(wxID_OK));
+        ProcessWindowEvent(ok);
+    });
+    return m_pList;
+}
+
+wxToolBar* CTableDialog::CreateToolBar(const std::vector<TableTool>& tools)
+{
+    m_pToolBar = new wxToolBar(this, IDC_TOOLBAR, wxDefaultPosition, wxDefaultSize,
+                               wxTB_FLAT | wxTB_HORIZONTAL | wxTB_HORZ_TEXT | wxTB_NODIVIDER | wxTB_NOALIGN);
+    m_pToolBar->SetToolBitmapSize(wxSize(16, 16));
+    m_images = std::make_unique<wxImageList>(16, 16, true, 6);
+    for (int i = TTI_INSERT; i <= TTI_FIND; ++i)
+        m_images->Add(GetTableToolImage(i));
+    for (const TableTool& tool : tools) {
+        m_pToolBar->AddTool(tool.id, wxStripMenuCodes(tool.text), m_images->GetBitmap(tool.image), tool.tip);
+        Bind(wxEVT_TOOL, [this](wxCommandEvent& event) { OnTool(event.GetId()); }, tool.id);
+    }
+    m_pToolBar->Realize();
+    return m_pToolBar;
+}
+
+wxSizer* CTableDialog::CreateButtons()
+{
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(new wxStaticLine(this), 0, wxEXPAND | wxBOTTOM, 7);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto* ok = new wxButton(this, wxID_OK, L"OK");
+    ok->SetDefault();
+    buttons->Add(ok, 0, wxRIGHT, 5);
+    buttons->Add(new wxButton(this, wxID_CANCEL, L"Annulla"), 0, wxRIGHT, 5);
+    // Without the maker's site there is no page to open.
+    buttons->Add(new wxButton(this, m_nHelpId, L"&Aiuto"))->GetWindow()->Enable(HasHelpVideos());
+    column->Add(buttons, 0, wxALIGN_RIGHT);
+    return column;
+}
+
+wxStaticText* CTableDialog::CreateCountText(int id)
+{
+    auto* count = new wxStaticText(this, id, wxString(), wxDefaultPosition, wxDefaultSize,
+                                   wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
+    const COLORREF infoBack = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
+    const COLORREF infoText = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
+    count->SetBackgroundColour(ToWxColour(AdjustColor(infoBack, 50, 0)));
+    count->SetForegroundColour(ToWxColour(AdjustColor(infoText, 50, 0)));
+    return count;
+}
+
+void CTableDialog::CreateAccelerators()
+{
+    wxAcceleratorEntry entries[3];
+    entries[0].Set(wxACCEL_CTRL, WXK_INSERT, ID_INSERISCI);
+    entries[1].Set(wxACCEL_CTRL, 'S', ID_SALVA);
+    entries[2].Set(wxACCEL_CTRL, WXK_DELETE, ID_ELIMINA);
+    SetAcceleratorTable(wxAcceleratorTable(3, entries));
+    // The accelerator's command comes as a menu event, whatever the button's state.
+    for (int id : {ID_INSERISCI, ID_SALVA, ID_ELIMINA})
+        Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnTool(event.GetId()); }, id);
+}
+
+void CTableDialog::AttachHeader(int column)
+{
+    m_header.SubclassWindow(m_pList->GetHeaderCtrl());
+    m_header.SetAscending(column);
+}
+
+bool CTableDialog::StripeColours(int nItem, int nSubItem, wxColour& text, wxColour& back) const
+{
+    COLORREF row = ToColorRef(nItem % 2 ? m_rowOdd : m_rowEven);
+    if (m_header.GetSafeHwnd() && nSubItem < static_cast<int>(m_columns.size())) {
+        const COLORREF shadow = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW));
+        if (m_header.IsAscending(nSubItem))
+            row = BlendColor(row, shadow, 80);
+        else if (m_header.IsDescending(nSubItem))
+            row = BlendColor(row, shadow, 70);
+    }
+    back = ToWxColour(row);
+    text = m_rowText;
+    return true;
+}
+
+int CTableDialog::CycleSort(int column)
+{
+    const int count = static_cast<int>(m_columns.size());
+    if (column < 0 || column >= count || !m_header.GetSafeHwnd())
+        return -1;
+    for (int i = 0; i < count; ++i) {
+        if (i != column)
+            m_header.SetNothing(i);
+        else if (m_header.IsAscending(i))
+            m_header.SetDescending(i);
+        else
+            m_header.SetAscending(i);
+    }
+    return column;
+}
+
+void CTableDialog::SortKeepingSelection(int column, const std::function<void()>& refill)
+{
+    if (CycleSort(column) < 0)
+        return;
+    std::vector<LONG> selected;
+    for (int row = GetSelected(); row >= 0; row = m_pList->GetNextItem(row, LVNI_SELECTED))
+        selected.push_back(GetRowData(row));
+    m_pList->SelectItem(-1);
+    refill();
+    for (LONG id : selected)
+        Select(GetDataRow(id));
+}
+
+LONG CTableDialog::GetRowData(int nRow) const
+{
+    return m_pList->Rows().IsValid(nRow) ? static_cast<LONG>(m_pList->GetItemData(nRow)) : 0;
+}
+
+int CTableDialog::GetDataRow(LONG id) const
+{
+    for (int row = 0; id > 0 && row < m_pList->GetItemCount(); ++row)
+        if (GetRowData(row) == id)
+            return row;
+    return -1;
+}
+
+int CTableDialog::SortedColumn(bool& ascending) const
+{
+    ascending = true;
+    for (int i = 0; m_header.GetSafeHwnd() && i < static_cast<int>(m_columns.size()); ++i)
+        if (!m_header.IsNothing(i)) {
+            ascending = m_header.IsAscending(i);
+            return i;
+        }
+    return -1;
+}
+
+int CTableDialog::GetSelected() const
+{
+    return m_pList->GetNextItem(-1, LVNI_SELECTED);
+}
+
+void CTableDialog::Select(int nRow)
+{
+    m_pList->SelectItem(nRow);
+    if (nRow >= 0)
+        m_pList->EnsureVisible(nRow, false);
+}
+
+void CTableDialog::EnableTools(bool enable)
+{
+    m_pToolBar->EnableTool(ID_SALVA, enable);
+    m_pToolBar->EnableTool(ID_ELIMINA, enable);
+}
+
+void CTableDialog::SaveWidths()
+{
+    if (m_bWidthsSaved || !m_pList)
+        return;
+    m_bWidthsSaved = true;
+    for (std::size_t i = 0; i < m_columns.size(); ++i)
+        GetAppProfile().WriteProfileInt("Lists", m_columns[i].key,
+                                        std::max(kMinWidth, m_pList->GetColumnWidth(static_cast<int>(i))));
+}
+
+void CTableDialog::OnItemChanged(wxListEvent& event)
+{
+    event.Skip();
+    if (m_bPending || !m_bArmed)
+        return;
+    m_bPending = true;
+    m_refreshTimer.StartOnce(kRefreshMs);
+}
+
+void CTableDialog::OnTimer(wxTimerEvent&)
+{
+    FlushRefresh();
+}
+
+void CTableDialog::FlushRefresh()
+{
+    m_refreshTimer.Stop();
+    m_bPending = false;
+    OnRefresh();
+}
+
+HRESULT CTableDialog::StartTransaction()
+{
+    // A transaction already running is the caller's: the dialog works inside it and ends nothing.
+    if (m_session.IsTransactionActive())
+        return S_OK;
+    const HRESULT hr = m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED);
+    m_bTransaction = hr == S_OK;
+    return hr;
+}
+
+HRESULT CTableDialog::CommitTransaction()
+{
+    if (!m_bTransaction)
+        return S_OK;
+    const HRESULT hr = m_session.Commit();
+    if (hr == S_OK)
+        m_bTransaction = false;
+    return hr;
+}
+
+void CTableDialog::AbortTransaction()
+{
+    if (!m_bTransaction)
+        return;
+    m_bTransaction = false;
+    m_session.Abort();
+}
+
+void CTableDialog::ForgetEndedTransaction()
+{
+    if (m_bTransaction && !m_session.IsTransactionActive())
+        m_bTransaction = false;
+}
+
+bool CTableDialog::CheckRequired(wxTextCtrl* edit)
+{
+    if (!edit->GetValue().empty())
+        return true;
+    AfxMessageBox(L"Il campo non può avere valore nullo!", MB_OK | MB_ICONINFORMATION, this);
+    edit->SetFocus();
+    return false;
+}
+
+bool CTableDialog::IsUsedBy(LONG id, const wxString& name, const std::vector<TableUse>& uses)
+{
+    for (const TableUse& use : uses) {
+        const auto markers = std::count(use.sql, use.sql + wcslen(use.sql), L'?');
+        const std::vector<SqlParam> params(static_cast<std::size_t>(markers), SqlParam(id));
+        shvw::CBoundQuery query;
+        const HRESULT hr = shvw::OpenBound(query, m_session, use.sql, params);
+        if (hr != S_OK) {
+            GetOleError(hr);
+            return true;
+        }
+        const bool used = query.MoveFirst() == S_OK;
+        query.Close();
+        if (used) {
+            AfxMessageBox(wxString::Format(use.message, name), MB_OK, this);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CTableDialog::ConfirmDelete(const wxString& question, const wchar_t* sql, LONG id)
+{
+    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION, this) != IDYES)
+        return false;
+    const HRESULT hr = shvw::ExecuteBound(m_session, sql, {id});
+    if (hr != S_OK) {
+        GetOleError(hr);
+        return false;
+    }
+    return true;
+}
+
+void CTableDialog::SelectAfterDelete(int count)
+{
+    const int selected = GetSelected();
+    if (count > 0 && (selected < 0 || selected >= count))
+        Select(count - 1);
+    FlushRefresh();
+}
+
+void CTableDialog::CommitAndClose()
+{
+    const HRESULT hr = CommitTransaction();
+    if (hr != S_OK) {
+        GetOleError(hr);
+        // What the failed commit left running is taken back, not left to no one.
+        ForgetEndedTransaction();
+        AbortTransaction();
+        OnCancelled();
+        SaveWidths();
+        EndModal(wxID_CANCEL);
+        return;
+    }
+    SaveWidths();
+    EndModal(wxID_OK);
+}
+
+void CTableDialog::OnCancel(wxCommandEvent&)
+{
+    OnCancelled();
+    AbortTransaction();
+    SaveWidths();
+    EndModal(wxID_CANCEL);
+}
+
+void CTableDialog::OnHelp(wxCommandEvent&)
+{
+    OpenHelpVideo(m_nHelpMovie);
+}

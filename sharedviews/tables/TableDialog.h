@@ -1,0 +1,188 @@
+// The base of the library's modal table dialogs: one table of the shared database kept in a
+// report list with edit fields under it. It builds what every such dialog shares — the small
+// toolbar under the list with its Ctrl shortcuts, the striped rows with the sorted column
+// shaded, the column widths kept in the profile, the deferred refresh of the edit fields, the
+// local transaction, the help button and the wait cursor — and leaves the table's own
+// queries, fields and commands to the dialog built on it.
+#pragma once
+
+#include "HeaderCtrlEx.h"
+#include "db/Session.h"
+#include "win/types.h"
+
+#include <wx/colour.h>
+#include <wx/dialog.h>
+#include <wx/timer.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CListCtrl;
+class wxBitmap;
+class wxImageList;
+class wxListEvent;
+class wxSizer;
+class wxStaticText;
+class wxTextCtrl;
+class wxToolBar;
+
+// The images of the tables' toolbars, 16 × 16 on the mask colour light grey.
+enum TableToolImage { TTI_INSERT = 0, TTI_DELETE = 1, TTI_SAVE = 2, TTI_TABLE = 3, TTI_REFRESH = 4, TTI_FIND = 5 };
+wxBitmap GetTableToolImage(int image);
+
+// A toolbar button: its command, label (mnemonic marked with &), image and tooltip.
+struct TableTool {
+    int id;
+    const wchar_t* text;
+    int image;
+    const wchar_t* tip;
+};
+
+// A check before a delete: a query whose '?' markers all take the key, and the message (with %s
+// for the row's name) that refuses the delete when it yields a row.
+struct TableUse {
+    const wchar_t* sql;
+    const wchar_t* message;
+};
+
+// A list column: its title, its profile key under "Lists", its width when the key is missing and
+// the least width a stored one is read as.
+struct TableColumn {
+    const wchar_t* title;
+    const char* key;
+    int width;
+    int minimum = 0;
+};
+
+// The icon-only toolbar that record pages put beside a field (a button opening a table dialog
+// there): `id` is the toolbar's id. The returned sizer holds the field and, 5 pixels to its
+// right, the toolbar.
+wxToolBar* CreateFieldToolBar(wxWindow* parent, int id, const std::vector<TableTool>& tools);
+wxSizer* PlaceBesideField(wxWindow* field, wxToolBar* toolbar);
+
+class CTableDialog : public wxDialog {
+public:
+    enum {
+        IDC_TOOLBAR = 100,
+        ID_INSERISCI = 1124,
+        ID_SALVA = 1125,
+        ID_ELIMINA = 1126,
+    };
+    static constexpr int kRefreshMs = 100;
+    static constexpr int kMinWidth = 20;
+
+    ~CTableDialog() override;
+
+    // Set by the caller before the dialog runs: every query, command and the local
+    // transaction use it.
+    db::CSession m_session;
+
+    CListCtrl* GetList() const { return m_pList; }
+    wxToolBar* GetToolBar() const { return m_pToolBar; }
+    CHeaderCtrlEx& GetHeader() { return m_header; }
+    const CHeaderCtrlEx& GetHeader() const { return m_header; }
+    // The key of list row nRow (0 when it cannot be reached) and the row of a key (-1 when it
+    // is not listed or the key is 0 or less); by default the rows' item data.
+    virtual LONG GetRowData(int nRow) const;
+    virtual int GetDataRow(LONG id) const;
+    // True while the dialog runs a transaction it started itself.
+    bool OwnsTransaction() const { return m_bTransaction; }
+    // Runs a pending refresh of the edit fields now (the tests' way to skip the pause).
+    void FlushRefresh();
+    // The striped row colours, the sorted column shaded: what the list paints a cell with.
+    bool StripeColours(int nItem, int nSubItem, wxColour& text, wxColour& back) const;
+
+protected:
+    // `helpMovie` is the help video the "&Aiuto" button (id `helpId`) shows.
+    CTableDialog(wxWindow* parent, int id, const wxString& title, int helpId, int helpMovie);
+
+    // Building, in the dialog's order: the list (report, single selection, selection always
+    // shown; `virtualRows` for owner data) with its columns and stored widths, the toolbar
+    // under it, the buttons after an etched line. The caller adds the list, the toolbar and
+    // the buttons to its sizer.
+    CListCtrl* CreateList(int id, const wxSize& size, bool virtualRows, const std::vector<TableColumn>& columns);
+    wxToolBar* CreateToolBar(const std::vector<TableTool>& tools);
+    wxSizer* CreateButtons();
+    // The centred count of the listed rows, in the information colours.
+    wxStaticText* CreateCountText(int id);
+    // Ctrl+Ins, Ctrl+S and Ctrl+Canc for the three commands. Like the toolbar, they reach
+    // OnTool, also while the button is disabled.
+    void CreateAccelerators();
+    // Subclasses the list's header and marks `column` ascending (the first query's order).
+    void AttachHeader(int column);
+
+    // A toolbar command or its accelerator.
+    virtual void OnTool(int id) = 0;
+    // The deferred refresh: the selection settled, the edit fields follow it.
+    virtual void OnRefresh() = 0;
+
+    // A header click: the clicked column cycles ascending/descending, the others lose their
+    // arrow. Returns the sorted column (-1 when `column` is no column).
+    int CycleSort(int column);
+    // A title click on a list whose rows are read again (`refill`): the sort cycles and the rows
+    // selected before stay selected.
+    void SortKeepingSelection(int column, const std::function<void()>& refill);
+    // The sorted column and its direction; -1 when none.
+    int SortedColumn(bool& ascending) const;
+    // The first selected row, -1 with none; selects one row (none for -1) and shows it.
+    int GetSelected() const;
+    void Select(int nRow);
+    void EnableTools(bool enable);
+    // Writes the widths under their keys, at least kMinWidth; once.
+    void SaveWidths();
+
+    // The list's selection changed: a refresh follows after kRefreshMs unless one is pending
+    // or the dialog itself is moving the selection (m_bArmed false).
+    void OnItemChanged(wxListEvent& event);
+    bool m_bArmed = true;
+
+    // The transaction: none is started while the session runs one (the caller's, which the
+    // dialog never ends). S_OK when the dialog may go on.
+    HRESULT StartTransaction();
+    HRESULT CommitTransaction();
+    void AbortTransaction();
+    // After a failed commit: a transaction the engine has already ended is no longer ours.
+    void ForgetEndedTransaction();
+
+    // The required field's check: empty refuses with the message and focuses it.
+    bool CheckRequired(wxTextCtrl* edit);
+    // The checks in order: the first use found refuses with its message, a query that cannot run
+    // shows its error; true in both cases (nothing may be deleted).
+    bool IsUsedBy(LONG id, const wxString& name, const std::vector<TableUse>& uses);
+
+    // The delete after its checks: asks `question` and runs `sql` with the key bound; true when
+    // the row is gone (a failure shown).
+    bool ConfirmDelete(const wxString& question, const wchar_t* sql, LONG id);
+    // After a delete and a refill of `count` rows: a selection past the end moves to the last row,
+    // and the fields follow it.
+    void SelectAfterDelete(int count);
+
+    // OK's last step where a failed commit closes the dialog: commits the dialog's transaction and
+    // ends with OK; after a failed commit shows its error, takes back what it left running and
+    // ends with Annulla.
+    void CommitAndClose();
+    // "Annulla", Esc and the close box: the dialog's transaction taken back, ended with Annulla.
+    void OnCancel(wxCommandEvent& event);
+    // What a dialog forgets when it ends without a choice (its chosen key).
+    virtual void OnCancelled() {}
+
+    void OnHelp(wxCommandEvent& event);
+
+    CListCtrl* m_pList = nullptr;
+    CHeaderCtrlEx m_header;
+    wxToolBar* m_pToolBar = nullptr;
+    wxColour m_rowOdd, m_rowEven, m_rowText;
+
+private:
+    void OnTimer(wxTimerEvent& event);
+
+    std::vector<TableColumn> m_columns;
+    std::unique_ptr<wxImageList> m_images;
+    wxTimer m_refreshTimer;
+    bool m_bPending = false;
+    bool m_bTransaction = false;
+    bool m_bWidthsSaved = false;
+    int m_nHelpId;
+    int m_nHelpMovie;
+};

@@ -1,0 +1,299 @@
+#include "tables/UniMisDialog.h"
+
+#include "framework/BoundQuery.h"
+#include "Lookups.h"
+#include "ViewProtocol.h"
+#include "data/UnMisSet.h"
+#include "tables/RecordText.h"
+#include "ui/EditStyle.h"
+#include "ui/ListCtrl.h"
+#include "win/hostapp.h"
+#include "win/msgbox.h"
+
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+
+namespace {
+
+const wchar_t* const kListSql = L"SELECT Descrizione, IDDitta, IDUM, Sigla FROM UnMis WHERE IDDitta = ?";
+
+} // namespace
+
+CUniMisDialog::CUniMisDialog(wxWindow* parent)
+    : CTableDialog(parent, IDD, L"Gestione Unità di Misura", IDC_AIUTO, kHelpMovie)
+{
+    CreateControls();
+    CreateAccelerators();
+    Bind(wxEVT_INIT_DIALOG, &CUniMisDialog::OnInitDialog, this);
+    Bind(wxEVT_HDN_ITEMCLICK, [this](CHeaderEvent& e) { OnHdnItemclickListUniMis(e); });
+    Bind(wxEVT_BUTTON, &CUniMisDialog::OnOK, this, wxID_OK);
+}
+
+void CUniMisDialog::CreateControls()
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    CreateList(IDC_LIST_UNIMIS, wxSize(300, 200), false,
+               {{L"Sigla", "ColUMis0", 100}, {L"Descrizione", "ColUMis1", 150}});
+    m_pList->SetExtendedStyle(LVS_EX_FULLROWSELECT);
+    top->Add(m_pList, 1, wxEXPAND | wxALL, 7);
+    top->Add(CreateToolBar({{ID_INSERISCI, L"&Inserisci", TTI_INSERT, L"Inserisci Unità di Misura (Ctrl+Ins)"},
+                            {ID_SALVA, L"&Salva", TTI_SAVE, L"Salva Unità di Misura (Ctrl+S)"},
+                            {ID_ELIMINA, L"&Elimina", TTI_DELETE, L"Elimina Unità di Misura (Ctrl+Canc)"}}),
+             0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 5);
+    EnableTools(false);
+
+    auto* grid = new wxFlexGridSizer(2, 5, 8);
+    grid->AddGrowableCol(1);
+    grid->Add(new wxStaticText(this, wxID_ANY, L"&Sigla:"), 0, wxALIGN_CENTER_VERTICAL);
+    m_pSigla = new wxTextCtrl(this, IDC_SIGLA);
+    m_pSigla->SetMaxLength(5);
+    SetEditStyle(m_pSigla, ES_UPPERCASE);
+    grid->Add(m_pSigla, 0, wxEXPAND);
+    grid->Add(new wxStaticText(this, wxID_ANY, L"&Descrizione:"), 0, wxALIGN_CENTER_VERTICAL);
+    m_pDescrizione = new wxTextCtrl(this, IDC_DESCRIZIONE);
+    m_pDescrizione->SetMaxLength(50);
+    grid->Add(m_pDescrizione, 1, wxEXPAND);
+    top->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 7);
+    top->Add(CreateButtons(), 0, wxEXPAND | wxALL, 7);
+    SetSizerAndFit(top);
+}
+
+wxString CUniMisDialog::ListSql(int column, bool ascending)
+{
+    if (column < 0 || column > 1)
+        return kListSql;
+    return wxString(kListSql) + (column == 0 ? L" ORDER BY Sigla " : L" ORDER BY Descrizione ") +
+           (ascending ? L"ASC" : L"DESC");
+}
+
+void CUniMisDialog::OnInitDialog(wxInitDialogEvent& event)
+{
+    event.Skip();
+    shvw::CWaitCursor wait;
+    AttachHeader(0);
+    if (!FillData(wxString(kListSql) + L" ORDER BY Sigla")) {
+        CallAfter([this] { EndModal(wxID_CANCEL); });
+        return;
+    }
+    // Without a transaction of its own the dialog still works: OK and Annulla then end nothing.
+    const HRESULT hr = StartTransaction();
+    if (hr != S_OK)
+        GetOleError(hr);
+}
+
+bool CUniMisDialog::FillData(const wxString& sql)
+{
+    m_pList->DeleteAllItems();
+    TABELLE::CUnMisSet set;
+    set.m_IDUMParam = m_nIDDitta;
+    HRESULT hr = set.Open(m_session, sql.wc_str());
+    if (hr != S_OK) {
+        GetOleError(hr);
+        return false;
+    }
+    for (hr = set.MoveFirst(); hr == S_OK; hr = set.MoveNext()) {
+        const int row = m_pList->InsertItem(m_pList->GetItemCount(), GetTextColumn(set.m_Sigla, set.m_SiglaStatus));
+        if (set.m_DescrizioneStatus == DBSTATUS_S_OK)
+            m_pList->SetItemText(row, 1, GetTextColumn(set.m_Descrizione, set.m_DescrizioneStatus));
+        m_pList->SetItemData(row, set.m_IDUM);
+        if (set.m_IDUM == m_nIDUM)
+            Select(row);
+    }
+    set.Close();
+    if (m_pList->GetItemCount() > 0 && GetSelected() < 0)
+        Select(0);
+    return true;
+}
+
+void CUniMisDialog::OnTool(int id)
+{
+    switch (id) {
+    case ID_INSERISCI: OnAddUm(); break;
+    case ID_SALVA: OnSaveUm(); break;
+    case ID_ELIMINA: OnDelUm(); break;
+    }
+}
+
+void CUniMisDialog::OnRefresh()
+{
+    const int row = GetSelected();
+    if (row < 0) {
+        m_nIDUM = 0;
+        m_pSigla->ChangeValue(wxString());
+        m_pDescrizione->ChangeValue(wxString());
+        EnableTools(false);
+        return;
+    }
+    m_nIDUM = static_cast<LONG>(m_pList->GetItemData(row));
+    m_pSigla->ChangeValue(m_pList->GetItemText(row, 0));
+    m_pDescrizione->ChangeValue(m_pList->GetItemText(row, 1));
+    EnableTools(true);
+}
+
+void CUniMisDialog::CopyFields(TABELLE::CUnMisSet& set) const
+{
+    set.m_IDDitta = m_nIDDitta;
+    set.m_IDDittaStatus = DBSTATUS_S_OK;
+    SetTextColumn(set.m_Sigla, set.m_SiglaLength, set.m_SiglaStatus, m_pSigla->GetValue());
+    SetTextColumn(set.m_Descrizione, set.m_DescrizioneLength, set.m_DescrizioneStatus, m_pDescrizione->GetValue());
+}
+
+void CUniMisDialog::OnAddUm()
+{
+    if (!CheckRequired(m_pSigla))
+        return;
+    TABELLE::CUnMisSet set;
+    set.m_IDUMParam = 0; // an empty rowset to insert into
+    HRESULT hr = set.OpenRowset(m_session);
+    if (hr == S_OK) {
+        CopyFields(set);
+        hr = set.Insert(1);
+    }
+    if (hr == S_OK)
+        hr = set.GetData(0);
+    if (hr != S_OK) {
+        GetOleError(hr);
+        set.Close();
+        return;
+    }
+    const LONG id = set.m_IDUM;
+    set.Close();
+
+    const int row = m_pList->InsertItem(m_pList->GetItemCount(), m_pSigla->GetValue());
+    m_pList->SetItemText(row, 1, m_pDescrizione->GetValue());
+    m_pList->SetItemData(row, id);
+    m_bArmed = false;
+    Select(row);
+    m_bArmed = true;
+    m_nIDUM = id;
+}
+
+void CUniMisDialog::OnSaveUm()
+{
+    if (GetSelected() < 0) {
+        AfxMessageBox(L"Selezionare l'unità di misura da modificare!", MB_OK, this);
+        return;
+    }
+    SaveData();
+}
+
+bool CUniMisDialog::SaveData()
+{
+    if (!CheckRequired(m_pSigla))
+        return false;
+    const int row = GetSelected();
+    if (row < 0)
+        return false;
+    const LONG id = static_cast<LONG>(m_pList->GetItemData(row));
+    TABELLE::CUnMisSet set;
+    set.m_IDUMParam = id;
+    HRESULT hr = set.OpenRowset(m_session);
+    if (hr == S_OK)
+        hr = set.MoveFirst();
+    if (hr == S_OK) {
+        CopyFields(set);
+        hr = set.SetData(1);
+    }
+    set.Close();
+    if (hr != S_OK) {
+        // A unit deleted meanwhile is no row to move to.
+        GetOleError(FAILED(hr) ? hr : DB_E_DELETEDROW);
+        return false;
+    }
+    m_pList->SetItemText(row, 0, m_pSigla->GetValue());
+    m_pList->SetItemText(row, 1, m_pDescrizione->GetValue());
+    UpdateStock(id, m_pSigla->GetValue());
+    return true;
+}
+
+void CUniMisDialog::UpdateStock(LONG id, const wxString& sigla)
+{
+    // The stock rows keep the symbols of their article's units. A failure here leaves them as
+    // they were and the unit saved.
+    const std::vector<SqlParam> values{sigla.ToStdWstring(), id};
+    shvw::ExecuteBound(m_session,
+                       L"UPDATE Giacenze SET UM1 = ? WHERE IDArticolo IN "
+                       L"(SELECT IDArticolo FROM Articoli WHERE IDUMBase = ?)",
+                       values);
+    shvw::ExecuteBound(m_session,
+                       L"UPDATE Giacenze SET UM2 = ? WHERE IDArticolo IN "
+                       L"(SELECT IDArticolo FROM Articoli WHERE IDUMSecondo = ?)",
+                       values);
+}
+
+bool CUniMisDialog::IsUsed(LONG id, const wxString& description)
+{
+    shvw::CBoundQuery query;
+    const HRESULT hr = shvw::OpenBound(
+        query, m_session, L"SELECT IDArticolo FROM Articoli WHERE IDDitta = ? AND (IDUMBase = ? OR IDUMSecondo = ?)",
+        {m_nIDDitta, id, id});
+    if (hr != S_OK) {
+        GetOleError(hr);
+        return true;
+    }
+    const bool used = query.MoveFirst() == S_OK;
+    query.Close();
+    if (used)
+        AfxMessageBox(wxString::Format(L"%s utilizzata negli articoli, impossibile continuare!", description), MB_OK,
+                      this);
+    return used;
+}
+
+void CUniMisDialog::OnDelUm()
+{
+    shvw::CWaitCursor wait;
+    const int row = GetSelected();
+    if (row < 0)
+        return;
+    const LONG id = GetRowData(row);
+    const wxString description = m_pList->GetItemText(row, 1);
+    if (IsUsed(id, description))
+        return;
+    if (!ConfirmDelete(wxString::Format(L"Eliminare definitivamente l'Unità di Misura: %s?", description),
+                       L"DELETE FROM UnMis WHERE IDUM = ?", id))
+        return;
+    m_bArmed = false;
+    m_pList->DeleteItem(row);
+    if (m_pList->GetItemCount() > 0) {
+        const int next = row > 0 ? row - 1 : 0;
+        m_nIDUM = static_cast<LONG>(m_pList->GetItemData(next));
+        // Selected with the refresh armed, so that the fields follow the new row.
+        m_bArmed = true;
+        m_pList->SelectItem(next);
+        m_bArmed = false;
+        m_pList->EnsureVisible(next, false);
+    } else {
+        m_nIDUM = 0;
+    }
+    m_bArmed = true;
+}
+
+void CUniMisDialog::OnHdnItemclickListUniMis(wxCommandEvent& event)
+{
+    const int column = CycleSort(static_cast<CHeaderEvent&>(event).GetItem());
+    if (column < 0)
+        return;
+    bool ascending = true;
+    SortedColumn(ascending);
+    FillData(ListSql(column, ascending));
+}
+
+void CUniMisDialog::OnOK(wxCommandEvent&)
+{
+    if (!SaveData())
+        return;
+    const HRESULT hr = CommitTransaction();
+    if (hr != S_OK) {
+        GetOleError(hr);
+        // The dialog stays open; a transaction the engine has already ended is no longer ours.
+        ForgetEndedTransaction();
+        return;
+    }
+    wxWindow* frame = GetParent() ? wxGetTopLevelParent(GetParent()) : HostMainWindow();
+    if (frame)
+        SendMessage(frame, WM_UPDATEALLDATA, VIEW_KIND_ARTICOLI, 0);
+    SaveWidths();
+    EndModal(wxID_OK);
+}
