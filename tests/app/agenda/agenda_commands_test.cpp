@@ -422,7 +422,8 @@ TEST_F(AgendaCommandsTest, ASaveThatFindsTheDatabaseBusyOffersRiprova)
         db.AddAppointment(5, "2025-06-09 11:00:00", "2025-06-09 12:00:00", "Visita", 1, "Bianchi");
         view->LoadDay(kNow.m_dt, false);
         testenv::OtherWorkstation other(db.File());
-        Fill("Giro", "Zona nord", 0, [&] { ASSERT_TRUE(other.HoldWriteLock(std::chrono::milliseconds(c.retry ? 1200 : 600))); });
+        const std::chrono::milliseconds hold(c.retry ? 1200 : 1000);
+        Fill("Giro", "Zona nord", 0, [&] { ASSERT_TRUE(other.HoldWriteLock(hold)); });
         const size_t before = hook.messages().size();
         if (!c.retry)
             hook.Answer(wxID_CANCEL);
@@ -435,7 +436,8 @@ TEST_F(AgendaCommandsTest, ASaveThatFindsTheDatabaseBusyOffersRiprova)
         const std::vector<Row> rows = Rows();
         ASSERT_EQ(rows.size(), c.rows);
         EXPECT_EQ(rows.back().subject, c.subject);
-        if (c.retry)
+        if (c.retry) {
             EXPECT_EQ(rows.back().description, "Zona nord");
+        }
     }
 }

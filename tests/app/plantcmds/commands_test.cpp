@@ -281,7 +281,7 @@ TEST_F(PlantCommandsView, NotesSavedWhileAnotherWorkstationWritesAreKeptForRipro
         const wxString text = retry ? wxString::FromUTF8("citofono rotto") : wxString::FromUTF8("chiamare prima");
         host->note->ChangeValue(text);
         testenv::OtherWorkstation other(db->file);
-        ASSERT_TRUE(other.HoldWriteLock(std::chrono::milliseconds(retry ? 1200 : 600)));
+        ASSERT_TRUE(other.HoldWriteLock(std::chrono::milliseconds(retry ? 1200 : 1000)));
         if (!retry)
             hook.Answer(wxID_CANCEL);
         // Otherwise every message box is answered with its first button: "Riprova".
