@@ -156,14 +156,19 @@ wxSize CLongDatePicker::DoGetBestSize() const
     wxString weekday, month;
     int weekdayWidth = 0, monthWidth = 0;
     for (int day = 14; day < 21; ++day) { // 14 to 20 December 2026: Monday to Sunday
-        const wxString name = wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), wxDateTime::Dec, 2026).Format("%A");
-        if (const int w = text->GetTextExtent(name).x; w > weekdayWidth)
-            weekdayWidth = w, weekday = name;
+        const wxDateTime date(static_cast<wxDateTime::wxDateTime_t>(day), wxDateTime::Dec, 2026);
+        const wxString name = date.Format("%A");
+        if (const int w = text->GetTextExtent(name).x; w > weekdayWidth) {
+            weekdayWidth = w;
+            weekday = name;
+        }
     }
     for (int m = 0; m < 12; ++m) {
         const wxString name = wxDateTime(1, static_cast<wxDateTime::Month>(m), 2026).Format("%B");
-        if (const int w = text->GetTextExtent(name).x; w > monthWidth)
-            monthWidth = w, month = name;
+        if (const int w = text->GetTextExtent(name).x; w > monthWidth) {
+            monthWidth = w;
+            month = name;
+        }
     }
     const int textWidth = text->GetTextExtent(weekday + " 28 " + month + " 2026").x;
     // What the field takes beside its text: the button and the margins around the text, as
