@@ -4,6 +4,7 @@
 #include "plants/MainMessages.h"
 
 #include "AptDlg.h"
+#include "ui/LongDatePicker.h"
 #include "ui/TimePicker.h"
 #include "utl/DdxSupport.h"
 #include "win/message.h"
@@ -73,9 +74,7 @@ void CAppDialog::Build()
                                                std::tuple{"&Fine", IDC_DATA_FINE, IDC_ORA_FINE}}) {
         label(text);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(new wxDatePickerCtrl(this, dateId, wxDefaultDateTime, wxDefaultPosition, du(135, -1),
-                                      wxDP_DROPDOWN | wxDP_SHOWCENTURY),
-                 1, wxALIGN_CENTER_VERTICAL);
+        row->Add(new CLongDatePicker(this, dateId), 1, wxALIGN_CENTER_VERTICAL);
         // A size that holds the whole time: a fixed width cut the minutes ("15:0").
         row->Add(new CTimePicker(this, timeId, wxDefaultDateTime), 0,
                  wxLEFT | wxALIGN_CENTER_VERTICAL, 6);

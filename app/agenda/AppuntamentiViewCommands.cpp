@@ -4,6 +4,7 @@
 #include "agenda/AppDialog.h"
 #include "agenda/AppuntamentiView.h"
 
+#include "core/WriteRetry.h"
 #include "core/records/AppuntamentiSet.h"
 #include "plants/MainMessages.h"
 #include "res/resource.h"
@@ -138,15 +139,17 @@ void CAppuntamentiView::NewItem(DATE start, DATE end)
     CAppuntamentiSet set;
     set.m_IDAppuntamentoParam = 0;
     HRESULT hr = set.OpenRowset(Session());
+    bool busy = false;
     if (hr == S_OK) {
         PutItem(item, set);
         set.m_IDCliente = 0;
         set.m_Chiuso = 0;
         set.m_IDClienteStatus = set.m_ChiusoStatus = DBSTATUS_S_OK;
-        hr = set.Insert(1);
+        hr = writeretry::Run(Session(), m_pWindow, [&set] { return set.Insert(1); }, &busy);
     }
     if (hr != S_OK || set.m_IDAppuntamento <= 0) {
-        AfxMessageBox(kCannotSave, MB_OK | MB_ICONWARNING, m_pWindow);
+        if (!busy)
+            AfxMessageBox(kCannotSave, MB_OK | MB_ICONWARNING, m_pWindow);
         return;
     }
     // On the shown day whatever its dates: the next load puts it where they say.
@@ -172,12 +175,14 @@ void CAppuntamentiView::EditItem(size_t index)
 
     CAppuntamentiSet set;
     HRESULT hr = OpenRow(Session(), before.m_nID, set);
+    bool busy = false;
     if (hr == S_OK) {
         PutItem(after, set);
-        hr = set.SetData(1);
+        hr = writeretry::Run(Session(), m_pWindow, [&set] { return set.SetData(1); }, &busy);
     }
     if (hr != S_OK) {
-        AfxMessageBox(kCannotSave, MB_OK | MB_ICONWARNING, m_pWindow);
+        if (!busy)
+            AfxMessageBox(kCannotSave, MB_OK | MB_ICONWARNING, m_pWindow);
         Repaint();
         return;
     }
@@ -217,8 +222,10 @@ void CAppuntamentiView::OnOpenScadenza(wxCommandEvent&)
     const CAppuntamento after = FromDialog(dlg, id);
     PutItem(after, set);
     // A write that fails is told, as every other write of the agenda.
-    if (set.SetData(1) != S_OK) {
-        AfxMessageBox(kCannotSave, MB_OK | MB_ICONWARNING, m_pWindow);
+    bool busy = false;
+    if (writeretry::Run(Session(), m_pWindow, [&set] { return set.SetData(1); }, &busy) != S_OK) {
+        if (!busy)
+            AfxMessageBox(kCannotSave, MB_OK | MB_ICONWARNING, m_pWindow);
         return;
     }
     auto found = std::find_if(m_day.m_items.begin(), m_day.m_items.end(),

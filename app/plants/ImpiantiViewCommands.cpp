@@ -290,7 +290,10 @@ void CImpiantiView::OnSalvaNote(wxCommandEvent&)
     wxTextCtrl* note = NoteEdit();
     if (id <= 0 || !note)
         return;
-    plantcmd::SaveNotes(m_session, id, note->GetValue()); // not reported, as the pane's own saves
+    // Not reported when it fails, as the pane's own saves; another workstation writing is, and
+    // the text stays in the pane for "Riprova".
+    const wxString text = note->GetValue();
+    writeretry::Run(m_session, nullptr, [&] { return plantcmd::SaveNotes(m_session, id, text); });
 }
 
 void CImpiantiView::OnRicercaNote(wxCommandEvent&)

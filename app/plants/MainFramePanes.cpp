@@ -8,6 +8,7 @@
 #include "agenda/AppuntamentiView.h"
 #include "agenda/CalAppBar.h"
 #include "core/MainApp.h"
+#include "core/WriteRetry.h"
 #include "core/records/ImpiantiSet.h"
 #include "interventions/ListOut.h"
 #include "plants/BruciatoriBar.h"
@@ -362,7 +363,9 @@ void CMainFrame::SyncNote(long idImpianto, bool save, bool clear)
             set->m_NoteLength = 0;
             set->m_NoteStatus = DBSTATUS_S_ISNULL;
         }
-        set->SetData(1);
+        // Not reported when it fails, except that another workstation was writing: then
+        // "Riprova" writes the text again before the pane is emptied.
+        writeretry::Run(app->m_session, this, [&set] { return set->SetData(1); });
         if (clear)
             m_pNote->ChangeValue(wxString());
     } else {

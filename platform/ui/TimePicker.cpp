@@ -1,5 +1,7 @@
 #include "ui/TimePicker.h"
 
+#include "ui/WidenWhenShown.h"
+
 #include <wx/textctrl.h>
 
 #include <algorithm>
@@ -11,28 +13,9 @@ CTimePicker::CTimePicker(wxWindow* parent, wxWindowID id, const wxDateTime& valu
     // The base measured itself while it was being made, before this class's measure applied.
     InvalidateBestSize();
     SetInitialSize(size);
-    // Until the field is on screen the toolkit leaves its frame out of the measure: measure
-    // again then, and widen the window around it if the time no longer fits.
+    // Until the field is on screen the toolkit leaves its frame out of the measure.
     if (size.x < 0)
-        Bind(wxEVT_IDLE, &CTimePicker::OnFirstIdle, this);
-}
-
-void CTimePicker::OnFirstIdle(wxIdleEvent& event)
-{
-    event.Skip();
-    if (!IsShownOnScreen())
-        return;
-    Unbind(wxEVT_IDLE, &CTimePicker::OnFirstIdle, this);
-    InvalidateBestSize();
-    const wxSize best = GetBestSize();
-    if (best.x <= GetSize().x)
-        return;
-    SetMinSize(best);
-    wxWindow* top = wxGetTopLevelParent(this);
-    if (top && top->GetSizer())
-        top->GetSizer()->SetSizeHints(top);
-    else if (GetParent())
-        GetParent()->Layout();
+        WidenWhenShown(this);
 }
 
 wxSize CTimePicker::DoGetBestSize() const

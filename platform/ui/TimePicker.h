@@ -12,7 +12,4 @@ public:
 
 protected:
     wxSize DoGetBestSize() const override;
-
-private:
-    void OnFirstIdle(wxIdleEvent& event);
 };

@@ -3,6 +3,7 @@
 #include "ComboApt.h"
 #include "MakerSite.h"
 
+#include "ui/LongDatePicker.h"
 #include "ui/TimePicker.h"
 #include "utl/DdxSupport.h"
 #include "utl/Link.h"
@@ -34,7 +35,7 @@ namespace apt {
 COleDateTime FromPickers(wxWindow* datePicker, wxWindow* timePicker)
 {
     COleDateTime result;
-    auto* date = dynamic_cast<wxDatePickerCtrl*>(datePicker);
+    auto* date = dynamic_cast<wxDatePickerCtrlBase*>(datePicker);
     auto* time = dynamic_cast<wxTimePickerCtrl*>(timePicker);
     const wxDateTime day = date ? date->GetValue() : wxDateTime();
     int hour = 0, minute = 0, second = 0;
@@ -50,7 +51,7 @@ void ToPickers(const COleDateTime& value, wxWindow* datePicker, wxWindow* timePi
 {
     if (!value.IsValid())
         return;
-    if (auto* date = dynamic_cast<wxDatePickerCtrl*>(datePicker))
+    if (auto* date = dynamic_cast<wxDatePickerCtrlBase*>(datePicker))
         date->SetValue(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(value.GetDay()),
                                   static_cast<wxDateTime::Month>(value.GetMonth() - 1), value.GetYear()));
     if (auto* time = dynamic_cast<wxTimePickerCtrl*>(timePicker))
@@ -141,9 +142,7 @@ void CAptDlg::Build()
                                                std::tuple{"&Fine:", IDC_DATA_FINE, IDC_ORA_FINE}}) {
         label(text);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(new wxDatePickerCtrl(this, dateId, wxDefaultDateTime, wxDefaultPosition, du(135, -1),
-                                      wxDP_DROPDOWN | wxDP_SHOWCENTURY),
-                 1, wxALIGN_CENTER_VERTICAL);
+        row->Add(new CLongDatePicker(this, dateId), 1, wxALIGN_CENTER_VERTICAL);
         row->Add(new CTimePicker(this, timeId, wxDefaultDateTime), 0,
                  wxLEFT | wxALIGN_CENTER_VERTICAL, 6);
         grid->Add(row, 0, wxEXPAND);

@@ -4,12 +4,14 @@
 
 #include "Gui.h"
 #include "MessageBoxHook.h"
+#include "ui/LongDatePicker.h"
 
 #include "utl/Color.h"
 #include "utl/Link.h"
 #include "win/profile.h"
 
 #include <gtest/gtest.h>
+#include <wx/combo.h>
 #include <wx/datectrl.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
@@ -150,7 +152,7 @@ protected:
 
     static void SetWhen(CAptDlg& dlg, int dateId, int timeId, const COleDateTime& when)
     {
-        dynamic_cast<wxDatePickerCtrl*>(dlg.FindWindow(dateId))
+        dynamic_cast<wxDatePickerCtrlBase*>(dlg.FindWindow(dateId))
             ->SetValue(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(when.GetDay()),
                                   static_cast<wxDateTime::Month>(when.GetMonth() - 1), when.GetYear()));
         dynamic_cast<wxTimePickerCtrl*>(dlg.FindWindow(timeId))->SetTime(when.GetHour(), when.GetMinute(), 0);
@@ -203,6 +205,33 @@ TEST_F(AptTest, TypesHintAndAShortAppointment)
     EXPECT_EQ(apt.m_strNotes, ""); // never the hint
     EXPECT_EQ(apt.m_dtStart.Format("%d/%m/%Y %H:%M:%S"), "04/03/2027 10:00:00");
     EXPECT_EQ(apt.m_dtEnd.Format("%d/%m/%Y %H:%M:%S"), "04/03/2027 10:30:00");
+}
+
+// "Inizio:" and "Fine:" show their dates in the long form, whole; a date typed in the field and
+// confirmed with OK at once is the one given back.
+TEST_F(AptTest, TheDatesShowInTheLongFormAndATypedDateIsTaken)
+{
+    CAptDlg apt;
+    apt.m_strSubject = "Rata";
+    apt.m_strDescription = "Banca Rossi";
+    apt.m_dtStart = At(1, 9, 0);
+    apt.m_dtEnd = At(1, 10, 0);
+    testenv::DriveNextModal<CAptDlg>(hook, [&](CAptDlg& dlg) {
+        testenv::PumpEvents();
+        for (int id : {CAptDlg::IDC_DATA_INIZIO, CAptDlg::IDC_DATA_FINE}) {
+            auto* picker = dynamic_cast<CLongDatePicker*>(dlg.FindWindow(id));
+            ASSERT_NE(picker, nullptr) << id;
+            wxTextCtrl* field = picker->GetField()->GetTextCtrl();
+            EXPECT_EQ(field->GetValue(), wxString::FromUTF8("lunedì 1 marzo 2027"));
+            EXPECT_GE(field->GetSize().x, field->GetSizeFromTextSize(field->GetTextExtent(field->GetValue())).x);
+        }
+        dynamic_cast<CLongDatePicker*>(dlg.FindWindow(CAptDlg::IDC_DATA_FINE))
+            ->GetField()->GetTextCtrl()->ChangeValue("2/3/2027");
+        EXPECT_TRUE(testenv::ClickButton(&dlg, wxID_OK));
+    });
+    EXPECT_EQ(apt.DoModal(), IDOK);
+    EXPECT_EQ(apt.m_dtStart.Format("%d/%m/%Y %H:%M:%S"), "01/03/2027 09:00:00");
+    EXPECT_EQ(apt.m_dtEnd.Format("%d/%m/%Y %H:%M:%S"), "02/03/2027 10:00:00");
 }
 
 TEST_F(AptTest, RefusedValuesKeepTheDialogOpen)

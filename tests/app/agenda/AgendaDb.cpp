@@ -41,6 +41,7 @@ bool AgendaDb::Open(db::Engine engine, std::string& error)
         m_state->dir = std::make_unique<testenv::TempDir>("agenda");
         const auto file = m_state->dir->path() / "Brivolta.mdb";
         std::filesystem::copy_file(testenv::BinaryDir() / "share" / "brivolta" / "Database" / "Brivolta.mdb", file);
+        m_file = file.string();
         connection = db::JetConnectionString(db::FromUtf8(file.string()));
     } else {
         if (testenv::PgConnInfo().empty()) {

@@ -20,6 +20,8 @@ public:
 
     db::CSession& Session() { return m_session; }
     bool IsServer() const { return m_engine == db::Engine::PostgreSQL; }
+    // The SQLite file (empty on the server).
+    const std::string& File() const { return m_file; }
 
     // Runs a statement; fails the current test when it does not succeed.
     void Exec(const std::string& sql);
@@ -49,6 +51,7 @@ private:
     struct State;
     std::shared_ptr<State> m_state;
     db::Engine m_engine = db::Engine::SQLite;
+    std::string m_file;
     db::CDataSource m_dataSource;
     db::CSession m_session;
 };

@@ -5,12 +5,14 @@
 
 #include "agenda/AppDialog.h"
 #include "agenda/AppuntamentiView.h"
+#include "core/WriteRetry.h"
 #include "core/records/AppuntamentiSet.h"
 #include "plants/MainMessages.h"
 #include "res/resource.h"
 
 #include "Gui.h"
 #include "MessageBoxHook.h"
+#include "OtherWorkstation.h"
 
 #include <gtest/gtest.h>
 #include <wx/datectrl.h>
@@ -19,6 +21,8 @@
 #include <wx/textctrl.h>
 #include <wx/timectrl.h>
 
+#include <chrono>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -106,8 +110,10 @@ protected:
         return rows;
     }
 
-    // Answers the next item dialog with these texts (and, when given, another day in June).
-    void Fill(const wxString& subject, const wxString& description, int moveToDay = 0)
+    // Answers the next item dialog with these texts (and, when given, another day in June);
+    // `beforeOk` runs just before OK is pressed.
+    void Fill(const wxString& subject, const wxString& description, int moveToDay = 0,
+              std::function<void()> beforeOk = nullptr)
     {
         testenv::DriveNextModal<CAppDialog>(hook, [=, this](CAppDialog& dlg) {
             seenStart = dlg.m_dtInit;
@@ -116,8 +122,10 @@ protected:
             dynamic_cast<wxTextCtrl*>(dlg.FindWindow(CAppDialog::IDC_EDIT_DESCRIZIONE))->ChangeValue(description);
             if (moveToDay)
                 for (int id : {CAppDialog::IDC_DATA_INIZIO, CAppDialog::IDC_DATA_FINE})
-                    dynamic_cast<wxDatePickerCtrl*>(dlg.FindWindow(id))->SetValue(
+                    dynamic_cast<wxDatePickerCtrlBase*>(dlg.FindWindow(id))->SetValue(
                         wxDateTime(static_cast<wxDateTime::wxDateTime_t>(moveToDay), wxDateTime::Jun, 2025));
+            if (beforeOk)
+                beforeOk();
             EXPECT_TRUE(testenv::ClickButton(&dlg, wxID_OK));
         });
     }
@@ -381,4 +389,55 @@ TEST_F(AgendaCommandsTest, AWriteTheDatabaseRefusesIsToldAndTheItemStays)
     ASSERT_EQ(hook.messages().size(), before + 1);
     EXPECT_EQ(hook.last(), "Impossibile salvare i dati in agenda!");
     EXPECT_EQ(Rows()[0].description, "Bianchi");
+}
+
+// Another workstation (another process) holds the file's write lock when OK is pressed: every
+// save of the agenda keeps what was typed and writes it at "Riprova"; "Annulla" writes nothing
+// and says nothing more.
+TEST_F(AgendaCommandsTest, ASaveThatFindsTheDatabaseBusyOffersRiprova)
+{
+    const testenv::LockWaitForTest shortWait(200);
+    const int itemY = 80 + 40 * 11 + 10; // the item at 11:00
+    const struct {
+        const char* name;
+        std::function<void()> open; // opens the item dialog
+        bool retry;
+        size_t rows;
+        const char* subject; // of the last row
+    } cases[] = {
+        {"new item", [&] { Mouse(wxEVT_LEFT_DCLICK, 200, 80 + 20 * 20 + 5); }, true, 2, "Giro"},
+        {"double click on an item", [&] { Mouse(wxEVT_LEFT_DCLICK, 200, itemY); }, true, 1, "Giro"},
+        {"Modifica",
+         [&] {
+             Mouse(wxEVT_LEFT_DOWN, 200, itemY);
+             Mouse(wxEVT_LEFT_UP, 200, itemY);
+             Command(ID_OPEN_SCADENZA);
+         },
+         true, 1, "Giro"},
+        {"new item, then Annulla", [&] { Mouse(wxEVT_LEFT_DCLICK, 200, 80 + 20 * 20 + 5); }, false, 1, "Visita"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.Exec("DELETE FROM Appuntamenti");
+        db.AddAppointment(5, "2025-06-09 11:00:00", "2025-06-09 12:00:00", "Visita", 1, "Bianchi");
+        view->LoadDay(kNow.m_dt, false);
+        testenv::OtherWorkstation other(db.File());
+        const std::chrono::milliseconds hold(c.retry ? 1200 : 1000);
+        Fill("Giro", "Zona nord", 0, [&] { ASSERT_TRUE(other.HoldWriteLock(hold)); });
+        const size_t before = hook.messages().size();
+        if (!c.retry)
+            hook.Answer(wxID_CANCEL);
+        // Every other message box is answered with its first button: "Riprova" until the write goes in.
+        c.open();
+        EXPECT_TRUE(other.Finished());
+        ASSERT_GT(hook.messages().size(), before);
+        for (size_t i = before; i < hook.messages().size(); ++i)
+            EXPECT_EQ(hook.messages()[i], writeretry::BusyMessage());
+        const std::vector<Row> rows = Rows();
+        ASSERT_EQ(rows.size(), c.rows);
+        EXPECT_EQ(rows.back().subject, c.subject);
+        if (c.retry) {
+            EXPECT_EQ(rows.back().description, "Zona nord");
+        }
+    }
 }

@@ -5,12 +5,14 @@
 
 #include "Gui.h"
 #include "MessageBoxHook.h"
+#include "ui/LongDatePicker.h"
 
 #include "utl/Color.h"
 #include "win/msgbox.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/combo.h>
 #include <wx/datectrl.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
@@ -135,7 +137,7 @@ protected:
 
     static void SetWhen(CAppDialog& dlg, int dateId, int timeId, const COleDateTime& when)
     {
-        dynamic_cast<wxDatePickerCtrl*>(dlg.FindWindow(dateId))
+        dynamic_cast<wxDatePickerCtrlBase*>(dlg.FindWindow(dateId))
             ->SetValue(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(when.GetDay()),
                                   static_cast<wxDateTime::Month>(when.GetMonth() - 1), when.GetYear()));
         dynamic_cast<wxTimePickerCtrl*>(dlg.FindWindow(timeId))->SetTime(when.GetHour(), when.GetMinute(), 0);
@@ -214,6 +216,33 @@ TEST_F(AppDialogTest, TheTimeFieldsShowTheirWholeText)
         }
     });
     app.DoModal();
+}
+
+// "Inizio" and "Fine" show their dates in the long form, whole; a date typed in the field and
+// confirmed with OK at once is the one stored.
+TEST_F(AppDialogTest, TheDatesShowInTheLongFormAndATypedDateIsTaken)
+{
+    CAppDialog app;
+    app.m_strOggetto = "Visita";
+    app.m_strDescrizione = "Rossi";
+    app.m_dtInit = At(14, 9, 0);
+    app.m_dtEnd = At(14, 10, 0);
+    testenv::DriveNextModal<CAppDialog>(hook, [&](CAppDialog& dlg) {
+        testenv::PumpEvents();
+        for (int id : {CAppDialog::IDC_DATA_INIZIO, CAppDialog::IDC_DATA_FINE}) {
+            auto* picker = dynamic_cast<CLongDatePicker*>(dlg.FindWindow(id));
+            ASSERT_NE(picker, nullptr) << id;
+            wxTextCtrl* field = picker->GetField()->GetTextCtrl();
+            EXPECT_EQ(field->GetValue(), wxString::FromUTF8("lunedì 14 dicembre 2026"));
+            EXPECT_GE(field->GetSize().x, field->GetSizeFromTextSize(field->GetTextExtent(field->GetValue())).x);
+        }
+        dynamic_cast<CLongDatePicker*>(dlg.FindWindow(CAppDialog::IDC_DATA_FINE))
+            ->GetField()->GetTextCtrl()->ChangeValue(wxString::FromUTF8("martedì 15 dicembre 2026"));
+        EXPECT_TRUE(testenv::ClickButton(&dlg, wxID_OK));
+    });
+    EXPECT_EQ(app.DoModal(), IDOK);
+    EXPECT_EQ(Text(app.m_dtInit), "14/12/2026 09:00:00");
+    EXPECT_EQ(Text(app.m_dtEnd), "15/12/2026 10:00:00");
 }
 
 TEST_F(AppDialogTest, RefusedValuesKeepTheDialogOpenOnTheField)

@@ -6,6 +6,7 @@
 #include "agenda/AppuntamentiView.h"
 #include "agenda/CalAppBar.h"
 #include "core/MainApp.h"
+#include "core/WriteRetry.h"
 #include "core/SplashWnd.h"
 #include "interventions/ListOut.h"
 #include "interventions/VisitDateText.h"
@@ -18,6 +19,7 @@
 
 #include "Gui.h"
 #include "MessageBoxHook.h"
+#include "OtherWorkstation.h"
 #include "ProgramRun.h"
 #include "TestEnv.h"
 #include "db/Command.h"
@@ -33,6 +35,7 @@
 #include <wx/panel.h>
 #include <wx/textctrl.h>
 
+#include <chrono>
 #include <string>
 
 namespace {
@@ -153,6 +156,17 @@ protected:
         if (q.Open(run.App()->m_session, sql.c_str()) != S_OK || q.MoveFirst() != S_OK)
             return L"<no row>";
         return q.GetValue(1, note) == DBSTATUS_S_ISNULL ? L"<NULL>" : note;
+    }
+
+    // The program's database file.
+    std::string DatabaseFile()
+    {
+        db::CCommand<db::CDynamicAccessor> q;
+        std::wstring file;
+        if (q.Open(run.App()->m_session, L"SELECT file FROM pragma_database_list WHERE name = 'main'") == S_OK &&
+            q.MoveFirst() == S_OK)
+            q.GetValue(1, file);
+        return wxString(file).utf8_string();
     }
 
     testenv::MessageBoxHook hook;
@@ -532,3 +546,22 @@ TEST_F(Panes, EachStyleGivesThePanesItsColours)
 }
 
 } // namespace
+
+// Another workstation (another process) holds the file's write lock when a plant is left: the
+// notes stay in the pane until "Riprova" has written them.
+TEST_F(Panes, NotesLeftWhileAnotherWorkstationWritesAreWrittenAtRiprova)
+{
+    Start();
+    const long rossi = NewPlant(L"INSERT INTO Impianti (CognomeTit) VALUES ('Rossi')");
+    Send(WM_SELECTRECORD, MAKELONG(1, 1), rossi);
+    Notes()->SetValue(L"Chiave dal vicino");
+    const testenv::LockWaitForTest shortWait(200);
+    testenv::OtherWorkstation other(DatabaseFile());
+    ASSERT_TRUE(other.HoldWriteLock(std::chrono::milliseconds(1200)));
+    // Every message box is answered with its first button: "Riprova" until the write goes in.
+    Send(WM_SELECTRECORD, 1, rossi);
+    EXPECT_TRUE(other.Finished());
+    EXPECT_TRUE(hook.saw(writeretry::BusyMessage()));
+    EXPECT_EQ(NoteOf(rossi), L"Chiave dal vicino");
+    EXPECT_EQ(Notes()->GetValue(), L"");
+}

@@ -4,6 +4,7 @@
 #include "CmdFixture.h"
 
 #include "PropSheetEx.h"
+#include "core/WriteRetry.h"
 #include "PropertiesDlg.h"
 #include "plants/ImpFDialog.h"
 #include "plants/ImpiantoPage.h"
@@ -15,10 +16,13 @@
 #include "win/profile.h"
 
 #include "Gui.h"
+#include "OtherWorkstation.h"
 
 #include <wx/checklst.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
+
+#include <chrono>
 
 namespace {
 
@@ -263,6 +267,30 @@ TEST_F(PlantCommandsView, NotesAreSavedIntoTheSelectedPlant)
     EXPECT_EQ(db->CountRows("Impianti WHERE Note IS NULL AND IDImpianto = " + std::to_string(bruno)), 1);
     Select({anna, bruno});
     EXPECT_FALSE(Enabled(ID_SALVA_NOTE));
+}
+
+// Another workstation (another process) holds the file's write lock: "Salva note" keeps the
+// text and writes it at "Riprova"; at "Annulla" the text stays in the pane, unwritten.
+TEST_F(PlantCommandsView, NotesSavedWhileAnotherWorkstationWritesAreKeptForRiprova)
+{
+    Open();
+    Select({bruno});
+    const testenv::LockWaitForTest shortWait(200);
+    for (const bool retry : {false, true}) {
+        SCOPED_TRACE(retry ? "Riprova" : "Annulla");
+        const wxString text = retry ? wxString::FromUTF8("citofono rotto") : wxString::FromUTF8("chiamare prima");
+        host->note->ChangeValue(text);
+        testenv::OtherWorkstation other(db->file);
+        ASSERT_TRUE(other.HoldWriteLock(std::chrono::milliseconds(retry ? 1200 : 1000)));
+        if (!retry)
+            hook.Answer(wxID_CANCEL);
+        // Otherwise every message box is answered with its first button: "Riprova".
+        ASSERT_TRUE(Run(ID_SALVA_NOTE));
+        EXPECT_TRUE(other.Finished());
+        EXPECT_EQ(hook.last(), writeretry::BusyMessage());
+        EXPECT_EQ(host->note->GetValue(), text);
+        EXPECT_EQ(db->NoteOf(bruno), retry ? "citofono rotto" : ""); // Bruno had no notes
+    }
 }
 
 TEST_F(PlantCommandsView, NotesSearchMovesThroughTheMatches)
