@@ -145,6 +145,7 @@ void CFirstDitta::BuildControls()
 
     // The links: the text is shown, the address follows it.
     for (CHyperEdit* edit : {m_pEMail, m_pWeb}) {
+        edit->SetMinSize(wxSize(-1, partIva->GetBestSize().y)); // as high as the other edits
         const COLORREF text = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
         edit->SetColours(text, text);
         edit->SetURLIsText(false);

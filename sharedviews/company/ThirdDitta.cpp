@@ -77,6 +77,7 @@ void CThirdDitta::BuildControls()
 
     left->Add(Label("L&ogo:"), 0, wxBOTTOM, 2);
     m_pLogo = new CFotoWnd(this, IDC_LOGO, wxDefaultPosition, FromDIP(wxSize(160, 120)));
+    m_pLogo->SetMinSize(FromDIP(wxSize(160, 120))); // the page is sized to hold the whole box
     left->Add(m_pLogo, 1, wxEXPAND);
     main->Add(left, 0, wxEXPAND | wxRIGHT, 10);
 

@@ -22,8 +22,6 @@
 #include <wx/checkbox.h>
 #include <wx/checklst.h>
 #include <wx/choice.h>
-#include <wx/dcscreen.h>
-#include <wx/dcmemory.h>
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -114,21 +112,6 @@ protected:
     {
         static_cast<CTimePicker*>(page->FindWindow(id))->SetTime(h, m, 0);
     }
-    static void Picture(wxWindow* window, const std::string& name)
-    {
-        window->Refresh();
-        window->Update();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
-        testenv::PumpUntil([&] { return std::chrono::steady_clock::now() > until; });
-        const wxRect rect = window->GetScreenRect();
-        wxBitmap bitmap(rect.GetSize());
-        wxMemoryDC memory(bitmap);
-        wxScreenDC screen;
-        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-        memory.SelectObject(wxNullBitmap);
-        testenv::SavePicture(bitmap, name);
-    }
-
     testenv::MessageBoxHook hook;
     long sondrio = 0, santAngelo = 0, cereali = 0;
 };
@@ -138,7 +121,6 @@ TEST_P(CompanySheetTest, EveryBoundColumnIsWrittenAndReadBackAndTheWorkingDayTes
     const long id = Insert(L"Ditte", L"IDDitta", L"RagSoc, MesiIva", L"'Ditta Prova', NULL");
     auto ditta = Open(id);
     const int result = Run(*ditta, false, [&](CPropSheetEx& s, Pages& p) {
-        Picture(&s, "company-first");
         Edit(&p.first, CFirstDitta::IDC_EDIT_RAGSOC)->ChangeValue("Impianti Rossi");
         Edit(&p.first, CFirstDitta::IDC_EDIT_NOME)->ChangeValue("S.r.l.");
         Edit(&p.first, CFirstDitta::IDC_EDIT_INDIRIZZO)->ChangeValue("Via Roma, 1");
@@ -156,7 +138,6 @@ TEST_P(CompanySheetTest, EveryBoundColumnIsWrittenAndReadBackAndTheWorkingDayTes
         EXPECT_FALSE(s.SetActivePage(2));
         EXPECT_EQ(hook.last(), "Mancano i dati sugli orari di lavoro ed i giorni lavorativi!");
         ASSERT_TRUE(testenv::PumpUntil([&] { return s.GetActiveIndex() == 1; }));
-        Picture(&s, "company-third");
         EXPECT_EQ(Time(&p.third, CThirdDitta::IDC_ORA_INIZIO), "08:00");
         EXPECT_EQ(Time(&p.third, CThirdDitta::IDC_PAUSA_INIZIO), "13:00");
         EXPECT_EQ(Time(&p.third, CThirdDitta::IDC_PAUSA_FINE), "14:00");
@@ -180,7 +161,6 @@ TEST_P(CompanySheetTest, EveryBoundColumnIsWrittenAndReadBackAndTheWorkingDayTes
         EXPECT_FALSE(s.SetActivePage(0));
         EXPECT_EQ(hook.last(), "Mancano i dati sulla liquidazione I.V.A.!");
         ASSERT_TRUE(testenv::PumpUntil([&] { return s.GetActiveIndex() == 2; }));
-        Picture(&s, "company-second");
         EXPECT_EQ(Edit(&p.second, CSecondDitta::IDC_EDIT_MESIIVA)->GetValue(), "3");
         EXPECT_EQ(static_cast<wxSpinButton*>(p.second.FindWindow(CSecondDitta::IDC_SPIN_MESIIVA))->GetValue(), 3);
         Edit(&p.second, CSecondDitta::IDC_EDIT_MESIIVA)->SetValue("75"); // beyond the spin's range
