@@ -15,10 +15,12 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
 #include <algorithm>
+#include <cwchar>
 
 namespace {
 
@@ -152,6 +154,11 @@ CTableDialog::CTableDialog(wxWindow* parent, int id, const wxString& title, int 
     Bind(wxEVT_TIMER, &CTableDialog::OnTimer, this, m_refreshTimer.GetId());
     Bind(wxEVT_BUTTON, &CTableDialog::OnHelp, this, helpId);
     Bind(wxEVT_BUTTON, &CTableDialog::OnHelp, this, wxID_HELP);
+    Bind(wxEVT_BUTTON, &CTableDialog::OnCancel, this, wxID_CANCEL);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
+        wxCommandEvent cancel;
+        OnCancel(cancel);
+    });
 }
 
 CTableDialog::~CTableDialog()
@@ -171,8 +178,9 @@ CListCtrl* CTableDialog::CreateList(int id, const wxSize& size, bool virtualRows
     m_columns = columns;
     CProfile& profile = GetAppProfile();
     for (std::size_t i = 0; i < columns.size(); ++i)
-        m_pList->InsertColumn(static_cast<int>(i), columns[i].title, LVCFMT_LEFT,
-                              profile.GetProfileInt("Lists", columns[i].key, columns[i].width));
+        m_pList->InsertColumn(
+            static_cast<int>(i), columns[i].title, LVCFMT_LEFT,
+            std::max(columns[i].minimum, profile.GetProfileInt("Lists", columns[i].key, columns[i].width)));
     if (profile.GetProfileInt("Application", "SysVer", 0) < 8)
         m_pList->SetBackgroundColour(m_rowOdd);
     m_pList->SetCellColourHook(
@@ -208,6 +216,17 @@ wxSizer* CTableDialog::CreateButtons()
     buttons->Add(new wxButton(this, m_nHelpId, L"&Aiuto"))->GetWindow()->Enable(HasHelpVideos());
     column->Add(buttons, 0, wxALIGN_RIGHT);
     return column;
+}
+
+wxStaticText* CTableDialog::CreateCountText(int id)
+{
+    auto* count = new wxStaticText(this, id, wxString(), wxDefaultPosition, wxDefaultSize,
+                                   wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
+    const COLORREF infoBack = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
+    const COLORREF infoText = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
+    count->SetBackgroundColour(ToWxColour(AdjustColor(infoBack, 50, 0)));
+    count->SetForegroundColour(ToWxColour(AdjustColor(infoText, 50, 0)));
+    return count;
 }
 
 void CTableDialog::CreateAccelerators()
@@ -257,6 +276,32 @@ int CTableDialog::CycleSort(int column)
             m_header.SetAscending(i);
     }
     return column;
+}
+
+void CTableDialog::SortKeepingSelection(int column, const std::function<void()>& refill)
+{
+    if (CycleSort(column) < 0)
+        return;
+    std::vector<LONG> selected;
+    for (int row = GetSelected(); row >= 0; row = m_pList->GetNextItem(row, LVNI_SELECTED))
+        selected.push_back(GetRowData(row));
+    m_pList->SelectItem(-1);
+    refill();
+    for (LONG id : selected)
+        Select(GetDataRow(id));
+}
+
+LONG CTableDialog::GetRowData(int nRow) const
+{
+    return m_pList->Rows().IsValid(nRow) ? static_cast<LONG>(m_pList->GetItemData(nRow)) : 0;
+}
+
+int CTableDialog::GetDataRow(LONG id) const
+{
+    for (int row = 0; id > 0 && row < m_pList->GetItemCount(); ++row)
+        if (GetRowData(row) == id)
+            return row;
+    return -1;
 }
 
 int CTableDialog::SortedColumn(bool& ascending) const
@@ -360,6 +405,72 @@ bool CTableDialog::CheckRequired(wxTextCtrl* edit)
     AfxMessageBox(L"Il campo non può avere valore nullo!", MB_OK | MB_ICONINFORMATION, this);
     edit->SetFocus();
     return false;
+}
+
+bool CTableDialog::IsUsedBy(LONG id, const wxString& name, const std::vector<TableUse>& uses)
+{
+    for (const TableUse& use : uses) {
+        const auto markers = std::count(use.sql, use.sql + wcslen(use.sql), L'?');
+        const std::vector<SqlParam> params(static_cast<std::size_t>(markers), SqlParam(id));
+        shvw::CBoundQuery query;
+        const HRESULT hr = shvw::OpenBound(query, m_session, use.sql, params);
+        if (hr != S_OK) {
+            GetOleError(hr);
+            return true;
+        }
+        const bool used = query.MoveFirst() == S_OK;
+        query.Close();
+        if (used) {
+            AfxMessageBox(wxString::Format(use.message, name), MB_OK, this);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CTableDialog::ConfirmDelete(const wxString& question, const wchar_t* sql, LONG id)
+{
+    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION, this) != IDYES)
+        return false;
+    const HRESULT hr = shvw::ExecuteBound(m_session, sql, {id});
+    if (hr != S_OK) {
+        GetOleError(hr);
+        return false;
+    }
+    return true;
+}
+
+void CTableDialog::SelectAfterDelete(int count)
+{
+    const int selected = GetSelected();
+    if (count > 0 && (selected < 0 || selected >= count))
+        Select(count - 1);
+    FlushRefresh();
+}
+
+void CTableDialog::CommitAndClose()
+{
+    const HRESULT hr = CommitTransaction();
+    if (hr != S_OK) {
+        GetOleError(hr);
+        // What the failed commit left running is taken back, not left to no one.
+        ForgetEndedTransaction();
+        AbortTransaction();
+        OnCancelled();
+        SaveWidths();
+        EndModal(wxID_CANCEL);
+        return;
+    }
+    SaveWidths();
+    EndModal(wxID_OK);
+}
+
+void CTableDialog::OnCancel(wxCommandEvent&)
+{
+    OnCancelled();
+    AbortTransaction();
+    SaveWidths();
+    EndModal(wxID_CANCEL);
 }
 
 void CTableDialog::OnHelp(wxCommandEvent&)

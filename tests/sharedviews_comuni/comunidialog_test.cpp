@@ -3,6 +3,7 @@
 // filters, sort and find-as-you-type, and the picker's choice and usage checks.
 #include "SharedSchema.h"
 
+#include "CommitFailure.h"
 #include "ComuniDialog.h"
 #include "Gui.h"
 #include "MessageBoxHook.h"
@@ -103,7 +104,7 @@ protected:
     static void Select(CComuniDialog& dialog, int row)
     {
         dialog.GetList()->SelectItem(row);
-        dialog.FlushSelection();
+        dialog.FlushRefresh();
     }
 
     testenv::MessageBoxHook hook;
@@ -303,6 +304,24 @@ TEST_P(ComuniDialogTest, ACallersTransactionIsUsedAndLeftRunning)
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Comuni WHERE Comune = 'Dentro'"), 1);
     ASSERT_EQ(m_session.Abort(), S_OK);
     EXPECT_EQ(Rows(), before);
+}
+
+// A commit that fails closes with Annulla and leaves no transaction behind.
+TEST_P(ComuniDialogTest, AFailedCommitLeavesNoTransaction)
+{
+    ASSERT_TRUE(tablestest::ArmCommitFailure(m_session));
+    CComuniDialog dialog;
+    dialog.m_session = m_session;
+    dialog.m_nIDComune = roma;
+    const int result = Run(dialog, [&](CComuniDialog& d) {
+        ASSERT_TRUE(tablestest::BreakCommit(m_session));
+        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+    });
+    EXPECT_EQ(result, wxID_CANCEL);
+    EXPECT_EQ(dialog.m_nIDComune, 0);
+    EXPECT_FALSE(m_session.IsTransactionActive());
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Probe"), 0);
+    tablestest::DisarmCommitFailure(m_session);
 }
 
 TEST_P(ComuniDialogTest, HelpOpensTheVideoPage)

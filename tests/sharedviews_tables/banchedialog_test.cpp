@@ -3,6 +3,7 @@
 // kept, the five uses that refuse a delete, the row selected after one, and the transaction.
 #include "TableDialogFixture.h"
 
+#include "CommitFailure.h"
 #include "Gui.h"
 #include "tables/BancheDialog.h"
 #include "ui/ListCtrl.h"
@@ -274,16 +275,11 @@ TEST_P(BancheDialogTest, ACallersTransactionIsLeftRunning)
 // A commit that fails (a deferred check) closes with Annulla and leaves no transaction behind.
 TEST_P(BancheDialogTest, AFailedCommitLeavesNoTransaction)
 {
-    if (GetParam() == db::Engine::SQLite) {
-        ASSERT_EQ(m_session.Execute(L"PRAGMA foreign_keys = ON"), S_OK);
-    }
-    ASSERT_EQ(m_session.Execute(L"CREATE TABLE Probe (ID integer PRIMARY KEY, Ref integer REFERENCES Probe (ID) "
-                                L"DEFERRABLE INITIALLY DEFERRED)"),
-              S_OK);
+    ASSERT_TRUE(tablestest::ArmCommitFailure(m_session));
     CBancheDialog dialog;
     Open(dialog, alba);
     const int result = Run<CBancheDialog>(dialog, [&](CBancheDialog& d) {
-        ASSERT_EQ(m_session.Execute(L"INSERT INTO Probe (ID, Ref) VALUES (1, 99)"), S_OK);
+        ASSERT_TRUE(tablestest::BreakCommit(m_session));
         EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
     });
     EXPECT_EQ(result, wxID_CANCEL);
@@ -291,8 +287,7 @@ TEST_P(BancheDialogTest, AFailedCommitLeavesNoTransaction)
     EXPECT_EQ(hook.messages().size(), 1u);
     EXPECT_FALSE(m_session.IsTransactionActive());
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Probe"), 0);
-    if (GetParam() == db::Engine::SQLite)
-        m_session.Execute(L"PRAGMA foreign_keys = OFF");
+    tablestest::DisarmCommitFailure(m_session);
 }
 
 TEST_P(BancheDialogTest, WidthsKeepTheirMinimumAndHelpShowsVideoOne)

@@ -4,6 +4,7 @@
 // failed commit keeps the dialog open).
 #include "TableDialogFixture.h"
 
+#include "CommitFailure.h"
 #include "Gui.h"
 #include "MakerSite.h"
 #include "TestFrame.h"
@@ -311,16 +312,11 @@ TEST_P(UniMisDialogTest, ACallersTransactionIsNeitherCommittedNorAborted)
 // transaction with the failure, the dialog knows it owns none, and Annulla ends nothing.
 TEST_P(UniMisDialogTest, AFailedCommitKeepsTheDialogOpen)
 {
-    if (GetParam() == db::Engine::SQLite) {
-        ASSERT_EQ(m_session.Execute(L"PRAGMA foreign_keys = ON"), S_OK);
-    }
-    ASSERT_EQ(m_session.Execute(L"CREATE TABLE Probe (ID integer PRIMARY KEY, Ref integer REFERENCES Probe (ID) "
-                                L"DEFERRABLE INITIALLY DEFERRED)"),
-              S_OK);
+    ASSERT_TRUE(tablestest::ArmCommitFailure(m_session));
     CUniMisDialog dialog;
     Open(dialog, kg);
     Run<CUniMisDialog>(dialog, [&](CUniMisDialog& d) {
-        ASSERT_EQ(m_session.Execute(L"INSERT INTO Probe (ID, Ref) VALUES (1, 99)"), S_OK);
+        ASSERT_TRUE(tablestest::BreakCommit(m_session));
         EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
         EXPECT_TRUE(d.IsModal());
         EXPECT_EQ(hook.messages().size(), 1u);
@@ -329,8 +325,7 @@ TEST_P(UniMisDialogTest, AFailedCommitKeepsTheDialogOpen)
     });
     EXPECT_FALSE(m_session.IsTransactionActive());
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Probe"), 0);
-    if (GetParam() == db::Engine::SQLite)
-        m_session.Execute(L"PRAGMA foreign_keys = OFF");
+    tablestest::DisarmCommitFailure(m_session);
 }
 
 TEST_P(UniMisDialogTest, HelpShowsVideoTwoAndIsDisabledWithoutTheSite)

@@ -938,7 +938,7 @@ TEST_F(Startup, TabellaComuniOpensTheEditorOnTheProgramsDatabase)
             auto* count = static_cast<wxStaticText*>(comuni->FindWindow(CComuniDialog::IDC_COUNT));
             EXPECT_EQ(count->GetLabel(), wxString::Format(L"%ld Comuni", rows));
             comuni->GetList()->SelectItem(0);
-            comuni->FlushSelection();
+            comuni->FlushRefresh();
             wxCommandEvent insert(wxEVT_TOOL, CComuniDialog::ID_INSERISCI);
             static_cast<wxTextCtrl*>(comuni->FindWindow(CComuniDialog::IDC_COMUNE))->ChangeValue(L"Prova");
             comuni->GetToolBar()->ProcessWindowEvent(insert);
