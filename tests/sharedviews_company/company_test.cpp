@@ -6,8 +6,10 @@
 #include "SharedSchema.h"
 
 #include "AccountTotals.h"
+#include "ComuniDialog.h"
 #include "CustDrawButton.h"
 #include "EditSel.h"
+#include "FotoWnd.h"
 #include "Gui.h"
 #include "Lookups.h"
 #include "MessageBoxHook.h"
@@ -16,6 +18,7 @@
 #include "company/SecondDitta.h"
 #include "company/ThirdDitta.h"
 #include "framework/BoundQuery.h"
+#include "tables/BancheDialog.h"
 #include "ui/DatePickerNone.h"
 #include "ui/TimePicker.h"
 
@@ -66,7 +69,9 @@ protected:
     };
 
     // Runs the sheet (pages First, Third, Second) over the record; the script drives it.
-    int Run(Ditta& ditta, bool wizard, const std::function<void(CPropSheetEx&, Pages&)>& script)
+    // Other dialogs (the pickers) go to `others`.
+    int Run(Ditta& ditta, bool wizard, const std::function<void(CPropSheetEx&, Pages&)>& script,
+            std::function<int(wxDialog*)> others = nullptr)
     {
         CPropSheetEx sheet(wizard ? "Inserimento Ditta" : "Modifica Ditta");
         sheet.m_psh.dwFlags &= ~PSH_HASHELP;
@@ -78,7 +83,7 @@ protected:
             page->m_session = m_session;
             sheet.AddPage(page);
         }
-        testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) { script(s, pages); });
+        testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) { script(s, pages); }, others);
         return sheet.DoModal();
     }
 
@@ -380,6 +385,73 @@ TEST_P(CompanySheetTest, ActivityTypeAheadTooltipsAndTheWizardButtons)
         EXPECT_TRUE(shown(ID_WIZFINISH));
         s.EndModal(wxID_CANCEL);
     });
+}
+
+TEST_P(CompanySheetTest, PickersReloadOnlyTheirBindingBanksCompleteAndTheLogoIsKept)
+{
+    const long bank = Insert(L"Banche", L"IDBanca", L"Banca, Agenzia, ABI, CAB, Indirizzo, Comune, Cin",
+                             L"'Banca Alpina', 'Filiale 3', '05696', '11000', 'Via Banca 4', 'Sondrio', 'X'");
+    const long id = Insert(L"Ditte", L"IDDitta", L"RagSoc, MesiIva", L"'Rossi', 3");
+    auto ditta = Open(id);
+    ditta->m_OraInizioLavoro = COleDateTime(2025, 1, 2, 8, 0, 0).m_dt; // hours given: the pages can be left
+    ditta->m_OraInizioLavoroStatus = DBSTATUS_S_OK;
+    int pickers = 0;
+    // The pickers answer OK with their choice, as the user would.
+    auto pick = [&](wxDialog* dialog) {
+        ++pickers;
+        if (auto* comuni = dynamic_cast<CComuniDialog*>(dialog))
+            comuni->m_nIDComune = sondrio;
+        else if (auto* banche = dynamic_cast<CBancheDialog*>(dialog))
+            banche->m_nIDBanca = bank;
+        else
+            return static_cast<int>(wxID_CANCEL);
+        return static_cast<int>(wxID_OK);
+    };
+    EXPECT_EQ(Run(*ditta, false, [&](CPropSheetEx& s, Pages& p) {
+        CFirstDitta& f = p.first;
+        Edit(&f, CFirstDitta::IDC_EDIT_INDIRIZZO)->ChangeValue("Via Nuova");
+        wxCommandEvent ctrlM(wxEVT_MENU, CDittaPage::ID_GEST_COM);
+        f.ProcessWindowEvent(ctrlM);
+        EXPECT_EQ(pickers, 1);
+        EXPECT_EQ(Edit(&f, CFirstDitta::IDC_EDIT_COMUNE)->GetValue(), "Sondrio");
+        EXPECT_EQ(Edit(&f, CFirstDitta::IDC_EDIT_CAP)->GetValue(), "23100");
+        EXPECT_EQ(Edit(&f, CFirstDitta::IDC_EDIT_PROV)->GetValue(), "SO");
+        EXPECT_EQ(Edit(&f, CFirstDitta::IDC_EDIT_INDIRIZZO)->GetValue(), "Via Nuova"); // not reloaded
+        EXPECT_EQ(Edit(&f, CFirstDitta::IDC_EDIT_COMNASC)->GetValue(), "");
+
+        ASSERT_TRUE(s.SetActivePage(2));
+        CSecondDitta& b = p.second;
+        // Typing an ABI code completes the bank and fills the other edits.
+        auto* abi = static_cast<CEditSel*>(b.FindWindow(CSecondDitta::IDC_EDIT_ABI));
+        abi->ChangeValue("056");
+        abi->Lookup();
+        EXPECT_EQ(abi->GetValue(), "05696");
+        EXPECT_EQ(Edit(&b, CSecondDitta::IDC_EDIT_BANCA)->GetValue(), "Banca Alpina");
+        EXPECT_EQ(Edit(&b, CSecondDitta::IDC_EDIT_CAB)->GetValue(), "11000");
+        EXPECT_EQ(Edit(&b, CSecondDitta::IDC_EDIT_COMBANCA)->GetValue(), "Sondrio");
+        EXPECT_EQ(Edit(&b, CSecondDitta::IDC_EDIT_AGENZIA)->GetValue(), "Filiale 3");
+        EXPECT_EQ(Edit(&b, CSecondDitta::IDC_EDIT_INDBANCA)->GetValue(), "Via Banca 4");
+        // Ctrl+H: the banks dialog's choice.
+        for (int e = CSecondDitta::IDC_EDIT_BANCA; e <= CSecondDitta::IDC_EDIT_CAB; ++e)
+            Edit(&b, e)->ChangeValue(wxString());
+        wxCommandEvent ctrlH(wxEVT_MENU, CSecondDitta::ID_GEST_BANCA);
+        b.ProcessWindowEvent(ctrlH);
+        EXPECT_EQ(Edit(&b, CSecondDitta::IDC_EDIT_BANCA)->GetValue(), "Banca Alpina");
+        EXPECT_EQ(Edit(&b, CSecondDitta::IDC_EDIT_CIN)->GetValue(), "X");
+
+        ASSERT_TRUE(s.SetActivePage(1));
+        wxImage logo(8, 6);
+        logo.SetRGB(wxRect(0, 0, 8, 6), 200, 10, 10);
+        ASSERT_TRUE(static_cast<CFotoWnd*>(p.third.FindWindow(CThirdDitta::IDC_LOGO))->SetPicture(logo));
+        EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
+    }, pick), IDOK) << hook.last();
+    ASSERT_EQ(ditta->SetData(1), S_OK);
+    auto back = Open(id);
+    EXPECT_EQ(back->m_IDComune, sondrio);
+    EXPECT_EQ(back->m_IDBanca, bank);
+    EXPECT_EQ(shvw::Text(back->m_Indirizzo), "Via Nuova");
+    ASSERT_EQ(back->m_LogoStatus, DBSTATUS_S_OK);
+    EXPECT_GT(back->m_LogoLength, 0u);
 }
 
 SHVW_ENGINES(CompanySheetTest);
