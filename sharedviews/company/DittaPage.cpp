@@ -1,5 +1,7 @@
 #include "company/DittaPage.h"
 
+#include "ComuniDialog.h"
+#include "EditSel.h"
 #include "HelpVideo.h"
 #include "PropSheetEx.h"
 #include "win/message.h"
@@ -74,6 +76,27 @@ void CDittaPage::ShowSheetPage(int index)
             sheet->SetActivePage(index);
             m_bShowingOther = false;
         });
+}
+
+void CDittaPage::TakePicked(CEditSel* edit, LONG picked, LONG& id, DBSTATUS& status, bool& only)
+{
+    id = picked;
+    status = DBSTATUS_S_OK;
+    edit->m_nID = picked;
+    only = true;
+    UpdateData(false);
+    only = false;
+}
+
+bool CDittaPage::PickComune(CEditSel* edit, LONG& id, DBSTATUS& status, bool& only)
+{
+    CComuniDialog dialog;
+    dialog.m_session = m_session;
+    dialog.m_nIDComune = edit->m_nID;
+    if (dialog.ShowModal() != wxID_OK || !m_pDitta)
+        return false;
+    TakePicked(edit, dialog.m_nIDComune, id, status, only);
+    return true;
 }
 
 void CDittaPage::CheckHoursAndMonths(CDataExchange* pDX, bool hours, bool months)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+class CEditSel;
 class wxSizer;
 class wxToolBar;
 
@@ -48,6 +49,12 @@ protected:
     void EndLayout(wxSizer* main);
     // Shows the sheet's page at this index (the message of a missing part names it).
     void ShowSheetPage(int index);
+    // The picked key of a town or bank picker: the column and the edit take it and the page
+    // reloads that binding alone (`only` set meanwhile).
+    void TakePicked(CEditSel* edit, LONG picked, LONG& id, DBSTATUS& status, bool& only);
+    // The municipalities dialog over the edit's town; after OK as TakePicked. True after OK.
+    bool PickComune(CEditSel* edit, LONG& id, DBSTATUS& status, bool& only);
+
     // The checks of a page that stores: working hours (hours) and VAT months (months) given;
     // a missing part shows its message and the page that holds it.
     void CheckHoursAndMonths(CDataExchange* pDX, bool hours, bool months);

@@ -1,6 +1,5 @@
 #include "company/FirstDitta.h"
 
-#include "ComuniDialog.h"
 #include "CustDrawButton.h"
 #include "DdxRecord.h"
 #include "DialogPhone.h"
@@ -373,33 +372,14 @@ void CFirstDitta::OnEnChangeEditIstat(wxCommandEvent&)
 
 void CFirstDitta::OnGestCom(wxCommandEvent&)
 {
-    CComuniDialog dialog;
-    dialog.m_session = m_session;
-    dialog.m_nIDComune = m_pComune->m_nID;
-    if (dialog.ShowModal() != wxID_OK || !m_pDitta)
-        return;
-    m_pDitta->m_IDComune = dialog.m_nIDComune;
-    m_pDitta->m_IDComuneStatus = DBSTATUS_S_OK;
-    m_pComune->m_nID = dialog.m_nIDComune;
-    m_bComuneOnly = true;
-    UpdateData(false);
-    m_bComuneOnly = false;
+    if (m_pDitta)
+        PickComune(m_pComune, m_pDitta->m_IDComune, m_pDitta->m_IDComuneStatus, m_bComuneOnly);
 }
 
 void CFirstDitta::OnGestComNasc(wxCommandEvent&)
 {
-    CComuniDialog dialog;
-    dialog.m_session = m_session;
-    dialog.m_nIDComune = m_pComNasc->m_nID;
-    if (dialog.ShowModal() != wxID_OK || !m_pDitta)
-        return;
-    m_pDitta->m_IDComNasc = dialog.m_nIDComune;
-    m_pDitta->m_IDComNascStatus = DBSTATUS_S_OK;
-    m_pComNasc->m_nID = dialog.m_nIDComune;
-    m_bComNascOnly = true;
-    UpdateData(false);
-    m_bComNascOnly = false;
-    UpdateCodFisc();
+    if (m_pDitta && PickComune(m_pComNasc, m_pDitta->m_IDComNasc, m_pDitta->m_IDComNascStatus, m_bComNascOnly))
+        UpdateCodFisc();
 }
 
 wxString CFirstDitta::PhoneDigits(int idEdit) const

@@ -1,6 +1,5 @@
 #include "company/SecondDitta.h"
 
-#include "ComuniDialog.h"
 #include "DdxRecord.h"
 #include "EditSel.h"
 #include "tables/BancheDialog.h"
@@ -183,29 +182,14 @@ void CSecondDitta::OnGestBanca(wxCommandEvent&)
     CBancheDialog dialog;
     dialog.m_session = m_session;
     dialog.m_nIDBanca = m_pBanca->m_nID;
-    if (dialog.ShowModal() != wxID_OK || !m_pDitta)
-        return;
-    m_pDitta->m_IDBanca = dialog.m_nIDBanca;
-    m_pDitta->m_IDBancaStatus = DBSTATUS_S_OK;
-    m_pBanca->m_nID = dialog.m_nIDBanca;
-    m_bBancaOnly = true;
-    UpdateData(false);
-    m_bBancaOnly = false;
+    if (dialog.ShowModal() == wxID_OK && m_pDitta)
+        TakePicked(m_pBanca, dialog.m_nIDBanca, m_pDitta->m_IDBanca, m_pDitta->m_IDBancaStatus, m_bBancaOnly);
 }
 
 void CSecondDitta::OnGestComune(wxCommandEvent&)
 {
-    CComuniDialog dialog;
-    dialog.m_session = m_session;
-    dialog.m_nIDComune = m_pComFatt->m_nID;
-    if (dialog.ShowModal() != wxID_OK || !m_pDitta)
-        return;
-    m_pDitta->m_IDComFatt = dialog.m_nIDComune;
-    m_pDitta->m_IDComFattStatus = DBSTATUS_S_OK;
-    m_pComFatt->m_nID = dialog.m_nIDComune;
-    m_bComFattOnly = true;
-    UpdateData(false);
-    m_bComFattOnly = false;
+    if (m_pDitta)
+        PickComune(m_pComFatt, m_pDitta->m_IDComFatt, m_pDitta->m_IDComFattStatus, m_bComFattOnly);
 }
 
 wxString CSecondDitta::ToolTipText(int id) const
