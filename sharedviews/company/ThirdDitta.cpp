@@ -44,8 +44,8 @@ CThirdDitta::CThirdDitta() : CDittaPage(IDD, "Orari, Logo e Note") {}
 
 void CThirdDitta::BuildControls()
 {
-    auto* main = new wxBoxSizer(wxHORIZONTAL);
-    auto* left = new wxBoxSizer(wxVERTICAL);
+    auto* main = new wxBoxSizer(wxVERTICAL);
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
 
     auto* giornata = new wxStaticBoxSizer(wxVERTICAL, this, " Giornata Lavorativa ");
     auto* times = new wxFlexGridSizer(3, wxSize(6, 4));
@@ -66,30 +66,34 @@ void CThirdDitta::BuildControls()
     addTime("&Fine Pausa:", IDC_PAUSA_FINE, true);
     addTime("F&ine:", IDC_ORA_FINE, false);
     giornata->Add(times, 0, wxALL, 4);
-    left->Add(giornata, 0, wxEXPAND | wxBOTTOM, 6);
+    top->Add(giornata, 0, wxRIGHT, 10);
 
-    auto* days = new wxGridSizer(2, wxSize(8, 2));
+    auto* days = new wxGridSizer(2, wxSize(12, 6));
     const char* const dayLabels[8] = {"&Lunedì", "&Martedì", "M&ercoledì", "&Giovedì",
                                       "&Venerdì", "&Sabato", "&Domenica", "&Pasquetta"};
     for (size_t i = 0; i < kDayIds.size(); ++i)
         days->Add(new wxCheckBox(this, kDayIds[i], dayLabels[i]));
-    left->Add(days, 0, wxEXPAND | wxBOTTOM, 6);
+    top->Add(days, 0, wxALIGN_CENTER_VERTICAL);
+    main->Add(top, 0, wxEXPAND | wxBOTTOM, 8);
 
-    left->Add(Label("L&ogo:"), 0, wxBOTTOM, 2);
-    m_pLogo = new CFotoWnd(this, IDC_LOGO, wxDefaultPosition, FromDIP(wxSize(160, 120)));
-    m_pLogo->SetMinSize(FromDIP(wxSize(160, 120))); // the page is sized to hold the whole box
-    left->Add(m_pLogo, 1, wxEXPAND);
-    main->Add(left, 0, wxEXPAND | wxRIGHT, 10);
+    auto* bottom = new wxBoxSizer(wxHORIZONTAL);
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    left->Add(Label("Gio&rni Fissi di Festività:"), 0, wxBOTTOM, 2);
+    m_pFixDays = new wxCheckListBox(this, IDC_FIX_DAYS, wxDefaultPosition, FromDIP(wxSize(240, 200)));
+    left->Add(m_pFixDays, 1, wxEXPAND);
+    bottom->Add(left, 1, wxEXPAND | wxRIGHT, 10);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
-    right->Add(Label("Gio&rni Fissi di Festività:"), 0, wxBOTTOM, 2);
-    m_pFixDays = new wxCheckListBox(this, IDC_FIX_DAYS, wxDefaultPosition, FromDIP(wxSize(240, 200)));
-    right->Add(m_pFixDays, 1, wxEXPAND | wxBOTTOM, 6);
     right->Add(Label("No&te:"), 0, wxBOTTOM, 2);
-    right->Add(new wxTextCtrl(this, IDC_NOTES, wxString(), wxDefaultPosition, FromDIP(wxSize(240, 80)),
+    right->Add(new wxTextCtrl(this, IDC_NOTES, wxString(), wxDefaultPosition, FromDIP(wxSize(200, 60)),
                               wxTE_MULTILINE | wxTE_PROCESS_ENTER),
-               1, wxEXPAND);
-    main->Add(right, 1, wxEXPAND);
+               1, wxEXPAND | wxBOTTOM, 6);
+    right->Add(Label("L&ogo:"), 0, wxBOTTOM, 2);
+    m_pLogo = new CFotoWnd(this, IDC_LOGO, wxDefaultPosition, FromDIP(wxSize(200, 110)));
+    m_pLogo->SetMinSize(FromDIP(wxSize(200, 110))); // the page is sized to hold the whole box
+    right->Add(m_pLogo, 0, wxEXPAND);
+    bottom->Add(right, 1, wxEXPAND);
+    main->Add(bottom, 1, wxEXPAND);
     EndLayout(main);
 }
 
