@@ -56,6 +56,23 @@ void CDittaPage::UpdateToolTips()
         }
 }
 
+wxFlexGridSizer* CDittaPage::FieldGrid()
+{
+    auto* grid = new wxFlexGridSizer(4, wxSize(6, 4));
+    grid->AddGrowableCol(1, 1);
+    grid->AddGrowableCol(3, 1);
+    return grid;
+}
+
+void CDittaPage::AddField(wxFlexGridSizer* grid, wxWindow* label, wxObject* field)
+{
+    grid->Add(label, 0, wxALIGN_CENTER_VERTICAL);
+    if (auto* sizer = dynamic_cast<wxSizer*>(field))
+        grid->Add(sizer, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
+    else
+        grid->Add(static_cast<wxWindow*>(field), 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
+}
+
 wxWindow* CDittaPage::Label(const wxString& text, int id)
 {
     return new wxStaticText(this, id, text);

@@ -14,6 +14,8 @@
 #include <vector>
 
 class CEditSel;
+class wxFlexGridSizer;
+class wxObject;
 class wxSizer;
 class wxToolBar;
 
@@ -43,6 +45,9 @@ protected:
     void SetKeys(const std::vector<std::pair<int, int>>& keyCommands);
     // The tooltips follow the fields: call after a field that a tooltip names changed.
     void UpdateToolTips();
+    // The page's grid of two label and field pairs a row, the fields growing; a pair added.
+    static wxFlexGridSizer* FieldGrid();
+    static void AddField(wxFlexGridSizer* grid, wxWindow* label, wxObject* field);
     // A label of the page.
     wxWindow* Label(const wxString& text, int id = wxID_ANY);
     // The page's outer border and size.

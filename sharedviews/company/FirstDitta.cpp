@@ -25,29 +25,6 @@
 
 #include <algorithm>
 
-namespace {
-
-wxSizer* Grid()
-{
-    auto* grid = new wxFlexGridSizer(4, wxSize(6, 4));
-    grid->AddGrowableCol(1, 1);
-    grid->AddGrowableCol(3, 1);
-    return grid;
-}
-
-void AddRow(wxFlexGridSizer* grid, wxWindow* label, wxWindow* ctrl)
-{
-    grid->Add(label, 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(ctrl, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
-}
-
-void AddRow(wxFlexGridSizer* grid, wxWindow* label, wxSizer* ctrl)
-{
-    grid->Add(label, 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(ctrl, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
-}
-
-} // namespace
 
 CFirstDitta::CFirstDitta() : CDittaPage(IDD, "Dati Anagrafici") {}
 
@@ -68,47 +45,47 @@ void CFirstDitta::BuildControls()
     main->Add(names, 0, wxEXPAND | wxBOTTOM, 6);
 
     auto* domicilio = new wxStaticBoxSizer(wxVERTICAL, this, " Domicilio ");
-    auto* dom = static_cast<wxFlexGridSizer*>(Grid());
-    AddRow(dom, Label("Indi&rizzo:"), new wxTextCtrl(this, IDC_EDIT_INDIRIZZO));
+    auto* dom = FieldGrid();
+    AddField(dom, Label("Indi&rizzo:"), new wxTextCtrl(this, IDC_EDIT_INDIRIZZO));
     m_pComune = new CEditSel(this, IDC_EDIT_COMUNE);
-    AddRow(dom, Label("Com&une:"), FieldWithTool(m_pComune, ID_GEST_COM, TTI_FIND));
+    AddField(dom, Label("Com&une:"), FieldWithTool(m_pComune, ID_GEST_COM, TTI_FIND));
     m_pCAP = new CEditSel(this, IDC_EDIT_CAP);
     SetEditStyle(m_pCAP, ES_NUMBER);
-    AddRow(dom, Label("&C.A.P.:"), m_pCAP);
+    AddField(dom, Label("&C.A.P.:"), m_pCAP);
     auto* prov = new wxTextCtrl(this, IDC_EDIT_PROV, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
     SetEditStyle(prov, ES_UPPERCASE);
-    AddRow(dom, Label("Prov.:"), prov);
+    AddField(dom, Label("Prov.:"), prov);
     domicilio->Add(dom, 1, wxEXPAND | wxALL, 4);
     main->Add(domicilio, 0, wxEXPAND | wxBOTTOM, 6);
 
     auto* fiscale = new wxStaticBoxSizer(wxVERTICAL, this, " Fiscale ");
-    auto* fis = static_cast<wxFlexGridSizer*>(Grid());
+    auto* fis = FieldGrid();
     auto* partIva = new wxTextCtrl(this, IDC_EDIT_PARTIVA);
     SetEditStyle(partIva, ES_NUMBER);
-    AddRow(fis, Label("Partita Iva:"), partIva);
+    AddField(fis, Label("Partita Iva:"), partIva);
     m_pSesso = new CCustDrawButton(this, IDC_CHECK_SESSO, "&Donna");
     m_pSesso->SetToggle(true);
     fis->Add(new wxStaticText(this, wxID_ANY, wxString()));
     fis->Add(m_pSesso, 0, wxALIGN_LEFT);
     m_pComNasc = new CEditSel(this, IDC_EDIT_COMNASC);
-    AddRow(fis, Label("Comune di n&ascita:", IDC_STATIC_COMNASC), FieldWithTool(m_pComNasc, ID_GEST_COM_NASC, TTI_FIND));
+    AddField(fis, Label("Comune di n&ascita:", IDC_STATIC_COMNASC), FieldWithTool(m_pComNasc, ID_GEST_COM_NASC, TTI_FIND));
     m_pDataNasc = new CDatePickerNone(this, IDC_DATANASC);
-    AddRow(fis, Label("Data di nasci&ta:", IDC_STATIC_DATANASC), m_pDataNasc);
+    AddField(fis, Label("Data di nasci&ta:", IDC_STATIC_DATANASC), m_pDataNasc);
     auto* codFisc = new wxTextCtrl(this, IDC_EDIT_CODFISC);
     SetEditStyle(codFisc, ES_UPPERCASE);
-    AddRow(fis, Label("Cod&ice Fiscale:"), codFisc);
+    AddField(fis, Label("Cod&ice Fiscale:"), codFisc);
     fiscale->Add(fis, 1, wxEXPAND | wxALL, 4);
     main->Add(fiscale, 0, wxEXPAND | wxBOTTOM, 6);
 
     auto* contatti = new wxStaticBoxSizer(wxVERTICAL, this, " Contatti ");
-    auto* con = static_cast<wxFlexGridSizer*>(Grid());
-    AddRow(con, Label("Tele&fono:"), FieldWithTool(new wxTextCtrl(this, IDC_EDIT_TELEFONO), ID_PHONE, TTI_PHONE));
-    AddRow(con, Label("Fa&x:"), new wxTextCtrl(this, IDC_EDIT_FAX));
-    AddRow(con, Label("C&ellulare:"), FieldWithTool(new wxTextCtrl(this, IDC_EDIT_CELLULARE), ID_CELL, TTI_MOBILE));
+    auto* con = FieldGrid();
+    AddField(con, Label("Tele&fono:"), FieldWithTool(new wxTextCtrl(this, IDC_EDIT_TELEFONO), ID_PHONE, TTI_PHONE));
+    AddField(con, Label("Fa&x:"), new wxTextCtrl(this, IDC_EDIT_FAX));
+    AddField(con, Label("C&ellulare:"), FieldWithTool(new wxTextCtrl(this, IDC_EDIT_CELLULARE), ID_CELL, TTI_MOBILE));
     m_pEMail = new CHyperEdit(this, IDC_EDIT_EMAIL);
-    AddRow(con, Label("E&Mail:"), m_pEMail);
+    AddField(con, Label("E&Mail:"), m_pEMail);
     m_pWeb = new CHyperEdit(this, IDC_EDIT_WEB);
-    AddRow(con, Label("Web:"), m_pWeb);
+    AddField(con, Label("Web:"), m_pWeb);
     con->Add(new wxStaticText(this, wxID_ANY, wxString()));
     con->Add(new wxStaticText(this, wxID_ANY, wxString()));
     m_pIstat = new wxChoice(this, IDC_COMBO_ISTAT, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_SORT);

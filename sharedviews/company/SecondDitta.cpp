@@ -13,14 +13,6 @@
 
 namespace {
 
-wxFlexGridSizer* Grid()
-{
-    auto* grid = new wxFlexGridSizer(4, wxSize(6, 4));
-    grid->AddGrowableCol(1, 1);
-    grid->AddGrowableCol(3, 1);
-    return grid;
-}
-
 wxTextCtrl* Edit(wxWindow* parent, int id, long editStyle = 0, long style = 0)
 {
     auto* edit = new wxTextCtrl(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, style);
@@ -44,13 +36,10 @@ CSecondDitta::CSecondDitta() : CDittaPage(IDD, "Fatturazione ed Altro") {}
 void CSecondDitta::BuildControls()
 {
     auto* main = new wxBoxSizer(wxVERTICAL);
-    auto add = [](wxFlexGridSizer* grid, wxWindow* label, auto* ctrl) {
-        grid->Add(label, 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(ctrl, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
-    };
+    const auto add = &CDittaPage::AddField;
 
     auto* banca = new wxStaticBoxSizer(wxVERTICAL, this, " Banca ");
-    auto* ban = Grid();
+    auto* ban = FieldGrid();
     m_pBanca = TypeAhead(this, IDC_EDIT_BANCA);
     add(ban, Label("&Denom.:"), FieldWithTool(m_pBanca, ID_GEST_BANCA, TTI_FIND));
     add(ban, Label("C&onto/IBAN:"), Edit(this, IDC_EDIT_CONTO, ES_UPPERCASE));
@@ -67,7 +56,7 @@ void CSecondDitta::BuildControls()
     main->Add(banca, 0, wxEXPAND | wxBOTTOM, 6);
 
     auto* fatt = new wxStaticBoxSizer(wxVERTICAL, this, " Fatturazione ");
-    auto* fat = Grid();
+    auto* fat = FieldGrid();
     add(fat, Label("Indiri&zzo:"), Edit(this, IDC_EDIT_INDFATT));
     m_pComFatt = TypeAhead(this, IDC_EDIT_COMFATT);
     add(fat, Label("Comun&e:"), FieldWithTool(m_pComFatt, ID_GEST_COMUNE, TTI_FIND));
@@ -88,7 +77,7 @@ void CSecondDitta::BuildControls()
     main->Add(fatt, 0, wxEXPAND | wxBOTTOM, 6);
 
     auto* altri = new wxStaticBoxSizer(wxVERTICAL, this, " Altri Dati ");
-    auto* alt = Grid();
+    auto* alt = FieldGrid();
     add(alt, Label("Num. I&scr. R.E.A.:"), Edit(this, IDC_EDIT_REA));
     add(alt, Label("Ca&mera di Commercio:"), Edit(this, IDC_EDIT_CAMCOM, ES_NUMBER));
     add(alt, Label("Num. Iscr. &Trib.:"), Edit(this, IDC_EDIT_TRIB));
