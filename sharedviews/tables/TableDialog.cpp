@@ -186,6 +186,16 @@ CListCtrl* CTableDialog::CreateList(int id, const wxSize& size, bool virtualRows
     m_pList->SetCellColourHook(
         [this](int nItem, int nSubItem, wxColour& text, wxColour& back) { return StripeColours(nItem, nSubItem, text, back); });
     Bind(wxEVT_LVN_ITEMCHANGED, &CTableDialog::OnItemChanged, this, id);
+    // Enter in the list presses the default button, as in any dialog.
+    m_pList->Bind(wxEVT_LIST_KEY_DOWN, [this](wxListEvent& event) {
+        if (event.GetKeyCode() != WXK_RETURN && event.GetKeyCode() != WXK_NUMPAD_ENTER) {
+            event.Skip();
+            return;
+        }
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(FindWindow(wxID_OK));
+        ProcessWindowEvent(ok);
+    });
     return m_pList;
 }
 
@@ -210,7 +220,9 @@ wxSizer* CTableDialog::CreateButtons()
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(new wxStaticLine(this), 0, wxEXPAND | wxBOTTOM, 7);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK, L"OK"), 0, wxRIGHT, 5);
+    auto* ok = new wxButton(this, wxID_OK, L"OK");
+    ok->SetDefault();
+    buttons->Add(ok, 0, wxRIGHT, 5);
     buttons->Add(new wxButton(this, wxID_CANCEL, L"Annulla"), 0, wxRIGHT, 5);
     // Without the maker's site there is no page to open.
     buttons->Add(new wxButton(this, m_nHelpId, L"&Aiuto"))->GetWindow()->Enable(HasHelpVideos());
