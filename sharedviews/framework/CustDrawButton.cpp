@@ -93,8 +93,24 @@ void CCustDrawButton::OnKey(wxKeyEvent& event)
         event.Skip();
 }
 
+void CCustDrawButton::SetValue(bool checked)
+{
+    if (m_bChecked == checked)
+        return;
+    m_bChecked = checked;
+    Refresh();
+}
+
 void CCustDrawButton::Click()
 {
+    if (m_bToggle) {
+        SetValue(!m_bChecked);
+        wxCommandEvent check(wxEVT_CHECKBOX, GetId());
+        check.SetEventObject(this);
+        check.SetInt(m_bChecked ? 1 : 0);
+        ProcessWindowEvent(check);
+        return;
+    }
     wxCommandEvent click(wxEVT_BUTTON, GetId());
     click.SetEventObject(this);
     ProcessWindowEvent(click);
@@ -110,17 +126,24 @@ void CCustDrawButton::OnPaint(wxPaintEvent&)
 void CCustDrawButton::Draw(wxDC& dc)
 {
     const wxRect rect = GetClientRect();
-    const BtnCustDrawColours colours = OnBtnCustDraw(m_bHot && IsEnabled(), m_bPushed, !IsEnabled());
+    const bool down = m_bPushed || m_bChecked;
+    const BtnCustDrawColours colours = OnBtnCustDraw(m_bHot && IsEnabled(), down, !IsEnabled());
     dc.SetPen(wxPen(ToWxColour(colours.border)));
     dc.SetBrush(wxBrush(ToWxColour(colours.fill)));
     dc.DrawRectangle(rect);
+    if (m_bChecked) { // pressed in: a second frame inside the first
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(wxRect(rect).Deflate(1));
+    }
     dc.SetFont(GetFont());
     dc.SetTextForeground(wxSystemSettings::GetColour(IsEnabled() ? wxSYS_COLOUR_BTNTEXT : wxSYS_COLOUR_GRAYTEXT));
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     wxRect text = rect;
-    if (m_bPushed)
+    if (down)
         text.Offset(1, 1);
-    dc.DrawLabel(GetLabel(), text, wxALIGN_CENTER);
+    wxString shown; // the label without its "&", the mnemonic underlined
+    const int accel = wxControl::FindAccelIndex(GetLabel(), &shown);
+    dc.DrawLabel(shown, text, wxALIGN_CENTER, accel);
     if (HasFocus())
         wxRendererNative::Get().DrawFocusRect(this, dc, wxRect(rect).Deflate(3));
 }

@@ -2,6 +2,7 @@
 
 #include "AvvisoDlg.h"
 #include "ComboBoxExExt.h"
+#include "CustDrawButton.h"
 #include "EditSel.h"
 #include "FotoWnd.h"
 #include "HyperEdit.h"
@@ -547,4 +548,17 @@ void DDX_OleDBBanche(CDataExchange* pDX, LONG& id, DBSTATUS& status, const db::C
         ShowColumn(pCin, set.m_Cin, set.m_CinStatus);
     }
     set.Close();
+}
+
+void DDX_OleDBCustCheck(CDataExchange* pDX, int nIDC, short& value, DBSTATUS& status)
+{
+    auto* button = dynamic_cast<CCustDrawButton*>(pDX->PrepareCtrl(nIDC));
+    if (!button)
+        return;
+    if (!pDX->m_bSaveAndValidate) {
+        button->SetValue(status == DBSTATUS_S_OK && value != 0);
+        return;
+    }
+    value = button->GetValue() ? 1 : 0;
+    status = DBSTATUS_S_OK;
 }

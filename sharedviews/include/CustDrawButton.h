@@ -1,6 +1,8 @@
 // The flat push buttons of the library's preference dialogs (and of the text dialog of the
 // template designer): a filled face with a one-pixel frame whose colours follow the state,
 // then the button's own text. OnBtnCustDraw gives the colours; CCustDrawButton is the button.
+// As a push-like check box (SetToggle) a click flips its value and sends wxEVT_CHECKBOX; a
+// checked one is drawn pressed in.
 #pragma once
 
 #include "win/types.h"
@@ -22,6 +24,12 @@ public:
 
     bool IsHot() const { return m_bHot; }
     bool IsPushed() const { return m_bPushed; }
+
+    // The push-like check box: a click flips the value.
+    void SetToggle(bool toggle) { m_bToggle = toggle; }
+    bool IsToggle() const { return m_bToggle; }
+    bool GetValue() const { return m_bChecked; }
+    void SetValue(bool checked);
     // Paints the face and the label; a button of another look paints its own.
     virtual void Draw(wxDC& dc);
 
@@ -37,4 +45,6 @@ private:
 
     bool m_bHot = false;
     bool m_bPushed = false;
+    bool m_bToggle = false;
+    bool m_bChecked = false;
 };

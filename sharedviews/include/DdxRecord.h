@@ -38,6 +38,11 @@ void DDX_OleDBFoto(CDataExchange* pDX, int nIDC, BYTE (&value)[N], Len& length, 
     length = static_cast<Len>(len);
 }
 
+// ---- Push-like check boxes ---------------------------------------------------------------
+// A yes/no column in a push-like check box of the push-button drawing (CCustDrawButton with
+// its toggle): as DDX_OleDBCheck, pressed in stores 1, out 0, never null.
+void DDX_OleDBCustCheck(CDataExchange* pDX, int nIDC, short& value, DBSTATUS& status);
+
 // ---- Option groups ------------------------------------------------------------------------
 // Up to three radio buttons (id 0: absent), each standing for its option text ("Si", "No",
 // "Nc"). Storing writes the text of the checked one (the last checked wins), null when none

@@ -80,6 +80,26 @@ void DrawFind(wxDC& dc)
     dc.DrawLine(9, 9, 14, 14);
 }
 
+// A handset, and a mobile telephone: the call buttons beside the telephone fields.
+void DrawPhone(wxDC& dc)
+{
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(wxColour(32, 32, 32)));
+    dc.DrawRoundedRectangle(1, 3, 14, 4, 2);
+    dc.DrawRectangle(3, 7, 10, 7);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(6, 9, 4, 3);
+}
+
+void DrawMobile(wxDC& dc)
+{
+    dc.SetPen(wxPen(wxColour(32, 32, 32)));
+    dc.SetBrush(wxBrush(wxColour(64, 64, 64)));
+    dc.DrawRoundedRectangle(4, 1, 8, 14, 1);
+    dc.SetBrush(wxBrush(wxColour(128, 192, 255)));
+    dc.DrawRectangle(5, 3, 6, 6);
+}
+
 } // namespace
 
 wxBitmap GetTableToolImage(int image)
@@ -94,6 +114,8 @@ wxBitmap GetTableToolImage(int image)
     case TTI_SAVE: DrawSave(dc); break;
     case TTI_TABLE: DrawTable(dc); break;
     case TTI_REFRESH: DrawRefresh(dc); break;
+    case TTI_PHONE: DrawPhone(dc); break;
+    case TTI_MOBILE: DrawMobile(dc); break;
     default: DrawFind(dc); break;
     }
     dc.SelectObject(wxNullBitmap);

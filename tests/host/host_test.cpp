@@ -141,6 +141,15 @@ TEST(HostByName, TheTestViewGetsTheScriptedAnswerAndItsNotificationsAreRecorded)
     }
 }
 
+// The company sheet on the host's company: OK writes the record back.
+TEST(HostSchedaDitta, OkWritesTheCompanyBack)
+{
+    const HostRun run = RunHost({"scheda-ditta", "--engine", "sqlite", "--set", "ok=1"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(run.Has("result OK")) << run.out;
+    EXPECT_TRUE(run.Has("write OK")) << run.out;
+}
+
 TEST(HostByName, ListsTheNamesAndRefusesAnUnknownOne)
 {
     const HostRun list = RunHost({"--list"});
