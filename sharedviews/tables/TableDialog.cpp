@@ -201,16 +201,17 @@ wxStaticText* CTableDialog::CreateCountText(int id)
     return count;
 }
 
-void CTableDialog::CreateAccelerators()
+void CTableDialog::CreateAccelerators(const std::vector<wxAcceleratorEntry>& more)
 {
-    wxAcceleratorEntry entries[3];
+    std::vector<wxAcceleratorEntry> entries(3);
     entries[0].Set(wxACCEL_CTRL, WXK_INSERT, ID_INSERISCI);
     entries[1].Set(wxACCEL_CTRL, 'S', ID_SALVA);
     entries[2].Set(wxACCEL_CTRL, WXK_DELETE, ID_ELIMINA);
-    SetAcceleratorTable(wxAcceleratorTable(3, entries));
+    entries.insert(entries.end(), more.begin(), more.end());
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
     // The accelerator's command comes as a menu event, whatever the button's state.
-    for (int id : {ID_INSERISCI, ID_SALVA, ID_ELIMINA})
-        Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnTool(event.GetId()); }, id);
+    for (const wxAcceleratorEntry& entry : entries)
+        Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnTool(event.GetId()); }, entry.GetCommand());
 }
 
 void CTableDialog::AttachHeader(int column)
@@ -222,7 +223,7 @@ void CTableDialog::AttachHeader(int column)
 bool CTableDialog::StripeColours(int nItem, int nSubItem, wxColour& text, wxColour& back) const
 {
     COLORREF row = ToColorRef(nItem % 2 ? m_rowOdd : m_rowEven);
-    if (m_header.GetSafeHwnd() && nSubItem < static_cast<int>(m_columns.size())) {
+    if (m_bShadeSorted && m_header.GetSafeHwnd() && nSubItem < static_cast<int>(m_columns.size())) {
         const COLORREF shadow = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW));
         if (m_header.IsAscending(nSubItem))
             row = BlendColor(row, shadow, 80);
@@ -286,7 +287,7 @@ void CTableDialog::SaveWidths()
     m_bWidthsSaved = true;
     for (std::size_t i = 0; i < m_columns.size(); ++i)
         GetAppProfile().WriteProfileInt("Lists", m_columns[i].key,
-                                        std::max(kMinWidth, m_pList->GetColumnWidth(static_cast<int>(i))));
+                                        std::max(m_nMinStoredWidth, m_pList->GetColumnWidth(static_cast<int>(i))));
 }
 
 void CTableDialog::OnItemChanged(wxListEvent& event)

@@ -10,6 +10,7 @@
 #include "db/Session.h"
 #include "win/types.h"
 
+#include <wx/accel.h>
 #include <wx/colour.h>
 #include <wx/dialog.h>
 #include <wx/timer.h>
@@ -94,9 +95,9 @@ protected:
     wxSizer* CreateButtons();
     // The centred count of the listed rows, in the information colours.
     wxStaticText* CreateCountText(int id);
-    // Ctrl+Ins, Ctrl+S and Ctrl+Canc for the three commands. Like the toolbar, they reach
-    // OnTool, also while the button is disabled.
-    void CreateAccelerators();
+    // Ctrl+Ins, Ctrl+S and Ctrl+Canc for the three commands, and the dialog's `more`. Like the
+    // toolbar, they reach OnTool, also while the button is disabled.
+    void CreateAccelerators(const std::vector<wxAcceleratorEntry>& more = {});
     // Subclasses the list's header and marks `column` ascending (the first query's order).
     void AttachHeader(int column);
 
@@ -133,12 +134,16 @@ protected:
     // The required field's check: empty refuses with the message and focuses it.
     bool CheckRequired(wxTextCtrl* edit);
 
-    void OnHelp(wxCommandEvent& event);
+    // "&Aiuto" and F1: the help video; a dialog whose help goes elsewhere overrides it.
+    virtual void OnHelp(wxCommandEvent& event);
 
     CListCtrl* m_pList = nullptr;
     CHeaderCtrlEx m_header;
     wxToolBar* m_pToolBar = nullptr;
     wxColour m_rowOdd, m_rowEven, m_rowText;
+    // Whether the sorted column is shaded, and the least width SaveWidths writes.
+    bool m_bShadeSorted = true;
+    int m_nMinStoredWidth = kMinWidth;
 
 private:
     void OnTimer(wxTimerEvent& event);
