@@ -40,8 +40,6 @@ CComuniDialog::CComuniDialog(wxWindow* parent)
     Bind(wxEVT_HDN_FILTERBTNCLICK, [this](CHeaderEvent& e) { OnFilterButton(e); });
     Bind(wxEVT_HDN_FILTERCHANGE, [this](CHeaderEvent& e) { OnFilterChange(e); });
     Bind(wxEVT_BUTTON, &CComuniDialog::OnOK, this, wxID_OK);
-    Bind(wxEVT_BUTTON, &CComuniDialog::OnCancel, this, wxID_CANCEL);
-    Bind(wxEVT_CLOSE_WINDOW, &CComuniDialog::OnClose, this);
 }
 
 CComuniDialog::~CComuniDialog()
@@ -307,42 +305,21 @@ void CComuniDialog::OnSalva()
 
 bool CComuniDialog::IsUsed(LONG id, const wxString& name)
 {
-    struct Use {
-        const wchar_t* sql;
-        int markers;
-        const wchar_t* message;
-    } static const uses[] = {
-        {L"SELECT IDBolla FROM Bolle WHERE IDComDest = ?", 1, L"%s utilizzata nei d.d.t., impossibile continuare!"},
-        {L"SELECT IDCantiere FROM Cantieri WHERE IDComune = ?", 1,
-         L"%s utilizzata nei cantieri, impossibile continuare!"},
-        {L"SELECT IDCliente FROM Clienti WHERE IDComune = ? OR IDComNasc = ? OR IDComFatt = ? OR IDComDest = ?", 4,
-         L"%s utilizzata nei clienti, impossibile continuare!"},
-        {L"SELECT IDDipendente FROM Dipendenti WHERE IDComune = ? OR IDComNasc = ?", 2,
-         L"%s utilizzata nei dipendenti, impossibile continuare!"},
-        {L"SELECT IDDitta FROM Ditte WHERE IDComune = ? OR IDComNasc = ? OR IDComFatt = ?", 3,
-         L"%s utilizzata nelle ditte, impossibile continuare!"},
-        {L"SELECT IDFattura FROM Fatture WHERE IDComDest = ?", 1, L"%s utilizzata nelle fatture, impossibile continuare!"},
-        {L"SELECT IDFornitore FROM Fornitori WHERE IDComune = ? OR IDComNasc = ?", 2,
-         L"%s utilizzata nei fornitori, impossibile continuare!"},
-        {L"SELECT IDMagazzino FROM Magazzini WHERE IDComune = ?", 1,
-         L"%s utilizzata nei magazzini, impossibile continuare!"},
-    };
-    for (const Use& use : uses) {
-        const std::vector<SqlParam> params(use.markers, SqlParam(id));
-        shvw::CBoundQuery query;
-        const HRESULT hr = shvw::OpenBound(query, m_session, use.sql, params);
-        if (hr != S_OK) {
-            GetOleError(hr);
-            return true;
-        }
-        const bool used = query.MoveFirst() == S_OK;
-        query.Close();
-        if (used) {
-            AfxMessageBox(wxString::Format(use.message, name), MB_OK, this);
-            return true;
-        }
-    }
-    return false;
+    return IsUsedBy(
+        id, name,
+        {{L"SELECT IDBolla FROM Bolle WHERE IDComDest = ?", L"%s utilizzata nei d.d.t., impossibile continuare!"},
+         {L"SELECT IDCantiere FROM Cantieri WHERE IDComune = ?", L"%s utilizzata nei cantieri, impossibile continuare!"},
+         {L"SELECT IDCliente FROM Clienti WHERE IDComune = ? OR IDComNasc = ? OR IDComFatt = ? OR IDComDest = ?",
+          L"%s utilizzata nei clienti, impossibile continuare!"},
+         {L"SELECT IDDipendente FROM Dipendenti WHERE IDComune = ? OR IDComNasc = ?",
+          L"%s utilizzata nei dipendenti, impossibile continuare!"},
+         {L"SELECT IDDitta FROM Ditte WHERE IDComune = ? OR IDComNasc = ? OR IDComFatt = ?",
+          L"%s utilizzata nelle ditte, impossibile continuare!"},
+         {L"SELECT IDFattura FROM Fatture WHERE IDComDest = ?", L"%s utilizzata nelle fatture, impossibile continuare!"},
+         {L"SELECT IDFornitore FROM Fornitori WHERE IDComune = ? OR IDComNasc = ?",
+          L"%s utilizzata nei fornitori, impossibile continuare!"},
+         {L"SELECT IDMagazzino FROM Magazzini WHERE IDComune = ?",
+          L"%s utilizzata nei magazzini, impossibile continuare!"}});
 }
 
 void CComuniDialog::OnElimina()
@@ -358,31 +335,15 @@ void CComuniDialog::OnElimina()
     const wxString question = wxString::Format(
         L"Eliminare definitivamente il comune: %s? Attenzione i comuni sono utilizzati da tutte le ditte! Continuare?",
         name);
-    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION, this) != IDYES)
+    if (!ConfirmDelete(question, L"DELETE FROM Comuni WHERE IDComune = ?", id))
         return;
-    const HRESULT hr = m_session.Execute(wxString::Format(L"DELETE FROM Comuni WHERE IDComune = %ld", long(id)).wc_str());
-    if (hr != S_OK) {
-        GetOleError(hr);
-        return;
-    }
     FillData();
-    if (GetSelected() < 0 && m_nCount > 0)
-        Select(m_nCount - 1);
-    else if (GetSelected() >= m_nCount)
-        Select(m_nCount - 1);
-    FlushRefresh();
+    SelectAfterDelete(m_nCount);
 }
 
 void CComuniDialog::OnHeaderClick(wxCommandEvent& event)
 {
-    const int column = static_cast<CHeaderEvent&>(event).GetItem();
-    if (CycleSort(column) < 0)
-        return;
-    const LONG selected = GetSelected() >= 0 ? GetRowData(GetSelected()) : 0;
-    m_pList->SelectItem(-1);
-    FillData();
-    if (selected > 0)
-        Select(GetDataRow(selected));
+    SortKeepingSelection(static_cast<CHeaderEvent&>(event).GetItem(), [this] { FillData(); });
 }
 
 void CComuniDialog::ReadFilters()
@@ -438,31 +399,10 @@ void CComuniDialog::OnOK(wxCommandEvent&)
         for (int i = 0; i < kColumns; ++i)
             GetAppProfile().WriteProfileString("Settings", wxString::Format("ComHead%d", i), m_strFilter[i]);
     }
-    const HRESULT hr = CommitTransaction();
-    if (hr != S_OK) {
-        GetOleError(hr);
-        // The dialog closes: what the failed commit left running is taken back, not left to no one.
-        ForgetEndedTransaction();
-        AbortTransaction();
-        m_nIDComune = 0;
-        SaveWidths();
-        EndModal(wxID_CANCEL);
-        return;
-    }
-    SaveWidths();
-    EndModal(wxID_OK);
+    CommitAndClose();
 }
 
-void CComuniDialog::OnCancel(wxCommandEvent&)
+void CComuniDialog::OnCancelled()
 {
     m_nIDComune = 0;
-    AbortTransaction();
-    SaveWidths();
-    EndModal(wxID_CANCEL);
-}
-
-void CComuniDialog::OnClose(wxCloseEvent&)
-{
-    wxCommandEvent cancel;
-    OnCancel(cancel);
 }

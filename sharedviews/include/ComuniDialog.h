@@ -34,8 +34,8 @@ public:
 
     // The rows listed now (the filters and the sort applied).
     int GetRowCount() const { return m_nCount; }
-    LONG GetRowData(int nRow) const;
-    int GetDataRow(LONG id) const;
+    LONG GetRowData(int nRow) const override;
+    int GetDataRow(LONG id) const override;
     // The list's SQL (markers for the filters) and the values bound to it.
     wxString GetSQL(std::vector<std::wstring>* values = nullptr) const;
 
@@ -60,8 +60,7 @@ private:
     void OnFilterButton(wxCommandEvent& event);
     void OnFilterChange(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
-    void OnCancel(wxCommandEvent& event);
-    void OnClose(wxCloseEvent& event);
+    void OnCancelled() override;
 
     std::unique_ptr<ListSet> m_list;
     int m_nCount = 0;

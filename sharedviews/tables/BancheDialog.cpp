@@ -34,8 +34,6 @@ CBancheDialog::CBancheDialog(wxWindow* parent)
     Bind(wxEVT_HDN_FILTERCHANGE, [this](CHeaderEvent& e) { OnHdnFilterChangeListBanche(e); });
     Bind(wxEVT_HDN_FILTERBTNCLICK, [this](CHeaderEvent& e) { OnHdnFilterBtnClickListBanche(e); });
     Bind(wxEVT_BUTTON, &CBancheDialog::OnOK, this, wxID_OK);
-    Bind(wxEVT_BUTTON, &CBancheDialog::OnCancel, this, wxID_CANCEL);
-    Bind(wxEVT_CLOSE_WINDOW, &CBancheDialog::OnClose, this);
 }
 
 CBancheDialog::~CBancheDialog()
@@ -279,32 +277,14 @@ void CBancheDialog::OnSaveBan()
 
 bool CBancheDialog::IsUsed(LONG id, const wxString& name)
 {
-    struct Use {
-        const wchar_t* sql;
-        const wchar_t* message;
-    } static const uses[] = {
-        {L"SELECT IDBanca FROM Clienti WHERE IDBanca = ?", L"%s utilizzata nei clienti, impossibile continuare!"},
-        {L"SELECT IDBanca FROM Fornitori WHERE IDBanca = ?", L"%s utilizzata nei fornitori, impossibile continuare!"},
-        {L"SELECT IDBanca FROM Ditte WHERE IDBanca = ?", L"%s utilizzata nelle ditte, impossibile continuare!"},
-        {L"SELECT IDBancaApp FROM Bolle WHERE IDBancaApp = ?", L"%s utilizzata nei d.d.t., impossibile continuare!"},
-        {L"SELECT IDBancaApp FROM Fatture WHERE IDBancaApp = ?",
-         L"%s utilizzata nelle fatture, impossibile continuare!"},
-    };
-    for (const Use& use : uses) {
-        shvw::CBoundQuery query;
-        const HRESULT hr = shvw::OpenBound(query, m_session, use.sql, {id});
-        if (hr != S_OK) {
-            GetOleError(hr);
-            return true;
-        }
-        const bool used = query.MoveFirst() == S_OK;
-        query.Close();
-        if (used) {
-            AfxMessageBox(wxString::Format(use.message, name), MB_OK, this);
-            return true;
-        }
-    }
-    return false;
+    return IsUsedBy(
+        id, name,
+        {{L"SELECT IDBanca FROM Clienti WHERE IDBanca = ?", L"%s utilizzata nei clienti, impossibile continuare!"},
+         {L"SELECT IDBanca FROM Fornitori WHERE IDBanca = ?", L"%s utilizzata nei fornitori, impossibile continuare!"},
+         {L"SELECT IDBanca FROM Ditte WHERE IDBanca = ?", L"%s utilizzata nelle ditte, impossibile continuare!"},
+         {L"SELECT IDBancaApp FROM Bolle WHERE IDBancaApp = ?", L"%s utilizzata nei d.d.t., impossibile continuare!"},
+         {L"SELECT IDBancaApp FROM Fatture WHERE IDBancaApp = ?",
+          L"%s utilizzata nelle fatture, impossibile continuare!"}});
 }
 
 void CBancheDialog::OnDelBan()
@@ -320,30 +300,15 @@ void CBancheDialog::OnDelBan()
     const wxString question = wxString::Format(
         L"Eliminare definitivamente la banca: %s? Attenzione le banche sono utilizzate da tutte le ditte! Continuare?",
         name);
-    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION, this) != IDYES)
+    if (!ConfirmDelete(question, L"DELETE FROM Banche WHERE IDBanca = ?", id))
         return;
-    const HRESULT hr = shvw::ExecuteBound(m_session, L"DELETE FROM Banche WHERE IDBanca = ?", {id});
-    if (hr != S_OK) {
-        GetOleError(hr);
-        return;
-    }
     FillData();
-    if (GetSelected() < 0 && m_nCount > 0)
-        Select(static_cast<int>(m_nCount) - 1);
-    FlushRefresh();
+    SelectAfterDelete(static_cast<int>(m_nCount));
 }
 
 void CBancheDialog::OnHdnItemclickListBanche(wxCommandEvent& event)
 {
-    if (CycleSort(static_cast<CHeaderEvent&>(event).GetItem()) < 0)
-        return;
-    std::vector<LONG> selected;
-    for (int row = GetSelected(); row >= 0; row = m_pList->GetNextItem(row, LVNI_SELECTED))
-        selected.push_back(GetRowData(row));
-    m_pList->SelectItem(-1);
-    FillData();
-    for (LONG id : selected)
-        Select(GetDataRow(id));
+    SortKeepingSelection(static_cast<CHeaderEvent&>(event).GetItem(), [this] { FillData(); });
 }
 
 void CBancheDialog::OnHdnFilterChangeListBanche(wxCommandEvent&)
@@ -390,31 +355,10 @@ void CBancheDialog::OnOK(wxCommandEvent&)
     }
     for (int i = 0; i < kBancheColumns; ++i)
         GetAppProfile().WriteProfileString("Settings", wxString::Format("BanHead%d", i), m_strFilter[i]);
-    hr = CommitTransaction();
-    if (hr != S_OK) {
-        GetOleError(hr);
-        // The dialog closes: what the failed commit left running is taken back, not left to no one.
-        ForgetEndedTransaction();
-        AbortTransaction();
-        m_nIDBanca = 0;
-        SaveWidths();
-        EndModal(wxID_CANCEL);
-        return;
-    }
-    SaveWidths();
-    EndModal(wxID_OK);
+    CommitAndClose();
 }
 
-void CBancheDialog::OnCancel(wxCommandEvent&)
+void CBancheDialog::OnCancelled()
 {
     m_nIDBanca = 0;
-    AbortTransaction();
-    SaveWidths();
-    EndModal(wxID_CANCEL);
-}
-
-void CBancheDialog::OnClose(wxCloseEvent&)
-{
-    wxCommandEvent cancel;
-    OnCancel(cancel);
 }

@@ -42,8 +42,8 @@ public:
     int GetRowCount() const { return static_cast<int>(m_nCount); }
     // The key of the bank in list row nRow (0 when it cannot be reached), and the list row of a
     // bank (-1 when it is not listed or the key is 0 or less).
-    LONG GetRowData(int nRow) const;
-    int GetDataRow(LONG id) const;
+    LONG GetRowData(int nRow) const override;
+    int GetDataRow(LONG id) const override;
     // The list's SQL for the filters applied and the sort.
     wxString GetSQL() const;
 
@@ -67,8 +67,7 @@ private:
     void OnHdnFilterChangeListBanche(wxCommandEvent& event);
     void OnHdnFilterBtnClickListBanche(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
-    void OnCancel(wxCommandEvent& event);
-    void OnClose(wxCloseEvent& event);
+    void OnCancelled() override;
     template <class Set>
     void CopyEdits(Set& set) const;
 

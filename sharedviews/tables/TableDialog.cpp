@@ -20,6 +20,7 @@
 #include <wx/toolbar.h>
 
 #include <algorithm>
+#include <cwchar>
 
 namespace {
 
@@ -131,6 +132,11 @@ CTableDialog::CTableDialog(wxWindow* parent, int id, const wxString& title, int 
     Bind(wxEVT_TIMER, &CTableDialog::OnTimer, this, m_refreshTimer.GetId());
     Bind(wxEVT_BUTTON, &CTableDialog::OnHelp, this, helpId);
     Bind(wxEVT_BUTTON, &CTableDialog::OnHelp, this, wxID_HELP);
+    Bind(wxEVT_BUTTON, &CTableDialog::OnCancel, this, wxID_CANCEL);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
+        wxCommandEvent cancel;
+        OnCancel(cancel);
+    });
 }
 
 CTableDialog::~CTableDialog()
@@ -158,6 +164,16 @@ CListCtrl* CTableDialog::CreateList(int id, const wxSize& size, bool virtualRows
     m_pList->SetCellColourHook(
         [this](int nItem, int nSubItem, wxColour& text, wxColour& back) { return StripeColours(nItem, nSubItem, text, back); });
     Bind(wxEVT_LVN_ITEMCHANGED, &CTableDialog::OnItemChanged, this, id);
+    // Enter in the list presses the default button, as in any dialog.
+    m_pList->Bind(wxEVT_LIST_KEY_DOWN, [this](wxListEvent& event) {
+        if (event.GetKeyCode() != WXK_RETURN && event.GetKeyCode() != WXK_NUMPAD_ENTER) {
+            event.Skip();
+            return;
+        }
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(FindWindow(wxID_OK));
+        ProcessWindowEvent(ok);
+    });
     return m_pList;
 }
 
@@ -182,7 +198,9 @@ wxSizer* CTableDialog::CreateButtons()
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(new wxStaticLine(this), 0, wxEXPAND | wxBOTTOM, 7);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK, L"OK"), 0, wxRIGHT, 5);
+    auto* ok = new wxButton(this, wxID_OK, L"OK");
+    ok->SetDefault();
+    buttons->Add(ok, 0, wxRIGHT, 5);
     buttons->Add(new wxButton(this, wxID_CANCEL, L"Annulla"), 0, wxRIGHT, 5);
     // Without the maker's site there is no page to open.
     buttons->Add(new wxButton(this, m_nHelpId, L"&Aiuto"))->GetWindow()->Enable(HasHelpVideos());
@@ -249,6 +267,32 @@ int CTableDialog::CycleSort(int column)
             m_header.SetAscending(i);
     }
     return column;
+}
+
+void CTableDialog::SortKeepingSelection(int column, const std::function<void()>& refill)
+{
+    if (CycleSort(column) < 0)
+        return;
+    std::vector<LONG> selected;
+    for (int row = GetSelected(); row >= 0; row = m_pList->GetNextItem(row, LVNI_SELECTED))
+        selected.push_back(GetRowData(row));
+    m_pList->SelectItem(-1);
+    refill();
+    for (LONG id : selected)
+        Select(GetDataRow(id));
+}
+
+LONG CTableDialog::GetRowData(int nRow) const
+{
+    return m_pList->Rows().IsValid(nRow) ? static_cast<LONG>(m_pList->GetItemData(nRow)) : 0;
+}
+
+int CTableDialog::GetDataRow(LONG id) const
+{
+    for (int row = 0; id > 0 && row < m_pList->GetItemCount(); ++row)
+        if (GetRowData(row) == id)
+            return row;
+    return -1;
 }
 
 int CTableDialog::SortedColumn(bool& ascending) const
@@ -352,6 +396,72 @@ bool CTableDialog::CheckRequired(wxTextCtrl* edit)
     AfxMessageBox(L"Il campo non può avere valore nullo!", MB_OK | MB_ICONINFORMATION, this);
     edit->SetFocus();
     return false;
+}
+
+bool CTableDialog::IsUsedBy(LONG id, const wxString& name, const std::vector<TableUse>& uses)
+{
+    for (const TableUse& use : uses) {
+        const auto markers = std::count(use.sql, use.sql + wcslen(use.sql), L'?');
+        const std::vector<SqlParam> params(static_cast<std::size_t>(markers), SqlParam(id));
+        shvw::CBoundQuery query;
+        const HRESULT hr = shvw::OpenBound(query, m_session, use.sql, params);
+        if (hr != S_OK) {
+            GetOleError(hr);
+            return true;
+        }
+        const bool used = query.MoveFirst() == S_OK;
+        query.Close();
+        if (used) {
+            AfxMessageBox(wxString::Format(use.message, name), MB_OK, this);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CTableDialog::ConfirmDelete(const wxString& question, const wchar_t* sql, LONG id)
+{
+    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION, this) != IDYES)
+        return false;
+    const HRESULT hr = shvw::ExecuteBound(m_session, sql, {id});
+    if (hr != S_OK) {
+        GetOleError(hr);
+        return false;
+    }
+    return true;
+}
+
+void CTableDialog::SelectAfterDelete(int count)
+{
+    const int selected = GetSelected();
+    if (count > 0 && (selected < 0 || selected >= count))
+        Select(count - 1);
+    FlushRefresh();
+}
+
+void CTableDialog::CommitAndClose()
+{
+    const HRESULT hr = CommitTransaction();
+    if (hr != S_OK) {
+        GetOleError(hr);
+        // What the failed commit left running is taken back, not left to no one.
+        ForgetEndedTransaction();
+        AbortTransaction();
+        OnCancelled();
+        SaveWidths();
+        EndModal(wxID_CANCEL);
+        return;
+    }
+    SaveWidths();
+    EndModal(wxID_OK);
+}
+
+void CTableDialog::OnCancel(wxCommandEvent&)
+{
+    OnCancelled();
+    AbortTransaction();
+    SaveWidths();
+    EndModal(wxID_CANCEL);
 }
 
 void CTableDialog::OnHelp(wxCommandEvent&)

@@ -15,6 +15,7 @@
 #include <wx/dialog.h>
 #include <wx/timer.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,13 @@ struct TableTool {
     const wchar_t* text;
     int image;
     const wchar_t* tip;
+};
+
+// A check before a delete: a query whose '?' markers all take the key, and the message (with %s
+// for the row's name) that refuses the delete when it yields a row.
+struct TableUse {
+    const wchar_t* sql;
+    const wchar_t* message;
 };
 
 // A list column: its title, its profile key under "Lists", its width when the key is missing and
@@ -75,6 +83,10 @@ public:
     wxToolBar* GetToolBar() const { return m_pToolBar; }
     CHeaderCtrlEx& GetHeader() { return m_header; }
     const CHeaderCtrlEx& GetHeader() const { return m_header; }
+    // The key of list row nRow (0 when it cannot be reached) and the row of a key (-1 when it
+    // is not listed or the key is 0 or less); by default the rows' item data.
+    virtual LONG GetRowData(int nRow) const;
+    virtual int GetDataRow(LONG id) const;
     // True while the dialog runs a transaction it started itself.
     bool OwnsTransaction() const { return m_bTransaction; }
     // Runs a pending refresh of the edit fields now (the tests' way to skip the pause).
@@ -109,6 +121,9 @@ protected:
     // A header click: the clicked column cycles ascending/descending, the others lose their
     // arrow. Returns the sorted column (-1 when `column` is no column).
     int CycleSort(int column);
+    // A title click on a list whose rows are read again (`refill`): the sort cycles and the rows
+    // selected before stay selected.
+    void SortKeepingSelection(int column, const std::function<void()>& refill);
     // The sorted column and its direction; -1 when none.
     int SortedColumn(bool& ascending) const;
     // The first selected row, -1 with none; selects one row (none for -1) and shows it.
@@ -133,6 +148,25 @@ protected:
 
     // The required field's check: empty refuses with the message and focuses it.
     bool CheckRequired(wxTextCtrl* edit);
+    // The checks in order: the first use found refuses with its message, a query that cannot run
+    // shows its error; true in both cases (nothing may be deleted).
+    bool IsUsedBy(LONG id, const wxString& name, const std::vector<TableUse>& uses);
+
+    // The delete after its checks: asks `question` and runs `sql` with the key bound; true when
+    // the row is gone (a failure shown).
+    bool ConfirmDelete(const wxString& question, const wchar_t* sql, LONG id);
+    // After a delete and a refill of `count` rows: a selection past the end moves to the last row,
+    // and the fields follow it.
+    void SelectAfterDelete(int count);
+
+    // OK's last step where a failed commit closes the dialog: commits the dialog's transaction and
+    // ends with OK; after a failed commit shows its error, takes back what it left running and
+    // ends with Annulla.
+    void CommitAndClose();
+    // "Annulla", Esc and the close box: the dialog's transaction taken back, ended with Annulla.
+    void OnCancel(wxCommandEvent& event);
+    // What a dialog forgets when it ends without a choice (its chosen key).
+    virtual void OnCancelled() {}
 
     // "&Aiuto" and F1: the help video; a dialog whose help goes elsewhere overrides it.
     virtual void OnHelp(wxCommandEvent& event);

@@ -29,8 +29,6 @@ CUniMisDialog::CUniMisDialog(wxWindow* parent)
     Bind(wxEVT_INIT_DIALOG, &CUniMisDialog::OnInitDialog, this);
     Bind(wxEVT_HDN_ITEMCLICK, [this](CHeaderEvent& e) { OnHdnItemclickListUniMis(e); });
     Bind(wxEVT_BUTTON, &CUniMisDialog::OnOK, this, wxID_OK);
-    Bind(wxEVT_BUTTON, &CUniMisDialog::OnCancel, this, wxID_CANCEL);
-    Bind(wxEVT_CLOSE_WINDOW, &CUniMisDialog::OnClose, this);
 }
 
 void CUniMisDialog::CreateControls()
@@ -249,18 +247,13 @@ void CUniMisDialog::OnDelUm()
     const int row = GetSelected();
     if (row < 0)
         return;
-    const LONG id = static_cast<LONG>(m_pList->GetItemData(row));
+    const LONG id = GetRowData(row);
     const wxString description = m_pList->GetItemText(row, 1);
     if (IsUsed(id, description))
         return;
-    if (AfxMessageBox(wxString::Format(L"Eliminare definitivamente l'Unità di Misura: %s?", description),
-                      MB_ICONQUESTION | MB_YESNO, this) != IDYES)
+    if (!ConfirmDelete(wxString::Format(L"Eliminare definitivamente l'Unità di Misura: %s?", description),
+                       L"DELETE FROM UnMis WHERE IDUM = ?", id))
         return;
-    const HRESULT hr = shvw::ExecuteBound(m_session, L"DELETE FROM UnMis WHERE IDUM = ?", {id});
-    if (hr != S_OK) {
-        GetOleError(hr);
-        return;
-    }
     m_bArmed = false;
     m_pList->DeleteItem(row);
     if (m_pList->GetItemCount() > 0) {
@@ -303,17 +296,4 @@ void CUniMisDialog::OnOK(wxCommandEvent&)
         SendMessage(frame, WM_UPDATEALLDATA, VIEW_KIND_ARTICOLI, 0);
     SaveWidths();
     EndModal(wxID_OK);
-}
-
-void CUniMisDialog::OnCancel(wxCommandEvent&)
-{
-    AbortTransaction();
-    SaveWidths();
-    EndModal(wxID_CANCEL);
-}
-
-void CUniMisDialog::OnClose(wxCloseEvent&)
-{
-    wxCommandEvent cancel;
-    OnCancel(cancel);
 }

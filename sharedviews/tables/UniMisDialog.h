@@ -50,8 +50,6 @@ private:
     void UpdateStock(LONG id, const wxString& sigla);
     void OnHdnItemclickListUniMis(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
-    void OnCancel(wxCommandEvent& event);
-    void OnClose(wxCloseEvent& event);
 
     wxTextCtrl* m_pSigla = nullptr;
     wxTextCtrl* m_pDescrizione = nullptr;

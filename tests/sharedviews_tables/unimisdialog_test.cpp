@@ -218,7 +218,7 @@ TEST_P(UniMisDialogTest, KeyboardTypesUpperCaseWithinTheMaximaAndCtrlKeysActOnDi
 {
     CUniMisDialog dialog;
     Open(dialog);
-    Run<CUniMisDialog>(dialog, [&](CUniMisDialog& d) {
+    const int result = Run<CUniMisDialog>(dialog, [&](CUniMisDialog& d) {
         wxUIActionSimulator sim;
         auto* sigla = static_cast<wxTextCtrl*>(d.FindWindow(CUniMisDialog::IDC_SIGLA));
         auto* descrizione = static_cast<wxTextCtrl*>(d.FindWindow(CUniMisDialog::IDC_DESCRIZIONE));
@@ -244,8 +244,12 @@ TEST_P(UniMisDialogTest, KeyboardTypesUpperCaseWithinTheMaximaAndCtrlKeysActOnDi
         d.GetToolBar()->EnableTool(CTableDialog::ID_ELIMINA, false);
         EXPECT_TRUE(CtrlKey(d, WXK_DELETE, [&] { return hook.messages().size() == 2; }));
         EXPECT_EQ(hook.last(), L"Pezzi utilizzata negli articoli, impossibile continuare!");
-        EXPECT_TRUE(testenv::ClickButton(&d, wxID_CANCEL));
+        // Enter in the list presses OK.
+        sim.Char(WXK_RETURN);
+        EXPECT_TRUE(testenv::PumpUntil([&] { return !d.IsModal(); }, std::chrono::seconds(3)));
     });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(dialog.m_nIDUM, pz);
 }
 
 TEST_P(UniMisDialogTest, OkCommitsTellsTheFrameAndAnnullaTakesEverythingBack)
