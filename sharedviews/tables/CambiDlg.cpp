@@ -36,8 +36,6 @@ CCambiDlg::CCambiDlg(wxWindow* parent)
     Bind(wxEVT_INIT_DIALOG, &CCambiDlg::OnInitDialog, this);
     Bind(wxEVT_HDN_ITEMCLICK, [this](CHeaderEvent& e) { OnHdnItemclickListCambi(e); });
     Bind(wxEVT_BUTTON, &CCambiDlg::OnOK, this, wxID_OK);
-    Bind(wxEVT_BUTTON, &CCambiDlg::OnCancel, this, wxID_CANCEL);
-    Bind(wxEVT_CLOSE_WINDOW, &CCambiDlg::OnClose, this);
     m_pValore->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnEnChangeEditValore(); });
 }
 
@@ -281,29 +279,15 @@ void CCambiDlg::OnSaveCam()
 bool CCambiDlg::IsUsed(LONG id, const wxString& symbol)
 {
     // The currencies belong to no company: a use by any company keeps it.
-    static const struct {
-        const wchar_t* sql;
-        const wchar_t* message;
-    } checks[] = {
-        {L"SELECT IDValuta FROM Clienti WHERE IDValuta = ?", L"%s utilizzata nei clienti, impossibile continuare!"},
-        {L"SELECT IDValuta FROM Fornitori WHERE IDValuta = ?", L"%s utilizzata nei fornitori, impossibile continuare!"},
-        {L"SELECT IDStato FROM Listini WHERE IDStato = ?", L"%s utilizzata nei listini, impossibile continuare!"},
-    };
-    for (const auto& check : checks) {
-        shvw::CBoundQuery query;
-        const HRESULT hr = shvw::OpenBound(query, m_session, check.sql, {id});
-        if (hr != S_OK) {
-            GetOleError(hr);
-            return true;
-        }
-        const bool used = query.MoveFirst() == S_OK;
-        query.Close();
-        if (used) {
-            AfxMessageBox(wxString::Format(check.message, symbol), MB_OK, this);
-            return true;
-        }
-    }
-    return false;
+    return IsUsedBy(id, symbol,
+                    {
+                        {L"SELECT IDValuta FROM Clienti WHERE IDValuta = ?",
+                         L"%s utilizzata nei clienti, impossibile continuare!"},
+                        {L"SELECT IDValuta FROM Fornitori WHERE IDValuta = ?",
+                         L"%s utilizzata nei fornitori, impossibile continuare!"},
+                        {L"SELECT IDStato FROM Listini WHERE IDStato = ?",
+                         L"%s utilizzata nei listini, impossibile continuare!"},
+                    });
 }
 
 void CCambiDlg::OnDelCam()
@@ -316,14 +300,9 @@ void CCambiDlg::OnDelCam()
     const wxString symbol = m_pList->GetItemText(row, 1);
     if (IsUsed(id, symbol))
         return;
-    if (AfxMessageBox(wxString::Format(L"Eliminare definitivamente la valuta: %s?", symbol), MB_ICONQUESTION | MB_YESNO,
-                      this) != IDYES)
+    if (!ConfirmDelete(wxString::Format(L"Eliminare definitivamente la valuta: %s?", symbol),
+                       L"DELETE FROM Cambi WHERE IDCambio = ?", id))
         return;
-    const HRESULT hr = shvw::ExecuteBound(m_session, L"DELETE FROM Cambi WHERE IDCambio = ?", {id});
-    if (hr != S_OK) {
-        GetOleError(hr);
-        return;
-    }
     m_bArmed = false;
     m_pList->DeleteItem(row);
     if (m_pList->GetItemCount() > 0) {
@@ -362,17 +341,4 @@ void CCambiDlg::OnOK(wxCommandEvent&)
     }
     SaveWidths();
     EndModal(wxID_OK);
-}
-
-void CCambiDlg::OnCancel(wxCommandEvent&)
-{
-    AbortTransaction();
-    SaveWidths();
-    EndModal(wxID_CANCEL);
-}
-
-void CCambiDlg::OnClose(wxCloseEvent&)
-{
-    wxCommandEvent cancel;
-    OnCancel(cancel);
 }

@@ -57,8 +57,6 @@ private:
     void OnEnChangeEditValore();
     void OnHdnItemclickListCambi(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
-    void OnCancel(wxCommandEvent& event);
-    void OnClose(wxCloseEvent& event);
 
     wxTextCtrl* m_pStato = nullptr;
     wxTextCtrl* m_pSimbolo = nullptr;

@@ -28,30 +28,6 @@ namespace {
 const wchar_t* const kListSql = L"SELECT Codice, Descrizione, IDConto, IDContoInd, IDDitta, \t\t\tIDIva, Indetraibile, "
                                 L"Valore, Ventilazione FROM Iva WHERE IDDitta = ? AND IDIva > ?";
 
-// The seven uses of a VAT code, in the order they are looked for.
-const struct {
-    const wchar_t* sql;
-    const wchar_t* message;
-} kUses[] = {
-    {L"SELECT IDIva FROM Articoli WHERE IDDitta = ? AND IDIva = ?",
-     L"%s utilizzata negli articoli, impossibile continuare!"},
-    {L"SELECT CauConti.IDIva FROM (Causali INNER JOIN CauFatt ON Causali.IDCausale = CauFatt.IDCausale) "
-     L"INNER JOIN CauConti ON CauFatt.IDCauFatt = CauConti.IDCauFatt WHERE Causali.IDDitta = ? AND CauConti.IDIva = ?",
-     L"%s utilizzata nelle causali contabili, impossibile continuare!"},
-    {L"SELECT IDIva FROM Clienti WHERE IDDitta = ? AND IDIva = ?", L"%s utilizzata nei clienti, impossibile continuare!"},
-    {L"SELECT IDIva FROM Fornitori WHERE IDDitta = ? AND IDIva = ?",
-     L"%s utilizzata nei fornitori, impossibile continuare!"},
-    {L"SELECT SottoBolle.IDIva FROM Bolle LEFT JOIN SottoBolle ON Bolle.IDBolla = SottoBolle.IDBolla "
-     L"WHERE Bolle.IDDitta = ? AND SottoBolle.IDIva = ?",
-     L"%s utilizzata nei d.d.t., impossibile continuare!"},
-    {L"SELECT SottoFatture.IDIva FROM Fatture LEFT JOIN SottoFatture ON Fatture.IDFattura = SottoFatture.IDFattura "
-     L"WHERE Fatture.IDDitta = ? AND SottoFatture.IDIva = ?",
-     L"%s utilizzata nelle fatture, impossibile continuare!"},
-    {L"SELECT SottoPrimaNota.IDIva FROM PrimaNota LEFT JOIN SottoPrimaNota ON PrimaNota.IDPrimaNota = "
-     L"SottoPrimaNota.IDPrimaNota WHERE PrimaNota.IDDitta = ? AND SottoPrimaNota.IDIva = ?",
-     L"%s utilizzata nelle registrazioni di prima nota, impossibile continuare!"},
-};
-
 long ChosenAccount(const CComboBoxExExt* chooser)
 {
     const int entry = chooser->GetSelection();
@@ -69,8 +45,6 @@ CIvaDialog::CIvaDialog(wxWindow* parent)
     Bind(wxEVT_INIT_DIALOG, &CIvaDialog::OnInitDialog, this);
     Bind(wxEVT_HDN_ITEMCLICK, [this](CHeaderEvent& e) { OnHdnItemclickListIva(e); });
     Bind(wxEVT_BUTTON, &CIvaDialog::OnOK, this, wxID_OK);
-    Bind(wxEVT_BUTTON, &CIvaDialog::OnCancel, this, wxID_CANCEL);
-    Bind(wxEVT_CLOSE_WINDOW, &CIvaDialog::OnClose, this);
     m_pPercInd->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnEnChangeEditPercind(); });
     for (bool ind : {false, true}) {
         GetChooser(ind)->Bind(wxEVT_COMBOBOX, [this, ind](wxCommandEvent&) { OnChooserSelected(ind); });
@@ -585,21 +559,29 @@ void CIvaDialog::OnSaveIva()
 
 bool CIvaDialog::IsUsed(LONG id, const wxString& description)
 {
-    for (const auto& use : kUses) {
-        shvw::CBoundQuery query;
-        const HRESULT hr = shvw::OpenBound(query, m_session, use.sql, {m_nIDDitta, id});
-        if (hr != S_OK) {
-            GetOleError(hr);
-            return true;
-        }
-        const bool used = query.MoveFirst() == S_OK;
-        query.Close();
-        if (used) {
-            AfxMessageBox(wxString::Format(use.message, description), MB_OK, this);
-            return true;
-        }
-    }
-    return false;
+    return IsUsedBy(
+        m_nIDDitta, id, description,
+        {
+            {L"SELECT IDIva FROM Articoli WHERE IDDitta = ? AND IDIva = ?",
+             L"%s utilizzata negli articoli, impossibile continuare!"},
+            {L"SELECT CauConti.IDIva FROM (Causali INNER JOIN CauFatt ON Causali.IDCausale = CauFatt.IDCausale) "
+             L"INNER JOIN CauConti ON CauFatt.IDCauFatt = CauConti.IDCauFatt "
+             L"WHERE Causali.IDDitta = ? AND CauConti.IDIva = ?",
+             L"%s utilizzata nelle causali contabili, impossibile continuare!"},
+            {L"SELECT IDIva FROM Clienti WHERE IDDitta = ? AND IDIva = ?",
+             L"%s utilizzata nei clienti, impossibile continuare!"},
+            {L"SELECT IDIva FROM Fornitori WHERE IDDitta = ? AND IDIva = ?",
+             L"%s utilizzata nei fornitori, impossibile continuare!"},
+            {L"SELECT SottoBolle.IDIva FROM Bolle LEFT JOIN SottoBolle ON Bolle.IDBolla = SottoBolle.IDBolla "
+             L"WHERE Bolle.IDDitta = ? AND SottoBolle.IDIva = ?",
+             L"%s utilizzata nei d.d.t., impossibile continuare!"},
+            {L"SELECT SottoFatture.IDIva FROM Fatture LEFT JOIN SottoFatture ON Fatture.IDFattura = "
+             L"SottoFatture.IDFattura WHERE Fatture.IDDitta = ? AND SottoFatture.IDIva = ?",
+             L"%s utilizzata nelle fatture, impossibile continuare!"},
+            {L"SELECT SottoPrimaNota.IDIva FROM PrimaNota LEFT JOIN SottoPrimaNota ON PrimaNota.IDPrimaNota = "
+             L"SottoPrimaNota.IDPrimaNota WHERE PrimaNota.IDDitta = ? AND SottoPrimaNota.IDIva = ?",
+             L"%s utilizzata nelle registrazioni di prima nota, impossibile continuare!"},
+        });
 }
 
 void CIvaDialog::OnDelIva()
@@ -612,14 +594,9 @@ void CIvaDialog::OnDelIva()
     const wxString description = m_pList->GetItemText(row, 1);
     if (IsUsed(id, description))
         return;
-    if (AfxMessageBox(wxString::Format(L"Eliminare definitivamente l'I.V.A.: %s?", description),
-                      MB_ICONQUESTION | MB_YESNO, this) != IDYES)
+    if (!ConfirmDelete(wxString::Format(L"Eliminare definitivamente l'I.V.A.: %s?", description),
+                       L"DELETE FROM Iva WHERE IDIva = ?", id))
         return;
-    const HRESULT hr = shvw::ExecuteBound(m_session, L"DELETE FROM Iva WHERE IDIva = ?", {id});
-    if (hr != S_OK) {
-        GetOleError(hr);
-        return;
-    }
     m_bArmed = false;
     m_pList->DeleteItem(row);
     if (m_pList->GetItemCount() > 0) {
@@ -648,38 +625,34 @@ void CIvaDialog::OnOK(wxCommandEvent&)
 {
     const bool owned = OwnsTransaction();
     const HRESULT hr = CommitTransaction();
-    SaveWidths();
-    wxWindow* frame = Frame();
     if (hr != S_OK) {
+        // Only a transaction of the dialog's own fails to commit. What the failed commit left
+        // running is taken back, and the frame told so as by Annulla.
         GetOleError(hr);
-        // Nothing is left running that no one owns: what the commit did not end is taken back.
         ForgetEndedTransaction();
         AbortTransaction();
-        if (frame)
+        if (wxWindow* frame = Frame())
             SendMessage(frame, WM_ENDTRANSACTION, 0, 0);
-        m_nIDIva = 0;
+        OnCancelled();
+        SaveWidths();
         EndModal(wxID_CANCEL);
         return;
     }
-    if (owned && frame)
+    SaveWidths();
+    if (wxWindow* frame = Frame(); frame && owned)
         SendMessage(frame, WM_ENDTRANSACTION, 0, 0);
     EndModal(wxID_OK);
 }
 
-void CIvaDialog::OnCancel(wxCommandEvent&)
+void CIvaDialog::OnCancel(wxCommandEvent& event)
 {
-    if (OwnsTransaction()) {
-        AbortTransaction();
-        if (wxWindow* frame = Frame())
-            SendMessage(frame, WM_ENDTRANSACTION, 0, 0);
-    }
-    SaveWidths();
-    m_nIDIva = 0;
-    EndModal(wxID_CANCEL);
+    const bool owned = OwnsTransaction();
+    CTableDialog::OnCancel(event);
+    if (wxWindow* frame = Frame(); frame && owned)
+        SendMessage(frame, WM_ENDTRANSACTION, 0, 0);
 }
 
-void CIvaDialog::OnClose(wxCloseEvent&)
+void CIvaDialog::OnCancelled()
 {
-    wxCommandEvent cancel;
-    OnCancel(cancel);
+    m_nIDIva = 0;
 }

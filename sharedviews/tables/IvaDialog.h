@@ -85,8 +85,8 @@ private:
     void OnEnChangeEditCodconto(bool ind);
     void OnHdnItemclickListIva(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
-    void OnCancel(wxCommandEvent& event);
-    void OnClose(wxCloseEvent& event);
+    void OnCancel(wxCommandEvent& event) override;
+    void OnCancelled() override;
     wxWindow* Frame() const;
 
     wxTextCtrl* m_pCodice = nullptr;

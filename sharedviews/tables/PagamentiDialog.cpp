@@ -62,8 +62,6 @@ CPagamentiDialog::CPagamentiDialog(wxWindow* parent)
     Bind(wxEVT_INIT_DIALOG, &CPagamentiDialog::OnInitDialog, this);
     Bind(wxEVT_HDN_ITEMCLICK, [this](CHeaderEvent& e) { OnHdnItemclickListPagamenti(e); });
     Bind(wxEVT_BUTTON, &CPagamentiDialog::OnOK, this, wxID_OK);
-    Bind(wxEVT_BUTTON, &CPagamentiDialog::OnCancel, this, wxID_CANCEL);
-    Bind(wxEVT_CLOSE_WINDOW, &CPagamentiDialog::OnClose, this);
     m_pDurata->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnEnChangeEditDurata(); });
     m_pTipoDurata->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnEnChangeEditDurata(); });
     m_pTipoRate->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnEnChangeEditDurata(); });
@@ -567,34 +565,17 @@ void CPagamentiDialog::OnSavePag()
 
 bool CPagamentiDialog::IsUsed(LONG id, const wxString& description)
 {
-    static const struct {
-        const wchar_t* sql;
-        const wchar_t* message;
-    } checks[] = {
-        {L"SELECT IDPagamento FROM Bolle WHERE IDDitta = ? AND IDPagamento = ?",
-         L"%s utilizzato nei d.d.t., impossibile continuare!"},
-        {L"SELECT IDPagamento FROM Clienti WHERE IDDitta = ? AND IDPagamento = ?",
-         L"%s utilizzato nei clienti, impossibile continuare!"},
-        {L"SELECT IDPagamento FROM Fatture WHERE IDDitta = ? AND IDPagamento = ?",
-         L"%s utilizzato nelle fatture, impossibile continuare!"},
-        {L"SELECT IDPagamento FROM Fornitori WHERE IDDitta = ? AND IDPagamento = ?",
-         L"%s utilizzato nei fornitori, impossibile continuare!"},
-    };
-    for (const auto& check : checks) {
-        shvw::CBoundQuery query;
-        const HRESULT hr = shvw::OpenBound(query, m_session, check.sql, {m_nIDDitta, id});
-        if (hr != S_OK) {
-            GetOleError(hr);
-            return true;
-        }
-        const bool used = query.MoveFirst() == S_OK;
-        query.Close();
-        if (used) {
-            AfxMessageBox(wxString::Format(check.message, description), MB_OK, this);
-            return true;
-        }
-    }
-    return false;
+    return IsUsedBy(m_nIDDitta, id, description,
+                    {
+                        {L"SELECT IDPagamento FROM Bolle WHERE IDDitta = ? AND IDPagamento = ?",
+                         L"%s utilizzato nei d.d.t., impossibile continuare!"},
+                        {L"SELECT IDPagamento FROM Clienti WHERE IDDitta = ? AND IDPagamento = ?",
+                         L"%s utilizzato nei clienti, impossibile continuare!"},
+                        {L"SELECT IDPagamento FROM Fatture WHERE IDDitta = ? AND IDPagamento = ?",
+                         L"%s utilizzato nelle fatture, impossibile continuare!"},
+                        {L"SELECT IDPagamento FROM Fornitori WHERE IDDitta = ? AND IDPagamento = ?",
+                         L"%s utilizzato nei fornitori, impossibile continuare!"},
+                    });
 }
 
 void CPagamentiDialog::OnDelPag()
@@ -607,14 +588,9 @@ void CPagamentiDialog::OnDelPag()
     const wxString description = m_pList->GetItemText(row, 1);
     if (IsUsed(id, description))
         return;
-    if (AfxMessageBox(wxString::Format(L"Eliminare definitivamente il pagamento: %s?", description),
-                      MB_ICONQUESTION | MB_YESNO, this) != IDYES)
+    if (!ConfirmDelete(wxString::Format(L"Eliminare definitivamente il pagamento: %s?", description),
+                       L"DELETE FROM Pagamenti WHERE IDPagamento = ?", id))
         return;
-    const HRESULT hr = shvw::ExecuteBound(m_session, L"DELETE FROM Pagamenti WHERE IDPagamento = ?", {id});
-    if (hr != S_OK) {
-        GetOleError(hr);
-        return;
-    }
     m_bArmed = false;
     m_pList->DeleteItem(row);
     if (m_pList->GetItemCount() > 0) {
@@ -701,28 +677,6 @@ void CPagamentiDialog::OnHelp(wxCommandEvent&)
 
 void CPagamentiDialog::OnOK(wxCommandEvent&)
 {
-    const HRESULT hr = CommitTransaction();
-    SaveWidths();
-    if (hr != S_OK) {
-        GetOleError(hr);
-        // Nothing is left running that no one owns: what the commit did not end is taken back.
-        ForgetEndedTransaction();
-        AbortTransaction();
-        EndModal(wxID_CANCEL);
-        return;
-    }
-    EndModal(wxID_OK);
-}
-
-void CPagamentiDialog::OnCancel(wxCommandEvent&)
-{
-    AbortTransaction();
-    SaveWidths();
-    EndModal(wxID_CANCEL);
-}
-
-void CPagamentiDialog::OnClose(wxCloseEvent&)
-{
-    wxCommandEvent cancel;
-    OnCancel(cancel);
+    // No save on OK; the term current at closing goes back however the dialog ends.
+    CommitAndClose();
 }

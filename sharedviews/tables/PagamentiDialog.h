@@ -94,8 +94,6 @@ private:
     void OnEnChangeEditCodice();
     void OnHdnItemclickListPagamenti(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
-    void OnCancel(wxCommandEvent& event);
-    void OnClose(wxCloseEvent& event);
 
     wxTextCtrl* m_pCodice = nullptr;
     wxTextCtrl* m_pDescrizione = nullptr;

@@ -400,9 +400,16 @@ bool CTableDialog::CheckRequired(wxTextCtrl* edit)
 
 bool CTableDialog::IsUsedBy(LONG id, const wxString& name, const std::vector<TableUse>& uses)
 {
+    return IsUsedBy(0, id, name, uses);
+}
+
+bool CTableDialog::IsUsedBy(LONG company, LONG id, const wxString& name, const std::vector<TableUse>& uses)
+{
     for (const TableUse& use : uses) {
         const auto markers = std::count(use.sql, use.sql + wcslen(use.sql), L'?');
-        const std::vector<SqlParam> params(static_cast<std::size_t>(markers), SqlParam(id));
+        std::vector<SqlParam> params(static_cast<std::size_t>(markers), SqlParam(id));
+        if (company > 0 && !params.empty())
+            params.front() = company;
         shvw::CBoundQuery query;
         const HRESULT hr = shvw::OpenBound(query, m_session, use.sql, params);
         if (hr != S_OK) {

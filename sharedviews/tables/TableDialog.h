@@ -151,6 +151,8 @@ protected:
     // The checks in order: the first use found refuses with its message, a query that cannot run
     // shows its error; true in both cases (nothing may be deleted).
     bool IsUsedBy(LONG id, const wxString& name, const std::vector<TableUse>& uses);
+    // The same for uses within a company: the first marker takes the company, the others the key.
+    bool IsUsedBy(LONG company, LONG id, const wxString& name, const std::vector<TableUse>& uses);
 
     // The delete after its checks: asks `question` and runs `sql` with the key bound; true when
     // the row is gone (a failure shown).
@@ -164,7 +166,7 @@ protected:
     // ends with Annulla.
     void CommitAndClose();
     // "Annulla", Esc and the close box: the dialog's transaction taken back, ended with Annulla.
-    void OnCancel(wxCommandEvent& event);
+    virtual void OnCancel(wxCommandEvent& event);
     // What a dialog forgets when it ends without a choice (its chosen key).
     virtual void OnCancelled() {}
 
