@@ -74,11 +74,11 @@ CIvaDialog::~CIvaDialog()
         GetChooser(ind)->SetImageList(nullptr);
 }
 
-wxSizer* CIvaDialog::CreateAccountRow(const wchar_t* label, int codeId, int toolId, int newId, int openId, int chooserId,
-                                      wxTextCtrl*& code, wxToolBar*& tools, CComboBoxExExt*& chooser)
+void CIvaDialog::CreateAccountRow(wxFlexGridSizer* grid, const wchar_t* label, int codeId, int toolId, int newId,
+                                  int openId, int chooserId, wxTextCtrl*& code, wxToolBar*& tools,
+                                  CComboBoxExExt*& chooser)
 {
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticText(this, wxID_ANY, label), 0, wxRIGHT, 8);
+    grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_TOP);
     auto* fields = new wxBoxSizer(wxVERTICAL);
     code = new wxTextCtrl(this, codeId, wxString(), wxDefaultPosition, wxSize(120, -1));
     SetEditStyle(code, ES_UPPERCASE);
@@ -90,15 +90,11 @@ wxSizer* CIvaDialog::CreateAccountRow(const wchar_t* label, int codeId, int tool
     // The tools' commands come up to the dialog, as those of the main toolbar do.
     for (int id : {newId, openId})
         Bind(wxEVT_TOOL, [this](wxCommandEvent& e) { OnTool(e.GetId()); }, id);
-    auto* line = new wxBoxSizer(wxHORIZONTAL);
-    line->Add(code, 0, wxALIGN_CENTER_VERTICAL);
-    line->Add(tools, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
-    fields->Add(line);
+    fields->Add(PlaceBesideField(code, tools));
     chooser = new CComboBoxExExt(this, chooserId, wxDefaultPosition, wxSize(300, -1));
     chooser->SetImageList(m_accountImages.get());
     fields->Add(chooser, 0, wxEXPAND | wxTOP, 3);
-    row->Add(fields, 1, wxEXPAND);
-    return row;
+    grid->Add(fields, 1, wxEXPAND);
 }
 
 void CIvaDialog::CreateControls()
@@ -135,15 +131,14 @@ void CIvaDialog::CreateControls()
     m_pPercInd = new wxTextCtrl(this, IDC_PERCIND, wxString(), wxDefaultPosition, wxSize(90, -1));
     rates->Add(m_pPercInd, 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(rates);
-    top->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 7);
-    top->Add(CreateAccountRow(L"Con&to di\nIndetrai-\nbilità:", IDC_CODCONTOIND, IDC_TOOLBAR_CONTOIND, ID_NEWCONTOIND,
-                              ID_OPENCONTOIND, IDC_CONTOIND, m_pCodContoInd, m_pToolInd, m_pContoInd),
-             0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 7);
+    CreateAccountRow(grid, L"Con&to di\nIndetrai-\nbilità:", IDC_CODCONTOIND, IDC_TOOLBAR_CONTOIND, ID_NEWCONTOIND,
+                     ID_OPENCONTOIND, IDC_CONTOIND, m_pCodContoInd, m_pToolInd, m_pContoInd);
+    grid->AddSpacer(0);
     m_pVentilazione = new wxCheckBox(this, IDC_VENTILAZIONE, L"Ventila&zione");
-    top->Add(m_pVentilazione, 0, wxLEFT | wxTOP, 7);
-    top->Add(CreateAccountRow(L"Po&sizione\nnel piano\ndei conti:", IDC_CODCONTO, IDC_TOOLBAR_CONTO, ID_NEWCONTO,
-                              ID_OPENCONTO, IDC_CONTO, m_pCodConto, m_pToolConto, m_pConto),
-             0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 7);
+    grid->Add(m_pVentilazione);
+    CreateAccountRow(grid, L"Po&sizione\nnel piano\ndei conti:", IDC_CODCONTO, IDC_TOOLBAR_CONTO, ID_NEWCONTO,
+                     ID_OPENCONTO, IDC_CONTO, m_pCodConto, m_pToolConto, m_pConto);
+    top->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 7);
     top->Add(CreateButtons(), 0, wxEXPAND | wxALL, 7);
     FindWindow(IDC_AIUTO)->Enable();
     SetSizerAndFit(top);

@@ -9,6 +9,7 @@
 
 class CComboBoxExExt;
 class wxCheckBox;
+class wxFlexGridSizer;
 class wxTextCtrl;
 class wxToolBar;
 namespace TABELLE {
@@ -62,8 +63,9 @@ protected:
 
 private:
     void CreateControls();
-    wxSizer* CreateAccountRow(const wchar_t* label, int codeId, int toolId, int newId, int openId, int chooserId,
-                              wxTextCtrl*& code, wxToolBar*& tools, CComboBoxExExt*& chooser);
+    // A label, the account's code edit with its two tools beside it and the chooser under them.
+    void CreateAccountRow(wxFlexGridSizer* grid, const wchar_t* label, int codeId, int toolId, int newId, int openId,
+                          int chooserId, wxTextCtrl*& code, wxToolBar*& tools, CComboBoxExExt*& chooser);
     void OnInitDialog(wxInitDialogEvent& event);
     void OnTool(int id) override;
     void OnRefresh() override;

@@ -14,6 +14,8 @@
 #include "ui/ListCtrl.h"
 
 #include <wx/checkbox.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
@@ -89,6 +91,21 @@ protected:
         chooser->ProcessWindowEvent(event);
     }
     static void Type(D& d, int id, const wxString& text) { static_cast<wxTextCtrl*>(d.FindWindow(id))->SetValue(text); }
+    // The dialog as shown, for a person to look at.
+    static void Picture(wxWindow& window, const std::string& name)
+    {
+        window.Raise();
+        window.Refresh();
+        window.Update();
+        testenv::PumpEvents();
+        wxClientDC screen(&window);
+        const wxSize size = window.GetClientSize();
+        wxBitmap picture(size.x, size.y, 24);
+        wxMemoryDC memory(picture);
+        memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+        memory.SelectObject(wxNullBitmap);
+        testenv::SavePicture(picture, name);
+    }
     static bool Enabled(D& d, bool ind, int tool) { return d.GetAccountToolBar(ind)->GetToolEnabled(tool); }
 
     long iva22 = 0, iva10 = 0;
@@ -114,6 +131,8 @@ TEST_P(IvaDialogTest, TheChoosersAndTheNonDeductibleControlsFollowTheCodeAndTheP
         EXPECT_EQ(Edit(d, D::IDC_CODCONTOIND), L"1000.01");
         EXPECT_TRUE(d.GetChooser(true)->IsEnabled());
         EXPECT_TRUE(Enabled(d, true, D::ID_OPENCONTOIND));
+        if (GetParam() == db::Engine::SQLite)
+            Picture(d, "iva-dialog");
 
         // 0 empties and disables; a positive value enables again with "<Nessuno>".
         Type(d, D::IDC_PERCIND, L"0");
