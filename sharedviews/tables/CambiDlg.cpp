@@ -303,16 +303,7 @@ void CCambiDlg::OnDelCam()
     if (!ConfirmDelete(wxString::Format(L"Eliminare definitivamente la valuta: %s?", symbol),
                        L"DELETE FROM Cambi WHERE IDCambio = ?", id))
         return;
-    m_bArmed = false;
-    m_pList->DeleteItem(row);
-    if (m_pList->GetItemCount() > 0) {
-        const int next = row > 0 ? row - 1 : 0;
-        m_nIDCambio = static_cast<LONG>(m_pList->GetItemData(next));
-        Select(next);
-    } else {
-        m_nIDCambio = 0;
-    }
-    m_bArmed = true;
+    m_nIDCambio = RemoveDeletedRow(row);
     RetriveData();
 }
 

@@ -592,16 +592,7 @@ void CIvaDialog::OnDelIva()
     if (!ConfirmDelete(wxString::Format(L"Eliminare definitivamente l'I.V.A.: %s?", description),
                        L"DELETE FROM Iva WHERE IDIva = ?", id))
         return;
-    m_bArmed = false;
-    m_pList->DeleteItem(row);
-    if (m_pList->GetItemCount() > 0) {
-        const int next = row > 0 ? row - 1 : 0;
-        m_nIDIva = static_cast<LONG>(m_pList->GetItemData(next));
-        Select(next);
-    } else {
-        m_nIDIva = 0;
-    }
-    m_bArmed = true;
+    m_nIDIva = RemoveDeletedRow(row);
     RetriveData();
 }
 

@@ -591,16 +591,7 @@ void CPagamentiDialog::OnDelPag()
     if (!ConfirmDelete(wxString::Format(L"Eliminare definitivamente il pagamento: %s?", description),
                        L"DELETE FROM Pagamenti WHERE IDPagamento = ?", id))
         return;
-    m_bArmed = false;
-    m_pList->DeleteItem(row);
-    if (m_pList->GetItemCount() > 0) {
-        const int next = row > 0 ? row - 1 : 0;
-        m_nIDPagamento = static_cast<LONG>(m_pList->GetItemData(next));
-        Select(next);
-    } else {
-        m_nIDPagamento = 0;
-    }
-    m_bArmed = true;
+    m_nIDPagamento = RemoveDeletedRow(row);
     RetriveData();
 }
 

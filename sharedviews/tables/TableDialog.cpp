@@ -446,6 +446,21 @@ void CTableDialog::SelectAfterDelete(int count)
     FlushRefresh();
 }
 
+LONG CTableDialog::RemoveDeletedRow(int nRow)
+{
+    const bool armed = m_bArmed;
+    m_bArmed = false;
+    m_pList->DeleteItem(nRow);
+    LONG id = 0;
+    if (m_pList->GetItemCount() > 0) {
+        const int next = nRow > 0 ? nRow - 1 : 0;
+        id = GetRowData(next);
+        Select(next);
+    }
+    m_bArmed = armed;
+    return id;
+}
+
 void CTableDialog::CommitAndClose()
 {
     const HRESULT hr = CommitTransaction();

@@ -160,6 +160,9 @@ protected:
     // After a delete and a refill of `count` rows: a selection past the end moves to the last row,
     // and the fields follow it.
     void SelectAfterDelete(int count);
+    // After a delete whose list is not read again: row nRow goes and the row before it (the new
+    // first one when it was the first) is selected without a refresh. Its key, 0 with no row left.
+    LONG RemoveDeletedRow(int nRow);
 
     // OK's last step where a failed commit closes the dialog: commits the dialog's transaction and
     // ends with OK; after a failed commit shows its error, takes back what it left running and

@@ -1,11 +1,11 @@
 // More table dialogs in the test host: "Pagamenti" (payment terms; --set IDPagamento=<key>,
-// --set IDDitta=<company>, the host's company by default) and "Cambi" (currencies; --set
+// --set IDDitta=<company>, the host's company by default), "Cambi" (currencies; --set
 // IDCambio=<key>; the frame records WM_UPDATECAMBI and leaves the values as they are) and "Iva"
 // (VAT codes; --set IDIva=<key>, --set IDDitta=<company>; new and open account, VIEW_KIND 70,
 // take the answers scripted with --answer-new 70=<id> and --answer-open 70=<id>, since the
-// account card is no part of the host). Each
-// prints its result, the key read back and whether a transaction is still running on the
-// host's session.
+// account card is no part of the host, and the frame records NotifyDataChanged(7)). Each prints
+// its result, the key read back and whether a transaction is still running on the host's
+// session.
 #include "HostRegistry.h"
 
 #include "TestFrame.h"
@@ -18,49 +18,33 @@ namespace shvwhost {
 
 namespace {
 
-long Company(const HostContext& context)
+// A dialog run with the host's session, the key `member` (and the company, for a dialog of one
+// company), and what the frame records besides the views' notices.
+template <class D>
+HostFactory DialogFactory(const char* member, LONG D::*key, LONG D::*company, std::vector<UINT> recorded)
 {
-    return wxAtol(context.Member("IDDitta", wxString::Format("%ld", context.company)));
+    HostFactory factory;
+    factory.kind = HostFactory::Kind::Dialog;
+    factory.run = [member, key, company, recorded](HostContext& context) {
+        for (UINT message : recorded)
+            context.frame.RecordMessages(message);
+        D dialog;
+        dialog.m_session = context.session;
+        if (company)
+            dialog.*company = wxAtol(context.Member("IDDitta", wxString::Format("%ld", context.company)));
+        dialog.*key = wxAtol(context.Member(member, "0"));
+        const int result = ShowOnTop(dialog);
+        return Report(context, result, (std::string("m_n") + member).c_str(), dialog.*key);
+    };
+    return factory;
 }
 
 const bool s_tabelle2Registered = [] {
-    HostFactory payments;
-    payments.kind = HostFactory::Kind::Dialog;
-    payments.run = [](HostContext& context) {
-        CPagamentiDialog dialog;
-        dialog.m_session = context.session;
-        dialog.m_nIDDitta = Company(context);
-        dialog.m_nIDPagamento = wxAtol(context.Member("IDPagamento", "0"));
-        const int result = ShowOnTop(dialog);
-        return Report(context, result, "m_nIDPagamento", dialog.m_nIDPagamento);
-    };
-    RegisterFactory("Pagamenti", std::move(payments));
-
-    HostFactory currencies;
-    currencies.kind = HostFactory::Kind::Dialog;
-    currencies.run = [](HostContext& context) {
-        context.frame.RecordMessages(WM_UPDATECAMBI);
-        CCambiDlg dialog;
-        dialog.m_session = context.session;
-        dialog.m_nIDCambio = wxAtol(context.Member("IDCambio", "0"));
-        const int result = ShowOnTop(dialog);
-        return Report(context, result, "m_nIDCambio", dialog.m_nIDCambio);
-    };
-    RegisterFactory("Cambi", std::move(currencies));
-
-    HostFactory vat;
-    vat.kind = HostFactory::Kind::Dialog;
-    vat.run = [](HostContext& context) {
-        // NotifyDataChanged(7) after an account was made or opened.
-        context.frame.RecordMessages(WM_DATACHANGED);
-        CIvaDialog dialog;
-        dialog.m_session = context.session;
-        dialog.m_nIDDitta = Company(context);
-        dialog.m_nIDIva = wxAtol(context.Member("IDIva", "0"));
-        const int result = ShowOnTop(dialog);
-        return Report(context, result, "m_nIDIva", dialog.m_nIDIva);
-    };
-    RegisterFactory("Iva", std::move(vat));
+    RegisterFactory("Pagamenti", DialogFactory<CPagamentiDialog>("IDPagamento", &CPagamentiDialog::m_nIDPagamento,
+                                                                 &CPagamentiDialog::m_nIDDitta, {}));
+    RegisterFactory("Cambi", DialogFactory<CCambiDlg>("IDCambio", &CCambiDlg::m_nIDCambio, nullptr, {WM_UPDATECAMBI}));
+    RegisterFactory("Iva",
+                    DialogFactory<CIvaDialog>("IDIva", &CIvaDialog::m_nIDIva, &CIvaDialog::m_nIDDitta, {WM_DATACHANGED}));
     return true;
 }();
 
