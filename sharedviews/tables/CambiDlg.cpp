@@ -129,22 +129,10 @@ void CCambiDlg::FillData()
     }
     m_pList->SelectItem(-1);
     int count = 0;
-    int current = -1;
-    for (hr = set.MoveFirst(); hr == S_OK; hr = set.MoveNext(), ++count) {
-        if (count >= m_pList->GetItemCount())
-            m_pList->InsertItem(count, wxString());
-        WriteRow(count, set);
-        if (set.m_IDCambio == m_nIDCambio)
-            current = count;
-    }
+    for (hr = set.MoveFirst(); hr == S_OK; hr = set.MoveNext(), ++count)
+        WriteRow(ListRow(count), set);
     set.Close();
-    for (int row = m_pList->GetItemCount() - 1; row >= count; --row)
-        m_pList->DeleteItem(row);
-    m_bArmed = true;
-    if (current >= 0)
-        Select(current);
-    else if (count > 0)
-        Select(0);
+    EndRefill(count, m_nIDCambio);
 }
 
 void CCambiDlg::OnTool(int id)
@@ -292,19 +280,10 @@ bool CCambiDlg::IsUsed(LONG id, const wxString& symbol)
 
 void CCambiDlg::OnDelCam()
 {
-    shvw::CWaitCursor wait;
-    const int row = GetSelected();
-    if (row < 0)
-        return;
-    const LONG id = static_cast<LONG>(m_pList->GetItemData(row));
-    const wxString symbol = m_pList->GetItemText(row, 1);
-    if (IsUsed(id, symbol))
-        return;
-    if (!ConfirmDelete(wxString::Format(L"Eliminare definitivamente la valuta: %s?", symbol),
-                       L"DELETE FROM Cambi WHERE IDCambio = ?", id))
-        return;
-    m_nIDCambio = RemoveDeletedRow(row);
-    RetriveData();
+    // The currency is named by its symbol.
+    if (DeleteSelectedRow(1, L"Eliminare definitivamente la valuta: %s?", L"DELETE FROM Cambi WHERE IDCambio = ?",
+                          [this](LONG id, const wxString& symbol) { return IsUsed(id, symbol); }, m_nIDCambio))
+        RetriveData();
 }
 
 void CCambiDlg::OnUptCam()

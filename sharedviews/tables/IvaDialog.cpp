@@ -238,30 +238,20 @@ void CIvaDialog::FillData()
     set.m_IDDittaParam = m_nIDDitta;
     set.m_IDIvaParam = 0;
     int count = 0;
-    int current = -1;
     m_pList->SelectItem(-1);
     // A list that cannot be read is left empty, without a message.
     if (set.Open(m_session, sql.wc_str()) == S_OK) {
         for (HRESULT hr = set.MoveFirst(); hr == S_OK; hr = set.MoveNext(), ++count) {
-            if (count >= m_pList->GetItemCount())
-                m_pList->InsertItem(count, wxString());
-            else
-                for (int c = 0; c < 3; ++c)
-                    m_pList->SetItemText(count, c, wxString());
-            WriteRow(count, set);
-            m_pList->SetItemData(count, set.m_IDIva);
-            if (set.m_IDIva == m_nIDIva)
-                current = count;
+            // A null column leaves its cell empty.
+            const int row = ListRow(count);
+            for (int c = 0; c < 3; ++c)
+                m_pList->SetItemText(row, c, wxString());
+            WriteRow(row, set);
+            m_pList->SetItemData(row, set.m_IDIva);
         }
         set.Close();
     }
-    for (int row = m_pList->GetItemCount() - 1; row >= count; --row)
-        m_pList->DeleteItem(row);
-    m_bArmed = true;
-    if (current >= 0)
-        Select(current);
-    else if (count > 0)
-        Select(0);
+    EndRefill(count, m_nIDIva);
 }
 
 void CIvaDialog::OnTool(int id)
@@ -581,19 +571,9 @@ bool CIvaDialog::IsUsed(LONG id, const wxString& description)
 
 void CIvaDialog::OnDelIva()
 {
-    shvw::CWaitCursor wait;
-    const int row = GetSelected();
-    if (row < 0)
-        return;
-    const LONG id = static_cast<LONG>(m_pList->GetItemData(row));
-    const wxString description = m_pList->GetItemText(row, 1);
-    if (IsUsed(id, description))
-        return;
-    if (!ConfirmDelete(wxString::Format(L"Eliminare definitivamente l'I.V.A.: %s?", description),
-                       L"DELETE FROM Iva WHERE IDIva = ?", id))
-        return;
-    m_nIDIva = RemoveDeletedRow(row);
-    RetriveData();
+    if (DeleteSelectedRow(1, L"Eliminare definitivamente l'I.V.A.: %s?", L"DELETE FROM Iva WHERE IDIva = ?",
+                          [this](LONG id, const wxString& name) { return IsUsed(id, name); }, m_nIDIva))
+        RetriveData();
 }
 
 void CIvaDialog::OnHdnItemclickListIva(wxCommandEvent& event)

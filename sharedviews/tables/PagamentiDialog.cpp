@@ -299,33 +299,20 @@ void CPagamentiDialog::FillData()
     // The rows are reused; the selection follows the current term, set below.
     m_pList->SelectItem(-1);
     int count = 0;
-    for (hr = set.MoveFirst(); hr == S_OK; hr = set.MoveNext(), ++count) {
-        if (count >= m_pList->GetItemCount())
-            m_pList->InsertItem(count, wxString());
-        WriteRow(count, set);
-    }
+    for (hr = set.MoveFirst(); hr == S_OK; hr = set.MoveNext(), ++count)
+        WriteRow(ListRow(count), set);
     set.Close();
     for (int row = m_pList->GetItemCount() - 1; row >= count; --row)
         m_pList->DeleteItem(row);
     if (sorted == 2 || sorted == 3)
         SortItems(sorted, ascending ? 1 : 0);
-
-    m_bArmed = true;
-    int current = -1;
-    for (int row = 0; row < count && current < 0; ++row)
-        if (static_cast<LONG>(m_pList->GetItemData(row)) == m_nIDPagamento)
-            current = row;
-    if (current >= 0) {
-        Select(current);
-    } else if (count == 0) {
+    EndRefill(count, m_nIDPagamento);
+    if (count == 0) {
         m_pTipoDurata->SetSelection(0);
         m_pTipoRate->SetSelection(0);
         m_pTipoFirstPag->SetSelection(0);
         m_pGiornoPag->SetSelection(0);
-    } else {
-        Select(0);
     }
-    m_bArmed = true;
 }
 
 void CPagamentiDialog::SortItems(int column, int ascending)
@@ -580,19 +567,10 @@ bool CPagamentiDialog::IsUsed(LONG id, const wxString& description)
 
 void CPagamentiDialog::OnDelPag()
 {
-    shvw::CWaitCursor wait;
-    const int row = GetSelected();
-    if (row < 0)
-        return;
-    const LONG id = static_cast<LONG>(m_pList->GetItemData(row));
-    const wxString description = m_pList->GetItemText(row, 1);
-    if (IsUsed(id, description))
-        return;
-    if (!ConfirmDelete(wxString::Format(L"Eliminare definitivamente il pagamento: %s?", description),
-                       L"DELETE FROM Pagamenti WHERE IDPagamento = ?", id))
-        return;
-    m_nIDPagamento = RemoveDeletedRow(row);
-    RetriveData();
+    if (DeleteSelectedRow(1, L"Eliminare definitivamente il pagamento: %s?",
+                          L"DELETE FROM Pagamenti WHERE IDPagamento = ?",
+                          [this](LONG id, const wxString& name) { return IsUsed(id, name); }, m_nIDPagamento))
+        RetriveData();
 }
 
 void CPagamentiDialog::OnEnChangeEditDurata()

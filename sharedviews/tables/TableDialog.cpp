@@ -461,6 +461,40 @@ LONG CTableDialog::RemoveDeletedRow(int nRow)
     return id;
 }
 
+bool CTableDialog::DeleteSelectedRow(int nameColumn, const wchar_t* question, const wchar_t* sql,
+                                     const std::function<bool(LONG, const wxString&)>& isUsed, LONG& current)
+{
+    shvw::CWaitCursor wait;
+    const int row = GetSelected();
+    if (row < 0)
+        return false;
+    const LONG id = GetRowData(row);
+    const wxString name = m_pList->GetItemText(row, nameColumn);
+    if (isUsed(id, name) || !ConfirmDelete(wxString::Format(question, name), sql, id))
+        return false;
+    current = RemoveDeletedRow(row);
+    return true;
+}
+
+int CTableDialog::ListRow(int nRow)
+{
+    if (nRow >= m_pList->GetItemCount())
+        m_pList->InsertItem(nRow, wxString());
+    return nRow;
+}
+
+void CTableDialog::EndRefill(int count, LONG current)
+{
+    for (int row = m_pList->GetItemCount() - 1; row >= count; --row)
+        m_pList->DeleteItem(row);
+    m_bArmed = true;
+    const int row = GetDataRow(current);
+    if (row >= 0)
+        Select(row);
+    else if (count > 0)
+        Select(0);
+}
+
 void CTableDialog::CommitAndClose()
 {
     const HRESULT hr = CommitTransaction();

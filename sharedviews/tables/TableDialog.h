@@ -163,6 +163,17 @@ protected:
     // After a delete whose list is not read again: row nRow goes and the row before it (the new
     // first one when it was the first) is selected without a refresh. Its key, 0 with no row left.
     LONG RemoveDeletedRow(int nRow);
+    // The delete command of a list that is not read again: the selected row (none: nothing), its
+    // uses (`isUsed` with the key and the text of column `nameColumn`), the question (%s that
+    // text) and `sql` with the key bound; then RemoveDeletedRow. True when the row went, with the
+    // new current key in `current`.
+    bool DeleteSelectedRow(int nameColumn, const wchar_t* question, const wchar_t* sql,
+                           const std::function<bool(LONG, const wxString&)>& isUsed, LONG& current);
+    // A refill that writes over the rows already listed: ListRow makes row nRow when the list is
+    // shorter and returns it; EndRefill drops the rows past the `count` written and selects, with
+    // the refresh armed, the row of `current` or else the first.
+    int ListRow(int nRow);
+    void EndRefill(int count, LONG current);
 
     // OK's last step where a failed commit closes the dialog: commits the dialog's transaction and
     // ends with OK; after a failed commit shows its error, takes back what it left running and
