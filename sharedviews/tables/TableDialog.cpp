@@ -241,16 +241,17 @@ wxStaticText* CTableDialog::CreateCountText(int id)
     return count;
 }
 
-void CTableDialog::CreateAccelerators()
+void CTableDialog::CreateAccelerators(const std::vector<wxAcceleratorEntry>& more)
 {
-    wxAcceleratorEntry entries[3];
+    std::vector<wxAcceleratorEntry> entries(3);
     entries[0].Set(wxACCEL_CTRL, WXK_INSERT, ID_INSERISCI);
     entries[1].Set(wxACCEL_CTRL, 'S', ID_SALVA);
     entries[2].Set(wxACCEL_CTRL, WXK_DELETE, ID_ELIMINA);
-    SetAcceleratorTable(wxAcceleratorTable(3, entries));
+    entries.insert(entries.end(), more.begin(), more.end());
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
     // The accelerator's command comes as a menu event, whatever the button's state.
-    for (int id : {ID_INSERISCI, ID_SALVA, ID_ELIMINA})
-        Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnTool(event.GetId()); }, id);
+    for (const wxAcceleratorEntry& entry : entries)
+        Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnTool(event.GetId()); }, entry.GetCommand());
 }
 
 void CTableDialog::AttachHeader(int column)
@@ -262,7 +263,7 @@ void CTableDialog::AttachHeader(int column)
 bool CTableDialog::StripeColours(int nItem, int nSubItem, wxColour& text, wxColour& back) const
 {
     COLORREF row = ToColorRef(nItem % 2 ? m_rowOdd : m_rowEven);
-    if (m_header.GetSafeHwnd() && nSubItem < static_cast<int>(m_columns.size())) {
+    if (m_bShadeSorted && m_header.GetSafeHwnd() && nSubItem < static_cast<int>(m_columns.size())) {
         const COLORREF shadow = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW));
         if (m_header.IsAscending(nSubItem))
             row = BlendColor(row, shadow, 80);
@@ -352,7 +353,7 @@ void CTableDialog::SaveWidths()
     m_bWidthsSaved = true;
     for (std::size_t i = 0; i < m_columns.size(); ++i)
         GetAppProfile().WriteProfileInt("Lists", m_columns[i].key,
-                                        std::max(kMinWidth, m_pList->GetColumnWidth(static_cast<int>(i))));
+                                        std::max(m_nMinStoredWidth, m_pList->GetColumnWidth(static_cast<int>(i))));
 }
 
 void CTableDialog::OnItemChanged(wxListEvent& event)
@@ -421,9 +422,16 @@ bool CTableDialog::CheckRequired(wxTextCtrl* edit)
 
 bool CTableDialog::IsUsedBy(LONG id, const wxString& name, const std::vector<TableUse>& uses)
 {
+    return IsUsedBy(0, id, name, uses);
+}
+
+bool CTableDialog::IsUsedBy(LONG company, LONG id, const wxString& name, const std::vector<TableUse>& uses)
+{
     for (const TableUse& use : uses) {
         const auto markers = std::count(use.sql, use.sql + wcslen(use.sql), L'?');
-        const std::vector<SqlParam> params(static_cast<std::size_t>(markers), SqlParam(id));
+        std::vector<SqlParam> params(static_cast<std::size_t>(markers), SqlParam(id));
+        if (company > 0 && !params.empty())
+            params.front() = company;
         shvw::CBoundQuery query;
         const HRESULT hr = shvw::OpenBound(query, m_session, use.sql, params);
         if (hr != S_OK) {
@@ -458,6 +466,55 @@ void CTableDialog::SelectAfterDelete(int count)
     if (count > 0 && (selected < 0 || selected >= count))
         Select(count - 1);
     FlushRefresh();
+}
+
+LONG CTableDialog::RemoveDeletedRow(int nRow)
+{
+    const bool armed = m_bArmed;
+    m_bArmed = false;
+    m_pList->DeleteItem(nRow);
+    LONG id = 0;
+    if (m_pList->GetItemCount() > 0) {
+        const int next = nRow > 0 ? nRow - 1 : 0;
+        id = GetRowData(next);
+        Select(next);
+    }
+    m_bArmed = armed;
+    return id;
+}
+
+bool CTableDialog::DeleteSelectedRow(int nameColumn, const wchar_t* question, const wchar_t* sql,
+                                     const std::function<bool(LONG, const wxString&)>& isUsed, LONG& current)
+{
+    shvw::CWaitCursor wait;
+    const int row = GetSelected();
+    if (row < 0)
+        return false;
+    const LONG id = GetRowData(row);
+    const wxString name = m_pList->GetItemText(row, nameColumn);
+    if (isUsed(id, name) || !ConfirmDelete(wxString::Format(question, name), sql, id))
+        return false;
+    current = RemoveDeletedRow(row);
+    return true;
+}
+
+int CTableDialog::ListRow(int nRow)
+{
+    if (nRow >= m_pList->GetItemCount())
+        m_pList->InsertItem(nRow, wxString());
+    return nRow;
+}
+
+void CTableDialog::EndRefill(int count, LONG current)
+{
+    for (int row = m_pList->GetItemCount() - 1; row >= count; --row)
+        m_pList->DeleteItem(row);
+    m_bArmed = true;
+    const int row = GetDataRow(current);
+    if (row >= 0)
+        Select(row);
+    else if (count > 0)
+        Select(0);
 }
 
 void CTableDialog::CommitAndClose()

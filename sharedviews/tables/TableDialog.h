@@ -10,6 +10,7 @@
 #include "db/Session.h"
 #include "win/types.h"
 
+#include <wx/accel.h>
 #include <wx/colour.h>
 #include <wx/dialog.h>
 #include <wx/timer.h>
@@ -107,9 +108,9 @@ protected:
     wxSizer* CreateButtons();
     // The centred count of the listed rows, in the information colours.
     wxStaticText* CreateCountText(int id);
-    // Ctrl+Ins, Ctrl+S and Ctrl+Canc for the three commands. Like the toolbar, they reach
-    // OnTool, also while the button is disabled.
-    void CreateAccelerators();
+    // Ctrl+Ins, Ctrl+S and Ctrl+Canc for the three commands, and the dialog's `more`. Like the
+    // toolbar, they reach OnTool, also while the button is disabled.
+    void CreateAccelerators(const std::vector<wxAcceleratorEntry>& more = {});
     // Subclasses the list's header and marks `column` ascending (the first query's order).
     void AttachHeader(int column);
 
@@ -151,6 +152,8 @@ protected:
     // The checks in order: the first use found refuses with its message, a query that cannot run
     // shows its error; true in both cases (nothing may be deleted).
     bool IsUsedBy(LONG id, const wxString& name, const std::vector<TableUse>& uses);
+    // The same for uses within a company: the first marker takes the company, the others the key.
+    bool IsUsedBy(LONG company, LONG id, const wxString& name, const std::vector<TableUse>& uses);
 
     // The delete after its checks: asks `question` and runs `sql` with the key bound; true when
     // the row is gone (a failure shown).
@@ -158,22 +161,40 @@ protected:
     // After a delete and a refill of `count` rows: a selection past the end moves to the last row,
     // and the fields follow it.
     void SelectAfterDelete(int count);
+    // After a delete whose list is not read again: row nRow goes and the row before it (the new
+    // first one when it was the first) is selected without a refresh. Its key, 0 with no row left.
+    LONG RemoveDeletedRow(int nRow);
+    // The delete command of a list that is not read again: the selected row (none: nothing), its
+    // uses (`isUsed` with the key and the text of column `nameColumn`), the question (%s that
+    // text) and `sql` with the key bound; then RemoveDeletedRow. True when the row went, with the
+    // new current key in `current`.
+    bool DeleteSelectedRow(int nameColumn, const wchar_t* question, const wchar_t* sql,
+                           const std::function<bool(LONG, const wxString&)>& isUsed, LONG& current);
+    // A refill that writes over the rows already listed: ListRow makes row nRow when the list is
+    // shorter and returns it; EndRefill drops the rows past the `count` written and selects, with
+    // the refresh armed, the row of `current` or else the first.
+    int ListRow(int nRow);
+    void EndRefill(int count, LONG current);
 
     // OK's last step where a failed commit closes the dialog: commits the dialog's transaction and
     // ends with OK; after a failed commit shows its error, takes back what it left running and
     // ends with Annulla.
     void CommitAndClose();
     // "Annulla", Esc and the close box: the dialog's transaction taken back, ended with Annulla.
-    void OnCancel(wxCommandEvent& event);
+    virtual void OnCancel(wxCommandEvent& event);
     // What a dialog forgets when it ends without a choice (its chosen key).
     virtual void OnCancelled() {}
 
-    void OnHelp(wxCommandEvent& event);
+    // "&Aiuto" and F1: the help video; a dialog whose help goes elsewhere overrides it.
+    virtual void OnHelp(wxCommandEvent& event);
 
     CListCtrl* m_pList = nullptr;
     CHeaderCtrlEx m_header;
     wxToolBar* m_pToolBar = nullptr;
     wxColour m_rowOdd, m_rowEven, m_rowText;
+    // Whether the sorted column is shaded, and the least width SaveWidths writes.
+    bool m_bShadeSorted = true;
+    int m_nMinStoredWidth = kMinWidth;
 
 private:
     void OnTimer(wxTimerEvent& event);

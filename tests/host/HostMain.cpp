@@ -42,6 +42,8 @@ wxString MessageName(UINT message)
     case WM_SHOWBAR: return "WM_SHOWBAR";
     case WM_ONLINEHELP: return "WM_ONLINEHELP";
     case WM_UPDATEREG: return "WM_UPDATEREG";
+    case WM_UPDATECAMBI: return "WM_UPDATECAMBI";
+    case WM_DATACHANGED: return "WM_DATACHANGED";
     default: return wxString::Format("%u", message);
     }
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 class CListView;
+class wxDialog;
 namespace testenv {
 class CTestFrame;
 }
@@ -49,5 +50,10 @@ struct HostFactory {
 // The factories by name, in name order.
 std::map<wxString, HostFactory>& Factories();
 void RegisterFactory(const wxString& name, HostFactory factory);
+
+// What the table dialogs' factories share: the dialog run modally over the frame, and the
+// printed result, the key read back and whether a transaction is still running.
+int ShowOnTop(wxDialog& dialog);
+int Report(HostContext& context, int result, const char* member, long key);
 
 } // namespace shvwhost

@@ -11,8 +11,6 @@
 
 namespace shvwhost {
 
-namespace {
-
 // Over the frame, which the window manager may have raised after the dialog showed.
 int ShowOnTop(wxDialog& dialog)
 {
@@ -27,6 +25,8 @@ int Report(HostContext& context, int result, const char* member, long key)
     context.print(wxString::Format("transaction %s", context.session.IsTransactionActive() ? "active" : "none"));
     return 0;
 }
+
+namespace {
 
 const bool s_tablesRegistered = [] {
     HostFactory units;

@@ -1023,6 +1023,7 @@ const std::vector<TableDef> kSharedSchema = {
          {"IDConto", T::I4},
          {"IDPrimaNota", T::I4},
          {"Importo", T::Currency},
+         {"IDIva", T::I4},
      },
      {
          {"SottoPrimaNota_IDPrimaNota", {"IDPrimaNota"}},
