@@ -470,6 +470,11 @@ bool Fill(const db::CSession& session, const FillOptions& options, FillResult& r
     if (set.OpenRowset(session, server ? command.c_str() : nullptr) != S_OK)
         return false;
     FillResult out;
+    // A listed row is copied whole each time the list grows (its texts cannot be moved): on the
+    // server, whose result is all at hand, its row count bounds the rows listed.
+    std::int64_t rowsRead = 0;
+    if (server && set.GetRowCount(rowsRead) == S_OK && rowsRead > 0)
+        out.rows.reserve(static_cast<std::size_t>(rowsRead));
     CDueRule rule(options);
     std::vector<PendingSide> pending;
     std::set<wxString> towns;
