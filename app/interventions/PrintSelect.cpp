@@ -434,23 +434,28 @@ std::string DueRowsQuery(const RuleOptions& options)
     const std::string due = "(Impianti.AnniVer IS NULL OR v.DataIntervento IS NULL OR Impianti.AnniVer < 1 OR "
                             "Impianti.AnniVer > 1000 OR CAST(v.DataIntervento AS date) + CASE WHEN Impianti.AnniVer "
                             "= 60 THEN 183 ELSE 365 * Impianti.AnniVer END BETWEEN " + from + " AND " + to + ")";
-    std::string outer, newest, every;
+    std::string outer, newest;
     for (const char* column : kScadColumns) {
         const char* name = std::strchr(column, '.') + 1;
         const bool visit = std::strncmp(column, "Interventi.", 11) == 0;
         outer += std::string(outer.empty() ? "" : ", ") + "q." + name;
         newest += std::string(newest.empty() ? "" : ", ") + (visit ? std::string("v.") + name : std::string(column));
-        every += std::string(every.empty() ? "" : ", ") + column;
     }
+    // Of a plant whose test may fall in the period the rule decides at its first visit that
+    // does not pass over for the maintenance (it lists the plant there, for the test or the
+    // maintenance, or passes over it for good): the visits after that one are not sent.
+    const std::string order = "ORDER BY DataIntervento DESC NULLS LAST, IDIntervento DESC";
     return "SELECT " + outer + " FROM (SELECT " + newest + ", Impianti.TipoImp, v.IDIntervento FROM Impianti LEFT "
            "JOIN (SELECT IDImpianto, IDIntervento, DataIntervento, Pulizia, Controllo, Pagato, ROW_NUMBER() OVER "
            "(PARTITION BY IDImpianto ORDER BY DataIntervento DESC NULLS LAST, IDIntervento DESC) AS n FROM "
            "Interventi WHERE " + counted + ") v ON v.IDImpianto = Impianti.IDImpianto AND v.n = 1 WHERE NOT " + test +
            " AND (v.IDIntervento IS NOT NULL AND " + due + " OR v.IDIntervento IS NULL AND NOT EXISTS (SELECT 1 FROM "
-           "Interventi x WHERE x.IDImpianto = Impianti.IDImpianto)) UNION ALL SELECT " + every +
-           ", Impianti.TipoImp, Interventi.IDIntervento FROM Impianti LEFT JOIN Interventi ON Impianti.IDImpianto = "
-           "Interventi.IDImpianto WHERE " + test + ") q WHERE q.TipoImp = ? ORDER BY q.IDImpianto, q.DataIntervento "
-           "DESC NULLS LAST, q.IDIntervento DESC";
+           "Interventi x WHERE x.IDImpianto = Impianti.IDImpianto)) UNION ALL SELECT " + newest +
+           ", Impianti.TipoImp, v.IDIntervento FROM Impianti LEFT JOIN LATERAL (SELECT IDIntervento, DataIntervento, "
+           "Pulizia, Controllo, Pagato, COUNT(CASE WHEN " + counted + " THEN 1 END) OVER (" + order + " ROWS BETWEEN "
+           "UNBOUNDED PRECEDING AND 1 PRECEDING) AS n FROM Interventi WHERE Interventi.IDImpianto = "
+           "Impianti.IDImpianto) v ON v.n = 0 WHERE " + test + ") q WHERE q.TipoImp = ? ORDER BY q.IDImpianto, "
+           "q.DataIntervento DESC NULLS LAST, q.IDIntervento DESC";
 }
 
 bool Fill(const db::CSession& session, const FillOptions& options, FillResult& result)
@@ -465,6 +470,11 @@ bool Fill(const db::CSession& session, const FillOptions& options, FillResult& r
     if (set.OpenRowset(session, server ? command.c_str() : nullptr) != S_OK)
         return false;
     FillResult out;
+    // A listed row is copied whole each time the list grows (its texts cannot be moved): on the
+    // server, whose result is all at hand, its row count bounds the rows listed.
+    std::int64_t rowsRead = 0;
+    if (server && set.GetRowCount(rowsRead) == S_OK && rowsRead > 0)
+        out.rows.reserve(static_cast<std::size_t>(rowsRead));
     CDueRule rule(options);
     std::vector<PendingSide> pending;
     std::set<wxString> towns;

@@ -1,8 +1,9 @@
 // An account's debit and credit totals over a chart of 501 accounts (one root, 20 masters of
-// 24 accounts each) and 100,000 journal lines of a year: GetTotalConto, which asks four sums
-// per account and walks the tree, against one recursive SQL statement computing the same two
-// totals (rounding lines rounded per account). Target: GetTotalConto within 3 times the
-// statement, on SQLite and, with BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
+// 24 accounts each) and 100,000 journal lines of a year: GetTotalConto, which has the server
+// walk the tree and sum each account's lines by kind and side and rounds on its own side,
+// against one recursive SQL statement computing the same two totals (rounding lines rounded per
+// account). Target: GetTotalConto within 3 times the statement, on SQLite and, with
+// BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
 // Both run on the same database, with the indexes a shared database keeps on its keys.
 #include "AccountTotals.h"
 #include "db/Command.h"

@@ -2,38 +2,30 @@
 #include "AccountTotals.h"
 
 #include "BoundQuery.h"
-#include "data/TotContoSet.h"
 #include "utl/Format.h"
 
 #include <set>
+#include <vector>
 
 namespace {
 
 constexpr wchar_t kSottoConti[] = L"SELECT IDConto FROM Conti WHERE IDMastro = ?";
 
-// The four sums of one account; false when one of them cannot be read.
-bool AddAccountRows(MOVIMENTI::CTotContoSet& tot, db::CSession& session, LONG idConto, COleCurrency& dare,
-                    COleCurrency& avere)
-{
-    struct Query {
-        bool rounding, debit;
-    };
-    static constexpr Query kQueries[] = {{false, true}, {true, true}, {false, false}, {true, false}};
-    tot.m_IDContoParam = idConto;
-    for (const Query& q : kQueries) {
-        tot.m_ArrotondamentoParam = q.rounding ? -1 : 0;
-        tot.m_DarAveParam = q.debit ? -1 : 0;
-        if (tot.OpenRowset(session) != S_OK)
-            return false;
-        if (tot.MoveFirst() == S_OK && tot.m_TotStatus == DBSTATUS_S_OK) {
-            const COleCurrency amount(tot.m_Tot);
-            COleCurrency& total = q.debit ? dare : avere;
-            total += q.rounding ? RoundCurrency(amount) : amount;
-        }
-        tot.Close();
-    }
-    return true;
-}
+// The subtree's sums in one statement, one row per account, rounding kind and side: the tree
+// is walked by the server (UNION keeps each account once, so a damaged chart whose account is
+// its own ancestor still ends) and the journal read once: a statement per account and kind
+// cost a round trip and an index walk each. Keys start at 1; lower ids are not walked.
+// Lines whose kind or side is null belong to no sum.
+constexpr wchar_t kSommeAlbero[] =
+    L"WITH RECURSIVE Albero(IDConto) AS (SELECT CAST(? AS INTEGER) UNION SELECT Conti.IDConto FROM Conti "
+    L"INNER JOIN Albero ON Conti.IDMastro = Albero.IDConto WHERE Conti.IDConto >= 1) "
+    L"SELECT CASE WHEN SottoPrimaNota.Arrotondamento <> 0 THEN 1 ELSE 0 END AS Arrotonda, "
+    L"CASE WHEN SottoPrimaNota.DarAve <> 0 THEN 1 ELSE 0 END AS Dare, SUM(SottoPrimaNota.Importo) AS Tot "
+    L"FROM PrimaNota INNER JOIN SottoPrimaNota ON PrimaNota.IDPrimaNota = SottoPrimaNota.IDPrimaNota "
+    L"WHERE SottoPrimaNota.IDConto IN (SELECT IDConto FROM Albero) AND SottoPrimaNota.Arrotondamento IS NOT NULL "
+    L"AND SottoPrimaNota.DarAve IS NOT NULL AND (PrimaNota.Data BETWEEN ? AND ?) AND PrimaNota.IDPrimaNota <> ? "
+    L"GROUP BY SottoPrimaNota.IDConto, CASE WHEN SottoPrimaNota.Arrotondamento <> 0 THEN 1 ELSE 0 END, "
+    L"CASE WHEN SottoPrimaNota.DarAve <> 0 THEN 1 ELSE 0 END";
 
 } // namespace
 
@@ -43,24 +35,19 @@ void GetTotalConto(long idConto, db::CSession* session, const COleDateTime& data
     if (idConto < 1 || !session)
         return;
     shvw::CWaitCursor wait;
-    MOVIMENTI::CTotContoSet tot;
-    tot.m_DataDaParam = dataDa;
-    tot.m_DataAParam = dataA;
-    tot.m_IDPrimaNotaParam = static_cast<LONG>(escludi);
-    // The subtree walked with a list of accounts still to visit; each account is visited once,
-    // so a damaged chart whose account is its own ancestor still ends.
-    std::vector<LONG> pending{static_cast<LONG>(idConto)};
-    std::set<LONG> seen;
-    while (!pending.empty()) {
-        const LONG id = pending.back();
-        pending.pop_back();
-        if (id < 1 || !seen.insert(id).second)
+    shvw::CBoundQuery sums;
+    if (shvw::OpenBound(sums, *session, kSommeAlbero,
+                        {static_cast<LONG>(idConto), dataDa, dataA, static_cast<LONG>(escludi)}) != S_OK)
+        return;
+    // Each rounding sum is rounded to the cent by itself, as the account's own total.
+    for (HRESULT hr = sums.MoveFirst(); hr == S_OK; hr = sums.MoveNext()) {
+        LONG rounding = 0, debit = 0;
+        CURRENCY tot{};
+        if (sums.GetValue(1, rounding) != DBSTATUS_S_OK || sums.GetValue(2, debit) != DBSTATUS_S_OK ||
+            sums.GetValue(3, tot) != DBSTATUS_S_OK)
             continue;
-        if (!AddAccountRows(tot, *session, id, dare, avere))
-            continue; // an account whose sums cannot be read stops there, subtree included
-        std::vector<LONG> children;
-        shvw::ReadIds(*session, kSottoConti, {id}, children);
-        pending.insert(pending.end(), children.rbegin(), children.rend());
+        const COleCurrency amount(tot);
+        (debit ? dare : avere) += rounding ? RoundCurrency(amount) : amount;
     }
 }
 

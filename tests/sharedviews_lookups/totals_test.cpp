@@ -345,6 +345,28 @@ TEST_P(AccountTotals, AChartWithACycleEnds)
     EXPECT_EQ(cd.m_cur.int64, 35000); // c's subtree is a, b, c: 7 × 0.5
 }
 
+TEST_P(AccountTotals, YesWrittenAsMinusOneNullFlagsAndAnAccountMissingFromTheChart)
+{
+    const long a = Account(0), e = Entry(L"2011-01-10 00:00:00");
+    const auto raw = [&](long conto, const wchar_t* importo, const wchar_t* rounding, const wchar_t* debit) {
+        Insert(L"SottoPrimaNota", L"IDSottoPrimaNota", L"IDPrimaNota, IDConto, Importo, Arrotondamento, DarAve",
+               std::to_wstring(e) + L", " + std::to_wstring(conto) + L", " + importo + L", " + rounding + L", " + debit);
+    };
+    raw(a, L"1.004", L"1", L"1");
+    raw(a, L"0.003", L"-1", L"-1"); // with the line above 1.007, rounded once to 1.01
+    raw(a, L"2", L"0", L"-1");
+    raw(a, L"50", L"NULL", L"1"); // a line of no kind or no side is in no sum
+    raw(a, L"60", L"0", L"NULL");
+    raw(9999, L"5", L"0", L"0"); // lines of an account the chart lacks still have a total
+
+    COleCurrency dare, avere;
+    GetTotalConto(a, &m_session, from, to, 0, dare, avere);
+    EXPECT_EQ(dare.m_cur.int64, 30100);
+    EXPECT_EQ(avere.m_cur.int64, 0);
+    GetTotalConto(9999, &m_session, from, to, 0, dare, avere);
+    EXPECT_EQ(avere.m_cur.int64, 50000);
+}
+
 SHVW_ENGINES(AccountTotals);
 
 } // namespace
