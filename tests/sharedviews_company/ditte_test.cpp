@@ -292,17 +292,20 @@ TEST_P(DitteDialogTest, TheWizardAddsASeededCompanyLastAndACancelledOneWritesNot
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Ditte"), 1);
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Conti"), 0);
 
-    Run(active, [&](CDitteDialog& d) {
-        Select(d, 0);
-        testenv::DriveNextModal<CPropSheetEx>(hook, [](CPropSheetEx& s) {
+    auto finish = [this](const wxString& name) {
+        testenv::DriveNextModal<CPropSheetEx>(hook, [name](CPropSheetEx& s) {
             testenv::PumpEvents();
-            static_cast<wxTextCtrl*>(s.FindWindow(CFirstDitta::IDC_EDIT_RAGSOC))->SetValue("Alfa Nuova");
+            static_cast<wxTextCtrl*>(s.FindWindow(CFirstDitta::IDC_EDIT_RAGSOC))->SetValue(name);
             ASSERT_TRUE(testenv::ClickButton(&s, ID_WIZNEXT));
             testenv::PumpEvents();
             ASSERT_TRUE(testenv::ClickButton(&s, ID_WIZNEXT));
             testenv::PumpEvents();
             EXPECT_TRUE(testenv::ClickButton(&s, ID_WIZFINISH));
         });
+    };
+    Run(active, [&](CDitteDialog& d) {
+        Select(d, 0);
+        finish("Alfa Nuova");
         d.OnBnClickedButtonNew();
         // Last, unsorted, unmarked; the selection where it was.
         EXPECT_EQ(Column(d, 0), (std::vector<wxString>{"Zeta", "Alfa Nuova"}));
@@ -334,6 +337,19 @@ TEST_P(DitteDialogTest, TheWizardAddsASeededCompanyLastAndACancelledOneWritesNot
     EXPECT_EQ(Count(L"Causali", id), 11);
     EXPECT_EQ(Count(L"Iva", id), 6);
     EXPECT_EQ(Count(L"Conti", first), 0);
+
+    // Every unit of measure of a further company fails: the company is added all the same and
+    // the failure is shown once.
+    ASSERT_EQ(shvw::ExecuteBound(m_session, L"CREATE UNIQUE INDEX SoloUnaSigla ON UnMis (Sigla)", {}), S_OK);
+    Run(active, [&](CDitteDialog& d) {
+        finish("Beta");
+        d.OnBnClickedButtonNew();
+        EXPECT_EQ(Column(d, 0), (std::vector<wxString>{"Alfa Nuova", "Zeta", "Beta"}));
+    });
+    EXPECT_EQ(hook.messages().size(), 1u);
+    const long beta = static_cast<long>(Scalar(L"SELECT MAX(IDDitta) FROM Ditte"));
+    EXPECT_EQ(Count(L"UnMis", beta), 0);
+    EXPECT_EQ(Count(L"Iva", beta), 6);
 }
 
 SHVW_ENGINES(DitteDialogTest);
