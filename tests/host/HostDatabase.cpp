@@ -2,6 +2,8 @@
 
 #include "PgTest.h"
 #include "SharedModel.h"
+#include "company/DitteDialog.h"
+#include "data/DitteSet.h"
 #include "data/schema/SharedSchema.h"
 #include "db/ConnectionString.h"
 #include "db/Utf8.h"
@@ -10,7 +12,9 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include <cwchar>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace shvwhost {
@@ -116,31 +120,21 @@ bool HostDatabase::Open(const DatabaseChoice& choice, wxString& error)
     return OpenString(m_profileConnection.ToStdWstring(), error);
 }
 
+// The first company comes the way a user adds one: the new-company defaults, then its base
+// tables seeded.
 bool HostDatabase::InsertPlainCompany(wxString& error)
 {
-    std::unique_ptr<db::Statement> st;
-    auto& conn = *m_session.GetConnection();
-    if (FAILED(conn.Prepare("INSERT INTO Ditte (RagSoc, OraInizioLavoro, OraInizioPausa, OraFinePausa, OraFineLavoro, "
-                            "MesiIva, GiorniLav) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                            st))) {
+    auto ditta = std::make_unique<ANAGRAFICHE::CDitteSet>(); // a large record
+    if (FAILED(ditta->OpenRowset(m_session))) {
         error = LastError("Impossibile creare la ditta");
         return false;
     }
-    // The new-company defaults: the working hours as times of day on day 0 of the date scale,
-    // the VAT period of three months, Monday to Friday working.
-    st->BindText(1, "Ditta di Prova");
-    int index = 2;
-    for (std::uint16_t hour : {8, 13, 14, 17}) {
-        DBTIMESTAMP time;
-        time.year = 1899;
-        time.month = 12;
-        time.day = 30;
-        time.hour = hour;
-        st->BindDate(index++, time);
-    }
-    st->BindInt(6, 3);
-    st->BindText(7, "11111000");
-    if (FAILED(st->Execute())) {
+    CDitteDialog::PrepareNew(*ditta);
+    std::wcscpy(ditta->m_RagSoc, L"Ditta di Prova");
+    ditta->m_RagSocLength = static_cast<DBLENGTH>(std::wcslen(ditta->m_RagSoc) * sizeof(wchar_t));
+    ditta->m_RagSocStatus = DBSTATUS_S_OK;
+    HRESULT seeded = S_OK;
+    if (FAILED(CDitteDialog::InsertNew(m_session, *ditta, 0, seeded)) || FAILED(seeded)) {
         error = LastError("Impossibile creare la ditta");
         return false;
     }

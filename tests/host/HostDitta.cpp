@@ -6,10 +6,7 @@
 #include "HostRegistry.h"
 
 #include "Lookups.h"
-#include "PropSheetEx.h"
-#include "company/FirstDitta.h"
-#include "company/SecondDitta.h"
-#include "company/ThirdDitta.h"
+#include "company/DittaSheet.h"
 #include "data/DitteSet.h"
 
 #include <memory>
@@ -26,17 +23,8 @@ int RunSchedaDitta(HostContext& context)
         context.print("ditta non trovata");
         return 1;
     }
-    CPropSheetEx sheet("Modifica Ditta", nullptr, static_cast<unsigned>(wxAtoi(context.Member("pagina", "0"))));
-    sheet.m_psh.dwFlags &= ~PSH_HASHELP;
-    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
-    CFirstDitta first;
-    CThirdDitta third;
-    CSecondDitta second;
-    for (CDittaPage* page : std::initializer_list<CDittaPage*>{&first, &third, &second}) {
-        page->m_pDitta = ditta.get();
-        page->m_session = context.session;
-        sheet.AddPage(page);
-    }
+    CDittaSheet ditte(false, *ditta, context.session, static_cast<unsigned>(wxAtoi(context.Member("pagina", "0"))));
+    CPropSheetEx& sheet = ditte.m_sheet;
     if (context.Member("ok") == "1")
         sheet.CallAfter([&sheet] { sheet.Raise(); PostMessage(&sheet, PSM_PRESSBUTTON, PSBTN_OK, 0); });
     else

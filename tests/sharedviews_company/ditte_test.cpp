@@ -1,0 +1,357 @@
+// The companies dialog under Xvfb on both engines: the rows and their marks, the buttons that
+// follow the selection, activating, the header's sort, deleting (asked, refused, failing),
+// changing on the tabbed sheet and adding through the wizard with the new company seeded.
+#include "SharedSchema.h"
+
+#include "Gui.h"
+#include "MessageBoxHook.h"
+#include "PropSheetEx.h"
+#include "company/DitteDialog.h"
+#include "company/FirstDitta.h"
+#include "data/DitteSet.h"
+#include "framework/BoundQuery.h"
+#include "ui/HeaderCtrl.h"
+#include "ui/ListCtrl.h"
+#include "win/profile.h"
+
+#include <wx/textctrl.h>
+
+#include <cwchar>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using shvwtest::SharedDbTest;
+
+class DitteDialogTest : public SharedDbTest {
+protected:
+    long Company(const wchar_t* columns, const wchar_t* values) { return Insert(L"Ditte", L"IDDitta", columns, values); }
+
+    // Runs the dialog with `active`; the script drives it. The dialog's result.
+    int Run(LONG& active, const std::function<void(CDitteDialog&)>& script)
+    {
+        CDitteDialog dialog;
+        dialog.m_session = m_session;
+        dialog.m_nIDDitta = active;
+        testenv::DriveNextModal<CDitteDialog>(hook, [&](CDitteDialog& d) { script(d); });
+        const int result = dialog.ShowModal();
+        if (result == wxID_OK)
+            active = dialog.m_nIDDitta;
+        return result;
+    }
+
+    static std::vector<wxString> Column(CDitteDialog& d, int column)
+    {
+        std::vector<wxString> texts;
+        for (int row = 0; row < d.GetList()->GetItemCount(); ++row)
+            texts.push_back(d.GetList()->GetItemText(row, column));
+        return texts;
+    }
+    static void Select(CDitteDialog& d, int row)
+    {
+        d.GetList()->SelectItem(row);
+        testenv::PumpEvents();
+    }
+    static bool Enabled(CDitteDialog& d, int id) { return d.FindWindow(id)->IsEnabled(); }
+    static void ClickHeader(CDitteDialog& d, int column)
+    {
+        CHeaderEvent click(wxEVT_HDN_ITEMCLICK, 0);
+        click.SetItem(column);
+        d.ProcessWindowEvent(click);
+    }
+    // Makes every statement of `verb` (DELETE or UPDATE) on Ditte fail.
+    void Block(const wchar_t* verb)
+    {
+        wxString sql;
+        if (GetParam() == db::Engine::SQLite) {
+            sql = wxString::Format(L"CREATE TRIGGER Blocca%s BEFORE %s ON Ditte BEGIN SELECT RAISE(ABORT, 'ditta "
+                                   L"bloccata'); END",
+                                   verb, verb);
+            ASSERT_EQ(shvw::ExecuteBound(m_session, sql.wc_str(), {}), S_OK);
+            return;
+        }
+        ASSERT_EQ(shvw::ExecuteBound(m_session,
+                                     L"CREATE OR REPLACE FUNCTION blocca() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+                                     L"'ditta bloccata'; END $$ LANGUAGE plpgsql",
+                                     {}),
+                  S_OK);
+        sql = wxString::Format(L"CREATE TRIGGER blocca%s BEFORE %s ON Ditte FOR EACH ROW EXECUTE FUNCTION blocca()",
+                               verb, verb);
+        ASSERT_EQ(shvw::ExecuteBound(m_session, sql.wc_str(), {}), S_OK);
+    }
+    long long Count(const wchar_t* table, long id)
+    {
+        return Scalar(wxString::Format(L"SELECT COUNT(*) FROM %s WHERE IDDitta = %ld", table, id).wc_str());
+    }
+
+    testenv::MessageBoxHook hook;
+};
+
+TEST_P(DitteDialogTest, RowsMarksButtonsAndActivation)
+{
+    const long rossi = Company(L"RagSoc, Nome, CodFisc", L"'Rossi', 'Mario', 'RSSMRA70A01F205X'");
+    const long bianchi = Company(L"RagSoc, PartIva, CodFisc", L"'Bianchi & C.', '01234567890', 'BNCXXX'");
+    const long verdi = Company(L"RagSoc", L"'Verdi'");
+    LONG active = bianchi;
+    EXPECT_EQ(Run(active,
+                  [&](CDitteDialog& d) {
+                      EXPECT_EQ(Column(d, 0), (std::vector<wxString>{"Bianchi & C.", "Rossi Mario", "Verdi"}));
+                      EXPECT_EQ(Column(d, 1), (std::vector<wxString>{"01234567890", "RSSMRA70A01F205X", ""}));
+                      EXPECT_EQ(Column(d, 2), (std::vector<wxString>{"(Attiva)", "", ""}));
+                      EXPECT_EQ(d.GetList()->GetItemData(2), static_cast<LPARAM>(verdi));
+                      // Stripes: odd and even rows differ.
+                      wxColour text0, back0, text1, back1;
+                      EXPECT_TRUE(d.StripeColours(0, 1, text0, back0));
+                      EXPECT_TRUE(d.StripeColours(1, 1, text1, back1));
+                      EXPECT_NE(back0, back1);
+                      EXPECT_EQ(text0, text1);
+                      // Nothing selected: only Aggiungi.
+                      EXPECT_TRUE(Enabled(d, CDitteDialog::IDC_BUTTON_NEW));
+                      EXPECT_FALSE(Enabled(d, CDitteDialog::IDC_BUTTON_MODIFY));
+                      // The active company can be changed only.
+                      Select(d, 0);
+                      EXPECT_TRUE(Enabled(d, CDitteDialog::IDC_BUTTON_MODIFY));
+                      EXPECT_FALSE(Enabled(d, CDitteDialog::IDC_BUTTON_DELETE));
+                      EXPECT_FALSE(Enabled(d, CDitteDialog::IDC_BUTTON_ACTIVE));
+                      Select(d, 1);
+                      EXPECT_TRUE(Enabled(d, CDitteDialog::IDC_BUTTON_DELETE));
+                      ASSERT_TRUE(testenv::ClickButton(&d, CDitteDialog::IDC_BUTTON_ACTIVE));
+                      EXPECT_EQ(Column(d, 2), (std::vector<wxString>{"", "(Attiva)", ""}));
+                      EXPECT_FALSE(Enabled(d, CDitteDialog::IDC_BUTTON_ACTIVE));
+                      EXPECT_FALSE(Enabled(d, CDitteDialog::IDC_BUTTON_DELETE));
+                      EXPECT_TRUE(Enabled(d, CDitteDialog::IDC_BUTTON_MODIFY));
+                      ASSERT_TRUE(testenv::ClickButton(&d, wxID_OK));
+                  }),
+              wxID_OK);
+    EXPECT_EQ(active, rossi);
+
+    // Activated, then Annulla: the caller keeps its company.
+    EXPECT_EQ(Run(active,
+                  [&](CDitteDialog& d) {
+                      Select(d, 2);
+                      d.OnBnClickedButtonActive();
+                      ASSERT_TRUE(testenv::ClickButton(&d, wxID_CANCEL));
+                  }),
+              wxID_CANCEL);
+    EXPECT_EQ(active, rossi);
+
+    // A company the list lacks: no mark, and the first activation clears nothing.
+    LONG missing = 9999;
+    Run(missing, [&](CDitteDialog& d) {
+        EXPECT_EQ(Column(d, 2), (std::vector<wxString>{"", "", ""}));
+        Select(d, 2);
+        EXPECT_TRUE(Enabled(d, CDitteDialog::IDC_BUTTON_ACTIVE));
+        d.OnBnClickedButtonActive();
+        EXPECT_EQ(Column(d, 2), (std::vector<wxString>{"", "", "(Attiva)"}));
+        ASSERT_TRUE(testenv::ClickButton(&d, wxID_OK));
+    });
+    EXPECT_EQ(missing, verdi);
+}
+
+TEST_P(DitteDialogTest, HeaderClicksSortWithoutCaseAndKeepTheSelectionAndWidthsPersist)
+{
+    Company(L"RagSoc, PartIva", L"'bianchi', '333'");
+    const long alfa = Company(L"RagSoc, PartIva", L"'Alfa', '222'");
+    Company(L"RagSoc, PartIva", L"'Carlo', '111'");
+    Company(L"RagSoc, PartIva", L"'BIANCHI', '000'");
+    LONG active = 0;
+    Run(active, [&](CDitteDialog& d) {
+        // The query's order (by the database's collation); then the clicks.
+        Select(d, static_cast<int>(d.GetDataRow(alfa)));
+        ClickHeader(d, 0); // column 0 was ascending: descending now
+        EXPECT_TRUE(d.GetHeader().IsDescending(0));
+        const std::vector<wxString> down = Column(d, 0);
+        EXPECT_EQ(down[0], "Carlo");
+        EXPECT_EQ(down[3], "Alfa");
+        EXPECT_EQ(wxString(down[1]).Lower(), "bianchi");
+        EXPECT_EQ(d.GetDataRow(alfa), 3);
+        EXPECT_EQ(d.GetList()->GetNextItem(-1, LVNI_SELECTED), 3);
+        ClickHeader(d, 1);
+        EXPECT_TRUE(d.GetHeader().IsAscending(1));
+        EXPECT_TRUE(d.GetHeader().IsNothing(0));
+        EXPECT_EQ(Column(d, 1), (std::vector<wxString>{"000", "111", "222", "333"}));
+        EXPECT_EQ(Column(d, 0), (std::vector<wxString>{"BIANCHI", "Carlo", "Alfa", "bianchi"}));
+        EXPECT_EQ(d.GetList()->GetNextItem(-1, LVNI_SELECTED), 2);
+        // Equal texts keep their order: "BIANCHI" stays before "bianchi" sorting by name.
+        ClickHeader(d, 0);
+        EXPECT_EQ(Column(d, 0), (std::vector<wxString>{"Alfa", "BIANCHI", "bianchi", "Carlo"}));
+        // No selection: sorted, and none afterwards.
+        d.GetList()->SelectItem(-1);
+        ClickHeader(d, 0);
+        EXPECT_EQ(d.GetList()->GetNextItem(-1, LVNI_SELECTED), -1);
+        d.GetList()->SetColumnWidth(1, 123);
+        ASSERT_TRUE(testenv::ClickButton(&d, wxID_CANCEL));
+    });
+    EXPECT_EQ(GetAppProfile().GetProfileInt("Lists", "ColDitta1", 0), 123);
+    Run(active, [&](CDitteDialog& d) { EXPECT_EQ(d.GetList()->GetColumnWidth(1), 123); });
+}
+
+TEST_P(DitteDialogTest, DeleteAsksRemovesOnlyTheCompanyRowAndAFailureKeepsTheRow)
+{
+    const long keep = Company(L"RagSoc", L"'Attiva'");
+    const long gone = Company(L"RagSoc", L"'Via'");
+    Insert(L"UnMis", L"IDUM", L"Sigla, Descrizione, IDDitta", wxString::Format(L"'MT.', 'Metro', %ld", gone).ToStdWstring());
+    LONG active = keep;
+    Run(active, [&](CDitteDialog& d) {
+        Select(d, 1);
+        hook.Answer(wxID_NO);
+        d.OnBnClickedButtonDelete();
+        EXPECT_EQ(d.GetList()->GetItemCount(), 2);
+        ASSERT_FALSE(hook.messages().empty());
+        EXPECT_TRUE(hook.last().StartsWith("ATTENZIONE!!! Si sta per eliminare la ditta selezionata"));
+        EXPECT_TRUE(hook.last().EndsWith("Confermare l'eliminazione?"));
+        hook.Answer(wxID_YES);
+        d.OnBnClickedButtonDelete();
+        EXPECT_EQ(Column(d, 0), (std::vector<wxString>{"Attiva"}));
+    });
+    EXPECT_EQ(Count(L"Ditte", gone), 0);
+    EXPECT_EQ(Count(L"UnMis", gone), 1);
+    EXPECT_EQ(Count(L"Ditte", keep), 1);
+
+    const long blocked = Company(L"RagSoc", L"'Bloccata'");
+    Block(L"DELETE");
+    Run(active, [&](CDitteDialog& d) {
+        Select(d, d.GetDataRow(blocked));
+        hook.Answer(wxID_YES);
+        hook.Answer(wxID_OK);
+        d.OnBnClickedButtonDelete();
+        EXPECT_TRUE(hook.last().Contains("ditta bloccata")) << hook.last();
+        EXPECT_EQ(d.GetList()->GetItemCount(), 2);
+    });
+    EXPECT_EQ(Count(L"Ditte", blocked), 1);
+}
+
+TEST_P(DitteDialogTest, ChangeRewritesTheRowAndAFailedWriteKeepsTheOldTexts)
+{
+    // A company as the wizard leaves it: the sheet's checks need its hours and VAT months.
+    auto ditta = std::make_unique<ANAGRAFICHE::CDitteSet>();
+    ASSERT_EQ(ditta->OpenRowset(m_session), S_OK);
+    CDitteDialog::PrepareNew(*ditta);
+    std::wcscpy(ditta->m_RagSoc, L"Vecchia");
+    ditta->m_RagSocLength = 14;
+    ditta->m_RagSocStatus = DBSTATUS_S_OK;
+    std::wcscpy(ditta->m_PartIva, L"01234567897");
+    ditta->m_PartIvaLength = 22;
+    ditta->m_PartIvaStatus = DBSTATUS_S_OK;
+    ASSERT_EQ(ditta->Insert(1), S_OK);
+    const long id = ditta->m_IDDitta;
+    ditta.reset();
+    LONG active = 0;
+    auto rename = [&](const wchar_t* name) {
+        testenv::DriveNextModal<CPropSheetEx>(hook, [name](CPropSheetEx& s) {
+            testenv::PumpEvents();
+            auto* edit = static_cast<wxTextCtrl*>(s.FindWindow(CFirstDitta::IDC_EDIT_RAGSOC));
+            ASSERT_NE(edit, nullptr);
+            edit->SetValue(name);
+            EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
+        });
+    };
+    Run(active, [&](CDitteDialog& d) {
+        Select(d, 0);
+        rename(L"Nuova & Figli");
+        d.OnBnClickedButtonModify();
+        EXPECT_EQ(Column(d, 0), (std::vector<wxString>{"Nuova & Figli"}));
+        EXPECT_EQ(Column(d, 1), (std::vector<wxString>{"01234567897"}));
+    });
+    EXPECT_EQ(Scalar(wxString::Format(L"SELECT COUNT(*) FROM Ditte WHERE RagSoc = 'Nuova & Figli' AND IDDitta = %ld", id)
+                         .wc_str()),
+              1);
+
+    Block(L"UPDATE");
+    Run(active, [&](CDitteDialog& d) {
+        Select(d, 0);
+        rename(L"Mai scritta");
+        d.OnBnClickedButtonModify();
+        EXPECT_TRUE(hook.last().Contains("ditta bloccata")) << hook.last();
+        EXPECT_EQ(Column(d, 0), (std::vector<wxString>{"Nuova & Figli"}));
+    });
+}
+
+TEST_P(DitteDialogTest, TheWizardAddsASeededCompanyLastAndACancelledOneWritesNothing)
+{
+    const long first = Company(L"RagSoc", L"'Zeta'");
+    LONG active = first;
+    // Cancelled on each page: nothing written.
+    for (int pages = 0; pages < 3; ++pages) {
+        Run(active, [&](CDitteDialog& d) {
+            testenv::DriveNextModal<CPropSheetEx>(hook, [pages](CPropSheetEx& s) {
+                testenv::PumpEvents();
+                static_cast<wxTextCtrl*>(s.FindWindow(CFirstDitta::IDC_EDIT_RAGSOC))->SetValue("Annullata");
+                for (int i = 0; i < pages; ++i) {
+                    ASSERT_TRUE(testenv::ClickButton(&s, ID_WIZNEXT));
+                    testenv::PumpEvents();
+                }
+                EXPECT_TRUE(testenv::ClickButton(&s, wxID_CANCEL));
+            });
+            d.OnBnClickedButtonNew();
+            EXPECT_EQ(d.GetList()->GetItemCount(), 1);
+        });
+    }
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Ditte"), 1);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Conti"), 0);
+
+    auto finish = [this](const wxString& name) {
+        testenv::DriveNextModal<CPropSheetEx>(hook, [name](CPropSheetEx& s) {
+            testenv::PumpEvents();
+            static_cast<wxTextCtrl*>(s.FindWindow(CFirstDitta::IDC_EDIT_RAGSOC))->SetValue(name);
+            ASSERT_TRUE(testenv::ClickButton(&s, ID_WIZNEXT));
+            testenv::PumpEvents();
+            ASSERT_TRUE(testenv::ClickButton(&s, ID_WIZNEXT));
+            testenv::PumpEvents();
+            EXPECT_TRUE(testenv::ClickButton(&s, ID_WIZFINISH));
+        });
+    };
+    Run(active, [&](CDitteDialog& d) {
+        Select(d, 0);
+        finish("Alfa Nuova");
+        d.OnBnClickedButtonNew();
+        // Last, unsorted, unmarked; the selection where it was.
+        EXPECT_EQ(Column(d, 0), (std::vector<wxString>{"Zeta", "Alfa Nuova"}));
+        EXPECT_EQ(Column(d, 2), (std::vector<wxString>{"(Attiva)", ""}));
+        EXPECT_EQ(d.GetList()->GetNextItem(-1, LVNI_SELECTED), 0);
+    });
+    EXPECT_TRUE(hook.messages().empty()) << hook.last();
+    const long id = static_cast<long>(Scalar(L"SELECT MAX(IDDitta) FROM Ditte"));
+    EXPECT_NE(id, first);
+    EXPECT_EQ(Scalar(wxString::Format(L"SELECT MesiIva FROM Ditte WHERE IDDitta = %ld", id).wc_str()), 3);
+    EXPECT_EQ(Scalar(wxString::Format(L"SELECT COUNT(*) FROM Ditte WHERE IDDitta = %ld AND GiorniLav = '11111000'", id)
+                         .wc_str()),
+              1);
+    shvw::CBoundQuery hours;
+    ASSERT_EQ(shvw::OpenBound(hours, m_session,
+                              L"SELECT OraInizioLavoro, OraInizioPausa, OraFinePausa, OraFineLavoro FROM Ditte "
+                              L"WHERE IDDitta = ?",
+                              {SqlParam(static_cast<LONG>(id))}),
+              S_OK);
+    ASSERT_EQ(hours.MoveFirst(), S_OK);
+    const int expected[4] = {8, 13, 14, 17};
+    for (int i = 0; i < 4; ++i) {
+        DBTIMESTAMP t{};
+        ASSERT_EQ(hours.GetValue(static_cast<DBORDINAL>(i + 1), t), DBSTATUS_S_OK);
+        EXPECT_EQ(t.hour, expected[i]);
+        EXPECT_EQ(t.minute, 0);
+    }
+    EXPECT_EQ(Count(L"Conti", id), 20);
+    EXPECT_EQ(Count(L"Causali", id), 11);
+    EXPECT_EQ(Count(L"Iva", id), 6);
+    EXPECT_EQ(Count(L"Conti", first), 0);
+
+    // Every unit of measure of a further company fails: the company is added all the same and
+    // the failure is shown once.
+    ASSERT_EQ(shvw::ExecuteBound(m_session, L"CREATE UNIQUE INDEX SoloUnaSigla ON UnMis (Sigla)", {}), S_OK);
+    Run(active, [&](CDitteDialog& d) {
+        finish("Beta");
+        d.OnBnClickedButtonNew();
+        EXPECT_EQ(Column(d, 0), (std::vector<wxString>{"Alfa Nuova", "Zeta", "Beta"}));
+    });
+    EXPECT_EQ(hook.messages().size(), 1u);
+    const long beta = static_cast<long>(Scalar(L"SELECT MAX(IDDitta) FROM Ditte"));
+    EXPECT_EQ(Count(L"UnMis", beta), 0);
+    EXPECT_EQ(Count(L"Iva", beta), 6);
+}
+
+SHVW_ENGINES(DitteDialogTest);
+
+} // namespace
