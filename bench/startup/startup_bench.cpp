@@ -5,7 +5,8 @@
 //
 // Each case has a profile of its own (XDG folders in a temporary folder): the empty case lets
 // the program make its per-user database from the template at an untimed first start, the
-// large case names the generated file in the profile's connection.
+// large case names the generated file in the profile's connection (BRIVOLTA_BENCH_STARTUP_DB names one
+// gen_plants wrote with its defaults, else it is written here, in minutes).
 #include "GenPlants.h"
 
 #include <benchmark/benchmark.h>
@@ -69,19 +70,30 @@ struct LargeRegister {
     {
         static std::unique_ptr<LargeRegister> d = [] {
             auto p = std::make_unique<LargeRegister>();
+            // A file gen_plants wrote with its defaults, to spare a second run the minutes of writing it.
+            if (const char* made = std::getenv("BRIVOLTA_BENCH_STARTUP_DB"); made && *made) {
+                p->file = made;
+                return p;
+            }
             p->folder = fs::temp_directory_path() / ("brivolta-bench-startup-data-" + std::to_string(::getpid()));
             fs::create_directories(p->folder);
             benchgen::PlantsOptions options;
             benchgen::PlantsSummary summary;
             std::string error;
-            if (!benchgen::WritePlantsDatabase(p->folder / "Brivolta.mdb", options, summary, error))
+            p->file = p->folder / "Brivolta.mdb";
+            if (!benchgen::WritePlantsDatabase(p->file, options, summary, error))
                 return std::unique_ptr<LargeRegister>();
             return p;
         }();
         return d.get();
     }
-    ~LargeRegister() { fs::remove_all(folder); }
+    ~LargeRegister()
+    {
+        if (!folder.empty())
+            fs::remove_all(folder);
+    }
     fs::path folder;
+    fs::path file;
 };
 
 void TimeStarts(benchmark::State& state, const StartProfile& profile)
@@ -115,7 +127,7 @@ void BM_Startup_100k_SQLite(benchmark::State& state)
         state.SkipWithError("the plants database could not be written");
         return;
     }
-    const StartProfile profile("100k", data->folder / "Brivolta.mdb");
+    const StartProfile profile("100k", data->file);
     TimeStarts(state, profile);
 }
 
