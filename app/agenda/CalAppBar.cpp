@@ -31,8 +31,18 @@ int CCalAppBar::OnCreate(const wxSize& size)
     SetHostedControl(calendar);
     calendar->Bind(wxEVT_CALENDAR_SEL_CHANGED, &CCalAppBar::OnMcnSelchange, this);
     calendar->Bind(wxEVT_CALENDAR_PAGE_CHANGED, &CCalAppBar::OnMcnGetdaystate, this);
-    UpdateDayStates();
+    // The marks scan the register's visits: read when the calendar first paints, not while
+    // the program starts with the pane hidden.
+    m_bDayStatesPending = true;
+    calendar->Bind(wxEVT_PAINT, &CCalAppBar::OnCalendarPaint, this);
     return 0;
+}
+
+void CCalAppBar::OnCalendarPaint(wxPaintEvent& event)
+{
+    event.Skip();
+    if (m_bDayStatesPending)
+        UpdateDayStates();
 }
 
 void CCalAppBar::OnMcnSelchange(wxCalendarEvent& event)
@@ -56,6 +66,7 @@ void CCalAppBar::UpdateDayStates()
 {
     if (!m_pMonthCal)
         return;
+    m_bDayStatesPending = false;
     // Every plant's visits are scanned.
     wxBusyCursor wait;
     const wxDateTime shown = m_pMonthCal->GetDate();

@@ -32,9 +32,11 @@ protected:
 private:
     void OnMcnSelchange(wxCalendarEvent& event);
     void OnMcnGetdaystate(wxCalendarEvent& event);
+    void OnCalendarPaint(wxPaintEvent& event);
     // Day d is bold when bit d - 1 of the mask is set; the other days lose their mark.
     void ApplyDayStates(std::uint32_t mask);
 
     wxGenericCalendarCtrl* m_pMonthCal = nullptr;
     CAppuntamentiView* m_pView = nullptr;
+    bool m_bDayStatesPending = false; // the marks have not been read yet
 };

@@ -31,6 +31,9 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 // The document manager's standard commands.
@@ -296,7 +299,26 @@ bool CMainApp::InitInstance()
 
     if (profile.GetProfileInt("Settings", "LastVerRelNotes", 100) < 100)
         profile.WriteProfileInt("Settings", "LastVerRelNotes", 100);
+    if (wxGetEnv("BRIVOLTA_EXIT_AFTER_FIRST_PAINT", nullptr))
+        ExitAfterFirstPaint();
     return true;
+}
+
+// For the start-up benchmark only: the process ends as soon as the plants list has painted
+// once, without the steps of a normal close (the exit archive would be timed with the start).
+void CMainApp::ExitAfterFirstPaint()
+{
+    auto* frame = static_cast<CMainFrame*>(GetMainFrame());
+    wxWindow* list = frame ? frame->GetViewWindow(MAIN_VIEW_PLANTS) : nullptr;
+    if (!list)
+        std::_Exit(3);
+    list->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+        event.Skip();
+        CallAfter([] {
+            std::fflush(nullptr);
+            std::_Exit(0);
+        });
+    });
 }
 
 int CMainApp::ExitInstance()

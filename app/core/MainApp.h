@@ -73,6 +73,7 @@ private:
     bool OpenDatabase();
     bool ProcessShellCommand(const CCommandLineInfo& info);
     void PlaceMainWindow();
+    void ExitAfterFirstPaint();
 
     static CMainApp* s_current;
     CDocManagerEx* m_docManager = nullptr;

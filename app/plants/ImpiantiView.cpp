@@ -222,13 +222,16 @@ void CImpiantiView::LoadList()
     const bool fileDatabase = ReadProfile("TypeConnection", 0) == 0;
     const plants::Query query = plants::BuildQuery(*m_pColumns, fileDatabase, slots);
 
-    const long count = m_rows.Count(query);
-    if (count <= 0 && list.GetSelectedCount() == 1 && IsActive())
-        SendToFrame(WM_SELECTRECORD, 0, GetPlantId(SelectedRow()));
+    // The keys read are the count: no COUNT over the register before them.
+    const bool selectedPlant = list.GetSelectedCount() == 1 && IsActive();
+    const long previous = selectedPlant ? GetPlantId(SelectedRow()) : 0;
     if (FAILED(m_rows.Open(query))) {
         AfxMessageBox("Impossibile ottenere i dati degli impianti, contattare l'assistenza tecnica!", MB_ICONERROR);
         return;
     }
+    const long count = m_rows.GetRowCount();
+    if (count <= 0 && selectedPlant)
+        SendToFrame(WM_SELECTRECORD, 0, previous);
     list.SetItemCountEx(static_cast<int>(count));
     list.Refresh();
     SendToFrame(WM_SETSTATUSCOUNT, 1, count);

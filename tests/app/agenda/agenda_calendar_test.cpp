@@ -148,6 +148,21 @@ TEST_F(CalendarPaneTest, BoldsTheMarkedDaysOfEachPageTurnedTo)
     EXPECT_EQ(BoldDays(), (std::set<int>{3, 12, 16}));
 }
 
+// The marks are read when the calendar first shows, not while the program starts: what was
+// written in between is marked on the first page.
+TEST_F(CalendarPaneTest, TheFirstPageShownIsMarked)
+{
+    StartEmpty();
+    const wxDateTime today = wxDateTime::Today();
+    const std::wstring day = today.Format("%Y-%m-%d").ToStdWstring();
+    AddAppointment(9, day + L" 10:00:00", day + L" 11:00:00", L"Sopralluogo");
+    ShowAgenda();
+    ASSERT_NE(Calendar(), nullptr);
+    Calendar()->Update();
+    testenv::PumpEvents();
+    EXPECT_EQ(BoldDays().count(today.GetDay()), 1u);
+}
+
 TEST_F(CalendarPaneTest, PickingADayShowsItInTheAgenda)
 {
     StartEmpty();
