@@ -113,7 +113,7 @@ void CCategorieDlg::OnTool(int id)
         if (ReadDescrizione(text))
             AddCategory(wxTreeItemId());
         break;
-    case ID_SALVA_NODO: OnSaveCat(); break;
+    case ID_SALVA_NODO: RenameSelected(L"Selezionare una categoria!"); break;
     case ID_ELIMINA_NODO: OnDelCat(); break;
     }
 }
@@ -121,22 +121,9 @@ void CCategorieDlg::OnTool(int id)
 void CCategorieDlg::AddCategory(const wxTreeItemId& parent)
 {
     const wxString text = m_pDescrizione->GetValue();
-    TABELLE::CFamArtSet set;
-    set.m_IDDittaParam = 0;
-    set.m_IDFamArtParam = 0; // an empty rowset to insert into
-    HRESULT hr = set.OpenRowset(m_session);
-    if (hr == S_OK) {
-        SetTextColumn(set.m_Descrizione, set.m_DescrizioneLength, set.m_DescrizioneStatus, text);
-        set.m_IDDitta = m_nIDDitta;
-        set.m_IDDittaStatus = DBSTATUS_S_OK;
-        set.m_IDParent = parent.IsOk() ? GetItemKey(parent) : 0;
-        set.m_IDParentStatus = DBSTATUS_S_OK;
-        hr = set.Insert(1);
-    }
-    if (hr == S_OK)
-        hr = set.GetData(0);
-    const LONG id = set.m_IDFamArt;
-    set.Close();
+    LONG id = 0;
+    const HRESULT hr = InsertRow<TABELLE::CFamArtSet>(&TABELLE::CFamArtSet::m_IDFamArt, m_nIDDitta,
+                                                      parent.IsOk() ? GetItemKey(parent) : 0, text, id);
     if (hr != S_OK) {
         GetOleError(hr);
         return;
@@ -175,36 +162,9 @@ void CCategorieDlg::ChooseCausals(LONG id)
             shvw::ExecuteBound(m_session, L"INSERT INTO CatInMov (IDFamArt, IDCausale) VALUES(?, ?)", {id, ids[i]});
 }
 
-void CCategorieDlg::OnSaveCat()
+HRESULT CCategorieDlg::WriteRow(LONG key, const wxString& text)
 {
-    wxString text;
-    if (!ReadDescrizione(text))
-        return;
-    const wxTreeItemId item = GetSelectedItem();
-    if (!item.IsOk()) {
-        RefuseToTree(L"Selezionare una categoria!");
-        return;
-    }
-    if (AfxMessageBox(wxString::Format(L"Assegnare '%s' come nuovo nome di '%s'?", text, m_pTree->GetItemText(item)),
-                      MB_ICONQUESTION | MB_YESNO, this) == IDNO)
-        return;
-    TABELLE::CFamArtSet set;
-    set.m_IDDittaParam = m_nIDDitta;
-    set.m_IDFamArtParam = GetItemKey(item);
-    HRESULT hr = set.OpenRowset(m_session);
-    if (hr == S_OK)
-        hr = set.MoveFirst();
-    if (hr == S_OK) {
-        SetTextColumn(set.m_Descrizione, set.m_DescrizioneLength, set.m_DescrizioneStatus, text);
-        hr = set.SetData(1);
-    }
-    set.Close();
-    if (hr != S_OK) {
-        // A category deleted meanwhile is no row to move to.
-        GetOleError(FAILED(hr) ? hr : DB_E_DELETEDROW);
-        return;
-    }
-    m_pTree->SetItemText(item, text);
+    return RenameRow<TABELLE::CFamArtSet>(m_nIDDitta, key, text);
 }
 
 bool CCategorieDlg::IsUsed(LONG id, bool& used)

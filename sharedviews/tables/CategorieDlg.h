@@ -40,7 +40,7 @@ private:
     bool AcceptsChildren(const wxTreeItemId&) const override { return true; }
     void AddCategory(const wxTreeItemId& parent);
     void ChooseCausals(LONG id);
-    void OnSaveCat();
+    HRESULT WriteRow(LONG key, const wxString& text) override;
     void OnDelCat();
     bool IsUsed(LONG id, bool& used);
 };

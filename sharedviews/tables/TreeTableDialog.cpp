@@ -1,5 +1,6 @@
 #include "tables/TreeTableDialog.h"
 
+#include "Lookups.h"
 #include "TreeCtrlEx.h"
 #include "win/msgbox.h"
 
@@ -154,6 +155,27 @@ wxTreeItemId CTreeTableDialog::GetSelectedItem() const
 {
     const wxTreeItemId item = m_pTree->GetSelection();
     return item.IsOk() && item != m_pTree->GetRootItem() ? item : wxTreeItemId();
+}
+
+void CTreeTableDialog::RenameSelected(const wchar_t* none)
+{
+    wxString text;
+    if (!ReadDescrizione(text))
+        return;
+    const wxTreeItemId item = GetSelectedItem();
+    if (!item.IsOk()) {
+        RefuseToTree(none);
+        return;
+    }
+    if (AfxMessageBox(wxString::Format(L"Assegnare '%s' come nuovo nome di '%s'?", text, m_pTree->GetItemText(item)),
+                      MB_ICONQUESTION | MB_YESNO, this) == IDNO)
+        return;
+    const HRESULT hr = WriteRow(GetItemKey(item), text);
+    if (hr != S_OK) {
+        GetOleError(hr);
+        return;
+    }
+    m_pTree->SetItemText(item, text);
 }
 
 void CTreeTableDialog::RefuseToTree(const wchar_t* message)

@@ -3,6 +3,7 @@
 // their Ctrl shortcuts, and the same transaction, buttons and help as the list dialogs.
 #pragma once
 
+#include "tables/RecordText.h"
 #include "tables/TableDialog.h"
 
 #include <wx/treebase.h>
@@ -49,6 +50,16 @@ protected:
     bool ReadDescrizione(wxString& text);
     // The selected item; invalid when none (the hidden root never counts).
     wxTreeItemId GetSelectedItem() const;
+    // Rename: the field's text onto the selected node after the question, written by WriteRow; a
+    // failure shown. `none` refuses without a selection.
+    void RenameSelected(const wchar_t* none);
+    virtual HRESULT WriteRow(LONG key, const wxString& text) = 0;
+    // The row of a tree table through its record set: inserted under `parent` (the new key read
+    // back into `key`), or its description rewritten.
+    template <class TSet>
+    HRESULT InsertRow(LONG TSet::*keyColumn, LONG ditta, LONG parent, const wxString& text, LONG& key);
+    template <class TSet>
+    HRESULT RenameRow(LONG ditta, LONG key, const wxString& text);
     // A refusal that sends the focus to the tree.
     void RefuseToTree(const wchar_t* message);
     // Selects an item and shows it; the selection handler follows.
@@ -71,3 +82,43 @@ protected:
 private:
     void OnSelChanged(wxTreeEvent& event);
 };
+
+template <class TSet>
+HRESULT CTreeTableDialog::InsertRow(LONG TSet::*keyColumn, LONG ditta, LONG parent, const wxString& text, LONG& key)
+{
+    TSet set;
+    set.m_IDDittaParam = 0;
+    set.KeyParam() = 0; // an empty rowset to insert into
+    HRESULT hr = set.OpenRowset(m_session);
+    if (hr == S_OK) {
+        SetTextColumn(set.m_Descrizione, set.m_DescrizioneLength, set.m_DescrizioneStatus, text);
+        set.m_IDDitta = ditta;
+        set.m_IDDittaStatus = DBSTATUS_S_OK;
+        set.m_IDParent = parent;
+        set.m_IDParentStatus = DBSTATUS_S_OK;
+        hr = set.Insert(1);
+    }
+    if (hr == S_OK)
+        hr = set.GetData(0);
+    key = set.*keyColumn;
+    set.Close();
+    return hr;
+}
+
+template <class TSet>
+HRESULT CTreeTableDialog::RenameRow(LONG ditta, LONG key, const wxString& text)
+{
+    TSet set;
+    set.m_IDDittaParam = ditta;
+    set.KeyParam() = key;
+    HRESULT hr = set.OpenRowset(m_session);
+    if (hr == S_OK)
+        hr = set.MoveFirst();
+    if (hr == S_OK) {
+        SetTextColumn(set.m_Descrizione, set.m_DescrizioneLength, set.m_DescrizioneStatus, text);
+        hr = set.SetData(1);
+    }
+    set.Close();
+    // A row deleted meanwhile is no row to move to.
+    return hr == S_OK || FAILED(hr) ? hr : DB_E_DELETEDROW;
+}

@@ -4,7 +4,6 @@
 #include "Lookups.h"
 #include "TreeCtrlEx.h"
 #include "data/VariantiSet.h"
-#include "tables/RecordText.h"
 #include "win/msgbox.h"
 
 #include <wx/textctrl.h>
@@ -102,7 +101,7 @@ void CVariantiDlg::OnTool(int id)
     switch (id) {
     case ID_SECONDARIA: OnAddVar(); break;
     case ID_PRINCIPALE: OnAddVarP(); break;
-    case ID_SALVA_NODO: OnSaveVar(); break;
+    case ID_SALVA_NODO: RenameSelected(L"Selezionare una variante!"); break;
     case ID_ELIMINA_NODO: OnDelVar(); break;
     }
 }
@@ -130,22 +129,9 @@ void CVariantiDlg::OnAddVarP()
 void CVariantiDlg::AddVariant(const wxTreeItemId& principal)
 {
     const wxString text = m_pDescrizione->GetValue();
-    TABELLE::CVariantiSet set;
-    set.m_IDDittaParam = 0;
-    set.m_IDVarianteParam = 0; // an empty rowset to insert into
-    HRESULT hr = set.OpenRowset(m_session);
-    if (hr == S_OK) {
-        SetTextColumn(set.m_Descrizione, set.m_DescrizioneLength, set.m_DescrizioneStatus, text);
-        set.m_IDDitta = m_nIDDitta;
-        set.m_IDDittaStatus = DBSTATUS_S_OK;
-        set.m_IDParent = principal.IsOk() ? GetItemKey(principal) : 0;
-        set.m_IDParentStatus = DBSTATUS_S_OK;
-        hr = set.Insert(1);
-    }
-    if (hr == S_OK)
-        hr = set.GetData(0);
-    const LONG id = set.m_IDVariante;
-    set.Close();
+    LONG id = 0;
+    const HRESULT hr = InsertRow<TABELLE::CVariantiSet>(&TABELLE::CVariantiSet::m_IDVariante, m_nIDDitta,
+                                                        principal.IsOk() ? GetItemKey(principal) : 0, text, id);
     if (hr != S_OK) {
         GetOleError(hr);
         return;
@@ -156,36 +142,9 @@ void CVariantiDlg::AddVariant(const wxTreeItemId& principal)
     SelectItem(item);
 }
 
-void CVariantiDlg::OnSaveVar()
+HRESULT CVariantiDlg::WriteRow(LONG key, const wxString& text)
 {
-    wxString text;
-    if (!ReadDescrizione(text))
-        return;
-    const wxTreeItemId item = GetSelectedItem();
-    if (!item.IsOk()) {
-        RefuseToTree(L"Selezionare una variante!");
-        return;
-    }
-    if (AfxMessageBox(wxString::Format(L"Assegnare '%s' come nuovo nome di '%s'?", text, m_pTree->GetItemText(item)),
-                      MB_ICONQUESTION | MB_YESNO, this) == IDNO)
-        return;
-    TABELLE::CVariantiSet set;
-    set.m_IDDittaParam = m_nIDDitta;
-    set.m_IDVarianteParam = GetItemKey(item);
-    HRESULT hr = set.OpenRowset(m_session);
-    if (hr == S_OK)
-        hr = set.MoveFirst();
-    if (hr == S_OK) {
-        SetTextColumn(set.m_Descrizione, set.m_DescrizioneLength, set.m_DescrizioneStatus, text);
-        hr = set.SetData(1);
-    }
-    set.Close();
-    if (hr != S_OK) {
-        // A variant deleted meanwhile is no row to move to.
-        GetOleError(FAILED(hr) ? hr : DB_E_DELETEDROW);
-        return;
-    }
-    m_pTree->SetItemText(item, text);
+    return RenameRow<TABELLE::CVariantiSet>(m_nIDDitta, key, text);
 }
 
 void CVariantiDlg::OnDelVar()

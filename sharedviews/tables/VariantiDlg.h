@@ -34,7 +34,7 @@ private:
     void OnAddVar();
     void OnAddVarP();
     void AddVariant(const wxTreeItemId& principal);
-    void OnSaveVar();
+    HRESULT WriteRow(LONG key, const wxString& text) override;
     void OnDelVar();
     void OnOK(wxCommandEvent& event);
 };
