@@ -63,14 +63,7 @@ void CCategorieDlg::FillTree()
             InsertChildren(item, chosen);
         }
     }
-    wxTreeItemIdValue cookie;
-    const wxTreeItemId first = m_pTree->GetFirstChild(m_pTree->GetRootItem(), cookie);
-    if (chosen.IsOk())
-        SelectItem(chosen);
-    else if (first.IsOk() && wanted < 1)
-        SelectItem(first);
-    else
-        FollowSelection();
+    SelectAfterFill(chosen, wanted);
 }
 
 void CCategorieDlg::InsertChildren(const wxTreeItemId& item, wxTreeItemId& chosen)

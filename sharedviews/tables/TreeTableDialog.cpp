@@ -157,6 +157,18 @@ wxTreeItemId CTreeTableDialog::GetSelectedItem() const
     return item.IsOk() && item != m_pTree->GetRootItem() ? item : wxTreeItemId();
 }
 
+void CTreeTableDialog::SelectAfterFill(const wxTreeItemId& chosen, LONG wanted)
+{
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId first = m_pTree->GetFirstChild(m_pTree->GetRootItem(), cookie);
+    if (chosen.IsOk())
+        SelectItem(chosen);
+    else if (first.IsOk() && wanted < 1)
+        SelectItem(first);
+    else
+        FollowSelection();
+}
+
 void CTreeTableDialog::RenameSelected(const wchar_t* none)
 {
     wxString text;

@@ -50,6 +50,9 @@ protected:
     bool ReadDescrizione(wxString& text);
     // The selected item; invalid when none (the hidden root never counts).
     wxTreeItemId GetSelectedItem() const;
+    // After the tree is filled: the node handed in (`chosen`), or with none handed in (`wanted`
+    // below 1) the first node at the root; the field and tools follow.
+    void SelectAfterFill(const wxTreeItemId& chosen, LONG wanted);
     // Rename: the field's text onto the selected node after the question, written by WriteRow; a
     // failure shown. `none` refuses without a selection.
     void RenameSelected(const wchar_t* none);

@@ -76,14 +76,7 @@ void CVariantiDlg::FillTree()
             }
         }
     }
-    wxTreeItemIdValue cookie;
-    const wxTreeItemId first = m_pTree->GetFirstChild(m_pTree->GetRootItem(), cookie);
-    if (chosen.IsOk())
-        SelectItem(chosen);
-    else if (first.IsOk() && wanted < 1)
-        SelectItem(first);
-    else
-        FollowSelection();
+    SelectAfterFill(chosen, wanted);
 }
 
 bool CVariantiDlg::IsPrincipal(const wxTreeItemId& item) const
