@@ -1,0 +1,46 @@
+// "Gestione Categorie Articoli": the article categories of a company as a tree of any depth, main
+// categories at the root. A new category can at once be accepted in the company's warehouse
+// causals; a category that an article uses, itself or below it, cannot be deleted. Every change
+// runs in the dialog's transaction, which OK commits and "Annulla" takes back.
+#pragma once
+
+#include "tables/TreeTableDialog.h"
+
+#include <vector>
+
+class CCategorieDlg : public CTreeTableDialog {
+public:
+    enum {
+        IDD = 556,
+        IDC_TREE_CATEGORIE = 3392,
+        IDC_DESCRIZIONE = 3393,
+        IDC_AIUTO = 3630,
+    };
+    static constexpr int kHelpMovie = 2;
+    static constexpr int kImageMain = 0;
+    static constexpr int kImageSecondary = 1;
+
+    explicit CCategorieDlg(wxWindow* parent = nullptr);
+
+    // Set by the caller before the dialog runs (with m_session). m_nIDFamArt: in, the category
+    // to select; out, the category selected last (0 none).
+    LONG m_nIDDitta = 0;
+    LONG m_nIDFamArt = 0;
+
+    // The category and every category below it, the category first; false when one level cannot
+    // be read. `used` tells whether an article of the company uses any of them.
+    bool VerifyChildren(LONG id, std::vector<LONG>& keys, bool& used);
+
+private:
+    void OnInitDialog(wxInitDialogEvent& event);
+    void FillTree();
+    void InsertChildren(const wxTreeItemId& item, wxTreeItemId& chosen);
+    void OnTool(int id) override;
+    void SetCurrentKey(LONG key) override { m_nIDFamArt = key; }
+    bool AcceptsChildren(const wxTreeItemId&) const override { return true; }
+    void AddCategory(const wxTreeItemId& parent);
+    void ChooseCausals(LONG id);
+    HRESULT WriteRow(LONG key, const wxString& text) override;
+    void OnDelCat();
+    bool IsUsed(LONG id, bool& used);
+};
