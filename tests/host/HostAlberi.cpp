@@ -18,20 +18,6 @@ namespace shvwhost {
 
 namespace {
 
-int ShowOnTop(wxDialog& dialog)
-{
-    dialog.CallAfter([&dialog] { dialog.Raise(); });
-    return dialog.ShowModal();
-}
-
-int Report(HostContext& context, int result, const char* member, long key)
-{
-    context.print(wxString::Format("result %s", result == wxID_OK ? "OK" : "Annulla"));
-    context.print(wxString::Format("%s %ld", member, key));
-    context.print(wxString::Format("transaction %s", context.session.IsTransactionActive() ? "active" : "none"));
-    return 0;
-}
-
 long Company(HostContext& context)
 {
     return wxAtol(context.Member("IDDitta", wxString::Format("%ld", context.company)));
