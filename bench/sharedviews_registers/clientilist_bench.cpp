@@ -140,7 +140,9 @@ void BM_RawStatementPages(benchmark::State& state)
 
 // Argument 0: SQLite; 1: PostgreSQL. Timed by the clock: on the server the work is not the
 // program's own processor time.
-BENCHMARK(BM_CClientiListPages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RawStatementPages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Equal warm runs on both sides: a single cold run of one side against several of the other
+// measured the first open, not the list.
+BENCHMARK(BM_CClientiListPages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_RawStatementPages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
