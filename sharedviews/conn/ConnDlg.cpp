@@ -124,8 +124,6 @@ int CConnDlg::DoModal()
     if (!OnInitDialog())
         return IDCANCEL;
     CentreOnParent();
-    // Some window managers place a window opened without a user's click below the active one.
-    CallAfter([this] { Raise(); });
     return ShowModal() == wxID_OK ? IDOK : IDCANCEL;
 }
 

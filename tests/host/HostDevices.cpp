@@ -56,18 +56,6 @@ void UseExtraPorts(const HostContext& context)
     CSerialPort::SetExtraPorts(ports);
 }
 
-// The frame is mapped by the window manager after it is shown: a dialog opened before that
-// would end up below it.
-void LetFrameShow(HostContext& context)
-{
-    for (int i = 0; i < 50 && !context.frame.IsShownOnScreen(); ++i) {
-        wxMilliSleep(10);
-        wxYield();
-    }
-    wxMilliSleep(100);
-    wxYield();
-}
-
 wxString ResultName(int result)
 {
     return result == wxID_OK ? "OK" : "Annulla";
@@ -87,7 +75,6 @@ void PrintTasti(const HostContext& context)
 
 int RunPreferenze(HostContext& context)
 {
-    LetFrameShow(context);
     UseExtraPorts(context);
     CProfile& profile = GetAppProfile();
     CPrefDispDlg page;
@@ -130,7 +117,6 @@ int RunPreferenze(HostContext& context)
 
 int RunLettore(HostContext& context)
 {
-    LetFrameShow(context);
     CProfile& profile = GetAppProfile();
     CTestDispDialog dlg(&context.frame);
     dlg.m_session = context.session;
@@ -151,7 +137,6 @@ int RunLettore(HostContext& context)
 
 int RunTasti(HostContext& context)
 {
-    LetFrameShow(context);
     CTastiDialog dlg(&context.frame);
     dlg.m_pTasti = HostTasti().data();
     const int result = dlg.ShowModal();

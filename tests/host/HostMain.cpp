@@ -17,6 +17,7 @@
 #include <wx/datetime.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/utils.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -91,6 +92,7 @@ private:
     bool Setup(wxCmdLineParser& parser);
     bool Scripts(wxCmdLineParser& parser, const char* option, UINT message);
     void Open(const HostFactory& factory);
+    void LetFrameShow();
     void PrintRecord();
     void Finish(int code);
     void Fail(const wxString& message, int code)
@@ -265,6 +267,18 @@ bool CHostApp::Setup(wxCmdLineParser& parser)
     return true;
 }
 
+// The window manager maps the frame some time after it is shown: a dialog opened before that
+// would end up below it, or above it unpainted.
+void CHostApp::LetFrameShow()
+{
+    for (int i = 0; i < 50 && !m_frame->IsShownOnScreen(); ++i) {
+        wxMilliSleep(10);
+        wxYield();
+    }
+    wxMilliSleep(100);
+    wxYield();
+}
+
 void CHostApp::Open(const HostFactory& factory)
 {
     if (m_transaction && FAILED(m_database.Session().StartTransaction())) {
@@ -273,6 +287,7 @@ void CHostApp::Open(const HostFactory& factory)
         return;
     }
     if (factory.kind == HostFactory::Kind::Dialog) {
+        LetFrameShow();
         const int code = factory.run(*m_context);
         if (m_database.Session().IsTransactionActive())
             m_database.Session().Commit();

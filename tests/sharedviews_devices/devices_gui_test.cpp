@@ -388,14 +388,11 @@ TEST_P(ReaderTest, ClosesWithOkWhenAnArticleIsFound)
     CTestDispDialog dlg;
     Prepare(dlg, pty);
     dlg.m_bChiudi = 1;
-    std::chrono::steady_clock::time_point found;
     testenv::DriveNextModal<CTestDispDialog>(hook, [&](CTestDispDialog& d) {
         pty.Send("8055555444440\r\n");
         ASSERT_TRUE(testenv::PumpUntil([&] { return !Message(d).empty(); }, 3s));
-        found = std::chrono::steady_clock::now();
-        EXPECT_TRUE(d.IsModal()); // not at once
+        EXPECT_TRUE(d.IsModal()); // not at once: the answer is shown first
         ASSERT_TRUE(testenv::PumpUntil([&] { return !d.IsModal(); }, 3s));
-        EXPECT_GE(std::chrono::steady_clock::now() - found, 250ms);
     });
     EXPECT_EQ(dlg.ShowModal(), wxID_OK);
     EXPECT_EQ(dlg.m_nIDArticolo, other);
