@@ -301,6 +301,15 @@ std::string ExactSumSql(Engine engine, std::string_view expr)
     return "COALESCE(SUM(CAST(ROUND((" + term + ") * 10000) AS INTEGER)), 0)";
 }
 
+std::string MaxWholeNumberSql(Engine engine, std::string_view column)
+{
+    const std::string c(column);
+    if (engine == Engine::PostgreSQL)
+        return "MAX(CASE WHEN " + c + " ~ '^[0-9]{1,18}$' THEN CAST(" + c + " AS BIGINT) END)";
+    return "MAX(CASE WHEN " + c + " <> '' AND " + c + " NOT GLOB '*[^0-9]*' AND LENGTH(" + c +
+           ") <= 18 THEN CAST(" + c + " AS INTEGER) END)";
+}
+
 std::string QuoteLiteral(std::string_view text)
 {
     std::string out = "'";

@@ -115,6 +115,12 @@ bool IsPlainIdentifier(std::string_view name);
 // (columns and arithmetic), never user text.
 std::string ExactSumSql(Engine engine, std::string_view expr);
 
+// The highest of a text column's values that are whole numbers made of digits only, as an
+// integer (NULL when none is): the numbering of documents and orders, where a number typed
+// with a letter or a slash ("12/A") must neither stop the statement (a cast fails on the
+// server) nor count as its leading digits. column is program SQL, never user text.
+std::string MaxWholeNumberSql(Engine engine, std::string_view column);
+
 // A text value as a literal of the engine, for the few places where only a literal will
 // do (DDL defaults); everything else binds parameters.
 std::string QuoteLiteral(std::string_view text);

@@ -19,10 +19,20 @@
 #include "data/FillRifAutoSet.h"
 #include "data/NumBolleSet.h"
 #include "data/NumFattSet.h"
+#include "data/NumOrdiniSet.h"
+#include "data/NumPNSet.h"
+#include "data/NumProtPNSet.h"
+#include "data/OrdiniList.h"
+#include "data/OrdiniSet.h"
+#include "data/PNList.h"
+#include "data/PNSet.h"
 #include "data/ScadSet.h"
 #include "data/ScadenzeSet.h"
 #include "data/SottoBolleSet.h"
 #include "data/SottoFattureSet.h"
+#include "data/SottoOrdiniSet.h"
+#include "data/SottoPNSet.h"
+#include "data/TotContoSet.h"
 #include "data/TotAutomezziSet.h"
 #include "data/VerifyNumBolla.h"
 #include "data/VerifyNumFattura.h"
@@ -40,6 +50,17 @@ inline constexpr const wchar_t* kFattureListText =
     L"AppFatture.Causale, AppFatture.Imponibile, AppFatture.Imposta, AppFatture.Totale, AppFatture.Numerazione FROM "
     L"Fatture INNER JOIN AppFatture ON Fatture.IDFattura = AppFatture.IDFattura WHERE Fatture.IDDitta = ? AND "
     L"(Fatture.Data BETWEEN ? AND ?) ORDER BY Fatture.Data";
+
+inline constexpr const wchar_t* kOrdiniListText =
+    L"SELECT Ordini.IDOrdine, Ordini.Numero, Ordini.Data, Ordini.Descrizione, AppOrd.CliFor, AppOrd.RagSoc, "
+    L"AppOrd.Evasione, AppOrd.TipoSped FROM Ordini INNER JOIN AppOrd ON Ordini.IDOrdine = AppOrd.IDOrdine WHERE "
+    L"Ordini.IDDitta = ? AND (Ordini.Data BETWEEN ? AND ?) ORDER BY Ordini.Data";
+
+inline constexpr const wchar_t* kPNListText =
+    L"SELECT PrimaNota.IDPrimaNota, PrimaNota.Numero, PrimaNota.NumProt, PrimaNota.Data, PrimaNota.Descrizione, "
+    L"AppPN.RifFatt, PrimaNota.Numerazione, AppPN.Dare, AppPN.Avere, AppPN.Saldo FROM PrimaNota INNER JOIN AppPN ON "
+    L"PrimaNota.IDPrimaNota = AppPN.IDPN WHERE PrimaNota.IDDitta = ? AND (PrimaNota.Data BETWEEN ? AND ?) ORDER BY "
+    L"PrimaNota.Data";
 
 #define RECORDSTEST_VEHICLES_FROM                                                                                  \
     L" FROM Automezzi LEFT JOIN AutoGiac ON Automezzi.IDAutomezzo = AutoGiac.IDAutomezzo WHERE "                  \

@@ -215,6 +215,59 @@ TEST(RecordClasses, TextColumnsParametersAndPropertiesAreTheClassesOwn)
                  L"Cantieri.DataScad HAVING Cantieri.DataInit BETWEEN ? AND ? ORDER BY Cantieri.DataInit DESC",
                  "#1:I4@0 #2:W20@0 #3:W255@0 #4:DATE@0 #5:DATE@0 #6:R8@0",
                  "I4 DATE DATE BOOL DATE DATE", "FETCHBACK SCROLLBACK"),
+        // Orders and the first-note journal.
+        Case<MOVIMENTI::COrdiniSet>("COrdiniSet",
+                 L"SELECT CliFor, Data, Descrizione, IDCliFor, IDDitta, IDOrdine, Notes, Numero, TipoSped FROM Ordini "
+                 L"WHERE IDOrdine = ?",
+                 "IDOrdine:I4@0 CliFor:I2@1 Data:DATE@1 Descrizione:W255@1 IDCliFor:I4@1 IDDitta:I4@1 "
+                 "Notes:W150000@1 Numero:W10@1 TipoSped:I2@1",
+                 "I4", "FETCHBACK SCROLLBACK SERVERDATA ABORT COMMIT CHANGE UPDATABILITY=7!"),
+        Case<MOVIMENTI::CSottoOrdiniSet>("CSottoOrdiniSet",
+                 L"SELECT IDArticolo, IDOrdine, IDSottoOrdine, IDUM, IDVariante, Qt FROM SottoOrdini WHERE IDOrdine = ? "
+                 L"ORDER BY IDSottoOrdine",
+                 "IDSottoOrdine:I4@0 IDArticolo:I4@1 IDOrdine:I4@1 IDUM:I4@1 IDVariante:I4@1 Qt:R4@1",
+                 "I4", "FETCHBACK SCROLLBACK SERVERDATA ABORT COMMIT CHANGE UPDATABILITY=7!"),
+        Case<MOVIMENTI::COrdiniList>("COrdiniList",
+                 L"",
+                 "IDOrdine:I4@0 Numero:W10@0 Data:DATE@0 Descrizione:W255@0 CliFor:W10@0 RagSoc:W150@0 "
+                 "Evasione:W20@0 TipoSped:W20@0",
+                 "I4 DATE DATE", "FETCHBACK SCROLLBACK ABORT COMMIT"),
+        Case<MOVIMENTI::CNumOrdiniSet>("CNumOrdiniSet",
+                 L"SELECT MAX(INT(Numero)) AS Tot FROM Ordini WHERE IDDitta = ? AND Data BETWEEN ? AND ?",
+                 "#1:I4@0",
+                 "I4 DATE DATE", "FETCHBACK SCROLLBACK ABORT COMMIT"),
+        Case<MOVIMENTI::CPNSet>("CPNSet",
+                 L"SELECT Data, Descrizione, IDDitta, IDFattura, IDPrimaNota, IDRegIva, Notes, Numerazione, Numero, "
+                 L"NumProt FROM PrimaNota WHERE IDPrimaNota = ?",
+                 "IDPrimaNota:I4@0 Data:DATE@1 Descrizione:W200@1 IDDitta:I4@1 IDFattura:I4@1 IDRegIva:I4@1 "
+                 "Notes:W150000@1 Numerazione:I2@1 Numero:W10@1 NumProt:I4@1",
+                 "I4", "FETCHBACK SCROLLBACK SERVERDATA ABORT COMMIT CHANGE UPDATABILITY=7!"),
+        Case<MOVIMENTI::CSottoPNSet>("CSottoPNSet",
+                 L"SELECT Arrotondamento, DarAve, IDAna, IDConto, IDPrimaNota, IDSottoPrimaNota, Importo FROM "
+                 L"SottoPrimaNota WHERE IDPrimaNota = ? ORDER BY IDSottoPrimaNota",
+                 "IDSottoPrimaNota:I4@0 Arrotondamento:I2@1 DarAve:I2@1 IDAna:I4@1 IDConto:I4@1 IDPrimaNota:I4@1 "
+                 "Importo:CY@1",
+                 "I4", "FETCHBACK SCROLLBACK SERVERDATA ABORT COMMIT CHANGE UPDATABILITY=7!"),
+        Case<MOVIMENTI::CPNList>("CPNList",
+                 L"",
+                 "IDPrimaNota:I4@0 Numero:W10@0 NumProt:I4@0 Data:DATE@0 Descrizione:W200@0 RifFatt:W250@0 "
+                 "Numerazione:I2@0 Dare:CY@0 Avere:CY@0 Saldo:CY@0",
+                 "I4 DATE DATE", "FETCHBACK SCROLLBACK ABORT COMMIT"),
+        Case<MOVIMENTI::CTotContoSet>("CTotContoSet",
+                 L"SELECT SUM(SottoPrimaNota.Importo) AS Tot FROM PrimaNota LEFT JOIN SottoPrimaNota ON "
+                 L"PrimaNota.IDPrimaNota = SottoPrimaNota.IDPrimaNota WHERE SottoPrimaNota.IDConto = ? AND "
+                 L"SottoPrimaNota.Arrotondamento = ? AND SottoPrimaNota.DarAve = ? AND (PrimaNota.Data BETWEEN ? AND "
+                 L"?) AND PrimaNota.IDPrimaNota <> ?",
+                 "#1:CY@0",
+                 "I4 BOOL BOOL DATE DATE I4", "FETCHBACK SCROLLBACK"),
+        Case<MOVIMENTI::CNumProtPNSet>("CNumProtPNSet",
+                 L"SELECT MAX(NumProt) FROM PrimaNota WHERE IDDitta = ? AND (Data BETWEEN ? AND ?) AND IDRegIva = ?",
+                 "#1:I4@0",
+                 "I4 DATE DATE I4", "FETCHBACK SCROLLBACK"),
+        Case<MOVIMENTI::CNumPNSet>("CNumPNSet",
+                 L"SELECT COUNT(Numero) FROM PrimaNota WHERE IDDitta = ? AND (Data BETWEEN ? AND ?) AND Numerazione = ?",
+                 "#1:I4@0",
+                 "I4 DATE DATE I2", "FETCHBACK SCROLLBACK"),
         Case<::CDipendentiAutoSet>("CDipendentiAutoSet",
                  L"SELECT Dipendenti.IDDipendente, Dipendenti.Codice, Dipendenti.Cognome, Dipendenti.Nome, "
                  L"SUM(SottoPiani.Ore) AS Tot, Dipendenti.Tipo FROM (SottoPiani RIGHT JOIN Pianificazioni ON "
@@ -268,6 +321,12 @@ TEST_P(RecordWrites, InsertThroughAccessorOneReadsTheKeyBackAndAChangeThroughItS
          Make<CSottoBolleSet>([](CSottoBolleSet& s, LONG k) { s.m_IDBollaParam = k == 0 ? 0 : s.m_IDBolla; })},
         {"CSottoFattureSet", L"SottoFatture",
          Make<CSottoFattureSet>([](CSottoFattureSet& s, LONG k) { s.m_IDFatturaParam = k == 0 ? 0 : s.m_IDFattura; })},
+        {"COrdiniSet", L"Ordini", Make<COrdiniSet>([](COrdiniSet& s, LONG k) { s.m_IDOrdineParam = k; })},
+        {"CSottoOrdiniSet", L"SottoOrdini",
+         Make<CSottoOrdiniSet>([](CSottoOrdiniSet& s, LONG k) { s.m_IDOrdineParam = k == 0 ? 0 : s.m_IDOrdine; })},
+        {"CPNSet", L"PrimaNota", Make<CPNSet>([](CPNSet& s, LONG k) { s.m_IDPrimaNotaParam = k; })},
+        {"CSottoPNSet", L"SottoPrimaNota",
+         Make<CSottoPNSet>([](CSottoPNSet& s, LONG k) { s.m_IDPrimaNotaParam = k == 0 ? 0 : s.m_IDPrimaNota; })},
         {"CScadenzeSet", L"Scadenze", Make<CScadenzeSet>([](CScadenzeSet& s, LONG k) {
              s.m_IDDittaParam = s.m_IDDitta;
              s.m_IDScadenzaParam = k;

@@ -182,7 +182,13 @@ std::vector<AnyClass> Classes()
             Class<CFillAutoScaSet>("CFillAutoScaSet"), Class<CFillAutoCarSet>("CFillAutoCarSet"),
             Class<CFillRifAutoSet>("CFillRifAutoSet"), Class<CScadenzeSet>("CScadenzeSet"),
             Class<CScadSet>("CScadSet"), Class<::CTotAutomezziSet>("CTotAutomezziSet", recordstest::kTotAutomezziText),
-            Class<::CCommesseAutoSet>("CCommesseAutoSet"), Class<::CDipendentiAutoSet>("CDipendentiAutoSet")};
+            Class<::CCommesseAutoSet>("CCommesseAutoSet"), Class<::CDipendentiAutoSet>("CDipendentiAutoSet"),
+            // Orders and the first-note journal.
+            Class<COrdiniSet>("COrdiniSet"), Class<CSottoOrdiniSet>("CSottoOrdiniSet"),
+            Class<COrdiniList>("COrdiniList", recordstest::kOrdiniListText), Class<CNumOrdiniSet>("CNumOrdiniSet"),
+            Class<CPNSet>("CPNSet"), Class<CSottoPNSet>("CSottoPNSet"),
+            Class<CPNList>("CPNList", recordstest::kPNListText), Class<CNumProtPNSet>("CNumProtPNSet"),
+            Class<CNumPNSet>("CNumPNSet")};
 }
 
 // The command with one bound column's name changed where the select list names it: an alias

@@ -1013,6 +1013,10 @@ const std::vector<TableDef> kSharedSchema = {
      },
      {
          {"PrimaNota_IDDitta_Data", {"IDDitta", "Data"}},
+         // The entry numbering by series and the protocol numbering by VAT register.
+         {"PrimaNota_Numerazione", {"IDDitta", "Numerazione", "Data"}},
+         {"PrimaNota_IDRegIva", {"IDRegIva", "IDDitta", "Data"}},
+         {"PrimaNota_IDFattura", {"IDFattura"}},
      }},
     {"SottoPrimaNota",
      {
