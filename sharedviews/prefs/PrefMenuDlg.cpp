@@ -57,7 +57,8 @@ CPrefMenuDlg::~CPrefMenuDlg() = default;
 
 void CPrefMenuDlg::BuildControls()
 {
-    m_list = new CListCtrl(this, IDC_LIST_MENU, wxDefaultPosition, FromDIP(wxSize(260, 360)),
+    // Tall enough for the 20 entries.
+    m_list = new CListCtrl(this, IDC_LIST_MENU, wxDefaultPosition, FromDIP(wxSize(260, 430)),
                            LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
     auto* border = new wxBoxSizer(wxVERTICAL);
     border->Add(m_list, 1, wxEXPAND | wxALL, 10);

@@ -9,6 +9,7 @@
 
 #include "TestFrame.h"
 #include "ViewProtocol.h"
+#include "ui/ToolkitLanguage.h"
 #include "win/folders.h"
 #include "win/profile.h"
 #include "win/textenc.h"
@@ -116,6 +117,8 @@ bool CHostApp::OnInit()
 {
     wxInitAllImageHandlers();
     UseUtf8ForNarrowText();
+    // The toolkit's words and the date pickers' names in Italian, as the program has them.
+    UseToolkitLanguage(wxLANGUAGE_ITALIAN);
     wxLog::SetActiveTarget(new wxLogStderr);
 
     static const wxCmdLineEntryDesc options[] = {

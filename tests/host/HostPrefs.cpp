@@ -3,7 +3,8 @@
 // stores what they hold: the connection string without its password (the password goes to
 // the keyring), the period, the active company, the menu flags and the two reminder choices.
 // `shvw_host --stored` then starts on the stored database, period and company.
-// --set conn=<string> shows another string; --set ok=1 presses OK once the sheet is up.
+// --set conn=<string> shows another string, --set pagina=n shows page n first; --set ok=1
+// presses OK once the sheet is up.
 #include "HostPrefs.h"
 #include "HostRegistry.h"
 
@@ -85,7 +86,7 @@ wxString CompanyName(db::CSession& session, LONG id)
 int RunPreferenze(HostContext& context)
 {
     CProfile& profile = GetAppProfile();
-    CPropSheetEx sheet("Preferenze", &context.frame);
+    CPropSheetEx sheet("Preferenze", &context.frame, static_cast<unsigned>(wxAtoi(context.Member("pagina", "0"))));
     sheet.m_psh.dwFlags &= ~PSH_HASHELP;
     CPrefGenDlg gen;
     gen.m_session = context.session;

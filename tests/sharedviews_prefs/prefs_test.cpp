@@ -298,19 +298,25 @@ TEST_F(PrefGenTest, ANewDatabaseFromTheConnectionDialogListsItsCompaniesAndCtrlM
         EXPECT_EQ(Entries(p), (std::vector<wxString>{"Altra Nuova", "Nuova Ditta"}));
         EXPECT_EQ(p.m_strConn, fresh);
         EXPECT_EQ(Edit(p)->GetValue(), prefs::ConnToLines(fresh));
-        // Ctrl+M: the companies dialog on the new database.
+        // Ctrl+M: the companies dialog on the new database; the company made active there
+        // becomes the page's.
+        const LONG nuova = Id(p.m_sessionNew, L"Nuova Ditta");
         hook.onDialog = [&](wxDialog* dialog) -> int {
-            if (auto* d = dynamic_cast<CDitteDialog*>(dialog)) {
-                ditteOpened = true;
-                EXPECT_EQ(d->m_session.GetConnection(), p.m_sessionNew.GetConnection());
-                EXPECT_EQ(d->m_nIDDitta, p.m_nIDDitta);
-            }
-            return wxID_CANCEL;
+            auto* d = dynamic_cast<CDitteDialog*>(dialog);
+            if (!d)
+                return wxID_CANCEL;
+            ditteOpened = true;
+            EXPECT_EQ(d->m_session.GetConnection(), p.m_sessionNew.GetConnection());
+            EXPECT_EQ(d->m_nIDDitta, p.m_nIDDitta);
+            d->m_nIDDitta = nuova;
+            return wxID_OK;
         };
         const int command = KeyCommand(p, 'M', true);
         EXPECT_EQ(command, CPrefGenDlg::ID_GEST_DITTE);
         wxCommandEvent key(wxEVT_MENU, command);
         p.ProcessWindowEvent(key);
+        EXPECT_EQ(SelectedId(p), nuova);
+        EXPECT_EQ(Entries(p).size(), 2u);
         EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
     });
     ASSERT_EQ(result, IDOK) << hook.last();
@@ -320,7 +326,7 @@ TEST_F(PrefGenTest, ANewDatabaseFromTheConnectionDialogListsItsCompaniesAndCtrlM
     db::CSession session;
     ASSERT_EQ(source.OpenFromInitializationString(fresh.ToStdWstring().c_str()), S_OK);
     ASSERT_EQ(session.Open(source), S_OK);
-    EXPECT_EQ(page.m_nIDDitta, Id(session, L"Altra Nuova"));
+    EXPECT_EQ(page.m_nIDDitta, Id(session, L"Nuova Ditta"));
 }
 
 TEST_F(PrefGenTest, TheConnectionDialogsRefusalsAndCancelChangeNothing)
