@@ -386,6 +386,50 @@ TEST_F(PrefGenTest, KeysAndTheSharedButtonDrawing)
     EXPECT_EQ(shared.border, exported.border);
 }
 
+// The company list read on either engine, from the host's session.
+class PrefGenDbTest : public shvwtest::SharedDbTest {
+protected:
+    void SetUp() override
+    {
+        shvwtest::SharedDbTest::SetUp();
+        SetAppProfile(std::make_unique<CProfile>());
+    }
+    void TearDown() override
+    {
+        SetAppProfile(nullptr);
+        shvwtest::SharedDbTest::TearDown();
+    }
+    testenv::MessageBoxHook hook;
+};
+
+TEST_P(PrefGenDbTest, TheCompanyListReadsNamedCompaniesOnly)
+{
+    const long zeta = Insert(L"Ditte", L"IDDitta", L"RagSoc", L"'Zeta Impianti'");
+    const long alfa = Insert(L"Ditte", L"IDDitta", L"RagSoc, Nome", L"'Alfa Calore', 'S.r.l.'");
+    Insert(L"Ditte", L"IDDitta", L"Nome", L"'Senza Ragione Sociale'");
+    GetAppProfile().WriteProfileInt("Settings", "Ditta", static_cast<int>(zeta));
+    CPrefGenDlg page;
+    page.m_session = m_session;
+    CPropSheetEx sheet("Preferenze");
+    sheet.AddPage(&page);
+    std::vector<wxString> entries;
+    std::vector<LONG> ids;
+    testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx&) {
+        wxChoice* combo = page.GetDitteCombo();
+        for (unsigned i = 0; i < combo->GetCount(); ++i) {
+            entries.push_back(combo->GetString(i));
+            ids.push_back(static_cast<LONG>(reinterpret_cast<wxIntPtr>(combo->GetClientData(i))));
+        }
+        EXPECT_EQ(combo->GetStringSelection(), "Zeta Impianti");
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(entries, (std::vector<wxString>{"Alfa Calore S.r.l.", "Zeta Impianti"}));
+    EXPECT_EQ(ids, (std::vector<LONG>{static_cast<LONG>(alfa), static_cast<LONG>(zeta)}));
+    EXPECT_EQ(page.m_nIDDitta, static_cast<LONG>(zeta));
+}
+
+SHVW_ENGINES(PrefGenDbTest);
+
 // ---- "Menu" and "Scadenzario" ----
 
 class PrefPagesTest : public testing::Test {
