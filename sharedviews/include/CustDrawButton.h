@@ -1,6 +1,7 @@
 // The flat push buttons of the library's preference dialogs (and of the text dialog of the
 // template designer): a filled face with a one-pixel frame whose colours follow the state,
 // then the button's own text. OnBtnCustDraw gives the colours; CCustDrawButton is the button.
+// The library exports the colours also as CPrefGenDlg::OnBtnCustDraw, which forwards here.
 // As a push-like check box (SetToggle) a click flips its value and sends wxEVT_CHECKBOX; a
 // checked one is drawn pressed in.
 #pragma once

@@ -86,7 +86,15 @@ bool HostDatabase::OpenString(const std::wstring& connection, wxString& error)
 
 bool HostDatabase::Open(const DatabaseChoice& choice, wxString& error)
 {
+    if (!choice.connection.empty()) {
+        db::ConnectionPairs pairs;
+        m_server = db::ParseConnectionString(choice.connection.ToStdWstring(), pairs) &&
+                   wxString(db::FindConnectionValue(pairs, L"Provider")).Upper().StartsWith("SQLOLEDB");
+        m_profileConnection = WithoutPassword(choice.connection.ToStdWstring());
+        return OpenString(choice.connection.ToStdWstring(), error);
+    }
     if (choice.server) {
+        m_server = true;
         if (testenv::PgConnInfo().empty()) {
             error = "Manca la variabile BRIVOLTA_TEST_PG del server di prova.";
             return false;

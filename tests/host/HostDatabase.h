@@ -21,6 +21,7 @@ struct DatabaseChoice {
     wxString file;     // --db: this file, as it is
     bool fresh = false; // --new: a new copy of the model over the old one
     bool server = false; // the test cluster instead of a file
+    wxString connection; // --stored: the string the preference sheet stored, password completed
 };
 
 class HostDatabase {
@@ -32,7 +33,7 @@ public:
     bool Open(const DatabaseChoice& choice, wxString& error);
 
     db::CSession& Session() { return m_session; }
-    bool IsServer() const { return m_pg != nullptr; }
+    bool IsServer() const { return m_server; }
     // The connection string as the profile keeps it: without the password.
     const wxString& ProfileConnection() const { return m_profileConnection; }
 
@@ -50,6 +51,7 @@ private:
     db::CDataSource m_source;
     db::CSession m_session;
     wxString m_profileConnection;
+    bool m_server = false;
 };
 
 } // namespace shvwhost

@@ -3,11 +3,13 @@
 // of the test cluster) with a company and a period, in the GUI test frame, and answers and
 // records what they send their frame, as a host program does.
 #include "HostDatabase.h"
+#include "HostPrefs.h"
 #include "HostRegistry.h"
 #include "HostTestView.h"
 
 #include "TestFrame.h"
 #include "ViewProtocol.h"
+#include "ui/ToolkitLanguage.h"
 #include "win/folders.h"
 #include "win/profile.h"
 #include "win/textenc.h"
@@ -115,6 +117,8 @@ bool CHostApp::OnInit()
 {
     wxInitAllImageHandlers();
     UseUtf8ForNarrowText();
+    // The toolkit's words and the date pickers' names in Italian, as the program has them.
+    UseToolkitLanguage(wxLANGUAGE_ITALIAN);
     wxLog::SetActiveTarget(new wxLogStderr);
 
     static const wxCmdLineEntryDesc options[] = {
@@ -122,6 +126,8 @@ bool CHostApp::OnInit()
         {wxCMD_LINE_SWITCH, nullptr, "new", "una copia nuova del modello", wxCMD_LINE_VAL_NONE, 0},
         {wxCMD_LINE_SWITCH, nullptr, "transaction", "apre prima una transazione dell'host", wxCMD_LINE_VAL_NONE, 0},
         {wxCMD_LINE_SWITCH, nullptr, "quit", "esce dopo aver aperto la vista", wxCMD_LINE_VAL_NONE, 0},
+        {wxCMD_LINE_SWITCH, nullptr, "stored", "riapre database, periodo e ditta salvati dalle preferenze",
+         wxCMD_LINE_VAL_NONE, 0},
         {wxCMD_LINE_OPTION, nullptr, "app-name", "nome dell'applicazione (Zorbenta)", wxCMD_LINE_VAL_STRING, 0},
         {wxCMD_LINE_OPTION, nullptr, "db", "file del database", wxCMD_LINE_VAL_STRING, 0},
         {wxCMD_LINE_OPTION, nullptr, "engine", "sqlite o pg", wxCMD_LINE_VAL_STRING, 0},
@@ -195,6 +201,11 @@ bool CHostApp::Setup(wxCmdLineParser& parser)
 
     DatabaseChoice choice;
     choice.appName = appName;
+    const bool stored = parser.Found("stored");
+    if (stored && (choice.connection = StoredConnection()).empty()) {
+        Fail("Nessun database salvato dalle preferenze.", 1);
+        return false;
+    }
     parser.Found("db", &choice.file);
     choice.fresh = parser.Found("new");
     wxString engine;
@@ -218,7 +229,8 @@ bool CHostApp::Setup(wxCmdLineParser& parser)
     profile.WriteProfileString("Settings", "Connection", m_database.ProfileConnection());
 
     long wanted = 0;
-    parser.Found("ditta", &wanted);
+    if (!parser.Found("ditta", &wanted) && stored)
+        wanted = profile.GetProfileInt("Settings", "Ditta", 0);
     wxString company;
     const long idDitta = m_database.ChooseCompany(wanted, company, error);
     if (!idDitta) {
@@ -231,12 +243,20 @@ bool CHostApp::Setup(wxCmdLineParser& parser)
     profile.WriteProfileString("Application", "AppName", "shvw_host");
     Print(wxString::Format("database %s", m_database.IsServer() ? "pg" : "sqlite"));
     Print(wxString::Format("ditta %ld %s", idDitta, company));
+    if (stored)
+        Print("connessione " + m_database.ProfileConnection());
 
     DBTIMESTAMP from, to;
     from.year = to.year = static_cast<std::int16_t>(wxDateTime::Now().GetYear());
     from.month = from.day = 1;
     to.month = 12;
     to.day = 31;
+    COleDateTime storedFrom, storedTo;
+    if (stored && StoredPeriod(storedFrom, storedTo)) {
+        storedFrom.GetAsDBTIMESTAMP(from);
+        storedTo.GetAsDBTIMESTAMP(to);
+        Print("periodo " + storedFrom.Format("%d/%m/%Y") + " " + storedTo.Format("%d/%m/%Y"));
+    }
     wxString text;
     if ((parser.Found("dal", &text) && !ParseDay(text, from)) || (parser.Found("al", &text) && !ParseDay(text, to))) {
         Fail("Data non valida: " + text + " (gg/mm/aaaa).", 2);

@@ -1,5 +1,6 @@
 // The test host run as a program, as a developer runs it: under the test's empty HOME, on a new
 // copy of the model or on the test cluster, with the test view opened by name.
+#include "HostRun.h"
 #include "PgTest.h"
 #include "TestEnv.h"
 #include "win/profile.h"
@@ -7,66 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
-
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
-struct HostRun {
-    int code = -1;
-    std::string out, err;
-    bool Has(const std::string& line) const { return out.find(line + "\n") != std::string::npos; }
-};
-
-std::string ReadAll(const std::filesystem::path& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs the host with these arguments (no shell), its output kept.
-HostRun RunHost(std::vector<std::string> args)
-{
-    testenv::TempDir dir("host");
-    const std::string out = (dir.path() / "out").string(), err = (dir.path() / "err").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    args.insert(args.begin(), SHVW_HOST);
-    std::vector<char*> argv;
-    for (auto& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    HostRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, SHVW_HOST, &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = ReadAll(out);
-    run.err = ReadAll(err);
-    return run;
-}
-
-std::filesystem::path ProfileFile(const std::string& appName)
-{
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    return std::filesystem::path(config) / "Velmora" / (appName + ".conf");
-}
+using hosttest::HostRun;
+using hosttest::ReadAll;
+using hosttest::ProfileFile;
+using hosttest::RunHost;
 
 TEST(HostStart, NewCopyOfTheModelGetsThePlainCompanyAndTheProfileValues)
 {

@@ -57,6 +57,8 @@ void MakeSchema(const std::wstring& connection, bool postgres)
         throw std::runtime_error(made.message());
 }
 
+} // namespace
+
 // The empty shared database as an SQLite file, made once for the build tree.
 std::filesystem::path EmptySqliteSchema()
 {
@@ -73,8 +75,6 @@ std::filesystem::path EmptySqliteSchema()
         std::filesystem::remove(file.string() + ".lck", ignored);
     });
 }
-
-} // namespace
 
 ::testing::AssertionResult CreateSharedSchema(db::CSession& session)
 {

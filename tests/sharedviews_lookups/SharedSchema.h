@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,9 @@ namespace shvwtest {
 
 // Creates every table of the shared schema (empty) on the session.
 ::testing::AssertionResult CreateSharedSchema(db::CSession& session);
+
+// The empty shared database as an SQLite file, made once for the build tree; copy it.
+std::filesystem::path EmptySqliteSchema();
 
 std::string EngineName(const ::testing::TestParamInfo<db::Engine>& info);
 

@@ -1,0 +1,69 @@
+// The test host run as a program by the host's suites: its arguments without a shell, its
+// output and error kept, and the profile file it writes under the test's XDG folders.
+#pragma once
+
+#include "TestEnv.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace hosttest {
+
+struct HostRun {
+    int code = -1;
+    std::string out, err;
+    bool Has(const std::string& line) const { return out.find(line + "\n") != std::string::npos; }
+};
+
+inline std::string ReadAll(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the host with these arguments (no shell), its output kept.
+inline HostRun RunHost(std::vector<std::string> args)
+{
+    testenv::TempDir dir("host");
+    const std::string out = (dir.path() / "out").string(), err = (dir.path() / "err").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::string program = SHVW_HOST;
+    std::vector<char*> argv{program.data()};
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    HostRun run;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, SHVW_HOST, &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = ReadAll(out);
+    run.err = ReadAll(err);
+    return run;
+}
+
+inline std::filesystem::path ProfileFile(const std::string& appName)
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    return std::filesystem::path(config) / "Velmora" / (appName + ".conf");
+}
+
+} // namespace hosttest
