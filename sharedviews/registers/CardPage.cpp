@@ -81,6 +81,7 @@ LRESULT CCardPage::OnSelVal(WPARAM wParam, LPARAM)
 wxSizer* CCardPage::FieldWithTool(wxWindow* field, int command, int image)
 {
     wxToolBar* toolbar = CreateFieldToolBar(this, IDC_FIELD_TOOLBAR, {{command, L"", image, L""}});
+    ToolBarCustomDraw(toolbar, 1);
     m_toolBars.push_back(toolbar);
     return PlaceBesideField(field, toolbar);
 }
