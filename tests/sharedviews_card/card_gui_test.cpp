@@ -573,6 +573,11 @@ TEST_P(CustomerCardTest, NavigationWritesTheRecordLeftAndShowsTheNextOnBothPages
         EXPECT_EQ(cliente->m_IDCliente, rossi);
         Edit(&f, F::IDC_EDIT_CODICE)->ChangeValue("C0001");
 
+        // A record that cannot be opened: the card goes back to the one it left, answer 0.
+        EXPECT_EQ(SendMessage(&f, WM_SELVAL, 0, verdi + 1000), 0);
+        EXPECT_EQ(cliente->m_IDCliente, rossi);
+        EXPECT_TRUE(s.IsShown());
+
         ASSERT_NE(s.FindWindow(ID_NEXTRECORD), nullptr);
         EXPECT_TRUE(s.FindWindow(ID_NEXTRECORD)->IsEnabled());
         wxCommandEvent next(wxEVT_BUTTON, ID_NEXTRECORD);
