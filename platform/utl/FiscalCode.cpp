@@ -89,6 +89,36 @@ wxString GetCodFiscCheck(const wxString& first15)
     return wxString(static_cast<char>('A' + sum % 26));
 }
 
+bool ReadCodFiscData(const wxString& code11, int currentYear, COleDateTime& birthDate, bool& male)
+{
+    if (code11.length() < 11)
+        return false;
+    auto twoDigits = [&](size_t at, int& value) {
+        const wxUniChar a = code11[at], b = code11[at + 1];
+        if (a < '0' || a > '9' || b < '0' || b > '9')
+            return false;
+        value = static_cast<int>(a.GetValue() - '0') * 10 + static_cast<int>(b.GetValue() - '0');
+        return true;
+    };
+    int yy = 0, day = 0;
+    if (!twoDigits(6, yy) || !twoDigits(9, day))
+        return false;
+    static const wxString kMonths = "ABCDEHLMPRST";
+    const int month = kMonths.Find(wxString(code11[8]).Upper()) + 1;
+    if (month <= 0)
+        return false;
+    const bool isMale = day <= 40;
+    if (!isMale)
+        day -= 40;
+    const int year = 2000 + yy > currentYear ? 1900 + yy : 2000 + yy;
+    const COleDateTime date(year, month, day, 0, 0, 0);
+    if (date.GetStatus() != COleDateTime::valid || date.GetDay() != day || date.GetMonth() != month)
+        return false;
+    birthDate = date;
+    male = isMale;
+    return true;
+}
+
 wxString GetPartIvaCheck(const wxString& first10)
 {
     if (first10.length() < 10)

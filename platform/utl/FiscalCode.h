@@ -20,6 +20,12 @@ wxString GetCodFiscNome(const wxString& text, bool surname);
 // M P R S T), day, plus 40 for a woman. "" for a date that is not valid.
 wxString GetCodFiscData(const COleDateTime& birthDate, bool male);
 
+// The birth date and sex a fiscal code holds in its characters 7 to 11 (code11: at least the
+// first eleven characters): two-digit year, month letter (either case), day (plus 40 for a
+// woman). The year is 2000 plus the digits unless that lies after currentYear, then 1900 plus
+// them. False, and the outputs untouched, when the characters give no valid date.
+bool ReadCodFiscData(const wxString& code11, int currentYear, COleDateTime& birthDate, bool& male);
+
 // The check letter of the first 15 characters of a fiscal code (letters in either case,
 // digits, also the letters that replace digits in homocode codes); "" when the text is
 // shorter or holds another character.

@@ -56,6 +56,45 @@ wxString MakeLinkUrl(const wxString& address)
     return "http://" + url;
 }
 
+wxString MakeMailUrl(const wxString& address)
+{
+    wxString plain = AddressOnly(wxString(address).Trim(true).Trim(false));
+    if (plain.Lower().StartsWith("mailto:")) {
+        plain.erase(0, 7);
+        while (plain.StartsWith("/"))
+            plain.erase(0, 1);
+    }
+    if (plain.empty())
+        return plain;
+    static const char kHex[] = "0123456789ABCDEF";
+    wxString url = "mailto:";
+    const wxScopedCharBuffer utf8 = plain.utf8_str();
+    for (size_t i = 0; i < utf8.length(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8.data()[i]);
+        const bool plainChar = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                               c == '@' || c == '.' || c == '-' || c == '_' || c == '~' || c == '+';
+        if (plainChar) {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += kHex[c >> 4];
+            url += kHex[c & 0xF];
+        }
+    }
+    return url;
+}
+
+wxString MakeWebUrl(const wxString& address)
+{
+    const wxString url = wxString(address).Trim(true).Trim(false);
+    if (url.empty())
+        return url;
+    const wxString lower = url.Lower();
+    if (lower.StartsWith("http://") || lower.StartsWith("https://"))
+        return url;
+    return "http://" + url;
+}
+
 bool OpenLink(const wxString& address, int /*show*/)
 {
     const wxString url = MakeLinkUrl(address);

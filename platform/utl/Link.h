@@ -15,6 +15,15 @@
 //   which is no e-mail or web address and is never opened.
 wxString MakeLinkUrl(const wxString& address);
 
+// The mail link of an address typed in a card: "mailto:" and the plain address, percent-encoded,
+// without a "mailto:" the user typed and without any "?" part; "" for a blank address.
+wxString MakeMailUrl(const wxString& address);
+
+// The web link of an address typed in a card: an address that starts with "http://" or
+// "https://" (either case) as it is, anything else with "http://" in front, so that no other
+// scheme ("file:" ...) ever opens; "" for a blank address.
+wxString MakeWebUrl(const wxString& address);
+
 // Opens the address with the desktop's default handler. The show flag is accepted for
 // the callers' sake; the desktop decides how the program appears. False when the
 // address is blank or nothing could open it.

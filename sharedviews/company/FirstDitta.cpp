@@ -2,13 +2,10 @@
 
 #include "CustDrawButton.h"
 #include "DdxRecord.h"
-#include "DialogPhone.h"
 #include "EditSel.h"
 #include "HyperEdit.h"
-#include "Lookups.h"
 #include "company/DittaCalendar.h"
 #include "framework/BoundQuery.h"
-#include "tables/BancheList.h"
 #include "ui/DatePickerNone.h"
 #include "ui/EditStyle.h"
 #include "utl/ControlHelpers.h"
@@ -16,8 +13,6 @@
 #include "utl/DdxOleDB.h"
 
 #include <wx/choice.h>
-#include <wx/image.h>
-#include <wx/mstream.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -44,18 +39,7 @@ void CFirstDitta::BuildControls()
     names->Add(m_pPersona, 0, wxALIGN_CENTER_VERTICAL);
     main->Add(names, 0, wxEXPAND | wxBOTTOM, 6);
 
-    auto* domicilio = new wxStaticBoxSizer(wxVERTICAL, this, " Domicilio ");
-    auto* dom = FieldGrid();
-    AddField(dom, Label("Indi&rizzo:"), new wxTextCtrl(this, IDC_EDIT_INDIRIZZO));
-    m_pComune = new CEditSel(this, IDC_EDIT_COMUNE);
-    AddField(dom, Label("Com&une:"), FieldWithTool(m_pComune, ID_GEST_COM, TTI_FIND));
-    m_pCAP = new CEditSel(this, IDC_EDIT_CAP);
-    SetEditStyle(m_pCAP, ES_NUMBER);
-    AddField(dom, Label("&C.A.P.:"), m_pCAP);
-    auto* prov = new wxTextCtrl(this, IDC_EDIT_PROV, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
-    SetEditStyle(prov, ES_UPPERCASE);
-    AddField(dom, Label("Prov.:"), prov);
-    domicilio->Add(dom, 1, wxEXPAND | wxALL, 4);
+    auto* domicilio = CreateDomicilio(IDC_EDIT_INDIRIZZO, IDC_EDIT_COMUNE, IDC_EDIT_CAP, IDC_EDIT_PROV, m_pComune, m_pCAP);
     main->Add(domicilio, 0, wxEXPAND | wxBOTTOM, 6);
 
     auto* fiscale = new wxStaticBoxSizer(wxVERTICAL, this, " Fiscale ");
@@ -88,14 +72,8 @@ void CFirstDitta::BuildControls()
     AddField(con, Label("Web:"), m_pWeb);
     con->Add(new wxStaticText(this, wxID_ANY, wxString()));
     con->Add(new wxStaticText(this, wxID_ANY, wxString()));
-    m_pIstat = new wxChoice(this, IDC_COMBO_ISTAT, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_SORT);
-    m_pIstatEdit = new wxTextCtrl(this, IDC_EDIT_ISTAT, wxString(), wxDefaultPosition, wxSize(70, -1));
-    SetEditStyle(m_pIstatEdit, ES_UPPERCASE);
-    auto* istat = new wxBoxSizer(wxHORIZONTAL);
-    istat->Add(m_pIstat, 1, wxEXPAND | wxRIGHT, 6);
-    istat->Add(m_pIstatEdit, 0);
     con->Add(Label("Attività Principale:"), 0, wxALIGN_CENTER_VERTICAL);
-    con->Add(istat, 1, wxEXPAND);
+    con->Add(CreateIstat(IDC_COMBO_ISTAT, IDC_EDIT_ISTAT), 1, wxEXPAND);
     contatti->Add(con, 1, wxEXPAND | wxALL, 4);
     main->Add(contatti, 0, wxEXPAND);
     EndLayout(main);
@@ -108,10 +86,6 @@ void CFirstDitta::BuildControls()
         Bind(wxEVT_TEXT, &CFirstDitta::OnEnChangeEditRagsoc, this, id);
     m_pDataNasc->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent& e) { e.Skip(); UpdateCodFisc(); });
     m_pDataNasc->GetCheckBox()->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { e.Skip(); CallAfter([this] { UpdateCodFisc(); }); });
-    Bind(wxEVT_CHOICE, &CFirstDitta::OnCbnSelendokComboIstat, this, IDC_COMBO_ISTAT);
-    Bind(wxEVT_TEXT, &CFirstDitta::OnEnChangeEditIstat, this, IDC_EDIT_ISTAT);
-    m_pIstatEdit->Bind(wxEVT_KEY_DOWN, &CFirstDitta::OnIstatKey, this);
-    m_pIstatEdit->Bind(wxEVT_KEY_UP, &CFirstDitta::OnIstatKey, this);
     for (int id : {IDC_EDIT_TELEFONO, IDC_EDIT_CELLULARE})
         Bind(wxEVT_TEXT, [this](wxCommandEvent& e) { e.Skip(); UpdateToolTips(); }, id);
     Bind(wxEVT_TOOL, &CFirstDitta::OnGestCom, this, ID_GEST_COM);
@@ -128,69 +102,15 @@ void CFirstDitta::BuildControls()
         edit->SetLinkOption(CHyperEdit::HE_LINK_URL);
         edit->SetUnderlineOption(CHyperEdit::HE_UNDERLINE_HOVER);
     }
-    // The type-ahead edits: the town fills CAP and province, the CAP the town and province.
-    m_pCAP->m_nSearch = CEditSel::kComuniCAP;
-    m_pComune->m_pEdit1 = m_pCAP;
-    m_pComune->m_pWnd1 = prov;
-    m_pCAP->m_pEdit1 = m_pComune;
-    m_pCAP->m_pWnd1 = prov;
-    for (CEditSel* edit : {m_pComune, m_pCAP, m_pComNasc})
-        edit->SetSession(m_session);
+    m_pComNasc->SetSession(m_session);
     SetKeys({{'M', ID_GEST_COM}, {'N', ID_GEST_COM_NASC}, {'K', ID_PHONE}, {'L', ID_CELL}});
-    FillIstat();
 }
 
 void CFirstDitta::OnInitDialog()
 {
     if (m_pDitta && m_pDitta->m_IDISTATStatus == DBSTATUS_S_OK)
-        SetIstatText(IstatCode(m_pDitta->m_IDISTAT));
+        ShowIstatCode(m_pDitta->m_IDISTAT);
     UpdateToolTips();
-}
-
-void CFirstDitta::FillIstat()
-{
-    m_pIstat->Clear();
-    SetComboItemData(m_pIstat, m_pIstat->Append(wxString()), 0);
-    shvw::CBoundQuery query;
-    if (shvw::OpenBound(query, m_session,
-                        L"SELECT Codice, Descrizione, IDCodice, Sigla FROM CodIstat ORDER BY Descrizione", {}) == S_OK) {
-        for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
-            std::wstring codice, descrizione;
-            LONG id = 0;
-            if (query.GetValue(1, codice) != DBSTATUS_S_OK || query.GetValue(2, descrizione) != DBSTATUS_S_OK)
-                continue;
-            query.GetValue(3, id);
-            SetComboItemData(m_pIstat, m_pIstat->Append(descrizione), id);
-        }
-    }
-    SetComboDropWidth(m_pIstat);
-}
-
-int CFirstDitta::SelectIstat(LONG id)
-{
-    for (unsigned i = 0; i < m_pIstat->GetCount(); ++i)
-        if (GetComboItemData(m_pIstat, i) == id) {
-            m_pIstat->SetSelection(static_cast<int>(i));
-            return static_cast<int>(i);
-        }
-    return -1;
-}
-
-wxString CFirstDitta::IstatCode(LONG id)
-{
-    shvw::CBoundQuery query;
-    std::wstring code;
-    if (shvw::OpenBound(query, m_session, L"SELECT Codice FROM CodIstat WHERE IDCodice = ?", {id}) == S_OK &&
-        query.MoveFirst() == S_OK)
-        query.GetValue(1, code);
-    return wxString(code).Left(5);
-}
-
-void CFirstDitta::SetIstatText(const wxString& text)
-{
-    m_bIstatEdit = false;
-    m_pIstatEdit->ChangeValue(text);
-    m_bIstatEdit = true;
 }
 
 void CFirstDitta::DoDataExchange(CDataExchange* pDX)
@@ -219,22 +139,10 @@ void CFirstDitta::DoDataExchange(CDataExchange* pDX)
         DDX_OleDBComuni(pDX, d.m_IDComune, d.m_IDComuneStatus, m_session, m_pComune, m_pCAP, FindWindow(IDC_EDIT_PROV));
         DDX_OleDBComuni(pDX, d.m_IDComNasc, d.m_IDComNascStatus, m_session, m_pComNasc);
         ShowPerson(d.m_PerSocStatus == DBSTATUS_S_OK && d.m_PerSoc != 0);
-        ExchangeIstat(pDX);
+        ExchangeIstat(pDX, d.m_IDISTAT, d.m_IDISTATStatus);
     }
     if (pDX->m_bSaveAndValidate)
         CheckHoursAndMonths(pDX, true, true);
-}
-
-void CFirstDitta::ExchangeIstat(CDataExchange* pDX)
-{
-    auto& d = *m_pDitta;
-    if (pDX->m_bSaveAndValidate) {
-        const int sel = m_pIstat->GetSelection();
-        d.m_IDISTAT = sel == wxNOT_FOUND ? 0 : GetComboItemData(m_pIstat, static_cast<unsigned>(sel));
-        d.m_IDISTATStatus = sel == wxNOT_FOUND ? DBSTATUS_S_ISNULL : DBSTATUS_S_OK;
-    } else {
-        SelectIstat(d.m_IDISTATStatus == DBSTATUS_S_OK ? d.m_IDISTAT : 0);
-    }
 }
 
 void CFirstDitta::ShowPerson(bool person)
@@ -280,71 +188,12 @@ void CFirstDitta::OnEnChangeEditRagsoc(wxCommandEvent& event)
 void CFirstDitta::UpdateCodFisc()
 {
     auto* codFisc = static_cast<wxTextCtrl*>(FindWindow(IDC_EDIT_CODFISC));
-    const wxString cognome = static_cast<wxTextCtrl*>(FindWindow(IDC_EDIT_RAGSOC))->GetValue();
-    const wxString nome = static_cast<wxTextCtrl*>(FindWindow(IDC_EDIT_NOME))->GetValue();
-    const wxDateTime nascita = m_pDataNasc->GetValue();
-    const wxString luogo = m_pComNasc->GetValue();
-    if (!ditta::ShouldComputeCodFisc(m_pPersona->GetValue(), codFisc->GetValue(), cognome, nome, nascita.IsValid(),
-                                     luogo))
-        return;
-    // The birthplace by its name, bound: an apostrophe in it is plain text.
-    shvw::CBoundQuery query;
-    if (shvw::OpenBound(query, m_session, L"SELECT IDComune, CF FROM Comuni WHERE Comune = ?",
-                        {luogo.ToStdWstring()}) != S_OK ||
-        query.MoveFirst() != S_OK)
-        return;
-    LONG idComune = 0;
-    std::wstring cf;
-    query.GetValue(1, idComune);
-    if (query.GetValue(2, cf) != DBSTATUS_S_OK)
-        return;
-    const COleDateTime data(nascita.GetYear(), nascita.GetMonth() + 1, nascita.GetDay(), 0, 0, 0);
-    const wxString code = MakeCodFisc(cognome, nome, idComune, data, &m_session, m_pSesso->GetValue());
+    const wxString code = ComposeCodFisc(m_pPersona->GetValue(), codFisc->GetValue(),
+                                         static_cast<wxTextCtrl*>(FindWindow(IDC_EDIT_RAGSOC))->GetValue(),
+                                         static_cast<wxTextCtrl*>(FindWindow(IDC_EDIT_NOME))->GetValue(),
+                                         m_pDataNasc->GetValue(), m_pComNasc->GetValue(), m_pSesso->GetValue());
     if (!code.empty())
         codFisc->ChangeValue(code);
-}
-
-void CFirstDitta::OnCbnSelendokComboIstat(wxCommandEvent&)
-{
-    const int sel = m_pIstat->GetSelection();
-    SetIstatText(sel > 0 ? IstatCode(GetComboItemData(m_pIstat, static_cast<unsigned>(sel))) : wxString());
-}
-
-void CFirstDitta::OnIstatKey(wxKeyEvent& event)
-{
-    event.Skip();
-    const int key = event.GetKeyCode();
-    if (key != WXK_BACK && key != WXK_DELETE)
-        return;
-    m_nHeldKey = event.GetEventType() == wxEVT_KEY_DOWN ? key : 0;
-}
-
-void CFirstDitta::OnEnChangeEditIstat(wxCommandEvent&)
-{
-    if (!m_bIstatEdit || m_nHeldKey != 0)
-        return;
-    const wxString typed = m_pIstatEdit->GetValue();
-    if (typed.empty()) {
-        m_pIstat->SetSelection(0);
-        return;
-    }
-    shvw::CBoundQuery query;
-    LONG id = 0;
-    std::wstring code;
-    const bool found = shvw::OpenBound(query, m_session,
-                                       L"SELECT IDCodice, Codice FROM CodIstat WHERE Codice LIKE ? ESCAPE '\\'",
-                                       {BancheFilterPattern(typed)}) == S_OK &&
-                       query.MoveFirst() == S_OK && query.GetValue(1, id) == DBSTATUS_S_OK &&
-                       query.GetValue(2, code) == DBSTATUS_S_OK;
-    if (!found) {
-        m_pIstat->SetSelection(0);
-        SetIstatText(wxString());
-        return;
-    }
-    SelectIstat(id);
-    SetIstatText(wxString(code).Left(5));
-    const long typedLength = static_cast<long>(typed.length());
-    m_pIstatEdit->SetSelection(std::min(typedLength, m_pIstatEdit->GetLastPosition()), m_pIstatEdit->GetLastPosition());
 }
 
 void CFirstDitta::OnGestCom(wxCommandEvent&)
@@ -376,20 +225,9 @@ wxString CFirstDitta::CallName() const
 
 void CFirstDitta::Call(int idEdit)
 {
-    const wxString digits = PhoneDigits(idEdit);
-    if (digits.empty())
-        return;
-    // The logo goes to the dialog from its bytes in memory.
-    wxImage logo;
-    if (m_pDitta && m_pDitta->m_LogoStatus == DBSTATUS_S_OK && m_pDitta->m_LogoLength > 0) {
-        wxMemoryInputStream stream(m_pDitta->m_Logo, std::min<size_t>(m_pDitta->m_LogoLength, sizeof m_pDitta->m_Logo));
-        logo.LoadFile(stream, wxBITMAP_TYPE_ANY);
-    }
-    CDialogPhone dialog;
-    dialog.m_strNumber = digits;
-    dialog.m_strName = CallName();
-    dialog.m_pPhoto = logo.IsOk() ? &logo : nullptr;
-    dialog.Create(CDialogPhone::IDD, this);
+    const bool logo = m_pDitta && m_pDitta->m_LogoStatus == DBSTATUS_S_OK;
+    Dial(static_cast<wxTextCtrl*>(FindWindow(idEdit))->GetValue(), CallName(), logo ? m_pDitta->m_Logo : nullptr,
+         logo ? std::min<size_t>(m_pDitta->m_LogoLength, sizeof m_pDitta->m_Logo) : 0);
 }
 
 void CFirstDitta::OnPhone(wxCommandEvent&)
@@ -405,18 +243,8 @@ void CFirstDitta::OnCell(wxCommandEvent&)
 wxString CFirstDitta::ToolTipText(int id) const
 {
     switch (id) {
-    case ID_GEST_COM: return "Visualizza comuni (Ctrl+M)";
-    case ID_GEST_COM_NASC: return "Visualizza comuni (Ctrl+N)";
-    case ID_PHONE: {
-        const wxString text = static_cast<wxTextCtrl*>(FindWindow(IDC_EDIT_TELEFONO))->GetValue();
-        return text.empty() ? wxString("Nessun numero di telefono da chiamare (Ctrl+K)")
-                            : wxString::Format("Chiama il numero di telefono: %s (Ctrl+K)", text);
-    }
-    case ID_CELL: {
-        const wxString text = static_cast<wxTextCtrl*>(FindWindow(IDC_EDIT_CELLULARE))->GetValue();
-        return text.empty() ? wxString("Nessun numero di cellulare da chiamare (Ctrl+L)")
-                            : wxString::Format("Chiama il numero di cellulare: %s (Ctrl+L)", text);
-    }
-    default: return wxString();
+    case ID_PHONE: return CommandToolTip(id, static_cast<wxTextCtrl*>(FindWindow(IDC_EDIT_TELEFONO))->GetValue());
+    case ID_CELL: return CommandToolTip(id, static_cast<wxTextCtrl*>(FindWindow(IDC_EDIT_CELLULARE))->GetValue());
+    default: return CommandToolTip(id, wxString());
     }
 }

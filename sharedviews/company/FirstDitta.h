@@ -44,8 +44,6 @@ public:
 
     CFirstDitta();
 
-    // The entry whose item data is the id, selected; its index, or -1 (the selection stays).
-    int SelectIstat(LONG id);
     // Recomputes the fiscal code of a person from what the page holds.
     void UpdateCodFisc();
 
@@ -61,20 +59,13 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:
-    void FillIstat();
-    void ExchangeIstat(CDataExchange* pDX);
     void ShowPerson(bool person);
-    void SetIstatText(const wxString& text);
-    wxString IstatCode(LONG id);
 
     void OnBnClickedCheckPersoc(wxCommandEvent& event);
     void OnBnClickedCheckSesso(wxCommandEvent& event);
     void OnEnChangeEditEmail(wxCommandEvent& event);
     void OnEnChangeEditWeb(wxCommandEvent& event);
     void OnEnChangeEditRagsoc(wxCommandEvent& event);
-    void OnCbnSelendokComboIstat(wxCommandEvent& event);
-    void OnEnChangeEditIstat(wxCommandEvent& event);
-    void OnIstatKey(wxKeyEvent& event);
     void OnGestCom(wxCommandEvent& event);
     void OnGestComNasc(wxCommandEvent& event);
     void OnPhone(wxCommandEvent& event);
@@ -89,10 +80,6 @@ private:
     CCustDrawButton* m_pPersona = nullptr;
     CCustDrawButton* m_pSesso = nullptr;
     CDatePickerNone* m_pDataNasc = nullptr;
-    wxChoice* m_pIstat = nullptr;
-    wxTextCtrl* m_pIstatEdit = nullptr;
     bool m_bComuneOnly = false;
     bool m_bComNascOnly = false;
-    bool m_bIstatEdit = true;
-    int m_nHeldKey = 0; // Backspace or Delete while held down in the activity-code edit
 };

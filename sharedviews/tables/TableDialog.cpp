@@ -100,6 +100,26 @@ void DrawMobile(wxDC& dc)
     dc.DrawRectangle(5, 3, 6, 6);
 }
 
+void DrawMail(wxDC& dc)
+{
+    dc.SetPen(wxPen(wxColour(64, 64, 64)));
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(1, 3, 14, 10);
+    dc.DrawLine(1, 3, 8, 9);
+    dc.DrawLine(8, 9, 15, 3);
+}
+
+void DrawWeb(wxDC& dc)
+{
+    dc.SetPen(wxPen(wxColour(0, 64, 160)));
+    dc.SetBrush(wxBrush(wxColour(128, 192, 255)));
+    dc.DrawCircle(8, 8, 7);
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawEllipse(5, 1, 7, 15);
+    dc.DrawLine(1, 8, 15, 8);
+    dc.DrawLine(8, 1, 8, 15);
+}
+
 } // namespace
 
 wxBitmap GetTableToolImage(int image)
@@ -116,6 +136,8 @@ wxBitmap GetTableToolImage(int image)
     case TTI_REFRESH: DrawRefresh(dc); break;
     case TTI_PHONE: DrawPhone(dc); break;
     case TTI_MOBILE: DrawMobile(dc); break;
+    case TTI_MAIL: DrawMail(dc); break;
+    case TTI_WEB: DrawWeb(dc); break;
     default: DrawFind(dc); break;
     }
     dc.SelectObject(wxNullBitmap);

@@ -30,7 +30,7 @@ class wxToolBar;
 
 // The images of the tables' toolbars, 16 × 16 on the mask colour light grey.
 enum TableToolImage { TTI_INSERT = 0, TTI_DELETE = 1, TTI_SAVE = 2, TTI_TABLE = 3, TTI_REFRESH = 4, TTI_FIND = 5,
-                     TTI_PHONE = 6, TTI_MOBILE = 7 };
+                     TTI_PHONE = 6, TTI_MOBILE = 7, TTI_MAIL = 8, TTI_WEB = 9 };
 wxBitmap GetTableToolImage(int image);
 
 // A toolbar button: its command, label (mnemonic marked with &), image and tooltip.

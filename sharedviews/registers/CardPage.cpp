@@ -1,0 +1,357 @@
+#include "registers/CardPage.h"
+
+#include "ComuniDialog.h"
+#include "DialogPhone.h"
+#include "EditSel.h"
+#include "HelpVideo.h"
+#include "Lookups.h"
+#include "PropSheetEx.h"
+#include "company/DittaCalendar.h"
+#include "framework/BoundQuery.h"
+#include "tables/BancheList.h"
+#include "tables/TableDialog.h"
+#include "ui/EditStyle.h"
+#include "utl/ControlHelpers.h"
+#include "utl/DdxOleDB.h"
+
+#include <wx/choice.h>
+#include <wx/image.h>
+#include <wx/mstream.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+
+#include <algorithm>
+
+CCardPage::CCardPage(int nIDTemplate, const wxString& strCaption) : CPropertyPage(nIDTemplate, strCaption)
+{
+    m_psp.dwFlags |= PSP_HASHELP;
+    Bind(wxEVT_MENU, &CCardPage::OnHelp, this, ID_HELP);
+    BindMessage(this, PSM_QUERYSIBLINGS, &CCardPage::OnQuerySiblings);
+}
+
+BOOL CCardPage::OnSetActive()
+{
+    CPropSheetEx* sheet = GetSheet();
+    if (wxWindow* help = sheet ? sheet->FindWindow(wxID_HELP) : nullptr)
+        help->Enable(HasHelpVideos()); // the videos live on the site host
+    return CPropertyPage::OnSetActive();
+}
+
+wxString CCardPage::CommandToolTip(int id, const wxString& fieldText)
+{
+    const bool empty = fieldText.empty();
+    switch (id) {
+    case ID_GEST_COM: return "Visualizza comuni (Ctrl+M)";
+    case ID_GEST_COM_NASC: return "Visualizza comuni (Ctrl+N)";
+    case ID_PHONE:
+        return empty ? wxString("Nessun numero di telefono da chiamare (Ctrl+K)")
+                     : wxString::Format("Chiama il numero di telefono: %s (Ctrl+K)", fieldText);
+    case ID_CELL:
+        return empty ? wxString("Nessun numero di cellulare da chiamare (Ctrl+L)")
+                     : wxString::Format("Chiama il numero di cellulare: %s (Ctrl+L)", fieldText);
+    case ID_MAIL:
+        return empty ? wxString("Nessun indirizzo mail per invio (Ctrl+E)")
+                     : wxString::Format("Invia mail all'indirizzo: %s (Ctrl+E)", fieldText);
+    case ID_WEB:
+        return empty ? wxString("Nessun indirizzo internet da contattare (Ctrl+W)")
+                     : wxString::Format("Apri indirizzo internet: %s (Ctrl+W)", fieldText);
+    default: return wxString();
+    }
+}
+
+LRESULT CCardPage::OnQuerySiblings(WPARAM wParam, LPARAM lParam)
+{
+    return OnSelVal(wParam, lParam);
+}
+
+LRESULT CCardPage::OnSelVal(WPARAM wParam, LPARAM)
+{
+    if (wParam == 1) {
+        UpdateData(true); // the first page has decided already; a refusal here changes nothing
+    } else {
+        UpdateData(false);
+        RefreshAfterLoad();
+    }
+    return 0;
+}
+
+wxSizer* CCardPage::FieldWithTool(wxWindow* field, int command, int image)
+{
+    wxToolBar* toolbar = CreateFieldToolBar(this, IDC_FIELD_TOOLBAR, {{command, L"", image, L""}});
+    ToolBarCustomDraw(toolbar, 1);
+    m_toolBars.push_back(toolbar);
+    return PlaceBesideField(field, toolbar);
+}
+
+void CCardPage::SetKeys(const std::vector<std::pair<int, int>>& keyCommands)
+{
+    std::vector<wxAcceleratorEntry> entries;
+    for (const auto& [key, command] : keyCommands)
+        entries.emplace_back(wxACCEL_CTRL, key, command);
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
+}
+
+void CCardPage::UpdateToolTips()
+{
+    for (wxToolBar* toolbar : m_toolBars)
+        for (size_t i = 0; i < toolbar->GetToolsCount(); ++i) {
+            const int id = toolbar->GetToolByPos(static_cast<int>(i))->GetId();
+            toolbar->SetToolShortHelp(id, ToolTipText(id));
+        }
+}
+
+wxFlexGridSizer* CCardPage::FieldGrid()
+{
+    auto* grid = new wxFlexGridSizer(4, wxSize(6, 4));
+    grid->AddGrowableCol(1, 1);
+    grid->AddGrowableCol(3, 1);
+    return grid;
+}
+
+void CCardPage::AddField(wxFlexGridSizer* grid, wxWindow* label, wxObject* field)
+{
+    grid->Add(label, 0, wxALIGN_CENTER_VERTICAL);
+    if (auto* sizer = dynamic_cast<wxSizer*>(field))
+        grid->Add(sizer, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
+    else
+        grid->Add(static_cast<wxWindow*>(field), 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
+}
+
+wxWindow* CCardPage::Label(const wxString& text, int id)
+{
+    return new wxStaticText(this, id, text);
+}
+
+void CCardPage::EndLayout(wxSizer* main)
+{
+    auto* border = new wxBoxSizer(wxVERTICAL);
+    border->Add(main, 1, wxEXPAND | wxALL, 8);
+    SetSizerAndFit(border);
+}
+
+wxSizer* CCardPage::CreateDomicilio(int idIndirizzo, int idComune, int idCAP, int idProv, CEditSel*& comune,
+                                    CEditSel*& cap)
+{
+    auto* domicilio = new wxStaticBoxSizer(wxVERTICAL, this, " Domicilio ");
+    auto* dom = FieldGrid();
+    AddField(dom, Label("Indi&rizzo:"), new wxTextCtrl(this, idIndirizzo));
+    comune = new CEditSel(this, idComune);
+    AddField(dom, Label("Com&une:"), FieldWithTool(comune, ID_GEST_COM, TTI_FIND));
+    cap = new CEditSel(this, idCAP);
+    SetEditStyle(cap, ES_NUMBER);
+    AddField(dom, Label("&C.A.P.:"), cap);
+    auto* prov = new wxTextCtrl(this, idProv, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    SetEditStyle(prov, ES_UPPERCASE);
+    AddField(dom, Label("Prov.:"), prov);
+    domicilio->Add(dom, 1, wxEXPAND | wxALL, 4);
+    cap->m_nSearch = CEditSel::kComuniCAP;
+    comune->m_pEdit1 = cap;
+    comune->m_pWnd1 = prov;
+    cap->m_pEdit1 = comune;
+    cap->m_pWnd1 = prov;
+    for (CEditSel* edit : {comune, cap})
+        edit->SetSession(m_session);
+    return domicilio;
+}
+
+void CCardPage::TakePicked(CEditSel* edit, LONG picked, LONG& id, DBSTATUS& status, bool& only)
+{
+    id = picked;
+    status = DBSTATUS_S_OK;
+    edit->m_nID = picked;
+    only = true;
+    UpdateData(false);
+    only = false;
+}
+
+bool CCardPage::PickComune(CEditSel* edit, LONG& id, DBSTATUS& status, bool& only)
+{
+    CComuniDialog dialog;
+    dialog.m_session = m_session;
+    dialog.m_nIDComune = edit->m_nID;
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    TakePicked(edit, dialog.m_nIDComune, id, status, only);
+    return true;
+}
+
+void CCardPage::Dial(const wxString& text, const wxString& name, const BYTE* photo, size_t photoLength)
+{
+    const wxString digits = DigitsOnly(text);
+    if (digits.empty())
+        return;
+    // The photo goes to the dialog from its bytes in memory, never through a file.
+    wxImage image;
+    if (photo && photoLength > 0) {
+        wxMemoryInputStream stream(photo, photoLength);
+        image.LoadFile(stream, wxBITMAP_TYPE_ANY);
+    }
+    PlaceCall(digits, name, image.IsOk() ? &image : nullptr);
+}
+
+void CCardPage::PlaceCall(const wxString& digits, const wxString& name, wxImage* photo)
+{
+    CDialogPhone dialog;
+    dialog.m_strNumber = digits;
+    dialog.m_strName = name;
+    dialog.m_pPhoto = photo;
+    dialog.Create(CDialogPhone::IDD, this);
+}
+
+void CCardPage::WatchHeldKeys(wxWindow* edit)
+{
+    auto remember = [this, edit](wxKeyEvent& event) {
+        event.Skip();
+        const int key = event.GetKeyCode();
+        if (key == WXK_BACK || key == WXK_DELETE)
+            m_heldKeys[edit] = event.GetEventType() == wxEVT_KEY_DOWN ? key : 0;
+    };
+    edit->Bind(wxEVT_KEY_DOWN, remember);
+    edit->Bind(wxEVT_KEY_UP, remember);
+}
+
+bool CCardPage::IsDeleteHeld(const wxWindow* edit) const
+{
+    const auto it = m_heldKeys.find(edit);
+    return it != m_heldKeys.end() && it->second != 0;
+}
+
+wxString CCardPage::ComposeCodFisc(bool person, const wxString& codFisc, const wxString& cognome, const wxString& nome,
+                                   const wxDateTime& nascita, const wxString& luogo, bool male)
+{
+    if (!ditta::ShouldComputeCodFisc(person, codFisc, cognome, nome, nascita.IsValid(), luogo))
+        return wxString();
+    // The birthplace by its name, bound: an apostrophe in it is plain text.
+    shvw::CBoundQuery query;
+    if (shvw::OpenBound(query, m_session, L"SELECT IDComune, CF FROM Comuni WHERE Comune = ?",
+                        {luogo.ToStdWstring()}) != S_OK ||
+        query.MoveFirst() != S_OK)
+        return wxString();
+    LONG idComune = 0;
+    std::wstring cf;
+    query.GetValue(1, idComune);
+    if (query.GetValue(2, cf) != DBSTATUS_S_OK)
+        return wxString();
+    const COleDateTime data(nascita.GetYear(), nascita.GetMonth() + 1, nascita.GetDay(), 0, 0, 0);
+    return MakeCodFisc(cognome, nome, idComune, data, &m_session, male);
+}
+
+wxSizer* CCardPage::CreateIstat(int idList, int idEdit)
+{
+    m_pIstat = new wxChoice(this, idList, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_SORT);
+    m_pIstatEdit = new wxTextCtrl(this, idEdit, wxString(), wxDefaultPosition, wxSize(70, -1));
+    SetEditStyle(m_pIstatEdit, ES_UPPERCASE);
+    m_pIstatEdit->SetMaxLength(5);
+    WatchHeldKeys(m_pIstatEdit);
+    Bind(wxEVT_CHOICE, &CCardPage::OnCbnSelendokComboIstat, this, idList);
+    Bind(wxEVT_TEXT, &CCardPage::OnEnChangeEditIstat, this, idEdit);
+    FillIstat();
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(m_pIstat, 1, wxEXPAND | wxRIGHT, 6);
+    row->Add(m_pIstatEdit, 0);
+    return row;
+}
+
+void CCardPage::FillIstat()
+{
+    m_pIstat->Clear();
+    SetComboItemData(m_pIstat, m_pIstat->Append(wxString()), 0);
+    shvw::CBoundQuery query;
+    if (shvw::OpenBound(query, m_session,
+                        L"SELECT Codice, Descrizione, IDCodice, Sigla FROM CodIstat ORDER BY Descrizione", {}) == S_OK) {
+        for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
+            std::wstring codice, descrizione;
+            LONG id = 0;
+            if (query.GetValue(1, codice) != DBSTATUS_S_OK || query.GetValue(2, descrizione) != DBSTATUS_S_OK)
+                continue;
+            query.GetValue(3, id);
+            SetComboItemData(m_pIstat, m_pIstat->Append(descrizione), id);
+        }
+    }
+    SetComboDropWidth(m_pIstat);
+}
+
+int CCardPage::SelectIstat(LONG id)
+{
+    for (unsigned i = 0; i < m_pIstat->GetCount(); ++i)
+        if (GetComboItemData(m_pIstat, i) == id) {
+            m_pIstat->SetSelection(static_cast<int>(i));
+            return static_cast<int>(i);
+        }
+    return -1;
+}
+
+wxString CCardPage::IstatCode(LONG id)
+{
+    shvw::CBoundQuery query;
+    std::wstring code;
+    if (shvw::OpenBound(query, m_session, L"SELECT Codice FROM CodIstat WHERE IDCodice = ?", {id}) == S_OK &&
+        query.MoveFirst() == S_OK)
+        query.GetValue(1, code);
+    return wxString(code).Left(5);
+}
+
+void CCardPage::SetIstatText(const wxString& text)
+{
+    m_bGuard = false;
+    m_pIstatEdit->ChangeValue(text);
+    m_bGuard = true;
+}
+
+void CCardPage::ShowIstatCode(LONG id)
+{
+    SetIstatText(IstatCode(id));
+}
+
+void CCardPage::ExchangeIstat(CDataExchange* pDX, LONG& id, DBSTATUS& status)
+{
+    if (pDX->m_bSaveAndValidate) {
+        const int sel = m_pIstat->GetSelection();
+        id = sel == wxNOT_FOUND ? 0 : GetComboItemData(m_pIstat, static_cast<unsigned>(sel));
+        status = sel == wxNOT_FOUND ? DBSTATUS_S_ISNULL : DBSTATUS_S_OK;
+    } else {
+        SelectIstat(status == DBSTATUS_S_OK ? id : 0);
+    }
+}
+
+void CCardPage::OnCbnSelendokComboIstat(wxCommandEvent&)
+{
+    const int sel = m_pIstat->GetSelection();
+    SetIstatText(sel > 0 ? IstatCode(GetComboItemData(m_pIstat, static_cast<unsigned>(sel))) : wxString());
+}
+
+void CCardPage::OnEnChangeEditIstat(wxCommandEvent&)
+{
+    if (!m_bGuard || IsDeleteHeld(m_pIstatEdit))
+        return;
+    const wxString typed = m_pIstatEdit->GetValue();
+    if (typed.empty()) {
+        m_pIstat->SetSelection(0);
+        return;
+    }
+    shvw::CBoundQuery query;
+    LONG id = 0;
+    std::wstring code;
+    const bool found = shvw::OpenBound(query, m_session,
+                                       L"SELECT IDCodice, Codice FROM CodIstat WHERE Codice LIKE ? ESCAPE '\\'",
+                                       {BancheFilterPattern(typed)}) == S_OK &&
+                       query.MoveFirst() == S_OK && query.GetValue(1, id) == DBSTATUS_S_OK &&
+                       query.GetValue(2, code) == DBSTATUS_S_OK;
+    if (!found) {
+        m_pIstat->SetSelection(0);
+        SetIstatText(wxString());
+        return;
+    }
+    SelectIstat(id);
+    SetIstatText(wxString(code).Left(5));
+    const long typedLength = static_cast<long>(typed.length());
+    m_pIstatEdit->SetSelection(std::min(typedLength, m_pIstatEdit->GetLastPosition()), m_pIstatEdit->GetLastPosition());
+}
+
+void CCardPage::OnHelp(wxCommandEvent&)
+{
+    OpenHelpVideo(kHelpMovie);
+}

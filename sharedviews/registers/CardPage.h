@@ -1,0 +1,129 @@
+// What every record page of the library's cards shares (the company sheet's pages and the
+// register cards of customers, suppliers and contacts): the session and company the caller
+// hands in, the one-button field toolbars beside the fields with their Ctrl keys and tooltips,
+// the municipality pickers, dialling, the principal-activity list with its code edit, the
+// fiscal code composed from a person's data, the help video, and the answer of the pages after
+// the first to the sheet's sibling query while the card moves from record to record.
+#pragma once
+
+#include "PropertyPage.h"
+#include "db/Session.h"
+#include "win/message.h"
+
+#include <wx/accel.h>
+
+#include <map>
+#include <vector>
+
+class CEditSel;
+class wxChoice;
+class wxFlexGridSizer;
+class wxImage;
+class wxKeyEvent;
+class wxObject;
+class wxSizer;
+class wxTextCtrl;
+class wxToolBar;
+
+class CCardPage : public CPropertyPage {
+public:
+    // The field toolbars and their commands.
+    enum {
+        IDC_FIELD_TOOLBAR = 100,
+        ID_GEST_COM = 1124,
+        ID_GEST_COM_NASC = 1125,
+        ID_PHONE = 1126,
+        ID_CELL = 1127,
+        ID_MAIL = 1128,
+        ID_WEB = 1129,
+    };
+    // The help video of the card pages.
+    static constexpr int kHelpMovie = 1;
+
+    CCardPage(int nIDTemplate, const wxString& strCaption);
+
+    // Set by the caller before the sheet runs.
+    db::CSession m_session;
+    long m_nIDDitta = 0;
+
+    // Enables the sheet's Help button when the help videos have an address.
+    BOOL OnSetActive() override;
+
+    // The tooltip of a toolbar command (empty for others); the pages fill it as the fields say.
+    virtual wxString ToolTipText(int id) const = 0;
+    // The tooltip of the common commands 1124 to 1129 for the text of the field beside them.
+    static wxString CommandToolTip(int id, const wxString& fieldText);
+
+    // The activity entry whose item data is id, selected; its index, or -1 (the selection stays).
+    int SelectIstat(LONG id);
+
+protected:
+    // The sibling query of a moving card (pages after the first): wParam 1 keeps what the page
+    // shows in the record, anything else shows the record now loaded; 0 lets the query go on.
+    virtual LRESULT OnSelVal(WPARAM wParam, LPARAM lParam);
+    // What a page refreshes after the record changed under it.
+    virtual void RefreshAfterLoad() {}
+
+    // A one-button field toolbar beside the field, with its command and image; the returned
+    // sizer holds the field and the toolbar.
+    wxSizer* FieldWithTool(wxWindow* field, int command, int image);
+    // Binds Ctrl+key to each command, as the page's accelerator table.
+    void SetKeys(const std::vector<std::pair<int, int>>& keyCommands);
+    // The tooltips follow the fields: call after a field that a tooltip names changed.
+    void UpdateToolTips();
+    // The page's grid of two label and field pairs a row, the fields growing; a pair added.
+    static wxFlexGridSizer* FieldGrid();
+    static void AddField(wxFlexGridSizer* grid, wxWindow* label, wxObject* field);
+    // A label of the page.
+    wxWindow* Label(const wxString& text, int id = wxID_ANY);
+    // The page's outer border and size.
+    void EndLayout(wxSizer* main);
+    // The group " Domicilio ": address, town with its picker button (ID_GEST_COM), CAP (digits)
+    // and province (read-only); the town fills CAP and province, the CAP town and province.
+    wxSizer* CreateDomicilio(int idIndirizzo, int idComune, int idCAP, int idProv, CEditSel*& comune, CEditSel*& cap);
+    // The picked key of a town or bank picker: the column and the edit take it and the page
+    // reloads that binding alone (`only` set meanwhile).
+    void TakePicked(CEditSel* edit, LONG picked, LONG& id, DBSTATUS& status, bool& only);
+    // The municipalities dialog over the edit's town; after OK as TakePicked. True after OK.
+    bool PickComune(CEditSel* edit, LONG& id, DBSTATUS& status, bool& only);
+
+    // Dials the digits of the text (nothing without any), showing the name and the photo
+    // decoded from its bytes in memory (none without bytes).
+    void Dial(const wxString& text, const wxString& name, const BYTE* photo, size_t photoLength);
+    // Places the call with the dialling dialog (photo null when there is none).
+    virtual void PlaceCall(const wxString& digits, const wxString& name, wxImage* photo);
+
+    // Backspace or Delete held down in the edit, as its own key-down and key-up last told.
+    void WatchHeldKeys(wxWindow* edit);
+    bool IsDeleteHeld(const wxWindow* edit) const;
+
+    // The fiscal code a person's data give (the town of birth found by its name with a
+    // cadastral code); empty when the code is not to be composed or cannot be.
+    wxString ComposeCodFisc(bool person, const wxString& codFisc, const wxString& cognome, const wxString& nome,
+                            const wxDateTime& nascita, const wxString& luogo, bool male);
+
+    // The principal activity: the list (empty entry 0, then the activities by description) and
+    // the code edit beside it, made and bound once.
+    wxSizer* CreateIstat(int idList, int idEdit);
+    // The code of the activity shown in the edit.
+    void ShowIstatCode(LONG id);
+    // The list's selection to and from the record's column.
+    void ExchangeIstat(CDataExchange* pDX, LONG& id, DBSTATUS& status);
+    void OnCbnSelendokComboIstat(wxCommandEvent& event);
+    void OnEnChangeEditIstat(wxCommandEvent& event);
+
+    // True except while the page writes a control's text itself.
+    bool m_bGuard = true;
+    std::vector<wxToolBar*> m_toolBars;
+    wxChoice* m_pIstat = nullptr;
+    wxTextCtrl* m_pIstatEdit = nullptr;
+
+private:
+    void OnHelp(wxCommandEvent& event);
+    LRESULT OnQuerySiblings(WPARAM wParam, LPARAM lParam);
+    void FillIstat();
+    wxString IstatCode(LONG id);
+    void SetIstatText(const wxString& text);
+
+    std::map<const wxWindow*, int> m_heldKeys;
+};

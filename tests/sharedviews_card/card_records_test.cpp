@@ -1,0 +1,148 @@
+// The contact records on both engines: a contact inserted with its key read back, the list
+// accessor's three parameters, the extra data ordered by value and replaced as typed, and the
+// customer code proposal over the company's codes.
+#include "SharedSchema.h"
+
+#include "data/AnaDataSet.h"
+#include "data/ContattiList.h"
+#include "data/ContattiSet.h"
+#include "framework/BoundQuery.h"
+#include "registers/CodeProposal.h"
+#include "registers/ContactLists.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <memory>
+
+namespace {
+
+using shvwtest::SharedDbTest;
+
+class ContactRecordsTest : public SharedDbTest {};
+
+template <std::size_t N>
+void Put(wchar_t (&buffer)[N], DBLENGTH& length, DBSTATUS& status, const wchar_t* text)
+{
+    std::wcsncpy(buffer, text, N - 1);
+    length = std::wcslen(buffer) * sizeof(wchar_t);
+    status = DBSTATUS_S_OK;
+}
+
+TEST_P(ContactRecordsTest, AContactIsInsertedWithItsKeyReadBackAndListedByCompanyAndLastContact)
+{
+    const long ditta = Insert(L"Ditte", L"IDDitta", L"RagSoc", L"'Ditta'");
+    auto contatto = std::make_unique<ANAGRAFICHE::CContattiSet>(); // notes and photo: a large record
+    contatto->m_IDDittaParam = ditta;
+    contatto->m_IDContattoParam = 0;
+    ASSERT_EQ(contatto->OpenRowset(m_session), S_OK);
+    contatto->NullTexts(1);
+    Put(contatto->m_RagSoc, contatto->m_RagSocLength, contatto->m_RagSocStatus, L"Bianchi");
+    Put(contatto->m_TelUff, contatto->m_TelUffLength, contatto->m_TelUffStatus, L"0342 1");
+    contatto->m_IDDitta = ditta;
+    contatto->m_IDDittaStatus = DBSTATUS_S_OK;
+    contatto->m_DataLastCont = static_cast<DATE>(COleDateTime(2026, 3, 10, 9, 30, 0));
+    contatto->m_DataLastContStatus = DBSTATUS_S_OK;
+    ASSERT_EQ(contatto->Insert(1), S_OK);
+    ASSERT_EQ(contatto->GetData(0), S_OK);
+    const long key = contatto->m_IDContatto;
+    EXPECT_EQ(key, Scalar(L"SELECT MAX(IDContatto) FROM Contatti"));
+    contatto->Close();
+
+    // Read back by company and key.
+    auto again = std::make_unique<ANAGRAFICHE::CContattiSet>();
+    again->m_IDDittaParam = ditta;
+    again->m_IDContattoParam = key;
+    ASSERT_EQ(again->OpenRowset(m_session), S_OK);
+    ASSERT_EQ(again->MoveFirst(), S_OK);
+    EXPECT_STREQ(again->m_RagSoc, L"Bianchi");
+    EXPECT_EQ(again->m_NomeStatus, DBSTATUS_S_ISNULL);
+
+    // The list: company, then the two ends of the last-contact range.
+    const wchar_t* sql =
+        L"SELECT Contatti.IDContatto, RagSoc, Nome, Indirizzo, Comuni.Comune, PartIva, CodFisc, TelUff, TelCel, "
+        L"Comuni.Provincia, Comuni.Regione, EMail, Web, DataLastCont, DescLastCont, CodIstat.Codice, "
+        L"CodIstat.Descrizione FROM (Contatti LEFT JOIN Comuni ON Contatti.IDComune = Comuni.IDComune) "
+        L"LEFT JOIN CodIstat ON Contatti.IDISTAT = CodIstat.IDCodice "
+        L"WHERE IDDitta = ? AND DataLastCont >= ? AND DataLastCont <= ?";
+    auto count = [&](long company, COleDateTime from, COleDateTime to) {
+        ANAGRAFICHE::CContattiList list;
+        list.m_IDDittaParam = company;
+        list.m_DataDaParam = static_cast<DATE>(from);
+        list.m_DataAParam = static_cast<DATE>(to);
+        EXPECT_EQ(list.Open(m_session, sql), S_OK);
+        int rows = 0;
+        for (HRESULT hr = list.MoveFirst(); hr == S_OK; hr = list.MoveNext()) {
+            EXPECT_EQ(list.m_IDContatto, key);
+            EXPECT_STREQ(list.m_TelUff, L"0342 1");
+            ++rows;
+        }
+        return rows;
+    };
+    EXPECT_EQ(count(ditta, COleDateTime(2026, 3, 1, 0, 0, 0), COleDateTime(2026, 3, 31, 0, 0, 0)), 1);
+    EXPECT_EQ(count(ditta, COleDateTime(2026, 3, 11, 0, 0, 0), COleDateTime(2026, 3, 31, 0, 0, 0)), 0);
+    EXPECT_EQ(count(ditta + 1, COleDateTime(2026, 3, 1, 0, 0, 0), COleDateTime(2026, 3, 31, 0, 0, 0)), 0);
+}
+
+TEST_P(ContactRecordsTest, ExtraDataAreReadInTheOrderOfTheirValueAndReplacedAsTyped)
+{
+    ContactValues values;
+    values[CK_TELUFF] = {"0342 2", "0342 1"};
+    values[CK_EMAIL] = {"o'brien@example.it", "\"quoted\"@example.it"};
+    values[CK_WEB] = {"www.a.it/x;y", "www.a.it/'; DROP TABLE AnaData; --"};
+    StoreContactValues(m_session, ANA_CLIENTI, 7, values);
+    StoreContactValues(m_session, ANA_FORNITORI, 7, values); // another register, same key
+
+    ANAGRAFICHE::CAnaDataSet set;
+    set.m_TipoAnaParam = ANA_CLIENTI;
+    set.m_IDAnaParam = 7;
+    ASSERT_EQ(set.Open(m_session), S_OK);
+    std::vector<std::wstring> data;
+    for (HRESULT hr = set.MoveFirst(); hr == S_OK; hr = set.MoveNext()) {
+        EXPECT_EQ(set.m_IDAna, 7);
+        EXPECT_EQ(set.m_TipoAna, ANA_CLIENTI);
+        data.emplace_back(set.m_Data);
+    }
+    ASSERT_EQ(data.size(), 6u);
+    EXPECT_TRUE(std::is_sorted(data.begin(), data.end(), [](const std::wstring& a, const std::wstring& b) {
+        return wxString(a).CmpNoCase(wxString(b)) < 0;
+    }));
+    set.Close();
+
+    ContactValues read;
+    ASSERT_TRUE(LoadContactValues(m_session, ANA_CLIENTI, 7, read));
+    EXPECT_EQ(read[CK_TELUFF], (std::vector<wxString>{"0342 1", "0342 2"}));
+    EXPECT_EQ(read[CK_EMAIL], (std::vector<wxString>{"\"quoted\"@example.it", "o'brien@example.it"}));
+    EXPECT_EQ(read[CK_WEB], (std::vector<wxString>{"www.a.it/'; DROP TABLE AnaData; --", "www.a.it/x;y"}));
+    EXPECT_TRUE(read[CK_TELCEL].empty());
+
+    // Replacing leaves the other register's rows alone; a Tipo outside 0 to 4 is skipped.
+    ContactValues fewer;
+    fewer[CK_FAX] = {"0342 9"};
+    StoreContactValues(m_session, ANA_CLIENTI, 7, fewer);
+    Insert(L"AnaData", L"IDAnaData", L"Data, IDAna, Tipo, TipoAna", L"'strano', 7, 5, 1");
+    ASSERT_TRUE(LoadContactValues(m_session, ANA_CLIENTI, 7, read));
+    EXPECT_EQ(read[CK_FAX], (std::vector<wxString>{"0342 9"}));
+    EXPECT_TRUE(read[CK_TELUFF].empty());
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM AnaData WHERE TipoAna = 2 AND IDAna = 7"), 6);
+}
+
+TEST_P(ContactRecordsTest, TheNextCustomerCodeCountsOnlyTheCompanysCodes)
+{
+    const long ditta = Insert(L"Ditte", L"IDDitta", L"RagSoc", L"'Ditta'");
+    const long altra = Insert(L"Ditte", L"IDDitta", L"RagSoc", L"'Altra'");
+    for (int i = 1; i <= 9; ++i)
+        Insert(L"Clienti", L"IDCliente", L"IDDitta, Codice, RagSoc",
+               std::to_wstring(ditta) + L", 'C000" + std::to_wstring(i) + L"', 'Cliente'");
+    Insert(L"Clienti", L"IDCliente", L"IDDitta, Codice, RagSoc", std::to_wstring(altra) + L", 'C0500', 'Altro'");
+    Insert(L"Clienti", L"IDCliente", L"IDDitta, Codice, RagSoc", std::to_wstring(ditta) + L", 'F0007', 'Forn'");
+    EXPECT_EQ(ProposeClientCode(m_session, ditta, "C"), "C0010");
+    EXPECT_EQ(ProposeClientCode(m_session, ditta, "c"), "C0010"); // codes compare without case
+    EXPECT_EQ(ProposeClientCode(m_session, ditta, "*9"), "C0002"); // "*" a wildcard: one code ends in 9
+    EXPECT_EQ(ProposeClientCode(m_session, ditta, "X"), "");
+    EXPECT_EQ(ProposeClientCode(m_session, ditta, "C'"), ""); // an apostrophe is plain text
+    EXPECT_EQ(ProposeClientCode(m_session, altra, "C"), "C0502");
+}
+
+SHVW_ENGINES(ContactRecordsTest);
+
+} // namespace
