@@ -134,7 +134,7 @@ void CCauAutoDlg::CreateControls()
     fields->Add(descrizione, 0, wxEXPAND);
     top->Add(fields, 0, wxEXPAND | wxALL, 8);
 
-    auto* source = new wxStaticBoxSizer(wxVERTICAL, this, L"Provenienza");
+    auto* source = new wxStaticBoxSizer(wxVERTICAL, this, wxString());
     wxWindow* box = source->GetStaticBox();
     auto* radios = new wxBoxSizer(wxHORIZONTAL);
     m_pFornitore = new wxRadioButton(box, IDC_FORNITORE, L"&Fornitore", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);

@@ -110,11 +110,13 @@ void CCauMagDlg::CreateControls()
     auto* moves = new wxBoxSizer(wxHORIZONTAL);
     auto* da = new wxBoxSizer(wxVERTICAL);
     da->Add(new wxStaticText(this, wxID_ANY, L"Movimento &Da:"));
-    m_pMovDa = new wxListBox(this, IDC_MOVDA, wxDefaultPosition, wxSize(150, 84), 0, nullptr, wxLB_SINGLE);
+    // Both lists show their four entries whole.
+    const wxSize movSize(150, 4 * (GetCharHeight() + 10) + 6);
+    m_pMovDa = new wxListBox(this, IDC_MOVDA, wxDefaultPosition, movSize, 0, nullptr, wxLB_SINGLE);
     da->Add(m_pMovDa, 1, wxEXPAND | wxTOP, 3);
     auto* a = new wxBoxSizer(wxVERTICAL);
     a->Add(new wxStaticText(this, wxID_ANY, L"Movimento &A:"));
-    m_pMovA = new wxListBox(this, IDC_MOVA, wxDefaultPosition, wxSize(150, 84), 0, nullptr, wxLB_SINGLE);
+    m_pMovA = new wxListBox(this, IDC_MOVA, wxDefaultPosition, movSize, 0, nullptr, wxLB_SINGLE);
     a->Add(m_pMovA, 1, wxEXPAND | wxTOP, 3);
     moves->Add(da, 1, wxEXPAND | wxRIGHT, 8);
     moves->Add(a, 1, wxEXPAND);
@@ -138,7 +140,8 @@ void CCauMagDlg::CreateControls()
     leftColumn->Add(causali, 0, wxEXPAND | wxTOP, 4);
 
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, L"Tipi di Articolo da Includere ");
-    m_pTipi = new wxCheckListBox(box->GetStaticBox(), IDC_TIPI, wxDefaultPosition, wxSize(220, 120));
+    m_pTipi = new wxCheckListBox(box->GetStaticBox(), IDC_TIPI, wxDefaultPosition,
+                                 wxSize(220, kArticleTypes * (GetCharHeight() + 10) + 6));
     m_pCategorie = new wxTreeCtrl(box->GetStaticBox(), IDC_CATEGORIE, wxDefaultPosition, wxSize(220, 170),
                                   wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT | wxTR_SINGLE);
     box->Add(m_pTipi, 0, wxEXPAND | wxALL, 4);
