@@ -2,7 +2,6 @@
 
 #include "ComboBoxExExt.h"
 #include "DdxRecord.h"
-#include "HelpVideo.h"
 #include "Lookups.h"
 #include "ViewProtocol.h"
 #include "db/Savepoint.h"
@@ -16,7 +15,6 @@
 #include "win/message.h"
 #include "win/msgbox.h"
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dcmemory.h>
@@ -25,7 +23,6 @@
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
-#include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -84,6 +81,29 @@ wxString FirstText(db::CSession& session, const wchar_t* sql, const std::vector<
     return wxString(text).Left(10);
 }
 
+struct KeyedText {
+    LONG key;
+    wxString text;
+};
+
+// The rows of a query of a key and a text, those with a text, read whole before the caller runs
+// further queries of its own.
+std::vector<KeyedText> ReadKeyedTexts(db::CSession& session, const wchar_t* sql, const std::vector<SqlParam>& values)
+{
+    std::vector<KeyedText> rows;
+    shvw::CBoundQuery query;
+    if (shvw::OpenBound(query, session, sql, values) != S_OK)
+        return rows;
+    for (HRESULT row = query.MoveFirst(); row == S_OK; row = query.MoveNext()) {
+        LONG key = 0;
+        std::wstring text;
+        query.GetValue(1, key);
+        if (query.GetValue(2, text) == DBSTATUS_S_OK)
+            rows.push_back({key, text});
+    }
+    return rows;
+}
+
 } // namespace
 
 CCauAutoDlg::CCauAutoDlg(wxWindow* parent)
@@ -96,19 +116,11 @@ CCauAutoDlg::CCauAutoDlg(wxWindow* parent)
     Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnFonteMode(true); }, IDC_MAGAZZINO);
     m_pFonte->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnFonteSelected(); });
     m_pCodFonte->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnCodFonteChanged(); });
-    auto erasing = [this](wxKeyEvent& event, bool down) {
-        if (event.GetKeyCode() == WXK_BACK || event.GetKeyCode() == WXK_DELETE)
-            m_bErasingSource = down;
-        event.Skip();
-    };
-    m_pCodFonte->Bind(wxEVT_KEY_DOWN, [erasing](wxKeyEvent& e) { erasing(e, true); });
-    m_pCodFonte->Bind(wxEVT_KEY_UP, [erasing](wxKeyEvent& e) { erasing(e, false); });
+    TrackErasingKeys(m_pCodFonte, m_bErasingSource);
     for (int id : {int(ID_NEWFORNITORE), int(ID_OPENFORNITORE), int(ID_MAGAZZINI)}) {
         Bind(wxEVT_TOOL, [this, id](wxCommandEvent&) { OnCommand(id); }, id);
         Bind(wxEVT_MENU, [this, id](wxCommandEvent&) { OnCommand(id); }, id);
     }
-    for (int id : {int(IDC_AIUTO), int(wxID_HELP)})
-        Bind(wxEVT_BUTTON, [](wxCommandEvent&) { OpenHelpVideo(kHelpMovie); }, id);
     wxAcceleratorEntry keys[] = {wxAcceleratorEntry(wxACCEL_CTRL, 'N', ID_NEWFORNITORE),
                                  wxAcceleratorEntry(wxACCEL_CTRL, 'O', ID_OPENFORNITORE),
                                  wxAcceleratorEntry(wxACCEL_CTRL, 'S', ID_MAGAZZINI)};
@@ -175,15 +187,7 @@ void CCauAutoDlg::CreateControls()
                                   wxLB_EXTENDED | wxLB_HSCROLL);
     top->Add(causali, 0, wxEXPAND | wxALL, 8);
 
-    top->Add(new wxStaticLine(this), 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* ok = new wxButton(this, wxID_OK, L"OK");
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxRIGHT, 5);
-    buttons->Add(new wxButton(this, wxID_CANCEL, L"Annulla"), 0, wxRIGHT, 5);
-    // Without the maker's site there is no page to open.
-    buttons->Add(new wxButton(this, IDC_AIUTO, L"&Aiuto"))->GetWindow()->Enable(HasHelpVideos());
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
+    AddEditorButtons(top, IDC_AIUTO, L"&Aiuto", kHelpMovie);
     SetSizerAndFit(top);
     AttachCausaleControls(codice, descrizione, numerazione, causali);
 }
@@ -228,16 +232,9 @@ void CCauAutoDlg::OnInitDialog(wxInitDialogEvent&)
 
 bool CCauAutoDlg::OpenCauAuto()
 {
-    m_pCauAuto = std::make_unique<TABELLE::CCauAutoSet>();
-    m_pCauAuto->m_IDCausaleParam = IDCausale();
-    HRESULT hr = m_pCauAuto->OpenRowset(m_session);
-    if (hr == S_OK)
-        hr = m_pCauAuto->MoveFirst();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        m_pCauAuto.reset();
+    const HRESULT hr = OpenDetail(m_pCauAuto);
+    if (FAILED(hr))
         return false;
-    }
     TABELLE::CCauAutoSet& r = *m_pCauAuto;
     if (hr != S_OK)
         for (DBSTATUS* status : {&r.m_IDCauAutoStatus, &r.m_FatturareStatus, &r.m_IDCausaleStatus, &r.m_IDMagForStatus,
@@ -318,64 +315,30 @@ void CCauAutoDlg::FillFornitori()
 
 void CCauAutoDlg::FillMagazzini()
 {
-    struct Warehouse {
-        LONG id;
-        wxString text;
-    };
-    std::vector<Warehouse> warehouses;
-    {
-        shvw::CBoundQuery query;
-        if (shvw::OpenBound(query, m_session,
-                            L"SELECT IDMagazzino, Descrizione FROM Magazzini WHERE IDDitta = ? AND IDMagazzino > ? "
-                            L"ORDER BY IDMagazzino",
-                            {m_nIDDitta, LONG(0)}) != S_OK)
-            return;
-        for (HRESULT row = query.MoveFirst(); row == S_OK; row = query.MoveNext()) {
-            LONG id = 0;
-            std::wstring text;
-            query.GetValue(1, id);
-            if (query.GetValue(2, text) == DBSTATUS_S_OK)
-                warehouses.push_back({id, text});
-        }
-    }
-    for (const Warehouse& warehouse : warehouses) {
-        AddSource(warehouse.text, 0, 0, warehouse.id, 0);
-        AddReparti(warehouse.id, 0, 1);
+    for (const KeyedText& warehouse :
+         ReadKeyedTexts(m_session,
+                        L"SELECT IDMagazzino, Descrizione FROM Magazzini WHERE IDDitta = ? AND IDMagazzino > ? "
+                        L"ORDER BY IDMagazzino",
+                        {m_nIDDitta, LONG(0)})) {
+        AddSource(warehouse.text, 0, 0, warehouse.key, 0);
+        AddReparti(warehouse.key, 0, 1);
     }
 }
 
 void CCauAutoDlg::AddReparti(LONG idMagazzino, LONG idParent, int indent)
 {
-    struct Department {
-        LONG id;
-        wxString text;
-    };
-    std::vector<Department> departments;
-    {
-        shvw::CBoundQuery query;
-        const HRESULT hr =
-            idParent == 0
-                ? shvw::OpenBound(query, m_session,
-                                  L"SELECT IDReparto, Descrizione FROM Reparti WHERE IDMagazzino = ? AND IDParent = 0 "
-                                  L"ORDER BY IDReparto",
-                                  {idMagazzino})
-                : shvw::OpenBound(query, m_session,
-                                  L"SELECT IDReparto, Descrizione FROM Reparti WHERE IDParent = ? ORDER BY IDReparto",
-                                  {idParent});
-        if (hr != S_OK)
-            return;
-        for (HRESULT row = query.MoveFirst(); row == S_OK; row = query.MoveNext()) {
-            LONG id = 0;
-            std::wstring text;
-            query.GetValue(1, id);
-            if (query.GetValue(2, text) == DBSTATUS_S_OK)
-                departments.push_back({id, text});
-        }
-    }
-    for (const Department& department : departments) {
-        const int entry = AddSource(department.text, 2, indent, idMagazzino, department.id);
+    const std::vector<KeyedText> departments =
+        idParent == 0
+            ? ReadKeyedTexts(m_session,
+                             L"SELECT IDReparto, Descrizione FROM Reparti WHERE IDMagazzino = ? AND IDParent = 0 "
+                             L"ORDER BY IDReparto",
+                             {idMagazzino})
+            : ReadKeyedTexts(m_session, L"SELECT IDReparto, Descrizione FROM Reparti WHERE IDParent = ? ORDER BY IDReparto",
+                             {idParent});
+    for (const KeyedText& department : departments) {
+        const int entry = AddSource(department.text, 2, indent, idMagazzino, department.key);
         const unsigned before = m_pFonte->GetCount();
-        AddReparti(idMagazzino, department.id, indent + 1);
+        AddReparti(idMagazzino, department.key, indent + 1);
         if (m_pFonte->GetCount() > before && entry >= 0) {
             COMBOBOXEXITEM item;
             item.mask = CBEIF_IMAGE | CBEIF_SELECTEDIMAGE;
@@ -524,11 +487,8 @@ HRESULT CCauAutoDlg::WriteType(short type, bool checked)
     const std::vector<SqlParam> keys{IDCausale(), LONG(type)};
     if (!checked)
         return shvw::ExecuteBound(m_session, L"DELETE FROM TypeInMov WHERE IDCausale = ? AND Tipo = ?", keys);
-    std::vector<LONG> rows;
-    if (!shvw::ReadIds(m_session, L"SELECT IDCausale FROM TypeInMov WHERE IDCausale = ? AND Tipo = ?", keys, rows))
-        return E_FAIL;
-    return rows.empty() ? shvw::ExecuteBound(m_session, L"INSERT INTO TypeInMov (IDCausale, Tipo) VALUES(?, ?)", keys)
-                        : S_OK;
+    return InsertCausaleFilter(m_session, L"SELECT IDCausale FROM TypeInMov WHERE IDCausale = ? AND Tipo = ?",
+                               L"INSERT INTO TypeInMov (IDCausale, Tipo) VALUES(?, ?)", keys);
 }
 
 HRESULT CCauAutoDlg::WriteCategories()

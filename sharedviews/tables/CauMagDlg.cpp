@@ -1,6 +1,5 @@
 #include "tables/CauMagDlg.h"
 
-#include "HelpVideo.h"
 #include "Lookups.h"
 #include "db/Savepoint.h"
 #include "framework/BoundQuery.h"
@@ -12,14 +11,12 @@
 #include "utl/DdxOleDB.h"
 #include "win/msgbox.h"
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/checklst.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
-#include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
@@ -83,8 +80,6 @@ CCauMagDlg::CCauMagDlg(wxWindow* parent)
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnFatturareClicked(); }, IDC_FATTURARE);
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnDescGenClicked(); }, IDC_DESCGEN);
     m_pCategorie->Bind(wxEVT_TREE_STATE_IMAGE_CLICK, [this](wxTreeEvent& e) { OnCategoryClicked(e.GetItem()); });
-    for (int id : {int(IDC_AIUTO), int(wxID_HELP)})
-        Bind(wxEVT_BUTTON, [](wxCommandEvent&) { OpenHelpVideo(kHelpMovie); }, id);
 }
 
 CCauMagDlg::~CCauMagDlg()
@@ -173,15 +168,7 @@ void CCauMagDlg::CreateControls()
                 0, wxTOP, 6);
     top->Add(bottom, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
 
-    top->Add(new wxStaticLine(this), 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* ok = new wxButton(this, wxID_OK, L"OK");
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxRIGHT, 5);
-    buttons->Add(new wxButton(this, wxID_CANCEL, L"Annulla"), 0, wxRIGHT, 5);
-    // Without the maker's site there is no page to open.
-    buttons->Add(new wxButton(this, IDC_AIUTO, L"A&iuto"))->GetWindow()->Enable(HasHelpVideos());
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
+    AddEditorButtons(top, IDC_AIUTO, L"A&iuto", kHelpMovie);
     SetSizerAndFit(top);
     AttachCausaleControls(codice, descrizione, numerazione, causali);
 }
@@ -242,16 +229,9 @@ void CCauMagDlg::ReadArticleTypes()
 
 bool CCauMagDlg::OpenCauMag()
 {
-    m_pCauMag = std::make_unique<TABELLE::CCauMagSet>();
-    m_pCauMag->m_IDCausaleParam = IDCausale();
-    HRESULT hr = m_pCauMag->OpenRowset(m_session);
-    if (hr == S_OK)
-        hr = m_pCauMag->MoveFirst();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        m_pCauMag.reset();
+    const HRESULT hr = OpenDetail(m_pCauMag);
+    if (FAILED(hr))
         return false;
-    }
     m_bHasRow = hr == S_OK;
     if (!m_bHasRow) {
         TABELLE::CCauMagSet& r = *m_pCauMag;
@@ -412,18 +392,11 @@ HRESULT CCauMagDlg::WriteArticleTypes()
     for (unsigned type = 0; type < m_pTipi->GetCount(); ++type) {
         const std::vector<SqlParam> keys{IDCausale(), LONG(type)};
         HRESULT hr = S_OK;
-        if (m_pTipi->IsChecked(type)) {
-            shvw::CBoundQuery query;
-            hr = shvw::OpenBound(query, m_session, L"SELECT IDCausale FROM TypeInMov WHERE IDCausale = ? AND Tipo = ?",
-                                 keys);
-            if (hr == S_OK)
-                hr = query.MoveFirst();
-            query.Close();
-            if (hr == DB_S_ENDOFROWSET)
-                hr = shvw::ExecuteBound(m_session, L"INSERT INTO TypeInMov (IDCausale, Tipo) VALUES(?, ?)", keys);
-        } else if (!m_bSoloCategorie) {
+        if (m_pTipi->IsChecked(type))
+            hr = InsertCausaleFilter(m_session, L"SELECT IDCausale FROM TypeInMov WHERE IDCausale = ? AND Tipo = ?",
+                                     L"INSERT INTO TypeInMov (IDCausale, Tipo) VALUES(?, ?)", keys);
+        else if (!m_bSoloCategorie)
             hr = shvw::ExecuteBound(m_session, L"DELETE FROM TypeInMov WHERE IDCausale = ? AND Tipo = ?", keys);
-        }
         if (FAILED(hr))
             return hr;
     }
@@ -435,15 +408,8 @@ HRESULT CCauMagDlg::WriteCategory(const wxTreeItemId& item, bool root, bool& bel
     const LONG key = CategoryKey(*m_pCategorie, item);
     HRESULT hr = S_OK;
     if (IsTreeItemChecked(*m_pCategorie, item)) {
-        shvw::CBoundQuery query;
-        hr = shvw::OpenBound(query, m_session, L"SELECT IDCausale FROM CatInMov WHERE IDCausale = ? AND IDFamArt = ?",
-                             {IDCausale(), key});
-        if (hr == S_OK)
-            hr = query.MoveFirst();
-        query.Close();
-        if (hr == DB_S_ENDOFROWSET)
-            hr = shvw::ExecuteBound(m_session, L"INSERT INTO CatInMov (IDFamArt, IDCausale) VALUES (?, ?)",
-                                    {key, IDCausale()});
+        hr = InsertCausaleFilter(m_session, L"SELECT IDCausale FROM CatInMov WHERE IDFamArt = ? AND IDCausale = ?",
+                                 L"INSERT INTO CatInMov (IDFamArt, IDCausale) VALUES (?, ?)", {key, IDCausale()});
     } else if (!m_bSoloCategorie) {
         hr = shvw::ExecuteBound(m_session, L"DELETE FROM CatInMov WHERE IDFamArt = ? AND IDCausale = ?",
                                 {key, IDCausale()});

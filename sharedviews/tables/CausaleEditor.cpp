@@ -1,15 +1,34 @@
 #include "tables/CausaleEditor.h"
 
+#include "HelpVideo.h"
 #include "Lookups.h"
 #include "tables/CausaleModel.h"
 #include "ui/EditStyle.h"
 #include "utl/DdxOleDB.h"
 #include "win/msgbox.h"
 
+#include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/statline.h>
 #include <wx/textctrl.h>
+
+void TrackErasingKeys(wxTextCtrl* edit, bool& erasing)
+{
+    auto watch = [&erasing](wxKeyEvent& event, bool down) {
+        if (event.GetKeyCode() == WXK_BACK || event.GetKeyCode() == WXK_DELETE)
+            erasing = down;
+        event.Skip();
+    };
+    edit->Bind(wxEVT_KEY_DOWN, [watch](wxKeyEvent& e) { watch(e, true); });
+    edit->Bind(wxEVT_KEY_UP, [watch](wxKeyEvent& e) { watch(e, false); });
+    edit->Bind(wxEVT_KILL_FOCUS, [&erasing](wxFocusEvent& e) {
+        erasing = false;
+        e.Skip();
+    });
+}
 
 CCausaleEditor::CCausaleEditor(wxWindow* parent, int id, const wxString& title, short kind, int descriptionMax)
     : CDataExchangeWindow<wxDialog>(parent, id, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
@@ -22,6 +41,21 @@ LONG CCausaleEditor::IDCausale() const
     return m_pCausale ? m_pCausale->m_IDCausale : 0;
 }
 
+void CCausaleEditor::AddEditorButtons(wxSizer* top, int helpId, const wchar_t* helpLabel, int helpMovie)
+{
+    top->Add(new wxStaticLine(this), 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto* ok = new wxButton(this, wxID_OK, L"OK");
+    ok->SetDefault();
+    buttons->Add(ok, 0, wxRIGHT, 5);
+    buttons->Add(new wxButton(this, wxID_CANCEL, L"Annulla"), 0, wxRIGHT, 5);
+    // Without the maker's site there is no page to open.
+    buttons->Add(new wxButton(this, helpId, helpLabel))->GetWindow()->Enable(HasHelpVideos());
+    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
+    for (int id : {helpId, int(wxID_HELP)})
+        Bind(wxEVT_BUTTON, [helpMovie](wxCommandEvent&) { OpenHelpVideo(helpMovie); }, id);
+}
+
 void CCausaleEditor::AttachCausaleControls(wxTextCtrl* codice, wxTextCtrl* descrizione, wxChoice* numerazione,
                                            wxListBox* causali)
 {
@@ -32,18 +66,7 @@ void CCausaleEditor::AttachCausaleControls(wxTextCtrl* codice, wxTextCtrl* descr
     SetEditStyle(m_pCodice, ES_UPPERCASE);
     m_pCausali->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
     m_pCodice->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnCodiceChanged(); });
-    // Erasing never brings a proposal back: the keys are watched while they are held.
-    auto erasing = [this](wxKeyEvent& event, bool down) {
-        if (event.GetKeyCode() == WXK_BACK || event.GetKeyCode() == WXK_DELETE)
-            m_bErasing = down;
-        event.Skip();
-    };
-    m_pCodice->Bind(wxEVT_KEY_DOWN, [erasing](wxKeyEvent& e) { erasing(e, true); });
-    m_pCodice->Bind(wxEVT_KEY_UP, [erasing](wxKeyEvent& e) { erasing(e, false); });
-    m_pCodice->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
-        m_bErasing = false;
-        e.Skip();
-    });
+    TrackErasingKeys(m_pCodice, m_bErasing);
     m_pNumerazione->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnNumerazioneChosen(); });
     m_pCausali->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& e) { OnCausaliChanged(e.GetInt()); });
 }

@@ -4,6 +4,7 @@
 // calls AttachCausaleControls; its DoDataExchange starts with ExchangeCausale.
 #pragma once
 
+#include "Lookups.h"
 #include "data/CausaliSet.h"
 #include "db/Session.h"
 #include "utl/DataExchange.h"
@@ -11,9 +12,16 @@
 
 #include <wx/dialog.h>
 
+#include <memory>
+
 class wxChoice;
 class wxListBox;
+class wxSizer;
 class wxTextCtrl;
+
+// Keeps `erasing` true while Backspace or Delete is held down in the edit: erasing never brings a
+// proposal back.
+void TrackErasingKeys(wxTextCtrl* edit, bool& erasing);
 
 class CCausaleEditor : public CDataExchangeWindow<wxDialog> {
 public:
@@ -36,11 +44,30 @@ public:
 protected:
     CCausaleEditor(wxWindow* parent, int id, const wxString& title, short kind, int descriptionMax);
 
+    // The etched line and the buttons OK (default), "Annulla" and the help button `helpLabel`
+    // (id `helpId`, opening video `helpMovie`; disabled without the maker's site), added to `top`.
+    void AddEditorButtons(wxSizer* top, int helpId, const wchar_t* helpLabel, int helpMovie);
     void AttachCausaleControls(wxTextCtrl* codice, wxTextCtrl* descrizione, wxChoice* numerazione,
                                wxListBox* causali);
     // The series combo and the list filled for the editor's space; false (the error shown) when
     // they cannot be read.
     bool FillNumbering();
+    // The causal's detail row, read into a record the editor keeps: S_OK on the row, or
+    // DB_S_ENDOFROWSET without one; a failure is shown and leaves no record.
+    template <class TSet>
+    HRESULT OpenDetail(std::unique_ptr<TSet>& set)
+    {
+        set = std::make_unique<TSet>();
+        set->m_IDCausaleParam = IDCausale();
+        HRESULT hr = set->OpenRowset(m_session);
+        if (hr == S_OK)
+            hr = set->MoveFirst();
+        if (FAILED(hr)) {
+            GetOleError(hr);
+            set.reset();
+        }
+        return hr;
+    }
     // Code, description (duplicate check on saving) and series.
     void ExchangeCausale(CDataExchange* pDX);
 

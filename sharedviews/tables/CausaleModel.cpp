@@ -107,6 +107,19 @@ HRESULT IsCausaleCodeRepeated(db::CSession& session, const wxString& code, LONG 
     return S_OK;
 }
 
+HRESULT InsertCausaleFilter(db::CSession& session, const wchar_t* select, const wchar_t* insert,
+                            const std::vector<SqlParam>& values)
+{
+    HRESULT hr = S_OK;
+    {
+        shvw::CBoundQuery query;
+        hr = shvw::OpenBound(query, session, select, values);
+        if (hr == S_OK)
+            hr = query.MoveFirst();
+    }
+    return hr == DB_S_ENDOFROWSET ? shvw::ExecuteBound(session, insert, values) : hr;
+}
+
 bool SameNumberingSpace(short kind, short other)
 {
     return (kind == CAUSALE_FATTURA) == (other == CAUSALE_FATTURA);

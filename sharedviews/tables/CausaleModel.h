@@ -4,10 +4,13 @@
 // series). Every statement binds its values.
 #pragma once
 
+#include "Lookups.h"
 #include "db/Session.h"
 #include "win/types.h"
 
 #include <wx/string.h>
+
+#include <vector>
 
 class wxChoice;
 class wxListBox;
@@ -32,6 +35,11 @@ wxString ProposeCausaleCode(db::CSession& session, LONG company, short kind, con
 // failing result.
 HRESULT IsCausaleCodeRepeated(db::CSession& session, const wxString& code, LONG idCausale, LONG company,
                               bool& repeated);
+
+// A filter row of the causal (TypeInMov, CatInMov): `insert` runs with `values` when `select` with
+// the same values finds no row. S_OK or the failing result.
+HRESULT InsertCausaleFilter(db::CSession& session, const wchar_t* select, const wchar_t* insert,
+                            const std::vector<SqlParam>& values);
 
 // The kinds sharing a series space: 1 and 3 (delivery notes), 2 alone.
 bool SameNumberingSpace(short kind, short other);
