@@ -552,6 +552,14 @@ void CCauAutoDlg::OnOK(wxCommandEvent&)
         FindWindow(IDC_CARBURANTI)->SetFocus();
         return;
     }
+    // A failure of the first look-up leaves the dialog open; later ones close it as cancelled.
+    std::vector<LONG> found;
+    if (fuels && !shvw::ReadIds(m_session, L"SELECT IDCausale FROM TypeInMov WHERE IDCausale = ? AND Tipo = 3",
+                                {IDCausale()}, found)) {
+        GetOleError(E_FAIL);
+        guard.Rollback();
+        return;
+    }
     hr = WriteType(3, fuels);
     if (SUCCEEDED(hr))
         hr = WriteType(4, oils);
@@ -563,11 +571,11 @@ void CCauAutoDlg::OnOK(wxCommandEvent&)
     if (SUCCEEDED(hr))
         hr = guard.Release();
     if (FAILED(hr)) {
+        GetOleError(hr);
         guard.Rollback();
         // A row taken back is no row: the next run inserts it again.
         if (inserting)
             m_pCauAuto->m_IDCauAutoStatus = DBSTATUS_S_ISNULL;
-        GetOleError(hr);
         EndModal(wxID_CANCEL);
         return;
     }

@@ -477,9 +477,11 @@ HRESULT CCauMagDlg::WriteRestricted()
     return WriteCauMag();
 }
 
-void CCauMagDlg::Fail(HRESULT hr, bool categories)
+void CCauMagDlg::Fail(HRESULT hr, bool categories, db::CSavepoint& guard)
 {
+    // The provider's report first: taking the work back sets records of its own.
     GetOleError(hr);
+    guard.Rollback();
     if (categories)
         AfxMessageBox(L"Impossibile salvare le categorie!", MB_OK, this);
     EndModal(wxID_CANCEL);
@@ -494,20 +496,18 @@ void CCauMagDlg::OnOK(wxCommandEvent&)
     db::CSavepoint guard(m_session);
     HRESULT hr = guard.Start();
     if (FAILED(hr)) {
-        Fail(hr, false);
+        Fail(hr, false, guard);
         return;
     }
     hr = WriteArticleTypes();
     if (FAILED(hr)) {
-        guard.Rollback();
-        Fail(hr, false);
+        Fail(hr, false, guard);
         return;
     }
     bool belowRoot = false;
     hr = WriteCategories(belowRoot);
     if (FAILED(hr)) {
-        guard.Rollback();
-        Fail(hr, belowRoot);
+        Fail(hr, belowRoot, guard);
         return;
     }
     if (m_bSoloCategorie) {
@@ -522,8 +522,7 @@ void CCauMagDlg::OnOK(wxCommandEvent&)
     if (SUCCEEDED(hr))
         hr = guard.Release();
     if (FAILED(hr)) {
-        guard.Rollback();
-        Fail(hr, false);
+        Fail(hr, false, guard);
         return;
     }
     m_bHasRow = true;
