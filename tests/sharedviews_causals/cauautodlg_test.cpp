@@ -1,0 +1,283 @@
+// The refuelling causal editor through the caller's protocol, on both engines.
+#include "CausaliFixture.h"
+
+#include "ComboBoxExExt.h"
+#include "Gui.h"
+#include "TestFrame.h"
+#include "ViewProtocol.h"
+#include "tables/CauAutoDlg.h"
+#include "tables/CausaleModel.h"
+
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+
+namespace causalitest {
+namespace {
+
+using D = CCauAutoDlg;
+
+wxCheckBox* Box(D& d, int id)
+{
+    return static_cast<wxCheckBox*>(d.FindWindow(id));
+}
+
+wxTextCtrl* CodFonte(D& d)
+{
+    return static_cast<wxTextCtrl*>(d.FindWindow(D::IDC_CODFONTE));
+}
+
+// The source entries as "text/indent/first,second", the selected one marked with '*'.
+wxString Entries(D& d)
+{
+    CComboBoxExExt* combo = d.GetFonte();
+    wxString text;
+    for (unsigned i = 0; i < combo->GetCount(); ++i) {
+        COMBOBOXEXITEM item;
+        item.mask = CBEIF_TEXT | CBEIF_INDENT | CBEIF_IMAGE;
+        item.iItem = static_cast<int>(i);
+        combo->GetItem(item);
+        long a = 0, b = 0;
+        combo->GetItemDataEx(static_cast<int>(i), a, b);
+        text += wxString::Format("%s%s/%d/%d/%ld,%ld ", static_cast<int>(i) == combo->GetSelection() ? "*" : "",
+                                 item.pszText, item.iIndent, item.iImage, a, b);
+    }
+    return text.Trim();
+}
+
+wxString Chosen(D& d)
+{
+    const int entry = d.GetFonte()->GetSelection();
+    return entry == wxNOT_FOUND ? wxString() : d.GetFonte()->GetString(static_cast<unsigned>(entry));
+}
+
+void Choose(D& d, int entry)
+{
+    d.GetFonte()->SetSelection(entry);
+    d.OnFonteSelected();
+}
+
+void Mode(D& d, bool warehouse)
+{
+    auto* radio = static_cast<wxRadioButton*>(d.FindWindow(warehouse ? D::IDC_MAGAZZINO : D::IDC_FORNITORE));
+    radio->SetValue(true);
+    d.OnFonteMode(warehouse);
+}
+
+class CauAutoDlgTest : public CausaliTest {
+protected:
+    void SetUp() override
+    {
+        CausaliTest::SetUp();
+        zeta = Insert(L"Fornitori", L"IDFornitore", L"Codice, RagSoc, Nome, IDDitta", L"'F200', 'Zeta Petroli', NULL, 1");
+        alfa = Insert(L"Fornitori", L"IDFornitore", L"Codice, RagSoc, Nome, IDDitta", L"'F100', 'Alfa', 'Carburanti', 1");
+        Insert(L"Fornitori", L"IDFornitore", L"Codice, RagSoc, Nome, IDDitta", L"'F000', 'Altra ditta', NULL, 2");
+        Insert(L"Fornitori", L"IDFornitore", L"Codice, RagSoc, Nome, IDDitta", L"'F300', NULL, 'Senza nome', 1");
+        sede = Insert(L"Magazzini", L"IDMagazzino", L"Codice, Descrizione, IDDitta", L"'MS', 'Sede', 1");
+        officina = Insert(L"Reparti", L"IDReparto", L"Descrizione, IDMagazzino, IDParent",
+                          wxString::Format(L"'Officina', %ld, 0", sede).ToStdWstring());
+        banco = Insert(L"Reparti", L"IDReparto", L"Descrizione, IDMagazzino, IDParent",
+                       wxString::Format(L"'Banco', %ld, %ld", sede, officina).ToStdWstring());
+        Insert(L"Magazzini", L"IDMagazzino", L"Codice, Descrizione, IDDitta", L"'MA', 'Altra', 2");
+        cantiere = Insert(L"Magazzini", L"IDMagazzino", L"Codice, Descrizione, IDDitta", L"'MC', 'Cantiere', 1");
+        caldaie = AddCategory(1, L"Caldaie");
+        murali = AddCategory(1, L"Murali", caldaie);
+        AddCategory(2, L"Altra ditta");
+    }
+    long zeta = 0, alfa = 0, sede = 0, officina = 0, banco = 0, cantiere = 0, caldaie = 0, murali = 0;
+};
+
+TEST_P(CauAutoDlgTest, ANewCausalFromASupplierWritesItsRowsAndEveryCategory)
+{
+    CausaleEdit edit;
+    edit.kind = CAUSALE_AUTOMEZZI;
+    const int result = Edit<D>(edit, [&](D& d) {
+        EXPECT_FALSE(d.IsWarehouseMode());
+        EXPECT_EQ(Entries(d), wxString::Format("*Alfa Carburanti/0/3/%ld,0 Zeta Petroli/0/3/%ld,0", alfa, zeta));
+        EXPECT_EQ(CodFonte(d)->GetValue(), L"F100");
+        EXPECT_TRUE(d.GetFornitoriBar()->IsShown());
+        EXPECT_FALSE(d.GetMagazziniBar()->IsShown());
+        EXPECT_TRUE(d.GetFornitoriBar()->GetToolEnabled(D::ID_OPENFORNITORE));
+        // No article type: refused, nothing written.
+        d.GetCodice()->ChangeValue("RIF");
+        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+        EXPECT_EQ(hook.last(), L"Selezionare il tipo di articolo!");
+        EXPECT_TRUE(d.IsModal());
+        EXPECT_EQ(Rows(L"SELECT IDCausale FROM CauAuto"), L"");
+        Choose(d, 1);
+        EXPECT_EQ(CodFonte(d)->GetValue(), L"F200");
+        Box(d, D::IDC_CARBURANTI)->SetValue(true);
+        Box(d, D::IDC_FATTURARE)->SetValue(true);
+        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+    });
+    ASSERT_EQ(result, wxID_OK);
+    const std::wstring id = std::to_wstring(edit.idCausale);
+    EXPECT_EQ(Rows((L"SELECT Codice, Tipo FROM Causali WHERE IDCausale = " + id).c_str()), L"RIF:3");
+    EXPECT_EQ(Rows((L"SELECT MagFor, IDMagFor, IDReparto, Fatturare FROM CauAuto WHERE IDCausale = " + id).c_str()),
+              L"0:" + std::to_wstring(zeta) + L":-:1");
+    EXPECT_EQ(Rows((L"SELECT Tipo FROM TypeInMov WHERE IDCausale = " + id).c_str()), L"3");
+    EXPECT_EQ(Rows((L"SELECT IDFamArt FROM CatInMov WHERE IDCausale = " + id).c_str()),
+              std::to_wstring(caldaie) + L" " + std::to_wstring(murali));
+}
+
+TEST_P(CauAutoDlgTest, WarehouseModeListsDepartmentsAndStoresThePair)
+{
+    const long causale = AddCausale(1, L"RIF", CAUSALE_AUTOMEZZI);
+    Insert(L"CauAuto", L"IDCauAuto", L"IDCausale, MagFor, IDMagFor, IDReparto, Fatturare",
+           wxString::Format(L"%ld, 0, %ld, NULL, 1", causale, alfa).ToStdWstring());
+    Insert(L"TypeInMov", L"IDTypeInMov", L"IDCausale, Tipo", wxString::Format(L"%ld, 3", causale).ToStdWstring());
+    Insert(L"CatInMov", L"IDCatInMov", L"IDCausale, IDFamArt", wxString::Format(L"%ld, %ld", causale, murali).ToStdWstring());
+    auto run = [&](int entry) {
+        CausaleEdit edit;
+        edit.idCausale = causale;
+        return Edit<D>(edit, [&](D& d) {
+            Mode(d, true);
+            EXPECT_TRUE(d.IsWarehouseMode());
+            EXPECT_FALSE(Box(d, D::IDC_FATTURARE)->GetValue());
+            EXPECT_FALSE(Box(d, D::IDC_FATTURARE)->IsEnabled());
+            EXPECT_FALSE(d.GetFornitoriBar()->IsShown());
+            EXPECT_TRUE(d.GetMagazziniBar()->IsShown());
+            Choose(d, entry);
+            EXPECT_EQ(CodFonte(d)->GetValue(), entry < 3 ? L"MS" : L"MC");
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+        });
+    };
+    ASSERT_EQ(run(2), wxID_OK);
+    EXPECT_EQ(Rows((L"SELECT MagFor, IDMagFor, IDReparto, Fatturare FROM CauAuto WHERE IDCausale = " +
+                    std::to_wstring(causale)).c_str()),
+              L"1:" + std::to_wstring(sede) + L":" + std::to_wstring(banco) + L":0");
+    // Reopened in warehouse mode on the department, then the warehouse line stores no department.
+    CausaleEdit edit;
+    edit.idCausale = causale;
+    Edit<D>(edit, [&](D& d) {
+        EXPECT_EQ(Entries(d), wxString::Format("Sede/0/0/%ld,0 Officina/1/1/%ld,%ld *Banco/2/2/%ld,%ld Cantiere/0/0/%ld,0",
+                                               sede, sede, officina, sede, banco, cantiere));
+    });
+    ASSERT_EQ(run(0), wxID_OK);
+    EXPECT_EQ(Rows((L"SELECT MagFor, IDMagFor, IDReparto FROM CauAuto WHERE IDCausale = " + std::to_wstring(causale))
+                       .c_str()),
+              L"1:" + std::to_wstring(sede) + L":-");
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM CauAuto"), 1);
+    // Every category of the company is linked; none is removed.
+    EXPECT_EQ(Rows((L"SELECT IDFamArt FROM CatInMov WHERE IDCausale = " + std::to_wstring(causale)).c_str()),
+              std::to_wstring(caldaie) + L" " + std::to_wstring(murali));
+}
+
+TEST_P(CauAutoDlgTest, ReadOnlyChangesNothing)
+{
+    const long causale = AddCausale(1, L"RIF", CAUSALE_AUTOMEZZI);
+    Insert(L"CauAuto", L"IDCauAuto", L"IDCausale, MagFor, IDMagFor, IDReparto, Fatturare",
+           wxString::Format(L"%ld, 1, %ld, %ld, 0", causale, sede, officina).ToStdWstring());
+    const std::wstring before = Everything();
+    CausaleEdit edit;
+    edit.idCausale = causale;
+    edit.readOnly = true;
+    const int result = Edit<D>(edit, [&](D& d) {
+        EXPECT_EQ(d.GetTitle(), L"Gestione Causale per Rifornimento Automezzi (Sola Lettura)");
+        EXPECT_TRUE(d.IsWarehouseMode());
+        EXPECT_EQ(d.GetFonte()->GetSelection(), 1);
+        Box(d, D::IDC_OLII)->SetValue(true);
+        d.GetCodice()->ChangeValue("ALTRO");
+        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+    });
+    EXPECT_EQ(result, wxID_CANCEL);
+    EXPECT_EQ(Everything(), before);
+}
+
+TEST_P(CauAutoDlgTest, TheToolsReachTheHostAndTheWarehousesDialog)
+{
+    auto* frame = new testenv::CTestFrame;
+    frame->ServeViews();
+    std::vector<std::pair<UINT, LPARAM>> asked;
+    long created = 0;
+    frame->SetCardOpener(D::kViewKindFornitori, [&](UINT message, LPARAM context) -> LRESULT {
+        asked.emplace_back(message, context);
+        if (message == WM_RECORDOPEN)
+            return context;
+        created = Insert(L"Fornitori", L"IDFornitore", L"Codice, RagSoc, IDDitta", L"'F150', 'Beta', 1");
+        return created;
+    });
+    std::vector<std::pair<long, long>> handed;
+    D::s_chooseWarehouse = [&](wxWindow*, db::CSession&, LONG company, LONG& mag, LONG& rep) {
+        EXPECT_EQ(company, 1);
+        handed.emplace_back(mag, rep);
+        mag = sede;
+        rep = officina;
+        return true;
+    };
+    CausaleEdit edit;
+    edit.kind = CAUSALE_AUTOMEZZI;
+    Edit<D>(
+        edit,
+        [&](D& d) {
+            d.OnCommand(D::ID_NEWFORNITORE);
+            EXPECT_EQ(Chosen(d), L"Beta");
+            EXPECT_EQ(CodFonte(d)->GetValue(), L"F150");
+            d.OnCommand(D::ID_OPENFORNITORE);
+            Mode(d, true);
+            Choose(d, 3);
+            d.OnCommand(D::ID_MAGAZZINI);
+            EXPECT_EQ(d.GetFonte()->GetSelection(), 1);
+            EXPECT_EQ(CodFonte(d)->GetValue(), L"MS");
+        },
+        frame);
+    D::s_chooseWarehouse = nullptr;
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], std::make_pair(UINT(WM_RECORDNEW), LPARAM(0)));
+    EXPECT_EQ(asked[1], std::make_pair(UINT(WM_RECORDOPEN), LPARAM(created)));
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0], std::make_pair(cantiere, 0L));
+    frame->Destroy();
+    testenv::PumpEvents();
+}
+
+TEST_P(CauAutoDlgTest, TheSourceCodeCompletesWithinTheCompany)
+{
+    CausaleEdit edit;
+    edit.kind = CAUSALE_AUTOMEZZI;
+    Edit<D>(edit, [&](D& d) {
+        // Another company's F000 comes first in code order; only ours are offered.
+        CodFonte(d)->SetValue("F");
+        EXPECT_EQ(CodFonte(d)->GetValue(), L"F100");
+        EXPECT_EQ(Chosen(d), L"Alfa Carburanti");
+        CodFonte(d)->SetValue("F2");
+        EXPECT_EQ(CodFonte(d)->GetValue(), L"F200");
+        long from = 0, to = 0;
+        CodFonte(d)->GetSelection(&from, &to);
+        EXPECT_EQ(from, 2);
+        CodFonte(d)->SetValue("F_");
+        EXPECT_EQ(CodFonte(d)->GetValue(), L"F_");
+        Mode(d, true);
+        CodFonte(d)->SetValue("M");
+        EXPECT_EQ(CodFonte(d)->GetValue(), L"MC");
+        EXPECT_EQ(Chosen(d), L"Cantiere");
+    });
+}
+
+TEST_P(CauAutoDlgTest, AnOkFailingPartWayLeavesEveryTableAsItWas)
+{
+    const long causale = AddCausale(1, L"RIF", CAUSALE_AUTOMEZZI);
+    Insert(L"TypeInMov", L"IDTypeInMov", L"IDCausale, Tipo", wxString::Format(L"%ld, 3", causale).ToStdWstring());
+    ASSERT_TRUE(RefuseWrites(L"CauAuto"));
+    const std::wstring before = Everything();
+    for (long id : {causale, 0L}) {
+        CausaleEdit edit;
+        edit.idCausale = id;
+        edit.kind = CAUSALE_AUTOMEZZI;
+        const int result = Edit<D>(edit, [&](D& d) {
+            Box(d, D::IDC_CARBURANTI)->SetValue(false);
+            Box(d, D::IDC_OLII)->SetValue(true);
+            d.GetCodice()->ChangeValue("NEW");
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+            EXPECT_FALSE(d.IsModal());
+        });
+        EXPECT_EQ(result, wxID_CANCEL) << id;
+        EXPECT_EQ(Everything(), before) << id;
+    }
+}
+
+SHVW_ENGINES(CauAutoDlgTest);
+
+} // namespace
+} // namespace causalitest
