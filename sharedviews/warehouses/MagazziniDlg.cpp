@@ -396,11 +396,16 @@ void CMagazziniDlg::OnRefresh()
         return;
     }
     const LONG key = GetRowData(row);
+    // A load of the warehouse shown keeps the department selected in its tree; the first load
+    // selects the department handed in, so that OK without touching the tree returns it.
+    const wxTreeItemId selected = m_pTree->GetSelection();
+    const LONG reparto = key == m_nLoaded ? (selected.IsOk() ? GetItemKey(selected) : 0)
+                                          : m_nLoaded == 0 && m_bFirstLoad ? m_nIDReparto : 0;
     TABELLE::CMagazziniSet& set = *m_pRecord;
     set.m_IDDittaParam = m_nIDDitta;
     set.m_IDMagazzinoParam = key;
     bool shown = false;
-    if (set.Open(m_session) == S_OK && set.MoveFirst() == S_OK) {
+    if (set.OpenRowset(m_session) == S_OK && set.MoveFirst() == S_OK) {
         UpdateData(false);
         FillReparti(key, 0);
         shown = true;
@@ -409,14 +414,14 @@ void CMagazziniDlg::OnRefresh()
     m_pToolBar->EnableTool(ID_SAVE_MAG, true);
     m_pToolBar->EnableTool(ID_DEL_MAG, true);
     EnableTreeTools(true, false);
-    // The department handed in is found at the first load of its warehouse, so that OK returns it.
-    if (shown && m_bFirstLoad) {
-        m_bFirstLoad = false;
-        const wxTreeItemId item = m_nIDReparto > 0 ? FindReparto(m_nIDReparto, m_pTree->GetRootItem()) : wxTreeItemId();
-        if (item.IsOk()) {
-            m_pTree->SelectItem(item);
-            m_pTree->EnsureVisible(item);
-        }
+    if (!shown)
+        return;
+    m_bFirstLoad = false;
+    m_nLoaded = key;
+    const wxTreeItemId item = reparto > 0 ? FindReparto(reparto, m_pTree->GetRootItem()) : wxTreeItemId();
+    if (item.IsOk()) {
+        m_pTree->SelectItem(item);
+        m_pTree->EnsureVisible(item);
     }
 }
 

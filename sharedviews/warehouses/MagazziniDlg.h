@@ -164,8 +164,10 @@ private:
     wxToolBar* m_pTreeBar = nullptr;
     bool m_bComuneOnly = false;
     bool m_bInserting = false;
-    // The department handed in is selected once, at the first load of its warehouse.
+    // The department handed in is selected at the first load; later loads of the same warehouse
+    // (m_nLoaded) keep the department selected.
     bool m_bFirstLoad = true;
+    LONG m_nLoaded = 0;
     bool m_bErasing = false; // Backspace or Delete held in the code
     std::unique_ptr<wxImageList> m_treeImages;
     std::unique_ptr<wxImageList> m_magImages;

@@ -339,10 +339,12 @@ TEST_P(MagazziniDlgTest, WarehouseDeleteChecksAndFailures)
 TEST_P(MagazziniDlgTest, OkReturnsThePairAnnullaUndoes)
 {
     {
-        // The department handed in is selected, so OK without touching the tree returns it.
+        // The department handed in is selected, also after a second load of its warehouse, so
+        // that OK without touching the tree returns it.
         CMagazziniDlg dialog;
         Open(dialog, centrale, ripiano);
         EXPECT_EQ(Run<CMagazziniDlg>(dialog, [&](CMagazziniDlg& d) {
+                      d.FlushLoad();
                       d.FlushLoad();
                       testenv::ClickButton(&d, wxID_OK);
                   }),
