@@ -543,6 +543,9 @@ void CMagazziniDlg::ShowInserting(bool inserting)
     m_pToolBar->SetToolNormalBitmap(ID_ADD_MAG, inserting ? GetMagazziniToolImage(MAG_TOOL_CANCEL)
                                                           : GetTableToolImage(TTI_INSERT));
     m_pToolBar->Realize();
+    // "Annulla" is longer than "Nuovo": the toolbar takes the room its labels need.
+    m_pToolBar->InvalidateBestSize();
+    Layout();
     m_pList->Enable(!inserting);
     m_bInserting = inserting;
 }
