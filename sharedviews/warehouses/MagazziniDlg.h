@@ -132,6 +132,7 @@ private:
     void OnUptRep();
     void OnDelRep();
     void EditItem(const wxTreeItemId& item);
+    void AttachEditor(wxTextCtrl* editor);
     void OnBeginLabel(wxTreeEvent& event);
     void OnEndLabel(wxTreeEvent& event);
     void EndLabel(wxTreeItemId item, const wxString& name);

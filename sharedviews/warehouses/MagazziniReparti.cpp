@@ -165,14 +165,18 @@ void CMagazziniDlg::EditItem(const wxTreeItemId& item)
 {
     m_hEditItem = item;
     m_pTree->EnsureVisible(item);
-    m_pLabelEdit = m_pTree->EditLabel(item);
-    if (!m_pLabelEdit)
-        return;
+    if (wxTextCtrl* editor = m_pTree->EditLabel(item))
+        AttachEditor(editor);
+}
+
+void CMagazziniDlg::AttachEditor(wxTextCtrl* editor)
+{
+    m_pLabelEdit = editor;
     // A department's name is at most its column's length.
-    m_pLabelEdit->SetMaxLength(kRepartoMax);
-    m_strEditText = m_pLabelEdit->GetValue();
+    editor->SetMaxLength(kRepartoMax);
+    m_strEditText = editor->GetValue();
     // The name is the editor's text however the edit ends, Esc included: kept as it changes.
-    m_pLabelEdit->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+    editor->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
         e.Skip();
         if (m_pLabelEdit)
             m_strEditText = m_pLabelEdit->GetValue();
@@ -213,16 +217,8 @@ void CMagazziniDlg::OnBeginLabel(wxTreeEvent& event)
             m_hEditItem = selected;
             CallAfter([this] {
                 wxTextCtrl* editor = m_pTree->GetEditControl();
-                if (m_hEditItem.IsOk() && !m_pLabelEdit && editor) {
-                    m_pLabelEdit = editor;
-                    m_pLabelEdit->SetMaxLength(kRepartoMax);
-                    m_strEditText = editor->GetValue();
-                    editor->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
-                        e.Skip();
-                        if (m_pLabelEdit)
-                            m_strEditText = m_pLabelEdit->GetValue();
-                    });
-                }
+                if (m_hEditItem.IsOk() && !m_pLabelEdit && editor)
+                    AttachEditor(editor);
             });
         }
     }

@@ -3,6 +3,7 @@
 #include "TreeDialogFixture.h"
 #include "WarehouseFixture.h"
 
+#include "ComuniDialog.h"
 #include "Gui.h"
 #include "ui/ListCtrl.h"
 #include "warehouses/MagazziniDlg.h"
@@ -199,6 +200,27 @@ TEST_P(MagazziniDlgTest, InsertWithDepartmentsThenAnother)
         EXPECT_GT(secondo, nuovo);
         EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Reparti WHERE IDMagazzino = " + N(secondo)).c_str()), 0);
         EXPECT_EQ(d.GetList()->GetItemCount(), 4);
+    });
+}
+
+TEST_P(MagazziniDlgTest, TownFromTheTownsDialogKeepsTheTypedFields)
+{
+    CMagazziniDlg dialog;
+    Open(dialog, deposito);
+    Run<CMagazziniDlg>(dialog, [&](CMagazziniDlg& d) {
+        d.FlushLoad();
+        SetEdit(d, CMagazziniDlg::IDC_DESCRIZIONE, L"Deposito rinominato");
+        testenv::DriveNextModal<CComuniDialog>(hook, [&](CComuniDialog& towns) {
+            towns.m_nIDComune = comune;
+            towns.EndModal(wxID_OK);
+        });
+        d.OnTool(CMagazziniDlg::ID_GEST_COM);
+        EXPECT_EQ(Edit(d, CMagazziniDlg::IDC_COMUNE), L"Milano");
+        EXPECT_EQ(Edit(d, CMagazziniDlg::IDC_PROVINCIA), L"MI");
+        EXPECT_EQ(Edit(d, CMagazziniDlg::IDC_DESCRIZIONE), L"Deposito rinominato");
+        Tool(d, CMagazziniDlg::ID_SAVE_MAG);
+        EXPECT_EQ(Scalar((L"SELECT IDComune FROM Magazzini WHERE IDMagazzino = " + N(deposito)).c_str()), comune);
+        EXPECT_EQ(d.GetList()->GetItemText(Selected(d), 2), L"Milano");
     });
 }
 
