@@ -224,6 +224,50 @@ TEST_P(MagazziniDlgTest, TownFromTheTownsDialogKeepsTheTypedFields)
     });
 }
 
+TEST_P(MagazziniDlgTest, FailedSaveAfterTheInsertLeavesNoWarehouseAndARetryInsertsOne)
+{
+    // Linking the pending departments fails: the warehouse inserted before it goes again.
+    if (GetParam() == db::Engine::PostgreSQL) {
+        ASSERT_EQ(m_session.Execute(L"CREATE FUNCTION refuse_update() RETURNS trigger AS $$ BEGIN "
+                                    L"RAISE EXCEPTION 'refused'; END $$ LANGUAGE plpgsql"),
+                  S_OK);
+        ASSERT_EQ(m_session.Execute(L"CREATE TRIGGER refuse_update BEFORE UPDATE ON Reparti FOR EACH ROW "
+                                    L"EXECUTE FUNCTION refuse_update()"),
+                  S_OK);
+    } else {
+        ASSERT_EQ(m_session.Execute(L"CREATE TRIGGER refuse_update BEFORE UPDATE ON Reparti "
+                                    L"BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+                  S_OK);
+    }
+    CMagazziniDlg dialog;
+    Open(dialog, centrale);
+    Run<CMagazziniDlg>(dialog, [&](CMagazziniDlg& d) {
+        d.FlushLoad();
+        d.OnTool(CMagazziniDlg::ID_ADD_MAG);
+        SetEdit(d, CMagazziniDlg::IDC_CODICE, L"MAG007");
+        d.OnTool(CMagazziniDlg::ID_ADD_ROOT);
+        ASSERT_TRUE(TypeLabel(d, L"In attesa", WXK_RETURN));
+        testenv::PumpEvents();
+        const size_t shown = hook.messages().size();
+        Tool(d, CMagazziniDlg::ID_SAVE_MAG);
+        EXPECT_GT(hook.messages().size(), shown); // the engine's error
+        EXPECT_TRUE(d.IsInserting());
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Magazzini WHERE Codice = 'MAG007'"), 0);
+        EXPECT_EQ(d.GetList()->GetItemCount(), 2);
+        EXPECT_EQ(d.GetPending().size(), 1u);
+        // The retry, with the trigger gone, inserts the warehouse once and links its department.
+        const std::wstring drop = GetParam() == db::Engine::PostgreSQL ? L"DROP TRIGGER refuse_update ON Reparti"
+                                                                       : L"DROP TRIGGER refuse_update";
+        ASSERT_EQ(m_session.Execute(drop.c_str()), S_OK);
+        Tool(d, CMagazziniDlg::ID_SAVE_MAG);
+        EXPECT_FALSE(d.IsInserting());
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Magazzini WHERE Codice = 'MAG007'"), 1);
+        const long nuovo = static_cast<long>(Scalar(L"SELECT IDMagazzino FROM Magazzini WHERE Codice = 'MAG007'"));
+        EXPECT_EQ(Scalar(L"SELECT IDMagazzino FROM Reparti WHERE Descrizione = 'In attesa'"), nuovo);
+        EXPECT_EQ(d.GetList()->GetItemCount(), 3);
+    });
+}
+
 TEST_P(MagazziniDlgTest, CancelledInsertDeletesItsDepartments)
 {
     CMagazziniDlg dialog;
