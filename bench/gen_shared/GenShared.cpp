@@ -31,6 +31,7 @@ public:
         return Step(m_conn.BeginTransaction(db::Isolation::Default), "begin", error) && Companies(error) &&
                Towns(error) && Banks(error) && Customers(error) && Suppliers(error) && Articles(error) &&
                Vehicles(error) && Causals(error) && DeliveryNotes(error) && Variants(error) &&
+               Warehouses(error) && WarehouseCausals(error) && WarehouseNotes(error) && WarehouseInvoices(error) &&
                Step(m_conn.Commit(), "commit", error);
     }
 
@@ -357,6 +358,163 @@ private:
         return rows.Flush(error);
     }
 
+    bool Warehouses(std::string& error)
+    {
+        if (m_options.warehouses <= 0)
+            return true;
+        if (!Prepare("INSERT INTO Magazzini (IDDitta, Codice, Descrizione, IDComune, Grandezza) VALUES (?, ?, ?, ?, ?)",
+                     error))
+            return false;
+        for (long company : m_companies)
+            for (int w = 0; w < m_options.warehouses; ++w) {
+                m_st->BindInt(1, company);
+                m_st->BindText(2, "MAG" + std::to_string(w + 1));
+                m_st->BindText(3, "Magazzino " + std::to_string(w + 1));
+                m_st->BindInt(4, Town());
+                m_st->BindDouble(5, 100.0 * (w + 1));
+                if (!Step(m_st->Execute(), "warehouse", error))
+                    return false;
+                m_warehouses[company].push_back(LastKey("Magazzini", "IDMagazzino"));
+            }
+        return true;
+    }
+
+    // Per company: a load (from a supplier into a warehouse), an unload (out of a warehouse to a
+    // customer) and a transfer between warehouses; an accompanying invoice carrying the unload and
+    // a deferred invoice (another kind, which moves nothing) carrying the load.
+    bool WarehouseCausals(std::string& error)
+    {
+        if (m_options.warehouses <= 0)
+            return true;
+        struct Kind {
+            const char* code;
+            int tipo, tipoDa, tipoA;
+        };
+        const Kind kinds[] = {{"CAR", 1, 1, 2}, {"SCA", 1, 3, 0}, {"TRA", 1, 3, 2}};
+        for (long company : m_companies) {
+            for (const Kind& kind : kinds) {
+                if (!Prepare("INSERT INTO Causali (IDDitta, Codice, Descrizione, Numerazione, Tipo) VALUES (?, ?, ?, 1, ?)",
+                             error))
+                    return false;
+                m_st->BindInt(1, company);
+                m_st->BindText(2, kind.code);
+                m_st->BindText(3, std::string("Movimento ") + kind.code);
+                m_st->BindInt(4, kind.tipo);
+                if (!Step(m_st->Execute(), "warehouse causal", error))
+                    return false;
+                const long causal = LastKey("Causali", "IDCausale");
+                if (!Prepare("INSERT INTO CauMag (IDCausale, TipoDa, TipoA) VALUES (?, ?, ?)", error))
+                    return false;
+                m_st->BindInt(1, causal);
+                m_st->BindInt(2, kind.tipoDa);
+                m_st->BindInt(3, kind.tipoA);
+                if (!Step(m_st->Execute(), "warehouse movement", error))
+                    return false;
+                m_warehouseCausals[company].push_back(causal);
+            }
+            const std::vector<long>& moves = m_warehouseCausals[company];
+            const std::pair<long, int> invoices[] = {{moves[1], 1}, {moves[0], 2}};
+            for (const auto& [cauMag, tipoFatt] : invoices) {
+                if (!Prepare("INSERT INTO Causali (IDDitta, Codice, Descrizione, Numerazione, Tipo) VALUES (?, ?, ?, 1, 2)",
+                             error))
+                    return false;
+                m_st->BindInt(1, company);
+                m_st->BindText(2, "FAT" + std::to_string(tipoFatt));
+                m_st->BindText(3, "Fattura tipo " + std::to_string(tipoFatt));
+                if (!Step(m_st->Execute(), "invoice causal", error))
+                    return false;
+                const long causal = LastKey("Causali", "IDCausale");
+                if (!Prepare("INSERT INTO CauFatt (IDCausale, IDCauMag, TipoFatt) VALUES (?, ?, ?)", error))
+                    return false;
+                m_st->BindInt(1, causal);
+                m_st->BindInt(2, cauMag);
+                m_st->BindInt(3, tipoFatt);
+                if (!Step(m_st->Execute(), "invoice movement", error))
+                    return false;
+                m_invoiceCausals[company].push_back(causal);
+            }
+        }
+        return true;
+    }
+
+    // The notes of the series causals become, in turn, loads, unloads and transfers of the
+    // company's warehouses (set-based: one statement per company, kind and warehouse).
+    bool WarehouseNotes(std::string& error)
+    {
+        if (m_options.warehouses <= 0)
+            return true;
+        const int w = m_options.warehouses;
+        for (long company : m_companies) {
+            const std::vector<long>& moves = m_warehouseCausals[company];
+            const std::vector<long>& stores = m_warehouses[company];
+            for (int kind = 0; kind < 3; ++kind)
+                for (int i = 0; i < w; ++i) {
+                    if (!Prepare("UPDATE Bolle SET IDCausale = ?, IDDa = ?, IDA = ? WHERE IDDitta = ? AND "
+                                 "IDCausale IN (SELECT IDCausale FROM Causali WHERE Tipo = 0) AND IDBolla % ? = ?",
+                                 error))
+                        return false;
+                    const long here = stores[static_cast<size_t>(i)];
+                    const long next = stores[static_cast<size_t>((i + 1) % w)];
+                    const long supplier = m_suppliers.empty() ? 0 : m_suppliers.front();
+                    m_st->BindInt(1, moves[static_cast<size_t>(kind)]);
+                    m_st->BindInt(2, kind == 0 ? supplier : here);
+                    m_st->BindInt(3, kind == 0 ? here : kind == 1 ? 0 : next);
+                    m_st->BindInt(4, company);
+                    m_st->BindInt(5, 3 * w);
+                    m_st->BindInt(6, kind * w + i);
+                    if (!Step(m_st->Execute(), "warehouse note", error))
+                        return false;
+                }
+        }
+        return true;
+    }
+
+    // Invoices of the two invoice causals, from or to a warehouse in turn, with their rows.
+    bool WarehouseInvoices(std::string& error)
+    {
+        if (m_options.warehouses <= 0 || m_options.invoices <= 0 || m_articles.empty())
+            return true;
+        bench::BulkInsert invoices(m_conn, "Fatture", "IDDitta, IDCausale, Numero, Data, Descrizione, IDDa, IDA", 7);
+        for (int i = 0; i < m_options.invoices; ++i) {
+            const long company = m_companies[static_cast<size_t>(i) % m_companies.size()];
+            const std::vector<long>& stores = m_warehouses[company];
+            const long store = stores[static_cast<size_t>(i / 2) % stores.size()];
+            const bool accompanying = i % 2 == 0; // out of the warehouse; the other kind into it
+            DBTIMESTAMP day{};
+            day.year = static_cast<std::int16_t>(m_options.firstYear);
+            day.month = static_cast<std::uint16_t>(1 + i % 12);
+            day.day = static_cast<std::uint16_t>(1 + i % 28);
+            bench::Binder(invoices.Row())
+                .Int(company)
+                .Int(m_invoiceCausals[company][accompanying ? 0 : 1])
+                .Text(std::to_string(i + 1))
+                .Date(day)
+                .Text("Fattura " + std::to_string(i + 1))
+                .Int(accompanying ? store : 0)
+                .Int(accompanying ? 0 : store);
+            if (!invoices.Next(error))
+                return false;
+        }
+        std::int64_t first = 0;
+        if (!invoices.Flush(error) || !invoices.FirstKey("IDFattura", first, error))
+            return false;
+        bench::BulkInsert rows(m_conn, "SottoFatture", "IDFattura, IDArticolo, Descrizione, Qt, Prezzo, IDUM", 6);
+        for (int i = 0; i < m_options.invoices; ++i)
+            for (int n = 0; n < m_options.rowsPerInvoice; ++n) {
+                bench::Binder row(rows.Row());
+                row.Int(first + i).Int(Pick(m_articles)).Text("Riga " + std::to_string(n + 1));
+                row.Double(static_cast<double>(m_random() % 20 + 1));
+                if ((i * m_options.rowsPerInvoice + n) % 7 == 0)
+                    row.Null();
+                else
+                    row.Currency(static_cast<std::int64_t>(m_random() % 10000) * 100);
+                row.Int(1);
+                if (!rows.Next(error))
+                    return false;
+            }
+        return rows.Flush(error);
+    }
+
     db::Connection& m_conn;
     const SharedOptions& m_options;
     std::mt19937 m_random;
@@ -365,6 +523,7 @@ private:
     std::unique_ptr<db::Statement> m_st;
     std::vector<long> m_companies, m_suppliers, m_articles, m_towns, m_banks, m_vehicles;
     std::map<long, std::vector<long>> m_causals, m_refuelCausals; // by company
+    std::map<long, std::vector<long>> m_warehouses, m_warehouseCausals, m_invoiceCausals; // by company
 };
 
 } // namespace

@@ -43,6 +43,14 @@ struct SharedOptions {
     // article's prefix and a CodArt of their own).
     bool barCodes = false;
     int variantsPerArticle = 0;
+    // Warehouses: `warehouses` of each company (0: none) and the causals that move goods into,
+    // out of and between them, with an accompanying-invoice causal and an invoice causal of
+    // another kind. The delivery notes then move goods between the warehouses and outside
+    // parties, in turn, and `invoices` invoices of `rowsPerInvoice` rows do the same (every
+    // seventh row without a price: it counts at its article's).
+    int warehouses = 0;
+    int invoices = 0;
+    int rowsPerInvoice = 5;
 };
 
 // The 12 data digits of the i-th article (from 0) and of its j-th variant.

@@ -1,0 +1,138 @@
+// The stock value of a warehouse over 1,000,000 document rows (800,000 delivery-note rows and
+// 200,000 invoice rows of bench/gen_shared, moving goods into, out of and between four
+// warehouses): GetMagVal, which groups each movement's rows before pricing them, against one
+// hand-written statement that prices every row on its own and sums the same total (the rows'
+// quantities are whole and their prices whole cents, so grouping changes nothing). Both sum
+// exactly. Target: GetMagVal within 2 times the statement, on SQLite and, with BRIVOLTA_BENCH_PG
+// naming an empty database, on PostgreSQL.
+#include "GenShared.h"
+#include "db/Dialect.h"
+#include "db/Utf8.h"
+#include "framework/BoundQuery.h"
+#include "warehouses/MagValue.h"
+
+#include "SharedBenchDb.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+struct Database : bench::SharedDb {
+    LONG company = 0;
+    LONG warehouse = 0;
+};
+
+std::int64_t First(db::CSession& session, const char* sql)
+{
+    std::unique_ptr<db::Statement> st;
+    if (FAILED(session.GetConnection()->Prepare(sql, st)) || FAILED(st->Execute()) || st->MoveNext() != S_OK)
+        return 0;
+    return st->GetInt(0);
+}
+
+bool Fill(Database& d, const std::wstring& connection, bool pg)
+{
+    if (!bench::OpenSharedDb(d, connection))
+        return false;
+    benchgen::SharedOptions options;
+    options.customers = 10;
+    options.suppliers = 10;
+    options.articles = 10000;
+    options.deliveryNotes = 160000;
+    options.rowsPerNote = 5;
+    options.warehouses = 4;
+    options.invoices = 40000;
+    options.rowsPerInvoice = 5;
+    options.photoBytes = 10;
+    options.notesChars = 10;
+    if (!benchgen::GenerateShared(d.session, BRIVOLTA_DATA_DIR, options, d.error))
+        return false;
+    if (pg)
+        bench::SettlePg(d.session);
+    else
+        d.session.Execute(L"ANALYZE");
+    d.company = static_cast<LONG>(First(d.session, "SELECT MIN(IDDitta) FROM Ditte"));
+    d.warehouse = static_cast<LONG>(First(d.session, "SELECT MIN(IDMagazzino) FROM Magazzini"));
+    if (First(d.session, "SELECT COUNT(*) FROM SottoBolle") + First(d.session, "SELECT COUNT(*) FROM SottoFatture") !=
+        1000000) {
+        d.error = "not 1,000,000 document rows";
+        return false;
+    }
+    return true;
+}
+
+Database* ForEngine(benchmark::State& state)
+{
+    return bench::SharedDbFor<Database>(state, "warehouse_value", Fill);
+}
+
+// Every row priced on its own: in (+) by delivery notes and accompanying invoices to the
+// warehouse, out (-) by those from it; a row without a price at its variant's or article's.
+std::wstring HandWritten(db::Engine engine)
+{
+    const std::string rows =
+        "SELECT 1 AS Segno, r.Qt, r.Prezzo, r.IDArticolo, r.IDVariante FROM Bolle b "
+        "INNER JOIN CauMag m ON m.IDCausale = b.IDCausale INNER JOIN SottoBolle r ON r.IDBolla = b.IDBolla "
+        "WHERE b.IDA = ? AND m.TipoA = 2 AND r.IDUM IS NOT NULL "
+        "UNION ALL SELECT -1, r.Qt, r.Prezzo, r.IDArticolo, r.IDVariante FROM Bolle b "
+        "INNER JOIN CauMag m ON m.IDCausale = b.IDCausale INNER JOIN SottoBolle r ON r.IDBolla = b.IDBolla "
+        "WHERE b.IDDa = ? AND m.TipoDa = 3 AND r.IDUM IS NOT NULL "
+        "UNION ALL SELECT 1, r.Qt, r.Prezzo, r.IDArticolo, r.IDVariante FROM Fatture f "
+        "INNER JOIN CauFatt c ON c.IDCausale = f.IDCausale INNER JOIN CauMag m ON m.IDCausale = c.IDCauMag "
+        "INNER JOIN SottoFatture r ON r.IDFattura = f.IDFattura "
+        "WHERE c.TipoFatt = 1 AND f.IDA = ? AND m.TipoA = 2 AND r.IDUM IS NOT NULL "
+        "UNION ALL SELECT -1, r.Qt, r.Prezzo, r.IDArticolo, r.IDVariante FROM Fatture f "
+        "INNER JOIN CauFatt c ON c.IDCausale = f.IDCausale INNER JOIN CauMag m ON m.IDCausale = c.IDCauMag "
+        "INNER JOIN SottoFatture r ON r.IDFattura = f.IDFattura "
+        "WHERE c.TipoFatt = 1 AND f.IDDa = ? AND m.TipoDa = 3 AND r.IDUM IS NOT NULL";
+    return db::FromUtf8("SELECT " +
+                        db::ExactSumSql(engine, "Righe.Segno * COALESCE(Righe.Prezzo, v.Prezzo, a.Prezzo, 0) * Righe.Qt") +
+                        " FROM (" + rows +
+                        ") Righe LEFT JOIN Articoli a ON a.IDArticolo = Righe.IDArticolo AND a.IDDitta = ? "
+                        "LEFT JOIN VarArt v ON v.IDVarArt = Righe.IDVariante AND Righe.IDVariante > 0 "
+                        "WHERE Righe.Qt > 0");
+}
+
+std::int64_t ByStatement(Database& d)
+{
+    shvw::CBoundQuery query;
+    const std::wstring sql = HandWritten(d.session.GetEngine());
+    std::int64_t total = -1;
+    if (shvw::OpenBound(query, d.session, sql.c_str(), {d.warehouse, d.warehouse, d.warehouse, d.warehouse, d.company}) ==
+            S_OK &&
+        query.MoveFirst() == S_OK)
+        query.GetValue(1, total);
+    return total;
+}
+
+void BM_GetMagVal(benchmark::State& state)
+{
+    Database* d = ForEngine(state);
+    if (!d)
+        return;
+    COleCurrency value;
+    for (auto _ : state) {
+        value = magazzini::GetMagVal(d->session, d->company, d->warehouse);
+        benchmark::DoNotOptimize(value);
+    }
+    // Both sides compute the same figure, or the comparison means nothing.
+    if (value.m_cur.int64 != ByStatement(*d) || value.m_cur.int64 == 0)
+        state.SkipWithError("GetMagVal and the hand-written statement disagree");
+}
+// Argument 0: SQLite; 1: PostgreSQL.
+BENCHMARK(BM_GetMagVal)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_HandWrittenStatement(benchmark::State& state)
+{
+    Database* d = ForEngine(state);
+    if (!d)
+        return;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ByStatement(*d));
+}
+BENCHMARK(BM_HandWrittenStatement)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+} // namespace
