@@ -34,21 +34,6 @@ wxString JoinedDescriptions(db::Engine engine)
 
 } // namespace
 
-std::wstring FindArtPattern(const wxString& text)
-{
-    std::wstring pattern;
-    for (wchar_t c : text.ToStdWstring()) {
-        if (c == L'*') {
-            pattern += L'%';
-            continue;
-        }
-        if (c == L'%' || c == L'_' || c == L'\\')
-            pattern += L'\\';
-        pattern += c;
-    }
-    return pattern + L'%';
-}
-
 CFindArtDlg::CFindArtDlg(wxWindow* parent)
     : wxDialog(parent, IDD, L"Ricerca Articolo", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE)
 {
@@ -152,7 +137,7 @@ void CFindArtDlg::Search()
         articles += wxString(L" AND ") + condition.articles + L" LIKE ? ESCAPE '\\'";
         variants += L" AND " + (condition.variants ? wxString(condition.variants) : JoinedDescriptions(m_session.GetEngine())) +
                     L" LIKE ? ESCAPE '\\'";
-        values.emplace_back(FindArtPattern(text));
+        values.emplace_back(shvw::LikePattern(text.ToStdWstring()));
     }
     articles += L" ORDER BY Descrizione";
     variants += L" ORDER BY Articoli.Descrizione";

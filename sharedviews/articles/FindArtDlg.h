@@ -61,6 +61,3 @@ private:
     wxTextCtrl* m_codBarre3 = nullptr;
 };
 
-// A search text as a bound LIKE pattern (used with ESCAPE '\'): "*" is the one wild card and
-// becomes "%", a typed "%", "_" or "\" matches itself, and "%" is appended.
-std::wstring FindArtPattern(const wxString& text);
