@@ -9,6 +9,21 @@
 
 namespace shvw {
 
+std::wstring LikePattern(const std::wstring& typed)
+{
+    std::wstring pattern;
+    for (wchar_t c : typed) {
+        if (c == L'*') {
+            pattern += L'%';
+            continue;
+        }
+        if (c == L'%' || c == L'_' || c == L'\\')
+            pattern += L'\\';
+        pattern += c;
+    }
+    return pattern + L'%';
+}
+
 void CBoundValueSlots::BindValues(db::CommandCore* core, const std::vector<SqlParam>& values)
 {
     m_slots.clear();

@@ -60,6 +60,11 @@ bool ReadIds(db::CSession& session, const wchar_t* sql, const std::vector<SqlPar
 // failing result, the session's error records set.
 HRESULT ExecuteBound(db::CSession& session, const wchar_t* sql, const std::vector<SqlParam>& values);
 
+// A typed search text as a bound LIKE pattern, compared with ESCAPE '\': "*", the one wild
+// card the search fields' hints name, becomes "%"; a typed "%", "_" or "\" matches itself;
+// "%" is appended, so that the text finds what begins with it.
+std::wstring LikePattern(const std::wstring& typed);
+
 // A text member of a record, at most its buffer's characters.
 template <std::size_t N>
 wxString Text(const wchar_t (&buffer)[N])

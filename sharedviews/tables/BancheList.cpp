@@ -1,5 +1,7 @@
 #include "tables/BancheList.h"
 
+#include "framework/BoundQuery.h"
+
 const wchar_t* const kBancheColumnName[kBancheColumns] = {L"Banca", L"Agenzia", L"Comune", L"ABI", L"CAB"};
 
 std::wstring BancheFilterPattern(const wxString& text)
@@ -7,17 +9,7 @@ std::wstring BancheFilterPattern(const wxString& text)
     std::wstring typed = text.ToStdWstring();
     if (typed.size() > kBancheMaxFilter)
         typed.resize(kBancheMaxFilter);
-    std::wstring pattern;
-    for (wchar_t c : typed) {
-        if (c == L'*') {
-            pattern += L'%';
-            continue;
-        }
-        if (c == L'%' || c == L'_' || c == L'\\')
-            pattern += L'\\';
-        pattern += c;
-    }
-    return pattern + L'%';
+    return shvw::LikePattern(typed);
 }
 
 BancheCondition BancheWhere(const wxString (&filters)[kBancheColumns])

@@ -89,8 +89,9 @@ std::vector<ColumnDef> DocumentRowColumns(const char* key, const char* parent, c
 // the company of every register and table, company and date of the documents (the lists
 // filter on both), company and number of the documents (the duplicate-number check on every
 // save), the parent key of detail rows, the vehicle of delivery-note rows (the refuelling
-// totals), the document key of the summary rows (one row each, so unique), the type-ahead
-// of towns and names and the designer's field query.
+// totals), the article and variant of document rows (the stock figures), the document key
+// of the summary rows (one row each, so unique), the type-ahead of towns and names and the
+// designer's field query.
 // Unique only where a value must be: the print-field ids (copied, never numbered), one
 // summary row per document, article and vehicle, and a causal's code within its company.
 // Widths not given by any record class follow the nearest one that reads the column:
@@ -945,6 +946,7 @@ const std::vector<TableDef> kSharedSchema = {
      {
          {"SottoBolle_IDBolla", {"IDBolla"}},
          {"SottoBolle_IDAutoCant", {"IDAutoCant"}},
+         {"SottoBolle_IDArticolo_IDVariante", {"IDArticolo", "IDVariante"}},
      }},
     {"AppBolle",
      {
@@ -971,6 +973,7 @@ const std::vector<TableDef> kSharedSchema = {
      DocumentRowColumns("IDSottoFattura", "IDFattura", "IDAutomezzo"),
      {
          {"SottoFatture_IDFattura", {"IDFattura"}},
+         {"SottoFatture_IDArticolo_IDVariante", {"IDArticolo", "IDVariante"}},
      }},
     {"AppFatture",
      {

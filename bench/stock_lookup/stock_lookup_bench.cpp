@@ -1,0 +1,214 @@
+// The stock figures of single articles at a date over 100,000 articles and 1,000,000 document
+// rows (bench/gen_shared): GetGiacenza, through the library's command layer, against one
+// hand-written statement (four sums, one per document kind and direction) run through the
+// provider's API, for a much-moved article (about 20,000 rows) and a rarely moved one.
+// Before timing, every figure of a few articles and a variant is checked against its
+// hand-written statement. Target: the look-up within 2 times the statement on SQLite; the
+// PostgreSQL figures (BRIVOLTA_BENCH_PG naming an empty database) beside them.
+#include "GenShared.h"
+#include "GenStock.h"
+#include "data/Giacenza.h"
+
+#include "SharedBenchDb.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+struct Database : bench::SharedDb {
+    benchgen::StockKeys keys;
+    bool pg = false;
+};
+
+constexpr DBTIMESTAMP kMoment{2022, 6, 30, 23, 59, 59, 0};
+
+SYSTEMTIME Moment()
+{
+    SYSTEMTIME st{};
+    st.wYear = kMoment.year;
+    st.wMonth = kMoment.month;
+    st.wDay = kMoment.day;
+    st.wHour = kMoment.hour;
+    st.wMinute = kMoment.minute;
+    st.wSecond = kMoment.second;
+    return st;
+}
+
+// One direction of one document kind: the base-unit quantity (value false) or the value in
+// ten-thousandths, each row rounded, of the article's rows up to the moment.
+std::string Part(bool pg, bool invoices, const char* direction, bool value, bool variant)
+{
+    const std::string rows = invoices ? "SottoFatture" : "SottoBolle";
+    const std::string docs = invoices ? "Fatture" : "Bolle";
+    const std::string key = invoices ? "IDFattura" : "IDBolla";
+    const std::string qt = "(CASE WHEN r.IDUM <> a.IDUMBase AND a.PesoSpec > 0 THEN r.Qt / a.PesoSpec ELSE r.Qt END)";
+    std::string term = qt;
+    if (value) {
+        const std::string amount = "(CASE WHEN r.Prezzo IS NULL THEN COALESCE(v.Prezzo, a.Prezzo) * " + qt +
+                                   " ELSE r.Prezzo * r.Qt END)";
+        term = pg ? "ROUND(CAST(" + amount + " AS NUMERIC) * 10000)" : "CAST(ROUND(" + amount + " * 10000) AS INTEGER)";
+    }
+    std::string sql = "COALESCE((SELECT SUM(" + term + ") FROM " + rows + " r INNER JOIN " + docs + " d ON r." + key +
+                      " = d." + key;
+    sql += invoices ? " INNER JOIN CauFatt f ON f.IDCausale = d.IDCausale AND f.TipoFatt = 1 INNER JOIN CauMag m ON "
+                      "m.IDCausale = f.IDCauMag"
+                    : " INNER JOIN CauMag m ON m.IDCausale = d.IDCausale";
+    sql += " INNER JOIN Articoli a ON a.IDArticolo = r.IDArticolo LEFT JOIN VarArt v ON v.IDVarArt = r.IDVariante "
+           "WHERE r.IDArticolo = ?";
+    if (variant)
+        sql += " AND r.IDVariante = ?";
+    return sql + " AND d.Data <= ? AND m." + direction + "), 0)";
+}
+
+// The hand-written statement of a figure: its sums added or taken away; markers article,
+// [variant,] moment for each sum in turn.
+std::string RawSql(bool pg, giacenza::Figure figure, bool variant)
+{
+    using giacenza::Figure;
+    const bool value = figure == Figure::ValCarico || figure == Figure::ValScarico;
+    const auto both = [&](const char* direction) {
+        return Part(pg, false, direction, value, variant) + " + " + Part(pg, true, direction, value, variant);
+    };
+    switch (figure) {
+    case Figure::Giacenza: return "SELECT " + both("TipoA = 2") + " - (" + both("TipoDa = 3") + ")";
+    case Figure::Carico:
+    case Figure::ValCarico: return "SELECT " + both("TipoA = 2");
+    case Figure::Scarico:
+    case Figure::ValScarico: return "SELECT " + both("TipoDa = 3");
+    }
+    return {};
+}
+
+// Runs the raw statement; false when it fails.
+bool RunRaw(db::Statement& st, long article, long variant, int sums, double& out)
+{
+    int at = 1;
+    for (int s = 0; s < sums; ++s) {
+        st.BindInt(at++, article);
+        if (variant > 0)
+            st.BindInt(at++, variant);
+        st.BindDate(at++, kMoment);
+    }
+    if (FAILED(st.Execute()) || st.MoveNext() != S_OK)
+        return false;
+    out = st.GetDouble(0);
+    return true;
+}
+
+int Sums(giacenza::Figure figure)
+{
+    return figure == giacenza::Figure::Giacenza ? 4 : 2;
+}
+
+double Lookup(Database& d, giacenza::Figure figure, long article, long variant)
+{
+    using giacenza::Figure;
+    const SYSTEMTIME moment = Moment();
+    switch (figure) {
+    case Figure::Giacenza: return GetGiacenza(&d.session, article, variant, moment);
+    case Figure::Carico: return GetCarico(&d.session, article, variant, moment);
+    case Figure::Scarico: return GetScarico(&d.session, article, variant, moment);
+    case Figure::ValCarico: return static_cast<double>(GetValCarico(&d.session, article, variant, moment).m_cur.int64);
+    case Figure::ValScarico: return static_cast<double>(GetValScarico(&d.session, article, variant, moment).m_cur.int64);
+    }
+    return 0;
+}
+
+// Every figure of the held, the rare and a variant's article, and of the variant, agrees with
+// its hand-written statement: quantities to a millionth of their size, values exactly.
+bool Agree(Database& d)
+{
+    using giacenza::Figure;
+    const struct {
+        long article, variant;
+    } keys[] = {{d.keys.heldArticle, 0}, {d.keys.rareArticle, 0}, {d.keys.variantArticle, 0},
+                {d.keys.variantArticle, d.keys.variant}};
+    for (const auto& k : keys)
+        for (Figure f : {Figure::Giacenza, Figure::Carico, Figure::Scarico, Figure::ValCarico, Figure::ValScarico}) {
+            std::unique_ptr<db::Statement> st;
+            double raw = 0;
+            if (FAILED(d.session.GetConnection()->Prepare(RawSql(d.pg, f, k.variant > 0), st)) ||
+                !RunRaw(*st, k.article, k.variant, Sums(f), raw)) {
+                d.error = "the hand-written statement failed";
+                return false;
+            }
+            const double got = Lookup(d, f, k.article, k.variant);
+            const bool value = f == Figure::ValCarico || f == Figure::ValScarico;
+            if (value ? got != raw : std::abs(got - raw) > 1e-6 * std::max(1.0, std::abs(raw))) {
+                d.error = "figure " + std::to_string(static_cast<int>(f)) + " of article " + std::to_string(k.article) +
+                          "/" + std::to_string(k.variant) + ": " + std::to_string(got) + " against " +
+                          std::to_string(raw);
+                return false;
+            }
+        }
+    return true;
+}
+
+bool Fill(Database& d, const std::wstring& connection, bool pg)
+{
+    d.pg = pg;
+    if (!bench::OpenSharedDb(d, connection))
+        return false;
+    benchgen::SharedOptions shared;
+    shared.customers = 0;
+    shared.suppliers = 0;
+    shared.articles = 0;
+    shared.deliveryNotes = 0;
+    if (!benchgen::GenerateShared(d.session, BRIVOLTA_DATA_DIR, shared, d.error) ||
+        !benchgen::GenerateStock(d.session, benchgen::StockOptions{}, d.keys, d.error))
+        return false;
+    if (pg)
+        bench::SettlePg(d.session);
+    return Agree(d);
+}
+
+Database* ForEngine(benchmark::State& state)
+{
+    return bench::SharedDbFor<Database>(state, "stocklookup", Fill);
+}
+
+long Article(const Database& d, benchmark::State& state)
+{
+    return state.range(1) == 0 ? d.keys.heldArticle : d.keys.rareArticle;
+}
+
+void BM_GetGiacenza(benchmark::State& state)
+{
+    Database* d = ForEngine(state);
+    if (!d)
+        return;
+    const long article = Article(*d, state);
+    const SYSTEMTIME moment = Moment();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GetGiacenza(&d->session, article, 0, moment));
+}
+
+void BM_RawStatement(benchmark::State& state)
+{
+    Database* d = ForEngine(state);
+    if (!d)
+        return;
+    const long article = Article(*d, state);
+    std::unique_ptr<db::Statement> st;
+    if (FAILED(d->session.GetConnection()->Prepare(RawSql(d->pg, giacenza::Figure::Giacenza, false), st))) {
+        state.SkipWithError("prepare");
+        return;
+    }
+    for (auto _ : state) {
+        double stock = 0;
+        if (!RunRaw(*st, article, 0, 4, stock)) {
+            state.SkipWithError("statement");
+            return;
+        }
+        benchmark::DoNotOptimize(stock);
+    }
+}
+
+// Arguments: engine (0 SQLite, 1 PostgreSQL); article (0 the much-moved one, 1 a rare one).
+BENCHMARK(BM_GetGiacenza)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawStatement)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+} // namespace
