@@ -10,6 +10,7 @@
 #include "tables/PagamentiDialog.h"
 #include "tables/TableDialog.h"
 #include "ui/EditStyle.h"
+#include "warehouses/MagazziniDlg.h"
 #include "utl/DdxOleDB.h"
 #include "win/hostapp.h"
 #include "win/message.h"
@@ -30,7 +31,26 @@
 
 #include <algorithm>
 
-CCauAutoDlg::WarehouseChooser CCauAutoDlg::s_chooseWarehouse;
+namespace {
+
+// The warehouses dialog, opened on the causal's source pair; its OK hands back the pair chosen.
+bool ChooseWarehouse(wxWindow* parent, db::CSession& session, LONG company, LONG& idMagazzino, LONG& idReparto)
+{
+    CMagazziniDlg dialog(parent);
+    dialog.m_session = session;
+    dialog.m_nIDDitta = company;
+    dialog.m_nIDMagazzino = idMagazzino;
+    dialog.m_nIDReparto = idReparto;
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    idMagazzino = dialog.m_nIDMagazzino;
+    idReparto = dialog.m_nIDReparto;
+    return true;
+}
+
+} // namespace
+
+CCauAutoDlg::WarehouseChooser CCauAutoDlg::s_chooseWarehouse = ChooseWarehouse;
 
 namespace {
 

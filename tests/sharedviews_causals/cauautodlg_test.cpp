@@ -199,6 +199,8 @@ TEST_P(CauAutoDlgTest, TheToolsReachTheHostAndTheWarehousesDialog)
         return created;
     });
     std::vector<std::pair<long, long>> handed;
+    const D::WarehouseChooser warehouses = D::s_chooseWarehouse;
+    ASSERT_TRUE(warehouses); // the warehouses dialog, until the test stands in for it
     D::s_chooseWarehouse = [&](wxWindow*, db::CSession&, LONG company, LONG& mag, LONG& rep) {
         EXPECT_EQ(company, 1);
         handed.emplace_back(mag, rep);
@@ -222,7 +224,7 @@ TEST_P(CauAutoDlgTest, TheToolsReachTheHostAndTheWarehousesDialog)
             EXPECT_EQ(CodFonte(d)->GetValue(), L"MS");
         },
         frame);
-    D::s_chooseWarehouse = nullptr;
+    D::s_chooseWarehouse = warehouses;
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0], std::make_pair(UINT(WM_RECORDNEW), LPARAM(0)));
     EXPECT_EQ(asked[1], std::make_pair(UINT(WM_RECORDOPEN), LPARAM(created)));
