@@ -90,7 +90,8 @@ std::vector<ColumnDef> DocumentRowColumns(const char* key, const char* parent, c
 // filter on both), company and number of the documents (the duplicate-number check on every
 // save), the parent key of detail rows, the vehicle of delivery-note rows (the refuelling
 // totals), the document key of the summary rows (one row each, so unique), the type-ahead
-// of towns and names and the designer's field query.
+// of towns and names, the designer's field query, and the town of the registers with the
+// province of the towns (the map's counts by province and region).
 // Unique only where a value must be: the print-field ids (copied, never numbered), one
 // summary row per document, article and vehicle, and a causal's code within its company.
 // Widths not given by any record class follow the nearest one that reads the column:
@@ -164,6 +165,7 @@ const std::vector<TableDef> kSharedSchema = {
      {
          {"Comuni_Comune", {"Comune"}},
          {"Comuni_CAP", {"CAP"}},
+         {"Comuni_Provincia", {"Provincia"}},
      }},
     {"Banche",
      {
@@ -276,6 +278,7 @@ const std::vector<TableDef> kSharedSchema = {
      },
      {
          {"Clienti_IDDitta", {"IDDitta"}},
+         {"Clienti_IDComune", {"IDComune"}},
      }},
     {"Fornitori",
      {
@@ -321,6 +324,7 @@ const std::vector<TableDef> kSharedSchema = {
      },
      {
          {"Fornitori_IDDitta", {"IDDitta"}},
+         {"Fornitori_IDComune", {"IDComune"}},
      }},
     {"Contatti",
      {
@@ -353,6 +357,7 @@ const std::vector<TableDef> kSharedSchema = {
      },
      {
          {"Contatti_IDDitta", {"IDDitta"}},
+         {"Contatti_IDComune", {"IDComune"}},
      }},
     {"AnaData",
      {
@@ -402,6 +407,7 @@ const std::vector<TableDef> kSharedSchema = {
      },
      {
          {"Dipendenti_IDDitta", {"IDDitta"}},
+         {"Dipendenti_IDComune", {"IDComune"}},
      }},
     {"Automezzi",
      {
@@ -505,6 +511,7 @@ const std::vector<TableDef> kSharedSchema = {
      },
      {
          {"Cantieri_IDDitta", {"IDDitta"}},
+         {"Cantieri_IDComune", {"IDComune"}},
      }},
     {"Verbali",
      {
