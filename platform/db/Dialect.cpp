@@ -279,6 +279,28 @@ std::string CompareYesNoParams(std::string_view sql, const std::vector<int>& tru
     return JoinSql(tokens);
 }
 
+bool IsPlainIdentifier(std::string_view name)
+{
+    if (name.empty() || name.size() > 63 || (name.front() >= '0' && name.front() <= '9'))
+        return false;
+    for (const char c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
+std::string ExactSumSql(Engine engine, std::string_view expr)
+{
+    const std::string term(expr);
+    // Each term is rounded to ten-thousandths before the sum on both engines, so that both
+    // give the same figure for terms that are products (quantity by price) or REAL values.
+    if (engine == Engine::PostgreSQL)
+        return "CAST(COALESCE(SUM(ROUND(CAST((" + term + ") AS NUMERIC) * 10000)), 0) AS BIGINT)";
+    return "COALESCE(SUM(CAST(ROUND((" + term + ") * 10000) AS INTEGER)), 0)";
+}
+
 std::string QuoteLiteral(std::string_view text)
 {
     std::string out = "'";

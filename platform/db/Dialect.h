@@ -103,6 +103,18 @@ std::string CompareYesNoParams(std::string_view sql, const std::vector<int>& tru
 std::string RewriteForSqlite(std::string_view sql);
 std::string RewriteForPostgres(std::string_view sql);
 
+// An identifier the program writes into a statement of its own (a savepoint's name): ASCII
+// letters, digits and '_', not starting with a digit, at most 63 characters.
+bool IsPlainIdentifier(std::string_view name);
+
+// An exact total of amounts: the SQL text of the sum of expr in integer ten-thousandths, the
+// same figure on both engines. SQLite keeps currency as REAL, whose plain SUM drifts once
+// totals grow (the fourth decimal first, whole units later); each term is rounded to
+// ten-thousandths and summed as an integer. PostgreSQL sums numeric exactly. The column
+// reads as an integer (a CURRENCY's int64), 0 when no row adds to it. expr is program SQL
+// (columns and arithmetic), never user text.
+std::string ExactSumSql(Engine engine, std::string_view expr);
+
 // A text value as a literal of the engine, for the few places where only a literal will
 // do (DDL defaults); everything else binds parameters.
 std::string QuoteLiteral(std::string_view text);

@@ -356,6 +356,44 @@ HRESULT PgConnection::BeginTransaction(Isolation isolation)
     return S_OK;
 }
 
+// The caller's savepoints are set outside the statement savepoint: releasing that one
+// before the next statement would also end every savepoint set after it. Setting one
+// first releases the statement savepoint (the statements since it stay done); rolling
+// back to or releasing one ends the statement savepoint set after it.
+HRESULT PgConnection::RunSavepointCommand(const char* verb, std::string_view name)
+{
+    if (!m_inTransaction)
+        return Fail(DB_E_NOTRANSACTION, "no transaction is running");
+    if (!IsPlainIdentifier(name))
+        return Fail(E_INVALIDARG, "not a savepoint name");
+    if (m_savepointSet && std::strcmp(verb, "SAVEPOINT") == 0) {
+        const PgResultPtr r(PQexec(m_conn, (std::string("RELEASE SAVEPOINT ") + kSavepoint).c_str()), &PQclear);
+        if (!Succeeded(r.get()))
+            return Fail(r.get());
+        m_savepointSet = m_savepointStale = false;
+    }
+    const PgResultPtr r(PQexec(m_conn, (std::string(verb) + " " + std::string(name)).c_str()), &PQclear);
+    if (!Succeeded(r.get()))
+        return Fail(r.get());
+    m_savepointSet = m_savepointStale = false;
+    return S_OK;
+}
+
+HRESULT PgConnection::SetSavepoint(std::string_view name)
+{
+    return RunSavepointCommand("SAVEPOINT", name);
+}
+
+HRESULT PgConnection::RollbackToSavepoint(std::string_view name)
+{
+    return RunSavepointCommand("ROLLBACK TO SAVEPOINT", name);
+}
+
+HRESULT PgConnection::ReleaseSavepoint(std::string_view name)
+{
+    return RunSavepointCommand("RELEASE SAVEPOINT", name);
+}
+
 HRESULT PgConnection::Commit()
 {
     if (!m_inTransaction)

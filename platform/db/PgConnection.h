@@ -37,6 +37,9 @@ public:
     HRESULT Commit() override;
     HRESULT Rollback() override;
     bool InTransaction() const override { return m_inTransaction; }
+    HRESULT SetSavepoint(std::string_view name) override;
+    HRESULT RollbackToSavepoint(std::string_view name) override;
+    HRESULT ReleaseSavepoint(std::string_view name) override;
 
     HRESULT LastInsertedKey(std::string_view table, std::string_view keyColumn, std::int64_t& key) override;
 
@@ -83,6 +86,8 @@ private:
     void EnsureHelpersFor(const std::string& sql);
     HRESULT LoadColumns(const std::string& where, const std::vector<const char*>& params,
                         std::vector<SchemaColumn>& out);
+    // One savepoint command of the caller's, run outside the statement savepoint.
+    HRESULT RunSavepointCommand(const char* verb, std::string_view name);
 
     PGconn* m_conn;
     ErrorRecords m_errors;

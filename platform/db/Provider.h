@@ -205,6 +205,14 @@ public:
     virtual HRESULT Rollback() = 0;
     virtual bool InTransaction() const = 0;
 
+    // Savepoints of the running transaction (DB_E_NOTRANSACTION without one). The name is a
+    // plain identifier the caller keeps unique among the savepoints it has open; they nest as
+    // the engines nest them: rolling back to or releasing one ends those set after it.
+    // Rowsets open at a rollback stay readable, as at the end of a transaction.
+    virtual HRESULT SetSavepoint(std::string_view name) = 0;
+    virtual HRESULT RollbackToSavepoint(std::string_view name) = 0;
+    virtual HRESULT ReleaseSavepoint(std::string_view name) = 0;
+
     // The key the database gave the last row this connection inserted into `table`, whose
     // numbered key column is `keyColumn`.
     virtual HRESULT LastInsertedKey(std::string_view table, std::string_view keyColumn, std::int64_t& key) = 0;

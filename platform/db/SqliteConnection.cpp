@@ -1,5 +1,6 @@
 #include "db/SqliteConnection.h"
 
+#include "db/Dialect.h"
 #include "db/LockWait.h"
 #include "db/SqliteStatement.h"
 
@@ -352,6 +353,35 @@ HRESULT SqliteConnection::EndTransaction(const char* sql)
     if (FAILED(hr))
         return hr;
     return ExecNative(sql);
+}
+
+HRESULT SqliteConnection::SetSavepoint(std::string_view name)
+{
+    if (!InTransaction())
+        return Fail(DB_E_NOTRANSACTION, "no transaction is running", SQLITE_MISUSE, "25000");
+    if (!IsPlainIdentifier(name))
+        return Fail(E_INVALIDARG, "not a savepoint name", SQLITE_MISUSE, "42602");
+    return ExecNative("SAVEPOINT " + std::string(name));
+}
+
+HRESULT SqliteConnection::RollbackToSavepoint(std::string_view name)
+{
+    if (!InTransaction())
+        return Fail(DB_E_NOTRANSACTION, "no transaction is running", SQLITE_MISUSE, "25000");
+    if (!IsPlainIdentifier(name))
+        return Fail(E_INVALIDARG, "not a savepoint name", SQLITE_MISUSE, "42602");
+    // As at the end of a transaction, open rowsets keep the rows they had.
+    const HRESULT hr = DetachLiveRowsets(nullptr);
+    return FAILED(hr) ? hr : ExecNative("ROLLBACK TO SAVEPOINT " + std::string(name));
+}
+
+HRESULT SqliteConnection::ReleaseSavepoint(std::string_view name)
+{
+    if (!InTransaction())
+        return Fail(DB_E_NOTRANSACTION, "no transaction is running", SQLITE_MISUSE, "25000");
+    if (!IsPlainIdentifier(name))
+        return Fail(E_INVALIDARG, "not a savepoint name", SQLITE_MISUSE, "42602");
+    return ExecNative("RELEASE SAVEPOINT " + std::string(name));
 }
 
 HRESULT SqliteConnection::Commit()

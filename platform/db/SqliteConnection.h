@@ -46,6 +46,9 @@ public:
     HRESULT Commit() override;
     HRESULT Rollback() override;
     bool InTransaction() const override;
+    HRESULT SetSavepoint(std::string_view name) override;
+    HRESULT RollbackToSavepoint(std::string_view name) override;
+    HRESULT ReleaseSavepoint(std::string_view name) override;
     HRESULT LastInsertedKey(std::string_view table, std::string_view keyColumn, std::int64_t& key) override;
     HRESULT GetTables(std::vector<SchemaTable>& out) override;
     HRESULT GetColumns(std::string_view table, std::vector<SchemaColumn>& out) override;
