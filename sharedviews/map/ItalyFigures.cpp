@@ -44,6 +44,15 @@ std::wstring CountOf(const Register& reg)
     return L"COUNT(" + std::wstring(reg.table) + L"." + reg.key + L")";
 }
 
+// The register's company in a condition. The unary plus keeps SQLite, which has no
+// statistics, from driving the join by the company's index (every record of the company, once
+// per province); the towns of the province then lead, through the register's index on town
+// and company. A no-op for the server.
+std::wstring CompanyTerm(const Register& reg)
+{
+    return L"+" + std::wstring(reg.table) + L".IDDitta";
+}
+
 // The first column of the first row, as a whole number; 0 when the statement fails, returns
 // no row or a null.
 std::int64_t FirstNumber(db::CSession& session, const std::wstring& sql, const std::vector<SqlParam>& values)
@@ -116,8 +125,8 @@ long CountInProvince(db::CSession& session, int kind, const wxString& province, 
     const Register* reg = RegisterOf(kind);
     if (!reg)
         return 0;
-    const std::wstring sql = FromRegister(*reg, CountOf(*reg), 4) + L"WHERE Comuni.Provincia = ? AND " + reg->table +
-                             L".IDDitta = ?";
+    const std::wstring sql = FromRegister(*reg, CountOf(*reg), 4) + L"WHERE Comuni.Provincia = ? AND " +
+                             CompanyTerm(*reg) + L" = ?";
     return FirstCount(session, sql, {province.ToStdWstring(), static_cast<LONG>(company)});
 }
 
@@ -139,7 +148,7 @@ Figures AreaFigures(db::CSession& session, int kind, long company, Area area, co
         return figures;
     // The province's statements have one tab fewer before WHERE than the region's.
     const int tabs = area == Area::Region ? 5 : 4;
-    const std::wstring where = L"WHERE " + std::wstring(reg->table) + L".IDDitta = ? AND " +
+    const std::wstring where = L"WHERE " + CompanyTerm(*reg) + L" = ? AND " +
                                (area == Area::Region ? L"Comuni.Regione = ?" : L"Comuni.Provincia = ?");
     const std::vector<SqlParam> values = {static_cast<LONG>(company), name.ToStdWstring()};
 

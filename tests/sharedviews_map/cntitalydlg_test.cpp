@@ -3,6 +3,8 @@
 // rule, the dialog without its picture, and the shipped model database with the shipped map.
 #include "SharedSchema.h"
 
+#include "SharedModel.h"
+
 #include "Gui.h"
 #include "InputLock.h"
 #include "ItalyWnd.h"
@@ -369,6 +371,35 @@ TEST(MapDialogWithoutPicture, DoesNotOpen)
         EXPECT_EQ(dialog.GetMapWnd(), nullptr);
         EXPECT_EQ(dialog.DoModal(), wxID_CANCEL);
         EXPECT_FALSE(dialog.IsShown());
+    }
+}
+
+TEST(ProvinceMarkers, EveryTownOfAProvinceTakesItsPairAndForeignStatesNone)
+{
+    testenv::TempDir dir("markers");
+    const auto file = dir.path() / "markers.tsv";
+    testenv::WriteFile(file, "Provincia\trcx\trcy\nAO\t120\t240\nTO\t150\t300\nEE\t1\t1\n");
+    schema::BaseRows towns{"Comuni", {"Comune", "Provincia"}, {}};
+    for (const char* province : {"AO", "TO", "AO", "EE", "ZZ"})
+        towns.rows.push_back({std::string("Paese"), std::string(province)});
+    std::vector<std::string> notes;
+    sharedmodel::AddProvinceMarkers(towns, sharedmodel::LoadProvinceMarkers(file), notes);
+
+    EXPECT_EQ(towns.columns, (std::vector<std::string>{"Comune", "Provincia", "rcx", "rcy"}));
+    const schema::BaseValue none;
+    const std::vector<std::pair<schema::BaseValue, schema::BaseValue>> expected = {
+        {120.0, 240.0}, {150.0, 300.0}, {120.0, 240.0}, {none, none}, {none, none}};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(towns.rows[i][2], expected[i].first) << i;
+        EXPECT_EQ(towns.rows[i][3], expected[i].second) << i;
+    }
+    EXPECT_EQ(notes, std::vector<std::string>{"province ZZ has no marker position"});
+
+    // A list that is not one of positions is refused, not half taken.
+    for (const char* bad : {"Provincia\tx\ty\nAO\t1\t2\n", "Provincia\trcx\trcy\nAO\t12a\t2\n",
+                            "Provincia\trcx\trcy\nAO\t1\t40000\n", "Provincia\trcx\trcy\nAO\t1\n"}) {
+        testenv::WriteFile(file, bad);
+        EXPECT_THROW(sharedmodel::LoadProvinceMarkers(file), std::runtime_error) << bad;
     }
 }
 
