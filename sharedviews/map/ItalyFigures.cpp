@@ -85,6 +85,23 @@ short ReadShort(const shvw::CBoundQuery& query, DBORDINAL ordinal)
     return query.GetValue(ordinal, value) == DBSTATUS_S_OK ? value : 0;
 }
 
+// A frame's texts for a kind: the idle labels and values, and the labels of an area (its
+// name in place of %s).
+struct FrameTexts {
+    const wchar_t* idleLabels;
+    const wchar_t* idleValues;
+    const wchar_t* labels;
+};
+
+const FrameTexts& FrameTextsOf(int kind)
+{
+    static const FrameTexts contacts = {L"Totali\nContattati\nAcquisiti\nRimanenti", L"-\n-\n-\n-",
+                                        L"Totali in %s\nContattati\nAcquisiti\nRimanenti"};
+    static const FrameTexts sites = {L"Totali\nValore", L"-\n-", L"Totali in %s\nValore"};
+    static const FrameTexts others = {L"Totali", L"-", L"Totali in %s"};
+    return kind == KIND_CONTATTI ? contacts : kind == KIND_CANTIERI ? sites : others;
+}
+
 } // namespace
 
 wxString Title(int kind)
@@ -171,20 +188,12 @@ Figures AreaFigures(db::CSession& session, int kind, long company, Area area, co
 
 wxString IdleLabels(int kind)
 {
-    if (kind == KIND_CONTATTI)
-        return L"Totali\nContattati\nAcquisiti\nRimanenti";
-    if (kind == KIND_CANTIERI)
-        return L"Totali\nValore";
-    return L"Totali";
+    return FrameTextsOf(kind).idleLabels;
 }
 
 wxString IdleValues(int kind)
 {
-    if (kind == KIND_CONTATTI)
-        return L"-\n-\n-\n-";
-    if (kind == KIND_CANTIERI)
-        return L"-\n-";
-    return L"-";
+    return FrameTextsOf(kind).idleValues;
 }
 
 wxString ShownRegionName(const wxString& region)
@@ -194,11 +203,7 @@ wxString ShownRegionName(const wxString& region)
 
 wxString AreaLabels(int kind, const wxString& shownName)
 {
-    if (kind == KIND_CONTATTI)
-        return wxString::Format(L"Totali in %s\nContattati\nAcquisiti\nRimanenti", shownName);
-    if (kind == KIND_CANTIERI)
-        return wxString::Format(L"Totali in %s\nValore", shownName);
-    return wxString::Format(L"Totali in %s", shownName);
+    return wxString::Format(FrameTextsOf(kind).labels, shownName);
 }
 
 wxString AreaValues(int kind, const Figures& figures)
