@@ -3,6 +3,8 @@
 #include "core/records/TemplateDatabase.h"
 #include "data/schema/SharedSchema.h"
 
+#include <algorithm>
+#include <set>
 #include <stdexcept>
 
 namespace sharedmodel {
@@ -53,14 +55,75 @@ schema::BaseRows Typed(schema::BaseRows rows)
 
 } // namespace
 
+std::map<std::string, std::pair<int, int>> LoadProvinceMarkers(const std::filesystem::path& file)
+{
+    const schema::BaseRows rows = schema::LoadTsvRows(file, "Comuni");
+    if (rows.columns != std::vector<std::string>{"Provincia", "rcx", "rcy"})
+        throw std::runtime_error(file.string() + ": the header is not Provincia, rcx, rcy");
+    std::map<std::string, std::pair<int, int>> markers;
+    for (const auto& row : rows.rows) {
+        const auto* code = std::get_if<std::string>(&row[0]);
+        const auto* x = std::get_if<std::string>(&row[1]);
+        const auto* y = std::get_if<std::string>(&row[2]);
+        int px = 0, py = 0;
+        // Positions are pixels of the picture: they must fit the columns' 16 bits.
+        const auto number = [](const std::string& text, int& value) {
+            size_t used = 0;
+            try {
+                value = std::stoi(text, &used);
+            } catch (const std::exception&) {
+                return false;
+            }
+            return used == text.size() && value >= 0 && value <= 32767;
+        };
+        if (!code || !x || !y || !number(*x, px) || !number(*y, py))
+            throw std::runtime_error(file.string() + ": a line lacks a province or a position in pixels");
+        markers[*code] = {px, py};
+    }
+    return markers;
+}
+
+void AddProvinceMarkers(schema::BaseRows& comuni, const std::map<std::string, std::pair<int, int>>& markers,
+                        std::vector<std::string>& notes)
+{
+    const auto province = std::find(comuni.columns.begin(), comuni.columns.end(), "Provincia");
+    if (province == comuni.columns.end())
+        throw std::runtime_error("the towns' rows have no Provincia");
+    const size_t column = static_cast<size_t>(province - comuni.columns.begin());
+    comuni.columns.push_back("rcx");
+    comuni.columns.push_back("rcy");
+    std::set<std::string> unplaced;
+    for (auto& row : comuni.rows) {
+        const auto* code = std::get_if<std::string>(&row[column]);
+        const auto it = code ? markers.find(*code) : markers.end();
+        if (it == markers.end() || *code == "EE") {
+            if (code && *code != "EE")
+                unplaced.insert(*code);
+            row.emplace_back();
+            row.emplace_back();
+            continue;
+        }
+        row.emplace_back(static_cast<double>(it->second.first));
+        row.emplace_back(static_cast<double>(it->second.second));
+    }
+    for (const auto& code : unplaced)
+        notes.push_back("province " + code + " has no marker position");
+}
+
 std::vector<schema::BaseRows> SharedBaseRows(const std::filesystem::path& appData,
-                                             const std::filesystem::path& sharedData, std::vector<std::string>& notes)
+                                             const std::filesystem::path& sharedData, std::vector<std::string>& notes,
+                                             const std::filesystem::path& markers)
 {
     std::vector<schema::BaseRows> out;
-    // The towns and names as the main template has them (Zona, rcx and rcy stay null).
-    for (auto& rows : schema::MainBaseRows(appData))
-        if (rows.table == "Comuni" || rows.table == "Nomi" || rows.table == "Cognomi")
-            out.push_back(Typed(std::move(rows)));
+    // The towns and names as the main template has them (Zona stays null; rcx and rcy too
+    // without a marker list).
+    for (auto& rows : schema::MainBaseRows(appData)) {
+        if (rows.table != "Comuni" && rows.table != "Nomi" && rows.table != "Cognomi")
+            continue;
+        if (rows.table == "Comuni" && !markers.empty())
+            AddProvinceMarkers(rows, LoadProvinceMarkers(markers), notes);
+        out.push_back(Typed(std::move(rows)));
+    }
     const std::pair<std::filesystem::path, const char*> files[] = {
         {appData / "codistat.tsv", "CodIstat"},
         {sharedData / "cambi.tsv", "Cambi"},

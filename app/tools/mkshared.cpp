@@ -1,8 +1,8 @@
-// mkshared <program data folder> <shared data folder> <output folder>
+// mkshared <program data folder> <shared data folder> <output folder> [<province markers>]
 //
 // Writes the model files of the shared database into <output folder> (ModZor.mdb and
 // Caspilo.mdb, one per host of the library): the shared schema with its base rows, made from
-// the reference files. The connection dialog creates new shared databases from them. Run by
+// the reference files, the towns with their province's position on the map picture. The connection dialog creates new shared databases from them. Run by
 // the build; prints which tables stayed empty.
 #include "SharedModel.h"
 
@@ -14,13 +14,15 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <program data folder> <shared data folder> <output folder>\n", argv[0]);
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: %s <program data folder> <shared data folder> <output folder> [<province markers>]\n",
+                     argv[0]);
         return 2;
     }
     try {
         std::vector<std::string> notes;
-        const auto rows = sharedmodel::SharedBaseRows(argv[1], argv[2], notes);
+        const auto rows = sharedmodel::SharedBaseRows(argv[1], argv[2], notes,
+                                                      argc == 5 ? std::filesystem::path(argv[4]) : std::filesystem::path());
         for (const char* name : sharedmodel::kModelFiles) {
             std::string error;
             const auto fill = [&](db::CSession& session, std::string& why) {

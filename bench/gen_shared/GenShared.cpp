@@ -2,11 +2,13 @@
 
 #include "BulkInsert.h"
 
+#include "SharedModel.h"
 #include "core/schema/BaseRows.h"
 #include "data/schema/SharedSchema.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <map>
 #include <tuple>
 #include <memory>
@@ -29,7 +31,7 @@ public:
     bool Run(std::string& error)
     {
         return Step(m_conn.BeginTransaction(db::Isolation::Default), "begin", error) && Companies(error) &&
-               Towns(error) && Banks(error) && Customers(error) && Suppliers(error) && Articles(error) &&
+               Towns(error) && TownMarkers(error) && Banks(error) && Customers(error) && Suppliers(error) && Articles(error) &&
                Vehicles(error) && Causals(error) && DeliveryNotes(error) && Variants(error) &&
                Warehouses(error) && WarehouseCausals(error) && WarehouseNotes(error) && WarehouseInvoices(error) &&
                Step(m_conn.Commit(), "commit", error);
@@ -89,6 +91,30 @@ private:
             return false;
         for (std::size_t i = 0; i < m_comuni.size(); ++i)
             m_towns.push_back(static_cast<long>(first + static_cast<std::int64_t>(i)));
+        return true;
+    }
+
+    // One statement per province, so that the towns keep the keys and order Towns gave them.
+    bool TownMarkers(std::string& error)
+    {
+        if (!m_options.towns || m_options.provinceMarkers.empty())
+            return true;
+        std::map<std::string, std::pair<int, int>> markers;
+        try {
+            markers = sharedmodel::LoadProvinceMarkers(m_options.provinceMarkers);
+        } catch (const std::exception& e) {
+            error = e.what();
+            return false;
+        }
+        if (!Prepare("UPDATE Comuni SET rcx = ?, rcy = ? WHERE Provincia = ?", error))
+            return false;
+        for (const auto& [province, position] : markers) {
+            m_st->BindInt(1, position.first);
+            m_st->BindInt(2, position.second);
+            m_st->BindText(3, province);
+            if (!Step(m_st->Execute(), "town markers", error))
+                return false;
+        }
         return true;
     }
 

@@ -35,6 +35,9 @@ struct SharedOptions {
     // banks that the customers keep, one in three names longer than the lists' 80 characters.
     bool towns = false;
     int banks = 0;
+    // With the towns: the provinces' marker positions on the map picture (the file the model
+    // database takes them from), written into every town's rcx and rcy. Empty: left null.
+    std::filesystem::path provinceMarkers;
     // Delivery-note rows, spread evenly over all of them, that hold the first article; no other
     // row holds it. 0: the rows' articles are all drawn at random.
     int heldArticleRows = 0;

@@ -83,7 +83,11 @@ TEST_P(ModelFile, HoldsTheBaseRows)
     EXPECT_EQ(Count("Comuni"), lines);
     EXPECT_EQ(Query("SELECT Provincia, CF, CAP, Regione FROM Comuni WHERE Comune = 'Roma'"),
               (Rows{{"RM", "H501", "00118", "Lazio"}}));
-    EXPECT_EQ(Count("Comuni WHERE Zona IS NOT NULL OR rcx IS NOT NULL OR rcy IS NOT NULL"), 0);
+    EXPECT_EQ(Count("Comuni WHERE Zona IS NOT NULL"), 0);
+    // Every town carries its province's marker on the map, the same pair for the whole province.
+    EXPECT_EQ(Count("Comuni WHERE rcx IS NULL OR rcy IS NULL"), 0);
+    EXPECT_EQ(Count("(SELECT DISTINCT Provincia, rcx, rcy FROM Comuni)"), Count("(SELECT DISTINCT Provincia FROM Comuni)"));
+    EXPECT_EQ(Query("SELECT rcx, rcy FROM Comuni WHERE Comune = 'Roma'"), (Rows{{"544", "613"}}));
     EXPECT_GT(Count("Nomi"), 0);
     EXPECT_GT(Count("Cognomi"), 0);
 

@@ -7,6 +7,10 @@ Run it again to get the same picture:
 
     python3 make_italia.py [OUTPUT]          # default: Italia.jpg beside this script
     python3 make_italia.py --pixel LON LAT   # where a place lies on the picture
+    python3 make_italia.py --markers         # province_lonlat.tsv -> province_markers.tsv
+
+The marker list (province code, x, y, the pixel of the province's place) is what the model
+database writes into Comuni.rcx and rcy; make it again whenever the picture changes size.
 
 The projection is a spherical Mercator, so a province's marker position (in pixels of the
 picture, x to the right, y downwards from the top-left corner) is computed by lonlat_to_pixel
@@ -122,12 +126,33 @@ def render(output):
         shutil.copyfile(os.path.join(work, "Italia.jpg"), output)
 
 
+def write_markers(here):
+    """province_lonlat.tsv (made by make_provinces.py) as marker pixels: province_markers.tsv."""
+    with open(os.path.join(here, "province_lonlat.tsv"), encoding="utf-8") as f:
+        lines = [line.split("\t") for line in f.read().splitlines()[1:] if line.strip()]
+    with open(os.path.join(here, "province_markers.tsv"), "w", encoding="utf-8", newline="") as f:
+        f.write("Provincia\trcx\trcy\n")
+        for code, lon, lat in lines:
+            x, y = lonlat_to_pixel(float(lon), float(lat))
+            if not (0 <= x < WIDTH and 0 <= y < HEIGHT):
+                raise SystemExit("province %s lies off the picture" % code)
+            f.write("%s\t%d\t%d\n" % (code, x, y))
+
+
 def main(argv):
+    here = os.path.dirname(os.path.abspath(__file__))
     if len(argv) == 4 and argv[1] == "--pixel":
         print("%d %d" % lonlat_to_pixel(float(argv[2]), float(argv[3])))
         return
-    here = os.path.dirname(os.path.abspath(__file__))
-    render(argv[1] if len(argv) > 1 else os.path.join(here, "Italia.jpg"))
+    if len(argv) == 2 and argv[1] == "--markers":
+        write_markers(here)
+        return
+    if len(argv) > 1:
+        render(argv[1])
+        return
+    render(os.path.join(here, "Italia.jpg"))
+    # The shipped picture's markers follow its size.
+    write_markers(here)
 
 
 if __name__ == "__main__":

@@ -90,8 +90,10 @@ std::vector<ColumnDef> DocumentRowColumns(const char* key, const char* parent, c
 // filter on both), company and number of the documents (the duplicate-number check on every
 // save), the parent key of detail rows, the vehicle of delivery-note rows (the refuelling
 // totals), the article and variant of document rows (the stock figures), the document key
-// of the summary rows (one row each, so unique), the type-ahead of towns and names and the
-// designer's field query.
+// of the summary rows (one row each, so unique), the type-ahead of towns and names, the
+// designer's field query, and the province of the towns with the town, company and key of
+// the registers (the map's counts by province and region, read from the index alone on both
+// engines).
 // Unique only where a value must be: the print-field ids (copied, never numbered), one
 // summary row per document, article and vehicle, and a causal's code within its company.
 // Widths not given by any record class follow the nearest one that reads the column:
@@ -165,6 +167,7 @@ const std::vector<TableDef> kSharedSchema = {
      {
          {"Comuni_Comune", {"Comune"}},
          {"Comuni_CAP", {"CAP"}},
+         {"Comuni_Provincia", {"Provincia"}},
      }},
     {"Banche",
      {
@@ -277,6 +280,7 @@ const std::vector<TableDef> kSharedSchema = {
      },
      {
          {"Clienti_IDDitta", {"IDDitta"}},
+         {"Clienti_IDComune", {"IDComune", "IDDitta", "IDCliente"}},
      }},
     {"Fornitori",
      {
@@ -322,6 +326,7 @@ const std::vector<TableDef> kSharedSchema = {
      },
      {
          {"Fornitori_IDDitta", {"IDDitta"}},
+         {"Fornitori_IDComune", {"IDComune", "IDDitta", "IDFornitore"}},
      }},
     {"Contatti",
      {
@@ -354,6 +359,7 @@ const std::vector<TableDef> kSharedSchema = {
      },
      {
          {"Contatti_IDDitta", {"IDDitta"}},
+         {"Contatti_IDComune", {"IDComune", "IDDitta", "IDContatto"}},
      }},
     {"AnaData",
      {
@@ -403,6 +409,7 @@ const std::vector<TableDef> kSharedSchema = {
      },
      {
          {"Dipendenti_IDDitta", {"IDDitta"}},
+         {"Dipendenti_IDComune", {"IDComune", "IDDitta", "IDDipendente"}},
      }},
     {"Automezzi",
      {
@@ -506,6 +513,7 @@ const std::vector<TableDef> kSharedSchema = {
      },
      {
          {"Cantieri_IDDitta", {"IDDitta"}},
+         {"Cantieri_IDComune", {"IDComune", "IDDitta", "IDCantiere"}},
      }},
     {"Verbali",
      {
