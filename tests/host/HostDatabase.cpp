@@ -35,7 +35,9 @@ std::string ModelTemplate()
     std::string ddl;
     for (const auto& table : shschema::SharedSchema())
         ddl += shschema::CreateTableSql(table);
-    const std::string key = "model_" + std::to_string(std::hash<std::string>{}(ddl) % 1000000007u);
+    // The key names what the model holds: a template made before the markers were written is
+    // not taken for one with them.
+    const std::string key = "model_m" + std::to_string(std::hash<std::string>{}(ddl) % 1000000007u);
     return testenv::PgTemplateDatabase(key, [](const std::string& name) {
         db::CDataSource source;
         db::CSession session;
@@ -43,7 +45,8 @@ std::string ModelTemplate()
         std::string error;
         if (FAILED(source.OpenFromInitializationString(ServerString(name).c_str())) || FAILED(session.Open(source)) ||
             !sharedmodel::FillSharedModel(session,
-                                          sharedmodel::SharedBaseRows(SHVW_APP_DATA_DIR, SHVW_SHARED_DATA_DIR, notes),
+                                          sharedmodel::SharedBaseRows(SHVW_APP_DATA_DIR, SHVW_SHARED_DATA_DIR, notes,
+                                                                      SHVW_PROVINCE_MARKERS),
                                           error))
             throw std::runtime_error("cannot fill the model database: " + error);
     });
