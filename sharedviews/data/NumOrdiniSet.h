@@ -3,18 +3,12 @@
 #pragma once
 
 #include "db/Command.h"
+#include "data/NumberingQuery.h"
 
 namespace MOVIMENTI {
 
-class _CNumOrdiniSetAccessor {
+class _CNumOrdiniSetAccessor : public PeriodQuery {
 public:
-    LONG m_Tot{};
-    LONG m_IDDittaParam{};
-    DATE m_DataInizioParam{};
-    DATE m_DataFineParam{};
-    DBSTATUS m_TotStatus{};
-    DBLENGTH m_TotLength{};
-
     static HRESULT GetDefaultCommand(const wchar_t** command)
     {
         *command = L"SELECT MAX(INT(Numero)) AS Tot FROM Ordini WHERE IDDitta = ? AND Data BETWEEN ? AND ?";
@@ -23,17 +17,6 @@ public:
     static void GetRowsetProperties(db::CDBPropSet* set)
     {
         db::AddRowsetProperties(set, db::RowsetPropertyKind::ReadOnlyPreserved);
-    }
-    // Bound by position: the alias of the aggregate does not matter.
-    void BindColumns(db::ColumnMap& map)
-    {
-        map.Column(1, m_Tot, m_TotLength, m_TotStatus);
-    }
-    void BindParameters(db::ParamMap& map)
-    {
-        map.Param(m_IDDittaParam);
-        map.Param(db::DBTYPE_DATE, m_DataInizioParam);
-        map.Param(db::DBTYPE_DATE, m_DataFineParam);
     }
 };
 

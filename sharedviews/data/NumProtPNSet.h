@@ -3,18 +3,13 @@
 #pragma once
 
 #include "db/Command.h"
+#include "data/NumberingQuery.h"
 
 namespace MOVIMENTI {
 
-class _CNumProtPNSetAccessor {
+class _CNumProtPNSetAccessor : public PeriodQuery {
 public:
-    LONG m_Tot{};
-    LONG m_IDDittaParam{};
-    DATE m_DataInizioParam{};
-    DATE m_DataFineParam{};
     LONG m_IDRegIvaParam{};
-    DBSTATUS m_TotStatus{};
-    DBLENGTH m_TotLength{};
 
     static HRESULT GetDefaultCommand(const wchar_t** command)
     {
@@ -25,16 +20,9 @@ public:
     {
         db::AddRowsetProperties(set, db::RowsetPropertyKind::ScrollingOnly);
     }
-    // Bound by position: the aggregate has no name.
-    void BindColumns(db::ColumnMap& map)
-    {
-        map.Column(1, m_Tot, m_TotLength, m_TotStatus);
-    }
     void BindParameters(db::ParamMap& map)
     {
-        map.Param(m_IDDittaParam);
-        map.Param(db::DBTYPE_DATE, m_DataInizioParam);
-        map.Param(db::DBTYPE_DATE, m_DataFineParam);
+        PeriodQuery::BindParameters(map);
         map.Param(m_IDRegIvaParam);
     }
 };
