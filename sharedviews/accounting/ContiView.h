@@ -1,0 +1,156 @@
+// The view of a company's account trees: the chart of accounts, the cost centres and the three
+// reclassification trees, each shown as a tree with five more columns (complete code,
+// description, Dare, Avere, Saldo). The window paints every row itself: the first visible row
+// carries the column titles, the columns are resized by dragging their borders there, and the
+// columns right of the tree scroll sideways (the host's horizontal bar mirrors that offset)
+// while the tree column stays. It answers the list-view protocol as the library's lists do.
+//
+// The host makes it by class name, sets the public members, calls Create and then
+// OnInitialUpdate; it turns its scroll bar's events into OnHScroll codes (conti::ScrollCode).
+#pragma once
+
+#include "accounting/ContiLayout.h"
+#include "accounting/ContiTree.h"
+
+#include "db/Session.h"
+#include "win/oledate.h"
+#include "win/types.h"
+
+#include <wx/docview.h>
+#include <wx/imaglist.h>
+
+#include <map>
+#include <memory>
+
+class CContiWnd;
+class wxDC;
+namespace ANAGRAFICHE {
+class CContiSet;
+}
+
+class CContiView : public wxView {
+public:
+    using Item = CContiTree::CItem;
+
+    CContiView() = default;
+    ~CContiView() override;
+
+    // ---- set by the host before the first update ----
+    int m_nMode = 1;                    // 1 chart of accounts, 2 cost centres, 3 to 5 reclassifications
+    db::CSession* m_session = nullptr;  // every query runs on it
+    long m_lIDDitta = 0;
+    DBTIMESTAMP m_stFrom{}, m_stTo{};   // the host's period (the print selection's defaults)
+    wxWindow* m_pScrollWnd = nullptr;   // its horizontal bar mirrors the column offset
+
+    // Makes the view's window as a child of parent.
+    bool Create(wxWindow* parent);
+    wxWindow* GetWindow() const;
+    // Once: the columns from the profile, the fill, and the report to the frame.
+    void OnInitialUpdate();
+    void OnDraw(wxDC*) override {}
+    void OnUpdate(wxView* sender, wxObject* hint = nullptr) override;
+    bool OnClose(bool deleteWindow) override;
+
+    // ---- the items ----
+    Item* InsertItem(const wxString& text, int image, long id, Item* parent, bool redraw = false);
+    bool SetItemText(Item* item, int column, const wxString& text, bool redraw = false);
+    void SetItemType(Item* item, long type);
+    long GetItemType(const Item* item) const;
+    void InsertColumn(int index, const wxString& title, int width);
+    // The complete code of an account of this company and tree: its segments from the top
+    // joined with "."; an ancestor that cannot be read or has no code ends the chain.
+    wxString GetCodix(long idConto) const;
+    void FillConti();
+    bool FillSubConti(Item* item);
+    static Item* RetriveLastChild(const Item* item) { return CContiTree::GetLastChild(item); }
+    Item* FindItem(long idConto) const;
+
+    // ---- the protocol (the answers the frame gets) ----
+    LRESULT OnUpdateTitle();
+    LRESULT OnUpdateAllData();
+    LRESULT OnUpdateRecordOpen() const { return m_pSelected ? 1 : 0; }
+    LRESULT OnRecordFirst();
+    LRESULT OnRecordPrev();
+    LRESULT OnRecordNext();
+    LRESULT OnRecordLast();
+    LRESULT OnUpdateRecordFirst() const;
+    LRESULT OnUpdateRecordLast() const;
+    LRESULT OnUpdateNumber() const { return m_tree.GetCount(); }
+
+    // ---- the window's interaction ----
+    void OnHScroll(int code, int thumbPos);
+    void OnKeyDown(int keyCode);
+    void OnLButtonDown(const wxPoint& point);
+    void OnMouseMove(const wxPoint& point);
+    void OnLButtonUp();
+    void OnLButtonDblClk(const wxPoint& point);
+    // Whether the pointer is over a border of the header (the resize cursor is shown).
+    bool IsOverBorder(const wxPoint& point) const;
+    // Selects the item as the user does, with the rules of the row under the header.
+    void SelectItem(Item* item);
+    // Expands or collapses the item, as the user's glyph click, keys and double clicks do.
+    void Toggle(Item* item, bool expand);
+    // The mirror of the column offset into the host's bar; false without one.
+    bool SyncScrollBar();
+
+    // ---- painting ----
+    // Draws the row of item into dc at rect (through an off-screen copy); header for the
+    // first visible row.
+    void PaintRow(wxDC& dc, const Item* item, const wxRect& rect, bool header);
+    int GetRowHeight() const { return m_nRowHeight; }
+    int GetIndent() const { return m_nIndent; }
+
+    // ---- state, for the host and the tests ----
+    CContiTree& GetTree() { return m_tree; }
+    Item* GetSelected() const { return m_pSelected; }
+    Item* GetFirstVisible() const;
+    int GetScrollRow() const;
+    const conti::Widths& GetWidths() const { return m_anWidths; }
+    const std::vector<wxString>& GetColumns() const { return m_astrColumns; }
+    const conti::ScrollState& GetScroll() const { return m_scroll; }
+    bool HasIcons() const { return m_ilItems != nullptr; }
+    int GetResizeColumn() const { return m_nResizeColumn; }
+    // The profile keys of the mode's columns ("ColConto0" …), empty outside modes 1 to 5.
+    static wxString ColumnKey(int mode, int column);
+
+    // Icon indexes by nature: hierarchy and single record.
+    static int HierarchyIcon(long nature);
+    static int SingleIcon(long nature);
+
+private:
+    friend class CContiWnd;
+    Item* AddRow(Item* parent, const ANAGRAFICHE::CContiSet& set);
+    bool FillLevel(Item* parent, long idMastro);
+    void ExpandFirstLevels();
+    void AdjustScroll();
+    void OnClientSize(int width);
+    void WriteWidths() const;
+    void RefreshRow(const Item* item);
+    void RefreshAll();
+    void EnsureVisible(const Item* item);
+    void UpdateRowCount();
+    int ClientWidth() const;
+    Item* ItemAt(const wxPoint& point, wxRect* rect = nullptr) const;
+    bool OnHeaderRow(const wxPoint& point) const;
+    // Sends a protocol message to the frame the window lives in.
+    LRESULT SendToFrame(UINT message, WPARAM wParam, LPARAM lParam);
+
+    CContiWnd* m_pWnd = nullptr;
+    CContiTree m_tree;
+    Item* m_pPlaceholder = nullptr;
+    Item* m_pSelected = nullptr;
+    std::vector<wxString> m_astrColumns;
+    conti::Widths m_anWidths;
+    std::map<long, Item*> m_mapItems;
+    std::map<const Item*, long> m_mapItemTypes;
+    std::unique_ptr<wxImageList> m_ilItems;
+    std::unique_ptr<wxImageList> m_ilGlyphs;
+    conti::ScrollState m_scroll;
+    bool m_bExpanding = false;
+    int m_nResizeColumn = -1;
+    int m_nRowHeight = 18;
+    int m_nIndent = 19;
+    bool m_bWidthsWritten = false;
+
+    wxDECLARE_DYNAMIC_CLASS(CContiView);
+};

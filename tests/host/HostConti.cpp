@@ -1,0 +1,106 @@
+// The accounts view in the test host: "conti" shows the host company's chart of accounts
+// (--set mode=2 the cost centres, 3 to 5 the reclassification trees) in a pane with a
+// horizontal scroll bar that mirrors the view's column offset and drives it. With --quit it
+// closes once the view has been filled and painted; otherwise it stays until the frame closes.
+// Prints the number of items, the title and the shown rows (depth, complete code and name).
+#include "HostRegistry.h"
+
+#include "TestFrame.h"
+#include "ViewProtocol.h"
+#include "accounting/ContiView.h"
+
+#include <wx/aui/framemanager.h>
+#include <wx/evtloop.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+#include <memory>
+
+namespace shvwhost {
+
+namespace {
+
+// The pane whose horizontal bar mirrors the view's column offset.
+class CContiPane : public wxPanel {
+public:
+    CContiPane(wxWindow* parent, CContiView& view)
+        : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL)
+        , m_view(view)
+    {
+        const std::pair<wxEventType, int> codes[] = {
+            {wxEVT_SCROLLWIN_LINEUP, conti::LineLeft},        {wxEVT_SCROLLWIN_LINEDOWN, conti::LineRight},
+            {wxEVT_SCROLLWIN_PAGEUP, conti::PageLeft},        {wxEVT_SCROLLWIN_PAGEDOWN, conti::PageRight},
+            {wxEVT_SCROLLWIN_TOP, conti::LeftEnd},            {wxEVT_SCROLLWIN_BOTTOM, conti::RightEnd},
+            {wxEVT_SCROLLWIN_THUMBTRACK, conti::ThumbTrack},  {wxEVT_SCROLLWIN_THUMBRELEASE, conti::ThumbPosition},
+        };
+        for (const auto& [type, code] : codes) {
+            const int scroll = code;
+            Bind(wxEventTypeTag<wxScrollWinEvent>(type), [this, scroll](wxScrollWinEvent& event) {
+                if (event.GetOrientation() == wxHORIZONTAL)
+                    m_view.OnHScroll(scroll, event.GetPosition());
+            });
+        }
+    }
+
+private:
+    CContiView& m_view;
+};
+
+const bool s_contiRegistered = [] {
+    HostFactory conti;
+    conti.kind = HostFactory::Kind::Dialog;
+    conti.run = [](HostContext& context) {
+        testenv::CTestFrame& frame = context.frame;
+        wxClassInfo* info = wxClassInfo::FindClass("CContiView");
+        std::unique_ptr<CContiView> view(info ? dynamic_cast<CContiView*>(info->CreateObject()) : nullptr);
+        if (!view)
+            return 1;
+        view->m_session = &context.session;
+        view->m_lIDDitta = context.company;
+        view->m_stFrom = context.from;
+        view->m_stTo = context.to;
+        view->m_nMode = wxAtoi(context.Member("mode", "1"));
+
+        auto* pane = new CContiPane(&frame, *view);
+        view->m_pScrollWnd = pane;
+        view->Create(pane);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(view->GetWindow(), 1, wxEXPAND);
+        pane->SetSizer(sizer);
+        frame.GetAuiManager().AddPane(pane, wxAuiPaneInfo().CenterPane());
+        frame.GetAuiManager().Update();
+        frame.SetActiveView(view->GetWindow());
+        view->OnInitialUpdate();
+        SendMessage(view->GetWindow(), WM_UPDATETITLE);
+        view->GetWindow()->SetFocus();
+
+        context.print(wxString::Format("voci %ld", static_cast<long>(SendMessage(view->GetWindow(), WM_UPDATENUMBER))));
+        context.print("titolo " + frame.GetTitle());
+        CContiTree& tree = view->GetTree();
+        for (auto* item = tree.GetNextVisible(tree.GetFirstRoot()); item; item = tree.GetNextVisible(item))
+            context.print(wxString::Format("riga %d %s %s", CContiTree::GetDepth(item), item->GetText(1), item->GetText(0)));
+
+        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+        if (context.Member("quit") == "1" || !loop) {
+            for (int i = 0; i < 20; ++i)
+                wxYield();
+        } else {
+            wxGUIEventLoop own;
+            frame.Bind(wxEVT_CLOSE_WINDOW, [&own](wxCloseEvent& event) {
+                own.Exit();
+                event.Skip();
+            });
+            own.Run();
+        }
+        // The widths are written when the view goes.
+        frame.GetAuiManager().DetachPane(pane);
+        view.reset();
+        return 0;
+    };
+    RegisterFactory("conti", std::move(conti));
+    return true;
+}();
+
+} // namespace
+
+} // namespace shvwhost
