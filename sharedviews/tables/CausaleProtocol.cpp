@@ -4,6 +4,7 @@
 #include "data/CausaliSet.h"
 #include "db/Savepoint.h"
 #include "tables/CauAutoDlg.h"
+#include "tables/CauFattDlg.h"
 #include "tables/CauMagDlg.h"
 #include "tables/CausaleModel.h"
 #include "tables/RecordText.h"
@@ -56,6 +57,12 @@ int RunEditorOfKind(wxWindow* parent, TABELLE::CCausaliSet& set, db::CSession& s
         CCauMagDlg editor(parent);
         editor.m_bContoLav = edit.contoLav;
         editor.m_bSoloCategorie = edit.readOnly;
+        return RunEditor(editor, set, session, company);
+    }
+    case CAUSALE_FATTURA: {
+        CCauFattDlg editor(parent);
+        editor.m_bContoLav = edit.contoLav;
+        editor.m_bReadOnly = edit.readOnly;
         return RunEditor(editor, set, session, company);
     }
     case CAUSALE_AUTOMEZZI: {

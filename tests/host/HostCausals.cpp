@@ -1,12 +1,15 @@
-// The causal editors in the test host, each run through the caller's protocol as the causals list
-// runs it: "CauMag" (warehouse) and "CauAuto" (refuelling), with --set IDCausale=<key> for an
+// The causals list "Causali" (--set IDDitta=<company>, --set Lavorazione=1) and the causal editors in the test host, each run through the caller's protocol as the causals list
+// runs it: "CauMag" (warehouse), "CauFatt" (accounting) and "CauAuto" (refuelling), with --set IDCausale=<key> for an
 // existing causal (none: a new one), --set ReadOnly=1 for a causal in use and --set IDDitta=<company>
 // (the host's company by default). The editor's parent is the host's frame, so that the supplier
-// tools reach the answers scripted with --answer-new 2=<id> and --answer-open 2=<id>. Prints the
+// tools reach the answers scripted with --answer-new 2=<id> and --answer-open 2=<id> (70=<id> for the
+// accounting editor's account tools). Prints the
 // result, the causal's key, code and description, and whether a transaction is still running.
 #include "HostRegistry.h"
 
 #include "TestFrame.h"
+#include "ViewProtocol.h"
+#include "tables/CausaliDialog.h"
 #include "tables/CausaleModel.h"
 #include "tables/CausaleProtocol.h"
 
@@ -32,9 +35,28 @@ HostFactory CausalFactory(short kind)
     return factory;
 }
 
+// The causals list: the host's frame is its parent, so that the editors reach the scripted answers.
+HostFactory CausaliFactory()
+{
+    HostFactory factory;
+    factory.kind = HostFactory::Kind::Dialog;
+    factory.run = [](HostContext& context) {
+        context.frame.RecordMessages(WM_DATACHANGED);
+        CCausaliDialog dialog(&context.frame);
+        dialog.m_session = context.session;
+        dialog.m_nIDDitta = wxAtol(context.Member("IDDitta", wxString::Format("%ld", context.company)));
+        dialog.m_nLavorazione = wxAtol(context.Member("Lavorazione", "0"));
+        const int result = ShowOnTop(dialog);
+        return Report(context, result, "m_nIDDitta", dialog.m_nIDDitta);
+    };
+    return factory;
+}
+
 const bool s_causalsRegistered = [] {
+    RegisterFactory("Causali", CausaliFactory());
     RegisterFactory("CauMag", CausalFactory(CAUSALE_MAGAZZINO));
     RegisterFactory("CauAuto", CausalFactory(CAUSALE_AUTOMEZZI));
+    RegisterFactory("CauFatt", CausalFactory(CAUSALE_FATTURA));
     return true;
 }();
 
