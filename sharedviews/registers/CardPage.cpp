@@ -188,10 +188,12 @@ wxSizer* CCardPage::CreateBanca(const BankIds& ids, int command, BankEdits& edit
         return new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
     };
     edits.banca = new CEditSel(this, ids.banca);
+    edits.banca->SetMinSize(wxSize(FromDIP(150), -1));
     AddField(ban, Label("&Denom.:"), FieldWithTool(edits.banca, command, TTI_FIND));
     auto* conto = new wxTextCtrl(this, ids.conto);
     SetEditStyle(conto, ES_UPPERCASE);
-    conto->SetMaxLength(27); // an Italian IBAN
+    conto->SetMaxLength(27); // an Italian IBAN, shown whole
+    conto->SetMinSize(wxSize(conto->GetTextExtent(wxString('0', 27)).x + FromDIP(28), -1));
     AddField(ban, Label("&Conto/IBAN:"), conto);
     edits.abi = new CEditSel(this, ids.abi);
     SetEditStyle(edits.abi, ES_NUMBER);

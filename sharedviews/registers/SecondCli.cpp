@@ -50,6 +50,7 @@ void CSecondCli::BuildControls()
     SetEditStyle(codice, ES_UPPERCASE);
     AddField(ag, Label("Co&dice:"), codice);
     m_pAgente = new wxChoice(this, IDC_COMBO_AGENTE, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_SORT);
+    m_pAgente->SetMinSize(wxSize(FromDIP(170), -1)); // a surname and a name shown whole
     AddField(ag, Label("Co&gnome e Nome:"), FieldWithTools(m_pAgente, {{ID_NEW_AGENTE, TTI_INSERT}, {ID_OPEN_AGENTE, TTI_TABLE}}));
     auto readOnly = [this](int id) {
         auto* edit = new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
@@ -59,6 +60,7 @@ void CSecondCli::BuildControls()
     AddField(ag, Label("Telefono:"), FieldWithTool(readOnly(IDC_EDIT_TELAGENTE), ID_CALL_TEL, TTI_PHONE));
     AddField(ag, Label("Cellulare:"), FieldWithTool(readOnly(IDC_EDIT_CELAGENTE), ID_CALL_CELL, TTI_MOBILE));
     m_pMail = new CHyperEdit(this, IDC_EDIT_MAILAGENTE, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    m_pMail->SetMinSize(wxSize(m_pMail->GetTextExtent(wxString('w', 26)).x, -1)); // an address shown whole
     AddField(ag, Label("EMail:"), m_pMail);
     agente->Add(ag, 1, wxEXPAND | wxALL, 4);
     main->Add(agente, 0, wxEXPAND | wxBOTTOM, 6);
