@@ -2,17 +2,20 @@
 
 #include "ComuniDialog.h"
 #include "DialogPhone.h"
+#include "DdxRecord.h"
 #include "EditSel.h"
 #include "HelpVideo.h"
 #include "Lookups.h"
 #include "PropSheetEx.h"
 #include "company/DittaCalendar.h"
 #include "framework/BoundQuery.h"
+#include "tables/BancheDialog.h"
 #include "tables/BancheList.h"
 #include "tables/TableDialog.h"
 #include "ui/EditStyle.h"
 #include "utl/ControlHelpers.h"
 #include "utl/DdxOleDB.h"
+#include "win/hostapp.h"
 
 #include <wx/choice.h>
 #include <wx/image.h>
@@ -80,10 +83,25 @@ LRESULT CCardPage::OnSelVal(WPARAM wParam, LPARAM)
 
 wxSizer* CCardPage::FieldWithTool(wxWindow* field, int command, int image)
 {
-    wxToolBar* toolbar = CreateFieldToolBar(this, IDC_FIELD_TOOLBAR, {{command, L"", image, L""}});
+    return FieldWithTools(field, {{command, image}});
+}
+
+wxSizer* CCardPage::FieldWithTools(wxWindow* field, const std::vector<std::pair<int, int>>& commandImages)
+{
+    std::vector<TableTool> tools;
+    for (const auto& [command, image] : commandImages)
+        tools.push_back({command, L"", image, L""});
+    wxToolBar* toolbar = CreateFieldToolBar(this, IDC_FIELD_TOOLBAR, tools);
     ToolBarCustomDraw(toolbar, 1);
     m_toolBars.push_back(toolbar);
     return PlaceBesideField(field, toolbar);
+}
+
+wxWindow* CCardPage::HostFrame() const
+{
+    if (CPropSheetEx* sheet = GetSheet(); sheet && sheet->GetParent())
+        return wxGetTopLevelParent(sheet->GetParent());
+    return HostMainWindow();
 }
 
 void CCardPage::SetKeys(const std::vector<std::pair<int, int>>& keyCommands)
@@ -147,6 +165,12 @@ wxSizer* CCardPage::CreateDomicilio(int idIndirizzo, int idComune, int idCAP, in
     SetEditStyle(prov, ES_UPPERCASE);
     AddField(dom, Label("Prov.:"), prov);
     domicilio->Add(dom, 1, wxEXPAND | wxALL, 4);
+    LinkComune(comune, cap, prov);
+    return domicilio;
+}
+
+void CCardPage::LinkComune(CEditSel* comune, CEditSel* cap, wxWindow* prov)
+{
     cap->m_nSearch = CEditSel::kComuniCAP;
     comune->m_pEdit1 = cap;
     comune->m_pWnd1 = prov;
@@ -154,7 +178,74 @@ wxSizer* CCardPage::CreateDomicilio(int idIndirizzo, int idComune, int idCAP, in
     cap->m_pWnd1 = prov;
     for (CEditSel* edit : {comune, cap})
         edit->SetSession(m_session);
-    return domicilio;
+}
+
+wxSizer* CCardPage::CreateBanca(const BankIds& ids, int command, BankEdits& edits)
+{
+    auto* banca = new wxStaticBoxSizer(wxVERTICAL, this, " Banca ");
+    auto* ban = FieldGrid();
+    auto readOnly = [this](int id) {
+        return new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    };
+    edits.banca = new CEditSel(this, ids.banca);
+    edits.banca->SetMinSize(wxSize(FromDIP(150), -1));
+    AddField(ban, Label("&Denom.:"), FieldWithTool(edits.banca, command, TTI_FIND));
+    auto* conto = new wxTextCtrl(this, ids.conto);
+    SetEditStyle(conto, ES_UPPERCASE);
+    conto->SetMaxLength(27); // an Italian IBAN, shown whole
+    conto->SetMinSize(wxSize(conto->GetTextExtent(wxString('0', 27)).x + FromDIP(28), -1));
+    AddField(ban, Label("&Conto/IBAN:"), conto);
+    edits.abi = new CEditSel(this, ids.abi);
+    SetEditStyle(edits.abi, ES_NUMBER);
+    AddField(ban, Label("&ABI:"), edits.abi);
+    edits.cab = new CEditSel(this, ids.cab);
+    SetEditStyle(edits.cab, ES_NUMBER);
+    AddField(ban, Label("CA&B:"), edits.cab);
+    edits.cin = readOnly(ids.cin);
+    AddField(ban, Label("Cin:"), edits.cin);
+    edits.agenzia = readOnly(ids.agenzia);
+    AddField(ban, Label("Agenzia:"), edits.agenzia);
+    edits.indirizzo = readOnly(ids.indirizzo);
+    AddField(ban, Label("Indirizzo:"), edits.indirizzo);
+    edits.comune = new CEditSel(this, ids.comune);
+    AddField(ban, Label("C&omune:"), edits.comune);
+    banca->Add(ban, 1, wxEXPAND | wxALL, 4);
+
+    const int kinds[4] = {CEditSel::kBancheNome, CEditSel::kBancheABI, CEditSel::kBancheCAB, CEditSel::kBancheComune};
+    CEditSel* const banks[4] = {edits.banca, edits.abi, edits.cab, edits.comune};
+    for (int i = 0; i < 4; ++i) {
+        CEditSel* edit = banks[i];
+        edit->m_bTable = CEditSel::kBanche;
+        edit->m_nSearch = kinds[i];
+        CEditSel* others[3];
+        for (int j = 0, k = 0; j < 4; ++j)
+            if (j != i)
+                others[k++] = banks[j];
+        edit->m_pEdit1 = others[0];
+        edit->m_pEdit2 = others[1];
+        edit->m_pEdit3 = others[2];
+        edit->m_pWnd1 = edits.agenzia;
+        edit->m_pWnd2 = edits.indirizzo;
+        edit->m_pWnd3 = edits.cin;
+        edit->SetSession(m_session);
+    }
+    return banca;
+}
+
+void CCardPage::ExchangeBanca(CDataExchange* pDX, LONG& id, DBSTATUS& status, const BankEdits& e)
+{
+    DDX_OleDBBanche(pDX, id, status, m_session, e.banca, e.abi, e.cab, e.agenzia, e.indirizzo, e.comune, e.cin);
+}
+
+bool CCardPage::PickBanca(const BankEdits& edits, LONG& id, DBSTATUS& status, bool& only)
+{
+    CBancheDialog dialog;
+    dialog.m_session = m_session;
+    dialog.m_nIDBanca = edits.banca->m_nID;
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    TakePicked(edits.banca, dialog.m_nIDBanca, id, status, only);
+    return true;
 }
 
 void CCardPage::TakePicked(CEditSel* edit, LONG picked, LONG& id, DBSTATUS& status, bool& only)

@@ -12,6 +12,8 @@
 
 #include <wx/accel.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -27,6 +29,20 @@ class wxToolBar;
 
 class CCardPage : public CPropertyPage {
 public:
+    // The bank group's controls: ids given by the page, edits made by CreateBanca.
+    struct BankIds {
+        int banca, conto, abi, cab, cin, agenzia, indirizzo, comune;
+    };
+    struct BankEdits {
+        CEditSel* banca = nullptr;
+        CEditSel* abi = nullptr;
+        CEditSel* cab = nullptr;
+        CEditSel* comune = nullptr;
+        wxWindow* cin = nullptr;
+        wxWindow* agenzia = nullptr;
+        wxWindow* indirizzo = nullptr;
+    };
+
     // The field toolbars and their commands.
     enum {
         IDC_FIELD_TOOLBAR = 100,
@@ -67,6 +83,11 @@ protected:
     // A one-button field toolbar beside the field, with its command and image; the returned
     // sizer holds the field and the toolbar.
     wxSizer* FieldWithTool(wxWindow* field, int command, int image);
+    // The same with several buttons in one toolbar: (command, image) pairs in order.
+    wxSizer* FieldWithTools(wxWindow* field, const std::vector<std::pair<int, int>>& commandImages);
+    // The host frame the card's messages go to (WM_RECORDNEW, WM_RECORDOPEN, WM_ONLINEHELP):
+    // the sheet's parent, else the program's main window; null without either.
+    wxWindow* HostFrame() const;
     // Binds Ctrl+key to each command, as the page's accelerator table.
     void SetKeys(const std::vector<std::pair<int, int>>& keyCommands);
     // The tooltips follow the fields: call after a field that a tooltip names changed.
@@ -81,6 +102,34 @@ protected:
     // The group " Domicilio ": address, town with its picker button (ID_GEST_COM), CAP (digits)
     // and province (read-only); the town fills CAP and province, the CAP town and province.
     wxSizer* CreateDomicilio(int idIndirizzo, int idComune, int idCAP, int idProv, CEditSel*& comune, CEditSel*& cap);
+    // The group " Banca ": name (with the banks dialog's button `command`), account or IBAN (upper
+    // case, 27 characters), ABI, CAB, CIN, agency, address and town; a bank found by name, ABI,
+    // CAB or town fills all of them.
+    wxSizer* CreateBanca(const BankIds& ids, int command, BankEdits& edits);
+    void ExchangeBanca(CDataExchange* pDX, LONG& id, DBSTATUS& status, const BankEdits& edits);
+    // The banks dialog over the shown bank; after OK as TakePicked. True after OK.
+    bool PickBanca(const BankEdits& edits, LONG& id, DBSTATUS& status, bool& only);
+    // A town edit and its CAP edit (searching by postal code) fill each other and the province.
+    void LinkComune(CEditSel* comune, CEditSel* cap, wxWindow* prov);
+    // A column still null takes the value, length and status of another (a default the page
+    // proposes, stored with the next save as if typed).
+    template <std::size_t N>
+    static void DefaultFrom(wchar_t (&value)[N], DBLENGTH& length, DBSTATUS& status, const wchar_t (&from)[N],
+                            DBLENGTH fromLength, DBSTATUS fromStatus)
+    {
+        if (status == DBSTATUS_S_OK)
+            return;
+        std::copy(std::begin(from), std::end(from), std::begin(value));
+        length = fromLength;
+        status = fromStatus;
+    }
+    static void DefaultFrom(LONG& value, DBSTATUS& status, LONG from, DBSTATUS fromStatus)
+    {
+        if (status == DBSTATUS_S_OK)
+            return;
+        value = from;
+        status = fromStatus;
+    }
     // The picked key of a town or bank picker: the column and the edit take it and the page
     // reloads that binding alone (`only` set meanwhile).
     void TakePicked(CEditSel* edit, LONG picked, LONG& id, DBSTATUS& status, bool& only);

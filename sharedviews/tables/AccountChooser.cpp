@@ -67,8 +67,7 @@ private:
         if (account.hasCodice || !m_form.strict) {
             AccountEntry e;
             e.id = account.id;
-            e.text = m_form.bracketed ? wxString::Format(L"[%s] %s", account.codice, account.nome)
-                                      : account.codice + (account.hasNome ? L" " + account.nome : wxString());
+            e.text = AccountEntryText(m_form, account.codice, account.hasNome ? &account.nome : nullptr);
             e.image = LeafImage(Nature(account));
             e.indent = depth;
             entry = static_cast<int>(m_entries.size());
@@ -94,6 +93,15 @@ private:
 };
 
 } // namespace
+
+wxString AccountEntryText(const AccountChooserForm& form, const wxString& codice, const wxString* nome)
+{
+    if (form.bracketed)
+        return wxString::Format(L"[%s] %s", codice, nome ? *nome : wxString());
+    if (!nome)
+        return codice;
+    return form.parenthesised ? wxString::Format(L"%s (%s)", codice, *nome) : codice + L" " + *nome;
+}
 
 wxImageList* CreateAccountImages()
 {

@@ -1,8 +1,8 @@
 // The account chooser: the company's chart of accounts (Conti, Type 0) as an indented tree in an
 // extended combo box, each entry carrying its IDConto. The chart is read in one query and the
 // tree built in memory, depth first, sub-accounts in key order under their parent. A form says
-// how the entries read and which accounts are offered: the VAT codes' two choosers, and the
-// whole chart as the causals' and cost-centre dialogs show it.
+// how the entries read and which accounts are offered: the VAT codes' two choosers, the whole
+// chart as the causals' and cost-centre dialogs show it, and the party's account on the cards.
 #pragma once
 
 #include "win/types.h"
@@ -29,12 +29,16 @@ struct AccountChooserForm {
     // missing), and a parent's image follows the nature of its first sub-account; otherwise every
     // account shows and a parent's image is its own one made a parent's.
     bool strict = false;
+    // "%s (%s)" with Codice and Nome (Codice alone without a Nome), unless bracketed.
+    bool parenthesised = false;
 
     // Part of the VAT codes: the position (accounts of the VAT register) and the non-deductible share.
     static AccountChooserForm VatPosition() { return {false, true, 3, true}; }
     static AccountChooserForm VatAccounts() { return {false, true, -1, true}; }
     // The whole chart, as the causals' and the cost-centre dialogs show it.
     static AccountChooserForm Chart() { return {true, false, -1, false}; }
+    // The ledger account of a customer (1) or a supplier (2) on their cards.
+    static AccountChooserForm Party(int associa) { return {false, true, associa, true, true}; }
 };
 
 struct AccountEntry {
@@ -55,5 +59,7 @@ bool ReadAccountEntries(db::CSession& session, long idDitta, const AccountChoose
                         std::vector<AccountEntry>& entries);
 // Empties the chooser and fills it; no entry is selected. False as ReadAccountEntries.
 bool FillAccountChooser(CComboBoxExExt& chooser, db::CSession& session, long idDitta, const AccountChooserForm& form);
+// An entry's text in the form's way.
+wxString AccountEntryText(const AccountChooserForm& form, const wxString& codice, const wxString* nome);
 // The first entry carrying `id`, -1 without.
 int FindAccountEntry(const CComboBoxExExt& chooser, long id);

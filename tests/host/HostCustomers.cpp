@@ -1,10 +1,11 @@
-// The customer card in the test host: "scheda-cliente" opens "Gestione Cliente" with its first
-// page inside a transaction of its own, over a stand-in list of customers that answers the
-// sheet's navigation. Without --set IDCliente=<key> it first adds two fixture customers of the
-// host's company (a person with further contact values, a company), so that the card and its
-// navigation can be looked at on any database; everything is rolled back at the end unless
-// --set commit=1. --set ok=1 presses OK once the sheet is up. Prints the result, and after OK
-// the write and the customer's AnaData rows.
+// The customer card in the test host: "scheda-cliente" opens "Gestione Cliente" with its pages
+// inside a transaction of its own, over a stand-in list of customers that answers the sheet's
+// navigation. Without --set IDCliente=<key> it first adds two fixture customers of the host's
+// company (a person with further contact values, an agent and a credit line in Swiss francs;
+// a company), so that the card and its navigation can be looked at on any database; everything
+// is rolled back at the end unless --set commit=1. --set ok=1 presses OK once the sheet is up,
+// --set page=N shows page N (from 0) first. Prints the result, and after OK the write and the
+// customer's AnaData rows.
 #include "HostRegistry.h"
 
 #include "Lookups.h"
@@ -16,7 +17,13 @@
 #include "data/ClientiSet.h"
 #include "framework/BoundQuery.h"
 #include "registers/ContactLists.h"
+#include "data/FornitoriSet.h"
 #include "registers/FirstCli.h"
+#include "registers/ForthCli.h"
+#include "registers/SecondCli.h"
+#include "registers/SecondFor.h"
+#include "registers/ThirdCli.h"
+#include "registers/ThirdFor.h"
 
 #include <memory>
 
@@ -48,15 +55,26 @@ std::vector<LPARAM> AddFixture(db::CSession& session, long company)
     const LONG istat = InsertRow(session, L"INSERT INTO CodIstat (Codice, Descrizione) VALUES (?, ?)",
                                  {std::wstring(L"43220"), std::wstring(L"Installazione di impianti termici")},
                                  L"SELECT MAX(IDCodice) FROM CodIstat");
+    const LONG agente = InsertRow(
+        session,
+        L"INSERT INTO Dipendenti (IDDitta, Codice, Cognome, Nome, Tipo, Telefono, Cellulare, EMail) "
+        L"VALUES (?, ?, ?, ?, 2, ?, ?, ?)",
+        {idDitta, std::wstring(L"AG01"), std::wstring(L"Bianchi"), std::wstring(L"Luca"), std::wstring(L"0371 555"),
+         std::wstring(L"348 5551234"), std::wstring(L"luca.bianchi@example.it")},
+        L"SELECT MAX(IDDipendente) FROM Dipendenti");
+    const LONG franco = InsertRow(session, L"INSERT INTO Cambi (Descrizione, Simbolo, Stato, Valore) VALUES (?, ?, ?, 1)",
+                                  {std::wstring(L"Franco svizzero"), std::wstring(L"CHF"), std::wstring(L"Svizzera")},
+                                  L"SELECT MAX(IDCambio) FROM Cambi");
     const LONG rossi = InsertRow(
         session,
         L"INSERT INTO Clienti (IDDitta, Codice, PerSoc, RagSoc, Nome, Indirizzo, IDComune, IDComNasc, Sesso, "
-        L"CodFisc, Nazione, TelUff, TelCel, EMail, Web, IDISTAT) "
-        L"VALUES (?, ?, 1, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?)",
+        L"CodFisc, Nazione, TelUff, TelCel, EMail, Web, IDISTAT, IDAgente, IDValuta, Fido) "
+        L"VALUES (?, ?, 1, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, 25000)",
         {idDitta, std::wstring(L"C0001"), std::wstring(L"Rossi"), std::wstring(L"Mario"),
          std::wstring(L"Via Roma, 12"), comune, comune,
          std::wstring(L"RSSMRA85T05I274I"), std::wstring(L"IT"), std::wstring(L"0371 123456"),
-         std::wstring(L"333 1234567"), std::wstring(L"mario.rossi@example.it"), std::wstring(L"www.rossi.it"), istat},
+         std::wstring(L"333 1234567"), std::wstring(L"mario.rossi@example.it"), std::wstring(L"www.rossi.it"), istat, agente,
+         franco},
         L"SELECT MAX(IDCliente) FROM Clienti");
     const LONG verdi = InsertRow(session,
                                  L"INSERT INTO Clienti (IDDitta, Codice, PerSoc, RagSoc, Nome, PartIva, Nazione, "
@@ -119,6 +137,20 @@ int RunSchedaCliente(HostContext& context)
     first.m_session = session;
     first.m_nIDDitta = context.company;
     sheet.AddPage(&first);
+    CSecondCli second;
+    CThirdCli third; // the banks, towns and currencies are every company's: no company id
+    CForthCli forth;
+    second.m_nIDDitta = context.company;
+    forth.m_nIDDitta = context.company;
+    for (CCardPage* page : std::initializer_list<CCardPage*>{&second, &third, &forth}) {
+        page->m_session = session;
+        sheet.AddPage(page);
+    }
+    second.m_pSet = cliente.get();
+    third.m_pSet = cliente.get();
+    forth.m_pSet = cliente.get();
+    if (const int page = wxAtoi(context.Member("page", "0")); page > 0) // --set page=N: that page shown
+        sheet.CallAfter([&sheet, page] { sheet.SetActivePage(page); });
     if (context.Member("ok") == "1")
         sheet.CallAfter([&sheet] { sheet.Raise(); PostMessage(&sheet, PSM_PRESSBUTTON, PSBTN_OK, 0); });
     else
@@ -146,11 +178,77 @@ int RunSchedaCliente(HostContext& context)
     return 0;
 }
 
+// "scheda-fornitore": the supplier card's pages that exist so far (bank, notes and other data;
+// the accounting page) over a fixture supplier of the host's company with a bank and a
+// ledger account, inside a transaction rolled back at the end; --set page=N as above.
+int RunSchedaFornitore(HostContext& context)
+{
+    db::CSession& session = context.session;
+    if (session.StartTransaction() != S_OK) {
+        context.print("transazione non avviata");
+        return 1;
+    }
+    const LONG idDitta = context.company;
+    const LONG banca = InsertRow(session,
+                                 L"INSERT INTO Banche (Banca, Agenzia, ABI, CAB, Indirizzo, Comune, Cin) "
+                                 L"VALUES (?, ?, ?, ?, ?, ?, ?)",
+                                 {std::wstring(L"Banca Alpina"), std::wstring(L"Filiale 3"), std::wstring(L"05696"),
+                                  std::wstring(L"11000"), std::wstring(L"Via Banca 4"), std::wstring(L"Sondrio"),
+                                  std::wstring(L"X")},
+                                 L"SELECT MAX(IDBanca) FROM Banche");
+    const LONG debiti = InsertRow(session,
+                                  L"INSERT INTO Conti (IDDitta, IDMastro, Codice, Nome, Tipo, Type) VALUES (?, 0, ?, ?, ?, 0)",
+                                  {idDitta, std::wstring(L"40"), std::wstring(L"Debiti verso fornitori"), LONG((2 << 16) | 2)},
+                                  L"SELECT MAX(IDConto) FROM Conti");
+    const LONG conto = InsertRow(session,
+                                 L"INSERT INTO Conti (IDDitta, IDMastro, Codice, Nome, Tipo, Type) VALUES (?, ?, ?, ?, ?, 0)",
+                                 {idDitta, debiti, std::wstring(L"01"), std::wstring(L"Fornitori Italia"), LONG((2 << 16) | 2)},
+                                 L"SELECT MAX(IDConto) FROM Conti");
+    const LONG id = InsertRow(session,
+                              L"INSERT INTO Fornitori (IDDitta, Codice, RagSoc, IDBanca, ContoBanca, CapSoc, IDConto, Sconto1) "
+                              L"VALUES (?, ?, ?, ?, ?, 10000, ?, 0.05)",
+                              {idDitta, std::wstring(L"F0001"), std::wstring(L"Grossista Termico S.p.A."), banca,
+                               std::wstring(L"IT60X0542811101000000123456"), conto},
+                              L"SELECT MAX(IDFornitore) FROM Fornitori");
+    auto fornitore = std::make_unique<ANAGRAFICHE::CFornitoriSet>();
+    fornitore->m_IDDittaParam = idDitta;
+    fornitore->m_IDFornitoreParam = id;
+    if (id <= 0 || fornitore->OpenRowset(session) != S_OK || fornitore->MoveFirst() != S_OK) {
+        context.print("fornitore non trovato");
+        session.Abort();
+        return 1;
+    }
+    CPropSheetEx sheet("Gestione Fornitore", &context.frame);
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    sheet.m_psh.dwFlags &= ~PSH_HASHELP;
+    CSecondFor second;
+    CThirdFor third;
+    second.m_pSet = fornitore.get();
+    third.m_pSet = fornitore.get();
+    third.m_nIDDitta = context.company;
+    for (CCardPage* page : std::initializer_list<CCardPage*>{&second, &third}) {
+        page->m_session = session;
+        sheet.AddPage(page);
+    }
+    if (const int page = wxAtoi(context.Member("page", "0")); page > 0)
+        sheet.CallAfter([&sheet, page] { sheet.SetActivePage(page); });
+    sheet.CallAfter([&sheet] { sheet.Raise(); });
+    const int result = sheet.DoModal();
+    context.print(wxString::Format("result %s", result == IDOK ? "OK" : "Annulla"));
+    fornitore.reset();
+    session.Abort();
+    return 0;
+}
+
 const bool s_clienteRegistered = [] {
     HostFactory factory;
     factory.kind = HostFactory::Kind::Dialog;
     factory.run = RunSchedaCliente;
     RegisterFactory("scheda-cliente", std::move(factory));
+    HostFactory supplier;
+    supplier.kind = HostFactory::Kind::Dialog;
+    supplier.run = RunSchedaFornitore;
+    RegisterFactory("scheda-fornitore", std::move(supplier));
     return true;
 }();
 

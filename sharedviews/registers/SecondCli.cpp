@@ -1,0 +1,272 @@
+#include "registers/SecondCli.h"
+
+#include "DdxRecord.h"
+#include "EditSel.h"
+#include "HyperEdit.h"
+#include "Lookups.h"
+#include "PropSheetEx.h"
+#include "ViewProtocol.h"
+#include "data/DipendentiSet.h"
+#include "framework/BoundQuery.h"
+#include "tables/TableDialog.h"
+#include "ui/EditStyle.h"
+#include "utl/Color.h"
+#include "utl/ControlHelpers.h"
+#include "utl/DdxOleDB.h"
+#include "utl/Link.h"
+
+#include <wx/choice.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+
+#include <memory>
+
+CSecondCli::CSecondCli() : CCardPage(IDD, "Destinazione Merce, Agente e Note") {}
+
+void CSecondCli::BuildControls()
+{
+    auto* main = new wxBoxSizer(wxVERTICAL);
+
+    auto* destinazione = new wxStaticBoxSizer(wxVERTICAL, this, " Destinazione Merce ");
+    auto* dest = FieldGrid();
+    AddField(dest, Label("&Indirizzo:"), new wxTextCtrl(this, IDC_EDIT_INDIRIZZO));
+    m_pComune = new CEditSel(this, IDC_EDIT_COMUNE);
+    AddField(dest, Label("&Comune:"), FieldWithTool(m_pComune, ID_GEST_COM, TTI_FIND));
+    m_pCAP = new CEditSel(this, IDC_EDIT_CAP);
+    SetEditStyle(m_pCAP, ES_NUMBER);
+    AddField(dest, Label("C.A.&P.:"), m_pCAP);
+    auto* prov = new wxTextCtrl(this, IDC_EDIT_PROV, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    SetEditStyle(prov, ES_UPPERCASE);
+    prov->DisableFocusFromKeyboard();
+    AddField(dest, Label("Provincia:"), prov);
+    destinazione->Add(dest, 1, wxEXPAND | wxALL, 4);
+    main->Add(destinazione, 0, wxEXPAND | wxBOTTOM, 6);
+
+    auto* agente = new wxStaticBoxSizer(wxVERTICAL, this, " Agente ");
+    auto* ag = FieldGrid();
+    auto* codice = new wxTextCtrl(this, IDC_EDIT_CODAGENTE);
+    SetEditStyle(codice, ES_UPPERCASE);
+    AddField(ag, Label("Co&dice:"), codice);
+    m_pAgente = new wxChoice(this, IDC_COMBO_AGENTE, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_SORT);
+    m_pAgente->SetMinSize(wxSize(FromDIP(170), -1)); // a surname and a name shown whole
+    AddField(ag, Label("Co&gnome e Nome:"), FieldWithTools(m_pAgente, {{ID_NEW_AGENTE, TTI_INSERT}, {ID_OPEN_AGENTE, TTI_TABLE}}));
+    auto readOnly = [this](int id) {
+        auto* edit = new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+        edit->DisableFocusFromKeyboard();
+        return edit;
+    };
+    AddField(ag, Label("Telefono:"), FieldWithTool(readOnly(IDC_EDIT_TELAGENTE), ID_CALL_TEL, TTI_PHONE));
+    AddField(ag, Label("Cellulare:"), FieldWithTool(readOnly(IDC_EDIT_CELAGENTE), ID_CALL_CELL, TTI_MOBILE));
+    m_pMail = new CHyperEdit(this, IDC_EDIT_MAILAGENTE, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    m_pMail->SetMinSize(wxSize(m_pMail->GetTextExtent(wxString('w', 26)).x, -1)); // an address shown whole
+    AddField(ag, Label("EMail:"), m_pMail);
+    agente->Add(ag, 1, wxEXPAND | wxALL, 4);
+    main->Add(agente, 0, wxEXPAND | wxBOTTOM, 6);
+
+    auto* note = new wxTextCtrl(this, IDC_EDIT_NOTE, wxString(), wxDefaultPosition, wxSize(-1, 110),
+                                wxTE_MULTILINE | wxVSCROLL);
+    main->Add(note, 1, wxEXPAND);
+    EndLayout(main);
+
+    // The link shows the address; its target is the mailto address given apart.
+    const COLORREF text = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+    m_pMail->SetColours(text, text, CHyperEdit::kNoColour);
+    m_pMail->SetURLIsText(false);
+    m_pMail->SetLinkOption(CHyperEdit::HE_LINK_URL);
+    m_pMail->SetUnderlineOption(CHyperEdit::HE_UNDERLINE_HOVER);
+    m_notes.Attach(note, "Inserire le note sul cliente qui...\r\nPer andare a nuova riga premere INVIO.");
+
+    LinkComune(m_pComune, m_pCAP, prov);
+
+    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnCbnSelendokComboAgente(); }, IDC_COMBO_AGENTE);
+    Bind(wxEVT_TOOL, &CSecondCli::OnGestCom, this, ID_GEST_COM);
+    Bind(wxEVT_TOOL, &CSecondCli::OnPhone, this, ID_CALL_TEL);
+    Bind(wxEVT_TOOL, &CSecondCli::OnCell, this, ID_CALL_CELL);
+    Bind(wxEVT_TOOL, &CSecondCli::OnNewAgente, this, ID_NEW_AGENTE);
+    Bind(wxEVT_TOOL, &CSecondCli::OnOpenAgente, this, ID_OPEN_AGENTE);
+    SetKeys({{'M', ID_GEST_COM}, {'K', ID_CALL_TEL}, {'L', ID_CALL_CELL}, {'N', ID_NEW_AGENTE}, {'O', ID_OPEN_AGENTE}});
+}
+
+void CSecondCli::DefaultDestination()
+{
+    auto& d = *m_pSet;
+    DefaultFrom(d.m_IndirDest, d.m_IndirDestLength, d.m_IndirDestStatus, d.m_Indirizzo, d.m_IndirizzoLength,
+                d.m_IndirizzoStatus);
+    DefaultFrom(d.m_IDComDest, d.m_IDComDestStatus, d.m_IDComune, d.m_IDComuneStatus);
+}
+
+void CSecondCli::DoDataExchange(CDataExchange* pDX)
+{
+    if (!m_pSet)
+        return;
+    auto& d = *m_pSet;
+    if (!m_bDefaulted && !pDX->m_bSaveAndValidate) {
+        // At the page's first showing: what page 1 holds by now is the default.
+        m_bDefaulted = true;
+        DefaultDestination();
+    }
+    DDX_OleDBComuni(pDX, d.m_IDComDest, d.m_IDComDestStatus, m_session, m_pComune, m_pCAP, FindWindow(IDC_EDIT_PROV));
+    if (m_bComuneOnly)
+        return;
+    DDX_OleDBText(pDX, IDC_EDIT_INDIRIZZO, d.m_IndirDest, d.m_IndirDestLength, d.m_IndirDestStatus, 150, TRUE, FALSE);
+    DDX_OleDBComboData(pDX, IDC_COMBO_AGENTE, d.m_IDAgente, d.m_IDAgenteStatus, TRUE);
+    if (!pDX->m_bSaveAndValidate && m_pAgente->GetCount() > 0 && m_pAgente->GetSelection() == wxNOT_FOUND)
+        m_pAgente->SetSelection(0); // an agent no longer offered shows as none, and is stored so
+    if (pDX->m_bSaveAndValidate)
+        m_notes.BeforeSave();
+    DDX_OleDBMemo(pDX, IDC_EDIT_NOTE, d.m_Notes, d.m_NotesLength, d.m_NotesStatus);
+    if (!pDX->m_bSaveAndValidate)
+        m_notes.AfterLoad(d.m_NotesStatus != DBSTATUS_S_OK);
+}
+
+void CSecondCli::OnInitDialog()
+{
+    if (!m_pSet)
+        return;
+    FillAgenti(m_pSet->m_IDAgenteStatus == DBSTATUS_S_OK ? m_pSet->m_IDAgente : 0);
+    // The agent changes only through the agent card of the host.
+    FindWindow(IDC_EDIT_CODAGENTE)->Disable();
+    m_pAgente->Disable();
+    UpdateToolTips();
+}
+
+BOOL CSecondCli::OnSetActive()
+{
+    if (CPropSheetEx* sheet = GetSheet(); sheet && sheet->IsWizard())
+        PostMessage(sheet, PSM_SETWIZBUTTONS, 0, static_cast<LPARAM>(PSWIZB_BACK | PSWIZB_NEXT));
+    return CCardPage::OnSetActive();
+}
+
+wxString CSecondCli::ToolTipText(int id) const
+{
+    switch (id) {
+    case ID_GEST_COM: return "visualizza comuni (Ctrl+M)";
+    case ID_CALL_TEL: return "Chiama numero (Ctrl+K)";
+    case ID_CALL_CELL: return "Chiama cellulare (Ctrl+L)";
+    case ID_NEW_AGENTE: return "Nuovo agente (Ctrl+N)";
+    case ID_OPEN_AGENTE: return "Visualizza agente (Ctrl+O)";
+    default: return wxString();
+    }
+}
+
+void CSecondCli::FillAgenti(long idToSelect)
+{
+    m_pAgente->Clear();
+    shvw::CBoundQuery query;
+    if (shvw::OpenBound(query, m_session,
+                        L"SELECT IDDipendente, Cognome, Nome FROM Dipendenti "
+                        L"WHERE IDDitta = ? AND IDDipendente > ? AND Tipo = ? ORDER BY Cognome, Nome",
+                        {static_cast<LONG>(m_nIDDitta), LONG(0), static_cast<LONG>(kTipoAgente)}) == S_OK) {
+        SetComboItemData(m_pAgente, m_pAgente->Append(wxString()), 0);
+        for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
+            LONG id = 0;
+            std::wstring cognome, nome;
+            if (query.GetValue(1, id) != DBSTATUS_S_OK || query.GetValue(2, cognome) != DBSTATUS_S_OK ||
+                query.GetValue(3, nome) != DBSTATUS_S_OK)
+                continue; // an agent without both names is not offered
+            const int item = m_pAgente->Append(wxString::Format("%s %s", wxString(cognome), wxString(nome)));
+            SetComboItemData(m_pAgente, item, id);
+        }
+        int selected = 0;
+        for (unsigned i = 0; i < m_pAgente->GetCount(); ++i)
+            if (idToSelect > 0 && GetComboItemData(m_pAgente, i) == idToSelect)
+                selected = static_cast<int>(i);
+        for (unsigned i = 0; i < m_pAgente->GetCount() && selected == 0; ++i)
+            if (GetComboItemData(m_pAgente, i) == 0)
+                selected = static_cast<int>(i);
+        m_pAgente->SetSelection(selected);
+    }
+    OnCbnSelendokComboAgente();
+}
+
+long CSecondCli::SelectedAgente() const
+{
+    const int selected = m_pAgente->GetSelection();
+    return selected == wxNOT_FOUND ? 0 : GetComboItemData(m_pAgente, static_cast<unsigned>(selected));
+}
+
+void CSecondCli::ShowAgente(const wxString& tel, const wxString& cell, const wxString& mail, const wxString& code)
+{
+    static_cast<wxTextCtrl*>(FindWindow(IDC_EDIT_TELAGENTE))->ChangeValue(tel);
+    static_cast<wxTextCtrl*>(FindWindow(IDC_EDIT_CELAGENTE))->ChangeValue(cell);
+    m_pMail->SetURL(mail.empty() ? wxString() : MakeMailUrl(mail));
+    m_pMail->ChangeValue(mail);
+    static_cast<wxTextCtrl*>(FindWindow(IDC_EDIT_CODAGENTE))->ChangeValue(code);
+}
+
+void CSecondCli::OnCbnSelendokComboAgente()
+{
+    const long id = SelectedAgente();
+    if (id <= 0) {
+        ShowAgente(wxString(), wxString(), wxString(), wxString());
+        return;
+    }
+    auto agente = std::make_unique<ANAGRAFICHE::CDipendentiSet>(); // photo and notes: a large record
+    agente->m_IDDittaParam = m_nIDDitta;
+    agente->m_IDDipendenteParam = id;
+    const HRESULT hr = agente->OpenRowset(m_session);
+    if (hr != S_OK) {
+        GetOleError(hr);
+        return;
+    }
+    if (agente->MoveFirst() != S_OK)
+        return;
+    auto text = [](const auto& value, DBSTATUS status) {
+        return status == DBSTATUS_S_OK ? shvw::Text(value) : wxString();
+    };
+    ShowAgente(text(agente->m_Telefono, agente->m_TelefonoStatus), text(agente->m_Cellulare, agente->m_CellulareStatus),
+               text(agente->m_EMail, agente->m_EMailStatus), text(agente->m_Codice, agente->m_CodiceStatus));
+    UpdateToolTips();
+}
+
+void CSecondCli::AskAgente(UINT message, LPARAM lParam)
+{
+    wxWindow* frame = HostFrame();
+    const LRESULT result = frame ? SendMessage(frame, message, kViewKindDipendenti, lParam) : 0;
+    if (result <= 0)
+        return;
+    FillAgenti(static_cast<long>(result));
+    NotifyDataChanged(kViewKindDipendenti);
+}
+
+void CSecondCli::OnNewAgente(wxCommandEvent&)
+{
+    AskAgente(WM_RECORDNEW, 0);
+}
+
+void CSecondCli::OnOpenAgente(wxCommandEvent&)
+{
+    const long id = SelectedAgente();
+    if (id > 0)
+        AskAgente(WM_RECORDOPEN, id);
+}
+
+void CSecondCli::OnGestCom(wxCommandEvent&)
+{
+    if (m_pSet)
+        PickComune(m_pComune, m_pSet->m_IDComDest, m_pSet->m_IDComDestStatus, m_bComuneOnly);
+}
+
+void CSecondCli::Call(int id)
+{
+    if (!m_pSet)
+        return;
+    wxString name = m_pSet->m_RagSocStatus == DBSTATUS_S_OK ? shvw::Text(m_pSet->m_RagSoc) : wxString();
+    if (m_pSet->m_NomeStatus == DBSTATUS_S_OK)
+        name += " " + shvw::Text(m_pSet->m_Nome);
+    const bool photo = m_pSet->m_FotoStatus == DBSTATUS_S_OK;
+    Dial(static_cast<wxTextCtrl*>(FindWindow(id))->GetValue(), name, photo ? m_pSet->m_Foto : nullptr,
+         photo ? std::min<size_t>(m_pSet->m_FotoLength, sizeof m_pSet->m_Foto) : 0);
+}
+
+void CSecondCli::OnPhone(wxCommandEvent&)
+{
+    Call(IDC_EDIT_TELAGENTE);
+}
+
+void CSecondCli::OnCell(wxCommandEvent&)
+{
+    Call(IDC_EDIT_CELAGENTE);
+}
