@@ -48,15 +48,17 @@ std::optional<wxString> TextOf(const wchar_t* value, DBSTATUS status)
     return HasValue(status) ? std::optional<wxString>(wxString(value)) : std::nullopt;
 }
 
+// The texts below are built for every listed row: their literals are wide, so that no
+// narrow text is converted each time.
+
 // Adds a part after a separator, the separator only when the text is not empty.
-void Append(wxString& text, const wxString& separator, const std::optional<wxString>& part,
-            const wxString& after = wxString())
+void Append(wxString& text, const wchar_t* separator, const std::optional<wxString>& part)
 {
     if (!part)
         return;
     if (!text.empty())
         text += separator;
-    text += *part + after;
+    text += *part;
 }
 
 // "Surname Name", then the company alone or after " - ".
@@ -64,9 +66,12 @@ wxString PersonText(const std::optional<wxString>& cognome, const std::optional<
                     const std::optional<wxString>& ragSoc)
 {
     wxString text;
-    if (cognome && nome)
-        text = *cognome + " " + *nome;
-    Append(text, " - ", ragSoc);
+    if (cognome && nome) {
+        text = *cognome;
+        text += L' ';
+        text += *nome;
+    }
+    Append(text, L" - ", ragSoc);
     return text;
 }
 
@@ -74,9 +79,9 @@ wxString AddressText(const std::optional<wxString>& tipoInd, const std::optional
                      const std::optional<wxString>& numCiv)
 {
     wxString text;
-    Append(text, "", tipoInd);
-    Append(text, " ", indirizzo);
-    Append(text, ", ", numCiv);
+    Append(text, L"", tipoInd);
+    Append(text, L" ", indirizzo);
+    Append(text, L", ", numCiv);
     return text;
 }
 
@@ -84,33 +89,38 @@ wxString TownText(const std::optional<wxString>& cap, const std::optional<wxStri
                   const std::optional<wxString>& provincia)
 {
     wxString text;
-    Append(text, "", cap);
-    Append(text, " ", comune);
-    if (provincia)
-        text += (text.empty() ? "(" : " (") + *provincia + ")";
+    Append(text, L"", cap);
+    Append(text, L" ", comune);
+    if (provincia) {
+        text += text.empty() ? L"(" : L" (";
+        text += *provincia;
+        text += L')';
+    }
     return text;
 }
 
 wxString PhoneText(const std::optional<wxString>& telefono, const std::optional<wxString>& cellulare)
 {
     wxString text;
-    Append(text, "", telefono);
-    if (cellulare)
-        text += (text.empty() ? "Cell. " : " - Cell. ") + *cellulare;
+    Append(text, L"", telefono);
+    if (cellulare) {
+        text += text.empty() ? L"Cell. " : L" - Cell. ";
+        text += *cellulare;
+    }
     return text;
 }
 
 wxString DueText(bool test, const std::optional<LONG>& anniVer)
 {
     if (test)
-        return "Prova fumi mezza stagione di riscaldamento";
+        return L"Prova fumi mezza stagione di riscaldamento";
     if (!anniVer)
         return wxString();
     if (*anniVer == maint::kAnniVerSixMonths)
-        return "Manutenzione ordinaria ogni 6 mesi";
+        return L"Manutenzione ordinaria ogni 6 mesi";
     if (*anniVer > 1)
-        return wxString::Format("Manutenzione ordinaria ogni %d anni", static_cast<int>(*anniVer));
-    return "Manutenzione ordinaria ogni anno";
+        return wxString::Format(L"Manutenzione ordinaria ogni %d anni", static_cast<int>(*anniVer));
+    return L"Manutenzione ordinaria ogni anno";
 }
 
 std::optional<wxString> StatementText(db::Statement& st, int col)
@@ -142,22 +152,25 @@ public:
 
     SideColumns(const db::CSession& session, const std::vector<LONG>& plants) : m_session(session)
     {
-        // The first burner by its key; the plant's own dates; the visits newest first, a
-        // visit without a date never the newest (the same order on both engines).
+        // The first burner by its key; the plant's own dates.
         Read("SELECT IDImpianto, Matricola FROM Bruciatori WHERE IDImpianto IN (%s) ORDER BY IDImpianto, IDBruciatore",
              plants, [this](LONG plant, db::Statement& st) { m_burner.try_emplace(plant, StatementText(st, 1)); });
         Read("SELECT IDImpianto, DataRealizzo, DataInstallazione FROM Impianti WHERE IDImpianto IN (%s)", plants,
              [this](LONG plant, db::Statement& st) {
                  m_firstDate.try_emplace(plant, FirstDate{StatementDate(st, 1), StatementDate(st, 2)});
              });
-        Read("SELECT IDImpianto, DataIntervento, RendComb, IDManutentore FROM Interventi WHERE IDImpianto IN (%s) "
-             "ORDER BY IDImpianto, CASE WHEN DataIntervento IS NULL THEN 1 ELSE 0 END, DataIntervento DESC, "
-             "IDIntervento DESC",
+        // Of the visits, one row a plant: the maintainer of its newest visit (a visit without a
+        // date never the newest, the same order on both engines) and the day of its newest visit
+        // with a combustion test.
+        Read("SELECT IDImpianto, IDManutentore, ProvaFumi FROM (SELECT IDImpianto, IDManutentore, MAX(CASE WHEN "
+             "RendComb <> 0 THEN DataIntervento END) OVER (PARTITION BY IDImpianto) AS ProvaFumi, ROW_NUMBER() OVER "
+             "(PARTITION BY IDImpianto ORDER BY CASE WHEN DataIntervento IS NULL THEN 1 ELSE 0 END, DataIntervento "
+             "DESC, IDIntervento DESC) AS n FROM Interventi WHERE IDImpianto IN (%s)) v WHERE n = 1",
              plants, [this](LONG plant, db::Statement& st) {
-                 m_technician.try_emplace(plant, st.IsNull(3) ? std::nullopt
-                                                               : std::optional<LONG>(static_cast<LONG>(st.GetInt(3))));
-                 if (!st.IsNull(2) && st.GetInt(2) != 0)
-                     m_test.try_emplace(plant, StatementDate(st, 1));
+                 m_technician.try_emplace(plant, st.IsNull(1) ? std::nullopt
+                                                               : std::optional<LONG>(static_cast<LONG>(st.GetInt(1))));
+                 if (!st.IsNull(2))
+                     m_test.try_emplace(plant, StatementDate(st, 2));
              });
     }
 
@@ -175,9 +188,9 @@ public:
         if (it == m_firstDate.end())
             return wxString();
         if (const auto& lit = it->second.lit)
-            return wxString::Format(" (prima accensione: %s)", FormatDate(*lit));
+            return wxString::Format(L" (prima accensione: %s)", FormatDate(*lit));
         if (const auto& installed = it->second.installed)
-            return wxString::Format(" (installazione: %s)", FormatDate(*installed));
+            return wxString::Format(L" (installazione: %s)", FormatDate(*installed));
         return wxString();
     }
 
@@ -286,17 +299,22 @@ Row MakeRow(const CImpiantiScadSet& s, bool test, PendingSide& pending)
     // The boiler: its code, its serial with the first burner's, model, maker and year.
     wxString& boiler = t[kColCaldaia];
     if (const auto code = HasValue(s.m_CodCatStatus) ? TEXT_OF(CodCat) : TEXT_OF(CodiceImpianto))
-        boiler = "Cod:" + *code;
-    if (const auto serial = TEXT_OF(Matricola)) {
-        Append(boiler, " - ", "Matr:" + *serial);
+        boiler = L"Cod:" + *code;
+    // Each part as "<label><value>" after " - ".
+    const auto part = [&boiler](const wchar_t* label, const std::optional<wxString>& value) {
+        if (!value)
+            return false;
+        if (!boiler.empty())
+            boiler += L" - ";
+        boiler += label;
+        boiler += *value;
+        return true;
+    };
+    if (part(L"Matr:", TEXT_OF(Matricola)))
         pending.burnerAt = boiler.length();
-    }
-    if (const auto model = TEXT_OF(Modello))
-        Append(boiler, " - ", "Mod:" + *model);
-    if (const auto maker = TEXT_OF(Costruttore))
-        Append(boiler, " - ", "Costr:" + *maker);
-    if (const auto year = TEXT_OF(Anno))
-        Append(boiler, " - ", "Anno:" + *year);
+    part(L"Mod:", TEXT_OF(Modello));
+    part(L"Costr:", TEXT_OF(Costruttore));
+    part(L"Anno:", TEXT_OF(Anno));
 #undef TEXT_OF
 
     if (HasValue(s.m_DataInterventoStatus)) {
@@ -315,14 +333,14 @@ void AddSideColumns(Row& row, const PendingSide& pending, SideColumns& side)
     auto& t = row.texts;
     if (pending.burnerAt != wxString::npos)
         if (const auto burner = side.FirstBurnerSerial(row.idImpianto))
-            t[kColCaldaia].insert(pending.burnerAt, " (" + *burner + ")");
+            t[kColCaldaia].insert(pending.burnerAt, L" (" + *burner + L")");
     if (pending.neverMaintained)
-        t[kColUltimaManutenzione] = "Mai effettuata" + side.FirstDateText(row.idImpianto);
+        t[kColUltimaManutenzione] = L"Mai effettuata" + side.FirstDateText(row.idImpianto);
     if (const auto lastTest = side.LastTest(row.idImpianto)) {
         t[kColUltimaProvaFumi] = FormatDate(*lastTest);
         row.date6 = lastTest->DateOnly().m_dt;
     } else {
-        t[kColUltimaProvaFumi] = "Mai effettuata";
+        t[kColUltimaProvaFumi] = L"Mai effettuata";
     }
     t[kColManutentore] = side.LastTechnician(row.idImpianto);
 }
@@ -434,27 +452,32 @@ std::string DueRowsQuery(const RuleOptions& options)
     const std::string due = "(Impianti.AnniVer IS NULL OR v.DataIntervento IS NULL OR Impianti.AnniVer < 1 OR "
                             "Impianti.AnniVer > 1000 OR CAST(v.DataIntervento AS date) + CASE WHEN Impianti.AnniVer "
                             "= 60 THEN 183 ELSE 365 * Impianti.AnniVer END BETWEEN " + from + " AND " + to + ")";
-    std::string outer, newest;
+    // One scan of the plants: a plant whose test may fall in the period (t.f) takes its visits
+    // from w, any other its newest counted visit from v. (A second scan for the test's plants
+    // alone is run by the server with parallel workers, whose start costs more than the scan.)
+    const auto visitColumn = [](const std::string& name) {
+        return "CASE WHEN t.f THEN w." + name + " ELSE v." + name + " END AS " + name;
+    };
+    std::string outer, columns;
     for (const char* column : kScadColumns) {
         const char* name = std::strchr(column, '.') + 1;
         const bool visit = std::strncmp(column, "Interventi.", 11) == 0;
         outer += std::string(outer.empty() ? "" : ", ") + "q." + name;
-        newest += std::string(newest.empty() ? "" : ", ") + (visit ? std::string("v.") + name : std::string(column));
+        columns += std::string(columns.empty() ? "" : ", ") + (visit ? visitColumn(name) : std::string(column));
     }
     // Of a plant whose test may fall in the period the rule decides at its first visit that
     // does not pass over for the maintenance (it lists the plant there, for the test or the
     // maintenance, or passes over it for good): the visits after that one are not sent.
     const std::string order = "ORDER BY DataIntervento DESC NULLS LAST, IDIntervento DESC";
-    return "SELECT " + outer + " FROM (SELECT " + newest + ", Impianti.TipoImp, v.IDIntervento FROM Impianti LEFT "
-           "JOIN (SELECT IDImpianto, IDIntervento, DataIntervento, Pulizia, Controllo, Pagato, ROW_NUMBER() OVER "
-           "(PARTITION BY IDImpianto ORDER BY DataIntervento DESC NULLS LAST, IDIntervento DESC) AS n FROM "
-           "Interventi WHERE " + counted + ") v ON v.IDImpianto = Impianti.IDImpianto AND v.n = 1 WHERE NOT " + test +
-           " AND (v.IDIntervento IS NOT NULL AND " + due + " OR v.IDIntervento IS NULL AND NOT EXISTS (SELECT 1 FROM "
-           "Interventi x WHERE x.IDImpianto = Impianti.IDImpianto)) UNION ALL SELECT " + newest +
-           ", Impianti.TipoImp, v.IDIntervento FROM Impianti LEFT JOIN LATERAL (SELECT IDIntervento, DataIntervento, "
-           "Pulizia, Controllo, Pagato, COUNT(CASE WHEN " + counted + " THEN 1 END) OVER (" + order + " ROWS BETWEEN "
-           "UNBOUNDED PRECEDING AND 1 PRECEDING) AS n FROM Interventi WHERE Interventi.IDImpianto = "
-           "Impianti.IDImpianto) v ON v.n = 0 WHERE " + test + ") q WHERE q.TipoImp = ? ORDER BY q.IDImpianto, "
+    return "SELECT " + outer + " FROM (SELECT " + columns + ", Impianti.TipoImp, " + visitColumn("IDIntervento") +
+           " FROM Impianti CROSS JOIN LATERAL (SELECT " + test + " AS f) t LEFT JOIN (SELECT IDImpianto, "
+           "IDIntervento, DataIntervento, Pulizia, Controllo, Pagato, ROW_NUMBER() OVER (PARTITION BY IDImpianto " +
+           order + ") AS n FROM Interventi WHERE " + counted + ") v ON v.IDImpianto = Impianti.IDImpianto AND v.n = 1 "
+           "LEFT JOIN LATERAL (SELECT IDIntervento, DataIntervento, Pulizia, Controllo, Pagato, COUNT(CASE WHEN " +
+           counted + " THEN 1 END) OVER (" + order + " ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING) AS n FROM "
+           "Interventi WHERE Interventi.IDImpianto = Impianti.IDImpianto AND t.f) w ON w.n = 0 WHERE t.f OR "
+           "v.IDIntervento IS NOT NULL AND " + due + " OR v.IDIntervento IS NULL AND NOT EXISTS (SELECT 1 FROM "
+           "Interventi x WHERE x.IDImpianto = Impianti.IDImpianto)) q WHERE q.TipoImp = ? ORDER BY q.IDImpianto, "
            "q.DataIntervento DESC NULLS LAST, q.IDIntervento DESC";
 }
 

@@ -13,17 +13,27 @@
 
 namespace bench {
 
-// The connection string of BRIVOLTA_BENCH_PG; empty when it is not set.
-inline std::wstring PgConnectionFromEnv()
+// The keywords and values of BRIVOLTA_BENCH_PG (host, port, user, password, dbname); empty
+// when it is not set.
+inline std::map<std::string, std::string> PgPartsFromEnv()
 {
+    std::map<std::string, std::string> parts;
     const char* conn = std::getenv("BRIVOLTA_BENCH_PG");
     if (!conn || !*conn)
-        return {};
-    std::map<std::string, std::string> parts;
+        return parts;
     std::istringstream words(conn);
     for (std::string word; words >> word;)
         if (const auto eq = word.find('='); eq != std::string::npos)
             parts[word.substr(0, eq)] = word.substr(eq + 1);
+    return parts;
+}
+
+// The connection string of BRIVOLTA_BENCH_PG; empty when it is not set.
+inline std::wstring PgConnectionFromEnv()
+{
+    std::map<std::string, std::string> parts = PgPartsFromEnv();
+    if (parts.empty())
+        return {};
     return db::ServerConnectionString(db::FromUtf8(parts["dbname"]), db::FromUtf8(parts["host"] + "," + parts["port"]),
                                       db::FromUtf8(parts["user"]), db::FromUtf8(parts["password"]));
 }

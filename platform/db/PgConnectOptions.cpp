@@ -29,7 +29,11 @@ PgConnectOptions::PgConnectOptions(const ConnectParams& p)
     }
     Add("client_encoding", "UTF8");
     // Timestamps in the ISO form that the value conversions read.
-    std::string options = "-c DateStyle=ISO,YMD";
+    // No JIT compiling of plans: the server compiles every statement whose estimate passes its
+    // threshold (a list's statement over a large table does), and that compiling, in each
+    // parallel worker too, costs more than the interactive statement it is meant to speed up
+    // (the due list over a million visits: 1.5 s without, 2.2 s with).
+    std::string options = "-c DateStyle=ISO,YMD -c jit=off";
     if (p.readOnly)
         options += " -c default_transaction_read_only=on";
     Add("options", options);

@@ -2,6 +2,9 @@
 // a period lists and why, and the texts of a listed row.
 #include "interventions/PrintSelect.h"
 
+#include "db/Provider.h"
+#include "utl/Format.h"
+
 #include "ReminderDb.h"
 
 #include <gtest/gtest.h>
@@ -350,6 +353,110 @@ TEST_P(PrintSelFill, TheRowsReadListWhatEveryRowLists)
             EXPECT_EQ(read, every) << "counting " << counting << ", " << start.Format("%Y-%m-%d") << " to "
                                    << end.Format("%Y-%m-%d");
         }
+}
+
+// The columns read after the rule, over more plants than one statement asks for: the
+// maintainer of the newest visit (of one day's visits the one entered last, a visit without a
+// date never the newest) and the newest visit with a combustion test (yes stored as 1 or -1),
+// as every visit of the plant tells them.
+TEST_P(PrintSelFill, TheSideColumnsAreThoseOfEveryVisit)
+{
+    std::mt19937 rng(11);
+    auto below = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    std::map<long, wxString> technicians;
+    const char* const names[][2] = {{"Luca", "Neri"}, {"Anna", "Bianchi"}, {"Piero", "Gialli"}};
+    for (const auto& name : names)
+        Exec(std::string("INSERT INTO Manutentori (Nome, Cognome) VALUES ('") + name[0] + "', '" + name[1] + "')");
+    {
+        std::unique_ptr<db::Statement> st;
+        ASSERT_EQ(m_db->session.GetConnection()->Prepare("SELECT IDManutentore, Nome, Cognome FROM Manutentori", st), S_OK);
+        ASSERT_EQ(st->Execute(), S_OK);
+        while (st->MoveNext() == S_OK)
+            technicians[static_cast<long>(st->GetInt(0))] =
+                printsel::TechnicianText(std::nullopt, wxString::FromUTF8(std::string(st->GetText(1))),
+                                         wxString::FromUTF8(std::string(st->GetText(2))));
+    }
+    std::vector<long> maintainers;
+    for (const auto& [id, text] : technicians)
+        maintainers.push_back(id);
+
+    // Visits of a few days, so that days repeat within a plant; some without a date, a test
+    // flag or a maintainer.
+    std::unique_ptr<db::Statement> insert;
+    ASSERT_EQ(m_db->session.GetConnection()->Prepare(
+                  "INSERT INTO Interventi (IDImpianto, DataIntervento, RendComb, IDManutentore) VALUES (?, ?, ?, ?)",
+                  insert),
+              S_OK);
+    const int kPlants = 300;
+    ASSERT_EQ(m_db->session.StartTransaction(), S_OK);
+    for (int i = 0; i < kPlants; ++i) {
+        const long p = m_db->AddPlant(std::nullopt); // no interval: every plant is listed
+        for (int v = below(5); v > 0; --v) {
+            insert->BindInt(1, p);
+            if (below(6)) {
+                DBTIMESTAMP t{};
+                t.year = static_cast<std::int16_t>(2008 + below(2));
+                t.month = static_cast<std::uint16_t>(1 + below(2));
+                t.day = 1;
+                insert->BindDate(2, t);
+            } else {
+                insert->BindNull(2);
+            }
+            const int test = below(4);
+            test == 3 ? insert->BindNull(3) : insert->BindInt(3, test == 2 ? -1 : test);
+            const int who = below(static_cast<int>(maintainers.size()) + 1);
+            who == 0 ? insert->BindNull(4) : insert->BindInt(4, maintainers[static_cast<size_t>(who - 1)]);
+            ASSERT_EQ(insert->Execute(), S_OK);
+        }
+    }
+    ASSERT_EQ(m_db->session.Commit(), S_OK);
+
+    // What every visit tells: the newest visit's maintainer, the newest test's day.
+    struct Newest {
+        std::optional<std::pair<DATE, long>> visit; // the newest dated visit: date, key
+        long undatedKey = 0;                        // the last entered of the visits without a date
+        std::optional<long> maintainer;
+        std::optional<DATE> test;
+    };
+    std::map<long, Newest> expected;
+    {
+        std::unique_ptr<db::Statement> st;
+        ASSERT_EQ(m_db->session.GetConnection()->Prepare(
+                      "SELECT IDImpianto, IDIntervento, DataIntervento, RendComb, IDManutentore FROM Interventi", st),
+                  S_OK);
+        ASSERT_EQ(st->Execute(), S_OK);
+        while (st->MoveNext() == S_OK) {
+            Newest& n = expected[static_cast<long>(st->GetInt(0))];
+            const long key = static_cast<long>(st->GetInt(1));
+            const std::optional<long> who =
+                st->IsNull(4) ? std::nullopt : std::optional<long>(static_cast<long>(st->GetInt(4)));
+            DBTIMESTAMP ts{};
+            const bool dated = !st->IsNull(2) && st->GetDate(2, ts);
+            const DATE day = dated ? COleDateTime(ts.year, ts.month, ts.day, 0, 0, 0).m_dt : 0;
+            if (dated && (!n.visit || std::make_pair(day, key) > *n.visit)) {
+                n.visit = std::make_pair(day, key);
+                n.maintainer = who;
+            } else if (!dated && !n.visit && key > n.undatedKey) {
+                n.undatedKey = key;
+                n.maintainer = who;
+            }
+            if (dated && !st->IsNull(3) && st->GetInt(3) != 0 && (!n.test || day > *n.test))
+                n.test = day;
+        }
+    }
+
+    const auto rows = Fill(MarchWeek());
+    ASSERT_EQ(rows.size(), static_cast<size_t>(kPlants));
+    for (const auto& [plant, row] : rows) {
+        const auto it = expected.find(plant);
+        const Newest none;
+        const Newest& n = it == expected.end() ? none : it->second;
+        const wxString technician = n.maintainer ? technicians.at(*n.maintainer) : wxString();
+        EXPECT_EQ(row.texts[printsel::kColManutentore], technician) << "plant " << plant;
+        EXPECT_EQ(row.texts[printsel::kColUltimaProvaFumi], n.test ? FormatDate(*n.test) : wxString("Mai effettuata"))
+            << "plant " << plant;
+        EXPECT_EQ(row.date6, n.test.value_or(0)) << "plant " << plant;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PrintSelFill, ::testing::Values(false, true),

@@ -189,6 +189,23 @@ TEST(PgConnectOptions, ReadOnlySessions)
 
 // ---- Connecting -----------------------------------------------------------------------
 
+// The program's sessions, and the read-only ones of its workers, plan without JIT compiling.
+TEST(PgProvider, SessionsCompileNoPlans)
+{
+    REQUIRE_PG();
+    for (const bool readOnly : {false, true}) {
+        db::ConnectParams p = ServerParams("postgres");
+        p.readOnly = readOnly;
+        std::shared_ptr<db::Connection> conn;
+        ASSERT_EQ(db::OpenConnection(db::Engine::PostgreSQL, p, conn), S_OK);
+        std::unique_ptr<db::Statement> st;
+        ASSERT_EQ(conn->Prepare("SELECT current_setting('jit')", st), S_OK);
+        ASSERT_EQ(st->Execute(), S_OK);
+        ASSERT_EQ(st->MoveNext(), S_OK);
+        EXPECT_EQ(st->GetText(0), "off") << (readOnly ? "read-only" : "read-write");
+    }
+}
+
 TEST(PgProvider, RefusedLoginAndUnreachableServer)
 {
     REQUIRE_PG();
