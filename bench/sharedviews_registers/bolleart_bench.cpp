@@ -27,14 +27,6 @@ struct Database : bench::SharedDb {
     LONG company = 0;
 };
 
-std::int64_t First(db::CSession& session, const char* sql)
-{
-    std::unique_ptr<db::Statement> st;
-    if (FAILED(session.GetConnection()->Prepare(sql, st)) || FAILED(st->Execute()) || st->MoveNext() != S_OK)
-        return 0;
-    return st->GetInt(0);
-}
-
 bool Fill(Database& d, const std::wstring& connection, bool pg)
 {
     if (!bench::OpenSharedDb(d, connection))
@@ -52,9 +44,9 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
         return false;
     if (pg)
         bench::SettlePg(d.session);
-    d.article = static_cast<LONG>(First(d.session, "SELECT MIN(IDArticolo) FROM Articoli"));
-    d.company = static_cast<LONG>(First(d.session, "SELECT MIN(IDDitta) FROM Ditte"));
-    if (First(d.session, "SELECT COUNT(*) FROM SottoBolle WHERE IDArticolo = (SELECT MIN(IDArticolo) FROM Articoli)") !=
+    d.article = static_cast<LONG>(bench::FirstInt(d.session, "SELECT MIN(IDArticolo) FROM Articoli"));
+    d.company = static_cast<LONG>(bench::FirstInt(d.session, "SELECT MIN(IDDitta) FROM Ditte"));
+    if (bench::FirstInt(d.session, "SELECT COUNT(*) FROM SottoBolle WHERE IDArticolo = (SELECT MIN(IDArticolo) FROM Articoli)") !=
         kHeldRows) {
         d.error = "the article is not on the rows it should be";
         return false;

@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 namespace bench {
@@ -49,6 +50,15 @@ Db* SharedDbFor(benchmark::State& state, const char* tag, bool (*fill)(Db&, cons
         return &d;
     state.SkipWithError(PgConnectionFromEnv().empty() ? "no PostgreSQL database" : ("PostgreSQL: " + d.error).c_str());
     return nullptr;
+}
+
+// The first integer of a statement's first row; 0 when it has none or fails.
+inline std::int64_t FirstInt(db::CSession& session, const char* sql)
+{
+    std::unique_ptr<db::Statement> st;
+    if (FAILED(session.GetConnection()->Prepare(sql, st)) || FAILED(st->Execute()) || st->MoveNext() != S_OK)
+        return 0;
+    return st->GetInt(0);
 }
 
 } // namespace bench

@@ -25,14 +25,6 @@ struct Database : bench::SharedDb {
     LONG warehouse = 0;
 };
 
-std::int64_t First(db::CSession& session, const char* sql)
-{
-    std::unique_ptr<db::Statement> st;
-    if (FAILED(session.GetConnection()->Prepare(sql, st)) || FAILED(st->Execute()) || st->MoveNext() != S_OK)
-        return 0;
-    return st->GetInt(0);
-}
-
 bool Fill(Database& d, const std::wstring& connection, bool pg)
 {
     if (!bench::OpenSharedDb(d, connection))
@@ -54,9 +46,9 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
         bench::SettlePg(d.session);
     else
         d.session.Execute(L"ANALYZE");
-    d.company = static_cast<LONG>(First(d.session, "SELECT MIN(IDDitta) FROM Ditte"));
-    d.warehouse = static_cast<LONG>(First(d.session, "SELECT MIN(IDMagazzino) FROM Magazzini"));
-    if (First(d.session, "SELECT COUNT(*) FROM SottoBolle") + First(d.session, "SELECT COUNT(*) FROM SottoFatture") !=
+    d.company = static_cast<LONG>(bench::FirstInt(d.session, "SELECT MIN(IDDitta) FROM Ditte"));
+    d.warehouse = static_cast<LONG>(bench::FirstInt(d.session, "SELECT MIN(IDMagazzino) FROM Magazzini"));
+    if (bench::FirstInt(d.session, "SELECT COUNT(*) FROM SottoBolle") + bench::FirstInt(d.session, "SELECT COUNT(*) FROM SottoFatture") !=
         1000000) {
         d.error = "not 1,000,000 document rows";
         return false;
