@@ -3,11 +3,10 @@
 // recursive query per chooser returning the same entries (key, depth, text and the nature that
 // gives a parent its image) in the same order. Target: the chooser within 2 times the recursive
 // queries, on SQLite and, with BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
-#include "data/schema/SharedSchema.h"
-#include "db/Utf8.h"
 #include "framework/BoundQuery.h"
 #include "tables/AccountChooser.h"
 
+#include "GenChart.h"
 #include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
@@ -18,60 +17,21 @@
 namespace {
 
 constexpr LONG kDitta = 1;
-// Children per account at each level: 10 top-level accounts, then 4, 7 and 6 under each.
-constexpr int kFanOut[] = {10, 4, 7, 6};
 
 struct Database : bench::SharedDb {
     db::Engine engine = db::Engine::SQLite;
 };
-
-bool Execute(Database& d, const std::string& sql)
-{
-    if (SUCCEEDED(d.session.Execute(db::FromUtf8(sql).c_str())))
-        return true;
-    d.error = "cannot run " + sql;
-    return false;
-}
 
 bool Fill(Database& d, const std::wstring& connection, bool pg)
 {
     if (!bench::OpenSharedDb(d, connection))
         return false;
     d.engine = pg ? db::Engine::PostgreSQL : db::Engine::SQLite;
-    const shschema::TableDef* conti = shschema::FindTable("Conti");
-    if (!Execute(d, shschema::CreateTableSql(*conti)))
+    benchgen::ChartOptions chart;
+    chart.company = kDitta;
+    chart.fanOut = {10, 4, 7, 6};
+    if (!benchgen::GenerateChart(d.session, chart, d.error))
         return false;
-    for (const std::string& index : shschema::CreateIndexSql(*conti))
-        if (!Execute(d, index))
-            return false;
-    // Level by level; within a level the keys run against the order the rows are written, so
-    // that only an ordered read gives the key order.
-    d.session.StartTransaction();
-    std::vector<LONG> parents{0};
-    LONG next = 1;
-    for (int fanOut : kFanOut) {
-        std::vector<LONG> level(parents.size() * static_cast<std::size_t>(fanOut));
-        for (LONG& id : level)
-            id = next++;
-        std::size_t n = 0;
-        for (LONG parent : parents)
-            for (int i = 0; i < fanOut; ++i, ++n) {
-                const LONG id = level[level.size() - 1 - n];
-                const LONG tipo = ((id % 3 == 0 ? 3L : 0L) << 16) | (id % 5);
-                const std::vector<SqlParam> values{id, parent, tipo, std::to_wstring(id % 10000),
-                                                   L"Conto " + std::to_wstring(id), kDitta};
-                if (shvw::ExecuteBound(d.session,
-                                       L"INSERT INTO Conti (IDConto, IDMastro, Tipo, Codice, Nome, IDDitta, Type) "
-                                       L"VALUES (?, ?, ?, ?, ?, ?, 0)",
-                                       values) != S_OK) {
-                    d.error = "cannot write the chart";
-                    return false;
-                }
-            }
-        // The parents of the next level in the order they were written.
-        parents.assign(level.rbegin(), level.rend());
-    }
-    d.session.Commit();
     if (pg)
         bench::SettlePg(d.session);
     return true;

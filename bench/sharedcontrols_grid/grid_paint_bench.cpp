@@ -4,28 +4,16 @@
 #include "SuperGridCtrl.h"
 #include "ui/ListCtrl.h"
 
+#include "BenchGui.h"
+
 #include <benchmark/benchmark.h>
-#include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
-#include <wx/init.h>
 
 #include <map>
 #include <memory>
 
 namespace {
-
-bool StartGui()
-{
-    static bool started = [] {
-        static int argc = 1;
-        static char name[] = "bench_grid_paint";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-    }();
-    return started;
-}
 
 struct Screen {
     wxFrame* frame = nullptr;
@@ -76,7 +64,7 @@ Screen& GridWithRows(int rows)
 
 void PaintScreen(benchmark::State& state)
 {
-    if (!StartGui()) {
+    if (!bench::StartGui()) {
         state.SkipWithError("no display");
         return;
     }
@@ -143,7 +131,7 @@ VirtualScreen& VirtualListWithRows(int rows)
 
 void PaintVirtualScreen(benchmark::State& state)
 {
-    if (!StartGui()) {
+    if (!bench::StartGui()) {
         state.SkipWithError("no display");
         return;
     }

@@ -19,6 +19,7 @@
 #include <wx/utils.h>
 
 #include <set>
+#include <unordered_map>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CContiView, wxView);
 
@@ -26,6 +27,23 @@ namespace {
 
 constexpr wchar_t kFigli[] = L"SELECT Codice, Descrizione, IDConto, IDDitta, IDMastro, Nome, Tipo, Dare, Avere, Saldo, Type "
                              L"FROM Conti WHERE IDDitta = ? AND IDMastro = ? AND Type = ? ORDER BY Codice";
+
+// The whole tree of one company: each parent's accounts together, in the order of kFigli.
+class CChartAccessor : public ANAGRAFICHE::_CContiSetAccessor {
+public:
+    static HRESULT GetDefaultCommand(const wchar_t** command)
+    {
+        *command = L"SELECT Codice, Descrizione, IDConto, IDDitta, IDMastro, Nome, Tipo, Dare, Avere, Saldo, Type "
+                   L"FROM Conti WHERE IDDitta = ? AND Type = ? ORDER BY IDMastro, Codice";
+        return S_OK;
+    }
+    void BindParameters(db::ParamMap& map)
+    {
+        map.Param(m_IDDittaParam);
+        map.Param(m_TypeParam);
+    }
+};
+using CChartSet = db::CCommand<db::CAccessor<CChartAccessor>>;
 
 const wchar_t* const kTitles[] = {L"Conto", L"Centro di Costo", L"Riclassificazione"};
 const int kDefaultWidths[] = {150, 100, 200, 100, 100, 100};
@@ -280,18 +298,11 @@ wxString CContiView::GetCodix(long idConto) const
 {
     if (!m_session)
         return wxString();
-    // One row of this company and tree: its code (when present) and its parent.
-    const auto read = [this](long id, wxString& codice, long& parent) {
-        ANAGRAFICHE::CContiSet set;
-        set.m_IDDittaParam = m_lIDDitta;
-        set.m_IDContoParam = id;
-        set.m_TypeParam = static_cast<short>(m_nMode - 1);
-        if (set.OpenRowset(*m_session) != S_OK || set.MoveFirst() != S_OK || set.m_CodiceStatus != DBSTATUS_S_OK)
-            return false;
-        codice = wxString(set.m_Codice);
-        parent = set.m_IDMastroStatus == DBSTATUS_S_OK ? set.m_IDMastro : 0;
-        return true;
-    };
+    return ComposeCodix(idConto, [this](long id, wxString& codice, long& parent) { return ReadCode(id, codice, parent); });
+}
+
+wxString CContiView::ComposeCodix(long idConto, const CodeReader& read)
+{
     wxString result;
     long parent = 0;
     if (!read(idConto, result, parent))
@@ -309,54 +320,121 @@ wxString CContiView::GetCodix(long idConto) const
     return result;
 }
 
-CContiView::Item* CContiView::AddRow(Item* parent, const ANAGRAFICHE::CContiSet& set)
+bool CContiView::ReadCode(long idConto, wxString& codice, long& parent) const
 {
-    const long tipo = set.m_TipoStatus == DBSTATUS_S_OK ? set.m_Tipo : 0;
-    Item* item = InsertItem(Text(set.m_Nome, set.m_NomeStatus), SingleIcon(tipo & 0xFFFF), set.m_IDConto, parent);
-    SetItemText(item, 1, parent ? GetCodix(set.m_IDConto) : Text(set.m_Codice, set.m_CodiceStatus));
-    SetItemText(item, 2, Text(set.m_Descrizione, set.m_DescrizioneStatus));
-    SetItemText(item, 3, Amount(set.m_Dare, set.m_DareStatus));
-    SetItemText(item, 4, Amount(set.m_Avere, set.m_AvereStatus));
-    SetItemText(item, 5, Amount(set.m_Saldo, set.m_SaldoStatus));
+    ANAGRAFICHE::CContiSet set;
+    set.m_IDDittaParam = m_lIDDitta;
+    set.m_IDContoParam = idConto;
+    set.m_TypeParam = static_cast<short>(m_nMode - 1);
+    if (set.OpenRowset(*m_session) != S_OK || set.MoveFirst() != S_OK || set.m_CodiceStatus != DBSTATUS_S_OK)
+        return false;
+    codice = wxString(set.m_Codice);
+    parent = set.m_IDMastroStatus == DBSTATUS_S_OK ? set.m_IDMastro : 0;
+    return true;
+}
+
+bool CContiView::ReadChildren(long idMastro, const std::function<void(const Row&)>& each) const
+{
+    ANAGRAFICHE::CContiSet set;
+    set.m_IDDittaParam = m_lIDDitta;
+    set.m_IDContoParam = idMastro;
+    set.m_TypeParam = static_cast<short>(m_nMode - 1);
+    if (set.OpenRowset(*m_session, kFigli) != S_OK)
+        return false;
+    for (HRESULT hr = set.MoveFirst(); hr == S_OK; hr = set.MoveNext())
+        each(set);
+    return true;
+}
+
+CContiView::Item* CContiView::AddRow(Item* parent, const Row& row, const CodeReader& codes)
+{
+    const long tipo = row.m_TipoStatus == DBSTATUS_S_OK ? row.m_Tipo : 0;
+    Item* item = InsertItem(Text(row.m_Nome, row.m_NomeStatus), SingleIcon(tipo & 0xFFFF), row.m_IDConto, parent);
+    SetItemText(item, 1, parent ? ComposeCodix(row.m_IDConto, codes) : Text(row.m_Codice, row.m_CodiceStatus));
+    SetItemText(item, 2, Text(row.m_Descrizione, row.m_DescrizioneStatus));
+    SetItemText(item, 3, Amount(row.m_Dare, row.m_DareStatus));
+    SetItemText(item, 4, Amount(row.m_Avere, row.m_AvereStatus));
+    SetItemText(item, 5, Amount(row.m_Saldo, row.m_SaldoStatus));
     SetItemType(item, tipo);
     return item;
 }
 
-bool CContiView::FillLevel(Item* parent, long idMastro)
+bool CContiView::FillLevel(Item* parent, long idMastro, const ChildRows& children, const CodeReader& codes)
 {
-    if (!m_session)
-        return false;
-    // The rows of one level are read whole before their children are, so that one command is
-    // open at a time.
+    // The rows of one level are all added before their children are.
     std::vector<Item*> added;
-    {
-        ANAGRAFICHE::CContiSet set;
-        set.m_IDDittaParam = m_lIDDitta;
-        set.m_IDContoParam = idMastro;
-        set.m_TypeParam = static_cast<short>(m_nMode - 1);
-        if (set.OpenRowset(*m_session, kFigli) != S_OK)
-            return false;
-        for (HRESULT hr = set.MoveFirst(); hr == S_OK; hr = set.MoveNext())
-            if (!FindItem(set.m_IDConto)) // an account already shown (a loop in a damaged chart) is not shown twice
-                added.push_back(AddRow(parent, set));
-    }
+    const bool read = children(idMastro, [&](const Row& row) {
+        if (!FindItem(row.m_IDConto)) // an account already shown (a loop in a damaged chart) is not shown twice
+            added.push_back(AddRow(parent, row, codes));
+    });
+    if (!read)
+        return false;
     for (Item* item : added)
-        FillSubConti(item);
+        FillLevel(item, item->GetData(), children, codes);
     return !added.empty();
 }
 
 void CContiView::FillConti()
 {
     wxBusyCursor wait;
-    FillLevel(nullptr, 0);
+    std::deque<Row> rows;
+    // The whole tree in one statement, each parent's accounts in the order a statement per
+    // parent gives them: a chart of thousands of accounts is one round trip, not thousands.
+    if (m_session && ReadChart(rows)) {
+        std::map<long, std::pair<std::size_t, std::size_t>> byParent; // the range of each parent's rows
+        std::unordered_map<long, const Row*> byId;
+        byId.reserve(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const Row& row = rows[i];
+            byId.emplace(row.m_IDConto, &row);
+            // An account without a parent is under no one: the walk from the top never meets it.
+            if (row.m_IDMastroStatus != DBSTATUS_S_OK)
+                continue;
+            auto [range, added] = byParent.try_emplace(row.m_IDMastro, i, i);
+            range->second.second = i + 1;
+        }
+        FillLevel(
+            nullptr, 0,
+            [&](long idMastro, const std::function<void(const Row&)>& each) {
+                if (const auto found = byParent.find(idMastro); found != byParent.end())
+                    for (std::size_t i = found->second.first; i < found->second.second; ++i)
+                        each(rows[i]);
+                return true;
+            },
+            [&byId](long id, wxString& codice, long& parent) {
+                const auto found = byId.find(id);
+                if (found == byId.end() || found->second->m_CodiceStatus != DBSTATUS_S_OK)
+                    return false;
+                codice = found->second->m_Codice;
+                parent = found->second->m_IDMastroStatus == DBSTATUS_S_OK ? found->second->m_IDMastro : 0;
+                return true;
+            });
+    }
     ExpandFirstLevels();
     UpdateRowCount();
     RefreshAll();
 }
 
+bool CContiView::ReadChart(std::deque<Row>& rows) const
+{
+    CChartSet set;
+    set.m_IDDittaParam = m_lIDDitta;
+    set.m_TypeParam = static_cast<short>(m_nMode - 1);
+    if (set.OpenRowset(*m_session) != S_OK)
+        return false;
+    for (HRESULT hr = set.MoveFirst(); hr == S_OK; hr = set.MoveNext())
+        rows.push_back(set);
+    return true;
+}
+
 bool CContiView::FillSubConti(Item* item)
 {
-    return item && FillLevel(item, item->GetData());
+    if (!item || !m_session)
+        return false;
+    return FillLevel(
+        item, item->GetData(),
+        [this](long idMastro, const std::function<void(const Row&)>& each) { return ReadChildren(idMastro, each); },
+        [this](long id, wxString& codice, long& parent) { return ReadCode(id, codice, parent); });
 }
 
 void CContiView::ExpandFirstLevels()

@@ -11,6 +11,7 @@
 
 #include "accounting/ContiLayout.h"
 #include "accounting/ContiTree.h"
+#include "data/ContiSet.h"
 
 #include "db/Session.h"
 #include "win/oledate.h"
@@ -19,14 +20,14 @@
 #include <wx/docview.h>
 #include <wx/imaglist.h>
 
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class CContiWnd;
 class wxDC;
-namespace ANAGRAFICHE {
-class CContiSet;
-}
 
 class CContiView : public wxView {
 public:
@@ -119,8 +120,19 @@ public:
 
 private:
     friend class CContiWnd;
-    Item* AddRow(Item* parent, const ANAGRAFICHE::CContiSet& set);
-    bool FillLevel(Item* parent, long idMastro);
+    using Row = ANAGRAFICHE::_CContiSetAccessor;
+    // Hands each account under one parent to `each`, in the order shown; false when they
+    // cannot be read.
+    using ChildRows = std::function<bool(long idMastro, const std::function<void(const Row&)>& each)>;
+    // One account's code and parent; false when the account cannot be read or has no code.
+    using CodeReader = std::function<bool(long idConto, wxString& codice, long& parent)>;
+    static wxString ComposeCodix(long idConto, const CodeReader& read);
+    bool ReadChildren(long idMastro, const std::function<void(const Row&)>& each) const;
+    bool ReadCode(long idConto, wxString& codice, long& parent) const;
+    // Every account of the tree, in one statement, each parent's accounts together.
+    bool ReadChart(std::deque<Row>& rows) const;
+    Item* AddRow(Item* parent, const Row& row, const CodeReader& codes);
+    bool FillLevel(Item* parent, long idMastro, const ChildRows& children, const CodeReader& codes);
     void ExpandFirstLevels();
     void AdjustScroll();
     void OnClientSize(int width);
