@@ -186,6 +186,7 @@ void CFirstArt::BuildControls()
     right->Add(notes, 1, wxEXPAND | wxBOTTOM, 6);
     right->Add(Label("Foto:"), 0, wxBOTTOM, 2);
     m_pFoto = new CFotoWnd(this, IDC_STATIC_FOTO, wxDefaultPosition, FromDIP(wxSize(160, 110)));
+    m_pFoto->SetMinSize(FromDIP(wxSize(160, 110)));
     right->Add(m_pFoto, 0);
     columns->Add(right, 2, wxEXPAND);
     EndLayout(columns);

@@ -112,6 +112,7 @@ void CSecondArt::BuildControls()
     auto* foto = new wxBoxSizer(wxVERTICAL);
     foto->Add(Label("Foto:"), 0, wxBOTTOM, 2);
     m_pFoto = new CFotoWnd(this, IDC_STATIC_FOTO, wxDefaultPosition, FromDIP(wxSize(110, 80)));
+    m_pFoto->SetMinSize(FromDIP(wxSize(110, 80)));
     foto->Add(m_pFoto, 0);
     lower->Add(foto, 0);
     dati->Add(lower, 1, wxEXPAND | wxALL, 4);

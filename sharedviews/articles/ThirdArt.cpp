@@ -72,7 +72,8 @@ void CThirdArt::BuildControls()
     WatchHeldKeys(m_cbZona);
     AddField(grid, Label("&Zona:"), m_cbZona);
     auto* prezzo = new wxTextCtrl(this, IDC_EDIT_PREZZO);
-    std::vector<TableTool> currencyTools = {{ID_GEST_CAMBIO, L"", TTI_TABLE, L""}, {ID_UPT_CAM, L"", TTI_REFRESH, L""}};
+    std::vector<TableTool> currencyTools = {{ID_GEST_CAMBIO, L"", TTI_TABLE, L"Visualizza valute (Ctrl+R)"},
+                                            {ID_UPT_CAM, L"", TTI_REFRESH, L"Aggiorna valute (F5)"}};
     wxToolBar* currencies = CreateFieldToolBar(this, IDC_FIELD_TOOLBAR, currencyTools);
     ToolBarCustomDraw(currencies, 1);
     m_toolBars.push_back(currencies);
@@ -80,9 +81,9 @@ void CThirdArt::BuildControls()
     AddField(grid, Label("&Controvalore:"), new wxTextCtrl(this, IDC_EDIT_CONTROVALORE));
     main->Add(grid, 0, wxEXPAND | wxBOTTOM, 6);
 
-    m_pRows = CreateTextToolBar(this, {{ID_ADD_ROW, L"&Inserisci", TTI_INSERT, L""},
-                                       {ID_DEL_ROW, L"&Elimina", TTI_DELETE, L""},
-                                       {ID_SAVE_ROW, L"&Salva", TTI_SAVE, L""}});
+    m_pRows = CreateTextToolBar(this, {{ID_ADD_ROW, L"&Inserisci", TTI_INSERT, L"Inserisci listino (Ins)"},
+                                       {ID_DEL_ROW, L"&Elimina", TTI_DELETE, L"Elimina listino (Ctrl+Canc)"},
+                                       {ID_SAVE_ROW, L"&Salva", TTI_SAVE, L"Salva listino (Ctrl+S)"}});
     m_toolBars.push_back(m_pRows);
     for (int id : {ID_ADD_ROW, ID_DEL_ROW, ID_SAVE_ROW})
         m_pRows->EnableTool(id, false);
