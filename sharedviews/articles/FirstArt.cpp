@@ -58,6 +58,13 @@ wxImageList* CategoryImages()
     return images;
 }
 
+// The item data of the selected entry, 0 with none.
+LONG SelectedData(const wxChoice* list)
+{
+    const int sel = list->GetSelection();
+    return sel == wxNOT_FOUND ? 0 : static_cast<LONG>(GetComboItemData(list, static_cast<unsigned>(sel)));
+}
+
 } // namespace
 
 CFirstArt::CFirstArt() : CCardPage(IDD, "Dati Generali") {}
@@ -319,8 +326,7 @@ void CFirstArt::FillUnits(bool ordered)
     wxChoice* lists[2] = {Choice(IDC_COMBO_UM1), Choice(IDC_COMBO_UM2)};
     LONG selected[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
-        const int sel = lists[i]->GetSelection();
-        selected[i] = sel == wxNOT_FOUND ? 0 : GetComboItemData(lists[i], static_cast<unsigned>(sel));
+        selected[i] = SelectedData(lists[i]);
         lists[i]->Clear();
     }
     shvw::CBoundQuery query;
@@ -396,8 +402,7 @@ void CFirstArt::FillCategories(LONG select, bool refilled)
 void CFirstArt::FillIva(bool bracketed)
 {
     wxChoice* list = Choice(IDC_COMBO_IVA);
-    const int sel = list->GetSelection();
-    const LONG selected = sel == wxNOT_FOUND ? 0 : GetComboItemData(list, static_cast<unsigned>(sel));
+    const LONG selected = SelectedData(list);
     list->Clear();
     SetComboItemData(list, list->Append(wxString()), 0);
     shvw::CBoundQuery query;
@@ -609,7 +614,7 @@ void CFirstArt::OnCbnSelendokComboIva(wxCommandEvent&)
         shvw::CBoundQuery query;
         std::wstring codice;
         if (shvw::OpenBound(query, m_session, L"SELECT Codice FROM Iva WHERE IDDitta = ? AND IDIva = ?",
-                            {static_cast<LONG>(m_nIDDitta), static_cast<LONG>(GetComboItemData(list, sel))}) == S_OK &&
+                            {static_cast<LONG>(m_nIDDitta), SelectedData(list)}) == S_OK &&
             query.MoveFirst() == S_OK && query.GetValue(1, codice) == DBSTATUS_S_OK)
             code = codice;
         else
@@ -630,7 +635,7 @@ void CFirstArt::OnCbnSelendokComboForn(wxCommandEvent&)
     shvw::CBoundQuery query;
     const HRESULT hr = shvw::OpenBound(query, m_session,
                                        L"SELECT Codice FROM Fornitori WHERE IDDitta = ? AND IDFornitore = ?",
-                                       {static_cast<LONG>(m_nIDDitta), static_cast<LONG>(GetComboItemData(list, sel))});
+                                       {static_cast<LONG>(m_nIDDitta), SelectedData(list)});
     if (hr != S_OK) {
         GetOleError(hr);
         return;
@@ -730,12 +735,10 @@ void CFirstArt::OnGestUm2(wxCommandEvent&)
 
 void CFirstArt::OnGestUm(int list)
 {
-    wxChoice* choice = Choice(list);
-    const int sel = choice->GetSelection();
     CUniMisDialog dialog;
     dialog.m_session = m_session;
     dialog.m_nIDDitta = m_nIDDitta;
-    dialog.m_nIDUM = sel == wxNOT_FOUND ? 0 : GetComboItemData(choice, static_cast<unsigned>(sel));
+    dialog.m_nIDUM = SelectedData(Choice(list));
     if (dialog.ShowModal() == wxID_OK)
         FillUnits(true);
 }
@@ -766,7 +769,7 @@ void CFirstArt::OnGestIva(wxCommandEvent&)
     CIvaDialog dialog;
     dialog.m_session = m_session;
     dialog.m_nIDDitta = m_nIDDitta;
-    dialog.m_nIDIva = GetComboItemData(list, static_cast<unsigned>(sel));
+    dialog.m_nIDIva = SelectedData(list);
     if (dialog.ShowModal() != wxID_OK)
         return;
     FillIva(true);
@@ -803,7 +806,7 @@ void CFirstArt::OnOpenForn(wxCommandEvent&)
         return;
     wxWindow* frame = HostFrame();
     OnSupplierAnswer(frame ? SendMessage(frame, WM_RECORDOPEN, kViewKindFornitori,
-                                         static_cast<LPARAM>(GetComboItemData(list, static_cast<unsigned>(sel))))
+                                         static_cast<LPARAM>(SelectedData(list)))
                            : 0);
 }
 

@@ -278,8 +278,6 @@ void CSecondArt::OnChkChangeListVarianti(wxCommandEvent& event)
                             {group, LONG(0)}) == S_OK &&
             query.MoveFirst() == S_OK)
             query.GetValue(4, choice);
-        if (choice == 0)
-            m_lbVarianti->Check(static_cast<unsigned>(sel), false); // a group without values has nothing to choose
     }
     m_mapScelte[group] = choice;
     wxCommandEvent none;

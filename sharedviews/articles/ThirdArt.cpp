@@ -225,6 +225,17 @@ wxString CThirdArt::RowName()
     return wxString();
 }
 
+// The first column of the row just stored: the variant chosen, else the article.
+wxString CThirdArt::StoredRowName() const
+{
+    const auto& r = *m_pListini;
+    const int variant = m_cbVariante->GetSelection();
+    if (r.m_IDVarianteStatus == DBSTATUS_S_OK && r.m_IDVariante > 0 && variant != wxNOT_FOUND)
+        return m_cbVariante->GetString(static_cast<unsigned>(variant));
+    return m_pArticoli && m_pArticoli->m_DescrizioneStatus == DBSTATUS_S_OK ? shvw::Text(m_pArticoli->m_Descrizione)
+                                                                            : wxString();
+}
+
 CThirdArt::Rate CThirdArt::ReadRate(LONG idCambio)
 {
     Rate rate;
@@ -485,12 +496,7 @@ void CThirdArt::OnAddRow(wxCommandEvent&)
         return;
     }
     m_bGuard = false;
-    const int variant = m_cbVariante->GetSelection();
-    const wxString name = r.m_IDVarianteStatus == DBSTATUS_S_OK && r.m_IDVariante > 0 && variant != wxNOT_FOUND
-                              ? m_cbVariante->GetString(static_cast<unsigned>(variant))
-                              : (m_pArticoli && m_pArticoli->m_DescrizioneStatus == DBSTATUS_S_OK
-                                     ? shvw::Text(m_pArticoli->m_Descrizione)
-                                     : wxString());
+    const wxString name = StoredRowName();
     const int at = m_list->InsertItem(m_list->GetItemCount(), name);
     m_list->SetItemData(at, r.m_IDListino);
     UpdateListRow(at);
@@ -536,12 +542,7 @@ void CThirdArt::OnSaveRow(wxCommandEvent&)
         return;
     }
     m_bGuard = false;
-    const int variant = m_cbVariante->GetSelection();
-    const wxString name = r.m_IDVarianteStatus == DBSTATUS_S_OK && r.m_IDVariante > 0 && variant != wxNOT_FOUND
-                              ? m_cbVariante->GetString(static_cast<unsigned>(variant))
-                              : (m_pArticoli && m_pArticoli->m_DescrizioneStatus == DBSTATUS_S_OK
-                                     ? shvw::Text(m_pArticoli->m_Descrizione)
-                                     : wxString());
+    const wxString name = StoredRowName();
     m_list->SetItemText(item, 0, name);
     UpdateListRow(item);
     r.Close();

@@ -75,6 +75,7 @@ private:
     void FillVarianti();
     void UpdateListRow(int item);
     wxString RowName();
+    wxString StoredRowName() const;
     bool CheckZone();
     int Selected() const;
     void SelectItem(int item);
