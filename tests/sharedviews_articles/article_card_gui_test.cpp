@@ -23,6 +23,7 @@
 #include "tables/VariantiDlg.h"
 #include "ui/DatePickerNone.h"
 #include "ui/ListCtrl.h"
+#include "utl/Link.h"
 #include "utl/ControlHelpers.h"
 #include "utl/DdxOleDB.h"
 #include "win/profile.h"
@@ -108,6 +109,8 @@ protected:
         if (m_session.IsTransactionActive())
             m_session.Abort();
         GetAppProfile().WriteProfileString("Hardware\\LetCodBarre", "Port", "");
+        GetAppProfile().WriteProfileString("Update", "Server", "");
+        SetAddressLauncher(nullptr);
         SharedDbTest::TearDown();
     }
 
@@ -719,6 +722,27 @@ TEST_P(ArticleCardTest, NavigationStoresTheArticleAndShowsTheNextOnAllPages)
         (void)vk;
         EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
     }), IDOK) << hook.last();
+}
+
+TEST_P(ArticleCardTest, HelpOpensTheArticlesPageOnEveryPageOnlyWithASiteHost)
+{
+    std::vector<wxString> opened;
+    SetAddressLauncher([&opened](const wxString& address) {
+        opened.push_back(address);
+        return true;
+    });
+    auto articolo = Open(caldaia);
+    Run(*articolo, {caldaia}, [&](CPropSheetEx& s, Pages& p) {
+        for (const wxString server : {"", "https://sito.example"}) {
+            GetAppProfile().WriteProfileString("Update", "Server", server);
+            for (int page = 0; page < 3; ++page) {
+                ASSERT_TRUE(s.SetActivePage(page));
+                Command(s.GetPage(page), ID_HELP);
+            }
+        }
+        EXPECT_TRUE(testenv::ClickButton(&s, wxID_CANCEL));
+    });
+    EXPECT_EQ(opened, std::vector<wxString>(3, "https://sito.example/video/viewmovie.php?idmovie=3"));
 }
 
 SHVW_ENGINES(ArticleCardTest);
