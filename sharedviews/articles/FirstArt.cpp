@@ -564,9 +564,10 @@ void CFirstArt::RefreshAfterRecord()
     m_nTipo = Choice(IDC_COMBO_TIPO)->GetSelection();
     if (m_pCat->GetSelection() == wxNOT_FOUND && m_pCat->GetCount() > 0)
         m_pCat->SetSelection(0);
-    wxChoice* iva = Choice(IDC_COMBO_IVA);
-    if (iva->GetSelection() == wxNOT_FOUND && iva->GetCount() > 0)
-        iva->SetSelection(0);
+    // A new article's units are null: it starts on the first unit, as the lists did when filled.
+    for (int id : {IDC_COMBO_UM1, IDC_COMBO_UM2, IDC_COMBO_IVA})
+        if (wxChoice* list = Choice(id); list->GetSelection() == wxNOT_FOUND && list->GetCount() > 0)
+            list->SetSelection(0);
 }
 
 void CFirstArt::OnEnChangeEditCodice(wxCommandEvent&)

@@ -132,7 +132,8 @@ protected:
 
     // Runs "Gestione Articolo" on the record over a stand-in list of the keys, as the articles
     // view builds it; the script drives it.
-    int Run(Articolo& articolo, std::vector<LPARAM> keys, const std::function<void(CPropSheetEx&, Pages&)>& script)
+    int Run(Articolo& articolo, std::vector<LPARAM> keys, const std::function<void(CPropSheetEx&, Pages&)>& script,
+            bool wizard = false)
     {
         frame = new testenv::CTestFrame;
         frame->ServeViews();
@@ -145,7 +146,9 @@ protected:
         sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
         sheet.m_psh.dwFlags &= ~PSH_HASHELP;
         sheet.m_strRecordName = "Articolo";
-        sheet.m_bNavigation = true;
+        sheet.m_bNavigation = !wizard;
+        if (wizard)
+            sheet.m_psh.dwFlags |= PSH_WIZARD;
         Pages pages;
         pages.first.m_pArticoli = &articolo;
         pages.second.m_pArticoli = &articolo;
@@ -722,6 +725,28 @@ TEST_P(ArticleCardTest, NavigationStoresTheArticleAndShowsTheNextOnAllPages)
         (void)vk;
         EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
     }), IDOK) << hook.last();
+}
+
+TEST_P(ArticleCardTest, AsAWizardEachPageOffersItsButtons)
+{
+    const long nuovo = Insert(L"Articoli", L"IDArticolo", L"IDDitta, PesoSpec, TrexDue", std::to_wstring(ditta) + L", 1, 0");
+    auto articolo = Open(nuovo);
+    Run(
+        *articolo, {nuovo},
+        [&](CPropSheetEx& s, Pages&) {
+            auto state = [&s] {
+                testenv::PumpEvents();
+                auto on = [&s](int id) { return s.FindWindow(id)->IsShown() && s.FindWindow(id)->IsEnabled(); };
+                return std::vector<bool>{on(ID_WIZBACK), on(ID_WIZNEXT), on(ID_WIZFINISH)};
+            };
+            EXPECT_EQ(state(), (std::vector<bool>{false, true, false}));
+            ASSERT_TRUE(testenv::ClickButton(&s, ID_WIZNEXT));
+            EXPECT_EQ(state(), (std::vector<bool>{true, true, false})) << hook.last();
+            ASSERT_TRUE(testenv::ClickButton(&s, ID_WIZNEXT));
+            EXPECT_EQ(state(), (std::vector<bool>{true, false, true}));
+            EXPECT_TRUE(testenv::ClickButton(&s, wxID_CANCEL));
+        },
+        true);
 }
 
 TEST_P(ArticleCardTest, HelpOpensTheArticlesPageOnEveryPageOnlyWithASiteHost)
