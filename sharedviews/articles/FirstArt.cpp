@@ -9,6 +9,7 @@
 #include "PropSheetEx.h"
 #include "ViewProtocol.h"
 #include "articles/ArticleRules.h"
+#include "articles/KitDlg.h"
 #include "data/FornitoriSet.h"
 #include "framework/BoundQuery.h"
 #include "registers/CodeProposal.h"
@@ -811,14 +812,15 @@ void CFirstArt::OnOpenForn(wxCommandEvent&)
                            : 0);
 }
 
-bool CFirstArt::RunKitDialog()
-{
-    return false;
-}
-
 void CFirstArt::OnGestKit(wxCommandEvent&)
 {
-    if (!IsKitSelected() || !m_pArticoli || !RunKitDialog())
+    if (!IsKitSelected() || !m_pArticoli)
+        return;
+    CKitDlg dialog(this);
+    dialog.m_session = m_session;
+    dialog.m_nIDDitta = m_nIDDitta;
+    dialog.m_nIDKit = m_pArticoli->m_IDArticolo;
+    if (dialog.DoModal() != wxID_OK)
         return;
     if (m_pArticoli->m_PrezzoStatus == DBSTATUS_S_OK)
         return; // the kit price is proposed only for an article without a price

@@ -90,9 +90,6 @@ protected:
     void BuildControls() override;
     void OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    // Opens the kit composition dialog on the article; true after OK. Without a kit dialog in
-    // the library yet, nothing opens.
-    virtual bool RunKitDialog();
 
 private:
     wxTextCtrl* Edit(int id) const;

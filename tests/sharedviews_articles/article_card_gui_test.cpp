@@ -14,6 +14,7 @@
 #include "TestListView.h"
 #include "ViewProtocol.h"
 #include "articles/FirstArt.h"
+#include "articles/KitDlg.h"
 #include "articles/SecondArt.h"
 #include "articles/ThirdArt.h"
 #include "tables/CambiDlg.h"
@@ -560,6 +561,49 @@ TEST_P(ArticleCardTest, LeavingKitForAnArticleInUseIsRefusedAndOtherTypesCheckNo
         Choose(List(&p.first, F::IDC_COMBO_TIPO), 3);
         EXPECT_EQ(hook.messages().size(), seen);
         EXPECT_EQ(List(&p.first, F::IDC_COMBO_TIPO)->GetSelection(), 3);
+        EXPECT_TRUE(testenv::ClickButton(&s, wxID_CANCEL));
+    });
+}
+
+TEST_P(ArticleCardTest, TheKitButtonOpensTheCompositionAndPricesAKitWithoutPrice)
+{
+    // Caldaia costs 100.00 a PZ and weighs 2 KG a PZ: 4 KG of it are 200.00.
+    Insert(L"ArtInKit", L"IDArtInKit", L"IDKit, IDArticolo, Qt, IDUM",
+           std::to_wstring(kit) + L", " + std::to_wstring(caldaia) + L", 3, " + std::to_wstring(pz));
+    Insert(L"ArtInKit", L"IDArtInKit", L"IDKit, IDArticolo, Qt, IDUM",
+           std::to_wstring(kit) + L", " + std::to_wstring(caldaia) + L", 4, " + std::to_wstring(kg));
+    auto articolo = Open(kit);
+    Run(*articolo, {kit}, [&](CPropSheetEx& s, Pages& p) {
+        F& f = p.first;
+        std::vector<std::pair<long, long>> opened;
+        int answer = wxID_CANCEL;
+        hook.onDialog = [&](wxDialog* dialog) {
+            if (auto* d = dynamic_cast<CKitDlg*>(dialog))
+                opened.emplace_back(d->m_nIDKit, d->m_nIDDitta);
+            return answer;
+        };
+        wxToolBar* kitBar = nullptr;
+        for (wxWindow* child : f.GetChildren())
+            if (auto* bar = dynamic_cast<wxToolBar*>(child); bar && bar->FindById(F::ID_GEST_KIT))
+                kitBar = bar;
+        ASSERT_NE(kitBar, nullptr);
+        EXPECT_TRUE(kitBar->GetToolEnabled(F::ID_GEST_KIT));
+        Command(&f, F::ID_GEST_KIT); // Annulla: nothing computed
+        EXPECT_EQ(Edit(&f, F::IDC_EDIT_PREZZO)->GetValue(), "");
+        answer = wxID_OK;
+        Command(&f, F::ID_GEST_KIT);
+        EXPECT_EQ(Edit(&f, F::IDC_EDIT_PREZZO)->GetValue(), "500,00"); // 3 × 100 + 4 × 100 ÷ 2
+        // An article with its own price keeps it; another type has no kit to open.
+        Edit(&f, F::IDC_EDIT_PREZZO)->ChangeValue("80,00");
+        ASSERT_TRUE(f.UpdateData(true));
+        Command(&f, F::ID_GEST_KIT);
+        EXPECT_EQ(Edit(&f, F::IDC_EDIT_PREZZO)->GetValue(), "80,00");
+        Choose(List(&f, F::IDC_COMBO_TIPO), 0); // the kit is used nowhere: its composition goes
+        EXPECT_FALSE(kitBar->GetToolEnabled(F::ID_GEST_KIT));
+        EXPECT_EQ(Count(L"SELECT COUNT(*) FROM ArtInKit WHERE IDKit = " + std::to_wstring(kit)), 0);
+        Command(&f, F::ID_GEST_KIT);
+        hook.onDialog = nullptr;
+        EXPECT_EQ(opened, (std::vector<std::pair<long, long>>(3, {kit, ditta})));
         EXPECT_TRUE(testenv::ClickButton(&s, wxID_CANCEL));
     });
 }
