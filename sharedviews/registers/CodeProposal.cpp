@@ -23,13 +23,14 @@ wxString ProposeCode(const wxString& typed, const wxString& found, long count)
     return found + number;
 }
 
-wxString ProposeClientCode(db::CSession& session, long idDitta, const wxString& typed)
+namespace {
+
+// The count of the codes matching the pattern and the highest of them, by the two statements.
+wxString ProposeFrom(db::CSession& session, long idDitta, const wxString& typed, const std::wstring& pattern,
+                     const wchar_t* countSql, const wchar_t* highestSql)
 {
-    const std::wstring pattern = CEditSel::MakePrefixPattern(typed);
     shvw::CBoundQuery count;
-    if (shvw::OpenBound(count, session,
-                        L"SELECT COUNT(Codice) AS Totale FROM Clienti WHERE Codice LIKE ? AND IDDitta = ?",
-                        {pattern, static_cast<LONG>(idDitta)}) != S_OK ||
+    if (shvw::OpenBound(count, session, countSql, {pattern, static_cast<LONG>(idDitta)}) != S_OK ||
         count.MoveFirst() != S_OK)
         return wxString();
     std::int64_t total = 0;
@@ -37,10 +38,25 @@ wxString ProposeClientCode(db::CSession& session, long idDitta, const wxString& 
         return wxString();
     shvw::CBoundQuery highest;
     std::wstring found;
-    if (shvw::OpenBound(highest, session,
-                        L"SELECT Codice FROM Clienti WHERE Codice LIKE ? AND IDDitta = ? ORDER BY Codice DESC",
-                        {pattern, static_cast<LONG>(idDitta)}) != S_OK ||
+    if (shvw::OpenBound(highest, session, highestSql, {pattern, static_cast<LONG>(idDitta)}) != S_OK ||
         highest.MoveFirst() != S_OK || highest.GetValue(1, found) != DBSTATUS_S_OK)
         return wxString();
     return ProposeCode(typed, wxString(found).Left(10), static_cast<long>(total));
+}
+
+} // namespace
+
+wxString ProposeClientCode(db::CSession& session, long idDitta, const wxString& typed)
+{
+    return ProposeFrom(session, idDitta, typed, CEditSel::MakePrefixPattern(typed),
+                       L"SELECT COUNT(Codice) AS Totale FROM Clienti WHERE Codice LIKE ? AND IDDitta = ?",
+                       L"SELECT Codice FROM Clienti WHERE Codice LIKE ? AND IDDitta = ? ORDER BY Codice DESC");
+}
+
+wxString ProposeArticleCode(db::CSession& session, long idDitta, const wxString& typed)
+{
+    return ProposeFrom(
+        session, idDitta, typed, shvw::LikePattern(typed.ToStdWstring()),
+        L"SELECT COUNT(Codice) AS Totale FROM Articoli WHERE Codice LIKE ? ESCAPE '\\' AND IDDitta = ?",
+        L"SELECT Codice FROM Articoli WHERE Codice LIKE ? ESCAPE '\\' AND IDDitta = ? ORDER BY Codice DESC");
 }

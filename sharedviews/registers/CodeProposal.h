@@ -22,3 +22,7 @@ wxString ProposeCode(const wxString& typed, const wxString& found, long count);
 // The customer code to propose for the typed text in the company (bound LIKE patterns, "*" a
 // wildcard); empty when there is none or the queries fail.
 wxString ProposeClientCode(db::CSession& session, long idDitta, const wxString& typed);
+
+// The article code to propose, as for customers; the typed text is a prefix matched with
+// ESCAPE, "*" the one wild card.
+wxString ProposeArticleCode(db::CSession& session, long idDitta, const wxString& typed);
