@@ -5,6 +5,7 @@
 #include "DdxRecord.h"
 #include "EditSel.h"
 #include "HelpVideo.h"
+#include "HyperEdit.h"
 #include "Lookups.h"
 #include "PropSheetEx.h"
 #include "company/DittaCalendar.h"
@@ -14,12 +15,15 @@
 #include "tables/TableDialog.h"
 #include "ui/EditStyle.h"
 #include "utl/ControlHelpers.h"
+#include "utl/Color.h"
 #include "utl/DdxOleDB.h"
+#include "utl/Link.h"
 #include "win/hostapp.h"
 
 #include <wx/choice.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -290,6 +294,41 @@ void CCardPage::PlaceCall(const wxString& digits, const wxString& name, wxImage*
     dialog.m_strName = name;
     dialog.m_pPhoto = photo;
     dialog.Create(CDialogPhone::IDD, this);
+}
+
+void CCardPage::WriteSelected(wxTextCtrl* edit, const wxString& text, long from)
+{
+    const bool guard = m_bGuard;
+    m_bGuard = false;
+    edit->ChangeValue(text);
+    m_bGuard = guard;
+    if (from >= 0)
+        edit->SetSelection(std::min(from, edit->GetLastPosition()), edit->GetLastPosition());
+}
+
+wxTextCtrl* CCardPage::ReadOnlyEdit(int id)
+{
+    auto* edit = new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    edit->DisableFocusFromKeyboard();
+    return edit;
+}
+
+CHyperEdit* CCardPage::CreateMailLink(int id)
+{
+    auto* mail = new CHyperEdit(this, id, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    mail->SetMinSize(wxSize(mail->GetTextExtent(wxString('w', 26)).x, -1)); // an address shown whole
+    const COLORREF text = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+    mail->SetColours(text, text, CHyperEdit::kNoColour);
+    mail->SetURLIsText(false);
+    mail->SetLinkOption(CHyperEdit::HE_LINK_URL);
+    mail->SetUnderlineOption(CHyperEdit::HE_UNDERLINE_HOVER);
+    return mail;
+}
+
+void CCardPage::ShowMailLink(CHyperEdit* edit, const wxString& mail)
+{
+    edit->SetURL(mail.empty() ? wxString() : MakeMailUrl(mail));
+    edit->ChangeValue(mail);
 }
 
 void CCardPage::WatchHeldKeys(wxWindow* edit)

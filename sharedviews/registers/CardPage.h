@@ -18,6 +18,7 @@
 #include <vector>
 
 class CEditSel;
+class CHyperEdit;
 class wxChoice;
 class wxFlexGridSizer;
 class wxImage;
@@ -28,6 +29,7 @@ class wxTextCtrl;
 class wxToolBar;
 
 class CCardPage : public CPropertyPage {
+    friend class CAccountField; // a field of the page, with the page's guard and host
 public:
     // The bank group's controls: ids given by the page, edits made by CreateBanca.
     struct BankIds {
@@ -160,6 +162,16 @@ protected:
     void ExchangeIstat(CDataExchange* pDX, LONG& id, DBSTATUS& status);
     void OnCbnSelendokComboIstat(wxCommandEvent& event);
     void OnEnChangeEditIstat(wxCommandEvent& event);
+
+    // Writes the edit's text with the reactions off; with `from` 0 or more the characters from
+    // there to the end are selected (the part the page completed).
+    void WriteSelected(wxTextCtrl* edit, const wxString& text, long from = -1);
+    // A read-only edit that shows another record's data; the keyboard passes it by.
+    wxTextCtrl* ReadOnlyEdit(int id);
+    // A read-only edit that shows another record's e-mail address in the text's colour, linked
+    // to its mailto address (ShowMailLink), underlined while hovered.
+    CHyperEdit* CreateMailLink(int id);
+    static void ShowMailLink(CHyperEdit* edit, const wxString& mail);
 
     // True except while the page writes a control's text itself.
     bool m_bGuard = true;

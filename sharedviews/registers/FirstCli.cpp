@@ -242,14 +242,6 @@ void CFirstCli::ShowPerSoc()
         m_pSesso->SetLabel(m_pSet->m_SessoStatus == DBSTATUS_S_OK && m_pSet->m_Sesso != 0 ? "&Uomo" : "&Donna");
 }
 
-void CFirstCli::WriteSelected(wxTextCtrl* edit, const wxString& text, long from)
-{
-    m_bGuard = false;
-    edit->ChangeValue(text);
-    m_bGuard = true;
-    edit->SetSelection(std::min(from, edit->GetLastPosition()), edit->GetLastPosition());
-}
-
 LRESULT CFirstCli::OnSelVal(WPARAM wParam, LPARAM lParam)
 {
     if (lParam <= 0)
