@@ -47,6 +47,12 @@ BOOL CCardPage::OnSetActive()
     return CPropertyPage::OnSetActive();
 }
 
+void CCardPage::SetWizardButtons(DWORD buttons)
+{
+    if (CPropSheetEx* sheet = GetSheet(); sheet && sheet->IsWizard())
+        PostMessage(sheet, PSM_SETWIZBUTTONS, 0, static_cast<LPARAM>(buttons));
+}
+
 wxString CCardPage::CommandToolTip(int id, const wxString& fieldText)
 {
     const bool empty = fieldText.empty();

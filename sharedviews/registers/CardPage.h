@@ -82,6 +82,8 @@ protected:
     // What a page refreshes after the record changed under it.
     virtual void RefreshAfterLoad() {}
 
+    // Posts the wizard buttons to the sheet when it runs as a wizard (PSWIZB_ flags).
+    void SetWizardButtons(DWORD buttons);
     // A one-button field toolbar beside the field, with its command and image; the returned
     // sizer holds the field and the toolbar.
     wxSizer* FieldWithTool(wxWindow* field, int command, int image);

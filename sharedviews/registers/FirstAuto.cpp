@@ -17,8 +17,10 @@
 
 #include <wx/choice.h>
 #include <wx/datectrl.h>
+#include <wx/gbsizer.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
@@ -59,6 +61,21 @@ wxString TextOf(const wchar_t (&value)[N], DBSTATUS status)
 
 } // namespace
 
+void InitNewAutomezzo(ANAGRAFICHE::CAutomezziSet& record, long idDitta)
+{
+    auto& r = record;
+    for (DBSTATUS* status : {&r.m_AnniDopoRevStatus, &r.m_AnniPrimaRevStatus, &r.m_CodiceStatus, &r.m_DataAcqStatus,
+                             &r.m_DataAssStatus, &r.m_DataBolloStatus, &r.m_DataCambioOlioStatus, &r.m_DataImmStatus,
+                             &r.m_FotoStatus, &r.m_IDAssicuratoreStatus, &r.m_IDContoStatus, &r.m_KmCambioOlioStatus,
+                             &r.m_MesiAssStatus, &r.m_MesiBolloStatus, &r.m_NomeStatus, &r.m_NotesStatus,
+                             &r.m_TargaStatus, &r.m_TipoStatus, &r.m_DareStatus, &r.m_AvereStatus, &r.m_SaldoStatus})
+        *status = DBSTATUS_S_ISNULL;
+    r.m_IDDitta = idDitta;
+    r.m_IDDittaStatus = DBSTATUS_S_OK;
+    r.m_Dismesso = 0;
+    r.m_DismessoStatus = DBSTATUS_S_OK;
+}
+
 CFirstAuto::CFirstAuto() : CCardPage(IDD, "Dati Anagrafici") {}
 
 wxTextCtrl* CFirstAuto::Edit(int id) const
@@ -77,37 +94,55 @@ void CFirstAuto::BuildControls()
     auto* main = new wxBoxSizer(wxVERTICAL);
 
     auto* top = new wxBoxSizer(wxHORIZONTAL);
-    auto* grid = FieldGrid();
+    auto* grid = new wxGridBagSizer(4, 6);
+    auto place = [grid](wxWindow* window, int row, int col, int span = 1) {
+        const bool label = dynamic_cast<wxStaticText*>(window) != nullptr;
+        grid->Add(window, wxGBPosition(row, col), wxGBSpan(1, span), wxALIGN_CENTER_VERTICAL | (label ? 0 : wxEXPAND));
+    };
     auto* codice = edit(IDC_EDIT_CODICE, ES_UPPERCASE);
     codice->SetMaxLength(10);
     WatchHeldKeys(codice);
-    AddField(grid, Label("Codice:"), codice);
+    place(Label("Codice:"), 0, 0);
+    place(codice, 0, 1);
     auto* targa = edit(IDC_EDIT_TARGA, ES_UPPERCASE);
     targa->SetMaxLength(20);
-    AddField(grid, Label("Targa:"), targa);
-    AddField(grid, Label("Descrizione:"), edit(IDC_EDIT_NOME));
+    place(Label("Targa:"), 0, 2);
+    place(targa, 0, 3);
+    place(Label("Descrizione:"), 1, 0);
+    place(edit(IDC_EDIT_NOME), 1, 1, 3);
     auto* tipo = new wxChoice(this, IDC_COMBO_TIPO);
     for (const wchar_t* name : kTipi)
         tipo->Append(name);
-    AddField(grid, Label("Tipo:"), tipo);
-    AddField(grid, Label("Data di Acquisto:"),
-             new wxDatePickerCtrl(this, IDC_DATETIMEPICKER_DATACQ, wxDefaultDateTime, wxDefaultPosition,
-                                  wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY));
-    AddField(grid, Label("Data Immatricolazione:"), new CDatePickerNone(this, IDC_DATETIMEPICKER_DATIMM));
+    place(Label("Tipo:"), 2, 0);
+    place(tipo, 2, 1, 3);
+    place(Label("Data di Acquisto:"), 3, 0);
+    auto* acquisto = new wxDatePickerCtrl(this, IDC_DATETIMEPICKER_DATACQ, wxDefaultDateTime, wxDefaultPosition,
+                                          wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    place(acquisto, 3, 1);
+    place(Label("Data Immatricolazione:"), 3, 2);
+    auto* immatricolazione = new CDatePickerNone(this, IDC_DATETIMEPICKER_DATIMM);
+    // A date shown whole beside its check box.
+    immatricolazione->SetMinSize(wxSize(acquisto->GetBestSize().x + FromDIP(40), -1));
+    place(immatricolazione, 3, 3);
+    grid->AddGrowableCol(1, 1);
+    grid->AddGrowableCol(3, 1);
     top->Add(grid, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
     top->Add(new CFotoWnd(this, IDC_STATIC_FOTO, wxDefaultPosition, FromDIP(wxSize(140, 105))), 0);
     main->Add(top, 0, wxEXPAND | wxBOTTOM, 6);
 
     auto* assicuratore = new wxStaticBoxSizer(wxVERTICAL, this, " Assicuratore ");
-    auto* ass = FieldGrid();
+    auto* scelta = new wxBoxSizer(wxHORIZONTAL);
     auto* codass = edit(IDC_EDIT_CODASS, ES_UPPERCASE);
+    codass->SetMinSize(wxSize(FromDIP(90), -1));
     WatchHeldKeys(codass);
-    AddField(ass, Label("Codice:"), codass);
+    scelta->Add(Label("Codice:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    scelta->Add(codass, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     m_pAssicuratore = new wxChoice(this, IDC_COMBO_ASSICURATORE, wxDefaultPosition, wxDefaultSize, 0, nullptr,
                                    wxCB_SORT);
-    m_pAssicuratore->SetMinSize(wxSize(FromDIP(200), -1));
-    AddField(ass, Label(wxString()),
-             FieldWithTools(m_pAssicuratore, {{ID_NEW_ASSICURATORE, TTI_INSERT}, {ID_OPEN_ASSICURATORE, TTI_TABLE}}));
+    scelta->Add(FieldWithTools(m_pAssicuratore, {{ID_NEW_ASSICURATORE, TTI_INSERT}, {ID_OPEN_ASSICURATORE, TTI_TABLE}}),
+                1, wxALIGN_CENTER_VERTICAL);
+    assicuratore->Add(scelta, 0, wxEXPAND | wxALL, 4);
+    auto* ass = FieldGrid();
     AddField(ass, Label("Telefono:"), FieldWithTool(ReadOnlyEdit(IDC_EDIT_TELUFF), ID_PHONE_ASSICURATORE, TTI_PHONE));
     AddField(ass, Label("Cellulare:"), FieldWithTool(ReadOnlyEdit(IDC_EDIT_TELCEL), ID_CELL_ASSICURATORE, TTI_MOBILE));
     m_pMail = CreateMailLink(IDC_EDIT_EMAIL);
@@ -170,8 +205,7 @@ void CFirstAuto::DoDataExchange(CDataExchange* pDX)
 
 BOOL CFirstAuto::OnSetActive()
 {
-    if (CPropSheetEx* sheet = GetSheet(); sheet && sheet->IsWizard())
-        PostMessage(sheet, PSM_SETWIZBUTTONS, 0, static_cast<LPARAM>(PSWIZB_NEXT));
+    SetWizardButtons(PSWIZB_NEXT);
     return CCardPage::OnSetActive();
 }
 

@@ -12,6 +12,10 @@ class CHyperEdit;
 class wxChoice;
 class wxTextCtrl;
 
+// The record a new vehicle's card starts from: the company, not out of service, every other
+// column null.
+void InitNewAutomezzo(ANAGRAFICHE::CAutomezziSet& record, long idDitta);
+
 class CFirstAuto : public CCardPage {
 public:
     enum {

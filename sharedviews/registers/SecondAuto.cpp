@@ -124,8 +124,7 @@ void CSecondAuto::DoDataExchange(CDataExchange* pDX)
 
 BOOL CSecondAuto::OnSetActive()
 {
-    if (CPropSheetEx* sheet = GetSheet(); sheet && sheet->IsWizard())
-        PostMessage(sheet, PSM_SETWIZBUTTONS, 0, static_cast<LPARAM>(PSWIZB_BACK | PSWIZB_FINISH));
+    SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
     return CCardPage::OnSetActive();
 }
 

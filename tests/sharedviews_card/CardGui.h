@@ -2,17 +2,54 @@
 // press keys and commands, and read what the host frame was told.
 #pragma once
 
+#include "SharedSchema.h"
+
 #include "Gui.h"
+#include "MessageBoxHook.h"
 #include "TestFrame.h"
 #include "ViewProtocol.h"
 
 #include <wx/choice.h>
 #include <wx/textctrl.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace cardgui {
+
+// A card test on both engines inside a transaction it started: the host frame it opens the
+// sheet over and the hook of its dialogs; the transaction is rolled back at the end.
+class CardSheetTest : public shvwtest::SharedDbTest {
+protected:
+    void SetUp() override
+    {
+        SharedDbTest::SetUp();
+        if (!IsSkipped()) {
+            ASSERT_EQ(m_session.StartTransaction(), S_OK);
+        }
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            frame->Destroy();
+            testenv::PumpEvents();
+        }
+        if (m_session.IsTransactionActive())
+            m_session.Abort();
+        SharedDbTest::TearDown();
+    }
+    // An account of the chart: the association in the high word of Tipo, the nature in the low one.
+    long Conto(long company, long mastro, const wchar_t* codice, const wchar_t* nome, int associa, int natura)
+    {
+        return Insert(L"Conti", L"IDConto", L"IDDitta, IDMastro, Codice, Nome, Tipo, Type",
+                      std::to_wstring(company) + L", " + std::to_wstring(mastro) + L", " + codice + L", " + nome + L", " +
+                          std::to_wstring((associa << 16) | natura) + L", 0");
+    }
+
+    testenv::MessageBoxHook hook;
+    testenv::CTestFrame* frame = nullptr;
+};
 
 inline wxTextCtrl* Edit(wxWindow* page, int id)
 {

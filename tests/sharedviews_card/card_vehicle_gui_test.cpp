@@ -4,17 +4,12 @@
 // column, the date rules, the insurer chosen by list or code with its numbers to dial and the
 // host's supplier card, the vehicles' accounts with the host's account card, and the code
 // proposal.
-#include "SharedSchema.h"
-
 #include "CardGui.h"
 
 #include "ComboBoxExExt.h"
 #include "FotoWnd.h"
-#include "Gui.h"
 #include "HyperEdit.h"
-#include "MessageBoxHook.h"
 #include "PropSheetEx.h"
-#include "TestFrame.h"
 #include "ViewProtocol.h"
 #include "data/AutomezziSet.h"
 #include "data/ContoTexts.h"
@@ -22,9 +17,6 @@
 #include "framework/BoundQuery.h"
 #include "registers/FirstAuto.h"
 #include "registers/SecondAuto.h"
-#include "ui/DatePickerNone.h"
-#include "utl/ControlHelpers.h"
-#include "utl/DdxOleDB.h"
 #include "win/oledate.h"
 
 #include <wx/checkbox.h>
@@ -39,7 +31,6 @@
 
 namespace {
 
-using shvwtest::SharedDbTest;
 using namespace cardgui;
 using Automezzo = ANAGRAFICHE::CAutomezziSet;
 using F = CFirstAuto;
@@ -67,14 +58,13 @@ struct Pages {
     CSecondAuto second;
 };
 
-class VehicleCardTest : public SharedDbTest {
+class VehicleCardTest : public CardSheetTest {
 protected:
     void SetUp() override
     {
-        SharedDbTest::SetUp();
-        if (IsSkipped())
+        CardSheetTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(m_session.StartTransaction(), S_OK);
         ditta = Insert(L"Ditte", L"IDDitta", L"RagSoc", L"'Ditta'");
         altra = Insert(L"Ditte", L"IDDitta", L"RagSoc", L"'Altra'");
         const std::wstring d = std::to_wstring(ditta);
@@ -100,24 +90,6 @@ protected:
                              L", '2021-01-31', 12, '2020-03-05', 6, '2020-09-01', 15000, 4, 2, 0");
     }
 
-    long Conto(long company, long mastro, const wchar_t* codice, const wchar_t* nome, int associa, int natura)
-    {
-        return Insert(L"Conti", L"IDConto", L"IDDitta, IDMastro, Codice, Nome, Tipo, Type",
-                      std::to_wstring(company) + L", " + std::to_wstring(mastro) + L", " + codice + L", " + nome + L", " +
-                          std::to_wstring((associa << 16) | natura) + L", 0");
-    }
-
-    void TearDown() override
-    {
-        if (frame) {
-            frame->Destroy();
-            testenv::PumpEvents();
-        }
-        if (m_session.IsTransactionActive())
-            m_session.Abort();
-        SharedDbTest::TearDown();
-    }
-
     // The record as the view opens it: an existing vehicle, or (id 0) a new one with the
     // company and "not out of service" and every other column null.
     std::unique_ptr<Automezzo> Open(long id)
@@ -129,18 +101,7 @@ protected:
         if (id > 0) {
             EXPECT_EQ(record->MoveFirst(), S_OK);
         } else {
-            auto& r = *record;
-            for (DBSTATUS* status :
-                 {&r.m_AnniDopoRevStatus, &r.m_AnniPrimaRevStatus, &r.m_CodiceStatus, &r.m_DataAcqStatus,
-                  &r.m_DataAssStatus, &r.m_DataBolloStatus, &r.m_DataCambioOlioStatus, &r.m_DataImmStatus,
-                  &r.m_FotoStatus, &r.m_IDAssicuratoreStatus, &r.m_IDContoStatus, &r.m_KmCambioOlioStatus,
-                  &r.m_MesiAssStatus, &r.m_MesiBolloStatus, &r.m_NomeStatus, &r.m_NotesStatus, &r.m_TargaStatus,
-                  &r.m_TipoStatus, &r.m_DareStatus, &r.m_AvereStatus, &r.m_SaldoStatus})
-                *status = DBSTATUS_S_ISNULL;
-            record->m_IDDitta = ditta;
-            record->m_IDDittaStatus = DBSTATUS_S_OK;
-            record->m_Dismesso = 0;
-            record->m_DismessoStatus = DBSTATUS_S_OK;
+            InitNewAutomezzo(*record, ditta);
         }
         return record;
     }
@@ -183,8 +144,6 @@ protected:
     std::vector<WPARAM> Changed() { return cardgui::Changed(*frame); }
     std::vector<std::pair<WPARAM, LPARAM>> Asked(UINT message) { return cardgui::Asked(*frame, message); }
 
-    testenv::MessageBoxHook hook;
-    testenv::CTestFrame* frame = nullptr;
     long ditta = 0, altra = 0, alfa = 0, beta = 0, mezzi = 0, furgoni = 0, clienti = 0, escavatori = 0, furgone = 0;
 };
 
@@ -471,6 +430,15 @@ TEST_P(VehicleCardTest, TheAccountIsAVehiclesAccountChosenByCodeOrThroughTheHost
         CComboBoxExExt* conti = g.Conti();
         // Only association 5, each under its parent; one whose parent is not at the top.
         EXPECT_EQ(Items(conti), (std::vector<wxString>{"<Nessuno>", "60 (Automezzi)", "01 (Furgoni)", "02 (Escavatori)"}));
+        std::vector<int> indents;
+        for (int i = 0; i < static_cast<int>(conti->GetCount()); ++i) {
+            COMBOBOXEXITEM item;
+            item.mask = CBEIF_INDENT;
+            item.iItem = i;
+            ASSERT_TRUE(conti->GetItem(item));
+            indents.push_back(item.iIndent);
+        }
+        EXPECT_EQ(indents, (std::vector<int>{0, 0, 1, 0}));
         wxTextCtrl* code = Edit(&g, S::IDC_EDIT_CODCONTO);
         const wxString escavatoriCode = GetContoCodice(escavatori, &m_session, 1);
         code->SetValue("6");
