@@ -10,6 +10,7 @@
 #include "PropSheetEx.h"
 #include "company/DittaCalendar.h"
 #include "framework/BoundQuery.h"
+#include "registers/CodeProposal.h"
 #include "tables/BancheDialog.h"
 #include "tables/BancheList.h"
 #include "tables/TableDialog.h"
@@ -310,6 +311,19 @@ void CCardPage::WriteSelected(wxTextCtrl* edit, const wxString& text, long from)
     m_bGuard = guard;
     if (from >= 0)
         edit->SetSelection(std::min(from, edit->GetLastPosition()), edit->GetLastPosition());
+}
+
+void CCardPage::OfferCode(wxTextCtrl* edit, bool recordHasCode,
+                          wxString (*propose)(db::CSession& session, long idDitta, const wxString& typed))
+{
+    if (!m_bGuard || recordHasCode || IsDeleteHeld(edit))
+        return;
+    const wxString typed = edit->GetValue();
+    if (!CodeGetsProposal(typed))
+        return;
+    const wxString proposal = propose(m_session, m_nIDDitta, typed);
+    if (!proposal.empty())
+        WriteSelected(edit, proposal, static_cast<long>(typed.length()));
 }
 
 wxTextCtrl* CCardPage::ReadOnlyEdit(int id)

@@ -168,6 +168,11 @@ protected:
     // Writes the edit's text with the reactions off; with `from` 0 or more the characters from
     // there to the end are selected (the part the page completed).
     void WriteSelected(wxTextCtrl* edit, const wxString& text, long from = -1);
+    // The next free code while a new record's code is typed: with the reactions on, no code in
+    // the record yet, neither Backspace nor Delete held, and a text that gets a proposal, the
+    // edit takes what `propose` gives for the company, the part after the typed text selected.
+    void OfferCode(wxTextCtrl* edit, bool recordHasCode,
+                   wxString (*propose)(db::CSession& session, long idDitta, const wxString& typed));
     // A read-only edit that shows another record's data; the keyboard passes it by.
     wxTextCtrl* ReadOnlyEdit(int id);
     // A read-only edit that shows another record's e-mail address in the text's colour, linked

@@ -10,6 +10,7 @@
 #include "ViewProtocol.h"
 
 #include <wx/choice.h>
+#include <wx/image.h>
 #include <wx/textctrl.h>
 
 #include <string>
@@ -17,6 +18,24 @@
 #include <vector>
 
 namespace cardgui {
+
+// A card page whose calls are caught instead of dialled.
+template <class TPage>
+class CallCaught : public TPage {
+public:
+    wxString digits, name;
+    wxSize photo;
+    int calls = 0;
+
+protected:
+    void PlaceCall(const wxString& d, const wxString& n, wxImage* p) override
+    {
+        ++calls;
+        digits = d;
+        name = n;
+        photo = p ? p->GetSize() : wxSize();
+    }
+};
 
 // A card test on both engines inside a transaction it started: the host frame it opens the
 // sheet over and the hook of its dialogs; the transaction is rolled back at the end.

@@ -36,25 +36,8 @@ using Automezzo = ANAGRAFICHE::CAutomezziSet;
 using F = CFirstAuto;
 using S = CSecondAuto;
 
-// The first page with its call caught instead of dialled.
-class CFirstAutoCall : public CFirstAuto {
-public:
-    wxString digits, name;
-    wxSize photo;
-    int calls = 0;
-
-protected:
-    void PlaceCall(const wxString& d, const wxString& n, wxImage* p) override
-    {
-        ++calls;
-        digits = d;
-        name = n;
-        photo = p ? p->GetSize() : wxSize();
-    }
-};
-
 struct Pages {
-    CFirstAutoCall first;
+    CallCaught<CFirstAuto> first;
     CSecondAuto second;
 };
 
@@ -292,6 +275,13 @@ TEST_P(VehicleCardTest, ANewVehicleRunsAsAWizardWithTheDateRulesAndTheCodePropos
         ASSERT_EQ(hook.messages().size(), told + 1);
         EXPECT_TRUE(hook.last().Contains(wxDateTime::Today().Format("%d/%m/%Y"))) << hook.last();
         Date(&f, F::IDC_DATETIMEPICKER_DATACQ)->SetValue(wxDateTime::Today());
+        // So may the registration date, which may stay empty.
+        Date(&f, F::IDC_DATETIMEPICKER_DATIMM)->SetValue(wxDateTime::Today() + wxDateSpan::Day());
+        ASSERT_TRUE(testenv::ClickButton(&s, ID_WIZNEXT));
+        testenv::PumpEvents();
+        EXPECT_EQ(s.GetActivePage(), &f);
+        EXPECT_EQ(hook.messages().size(), told + 2);
+        Date(&f, F::IDC_DATETIMEPICKER_DATIMM)->SetValue(wxInvalidDateTime);
         ASSERT_TRUE(testenv::ClickButton(&s, ID_WIZNEXT));
         testenv::PumpEvents();
         ASSERT_EQ(s.GetActivePage(), &p.second);
