@@ -8,7 +8,6 @@
 #include "ViewProtocol.h"
 #include "data/ClientiSet.h"
 #include "data/ComuniSet.h"
-#include "data/ContoTexts.h"
 #include "data/FornitoriSet.h"
 #include "framework/BoundQuery.h"
 #include "tables/CambiDlg.h"
@@ -62,8 +61,7 @@ long SelectedData(const wxChoice* list)
 
 template <class TSet>
 CAltriDatiPage<TSet>::CAltriDatiPage(int nIDTemplate, const Ids& ids, int associa, const wxString& scontiText)
-    : CCardPage(nIDTemplate, "Altri Dati"), m_ids(ids), m_form(AccountChooserForm::Party(associa)),
-      m_scontiText(scontiText)
+    : CCardPage(nIDTemplate, "Altri Dati"), m_ids(ids), m_scontiText(scontiText), m_conto(*this, associa)
 {
 }
 
@@ -79,13 +77,7 @@ wxTextCtrl* CAltriDatiPage<TSet>::Code(int id) const
 template <class TSet>
 void CAltriDatiPage<TSet>::WriteCode(int id, const wxString& text, long selectFrom)
 {
-    wxTextCtrl* edit = Code(id);
-    const bool guard = m_bGuard;
-    m_bGuard = false;
-    edit->ChangeValue(text);
-    m_bGuard = guard;
-    if (selectFrom >= 0)
-        edit->SetSelection(std::min(selectFrom, edit->GetLastPosition()), edit->GetLastPosition());
+    WriteSelected(Code(id), text, selectFrom);
 }
 
 template <class TSet>
@@ -105,8 +97,9 @@ void CAltriDatiPage<TSet>::BuildControls()
         grid->Add(code(codeId), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(list, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
     };
-    m_pConto = new CComboBoxExExt(this, m_ids.conto);
-    row("&Posizione P.C.:", m_ids.codConto, FieldWithTools(m_pConto, {{ID_NEW_CONTO, TTI_INSERT}, {ID_OPEN_CONTO, TTI_TABLE}}));
+    auto* conto = new CComboBoxExExt(this, m_ids.conto);
+    row("&Posizione P.C.:", m_ids.codConto, FieldWithTools(conto, {{ID_NEW_CONTO, TTI_INSERT}, {ID_OPEN_CONTO, TTI_TABLE}}));
+    m_conto.Attach(conto, Code(m_ids.codConto), ID_NEW_CONTO, ID_OPEN_CONTO);
     m_pValuta = new wxChoice(this, m_ids.valuta);
     row("&Valuta:", m_ids.codValuta, FieldWithTool(m_pValuta, ID_GEST_CAMBIO, TTI_FIND));
     m_pPagamento = new wxChoice(this, m_ids.pagamento, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_SORT);
@@ -135,14 +128,10 @@ void CAltriDatiPage<TSet>::BuildControls()
     main->Add(lower, 0, wxEXPAND);
     EndLayout(main);
 
-    Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnEnChangeCodConto(); }, m_ids.codConto);
     for (int id : {m_ids.codValuta, m_ids.codPag, m_ids.codIva})
         Bind(wxEVT_TEXT, [this, id](wxCommandEvent&) { OnEnChangeCode(id); }, id);
-    Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnCbnSelendokConto(); }, m_ids.conto);
     for (wxChoice* list : {m_pValuta, m_pPagamento, m_pIva})
         list->Bind(wxEVT_CHOICE, [this, list](wxCommandEvent&) { OnCbnSelendokList(list); });
-    Bind(wxEVT_TOOL, &CAltriDatiPage::OnNewConto, this, ID_NEW_CONTO);
-    Bind(wxEVT_TOOL, &CAltriDatiPage::OnOpenConto, this, ID_OPEN_CONTO);
     Bind(wxEVT_TOOL, &CAltriDatiPage::OnGestIva, this, ID_GEST_IVA);
     Bind(wxEVT_TOOL, &CAltriDatiPage::OnGestPag, this, ID_GEST_PAG);
     Bind(wxEVT_TOOL, &CAltriDatiPage::OnGestCambio, this, ID_GEST_CAMBIO);
@@ -160,12 +149,10 @@ template <class TSet>
 void CAltriDatiPage<TSet>::OnInitDialog()
 {
     m_bGuard = false;
-    m_accountImages.reset(CreateAccountImages());
-    m_pConto->SetImageList(m_accountImages.get());
-    const bool conto = m_pSet && m_pSet->m_IDContoStatus == DBSTATUS_S_OK && m_pSet->m_IDConto != 0;
-    FillConti(conto ? m_pSet->m_IDConto : 0);
-    if (!conto)
-        m_pConto->SetSelection(0);
+    if (m_pSet)
+        m_conto.Init(m_pSet->m_IDConto, m_pSet->m_IDContoStatus);
+    else
+        m_conto.Init(0, DBSTATUS_S_ISNULL);
     FillValute();
     if (m_pSet && m_pSet->m_IDValutaStatus == DBSTATUS_S_OK)
         SelectByData(m_pValuta, m_ids.codValuta, m_pSet->m_IDValuta, true);
@@ -180,16 +167,6 @@ void CAltriDatiPage<TSet>::OnInitDialog()
         SelectByData(m_pIva, m_ids.codIva, m_pSet->m_IDIva, false);
     SetComboDropWidth(m_pIva);
     m_bGuard = true;
-}
-
-template <class TSet>
-void CAltriDatiPage<TSet>::FillConti(long idToSelect)
-{
-    FillAccountChooser(*m_pConto, m_session, m_nIDDitta, m_form);
-    const int entry = idToSelect > 0 ? FindAccountEntry(*m_pConto, idToSelect) : wxNOT_FOUND;
-    m_pConto->SetSelection(entry);
-    if (entry > 0)
-        WriteCode(m_ids.codConto, GetContoCodice(idToSelect, &m_session, 1));
 }
 
 template <class TSet>
@@ -314,17 +291,7 @@ void CAltriDatiPage<TSet>::DoDataExchange(CDataExchange* pDX)
     if (!m_pSet)
         return;
     auto& d = *m_pSet;
-    // The account list: its entries carry their ids in the extended combo's own data.
-    if (pDX->m_bSaveAndValidate) {
-        const int entry = m_pConto->GetSelection();
-        if (entry != wxNOT_FOUND) { // none selected: the record keeps its account
-            const long id = static_cast<long>(m_pConto->GetItemData(entry));
-            d.m_IDConto = id > 0 ? id : 0;
-            d.m_IDContoStatus = id > 0 ? DBSTATUS_S_OK : DBSTATUS_S_ISNULL;
-        }
-    } else if (m_pConto->GetCount() > 0) {
-        m_pConto->SetSelection(d.m_IDContoStatus == DBSTATUS_S_OK ? FindAccountEntry(*m_pConto, d.m_IDConto) : 0);
-    }
+    m_conto.Exchange(pDX, d.m_IDConto, d.m_IDContoStatus);
     auto list = [&](wxChoice* choice, LONG& value, DBSTATUS& status) {
         if (pDX->m_bSaveAndValidate && choice->GetSelection() == wxNOT_FOUND)
             return; // nothing chosen: the record keeps its value
@@ -351,12 +318,11 @@ LRESULT CAltriDatiPage<TSet>::OnSelVal(WPARAM wParam, LPARAM)
     m_bGuard = false;
     UpdateData(false);
     m_bGuard = true;
-    OnCbnSelendokConto();
+    m_conto.ShowSelectedCode();
     for (wxChoice* list : {m_pIva, m_pPagamento, m_pValuta})
         OnCbnSelendokList(list);
     // A choice the lists do not hold shows no code of the record left.
-    if (m_pConto->GetSelection() == wxNOT_FOUND)
-        WriteCode(m_ids.codConto, wxString());
+    m_conto.ClearCodeWithoutSelection();
     const std::pair<wxChoice*, int> codes[] = {{m_pIva, m_ids.codIva}, {m_pPagamento, m_ids.codPag}, {m_pValuta, m_ids.codValuta}};
     for (const auto& [list, codeId] : codes)
         if (list->GetSelection() == wxNOT_FOUND)
@@ -386,41 +352,12 @@ wxString CAltriDatiPage<TSet>::ToolTipText(int id) const
 }
 
 template <class TSet>
-void CAltriDatiPage<TSet>::OnCbnSelendokConto()
-{
-    const int entry = m_pConto->GetSelection();
-    if (!m_bGuard || entry == wxNOT_FOUND)
-        return;
-    const long id = static_cast<long>(m_pConto->GetItemData(entry));
-    WriteCode(m_ids.codConto, id > 0 ? GetContoCodice(id, &m_session, 1) : wxString());
-}
-
-template <class TSet>
 void CAltriDatiPage<TSet>::OnCbnSelendokList(wxChoice* list)
 {
     if (!m_bGuard || list->GetSelection() == wxNOT_FOUND)
         return;
     const int codeId = list == m_pIva ? m_ids.codIva : list == m_pPagamento ? m_ids.codPag : m_ids.codValuta;
     SelectByData(list, codeId, SelectedData(list), list == m_pValuta);
-}
-
-template <class TSet>
-void CAltriDatiPage<TSet>::OnEnChangeCodConto()
-{
-    wxTextCtrl* edit = Code(m_ids.codConto);
-    if (!m_bGuard || IsDeleteHeld(edit))
-        return;
-    const wxString typed = edit->GetValue();
-    if (typed.empty())
-        return; // the account stays as chosen
-    for (int i = 0; i < static_cast<int>(m_pConto->GetCount()); ++i) {
-        const wxString code = GetContoCodice(static_cast<long>(m_pConto->GetItemData(i)), &m_session, 1);
-        if (code.length() >= typed.length() && code.StartsWith(typed)) {
-            WriteCode(m_ids.codConto, code, static_cast<long>(typed.length()));
-            m_pConto->SetSelection(i);
-            return;
-        }
-    }
 }
 
 template <class TSet>
@@ -449,55 +386,6 @@ void CAltriDatiPage<TSet>::OnEnChangeCode(int codeId)
         list->SetSelection(entry);
     else if (currency)
         list->SetSelection(0); // a currency the list leaves out: the euro
-}
-
-template <class TSet>
-void CAltriDatiPage<TSet>::OnNewConto(wxCommandEvent&)
-{
-    const int entry = m_pConto->GetSelection();
-    if (entry == wxNOT_FOUND)
-        return;
-    wxWindow* frame = HostFrame();
-    const LRESULT result =
-        frame ? SendMessage(frame, WM_RECORDNEW, kViewKindConto, static_cast<LPARAM>(m_pConto->GetItemData(entry))) : 0;
-    if (result <= 0)
-        return;
-    m_bGuard = false;
-    FillConti(static_cast<long>(result));
-    m_bGuard = true;
-    NotifyDataChanged(7);
-}
-
-template <class TSet>
-void CAltriDatiPage<TSet>::OnOpenConto(wxCommandEvent&)
-{
-    const int entry = m_pConto->GetSelection();
-    if (entry < 1)
-        return;
-    wxWindow* frame = HostFrame();
-    const LRESULT result =
-        frame ? SendMessage(frame, WM_RECORDOPEN, kViewKindConto, static_cast<LPARAM>(m_pConto->GetItemData(entry))) : 0;
-    if (result <= 0)
-        return;
-    shvw::CBoundQuery query;
-    std::wstring codice, nome;
-    if (shvw::OpenBound(query, m_session,
-                        L"SELECT Codice, Nome FROM Conti WHERE IDDitta = ? AND IDConto = ? AND Type = 0",
-                        {static_cast<LONG>(m_nIDDitta), static_cast<LONG>(result)}) == S_OK &&
-        query.MoveFirst() == S_OK && query.GetValue(1, codice) == DBSTATUS_S_OK) {
-        const bool hasNome = query.GetValue(2, nome) == DBSTATUS_S_OK;
-        const wxString nomeText = nome;
-        COMBOBOXEXITEM item;
-        item.mask = CBEIF_TEXT;
-        item.iItem = entry;
-        item.pszText = AccountEntryText(m_form, codice, hasNome ? &nomeText : nullptr);
-        m_bGuard = false;
-        m_pConto->SetItem(item);
-        m_pConto->SetSelection(entry);
-        m_bGuard = true;
-        WriteCode(m_ids.codConto, GetContoCodice(static_cast<long>(result), &m_session, 1));
-    }
-    NotifyDataChanged(7);
 }
 
 template <class TSet>

@@ -7,14 +7,12 @@
 
 #include "registers/CardPage.h"
 
-#include "tables/AccountChooser.h"
+#include "registers/AccountField.h"
 
-#include <memory>
 
 class CComboBoxExExt;
 class CFotoWnd;
 class wxChoice;
-class wxImageList;
 class wxTextCtrl;
 
 template <class TSet>
@@ -33,7 +31,7 @@ public:
         ID_CONTEXT_HELP = 57669,
     };
     // The account card's kind in the host's card messages.
-    static constexpr int kViewKindConto = 70;
+    static constexpr int kViewKindConto = CAccountField::kViewKindConto;
     // The euro entry and its code.
     static constexpr const wchar_t* kEuro = L"€. (Euro) [Comunità Economica Europea]";
     static constexpr const wchar_t* kEuroCode = L"UE";
@@ -48,7 +46,7 @@ public:
     wxString ToolTipText(int id) const override;
 
     // The lists and their code edits, for the tests and the host.
-    CComboBoxExExt* Conti() const { return m_pConto; }
+    CComboBoxExExt* Conti() const { return m_conto.Chooser(); }
     wxChoice* Valute() const { return m_pValuta; }
     wxChoice* Pagamenti() const { return m_pPagamento; }
     wxChoice* Iva() const { return m_pIva; }
@@ -66,7 +64,6 @@ private:
     wxTextCtrl* Code(int id) const;
     void WriteCode(int id, const wxString& text, long selectFrom = -1);
 
-    void FillConti(long idToSelect);
     void FillValute();
     void FillPagamenti();
     void FillIva();
@@ -74,23 +71,17 @@ private:
     void SelectByData(wxChoice* list, int codeId, long id, bool currency);
     void DefaultValuta();
 
-    void OnCbnSelendokConto();
     void OnCbnSelendokList(wxChoice* list);
-    void OnEnChangeCodConto();
     void OnEnChangeCode(int codeId);
-    void OnNewConto(wxCommandEvent& event);
-    void OnOpenConto(wxCommandEvent& event);
     void OnGestIva(wxCommandEvent& event);
     void OnGestPag(wxCommandEvent& event);
     void OnGestCambio(wxCommandEvent& event);
 
     Ids m_ids;
-    AccountChooserForm m_form;
     wxString m_scontiText;
-    CComboBoxExExt* m_pConto = nullptr;
+    CAccountField m_conto;
     wxChoice* m_pValuta = nullptr;
     wxChoice* m_pPagamento = nullptr;
     wxChoice* m_pIva = nullptr;
     CFotoWnd* m_pFoto = nullptr;
-    std::unique_ptr<wxImageList> m_accountImages;
 };

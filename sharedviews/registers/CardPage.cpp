@@ -5,21 +5,26 @@
 #include "DdxRecord.h"
 #include "EditSel.h"
 #include "HelpVideo.h"
+#include "HyperEdit.h"
 #include "Lookups.h"
 #include "PropSheetEx.h"
 #include "company/DittaCalendar.h"
 #include "framework/BoundQuery.h"
+#include "registers/CodeProposal.h"
 #include "tables/BancheDialog.h"
 #include "tables/BancheList.h"
 #include "tables/TableDialog.h"
 #include "ui/EditStyle.h"
 #include "utl/ControlHelpers.h"
+#include "utl/Color.h"
 #include "utl/DdxOleDB.h"
+#include "utl/Link.h"
 #include "win/hostapp.h"
 
 #include <wx/choice.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -41,6 +46,12 @@ BOOL CCardPage::OnSetActive()
     if (wxWindow* help = sheet ? sheet->FindWindow(wxID_HELP) : nullptr)
         help->Enable(HasHelpVideos()); // the videos live on the site host
     return CPropertyPage::OnSetActive();
+}
+
+void CCardPage::SetWizardButtons(DWORD buttons)
+{
+    if (CPropSheetEx* sheet = GetSheet(); sheet && sheet->IsWizard())
+        PostMessage(sheet, PSM_SETWIZBUTTONS, 0, static_cast<LPARAM>(buttons));
 }
 
 wxString CCardPage::CommandToolTip(int id, const wxString& fieldText)
@@ -290,6 +301,54 @@ void CCardPage::PlaceCall(const wxString& digits, const wxString& name, wxImage*
     dialog.m_strName = name;
     dialog.m_pPhoto = photo;
     dialog.Create(CDialogPhone::IDD, this);
+}
+
+void CCardPage::WriteSelected(wxTextCtrl* edit, const wxString& text, long from)
+{
+    const bool guard = m_bGuard;
+    m_bGuard = false;
+    edit->ChangeValue(text);
+    m_bGuard = guard;
+    if (from >= 0)
+        edit->SetSelection(std::min(from, edit->GetLastPosition()), edit->GetLastPosition());
+}
+
+void CCardPage::OfferCode(wxTextCtrl* edit, bool recordHasCode,
+                          wxString (*propose)(db::CSession& session, long idDitta, const wxString& typed))
+{
+    if (!m_bGuard || recordHasCode || IsDeleteHeld(edit))
+        return;
+    const wxString typed = edit->GetValue();
+    if (!CodeGetsProposal(typed))
+        return;
+    const wxString proposal = propose(m_session, m_nIDDitta, typed);
+    if (!proposal.empty())
+        WriteSelected(edit, proposal, static_cast<long>(typed.length()));
+}
+
+wxTextCtrl* CCardPage::ReadOnlyEdit(int id)
+{
+    auto* edit = new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    edit->DisableFocusFromKeyboard();
+    return edit;
+}
+
+CHyperEdit* CCardPage::CreateMailLink(int id)
+{
+    auto* mail = new CHyperEdit(this, id, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    mail->SetMinSize(wxSize(mail->GetTextExtent(wxString('w', 26)).x, -1)); // an address shown whole
+    const COLORREF text = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+    mail->SetColours(text, text, CHyperEdit::kNoColour);
+    mail->SetURLIsText(false);
+    mail->SetLinkOption(CHyperEdit::HE_LINK_URL);
+    mail->SetUnderlineOption(CHyperEdit::HE_UNDERLINE_HOVER);
+    return mail;
+}
+
+void CCardPage::ShowMailLink(CHyperEdit* edit, const wxString& mail)
+{
+    edit->SetURL(mail.empty() ? wxString() : MakeMailUrl(mail));
+    edit->ChangeValue(mail);
 }
 
 void CCardPage::WatchHeldKeys(wxWindow* edit)

@@ -18,6 +18,7 @@
 #include <vector>
 
 class CEditSel;
+class CHyperEdit;
 class wxChoice;
 class wxFlexGridSizer;
 class wxImage;
@@ -28,6 +29,7 @@ class wxTextCtrl;
 class wxToolBar;
 
 class CCardPage : public CPropertyPage {
+    friend class CAccountField; // a field of the page, with the page's guard and host
 public:
     // The bank group's controls: ids given by the page, edits made by CreateBanca.
     struct BankIds {
@@ -80,6 +82,8 @@ protected:
     // What a page refreshes after the record changed under it.
     virtual void RefreshAfterLoad() {}
 
+    // Posts the wizard buttons to the sheet when it runs as a wizard (PSWIZB_ flags).
+    void SetWizardButtons(DWORD buttons);
     // A one-button field toolbar beside the field, with its command and image; the returned
     // sizer holds the field and the toolbar.
     wxSizer* FieldWithTool(wxWindow* field, int command, int image);
@@ -160,6 +164,21 @@ protected:
     void ExchangeIstat(CDataExchange* pDX, LONG& id, DBSTATUS& status);
     void OnCbnSelendokComboIstat(wxCommandEvent& event);
     void OnEnChangeEditIstat(wxCommandEvent& event);
+
+    // Writes the edit's text with the reactions off; with `from` 0 or more the characters from
+    // there to the end are selected (the part the page completed).
+    void WriteSelected(wxTextCtrl* edit, const wxString& text, long from = -1);
+    // The next free code while a new record's code is typed: with the reactions on, no code in
+    // the record yet, neither Backspace nor Delete held, and a text that gets a proposal, the
+    // edit takes what `propose` gives for the company, the part after the typed text selected.
+    void OfferCode(wxTextCtrl* edit, bool recordHasCode,
+                   wxString (*propose)(db::CSession& session, long idDitta, const wxString& typed));
+    // A read-only edit that shows another record's data; the keyboard passes it by.
+    wxTextCtrl* ReadOnlyEdit(int id);
+    // A read-only edit that shows another record's e-mail address in the text's colour, linked
+    // to its mailto address (ShowMailLink), underlined while hovered.
+    CHyperEdit* CreateMailLink(int id);
+    static void ShowMailLink(CHyperEdit* edit, const wxString& mail);
 
     // True except while the page writes a control's text itself.
     bool m_bGuard = true;

@@ -2,6 +2,7 @@
 
 #include "EditSel.h"
 #include "framework/BoundQuery.h"
+#include "utl/Format.h"
 
 #include <cstdint>
 
@@ -26,22 +27,32 @@ wxString ProposeCode(const wxString& typed, const wxString& found, long count)
 namespace {
 
 // The count of the codes matching the pattern and the highest of them, by the two statements.
+bool CountAndHighest(db::CSession& session, long idDitta, const std::wstring& pattern, const wchar_t* countSql,
+                     const wchar_t* highestSql, wxString& found, long& count)
+{
+    shvw::CBoundQuery counted;
+    std::int64_t total = 0;
+    if (shvw::OpenBound(counted, session, countSql, {pattern, static_cast<LONG>(idDitta)}) != S_OK ||
+        counted.MoveFirst() != S_OK || counted.GetValue(1, total) != DBSTATUS_S_OK || total <= 0)
+        return false;
+    shvw::CBoundQuery highest;
+    std::wstring code;
+    if (shvw::OpenBound(highest, session, highestSql, {pattern, static_cast<LONG>(idDitta)}) != S_OK ||
+        highest.MoveFirst() != S_OK || highest.GetValue(1, code) != DBSTATUS_S_OK)
+        return false;
+    found = code;
+    count = static_cast<long>(total);
+    return true;
+}
+
 wxString ProposeFrom(db::CSession& session, long idDitta, const wxString& typed, const std::wstring& pattern,
                      const wchar_t* countSql, const wchar_t* highestSql)
 {
-    shvw::CBoundQuery count;
-    if (shvw::OpenBound(count, session, countSql, {pattern, static_cast<LONG>(idDitta)}) != S_OK ||
-        count.MoveFirst() != S_OK)
+    wxString found;
+    long count = 0;
+    if (!CountAndHighest(session, idDitta, pattern, countSql, highestSql, found, count))
         return wxString();
-    std::int64_t total = 0;
-    if (count.GetValue(1, total) != DBSTATUS_S_OK || total <= 0)
-        return wxString();
-    shvw::CBoundQuery highest;
-    std::wstring found;
-    if (shvw::OpenBound(highest, session, highestSql, {pattern, static_cast<LONG>(idDitta)}) != S_OK ||
-        highest.MoveFirst() != S_OK || highest.GetValue(1, found) != DBSTATUS_S_OK)
-        return wxString();
-    return ProposeCode(typed, wxString(found).Left(10), static_cast<long>(total));
+    return ProposeCode(typed, found.Left(10), count);
 }
 
 } // namespace
@@ -55,8 +66,50 @@ wxString ProposeClientCode(db::CSession& session, long idDitta, const wxString& 
 
 wxString ProposeArticleCode(db::CSession& session, long idDitta, const wxString& typed)
 {
-    return ProposeFrom(
-        session, idDitta, typed, shvw::LikePattern(typed.ToStdWstring()),
-        L"SELECT COUNT(Codice) AS Totale FROM Articoli WHERE Codice LIKE ? ESCAPE '\\' AND IDDitta = ?",
-        L"SELECT Codice FROM Articoli WHERE Codice LIKE ? ESCAPE '\\' AND IDDitta = ? ORDER BY Codice DESC");
+    wxString found;
+    long count = 0;
+    if (!FindHighestCode(session, L"Articoli", idDitta, typed, found, count))
+        return wxString();
+    return ProposeCode(typed, found.Left(10), count);
+}
+
+wxString ProposeSupplierCode(const wxString& found, long count)
+{
+    if (count <= 0 || found.empty())
+        return wxString();
+    auto isDigit = [](wxUniChar c) { return c >= '0' && c <= '9'; };
+    size_t first = 0;
+    while (first < found.length() && (found[first] < '1' || found[first] > '9'))
+        ++first;
+    if (first == found.length())
+        return found;
+    wxString head = found.Left(first);
+    const size_t zeros = static_cast<size_t>(head.Freq('0'));
+    const long next = count + 1;
+    const wxString tenth = next % 10 == 0 ? FormatInteger(next / 10) : wxString();
+    if (!tenth.empty() && tenth.StartsWith("1") && zeros >= tenth.length())
+        head.RemoveLast(); // the number grows by a digit into a zero's place
+    size_t rest = first;
+    while (rest < found.length() && isDigit(found[rest]))
+        ++rest;
+    return head + FormatInteger(next) + found.Mid(rest);
+}
+
+bool FindHighestCode(db::CSession& session, const wchar_t* table, long idDitta, const wxString& typed,
+                     wxString& found, long& count)
+{
+    const std::wstring where = std::wstring(L" FROM ") + table + L" WHERE Codice LIKE ? ESCAPE '\\' AND IDDitta = ?";
+    return CountAndHighest(session, idDitta, shvw::LikePattern(typed.ToStdWstring()),
+                           (L"SELECT COUNT(Codice) AS Totale" + where).c_str(),
+                           (L"SELECT Codice" + where + L" ORDER BY Codice DESC").c_str(), found, count) &&
+           !found.empty();
+}
+
+wxString ProposeVehicleCode(db::CSession& session, long idDitta, const wxString& typed)
+{
+    wxString found;
+    long count = 0;
+    if (!FindHighestCode(session, L"Automezzi", idDitta, typed, found, count))
+        return wxString();
+    return ProposeSupplierCode(found, count);
 }

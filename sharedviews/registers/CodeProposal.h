@@ -19,6 +19,25 @@ bool CodeGetsProposal(const wxString& typed);
 // is not shorter than the found code, when nothing was found or the count is not positive.
 wxString ProposeCode(const wxString& typed, const wxString& found, long count);
 
+// The suppliers' rule, which the vehicles follow too: the found code with its first run of
+// digits (from its first digit 1 to 9) replaced by the count plus one in plain digits; when that
+// number gains a digit (10, 100, ...) over enough zeros before it, one zero gives way, so that
+// F0009 with 9 codes gives F0010. A found code without a digit from 1 to 9 comes back unchanged.
+// Unlike the customers' rule it proposes whatever the length of the typed text. Empty when
+// nothing was found or the count is not positive.
+wxString ProposeSupplierCode(const wxString& found, long count);
+
+// The highest code of the company's rows in `table` (a table of this library with columns
+// Codice and IDDitta) that begin with the typed text, and how many rows do: the typed text is a
+// bound prefix in which "*" is the wild card and "%", "_" match themselves. False when none
+// does or the queries fail.
+bool FindHighestCode(db::CSession& session, const wchar_t* table, long idDitta, const wxString& typed,
+                     wxString& found, long& count);
+
+// The vehicle code to propose for the typed text in the company, by the suppliers' rule; empty
+// when there is none.
+wxString ProposeVehicleCode(db::CSession& session, long idDitta, const wxString& typed);
+
 // The customer code to propose for the typed text in the company (bound LIKE patterns, "*" a
 // wildcard); empty when there is none or the queries fail.
 wxString ProposeClientCode(db::CSession& session, long idDitta, const wxString& typed);

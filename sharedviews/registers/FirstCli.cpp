@@ -242,14 +242,6 @@ void CFirstCli::ShowPerSoc()
         m_pSesso->SetLabel(m_pSet->m_SessoStatus == DBSTATUS_S_OK && m_pSet->m_Sesso != 0 ? "&Uomo" : "&Donna");
 }
 
-void CFirstCli::WriteSelected(wxTextCtrl* edit, const wxString& text, long from)
-{
-    m_bGuard = false;
-    edit->ChangeValue(text);
-    m_bGuard = true;
-    edit->SetSelection(std::min(from, edit->GetLastPosition()), edit->GetLastPosition());
-}
-
 LRESULT CFirstCli::OnSelVal(WPARAM wParam, LPARAM lParam)
 {
     if (lParam <= 0)
@@ -373,15 +365,8 @@ void CFirstCli::OnEnChangeEditRagsoc(wxCommandEvent& event)
 
 void CFirstCli::OnEnChangeEditCodice(wxCommandEvent&)
 {
-    wxTextCtrl* edit = Edit(IDC_EDIT_CODICE);
-    if (!m_bGuard || !m_pSet || m_pSet->m_CodiceStatus == DBSTATUS_S_OK || IsDeleteHeld(edit))
-        return;
-    const wxString typed = edit->GetValue();
-    if (!CodeGetsProposal(typed))
-        return;
-    const wxString proposal = ProposeClientCode(m_session, m_nIDDitta, typed);
-    if (!proposal.empty())
-        WriteSelected(edit, proposal, static_cast<long>(typed.length()));
+    if (m_pSet)
+        OfferCode(Edit(IDC_EDIT_CODICE), m_pSet->m_CodiceStatus == DBSTATUS_S_OK, ProposeClientCode);
 }
 
 void CFirstCli::OnEnChangeEditCodFisc(wxCommandEvent&)

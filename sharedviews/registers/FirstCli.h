@@ -80,8 +80,6 @@ private:
     void Call(int kind);
     void ReloadContacts();
     void CheckCodeUnique(CDataExchange* pDX);
-    // Writes the edit's text with the guard cleared, the characters from `from` selected.
-    void WriteSelected(wxTextCtrl* edit, const wxString& text, long from);
 
     void OnBnClickedCheckPersoc(wxCommandEvent& event);
     void OnBnClickedCheckSesso(wxCommandEvent& event);

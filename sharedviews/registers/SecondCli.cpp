@@ -10,13 +10,10 @@
 #include "framework/BoundQuery.h"
 #include "tables/TableDialog.h"
 #include "ui/EditStyle.h"
-#include "utl/Color.h"
 #include "utl/ControlHelpers.h"
 #include "utl/DdxOleDB.h"
-#include "utl/Link.h"
 
 #include <wx/choice.h>
-#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
@@ -52,15 +49,9 @@ void CSecondCli::BuildControls()
     m_pAgente = new wxChoice(this, IDC_COMBO_AGENTE, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_SORT);
     m_pAgente->SetMinSize(wxSize(FromDIP(170), -1)); // a surname and a name shown whole
     AddField(ag, Label("Co&gnome e Nome:"), FieldWithTools(m_pAgente, {{ID_NEW_AGENTE, TTI_INSERT}, {ID_OPEN_AGENTE, TTI_TABLE}}));
-    auto readOnly = [this](int id) {
-        auto* edit = new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
-        edit->DisableFocusFromKeyboard();
-        return edit;
-    };
-    AddField(ag, Label("Telefono:"), FieldWithTool(readOnly(IDC_EDIT_TELAGENTE), ID_CALL_TEL, TTI_PHONE));
-    AddField(ag, Label("Cellulare:"), FieldWithTool(readOnly(IDC_EDIT_CELAGENTE), ID_CALL_CELL, TTI_MOBILE));
-    m_pMail = new CHyperEdit(this, IDC_EDIT_MAILAGENTE, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
-    m_pMail->SetMinSize(wxSize(m_pMail->GetTextExtent(wxString('w', 26)).x, -1)); // an address shown whole
+    AddField(ag, Label("Telefono:"), FieldWithTool(ReadOnlyEdit(IDC_EDIT_TELAGENTE), ID_CALL_TEL, TTI_PHONE));
+    AddField(ag, Label("Cellulare:"), FieldWithTool(ReadOnlyEdit(IDC_EDIT_CELAGENTE), ID_CALL_CELL, TTI_MOBILE));
+    m_pMail = CreateMailLink(IDC_EDIT_MAILAGENTE);
     AddField(ag, Label("EMail:"), m_pMail);
     agente->Add(ag, 1, wxEXPAND | wxALL, 4);
     main->Add(agente, 0, wxEXPAND | wxBOTTOM, 6);
@@ -70,12 +61,6 @@ void CSecondCli::BuildControls()
     main->Add(note, 1, wxEXPAND);
     EndLayout(main);
 
-    // The link shows the address; its target is the mailto address given apart.
-    const COLORREF text = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
-    m_pMail->SetColours(text, text, CHyperEdit::kNoColour);
-    m_pMail->SetURLIsText(false);
-    m_pMail->SetLinkOption(CHyperEdit::HE_LINK_URL);
-    m_pMail->SetUnderlineOption(CHyperEdit::HE_UNDERLINE_HOVER);
     m_notes.Attach(note, "Inserire le note sul cliente qui...\r\nPer andare a nuova riga premere INVIO.");
 
     LinkComune(m_pComune, m_pCAP, prov);
@@ -191,8 +176,7 @@ void CSecondCli::ShowAgente(const wxString& tel, const wxString& cell, const wxS
 {
     static_cast<wxTextCtrl*>(FindWindow(IDC_EDIT_TELAGENTE))->ChangeValue(tel);
     static_cast<wxTextCtrl*>(FindWindow(IDC_EDIT_CELAGENTE))->ChangeValue(cell);
-    m_pMail->SetURL(mail.empty() ? wxString() : MakeMailUrl(mail));
-    m_pMail->ChangeValue(mail);
+    ShowMailLink(m_pMail, mail);
     static_cast<wxTextCtrl*>(FindWindow(IDC_EDIT_CODAGENTE))->ChangeValue(code);
 }
 

@@ -143,6 +143,27 @@ TEST_P(ContactRecordsTest, TheNextCustomerCodeCountsOnlyTheCompanysCodes)
     EXPECT_EQ(ProposeClientCode(m_session, altra, "C"), "C0502");
 }
 
+TEST_P(ContactRecordsTest, TheNextVehicleCodeKeepsTheDigitsAndBindsTheTypedText)
+{
+    const long ditta = Insert(L"Ditte", L"IDDitta", L"RagSoc", L"'Ditta'");
+    const long altra = Insert(L"Ditte", L"IDDitta", L"RagSoc", L"'Altra'");
+    auto vehicle = [&](long company, const std::wstring& code) {
+        Insert(L"Automezzi", L"IDAutomezzo", L"IDDitta, Codice, Nome", std::to_wstring(company) + L", '" + code + L"', 'M'");
+    };
+    for (int i = 1; i <= 9; ++i)
+        vehicle(ditta, L"AUT00" + std::to_wstring(i));
+    vehicle(altra, L"AUT500");
+    vehicle(ditta, L"X%1");
+    vehicle(ditta, L"XY7");
+    EXPECT_EQ(ProposeVehicleCode(m_session, ditta, "AUT"), "AUT010");
+    EXPECT_EQ(ProposeVehicleCode(m_session, ditta, "AUT009"), "AUT002"); // as long as the code: one match, proposed
+    EXPECT_EQ(ProposeVehicleCode(m_session, ditta, "A*9"), "AUT002");    // "*" the wild card: one code
+    EXPECT_EQ(ProposeVehicleCode(m_session, ditta, "X%"), "X%2");        // a typed "%" is itself
+    EXPECT_EQ(ProposeVehicleCode(m_session, ditta, "X_"), "");
+    EXPECT_EQ(ProposeVehicleCode(m_session, ditta, "A'"), "");           // an apostrophe is plain text
+    EXPECT_EQ(ProposeVehicleCode(m_session, altra, "AUT"), "AUT2");
+}
+
 SHVW_ENGINES(ContactRecordsTest);
 
 } // namespace

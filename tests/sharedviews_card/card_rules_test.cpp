@@ -35,6 +35,33 @@ TEST(CodeProposal, NextCodeFromTheHighestAndTheCount)
         EXPECT_EQ(ProposeCode(c.typed, c.found, c.count), c.proposal) << c.typed << " " << c.found;
 }
 
+TEST(CodeProposal, SupplierRuleKeepsTheDigitsOfTheCodeFound)
+{
+    struct Case {
+        const char* found;
+        long count;
+        const char* proposal;
+    };
+    const Case cases[] = {
+        {"F0009", 9, "F0010"},      // the number gains a digit in a zero's place
+        {"F0009X", 9, "F0010X"},    // a letter suffix stays
+        {"F0012", 12, "F0013"},
+        {"F12", 12, "F13"},         // a short code
+        {"AUT009", 9, "AUT010"},
+        {"F0099", 99, "F0100"},     // 100: two zeros give way to one more digit
+        {"F0019", 19, "F0020"},     // 20 is no longer than 19: nothing gives way
+        {"F9", 9, "F10"},           // no zero to give way
+        {"F09A12", 9, "F10A12"},    // only the first run of digits is replaced
+        {"F0999", 999, "F01000"},   // from 1,000 on: plain digits, no '.'
+        {"F000", 5, "F000"},        // no digit from 1 to 9: unchanged
+        {"SENZA", 3, "SENZA"},
+        {"F0009", 0, ""},           // no count
+        {"", 4, ""},                // nothing found
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProposeSupplierCode(c.found, c.count), c.proposal) << c.found << " " << c.count;
+}
+
 TEST(CodeProposal, OnlyCodesNotStartingWithADigitFromOneToNine)
 {
     for (const char* typed : {"C", "0", "-", "*", "c"})
