@@ -55,6 +55,8 @@ TEST(HostPreferenze, OkStoresThePagesAndARestartOpensOnThem)
 
 TEST(HostPreferenze, NothingStoredRefusesToStart)
 {
+    // Run in one process with the suite, the test before this one has stored a profile.
+    std::filesystem::remove(ProfileFile("Zorbenta"));
     const HostRun run = RunHost({"--stored", "--quit"});
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.err.find("Nessun database salvato dalle preferenze."), std::string::npos) << run.err;
