@@ -98,10 +98,6 @@ CKitDlg::CKitDlg(wxWindow* parent) : CTableDialog(parent, IDD, L"Gestione Kit", 
     m_pQuantita->Bind(wxEVT_TEXT, &CKitDlg::OnEnChangeEditQuantita, this);
     m_pUnita->Bind(wxEVT_CHOICE, &CKitDlg::OnCbnSelendokComboUm, this);
     TrackErasingKeys(m_pCodice, m_bErasing);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
-        SaveWidths();
-        event.Skip();
-    }, wxID_OK);
 }
 
 CKitDlg::~CKitDlg()
@@ -110,6 +106,12 @@ CKitDlg::~CKitDlg()
     // The controls go before the images they draw with.
     m_pArticoli->SetImageList(nullptr);
     m_pList->SetImageList(nullptr, LVSIL_SMALL);
+}
+
+void CKitDlg::EndModal(int retCode)
+{
+    SaveWidths();
+    CTableDialog::EndModal(retCode);
 }
 
 void CKitDlg::CreateControls()
