@@ -33,19 +33,6 @@
 
 namespace {
 
-// Off for as long as it lives, then as it was.
-class CHandlersOff {
-public:
-    explicit CHandlersOff(bool& flag) : m_flag(flag), m_was(flag) { m_flag = false; }
-    ~CHandlersOff() { m_flag = m_was; }
-    CHandlersOff(const CHandlersOff&) = delete;
-    CHandlersOff& operator=(const CHandlersOff&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_was;
-};
-
 // Selects from `from` to the end, also once the change being typed has ended: the toolkit puts
 // the caret after the typed characters when the change handlers return.
 void SelectRestAfterTyping(wxTextCtrl* edit, long from)
@@ -69,29 +56,12 @@ const wchar_t* Title(int type)
 // with what was typed; empty when there is none to build on.
 wxString ProposeContoCode(db::CSession& session, int type, LONG company, LONG parent, const wxString& typed)
 {
-    const std::vector<SqlParam> values{LONG(type), shvw::LikePattern(typed.ToStdWstring()), company, parent};
-    shvw::CBoundQuery count;
-    if (shvw::OpenBound(count, session,
-                        L"SELECT COUNT(Codice) AS Totale FROM Conti WHERE Type = ? AND Codice LIKE ? ESCAPE '\\' "
-                        L"AND IDDitta = ? AND IDMastro = ?",
-                        values) != S_OK ||
-        count.MoveFirst() != S_OK)
-        return wxString();
-    LONG found = 0;
-    if (count.GetValue(1, found) != DBSTATUS_S_OK || found < 1)
-        return wxString();
-    count.Close();
-    shvw::CBoundQuery highest;
-    if (shvw::OpenBound(highest, session,
-                        L"SELECT Codice FROM Conti WHERE Type = ? AND Codice LIKE ? ESCAPE '\\' "
-                        L"AND IDDitta = ? AND IDMastro = ? ORDER BY Codice DESC",
-                        values) != S_OK ||
-        highest.MoveFirst() != S_OK)
-        return wxString();
-    std::wstring code;
-    if (highest.GetValue(1, code) != DBSTATUS_S_OK || code.empty())
-        return wxString();
-    return BuildCausaleCode(wxString(code).Left(10), found + 1);
+    return ProposeNextCode(session,
+                           L"SELECT COUNT(Codice) AS Totale FROM Conti WHERE Type = ? AND Codice LIKE ? ESCAPE '\\' "
+                           L"AND IDDitta = ? AND IDMastro = ?",
+                           L"SELECT Codice FROM Conti WHERE Type = ? AND Codice LIKE ? ESCAPE '\\' "
+                           L"AND IDDitta = ? AND IDMastro = ? ORDER BY Codice DESC",
+                           {LONG(type), shvw::LikePattern(typed.ToStdWstring()), company, parent});
 }
 
 } // namespace

@@ -44,19 +44,6 @@ const wchar_t* const kUseSql[] = {L"SELECT IDArticolo FROM SottoBolle WHERE IDAr
                                   L"SELECT IDArticolo FROM ArtOpe WHERE IDArticolo = ?"};
 constexpr short kTipoKit = 5;
 
-// Off for as long as it lives, then as it was.
-class CHandlersOff {
-public:
-    explicit CHandlersOff(bool& flag) : m_flag(flag), m_was(flag) { m_flag = false; }
-    ~CHandlersOff() { m_flag = m_was; }
-    CHandlersOff(const CHandlersOff&) = delete;
-    CHandlersOff& operator=(const CHandlersOff&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_was;
-};
-
 bool ReadArticle(db::CSession& session, LONG idDitta, LONG idArticolo, ANAGRAFICHE::CArticoliSet& art)
 {
     art.m_IDDittaParam = idDitta;
