@@ -32,13 +32,6 @@ wxString Joined(const char* name, const std::vector<T>& values, double scale)
     return line;
 }
 
-void Press(wxWindow* source, wxEventType type, int id)
-{
-    wxCommandEvent click(type, id);
-    click.SetEventObject(source);
-    source->ProcessWindowEvent(click);
-}
-
 const bool s_centriRegistered = [] {
     HostFactory centri;
     centri.kind = HostFactory::Kind::Dialog;
