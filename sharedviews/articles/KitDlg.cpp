@@ -44,19 +44,6 @@ const wchar_t* const kUseSql[] = {L"SELECT IDArticolo FROM SottoBolle WHERE IDAr
                                   L"SELECT IDArticolo FROM ArtOpe WHERE IDArticolo = ?"};
 constexpr short kTipoKit = 5;
 
-// Off for as long as it lives, then as it was.
-class CHandlersOff {
-public:
-    explicit CHandlersOff(bool& flag) : m_flag(flag), m_was(flag) { m_flag = false; }
-    ~CHandlersOff() { m_flag = m_was; }
-    CHandlersOff(const CHandlersOff&) = delete;
-    CHandlersOff& operator=(const CHandlersOff&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_was;
-};
-
 bool ReadArticle(db::CSession& session, LONG idDitta, LONG idArticolo, ANAGRAFICHE::CArticoliSet& art)
 {
     art.m_IDDittaParam = idDitta;
@@ -98,10 +85,6 @@ CKitDlg::CKitDlg(wxWindow* parent) : CTableDialog(parent, IDD, L"Gestione Kit", 
     m_pQuantita->Bind(wxEVT_TEXT, &CKitDlg::OnEnChangeEditQuantita, this);
     m_pUnita->Bind(wxEVT_CHOICE, &CKitDlg::OnCbnSelendokComboUm, this);
     TrackErasingKeys(m_pCodice, m_bErasing);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
-        SaveWidths();
-        event.Skip();
-    }, wxID_OK);
 }
 
 CKitDlg::~CKitDlg()
@@ -110,6 +93,12 @@ CKitDlg::~CKitDlg()
     // The controls go before the images they draw with.
     m_pArticoli->SetImageList(nullptr);
     m_pList->SetImageList(nullptr, LVSIL_SMALL);
+}
+
+void CKitDlg::EndModal(int retCode)
+{
+    SaveWidths();
+    CTableDialog::EndModal(retCode);
 }
 
 void CKitDlg::CreateControls()

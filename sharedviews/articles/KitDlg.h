@@ -48,6 +48,8 @@ public:
     LONG m_nIDKit = 0;
 
     int DoModal() { return ShowModal(); }
+    // The column widths are written however the dialog ends.
+    void EndModal(int retCode) override;
 
     // The component shown in the fields (0 and 0 for none).
     LONG m_nIDArticolo = 0;

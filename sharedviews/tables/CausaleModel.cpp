@@ -62,33 +62,35 @@ bool MayProposeCausaleCode(const wxString& typed)
     return !typed.empty() && !IsDigit19(typed[0]);
 }
 
-wxString ProposeCausaleCode(db::CSession& session, LONG company, short kind, const wxString& typed)
+wxString ProposeNextCode(db::CSession& session, const wchar_t* countSql, const wchar_t* highestSql,
+                         const std::vector<SqlParam>& values)
 {
-    if (!MayProposeCausaleCode(typed))
-        return wxString();
-    const std::vector<SqlParam> values{CPagamentiDialog::CodePattern(typed).ToStdWstring(), company, LONG(kind)};
     shvw::CBoundQuery count;
-    if (shvw::OpenBound(count, session,
-                        L"SELECT COUNT(Codice) AS Totale FROM Causali WHERE Codice LIKE ? ESCAPE '\\' AND IDDitta = ? "
-                        L"AND Tipo = ?",
-                        values) != S_OK ||
-        count.MoveFirst() != S_OK)
+    if (shvw::OpenBound(count, session, countSql, values) != S_OK || count.MoveFirst() != S_OK)
         return wxString();
     LONG found = 0;
     if (count.GetValue(1, found) != DBSTATUS_S_OK || found <= 0)
         return wxString();
     count.Close();
     shvw::CBoundQuery highest;
-    if (shvw::OpenBound(highest, session,
-                        L"SELECT Codice FROM Causali WHERE Codice LIKE ? ESCAPE '\\' AND IDDitta = ? AND Tipo = ? "
-                        L"ORDER BY Codice DESC",
-                        values) != S_OK ||
-        highest.MoveFirst() != S_OK)
+    if (shvw::OpenBound(highest, session, highestSql, values) != S_OK || highest.MoveFirst() != S_OK)
         return wxString();
     std::wstring code;
     if (highest.GetValue(1, code) != DBSTATUS_S_OK || code.empty())
         return wxString();
     return BuildCausaleCode(wxString(code).Left(10), found + 1);
+}
+
+wxString ProposeCausaleCode(db::CSession& session, LONG company, short kind, const wxString& typed)
+{
+    if (!MayProposeCausaleCode(typed))
+        return wxString();
+    return ProposeNextCode(session,
+                           L"SELECT COUNT(Codice) AS Totale FROM Causali WHERE Codice LIKE ? ESCAPE '\\' AND IDDitta = ? "
+                           L"AND Tipo = ?",
+                           L"SELECT Codice FROM Causali WHERE Codice LIKE ? ESCAPE '\\' AND IDDitta = ? AND Tipo = ? "
+                           L"ORDER BY Codice DESC",
+                           {CPagamentiDialog::CodePattern(typed).ToStdWstring(), company, LONG(kind)});
 }
 
 HRESULT IsCausaleCodeRepeated(db::CSession& session, const wxString& code, LONG idCausale, LONG company,

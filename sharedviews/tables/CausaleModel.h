@@ -23,6 +23,12 @@ enum CAUSALE_TIPO : short { CAUSALE_MAGAZZINO = 1, CAUSALE_FATTURA = 2, CAUSALE_
 // prefix giving way when n reaches a new power of ten), the rest after the number is kept.
 wxString BuildCausaleCode(const wxString& highest, long n);
 
+// The proposal from a count of the codes that begin with the typed text and the greatest of them
+// (the two statements' first columns, both with `values` bound); empty without a match or when
+// a statement fails.
+wxString ProposeNextCode(db::CSession& session, const wchar_t* countSql, const wchar_t* highestSql,
+                         const std::vector<SqlParam>& values);
+
 // True when the typed text may start a proposal: not empty and not starting with a digit 1-9
 // (read on the low seven bits of the character).
 bool MayProposeCausaleCode(const wxString& typed);

@@ -57,6 +57,20 @@ struct TableColumn {
     int minimum = 0;
 };
 
+// A dialog's handlers-enabled flag off for as long as this lives, then as it was: the dialog's own
+// changes of its controls do not start their handlers.
+class CHandlersOff {
+public:
+    explicit CHandlersOff(bool& flag) : m_flag(flag), m_was(flag) { m_flag = false; }
+    ~CHandlersOff() { m_flag = m_was; }
+    CHandlersOff(const CHandlersOff&) = delete;
+    CHandlersOff& operator=(const CHandlersOff&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_was;
+};
+
 // The icon-only toolbar that record pages put beside a field (a button opening a table dialog
 // there): `id` is the toolbar's id. The returned sizer holds the field and, 5 pixels to its
 // right, the toolbar.

@@ -14,13 +14,6 @@ namespace shvwhost {
 
 namespace {
 
-void Press(wxDialog& dialog, wxWindow* source, wxEventType type, int id)
-{
-    wxCommandEvent click(type, id);
-    click.SetEventObject(source);
-    source->ProcessWindowEvent(click);
-}
-
 const bool s_kitRegistered = [] {
     HostFactory kit;
     kit.kind = HostFactory::Kind::Dialog;
@@ -33,9 +26,9 @@ const bool s_kitRegistered = [] {
         const int button = context.Member("ok") == "1" ? wxID_OK : context.Member("cancel") == "1" ? wxID_CANCEL : 0;
         dialog.CallAfter([&dialog, view, button] {
             if (view)
-                Press(dialog, dialog.GetArtToolBar(), wxEVT_TOOL, CKitDlg::ID_VIEWART);
+                Press(dialog.GetArtToolBar(), wxEVT_TOOL, CKitDlg::ID_VIEWART);
             if (button != 0)
-                Press(dialog, dialog.FindWindow(button), wxEVT_BUTTON, button);
+                Press(dialog.FindWindow(button), wxEVT_BUTTON, button);
         });
         const int result = ShowOnTop(dialog);
         context.print(wxString::Format("result %s", result == wxID_OK ? "OK" : "Annulla"));

@@ -7,6 +7,7 @@
 #include "db/Session.h"
 #include "win/oledate.h"
 
+#include <wx/event.h>
 #include <wx/string.h>
 
 #include <functional>
@@ -55,5 +56,7 @@ void RegisterFactory(const wxString& name, HostFactory factory);
 // printed result, the key read back and whether a transaction is still running.
 int ShowOnTop(wxDialog& dialog);
 int Report(HostContext& context, int result, const char* member, long key);
+// A click on a button or a toolbar tool of a dialog, as the user's (type wxEVT_BUTTON or wxEVT_TOOL).
+void Press(wxWindow* source, wxEventType type, int id);
 
 } // namespace shvwhost

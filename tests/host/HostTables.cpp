@@ -18,6 +18,13 @@ int ShowOnTop(wxDialog& dialog)
     return dialog.ShowModal();
 }
 
+void Press(wxWindow* source, wxEventType type, int id)
+{
+    wxCommandEvent click(type, id);
+    click.SetEventObject(source);
+    source->ProcessWindowEvent(click);
+}
+
 int Report(HostContext& context, int result, const char* member, long key)
 {
     context.print(wxString::Format("result %s", result == wxID_OK ? "OK" : "Annulla"));
