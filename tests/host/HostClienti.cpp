@@ -16,7 +16,6 @@
 #include "utl/ListObject.h"
 
 #include <wx/aui/framemanager.h>
-#include <wx/evtloop.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -47,7 +46,7 @@ void DefaultLayout(CObArray& layout)
 
 CListCtrl* SideList(wxWindow* parent, const wxString& title, const std::array<const char*, 4>& columns)
 {
-    auto* list = new CListCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(300, 140), LVS_REPORT | LVS_SHOWSELALWAYS);
+    auto* list = new CListCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(120, 140), LVS_REPORT | LVS_SHOWSELALWAYS);
     list->SetName(title);
     for (int c = 0; c < 4; ++c)
         list->InsertColumn(c, columns[static_cast<size_t>(c)], LVCFMT_LEFT, 70);
@@ -79,6 +78,9 @@ int RunClienti(HostContext& context)
     bar->Append(menu, "&Clienti");
     frame.SetMenuBar(bar);
 
+    // Room for the shown columns and the four side lists.
+    frame.SetSize(wxSize(1240, 760));
+    frame.Centre();
     frame.ShowView(std::unique_ptr<CListView>(view), new CModelliDoc());
     CListCtrl& list = view->GetListCtrl();
 
@@ -118,18 +120,7 @@ int RunClienti(HostContext& context)
     for (int r = 0; r < list.GetItemCount() && r < 50; ++r)
         context.print("riga " + view->GetCellText(r, 0) + " " + view->GetCellText(r, 1));
 
-    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-    if (context.Member("quit") == "1" || !loop) {
-        for (int i = 0; i < 20; ++i)
-            wxYield();
-    } else {
-        wxGUIEventLoop own;
-        frame.Bind(wxEVT_CLOSE_WINDOW, [&own](wxCloseEvent& event) {
-            own.Exit();
-            event.Skip();
-        });
-        own.Run();
-    }
+    StayUntilClosed(context);
     // The view goes before the layout it reads.
     frame.ShowView(std::make_unique<CListView>());
     for (INT_PTR i = 0; i < layout.GetSize(); ++i)

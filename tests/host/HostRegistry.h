@@ -54,6 +54,9 @@ void RegisterFactory(const wxString& name, HostFactory factory);
 // What the table dialogs' factories share: the dialog run modally over the frame, and the
 // printed result, the key read back and whether a transaction is still running.
 int ShowOnTop(wxDialog& dialog);
+// What the views shown by a dialog-kind factory share: with --set quit=1 (or no running loop)
+// a few passes of pending events, else a loop of their own until the frame closes.
+void StayUntilClosed(HostContext& context);
 int Report(HostContext& context, int result, const char* member, long key);
 
 } // namespace shvwhost

@@ -405,6 +405,34 @@ TEST_P(ClientiViewTest, TheCardRunsInTheViewsOwnTransactionOrInTheHosts)
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE IDDitta = 1"), 5);
 }
 
+TEST_P(ClientiViewTest, AClickOnATelephoneIconAsksToDial)
+{
+    for (int i = 0; i < 15; ++i)
+        Column(i).m_nWidth = 60;
+    Show();
+    testenv::MessageBoxHook hook;
+    const auto click = [&](long id, int col, int dx) {
+        wxRect bounds;
+        ASSERT_TRUE(List().GetItemRect(view->GetDataRow(id), bounds, LVIR_BOUNDS));
+        wxMouseEvent e(wxEVT_LEFT_UP);
+        e.SetPosition(wxPoint(List().GetColumnRect(col).x + dx, bounds.y + bounds.height / 2));
+        e.SetEventObject(&List());
+        List().GetEventHandler()->ProcessEvent(e);
+        testenv::PumpEvents();
+    };
+    EXPECT_EQ(view->GetSubItemImage(0, 8), 0);
+    EXPECT_EQ(view->GetSubItemImage(0, 9), 1);
+    EXPECT_EQ(view->GetSubItemImage(0, 1), -1);
+    hook.Answer(wxID_NO);
+    click(rossi, 8, 8); // the office telephone's icon
+    ASSERT_EQ(hook.messages().size(), 1u);
+    EXPECT_EQ(hook.last(), "Chiamare il numero 0371 123456?");
+    click(rossi, 8, 40);  // beside the icon
+    click(rossi, 1, 8);   // a column without a telephone
+    click(dangelo, 8, 8); // no digits
+    EXPECT_EQ(hook.messages().size(), 1u);
+}
+
 SHVW_ENGINES(ClientiViewTest);
 
 // A document of the fixture with a causal of the given warehouse kinds (da, a; -1 none: no
