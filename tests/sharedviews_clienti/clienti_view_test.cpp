@@ -219,6 +219,17 @@ TEST_P(ClientiViewTest, FiltersBindTheirValues)
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti"), 5);
 }
 
+TEST_P(ClientiViewTest, ALayoutsConditionFieldIsNeverRun)
+{
+    // The filter is built from the text; the condition kept in the layout file is not SQL the
+    // view runs, whatever it holds.
+    Column(1).m_bFilterActive = true;
+    Column(1).m_strFilterText = "Ro";
+    Column(1).m_strFilter = "1 = 1) OR (1 = 1";
+    Show();
+    EXPECT_EQ(Codes(), (std::vector<wxString>{"C001"}));
+}
+
 TEST_P(ClientiViewTest, HiddenColumnsLoseTheirFiltersAndDeleteFilterKeepsTheTexts)
 {
     Column(2).m_bVisible = false;
