@@ -190,6 +190,12 @@ CClientiView::~CClientiView()
         GetListCtrl().Unbind(wxEVT_LIST_ITEM_ACTIVATED, &CClientiView::OnRowActivated, this);
 }
 
+void CClientiView::OnInitialUpdate()
+{
+    CRegisterListView::OnInitialUpdate();
+    BindList();
+}
+
 void CClientiView::BindList()
 {
     if (m_bListBound || !HasListCtrl())
@@ -210,7 +216,6 @@ void CClientiView::OnRowActivated(wxListEvent& event)
 void CClientiView::SetListMovimenti(CListCtrl* list)
 {
     m_pListMovimenti = list;
-    BindList();
     FillMovimenti();
 }
 
@@ -234,7 +239,6 @@ void CClientiView::SetListConti(CListCtrl* list)
 
 void CClientiView::FillSideLists()
 {
-    BindList();
     FillMovimenti();
     FillFatture();
     FillConti();

@@ -21,6 +21,9 @@ public:
     // The customers' list: columns, condition and texts.
     static const registers::ListDef& ListDefinition();
 
+    // The base's start, then a double click on a row opens its card.
+    void OnInitialUpdate() override;
+
     // ---- side lists handed in by the host (report lists of four columns) ----
     void SetListMovimenti(CListCtrl* list);
     void SetListFatture(CListCtrl* list);

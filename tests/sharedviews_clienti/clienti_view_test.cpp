@@ -383,10 +383,19 @@ TEST_P(ClientiViewTest, TheCardRunsInTheViewsOwnTransactionOrInTheHosts)
     EXPECT_TRUE(navigation);
     EXPECT_EQ(ends(), 1);
     EXPECT_FALSE(m_session.IsTransactionActive());
+    // A double click on a row opens its card the same way.
+    endWith(wxID_CANCEL);
+    navigation = false;
+    wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, List().GetId());
+    activated.SetIndex(view->GetDataRow(order));
+    activated.SetEventObject(&List());
+    List().GetEventHandler()->ProcessEvent(activated);
+    EXPECT_TRUE(navigation);
+    EXPECT_EQ(ends(), 2);
     endWith(wxID_OK);
     EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, rossi), rossi);
     EXPECT_FALSE(m_session.IsTransactionActive());
-    EXPECT_EQ(ends(), 1);
+    EXPECT_EQ(ends(), 2);
     EXPECT_EQ(Selected(), std::vector<long>{rossi});
     // Not listed, or two rows selected with no id given: nothing opens.
     EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, 99999), 0);
@@ -411,7 +420,7 @@ TEST_P(ClientiViewTest, TheCardRunsInTheViewsOwnTransactionOrInTheHosts)
     EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, rossi), rossi);
     EXPECT_FALSE(navigation);
     EXPECT_TRUE(m_session.IsTransactionActive());
-    EXPECT_EQ(ends(), 1);
+    EXPECT_EQ(ends(), 2);
     ASSERT_EQ(m_session.Commit(), S_OK);
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE IDDitta = 1"), 5);
 }
