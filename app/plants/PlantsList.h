@@ -3,8 +3,8 @@
 // open query as the list asks for them (listquery::CPagedRows, IDImpianto the key).
 #pragma once
 
-#include "core/ListQuery.h"
-#include "core/PagedRows.h"
+#include "ListQuery.h"
+#include "PagedRows.h"
 #include "db/Session.h"
 #include "win/object.h"
 #include "win/oledate.h"

@@ -24,53 +24,9 @@ wxString Text(db::Statement& st, int col)
     return wxString::FromUTF8(v.data(), v.size());
 }
 
-Param TypedParam(int index, const FilterValue& value)
-{
-    Param p;
-    if (index == Prezzo) {
-        p.kind = Param::Kind::Currency;
-        p.number = static_cast<CURRENCY>(value.cyVal).int64;
-    } else {
-        p.kind = Param::Kind::Real;
-        p.real = value.dblVal;
-    }
-    return p;
-}
-
-double ValueOf(int index, const FilterValue& value)
-{
-    return index == Prezzo ? value.cyVal.ToDouble() : value.dblVal;
-}
-
-// A number as the layout file's conditions always wrote it: "%.12f" with a decimal point.
-wxString FileNumber(double value)
-{
-    wxString text = wxString::Format("%.12f", value);
-    text.Replace(",", ".");
-    return text;
-}
-
 Filter MakeTypedFilter(int index, const wxString& text)
 {
-    Filter f;
-    FILTER_OP op = FILTER_UNRECOGNISED;
-    FilterValue first, second;
-    if (!ParseFilterText(text, FilterType(index), op, first, second) || op < FILTER_LESS || op > FILTER_BETWEEN ||
-        first.IsEmpty() || (op == FILTER_BETWEEN && second.IsEmpty()))
-        return f;
-    static const char* const kOps[] = {"<", "<=", "=", ">", ">="};
-    const wxString name = kColumnNames[index];
-    if (op == FILTER_BETWEEN) {
-        f.sql = std::string("(") + kColumnNames[index] + " BETWEEN ? AND ?)";
-        f.params = {TypedParam(index, first), TypedParam(index, second)};
-        f.fileCondition = "(" + name + " BETWEEN " + FileNumber(ValueOf(index, first)) + " AND " +
-                          FileNumber(ValueOf(index, second)) + ")";
-    } else {
-        f.sql = std::string(kColumnNames[index]) + " " + kOps[op] + " ?";
-        f.params = {TypedParam(index, first)};
-        f.fileCondition = name + " " + kOps[op] + " " + FileNumber(ValueOf(index, first));
-    }
-    return f;
+    return listquery::ComparisonFilter(kColumnNames[index], FilterType(index), text);
 }
 
 std::string SelectList()

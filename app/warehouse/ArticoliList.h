@@ -5,8 +5,8 @@
 // The rows are listquery::CPagedRows, IDArticolo the key.
 #pragma once
 
-#include "core/ListQuery.h"
-#include "core/PagedRows.h"
+#include "ListQuery.h"
+#include "PagedRows.h"
 #include "db/Session.h"
 #include "win/object.h"
 

@@ -160,7 +160,7 @@ private:
     {
         if (!Prepare("INSERT INTO Clienti (IDDitta, Codice, RagSoc, Nome, Indirizzo, IDComune, PartIva, PerSoc, "
                      "TelUff, EMail, Fido, Notes, Foto, IDBanca, Dare, Avere, Saldo) "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, 0, 0, 0)",
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                      error))
             return false;
         std::vector<unsigned char> photo(static_cast<size_t>(m_options.photoBytes));
@@ -185,6 +185,14 @@ private:
                 m_st->BindNull(13);
             else
                 m_st->BindInt(13, Pick(m_banks));
+            // Amounts in cents, as ten-thousandths.
+            const std::int64_t dare =
+                m_options.customerAmounts ? static_cast<std::int64_t>(m_random() % 10000000) * 100 : 0;
+            const std::int64_t avere =
+                m_options.customerAmounts ? static_cast<std::int64_t>(m_random() % 10000000) * 100 : 0;
+            m_st->BindCurrency(14, dare);
+            m_st->BindCurrency(15, avere);
+            m_st->BindCurrency(16, dare - avere);
             if (!Step(m_st->Execute(), "customer", error))
                 return false;
         }

@@ -31,6 +31,9 @@ struct SharedOptions {
     // filled in by its user does.
     int photoBytes = 20000;
     int notesChars = 500;
+    // The customers' ledger amounts (Dare, Avere and their balance Saldo) drawn at random
+    // in place of zeros.
+    bool customerAmounts = false;
     // The reference towns written into Comuni (the customers' towns then name real rows), and
     // banks that the customers keep, one in three names longer than the lists' 80 characters.
     bool towns = false;

@@ -650,6 +650,22 @@ int CListCtrl::HitTest(LVHITTESTINFO& info) const
     return row;
 }
 
+int CListCtrl::SubItemImage(int nItem, int nCol, wxRect& rect) const
+{
+    const CListRowSource* source = m_rows.GetSource();
+    if (!(m_exStyle & LVS_EX_SUBITEMIMAGES) || !source || !m_smallImages || nCol < 1 || nCol >= GetColumnCount())
+        return -1;
+    const int image = source->GetSubItemImage(nItem, nCol);
+    if (image < 0 || image >= m_smallImages->GetImageCount())
+        return -1;
+    wxRect bounds;
+    if (!GetItemRect(nItem, bounds, LVIR_BOUNDS))
+        return -1;
+    const wxSize size = m_smallImages->GetSize();
+    rect = wxRect(ColumnLeft(nCol) + 2, bounds.y + (bounds.height - size.y) / 2, size.x, size.y);
+    return image;
+}
+
 int CListCtrl::SubItemHitTest(LVHITTESTINFO& info) const
 {
     int row = HitTest(info);
@@ -659,8 +675,10 @@ int CListCtrl::SubItemHitTest(LVHITTESTINFO& info) const
         int left = ColumnLeft(col);
         if (info.pt.x >= left && info.pt.x < left + GetColumnWidth(col)) {
             info.iSubItem = col;
+            wxRect image;
             if (col > 0)
-                info.flags = LVHT_ONITEMLABEL;
+                info.flags = SubItemImage(row, col, image) >= 0 && image.Contains(info.pt) ? LVHT_ONITEMICON
+                                                                                          : LVHT_ONITEMLABEL;
             break;
         }
     }
@@ -914,7 +932,15 @@ void CListCtrl::DrawDefaultItem(wxDC& dc, int nItem, const wxRect& bounds, const
         bool marked = selected && (m_exStyle & LVS_EX_FULLROWSELECT);
         dc.SetTextForeground(marked ? fore : wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT));
         ownerColours(col, cell, marked);
-        DrawTextLine(dc, m_rows.GetItemText(nItem, col), cell.Deflate(6, 0), GetColumnFormat(col));
+        wxRect text = cell.Deflate(6, 0);
+        wxRect image;
+        if (const int sub = SubItemImage(nItem, col, image); sub >= 0) {
+            m_smallImages->Draw(sub, dc, image.x, image.y, wxIMAGELIST_DRAW_TRANSPARENT);
+            const int left = image.GetRight() + 3;
+            text.width -= left - text.x;
+            text.x = left;
+        }
+        DrawTextLine(dc, m_rows.GetItemText(nItem, col), text, GetColumnFormat(col));
     }
     if ((state & LVIS_FOCUSED) && HasListFocus()) {
         dc.SetBrush(*wxTRANSPARENT_BRUSH);

@@ -53,6 +53,9 @@ constexpr DWORD LVS_OWNERDATA = 0x1000;
 
 // Extended list styles.
 constexpr DWORD LVS_EX_GRIDLINES = 0x0001;
+// Cells of columns 1 and later show the image their row source gives (GetSubItemImage); a
+// hit test on it reports LVHT_ONITEMICON.
+constexpr DWORD LVS_EX_SUBITEMIMAGES = 0x0002;
 constexpr DWORD LVS_EX_CHECKBOXES = 0x0004;
 // The header's titles can be dragged to reorder the columns (the header does it by itself).
 constexpr DWORD LVS_EX_HEADERDRAGDROP = 0x0010;
@@ -244,6 +247,9 @@ private:
     void NotifyStateChanged(int nItem, UINT oldState, UINT newState);
     // The text rectangle of a cell as drawn (the label of column 0), in client coordinates.
     wxRect CellTextRect(int nItem, int nCol) const;
+    // The image of a cell of column 1 or later and where it is drawn; −1 (rect untouched) when
+    // the cell shows none.
+    int SubItemImage(int nItem, int nCol, wxRect& rect) const;
 
 protected:
     // The list's own click: select and focus the row under the point (nothing else).

@@ -59,6 +59,9 @@ public:
     virtual bool GetCellColours(int /*nItem*/, int /*nSubItem*/, wxColour& /*text*/, wxColour& /*back*/) const { return false; }
     // The row's image in the list's small image list (−1: none).
     virtual int GetItemImage(int /*nItem*/) const { return -1; }
+    // The image of a cell of column 1 or later, drawn before its text when the list has
+    // LVS_EX_SUBITEMIMAGES (−1: none).
+    virtual int GetSubItemImage(int /*nItem*/, int /*nSubItem*/) const { return -1; }
     // The row's indent, in image widths.
     virtual int GetItemIndent(int /*nItem*/) const { return 0; }
     // The row's item data (a record key, for instance).

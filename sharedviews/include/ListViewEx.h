@@ -14,16 +14,16 @@
 #include "ModelliDoc.h"
 #include "DocMapping.h"
 
+#include "db/Session.h"
 #include "print/PrintJob.h"
 #include "ui/ListView.h"
 #include "win/message.h"
+#include "win/oledate.h"
 
 #include <memory>
 
-namespace db {
-class CSession;
-}
 class CDrawObj;
+class CObArray;
 class wxMenu;
 
 // The context menu (514) and its commands.
@@ -59,6 +59,12 @@ public:
     bool DoPrint(PrintTarget target, const wxString& pdfPath = wxString());
     // The preview frame of the running DoPrint(PrintTarget::Preview), null when none.
     wxWindow* GetPreviewFrame() const { return m_pPreviewFrame; }
+
+    // ---- set by the host before OnInitialUpdate (the register views read them) --------------
+    CObArray* m_pColumns = nullptr; // the host's column descriptors (CListObject), the host's
+    db::CSession m_session;         // the host's session; every query of the view runs on it
+    long m_nIDDitta = 0;            // the company listed
+    SYSTEMTIME m_stFrom{}, m_stTo{}; // the host's period (year, month and day are used)
 
     bool m_bFilterBar = true;
     COLORREF m_clrRowOdd;

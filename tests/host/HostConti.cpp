@@ -10,7 +10,6 @@
 #include "accounting/ContiView.h"
 
 #include <wx/aui/framemanager.h>
-#include <wx/evtloop.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
@@ -80,18 +79,7 @@ const bool s_contiRegistered = [] {
         for (auto* item = tree.GetNextVisible(tree.GetFirstRoot()); item; item = tree.GetNextVisible(item))
             context.print(wxString::Format("riga %d %s %s", CContiTree::GetDepth(item), item->GetText(1), item->GetText(0)));
 
-        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-        if (context.Member("quit") == "1" || !loop) {
-            for (int i = 0; i < 20; ++i)
-                wxYield();
-        } else {
-            wxGUIEventLoop own;
-            frame.Bind(wxEVT_CLOSE_WINDOW, [&own](wxCloseEvent& event) {
-                own.Exit();
-                event.Skip();
-            });
-            own.Run();
-        }
+        StayUntilClosed(context);
         // The widths are written when the view goes.
         frame.GetAuiManager().DetachPane(pane);
         view.reset();

@@ -1,5 +1,10 @@
 #include "HostRegistry.h"
 
+#include "TestFrame.h"
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+
 namespace shvwhost {
 
 wxString HostContext::Member(const wxString& name, const wxString& fallback) const
@@ -17,6 +22,22 @@ std::map<wxString, HostFactory>& Factories()
 void RegisterFactory(const wxString& name, HostFactory factory)
 {
     Factories()[name] = std::move(factory);
+}
+
+void StayUntilClosed(HostContext& context)
+{
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (context.Member("quit") == "1" || !loop) {
+        for (int i = 0; i < 20; ++i)
+            wxYield();
+        return;
+    }
+    wxGUIEventLoop own;
+    context.frame.Bind(wxEVT_CLOSE_WINDOW, [&own](wxCloseEvent& event) {
+        own.Exit();
+        event.Skip();
+    });
+    own.Run();
 }
 
 } // namespace shvwhost

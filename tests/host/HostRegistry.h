@@ -55,6 +55,9 @@ void RegisterFactory(const wxString& name, HostFactory factory);
 // What the table dialogs' factories share: the dialog run modally over the frame, and the
 // printed result, the key read back and whether a transaction is still running.
 int ShowOnTop(wxDialog& dialog);
+// What the views shown by a dialog-kind factory share: with --set quit=1 (or no running loop)
+// a few passes of pending events, else a loop of their own until the frame closes.
+void StayUntilClosed(HostContext& context);
 int Report(HostContext& context, int result, const char* member, long key);
 // A click on a button or a toolbar tool of a dialog, as the user's (type wxEVT_BUTTON or wxEVT_TOOL).
 void Press(wxWindow* source, wxEventType type, int id);

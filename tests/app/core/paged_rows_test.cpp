@@ -1,7 +1,7 @@
 // The keyed pages of a register list on a small SQLite table: the column search reads on from
 // where it stopped, also after a failed read, and places the records by key when the table
 // changed since the load.
-#include "core/PagedRows.h"
+#include "PagedRows.h"
 #include "db/ConnectionString.h"
 #include "db/DataSource.h"
 #include "db/Utf8.h"

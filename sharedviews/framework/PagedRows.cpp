@@ -1,4 +1,4 @@
-#include "core/PagedRows.h"
+#include "PagedRows.h"
 
 namespace listquery {
 

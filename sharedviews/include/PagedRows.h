@@ -7,7 +7,7 @@
 // on one column read once per load, never row by row from the top.
 #pragma once
 
-#include "core/ListQuery.h"
+#include "ListQuery.h"
 #include "db/Session.h"
 
 #include <wx/string.h>

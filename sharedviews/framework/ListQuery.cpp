@@ -1,0 +1,215 @@
+#include "ListQuery.h"
+
+#include "utl/Filter.h"
+#include "utl/ListObject.h"
+
+#include <algorithm>
+
+namespace listquery {
+
+namespace {
+
+void AppendKey(std::string& order, const char* column, bool ascending)
+{
+    order += order.empty() ? " ORDER BY " : ", ";
+    order += column;
+    order += ascending ? " ASC" : " DESC";
+}
+
+const CListObject* Shown(const CObArray& layout, int i)
+{
+    const auto* column = static_cast<const CListObject*>(layout[i]);
+    return column && column->m_bVisible ? column : nullptr;
+}
+
+int ShownCount(const Columns& columns, const CObArray& layout)
+{
+    return static_cast<int>(std::min<INT_PTR>(layout.GetSize(), columns.count));
+}
+
+// The sort state of a descriptor as (sorted, ascending).
+bool IsSorted(const Columns& columns, int state, bool* ascending)
+{
+    if (columns.sortStates == SortStates::Library) {
+        *ascending = state == 0;
+        return state == 0 || state == 1;
+    }
+    *ascending = state == 2;
+    return state > 0;
+}
+
+Param TypedParam(int filterType, const FilterValue& value)
+{
+    Param p;
+    switch (filterType) {
+    case FILTER_CURRENCY:
+        p.kind = Param::Kind::Currency;
+        p.number = static_cast<CURRENCY>(value.cyVal).int64;
+        break;
+    case FILTER_INTEGER:
+        p.kind = Param::Kind::Int;
+        p.number = value.lVal;
+        break;
+    default:
+        p.kind = Param::Kind::Real;
+        p.real = value.dblVal;
+        break;
+    }
+    return p;
+}
+
+// A number as the layout file's conditions always wrote it: "%.12f" with a decimal point.
+wxString FileNumber(int filterType, const FilterValue& value)
+{
+    if (filterType == FILTER_INTEGER)
+        return wxString::Format("%ld", value.lVal);
+    wxString text = wxString::Format("%.12f", filterType == FILTER_CURRENCY ? value.cyVal.ToDouble() : value.dblVal);
+    text.Replace(",", ".");
+    return text;
+}
+
+} // namespace
+
+Param TextParam(const wxString& text)
+{
+    Param p;
+    p.kind = Param::Kind::Text;
+    p.text = text.utf8_string();
+    return p;
+}
+
+HRESULT Bind(db::Statement& st, const std::vector<Param>& params)
+{
+    int i = 0;
+    for (const Param& p : params) {
+        ++i;
+        HRESULT hr = S_OK;
+        switch (p.kind) {
+        case Param::Kind::Int: hr = st.BindInt(i, p.number); break;
+        case Param::Kind::Text: hr = st.BindText(i, p.text); break;
+        case Param::Kind::Date: hr = st.BindDate(i, p.date); break;
+        case Param::Kind::Real: hr = st.BindDouble(i, p.real); break;
+        case Param::Kind::Currency: hr = st.BindCurrency(i, p.number); break;
+        }
+        if (FAILED(hr))
+            return hr;
+    }
+    return S_OK;
+}
+
+Filter PrefixFilter(const char* column, const wxString& text)
+{
+    wxString pattern = text;
+    pattern.Replace("*", "%");
+    Filter f;
+    f.sql = std::string(column) + " LIKE ?";
+    f.params = {TextParam(pattern + "%")};
+    // The layout file keeps the condition as text; the query itself never uses it.
+    wxString quoted = pattern;
+    quoted.Replace("'", "''");
+    f.fileCondition = wxString(column) + " LIKE '" + quoted + "%'";
+    return f;
+}
+
+Filter ComparisonFilter(const char* column, int filterType, const wxString& text)
+{
+    Filter f;
+    FILTER_OP op = FILTER_UNRECOGNISED;
+    FilterValue first, second;
+    if (!ParseFilterText(text, filterType, op, first, second) || op < FILTER_LESS || op > FILTER_BETWEEN ||
+        first.IsEmpty() || (op == FILTER_BETWEEN && second.IsEmpty()))
+        return f;
+    static const char* const kOps[] = {"<", "<=", "=", ">", ">="};
+    const wxString name = column;
+    if (op == FILTER_BETWEEN) {
+        f.sql = std::string("(") + column + " BETWEEN ? AND ?)";
+        f.params = {TypedParam(filterType, first), TypedParam(filterType, second)};
+        f.fileCondition = "(" + name + " BETWEEN " + FileNumber(filterType, first) + " AND " +
+                          FileNumber(filterType, second) + ")";
+    } else {
+        f.sql = std::string(column) + " " + kOps[op] + " ?";
+        f.params = {TypedParam(filterType, first)};
+        f.fileCondition = name + " " + kOps[op] + " " + FileNumber(filterType, first);
+    }
+    return f;
+}
+
+Query BuildWhere(const Columns& columns, const CObArray& layout)
+{
+    Query q;
+    q.where = columns.where;
+    q.params = columns.whereParams;
+    const int n = ShownCount(columns, layout);
+    for (int i = 0; i < n; ++i) {
+        const CListObject* column = Shown(layout, i);
+        if (!column || !column->m_bFilterActive)
+            continue;
+        // Built again from the filter text: the condition kept in the file is never run.
+        Filter f = columns.makeFilter(i, column->m_strFilterText);
+        if (!f.sql.empty()) {
+            q.where += " AND " + f.sql;
+            q.params.insert(q.params.end(), f.params.begin(), f.params.end());
+        }
+    }
+    return q;
+}
+
+std::string BuildOrder(const Columns& columns, const CObArray& layout, bool secondaryKeys, const SortSlots& slots,
+                       int* primary)
+{
+    std::string order;
+    int sorted = -1;
+    bool sortedAscending = true;
+    const int n = ShownCount(columns, layout);
+    for (int i = 0; i < n; ++i) {
+        const CListObject* column = Shown(layout, i);
+        bool ascending = true;
+        if (!column || !IsSorted(columns, column->m_nSort, &ascending))
+            continue;
+        if (columns.sortStates == SortStates::Program)
+            AppendKey(order, columns.name(i), ascending);
+        sorted = i;
+        sortedAscending = ascending;
+    }
+    if (columns.sortStates == SortStates::Library && sorted >= 0)
+        AppendKey(order, columns.name(sorted), sortedAscending);
+    // Going back from the last click, the four clicks before it break the ties.
+    if (secondaryKeys && sorted >= 0 && slots.last > 0 && slots.last <= 5) {
+        int s = slots.last;
+        for (int k = 0; k < 4; ++k) {
+            s = s == 1 ? 5 : s - 1;
+            const int value = slots.slot[static_cast<size_t>(s - 1)];
+            const int index = value < 0 ? -value : value;
+            if (value > -1000 && index < columns.count && index != sorted)
+                AppendKey(order, columns.name(index), value > 0);
+        }
+    }
+    order += order.empty() ? " ORDER BY " : ", ";
+    order += columns.key;
+    order += " ASC";
+    if (primary)
+        *primary = sorted;
+    return order;
+}
+
+Query BuildQuery(const Columns& columns, const CObArray& layout, bool secondaryKeys, const SortSlots& slots)
+{
+    Query q = BuildWhere(columns, layout);
+    q.orderBy = BuildOrder(columns, layout, secondaryKeys, slots, &q.primary);
+    return q;
+}
+
+Query BuildSearch(const Columns& columns, const CObArray& layout, int index, const wxString& text)
+{
+    Query q;
+    const Filter f = index >= 0 && index < columns.count ? columns.makeFilter(index, text) : Filter{};
+    if (f.sql.empty())
+        return q;
+    q.where = columns.where + " AND " + f.sql;
+    q.params = columns.whereParams;
+    q.params.insert(q.params.end(), f.params.begin(), f.params.end());
+    q.orderBy = BuildOrder(columns, layout, false, SortSlots{}, &q.primary);
+    return q;
+}
+
+} // namespace listquery

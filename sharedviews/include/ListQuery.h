@@ -1,0 +1,95 @@
+// The query of a register list (the program's plants and spare parts, the library's customers
+// and the other registers) made from its column layout: the WHERE part (the list's own
+// condition and the active filters, every value bound) and the ORDER BY part (the sorted column,
+// on the file database the four sort clicks before the last one as tie-breakers), built apart so
+// that the count, the list and a search share them. The table's key is always the last sort
+// key, so that the order is total and pages of rows read by key line up.
+#pragma once
+
+#include "db/Provider.h"
+#include "win/object.h"
+
+#include <wx/string.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace listquery {
+
+// A value bound to the query.
+struct Param {
+    enum class Kind { Int, Text, Date, Real, Currency } kind = Kind::Int;
+    std::int64_t number = 0; // Int; Currency in ten-thousandths
+    double real = 0;
+    std::string text; // UTF-8
+    DBTIMESTAMP date{};
+};
+
+Param TextParam(const wxString& text);
+
+// Binds the values in order from the first placeholder.
+HRESULT Bind(db::Statement& st, const std::vector<Param>& params);
+
+// A column's filter as SQL with its bound values (empty when the text gives no filter), and the
+// condition the layout file keeps.
+struct Filter {
+    std::string sql;
+    std::vector<Param> params;
+    wxString fileCondition;
+};
+
+// A text column's filter: a prefix pattern, "*" standing for any text.
+Filter PrefixFilter(const char* column, const wxString& text);
+
+// A typed column's filter from the header pop-up's text ("MAGGIORE di #1.234,50#" …):
+// FILTER_CURRENCY bound as a decimal amount, FILTER_REAL as a number, FILTER_INTEGER as an
+// integer. Empty for a text of no known form, or a BETWEEN without its second value.
+Filter ComparisonFilter(const char* column, int filterType, const wxString& text);
+
+// The remembered sort clicks: the last slot written (0 none) and the five slots (-1000 empty).
+struct SortSlots {
+    int last = 0;
+    std::array<int, 5> slot{-1000, -1000, -1000, -1000, -1000};
+};
+
+struct Query {
+    std::string where;   // " WHERE <key> > ? ..."
+    std::string orderBy; // " ORDER BY ... <key> ASC"
+    std::vector<Param> params; // the values of the WHERE part (the ORDER BY part has none)
+    int primary = -1;    // layout index of the sorted column, -1 none
+};
+
+// What a descriptor's sort state means. The program's lists keep 0 not sorted, 1 descending,
+// 2 ascending, and every sorted shown column sorts in layout order; the library's register
+// lists keep 0 ascending, 1 descending, 2 not sorted, and the last sorted shown column wins.
+enum class SortStates { Program, Library };
+
+// What a list's fixed column table gives the query.
+struct Columns {
+    int count = 0;               // layout indexes 0 .. count - 1
+    const char* key = nullptr;   // "IDImpianto"
+    std::string where;           // " WHERE IDImpianto > ? AND TipoImp = 0"
+    std::function<const char*(int)> name;                  // the column a layout index sorts on
+    std::function<Filter(int, const wxString&)> makeFilter; // a layout index's filter text
+    std::vector<Param> whereParams{Param{}}; // the values of where's placeholders (one 0 by default)
+    SortStates sortStates = SortStates::Program;
+};
+
+// The WHERE part (with its values) of the list: the list's own condition and the active
+// filters of the shown descriptors, each rebuilt from its filter text.
+Query BuildWhere(const Columns& columns, const CObArray& layout);
+// The ORDER BY part of the list: the sorted column (its index in *primary, -1 none), then
+// (secondaryKeys: the file database) the remembered sort clicks, then the key.
+std::string BuildOrder(const Columns& columns, const CObArray& layout, bool secondaryKeys, const SortSlots& slots,
+                       int* primary = nullptr);
+// The list's query: BuildWhere and BuildOrder together.
+Query BuildQuery(const Columns& columns, const CObArray& layout, bool secondaryKeys, const SortSlots& slots);
+// A search in the list's order for the rows whose column `index` matches `text` as its filter
+// would, the other filters left out: the list's own condition, that column's filter, the
+// list's ORDER BY. Empty `where` when the text gives no condition.
+Query BuildSearch(const Columns& columns, const CObArray& layout, int index, const wxString& text);
+
+} // namespace listquery

@@ -1,0 +1,84 @@
+#include "registers/RegisterList.h"
+
+#include "utl/Filter.h"
+#include "utl/Format.h"
+#include "win/currency.h"
+
+namespace registers {
+
+CRegisterRows::CRegisterRows(const ListDef& def) : CPagedRows(def.from, def.key), m_def(def) {}
+
+listquery::Columns CRegisterRows::QueryColumns(long idDitta) const
+{
+    listquery::Columns columns;
+    columns.count = ColumnCount();
+    columns.key = m_def.key;
+    columns.where = std::string(" WHERE ") + m_def.company + " = ?";
+    listquery::Param company;
+    company.number = idDitta;
+    columns.whereParams = {company};
+    columns.name = [this](int index) { return m_def.columns[static_cast<size_t>(index)].name; };
+    columns.makeFilter = [this](int index, const wxString& text) { return MakeFilter(index, text); };
+    columns.sortStates = listquery::SortStates::Library;
+    return columns;
+}
+
+listquery::Filter CRegisterRows::MakeFilter(int index, const wxString& text) const
+{
+    if (index < 0 || index >= ColumnCount() || text.empty())
+        return {};
+    const ListColumn& column = m_def.columns[static_cast<size_t>(index)];
+    if (column.filterType == FILTER_TEXT)
+        return listquery::PrefixFilter(column.name, text);
+    return listquery::ComparisonFilter(column.name, column.filterType, text);
+}
+
+int CRegisterRows::FirstFound(const listquery::Query& search)
+{
+    if (search.where.empty() || !GetSession().IsOpen())
+        return -1;
+    std::unique_ptr<db::Statement> st;
+    const std::string sql = std::string("SELECT ") + m_def.key + " FROM " + m_def.from + search.where + search.orderBy;
+    if (FAILED(GetSession().GetConnection()->Prepare(sql, st)) || FAILED(listquery::Bind(*st, search.params)) ||
+        FAILED(st->Execute()) || st->MoveNext() != S_OK)
+        return -1;
+    const long id = static_cast<long>(st->GetInt(0));
+    st->Close();
+    return RowOf(id);
+}
+
+std::string CRegisterRows::PageSelect() const
+{
+    std::string sql = std::string("SELECT ") + m_def.key;
+    for (const ListColumn& column : m_def.columns)
+        sql += std::string(", ") + column.name;
+    return sql;
+}
+
+std::string CRegisterRows::FindSelect(int index) const
+{
+    return std::string("SELECT ") + m_def.key + ", " + m_def.columns[static_cast<size_t>(index)].name;
+}
+
+wxString CRegisterRows::FoundText(db::Statement& st, int index)
+{
+    return Cell(st, 1, index);
+}
+
+void CRegisterRows::ReadRow(db::Statement& st, Row& row)
+{
+    for (int i = 0; i < ColumnCount(); ++i)
+        row.text[static_cast<size_t>(i)] = Cell(st, i + 1, i);
+}
+
+wxString CRegisterRows::Cell(db::Statement& st, int col, int index) const
+{
+    if (m_def.columns[static_cast<size_t>(index)].filterType == FILTER_CURRENCY)
+        return FormatCurrency(COleCurrency::FromScaled(st.IsNull(col) ? 0 : st.GetCurrency(col)), wxString());
+    if (st.IsNull(col))
+        return " ";
+    const std::string_view v = st.GetText(col);
+    return wxString::FromUTF8(v.data(), v.size());
+}
+
+} // namespace registers

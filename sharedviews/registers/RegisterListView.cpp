@@ -1,0 +1,606 @@
+#include "registers/RegisterListView.h"
+
+#include "HelpVideo.h"
+#include "ModelliView.h"
+#include "PropertiesDlg.h"
+#include "ViewProtocol.h"
+#include "map/CntItalyDlg.h"
+
+#include "utl/Filter.h"
+#include "utl/ListObject.h"
+#include "win/profile.h"
+
+#include <wx/dcmemory.h>
+#include <wx/imaglist.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+
+namespace {
+
+constexpr int kMinColumnWidth = 20;
+constexpr int kImageOffice = 0;
+constexpr int kImageMobile = 1;
+constexpr int kImageRecord = 2;
+
+// One 16 × 16 image of the register lists' strip, drawn on the strip's transparent grey.
+wxBitmap DrawImage(int image, int depth)
+{
+    wxBitmap bitmap(16, 16, depth > 15 ? 24 : 8);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(wxBrush(wxColour(192, 192, 192)));
+    dc.Clear();
+    dc.SetPen(wxPen(wxColour(40, 40, 60)));
+    switch (image) {
+    case kImageOffice: // a desk telephone: the base and the handset
+        dc.SetBrush(wxBrush(wxColour(60, 90, 160)));
+        dc.DrawRoundedRectangle(2, 8, 12, 6, 1);
+        dc.DrawRoundedRectangle(1, 3, 14, 4, 2);
+        dc.SetBrush(wxBrush(wxColour(230, 230, 230)));
+        dc.DrawRectangle(6, 10, 4, 2);
+        break;
+    case kImageMobile: // a mobile telephone: the body and its screen
+        dc.SetBrush(wxBrush(wxColour(60, 60, 70)));
+        dc.DrawRoundedRectangle(4, 1, 8, 14, 2);
+        dc.SetBrush(wxBrush(wxColour(150, 210, 240)));
+        dc.DrawRectangle(5, 3, 6, 6);
+        break;
+    default: // a record card: a sheet with lines
+        dc.SetBrush(wxBrush(wxColour(250, 245, 220)));
+        dc.DrawRectangle(2, 2, 12, 12);
+        dc.SetPen(wxPen(wxColour(150, 120, 60)));
+        for (int y = 5; y <= 11; y += 3)
+            dc.DrawLine(4, y, 12, y);
+        break;
+    }
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+} // namespace
+
+CRegisterListView::CRegisterListView(const registers::ListDef& def) : m_rows(def)
+{
+    BindMessage(this, WM_UPDATETITLE, &CRegisterListView::OnUpdateTitle);
+    BindMessage(this, WM_COLUMNPROPERTIES, &CRegisterListView::OnProp);
+    BindMessage(this, WM_CLOSEPARAM, &CRegisterListView::OnCloseParam);
+    BindListMessage(WM_UPDATEALLDATA, &CRegisterListView::OnUpdateAllData);
+    BindMessage(this, WM_LASTCHANCETOSAVE, &CRegisterListView::OnLastChanceToSave);
+    BindMessage(this, WM_GETITEMDATA, &CRegisterListView::OnGetItemData);
+    BindMessage(this, WM_DELETEFILTER, &CRegisterListView::OnDeleteFilter);
+    BindMessage(this, WM_MAINITALY, &CRegisterListView::OnMainItaly);
+    Bind(wxEVT_MENU, &CRegisterListView::OnItaly, this, ID_REGISTER_ITALY);
+    Bind(wxEVT_MENU, &CRegisterListView::OnHelp, this, wxID_HELP);
+    for (int id : {static_cast<int>(CModelliView::ID_FILE_PRINT), static_cast<int>(CModelliView::ID_FILE_PRINT_DIRECT),
+                   static_cast<int>(CModelliView::ID_FILE_PRINT_PREVIEW)})
+        Bind(wxEVT_UPDATE_UI, &CRegisterListView::OnUpdateFilePrint, this, id);
+}
+
+CRegisterListView::~CRegisterListView()
+{
+    Detach();
+    delete m_imageList;
+}
+
+bool CRegisterListView::PreCreateWindow(CreateParams& params)
+{
+    params.listStyle |= LVS_OWNERDATA;
+    return CListViewEx::PreCreateWindow(params);
+}
+
+// ---- start and end ----------------------------------------------------------------------
+
+void CRegisterListView::OnInitialUpdate()
+{
+    if (m_bInitialised || !HasListCtrl())
+        return;
+    m_bInitialised = true;
+    CListViewEx::OnInitialUpdate();
+    wxBusyCursor wait;
+    CListCtrl& list = GetListCtrl();
+    m_rows.SetSession(m_session);
+    list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_SUBITEMIMAGES);
+    BuildImages();
+    list.SetImageList(m_imageList, LVSIL_SMALL);
+    list.SetRowSource(this);
+    list.Bind(wxEVT_HDN_ITEMCLICK, &CRegisterListView::OnHeaderClick, this);
+    list.Bind(wxEVT_HDN_FILTERCHANGE, &CRegisterListView::OnFilterChange, this);
+    list.Bind(wxEVT_HDN_FILTERBTNCLICK, &CRegisterListView::OnFilterBtnClick, this);
+    list.Bind(wxEVT_LVN_ITEMCHANGED, &CRegisterListView::OnItemChanged, this);
+    list.Bind(wxEVT_DESTROY, &CRegisterListView::OnListDestroyed, this);
+    list.Bind(wxEVT_LEFT_UP, &CRegisterListView::OnCellClick, this);
+    m_bBound = true;
+    FillColumns();
+    SetColumnOrder();
+    FillData();
+    RestoreSelection();
+}
+
+void CRegisterListView::BuildImages()
+{
+    // The strip of the register lists: office telephone, mobile telephone, record; the
+    // colour depth of the display chooses the 24-bit or the 8-bit drawing.
+    const int depth = wxDisplayDepth() > 0 ? wxDisplayDepth() : 8;
+    m_imageList = new wxImageList(16, 16, true, 19);
+    for (int image : {kImageOffice, kImageMobile, kImageRecord})
+        m_imageList->Add(DrawImage(image, depth), wxColour(192, 192, 192));
+}
+
+void CRegisterListView::SetColumnOrder()
+{
+    CListCtrl& list = GetListCtrl();
+    std::vector<int> order;
+    for (int index : m_arrColumnMap)
+        order.push_back(static_cast<int>(Descriptor(index)->m_nOrder));
+    // Only a whole permutation of the columns is an order the header can take.
+    std::vector<int> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<int> identity(order.size());
+    std::iota(identity.begin(), identity.end(), 0);
+    list.SetColumnOrderArray(sorted == identity ? order : identity);
+}
+
+void CRegisterListView::RestoreSelection()
+{
+    CListCtrl& list = GetListCtrl();
+    std::vector<BYTE> data;
+    if (!GetAppProfile().GetProfileBinary("Settings", Def().profileValue, data)) {
+        if (list.GetItemCount() > 0)
+            SelectRow(0, true);
+        return;
+    }
+    // 32-bit little-endian ids; bytes past the last whole id are ignored.
+    std::vector<long> ids;
+    for (size_t at = 0; at + 4 <= data.size(); at += 4)
+        ids.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(data[at]) |
+                                                static_cast<std::uint32_t>(data[at + 1]) << 8 |
+                                                static_cast<std::uint32_t>(data[at + 2]) << 16 |
+                                                static_cast<std::uint32_t>(data[at + 3]) << 24));
+    for (long id : ids) {
+        const int row = GetDataRow(id);
+        if (row >= 0)
+            SelectRow(row, true);
+        else if (list.GetItemCount() > 0)
+            SelectRow(0, true);
+    }
+}
+
+void CRegisterListView::StoreSelection()
+{
+    std::vector<BYTE> data;
+    for (long id : SelectedIds())
+        for (int shift = 0; shift < 32; shift += 8)
+            data.push_back(static_cast<BYTE>((static_cast<std::uint32_t>(id) >> shift) & 0xff));
+    GetAppProfile().WriteProfileBinary("Settings", Def().profileValue, data.data(), static_cast<UINT>(data.size()));
+}
+
+void CRegisterListView::Detach()
+{
+    if (!HasListCtrl() || !m_bBound)
+        return;
+    CListCtrl& list = GetListCtrl();
+    StoreSelection();
+    m_arrColumnMap.clear();
+    m_header.UnsubclassWindow();
+    list.SetRowSource(nullptr);
+    list.SetImageList(nullptr, LVSIL_SMALL);
+    list.Unbind(wxEVT_HDN_ITEMCLICK, &CRegisterListView::OnHeaderClick, this);
+    list.Unbind(wxEVT_HDN_FILTERCHANGE, &CRegisterListView::OnFilterChange, this);
+    list.Unbind(wxEVT_HDN_FILTERBTNCLICK, &CRegisterListView::OnFilterBtnClick, this);
+    list.Unbind(wxEVT_LVN_ITEMCHANGED, &CRegisterListView::OnItemChanged, this);
+    list.Unbind(wxEVT_DESTROY, &CRegisterListView::OnListDestroyed, this);
+    list.Unbind(wxEVT_LEFT_UP, &CRegisterListView::OnCellClick, this);
+    m_bBound = false;
+    m_rows.Close();
+}
+
+void CRegisterListView::OnListDestroyed(wxWindowDestroyEvent& event)
+{
+    event.Skip();
+    if (HasListCtrl() && event.GetEventObject() == &GetListCtrl())
+        Detach();
+}
+
+// ---- columns ----------------------------------------------------------------------------
+
+CListObject* CRegisterListView::Descriptor(int index) const
+{
+    if (!m_pColumns || index < 0 || index >= m_pColumns->GetSize())
+        return nullptr;
+    return dynamic_cast<CListObject*>(m_pColumns->GetAt(index));
+}
+
+int CRegisterListView::DescriptorOf(int listColumn) const
+{
+    return listColumn >= 0 && listColumn < static_cast<int>(m_arrColumnMap.size())
+               ? m_arrColumnMap[static_cast<size_t>(listColumn)]
+               : -1;
+}
+
+void CRegisterListView::FillColumns()
+{
+    if (!HasListCtrl() || !m_pColumns)
+        return;
+    CListCtrl& list = GetListCtrl();
+    m_bColumnsReady = false;
+    m_arrColumnMap.clear();
+    list.SetRedraw(false);
+    while (list.GetColumnCount() > 0)
+        list.DeleteColumn(list.GetColumnCount() - 1);
+    CHeaderCtrl* header = list.GetHeaderCtrl();
+    int sorted = -1;
+    bool ascending = true;
+    const int n = static_cast<int>(std::min<INT_PTR>(m_pColumns->GetSize(), m_rows.ColumnCount()));
+    for (int i = 0; i < n; ++i) {
+        const CListObject* c = Descriptor(i);
+        if (!c || !c->m_bVisible)
+            continue;
+        const int j = static_cast<int>(m_arrColumnMap.size());
+        m_arrColumnMap.push_back(i);
+        if (c->m_nSort == 0 || c->m_nSort == 1) {
+            sorted = j;
+            ascending = c->m_nSort == 0;
+        }
+        list.InsertColumn(j, c->m_strTitle, LVCFMT_LEFT, static_cast<int>(c->m_nWidth));
+        if (c->m_strFilterText.empty())
+            header->ClearFilter(j);
+        else
+            header->SetFilterText(j, c->m_strFilterText.Left(CListObject::kMaxFilterText));
+        list.SetColumnData(j, Def().columns[static_cast<size_t>(i)].filterType);
+    }
+    if (!m_header.GetSafeHwnd())
+        m_header.SubclassWindow(header);
+    // With no sorted column the first shows the ascending arrow: the order of the key.
+    if (sorted < 0)
+        sorted = 0;
+    for (int j = 0; j < list.GetColumnCount(); ++j) {
+        if (j != sorted)
+            m_header.SetNothing(j);
+        else if (ascending)
+            m_header.SetAscending(j);
+        else
+            m_header.SetDescending(j);
+    }
+    list.SetRedraw(true);
+    m_bColumnsReady = true;
+}
+
+// ---- rows -------------------------------------------------------------------------------
+
+void CRegisterListView::FillData()
+{
+    if (!HasListCtrl() || !m_pColumns)
+        return;
+    m_rows.SetSession(m_session);
+    const listquery::Query query =
+        listquery::BuildQuery(m_rows.QueryColumns(m_nIDDitta), *m_pColumns, false, listquery::SortSlots{});
+    const long counted = m_rows.Count(query);
+    // A query the database refuses keeps the rows before.
+    if (FAILED(m_rows.Open(query)))
+        return;
+    // The keys just read are the rows; they differ from the count only when another
+    // workstation changed the table in between.
+    const int count = counted == m_rows.GetRowCount() ? static_cast<int>(counted) : m_rows.GetRowCount();
+    CListCtrl& list = GetListCtrl();
+    list.SetItemCountEx(count);
+    list.Refresh();
+    SendToFrame(WM_UPDATENUMBER, static_cast<WPARAM>(Def().viewKind), 0);
+}
+
+long CRegisterListView::GetRowData(int row) const
+{
+    return m_rows.KeyOf(row);
+}
+
+int CRegisterListView::GetDataRow(long id) const
+{
+    return m_rows.RowOf(id);
+}
+
+wxString CRegisterListView::GetCellText(int nItem, int nSubItem) const
+{
+    const int index = DescriptorOf(nSubItem);
+    return index >= 0 ? m_rows.GetCellText(nItem, index) : wxString(" ");
+}
+
+bool CRegisterListView::GetCellColours(int nItem, int nSubItem, wxColour& text, wxColour& back) const
+{
+    return OnNMCustomdraw(nItem, nSubItem, text, back);
+}
+
+int CRegisterListView::GetItemImage(int) const
+{
+    // The first list column carries the image: a telephone column its telephone, any other
+    // the record icon.
+    const int index = DescriptorOf(0);
+    if (index < 0)
+        return -1;
+    const int image = Def().columns[static_cast<size_t>(index)].image;
+    return image >= 0 ? image : kImageRecord;
+}
+
+int CRegisterListView::GetSubItemImage(int, int nSubItem) const
+{
+    const int index = nSubItem > 0 ? DescriptorOf(nSubItem) : -1;
+    return index >= 0 ? Def().columns[static_cast<size_t>(index)].image : -1;
+}
+
+void CRegisterListView::OnCellClick(wxMouseEvent& event)
+{
+    event.Skip();
+    if (!HasListCtrl())
+        return;
+    CListCtrl& list = GetListCtrl();
+    LVHITTESTINFO info;
+    info.pt = event.GetPosition();
+    const int row = list.SubItemHitTest(info);
+    // Only the telephone icon of a telephone column dials.
+    if (row < 0 || !(info.flags & LVHT_ONITEMICON))
+        return;
+    const wxString title = list.GetColumnText(info.iSubItem).Left(50);
+    if (title != "Telefono" && title != "Cellulare")
+        return;
+    const wxString text = GetCellText(row, info.iSubItem);
+    wxString digits;
+    for (wxUniChar c : text)
+        if (c >= '0' && c <= '9')
+            digits += c;
+    if (digits.empty())
+        return;
+    // After the click has been handled: the question is a modal box.
+    CallAfter([this, row, text, digits] { Dial(row, text, digits); });
+}
+
+LPARAM CRegisterListView::GetItemData(int nItem) const
+{
+    return GetRowData(nItem);
+}
+
+// ---- selection --------------------------------------------------------------------------
+
+std::vector<long> CRegisterListView::SelectedIds() const
+{
+    std::vector<long> ids;
+    if (!HasListCtrl())
+        return ids;
+    const CListCtrl& list = GetListCtrl();
+    for (int r = list.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = list.GetNextItem(r, LVNI_SELECTED))
+        ids.push_back(GetRowData(r));
+    return ids;
+}
+
+void CRegisterListView::ClearSelection()
+{
+    CListCtrl& list = GetListCtrl();
+    std::vector<int> selected;
+    for (int r = list.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = list.GetNextItem(r, LVNI_SELECTED))
+        selected.push_back(r);
+    for (int r : selected)
+        list.SetItemState(r, 0, LVIS_SELECTED);
+}
+
+void CRegisterListView::SelectRow(int row, bool focus)
+{
+    if (row < 0)
+        return;
+    CListCtrl& list = GetListCtrl();
+    const UINT state = focus ? LVIS_SELECTED | LVIS_FOCUSED : LVIS_SELECTED;
+    list.SetItemState(row, state, state);
+    list.EnsureVisible(row, false);
+}
+
+void CRegisterListView::ReselectIds(const std::vector<long>& ids)
+{
+    ClearSelection();
+    int last = -1;
+    for (long id : ids) {
+        const int row = GetDataRow(id);
+        if (row < 0)
+            continue;
+        GetListCtrl().SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+        last = row;
+    }
+    if (last >= 0)
+        SelectRow(last, true);
+}
+
+// ---- sorting, type-ahead and filters ------------------------------------------------------
+
+void CRegisterListView::OnHeaderClick(CHeaderEvent& event)
+{
+    if (!m_pColumns || event.GetEventObject() != GetListCtrl().GetHeaderCtrl())
+        return;
+    const int clicked = event.GetItem();
+    for (size_t j = 0; j < m_arrColumnMap.size(); ++j) {
+        CListObject* c = Descriptor(m_arrColumnMap[j]);
+        const int item = static_cast<int>(j);
+        if (item == clicked) {
+            // By the arrow shown: none and descending become ascending, ascending descending.
+            c->m_nSort = m_header.IsAscending(item) ? 1 : 0;
+            if (c->m_nSort == 0)
+                m_header.SetAscending(item);
+            else
+                m_header.SetDescending(item);
+        } else if (!m_header.IsNothing(item) || c->m_nSort == 0 || c->m_nSort == 1) {
+            c->m_nSort = 2;
+            m_header.SetNothing(item);
+        }
+    }
+    const std::vector<long> ids = SelectedIds();
+    ClearSelection();
+    FillData();
+    ReselectIds(ids);
+}
+
+void CRegisterListView::OnFilterChange(CHeaderEvent& event)
+{
+    if (!m_bColumnsReady || !m_pColumns)
+        return;
+    CHeaderCtrl* header = GetListCtrl().GetHeaderCtrl();
+    const int pos = event.GetItem();
+    if (!header->HasFilterValue(pos))
+        return;
+    const wxString text = header->GetFilterText(pos).Left(CListObject::kMaxFilterText);
+    if (text.empty())
+        return;
+    // The first match in list order, the other columns' filters left out; the list itself
+    // is not filtered.
+    const listquery::Query search =
+        listquery::BuildSearch(m_rows.QueryColumns(m_nIDDitta), *m_pColumns, DescriptorOf(pos), text);
+    const int row = m_rows.FirstFound(search);
+    if (row < 0)
+        return;
+    ClearSelection();
+    SelectRow(row, true);
+}
+
+void CRegisterListView::OnFilterBtnClick(CHeaderEvent&)
+{
+    if (!m_pColumns)
+        return;
+    CHeaderCtrl* header = GetListCtrl().GetHeaderCtrl();
+    int pos = 0;
+    for (INT_PTR i = 0; i < m_pColumns->GetSize(); ++i) {
+        CListObject* c = Descriptor(static_cast<int>(i));
+        if (!c)
+            continue;
+        const bool shown = c->m_bVisible && i < m_rows.ColumnCount();
+        const wxString text = shown ? header->GetFilterText(pos++).Left(CListObject::kMaxFilterText) : wxString();
+        if (text.empty()) {
+            c->m_bFilterActive = false;
+            c->m_strFilter.clear();
+            c->m_strFilterText.clear();
+            continue;
+        }
+        // Kept as typed: the query binds it, so a second rebuild finds the same rows.
+        c->SetFilterText(text);
+        c->m_bFilterActive = true;
+        c->m_strFilter = m_rows.MakeFilter(static_cast<int>(i), text).fileCondition;
+    }
+    FillData();
+    if (GetListCtrl().GetItemCount() == 0) {
+        EmptySideLists();
+    } else {
+        ClearSelection();
+        SelectRow(0, false);
+    }
+    GetListCtrl().Refresh();
+}
+
+LRESULT CRegisterListView::OnDeleteFilter(WPARAM, LPARAM)
+{
+    if (!m_pColumns)
+        return 0;
+    // The texts stay in the filter bar, ready to be applied again.
+    for (INT_PTR i = 0; i < m_pColumns->GetSize(); ++i)
+        if (CListObject* c = Descriptor(static_cast<int>(i))) {
+            c->m_bFilterActive = false;
+            c->m_strFilter.clear();
+        }
+    FillData();
+    return 0;
+}
+
+// ---- the frame's messages ---------------------------------------------------------------
+
+wxWindow* CRegisterListView::Frame() const
+{
+    return HasListCtrl() ? wxGetTopLevelParent(&GetListCtrl()) : nullptr;
+}
+
+LRESULT CRegisterListView::SendToFrame(UINT message, WPARAM wParam, LPARAM lParam) const
+{
+    wxWindow* frame = Frame();
+    return frame ? SendMessage(frame, message, wParam, lParam) : 0;
+}
+
+LRESULT CRegisterListView::OnUpdateTitle(WPARAM, LPARAM)
+{
+    CProfile& profile = GetAppProfile();
+    if (wxWindow* frame = Frame())
+        frame->SetLabel(wxString::Format("%s - %s - %s ( %s )", Def().title,
+                                         profile.GetProfileString("Application", "AzActive", ""),
+                                         profile.GetProfileString("Application", "Application", ""),
+                                         profile.GetProfileString("Application", "AppName", "")));
+    return 1;
+}
+
+LRESULT CRegisterListView::OnProp(WPARAM, LPARAM)
+{
+    if (!HasListCtrl() || !m_pColumns)
+        return 1;
+    CPropertiesDlg dialog(Frame());
+    dialog.m_pArray = m_pColumns;
+    if (dialog.ShowModal() != wxID_OK)
+        return 1;
+    GetListCtrl().SetItemCountEx(0);
+    FillColumns();
+    FillData();
+    return 1;
+}
+
+LRESULT CRegisterListView::OnCloseParam(WPARAM, LPARAM)
+{
+    if (!HasListCtrl())
+        return 1;
+    CListCtrl& list = GetListCtrl();
+    const std::vector<int> order = list.GetColumnOrderArray();
+    for (size_t j = 0; j < m_arrColumnMap.size() && j < order.size(); ++j) {
+        CListObject* c = Descriptor(m_arrColumnMap[j]);
+        c->m_nWidth = static_cast<UINT>(std::max(kMinColumnWidth, list.GetColumnWidth(static_cast<int>(j))));
+        c->m_nOrder = static_cast<UINT>(order[j]);
+    }
+    return 1;
+}
+
+LRESULT CRegisterListView::OnUpdateAllData(WPARAM, LPARAM)
+{
+    FillData();
+    FillSideLists();
+    return 1;
+}
+
+LRESULT CRegisterListView::OnLastChanceToSave(WPARAM, LPARAM)
+{
+    return 1;
+}
+
+LRESULT CRegisterListView::OnGetItemData(WPARAM wParam, LPARAM)
+{
+    return GetRowData(static_cast<int>(wParam));
+}
+
+LRESULT CRegisterListView::OnMainItaly(WPARAM, LPARAM)
+{
+    CCntItalyDlg dialog;
+    dialog.m_session = m_session;
+    dialog.m_nIDDitta = m_nIDDitta;
+    dialog.m_nKind = Def().mapKind;
+    dialog.DoModal();
+    return 1;
+}
+
+void CRegisterListView::OnItaly(wxCommandEvent&)
+{
+    OnMainItaly(0, 0);
+}
+
+void CRegisterListView::OnHelp(wxCommandEvent&)
+{
+    OpenHelpVideo(1);
+}
+
+void CRegisterListView::OnUpdateFilePrint(wxUpdateUIEvent& event)
+{
+    event.Enable(HasListCtrl() && GetListCtrl().GetSelectedCount() > 0);
+}
+
+void CRegisterListView::OnItemChanged(CListItemChangeEvent& event)
+{
+    event.Skip();
+    if (m_bColumnsReady)
+        FillSideLists();
+}

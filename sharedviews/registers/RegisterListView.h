@@ -1,0 +1,134 @@
+// The machinery of the library's register lists (customers, suppliers, contacts and the
+// registers of the documents' subsystem): a virtual list of a company's records whose rows are
+// read by position as they scroll into view, sorted by a column click, searched as the user
+// types in a column's filter box, filtered by the filter bar, with the column chooser, the
+// selection kept between sessions in the profile, and the frame told the count after each fill.
+//
+// A register view derives from it with its own ListDef (table, columns, texts, profile value,
+// VIEW_KIND, map kind) and adds its record sheet, deletes and side lists.
+#pragma once
+
+#include "ListViewEx.h"
+#include "registers/RegisterList.h"
+
+#include "ui/ListRows.h"
+
+#include <vector>
+
+class CListObject;
+class wxImageList;
+
+// Command 1127 of the host's menu: the counts by province on the map.
+constexpr int ID_REGISTER_ITALY = 1127;
+
+class CRegisterListView : public CListViewEx, public CListRowSource {
+public:
+    explicit CRegisterListView(const registers::ListDef& def);
+    ~CRegisterListView() override;
+
+    // Adds LVS_OWNERDATA.
+    bool PreCreateWindow(CreateParams& params) override;
+    // Once: images, columns and their order, the first fill, the kept selection.
+    void OnInitialUpdate() override;
+
+    std::vector<long> m_arrPrintIds;
+    std::vector<int> m_arrColumnMap; // by list column, the descriptor it shows
+    wxString m_strPrevTemplate;
+    // False only while the columns are built: the notifications this raises do nothing.
+    bool m_bColumnsReady = true;
+
+    // Builds the list columns from the shown descriptors, their filters and the sort arrow.
+    void FillColumns();
+    // Reads the rows again with the layout's filters and order; a query that fails keeps the
+    // rows before (blank until the next fill).
+    void FillData();
+    // The record id of a row, 0 off the rows; the row of a record id, -1 when it is not listed.
+    long GetRowData(int row) const;
+    int GetDataRow(long id) const;
+
+    // The ids of the selected rows, in list order.
+    std::vector<long> SelectedIds() const;
+    // Clears the selection and selects every id still listed; the last one is focused and shown.
+    void ReselectIds(const std::vector<long>& ids);
+
+    // ---- the list's cells ----
+    wxString GetCellText(int nItem, int nSubItem) const override;
+    bool GetCellColours(int nItem, int nSubItem, wxColour& text, wxColour& back) const override;
+    int GetItemImage(int nItem) const override;
+    int GetSubItemImage(int nItem, int nSubItem) const override;
+    LPARAM GetItemData(int nItem) const override;
+
+    registers::CRegisterRows& Rows() { return m_rows; }
+
+    // ---- protocol handlers ----
+    LRESULT OnUpdateTitle(WPARAM wParam, LPARAM lParam);
+    LRESULT OnProp(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCloseParam(WPARAM wParam, LPARAM lParam);
+    LRESULT OnUpdateAllData(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLastChanceToSave(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGetItemData(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDeleteFilter(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMainItaly(WPARAM wParam, LPARAM lParam);
+
+protected:
+    // Binds a handler of a message the view answers only when it is sent to its list: the frame
+    // passes what it is sent on to its active view, and a card asked of the frame (another
+    // register's, a document's) is the frame's to answer, not this view's.
+    template <class View>
+    void BindListMessage(UINT message, LRESULT (View::*method)(WPARAM, LPARAM))
+    {
+        Bind(
+            wxEVT_VMR_MESSAGE,
+            [this, method](VmrMessageEvent& e) {
+                if (!HasListCtrl() || e.GetEventObject() != &GetListCtrl()) {
+                    e.Skip();
+                    return;
+                }
+                e.SetResult((static_cast<View*>(this)->*method)(e.GetWParam(), e.GetLParam()));
+            },
+            static_cast<int>(message));
+    }
+
+    // The side lists of the selected record (one selected row); the base has none.
+    virtual void FillSideLists() {}
+    // After a filter that leaves no rows: the side lists the view empties.
+    virtual void EmptySideLists() {}
+    // A click on the telephone icon of a "Telefono" or "Cellulare" cell holding digits: the
+    // cell's text and its digits. The base dials nothing.
+    virtual void Dial(int row, const wxString& text, const wxString& digits) {}
+
+    const registers::ListDef& Def() const { return m_rows.Def(); }
+    // The descriptor at a layout index, null when there is none.
+    CListObject* Descriptor(int index) const;
+    // The descriptor a list column shows, -1 none.
+    int DescriptorOf(int listColumn) const;
+    // The parent frame the view reports to, and a message to it.
+    wxWindow* Frame() const;
+    LRESULT SendToFrame(UINT message, WPARAM wParam, LPARAM lParam) const;
+    // Clears the selection of every selected row.
+    void ClearSelection();
+    // Selects a row (with the focus when asked) and scrolls it into view.
+    void SelectRow(int row, bool focus);
+
+    void OnHeaderClick(CHeaderEvent& event);
+    void OnFilterChange(CHeaderEvent& event);
+    void OnFilterBtnClick(CHeaderEvent& event);
+    void OnItemChanged(CListItemChangeEvent& event);
+    void OnItaly(wxCommandEvent& event);
+    void OnHelp(wxCommandEvent& event);
+    void OnUpdateFilePrint(wxUpdateUIEvent& event);
+
+private:
+    void BuildImages();
+    void SetColumnOrder();
+    void RestoreSelection();
+    void StoreSelection();
+    void Detach();
+    void OnListDestroyed(wxWindowDestroyEvent& event);
+    void OnCellClick(wxMouseEvent& event);
+
+    mutable registers::CRegisterRows m_rows; // pages are read as the list paints
+    wxImageList* m_imageList = nullptr;
+    bool m_bInitialised = false;
+    bool m_bBound = false;
+};

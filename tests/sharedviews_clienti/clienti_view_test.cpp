@@ -1,0 +1,587 @@
+// The customers list in the test frame over a fixture of two companies, on both engines: what
+// the list shows, the sort clicks, filters and type-ahead with awkward texts, the selection
+// kept in the profile, the columns written back, deletes and their checks, and the side lists.
+#include "SharedSchema.h"
+
+#include "Gui.h"
+#include "MessageBoxHook.h"
+#include "TestFrame.h"
+
+#include "ModelliDoc.h"
+#include "PropSheetEx.h"
+#include "ViewProtocol.h"
+#include "registers/ClientiView.h"
+
+#include "ui/HeaderCtrl.h"
+#include "utl/ListObject.h"
+#include "win/object.h"
+#include "win/profile.h"
+
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ClientiViewTest : public shvwtest::SharedDbTest {
+protected:
+    void SetUp() override
+    {
+        SharedDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        lodi = Insert(L"Comuni", L"IDComune", L"Comune, Provincia, Regione", L"'Lodi', 'LO', 'Lombardia'");
+        banca = Insert(L"Banche", L"IDBanca", L"Banca", L"'Banca Alpina'");
+        rossi = Customer(1, L"'C001', 'Rossi', 'Mario'", L"'0371 123456'", L"100.5");
+        dangelo = Customer(1, L"'C002', 'D''Angelo', 'Anna'", L"NULL", L"NULL");
+        order = Customer(1, L"'C003', 'ORDER IMPIANTI', NULL", L"'02 555'", L"20");
+        bianchi = Customer(1, L"'C004', 'Bianchi', NULL", L"NULL", L"0");
+        Customer(2, L"'C001', 'Altra Ditta', NULL", L"NULL", L"0");
+        const wchar_t* titles[] = {L"Codice", L"Ragione sociale", L"Nome", L"Indirizzo", L"Comune",
+                                   L"Banca", L"Partita IVA", L"Codice fiscale", L"Telefono", L"Cellulare",
+                                   L"Provincia", L"Regione", L"Dare", L"Avere", L"Saldo"};
+        for (int i = 0; i < 15; ++i) {
+            auto* c = new CListObject(titles[i]);
+            c->m_bVisible = true;
+            c->m_nSort = 2;
+            c->m_nOrder = static_cast<UINT>(i);
+            c->m_nWidth = 80;
+            layout.Add(c);
+        }
+        frame = new testenv::CTestFrame();
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            frame->Destroy();
+            testenv::PumpEvents();
+        }
+        for (INT_PTR i = 0; i < layout.GetSize(); ++i)
+            delete layout[i];
+        SharedDbTest::TearDown();
+    }
+
+    long Customer(long ditta, const std::wstring& names, const std::wstring& tel, const std::wstring& dare)
+    {
+        return Insert(L"Clienti", L"IDCliente",
+                      L"IDDitta, Codice, RagSoc, Nome, IDComune, IDBanca, TelUff, Dare, PerSoc, Sesso, Nazione",
+                      std::to_wstring(ditta) + L", " + names + L", " + std::to_wstring(lodi) + L", " +
+                          std::to_wstring(banca) + L", " + tel + L", " + dare + L", 0, 0, 'IT'");
+    }
+
+    void Show()
+    {
+        view = new CClientiView();
+        view->m_pColumns = &layout;
+        view->m_session = m_session;
+        view->m_nIDDitta = 1;
+        view->m_stFrom.wYear = 2024;
+        view->m_stFrom.wMonth = view->m_stFrom.wDay = 1;
+        view->m_stTo.wYear = 2024;
+        view->m_stTo.wMonth = 12;
+        view->m_stTo.wDay = 31;
+        frame->ShowView(std::unique_ptr<CListView>(view), new CModelliDoc());
+    }
+
+    CListCtrl& List() { return view->GetListCtrl(); }
+    CListObject& Column(int i) { return *static_cast<CListObject*>(layout[i]); }
+
+    // The codes of the rows, top down.
+    std::vector<wxString> Codes()
+    {
+        std::vector<wxString> out;
+        for (int r = 0; r < List().GetItemCount(); ++r)
+            out.push_back(view->GetCellText(r, 0));
+        return out;
+    }
+    std::vector<long> Selected() { return view->SelectedIds(); }
+
+    void HeaderEvent(wxEventType type, int item)
+    {
+        CHeaderCtrl* header = List().GetHeaderCtrl();
+        CHeaderEvent e(type, header->GetId());
+        e.SetEventObject(header);
+        e.SetItem(item);
+        header->GetEventHandler()->ProcessEvent(e);
+    }
+    void ApplyFilter(int item, const wxString& text)
+    {
+        List().GetHeaderCtrl()->SetFilterText(item, text);
+        HeaderEvent(wxEVT_HDN_FILTERBTNCLICK, item);
+    }
+    void TypeFilter(int item, const wxString& text)
+    {
+        List().GetHeaderCtrl()->SetFilterText(item, text);
+        HeaderEvent(wxEVT_HDN_FILTERCHANGE, item);
+    }
+    int Count(UINT message)
+    {
+        int n = 0;
+        for (const auto& m : frame->GetMessages())
+            n += m.message == message && m.wParam == VIEW_KIND_CLIENTI && m.lParam == 0;
+        return n;
+    }
+
+    CObArray layout;
+    testenv::CTestFrame* frame = nullptr;
+    CClientiView* view = nullptr;
+    long lodi = 0, banca = 0, rossi = 0, dangelo = 0, order = 0, bianchi = 0;
+};
+
+TEST_P(ClientiViewTest, ShowsTheCompanysCustomersWithTheirTexts)
+{
+    frame->RecordMessages(WM_UPDATENUMBER);
+    Show();
+    EXPECT_EQ(Codes(), (std::vector<wxString>{"C001", "C002", "C003", "C004"}));
+    EXPECT_EQ(Count(WM_UPDATENUMBER), 1);
+    const int r = view->GetDataRow(dangelo);
+    EXPECT_EQ(view->GetCellText(r, 1), "D'Angelo");
+    EXPECT_EQ(view->GetCellText(r, 8), " ");     // null telephone
+    EXPECT_EQ(view->GetCellText(r, 12), "0,00"); // null amount
+    EXPECT_EQ(view->GetCellText(view->GetDataRow(rossi), 12), "100,50");
+    EXPECT_EQ(view->GetCellText(r, 4), "Lodi");
+    EXPECT_EQ(view->GetCellText(r, 5), "Banca Alpina");
+    EXPECT_EQ(view->GetItemImage(r), 2); // the record icon in the first column
+    // No sorted descriptor: the first column shows the ascending arrow.
+    CHeaderCtrlEx& header = view->m_header;
+    EXPECT_TRUE(header.IsAscending(0));
+    EXPECT_TRUE(header.IsNothing(1));
+    // A second fill reports again.
+    SendMessage(&List(), WM_UPDATEALLDATA, 0, 0);
+    EXPECT_EQ(Count(WM_UPDATENUMBER), 2);
+}
+
+TEST_P(ClientiViewTest, SortClicksCycleAndKeepTheSelection)
+{
+    Show();
+    view->ReselectIds({order, bianchi});
+    struct Step {
+        int column;
+        std::vector<int> states; // descriptors 0 and 1
+        std::vector<wxString> codes;
+    };
+    const Step steps[] = {
+        {1, {2, 0}, {"C004", "C002", "C003", "C001"}}, // RagSoc ascending
+        {1, {2, 1}, {"C001", "C003", "C002", "C004"}}, // descending
+        {1, {2, 0}, {"C004", "C002", "C003", "C001"}}, // ascending again, never unsorted
+        {0, {0, 2}, {"C001", "C002", "C003", "C004"}}, // another column: the first loses its arrow
+    };
+    for (const Step& step : steps) {
+        HeaderEvent(wxEVT_HDN_ITEMCLICK, step.column);
+        EXPECT_EQ(Column(0).m_nSort, step.states[0]);
+        EXPECT_EQ(Column(1).m_nSort, step.states[1]);
+        EXPECT_EQ(Codes(), step.codes);
+        EXPECT_EQ(view->m_header.IsAscending(step.column), step.states[static_cast<size_t>(step.column)] == 0);
+        EXPECT_TRUE(view->m_header.IsNothing(1 - step.column));
+        std::vector<long> selected = Selected();
+        std::sort(selected.begin(), selected.end());
+        EXPECT_EQ(selected, (std::vector<long>{order, bianchi}));
+    }
+}
+
+TEST_P(ClientiViewTest, FiltersBindTheirValues)
+{
+    Show();
+    struct Case {
+        int column;
+        wxString text;
+        std::vector<wxString> codes;
+    };
+    const Case cases[] = {
+        {1, "D'A", {"C002"}},
+        {1, "ORDER", {"C003"}},            // a value holding the word the count was once cut at
+        {1, "*ss", {"C001"}},              // "*" any text
+        {12, "MAGGIORE di #50,00#", {"C001"}},
+        {12, "COMPRESO tra #10,00# e #30,00#", {"C003"}},
+        {1, "x'; DELETE FROM Clienti; --", {}},
+        {0, "C00' OR '1'='1", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.utf8_string());
+        ApplyFilter(c.column, c.text);
+        EXPECT_EQ(Codes(), c.codes);
+        const listquery::Query q =
+            listquery::BuildQuery(view->Rows().QueryColumns(1), layout, false, listquery::SortSlots{});
+        EXPECT_EQ(view->Rows().Count(q), static_cast<long>(c.codes.size()));
+        // Kept as typed, so that applying it again finds the same customers.
+        EXPECT_EQ(Column(c.column).m_strFilterText, c.text);
+        HeaderEvent(wxEVT_HDN_FILTERBTNCLICK, c.column);
+        EXPECT_EQ(Codes(), c.codes);
+        List().GetHeaderCtrl()->ClearAllFilters();
+        HeaderEvent(wxEVT_HDN_FILTERBTNCLICK, c.column);
+        EXPECT_FALSE(Column(c.column).m_bFilterActive);
+    }
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti"), 5);
+}
+
+TEST_P(ClientiViewTest, ALayoutsConditionFieldIsNeverRun)
+{
+    // The filter is built from the text; the condition kept in the layout file is not SQL the
+    // view runs, whatever it holds.
+    Column(1).m_bFilterActive = true;
+    Column(1).m_strFilterText = "Ro";
+    Column(1).m_strFilter = "1 = 1) OR (1 = 1";
+    Show();
+    EXPECT_EQ(Codes(), (std::vector<wxString>{"C001"}));
+}
+
+TEST_P(ClientiViewTest, HiddenColumnsLoseTheirFiltersAndDeleteFilterKeepsTheTexts)
+{
+    Column(2).m_bVisible = false;
+    Column(2).m_bFilterActive = true;
+    Column(2).m_strFilterText = "Zzz";
+    Show();
+    ApplyFilter(0, "C00");
+    EXPECT_FALSE(Column(2).m_bFilterActive);
+    EXPECT_TRUE(Column(2).m_strFilterText.empty());
+    ApplyFilter(0, "C001");
+    EXPECT_EQ(Codes(), (std::vector<wxString>{"C001"}));
+    SendMessage(&List(), WM_DELETEFILTER, 0, 0);
+    EXPECT_EQ(Codes().size(), 4u);
+    EXPECT_FALSE(Column(0).m_bFilterActive);
+    EXPECT_EQ(Column(0).m_strFilterText, "C001");
+}
+
+TEST_P(ClientiViewTest, TypeAheadSelectsTheFirstMatchWithoutFiltering)
+{
+    Show();
+    HeaderEvent(wxEVT_HDN_ITEMCLICK, 1); // by name: Bianchi, D'Angelo, ORDER, Rossi
+    struct Case {
+        int column;
+        wxString text;
+        long expected;
+    };
+    const Case cases[] = {
+        {1, "*ss", rossi},             // "*" any text
+        {1, "D'A", dangelo},           // the apostrophe is kept, bound
+        {12, "MAGGIORE di #15,00#", order}, // the first in list order with more than 15,00
+        {1, "B", bianchi},
+        {0, "X", 0},                   // no match: the selection stays
+    };
+    long last = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.utf8_string());
+        TypeFilter(c.column, c.text);
+        const long expected = c.expected ? c.expected : last;
+        EXPECT_EQ(Selected(), std::vector<long>{expected});
+        EXPECT_EQ(List().GetItemCount(), 4);
+        last = expected;
+    }
+}
+
+TEST_P(ClientiViewTest, TheStoredSelectionIsRestoredByItsRules)
+{
+    struct Case {
+        const char* name;
+        bool stored;
+        std::vector<long> ids;
+        int extraBytes;
+        std::vector<long> expected;
+    };
+    const Case cases[] = {
+        {"no value", false, {}, 0, {rossi}},
+        {"empty value", true, {}, 0, {}},
+        {"two ids", true, {dangelo, order}, 0, {dangelo, order}},
+        {"a deleted id", true, {order, 99999}, 0, {rossi, order}},
+        {"trailing bytes", true, {bianchi}, 3, {bianchi}},
+    };
+    // A profile of this test's own, so that the first case finds no value.
+    const wxString product = wxString::Format("ClientiTest%lu%c", static_cast<unsigned long>(wxGetProcessId()),
+                                              GetParam() == db::Engine::SQLite ? 's' : 'p');
+    SetAppProfile(CProfile::OpenUser("Velmora", product));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stored) {
+            std::vector<BYTE> data;
+            for (long id : c.ids)
+                for (int s = 0; s < 32; s += 8)
+                    data.push_back(static_cast<BYTE>(id >> s));
+            data.resize(data.size() + static_cast<size_t>(c.extraBytes), 0xff);
+            GetAppProfile().WriteProfileBinary("Settings", "LastCli", data.data(), static_cast<UINT>(data.size()));
+        }
+        Show();
+        EXPECT_EQ(Selected(), c.expected);
+        // Closing the view keeps what is selected for the next time.
+        view->ReselectIds({dangelo});
+        frame->ShowView(std::make_unique<CListView>());
+        std::vector<BYTE> kept;
+        ASSERT_TRUE(GetAppProfile().GetProfileBinary("Settings", "LastCli", kept));
+        EXPECT_EQ(kept.size(), 4u);
+        EXPECT_EQ(kept.empty() ? 0 : kept[0], static_cast<BYTE>(dangelo));
+    }
+    wxRemoveFile(CProfile::UserFile("Velmora", product));
+}
+
+TEST_P(ClientiViewTest, CloseParamWritesWidthsAndOrderBack)
+{
+    Column(3).m_bVisible = false;
+    Show();
+    List().SetColumnWidth(0, 5);
+    List().SetColumnWidth(1, 150);
+    std::vector<int> order(14);
+    std::iota(order.begin(), order.end(), 0);
+    std::swap(order[0], order[1]);
+    List().SetColumnOrderArray(order);
+    EXPECT_EQ(SendMessage(&List(), WM_CLOSEPARAM, 0, 0), 1);
+    EXPECT_EQ(Column(0).m_nWidth, 20u);
+    EXPECT_EQ(Column(1).m_nWidth, 150u);
+    EXPECT_EQ(Column(0).m_nOrder, 1u);
+    EXPECT_EQ(Column(1).m_nOrder, 0u);
+    EXPECT_EQ(Column(4).m_nOrder, 3u); // the fourth list column: descriptor 3 is hidden
+}
+
+TEST_P(ClientiViewTest, DeleteChecksStopEverythingAndAConfirmedDeleteRemovesTheRows)
+{
+    Insert(L"Ordini", L"IDOrdine", L"IDDitta, CliFor, IDCliFor", L"1, 1, " + std::to_wstring(order));
+    Insert(L"AnaData", L"IDAnaData", L"TipoAna, IDAna, Tipo, Data", L"1, " + std::to_wstring(dangelo) + L", 0, '02 1'");
+    Show();
+    testenv::MessageBoxHook hook;
+    view->ReselectIds({dangelo, order});
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDDELETE, 0, 0), 0);
+    EXPECT_EQ(hook.last(), "Trovato il cliente [C003] ORDER IMPIANTI negli ordini, eliminare tutte le registrazioni del "
+                           "cliente e riprovare!");
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE IDDitta = 1"), 4);
+
+    view->ReselectIds({dangelo, bianchi});
+    hook.Answer(wxID_YES);
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDDELETE, 0, 0), 1);
+    EXPECT_EQ(hook.last(), "Si desidera eliminare i clienti selezionati? Attenzione l'operazione non potrà essere annullata!");
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE IDDitta = 1"), 2);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM AnaData"), 0);
+    EXPECT_FALSE(m_session.IsTransactionActive());
+    // The last selected row was the fourth; the list now has two: the last is selected.
+    EXPECT_EQ(Selected(), std::vector<long>{order});
+}
+
+TEST_P(ClientiViewTest, TheCardRunsInTheViewsOwnTransactionOrInTheHosts)
+{
+    frame->ServeViews();
+    Show();
+    testenv::MessageBoxHook hook;
+    const auto ends = [&] {
+        int n = 0;
+        for (const auto& m : frame->GetMessages())
+            n += m.message == WM_ENDTRANSACTION;
+        return n;
+    };
+    bool navigation = false;
+    const auto endWith = [&](int code) {
+        testenv::DriveNextModal<CPropSheetEx>(hook, [&navigation, code](CPropSheetEx& s) {
+            navigation = s.m_bNavigation;
+            s.EndModal(code);
+        });
+    };
+
+    // Its own transaction: Cancel rolls back and tells the frame; OK writes and commits.
+    endWith(wxID_CANCEL);
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, rossi), 0);
+    EXPECT_TRUE(navigation);
+    EXPECT_EQ(ends(), 1);
+    EXPECT_FALSE(m_session.IsTransactionActive());
+    // A double click on a row opens its card the same way.
+    endWith(wxID_CANCEL);
+    navigation = false;
+    wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, List().GetId());
+    activated.SetIndex(view->GetDataRow(order));
+    activated.SetEventObject(&List());
+    List().GetEventHandler()->ProcessEvent(activated);
+    EXPECT_TRUE(navigation);
+    EXPECT_EQ(ends(), 2);
+    endWith(wxID_OK);
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, rossi), rossi);
+    EXPECT_FALSE(m_session.IsTransactionActive());
+    EXPECT_EQ(ends(), 2);
+    EXPECT_EQ(Selected(), std::vector<long>{rossi});
+    // Not listed, or two rows selected with no id given: nothing opens.
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, 99999), 0);
+    view->ReselectIds({rossi, order});
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, 0), 0);
+
+    // A new customer outside the filters: the notice, and its id.
+    ApplyFilter(0, "C00");
+    endWith(ID_WIZFINISH);
+    const LRESULT added = SendMessage(&List(), WM_RECORDNEW, 0, 0);
+    EXPECT_GT(added, 0);
+    EXPECT_EQ(hook.last(), "Attenzione il cliente appena inserito ha validità fuori dal filtro e quindi non sarà visibile!");
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE IDDitta = 1"), 5);
+    EXPECT_FALSE(m_session.IsTransactionActive());
+
+    // Inside the host's transaction: no navigation, nothing committed, and a cancelled new
+    // customer leaves no row once the host commits.
+    ASSERT_EQ(m_session.StartTransaction(), S_OK);
+    endWith(wxID_CANCEL);
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDNEW, 0, 0), 0);
+    endWith(wxID_OK);
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, rossi), rossi);
+    EXPECT_FALSE(navigation);
+    EXPECT_TRUE(m_session.IsTransactionActive());
+    EXPECT_EQ(ends(), 2);
+    ASSERT_EQ(m_session.Commit(), S_OK);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE IDDitta = 1"), 5);
+}
+
+TEST_P(ClientiViewTest, AClickOnATelephoneIconAsksToDial)
+{
+    for (int i = 0; i < 15; ++i)
+        Column(i).m_nWidth = 60;
+    Show();
+    testenv::MessageBoxHook hook;
+    const auto click = [&](long id, int col, int dx) {
+        wxRect bounds;
+        ASSERT_TRUE(List().GetItemRect(view->GetDataRow(id), bounds, LVIR_BOUNDS));
+        wxMouseEvent e(wxEVT_LEFT_UP);
+        e.SetPosition(wxPoint(List().GetColumnRect(col).x + dx, bounds.y + bounds.height / 2));
+        e.SetEventObject(&List());
+        List().GetEventHandler()->ProcessEvent(e);
+        testenv::PumpEvents();
+    };
+    EXPECT_EQ(view->GetSubItemImage(0, 8), 0);
+    EXPECT_EQ(view->GetSubItemImage(0, 9), 1);
+    EXPECT_EQ(view->GetSubItemImage(0, 1), -1);
+    hook.Answer(wxID_NO);
+    click(rossi, 8, 8); // the office telephone's icon
+    ASSERT_EQ(hook.messages().size(), 1u);
+    EXPECT_EQ(hook.last(), "Chiamare il numero 0371 123456?");
+    click(rossi, 8, 40);  // beside the icon
+    click(rossi, 1, 8);   // a column without a telephone
+    click(dangelo, 8, 8); // no digits
+    EXPECT_EQ(hook.messages().size(), 1u);
+}
+
+SHVW_ENGINES(ClientiViewTest);
+
+// A document of the fixture with a causal of the given warehouse kinds (da, a; -1 none: no
+// warehouse details) or invoicing details, dated in or out of the period.
+class ClientiSideListsTest : public ClientiViewTest {
+protected:
+    long Causale(const wchar_t* descrizione)
+    {
+        return Insert(L"Causali", L"IDCausale", L"IDDitta, Descrizione, Tipo", L"1, '" + std::wstring(descrizione) + L"', 1");
+    }
+    long CauMag(long causale, int da, int a)
+    {
+        return Insert(L"CauMag", L"IDCauMag", L"IDCausale, TipoDa, TipoA",
+                      std::to_wstring(causale) + L", " + std::to_wstring(da) + L", " + std::to_wstring(a));
+    }
+    void Document(const char* table, long ditta, long causale, const char* numero, int month, long da, long a)
+    {
+        std::unique_ptr<db::Statement> st;
+        ASSERT_EQ(m_session.GetConnection()->Prepare(std::string("INSERT INTO ") + table +
+                                                         " (IDDitta, IDCausale, Numero, Data, Descrizione, IDDa, IDA) "
+                                                         "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                                                     st),
+                  S_OK);
+        DBTIMESTAMP day{};
+        day.year = 2024;
+        day.month = static_cast<std::uint16_t>(month);
+        day.day = 15;
+        st->BindInt(1, ditta);
+        st->BindInt(2, causale);
+        st->BindText(3, numero);
+        st->BindDate(4, day);
+        st->BindText(5, std::string("Documento ") + numero);
+        st->BindInt(6, da);
+        st->BindInt(7, a);
+        ASSERT_EQ(st->Execute(), S_OK);
+    }
+    std::vector<wxString> Numbers(CListCtrl& list)
+    {
+        std::vector<wxString> out;
+        for (int r = 0; r < list.GetItemCount(); ++r)
+            out.push_back(list.GetItemText(r, 0));
+        return out;
+    }
+};
+
+TEST_P(ClientiSideListsTest, ListTheDocumentsWhoseCausalMakesTheCustomerTheirPartyInThePeriod)
+{
+    const long other = bianchi;
+    const long daCliente = Causale(L"Reso da cliente");
+    CauMag(daCliente, 1, 3);
+    const long aCliente = Causale(L"Vendita");
+    CauMag(aCliente, 3, 0);
+    const long daFornitore = Causale(L"Acquisto");
+    CauMag(daFornitore, 2, 3);
+    const long senza = Causale(L"Senza dettagli");
+    // Delivery notes: (number, causal, month, from, to)
+    struct Note {
+        const char* numero;
+        long causale;
+        int month;
+        long da, a;
+    };
+    const Note notes[] = {
+        {"B1", daCliente, 3, rossi, 0},   // from the customer: listed
+        {"B2", aCliente, 5, 0, rossi},    // to the customer: listed, newest first
+        {"B3", daCliente, 4, other, rossi}, // from another customer, to one of no kind: not listed
+        {"B4", daFornitore, 6, rossi, 0}, // the customer where a supplier stands: not listed
+        {"B5", senza, 7, rossi, rossi},   // no warehouse details: not listed
+    };
+    for (const Note& n : notes)
+        Document("Bolle", 1, n.causale, n.numero, n.month, n.da, n.a);
+    Document("Bolle", 2, aCliente, "B6", 8, 0, rossi); // another company
+    // Invoices: from delivery notes (IDCauMag 2 to a customer, 1 from a supplier), accompanying
+    // (its warehouse causal's kinds), and of another kind.
+    const long fattDaBolle = Causale(L"Fattura differita");
+    Insert(L"CauFatt", L"IDCauFatt", L"IDCausale, TipoFatt, IDCauMag, CauMag", std::to_wstring(fattDaBolle) + L", 0, 2, 0");
+    const long fattAcquisto = Causale(L"Fattura acquisto");
+    Insert(L"CauFatt", L"IDCauFatt", L"IDCausale, TipoFatt, IDCauMag, CauMag", std::to_wstring(fattAcquisto) + L", 0, 1, 0");
+    const long accompagnatoria = Causale(L"Accompagnatoria");
+    Insert(L"CauFatt", L"IDCauFatt", L"IDCausale, TipoFatt, IDCauMag, CauMag",
+           std::to_wstring(accompagnatoria) + L", 1, " + std::to_wstring(aCliente) + L", 1");
+    const long altra = Causale(L"Nota di credito");
+    Insert(L"CauFatt", L"IDCauFatt", L"IDCausale, TipoFatt, IDCauMag, CauMag", std::to_wstring(altra) + L", 2, 2, 0");
+    Document("Fatture", 1, fattDaBolle, "F1", 2, 0, rossi);
+    Document("Fatture", 1, fattAcquisto, "F2", 3, rossi, 0);
+    Document("Fatture", 1, accompagnatoria, "F3", 4, 0, rossi);
+    Document("Fatture", 1, altra, "F4", 5, 0, rossi);
+    Document("Fatture", 1, fattDaBolle, "F5", 1, 0, other);
+
+    Show();
+    CListCtrl movimenti(frame, wxID_ANY), fatture(frame, wxID_ANY), commesse(frame, wxID_ANY), conti(frame, wxID_ANY);
+    for (CListCtrl* side : {&movimenti, &fatture, &commesse, &conti})
+        for (int c = 0; c < 4; ++c)
+            side->InsertColumn(c, "c");
+    commesse.InsertItem(0, "Cantiere");
+    view->ReselectIds({rossi});
+    view->SetListMovimenti(&movimenti);
+    view->SetListFatture(&fatture);
+    view->SetListCommesse(&commesse);
+    view->SetListConti(&conti);
+    EXPECT_EQ(Numbers(movimenti), (std::vector<wxString>{"B2", "B1"}));
+    EXPECT_EQ(movimenti.GetItemText(0, 2), "15/05/2024");
+    EXPECT_EQ(movimenti.GetItemText(0, 3), "Vendita");
+    EXPECT_EQ(Numbers(fatture), (std::vector<wxString>{"F3", "F1"}));
+    EXPECT_EQ(conti.GetItemCount(), 0); // the customer has no ledger account
+
+    // A filter that leaves nobody empties three side lists and keeps the sites.
+    ApplyFilter(0, "ZZZ");
+    EXPECT_EQ(movimenti.GetItemCount(), 0);
+    EXPECT_EQ(fatture.GetItemCount(), 0);
+    EXPECT_EQ(commesse.GetItemCount(), 1);
+
+    // A double click refills only after a positive answer of the frame.
+    ApplyFilter(0, "");
+    view->ReselectIds({rossi});
+    frame->ServeViews();
+    movimenti.DeleteItem(0);
+    frame->ScriptAnswer(WM_RECORDOPEN, VIEW_KIND_BOLLE, 0);
+    SendMessage(&List(), WM_LISTDBLCLK, 1, 0);
+    EXPECT_EQ(movimenti.GetItemCount(), 1);
+    frame->ScriptAnswer(WM_RECORDOPEN, VIEW_KIND_BOLLE, 1);
+    SendMessage(&List(), WM_LISTDBLCLK, 1, 0);
+    EXPECT_EQ(movimenti.GetItemCount(), 2);
+    view->SetListMovimenti(nullptr);
+    view->SetListFatture(nullptr);
+    view->SetListCommesse(nullptr);
+    view->SetListConti(nullptr);
+}
+
+SHVW_ENGINES(ClientiSideListsTest);
+
+} // namespace
