@@ -143,14 +143,17 @@ std::optional<COleDateTime> StatementDate(db::Statement& st, int col)
     return DBDateToOleDate(d);
 }
 
-// The side columns of the listed plants, read after the rule has chosen them: a few statements
-// over a few hundred plants each rather than four statements a plant, which on the server
-// would cost a round trip each. A statement that cannot run leaves its column empty.
+// The side columns of the listed plants. On the file engine they are read after the rule has
+// chosen the plants, by a few statements over a few hundred plants each; on the server they
+// come with the plants' own statement (see CDueRowsSet), as every statement there costs a
+// round trip. A statement that cannot run leaves its column empty.
 class SideColumns {
 public:
     static constexpr int kKeys = 256;
 
-    SideColumns(const db::CSession& session, const std::vector<LONG>& plants) : m_session(session)
+    explicit SideColumns(const db::CSession& session) : m_session(session) {}
+
+    void ReadFor(const std::vector<LONG>& plants)
     {
         // The first burner by its key; the plant's own dates.
         Read("SELECT IDImpianto, Matricola FROM Bruciatori WHERE IDImpianto IN (%s) ORDER BY IDImpianto, IDBruciatore",
@@ -172,6 +175,17 @@ public:
                  if (!st.IsNull(2))
                      m_test.try_emplace(plant, StatementDate(st, 2));
              });
+    }
+
+    // A listed plant's side columns as the server's statement gives them.
+    void Take(LONG plant, std::optional<wxString> burner, std::optional<COleDateTime> lit,
+              std::optional<COleDateTime> installed, std::optional<LONG> technician, std::optional<COleDateTime> test)
+    {
+        m_burner.try_emplace(plant, std::move(burner));
+        m_firstDate.try_emplace(plant, FirstDate{lit, installed});
+        m_technician.try_emplace(plant, technician);
+        if (test)
+            m_test.try_emplace(plant, test);
     }
 
     // The serial number of the plant's first burner.
@@ -279,7 +293,7 @@ struct PendingSide {
 };
 
 // The texts of a listed row from the plants query's current row; the side columns come later.
-Row MakeRow(const CImpiantiScadSet& s, bool test, PendingSide& pending)
+Row MakeRow(const _CImpiantiScadSetAccessor& s, bool test, PendingSide& pending)
 {
     Row row;
     row.idImpianto = s.m_IDImpianto;
@@ -421,6 +435,85 @@ const char* const kScadColumns[] = {
 
 bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
+// The side columns the server's statement adds after the record's own 38 (DueRowsQuery): the
+// first burner's serial, the plant's dates, the maintainer of the newest visit and the day of
+// the newest combustion test. Read with the shown columns, for the listed rows only.
+class _CDueRowsSetAccessor : public _CImpiantiScadSetAccessor {
+public:
+    wchar_t m_Bruciatore[50 + 1]{};
+    DBLENGTH m_BruciatoreLength{};
+    DBSTATUS m_BruciatoreStatus{};
+    DBDATE m_DataRealizzo{};
+    DBLENGTH m_DataRealizzoLength{};
+    DBSTATUS m_DataRealizzoStatus{};
+    DBDATE m_DataInstallazione{};
+    DBLENGTH m_DataInstallazioneLength{};
+    DBSTATUS m_DataInstallazioneStatus{};
+    LONG m_IDManutentore{};
+    DBLENGTH m_IDManutentoreLength{};
+    DBSTATUS m_IDManutentoreStatus{};
+    DBDATE m_ProvaFumi{};
+    DBLENGTH m_ProvaFumiLength{};
+    DBSTATUS m_ProvaFumiStatus{};
+
+    void BindColumns(db::ColumnMap& map)
+    {
+        _CImpiantiScadSetAccessor::BindColumns(map);
+        map.Accessor(1, false);
+        map.Column(39, m_Bruciatore, m_BruciatoreLength, m_BruciatoreStatus);
+        map.Column(40, m_DataRealizzo, m_DataRealizzoLength, m_DataRealizzoStatus);
+        map.Column(41, m_DataInstallazione, m_DataInstallazioneLength, m_DataInstallazioneStatus);
+        map.Column(42, m_IDManutentore, m_IDManutentoreLength, m_IDManutentoreStatus);
+        map.Column(43, m_ProvaFumi, m_ProvaFumiLength, m_ProvaFumiStatus);
+    }
+};
+
+class CDueRowsSet : public db::CCommand<db::CAccessor<_CDueRowsSetAccessor>> {};
+
+std::optional<COleDateTime> DateOf(const DBDATE& value, DBSTATUS status)
+{
+    return HasValue(status) ? std::optional<COleDateTime>(DBDateToOleDate(value)) : std::nullopt;
+}
+
+// The file engine's record has no side columns: they are read after the fill.
+void TakeSideColumns(const CImpiantiScadSet&, SideColumns&) {}
+
+void TakeSideColumns(const CDueRowsSet& s, SideColumns& side)
+{
+    side.Take(s.m_IDImpianto, TextOf(s.m_Bruciatore, s.m_BruciatoreStatus),
+              DateOf(s.m_DataRealizzo, s.m_DataRealizzoStatus),
+              DateOf(s.m_DataInstallazione, s.m_DataInstallazioneStatus),
+              ValueOf(s.m_IDManutentore, s.m_IDManutentoreStatus), DateOf(s.m_ProvaFumi, s.m_ProvaFumiStatus));
+}
+
+// Judges the rows of the open record and makes the listed ones; false when a row cannot be read.
+template <class Set>
+bool ListDueRows(Set& set, const FillOptions& options, FillResult& out, std::vector<PendingSide>& pending,
+                 SideColumns& side)
+{
+    CDueRule rule(options);
+    std::set<wxString> towns;
+    const bool byTown = !options.town.empty();
+    HRESULT hr = S_OK;
+    while ((hr = set.MoveNext()) == S_OK) {
+        RuleRow r{RuleColumns(set), std::nullopt};
+        if (byTown)
+            r.comuneOcc = TextOf(set.m_ComuneOcc, set.m_ComuneOccStatus);
+        const Verdict verdict = rule.Next(r);
+        if (verdict == Verdict::Skip)
+            continue;
+        if (set.GetData(1) != S_OK)
+            return false;
+        out.rows.push_back(MakeRow(set, verdict == Verdict::Test, pending.emplace_back()));
+        TakeSideColumns(set, side);
+        if (HasValue(set.m_ComuneOccStatus))
+            towns.insert(wxString(set.m_ComuneOcc));
+    }
+    set.Close();
+    out.towns.assign(towns.begin(), towns.end());
+    return hr == DB_S_ENDOFROWSET;
+}
+
 } // namespace
 
 std::string DueRowsQuery(const RuleOptions& options)
@@ -469,7 +562,17 @@ std::string DueRowsQuery(const RuleOptions& options)
     // does not pass over for the maintenance (it lists the plant there, for the test or the
     // maintenance, or passes over it for good): the visits after that one are not sent.
     const std::string order = "ORDER BY DataIntervento DESC NULLS LAST, IDIntervento DESC";
-    return "SELECT " + outer + " FROM (SELECT " + columns + ", Impianti.TipoImp, " + visitColumn("IDIntervento") +
+    // The side columns, once a listed row: the first burner's serial, the plant's dates, the
+    // maintainer of the newest visit (one without a date never the newest) and the day of the
+    // newest combustion test.
+    const std::string side =
+        ", (SELECT b.Matricola FROM Bruciatori b WHERE b.IDImpianto = q.IDImpianto ORDER BY b.IDBruciatore LIMIT 1) "
+        "AS Bruciatore, q.DataRealizzo, q.DataInstallazione, (SELECT x.IDManutentore FROM Interventi x WHERE "
+        "x.IDImpianto = q.IDImpianto ORDER BY x.DataIntervento DESC NULLS LAST, x.IDIntervento DESC LIMIT 1) AS "
+        "IDManutentore, (SELECT MAX(x.DataIntervento) FROM Interventi x WHERE x.IDImpianto = q.IDImpianto AND "
+        "x.RendComb <> 0) AS ProvaFumi";
+    return "SELECT " + outer + side + " FROM (SELECT " + columns + ", Impianti.TipoImp, Impianti.DataRealizzo, "
+           "Impianti.DataInstallazione, " + visitColumn("IDIntervento") +
            " FROM Impianti CROSS JOIN LATERAL (SELECT " + test + " AS f) t LEFT JOIN (SELECT IDImpianto, "
            "IDIntervento, DataIntervento, Pulizia, Controllo, Pagato, ROW_NUMBER() OVER (PARTITION BY IDImpianto " +
            order + ") AS n FROM Interventi WHERE " + counted + ") v ON v.IDImpianto = Impianti.IDImpianto AND v.n = 1 "
@@ -483,50 +586,38 @@ std::string DueRowsQuery(const RuleOptions& options)
 
 bool Fill(const db::CSession& session, const FillOptions& options, FillResult& result)
 {
-    CImpiantiScadSet set;
-    set.m_TipoImpParam = options.tipoImp;
-    // On the server every row crosses the network: there the database returns only the rows
-    // the rule needs. The file engine reads the rows in its index's order, in the process, faster
-    // than it can choose them.
-    const bool server = session.GetEngine() == db::Engine::PostgreSQL;
-    const std::wstring command = server ? wxString::FromUTF8(DueRowsQuery(options)).ToStdWstring() : std::wstring();
-    if (set.OpenRowset(session, server ? command.c_str() : nullptr) != S_OK)
-        return false;
     FillResult out;
-    // A listed row is copied whole each time the list grows (its texts cannot be moved): on the
-    // server, whose result is all at hand, its row count bounds the rows listed.
-    std::int64_t rowsRead = 0;
-    if (server && set.GetRowCount(rowsRead) == S_OK && rowsRead > 0)
-        out.rows.reserve(static_cast<std::size_t>(rowsRead));
-    CDueRule rule(options);
     std::vector<PendingSide> pending;
-    std::set<wxString> towns;
-    const bool byTown = !options.town.empty();
-    HRESULT hr = S_OK;
-    while ((hr = set.MoveNext()) == S_OK) {
-        RuleRow r{RuleColumns(set), std::nullopt};
-        if (byTown)
-            r.comuneOcc = TextOf(set.m_ComuneOcc, set.m_ComuneOccStatus);
-        const Verdict verdict = rule.Next(r);
-        if (verdict == Verdict::Skip)
-            continue;
-        if (set.GetData(1) != S_OK)
+    SideColumns side(session);
+    // On the server every row and every statement crosses the network: there the database
+    // returns only the rows the rule needs, with their side columns. The file engine reads the
+    // rows in its index's order, in the process, faster than it can choose them.
+    if (session.GetEngine() == db::Engine::PostgreSQL) {
+        CDueRowsSet set;
+        set.m_TipoImpParam = options.tipoImp;
+        const std::wstring command = wxString::FromUTF8(DueRowsQuery(options)).ToStdWstring();
+        if (set.OpenRowset(session, command.c_str()) != S_OK)
             return false;
-        out.rows.push_back(MakeRow(set, verdict == Verdict::Test, pending.emplace_back()));
-        if (HasValue(set.m_ComuneOccStatus))
-            towns.insert(wxString(set.m_ComuneOcc));
+        // A listed row is copied whole each time the list grows (its texts cannot be moved):
+        // the result, all at hand, bounds the rows listed.
+        std::int64_t rowsRead = 0;
+        if (set.GetRowCount(rowsRead) == S_OK && rowsRead > 0)
+            out.rows.reserve(static_cast<std::size_t>(rowsRead));
+        if (!ListDueRows(set, options, out, pending, side))
+            return false;
+    } else {
+        CImpiantiScadSet set;
+        set.m_TipoImpParam = options.tipoImp;
+        if (set.OpenRowset(session) != S_OK || !ListDueRows(set, options, out, pending, side))
+            return false;
+        std::vector<LONG> plants;
+        plants.reserve(out.rows.size());
+        for (const Row& row : out.rows)
+            plants.push_back(row.idImpianto);
+        side.ReadFor(plants);
     }
-    set.Close();
-    if (hr != DB_S_ENDOFROWSET)
-        return false;
-    std::vector<LONG> plants;
-    plants.reserve(out.rows.size());
-    for (const Row& row : out.rows)
-        plants.push_back(row.idImpianto);
-    SideColumns side(session, plants);
     for (std::size_t i = 0; i < out.rows.size(); ++i)
         AddSideColumns(out.rows[i], pending[i], side);
-    out.towns.assign(towns.begin(), towns.end());
     result = std::move(out);
     return true;
 }

@@ -104,12 +104,14 @@ struct FillResult {
 // The plants of one kind (the only parameter) with the visits the rule needs for the period,
 // in the server's SQL: each plant's newest visit that counts when it can fall due in the period
 // (or the plant's row without visits), every row of a plant whose flue-gas test may fall in the
-// period; by plant, newest visit first, a visit without a date last.
+// period; by plant, newest visit first, a visit without a date last. After the record's 38
+// columns come the side columns of the row's plant: the first burner's serial, DataRealizzo,
+// DataInstallazione, the newest visit's maintainer and the newest combustion test's day.
 std::string DueRowsQuery(const RuleOptions& options);
 
 // Reads the plants with their visits (on the server through DueRowsQuery) and lists those due;
-// false (and nothing changed) when the plants cannot be read. Side columns that cannot be read
-// stay empty or "Mai effettuata".
+// false (and nothing changed) when the plants cannot be read. On the file engine, side columns
+// that cannot be read stay empty or "Mai effettuata".
 bool Fill(const db::CSession& session, const FillOptions& options, FillResult& result);
 
 // The technician text of a maintainer: company, then "P: name surname" or " - name surname";

@@ -16,7 +16,9 @@
 //                              Jet and SQL Server column types become the engine's (PgTypeOfJet),
 //                              COUNTER / INT IDENTITY an identity key, text lengths a CHECK.
 //                              The engine's own type names (integer, citext ...) pass as written.
-// Everything else (CAST(x AS INT), SELECT ... INTO, CREATE INDEX) runs as written.
+//   ORDER BY keys           -> NULLS FIRST going up, NULLS LAST going down, as the file
+//                              database sorts nulls; CREATE INDEX keys the same way.
+// Everything else (CAST(x AS INT), SELECT ... INTO) runs as written.
 #include "db/Dialect.h"
 #include "db/PgDialect.h"
 #include "win/oledate.h"
@@ -536,21 +538,47 @@ bool EndsOrderList(const SqlToken& t)
     return false;
 }
 
+// The key list of CREATE [UNIQUE] INDEX name ON table (...): the index of its "(" (npos when
+// the statement is not one).
+size_t IndexKeyList(const Tokens& t)
+{
+    size_t i = NextSig(t, 0);
+    if (!WordAt(t, i, "CREATE"))
+        return npos;
+    i = NextSig(t, i + 1);
+    if (WordAt(t, i, "UNIQUE"))
+        i = NextSig(t, i + 1);
+    if (!WordAt(t, i, "INDEX"))
+        return npos;
+    for (; i < t.size(); ++i)
+        if (IsPunct(t[i], "("))
+            return i;
+    return npos;
+}
+
 // Every key of every ORDER BY gets the null placement of the file database: nulls sort below
 // every value, so first going up and last going down. The server sorts them above every value,
-// which made "newest first" start with a row that has no date at all.
+// which made "newest first" start with a row that has no date at all. The keys of an index get
+// the same placement, so that the server can read such an order from the index instead of
+// sorting (a list of 100,000 plants by name).
 Tokens RewriteNullOrder(const Tokens& t)
 {
     std::vector<std::pair<size_t, const char*>> inserts; // after token index, text
+    const size_t indexKeys = IndexKeyList(t);
     for (size_t i = 0; i < t.size(); ++i) {
-        if (!t[i].isWord("ORDER"))
-            continue;
-        const size_t by = NextSig(t, i + 1);
-        if (!WordAt(t, by, "BY"))
+        size_t listStart = npos;
+        if (i == indexKeys) {
+            listStart = i + 1;
+        } else if (t[i].isWord("ORDER")) {
+            const size_t by = NextSig(t, i + 1);
+            if (WordAt(t, by, "BY"))
+                listStart = by + 1;
+        }
+        if (listStart == npos)
             continue;
         int depth = 0;
         bool hasNulls = false;
-        size_t start = by + 1;
+        size_t start = listStart;
         for (size_t j = start; j <= t.size(); ++j) {
             const bool atEnd = j == t.size();
             bool endOfKey = atEnd;

@@ -33,7 +33,11 @@ PgConnectOptions::PgConnectOptions(const ConnectParams& p)
     // threshold (a list's statement over a large table does), and that compiling, in each
     // parallel worker too, costs more than the interactive statement it is meant to speed up
     // (the due list over a million visits: 1.5 s without, 2.2 s with).
-    std::string options = "-c DateStyle=ISO,YMD -c jit=off";
+    // No parallel workers either: starting one costs more than the short statements of an
+    // interactive program gain from it, and under load far more (the refuellings of a van, 20 ms
+    // alone, took 140-400 ms with one worker; the due list's test plants, 44 ms of scanning,
+    // 370-800 ms).
+    std::string options = "-c DateStyle=ISO,YMD -c jit=off -c max_parallel_workers_per_gather=0";
     if (p.readOnly)
         options += " -c default_transaction_read_only=on";
     Add("options", options);

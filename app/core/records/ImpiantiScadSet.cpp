@@ -83,7 +83,7 @@ std::optional<V> ValueOf(const V& value, DBSTATUS status)
 
 } // namespace
 
-ScadRuleColumns RuleColumns(const CImpiantiScadSet& set)
+ScadRuleColumns RuleColumns(const _CImpiantiScadSetAccessor& set)
 {
     ScadRuleColumns row;
     row.anniVer = ValueOf(set.m_AnniVer, set.m_AnniVerStatus);

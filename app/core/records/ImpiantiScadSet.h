@@ -148,4 +148,4 @@ struct ScadRuleColumns {
     std::optional<short> pulizia;
     std::optional<short> controllo;
 };
-ScadRuleColumns RuleColumns(const CImpiantiScadSet& set);
+ScadRuleColumns RuleColumns(const _CImpiantiScadSetAccessor& set);

@@ -10,10 +10,20 @@
 
 namespace schema {
 
-bool CreateMissingIndexes(db::CSession& session)
+const std::vector<TableDef>& ServerIndexes()
+{
+    static const std::vector<TableDef> kIndexes = {
+        {"Impianti", {}, {{"Impianti_NomeTit", {"NomeTit", "IDImpianto", "TipoImp"}}}},
+    };
+    return kIndexes;
+}
+
+namespace {
+
+bool CreateMissing(db::CSession& session, const std::vector<TableDef>& tables)
 {
     bool ok = true;
-    for (const TableDef& table : MainSchema()) {
+    for (const TableDef& table : tables) {
         if (table.indexes.empty())
             continue;
         const std::wstring name = db::FromUtf8(table.name);
@@ -34,6 +44,14 @@ bool CreateMissingIndexes(db::CSession& session)
             ok = SUCCEEDED(session.Execute(db::FromUtf8(sql).c_str())) && ok;
     }
     return ok;
+}
+
+} // namespace
+
+bool CreateMissingIndexes(db::CSession& session)
+{
+    const bool ok = CreateMissing(session, MainSchema());
+    return (session.GetEngine() != db::Engine::PostgreSQL || CreateMissing(session, ServerIndexes())) && ok;
 }
 
 } // namespace schema

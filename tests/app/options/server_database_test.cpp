@@ -162,9 +162,10 @@ TEST_F(ServerDatabaseTest, ConnettiCreatesTheDatabaseFromTheTemplate)
     EXPECT_EQ(actual, expected);
     for (const auto& table : schema::MainSchema()) {
         for (const auto& index : table.indexes) {
+            // Each key sorts nulls first, as the program's ascending orders do.
             std::string columns;
             for (const char* column : index.columns)
-                columns += (columns.empty() ? "" : ", ") + Lower(column);
+                columns += (columns.empty() ? "" : ", ") + Lower(column) + " NULLS FIRST";
             const Rows def = Query("SELECT indexdef FROM pg_indexes WHERE indexname = '" + Lower(index.name) + "'");
             ASSERT_EQ(def.size(), 1u) << index.name;
             EXPECT_NE(def[0][0].find("(" + columns + ")"), std::string::npos) << def[0][0];

@@ -131,8 +131,11 @@ const Case kCases[] = {
      "SELECT IDT FROM T WHERE Data >= TIMESTAMP '2010-02-01 08:30:00'"},
     // Nothing inside a string literal changes.
     {"SELECT 'TOP 5 TRUE [x] + #1/1/2000# ?' AS t FROM T", "SELECT 'TOP 5 TRUE [x] + #1/1/2000# ?' AS t FROM T"},
+    // An index's keys sort nulls as ORDER BY does, so that it can serve the program's sorts.
+    {"CREATE UNIQUE INDEX Nome ON T (Nome)", "CREATE UNIQUE INDEX Nome ON T (Nome NULLS FIRST)"},
+    {"CREATE INDEX NomeData ON T (Nome, Data DESC, lower(Nome), IDT NULLS LAST)",
+     "CREATE INDEX NomeData ON T (Nome NULLS FIRST, Data DESC NULLS LAST, lower(Nome) NULLS FIRST, IDT NULLS LAST)"},
     // Statements the engine takes as written.
-    {"CREATE UNIQUE INDEX Nome ON T (Nome)", "CREATE UNIQUE INDEX Nome ON T (Nome)"},
     {"DELETE FROM T WHERE IDT = 7", "DELETE FROM T WHERE IDT = 7"},
 };
 
@@ -148,6 +151,31 @@ TEST(PgDialect, EveryRewriteRunsOnTheServer)
         EXPECT_EQ(db::NumberPgParameters(rewritten, count), c.expected);
         const Result r = server.RunProgramSql(c.program, "1");
         EXPECT_TRUE(Ok(r)) << server.Error();
+    }
+}
+
+// An index made by the program serves the program's orders of its keys, both ways, without a
+// sort: a long list by a text column (citext) starts on the index rather than sorting every row.
+TEST(PgDialect, AnIndexServesTheProgramsOrderOfItsKeys)
+{
+    REQUIRE_PG();
+    testenv::ScratchPgDatabase scratch;
+    Server server(scratch);
+    ASSERT_TRUE(Ok(server.RunProgramSql("CREATE TABLE P (IDP COUNTER PRIMARY KEY, Nome TEXT(50), Tipo SMALLINT)")));
+    ASSERT_TRUE(Ok(server.RunProgramSql("CREATE INDEX P_Nome ON P (Nome, IDP, Tipo)")));
+    ASSERT_TRUE(Ok(server.Run("SET enable_seqscan = off")));
+    ASSERT_TRUE(Ok(server.Run("SET enable_bitmapscan = off")));
+    for (const char* order : {"Nome ASC, IDP ASC", "Nome DESC, IDP DESC"}) {
+        SCOPED_TRACE(order);
+        const Result r = server.Run(
+            "EXPLAIN " + db::RewriteForPostgres(std::string("SELECT IDP FROM P WHERE IDP > ? AND Tipo = 0 ORDER BY ") + order),
+            "0");
+        ASSERT_TRUE(Ok(r)) << server.Error();
+        std::string plan;
+        for (int row = 0; row < PQntuples(r.get()); ++row)
+            plan += Cell(r, row, 0) + "\n";
+        EXPECT_EQ(plan.find("Sort"), std::string::npos) << plan;
+        EXPECT_NE(plan.find("p_nome"), std::string::npos) << plan;
     }
 }
 

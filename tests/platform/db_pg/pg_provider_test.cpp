@@ -190,7 +190,8 @@ TEST(PgConnectOptions, ReadOnlySessions)
 // ---- Connecting -----------------------------------------------------------------------
 
 // The program's sessions, and the read-only ones of its workers, plan without JIT compiling.
-TEST(PgProvider, SessionsCompileNoPlans)
+// Every session plans without JIT compiling and without parallel workers.
+TEST(PgProvider, SessionsCompileNoPlansAndStartNoWorkers)
 {
     REQUIRE_PG();
     for (const bool readOnly : {false, true}) {
@@ -199,10 +200,13 @@ TEST(PgProvider, SessionsCompileNoPlans)
         std::shared_ptr<db::Connection> conn;
         ASSERT_EQ(db::OpenConnection(db::Engine::PostgreSQL, p, conn), S_OK);
         std::unique_ptr<db::Statement> st;
-        ASSERT_EQ(conn->Prepare("SELECT current_setting('jit')", st), S_OK);
+        ASSERT_EQ(conn->Prepare("SELECT current_setting('jit'), current_setting('max_parallel_workers_per_gather')",
+                                st),
+                  S_OK);
         ASSERT_EQ(st->Execute(), S_OK);
         ASSERT_EQ(st->MoveNext(), S_OK);
         EXPECT_EQ(st->GetText(0), "off") << (readOnly ? "read-only" : "read-write");
+        EXPECT_EQ(st->GetText(1), "0") << (readOnly ? "read-only" : "read-write");
     }
 }
 
