@@ -19,4 +19,25 @@ void RegisterFactory(const wxString& name, HostFactory factory)
     Factories()[name] = std::move(factory);
 }
 
+namespace {
+
+std::vector<std::function<void(HostContext&)>>& FrameSetups()
+{
+    static std::vector<std::function<void(HostContext&)>> setups;
+    return setups;
+}
+
+} // namespace
+
+void RegisterFrameSetup(std::function<void(HostContext& context)> setup)
+{
+    FrameSetups().push_back(std::move(setup));
+}
+
+void RunFrameSetups(HostContext& context)
+{
+    for (const auto& setup : FrameSetups())
+        setup(context);
+}
+
 } // namespace shvwhost

@@ -18,6 +18,7 @@
 #include <wx/utils.h>
 
 #include <cmath>
+#include <cwchar>
 #include <functional>
 #include <string>
 #include <utility>
@@ -81,6 +82,18 @@ protected:
         } else {
             Exec(L"CREATE TRIGGER refuse BEFORE DELETE ON Conti WHEN OLD.IDConto = " + std::to_wstring(idConto) +
                  L" BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        }
+    }
+    // Shares of the sales account cannot be written.
+    void RefuseShares()
+    {
+        if (GetParam() == db::Engine::PostgreSQL) {
+            Exec(L"CREATE FUNCTION refuse_share() RETURNS trigger AS $$ BEGIN IF NEW.Valore = 0.5 AND NEW.IDConto > 1 THEN RAISE "
+                 L"EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+            Exec(L"CREATE TRIGGER refuse_share BEFORE INSERT ON Associazioni FOR EACH ROW EXECUTE FUNCTION refuse_share()");
+        } else {
+            Exec(L"CREATE TRIGGER refuse_share BEFORE INSERT ON Associazioni WHEN NEW.Valore = 0.5 AND NEW.IDConto > 1 BEGIN "
+                 L"SELECT RAISE(ABORT, 'refused'); END");
         }
     }
     void AllowDeletes() { Exec(L"DROP TRIGGER refuse" + std::wstring(GetParam() == db::Engine::PostgreSQL ? L" ON Conti" : L"")); }
@@ -640,6 +653,89 @@ TEST_P(ContiCommands, TheContextMenuFollowsTheHitRules)
     testenv::DriveNextModal<CContiDialog>(m_hook, [&](CContiDialog&) { shown = true; });
     view.OnNMRclick({200, 10 * h});
     EXPECT_TRUE(shown);
+}
+
+// The items of the cost-centre tree with their shares of chart accounts (the card here plays
+// the user: it names the item and hands back the shares).
+TEST_P(ContiCommands, CostCentreItemsWriteTheirSharesAllOrNothing)
+{
+    const long vendite = Conto(L"01", L"VENDITE", 0), acquisti = Conto(L"02", L"ACQUISTI", 0);
+    const long entry = Entry();
+    Line(entry, vendite, L"200", 1);
+    Line(entry, acquisti, L"80", 0);
+    const long top = Conto(L"1", L"PRODUZIONE", 0, 1);
+    CContiView& view = Open(2);
+    bool save = true;
+    int cards = 0;
+    std::vector<long> conti{vendite, acquisti};
+    std::vector<double> valori{0.3333333333, 0.25};
+    view.m_centroCard = [&](CContiView&, CContiView::CentroCard& card) {
+        ++cards;
+        if (card.nuovo) {
+            wcscpy(card.record->m_Nome, L"REPARTO");
+            card.record->m_NomeStatus = DBSTATUS_S_OK;
+            wcscpy(card.record->m_Codice, L"05");
+            card.record->m_CodiceStatus = DBSTATUS_S_OK;
+            card.record->m_DescrizioneStatus = DBSTATUS_S_ISNULL;
+        }
+        card.conti = conti;
+        card.valori = valori;
+        return save;
+    };
+    const auto shares = [this](long centre) {
+        return Count(L"SELECT COUNT(*) FROM Associazioni WHERE IDCentro = " + std::to_wstring(centre));
+    };
+
+    // New under a parent by message: the shares are written as numbers (as precise as the
+    // column's single-precision real keeps them), and the totals come from the shares handed
+    // back (200 × 0.3333333333, 80 × 0.25).
+    m_frame->ClearMessages();
+    const LRESULT reparto = SendValue(WM_RECORDNEW, top);
+    ASSERT_GT(reparto, 0);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Conti WHERE IDConto = " + std::to_wstring(reparto) + L" AND Type = 1 AND Tipo = 0 AND "
+                    L"IDMastro = " + std::to_wstring(top) + L" AND IDDitta = 1"),
+              1);
+    EXPECT_EQ(shares(reparto), 2);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Associazioni WHERE IDCentro = " + std::to_wstring(reparto) + L" AND IDConto = " +
+                    std::to_wstring(vendite) + L" AND ABS(Valore - 0.3333333333) < 0.0000001"),
+              1);
+    EXPECT_EQ(Stored(reparto), (std::vector<long long>{666667, 200000, 466667}));
+    Item* item = view.FindItem(static_cast<long>(reparto));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetText(1), "1.05");
+    EXPECT_EQ(item->GetText(3), "66,67");
+    EXPECT_TRUE(view.FindItem(top)->IsExpanded());
+    EXPECT_EQ(FrameMessages(), (std::vector<std::pair<UINT, LPARAM>>{{WM_UPDATENUMBER, 0}}));
+
+    // Open rewrites the shares; cancel writes nothing.
+    view.SelectItem(item);
+    conti = {acquisti};
+    valori = {1};
+    save = false;
+    view.OnOpen();
+    EXPECT_EQ(shares(reparto), 2);
+    save = true;
+    EXPECT_EQ(SendValue(WM_RECORDOPEN, reparto), reparto);
+    EXPECT_EQ(shares(reparto), 1);
+    EXPECT_FALSE(m_session.IsTransactionActive());
+
+    // Inside a transaction of the host: a cancelled card and a failed share leave nothing of
+    // the command, and the host's own transaction goes on.
+    ASSERT_EQ(m_session.StartTransaction(), S_OK);
+    const long rows = Count(L"SELECT COUNT(*) FROM Conti");
+    save = false;
+    EXPECT_EQ(SendValue(WM_RECORDNEW, top), 0);
+    save = true;
+    conti = {acquisti, vendite};
+    valori = {0.5, 0.5};
+    Exec(L"CREATE TABLE Bloccato (x INTEGER)"); // keeps the host's transaction visibly alive
+    RefuseShares();
+    EXPECT_EQ(SendValue(WM_RECORDNEW, top), 0);
+    EXPECT_TRUE(m_session.IsTransactionActive());
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Conti"), rows);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Bloccato"), 0);
+    ASSERT_EQ(m_session.Abort(), S_OK);
+    EXPECT_EQ(cards, 5);
 }
 
 SHVW_ENGINES(ContiCommands);
