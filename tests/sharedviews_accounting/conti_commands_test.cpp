@@ -12,6 +12,8 @@
 
 #include <wx/checklst.h>
 #include <wx/choice.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -31,6 +33,22 @@ using contitest::Item;
 wxTextCtrl* Edit(wxWindow& dialog, int id)
 {
     return static_cast<wxTextCtrl*>(dialog.FindWindow(id));
+}
+
+// The dialog as shown, for a person to look at.
+void Picture(wxWindow& dialog, const std::string& name)
+{
+    for (int i = 0; i < 10; ++i) {
+        wxMilliSleep(50);
+        testenv::PumpEvents();
+    }
+    const wxRect rect = dialog.GetScreenRect();
+    wxBitmap bitmap(rect.GetSize());
+    wxMemoryDC memory(bitmap);
+    wxScreenDC screen;
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    memory.SelectObject(wxNullBitmap);
+    testenv::SavePicture(bitmap, name);
 }
 
 wxChoice* Combo(wxWindow& dialog, int id)
@@ -165,6 +183,7 @@ TEST_P(ContiCommands, NewTopLevelNewChildAndOpenWriteTheRowAndMirrorIt)
         EXPECT_EQ(Combo(d, CContiDialog::IDC_COMBO_ASSOCIA)->GetSelection(), 1);
         EXPECT_EQ(Edit(d, CContiDialog::IDC_EDIT_CODICE_COMPLETO)->GetValue(), "1000.01.003.");
         Fill(d, {"ROSSI", "01", "Clienti di Roma"});
+        Picture(d, "conti-card");
         EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
     });
     view.OnNew();
@@ -572,6 +591,8 @@ TEST_P(ContiCommands, TheAssociationDialogListsFreeAndLinkedRecordsAndWritesEver
                     EXPECT_EQ(d.m_lbAnagrafiche->IsChecked(i), d.GetRecordIds()[i] == ids[1]) << texts.back();
                 }
                 EXPECT_EQ(texts, std::vector<std::string>(kind.texts.begin(), kind.texts.end()));
+                if (kind.associa == 5 && button == wxID_OK)
+                    Picture(d, "conti-associazioni");
                 // The free one checked, the linked one unchecked.
                 for (unsigned i = 0; i < d.m_lbAnagrafiche->GetCount(); ++i)
                     d.m_lbAnagrafiche->Check(i, !d.m_lbAnagrafiche->IsChecked(i));
