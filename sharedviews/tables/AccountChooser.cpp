@@ -94,6 +94,11 @@ private:
 
 } // namespace
 
+int AccountLeafImage(long tipo)
+{
+    return LeafImage(static_cast<int>(tipo & 0xFFFF));
+}
+
 wxString AccountEntryText(const AccountChooserForm& form, const wxString& codice, const wxString* nome)
 {
     if (form.bracketed)

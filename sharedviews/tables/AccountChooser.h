@@ -52,6 +52,8 @@ struct AccountEntry {
 // the other natures, natures 1 and 3, natures 2 and 4; 9 "<Nessuno>".
 enum AccountImage { AI_PARENT = 1, AI_LEAF = 2, AI_PARENT_13 = 4, AI_LEAF_13 = 5, AI_PARENT_24 = 7, AI_LEAF_24 = 8, AI_NONE = 9 };
 wxImageList* CreateAccountImages();
+// The image of an account that is not a parent, by the nature in the low word of its Tipo.
+int AccountLeafImage(long tipo);
 
 // The entries of the form in their order; false when the chart cannot be read (the entries then
 // hold "<Nessuno>" alone where the form has it).

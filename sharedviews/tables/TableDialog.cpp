@@ -263,12 +263,14 @@ wxStaticText* CTableDialog::CreateCountText(int id)
     return count;
 }
 
-void CTableDialog::CreateAccelerators(const std::vector<wxAcceleratorEntry>& more)
+void CTableDialog::CreateAccelerators(const std::vector<wxAcceleratorEntry>& more, bool standard)
 {
-    std::vector<wxAcceleratorEntry> entries(3);
-    entries[0].Set(wxACCEL_CTRL, WXK_INSERT, ID_INSERISCI);
-    entries[1].Set(wxACCEL_CTRL, 'S', ID_SALVA);
-    entries[2].Set(wxACCEL_CTRL, WXK_DELETE, ID_ELIMINA);
+    std::vector<wxAcceleratorEntry> entries;
+    if (standard) {
+        entries.emplace_back(wxACCEL_CTRL, WXK_INSERT, ID_INSERISCI);
+        entries.emplace_back(wxACCEL_CTRL, 'S', ID_SALVA);
+        entries.emplace_back(wxACCEL_CTRL, WXK_DELETE, ID_ELIMINA);
+    }
     entries.insert(entries.end(), more.begin(), more.end());
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
     // The accelerator's command comes as a menu event, whatever the button's state.

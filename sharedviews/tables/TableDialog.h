@@ -108,9 +108,10 @@ protected:
     wxSizer* CreateButtons();
     // The centred count of the listed rows, in the information colours.
     wxStaticText* CreateCountText(int id);
-    // Ctrl+Ins, Ctrl+S and Ctrl+Canc for the three commands, and the dialog's `more`. Like the
-    // toolbar, they reach OnTool, also while the button is disabled.
-    void CreateAccelerators(const std::vector<wxAcceleratorEntry>& more = {});
+    // Ctrl+Ins, Ctrl+S and Ctrl+Canc for the three commands (unless `standard` is false, for a
+    // dialog whose commands are others), and the dialog's `more`. Like the toolbar, they reach
+    // OnTool, also while the button is disabled.
+    void CreateAccelerators(const std::vector<wxAcceleratorEntry>& more = {}, bool standard = true);
     // Subclasses the list's header and marks `column` ascending (the first query's order).
     void AttachHeader(int column);
 

@@ -4,6 +4,13 @@
 
 #include "TestEnv.h"
 
+#include "db/ConnectionString.h"
+#include "db/DataSource.h"
+#include "db/Session.h"
+#include "db/Utf8.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -64,6 +71,24 @@ inline std::filesystem::path ProfileFile(const std::string& appName)
 {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     return std::filesystem::path(config) / "Velmora" / (appName + ".conf");
+}
+
+// A new copy of the model (SQLite) with these statements run on it, for the host runs after it.
+inline ::testing::AssertionResult SeedNewModel(const std::vector<std::wstring>& statements)
+{
+    if (RunHost({"--engine", "sqlite", "--new", "--quit"}).code != 0)
+        return ::testing::AssertionFailure() << "no new model";
+    const std::filesystem::path model =
+        std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "Velmora" / "Zorbenta" / "shvw_host.mdb";
+    db::CDataSource source;
+    db::CSession session;
+    if (source.OpenFromInitializationString(db::JetConnectionString(db::FromUtf8(model.string())).c_str()) != S_OK ||
+        session.Open(source) != S_OK)
+        return ::testing::AssertionFailure() << "cannot open " << model;
+    for (const std::wstring& sql : statements)
+        if (session.Execute(sql.c_str()) != S_OK)
+            return ::testing::AssertionFailure() << db::ToUtf8(sql);
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace hosttest
