@@ -2,6 +2,7 @@
 // links and the stored totals after postings. Every change is written at once and mirrored
 // item by item; the tree is never refilled here.
 #include "accounting/AssContiDlg.h"
+#include "accounting/CentriDlg.h"
 #include "accounting/ContiDialog.h"
 #include "accounting/ContiView.h"
 #include "accounting/ContiWnd.h"
@@ -72,6 +73,24 @@ HRESULT FindRow(db::CSession& session, const wchar_t* sql, const std::vector<Sql
         return hr;
     const HRESULT row = query.MoveFirst();
     return FAILED(row) ? row : (row == S_OK ? S_OK : S_FALSE);
+}
+
+// The cost-centre card over the view's window: the item's record, its complete code and, on
+// OK, the shares the user left in it.
+bool RunCentriCard(CContiView& view, CContiView::CentroCard& card)
+{
+    CCentriDlg dialog(view.GetWindow());
+    dialog.m_session = *view.m_session;
+    dialog.m_nIDDitta = view.m_lIDDitta;
+    dialog.m_nType = view.m_nMode - 1;
+    dialog.m_nIDMastro = card.idMastro;
+    dialog.m_strCodiceCompleto = card.nuovo && !card.prefisso.empty() ? card.prefisso + "." : card.prefisso;
+    dialog.m_pConto = card.record;
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    card.conti.assign(dialog.m_arrIDConto.begin(), dialog.m_arrIDConto.end());
+    card.valori.assign(dialog.m_arrValore.begin(), dialog.m_arrValore.end());
+    return true;
 }
 
 } // namespace
@@ -231,8 +250,7 @@ long CContiView::NewItem(Item* parent, bool bySum)
 
 long CContiView::NewCentro(Item* parent, ANAGRAFICHE::CContiSet& set, bool bySum)
 {
-    if (!m_centroCard)
-        return 0;
+    const auto& showCard = m_centroCard ? m_centroCard : RunCentriCard;
     // Inside a transaction of the host the command keeps to a savepoint of its own.
     db::CSavepoint guard(*m_session);
     HRESULT hr = guard.Start();
@@ -243,12 +261,14 @@ long CContiView::NewCentro(Item* parent, ANAGRAFICHE::CContiSet& set, bool bySum
     const long idMastro = parent ? parent->GetData() : 0;
     set.m_Tipo = 0;
     set.m_TipoStatus = DBSTATUS_S_OK;
+    // A record without key is a new one for the card.
+    set.m_IDContoStatus = set.m_NomeStatus = set.m_CodiceStatus = set.m_DescrizioneStatus = DBSTATUS_S_ISNULL;
     CentroCard card;
     card.idMastro = idMastro;
     card.prefisso = parent ? GetCodix(idMastro) : wxString();
     card.nuovo = true;
     card.record = &set;
-    if (!m_centroCard(*this, card)) {
+    if (!showCard(*this, card)) {
         guard.Rollback();
         return 0;
     }
@@ -400,8 +420,7 @@ bool CContiView::OpenConto(Item* item, long locks, bool bySelection)
 void CContiView::OpenCentro(Item* item)
 {
     m_bLastSaved = false;
-    if (!m_centroCard)
-        return;
+    const auto& showCard = m_centroCard ? m_centroCard : RunCentriCard;
     db::CSavepoint guard(*m_session);
     HRESULT hr = guard.Start();
     if (FAILED(hr)) {
@@ -420,7 +439,7 @@ void CContiView::OpenCentro(Item* item)
     card.idMastro = set.m_IDMastroStatus == DBSTATUS_S_OK ? set.m_IDMastro : 0;
     card.prefisso = GetCodix(id);
     card.record = &set;
-    if (!m_centroCard(*this, card))
+    if (!showCard(*this, card))
         return; // the guard rolls back
     hr = set.SetData(1);
     if (hr != S_OK) {

@@ -125,8 +125,8 @@ public:
     LRESULT OnDel();
     void OnAssociazioni();
     LRESULT OnUpdateReg(LPARAM idConto);
-    // The card of an item of the cost-centre and reclassification trees; set by the library
-    // where that card is built (none: those trees create and open nothing).
+    // The card of an item of the cost-centre and reclassification trees: the cost-centre card
+    // unless something else is put here (the tests' stand-in for the user).
     struct CentroCard {
         long idConto = 0;      // 0 for a new item
         long idMastro = 0;

@@ -5,7 +5,8 @@
 // Prints the number of items, the title and the shown rows (depth, complete code and name).
 // WM_UPDATEREG (7, account) reaches the view shown. Every frame of the host answers a request
 // for an account's card (VIEW_KIND 70: WM_RECORDNEW under a parent, WM_RECORDOPEN of an
-// account) through the chart of accounts shown, or an invisible one when none is.
+// account) through the chart of accounts shown, or an invisible one when none is, unless the
+// run scripts that answer.
 #include "HostRegistry.h"
 
 #include "TestFrame.h"
@@ -56,6 +57,11 @@ const bool s_cardRegistered = [] {
     RegisterFrameSetup([](HostContext& context) {
         HostContext* shared = &context;
         context.frame.SetCardOpener(VIEW_KIND_SCHEDACONTO, [shared](UINT message, LPARAM lParam) {
+            // A run that scripts the card's answer (--answer-new 70=<id>) means it: the suites
+            // of other dialogs cannot fill in a real card.
+            LRESULT answer = 0;
+            if (shared->frame.FindScriptedAnswer(message, VIEW_KIND_SCHEDACONTO, answer))
+                return answer;
             return OpenAccountCard(*shared, message, lParam);
         });
     });
