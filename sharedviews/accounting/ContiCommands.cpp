@@ -64,6 +64,16 @@ const LinkTest kLinkTests[] = {
      L"Il conto [%s] %s è associato all'I.V.A., togliere tutte le associazioni al conto e riprovare!"},
 };
 
+// One item's row of a tree (type: Conti.Type): S_OK when it was read.
+HRESULT ReadConto(db::CSession& session, ANAGRAFICHE::CContiSet& set, long idDitta, long idConto, int type)
+{
+    set.m_IDDittaParam = idDitta;
+    set.m_IDContoParam = idConto;
+    set.m_TypeParam = static_cast<short>(type);
+    const HRESULT hr = set.OpenRowset(session);
+    return hr == S_OK ? set.MoveFirst() : hr;
+}
+
 // The first row of a statement: S_OK when there is one, S_FALSE when none, else the failure.
 HRESULT FindRow(db::CSession& session, const wchar_t* sql, const std::vector<SqlParam>& values)
 {
@@ -386,12 +396,7 @@ bool CContiView::OpenConto(Item* item, long locks, bool bySelection)
 {
     const long id = item->GetData();
     ANAGRAFICHE::CContiSet set;
-    set.m_IDDittaParam = m_lIDDitta;
-    set.m_IDContoParam = id;
-    set.m_TypeParam = 0;
-    HRESULT hr = set.OpenRowset(*m_session);
-    if (hr == S_OK)
-        hr = set.MoveFirst();
+    HRESULT hr = ReadConto(*m_session, set, m_lIDDitta, id, 0);
     if (hr != S_OK) {
         // The command says nothing; a request by message is answered with the reason.
         if (!bySelection)
@@ -429,10 +434,7 @@ void CContiView::OpenCentro(Item* item)
     }
     const long id = item->GetData();
     ANAGRAFICHE::CContiSet set;
-    set.m_IDDittaParam = m_lIDDitta;
-    set.m_IDContoParam = id;
-    set.m_TypeParam = static_cast<short>(m_nMode - 1);
-    if (set.OpenRowset(*m_session) != S_OK || set.MoveFirst() != S_OK)
+    if (ReadConto(*m_session, set, m_lIDDitta, id, m_nMode - 1) != S_OK)
         return;
     CentroCard card;
     card.idConto = id;
@@ -626,10 +628,7 @@ void CContiView::UpdateConto(long idConto)
         GetTotalContoEx(idConto, m_session, kTotaliDa, kFino, 0, dare, avere);
     const COleCurrency saldo = dare - avere;
     ANAGRAFICHE::CContiSet set;
-    set.m_IDDittaParam = m_lIDDitta;
-    set.m_IDContoParam = idConto;
-    set.m_TypeParam = static_cast<short>(m_nMode - 1);
-    if (set.OpenRowset(*m_session) != S_OK || set.MoveFirst() != S_OK)
+    if (ReadConto(*m_session, set, m_lIDDitta, idConto, m_nMode - 1) != S_OK)
         return;
     set.m_Dare = dare;
     set.m_Avere = avere;

@@ -6,6 +6,7 @@
 
 #include "ViewProtocol.h"
 #include "accounting/AssContiDlg.h"
+#include "accounting/CentriDlg.h"
 #include "accounting/ContiDialog.h"
 #include "data/ContoTexts.h"
 #include "utl/Format.h"
@@ -757,6 +758,26 @@ TEST_P(ContiCommands, CostCentreItemsWriteTheirSharesAllOrNothing)
     EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Bloccato"), 0);
     ASSERT_EQ(m_session.Abort(), S_OK);
     EXPECT_EQ(cards, 5);
+}
+
+// Without a stand-in, the items of the cost-centre tree open in the cost-centre card.
+TEST_P(ContiCommands, CostCentreItemsOpenInTheCostCentreCard)
+{
+    const long top = Conto(L"7", L"PRODUZIONE", 0, 1);
+    CContiView& view = Open(2);
+    testenv::DriveNextModal<CCentriDlg>(m_hook, [](CCentriDlg& d) {
+        EXPECT_EQ(static_cast<wxTextCtrl*>(d.FindWindow(CCentriDlg::IDC_EDIT_CODICECOMPLETO))->GetValue(), "7.");
+        static_cast<wxTextCtrl*>(d.FindWindow(CCentriDlg::IDC_EDIT_NOME))->ChangeValue("REPARTO");
+        static_cast<wxTextCtrl*>(d.FindWindow(CCentriDlg::IDC_EDIT_CODICE))->ChangeValue("01");
+        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+    });
+    const LRESULT id = SendValue(WM_RECORDNEW, top);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Conti WHERE Nome = 'REPARTO' AND Type = 1 AND IDMastro = " + std::to_wstring(top)), 1);
+    EXPECT_EQ(view.FindItem(static_cast<long>(id))->GetText(1), "7.01");
+    testenv::DriveNextModal<CCentriDlg>(m_hook, [](CCentriDlg& d) { EXPECT_TRUE(testenv::ClickButton(&d, wxID_CANCEL)); });
+    EXPECT_EQ(SendValue(WM_RECORDOPEN, id), 0);
+    EXPECT_FALSE(m_session.IsTransactionActive());
 }
 
 SHVW_ENGINES(ContiCommands);
