@@ -155,6 +155,23 @@ bool CContiView::Create(wxWindow* parent)
     bind(WM_UPDATERECORDNEXT, [this] { return OnUpdateRecordLast(); });
     bind(WM_UPDATERECORDLAST, [this] { return OnUpdateRecordLast(); });
     bind(WM_UPDATENUMBER, [this] { return OnUpdateNumber(); });
+    const auto bindValue = [this](UINT message, std::function<LRESULT(LPARAM)> answer) {
+        m_pWnd->Bind(
+            wxEVT_VMR_MESSAGE, [answer](VmrMessageEvent& event) { event.SetResult(answer(event.GetLParam())); },
+            static_cast<int>(message));
+    };
+    bindValue(WM_RECORDNEW, [this](LPARAM id) { return OnNewVal(id); });
+    bindValue(WM_RECORDOPEN, [this](LPARAM id) { return OnOpenVal(id); });
+    bindValue(WM_UPDATEREG, [this](LPARAM id) { return OnUpdateReg(id); });
+    bind(WM_RECORDNEWSEC, [this] { return OnNewValSec(); });
+    bind(WM_RECORDDELETE, [this] { return OnDel(); });
+    // The commands come through the frame's routing (to the view) or to the window.
+    const auto command = [this](wxCommandEvent& event) {
+        if (!OnCommand(event.GetId()))
+            event.Skip();
+    };
+    Bind(wxEVT_MENU, command, ID_CONTI_NEWMASTER, ID_CONTI_ASSOCIAZIONI);
+    m_pWnd->Bind(wxEVT_MENU, command, ID_CONTI_NEWMASTER, ID_CONTI_ASSOCIAZIONI);
     m_pWnd->Bind(wxEVT_HELP, [](wxHelpEvent&) { OpenHelpVideo(7); });
     return true;
 }

@@ -24,10 +24,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class CContiWnd;
 class wxDC;
+class wxMenu;
 
 class CContiView : public wxView {
 public:
@@ -94,6 +96,48 @@ public:
     // The mirror of the column offset into the host's bar; false without one.
     bool SyncScrollBar();
 
+    // ---- the commands that change the trees ----
+    enum {
+        IDR_MENU_CONTI = 565,
+        ID_CONTI_NEWMASTER = 3044,
+        ID_CONTI_NEW = 3045,
+        ID_CONTI_OPEN = 3046,
+        ID_CONTI_DELETE = 3047,
+        ID_CONTI_ASSOCIAZIONI = 3048,
+    };
+    // The right click at point (client coordinates): selects the row hit and shows the context
+    // menu, except over the header row and over a row's glyph and icon.
+    void OnNMRclick(const wxPoint& point);
+    // The context menu; without an item hit only its first entry is enabled.
+    static std::unique_ptr<wxMenu> MakeContextMenu(bool hit);
+    // Shows the menu at the screen position and answers the command chosen (wxID_NONE for none);
+    // tests put their own here.
+    std::function<int(wxMenu& menu, const wxPoint& screen)> m_trackMenu;
+    // Runs the command 3044 to 3048; false for any other id.
+    bool OnCommand(int id);
+    void OnNewMaster();
+    void OnNew();
+    LRESULT OnNewVal(LPARAM idMastro);
+    LRESULT OnNewValSec();
+    void OnOpen();
+    LRESULT OnOpenVal(LPARAM idConto);
+    void OnDelete();
+    LRESULT OnDel();
+    void OnAssociazioni();
+    LRESULT OnUpdateReg(LPARAM idConto);
+    // The card of an item of the cost-centre and reclassification trees: the cost-centre card
+    // unless something else is put here (the tests' stand-in for the user).
+    struct CentroCard {
+        long idConto = 0;      // 0 for a new item
+        long idMastro = 0;
+        wxString prefisso;     // the complete code shown
+        bool nuovo = false;
+        ANAGRAFICHE::CContiSet* record = nullptr;
+        std::vector<long> conti;     // the shares' accounts, handed back on OK
+        std::vector<double> valori;  // and their shares
+    };
+    std::function<bool(CContiView& view, CentroCard& card)> m_centroCard;
+
     // ---- painting ----
     // Draws the row of item into dc at rect (through an off-screen copy); header for the
     // first visible row.
@@ -144,6 +188,23 @@ private:
     int ClientWidth() const;
     Item* ItemAt(const wxPoint& point, wxRect* rect = nullptr) const;
     bool OnHeaderRow(const wxPoint& point) const;
+    // The new item under parent (none: top level); its id, 0 when nothing was created. bySum:
+    // the totals of a new cost-centre item come from its shares.
+    long NewItem(Item* parent, bool bySum);
+    long NewCentro(Item* parent, ANAGRAFICHE::CContiSet& set, bool bySum);
+    // The card of an existing account; true when it was saved.
+    bool OpenConto(Item* item, long locks, bool bySelection);
+    void OpenCentro(Item* item);
+    HRESULT WriteShares(long idCentro, const CentroCard& card);
+    void RefreshTexts(Item* item, const Row& row);
+    void DeleteDataChildren(long idConto, std::vector<long>& ids) const;
+    // Refusals of a deletion: postings in the sub-tree, register records linked to it.
+    bool HasPostings(const std::vector<long>& ids, long idConto);
+    bool HasLinks(const std::vector<long>& ids);
+    void RemoveItem(Item* item);
+    void UpdateConto(long idConto);
+    // The item's stored totals and then its ancestors', each once.
+    void UpdateUpwards(long idConto, std::set<long>& done);
     // Sends a protocol message to the frame the window lives in.
     LRESULT SendToFrame(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -163,6 +224,7 @@ private:
     int m_nRowHeight = 18;
     int m_nIndent = 19;
     bool m_bWidthsWritten = false;
+    bool m_bLastSaved = false; // the last cost-centre card was saved
 
     wxDECLARE_DYNAMIC_CLASS(CContiView);
 };

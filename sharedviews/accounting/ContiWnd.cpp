@@ -18,6 +18,7 @@ CContiWnd::CContiWnd(wxWindow* parent, CContiView& view)
     Bind(wxEVT_LEFT_UP, &CContiWnd::OnMouse, this);
     Bind(wxEVT_LEFT_DCLICK, &CContiWnd::OnMouse, this);
     Bind(wxEVT_MOTION, &CContiWnd::OnMouse, this);
+    Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent& event) { m_view.OnNMRclick(event.GetPosition()); });
 }
 
 wxCoord CContiWnd::OnGetRowHeight(size_t) const

@@ -2,9 +2,14 @@
 #include "AccountTotals.h"
 
 #include "BoundQuery.h"
+#include "db/Dialect.h"
+#include "db/Session.h"
+#include "db/Utf8.h"
 #include "utl/Format.h"
 
+#include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -16,16 +21,22 @@ constexpr wchar_t kSottoConti[] = L"SELECT IDConto FROM Conti WHERE IDMastro = ?
 // its own ancestor still ends) and the journal read once: a statement per account and kind
 // cost a round trip and an index walk each. Keys start at 1; lower ids are not walked.
 // Lines whose kind or side is null belong to no sum.
-constexpr wchar_t kSommeAlbero[] =
-    L"WITH RECURSIVE Albero(IDConto) AS (SELECT CAST(? AS INTEGER) UNION SELECT Conti.IDConto FROM Conti "
-    L"INNER JOIN Albero ON Conti.IDMastro = Albero.IDConto WHERE Conti.IDConto >= 1) "
-    L"SELECT CASE WHEN SottoPrimaNota.Arrotondamento <> 0 THEN 1 ELSE 0 END AS Arrotonda, "
-    L"CASE WHEN SottoPrimaNota.DarAve <> 0 THEN 1 ELSE 0 END AS Dare, SUM(SottoPrimaNota.Importo) AS Tot "
-    L"FROM PrimaNota INNER JOIN SottoPrimaNota ON PrimaNota.IDPrimaNota = SottoPrimaNota.IDPrimaNota "
-    L"WHERE SottoPrimaNota.IDConto IN (SELECT IDConto FROM Albero) AND SottoPrimaNota.Arrotondamento IS NOT NULL "
-    L"AND SottoPrimaNota.DarAve IS NOT NULL AND (PrimaNota.Data BETWEEN ? AND ?) AND PrimaNota.IDPrimaNota <> ? "
-    L"GROUP BY SottoPrimaNota.IDConto, CASE WHEN SottoPrimaNota.Arrotondamento <> 0 THEN 1 ELSE 0 END, "
-    L"CASE WHEN SottoPrimaNota.DarAve <> 0 THEN 1 ELSE 0 END";
+// The sums are exact on both engines (integer ten-thousandths): SQLite keeps amounts as REAL.
+std::wstring SommeAlbero(db::Engine engine)
+{
+    return db::FromUtf8(
+        "WITH RECURSIVE Albero(IDConto) AS (SELECT CAST(? AS INTEGER) UNION SELECT Conti.IDConto FROM Conti "
+        "INNER JOIN Albero ON Conti.IDMastro = Albero.IDConto WHERE Conti.IDConto >= 1) "
+        "SELECT CASE WHEN SottoPrimaNota.Arrotondamento <> 0 THEN 1 ELSE 0 END AS Arrotonda, "
+        "CASE WHEN SottoPrimaNota.DarAve <> 0 THEN 1 ELSE 0 END AS Dare, " +
+        db::ExactSumSql(engine, "SottoPrimaNota.Importo") +
+        " AS Tot "
+        "FROM PrimaNota INNER JOIN SottoPrimaNota ON PrimaNota.IDPrimaNota = SottoPrimaNota.IDPrimaNota "
+        "WHERE SottoPrimaNota.IDConto IN (SELECT IDConto FROM Albero) AND SottoPrimaNota.Arrotondamento IS NOT NULL "
+        "AND SottoPrimaNota.DarAve IS NOT NULL AND (PrimaNota.Data BETWEEN ? AND ?) AND PrimaNota.IDPrimaNota <> ? "
+        "GROUP BY SottoPrimaNota.IDConto, CASE WHEN SottoPrimaNota.Arrotondamento <> 0 THEN 1 ELSE 0 END, "
+        "CASE WHEN SottoPrimaNota.DarAve <> 0 THEN 1 ELSE 0 END");
+}
 
 } // namespace
 
@@ -36,17 +47,18 @@ void GetTotalConto(long idConto, db::CSession* session, const COleDateTime& data
         return;
     shvw::CWaitCursor wait;
     shvw::CBoundQuery sums;
-    if (shvw::OpenBound(sums, *session, kSommeAlbero,
+    const std::wstring sql = SommeAlbero(session->GetEngine());
+    if (shvw::OpenBound(sums, *session, sql.c_str(),
                         {static_cast<LONG>(idConto), dataDa, dataA, static_cast<LONG>(escludi)}) != S_OK)
         return;
     // Each rounding sum is rounded to the cent by itself, as the account's own total.
     for (HRESULT hr = sums.MoveFirst(); hr == S_OK; hr = sums.MoveNext()) {
         LONG rounding = 0, debit = 0;
-        CURRENCY tot{};
+        std::int64_t tot = 0;
         if (sums.GetValue(1, rounding) != DBSTATUS_S_OK || sums.GetValue(2, debit) != DBSTATUS_S_OK ||
             sums.GetValue(3, tot) != DBSTATUS_S_OK)
             continue;
-        const COleCurrency amount(tot);
+        const COleCurrency amount = COleCurrency::FromScaled(tot);
         (debit ? dare : avere) += rounding ? RoundCurrency(amount) : amount;
     }
 }

@@ -2,8 +2,8 @@
 // runs it: "CauMag" (warehouse), "CauFatt" (accounting) and "CauAuto" (refuelling), with --set IDCausale=<key> for an
 // existing causal (none: a new one), --set ReadOnly=1 for a causal in use and --set IDDitta=<company>
 // (the host's company by default). The editor's parent is the host's frame, so that the supplier
-// tools reach the answers scripted with --answer-new 2=<id> and --answer-open 2=<id> (70=<id> for the
-// accounting editor's account tools). Prints the
+// tools reach the answers scripted with --answer-new 2=<id> and --answer-open 2=<id> (the account
+// tools, VIEW_KIND 70, open the account card of the chart of accounts). Prints the
 // result, the causal's key, code and description, and whether a transaction is still running.
 #include "HostRegistry.h"
 

@@ -3,6 +3,10 @@
 // horizontal scroll bar that mirrors the view's column offset and drives it. With --quit it
 // closes once the view has been filled and painted; otherwise it stays until the frame closes.
 // Prints the number of items, the title and the shown rows (depth, complete code and name).
+// WM_UPDATEREG (7, account) reaches the view shown. Every frame of the host answers a request
+// for an account's card (VIEW_KIND 70: WM_RECORDNEW under a parent, WM_RECORDOPEN of an
+// account) through the chart of accounts shown, or an invisible one when none is, unless the
+// run scripts that answer.
 #include "HostRegistry.h"
 
 #include "TestFrame.h"
@@ -12,12 +16,56 @@
 #include <wx/aui/framemanager.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/utils.h>
 
 #include <memory>
 
 namespace shvwhost {
 
 namespace {
+
+// The chart of accounts the "conti" factory shows, while it does.
+CContiView* s_shownChart = nullptr;
+
+// The card of an account, as the chart of accounts opens it.
+LRESULT OpenAccountCard(HostContext& context, UINT message, LPARAM lParam)
+{
+    // A card shown before the window manager maps the frame would end up below it.
+    for (int i = 0; i < 50 && !context.frame.IsShownOnScreen(); ++i) {
+        wxMilliSleep(10);
+        wxYield();
+    }
+    CContiView* view = s_shownChart && s_shownChart->m_nMode == 1 ? s_shownChart : nullptr;
+    std::unique_ptr<CContiView> hidden;
+    if (!view) {
+        hidden = std::make_unique<CContiView>();
+        hidden->m_session = &context.session;
+        hidden->m_lIDDitta = context.company;
+        hidden->m_stFrom = context.from;
+        hidden->m_stTo = context.to;
+        hidden->m_nMode = 1;
+        hidden->Create(&context.frame);
+        hidden->GetWindow()->Hide();
+        hidden->OnInitialUpdate();
+        view = hidden.get();
+    }
+    return message == WM_RECORDNEW ? view->OnNewVal(lParam) : view->OnOpenVal(lParam);
+}
+
+const bool s_cardRegistered = [] {
+    RegisterFrameSetup([](HostContext& context) {
+        HostContext* shared = &context;
+        context.frame.SetCardOpener(VIEW_KIND_SCHEDACONTO, [shared](UINT message, LPARAM lParam) {
+            // A run that scripts the card's answer (--answer-new 70=<id>) means it: the suites
+            // of other dialogs cannot fill in a real card.
+            LRESULT answer = 0;
+            if (shared->frame.FindScriptedAnswer(message, VIEW_KIND_SCHEDACONTO, answer))
+                return answer;
+            return OpenAccountCard(*shared, message, lParam);
+        });
+    });
+    return true;
+}();
 
 // The pane whose horizontal bar mirrors the view's column offset.
 class CContiPane : public wxPanel {
@@ -69,6 +117,8 @@ const bool s_contiRegistered = [] {
         frame.GetAuiManager().AddPane(pane, wxAuiPaneInfo().CenterPane());
         frame.GetAuiManager().Update();
         frame.SetActiveView(view->GetWindow());
+        frame.SetUpdateRegTarget(VIEW_KIND_CONTI, view->GetWindow());
+        s_shownChart = view.get();
         view->OnInitialUpdate();
         SendMessage(view->GetWindow(), WM_UPDATETITLE);
         view->GetWindow()->SetFocus();
@@ -81,6 +131,8 @@ const bool s_contiRegistered = [] {
 
         StayUntilClosed(context);
         // The widths are written when the view goes.
+        s_shownChart = nullptr;
+        frame.SetUpdateRegTarget(VIEW_KIND_CONTI, nullptr);
         frame.GetAuiManager().DetachPane(pane);
         view.reset();
         return 0;

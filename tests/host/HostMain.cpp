@@ -17,6 +17,7 @@
 #include <wx/app.h>
 #include <wx/cmdline.h>
 #include <wx/datetime.h>
+#include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/utils.h>
@@ -79,6 +80,8 @@ const bool s_testViewRegistered = [] {
         test.m_stTo = context.to;
         test.m_nKind = wxAtoi(context.Member("kind", "1"));
         test.m_lRegKey = wxAtol(context.Member("regkey", "0"));
+        test.m_lContext = wxAtol(context.Member("context", "0"));
+        test.m_bOpen = context.Member("open") == "1";
         test.m_print = context.print;
     };
     RegisterFactory("VistaProva", std::move(factory));
@@ -278,6 +281,7 @@ bool CHostApp::Setup(wxCmdLineParser& parser)
     for (const wxCmdLineArg& arg : parser.GetArguments())
         if (arg.GetKind() == wxCMD_LINE_OPTION && arg.GetLongName() == "set")
             m_context->members[arg.GetStrVal().BeforeFirst('=')] = arg.GetStrVal().AfterFirst('=');
+    RunFrameSetups(*m_context);
     m_quit = parser.Found("quit");
     m_transaction = parser.Found("transaction");
     if (factory)
@@ -341,6 +345,15 @@ void CHostApp::PrintRecord()
 
 void CHostApp::Finish(int code)
 {
+    // A card still open (one that a view asked the frame for) is the user's: the host ends
+    // once it is closed, never under it.
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) {
+            wxMilliSleep(20);
+            CallAfter([this, code] { Finish(code); });
+            return;
+        }
+    }
     if (!m_done)
         m_exitCode = code;
     m_done = true;

@@ -40,4 +40,25 @@ void StayUntilClosed(HostContext& context)
     own.Run();
 }
 
+namespace {
+
+std::vector<std::function<void(HostContext&)>>& FrameSetups()
+{
+    static std::vector<std::function<void(HostContext&)>> setups;
+    return setups;
+}
+
+} // namespace
+
+void RegisterFrameSetup(std::function<void(HostContext& context)> setup)
+{
+    FrameSetups().push_back(std::move(setup));
+}
+
+void RunFrameSetups(HostContext& context)
+{
+    for (const auto& setup : FrameSetups())
+        setup(context);
+}
+
 } // namespace shvwhost

@@ -52,6 +52,11 @@ struct HostFactory {
 std::map<wxString, HostFactory>& Factories();
 void RegisterFactory(const wxString& name, HostFactory factory);
 
+// What the frame gets before any factory runs: the card openers that the libraries' own
+// cards answer (VIEW_KIND 70, an account's card, by the chart of accounts).
+void RegisterFrameSetup(std::function<void(HostContext& context)> setup);
+void RunFrameSetups(HostContext& context);
+
 // What the table dialogs' factories share: the dialog run modally over the frame, and the
 // printed result, the key read back and whether a transaction is still running.
 int ShowOnTop(wxDialog& dialog);

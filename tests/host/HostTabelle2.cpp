@@ -2,8 +2,7 @@
 // --set IDDitta=<company>, the host's company by default), "Cambi" (currencies; --set
 // IDCambio=<key>; the frame records WM_UPDATECAMBI and leaves the values as they are) and "Iva"
 // (VAT codes; --set IDIva=<key>, --set IDDitta=<company>; new and open account, VIEW_KIND 70,
-// take the answers scripted with --answer-new 70=<id> and --answer-open 70=<id>, since the
-// account card is no part of the host, and the frame records NotifyDataChanged(7)). Each prints
+// open the account card of the chart of accounts, and the frame records NotifyDataChanged(7)). Each prints
 // its result, the key read back and whether a transaction is still running on the host's
 // session.
 #include "HostRegistry.h"

@@ -27,9 +27,11 @@ void CHostTestView::OnInitialUpdate()
 void CHostTestView::Announce()
 {
     wxWindow* frame = wxGetTopLevelParent(&GetListCtrl());
-    const LRESULT key = SendMessage(frame, WM_RECORDNEW, static_cast<WPARAM>(m_nKind), 0);
+    const UINT request = m_bOpen ? WM_RECORDOPEN : WM_RECORDNEW;
+    const LRESULT key = SendMessage(frame, request, static_cast<WPARAM>(m_nKind), m_lContext);
     if (m_print)
-        m_print(wxString::Format("WM_RECORDNEW %d -> %ld", m_nKind, static_cast<long>(key)));
+        m_print(wxString::Format("%s %d -> %ld", m_bOpen ? "WM_RECORDOPEN" : "WM_RECORDNEW", m_nKind,
+                                 static_cast<long>(key)));
     SendMessage(frame, WM_UPDATENUMBER, static_cast<WPARAM>(m_nKind), 0);
     if (m_lRegKey)
         SendMessage(frame, WM_UPDATEREG, VIEW_KIND_CONTI, m_lRegKey);

@@ -23,6 +23,8 @@ public:
     long m_lIDDitta = 0;
     DBTIMESTAMP m_stFrom, m_stTo;
     int m_nKind = 1;              // the VIEW_KIND of the card it asks for
+    long m_lContext = 0;          // the request's lParam (a parent account for kind 70)
+    bool m_bOpen = false;         // asks to open (WM_RECORDOPEN) rather than to create
     long m_lRegKey = 0;           // when not 0: sends WM_UPDATEREG (7, key) after the card
     std::function<void(const wxString&)> m_print;
 

@@ -48,7 +48,8 @@ TEST_F(HostCentri, AnExistingAccountComesWithItsAssociationsAndOkHandsBackFields
 TEST_F(HostCentri, NewAccountsGetTheirCodeProposedAndTheirFullCode)
 {
     const HostRun sub = RunHost({"--engine", "sqlite", "Centri", "--set", "mode=sub", "--set", "IDConto=9100", "--set",
-                                 "Nome=VERNICIATURA", "--set", "Codice=0", "--set", "new=1", "--set", "ok=1"});
+                                 "Nome=VERNICIATURA", "--set", "Codice=0", "--set", "new=1", "--set", "ok=1",
+                                 "--answer-new", "70=0"});
     ASSERT_EQ(sub.code, 0) << sub.err;
     EXPECT_TRUE(sub.Has("nome VERNICIATURA")) << sub.out;
     EXPECT_TRUE(sub.Has("codice 0002")) << sub.out;

@@ -367,6 +367,20 @@ TEST_P(AccountTotals, YesWrittenAsMinusOneNullFlagsAndAnAccountMissingFromTheCha
     EXPECT_EQ(avere.m_cur.int64, 50000);
 }
 
+TEST_P(AccountTotals, LargeAmountsSumExactlyToTheTenThousandth)
+{
+    // A hundred lines of 100000000000.0001: 10000000000000.0100 in all. Near 1e13 a floating
+    // sum cannot even hold the last cent (its steps are about 0.002), so only an exact sum of
+    // the amounts gives it.
+    const long a = Account(0), b = Account(a), e = Entry(L"2011-01-10 00:00:00");
+    for (int i = 0; i < 100; ++i)
+        Line(e, i % 2 ? a : b, L"100000000000.0001", false, true);
+    COleCurrency dare, avere;
+    GetTotalConto(a, &m_session, from, to, 0, dare, avere);
+    EXPECT_EQ(dare.m_cur.int64, 100000000000000100LL);
+    EXPECT_EQ(avere.m_cur.int64, 0);
+}
+
 SHVW_ENGINES(AccountTotals);
 
 } // namespace

@@ -90,6 +90,15 @@ public:
     void ServeViews();
     void SetCardOpener(int kind, CardOpener opener) { m_openers[kind] = std::move(opener); }
     void ScriptAnswer(UINT message, int kind, LRESULT answer) { m_scripted[{message, kind}] = answer; }
+    // The answer scripted for this message and kind; false when there is none.
+    bool FindScriptedAnswer(UINT message, int kind, LRESULT& answer) const
+    {
+        const auto found = m_scripted.find({message, kind});
+        if (found == m_scripted.end())
+            return false;
+        answer = found->second;
+        return true;
+    }
     void SetUpdateRegTarget(int kind, wxEvtHandler* target) { m_regTargets[kind] = target; }
 
 private:

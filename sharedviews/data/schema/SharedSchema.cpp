@@ -510,6 +510,7 @@ const std::vector<TableDef> kSharedSchema = {
          {"DataScad", T::Date},
          {"Valore", T::Currency},
          {"Zona", T::Text, 50},
+         {"IDConto", T::I4},
      },
      {
          {"Cantieri_IDDitta", {"IDDitta"}},

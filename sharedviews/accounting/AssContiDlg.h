@@ -1,0 +1,39 @@
+// Links the records of one register (customers, suppliers, VAT codes, employees, vehicles or
+// sites) to one account: the records that are free or already linked to it are listed, checked
+// when linked, and OK writes every listed record's link in one transaction (an unchecked one
+// becomes 0). The register follows from the account's association.
+#pragma once
+
+#include "db/Session.h"
+
+#include <wx/dialog.h>
+
+#include <vector>
+
+class wxCheckListBox;
+
+class CAssContiDlg : public wxDialog {
+public:
+    enum { IDD = 552, IDC_LIST_ANAGRAFICHE = 3352, IDC_AIUTO = 3100 };
+
+    explicit CAssContiDlg(wxWindow* parent);
+
+    db::CSession* m_session = nullptr;
+    long m_lIDDitta = 0;
+    long m_lIDConto = 0;
+    short m_nAssocia = 0;
+    wxCheckListBox* m_lbAnagrafiche = nullptr;
+
+    int ShowModal() override;
+    // The register record's id of each entry, in the list's order.
+    const std::vector<long>& GetRecordIds() const { return m_ids; }
+
+private:
+    // False when there is nothing to show (the dialog then ends with cancel).
+    bool Fill();
+    void OnOK(wxCommandEvent& event);
+    // Writes the links; false when a statement failed (reported, nothing kept).
+    bool Save();
+
+    std::vector<long> m_ids;
+};
