@@ -652,10 +652,9 @@ int CListCtrl::HitTest(LVHITTESTINFO& info) const
 
 int CListCtrl::SubItemImage(int nItem, int nCol, wxRect& rect) const
 {
-    const CListRowSource* source = m_rows.GetSource();
-    if (!(m_exStyle & LVS_EX_SUBITEMIMAGES) || !source || !m_smallImages || nCol < 1 || nCol >= GetColumnCount())
+    if (!(m_exStyle & LVS_EX_SUBITEMIMAGES) || !m_smallImages || nCol < 1 || nCol >= GetColumnCount())
         return -1;
-    const int image = source->GetSubItemImage(nItem, nCol);
+    const int image = m_rows.GetSubItemImage(nItem, nCol);
     if (image < 0 || image >= m_smallImages->GetImageCount())
         return -1;
     wxRect bounds;

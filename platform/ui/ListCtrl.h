@@ -53,8 +53,8 @@ constexpr DWORD LVS_OWNERDATA = 0x1000;
 
 // Extended list styles.
 constexpr DWORD LVS_EX_GRIDLINES = 0x0001;
-// Cells of columns 1 and later show the image their row source gives (GetSubItemImage); a
-// hit test on it reports LVHT_ONITEMICON.
+// Cells of columns 1 and later show their image (SetItem with iSubItem and LVIF_IMAGE, or the
+// row source's GetSubItemImage); a hit test on it reports LVHT_ONITEMICON.
 constexpr DWORD LVS_EX_SUBITEMIMAGES = 0x0002;
 constexpr DWORD LVS_EX_CHECKBOXES = 0x0004;
 // The header's titles can be dragged to reorder the columns (the header does it by itself).

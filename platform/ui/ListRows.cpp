@@ -91,8 +91,15 @@ bool CListRows::SetItem(const LVITEM& item)
         return (item.mask & ~LVIF_STATE) == 0;
     }
     Row& row = m_rows[static_cast<size_t>(item.iItem)];
-    if (item.iSubItem > 0)
+    if (item.iSubItem > 0) {
+        if (item.mask & LVIF_IMAGE) {
+            auto i = static_cast<size_t>(item.iSubItem - 1);
+            if (row.subImages.size() <= i)
+                row.subImages.resize(i + 1, -1);
+            row.subImages[i] = item.iImage;
+        }
         return !(item.mask & LVIF_TEXT) || SetItemText(item.iItem, item.iSubItem, item.pszText);
+    }
     if (item.mask & LVIF_TEXT)
         row.text = item.pszText;
     if (item.mask & LVIF_IMAGE)
@@ -114,7 +121,7 @@ bool CListRows::GetItem(LVITEM& item) const
         if (item.mask & LVIF_TEXT)
             item.pszText = GetItemText(item.iItem, item.iSubItem);
         if (item.mask & LVIF_IMAGE)
-            item.iImage = GetItemImage(item.iItem);
+            item.iImage = item.iSubItem > 0 ? GetSubItemImage(item.iItem, item.iSubItem) : GetItemImage(item.iItem);
         if (item.mask & LVIF_PARAM)
             item.lParam = GetItemData(item.iItem);
         if (item.mask & LVIF_INDENT)
@@ -127,7 +134,7 @@ bool CListRows::GetItem(LVITEM& item) const
     if (item.mask & LVIF_TEXT)
         item.pszText = GetItemText(item.iItem, item.iSubItem);
     if (item.mask & LVIF_IMAGE)
-        item.iImage = row.image;
+        item.iImage = item.iSubItem > 0 ? GetSubItemImage(item.iItem, item.iSubItem) : row.image;
     if (item.mask & LVIF_PARAM)
         item.lParam = row.data;
     if (item.mask & LVIF_INDENT)
@@ -164,6 +171,17 @@ wxString CListRows::GetItemText(int nItem, int nSubItem) const
         return row.text;
     auto i = static_cast<size_t>(nSubItem - 1);
     return i < row.subItems.size() ? row.subItems[i] : wxString();
+}
+
+int CListRows::GetSubItemImage(int nItem, int nSubItem) const
+{
+    if (!IsValid(nItem) || nSubItem < 1)
+        return -1;
+    if (m_virtual)
+        return m_source ? m_source->GetSubItemImage(nItem, nSubItem) : -1;
+    const Row& row = At(nItem);
+    auto i = static_cast<size_t>(nSubItem - 1);
+    return i < row.subImages.size() ? row.subImages[i] : -1;
 }
 
 bool CListRows::SetItemData(int nItem, LPARAM data)
@@ -285,9 +303,12 @@ void CListRows::InsertColumnAt(int nCol)
     if (nCol < 1)
         return; // a new first column keeps the row texts where they are
     auto i = static_cast<size_t>(nCol - 1);
-    for (Row& row : m_rows)
+    for (Row& row : m_rows) {
         if (i < row.subItems.size())
             row.subItems.insert(row.subItems.begin() + static_cast<std::ptrdiff_t>(i), wxString());
+        if (i < row.subImages.size())
+            row.subImages.insert(row.subImages.begin() + static_cast<std::ptrdiff_t>(i), -1);
+    }
 }
 
 void CListRows::DeleteColumnAt(int nCol)
@@ -295,7 +316,10 @@ void CListRows::DeleteColumnAt(int nCol)
     if (nCol < 1)
         return;
     auto i = static_cast<size_t>(nCol - 1);
-    for (Row& row : m_rows)
+    for (Row& row : m_rows) {
         if (i < row.subItems.size())
             row.subItems.erase(row.subItems.begin() + static_cast<std::ptrdiff_t>(i));
+        if (i < row.subImages.size())
+            row.subImages.erase(row.subImages.begin() + static_cast<std::ptrdiff_t>(i));
+    }
 }

@@ -34,7 +34,7 @@ constexpr UINT LVNI_FOCUSED = 0x0001;
 constexpr UINT LVNI_SELECTED = 0x0002;
 
 // One row or cell as the list's set and get operations exchange it. iSubItem 0 is the row
-// itself (text, image, state, item data, indent); a sub-item carries only its text.
+// itself (text, image, state, item data, indent); a sub-item carries its text and its image.
 // Without LVIF_TEXT in mask there is no text (an edit ended with Escape says so).
 struct LVITEM {
     UINT mask = 0;
@@ -77,6 +77,7 @@ public:
     struct Row {
         wxString text;
         std::vector<wxString> subItems; // columns 1, 2, … at 0, 1, …
+        std::vector<int> subImages;     // their images, the same way (−1: none)
         int image = -1;
         int indent = 0;
         UINT state = 0;
@@ -102,6 +103,8 @@ public:
     UINT GetItemState(int nItem, UINT mask) const;
     int GetItemIndent(int nItem) const;
     int GetItemImage(int nItem) const;
+    // The image of a cell of column 1 or later (−1: none); a virtual list asks its source.
+    int GetSubItemImage(int nItem, int nSubItem) const;
 
     // Check boxes are state images 1 (unchecked) and 2 (checked).
     bool SetCheck(int nItem, bool check = true);

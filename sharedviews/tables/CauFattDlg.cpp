@@ -248,7 +248,7 @@ void CCauFattDlg::CreateControls()
     linesBox->Add(m_pToolRighe, 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 4);
     m_pRighe = new CListCtrl(lb, IDC_RIGHE, wxDefaultPosition, wxSize(-1, 150),
                              LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
-    m_pRighe->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP);
+    m_pRighe->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP | LVS_EX_SUBITEMIMAGES);
     CProfile& profile = GetAppProfile();
     const wchar_t* titles[] = {L"Dare", L"Avere", L"Causale Collegata"};
     for (int i = 0; i < 3; ++i)

@@ -56,18 +56,20 @@ wxString Models(D& d)
     return text.Trim();
 }
 
-// The line rows as "debit(image)|credit|link".
+// The line rows as "debit(image)|credit(image)|link".
 wxString Lines(D& d)
 {
     CListCtrl* list = d.GetRighe();
     wxString text;
     for (int row = 0; row < list->GetItemCount(); ++row) {
-        LVITEM item;
-        item.mask = LVIF_IMAGE;
-        item.iItem = row;
-        list->GetItem(item);
-        text += wxString::Format("%s(%d)|%s|%s; ", list->GetItemText(row, 0), item.iImage, list->GetItemText(row, 1),
-                                 list->GetItemText(row, 2));
+        LVITEM debit, credit;
+        debit.mask = credit.mask = LVIF_IMAGE;
+        debit.iItem = credit.iItem = row;
+        credit.iSubItem = 1;
+        list->GetItem(debit);
+        list->GetItem(credit);
+        text += wxString::Format("%s(%d)|%s(%d)|%s; ", list->GetItemText(row, 0), debit.iImage,
+                                 list->GetItemText(row, 1), credit.iImage, list->GetItemText(row, 2));
     }
     return text;
 }
@@ -267,12 +269,12 @@ TEST_P(CauFattDlgTest, LinesAreInsertedSavedAndRemovedAtOnce)
         d.OnCommand(D::ID_INSERISCI);
         const wxString banks = wxString::Format(L"[%s] %s", GetContoCodice(banca, &m_session, 1),
                                                 GetContoDescrizione(banca, &m_session, 1));
-        EXPECT_EQ(Lines(d), wxString::Format(L"(10)|%s|; ", banks));
+        EXPECT_EQ(Lines(d), wxString::Format(L"(10)|%s(5)|; ", banks));
         SelectLine(d, 0);
         EXPECT_TRUE(d.GetRigheBar()->GetToolEnabled(D::ID_SALVA));
         Click(d, D::IDC_DARE);
         d.OnCommand(D::ID_SALVA);
-        EXPECT_EQ(Lines(d), wxString::Format(L"%s(5)||; ", banks));
+        EXPECT_EQ(Lines(d), wxString::Format(L"%s(5)|(-1)|; ", banks));
         EXPECT_EQ(Rows(L"SELECT DarAve, IDConto FROM CauConti"), wxString::Format(L"1:%ld", banca).ToStdWstring());
         // Linking to the other accounting movement, then back to none.
         testenv::DriveNextModal<CCollCauDlg>(hook, [&](CCollCauDlg& c) {
@@ -288,7 +290,7 @@ TEST_P(CauFattDlgTest, LinesAreInsertedSavedAndRemovedAtOnce)
             EXPECT_TRUE(testenv::ClickButton(&c, wxID_OK));
         });
         d.OnCommand(D::ID_COLLEGA);
-        EXPECT_EQ(Lines(d), wxString::Format(L"%s(5)||; ", banks));
+        EXPECT_EQ(Lines(d), wxString::Format(L"%s(5)|(-1)|; ", banks));
         EXPECT_EQ(Rows(L"SELECT IDCauFattColl FROM CauConti"), L"-");
         d.OnCommand(D::ID_RIMUOVI);
         EXPECT_EQ(d.GetRighe()->GetItemCount(), 0);

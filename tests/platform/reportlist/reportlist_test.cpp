@@ -11,6 +11,7 @@
 #include "win/archive.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/imaglist.h>
 #include <wx/uiaction.h>
@@ -124,6 +125,67 @@ TEST_F(ReportList, ColumnsCarryTheirTextsAndFollowTheDisplayOrder)
     EXPECT_EQ(ht.flags, LVHT_NOWHERE);
     ht.pt = wxPoint(10, list->GetHeaderHeight() - 2);
     EXPECT_EQ(list->HitTest(ht), -1);
+}
+
+// A stored row keeps an image for each later cell: it moves with its column, is drawn before the
+// text only with LVS_EX_SUBITEMIMAGES, and a click on it is told from a click on the text.
+TEST_F(ReportList, ImagesOfLaterCellsAreKeptMovedDrawnAndHit)
+{
+    Fill(3);
+    wxImageList images(16, 16, false);
+    wxBitmap red(16, 16, 24);
+    {
+        wxMemoryDC dc(red);
+        dc.SetBackground(*wxRED_BRUSH);
+        dc.Clear();
+    }
+    images.Add(red);
+    list->SetImageList(&images, LVSIL_SMALL);
+    LVITEM cell;
+    cell.mask = LVIF_IMAGE;
+    cell.iItem = 1;
+    cell.iSubItem = 2;
+    cell.iImage = 0;
+    ASSERT_TRUE(list->SetItem(cell));
+    EXPECT_EQ(list->GetItemText(1, 2), "1,00"); // an image alone leaves the text
+
+    auto imageOf = [this](int row, int col) {
+        LVITEM item;
+        item.mask = LVIF_IMAGE;
+        item.iItem = row;
+        item.iSubItem = col;
+        return list->GetItem(item) ? item.iImage : -2;
+    };
+    EXPECT_EQ(imageOf(1, 2), 0);
+    EXPECT_EQ(imageOf(1, 1), -1);
+    EXPECT_EQ(imageOf(0, 2), -1);
+    list->InsertColumn(1, "Marca", LVCFMT_LEFT, 60);
+    EXPECT_EQ(imageOf(1, 3), 0);
+    EXPECT_EQ(imageOf(1, 2), -1);
+    list->DeleteColumn(1);
+    EXPECT_EQ(imageOf(1, 2), 0);
+
+    // Column 2 starts at x 300: the image from 302, its text after it.
+    auto redAt = [this](int x, int row) {
+        wxImage shot = list->GrabClient().ConvertToImage();
+        return shot.GetRed(x, RowMiddle(row)) > 200 && shot.GetGreen(x, RowMiddle(row)) < 60;
+    };
+    EXPECT_FALSE(redAt(310, 1)); // without the style the cell shows its text only
+    list->SetExtendedStyle(LVS_EX_SUBITEMIMAGES);
+    EXPECT_TRUE(redAt(310, 1));
+    EXPECT_FALSE(redAt(310, 0));
+    LVHITTESTINFO ht;
+    ht.pt = wxPoint(310, RowMiddle(1));
+    EXPECT_EQ(list->SubItemHitTest(ht), 1);
+    EXPECT_EQ(ht.iSubItem, 2);
+    EXPECT_EQ(ht.flags, LVHT_ONITEMICON);
+    ht.pt = wxPoint(370, RowMiddle(1));
+    list->SubItemHitTest(ht);
+    EXPECT_EQ(ht.flags, LVHT_ONITEMLABEL);
+    ht.pt = wxPoint(310, RowMiddle(0));
+    list->SubItemHitTest(ht);
+    EXPECT_EQ(ht.flags, LVHT_ONITEMLABEL);
+    list->SetImageList(nullptr, LVSIL_SMALL);
 }
 
 // Columns from a layout file whose widths were written near the limits of 32 bits: each column
