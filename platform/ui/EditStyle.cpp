@@ -73,7 +73,7 @@ public:
 
     wxString Filter(const wxString& text) const
     {
-        wxString out = (m_nStyle & ES_NUMBER) ? DigitsOnly(text) : text;
+        wxString out = (m_nStyle & ES_NUMBER) && !(m_nStyle & ES_PASTEASIS) ? DigitsOnly(text) : text;
         return (m_nStyle & ES_UPPERCASE) ? out.Upper() : out;
     }
 

@@ -10,6 +10,9 @@ class wxWindow;
 enum : long {
     ES_UPPERCASE = 0x0008, // every letter typed or pasted turns upper case
     ES_NUMBER = 0x2000,    // only the digits 0 to 9 can be typed or pasted
+    // Ours, with ES_NUMBER: only the typed keys are held to digits and a paste arrives as it
+    // is, as the class library's number edits take it (a pasted "*" can still be a wild card).
+    ES_PASTEASIS = 0x10000,
 };
 
 // Gives the edit the styles, once; a window that is no edit is left alone. A text the program

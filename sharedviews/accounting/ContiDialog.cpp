@@ -80,7 +80,8 @@ CContiDialog::CContiDialog(wxWindow* parent)
     label(L"&Codice:");
     auto* codeRow = new wxBoxSizer(wxHORIZONTAL);
     auto* codice = new wxTextCtrl(this, IDC_EDIT_CODICE, wxString(), wxDefaultPosition, FromDIP(wxSize(60, -1)));
-    SetEditStyle(codice, ES_NUMBER);
+    // Digits from the keyboard; a pasted "*" still reaches the code proposal as its wild card.
+    SetEditStyle(codice, ES_NUMBER | ES_PASTEASIS);
     codeRow->Add(codice, 0, wxALIGN_CENTER_VERTICAL);
     codeRow->Add(new wxStaticText(this, wxID_ANY, L"Co&dice\nCompleto:"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 12);
     auto* completo = new wxTextCtrl(this, IDC_EDIT_CODICE_COMPLETO, wxString(), wxDefaultPosition, wxDefaultSize,

@@ -12,6 +12,7 @@
 #include "ViewProtocol.h"
 #include "registers/ClientiView.h"
 
+#include "db/Utf8.h"
 #include "ui/HeaderCtrl.h"
 #include "utl/ListObject.h"
 #include "win/object.h"
@@ -423,6 +424,43 @@ TEST_P(ClientiViewTest, TheCardRunsInTheViewsOwnTransactionOrInTheHosts)
     EXPECT_EQ(ends(), 2);
     ASSERT_EQ(m_session.Commit(), S_OK);
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE IDDitta = 1"), 5);
+}
+
+// A commit the engine refuses (a check deferred to the commit) leaves no transaction open on
+// the session and no customer behind; the frame hears the end, and the user the engine's error.
+TEST_P(ClientiViewTest, ACommitTheEngineRefusesLeavesNoTransactionOpen)
+{
+    if (GetParam() == db::Engine::PostgreSQL) {
+        ASSERT_EQ(m_session.Execute(L"CREATE FUNCTION refuse_commit() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+                                    L"'refused at commit'; END $$ LANGUAGE plpgsql"),
+                  S_OK);
+        ASSERT_EQ(m_session.Execute(L"CREATE CONSTRAINT TRIGGER Clienti_Refuse AFTER INSERT ON Clienti DEFERRABLE "
+                                    L"INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION refuse_commit()"),
+                  S_OK);
+    } else {
+        // A reference to no row, checked only at the commit.
+        for (const wchar_t* sql :
+             {L"PRAGMA foreign_keys = ON", L"CREATE TABLE Nowhere (ID INTEGER PRIMARY KEY)",
+              L"CREATE TABLE Refuse (Ref INTEGER REFERENCES Nowhere (ID) DEFERRABLE INITIALLY DEFERRED)",
+              L"CREATE TRIGGER Clienti_Refuse AFTER INSERT ON Clienti BEGIN INSERT INTO Refuse VALUES (1); END"})
+            ASSERT_EQ(m_session.Execute(sql), S_OK) << db::ToUtf8(sql);
+    }
+    frame->ServeViews();
+    Show();
+    testenv::MessageBoxHook hook;
+    testenv::DriveNextModal<CPropSheetEx>(hook, [](CPropSheetEx& s) { s.EndModal(ID_WIZFINISH); });
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDNEW, 0, 0), 0);
+    EXPECT_FALSE(m_session.IsTransactionActive());
+    EXPECT_FALSE(hook.last().empty());
+    int ends = 0;
+    for (const auto& m : frame->GetMessages())
+        ends += m.message == WM_ENDTRANSACTION;
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE IDDitta = 1"), 4);
+    // The session goes on: the next card opens in a transaction of its own.
+    testenv::DriveNextModal<CPropSheetEx>(hook, [](CPropSheetEx& s) { s.EndModal(wxID_CANCEL); });
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, rossi), 0);
+    EXPECT_FALSE(m_session.IsTransactionActive());
 }
 
 TEST_P(ClientiViewTest, AClickOnATelephoneIconAsksToDial)

@@ -8,6 +8,8 @@
 #include "Gui.h"
 
 #include <gtest/gtest.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
@@ -170,6 +172,24 @@ TEST_F(CompletionTest, UpperCaseAndDigitsOnlyEditsKeepTheCaret)
         EXPECT_FALSE(digits->ProcessWindowEvent(event));
     }
     EXPECT_EQ(DigitsOnly(wxString::FromUTF8("a1-2 3½")), "123");
+
+    // A paste: a digits-only edit keeps the digits of it, one that takes pastes as they are
+    // keeps all of it, while its keys are still held to digits.
+    auto* asIs = new wxTextCtrl(m_frame, wxID_ANY);
+    SetEditStyle(asIs, ES_NUMBER | ES_PASTEASIS);
+    TypeKeys(asIs, "4b");
+    EXPECT_EQ(asIs->GetValue(), "4");
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject("12*"));
+    wxTheClipboard->Close();
+    for (wxTextCtrl* edit : {digits, asIs}) {
+        edit->SetInsertionPointEnd();
+        wxClipboardTextEvent paste(wxEVT_TEXT_PASTE, edit->GetId());
+        paste.SetEventObject(edit);
+        edit->ProcessWindowEvent(paste);
+    }
+    EXPECT_EQ(digits->GetValue(), "12312");
+    EXPECT_EQ(asIs->GetValue(), "412*");
 }
 
 } // namespace
