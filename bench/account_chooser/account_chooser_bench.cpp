@@ -6,8 +6,7 @@
 #include "framework/BoundQuery.h"
 #include "tables/AccountChooser.h"
 
-#include "GenChart.h"
-#include "SharedBenchDb.h"
+#include "ChartBenchDb.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,23 +17,11 @@ namespace {
 
 constexpr LONG kDitta = 1;
 
-struct Database : bench::SharedDb {
-    db::Engine engine = db::Engine::SQLite;
-};
+using Database = bench::ChartDb;
 
 bool Fill(Database& d, const std::wstring& connection, bool pg)
 {
-    if (!bench::OpenSharedDb(d, connection))
-        return false;
-    d.engine = pg ? db::Engine::PostgreSQL : db::Engine::SQLite;
-    benchgen::ChartOptions chart;
-    chart.company = kDitta;
-    chart.fanOut = {10, 4, 7, 6};
-    if (!benchgen::GenerateChart(d.session, chart, d.error))
-        return false;
-    if (pg)
-        bench::SettlePg(d.session);
-    return true;
+    return bench::FillChartDb(d, connection, pg, kDitta, {10, 4, 7, 6});
 }
 
 Database* ForEngine(benchmark::State& state)

@@ -10,8 +10,7 @@
 #include "win/currency.h"
 
 #include "BenchGui.h"
-#include "GenChart.h"
-#include "SharedBenchDb.h"
+#include "ChartBenchDb.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,28 +24,13 @@ namespace {
 constexpr LONG kDitta = 1;
 const std::vector<int> kFanOut{10, 8, 8, 8};
 
-struct Database : bench::SharedDb {
-    db::Engine engine = db::Engine::SQLite;
-};
+using Database = bench::ChartDb;
 
 bool Fill(Database& d, const std::wstring& connection, bool pg)
 {
-    if (!bench::OpenSharedDb(d, connection))
-        return false;
-    d.engine = pg ? db::Engine::PostgreSQL : db::Engine::SQLite;
-    benchgen::ChartOptions chart;
-    chart.company = kDitta;
-    chart.fanOut = kFanOut;
-    if (!benchgen::GenerateChart(d.session, chart, d.error))
-        return false;
     // The recursive statement's join walks down by parent: the index it needs.
-    if (FAILED(d.session.Execute(L"CREATE INDEX Conti_Bench_IDMastro ON Conti (IDMastro)"))) {
-        d.error = "cannot index the chart";
-        return false;
-    }
-    if (pg)
-        bench::SettlePg(d.session);
-    return true;
+    return bench::FillChartDb(d, connection, pg, kDitta, kFanOut,
+                              {L"CREATE INDEX Conti_Bench_IDMastro ON Conti (IDMastro)"});
 }
 
 Database* ForEngine(benchmark::State& state)
