@@ -6,16 +6,19 @@
 // WM_UPDATEREG (7, account) reaches the view shown. Every frame of the host answers a request
 // for an account's card (VIEW_KIND 70: WM_RECORDNEW under a parent, WM_RECORDOPEN of an
 // account) through the chart of accounts shown, or an invisible one when none is, unless the
-// run scripts that answer.
+// run scripts that answer; --set carta=<name>,<code> fills in the card that opens and presses OK.
 #include "HostRegistry.h"
 
 #include "TestFrame.h"
 #include "ViewProtocol.h"
+#include "accounting/ContiDialog.h"
 #include "accounting/ContiView.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <memory>
@@ -27,9 +30,40 @@ namespace {
 // The chart of accounts the "conti" factory shows, while it does.
 CContiView* s_shownChart = nullptr;
 
+// The user of --set carta=<name>,<code>: once the account card shows, its name and code are
+// typed in and OK is pressed. The card opens after this is asked for, so it looks again every
+// 50 ms for a while.
+void FillAccountCard(const wxString& card)
+{
+    static wxTimer timer;
+    static int tries = 0;
+    tries = 200;
+    timer.Bind(wxEVT_TIMER, [card](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<CContiDialog*>(window);
+            if (!dialog || !dialog->IsModal())
+                continue;
+            timer.Stop();
+            auto* nome = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(CContiDialog::IDC_EDIT_NOME));
+            auto* codice = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(CContiDialog::IDC_EDIT_CODICE));
+            if (nome && codice) {
+                nome->ChangeValue(card.BeforeFirst(','));
+                codice->ChangeValue(card.AfterFirst(','));
+            }
+            Press(dialog->FindWindow(wxID_OK), wxEVT_BUTTON, wxID_OK);
+            return;
+        }
+        if (--tries <= 0)
+            timer.Stop();
+    });
+    timer.Start(50);
+}
+
 // The card of an account, as the chart of accounts opens it.
 LRESULT OpenAccountCard(HostContext& context, UINT message, LPARAM lParam)
 {
+    // The wait below lets queued events run, a --quit among them.
+    CCardInProgress card;
     // A card shown before the window manager maps the frame would end up below it.
     for (int i = 0; i < 50 && !context.frame.IsShownOnScreen(); ++i) {
         wxMilliSleep(10);
@@ -49,6 +83,8 @@ LRESULT OpenAccountCard(HostContext& context, UINT message, LPARAM lParam)
         hidden->OnInitialUpdate();
         view = hidden.get();
     }
+    if (const wxString card = context.Member("carta"); !card.empty())
+        FillAccountCard(card);
     return message == WM_RECORDNEW ? view->OnNewVal(lParam) : view->OnOpenVal(lParam);
 }
 

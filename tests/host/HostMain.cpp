@@ -20,6 +20,7 @@
 #include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <cstdio>
@@ -114,6 +115,11 @@ private:
     HostDatabase m_database;
     testenv::CTestFrame* m_frame = nullptr;
     std::unique_ptr<HostContext> m_context;
+    // Finish looks again after a while when a card is open: asking again at once would keep
+    // the event loop busy with that alone, and the card's own timers would never run.
+    wxTimer m_finishLater;
+    int m_finishCode = 0;
+    bool m_finishBound = false;
 };
 
 bool CHostApp::OnInit()
@@ -347,12 +353,17 @@ void CHostApp::Finish(int code)
 {
     // A card still open (one that a view asked the frame for) is the user's: the host ends
     // once it is closed, never under it.
-    for (wxWindow* window : wxTopLevelWindows) {
-        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) {
-            wxMilliSleep(20);
-            CallAfter([this, code] { Finish(code); });
-            return;
-        }
+    bool cardOpen = CCardInProgress::Any();
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+            cardOpen = true;
+    if (cardOpen) {
+        m_finishCode = code;
+        if (!m_finishBound)
+            m_finishLater.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Finish(m_finishCode); });
+        m_finishBound = true;
+        m_finishLater.StartOnce(50);
+        return;
     }
     if (!m_done)
         m_exitCode = code;

@@ -42,6 +42,27 @@ void StayUntilClosed(HostContext& context)
 
 namespace {
 
+int s_cardsInProgress = 0;
+
+} // namespace
+
+CCardInProgress::CCardInProgress()
+{
+    ++s_cardsInProgress;
+}
+
+CCardInProgress::~CCardInProgress()
+{
+    --s_cardsInProgress;
+}
+
+bool CCardInProgress::Any()
+{
+    return s_cardsInProgress > 0;
+}
+
+namespace {
+
 std::vector<std::function<void(HostContext&)>>& FrameSetups()
 {
     static std::vector<std::function<void(HostContext&)>> setups;

@@ -63,6 +63,17 @@ int ShowOnTop(wxDialog& dialog);
 // What the views shown by a dialog-kind factory share: with --set quit=1 (or no running loop)
 // a few passes of pending events, else a loop of their own until the frame closes.
 void StayUntilClosed(HostContext& context);
+
+// While one lives, a card that a view asked the frame for is being opened or is open: the host
+// does not end under it (--quit waits), even while the card's opening lets events through.
+class CCardInProgress {
+public:
+    CCardInProgress();
+    ~CCardInProgress();
+    CCardInProgress(const CCardInProgress&) = delete;
+    CCardInProgress& operator=(const CCardInProgress&) = delete;
+    static bool Any();
+};
 int Report(HostContext& context, int result, const char* member, long key);
 // A click on a button or a toolbar tool of a dialog, as the user's (type wxEVT_BUTTON or wxEVT_TOOL).
 void Press(wxWindow* source, wxEventType type, int id);
