@@ -5,6 +5,8 @@
 // navigation with a second page following, the keys, tooltips, addresses and dialling.
 #include "SharedSchema.h"
 
+#include "CardGui.h"
+
 #include "CustDrawButton.h"
 #include "EditSel.h"
 #include "Gui.h"
@@ -80,21 +82,7 @@ protected:
 };
 
 // The first page with its call caught instead of dialled.
-class CFirstCliCall : public CFirstCli {
-public:
-    wxString digits, name;
-    wxSize photo;
-    int calls = 0;
-
-protected:
-    void PlaceCall(const wxString& d, const wxString& n, wxImage* p) override
-    {
-        ++calls;
-        digits = d;
-        name = n;
-        photo = p ? p->GetSize() : wxSize();
-    }
-};
+using CFirstCliCall = cardgui::CallCaught<CFirstCli>;
 
 class CustomerCardTest : public SharedDbTest {
 protected:
