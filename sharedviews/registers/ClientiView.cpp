@@ -13,8 +13,6 @@
 #include "registers/SecondCli.h"
 #include "registers/ThirdCli.h"
 
-#include "db/DateText.h"
-#include "db/Savepoint.h"
 #include "utl/Filter.h"
 #include "utl/Format.h"
 #include "win/msgbox.h"
@@ -32,59 +30,16 @@ wxIMPLEMENT_DYNAMIC_CLASS(CClientiView, CRegisterListView);
 namespace {
 
 using listquery::Param;
+using registers::DateParam;
+using registers::DateText;
+using registers::IntParam;
+using registers::Run;
+using registers::Text;
 
 // The kinds a warehouse causal gives the origin and the destination of a movement.
 constexpr int kMovDaCliente = 1; // MOV_DA_KIND: from a customer
 constexpr int kMovACliente = 0;  // MOV_A_KIND: to a customer
 constexpr int kNoKind = -1;
-
-Param IntParam(long value)
-{
-    Param p;
-    p.number = value;
-    return p;
-}
-
-Param DateParam(const SYSTEMTIME& day, bool endOfDay)
-{
-    Param p;
-    p.kind = Param::Kind::Date;
-    p.date.year = static_cast<std::int16_t>(day.wYear);
-    p.date.month = day.wMonth;
-    p.date.day = day.wDay;
-    if (endOfDay) {
-        p.date.hour = 23;
-        p.date.minute = 59;
-        p.date.second = 59;
-    }
-    return p;
-}
-
-std::unique_ptr<db::Statement> Run(const db::CSession& session, const std::string& sql, const std::vector<Param>& params)
-{
-    std::unique_ptr<db::Statement> st;
-    if (!session.IsOpen() || FAILED(session.GetConnection()->Prepare(sql, st)) ||
-        FAILED(listquery::Bind(*st, params)) || FAILED(st->Execute()))
-        return nullptr;
-    return st;
-}
-
-wxString Text(db::Statement& st, int col)
-{
-    if (st.IsNull(col))
-        return wxString();
-    const std::string_view v = st.GetText(col);
-    return wxString::FromUTF8(v.data(), v.size());
-}
-
-wxString DateText(db::Statement& st, int col)
-{
-    DBTIMESTAMP stamp{};
-    DATE date = 0;
-    if (st.IsNull(col) || !st.GetDate(col, stamp) || !db::TimestampToOleDate(stamp, date))
-        return wxString();
-    return FormatDate(date);
-}
 
 // The first column of the first row as an integer; false without a row or on failure.
 bool FirstInt(const db::CSession& session, const std::string& sql, const std::vector<Param>& params, std::int64_t& value,
@@ -184,33 +139,6 @@ CClientiView::CClientiView() : CRegisterListView(ListDefinition())
     BindListMessage(WM_LISTDBLCLK, &CClientiView::OnListDblClk);
 }
 
-CClientiView::~CClientiView()
-{
-    if (HasListCtrl() && m_bListBound)
-        GetListCtrl().Unbind(wxEVT_LIST_ITEM_ACTIVATED, &CClientiView::OnRowActivated, this);
-}
-
-void CClientiView::OnInitialUpdate()
-{
-    CRegisterListView::OnInitialUpdate();
-    BindList();
-}
-
-void CClientiView::BindList()
-{
-    if (m_bListBound || !HasListCtrl())
-        return;
-    GetListCtrl().Bind(wxEVT_LIST_ITEM_ACTIVATED, &CClientiView::OnRowActivated, this);
-    m_bListBound = true;
-}
-
-void CClientiView::OnRowActivated(wxListEvent& event)
-{
-    const long id = GetRowData(static_cast<int>(event.GetIndex()));
-    if (id > 0)
-        OnOpen(0, id);
-}
-
 // ---- side lists -------------------------------------------------------------------------
 
 void CClientiView::SetListMovimenti(CListCtrl* list)
@@ -249,13 +177,6 @@ void CClientiView::EmptySideLists()
     for (CListCtrl* list : {m_pListMovimenti, m_pListFatture, m_pListConti})
         if (list)
             list->DeleteAllItems();
-}
-
-long CClientiView::SingleSelectedId() const
-{
-    if (!HasListCtrl() || GetListCtrl().GetSelectedCount() != 1)
-        return 0;
-    return GetRowData(GetListCtrl().GetNextItem(-1, LVNI_SELECTED));
 }
 
 void CClientiView::FillMovimenti()
@@ -368,11 +289,7 @@ LRESULT CClientiView::OnListDblClk(WPARAM wParam, LPARAM lParam)
     if (wParam < 1 || wParam > 4)
         return 1;
     const Side& side = sides[wParam - 1];
-    if (!side.list)
-        return 1;
-    const int row = static_cast<int>(lParam);
-    const LPARAM id = row >= 0 && row < side.list->GetItemCount() ? side.list->GetItemData(row) : 0;
-    if (SendToFrame(WM_RECORDOPEN, static_cast<WPARAM>(side.kind), id) > 0)
+    if (OpenSideDocument(side.list, side.kind, static_cast<int>(lParam)))
         (this->*side.fill)();
     return 1;
 }
@@ -453,43 +370,6 @@ int CClientiView::RunSheet(ANAGRAFICHE::CClientiSet& set, bool wizard, bool navi
     return sheet.DoModal();
 }
 
-bool CClientiView::BeginOwn(bool& own)
-{
-    own = !m_session.IsTransactionActive();
-    if (!own)
-        return true;
-    const HRESULT hr = m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED);
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        return false;
-    }
-    return true;
-}
-
-void CClientiView::AbortOwn(bool own, bool tellFrame)
-{
-    if (!own)
-        return;
-    m_session.Abort();
-    if (tellFrame)
-        SendToFrame(WM_ENDTRANSACTION, 0, 0);
-}
-
-bool CClientiView::CommitOwn(bool own)
-{
-    if (!own)
-        return true;
-    const HRESULT hr = m_session.Commit();
-    if (SUCCEEDED(hr))
-        return true;
-    GetOleError(hr);
-    // A commit that failed may leave the transaction open: nobody else would end it.
-    if (m_session.IsTransactionActive())
-        m_session.Abort();
-    SendToFrame(WM_ENDTRANSACTION, 0, 0);
-    return false;
-}
-
 LRESULT CClientiView::OnOpen(WPARAM, LPARAM lParam)
 {
     if (!HasListCtrl())
@@ -503,29 +383,27 @@ LRESULT CClientiView::OnOpen(WPARAM, LPARAM lParam)
         return 0;
     }
     wxBusyCursor wait;
-    bool own = false;
-    if (!BeginOwn(own))
+    CardTransaction transaction;
+    if (!BeginCard(transaction, false))
         return 0;
     std::unique_ptr<ANAGRAFICHE::CClientiSet> set = ReadCustomer(id, true);
     if (!set) {
-        AbortOwn(own, false);
+        CancelCard(transaction, false);
         return 0;
     }
-    if (RunSheet(*set, false, own) == IDOK) {
+    if (RunSheet(*set, false, transaction.own) == IDOK) {
         const HRESULT hr = set->SetData(1);
         if (SUCCEEDED(hr)) {
             set.reset();
-            if (!CommitOwn(own))
+            if (!CommitCard(transaction))
                 return 0;
-            ClearSelection();
-            FillData();
-            SelectRow(GetDataRow(id), false);
+            ShowEdited(id);
             return id;
         }
         GetOleError(hr);
     }
     set.reset();
-    AbortOwn(own, true);
+    CancelCard(transaction, true);
     return 0;
 }
 
@@ -534,18 +412,10 @@ LRESULT CClientiView::OnNew(WPARAM, LPARAM)
     if (!HasListCtrl())
         return 0;
     wxBusyCursor wait;
-    bool own = false;
-    if (!BeginOwn(own))
-        return 0;
     // Inside the host's transaction a cancelled wizard takes its empty customer back with it.
-    db::CSavepoint guard(m_session);
-    if (!own) {
-        const HRESULT hr = guard.Start();
-        if (FAILED(hr)) {
-            GetOleError(hr);
-            return 0;
-        }
-    }
+    CardTransaction transaction;
+    if (!BeginCard(transaction, true))
+        return 0;
     auto set = std::make_unique<ANAGRAFICHE::CClientiSet>();
     set->m_IDDittaParam = m_nIDDitta;
     set->m_IDClienteParam = 0; // an empty rowset to insert into
@@ -567,9 +437,7 @@ LRESULT CClientiView::OnNew(WPARAM, LPARAM)
     if (hr != S_OK) {
         GetOleError(hr);
         set.reset();
-        if (!own)
-            guard.Rollback();
-        AbortOwn(own, false);
+        CancelCard(transaction, false);
         return 0;
     }
     const long id = set->m_IDCliente;
@@ -577,27 +445,16 @@ LRESULT CClientiView::OnNew(WPARAM, LPARAM)
         hr = set->SetData(1);
         if (SUCCEEDED(hr)) {
             set.reset();
-            if (!own)
-                guard.Release();
-            if (!CommitOwn(own))
+            if (!CommitCard(transaction))
                 return 0;
-            ClearSelection();
-            FillData();
-            const int row = GetDataRow(id);
-            if (row >= 0)
-                SelectRow(row, true);
-            else
-                AfxMessageBox(L"Attenzione il cliente appena inserito ha validità fuori dal filtro e quindi non sarà "
-                              L"visibile!",
-                              MB_OK | MB_ICONINFORMATION, Frame());
+            ShowAdded(id, L"Attenzione il cliente appena inserito ha validità fuori dal filtro e quindi non sarà "
+                          L"visibile!");
             return id;
         }
         GetOleError(hr);
     }
     set.reset();
-    if (!own)
-        guard.Rollback();
-    AbortOwn(own, true);
+    CancelCard(transaction, true);
     return 0;
 }
 
@@ -715,41 +572,13 @@ LRESULT CClientiView::OnDel(WPARAM, LPARAM)
         }
         ids.push_back(id);
     }
-    const wxString what = rows.size() > 1 ? "i clienti selezionati" : "il cliente selezionato";
-    if (AfxMessageBox(wxString::Format(L"Si desidera eliminare %s? Attenzione l'operazione non potrà essere annullata!", what),
-                      MB_YESNO | MB_ICONQUESTION, Frame()) == IDNO)
+    if (!ConfirmDelete(rows.size(), L"i clienti selezionati", L"il cliente selezionato"))
         return 0;
-    // Inside the host's transaction a failed delete takes back what it did before failing;
-    // otherwise the guard is the view's own transaction.
-    const bool own = !m_session.IsTransactionActive();
-    db::CSavepoint guard(m_session);
-    HRESULT hr = guard.Start();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        return 0;
-    }
-    for (long id : ids) {
-        hr = shvw::ExecuteBound(m_session, L"DELETE FROM AnaData WHERE TipoAna = 1 AND IDAna = ?", {LONG(id)});
+    const bool deleted = DeleteRecords(rows, ids, [this](long id) {
+        HRESULT hr = shvw::ExecuteBound(m_session, L"DELETE FROM AnaData WHERE TipoAna = 1 AND IDAna = ?", {LONG(id)});
         if (SUCCEEDED(hr))
             hr = shvw::ExecuteBound(m_session, L"DELETE FROM Clienti WHERE IDCliente = ?", {LONG(id)});
-        if (FAILED(hr)) {
-            GetOleError(hr);
-            guard.Rollback();
-            return 0;
-        }
-    }
-    hr = guard.Release();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        if (own && m_session.IsTransactionActive())
-            m_session.Abort();
-        return 0;
-    }
-    const int last = rows.back();
-    FillData();
-    const int count = list.GetItemCount();
-    ClearSelection();
-    if (count > 0)
-        SelectRow(last < count ? last : count - 1, true);
-    return 1;
+        return hr;
+    });
+    return deleted ? 1 : 0;
 }

@@ -16,13 +16,9 @@ class CClientiSet;
 class CClientiView : public CRegisterListView {
 public:
     CClientiView();
-    ~CClientiView() override;
 
     // The customers' list: columns, condition and texts.
     static const registers::ListDef& ListDefinition();
-
-    // The base's start, then a double click on a row opens its card.
-    void OnInitialUpdate() override;
 
     // ---- side lists handed in by the host (report lists of four columns) ----
     void SetListMovimenti(CListCtrl* list);
@@ -54,8 +50,6 @@ protected:
     void Dial(int row, const wxString& text, const wxString& digits) override;
 
 private:
-    // The selected customer when exactly one row is selected, else 0.
-    long SingleSelectedId() const;
     // The customer record of the company, null (with the error shown when asked) when it
     // cannot be read.
     std::unique_ptr<ANAGRAFICHE::CClientiSet> ReadCustomer(long id, bool reportErrors, HRESULT* result = nullptr);
@@ -67,18 +61,6 @@ private:
     // The first check that finds the customer in use: its message, empty when none; false when
     // a check could not run (the error shown).
     bool CheckInUse(long id, wxString& message);
-    // Starts the view's own transaction (read committed) when the session has none; false,
-    // with the error shown, when it cannot start.
-    bool BeginOwn(bool& own);
-    // Ends the view's own transaction after a failed step: rolled back, the frame told.
-    void AbortOwn(bool own, bool tellFrame);
-    // Commits the view's own transaction; a failure is shown, rolled back and the frame told.
-    bool CommitOwn(bool own);
-    void OnCellClick(wxMouseEvent& event);
-    void OnRowActivated(wxListEvent& event);
-    void BindList();
-
-    bool m_bListBound = false;
 
     wxDECLARE_DYNAMIC_CLASS(CClientiView);
 };

@@ -1,13 +1,17 @@
 #include "registers/RegisterListView.h"
 
 #include "HelpVideo.h"
+#include "Lookups.h"
+#include "ModelliDoc.h"
 #include "ModelliView.h"
 #include "PropertiesDlg.h"
 #include "ViewProtocol.h"
 #include "map/CntItalyDlg.h"
 
+#include "db/Savepoint.h"
 #include "utl/Filter.h"
 #include "utl/ListObject.h"
+#include "win/msgbox.h"
 #include "win/profile.h"
 
 #include <wx/dcmemory.h>
@@ -25,6 +29,26 @@ constexpr int kMinColumnWidth = 20;
 constexpr int kImageOffice = 0;
 constexpr int kImageMobile = 1;
 constexpr int kImageRecord = 2;
+constexpr int kImageArticle = 4;
+constexpr int kImageKit = 5;
+constexpr int kImageArticleVariants = 8;
+constexpr int kImageKitVariants = 9;
+constexpr int kStripImages = 19;
+
+// An article: a box seen from above the front; a kit: three smaller boxes.
+void DrawBox(wxDC& dc, int x, int y, int size, const wxColour& colour)
+{
+    dc.SetBrush(wxBrush(colour));
+    dc.DrawRectangle(x, y, size, size);
+    dc.DrawLine(x, y + size / 3, x + size, y + size / 3);
+}
+
+// Variants: a small coloured disc in the lower right corner.
+void DrawVariantsMark(wxDC& dc)
+{
+    dc.SetBrush(wxBrush(wxColour(220, 60, 60)));
+    dc.DrawEllipse(10, 10, 6, 6);
+}
 
 // One 16 × 16 image of the register lists' strip, drawn on the strip's transparent grey.
 wxBitmap DrawImage(int image, int depth)
@@ -47,6 +71,20 @@ wxBitmap DrawImage(int image, int depth)
         dc.DrawRoundedRectangle(4, 1, 8, 14, 2);
         dc.SetBrush(wxBrush(wxColour(150, 210, 240)));
         dc.DrawRectangle(5, 3, 6, 6);
+        break;
+    case kImageArticle:
+    case kImageArticleVariants:
+        DrawBox(dc, 2, 3, 11, wxColour(205, 160, 95));
+        if (image == kImageArticleVariants)
+            DrawVariantsMark(dc);
+        break;
+    case kImageKit:
+    case kImageKitVariants:
+        DrawBox(dc, 1, 1, 7, wxColour(110, 160, 210));
+        DrawBox(dc, 8, 1, 7, wxColour(110, 160, 210));
+        DrawBox(dc, 4, 8, 7, wxColour(205, 160, 95));
+        if (image == kImageKitVariants)
+            DrawVariantsMark(dc);
         break;
     default: // a record card: a sheet with lines
         dc.SetBrush(wxBrush(wxColour(250, 245, 220)));
@@ -76,7 +114,10 @@ CRegisterListView::CRegisterListView(const registers::ListDef& def) : m_rows(def
     Bind(wxEVT_MENU, &CRegisterListView::OnHelp, this, wxID_HELP);
     for (int id : {static_cast<int>(CModelliView::ID_FILE_PRINT), static_cast<int>(CModelliView::ID_FILE_PRINT_DIRECT),
                    static_cast<int>(CModelliView::ID_FILE_PRINT_PREVIEW)})
+    {
         Bind(wxEVT_UPDATE_UI, &CRegisterListView::OnUpdateFilePrint, this, id);
+        Bind(wxEVT_MENU, &CRegisterListView::OnFilePrint, this, id);
+    }
 }
 
 CRegisterListView::~CRegisterListView()
@@ -112,6 +153,7 @@ void CRegisterListView::OnInitialUpdate()
     list.Bind(wxEVT_LVN_ITEMCHANGED, &CRegisterListView::OnItemChanged, this);
     list.Bind(wxEVT_DESTROY, &CRegisterListView::OnListDestroyed, this);
     list.Bind(wxEVT_LEFT_UP, &CRegisterListView::OnCellClick, this);
+    list.Bind(wxEVT_LIST_ITEM_ACTIVATED, &CRegisterListView::OnRowActivated, this);
     m_bBound = true;
     FillColumns();
     SetColumnOrder();
@@ -121,11 +163,12 @@ void CRegisterListView::OnInitialUpdate()
 
 void CRegisterListView::BuildImages()
 {
-    // The strip of the register lists: office telephone, mobile telephone, record; the
+    // The strip of the register lists: office telephone, mobile telephone, record, the
+    // articles and kits with and without variants, the record where no other is drawn; the
     // colour depth of the display chooses the 24-bit or the 8-bit drawing.
     const int depth = wxDisplayDepth() > 0 ? wxDisplayDepth() : 8;
-    m_imageList = new wxImageList(16, 16, true, 19);
-    for (int image : {kImageOffice, kImageMobile, kImageRecord})
+    m_imageList = new wxImageList(16, 16, true, kStripImages);
+    for (int image = 0; image < kStripImages; ++image)
         m_imageList->Add(DrawImage(image, depth), wxColour(192, 192, 192));
 }
 
@@ -193,6 +236,7 @@ void CRegisterListView::Detach()
     list.Unbind(wxEVT_LVN_ITEMCHANGED, &CRegisterListView::OnItemChanged, this);
     list.Unbind(wxEVT_DESTROY, &CRegisterListView::OnListDestroyed, this);
     list.Unbind(wxEVT_LEFT_UP, &CRegisterListView::OnCellClick, this);
+    list.Unbind(wxEVT_LIST_ITEM_ACTIVATED, &CRegisterListView::OnRowActivated, this);
     m_bBound = false;
     m_rows.Close();
 }
@@ -303,7 +347,7 @@ int CRegisterListView::GetDataRow(long id) const
 wxString CRegisterListView::GetCellText(int nItem, int nSubItem) const
 {
     const int index = DescriptorOf(nSubItem);
-    return index >= 0 ? m_rows.GetCellText(nItem, index) : wxString(" ");
+    return index >= 0 ? m_rows.CellText(nItem, index) : wxString(Def().emptyText);
 }
 
 bool CRegisterListView::GetCellColours(int nItem, int nSubItem, wxColour& text, wxColour& back) const
@@ -311,10 +355,12 @@ bool CRegisterListView::GetCellColours(int nItem, int nSubItem, wxColour& text, 
     return OnNMCustomdraw(nItem, nSubItem, text, back);
 }
 
-int CRegisterListView::GetItemImage(int) const
+int CRegisterListView::GetItemImage(int nItem) const
 {
-    // The first list column carries the image: a telephone column its telephone, any other
-    // the record icon.
+    // A row with an image of its own (an article's kind) shows it; otherwise the first list
+    // column carries the image: a telephone column its telephone, any other the record icon.
+    if (const int own = m_rows.ImageOf(nItem); own >= 0)
+        return own;
     const int index = DescriptorOf(0);
     if (index < 0)
         return -1;
@@ -352,6 +398,14 @@ void CRegisterListView::OnCellClick(wxMouseEvent& event)
         return;
     // After the click has been handled: the question is a modal box.
     CallAfter([this, row, text, digits] { Dial(row, text, digits); });
+}
+
+void CRegisterListView::OnRowActivated(wxListEvent& event)
+{
+    // A double click opens the row's card, as the host's WM_RECORDOPEN does.
+    const long id = GetRowData(static_cast<int>(event.GetIndex()));
+    if (id > 0)
+        SendMessage(&GetListCtrl(), WM_RECORDOPEN, 0, id);
 }
 
 LPARAM CRegisterListView::GetItemData(int nItem) const
@@ -475,10 +529,12 @@ void CRegisterListView::OnFilterBtnClick(CHeaderEvent&)
             c->m_strFilterText.clear();
             continue;
         }
-        // Kept as typed: the query binds it, so a second rebuild finds the same rows.
+        // Kept as typed: the query binds it, so a second rebuild finds the same rows. A text
+        // that gives no condition (a number the pop-up's forms do not read) filters nothing.
         c->SetFilterText(text);
-        c->m_bFilterActive = true;
-        c->m_strFilter = m_rows.MakeFilter(static_cast<int>(i), text).fileCondition;
+        const listquery::Filter filter = m_rows.MakeFilter(static_cast<int>(i), text);
+        c->m_bFilterActive = !filter.sql.empty();
+        c->m_strFilter = filter.fileCondition;
     }
     FillData();
     if (GetListCtrl().GetItemCount() == 0) {
@@ -575,6 +631,8 @@ LRESULT CRegisterListView::OnGetItemData(WPARAM wParam, LPARAM)
 
 LRESULT CRegisterListView::OnMainItaly(WPARAM, LPARAM)
 {
+    if (Def().mapKind <= 0)
+        return 0; // a register the map does not count
     CCntItalyDlg dialog;
     dialog.m_session = m_session;
     dialog.m_nIDDitta = m_nIDDitta;
@@ -590,7 +648,91 @@ void CRegisterListView::OnItaly(wxCommandEvent&)
 
 void CRegisterListView::OnHelp(wxCommandEvent&)
 {
-    OpenHelpVideo(1);
+    OpenHelpVideo(Def().helpVideo);
+}
+
+void CRegisterListView::OnFilePrint(wxCommandEvent& event)
+{
+    if (Def().printEntity <= 0) {
+        event.Skip();
+        return;
+    }
+    const PrintTarget target =
+        event.GetId() == CModelliView::ID_FILE_PRINT_PREVIEW ? PrintTarget::Preview : PrintTarget::Printer;
+    if (PreparePrintDoc())
+        DoPrint(target);
+}
+
+bool CRegisterListView::PreparePrintDoc()
+{
+    CModelliDoc* doc = GetDocument();
+    if (Def().printEntity <= 0 || !doc || !HasListCtrl() || GetListCtrl().GetSelectedCount() == 0)
+        return false;
+    wxBusyCursor wait;
+    if (!doc->OnSaveModified())
+        return false;
+    const wxString path = GetFileTemplate(Def().printEntity);
+    if (path.empty())
+        return false;
+    m_strPrevTemplate = doc->m_bTemplateOpen ? doc->GetFilename() : wxString();
+    doc->RemoveAllObjects();
+    doc->DeleteContents();
+    if (!doc->OnOpenDocument(path))
+        return false;
+    doc->SetFilename(path, true);
+    return true;
+}
+
+bool CRegisterListView::OnPreparePrinting(CPrintJob& job)
+{
+    for (long id : SelectedIds())
+        m_arrPrintIds.push_back(id);
+    SetTemplateSheet(job);
+    const CModelliDoc* doc = GetDocument();
+    const int records = static_cast<int>(m_arrPrintIds.size());
+    int pages = 0;
+    bool counted = true;
+    if (doc && TemplateForm(doc->m_nTemplateKind) == TEMPLATE_FORM_CARD) {
+        pages = records;
+    } else if (const unsigned perPage = GetNumInRep(); perPage > 0) {
+        pages = (records + static_cast<int>(perPage) - 1) / static_cast<int>(perPage);
+    } else {
+        counted = false; // a template without a data area prints nothing and reports nothing
+    }
+    job.SetPageCount(pages);
+    if (counted)
+        SendToFrame(WM_UPDATENUMBER, static_cast<WPARAM>(Def().viewKind), pages > 0 ? pages : 1);
+    return true;
+}
+
+void CRegisterListView::OnEndPrinting()
+{
+    m_nNumInRep = 0;
+    CModelliDoc* doc = GetDocument();
+    if (!doc || Def().printEntity <= 0)
+        return;
+    doc->RemoveAllObjects();
+    doc->DeleteContents();
+    bool restored = false;
+    if (m_strPrevTemplate.empty()) {
+        doc->m_bFirstNew = true; // no template-kind question on the way back to the empty document
+        restored = doc->NewDocumentWithoutTemplate();
+    } else if (doc->OnOpenDocument(m_strPrevTemplate)) {
+        doc->SetFilename(m_strPrevTemplate, true);
+        restored = true;
+    }
+    if (!restored)
+        return;
+    OnUpdateTitle(0, 0);
+    if (Def().countAfterPrinting)
+        SendToFrame(WM_UPDATENUMBER, static_cast<WPARAM>(Def().viewKind), 0);
+    m_arrPrintIds.clear();
+}
+
+void CRegisterListView::OnEndPrintPreview()
+{
+    OnUpdateTitle(0, 0);
+    SendToFrame(WM_UPDATENUMBER, static_cast<WPARAM>(Def().viewKind), 0);
 }
 
 void CRegisterListView::OnUpdateFilePrint(wxUpdateUIEvent& event)
@@ -603,4 +745,161 @@ void CRegisterListView::OnItemChanged(CListItemChangeEvent& event)
     event.Skip();
     if (m_bColumnsReady)
         FillSideLists();
+}
+
+// ---- what the views' cards, deletes and side lists share --------------------------------
+
+long CRegisterListView::SingleSelectedId() const
+{
+    if (!HasListCtrl() || GetListCtrl().GetSelectedCount() != 1)
+        return 0;
+    return GetRowData(GetListCtrl().GetNextItem(-1, LVNI_SELECTED));
+}
+
+bool CRegisterListView::BeginCard(CardTransaction& t, bool savepoint)
+{
+    t.own = !m_session.IsTransactionActive();
+    HRESULT hr = S_OK;
+    if (t.own) {
+        hr = m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED);
+    } else if (savepoint) {
+        t.guard = std::make_unique<db::CSavepoint>(m_session);
+        hr = t.guard->Start();
+        if (FAILED(hr))
+            t.guard.reset();
+    }
+    if (FAILED(hr)) {
+        GetOleError(hr);
+        return false;
+    }
+    return true;
+}
+
+void CRegisterListView::CancelCard(CardTransaction& t, bool tellFrame)
+{
+    if (t.guard) {
+        t.guard->Rollback();
+        t.guard.reset();
+    }
+    if (!t.own)
+        return;
+    m_session.Abort();
+    if (tellFrame)
+        SendToFrame(WM_ENDTRANSACTION, 0, 0);
+}
+
+bool CRegisterListView::CommitCard(CardTransaction& t)
+{
+    HRESULT hr = S_OK;
+    if (t.guard) {
+        hr = t.guard->Release();
+        t.guard.reset();
+    } else if (t.own) {
+        hr = m_session.Commit();
+    }
+    if (SUCCEEDED(hr))
+        return true;
+    GetOleError(hr);
+    // A commit that failed may leave the transaction open: nobody else would end it.
+    if (t.own) {
+        if (m_session.IsTransactionActive())
+            m_session.Abort();
+        SendToFrame(WM_ENDTRANSACTION, 0, 0);
+    }
+    return false;
+}
+
+void CRegisterListView::ShowEdited(long id)
+{
+    ClearSelection();
+    FillData();
+    SelectRow(GetDataRow(id), false);
+}
+
+void CRegisterListView::ShowAdded(long id, const wchar_t* notListed)
+{
+    ClearSelection();
+    FillData();
+    const int row = GetDataRow(id);
+    if (row >= 0)
+        SelectRow(row, true);
+    else
+        AfxMessageBox(notListed, MB_OK | MB_ICONINFORMATION, Frame());
+}
+
+bool CRegisterListView::ConfirmDelete(size_t count, const wchar_t* plural, const wchar_t* singular)
+{
+    return AfxMessageBox(wxString::Format(L"Si desidera eliminare %s? Attenzione l'operazione non potrà essere annullata!",
+                                          count > 1 ? plural : singular),
+                         MB_YESNO | MB_ICONQUESTION, Frame()) != IDNO;
+}
+
+bool CRegisterListView::DeleteRecords(const std::vector<int>& rows, const std::vector<long>& ids,
+                                      const std::function<HRESULT(long id)>& deleteOne)
+{
+    // Inside the host's transaction a failed delete takes back what it did before failing;
+    // otherwise the guard is the view's own transaction.
+    const bool own = !m_session.IsTransactionActive();
+    db::CSavepoint guard(m_session);
+    HRESULT hr = guard.Start();
+    if (FAILED(hr)) {
+        GetOleError(hr);
+        return false;
+    }
+    for (long id : ids) {
+        hr = deleteOne(id);
+        if (FAILED(hr)) {
+            GetOleError(hr);
+            guard.Rollback();
+            return false;
+        }
+    }
+    hr = guard.Release();
+    if (FAILED(hr)) {
+        GetOleError(hr);
+        if (own && m_session.IsTransactionActive())
+            m_session.Abort();
+        return false;
+    }
+    CListCtrl& list = GetListCtrl();
+    const int last = rows.empty() ? 0 : rows.back();
+    FillData();
+    const int count = list.GetItemCount();
+    ClearSelection();
+    if (count > 0)
+        SelectRow(last < count ? last : count - 1, true);
+    else
+        list.Refresh();
+    return true;
+}
+
+void CRegisterListView::FillDocumentList(CListCtrl* list, const char* sql)
+{
+    if (!list)
+        return;
+    list->DeleteAllItems();
+    const long id = SingleSelectedId();
+    if (id <= 0)
+        return;
+    std::unique_ptr<db::Statement> st =
+        registers::Run(m_session, sql,
+                       {registers::IntParam(id), registers::IntParam(m_nIDDitta), registers::DateParam(m_stFrom, false),
+                        registers::DateParam(m_stTo, true)});
+    if (!st)
+        return; // a query that fails leaves the list empty
+    while (st->MoveNext() == S_OK) {
+        const int row = list->InsertItem(list->GetItemCount(), registers::Text(*st, 1));
+        list->SetItemText(row, 1, registers::Text(*st, 2));
+        list->SetItemText(row, 2, registers::DateText(*st, 3));
+        list->SetItemText(row, 3, registers::Text(*st, 4));
+        list->SetItemData(row, static_cast<LPARAM>(st->GetInt(0)));
+    }
+}
+
+bool CRegisterListView::OpenSideDocument(CListCtrl* list, int kind, int row)
+{
+    if (!list)
+        return false;
+    const LPARAM id = row >= 0 && row < list->GetItemCount() ? list->GetItemData(row) : 0;
+    return SendToFrame(WM_RECORDOPEN, static_cast<WPARAM>(kind), id) > 0;
 }

@@ -11,8 +11,12 @@
 #include "ListViewEx.h"
 #include "registers/RegisterList.h"
 
+#include "db/Savepoint.h"
+
 #include "ui/ListRows.h"
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 class CListObject;
@@ -60,13 +64,20 @@ public:
 
     registers::CRegisterRows& Rows() { return m_rows; }
 
+    // ---- printing the selected records through a template ----
+    // Loads the template the user chooses for the register's entity into the view's
+    // document, remembering the one it held; false when nothing is selected, the document
+    // keeps unsaved changes, no template is chosen or it cannot be opened.
+    bool PreparePrintDoc();
+
     // ---- protocol handlers ----
     LRESULT OnUpdateTitle(WPARAM wParam, LPARAM lParam);
     LRESULT OnProp(WPARAM wParam, LPARAM lParam);
     LRESULT OnCloseParam(WPARAM wParam, LPARAM lParam);
     LRESULT OnUpdateAllData(WPARAM wParam, LPARAM lParam);
     LRESULT OnLastChanceToSave(WPARAM wParam, LPARAM lParam);
-    LRESULT OnGetItemData(WPARAM wParam, LPARAM lParam);
+    // Virtual: a view may note the records its card moves to.
+    virtual LRESULT OnGetItemData(WPARAM wParam, LPARAM lParam);
     LRESULT OnDeleteFilter(WPARAM wParam, LPARAM lParam);
     LRESULT OnMainItaly(WPARAM wParam, LPARAM lParam);
 
@@ -97,6 +108,40 @@ protected:
     // cell's text and its digits. The base dials nothing.
     virtual void Dial(int row, const wxString& text, const wxString& digits) {}
 
+    // ---- what the views' cards, deletes and side lists share ----
+    // The selected record when exactly one row is selected, else 0.
+    long SingleSelectedId() const;
+    // A card's transaction: the view's own when the session has none; inside the host's a
+    // savepoint when asked (a new record), so that a cancel takes back what the card wrote.
+    struct CardTransaction {
+        bool own = false;
+        std::unique_ptr<db::CSavepoint> guard;
+    };
+    // False, with the error shown, when it cannot start.
+    bool BeginCard(CardTransaction& t, bool savepoint);
+    // Takes the card's work back; the frame is told when the transaction was the view's own.
+    void CancelCard(CardTransaction& t, bool tellFrame);
+    // Keeps the work; a failed commit is shown, rolled back and the frame told.
+    bool CommitCard(CardTransaction& t);
+    // After a card: the refill with the record's row selected when it is still listed.
+    void ShowEdited(long id);
+    // After a new record: the refill with its row selected, or the notice that it is not listed.
+    void ShowAdded(long id, const wchar_t* notListed);
+    // "Si desidera eliminare %s? ..." with the wording for several rows or for one.
+    bool ConfirmDelete(size_t count, const wchar_t* plural, const wchar_t* singular);
+    // Runs deleteOne for each id, all or nothing (the view's own transaction, or a savepoint of
+    // the host's), then refills and selects the row at the last deleted row's place. False,
+    // with the error shown, when a statement or the commit failed.
+    bool DeleteRecords(const std::vector<int>& rows, const std::vector<long>& ids,
+                       const std::function<HRESULT(long id)>& deleteOne);
+    // A side list of documents for the one selected record: the query's parameters are the
+    // record, the company and the period; its columns the document's key, number,
+    // description, date and a fourth text.
+    void FillDocumentList(CListCtrl* list, const char* sql);
+    // WM_LISTDBLCLK: the side row's document asked of the frame with its VIEW_KIND; true when
+    // the frame answered above 0 (the side list is then refilled by the caller).
+    bool OpenSideDocument(CListCtrl* list, int kind, int row);
+
     const registers::ListDef& Def() const { return m_rows.Def(); }
     // The descriptor at a layout index, null when there is none.
     CListObject* Descriptor(int index) const;
@@ -117,6 +162,14 @@ protected:
     void OnItaly(wxCommandEvent& event);
     void OnHelp(wxCommandEvent& event);
     void OnUpdateFilePrint(wxUpdateUIEvent& event);
+    void OnFilePrint(wxCommandEvent& event);
+
+    // The selected records as printed records; the pages: one a record for a card template,
+    // else the records over the template's records per page.
+    bool OnPreparePrinting(CPrintJob& job) override;
+    // The template held before printing back in the document, the title and the count.
+    void OnEndPrinting() override;
+    void OnEndPrintPreview() override;
 
 private:
     void BuildImages();
@@ -126,6 +179,7 @@ private:
     void Detach();
     void OnListDestroyed(wxWindowDestroyEvent& event);
     void OnCellClick(wxMouseEvent& event);
+    void OnRowActivated(wxListEvent& event);
 
     mutable registers::CRegisterRows m_rows; // pages are read as the list paints
     wxImageList* m_imageList = nullptr;
