@@ -17,9 +17,7 @@
 #include "utl/Filter.h"
 #include "utl/Format.h"
 #include "win/currency.h"
-#include "win/msgbox.h"
 
-#include <wx/utils.h>
 
 #include <algorithm>
 #include <cwchar>
@@ -441,113 +439,76 @@ LRESULT CArticoliView::OnGetItemData(WPARAM wParam, LPARAM lParam)
 
 LRESULT CArticoliView::OnOpen(WPARAM, LPARAM lParam)
 {
-    if (!HasListCtrl())
-        return 0;
-    long id = static_cast<long>(lParam);
-    if (id == 0) {
-        id = SingleSelectedId();
-        if (id <= 0)
-            return 0;
-    } else if (GetDataRow(id) < 0) {
-        return 0;
-    }
-    wxBusyCursor wait;
-    CardTransaction transaction;
-    if (!BeginCard(transaction, false))
-        return 0;
-    std::unique_ptr<ANAGRAFICHE::CArticoliSet> set = ReadArticle(id);
-    if (!set) {
-        CancelCard(transaction, false);
-        return 0;
-    }
-    m_visited = {id};
-    m_bRecordVisits = true;
-    const int answer = RunSheet(*set, false, transaction.own);
-    m_bRecordVisits = false;
-    if (answer == IDOK) {
+    std::unique_ptr<ANAGRAFICHE::CArticoliSet> set;
+    CardSteps steps;
+    steps.read = [this, &set](long id) {
+        m_visited = {id};
+        return (set = ReadArticle(id)) != nullptr; // an article that cannot be read shows nothing
+    };
+    steps.run = [this, &set](bool navigation) {
+        m_bRecordVisits = true;
+        const int answer = RunSheet(*set, false, navigation);
+        m_bRecordVisits = false;
+        return answer;
+    };
+    steps.save = [this, &set] {
         HRESULT hr = set->SetData(1);
-        set.reset();
         // Every article the card moved through was stored when it was left: each summary
         // follows its article, not only the one shown at OK.
-        std::vector<long> seen;
+        std::vector<long> done;
         for (long visited : m_visited) {
             if (FAILED(hr))
                 break;
-            if (std::find(seen.begin(), seen.end(), visited) != seen.end())
+            if (std::find(done.begin(), done.end(), visited) != done.end())
                 continue;
-            seen.push_back(visited);
+            done.push_back(visited);
             hr = RewriteSummary(visited);
         }
-        if (SUCCEEDED(hr)) {
-            if (!CommitCard(transaction))
-                return 0;
-            ShowEdited(id);
-            return id;
-        }
-        GetOleError(hr);
-    }
-    set.reset();
-    CancelCard(transaction, true);
-    return 0;
+        return hr;
+    };
+    steps.release = [&set] { set.reset(); };
+    return OpenCard(lParam, steps);
 }
 
 LRESULT CArticoliView::OnNew(WPARAM, LPARAM)
 {
-    if (!HasListCtrl())
-        return 0;
-    wxBusyCursor wait;
-    // Inside the host's transaction a cancelled wizard takes its empty article back with it.
-    CardTransaction transaction;
-    if (!BeginCard(transaction, true))
-        return 0;
-    auto set = std::make_unique<ANAGRAFICHE::CArticoliSet>();
-    set->m_IDDittaParam = m_nIDDitta;
-    set->m_IDArticoloParam = 0; // an empty rowset to insert into
-    HRESULT hr = set->OpenRowset(m_session);
-    if (hr == S_OK) {
-        set->ClearRecord();
-        ANAGRAFICHE::CArticoliSet& a = *set;
-        for (DBSTATUS* status :
-             {&a.m_CodArtStatus, &a.m_CodFornStatus, &a.m_CodiceStatus, &a.m_CodIndicodStatus, &a.m_CodNatStatus,
-              &a.m_DescrizioneStatus, &a.m_FotoStatus, &a.m_GestioneStatus, &a.m_IDFamArtStatus, &a.m_IDFornitoreStatus,
-              &a.m_IDIvaStatus, &a.m_IDUMBaseStatus, &a.m_IDUMSecondoStatus, &a.m_NotesStatus, &a.m_PrezzoStatus,
-              &a.m_QtMinStatus, &a.m_PrezzoCamStatus, &a.m_CamDalStatus, &a.m_CamAlStatus, &a.m_StatoStatus,
-              &a.m_TipoStatus})
-            *status = DBSTATUS_S_ISNULL;
-        a.m_IDDitta = m_nIDDitta;
-        a.m_IDDittaStatus = DBSTATUS_S_OK;
-        a.m_PesoSpec = 1.0f;
-        a.m_PesoSpecStatus = DBSTATUS_S_OK;
-        a.m_TrexDue = 0;
-        a.m_TrexDueStatus = DBSTATUS_S_OK;
-        hr = set->Insert(1);
-        if (hr == S_OK)
-            hr = set->GetData(0);
-    }
-    if (hr != S_OK) {
-        GetOleError(hr);
-        set.reset();
-        CancelCard(transaction, false);
-        return 0;
-    }
-    const long id = set->m_IDArticolo;
-    if (RunSheet(*set, true, false) == ID_WIZFINISH) {
-        hr = set->SetData(1);
-        if (SUCCEEDED(hr))
-            hr = WriteSummary(*set, true);
-        if (SUCCEEDED(hr)) {
-            set.reset();
-            if (!CommitCard(transaction))
-                return 0;
-            ShowAdded(id, L"Attenzione l'articolo appena inserito ha validità fuori dal filtro e quindi non sarà "
-                          L"visibile!");
-            return id;
+    std::unique_ptr<ANAGRAFICHE::CArticoliSet> set;
+    CardSteps steps;
+    steps.insert = [this, &set](long& id) {
+        set = std::make_unique<ANAGRAFICHE::CArticoliSet>();
+        set->m_IDDittaParam = m_nIDDitta;
+        set->m_IDArticoloParam = 0; // an empty rowset to insert into
+        HRESULT hr = set->OpenRowset(m_session);
+        if (hr == S_OK) {
+            set->ClearRecord();
+            ANAGRAFICHE::CArticoliSet& a = *set;
+            for (DBSTATUS* status :
+                 {&a.m_CodArtStatus, &a.m_CodFornStatus, &a.m_CodiceStatus, &a.m_CodIndicodStatus, &a.m_CodNatStatus,
+                  &a.m_DescrizioneStatus, &a.m_FotoStatus, &a.m_GestioneStatus, &a.m_IDFamArtStatus,
+                  &a.m_IDFornitoreStatus, &a.m_IDIvaStatus, &a.m_IDUMBaseStatus, &a.m_IDUMSecondoStatus,
+                  &a.m_NotesStatus, &a.m_PrezzoStatus, &a.m_QtMinStatus, &a.m_PrezzoCamStatus, &a.m_CamDalStatus,
+                  &a.m_CamAlStatus, &a.m_StatoStatus, &a.m_TipoStatus})
+                *status = DBSTATUS_S_ISNULL;
+            a.m_IDDitta = m_nIDDitta;
+            a.m_IDDittaStatus = DBSTATUS_S_OK;
+            a.m_PesoSpec = 1.0f;
+            a.m_PesoSpecStatus = DBSTATUS_S_OK;
+            a.m_TrexDue = 0;
+            a.m_TrexDueStatus = DBSTATUS_S_OK;
+            hr = set->Insert(1);
+            if (hr == S_OK)
+                hr = set->GetData(0);
         }
-        GetOleError(hr);
-    }
-    set.reset();
-    CancelCard(transaction, true);
-    return 0;
+        id = set->m_IDArticolo;
+        return hr;
+    };
+    steps.run = [this, &set](bool) { return RunSheet(*set, true, false); };
+    steps.save = [this, &set] {
+        const HRESULT hr = set->SetData(1);
+        return SUCCEEDED(hr) ? WriteSummary(*set, true) : hr;
+    };
+    steps.release = [&set] { set.reset(); };
+    return NewCard(steps, L"Attenzione l'articolo appena inserito ha validità fuori dal filtro e quindi non sarà visibile!");
 }
 
 // ---- deleting ---------------------------------------------------------------------------
@@ -603,40 +564,17 @@ bool CArticoliView::CheckInUse(long id, wxString& message)
 
 LRESULT CArticoliView::OnDel(WPARAM, LPARAM)
 {
-    if (!HasListCtrl())
-        return 0;
-    wxBusyCursor wait;
-    CListCtrl& list = GetListCtrl();
-    std::vector<int> rows;
-    for (int r = list.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = list.GetNextItem(r, LVNI_SELECTED))
-        rows.push_back(r);
-    if (rows.empty())
-        return 0;
-    std::vector<long> ids;
-    for (int r : rows) {
-        const long id = GetRowData(r);
-        wxString message;
-        if (!CheckInUse(id, message))
-            return 0;
-        if (!message.empty()) {
-            AfxMessageBox(message, MB_OK | MB_ICONINFORMATION, Frame());
-            return 0;
-        }
-        ids.push_back(id);
-    }
-    if (!ConfirmDelete(rows.size(), L"gli articoli selezionati", L"l'articolo selezionato"))
-        return 0;
-    const bool deleted = DeleteRecords(rows, ids, [this](long id) {
-        // The article's rows as a component of kits, and the composition of the article as a
-        // kit: neither may outlive it.
-        static const wchar_t* const statements[] = {
-            L"DELETE FROM Articoli WHERE IDArticolo = ?", L"DELETE FROM ArtInKit WHERE IDArticolo = ?",
-            L"DELETE FROM ArtInKit WHERE IDKit = ?",      L"DELETE FROM Giacenze WHERE IDArticolo = ?",
-            L"DELETE FROM VarArt WHERE IDArticolo = ?",   L"DELETE FROM Listini WHERE IDArticolo = ?"};
-        for (const wchar_t* sql : statements)
-            if (const HRESULT hr = shvw::ExecuteBound(m_session, sql, {LONG(id)}); FAILED(hr))
-                return hr;
-        return S_OK;
-    });
-    return deleted ? 1 : 0;
+    return DeleteSelected([this](long id, wxString& message) { return CheckInUse(id, message); },
+                          L"gli articoli selezionati", L"l'articolo selezionato", [this](long id) {
+                              // The article's rows as a component of kits, and the composition
+                              // of the article as a kit: neither may outlive it.
+                              static const wchar_t* const statements[] = {
+                                  L"DELETE FROM Articoli WHERE IDArticolo = ?", L"DELETE FROM ArtInKit WHERE IDArticolo = ?",
+                                  L"DELETE FROM ArtInKit WHERE IDKit = ?",      L"DELETE FROM Giacenze WHERE IDArticolo = ?",
+                                  L"DELETE FROM VarArt WHERE IDArticolo = ?",   L"DELETE FROM Listini WHERE IDArticolo = ?"};
+                              for (const wchar_t* sql : statements)
+                                  if (const HRESULT hr = shvw::ExecuteBound(m_session, sql, {LONG(id)}); FAILED(hr))
+                                      return hr;
+                              return S_OK;
+                          });
 }

@@ -372,90 +372,45 @@ int CClientiView::RunSheet(ANAGRAFICHE::CClientiSet& set, bool wizard, bool navi
 
 LRESULT CClientiView::OnOpen(WPARAM, LPARAM lParam)
 {
-    if (!HasListCtrl())
-        return 0;
-    long id = static_cast<long>(lParam);
-    if (id == 0) {
-        id = SingleSelectedId();
-        if (id <= 0)
-            return 0;
-    } else if (GetDataRow(id) < 0) {
-        return 0;
-    }
-    wxBusyCursor wait;
-    CardTransaction transaction;
-    if (!BeginCard(transaction, false))
-        return 0;
-    std::unique_ptr<ANAGRAFICHE::CClientiSet> set = ReadCustomer(id, true);
-    if (!set) {
-        CancelCard(transaction, false);
-        return 0;
-    }
-    if (RunSheet(*set, false, transaction.own) == IDOK) {
-        const HRESULT hr = set->SetData(1);
-        if (SUCCEEDED(hr)) {
-            set.reset();
-            if (!CommitCard(transaction))
-                return 0;
-            ShowEdited(id);
-            return id;
-        }
-        GetOleError(hr);
-    }
-    set.reset();
-    CancelCard(transaction, true);
-    return 0;
+    std::unique_ptr<ANAGRAFICHE::CClientiSet> set;
+    CardSteps steps;
+    steps.read = [this, &set](long id) { return (set = ReadCustomer(id, true)) != nullptr; };
+    steps.run = [this, &set](bool navigation) { return RunSheet(*set, false, navigation); };
+    steps.save = [&set] { return set->SetData(1); };
+    steps.release = [&set] { set.reset(); };
+    return OpenCard(lParam, steps);
 }
 
 LRESULT CClientiView::OnNew(WPARAM, LPARAM)
 {
-    if (!HasListCtrl())
-        return 0;
-    wxBusyCursor wait;
-    // Inside the host's transaction a cancelled wizard takes its empty customer back with it.
-    CardTransaction transaction;
-    if (!BeginCard(transaction, true))
-        return 0;
-    auto set = std::make_unique<ANAGRAFICHE::CClientiSet>();
-    set->m_IDDittaParam = m_nIDDitta;
-    set->m_IDClienteParam = 0; // an empty rowset to insert into
-    HRESULT hr = set->OpenRowset(m_session);
-    if (hr == S_OK) {
-        set->ClearRecord();
-        set->m_IDDitta = m_nIDDitta;
-        set->m_IDDittaStatus = DBSTATUS_S_OK;
-        set->m_PerSoc = 0;
-        set->m_PerSocStatus = DBSTATUS_S_OK;
-        set->m_Sesso = 0;
-        set->m_SessoStatus = DBSTATUS_S_OK;
-        wcscpy(set->m_Nazione, L"IT");
-        set->m_NazioneStatus = DBSTATUS_S_OK;
-        hr = set->Insert(1);
-        if (hr == S_OK)
-            hr = set->GetData(0);
-    }
-    if (hr != S_OK) {
-        GetOleError(hr);
-        set.reset();
-        CancelCard(transaction, false);
-        return 0;
-    }
-    const long id = set->m_IDCliente;
-    if (RunSheet(*set, true, false) == ID_WIZFINISH) {
-        hr = set->SetData(1);
-        if (SUCCEEDED(hr)) {
-            set.reset();
-            if (!CommitCard(transaction))
-                return 0;
-            ShowAdded(id, L"Attenzione il cliente appena inserito ha validità fuori dal filtro e quindi non sarà "
-                          L"visibile!");
-            return id;
+    std::unique_ptr<ANAGRAFICHE::CClientiSet> set;
+    CardSteps steps;
+    steps.insert = [this, &set](long& id) {
+        set = std::make_unique<ANAGRAFICHE::CClientiSet>();
+        set->m_IDDittaParam = m_nIDDitta;
+        set->m_IDClienteParam = 0; // an empty rowset to insert into
+        HRESULT hr = set->OpenRowset(m_session);
+        if (hr == S_OK) {
+            set->ClearRecord();
+            set->m_IDDitta = m_nIDDitta;
+            set->m_IDDittaStatus = DBSTATUS_S_OK;
+            set->m_PerSoc = 0;
+            set->m_PerSocStatus = DBSTATUS_S_OK;
+            set->m_Sesso = 0;
+            set->m_SessoStatus = DBSTATUS_S_OK;
+            wcscpy(set->m_Nazione, L"IT");
+            set->m_NazioneStatus = DBSTATUS_S_OK;
+            hr = set->Insert(1);
+            if (hr == S_OK)
+                hr = set->GetData(0);
         }
-        GetOleError(hr);
-    }
-    set.reset();
-    CancelCard(transaction, true);
-    return 0;
+        id = set->m_IDCliente;
+        return hr;
+    };
+    steps.run = [this, &set](bool) { return RunSheet(*set, true, false); };
+    steps.save = [&set] { return set->SetData(1); };
+    steps.release = [&set] { set.reset(); };
+    return NewCard(steps, L"Attenzione il cliente appena inserito ha validità fuori dal filtro e quindi non sarà visibile!");
 }
 
 // ---- deleting ---------------------------------------------------------------------------
@@ -551,34 +506,12 @@ bool CClientiView::CheckInUse(long id, wxString& message)
 
 LRESULT CClientiView::OnDel(WPARAM, LPARAM)
 {
-    if (!HasListCtrl())
-        return 0;
-    wxBusyCursor wait;
-    CListCtrl& list = GetListCtrl();
-    std::vector<int> rows;
-    for (int r = list.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = list.GetNextItem(r, LVNI_SELECTED))
-        rows.push_back(r);
-    if (rows.empty())
-        return 0;
-    std::vector<long> ids;
-    for (int r : rows) {
-        const long id = GetRowData(r);
-        wxString message;
-        if (!CheckInUse(id, message))
-            return 0;
-        if (!message.empty()) {
-            AfxMessageBox(message, MB_OK | MB_ICONINFORMATION, Frame());
-            return 0;
-        }
-        ids.push_back(id);
-    }
-    if (!ConfirmDelete(rows.size(), L"i clienti selezionati", L"il cliente selezionato"))
-        return 0;
-    const bool deleted = DeleteRecords(rows, ids, [this](long id) {
-        HRESULT hr = shvw::ExecuteBound(m_session, L"DELETE FROM AnaData WHERE TipoAna = 1 AND IDAna = ?", {LONG(id)});
-        if (SUCCEEDED(hr))
-            hr = shvw::ExecuteBound(m_session, L"DELETE FROM Clienti WHERE IDCliente = ?", {LONG(id)});
-        return hr;
-    });
-    return deleted ? 1 : 0;
+    return DeleteSelected([this](long id, wxString& message) { return CheckInUse(id, message); },
+                          L"i clienti selezionati", L"il cliente selezionato", [this](long id) {
+                              HRESULT hr = shvw::ExecuteBound(m_session, L"DELETE FROM AnaData WHERE TipoAna = 1 AND IDAna = ?",
+                                                              {LONG(id)});
+                              if (SUCCEEDED(hr))
+                                  hr = shvw::ExecuteBound(m_session, L"DELETE FROM Clienti WHERE IDCliente = ?", {LONG(id)});
+                              return hr;
+                          });
 }

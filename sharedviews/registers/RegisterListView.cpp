@@ -3,6 +3,7 @@
 #include "HelpVideo.h"
 #include "Lookups.h"
 #include "ModelliDoc.h"
+#include "PropSheetEx.h"
 #include "ModelliView.h"
 #include "PropertiesDlg.h"
 #include "ViewProtocol.h"
@@ -807,6 +808,106 @@ bool CRegisterListView::CommitCard(CardTransaction& t)
         SendToFrame(WM_ENDTRANSACTION, 0, 0);
     }
     return false;
+}
+
+LRESULT CRegisterListView::OpenCard(LPARAM lParam, const CardSteps& steps)
+{
+    if (!HasListCtrl())
+        return 0;
+    long id = static_cast<long>(lParam);
+    if (id == 0) {
+        id = SingleSelectedId();
+        if (id <= 0)
+            return 0;
+    } else if (GetDataRow(id) < 0) {
+        return 0; // only a listed record opens
+    }
+    wxBusyCursor wait;
+    CardTransaction transaction;
+    if (!BeginCard(transaction, false))
+        return 0;
+    if (!steps.read(id)) {
+        steps.release();
+        CancelCard(transaction, false);
+        return 0;
+    }
+    if (steps.run(transaction.own) == IDOK) {
+        const HRESULT hr = steps.save();
+        if (SUCCEEDED(hr)) {
+            steps.release();
+            if (!CommitCard(transaction))
+                return 0;
+            ShowEdited(id);
+            return id;
+        }
+        GetOleError(hr);
+    }
+    steps.release();
+    CancelCard(transaction, true);
+    return 0;
+}
+
+LRESULT CRegisterListView::NewCard(const CardSteps& steps, const wchar_t* notListed)
+{
+    if (!HasListCtrl())
+        return 0;
+    wxBusyCursor wait;
+    // Inside the host's transaction a cancelled wizard takes its empty record back with it.
+    CardTransaction transaction;
+    if (!BeginCard(transaction, true))
+        return 0;
+    long id = 0;
+    HRESULT hr = steps.insert(id);
+    if (hr != S_OK) {
+        GetOleError(hr);
+        steps.release();
+        CancelCard(transaction, false);
+        return 0;
+    }
+    if (steps.run(false) == ID_WIZFINISH) {
+        hr = steps.save();
+        if (SUCCEEDED(hr)) {
+            steps.release();
+            if (!CommitCard(transaction))
+                return 0;
+            ShowAdded(id, notListed);
+            return id;
+        }
+        GetOleError(hr);
+    }
+    steps.release();
+    CancelCard(transaction, true);
+    return 0;
+}
+
+LRESULT CRegisterListView::DeleteSelected(const std::function<bool(long id, wxString& message)>& checkInUse,
+                                          const wchar_t* plural, const wchar_t* singular,
+                                          const std::function<HRESULT(long id)>& deleteOne)
+{
+    if (!HasListCtrl())
+        return 0;
+    wxBusyCursor wait;
+    CListCtrl& list = GetListCtrl();
+    std::vector<int> rows;
+    for (int r = list.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = list.GetNextItem(r, LVNI_SELECTED))
+        rows.push_back(r);
+    if (rows.empty())
+        return 0;
+    std::vector<long> ids;
+    for (int r : rows) {
+        const long id = GetRowData(r);
+        wxString message;
+        if (!checkInUse(id, message))
+            return 0;
+        if (!message.empty()) {
+            AfxMessageBox(message, MB_OK | MB_ICONINFORMATION, Frame());
+            return 0;
+        }
+        ids.push_back(id);
+    }
+    if (!ConfirmDelete(rows.size(), plural, singular))
+        return 0;
+    return DeleteRecords(rows, ids, deleteOne) ? 1 : 0;
 }
 
 void CRegisterListView::ShowEdited(long id)

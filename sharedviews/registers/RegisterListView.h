@@ -123,6 +123,26 @@ protected:
     void CancelCard(CardTransaction& t, bool tellFrame);
     // Keeps the work; a failed commit is shown, rolled back and the frame told.
     bool CommitCard(CardTransaction& t);
+    // The steps of a card over one record, each the view's own: insert the empty record of a
+    // new one (its id out), read the record to open (false: it cannot be read, the view has
+    // said why or not), run the sheet (navigation: its record toolbar), write the record and
+    // what goes with it, let the record go.
+    struct CardSteps {
+        std::function<HRESULT(long& id)> insert;
+        std::function<bool(long id)> read;
+        std::function<int(bool navigation)> run;
+        std::function<HRESULT()> save;
+        std::function<void()> release;
+    };
+    // WM_RECORDOPEN: the record lParam names (0: the one selected row), when it is listed, in
+    // its card inside a transaction; its id when saved, else 0.
+    LRESULT OpenCard(LPARAM lParam, const CardSteps& steps);
+    // WM_RECORDNEW: the new record inserted before its wizard, kept at Finish; its id, else 0.
+    LRESULT NewCard(const CardSteps& steps, const wchar_t* notListed);
+    // WM_RECORDDELETE: every selected record checked (the first in use stops everything with
+    // the view's message), the question with its wordings, then DeleteRecords; 1 when deleted.
+    LRESULT DeleteSelected(const std::function<bool(long id, wxString& message)>& checkInUse, const wchar_t* plural,
+                           const wchar_t* singular, const std::function<HRESULT(long id)>& deleteOne);
     // After a card: the refill with the record's row selected when it is still listed.
     void ShowEdited(long id);
     // After a new record: the refill with its row selected, or the notice that it is not listed.

@@ -41,6 +41,8 @@ const wchar_t* const kTitles[] = {L"Codice",        L"Descrizione",    L"Categor
                                   L"Scaricato 2ª UM", L"Giacenza",     L"Giacenza 2ª UM", L"Valore caricato",
                                   L"Valore scaricato", L"Valore giacenza"};
 constexpr int kColumns = 14;
+// Wide enough for each title.
+const int kWidths[] = {70, 200, 110, 70, 90, 110, 120, 110, 125, 110, 125, 120, 130, 125};
 
 // The articles view the "articoli" factory shows, while it does.
 CArticoliView* s_shown = nullptr;
@@ -52,7 +54,7 @@ void DefaultLayout(CObArray& layout)
         c->m_bVisible = true;
         c->m_nSort = 2;
         c->m_nOrder = static_cast<UINT>(i);
-        c->m_nWidth = i == 1 ? 200 : 90;
+        c->m_nWidth = static_cast<UINT>(kWidths[i]);
         layout.Add(c);
     }
 }
@@ -182,7 +184,7 @@ CListCtrl* SideList(wxWindow* parent, const wxString& title, const std::vector<c
     auto* list = new CListCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(120, 140), LVS_REPORT | LVS_SHOWSELALWAYS);
     list->SetName(title);
     for (size_t c = 0; c < columns.size(); ++c)
-        list->InsertColumn(static_cast<int>(c), columns[c], LVCFMT_LEFT, 70);
+        list->InsertColumn(static_cast<int>(c), columns[c], LVCFMT_LEFT, 95);
     return list;
 }
 

@@ -2,7 +2,7 @@
 // the cells of the stock summary, sort clicks, filters and type-ahead with awkward texts, the
 // selection kept in the profile, the card's transactions and the summary rows it writes,
 // deletes and their checks, and the side lists.
-#include "SharedSchema.h"
+#include "RegisterListFixture.h"
 
 #include "Gui.h"
 #include "MessageBoxHook.h"
@@ -48,7 +48,7 @@ std::wstring Quoted(const wchar_t* text)
     return quoted + L"'";
 }
 
-class ArticoliViewTest : public shvwtest::SharedDbTest {
+class ArticoliViewTest : public shvwtest::RegisterListFixture<CArticoliView> {
 protected:
     void SetUp() override
     {
@@ -69,28 +69,9 @@ protected:
         valvola = Article(1, L"A002", L"Valvola d'aria", 0, 1, L"PZ", nullptr, L"1.5", L"NULL", L"0", L"NULL");
         order = Article(1, L"A003", L"ORDER valvole", 5, 0, nullptr, nullptr, L"NULL", L"NULL", L"NULL", L"20");
         Article(2, L"A001", L"Altra ditta", 0, 0, L"PZ", nullptr, L"0", L"0", L"0", L"0");
-        const wchar_t* titles[] = {L"Codice",    L"Descrizione", L"Categoria", L"Stato",     L"Tipo",
-                                   L"Carico",    L"Carico 2",    L"Scarico",   L"Scarico 2", L"Giacenza",
-                                   L"Giacenza 2", L"Val. carico", L"Val. scarico", L"Val. giacenza"};
-        for (int i = 0; i < 14; ++i) {
-            auto* c = new CListObject(titles[i]);
-            c->m_bVisible = true;
-            c->m_nSort = 2;
-            c->m_nOrder = static_cast<UINT>(i);
-            c->m_nWidth = 80;
-            layout.Add(c);
-        }
-        frame = new testenv::CTestFrame();
-    }
-    void TearDown() override
-    {
-        if (frame) {
-            frame->Destroy();
-            testenv::PumpEvents();
-        }
-        for (INT_PTR i = 0; i < layout.GetSize(); ++i)
-            delete layout[i];
-        SharedDbTest::TearDown();
+        MakeLayoutAndFrame({L"Codice", L"Descrizione", L"Categoria", L"Stato", L"Tipo", L"Carico", L"Carico 2",
+                            L"Scarico", L"Scarico 2", L"Giacenza", L"Giacenza 2", L"Val. carico", L"Val. scarico",
+                            L"Val. giacenza"});
     }
 
     // An article and its summary row (the type's text, "Kit" for 5).
@@ -112,50 +93,6 @@ protected:
         return id;
     }
 
-    void Show()
-    {
-        view = new CArticoliView();
-        view->m_pColumns = &layout;
-        view->m_session = m_session;
-        view->m_nIDDitta = 1;
-        view->m_stFrom.wYear = 2024;
-        view->m_stFrom.wMonth = view->m_stFrom.wDay = 1;
-        view->m_stTo.wYear = 2024;
-        view->m_stTo.wMonth = 12;
-        view->m_stTo.wDay = 31;
-        frame->ShowView(std::unique_ptr<CListView>(view), new CModelliDoc());
-    }
-
-    CListCtrl& List() { return view->GetListCtrl(); }
-    CListObject& Column(int i) { return *static_cast<CListObject*>(layout[i]); }
-
-    std::vector<wxString> Codes()
-    {
-        std::vector<wxString> out;
-        for (int r = 0; r < List().GetItemCount(); ++r)
-            out.push_back(view->GetCellText(r, 0));
-        return out;
-    }
-    std::vector<long> Selected() { return view->SelectedIds(); }
-
-    void HeaderEvent(wxEventType type, int item)
-    {
-        CHeaderCtrl* header = List().GetHeaderCtrl();
-        CHeaderEvent e(type, header->GetId());
-        e.SetEventObject(header);
-        e.SetItem(item);
-        header->GetEventHandler()->ProcessEvent(e);
-    }
-    void ApplyFilter(int item, const wxString& text)
-    {
-        List().GetHeaderCtrl()->SetFilterText(item, text);
-        HeaderEvent(wxEVT_HDN_FILTERBTNCLICK, item);
-    }
-    void TypeFilter(int item, const wxString& text)
-    {
-        List().GetHeaderCtrl()->SetFilterText(item, text);
-        HeaderEvent(wxEVT_HDN_FILTERCHANGE, item);
-    }
     int Count(UINT message, WPARAM wParam)
     {
         int n = 0;
@@ -190,9 +127,6 @@ protected:
         return wxString::FromUTF8(v.data(), v.size());
     }
 
-    CObArray layout;
-    testenv::CTestFrame* frame = nullptr;
-    CArticoliView* view = nullptr;
     long kg = 0, pz = 0, famA = 0, famB = 0, famC = 0;
     long caldaia = 0, kit = 0, valvola = 0, order = 0;
 };
