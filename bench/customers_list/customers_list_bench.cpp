@@ -8,15 +8,14 @@
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
 // empty database, the list's cases run on PostgreSQL as well (engine 1).
 #include "GenShared.h"
+#include "RegisterListBench.h"
 #include "SharedBenchDb.h"
 
 #include "registers/ClientiView.h"
 #include "utl/ListObject.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -74,38 +73,14 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
 
 Database* ForEngine(benchmark::State& state)
 {
-    if (state.range(0) != 0)
-        return bench::SharedDbFor<Database>(state, "customers_list", Fill);
-    // The file's path as well: the raw figures open it with the sqlite3 API.
-    static bench::ScratchDatabase scratch("customers_list", "shared.mdb");
-    static Database d;
-    static const bool ready = (d.path = scratch.path, Fill(d, scratch.connection, false));
-    if (ready)
-        return &d;
-    state.SkipWithError(("SQLite: " + d.error).c_str());
-    return nullptr;
+    return bench::SharedDbFor<Database>(state, "customers_list", Fill);
 }
 
 // The list's cases.
 enum Case { kFirst, kEnd, kSort, kFilter, kFind, kRestore };
 
-struct Layout {
-    CObArray a;
-    Layout()
-    {
-        for (int i = 0; i < 15; ++i) {
-            auto* c = new CListObject("c");
-            c->m_bVisible = true;
-            c->m_nSort = 2;
-            a.Add(c);
-        }
-    }
-    ~Layout()
-    {
-        for (INT_PTR i = 0; i < a.GetSize(); ++i)
-            delete a[i];
-    }
-    CListObject& operator[](int i) { return *static_cast<CListObject*>(a[i]); }
+struct Layout : bench::ListLayout {
+    Layout() : ListLayout(15) {}
 };
 
 void Configure(Case c, Layout& layout)
@@ -118,11 +93,6 @@ void Configure(Case c, Layout& layout)
     }
 }
 
-listquery::Query ListQuery(const registers::CRegisterRows& rows, const Layout& layout)
-{
-    return listquery::BuildQuery(rows.QueryColumns(kCompany), layout.a, false, listquery::SortSlots{});
-}
-
 // ---- the list ---------------------------------------------------------------------------
 
 void RunList(benchmark::State& state, Database& d)
@@ -132,14 +102,7 @@ void RunList(benchmark::State& state, Database& d)
     Configure(c, layout);
     registers::CRegisterRows rows(CClientiView::ListDefinition());
     rows.SetSession(d.session);
-    const listquery::Query query = ListQuery(rows, layout);
-    const auto screen = [&](int top) {
-        std::size_t work = 0;
-        for (int r = top; r < top + kScreen && r < rows.GetRowCount(); ++r)
-            for (int col = 0; col < rows.ColumnCount(); ++col)
-                work += rows.GetCellText(r, col).length();
-        return work;
-    };
+    const listquery::Query query = bench::ListQuery(rows, layout, kCompany);
     if (c == kEnd || c == kFind)
         rows.Open(query);
     for (auto _ : state) {
@@ -148,13 +111,11 @@ void RunList(benchmark::State& state, Database& d)
         case kFirst:
         case kSort:
         case kFilter:
-            work += static_cast<std::size_t>(rows.Count(query));
-            rows.Open(query);
-            work += screen(0);
+            work += bench::ListFill(rows, query, kScreen);
             break;
         case kEnd:
             rows.DropPages();
-            work += screen(rows.GetRowCount() - kScreen);
+            work += bench::ListScreen(rows, rows.GetRowCount() - kScreen, kScreen);
             break;
         case kFind: {
             const wxString code = wxString::Format("C%ld", d.nearEnd); // codes follow the keys
@@ -179,27 +140,6 @@ void BM_List(benchmark::State& state)
 
 // ---- the same statements through the sqlite3 API ------------------------------------------
 
-struct Raw {
-    sqlite3* db = nullptr;
-    explicit Raw(const std::string& path) { sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr); }
-    ~Raw() { sqlite3_close(db); }
-
-    sqlite3_stmt* Prepare(const std::string& sql, const std::vector<listquery::Param>& params) const
-    {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-        int i = 0;
-        for (const listquery::Param& p : params) {
-            ++i;
-            if (p.kind == listquery::Param::Kind::Text)
-                sqlite3_bind_text(st, i, p.text.c_str(), -1, SQLITE_TRANSIENT);
-            else
-                sqlite3_bind_int64(st, i, p.number);
-        }
-        return st;
-    }
-};
-
 void RunRaw(benchmark::State& state, const Database& d)
 {
     const Case c = static_cast<Case>(state.range(1));
@@ -207,77 +147,37 @@ void RunRaw(benchmark::State& state, const Database& d)
     Configure(c, layout);
     const registers::ListDef& def = CClientiView::ListDefinition();
     registers::CRegisterRows rows(def);
-    const listquery::Query query = ListQuery(rows, layout);
-    Raw raw(d.path);
-    std::string page = std::string("SELECT ") + def.key;
-    for (const auto& column : def.columns)
-        page += std::string(", ") + column.name;
-    page += std::string(" FROM ") + def.from + " WHERE " + def.key + " IN (?";
-    for (int i = 1; i < 64; ++i)
-        page += ", ?";
-    page += ")";
-    std::vector<std::int64_t> keys;
-    const auto readKeys = [&] {
-        keys.clear();
-        sqlite3_stmt* st = raw.Prepare(std::string("SELECT ") + def.key + " FROM " + def.from + query.where + query.orderBy,
-                                       query.params);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            keys.push_back(sqlite3_column_int64(st, 0));
-        sqlite3_finalize(st);
-    };
-    const auto screen = [&](int top) {
-        std::size_t work = 0;
-        sqlite3_stmt* st = raw.Prepare(page, {});
-        for (int i = 0; i < 64; ++i)
-            sqlite3_bind_int64(st, i + 1, top + i < static_cast<int>(keys.size()) ? keys[static_cast<size_t>(top + i)] : 0);
-        for (int r = 0; r < kScreen && sqlite3_step(st) == SQLITE_ROW; ++r)
-            for (int col = 1; col < sqlite3_column_count(st); ++col)
-                if (const unsigned char* t = sqlite3_column_text(st, col))
-                    work += std::strlen(reinterpret_cast<const char*>(t));
-        sqlite3_finalize(st);
-        return work;
-    };
+    const listquery::Query query = bench::ListQuery(rows, layout, kCompany);
+    bench::RawRegisterList raw(d.path, def);
     if (c == kEnd || c == kFind)
-        readKeys();
+        raw.ReadKeys(query);
     for (auto _ : state) {
         std::size_t work = 0;
+        const std::vector<std::int64_t>& keys = raw.Keys();
         switch (c) {
         case kFirst:
         case kSort:
-        case kFilter: {
-            sqlite3_stmt* st =
-                raw.Prepare(std::string("SELECT COUNT(") + def.key + ") FROM " + def.from + query.where, query.params);
-            if (sqlite3_step(st) == SQLITE_ROW)
-                work += static_cast<std::size_t>(sqlite3_column_int64(st, 0));
-            sqlite3_finalize(st);
-            readKeys();
-            work += screen(0);
+        case kFilter:
+            work += raw.Fill(query, kScreen);
             break;
-        }
         case kEnd:
-            work += screen(static_cast<int>(keys.size()) - kScreen);
+            work += raw.Screen(static_cast<int>(keys.size()) - kScreen, kScreen);
             break;
         case kFind: {
-            const listquery::Query search =
-                listquery::BuildSearch(rows.QueryColumns(kCompany), layout.a, 0, wxString::Format("C%ld", d.nearEnd));
-            sqlite3_stmt* st =
-                raw.Prepare(std::string("SELECT ") + def.key + " FROM " + def.from + search.where + search.orderBy, search.params);
-            if (sqlite3_step(st) == SQLITE_ROW) {
-                const std::int64_t id = sqlite3_column_int64(st, 0);
-                for (size_t r = 0; r < keys.size(); ++r)
-                    if (keys[r] == id) {
-                        work += r;
-                        break;
-                    }
-            }
-            sqlite3_finalize(st);
+            const std::int64_t id = raw.FirstFound(
+                listquery::BuildSearch(rows.QueryColumns(kCompany), layout.a, 0, wxString::Format("C%ld", d.nearEnd)));
+            for (size_t r = 0; r < keys.size(); ++r)
+                if (keys[r] == id) {
+                    work += r;
+                    break;
+                }
             break;
         }
         case kRestore: {
-            readKeys();
+            raw.ReadKeys(query);
             std::unordered_map<std::int64_t, int> rowOf;
-            for (size_t r = 0; r < keys.size(); ++r)
-                rowOf.emplace(keys[r], static_cast<int>(r));
+            for (size_t r = 0; r < raw.Keys().size(); ++r)
+                rowOf.emplace(raw.Keys()[r], static_cast<int>(r));
             for (long id : d.restored)
                 work += static_cast<std::size_t>(rowOf[id]);
             break;

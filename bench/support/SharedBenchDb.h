@@ -38,6 +38,9 @@ Db* SharedDbFor(benchmark::State& state, const char* tag, bool (*fill)(Db&, cons
     if (state.range(0) == 0) {
         static ScratchDatabase scratch(tag, "shared.mdb");
         static Db d;
+        // A database that keeps the file's path (for figures read straight from it) gets it.
+        if constexpr (requires { d.path = scratch.path; })
+            d.path = scratch.path;
         static const bool ready = fill(d, scratch.connection, false);
         if (ready)
             return &d;
