@@ -43,6 +43,7 @@ const wchar_t* const kTitles[] = {L"Codice",        L"Descrizione",    L"Categor
 constexpr int kColumns = 14;
 // Wide enough for each title.
 const int kWidths[] = {70, 200, 110, 70, 90, 110, 120, 110, 125, 110, 125, 120, 130, 125};
+constexpr int kSideWidth = 95;
 
 // The articles view the "articoli" factory shows, while it does.
 CArticoliView* s_shown = nullptr;
@@ -64,19 +65,6 @@ void FreeLayout(CObArray& layout)
     for (INT_PTR i = 0; i < layout.GetSize(); ++i)
         delete layout[i];
     layout.RemoveAll();
-}
-
-void SetUp(CArticoliView& view, HostContext& context, CObArray& layout)
-{
-    view.m_pColumns = &layout;
-    view.m_session = context.session;
-    view.m_nIDDitta = context.company;
-    view.m_stFrom.wYear = static_cast<WORD>(context.from.year);
-    view.m_stFrom.wMonth = context.from.month;
-    view.m_stFrom.wDay = context.from.day;
-    view.m_stTo.wYear = static_cast<WORD>(context.to.year);
-    view.m_stTo.wMonth = context.to.month;
-    view.m_stTo.wDay = context.to.day;
 }
 
 // Articles of the host's company (a kit with a variant among them, units, a category under a
@@ -154,7 +142,7 @@ LRESULT OpenArticleCard(HostContext& context, UINT message, LPARAM lParam)
     LRESULT result = 0;
     {
         CArticoliView hidden;
-        SetUp(hidden, context, layout);
+        SetUpRegisterView(hidden, context, layout);
         if (hidden.Create(&context.frame)) {
             hidden.GetListCtrl().Hide();
             hidden.OnInitialUpdate();
@@ -179,15 +167,6 @@ const bool s_cardRegistered = [] {
     return true;
 }();
 
-CListCtrl* SideList(wxWindow* parent, const wxString& title, const std::vector<const char*>& columns)
-{
-    auto* list = new CListCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(120, 140), LVS_REPORT | LVS_SHOWSELALWAYS);
-    list->SetName(title);
-    for (size_t c = 0; c < columns.size(); ++c)
-        list->InsertColumn(static_cast<int>(c), columns[c], LVCFMT_LEFT, 95);
-    return list;
-}
-
 int RunArticoli(HostContext& context)
 {
     testenv::CTestFrame& frame = context.frame;
@@ -196,7 +175,7 @@ int RunArticoli(HostContext& context)
     CObArray layout;
     DefaultLayout(layout);
     auto* view = new CArticoliView();
-    SetUp(*view, context, layout);
+    SetUpRegisterView(*view, context, layout);
 
     auto* menu = new wxMenu;
     menu->Append(CModelliView::ID_FILE_PRINT, "&Stampa");
@@ -215,11 +194,13 @@ int RunArticoli(HostContext& context)
     auto* pane = new wxPanel(&frame);
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     const std::array<CListCtrl*, 4> sides = {
-        SideList(pane, "D.D.T.", {"Numero", "Descrizione", "Data", "Causale"}),
-        SideList(pane, "Ordini", {"Numero", "Descrizione", "Data", "Evasione"}),
-        SideList(pane, "Fatture", {"Numero", "Descrizione", "Data", "Causale"}),
-        SideList(pane, "Varianti", {"Codice", "Descrizione", "Prezzo", "Caricato", "Scaricato", "Giacenza",
-                                    "Valore caricato", "Valore scaricato", "Valore giacenza"}),
+        RegisterSideList(pane, "D.D.T.", {"Numero", "Descrizione", "Data", "Causale"}, kSideWidth),
+        RegisterSideList(pane, "Ordini", {"Numero", "Descrizione", "Data", "Evasione"}, kSideWidth),
+        RegisterSideList(pane, "Fatture", {"Numero", "Descrizione", "Data", "Causale"}, kSideWidth),
+        RegisterSideList(pane, "Varianti",
+                         {"Codice", "Descrizione", "Prezzo", "Caricato", "Scaricato", "Giacenza", "Valore caricato",
+                          "Valore scaricato", "Valore giacenza"},
+                         kSideWidth),
     };
     for (size_t i = 0; i < sides.size(); ++i) {
         sizer->Add(sides[i], 1, wxEXPAND | wxALL, 2);

@@ -44,30 +44,13 @@ void DefaultLayout(CObArray& layout)
     }
 }
 
-CListCtrl* SideList(wxWindow* parent, const wxString& title, const std::array<const char*, 4>& columns)
-{
-    auto* list = new CListCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(120, 140), LVS_REPORT | LVS_SHOWSELALWAYS);
-    list->SetName(title);
-    for (int c = 0; c < 4; ++c)
-        list->InsertColumn(c, columns[static_cast<size_t>(c)], LVCFMT_LEFT, 70);
-    return list;
-}
-
 int RunClienti(HostContext& context)
 {
     testenv::CTestFrame& frame = context.frame;
     CObArray layout;
     DefaultLayout(layout);
     auto* view = new CClientiView();
-    view->m_pColumns = &layout;
-    view->m_session = context.session;
-    view->m_nIDDitta = context.company;
-    view->m_stFrom.wYear = static_cast<WORD>(context.from.year);
-    view->m_stFrom.wMonth = context.from.month;
-    view->m_stFrom.wDay = context.from.day;
-    view->m_stTo.wYear = static_cast<WORD>(context.to.year);
-    view->m_stTo.wMonth = context.to.month;
-    view->m_stTo.wDay = context.to.day;
+    SetUpRegisterView(*view, context, layout);
 
     auto* menu = new wxMenu;
     menu->Append(ID_REGISTER_ITALY, "&Mappa delle province");
@@ -87,10 +70,10 @@ int RunClienti(HostContext& context)
     auto* pane = new wxPanel(&frame);
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     const std::array<CListCtrl*, 4> sides = {
-        SideList(pane, "Movimenti", {"Numero", "Descrizione", "Data", "Causale"}),
-        SideList(pane, "Commesse", {"Numero", "Descrizione", "Data", "Stato"}),
-        SideList(pane, "Fatture", {"Numero", "Descrizione", "Data", "Causale"}),
-        SideList(pane, "Prima nota", {"Numero", "Protocollo", "Descrizione", "Data"}),
+        RegisterSideList(pane, "Movimenti", {"Numero", "Descrizione", "Data", "Causale"}, 70),
+        RegisterSideList(pane, "Commesse", {"Numero", "Descrizione", "Data", "Stato"}, 70),
+        RegisterSideList(pane, "Fatture", {"Numero", "Descrizione", "Data", "Causale"}, 70),
+        RegisterSideList(pane, "Prima nota", {"Numero", "Protocollo", "Descrizione", "Data"}, 70),
     };
     for (size_t i = 0; i < sides.size(); ++i) {
         sizer->Add(sides[i], 1, wxEXPAND | wxALL, 2);

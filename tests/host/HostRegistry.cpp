@@ -83,3 +83,32 @@ void RunFrameSetups(HostContext& context)
 }
 
 } // namespace shvwhost
+
+#include "ListViewEx.h"
+#include "ui/ListCtrl.h"
+
+namespace shvwhost {
+
+void SetUpRegisterView(CListViewEx& view, HostContext& context, CObArray& layout)
+{
+    view.m_pColumns = &layout;
+    view.m_session = context.session;
+    view.m_nIDDitta = context.company;
+    view.m_stFrom.wYear = static_cast<WORD>(context.from.year);
+    view.m_stFrom.wMonth = context.from.month;
+    view.m_stFrom.wDay = context.from.day;
+    view.m_stTo.wYear = static_cast<WORD>(context.to.year);
+    view.m_stTo.wMonth = context.to.month;
+    view.m_stTo.wDay = context.to.day;
+}
+
+CListCtrl* RegisterSideList(wxWindow* parent, const wxString& title, const std::vector<const char*>& columns, int width)
+{
+    auto* list = new CListCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(120, 140), LVS_REPORT | LVS_SHOWSELALWAYS);
+    list->SetName(title);
+    for (size_t c = 0; c < columns.size(); ++c)
+        list->InsertColumn(static_cast<int>(c), columns[c], LVCFMT_LEFT, width);
+    return list;
+}
+
+} // namespace shvwhost

@@ -79,3 +79,18 @@ int Report(HostContext& context, int result, const char* member, long key);
 void Press(wxWindow* source, wxEventType type, int id);
 
 } // namespace shvwhost
+
+class CListViewEx;
+class CListCtrl;
+class CObArray;
+class wxWindow;
+
+namespace shvwhost {
+
+// What the factories of the register views share: the view given the host's session, company,
+// period and column layout before its first update; a side list of report columns (each of
+// this width) under it.
+void SetUpRegisterView(CListViewEx& view, HostContext& context, CObArray& layout);
+CListCtrl* RegisterSideList(wxWindow* parent, const wxString& title, const std::vector<const char*>& columns, int width);
+
+} // namespace shvwhost
