@@ -4,6 +4,7 @@
 // keys, pages of rows by key and search as the list's.
 #pragma once
 
+#include "db/SqliteConnection.h"
 #include "registers/RegisterList.h"
 #include "utl/ListObject.h"
 #include "win/object.h"
@@ -69,6 +70,9 @@ public:
     RawRegisterList(const std::string& path, const registers::ListDef& def) : m_def(def)
     {
         sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        // The engine's own functions (its LIKE ignores case beyond ASCII), so that a filter
+        // costs the same work on both sides.
+        db::RegisterSqliteFunctions(m_db);
         m_page = std::string("SELECT ") + def.key;
         for (const auto& column : def.columns)
             m_page += std::string(", ") + column.name;

@@ -233,10 +233,7 @@ void CArticoliView::FillFatture()
 void CArticoliView::FillVarianti()
 {
     CListCtrl* list = m_pListVarianti;
-    if (!list)
-        return;
-    list->DeleteAllItems();
-    const long id = SingleSelectedId();
+    const long id = StartSideList(list);
     if (id <= 0)
         return;
     // One moment for every figure of the fill.

@@ -191,10 +191,7 @@ void CClientiView::FillFatture()
 
 void CClientiView::FillDocuments(CListCtrl* list, bool invoices)
 {
-    if (!list)
-        return;
-    list->DeleteAllItems();
-    const long id = SingleSelectedId();
+    const long id = StartSideList(list);
     if (id <= 0)
         return;
     const std::string sql =
@@ -241,10 +238,7 @@ void CClientiView::FillDocuments(CListCtrl* list, bool invoices)
 
 void CClientiView::FillConti()
 {
-    if (!m_pListConti)
-        return;
-    m_pListConti->DeleteAllItems();
-    const long id = SingleSelectedId();
+    const long id = StartSideList(m_pListConti);
     if (id <= 0)
         return;
     std::unique_ptr<ANAGRAFICHE::CClientiSet> set = ReadCustomer(id, false);

@@ -974,12 +974,17 @@ bool CRegisterListView::DeleteRecords(const std::vector<int>& rows, const std::v
     return true;
 }
 
-void CRegisterListView::FillDocumentList(CListCtrl* list, const char* sql)
+long CRegisterListView::StartSideList(CListCtrl* list) const
 {
     if (!list)
-        return;
+        return 0;
     list->DeleteAllItems();
-    const long id = SingleSelectedId();
+    return SingleSelectedId();
+}
+
+void CRegisterListView::FillDocumentList(CListCtrl* list, const char* sql)
+{
+    const long id = StartSideList(list);
     if (id <= 0)
         return;
     std::unique_ptr<db::Statement> st =

@@ -154,6 +154,9 @@ protected:
     // with the error shown, when a statement or the commit failed.
     bool DeleteRecords(const std::vector<int>& rows, const std::vector<long>& ids,
                        const std::function<HRESULT(long id)>& deleteOne);
+    // The first step of every side list's fill: the list emptied; the record it is filled for,
+    // 0 (nothing to fill) without the list or unless exactly one row is selected.
+    long StartSideList(CListCtrl* list) const;
     // A side list of documents for the one selected record: the query's parameters are the
     // record, the company and the period; its columns the document's key, number,
     // description, date and a fourth text.
