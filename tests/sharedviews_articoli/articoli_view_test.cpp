@@ -217,8 +217,17 @@ TEST_P(ArticoliViewTest, HiddenColumnsClearedFiltersAndATamperedLayout)
     Column(2).m_bVisible = false;
     Column(2).m_bFilterActive = true;
     Column(2).m_strFilterText = "Zzz";
+    // A descriptor past the articles' fourteen columns shows nothing, sorts and filters nothing.
+    auto* extra = new CListObject(L"Oltre");
+    extra->m_bVisible = true;
+    extra->m_nSort = 1;
+    extra->m_bFilterActive = true;
+    extra->m_strFilterText = "Zzz";
+    layout.Add(extra);
     Show();
     EXPECT_EQ(Codes(), (std::vector<wxString>{"A002"}));
+    EXPECT_EQ(List().GetColumnCount(), 13);
+    EXPECT_TRUE(view->m_header.IsAscending(0));
     SendMessage(&List(), WM_DELETEFILTER, 0, 0);
     EXPECT_EQ(Codes().size(), 4u);
     EXPECT_EQ(Column(1).m_strFilterText, "Valvola"); // kept for the next apply
