@@ -189,27 +189,13 @@ void RunRaw(benchmark::State& state, const Database& d)
 
 void BM_Raw(benchmark::State& state)
 {
-    if (state.range(0) != 0) {
-        state.SkipWithError("the raw figures are SQLite's");
+    if (!bench::RawOnSqlite(state))
         return;
-    }
     if (Database* d = ForEngine(state))
         RunRaw(state, *d);
 }
 
-void Cases(benchmark::internal::Benchmark* b)
-{
-    for (int engine = 0; engine <= 1; ++engine)
-        for (int c = kFirst; c <= kRestore; ++c)
-            b->Args({engine, c});
-    b->ArgNames({"engine", "case"})->Unit(benchmark::kMillisecond);
-}
-
-BENCHMARK(BM_List)->Apply(Cases);
-BENCHMARK(BM_Raw)->Apply([](benchmark::internal::Benchmark* b) {
-    for (int c = kFirst; c <= kRestore; ++c)
-        b->Args({0, c});
-    b->ArgNames({"engine", "case"})->Unit(benchmark::kMillisecond);
-});
+BENCHMARK(BM_List)->Apply([](benchmark::internal::Benchmark* b) { bench::ListCases(b, kRestore, true); });
+BENCHMARK(BM_Raw)->Apply([](benchmark::internal::Benchmark* b) { bench::ListCases(b, kRestore, false); });
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "utl/ListObject.h"
 #include "win/object.h"
 
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstring>
@@ -38,6 +39,25 @@ struct ListLayout {
     ListLayout& operator=(const ListLayout&) = delete;
     CListObject& operator[](int i) { return *static_cast<CListObject*>(a[i]); }
 };
+
+// The arguments of a register-list benchmark: (engine, case) for every case up to lastCase, on
+// both engines (onServer) or on SQLite only (the raw figures).
+inline void ListCases(benchmark::internal::Benchmark* b, int lastCase, bool onServer)
+{
+    for (int engine = 0; engine <= (onServer ? 1 : 0); ++engine)
+        for (int c = 0; c <= lastCase; ++c)
+            b->Args({engine, c});
+    b->ArgNames({"engine", "case"})->Unit(benchmark::kMillisecond);
+}
+
+// The raw figures' engine: the SQLite file only; false, with the benchmark skipped, on another.
+inline bool RawOnSqlite(benchmark::State& state)
+{
+    if (state.range(0) == 0)
+        return true;
+    state.SkipWithError("the raw figures are SQLite's");
+    return false;
+}
 
 // The list's query for the company, as a fill builds it.
 inline listquery::Query ListQuery(const registers::CRegisterRows& rows, const ListLayout& layout, long company)
