@@ -214,6 +214,8 @@ void CRegisterListView::RestoreSelection()
 
 void CRegisterListView::StoreSelection()
 {
+    if (!m_bKeepSelection)
+        return;
     std::vector<BYTE> data;
     for (long id : SelectedIds())
         for (int shift = 0; shift < 32; shift += 8)

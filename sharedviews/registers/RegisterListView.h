@@ -40,6 +40,9 @@ public:
     wxString m_strPrevTemplate;
     // False only while the columns are built: the notifications this raises do nothing.
     bool m_bColumnsReady = true;
+    // False for a view the host makes only to answer another window's card request: its end
+    // leaves the selection kept in the profile as the user's view left it.
+    bool m_bKeepSelection = true;
 
     // Builds the list columns from the shown descriptors, their filters and the sort arrow.
     void FillColumns();

@@ -143,6 +143,7 @@ LRESULT OpenArticleCard(HostContext& context, UINT message, LPARAM lParam)
     {
         CArticoliView hidden;
         SetUpRegisterView(hidden, context, layout);
+        hidden.m_bKeepSelection = false;
         if (hidden.Create(&context.frame)) {
             hidden.GetListCtrl().Hide();
             hidden.OnInitialUpdate();

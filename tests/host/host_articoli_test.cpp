@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -31,6 +32,7 @@ TEST(HostArticoli, ListsTheHostCompanyOnlyReportsToTheFrameAndTitlesIt)
 
 TEST(HostArticoli, TheKitDialogsArticleCardOpensInAnInvisibleArticlesView)
 {
+    std::filesystem::remove(hosttest::ProfileFile("Zorbenta"));
     ASSERT_TRUE(hosttest::SeedNewModel(
         {L"INSERT INTO UnMis (IDUM, IDDitta, Sigla) VALUES (9001, 1, 'PZ')",
          L"INSERT INTO Articoli (IDArticolo, IDDitta, Codice, Descrizione, Tipo, IDUMBase, PesoSpec, TrexDue) "
@@ -45,6 +47,8 @@ TEST(HostArticoli, TheKitDialogsArticleCardOpensInAnInvisibleArticlesView)
                                  "--set", "carta=annulla"});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_TRUE(run.Has("frame WM_ENDTRANSACTION 0 0 -> 0")) << run.out;
+    // The invisible view leaves the selection the user's articles view keeps alone.
+    EXPECT_EQ(hosttest::ReadAll(hosttest::ProfileFile("Zorbenta")).find("LastArt"), std::string::npos);
     EXPECT_TRUE(run.Has("frame WM_RECORDOPEN 3 9002 -> 0")) << run.out;
 }
 
