@@ -82,11 +82,6 @@ int CKeyedRows::FindKey(long id) const
 
 // ---- pages --------------------------------------------------------------------------------
 
-int CKeyedRows::PageRowCount(int page) const
-{
-    return std::min(kPageRows, GetRowCount() - page * kPageRows);
-}
-
 bool CKeyedRows::PreparePage()
 {
     std::string sql = PageSelect() + " FROM " + m_table + " WHERE " + m_key + " IN (?";
@@ -100,14 +95,13 @@ bool CKeyedRows::PreparePage()
     return true;
 }
 
-bool CKeyedRows::ReadPage(int page, const std::function<void(int, db::Statement&)>& read)
+bool CKeyedRows::ReadRows(int first, int count, const std::function<void(int, db::Statement&)>& read)
 {
     if (!m_session.IsOpen() || (!m_pageStatement && !PreparePage()))
         return false;
     db::Statement& st = *m_pageStatement;
-    const int first = page * kPageRows;
-    const int count = PageRowCount(page);
-    // One statement for every page: the places past the end of the list are bound to 0.
+    count = std::clamp(std::min(count, GetRowCount() - first), 0, kPageRows);
+    // One statement for every read: the places past the rows asked for are bound to 0.
     std::unordered_map<std::int32_t, int> at;
     for (int i = 0; i < kPageRows; ++i) {
         const std::int32_t key = i < count ? m_keys[static_cast<size_t>(first + i)] : 0;

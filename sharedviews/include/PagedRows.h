@@ -65,11 +65,9 @@ protected:
     // Forgets the pages of rows kept.
     virtual void ForgetPages() = 0;
 
-    // Rows of a page: kPageRows but at the end of the list.
-    int PageRowCount(int page) const;
-    // Reads a page's rows by key; `read` gets each row found with its place in the page. A
-    // record deleted since the load is not read.
-    bool ReadPage(int page, const std::function<void(int, db::Statement&)>& read);
+    // Reads `count` rows from `first` by key; `read` gets each row found with its place from
+    // `first`. A record deleted since the load is not read.
+    bool ReadRows(int first, int count, const std::function<void(int, db::Statement&)>& read);
 
 private:
     bool PreparePage();
@@ -116,47 +114,72 @@ protected:
     // Fills a row from the page statement's current row.
     virtual void ReadRow(db::Statement& st, Row& row) = 0;
 
-    // A row of the list; null off the rows or when its page cannot be read.
+    // A row of the list; null off the rows or when it cannot be read.
     const Row* RowAt(int row)
     {
         if (row < 0 || row >= GetRowCount())
             return nullptr;
-        const int page = row / kPageRows;
-        auto it = m_pages.find(page);
-        if (it == m_pages.end()) {
-            // A few screens' worth is plenty; scrolling far away starts afresh.
-            if (m_pages.size() >= 64)
-                m_pages.clear();
-            it = m_pages.emplace(page, ReadRows(page)).first;
-        }
-        if (!it->second.ok) {
-            // Try again next time: the database may be back.
-            m_pages.erase(it);
-            return nullptr;
-        }
-        return &it->second.rows[static_cast<size_t>(row % kPageRows)];
+        const Row* kept = Kept(row);
+        // Not kept when the read fails: the next paint tries again.
+        return kept || !ReadAround(row) ? kept : Kept(row);
     }
 
 private:
-    struct Page {
-        std::vector<Row> rows;
-        bool ok = false;
-    };
+    // A few screens' worth is plenty; scrolling far away starts afresh.
+    static constexpr size_t kKeptRows = 64 * kPageRows;
 
-    Page ReadRows(int page)
+    const Row* Kept(int row) const
     {
-        Page out;
-        out.rows.assign(static_cast<size_t>(PageRowCount(page)), Row{});
-        // A record deleted since the load shows blank cells.
-        for (Row& row : out.rows)
-            row.text.fill(" ");
-        out.ok = ReadPage(page, [&](int at, db::Statement& st) { ReadRow(st, out.rows[static_cast<size_t>(at)]); });
-        return out;
+        auto it = m_blocks.upper_bound(row);
+        if (it == m_blocks.begin())
+            return nullptr;
+        --it;
+        const size_t at = static_cast<size_t>(row - it->first);
+        return at < it->second.size() ? &it->second[at] : nullptr;
     }
 
-    void ForgetPages() override { m_pages.clear(); }
+    bool ReadAround(int row)
+    {
+        if (m_keptRows >= kKeptRows)
+            ForgetPages();
+        const auto [first, count] = RangeAround(row);
+        std::vector<Row> block(static_cast<size_t>(count));
+        // A record deleted since the load shows blank cells.
+        for (Row& r : block)
+            r.text.fill(" ");
+        if (!ReadRows(first, count, [&](int at, db::Statement& st) { ReadRow(st, block[static_cast<size_t>(at)]); }))
+            return false;
+        m_blocks.emplace(first, std::move(block));
+        m_keptRows += static_cast<size_t>(count);
+        return true;
+    }
 
-    std::map<int, Page> m_pages;
+    // The rows read with a missing one. The list paints a screen from its top down, so on from
+    // it up to a page, stopping at a row kept; when that stop came before a page (the list
+    // scrolled up onto rows it holds), back from it as well, so that scrolling up line by line
+    // does not read a row at a time. The end of the list does not read back: the last screen
+    // reads only its own rows.
+    std::pair<int, int> RangeAround(int row) const
+    {
+        int last = row;
+        while (last + 1 < GetRowCount() && last + 1 - row < kPageRows && !Kept(last + 1))
+            ++last;
+        int first = row;
+        if (last + 1 < GetRowCount())
+            while (first > 0 && last - first + 1 < kPageRows && !Kept(first - 1))
+                --first;
+        return {first, last - first + 1};
+    }
+
+    void ForgetPages() override
+    {
+        m_blocks.clear();
+        m_keptRows = 0;
+    }
+
+    // The rows read, by the first row of each read; the reads never overlap.
+    std::map<int, std::vector<Row>> m_blocks;
+    size_t m_keptRows = 0;
 };
 
 } // namespace listquery

@@ -135,4 +135,27 @@ TEST_F(PagedRows, FindKeyFollowsEveryReload)
     EXPECT_EQ(rows.FindKey(7), -1);
 }
 
+// Rows are read on from the first one painted, and back from it when the list scrolls up onto
+// rows it holds: whichever way the list moves, each cell is its own row's.
+TEST_F(PagedRows, CellsFollowTheRowsWhicheverWayTheListScrolls)
+{
+    ASSERT_TRUE(Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                     "INSERT INTO Righe SELECT i, printf('riga%03d', i) FROM n"));
+    Load(" ORDER BY Testo DESC, IDRiga ASC");
+    const auto expected = [](int row) { return wxString::Format("riga%03d", 300 - row); };
+    // The last screen, then up a line at a time, a jump back, down past the rows held, the top.
+    const int visits[] = {260, 299, 259, 258, 200, 230, 150, 199, 0, 63, 64, 140};
+    for (int row : visits)
+        EXPECT_EQ(rows.GetCellText(row, 0), expected(row)) << row;
+    for (int row = 299; row >= 0; --row)
+        ASSERT_EQ(rows.GetCellText(row, 0), expected(row)) << row;
+    EXPECT_EQ(rows.GetCellText(300, 0), " ");
+    // A record deleted since the load leaves its row blank, the others in place.
+    ASSERT_TRUE(Exec("DELETE FROM Righe WHERE IDRiga = 150"));
+    rows.DropPages();
+    EXPECT_EQ(rows.GetCellText(150, 0), " ");
+    EXPECT_EQ(rows.GetCellText(149, 0), expected(149));
+    EXPECT_EQ(rows.GetCellText(151, 0), expected(151));
+}
+
 } // namespace
