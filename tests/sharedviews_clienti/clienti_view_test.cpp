@@ -45,13 +45,16 @@ struct Register {
     const char* noun;      // in the messages: "cliente"
     const char* caption;   // of the record sheet
     int pages;             // of the record sheet
+    const wchar_t* newRow; // what a new record holds besides its company
     std::function<CRegisterListView*()> make;
 };
 
 const Register kClienti{L"Clienti", L"IDCliente", VIEW_KIND_CLIENTI, "LastCli", "cliente", "Gestione Cliente", 4,
+                        L"PerSoc = 0 AND Sesso = 0 AND Nazione = 'IT' AND Codice IS NULL",
                         [] { return new CClientiView(); }};
 const Register kFornitori{L"Fornitori", L"IDFornitore", VIEW_KIND_FORNITORI, "LastFor", "fornitore", "Gestione Fornitore",
-                          3, [] { return new CFornitoriView(); }};
+                          3, L"PerSoc = 0 AND Sesso = 0 AND Nazione = 'IT' AND Codice IS NULL AND Vettore = 0",
+                          [] { return new CFornitoriView(); }};
 
 class RegisterViewTest : public shvwtest::SharedDbTest {
 protected:
@@ -457,6 +460,9 @@ TEST_P(RegisterViewTest, TheCardRunsInTheViewsOwnTransactionOrInTheHosts)
                                             "sarà visibile!",
                                             reg->noun));
     EXPECT_EQ(Rows(L" WHERE IDDitta = 1"), 5);
+    EXPECT_EQ(Rows(L" WHERE IDDitta = 1 AND " + std::wstring(reg->key) + L" = " + std::to_wstring(added) + L" AND " +
+                   reg->newRow),
+              1);
     EXPECT_FALSE(m_session.IsTransactionActive());
 
     // Inside the host's transaction: no navigation, nothing committed, and a cancelled new
