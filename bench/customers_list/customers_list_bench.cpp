@@ -1,5 +1,6 @@
 // The customers list over 100,000 customers (bench/gen_shared: banks, towns, codes, amounts and
-// delivery notes), through the list's own rows (CRegisterRows with the customers' columns:
+// delivery notes), and the suppliers list over as many suppliers (register 1), through the
+// list's own rows (CRegisterRows with the register's columns:
 // COUNT, the ordered keys, pages of rows by key) against the same statements run with the
 // sqlite3 API: the first screenful after a fill, a screenful at the end, a sort click, a
 // filter, type-to-find to a row near the end, and restoring a 1,000-id selection. Target: the
@@ -11,6 +12,7 @@
 #include "SharedBenchDb.h"
 
 #include "registers/ClientiView.h"
+#include "registers/FornitoriView.h"
 #include "utl/ListObject.h"
 
 #include <benchmark/benchmark.h>
@@ -29,10 +31,22 @@ constexpr int kScreen = 40;
 constexpr int kRestored = 1000;
 constexpr long kCompany = 1;
 
+// The registers measured: customers and suppliers, with their codes' letter.
+struct Register {
+    const registers::ListDef& (*def)();
+    const char* keys; // the company's keys in order
+    char letter;
+};
+const Register kRegisters[] = {
+    {&CClientiView::ListDefinition, "SELECT IDCliente FROM Clienti WHERE IDDitta = 1 ORDER BY IDCliente", 'C'},
+    {&CFornitoriView::ListDefinition, "SELECT IDFornitore FROM Fornitori WHERE IDDitta = 1 ORDER BY IDFornitore", 'F'},
+};
+constexpr int kRegisterCount = 2;
+
 struct Database : bench::SharedDb {
     std::string path; // the SQLite file, for the raw figures
-    long nearEnd = 0; // a customer near the end of the list in key order
-    std::vector<long> restored;
+    long nearEnd[kRegisterCount] = {}; // by register: a record near the end of the list in key order
+    std::vector<long> restored[kRegisterCount];
 };
 
 bool Fill(Database& d, const std::wstring& connection, bool pg)
@@ -41,7 +55,7 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
         return false;
     benchgen::SharedOptions options;
     options.customers = kCustomers;
-    options.suppliers = 10;
+    options.suppliers = kCustomers;
     options.articles = 10;
     options.deliveryNotes = 1000;
     options.photoBytes = 200;
@@ -53,22 +67,23 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
         return false;
     if (pg)
         bench::SettlePg(d.session);
-    std::unique_ptr<db::Statement> st;
-    if (FAILED(d.session.GetConnection()->Prepare("SELECT IDCliente FROM Clienti WHERE IDDitta = 1 ORDER BY IDCliente", st)) ||
-        FAILED(st->Execute())) {
-        d.error = "cannot read the keys";
-        return false;
+    for (int r = 0; r < kRegisterCount; ++r) {
+        std::unique_ptr<db::Statement> st;
+        if (FAILED(d.session.GetConnection()->Prepare(kRegisters[r].keys, st)) || FAILED(st->Execute())) {
+            d.error = "cannot read the keys";
+            return false;
+        }
+        std::vector<long> keys;
+        while (st->MoveNext() == S_OK)
+            keys.push_back(static_cast<long>(st->GetInt(0)));
+        if (keys.size() < static_cast<size_t>(kRestored) * 10) {
+            d.error = "too few records";
+            return false;
+        }
+        d.nearEnd[r] = keys[keys.size() - 10];
+        for (size_t i = 0; i < static_cast<size_t>(kRestored); ++i)
+            d.restored[r].push_back(keys[i * (keys.size() / kRestored)]);
     }
-    std::vector<long> keys;
-    while (st->MoveNext() == S_OK)
-        keys.push_back(static_cast<long>(st->GetInt(0)));
-    if (keys.size() < static_cast<size_t>(kRestored) * 10) {
-        d.error = "too few customers";
-        return false;
-    }
-    d.nearEnd = keys[keys.size() - 10];
-    for (size_t i = 0; i < static_cast<size_t>(kRestored); ++i)
-        d.restored.push_back(keys[i * (keys.size() / kRestored)]);
     return true;
 }
 
@@ -127,10 +142,11 @@ listquery::Query ListQuery(const registers::CRegisterRows& rows, const Layout& l
 
 void RunList(benchmark::State& state, Database& d)
 {
-    const Case c = static_cast<Case>(state.range(1));
+    const int reg = static_cast<int>(state.range(1));
+    const Case c = static_cast<Case>(state.range(2));
     Layout layout;
     Configure(c, layout);
-    registers::CRegisterRows rows(CClientiView::ListDefinition());
+    registers::CRegisterRows rows(kRegisters[reg].def());
     rows.SetSession(d.session);
     const listquery::Query query = ListQuery(rows, layout);
     const auto screen = [&](int top) {
@@ -157,13 +173,13 @@ void RunList(benchmark::State& state, Database& d)
             work += screen(rows.GetRowCount() - kScreen);
             break;
         case kFind: {
-            const wxString code = wxString::Format("C%ld", d.nearEnd); // codes follow the keys
+            const wxString code = wxString::Format("%c%ld", kRegisters[reg].letter, d.nearEnd[reg]); // codes follow the keys
             work += static_cast<std::size_t>(rows.FirstFound(listquery::BuildSearch(rows.QueryColumns(kCompany), layout.a, 0, code)));
             break;
         }
         case kRestore:
             rows.Open(query);
-            for (long id : d.restored)
+            for (long id : d.restored[reg])
                 work += static_cast<std::size_t>(rows.RowOf(id));
             break;
         }
@@ -202,10 +218,11 @@ struct Raw {
 
 void RunRaw(benchmark::State& state, const Database& d)
 {
-    const Case c = static_cast<Case>(state.range(1));
+    const int reg = static_cast<int>(state.range(1));
+    const Case c = static_cast<Case>(state.range(2));
     Layout layout;
     Configure(c, layout);
-    const registers::ListDef& def = CClientiView::ListDefinition();
+    const registers::ListDef& def = kRegisters[reg].def();
     registers::CRegisterRows rows(def);
     const listquery::Query query = ListQuery(rows, layout);
     Raw raw(d.path);
@@ -259,7 +276,8 @@ void RunRaw(benchmark::State& state, const Database& d)
             break;
         case kFind: {
             const listquery::Query search =
-                listquery::BuildSearch(rows.QueryColumns(kCompany), layout.a, 0, wxString::Format("C%ld", d.nearEnd));
+                listquery::BuildSearch(rows.QueryColumns(kCompany), layout.a, 0,
+                                       wxString::Format("%c%ld", kRegisters[reg].letter, d.nearEnd[reg]));
             sqlite3_stmt* st =
                 raw.Prepare(std::string("SELECT ") + def.key + " FROM " + def.from + search.where + search.orderBy, search.params);
             if (sqlite3_step(st) == SQLITE_ROW) {
@@ -278,7 +296,7 @@ void RunRaw(benchmark::State& state, const Database& d)
             std::unordered_map<std::int64_t, int> rowOf;
             for (size_t r = 0; r < keys.size(); ++r)
                 rowOf.emplace(keys[r], static_cast<int>(r));
-            for (long id : d.restored)
+            for (long id : d.restored[reg])
                 work += static_cast<std::size_t>(rowOf[id]);
             break;
         }
@@ -300,16 +318,18 @@ void BM_Raw(benchmark::State& state)
 void Cases(benchmark::internal::Benchmark* b)
 {
     for (int engine = 0; engine <= 1; ++engine)
-        for (int c = kFirst; c <= kRestore; ++c)
-            b->Args({engine, c});
-    b->ArgNames({"engine", "case"})->Unit(benchmark::kMillisecond);
+        for (int reg = 0; reg < kRegisterCount; ++reg)
+            for (int c = kFirst; c <= kRestore; ++c)
+                b->Args({engine, reg, c});
+    b->ArgNames({"engine", "register", "case"})->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_List)->Apply(Cases);
 BENCHMARK(BM_Raw)->Apply([](benchmark::internal::Benchmark* b) {
-    for (int c = kFirst; c <= kRestore; ++c)
-        b->Args({0, c});
-    b->ArgNames({"engine", "case"})->Unit(benchmark::kMillisecond);
+    for (int reg = 0; reg < kRegisterCount; ++reg)
+        for (int c = kFirst; c <= kRestore; ++c)
+            b->Args({0, reg, c});
+    b->ArgNames({"engine", "register", "case"})->Unit(benchmark::kMillisecond);
 });
 
 } // namespace

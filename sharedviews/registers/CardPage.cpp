@@ -162,11 +162,11 @@ void CCardPage::EndLayout(wxSizer* main)
 }
 
 wxSizer* CCardPage::CreateDomicilio(int idIndirizzo, int idComune, int idCAP, int idProv, CEditSel*& comune,
-                                    CEditSel*& cap)
+                                    CEditSel*& cap, const wxString& indirizzoLabel)
 {
     auto* domicilio = new wxStaticBoxSizer(wxVERTICAL, this, " Domicilio ");
     auto* dom = FieldGrid();
-    AddField(dom, Label("Indi&rizzo:"), new wxTextCtrl(this, idIndirizzo));
+    AddField(dom, Label(indirizzoLabel), new wxTextCtrl(this, idIndirizzo));
     comune = new CEditSel(this, idComune);
     AddField(dom, Label("Com&une:"), FieldWithTool(comune, ID_GEST_COM, TTI_FIND));
     cap = new CEditSel(this, idCAP);

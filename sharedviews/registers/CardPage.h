@@ -105,7 +105,8 @@ protected:
     void EndLayout(wxSizer* main);
     // The group " Domicilio ": address, town with its picker button (ID_GEST_COM), CAP (digits)
     // and province (read-only); the town fills CAP and province, the CAP town and province.
-    wxSizer* CreateDomicilio(int idIndirizzo, int idComune, int idCAP, int idProv, CEditSel*& comune, CEditSel*& cap);
+    wxSizer* CreateDomicilio(int idIndirizzo, int idComune, int idCAP, int idProv, CEditSel*& comune, CEditSel*& cap,
+                             const wxString& indirizzoLabel = "Indi&rizzo:");
     // The group " Banca ": name (with the banks dialog's button `command`), account or IBAN (upper
     // case, 27 characters), ABI, CAB, CIN, agency, address and town; a bank found by name, ABI,
     // CAB or town fills all of them.

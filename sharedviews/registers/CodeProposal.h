@@ -38,6 +38,9 @@ bool FindHighestCode(db::CSession& session, const wchar_t* table, long idDitta, 
 // when there is none.
 wxString ProposeVehicleCode(db::CSession& session, long idDitta, const wxString& typed);
 
+// The supplier code to propose for the typed text in the company; empty when there is none.
+wxString ProposeNextSupplierCode(db::CSession& session, long idDitta, const wxString& typed);
+
 // The customer code to propose for the typed text in the company (bound LIKE patterns, "*" a
 // wildcard); empty when there is none or the queries fail.
 wxString ProposeClientCode(db::CSession& session, long idDitta, const wxString& typed);

@@ -32,6 +32,8 @@ struct ListDef {
     const char* profileValue;    // "Settings" / this: the selection kept between sessions
     const char* title;           // "Clienti": the frame title's first part
     int mapKind;                 // the province map's kind
+    int mapCommand = 1127;       // the host's menu command that opens the map
+    bool updateFillsSideLists = true; // WM_UPDATEALLDATA refills the side lists too
 };
 
 struct Row {

@@ -72,7 +72,7 @@ CRegisterListView::CRegisterListView(const registers::ListDef& def) : m_rows(def
     BindMessage(this, WM_GETITEMDATA, &CRegisterListView::OnGetItemData);
     BindMessage(this, WM_DELETEFILTER, &CRegisterListView::OnDeleteFilter);
     BindMessage(this, WM_MAINITALY, &CRegisterListView::OnMainItaly);
-    Bind(wxEVT_MENU, &CRegisterListView::OnItaly, this, ID_REGISTER_ITALY);
+    Bind(wxEVT_MENU, &CRegisterListView::OnItaly, this, def.mapCommand);
     Bind(wxEVT_MENU, &CRegisterListView::OnHelp, this, wxID_HELP);
     for (int id : {static_cast<int>(CModelliView::ID_FILE_PRINT), static_cast<int>(CModelliView::ID_FILE_PRINT_DIRECT),
                    static_cast<int>(CModelliView::ID_FILE_PRINT_PREVIEW)})
@@ -559,7 +559,8 @@ LRESULT CRegisterListView::OnCloseParam(WPARAM, LPARAM)
 LRESULT CRegisterListView::OnUpdateAllData(WPARAM, LPARAM)
 {
     FillData();
-    FillSideLists();
+    if (Def().updateFillsSideLists)
+        FillSideLists();
     return 1;
 }
 

@@ -1,11 +1,11 @@
-// The customers list in the test host: "clienti" shows the host company's customers with a
+// The customers list in the test host, and what the suppliers' shares with it: "clienti" shows the host company's customers with a
 // default layout of 15 columns, the four side lists under it (delivery notes, sites, invoices,
 // first-note entries; a double click asks the view to open the row) and a menu with the map
 // (1127), printing and help. WM_RECORDNEW and WM_RECORDOPEN of VIEW_KIND 1 that other windows
 // send to the frame go to the view, after WM_UPDATEALLDATA (1, 0). With --set quit=1 it closes
 // once the view has been filled; otherwise it stays until the frame closes. Prints the number
 // of rows, the title and the shown rows (code and company name).
-#include "HostRegistry.h"
+#include "HostRegisterList.h"
 
 #include "ModelliDoc.h"
 #include "ModelliView.h"
@@ -53,12 +53,14 @@ CListCtrl* SideList(wxWindow* parent, const wxString& title, const std::array<co
     return list;
 }
 
-int RunClienti(HostContext& context)
+} // namespace
+
+int RunRegisterList(HostContext& context, const RegisterListHost& host)
 {
     testenv::CTestFrame& frame = context.frame;
     CObArray layout;
     DefaultLayout(layout);
-    auto* view = new CClientiView();
+    CRegisterListView* view = host.view;
     view->m_pColumns = &layout;
     view->m_session = context.session;
     view->m_nIDDitta = context.company;
@@ -70,12 +72,12 @@ int RunClienti(HostContext& context)
     view->m_stTo.wDay = context.to.day;
 
     auto* menu = new wxMenu;
-    menu->Append(ID_REGISTER_ITALY, "&Mappa delle province");
+    menu->Append(host.mapCommand, "&Mappa delle province");
     menu->Append(CModelliView::ID_FILE_PRINT, "&Stampa");
     menu->Append(CModelliView::ID_FILE_PRINT_PREVIEW, "&Anteprima di stampa");
     menu->Append(wxID_HELP, "&Aiuto");
     auto* bar = new wxMenuBar;
-    bar->Append(menu, "&Clienti");
+    bar->Append(menu, host.menuTitle);
     frame.SetMenuBar(bar);
 
     // Room for the shown columns and the four side lists.
@@ -88,7 +90,7 @@ int RunClienti(HostContext& context)
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     const std::array<CListCtrl*, 4> sides = {
         SideList(pane, "Movimenti", {"Numero", "Descrizione", "Data", "Causale"}),
-        SideList(pane, "Commesse", {"Numero", "Descrizione", "Data", "Stato"}),
+        SideList(pane, host.thirdTitle, host.thirdColumns),
         SideList(pane, "Fatture", {"Numero", "Descrizione", "Data", "Causale"}),
         SideList(pane, "Prima nota", {"Numero", "Protocollo", "Descrizione", "Data"}),
     };
@@ -102,14 +104,12 @@ int RunClienti(HostContext& context)
     pane->SetSizer(sizer);
     frame.GetAuiManager().AddPane(pane, wxAuiPaneInfo().Bottom().MinSize(wxSize(-1, 150)).CaptionVisible(false));
     frame.GetAuiManager().Update();
-    view->SetListMovimenti(sides[0]);
-    view->SetListCommesse(sides[1]);
-    view->SetListFatture(sides[2]);
-    view->SetListConti(sides[3]);
+    host.attach(sides);
 
-    // Cards of customers asked by other windows: the list is refreshed, then asked.
-    frame.SetCardOpener(VIEW_KIND_CLIENTI, [&list](UINT asked, LPARAM lParam) {
-        SendMessage(&list, WM_UPDATEALLDATA, VIEW_KIND_CLIENTI, 0);
+    // Cards of the register asked by other windows: the list is refreshed, then asked.
+    const int kind = host.viewKind;
+    frame.SetCardOpener(kind, [&list, kind](UINT asked, LPARAM lParam) {
+        SendMessage(&list, WM_UPDATEALLDATA, static_cast<WPARAM>(kind), 0);
         return SendMessage(&list, asked, 0, lParam);
     });
     SendMessage(&list, WM_UPDATETITLE);
@@ -126,6 +126,21 @@ int RunClienti(HostContext& context)
     for (INT_PTR i = 0; i < layout.GetSize(); ++i)
         delete layout[i];
     return 0;
+}
+
+namespace {
+
+int RunClienti(HostContext& context)
+{
+    auto* view = new CClientiView();
+    RegisterListHost host{view, "&Clienti", ID_REGISTER_ITALY, VIEW_KIND_CLIENTI, "Commesse",
+                          {"Numero", "Descrizione", "Data", "Stato"}, [view](const std::array<CListCtrl*, 4>& sides) {
+                              view->SetListMovimenti(sides[0]);
+                              view->SetListCommesse(sides[1]);
+                              view->SetListFatture(sides[2]);
+                              view->SetListConti(sides[3]);
+                          }};
+    return RunRegisterList(context, host);
 }
 
 const bool s_clientiRegistered = [] {
