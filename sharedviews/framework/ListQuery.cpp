@@ -140,6 +140,16 @@ Query BuildWhere(const Columns& columns, const CObArray& layout)
     q.where = columns.where;
     q.params = columns.whereParams;
     const int n = ShownCount(columns, layout);
+    if (!columns.replaceable.empty()) {
+        const CListObject* replacing = columns.replacedBy >= 0 && columns.replacedBy < n
+                                           ? Shown(layout, columns.replacedBy)
+                                           : nullptr;
+        if (!replacing || !replacing->m_bFilterActive ||
+            columns.makeFilter(columns.replacedBy, replacing->m_strFilterText).sql.empty()) {
+            q.where += columns.replaceable;
+            q.params.insert(q.params.end(), columns.replaceableParams.begin(), columns.replaceableParams.end());
+        }
+    }
     for (int i = 0; i < n; ++i) {
         const CListObject* column = Shown(layout, i);
         if (!column || !column->m_bFilterActive)
@@ -205,8 +215,13 @@ Query BuildSearch(const Columns& columns, const CObArray& layout, int index, con
     const Filter f = index >= 0 && index < columns.count ? columns.makeFilter(index, text) : Filter{};
     if (f.sql.empty())
         return q;
-    q.where = columns.where + " AND " + f.sql;
+    q.where = columns.where;
     q.params = columns.whereParams;
+    if (index != columns.replacedBy) {
+        q.where += columns.replaceable;
+        q.params.insert(q.params.end(), columns.replaceableParams.begin(), columns.replaceableParams.end());
+    }
+    q.where += " AND " + f.sql;
     q.params.insert(q.params.end(), f.params.begin(), f.params.end());
     q.orderBy = BuildOrder(columns, layout, false, SortSlots{}, &q.primary);
     return q;

@@ -76,6 +76,12 @@ struct Columns {
     std::function<Filter(int, const wxString&)> makeFilter; // a layout index's filter text
     std::vector<Param> whereParams{Param{}}; // the values of where's placeholders (one 0 by default)
     SortStates sortStates = SortStates::Program;
+    // A condition that one column's filter takes the place of (the first-note journal's
+    // period, which its date filter replaces): added after `where` unless the filter of column
+    // `replacedBy` is active and gives a condition, and left out of a search in that column.
+    std::string replaceable;             // " AND (PrimaNota.Data BETWEEN ? AND ?)"
+    std::vector<Param> replaceableParams;
+    int replacedBy = -1;
 };
 
 // The WHERE part (with its values) of the list: the list's own condition and the active

@@ -73,7 +73,22 @@ void CRegisterRows::ReadRow(db::Statement& st, Row& row)
 
 wxString CRegisterRows::Cell(db::Statement& st, int col, int index) const
 {
-    if (m_def.columns[static_cast<size_t>(index)].filterType == FILTER_CURRENCY)
+    const ListColumn& column = m_def.columns[static_cast<size_t>(index)];
+    if (column.format != CellFormat::ByFilter && st.IsNull(col))
+        return " ";
+    switch (column.format) {
+    case CellFormat::Integer:
+        return wxString::Format(column.pattern, static_cast<int>(st.GetInt(col)));
+    case CellFormat::Date: {
+        DBTIMESTAMP t{};
+        return st.GetDate(col, t) ? FormatDate(COleDateTime(t)) : wxString(" ");
+    }
+    case CellFormat::Amount:
+        return FormatCurrency(COleCurrency::FromScaled(st.GetCurrency(col)), wxString());
+    case CellFormat::ByFilter:
+        break;
+    }
+    if (column.filterType == FILTER_CURRENCY)
         return FormatCurrency(COleCurrency::FromScaled(st.IsNull(col) ? 0 : st.GetCurrency(col)), wxString());
     if (st.IsNull(col))
         return " ";
