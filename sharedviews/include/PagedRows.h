@@ -165,8 +165,9 @@ private:
         Page out;
         out.rows.assign(static_cast<size_t>(PageRowCount(page)), Row{});
         // A record deleted since the load shows blank cells.
+        const wxString blank(L" ");
         for (Row& row : out.rows)
-            row.text.fill(" ");
+            row.text.fill(blank);
         out.ok = ReadPage(page, [&](int at, db::Statement& st) { ReadRow(st, out.rows[static_cast<size_t>(at)]); });
         return out;
     }

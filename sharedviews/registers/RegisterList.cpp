@@ -4,6 +4,8 @@
 #include "utl/Format.h"
 #include "win/currency.h"
 
+#include <cstdio>
+
 namespace registers {
 
 CRegisterRows::CRegisterRows(const ListDef& def) : CPagedRows(def.from, def.key), m_def(def) {}
@@ -75,10 +77,14 @@ wxString CRegisterRows::Cell(db::Statement& st, int col, int index) const
 {
     const ListColumn& column = m_def.columns[static_cast<size_t>(index)];
     if (column.format != CellFormat::ByFilter && st.IsNull(col))
-        return " ";
+        return L" ";
     switch (column.format) {
-    case CellFormat::Integer:
-        return wxString::Format(column.pattern, static_cast<int>(st.GetInt(col)));
+    case CellFormat::Integer: {
+        // Formatted narrow: the column's own pattern, a fixed text of the list's definition.
+        char text[80];
+        std::snprintf(text, sizeof text, column.pattern, static_cast<int>(st.GetInt(col)));
+        return wxString::FromUTF8(text);
+    }
     case CellFormat::Date: {
         DBTIMESTAMP t{};
         return st.GetDate(col, t) ? FormatDate(COleDateTime(t)) : wxString(" ");
@@ -91,7 +97,7 @@ wxString CRegisterRows::Cell(db::Statement& st, int col, int index) const
     if (column.filterType == FILTER_CURRENCY)
         return FormatCurrency(COleCurrency::FromScaled(st.IsNull(col) ? 0 : st.GetCurrency(col)), wxString());
     if (st.IsNull(col))
-        return " ";
+        return L" ";
     const std::string_view v = st.GetText(col);
     return wxString::FromUTF8(v.data(), v.size());
 }
