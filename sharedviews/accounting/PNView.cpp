@@ -35,8 +35,7 @@ Filter DateFilter(const wxString& text)
     Filter f;
     FILTER_OP op = FILTER_UNRECOGNISED;
     FilterValue first, second;
-    if (!ParseFilterText(text, FILTER_DATE, op, first, second) || first.IsEmpty() ||
-        (op == FILTER_BETWEEN && second.IsEmpty()))
+    if (!listquery::ParseComparison(text, FILTER_DATE, op, first, second))
         return f;
     // Both markers take the same day, at midnight or at its last second, as the list has
     // always compared the day of an entry.

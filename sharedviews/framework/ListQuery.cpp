@@ -97,6 +97,12 @@ HRESULT Bind(db::Statement& st, const std::vector<Param>& params)
     return S_OK;
 }
 
+bool ParseComparison(const wxString& text, int filterType, FILTER_OP& op, FilterValue& first, FilterValue& second)
+{
+    return ParseFilterText(text, filterType, op, first, second) && op >= FILTER_LESS && op <= FILTER_BETWEEN &&
+           !first.IsEmpty() && (op != FILTER_BETWEEN || !second.IsEmpty());
+}
+
 Filter PrefixFilter(const char* column, const wxString& text)
 {
     wxString pattern = text;
@@ -116,8 +122,7 @@ Filter ComparisonFilter(const char* column, int filterType, const wxString& text
     Filter f;
     FILTER_OP op = FILTER_UNRECOGNISED;
     FilterValue first, second;
-    if (!ParseFilterText(text, filterType, op, first, second) || op < FILTER_LESS || op > FILTER_BETWEEN ||
-        first.IsEmpty() || (op == FILTER_BETWEEN && second.IsEmpty()))
+    if (!ParseComparison(text, filterType, op, first, second))
         return f;
     static const char* const kOps[] = {"<", "<=", "=", ">", ">="};
     const wxString name = column;
