@@ -5,6 +5,7 @@
 #include "SharedSchema.h"
 
 #include "Gui.h"
+#include "ListViewTest.h"
 #include "MessageBoxHook.h"
 #include "TestFrame.h"
 
@@ -43,14 +44,10 @@ protected:
         GetAppProfile().WriteProfileString("Application", "AzActive", "Ditta Uno");
         GetAppProfile().WriteProfileString("Application", "Application", "Brivolta");
         GetAppProfile().WriteProfileString("Application", "AppName", "Prova");
-        for (int i = 0; i < CPNView::kColumns; ++i) {
-            auto* c = new CListObject(wxString::Format("Colonna %d", i));
-            c->m_bVisible = true;
-            c->m_nSort = 2;
-            c->m_nOrder = static_cast<UINT>(i);
-            c->m_nWidth = 80;
-            layout.Add(c);
-        }
+        std::vector<wxString> titles;
+        for (int i = 0; i < CPNView::kColumns; ++i)
+            titles.push_back(wxString::Format("Colonna %d", i));
+        testenv::AddShownColumns(layout, titles, 80);
         frame = new testenv::CTestFrame();
     }
     void TearDown() override
@@ -59,8 +56,7 @@ protected:
             frame->Destroy();
             testenv::PumpEvents();
         }
-        for (INT_PTR i = 0; i < layout.GetSize(); ++i)
-            delete layout[i];
+        testenv::DeleteColumns(layout);
         if (!product.empty())
             wxRemoveFile(CProfile::UserFile("Velmora", product));
         SharedDbTest::TearDown();
@@ -113,26 +109,15 @@ protected:
     }
     std::vector<long> Selected() { return view->SelectedIds(); }
 
-    void HeaderEvent(wxEventType type, int item)
-    {
-        CHeaderEvent e(type, Header()->GetId());
-        e.SetEventObject(Header());
-        e.SetItem(item);
-        Header()->GetEventHandler()->ProcessEvent(e);
-    }
+    void HeaderEvent(wxEventType type, int item) { testenv::SendHeaderEvent(List(), type, item); }
     // Only this column's filter field holds a text, then the filter button.
     void ApplyFilter(int item, const wxString& text)
     {
         for (int j = 0; j < List().GetColumnCount(); ++j)
             Header()->ClearFilter(j);
-        Header()->SetFilterText(item, text);
-        HeaderEvent(wxEVT_HDN_FILTERBTNCLICK, item);
+        testenv::ApplyHeaderFilter(List(), item, text);
     }
-    void TypeFilter(int item, const wxString& text)
-    {
-        Header()->SetFilterText(item, text);
-        HeaderEvent(wxEVT_HDN_FILTERCHANGE, item);
-    }
+    void TypeFilter(int item, const wxString& text) { testenv::TypeHeaderFilter(List(), item, text); }
     std::vector<std::pair<WPARAM, LPARAM>> Sent(UINT message)
     {
         std::vector<std::pair<WPARAM, LPARAM>> out;
