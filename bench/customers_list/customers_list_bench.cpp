@@ -8,6 +8,7 @@
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
 // empty database, the list's cases run on PostgreSQL as well (engine 1).
 #include "GenShared.h"
+#include "RawList.h"
 #include "SharedBenchDb.h"
 
 #include "registers/ClientiView.h"
@@ -89,23 +90,8 @@ Database* ForEngine(benchmark::State& state)
 // The list's cases.
 enum Case { kFirst, kEnd, kSort, kFilter, kFind, kRestore };
 
-struct Layout {
-    CObArray a;
-    Layout()
-    {
-        for (int i = 0; i < 15; ++i) {
-            auto* c = new CListObject("c");
-            c->m_bVisible = true;
-            c->m_nSort = 2;
-            a.Add(c);
-        }
-    }
-    ~Layout()
-    {
-        for (INT_PTR i = 0; i < a.GetSize(); ++i)
-            delete a[i];
-    }
-    CListObject& operator[](int i) { return *static_cast<CListObject*>(a[i]); }
+struct Layout : bench::ListLayout {
+    Layout() : ListLayout(15) {}
 };
 
 void Configure(Case c, Layout& layout)
@@ -179,27 +165,6 @@ void BM_List(benchmark::State& state)
 
 // ---- the same statements through the sqlite3 API ------------------------------------------
 
-struct Raw {
-    sqlite3* db = nullptr;
-    explicit Raw(const std::string& path) { sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr); }
-    ~Raw() { sqlite3_close(db); }
-
-    sqlite3_stmt* Prepare(const std::string& sql, const std::vector<listquery::Param>& params) const
-    {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-        int i = 0;
-        for (const listquery::Param& p : params) {
-            ++i;
-            if (p.kind == listquery::Param::Kind::Text)
-                sqlite3_bind_text(st, i, p.text.c_str(), -1, SQLITE_TRANSIENT);
-            else
-                sqlite3_bind_int64(st, i, p.number);
-        }
-        return st;
-    }
-};
-
 void RunRaw(benchmark::State& state, const Database& d)
 {
     const Case c = static_cast<Case>(state.range(1));
@@ -208,7 +173,7 @@ void RunRaw(benchmark::State& state, const Database& d)
     const registers::ListDef& def = CClientiView::ListDefinition();
     registers::CRegisterRows rows(def);
     const listquery::Query query = ListQuery(rows, layout);
-    Raw raw(d.path);
+    bench::RawSqlite raw(d.path);
     std::string page = std::string("SELECT ") + def.key;
     for (const auto& column : def.columns)
         page += std::string(", ") + column.name;
