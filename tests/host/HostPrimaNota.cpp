@@ -43,7 +43,7 @@ void DefaultLayout(CObArray& layout)
         c->m_bVisible = true;
         c->m_nSort = 2;
         c->m_nOrder = static_cast<UINT>(i);
-        c->m_nWidth = i == 3 ? 220 : 90;
+        c->m_nWidth = i == 3 ? 260 : i == 8 ? 120 : 90;
         layout.Add(c);
     }
 }
