@@ -54,15 +54,7 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
 
 Database* ForEngine(benchmark::State& state)
 {
-    if (state.range(0) != 0)
-        return bench::SharedDbFor<Database>(state, "first_note_list", Fill);
-    static bench::ScratchDatabase scratch("first_note_list", "shared.mdb");
-    static Database d;
-    static const bool ready = (d.path = scratch.path, Fill(d, scratch.connection, false));
-    if (ready)
-        return &d;
-    state.SkipWithError(("SQLite: " + d.error).c_str());
-    return nullptr;
+    return bench::SharedDbWithPathFor<Database>(state, "first_note_list", Fill);
 }
 
 enum Case { kFirst, kMiddle, kEnd, kPeriod, kSort, kDateFilter, kTextFilter, kAmountFilter, kFind, kRestore, kCases };
