@@ -165,21 +165,11 @@ void RunRaw(benchmark::State& state, const Database& d)
     registers::CRegisterRows rows(def);
     const listquery::Query query = ListQuery(rows, layout);
     bench::RawSqlite raw(d.path);
-    std::string page = std::string("SELECT ") + def.key;
-    for (const auto& column : def.columns)
-        page += std::string(", ") + column.name;
-    page += std::string(" FROM ") + def.from + " WHERE " + def.key + " IN (?";
-    for (int i = 1; i < 64; ++i)
-        page += ", ?";
-    page += ")";
+    const std::string page = bench::PageByKey(def);
     std::vector<std::int64_t> keys;
     const auto readKeys = [&] {
-        keys.clear();
-        sqlite3_stmt* st = raw.Prepare(std::string("SELECT ") + def.key + " FROM " + def.from + query.where + query.orderBy,
-                                       query.params);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            keys.push_back(sqlite3_column_int64(st, 0));
-        sqlite3_finalize(st);
+        keys = raw.Integers(std::string("SELECT ") + def.key + " FROM " + def.from + query.where + query.orderBy,
+                            query.params);
     };
     const auto screen = [&](int top) {
         std::size_t work = 0;

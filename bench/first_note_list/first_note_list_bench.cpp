@@ -193,10 +193,7 @@ void RunRaw(benchmark::State& state, const Database& d)
     for (const auto& column : def.columns)
         select += std::string(", ") + column.name;
     select += std::string(" FROM ") + def.from;
-    std::string byKey = select + " WHERE " + def.key + " IN (?";
-    for (int i = 1; i < kPage; ++i)
-        byKey += ", ?";
-    byKey += ")";
+    const std::string byKey = bench::PageByKey(def);
     const std::string placed = select + query.where + query.orderBy + " LIMIT 64 OFFSET ?";
     std::vector<std::int64_t> keys;
     const auto count = [&] {
@@ -206,12 +203,8 @@ void RunRaw(benchmark::State& state, const Database& d)
         return n;
     };
     const auto readKeys = [&] {
-        keys.clear();
-        sqlite3_stmt* st = raw.Prepare(std::string("SELECT ") + def.key + " FROM " + def.from + query.where + query.orderBy,
-                                       query.params);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            keys.push_back(sqlite3_column_int64(st, 0));
-        sqlite3_finalize(st);
+        keys = raw.Integers(std::string("SELECT ") + def.key + " FROM " + def.from + query.where + query.orderBy,
+                            query.params);
     };
     const auto first = [&] {
         sqlite3_stmt* st = raw.Prepare(placed, query.params);

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "ListQuery.h"
+#include "registers/RegisterList.h"
 #include "utl/ListObject.h"
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -67,6 +69,29 @@ struct RawSqlite {
         }
         return st;
     }
+
+    // The first column of every row, as integers: a list's ordered keys.
+    std::vector<std::int64_t> Integers(const std::string& sql, const std::vector<listquery::Param>& params) const
+    {
+        std::vector<std::int64_t> out;
+        sqlite3_stmt* st = Prepare(sql, params);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out.push_back(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+        return out;
+    }
 };
+
+// A register list's page statement: its key and columns for 64 keys.
+inline std::string PageByKey(const registers::ListDef& def)
+{
+    std::string sql = std::string("SELECT ") + def.key;
+    for (const auto& column : def.columns)
+        sql += std::string(", ") + column.name;
+    sql += std::string(" FROM ") + def.from + " WHERE " + def.key + " IN (?";
+    for (int i = 1; i < 64; ++i)
+        sql += ", ?";
+    return sql + ")";
+}
 
 } // namespace bench
