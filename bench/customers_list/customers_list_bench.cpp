@@ -9,6 +9,7 @@
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
 // empty database, the list's cases run on PostgreSQL as well (engine 1).
 #include "GenShared.h"
+#include "RawList.h"
 #include "SharedBenchDb.h"
 
 #include "registers/ClientiView.h"
@@ -89,38 +90,14 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
 
 Database* ForEngine(benchmark::State& state)
 {
-    if (state.range(0) != 0)
-        return bench::SharedDbFor<Database>(state, "customers_list", Fill);
-    // The file's path as well: the raw figures open it with the sqlite3 API.
-    static bench::ScratchDatabase scratch("customers_list", "shared.mdb");
-    static Database d;
-    static const bool ready = (d.path = scratch.path, Fill(d, scratch.connection, false));
-    if (ready)
-        return &d;
-    state.SkipWithError(("SQLite: " + d.error).c_str());
-    return nullptr;
+    return bench::SharedDbWithPathFor<Database>(state, "customers_list", Fill);
 }
 
 // The list's cases.
 enum Case { kFirst, kEnd, kSort, kFilter, kFind, kRestore };
 
-struct Layout {
-    CObArray a;
-    Layout()
-    {
-        for (int i = 0; i < 15; ++i) {
-            auto* c = new CListObject("c");
-            c->m_bVisible = true;
-            c->m_nSort = 2;
-            a.Add(c);
-        }
-    }
-    ~Layout()
-    {
-        for (INT_PTR i = 0; i < a.GetSize(); ++i)
-            delete a[i];
-    }
-    CListObject& operator[](int i) { return *static_cast<CListObject*>(a[i]); }
+struct Layout : bench::ListLayout {
+    Layout() : ListLayout(15) {}
 };
 
 void Configure(Case c, Layout& layout)
@@ -195,27 +172,6 @@ void BM_List(benchmark::State& state)
 
 // ---- the same statements through the sqlite3 API ------------------------------------------
 
-struct Raw {
-    sqlite3* db = nullptr;
-    explicit Raw(const std::string& path) { sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr); }
-    ~Raw() { sqlite3_close(db); }
-
-    sqlite3_stmt* Prepare(const std::string& sql, const std::vector<listquery::Param>& params) const
-    {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-        int i = 0;
-        for (const listquery::Param& p : params) {
-            ++i;
-            if (p.kind == listquery::Param::Kind::Text)
-                sqlite3_bind_text(st, i, p.text.c_str(), -1, SQLITE_TRANSIENT);
-            else
-                sqlite3_bind_int64(st, i, p.number);
-        }
-        return st;
-    }
-};
-
 void RunRaw(benchmark::State& state, const Database& d)
 {
     const int reg = static_cast<int>(state.range(1));
@@ -225,22 +181,12 @@ void RunRaw(benchmark::State& state, const Database& d)
     const registers::ListDef& def = kRegisters[reg].def();
     registers::CRegisterRows rows(def);
     const listquery::Query query = ListQuery(rows, layout);
-    Raw raw(d.path);
-    std::string page = std::string("SELECT ") + def.key;
-    for (const auto& column : def.columns)
-        page += std::string(", ") + column.name;
-    page += std::string(" FROM ") + def.from + " WHERE " + def.key + " IN (?";
-    for (int i = 1; i < 64; ++i)
-        page += ", ?";
-    page += ")";
+    bench::RawSqlite raw(d.path);
+    const std::string page = bench::PageByKey(def);
     std::vector<std::int64_t> keys;
     const auto readKeys = [&] {
-        keys.clear();
-        sqlite3_stmt* st = raw.Prepare(std::string("SELECT ") + def.key + " FROM " + def.from + query.where + query.orderBy,
-                                       query.params);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            keys.push_back(sqlite3_column_int64(st, 0));
-        sqlite3_finalize(st);
+        keys = raw.Integers(std::string("SELECT ") + def.key + " FROM " + def.from + query.where + query.orderBy,
+                            query.params);
     };
     const auto screen = [&](int top) {
         std::size_t work = 0;

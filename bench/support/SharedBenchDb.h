@@ -52,6 +52,22 @@ Db* SharedDbFor(benchmark::State& state, const char* tag, bool (*fill)(Db&, cons
     return nullptr;
 }
 
+// As SharedDbFor, with the SQLite file's path in d.path as well: the raw figures open it with
+// the sqlite3 API.
+template <class Db>
+Db* SharedDbWithPathFor(benchmark::State& state, const char* tag, bool (*fill)(Db&, const std::wstring&, bool))
+{
+    if (state.range(0) != 0)
+        return SharedDbFor<Db>(state, tag, fill);
+    static ScratchDatabase scratch(tag, "shared.mdb");
+    static Db d;
+    static const bool ready = (d.path = scratch.path, fill(d, scratch.connection, false));
+    if (ready)
+        return &d;
+    state.SkipWithError(("SQLite: " + d.error).c_str());
+    return nullptr;
+}
+
 // The first integer of a statement's first row; 0 when it has none or fails.
 inline std::int64_t FirstInt(db::CSession& session, const char* sql)
 {

@@ -21,6 +21,7 @@
 #include "win/currency.h"
 #include "win/oledate.h"
 #include "win/profile.h"
+#include "utl/ListObject.h"
 
 #include <wx/menu.h>
 #include <wx/mstream.h>
@@ -79,6 +80,22 @@ wxString Col(const wchar_t (&buffer)[N], DBSTATUS status)
 }
 
 } // namespace
+
+LRESULT OnCloseParam(CListCtrl& list, CObArray* columns, const std::vector<int>& columnMap, int minWidth)
+{
+    if (!columns)
+        return 1;
+    const std::vector<int> order = list.GetColumnOrderArray();
+    for (size_t j = 0; j < columnMap.size() && j < order.size(); ++j) {
+        const int index = columnMap[j];
+        auto* c = index >= 0 && index < columns->GetSize() ? dynamic_cast<CListObject*>(columns->GetAt(index)) : nullptr;
+        if (!c)
+            continue;
+        c->m_nWidth = static_cast<UINT>(std::max(minWidth, list.GetColumnWidth(static_cast<int>(j))));
+        c->m_nOrder = static_cast<UINT>(order[j]);
+    }
+    return 1;
+}
 
 CListViewEx::CListViewEx()
 {

@@ -21,6 +21,7 @@
 #include "win/oledate.h"
 
 #include <memory>
+#include <vector>
 
 class CDrawObj;
 class CObArray;
@@ -32,6 +33,12 @@ constexpr int ID_LIST_NEW = 3025;
 constexpr int ID_LIST_OPEN = 3037;
 constexpr int ID_LIST_DELETE = 3024;
 constexpr int ID_LIST_COLUMNS = 3017;
+
+// WM_CLOSEPARAM of the list views (registers, first-note journal, documents), sent by the host
+// before it saves the descriptors: each shown descriptor (columnMap: by list column, its index
+// in columns) takes its list column's width, at least minWidth, and that column's place in
+// the header's order. Returns 1.
+LRESULT OnCloseParam(CListCtrl& list, CObArray* columns, const std::vector<int>& columnMap, int minWidth);
 
 class CListViewEx : public CListView {
 public:

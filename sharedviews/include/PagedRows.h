@@ -36,11 +36,17 @@ public:
 
     // Reads the ordered keys of the query; on failure the rows before stay as they were.
     HRESULT Open(const Query& query);
+    // Takes the query with its row count (CountRows) and reads no key yet: the first pages
+    // come by their place in the query, and the ordered keys are read once, when a row further
+    // down, the row of a key or the key of an unread row is first asked for. A list of a
+    // million rows thus shows its first screen without waiting for all of them. A count below
+    // 0 (the count failed) keeps the rows before.
+    HRESULT OpenCounted(const Query& query, long count);
     void Close();
     // Forgets the rows read so far (the next cells are read again); the keys stay.
     void DropPages();
 
-    int GetRowCount() const { return static_cast<int>(m_keys.size()); }
+    int GetRowCount() const { return m_keysPending ? m_pendingCount : static_cast<int>(m_keys.size()); }
     // The first row whose text in the column contains `text`, compared in lower case; -1.
     int FindText(int index, const wxString& text);
 
@@ -70,7 +76,13 @@ protected:
     bool ReadRows(int first, int count, const std::function<void(int, db::Statement&)>& read);
 
 private:
+    // Pages of a counted query read by their place, before its keys are read.
+    static constexpr int kPlacedPages = 2;
+
     bool PreparePage();
+    // Reads the ordered keys of a counted query; false when they cannot be read.
+    bool ReadKeys() const;
+    bool ReadPlacedRows(int first, int count, const std::function<void(int, db::Statement&)>& read);
     void StartFind(int index);
     // The first row found so far whose text contains `wanted` (lower case); -1.
     int FoundRow(const wxString& wanted) const;
@@ -83,7 +95,12 @@ private:
     const int m_columns;
     db::CSession m_session;
     Query m_query;
-    std::vector<std::int32_t> m_keys;
+    // Read on first need for a counted query: the const lookups of a row's key fill them in.
+    mutable std::vector<std::int32_t> m_keys;
+    mutable bool m_keysPending = false;
+    int m_pendingCount = 0;
+    std::unordered_map<int, std::int32_t> m_placedKeys; // by row, from the pages read by place
+    std::unique_ptr<db::Statement> m_placedStatement;
     mutable std::unordered_map<std::int32_t, int> m_rowOfKey; // made on the first search
     std::unique_ptr<db::Statement> m_pageStatement;
     // The search of a column: its rows read so far, in list order (row, lower-case text), and
@@ -145,8 +162,9 @@ private:
         const auto [first, count] = RangeAround(row);
         std::vector<Row> block(static_cast<size_t>(count));
         // A record deleted since the load shows blank cells.
+        const wxString blank(L" ");
         for (Row& r : block)
-            r.text.fill(" ");
+            r.text.fill(blank);
         if (!ReadRows(first, count, [&](int at, db::Statement& st) { ReadRow(st, block[static_cast<size_t>(at)]); }))
             return false;
         m_blocks.emplace(first, std::move(block));

@@ -16,11 +16,11 @@ using registers::IntParam;
 const registers::ListDef& CFornitoriView::ListDefinition()
 {
     static const registers::ListDef def{
-        "(Fornitori LEFT JOIN Comuni ON Fornitori.IDComune = Comuni.IDComune) "
-        "LEFT JOIN Banche ON Fornitori.IDBanca = Banche.IDBanca",
-        "Fornitori.IDFornitore",
-        "Fornitori.IDDitta",
-        {{"Fornitori.Codice", FILTER_TEXT},
+        .from = "(Fornitori LEFT JOIN Comuni ON Fornitori.IDComune = Comuni.IDComune) "
+                "LEFT JOIN Banche ON Fornitori.IDBanca = Banche.IDBanca",
+        .key = "Fornitori.IDFornitore",
+        .company = "Fornitori.IDDitta",
+        .columns = {{"Fornitori.Codice", FILTER_TEXT},
          {"Fornitori.RagSoc", FILTER_TEXT},
          {"Fornitori.Nome", FILTER_TEXT},
          {"Fornitori.Indirizzo", FILTER_TEXT},
@@ -35,12 +35,12 @@ const registers::ListDef& CFornitoriView::ListDefinition()
          {"Fornitori.Dare", FILTER_CURRENCY},
          {"Fornitori.Avere", FILTER_CURRENCY},
          {"Fornitori.Saldo", FILTER_CURRENCY}},
-        VIEW_KIND_FORNITORI,
-        "LastFor",
-        "Fornitori",
-        italymap::KIND_FORNITORI,
-        ID_FORNITORI_ITALY,
-        false, // WM_UPDATEALLDATA leaves the side lists as they are
+        .viewKind = VIEW_KIND_FORNITORI,
+        .profileValue = "LastFor",
+        .title = "Fornitori",
+        .mapKind = italymap::KIND_FORNITORI,
+        .mapCommand = ID_FORNITORI_ITALY,
+        .updateFillsSideLists = false, // WM_UPDATEALLDATA leaves the side lists as they are
     };
     return def;
 }

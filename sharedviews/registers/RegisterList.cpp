@@ -4,6 +4,8 @@
 #include "utl/Format.h"
 #include "win/currency.h"
 
+#include <cstdio>
+
 namespace registers {
 
 CRegisterRows::CRegisterRows(const ListDef& def) : CPagedRows(def.from, def.key), m_def(def) {}
@@ -73,10 +75,29 @@ void CRegisterRows::ReadRow(db::Statement& st, Row& row)
 
 wxString CRegisterRows::Cell(db::Statement& st, int col, int index) const
 {
-    if (m_def.columns[static_cast<size_t>(index)].filterType == FILTER_CURRENCY)
+    const ListColumn& column = m_def.columns[static_cast<size_t>(index)];
+    if (column.format != CellFormat::ByFilter && st.IsNull(col))
+        return L" ";
+    switch (column.format) {
+    case CellFormat::Integer: {
+        // Formatted narrow: the column's own pattern, a fixed text of the list's definition.
+        char text[80];
+        std::snprintf(text, sizeof text, column.pattern, static_cast<int>(st.GetInt(col)));
+        return wxString::FromUTF8(text);
+    }
+    case CellFormat::Date: {
+        DBTIMESTAMP t{};
+        return st.GetDate(col, t) ? FormatDate(COleDateTime(t)) : wxString(" ");
+    }
+    case CellFormat::Amount:
+        return FormatCurrency(COleCurrency::FromScaled(st.GetCurrency(col)), wxString());
+    case CellFormat::ByFilter:
+        break;
+    }
+    if (column.filterType == FILTER_CURRENCY)
         return FormatCurrency(COleCurrency::FromScaled(st.IsNull(col) ? 0 : st.GetCurrency(col)), wxString());
     if (st.IsNull(col))
-        return " ";
+        return L" ";
     const std::string_view v = st.GetText(col);
     return wxString::FromUTF8(v.data(), v.size());
 }

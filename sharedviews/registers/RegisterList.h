@@ -17,10 +17,17 @@ namespace registers {
 // The most descriptors a register list knows.
 constexpr int kMaxColumns = 24;
 
+// How a cell shows its value. ByFilter: the text as stored, or in a FILTER_CURRENCY column the
+// amount (0,00 for none). The others show a null as a single space: Integer through the
+// column's pattern ("%d", "Numerazione %d"), Date as FormatDate, Amount as FormatCurrency.
+enum class CellFormat { ByFilter, Integer, Date, Amount };
+
 struct ListColumn {
     const char* name;   // the database column ("Clienti.RagSoc")
     int filterType;     // FILTER_TYPE of the header item: FILTER_TEXT or FILTER_CURRENCY
     int image = -1;     // the image its cells carry (0 office telephone, 1 mobile), -1 none
+    CellFormat format = CellFormat::ByFilter;
+    const char* pattern = "%d"; // CellFormat::Integer
 };
 
 struct ListDef {
@@ -34,6 +41,10 @@ struct ListDef {
     int mapKind;                 // the province map's kind
     int mapCommand = 1127;       // the host's menu command that opens the map
     bool updateFillsSideLists = true; // WM_UPDATEALLDATA refills the side lists too
+    // Rows counted and the ordered keys read only when needed (CKeyedRows::OpenCounted): a
+    // list that may hold a million rows.
+    bool countedRows = false;
+    int helpVideo = 1;           // the help video of ID_HELP
 };
 
 struct Row {

@@ -276,10 +276,10 @@ void CRegisterListView::FillData()
         return;
     m_rows.SetSession(m_session);
     const listquery::Query query =
-        listquery::BuildQuery(m_rows.QueryColumns(m_nIDDitta), *m_pColumns, false, listquery::SortSlots{});
+        listquery::BuildQuery(QueryColumns(), *m_pColumns, false, listquery::SortSlots{});
     const long counted = m_rows.Count(query);
     // A query the database refuses keeps the rows before.
-    if (FAILED(m_rows.Open(query)))
+    if (FAILED(Def().countedRows ? m_rows.OpenCounted(query, counted) : m_rows.Open(query)))
         return;
     // The keys just read are the rows; they differ from the count only when another
     // workstation changed the table in between.
@@ -449,7 +449,7 @@ void CRegisterListView::OnFilterChange(CHeaderEvent& event)
     // The first match in list order, the other columns' filters left out; the list itself
     // is not filtered.
     const listquery::Query search =
-        listquery::BuildSearch(m_rows.QueryColumns(m_nIDDitta), *m_pColumns, DescriptorOf(pos), text);
+        listquery::BuildSearch(QueryColumns(), *m_pColumns, DescriptorOf(pos), text);
     const int row = m_rows.FirstFound(search);
     if (row < 0)
         return;
@@ -478,7 +478,7 @@ void CRegisterListView::OnFilterBtnClick(CHeaderEvent&)
         // Kept as typed: the query binds it, so a second rebuild finds the same rows.
         c->SetFilterText(text);
         c->m_bFilterActive = true;
-        c->m_strFilter = m_rows.MakeFilter(static_cast<int>(i), text).fileCondition;
+        c->m_strFilter = QueryColumns().makeFilter(static_cast<int>(i), text).fileCondition;
     }
     FillData();
     if (GetListCtrl().GetItemCount() == 0) {
@@ -544,16 +544,7 @@ LRESULT CRegisterListView::OnProp(WPARAM, LPARAM)
 
 LRESULT CRegisterListView::OnCloseParam(WPARAM, LPARAM)
 {
-    if (!HasListCtrl())
-        return 1;
-    CListCtrl& list = GetListCtrl();
-    const std::vector<int> order = list.GetColumnOrderArray();
-    for (size_t j = 0; j < m_arrColumnMap.size() && j < order.size(); ++j) {
-        CListObject* c = Descriptor(m_arrColumnMap[j]);
-        c->m_nWidth = static_cast<UINT>(std::max(kMinColumnWidth, list.GetColumnWidth(static_cast<int>(j))));
-        c->m_nOrder = static_cast<UINT>(order[j]);
-    }
-    return 1;
+    return HasListCtrl() ? ::OnCloseParam(GetListCtrl(), m_pColumns, m_arrColumnMap, kMinColumnWidth) : 1;
 }
 
 LRESULT CRegisterListView::OnUpdateAllData(WPARAM, LPARAM)
@@ -591,7 +582,7 @@ void CRegisterListView::OnItaly(wxCommandEvent&)
 
 void CRegisterListView::OnHelp(wxCommandEvent&)
 {
-    OpenHelpVideo(1);
+    OpenHelpVideo(Def().helpVideo);
 }
 
 void CRegisterListView::OnUpdateFilePrint(wxUpdateUIEvent& event)

@@ -89,6 +89,10 @@ protected:
             static_cast<int>(message));
     }
 
+    // The composer's column table of the list: the rows' own for the view's company; a view
+    // with more conditions (a period) adds them.
+    virtual listquery::Columns QueryColumns() const { return m_rows.QueryColumns(m_nIDDitta); }
+
     // The side lists of the selected record (one selected row); the base has none.
     virtual void FillSideLists() {}
     // After a filter that leaves no rows: the side lists the view empties.

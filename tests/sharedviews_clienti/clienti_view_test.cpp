@@ -6,6 +6,7 @@
 #include "SharedSchema.h"
 
 #include "Gui.h"
+#include "ListViewTest.h"
 #include "MessageBoxHook.h"
 #include "TestEnv.h"
 #include "TestFrame.h"
@@ -72,17 +73,11 @@ protected:
         order = Customer(1, L"'C003', 'ORDER IMPIANTI', NULL", L"'02 555'", L"20");
         bianchi = Customer(1, L"'C004', 'Bianchi', NULL", L"NULL", L"0");
         Customer(2, L"'C001', 'Altra Ditta', NULL", L"NULL", L"0");
-        const wchar_t* titles[] = {L"Codice", L"Ragione sociale", L"Nome", L"Indirizzo", L"Comune",
-                                   L"Banca", L"Partita IVA", L"Codice fiscale", L"Telefono", L"Cellulare",
-                                   L"Provincia", L"Regione", L"Dare", L"Avere", L"Saldo"};
-        for (int i = 0; i < 15; ++i) {
-            auto* c = new CListObject(titles[i]);
-            c->m_bVisible = true;
-            c->m_nSort = 2;
-            c->m_nOrder = static_cast<UINT>(i);
-            c->m_nWidth = 80;
-            layout.Add(c);
-        }
+        testenv::AddShownColumns(layout,
+                                 {L"Codice", L"Ragione sociale", L"Nome", L"Indirizzo", L"Comune", L"Banca",
+                                  L"Partita IVA", L"Codice fiscale", L"Telefono", L"Cellulare", L"Provincia",
+                                  L"Regione", L"Dare", L"Avere", L"Saldo"},
+                                 80);
         frame = new testenv::CTestFrame();
     }
     void TearDown() override
@@ -91,8 +86,7 @@ protected:
             frame->Destroy();
             testenv::PumpEvents();
         }
-        for (INT_PTR i = 0; i < layout.GetSize(); ++i)
-            delete layout[i];
+        testenv::DeleteColumns(layout);
         SharedDbTest::TearDown();
     }
 
@@ -132,24 +126,9 @@ protected:
     }
     std::vector<long> Selected() { return view->SelectedIds(); }
 
-    void HeaderEvent(wxEventType type, int item)
-    {
-        CHeaderCtrl* header = List().GetHeaderCtrl();
-        CHeaderEvent e(type, header->GetId());
-        e.SetEventObject(header);
-        e.SetItem(item);
-        header->GetEventHandler()->ProcessEvent(e);
-    }
-    void ApplyFilter(int item, const wxString& text)
-    {
-        List().GetHeaderCtrl()->SetFilterText(item, text);
-        HeaderEvent(wxEVT_HDN_FILTERBTNCLICK, item);
-    }
-    void TypeFilter(int item, const wxString& text)
-    {
-        List().GetHeaderCtrl()->SetFilterText(item, text);
-        HeaderEvent(wxEVT_HDN_FILTERCHANGE, item);
-    }
+    void HeaderEvent(wxEventType type, int item) { testenv::SendHeaderEvent(List(), type, item); }
+    void ApplyFilter(int item, const wxString& text) { testenv::ApplyHeaderFilter(List(), item, text); }
+    void TypeFilter(int item, const wxString& text) { testenv::TypeHeaderFilter(List(), item, text); }
     int Count(UINT message)
     {
         int n = 0;
