@@ -84,8 +84,8 @@ struct Columns {
     // A condition that one column's filter takes the place of (the first-note journal's
     // period, which its date filter replaces): added after `where` unless the filter of column
     // `replacedBy` is active and gives a condition, and left out of a search in that column.
-    std::string replaceable;             // " AND (PrimaNota.Data BETWEEN ? AND ?)"
-    std::vector<Param> replaceableParams;
+    std::string replaceable{};           // " AND (PrimaNota.Data BETWEEN ? AND ?)"
+    std::vector<Param> replaceableParams{};
     int replacedBy = -1;
 };
 
