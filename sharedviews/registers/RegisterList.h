@@ -19,7 +19,7 @@ constexpr int kMaxColumns = 24;
 
 struct ListColumn {
     const char* name;   // the database column ("Clienti.RagSoc")
-    int filterType;     // FILTER_TYPE of the header item: FILTER_TEXT or FILTER_CURRENCY
+    int filterType;     // FILTER_TYPE of the header item: FILTER_TEXT, FILTER_CURRENCY or FILTER_DATE
     int image = -1;     // the image its cells carry (0 office telephone, 1 mobile), -1 none
 };
 
@@ -32,6 +32,9 @@ struct ListDef {
     const char* profileValue;    // "Settings" / this: the selection kept between sessions
     const char* title;           // "Clienti": the frame title's first part
     int mapKind;                 // the province map's kind
+    // A null amount shows a blank cell, as a null text does (a summary row not written yet),
+    // instead of 0,00.
+    bool blankNullAmounts = false;
 };
 
 struct Row {

@@ -276,7 +276,7 @@ void CRegisterListView::FillData()
         return;
     m_rows.SetSession(m_session);
     const listquery::Query query =
-        listquery::BuildQuery(m_rows.QueryColumns(m_nIDDitta), *m_pColumns, false, listquery::SortSlots{});
+        listquery::BuildQuery(QueryColumns(), *m_pColumns, false, listquery::SortSlots{});
     const long counted = m_rows.Count(query);
     // A query the database refuses keeps the rows before.
     if (FAILED(m_rows.Open(query)))
@@ -449,7 +449,7 @@ void CRegisterListView::OnFilterChange(CHeaderEvent& event)
     // The first match in list order, the other columns' filters left out; the list itself
     // is not filtered.
     const listquery::Query search =
-        listquery::BuildSearch(m_rows.QueryColumns(m_nIDDitta), *m_pColumns, DescriptorOf(pos), text);
+        listquery::BuildSearch(QueryColumns(), *m_pColumns, DescriptorOf(pos), text);
     const int row = m_rows.FirstFound(search);
     if (row < 0)
         return;

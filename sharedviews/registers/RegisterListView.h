@@ -89,6 +89,9 @@ protected:
             static_cast<int>(message));
     }
 
+    // The composer's column table of the list and its type-ahead search: the company's rows;
+    // a view whose list has a further condition (a period) adds it here.
+    virtual listquery::Columns QueryColumns() const { return m_rows.QueryColumns(m_nIDDitta); }
     // The side lists of the selected record (one selected row); the base has none.
     virtual void FillSideLists() {}
     // After a filter that leaves no rows: the side lists the view empties.
