@@ -14,14 +14,14 @@ bool CodeGetsProposal(const wxString& typed)
     return first < '1' || first > '9';
 }
 
-wxString ProposeCode(const wxString& typed, const wxString& found, long count)
+wxString ProposeCode(const wxString& typed, const wxString& found, long count, bool typedBeforeNumber)
 {
     if (count <= 0 || found.empty() || typed.length() >= found.length())
         return wxString();
     const wxString number = wxString::Format("%ld", count + 1);
     if (found.length() > number.length())
         return found.Left(found.length() - number.length()) + number;
-    return found + number;
+    return (typedBeforeNumber ? typed : found) + number;
 }
 
 namespace {
@@ -112,4 +112,13 @@ wxString ProposeVehicleCode(db::CSession& session, long idDitta, const wxString&
     if (!FindHighestCode(session, L"Automezzi", idDitta, typed, found, count))
         return wxString();
     return ProposeSupplierCode(found, count);
+}
+
+wxString ProposeCespiteCode(db::CSession& session, long idDitta, const wxString& typed)
+{
+    wxString found;
+    long count = 0;
+    if (!FindHighestCode(session, L"Cespiti", idDitta, typed, found, count))
+        return wxString();
+    return ProposeCode(typed, found.Left(10), count, true);
 }
