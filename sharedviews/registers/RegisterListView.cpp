@@ -462,6 +462,7 @@ void CRegisterListView::OnFilterBtnClick(CHeaderEvent&)
     if (!m_pColumns)
         return;
     CHeaderCtrl* header = GetListCtrl().GetHeaderCtrl();
+    const listquery::Columns columns = QueryColumns();
     int pos = 0;
     for (INT_PTR i = 0; i < m_pColumns->GetSize(); ++i) {
         CListObject* c = Descriptor(static_cast<int>(i));
@@ -478,7 +479,7 @@ void CRegisterListView::OnFilterBtnClick(CHeaderEvent&)
         // Kept as typed: the query binds it, so a second rebuild finds the same rows.
         c->SetFilterText(text);
         c->m_bFilterActive = true;
-        c->m_strFilter = m_rows.MakeFilter(static_cast<int>(i), text).fileCondition;
+        c->m_strFilter = columns.makeFilter(static_cast<int>(i), text).fileCondition;
     }
     FillData();
     if (GetListCtrl().GetItemCount() == 0) {
