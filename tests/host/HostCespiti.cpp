@@ -1,0 +1,127 @@
+// The fixed-assets list in the test host: "cespiti" shows the host company's assets put into use
+// in the period with a default layout of 8 columns and a menu with help. WM_RECORDNEW and
+// WM_RECORDOPEN of VIEW_KIND 16 that other windows send to the frame go to the view. With
+// --set quit=1 it closes once the view has been filled; otherwise it stays until the frame
+// closes. --set esempio=1 first adds an asset in use at the period's start with its initial cost
+// and an instalment, and opens its card. Prints the number of rows, the title and the shown rows
+// (code and description).
+#include "HostRegistry.h"
+
+#include "ModelliDoc.h"
+#include "TestFrame.h"
+#include "framework/BoundQuery.h"
+#include "ViewProtocol.h"
+#include "registers/CespitiView.h"
+
+#include "utl/ListObject.h"
+
+#include <wx/menu.h>
+
+namespace shvwhost {
+
+namespace {
+
+// The host's own titles of the assets' columns.
+const wchar_t* const kTitles[] = {L"Codice",  L"Descrizione", L"Data Utilizzo", L"Categoria",
+                                  L"Valore",  L"Accantonato", L"Residuo",       L"Minus/Plus-Val."};
+
+void DefaultLayout(CObArray& layout)
+{
+    for (int i = 0; i < 8; ++i) {
+        auto* c = new CListObject(kTitles[i]);
+        c->m_bVisible = true;
+        c->m_nSort = i == 0 ? 0 : 2; // by code
+        c->m_nOrder = static_cast<UINT>(i);
+        c->m_nWidth = i == 1 ? 200 : 100;
+        layout.Add(c);
+    }
+}
+
+// An asset put into use at the period's start, worth 12.000,00, with its initial cost and the
+// first instalment.
+void AddSample(HostContext& context)
+{
+    COleDateTime use;
+    use.SetDate(context.from.year, context.from.month, context.from.day);
+    shvw::ExecuteBound(context.session,
+                       L"INSERT INTO Cespiti (IDDitta, Codice, Descrizione, Categoria, DataAcq, DataUtil, Valore, QuotaAmm) "
+                       L"VALUES (?, ?, ?, ?, ?, ?, 12000, 0.2)",
+                       {static_cast<LONG>(context.company), std::wstring(L"CES001"),
+                        std::wstring(L"Caldaia a condensazione"), std::wstring(L"Impianti"), use, use});
+    std::vector<LONG> ids;
+    shvw::ReadIds(context.session, L"SELECT MAX(IDCespite) FROM Cespiti", {}, ids);
+    const LONG id = ids.empty() ? 0 : ids.front();
+    const LONG year = context.from.year;
+    shvw::ExecuteBound(context.session,
+                       L"INSERT INTO MovCesp (IDCespite, Anno, TipoMov, PercAmm, ValoreAmm) VALUES (?, ?, 0, 1, 12000)",
+                       {id, year});
+    shvw::ExecuteBound(context.session,
+                       L"INSERT INTO MovCesp (IDCespite, Anno, TipoMov, PercAmm, ValoreAmm) VALUES (?, ?, 1, 0.2, 2400)",
+                       {id, LONG(year + 1)});
+    shvw::ExecuteBound(context.session,
+                       L"INSERT INTO AppCespiti (IDCespite, Accantonato, Residuo, MinPlus) VALUES (?, 2400, 9600, 0)",
+                       {id});
+}
+
+int RunCespiti(HostContext& context)
+{
+    const bool sample = context.Member("esempio") == "1";
+    if (sample)
+        AddSample(context);
+    testenv::CTestFrame& frame = context.frame;
+    CObArray layout;
+    DefaultLayout(layout);
+    auto* view = new CCespitiView();
+    view->m_pColumns = &layout;
+    view->m_session = context.session;
+    view->m_nIDDitta = context.company;
+    view->m_stFrom.wYear = static_cast<WORD>(context.from.year);
+    view->m_stFrom.wMonth = context.from.month;
+    view->m_stFrom.wDay = context.from.day;
+    view->m_stTo.wYear = static_cast<WORD>(context.to.year);
+    view->m_stTo.wMonth = context.to.month;
+    view->m_stTo.wDay = context.to.day;
+    view->m_stTo.wHour = 23;
+    view->m_stTo.wMinute = 59;
+    view->m_stTo.wSecond = 59;
+
+    auto* menu = new wxMenu;
+    menu->Append(wxID_HELP, "&Aiuto");
+    auto* bar = new wxMenuBar;
+    bar->Append(menu, "&Cespiti");
+    frame.SetMenuBar(bar);
+    frame.SetSize(wxSize(1100, 600));
+    frame.Centre();
+    frame.ShowView(std::unique_ptr<CListView>(view), new CModelliDoc());
+    CListCtrl& list = view->GetListCtrl();
+    frame.SetCardOpener(VIEW_KIND_CESPITI,
+                        [&list](UINT asked, LPARAM lParam) { return SendMessage(&list, asked, 0, lParam); });
+    SendMessage(&list, WM_UPDATETITLE);
+    list.SetFocus();
+
+    context.print(wxString::Format("voci %d", list.GetItemCount()));
+    context.print("titolo " + frame.GetTitle());
+    for (int r = 0; r < list.GetItemCount() && r < 50; ++r)
+        context.print("riga " + view->GetCellText(r, 0) + " " + view->GetCellText(r, 1));
+
+    if (sample)
+        frame.CallAfter([&list] { SendMessage(&list, WM_RECORDOPEN, 0, 0); });
+    StayUntilClosed(context);
+    // The view goes before the layout it reads.
+    frame.ShowView(std::make_unique<CListView>());
+    for (INT_PTR i = 0; i < layout.GetSize(); ++i)
+        delete layout[i];
+    return 0;
+}
+
+const bool s_cespitiRegistered = [] {
+    HostFactory factory;
+    factory.kind = HostFactory::Kind::Dialog;
+    factory.run = RunCespiti;
+    RegisterFactory("cespiti", std::move(factory));
+    return true;
+}();
+
+} // namespace
+
+} // namespace shvwhost
