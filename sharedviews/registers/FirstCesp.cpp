@@ -134,6 +134,7 @@ void CFirstCesp::BuildControls()
         auto* code = new wxTextCtrl(this, ids.code);
         code->SetMinSize(wxSize(FromDIP(80), -1));
         auto* chooser = new CComboBoxExExt(this, ids.chooser);
+        chooser->SetMinSize(wxSize(FromDIP(280), -1)); // "[code] Name" shown whole
         auto* pair = new wxBoxSizer(wxHORIZONTAL);
         pair->Add(code, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
         pair->Add(FieldWithTools(chooser, {{ids.newCommand, TTI_INSERT}, {ids.openCommand, TTI_TABLE}}), 1,

@@ -39,9 +39,14 @@ CListCtrl* MakeList(wxWindow* parent, int id, const ListColumnDef* columns, size
     auto* list = new CListCtrl(parent, id, wxDefaultPosition, wxSize(-1, parent->FromDIP(150)), style);
     list->SetExtendedStyle(list->GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP);
     CProfile& profile = GetAppProfile();
-    for (size_t i = 0; i < count; ++i)
-        list->InsertColumn(static_cast<int>(i), columns[i].title, LVCFMT_LEFT,
-                           profile.GetProfileInt("Lists", columns[i].key, columns[i].width));
+    int width = parent->FromDIP(24); // room for the border and a scroll bar
+    for (size_t i = 0; i < count; ++i) {
+        const int column = profile.GetProfileInt("Lists", columns[i].key, columns[i].width);
+        list->InsertColumn(static_cast<int>(i), columns[i].title, LVCFMT_LEFT, column);
+        width += column;
+    }
+    // Every column shown whole at the start.
+    list->SetMinSize(wxSize(width, parent->FromDIP(150)));
     return list;
 }
 
@@ -56,12 +61,12 @@ void CSecondCesp::BuildControls()
     auto* main = new wxBoxSizer(wxVERTICAL);
     auto* lists = new wxBoxSizer(wxHORIZONTAL);
     m_pList = MakeList(this, IDC_LIST_AMM, kMovColumns, std::size(kMovColumns));
-    lists->Add(m_pList, 3, wxEXPAND | wxRIGHT, 6);
+    lists->Add(m_pList, 5, wxEXPAND | wxRIGHT, 6);
     auto* totals = new wxBoxSizer(wxVERTICAL);
     totals->Add(Label("Totali"), 0, wxBOTTOM, 2);
     m_pTotals = MakeList(this, IDC_LIST_TOT, kTotColumns, std::size(kTotColumns));
     totals->Add(m_pTotals, 1, wxEXPAND);
-    lists->Add(totals, 2, wxEXPAND);
+    lists->Add(totals, 3, wxEXPAND);
     main->Add(lists, 1, wxEXPAND | wxBOTTOM, 5);
 
     // The arrow of the movements' header is a display only: the list keeps the plan's order.
@@ -98,9 +103,7 @@ void CSecondCesp::BuildControls()
     AddField(fields, Label("&Tipo di Movimento:"), m_pTipo);
     AddField(fields, Label("&Perc.Ammortamento:"), new wxTextCtrl(this, IDC_EDIT_PERCAMM));
     AddField(fields, Label("&Valore Ammortamento:"), new wxTextCtrl(this, IDC_EDIT_VALAMM));
-    main->Add(fields, 0, wxEXPAND | wxBOTTOM, 6);
 
-    auto* sums = FieldGrid();
     // The three totals stand out in the accent colour.
     const wxColour back = ToWxColour(AdjustColor(GetAccentColorEx(ToColorRef(
                                                      wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT))),
@@ -112,12 +115,12 @@ void CSecondCesp::BuildControls()
         edit->SetForegroundColour(fore);
         return edit;
     };
-    AddField(sums, Label("Accantonato:"), total(IDC_EDIT_ACCANTONATO));
-    AddField(sums, Label("Residuo:"), total(IDC_EDIT_RESIDUO));
-    AddField(sums, Label("Minus/Plus-Val.:"), total(IDC_EDIT_MINPLUS));
-    sums->Add(Label(wxString()));
-    sums->Add(Label(wxString()));
-    main->Add(sums, 0, wxEXPAND);
+    AddField(fields, Label("Accantonato:"), total(IDC_EDIT_ACCANTONATO));
+    AddField(fields, Label("Residuo:"), total(IDC_EDIT_RESIDUO));
+    AddField(fields, Label("Minus/Plus-Val.:"), total(IDC_EDIT_MINPLUS));
+    fields->Add(Label(wxString()));
+    fields->Add(Label(wxString()));
+    main->Add(fields, 0, wxEXPAND);
     EndLayout(main);
 
     Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnAddRow(); }, ID_ADD_ROW);

@@ -9,6 +9,7 @@
 
 #include "ModelliDoc.h"
 #include "TestFrame.h"
+#include "data/CespitiSet.h"
 #include "framework/BoundQuery.h"
 #include "ViewProtocol.h"
 #include "registers/CespitiView.h"
@@ -16,6 +17,9 @@
 #include "utl/ListObject.h"
 
 #include <wx/menu.h>
+
+#include <cwchar>
+#include <memory>
 
 namespace shvwhost {
 
@@ -39,18 +43,33 @@ void DefaultLayout(CObArray& layout)
 
 // An asset put into use at the period's start, worth 12.000,00, with its initial cost and the
 // first instalment.
-void AddSample(HostContext& context)
+LONG AddSample(HostContext& context)
 {
     COleDateTime use;
     use.SetDate(context.from.year, context.from.month, context.from.day);
-    shvw::ExecuteBound(context.session,
-                       L"INSERT INTO Cespiti (IDDitta, Codice, Descrizione, Categoria, DataAcq, DataUtil, Valore, QuotaAmm) "
-                       L"VALUES (?, ?, ?, ?, ?, ?, 12000, 0.2)",
-                       {static_cast<LONG>(context.company), std::wstring(L"CES001"),
-                        std::wstring(L"Caldaia a condensazione"), std::wstring(L"Impianti"), use, use});
-    std::vector<LONG> ids;
-    shvw::ReadIds(context.session, L"SELECT MAX(IDCespite) FROM Cespiti", {}, ids);
-    const LONG id = ids.empty() ? 0 : ids.front();
+    auto asset = std::make_unique<ANAGRAFICHE::CCespitiSet>(); // photo and notes: a large record
+    asset->m_IDDittaParam = context.company;
+    asset->m_IDCespiteParam = 0;
+    if (asset->OpenRowset(context.session) != S_OK)
+        return 0;
+    asset->ClearRecord();
+    auto& r = *asset;
+    for (DBSTATUS* status : {&r.m_FotoStatus, &r.m_IDContoStatus, &r.m_IDContoResStatus, &r.m_IDContoMinStatus,
+                             &r.m_IDContoPlusStatus, &r.m_IDFatturaStatus, &r.m_NotesStatus})
+        *status = DBSTATUS_S_ISNULL;
+    wcscpy(r.m_Codice, L"CES001");
+    wcscpy(r.m_Descrizione, L"Caldaia a condensazione");
+    wcscpy(r.m_Categoria, L"Impianti");
+    r.m_CodiceLength = 6 * sizeof(wchar_t);
+    r.m_DescrizioneLength = 23 * sizeof(wchar_t);
+    r.m_CategoriaLength = 8 * sizeof(wchar_t);
+    r.m_DataAcq = r.m_DataUtil = use;
+    r.m_IDDitta = context.company;
+    r.m_QuotaAmm = 0.2f;
+    r.m_Valore = COleCurrency(12000, 0);
+    if (asset->Insert(1) != S_OK || asset->GetData(0) != S_OK)
+        return 0;
+    const LONG id = r.m_IDCespite;
     const LONG year = context.from.year;
     shvw::ExecuteBound(context.session,
                        L"INSERT INTO MovCesp (IDCespite, Anno, TipoMov, PercAmm, ValoreAmm) VALUES (?, ?, 0, 1, 12000)",
@@ -61,13 +80,12 @@ void AddSample(HostContext& context)
     shvw::ExecuteBound(context.session,
                        L"INSERT INTO AppCespiti (IDCespite, Accantonato, Residuo, MinPlus) VALUES (?, 2400, 9600, 0)",
                        {id});
+    return id;
 }
 
 int RunCespiti(HostContext& context)
 {
-    const bool sample = context.Member("esempio") == "1";
-    if (sample)
-        AddSample(context);
+    const LONG sample = context.Member("esempio") == "1" ? AddSample(context) : 0;
     testenv::CTestFrame& frame = context.frame;
     CObArray layout;
     DefaultLayout(layout);
@@ -105,7 +123,7 @@ int RunCespiti(HostContext& context)
         context.print("riga " + view->GetCellText(r, 0) + " " + view->GetCellText(r, 1));
 
     if (sample)
-        frame.CallAfter([&list] { SendMessage(&list, WM_RECORDOPEN, 0, 0); });
+        frame.CallAfter([&list, sample] { SendMessage(&list, WM_RECORDOPEN, 0, sample); });
     StayUntilClosed(context);
     // The view goes before the layout it reads.
     frame.ShowView(std::make_unique<CListView>());
