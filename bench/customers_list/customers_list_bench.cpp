@@ -8,6 +8,7 @@
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
 // empty database, the list's cases run on PostgreSQL as well (engine 1).
 #include "GenShared.h"
+#include "RawSqlite.h"
 #include "SharedBenchDb.h"
 
 #include "registers/ClientiView.h"
@@ -179,27 +180,6 @@ void BM_List(benchmark::State& state)
 
 // ---- the same statements through the sqlite3 API ------------------------------------------
 
-struct Raw {
-    sqlite3* db = nullptr;
-    explicit Raw(const std::string& path) { sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr); }
-    ~Raw() { sqlite3_close(db); }
-
-    sqlite3_stmt* Prepare(const std::string& sql, const std::vector<listquery::Param>& params) const
-    {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-        int i = 0;
-        for (const listquery::Param& p : params) {
-            ++i;
-            if (p.kind == listquery::Param::Kind::Text)
-                sqlite3_bind_text(st, i, p.text.c_str(), -1, SQLITE_TRANSIENT);
-            else
-                sqlite3_bind_int64(st, i, p.number);
-        }
-        return st;
-    }
-};
-
 void RunRaw(benchmark::State& state, const Database& d)
 {
     const Case c = static_cast<Case>(state.range(1));
@@ -208,73 +188,31 @@ void RunRaw(benchmark::State& state, const Database& d)
     const registers::ListDef& def = CClientiView::ListDefinition();
     registers::CRegisterRows rows(def);
     const listquery::Query query = ListQuery(rows, layout);
-    Raw raw(d.path);
-    std::string page = std::string("SELECT ") + def.key;
-    for (const auto& column : def.columns)
-        page += std::string(", ") + column.name;
-    page += std::string(" FROM ") + def.from + " WHERE " + def.key + " IN (?";
-    for (int i = 1; i < 64; ++i)
-        page += ", ?";
-    page += ")";
+    bench::RawSqlite raw(d.path);
+    const bench::RawList list(raw, def);
     std::vector<std::int64_t> keys;
-    const auto readKeys = [&] {
-        keys.clear();
-        sqlite3_stmt* st = raw.Prepare(std::string("SELECT ") + def.key + " FROM " + def.from + query.where + query.orderBy,
-                                       query.params);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            keys.push_back(sqlite3_column_int64(st, 0));
-        sqlite3_finalize(st);
-    };
-    const auto screen = [&](int top) {
-        std::size_t work = 0;
-        sqlite3_stmt* st = raw.Prepare(page, {});
-        for (int i = 0; i < 64; ++i)
-            sqlite3_bind_int64(st, i + 1, top + i < static_cast<int>(keys.size()) ? keys[static_cast<size_t>(top + i)] : 0);
-        for (int r = 0; r < kScreen && sqlite3_step(st) == SQLITE_ROW; ++r)
-            for (int col = 1; col < sqlite3_column_count(st); ++col)
-                if (const unsigned char* t = sqlite3_column_text(st, col))
-                    work += std::strlen(reinterpret_cast<const char*>(t));
-        sqlite3_finalize(st);
-        return work;
-    };
     if (c == kEnd || c == kFind)
-        readKeys();
+        list.ReadKeys(query, keys);
     for (auto _ : state) {
         std::size_t work = 0;
         switch (c) {
         case kFirst:
         case kSort:
-        case kFilter: {
-            sqlite3_stmt* st =
-                raw.Prepare(std::string("SELECT COUNT(") + def.key + ") FROM " + def.from + query.where, query.params);
-            if (sqlite3_step(st) == SQLITE_ROW)
-                work += static_cast<std::size_t>(sqlite3_column_int64(st, 0));
-            sqlite3_finalize(st);
-            readKeys();
-            work += screen(0);
+        case kFilter:
+            work += static_cast<std::size_t>(list.Count(query));
+            list.ReadKeys(query, keys);
+            work += list.Screen(keys, 0, kScreen);
             break;
-        }
         case kEnd:
-            work += screen(static_cast<int>(keys.size()) - kScreen);
+            work += list.Screen(keys, static_cast<int>(keys.size()) - kScreen, kScreen);
             break;
-        case kFind: {
-            const listquery::Query search =
-                listquery::BuildSearch(rows.QueryColumns(kCompany), layout.a, 0, wxString::Format("C%ld", d.nearEnd));
-            sqlite3_stmt* st =
-                raw.Prepare(std::string("SELECT ") + def.key + " FROM " + def.from + search.where + search.orderBy, search.params);
-            if (sqlite3_step(st) == SQLITE_ROW) {
-                const std::int64_t id = sqlite3_column_int64(st, 0);
-                for (size_t r = 0; r < keys.size(); ++r)
-                    if (keys[r] == id) {
-                        work += r;
-                        break;
-                    }
-            }
-            sqlite3_finalize(st);
+        case kFind:
+            work += static_cast<std::size_t>(list.Find(
+                listquery::BuildSearch(rows.QueryColumns(kCompany), layout.a, 0, wxString::Format("C%ld", d.nearEnd)),
+                keys));
             break;
-        }
         case kRestore: {
-            readKeys();
+            list.ReadKeys(query, keys);
             std::unordered_map<std::int64_t, int> rowOf;
             for (size_t r = 0; r < keys.size(); ++r)
                 rowOf.emplace(keys[r], static_cast<int>(r));
