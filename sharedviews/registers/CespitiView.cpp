@@ -269,40 +269,6 @@ bool CCespitiView::StoreCard(ANAGRAFICHE::CCespitiSet& set, const std::set<long>
     return true;
 }
 
-bool CCespitiView::BeginOwn(bool& own)
-{
-    own = !m_session.IsTransactionActive();
-    if (!own)
-        return true;
-    const HRESULT hr = m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED);
-    if (FAILED(hr))
-        GetOleError(hr);
-    return SUCCEEDED(hr);
-}
-
-void CCespitiView::AbortOwn(bool own, bool tellFrame)
-{
-    if (!own || !m_session.IsTransactionActive())
-        return;
-    m_session.Abort();
-    if (tellFrame)
-        SendToFrame(WM_ENDTRANSACTION, 0, 0);
-}
-
-bool CCespitiView::CommitOwn(bool own)
-{
-    if (!own)
-        return true;
-    const HRESULT hr = m_session.Commit();
-    if (SUCCEEDED(hr))
-        return true;
-    GetOleError(hr);
-    if (m_session.IsTransactionActive()) // a refused commit may leave it open: nobody else ends it
-        m_session.Abort();
-    SendToFrame(WM_ENDTRANSACTION, 0, 0);
-    return false;
-}
-
 LRESULT CCespitiView::OnOpen(WPARAM, LPARAM lParam)
 {
     if (!HasListCtrl())
@@ -314,19 +280,19 @@ LRESULT CCespitiView::OnOpen(WPARAM, LPARAM lParam)
         return 0;
     wxBusyCursor wait;
     bool own = false;
-    if (!BeginOwn(own))
+    if (!BeginOwnTransaction(own))
         return 0;
     HRESULT hr = S_OK;
     std::unique_ptr<ANAGRAFICHE::CCespitiSet> set = ReadAsset(id, hr);
     if (!set) {
         GetOleError(FAILED(hr) ? hr : DB_E_DELETEDROW);
-        AbortOwn(own, false);
+        AbortOwnTransaction(own, false);
         return 0;
     }
     std::set<long> touched{id};
     if (RunSheet(*set, false, own, touched) == IDOK && StoreCard(*set, touched)) {
         set.reset();
-        if (!CommitOwn(own))
+        if (!CommitOwnTransaction(own))
             return 0;
         ClearSelection();
         FillData();
@@ -334,7 +300,7 @@ LRESULT CCespitiView::OnOpen(WPARAM, LPARAM lParam)
         return id;
     }
     set.reset();
-    AbortOwn(own, true);
+    AbortOwnTransaction(own, true);
     return 0;
 }
 
@@ -344,7 +310,7 @@ LRESULT CCespitiView::OnNew(WPARAM, LPARAM)
         return 0;
     wxBusyCursor wait;
     bool own = false;
-    if (!BeginOwn(own))
+    if (!BeginOwnTransaction(own))
         return 0;
     // Inside the host's transaction a cancelled wizard takes its asset back with it.
     db::CSavepoint guard(m_session);
@@ -362,7 +328,7 @@ LRESULT CCespitiView::OnNew(WPARAM, LPARAM)
     if (hr != S_OK) {
         GetOleError(FAILED(hr) ? hr : E_FAIL);
         set.reset();
-        AbortOwn(own, false);
+        AbortOwnTransaction(own, false);
         return 0;
     }
     const long id = set->m_IDCespite;
@@ -371,7 +337,7 @@ LRESULT CCespitiView::OnNew(WPARAM, LPARAM)
         set.reset();
         if (!own)
             guard.Release();
-        if (!CommitOwn(own))
+        if (!CommitOwnTransaction(own))
             return 0;
         ClearSelection();
         FillData();
@@ -387,7 +353,7 @@ LRESULT CCespitiView::OnNew(WPARAM, LPARAM)
     set.reset();
     if (!own)
         guard.Rollback();
-    AbortOwn(own, true);
+    AbortOwnTransaction(own, true);
     return 0;
 }
 
@@ -397,15 +363,10 @@ LRESULT CCespitiView::OnDel(WPARAM, LPARAM)
 {
     if (!HasListCtrl())
         return 0;
-    CListCtrl& list = GetListCtrl();
-    std::vector<int> rows;
-    for (int r = list.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = list.GetNextItem(r, LVNI_SELECTED))
-        rows.push_back(r);
+    const std::vector<int> rows = SelectedRows();
     if (rows.empty())
         return 0;
-    const wxString what = rows.size() > 1 ? "i cespiti selezionati" : "il cespite selezionato";
-    if (AfxMessageBox(wxString::Format(L"Si desidera eliminare %s? Attenzione l'operazione non potrà essere annullata!", what),
-                      MB_YESNO | MB_ICONQUESTION, Frame()) == IDNO)
+    if (!ConfirmDelete(rows.size(), "i cespiti selezionati", "il cespite selezionato"))
         return 0;
     wxBusyCursor wait;
     std::vector<LONG> ids;
@@ -424,11 +385,6 @@ LRESULT CCespitiView::OnDel(WPARAM, LPARAM)
         GetOleError(hr);
         return 0;
     }
-    const int last = rows.back();
-    FillData();
-    const int count = list.GetItemCount();
-    ClearSelection();
-    if (count > 0)
-        SelectRow(last < count ? last : count - 1, true);
+    RefillAfterDelete(rows.back());
     return 1;
 }

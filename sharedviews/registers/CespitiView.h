@@ -53,9 +53,6 @@ private:
     void InitNewAsset(ANAGRAFICHE::CCespitiSet& set);
     // Writes the card, then the summaries of the assets touched; false with the error shown.
     bool StoreCard(ANAGRAFICHE::CCespitiSet& set, const std::set<long>& touched);
-    bool BeginOwn(bool& own);
-    void AbortOwn(bool own, bool tellFrame);
-    bool CommitOwn(bool own);
     void OnRowActivated(wxListEvent& event);
     void OnHelpCommand(wxCommandEvent& event);
 

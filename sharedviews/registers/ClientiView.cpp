@@ -453,43 +453,6 @@ int CClientiView::RunSheet(ANAGRAFICHE::CClientiSet& set, bool wizard, bool navi
     return sheet.DoModal();
 }
 
-bool CClientiView::BeginOwn(bool& own)
-{
-    own = !m_session.IsTransactionActive();
-    if (!own)
-        return true;
-    const HRESULT hr = m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED);
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        return false;
-    }
-    return true;
-}
-
-void CClientiView::AbortOwn(bool own, bool tellFrame)
-{
-    if (!own)
-        return;
-    m_session.Abort();
-    if (tellFrame)
-        SendToFrame(WM_ENDTRANSACTION, 0, 0);
-}
-
-bool CClientiView::CommitOwn(bool own)
-{
-    if (!own)
-        return true;
-    const HRESULT hr = m_session.Commit();
-    if (SUCCEEDED(hr))
-        return true;
-    GetOleError(hr);
-    // A commit that failed may leave the transaction open: nobody else would end it.
-    if (m_session.IsTransactionActive())
-        m_session.Abort();
-    SendToFrame(WM_ENDTRANSACTION, 0, 0);
-    return false;
-}
-
 LRESULT CClientiView::OnOpen(WPARAM, LPARAM lParam)
 {
     if (!HasListCtrl())
@@ -504,18 +467,18 @@ LRESULT CClientiView::OnOpen(WPARAM, LPARAM lParam)
     }
     wxBusyCursor wait;
     bool own = false;
-    if (!BeginOwn(own))
+    if (!BeginOwnTransaction(own))
         return 0;
     std::unique_ptr<ANAGRAFICHE::CClientiSet> set = ReadCustomer(id, true);
     if (!set) {
-        AbortOwn(own, false);
+        AbortOwnTransaction(own, false);
         return 0;
     }
     if (RunSheet(*set, false, own) == IDOK) {
         const HRESULT hr = set->SetData(1);
         if (SUCCEEDED(hr)) {
             set.reset();
-            if (!CommitOwn(own))
+            if (!CommitOwnTransaction(own))
                 return 0;
             ClearSelection();
             FillData();
@@ -525,7 +488,7 @@ LRESULT CClientiView::OnOpen(WPARAM, LPARAM lParam)
         GetOleError(hr);
     }
     set.reset();
-    AbortOwn(own, true);
+    AbortOwnTransaction(own, true);
     return 0;
 }
 
@@ -535,7 +498,7 @@ LRESULT CClientiView::OnNew(WPARAM, LPARAM)
         return 0;
     wxBusyCursor wait;
     bool own = false;
-    if (!BeginOwn(own))
+    if (!BeginOwnTransaction(own))
         return 0;
     // Inside the host's transaction a cancelled wizard takes its empty customer back with it.
     db::CSavepoint guard(m_session);
@@ -569,7 +532,7 @@ LRESULT CClientiView::OnNew(WPARAM, LPARAM)
         set.reset();
         if (!own)
             guard.Rollback();
-        AbortOwn(own, false);
+        AbortOwnTransaction(own, false);
         return 0;
     }
     const long id = set->m_IDCliente;
@@ -579,7 +542,7 @@ LRESULT CClientiView::OnNew(WPARAM, LPARAM)
             set.reset();
             if (!own)
                 guard.Release();
-            if (!CommitOwn(own))
+            if (!CommitOwnTransaction(own))
                 return 0;
             ClearSelection();
             FillData();
@@ -597,7 +560,7 @@ LRESULT CClientiView::OnNew(WPARAM, LPARAM)
     set.reset();
     if (!own)
         guard.Rollback();
-    AbortOwn(own, true);
+    AbortOwnTransaction(own, true);
     return 0;
 }
 
@@ -697,10 +660,7 @@ LRESULT CClientiView::OnDel(WPARAM, LPARAM)
     if (!HasListCtrl())
         return 0;
     wxBusyCursor wait;
-    CListCtrl& list = GetListCtrl();
-    std::vector<int> rows;
-    for (int r = list.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = list.GetNextItem(r, LVNI_SELECTED))
-        rows.push_back(r);
+    const std::vector<int> rows = SelectedRows();
     if (rows.empty())
         return 0;
     std::vector<long> ids;
@@ -715,9 +675,7 @@ LRESULT CClientiView::OnDel(WPARAM, LPARAM)
         }
         ids.push_back(id);
     }
-    const wxString what = rows.size() > 1 ? "i clienti selezionati" : "il cliente selezionato";
-    if (AfxMessageBox(wxString::Format(L"Si desidera eliminare %s? Attenzione l'operazione non potrà essere annullata!", what),
-                      MB_YESNO | MB_ICONQUESTION, Frame()) == IDNO)
+    if (!ConfirmDelete(rows.size(), "i clienti selezionati", "il cliente selezionato"))
         return 0;
     // Inside the host's transaction a failed delete takes back what it did before failing;
     // otherwise the guard is the view's own transaction.
@@ -745,11 +703,6 @@ LRESULT CClientiView::OnDel(WPARAM, LPARAM)
             m_session.Abort();
         return 0;
     }
-    const int last = rows.back();
-    FillData();
-    const int count = list.GetItemCount();
-    ClearSelection();
-    if (count > 0)
-        SelectRow(last < count ? last : count - 1, true);
+    RefillAfterDelete(rows.back());
     return 1;
 }

@@ -67,13 +67,6 @@ private:
     // The first check that finds the customer in use: its message, empty when none; false when
     // a check could not run (the error shown).
     bool CheckInUse(long id, wxString& message);
-    // Starts the view's own transaction (read committed) when the session has none; false,
-    // with the error shown, when it cannot start.
-    bool BeginOwn(bool& own);
-    // Ends the view's own transaction after a failed step: rolled back, the frame told.
-    void AbortOwn(bool own, bool tellFrame);
-    // Commits the view's own transaction; a failure is shown, rolled back and the frame told.
-    bool CommitOwn(bool own);
     void OnCellClick(wxMouseEvent& event);
     void OnRowActivated(wxListEvent& event);
     void BindList();
