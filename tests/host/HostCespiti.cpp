@@ -91,17 +91,7 @@ int RunCespiti(HostContext& context)
     DefaultLayout(layout);
     auto* view = new CCespitiView();
     view->m_pColumns = &layout;
-    view->m_session = context.session;
-    view->m_nIDDitta = context.company;
-    view->m_stFrom.wYear = static_cast<WORD>(context.from.year);
-    view->m_stFrom.wMonth = context.from.month;
-    view->m_stFrom.wDay = context.from.day;
-    view->m_stTo.wYear = static_cast<WORD>(context.to.year);
-    view->m_stTo.wMonth = context.to.month;
-    view->m_stTo.wDay = context.to.day;
-    view->m_stTo.wHour = 23;
-    view->m_stTo.wMinute = 59;
-    view->m_stTo.wSecond = 59;
+    GiveHostData(*view, context);
 
     auto* menu = new wxMenu;
     menu->Append(wxID_HELP, "&Aiuto");
@@ -117,10 +107,7 @@ int RunCespiti(HostContext& context)
     SendMessage(&list, WM_UPDATETITLE);
     list.SetFocus();
 
-    context.print(wxString::Format("voci %d", list.GetItemCount()));
-    context.print("titolo " + frame.GetTitle());
-    for (int r = 0; r < list.GetItemCount() && r < 50; ++r)
-        context.print("riga " + view->GetCellText(r, 0) + " " + view->GetCellText(r, 1));
+    PrintShownRows(*view, context, frame.GetTitle());
 
     if (sample)
         frame.CallAfter([&list, sample] { SendMessage(&list, WM_RECORDOPEN, 0, sample); });

@@ -6,6 +6,7 @@
 #include "SharedSchema.h"
 
 #include "Gui.h"
+#include "ListFilters.h"
 #include "MessageBoxHook.h"
 #include "TestFrame.h"
 
@@ -114,19 +115,8 @@ protected:
             out.push_back(view->GetCellText(r, 0));
         return out;
     }
-    void HeaderEvent(wxEventType type, int item)
-    {
-        CHeaderCtrl* header = List().GetHeaderCtrl();
-        CHeaderEvent e(type, header->GetId());
-        e.SetEventObject(header);
-        e.SetItem(item);
-        header->GetEventHandler()->ProcessEvent(e);
-    }
-    void ApplyFilter(int item, const wxString& text)
-    {
-        List().GetHeaderCtrl()->SetFilterText(item, text);
-        HeaderEvent(wxEVT_HDN_FILTERBTNCLICK, item);
-    }
+    void HeaderEvent(wxEventType type, int item) { testenv::HeaderEvent(List(), type, item); }
+    void ApplyFilter(int item, const wxString& text) { testenv::ApplyFilter(List(), item, text); }
     int Ends()
     {
         int n = 0;

@@ -4,6 +4,7 @@
 #include "SharedSchema.h"
 
 #include "Gui.h"
+#include "ListFilters.h"
 #include "MessageBoxHook.h"
 #include "TestFrame.h"
 
@@ -102,24 +103,9 @@ protected:
     }
     std::vector<long> Selected() { return view->SelectedIds(); }
 
-    void HeaderEvent(wxEventType type, int item)
-    {
-        CHeaderCtrl* header = List().GetHeaderCtrl();
-        CHeaderEvent e(type, header->GetId());
-        e.SetEventObject(header);
-        e.SetItem(item);
-        header->GetEventHandler()->ProcessEvent(e);
-    }
-    void ApplyFilter(int item, const wxString& text)
-    {
-        List().GetHeaderCtrl()->SetFilterText(item, text);
-        HeaderEvent(wxEVT_HDN_FILTERBTNCLICK, item);
-    }
-    void TypeFilter(int item, const wxString& text)
-    {
-        List().GetHeaderCtrl()->SetFilterText(item, text);
-        HeaderEvent(wxEVT_HDN_FILTERCHANGE, item);
-    }
+    void HeaderEvent(wxEventType type, int item) { testenv::HeaderEvent(List(), type, item); }
+    void ApplyFilter(int item, const wxString& text) { testenv::ApplyFilter(List(), item, text); }
+    void TypeFilter(int item, const wxString& text) { testenv::TypeFilter(List(), item, text); }
     int Count(UINT message)
     {
         int n = 0;
