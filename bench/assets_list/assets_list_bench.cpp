@@ -8,6 +8,7 @@
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
 // empty database, the list's cases run on PostgreSQL as well (engine 1).
 #include "GenShared.h"
+#include "ListLayout.h"
 #include "RawSqlite.h"
 #include "SharedBenchDb.h"
 
@@ -65,23 +66,8 @@ Database* ForEngine(benchmark::State& state)
 
 enum Case { kPeriod, kDate, kAmount, kSort, kFind };
 
-struct Layout {
-    CObArray a;
-    Layout()
-    {
-        for (int i = 0; i < 8; ++i) {
-            auto* c = new CListObject("c");
-            c->m_bVisible = true;
-            c->m_nSort = 2;
-            a.Add(c);
-        }
-    }
-    ~Layout()
-    {
-        for (INT_PTR i = 0; i < a.GetSize(); ++i)
-            delete a[i];
-    }
-    CListObject& operator[](int i) { return *static_cast<CListObject*>(a[i]); }
+struct Layout : bench::ListLayout {
+    Layout() : ListLayout(8) {}
 };
 
 SYSTEMTIME Day(int year, int month, int day, bool endOfDay = false)

@@ -8,6 +8,7 @@
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
 // empty database, the list's cases run on PostgreSQL as well (engine 1).
 #include "GenShared.h"
+#include "ListLayout.h"
 #include "RawSqlite.h"
 #include "SharedBenchDb.h"
 
@@ -90,23 +91,8 @@ Database* ForEngine(benchmark::State& state)
 // The list's cases.
 enum Case { kFirst, kEnd, kSort, kFilter, kFind, kRestore };
 
-struct Layout {
-    CObArray a;
-    Layout()
-    {
-        for (int i = 0; i < 15; ++i) {
-            auto* c = new CListObject("c");
-            c->m_bVisible = true;
-            c->m_nSort = 2;
-            a.Add(c);
-        }
-    }
-    ~Layout()
-    {
-        for (INT_PTR i = 0; i < a.GetSize(); ++i)
-            delete a[i];
-    }
-    CListObject& operator[](int i) { return *static_cast<CListObject*>(a[i]); }
+struct Layout : bench::ListLayout {
+    Layout() : ListLayout(15) {}
 };
 
 void Configure(Case c, Layout& layout)
