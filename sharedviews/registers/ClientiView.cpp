@@ -544,15 +544,7 @@ LRESULT CClientiView::OnNew(WPARAM, LPARAM)
                 guard.Release();
             if (!CommitOwnTransaction(own))
                 return 0;
-            ClearSelection();
-            FillData();
-            const int row = GetDataRow(id);
-            if (row >= 0)
-                SelectRow(row, true);
-            else
-                AfxMessageBox(L"Attenzione il cliente appena inserito ha validità fuori dal filtro e quindi non sarà "
-                              L"visibile!",
-                              MB_OK | MB_ICONINFORMATION, Frame());
+            ShowNewRecord(id, "il cliente");
             return id;
         }
         GetOleError(hr);

@@ -395,6 +395,19 @@ std::vector<int> CRegisterListView::SelectedRows() const
     return rows;
 }
 
+void CRegisterListView::ShowNewRecord(long id, const wxString& record)
+{
+    ClearSelection();
+    FillData();
+    const int row = GetDataRow(id);
+    if (row >= 0)
+        SelectRow(row, true);
+    else
+        AfxMessageBox(wxString::Format(
+                          L"Attenzione %s appena inserito ha validità fuori dal filtro e quindi non sarà visibile!", record),
+                      MB_OK | MB_ICONINFORMATION, Frame());
+}
+
 bool CRegisterListView::ConfirmDelete(size_t rows, const wxString& several, const wxString& one) const
 {
     return AfxMessageBox(wxString::Format(L"Si desidera eliminare %s? Attenzione l'operazione non potrà essere annullata!",
