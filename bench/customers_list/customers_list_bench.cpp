@@ -9,7 +9,8 @@
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
 // empty database, the list's cases run on PostgreSQL as well (engine 1).
 #include "GenShared.h"
-#include "RawList.h"
+#include "ListLayout.h"
+#include "RawSqlite.h"
 #include "SharedBenchDb.h"
 
 #include "registers/ClientiView.h"

@@ -9,7 +9,8 @@
 // --entries=N sets the journal's size (CI runs a small one). With BRIVOLTA_BENCH_PG naming an
 // empty database, the list's cases run on PostgreSQL as well (engine 1).
 #include "GenJournal.h"
-#include "RawList.h"
+#include "ListLayout.h"
+#include "RawSqlite.h"
 #include "SharedBenchDb.h"
 
 #include "accounting/PNView.h"

@@ -34,7 +34,7 @@ public:
                Towns(error) && TownMarkers(error) && Banks(error) && Customers(error) && Suppliers(error) && Articles(error) &&
                Vehicles(error) && Causals(error) && DeliveryNotes(error) && Variants(error) &&
                Warehouses(error) && WarehouseCausals(error) && WarehouseNotes(error) && WarehouseInvoices(error) &&
-               Step(m_conn.Commit(), "commit", error);
+               Assets(error) && Step(m_conn.Commit(), "commit", error);
     }
 
 private:
@@ -197,6 +197,54 @@ private:
                 return false;
         }
         return true;
+    }
+
+    bool Assets(std::string& error)
+    {
+        if (m_options.assets <= 0)
+            return true;
+        const char* const kinds[] = {"Caldaia", "Furgone", "Trapano", "Compressore", "Saldatrice", "Computer"};
+        const char* const categories[] = {"Impianti", "Automezzi", "Attrezzature", "Macchine d'ufficio"};
+        bench::BulkInsert assets(m_conn, "Cespiti",
+                                 "IDDitta, Codice, Descrizione, Categoria, DataAcq, DataUtil, Valore, QuotaAmm", 8);
+        std::vector<std::int64_t> values;
+        for (int i = 0; i < m_options.assets; ++i) {
+            const int year = m_options.firstYear + static_cast<int>(m_random() % std::max(1, m_options.years));
+            DBTIMESTAMP day{};
+            day.year = static_cast<std::int16_t>(year);
+            day.month = static_cast<std::uint16_t>(m_random() % 12 + 1);
+            day.day = static_cast<std::uint16_t>(m_random() % 28 + 1);
+            const std::int64_t value = static_cast<std::int64_t>(m_random() % 5000000 + 100) * 100;
+            values.push_back(value);
+            bench::Binder(assets.Row())
+                .Int(Company())
+                .Text("CES" + std::to_string(i + 1))
+                .Text(std::string(kinds[m_random() % 6]) + " " + std::to_string(m_random() % 1000))
+                .Text(categories[m_random() % 4])
+                .Date(day)
+                .Date(day)
+                .Currency(value)
+                .Double(0.2);
+            if (!assets.Next(error))
+                return false;
+        }
+        std::int64_t first = 0;
+        if (!assets.Flush(error) || !assets.FirstKey("IDCespite", first, error))
+            return false;
+        bench::BulkInsert summaries(m_conn, "AppCespiti", "IDCespite, Accantonato, Residuo, MinPlus", 4);
+        for (int i = 0; i < m_options.assets; ++i) {
+            if (i % 10 == 9)
+                continue;
+            const std::int64_t done = values[static_cast<size_t>(i)] / 5 * static_cast<std::int64_t>(m_random() % 6);
+            bench::Binder(summaries.Row())
+                .Int(first + i)
+                .Currency(done)
+                .Currency(values[static_cast<size_t>(i)] - done)
+                .Currency(0);
+            if (!summaries.Next(error))
+                return false;
+        }
+        return summaries.Flush(error);
     }
 
     bool Suppliers(std::string& error)

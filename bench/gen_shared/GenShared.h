@@ -16,6 +16,9 @@ struct SharedOptions {
     int suppliers = 1000;
     int articles = 10000;
     int deliveryNotes = 1000;
+    // Fixed assets (Cespiti) spread over the companies, put into use over `years` years from
+    // firstYear; every tenth without its summary row (AppCespiti), as assets never stored since.
+    int assets = 0;
     int rowsPerNote = 5;
     // The notes spread over `years` years from firstYear and over `series` numbering series
     // (a causal each) of every company, numbered from 1 in each company, series and year.

@@ -13,14 +13,14 @@ bool CodeGetsProposal(const wxString& typed)
     return first < '1' || first > '9';
 }
 
-wxString ProposeCode(const wxString& typed, const wxString& found, long count)
+wxString ProposeCode(const wxString& typed, const wxString& found, long count, bool typedBeforeNumber)
 {
     if (count <= 0 || found.empty() || typed.length() >= found.length())
         return wxString();
     const wxString number = wxString::Format("%ld", count + 1);
     if (found.length() > number.length())
         return found.Left(found.length() - number.length()) + number;
-    return found + number;
+    return (typedBeforeNumber ? typed : found) + number;
 }
 
 namespace {
@@ -126,4 +126,13 @@ wxString ProposeVehicleCode(db::CSession& session, long idDitta, const wxString&
 wxString ProposeNextSupplierCode(db::CSession& session, long idDitta, const wxString& typed)
 {
     return ProposeBySupplierRule(session, L"Fornitori", idDitta, typed);
+}
+
+wxString ProposeCespiteCode(db::CSession& session, long idDitta, const wxString& typed)
+{
+    wxString found;
+    long count = 0;
+    if (!FindHighestCode(session, L"Cespiti", idDitta, typed, found, count))
+        return wxString();
+    return ProposeCode(typed, found.Left(10), count, true);
 }

@@ -1,5 +1,6 @@
 #include "registers/RegisterList.h"
 
+#include "db/DateText.h"
 #include "utl/Filter.h"
 #include "utl/Format.h"
 #include "win/currency.h"
@@ -94,10 +95,15 @@ wxString CRegisterRows::Cell(db::Statement& st, int col, int index) const
     case CellFormat::ByFilter:
         break;
     }
-    if (column.filterType == FILTER_CURRENCY)
+    if (column.filterType == FILTER_CURRENCY && !(m_def.blankNullAmounts && st.IsNull(col)))
         return FormatCurrency(COleCurrency::FromScaled(st.IsNull(col) ? 0 : st.GetCurrency(col)), wxString());
     if (st.IsNull(col))
         return L" ";
+    if (column.filterType == FILTER_DATE) {
+        DBTIMESTAMP stamp{};
+        DATE date = 0;
+        return st.GetDate(col, stamp) && db::TimestampToOleDate(stamp, date) ? FormatDate(date) : wxString(" ");
+    }
     const std::string_view v = st.GetText(col);
     return wxString::FromUTF8(v.data(), v.size());
 }

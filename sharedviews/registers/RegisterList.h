@@ -24,7 +24,7 @@ enum class CellFormat { ByFilter, Integer, Date, Amount };
 
 struct ListColumn {
     const char* name;   // the database column ("Clienti.RagSoc")
-    int filterType;     // FILTER_TYPE of the header item: FILTER_TEXT or FILTER_CURRENCY
+    int filterType;     // FILTER_TYPE of the header item: FILTER_TEXT, FILTER_CURRENCY or FILTER_DATE
     int image = -1;     // the image its cells carry (0 office telephone, 1 mobile), -1 none
     CellFormat format = CellFormat::ByFilter;
     const char* pattern = "%d"; // CellFormat::Integer
@@ -45,6 +45,9 @@ struct ListDef {
     // list that may hold a million rows.
     bool countedRows = false;
     int helpVideo = 1;           // the help video of ID_HELP
+    // A null amount shows a blank cell, as a null text does (a summary row not written yet),
+    // instead of 0,00.
+    bool blankNullAmounts = false;
 };
 
 struct Row {

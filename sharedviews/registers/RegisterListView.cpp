@@ -1,6 +1,7 @@
 #include "registers/RegisterListView.h"
 
 #include "HelpVideo.h"
+#include "Lookups.h"
 #include "ModelliView.h"
 #include "PropertiesDlg.h"
 #include "ViewProtocol.h"
@@ -8,6 +9,7 @@
 
 #include "utl/Filter.h"
 #include "utl/ListObject.h"
+#include "win/msgbox.h"
 #include "win/profile.h"
 
 #include <wx/dcmemory.h>
@@ -382,6 +384,81 @@ void CRegisterListView::ClearSelection()
         list.SetItemState(r, 0, LVIS_SELECTED);
 }
 
+std::vector<int> CRegisterListView::SelectedRows() const
+{
+    std::vector<int> rows;
+    if (!HasListCtrl())
+        return rows;
+    const CListCtrl& list = GetListCtrl();
+    for (int r = list.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = list.GetNextItem(r, LVNI_SELECTED))
+        rows.push_back(r);
+    return rows;
+}
+
+void CRegisterListView::ShowNewRecord(long id, const wxString& record)
+{
+    ClearSelection();
+    FillData();
+    const int row = GetDataRow(id);
+    if (row >= 0)
+        SelectRow(row, true);
+    else
+        AfxMessageBox(wxString::Format(
+                          L"Attenzione %s appena inserito ha validità fuori dal filtro e quindi non sarà visibile!", record),
+                      MB_OK | MB_ICONINFORMATION, Frame());
+}
+
+bool CRegisterListView::ConfirmDelete(size_t rows, const wxString& several, const wxString& one) const
+{
+    return AfxMessageBox(wxString::Format(L"Si desidera eliminare %s? Attenzione l'operazione non potrà essere annullata!",
+                                          rows > 1 ? several : one),
+                         MB_YESNO | MB_ICONQUESTION, Frame()) != IDNO;
+}
+
+void CRegisterListView::RefillAfterDelete(int lastSelectedRow)
+{
+    FillData();
+    const int count = GetListCtrl().GetItemCount();
+    ClearSelection();
+    if (count > 0)
+        SelectRow(lastSelectedRow < count ? lastSelectedRow : count - 1, true);
+}
+
+bool CRegisterListView::BeginOwnTransaction(bool& own)
+{
+    own = !m_session.IsTransactionActive();
+    if (!own)
+        return true;
+    const HRESULT hr = m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED);
+    if (FAILED(hr))
+        GetOleError(hr);
+    return SUCCEEDED(hr);
+}
+
+void CRegisterListView::AbortOwnTransaction(bool own, bool tellFrame)
+{
+    if (!own || !m_session.IsTransactionActive())
+        return;
+    m_session.Abort();
+    if (tellFrame)
+        SendToFrame(WM_ENDTRANSACTION, 0, 0);
+}
+
+bool CRegisterListView::CommitOwnTransaction(bool own)
+{
+    if (!own)
+        return true;
+    const HRESULT hr = m_session.Commit();
+    if (SUCCEEDED(hr))
+        return true;
+    GetOleError(hr);
+    // A commit that failed may leave the transaction open: nobody else would end it.
+    if (m_session.IsTransactionActive())
+        m_session.Abort();
+    SendToFrame(WM_ENDTRANSACTION, 0, 0);
+    return false;
+}
+
 void CRegisterListView::SelectRow(int row, bool focus)
 {
     if (row < 0)
@@ -462,6 +539,7 @@ void CRegisterListView::OnFilterBtnClick(CHeaderEvent&)
     if (!m_pColumns)
         return;
     CHeaderCtrl* header = GetListCtrl().GetHeaderCtrl();
+    const listquery::Columns columns = QueryColumns();
     int pos = 0;
     for (INT_PTR i = 0; i < m_pColumns->GetSize(); ++i) {
         CListObject* c = Descriptor(static_cast<int>(i));

@@ -111,6 +111,25 @@ protected:
     LRESULT SendToFrame(UINT message, WPARAM wParam, LPARAM lParam) const;
     // Clears the selection of every selected row.
     void ClearSelection();
+    // The selected rows, top down.
+    std::vector<int> SelectedRows() const;
+    // After a new record was stored: the list filled again and the record selected, or, when
+    // the filters leave it out, the notice that names it ("il cliente", "il cespite").
+    void ShowNewRecord(long id, const wxString& record);
+    // The common question before a delete, naming the rows (several) or the row (one): true
+    // when the user answers Yes.
+    bool ConfirmDelete(size_t rows, const wxString& several, const wxString& one) const;
+    // After rows were deleted: the list filled again and the row where the last selected one
+    // was (or the new last row) selected and focused.
+    void RefillAfterDelete(int lastSelectedRow);
+    // The view's own transaction around a card: started (read committed) only when the session
+    // has none, `own` telling which; false, with the error shown, when it cannot start.
+    bool BeginOwnTransaction(bool& own);
+    // Ends the view's own transaction after a failed or cancelled step: rolled back, the frame
+    // told when asked.
+    void AbortOwnTransaction(bool own, bool tellFrame);
+    // Commits the view's own transaction; a failure is shown, rolled back and the frame told.
+    bool CommitOwnTransaction(bool own);
     // Selects a row (with the focus when asked) and scrolls it into view.
     void SelectRow(int row, bool focus);
 

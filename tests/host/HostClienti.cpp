@@ -62,14 +62,7 @@ int RunRegisterList(HostContext& context, const RegisterListHost& host)
     DefaultLayout(layout);
     CRegisterListView* view = host.view;
     view->m_pColumns = &layout;
-    view->m_session = context.session;
-    view->m_nIDDitta = context.company;
-    view->m_stFrom.wYear = static_cast<WORD>(context.from.year);
-    view->m_stFrom.wMonth = context.from.month;
-    view->m_stFrom.wDay = context.from.day;
-    view->m_stTo.wYear = static_cast<WORD>(context.to.year);
-    view->m_stTo.wMonth = context.to.month;
-    view->m_stTo.wDay = context.to.day;
+    GiveHostData(*view, context);
 
     auto* menu = new wxMenu;
     menu->Append(host.mapCommand, "&Mappa delle province");
@@ -115,10 +108,7 @@ int RunRegisterList(HostContext& context, const RegisterListHost& host)
     SendMessage(&list, WM_UPDATETITLE);
     list.SetFocus();
 
-    context.print(wxString::Format("voci %d", list.GetItemCount()));
-    context.print("titolo " + frame.GetTitle());
-    for (int r = 0; r < list.GetItemCount() && r < 50; ++r)
-        context.print("riga " + view->GetCellText(r, 0) + " " + view->GetCellText(r, 1));
+    PrintShownRows(*view, context, frame.GetTitle());
 
     StayUntilClosed(context);
     // The view goes before the layout it reads.

@@ -79,3 +79,37 @@ int Report(HostContext& context, int result, const char* member, long key);
 void Press(wxWindow* source, wxEventType type, int id);
 
 } // namespace shvwhost
+
+namespace shvwhost {
+
+// What a register view takes from the host before it is shown: the session, the company and the
+// period, to the end of its last day.
+template <class View>
+void GiveHostData(View& view, HostContext& context)
+{
+    view.m_session = context.session;
+    view.m_nIDDitta = context.company;
+    view.m_stFrom.wYear = static_cast<WORD>(context.from.year);
+    view.m_stFrom.wMonth = context.from.month;
+    view.m_stFrom.wDay = context.from.day;
+    view.m_stTo.wYear = static_cast<WORD>(context.to.year);
+    view.m_stTo.wMonth = context.to.month;
+    view.m_stTo.wDay = context.to.day;
+    view.m_stTo.wHour = 23;
+    view.m_stTo.wMinute = 59;
+    view.m_stTo.wSecond = 59;
+}
+
+// Prints what a register view shows once filled: its number of rows, the frame's title and up
+// to 50 rows by their first two columns.
+template <class View>
+void PrintShownRows(View& view, HostContext& context, const wxString& title)
+{
+    const int count = view.GetListCtrl().GetItemCount();
+    context.print(wxString::Format("voci %d", count));
+    context.print("titolo " + title);
+    for (int r = 0; r < count && r < 50; ++r)
+        context.print("riga " + view.GetCellText(r, 0) + " " + view.GetCellText(r, 1));
+}
+
+} // namespace shvwhost

@@ -12,6 +12,7 @@
 #include "win/profile.h"
 
 #include "Gui.h"
+#include "ListFilters.h"
 #include "LocalMainApp.h"
 
 #include <gtest/gtest.h>
@@ -59,24 +60,9 @@ protected:
             out.push_back(idOf(r));
         return out;
     }
-    void HeaderEvent(wxEventType type, int item)
-    {
-        CHeaderCtrl* header = List().GetHeaderCtrl();
-        CHeaderEvent e(type, header->GetId());
-        e.SetEventObject(header);
-        e.SetItem(item);
-        header->GetEventHandler()->ProcessEvent(e);
-    }
-    void TypeFilter(int item, const wxString& text)
-    {
-        List().GetHeaderCtrl()->SetFilterText(item, text);
-        HeaderEvent(wxEVT_HDN_FILTERCHANGE, item);
-    }
-    void ApplyFilter(int item, const wxString& text)
-    {
-        List().GetHeaderCtrl()->SetFilterText(item, text);
-        HeaderEvent(wxEVT_HDN_FILTERBTNCLICK, item);
-    }
+    void HeaderEvent(wxEventType type, int item) { testenv::HeaderEvent(List(), type, item); }
+    void TypeFilter(int item, const wxString& text) { testenv::TypeFilter(List(), item, text); }
+    void ApplyFilter(int item, const wxString& text) { testenv::ApplyFilter(List(), item, text); }
 
     LocalMainApp app;
     Host* host = nullptr;
