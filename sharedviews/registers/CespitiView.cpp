@@ -61,10 +61,10 @@ struct AccountDefault {
 const registers::ListDef& CCespitiView::ListDefinition()
 {
     static const registers::ListDef def{
-        "Cespiti LEFT JOIN AppCespiti ON Cespiti.IDCespite = AppCespiti.IDCespite",
-        "Cespiti.IDCespite",
-        "Cespiti.IDDitta",
-        {{"Cespiti.Codice", FILTER_TEXT},
+        .from = "Cespiti LEFT JOIN AppCespiti ON Cespiti.IDCespite = AppCespiti.IDCespite",
+        .key = "Cespiti.IDCespite",
+        .company = "Cespiti.IDDitta",
+        .columns = {{"Cespiti.Codice", FILTER_TEXT},
          {"Cespiti.Descrizione", FILTER_TEXT},
          {"Cespiti.DataUtil", FILTER_DATE},
          {"Cespiti.Categoria", FILTER_TEXT},
@@ -72,11 +72,11 @@ const registers::ListDef& CCespitiView::ListDefinition()
          {"AppCespiti.Accantonato", FILTER_CURRENCY},
          {"AppCespiti.Residuo", FILTER_CURRENCY},
          {"AppCespiti.MinPlus", FILTER_CURRENCY}},
-        VIEW_KIND_CESPITI,
-        "LastCespite",
-        "Cespiti",
-        0,
-        true,
+        .viewKind = VIEW_KIND_CESPITI,
+        .profileValue = "LastCespite",
+        .title = "Cespiti",
+        .mapKind = 0,
+        .blankNullAmounts = true, // no summary row yet: blank, not 0,00
     };
     return def;
 }
