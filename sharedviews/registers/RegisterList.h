@@ -10,6 +10,7 @@
 #include "PagedRows.h"
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace registers {
@@ -32,6 +33,10 @@ struct ListDef {
     const char* profileValue;    // "Settings" / this: the selection kept between sessions
     const char* title;           // "Clienti": the frame title's first part
     int mapKind;                 // the province map's kind
+    // A list's own filter of a descriptor; empty: a prefix for text, a comparison otherwise.
+    std::function<listquery::Filter(int index, const wxString& text)> makeFilter{};
+    // A list's own cell text from the page statement's column; empty: the text, amounts formatted.
+    std::function<wxString(db::Statement& st, int col, int index)> cell{};
 };
 
 struct Row {

@@ -275,8 +275,7 @@ void CRegisterListView::FillData()
     if (!HasListCtrl() || !m_pColumns)
         return;
     m_rows.SetSession(m_session);
-    const listquery::Query query =
-        listquery::BuildQuery(m_rows.QueryColumns(m_nIDDitta), *m_pColumns, false, listquery::SortSlots{});
+    const listquery::Query query = listquery::BuildQuery(QueryColumns(false), *m_pColumns, false, listquery::SortSlots{});
     const long counted = m_rows.Count(query);
     // A query the database refuses keeps the rows before.
     if (FAILED(m_rows.Open(query)))
@@ -288,6 +287,11 @@ void CRegisterListView::FillData()
     list.SetItemCountEx(count);
     list.Refresh();
     SendToFrame(WM_UPDATENUMBER, static_cast<WPARAM>(Def().viewKind), 0);
+}
+
+listquery::Columns CRegisterListView::QueryColumns(bool) const
+{
+    return m_rows.QueryColumns(m_nIDDitta);
 }
 
 long CRegisterListView::GetRowData(int row) const
@@ -448,8 +452,7 @@ void CRegisterListView::OnFilterChange(CHeaderEvent& event)
         return;
     // The first match in list order, the other columns' filters left out; the list itself
     // is not filtered.
-    const listquery::Query search =
-        listquery::BuildSearch(m_rows.QueryColumns(m_nIDDitta), *m_pColumns, DescriptorOf(pos), text);
+    const listquery::Query search = listquery::BuildSearch(QueryColumns(true), *m_pColumns, DescriptorOf(pos), text);
     const int row = m_rows.FirstFound(search);
     if (row < 0)
         return;

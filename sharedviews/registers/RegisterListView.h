@@ -89,6 +89,9 @@ protected:
             static_cast<int>(message));
     }
 
+    // The composer's columns of the list, or of the type-ahead search; the base's are the
+    // ListDef's under the company's condition.
+    virtual listquery::Columns QueryColumns(bool search) const;
     // The side lists of the selected record (one selected row); the base has none.
     virtual void FillSideLists() {}
     // After a filter that leaves no rows: the side lists the view empties.
