@@ -8,6 +8,7 @@
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
 // empty database, the list's cases run on PostgreSQL as well (engine 1).
 #include "GenShared.h"
+#include "RawSqlite.h"
 #include "SharedBenchDb.h"
 
 #include "registers/ClientiView.h"
@@ -179,26 +180,7 @@ void BM_List(benchmark::State& state)
 
 // ---- the same statements through the sqlite3 API ------------------------------------------
 
-struct Raw {
-    sqlite3* db = nullptr;
-    explicit Raw(const std::string& path) { sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr); }
-    ~Raw() { sqlite3_close(db); }
-
-    sqlite3_stmt* Prepare(const std::string& sql, const std::vector<listquery::Param>& params) const
-    {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-        int i = 0;
-        for (const listquery::Param& p : params) {
-            ++i;
-            if (p.kind == listquery::Param::Kind::Text)
-                sqlite3_bind_text(st, i, p.text.c_str(), -1, SQLITE_TRANSIENT);
-            else
-                sqlite3_bind_int64(st, i, p.number);
-        }
-        return st;
-    }
-};
+using Raw = bench::RawSqlite;
 
 void RunRaw(benchmark::State& state, const Database& d)
 {

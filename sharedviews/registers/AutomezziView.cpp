@@ -392,14 +392,19 @@ void CAutomezziView::OnRowActivated(wxListEvent& event)
 
 listquery::Columns CAutomezziView::QueryColumns(bool search) const
 {
-    listquery::Columns columns = CRegisterListView::QueryColumns(search);
+    return ListColumns(CRegisterListView::QueryColumns(search), m_pColumns, search);
+}
+
+listquery::Columns CAutomezziView::ListColumns(listquery::Columns columns, const CObArray* layout, bool search)
+{
     if (search) {
         columns.makeFilter = &CAutomezziView::SearchFilter;
         return columns;
     }
     // The company, then the fixed pair of each date column.
     for (int index : kDateColumns) {
-        const CListObject* c = Descriptor(index);
+        const CListObject* c =
+            layout && index < layout->GetSize() ? dynamic_cast<const CListObject*>(layout->GetAt(index)) : nullptr;
         const bool active = c && c->m_bVisible && c->m_bFilterActive;
         columns.where += DatePair(ConditionColumn(index), c ? c->m_strFilterText : wxString(), active,
                                   columns.whereParams);
