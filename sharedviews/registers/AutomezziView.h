@@ -20,6 +20,7 @@ class CAutomezziSet;
 namespace db {
 class CSavepoint;
 }
+class wxImage;
 
 class CAutomezziView : public CRegisterListView {
 public:
@@ -91,6 +92,13 @@ public:
     // The clock of the deadlines; the system's when empty.
     std::function<COleDateTime()> m_now;
 
+    // ---- printing (templates of entity 5) ----
+    // A vehicle's print field (500 to 522, the photo 508 aside); empty for a null column or
+    // another id.
+    static wxString FieldText(db::CSession& session, long idDitta, const ANAGRAFICHE::CAutomezziSet& set, int field);
+    // The photo decoded in memory and turned upright; null without one.
+    static std::unique_ptr<wxImage> FieldPhoto(const ANAGRAFICHE::CAutomezziSet& set);
+
     // The name of a vehicle in the messages: "[code] name [plate]" of the parts it has.
     static wxString MessageName(const ANAGRAFICHE::CAutomezziSet& set);
 
@@ -101,6 +109,12 @@ public:
     static listquery::Columns ListColumns(listquery::Columns columns, const CObArray* layout, bool search);
 
 protected:
+    // The selected vehicles through a card template (a page each) or a list template (rows
+    // per page); the frame hears the page count.
+    bool OnPreparePrinting(CPrintJob& job) override;
+    bool OnPrint(wxDC& dc, const CPrintPageInfo& page) override;
+    // However the job ended: the template document emptied, the ids forgotten.
+    void OnEndPrinting() override;
     void FillSideLists() override;
     void EmptySideLists() override;
 
@@ -120,6 +134,11 @@ private:
     // the vehicle or a check could not be read (the error shown).
     bool CheckInUse(long id, wxString& message);
     void OnRowActivated(wxListEvent& event);
+    void OnFilePrint(wxCommandEvent& event);
+    // A vehicle of the company read for printing; null when it cannot be read.
+    std::unique_ptr<ANAGRAFICHE::CAutomezziSet> ReadVehicle(long id) const;
+    // The fields of the page outside the rows: page number, pages, rows on the page, records.
+    wxString PageField(int field, int page, int pages, int rowsOnPage) const;
 
     bool m_bStarted = false;
     bool m_bListBound = false;
