@@ -369,12 +369,6 @@ CAutomezziView::CAutomezziView() : CRegisterListView(ListDefinition())
         Bind(wxEVT_MENU, &CAutomezziView::OnFilePrint, this, id);
 }
 
-CAutomezziView::~CAutomezziView()
-{
-    if (HasListCtrl() && m_bListBound)
-        GetListCtrl().Unbind(wxEVT_LIST_ITEM_ACTIVATED, &CAutomezziView::OnRowActivated, this);
-}
-
 COleDateTime CAutomezziView::Now() const
 {
     return m_now ? m_now() : COleDateTime::GetCurrentTime();
@@ -387,15 +381,6 @@ void CAutomezziView::OnInitialUpdate()
     m_bStarted = true;
     RecalcPastDeadlines();
     CRegisterListView::OnInitialUpdate();
-    GetListCtrl().Bind(wxEVT_LIST_ITEM_ACTIVATED, &CAutomezziView::OnRowActivated, this);
-    m_bListBound = true;
-}
-
-void CAutomezziView::OnRowActivated(wxListEvent& event)
-{
-    const long id = GetRowData(static_cast<int>(event.GetIndex()));
-    if (id > 0)
-        OnOpen(0, id);
 }
 
 listquery::Columns CAutomezziView::QueryColumns(bool search) const
@@ -498,13 +483,6 @@ void CAutomezziView::EmptySideLists()
     for (CListCtrl* list : {m_pListCommesse, m_pListDipendenti, m_pListArticoli, m_pListRifornimenti})
         if (list)
             list->DeleteAllItems();
-}
-
-long CAutomezziView::SingleSelectedId() const
-{
-    if (!HasListCtrl() || GetListCtrl().GetSelectedCount() != 1)
-        return 0;
-    return GetRowData(GetListCtrl().GetNextItem(-1, LVNI_SELECTED));
 }
 
 void CAutomezziView::FillCommesse()
@@ -1044,64 +1022,15 @@ bool CAutomezziView::CheckInUse(long id, wxString& message)
 
 LRESULT CAutomezziView::OnDel(WPARAM, LPARAM)
 {
-    if (!HasListCtrl())
-        return 0;
-    wxBusyCursor wait;
-    CListCtrl& list = GetListCtrl();
-    std::vector<int> rows;
-    for (int r = list.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = list.GetNextItem(r, LVNI_SELECTED))
-        rows.push_back(r);
-    if (rows.empty())
-        return 0;
-    std::vector<long> ids;
-    for (int r : rows) {
-        const long id = GetRowData(r);
-        wxString message;
-        if (!CheckInUse(id, message))
-            return 0;
-        if (!message.empty()) {
-            AfxMessageBox(message, MB_OK | MB_ICONINFORMATION, Frame());
-            return 0;
-        }
-        ids.push_back(id);
-    }
-    const wxString what = rows.size() > 1 ? "gli automezzi selezionati" : "l'automezzo selezionato";
-    if (AfxMessageBox(wxString::Format(L"Si desidera eliminare %s? Attenzione l'operazione non potrà essere annullata!", what),
-                      MB_YESNO | MB_ICONQUESTION, Frame()) == IDNO)
-        return 0;
-    const bool own = !m_session.IsTransactionActive();
-    db::CSavepoint guard(m_session);
-    HRESULT hr = guard.Start();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        return 0;
-    }
-    for (long id : ids) {
-        hr = shvw::ExecuteBound(m_session, L"DELETE FROM Automezzi WHERE IDAutomezzo = ?", {LONG(id)});
-        if (SUCCEEDED(hr))
-            hr = shvw::ExecuteBound(m_session, L"DELETE FROM AutoGiac WHERE IDAutomezzo = ?", {LONG(id)});
-        if (FAILED(hr)) {
-            GetOleError(hr);
-            guard.Rollback();
-            return 0;
-        }
-    }
-    hr = guard.Release();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        if (own && m_session.IsTransactionActive())
-            m_session.Abort();
-        return 0;
-    }
-    const int last = rows.back();
-    FillData();
-    const int count = list.GetItemCount();
-    ClearSelection();
-    if (count > 0)
-        SelectRow(last < count ? last : count - 1, true);
-    else
-        list.Refresh();
-    return 1;
+    return DeleteSelected([this](long id, wxString& message) { return CheckInUse(id, message); },
+                          "gli automezzi selezionati", "l'automezzo selezionato", [this](long id) {
+                              HRESULT hr = shvw::ExecuteBound(m_session, L"DELETE FROM Automezzi WHERE IDAutomezzo = ?",
+                                                              {LONG(id)});
+                              if (SUCCEEDED(hr))
+                                  hr = shvw::ExecuteBound(m_session, L"DELETE FROM AutoGiac WHERE IDAutomezzo = ?",
+                                                          {LONG(id)});
+                              return hr;
+                          });
 }
 
 // ---- printing ------------------------------------------------------------------------------

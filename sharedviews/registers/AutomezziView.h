@@ -44,7 +44,6 @@ public:
     static const wchar_t* const kTipi[10];
 
     CAutomezziView();
-    ~CAutomezziView() override;
 
     static const registers::ListDef& ListDefinition();
     // A descriptor's filter in the list: texts as bound prefixes, numbers and kinds bound,
@@ -58,8 +57,7 @@ public:
     // names no kind gives a condition no vehicle meets.
     static listquery::Filter KindFilter(const wxString& text);
 
-    // Once: the deadlines already past are recomputed, then the base's start; a double click
-    // on a row opens its card.
+    // Once: the deadlines already past are recomputed, then the base's start.
     void OnInitialUpdate() override;
 
     // ---- side lists handed in by the host ----
@@ -117,11 +115,11 @@ protected:
     void OnEndPrinting() override;
     void FillSideLists() override;
     void EmptySideLists() override;
+    // A double click on a row opens its card.
+    void OpenRow(long id) override { OnOpen(0, id); }
 
 private:
     COleDateTime Now() const;
-    // The selected vehicle when exactly one row is selected, else 0.
-    long SingleSelectedId() const;
     // The deadlines of the company's vehicles in service with a due date already past.
     void RecalcPastDeadlines();
     int RunSheet(ANAGRAFICHE::CAutomezziSet& set, bool wizard);
@@ -133,7 +131,6 @@ private:
     // The first check that finds the vehicle in use: its message, empty when none; false when
     // the vehicle or a check could not be read (the error shown).
     bool CheckInUse(long id, wxString& message);
-    void OnRowActivated(wxListEvent& event);
     void OnFilePrint(wxCommandEvent& event);
     // A vehicle of the company read for printing; null when it cannot be read.
     std::unique_ptr<ANAGRAFICHE::CAutomezziSet> ReadVehicle(long id) const;
@@ -141,7 +138,6 @@ private:
     wxString PageField(int field, int page, int pages, int rowsOnPage) const;
 
     bool m_bStarted = false;
-    bool m_bListBound = false;
 
     wxDECLARE_DYNAMIC_CLASS(CAutomezziView);
 };

@@ -184,33 +184,6 @@ CClientiView::CClientiView() : CRegisterListView(ListDefinition())
     BindListMessage(WM_LISTDBLCLK, &CClientiView::OnListDblClk);
 }
 
-CClientiView::~CClientiView()
-{
-    if (HasListCtrl() && m_bListBound)
-        GetListCtrl().Unbind(wxEVT_LIST_ITEM_ACTIVATED, &CClientiView::OnRowActivated, this);
-}
-
-void CClientiView::OnInitialUpdate()
-{
-    CRegisterListView::OnInitialUpdate();
-    BindList();
-}
-
-void CClientiView::BindList()
-{
-    if (m_bListBound || !HasListCtrl())
-        return;
-    GetListCtrl().Bind(wxEVT_LIST_ITEM_ACTIVATED, &CClientiView::OnRowActivated, this);
-    m_bListBound = true;
-}
-
-void CClientiView::OnRowActivated(wxListEvent& event)
-{
-    const long id = GetRowData(static_cast<int>(event.GetIndex()));
-    if (id > 0)
-        OnOpen(0, id);
-}
-
 // ---- side lists -------------------------------------------------------------------------
 
 void CClientiView::SetListMovimenti(CListCtrl* list)
@@ -249,13 +222,6 @@ void CClientiView::EmptySideLists()
     for (CListCtrl* list : {m_pListMovimenti, m_pListFatture, m_pListConti})
         if (list)
             list->DeleteAllItems();
-}
-
-long CClientiView::SingleSelectedId() const
-{
-    if (!HasListCtrl() || GetListCtrl().GetSelectedCount() != 1)
-        return 0;
-    return GetRowData(GetListCtrl().GetNextItem(-1, LVNI_SELECTED));
 }
 
 void CClientiView::FillMovimenti()
@@ -694,62 +660,13 @@ bool CClientiView::CheckInUse(long id, wxString& message)
 
 LRESULT CClientiView::OnDel(WPARAM, LPARAM)
 {
-    if (!HasListCtrl())
-        return 0;
-    wxBusyCursor wait;
-    CListCtrl& list = GetListCtrl();
-    std::vector<int> rows;
-    for (int r = list.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = list.GetNextItem(r, LVNI_SELECTED))
-        rows.push_back(r);
-    if (rows.empty())
-        return 0;
-    std::vector<long> ids;
-    for (int r : rows) {
-        const long id = GetRowData(r);
-        wxString message;
-        if (!CheckInUse(id, message))
-            return 0;
-        if (!message.empty()) {
-            AfxMessageBox(message, MB_OK | MB_ICONINFORMATION, Frame());
-            return 0;
-        }
-        ids.push_back(id);
-    }
-    const wxString what = rows.size() > 1 ? "i clienti selezionati" : "il cliente selezionato";
-    if (AfxMessageBox(wxString::Format(L"Si desidera eliminare %s? Attenzione l'operazione non potrà essere annullata!", what),
-                      MB_YESNO | MB_ICONQUESTION, Frame()) == IDNO)
-        return 0;
-    // Inside the host's transaction a failed delete takes back what it did before failing;
-    // otherwise the guard is the view's own transaction.
-    const bool own = !m_session.IsTransactionActive();
-    db::CSavepoint guard(m_session);
-    HRESULT hr = guard.Start();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        return 0;
-    }
-    for (long id : ids) {
-        hr = shvw::ExecuteBound(m_session, L"DELETE FROM AnaData WHERE TipoAna = 1 AND IDAna = ?", {LONG(id)});
-        if (SUCCEEDED(hr))
-            hr = shvw::ExecuteBound(m_session, L"DELETE FROM Clienti WHERE IDCliente = ?", {LONG(id)});
-        if (FAILED(hr)) {
-            GetOleError(hr);
-            guard.Rollback();
-            return 0;
-        }
-    }
-    hr = guard.Release();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        if (own && m_session.IsTransactionActive())
-            m_session.Abort();
-        return 0;
-    }
-    const int last = rows.back();
-    FillData();
-    const int count = list.GetItemCount();
-    ClearSelection();
-    if (count > 0)
-        SelectRow(last < count ? last : count - 1, true);
-    return 1;
+    return DeleteSelected([this](long id, wxString& message) { return CheckInUse(id, message); },
+                          "i clienti selezionati", "il cliente selezionato", [this](long id) {
+                              HRESULT hr = shvw::ExecuteBound(m_session,
+                                                              L"DELETE FROM AnaData WHERE TipoAna = 1 AND IDAna = ?",
+                                                              {LONG(id)});
+                              if (SUCCEEDED(hr))
+                                  hr = shvw::ExecuteBound(m_session, L"DELETE FROM Clienti WHERE IDCliente = ?", {LONG(id)});
+                              return hr;
+                          });
 }

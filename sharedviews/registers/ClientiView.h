@@ -16,13 +16,9 @@ class CClientiSet;
 class CClientiView : public CRegisterListView {
 public:
     CClientiView();
-    ~CClientiView() override;
 
     // The customers' list: columns, condition and texts.
     static const registers::ListDef& ListDefinition();
-
-    // The base's start, then a double click on a row opens its card.
-    void OnInitialUpdate() override;
 
     // ---- side lists handed in by the host (report lists of four columns) ----
     void SetListMovimenti(CListCtrl* list);
@@ -52,10 +48,10 @@ protected:
     void FillSideLists() override;
     void EmptySideLists() override;
     void Dial(int row, const wxString& text, const wxString& digits) override;
+    // A double click on a row opens its card.
+    void OpenRow(long id) override { OnOpen(0, id); }
 
 private:
-    // The selected customer when exactly one row is selected, else 0.
-    long SingleSelectedId() const;
     // The customer record of the company, null (with the error shown when asked) when it
     // cannot be read.
     std::unique_ptr<ANAGRAFICHE::CClientiSet> ReadCustomer(long id, bool reportErrors, HRESULT* result = nullptr);
@@ -75,10 +71,6 @@ private:
     // Commits the view's own transaction; a failure is shown, rolled back and the frame told.
     bool CommitOwn(bool own);
     void OnCellClick(wxMouseEvent& event);
-    void OnRowActivated(wxListEvent& event);
-    void BindList();
-
-    bool m_bListBound = false;
 
     wxDECLARE_DYNAMIC_CLASS(CClientiView);
 };

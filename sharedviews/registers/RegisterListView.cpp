@@ -1,6 +1,7 @@
 #include "registers/RegisterListView.h"
 
 #include "HelpVideo.h"
+#include "Lookups.h"
 #include "ModelliView.h"
 #include "PropertiesDlg.h"
 #include "ViewProtocol.h"
@@ -8,6 +9,8 @@
 
 #include "utl/Filter.h"
 #include "utl/ListObject.h"
+#include "db/Savepoint.h"
+#include "win/msgbox.h"
 #include "win/profile.h"
 
 #include <wx/dcmemory.h>
@@ -112,6 +115,7 @@ void CRegisterListView::OnInitialUpdate()
     list.Bind(wxEVT_LVN_ITEMCHANGED, &CRegisterListView::OnItemChanged, this);
     list.Bind(wxEVT_DESTROY, &CRegisterListView::OnListDestroyed, this);
     list.Bind(wxEVT_LEFT_UP, &CRegisterListView::OnCellClick, this);
+    list.Bind(wxEVT_LIST_ITEM_ACTIVATED, &CRegisterListView::OnRowActivated, this);
     m_bBound = true;
     FillColumns();
     SetColumnOrder();
@@ -193,6 +197,7 @@ void CRegisterListView::Detach()
     list.Unbind(wxEVT_LVN_ITEMCHANGED, &CRegisterListView::OnItemChanged, this);
     list.Unbind(wxEVT_DESTROY, &CRegisterListView::OnListDestroyed, this);
     list.Unbind(wxEVT_LEFT_UP, &CRegisterListView::OnCellClick, this);
+    list.Unbind(wxEVT_LIST_ITEM_ACTIVATED, &CRegisterListView::OnRowActivated, this);
     m_bBound = false;
     m_rows.Close();
 }
@@ -358,6 +363,13 @@ void CRegisterListView::OnCellClick(wxMouseEvent& event)
     CallAfter([this, row, text, digits] { Dial(row, text, digits); });
 }
 
+void CRegisterListView::OnRowActivated(wxListEvent& event)
+{
+    const long id = GetRowData(static_cast<int>(event.GetIndex()));
+    if (id > 0)
+        OpenRow(id);
+}
+
 LPARAM CRegisterListView::GetItemData(int nItem) const
 {
     return GetRowData(nItem);
@@ -374,6 +386,76 @@ std::vector<long> CRegisterListView::SelectedIds() const
     for (int r = list.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = list.GetNextItem(r, LVNI_SELECTED))
         ids.push_back(GetRowData(r));
     return ids;
+}
+
+long CRegisterListView::SingleSelectedId() const
+{
+    if (!HasListCtrl() || GetListCtrl().GetSelectedCount() != 1)
+        return 0;
+    return GetRowData(GetListCtrl().GetNextItem(-1, LVNI_SELECTED));
+}
+
+LRESULT CRegisterListView::DeleteSelected(const std::function<bool(long id, wxString& message)>& inUse, const wxString& many,
+                                          const wxString& one, const std::function<HRESULT(long id)>& remove)
+{
+    if (!HasListCtrl())
+        return 0;
+    wxBusyCursor wait;
+    CListCtrl& list = GetListCtrl();
+    std::vector<int> rows;
+    for (int r = list.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = list.GetNextItem(r, LVNI_SELECTED))
+        rows.push_back(r);
+    if (rows.empty())
+        return 0;
+    std::vector<long> ids;
+    for (int r : rows) {
+        const long id = GetRowData(r);
+        wxString message;
+        if (!inUse(id, message))
+            return 0;
+        if (!message.empty()) {
+            AfxMessageBox(message, MB_OK | MB_ICONINFORMATION, Frame());
+            return 0;
+        }
+        ids.push_back(id);
+    }
+    if (AfxMessageBox(wxString::Format(L"Si desidera eliminare %s? Attenzione l'operazione non potrà essere annullata!",
+                                       rows.size() > 1 ? many : one),
+                      MB_YESNO | MB_ICONQUESTION, Frame()) == IDNO)
+        return 0;
+    // Inside the host's transaction a failed delete takes back what it did before failing;
+    // otherwise the guard is the view's own transaction.
+    const bool own = !m_session.IsTransactionActive();
+    db::CSavepoint guard(m_session);
+    HRESULT hr = guard.Start();
+    if (FAILED(hr)) {
+        GetOleError(hr);
+        return 0;
+    }
+    for (long id : ids) {
+        hr = remove(id);
+        if (FAILED(hr)) {
+            GetOleError(hr);
+            guard.Rollback();
+            return 0;
+        }
+    }
+    hr = guard.Release();
+    if (FAILED(hr)) {
+        GetOleError(hr);
+        if (own && m_session.IsTransactionActive())
+            m_session.Abort();
+        return 0;
+    }
+    const int last = rows.back();
+    FillData();
+    const int count = list.GetItemCount();
+    ClearSelection();
+    if (count > 0)
+        SelectRow(last < count ? last : count - 1, true);
+    else
+        list.Refresh();
+    return 1;
 }
 
 void CRegisterListView::ClearSelection()

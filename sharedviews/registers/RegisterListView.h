@@ -13,6 +13,7 @@
 
 #include "ui/ListRows.h"
 
+#include <functional>
 #include <vector>
 
 class CListObject;
@@ -96,6 +97,8 @@ protected:
     virtual void FillSideLists() {}
     // After a filter that leaves no rows: the side lists the view empties.
     virtual void EmptySideLists() {}
+    // A double click (or Enter) on a row: the record's id. The base opens nothing.
+    virtual void OpenRow(long id) {}
     // A click on the telephone icon of a "Telefono" or "Cellulare" cell holding digits: the
     // cell's text and its digits. The base dials nothing.
     virtual void Dial(int row, const wxString& text, const wxString& digits) {}
@@ -108,6 +111,15 @@ protected:
     // The parent frame the view reports to, and a message to it.
     wxWindow* Frame() const;
     LRESULT SendToFrame(UINT message, WPARAM wParam, LPARAM lParam) const;
+    // The selected record when exactly one row is selected, else 0.
+    long SingleSelectedId() const;
+    // Deletes the selected records: each checked in list order (false: stop, the error shown;
+    // a message: shown, nothing deleted), the user asked ("Si desidera eliminare <what>? ..."
+    // with `many` or `one`), then every record removed in one transaction (the view's own or a
+    // savepoint of the host's) and the list filled again, the row at the last deleted one
+    // selected. 1 when the deletes were kept, else 0.
+    LRESULT DeleteSelected(const std::function<bool(long id, wxString& message)>& inUse, const wxString& many,
+                           const wxString& one, const std::function<HRESULT(long id)>& remove);
     // Clears the selection of every selected row.
     void ClearSelection();
     // Selects a row (with the focus when asked) and scrolls it into view.
@@ -129,6 +141,7 @@ private:
     void Detach();
     void OnListDestroyed(wxWindowDestroyEvent& event);
     void OnCellClick(wxMouseEvent& event);
+    void OnRowActivated(wxListEvent& event);
 
     mutable registers::CRegisterRows m_rows; // pages are read as the list paints
     wxImageList* m_imageList = nullptr;
