@@ -1,13 +1,10 @@
 // The customers list in the test frame over a fixture of two companies, on both engines: what
 // the list shows, the sort clicks, filters and type-ahead with awkward texts, the selection
 // kept in the profile, the columns written back, deletes and their checks, and the side lists.
-#include "SharedSchema.h"
+#include "RegisterListTest.h"
 
-#include "Gui.h"
 #include "MessageBoxHook.h"
-#include "TestFrame.h"
 
-#include "ModelliDoc.h"
 #include "PropSheetEx.h"
 #include "ViewProtocol.h"
 #include "registers/ClientiView.h"
@@ -29,11 +26,11 @@
 
 namespace {
 
-class ClientiViewTest : public shvwtest::SharedDbTest {
+class ClientiViewTest : public shvwtest::RegisterListTest<CClientiView> {
 protected:
     void SetUp() override
     {
-        SharedDbTest::SetUp();
+        RegisterListTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         lodi = Insert(L"Comuni", L"IDComune", L"Comune, Provincia, Regione", L"'Lodi', 'LO', 'Lombardia'");
@@ -43,28 +40,8 @@ protected:
         order = Customer(1, L"'C003', 'ORDER IMPIANTI', NULL", L"'02 555'", L"20");
         bianchi = Customer(1, L"'C004', 'Bianchi', NULL", L"NULL", L"0");
         Customer(2, L"'C001', 'Altra Ditta', NULL", L"NULL", L"0");
-        const wchar_t* titles[] = {L"Codice", L"Ragione sociale", L"Nome", L"Indirizzo", L"Comune",
-                                   L"Banca", L"Partita IVA", L"Codice fiscale", L"Telefono", L"Cellulare",
-                                   L"Provincia", L"Regione", L"Dare", L"Avere", L"Saldo"};
-        for (int i = 0; i < 15; ++i) {
-            auto* c = new CListObject(titles[i]);
-            c->m_bVisible = true;
-            c->m_nSort = 2;
-            c->m_nOrder = static_cast<UINT>(i);
-            c->m_nWidth = 80;
-            layout.Add(c);
-        }
-        frame = new testenv::CTestFrame();
-    }
-    void TearDown() override
-    {
-        if (frame) {
-            frame->Destroy();
-            testenv::PumpEvents();
-        }
-        for (INT_PTR i = 0; i < layout.GetSize(); ++i)
-            delete layout[i];
-        SharedDbTest::TearDown();
+        SetUpList({L"Codice", L"Ragione sociale", L"Nome", L"Indirizzo", L"Comune", L"Banca", L"Partita IVA",
+                   L"Codice fiscale", L"Telefono", L"Cellulare", L"Provincia", L"Regione", L"Dare", L"Avere", L"Saldo"});
     }
 
     long Customer(long ditta, const std::wstring& names, const std::wstring& tel, const std::wstring& dare)
@@ -75,62 +52,8 @@ protected:
                           std::to_wstring(banca) + L", " + tel + L", " + dare + L", 0, 0, 'IT'");
     }
 
-    void Show()
-    {
-        view = new CClientiView();
-        view->m_pColumns = &layout;
-        view->m_session = m_session;
-        view->m_nIDDitta = 1;
-        view->m_stFrom.wYear = 2024;
-        view->m_stFrom.wMonth = view->m_stFrom.wDay = 1;
-        view->m_stTo.wYear = 2024;
-        view->m_stTo.wMonth = 12;
-        view->m_stTo.wDay = 31;
-        frame->ShowView(std::unique_ptr<CListView>(view), new CModelliDoc());
-    }
+    int Count(UINT message) { return RegisterListTest::Count(message, VIEW_KIND_CLIENTI, 0); }
 
-    CListCtrl& List() { return view->GetListCtrl(); }
-    CListObject& Column(int i) { return *static_cast<CListObject*>(layout[i]); }
-
-    // The codes of the rows, top down.
-    std::vector<wxString> Codes()
-    {
-        std::vector<wxString> out;
-        for (int r = 0; r < List().GetItemCount(); ++r)
-            out.push_back(view->GetCellText(r, 0));
-        return out;
-    }
-    std::vector<long> Selected() { return view->SelectedIds(); }
-
-    void HeaderEvent(wxEventType type, int item)
-    {
-        CHeaderCtrl* header = List().GetHeaderCtrl();
-        CHeaderEvent e(type, header->GetId());
-        e.SetEventObject(header);
-        e.SetItem(item);
-        header->GetEventHandler()->ProcessEvent(e);
-    }
-    void ApplyFilter(int item, const wxString& text)
-    {
-        List().GetHeaderCtrl()->SetFilterText(item, text);
-        HeaderEvent(wxEVT_HDN_FILTERBTNCLICK, item);
-    }
-    void TypeFilter(int item, const wxString& text)
-    {
-        List().GetHeaderCtrl()->SetFilterText(item, text);
-        HeaderEvent(wxEVT_HDN_FILTERCHANGE, item);
-    }
-    int Count(UINT message)
-    {
-        int n = 0;
-        for (const auto& m : frame->GetMessages())
-            n += m.message == message && m.wParam == VIEW_KIND_CLIENTI && m.lParam == 0;
-        return n;
-    }
-
-    CObArray layout;
-    testenv::CTestFrame* frame = nullptr;
-    CClientiView* view = nullptr;
     long lodi = 0, banca = 0, rossi = 0, dangelo = 0, order = 0, bianchi = 0;
 };
 
