@@ -18,13 +18,8 @@
 
 #include "utl/ListObject.h"
 
-#include <wx/aui/framemanager.h>
 #include <wx/menu.h>
-#include <wx/panel.h>
-#include <wx/sizer.h>
 
-#include <algorithm>
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -50,24 +45,6 @@ void DefaultLayout(CObArray& layout)
         c->m_nWidth = kWidths[i];
         layout.Add(c);
     }
-}
-
-struct SideColumns {
-    const char* title;
-    std::vector<const char*> columns;
-};
-
-CListCtrl* SideList(wxWindow* parent, const SideColumns& side)
-{
-    auto* list = new CListCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(120, 140), LVS_REPORT | LVS_SHOWSELALWAYS);
-    list->SetName(side.title);
-    // Each column as wide as its title, a description wider.
-    for (size_t c = 0; c < side.columns.size(); ++c) {
-        const wxString title = wxString::FromUTF8(side.columns[c]);
-        const int width = title == "Descrizione" ? 140 : std::max(90, list->GetTextExtent(title).x + 24);
-        list->InsertColumn(static_cast<int>(c), title, LVCFMT_LEFT, width);
-    }
-    return list;
 }
 
 // A vehicle with its summary row and an exported day of work on a site in the period.
@@ -146,34 +123,17 @@ int RunAutomezzi(HostContext& context)
     frame.ShowView(std::unique_ptr<CListView>(view), new CModelliDoc());
     CListCtrl& list = view->GetListCtrl();
 
-    auto* pane = new wxPanel(&frame);
-    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    const std::array<CListCtrl*, 4> sides = {
-        SideList(pane, {"Cantieri", {"Codice", "Descrizione", "Inizio", "Fine", "Ore"}}),
-        SideList(pane, {"Dipendenti", {"Codice", "Nome", "Tipo", "Ore"}}),
-        SideList(pane, {"Articoli a bordo", {"Codice", "Descrizione", "Quantità"}}),
-        SideList(pane, {"Rifornimenti", {"Codice", "Descrizione", "Quantità", "Km", "Consumo", "Costo al km"}}),
-    };
-    for (size_t i = 0; i < sides.size(); ++i) {
-        sizer->Add(sides[i], 1, wxEXPAND | wxALL, 2);
-        const WPARAM which = i + 1;
-        sides[i]->Bind(wxEVT_LIST_ITEM_ACTIVATED, [&list, which](wxListEvent& event) {
-            SendMessage(&list, WM_LISTDBLCLK, which, event.GetIndex());
-        });
-    }
-    pane->SetSizer(sizer);
-    frame.GetAuiManager().AddPane(pane, wxAuiPaneInfo().Bottom().MinSize(wxSize(-1, 150)).CaptionVisible(false));
-    frame.GetAuiManager().Update();
+    const std::vector<CListCtrl*> sides =
+        AddSideLists(frame, list,
+                     {{"Cantieri", {"Codice", "Descrizione", "Inizio", "Fine", "Ore"}},
+                      {"Dipendenti", {"Codice", "Nome", "Tipo", "Ore"}},
+                      {"Articoli a bordo", {"Codice", "Descrizione", "Quantità"}},
+                      {"Rifornimenti", {"Codice", "Descrizione", "Quantità", "Km", "Consumo", "Costo al km"}}});
     view->SetListCommesse(sides[0]);
     view->SetListDipendenti(sides[1]);
     view->SetListArticoli(sides[2]);
     view->SetListRifornimenti(sides[3]);
-
-    // Cards of vehicles asked by other windows: the list is refreshed, then asked.
-    frame.SetCardOpener(VIEW_KIND_AUTOMEZZI, [&list](UINT asked, LPARAM lParam) {
-        SendMessage(&list, WM_UPDATEALLDATA, VIEW_KIND_AUTOMEZZI, 0);
-        return SendMessage(&list, asked, 0, lParam);
-    });
+    RouteCards(frame, list, VIEW_KIND_AUTOMEZZI);
     SendMessage(&list, WM_UPDATETITLE);
     list.SetFocus();
 

@@ -15,12 +15,8 @@
 
 #include "utl/ListObject.h"
 
-#include <wx/aui/framemanager.h>
 #include <wx/menu.h>
-#include <wx/panel.h>
-#include <wx/sizer.h>
 
-#include <array>
 
 namespace shvwhost {
 
@@ -42,15 +38,6 @@ void DefaultLayout(CObArray& layout)
         c->m_nWidth = i == 1 ? 180 : 90;
         layout.Add(c);
     }
-}
-
-CListCtrl* SideList(wxWindow* parent, const wxString& title, const std::array<const char*, 4>& columns)
-{
-    auto* list = new CListCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(120, 140), LVS_REPORT | LVS_SHOWSELALWAYS);
-    list->SetName(title);
-    for (int c = 0; c < 4; ++c)
-        list->InsertColumn(c, columns[static_cast<size_t>(c)], LVCFMT_LEFT, 70);
-    return list;
 }
 
 int RunClienti(HostContext& context)
@@ -84,34 +71,16 @@ int RunClienti(HostContext& context)
     frame.ShowView(std::unique_ptr<CListView>(view), new CModelliDoc());
     CListCtrl& list = view->GetListCtrl();
 
-    auto* pane = new wxPanel(&frame);
-    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    const std::array<CListCtrl*, 4> sides = {
-        SideList(pane, "Movimenti", {"Numero", "Descrizione", "Data", "Causale"}),
-        SideList(pane, "Commesse", {"Numero", "Descrizione", "Data", "Stato"}),
-        SideList(pane, "Fatture", {"Numero", "Descrizione", "Data", "Causale"}),
-        SideList(pane, "Prima nota", {"Numero", "Protocollo", "Descrizione", "Data"}),
-    };
-    for (size_t i = 0; i < sides.size(); ++i) {
-        sizer->Add(sides[i], 1, wxEXPAND | wxALL, 2);
-        const WPARAM which = i + 1;
-        sides[i]->Bind(wxEVT_LIST_ITEM_ACTIVATED, [&list, which](wxListEvent& event) {
-            SendMessage(&list, WM_LISTDBLCLK, which, event.GetIndex());
-        });
-    }
-    pane->SetSizer(sizer);
-    frame.GetAuiManager().AddPane(pane, wxAuiPaneInfo().Bottom().MinSize(wxSize(-1, 150)).CaptionVisible(false));
-    frame.GetAuiManager().Update();
+    const std::vector<CListCtrl*> sides = AddSideLists(frame, list,
+                                                       {{"Movimenti", {"Numero", "Descrizione", "Data", "Causale"}},
+                                                        {"Commesse", {"Numero", "Descrizione", "Data", "Stato"}},
+                                                        {"Fatture", {"Numero", "Descrizione", "Data", "Causale"}},
+                                                        {"Prima nota", {"Numero", "Protocollo", "Descrizione", "Data"}}});
     view->SetListMovimenti(sides[0]);
     view->SetListCommesse(sides[1]);
     view->SetListFatture(sides[2]);
     view->SetListConti(sides[3]);
-
-    // Cards of customers asked by other windows: the list is refreshed, then asked.
-    frame.SetCardOpener(VIEW_KIND_CLIENTI, [&list](UINT asked, LPARAM lParam) {
-        SendMessage(&list, WM_UPDATEALLDATA, VIEW_KIND_CLIENTI, 0);
-        return SendMessage(&list, asked, 0, lParam);
-    });
+    RouteCards(frame, list, VIEW_KIND_CLIENTI);
     SendMessage(&list, WM_UPDATETITLE);
     list.SetFocus();
 
