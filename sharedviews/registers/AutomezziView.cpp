@@ -1225,3 +1225,8 @@ void CAutomezziView::OnEndPrinting()
     m_nNumInRep = 0;
     m_arrPrintIds.clear();
 }
+
+void CAutomezziView::OnEndPrintPreview()
+{
+    SendToFrame(WM_UPDATENUMBER, VIEW_KIND_AUTOMEZZI, 0);
+}

@@ -113,6 +113,8 @@ protected:
     bool OnPrint(wxDC& dc, const CPrintPageInfo& page) override;
     // However the job ended: the template document emptied, the ids forgotten.
     void OnEndPrinting() override;
+    // The preview closed: the frame's count is the list's again.
+    void OnEndPrintPreview() override;
     void FillSideLists() override;
     void EmptySideLists() override;
     // A double click on a row opens its card.
