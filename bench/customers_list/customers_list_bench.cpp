@@ -75,16 +75,7 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
 
 Database* ForEngine(benchmark::State& state)
 {
-    if (state.range(0) != 0)
-        return bench::SharedDbFor<Database>(state, "customers_list", Fill);
-    // The file's path as well: the raw figures open it with the sqlite3 API.
-    static bench::ScratchDatabase scratch("customers_list", "shared.mdb");
-    static Database d;
-    static const bool ready = (d.path = scratch.path, Fill(d, scratch.connection, false));
-    if (ready)
-        return &d;
-    state.SkipWithError(("SQLite: " + d.error).c_str());
-    return nullptr;
+    return bench::SharedDbFor<Database>(state, "customers_list", Fill);
 }
 
 // The list's cases.

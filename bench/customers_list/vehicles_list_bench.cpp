@@ -56,15 +56,7 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
 
 Database* ForEngine(benchmark::State& state)
 {
-    if (state.range(0) != 0)
-        return bench::SharedDbFor<Database>(state, "vehicles_list", Fill);
-    static bench::ScratchDatabase scratch("vehicles_list", "shared.mdb");
-    static Database d;
-    static const bool ready = (d.path = scratch.path, Fill(d, scratch.connection, false));
-    if (ready)
-        return &d;
-    state.SkipWithError(("SQLite: " + d.error).c_str());
-    return nullptr;
+    return bench::SharedDbFor<Database>(state, "vehicles_list", Fill);
 }
 
 enum Case { kFirst, kEnd, kSort, kDates, kKinds, kFind };
