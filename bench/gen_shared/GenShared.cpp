@@ -6,6 +6,8 @@
 #include "core/schema/BaseRows.h"
 #include "data/schema/SharedSchema.h"
 
+#include <wx/datetime.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -331,6 +333,51 @@ private:
             if (!Step(m_st->Execute(), "vehicle", error))
                 return false;
             m_vehicles.push_back(LastKey("Automezzi", "IDAutomezzo"));
+        }
+        return !m_options.vehicleSummaries || VehicleSummaries(error);
+    }
+
+    // The day `days` after 1 January of firstYear, at midnight.
+    DBTIMESTAMP Day(int days) const
+    {
+        const wxDateTime d = wxDateTime(1, wxDateTime::Jan, m_options.firstYear) + wxDateSpan::Days(days);
+        DBTIMESTAMP t{};
+        t.year = static_cast<std::int16_t>(d.GetYear());
+        t.month = static_cast<std::uint16_t>(d.GetMonth() + 1);
+        t.day = static_cast<std::uint16_t>(d.GetDay());
+        return t;
+    }
+
+    bool VehicleSummaries(std::string& error)
+    {
+        const int span = 365 * std::max(1, m_options.years);
+        if (!Prepare("UPDATE Automezzi SET Tipo = ?, DataAcq = ?, DataImm = ? WHERE IDAutomezzo = ?", error))
+            return false;
+        for (size_t i = 0; i < m_vehicles.size(); ++i) {
+            const int day = static_cast<int>((i * 7919) % static_cast<size_t>(span));
+            m_st->BindInt(1, static_cast<long>(i % 10));
+            m_st->BindDate(2, Day(day));
+            m_st->BindDate(3, Day(day + 30));
+            m_st->BindInt(4, m_vehicles[i]);
+            if (!Step(m_st->Execute(), "vehicle dates", error))
+                return false;
+        }
+        if (!Prepare("INSERT INTO AutoGiac (IDAutomezzo, DataBollo, DataAss, Olio, DataRev, TotKm) VALUES (?, ?, ?, ?, ?, ?)",
+                     error))
+            return false;
+        for (size_t i = 0; i < m_vehicles.size(); ++i) {
+            const int day = static_cast<int>((i * 104729) % static_cast<size_t>(span));
+            m_st->BindInt(1, m_vehicles[i]);
+            m_st->BindDate(2, Day(span + day));
+            m_st->BindDate(3, Day(span + (day + 90) % span));
+            m_st->BindDouble(4, 15000.0 + static_cast<double>(i % 100) * 1000);
+            if (i % 5 == 0)
+                m_st->BindNull(5); // no inspection yet
+            else
+                m_st->BindDate(5, Day(span + (day + 180) % span));
+            m_st->BindDouble(6, static_cast<double>((i * 37) % 300000));
+            if (!Step(m_st->Execute(), "vehicle summary", error))
+                return false;
         }
         return true;
     }

@@ -29,6 +29,9 @@ struct SharedOptions {
     // causal, and rows naming the vehicle with its kilometre reading.
     int vehicles = 0;
     int refuelEvery = 0;
+    // Every vehicle with a kind (0 to 9 in turn), purchase and registration dates over the
+    // years from firstYear, and its summary row (AutoGiac: due dates, oil and odometer).
+    bool vehicleSummaries = false;
     unsigned seed = 57;
     // Every customer carries a photo and notes of these sizes (bytes, characters), as a card
     // filled in by its user does.

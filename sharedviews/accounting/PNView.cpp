@@ -141,9 +141,9 @@ listquery::Columns CPNView::JournalColumns(listquery::Columns columns, const SYS
     return columns;
 }
 
-listquery::Columns CPNView::QueryColumns() const
+listquery::Columns CPNView::QueryColumns(bool search) const
 {
-    return JournalColumns(CRegisterListView::QueryColumns(), m_stFrom, m_stTo);
+    return JournalColumns(CRegisterListView::QueryColumns(search), m_stFrom, m_stTo);
 }
 
 // ---- printing: the journal has no template, so a print gives one empty page ---------------

@@ -30,6 +30,8 @@ listquery::Filter CRegisterRows::MakeFilter(int index, const wxString& text) con
 {
     if (index < 0 || index >= ColumnCount() || text.empty())
         return {};
+    if (m_def.makeFilter)
+        return m_def.makeFilter(index, text);
     const ListColumn& column = m_def.columns[static_cast<size_t>(index)];
     if (column.filterType == FILTER_TEXT)
         return listquery::PrefixFilter(column.name, text);
@@ -76,6 +78,8 @@ void CRegisterRows::ReadRow(db::Statement& st, Row& row)
 
 wxString CRegisterRows::Cell(db::Statement& st, int col, int index) const
 {
+    if (m_def.cell)
+        return m_def.cell(st, col, index);
     const ListColumn& column = m_def.columns[static_cast<size_t>(index)];
     if (column.format != CellFormat::ByFilter && st.IsNull(col))
         return L" ";

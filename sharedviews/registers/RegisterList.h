@@ -10,6 +10,7 @@
 #include "PagedRows.h"
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace registers {
@@ -48,6 +49,10 @@ struct ListDef {
     // A null amount shows a blank cell, as a null text does (a summary row not written yet),
     // instead of 0,00.
     bool blankNullAmounts = false;
+    // A list's own filter of a descriptor; empty: a prefix for text, a comparison otherwise.
+    std::function<listquery::Filter(int index, const wxString& text)> makeFilter{};
+    // A list's own cell text from the page statement's column; empty: the text, amounts formatted.
+    std::function<wxString(db::Statement& st, int col, int index)> cell{};
 };
 
 struct Row {

@@ -9,6 +9,7 @@
 
 #include "utl/Filter.h"
 #include "utl/ListObject.h"
+#include "db/Savepoint.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
 
@@ -114,6 +115,7 @@ void CRegisterListView::OnInitialUpdate()
     list.Bind(wxEVT_LVN_ITEMCHANGED, &CRegisterListView::OnItemChanged, this);
     list.Bind(wxEVT_DESTROY, &CRegisterListView::OnListDestroyed, this);
     list.Bind(wxEVT_LEFT_UP, &CRegisterListView::OnCellClick, this);
+    list.Bind(wxEVT_LIST_ITEM_ACTIVATED, &CRegisterListView::OnRowActivated, this);
     m_bBound = true;
     FillColumns();
     SetColumnOrder();
@@ -195,6 +197,7 @@ void CRegisterListView::Detach()
     list.Unbind(wxEVT_LVN_ITEMCHANGED, &CRegisterListView::OnItemChanged, this);
     list.Unbind(wxEVT_DESTROY, &CRegisterListView::OnListDestroyed, this);
     list.Unbind(wxEVT_LEFT_UP, &CRegisterListView::OnCellClick, this);
+    list.Unbind(wxEVT_LIST_ITEM_ACTIVATED, &CRegisterListView::OnRowActivated, this);
     m_bBound = false;
     m_rows.Close();
 }
@@ -277,8 +280,7 @@ void CRegisterListView::FillData()
     if (!HasListCtrl() || !m_pColumns)
         return;
     m_rows.SetSession(m_session);
-    const listquery::Query query =
-        listquery::BuildQuery(QueryColumns(), *m_pColumns, false, listquery::SortSlots{});
+    const listquery::Query query = listquery::BuildQuery(QueryColumns(false), *m_pColumns, false, listquery::SortSlots{});
     const long counted = m_rows.Count(query);
     // A query the database refuses keeps the rows before.
     if (FAILED(Def().countedRows ? m_rows.OpenCounted(query, counted) : m_rows.Open(query)))
@@ -290,6 +292,11 @@ void CRegisterListView::FillData()
     list.SetItemCountEx(count);
     list.Refresh();
     SendToFrame(WM_UPDATENUMBER, static_cast<WPARAM>(Def().viewKind), 0);
+}
+
+listquery::Columns CRegisterListView::QueryColumns(bool) const
+{
+    return m_rows.QueryColumns(m_nIDDitta);
 }
 
 long CRegisterListView::GetRowData(int row) const
@@ -356,6 +363,13 @@ void CRegisterListView::OnCellClick(wxMouseEvent& event)
     CallAfter([this, row, text, digits] { Dial(row, text, digits); });
 }
 
+void CRegisterListView::OnRowActivated(wxListEvent& event)
+{
+    const long id = GetRowData(static_cast<int>(event.GetIndex()));
+    if (id > 0)
+        OpenRow(id);
+}
+
 LPARAM CRegisterListView::GetItemData(int nItem) const
 {
     return GetRowData(nItem);
@@ -372,6 +386,76 @@ std::vector<long> CRegisterListView::SelectedIds() const
     for (int r = list.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = list.GetNextItem(r, LVNI_SELECTED))
         ids.push_back(GetRowData(r));
     return ids;
+}
+
+long CRegisterListView::SingleSelectedId() const
+{
+    if (!HasListCtrl() || GetListCtrl().GetSelectedCount() != 1)
+        return 0;
+    return GetRowData(GetListCtrl().GetNextItem(-1, LVNI_SELECTED));
+}
+
+LRESULT CRegisterListView::DeleteSelected(const std::function<bool(long id, wxString& message)>& inUse, const wxString& many,
+                                          const wxString& one, const std::function<HRESULT(long id)>& remove)
+{
+    if (!HasListCtrl())
+        return 0;
+    wxBusyCursor wait;
+    CListCtrl& list = GetListCtrl();
+    std::vector<int> rows;
+    for (int r = list.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = list.GetNextItem(r, LVNI_SELECTED))
+        rows.push_back(r);
+    if (rows.empty())
+        return 0;
+    std::vector<long> ids;
+    for (int r : rows) {
+        const long id = GetRowData(r);
+        wxString message;
+        if (!inUse(id, message))
+            return 0;
+        if (!message.empty()) {
+            AfxMessageBox(message, MB_OK | MB_ICONINFORMATION, Frame());
+            return 0;
+        }
+        ids.push_back(id);
+    }
+    if (AfxMessageBox(wxString::Format(L"Si desidera eliminare %s? Attenzione l'operazione non potrà essere annullata!",
+                                       rows.size() > 1 ? many : one),
+                      MB_YESNO | MB_ICONQUESTION, Frame()) == IDNO)
+        return 0;
+    // Inside the host's transaction a failed delete takes back what it did before failing;
+    // otherwise the guard is the view's own transaction.
+    const bool own = !m_session.IsTransactionActive();
+    db::CSavepoint guard(m_session);
+    HRESULT hr = guard.Start();
+    if (FAILED(hr)) {
+        GetOleError(hr);
+        return 0;
+    }
+    for (long id : ids) {
+        hr = remove(id);
+        if (FAILED(hr)) {
+            GetOleError(hr);
+            guard.Rollback();
+            return 0;
+        }
+    }
+    hr = guard.Release();
+    if (FAILED(hr)) {
+        GetOleError(hr);
+        if (own && m_session.IsTransactionActive())
+            m_session.Abort();
+        return 0;
+    }
+    const int last = rows.back();
+    FillData();
+    const int count = list.GetItemCount();
+    ClearSelection();
+    if (count > 0)
+        SelectRow(last < count ? last : count - 1, true);
+    else
+        list.Refresh();
+    return 1;
 }
 
 void CRegisterListView::ClearSelection()
@@ -525,8 +609,7 @@ void CRegisterListView::OnFilterChange(CHeaderEvent& event)
         return;
     // The first match in list order, the other columns' filters left out; the list itself
     // is not filtered.
-    const listquery::Query search =
-        listquery::BuildSearch(QueryColumns(), *m_pColumns, DescriptorOf(pos), text);
+    const listquery::Query search = listquery::BuildSearch(QueryColumns(true), *m_pColumns, DescriptorOf(pos), text);
     const int row = m_rows.FirstFound(search);
     if (row < 0)
         return;
@@ -539,7 +622,7 @@ void CRegisterListView::OnFilterBtnClick(CHeaderEvent&)
     if (!m_pColumns)
         return;
     CHeaderCtrl* header = GetListCtrl().GetHeaderCtrl();
-    const listquery::Columns columns = QueryColumns();
+    const listquery::Columns columns = QueryColumns(false);
     int pos = 0;
     for (INT_PTR i = 0; i < m_pColumns->GetSize(); ++i) {
         CListObject* c = Descriptor(static_cast<int>(i));
@@ -556,7 +639,7 @@ void CRegisterListView::OnFilterBtnClick(CHeaderEvent&)
         // Kept as typed: the query binds it, so a second rebuild finds the same rows.
         c->SetFilterText(text);
         c->m_bFilterActive = true;
-        c->m_strFilter = QueryColumns().makeFilter(static_cast<int>(i), text).fileCondition;
+        c->m_strFilter = columns.makeFilter(static_cast<int>(i), text).fileCondition;
     }
     FillData();
     if (GetListCtrl().GetItemCount() == 0) {

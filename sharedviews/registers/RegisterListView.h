@@ -13,6 +13,7 @@
 
 #include "ui/ListRows.h"
 
+#include <functional>
 #include <vector>
 
 class CListObject;
@@ -89,14 +90,15 @@ protected:
             static_cast<int>(message));
     }
 
-    // The composer's column table of the list: the rows' own for the view's company; a view
-    // with more conditions (a period) adds them.
-    virtual listquery::Columns QueryColumns() const { return m_rows.QueryColumns(m_nIDDitta); }
-
+    // The composer's columns of the list, or of the type-ahead search; the base's are the
+    // ListDef's under the company's condition.
+    virtual listquery::Columns QueryColumns(bool search) const;
     // The side lists of the selected record (one selected row); the base has none.
     virtual void FillSideLists() {}
     // After a filter that leaves no rows: the side lists the view empties.
     virtual void EmptySideLists() {}
+    // A double click (or Enter) on a row: the record's id. The base opens nothing.
+    virtual void OpenRow(long id) {}
     // A click on the telephone icon of a "Telefono" or "Cellulare" cell holding digits: the
     // cell's text and its digits. The base dials nothing.
     virtual void Dial(int row, const wxString& text, const wxString& digits) {}
@@ -109,6 +111,15 @@ protected:
     // The parent frame the view reports to, and a message to it.
     wxWindow* Frame() const;
     LRESULT SendToFrame(UINT message, WPARAM wParam, LPARAM lParam) const;
+    // The selected record when exactly one row is selected, else 0.
+    long SingleSelectedId() const;
+    // Deletes the selected records: each checked in list order (false: stop, the error shown;
+    // a message: shown, nothing deleted), the user asked ("Si desidera eliminare <what>? ..."
+    // with `many` or `one`), then every record removed in one transaction (the view's own or a
+    // savepoint of the host's) and the list filled again, the row at the last deleted one
+    // selected. 1 when the deletes were kept, else 0.
+    LRESULT DeleteSelected(const std::function<bool(long id, wxString& message)>& inUse, const wxString& many,
+                           const wxString& one, const std::function<HRESULT(long id)>& remove);
     // Clears the selection of every selected row.
     void ClearSelection();
     // The selected rows, top down.
@@ -149,6 +160,7 @@ private:
     void Detach();
     void OnListDestroyed(wxWindowDestroyEvent& event);
     void OnCellClick(wxMouseEvent& event);
+    void OnRowActivated(wxListEvent& event);
 
     mutable registers::CRegisterRows m_rows; // pages are read as the list paints
     wxImageList* m_imageList = nullptr;

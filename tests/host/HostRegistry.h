@@ -5,6 +5,7 @@
 #pragma once
 
 #include "db/Session.h"
+#include "ui/ListCtrl.h"
 #include "win/oledate.h"
 
 #include <wx/event.h>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CListView;
@@ -77,6 +79,15 @@ public:
 int Report(HostContext& context, int result, const char* member, long key);
 // A click on a button or a toolbar tool of a dialog, as the user's (type wxEVT_BUTTON or wxEVT_TOOL).
 void Press(wxWindow* source, wxEventType type, int id);
+
+// The side lists of a register view, under the frame's list: a report list for each entry (its
+// name and the titles of its columns, each as wide as its title), a double click on one sent to
+// the view's list as WM_LISTDBLCLK with the side list's number (from 1) and the row.
+std::vector<CListCtrl*> AddSideLists(testenv::CTestFrame& frame, CListCtrl& list,
+                                     const std::vector<std::pair<wxString, std::vector<wxString>>>& sides);
+// Cards of a register's kind that other windows ask the frame for: the list is refreshed with
+// WM_UPDATEALLDATA (kind, 0), then asked.
+void RouteCards(testenv::CTestFrame& frame, CListCtrl& list, int kind);
 
 } // namespace shvwhost
 

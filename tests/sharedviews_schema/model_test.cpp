@@ -101,18 +101,24 @@ TEST_P(ModelFile, HoldsTheBaseRows)
 TEST_P(ModelFile, TheDesignersFieldQueryListsTheCompanyFieldsForEveryTemplateKind)
 {
     // The query as the data-field tool runs it, with a template's entity and form.
+    // Every kind has the 41 company fields; the vehicles (entity 5) their own 23 (500 to 522) too.
     for (const auto& [entity, form] : {std::pair{1, 0}, {5, 2}, {27, 1}, {0, 3}}) {
         const Rows fields = Query("SELECT IDStampa, Nome, NCat FROM Stampe WHERE (Tipo = " + std::to_string(entity) +
                                   " OR Tipo = 0) AND (SottoTipo = " + std::to_string(form) +
                                   " OR SottoTipo = 3) \t\t\t\t\tORDER BY Categoria, Nome");
-        ASSERT_EQ(fields.size(), 41u) << entity << "/" << form;
+        const size_t own = entity == 5 ? 23u : 0u;
+        ASSERT_EQ(fields.size(), 41u + own) << entity << "/" << form;
         std::vector<int> ids;
         for (const auto& f : fields)
             ids.push_back(std::stoi(f[0]));
         std::sort(ids.begin(), ids.end());
         EXPECT_EQ(ids.front(), 1);
         EXPECT_EQ(ids[39], 40);
-        EXPECT_EQ(ids.back(), 46);
+        EXPECT_EQ(ids[40], 46);
+        if (own > 0) {
+            EXPECT_EQ(ids[41], 500);
+            EXPECT_EQ(ids.back(), 522);
+        }
     }
     const Rows ordered = Query("SELECT Categoria, Nome FROM Stampe ORDER BY Categoria, Nome");
     EXPECT_TRUE(std::is_sorted(ordered.begin(), ordered.end()));
