@@ -136,6 +136,9 @@ protected:
     // row 1, copies follow at the row pitch as long as whole rows fit. Returns (and keeps in
     // m_nNumInRep) the records per page, 0 when the band holds no data field.
     unsigned GetNumInRep();
+    // True when a rectangle of the loaded template lies wholly in its body band: between the
+    // header and footer bands, within the margins.
+    bool InBodyBand(const RECT& pos) const;
     // Writes the company's data into the template's company fields.
     void FillDittaValues(db::CSession& session, long idDitta);
     // The printing coordinate system of a page: the template page (hundredths of an inch, y
@@ -153,6 +156,8 @@ protected:
     virtual void OnEndPrintPreview();
 
 private:
+    // The body band of the loaded template (page coordinates, y up: top above bottom).
+    RECT BodyBand() const;
     void ComputeColors(bool sysColorChange);
     void SelectAndShow(int nItem);
     void DeselectAll(int* first, int* last);
