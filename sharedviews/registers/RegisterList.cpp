@@ -50,14 +50,19 @@ int CRegisterRows::FirstFound(const listquery::Query& search)
 std::string CRegisterRows::PageSelect() const
 {
     std::string sql = std::string("SELECT ") + m_def.key;
-    for (const ListColumn& column : m_def.columns)
+    for (const ListColumn& column : m_def.columns) {
         sql += std::string(", ") + column.name;
+        if (column.alsoSelect)
+            sql += std::string(", ") + column.alsoSelect;
+    }
     return sql;
 }
 
 std::string CRegisterRows::FindSelect(int index) const
 {
-    return std::string("SELECT ") + m_def.key + ", " + m_def.columns[static_cast<size_t>(index)].name;
+    const ListColumn& column = m_def.columns[static_cast<size_t>(index)];
+    return std::string("SELECT ") + m_def.key + ", " + column.name +
+           (column.alsoSelect ? std::string(", ") + column.alsoSelect : std::string());
 }
 
 wxString CRegisterRows::FoundText(db::Statement& st, int index)
@@ -67,12 +72,17 @@ wxString CRegisterRows::FoundText(db::Statement& st, int index)
 
 void CRegisterRows::ReadRow(db::Statement& st, Row& row)
 {
-    for (int i = 0; i < ColumnCount(); ++i)
-        row.text[static_cast<size_t>(i)] = Cell(st, i + 1, i);
+    int col = 1;
+    for (int i = 0; i < ColumnCount(); ++i) {
+        row.text[static_cast<size_t>(i)] = Cell(st, col, i);
+        col += m_def.columns[static_cast<size_t>(i)].alsoSelect ? 2 : 1;
+    }
 }
 
 wxString CRegisterRows::Cell(db::Statement& st, int col, int index) const
 {
+    if (m_def.columns[static_cast<size_t>(index)].format)
+        return m_def.columns[static_cast<size_t>(index)].format(st, col);
     if (m_def.columns[static_cast<size_t>(index)].filterType == FILTER_CURRENCY)
         return FormatCurrency(COleCurrency::FromScaled(st.IsNull(col) ? 0 : st.GetCurrency(col)), wxString());
     if (st.IsNull(col))

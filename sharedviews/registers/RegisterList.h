@@ -21,6 +21,10 @@ struct ListColumn {
     const char* name;   // the database column ("Clienti.RagSoc")
     int filterType;     // FILTER_TYPE of the header item: FILTER_TEXT or FILTER_CURRENCY
     int image = -1;     // the image its cells carry (0 office telephone, 1 mobile), -1 none
+    // A cell made of two columns (the contacts' last contact: its date and its text): the one
+    // selected after this, and the cell's text from the two; none by default.
+    const char* alsoSelect = nullptr;
+    wxString (*format)(db::Statement& st, int col) = nullptr;
 };
 
 struct ListDef {

@@ -116,7 +116,8 @@ void CRegisterListView::OnInitialUpdate()
     FillColumns();
     SetColumnOrder();
     FillData();
-    RestoreSelection();
+    if (RestoresSelectionAtStart())
+        RestoreSelection();
 }
 
 void CRegisterListView::BuildImages()
@@ -127,6 +128,7 @@ void CRegisterListView::BuildImages()
     m_imageList = new wxImageList(16, 16, true, 19);
     for (int image : {kImageOffice, kImageMobile, kImageRecord})
         m_imageList->Add(DrawImage(image, depth), wxColour(192, 192, 192));
+    AddImages(*m_imageList, depth);
 }
 
 void CRegisterListView::SetColumnOrder()
@@ -275,8 +277,7 @@ void CRegisterListView::FillData()
     if (!HasListCtrl() || !m_pColumns)
         return;
     m_rows.SetSession(m_session);
-    const listquery::Query query =
-        listquery::BuildQuery(m_rows.QueryColumns(m_nIDDitta), *m_pColumns, false, listquery::SortSlots{});
+    const listquery::Query query = listquery::BuildQuery(ListColumns(-1), *m_pColumns, false, listquery::SortSlots{});
     const long counted = m_rows.Count(query);
     // A query the database refuses keeps the rows before.
     if (FAILED(m_rows.Open(query)))
@@ -288,6 +289,11 @@ void CRegisterListView::FillData()
     list.SetItemCountEx(count);
     list.Refresh();
     SendToFrame(WM_UPDATENUMBER, static_cast<WPARAM>(Def().viewKind), 0);
+}
+
+listquery::Columns CRegisterListView::ListColumns(int) const
+{
+    return m_rows.QueryColumns(m_nIDDitta);
 }
 
 long CRegisterListView::GetRowData(int row) const
@@ -341,9 +347,13 @@ void CRegisterListView::OnCellClick(wxMouseEvent& event)
     if (row < 0 || !(info.flags & LVHT_ONITEMICON))
         return;
     const wxString title = list.GetColumnText(info.iSubItem).Left(50);
+    const wxString text = GetCellText(row, info.iSubItem);
+    if ((title == "Posta Elettronica" || title == "Sito Web") && !wxString(text).Trim(true).Trim(false).empty()) {
+        CallAfter([this, row, text] { OpenAddress(row, text); });
+        return;
+    }
     if (title != "Telefono" && title != "Cellulare")
         return;
-    const wxString text = GetCellText(row, info.iSubItem);
     wxString digits;
     for (wxUniChar c : text)
         if (c >= '0' && c <= '9')
@@ -448,8 +458,7 @@ void CRegisterListView::OnFilterChange(CHeaderEvent& event)
         return;
     // The first match in list order, the other columns' filters left out; the list itself
     // is not filtered.
-    const listquery::Query search =
-        listquery::BuildSearch(m_rows.QueryColumns(m_nIDDitta), *m_pColumns, DescriptorOf(pos), text);
+    const listquery::Query search = listquery::BuildSearch(ListColumns(DescriptorOf(pos)), *m_pColumns, DescriptorOf(pos), text);
     const int row = m_rows.FirstFound(search);
     if (row < 0)
         return;

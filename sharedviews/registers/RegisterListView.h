@@ -96,6 +96,19 @@ protected:
     // A click on the telephone icon of a "Telefono" or "Cellulare" cell holding digits: the
     // cell's text and its digits. The base dials nothing.
     virtual void Dial(int row, const wxString& text, const wxString& digits) {}
+    // A click on the icon of a non-empty "Posta Elettronica" or "Sito Web" cell: the cell's
+    // text. The base opens nothing.
+    virtual void OpenAddress(int row, const wxString& text) {}
+    // The composer's columns of the list (searched -1) or of a type-ahead search in that
+    // descriptor; the base's are the register's own for the company.
+    virtual listquery::Columns ListColumns(int searched) const;
+    // Images the view adds to the strip after the base's three (office telephone, mobile,
+    // record), drawn at the display's colour depth; the base adds none.
+    virtual void AddImages(wxImageList& images, int depth) {}
+    // Whether the kept selection is restored by the first fill (the base); a view that restores
+    // it later says no and calls RestoreKeptSelection itself.
+    virtual bool RestoresSelectionAtStart() const { return true; }
+    void RestoreKeptSelection() { RestoreSelection(); }
 
     const registers::ListDef& Def() const { return m_rows.Def(); }
     // The descriptor at a layout index, null when there is none.
