@@ -386,23 +386,7 @@ void CClientiView::Dial(int row, const wxString& text, const wxString& digits)
     std::unique_ptr<ANAGRAFICHE::CClientiSet> set = ReadCustomer(GetRowData(row), false);
     if (!set)
         return;
-    CDialogPhone dialog(HasListCtrl() ? &GetListCtrl() : nullptr);
-    dialog.m_strNumber = digits;
-    if (set->m_RagSocStatus == DBSTATUS_S_OK) {
-        dialog.m_strName = wxString(set->m_RagSoc);
-        if (set->m_NomeStatus == DBSTATUS_S_OK && set->m_Nome[0])
-            dialog.m_strName += " " + wxString(set->m_Nome);
-    }
-    // The photo is read straight from its bytes: no file of it is left anywhere.
-    wxImage photo;
-    if (set->m_FotoStatus == DBSTATUS_S_OK && set->m_FotoLength > 0) {
-        wxMemoryInputStream stream(set->m_Foto, static_cast<size_t>(set->m_FotoLength));
-        wxLogNull quiet;
-        if (photo.LoadFile(stream) && photo.IsOk())
-            dialog.m_pPhoto = &photo;
-    }
-    set.reset();
-    dialog.Create(CDialogPhone::IDD, HasListCtrl() ? &GetListCtrl() : nullptr);
+    PlaceCall(digits, *set);
 }
 
 // ---- the record sheet -------------------------------------------------------------------

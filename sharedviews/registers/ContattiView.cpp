@@ -22,13 +22,10 @@
 #include "utl/ListObject.h"
 #include "win/msgbox.h"
 
-#include "DialogPhone.h"
-
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
-#include <wx/mstream.h>
 #include <wx/regex.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
@@ -290,8 +287,13 @@ DBTIMESTAMP CContattiView::Stamp(const SYSTEMTIME& time)
 
 listquery::Columns CContattiView::ListColumns(int searched) const
 {
-    listquery::Columns columns = CRegisterListView::ListColumns(searched);
-    const DBTIMESTAMP from = Stamp(m_stFrom), to = Stamp(m_stTo);
+    return WithLastContact(CRegisterListView::ListColumns(searched), m_pColumns, m_stFrom, m_stTo, searched);
+}
+
+listquery::Columns CContattiView::WithLastContact(listquery::Columns columns, const CObArray* layout,
+                                                  const SYSTEMTIME& periodFrom, const SYSTEMTIME& periodTo, int searched)
+{
+    const DBTIMESTAMP from = Stamp(periodFrom), to = Stamp(periodTo);
     const auto textFilter = columns.makeFilter;
     columns.makeFilter = [textFilter, from, to, searched](int index, const wxString& text) {
         if (index != kLastContact)
@@ -303,7 +305,9 @@ listquery::Columns CContattiView::ListColumns(int searched) const
     if (searched == kLastContact)
         return columns;
     listquery::Filter range;
-    const CListObject* last = Descriptor(kLastContact);
+    const CListObject* last = layout && layout->GetSize() > kLastContact
+                                  ? dynamic_cast<const CListObject*>(layout->GetAt(kLastContact))
+                                  : nullptr;
     if (last && last->m_bVisible && last->m_bFilterActive)
         range = LastContactCondition(last->m_strFilterText, from, to);
     if (range.sql.empty()) {
@@ -389,23 +393,8 @@ void CContattiView::Dial(int row, const wxString& text, const wxString& digits)
     std::unique_ptr<ANAGRAFICHE::CContattiSet> set = ReadContact(GetRowData(row), false);
     if (!set)
         return;
-    CDialogPhone dialog(HasListCtrl() ? &GetListCtrl() : nullptr);
-    dialog.m_strNumber = digits;
-    if (set->m_RagSocStatus == DBSTATUS_S_OK) {
-        dialog.m_strName = wxString(set->m_RagSoc);
-        if (set->m_NomeStatus == DBSTATUS_S_OK && set->m_Nome[0])
-            dialog.m_strName += " " + wxString(set->m_Nome);
-    }
-    // The photo is read from its bytes in memory: no file of it is left anywhere.
-    wxImage photo;
-    if (set->m_FotoStatus == DBSTATUS_S_OK && set->m_FotoLength > 0) {
-        wxMemoryInputStream stream(set->m_Foto, std::min<size_t>(set->m_FotoLength, sizeof set->m_Foto));
-        wxLogNull quiet;
-        if (photo.LoadFile(stream) && photo.IsOk())
-            dialog.m_pPhoto = &photo;
-    }
+    PlaceCall(digits, *set);
     set.reset();
-    dialog.Create(CDialogPhone::IDD, HasListCtrl() ? &GetListCtrl() : nullptr);
     OfferStamp();
 }
 
@@ -516,6 +505,22 @@ void Undo(db::CSavepoint& guard, bool own, bool tellFrame, const std::function<v
         tell();
 }
 
+// Keeps the work of an operation: the savepoint released, or the view's own transaction
+// committed. A failure is shown; a commit that failed may leave the transaction open, which
+// nobody else would end: it is rolled back, and the frame told when there is someone to tell.
+bool Keep(db::CSavepoint& guard, db::CSession& session, bool own, const std::function<void()>& tell)
+{
+    const HRESULT hr = guard.Release();
+    if (SUCCEEDED(hr))
+        return true;
+    GetOleError(hr);
+    if (own && session.IsTransactionActive())
+        session.Abort();
+    if (own && tell)
+        tell();
+    return false;
+}
+
 } // namespace
 
 LRESULT CContattiView::OnOpen(WPARAM, LPARAM lParam)
@@ -553,19 +558,13 @@ LRESULT CContattiView::OnOpen(WPARAM, LPARAM lParam)
     }
     hr = set->SetData(1);
     set.reset();
-    if (SUCCEEDED(hr))
-        hr = guard.Release();
     if (FAILED(hr)) {
         GetOleError(hr);
-        // A commit that failed may leave the transaction open: nobody else would end it.
-        if (guard.IsActive())
-            guard.Rollback();
-        else if (own && m_session.IsTransactionActive())
-            m_session.Abort();
-        if (own)
-            tell();
+        Undo(guard, own, true, tell);
         return 0;
     }
+    if (!Keep(guard, m_session, own, tell))
+        return 0;
     ClearSelection();
     FillData();
     SelectRow(GetDataRow(id), false);
@@ -642,14 +641,8 @@ LRESULT CContattiView::OnNew(WPARAM, LPARAM)
         Undo(guard, own, true, tell);
         return 0;
     }
-    hr = guard.Release();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        if (own && m_session.IsTransactionActive())
-            m_session.Abort();
-        tell();
+    if (!Keep(guard, m_session, own, tell))
         return 0;
-    }
     ClearSelection();
     FillData();
     const int row = GetDataRow(id);
@@ -696,13 +689,8 @@ LRESULT CContattiView::OnDel(WPARAM, LPARAM)
             return 0;
         }
     }
-    hr = guard.Release();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        if (own && m_session.IsTransactionActive())
-            m_session.Abort();
+    if (!Keep(guard, m_session, own, nullptr))
         return 0;
-    }
     const int last = rows.back();
     FillData();
     const int count = list.GetItemCount();
@@ -900,11 +888,5 @@ void CContattiView::AddSelectedToCustomers()
             return;
         }
     }
-    hr = guard.Release();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        if (own && m_session.IsTransactionActive())
-            m_session.Abort();
-        tell();
-    }
+    Keep(guard, m_session, own, tell);
 }

@@ -12,6 +12,7 @@
 namespace ANAGRAFICHE {
 class CContattiSet;
 }
+class CObArray;
 class wxMenu;
 
 class CContattiView : public CRegisterListView {
@@ -70,6 +71,9 @@ public:
     // place, as bound dates with their time of day; a search in the last contact (searched 12)
     // compares by its text alone.
     listquery::Columns ListColumns(int searched) const override;
+    // The same from a register's own columns, a layout and a period.
+    static listquery::Columns WithLastContact(listquery::Columns columns, const CObArray* layout,
+                                              const SYSTEMTIME& periodFrom, const SYSTEMTIME& periodTo, int searched);
 
 protected:
     void AddImages(wxImageList& images, int depth) override;

@@ -5,13 +5,17 @@
 #include "PropertiesDlg.h"
 #include "ViewProtocol.h"
 #include "map/CntItalyDlg.h"
+#include "DialogPhone.h"
 
 #include "utl/Filter.h"
 #include "utl/ListObject.h"
 #include "win/profile.h"
 
 #include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/imaglist.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
@@ -362,6 +366,22 @@ void CRegisterListView::OnCellClick(wxMouseEvent& event)
         return;
     // After the click has been handled: the question is a modal box.
     CallAfter([this, row, text, digits] { Dial(row, text, digits); });
+}
+
+void CRegisterListView::PlaceCall(const wxString& digits, const wxString& name, const BYTE* photo, size_t photoLength)
+{
+    wxWindow* parent = HasListCtrl() ? &GetListCtrl() : nullptr;
+    CDialogPhone dialog(parent);
+    dialog.m_strNumber = digits;
+    dialog.m_strName = name;
+    wxImage image;
+    if (photo && photoLength > 0) {
+        wxMemoryInputStream stream(photo, photoLength);
+        wxLogNull quiet;
+        if (image.LoadFile(stream) && image.IsOk())
+            dialog.m_pPhoto = &image;
+    }
+    dialog.Create(CDialogPhone::IDD, parent);
 }
 
 LPARAM CRegisterListView::GetItemData(int nItem) const

@@ -13,6 +13,7 @@
 
 #include "ui/ListRows.h"
 
+#include <algorithm>
 #include <vector>
 
 class CListObject;
@@ -96,6 +97,24 @@ protected:
     // A click on the telephone icon of a "Telefono" or "Cellulare" cell holding digits: the
     // cell's text and its digits. The base dials nothing.
     virtual void Dial(int row, const wxString& text, const wxString& digits) {}
+    // Dials the digits with the dialling dialog over the list, showing the name and the photo
+    // read from its bytes in memory (none without bytes): no file of it is left anywhere.
+    void PlaceCall(const wxString& digits, const wxString& name, const BYTE* photo, size_t photoLength);
+    // The same for a party's record: its company name with a blank and its first name when it
+    // has one (empty without a company name), and its photo.
+    template <class Set>
+    void PlaceCall(const wxString& digits, const Set& set)
+    {
+        wxString name;
+        if (set.m_RagSocStatus == DBSTATUS_S_OK) {
+            name = wxString(set.m_RagSoc);
+            if (set.m_NomeStatus == DBSTATUS_S_OK && set.m_Nome[0])
+                name += " " + wxString(set.m_Nome);
+        }
+        const bool photo = set.m_FotoStatus == DBSTATUS_S_OK;
+        PlaceCall(digits, name, photo ? set.m_Foto : nullptr,
+                  photo ? std::min<size_t>(set.m_FotoLength, sizeof set.m_Foto) : 0);
+    }
     // A click on the icon of a non-empty "Posta Elettronica" or "Sito Web" cell: the cell's
     // text. The base opens nothing.
     virtual void OpenAddress(int row, const wxString& text) {}

@@ -7,8 +7,6 @@
 #include "Lookups.h"
 #include "PropSheetEx.h"
 #include "ViewProtocol.h"
-#include "data/ComuniSet.h"
-#include "data/DipendentiSet.h"
 #include "framework/BoundQuery.h"
 #include "tables/CambiDlg.h"
 #include "tables/TableDialog.h"
@@ -26,7 +24,6 @@
 namespace {
 
 constexpr long kTipoAgente = 2;
-constexpr const wchar_t* kEuro = L"€. (Euro) [Comunità Economica Europea]";
 constexpr const wchar_t* kEuroCode = L"UE";
 
 int EntryOf(const wxChoice* list, long id)
@@ -209,31 +206,8 @@ long CSecondCont::SelectedAgente() const
 
 void CSecondCont::OnCbnSelendokComboAgente()
 {
-    wxString tel, cell, mail, code;
-    if (const long id = SelectedAgente(); id > 0) {
-        auto agente = std::make_unique<ANAGRAFICHE::CDipendentiSet>(); // photo and notes: a large record
-        agente->m_IDDittaParam = m_nIDDitta;
-        agente->m_IDDipendenteParam = id;
-        const HRESULT hr = agente->OpenRowset(m_session);
-        if (hr != S_OK) {
-            GetOleError(hr);
-            return;
-        }
-        if (agente->MoveFirst() != S_OK)
-            return;
-        auto text = [](const auto& value, DBSTATUS status) {
-            return status == DBSTATUS_S_OK ? shvw::Text(value) : wxString();
-        };
-        tel = text(agente->m_Telefono, agente->m_TelefonoStatus);
-        cell = text(agente->m_Cellulare, agente->m_CellulareStatus);
-        mail = text(agente->m_EMail, agente->m_EMailStatus);
-        code = text(agente->m_Codice, agente->m_CodiceStatus);
-    }
-    static_cast<wxTextCtrl*>(FindWindow(IDC_EDIT_TELAGENTE))->ChangeValue(tel);
-    static_cast<wxTextCtrl*>(FindWindow(IDC_EDIT_CELAGENTE))->ChangeValue(cell);
-    ShowMailLink(m_pMail, mail);
-    static_cast<wxTextCtrl*>(FindWindow(IDC_EDIT_CODAGENTE))->ChangeValue(code);
-    UpdateToolTips();
+    if (ShowAgent(SelectedAgente(), IDC_EDIT_TELAGENTE, IDC_EDIT_CELAGENTE, m_pMail, IDC_EDIT_CODAGENTE))
+        UpdateToolTips();
 }
 
 void CSecondCont::OnEnChangeEditCodage()
@@ -266,49 +240,21 @@ void CSecondCont::OnEnChangeEditCodage()
 
 void CSecondCont::AskAgente(UINT message, LPARAM lParam)
 {
-    wxWindow* frame = HostFrame();
-    const LRESULT result = frame ? SendMessage(frame, message, kViewKindDipendenti, lParam) : 0;
-    if (result <= 0)
-        return;
-    FillAgenti(static_cast<long>(result));
-    NotifyDataChanged(kViewKindDipendenti);
+    if (const LRESULT result = AskAgent(message, lParam); result > 0)
+        FillAgenti(static_cast<long>(result));
 }
 
 void CSecondCont::Call(int id)
 {
-    if (!m_pSet)
-        return;
-    wxString name = m_pSet->m_RagSocStatus == DBSTATUS_S_OK ? shvw::Text(m_pSet->m_RagSoc) : wxString();
-    if (m_pSet->m_NomeStatus == DBSTATUS_S_OK)
-        name += " " + shvw::Text(m_pSet->m_Nome);
-    const bool photo = m_pSet->m_FotoStatus == DBSTATUS_S_OK;
-    Dial(static_cast<wxTextCtrl*>(FindWindow(id))->GetValue(), name, photo ? m_pSet->m_Foto : nullptr,
-         photo ? std::min<size_t>(m_pSet->m_FotoLength, sizeof m_pSet->m_Foto) : 0);
+    if (m_pSet)
+        DialFor(id, *m_pSet);
 }
 
 // ---- the currency ------------------------------------------------------------------------
 
 void CSecondCont::FillValute()
 {
-    m_pValuta->Clear();
-    SetComboItemData(m_pValuta, m_pValuta->Append(kEuro), 0);
-    shvw::CBoundQuery query;
-    if (shvw::OpenBound(query, m_session,
-                        L"SELECT IDCambio, Simbolo, Descrizione, Valore FROM Cambi ORDER BY Simbolo, Descrizione",
-                        {}) != S_OK)
-        return;
-    for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
-        LONG id = 0;
-        double valore = 0;
-        std::wstring simbolo, descrizione;
-        if (query.GetValue(1, id) != DBSTATUS_S_OK || query.GetValue(2, simbolo) != DBSTATUS_S_OK ||
-            query.GetValue(4, valore) != DBSTATUS_S_OK)
-            continue; // a currency without a rate or a symbol is not offered
-        wxString text = simbolo;
-        if (query.GetValue(3, descrizione) == DBSTATUS_S_OK)
-            text += " (" + wxString(descrizione) + ")";
-        SetComboItemData(m_pValuta, m_pValuta->Append(text), id);
-    }
+    FillCurrencies(m_pValuta);
 }
 
 void CSecondCont::SelectValuta(long id)
@@ -335,17 +281,7 @@ void CSecondCont::DefaultValuta()
     if (!m_pSet || m_pSet->m_IDValutaStatus == DBSTATUS_S_OK || m_pSet->m_IDComuneStatus != DBSTATUS_S_OK)
         return;
     // A contact in a foreign state pays in that state's currency.
-    ANAGRAFICHE::CComuniSet comune;
-    comune.m_IDComuneParam = m_pSet->m_IDComune;
-    if (comune.OpenRowset(m_session) != S_OK || comune.MoveFirst() != S_OK ||
-        comune.m_ProvinciaStatus != DBSTATUS_S_OK || shvw::Text(comune.m_Provincia) != "EE" ||
-        comune.m_ComuneStatus != DBSTATUS_S_OK)
-        return;
-    shvw::CBoundQuery query;
-    LONG id = 0;
-    if (shvw::OpenBound(query, m_session, L"SELECT IDCambio FROM Cambi WHERE Stato = ?",
-                        {std::wstring(shvw::Text(comune.m_Comune).ToStdWstring())}) == S_OK &&
-        query.MoveFirst() == S_OK && query.GetValue(1, id) == DBSTATUS_S_OK && EntryOf(m_pValuta, id) != wxNOT_FOUND)
+    if (const LONG id = ForeignCurrency(m_pSet->m_IDComune); id > 0 && EntryOf(m_pValuta, id) != wxNOT_FOUND)
         SelectValuta(id);
 }
 

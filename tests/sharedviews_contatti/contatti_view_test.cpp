@@ -5,6 +5,7 @@
 #include "SharedSchema.h"
 
 #include "Gui.h"
+#include "HeaderFilters.h"
 #include "MessageBoxHook.h"
 #include "TestFrame.h"
 
@@ -14,7 +15,6 @@
 #include "registers/ContattiView.h"
 
 #include "db/Utf8.h"
-#include "ui/HeaderCtrl.h"
 #include "utl/Link.h"
 #include "utl/ListObject.h"
 #include "win/object.h"
@@ -154,24 +154,8 @@ protected:
             out.push_back(view->GetRowData(r));
         return out;
     }
-    void HeaderEvent(wxEventType type, int item)
-    {
-        CHeaderCtrl* header = List().GetHeaderCtrl();
-        CHeaderEvent e(type, header->GetId());
-        e.SetEventObject(header);
-        e.SetItem(item);
-        header->GetEventHandler()->ProcessEvent(e);
-    }
-    void ApplyFilter(int item, const wxString& text)
-    {
-        List().GetHeaderCtrl()->SetFilterText(item, text);
-        HeaderEvent(wxEVT_HDN_FILTERBTNCLICK, item);
-    }
-    void TypeFilter(int item, const wxString& text)
-    {
-        List().GetHeaderCtrl()->SetFilterText(item, text);
-        HeaderEvent(wxEVT_HDN_FILTERCHANGE, item);
-    }
+    void ApplyFilter(int item, const wxString& text) { testenv::ApplyFilter(List(), item, text); }
+    void TypeFilter(int item, const wxString& text) { testenv::TypeFilter(List(), item, text); }
     int Count(UINT message, WPARAM wParam)
     {
         int n = 0;
