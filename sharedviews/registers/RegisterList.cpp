@@ -38,7 +38,8 @@ int CRegisterRows::FirstFound(const listquery::Query& search)
     if (search.where.empty() || !GetSession().IsOpen())
         return -1;
     std::unique_ptr<db::Statement> st;
-    const std::string sql = std::string("SELECT ") + m_def.key + " FROM " + m_def.from + search.where + search.orderBy;
+    // Only the first row in list order is wanted: the engine need not read the others.
+    const std::string sql = std::string("SELECT TOP 1 ") + m_def.key + " FROM " + m_def.from + search.where + search.orderBy;
     if (FAILED(GetSession().GetConnection()->Prepare(sql, st)) || FAILED(listquery::Bind(*st, search.params)) ||
         FAILED(st->Execute()) || st->MoveNext() != S_OK)
         return -1;
