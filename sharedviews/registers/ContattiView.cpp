@@ -521,6 +521,24 @@ bool Keep(db::CSavepoint& guard, db::CSession& session, bool own, const std::fun
     return false;
 }
 
+// The end of a card: the edited contact written and the work kept when the sheet ended with
+// its OK or Finish; otherwise, or when the write fails, all of it undone. False when nothing
+// was kept.
+bool EndCard(std::unique_ptr<ANAGRAFICHE::CContattiSet> set, bool done, db::CSavepoint& guard, db::CSession& session,
+             bool own, const std::function<void()>& tell)
+{
+    if (done) {
+        const HRESULT hr = set->SetData(1);
+        set.reset();
+        if (SUCCEEDED(hr))
+            return Keep(guard, session, own, tell);
+        GetOleError(hr);
+    }
+    set.reset();
+    Undo(guard, own, true, tell);
+    return false;
+}
+
 } // namespace
 
 LRESULT CContattiView::OnOpen(WPARAM, LPARAM lParam)
@@ -551,19 +569,8 @@ LRESULT CContattiView::OnOpen(WPARAM, LPARAM lParam)
         Undo(guard, own, false, tell);
         return 0;
     }
-    if (RunSheet(*set, false, own) != IDOK) {
-        set.reset();
-        Undo(guard, own, true, tell);
-        return 0;
-    }
-    hr = set->SetData(1);
-    set.reset();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        Undo(guard, own, true, tell);
-        return 0;
-    }
-    if (!Keep(guard, m_session, own, tell))
+    const bool done = RunSheet(*set, false, own) == IDOK;
+    if (!EndCard(std::move(set), done, guard, m_session, own, tell))
         return 0;
     ClearSelection();
     FillData();
@@ -629,19 +636,8 @@ LRESULT CContattiView::OnNew(WPARAM, LPARAM)
         return 0;
     }
     const long id = set->m_IDContatto;
-    if (RunSheet(*set, true, false) != ID_WIZFINISH) {
-        set.reset();
-        Undo(guard, own, true, tell);
-        return 0;
-    }
-    hr = set->SetData(1);
-    set.reset();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        Undo(guard, own, true, tell);
-        return 0;
-    }
-    if (!Keep(guard, m_session, own, tell))
+    const bool done = RunSheet(*set, true, false) == ID_WIZFINISH;
+    if (!EndCard(std::move(set), done, guard, m_session, own, tell))
         return 0;
     ClearSelection();
     FillData();

@@ -492,8 +492,19 @@ TEST_P(ContattiViewTest, ActionCellsOpenSafeAddressesAndOfferTheStamp)
     ASSERT_GE(view->GetDataRow(gamma), 0);
     click(gamma, 10);
     click(gamma, 11);
+    click(beta, 6);
     EXPECT_EQ(launched.size(), 2u);
     EXPECT_EQ(hook.messages().size(), 2u);
+    // A number asks first; No ends it there, with no stamp offered.
+    hook.Answer(wxID_NO);
+    click(gamma, 6);
+    EXPECT_EQ(hook.messages().size(), 3u);
+    EXPECT_EQ(hook.last(), "Chiamare il numero 02 555?");
+    // The hand shows over the icons of non-empty action cells only.
+    const int b = view->GetDataRow(beta), g = view->GetDataRow(gamma);
+    EXPECT_EQ(std::vector<int>({view->CellImage(b, 6), view->CellImage(g, 6), view->CellImage(b, 10), view->CellImage(g, 10),
+                                view->CellImage(b, 3)}),
+              std::vector<int>({-1, 0, CContattiView::kImageMail, -1, -1}));
 }
 
 TEST_P(ContattiViewTest, DeleteRemovesTheContactsWithTheirValuesAndSelectsTheLastRow)
