@@ -160,6 +160,31 @@ protected:
     wxSizer* CreateIstat(int idList, int idEdit);
     // The code of the activity shown in the edit.
     void ShowIstatCode(LONG id);
+    // The record's activity (when it has one) selected in the list and its code shown.
+    void ShowRecordIstat(LONG id, DBSTATUS status)
+    {
+        if (status != DBSTATUS_S_OK)
+            return;
+        SelectIstat(id);
+        ShowIstatCode(id);
+    }
+    // While one lives during a load exchange, the typing handlers do not react to what the load
+    // writes into the controls; the guard is as before afterwards.
+    class CLoadGuard {
+    public:
+        CLoadGuard(CCardPage& page, bool loading) : m_guard(page.m_bGuard), m_saved(page.m_bGuard)
+        {
+            if (loading)
+                m_guard = false;
+        }
+        ~CLoadGuard() { m_guard = m_saved; }
+        CLoadGuard(const CLoadGuard&) = delete;
+        CLoadGuard& operator=(const CLoadGuard&) = delete;
+
+    private:
+        bool& m_guard;
+        bool m_saved;
+    };
     // The list's selection to and from the record's column.
     void ExchangeIstat(CDataExchange* pDX, LONG& id, DBSTATUS& status);
     void OnCbnSelendokComboIstat(wxCommandEvent& event);

@@ -145,10 +145,8 @@ void CFirstCont::BuildControls()
 
 void CFirstCont::OnInitDialog()
 {
-    if (m_pSet && m_pSet->m_IDISTATStatus == DBSTATUS_S_OK) {
-        SelectIstat(m_pSet->m_IDISTAT);
-        ShowIstatCode(m_pSet->m_IDISTAT);
-    }
+    if (m_pSet)
+        ShowRecordIstat(m_pSet->m_IDISTAT, m_pSet->m_IDISTATStatus);
     FillComboData();
     UpdateToolTips();
 }
@@ -157,16 +155,7 @@ void CFirstCont::FillComboData()
 {
     if (!m_pSet)
         return;
-    auto current = [](const auto& value, DBSTATUS status) {
-        return status == DBSTATUS_S_OK ? shvw::Text(value) : wxString();
-    };
-    std::array<wxString, CK_COUNT> values;
-    values[CK_TELUFF] = current(m_pSet->m_TelUff, m_pSet->m_TelUffStatus);
-    values[CK_TELCEL] = current(m_pSet->m_TelCel, m_pSet->m_TelCelStatus);
-    values[CK_FAX] = current(m_pSet->m_Fax, m_pSet->m_FaxStatus);
-    values[CK_EMAIL] = current(m_pSet->m_EMail, m_pSet->m_EMailStatus);
-    values[CK_WEB] = current(m_pSet->m_Web, m_pSet->m_WebStatus);
-    m_contacts.Load(m_session, ANA_CONTATTI, m_pSet->m_IDContatto, values);
+    m_contacts.Load(m_session, ANA_CONTATTI, m_pSet->m_IDContatto, CurrentContactValues(*m_pSet));
 }
 
 void CFirstCont::DoDataExchange(CDataExchange* pDX)
@@ -183,13 +172,7 @@ void CFirstCont::DoDataExchange(CDataExchange* pDX)
         return;
     }
     // The load writes the controls itself: no typing handler may react meanwhile.
-    struct GuardOff {
-        bool& guard;
-        bool saved;
-        ~GuardOff() { guard = saved; }
-    } guardOff{m_bGuard, m_bGuard};
-    if (!pDX->m_bSaveAndValidate)
-        m_bGuard = false;
+    const CLoadGuard loading(*this, !pDX->m_bSaveAndValidate);
     DDX_OleDBCustCheck(pDX, IDC_CHECK_PERSOC, d.m_PerSoc, d.m_PerSocStatus);
     // Neither the name nor the nationality is required of a contact.
     DDX_OleDBText(pDX, IDC_EDIT_RAGSOC, d.m_RagSoc, d.m_RagSocLength, d.m_RagSocStatus, 100, FALSE, FALSE);
