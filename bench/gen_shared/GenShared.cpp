@@ -36,7 +36,7 @@ public:
                Towns(error) && TownMarkers(error) && Banks(error) && Customers(error) && Suppliers(error) && Articles(error) &&
                Vehicles(error) && Causals(error) && DeliveryNotes(error) && Variants(error) &&
                Warehouses(error) && WarehouseCausals(error) && WarehouseNotes(error) && WarehouseInvoices(error) &&
-               Assets(error) && Step(m_conn.Commit(), "commit", error);
+               Assets(error) && Contacts(error) && Step(m_conn.Commit(), "commit", error);
     }
 
 private:
@@ -247,6 +247,47 @@ private:
                 return false;
         }
         return summaries.Flush(error);
+    }
+
+    bool Contacts(std::string& error)
+    {
+        if (m_options.contacts <= 0)
+            return true;
+        if (!Prepare("INSERT INTO CodIstat (Codice, Descrizione) VALUES ('43220', 'Installazione di impianti termici')",
+                     error) ||
+            !Step(m_st->Execute(), "ISTAT code", error))
+            return false;
+        const long istat = LastKey("CodIstat", "IDCodice");
+        bench::BulkInsert contacts(m_conn, "Contatti",
+                                   "IDDitta, RagSoc, Nome, Indirizzo, IDComune, TelUff, EMail, IDISTAT, DataLastCont, "
+                                   "DescLastCont, PerSoc, Sesso, Clientato, Nazione",
+                                   14);
+        for (int i = 0; i < m_options.contacts; ++i) {
+            DBTIMESTAMP last{};
+            last.year = static_cast<std::int16_t>(m_options.firstYear);
+            last.month = static_cast<std::uint16_t>(1 + m_random() % 12);
+            last.day = static_cast<std::uint16_t>(1 + m_random() % 28);
+            last.hour = static_cast<std::uint16_t>(m_random() % 24);
+            last.minute = static_cast<std::uint16_t>(m_random() % 60);
+            last.second = static_cast<std::uint16_t>(m_random() % 60);
+            bench::Binder row(contacts.Row());
+            row.Int(Company()).Text(Pick(m_cognomi)).Text(Pick(m_nomi));
+            row.Text("Via " + Pick(m_cognomi) + " " + std::to_string(m_random() % 200 + 1)).Int(Town());
+            row.Text("0371 " + std::to_string(100000 + m_random() % 900000));
+            row.Text("contatto" + std::to_string(i + 1) + "@esempio.it");
+            if (i % 5 == 0)
+                row.Int(istat);
+            else
+                row.Null();
+            if (i % 10 == 9)
+                row.Null().Null();
+            else
+                row.Date(last).Text("da ufficio dal computer pc" + std::to_string(i % 7));
+            row.Int(1).Int(0).Int(i % 3 == 0 ? 1 : 0).Text("IT");
+            if (!contacts.Next(error))
+                return false;
+        }
+        return contacts.Flush(error);
     }
 
     bool Suppliers(std::string& error)

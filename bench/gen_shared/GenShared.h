@@ -63,6 +63,9 @@ struct SharedOptions {
     int warehouses = 0;
     int invoices = 0;
     int rowsPerInvoice = 5;
+    // Contacts (prospective customers) spread over the companies, their last contact at a
+    // random second of firstYear, every tenth without one and every fifth with an ISTAT code.
+    int contacts = 0;
 };
 
 // The 12 data digits of the i-th article (from 0) and of its j-th variant.

@@ -141,9 +141,9 @@ listquery::Columns CPNView::JournalColumns(listquery::Columns columns, const SYS
     return columns;
 }
 
-listquery::Columns CPNView::QueryColumns(bool search) const
+listquery::Columns CPNView::QueryColumns(int searched) const
 {
-    return JournalColumns(CRegisterListView::QueryColumns(search), m_stFrom, m_stTo);
+    return JournalColumns(CRegisterListView::QueryColumns(searched), m_stFrom, m_stTo);
 }
 
 // ---- printing: the journal has no template, so a print gives one empty page ---------------

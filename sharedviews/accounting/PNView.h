@@ -33,7 +33,7 @@ public:
 
 protected:
     // The company's entries of the period, which a date filter replaces.
-    listquery::Columns QueryColumns(bool search) const override;
+    listquery::Columns QueryColumns(int searched) const override;
     // After the preview: the frame's bars back, its layout and title rebuilt.
     void OnEndPrintPreview() override;
 

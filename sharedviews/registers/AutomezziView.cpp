@@ -383,9 +383,9 @@ void CAutomezziView::OnInitialUpdate()
     CRegisterListView::OnInitialUpdate();
 }
 
-listquery::Columns CAutomezziView::QueryColumns(bool search) const
+listquery::Columns CAutomezziView::QueryColumns(int searched) const
 {
-    return ListColumns(CRegisterListView::QueryColumns(search), m_pColumns, search);
+    return ListColumns(CRegisterListView::QueryColumns(searched), m_pColumns, searched >= 0);
 }
 
 listquery::Columns CAutomezziView::ListColumns(listquery::Columns columns, const CObArray* layout, bool search)

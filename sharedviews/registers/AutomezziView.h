@@ -102,7 +102,7 @@ public:
 
     // The list's columns: the company, then the fixed pair of parameters of each date column
     // (1 January 1800 while its column is not filtered); the search's with its own filters.
-    listquery::Columns QueryColumns(bool search) const override;
+    listquery::Columns QueryColumns(int searched) const override;
     // The same from the register's own columns and a layout.
     static listquery::Columns ListColumns(listquery::Columns columns, const CObArray* layout, bool search);
 

@@ -161,7 +161,7 @@ listquery::Columns CCespitiView::AssetColumns(const registers::CRegisterRows& ro
     return columns;
 }
 
-listquery::Columns CCespitiView::QueryColumns(bool) const
+listquery::Columns CCespitiView::QueryColumns(int) const
 {
     return AssetColumns(const_cast<CCespitiView*>(this)->Rows(), m_nIDDitta, m_stFrom, m_stTo, Descriptor(kDateColumn));
 }

@@ -41,7 +41,7 @@ public:
                                            const SYSTEMTIME& to, const CListObject* date);
 
 protected:
-    listquery::Columns QueryColumns(bool search) const override;
+    listquery::Columns QueryColumns(int searched) const override;
 
 private:
     long SingleSelectedId() const;

@@ -43,7 +43,8 @@ int CRegisterRows::FirstFound(const listquery::Query& search)
     if (search.where.empty() || !GetSession().IsOpen())
         return -1;
     std::unique_ptr<db::Statement> st;
-    const std::string sql = std::string("SELECT ") + m_def.key + " FROM " + m_def.from + search.where + search.orderBy;
+    // Only the first row in list order is wanted: the engine need not read the others.
+    const std::string sql = std::string("SELECT TOP 1 ") + m_def.key + " FROM " + m_def.from + search.where + search.orderBy;
     if (FAILED(GetSession().GetConnection()->Prepare(sql, st)) || FAILED(listquery::Bind(*st, search.params)) ||
         FAILED(st->Execute()) || st->MoveNext() != S_OK)
         return -1;
@@ -55,14 +56,19 @@ int CRegisterRows::FirstFound(const listquery::Query& search)
 std::string CRegisterRows::PageSelect() const
 {
     std::string sql = std::string("SELECT ") + m_def.key;
-    for (const ListColumn& column : m_def.columns)
+    for (const ListColumn& column : m_def.columns) {
         sql += std::string(", ") + column.name;
+        if (column.alsoSelect)
+            sql += std::string(", ") + column.alsoSelect;
+    }
     return sql;
 }
 
 std::string CRegisterRows::FindSelect(int index) const
 {
-    return std::string("SELECT ") + m_def.key + ", " + m_def.columns[static_cast<size_t>(index)].name;
+    const ListColumn& column = m_def.columns[static_cast<size_t>(index)];
+    return std::string("SELECT ") + m_def.key + ", " + column.name +
+           (column.alsoSelect ? std::string(", ") + column.alsoSelect : std::string());
 }
 
 wxString CRegisterRows::FoundText(db::Statement& st, int index)
@@ -72,8 +78,11 @@ wxString CRegisterRows::FoundText(db::Statement& st, int index)
 
 void CRegisterRows::ReadRow(db::Statement& st, Row& row)
 {
-    for (int i = 0; i < ColumnCount(); ++i)
-        row.text[static_cast<size_t>(i)] = Cell(st, i + 1, i);
+    int col = 1;
+    for (int i = 0; i < ColumnCount(); ++i) {
+        row.text[static_cast<size_t>(i)] = Cell(st, col, i);
+        col += m_def.columns[static_cast<size_t>(i)].alsoSelect ? 2 : 1;
+    }
 }
 
 wxString CRegisterRows::Cell(db::Statement& st, int col, int index) const
@@ -81,6 +90,8 @@ wxString CRegisterRows::Cell(db::Statement& st, int col, int index) const
     if (m_def.cell)
         return m_def.cell(st, col, index);
     const ListColumn& column = m_def.columns[static_cast<size_t>(index)];
+    if (column.pairText)
+        return column.pairText(st, col);
     if (column.format != CellFormat::ByFilter && st.IsNull(col))
         return L" ";
     switch (column.format) {

@@ -29,6 +29,10 @@ struct ListColumn {
     int image = -1;     // the image its cells carry (0 office telephone, 1 mobile), -1 none
     CellFormat format = CellFormat::ByFilter;
     const char* pattern = "%d"; // CellFormat::Integer
+    // A cell made of two columns (the contacts' last contact: its date and its text): the one
+    // selected after this, and the cell's text from the two; none by default.
+    const char* alsoSelect = nullptr;
+    wxString (*pairText)(db::Statement& st, int col) = nullptr;
 };
 
 struct ListDef {

@@ -6,6 +6,7 @@
 #include "PropertiesDlg.h"
 #include "ViewProtocol.h"
 #include "map/CntItalyDlg.h"
+#include "DialogPhone.h"
 
 #include "utl/Filter.h"
 #include "utl/ListObject.h"
@@ -14,7 +15,10 @@
 #include "win/profile.h"
 
 #include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/imaglist.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
@@ -120,7 +124,8 @@ void CRegisterListView::OnInitialUpdate()
     FillColumns();
     SetColumnOrder();
     FillData();
-    RestoreSelection();
+    if (RestoresSelectionAtStart())
+        RestoreSelection();
 }
 
 void CRegisterListView::BuildImages()
@@ -131,6 +136,7 @@ void CRegisterListView::BuildImages()
     m_imageList = new wxImageList(16, 16, true, 19);
     for (int image : {kImageOffice, kImageMobile, kImageRecord})
         m_imageList->Add(DrawImage(image, depth), wxColour(192, 192, 192));
+    AddImages(*m_imageList, depth);
 }
 
 void CRegisterListView::SetColumnOrder()
@@ -280,7 +286,7 @@ void CRegisterListView::FillData()
     if (!HasListCtrl() || !m_pColumns)
         return;
     m_rows.SetSession(m_session);
-    const listquery::Query query = listquery::BuildQuery(QueryColumns(false), *m_pColumns, false, listquery::SortSlots{});
+    const listquery::Query query = listquery::BuildQuery(QueryColumns(-1), *m_pColumns, false, listquery::SortSlots{});
     const long counted = m_rows.Count(query);
     // A query the database refuses keeps the rows before.
     if (FAILED(Def().countedRows ? m_rows.OpenCounted(query, counted) : m_rows.Open(query)))
@@ -294,7 +300,7 @@ void CRegisterListView::FillData()
     SendToFrame(WM_UPDATENUMBER, static_cast<WPARAM>(Def().viewKind), 0);
 }
 
-listquery::Columns CRegisterListView::QueryColumns(bool) const
+listquery::Columns CRegisterListView::QueryColumns(int) const
 {
     return m_rows.QueryColumns(m_nIDDitta);
 }
@@ -350,9 +356,13 @@ void CRegisterListView::OnCellClick(wxMouseEvent& event)
     if (row < 0 || !(info.flags & LVHT_ONITEMICON))
         return;
     const wxString title = list.GetColumnText(info.iSubItem).Left(50);
+    const wxString text = GetCellText(row, info.iSubItem);
+    if ((title == "Posta Elettronica" || title == "Sito Web") && !wxString(text).Trim(true).Trim(false).empty()) {
+        CallAfter([this, row, text] { OpenAddress(row, text); });
+        return;
+    }
     if (title != "Telefono" && title != "Cellulare")
         return;
-    const wxString text = GetCellText(row, info.iSubItem);
     wxString digits;
     for (wxUniChar c : text)
         if (c >= '0' && c <= '9')
@@ -368,6 +378,22 @@ void CRegisterListView::OnRowActivated(wxListEvent& event)
     const long id = GetRowData(static_cast<int>(event.GetIndex()));
     if (id > 0)
         OpenRow(id);
+}
+
+void CRegisterListView::PlaceCall(const wxString& digits, const wxString& name, const BYTE* photo, size_t photoLength)
+{
+    wxWindow* parent = HasListCtrl() ? &GetListCtrl() : nullptr;
+    CDialogPhone dialog(parent);
+    dialog.m_strNumber = digits;
+    dialog.m_strName = name;
+    wxImage image;
+    if (photo && photoLength > 0) {
+        wxMemoryInputStream stream(photo, photoLength);
+        wxLogNull quiet;
+        if (image.LoadFile(stream) && image.IsOk())
+            dialog.m_pPhoto = &image;
+    }
+    dialog.Create(CDialogPhone::IDD, parent);
 }
 
 LPARAM CRegisterListView::GetItemData(int nItem) const
@@ -609,7 +635,7 @@ void CRegisterListView::OnFilterChange(CHeaderEvent& event)
         return;
     // The first match in list order, the other columns' filters left out; the list itself
     // is not filtered.
-    const listquery::Query search = listquery::BuildSearch(QueryColumns(true), *m_pColumns, DescriptorOf(pos), text);
+    const listquery::Query search = listquery::BuildSearch(QueryColumns(DescriptorOf(pos)), *m_pColumns, DescriptorOf(pos), text);
     const int row = m_rows.FirstFound(search);
     if (row < 0)
         return;
@@ -622,7 +648,7 @@ void CRegisterListView::OnFilterBtnClick(CHeaderEvent&)
     if (!m_pColumns)
         return;
     CHeaderCtrl* header = GetListCtrl().GetHeaderCtrl();
-    const listquery::Columns columns = QueryColumns(false);
+    const listquery::Columns columns = QueryColumns(-1);
     int pos = 0;
     for (INT_PTR i = 0; i < m_pColumns->GetSize(); ++i) {
         CListObject* c = Descriptor(static_cast<int>(i));

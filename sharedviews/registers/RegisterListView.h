@@ -14,6 +14,7 @@
 #include "ui/ListRows.h"
 
 #include <functional>
+#include <algorithm>
 #include <vector>
 
 class CListObject;
@@ -90,9 +91,10 @@ protected:
             static_cast<int>(message));
     }
 
-    // The composer's columns of the list, or of the type-ahead search; the base's are the
-    // ListDef's under the company's condition.
-    virtual listquery::Columns QueryColumns(bool search) const;
+    // The composer's columns of the list (searched -1) or of a type-ahead search in that
+    // descriptor; the base's are the ListDef's under the company's condition, and a view whose
+    // list has a further condition (a period) adds it here.
+    virtual listquery::Columns QueryColumns(int searched) const;
     // The side lists of the selected record (one selected row); the base has none.
     virtual void FillSideLists() {}
     // After a filter that leaves no rows: the side lists the view empties.
@@ -102,6 +104,34 @@ protected:
     // A click on the telephone icon of a "Telefono" or "Cellulare" cell holding digits: the
     // cell's text and its digits. The base dials nothing.
     virtual void Dial(int row, const wxString& text, const wxString& digits) {}
+    // Dials the digits with the dialling dialog over the list, showing the name and the photo
+    // read from its bytes in memory (none without bytes): no file of it is left anywhere.
+    void PlaceCall(const wxString& digits, const wxString& name, const BYTE* photo, size_t photoLength);
+    // The same for a party's record: its company name with a blank and its first name when it
+    // has one (empty without a company name), and its photo.
+    template <class Set>
+    void PlaceCall(const wxString& digits, const Set& set)
+    {
+        wxString name;
+        if (set.m_RagSocStatus == DBSTATUS_S_OK) {
+            name = wxString(set.m_RagSoc);
+            if (set.m_NomeStatus == DBSTATUS_S_OK && set.m_Nome[0])
+                name += " " + wxString(set.m_Nome);
+        }
+        const bool photo = set.m_FotoStatus == DBSTATUS_S_OK;
+        PlaceCall(digits, name, photo ? set.m_Foto : nullptr,
+                  photo ? std::min<size_t>(set.m_FotoLength, sizeof set.m_Foto) : 0);
+    }
+    // A click on the icon of a non-empty "Posta Elettronica" or "Sito Web" cell: the cell's
+    // text. The base opens nothing.
+    virtual void OpenAddress(int row, const wxString& text) {}
+    // Images the view adds to the strip after the base's three (office telephone, mobile,
+    // record), drawn at the display's colour depth; the base adds none.
+    virtual void AddImages(wxImageList& images, int depth) {}
+    // Whether the kept selection is restored by the first fill (the base); a view that restores
+    // it later says no and calls RestoreKeptSelection itself.
+    virtual bool RestoresSelectionAtStart() const { return true; }
+    void RestoreKeptSelection() { RestoreSelection(); }
 
     const registers::ListDef& Def() const { return m_rows.Def(); }
     // The descriptor at a layout index, null when there is none.
