@@ -40,7 +40,7 @@ TEST_P(AutomezziTest, ListsTheCompanysVehiclesWithTheirSummaryRow)
     EXPECT_EQ(view->GetCellText(d, 10), "Altro senza motore");
     EXPECT_EQ(view->GetCellText(view->GetDataRow(ab2), 10), "Autocarro");
     // The statement's fixed parameters: the company and ten times 1 January 1800.
-    const listquery::Columns columns = view->QueryColumns(false);
+    const listquery::Columns columns = view->QueryColumns(-1);
     ASSERT_EQ(columns.whereParams.size(), 11u);
     EXPECT_EQ(columns.whereParams[0].number, 1);
     for (size_t i = 1; i < 11; ++i)
@@ -92,7 +92,7 @@ TEST_P(AutomezziTest, FiltersAreBoundAndCountTheirRows)
         SCOPED_TRACE(c.text.utf8_string());
         ApplyFilter(c.column, c.text);
         EXPECT_EQ(Codes(), c.codes);
-        const listquery::Query q = listquery::BuildQuery(view->QueryColumns(false), layout, false, listquery::SortSlots{});
+        const listquery::Query q = listquery::BuildQuery(view->QueryColumns(-1), layout, false, listquery::SortSlots{});
         EXPECT_EQ(view->Rows().Count(q), static_cast<long>(c.codes.size()));
         EXPECT_EQ(Column(c.column).m_strFilterText, c.text);
         EXPECT_TRUE(Column(c.column).m_bFilterActive);
@@ -108,7 +108,7 @@ TEST_P(AutomezziTest, FiltersAreBoundAndCountTheirRows)
     ApplyFilter(3, "MAGGIORE di #01/03/24#");
     ApplyFilter(0, "AB");
     EXPECT_EQ(Codes(), (std::vector<wxString>{"AB1", "AB2"}));
-    EXPECT_EQ(view->QueryColumns(false).whereParams.size(), 11u);
+    EXPECT_EQ(view->QueryColumns(-1).whereParams.size(), 11u);
     SendMessage(&List(), WM_DELETEFILTER, 0, 0);
     EXPECT_EQ(Codes(), all);
     EXPECT_EQ(Column(0).m_strFilterText, "AB");
