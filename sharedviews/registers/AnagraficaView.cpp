@@ -652,64 +652,15 @@ bool CAnagraficaView<TSet>::CheckInUse(long id, wxString& message)
 template <class TSet>
 LRESULT CAnagraficaView<TSet>::OnDel(WPARAM, LPARAM)
 {
-    if (!HasListCtrl())
-        return 0;
-    wxBusyCursor wait;
-    CListCtrl& list = GetListCtrl();
-    std::vector<int> rows;
-    for (int r = list.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = list.GetNextItem(r, LVNI_SELECTED))
-        rows.push_back(r);
-    if (rows.empty())
-        return 0;
-    std::vector<long> ids;
-    for (int r : rows) {
-        const long id = GetRowData(r);
-        wxString message;
-        if (!CheckInUse(id, message))
-            return 0;
-        if (!message.empty()) {
-            AfxMessageBox(message, MB_OK | MB_ICONINFORMATION, Frame());
-            return 0;
-        }
-        ids.push_back(id);
-    }
-    const wxString what = rows.size() > 1 ? m_ana.deleteMany : m_ana.deleteOne;
-    if (AfxMessageBox(wxString::Format(L"Si desidera eliminare %s? Attenzione l'operazione non potrà essere annullata!", what),
-                      MB_YESNO | MB_ICONQUESTION, Frame()) == IDNO)
-        return 0;
-    // Inside the host's transaction a failed delete takes back what it did before failing;
-    // otherwise the guard is the view's own transaction.
-    const bool own = !m_session.IsTransactionActive();
-    db::CSavepoint guard(m_session);
-    HRESULT hr = guard.Start();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        return 0;
-    }
-    for (long id : ids) {
+    const auto inUse = [this](long id, wxString& message) { return CheckInUse(id, message); };
+    const auto remove = [this](long id) {
+        HRESULT hr = S_OK;
         for (const wchar_t* sql : m_ana.deletes)
             if (SUCCEEDED(hr))
                 hr = shvw::ExecuteBound(m_session, sql, {LONG(id)});
-        if (FAILED(hr)) {
-            GetOleError(hr);
-            guard.Rollback();
-            return 0;
-        }
-    }
-    hr = guard.Release();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        if (own && m_session.IsTransactionActive())
-            m_session.Abort();
-        return 0;
-    }
-    const int last = rows.back();
-    FillData();
-    const int count = list.GetItemCount();
-    ClearSelection();
-    if (count > 0)
-        SelectRow(last < count ? last : count - 1, true);
-    return 1;
+        return hr;
+    };
+    return DeleteSelected(inUse, m_ana.deleteMany, m_ana.deleteOne, remove);
 }
 
 template class CAnagraficaView<ANAGRAFICHE::CClientiSet>;
