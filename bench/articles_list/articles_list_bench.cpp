@@ -9,7 +9,8 @@
 // empty database, the list's cases run on PostgreSQL as well (engine 1).
 #include "GenShared.h"
 #include "GenStock.h"
-#include "RegisterListBench.h"
+#include "ListLayout.h"
+#include "RawSqlite.h"
 #include "SharedBenchDb.h"
 
 #include "registers/ArticoliView.h"
@@ -18,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,15 @@ Database* ForEngine(benchmark::State& state)
 
 enum Case { kFirst, kEnd, kSort, kFilter, kFind };
 
+// (engine, case) for every case, on both engines (onServer) or on SQLite only (the raw figures).
+void Cases(benchmark::internal::Benchmark* b, bool onServer)
+{
+    for (int engine = 0; engine <= (onServer ? 1 : 0); ++engine)
+        for (int c = kFirst; c <= kFind; ++c)
+            b->Args({engine, c});
+    b->ArgNames({"engine", "case"})->Unit(benchmark::kMillisecond);
+}
+
 struct Layout : bench::ListLayout {
     Layout() : ListLayout(14) {}
 };
@@ -74,6 +85,22 @@ void Configure(Case c, Layout& layout)
         layout[1].m_bFilterActive = true;
         layout[1].SetFilterText("Articolo 12*");
     }
+}
+
+// The list's query for the company, as a fill builds it.
+listquery::Query ListQuery(const registers::CRegisterRows& rows, const Layout& layout)
+{
+    return listquery::BuildQuery(rows.QueryColumns(kCompany), layout.a, false, listquery::SortSlots{});
+}
+
+// The texts of `count` rows of the list from `top`: their total length.
+std::size_t ListScreen(registers::CRegisterRows& rows, int top, int count)
+{
+    std::size_t work = 0;
+    for (int r = top < 0 ? 0 : top; r < top + count && r < rows.GetRowCount(); ++r)
+        for (int col = 0; col < rows.ColumnCount(); ++col)
+            work += rows.CellText(r, col).length();
+    return work;
 }
 
 listquery::Query FindQuery(const registers::CRegisterRows& rows, const Layout& layout, const Database& d)
@@ -90,7 +117,7 @@ void RunList(benchmark::State& state, Database& d)
     Configure(c, layout);
     registers::CRegisterRows rows(CArticoliView::ListDefinition());
     rows.SetSession(d.session);
-    const listquery::Query query = bench::ListQuery(rows, layout, kCompany);
+    const listquery::Query query = ListQuery(rows, layout);
     if (c == kFind)
         rows.Open(query);
     for (auto _ : state) {
@@ -99,13 +126,15 @@ void RunList(benchmark::State& state, Database& d)
         case kFirst:
         case kSort:
         case kFilter:
-            work += bench::ListFill(rows, query, kScreen);
+            work += static_cast<std::size_t>(rows.Count(query));
+            rows.Open(query);
+            work += ListScreen(rows, 0, kScreen);
             break;
         case kEnd: {
             work += static_cast<std::size_t>(rows.Count(query));
             rows.Open(query);
             const int row = rows.RowOf(d.lastArt);
-            work += bench::ListScreen(rows, row - kScreen / 2, kScreen);
+            work += ListScreen(rows, row - kScreen / 2, kScreen);
             break;
         }
         case kFind:
@@ -131,32 +160,32 @@ void RunRaw(benchmark::State& state, const Database& d)
     Configure(c, layout);
     const registers::ListDef& def = CArticoliView::ListDefinition();
     registers::CRegisterRows rows(def);
-    const listquery::Query query = bench::ListQuery(rows, layout, kCompany);
-    bench::RawRegisterList raw(d.path, def);
+    const listquery::Query query = ListQuery(rows, layout);
+    const bench::RawSqlite db(d.path, true);
+    const bench::RawList raw(db, def);
+    std::vector<std::int64_t> keys;
     if (c == kFind)
-        raw.ReadKeys(query);
+        raw.ReadKeys(query, keys);
     for (auto _ : state) {
         std::size_t work = 0;
         switch (c) {
         case kFirst:
         case kSort:
         case kFilter:
-            work += raw.Fill(query, kScreen);
+            work += static_cast<std::size_t>(raw.Count(query));
+            raw.ReadKeys(query, keys);
+            work += raw.Screen(keys, 0, kScreen);
             break;
         case kEnd: {
             work += static_cast<std::size_t>(raw.Count(query));
-            raw.ReadKeys(query);
-            const auto& keys = raw.Keys();
+            raw.ReadKeys(query, keys);
             const auto at = std::find(keys.begin(), keys.end(), static_cast<std::int64_t>(d.lastArt));
-            work += raw.Screen(std::max(0, static_cast<int>(at - keys.begin()) - kScreen / 2), kScreen);
+            work += raw.Screen(keys, std::max(0, static_cast<int>(at - keys.begin()) - kScreen / 2), kScreen);
             break;
         }
-        case kFind: {
-            const std::int64_t id = raw.FirstFound(FindQuery(rows, layout, d));
-            const auto& keys = raw.Keys();
-            work += static_cast<std::size_t>(std::find(keys.begin(), keys.end(), id) - keys.begin());
+        case kFind:
+            work += static_cast<std::size_t>(raw.Find(FindQuery(rows, layout, d), keys));
             break;
-        }
         }
         benchmark::DoNotOptimize(work);
     }
@@ -164,13 +193,15 @@ void RunRaw(benchmark::State& state, const Database& d)
 
 void BM_Raw(benchmark::State& state)
 {
-    if (!bench::RawOnSqlite(state))
+    if (state.range(0) != 0) {
+        state.SkipWithError("the raw figures are SQLite's");
         return;
+    }
     if (Database* d = ForEngine(state))
         RunRaw(state, *d);
 }
 
-BENCHMARK(BM_List)->Apply([](benchmark::internal::Benchmark* b) { bench::ListCases(b, kFind, true); });
-BENCHMARK(BM_Raw)->Apply([](benchmark::internal::Benchmark* b) { bench::ListCases(b, kFind, false); });
+BENCHMARK(BM_List)->Apply([](benchmark::internal::Benchmark* b) { Cases(b, true); });
+BENCHMARK(BM_Raw)->Apply([](benchmark::internal::Benchmark* b) { Cases(b, false); });
 
 } // namespace

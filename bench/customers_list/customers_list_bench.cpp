@@ -1,5 +1,6 @@
 // The customers list over 100,000 customers (bench/gen_shared: banks, towns, codes, amounts and
-// delivery notes), through the list's own rows (CRegisterRows with the customers' columns:
+// delivery notes), and the suppliers list over as many suppliers (register 1), through the
+// list's own rows (CRegisterRows with the register's columns:
 // COUNT, the ordered keys, pages of rows by key) against the same statements run with the
 // sqlite3 API: the first screenful after a fill, a screenful at the end, a sort click, a
 // filter, type-to-find to a row near the end, and restoring a 1,000-id selection. Target: the
@@ -8,14 +9,18 @@
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
 // empty database, the list's cases run on PostgreSQL as well (engine 1).
 #include "GenShared.h"
-#include "RegisterListBench.h"
+#include "ListLayout.h"
+#include "RawSqlite.h"
 #include "SharedBenchDb.h"
 
 #include "registers/ClientiView.h"
+#include "registers/FornitoriView.h"
 #include "utl/ListObject.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -28,10 +33,22 @@ constexpr int kScreen = 40;
 constexpr int kRestored = 1000;
 constexpr long kCompany = 1;
 
+// The registers measured: customers and suppliers, with their codes' letter.
+struct Register {
+    const registers::ListDef& (*def)();
+    const char* keys; // the company's keys in order
+    char letter;
+};
+const Register kRegisters[] = {
+    {&CClientiView::ListDefinition, "SELECT IDCliente FROM Clienti WHERE IDDitta = 1 ORDER BY IDCliente", 'C'},
+    {&CFornitoriView::ListDefinition, "SELECT IDFornitore FROM Fornitori WHERE IDDitta = 1 ORDER BY IDFornitore", 'F'},
+};
+constexpr int kRegisterCount = 2;
+
 struct Database : bench::SharedDb {
     std::string path; // the SQLite file, for the raw figures
-    long nearEnd = 0; // a customer near the end of the list in key order
-    std::vector<long> restored;
+    long nearEnd[kRegisterCount] = {}; // by register: a record near the end of the list in key order
+    std::vector<long> restored[kRegisterCount];
 };
 
 bool Fill(Database& d, const std::wstring& connection, bool pg)
@@ -40,7 +57,7 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
         return false;
     benchgen::SharedOptions options;
     options.customers = kCustomers;
-    options.suppliers = 10;
+    options.suppliers = kCustomers;
     options.articles = 10;
     options.deliveryNotes = 1000;
     options.photoBytes = 200;
@@ -52,28 +69,29 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
         return false;
     if (pg)
         bench::SettlePg(d.session);
-    std::unique_ptr<db::Statement> st;
-    if (FAILED(d.session.GetConnection()->Prepare("SELECT IDCliente FROM Clienti WHERE IDDitta = 1 ORDER BY IDCliente", st)) ||
-        FAILED(st->Execute())) {
-        d.error = "cannot read the keys";
-        return false;
+    for (int r = 0; r < kRegisterCount; ++r) {
+        std::unique_ptr<db::Statement> st;
+        if (FAILED(d.session.GetConnection()->Prepare(kRegisters[r].keys, st)) || FAILED(st->Execute())) {
+            d.error = "cannot read the keys";
+            return false;
+        }
+        std::vector<long> keys;
+        while (st->MoveNext() == S_OK)
+            keys.push_back(static_cast<long>(st->GetInt(0)));
+        if (keys.size() < static_cast<size_t>(kRestored) * 10) {
+            d.error = "too few records";
+            return false;
+        }
+        d.nearEnd[r] = keys[keys.size() - 10];
+        for (size_t i = 0; i < static_cast<size_t>(kRestored); ++i)
+            d.restored[r].push_back(keys[i * (keys.size() / kRestored)]);
     }
-    std::vector<long> keys;
-    while (st->MoveNext() == S_OK)
-        keys.push_back(static_cast<long>(st->GetInt(0)));
-    if (keys.size() < static_cast<size_t>(kRestored) * 10) {
-        d.error = "too few customers";
-        return false;
-    }
-    d.nearEnd = keys[keys.size() - 10];
-    for (size_t i = 0; i < static_cast<size_t>(kRestored); ++i)
-        d.restored.push_back(keys[i * (keys.size() / kRestored)]);
     return true;
 }
 
 Database* ForEngine(benchmark::State& state)
 {
-    return bench::SharedDbFor<Database>(state, "customers_list", Fill);
+    return bench::SharedDbWithPathFor<Database>(state, "customers_list", Fill);
 }
 
 // The list's cases.
@@ -93,16 +111,29 @@ void Configure(Case c, Layout& layout)
     }
 }
 
+listquery::Query ListQuery(const registers::CRegisterRows& rows, const Layout& layout)
+{
+    return listquery::BuildQuery(rows.QueryColumns(kCompany), layout.a, false, listquery::SortSlots{});
+}
+
 // ---- the list ---------------------------------------------------------------------------
 
 void RunList(benchmark::State& state, Database& d)
 {
-    const Case c = static_cast<Case>(state.range(1));
+    const int reg = static_cast<int>(state.range(1));
+    const Case c = static_cast<Case>(state.range(2));
     Layout layout;
     Configure(c, layout);
-    registers::CRegisterRows rows(CClientiView::ListDefinition());
+    registers::CRegisterRows rows(kRegisters[reg].def());
     rows.SetSession(d.session);
-    const listquery::Query query = bench::ListQuery(rows, layout, kCompany);
+    const listquery::Query query = ListQuery(rows, layout);
+    const auto screen = [&](int top) {
+        std::size_t work = 0;
+        for (int r = top; r < top + kScreen && r < rows.GetRowCount(); ++r)
+            for (int col = 0; col < rows.ColumnCount(); ++col)
+                work += rows.GetCellText(r, col).length();
+        return work;
+    };
     if (c == kEnd || c == kFind)
         rows.Open(query);
     for (auto _ : state) {
@@ -111,20 +142,22 @@ void RunList(benchmark::State& state, Database& d)
         case kFirst:
         case kSort:
         case kFilter:
-            work += bench::ListFill(rows, query, kScreen);
+            work += static_cast<std::size_t>(rows.Count(query));
+            rows.Open(query);
+            work += screen(0);
             break;
         case kEnd:
             rows.DropPages();
-            work += bench::ListScreen(rows, rows.GetRowCount() - kScreen, kScreen);
+            work += screen(rows.GetRowCount() - kScreen);
             break;
         case kFind: {
-            const wxString code = wxString::Format("C%ld", d.nearEnd); // codes follow the keys
+            const wxString code = wxString::Format("%c%ld", kRegisters[reg].letter, d.nearEnd[reg]); // codes follow the keys
             work += static_cast<std::size_t>(rows.FirstFound(listquery::BuildSearch(rows.QueryColumns(kCompany), layout.a, 0, code)));
             break;
         }
         case kRestore:
             rows.Open(query);
-            for (long id : d.restored)
+            for (long id : d.restored[reg])
                 work += static_cast<std::size_t>(rows.RowOf(id));
             break;
         }
@@ -142,43 +175,75 @@ void BM_List(benchmark::State& state)
 
 void RunRaw(benchmark::State& state, const Database& d)
 {
-    const Case c = static_cast<Case>(state.range(1));
+    const int reg = static_cast<int>(state.range(1));
+    const Case c = static_cast<Case>(state.range(2));
     Layout layout;
     Configure(c, layout);
-    const registers::ListDef& def = CClientiView::ListDefinition();
+    const registers::ListDef& def = kRegisters[reg].def();
     registers::CRegisterRows rows(def);
-    const listquery::Query query = bench::ListQuery(rows, layout, kCompany);
-    bench::RawRegisterList raw(d.path, def);
+    const listquery::Query query = ListQuery(rows, layout);
+    bench::RawSqlite raw(d.path);
+    const std::string page = bench::PageByKey(def);
+    std::vector<std::int64_t> keys;
+    const auto readKeys = [&] {
+        keys = raw.Integers(std::string("SELECT ") + def.key + " FROM " + def.from + query.where + query.orderBy,
+                            query.params);
+    };
+    const auto screen = [&](int top) {
+        std::size_t work = 0;
+        sqlite3_stmt* st = raw.Prepare(page, {});
+        for (int i = 0; i < 64; ++i)
+            sqlite3_bind_int64(st, i + 1, top + i < static_cast<int>(keys.size()) ? keys[static_cast<size_t>(top + i)] : 0);
+        for (int r = 0; r < kScreen && sqlite3_step(st) == SQLITE_ROW; ++r)
+            for (int col = 1; col < sqlite3_column_count(st); ++col)
+                if (const unsigned char* t = sqlite3_column_text(st, col))
+                    work += std::strlen(reinterpret_cast<const char*>(t));
+        sqlite3_finalize(st);
+        return work;
+    };
     if (c == kEnd || c == kFind)
-        raw.ReadKeys(query);
+        readKeys();
     for (auto _ : state) {
         std::size_t work = 0;
-        const std::vector<std::int64_t>& keys = raw.Keys();
         switch (c) {
         case kFirst:
         case kSort:
-        case kFilter:
-            work += raw.Fill(query, kScreen);
+        case kFilter: {
+            sqlite3_stmt* st =
+                raw.Prepare(std::string("SELECT COUNT(") + def.key + ") FROM " + def.from + query.where, query.params);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                work += static_cast<std::size_t>(sqlite3_column_int64(st, 0));
+            sqlite3_finalize(st);
+            readKeys();
+            work += screen(0);
             break;
+        }
         case kEnd:
-            work += raw.Screen(static_cast<int>(keys.size()) - kScreen, kScreen);
+            work += screen(static_cast<int>(keys.size()) - kScreen);
             break;
         case kFind: {
-            const std::int64_t id = raw.FirstFound(
-                listquery::BuildSearch(rows.QueryColumns(kCompany), layout.a, 0, wxString::Format("C%ld", d.nearEnd)));
-            for (size_t r = 0; r < keys.size(); ++r)
-                if (keys[r] == id) {
-                    work += r;
-                    break;
-                }
+            const listquery::Query search =
+                listquery::BuildSearch(rows.QueryColumns(kCompany), layout.a, 0,
+                                       wxString::Format("%c%ld", kRegisters[reg].letter, d.nearEnd[reg]));
+            sqlite3_stmt* st =
+                raw.Prepare(std::string("SELECT ") + def.key + " FROM " + def.from + search.where + search.orderBy, search.params);
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                const std::int64_t id = sqlite3_column_int64(st, 0);
+                for (size_t r = 0; r < keys.size(); ++r)
+                    if (keys[r] == id) {
+                        work += r;
+                        break;
+                    }
+            }
+            sqlite3_finalize(st);
             break;
         }
         case kRestore: {
-            raw.ReadKeys(query);
+            readKeys();
             std::unordered_map<std::int64_t, int> rowOf;
-            for (size_t r = 0; r < raw.Keys().size(); ++r)
-                rowOf.emplace(raw.Keys()[r], static_cast<int>(r));
-            for (long id : d.restored)
+            for (size_t r = 0; r < keys.size(); ++r)
+                rowOf.emplace(keys[r], static_cast<int>(r));
+            for (long id : d.restored[reg])
                 work += static_cast<std::size_t>(rowOf[id]);
             break;
         }
@@ -189,13 +254,29 @@ void RunRaw(benchmark::State& state, const Database& d)
 
 void BM_Raw(benchmark::State& state)
 {
-    if (!bench::RawOnSqlite(state))
+    if (state.range(0) != 0) {
+        state.SkipWithError("the raw figures are SQLite's");
         return;
+    }
     if (Database* d = ForEngine(state))
         RunRaw(state, *d);
 }
 
-BENCHMARK(BM_List)->Apply([](benchmark::internal::Benchmark* b) { bench::ListCases(b, kRestore, true); });
-BENCHMARK(BM_Raw)->Apply([](benchmark::internal::Benchmark* b) { bench::ListCases(b, kRestore, false); });
+void Cases(benchmark::internal::Benchmark* b)
+{
+    for (int engine = 0; engine <= 1; ++engine)
+        for (int reg = 0; reg < kRegisterCount; ++reg)
+            for (int c = kFirst; c <= kRestore; ++c)
+                b->Args({engine, reg, c});
+    b->ArgNames({"engine", "register", "case"})->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_List)->Apply(Cases);
+BENCHMARK(BM_Raw)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int reg = 0; reg < kRegisterCount; ++reg)
+        for (int c = kFirst; c <= kRestore; ++c)
+            b->Args({0, reg, c});
+    b->ArgNames({"engine", "register", "case"})->Unit(benchmark::kMillisecond);
+});
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "core/schema/BaseRows.h"
 #include "data/schema/SharedSchema.h"
 
+#include <wx/datetime.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -34,7 +36,7 @@ public:
                Towns(error) && TownMarkers(error) && Banks(error) && Customers(error) && Suppliers(error) && Articles(error) &&
                Vehicles(error) && Causals(error) && DeliveryNotes(error) && Variants(error) &&
                Warehouses(error) && WarehouseCausals(error) && WarehouseNotes(error) && WarehouseInvoices(error) &&
-               Step(m_conn.Commit(), "commit", error);
+               Assets(error) && Contacts(error) && Step(m_conn.Commit(), "commit", error);
     }
 
 private:
@@ -199,6 +201,95 @@ private:
         return true;
     }
 
+    bool Assets(std::string& error)
+    {
+        if (m_options.assets <= 0)
+            return true;
+        const char* const kinds[] = {"Caldaia", "Furgone", "Trapano", "Compressore", "Saldatrice", "Computer"};
+        const char* const categories[] = {"Impianti", "Automezzi", "Attrezzature", "Macchine d'ufficio"};
+        bench::BulkInsert assets(m_conn, "Cespiti",
+                                 "IDDitta, Codice, Descrizione, Categoria, DataAcq, DataUtil, Valore, QuotaAmm", 8);
+        std::vector<std::int64_t> values;
+        for (int i = 0; i < m_options.assets; ++i) {
+            const int year = m_options.firstYear + static_cast<int>(m_random() % std::max(1, m_options.years));
+            DBTIMESTAMP day{};
+            day.year = static_cast<std::int16_t>(year);
+            day.month = static_cast<std::uint16_t>(m_random() % 12 + 1);
+            day.day = static_cast<std::uint16_t>(m_random() % 28 + 1);
+            const std::int64_t value = static_cast<std::int64_t>(m_random() % 5000000 + 100) * 100;
+            values.push_back(value);
+            bench::Binder(assets.Row())
+                .Int(Company())
+                .Text("CES" + std::to_string(i + 1))
+                .Text(std::string(kinds[m_random() % 6]) + " " + std::to_string(m_random() % 1000))
+                .Text(categories[m_random() % 4])
+                .Date(day)
+                .Date(day)
+                .Currency(value)
+                .Double(0.2);
+            if (!assets.Next(error))
+                return false;
+        }
+        std::int64_t first = 0;
+        if (!assets.Flush(error) || !assets.FirstKey("IDCespite", first, error))
+            return false;
+        bench::BulkInsert summaries(m_conn, "AppCespiti", "IDCespite, Accantonato, Residuo, MinPlus", 4);
+        for (int i = 0; i < m_options.assets; ++i) {
+            if (i % 10 == 9)
+                continue;
+            const std::int64_t done = values[static_cast<size_t>(i)] / 5 * static_cast<std::int64_t>(m_random() % 6);
+            bench::Binder(summaries.Row())
+                .Int(first + i)
+                .Currency(done)
+                .Currency(values[static_cast<size_t>(i)] - done)
+                .Currency(0);
+            if (!summaries.Next(error))
+                return false;
+        }
+        return summaries.Flush(error);
+    }
+
+    bool Contacts(std::string& error)
+    {
+        if (m_options.contacts <= 0)
+            return true;
+        if (!Prepare("INSERT INTO CodIstat (Codice, Descrizione) VALUES ('43220', 'Installazione di impianti termici')",
+                     error) ||
+            !Step(m_st->Execute(), "ISTAT code", error))
+            return false;
+        const long istat = LastKey("CodIstat", "IDCodice");
+        bench::BulkInsert contacts(m_conn, "Contatti",
+                                   "IDDitta, RagSoc, Nome, Indirizzo, IDComune, TelUff, EMail, IDISTAT, DataLastCont, "
+                                   "DescLastCont, PerSoc, Sesso, Clientato, Nazione",
+                                   14);
+        for (int i = 0; i < m_options.contacts; ++i) {
+            DBTIMESTAMP last{};
+            last.year = static_cast<std::int16_t>(m_options.firstYear);
+            last.month = static_cast<std::uint16_t>(1 + m_random() % 12);
+            last.day = static_cast<std::uint16_t>(1 + m_random() % 28);
+            last.hour = static_cast<std::uint16_t>(m_random() % 24);
+            last.minute = static_cast<std::uint16_t>(m_random() % 60);
+            last.second = static_cast<std::uint16_t>(m_random() % 60);
+            bench::Binder row(contacts.Row());
+            row.Int(Company()).Text(Pick(m_cognomi)).Text(Pick(m_nomi));
+            row.Text("Via " + Pick(m_cognomi) + " " + std::to_string(m_random() % 200 + 1)).Int(Town());
+            row.Text("0371 " + std::to_string(100000 + m_random() % 900000));
+            row.Text("contatto" + std::to_string(i + 1) + "@esempio.it");
+            if (i % 5 == 0)
+                row.Int(istat);
+            else
+                row.Null();
+            if (i % 10 == 9)
+                row.Null().Null();
+            else
+                row.Date(last).Text("da ufficio dal computer pc" + std::to_string(i % 7));
+            row.Int(1).Int(0).Int(i % 3 == 0 ? 1 : 0).Text("IT");
+            if (!contacts.Next(error))
+                return false;
+        }
+        return contacts.Flush(error);
+    }
+
     bool Suppliers(std::string& error)
     {
         if (!Prepare("INSERT INTO Fornitori (IDDitta, Codice, RagSoc, IDComune, PartIva, PerSoc, Vettore, Dare, "
@@ -283,6 +374,51 @@ private:
             if (!Step(m_st->Execute(), "vehicle", error))
                 return false;
             m_vehicles.push_back(LastKey("Automezzi", "IDAutomezzo"));
+        }
+        return !m_options.vehicleSummaries || VehicleSummaries(error);
+    }
+
+    // The day `days` after 1 January of firstYear, at midnight.
+    DBTIMESTAMP Day(int days) const
+    {
+        const wxDateTime d = wxDateTime(1, wxDateTime::Jan, m_options.firstYear) + wxDateSpan::Days(days);
+        DBTIMESTAMP t{};
+        t.year = static_cast<std::int16_t>(d.GetYear());
+        t.month = static_cast<std::uint16_t>(d.GetMonth() + 1);
+        t.day = static_cast<std::uint16_t>(d.GetDay());
+        return t;
+    }
+
+    bool VehicleSummaries(std::string& error)
+    {
+        const int span = 365 * std::max(1, m_options.years);
+        if (!Prepare("UPDATE Automezzi SET Tipo = ?, DataAcq = ?, DataImm = ? WHERE IDAutomezzo = ?", error))
+            return false;
+        for (size_t i = 0; i < m_vehicles.size(); ++i) {
+            const int day = static_cast<int>((i * 7919) % static_cast<size_t>(span));
+            m_st->BindInt(1, static_cast<long>(i % 10));
+            m_st->BindDate(2, Day(day));
+            m_st->BindDate(3, Day(day + 30));
+            m_st->BindInt(4, m_vehicles[i]);
+            if (!Step(m_st->Execute(), "vehicle dates", error))
+                return false;
+        }
+        if (!Prepare("INSERT INTO AutoGiac (IDAutomezzo, DataBollo, DataAss, Olio, DataRev, TotKm) VALUES (?, ?, ?, ?, ?, ?)",
+                     error))
+            return false;
+        for (size_t i = 0; i < m_vehicles.size(); ++i) {
+            const int day = static_cast<int>((i * 104729) % static_cast<size_t>(span));
+            m_st->BindInt(1, m_vehicles[i]);
+            m_st->BindDate(2, Day(span + day));
+            m_st->BindDate(3, Day(span + (day + 90) % span));
+            m_st->BindDouble(4, 15000.0 + static_cast<double>(i % 100) * 1000);
+            if (i % 5 == 0)
+                m_st->BindNull(5); // no inspection yet
+            else
+                m_st->BindDate(5, Day(span + (day + 180) % span));
+            m_st->BindDouble(6, static_cast<double>((i * 37) % 300000));
+            if (!Step(m_st->Execute(), "vehicle summary", error))
+                return false;
         }
         return true;
     }

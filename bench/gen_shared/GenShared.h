@@ -16,6 +16,9 @@ struct SharedOptions {
     int suppliers = 1000;
     int articles = 10000;
     int deliveryNotes = 1000;
+    // Fixed assets (Cespiti) spread over the companies, put into use over `years` years from
+    // firstYear; every tenth without its summary row (AppCespiti), as assets never stored since.
+    int assets = 0;
     int rowsPerNote = 5;
     // The notes spread over `years` years from firstYear and over `series` numbering series
     // (a causal each) of every company, numbered from 1 in each company, series and year.
@@ -26,6 +29,9 @@ struct SharedOptions {
     // causal, and rows naming the vehicle with its kilometre reading.
     int vehicles = 0;
     int refuelEvery = 0;
+    // Every vehicle with a kind (0 to 9 in turn), purchase and registration dates over the
+    // years from firstYear, and its summary row (AutoGiac: due dates, oil and odometer).
+    bool vehicleSummaries = false;
     unsigned seed = 57;
     // Every customer carries a photo and notes of these sizes (bytes, characters), as a card
     // filled in by its user does.
@@ -57,6 +63,9 @@ struct SharedOptions {
     int warehouses = 0;
     int invoices = 0;
     int rowsPerInvoice = 5;
+    // Contacts (prospective customers) spread over the companies, their last contact at a
+    // random second of firstYear, every tenth without one and every fifth with an ISTAT code.
+    int contacts = 0;
 };
 
 // The 12 data digits of the i-th article (from 0) and of its j-th variant.

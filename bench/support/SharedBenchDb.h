@@ -30,6 +30,14 @@ inline bool OpenSharedDb(SharedDb& d, const std::wstring& connection)
     return false;
 }
 
+// A database that keeps its file's path (for baselines that open the file themselves) is given it.
+template <class Db>
+void KeepPath(Db& d, const std::string& path)
+{
+    if constexpr (requires { d.path = path; })
+        d.path = path;
+}
+
 // The database of the state's engine, filled by fill(d, connection, onServer) the first time;
 // null, with the benchmark skipped and the reason given, when it cannot be had.
 template <class Db>
@@ -38,10 +46,7 @@ Db* SharedDbFor(benchmark::State& state, const char* tag, bool (*fill)(Db&, cons
     if (state.range(0) == 0) {
         static ScratchDatabase scratch(tag, "shared.mdb");
         static Db d;
-        // A database that keeps the file's path (for figures read straight from it) gets it.
-        if constexpr (requires { d.path = scratch.path; })
-            d.path = scratch.path;
-        static const bool ready = fill(d, scratch.connection, false);
+        static const bool ready = (KeepPath(d, scratch.path), fill(d, scratch.connection, false));
         if (ready)
             return &d;
         state.SkipWithError(("SQLite: " + d.error).c_str());
@@ -52,6 +57,22 @@ Db* SharedDbFor(benchmark::State& state, const char* tag, bool (*fill)(Db&, cons
     if (ready)
         return &d;
     state.SkipWithError(PgConnectionFromEnv().empty() ? "no PostgreSQL database" : ("PostgreSQL: " + d.error).c_str());
+    return nullptr;
+}
+
+// As SharedDbFor, with the SQLite file's path in d.path as well: the raw figures open it with
+// the sqlite3 API.
+template <class Db>
+Db* SharedDbWithPathFor(benchmark::State& state, const char* tag, bool (*fill)(Db&, const std::wstring&, bool))
+{
+    if (state.range(0) != 0)
+        return SharedDbFor<Db>(state, tag, fill);
+    static ScratchDatabase scratch(tag, "shared.mdb");
+    static Db d;
+    static const bool ready = (d.path = scratch.path, fill(d, scratch.connection, false));
+    if (ready)
+        return &d;
+    state.SkipWithError(("SQLite: " + d.error).c_str());
     return nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -302,7 +303,10 @@ wxString FormatDate(DATE date)
     OleDateParts p;
     if (!OleDateToParts(date, p))
         return wxString();
-    return wxString::Format("%02d/%02d/%04d", p.day, p.month, p.year);
+    // Formatted narrow: a list formats thousands of these a screen.
+    char text[40];
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d", p.day, p.month, p.year);
+    return wxString::FromAscii(text);
 }
 
 wxString FormatDate(const COleDateTime& date)

@@ -562,6 +562,10 @@ void CDrawRect::Draw(wxDC& dc, const CDocMapping& mapping)
     case SHAPE_TEXT:
     case SHAPE_FIELD:
         dc.DrawRectangle(rc);
+        // A picture field (a photo, the logo) fills its box with the picture, upright: the
+        // box is already in device rows top down.
+        if (m_pImage && m_pImage->IsOk() && rc.width > 0 && rc.height > 0)
+            dc.DrawBitmap(wxBitmap(m_pImage->Scale(rc.width, rc.height, wxIMAGE_QUALITY_HIGH)), rc.GetTopLeft());
         if (font.IsOk())
             DrawText(dc, mapping, font);
         break;

@@ -97,6 +97,12 @@ HRESULT Bind(db::Statement& st, const std::vector<Param>& params)
     return S_OK;
 }
 
+bool ParseComparison(const wxString& text, int filterType, FILTER_OP& op, FilterValue& first, FilterValue& second)
+{
+    return ParseFilterText(text, filterType, op, first, second) && op >= FILTER_LESS && op <= FILTER_BETWEEN &&
+           !first.IsEmpty() && (op != FILTER_BETWEEN || !second.IsEmpty());
+}
+
 Filter PrefixFilter(const char* column, const wxString& text)
 {
     wxString pattern = text;
@@ -116,8 +122,7 @@ Filter ComparisonFilter(const char* column, int filterType, const wxString& text
     Filter f;
     FILTER_OP op = FILTER_UNRECOGNISED;
     FilterValue first, second;
-    if (!ParseFilterText(text, filterType, op, first, second) || op < FILTER_LESS || op > FILTER_BETWEEN ||
-        first.IsEmpty() || (op == FILTER_BETWEEN && second.IsEmpty()))
+    if (!ParseComparison(text, filterType, op, first, second))
         return f;
     static const char* const kOps[] = {"<", "<=", "=", ">", ">="};
     const wxString name = column;
@@ -140,6 +145,16 @@ Query BuildWhere(const Columns& columns, const CObArray& layout)
     q.where = columns.where;
     q.params = columns.whereParams;
     const int n = ShownCount(columns, layout);
+    if (!columns.replaceable.empty()) {
+        const CListObject* replacing = columns.replacedBy >= 0 && columns.replacedBy < n
+                                           ? Shown(layout, columns.replacedBy)
+                                           : nullptr;
+        if (!replacing || !replacing->m_bFilterActive ||
+            columns.makeFilter(columns.replacedBy, replacing->m_strFilterText).sql.empty()) {
+            q.where += columns.replaceable;
+            q.params.insert(q.params.end(), columns.replaceableParams.begin(), columns.replaceableParams.end());
+        }
+    }
     for (int i = 0; i < n; ++i) {
         const CListObject* column = Shown(layout, i);
         if (!column || !column->m_bFilterActive)
@@ -205,8 +220,13 @@ Query BuildSearch(const Columns& columns, const CObArray& layout, int index, con
     const Filter f = index >= 0 && index < columns.count ? columns.makeFilter(index, text) : Filter{};
     if (f.sql.empty())
         return q;
-    q.where = columns.where + " AND " + f.sql;
+    q.where = columns.where;
     q.params = columns.whereParams;
+    if (index != columns.replacedBy) {
+        q.where += columns.replaceable;
+        q.params.insert(q.params.end(), columns.replaceableParams.begin(), columns.replaceableParams.end());
+    }
+    q.where += " AND " + f.sql;
     q.params.insert(q.params.end(), f.params.begin(), f.params.end());
     q.orderBy = BuildOrder(columns, layout, false, SortSlots{}, &q.primary);
     return q;

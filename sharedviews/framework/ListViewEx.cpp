@@ -21,6 +21,7 @@
 #include "win/currency.h"
 #include "win/oledate.h"
 #include "win/profile.h"
+#include "utl/ListObject.h"
 
 #include <wx/menu.h>
 #include <wx/mstream.h>
@@ -79,6 +80,22 @@ wxString Col(const wchar_t (&buffer)[N], DBSTATUS status)
 }
 
 } // namespace
+
+LRESULT OnCloseParam(CListCtrl& list, CObArray* columns, const std::vector<int>& columnMap, int minWidth)
+{
+    if (!columns)
+        return 1;
+    const std::vector<int> order = list.GetColumnOrderArray();
+    for (size_t j = 0; j < columnMap.size() && j < order.size(); ++j) {
+        const int index = columnMap[j];
+        auto* c = index >= 0 && index < columns->GetSize() ? dynamic_cast<CListObject*>(columns->GetAt(index)) : nullptr;
+        if (!c)
+            continue;
+        c->m_nWidth = static_cast<UINT>(std::max(minWidth, list.GetColumnWidth(static_cast<int>(j))));
+        c->m_nOrder = static_cast<UINT>(order[j]);
+    }
+    return 1;
+}
 
 CListViewEx::CListViewEx()
 {
@@ -384,11 +401,11 @@ wxString CListViewEx::GetFileTemplate(int nEntity)
     return dlg.m_strPath;
 }
 
-unsigned CListViewEx::GetNumInRep()
+RECT CListViewEx::BodyBand() const
 {
-    CModelliDoc* doc = GetDocument();
+    const CModelliDoc* doc = GetDocument();
     if (!doc)
-        return m_nNumInRep = 0;
+        return RECT{0, 0, 0, 0};
     const SIZE size = doc->GetSize();
     const LONG cx = size.cx, cy = size.cy;
     // Margins are kept in hundredths of a millimetre, the page in hundredths of an inch.
@@ -404,6 +421,22 @@ unsigned CListViewEx::GetNumInRep()
     const LONG h = top - bottom;
     const int bandTop = static_cast<int>(static_cast<float>(top) - doc->m_fHeader * static_cast<float>(h));
     const int bandBottom = static_cast<int>(static_cast<float>(top) - doc->m_fFooter * static_cast<float>(h));
+    return RECT{left, bandTop, right, bandBottom};
+}
+
+bool CListViewEx::InBodyBand(const RECT& pos) const
+{
+    const RECT band = BodyBand();
+    return RectInRect(band.left, band.top, band.right, band.bottom, pos.left, pos.top, pos.right, pos.bottom);
+}
+
+unsigned CListViewEx::GetNumInRep()
+{
+    CModelliDoc* doc = GetDocument();
+    if (!doc)
+        return m_nNumInRep = 0;
+    const RECT band = BodyBand();
+    const LONG bandTop = band.top, bandBottom = band.bottom;
 
     // The template's own data row: the data fields wholly inside the body band.
     std::vector<CDrawObj*> row;
@@ -413,8 +446,7 @@ unsigned CListViewEx::GetNumInRep()
     for (size_t i = 0; i < objects.size(); ++i) {
         CDrawObj* obj = objects[i];
         const RECT& pos = obj->GetPosition();
-        if (obj->GetShape() != SHAPE_FIELD ||
-            !RectInRect(left, bandTop, right, bandBottom, pos.left, pos.top, pos.right, pos.bottom))
+        if (obj->GetShape() != SHAPE_FIELD || !InBodyBand(pos))
             continue;
         obj->SetRow(1);
         row.push_back(obj);

@@ -39,6 +39,9 @@ HRESULT CKeyedRows::Open(const Query& query)
         return m_session.Failed(hr);
     DropPages();
     m_query = query;
+    m_keysPending = false;
+    m_placedKeys.clear();
+    m_placedStatement.reset();
     // A reload that finds the same rows in the same order (an edit, a refresh) keeps the table
     // of rows by key: at a million rows it takes a second to make again.
     if (keys != m_keys) {
@@ -48,8 +51,50 @@ HRESULT CKeyedRows::Open(const Query& query)
     return S_OK;
 }
 
+HRESULT CKeyedRows::OpenCounted(const Query& query, long count)
+{
+    if (!m_session.IsOpen())
+        return E_UNEXPECTED;
+    if (count < 0)
+        return E_FAIL;
+    DropPages();
+    m_query = query;
+    m_keys.clear();
+    m_rowOfKey.clear();
+    m_keysPending = true;
+    m_pendingCount = static_cast<int>(count);
+    m_placedKeys.clear();
+    m_placedStatement.reset();
+    return S_OK;
+}
+
+bool CKeyedRows::ReadKeys() const
+{
+    if (!m_keysPending)
+        return true;
+    std::unique_ptr<db::Statement> st;
+    const std::string sql = std::string("SELECT ") + m_key + " FROM " + m_table + m_query.where + m_query.orderBy;
+    if (!m_session.IsOpen() || FAILED(m_session.GetConnection()->Prepare(sql, st)) ||
+        FAILED(Bind(*st, m_query.params)) || FAILED(st->Execute()))
+        return false;
+    std::vector<std::int32_t> keys;
+    keys.reserve(static_cast<size_t>(m_pendingCount));
+    HRESULT hr;
+    while ((hr = st->MoveNext()) == S_OK)
+        keys.push_back(static_cast<std::int32_t>(st->GetInt(0)));
+    if (FAILED(hr))
+        return false;
+    m_keys = std::move(keys);
+    m_rowOfKey.clear();
+    m_keysPending = false;
+    return true;
+}
+
 void CKeyedRows::Close()
 {
+    m_keysPending = false;
+    m_placedKeys.clear();
+    m_placedStatement.reset();
     m_keys.clear();
     m_rowOfKey.clear();
     DropPages();
@@ -64,12 +109,22 @@ void CKeyedRows::DropPages()
 
 long CKeyedRows::KeyAt(int row) const
 {
-    return row >= 0 && row < GetRowCount() ? m_keys[static_cast<size_t>(row)] : 0;
+    if (row < 0 || row >= GetRowCount())
+        return 0;
+    if (m_keysPending) {
+        // A row of the first pages already read needs no keys.
+        const auto placed = m_placedKeys.find(row);
+        if (placed != m_placedKeys.end())
+            return placed->second;
+        if (!ReadKeys())
+            return 0;
+    }
+    return row < GetRowCount() ? m_keys[static_cast<size_t>(row)] : 0;
 }
 
 int CKeyedRows::FindKey(long id) const
 {
-    if (id <= 0)
+    if (id <= 0 || !ReadKeys())
         return -1;
     if (m_rowOfKey.empty() && !m_keys.empty()) {
         m_rowOfKey.reserve(m_keys.size());
@@ -81,11 +136,6 @@ int CKeyedRows::FindKey(long id) const
 }
 
 // ---- pages --------------------------------------------------------------------------------
-
-int CKeyedRows::PageRowCount(int page) const
-{
-    return std::min(kPageRows, GetRowCount() - page * kPageRows);
-}
 
 bool CKeyedRows::PreparePage()
 {
@@ -100,14 +150,16 @@ bool CKeyedRows::PreparePage()
     return true;
 }
 
-bool CKeyedRows::ReadPage(int page, const std::function<void(int, db::Statement&)>& read)
+bool CKeyedRows::ReadRows(int first, int count, const std::function<void(int, db::Statement&)>& read)
 {
-    if (!m_session.IsOpen() || (!m_pageStatement && !PreparePage()))
+    if (m_keysPending && first + count <= kPlacedPages * kPageRows)
+        return ReadPlacedRows(first, count, read);
+    if (!m_session.IsOpen() || !ReadKeys() || (!m_pageStatement && !PreparePage()))
         return false;
     db::Statement& st = *m_pageStatement;
-    const int first = page * kPageRows;
-    const int count = PageRowCount(page);
-    // One statement for every page: the places past the end of the list are bound to 0.
+    // The keys just read may be fewer than the rows counted.
+    count = std::clamp(std::min(count, GetRowCount() - first), 0, kPageRows);
+    // One statement for every read: the places past the rows asked for are bound to 0.
     std::unordered_map<std::int32_t, int> at;
     for (int i = 0; i < kPageRows; ++i) {
         const std::int32_t key = i < count ? m_keys[static_cast<size_t>(first + i)] : 0;
@@ -127,11 +179,37 @@ bool CKeyedRows::ReadPage(int page, const std::function<void(int, db::Statement&
     return SUCCEEDED(hr);
 }
 
+bool CKeyedRows::ReadPlacedRows(int first, int count, const std::function<void(int, db::Statement&)>& read)
+{
+    if (!m_session.IsOpen())
+        return false;
+    if (!m_placedStatement) {
+        const std::string sql = PageSelect() + " FROM " + m_table + m_query.where + m_query.orderBy + " LIMIT " +
+                                std::to_string(kPageRows) + " OFFSET ?";
+        if (FAILED(m_session.GetConnection()->Prepare(sql, m_placedStatement))) {
+            m_placedStatement.reset();
+            return false;
+        }
+    }
+    db::Statement& st = *m_placedStatement;
+    if (FAILED(Bind(st, m_query.params)) ||
+        FAILED(st.BindInt(static_cast<int>(m_query.params.size()) + 1, first)) || FAILED(st.Execute()))
+        return false;
+    HRESULT hr = S_OK;
+    int at = 0;
+    while (at < count && (hr = st.MoveNext()) == S_OK) {
+        m_placedKeys[first + at] = static_cast<std::int32_t>(st.GetInt(0));
+        read(at++, st);
+    }
+    st.Close();
+    return SUCCEEDED(hr);
+}
+
 // ---- search -------------------------------------------------------------------------------
 
 int CKeyedRows::FindText(int index, const wxString& text)
 {
-    if (text.empty() || index < 0 || index >= m_columns || !m_session.IsOpen())
+    if (text.empty() || index < 0 || index >= m_columns || !m_session.IsOpen() || !ReadKeys())
         return -1;
     if (index != m_findIndex)
         StartFind(index);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "db/Provider.h"
+#include "utl/Filter.h"
 #include "win/object.h"
 
 #include <wx/string.h>
@@ -32,6 +33,10 @@ Param TextParam(const wxString& text);
 
 // Binds the values in order from the first placeholder.
 HRESULT Bind(db::Statement& st, const std::vector<Param>& params);
+
+// Reads a comparison typed in a filter field (ParseFilterText) with the values it needs: false
+// for a text of no known form, a missing value, or a BETWEEN without its second value.
+bool ParseComparison(const wxString& text, int filterType, FILTER_OP& op, FilterValue& first, FilterValue& second);
 
 // A column's filter as SQL with its bound values (empty when the text gives no filter), and the
 // condition the layout file keeps.
@@ -76,6 +81,12 @@ struct Columns {
     std::function<Filter(int, const wxString&)> makeFilter; // a layout index's filter text
     std::vector<Param> whereParams{Param{}}; // the values of where's placeholders (one 0 by default)
     SortStates sortStates = SortStates::Program;
+    // A condition that one column's filter takes the place of (the first-note journal's
+    // period, which its date filter replaces): added after `where` unless the filter of column
+    // `replacedBy` is active and gives a condition, and left out of a search in that column.
+    std::string replaceable{};           // " AND (PrimaNota.Data BETWEEN ? AND ?)"
+    std::vector<Param> replaceableParams{};
+    int replacedBy = -1;
 };
 
 // The WHERE part (with its values) of the list: the list's own condition and the active

@@ -21,6 +21,7 @@
 #include "win/oledate.h"
 
 #include <memory>
+#include <vector>
 
 class CDrawObj;
 class CObArray;
@@ -32,6 +33,12 @@ constexpr int ID_LIST_NEW = 3025;
 constexpr int ID_LIST_OPEN = 3037;
 constexpr int ID_LIST_DELETE = 3024;
 constexpr int ID_LIST_COLUMNS = 3017;
+
+// WM_CLOSEPARAM of the list views (registers, first-note journal, documents), sent by the host
+// before it saves the descriptors: each shown descriptor (columnMap: by list column, its index
+// in columns) takes its list column's width, at least minWidth, and that column's place in
+// the header's order. Returns 1.
+LRESULT OnCloseParam(CListCtrl& list, CObArray* columns, const std::vector<int>& columnMap, int minWidth);
 
 class CListViewEx : public CListView {
 public:
@@ -129,6 +136,9 @@ protected:
     // row 1, copies follow at the row pitch as long as whole rows fit. Returns (and keeps in
     // m_nNumInRep) the records per page, 0 when the band holds no data field.
     unsigned GetNumInRep();
+    // True when a rectangle of the loaded template lies wholly in its body band: between the
+    // header and footer bands, within the margins.
+    bool InBodyBand(const RECT& pos) const;
     // Writes the company's data into the template's company fields.
     void FillDittaValues(db::CSession& session, long idDitta);
     // The printing coordinate system of a page: the template page (hundredths of an inch, y
@@ -146,6 +156,8 @@ protected:
     virtual void OnEndPrintPreview();
 
 private:
+    // The body band of the loaded template (page coordinates, y up: top above bottom).
+    RECT BodyBand() const;
     void ComputeColors(bool sysColorChange);
     void SelectAndShow(int nItem);
     void DeselectAll(int* first, int* last);

@@ -36,11 +36,17 @@ public:
 
     // Reads the ordered keys of the query; on failure the rows before stay as they were.
     HRESULT Open(const Query& query);
+    // Takes the query with its row count (CountRows) and reads no key yet: the first pages
+    // come by their place in the query, and the ordered keys are read once, when a row further
+    // down, the row of a key or the key of an unread row is first asked for. A list of a
+    // million rows thus shows its first screen without waiting for all of them. A count below
+    // 0 (the count failed) keeps the rows before.
+    HRESULT OpenCounted(const Query& query, long count);
     void Close();
     // Forgets the rows read so far (the next cells are read again); the keys stay.
     void DropPages();
 
-    int GetRowCount() const { return static_cast<int>(m_keys.size()); }
+    int GetRowCount() const { return m_keysPending ? m_pendingCount : static_cast<int>(m_keys.size()); }
     // The first row whose text in the column contains `text`, compared in lower case; -1.
     int FindText(int index, const wxString& text);
 
@@ -65,14 +71,18 @@ protected:
     // Forgets the pages of rows kept.
     virtual void ForgetPages() = 0;
 
-    // Rows of a page: kPageRows but at the end of the list.
-    int PageRowCount(int page) const;
-    // Reads a page's rows by key; `read` gets each row found with its place in the page. A
-    // record deleted since the load is not read.
-    bool ReadPage(int page, const std::function<void(int, db::Statement&)>& read);
+    // Reads `count` rows from `first` by key; `read` gets each row found with its place from
+    // `first`. A record deleted since the load is not read.
+    bool ReadRows(int first, int count, const std::function<void(int, db::Statement&)>& read);
 
 private:
+    // Pages of a counted query read by their place, before its keys are read.
+    static constexpr int kPlacedPages = 2;
+
     bool PreparePage();
+    // Reads the ordered keys of a counted query; false when they cannot be read.
+    bool ReadKeys() const;
+    bool ReadPlacedRows(int first, int count, const std::function<void(int, db::Statement&)>& read);
     void StartFind(int index);
     // The first row found so far whose text contains `wanted` (lower case); -1.
     int FoundRow(const wxString& wanted) const;
@@ -85,7 +95,12 @@ private:
     const int m_columns;
     db::CSession m_session;
     Query m_query;
-    std::vector<std::int32_t> m_keys;
+    // Read on first need for a counted query: the const lookups of a row's key fill them in.
+    mutable std::vector<std::int32_t> m_keys;
+    mutable bool m_keysPending = false;
+    int m_pendingCount = 0;
+    std::unordered_map<int, std::int32_t> m_placedKeys; // by row, from the pages read by place
+    std::unique_ptr<db::Statement> m_placedStatement;
     mutable std::unordered_map<std::int32_t, int> m_rowOfKey; // made on the first search
     std::unique_ptr<db::Statement> m_pageStatement;
     // The search of a column: its rows read so far, in list order (row, lower-case text), and
@@ -116,47 +131,73 @@ protected:
     // Fills a row from the page statement's current row.
     virtual void ReadRow(db::Statement& st, Row& row) = 0;
 
-    // A row of the list; null off the rows or when its page cannot be read.
+    // A row of the list; null off the rows or when it cannot be read.
     const Row* RowAt(int row)
     {
         if (row < 0 || row >= GetRowCount())
             return nullptr;
-        const int page = row / kPageRows;
-        auto it = m_pages.find(page);
-        if (it == m_pages.end()) {
-            // A few screens' worth is plenty; scrolling far away starts afresh.
-            if (m_pages.size() >= 64)
-                m_pages.clear();
-            it = m_pages.emplace(page, ReadRows(page)).first;
-        }
-        if (!it->second.ok) {
-            // Try again next time: the database may be back.
-            m_pages.erase(it);
-            return nullptr;
-        }
-        return &it->second.rows[static_cast<size_t>(row % kPageRows)];
+        const Row* kept = Kept(row);
+        // Not kept when the read fails: the next paint tries again.
+        return kept || !ReadAround(row) ? kept : Kept(row);
     }
 
 private:
-    struct Page {
-        std::vector<Row> rows;
-        bool ok = false;
-    };
+    // A few screens' worth is plenty; scrolling far away starts afresh.
+    static constexpr size_t kKeptRows = 64 * kPageRows;
 
-    Page ReadRows(int page)
+    const Row* Kept(int row) const
     {
-        Page out;
-        out.rows.assign(static_cast<size_t>(PageRowCount(page)), Row{});
-        // A record deleted since the load shows blank cells.
-        for (Row& row : out.rows)
-            row.text.fill(" ");
-        out.ok = ReadPage(page, [&](int at, db::Statement& st) { ReadRow(st, out.rows[static_cast<size_t>(at)]); });
-        return out;
+        auto it = m_blocks.upper_bound(row);
+        if (it == m_blocks.begin())
+            return nullptr;
+        --it;
+        const size_t at = static_cast<size_t>(row - it->first);
+        return at < it->second.size() ? &it->second[at] : nullptr;
     }
 
-    void ForgetPages() override { m_pages.clear(); }
+    bool ReadAround(int row)
+    {
+        if (m_keptRows >= kKeptRows)
+            ForgetPages();
+        const auto [first, count] = RangeAround(row);
+        std::vector<Row> block(static_cast<size_t>(count));
+        // A record deleted since the load shows blank cells.
+        const wxString blank(L" ");
+        for (Row& r : block)
+            r.text.fill(blank);
+        if (!ReadRows(first, count, [&](int at, db::Statement& st) { ReadRow(st, block[static_cast<size_t>(at)]); }))
+            return false;
+        m_blocks.emplace(first, std::move(block));
+        m_keptRows += static_cast<size_t>(count);
+        return true;
+    }
 
-    std::map<int, Page> m_pages;
+    // The rows read with a missing one. The list paints a screen from its top down, so on from
+    // it up to a page, stopping at a row kept; when that stop came before a page (the list
+    // scrolled up onto rows it holds), back from it as well, so that scrolling up line by line
+    // does not read a row at a time. The end of the list does not read back: the last screen
+    // reads only its own rows.
+    std::pair<int, int> RangeAround(int row) const
+    {
+        int last = row;
+        while (last + 1 < GetRowCount() && last + 1 - row < kPageRows && !Kept(last + 1))
+            ++last;
+        int first = row;
+        if (last + 1 < GetRowCount())
+            while (first > 0 && last - first + 1 < kPageRows && !Kept(first - 1))
+                --first;
+        return {first, last - first + 1};
+    }
+
+    void ForgetPages() override
+    {
+        m_blocks.clear();
+        m_keptRows = 0;
+    }
+
+    // The rows read, by the first row of each read; the reads never overlap.
+    std::map<int, std::vector<Row>> m_blocks;
+    size_t m_keptRows = 0;
 };
 
 } // namespace listquery

@@ -15,6 +15,8 @@
 
 CAccountField::CAccountField(CCardPage& page, int associa) : m_page(page), m_form(AccountChooserForm::Party(associa)) {}
 
+CAccountField::CAccountField(CCardPage& page, const AccountChooserForm& form) : m_page(page), m_form(form) {}
+
 CAccountField::~CAccountField() = default;
 
 void CAccountField::Attach(CComboBoxExExt* chooser, wxTextCtrl* code, int newCommand, int openCommand)

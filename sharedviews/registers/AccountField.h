@@ -24,6 +24,9 @@ public:
     static constexpr int kChangedConti = 7;
 
     CAccountField(CCardPage& page, int associa);
+    // A field whose entries read and are offered as the form says (the fixed-asset card's four
+    // accounts).
+    CAccountField(CCardPage& page, const AccountChooserForm& form);
     ~CAccountField();
 
     // Takes the page's chooser and code edit (made by the page) and binds their handlers and the

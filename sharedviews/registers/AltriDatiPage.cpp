@@ -172,25 +172,7 @@ void CAltriDatiPage<TSet>::OnInitDialog()
 template <class TSet>
 void CAltriDatiPage<TSet>::FillValute()
 {
-    m_pValuta->Clear();
-    SetComboItemData(m_pValuta, m_pValuta->Append(kEuro), 0);
-    shvw::CBoundQuery query;
-    if (shvw::OpenBound(query, m_session,
-                        L"SELECT IDCambio, Simbolo, Descrizione, Valore FROM Cambi ORDER BY Simbolo, Descrizione",
-                        {}) != S_OK)
-        return;
-    for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
-        LONG id = 0;
-        double valore = 0;
-        std::wstring simbolo, descrizione;
-        if (query.GetValue(1, id) != DBSTATUS_S_OK || query.GetValue(2, simbolo) != DBSTATUS_S_OK ||
-            query.GetValue(4, valore) != DBSTATUS_S_OK)
-            continue; // a currency without a rate or a symbol is not offered
-        wxString text = simbolo;
-        if (query.GetValue(3, descrizione) == DBSTATUS_S_OK)
-            text += wxString::Format(" (%s)", wxString(descrizione));
-        SetComboItemData(m_pValuta, m_pValuta->Append(text), id);
-    }
+    FillCurrencies(m_pValuta);
 }
 
 template <class TSet>
@@ -271,17 +253,7 @@ void CAltriDatiPage<TSet>::DefaultValuta()
     if (m_pSet->m_IDComuneStatus != DBSTATUS_S_OK)
         return;
     // A party in a foreign state pays in that state's currency.
-    ANAGRAFICHE::CComuniSet comune;
-    comune.m_IDComuneParam = m_pSet->m_IDComune;
-    if (comune.OpenRowset(m_session) != S_OK || comune.MoveFirst() != S_OK ||
-        comune.m_ProvinciaStatus != DBSTATUS_S_OK || shvw::Text(comune.m_Provincia) != "EE" ||
-        comune.m_ComuneStatus != DBSTATUS_S_OK)
-        return;
-    shvw::CBoundQuery query;
-    LONG id = 0;
-    if (shvw::OpenBound(query, m_session, L"SELECT IDCambio, Stato FROM Cambi WHERE Stato = ?",
-                        {std::wstring(shvw::Text(comune.m_Comune).ToStdWstring())}) == S_OK &&
-        query.MoveFirst() == S_OK && query.GetValue(1, id) == DBSTATUS_S_OK && FindData(m_pValuta, id) != wxNOT_FOUND)
+    if (const LONG id = ForeignCurrency(m_pSet->m_IDComune); id > 0 && FindData(m_pValuta, id) != wxNOT_FOUND)
         SelectByData(m_pValuta, m_ids.codValuta, id, true);
 }
 

@@ -104,33 +104,33 @@ wxString UnitSymbol(const db::CSession& session, long idUM, bool& found)
 const registers::ListDef& CArticoliView::ListDefinition()
 {
     static const registers::ListDef def{
-        "Giacenze",
-        "Giacenze.IDArticolo",
-        "Giacenze.IDDitta",
-        {{"Giacenze.Codice", FILTER_TEXT},
-         {"Giacenze.Descrizione", FILTER_TEXT},
-         {"Giacenze.FamArt", FILTER_TEXT},
-         {"Giacenze.Stato", FILTER_TEXT},
-         {"Giacenze.Tipo", FILTER_TEXT},
-         {"Giacenze.Carico1", FILTER_REAL},
-         {"Giacenze.Carico2", FILTER_REAL},
-         {"Giacenze.Scarico1", FILTER_REAL},
-         {"Giacenze.Scarico2", FILTER_REAL},
-         {"Giacenze.Giacenza1", FILTER_REAL},
-         {"Giacenze.Giacenza2", FILTER_REAL},
-         {"Giacenze.ValCarico", FILTER_CURRENCY},
-         {"Giacenze.ValScarico", FILTER_CURRENCY},
-         {"Giacenze.ValGiacenza", FILTER_CURRENCY}},
-        VIEW_KIND_ARTICOLI,
-        "LastArt",
-        "Articoli",
-        0, // the province map does not count articles
-        "",
-        ", Giacenze.UM1, Giacenze.UM2, Giacenze.HasVar",
-        &ReadArticleRow,
-        kArticlesHelpVideo,
-        kArticlesPrintEntity,
-        true,
+        .from = "Giacenze",
+        .key = "Giacenze.IDArticolo",
+        .company = "Giacenze.IDDitta",
+        .columns = {{"Giacenze.Codice", FILTER_TEXT},
+                    {"Giacenze.Descrizione", FILTER_TEXT},
+                    {"Giacenze.FamArt", FILTER_TEXT},
+                    {"Giacenze.Stato", FILTER_TEXT},
+                    {"Giacenze.Tipo", FILTER_TEXT},
+                    {"Giacenze.Carico1", FILTER_REAL},
+                    {"Giacenze.Carico2", FILTER_REAL},
+                    {"Giacenze.Scarico1", FILTER_REAL},
+                    {"Giacenze.Scarico2", FILTER_REAL},
+                    {"Giacenze.Giacenza1", FILTER_REAL},
+                    {"Giacenze.Giacenza2", FILTER_REAL},
+                    {"Giacenze.ValCarico", FILTER_CURRENCY},
+                    {"Giacenze.ValScarico", FILTER_CURRENCY},
+                    {"Giacenze.ValGiacenza", FILTER_CURRENCY}},
+        .viewKind = VIEW_KIND_ARTICOLI,
+        .profileValue = "LastArt",
+        .title = "Articoli",
+        .mapKind = 0, // the province map does not count articles
+        .helpVideo = kArticlesHelpVideo,
+        .emptyText = "",
+        .extraColumns = ", Giacenze.UM1, Giacenze.UM2, Giacenze.HasVar",
+        .readRow = &ReadArticleRow,
+        .printEntity = kArticlesPrintEntity,
+        .countAfterPrinting = true,
     };
     return def;
 }
@@ -505,7 +505,7 @@ LRESULT CArticoliView::OnNew(WPARAM, LPARAM)
         return SUCCEEDED(hr) ? WriteSummary(*set, true) : hr;
     };
     steps.release = [&set] { set.reset(); };
-    return NewCard(steps, L"Attenzione l'articolo appena inserito ha validità fuori dal filtro e quindi non sarà visibile!");
+    return NewCard(steps, "l'articolo");
 }
 
 // ---- deleting ---------------------------------------------------------------------------
@@ -574,4 +574,10 @@ LRESULT CArticoliView::OnDel(WPARAM, LPARAM)
                                       return hr;
                               return S_OK;
                           });
+}
+
+void CArticoliView::OpenRow(long id)
+{
+    // As the host's WM_RECORDOPEN: the article's card.
+    SendMessage(&GetListCtrl(), WM_RECORDOPEN, 0, id);
 }

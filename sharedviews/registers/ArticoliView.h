@@ -56,6 +56,7 @@ public:
 protected:
     void FillSideLists() override;
     void EmptySideLists() override;
+    void OpenRow(long id) override;
 
 private:
     // The article of the company, null when it cannot be read.

@@ -1,5 +1,7 @@
 #include "registers/CardPage.h"
 
+#include <memory>
+
 #include "ComuniDialog.h"
 #include "DialogPhone.h"
 #include "DdxRecord.h"
@@ -9,6 +11,8 @@
 #include "Lookups.h"
 #include "PropSheetEx.h"
 #include "company/DittaCalendar.h"
+#include "data/ComuniSet.h"
+#include "data/DipendentiSet.h"
 #include "framework/BoundQuery.h"
 #include "registers/CodeProposal.h"
 #include "tables/BancheDialog.h"
@@ -22,6 +26,7 @@
 #include "win/hostapp.h"
 
 #include <wx/choice.h>
+#include <wx/textctrl.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
 #include <wx/settings.h>
@@ -162,11 +167,11 @@ void CCardPage::EndLayout(wxSizer* main)
 }
 
 wxSizer* CCardPage::CreateDomicilio(int idIndirizzo, int idComune, int idCAP, int idProv, CEditSel*& comune,
-                                    CEditSel*& cap)
+                                    CEditSel*& cap, const wxString& indirizzoLabel)
 {
     auto* domicilio = new wxStaticBoxSizer(wxVERTICAL, this, " Domicilio ");
     auto* dom = FieldGrid();
-    AddField(dom, Label("Indi&rizzo:"), new wxTextCtrl(this, idIndirizzo));
+    AddField(dom, Label(indirizzoLabel), new wxTextCtrl(this, idIndirizzo));
     comune = new CEditSel(this, idComune);
     AddField(dom, Label("Com&une:"), FieldWithTool(comune, ID_GEST_COM, TTI_FIND));
     cap = new CEditSel(this, idCAP);
@@ -504,4 +509,91 @@ void CCardPage::OnEnChangeEditIstat(wxCommandEvent&)
 void CCardPage::OnHelp(wxCommandEvent&)
 {
     OpenHelpVideo(kHelpMovie);
+}
+
+// ---- currencies and agents --------------------------------------------------------------------
+
+void CCardPage::FillCurrencies(wxChoice* list)
+{
+    list->Clear();
+    SetComboItemData(list, list->Append(L"€. (Euro) [Comunità Economica Europea]"), 0);
+    shvw::CBoundQuery query;
+    if (shvw::OpenBound(query, m_session,
+                        L"SELECT IDCambio, Simbolo, Descrizione, Valore FROM Cambi ORDER BY Simbolo, Descrizione",
+                        {}) != S_OK)
+        return;
+    for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
+        LONG id = 0;
+        double valore = 0;
+        std::wstring simbolo, descrizione;
+        if (query.GetValue(1, id) != DBSTATUS_S_OK || query.GetValue(2, simbolo) != DBSTATUS_S_OK ||
+            query.GetValue(4, valore) != DBSTATUS_S_OK)
+            continue; // a currency without a rate or a symbol is not offered
+        wxString text = simbolo;
+        if (query.GetValue(3, descrizione) == DBSTATUS_S_OK)
+            text += wxString::Format(" (%s)", wxString(descrizione));
+        SetComboItemData(list, list->Append(text), id);
+    }
+}
+
+LONG CCardPage::ForeignCurrency(LONG idComune)
+{
+    ANAGRAFICHE::CComuniSet comune;
+    comune.m_IDComuneParam = idComune;
+    if (comune.OpenRowset(m_session) != S_OK || comune.MoveFirst() != S_OK ||
+        comune.m_ProvinciaStatus != DBSTATUS_S_OK || shvw::Text(comune.m_Provincia) != "EE" ||
+        comune.m_ComuneStatus != DBSTATUS_S_OK)
+        return 0;
+    shvw::CBoundQuery query;
+    LONG id = 0;
+    if (shvw::OpenBound(query, m_session, L"SELECT IDCambio, Stato FROM Cambi WHERE Stato = ?",
+                        {std::wstring(shvw::Text(comune.m_Comune).ToStdWstring())}) != S_OK ||
+        query.MoveFirst() != S_OK || query.GetValue(1, id) != DBSTATUS_S_OK)
+        return 0;
+    return id;
+}
+
+bool CCardPage::ShowAgent(long idAgente, int telId, int cellId, CHyperEdit* mail, int codeId)
+{
+    wxString tel, cell, address, code;
+    if (idAgente > 0) {
+        auto agente = std::make_unique<ANAGRAFICHE::CDipendentiSet>(); // photo and notes: a large record
+        agente->m_IDDittaParam = m_nIDDitta;
+        agente->m_IDDipendenteParam = idAgente;
+        const HRESULT hr = agente->OpenRowset(m_session);
+        if (hr != S_OK) {
+            GetOleError(hr);
+            return false;
+        }
+        if (agente->MoveFirst() != S_OK)
+            return false;
+        auto text = [](const auto& value, DBSTATUS status) {
+            return status == DBSTATUS_S_OK ? shvw::Text(value) : wxString();
+        };
+        tel = text(agente->m_Telefono, agente->m_TelefonoStatus);
+        cell = text(agente->m_Cellulare, agente->m_CellulareStatus);
+        address = text(agente->m_EMail, agente->m_EMailStatus);
+        code = text(agente->m_Codice, agente->m_CodiceStatus);
+    }
+    static_cast<wxTextCtrl*>(FindWindow(telId))->ChangeValue(tel);
+    static_cast<wxTextCtrl*>(FindWindow(cellId))->ChangeValue(cell);
+    ShowMailLink(mail, address);
+    static_cast<wxTextCtrl*>(FindWindow(codeId))->ChangeValue(code);
+    return true;
+}
+
+LRESULT CCardPage::AskAgent(UINT message, LPARAM lParam)
+{
+    constexpr int kViewKindDipendenti = 4;
+    wxWindow* frame = HostFrame();
+    const LRESULT result = frame ? SendMessage(frame, message, kViewKindDipendenti, lParam) : 0;
+    if (result > 0)
+        NotifyDataChanged(kViewKindDipendenti);
+    return result;
+}
+
+wxString CCardPage::EditText(int id) const
+{
+    const auto* edit = dynamic_cast<const wxTextCtrl*>(FindWindow(id));
+    return edit ? edit->GetValue() : wxString();
 }

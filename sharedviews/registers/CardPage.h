@@ -105,7 +105,8 @@ protected:
     void EndLayout(wxSizer* main);
     // The group " Domicilio ": address, town with its picker button (ID_GEST_COM), CAP (digits)
     // and province (read-only); the town fills CAP and province, the CAP town and province.
-    wxSizer* CreateDomicilio(int idIndirizzo, int idComune, int idCAP, int idProv, CEditSel*& comune, CEditSel*& cap);
+    wxSizer* CreateDomicilio(int idIndirizzo, int idComune, int idCAP, int idProv, CEditSel*& comune, CEditSel*& cap,
+                             const wxString& indirizzoLabel = "Indi&rizzo:");
     // The group " Banca ": name (with the banks dialog's button `command`), account or IBAN (upper
     // case, 27 characters), ABI, CAB, CIN, agency, address and town; a bank found by name, ABI,
     // CAB or town fills all of them.
@@ -160,6 +161,31 @@ protected:
     wxSizer* CreateIstat(int idList, int idEdit);
     // The code of the activity shown in the edit.
     void ShowIstatCode(LONG id);
+    // The record's activity (when it has one) selected in the list and its code shown.
+    void ShowRecordIstat(LONG id, DBSTATUS status)
+    {
+        if (status != DBSTATUS_S_OK)
+            return;
+        SelectIstat(id);
+        ShowIstatCode(id);
+    }
+    // While one lives during a load exchange, the typing handlers do not react to what the load
+    // writes into the controls; the guard is as before afterwards.
+    class CLoadGuard {
+    public:
+        CLoadGuard(CCardPage& page, bool loading) : m_guard(page.m_bGuard), m_saved(page.m_bGuard)
+        {
+            if (loading)
+                m_guard = false;
+        }
+        ~CLoadGuard() { m_guard = m_saved; }
+        CLoadGuard(const CLoadGuard&) = delete;
+        CLoadGuard& operator=(const CLoadGuard&) = delete;
+
+    private:
+        bool& m_guard;
+        bool m_saved;
+    };
     // The list's selection to and from the record's column.
     void ExchangeIstat(CDataExchange* pDX, LONG& id, DBSTATUS& status);
     void OnCbnSelendokComboIstat(wxCommandEvent& event);
@@ -179,6 +205,32 @@ protected:
     // to its mailto address (ShowMailLink), underlined while hovered.
     CHyperEdit* CreateMailLink(int id);
     static void ShowMailLink(CHyperEdit* edit, const wxString& mail);
+
+    // The currencies' list of a page: the euro entry (item data 0), then the currencies with a
+    // symbol and a rate as "symbol (description)".
+    void FillCurrencies(wxChoice* list);
+    // The currency of a town abroad (province "EE"): the one whose state is the town's name; 0
+    // for a town at home or a state without one.
+    LONG ForeignCurrency(LONG idComune);
+    // An agent's telephone, mobile, e-mail link and code into the page's edits (all empty for
+    // none, 0); false when the agent's record cannot be opened (the error shown).
+    bool ShowAgent(long idAgente, int telId, int cellId, CHyperEdit* mail, int codeId);
+    // Asks the host frame for an agent's card (WM_RECORDNEW or WM_RECORDOPEN of the employees'
+    // kind); its answer, the agent's key, 0 when refused. A positive answer is announced.
+    LRESULT AskAgent(UINT message, LPARAM lParam);
+    // Dials the text of an edit of the page, showing the party's name (company name, a blank
+    // and the first name when there is one) and photo.
+    template <class Set>
+    void DialFor(int editId, const Set& set)
+    {
+        wxString name = set.m_RagSocStatus == DBSTATUS_S_OK ? wxString(set.m_RagSoc) : wxString();
+        if (set.m_NomeStatus == DBSTATUS_S_OK)
+            name += " " + wxString(set.m_Nome);
+        const bool photo = set.m_FotoStatus == DBSTATUS_S_OK;
+        Dial(EditText(editId), name, photo ? set.m_Foto : nullptr,
+             photo ? std::min<size_t>(set.m_FotoLength, sizeof set.m_Foto) : 0);
+    }
+    wxString EditText(int id) const;
 
     // True except while the page writes a control's text itself.
     bool m_bGuard = true;

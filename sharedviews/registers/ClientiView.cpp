@@ -1,12 +1,6 @@
 #include "registers/ClientiView.h"
 
-#include "framework/BoundQuery.h"
-#include "Lookups.h"
-#include "PropSheetEx.h"
 #include "ViewProtocol.h"
-#include "data/CauFattSet.h"
-#include "data/CauMagSet.h"
-#include "data/ClientiSet.h"
 #include "map/ItalyFigures.h"
 #include "registers/FirstCli.h"
 #include "registers/ForthCli.h"
@@ -14,92 +8,8 @@
 #include "registers/ThirdCli.h"
 
 #include "utl/Filter.h"
-#include "utl/Format.h"
-#include "win/msgbox.h"
-
-#include "DialogPhone.h"
-
-#include <wx/image.h>
-#include <wx/mstream.h>
-#include <wx/utils.h>
-
-#include <cwchar>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CClientiView, CRegisterListView);
-
-namespace {
-
-using listquery::Param;
-using registers::DateParam;
-using registers::DateText;
-using registers::IntParam;
-using registers::Run;
-using registers::Text;
-
-// The kinds a warehouse causal gives the origin and the destination of a movement.
-constexpr int kMovDaCliente = 1; // MOV_DA_KIND: from a customer
-constexpr int kMovACliente = 0;  // MOV_A_KIND: to a customer
-constexpr int kNoKind = -1;
-
-// The first column of the first row as an integer; false without a row or on failure.
-bool FirstInt(const db::CSession& session, const std::string& sql, const std::vector<Param>& params, std::int64_t& value,
-              bool* failed = nullptr)
-{
-    std::unique_ptr<db::Statement> st = Run(session, sql, params);
-    if (failed)
-        *failed = !st;
-    if (!st || st->MoveNext() != S_OK || st->IsNull(0))
-        return false;
-    value = st->GetInt(0);
-    return true;
-}
-
-// Whether the database has a table of this name.
-bool HasTable(db::CSession& session, const char* table)
-{
-    std::vector<db::SchemaTable> tables;
-    if (FAILED(session.GetTables(tables)))
-        return true; // let the check itself say what is wrong
-    for (const db::SchemaTable& t : tables)
-        if (wxString(t.name).IsSameAs(table, false))
-            return true;
-    return false;
-}
-
-// Origin and destination kinds of a warehouse causal; none when it cannot be read.
-void CauMagKinds(db::CSession& session, long idCausale, int& da, int& a)
-{
-    da = a = kNoKind;
-    TABELLE::CCauMagSet cauMag;
-    cauMag.m_IDCausaleParam = idCausale;
-    if (cauMag.OpenRowset(session) != S_OK || cauMag.MoveFirst() != S_OK)
-        return;
-    if (cauMag.m_TipoDaStatus == DBSTATUS_S_OK)
-        da = cauMag.m_TipoDa;
-    if (cauMag.m_TipoAStatus == DBSTATUS_S_OK)
-        a = cauMag.m_TipoA;
-}
-
-// The same for an invoicing causal: an accompanying invoice takes its warehouse causal's
-// kinds, an invoice from delivery notes its fixed ones.
-void CauFattKinds(db::CSession& session, long idCausale, int& da, int& a)
-{
-    da = a = kNoKind;
-    TABELLE::CCauFattSet cauFatt;
-    cauFatt.m_IDCausaleParam = idCausale;
-    if (cauFatt.OpenRowset(session) != S_OK || cauFatt.MoveFirst() != S_OK)
-        return;
-    if (cauFatt.m_TipoFatt == 1 && cauFatt.m_CauMag != 0) {
-        CauMagKinds(session, cauFatt.m_IDCauMag, da, a);
-    } else if (cauFatt.m_TipoFatt == 0) {
-        if (cauFatt.m_IDCauMag == 1)
-            da = 2;
-        else if (cauFatt.m_IDCauMag == 2)
-            a = 0;
-    }
-}
-
-} // namespace
 
 const registers::ListDef& CClientiView::ListDefinition()
 {
@@ -131,26 +41,22 @@ const registers::ListDef& CClientiView::ListDefinition()
     return def;
 }
 
-CClientiView::CClientiView() : CRegisterListView(ListDefinition())
+CClientiView::CClientiView()
+    : CAnagraficaView(ListDefinition(),
+                      {&ANAGRAFICHE::CClientiSet::m_IDCliente,
+                       &ANAGRAFICHE::CClientiSet::m_IDClienteParam,
+                       L"Gestione Cliente",
+                       L"Cliente",
+                       L"Attenzione il cliente appena inserito ha validità fuori dal filtro e quindi non sarà visibile!",
+                       L"i clienti selezionati",
+                       L"il cliente selezionato",
+                       1, // MOV_DA_KIND: from a customer
+                       0, // MOV_A_KIND: to a customer
+                       1, // CONTO_ASSOCIA: customers
+                       L"Trovato il cliente %s nella prima nota, eliminare tutte le registrazioni del cliente e riprovare!",
+                       {L"DELETE FROM AnaData WHERE TipoAna = 1 AND IDAna = ?", L"DELETE FROM Clienti WHERE IDCliente = ?"},
+                       VIEW_KIND_CANTIERI})
 {
-    BindListMessage(WM_RECORDOPEN, &CClientiView::OnOpen);
-    BindListMessage(WM_RECORDNEW, &CClientiView::OnNew);
-    BindListMessage(WM_RECORDDELETE, &CClientiView::OnDel);
-    BindListMessage(WM_LISTDBLCLK, &CClientiView::OnListDblClk);
-}
-
-// ---- side lists -------------------------------------------------------------------------
-
-void CClientiView::SetListMovimenti(CListCtrl* list)
-{
-    m_pListMovimenti = list;
-    FillMovimenti();
-}
-
-void CClientiView::SetListFatture(CListCtrl* list)
-{
-    m_pListFatture = list;
-    FillFatture();
 }
 
 void CClientiView::SetListCommesse(CListCtrl* list)
@@ -159,193 +65,8 @@ void CClientiView::SetListCommesse(CListCtrl* list)
     FillCommesse();
 }
 
-void CClientiView::SetListConti(CListCtrl* list)
-{
-    m_pListConti = list;
-    FillConti();
-}
-
-void CClientiView::FillSideLists()
-{
-    FillMovimenti();
-    FillFatture();
-    FillConti();
-}
-
-void CClientiView::EmptySideLists()
-{
-    for (CListCtrl* list : {m_pListMovimenti, m_pListFatture, m_pListConti})
-        if (list)
-            list->DeleteAllItems();
-}
-
-void CClientiView::FillMovimenti()
-{
-    FillDocuments(m_pListMovimenti, false);
-}
-
-void CClientiView::FillFatture()
-{
-    FillDocuments(m_pListFatture, true);
-}
-
-void CClientiView::FillDocuments(CListCtrl* list, bool invoices)
-{
-    const long id = StartSideList(list);
-    if (id <= 0)
-        return;
-    const std::string sql =
-        invoices ? "SELECT TOP 500 IDFattura, IDCausale, Numero, Data, Descrizione, IDDa, IDA FROM Fatture "
-                   "WHERE IDDitta = ? AND (IDDa = ? OR IDA = ?) AND (Data BETWEEN ? AND ?) ORDER BY Data DESC"
-                 : "SELECT TOP 500 IDBolla, IDCausale, Numero, Data, Descrizione, IDDa, IDA FROM Bolle "
-                   "WHERE IDDitta = ? AND (IDDa = ? OR IDA = ?) AND (Data BETWEEN ? AND ?) ORDER BY Data DESC";
-    std::unique_ptr<db::Statement> st = Run(m_session, sql,
-                                            {IntParam(m_nIDDitta), IntParam(id), IntParam(id), DateParam(m_stFrom, false),
-                                             DateParam(m_stTo, true)});
-    if (!st)
-        return;
-    struct Doc {
-        long key, causale, da, a;
-        wxString numero, data, descrizione;
-    };
-    std::vector<Doc> docs;
-    while (st->MoveNext() == S_OK)
-        docs.push_back({static_cast<long>(st->GetInt(0)), static_cast<long>(st->GetInt(1)),
-                        st->IsNull(5) ? 0L : static_cast<long>(st->GetInt(5)),
-                        st->IsNull(6) ? 0L : static_cast<long>(st->GetInt(6)), Text(*st, 2), DateText(*st, 3),
-                        Text(*st, 4)});
-    st.reset();
-    for (const Doc& doc : docs) {
-        int da = kNoKind, a = kNoKind;
-        if (invoices)
-            CauFattKinds(m_session, doc.causale, da, a);
-        else
-            CauMagKinds(m_session, doc.causale, da, a);
-        if (!((da == kMovDaCliente && doc.da == id) || (a == kMovACliente && doc.a == id)))
-            continue;
-        wxString causale;
-        if (std::unique_ptr<db::Statement> c =
-                Run(m_session, "SELECT Descrizione FROM Causali WHERE IDCausale = ?", {IntParam(doc.causale)});
-            c && c->MoveNext() == S_OK)
-            causale = Text(*c, 0);
-        const int row = list->InsertItem(list->GetItemCount(), doc.numero);
-        list->SetItemText(row, 1, doc.descrizione);
-        list->SetItemText(row, 2, doc.data);
-        list->SetItemText(row, 3, causale);
-        list->SetItemData(row, doc.key);
-    }
-}
-
-void CClientiView::FillConti()
-{
-    const long id = StartSideList(m_pListConti);
-    if (id <= 0)
-        return;
-    std::unique_ptr<ANAGRAFICHE::CClientiSet> set = ReadCustomer(id, false);
-    if (!set || set->m_IDContoStatus != DBSTATUS_S_OK || set->m_IDConto <= 0)
-        return;
-    const long conto = set->m_IDConto;
-    set.reset();
-    std::int64_t tipo = 0;
-    if (!FirstInt(m_session, "SELECT Tipo FROM Conti WHERE IDConto = ?", {IntParam(conto)}, tipo))
-        return;
-    std::unique_ptr<db::Statement> st = Run(
-        m_session,
-        "SELECT TOP 500 PrimaNota.Numero, PrimaNota.NumProt, PrimaNota.Data, PrimaNota.Descrizione, PrimaNota.IDPrimaNota "
-        "FROM (PrimaNota LEFT JOIN SottoPrimaNota ON PrimaNota.IDPrimaNota = SottoPrimaNota.IDPrimaNota) "
-        "LEFT JOIN Conti ON SottoPrimaNota.IDConto = Conti.IDConto "
-        "WHERE SottoPrimaNota.IDAna = ? AND Conti.Tipo = ? "
-        "GROUP BY PrimaNota.Numero, PrimaNota.NumProt, PrimaNota.Data, PrimaNota.Descrizione, PrimaNota.IDPrimaNota "
-        "HAVING PrimaNota.Data Between ? And ? ORDER BY PrimaNota.Data DESC",
-        {IntParam(id), IntParam(static_cast<long>(tipo)), DateParam(m_stFrom, false), DateParam(m_stTo, true)});
-    if (!st)
-        return;
-    while (st->MoveNext() == S_OK) {
-        const int row = m_pListConti->InsertItem(m_pListConti->GetItemCount(), Text(*st, 0));
-        m_pListConti->SetItemText(row, 1, st->IsNull(1) ? wxString() : FormatInteger(static_cast<long>(st->GetInt(1))));
-        m_pListConti->SetItemText(row, 2, Text(*st, 3));
-        m_pListConti->SetItemText(row, 3, DateText(*st, 2));
-        m_pListConti->SetItemData(row, static_cast<LPARAM>(st->GetInt(4)));
-    }
-}
-
-LRESULT CClientiView::OnListDblClk(WPARAM wParam, LPARAM lParam)
-{
-    struct Side {
-        CListCtrl* list;
-        int kind;
-        void (CClientiView::*fill)();
-    };
-    const Side sides[] = {{m_pListMovimenti, VIEW_KIND_BOLLE, &CClientiView::FillMovimenti},
-                          {m_pListCommesse, VIEW_KIND_CANTIERI, &CClientiView::FillCommesse},
-                          {m_pListFatture, VIEW_KIND_FATTURE, &CClientiView::FillFatture},
-                          {m_pListConti, VIEW_KIND_PRIMANOTA, &CClientiView::FillConti}};
-    if (wParam < 1 || wParam > 4)
-        return 1;
-    const Side& side = sides[wParam - 1];
-    if (OpenSideDocument(side.list, side.kind, static_cast<int>(lParam)))
-        (this->*side.fill)();
-    return 1;
-}
-
-// ---- dialling ----------------------------------------------------------------------------
-
-void CClientiView::Dial(int row, const wxString& text, const wxString& digits)
-{
-    if (AfxMessageBox("Chiamare il numero " + text + "?", MB_YESNO | MB_ICONQUESTION, Frame()) == IDNO)
-        return;
-    std::unique_ptr<ANAGRAFICHE::CClientiSet> set = ReadCustomer(GetRowData(row), false);
-    if (!set)
-        return;
-    CDialogPhone dialog(HasListCtrl() ? &GetListCtrl() : nullptr);
-    dialog.m_strNumber = digits;
-    if (set->m_RagSocStatus == DBSTATUS_S_OK) {
-        dialog.m_strName = wxString(set->m_RagSoc);
-        if (set->m_NomeStatus == DBSTATUS_S_OK && set->m_Nome[0])
-            dialog.m_strName += " " + wxString(set->m_Nome);
-    }
-    // The photo is read straight from its bytes: no file of it is left anywhere.
-    wxImage photo;
-    if (set->m_FotoStatus == DBSTATUS_S_OK && set->m_FotoLength > 0) {
-        wxMemoryInputStream stream(set->m_Foto, static_cast<size_t>(set->m_FotoLength));
-        wxLogNull quiet;
-        if (photo.LoadFile(stream) && photo.IsOk())
-            dialog.m_pPhoto = &photo;
-    }
-    set.reset();
-    dialog.Create(CDialogPhone::IDD, HasListCtrl() ? &GetListCtrl() : nullptr);
-}
-
-// ---- the record sheet -------------------------------------------------------------------
-
-std::unique_ptr<ANAGRAFICHE::CClientiSet> CClientiView::ReadCustomer(long id, bool reportErrors, HRESULT* result)
-{
-    auto set = std::make_unique<ANAGRAFICHE::CClientiSet>(); // the notes and photo: a large record
-    set->m_IDDittaParam = m_nIDDitta;
-    set->m_IDClienteParam = id;
-    HRESULT hr = set->OpenRowset(m_session);
-    if (hr == S_OK)
-        hr = set->MoveFirst();
-    if (result)
-        *result = hr;
-    if (hr == S_OK)
-        return set;
-    if (reportErrors && FAILED(hr))
-        GetOleError(hr);
-    return nullptr;
-}
-
 int CClientiView::RunSheet(ANAGRAFICHE::CClientiSet& set, bool wizard, bool navigation)
 {
-    CPropSheetEx sheet("Gestione Cliente", Frame());
-    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
-    sheet.m_psh.dwFlags &= ~PSH_HASHELP;
-    if (wizard) {
-        sheet.m_psh.dwFlags |= PSH_WIZARD;
-    } else {
-        sheet.m_strRecordName = "Cliente";
-        sheet.m_bNavigation = navigation;
-    }
     CFirstCli first;
     CSecondCli second;
     CThirdCli third; // banks, towns and currencies are every company's
@@ -357,155 +78,26 @@ int CClientiView::RunSheet(ANAGRAFICHE::CClientiSet& set, bool wizard, bool navi
     second.m_pSet = &set;
     third.m_pSet = &set;
     forth.m_pSet = &set;
-    for (CCardPage* page : std::initializer_list<CCardPage*>{&first, &second, &third, &forth}) {
-        page->m_session = m_session;
-        sheet.AddPage(page);
-    }
-    return sheet.DoModal();
+    return RunPages(wizard, navigation, {&first, &second, &third, &forth});
 }
 
-LRESULT CClientiView::OnOpen(WPARAM, LPARAM lParam)
+std::vector<CClientiView::Check> CClientiView::InUseChecks(long id) const
 {
-    std::unique_ptr<ANAGRAFICHE::CClientiSet> set;
-    CardSteps steps;
-    steps.read = [this, &set](long id) { return (set = ReadCustomer(id, true)) != nullptr; };
-    steps.run = [this, &set](bool navigation) { return RunSheet(*set, false, navigation); };
-    steps.save = [&set] { return set->SetData(1); };
-    steps.release = [&set] { set.reset(); };
-    return OpenCard(lParam, steps);
-}
-
-LRESULT CClientiView::OnNew(WPARAM, LPARAM)
-{
-    std::unique_ptr<ANAGRAFICHE::CClientiSet> set;
-    CardSteps steps;
-    steps.insert = [this, &set](long& id) {
-        set = std::make_unique<ANAGRAFICHE::CClientiSet>();
-        set->m_IDDittaParam = m_nIDDitta;
-        set->m_IDClienteParam = 0; // an empty rowset to insert into
-        HRESULT hr = set->OpenRowset(m_session);
-        if (hr == S_OK) {
-            set->ClearRecord();
-            set->m_IDDitta = m_nIDDitta;
-            set->m_IDDittaStatus = DBSTATUS_S_OK;
-            set->m_PerSoc = 0;
-            set->m_PerSocStatus = DBSTATUS_S_OK;
-            set->m_Sesso = 0;
-            set->m_SessoStatus = DBSTATUS_S_OK;
-            wcscpy(set->m_Nazione, L"IT");
-            set->m_NazioneStatus = DBSTATUS_S_OK;
-            hr = set->Insert(1);
-            if (hr == S_OK)
-                hr = set->GetData(0);
-        }
-        id = set->m_IDCliente;
-        return hr;
-    };
-    steps.run = [this, &set](bool) { return RunSheet(*set, true, false); };
-    steps.save = [&set] { return set->SetData(1); };
-    steps.release = [&set] { set.reset(); };
-    return NewCard(steps, L"Attenzione il cliente appena inserito ha validità fuori dal filtro e quindi non sarà visibile!");
-}
-
-// ---- deleting ---------------------------------------------------------------------------
-
-wxString CClientiView::MessageName(const ANAGRAFICHE::CClientiSet& set)
-{
-    wxString name;
-    const auto add = [&name](const wxString& part) { name = name.empty() ? part : name + " " + part; };
-    if (set.m_CodiceStatus == DBSTATUS_S_OK && set.m_Codice[0])
-        add("[" + wxString(set.m_Codice) + "]");
-    if (set.m_RagSocStatus == DBSTATUS_S_OK && set.m_RagSoc[0])
-        add(wxString(set.m_RagSoc));
-    if (set.m_NomeStatus == DBSTATUS_S_OK && set.m_Nome[0])
-        add(wxString(set.m_Nome));
-    return name;
-}
-
-bool CClientiView::CheckInUse(long id, wxString& message)
-{
-    HRESULT hr = S_OK;
-    std::unique_ptr<ANAGRAFICHE::CClientiSet> set = ReadCustomer(id, false, &hr);
-    if (!set) {
-        GetOleError(FAILED(hr) ? hr : DB_E_DELETEDROW);
-        return false;
-    }
-    const wxString name = MessageName(*set);
-    set.reset();
-    struct Check {
-        const char* sql;
-        std::vector<Param> params;
-        const wchar_t* message;
-        const char* table = nullptr; // run only where the database has it
-    };
-    const Check checks[] = {
+    return {
         {"SELECT Bolle.IDBolla FROM (Bolle INNER JOIN Causali ON Bolle.IDCausale = Causali.IDCausale) "
          "INNER JOIN CauMag ON Causali.IDCausale = CauMag.IDCausale "
          "WHERE Causali.Tipo <= 2 AND (CauMag.TipoDa = 1 OR CauMag.TipoA = 0) "
          "AND (Bolle.IDDa = ? OR Bolle.IDA = ?) AND Bolle.IDDitta = ?",
-         {IntParam(id), IntParam(id), IntParam(m_nIDDitta)},
+         {registers::IntParam(id), registers::IntParam(id), registers::IntParam(m_nIDDitta)},
          L"Trovato il cliente %s nei movimenti, eliminare tutte le registrazioni del cliente e riprovare!"},
         {"SELECT IDOrdine FROM Ordini WHERE CliFor <> 0 AND IDCliFor = ?",
-         {IntParam(id)},
+         {registers::IntParam(id)},
          L"Trovato il cliente %s negli ordini, eliminare tutte le registrazioni del cliente e riprovare!"},
         {"SELECT IDPreventivo FROM Preventivi WHERE IDCliente = ?",
-         {IntParam(id)},
+         {registers::IntParam(id)},
          L"Trovato il cliente %s nei preventivi, eliminare tutte le registrazioni del cliente e riprovare!", "Preventivi"},
         {"SELECT IDCantiere FROM Cantieri WHERE IDCliente = ?",
-         {IntParam(id)},
+         {registers::IntParam(id)},
          L"Trovato il cliente %s nelle commesse, eliminare tutte le registrazioni del cliente e riprovare!"},
     };
-    for (const Check& check : checks) {
-        // The shared database keeps no quotations: a check of a table that is not there
-        // would stop every delete.
-        if (check.table && !HasTable(m_session, check.table))
-            continue;
-        std::unique_ptr<db::Statement> st = Run(m_session, check.sql, check.params);
-        if (!st) {
-            GetOleError(E_FAIL);
-            return false;
-        }
-        if (st->MoveNext() == S_OK) {
-            message = wxString::Format(check.message, name);
-            return true;
-        }
-    }
-    // First note: a line on an account that is associated with customers.
-    std::unique_ptr<db::Statement> lines = Run(m_session, "SELECT IDConto FROM SottoPrimaNota WHERE IDAna = ?", {IntParam(id)});
-    if (!lines) {
-        GetOleError(E_FAIL);
-        return false;
-    }
-    std::vector<long> accounts;
-    while (lines->MoveNext() == S_OK)
-        if (!lines->IsNull(0))
-            accounts.push_back(static_cast<long>(lines->GetInt(0)));
-    lines.reset();
-    for (long conto : accounts) {
-        std::int64_t tipo = 0;
-        bool failed = false;
-        if (FirstInt(m_session, "SELECT Tipo FROM Conti WHERE IDConto = ?", {IntParam(conto)}, tipo, &failed) &&
-            HIWORD(static_cast<DWORD>(tipo)) == 1) {
-            message = wxString::Format(
-                L"Trovato il cliente %s nella prima nota, eliminare tutte le registrazioni del cliente e riprovare!", name);
-            return true;
-        }
-        if (failed) {
-            GetOleError(E_FAIL);
-            return false;
-        }
-    }
-    return true;
-}
-
-LRESULT CClientiView::OnDel(WPARAM, LPARAM)
-{
-    return DeleteSelected([this](long id, wxString& message) { return CheckInUse(id, message); },
-                          L"i clienti selezionati", L"il cliente selezionato", [this](long id) {
-                              HRESULT hr = shvw::ExecuteBound(m_session, L"DELETE FROM AnaData WHERE TipoAna = 1 AND IDAna = ?",
-                                                              {LONG(id)});
-                              if (SUCCEEDED(hr))
-                                  hr = shvw::ExecuteBound(m_session, L"DELETE FROM Clienti WHERE IDCliente = ?", {LONG(id)});
-                              return hr;
-                          });
 }

@@ -2,7 +2,6 @@
 
 #include "EditSel.h"
 #include "framework/BoundQuery.h"
-#include "utl/Format.h"
 
 #include <cstdint>
 
@@ -14,14 +13,14 @@ bool CodeGetsProposal(const wxString& typed)
     return first < '1' || first > '9';
 }
 
-wxString ProposeCode(const wxString& typed, const wxString& found, long count)
+wxString ProposeCode(const wxString& typed, const wxString& found, long count, bool typedBeforeNumber)
 {
     if (count <= 0 || found.empty() || typed.length() >= found.length())
         return wxString();
     const wxString number = wxString::Format("%ld", count + 1);
     if (found.length() > number.length())
         return found.Left(found.length() - number.length()) + number;
-    return found + number;
+    return (typedBeforeNumber ? typed : found) + number;
 }
 
 namespace {
@@ -86,13 +85,14 @@ wxString ProposeSupplierCode(const wxString& found, long count)
     wxString head = found.Left(first);
     const size_t zeros = static_cast<size_t>(head.Freq('0'));
     const long next = count + 1;
-    const wxString tenth = next % 10 == 0 ? FormatInteger(next / 10) : wxString();
+    // Plain digits: a display grouping ("1.000") has no place in a code.
+    const wxString tenth = next % 10 == 0 ? wxString::Format("%ld", next / 10) : wxString();
     if (!tenth.empty() && tenth.StartsWith("1") && zeros >= tenth.length())
         head.RemoveLast(); // the number grows by a digit into a zero's place
     size_t rest = first;
     while (rest < found.length() && isDigit(found[rest]))
         ++rest;
-    return head + FormatInteger(next) + found.Mid(rest);
+    return head + wxString::Format("%ld", next) + found.Mid(rest);
 }
 
 bool FindHighestCode(db::CSession& session, const wchar_t* table, long idDitta, const wxString& typed,
@@ -105,11 +105,34 @@ bool FindHighestCode(db::CSession& session, const wchar_t* table, long idDitta, 
            !found.empty();
 }
 
-wxString ProposeVehicleCode(db::CSession& session, long idDitta, const wxString& typed)
+namespace {
+
+wxString ProposeBySupplierRule(db::CSession& session, const wchar_t* table, long idDitta, const wxString& typed)
 {
     wxString found;
     long count = 0;
-    if (!FindHighestCode(session, L"Automezzi", idDitta, typed, found, count))
+    if (!FindHighestCode(session, table, idDitta, typed, found, count))
         return wxString();
     return ProposeSupplierCode(found, count);
+}
+
+} // namespace
+
+wxString ProposeVehicleCode(db::CSession& session, long idDitta, const wxString& typed)
+{
+    return ProposeBySupplierRule(session, L"Automezzi", idDitta, typed);
+}
+
+wxString ProposeNextSupplierCode(db::CSession& session, long idDitta, const wxString& typed)
+{
+    return ProposeBySupplierRule(session, L"Fornitori", idDitta, typed);
+}
+
+wxString ProposeCespiteCode(db::CSession& session, long idDitta, const wxString& typed)
+{
+    wxString found;
+    long count = 0;
+    if (!FindHighestCode(session, L"Cespiti", idDitta, typed, found, count))
+        return wxString();
+    return ProposeCode(typed, found.Left(10), count, true);
 }

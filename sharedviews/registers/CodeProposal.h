@@ -17,7 +17,9 @@ bool CodeGetsProposal(const wxString& typed);
 // text: the count plus one written in decimal, replacing as many trailing characters of the
 // found code (after it when the code is not longer than the number). Empty when the typed text
 // is not shorter than the found code, when nothing was found or the count is not positive.
-wxString ProposeCode(const wxString& typed, const wxString& found, long count);
+// typedBeforeNumber: a number as long as the found code follows the typed text, not the code
+// (the fixed assets' way).
+wxString ProposeCode(const wxString& typed, const wxString& found, long count, bool typedBeforeNumber = false);
 
 // The suppliers' rule, which the vehicles follow too: the found code with its first run of
 // digits (from its first digit 1 to 9) replaced by the count plus one in plain digits; when that
@@ -38,9 +40,16 @@ bool FindHighestCode(db::CSession& session, const wchar_t* table, long idDitta, 
 // when there is none.
 wxString ProposeVehicleCode(db::CSession& session, long idDitta, const wxString& typed);
 
+// The supplier code to propose for the typed text in the company; empty when there is none.
+wxString ProposeNextSupplierCode(db::CSession& session, long idDitta, const wxString& typed);
+
 // The customer code to propose for the typed text in the company (bound LIKE patterns, "*" a
 // wildcard); empty when there is none or the queries fail.
 wxString ProposeClientCode(db::CSession& session, long idDitta, const wxString& typed);
+
+// The fixed-asset code to propose for the typed text in the company: the customers' rule with
+// the typed text before a number as long as the found code; "*" a wildcard.
+wxString ProposeCespiteCode(db::CSession& session, long idDitta, const wxString& typed);
 
 // The article code to propose, as for customers; the typed text is a prefix matched with
 // ESCAPE, "*" the one wild card.

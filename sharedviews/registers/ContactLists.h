@@ -10,6 +10,8 @@
 #include <wx/string.h>
 
 #include <array>
+#include <cwchar>
+#include <iterator>
 #include <functional>
 #include <vector>
 
@@ -42,6 +44,23 @@ bool LoadContactValues(db::CSession& session, AnaRegister reg, LONG idAna, Conta
 // Replaces the entry's rows with the values, kind by kind in list order, every value as
 // typed. A statement that fails is skipped.
 void StoreContactValues(db::CSession& session, AnaRegister reg, LONG idAna, const ContactValues& values);
+
+// The current values of a party's five contact columns (TelUff, TelCel, Fax, EMail, Web), by
+// kind; empty where a column is null.
+template <class Set>
+std::array<wxString, CK_COUNT> CurrentContactValues(const Set& set)
+{
+    auto current = [](const auto& value, DBSTATUS status) {
+        return status == DBSTATUS_S_OK ? wxString(value, wcsnlen(value, std::size(value) - 1)) : wxString();
+    };
+    std::array<wxString, CK_COUNT> values;
+    values[CK_TELUFF] = current(set.m_TelUff, set.m_TelUffStatus);
+    values[CK_TELCEL] = current(set.m_TelCel, set.m_TelCelStatus);
+    values[CK_FAX] = current(set.m_Fax, set.m_FaxStatus);
+    values[CK_EMAIL] = current(set.m_EMail, set.m_EMailStatus);
+    values[CK_WEB] = current(set.m_Web, set.m_WebStatus);
+    return values;
+}
 
 class CContactLists {
 public:

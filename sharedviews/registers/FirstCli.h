@@ -1,22 +1,11 @@
-// "Dati Anagrafici e Contatti": the first page of the customer card. Who the customer is: code
-// (with the duplicate question and the next free code proposed while typing), person or
-// company, names, address and town, sex, birth data, the fiscal code composed from them or,
-// typed by hand, filling them in, the VAT number completing its check digit, the contact
-// boxes with their further values, and the principal activity. As the card's first page it
-// also moves the card from record to record when the sheet navigates.
+// "Dati Anagrafici e Contatti": the first page of the customer card (the page shared with the
+// supplier card, with the customer's controls, texts and code rule).
 #pragma once
 
 #include "data/ClientiSet.h"
-#include "registers/CardPage.h"
-#include "registers/ContactLists.h"
+#include "registers/FirstAnaPage.h"
 
-class CCustDrawButton;
-class CDatePickerNone;
-class CEditSel;
-class wxComboBox;
-class wxTextCtrl;
-
-class CFirstCli : public CCardPage {
+class CFirstCli : public CFirstAnaPage<ANAGRAFICHE::CClientiSet> {
 public:
     enum {
         IDD = 510,
@@ -48,61 +37,4 @@ public:
     };
 
     CFirstCli();
-
-    ANAGRAFICHE::CClientiSet* m_pSet = nullptr;
-
-    // The sheet's WM_SELVAL: 1 keeps the edits of the record left, anything else loads record
-    // lParam into the shared record; 0 stops the navigation.
-    LRESULT OnSelVal(WPARAM wParam, LPARAM lParam) override;
-    // A wizard's first page offers Next only.
-    BOOL OnSetActive() override;
-
-    wxString ToolTipText(int id) const override;
-
-    // Recomposes the fiscal code from what the page holds (a person's data complete).
-    void UpdateCodFisc();
-    // The name the dialling dialog shows.
-    wxString CallName() const;
-
-    // The year a two-digit birth year is read against (the current one unless a test sets it).
-    int m_nCurrentYear = 0;
-
-protected:
-    void BuildControls() override;
-    void OnInitDialog() override;
-    void DoDataExchange(CDataExchange* pDX) override;
-
-private:
-    wxTextCtrl* Edit(int id) const;
-    // Labels and birth fields for a person or a company; then as the record stands.
-    void ShowPerson(bool person);
-    void ShowPerSoc();
-    void Call(int kind);
-    void ReloadContacts();
-    void CheckCodeUnique(CDataExchange* pDX);
-
-    void OnBnClickedCheckPersoc(wxCommandEvent& event);
-    void OnBnClickedCheckSesso(wxCommandEvent& event);
-    void OnDtnDatetimechangeDatetimepickerDatanasc();
-    void OnEnChangeEditComnasc(wxCommandEvent& event);
-    void OnEnChangeEditRagsoc(wxCommandEvent& event);
-    void OnEnChangeEditCodFisc(wxCommandEvent& event);
-    void OnEnChangeEditPartIva(wxCommandEvent& event);
-    void OnEnChangeEditCodice(wxCommandEvent& event);
-    void OnGestCom(wxCommandEvent& event);
-    void OnGestComNasc(wxCommandEvent& event);
-    void OnPhone(wxCommandEvent& event);
-    void OnCell(wxCommandEvent& event);
-    void OnMail(wxCommandEvent& event);
-    void OnWeb(wxCommandEvent& event);
-
-    CEditSel* m_pComune = nullptr;
-    CEditSel* m_pComNasc = nullptr;
-    CEditSel* m_pCAP = nullptr;
-    CCustDrawButton* m_pPerSoc = nullptr;
-    CCustDrawButton* m_pSesso = nullptr;
-    CDatePickerNone* m_pDataNasc = nullptr;
-    CContactLists m_contacts;
-    bool m_bComuneOnly = false;
-    bool m_bComNascOnly = false;
 };

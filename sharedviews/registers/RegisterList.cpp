@@ -5,6 +5,8 @@
 #include "utl/Format.h"
 #include "win/currency.h"
 
+#include <cstdio>
+
 namespace registers {
 
 listquery::Param IntParam(long value)
@@ -77,6 +79,8 @@ listquery::Filter CRegisterRows::MakeFilter(int index, const wxString& text) con
 {
     if (index < 0 || index >= ColumnCount() || text.empty())
         return {};
+    if (m_def.makeFilter)
+        return m_def.makeFilter(index, text);
     const ListColumn& column = m_def.columns[static_cast<size_t>(index)];
     if (column.filterType == FILTER_TEXT)
         return listquery::PrefixFilter(column.name, text);
@@ -88,7 +92,8 @@ int CRegisterRows::FirstFound(const listquery::Query& search)
     if (search.where.empty() || !GetSession().IsOpen())
         return -1;
     std::unique_ptr<db::Statement> st;
-    const std::string sql = std::string("SELECT ") + m_def.key + " FROM " + m_def.from + search.where + search.orderBy;
+    // Only the first row in list order is wanted: the engine need not read the others.
+    const std::string sql = std::string("SELECT TOP 1 ") + m_def.key + " FROM " + m_def.from + search.where + search.orderBy;
     if (FAILED(GetSession().GetConnection()->Prepare(sql, st)) || FAILED(listquery::Bind(*st, search.params)) ||
         FAILED(st->Execute()) || st->MoveNext() != S_OK)
         return -1;
@@ -100,14 +105,19 @@ int CRegisterRows::FirstFound(const listquery::Query& search)
 std::string CRegisterRows::PageSelect() const
 {
     std::string sql = std::string("SELECT ") + m_def.key;
-    for (const ListColumn& column : m_def.columns)
+    for (const ListColumn& column : m_def.columns) {
         sql += std::string(", ") + column.name;
+        if (column.alsoSelect)
+            sql += std::string(", ") + column.alsoSelect;
+    }
     return sql + m_def.extraColumns;
 }
 
 std::string CRegisterRows::FindSelect(int index) const
 {
-    return std::string("SELECT ") + m_def.key + ", " + m_def.columns[static_cast<size_t>(index)].name;
+    const ListColumn& column = m_def.columns[static_cast<size_t>(index)];
+    return std::string("SELECT ") + m_def.key + ", " + column.name +
+           (column.alsoSelect ? std::string(", ") + column.alsoSelect : std::string());
 }
 
 wxString CRegisterRows::FoundText(db::Statement& st, int index)
@@ -133,16 +143,47 @@ void CRegisterRows::ReadRow(db::Statement& st, Row& row)
         m_def.readRow(st, ColumnCount(), row);
         return;
     }
-    for (int i = 0; i < ColumnCount(); ++i)
-        row.text[static_cast<size_t>(i)] = Cell(st, i + 1, i);
+    int col = 1;
+    for (int i = 0; i < ColumnCount(); ++i) {
+        row.text[static_cast<size_t>(i)] = Cell(st, col, i);
+        col += m_def.columns[static_cast<size_t>(i)].alsoSelect ? 2 : 1;
+    }
 }
 
 wxString CRegisterRows::Cell(db::Statement& st, int col, int index) const
 {
-    if (m_def.columns[static_cast<size_t>(index)].filterType == FILTER_CURRENCY)
+    if (m_def.cell)
+        return m_def.cell(st, col, index);
+    const ListColumn& column = m_def.columns[static_cast<size_t>(index)];
+    if (column.pairText)
+        return column.pairText(st, col);
+    if (column.format != CellFormat::ByFilter && st.IsNull(col))
+        return L" ";
+    switch (column.format) {
+    case CellFormat::Integer: {
+        // Formatted narrow: the column's own pattern, a fixed text of the list's definition.
+        char text[80];
+        std::snprintf(text, sizeof text, column.pattern, static_cast<int>(st.GetInt(col)));
+        return wxString::FromUTF8(text);
+    }
+    case CellFormat::Date: {
+        DBTIMESTAMP t{};
+        return st.GetDate(col, t) ? FormatDate(COleDateTime(t)) : wxString(" ");
+    }
+    case CellFormat::Amount:
+        return FormatCurrency(COleCurrency::FromScaled(st.GetCurrency(col)), wxString());
+    case CellFormat::ByFilter:
+        break;
+    }
+    if (column.filterType == FILTER_CURRENCY && !(m_def.blankNullAmounts && st.IsNull(col)))
         return FormatCurrency(COleCurrency::FromScaled(st.IsNull(col) ? 0 : st.GetCurrency(col)), wxString());
     if (st.IsNull(col))
-        return m_def.emptyText;
+        return wxString(m_def.emptyText);
+    if (column.filterType == FILTER_DATE) {
+        DBTIMESTAMP stamp{};
+        DATE date = 0;
+        return st.GetDate(col, stamp) && db::TimestampToOleDate(stamp, date) ? FormatDate(date) : wxString(" ");
+    }
     const std::string_view v = st.GetText(col);
     return wxString::FromUTF8(v.data(), v.size());
 }

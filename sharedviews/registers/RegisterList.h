@@ -11,6 +11,7 @@
 #include "win/oledate.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,10 +21,21 @@ namespace registers {
 // The most descriptors a register list knows.
 constexpr int kMaxColumns = 24;
 
+// How a cell shows its value. ByFilter: the text as stored, or in a FILTER_CURRENCY column the
+// amount (0,00 for none). The others show a null as a single space: Integer through the
+// column's pattern ("%d", "Numerazione %d"), Date as FormatDate, Amount as FormatCurrency.
+enum class CellFormat { ByFilter, Integer, Date, Amount };
+
 struct ListColumn {
     const char* name;   // the database column ("Clienti.RagSoc")
-    int filterType;     // FILTER_TYPE of the header item: FILTER_TEXT or FILTER_CURRENCY
+    int filterType;     // FILTER_TYPE of the header item: FILTER_TEXT, FILTER_CURRENCY or FILTER_DATE
     int image = -1;     // the image its cells carry (0 office telephone, 1 mobile), -1 none
+    CellFormat format = CellFormat::ByFilter;
+    const char* pattern = "%d"; // CellFormat::Integer
+    // A cell made of two columns (the contacts' last contact: its date and its text): the one
+    // selected after this, and the cell's text from the two; none by default.
+    const char* alsoSelect = nullptr;
+    wxString (*pairText)(db::Statement& st, int col) = nullptr;
 };
 
 struct Row;
@@ -36,7 +48,20 @@ struct ListDef {
     int viewKind;                // VIEW_KIND of WM_UPDATENUMBER
     const char* profileValue;    // "Settings" / this: the selection kept between sessions
     const char* title;           // "Clienti": the frame title's first part
-    int mapKind;                 // the province map's kind, 0 none
+    int mapKind;                 // the province map's kind
+    int mapCommand = 1127;       // the host's menu command that opens the map
+    bool updateFillsSideLists = true; // WM_UPDATEALLDATA refills the side lists too
+    // Rows counted and the ordered keys read only when needed (CKeyedRows::OpenCounted): a
+    // list that may hold a million rows.
+    bool countedRows = false;
+    int helpVideo = 1;           // the help video of ID_HELP
+    // A null amount shows a blank cell, as a null text does (a summary row not written yet),
+    // instead of 0,00.
+    bool blankNullAmounts = false;
+    // A list's own filter of a descriptor; empty: a prefix for text, a comparison otherwise.
+    std::function<listquery::Filter(int index, const wxString& text)> makeFilter{};
+    // A list's own cell text from the page statement's column; empty: the text, amounts formatted.
+    std::function<wxString(db::Statement& st, int col, int index)> cell{};
     // What differs among the registers, each with the customers' value by default.
     const char* emptyText = " ";        // the text of a null cell and of a row that cannot be read
     const char* extraColumns = "";      // ", UM1, HasVar": read after the descriptors' columns, for readRow
@@ -44,7 +69,6 @@ struct ListDef {
     // column 0, descriptor i in column i + 1, then the extra columns); null: the stored texts,
     // amounts as currency.
     void (*readRow)(db::Statement& st, int columns, Row& row) = nullptr;
-    int helpVideo = 1;                  // the help video of the register
     // The print templates' entity (TEMPLATE_KIND's low word); 0: the register prints nothing here.
     int printEntity = 0;
     bool countAfterPrinting = false;    // WM_UPDATENUMBER (VIEW_KIND, 0) at the end of printing

@@ -8,6 +8,7 @@
 #include "PropertiesDlg.h"
 #include "ViewProtocol.h"
 #include "map/CntItalyDlg.h"
+#include "DialogPhone.h"
 
 #include "db/Savepoint.h"
 #include "utl/Filter.h"
@@ -16,7 +17,10 @@
 #include "win/profile.h"
 
 #include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/imaglist.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
@@ -111,7 +115,7 @@ CRegisterListView::CRegisterListView(const registers::ListDef& def) : m_rows(def
     BindMessage(this, WM_GETITEMDATA, &CRegisterListView::OnGetItemData);
     BindMessage(this, WM_DELETEFILTER, &CRegisterListView::OnDeleteFilter);
     BindMessage(this, WM_MAINITALY, &CRegisterListView::OnMainItaly);
-    Bind(wxEVT_MENU, &CRegisterListView::OnItaly, this, ID_REGISTER_ITALY);
+    Bind(wxEVT_MENU, &CRegisterListView::OnItaly, this, def.mapCommand);
     Bind(wxEVT_MENU, &CRegisterListView::OnHelp, this, wxID_HELP);
     for (int id : {static_cast<int>(CModelliView::ID_FILE_PRINT), static_cast<int>(CModelliView::ID_FILE_PRINT_DIRECT),
                    static_cast<int>(CModelliView::ID_FILE_PRINT_PREVIEW)})
@@ -159,7 +163,8 @@ void CRegisterListView::OnInitialUpdate()
     FillColumns();
     SetColumnOrder();
     FillData();
-    RestoreSelection();
+    if (RestoresSelectionAtStart())
+        RestoreSelection();
 }
 
 void CRegisterListView::BuildImages()
@@ -171,6 +176,7 @@ void CRegisterListView::BuildImages()
     m_imageList = new wxImageList(16, 16, true, kStripImages);
     for (int image = 0; image < kStripImages; ++image)
         m_imageList->Add(DrawImage(image, depth), wxColour(192, 192, 192));
+    AddImages(*m_imageList, depth);
 }
 
 void CRegisterListView::SetColumnOrder()
@@ -322,11 +328,10 @@ void CRegisterListView::FillData()
     if (!HasListCtrl() || !m_pColumns)
         return;
     m_rows.SetSession(m_session);
-    const listquery::Query query =
-        listquery::BuildQuery(m_rows.QueryColumns(m_nIDDitta), *m_pColumns, false, listquery::SortSlots{});
+    const listquery::Query query = listquery::BuildQuery(QueryColumns(-1), *m_pColumns, false, listquery::SortSlots{});
     const long counted = m_rows.Count(query);
     // A query the database refuses keeps the rows before.
-    if (FAILED(m_rows.Open(query)))
+    if (FAILED(Def().countedRows ? m_rows.OpenCounted(query, counted) : m_rows.Open(query)))
         return;
     // The keys just read are the rows; they differ from the count only when another
     // workstation changed the table in between.
@@ -335,6 +340,11 @@ void CRegisterListView::FillData()
     list.SetItemCountEx(count);
     list.Refresh();
     SendToFrame(WM_UPDATENUMBER, static_cast<WPARAM>(Def().viewKind), 0);
+}
+
+listquery::Columns CRegisterListView::QueryColumns(int) const
+{
+    return m_rows.QueryColumns(m_nIDDitta);
 }
 
 long CRegisterListView::GetRowData(int row) const
@@ -390,9 +400,13 @@ void CRegisterListView::OnCellClick(wxMouseEvent& event)
     if (row < 0 || !(info.flags & LVHT_ONITEMICON))
         return;
     const wxString title = list.GetColumnText(info.iSubItem).Left(50);
+    const wxString text = GetCellText(row, info.iSubItem);
+    if ((title == "Posta Elettronica" || title == "Sito Web") && !wxString(text).Trim(true).Trim(false).empty()) {
+        CallAfter([this, row, text] { OpenAddress(row, text); });
+        return;
+    }
     if (title != "Telefono" && title != "Cellulare")
         return;
-    const wxString text = GetCellText(row, info.iSubItem);
     wxString digits;
     for (wxUniChar c : text)
         if (c >= '0' && c <= '9')
@@ -405,10 +419,25 @@ void CRegisterListView::OnCellClick(wxMouseEvent& event)
 
 void CRegisterListView::OnRowActivated(wxListEvent& event)
 {
-    // A double click opens the row's card, as the host's WM_RECORDOPEN does.
     const long id = GetRowData(static_cast<int>(event.GetIndex()));
     if (id > 0)
-        SendMessage(&GetListCtrl(), WM_RECORDOPEN, 0, id);
+        OpenRow(id);
+}
+
+void CRegisterListView::PlaceCall(const wxString& digits, const wxString& name, const BYTE* photo, size_t photoLength)
+{
+    wxWindow* parent = HasListCtrl() ? &GetListCtrl() : nullptr;
+    CDialogPhone dialog(parent);
+    dialog.m_strNumber = digits;
+    dialog.m_strName = name;
+    wxImage image;
+    if (photo && photoLength > 0) {
+        wxMemoryInputStream stream(photo, photoLength);
+        wxLogNull quiet;
+        if (image.LoadFile(stream) && image.IsOk())
+            dialog.m_pPhoto = &image;
+    }
+    dialog.Create(CDialogPhone::IDD, parent);
 }
 
 LPARAM CRegisterListView::GetItemData(int nItem) const
@@ -429,6 +458,76 @@ std::vector<long> CRegisterListView::SelectedIds() const
     return ids;
 }
 
+long CRegisterListView::SingleSelectedId() const
+{
+    if (!HasListCtrl() || GetListCtrl().GetSelectedCount() != 1)
+        return 0;
+    return GetRowData(GetListCtrl().GetNextItem(-1, LVNI_SELECTED));
+}
+
+LRESULT CRegisterListView::DeleteSelected(const std::function<bool(long id, wxString& message)>& inUse, const wxString& many,
+                                          const wxString& one, const std::function<HRESULT(long id)>& remove)
+{
+    if (!HasListCtrl())
+        return 0;
+    wxBusyCursor wait;
+    CListCtrl& list = GetListCtrl();
+    std::vector<int> rows;
+    for (int r = list.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = list.GetNextItem(r, LVNI_SELECTED))
+        rows.push_back(r);
+    if (rows.empty())
+        return 0;
+    std::vector<long> ids;
+    for (int r : rows) {
+        const long id = GetRowData(r);
+        wxString message;
+        if (!inUse(id, message))
+            return 0;
+        if (!message.empty()) {
+            AfxMessageBox(message, MB_OK | MB_ICONINFORMATION, Frame());
+            return 0;
+        }
+        ids.push_back(id);
+    }
+    if (AfxMessageBox(wxString::Format(L"Si desidera eliminare %s? Attenzione l'operazione non potrà essere annullata!",
+                                       rows.size() > 1 ? many : one),
+                      MB_YESNO | MB_ICONQUESTION, Frame()) == IDNO)
+        return 0;
+    // Inside the host's transaction a failed delete takes back what it did before failing;
+    // otherwise the guard is the view's own transaction.
+    const bool own = !m_session.IsTransactionActive();
+    db::CSavepoint guard(m_session);
+    HRESULT hr = guard.Start();
+    if (FAILED(hr)) {
+        GetOleError(hr);
+        return 0;
+    }
+    for (long id : ids) {
+        hr = remove(id);
+        if (FAILED(hr)) {
+            GetOleError(hr);
+            guard.Rollback();
+            return 0;
+        }
+    }
+    hr = guard.Release();
+    if (FAILED(hr)) {
+        GetOleError(hr);
+        if (own && m_session.IsTransactionActive())
+            m_session.Abort();
+        return 0;
+    }
+    const int last = rows.back();
+    FillData();
+    const int count = list.GetItemCount();
+    ClearSelection();
+    if (count > 0)
+        SelectRow(last < count ? last : count - 1, true);
+    else
+        list.Refresh();
+    return 1;
+}
+
 void CRegisterListView::ClearSelection()
 {
     CListCtrl& list = GetListCtrl();
@@ -437,6 +536,81 @@ void CRegisterListView::ClearSelection()
         selected.push_back(r);
     for (int r : selected)
         list.SetItemState(r, 0, LVIS_SELECTED);
+}
+
+std::vector<int> CRegisterListView::SelectedRows() const
+{
+    std::vector<int> rows;
+    if (!HasListCtrl())
+        return rows;
+    const CListCtrl& list = GetListCtrl();
+    for (int r = list.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = list.GetNextItem(r, LVNI_SELECTED))
+        rows.push_back(r);
+    return rows;
+}
+
+void CRegisterListView::ShowNewRecord(long id, const wxString& record)
+{
+    ClearSelection();
+    FillData();
+    const int row = GetDataRow(id);
+    if (row >= 0)
+        SelectRow(row, true);
+    else
+        AfxMessageBox(wxString::Format(
+                          L"Attenzione %s appena inserito ha validità fuori dal filtro e quindi non sarà visibile!", record),
+                      MB_OK | MB_ICONINFORMATION, Frame());
+}
+
+bool CRegisterListView::ConfirmDelete(size_t rows, const wxString& several, const wxString& one) const
+{
+    return AfxMessageBox(wxString::Format(L"Si desidera eliminare %s? Attenzione l'operazione non potrà essere annullata!",
+                                          rows > 1 ? several : one),
+                         MB_YESNO | MB_ICONQUESTION, Frame()) != IDNO;
+}
+
+void CRegisterListView::RefillAfterDelete(int lastSelectedRow)
+{
+    FillData();
+    const int count = GetListCtrl().GetItemCount();
+    ClearSelection();
+    if (count > 0)
+        SelectRow(lastSelectedRow < count ? lastSelectedRow : count - 1, true);
+}
+
+bool CRegisterListView::BeginOwnTransaction(bool& own)
+{
+    own = !m_session.IsTransactionActive();
+    if (!own)
+        return true;
+    const HRESULT hr = m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED);
+    if (FAILED(hr))
+        GetOleError(hr);
+    return SUCCEEDED(hr);
+}
+
+void CRegisterListView::AbortOwnTransaction(bool own, bool tellFrame)
+{
+    if (!own || !m_session.IsTransactionActive())
+        return;
+    m_session.Abort();
+    if (tellFrame)
+        SendToFrame(WM_ENDTRANSACTION, 0, 0);
+}
+
+bool CRegisterListView::CommitOwnTransaction(bool own)
+{
+    if (!own)
+        return true;
+    const HRESULT hr = m_session.Commit();
+    if (SUCCEEDED(hr))
+        return true;
+    GetOleError(hr);
+    // A commit that failed may leave the transaction open: nobody else would end it.
+    if (m_session.IsTransactionActive())
+        m_session.Abort();
+    SendToFrame(WM_ENDTRANSACTION, 0, 0);
+    return false;
 }
 
 void CRegisterListView::SelectRow(int row, bool focus)
@@ -505,8 +679,7 @@ void CRegisterListView::OnFilterChange(CHeaderEvent& event)
         return;
     // The first match in list order, the other columns' filters left out; the list itself
     // is not filtered.
-    const listquery::Query search =
-        listquery::BuildSearch(m_rows.QueryColumns(m_nIDDitta), *m_pColumns, DescriptorOf(pos), text);
+    const listquery::Query search = listquery::BuildSearch(QueryColumns(DescriptorOf(pos)), *m_pColumns, DescriptorOf(pos), text);
     const int row = m_rows.FirstFound(search);
     if (row < 0)
         return;
@@ -519,6 +692,7 @@ void CRegisterListView::OnFilterBtnClick(CHeaderEvent&)
     if (!m_pColumns)
         return;
     CHeaderCtrl* header = GetListCtrl().GetHeaderCtrl();
+    const listquery::Columns columns = QueryColumns(-1);
     int pos = 0;
     for (INT_PTR i = 0; i < m_pColumns->GetSize(); ++i) {
         CListObject* c = Descriptor(static_cast<int>(i));
@@ -532,12 +706,12 @@ void CRegisterListView::OnFilterBtnClick(CHeaderEvent&)
             c->m_strFilterText.clear();
             continue;
         }
-        // Kept as typed: the query binds it, so a second rebuild finds the same rows. A text
-        // that gives no condition (a number the pop-up's forms do not read) filters nothing.
+        // Kept as typed: the query binds it, so a second rebuild finds the same rows. A number
+        // the pop-up's forms do not read gives no condition and filters nothing, but stays the
+        // column's filter, as the user typed it.
         c->SetFilterText(text);
-        const listquery::Filter filter = m_rows.MakeFilter(static_cast<int>(i), text);
-        c->m_bFilterActive = !filter.sql.empty();
-        c->m_strFilter = filter.fileCondition;
+        c->m_bFilterActive = true;
+        c->m_strFilter = columns.makeFilter(static_cast<int>(i), text).fileCondition;
     }
     FillData();
     if (GetListCtrl().GetItemCount() == 0) {
@@ -603,22 +777,14 @@ LRESULT CRegisterListView::OnProp(WPARAM, LPARAM)
 
 LRESULT CRegisterListView::OnCloseParam(WPARAM, LPARAM)
 {
-    if (!HasListCtrl())
-        return 1;
-    CListCtrl& list = GetListCtrl();
-    const std::vector<int> order = list.GetColumnOrderArray();
-    for (size_t j = 0; j < m_arrColumnMap.size() && j < order.size(); ++j) {
-        CListObject* c = Descriptor(m_arrColumnMap[j]);
-        c->m_nWidth = static_cast<UINT>(std::max(kMinColumnWidth, list.GetColumnWidth(static_cast<int>(j))));
-        c->m_nOrder = static_cast<UINT>(order[j]);
-    }
-    return 1;
+    return HasListCtrl() ? ::OnCloseParam(GetListCtrl(), m_pColumns, m_arrColumnMap, kMinColumnWidth) : 1;
 }
 
 LRESULT CRegisterListView::OnUpdateAllData(WPARAM, LPARAM)
 {
     FillData();
-    FillSideLists();
+    if (Def().updateFillsSideLists)
+        FillSideLists();
     return 1;
 }
 
@@ -688,6 +854,8 @@ bool CRegisterListView::PreparePrintDoc()
 
 bool CRegisterListView::OnPreparePrinting(CPrintJob& job)
 {
+    if (Def().printEntity <= 0)
+        return CListViewEx::OnPreparePrinting(job); // a view that prints in its own way
     for (long id : SelectedIds())
         m_arrPrintIds.push_back(id);
     SetTemplateSheet(job);
@@ -710,6 +878,10 @@ bool CRegisterListView::OnPreparePrinting(CPrintJob& job)
 
 void CRegisterListView::OnEndPrinting()
 {
+    if (Def().printEntity <= 0) {
+        CListViewEx::OnEndPrinting();
+        return;
+    }
     m_nNumInRep = 0;
     CModelliDoc* doc = GetDocument();
     if (!doc || Def().printEntity <= 0)
@@ -734,6 +906,10 @@ void CRegisterListView::OnEndPrinting()
 
 void CRegisterListView::OnEndPrintPreview()
 {
+    if (Def().printEntity <= 0) {
+        CListViewEx::OnEndPrintPreview();
+        return;
+    }
     OnUpdateTitle(0, 0);
     SendToFrame(WM_UPDATENUMBER, static_cast<WPARAM>(Def().viewKind), 0);
 }
@@ -752,30 +928,19 @@ void CRegisterListView::OnItemChanged(CListItemChangeEvent& event)
 
 // ---- what the views' cards, deletes and side lists share --------------------------------
 
-long CRegisterListView::SingleSelectedId() const
-{
-    if (!HasListCtrl() || GetListCtrl().GetSelectedCount() != 1)
-        return 0;
-    return GetRowData(GetListCtrl().GetNextItem(-1, LVNI_SELECTED));
-}
-
 bool CRegisterListView::BeginCard(CardTransaction& t, bool savepoint)
 {
-    t.own = !m_session.IsTransactionActive();
-    HRESULT hr = S_OK;
-    if (t.own) {
-        hr = m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED);
-    } else if (savepoint) {
-        t.guard = std::make_unique<db::CSavepoint>(m_session);
-        hr = t.guard->Start();
-        if (FAILED(hr))
-            t.guard.reset();
-    }
-    if (FAILED(hr)) {
-        GetOleError(hr);
+    if (!BeginOwnTransaction(t.own))
         return false;
-    }
-    return true;
+    if (t.own || !savepoint)
+        return true;
+    t.guard = std::make_unique<db::CSavepoint>(m_session);
+    const HRESULT hr = t.guard->Start();
+    if (SUCCEEDED(hr))
+        return true;
+    t.guard.reset();
+    GetOleError(hr);
+    return false;
 }
 
 void CRegisterListView::CancelCard(CardTransaction& t, bool tellFrame)
@@ -784,31 +949,18 @@ void CRegisterListView::CancelCard(CardTransaction& t, bool tellFrame)
         t.guard->Rollback();
         t.guard.reset();
     }
-    if (!t.own)
-        return;
-    m_session.Abort();
-    if (tellFrame)
-        SendToFrame(WM_ENDTRANSACTION, 0, 0);
+    AbortOwnTransaction(t.own, tellFrame);
 }
 
 bool CRegisterListView::CommitCard(CardTransaction& t)
 {
-    HRESULT hr = S_OK;
-    if (t.guard) {
-        hr = t.guard->Release();
-        t.guard.reset();
-    } else if (t.own) {
-        hr = m_session.Commit();
-    }
+    if (!t.guard)
+        return CommitOwnTransaction(t.own);
+    const HRESULT hr = t.guard->Release();
+    t.guard.reset();
     if (SUCCEEDED(hr))
         return true;
     GetOleError(hr);
-    // A commit that failed may leave the transaction open: nobody else would end it.
-    if (t.own) {
-        if (m_session.IsTransactionActive())
-            m_session.Abort();
-        SendToFrame(WM_ENDTRANSACTION, 0, 0);
-    }
     return false;
 }
 
@@ -849,7 +1001,7 @@ LRESULT CRegisterListView::OpenCard(LPARAM lParam, const CardSteps& steps)
     return 0;
 }
 
-LRESULT CRegisterListView::NewCard(const CardSteps& steps, const wchar_t* notListed)
+LRESULT CRegisterListView::NewCard(const CardSteps& steps, const wxString& record)
 {
     if (!HasListCtrl())
         return 0;
@@ -872,7 +1024,7 @@ LRESULT CRegisterListView::NewCard(const CardSteps& steps, const wchar_t* notLis
             steps.release();
             if (!CommitCard(transaction))
                 return 0;
-            ShowAdded(id, notListed);
+            ShowNewRecord(id, record);
             return id;
         }
         GetOleError(hr);
@@ -882,98 +1034,11 @@ LRESULT CRegisterListView::NewCard(const CardSteps& steps, const wchar_t* notLis
     return 0;
 }
 
-LRESULT CRegisterListView::DeleteSelected(const std::function<bool(long id, wxString& message)>& checkInUse,
-                                          const wchar_t* plural, const wchar_t* singular,
-                                          const std::function<HRESULT(long id)>& deleteOne)
-{
-    if (!HasListCtrl())
-        return 0;
-    wxBusyCursor wait;
-    CListCtrl& list = GetListCtrl();
-    std::vector<int> rows;
-    for (int r = list.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = list.GetNextItem(r, LVNI_SELECTED))
-        rows.push_back(r);
-    if (rows.empty())
-        return 0;
-    std::vector<long> ids;
-    for (int r : rows) {
-        const long id = GetRowData(r);
-        wxString message;
-        if (!checkInUse(id, message))
-            return 0;
-        if (!message.empty()) {
-            AfxMessageBox(message, MB_OK | MB_ICONINFORMATION, Frame());
-            return 0;
-        }
-        ids.push_back(id);
-    }
-    if (!ConfirmDelete(rows.size(), plural, singular))
-        return 0;
-    return DeleteRecords(rows, ids, deleteOne) ? 1 : 0;
-}
-
 void CRegisterListView::ShowEdited(long id)
 {
     ClearSelection();
     FillData();
     SelectRow(GetDataRow(id), false);
-}
-
-void CRegisterListView::ShowAdded(long id, const wchar_t* notListed)
-{
-    ClearSelection();
-    FillData();
-    const int row = GetDataRow(id);
-    if (row >= 0)
-        SelectRow(row, true);
-    else
-        AfxMessageBox(notListed, MB_OK | MB_ICONINFORMATION, Frame());
-}
-
-bool CRegisterListView::ConfirmDelete(size_t count, const wchar_t* plural, const wchar_t* singular)
-{
-    return AfxMessageBox(wxString::Format(L"Si desidera eliminare %s? Attenzione l'operazione non potrà essere annullata!",
-                                          count > 1 ? plural : singular),
-                         MB_YESNO | MB_ICONQUESTION, Frame()) != IDNO;
-}
-
-bool CRegisterListView::DeleteRecords(const std::vector<int>& rows, const std::vector<long>& ids,
-                                      const std::function<HRESULT(long id)>& deleteOne)
-{
-    // Inside the host's transaction a failed delete takes back what it did before failing;
-    // otherwise the guard is the view's own transaction.
-    const bool own = !m_session.IsTransactionActive();
-    db::CSavepoint guard(m_session);
-    HRESULT hr = guard.Start();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        return false;
-    }
-    for (long id : ids) {
-        hr = deleteOne(id);
-        if (FAILED(hr)) {
-            GetOleError(hr);
-            guard.Rollback();
-            return false;
-        }
-    }
-    hr = guard.Release();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        if (own && m_session.IsTransactionActive())
-            m_session.Abort();
-        return false;
-    }
-    CListCtrl& list = GetListCtrl();
-    const int last = rows.empty() ? 0 : rows.back();
-    FillData();
-    const int count = list.GetItemCount();
-    ClearSelection();
-    if (count > 0)
-        SelectRow(last < count ? last : count - 1, true);
-    else
-        list.Refresh();
-    return true;
 }
 
 long CRegisterListView::StartSideList(CListCtrl* list) const

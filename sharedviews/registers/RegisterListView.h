@@ -16,6 +16,7 @@
 #include "ui/ListRows.h"
 
 #include <functional>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -103,19 +104,52 @@ protected:
             static_cast<int>(message));
     }
 
+    // The composer's columns of the list (searched -1) or of a type-ahead search in that
+    // descriptor; the base's are the ListDef's under the company's condition, and a view whose
+    // list has a further condition (a period) adds it here.
+    virtual listquery::Columns QueryColumns(int searched) const;
     // The side lists of the selected record (one selected row); the base has none.
     virtual void FillSideLists() {}
     // After a filter that leaves no rows: the side lists the view empties.
     virtual void EmptySideLists() {}
+    // A double click (or Enter) on a row: the record's id. The base opens nothing.
+    virtual void OpenRow(long id) {}
     // A click on the telephone icon of a "Telefono" or "Cellulare" cell holding digits: the
     // cell's text and its digits. The base dials nothing.
     virtual void Dial(int row, const wxString& text, const wxString& digits) {}
+    // Dials the digits with the dialling dialog over the list, showing the name and the photo
+    // read from its bytes in memory (none without bytes): no file of it is left anywhere.
+    void PlaceCall(const wxString& digits, const wxString& name, const BYTE* photo, size_t photoLength);
+    // The same for a party's record: its company name with a blank and its first name when it
+    // has one (empty without a company name), and its photo.
+    template <class Set>
+    void PlaceCall(const wxString& digits, const Set& set)
+    {
+        wxString name;
+        if (set.m_RagSocStatus == DBSTATUS_S_OK) {
+            name = wxString(set.m_RagSoc);
+            if (set.m_NomeStatus == DBSTATUS_S_OK && set.m_Nome[0])
+                name += " " + wxString(set.m_Nome);
+        }
+        const bool photo = set.m_FotoStatus == DBSTATUS_S_OK;
+        PlaceCall(digits, name, photo ? set.m_Foto : nullptr,
+                  photo ? std::min<size_t>(set.m_FotoLength, sizeof set.m_Foto) : 0);
+    }
+    // A click on the icon of a non-empty "Posta Elettronica" or "Sito Web" cell: the cell's
+    // text. The base opens nothing.
+    virtual void OpenAddress(int row, const wxString& text) {}
+    // Images the view adds to the strip after the base's three (office telephone, mobile,
+    // record), drawn at the display's colour depth; the base adds none.
+    virtual void AddImages(wxImageList& images, int depth) {}
+    // Whether the kept selection is restored by the first fill (the base); a view that restores
+    // it later says no and calls RestoreKeptSelection itself.
+    virtual bool RestoresSelectionAtStart() const { return true; }
+    void RestoreKeptSelection() { RestoreSelection(); }
 
     // ---- what the views' cards, deletes and side lists share ----
-    // The selected record when exactly one row is selected, else 0.
-    long SingleSelectedId() const;
-    // A card's transaction: the view's own when the session has none; inside the host's a
-    // savepoint when asked (a new record), so that a cancel takes back what the card wrote.
+    // A card's transaction: the view's own (BeginOwnTransaction) when the session has none;
+    // inside the host's a savepoint when asked (a new record), so that a cancel takes back
+    // what the card wrote.
     struct CardTransaction {
         bool own = false;
         std::unique_ptr<db::CSavepoint> guard;
@@ -140,23 +174,11 @@ protected:
     // WM_RECORDOPEN: the record lParam names (0: the one selected row), when it is listed, in
     // its card inside a transaction; its id when saved, else 0.
     LRESULT OpenCard(LPARAM lParam, const CardSteps& steps);
-    // WM_RECORDNEW: the new record inserted before its wizard, kept at Finish; its id, else 0.
-    LRESULT NewCard(const CardSteps& steps, const wchar_t* notListed);
-    // WM_RECORDDELETE: every selected record checked (the first in use stops everything with
-    // the view's message), the question with its wordings, then DeleteRecords; 1 when deleted.
-    LRESULT DeleteSelected(const std::function<bool(long id, wxString& message)>& checkInUse, const wchar_t* plural,
-                           const wchar_t* singular, const std::function<HRESULT(long id)>& deleteOne);
+    // WM_RECORDNEW: the new record inserted before its wizard, kept at Finish and shown by
+    // ShowNewRecord (record: "l'articolo"); its id, else 0.
+    LRESULT NewCard(const CardSteps& steps, const wxString& record);
     // After a card: the refill with the record's row selected when it is still listed.
     void ShowEdited(long id);
-    // After a new record: the refill with its row selected, or the notice that it is not listed.
-    void ShowAdded(long id, const wchar_t* notListed);
-    // "Si desidera eliminare %s? ..." with the wording for several rows or for one.
-    bool ConfirmDelete(size_t count, const wchar_t* plural, const wchar_t* singular);
-    // Runs deleteOne for each id, all or nothing (the view's own transaction, or a savepoint of
-    // the host's), then refills and selects the row at the last deleted row's place. False,
-    // with the error shown, when a statement or the commit failed.
-    bool DeleteRecords(const std::vector<int>& rows, const std::vector<long>& ids,
-                       const std::function<HRESULT(long id)>& deleteOne);
     // The first step of every side list's fill: the list emptied; the record it is filled for,
     // 0 (nothing to fill) without the list or unless exactly one row is selected.
     long StartSideList(CListCtrl* list) const;
@@ -176,8 +198,36 @@ protected:
     // The parent frame the view reports to, and a message to it.
     wxWindow* Frame() const;
     LRESULT SendToFrame(UINT message, WPARAM wParam, LPARAM lParam) const;
+    // The selected record when exactly one row is selected, else 0.
+    long SingleSelectedId() const;
+    // Deletes the selected records: each checked in list order (false: stop, the error shown;
+    // a message: shown, nothing deleted), the user asked ("Si desidera eliminare <what>? ..."
+    // with `many` or `one`), then every record removed in one transaction (the view's own or a
+    // savepoint of the host's) and the list filled again, the row at the last deleted one
+    // selected. 1 when the deletes were kept, else 0.
+    LRESULT DeleteSelected(const std::function<bool(long id, wxString& message)>& inUse, const wxString& many,
+                           const wxString& one, const std::function<HRESULT(long id)>& remove);
     // Clears the selection of every selected row.
     void ClearSelection();
+    // The selected rows, top down.
+    std::vector<int> SelectedRows() const;
+    // After a new record was stored: the list filled again and the record selected, or, when
+    // the filters leave it out, the notice that names it ("il cliente", "il cespite").
+    void ShowNewRecord(long id, const wxString& record);
+    // The common question before a delete, naming the rows (several) or the row (one): true
+    // when the user answers Yes.
+    bool ConfirmDelete(size_t rows, const wxString& several, const wxString& one) const;
+    // After rows were deleted: the list filled again and the row where the last selected one
+    // was (or the new last row) selected and focused.
+    void RefillAfterDelete(int lastSelectedRow);
+    // The view's own transaction around a card: started (read committed) only when the session
+    // has none, `own` telling which; false, with the error shown, when it cannot start.
+    bool BeginOwnTransaction(bool& own);
+    // Ends the view's own transaction after a failed or cancelled step: rolled back, the frame
+    // told when asked.
+    void AbortOwnTransaction(bool own, bool tellFrame);
+    // Commits the view's own transaction; a failure is shown, rolled back and the frame told.
+    bool CommitOwnTransaction(bool own);
     // Selects a row (with the focus when asked) and scrolls it into view.
     void SelectRow(int row, bool focus);
 

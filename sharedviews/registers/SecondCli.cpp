@@ -172,47 +172,16 @@ long CSecondCli::SelectedAgente() const
     return selected == wxNOT_FOUND ? 0 : GetComboItemData(m_pAgente, static_cast<unsigned>(selected));
 }
 
-void CSecondCli::ShowAgente(const wxString& tel, const wxString& cell, const wxString& mail, const wxString& code)
-{
-    static_cast<wxTextCtrl*>(FindWindow(IDC_EDIT_TELAGENTE))->ChangeValue(tel);
-    static_cast<wxTextCtrl*>(FindWindow(IDC_EDIT_CELAGENTE))->ChangeValue(cell);
-    ShowMailLink(m_pMail, mail);
-    static_cast<wxTextCtrl*>(FindWindow(IDC_EDIT_CODAGENTE))->ChangeValue(code);
-}
-
 void CSecondCli::OnCbnSelendokComboAgente()
 {
-    const long id = SelectedAgente();
-    if (id <= 0) {
-        ShowAgente(wxString(), wxString(), wxString(), wxString());
-        return;
-    }
-    auto agente = std::make_unique<ANAGRAFICHE::CDipendentiSet>(); // photo and notes: a large record
-    agente->m_IDDittaParam = m_nIDDitta;
-    agente->m_IDDipendenteParam = id;
-    const HRESULT hr = agente->OpenRowset(m_session);
-    if (hr != S_OK) {
-        GetOleError(hr);
-        return;
-    }
-    if (agente->MoveFirst() != S_OK)
-        return;
-    auto text = [](const auto& value, DBSTATUS status) {
-        return status == DBSTATUS_S_OK ? shvw::Text(value) : wxString();
-    };
-    ShowAgente(text(agente->m_Telefono, agente->m_TelefonoStatus), text(agente->m_Cellulare, agente->m_CellulareStatus),
-               text(agente->m_EMail, agente->m_EMailStatus), text(agente->m_Codice, agente->m_CodiceStatus));
-    UpdateToolTips();
+    if (ShowAgent(SelectedAgente(), IDC_EDIT_TELAGENTE, IDC_EDIT_CELAGENTE, m_pMail, IDC_EDIT_CODAGENTE))
+        UpdateToolTips();
 }
 
 void CSecondCli::AskAgente(UINT message, LPARAM lParam)
 {
-    wxWindow* frame = HostFrame();
-    const LRESULT result = frame ? SendMessage(frame, message, kViewKindDipendenti, lParam) : 0;
-    if (result <= 0)
-        return;
-    FillAgenti(static_cast<long>(result));
-    NotifyDataChanged(kViewKindDipendenti);
+    if (const LRESULT result = AskAgent(message, lParam); result > 0)
+        FillAgenti(static_cast<long>(result));
 }
 
 void CSecondCli::OnNewAgente(wxCommandEvent&)
@@ -235,14 +204,8 @@ void CSecondCli::OnGestCom(wxCommandEvent&)
 
 void CSecondCli::Call(int id)
 {
-    if (!m_pSet)
-        return;
-    wxString name = m_pSet->m_RagSocStatus == DBSTATUS_S_OK ? shvw::Text(m_pSet->m_RagSoc) : wxString();
-    if (m_pSet->m_NomeStatus == DBSTATUS_S_OK)
-        name += " " + shvw::Text(m_pSet->m_Nome);
-    const bool photo = m_pSet->m_FotoStatus == DBSTATUS_S_OK;
-    Dial(static_cast<wxTextCtrl*>(FindWindow(id))->GetValue(), name, photo ? m_pSet->m_Foto : nullptr,
-         photo ? std::min<size_t>(m_pSet->m_FotoLength, sizeof m_pSet->m_Foto) : 0);
+    if (m_pSet)
+        DialFor(id, *m_pSet);
 }
 
 void CSecondCli::OnPhone(wxCommandEvent&)

@@ -60,7 +60,6 @@ private:
     // The destination is the customer's own address and town until it is given one.
     void DefaultDestination();
     long SelectedAgente() const;
-    void ShowAgente(const wxString& tel, const wxString& cell, const wxString& mail, const wxString& code);
     void AskAgente(UINT message, LPARAM lParam);
     void Call(int id);
 

@@ -142,7 +142,8 @@ LRESULT OpenArticleCard(HostContext& context, UINT message, LPARAM lParam)
     LRESULT result = 0;
     {
         CArticoliView hidden;
-        SetUpRegisterView(hidden, context, layout);
+        hidden.m_pColumns = &layout;
+        GiveHostData(hidden, context);
         hidden.m_bKeepSelection = false;
         if (hidden.Create(&context.frame)) {
             hidden.GetListCtrl().Hide();
@@ -176,7 +177,8 @@ int RunArticoli(HostContext& context)
     CObArray layout;
     DefaultLayout(layout);
     auto* view = new CArticoliView();
-    SetUpRegisterView(*view, context, layout);
+    view->m_pColumns = &layout;
+    GiveHostData(*view, context);
 
     auto* menu = new wxMenu;
     menu->Append(CModelliView::ID_FILE_PRINT, "&Stampa");

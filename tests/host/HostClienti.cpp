@@ -1,14 +1,23 @@
-// The customers list in the test host: "clienti" shows the host company's customers with a
+// The customers list in the test host, and what the suppliers' shares with it: "clienti" shows the host company's customers with a
 // default layout of 15 columns, the four side lists under it (delivery notes, sites, invoices,
 // first-note entries; a double click asks the view to open the row) and a menu with the map
 // (1127), printing and help. WM_RECORDNEW and WM_RECORDOPEN of VIEW_KIND 1 that other windows
 // send to the frame go to the view, after WM_UPDATEALLDATA (1, 0). With --set quit=1 it closes
 // once the view has been filled; otherwise it stays until the frame closes. Prints the number
 // of rows, the title and the shown rows (code and company name).
+//
+// Every frame of the host answers WM_RECORDOPEN (1, id) through the customers view shown, or
+// through an invisible one without filters on the same session when none is, so that a
+// customer's card asked for by another view (the contacts' "Aggiungi a clienti") opens inside
+// that view's transaction; WM_UPDATEALLDATA (1, 0) is relayed to the view shown. A scripted
+// answer (--answer-open 1=<id>) is taken as it stands; --set carta-cliente=ok (or annulla)
+// presses OK (or Annulla) on the customer card that opens.
+#include "HostRegisterList.h"
 #include "HostRegistry.h"
 
 #include "ModelliDoc.h"
 #include "ModelliView.h"
+#include "PropSheetEx.h"
 #include "TestFrame.h"
 #include "ViewProtocol.h"
 #include "registers/ClientiView.h"
@@ -19,8 +28,11 @@
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
 
 #include <array>
+#include <memory>
 
 namespace shvwhost {
 
@@ -44,21 +56,124 @@ void DefaultLayout(CObArray& layout)
     }
 }
 
-int RunClienti(HostContext& context)
+// The customers view the "clienti" factory shows, while it does.
+CClientiView* s_shownCustomers = nullptr;
+
+SYSTEMTIME Day(const DBTIMESTAMP& stamp)
+{
+    SYSTEMTIME day{};
+    day.wYear = static_cast<WORD>(stamp.year);
+    day.wMonth = stamp.month;
+    day.wDay = stamp.day;
+    return day;
+}
+
+// --set carta-cliente=ok|annulla: once the customer card shows, its OK or Annulla is pressed.
+// The card opens after this is asked for, so it looks again every 50 ms for a while.
+void AnswerCustomerCard(const wxString& answer)
+{
+    static wxTimer timer;
+    static int tries = 0;
+    static bool bound = false;
+    static wxString pressed;
+    pressed = answer;
+    tries = 200;
+    if (!bound)
+        timer.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+            for (wxWindow* window : wxTopLevelWindows) {
+                auto* sheet = dynamic_cast<CPropSheetEx*>(window);
+                if (!sheet || !sheet->IsModal() || sheet->GetTitle() != "Gestione Cliente")
+                    continue;
+                timer.Stop();
+                PostMessage(sheet, PSM_PRESSBUTTON, pressed == "ok" ? PSBTN_OK : PSBTN_CANCEL, 0);
+                return;
+            }
+            if (--tries <= 0)
+                timer.Stop();
+        });
+    bound = true;
+    timer.Start(50);
+}
+
+// A customer's card asked of the frame: the view shown (refreshed first), else an invisible
+// view over the company's customers on the host's session.
+LRESULT OpenCustomerCard(HostContext& context, UINT message, LPARAM lParam)
+{
+    // The wait below lets queued events run, a --quit among them.
+    CCardInProgress card;
+    // A card shown before the window manager maps the frame would end up below it.
+    for (int i = 0; i < 50 && !context.frame.IsShownOnScreen(); ++i) {
+        wxMilliSleep(10);
+        wxYield();
+    }
+    if (const wxString answer = context.Member("carta-cliente"); !answer.empty())
+        AnswerCustomerCard(answer);
+    if (s_shownCustomers) {
+        CListCtrl& list = s_shownCustomers->GetListCtrl();
+        SendMessage(&list, WM_UPDATEALLDATA, VIEW_KIND_CLIENTI, 0);
+        return SendMessage(&list, message, 0, lParam);
+    }
+    CObArray layout;
+    DefaultLayout(layout);
+    auto hidden = std::make_unique<CClientiView>();
+    hidden->m_pColumns = &layout;
+    hidden->m_session = context.session;
+    hidden->m_nIDDitta = context.company;
+    hidden->m_stFrom = Day(context.from);
+    hidden->m_stTo = Day(context.to);
+    LRESULT answer = 0;
+    if (hidden->Create(&context.frame)) {
+        CListCtrl* list = &hidden->GetListCtrl();
+        list->Hide();
+        hidden->OnInitialUpdate();
+        answer = SendMessage(list, message, 0, lParam);
+        hidden.reset(); // its list goes with it
+    }
+    for (INT_PTR i = 0; i < layout.GetSize(); ++i)
+        delete layout[i];
+    return answer;
+}
+
+const bool s_cardRegistered = [] {
+    RegisterFrameSetup([](HostContext& context) {
+        HostContext* shared = &context;
+        context.frame.SetCardOpener(VIEW_KIND_CLIENTI, [shared](UINT message, LPARAM lParam) {
+            LRESULT answer = 0;
+            if (shared->frame.FindScriptedAnswer(message, VIEW_KIND_CLIENTI, answer))
+                return answer;
+            return OpenCustomerCard(*shared, message, lParam);
+        });
+        // A refresh of the customers reaches the view shown; the frame records it all the same.
+        context.frame.Bind(
+            wxEVT_VMR_MESSAGE,
+            [](VmrMessageEvent& event) {
+                event.Skip();
+                if (event.GetWParam() == VIEW_KIND_CLIENTI && s_shownCustomers)
+                    SendMessage(&s_shownCustomers->GetListCtrl(), WM_UPDATEALLDATA, VIEW_KIND_CLIENTI, 0);
+            },
+            static_cast<int>(WM_UPDATEALLDATA));
+    });
+    return true;
+}();
+
+} // namespace
+
+int RunRegisterList(HostContext& context, const RegisterListHost& host)
 {
     testenv::CTestFrame& frame = context.frame;
     CObArray layout;
     DefaultLayout(layout);
-    auto* view = new CClientiView();
-    SetUpRegisterView(*view, context, layout);
+    CRegisterListView* view = host.view;
+    view->m_pColumns = &layout;
+    GiveHostData(*view, context);
 
     auto* menu = new wxMenu;
-    menu->Append(ID_REGISTER_ITALY, "&Mappa delle province");
+    menu->Append(host.mapCommand, "&Mappa delle province");
     menu->Append(CModelliView::ID_FILE_PRINT, "&Stampa");
     menu->Append(CModelliView::ID_FILE_PRINT_PREVIEW, "&Anteprima di stampa");
     menu->Append(wxID_HELP, "&Aiuto");
     auto* bar = new wxMenuBar;
-    bar->Append(menu, "&Clienti");
+    bar->Append(menu, host.menuTitle);
     frame.SetMenuBar(bar);
 
     // Room for the shown columns and the four side lists.
@@ -71,7 +186,7 @@ int RunClienti(HostContext& context)
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     const std::array<CListCtrl*, 4> sides = {
         RegisterSideList(pane, "Movimenti", {"Numero", "Descrizione", "Data", "Causale"}, 70),
-        RegisterSideList(pane, "Commesse", {"Numero", "Descrizione", "Data", "Stato"}, 70),
+        RegisterSideList(pane, host.thirdTitle, {host.thirdColumns.begin(), host.thirdColumns.end()}, 70),
         RegisterSideList(pane, "Fatture", {"Numero", "Descrizione", "Data", "Causale"}, 70),
         RegisterSideList(pane, "Prima nota", {"Numero", "Protocollo", "Descrizione", "Data"}, 70),
     };
@@ -85,30 +200,45 @@ int RunClienti(HostContext& context)
     pane->SetSizer(sizer);
     frame.GetAuiManager().AddPane(pane, wxAuiPaneInfo().Bottom().MinSize(wxSize(-1, 150)).CaptionVisible(false));
     frame.GetAuiManager().Update();
-    view->SetListMovimenti(sides[0]);
-    view->SetListCommesse(sides[1]);
-    view->SetListFatture(sides[2]);
-    view->SetListConti(sides[3]);
+    host.attach(sides);
 
-    // Cards of customers asked by other windows: the list is refreshed, then asked.
-    frame.SetCardOpener(VIEW_KIND_CLIENTI, [&list](UINT asked, LPARAM lParam) {
-        SendMessage(&list, WM_UPDATEALLDATA, VIEW_KIND_CLIENTI, 0);
-        return SendMessage(&list, asked, 0, lParam);
-    });
+    // Cards of the register asked by other windows: the list is refreshed, then asked. The
+    // customers' cards have their opener on every frame, which finds this view while it shows.
+    const int kind = host.viewKind;
+    if (kind == VIEW_KIND_CLIENTI)
+        s_shownCustomers = static_cast<CClientiView*>(view);
+    else
+        frame.SetCardOpener(kind, [&list, kind](UINT asked, LPARAM lParam) {
+            SendMessage(&list, WM_UPDATEALLDATA, static_cast<WPARAM>(kind), 0);
+            return SendMessage(&list, asked, 0, lParam);
+        });
     SendMessage(&list, WM_UPDATETITLE);
     list.SetFocus();
 
-    context.print(wxString::Format("voci %d", list.GetItemCount()));
-    context.print("titolo " + frame.GetTitle());
-    for (int r = 0; r < list.GetItemCount() && r < 50; ++r)
-        context.print("riga " + view->GetCellText(r, 0) + " " + view->GetCellText(r, 1));
+    PrintShownRows(*view, context, frame.GetTitle());
 
     StayUntilClosed(context);
+    s_shownCustomers = nullptr;
     // The view goes before the layout it reads.
     frame.ShowView(std::make_unique<CListView>());
     for (INT_PTR i = 0; i < layout.GetSize(); ++i)
         delete layout[i];
     return 0;
+}
+
+namespace {
+
+int RunClienti(HostContext& context)
+{
+    auto* view = new CClientiView();
+    RegisterListHost host{view, "&Clienti", ID_REGISTER_ITALY, VIEW_KIND_CLIENTI, "Commesse",
+                          {"Numero", "Descrizione", "Data", "Stato"}, [view](const std::array<CListCtrl*, 4>& sides) {
+                              view->SetListMovimenti(sides[0]);
+                              view->SetListCommesse(sides[1]);
+                              view->SetListFatture(sides[2]);
+                              view->SetListConti(sides[3]);
+                          }};
+    return RunRegisterList(context, host);
 }
 
 const bool s_clientiRegistered = [] {

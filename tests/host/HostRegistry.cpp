@@ -1,9 +1,18 @@
 #include "HostRegistry.h"
 
 #include "TestFrame.h"
+#include "ViewProtocol.h"
+
+#include "ui/ListCtrl.h"
+
+#include <wx/aui/framemanager.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+
+#include <algorithm>
 
 namespace shvwhost {
 
@@ -82,25 +91,48 @@ void RunFrameSetups(HostContext& context)
         setup(context);
 }
 
+std::vector<CListCtrl*> AddSideLists(testenv::CTestFrame& frame, CListCtrl& list,
+                                     const std::vector<std::pair<wxString, std::vector<wxString>>>& sides)
+{
+    auto* pane = new wxPanel(&frame);
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    std::vector<CListCtrl*> lists;
+    for (size_t i = 0; i < sides.size(); ++i) {
+        auto* side = new CListCtrl(pane, wxID_ANY, wxDefaultPosition, wxSize(120, 140), LVS_REPORT | LVS_SHOWSELALWAYS);
+        side->SetName(sides[i].first);
+        // Each column as wide as its title (and a date), a description wider.
+        const std::vector<wxString>& columns = sides[i].second;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const int width = columns[c] == "Descrizione" ? 140 : std::max(90, side->GetTextExtent(columns[c]).x + 24);
+            side->InsertColumn(static_cast<int>(c), columns[c], LVCFMT_LEFT, width);
+        }
+        sizer->Add(side, 1, wxEXPAND | wxALL, 2);
+        const WPARAM which = i + 1;
+        side->Bind(wxEVT_LIST_ITEM_ACTIVATED, [&list, which](wxListEvent& event) {
+            SendMessage(&list, WM_LISTDBLCLK, which, event.GetIndex());
+        });
+        lists.push_back(side);
+    }
+    pane->SetSizer(sizer);
+    frame.GetAuiManager().AddPane(pane, wxAuiPaneInfo().Bottom().MinSize(wxSize(-1, 150)).CaptionVisible(false));
+    frame.GetAuiManager().Update();
+    return lists;
+}
+
+void RouteCards(testenv::CTestFrame& frame, CListCtrl& list, int kind)
+{
+    frame.SetCardOpener(kind, [&list, kind](UINT asked, LPARAM lParam) {
+        SendMessage(&list, WM_UPDATEALLDATA, static_cast<WPARAM>(kind), 0);
+        return SendMessage(&list, asked, 0, lParam);
+    });
+}
+
 } // namespace shvwhost
 
 #include "ListViewEx.h"
 #include "ui/ListCtrl.h"
 
 namespace shvwhost {
-
-void SetUpRegisterView(CListViewEx& view, HostContext& context, CObArray& layout)
-{
-    view.m_pColumns = &layout;
-    view.m_session = context.session;
-    view.m_nIDDitta = context.company;
-    view.m_stFrom.wYear = static_cast<WORD>(context.from.year);
-    view.m_stFrom.wMonth = context.from.month;
-    view.m_stFrom.wDay = context.from.day;
-    view.m_stTo.wYear = static_cast<WORD>(context.to.year);
-    view.m_stTo.wMonth = context.to.month;
-    view.m_stTo.wDay = context.to.day;
-}
 
 CListCtrl* RegisterSideList(wxWindow* parent, const wxString& title, const std::vector<const char*>& columns, int width)
 {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "db/Session.h"
+#include "ui/ListCtrl.h"
 #include "win/oledate.h"
 
 #include <wx/event.h>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CListView;
@@ -78,19 +80,58 @@ int Report(HostContext& context, int result, const char* member, long key);
 // A click on a button or a toolbar tool of a dialog, as the user's (type wxEVT_BUTTON or wxEVT_TOOL).
 void Press(wxWindow* source, wxEventType type, int id);
 
+// The side lists of a register view, under the frame's list: a report list for each entry (its
+// name and the titles of its columns, each as wide as its title), a double click on one sent to
+// the view's list as WM_LISTDBLCLK with the side list's number (from 1) and the row.
+std::vector<CListCtrl*> AddSideLists(testenv::CTestFrame& frame, CListCtrl& list,
+                                     const std::vector<std::pair<wxString, std::vector<wxString>>>& sides);
+// Cards of a register's kind that other windows ask the frame for: the list is refreshed with
+// WM_UPDATEALLDATA (kind, 0), then asked.
+void RouteCards(testenv::CTestFrame& frame, CListCtrl& list, int kind);
+
 } // namespace shvwhost
 
-class CListViewEx;
+namespace shvwhost {
+
+// What a register view takes from the host before it is shown: the session, the company and the
+// period, to the end of its last day.
+template <class View>
+void GiveHostData(View& view, HostContext& context)
+{
+    view.m_session = context.session;
+    view.m_nIDDitta = context.company;
+    view.m_stFrom.wYear = static_cast<WORD>(context.from.year);
+    view.m_stFrom.wMonth = context.from.month;
+    view.m_stFrom.wDay = context.from.day;
+    view.m_stTo.wYear = static_cast<WORD>(context.to.year);
+    view.m_stTo.wMonth = context.to.month;
+    view.m_stTo.wDay = context.to.day;
+    view.m_stTo.wHour = 23;
+    view.m_stTo.wMinute = 59;
+    view.m_stTo.wSecond = 59;
+}
+
+// Prints what a register view shows once filled: its number of rows, the frame's title and up
+// to 50 rows by their first two columns.
+template <class View>
+void PrintShownRows(View& view, HostContext& context, const wxString& title)
+{
+    const int count = view.GetListCtrl().GetItemCount();
+    context.print(wxString::Format("voci %d", count));
+    context.print("titolo " + title);
+    for (int r = 0; r < count && r < 50; ++r)
+        context.print("riga " + view.GetCellText(r, 0) + " " + view.GetCellText(r, 1));
+}
+
+} // namespace shvwhost
+
 class CListCtrl;
 class CObArray;
 class wxWindow;
 
 namespace shvwhost {
 
-// What the factories of the register views share: the view given the host's session, company,
-// period and column layout before its first update; a side list of report columns (each of
-// this width) under it.
-void SetUpRegisterView(CListViewEx& view, HostContext& context, CObArray& layout);
+// A register view's side list of report columns, each of this width.
 CListCtrl* RegisterSideList(wxWindow* parent, const wxString& title, const std::vector<const char*>& columns, int width);
 
 } // namespace shvwhost

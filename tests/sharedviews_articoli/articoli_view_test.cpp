@@ -198,8 +198,8 @@ TEST_P(ArticoliViewTest, FiltersBindTheirValuesAndTheCountFollowsTheRows)
             listquery::BuildQuery(view->Rows().QueryColumns(1), layout, false, listquery::SortSlots{});
         EXPECT_EQ(view->Rows().Count(q), static_cast<long>(c.codes.size()));
         EXPECT_EQ(Column(c.column).m_strFilterText, c.text);
-        // A text that gives no condition leaves the filter inactive.
-        EXPECT_EQ(Column(c.column).m_bFilterActive, c.codes.size() < 4);
+        // Even a text that gives no condition stays the column's filter.
+        EXPECT_TRUE(Column(c.column).m_bFilterActive);
         List().GetHeaderCtrl()->ClearAllFilters();
         HeaderEvent(wxEVT_HDN_FILTERBTNCLICK, c.column);
         EXPECT_FALSE(Column(c.column).m_bFilterActive);

@@ -53,6 +53,7 @@ TEST(CodeProposal, SupplierRuleKeepsTheDigitsOfTheCodeFound)
         {"F9", 9, "F10"},           // no zero to give way
         {"F09A12", 9, "F10A12"},    // only the first run of digits is replaced
         {"F0999", 999, "F01000"},   // from 1,000 on: plain digits, no '.'
+        {"F00009999", 9999, "F00010000"}, // the zeros counted against "1000", not a grouped "1.000"
         {"F000", 5, "F000"},        // no digit from 1 to 9: unchanged
         {"SENZA", 3, "SENZA"},
         {"F0009", 0, ""},           // no count

@@ -1,16 +1,23 @@
-// The customers list in the test frame over a fixture of two companies, on both engines: what
-// the list shows, the sort clicks, filters and type-ahead with awkward texts, the selection
-// kept in the profile, the columns written back, deletes and their checks, and the side lists.
-#include "RegisterListFixture.h"
+// The customers and suppliers lists in the test frame over a fixture of two companies, on both
+// engines: what the list shows, the sort clicks, filters and type-ahead with awkward texts, the
+// selection kept in the profile, the columns written back, the record sheet's transactions,
+// deletes and their checks, and the side lists. The tests of the shared machinery run on both
+// registers: an instantiation's prefix ("Clienti/", "Fornitori/") names the register.
+#include "SharedSchema.h"
 
 #include "Gui.h"
+#include "ListViewTest.h"
 #include "MessageBoxHook.h"
+#include "TestEnv.h"
 #include "TestFrame.h"
 
 #include "ModelliDoc.h"
 #include "PropSheetEx.h"
 #include "ViewProtocol.h"
 #include "registers/ClientiView.h"
+#include "registers/FornitoriView.h"
+#include "map/CntItalyDlg.h"
+#include "map/ItalyFigures.h"
 
 #include "db/Utf8.h"
 #include "ui/HeaderCtrl.h"
@@ -20,6 +27,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
+#include <wx/image.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -29,10 +37,32 @@
 
 namespace {
 
-class ClientiViewTest : public shvwtest::RegisterListFixture<CClientiView> {
+// What the shared tests need to know of a register.
+struct Register {
+    const wchar_t* table;
+    const wchar_t* key;
+    int viewKind;
+    const char* lastValue; // the profile value of the kept selection
+    const char* noun;      // in the messages: "cliente"
+    const char* caption;   // of the record sheet
+    int pages;             // of the record sheet
+    const wchar_t* newRow; // what a new record holds besides its company
+    std::function<CRegisterListView*()> make;
+};
+
+const Register kClienti{L"Clienti", L"IDCliente", VIEW_KIND_CLIENTI, "LastCli", "cliente", "Gestione Cliente", 4,
+                        L"PerSoc = 0 AND Sesso = 0 AND Nazione = 'IT' AND Codice IS NULL",
+                        [] { return new CClientiView(); }};
+const Register kFornitori{L"Fornitori", L"IDFornitore", VIEW_KIND_FORNITORI, "LastFor", "fornitore", "Gestione Fornitore",
+                          3, L"PerSoc = 0 AND Sesso = 0 AND Nazione = 'IT' AND Codice IS NULL AND Vettore = 0",
+                          [] { return new CFornitoriView(); }};
+
+class RegisterViewTest : public shvwtest::SharedDbTest {
 protected:
     void SetUp() override
     {
+        const std::string suite = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
+        reg = suite.rfind("Fornitori/", 0) == 0 ? &kFornitori : &kClienti;
         SharedDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -43,31 +73,84 @@ protected:
         order = Customer(1, L"'C003', 'ORDER IMPIANTI', NULL", L"'02 555'", L"20");
         bianchi = Customer(1, L"'C004', 'Bianchi', NULL", L"NULL", L"0");
         Customer(2, L"'C001', 'Altra Ditta', NULL", L"NULL", L"0");
-        MakeLayoutAndFrame({L"Codice", L"Ragione sociale", L"Nome", L"Indirizzo", L"Comune", L"Banca", L"Partita IVA",
-                            L"Codice fiscale", L"Telefono", L"Cellulare", L"Provincia", L"Regione", L"Dare", L"Avere",
-                            L"Saldo"});
+        testenv::AddShownColumns(layout,
+                                 {L"Codice", L"Ragione sociale", L"Nome", L"Indirizzo", L"Comune", L"Banca",
+                                  L"Partita IVA", L"Codice fiscale", L"Telefono", L"Cellulare", L"Provincia",
+                                  L"Regione", L"Dare", L"Avere", L"Saldo"},
+                                 80);
+        frame = new testenv::CTestFrame();
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            frame->Destroy();
+            testenv::PumpEvents();
+        }
+        testenv::DeleteColumns(layout);
+        SharedDbTest::TearDown();
     }
 
+    // A customer or supplier of the register under test.
     long Customer(long ditta, const std::wstring& names, const std::wstring& tel, const std::wstring& dare)
     {
-        return Insert(L"Clienti", L"IDCliente",
+        return Insert(reg->table, reg->key,
                       L"IDDitta, Codice, RagSoc, Nome, IDComune, IDBanca, TelUff, Dare, PerSoc, Sesso, Nazione",
                       std::to_wstring(ditta) + L", " + names + L", " + std::to_wstring(lodi) + L", " +
                           std::to_wstring(banca) + L", " + tel + L", " + dare + L", 0, 0, 'IT'");
     }
 
+    void Show()
+    {
+        view = reg->make();
+        view->m_pColumns = &layout;
+        view->m_session = m_session;
+        view->m_nIDDitta = 1;
+        view->m_stFrom.wYear = 2024;
+        view->m_stFrom.wMonth = view->m_stFrom.wDay = 1;
+        view->m_stTo.wYear = 2024;
+        view->m_stTo.wMonth = 12;
+        view->m_stTo.wDay = 31;
+        frame->ShowView(std::unique_ptr<CListView>(view), new CModelliDoc());
+    }
+
+    CListCtrl& List() { return view->GetListCtrl(); }
+    CListObject& Column(int i) { return *static_cast<CListObject*>(layout[i]); }
+
+    // The codes of the rows, top down.
+    std::vector<wxString> Codes()
+    {
+        std::vector<wxString> out;
+        for (int r = 0; r < List().GetItemCount(); ++r)
+            out.push_back(view->GetCellText(r, 0));
+        return out;
+    }
+    std::vector<long> Selected() { return view->SelectedIds(); }
+
+    void HeaderEvent(wxEventType type, int item) { testenv::SendHeaderEvent(List(), type, item); }
+    void ApplyFilter(int item, const wxString& text) { testenv::ApplyHeaderFilter(List(), item, text); }
+    void TypeFilter(int item, const wxString& text) { testenv::TypeHeaderFilter(List(), item, text); }
     int Count(UINT message)
     {
         int n = 0;
         for (const auto& m : frame->GetMessages())
-            n += m.message == message && m.wParam == VIEW_KIND_CLIENTI && m.lParam == 0;
+            n += m.message == message && m.wParam == static_cast<WPARAM>(reg->viewKind) && m.lParam == 0;
         return n;
     }
 
+    // The rows of the register's table, with a condition.
+    long long Rows(const std::wstring& where = std::wstring())
+    {
+        return Scalar((L"SELECT COUNT(*) FROM " + std::wstring(reg->table) + where).c_str());
+    }
+
+    const Register* reg = &kClienti;
+    CObArray layout;
+    testenv::CTestFrame* frame = nullptr;
+    CRegisterListView* view = nullptr;
     long lodi = 0, banca = 0, rossi = 0, dangelo = 0, order = 0, bianchi = 0;
 };
 
-TEST_P(ClientiViewTest, ShowsTheCompanysCustomersWithTheirTexts)
+TEST_P(RegisterViewTest, ShowsTheCompanysCustomersWithTheirTexts)
 {
     frame->RecordMessages(WM_UPDATENUMBER);
     Show();
@@ -90,7 +173,7 @@ TEST_P(ClientiViewTest, ShowsTheCompanysCustomersWithTheirTexts)
     EXPECT_EQ(Count(WM_UPDATENUMBER), 2);
 }
 
-TEST_P(ClientiViewTest, SortClicksCycleAndKeepTheSelection)
+TEST_P(RegisterViewTest, SortClicksCycleAndKeepTheSelection)
 {
     Show();
     view->ReselectIds({order, bianchi});
@@ -118,7 +201,7 @@ TEST_P(ClientiViewTest, SortClicksCycleAndKeepTheSelection)
     }
 }
 
-TEST_P(ClientiViewTest, FiltersBindTheirValues)
+TEST_P(RegisterViewTest, FiltersBindTheirValues)
 {
     Show();
     struct Case {
@@ -150,10 +233,10 @@ TEST_P(ClientiViewTest, FiltersBindTheirValues)
         HeaderEvent(wxEVT_HDN_FILTERBTNCLICK, c.column);
         EXPECT_FALSE(Column(c.column).m_bFilterActive);
     }
-    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti"), 5);
+    EXPECT_EQ(Rows(), 5);
 }
 
-TEST_P(ClientiViewTest, ALayoutsConditionFieldIsNeverRun)
+TEST_P(RegisterViewTest, ALayoutsConditionFieldIsNeverRun)
 {
     // The filter is built from the text; the condition kept in the layout file is not SQL the
     // view runs, whatever it holds.
@@ -164,7 +247,7 @@ TEST_P(ClientiViewTest, ALayoutsConditionFieldIsNeverRun)
     EXPECT_EQ(Codes(), (std::vector<wxString>{"C001"}));
 }
 
-TEST_P(ClientiViewTest, HiddenColumnsLoseTheirFiltersAndDeleteFilterKeepsTheTexts)
+TEST_P(RegisterViewTest, HiddenColumnsLoseTheirFiltersAndDeleteFilterKeepsTheTexts)
 {
     Column(2).m_bVisible = false;
     Column(2).m_bFilterActive = true;
@@ -181,7 +264,7 @@ TEST_P(ClientiViewTest, HiddenColumnsLoseTheirFiltersAndDeleteFilterKeepsTheText
     EXPECT_EQ(Column(0).m_strFilterText, "C001");
 }
 
-TEST_P(ClientiViewTest, TypeAheadSelectsTheFirstMatchWithoutFiltering)
+TEST_P(RegisterViewTest, TypeAheadSelectsTheFirstMatchWithoutFiltering)
 {
     Show();
     HeaderEvent(wxEVT_HDN_ITEMCLICK, 1); // by name: Bianchi, D'Angelo, ORDER, Rossi
@@ -208,7 +291,7 @@ TEST_P(ClientiViewTest, TypeAheadSelectsTheFirstMatchWithoutFiltering)
     }
 }
 
-TEST_P(ClientiViewTest, TheStoredSelectionIsRestoredByItsRules)
+TEST_P(RegisterViewTest, TheStoredSelectionIsRestoredByItsRules)
 {
     struct Case {
         const char* name;
@@ -225,7 +308,7 @@ TEST_P(ClientiViewTest, TheStoredSelectionIsRestoredByItsRules)
         {"trailing bytes", true, {bianchi}, 3, {bianchi}},
     };
     // A profile of this test's own, so that the first case finds no value.
-    const wxString product = wxString::Format("ClientiTest%lu%c", static_cast<unsigned long>(wxGetProcessId()),
+    const wxString product = wxString::Format("%sTest%lu%c", wxString(reg->table), static_cast<unsigned long>(wxGetProcessId()),
                                               GetParam() == db::Engine::SQLite ? 's' : 'p');
     SetAppProfile(CProfile::OpenUser("Velmora", product));
     for (const Case& c : cases) {
@@ -236,7 +319,7 @@ TEST_P(ClientiViewTest, TheStoredSelectionIsRestoredByItsRules)
                 for (int s = 0; s < 32; s += 8)
                     data.push_back(static_cast<BYTE>(id >> s));
             data.resize(data.size() + static_cast<size_t>(c.extraBytes), 0xff);
-            GetAppProfile().WriteProfileBinary("Settings", "LastCli", data.data(), static_cast<UINT>(data.size()));
+            GetAppProfile().WriteProfileBinary("Settings", reg->lastValue, data.data(), static_cast<UINT>(data.size()));
         }
         Show();
         EXPECT_EQ(Selected(), c.expected);
@@ -244,14 +327,14 @@ TEST_P(ClientiViewTest, TheStoredSelectionIsRestoredByItsRules)
         view->ReselectIds({dangelo});
         frame->ShowView(std::make_unique<CListView>());
         std::vector<BYTE> kept;
-        ASSERT_TRUE(GetAppProfile().GetProfileBinary("Settings", "LastCli", kept));
+        ASSERT_TRUE(GetAppProfile().GetProfileBinary("Settings", reg->lastValue, kept));
         EXPECT_EQ(kept.size(), 4u);
         EXPECT_EQ(kept.empty() ? 0 : kept[0], static_cast<BYTE>(dangelo));
     }
     wxRemoveFile(CProfile::UserFile("Velmora", product));
 }
 
-TEST_P(ClientiViewTest, CloseParamWritesWidthsAndOrderBack)
+TEST_P(RegisterViewTest, CloseParamWritesWidthsAndOrderBack)
 {
     Column(3).m_bVisible = false;
     Show();
@@ -268,6 +351,8 @@ TEST_P(ClientiViewTest, CloseParamWritesWidthsAndOrderBack)
     EXPECT_EQ(Column(1).m_nOrder, 0u);
     EXPECT_EQ(Column(4).m_nOrder, 3u); // the fourth list column: descriptor 3 is hidden
 }
+
+class ClientiViewTest : public RegisterViewTest {};
 
 TEST_P(ClientiViewTest, DeleteChecksStopEverythingAndAConfirmedDeleteRemovesTheRows)
 {
@@ -292,7 +377,10 @@ TEST_P(ClientiViewTest, DeleteChecksStopEverythingAndAConfirmedDeleteRemovesTheR
     EXPECT_EQ(Selected(), std::vector<long>{order});
 }
 
-TEST_P(ClientiViewTest, TheCardRunsInTheViewsOwnTransactionOrInTheHosts)
+INSTANTIATE_TEST_SUITE_P(Clienti, ClientiViewTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         ::shvwtest::EngineName);
+
+TEST_P(RegisterViewTest, TheCardRunsInTheViewsOwnTransactionOrInTheHosts)
 {
     frame->ServeViews();
     Show();
@@ -304,9 +392,13 @@ TEST_P(ClientiViewTest, TheCardRunsInTheViewsOwnTransactionOrInTheHosts)
         return n;
     };
     bool navigation = false;
+    int pages = 0;
+    wxString caption;
     const auto endWith = [&](int code) {
-        testenv::DriveNextModal<CPropSheetEx>(hook, [&navigation, code](CPropSheetEx& s) {
+        testenv::DriveNextModal<CPropSheetEx>(hook, [&navigation, &pages, &caption, code](CPropSheetEx& s) {
             navigation = s.m_bNavigation;
+            pages = s.GetPageCount();
+            caption = s.GetTitle();
             s.EndModal(code);
         });
     };
@@ -315,6 +407,8 @@ TEST_P(ClientiViewTest, TheCardRunsInTheViewsOwnTransactionOrInTheHosts)
     endWith(wxID_CANCEL);
     EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, rossi), 0);
     EXPECT_TRUE(navigation);
+    EXPECT_EQ(pages, reg->pages);
+    EXPECT_EQ(caption, reg->caption);
     EXPECT_EQ(ends(), 1);
     EXPECT_FALSE(m_session.IsTransactionActive());
     // A double click on a row opens its card the same way.
@@ -341,8 +435,13 @@ TEST_P(ClientiViewTest, TheCardRunsInTheViewsOwnTransactionOrInTheHosts)
     endWith(ID_WIZFINISH);
     const LRESULT added = SendMessage(&List(), WM_RECORDNEW, 0, 0);
     EXPECT_GT(added, 0);
-    EXPECT_EQ(hook.last(), "Attenzione il cliente appena inserito ha validità fuori dal filtro e quindi non sarà visibile!");
-    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE IDDitta = 1"), 5);
+    EXPECT_EQ(hook.last(), wxString::Format("Attenzione il %s appena inserito ha validità fuori dal filtro e quindi non "
+                                            "sarà visibile!",
+                                            reg->noun));
+    EXPECT_EQ(Rows(L" WHERE IDDitta = 1"), 5);
+    EXPECT_EQ(Rows(L" WHERE IDDitta = 1 AND " + std::wstring(reg->key) + L" = " + std::to_wstring(added) + L" AND " +
+                   reg->newRow),
+              1);
     EXPECT_FALSE(m_session.IsTransactionActive());
 
     // Inside the host's transaction: no navigation, nothing committed, and a cancelled new
@@ -356,27 +455,29 @@ TEST_P(ClientiViewTest, TheCardRunsInTheViewsOwnTransactionOrInTheHosts)
     EXPECT_TRUE(m_session.IsTransactionActive());
     EXPECT_EQ(ends(), 2);
     ASSERT_EQ(m_session.Commit(), S_OK);
-    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE IDDitta = 1"), 5);
+    EXPECT_EQ(Rows(L" WHERE IDDitta = 1"), 5);
 }
 
 // A commit the engine refuses (a check deferred to the commit) leaves no transaction open on
 // the session and no customer behind; the frame hears the end, and the user the engine's error.
-TEST_P(ClientiViewTest, ACommitTheEngineRefusesLeavesNoTransactionOpen)
+TEST_P(RegisterViewTest, ACommitTheEngineRefusesLeavesNoTransactionOpen)
 {
     if (GetParam() == db::Engine::PostgreSQL) {
         ASSERT_EQ(m_session.Execute(L"CREATE FUNCTION refuse_commit() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
                                     L"'refused at commit'; END $$ LANGUAGE plpgsql"),
                   S_OK);
-        ASSERT_EQ(m_session.Execute(L"CREATE CONSTRAINT TRIGGER Clienti_Refuse AFTER INSERT ON Clienti DEFERRABLE "
-                                    L"INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION refuse_commit()"),
-                  S_OK);
+        const std::wstring trigger = L"CREATE CONSTRAINT TRIGGER Refuse AFTER INSERT ON " + std::wstring(reg->table) +
+                                     L" DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION refuse_commit()";
+        ASSERT_EQ(m_session.Execute(trigger.c_str()), S_OK);
     } else {
         // A reference to no row, checked only at the commit.
-        for (const wchar_t* sql :
-             {L"PRAGMA foreign_keys = ON", L"CREATE TABLE Nowhere (ID INTEGER PRIMARY KEY)",
-              L"CREATE TABLE Refuse (Ref INTEGER REFERENCES Nowhere (ID) DEFERRABLE INITIALLY DEFERRED)",
-              L"CREATE TRIGGER Clienti_Refuse AFTER INSERT ON Clienti BEGIN INSERT INTO Refuse VALUES (1); END"})
-            ASSERT_EQ(m_session.Execute(sql), S_OK) << db::ToUtf8(sql);
+        const std::wstring trigger = L"CREATE TRIGGER Refuse_Insert AFTER INSERT ON " + std::wstring(reg->table) +
+                                     L" BEGIN INSERT INTO Refuse VALUES (1); END";
+        for (const std::wstring& sql :
+             {std::wstring(L"PRAGMA foreign_keys = ON"), std::wstring(L"CREATE TABLE Nowhere (ID INTEGER PRIMARY KEY)"),
+              std::wstring(L"CREATE TABLE Refuse (Ref INTEGER REFERENCES Nowhere (ID) DEFERRABLE INITIALLY DEFERRED)"),
+              trigger})
+            ASSERT_EQ(m_session.Execute(sql.c_str()), S_OK) << db::ToUtf8(sql);
     }
     frame->ServeViews();
     Show();
@@ -389,14 +490,14 @@ TEST_P(ClientiViewTest, ACommitTheEngineRefusesLeavesNoTransactionOpen)
     for (const auto& m : frame->GetMessages())
         ends += m.message == WM_ENDTRANSACTION;
     EXPECT_EQ(ends, 1);
-    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti WHERE IDDitta = 1"), 4);
+    EXPECT_EQ(Rows(L" WHERE IDDitta = 1"), 4);
     // The session goes on: the next card opens in a transaction of its own.
     testenv::DriveNextModal<CPropSheetEx>(hook, [](CPropSheetEx& s) { s.EndModal(wxID_CANCEL); });
     EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, rossi), 0);
     EXPECT_FALSE(m_session.IsTransactionActive());
 }
 
-TEST_P(ClientiViewTest, AClickOnATelephoneIconAsksToDial)
+TEST_P(RegisterViewTest, AClickOnATelephoneIconAsksToDial)
 {
     for (int i = 0; i < 15; ++i)
         Column(i).m_nWidth = 60;
@@ -424,11 +525,14 @@ TEST_P(ClientiViewTest, AClickOnATelephoneIconAsksToDial)
     EXPECT_EQ(hook.messages().size(), 1u);
 }
 
-SHVW_ENGINES(ClientiViewTest);
+INSTANTIATE_TEST_SUITE_P(Clienti, RegisterViewTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         ::shvwtest::EngineName);
+INSTANTIATE_TEST_SUITE_P(Fornitori, RegisterViewTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         ::shvwtest::EngineName);
 
 // A document of the fixture with a causal of the given warehouse kinds (da, a; -1 none: no
 // warehouse details) or invoicing details, dated in or out of the period.
-class ClientiSideListsTest : public ClientiViewTest {
+class ClientiSideListsTest : public RegisterViewTest {
 protected:
     long Causale(const wchar_t* descrizione)
     {
@@ -514,6 +618,7 @@ TEST_P(ClientiSideListsTest, ListTheDocumentsWhoseCausalMakesTheCustomerTheirPar
     Document("Fatture", 1, fattDaBolle, "F5", 1, 0, other);
 
     Show();
+    auto* view = static_cast<CClientiView*>(this->view);
     CListCtrl movimenti(frame, wxID_ANY), fatture(frame, wxID_ANY), commesse(frame, wxID_ANY), conti(frame, wxID_ANY);
     for (CListCtrl* side : {&movimenti, &fatture, &commesse, &conti})
         for (int c = 0; c < 4; ++c)
@@ -553,6 +658,195 @@ TEST_P(ClientiSideListsTest, ListTheDocumentsWhoseCausalMakesTheCustomerTheirPar
     view->SetListConti(nullptr);
 }
 
-SHVW_ENGINES(ClientiSideListsTest);
+INSTANTIATE_TEST_SUITE_P(Clienti, ClientiSideListsTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         ::shvwtest::EngineName);
+
+} // namespace
+
+namespace {
+
+// The suppliers' own rules: the six uses that keep a supplier, the side lists with the orders.
+class FornitoriViewTest : public ClientiSideListsTest {
+protected:
+    CFornitoriView& Fornitori() { return *static_cast<CFornitoriView*>(view); }
+    long Conto(long associa)
+    {
+        return Insert(L"Conti", L"IDConto", L"IDDitta, Tipo", L"1, " + std::to_wstring(associa << 16));
+    }
+    void Order(long supplier, int cliFor, const char* numero, int month, const wchar_t* evasione, int year = 2024)
+    {
+        std::unique_ptr<db::Statement> st;
+        ASSERT_EQ(m_session.GetConnection()->Prepare("INSERT INTO Ordini (IDDitta, CliFor, IDCliFor, Numero, Descrizione, "
+                                                     "Data) VALUES (1, ?, ?, ?, ?, ?)",
+                                                     st),
+                  S_OK);
+        DBTIMESTAMP day{};
+        day.year = static_cast<std::int16_t>(year);
+        day.month = static_cast<std::uint16_t>(month);
+        day.day = 10;
+        st->BindInt(1, cliFor);
+        st->BindInt(2, supplier);
+        st->BindText(3, numero);
+        st->BindText(4, std::string("Ordine ") + numero);
+        st->BindDate(5, day);
+        ASSERT_EQ(st->Execute(), S_OK);
+        const long id = static_cast<long>(Scalar(L"SELECT MAX(IDOrdine) FROM Ordini"));
+        Insert(L"AppOrd", L"IDOrdine", L"IDOrdine, Evasione",
+               std::to_wstring(id) + L", " + (evasione ? L"'" + std::wstring(evasione) + L"'" : std::wstring(L"NULL")));
+    }
+};
+
+TEST_P(FornitoriViewTest, EachUseRefusesTheDeleteWithItsOwnMessage)
+{
+    const std::wstring o = std::to_wstring(order);
+    const long acquisto = Causale(L"Acquisto");
+    CauMag(acquisto, 2, 3);
+    const long vendita = Causale(L"Vendita");
+    CauMag(vendita, 3, 0);
+    struct Case {
+        const char* use;
+        std::function<void()> fixture;
+        const char* message; // after "Trovato il fornitore [C003] ORDER IMPIANTI "
+    };
+    const Case cases[] = {
+        {"delivery-note party", [&] { Document("Bolle", 1, acquisto, "B1", 3, order, 0); }, "nei D.D.T."},
+        {"carrier of a delivery note",
+         [&] { Insert(L"Bolle", L"IDBolla", L"IDDitta, IDVettore1", L"1, " + o); },
+         "utilizzato come vettore nei D.D.T."},
+        {"carrier of an invoice",
+         [&] { Insert(L"Fatture", L"IDFattura", L"IDDitta, IDVettore2", L"1, " + o); },
+         "come vettore nelle fatture"},
+        {"order", [&] { Order(order, 0, "O1", 2, nullptr); }, "negli ordini"},
+        {"vehicle insurer",
+         [&] { Insert(L"Automezzi", L"IDAutomezzo", L"IDDitta, IDAssicuratore", L"1, " + o); },
+         "come assicuratore degli automezzi"},
+        {"first-note line on a suppliers' account",
+         [&] { Insert(L"SottoPrimaNota", L"IDSottoPrimaNota", L"IDAna, IDConto", o + L", " + std::to_wstring(Conto(2))); },
+         "nella prima nota"},
+    };
+    // What does not keep it: a delivery note of a customer's causal, another company's carrier,
+    // a customer's order, a line on a customers' account.
+    Document("Bolle", 1, vendita, "B0", 3, 0, order);
+    Insert(L"Bolle", L"IDBolla", L"IDDitta, IDVettore1", L"2, " + o);
+    Order(order, 1, "O0", 2, nullptr);
+    Insert(L"SottoPrimaNota", L"IDSottoPrimaNota", L"IDAna, IDConto", o + L", " + std::to_wstring(Conto(1)));
+    Insert(L"AnaData", L"IDAnaData", L"TipoAna, IDAna, Tipo, Data", L"2, " + o + L", 0, '02 1'");
+    Show();
+    testenv::MessageBoxHook hook;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.use);
+        ASSERT_EQ(m_session.StartTransaction(), S_OK);
+        c.fixture();
+        view->ReselectIds({rossi, order});
+        EXPECT_EQ(SendMessage(&List(), WM_RECORDDELETE, 0, 0), 0);
+        EXPECT_EQ(hook.last(), wxString::Format("Trovato il fornitore [C003] ORDER IMPIANTI %s, eliminare tutte le "
+                                                "registrazioni del fornitore e riprovare!",
+                                                c.message));
+        EXPECT_EQ(Rows(L" WHERE IDDitta = 1"), 4);
+        m_session.Abort(); // the use goes, for the next case to stand alone
+    }
+    // None of them left: the confirmed delete removes the supplier's row and nothing else.
+    hook.Answer(wxID_YES);
+    view->ReselectIds({order});
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDDELETE, 0, 0), 1);
+    EXPECT_EQ(hook.last(), "Si desidera eliminare il fornitore selezionato? Attenzione l'operazione non potrà essere "
+                           "annullata!");
+    EXPECT_EQ(Rows(L" WHERE IDFornitore = " + o), 0);
+    EXPECT_EQ(Rows(), 4);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM AnaData"), 1);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Ordini"), 1);
+}
+
+TEST_P(FornitoriViewTest, SideListsFollowTheSupplierAndOrdersShowTheirState)
+{
+    const long acquisto = Causale(L"Acquisto");
+    CauMag(acquisto, 2, 3);
+    const long reso = Causale(L"Reso a fornitore");
+    CauMag(reso, 3, 1);
+    const long vendita = Causale(L"Vendita");
+    CauMag(vendita, 1, 0);
+    Document("Bolle", 1, acquisto, "B1", 3, rossi, 0); // from the supplier
+    Document("Bolle", 1, reso, "B2", 5, 0, rossi);     // to the supplier
+    Document("Bolle", 1, vendita, "B3", 6, rossi, 0);  // a customer's kinds: not listed
+    const long fattAcquisto = Causale(L"Fattura acquisto");
+    Insert(L"CauFatt", L"IDCauFatt", L"IDCausale, TipoFatt, IDCauMag, CauMag", std::to_wstring(fattAcquisto) + L", 0, 1, 0");
+    const long fattVendita = Causale(L"Fattura differita");
+    Insert(L"CauFatt", L"IDCauFatt", L"IDCausale, TipoFatt, IDCauMag, CauMag", std::to_wstring(fattVendita) + L", 0, 2, 0");
+    Document("Fatture", 1, fattAcquisto, "F1", 3, rossi, 0);
+    Document("Fatture", 1, fattVendita, "F2", 4, 0, rossi);
+    Order(rossi, 0, "O1", 2, L"Evaso");
+    Order(rossi, 0, "O2", 9, nullptr);       // no state: the column stays empty
+    Order(rossi, 1, "O3", 4, L"Evaso");      // a customer's order of the same id
+    Order(dangelo, 0, "O4", 4, L"Evaso");    // another supplier's
+    Order(rossi, 0, "O5", 12, L"Da evadere", 2023); // before the period
+
+    Show();
+    CListCtrl movimenti(frame, wxID_ANY), ordini(frame, wxID_ANY), fatture(frame, wxID_ANY), conti(frame, wxID_ANY);
+    for (CListCtrl* side : {&movimenti, &ordini, &fatture, &conti})
+        for (int c = 0; c < 4; ++c)
+            side->InsertColumn(c, "c");
+    view->ReselectIds({rossi});
+    Fornitori().SetListMovimenti(&movimenti);
+    Fornitori().SetListOrdini(&ordini);
+    Fornitori().SetListFatture(&fatture);
+    Fornitori().SetListConti(&conti);
+    EXPECT_EQ(Numbers(movimenti), (std::vector<wxString>{"B2", "B1"}));
+    EXPECT_EQ(Numbers(fatture), (std::vector<wxString>{"F1"}));
+    ASSERT_EQ(Numbers(ordini), (std::vector<wxString>{"O2", "O1"}));
+    EXPECT_EQ(ordini.GetItemText(1, 1), "Ordine O1");
+    EXPECT_EQ(ordini.GetItemText(1, 2), "10/02/2024");
+    EXPECT_EQ(ordini.GetItemText(1, 3), "Evaso");
+    EXPECT_EQ(ordini.GetItemText(0, 3), "");
+
+    // WM_UPDATEALLDATA refills the list alone.
+    ordini.DeleteItem(0);
+    EXPECT_EQ(SendMessage(&List(), WM_UPDATEALLDATA, 0, 0), 1);
+    EXPECT_EQ(ordini.GetItemCount(), 1);
+    EXPECT_EQ(movimenti.GetItemCount(), 2);
+
+    // A double click on an order asks the frame for kind 13 and refills after a positive answer.
+    frame->ServeViews();
+    frame->ScriptAnswer(WM_RECORDOPEN, VIEW_KIND_ORDINI, 0);
+    SendMessage(&List(), WM_LISTDBLCLK, 2, 0);
+    EXPECT_EQ(ordini.GetItemCount(), 1);
+    frame->ScriptAnswer(WM_RECORDOPEN, VIEW_KIND_ORDINI, 1);
+    SendMessage(&List(), WM_LISTDBLCLK, 2, 0);
+    EXPECT_EQ(ordini.GetItemCount(), 2);
+
+    // A filter that leaves nobody empties all four.
+    conti.InsertItem(0, "x");
+    ApplyFilter(0, "ZZZ");
+    for (CListCtrl* side : {&movimenti, &ordini, &fatture, &conti})
+        EXPECT_EQ(side->GetItemCount(), 0);
+    Fornitori().SetListMovimenti(nullptr);
+    Fornitori().SetListOrdini(nullptr);
+    Fornitori().SetListFatture(nullptr);
+    Fornitori().SetListConti(nullptr);
+}
+
+TEST_P(FornitoriViewTest, TheMapOpensWithTheSuppliersCounts)
+{
+    // The map's picture, in the program folder that the profile names.
+    testenv::TempDir program("program");
+    SetAppProfile(std::make_unique<CProfile>());
+    GetAppProfile().WriteProfileString("Settings", "Directory", program.path().string() + "/");
+    wxImage picture(40, 20);
+    ASSERT_TRUE(picture.SaveFile((program.path() / "Italia.jpg").string(), wxBITMAP_TYPE_JPEG));
+    Show();
+    testenv::MessageBoxHook hook;
+    std::vector<int> kinds;
+    hook.onDialog = [&kinds](wxDialog* dialog) {
+        if (auto* map = dynamic_cast<CCntItalyDlg*>(dialog))
+            kinds.push_back(map->m_nKind);
+        return static_cast<int>(wxID_CANCEL);
+    };
+    wxCommandEvent command(wxEVT_MENU, ID_FORNITORI_ITALY);
+    view->ProcessEvent(command);
+    EXPECT_EQ(SendMessage(&List(), WM_MAINITALY, 0, 0), 1);
+    EXPECT_EQ(kinds, (std::vector<int>{italymap::KIND_FORNITORI, italymap::KIND_FORNITORI}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fornitori, FornitoriViewTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         ::shvwtest::EngineName);
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "SharedSchema.h"
 
 #include "Gui.h"
-#include "HeaderEvents.h"
+#include "ListFilters.h"
 #include "TestFrame.h"
 
 #include "ModelliDoc.h"

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -98,25 +99,73 @@ TEST_P(ModelFile, HoldsTheBaseRows)
     EXPECT_GT(Count("Cambi"), 100);
 }
 
-TEST_P(ModelFile, TheDesignersFieldQueryListsTheCompanyFieldsForEveryTemplateKind)
+// The field ids the data-field tool offers for a template's entity and form, sorted.
+std::vector<int> OfferedIds(const Rows& fields)
 {
-    // The query as the data-field tool runs it, with a template's entity and form.
-    for (const auto& [entity, form] : {std::pair{1, 0}, {5, 2}, {27, 1}, {0, 3}}) {
-        const Rows fields = Query("SELECT IDStampa, Nome, NCat FROM Stampe WHERE (Tipo = " + std::to_string(entity) +
-                                  " OR Tipo = 0) AND (SottoTipo = " + std::to_string(form) +
+    std::vector<int> ids;
+    for (const auto& f : fields)
+        ids.push_back(std::stoi(f[0]));
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+std::vector<int> IdRange(int first, int last)
+{
+    std::vector<int> ids;
+    for (int id = first; id <= last; ++id)
+        ids.push_back(id);
+    return ids;
+}
+
+TEST_P(ModelFile, TheDesignersFieldQueryOffersTheFieldsOfEveryTemplateKind)
+{
+    // The company fields 1 to 40 and 46 and the page fields of every template (41, 42, 47);
+    // the list-only page fields 43 to 45 on list templates (form 2); the customers' fields on
+    // customers' templates (entity 1), the suppliers' on suppliers' (entity 2).
+    const std::vector<int> common = [] {
+        std::vector<int> ids = IdRange(1, 42);
+        ids.insert(ids.end(), {46, 47});
+        return ids;
+    }();
+    const std::vector<int> listOnly = {43, 44, 45};
+    const std::vector<int> customers = IdRange(100, 174), suppliers = IdRange(200, 258);
+    const std::vector<int> vehicles = IdRange(500, 522);
+    struct Case {
+        int entity, form;
+        std::vector<const std::vector<int>*> parts;
+    };
+    const Case cases[] = {
+        {1, 1, {&common, &customers}},           // a customers' card
+        {1, 2, {&common, &listOnly, &customers}}, // a customers' list
+        {2, 2, {&common, &listOnly, &suppliers}}, // a suppliers' list
+        {2, 1, {&common, &suppliers}},
+        {5, 2, {&common, &listOnly, &vehicles}}, // a vehicles' list
+        {27, 1, {&common}},
+        {0, 3, {&common}},
+    };
+    for (const Case& c : cases) {
+        const Rows fields = Query("SELECT IDStampa, Nome, NCat FROM Stampe WHERE (Tipo = " + std::to_string(c.entity) +
+                                  " OR Tipo = 0) AND (SottoTipo = " + std::to_string(c.form) +
                                   " OR SottoTipo = 3) \t\t\t\t\tORDER BY Categoria, Nome");
-        ASSERT_EQ(fields.size(), 41u) << entity << "/" << form;
-        std::vector<int> ids;
+        std::vector<int> expected;
+        for (const auto* part : c.parts)
+            expected.insert(expected.end(), part->begin(), part->end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(OfferedIds(fields), expected) << c.entity << "/" << c.form;
         for (const auto& f : fields)
-            ids.push_back(std::stoi(f[0]));
-        std::sort(ids.begin(), ids.end());
-        EXPECT_EQ(ids.front(), 1);
-        EXPECT_EQ(ids[39], 40);
-        EXPECT_EQ(ids.back(), 46);
+            EXPECT_FALSE(f[1].empty()) << "field " << f[0] << " has no name";
     }
+    // The texts compare without case, as the catalogue's columns do ("IVA" after "Indirizzo").
     const Rows ordered = Query("SELECT Categoria, Nome FROM Stampe ORDER BY Categoria, Nome");
-    EXPECT_TRUE(std::is_sorted(ordered.begin(), ordered.end()));
+    const auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        return text;
+    };
+    EXPECT_TRUE(std::is_sorted(ordered.begin(), ordered.end(), [&](const auto& a, const auto& b) {
+        return std::pair{lower(a[0]), lower(a[1])} < std::pair{lower(b[0]), lower(b[1])};
+    }));
     EXPECT_EQ(Query("SELECT Nome FROM Stampe WHERE IDStampa = 1"), (Rows{{"Ragione Sociale"}}));
+    EXPECT_EQ(Count("Stampe"), 41 + 6 + 75 + 59 + 23);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ModelFile, ::testing::Values("ModZor.mdb", "Caspilo.mdb"),

@@ -12,7 +12,7 @@
 #include "win/profile.h"
 
 #include "Gui.h"
-#include "HeaderEvents.h"
+#include "ListFilters.h"
 #include "LocalMainApp.h"
 
 #include <gtest/gtest.h>

@@ -1043,6 +1043,8 @@ const std::vector<TableDef> kSharedSchema = {
      },
      {
          {"SottoPrimaNota_IDPrimaNota", {"IDPrimaNota"}},
+         // The account and register sums of the journal's lines.
+         {"SottoPrimaNota_IDConto", {"IDConto", "IDAna"}},
      }},
     {"AppPN",
      {

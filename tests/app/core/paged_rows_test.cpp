@@ -24,6 +24,7 @@ class CTestRows : public listquery::CPagedRows<Row> {
 public:
     CTestRows() : CPagedRows("Righe", "IDRiga") {}
     using CPagedRows::FindKey;
+    using CPagedRows::KeyAt;
 
 private:
     std::string PageSelect() const override { return "SELECT IDRiga, Testo"; }
@@ -133,6 +134,59 @@ TEST_F(PagedRows, FindKeyFollowsEveryReload)
     EXPECT_EQ(rows.FindKey(3), -1);
     rows.Close();
     EXPECT_EQ(rows.FindKey(7), -1);
+}
+
+// Rows are read on from the first one painted, and back from it when the list scrolls up onto
+// rows it holds: whichever way the list moves, each cell is its own row's.
+TEST_F(PagedRows, CellsFollowTheRowsWhicheverWayTheListScrolls)
+{
+    ASSERT_TRUE(Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                     "INSERT INTO Righe SELECT i, printf('riga%03d', i) FROM n"));
+    Load(" ORDER BY Testo DESC, IDRiga ASC");
+    const auto expected = [](int row) { return wxString::Format("riga%03d", 300 - row); };
+    // The last screen, then up a line at a time, a jump back, down past the rows held, the top.
+    const int visits[] = {260, 299, 259, 258, 200, 230, 150, 199, 0, 63, 64, 140};
+    for (int row : visits)
+        EXPECT_EQ(rows.GetCellText(row, 0), expected(row)) << row;
+    for (int row = 299; row >= 0; --row)
+        ASSERT_EQ(rows.GetCellText(row, 0), expected(row)) << row;
+    EXPECT_EQ(rows.GetCellText(300, 0), " ");
+    // A record deleted since the load leaves its row blank, the others in place.
+    ASSERT_TRUE(Exec("DELETE FROM Righe WHERE IDRiga = 150"));
+    rows.DropPages();
+    EXPECT_EQ(rows.GetCellText(150, 0), " ");
+    EXPECT_EQ(rows.GetCellText(149, 0), expected(149));
+    EXPECT_EQ(rows.GetCellText(151, 0), expected(151));
+}
+
+// A counted query: the first pages come by their place, the rows further down and the lookups
+// by key from the ordered keys read when first needed; the same rows either way.
+TEST_F(PagedRows, CountedRowsReadByPlaceThenByKey)
+{
+    ASSERT_TRUE(Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                     "INSERT INTO Righe SELECT i, printf('riga%03d', i) FROM n"));
+    listquery::Query query;
+    query.where = " WHERE IDRiga > ?";
+    query.orderBy = " ORDER BY Testo DESC, IDRiga ASC";
+    query.params = {listquery::Param{}};
+    // A count that failed opens nothing.
+    EXPECT_EQ(rows.OpenCounted(query, -1), E_FAIL);
+    EXPECT_EQ(rows.GetRowCount(), 0);
+    ASSERT_EQ(rows.OpenCounted(query, 300), S_OK);
+    EXPECT_EQ(rows.GetRowCount(), 300);
+    EXPECT_EQ(rows.GetCellText(0, 0), "riga300");
+    EXPECT_EQ(rows.KeyAt(100), 200); // a row of a page read by its place
+    EXPECT_EQ(rows.GetCellText(127, 0), "riga173");
+    EXPECT_EQ(rows.GetCellText(128, 0), "riga172"); // the first page read by key
+    EXPECT_EQ(rows.GetCellText(299, 0), "riga001");
+    EXPECT_EQ(rows.FindKey(1), 299);
+    EXPECT_EQ(rows.KeyAt(300), 0);
+    EXPECT_EQ(rows.FindText(0, "riga150"), 150);
+    // Opened again: the lookups by key come first this time.
+    ASSERT_EQ(rows.OpenCounted(query, 300), S_OK);
+    EXPECT_EQ(rows.FindKey(300), 0);
+    EXPECT_EQ(rows.GetCellText(1, 0), "riga299");
+    EXPECT_EQ(rows.GetCellText(299, 0), "riga001");
 }
 
 } // namespace

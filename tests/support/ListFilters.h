@@ -1,5 +1,6 @@
-// A user's clicks on a list's header and typing in its filter cells, as the header sends them:
-// a column click, the filter cell's text being typed (type-ahead), its filter button (apply).
+// A list's header as its user drives it in the register views' suites: a header notification
+// sent as the header sends it, a filter typed and applied with the filter button, a filter
+// typed (the type-to-find search).
 #pragma once
 
 #include "ui/HeaderCtrl.h"
@@ -16,16 +17,16 @@ inline void HeaderEvent(CListCtrl& list, wxEventType type, int item)
     header->GetEventHandler()->ProcessEvent(e);
 }
 
-inline void TypeFilter(CListCtrl& list, int item, const wxString& text)
-{
-    list.GetHeaderCtrl()->SetFilterText(item, text);
-    HeaderEvent(list, wxEVT_HDN_FILTERCHANGE, item);
-}
-
 inline void ApplyFilter(CListCtrl& list, int item, const wxString& text)
 {
     list.GetHeaderCtrl()->SetFilterText(item, text);
     HeaderEvent(list, wxEVT_HDN_FILTERBTNCLICK, item);
+}
+
+inline void TypeFilter(CListCtrl& list, int item, const wxString& text)
+{
+    list.GetHeaderCtrl()->SetFilterText(item, text);
+    HeaderEvent(list, wxEVT_HDN_FILTERCHANGE, item);
 }
 
 } // namespace testenv

@@ -1,0 +1,188 @@
+// The fixed-assets list over 50,000 assets put into use over ten years (bench/gen_shared), one
+// in ten without its summary row, through the list's own rows (CRegisterRows with the assets'
+// columns and the period or date filter: COUNT, the ordered keys, pages of rows by key) against
+// the same statements run with the sqlite3 API: the first screenful after a fill restricted to
+// one year, a date filter in the period's place, an amount filter on the residual, a sort click
+// on the value, and type-to-find by code. Target: the list within 2 times the raw figure.
+//
+// With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
+// empty database, the list's cases run on PostgreSQL as well (engine 1).
+#include "GenShared.h"
+#include "ListLayout.h"
+#include "RawSqlite.h"
+#include "SharedBenchDb.h"
+
+#include "registers/CespitiView.h"
+#include "utl/ListObject.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kAssets = 50000;
+constexpr int kScreen = 40;
+constexpr long kCompany = 1;
+
+struct Database : bench::SharedDb {
+    std::string path; // the SQLite file, for the raw figures
+};
+
+bool Fill(Database& d, const std::wstring& connection, bool pg)
+{
+    if (!bench::OpenSharedDb(d, connection))
+        return false;
+    benchgen::SharedOptions options;
+    options.customers = 10;
+    options.suppliers = 10;
+    options.articles = 10;
+    options.deliveryNotes = 10;
+    options.photoBytes = 10;
+    options.notesChars = 10;
+    options.assets = kAssets;
+    options.firstYear = 2015;
+    options.years = 10;
+    if (!benchgen::GenerateShared(d.session, BRIVOLTA_DATA_DIR, options, d.error))
+        return false;
+    if (pg)
+        bench::SettlePg(d.session);
+    return true;
+}
+
+Database* ForEngine(benchmark::State& state)
+{
+    if (state.range(0) != 0)
+        return bench::SharedDbFor<Database>(state, "assets_list", Fill);
+    static bench::ScratchDatabase scratch("assets_list", "shared.mdb");
+    static Database d;
+    static const bool ready = (d.path = scratch.path, Fill(d, scratch.connection, false));
+    if (ready)
+        return &d;
+    state.SkipWithError(("SQLite: " + d.error).c_str());
+    return nullptr;
+}
+
+enum Case { kPeriod, kDate, kAmount, kSort, kFind };
+
+struct Layout : bench::ListLayout {
+    Layout() : ListLayout(8) {}
+};
+
+SYSTEMTIME Day(int year, int month, int day, bool endOfDay = false)
+{
+    SYSTEMTIME t{};
+    t.wYear = static_cast<WORD>(year);
+    t.wMonth = static_cast<WORD>(month);
+    t.wDay = static_cast<WORD>(day);
+    if (endOfDay) {
+        t.wHour = 23;
+        t.wMinute = t.wSecond = 59;
+    }
+    return t;
+}
+
+void Configure(Case c, Layout& layout)
+{
+    if (c == kDate) {
+        layout[CCespitiView::kDateColumn].m_bFilterActive = true;
+        layout[CCespitiView::kDateColumn].SetFilterText("COMPRESO tra #01/01/20# e #30/06/21#");
+    }
+    if (c == kAmount) {
+        layout[6].m_bFilterActive = true;
+        layout[6].SetFilterText("MAGGIORE di #10.000,50#");
+    }
+    if (c == kSort)
+        layout[4].m_nSort = 1; // the value, descending
+}
+
+listquery::Columns Columns(const registers::CRegisterRows& rows, Layout& layout)
+{
+    return CCespitiView::AssetColumns(rows, kCompany, Day(2020, 1, 1), Day(2020, 12, 31, true), &layout[CCespitiView::kDateColumn]);
+}
+
+const wxString kFound = "CES49990"; // near the end in key order
+
+void RunList(benchmark::State& state, Database& d)
+{
+    const Case c = static_cast<Case>(state.range(1));
+    Layout layout;
+    Configure(c, layout);
+    registers::CRegisterRows rows(CCespitiView::ListDefinition());
+    rows.SetSession(d.session);
+    const listquery::Columns columns = Columns(rows, layout);
+    const listquery::Query query = listquery::BuildQuery(columns, layout.a, false, listquery::SortSlots{});
+    if (c == kFind)
+        rows.Open(query);
+    for (auto _ : state) {
+        std::size_t work = 0;
+        if (c == kFind) {
+            work += static_cast<std::size_t>(rows.FirstFound(listquery::BuildSearch(columns, layout.a, 0, kFound)) + 1);
+        } else {
+            work += static_cast<std::size_t>(rows.Count(query));
+            rows.Open(query);
+            for (int r = 0; r < kScreen && r < rows.GetRowCount(); ++r)
+                for (int col = 0; col < rows.ColumnCount(); ++col)
+                    work += rows.GetCellText(r, col).length();
+        }
+        benchmark::DoNotOptimize(work);
+    }
+}
+
+void BM_List(benchmark::State& state)
+{
+    if (Database* d = ForEngine(state))
+        RunList(state, *d);
+}
+
+void RunRaw(benchmark::State& state, const Database& d)
+{
+    const Case c = static_cast<Case>(state.range(1));
+    Layout layout;
+    Configure(c, layout);
+    const registers::ListDef& def = CCespitiView::ListDefinition();
+    registers::CRegisterRows rows(def);
+    const listquery::Columns columns = Columns(rows, layout);
+    const listquery::Query query = listquery::BuildQuery(columns, layout.a, false, listquery::SortSlots{});
+    bench::RawSqlite raw(d.path);
+    const bench::RawList list(raw, def);
+    std::vector<std::int64_t> keys;
+    if (c == kFind)
+        list.ReadKeys(query, keys);
+    for (auto _ : state) {
+        std::size_t work = 0;
+        if (c == kFind) {
+            work += static_cast<std::size_t>(list.Find(listquery::BuildSearch(columns, layout.a, 0, kFound), keys) + 1);
+        } else {
+            work += static_cast<std::size_t>(list.Count(query));
+            list.ReadKeys(query, keys);
+            work += list.Screen(keys, 0, kScreen);
+        }
+        benchmark::DoNotOptimize(work);
+    }
+}
+
+void BM_Raw(benchmark::State& state)
+{
+    if (state.range(0) != 0) {
+        state.SkipWithError("the raw figures are SQLite's");
+        return;
+    }
+    if (Database* d = ForEngine(state))
+        RunRaw(state, *d);
+}
+
+BENCHMARK(BM_List)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int engine = 0; engine <= 1; ++engine)
+        for (int c = kPeriod; c <= kFind; ++c)
+            b->Args({engine, c});
+    b->ArgNames({"engine", "case"})->Unit(benchmark::kMillisecond);
+});
+BENCHMARK(BM_Raw)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int c = kPeriod; c <= kFind; ++c)
+        b->Args({0, c});
+    b->ArgNames({"engine", "case"})->Unit(benchmark::kMillisecond);
+});
+
+} // namespace

@@ -1,0 +1,159 @@
+// What the customers and suppliers lists share beyond the register list machinery: the record
+// sheet that opens and creates a party in a local transaction (or inside the host's), deletes
+// with their in-use checks, the side lists of the selected party (delivery notes, invoices,
+// first-note entries, and a third list of the view's own), and dialling from a telephone cell.
+// The two views differ only in their values: record, texts, checks, kinds.
+#pragma once
+
+#include "ListQuery.h"
+#include "registers/RegisterListView.h"
+
+#include <memory>
+#include <vector>
+
+class CCardPage;
+
+namespace registers {
+
+// An integer parameter of a bound statement.
+inline listquery::Param IntParam(long value)
+{
+    listquery::Param p;
+    p.number = value;
+    return p;
+}
+
+// A statement prepared, bound and run on the session; null on failure.
+std::unique_ptr<db::Statement> RunBound(const db::CSession& session, const std::string& sql,
+                                        const std::vector<listquery::Param>& params);
+// A column's text, or a date by FormatDate; empty when null.
+wxString ColumnText(db::Statement& st, int col);
+wxString ColumnDate(db::Statement& st, int col);
+// A day of the period as a parameter: its start, or its last second.
+listquery::Param DayParam(const SYSTEMTIME& day, bool endOfDay);
+
+} // namespace registers
+
+template <class TSet>
+class CAnagraficaView : public CRegisterListView {
+public:
+    // The values of one register of parties.
+    struct AnaDef {
+        LONG TSet::*key;              // the record's key column
+        LONG TSet::*keyParam;         // and the parameter that selects it
+        const wchar_t* caption;       // "Gestione Cliente"
+        const wchar_t* recordName;    // "Cliente"
+        const wchar_t* outsideFilter; // the notice for a new record the filters hide
+        const wchar_t* deleteMany;    // "i clienti selezionati"
+        const wchar_t* deleteOne;     // "il cliente selezionato"
+        int movDa, movA;              // the warehouse kinds that make the party a document's origin, destination
+        int associa;                  // the high word of the accounts' Tipo associated with the party
+        const wchar_t* primaNota;     // the message of a first-note line on such an account
+        std::vector<const wchar_t*> deletes; // the statements that delete one party, its id bound
+        int thirdKind;                // the VIEW_KIND of the third side list
+    };
+
+    CAnagraficaView(const registers::ListDef& def, const AnaDef& ana);
+    ~CAnagraficaView() override;
+
+    // The base's start, then a double click on a row opens its card.
+    void OnInitialUpdate() override;
+
+    // ---- side lists handed in by the host (report lists of four columns) ----
+    void SetListMovimenti(CListCtrl* list);
+    void SetListFatture(CListCtrl* list);
+    void SetListConti(CListCtrl* list);
+    void FillMovimenti();
+    void FillFatture();
+    void FillConti();
+
+    CListCtrl* m_pListMovimenti = nullptr;
+    CListCtrl* m_pListFatture = nullptr;
+    CListCtrl* m_pListConti = nullptr;
+
+    // ---- protocol handlers ----
+    LRESULT OnOpen(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNew(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDel(WPARAM wParam, LPARAM lParam);
+    LRESULT OnListDblClk(WPARAM wParam, LPARAM lParam);
+
+    // The name of a party in the messages: "[code] company name first name".
+    static wxString MessageName(const TSet& set);
+
+    // ---- printing the selected parties through a page template ----
+    // Loads the template the user picks into the view's document, remembering the one it held;
+    // false (nothing changed, nothing shown) without a selection, when the document's save
+    // question or the chooser is cancelled, or when the template cannot be opened.
+    bool PreparePrintDoc();
+    // The print commands: the template, then the printer (or the preview).
+    void OnFilePrint(wxCommandEvent& event);
+    void OnFilePrintPreview(wxCommandEvent& event);
+
+protected:
+    // One in-use check of a delete: a row of its statement refuses with its message.
+    struct Check {
+        const char* sql;
+        std::vector<listquery::Param> params;
+        const wchar_t* message; // "%s" the party's name
+        const char* table = nullptr; // run only where the database has it
+    };
+
+    // The third side list and its fill.
+    virtual CListCtrl* ThirdList() const = 0;
+    virtual void FillThird() = 0;
+    // The sheet's pages over the record; a wizard for a new party.
+    virtual int RunSheet(TSet& set, bool wizard, bool navigation) = 0;
+    // The checks of a delete before the first-note one, in order.
+    virtual std::vector<Check> InUseChecks(long id) const = 0;
+    // The columns of a new row besides the company, person/company, sex and nationality.
+    virtual void SetNewDefaults(TSet&) {}
+
+    // Runs a sheet with the view's caption over the pages (session set), modal.
+    int RunPages(bool wizard, bool navigation, std::initializer_list<CCardPage*> pages);
+
+    void FillSideLists() override;
+    void EmptySideLists() override;
+    void Dial(int row, const wxString& text, const wxString& digits) override;
+
+    // The selected party when exactly one row is selected, else 0.
+    long SingleSelectedId() const;
+
+    // The print job's steps: the ids and the page count; one card or list page; the end,
+    // however the job ended, puts back the template the document held before.
+    bool OnPreparePrinting(CPrintJob& job) override;
+    bool OnPrint(wxDC& dc, const CPrintPageInfo& page) override;
+    void OnEndPrinting() override;
+    void OnEndPrintPreview() override;
+
+private:
+    // The party's record of the company, null (with the error shown when asked) when it cannot
+    // be read.
+    std::unique_ptr<TSet> ReadRecord(long id, bool reportErrors, HRESULT* result = nullptr);
+    // The delivery notes or invoices of the party whose causal makes it their origin or
+    // destination.
+    void FillDocuments(CListCtrl* list, bool invoices);
+    // The first check that finds the party in use: its message, empty when none; false when a
+    // check could not run (the error shown).
+    bool CheckInUse(long id, wxString& message);
+    // Starts the view's own transaction (read committed) when the session has none; false,
+    // with the error shown, when it cannot start.
+    bool BeginOwn(bool& own);
+    // Ends the view's own transaction after a failed step: rolled back, the frame told.
+    void AbortOwn(bool own, bool tellFrame);
+    // Commits the view's own transaction; a failure is shown, rolled back and the frame told.
+    bool CommitOwn(bool own);
+    void OnRowActivated(wxListEvent& event);
+    void BindList();
+    // A card page: the record of the page's id in the data fields; a list page: the records of
+    // the page's rows. The company's and the page's fields in both.
+    void PrintCard(wxDC& dc, const CPrintPageInfo& page);
+    void PrintList(wxDC& dc, const CPrintPageInfo& page);
+    // Takes every drawing object (the row copies too) out of the document.
+    void EmptyPrintDocument();
+    // Puts back the template held before printing (or none); false when that failed.
+    bool RestorePrevTemplate();
+
+    AnaDef m_ana;
+    bool m_bListBound = false;
+    int m_nPrintPages = 0;
+};

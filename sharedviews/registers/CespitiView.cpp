@@ -1,0 +1,382 @@
+#include "registers/CespitiView.h"
+
+#include "Lookups.h"
+#include "PropSheetEx.h"
+#include "ViewProtocol.h"
+#include "data/CespitiSet.h"
+#include "framework/BoundQuery.h"
+#include "registers/DepreciationPlan.h"
+#include "registers/FirstCesp.h"
+#include "registers/SecondCesp.h"
+
+#include "db/Savepoint.h"
+#include "utl/Filter.h"
+#include "utl/ListObject.h"
+#include "win/msgbox.h"
+#include "win/oledate.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(CCespitiView, CRegisterListView);
+
+namespace {
+
+using listquery::Param;
+
+Param DateParam(const SYSTEMTIME& t)
+{
+    Param p;
+    p.kind = Param::Kind::Date;
+    p.date.year = static_cast<std::int16_t>(t.wYear);
+    p.date.month = t.wMonth;
+    p.date.day = t.wDay;
+    p.date.hour = t.wHour;
+    p.date.minute = t.wMinute;
+    p.date.second = t.wSecond;
+    return p;
+}
+
+// A filter's date (a calendar day) at the time of day given.
+Param DayParam(DATE day, int hour, int minute, int second)
+{
+    const COleDateTime d(day);
+    Param p;
+    p.kind = Param::Kind::Date;
+    p.date.year = static_cast<std::int16_t>(d.GetYear());
+    p.date.month = static_cast<std::uint16_t>(d.GetMonth());
+    p.date.day = static_cast<std::uint16_t>(d.GetDay());
+    p.date.hour = static_cast<std::uint16_t>(hour);
+    p.date.minute = static_cast<std::uint16_t>(minute);
+    p.date.second = static_cast<std::uint16_t>(second);
+    return p;
+}
+
+// The columns a new asset takes from the accounts the fewest of the company's assets use.
+struct AccountDefault {
+    const wchar_t* sql;
+    LONG ANAGRAFICHE::_CCespitiSetAccessor::*value;
+    DBSTATUS ANAGRAFICHE::_CCespitiSetAccessor::*status;
+};
+
+} // namespace
+
+const registers::ListDef& CCespitiView::ListDefinition()
+{
+    static const registers::ListDef def{
+        .from = "Cespiti LEFT JOIN AppCespiti ON Cespiti.IDCespite = AppCespiti.IDCespite",
+        .key = "Cespiti.IDCespite",
+        .company = "Cespiti.IDDitta",
+        .columns = {{"Cespiti.Codice", FILTER_TEXT},
+         {"Cespiti.Descrizione", FILTER_TEXT},
+         {"Cespiti.DataUtil", FILTER_DATE},
+         {"Cespiti.Categoria", FILTER_TEXT},
+         {"Cespiti.Valore", FILTER_CURRENCY},
+         {"AppCespiti.Accantonato", FILTER_CURRENCY},
+         {"AppCespiti.Residuo", FILTER_CURRENCY},
+         {"AppCespiti.MinPlus", FILTER_CURRENCY}},
+        .viewKind = VIEW_KIND_CESPITI,
+        .profileValue = "LastCespite",
+        .title = "Cespiti",
+        .mapKind = 0,
+        .blankNullAmounts = true, // no summary row yet: blank, not 0,00
+    };
+    return def;
+}
+
+CCespitiView::CCespitiView() : CRegisterListView(ListDefinition())
+{
+    BindListMessage(WM_RECORDOPEN, &CCespitiView::OnOpen);
+    BindListMessage(WM_RECORDNEW, &CCespitiView::OnNew);
+    BindListMessage(WM_RECORDDELETE, &CCespitiView::OnDel);
+    // Bound after the base's: this view's help goes to the frame, not to a video.
+    Bind(wxEVT_MENU, &CCespitiView::OnHelpCommand, this, wxID_HELP);
+}
+
+CCespitiView::~CCespitiView()
+{
+    if (HasListCtrl() && m_bListBound)
+        GetListCtrl().Unbind(wxEVT_LIST_ITEM_ACTIVATED, &CCespitiView::OnRowActivated, this);
+}
+
+void CCespitiView::OnInitialUpdate()
+{
+    CRegisterListView::OnInitialUpdate();
+    if (m_bListBound || !HasListCtrl())
+        return;
+    GetListCtrl().Bind(wxEVT_LIST_ITEM_ACTIVATED, &CCespitiView::OnRowActivated, this);
+    m_bListBound = true;
+}
+
+void CCespitiView::OnRowActivated(wxListEvent& event)
+{
+    const long id = GetRowData(static_cast<int>(event.GetIndex()));
+    if (id > 0)
+        OnOpen(0, id);
+}
+
+void CCespitiView::OnHelpCommand(wxCommandEvent&)
+{
+    SendToFrame(WM_ONLINEHELP, 0, 0);
+}
+
+// ---- the list's condition -----------------------------------------------------------------
+
+listquery::Filter CCespitiView::DateCondition(const wxString& filterText)
+{
+    listquery::Filter f;
+    FILTER_OP op = FILTER_UNRECOGNISED;
+    FilterValue first, second;
+    if (!ParseFilterText(filterText, FILTER_DATE, op, first, second) || first.IsEmpty() ||
+        (op == FILTER_BETWEEN && second.IsEmpty()))
+        return f;
+    // The one-sided comparisons name the column twice, so that the query keeps its two dates;
+    // "at most" and "after" take the whole day.
+    static const char* const kOps[] = {"<", "<=", "=", ">", ">="};
+    if (op == FILTER_BETWEEN) {
+        f.sql = "(Cespiti.DataUtil BETWEEN ? AND ?)";
+        f.params = {DayParam(first.date, 0, 0, 0), DayParam(second.date, 23, 59, 59)};
+    } else {
+        const bool endOfDay = op == FILTER_LESS_EQUAL || op == FILTER_GREATER;
+        f.sql = std::string("Cespiti.DataUtil ") + kOps[op] + " ? AND Cespiti.DataUtil " + kOps[op] + " ?";
+        const Param day = endOfDay ? DayParam(first.date, 23, 59, 59) : DayParam(first.date, 0, 0, 0);
+        f.params = {day, day};
+    }
+    f.fileCondition = filterText;
+    return f;
+}
+
+listquery::Columns CCespitiView::AssetColumns(const registers::CRegisterRows& rows, long idDitta, const SYSTEMTIME& from,
+                                              const SYSTEMTIME& to, const CListObject* date)
+{
+    listquery::Columns columns = rows.QueryColumns(idDitta);
+    const bool dateFiltered =
+        date && date->m_bVisible && date->m_bFilterActive && !DateCondition(date->m_strFilterText).sql.empty();
+    // The date filter takes the period's place: it is added as the filters are.
+    if (!dateFiltered) {
+        columns.where += " AND (Cespiti.DataUtil BETWEEN ? AND ?)";
+        columns.whereParams.push_back(DateParam(from));
+        columns.whereParams.push_back(DateParam(to));
+    }
+    columns.makeFilter = [&rows](int index, const wxString& text) {
+        return index == kDateColumn ? DateCondition(text) : rows.MakeFilter(index, text);
+    };
+    return columns;
+}
+
+listquery::Columns CCespitiView::QueryColumns(int) const
+{
+    return AssetColumns(const_cast<CCespitiView*>(this)->Rows(), m_nIDDitta, m_stFrom, m_stTo, Descriptor(kDateColumn));
+}
+
+// ---- the record sheet -------------------------------------------------------------------
+
+long CCespitiView::SingleSelectedId() const
+{
+    if (!HasListCtrl() || GetListCtrl().GetSelectedCount() != 1)
+        return 0;
+    return GetRowData(GetListCtrl().GetNextItem(-1, LVNI_SELECTED));
+}
+
+std::unique_ptr<ANAGRAFICHE::CCespitiSet> CCespitiView::ReadAsset(long id, HRESULT& hr)
+{
+    auto set = std::make_unique<ANAGRAFICHE::CCespitiSet>(); // photo and notes: a large record
+    set->m_IDDittaParam = m_nIDDitta;
+    set->m_IDCespiteParam = id;
+    hr = set->OpenRowset(m_session);
+    if (hr == S_OK && id > 0)
+        hr = set->MoveFirst();
+    return hr == S_OK ? std::move(set) : nullptr;
+}
+
+int CCespitiView::RunSheet(ANAGRAFICHE::CCespitiSet& set, bool wizard, bool navigation, std::set<long>& touched)
+{
+    CPropSheetEx sheet("Gestione Cespite", Frame());
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    sheet.m_psh.dwFlags &= ~PSH_HASHELP;
+    if (wizard) {
+        sheet.m_psh.dwFlags |= PSH_WIZARD;
+    } else {
+        sheet.m_strRecordName = "Cespite";
+        sheet.m_bNavigation = navigation;
+    }
+    CFirstCesp first;
+    CSecondCesp second;
+    first.m_pSet = &set;
+    second.m_pSet = &set;
+    first.m_pTouched = &touched;
+    for (CCardPage* page : std::initializer_list<CCardPage*>{&first, &second}) {
+        page->m_session = m_session;
+        page->m_nIDDitta = m_nIDDitta;
+        sheet.AddPage(page);
+    }
+    return sheet.DoModal();
+}
+
+void CCespitiView::InitNewAsset(ANAGRAFICHE::CCespitiSet& set)
+{
+    auto& r = set;
+    for (DBSTATUS* status : {&r.m_CategoriaStatus, &r.m_CodiceStatus, &r.m_DescrizioneStatus, &r.m_FotoStatus,
+                             &r.m_IDFatturaStatus, &r.m_NotesStatus, &r.m_ValoreStatus, &r.m_IDContoStatus,
+                             &r.m_IDContoResStatus, &r.m_IDContoMinStatus, &r.m_IDContoPlusStatus})
+        *status = DBSTATUS_S_ISNULL;
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    const COleDateTime from(m_stFrom), to(m_stTo);
+    const DATE day = from <= now && now <= to ? DATE(now) : DATE(to);
+    r.m_DataAcq = r.m_DataUtil = day;
+    r.m_DataAcqStatus = r.m_DataUtilStatus = DBSTATUS_S_OK;
+    r.m_QuotaAmm = 0.2f;
+    r.m_QuotaAmmStatus = DBSTATUS_S_OK;
+    r.m_IDDitta = m_nIDDitta;
+    r.m_IDDittaStatus = DBSTATUS_S_OK;
+    using A = ANAGRAFICHE::_CCespitiSetAccessor;
+    const AccountDefault defaults[] = {
+        {L"SELECT IDConto FROM Cespiti WHERE IDDitta = ? GROUP BY IDConto HAVING IDConto > 0 ORDER BY COUNT(IDConto)",
+         &A::m_IDConto, &A::m_IDContoStatus},
+        {L"SELECT IDContoRes FROM Cespiti WHERE IDDitta = ? GROUP BY IDContoRes HAVING IDContoRes > 0 "
+         L"ORDER BY COUNT(IDContoRes)",
+         &A::m_IDContoRes, &A::m_IDContoResStatus},
+        {L"SELECT IDContoMin FROM Cespiti WHERE IDDitta = ? GROUP BY IDContoMin HAVING IDContoMin > 0 "
+         L"ORDER BY COUNT(IDContoMin)",
+         &A::m_IDContoMin, &A::m_IDContoMinStatus},
+        {L"SELECT IDContoPlus FROM Cespiti WHERE IDDitta = ? GROUP BY IDContoPlus HAVING IDContoPlus > 0 "
+         L"ORDER BY COUNT(IDContoPlus)",
+         &A::m_IDContoPlus, &A::m_IDContoPlusStatus},
+    };
+    for (const AccountDefault& d : defaults) {
+        shvw::CBoundQuery query;
+        LONG id = 0;
+        if (shvw::OpenBound(query, m_session, d.sql, {static_cast<LONG>(m_nIDDitta)}) == S_OK &&
+            query.MoveFirst() == S_OK && query.GetValue(1, id) == DBSTATUS_S_OK) {
+            r.*d.value = id;
+            r.*d.status = DBSTATUS_S_OK;
+        }
+    }
+}
+
+bool CCespitiView::StoreCard(ANAGRAFICHE::CCespitiSet& set, const std::set<long>& touched)
+{
+    // Assets are dated by the day only, so that a date filter "UGUALE a" finds them.
+    for (auto [date, status] : {std::pair{&set.m_DataAcq, set.m_DataAcqStatus}, {&set.m_DataUtil, set.m_DataUtilStatus}})
+        if (status == DBSTATUS_S_OK)
+            *date = static_cast<DATE>(static_cast<long long>(*date));
+    HRESULT hr = set.SetData(1);
+    std::set<long> ids = touched;
+    ids.insert(set.m_IDCespite);
+    for (auto it = ids.begin(); SUCCEEDED(hr) && it != ids.end(); ++it)
+        hr = cespiti::StoreSummary(m_session, *it);
+    if (FAILED(hr)) {
+        GetOleError(hr);
+        return false;
+    }
+    return true;
+}
+
+LRESULT CCespitiView::OnOpen(WPARAM, LPARAM lParam)
+{
+    if (!HasListCtrl())
+        return 0;
+    long id = static_cast<long>(lParam);
+    if (id == 0)
+        id = SingleSelectedId();
+    if (id <= 0 || GetDataRow(id) < 0)
+        return 0;
+    wxBusyCursor wait;
+    bool own = false;
+    if (!BeginOwnTransaction(own))
+        return 0;
+    HRESULT hr = S_OK;
+    std::unique_ptr<ANAGRAFICHE::CCespitiSet> set = ReadAsset(id, hr);
+    if (!set) {
+        GetOleError(FAILED(hr) ? hr : DB_E_DELETEDROW);
+        AbortOwnTransaction(own, false);
+        return 0;
+    }
+    std::set<long> touched{id};
+    if (RunSheet(*set, false, own, touched) == IDOK && StoreCard(*set, touched)) {
+        set.reset();
+        if (!CommitOwnTransaction(own))
+            return 0;
+        ClearSelection();
+        FillData();
+        SelectRow(GetDataRow(id), true);
+        return id;
+    }
+    set.reset();
+    AbortOwnTransaction(own, true);
+    return 0;
+}
+
+LRESULT CCespitiView::OnNew(WPARAM, LPARAM)
+{
+    if (!HasListCtrl())
+        return 0;
+    wxBusyCursor wait;
+    bool own = false;
+    if (!BeginOwnTransaction(own))
+        return 0;
+    // Inside the host's transaction a cancelled wizard takes its asset back with it.
+    db::CSavepoint guard(m_session);
+    HRESULT hr = own ? S_OK : guard.Start();
+    std::unique_ptr<ANAGRAFICHE::CCespitiSet> set;
+    if (SUCCEEDED(hr))
+        set = ReadAsset(0, hr);
+    if (set) {
+        set->ClearRecord();
+        InitNewAsset(*set);
+        hr = set->Insert(1);
+        if (hr == S_OK)
+            hr = set->GetData(0);
+    }
+    if (hr != S_OK) {
+        GetOleError(FAILED(hr) ? hr : E_FAIL);
+        set.reset();
+        AbortOwnTransaction(own, false);
+        return 0;
+    }
+    const long id = set->m_IDCespite;
+    std::set<long> touched{id};
+    if (RunSheet(*set, true, false, touched) == ID_WIZFINISH && StoreCard(*set, touched)) {
+        set.reset();
+        if (!own)
+            guard.Release();
+        if (!CommitOwnTransaction(own))
+            return 0;
+        ShowNewRecord(id, "il cespite");
+        return id;
+    }
+    set.reset();
+    if (!own)
+        guard.Rollback();
+    AbortOwnTransaction(own, true);
+    return 0;
+}
+
+// ---- deleting ---------------------------------------------------------------------------
+
+LRESULT CCespitiView::OnDel(WPARAM, LPARAM)
+{
+    if (!HasListCtrl())
+        return 0;
+    const std::vector<int> rows = SelectedRows();
+    if (rows.empty())
+        return 0;
+    if (!ConfirmDelete(rows.size(), "i cespiti selezionati", "il cespite selezionato"))
+        return 0;
+    wxBusyCursor wait;
+    std::vector<LONG> ids;
+    for (int r : rows)
+        ids.push_back(GetRowData(r));
+    // All the assets' rows or none: inside the host's transaction a savepoint, else one of its own.
+    const HRESULT hr = db::RunInSavepoint(m_session, [this, &ids] {
+        for (LONG id : ids)
+            for (const wchar_t* sql : {L"DELETE FROM MovCesp WHERE IDCespite = ?", L"DELETE FROM AppCespiti WHERE IDCespite = ?",
+                                       L"DELETE FROM Cespiti WHERE IDCespite = ?"})
+                if (const HRESULT r = shvw::ExecuteBound(m_session, sql, {id}); FAILED(r))
+                    return r;
+        return S_OK;
+    });
+    if (FAILED(hr)) {
+        GetOleError(hr);
+        return 0;
+    }
+    RefillAfterDelete(rows.back());
+    return 1;
+}

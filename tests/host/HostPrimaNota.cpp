@@ -1,0 +1,139 @@
+// The first-note journal in the test host: "primanota" shows the host company's entries of the
+// host period with the host's nine descriptors, kept in the profile (section "Lists", value
+// "PrimaNota", the descriptors' archive) and written back at close after WM_CLOSEPARAM. A menu
+// offers printing, the preview and help. Prints the number of rows, the title, the shown rows
+// (number, date, description, debit) and the selected entries. Members: quit=1 closes once the
+// view has been filled; condizione=<position>:<text> stores that SQL text as the descriptor's
+// condition, active, before the layout is saved (a layout someone edited by hand).
+#include "HostRegistry.h"
+
+#include "ModelliDoc.h"
+#include "ModelliView.h"
+#include "TestFrame.h"
+#include "ViewProtocol.h"
+#include "accounting/PNView.h"
+
+#include "utl/ListObject.h"
+#include "win/archive.h"
+#include "win/profile.h"
+
+#include <wx/menu.h>
+
+#include <exception>
+
+namespace shvwhost {
+
+namespace {
+
+const wchar_t* const kTitles[] = {L"Numero", L"Protocollo", L"Data", L"Descrizione", L"Rif. fattura",
+                                  L"Dare", L"Avere", L"Saldo", L"Numerazione"};
+constexpr int kDescriptors = 9;
+
+void DeleteAll(CObArray& layout)
+{
+    for (INT_PTR i = 0; i < layout.GetSize(); ++i)
+        delete layout[i];
+    layout.RemoveAll();
+}
+
+void DefaultLayout(CObArray& layout)
+{
+    for (int i = 0; i < kDescriptors; ++i) {
+        auto* c = new CListObject(kTitles[i]);
+        c->m_bVisible = true;
+        c->m_nSort = 2;
+        c->m_nOrder = static_cast<UINT>(i);
+        c->m_nWidth = i == 3 ? 260 : i == 8 ? 120 : 90;
+        layout.Add(c);
+    }
+}
+
+// The saved layout, or the host's own when there is none or it cannot be read.
+void LoadLayout(CObArray& layout)
+{
+    std::vector<BYTE> data;
+    if (GetAppProfile().GetProfileBinary("Lists", "PrimaNota", data) && !data.empty()) {
+        try {
+            CArchive ar(data);
+            ReadListLayout(ar, layout);
+            if (layout.GetSize() == kDescriptors)
+                return;
+        } catch (const std::exception&) {
+        }
+        DeleteAll(layout);
+    }
+    DefaultLayout(layout);
+}
+
+void SaveLayout(CObArray& layout)
+{
+    std::vector<BYTE> data;
+    {
+        CArchive ar(data, CArchive::store);
+        layout.Serialize(ar);
+        ar.Close();
+    }
+    GetAppProfile().WriteProfileBinary("Lists", "PrimaNota", data.data(), static_cast<UINT>(data.size()));
+}
+
+int RunPrimaNota(HostContext& context)
+{
+    testenv::CTestFrame& frame = context.frame;
+    CObArray layout;
+    LoadLayout(layout);
+    auto* view = new CPNView();
+    view->m_pColumns = &layout;
+    view->m_session = context.session;
+    view->m_nIDDitta = context.company;
+    COleDateTime(context.from).GetAsSystemTime(view->m_stFrom);
+    COleDateTime(context.to).GetAsSystemTime(view->m_stTo);
+
+    auto* menu = new wxMenu;
+    menu->Append(CModelliView::ID_FILE_PRINT, "&Stampa");
+    menu->Append(CModelliView::ID_FILE_PRINT_PREVIEW, "&Anteprima di stampa");
+    menu->Append(wxID_HELP, "&Aiuto");
+    auto* bar = new wxMenuBar;
+    bar->Append(menu, "&Prima nota");
+    frame.SetMenuBar(bar);
+    frame.SetSize(wxSize(1100, 700));
+    frame.Centre();
+    frame.ShowView(std::unique_ptr<CListView>(view), new CModelliDoc());
+    CListCtrl& list = view->GetListCtrl();
+    SendMessage(&list, WM_UPDATETITLE);
+    list.SetFocus();
+
+    context.print(wxString::Format("voci %d", list.GetItemCount()));
+    context.print("titolo " + frame.GetTitle());
+    for (int r = 0; r < list.GetItemCount() && r < 50; ++r)
+        context.print("riga " + view->GetCellText(r, 0) + " " + view->GetCellText(r, 2) + " " +
+                      view->GetCellText(r, 3) + " " + view->GetCellText(r, 5));
+    for (long id : view->SelectedIds())
+        context.print(wxString::Format("selezionata %ld", id));
+
+    StayUntilClosed(context);
+    SendMessage(&list, WM_CLOSEPARAM);
+    const wxString condition = context.Member("condizione");
+    long position = -1;
+    if (condition.BeforeFirst(':').ToLong(&position) && position >= 0 && position < layout.GetSize()) {
+        auto* c = static_cast<CListObject*>(layout[position]);
+        c->m_strFilter = condition.AfterFirst(':');
+        c->m_bFilterActive = true;
+    }
+    SaveLayout(layout);
+    // The view goes before the layout it reads.
+    frame.ShowView(std::make_unique<CListView>());
+    DeleteAll(layout);
+    return 0;
+}
+
+const bool s_primaNotaRegistered = [] {
+    HostFactory factory;
+    factory.kind = HostFactory::Kind::Dialog;
+    factory.run = RunPrimaNota;
+    RegisterFactory("primanota", std::move(factory));
+    return true;
+}();
+
+} // namespace
+
+} // namespace shvwhost

@@ -1,0 +1,29 @@
+// A register list of parties (customers, suppliers) in the test host's frame: the host's default
+// layout of 15 columns, the four side lists under it (a double click asks the view to open the
+// row) and a menu with the map, printing and help; the register's card requests of other
+// windows go to the list after WM_UPDATEALLDATA. Prints the count, the title and the rows.
+#pragma once
+
+#include "HostRegistry.h"
+
+#include <array>
+#include <functional>
+
+class CListCtrl;
+class CRegisterListView;
+
+namespace shvwhost {
+
+struct RegisterListHost {
+    CRegisterListView* view; // made by the caller, owned by the frame once shown
+    const char* menuTitle;
+    int mapCommand;
+    int viewKind;
+    const char* thirdTitle; // the third side list, the register's own
+    std::array<const char*, 4> thirdColumns;
+    std::function<void(const std::array<CListCtrl*, 4>& sides)> attach; // hands the side lists to the view
+};
+
+int RunRegisterList(HostContext& context, const RegisterListHost& host);
+
+} // namespace shvwhost
