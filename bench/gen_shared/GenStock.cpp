@@ -158,6 +158,8 @@ private:
 
     bool Giacenze(std::string& error)
     {
+        if (m_options.fullSummary)
+            return FullGiacenze(error);
         bench::BulkInsert rows(m_conn, "Giacenze", "IDArticolo, IDDitta, Codice, HasVar", 4);
         for (std::size_t i = 0; i < m_articles.size(); ++i) {
             bench::Binder(rows.Row())
@@ -165,6 +167,47 @@ private:
                 .Int(m_keys.company)
                 .Text("S" + std::to_string(i + 1))
                 .Int(m_variantsOf.empty() || m_variantsOf[i].empty() ? 0 : 1);
+            if (!rows.Next(error))
+                return false;
+        }
+        return rows.Flush(error);
+    }
+
+    bool FullGiacenze(std::string& error)
+    {
+        const char* const states[] = {"Solido", "Liquido", "Gassoso"};
+        const char* const types[] = {"Standard", "Ricambi Automezzi", "Kit"};
+        const char* const units[] = {"PZ", "KG", "MT", "LT", "CF"};
+        bench::BulkInsert rows(m_conn, "Giacenze",
+                               "IDArticolo, IDDitta, Codice, Descrizione, FamArt, Stato, Tipo, UM1, UM2, Carico1, "
+                               "Carico2, Scarico1, Scarico2, Giacenza1, Giacenza2, HasVar, ValCarico, ValScarico, "
+                               "ValGiacenza",
+                               19);
+        for (std::size_t i = 0; i < m_articles.size(); ++i) {
+            const double loaded = static_cast<double>(m_random() % 2000) / 4.0;
+            const double unloaded = static_cast<double>(m_random() % 2000) / 8.0;
+            const std::int64_t valLoaded = static_cast<std::int64_t>(m_random() % 10000000) * 100;
+            const std::int64_t valUnloaded = valLoaded / 3;
+            bench::Binder(rows.Row())
+                .Int(m_articles[i].id)
+                .Int(m_keys.company)
+                .Text("S" + std::to_string(i + 1))
+                .Text("Articolo " + std::to_string(m_random() % 100000))
+                .Text("Categoria " + std::to_string(m_random() % 40 + 1))
+                .Text(states[m_random() % 3])
+                .Text(types[m_random() % 3])
+                .Text(units[m_random() % 5])
+                .Text(m_random() % 4 == 0 ? std::string() : std::string(units[m_random() % 5]))
+                .Double(loaded)
+                .Double(loaded / 2)
+                .Double(unloaded)
+                .Double(unloaded / 2)
+                .Double(loaded - unloaded)
+                .Double((loaded - unloaded) / 2)
+                .Int(m_variantsOf.empty() || m_variantsOf[i].empty() ? 0 : 1)
+                .Currency(valLoaded)
+                .Currency(valUnloaded)
+                .Currency(valLoaded - valUnloaded);
             if (!rows.Next(error))
                 return false;
         }

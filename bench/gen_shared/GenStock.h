@@ -22,6 +22,9 @@ struct StockOptions {
     int years = 5;
     // The first article is on every heldEvery-th row (a much-moved article); no other row holds it.
     int heldEvery = 50;
+    // The summary rows (Giacenze) whole, as the articles register shows them: description,
+    // category, state, type, units, quantities and values; otherwise code and variants only.
+    bool fullSummary = false;
     unsigned seed = 71;
 };
 

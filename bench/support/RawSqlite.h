@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ListQuery.h"
+#include "db/SqliteConnection.h"
 #include "registers/RegisterList.h"
 
 #include <sqlite3.h>
@@ -17,7 +18,14 @@ namespace bench {
 
 struct RawSqlite {
     sqlite3* db = nullptr;
-    explicit RawSqlite(const std::string& path) { sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr); }
+    // engineFunctions: the engine's own SQL functions (its LIKE ignores case beyond ASCII), so
+    // that a filter costs the same work on both sides.
+    explicit RawSqlite(const std::string& path, bool engineFunctions = false)
+    {
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        if (engineFunctions)
+            db::RegisterSqliteFunctions(db);
+    }
     ~RawSqlite() { sqlite3_close(db); }
     RawSqlite(const RawSqlite&) = delete;
     RawSqlite& operator=(const RawSqlite&) = delete;
@@ -59,13 +67,13 @@ struct RawSqlite {
     }
 };
 
-// A register list's page statement: its key and columns for 64 keys.
+// A register list's page statement: its key, columns and extra columns for 64 keys.
 inline std::string PageByKey(const registers::ListDef& def)
 {
     std::string sql = std::string("SELECT ") + def.key;
     for (const auto& column : def.columns)
         sql += std::string(", ") + column.name;
-    sql += std::string(" FROM ") + def.from + " WHERE " + def.key + " IN (?";
+    sql += std::string(def.extraColumns) + " FROM " + def.from + " WHERE " + def.key + " IN (?";
     for (int i = 1; i < 64; ++i)
         sql += ", ?";
     return sql + ")";

@@ -9,6 +9,55 @@
 
 namespace registers {
 
+listquery::Param IntParam(long value)
+{
+    listquery::Param p;
+    p.number = value;
+    return p;
+}
+
+listquery::Param DateParam(const SYSTEMTIME& day, bool endOfDay)
+{
+    listquery::Param p;
+    p.kind = listquery::Param::Kind::Date;
+    p.date.year = static_cast<std::int16_t>(day.wYear);
+    p.date.month = day.wMonth;
+    p.date.day = day.wDay;
+    if (endOfDay) {
+        p.date.hour = 23;
+        p.date.minute = 59;
+        p.date.second = 59;
+    }
+    return p;
+}
+
+std::unique_ptr<db::Statement> Run(const db::CSession& session, const std::string& sql,
+                                   const std::vector<listquery::Param>& params)
+{
+    std::unique_ptr<db::Statement> st;
+    if (!session.IsOpen() || FAILED(session.GetConnection()->Prepare(sql, st)) ||
+        FAILED(listquery::Bind(*st, params)) || FAILED(st->Execute()))
+        return nullptr;
+    return st;
+}
+
+wxString Text(db::Statement& st, int col)
+{
+    if (st.IsNull(col))
+        return wxString();
+    const std::string_view v = st.GetText(col);
+    return wxString::FromUTF8(v.data(), v.size());
+}
+
+wxString DateText(db::Statement& st, int col)
+{
+    DBTIMESTAMP stamp{};
+    DATE date = 0;
+    if (st.IsNull(col) || !st.GetDate(col, stamp) || !db::TimestampToOleDate(stamp, date))
+        return wxString();
+    return FormatDate(date);
+}
+
 CRegisterRows::CRegisterRows(const ListDef& def) : CPagedRows(def.from, def.key), m_def(def) {}
 
 listquery::Columns CRegisterRows::QueryColumns(long idDitta) const
@@ -61,7 +110,7 @@ std::string CRegisterRows::PageSelect() const
         if (column.alsoSelect)
             sql += std::string(", ") + column.alsoSelect;
     }
-    return sql;
+    return sql + m_def.extraColumns;
 }
 
 std::string CRegisterRows::FindSelect(int index) const
@@ -76,8 +125,24 @@ wxString CRegisterRows::FoundText(db::Statement& st, int index)
     return Cell(st, 1, index);
 }
 
+wxString CRegisterRows::CellText(int row, int index)
+{
+    const Row* r = index >= 0 && index < ColumnCount() ? RowAt(row) : nullptr;
+    return r ? r->text[static_cast<size_t>(index)] : wxString(m_def.emptyText);
+}
+
+int CRegisterRows::ImageOf(int row)
+{
+    const Row* r = RowAt(row);
+    return r ? r->image : -1;
+}
+
 void CRegisterRows::ReadRow(db::Statement& st, Row& row)
 {
+    if (m_def.readRow) {
+        m_def.readRow(st, ColumnCount(), row);
+        return;
+    }
     int col = 1;
     for (int i = 0; i < ColumnCount(); ++i) {
         row.text[static_cast<size_t>(i)] = Cell(st, col, i);
@@ -113,7 +178,7 @@ wxString CRegisterRows::Cell(db::Statement& st, int col, int index) const
     if (column.filterType == FILTER_CURRENCY && !(m_def.blankNullAmounts && st.IsNull(col)))
         return FormatCurrency(COleCurrency::FromScaled(st.IsNull(col) ? 0 : st.GetCurrency(col)), wxString());
     if (st.IsNull(col))
-        return L" ";
+        return wxString(m_def.emptyText);
     if (column.filterType == FILTER_DATE) {
         DBTIMESTAMP stamp{};
         DATE date = 0;

@@ -8,9 +8,12 @@
 
 #include "ListQuery.h"
 #include "PagedRows.h"
+#include "win/oledate.h"
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace registers {
@@ -35,6 +38,8 @@ struct ListColumn {
     wxString (*pairText)(db::Statement& st, int col) = nullptr;
 };
 
+struct Row;
+
 struct ListDef {
     const char* from;            // the FROM part: table and joins
     const char* key;             // "Clienti.IDCliente"
@@ -57,11 +62,33 @@ struct ListDef {
     std::function<listquery::Filter(int index, const wxString& text)> makeFilter{};
     // A list's own cell text from the page statement's column; empty: the text, amounts formatted.
     std::function<wxString(db::Statement& st, int col, int index)> cell{};
+    // What differs among the registers, each with the customers' value by default.
+    const char* emptyText = " ";        // the text of a null cell and of a row that cannot be read
+    const char* extraColumns = "";      // ", UM1, HasVar": read after the descriptors' columns, for readRow
+    // The view's own cells and row image from the page statement's current row (the key in
+    // column 0, descriptor i in column i + 1, then the extra columns); null: the stored texts,
+    // amounts as currency.
+    void (*readRow)(db::Statement& st, int columns, Row& row) = nullptr;
+    // The print templates' entity (TEMPLATE_KIND's low word); 0: the register prints nothing here.
+    int printEntity = 0;
+    bool countAfterPrinting = false;    // WM_UPDATENUMBER (VIEW_KIND, 0) at the end of printing
 };
 
 struct Row {
     std::array<wxString, kMaxColumns> text;
+    int image = -1; // the row's own image in the first column, -1 the register's
 };
+
+// Statements of the register views, every value bound.
+listquery::Param IntParam(long value);
+// A day of the period at its start or (endOfDay) at 23:59:59.
+listquery::Param DateParam(const SYSTEMTIME& day, bool endOfDay);
+// Prepared, bound and executed on the session; null on any failure.
+std::unique_ptr<db::Statement> Run(const db::CSession& session, const std::string& sql,
+                                   const std::vector<listquery::Param>& params);
+// A text column, empty when null; a date column by FormatDate, empty when null.
+wxString Text(db::Statement& st, int col);
+wxString DateText(db::Statement& st, int col);
 
 // The rows of a register list by position: the ordered keys read once per fill, pages of rows
 // read by key as the list paints them.
@@ -85,6 +112,9 @@ public:
 
     long KeyOf(int row) const { return KeyAt(row); }
     int RowOf(long id) const { return FindKey(id); }
+    // A cell, the empty-cell text when the row cannot be read; the row's own image, -1 none.
+    wxString CellText(int row, int index);
+    int ImageOf(int row);
 
 protected:
     std::string PageSelect() const override;

@@ -2,15 +2,17 @@
 
 #include "HelpVideo.h"
 #include "Lookups.h"
+#include "ModelliDoc.h"
+#include "PropSheetEx.h"
 #include "ModelliView.h"
 #include "PropertiesDlg.h"
 #include "ViewProtocol.h"
 #include "map/CntItalyDlg.h"
 #include "DialogPhone.h"
 
+#include "db/Savepoint.h"
 #include "utl/Filter.h"
 #include "utl/ListObject.h"
-#include "db/Savepoint.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
 
@@ -32,6 +34,26 @@ constexpr int kMinColumnWidth = 20;
 constexpr int kImageOffice = 0;
 constexpr int kImageMobile = 1;
 constexpr int kImageRecord = 2;
+constexpr int kImageArticle = 4;
+constexpr int kImageKit = 5;
+constexpr int kImageArticleVariants = 8;
+constexpr int kImageKitVariants = 9;
+constexpr int kStripImages = 19;
+
+// An article: a box seen from above the front; a kit: three smaller boxes.
+void DrawBox(wxDC& dc, int x, int y, int size, const wxColour& colour)
+{
+    dc.SetBrush(wxBrush(colour));
+    dc.DrawRectangle(x, y, size, size);
+    dc.DrawLine(x, y + size / 3, x + size, y + size / 3);
+}
+
+// Variants: a small coloured disc in the lower right corner.
+void DrawVariantsMark(wxDC& dc)
+{
+    dc.SetBrush(wxBrush(wxColour(220, 60, 60)));
+    dc.DrawEllipse(10, 10, 6, 6);
+}
 
 // One 16 × 16 image of the register lists' strip, drawn on the strip's transparent grey.
 wxBitmap DrawImage(int image, int depth)
@@ -54,6 +76,20 @@ wxBitmap DrawImage(int image, int depth)
         dc.DrawRoundedRectangle(4, 1, 8, 14, 2);
         dc.SetBrush(wxBrush(wxColour(150, 210, 240)));
         dc.DrawRectangle(5, 3, 6, 6);
+        break;
+    case kImageArticle:
+    case kImageArticleVariants:
+        DrawBox(dc, 2, 3, 11, wxColour(205, 160, 95));
+        if (image == kImageArticleVariants)
+            DrawVariantsMark(dc);
+        break;
+    case kImageKit:
+    case kImageKitVariants:
+        DrawBox(dc, 1, 1, 7, wxColour(110, 160, 210));
+        DrawBox(dc, 8, 1, 7, wxColour(110, 160, 210));
+        DrawBox(dc, 4, 8, 7, wxColour(205, 160, 95));
+        if (image == kImageKitVariants)
+            DrawVariantsMark(dc);
         break;
     default: // a record card: a sheet with lines
         dc.SetBrush(wxBrush(wxColour(250, 245, 220)));
@@ -83,7 +119,10 @@ CRegisterListView::CRegisterListView(const registers::ListDef& def) : m_rows(def
     Bind(wxEVT_MENU, &CRegisterListView::OnHelp, this, wxID_HELP);
     for (int id : {static_cast<int>(CModelliView::ID_FILE_PRINT), static_cast<int>(CModelliView::ID_FILE_PRINT_DIRECT),
                    static_cast<int>(CModelliView::ID_FILE_PRINT_PREVIEW)})
+    {
         Bind(wxEVT_UPDATE_UI, &CRegisterListView::OnUpdateFilePrint, this, id);
+        Bind(wxEVT_MENU, &CRegisterListView::OnFilePrint, this, id);
+    }
 }
 
 CRegisterListView::~CRegisterListView()
@@ -130,11 +169,12 @@ void CRegisterListView::OnInitialUpdate()
 
 void CRegisterListView::BuildImages()
 {
-    // The strip of the register lists: office telephone, mobile telephone, record; the
+    // The strip of the register lists: office telephone, mobile telephone, record, the
+    // articles and kits with and without variants, the record where no other is drawn; the
     // colour depth of the display chooses the 24-bit or the 8-bit drawing.
     const int depth = wxDisplayDepth() > 0 ? wxDisplayDepth() : 8;
-    m_imageList = new wxImageList(16, 16, true, 19);
-    for (int image : {kImageOffice, kImageMobile, kImageRecord})
+    m_imageList = new wxImageList(16, 16, true, kStripImages);
+    for (int image = 0; image < kStripImages; ++image)
         m_imageList->Add(DrawImage(image, depth), wxColour(192, 192, 192));
     AddImages(*m_imageList, depth);
 }
@@ -180,6 +220,8 @@ void CRegisterListView::RestoreSelection()
 
 void CRegisterListView::StoreSelection()
 {
+    if (!m_bKeepSelection)
+        return;
     std::vector<BYTE> data;
     for (long id : SelectedIds())
         for (int shift = 0; shift < 32; shift += 8)
@@ -318,7 +360,7 @@ int CRegisterListView::GetDataRow(long id) const
 wxString CRegisterListView::GetCellText(int nItem, int nSubItem) const
 {
     const int index = DescriptorOf(nSubItem);
-    return index >= 0 ? m_rows.GetCellText(nItem, index) : wxString(" ");
+    return index >= 0 ? m_rows.CellText(nItem, index) : wxString(Def().emptyText);
 }
 
 bool CRegisterListView::GetCellColours(int nItem, int nSubItem, wxColour& text, wxColour& back) const
@@ -326,10 +368,12 @@ bool CRegisterListView::GetCellColours(int nItem, int nSubItem, wxColour& text, 
     return OnNMCustomdraw(nItem, nSubItem, text, back);
 }
 
-int CRegisterListView::GetItemImage(int) const
+int CRegisterListView::GetItemImage(int nItem) const
 {
-    // The first list column carries the image: a telephone column its telephone, any other
-    // the record icon.
+    // A row with an image of its own (an article's kind) shows it; otherwise the first list
+    // column carries the image: a telephone column its telephone, any other the record icon.
+    if (const int own = m_rows.ImageOf(nItem); own >= 0)
+        return own;
     const int index = DescriptorOf(0);
     if (index < 0)
         return -1;
@@ -662,7 +706,9 @@ void CRegisterListView::OnFilterBtnClick(CHeaderEvent&)
             c->m_strFilterText.clear();
             continue;
         }
-        // Kept as typed: the query binds it, so a second rebuild finds the same rows.
+        // Kept as typed: the query binds it, so a second rebuild finds the same rows. A number
+        // the pop-up's forms do not read gives no condition and filters nothing, but stays the
+        // column's filter, as the user typed it.
         c->SetFilterText(text);
         c->m_bFilterActive = true;
         c->m_strFilter = columns.makeFilter(static_cast<int>(i), text).fileCondition;
@@ -754,6 +800,8 @@ LRESULT CRegisterListView::OnGetItemData(WPARAM wParam, LPARAM)
 
 LRESULT CRegisterListView::OnMainItaly(WPARAM, LPARAM)
 {
+    if (Def().mapKind <= 0)
+        return 0; // a register the map does not count
     CCntItalyDlg dialog;
     dialog.m_session = m_session;
     dialog.m_nIDDitta = m_nIDDitta;
@@ -772,6 +820,100 @@ void CRegisterListView::OnHelp(wxCommandEvent&)
     OpenHelpVideo(Def().helpVideo);
 }
 
+void CRegisterListView::OnFilePrint(wxCommandEvent& event)
+{
+    if (Def().printEntity <= 0) {
+        event.Skip();
+        return;
+    }
+    const PrintTarget target =
+        event.GetId() == CModelliView::ID_FILE_PRINT_PREVIEW ? PrintTarget::Preview : PrintTarget::Printer;
+    if (PreparePrintDoc())
+        DoPrint(target);
+}
+
+bool CRegisterListView::PreparePrintDoc()
+{
+    CModelliDoc* doc = GetDocument();
+    if (Def().printEntity <= 0 || !doc || !HasListCtrl() || GetListCtrl().GetSelectedCount() == 0)
+        return false;
+    wxBusyCursor wait;
+    if (!doc->OnSaveModified())
+        return false;
+    const wxString path = GetFileTemplate(Def().printEntity);
+    if (path.empty())
+        return false;
+    m_strPrevTemplate = doc->m_bTemplateOpen ? doc->GetFilename() : wxString();
+    doc->RemoveAllObjects();
+    doc->DeleteContents();
+    if (!doc->OnOpenDocument(path))
+        return false;
+    doc->SetFilename(path, true);
+    return true;
+}
+
+bool CRegisterListView::OnPreparePrinting(CPrintJob& job)
+{
+    if (Def().printEntity <= 0)
+        return CListViewEx::OnPreparePrinting(job); // a view that prints in its own way
+    for (long id : SelectedIds())
+        m_arrPrintIds.push_back(id);
+    SetTemplateSheet(job);
+    const CModelliDoc* doc = GetDocument();
+    const int records = static_cast<int>(m_arrPrintIds.size());
+    int pages = 0;
+    bool counted = true;
+    if (doc && TemplateForm(doc->m_nTemplateKind) == TEMPLATE_FORM_CARD) {
+        pages = records;
+    } else if (const unsigned perPage = GetNumInRep(); perPage > 0) {
+        pages = (records + static_cast<int>(perPage) - 1) / static_cast<int>(perPage);
+    } else {
+        counted = false; // a template without a data area prints nothing and reports nothing
+    }
+    job.SetPageCount(pages);
+    if (counted)
+        SendToFrame(WM_UPDATENUMBER, static_cast<WPARAM>(Def().viewKind), pages > 0 ? pages : 1);
+    return true;
+}
+
+void CRegisterListView::OnEndPrinting()
+{
+    if (Def().printEntity <= 0) {
+        CListViewEx::OnEndPrinting();
+        return;
+    }
+    m_nNumInRep = 0;
+    CModelliDoc* doc = GetDocument();
+    if (!doc || Def().printEntity <= 0)
+        return;
+    doc->RemoveAllObjects();
+    doc->DeleteContents();
+    bool restored = false;
+    if (m_strPrevTemplate.empty()) {
+        doc->m_bFirstNew = true; // no template-kind question on the way back to the empty document
+        restored = doc->NewDocumentWithoutTemplate();
+    } else if (doc->OnOpenDocument(m_strPrevTemplate)) {
+        doc->SetFilename(m_strPrevTemplate, true);
+        restored = true;
+    }
+    if (!restored)
+        return;
+    OnUpdateTitle(0, 0);
+    if (Def().countAfterPrinting)
+        SendToFrame(WM_UPDATENUMBER, static_cast<WPARAM>(Def().viewKind), 0);
+    m_arrPrintIds.clear();
+}
+
+void CRegisterListView::OnEndPrintPreview()
+{
+    if (Def().printEntity <= 0) {
+        CListViewEx::OnEndPrintPreview();
+        return;
+    }
+    OnUpdateTitle(0, 0);
+    SendToFrame(WM_UPDATENUMBER, static_cast<WPARAM>(Def().viewKind), 0);
+}
+
 void CRegisterListView::OnUpdateFilePrint(wxUpdateUIEvent& event)
 {
     event.Enable(HasListCtrl() && GetListCtrl().GetSelectedCount() > 0);
@@ -782,4 +924,155 @@ void CRegisterListView::OnItemChanged(CListItemChangeEvent& event)
     event.Skip();
     if (m_bColumnsReady)
         FillSideLists();
+}
+
+// ---- what the views' cards, deletes and side lists share --------------------------------
+
+bool CRegisterListView::BeginCard(CardTransaction& t, bool savepoint)
+{
+    if (!BeginOwnTransaction(t.own))
+        return false;
+    if (t.own || !savepoint)
+        return true;
+    t.guard = std::make_unique<db::CSavepoint>(m_session);
+    const HRESULT hr = t.guard->Start();
+    if (SUCCEEDED(hr))
+        return true;
+    t.guard.reset();
+    GetOleError(hr);
+    return false;
+}
+
+void CRegisterListView::CancelCard(CardTransaction& t, bool tellFrame)
+{
+    if (t.guard) {
+        t.guard->Rollback();
+        t.guard.reset();
+    }
+    AbortOwnTransaction(t.own, tellFrame);
+}
+
+bool CRegisterListView::CommitCard(CardTransaction& t)
+{
+    if (!t.guard)
+        return CommitOwnTransaction(t.own);
+    const HRESULT hr = t.guard->Release();
+    t.guard.reset();
+    if (SUCCEEDED(hr))
+        return true;
+    GetOleError(hr);
+    return false;
+}
+
+LRESULT CRegisterListView::OpenCard(LPARAM lParam, const CardSteps& steps)
+{
+    if (!HasListCtrl())
+        return 0;
+    long id = static_cast<long>(lParam);
+    if (id == 0) {
+        id = SingleSelectedId();
+        if (id <= 0)
+            return 0;
+    } else if (GetDataRow(id) < 0) {
+        return 0; // only a listed record opens
+    }
+    wxBusyCursor wait;
+    CardTransaction transaction;
+    if (!BeginCard(transaction, false))
+        return 0;
+    if (!steps.read(id)) {
+        steps.release();
+        CancelCard(transaction, false);
+        return 0;
+    }
+    if (steps.run(transaction.own) == IDOK) {
+        const HRESULT hr = steps.save();
+        if (SUCCEEDED(hr)) {
+            steps.release();
+            if (!CommitCard(transaction))
+                return 0;
+            ShowEdited(id);
+            return id;
+        }
+        GetOleError(hr);
+    }
+    steps.release();
+    CancelCard(transaction, true);
+    return 0;
+}
+
+LRESULT CRegisterListView::NewCard(const CardSteps& steps, const wxString& record)
+{
+    if (!HasListCtrl())
+        return 0;
+    wxBusyCursor wait;
+    // Inside the host's transaction a cancelled wizard takes its empty record back with it.
+    CardTransaction transaction;
+    if (!BeginCard(transaction, true))
+        return 0;
+    long id = 0;
+    HRESULT hr = steps.insert(id);
+    if (hr != S_OK) {
+        GetOleError(hr);
+        steps.release();
+        CancelCard(transaction, false);
+        return 0;
+    }
+    if (steps.run(false) == ID_WIZFINISH) {
+        hr = steps.save();
+        if (SUCCEEDED(hr)) {
+            steps.release();
+            if (!CommitCard(transaction))
+                return 0;
+            ShowNewRecord(id, record);
+            return id;
+        }
+        GetOleError(hr);
+    }
+    steps.release();
+    CancelCard(transaction, true);
+    return 0;
+}
+
+void CRegisterListView::ShowEdited(long id)
+{
+    ClearSelection();
+    FillData();
+    SelectRow(GetDataRow(id), false);
+}
+
+long CRegisterListView::StartSideList(CListCtrl* list) const
+{
+    if (!list)
+        return 0;
+    list->DeleteAllItems();
+    return SingleSelectedId();
+}
+
+void CRegisterListView::FillDocumentList(CListCtrl* list, const char* sql)
+{
+    const long id = StartSideList(list);
+    if (id <= 0)
+        return;
+    std::unique_ptr<db::Statement> st =
+        registers::Run(m_session, sql,
+                       {registers::IntParam(id), registers::IntParam(m_nIDDitta), registers::DateParam(m_stFrom, false),
+                        registers::DateParam(m_stTo, true)});
+    if (!st)
+        return; // a query that fails leaves the list empty
+    while (st->MoveNext() == S_OK) {
+        const int row = list->InsertItem(list->GetItemCount(), registers::Text(*st, 1));
+        list->SetItemText(row, 1, registers::Text(*st, 2));
+        list->SetItemText(row, 2, registers::DateText(*st, 3));
+        list->SetItemText(row, 3, registers::Text(*st, 4));
+        list->SetItemData(row, static_cast<LPARAM>(st->GetInt(0)));
+    }
+}
+
+bool CRegisterListView::OpenSideDocument(CListCtrl* list, int kind, int row)
+{
+    if (!list)
+        return false;
+    const LPARAM id = row >= 0 && row < list->GetItemCount() ? list->GetItemData(row) : 0;
+    return SendToFrame(WM_RECORDOPEN, static_cast<WPARAM>(kind), id) > 0;
 }

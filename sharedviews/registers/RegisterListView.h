@@ -11,10 +11,13 @@
 #include "ListViewEx.h"
 #include "registers/RegisterList.h"
 
+#include "db/Savepoint.h"
+
 #include "ui/ListRows.h"
 
 #include <functional>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 class CListObject;
@@ -38,6 +41,9 @@ public:
     wxString m_strPrevTemplate;
     // False only while the columns are built: the notifications this raises do nothing.
     bool m_bColumnsReady = true;
+    // False for a view the host makes only to answer another window's card request: its end
+    // leaves the selection kept in the profile as the user's view left it.
+    bool m_bKeepSelection = true;
 
     // Builds the list columns from the shown descriptors, their filters and the sort arrow.
     void FillColumns();
@@ -62,13 +68,20 @@ public:
 
     registers::CRegisterRows& Rows() { return m_rows; }
 
+    // ---- printing the selected records through a template ----
+    // Loads the template the user chooses for the register's entity into the view's
+    // document, remembering the one it held; false when nothing is selected, the document
+    // keeps unsaved changes, no template is chosen or it cannot be opened.
+    bool PreparePrintDoc();
+
     // ---- protocol handlers ----
     LRESULT OnUpdateTitle(WPARAM wParam, LPARAM lParam);
     LRESULT OnProp(WPARAM wParam, LPARAM lParam);
     LRESULT OnCloseParam(WPARAM wParam, LPARAM lParam);
     LRESULT OnUpdateAllData(WPARAM wParam, LPARAM lParam);
     LRESULT OnLastChanceToSave(WPARAM wParam, LPARAM lParam);
-    LRESULT OnGetItemData(WPARAM wParam, LPARAM lParam);
+    // Virtual: a view may note the records its card moves to.
+    virtual LRESULT OnGetItemData(WPARAM wParam, LPARAM lParam);
     LRESULT OnDeleteFilter(WPARAM wParam, LPARAM lParam);
     LRESULT OnMainItaly(WPARAM wParam, LPARAM lParam);
 
@@ -133,6 +146,50 @@ protected:
     virtual bool RestoresSelectionAtStart() const { return true; }
     void RestoreKeptSelection() { RestoreSelection(); }
 
+    // ---- what the views' cards, deletes and side lists share ----
+    // A card's transaction: the view's own (BeginOwnTransaction) when the session has none;
+    // inside the host's a savepoint when asked (a new record), so that a cancel takes back
+    // what the card wrote.
+    struct CardTransaction {
+        bool own = false;
+        std::unique_ptr<db::CSavepoint> guard;
+    };
+    // False, with the error shown, when it cannot start.
+    bool BeginCard(CardTransaction& t, bool savepoint);
+    // Takes the card's work back; the frame is told when the transaction was the view's own.
+    void CancelCard(CardTransaction& t, bool tellFrame);
+    // Keeps the work; a failed commit is shown, rolled back and the frame told.
+    bool CommitCard(CardTransaction& t);
+    // The steps of a card over one record, each the view's own: insert the empty record of a
+    // new one (its id out), read the record to open (false: it cannot be read, the view has
+    // said why or not), run the sheet (navigation: its record toolbar), write the record and
+    // what goes with it, let the record go.
+    struct CardSteps {
+        std::function<HRESULT(long& id)> insert;
+        std::function<bool(long id)> read;
+        std::function<int(bool navigation)> run;
+        std::function<HRESULT()> save;
+        std::function<void()> release;
+    };
+    // WM_RECORDOPEN: the record lParam names (0: the one selected row), when it is listed, in
+    // its card inside a transaction; its id when saved, else 0.
+    LRESULT OpenCard(LPARAM lParam, const CardSteps& steps);
+    // WM_RECORDNEW: the new record inserted before its wizard, kept at Finish and shown by
+    // ShowNewRecord (record: "l'articolo"); its id, else 0.
+    LRESULT NewCard(const CardSteps& steps, const wxString& record);
+    // After a card: the refill with the record's row selected when it is still listed.
+    void ShowEdited(long id);
+    // The first step of every side list's fill: the list emptied; the record it is filled for,
+    // 0 (nothing to fill) without the list or unless exactly one row is selected.
+    long StartSideList(CListCtrl* list) const;
+    // A side list of documents for the one selected record: the query's parameters are the
+    // record, the company and the period; its columns the document's key, number,
+    // description, date and a fourth text.
+    void FillDocumentList(CListCtrl* list, const char* sql);
+    // WM_LISTDBLCLK: the side row's document asked of the frame with its VIEW_KIND; true when
+    // the frame answered above 0 (the side list is then refilled by the caller).
+    bool OpenSideDocument(CListCtrl* list, int kind, int row);
+
     const registers::ListDef& Def() const { return m_rows.Def(); }
     // The descriptor at a layout index, null when there is none.
     CListObject* Descriptor(int index) const;
@@ -181,6 +238,14 @@ protected:
     void OnItaly(wxCommandEvent& event);
     void OnHelp(wxCommandEvent& event);
     void OnUpdateFilePrint(wxUpdateUIEvent& event);
+    void OnFilePrint(wxCommandEvent& event);
+
+    // The selected records as printed records; the pages: one a record for a card template,
+    // else the records over the template's records per page.
+    bool OnPreparePrinting(CPrintJob& job) override;
+    // The template held before printing back in the document, the title and the count.
+    void OnEndPrinting() override;
+    void OnEndPrintPreview() override;
 
 private:
     void BuildImages();

@@ -156,15 +156,6 @@ const bool s_cardRegistered = [] {
     return true;
 }();
 
-CListCtrl* SideList(wxWindow* parent, const wxString& title, const std::array<const char*, 4>& columns)
-{
-    auto* list = new CListCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(120, 140), LVS_REPORT | LVS_SHOWSELALWAYS);
-    list->SetName(title);
-    for (int c = 0; c < 4; ++c)
-        list->InsertColumn(c, columns[static_cast<size_t>(c)], LVCFMT_LEFT, 70);
-    return list;
-}
-
 } // namespace
 
 int RunRegisterList(HostContext& context, const RegisterListHost& host)
@@ -194,10 +185,10 @@ int RunRegisterList(HostContext& context, const RegisterListHost& host)
     auto* pane = new wxPanel(&frame);
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     const std::array<CListCtrl*, 4> sides = {
-        SideList(pane, "Movimenti", {"Numero", "Descrizione", "Data", "Causale"}),
-        SideList(pane, host.thirdTitle, host.thirdColumns),
-        SideList(pane, "Fatture", {"Numero", "Descrizione", "Data", "Causale"}),
-        SideList(pane, "Prima nota", {"Numero", "Protocollo", "Descrizione", "Data"}),
+        RegisterSideList(pane, "Movimenti", {"Numero", "Descrizione", "Data", "Causale"}, 70),
+        RegisterSideList(pane, host.thirdTitle, {host.thirdColumns.begin(), host.thirdColumns.end()}, 70),
+        RegisterSideList(pane, "Fatture", {"Numero", "Descrizione", "Data", "Causale"}, 70),
+        RegisterSideList(pane, "Prima nota", {"Numero", "Protocollo", "Descrizione", "Data"}, 70),
     };
     for (size_t i = 0; i < sides.size(); ++i) {
         sizer->Add(sides[i], 1, wxEXPAND | wxALL, 2);

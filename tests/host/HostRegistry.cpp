@@ -128,3 +128,19 @@ void RouteCards(testenv::CTestFrame& frame, CListCtrl& list, int kind)
 }
 
 } // namespace shvwhost
+
+#include "ListViewEx.h"
+#include "ui/ListCtrl.h"
+
+namespace shvwhost {
+
+CListCtrl* RegisterSideList(wxWindow* parent, const wxString& title, const std::vector<const char*>& columns, int width)
+{
+    auto* list = new CListCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(120, 140), LVS_REPORT | LVS_SHOWSELALWAYS);
+    list->SetName(title);
+    for (size_t c = 0; c < columns.size(); ++c)
+        list->InsertColumn(static_cast<int>(c), columns[c], LVCFMT_LEFT, width);
+    return list;
+}
+
+} // namespace shvwhost

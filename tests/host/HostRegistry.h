@@ -124,3 +124,14 @@ void PrintShownRows(View& view, HostContext& context, const wxString& title)
 }
 
 } // namespace shvwhost
+
+class CListCtrl;
+class CObArray;
+class wxWindow;
+
+namespace shvwhost {
+
+// A register view's side list of report columns, each of this width.
+CListCtrl* RegisterSideList(wxWindow* parent, const wxString& title, const std::vector<const char*>& columns, int width);
+
+} // namespace shvwhost

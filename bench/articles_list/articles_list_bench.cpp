@@ -1,0 +1,207 @@
+// The articles register over 100,000 articles and 1,000,000 document rows (bench/gen_shared,
+// with whole summary rows), through the list's own rows (CRegisterRows with the articles'
+// columns and cells: COUNT, the ordered keys, pages of rows by key) against the same
+// statements run with the sqlite3 API: the first screenful after opening, a screenful near the
+// end where the stored selection (LastArt) is, a sort click, an applied filter and type-to-find.
+// Target: the list within 2 times the raw figure in each case.
+//
+// With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
+// empty database, the list's cases run on PostgreSQL as well (engine 1).
+#include "GenShared.h"
+#include "GenStock.h"
+#include "ListLayout.h"
+#include "RawSqlite.h"
+#include "SharedBenchDb.h"
+
+#include "registers/ArticoliView.h"
+#include "utl/ListObject.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kScreen = 40;
+constexpr long kCompany = 1;
+
+struct Database : bench::SharedDb {
+    std::string path; // the SQLite file, for the raw figures
+    benchgen::StockKeys keys;
+    long lastArt = 0;    // the stored selection: an article near the end of the list
+    std::string nearEnd; // the code of another one, for type-to-find
+};
+
+bool Fill(Database& d, const std::wstring& connection, bool pg)
+{
+    if (!bench::OpenSharedDb(d, connection))
+        return false;
+    benchgen::SharedOptions shared;
+    shared.customers = 0;
+    shared.suppliers = 0;
+    shared.articles = 0;
+    shared.deliveryNotes = 0;
+    benchgen::StockOptions stock;
+    stock.fullSummary = true;
+    if (!benchgen::GenerateShared(d.session, BRIVOLTA_DATA_DIR, shared, d.error) ||
+        !benchgen::GenerateStock(d.session, stock, d.keys, d.error))
+        return false;
+    if (pg)
+        bench::SettlePg(d.session);
+    // Codes follow the keys: S1 is the first article.
+    d.lastArt = d.keys.rareArticle - 20;
+    d.nearEnd = "S" + std::to_string(stock.articles - 10);
+    return true;
+}
+
+Database* ForEngine(benchmark::State& state)
+{
+    return bench::SharedDbFor<Database>(state, "articles_list", Fill);
+}
+
+enum Case { kFirst, kEnd, kSort, kFilter, kFind };
+
+// (engine, case) for every case, on both engines (onServer) or on SQLite only (the raw figures).
+void Cases(benchmark::internal::Benchmark* b, bool onServer)
+{
+    for (int engine = 0; engine <= (onServer ? 1 : 0); ++engine)
+        for (int c = kFirst; c <= kFind; ++c)
+            b->Args({engine, c});
+    b->ArgNames({"engine", "case"})->Unit(benchmark::kMillisecond);
+}
+
+struct Layout : bench::ListLayout {
+    Layout() : ListLayout(14) {}
+};
+
+void Configure(Case c, Layout& layout)
+{
+    if (c == kSort)
+        layout[1].m_nSort = 0; // a click on the description
+    if (c == kFilter) {
+        layout[1].m_bFilterActive = true;
+        layout[1].SetFilterText("Articolo 12*");
+    }
+}
+
+// The list's query for the company, as a fill builds it.
+listquery::Query ListQuery(const registers::CRegisterRows& rows, const Layout& layout)
+{
+    return listquery::BuildQuery(rows.QueryColumns(kCompany), layout.a, false, listquery::SortSlots{});
+}
+
+// The texts of `count` rows of the list from `top`: their total length.
+std::size_t ListScreen(registers::CRegisterRows& rows, int top, int count)
+{
+    std::size_t work = 0;
+    for (int r = top < 0 ? 0 : top; r < top + count && r < rows.GetRowCount(); ++r)
+        for (int col = 0; col < rows.ColumnCount(); ++col)
+            work += rows.CellText(r, col).length();
+    return work;
+}
+
+listquery::Query FindQuery(const registers::CRegisterRows& rows, const Layout& layout, const Database& d)
+{
+    return listquery::BuildSearch(rows.QueryColumns(kCompany), layout.a, 0, wxString(d.nearEnd));
+}
+
+// ---- the list ---------------------------------------------------------------------------
+
+void RunList(benchmark::State& state, Database& d)
+{
+    const Case c = static_cast<Case>(state.range(1));
+    Layout layout;
+    Configure(c, layout);
+    registers::CRegisterRows rows(CArticoliView::ListDefinition());
+    rows.SetSession(d.session);
+    const listquery::Query query = ListQuery(rows, layout);
+    if (c == kFind)
+        rows.Open(query);
+    for (auto _ : state) {
+        std::size_t work = 0;
+        switch (c) {
+        case kFirst:
+        case kSort:
+        case kFilter:
+            work += static_cast<std::size_t>(rows.Count(query));
+            rows.Open(query);
+            work += ListScreen(rows, 0, kScreen);
+            break;
+        case kEnd: {
+            work += static_cast<std::size_t>(rows.Count(query));
+            rows.Open(query);
+            const int row = rows.RowOf(d.lastArt);
+            work += ListScreen(rows, row - kScreen / 2, kScreen);
+            break;
+        }
+        case kFind:
+            work += static_cast<std::size_t>(rows.FirstFound(FindQuery(rows, layout, d)));
+            break;
+        }
+        benchmark::DoNotOptimize(work);
+    }
+}
+
+void BM_List(benchmark::State& state)
+{
+    if (Database* d = ForEngine(state))
+        RunList(state, *d);
+}
+
+// ---- the same statements through the sqlite3 API ------------------------------------------
+
+void RunRaw(benchmark::State& state, const Database& d)
+{
+    const Case c = static_cast<Case>(state.range(1));
+    Layout layout;
+    Configure(c, layout);
+    const registers::ListDef& def = CArticoliView::ListDefinition();
+    registers::CRegisterRows rows(def);
+    const listquery::Query query = ListQuery(rows, layout);
+    const bench::RawSqlite db(d.path, true);
+    const bench::RawList raw(db, def);
+    std::vector<std::int64_t> keys;
+    if (c == kFind)
+        raw.ReadKeys(query, keys);
+    for (auto _ : state) {
+        std::size_t work = 0;
+        switch (c) {
+        case kFirst:
+        case kSort:
+        case kFilter:
+            work += static_cast<std::size_t>(raw.Count(query));
+            raw.ReadKeys(query, keys);
+            work += raw.Screen(keys, 0, kScreen);
+            break;
+        case kEnd: {
+            work += static_cast<std::size_t>(raw.Count(query));
+            raw.ReadKeys(query, keys);
+            const auto at = std::find(keys.begin(), keys.end(), static_cast<std::int64_t>(d.lastArt));
+            work += raw.Screen(keys, std::max(0, static_cast<int>(at - keys.begin()) - kScreen / 2), kScreen);
+            break;
+        }
+        case kFind:
+            work += static_cast<std::size_t>(raw.Find(FindQuery(rows, layout, d), keys));
+            break;
+        }
+        benchmark::DoNotOptimize(work);
+    }
+}
+
+void BM_Raw(benchmark::State& state)
+{
+    if (state.range(0) != 0) {
+        state.SkipWithError("the raw figures are SQLite's");
+        return;
+    }
+    if (Database* d = ForEngine(state))
+        RunRaw(state, *d);
+}
+
+BENCHMARK(BM_List)->Apply([](benchmark::internal::Benchmark* b) { Cases(b, true); });
+BENCHMARK(BM_Raw)->Apply([](benchmark::internal::Benchmark* b) { Cases(b, false); });
+
+} // namespace

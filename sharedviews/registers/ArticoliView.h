@@ -1,0 +1,80 @@
+// The articles register (the stock summary, table Giacenze) in a host frame: the register list
+// machinery with the articles' columns, cells and images, the card "Gestione Articolo" to open
+// and create articles (each also writing the article's summary row), deletes with their
+// checks, and the side lists of the selected article: its delivery notes, orders and invoices
+// of the period, and its variants with their stock.
+#pragma once
+
+#include "registers/RegisterListView.h"
+
+#include <memory>
+
+namespace ANAGRAFICHE {
+class CArticoliSet;
+}
+
+class CArticoliView : public CRegisterListView {
+public:
+    CArticoliView();
+
+    // The articles' list: columns, cells and texts.
+    static const registers::ListDef& ListDefinition();
+
+    // ---- side lists handed in by the host ----
+    void SetListMovimenti(CListCtrl* list);
+    void SetListOrdini(CListCtrl* list);
+    void SetListFatture(CListCtrl* list);
+    void SetListVarianti(CListCtrl* list);
+    void FillMovimenti();
+    void FillOrdini();
+    void FillFatture();
+    void FillVarianti();
+
+    CListCtrl* m_pListMovimenti = nullptr;
+    CListCtrl* m_pListOrdini = nullptr;
+    CListCtrl* m_pListFatture = nullptr;
+    CListCtrl* m_pListVarianti = nullptr;
+
+    // The category path of a category of the company: its ancestors' descriptions from the
+    // root, single blanks between; empty when the category is not found.
+    wxString GetFamName(long idFamArt);
+
+    // ---- protocol handlers ----
+    LRESULT OnOpen(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNew(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDel(WPARAM wParam, LPARAM lParam);
+    LRESULT OnListDblClk(WPARAM wParam, LPARAM lParam);
+    // Notes the articles the card moves to, so that their summaries are written at OK.
+    LRESULT OnGetItemData(WPARAM wParam, LPARAM lParam) override;
+
+    // The name of an article in the messages: "[code] description".
+    static wxString MessageName(const ANAGRAFICHE::CArticoliSet& set);
+    // The texts Giacenze keeps for Articoli.Stato and Articoli.Tipo; empty for other values.
+    static wxString StateName(int stato);
+    static wxString TypeName(int tipo);
+
+protected:
+    void FillSideLists() override;
+    void EmptySideLists() override;
+    void OpenRow(long id) override;
+
+private:
+    // The article of the company, null when it cannot be read.
+    std::unique_ptr<ANAGRAFICHE::CArticoliSet> ReadArticle(long id, HRESULT* result = nullptr);
+    // The card's three pages over one record; a wizard for a new article.
+    int RunSheet(ANAGRAFICHE::CArticoliSet& set, bool wizard, bool navigation);
+    // Writes the descriptive columns of an article's summary row from the article; a new row
+    // (create) gets zero quantities and values, an existing one keeps them.
+    HRESULT WriteSummary(const ANAGRAFICHE::CArticoliSet& article, bool create);
+    // The summary of an article read afresh.
+    HRESULT RewriteSummary(long id);
+    // The first check that finds the article in use: its message, empty when none; false when
+    // a check could not run (the error shown).
+    bool CheckInUse(long id, wxString& message);
+
+    // The articles the open card has shown, in order; recorded only while it runs.
+    std::vector<long> m_visited;
+    bool m_bRecordVisits = false;
+
+    wxDECLARE_DYNAMIC_CLASS(CArticoliView);
+};

@@ -1,0 +1,690 @@
+// The articles register in the test frame over a fixture of two companies, on both engines:
+// the cells of the stock summary, sort clicks, filters and type-ahead with awkward texts, the
+// selection kept in the profile, the card's transactions and the summary rows it writes,
+// deletes and their checks, and the side lists.
+#include "RegisterListFixture.h"
+
+#include "Gui.h"
+#include "MessageBoxHook.h"
+#include "TestEnv.h"
+#include "TestFrame.h"
+
+#include "ModelliDoc.h"
+#include "PropSheetEx.h"
+#include "RecordSheetMessages.h"
+#include "ViewProtocol.h"
+#include "articles/FirstArt.h"
+#include "data/ArticoliSet.h"
+#include "data/Giacenza.h"
+#include "registers/ArticoliView.h"
+
+#include "db/Utf8.h"
+#include "ui/HeaderCtrl.h"
+#include "utl/Format.h"
+#include "utl/ListObject.h"
+#include "win/object.h"
+#include "win/profile.h"
+
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An SQL literal of a fixture text, NULL for none.
+std::wstring Quoted(const wchar_t* text)
+{
+    if (!text)
+        return L"NULL";
+    std::wstring quoted = L"'";
+    for (const wchar_t* c = text; *c; ++c)
+        quoted += *c == L'\'' ? std::wstring(L"''") : std::wstring(1, *c);
+    return quoted + L"'";
+}
+
+class ArticoliViewTest : public shvwtest::RegisterListFixture<CArticoliView> {
+protected:
+    void SetUp() override
+    {
+        SharedDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        kg = Insert(L"UnMis", L"IDUM", L"IDDitta, Sigla, Descrizione", L"1, 'KG.', 'Chilogrammi'");
+        pz = Insert(L"UnMis", L"IDUM", L"IDDitta, Sigla, Descrizione", L"1, 'PZ', 'Pezzi'");
+        famA = Insert(L"FamArt", L"IDFamArt", L"IDDitta, IDParent, Descrizione", L"1, 0, 'Riscaldamento'");
+        famB = Insert(L"FamArt", L"IDFamArt", L"IDDitta, IDParent, Descrizione",
+                      L"1, " + std::to_wstring(famA) + L", 'Caldaie'");
+        famC = Insert(L"FamArt", L"IDFamArt", L"IDDitta, IDParent, Descrizione",
+                      L"1, " + std::to_wstring(famB) + L", 'Murali'");
+        // Summary rows: code, description, type text, variants, units, Carico1, Carico2,
+        // Scarico1, ValCarico.
+        caldaia = Article(1, L"A001", L"Caldaia murale", 0, 0, L"KG.", nullptr, L"0", L"5", L"2.5", L"1234.5");
+        kit = Article(1, L"K001", L"Kit fumi", 5, 1, L"PZ", L"PZ", L"3", L"0", L"1", L"50");
+        valvola = Article(1, L"A002", L"Valvola d'aria", 0, 1, L"PZ", nullptr, L"1.5", L"NULL", L"0", L"NULL");
+        order = Article(1, L"A003", L"ORDER valvole", 5, 0, nullptr, nullptr, L"NULL", L"NULL", L"NULL", L"20");
+        Article(2, L"A001", L"Altra ditta", 0, 0, L"PZ", nullptr, L"0", L"0", L"0", L"0");
+        MakeLayoutAndFrame({L"Codice", L"Descrizione", L"Categoria", L"Stato", L"Tipo", L"Carico", L"Carico 2",
+                            L"Scarico", L"Scarico 2", L"Giacenza", L"Giacenza 2", L"Val. carico", L"Val. scarico",
+                            L"Val. giacenza"});
+    }
+
+    // An article and its summary row (the type's text, "Kit" for 5).
+    long Article(long ditta, const wchar_t* codice, const wchar_t* descrizione, int tipo, int hasVar, const wchar_t* um1,
+                 const wchar_t* um2, const wchar_t* carico1, const wchar_t* carico2, const wchar_t* scarico1,
+                 const wchar_t* valCarico)
+    {
+        const long id = Insert(L"Articoli", L"IDArticolo", L"IDDitta, Codice, Descrizione, Tipo, Stato, PesoSpec, TrexDue",
+                               std::to_wstring(ditta) + L", " + Quoted(codice) + L", " + Quoted(descrizione) + L", " +
+                                   std::to_wstring(tipo) + L", 0, 1, 0");
+        const std::wstring sql =
+            L"INSERT INTO Giacenze (IDArticolo, IDDitta, Codice, Descrizione, FamArt, Stato, Tipo, UM1, UM2, Carico1, "
+            L"Carico2, Scarico1, HasVar, ValCarico) VALUES (" +
+            std::to_wstring(id) + L", " + std::to_wstring(ditta) + L", " + Quoted(codice) + L", " + Quoted(descrizione) +
+            L", 'Riscaldamento Caldaie', 'Solido', " + Quoted(tipo == 5 ? L"Kit" : L"Standard") + L", " + Quoted(um1) +
+            L", " + Quoted(um2) + L", " + carico1 + L", " + carico2 + L", " + scarico1 + L", " + std::to_wstring(hasVar) +
+            L", " + valCarico + L")";
+        EXPECT_EQ(m_session.Execute(sql.c_str()), S_OK) << db::ToUtf8(sql);
+        return id;
+    }
+
+    int Count(UINT message, WPARAM wParam)
+    {
+        int n = 0;
+        for (const auto& m : frame->GetMessages())
+            n += m.message == message && m.wParam == wParam;
+        return n;
+    }
+    // The card shown next: fill runs on it, then it ends with code (0: fill ends it).
+    void EndCardWith(testenv::MessageBoxHook& hook, int code, std::function<void(CPropSheetEx&)> fill = {})
+    {
+        testenv::DriveNextModal<CPropSheetEx>(hook, [code, fill](CPropSheetEx& s) {
+            if (fill)
+                fill(s);
+            if (code != 0)
+                s.EndModal(code);
+        });
+    }
+    static ANAGRAFICHE::CArticoliSet& Record(CPropSheetEx& s)
+    {
+        return *static_cast<CFirstArt*>(s.GetPage(0))->m_pArticoli;
+    }
+    wxString SummaryText(long id, const wchar_t* column)
+    {
+        std::unique_ptr<db::Statement> st;
+        const std::string sql = std::string("SELECT ") + db::ToUtf8(column) + " FROM Giacenze WHERE IDArticolo = " +
+                                std::to_string(id);
+        if (FAILED(m_session.GetConnection()->Prepare(sql, st)) || FAILED(st->Execute()) || st->MoveNext() != S_OK)
+            return "<no row>";
+        if (st->IsNull(0))
+            return "<null>";
+        const std::string_view v = st->GetText(0);
+        return wxString::FromUTF8(v.data(), v.size());
+    }
+
+    long kg = 0, pz = 0, famA = 0, famB = 0, famC = 0;
+    long caldaia = 0, kit = 0, valvola = 0, order = 0;
+};
+
+TEST_P(ArticoliViewTest, ShowsTheCompanysArticlesWithTheirCellsAndImages)
+{
+    frame->RecordMessages(WM_UPDATENUMBER);
+    Show();
+    EXPECT_EQ(Codes(), (std::vector<wxString>{"A001", "K001", "A002", "A003"}));
+    EXPECT_EQ(Count(WM_UPDATENUMBER, VIEW_KIND_ARTICOLI), 1);
+    struct Cell {
+        long id;
+        int column;
+        const char* text;
+    };
+    const Cell cells[] = {
+        {caldaia, 2, "Riscaldamento Caldaie"},
+        {caldaia, 5, "KG. 0,00"},  // a zero quantity
+        {caldaia, 6, ""},          // no second unit: nothing, although the quantity exists
+        {caldaia, 7, "KG. 2,5"},
+        {caldaia, 9, ""},          // a null quantity
+        {caldaia, 11, "1.234,50"}, // an amount
+        {caldaia, 12, ""},         // a null amount
+        {kit, 6, "PZ 0,00"},
+        {kit, 4, "Kit"},
+        {order, 5, ""},            // no unit
+        {order, 11, "20,00"},
+    };
+    for (const Cell& c : cells) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(view->GetCellText(view->GetDataRow(c.id), c.column), wxString::FromUTF8(c.text));
+    }
+    const std::pair<long, int> images[] = {{caldaia, 4}, {kit, 9}, {valvola, 8}, {order, 5}};
+    for (const auto& [id, image] : images)
+        EXPECT_EQ(view->GetItemImage(view->GetDataRow(id)), image) << id;
+    EXPECT_TRUE(view->m_header.IsAscending(0));
+    EXPECT_TRUE(view->m_header.IsNothing(1));
+    SendMessage(&List(), WM_UPDATEALLDATA, 0, 0);
+    EXPECT_EQ(Count(WM_UPDATENUMBER, VIEW_KIND_ARTICOLI), 2);
+}
+
+TEST_P(ArticoliViewTest, FiltersBindTheirValuesAndTheCountFollowsTheRows)
+{
+    Show();
+    struct Case {
+        int column;
+        wxString text;
+        std::vector<wxString> codes;
+    };
+    const Case cases[] = {
+        {1, "Valvola d'*", {"A002"}},          // an apostrophe and the user's wild card
+        {1, "ORDER", {"A003"}},                // a value holding the word the count was cut at
+        {0, "A*", {"A001", "A002", "A003"}},
+        {1, "\"Kit", {}},
+        {1, "x'; DELETE FROM Giacenze; --", {}},
+        {0, "A00' OR '1'='1", {}},
+        {1, "SELECT * FROM Articoli", {}},
+        {5, "MAGGIORE di #1#", {"K001", "A002"}},       // real
+        {5, "COMPRESO tra #1# e #2#", {"A002"}},        // real, between
+        {11, "MAGGIORE o UGUALE a #50,00#", {"A001", "K001"}}, // currency
+        {11, "COMPRESO tra #10,00# e #30,00#", {"A003"}},
+        {5, "MAGGIORE di 1", {"A001", "K001", "A002", "A003"}}, // not read: no filter, the text kept
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.utf8_string());
+        ApplyFilter(c.column, c.text);
+        EXPECT_EQ(Codes(), c.codes);
+        const listquery::Query q =
+            listquery::BuildQuery(view->Rows().QueryColumns(1), layout, false, listquery::SortSlots{});
+        EXPECT_EQ(view->Rows().Count(q), static_cast<long>(c.codes.size()));
+        EXPECT_EQ(Column(c.column).m_strFilterText, c.text);
+        // Even a text that gives no condition stays the column's filter.
+        EXPECT_TRUE(Column(c.column).m_bFilterActive);
+        List().GetHeaderCtrl()->ClearAllFilters();
+        HeaderEvent(wxEVT_HDN_FILTERBTNCLICK, c.column);
+        EXPECT_FALSE(Column(c.column).m_bFilterActive);
+    }
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Giacenze"), 5);
+}
+
+TEST_P(ArticoliViewTest, HiddenColumnsClearedFiltersAndATamperedLayout)
+{
+    // The condition kept in the layout is not SQL the view runs.
+    Column(1).m_bFilterActive = true;
+    Column(1).m_strFilterText = "Valvola";
+    Column(1).m_strFilter = "1 = 1) OR (1 = 1";
+    // A hidden column's filter is not part of the query.
+    Column(2).m_bVisible = false;
+    Column(2).m_bFilterActive = true;
+    Column(2).m_strFilterText = "Zzz";
+    // A descriptor past the articles' fourteen columns shows nothing, sorts and filters nothing.
+    auto* extra = new CListObject(L"Oltre");
+    extra->m_bVisible = true;
+    extra->m_nSort = 1;
+    extra->m_bFilterActive = true;
+    extra->m_strFilterText = "Zzz";
+    layout.Add(extra);
+    Show();
+    EXPECT_EQ(Codes(), (std::vector<wxString>{"A002"}));
+    EXPECT_EQ(List().GetColumnCount(), 13);
+    EXPECT_TRUE(view->m_header.IsAscending(0));
+    SendMessage(&List(), WM_DELETEFILTER, 0, 0);
+    EXPECT_EQ(Codes().size(), 4u);
+    EXPECT_EQ(Column(1).m_strFilterText, "Valvola"); // kept for the next apply
+    HeaderEvent(wxEVT_HDN_FILTERBTNCLICK, 0);
+    EXPECT_EQ(Codes(), (std::vector<wxString>{"A002"}));
+    EXPECT_FALSE(Column(2).m_bFilterActive);
+    EXPECT_TRUE(Column(2).m_strFilterText.empty());
+}
+
+TEST_P(ArticoliViewTest, SortClicksTypeAheadAndTheStoredWidths)
+{
+    Show();
+    view->ReselectIds({kit, order});
+    struct Step {
+        int column;
+        std::vector<int> states; // descriptors 0 and 1
+        std::vector<wxString> codes;
+    };
+    const Step steps[] = {
+        {1, {2, 0}, {"A001", "K001", "A003", "A002"}}, // by description
+        {1, {2, 1}, {"A002", "A003", "K001", "A001"}},
+        {0, {0, 2}, {"A001", "A002", "A003", "K001"}},
+    };
+    for (const Step& step : steps) {
+        HeaderEvent(wxEVT_HDN_ITEMCLICK, step.column);
+        EXPECT_EQ(Column(0).m_nSort, step.states[0]);
+        EXPECT_EQ(Column(1).m_nSort, step.states[1]);
+        EXPECT_EQ(Codes(), step.codes);
+        std::vector<long> selected = Selected();
+        std::sort(selected.begin(), selected.end());
+        EXPECT_EQ(selected, (std::vector<long>{kit, order}));
+    }
+    // Type-ahead: the first in list order, nothing filtered.
+    const std::pair<wxString, long> typed[] = {{"A", caldaia}, {"K", kit}, {"A00*3", order}, {"Z", order}};
+    for (const auto& [text, expected] : typed) {
+        TypeFilter(0, text);
+        EXPECT_EQ(Selected(), std::vector<long>{expected}) << text;
+        EXPECT_EQ(List().GetItemCount(), 4);
+    }
+    TypeFilter(1, "Valvola d'");
+    EXPECT_EQ(Selected(), std::vector<long>{valvola});
+
+    List().SetColumnWidth(0, 5);
+    List().SetColumnWidth(1, 150);
+    EXPECT_EQ(SendMessage(&List(), WM_CLOSEPARAM, 0, 0), 1);
+    EXPECT_EQ(Column(0).m_nWidth, 20u);
+    EXPECT_EQ(Column(1).m_nWidth, 150u);
+}
+
+TEST_P(ArticoliViewTest, TheStoredSelectionIsRestoredByItsRules)
+{
+    struct Case {
+        const char* name;
+        bool stored;
+        std::vector<long> ids;
+        std::vector<long> expected;
+    };
+    const Case cases[] = {
+        {"no value", false, {}, {caldaia}},
+        {"empty value", true, {}, {}},
+        {"two ids", true, {kit, order}, {kit, order}},
+        {"ids no longer listed", true, {99998, valvola, 99999}, {caldaia, valvola}},
+    };
+    const wxString product = wxString::Format("ArticoliTest%lu%c", static_cast<unsigned long>(wxGetProcessId()),
+                                              GetParam() == db::Engine::SQLite ? 's' : 'p');
+    SetAppProfile(CProfile::OpenUser("Velmora", product));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.stored) {
+            std::vector<BYTE> data;
+            for (long id : c.ids)
+                for (int s = 0; s < 32; s += 8)
+                    data.push_back(static_cast<BYTE>(id >> s));
+            GetAppProfile().WriteProfileBinary("Settings", "LastArt", data.data(), static_cast<UINT>(data.size()));
+        }
+        Show();
+        std::vector<long> selected = Selected();
+        std::sort(selected.begin(), selected.end());
+        EXPECT_EQ(selected, c.expected);
+        view->ReselectIds({order});
+        frame->ShowView(std::make_unique<CListView>());
+        std::vector<BYTE> kept;
+        ASSERT_TRUE(GetAppProfile().GetProfileBinary("Settings", "LastArt", kept));
+        EXPECT_EQ(kept.size(), 4u);
+        EXPECT_EQ(kept.empty() ? 0 : kept[0], static_cast<BYTE>(order));
+    }
+    wxRemoveFile(CProfile::UserFile("Velmora", product));
+}
+
+TEST_P(ArticoliViewTest, TheCategoryPathIsWrittenRootFirstAndALoopEnds)
+{
+    Show();
+    EXPECT_EQ(view->GetFamName(famC), "Riscaldamento Caldaie Murali");
+    EXPECT_EQ(view->GetFamName(famA), "Riscaldamento");
+    EXPECT_EQ(view->GetFamName(0), "");
+    EXPECT_EQ(view->GetFamName(99999), "");
+    const long x = Insert(L"FamArt", L"IDFamArt", L"IDDitta, IDParent, Descrizione", L"1, 0, 'X'");
+    const long y = Insert(L"FamArt", L"IDFamArt", L"IDDitta, IDParent, Descrizione", L"1, " + std::to_wstring(x) + L", 'Y'");
+    ASSERT_EQ(m_session.Execute((L"UPDATE FamArt SET IDParent = " + std::to_wstring(y) + L" WHERE IDFamArt = " +
+                                 std::to_wstring(x))
+                                    .c_str()),
+              S_OK);
+    EXPECT_EQ(view->GetFamName(y), "X Y");
+}
+
+TEST_P(ArticoliViewTest, ANewArticleLeavesItsSummaryRowOrNothing)
+{
+    frame->ServeViews();
+    Show();
+    testenv::MessageBoxHook hook;
+    const auto fill = [this](CPropSheetEx& s) {
+        ANAGRAFICHE::CArticoliSet& a = Record(s);
+        std::wcscpy(a.m_Codice, L"N001");
+        a.m_CodiceStatus = DBSTATUS_S_OK;
+        std::wcscpy(a.m_Descrizione, L"Nuovo bruciatore");
+        a.m_DescrizioneStatus = DBSTATUS_S_OK;
+        a.m_Tipo = 5;
+        a.m_TipoStatus = DBSTATUS_S_OK;
+        a.m_Stato = 1;
+        a.m_StatoStatus = DBSTATUS_S_OK;
+        a.m_IDFamArt = famC;
+        a.m_IDFamArtStatus = DBSTATUS_S_OK;
+        a.m_IDUMBase = kg;
+        a.m_IDUMBaseStatus = DBSTATUS_S_OK;
+        // A variant added on the variants page.
+        ASSERT_EQ(m_session.Execute((L"INSERT INTO VarArt (IDArticolo, Codice, Descrizione) VALUES (" +
+                                     std::to_wstring(a.m_IDArticolo) + L", 'V1', 'Bianco')")
+                                        .c_str()),
+                  S_OK);
+    };
+    EndCardWith(hook, ID_WIZFINISH, fill);
+    const long added = static_cast<long>(SendMessage(&List(), WM_RECORDNEW, 0, 0));
+    ASSERT_GT(added, 0);
+    EXPECT_FALSE(m_session.IsTransactionActive());
+    EXPECT_EQ(Selected(), std::vector<long>{added});
+    const std::pair<const wchar_t*, const char*> columns[] = {
+        {L"Codice", "N001"},    {L"Descrizione", "Nuovo bruciatore"}, {L"FamArt", "Riscaldamento Caldaie Murali"},
+        {L"Stato", "Liquido"},  {L"Tipo", "Kit"},                     {L"UM1", "KG."},
+        {L"UM2", "<null>"},
+    };
+    for (const auto& [column, text] : columns)
+        EXPECT_EQ(SummaryText(added, column), text) << db::ToUtf8(column);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Giacenze WHERE IDArticolo = " + std::to_wstring(added) +
+                      L" AND HasVar = 1 AND IDDitta = 1 AND Carico1 = 0 AND Carico2 = 0 AND Scarico1 = 0 AND Scarico2 = 0 AND Giacenza1 = 0 "
+                      L"AND Giacenza2 = 0 AND ValCarico = 0 AND ValScarico = 0 AND ValGiacenza = 0")
+                         .c_str()),
+              1);
+    EXPECT_EQ(view->GetItemImage(view->GetDataRow(added)), 9);
+
+    // Outside the filters: the notice, nothing selected.
+    ApplyFilter(0, "A*");
+    EndCardWith(hook, ID_WIZFINISH);
+    const long hidden = static_cast<long>(SendMessage(&List(), WM_RECORDNEW, 0, 0));
+    EXPECT_GT(hidden, 0);
+    EXPECT_EQ(hook.last(), "Attenzione l'articolo appena inserito ha validità fuori dal filtro e quindi non sarà visibile!");
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Giacenze WHERE Carico1 = 0 AND IDArticolo = " + std::to_wstring(hidden)).c_str()),
+              1);
+
+    // Cancelled in the view's own transaction: no row, and the frame hears the end.
+    const long before = static_cast<long>(Scalar(L"SELECT COUNT(*) FROM Articoli"));
+    EndCardWith(hook, wxID_CANCEL);
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDNEW, 0, 0), 0);
+    EXPECT_EQ(Count(WM_ENDTRANSACTION, 0), 1);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Articoli"), before);
+
+    // Inside the host's transaction: nothing committed or sent, no row once the host commits.
+    ASSERT_EQ(m_session.StartTransaction(), S_OK);
+    EndCardWith(hook, wxID_CANCEL);
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDNEW, 0, 0), 0);
+    EXPECT_TRUE(m_session.IsTransactionActive());
+    EXPECT_EQ(Count(WM_ENDTRANSACTION, 0), 1);
+    ASSERT_EQ(m_session.Commit(), S_OK);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Articoli"), before);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Giacenze"), before);
+}
+
+TEST_P(ArticoliViewTest, OKRewritesTheSummaryOfEveryArticleTheCardStored)
+{
+    ASSERT_EQ(m_session.Execute((L"UPDATE Articoli SET IDFamArt = " + std::to_wstring(famC) + L", IDUMBase = " +
+                                 std::to_wstring(kg) + L" WHERE IDDitta = 1")
+                                    .c_str()),
+              S_OK);
+    frame->ServeViews();
+    Show();
+    testenv::MessageBoxHook hook;
+    view->ReselectIds({caldaia});
+    bool navigation = false;
+    EndCardWith(hook, 0, [&navigation](CPropSheetEx& s) {
+        navigation = s.m_bNavigation;
+        // Each article's description typed in, the first left for the next one, then OK.
+        auto* edit = dynamic_cast<wxTextCtrl*>(s.GetPage(0)->FindWindow(CFirstArt::IDC_EDIT_DESCRIZIONE));
+        ASSERT_NE(edit, nullptr);
+        edit->ChangeValue("Caldaia rinnovata");
+        wxCommandEvent next(wxEVT_BUTTON, ID_NEXTRECORD);
+        next.SetEventObject(&s);
+        s.ProcessWindowEvent(next);
+        edit->ChangeValue("Kit rinnovato");
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(&s);
+        s.ProcessWindowEvent(ok);
+    });
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, 0), caldaia);
+    EXPECT_TRUE(navigation);
+    EXPECT_FALSE(m_session.IsTransactionActive());
+    EXPECT_EQ(SummaryText(caldaia, L"Descrizione"), "Caldaia rinnovata");
+    EXPECT_EQ(SummaryText(kit, L"Descrizione"), "Kit rinnovato");
+    EXPECT_EQ(SummaryText(caldaia, L"FamArt"), "Riscaldamento Caldaie Murali");
+    EXPECT_EQ(SummaryText(kit, L"FamArt"), "Riscaldamento Caldaie Murali");
+    // The quantities and values are not this view's.
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Giacenze WHERE IDArticolo = " + std::to_wstring(caldaia) +
+                      L" AND Carico2 = 5 AND Scarico1 = 2.5 AND ValCarico = 1234.5")
+                         .c_str()),
+              1);
+    EXPECT_EQ(Selected(), std::vector<long>{caldaia});
+
+    // Not listed, or two rows selected with no id given: nothing opens.
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, 99999), 0);
+    view->ReselectIds({caldaia, kit});
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, 0), 0);
+    // Cancelled: rolled back, the frame told.
+    EndCardWith(hook, wxID_CANCEL);
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, kit), 0);
+    EXPECT_EQ(Count(WM_ENDTRANSACTION, 0), 1);
+}
+
+TEST_P(ArticoliViewTest, DeleteChecksStopEverythingAndADeleteRemovesEveryRowOfTheArticle)
+{
+    Show();
+    testenv::MessageBoxHook hook;
+    struct Check {
+        const wchar_t* table;
+        const wchar_t* columns;
+        const char* message;
+    };
+    const Check checks[] = {
+        {L"SottoBolle", L"IDBolla, IDArticolo", "Trovato l'articolo [A003] ORDER valvole nei D.D.T., eliminare tutte le "
+                                                "registrazioni dell'articolo e riprovare!"},
+        {L"SottoFatture", L"IDFattura, IDArticolo", "Trovato l'articolo [A003] ORDER valvole nelle fatture, eliminare "
+                                                    "tutte le registrazioni dell'articolo e riprovare!"},
+        {L"SottoOrdini", L"IDOrdine, IDArticolo", "Trovato l'articolo [A003] ORDER valvole negli ordini, eliminare tutte "
+                                                  "le registrazioni dell'articolo e riprovare!"},
+        {L"ArtOpe", L"IDOperazione, IDArticolo", "Trovato l'articolo [A003] ORDER valvole nelle operazioni, eliminare "
+                                                 "tutte le registrazioni dell'articolo e riprovare!"},
+    };
+    // Checked in this order: each row added hides the checks after it, so they are added last first.
+    for (auto it = std::rbegin(checks); it != std::rend(checks); ++it) {
+        const std::wstring sql = L"INSERT INTO " + std::wstring(it->table) + L" (" + it->columns + L") VALUES (1, " +
+                                 std::to_wstring(order) + L")";
+        ASSERT_EQ(m_session.Execute(sql.c_str()), S_OK);
+        view->ReselectIds({caldaia, order});
+        EXPECT_EQ(SendMessage(&List(), WM_RECORDDELETE, 0, 0), 0);
+        EXPECT_EQ(hook.last(), wxString::FromUTF8(it->message));
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Articoli WHERE IDDitta = 1"), 4);
+    }
+
+    // The kit: its composition, its variants, its price lists and its place in another kit.
+    const std::wstring k = std::to_wstring(kit);
+    Insert(L"ArtInKit", L"IDArtInKit", L"IDArticolo, IDKit, IDVariante, Qt", std::to_wstring(valvola) + L", " + k + L", 0, 2");
+    Insert(L"ArtInKit", L"IDArtInKit", L"IDArticolo, IDKit, IDVariante, Qt", k + L", " + std::to_wstring(order) + L", 0, 1");
+    Insert(L"VarArt", L"IDVarArt", L"IDArticolo, Codice, Descrizione", k + L", 'V1', 'Bianco'");
+    Insert(L"Listini", L"IDListino", L"IDDitta, IDArticolo, IDVariante, Italia, Prezzo", L"1, " + k + L", 0, 1, 10");
+    view->ReselectIds({kit});
+    hook.Answer(wxID_NO);
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDDELETE, 0, 0), 0);
+    EXPECT_EQ(hook.last(), "Si desidera eliminare l'articolo selezionato? Attenzione l'operazione non potrà essere annullata!");
+    hook.Answer(wxID_YES);
+    view->ReselectIds({caldaia, kit});
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDDELETE, 0, 0), 1);
+    EXPECT_EQ(hook.last(), "Si desidera eliminare gli articoli selezionati? Attenzione l'operazione non potrà essere annullata!");
+    for (const wchar_t* sql : {L"SELECT COUNT(*) FROM Articoli WHERE IDArticolo IN (%s)",
+                               L"SELECT COUNT(*) FROM Giacenze WHERE IDArticolo IN (%s)",
+                               L"SELECT COUNT(*) FROM ArtInKit WHERE IDArticolo IN (%s) OR IDKit IN (%s)",
+                               L"SELECT COUNT(*) FROM VarArt WHERE IDArticolo IN (%s)",
+                               L"SELECT COUNT(*) FROM Listini WHERE IDArticolo IN (%s)"}) {
+        const wxString ids = wxString::Format("%ld, %ld", caldaia, kit);
+        wxString query(sql);
+        query.Replace("%s", ids);
+        EXPECT_EQ(Scalar(query.wc_str()), 0) << query;
+    }
+    EXPECT_FALSE(m_session.IsTransactionActive());
+    // The last deleted row was the second; the list keeps two rows: the second is selected.
+    EXPECT_EQ(Codes(), (std::vector<wxString>{"A002", "A003"}));
+    EXPECT_EQ(Selected(), std::vector<long>{order});
+}
+
+TEST_P(ArticoliViewTest, PrintingCountsThePagesOfTheSelectedArticles)
+{
+    frame->RecordMessages(WM_UPDATENUMBER);
+    Show();
+    auto* doc = static_cast<CModelliDoc*>(view->GetDocument());
+    ASSERT_NE(doc, nullptr);
+    testenv::TempDir dir("articoli_print");
+    struct Case {
+        const char* name;
+        WORD form;
+        bool printed;
+        std::vector<LPARAM> counts; // lParam of each WM_UPDATENUMBER (3, n), in order
+    };
+    const Case cases[] = {
+        {"a card a record", TEMPLATE_FORM_CARD, true, {3, 0}},
+        {"a list without a data area", TEMPLATE_FORM_LIST, false, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->ReselectIds({caldaia, kit, order});
+        doc->m_nTemplateKind = MAKELONG(3, c.form);
+        frame->ClearMessages();
+        EXPECT_EQ(view->DoPrint(PrintTarget::Pdf, (dir.path() / "stampa.pdf").string()), c.printed);
+        std::vector<LPARAM> counts;
+        for (const auto& m : frame->GetMessages())
+            if (m.message == WM_UPDATENUMBER && m.wParam == VIEW_KIND_ARTICOLI)
+                counts.push_back(m.lParam);
+        EXPECT_EQ(counts, c.counts);
+        EXPECT_TRUE(view->m_arrPrintIds.empty());
+        // Back to the empty document the host had.
+        EXPECT_EQ(doc->m_nTemplateKind, 0);
+    }
+}
+
+SHVW_ENGINES(ArticoliViewTest);
+
+// Documents holding the articles, in and out of the period.
+class ArticoliSideListsTest : public ArticoliViewTest {
+protected:
+    long Causale(const wchar_t* descrizione)
+    {
+        return Insert(L"Causali", L"IDCausale", L"IDDitta, Descrizione, Tipo", L"1, " + Quoted(descrizione) + L", 1");
+    }
+    // A document dated in 2024 (month, day) or another year, with one row of the article.
+    long Document(const std::wstring& table, const std::wstring& key, const std::wstring& rows,
+                  const std::wstring& rowKey, long causale, const std::wstring& numero, int year, int month, int day,
+                  long article)
+    {
+        wchar_t date[24];
+        std::swprintf(date, 24, L"%04d-%02d-%02d 00:00:00", year, month, day);
+        const std::wstring causal = causale ? L"IDCausale, " : L"";
+        const std::wstring causalValue = causale ? std::to_wstring(causale) + L", " : L"";
+        const long id = Insert(table, key, causal + L"IDDitta, Numero, Descrizione, Data",
+                               causalValue + L"1, '" + numero + L"', 'Documento " + numero + L"', '" + date + L"'");
+        Insert(rows, rowKey, key + L", IDArticolo, IDVariante, Qt", std::to_wstring(id) + L", " + std::to_wstring(article) +
+                                                                         L", 0, 1");
+        return id;
+    }
+    std::vector<wxString> Numbers(CListCtrl& list)
+    {
+        std::vector<wxString> out;
+        for (int r = 0; r < list.GetItemCount(); ++r)
+            out.push_back(list.GetItemText(r, 0));
+        return out;
+    }
+};
+
+TEST_P(ArticoliSideListsTest, OneSelectedArticleFillsTheFourListsAndADoubleClickAsksTheFrame)
+{
+    const long vendita = Causale(L"Vendita");
+    Document(L"Bolle", L"IDBolla", L"SottoBolle", L"IDSottoBolla", vendita, L"B1", 2024, 3, 10, caldaia);
+    const long b2 = Document(L"Bolle", L"IDBolla", L"SottoBolle", L"IDSottoBolla", vendita, L"B2", 2024, 6, 1, caldaia);
+    Document(L"Bolle", L"IDBolla", L"SottoBolle", L"IDSottoBolla", vendita, L"B3", 2023, 6, 1, caldaia); // out of the period
+    Document(L"Bolle", L"IDBolla", L"SottoBolle", L"IDSottoBolla", vendita, L"B4", 2024, 7, 1, kit);     // another article
+    Document(L"Fatture", L"IDFattura", L"SottoFatture", L"IDSottoFattura", vendita, L"F1", 2024, 2, 2, caldaia);
+    const long o1 = Document(L"Ordini", L"IDOrdine", L"SottoOrdini", L"IDSottoOrdine", 0, L"O1", 2024, 4, 4, caldaia);
+    Insert(L"AppOrd", L"IDOrdine", L"IDOrdine, Evasione", std::to_wstring(o1) + L", 'Parziale'");
+    Insert(L"VarArt", L"IDVarArt", L"IDArticolo, Codice, Descrizione, Prezzo",
+           std::to_wstring(caldaia) + L", 'V2', 'Grigio', NULL");
+    const long bianco = Insert(L"VarArt", L"IDVarArt", L"IDArticolo, Codice, Descrizione, Prezzo",
+                               std::to_wstring(caldaia) + L", 'V1', 'Bianco', 1490");
+    ASSERT_EQ(m_session.Execute((L"UPDATE Articoli SET IDUMBase = " + std::to_wstring(kg) +
+                                 L" WHERE IDArticolo = " + std::to_wstring(caldaia))
+                                    .c_str()),
+              S_OK);
+
+    Show();
+    CListCtrl movimenti(frame, wxID_ANY), ordini(frame, wxID_ANY), fatture(frame, wxID_ANY), varianti(frame, wxID_ANY);
+    for (CListCtrl* side : {&movimenti, &ordini, &fatture, &varianti})
+        for (int c = 0; c < 9; ++c)
+            side->InsertColumn(c, "c");
+    view->ReselectIds({caldaia});
+    view->SetListMovimenti(&movimenti);
+    view->SetListOrdini(&ordini);
+    view->SetListFatture(&fatture);
+    view->SetListVarianti(&varianti);
+    EXPECT_EQ(Numbers(movimenti), (std::vector<wxString>{"B2", "B1"}));
+    EXPECT_EQ(movimenti.GetItemText(0, 1), "Documento B2");
+    EXPECT_EQ(movimenti.GetItemText(0, 2), "01/06/2024");
+    EXPECT_EQ(movimenti.GetItemText(0, 3), "Vendita");
+    EXPECT_EQ(static_cast<long>(movimenti.GetItemData(0)), b2);
+    EXPECT_EQ(Numbers(fatture), std::vector<wxString>{"F1"});
+    EXPECT_EQ(Numbers(ordini), std::vector<wxString>{"O1"});
+    EXPECT_EQ(ordini.GetItemText(0, 3), "Parziale");
+    // The variants by description, their figures those of the stock look-ups.
+    ASSERT_EQ(Numbers(varianti), (std::vector<wxString>{"V1", "V2"}));
+    EXPECT_EQ(varianti.GetItemText(0, 2), "1.490,00");
+    EXPECT_EQ(varianti.GetItemText(1, 2), "");
+    SYSTEMTIME now{};
+    COleDateTime::GetCurrentTime().GetAsSystemTime(now);
+    db::CSession* session = &m_session;
+    EXPECT_EQ(varianti.GetItemText(0, 3), "KG. " + FormatNumber(GetCarico(session, caldaia, bianco, now), 0));
+    EXPECT_EQ(varianti.GetItemText(0, 4), "KG. " + FormatNumber(GetScarico(session, caldaia, bianco, now), 0));
+    EXPECT_EQ(varianti.GetItemText(0, 6), FormatCurrency(GetValCarico(session, caldaia, bianco, now), ""));
+    EXPECT_EQ(varianti.GetItemText(0, 8), FormatCurrency(GetValCarico(session, caldaia, bianco, now) -
+                                                             GetValScarico(session, caldaia, bianco, now),
+                                                         ""));
+
+    // Two selected: every list empties.
+    view->ReselectIds({caldaia, kit});
+    for (CListCtrl* side : {&movimenti, &ordini, &fatture, &varianti})
+        EXPECT_EQ(side->GetItemCount(), 0);
+
+    // A double click asks the frame with the list's kind and the document; a positive answer refills.
+    view->ReselectIds({caldaia});
+    frame->ServeViews();
+    movimenti.DeleteItem(1);
+    frame->ScriptAnswer(WM_RECORDOPEN, VIEW_KIND_BOLLE, 0);
+    SendMessage(&List(), WM_LISTDBLCLK, 1, 0);
+    EXPECT_EQ(movimenti.GetItemCount(), 1);
+    frame->ScriptAnswer(WM_RECORDOPEN, VIEW_KIND_BOLLE, 1);
+    SendMessage(&List(), WM_LISTDBLCLK, 1, 0);
+    EXPECT_EQ(movimenti.GetItemCount(), 2);
+    frame->ScriptAnswer(WM_RECORDOPEN, VIEW_KIND_ORDINI, 0);
+    SendMessage(&List(), WM_LISTDBLCLK, 2, 0);
+    std::vector<std::pair<WPARAM, LPARAM>> asked;
+    for (const auto& m : frame->GetMessages())
+        if (m.message == WM_RECORDOPEN)
+            asked.emplace_back(m.wParam, m.lParam);
+    EXPECT_EQ(asked, (std::vector<std::pair<WPARAM, LPARAM>>{{VIEW_KIND_BOLLE, b2}, {VIEW_KIND_BOLLE, b2},
+                                                            {VIEW_KIND_ORDINI, o1}}));
+
+    // A filter that leaves nothing empties them all.
+    ApplyFilter(0, "ZZZ");
+    for (CListCtrl* side : {&movimenti, &ordini, &fatture, &varianti})
+        EXPECT_EQ(side->GetItemCount(), 0);
+    view->SetListMovimenti(nullptr);
+    view->SetListOrdini(nullptr);
+    view->SetListFatture(nullptr);
+    view->SetListVarianti(nullptr);
+}
+
+TEST_P(ArticoliSideListsTest, ADocumentListStopsAt500NewestFirst)
+{
+    const long vendita = Causale(L"Vendita");
+    ASSERT_EQ(m_session.StartTransaction(), S_OK);
+    for (int i = 0; i < 502; ++i)
+        Document(L"Bolle", L"IDBolla", L"SottoBolle", L"IDSottoBolla", vendita, L"N" + std::to_wstring(i), 2024,
+                 1 + i % 12, 1 + i % 28, caldaia);
+    ASSERT_EQ(m_session.Commit(), S_OK);
+    Show();
+    CListCtrl movimenti(frame, wxID_ANY);
+    for (int c = 0; c < 4; ++c)
+        movimenti.InsertColumn(c, "c");
+    view->ReselectIds({caldaia});
+    view->SetListMovimenti(&movimenti);
+    ASSERT_EQ(movimenti.GetItemCount(), 500);
+    EXPECT_EQ(movimenti.GetItemText(0, 2), "28/12/2024");
+    view->SetListMovimenti(nullptr);
+}
+
+SHVW_ENGINES(ArticoliSideListsTest);
+
+} // namespace
