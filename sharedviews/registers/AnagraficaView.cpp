@@ -97,52 +97,6 @@ void CauFattKinds(db::CSession& session, long idCausale, int& da, int& a)
 
 } // namespace
 
-namespace registers {
-
-listquery::Param DayParam(const SYSTEMTIME& day, bool endOfDay)
-{
-    listquery::Param p;
-    p.kind = listquery::Param::Kind::Date;
-    p.date.year = static_cast<std::int16_t>(day.wYear);
-    p.date.month = day.wMonth;
-    p.date.day = day.wDay;
-    if (endOfDay) {
-        p.date.hour = 23;
-        p.date.minute = 59;
-        p.date.second = 59;
-    }
-    return p;
-}
-
-std::unique_ptr<db::Statement> RunBound(const db::CSession& session, const std::string& sql,
-                                        const std::vector<listquery::Param>& params)
-{
-    std::unique_ptr<db::Statement> st;
-    if (!session.IsOpen() || FAILED(session.GetConnection()->Prepare(sql, st)) ||
-        FAILED(listquery::Bind(*st, params)) || FAILED(st->Execute()))
-        return nullptr;
-    return st;
-}
-
-wxString ColumnText(db::Statement& st, int col)
-{
-    if (st.IsNull(col))
-        return wxString();
-    const std::string_view v = st.GetText(col);
-    return wxString::FromUTF8(v.data(), v.size());
-}
-
-wxString ColumnDate(db::Statement& st, int col)
-{
-    DBTIMESTAMP stamp{};
-    DATE date = 0;
-    if (st.IsNull(col) || !st.GetDate(col, stamp) || !db::TimestampToOleDate(stamp, date))
-        return wxString();
-    return FormatDate(date);
-}
-
-} // namespace registers
-
 template <class TSet>
 CAnagraficaView<TSet>::CAnagraficaView(const registers::ListDef& def, const AnaDef& ana)
     : CRegisterListView(def), m_ana(ana)

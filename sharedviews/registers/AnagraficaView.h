@@ -13,27 +13,6 @@
 
 class CCardPage;
 
-namespace registers {
-
-// An integer parameter of a bound statement.
-inline listquery::Param IntParam(long value)
-{
-    listquery::Param p;
-    p.number = value;
-    return p;
-}
-
-// A statement prepared, bound and run on the session; null on failure.
-std::unique_ptr<db::Statement> RunBound(const db::CSession& session, const std::string& sql,
-                                        const std::vector<listquery::Param>& params);
-// A column's text, or a date by FormatDate; empty when null.
-wxString ColumnText(db::Statement& st, int col);
-wxString ColumnDate(db::Statement& st, int col);
-// A day of the period as a parameter: its start, or its last second.
-listquery::Param DayParam(const SYSTEMTIME& day, bool endOfDay);
-
-} // namespace registers
-
 template <class TSet>
 class CAnagraficaView : public CRegisterListView {
 public:

@@ -28,8 +28,8 @@ wxIMPLEMENT_DYNAMIC_CLASS(CArticoliView, CRegisterListView);
 namespace {
 
 using registers::IntParam;
-using registers::Run;
-using registers::Text;
+using registers::RunBound;
+using registers::ColumnText;
 
 constexpr int kArticlesHelpVideo = 3;
 constexpr int kArticlesPrintEntity = 3;
@@ -62,17 +62,17 @@ void ReadArticleRow(db::Statement& st, int columns, registers::Row& row)
         if (st.IsNull(col))
             continue;
         if (i < kFirstQuantity) {
-            cell = Text(st, col);
+            cell = ColumnText(st, col);
         } else if (i < kFirstAmount) {
             const int unit = (i - kFirstQuantity) % 2 == 0 ? um1 : um2;
             if (!st.IsNull(unit))
-                cell = Text(st, unit) + " " + Quantity(static_cast<float>(st.GetDouble(col)));
+                cell = ColumnText(st, unit) + " " + Quantity(static_cast<float>(st.GetDouble(col)));
         } else {
             cell = Amount(COleCurrency::FromScaled(st.GetCurrency(col)));
         }
     }
     const bool variants = !st.IsNull(hasVar) && st.GetInt(hasVar) != 0;
-    const bool kit = !st.IsNull(5) && Text(st, 5) == "Kit";
+    const bool kit = !st.IsNull(5) && ColumnText(st, 5) == "Kit";
     row.image = kit ? (variants ? kImageKitVariants : kImageKit) : (variants ? kImageArticleVariants : kImageArticle);
 }
 
@@ -240,12 +240,12 @@ void CArticoliView::FillVarianti()
     SYSTEMTIME now{};
     COleDateTime::GetCurrentTime().GetAsSystemTime(now);
     wxString unit;
-    if (std::unique_ptr<db::Statement> st = Run(m_session,
+    if (std::unique_ptr<db::Statement> st = RunBound(m_session,
                                                 "SELECT UnMis.Sigla FROM Articoli INNER JOIN UnMis "
                                                 "ON Articoli.IDUMBase = UnMis.IDUM WHERE Articoli.IDArticolo = ?",
                                                 {IntParam(id)});
         st && st->MoveNext() == S_OK)
-        unit = Text(*st, 0).Left(5);
+        unit = ColumnText(*st, 0).Left(5);
     struct Variant {
         long id;
         wxString codice, descrizione, prezzo;
@@ -370,7 +370,7 @@ HRESULT CArticoliView::WriteSummary(const ANAGRAFICHE::CArticoliSet& article, bo
             SetText(summary.m_UM2, summary.m_UM2Length, summary.m_UM2Status, sigla);
     }
     std::unique_ptr<db::Statement> variants =
-        Run(m_session, "SELECT IDVarArt FROM VarArt WHERE IDArticolo = ?", {IntParam(article.m_IDArticolo)});
+        RunBound(m_session, "SELECT IDVarArt FROM VarArt WHERE IDArticolo = ?", {IntParam(article.m_IDArticolo)});
     if (!variants)
         return E_FAIL;
     summary.m_HasVar = variants->MoveNext() == S_OK ? 1 : 0;
@@ -546,7 +546,7 @@ bool CArticoliView::CheckInUse(long id, wxString& message)
          L"Trovato l'articolo %s nelle operazioni, eliminare tutte le registrazioni dell'articolo e riprovare!"},
     };
     for (const Check& check : checks) {
-        std::unique_ptr<db::Statement> st = Run(m_session, check.sql, {IntParam(id)});
+        std::unique_ptr<db::Statement> st = RunBound(m_session, check.sql, {IntParam(id)});
         if (!st) {
             GetOleError(E_FAIL);
             return false;

@@ -16,7 +16,7 @@ listquery::Param IntParam(long value)
     return p;
 }
 
-listquery::Param DateParam(const SYSTEMTIME& day, bool endOfDay)
+listquery::Param DayParam(const SYSTEMTIME& day, bool endOfDay)
 {
     listquery::Param p;
     p.kind = listquery::Param::Kind::Date;
@@ -31,8 +31,8 @@ listquery::Param DateParam(const SYSTEMTIME& day, bool endOfDay)
     return p;
 }
 
-std::unique_ptr<db::Statement> Run(const db::CSession& session, const std::string& sql,
-                                   const std::vector<listquery::Param>& params)
+std::unique_ptr<db::Statement> RunBound(const db::CSession& session, const std::string& sql,
+                                        const std::vector<listquery::Param>& params)
 {
     std::unique_ptr<db::Statement> st;
     if (!session.IsOpen() || FAILED(session.GetConnection()->Prepare(sql, st)) ||
@@ -41,7 +41,7 @@ std::unique_ptr<db::Statement> Run(const db::CSession& session, const std::strin
     return st;
 }
 
-wxString Text(db::Statement& st, int col)
+wxString ColumnText(db::Statement& st, int col)
 {
     if (st.IsNull(col))
         return wxString();
@@ -49,7 +49,7 @@ wxString Text(db::Statement& st, int col)
     return wxString::FromUTF8(v.data(), v.size());
 }
 
-wxString DateText(db::Statement& st, int col)
+wxString ColumnDate(db::Statement& st, int col)
 {
     DBTIMESTAMP stamp{};
     DATE date = 0;

@@ -82,13 +82,13 @@ struct Row {
 // Statements of the register views, every value bound.
 listquery::Param IntParam(long value);
 // A day of the period at its start or (endOfDay) at 23:59:59.
-listquery::Param DateParam(const SYSTEMTIME& day, bool endOfDay);
+listquery::Param DayParam(const SYSTEMTIME& day, bool endOfDay);
 // Prepared, bound and executed on the session; null on any failure.
-std::unique_ptr<db::Statement> Run(const db::CSession& session, const std::string& sql,
-                                   const std::vector<listquery::Param>& params);
+std::unique_ptr<db::Statement> RunBound(const db::CSession& session, const std::string& sql,
+                                        const std::vector<listquery::Param>& params);
 // A text column, empty when null; a date column by FormatDate, empty when null.
-wxString Text(db::Statement& st, int col);
-wxString DateText(db::Statement& st, int col);
+wxString ColumnText(db::Statement& st, int col);
+wxString ColumnDate(db::Statement& st, int col);
 
 // The rows of a register list by position: the ordered keys read once per fill, pages of rows
 // read by key as the list paints them.

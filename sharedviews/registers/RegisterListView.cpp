@@ -1055,16 +1055,16 @@ void CRegisterListView::FillDocumentList(CListCtrl* list, const char* sql)
     if (id <= 0)
         return;
     std::unique_ptr<db::Statement> st =
-        registers::Run(m_session, sql,
-                       {registers::IntParam(id), registers::IntParam(m_nIDDitta), registers::DateParam(m_stFrom, false),
-                        registers::DateParam(m_stTo, true)});
+        registers::RunBound(m_session, sql,
+                       {registers::IntParam(id), registers::IntParam(m_nIDDitta), registers::DayParam(m_stFrom, false),
+                        registers::DayParam(m_stTo, true)});
     if (!st)
         return; // a query that fails leaves the list empty
     while (st->MoveNext() == S_OK) {
-        const int row = list->InsertItem(list->GetItemCount(), registers::Text(*st, 1));
-        list->SetItemText(row, 1, registers::Text(*st, 2));
-        list->SetItemText(row, 2, registers::DateText(*st, 3));
-        list->SetItemText(row, 3, registers::Text(*st, 4));
+        const int row = list->InsertItem(list->GetItemCount(), registers::ColumnText(*st, 1));
+        list->SetItemText(row, 1, registers::ColumnText(*st, 2));
+        list->SetItemText(row, 2, registers::ColumnDate(*st, 3));
+        list->SetItemText(row, 3, registers::ColumnText(*st, 4));
         list->SetItemData(row, static_cast<LPARAM>(st->GetInt(0)));
     }
 }
