@@ -126,9 +126,9 @@ protected:
     }
     std::vector<long> Selected() { return view->SelectedIds(); }
 
-    void HeaderEvent(wxEventType type, int item) { testenv::SendHeaderEvent(List(), type, item); }
-    void ApplyFilter(int item, const wxString& text) { testenv::ApplyHeaderFilter(List(), item, text); }
-    void TypeFilter(int item, const wxString& text) { testenv::TypeHeaderFilter(List(), item, text); }
+    void HeaderEvent(wxEventType type, int item) { testenv::HeaderEvent(List(), type, item); }
+    void ApplyFilter(int item, const wxString& text) { testenv::ApplyFilter(List(), item, text); }
+    void TypeFilter(int item, const wxString& text) { testenv::TypeFilter(List(), item, text); }
     int Count(UINT message)
     {
         int n = 0;

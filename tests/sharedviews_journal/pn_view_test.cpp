@@ -109,15 +109,15 @@ protected:
     }
     std::vector<long> Selected() { return view->SelectedIds(); }
 
-    void HeaderEvent(wxEventType type, int item) { testenv::SendHeaderEvent(List(), type, item); }
+    void HeaderEvent(wxEventType type, int item) { testenv::HeaderEvent(List(), type, item); }
     // Only this column's filter field holds a text, then the filter button.
     void ApplyFilter(int item, const wxString& text)
     {
         for (int j = 0; j < List().GetColumnCount(); ++j)
             Header()->ClearFilter(j);
-        testenv::ApplyHeaderFilter(List(), item, text);
+        testenv::ApplyFilter(List(), item, text);
     }
-    void TypeFilter(int item, const wxString& text) { testenv::TypeHeaderFilter(List(), item, text); }
+    void TypeFilter(int item, const wxString& text) { testenv::TypeFilter(List(), item, text); }
     std::vector<std::pair<WPARAM, LPARAM>> Sent(UINT message)
     {
         std::vector<std::pair<WPARAM, LPARAM>> out;
