@@ -2,7 +2,7 @@
 // the cells of the stock summary, sort clicks, filters and type-ahead with awkward texts, the
 // selection kept in the profile, the card's transactions and the summary rows it writes,
 // deletes and their checks, and the side lists.
-#include "RegisterListFixture.h"
+#include "RegisterListTest.h"
 
 #include "Gui.h"
 #include "MessageBoxHook.h"
@@ -48,7 +48,7 @@ std::wstring Quoted(const wchar_t* text)
     return quoted + L"'";
 }
 
-class ArticoliViewTest : public shvwtest::RegisterListFixture<CArticoliView> {
+class ArticoliViewTest : public shvwtest::RegisterListTest<CArticoliView> {
 protected:
     void SetUp() override
     {
@@ -69,7 +69,7 @@ protected:
         valvola = Article(1, L"A002", L"Valvola d'aria", 0, 1, L"PZ", nullptr, L"1.5", L"NULL", L"0", L"NULL");
         order = Article(1, L"A003", L"ORDER valvole", 5, 0, nullptr, nullptr, L"NULL", L"NULL", L"NULL", L"20");
         Article(2, L"A001", L"Altra ditta", 0, 0, L"PZ", nullptr, L"0", L"0", L"0", L"0");
-        MakeLayoutAndFrame({L"Codice", L"Descrizione", L"Categoria", L"Stato", L"Tipo", L"Carico", L"Carico 2",
+        SetUpList({L"Codice", L"Descrizione", L"Categoria", L"Stato", L"Tipo", L"Carico", L"Carico 2",
                             L"Scarico", L"Scarico 2", L"Giacenza", L"Giacenza 2", L"Val. carico", L"Val. scarico",
                             L"Val. giacenza"});
     }

@@ -6,11 +6,11 @@
 #include "SharedSchema.h"
 
 #include "Gui.h"
+#include "ListFilters.h"
 #include "TestFrame.h"
 
 #include "ModelliDoc.h"
 
-#include "ui/HeaderCtrl.h"
 #include "utl/ListObject.h"
 #include "win/object.h"
 
@@ -74,24 +74,9 @@ protected:
     }
     std::vector<long> Selected() { return view->SelectedIds(); }
 
-    void HeaderEvent(wxEventType type, int item)
-    {
-        CHeaderCtrl* header = List().GetHeaderCtrl();
-        CHeaderEvent e(type, header->GetId());
-        e.SetEventObject(header);
-        e.SetItem(item);
-        header->GetEventHandler()->ProcessEvent(e);
-    }
-    void ApplyFilter(int item, const wxString& text)
-    {
-        List().GetHeaderCtrl()->SetFilterText(item, text);
-        HeaderEvent(wxEVT_HDN_FILTERBTNCLICK, item);
-    }
-    void TypeFilter(int item, const wxString& text)
-    {
-        List().GetHeaderCtrl()->SetFilterText(item, text);
-        HeaderEvent(wxEVT_HDN_FILTERCHANGE, item);
-    }
+    void HeaderEvent(wxEventType type, int item) { testenv::HeaderEvent(List(), type, item); }
+    void ApplyFilter(int item, const wxString& text) { testenv::ApplyFilter(List(), item, text); }
+    void TypeFilter(int item, const wxString& text) { testenv::TypeFilter(List(), item, text); }
     // The messages of the frame with these values.
     int Count(UINT message, WPARAM wParam, LPARAM lParam)
     {
