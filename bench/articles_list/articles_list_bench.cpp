@@ -94,15 +94,6 @@ listquery::Query ListQuery(const registers::CRegisterRows& rows, const Layout& l
 }
 
 // The texts of `count` rows of the list from `top`: their total length.
-std::size_t ListScreen(registers::CRegisterRows& rows, int top, int count)
-{
-    std::size_t work = 0;
-    for (int r = top < 0 ? 0 : top; r < top + count && r < rows.GetRowCount(); ++r)
-        for (int col = 0; col < rows.ColumnCount(); ++col)
-            work += rows.CellText(r, col).length();
-    return work;
-}
-
 listquery::Query FindQuery(const registers::CRegisterRows& rows, const Layout& layout, const Database& d)
 {
     return listquery::BuildSearch(rows.QueryColumns(kCompany), layout.a, 0, wxString(d.nearEnd));
@@ -128,13 +119,13 @@ void RunList(benchmark::State& state, Database& d)
         case kFilter:
             work += static_cast<std::size_t>(rows.Count(query));
             rows.Open(query);
-            work += ListScreen(rows, 0, kScreen);
+            work += bench::ScreenCells(rows, 0, kScreen);
             break;
         case kEnd: {
             work += static_cast<std::size_t>(rows.Count(query));
             rows.Open(query);
             const int row = rows.RowOf(d.lastArt);
-            work += ListScreen(rows, row - kScreen / 2, kScreen);
+            work += bench::ScreenCells(rows, row - kScreen / 2, kScreen);
             break;
         }
         case kFind:

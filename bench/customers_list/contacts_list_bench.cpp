@@ -9,6 +9,7 @@
 // With BRIVOLTA_BENCH_PG set as for the customers list, the list's cases run on PostgreSQL as
 // well (engine 1).
 #include "GenShared.h"
+#include "ListLayout.h"
 #include "SharedBenchDb.h"
 
 #include "registers/ContattiView.h"
@@ -139,9 +140,7 @@ void RunList(benchmark::State& state, Database& d)
         } else {
             work += static_cast<std::size_t>(rows.Count(query));
             rows.Open(query);
-            for (int r = 0; r < kScreen && r < rows.GetRowCount(); ++r)
-                for (int col = 0; col < rows.ColumnCount(); ++col)
-                    work += rows.GetCellText(r, col).length();
+            work += bench::ScreenCells(rows, 0, kScreen);
         }
         benchmark::DoNotOptimize(work);
     }

@@ -127,13 +127,6 @@ void RunList(benchmark::State& state, Database& d)
     registers::CRegisterRows rows(kRegisters[reg].def());
     rows.SetSession(d.session);
     const listquery::Query query = ListQuery(rows, layout);
-    const auto screen = [&](int top) {
-        std::size_t work = 0;
-        for (int r = top; r < top + kScreen && r < rows.GetRowCount(); ++r)
-            for (int col = 0; col < rows.ColumnCount(); ++col)
-                work += rows.GetCellText(r, col).length();
-        return work;
-    };
     if (c == kEnd || c == kFind)
         rows.Open(query);
     for (auto _ : state) {
@@ -144,11 +137,11 @@ void RunList(benchmark::State& state, Database& d)
         case kFilter:
             work += static_cast<std::size_t>(rows.Count(query));
             rows.Open(query);
-            work += screen(0);
+            work += bench::ScreenCells(rows, 0, kScreen);
             break;
         case kEnd:
             rows.DropPages();
-            work += screen(rows.GetRowCount() - kScreen);
+            work += bench::ScreenCells(rows, rows.GetRowCount() - kScreen, kScreen);
             break;
         case kFind: {
             const wxString code = wxString::Format("%c%ld", kRegisters[reg].letter, d.nearEnd[reg]); // codes follow the keys
@@ -182,64 +175,32 @@ void RunRaw(benchmark::State& state, const Database& d)
     const registers::ListDef& def = kRegisters[reg].def();
     registers::CRegisterRows rows(def);
     const listquery::Query query = ListQuery(rows, layout);
-    bench::RawSqlite raw(d.path);
-    const std::string page = bench::PageByKey(def);
+    const bench::RawSqlite db(d.path);
+    const bench::RawList raw(db, def);
     std::vector<std::int64_t> keys;
-    const auto readKeys = [&] {
-        keys = raw.Integers(std::string("SELECT ") + def.key + " FROM " + def.from + query.where + query.orderBy,
-                            query.params);
-    };
-    const auto screen = [&](int top) {
-        std::size_t work = 0;
-        sqlite3_stmt* st = raw.Prepare(page, {});
-        for (int i = 0; i < 64; ++i)
-            sqlite3_bind_int64(st, i + 1, top + i < static_cast<int>(keys.size()) ? keys[static_cast<size_t>(top + i)] : 0);
-        for (int r = 0; r < kScreen && sqlite3_step(st) == SQLITE_ROW; ++r)
-            for (int col = 1; col < sqlite3_column_count(st); ++col)
-                if (const unsigned char* t = sqlite3_column_text(st, col))
-                    work += std::strlen(reinterpret_cast<const char*>(t));
-        sqlite3_finalize(st);
-        return work;
-    };
     if (c == kEnd || c == kFind)
-        readKeys();
+        raw.ReadKeys(query, keys);
     for (auto _ : state) {
         std::size_t work = 0;
         switch (c) {
         case kFirst:
         case kSort:
-        case kFilter: {
-            sqlite3_stmt* st =
-                raw.Prepare(std::string("SELECT COUNT(") + def.key + ") FROM " + def.from + query.where, query.params);
-            if (sqlite3_step(st) == SQLITE_ROW)
-                work += static_cast<std::size_t>(sqlite3_column_int64(st, 0));
-            sqlite3_finalize(st);
-            readKeys();
-            work += screen(0);
+        case kFilter:
+            work += static_cast<std::size_t>(raw.Count(query));
+            raw.ReadKeys(query, keys);
+            work += raw.Screen(keys, 0, kScreen);
             break;
-        }
         case kEnd:
-            work += screen(static_cast<int>(keys.size()) - kScreen);
+            work += raw.Screen(keys, static_cast<int>(keys.size()) - kScreen, kScreen);
             break;
         case kFind: {
-            const listquery::Query search =
-                listquery::BuildSearch(rows.QueryColumns(kCompany), layout.a, 0,
-                                       wxString::Format("%c%ld", kRegisters[reg].letter, d.nearEnd[reg]));
-            sqlite3_stmt* st =
-                raw.Prepare(std::string("SELECT ") + def.key + " FROM " + def.from + search.where + search.orderBy, search.params);
-            if (sqlite3_step(st) == SQLITE_ROW) {
-                const std::int64_t id = sqlite3_column_int64(st, 0);
-                for (size_t r = 0; r < keys.size(); ++r)
-                    if (keys[r] == id) {
-                        work += r;
-                        break;
-                    }
-            }
-            sqlite3_finalize(st);
+            const wxString code = wxString::Format("%c%ld", kRegisters[reg].letter, d.nearEnd[reg]);
+            work += static_cast<std::size_t>(
+                raw.Find(listquery::BuildSearch(rows.QueryColumns(kCompany), layout.a, 0, code), keys));
             break;
         }
         case kRestore: {
-            readKeys();
+            raw.ReadKeys(query, keys);
             std::unordered_map<std::int64_t, int> rowOf;
             for (size_t r = 0; r < keys.size(); ++r)
                 rowOf.emplace(keys[r], static_cast<int>(r));

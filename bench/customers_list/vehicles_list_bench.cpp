@@ -8,6 +8,7 @@
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
 // empty database, the list's cases run on PostgreSQL as well (engine 1).
 #include "GenShared.h"
+#include "ListLayout.h"
 #include "RawSqlite.h"
 #include "SharedBenchDb.h"
 
@@ -112,13 +113,6 @@ void RunList(benchmark::State& state, Database& d)
     const listquery::Query query = statement.List();
     registers::CRegisterRows rows(CAutomezziView::ListDefinition());
     rows.SetSession(d.session);
-    const auto screen = [&](int top) {
-        std::size_t work = 0;
-        for (int r = std::max(0, top); r < top + kScreen && r < rows.GetRowCount(); ++r)
-            for (int col = 0; col < rows.ColumnCount(); ++col)
-                work += rows.GetCellText(r, col).length();
-        return work;
-    };
     if (c == kEnd || c == kFind)
         rows.Open(query);
     for (auto _ : state) {
@@ -126,7 +120,7 @@ void RunList(benchmark::State& state, Database& d)
         switch (c) {
         case kEnd:
             rows.DropPages();
-            work += screen(rows.GetRowCount() - kScreen);
+            work += bench::ScreenCells(rows, rows.GetRowCount() - kScreen, kScreen);
             break;
         case kFind:
             work += static_cast<std::size_t>(rows.FirstFound(statement.Search(d.nearEnd)));
@@ -134,7 +128,7 @@ void RunList(benchmark::State& state, Database& d)
         default:
             work += static_cast<std::size_t>(rows.Count(query));
             rows.Open(query);
-            work += screen(0);
+            work += bench::ScreenCells(rows, 0, kScreen);
             break;
         }
         benchmark::DoNotOptimize(work);
@@ -156,70 +150,25 @@ void RunRaw(benchmark::State& state, const Database& d)
     const Statement statement(c);
     const listquery::Query query = statement.List();
     const registers::ListDef& def = CAutomezziView::ListDefinition();
-    const bench::RawSqlite raw(d.path);
-    std::string page = std::string("SELECT ") + def.key;
-    for (const auto& column : def.columns)
-        page += std::string(", ") + column.name;
-    page += std::string(" FROM ") + def.from + " WHERE " + def.key + " IN (?";
-    for (int i = 1; i < 64; ++i)
-        page += ", ?";
-    page += ")";
+    const bench::RawSqlite db(d.path);
+    const bench::RawList raw(db, def);
     std::vector<std::int64_t> keys;
-    const auto readKeys = [&] {
-        keys.clear();
-        sqlite3_stmt* st = raw.Prepare(std::string("SELECT ") + def.key + " FROM " + def.from + query.where + query.orderBy,
-                                       query.params);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            keys.push_back(sqlite3_column_int64(st, 0));
-        sqlite3_finalize(st);
-    };
-    // The cells as text, as the list shows them.
-    const auto screen = [&](int top) {
-        std::size_t work = 0;
-        top = std::max(0, top);
-        sqlite3_stmt* st = raw.Prepare(page, {});
-        for (int i = 0; i < 64; ++i)
-            sqlite3_bind_int64(st, i + 1, top + i < static_cast<int>(keys.size()) ? keys[static_cast<size_t>(top + i)] : 0);
-        for (int r = 0; r < kScreen && sqlite3_step(st) == SQLITE_ROW; ++r)
-            for (int col = 1; col < sqlite3_column_count(st); ++col)
-                if (const unsigned char* t = sqlite3_column_text(st, col))
-                    work += std::strlen(reinterpret_cast<const char*>(t));
-        sqlite3_finalize(st);
-        return work;
-    };
     if (c == kEnd || c == kFind)
-        readKeys();
+        raw.ReadKeys(query, keys);
     for (auto _ : state) {
         std::size_t work = 0;
         switch (c) {
         case kEnd:
-            work += screen(static_cast<int>(keys.size()) - kScreen);
+            work += raw.Screen(keys, static_cast<int>(keys.size()) - kScreen, kScreen);
             break;
-        case kFind: {
-            const listquery::Query search = statement.Search(d.nearEnd);
-            sqlite3_stmt* st =
-                raw.Prepare(std::string("SELECT ") + def.key + " FROM " + def.from + search.where + search.orderBy, search.params);
-            if (sqlite3_step(st) == SQLITE_ROW) {
-                const std::int64_t id = sqlite3_column_int64(st, 0);
-                for (size_t r = 0; r < keys.size(); ++r)
-                    if (keys[r] == id) {
-                        work += r;
-                        break;
-                    }
-            }
-            sqlite3_finalize(st);
+        case kFind:
+            work += static_cast<std::size_t>(raw.Find(statement.Search(d.nearEnd), keys));
             break;
-        }
-        default: {
-            sqlite3_stmt* st =
-                raw.Prepare(std::string("SELECT COUNT(") + def.key + ") FROM " + def.from + query.where, query.params);
-            if (sqlite3_step(st) == SQLITE_ROW)
-                work += static_cast<std::size_t>(sqlite3_column_int64(st, 0));
-            sqlite3_finalize(st);
-            readKeys();
-            work += screen(0);
+        default:
+            work += static_cast<std::size_t>(raw.Count(query));
+            raw.ReadKeys(query, keys);
+            work += raw.Screen(keys, 0, kScreen);
             break;
-        }
         }
         benchmark::DoNotOptimize(work);
     }

@@ -119,13 +119,6 @@ void RunList(benchmark::State& state, Database& d)
     rows.SetSession(d.session);
     const listquery::Columns columns = Columns(rows, d, c);
     const listquery::Query query = listquery::BuildQuery(columns, layout.a, false, listquery::SortSlots{});
-    const auto screen = [&](int top) {
-        std::size_t work = 0;
-        for (int r = top; r < top + kScreen && r < rows.GetRowCount(); ++r)
-            for (int col = 0; col < rows.ColumnCount(); ++col)
-                work += rows.GetCellText(r, col).length();
-        return work;
-    };
     const long counted = rows.Count(query);
     rows.OpenCounted(query, counted);
     if (c == kEnd)
@@ -136,11 +129,11 @@ void RunList(benchmark::State& state, Database& d)
         switch (c) {
         case kEnd:
             rows.DropPages();
-            work += screen(rows.GetRowCount() - kScreen);
+            work += bench::ScreenCells(rows, rows.GetRowCount() - kScreen, kScreen);
             break;
         case kMiddle:
             rows.OpenCounted(query, counted);
-            work += screen(rows.GetRowCount() / 2);
+            work += bench::ScreenCells(rows, rows.GetRowCount() / 2, kScreen);
             break;
         case kFind:
             rows.OpenCounted(query, counted);
@@ -153,7 +146,7 @@ void RunList(benchmark::State& state, Database& d)
             break;
         default:
             rows.OpenCounted(query, rows.Count(query));
-            work += screen(0);
+            work += bench::ScreenCells(rows, 0, kScreen);
             break;
         }
         benchmark::DoNotOptimize(work);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -105,6 +106,7 @@ public:
     std::size_t Screen(const std::vector<std::int64_t>& keys, int top, int rows) const
     {
         std::size_t work = 0;
+        top = std::max(0, top);
         sqlite3_stmt* st = m_raw.Prepare(m_page, {});
         for (int i = 0; i < kPage; ++i)
             sqlite3_bind_int64(st, i + 1, top + i < static_cast<int>(keys.size()) ? keys[static_cast<size_t>(top + i)] : 0);
