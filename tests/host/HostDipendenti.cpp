@@ -4,7 +4,7 @@
 // and a menu with the map (1129), printing and help. --set fixture=1 adds an employee with an
 // exported day of work on a site and a vehicle first (rolled back at the end); --set dblclick=N
 // then double-clicks the first row of side list N (the frame answers WM_RECORDOPEN of kind 6 or
-// 5 with --answer-open). Prints the number of rows, the title, the shown rows (code and surname)
+// 5 with --answer-open); --set scheda=1 opens the selected employee's card. Prints the number of rows, the title, the shown rows (code and surname)
 // and the side lists' rows.
 //
 // Every frame of the host answers WM_RECORDNEW and WM_RECORDOPEN of VIEW_KIND 4 (an agent of a
@@ -194,6 +194,9 @@ int RunDipendenti(HostContext& context)
                           sides[i]->GetItemText(r, 1));
     if (const long which = wxAtol(context.Member("dblclick", "0")); which > 0)
         SendMessage(&list, WM_LISTDBLCLK, static_cast<WPARAM>(which), 0);
+    // --set scheda=1: the selected employee's card, as the user opens it.
+    if (context.Member("scheda") == "1")
+        view->CallAfter([view] { SendMessage(&view->GetListCtrl(), WM_RECORDOPEN, 0, 0); });
 
     StayUntilClosed(context);
     s_shownEmployees = nullptr;
