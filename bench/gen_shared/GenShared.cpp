@@ -36,7 +36,7 @@ public:
                Towns(error) && TownMarkers(error) && Banks(error) && Customers(error) && Suppliers(error) && Articles(error) &&
                Vehicles(error) && Causals(error) && DeliveryNotes(error) && Variants(error) &&
                Warehouses(error) && WarehouseCausals(error) && WarehouseNotes(error) && WarehouseInvoices(error) &&
-               Assets(error) && Contacts(error) && Step(m_conn.Commit(), "commit", error);
+               Assets(error) && Contacts(error) && Employees(error) && Step(m_conn.Commit(), "commit", error);
     }
 
 private:
@@ -247,6 +247,35 @@ private:
                 return false;
         }
         return summaries.Flush(error);
+    }
+
+    bool Employees(std::string& error)
+    {
+        if (m_options.employees <= 0)
+            return true;
+        const int span = 365 * std::max(1, m_options.years);
+        bench::BulkInsert employees(m_conn, "Dipendenti",
+                                    "IDDitta, Codice, Cognome, Nome, Indirizzo, IDComune, Qualifica, Telefono, Cellulare, "
+                                    "Tipo, DataAss, DataLic, OreLav",
+                                    13);
+        for (int i = 0; i < m_options.employees; ++i) {
+            const int day = static_cast<int>((static_cast<long long>(i) * 7919) % span);
+            bench::Binder row(employees.Row());
+            row.Int(Company()).Text("D" + std::to_string(i + 1)).Text(Pick(m_cognomi)).Text(Pick(m_nomi));
+            row.Text("Via " + Pick(m_cognomi) + " " + std::to_string(m_random() % 200 + 1)).Int(Town());
+            row.Text(i % 3 == 0 ? "Elettricista" : "Idraulico");
+            row.Text("0371 " + std::to_string(100000 + m_random() % 900000));
+            row.Text("333 " + std::to_string(1000000 + m_random() % 9000000));
+            row.Int(i % 3).Date(Day(day));
+            if (i % 4 == 3)
+                row.Date(Day(day + 200));
+            else
+                row.Null();
+            row.Double(1.0 / 3);
+            if (!employees.Next(error))
+                return false;
+        }
+        return employees.Flush(error);
     }
 
     bool Contacts(std::string& error)

@@ -66,6 +66,10 @@ struct SharedOptions {
     // Contacts (prospective customers) spread over the companies, their last contact at a
     // random second of firstYear, every tenth without one and every fifth with an ISTAT code.
     int contacts = 0;
+    // Employees spread over the companies: names, an address and town, a telephone, the three
+    // kinds in turn, hired on a day of the years from firstYear, every fourth one gone 200 days
+    // later (the others without a leaving date).
+    int employees = 0;
 };
 
 // The 12 data digits of the i-th article (from 0) and of its j-th variant.

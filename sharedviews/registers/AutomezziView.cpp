@@ -71,72 +71,9 @@ bool IsDateColumn(int index)
     return false;
 }
 
-Param IntParam(long value)
-{
-    Param p;
-    p.number = value;
-    return p;
-}
-
-// A day at a time of day, bound as a timestamp so that both engines compare dates.
-Param DayParam(int year, int month, int day, bool endOfDay)
-{
-    Param p;
-    p.kind = Param::Kind::Date;
-    p.date.year = static_cast<std::int16_t>(year);
-    p.date.month = static_cast<std::uint16_t>(month);
-    p.date.day = static_cast<std::uint16_t>(day);
-    if (endOfDay) {
-        p.date.hour = 23;
-        p.date.minute = 59;
-        p.date.second = 59;
-    }
-    return p;
-}
-
-Param DayParam(DATE date, bool endOfDay)
-{
-    const COleDateTime d(date);
-    return DayParam(d.GetYear(), d.GetMonth(), d.GetDay(), endOfDay);
-}
-
-// 1 January 1800: every date of the vehicles is later.
-Param OpenDay()
-{
-    return DayParam(1800, 1, 1, false);
-}
-
-std::string PassThrough(const char* column)
-{
-    const std::string c = column;
-    return " AND (" + c + " > ? OR " + c + " IS NULL) AND (" + c + " > ? OR " + c + " IS NULL)";
-}
-
-// A date column's pair: the operator's fragment and its two days (≤ takes the whole day,
-// > starts the next day, between takes both days), or the pass-through when the text is not
-// a filter.
-std::string DatePair(const char* column, const wxString& text, bool active, std::vector<Param>& params)
-{
-    FILTER_OP op = FILTER_UNRECOGNISED;
-    FilterValue first, second;
-    if (!active || !ParseFilterText(text, FILTER_DATE, op, first, second) || first.IsEmpty() ||
-        (op == FILTER_BETWEEN && second.IsEmpty())) {
-        params.push_back(OpenDay());
-        params.push_back(OpenDay());
-        return PassThrough(column);
-    }
-    const std::string c = column;
-    if (op == FILTER_BETWEEN) {
-        params.push_back(DayParam(first.date, false));
-        params.push_back(DayParam(second.date, true));
-        return " AND (" + c + " BETWEEN ? AND ?)";
-    }
-    static const char* const kOps[] = {" < ", " <= ", " = ", " > ", " >= "};
-    const bool endOfDay = op == FILTER_LESS_EQUAL || op == FILTER_GREATER;
-    params.push_back(DayParam(first.date, endOfDay));
-    params.push_back(DayParam(first.date, endOfDay));
-    return " AND " + c + kOps[op] + "? AND " + c + kOps[op] + "?";
-}
+using registers::DatePair;
+using registers::IntParam;
+using registers::OpenDay;
 
 wxString CellText(db::Statement& st, int col, int index)
 {
@@ -269,29 +206,7 @@ const registers::ListDef& CAutomezziView::ListDefinition()
 
 listquery::Filter CAutomezziView::KindFilter(const wxString& text)
 {
-    const wxString wanted = text.Lower();
-    listquery::Filter f;
-    wxString condition;
-    int matched = 0;
-    for (int tipo = 0; tipo < 10; ++tipo) {
-        if (wxString(kTipi[tipo]).Lower().Find(wanted) == wxNOT_FOUND)
-            continue;
-        f.sql += matched ? " OR Automezzi.Tipo = ?" : "Automezzi.Tipo = ?";
-        f.params.push_back(IntParam(tipo));
-        condition += wxString::Format(matched ? " OR Automezzi.Tipo = %d" : "Automezzi.Tipo = %d", tipo);
-        ++matched;
-    }
-    if (matched == 0) {
-        // The text stays in the filter bar; no vehicle is of a kind it does not name.
-        f.sql = "Automezzi.Tipo IS NULL AND Automezzi.Tipo IS NOT NULL";
-        return f;
-    }
-    if (matched > 1) {
-        f.sql = "(" + f.sql + ")";
-        condition = "(" + condition + ")";
-    }
-    f.fileCondition = condition;
-    return f;
+    return registers::KindFilter("Automezzi.Tipo", kTipi, 10, text);
 }
 
 listquery::Filter CAutomezziView::ListFilter(int index, const wxString& text)
@@ -321,24 +236,9 @@ listquery::Filter CAutomezziView::SearchFilter(int index, const wxString& text)
     listquery::Filter f;
     if (typed.empty() || index < 0 || index >= COL_COUNT)
         return f;
-    if (IsDateColumn(index)) {
-        FILTER_OP op = FILTER_UNRECOGNISED;
-        FilterValue first, second;
-        if (!ParseFilterText(typed, FILTER_DATE, op, first, second) || first.IsEmpty() ||
-            (op == FILTER_BETWEEN && second.IsEmpty()))
-            return f;
-        const std::string c = ConditionColumn(index);
-        if (op == FILTER_BETWEEN) {
-            f.sql = "(" + c + " BETWEEN ? AND ?)";
-            f.params = {DayParam(first.date, false), DayParam(second.date, true)};
-        } else {
-            // Unlike the list, every comparison starts at the beginning of the day.
-            static const char* const kOps[] = {" < ", " <= ", " = ", " > ", " >= "};
-            f.sql = "(" + c + kOps[op] + "? AND " + c + kOps[op] + "?)";
-            f.params = {DayParam(first.date, false), DayParam(first.date, false)};
-        }
-        return f;
-    }
+    // Unlike the list, every comparison starts at the beginning of the day.
+    if (IsDateColumn(index))
+        return registers::DateSearch(ConditionColumn(index), typed);
     if (index == COL_TIPO) {
         f = KindFilter(typed);
         // A text that names no kind leaves the search to the other conditions.

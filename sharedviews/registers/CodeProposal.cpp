@@ -123,6 +123,11 @@ wxString ProposeVehicleCode(db::CSession& session, long idDitta, const wxString&
     return ProposeBySupplierRule(session, L"Automezzi", idDitta, typed);
 }
 
+wxString ProposeEmployeeCode(db::CSession& session, long idDitta, const wxString& typed)
+{
+    return ProposeBySupplierRule(session, L"Dipendenti", idDitta, typed);
+}
+
 wxString ProposeNextSupplierCode(db::CSession& session, long idDitta, const wxString& typed)
 {
     return ProposeBySupplierRule(session, L"Fornitori", idDitta, typed);

@@ -40,6 +40,10 @@ bool FindHighestCode(db::CSession& session, const wchar_t* table, long idDitta, 
 // when there is none.
 wxString ProposeVehicleCode(db::CSession& session, long idDitta, const wxString& typed);
 
+// The employee code to propose for the typed text in the company, by the suppliers' rule; empty
+// when there is none.
+wxString ProposeEmployeeCode(db::CSession& session, long idDitta, const wxString& typed);
+
 // The supplier code to propose for the typed text in the company; empty when there is none.
 wxString ProposeNextSupplierCode(db::CSession& session, long idDitta, const wxString& typed);
 

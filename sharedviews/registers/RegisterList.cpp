@@ -31,6 +31,105 @@ listquery::Param DayParam(const SYSTEMTIME& day, bool endOfDay)
     return p;
 }
 
+listquery::Param DayParam(DATE date, bool endOfDay)
+{
+    const COleDateTime d(date);
+    SYSTEMTIME day{};
+    day.wYear = static_cast<WORD>(d.GetYear());
+    day.wMonth = static_cast<WORD>(d.GetMonth());
+    day.wDay = static_cast<WORD>(d.GetDay());
+    return DayParam(day, endOfDay);
+}
+
+listquery::Param OpenDay()
+{
+    SYSTEMTIME day{};
+    day.wYear = 1800;
+    day.wMonth = day.wDay = 1;
+    return DayParam(day, false);
+}
+
+namespace {
+
+// The filter's operator and days; false for a text that is not a complete date filter.
+bool ReadDateFilter(const wxString& text, FILTER_OP& op, FilterValue& first, FilterValue& second)
+{
+    return ParseFilterText(text, FILTER_DATE, op, first, second) && !first.IsEmpty() &&
+           op >= FILTER_LESS && op <= FILTER_BETWEEN && (op != FILTER_BETWEEN || !second.IsEmpty());
+}
+
+const char* const kDateOps[] = {" < ", " <= ", " = ", " > ", " >= "};
+
+} // namespace
+
+std::string DatePair(const char* column, const wxString& text, bool active, std::vector<listquery::Param>& params,
+                     bool greaterFromDayStart)
+{
+    const std::string c = column;
+    FILTER_OP op = FILTER_UNRECOGNISED;
+    FilterValue first, second;
+    if (!active || !ReadDateFilter(text, op, first, second)) {
+        params.push_back(OpenDay());
+        params.push_back(OpenDay());
+        return " AND (" + c + " > ? OR " + c + " IS NULL) AND (" + c + " > ? OR " + c + " IS NULL)";
+    }
+    if (op == FILTER_BETWEEN) {
+        params.push_back(DayParam(first.date, false));
+        params.push_back(DayParam(second.date, true));
+        return " AND (" + c + " BETWEEN ? AND ?)";
+    }
+    const bool endOfDay = op == FILTER_LESS_EQUAL || (op == FILTER_GREATER && !greaterFromDayStart);
+    params.push_back(DayParam(first.date, endOfDay));
+    params.push_back(DayParam(first.date, endOfDay));
+    return " AND " + c + kDateOps[op] + "? AND " + c + kDateOps[op] + "?";
+}
+
+listquery::Filter DateSearch(const char* column, const wxString& text)
+{
+    listquery::Filter f;
+    FILTER_OP op = FILTER_UNRECOGNISED;
+    FilterValue first, second;
+    if (!ReadDateFilter(text, op, first, second))
+        return f;
+    const std::string c = column;
+    if (op == FILTER_BETWEEN) {
+        f.sql = "(" + c + " BETWEEN ? AND ?)";
+        f.params = {DayParam(first.date, false), DayParam(second.date, true)};
+    } else {
+        f.sql = "(" + c + kDateOps[op] + "? AND " + c + kDateOps[op] + "?)";
+        f.params = {DayParam(first.date, false), DayParam(first.date, false)};
+    }
+    return f;
+}
+
+listquery::Filter KindFilter(const char* column, const wchar_t* const* names, int count, const wxString& text)
+{
+    const wxString wanted = text.Lower();
+    const std::string c = column;
+    listquery::Filter f;
+    wxString condition;
+    int matched = 0;
+    for (int kind = 0; kind < count; ++kind) {
+        if (wxString(names[kind]).Lower().Find(wanted) == wxNOT_FOUND)
+            continue;
+        f.sql += (matched ? " OR " : "") + c + " = ?";
+        f.params.push_back(IntParam(kind));
+        condition += wxString::Format("%s%s = %d", matched ? " OR " : "", column, kind);
+        ++matched;
+    }
+    if (matched == 0) {
+        // The text stays in the filter bar; no row is of a kind it does not name.
+        f.sql = c + " IS NULL AND " + c + " IS NOT NULL";
+        return f;
+    }
+    if (matched > 1) {
+        f.sql = "(" + f.sql + ")";
+        condition = "(" + condition + ")";
+    }
+    f.fileCondition = condition;
+    return f;
+}
+
 std::unique_ptr<db::Statement> RunBound(const db::CSession& session, const std::string& sql,
                                         const std::vector<listquery::Param>& params)
 {

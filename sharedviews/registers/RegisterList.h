@@ -83,6 +83,26 @@ struct Row {
 listquery::Param IntParam(long value);
 // A day of the period at its start or (endOfDay) at 23:59:59.
 listquery::Param DayParam(const SYSTEMTIME& day, bool endOfDay);
+// A day of a date filter bound as a timestamp, so that both engines compare dates: at its
+// start or (endOfDay) at 23:59:59.
+listquery::Param DayParam(DATE date, bool endOfDay);
+// 1 January 1800 at its start: earlier than any date a register holds.
+listquery::Param OpenDay();
+// A date column of a list whose condition always carries two parameters for it: with an active
+// filter the operator's comparison and its two days (≤ takes the whole day, > starts after the
+// day unless greaterFromDayStart, between takes both whole days), else, and for a text that is
+// not a date filter, "(c > ? OR c IS NULL)" twice with 1 January 1800. The fragment starts with
+// " AND "; its parameters are appended to params.
+std::string DatePair(const char* column, const wxString& text, bool active, std::vector<listquery::Param>& params,
+                     bool greaterFromDayStart = false);
+// The type-ahead search in such a date column: the operator's comparison written twice (or the
+// between) with every day from its start; an empty filter for a text that is not a date filter.
+listquery::Filter DateSearch(const char* column, const wxString& text);
+// A kind column filtered by name: the kinds (numbered by their place in `names`) whose name
+// contains the text in any case, bound, with the condition the layout keeps ("c = 7", or
+// "(c = 0 OR c = 3)" for several); a text that names no kind gives a condition no row meets and
+// keeps none.
+listquery::Filter KindFilter(const char* column, const wchar_t* const* names, int count, const wxString& text);
 // Prepared, bound and executed on the session; null on any failure.
 std::unique_ptr<db::Statement> RunBound(const db::CSession& session, const std::string& sql,
                                         const std::vector<listquery::Param>& params);

@@ -1,0 +1,165 @@
+// The cases of a register list's benchmark whose statement carries its own fixed parameters (the
+// vehicles' and the employees' date pairs): through the list's own rows (CRegisterRows with the
+// view's columns and statement) and the same statements run with the sqlite3 API. The cases: the
+// first screenful after a fill, a screenful at the end, a sort click, a date filter, a kind
+// filter, and type-to-find on a code near the end.
+#pragma once
+
+#include "ListLayout.h"
+#include "RawSqlite.h"
+
+#include "registers/RegisterList.h"
+#include "utl/ListObject.h"
+#include "win/object.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace bench {
+
+enum RegisterCase { kCaseFirst, kCaseEnd, kCaseSort, kCaseDates, kCaseKinds, kCaseFind };
+
+// What a register gives its benchmark: its list, the view's statement columns, and the columns
+// each case sorts or filters.
+struct RegisterListSpec {
+    const registers::ListDef& (*definition)();
+    listquery::Columns (*listColumns)(listquery::Columns columns, const CObArray* layout, bool search);
+    int codeColumn;
+    int sortColumn;           // sorted descending in the sort case
+    int dateColumn;           // filtered by dateFilter in the dates case
+    const char* dateFilter;
+    int kindColumn;           // filtered by kindFilter in the kinds case
+    const char* kindFilter;
+};
+
+// The view's statement over a layout of every column, one case's click or filter set.
+struct RegisterStatement {
+    const RegisterListSpec& spec;
+    long company;
+    CObArray layout;
+    registers::CRegisterRows rows;
+
+    RegisterStatement(const RegisterListSpec& s, long idDitta, RegisterCase c)
+        : spec(s), company(idDitta), rows(s.definition())
+    {
+        for (int i = 0; i < rows.ColumnCount(); ++i) {
+            auto* column = new CListObject("c");
+            column->m_bVisible = true;
+            column->m_nSort = 2;
+            layout.Add(column);
+        }
+        if (c == kCaseSort)
+            Column(spec.sortColumn).m_nSort = 1;
+        if (c == kCaseDates)
+            Filter(spec.dateColumn, spec.dateFilter);
+        if (c == kCaseKinds)
+            Filter(spec.kindColumn, spec.kindFilter);
+    }
+    ~RegisterStatement()
+    {
+        for (INT_PTR i = 0; i < layout.GetSize(); ++i)
+            delete layout[i];
+    }
+    RegisterStatement(const RegisterStatement&) = delete;
+    RegisterStatement& operator=(const RegisterStatement&) = delete;
+
+    CListObject& Column(int i) { return *static_cast<CListObject*>(layout[i]); }
+    void Filter(int i, const wxString& text)
+    {
+        Column(i).m_bFilterActive = true;
+        Column(i).SetFilterText(text);
+    }
+    listquery::Columns Columns(bool search) const { return spec.listColumns(rows.QueryColumns(company), &layout, search); }
+    listquery::Query List() const { return listquery::BuildQuery(Columns(false), layout, false, listquery::SortSlots{}); }
+    listquery::Query Search(const wxString& code) const
+    {
+        return listquery::BuildSearch(Columns(true), layout, spec.codeColumn, code);
+    }
+};
+
+constexpr int kRegisterScreen = 40;
+
+// The list's own rows: state.range(1) is the case.
+inline void RunRegisterList(benchmark::State& state, const RegisterListSpec& spec, const db::CSession& session,
+                            long company, const wxString& nearEnd)
+{
+    const auto c = static_cast<RegisterCase>(state.range(1));
+    const RegisterStatement statement(spec, company, c);
+    const listquery::Query query = statement.List();
+    registers::CRegisterRows rows(spec.definition());
+    rows.SetSession(session);
+    if (c == kCaseEnd || c == kCaseFind)
+        rows.Open(query);
+    for (auto _ : state) {
+        std::size_t work = 0;
+        switch (c) {
+        case kCaseEnd:
+            rows.DropPages();
+            work += ScreenCells(rows, rows.GetRowCount() - kRegisterScreen, kRegisterScreen);
+            break;
+        case kCaseFind:
+            work += static_cast<std::size_t>(rows.FirstFound(statement.Search(nearEnd)));
+            break;
+        default:
+            work += static_cast<std::size_t>(rows.Count(query));
+            rows.Open(query);
+            work += ScreenCells(rows, 0, kRegisterScreen);
+            break;
+        }
+        benchmark::DoNotOptimize(work);
+    }
+    state.counters["rows"] = rows.GetRowCount();
+}
+
+// The same statements through the sqlite3 API on the benchmark's file.
+inline void RunRegisterRaw(benchmark::State& state, const RegisterListSpec& spec, const std::string& path, long company,
+                           const wxString& nearEnd)
+{
+    const auto c = static_cast<RegisterCase>(state.range(1));
+    const RegisterStatement statement(spec, company, c);
+    const listquery::Query query = statement.List();
+    const registers::ListDef& def = spec.definition();
+    const RawSqlite db(path);
+    const RawList raw(db, def);
+    std::vector<std::int64_t> keys;
+    if (c == kCaseEnd || c == kCaseFind)
+        raw.ReadKeys(query, keys);
+    for (auto _ : state) {
+        std::size_t work = 0;
+        switch (c) {
+        case kCaseEnd:
+            work += raw.Screen(keys, static_cast<int>(keys.size()) - kRegisterScreen, kRegisterScreen);
+            break;
+        case kCaseFind:
+            work += static_cast<std::size_t>(raw.Find(statement.Search(nearEnd), keys));
+            break;
+        default:
+            work += static_cast<std::size_t>(raw.Count(query));
+            raw.ReadKeys(query, keys);
+            work += raw.Screen(keys, 0, kRegisterScreen);
+            break;
+        }
+        benchmark::DoNotOptimize(work);
+    }
+    state.counters["rows"] = static_cast<double>(keys.size());
+}
+
+// The list's cases on both engines, the raw ones on SQLite.
+inline void RegisterListCases(benchmark::internal::Benchmark* b)
+{
+    for (int engine = 0; engine <= 1; ++engine)
+        for (int c = kCaseFirst; c <= kCaseFind; ++c)
+            b->Args({engine, c});
+    b->ArgNames({"engine", "case"})->Unit(benchmark::kMillisecond);
+}
+
+inline void RegisterRawCases(benchmark::internal::Benchmark* b)
+{
+    for (int c = kCaseFirst; c <= kCaseFind; ++c)
+        b->Args({0, c});
+    b->ArgNames({"engine", "case"})->Unit(benchmark::kMillisecond);
+}
+
+} // namespace bench
