@@ -23,6 +23,7 @@
 #include <wx/mstream.h>
 #include <wx/utils.h>
 
+#include <cstring>
 #include <cwchar>
 
 namespace {
@@ -32,6 +33,22 @@ using registers::IntParam;
 
 // A causal without the kind of a side.
 constexpr int kNoKind = -1;
+
+// Every column of a record null, its value zeroed: a new row written from it then stores only
+// what is set afterwards, never a zero nobody chose.
+template <class Set>
+void NullColumns(Set& set)
+{
+    db::RecordMap bound;
+    db::ColumnMap map(bound);
+    set.BindColumns(map);
+    for (const db::Binding& b : bound.columns) {
+        std::memset(b.value, 0, b.ValueBytes());
+        if (b.HasLength())
+            b.SetLength(0);
+        b.SetStatus(DBSTATUS_S_ISNULL);
+    }
+}
 
 using registers::ColumnText;
 using registers::ColumnDate;
@@ -530,7 +547,9 @@ LRESULT CAnagraficaView<TSet>::OnNew(WPARAM, LPARAM)
     (*set).*m_ana.keyParam = 0; // an empty rowset to insert into
     HRESULT hr = set->OpenRowset(m_session);
     if (hr == S_OK) {
-        set->ClearRecord();
+        // Every column null but the few a new party starts with: no bank, credit line or
+        // account of 0.
+        NullColumns(*set);
         set->m_IDDitta = m_nIDDitta;
         set->m_IDDittaStatus = DBSTATUS_S_OK;
         set->m_PerSoc = 0;
@@ -538,6 +557,7 @@ LRESULT CAnagraficaView<TSet>::OnNew(WPARAM, LPARAM)
         set->m_Sesso = 0;
         set->m_SessoStatus = DBSTATUS_S_OK;
         wcscpy(set->m_Nazione, L"IT");
+        set->m_NazioneLength = 4;
         set->m_NazioneStatus = DBSTATUS_S_OK;
         SetNewDefaults(*set);
         hr = set->Insert(1);
