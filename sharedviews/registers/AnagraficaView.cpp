@@ -12,7 +12,6 @@
 #include "registers/CardPage.h"
 
 #include "db/DateText.h"
-#include "db/Savepoint.h"
 #include "utl/Format.h"
 #include "win/msgbox.h"
 
@@ -23,6 +22,7 @@
 #include <wx/mstream.h>
 #include <wx/utils.h>
 
+#include <cstring>
 #include <cwchar>
 
 namespace {
@@ -33,15 +33,27 @@ using registers::IntParam;
 // A causal without the kind of a side.
 constexpr int kNoKind = -1;
 
-using registers::ColumnText;
-using registers::ColumnDate;
-using registers::RunBound;
+// Every column of a record null, its value zeroed: a new row written from it then stores only
+// what is set afterwards, never a zero nobody chose.
+template <class Set>
+void NullColumns(Set& set)
+{
+    db::RecordMap bound;
+    db::ColumnMap map(bound);
+    set.BindColumns(map);
+    for (const db::Binding& b : bound.columns) {
+        std::memset(b.value, 0, b.ValueBytes());
+        if (b.HasLength())
+            b.SetLength(0);
+        b.SetStatus(DBSTATUS_S_ISNULL);
+    }
+}
 
 // The first column of the first row as an integer; false without a row or on failure.
 bool FirstInt(const db::CSession& session, const std::string& sql, const std::vector<Param>& params, std::int64_t& value,
               bool* failed = nullptr)
 {
-    std::unique_ptr<db::Statement> st = RunBound(session, sql, params);
+    std::unique_ptr<db::Statement> st = registers::Run(session, sql, params);
     if (failed)
         *failed = !st;
     if (!st || st->MoveNext() != S_OK || st->IsNull(0))
@@ -182,14 +194,6 @@ void CAnagraficaView<TSet>::EmptySideLists()
 }
 
 template <class TSet>
-long CAnagraficaView<TSet>::SingleSelectedId() const
-{
-    if (!HasListCtrl() || GetListCtrl().GetSelectedCount() != 1)
-        return 0;
-    return GetRowData(GetListCtrl().GetNextItem(-1, LVNI_SELECTED));
-}
-
-template <class TSet>
 void CAnagraficaView<TSet>::FillMovimenti()
 {
     FillDocuments(m_pListMovimenti, false);
@@ -204,10 +208,7 @@ void CAnagraficaView<TSet>::FillFatture()
 template <class TSet>
 void CAnagraficaView<TSet>::FillDocuments(CListCtrl* list, bool invoices)
 {
-    if (!list)
-        return;
-    list->DeleteAllItems();
-    const long id = SingleSelectedId();
+    const long id = StartSideList(list);
     if (id <= 0)
         return;
     const std::string sql =
@@ -215,9 +216,9 @@ void CAnagraficaView<TSet>::FillDocuments(CListCtrl* list, bool invoices)
                    "WHERE IDDitta = ? AND (IDDa = ? OR IDA = ?) AND (Data BETWEEN ? AND ?) ORDER BY Data DESC"
                  : "SELECT TOP 500 IDBolla, IDCausale, Numero, Data, Descrizione, IDDa, IDA FROM Bolle "
                    "WHERE IDDitta = ? AND (IDDa = ? OR IDA = ?) AND (Data BETWEEN ? AND ?) ORDER BY Data DESC";
-    std::unique_ptr<db::Statement> st = RunBound(m_session, sql,
-                                            {IntParam(m_nIDDitta), IntParam(id), IntParam(id), registers::DayParam(m_stFrom, false),
-                                             registers::DayParam(m_stTo, true)});
+    std::unique_ptr<db::Statement> st = registers::Run(m_session, sql,
+                                            {IntParam(m_nIDDitta), IntParam(id), IntParam(id), registers::DateParam(m_stFrom, false),
+                                             registers::DateParam(m_stTo, true)});
     if (!st)
         return;
     struct Doc {
@@ -228,8 +229,8 @@ void CAnagraficaView<TSet>::FillDocuments(CListCtrl* list, bool invoices)
     while (st->MoveNext() == S_OK)
         docs.push_back({static_cast<long>(st->GetInt(0)), static_cast<long>(st->GetInt(1)),
                         st->IsNull(5) ? 0L : static_cast<long>(st->GetInt(5)),
-                        st->IsNull(6) ? 0L : static_cast<long>(st->GetInt(6)), ColumnText(*st, 2), ColumnDate(*st, 3),
-                        ColumnText(*st, 4)});
+                        st->IsNull(6) ? 0L : static_cast<long>(st->GetInt(6)), registers::Text(*st, 2), registers::DateText(*st, 3),
+                        registers::Text(*st, 4)});
     st.reset();
     for (const Doc& doc : docs) {
         int da = kNoKind, a = kNoKind;
@@ -241,9 +242,9 @@ void CAnagraficaView<TSet>::FillDocuments(CListCtrl* list, bool invoices)
             continue;
         wxString causale;
         if (std::unique_ptr<db::Statement> c =
-                RunBound(m_session, "SELECT Descrizione FROM Causali WHERE IDCausale = ?", {IntParam(doc.causale)});
+                registers::Run(m_session, "SELECT Descrizione FROM Causali WHERE IDCausale = ?", {IntParam(doc.causale)});
             c && c->MoveNext() == S_OK)
-            causale = ColumnText(*c, 0);
+            causale = registers::Text(*c, 0);
         const int row = list->InsertItem(list->GetItemCount(), doc.numero);
         list->SetItemText(row, 1, doc.descrizione);
         list->SetItemText(row, 2, doc.data);
@@ -255,10 +256,7 @@ void CAnagraficaView<TSet>::FillDocuments(CListCtrl* list, bool invoices)
 template <class TSet>
 void CAnagraficaView<TSet>::FillConti()
 {
-    if (!m_pListConti)
-        return;
-    m_pListConti->DeleteAllItems();
-    const long id = SingleSelectedId();
+    const long id = StartSideList(m_pListConti);
     if (id <= 0)
         return;
     std::unique_ptr<TSet> set = ReadRecord(id, false);
@@ -269,7 +267,7 @@ void CAnagraficaView<TSet>::FillConti()
     std::int64_t tipo = 0;
     if (!FirstInt(m_session, "SELECT Tipo FROM Conti WHERE IDConto = ?", {IntParam(conto)}, tipo))
         return;
-    std::unique_ptr<db::Statement> st = RunBound(
+    std::unique_ptr<db::Statement> st = registers::Run(
         m_session,
         "SELECT TOP 500 PrimaNota.Numero, PrimaNota.NumProt, PrimaNota.Data, PrimaNota.Descrizione, PrimaNota.IDPrimaNota "
         "FROM (PrimaNota LEFT JOIN SottoPrimaNota ON PrimaNota.IDPrimaNota = SottoPrimaNota.IDPrimaNota) "
@@ -277,14 +275,14 @@ void CAnagraficaView<TSet>::FillConti()
         "WHERE SottoPrimaNota.IDAna = ? AND Conti.Tipo = ? "
         "GROUP BY PrimaNota.Numero, PrimaNota.NumProt, PrimaNota.Data, PrimaNota.Descrizione, PrimaNota.IDPrimaNota "
         "HAVING PrimaNota.Data Between ? And ? ORDER BY PrimaNota.Data DESC",
-        {IntParam(id), IntParam(static_cast<long>(tipo)), registers::DayParam(m_stFrom, false), registers::DayParam(m_stTo, true)});
+        {IntParam(id), IntParam(static_cast<long>(tipo)), registers::DateParam(m_stFrom, false), registers::DateParam(m_stTo, true)});
     if (!st)
         return;
     while (st->MoveNext() == S_OK) {
-        const int row = m_pListConti->InsertItem(m_pListConti->GetItemCount(), ColumnText(*st, 0));
+        const int row = m_pListConti->InsertItem(m_pListConti->GetItemCount(), registers::Text(*st, 0));
         m_pListConti->SetItemText(row, 1, st->IsNull(1) ? wxString() : FormatInteger(static_cast<long>(st->GetInt(1))));
-        m_pListConti->SetItemText(row, 2, ColumnText(*st, 3));
-        m_pListConti->SetItemText(row, 3, ColumnDate(*st, 2));
+        m_pListConti->SetItemText(row, 2, registers::Text(*st, 3));
+        m_pListConti->SetItemText(row, 3, registers::DateText(*st, 2));
         m_pListConti->SetItemData(row, static_cast<LPARAM>(st->GetInt(4)));
     }
 }
@@ -304,11 +302,7 @@ LRESULT CAnagraficaView<TSet>::OnListDblClk(WPARAM wParam, LPARAM lParam)
     if (wParam < 1 || wParam > 4)
         return 1;
     const Side& side = sides[wParam - 1];
-    if (!side.list)
-        return 1;
-    const int row = static_cast<int>(lParam);
-    const LPARAM id = row >= 0 && row < side.list->GetItemCount() ? side.list->GetItemData(row) : 0;
-    if (SendToFrame(WM_RECORDOPEN, static_cast<WPARAM>(side.kind), id) > 0)
+    if (OpenSideDocument(side.list, side.kind, static_cast<int>(lParam)))
         (this->*side.fill)();
     return 1;
 }
@@ -382,155 +376,52 @@ std::unique_ptr<TSet> CAnagraficaView<TSet>::ReadRecord(long id, bool reportErro
 }
 
 template <class TSet>
-bool CAnagraficaView<TSet>::BeginOwn(bool& own)
-{
-    own = !m_session.IsTransactionActive();
-    if (!own)
-        return true;
-    const HRESULT hr = m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED);
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        return false;
-    }
-    return true;
-}
-
-template <class TSet>
-void CAnagraficaView<TSet>::AbortOwn(bool own, bool tellFrame)
-{
-    if (!own)
-        return;
-    m_session.Abort();
-    if (tellFrame)
-        SendToFrame(WM_ENDTRANSACTION, 0, 0);
-}
-
-template <class TSet>
-bool CAnagraficaView<TSet>::CommitOwn(bool own)
-{
-    if (!own)
-        return true;
-    const HRESULT hr = m_session.Commit();
-    if (SUCCEEDED(hr))
-        return true;
-    GetOleError(hr);
-    // A commit that failed may leave the transaction open: nobody else would end it.
-    if (m_session.IsTransactionActive())
-        m_session.Abort();
-    SendToFrame(WM_ENDTRANSACTION, 0, 0);
-    return false;
-}
-
-template <class TSet>
 LRESULT CAnagraficaView<TSet>::OnOpen(WPARAM, LPARAM lParam)
 {
-    if (!HasListCtrl())
-        return 0;
-    long id = static_cast<long>(lParam);
-    if (id == 0) {
-        id = SingleSelectedId();
-        if (id <= 0)
-            return 0;
-    } else if (GetDataRow(id) < 0) {
-        return 0;
-    }
-    wxBusyCursor wait;
-    bool own = false;
-    if (!BeginOwn(own))
-        return 0;
-    std::unique_ptr<TSet> set = ReadRecord(id, true);
-    if (!set) {
-        AbortOwn(own, false);
-        return 0;
-    }
-    if (RunSheet(*set, false, own) == IDOK) {
-        const HRESULT hr = set->SetData(1);
-        if (SUCCEEDED(hr)) {
-            set.reset();
-            if (!CommitOwn(own))
-                return 0;
-            ClearSelection();
-            FillData();
-            SelectRow(GetDataRow(id), false);
-            return id;
-        }
-        GetOleError(hr);
-    }
-    set.reset();
-    AbortOwn(own, true);
-    return 0;
+    std::unique_ptr<TSet> set;
+    CardSteps steps;
+    steps.read = [this, &set](long id) { return (set = ReadRecord(id, true)) != nullptr; };
+    steps.run = [this, &set](bool navigation) { return RunSheet(*set, false, navigation); };
+    steps.save = [&set] { return set->SetData(1); };
+    steps.release = [&set] { set.reset(); };
+    return OpenCard(lParam, steps);
 }
 
 template <class TSet>
 LRESULT CAnagraficaView<TSet>::OnNew(WPARAM, LPARAM)
 {
-    if (!HasListCtrl())
-        return 0;
-    wxBusyCursor wait;
-    bool own = false;
-    if (!BeginOwn(own))
-        return 0;
-    // Inside the host's transaction a cancelled wizard takes its empty record back with it.
-    db::CSavepoint guard(m_session);
-    if (!own) {
-        const HRESULT hr = guard.Start();
-        if (FAILED(hr)) {
-            GetOleError(hr);
-            return 0;
+    std::unique_ptr<TSet> set;
+    CardSteps steps;
+    steps.insert = [this, &set](long& id) {
+        set = std::make_unique<TSet>();
+        set->m_IDDittaParam = m_nIDDitta;
+        (*set).*m_ana.keyParam = 0; // an empty rowset to insert into
+        HRESULT hr = set->OpenRowset(m_session);
+        if (hr == S_OK) {
+            // Every column null but the few a new party starts with: no bank, credit line or
+            // account of 0.
+            NullColumns(*set);
+            set->m_IDDitta = m_nIDDitta;
+            set->m_IDDittaStatus = DBSTATUS_S_OK;
+            set->m_PerSoc = 0;
+            set->m_PerSocStatus = DBSTATUS_S_OK;
+            set->m_Sesso = 0;
+            set->m_SessoStatus = DBSTATUS_S_OK;
+            wcscpy(set->m_Nazione, L"IT");
+            set->m_NazioneLength = 4;
+            set->m_NazioneStatus = DBSTATUS_S_OK;
+            SetNewDefaults(*set);
+            hr = set->Insert(1);
+            if (hr == S_OK)
+                hr = set->GetData(0);
         }
-    }
-    auto set = std::make_unique<TSet>();
-    set->m_IDDittaParam = m_nIDDitta;
-    (*set).*m_ana.keyParam = 0; // an empty rowset to insert into
-    HRESULT hr = set->OpenRowset(m_session);
-    if (hr == S_OK) {
-        set->ClearRecord();
-        set->m_IDDitta = m_nIDDitta;
-        set->m_IDDittaStatus = DBSTATUS_S_OK;
-        set->m_PerSoc = 0;
-        set->m_PerSocStatus = DBSTATUS_S_OK;
-        set->m_Sesso = 0;
-        set->m_SessoStatus = DBSTATUS_S_OK;
-        wcscpy(set->m_Nazione, L"IT");
-        set->m_NazioneStatus = DBSTATUS_S_OK;
-        SetNewDefaults(*set);
-        hr = set->Insert(1);
-        if (hr == S_OK)
-            hr = set->GetData(0);
-    }
-    if (hr != S_OK) {
-        GetOleError(hr);
-        set.reset();
-        if (!own)
-            guard.Rollback();
-        AbortOwn(own, false);
-        return 0;
-    }
-    const long id = (*set).*m_ana.key;
-    if (RunSheet(*set, true, false) == ID_WIZFINISH) {
-        hr = set->SetData(1);
-        if (SUCCEEDED(hr)) {
-            set.reset();
-            if (!own)
-                guard.Release();
-            if (!CommitOwn(own))
-                return 0;
-            ClearSelection();
-            FillData();
-            const int row = GetDataRow(id);
-            if (row >= 0)
-                SelectRow(row, true);
-            else
-                AfxMessageBox(m_ana.outsideFilter, MB_OK | MB_ICONINFORMATION, Frame());
-            return id;
-        }
-        GetOleError(hr);
-    }
-    set.reset();
-    if (!own)
-        guard.Rollback();
-    AbortOwn(own, true);
-    return 0;
+        id = (*set).*m_ana.key;
+        return hr;
+    };
+    steps.run = [this, &set](bool) { return RunSheet(*set, true, false); };
+    steps.save = [&set] { return set->SetData(1); };
+    steps.release = [&set] { set.reset(); };
+    return NewCard(steps, m_ana.newRecord);
 }
 
 // ---- deleting ---------------------------------------------------------------------------
@@ -566,7 +457,7 @@ bool CAnagraficaView<TSet>::CheckInUse(long id, wxString& message)
         // would stop every delete.
         if (check.table && !HasTable(m_session, check.table))
             continue;
-        std::unique_ptr<db::Statement> st = RunBound(m_session, check.sql, check.params);
+        std::unique_ptr<db::Statement> st = registers::Run(m_session, check.sql, check.params);
         if (!st) {
             GetOleError(E_FAIL);
             return false;
@@ -577,7 +468,7 @@ bool CAnagraficaView<TSet>::CheckInUse(long id, wxString& message)
         }
     }
     // First note: a line on an account that is associated with the register's parties.
-    std::unique_ptr<db::Statement> lines = RunBound(m_session, "SELECT IDConto FROM SottoPrimaNota WHERE IDAna = ?", {IntParam(id)});
+    std::unique_ptr<db::Statement> lines = registers::Run(m_session, "SELECT IDConto FROM SottoPrimaNota WHERE IDAna = ?", {IntParam(id)});
     if (!lines) {
         GetOleError(E_FAIL);
         return false;

@@ -22,7 +22,7 @@ public:
         LONG TSet::*keyParam;         // and the parameter that selects it
         const wchar_t* caption;       // "Gestione Cliente"
         const wchar_t* recordName;    // "Cliente"
-        const wchar_t* outsideFilter; // the notice for a new record the filters hide
+        const wchar_t* newRecord;     // "il cliente", in the notice for a new record the filters hide
         const wchar_t* deleteMany;    // "i clienti selezionati"
         const wchar_t* deleteOne;     // "il cliente selezionato"
         int movDa, movA;              // the warehouse kinds that make the party a document's origin, destination
@@ -94,7 +94,6 @@ protected:
     void EmptySideLists() override;
     void Dial(int row, const wxString& text, const wxString& digits) override;
 
-    // The selected party when exactly one row is selected, else 0.
     long SingleSelectedId() const;
 
     // The print job's steps: the ids and the page count; one card or list page; the end,
@@ -114,13 +113,6 @@ private:
     // The first check that finds the party in use: its message, empty when none; false when a
     // check could not run (the error shown).
     bool CheckInUse(long id, wxString& message);
-    // Starts the view's own transaction (read committed) when the session has none; false,
-    // with the error shown, when it cannot start.
-    bool BeginOwn(bool& own);
-    // Ends the view's own transaction after a failed step: rolled back, the frame told.
-    void AbortOwn(bool own, bool tellFrame);
-    // Commits the view's own transaction; a failure is shown, rolled back and the frame told.
-    bool CommitOwn(bool own);
     void OnRowActivated(wxListEvent& event);
     void BindList();
     // A card page: the record of the page's id in the data fields; a list page: the records of

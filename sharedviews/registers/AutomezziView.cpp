@@ -22,7 +22,6 @@
 #include "registers/VehicleDeadlines.h"
 
 #include "db/DateText.h"
-#include "db/Savepoint.h"
 #include "utl/Filter.h"
 #include "utl/Format.h"
 #include "utl/ListObject.h"
@@ -387,10 +386,7 @@ void CAutomezziView::EmptySideLists()
 
 void CAutomezziView::FillCommesse()
 {
-    if (!m_pListCommesse)
-        return;
-    m_pListCommesse->DeleteAllItems();
-    const long id = SingleSelectedId();
+    const long id = StartSideList(m_pListCommesse);
     if (id <= 0)
         return;
     CCommesseAutoSet set;
@@ -414,10 +410,7 @@ void CAutomezziView::FillCommesse()
 
 void CAutomezziView::FillDipendenti()
 {
-    if (!m_pListDipendenti)
-        return;
-    m_pListDipendenti->DeleteAllItems();
-    const long id = SingleSelectedId();
+    const long id = StartSideList(m_pListDipendenti);
     if (id <= 0)
         return;
     CDipendentiAutoSet set;
@@ -444,10 +437,7 @@ void CAutomezziView::FillDipendenti()
 
 void CAutomezziView::FillArticoli()
 {
-    if (!m_pListArticoli)
-        return;
-    m_pListArticoli->DeleteAllItems();
-    const long id = SingleSelectedId();
+    const long id = StartSideList(m_pListArticoli);
     if (id <= 0)
         return;
     const DATE end = PeriodEnd(m_stTo);
@@ -550,10 +540,7 @@ void CAutomezziView::FillArticoli()
 
 void CAutomezziView::FillRifornimenti()
 {
-    if (!m_pListRifornimenti)
-        return;
-    m_pListRifornimenti->DeleteAllItems();
-    const long id = SingleSelectedId();
+    const long id = StartSideList(m_pListRifornimenti);
     if (id <= 0)
         return;
     struct Refuel {
@@ -689,142 +676,75 @@ int CAutomezziView::RunSheet(ANAGRAFICHE::CAutomezziSet& set, bool wizard)
     return sheet.DoModal();
 }
 
-void CAutomezziView::Undo(db::CSavepoint& guard, bool own)
-{
-    guard.Rollback();
-    if (own)
-        SendToFrame(WM_ENDTRANSACTION, 0, 0);
-}
-
-bool CAutomezziView::Keep(db::CSavepoint& guard, bool own)
-{
-    const HRESULT hr = guard.Release();
-    if (SUCCEEDED(hr))
-        return true;
-    GetOleError(hr);
-    // A commit that failed may leave the transaction open: nobody else would end it.
-    if (own && m_session.IsTransactionActive())
-        m_session.Abort();
-    if (own)
-        SendToFrame(WM_ENDTRANSACTION, 0, 0);
-    return false;
-}
-
 LRESULT CAutomezziView::OnNew(WPARAM, LPARAM)
 {
-    if (!HasListCtrl())
-        return 0;
-    wxBusyCursor wait;
     // The vehicle, its summary row and its reminders in one transaction: the view's own, or a
-    // savepoint of the host's.
-    const bool own = !m_session.IsTransactionActive();
-    db::CSavepoint guard(m_session);
-    HRESULT hr = guard.Start();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        return 0;
-    }
-    auto set = std::make_unique<ANAGRAFICHE::CAutomezziSet>(); // photo and notes: a large record
-    set->m_IDDittaParam = m_nIDDitta;
-    set->m_IDAutomezzoParam = 0; // an empty rowset to insert into
-    hr = set->OpenRowset(m_session);
-    if (hr != S_OK) {
-        GetOleError(FAILED(hr) ? hr : E_FAIL);
+    // savepoint of the host's. The row is written only once the wizard is finished.
+    std::unique_ptr<ANAGRAFICHE::CAutomezziSet> set;
+    long stored = 0;
+    CardSteps steps;
+    steps.insert = [this, &set](long& id) {
+        set = std::make_unique<ANAGRAFICHE::CAutomezziSet>(); // photo and notes: a large record
+        set->m_IDDittaParam = m_nIDDitta;
+        set->m_IDAutomezzoParam = 0; // an empty rowset to insert into
+        const HRESULT hr = set->OpenRowset(m_session);
+        if (hr != S_OK)
+            return FAILED(hr) ? hr : E_FAIL;
+        InitNewAutomezzo(*set, m_nIDDitta);
+        id = 0;
+        return S_OK;
+    };
+    steps.run = [this, &set](bool) { return RunSheet(*set, true); };
+    steps.save = [this, &set, &stored] {
+        CutDates(*set);
+        HRESULT hr = set->Insert(1);
+        if (hr == S_OK)
+            hr = set->GetData(0);
+        stored = set->m_IDAutomezzo;
         set.reset();
-        guard.Rollback();
-        return 0;
-    }
-    InitNewAutomezzo(*set, m_nIDDitta);
-    if (RunSheet(*set, true) != ID_WIZFINISH) {
-        set.reset();
-        Undo(guard, own);
-        return 0;
-    }
-    CutDates(*set);
-    hr = set->Insert(1);
-    if (hr == S_OK)
-        hr = set->GetData(0);
-    const long id = set->m_IDAutomezzo;
-    set.reset();
-    if (hr != S_OK) {
-        GetOleError(FAILED(hr) ? hr : E_FAIL);
-        Undo(guard, own);
-        return 0;
-    }
-    // A vehicle without its summary row could not be listed, opened nor deleted.
-    if (!CalcScad(id)) {
-        Undo(guard, own);
-        return 0;
-    }
-    if (!Keep(guard, own))
-        return 0;
-    ClearSelection();
-    FillData();
-    const int row = GetDataRow(id);
-    if (row >= 0)
-        SelectRow(row, false);
-    else
-        AfxMessageBox(L"Attenzione l'automezzo appena inserito ha validità fuori dal filtro e quindi non sarà visibile!",
-                      MB_OK | MB_ICONINFORMATION, Frame());
-    SendToFrame(WM_UPDATESCADENZE, 0, 1);
+        if (hr != S_OK)
+            return FAILED(hr) ? hr : E_FAIL;
+        // A vehicle without its summary row could not be listed, opened nor deleted.
+        return RecalcScadenzeAutomezzi(m_session, m_nIDDitta, stored, Now());
+    };
+    steps.savedId = [&stored] { return stored; };
+    steps.release = [&set] { set.reset(); };
+    const LRESULT id = NewCard(steps, "l'automezzo");
+    if (id > 0)
+        SendToFrame(WM_UPDATESCADENZE, 0, 1);
     return id;
 }
 
 LRESULT CAutomezziView::OnOpen(WPARAM, LPARAM lParam)
 {
-    if (!HasListCtrl())
-        return 0;
-    long id = static_cast<long>(lParam);
-    if (id <= 0) {
-        id = SingleSelectedId();
-        if (id <= 0)
-            return 0;
-    } else if (GetDataRow(id) < 0) {
-        return 0;
-    }
-    wxBusyCursor wait;
-    const bool own = !m_session.IsTransactionActive();
-    db::CSavepoint guard(m_session);
-    HRESULT hr = guard.Start();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        return 0;
-    }
-    auto set = std::make_unique<ANAGRAFICHE::CAutomezziSet>();
-    set->m_IDDittaParam = m_nIDDitta;
-    set->m_IDAutomezzoParam = id;
-    hr = set->OpenRowset(m_session);
-    if (hr == S_OK)
-        hr = set->MoveFirst();
-    if (hr != S_OK) {
+    std::unique_ptr<ANAGRAFICHE::CAutomezziSet> set;
+    long opened = 0;
+    CardSteps steps;
+    steps.read = [this, &set, &opened](long id) {
+        opened = id;
+        set = std::make_unique<ANAGRAFICHE::CAutomezziSet>();
+        set->m_IDDittaParam = m_nIDDitta;
+        set->m_IDAutomezzoParam = id;
+        HRESULT hr = set->OpenRowset(m_session);
+        if (hr == S_OK)
+            hr = set->MoveFirst();
+        if (hr == S_OK)
+            return true;
         GetOleError(FAILED(hr) ? hr : DB_E_DELETEDROW);
+        return false;
+    };
+    steps.run = [this, &set](bool) { return RunSheet(*set, false); };
+    steps.save = [this, &set, &opened] {
+        CutDates(*set);
+        const HRESULT hr = set->SetData(1);
         set.reset();
-        guard.Rollback();
-        return 0;
-    }
-    if (RunSheet(*set, false) != IDOK) {
-        set.reset();
-        Undo(guard, own);
-        return 0;
-    }
-    CutDates(*set);
-    hr = set->SetData(1);
-    set.reset();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        Undo(guard, own);
-        return 0;
-    }
-    if (!CalcScad(id)) {
-        Undo(guard, own);
-        return 0;
-    }
-    if (!Keep(guard, own))
-        return 0;
-    ClearSelection();
-    FillData();
-    SelectRow(GetDataRow(id), false);
-    SendToFrame(WM_UPDATESCADENZE, 0, 1);
+        return FAILED(hr) ? hr : RecalcScadenzeAutomezzi(m_session, m_nIDDitta, opened, Now());
+    };
+    steps.release = [&set] { set.reset(); };
+    // The summary row and the reminders are written with the vehicle: a cancel takes them back.
+    const LRESULT id = OpenCard(lParam, steps, true);
+    if (id > 0)
+        SendToFrame(WM_UPDATESCADENZE, 0, 1);
     return id;
 }
 

@@ -17,9 +17,6 @@
 namespace ANAGRAFICHE {
 class CAutomezziSet;
 }
-namespace db {
-class CSavepoint;
-}
 class wxImage;
 
 class CAutomezziView : public CRegisterListView {
@@ -125,11 +122,6 @@ private:
     // The deadlines of the company's vehicles in service with a due date already past.
     void RecalcPastDeadlines();
     int RunSheet(ANAGRAFICHE::CAutomezziSet& set, bool wizard);
-    // A failed or cancelled store: its work undone; the frame hears the end of its own
-    // transaction.
-    void Undo(db::CSavepoint& guard, bool own);
-    // Keeps the store; false, the error shown and the frame told, when the commit failed.
-    bool Keep(db::CSavepoint& guard, bool own);
     // The first check that finds the vehicle in use: its message, empty when none; false when
     // the vehicle or a check could not be read (the error shown).
     bool CheckInUse(long id, wxString& message);

@@ -15,6 +15,7 @@
 #include "data/DipendentiSet.h"
 #include "framework/BoundQuery.h"
 #include "registers/CodeProposal.h"
+#include "registers/ContactLists.h"
 #include "tables/BancheDialog.h"
 #include "tables/BancheList.h"
 #include "tables/TableDialog.h"
@@ -26,6 +27,7 @@
 #include "win/hostapp.h"
 
 #include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/textctrl.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
@@ -164,6 +166,90 @@ void CCardPage::EndLayout(wxSizer* main)
     auto* border = new wxBoxSizer(wxVERTICAL);
     border->Add(main, 1, wxEXPAND | wxALL, 8);
     SetSizerAndFit(border);
+}
+
+wxSizer* CCardPage::CreateContatti(const ContactIds& ids, CContactLists& contacts)
+{
+    auto* contatti = new wxStaticBoxSizer(wxVERTICAL, this, " Contatti ");
+    auto* con = FieldGrid();
+    auto combo = [this](int id) {
+        return new wxComboBox(this, id, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                              wxCB_DROPDOWN | wxCB_SORT);
+    };
+    std::array<wxComboBox*, CK_COUNT> boxes{};
+    boxes[CK_TELUFF] = combo(ids.telUff);
+    boxes[CK_FAX] = combo(ids.fax);
+    boxes[CK_TELCEL] = combo(ids.telCel);
+    boxes[CK_EMAIL] = combo(ids.mail);
+    boxes[CK_WEB] = combo(ids.web);
+    AddField(con, Label("&Telefono:"), FieldWithTool(boxes[CK_TELUFF], ID_PHONE, TTI_PHONE));
+    AddField(con, Label("Fa&x:"), boxes[CK_FAX]);
+    AddField(con, Label("Ce&llulare:"), FieldWithTool(boxes[CK_TELCEL], ID_CELL, TTI_MOBILE));
+    AddField(con, Label("EMa&il:"), FieldWithTool(boxes[CK_EMAIL], ID_MAIL, TTI_MAIL));
+    AddField(con, Label("&Web:"), FieldWithTool(boxes[CK_WEB], ID_WEB, TTI_WEB));
+    con->Add(Label(wxString()));
+    con->Add(Label(wxString()));
+    contatti->Add(con, 0, wxEXPAND | wxALL, 4);
+    auto* istat = new wxBoxSizer(wxHORIZONTAL);
+    istat->Add(Label("Attivit&à Principale:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    istat->Add(CreateIstat(ids.istat, ids.istatEdit), 1, wxEXPAND);
+    contatti->Add(istat, 0, wxEXPAND | wxALL, 4);
+
+    contacts.Attach(boxes);
+    contacts.m_changed = [this] { UpdateToolTips(); };
+    Bind(wxEVT_TOOL, [&contacts](wxCommandEvent&) {
+        if (const wxString url = MakeMailUrl(contacts.Box(CK_EMAIL)->GetValue()); !url.empty())
+            LaunchAddress(url);
+    }, ID_MAIL);
+    Bind(wxEVT_TOOL, [&contacts](wxCommandEvent&) {
+        if (const wxString url = MakeWebUrl(contacts.Box(CK_WEB)->GetValue()); !url.empty())
+            LaunchAddress(url);
+    }, ID_WEB);
+    return contatti;
+}
+
+wxString CCardPage::ContactToolTip(const CContactLists& contacts, int id)
+{
+    switch (id) {
+    case ID_PHONE: return CommandToolTip(id, contacts.Box(CK_TELUFF)->GetValue());
+    case ID_CELL: return CommandToolTip(id, contacts.Box(CK_TELCEL)->GetValue());
+    case ID_MAIL: return CommandToolTip(id, contacts.Box(CK_EMAIL)->GetValue());
+    case ID_WEB: return CommandToolTip(id, contacts.Box(CK_WEB)->GetValue());
+    default: return CommandToolTip(id, wxString());
+    }
+}
+
+void CCardPage::CancelWithoutRecord()
+{
+    GetOleError(E_FAIL);
+    if (CPropSheetEx* sheet = GetSheet())
+        PostMessage(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+}
+
+void CCardPage::FillAgents(wxChoice* list, long idToSelect)
+{
+    constexpr LONG kTipoAgente = 2;
+    list->Clear();
+    shvw::CBoundQuery query;
+    if (shvw::OpenBound(query, m_session,
+                        L"SELECT IDDipendente, Cognome, Nome FROM Dipendenti "
+                        L"WHERE IDDitta = ? AND IDDipendente > ? AND Tipo = ? ORDER BY Cognome, Nome",
+                        {static_cast<LONG>(m_nIDDitta), LONG(0), kTipoAgente}) != S_OK)
+        return;
+    SetComboItemData(list, list->Append(wxString()), 0);
+    int selected = 0;
+    for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
+        LONG id = 0;
+        std::wstring cognome, nome;
+        if (query.GetValue(1, id) != DBSTATUS_S_OK || query.GetValue(2, cognome) != DBSTATUS_S_OK ||
+            query.GetValue(3, nome) != DBSTATUS_S_OK)
+            continue; // an agent without both names is not offered
+        const int item = list->Append(wxString::Format("%s %s", wxString(cognome), wxString(nome)));
+        SetComboItemData(list, item, id);
+        if (idToSelect > 0 && id == idToSelect)
+            selected = item;
+    }
+    list->SetSelection(selected);
 }
 
 wxSizer* CCardPage::CreateDomicilio(int idIndirizzo, int idComune, int idCAP, int idProv, CEditSel*& comune,

@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <type_traits>
 #include <vector>
 
+class CContactLists;
 class CEditSel;
 class CHyperEdit;
 class wxChoice;
@@ -31,6 +33,10 @@ class wxToolBar;
 class CCardPage : public CPropertyPage {
     friend class CAccountField; // a field of the page, with the page's guard and host
 public:
+    // The contact group's controls: the five boxes and the principal activity's list and edit.
+    struct ContactIds {
+        int telUff, fax, telCel, mail, web, istat, istatEdit;
+    };
     // The bank group's controls: ids given by the page, edits made by CreateBanca.
     struct BankIds {
         int banca, conto, abi, cab, cin, agenzia, indirizzo, comune;
@@ -107,6 +113,39 @@ protected:
     // and province (read-only); the town fills CAP and province, the CAP town and province.
     wxSizer* CreateDomicilio(int idIndirizzo, int idComune, int idCAP, int idProv, CEditSel*& comune, CEditSel*& cap,
                              const wxString& indirizzoLabel = "Indi&rizzo:");
+    // The group " Contatti ": telephone, fax, mobile, e-mail and web boxes (lists of their
+    // further values, attached to `contacts`, the tooltips following them) with their buttons,
+    // and the principal activity. The e-mail and web buttons open the box's address; the
+    // telephone and mobile buttons (ID_PHONE, ID_CELL) are the page's to bind.
+    wxSizer* CreateContatti(const ContactIds& ids, CContactLists& contacts);
+    // The tooltip of a command beside a contact box, for that box's text.
+    static wxString ContactToolTip(const CContactLists& contacts, int id);
+    // The first page's move of a navigating card: the record written back, then the record
+    // `to` read into it (its key through keyParam, the company parameter too when asked). When
+    // `to` cannot be read the card goes back to the record it left, so that it never stays
+    // without one (when not even that, the error is shown and the card cancelled). True when the
+    // record is now `to`.
+    template <class Set>
+    bool MoveRecord(Set* set, LONG std::type_identity_t<Set>::*key, LONG std::type_identity_t<Set>::*keyParam, LONG to,
+                    bool setCompany)
+    {
+        if (!set || set->SetData(1) != S_OK)
+            return false;
+        const LONG left = set->*key;
+        set->Close();
+        const auto reopen = [&](LONG id) {
+            set->*keyParam = id;
+            if (setCompany)
+                set->m_IDDittaParam = m_nIDDitta;
+            return set->OpenRowset(m_session) == S_OK && set->MoveFirst() == S_OK;
+        };
+        if (reopen(to))
+            return true;
+        set->Close();
+        if (!reopen(left))
+            CancelWithoutRecord();
+        return false;
+    }
     // The group " Banca ": name (with the banks dialog's button `command`), account or IBAN (upper
     // case, 27 characters), ABI, CAB, CIN, agency, address and town; a bank found by name, ABI,
     // CAB or town fills all of them.
@@ -206,6 +245,10 @@ protected:
     CHyperEdit* CreateMailLink(int id);
     static void ShowMailLink(CHyperEdit* edit, const wxString& mail);
 
+    // The agents' list of a page: an empty entry (item data 0), then the company's employees of
+    // the agents' kind with both names, as "surname name" by name; the agent idToSelect
+    // selected, else the empty entry.
+    void FillAgents(wxChoice* list, long idToSelect);
     // The currencies' list of a page: the euro entry (item data 0), then the currencies with a
     // symbol and a rate as "symbol (description)".
     void FillCurrencies(wxChoice* list);
@@ -239,6 +282,8 @@ protected:
     wxTextCtrl* m_pIstatEdit = nullptr;
 
 private:
+    // A card left without any record: the error shown and the card cancelled.
+    void CancelWithoutRecord();
     void OnHelp(wxCommandEvent& event);
     LRESULT OnQuerySiblings(WPARAM wParam, LPARAM lParam);
     void FillIstat();

@@ -47,7 +47,7 @@ CClientiView::CClientiView()
                        &ANAGRAFICHE::CClientiSet::m_IDClienteParam,
                        L"Gestione Cliente",
                        L"Cliente",
-                       L"Attenzione il cliente appena inserito ha validità fuori dal filtro e quindi non sarà visibile!",
+                       L"il cliente",
                        L"i clienti selezionati",
                        L"il cliente selezionato",
                        1, // MOV_DA_KIND: from a customer

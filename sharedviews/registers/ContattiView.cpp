@@ -14,7 +14,6 @@
 #include "registers/SecondCont.h"
 
 #include "db/DateText.h"
-#include "db/Savepoint.h"
 #include "utl/ControlHelpers.h"
 #include "utl/Filter.h"
 #include "utl/Format.h"
@@ -496,209 +495,86 @@ int CContattiView::RunSheet(ANAGRAFICHE::CContattiSet& set, bool wizard, bool na
     return sheet.DoModal();
 }
 
-namespace {
-
-// The end of a view's operation that failed or was cancelled: its work undone (the savepoint
-// inside the host's transaction, else the view's own transaction), the frame told of the end
-// of a transaction the view began when asked.
-void Undo(db::CSavepoint& guard, bool own, bool tellFrame, const std::function<void()>& tell)
-{
-    guard.Rollback();
-    if (own && tellFrame)
-        tell();
-}
-
-// Keeps the work of an operation: the savepoint released, or the view's own transaction
-// committed. A failure is shown; a commit that failed may leave the transaction open, which
-// nobody else would end: it is rolled back, and the frame told when there is someone to tell.
-bool Keep(db::CSavepoint& guard, db::CSession& session, bool own, const std::function<void()>& tell)
-{
-    const HRESULT hr = guard.Release();
-    if (SUCCEEDED(hr))
-        return true;
-    GetOleError(hr);
-    if (own && session.IsTransactionActive())
-        session.Abort();
-    if (own && tell)
-        tell();
-    return false;
-}
-
-// The end of a card: the edited contact written and the work kept when the sheet ended with
-// its OK or Finish; otherwise, or when the write fails, all of it undone. False when nothing
-// was kept.
-bool EndCard(std::unique_ptr<ANAGRAFICHE::CContattiSet> set, bool done, db::CSavepoint& guard, db::CSession& session,
-             bool own, const std::function<void()>& tell)
-{
-    if (done) {
-        const HRESULT hr = set->SetData(1);
-        set.reset();
-        if (SUCCEEDED(hr))
-            return Keep(guard, session, own, tell);
-        GetOleError(hr);
-    }
-    set.reset();
-    Undo(guard, own, true, tell);
-    return false;
-}
-
-} // namespace
-
 LRESULT CContattiView::OnOpen(WPARAM, LPARAM lParam)
 {
-    if (!HasListCtrl())
-        return 0;
-    long id = static_cast<long>(lParam);
-    if (id == 0) {
-        if (GetListCtrl().GetSelectedCount() != 1)
-            return 0;
-        id = GetRowData(GetListCtrl().GetNextItem(-1, LVNI_SELECTED));
-        if (id <= 0)
-            return 0;
-    } else if (GetDataRow(id) < 0) {
-        return 0;
-    }
-    wxBusyCursor wait;
-    const bool own = !m_session.IsTransactionActive();
-    const auto tell = [this] { SendToFrame(WM_ENDTRANSACTION, 0, 0); };
-    db::CSavepoint guard(m_session);
-    HRESULT hr = guard.Start();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        return 0;
-    }
-    std::unique_ptr<ANAGRAFICHE::CContattiSet> set = ReadContact(id, true);
-    if (!set) {
-        Undo(guard, own, false, tell);
-        return 0;
-    }
-    const bool done = RunSheet(*set, false, own) == IDOK;
-    if (!EndCard(std::move(set), done, guard, m_session, own, tell))
-        return 0;
-    ClearSelection();
-    FillData();
-    SelectRow(GetDataRow(id), false);
-    return id;
+    std::unique_ptr<ANAGRAFICHE::CContattiSet> set;
+    CardSteps steps;
+    steps.read = [this, &set](long id) { return (set = ReadContact(id, true)) != nullptr; };
+    steps.run = [this, &set](bool navigation) { return RunSheet(*set, false, navigation); };
+    steps.save = [&set] { return set->SetData(1); };
+    steps.release = [&set] { set.reset(); };
+    // The card writes the contact's further values as it goes: a cancel takes them back too.
+    return OpenCard(lParam, steps, true);
 }
 
 LRESULT CContattiView::OnNew(WPARAM, LPARAM)
 {
-    if (!HasListCtrl())
-        return 0;
-    wxBusyCursor wait;
-    const bool own = !m_session.IsTransactionActive();
-    const auto tell = [this] { SendToFrame(WM_ENDTRANSACTION, 0, 0); };
-    // Inside the host's transaction a cancelled wizard takes its pre-inserted row back with it.
-    db::CSavepoint guard(m_session);
-    HRESULT hr = guard.Start();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        return 0;
-    }
-    auto set = std::make_unique<ANAGRAFICHE::CContattiSet>();
-    set->m_IDDittaParam = m_nIDDitta;
-    set->m_IDContattoParam = 0; // an empty rowset to insert into
-    hr = set->OpenRowset(m_session);
-    if (hr == S_OK) {
-        set->ClearRecord();
-        // Every other column null, not zero.
-        for (DBSTATUS* status : {&set->m_IDAgenteStatus, &set->m_IDComNascStatus, &set->m_IDComuneStatus,
-                                 &set->m_IDISTATStatus, &set->m_IDValutaStatus, &set->m_DataNascStatus,
-                                 &set->m_FotoStatus, &set->m_DescLastContStatus})
-            *status = DBSTATUS_S_ISNULL;
-        set->m_IDDitta = m_nIDDitta;
-        set->m_IDDittaStatus = DBSTATUS_S_OK;
-        set->m_PerSoc = 0;
-        set->m_PerSocStatus = DBSTATUS_S_OK;
-        set->m_Sesso = 0;
-        set->m_SessoStatus = DBSTATUS_S_OK;
-        set->m_Clientato = 0;
-        set->m_ClientatoStatus = DBSTATUS_S_OK;
-        wcscpy(set->m_Nazione, L"IT");
-        set->m_NazioneLength = 4;
-        set->m_NazioneStatus = DBSTATUS_S_OK;
-        // Now, but inside the host's period, so that the new contact is listed.
-        DATE now = COleDateTime::GetCurrentTime();
-        DATE from = 0, to = 0;
-        db::TimestampToOleDate(Stamp(m_stFrom), from);
-        db::TimestampToOleDate(Stamp(m_stTo), to);
-        if (from != 0 && now < from)
-            now = from;
-        if (to != 0 && now > to)
-            now = to;
-        set->m_DataLastCont = now;
-        set->m_DataLastContStatus = DBSTATUS_S_OK;
-        hr = set->Insert(1);
-        if (hr == S_OK)
-            hr = set->GetData(0);
-    }
-    if (hr != S_OK) {
-        GetOleError(hr);
-        set.reset();
-        Undo(guard, own, false, tell);
-        return 0;
-    }
-    const long id = set->m_IDContatto;
-    const bool done = RunSheet(*set, true, false) == ID_WIZFINISH;
-    if (!EndCard(std::move(set), done, guard, m_session, own, tell))
-        return 0;
-    ClearSelection();
-    FillData();
-    const int row = GetDataRow(id);
-    if (row >= 0)
-        SelectRow(row, true);
-    else
-        AfxMessageBox(L"Attenzione il contatto appena inserito ha validità fuori dal filtro e quindi non sarà visibile!",
-                      MB_OK | MB_ICONINFORMATION, Frame());
-    return id;
+    std::unique_ptr<ANAGRAFICHE::CContattiSet> set;
+    CardSteps steps;
+    steps.insert = [this, &set](long& id) {
+        set = std::make_unique<ANAGRAFICHE::CContattiSet>();
+        set->m_IDDittaParam = m_nIDDitta;
+        set->m_IDContattoParam = 0; // an empty rowset to insert into
+        HRESULT hr = set->OpenRowset(m_session);
+        if (hr == S_OK) {
+            InitNewContact(*set);
+            hr = set->Insert(1);
+            if (hr == S_OK)
+                hr = set->GetData(0);
+        }
+        id = set->m_IDContatto;
+        return hr;
+    };
+    steps.run = [this, &set](bool) { return RunSheet(*set, true, false); };
+    steps.save = [&set] { return set->SetData(1); };
+    steps.release = [&set] { set.reset(); };
+    return NewCard(steps, "il contatto");
+}
+
+void CContattiView::InitNewContact(ANAGRAFICHE::CContattiSet& set) const
+{
+    set.ClearRecord();
+    // Every other column null, not zero.
+    for (DBSTATUS* status : {&set.m_IDAgenteStatus, &set.m_IDComNascStatus, &set.m_IDComuneStatus, &set.m_IDISTATStatus,
+                             &set.m_IDValutaStatus, &set.m_DataNascStatus, &set.m_FotoStatus, &set.m_DescLastContStatus})
+        *status = DBSTATUS_S_ISNULL;
+    set.m_IDDitta = m_nIDDitta;
+    set.m_IDDittaStatus = DBSTATUS_S_OK;
+    set.m_PerSoc = 0;
+    set.m_PerSocStatus = DBSTATUS_S_OK;
+    set.m_Sesso = 0;
+    set.m_SessoStatus = DBSTATUS_S_OK;
+    set.m_Clientato = 0;
+    set.m_ClientatoStatus = DBSTATUS_S_OK;
+    wcscpy(set.m_Nazione, L"IT");
+    set.m_NazioneLength = 4;
+    set.m_NazioneStatus = DBSTATUS_S_OK;
+    // Now, but inside the host's period, so that the new contact is listed.
+    DATE now = COleDateTime::GetCurrentTime();
+    DATE from = 0, to = 0;
+    db::TimestampToOleDate(Stamp(m_stFrom), from);
+    db::TimestampToOleDate(Stamp(m_stTo), to);
+    if (from != 0 && now < from)
+        now = from;
+    if (to != 0 && now > to)
+        now = to;
+    set.m_DataLastCont = now;
+    set.m_DataLastContStatus = DBSTATUS_S_OK;
 }
 
 // ---- deleting ----------------------------------------------------------------------------
 
 LRESULT CContattiView::OnDel(WPARAM, LPARAM)
 {
-    if (!HasListCtrl())
-        return 0;
-    wxBusyCursor wait;
-    CListCtrl& list = GetListCtrl();
-    std::vector<int> rows;
-    for (int r = list.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = list.GetNextItem(r, LVNI_SELECTED))
-        rows.push_back(r);
-    if (rows.empty())
-        return 0;
-    const wxString what = rows.size() > 1 ? "i contatti selezionati" : "il contatto selezionato";
-    if (AfxMessageBox(wxString::Format(L"Si desidera eliminare %s? Attenzione l'operazione non potrà essere annullata!", what),
-                      MB_YESNO | MB_ICONQUESTION, Frame()) == IDNO)
-        return 0;
-    const bool own = !m_session.IsTransactionActive();
-    db::CSavepoint guard(m_session);
-    HRESULT hr = guard.Start();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        return 0;
-    }
-    for (int r : rows) {
-        const LONG id = GetRowData(r);
-        hr = shvw::ExecuteBound(m_session, L"DELETE FROM AnaData WHERE TipoAna = 0 AND IDAna = ?", {id});
+    // A contact is used nowhere: no check stops its delete.
+    const auto inUse = [](long, wxString&) { return true; };
+    const auto remove = [this](long id) {
+        HRESULT hr = shvw::ExecuteBound(m_session, L"DELETE FROM AnaData WHERE TipoAna = 0 AND IDAna = ?", {LONG(id)});
         if (SUCCEEDED(hr))
-            hr = shvw::ExecuteBound(m_session, L"DELETE FROM Contatti WHERE IDContatto = ?", {id});
-        if (FAILED(hr)) {
-            GetOleError(hr);
-            guard.Rollback();
-            return 0;
-        }
-    }
-    if (!Keep(guard, m_session, own, nullptr))
-        return 0;
-    const int last = rows.back();
-    FillData();
-    const int count = list.GetItemCount();
-    ClearSelection();
-    if (count > 0)
-        SelectRow(last < count ? last : count - 1, true);
-    else
-        list.Refresh();
-    return 1;
+            hr = shvw::ExecuteBound(m_session, L"DELETE FROM Contatti WHERE IDContatto = ?", {LONG(id)});
+        return hr;
+    };
+    return DeleteSelected(inUse, "i contatti selezionati", "il contatto selezionato", remove);
 }
 
 // ---- the last-contact stamp --------------------------------------------------------------
@@ -838,15 +714,11 @@ void CContattiView::AddSelectedToCustomers()
     const std::vector<long> ids = SelectedIds();
     if (ids.empty())
         return;
-    const bool own = !m_session.IsTransactionActive();
-    const auto tell = [this] { SendToFrame(WM_ENDTRANSACTION, 0, 0); };
     // All or nothing, inside the host's transaction too: a savepoint there, else our own.
-    db::CSavepoint guard(m_session);
-    HRESULT hr = guard.Start();
-    if (FAILED(hr)) {
-        GetOleError(hr);
+    CardTransaction transaction;
+    if (!BeginCard(transaction, true))
         return;
-    }
+    HRESULT hr = S_OK;
     struct Made {
         std::unique_ptr<ANAGRAFICHE::CContattiSet> contact;
         long idCliente;
@@ -860,7 +732,8 @@ void CContattiView::AddSelectedToCustomers()
         const long idCliente = InsertCustomer(*contact, hr);
         if (idCliente <= 0) {
             GetOleError(FAILED(hr) ? hr : E_FAIL);
-            Undo(guard, own, false, tell);
+            made.clear();
+            CancelCard(transaction, false);
             return;
         }
         made.push_back({std::move(contact), idCliente});
@@ -868,7 +741,8 @@ void CContattiView::AddSelectedToCustomers()
     for (const Made& m : made) {
         if (!CopyAnaData(*m.contact, m.idCliente, hr)) {
             GetOleError(hr);
-            Undo(guard, own, true, tell);
+            made.clear();
+            CancelCard(transaction, true);
             return;
         }
         SendToFrame(WM_UPDATEALLDATA, VIEW_KIND_CLIENTI, 0);
@@ -879,13 +753,16 @@ void CContattiView::AddSelectedToCustomers()
         if (!opened || FAILED(hr)) {
             if (opened)
                 GetOleError(hr);
-            guard.Rollback();
+            const bool own = transaction.own;
+            made.clear();
+            CancelCard(transaction, false);
             if (own) {
                 NotifyDataChanged(VIEW_KIND_CLIENTI);
-                tell();
+                SendToFrame(WM_ENDTRANSACTION, 0, 0);
             }
             return;
         }
     }
-    Keep(guard, m_session, own, tell);
+    made.clear();
+    CommitCard(transaction);
 }

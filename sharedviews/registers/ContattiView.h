@@ -87,6 +87,9 @@ private:
     std::unique_ptr<ANAGRAFICHE::CContattiSet> ReadContact(long id, bool reportErrors);
     // The sheet's two pages over one record; a wizard for a new contact.
     int RunSheet(ANAGRAFICHE::CContattiSet& set, bool wizard, bool navigation);
+    // A new contact's row before its wizard: the company, a person, not a customer, Italian,
+    // contacted now (inside the period), every other column null.
+    void InitNewContact(ANAGRAFICHE::CContattiSet& set) const;
     // Whether any selected contact is not yet a customer.
     bool AnySelectedProspect() const;
     // After a call or an address opened: the offer to stamp the selection.

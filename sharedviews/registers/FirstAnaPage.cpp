@@ -95,35 +95,10 @@ void CFirstAnaPage<TSet>::BuildControls()
     fiscale->Add(fis, 1, wxEXPAND | wxALL, 4);
     main->Add(fiscale, 0, wxEXPAND | wxBOTTOM, 6);
 
-    auto* contatti = new wxStaticBoxSizer(wxVERTICAL, this, " Contatti ");
-    auto* con = FieldGrid();
-    auto combo = [this](int id) {
-        return new wxComboBox(this, id, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                              wxCB_DROPDOWN | wxCB_SORT);
-    };
-    std::array<wxComboBox*, CK_COUNT> boxes{};
-    boxes[CK_TELUFF] = combo(m_def.ids.telUff);
-    boxes[CK_FAX] = combo(m_def.ids.fax);
-    boxes[CK_TELCEL] = combo(m_def.ids.telCel);
-    boxes[CK_EMAIL] = combo(m_def.ids.mail);
-    boxes[CK_WEB] = combo(m_def.ids.web);
-    AddField(con, Label("&Telefono:"), FieldWithTool(boxes[CK_TELUFF], ID_PHONE, TTI_PHONE));
-    AddField(con, Label("Fa&x:"), boxes[CK_FAX]);
-    AddField(con, Label("Ce&llulare:"), FieldWithTool(boxes[CK_TELCEL], ID_CELL, TTI_MOBILE));
-    AddField(con, Label("EMa&il:"), FieldWithTool(boxes[CK_EMAIL], ID_MAIL, TTI_MAIL));
-    AddField(con, Label("&Web:"), FieldWithTool(boxes[CK_WEB], ID_WEB, TTI_WEB));
-    con->Add(Label(wxString()));
-    con->Add(Label(wxString()));
-    contatti->Add(con, 0, wxEXPAND | wxALL, 4);
-    auto* istat = new wxBoxSizer(wxHORIZONTAL);
-    istat->Add(Label("Attivit&à Principale:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    istat->Add(CreateIstat(m_def.ids.istat, m_def.ids.istatEdit), 1, wxEXPAND);
-    contatti->Add(istat, 0, wxEXPAND | wxALL, 4);
-    main->Add(contatti, 0, wxEXPAND);
+    const ContactIds contactIds{m_def.ids.telUff, m_def.ids.fax, m_def.ids.telCel, m_def.ids.mail,
+                                m_def.ids.web,    m_def.ids.istat, m_def.ids.istatEdit};
+    main->Add(CreateContatti(contactIds, m_contacts), 0, wxEXPAND);
     EndLayout(main);
-
-    m_contacts.Attach(boxes);
-    m_contacts.m_changed = [this] { UpdateToolTips(); };
 
     Bind(wxEVT_CHECKBOX, &CFirstAnaPage::OnBnClickedCheckPersoc, this, m_def.ids.perSoc);
     Bind(wxEVT_CHECKBOX, &CFirstAnaPage::OnBnClickedCheckSesso, this, m_def.ids.sesso);
@@ -145,8 +120,6 @@ void CFirstAnaPage<TSet>::BuildControls()
     Bind(wxEVT_TOOL, &CFirstAnaPage::OnGestComNasc, this, ID_GEST_COM_NASC);
     Bind(wxEVT_TOOL, &CFirstAnaPage::OnPhone, this, ID_PHONE);
     Bind(wxEVT_TOOL, &CFirstAnaPage::OnCell, this, ID_CELL);
-    Bind(wxEVT_TOOL, &CFirstAnaPage::OnMail, this, ID_MAIL);
-    Bind(wxEVT_TOOL, &CFirstAnaPage::OnWeb, this, ID_WEB);
     BindMessage(this, WM_SELVAL, &CFirstAnaPage::OnSelVal);
 
     m_pComNasc->SetSession(m_session);
@@ -281,26 +254,8 @@ LRESULT CFirstAnaPage<TSet>::OnSelVal(WPARAM wParam, LPARAM lParam)
         QuerySiblings(1, lParam);
         return 1;
     }
-    if (!m_pSet || m_pSet->SetData(1) != S_OK)
+    if (!MoveRecord(m_pSet, m_def.key, m_def.keyParam, static_cast<LONG>(lParam), m_def.selValSetsCompany))
         return 0;
-    const LONG left = m_pSet->*m_def.key;
-    m_pSet->Close();
-    auto reopen = [this](LONG id) {
-        m_pSet->*m_def.keyParam = id;
-        if (m_def.selValSetsCompany)
-            m_pSet->m_IDDittaParam = m_nIDDitta;
-        return m_pSet->OpenRowset(m_session) == S_OK && m_pSet->MoveFirst() == S_OK;
-    };
-    if (!reopen(lParam)) {
-        // The card goes back to the record it left, so that it never stays without one.
-        m_pSet->Close();
-        if (!reopen(left)) {
-            GetOleError(E_FAIL);
-            if (CPropSheetEx* sheet = GetSheet())
-                PostMessage(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
-        }
-        return 0;
-    }
     UpdateData(false);
     wxCommandEvent none;
     OnCbnSelendokComboIstat(none);
@@ -321,13 +276,7 @@ BOOL CFirstAnaPage<TSet>::OnSetActive()
 template <class TSet>
 wxString CFirstAnaPage<TSet>::ToolTipText(int id) const
 {
-    switch (id) {
-    case ID_PHONE: return CommandToolTip(id, m_contacts.Box(CK_TELUFF)->GetValue());
-    case ID_CELL: return CommandToolTip(id, m_contacts.Box(CK_TELCEL)->GetValue());
-    case ID_MAIL: return CommandToolTip(id, m_contacts.Box(CK_EMAIL)->GetValue());
-    case ID_WEB: return CommandToolTip(id, m_contacts.Box(CK_WEB)->GetValue());
-    default: return CommandToolTip(id, wxString());
-    }
+    return ContactToolTip(m_contacts, id);
 }
 
 template <class TSet>
@@ -499,22 +448,6 @@ template <class TSet>
 void CFirstAnaPage<TSet>::OnCell(wxCommandEvent&)
 {
     Call(CK_TELCEL);
-}
-
-template <class TSet>
-void CFirstAnaPage<TSet>::OnMail(wxCommandEvent&)
-{
-    const wxString url = MakeMailUrl(m_contacts.Box(CK_EMAIL)->GetValue());
-    if (!url.empty())
-        LaunchAddress(url);
-}
-
-template <class TSet>
-void CFirstAnaPage<TSet>::OnWeb(wxCommandEvent&)
-{
-    const wxString url = MakeWebUrl(m_contacts.Box(CK_WEB)->GetValue());
-    if (!url.empty())
-        LaunchAddress(url);
 }
 
 template class CFirstAnaPage<ANAGRAFICHE::CClientiSet>;

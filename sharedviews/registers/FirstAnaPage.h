@@ -102,8 +102,6 @@ private:
     void OnGestComNasc(wxCommandEvent& event);
     void OnPhone(wxCommandEvent& event);
     void OnCell(wxCommandEvent& event);
-    void OnMail(wxCommandEvent& event);
-    void OnWeb(wxCommandEvent& event);
 
     CEditSel* m_pComune = nullptr;
     CEditSel* m_pComNasc = nullptr;

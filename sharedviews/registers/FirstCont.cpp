@@ -66,35 +66,11 @@ void CFirstCont::BuildControls()
     fiscale->Add(fis, 1, wxEXPAND | wxALL, 4);
     main->Add(fiscale, 0, wxEXPAND | wxBOTTOM, 6);
 
-    auto* contatti = new wxStaticBoxSizer(wxVERTICAL, this, " Contatti ");
-    auto* con = FieldGrid();
-    auto combo = [this](int id) {
-        return new wxComboBox(this, id, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                              wxCB_DROPDOWN | wxCB_SORT);
-    };
-    std::array<wxComboBox*, CK_COUNT> boxes{};
-    boxes[CK_TELUFF] = combo(IDC_COMBO_TELUFF);
-    boxes[CK_FAX] = combo(IDC_COMBO_FAX);
-    boxes[CK_TELCEL] = combo(IDC_COMBO_TELCEL);
-    boxes[CK_EMAIL] = combo(IDC_COMBO_MAIL);
-    boxes[CK_WEB] = combo(IDC_COMBO_WEB);
-    AddField(con, Label("&Telefono:"), FieldWithTool(boxes[CK_TELUFF], ID_PHONE, TTI_PHONE));
-    AddField(con, Label("Fa&x:"), boxes[CK_FAX]);
-    AddField(con, Label("Ce&llulare:"), FieldWithTool(boxes[CK_TELCEL], ID_CELL, TTI_MOBILE));
-    AddField(con, Label("EMa&il:"), FieldWithTool(boxes[CK_EMAIL], ID_MAIL, TTI_MAIL));
-    AddField(con, Label("&Web:"), FieldWithTool(boxes[CK_WEB], ID_WEB, TTI_WEB));
-    con->Add(Label(wxString()));
-    con->Add(Label(wxString()));
-    contatti->Add(con, 0, wxEXPAND | wxALL, 4);
-    auto* istat = new wxBoxSizer(wxHORIZONTAL);
-    istat->Add(Label("Attivit&à Principale:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    istat->Add(CreateIstat(IDC_COMBO_ISTAT, IDC_EDIT_ISTAT), 1, wxEXPAND);
-    contatti->Add(istat, 0, wxEXPAND | wxALL, 4);
-    main->Add(contatti, 0, wxEXPAND);
+    main->Add(CreateContatti({IDC_COMBO_TELUFF, IDC_COMBO_FAX, IDC_COMBO_TELCEL, IDC_COMBO_MAIL, IDC_COMBO_WEB,
+                              IDC_COMBO_ISTAT, IDC_EDIT_ISTAT},
+                             m_contacts),
+              0, wxEXPAND);
     EndLayout(main);
-
-    m_contacts.Attach(boxes);
-    m_contacts.m_changed = [this] { UpdateToolTips(); };
 
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
         ShowPerson(m_pPerSoc->GetValue());
@@ -129,14 +105,6 @@ void CFirstCont::BuildControls()
     }, ID_GEST_COM_NASC);
     Bind(wxEVT_TOOL, [this](wxCommandEvent&) { Call(CK_TELUFF); }, ID_PHONE);
     Bind(wxEVT_TOOL, [this](wxCommandEvent&) { Call(CK_TELCEL); }, ID_CELL);
-    Bind(wxEVT_TOOL, [this](wxCommandEvent&) {
-        if (const wxString url = MakeMailUrl(m_contacts.Box(CK_EMAIL)->GetValue()); !url.empty())
-            LaunchAddress(url);
-    }, ID_MAIL);
-    Bind(wxEVT_TOOL, [this](wxCommandEvent&) {
-        if (const wxString url = MakeWebUrl(m_contacts.Box(CK_WEB)->GetValue()); !url.empty())
-            LaunchAddress(url);
-    }, ID_WEB);
     BindMessage(this, WM_SELVAL, &CFirstCont::OnSelVal);
 
     m_pComNasc->SetSession(m_session);
@@ -225,25 +193,10 @@ LRESULT CFirstCont::OnSelVal(WPARAM wParam, LPARAM lParam)
         QuerySiblings(1, lParam);
         return 1;
     }
-    if (!m_pSet || m_pSet->SetData(1) != S_OK)
-        return 0;
-    const LONG left = m_pSet->m_IDContatto;
-    m_pSet->Close();
     // Only the key changes: the company stays as the view set it.
-    auto reopen = [this](LONG id) {
-        m_pSet->m_IDContattoParam = id;
-        return m_pSet->OpenRowset(m_session) == S_OK && m_pSet->MoveFirst() == S_OK;
-    };
-    if (!reopen(static_cast<LONG>(lParam))) {
-        // The card goes back to the contact it left, so that it never stays without one.
-        m_pSet->Close();
-        if (!reopen(left)) {
-            GetOleError(E_FAIL);
-            if (CPropSheetEx* sheet = GetSheet())
-                PostMessage(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
-        }
+    if (!MoveRecord(m_pSet, &ANAGRAFICHE::CContattiSet::m_IDContatto, &ANAGRAFICHE::CContattiSet::m_IDContattoParam,
+                    static_cast<LONG>(lParam), false))
         return 0;
-    }
     UpdateData(false);
     wxCommandEvent none;
     OnCbnSelendokComboIstat(none);
@@ -262,13 +215,7 @@ BOOL CFirstCont::OnSetActive()
 
 wxString CFirstCont::ToolTipText(int id) const
 {
-    switch (id) {
-    case ID_PHONE: return CommandToolTip(id, m_contacts.Box(CK_TELUFF)->GetValue());
-    case ID_CELL: return CommandToolTip(id, m_contacts.Box(CK_TELCEL)->GetValue());
-    case ID_MAIL: return CommandToolTip(id, m_contacts.Box(CK_EMAIL)->GetValue());
-    case ID_WEB: return CommandToolTip(id, m_contacts.Box(CK_WEB)->GetValue());
-    default: return CommandToolTip(id, wxString());
-    }
+    return ContactToolTip(m_contacts, id);
 }
 
 void CFirstCont::UpdateCodFisc()

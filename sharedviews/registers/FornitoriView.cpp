@@ -10,7 +10,7 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(CFornitoriView, CRegisterListView);
 
-using registers::ColumnText;
+using registers::Text;
 using registers::IntParam;
 
 const registers::ListDef& CFornitoriView::ListDefinition()
@@ -51,7 +51,7 @@ CFornitoriView::CFornitoriView()
                        &ANAGRAFICHE::CFornitoriSet::m_IDFornitoreParam,
                        L"Gestione Fornitore",
                        L"Fornitore",
-                       L"Attenzione il fornitore appena inserito ha validità fuori dal filtro e quindi non sarà visibile!",
+                       L"il fornitore",
                        L"i fornitori selezionati",
                        L"il fornitore selezionato",
                        2, // MOV_DA_KIND: from a supplier
@@ -81,29 +81,26 @@ void CFornitoriView::EmptySideLists()
 
 void CFornitoriView::FillOrdini()
 {
-    if (!m_pListOrdini)
-        return;
-    m_pListOrdini->DeleteAllItems();
-    const long id = SingleSelectedId();
+    const long id = StartSideList(m_pListOrdini);
     if (id <= 0)
         return;
     // CliFor 0: the orders placed with a supplier.
-    std::unique_ptr<db::Statement> st = registers::RunBound(
+    std::unique_ptr<db::Statement> st = registers::Run(
         m_session,
         "SELECT TOP 500 Ordini.IDOrdine, Ordini.Numero, Ordini.Descrizione, Ordini.Data, AppOrd.Evasione "
         "FROM Ordini INNER JOIN AppOrd ON Ordini.IDOrdine = AppOrd.IDOrdine "
         "WHERE Ordini.CliFor = ? AND Ordini.IDCliFor = ? AND Ordini.IDDitta = ? "
         "GROUP BY Ordini.IDOrdine, Ordini.Numero, Ordini.Descrizione, Ordini.Data, AppOrd.Evasione "
         "HAVING Ordini.Data BETWEEN ? AND ? ORDER BY Ordini.Data DESC",
-        {IntParam(0), IntParam(id), IntParam(m_nIDDitta), registers::DayParam(m_stFrom, false),
-         registers::DayParam(m_stTo, true)});
+        {IntParam(0), IntParam(id), IntParam(m_nIDDitta), registers::DateParam(m_stFrom, false),
+         registers::DateParam(m_stTo, true)});
     if (!st)
         return;
     while (st->MoveNext() == S_OK) {
-        const int row = m_pListOrdini->InsertItem(m_pListOrdini->GetItemCount(), ColumnText(*st, 1));
-        m_pListOrdini->SetItemText(row, 1, ColumnText(*st, 2));
-        m_pListOrdini->SetItemText(row, 2, registers::ColumnDate(*st, 3));
-        m_pListOrdini->SetItemText(row, 3, ColumnText(*st, 4)); // empty when null
+        const int row = m_pListOrdini->InsertItem(m_pListOrdini->GetItemCount(), Text(*st, 1));
+        m_pListOrdini->SetItemText(row, 1, Text(*st, 2));
+        m_pListOrdini->SetItemText(row, 2, registers::DateText(*st, 3));
+        m_pListOrdini->SetItemText(row, 3, Text(*st, 4)); // empty when null
         m_pListOrdini->SetItemData(row, static_cast<LPARAM>(st->GetInt(0)));
     }
 }

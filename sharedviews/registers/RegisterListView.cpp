@@ -964,7 +964,7 @@ bool CRegisterListView::CommitCard(CardTransaction& t)
     return false;
 }
 
-LRESULT CRegisterListView::OpenCard(LPARAM lParam, const CardSteps& steps)
+LRESULT CRegisterListView::OpenCard(LPARAM lParam, const CardSteps& steps, bool savepoint)
 {
     if (!HasListCtrl())
         return 0;
@@ -978,7 +978,7 @@ LRESULT CRegisterListView::OpenCard(LPARAM lParam, const CardSteps& steps)
     }
     wxBusyCursor wait;
     CardTransaction transaction;
-    if (!BeginCard(transaction, false))
+    if (!BeginCard(transaction, savepoint))
         return 0;
     if (!steps.read(id)) {
         steps.release();
@@ -1021,6 +1021,8 @@ LRESULT CRegisterListView::NewCard(const CardSteps& steps, const wxString& recor
     if (steps.run(false) == ID_WIZFINISH) {
         hr = steps.save();
         if (SUCCEEDED(hr)) {
+            if (steps.savedId)
+                id = steps.savedId();
             steps.release();
             if (!CommitCard(transaction))
                 return 0;

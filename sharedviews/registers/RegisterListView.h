@@ -170,10 +170,13 @@ protected:
         std::function<int(bool navigation)> run;
         std::function<HRESULT()> save;
         std::function<void()> release;
+        // A record stored only by save (insert then only readies it): its id after the save.
+        std::function<long()> savedId;
     };
     // WM_RECORDOPEN: the record lParam names (0: the one selected row), when it is listed, in
-    // its card inside a transaction; its id when saved, else 0.
-    LRESULT OpenCard(LPARAM lParam, const CardSteps& steps);
+    // its card inside a transaction; its id when saved, else 0. With `savepoint` a cancel
+    // inside the host's transaction takes back what the card wrote besides the record.
+    LRESULT OpenCard(LPARAM lParam, const CardSteps& steps, bool savepoint = false);
     // WM_RECORDNEW: the new record inserted before its wizard, kept at Finish and shown by
     // ShowNewRecord (record: "l'articolo"); its id, else 0.
     LRESULT NewCard(const CardSteps& steps, const wxString& record);

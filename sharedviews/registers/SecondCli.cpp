@@ -138,31 +138,7 @@ wxString CSecondCli::ToolTipText(int id) const
 
 void CSecondCli::FillAgenti(long idToSelect)
 {
-    m_pAgente->Clear();
-    shvw::CBoundQuery query;
-    if (shvw::OpenBound(query, m_session,
-                        L"SELECT IDDipendente, Cognome, Nome FROM Dipendenti "
-                        L"WHERE IDDitta = ? AND IDDipendente > ? AND Tipo = ? ORDER BY Cognome, Nome",
-                        {static_cast<LONG>(m_nIDDitta), LONG(0), static_cast<LONG>(kTipoAgente)}) == S_OK) {
-        SetComboItemData(m_pAgente, m_pAgente->Append(wxString()), 0);
-        for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
-            LONG id = 0;
-            std::wstring cognome, nome;
-            if (query.GetValue(1, id) != DBSTATUS_S_OK || query.GetValue(2, cognome) != DBSTATUS_S_OK ||
-                query.GetValue(3, nome) != DBSTATUS_S_OK)
-                continue; // an agent without both names is not offered
-            const int item = m_pAgente->Append(wxString::Format("%s %s", wxString(cognome), wxString(nome)));
-            SetComboItemData(m_pAgente, item, id);
-        }
-        int selected = 0;
-        for (unsigned i = 0; i < m_pAgente->GetCount(); ++i)
-            if (idToSelect > 0 && GetComboItemData(m_pAgente, i) == idToSelect)
-                selected = static_cast<int>(i);
-        for (unsigned i = 0; i < m_pAgente->GetCount() && selected == 0; ++i)
-            if (GetComboItemData(m_pAgente, i) == 0)
-                selected = static_cast<int>(i);
-        m_pAgente->SetSelection(selected);
-    }
+    FillAgents(m_pAgente, idToSelect);
     OnCbnSelendokComboAgente();
 }
 

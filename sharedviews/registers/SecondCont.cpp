@@ -177,25 +177,7 @@ wxString CSecondCont::ToolTipText(int id) const
 
 void CSecondCont::FillAgenti(long idToSelect)
 {
-    m_pAgente->Clear();
-    shvw::CBoundQuery query;
-    if (shvw::OpenBound(query, m_session,
-                        L"SELECT IDDipendente, Cognome, Nome FROM Dipendenti "
-                        L"WHERE IDDitta = ? AND IDDipendente <> ? AND Tipo = ? ORDER BY Cognome, Nome",
-                        {static_cast<LONG>(m_nIDDitta), LONG(0), static_cast<LONG>(kTipoAgente)}) == S_OK) {
-        SetComboItemData(m_pAgente, m_pAgente->Append(wxString()), 0);
-        for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
-            LONG id = 0;
-            std::wstring cognome, nome;
-            if (query.GetValue(1, id) != DBSTATUS_S_OK)
-                continue;
-            query.GetValue(2, cognome);
-            query.GetValue(3, nome);
-            SetComboItemData(m_pAgente, m_pAgente->Append(wxString(cognome) + " " + wxString(nome)), id);
-        }
-        const int entry = EntryOf(m_pAgente, idToSelect > 0 ? idToSelect : 0);
-        m_pAgente->SetSelection(entry == wxNOT_FOUND ? EntryOf(m_pAgente, 0) : entry);
-    }
+    FillAgents(m_pAgente, idToSelect);
     OnCbnSelendokComboAgente();
 }
 

@@ -6,12 +6,14 @@
 // once the view has been filled; otherwise it stays until the frame closes. Prints the number
 // of rows, the title and the shown rows (code and company name).
 //
-// Every frame of the host answers WM_RECORDOPEN (1, id) through the customers view shown, or
-// through an invisible one without filters on the same session when none is, so that a
-// customer's card asked for by another view (the contacts' "Aggiungi a clienti") opens inside
-// that view's transaction; WM_UPDATEALLDATA (1, 0) is relayed to the view shown. A scripted
-// answer (--answer-open 1=<id>) is taken as it stands; --set carta-cliente=ok (or annulla)
-// presses OK (or Annulla) on the customer card that opens.
+// Every frame of the host answers WM_RECORDOPEN and WM_RECORDNEW of a customer (1) or a
+// supplier (2) through the list of that register shown, or through an invisible one without
+// filters on the same session when none is, so that a card asked for by another view (the
+// contacts' "Aggiungi a clienti") opens inside that view's transaction; the invisible list
+// leaves the selection the user's list keeps alone. WM_UPDATEALLDATA (1, 0) is relayed to the
+// customers view shown. A scripted answer (--answer-open 1=<id>) is taken as it stands;
+// --set carta-cliente=ok (or annulla) presses OK (or Annulla) on the customer card that opens,
+// --set carta-fornitore=ok|annulla on the supplier card.
 #include "HostRegisterList.h"
 #include "HostRegistry.h"
 
@@ -21,6 +23,7 @@
 #include "TestFrame.h"
 #include "ViewProtocol.h"
 #include "registers/ClientiView.h"
+#include "registers/FornitoriView.h"
 
 #include "utl/ListObject.h"
 
@@ -32,6 +35,7 @@
 #include <wx/utils.h>
 
 #include <array>
+#include <map>
 #include <memory>
 
 namespace shvwhost {
@@ -56,33 +60,46 @@ void DefaultLayout(CObArray& layout)
     }
 }
 
-// The customers view the "clienti" factory shows, while it does.
-CClientiView* s_shownCustomers = nullptr;
+// The register lists of parties shown by the "clienti" and "fornitori" factories, by VIEW_KIND,
+// while they show.
+std::map<int, CRegisterListView*> s_shown;
 
-SYSTEMTIME Day(const DBTIMESTAMP& stamp)
+// A register's card that the frame answers, and how the host presses its buttons.
+struct PartyCard {
+    const char* member;   // --set <member>=ok|annulla
+    const char* title;    // the card's title
+    std::unique_ptr<CRegisterListView> (*make)();
+};
+
+const std::map<int, PartyCard>& PartyCards()
 {
-    SYSTEMTIME day{};
-    day.wYear = static_cast<WORD>(stamp.year);
-    day.wMonth = stamp.month;
-    day.wDay = stamp.day;
-    return day;
+    static const std::map<int, PartyCard> cards = {
+        {VIEW_KIND_CLIENTI,
+         {"carta-cliente", "Gestione Cliente", [] { return std::unique_ptr<CRegisterListView>(new CClientiView()); }}},
+        {VIEW_KIND_FORNITORI,
+         {"carta-fornitore", "Gestione Fornitore",
+          [] { return std::unique_ptr<CRegisterListView>(new CFornitoriView()); }}},
+    };
+    return cards;
 }
 
-// --set carta-cliente=ok|annulla: once the customer card shows, its OK or Annulla is pressed.
-// The card opens after this is asked for, so it looks again every 50 ms for a while.
-void AnswerCustomerCard(const wxString& answer)
+// --set carta-...=ok|annulla: once the card shows, its OK or Annulla is pressed. The card opens
+// after this is asked for, so it looks again every 50 ms for a while.
+void AnswerCard(const wxString& title, const wxString& answer)
 {
     static wxTimer timer;
     static int tries = 0;
     static bool bound = false;
     static wxString pressed;
+    static wxString wanted;
     pressed = answer;
+    wanted = title;
     tries = 200;
     if (!bound)
         timer.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
             for (wxWindow* window : wxTopLevelWindows) {
                 auto* sheet = dynamic_cast<CPropSheetEx*>(window);
-                if (!sheet || !sheet->IsModal() || sheet->GetTitle() != "Gestione Cliente")
+                if (!sheet || !sheet->IsModal() || sheet->GetTitle() != wanted)
                     continue;
                 timer.Stop();
                 PostMessage(sheet, PSM_PRESSBUTTON, pressed == "ok" ? PSBTN_OK : PSBTN_CANCEL, 0);
@@ -95,9 +112,9 @@ void AnswerCustomerCard(const wxString& answer)
     timer.Start(50);
 }
 
-// A customer's card asked of the frame: the view shown (refreshed first), else an invisible
-// view over the company's customers on the host's session.
-LRESULT OpenCustomerCard(HostContext& context, UINT message, LPARAM lParam)
+// A party's card asked of the frame: the register's list shown (refreshed first), else an
+// invisible list over the company's parties on the host's session.
+LRESULT OpenPartyCard(HostContext& context, int kind, UINT message, LPARAM lParam)
 {
     // The wait below lets queued events run, a --quit among them.
     CCardInProgress card;
@@ -106,21 +123,20 @@ LRESULT OpenCustomerCard(HostContext& context, UINT message, LPARAM lParam)
         wxMilliSleep(10);
         wxYield();
     }
-    if (const wxString answer = context.Member("carta-cliente"); !answer.empty())
-        AnswerCustomerCard(answer);
-    if (s_shownCustomers) {
-        CListCtrl& list = s_shownCustomers->GetListCtrl();
-        SendMessage(&list, WM_UPDATEALLDATA, VIEW_KIND_CLIENTI, 0);
+    const PartyCard& party = PartyCards().at(kind);
+    if (const wxString answer = context.Member(party.member); !answer.empty())
+        AnswerCard(party.title, answer);
+    if (const auto shown = s_shown.find(kind); shown != s_shown.end()) {
+        CListCtrl& list = shown->second->GetListCtrl();
+        SendMessage(&list, WM_UPDATEALLDATA, static_cast<WPARAM>(kind), 0);
         return SendMessage(&list, message, 0, lParam);
     }
     CObArray layout;
     DefaultLayout(layout);
-    auto hidden = std::make_unique<CClientiView>();
+    std::unique_ptr<CRegisterListView> hidden = party.make();
     hidden->m_pColumns = &layout;
-    hidden->m_session = context.session;
-    hidden->m_nIDDitta = context.company;
-    hidden->m_stFrom = Day(context.from);
-    hidden->m_stTo = Day(context.to);
+    GiveHostData(*hidden, context);
+    hidden->m_bKeepSelection = false;
     LRESULT answer = 0;
     if (hidden->Create(&context.frame)) {
         CListCtrl* list = &hidden->GetListCtrl();
@@ -137,19 +153,21 @@ LRESULT OpenCustomerCard(HostContext& context, UINT message, LPARAM lParam)
 const bool s_cardRegistered = [] {
     RegisterFrameSetup([](HostContext& context) {
         HostContext* shared = &context;
-        context.frame.SetCardOpener(VIEW_KIND_CLIENTI, [shared](UINT message, LPARAM lParam) {
-            LRESULT answer = 0;
-            if (shared->frame.FindScriptedAnswer(message, VIEW_KIND_CLIENTI, answer))
-                return answer;
-            return OpenCustomerCard(*shared, message, lParam);
-        });
+        for (const auto& [kind, party] : PartyCards())
+            context.frame.SetCardOpener(kind, [shared, kind = kind](UINT message, LPARAM lParam) {
+                LRESULT answer = 0;
+                if (shared->frame.FindScriptedAnswer(message, kind, answer))
+                    return answer;
+                return OpenPartyCard(*shared, kind, message, lParam);
+            });
         // A refresh of the customers reaches the view shown; the frame records it all the same.
         context.frame.Bind(
             wxEVT_VMR_MESSAGE,
             [](VmrMessageEvent& event) {
                 event.Skip();
-                if (event.GetWParam() == VIEW_KIND_CLIENTI && s_shownCustomers)
-                    SendMessage(&s_shownCustomers->GetListCtrl(), WM_UPDATEALLDATA, VIEW_KIND_CLIENTI, 0);
+                const auto shown = s_shown.find(VIEW_KIND_CLIENTI);
+                if (event.GetWParam() == VIEW_KIND_CLIENTI && shown != s_shown.end())
+                    SendMessage(&shown->second->GetListCtrl(), WM_UPDATEALLDATA, VIEW_KIND_CLIENTI, 0);
             },
             static_cast<int>(WM_UPDATEALLDATA));
     });
@@ -203,22 +221,15 @@ int RunRegisterList(HostContext& context, const RegisterListHost& host)
     host.attach(sides);
 
     // Cards of the register asked by other windows: the list is refreshed, then asked. The
-    // customers' cards have their opener on every frame, which finds this view while it shows.
-    const int kind = host.viewKind;
-    if (kind == VIEW_KIND_CLIENTI)
-        s_shownCustomers = static_cast<CClientiView*>(view);
-    else
-        frame.SetCardOpener(kind, [&list, kind](UINT asked, LPARAM lParam) {
-            SendMessage(&list, WM_UPDATEALLDATA, static_cast<WPARAM>(kind), 0);
-            return SendMessage(&list, asked, 0, lParam);
-        });
+    // parties' cards have their opener on every frame, which finds this view while it shows.
+    s_shown[host.viewKind] = view;
     SendMessage(&list, WM_UPDATETITLE);
     list.SetFocus();
 
     PrintShownRows(*view, context, frame.GetTitle());
 
     StayUntilClosed(context);
-    s_shownCustomers = nullptr;
+    s_shown.erase(host.viewKind);
     // The view goes before the layout it reads.
     frame.ShowView(std::make_unique<CListView>());
     for (INT_PTR i = 0; i < layout.GetSize(); ++i)

@@ -46,15 +46,21 @@ struct Register {
     const char* noun;      // in the messages: "cliente"
     const char* caption;   // of the record sheet
     int pages;             // of the record sheet
-    const wchar_t* newRow; // what a new record holds besides its company
+    std::wstring newRow;   // what a new record holds besides its company
     std::function<CRegisterListView*()> make;
 };
 
+// What a new party holds of the columns both registers have: null where nothing was chosen,
+// never a zero (no bank, credit line, account, town, discount or balance of 0).
+const std::wstring kNewPartyNulls =
+    L"PerSoc = 0 AND Sesso = 0 AND Nazione = 'IT' AND Codice IS NULL AND IDBanca IS NULL AND IDConto IS NULL AND "
+    L"IDComune IS NULL AND IDComNasc IS NULL AND DataNasc IS NULL AND IDIva IS NULL AND IDPagamento IS NULL AND "
+    L"IDValuta IS NULL AND IDISTAT IS NULL AND Sconto1 IS NULL AND Dare IS NULL AND Avere IS NULL AND Saldo IS NULL";
 const Register kClienti{L"Clienti", L"IDCliente", VIEW_KIND_CLIENTI, "LastCli", "cliente", "Gestione Cliente", 4,
-                        L"PerSoc = 0 AND Sesso = 0 AND Nazione = 'IT' AND Codice IS NULL",
+                        kNewPartyNulls + L" AND Fido IS NULL AND IDAgente IS NULL",
                         [] { return new CClientiView(); }};
 const Register kFornitori{L"Fornitori", L"IDFornitore", VIEW_KIND_FORNITORI, "LastFor", "fornitore", "Gestione Fornitore",
-                          3, L"PerSoc = 0 AND Sesso = 0 AND Nazione = 'IT' AND Codice IS NULL AND Vettore = 0",
+                          3, kNewPartyNulls + L" AND CapSoc IS NULL AND Vettore = 0",
                           [] { return new CFornitoriView(); }};
 
 class RegisterViewTest : public shvwtest::SharedDbTest {
