@@ -151,9 +151,6 @@ CAnagraficaView<TSet>::CAnagraficaView(const registers::ListDef& def, const AnaD
     BindListMessage(WM_RECORDNEW, &CAnagraficaView::OnNew);
     BindListMessage(WM_RECORDDELETE, &CAnagraficaView::OnDel);
     BindListMessage(WM_LISTDBLCLK, &CAnagraficaView::OnListDblClk);
-    for (int id : {static_cast<int>(CModelliView::ID_FILE_PRINT), static_cast<int>(CModelliView::ID_FILE_PRINT_DIRECT)})
-        Bind(wxEVT_MENU, &CAnagraficaView::OnFilePrint, this, id);
-    Bind(wxEVT_MENU, &CAnagraficaView::OnFilePrintPreview, this, static_cast<int>(CModelliView::ID_FILE_PRINT_PREVIEW));
 }
 
 template <class TSet>

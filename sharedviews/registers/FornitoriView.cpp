@@ -41,6 +41,8 @@ const registers::ListDef& CFornitoriView::ListDefinition()
         .mapKind = italymap::KIND_FORNITORI,
         .mapCommand = ID_FORNITORI_ITALY,
         .updateFillsSideLists = false, // WM_UPDATEALLDATA leaves the side lists as they are
+        .printEntity = 2,
+        .countAfterPrinting = true,
     };
     return def;
 }
