@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -56,6 +57,28 @@ wxMemoryBuffer DarkTopPhoto()
     wxMemoryBuffer bytes;
     bytes.AppendData(out.GetOutputStreamBuffer()->GetBufferStart(), out.GetSize());
     return bytes;
+}
+
+// The record's photo: DarkTopPhoto's bytes.
+template <class TSet>
+void PutDarkTopPhoto(TSet& s)
+{
+    const wxMemoryBuffer photo = DarkTopPhoto();
+    std::memcpy(s.m_Foto, photo.GetData(), photo.GetDataLen());
+    s.m_FotoLength = photo.GetDataLen();
+    s.m_FotoStatus = DBSTATUS_S_OK;
+}
+
+// A field table over one record: each field known, with its text; only the photo field a photo.
+void ExpectTable(const std::map<LONG, wxString>& expected, LONG photoField,
+                 const std::function<PrintFieldValue(LONG field)>& value)
+{
+    for (const auto& [field, text] : expected) {
+        const PrintFieldValue v = value(field);
+        EXPECT_TRUE(v.known) << field;
+        EXPECT_EQ(v.text, text) << "field " << field;
+        EXPECT_EQ(v.photo, field == photoField) << field;
+    }
 }
 
 class PartyPrintFieldsTest : public shvwtest::SharedDbTest {
@@ -116,10 +139,7 @@ protected:
         Put(s.m_Sconto2, s.m_Sconto2Status, 0.05f);
         Put(s.m_Sconto3, s.m_Sconto3Status, 0.025f);
         Put(s.m_IDIva, s.m_IDIvaStatus, LONG(iva));
-        const wxMemoryBuffer photo = DarkTopPhoto();
-        std::memcpy(s.m_Foto, photo.GetData(), photo.GetDataLen());
-        s.m_FotoLength = photo.GetDataLen();
-        s.m_FotoStatus = DBSTATUS_S_OK;
+        PutDarkTopPhoto(s);
     }
 
     // What the common columns print, by the customers' field number (the suppliers' differ
@@ -203,12 +223,7 @@ TEST_P(PartyPrintFieldsTest, CustomerFieldsOfAFullAndOfANullRecord)
         {174, "49,75"},
     };
     ASSERT_EQ(expected.size(), 75u);
-    for (const auto& [field, text] : expected) {
-        const PrintFieldValue v = registers::ClienteFieldValue(m_session, kDitta, *set, field);
-        EXPECT_TRUE(v.known) << field;
-        EXPECT_EQ(v.text, text) << "field " << field;
-        EXPECT_EQ(v.photo, field == 159) << field;
-    }
+    ExpectTable(expected, 159, [&](LONG field) { return registers::ClienteFieldValue(m_session, kDitta, *set, field); });
     ExpectDarkTop(registers::ClienteFieldValue(m_session, kDitta, *set, 159));
     // The agent, account, payment and VAT code belong to the company printed.
     for (LONG field : {143, 157, 160, 165})
@@ -250,11 +265,7 @@ TEST_P(PartyPrintFieldsTest, SupplierFieldsOfAFullAndOfANullRecord)
         {258, c["XSocieta"]},
     };
     ASSERT_EQ(expected.size(), 59u);
-    for (const auto& [field, text] : expected) {
-        const PrintFieldValue v = registers::FornitoreFieldValue(m_session, kDitta, *set, field);
-        EXPECT_TRUE(v.known) << field;
-        EXPECT_EQ(v.text, text) << "field " << field;
-    }
+    ExpectTable(expected, 245, [&](LONG field) { return registers::FornitoreFieldValue(m_session, kDitta, *set, field); });
     ExpectDarkTop(registers::FornitoreFieldValue(m_session, kDitta, *set, 245));
     for (LONG field : {1, 47, 174, 199, 259})
         EXPECT_FALSE(registers::FornitoreFieldValue(m_session, kDitta, *set, field).known) << field;
@@ -327,10 +338,7 @@ TEST_P(PartyPrintFieldsTest, ArticleFieldsOfAFullAndOfANullRecord)
     Put(a->m_IDIva, a->m_IDIvaStatus, LONG(iva));
     Put(a->m_IDUMBase, a->m_IDUMBaseStatus, LONG(kg));
     Put(a->m_IDUMSecondo, a->m_IDUMSecondoStatus, LONG(lt));
-    const wxMemoryBuffer photo = DarkTopPhoto();
-    std::memcpy(a->m_Foto, photo.GetData(), photo.GetDataLen());
-    a->m_FotoLength = photo.GetDataLen();
-    a->m_FotoStatus = DBSTATUS_S_OK;
+    PutDarkTopPhoto(*a);
 
     auto s = std::make_unique<ANAGRAFICHE::CArticoliList>();
     Put(s->m_UM1, s->m_UM1Status, L"KG");
@@ -368,12 +376,7 @@ TEST_P(PartyPrintFieldsTest, ArticleFieldsOfAFullAndOfANullRecord)
         {349, "70,00"},
     };
     ASSERT_EQ(expected.size(), 50u);
-    for (const auto& [field, text] : expected) {
-        const PrintFieldValue v = registers::ArticoloFieldValue(m_session, kDitta, *a, *s, field);
-        EXPECT_TRUE(v.known) << field;
-        EXPECT_EQ(v.text, text) << "field " << field;
-        EXPECT_EQ(v.photo, field == 321) << field;
-    }
+    ExpectTable(expected, 321, [&](LONG field) { return registers::ArticoloFieldValue(m_session, kDitta, *a, *s, field); });
     ExpectDarkTop(registers::ArticoloFieldValue(m_session, kDitta, *a, *s, 321));
     for (LONG field : {1, 47, 299, 350, 400})
         EXPECT_FALSE(registers::ArticoloFieldValue(m_session, kDitta, *a, *s, field).known) << field;
@@ -442,10 +445,7 @@ TEST_P(PartyPrintFieldsTest, EmployeeFieldsOfAFullAndOfANullRecord)
     Put(set->m_Provvigione, set->m_ProvvigioneStatus, 0.035f);
     Put(set->m_EMail, set->m_EMailStatus, L"anna@verdi.it");
     Put(set->m_IDConto, set->m_IDContoStatus, LONG(conto));
-    const wxMemoryBuffer photo = DarkTopPhoto();
-    std::memcpy(set->m_Foto, photo.GetData(), photo.GetDataLen());
-    set->m_FotoLength = photo.GetDataLen();
-    set->m_FotoStatus = DBSTATUS_S_OK;
+    PutDarkTopPhoto(*set);
 
     const std::map<LONG, wxString> expected = {
         {400, "D7"}, {401, "M-7"}, {402, "Verdi"}, {403, "Anna"}, {404, "Metalmeccanici"}, {405, "Tecnico"},
@@ -458,12 +458,7 @@ TEST_P(PartyPrintFieldsTest, EmployeeFieldsOfAFullAndOfANullRecord)
         {439, ""}, {440, "C01"}, {441, "Clienti Italia"},
     };
     ASSERT_EQ(expected.size(), 42u);
-    for (const auto& [field, text] : expected) {
-        const PrintFieldValue v = registers::DipendenteFieldValue(m_session, kDitta, *set, field);
-        EXPECT_TRUE(v.known) << field;
-        EXPECT_EQ(v.text, text) << "field " << field;
-        EXPECT_EQ(v.photo, field == 439) << field;
-    }
+    ExpectTable(expected, 439, [&](LONG field) { return registers::DipendenteFieldValue(m_session, kDitta, *set, field); });
     ExpectDarkTop(registers::DipendenteFieldValue(m_session, kDitta, *set, 439));
     EXPECT_EQ(registers::DipendenteFieldValue(m_session, kDitta + 1, *set, 440).text, ""); // the company's account
     for (LONG field : {1, 43, 399, 442, 500})
