@@ -148,9 +148,9 @@ listquery::Columns CPNView::QueryColumns(int searched) const
 
 // ---- printing: the journal has no template, so a print gives one empty page ---------------
 
-void CPNView::OnFilePrint(wxCommandEvent&)
+void CPNView::OnFilePrint(wxCommandEvent& event)
 {
-    DoPrint(PrintTarget::Printer);
+    DoPrintCommand(event.GetId());
 }
 
 void CPNView::OnFilePrintPreview(wxCommandEvent&)

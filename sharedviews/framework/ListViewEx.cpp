@@ -3,6 +3,7 @@
 #include "BoundQuery.h"
 #include "DrawObj.h"
 #include "Lookups.h"
+#include "ModelliView.h"
 #include "PrintTemplate.h"
 #include "data/AutomezziSet.h"
 #include "data/BancheSet.h"
@@ -596,7 +597,14 @@ void CListViewEx::OnEndPrinting() {}
 
 void CListViewEx::OnEndPrintPreview() {}
 
-bool CListViewEx::DoPrint(PrintTarget target, const wxString& pdfPath)
+bool CListViewEx::DoPrintCommand(int commandId)
+{
+    if (commandId == CModelliView::ID_FILE_PRINT_PREVIEW)
+        return DoPrint(PrintTarget::Preview);
+    return DoPrint(PrintTarget::Printer, wxString(), commandId != CModelliView::ID_FILE_PRINT_DIRECT);
+}
+
+bool CListViewEx::DoPrint(PrintTarget target, const wxString& pdfPath, bool askPrinter)
 {
     if (m_pPreviewFrame)
         return false;
@@ -609,7 +617,7 @@ bool CListViewEx::DoPrint(PrintTarget target, const wxString& pdfPath)
     bool done = false;
     switch (target) {
     case PrintTarget::Printer:
-        done = job.Print(HasListCtrl() ? wxGetTopLevelParent(&GetListCtrl()) : nullptr, true);
+        done = job.Print(HasListCtrl() ? wxGetTopLevelParent(&GetListCtrl()) : nullptr, askPrinter);
         break;
     case PrintTarget::Pdf:
         done = job.WritePdf(pdfPath);

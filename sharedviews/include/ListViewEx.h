@@ -62,8 +62,12 @@ public:
     // Runs one print of the view: OnPreparePrinting sets the job up (false or no pages stops
     // here), the pages are drawn through OnPrint, then OnEndPrinting runs. For the preview the
     // end comes when its frame closes, followed by OnEndPrintPreview. pdfPath is the file of
-    // PrintTarget::Pdf. False when nothing was printed (refused, cancelled or failed).
-    bool DoPrint(PrintTarget target, const wxString& pdfPath = wxString());
+    // PrintTarget::Pdf. askPrinter false prints on the default printer without the print
+    // dialog. False when nothing was printed (refused, cancelled or failed).
+    bool DoPrint(PrintTarget target, const wxString& pdfPath = wxString(), bool askPrinter = true);
+    // The host's print commands: "Stampa" through the print dialog, the direct print without
+    // it, the preview.
+    bool DoPrintCommand(int commandId);
     // The preview frame of the running DoPrint(PrintTarget::Preview), null when none.
     wxWindow* GetPreviewFrame() const { return m_pPreviewFrame; }
 

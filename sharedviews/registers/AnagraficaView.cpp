@@ -53,7 +53,7 @@ void NullColumns(Set& set)
 bool FirstInt(const db::CSession& session, const std::string& sql, const std::vector<Param>& params, std::int64_t& value,
               bool* failed = nullptr)
 {
-    std::unique_ptr<db::Statement> st = registers::Run(session, sql, params);
+    std::unique_ptr<db::Statement> st = registers::RunBound(session, sql, params);
     if (failed)
         *failed = !st;
     if (!st || st->MoveNext() != S_OK || st->IsNull(0))
@@ -117,9 +117,6 @@ CAnagraficaView<TSet>::CAnagraficaView(const registers::ListDef& def, const AnaD
     BindListMessage(WM_RECORDNEW, &CAnagraficaView::OnNew);
     BindListMessage(WM_RECORDDELETE, &CAnagraficaView::OnDel);
     BindListMessage(WM_LISTDBLCLK, &CAnagraficaView::OnListDblClk);
-    for (int id : {static_cast<int>(CModelliView::ID_FILE_PRINT), static_cast<int>(CModelliView::ID_FILE_PRINT_DIRECT)})
-        Bind(wxEVT_MENU, &CAnagraficaView::OnFilePrint, this, id);
-    Bind(wxEVT_MENU, &CAnagraficaView::OnFilePrintPreview, this, static_cast<int>(CModelliView::ID_FILE_PRINT_PREVIEW));
 }
 
 template <class TSet>
@@ -216,9 +213,9 @@ void CAnagraficaView<TSet>::FillDocuments(CListCtrl* list, bool invoices)
                    "WHERE IDDitta = ? AND (IDDa = ? OR IDA = ?) AND (Data BETWEEN ? AND ?) ORDER BY Data DESC"
                  : "SELECT TOP 500 IDBolla, IDCausale, Numero, Data, Descrizione, IDDa, IDA FROM Bolle "
                    "WHERE IDDitta = ? AND (IDDa = ? OR IDA = ?) AND (Data BETWEEN ? AND ?) ORDER BY Data DESC";
-    std::unique_ptr<db::Statement> st = registers::Run(m_session, sql,
-                                            {IntParam(m_nIDDitta), IntParam(id), IntParam(id), registers::DateParam(m_stFrom, false),
-                                             registers::DateParam(m_stTo, true)});
+    std::unique_ptr<db::Statement> st = registers::RunBound(m_session, sql,
+                                            {IntParam(m_nIDDitta), IntParam(id), IntParam(id), registers::DayParam(m_stFrom, false),
+                                             registers::DayParam(m_stTo, true)});
     if (!st)
         return;
     struct Doc {
@@ -229,8 +226,8 @@ void CAnagraficaView<TSet>::FillDocuments(CListCtrl* list, bool invoices)
     while (st->MoveNext() == S_OK)
         docs.push_back({static_cast<long>(st->GetInt(0)), static_cast<long>(st->GetInt(1)),
                         st->IsNull(5) ? 0L : static_cast<long>(st->GetInt(5)),
-                        st->IsNull(6) ? 0L : static_cast<long>(st->GetInt(6)), registers::Text(*st, 2), registers::DateText(*st, 3),
-                        registers::Text(*st, 4)});
+                        st->IsNull(6) ? 0L : static_cast<long>(st->GetInt(6)), registers::ColumnText(*st, 2), registers::ColumnDate(*st, 3),
+                        registers::ColumnText(*st, 4)});
     st.reset();
     for (const Doc& doc : docs) {
         int da = kNoKind, a = kNoKind;
@@ -242,9 +239,9 @@ void CAnagraficaView<TSet>::FillDocuments(CListCtrl* list, bool invoices)
             continue;
         wxString causale;
         if (std::unique_ptr<db::Statement> c =
-                registers::Run(m_session, "SELECT Descrizione FROM Causali WHERE IDCausale = ?", {IntParam(doc.causale)});
+                registers::RunBound(m_session, "SELECT Descrizione FROM Causali WHERE IDCausale = ?", {IntParam(doc.causale)});
             c && c->MoveNext() == S_OK)
-            causale = registers::Text(*c, 0);
+            causale = registers::ColumnText(*c, 0);
         const int row = list->InsertItem(list->GetItemCount(), doc.numero);
         list->SetItemText(row, 1, doc.descrizione);
         list->SetItemText(row, 2, doc.data);
@@ -267,7 +264,7 @@ void CAnagraficaView<TSet>::FillConti()
     std::int64_t tipo = 0;
     if (!FirstInt(m_session, "SELECT Tipo FROM Conti WHERE IDConto = ?", {IntParam(conto)}, tipo))
         return;
-    std::unique_ptr<db::Statement> st = registers::Run(
+    std::unique_ptr<db::Statement> st = registers::RunBound(
         m_session,
         "SELECT TOP 500 PrimaNota.Numero, PrimaNota.NumProt, PrimaNota.Data, PrimaNota.Descrizione, PrimaNota.IDPrimaNota "
         "FROM (PrimaNota LEFT JOIN SottoPrimaNota ON PrimaNota.IDPrimaNota = SottoPrimaNota.IDPrimaNota) "
@@ -275,14 +272,14 @@ void CAnagraficaView<TSet>::FillConti()
         "WHERE SottoPrimaNota.IDAna = ? AND Conti.Tipo = ? "
         "GROUP BY PrimaNota.Numero, PrimaNota.NumProt, PrimaNota.Data, PrimaNota.Descrizione, PrimaNota.IDPrimaNota "
         "HAVING PrimaNota.Data Between ? And ? ORDER BY PrimaNota.Data DESC",
-        {IntParam(id), IntParam(static_cast<long>(tipo)), registers::DateParam(m_stFrom, false), registers::DateParam(m_stTo, true)});
+        {IntParam(id), IntParam(static_cast<long>(tipo)), registers::DayParam(m_stFrom, false), registers::DayParam(m_stTo, true)});
     if (!st)
         return;
     while (st->MoveNext() == S_OK) {
-        const int row = m_pListConti->InsertItem(m_pListConti->GetItemCount(), registers::Text(*st, 0));
+        const int row = m_pListConti->InsertItem(m_pListConti->GetItemCount(), registers::ColumnText(*st, 0));
         m_pListConti->SetItemText(row, 1, st->IsNull(1) ? wxString() : FormatInteger(static_cast<long>(st->GetInt(1))));
-        m_pListConti->SetItemText(row, 2, registers::Text(*st, 3));
-        m_pListConti->SetItemText(row, 3, registers::DateText(*st, 2));
+        m_pListConti->SetItemText(row, 2, registers::ColumnText(*st, 3));
+        m_pListConti->SetItemText(row, 3, registers::ColumnDate(*st, 2));
         m_pListConti->SetItemData(row, static_cast<LPARAM>(st->GetInt(4)));
     }
 }
@@ -457,7 +454,7 @@ bool CAnagraficaView<TSet>::CheckInUse(long id, wxString& message)
         // would stop every delete.
         if (check.table && !HasTable(m_session, check.table))
             continue;
-        std::unique_ptr<db::Statement> st = registers::Run(m_session, check.sql, check.params);
+        std::unique_ptr<db::Statement> st = registers::RunBound(m_session, check.sql, check.params);
         if (!st) {
             GetOleError(E_FAIL);
             return false;
@@ -468,7 +465,7 @@ bool CAnagraficaView<TSet>::CheckInUse(long id, wxString& message)
         }
     }
     // First note: a line on an account that is associated with the register's parties.
-    std::unique_ptr<db::Statement> lines = registers::Run(m_session, "SELECT IDConto FROM SottoPrimaNota WHERE IDAna = ?", {IntParam(id)});
+    std::unique_ptr<db::Statement> lines = registers::RunBound(m_session, "SELECT IDConto FROM SottoPrimaNota WHERE IDAna = ?", {IntParam(id)});
     if (!lines) {
         GetOleError(E_FAIL);
         return false;

@@ -59,15 +59,6 @@ public:
     // The name of a party in the messages: "[code] company name first name".
     static wxString MessageName(const TSet& set);
 
-    // ---- printing the selected parties through a page template ----
-    // Loads the template the user picks into the view's document, remembering the one it held;
-    // false (nothing changed, nothing shown) without a selection, when the document's save
-    // question or the chooser is cancelled, or when the template cannot be opened.
-    bool PreparePrintDoc();
-    // The print commands: the template, then the printer (or the preview).
-    void OnFilePrint(wxCommandEvent& event);
-    void OnFilePrintPreview(wxCommandEvent& event);
-
 protected:
     // One in-use check of a delete: a row of its statement refuses with its message.
     struct Check {
@@ -96,12 +87,8 @@ protected:
 
     long SingleSelectedId() const;
 
-    // The print job's steps: the ids and the page count; one card or list page; the end,
-    // however the job ended, puts back the template the document held before.
-    bool OnPreparePrinting(CPrintJob& job) override;
-    bool OnPrint(wxDC& dc, const CPrintPageInfo& page) override;
-    void OnEndPrinting() override;
-    void OnEndPrintPreview() override;
+    // A party read for printing: its customer or supplier fields.
+    PrintRecord ReadPrintRecord(long id) override;
 
 private:
     // The party's record of the company, null (with the error shown when asked) when it cannot
@@ -115,16 +102,7 @@ private:
     bool CheckInUse(long id, wxString& message);
     void OnRowActivated(wxListEvent& event);
     void BindList();
-    // A card page: the record of the page's id in the data fields; a list page: the records of
-    // the page's rows. The company's and the page's fields in both.
-    void PrintCard(wxDC& dc, const CPrintPageInfo& page);
-    void PrintList(wxDC& dc, const CPrintPageInfo& page);
-    // Takes every drawing object (the row copies too) out of the document.
-    void EmptyPrintDocument();
-    // Puts back the template held before printing (or none); false when that failed.
-    bool RestorePrevTemplate();
 
     AnaDef m_ana;
     bool m_bListBound = false;
-    int m_nPrintPages = 0;
 };

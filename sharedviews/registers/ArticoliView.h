@@ -58,6 +58,16 @@ protected:
     void EmptySideLists() override;
     void OpenRow(long id) override;
 
+    // ---- printing (ArticoliPrint.cpp) ----
+    // An article read for printing with its stock summary row (null when either fails): its
+    // fields 300 to 349.
+    PrintRecord ReadPrintRecord(long id) override;
+    // A list page prints when the first printed article and the summary row of the printed
+    // article at the page's index read.
+    bool ListPageReadable(int page) override;
+    // The EAN field drawn as bars, every other object as it draws itself.
+    void DrawPrintObject(wxDC& dc, const CDocMapping& mapping, CDrawObj& obj) override;
+
 private:
     // The article of the company, null when it cannot be read.
     std::unique_ptr<ANAGRAFICHE::CArticoliSet> ReadArticle(long id, HRESULT* result = nullptr);

@@ -199,6 +199,7 @@ const registers::ListDef& CAutomezziView::ListDefinition()
         .mapKind = 0, // vehicles have no map
         .makeFilter = &CAutomezziView::ListFilter,
         .cell = &CellText,
+        .printEntity = VIEW_KIND_AUTOMEZZI,
     };
     return def;
 }
@@ -263,9 +264,6 @@ CAutomezziView::CAutomezziView() : CRegisterListView(ListDefinition())
     BindListMessage(WM_RECORDNEW, &CAutomezziView::OnNew);
     BindListMessage(WM_RECORDDELETE, &CAutomezziView::OnDel);
     BindListMessage(WM_LISTDBLCLK, &CAutomezziView::OnListDblClk);
-    for (int id : {static_cast<int>(CModelliView::ID_FILE_PRINT), static_cast<int>(CModelliView::ID_FILE_PRINT_DIRECT),
-                   static_cast<int>(CModelliView::ID_FILE_PRINT_PREVIEW)})
-        Bind(wxEVT_MENU, &CAutomezziView::OnFilePrint, this, id);
 }
 
 COleDateTime CAutomezziView::Now() const
@@ -857,25 +855,16 @@ LRESULT CAutomezziView::OnDel(WPARAM, LPARAM)
 
 namespace {
 
-// The print fields of a page.
-constexpr int kFieldPage = 41, kFieldPages = 42, kFieldRow = 43, kFieldRowsOnPage = 44, kFieldRecords = 45,
-              kFieldPageOfPages = 47;
-constexpr int kFieldPhoto = 508;
-
-wxString DayMonthYear(DATE date, DBSTATUS status)
-{
-    return status == DBSTATUS_S_OK ? COleDateTime(date).Format("%d/%m/%Y") : wxString();
-}
+constexpr LONG kFieldPhoto = 508;
 
 } // namespace
 
 wxString CAutomezziView::FieldText(db::CSession& session, long idDitta, const ANAGRAFICHE::CAutomezziSet& set, int field)
 {
-    const auto text = [](const auto& buffer, DBSTATUS status) { return status == DBSTATUS_S_OK ? shvw::Text(buffer) : wxString(); };
-    const auto date = [](DATE value, DBSTATUS status) { return status == DBSTATUS_S_OK ? FormatDate(value) : wxString(); };
+    using registers::PrintText;
     const bool hasTipo = set.m_TipoStatus == DBSTATUS_S_OK && set.m_Tipo >= 0 && set.m_Tipo <= 9;
     switch (field) {
-    case 500: return text(set.m_Codice, set.m_CodiceStatus);
+    case 500: return PrintText(set.m_Codice, set.m_CodiceStatus);
     case 501: {
         if (set.m_IDAssicuratoreStatus != DBSTATUS_S_OK)
             return wxString();
@@ -892,13 +881,13 @@ wxString CAutomezziView::FieldText(db::CSession& session, long idDitta, const AN
             insurer += " " + wxString(nome);
         return insurer;
     }
-    case 502: return text(set.m_Nome, set.m_NomeStatus);
-    case 503: return text(set.m_Targa, set.m_TargaStatus);
-    case 504: return date(set.m_DataAcq, set.m_DataAcqStatus);
-    case 505: return DayMonthYear(set.m_DataAcq, set.m_DataAcqStatus);
-    case 506: return date(set.m_DataImm, set.m_DataImmStatus);
-    case 507: return DayMonthYear(set.m_DataImm, set.m_DataImmStatus);
-    case 509: return text(set.m_Notes, set.m_NotesStatus);
+    case 502: return PrintText(set.m_Nome, set.m_NomeStatus);
+    case 503: return PrintText(set.m_Targa, set.m_TargaStatus);
+    case 504: return registers::PrintDate(set.m_DataAcq, set.m_DataAcqStatus);
+    case 505: return registers::PrintDayMonthYear(set.m_DataAcq, set.m_DataAcqStatus);
+    case 506: return registers::PrintDate(set.m_DataImm, set.m_DataImmStatus);
+    case 507: return registers::PrintDayMonthYear(set.m_DataImm, set.m_DataImmStatus);
+    case 509: return PrintText(set.m_Notes, set.m_NotesStatus);
     // The card's own names of the kinds.
     case 510: return hasTipo ? wxString(CFirstAuto::kTipi[set.m_Tipo]) : wxString();
     case 521:
@@ -914,139 +903,28 @@ wxString CAutomezziView::FieldText(db::CSession& session, long idDitta, const AN
 
 std::unique_ptr<wxImage> CAutomezziView::FieldPhoto(const ANAGRAFICHE::CAutomezziSet& set)
 {
-    if (set.m_FotoStatus != DBSTATUS_S_OK || set.m_FotoLength == 0)
-        return nullptr;
-    // Read straight from its bytes, as stored: the page mapping turns y, so it prints upright.
-    wxMemoryInputStream stream(set.m_Foto, std::min<size_t>(set.m_FotoLength, sizeof(set.m_Foto)));
-    auto image = std::make_unique<wxImage>();
-    wxLogNull quiet;
-    if (!image->LoadFile(stream, wxBITMAP_TYPE_ANY) || !image->IsOk())
+    std::unique_ptr<wxImage> image = registers::PrintPhoto(set).image;
+    if (!image || !image->IsOk())
         return nullptr;
     return image;
 }
 
-std::unique_ptr<ANAGRAFICHE::CAutomezziSet> CAutomezziView::ReadVehicle(long id) const
+CRegisterListView::PrintRecord CAutomezziView::ReadPrintRecord(long id)
 {
-    auto set = std::make_unique<ANAGRAFICHE::CAutomezziSet>();
+    auto set = std::make_shared<ANAGRAFICHE::CAutomezziSet>();
     set->m_IDDittaParam = m_nIDDitta;
     set->m_IDAutomezzoParam = id;
     if (set->OpenRowset(m_session) != S_OK || set->MoveFirst() != S_OK)
-        return nullptr;
-    return set;
-}
-
-void CAutomezziView::OnFilePrint(wxCommandEvent& event)
-{
-    DoPrint(event.GetId() == CModelliView::ID_FILE_PRINT_PREVIEW ? PrintTarget::Preview : PrintTarget::Printer);
-}
-
-bool CAutomezziView::OnPreparePrinting(CPrintJob& job)
-{
-    m_arrPrintIds = SelectedIds();
-    if (m_arrPrintIds.empty())
-        return false;
-    CModelliDoc* doc = GetDocument();
-    const wxString path = GetFileTemplate(VIEW_KIND_AUTOMEZZI);
-    if (!doc || path.empty() || !doc->OnOpenDocument(path))
-        return false;
-    m_strPrevTemplate = path;
-    const int count = static_cast<int>(m_arrPrintIds.size());
-    int pages = count;
-    if (TemplateForm(doc->m_nTemplateKind) != TEMPLATE_FORM_CARD) {
-        const unsigned perPage = GetNumInRep();
-        if (perPage == 0)
-            return false;
-        pages = (count + static_cast<int>(perPage) - 1) / static_cast<int>(perPage);
-    }
-    SetTemplateSheet(job);
-    job.SetPageCount(pages);
-    FillDittaValues(m_session, m_nIDDitta);
-    SendToFrame(WM_UPDATENUMBER, VIEW_KIND_AUTOMEZZI, std::max(1, pages));
-    return true;
-}
-
-wxString CAutomezziView::PageField(int field, int page, int pages, int rowsOnPage) const
-{
-    switch (field) {
-    case kFieldPage: return FormatInteger(page);
-    case kFieldPages: return FormatInteger(pages);
-    case kFieldRowsOnPage: return FormatInteger(rowsOnPage);
-    case kFieldRecords: return FormatInteger(static_cast<long>(m_arrPrintIds.size()));
-    case kFieldPageOfPages: return wxString::Format("Pagina %d di %d", page, pages);
-    default: return wxString();
-    }
-}
-
-bool CAutomezziView::OnPrint(wxDC& dc, const CPrintPageInfo& page)
-{
-    CModelliDoc* doc = GetDocument();
-    if (!doc)
-        return false;
-    const int count = static_cast<int>(m_arrPrintIds.size());
-    const bool card = TemplateForm(doc->m_nTemplateKind) == TEMPLATE_FORM_CARD;
-    const int perPage = card ? 1 : std::max(1, m_nNumInRep);
-    const int pages = (count + perPage - 1) / perPage;
-    const int first = (page.page - 1) * perPage;
-    // A page beyond the vehicles printed draws nothing.
-    if (page.page < 1 || first >= count)
-        return true;
-    const int rowsOnPage = std::min(perPage, count - first);
-    const CDocMapping mapping = OnPrepareDC(page);
-    std::unique_ptr<ANAGRAFICHE::CAutomezziSet> vehicle;
-    int read = -1; // the index of the vehicle read
-    for (CDrawObj* obj : doc->GetObjects()) {
-        if (obj->GetShape() != SHAPE_FIELD || obj->m_nIDStampa <= 0) {
-            obj->Draw(dc, mapping);
-            continue;
+        return {};
+    return [this, set](LONG field) {
+        registers::PrintFieldValue v;
+        v.known = field >= 500 && field <= 522;
+        if (field == kFieldPhoto) {
+            v.photo = true;
+            v.image = FieldPhoto(*set);
+        } else if (v.known) {
+            v.text = FieldText(m_session, m_nIDDitta, *set, field);
         }
-        const int field = obj->m_nIDStampa;
-        // A card's fields are all the page's vehicle's; a list's carry their row.
-        const int row = card ? 1 : static_cast<int>(obj->GetRow());
-        if (row > 0) {
-            const int index = first + row - 1;
-            if (index >= count)
-                continue; // a row past the last vehicle is not drawn
-            if (index != read) {
-                vehicle = ReadVehicle(m_arrPrintIds[static_cast<size_t>(index)]);
-                read = index;
-            }
-            if (card && !vehicle)
-                return true; // a card whose vehicle cannot be read stays empty
-        }
-        if (field >= 500 && field <= 522) {
-            obj->m_strText.clear();
-            if (row > 0 && vehicle) {
-                if (field == kFieldPhoto)
-                    obj->SetImage(FieldPhoto(*vehicle));
-                else
-                    obj->m_strText = FieldText(m_session, m_nIDDitta, *vehicle, field);
-            }
-        } else if (!card && row > 0 && field == kFieldRow) {
-            obj->m_strText = FormatInteger(row);
-        } else if (field >= kFieldPage && field <= kFieldPageOfPages && field != kFieldRow) {
-            obj->m_strText = PageField(field, page.page, pages, rowsOnPage);
-        }
-        obj->Draw(dc, mapping);
-    }
-    return true;
-}
-
-void CAutomezziView::OnEndPrinting()
-{
-    if (CModelliDoc* doc = GetDocument()) {
-        // The document has no template view to empty it: the view takes the objects out.
-        while (!doc->GetObjects().empty()) {
-            CDrawObj* obj = doc->GetObjects().back();
-            doc->Remove(obj);
-            obj->Remove();
-        }
-        doc->NewDocumentWithoutTemplate();
-    }
-    m_nNumInRep = 0;
-    m_arrPrintIds.clear();
-}
-
-void CAutomezziView::OnEndPrintPreview()
-{
-    SendToFrame(WM_UPDATENUMBER, VIEW_KIND_AUTOMEZZI, 0);
+        return v;
+    };
 }

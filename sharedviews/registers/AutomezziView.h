@@ -104,14 +104,8 @@ public:
     static listquery::Columns ListColumns(listquery::Columns columns, const CObArray* layout, bool search);
 
 protected:
-    // The selected vehicles through a card template (a page each) or a list template (rows
-    // per page); the frame hears the page count.
-    bool OnPreparePrinting(CPrintJob& job) override;
-    bool OnPrint(wxDC& dc, const CPrintPageInfo& page) override;
-    // However the job ended: the template document emptied, the ids forgotten.
-    void OnEndPrinting() override;
-    // The preview closed: the frame's count is the list's again.
-    void OnEndPrintPreview() override;
+    // A vehicle read for printing: its fields 500 to 522.
+    PrintRecord ReadPrintRecord(long id) override;
     void FillSideLists() override;
     void EmptySideLists() override;
     // A double click on a row opens its card.
@@ -125,11 +119,6 @@ private:
     // The first check that finds the vehicle in use: its message, empty when none; false when
     // the vehicle or a check could not be read (the error shown).
     bool CheckInUse(long id, wxString& message);
-    void OnFilePrint(wxCommandEvent& event);
-    // A vehicle of the company read for printing; null when it cannot be read.
-    std::unique_ptr<ANAGRAFICHE::CAutomezziSet> ReadVehicle(long id) const;
-    // The fields of the page outside the rows: page number, pages, rows on the page, records.
-    wxString PageField(int field, int page, int pages, int rowsOnPage) const;
 
     bool m_bStarted = false;
 

@@ -14,11 +14,11 @@ wxIMPLEMENT_DYNAMIC_CLASS(CClientiView, CRegisterListView);
 const registers::ListDef& CClientiView::ListDefinition()
 {
     static const registers::ListDef def{
-        "(Clienti LEFT JOIN Comuni ON Clienti.IDComune = Comuni.IDComune) "
-        "LEFT JOIN Banche ON Clienti.IDBanca = Banche.IDBanca",
-        "Clienti.IDCliente",
-        "Clienti.IDDitta",
-        {{"Clienti.Codice", FILTER_TEXT},
+        .from = "(Clienti LEFT JOIN Comuni ON Clienti.IDComune = Comuni.IDComune) "
+                "LEFT JOIN Banche ON Clienti.IDBanca = Banche.IDBanca",
+        .key = "Clienti.IDCliente",
+        .company = "Clienti.IDDitta",
+        .columns = {{"Clienti.Codice", FILTER_TEXT},
          {"Clienti.RagSoc", FILTER_TEXT},
          {"Clienti.Nome", FILTER_TEXT},
          {"Clienti.Indirizzo", FILTER_TEXT},
@@ -33,10 +33,12 @@ const registers::ListDef& CClientiView::ListDefinition()
          {"Clienti.Dare", FILTER_CURRENCY},
          {"Clienti.Avere", FILTER_CURRENCY},
          {"Clienti.Saldo", FILTER_CURRENCY}},
-        VIEW_KIND_CLIENTI,
-        "LastCli",
-        "Clienti",
-        italymap::KIND_CLIENTI,
+        .viewKind = VIEW_KIND_CLIENTI,
+        .profileValue = "LastCli",
+        .title = "Clienti",
+        .mapKind = italymap::KIND_CLIENTI,
+        .printEntity = 1,
+        .countAfterPrinting = true,
     };
     return def;
 }

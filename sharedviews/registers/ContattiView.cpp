@@ -270,7 +270,7 @@ void CContattiView::OnRowActivated(wxListEvent& event)
 void CContattiView::OnPrintCommand(wxCommandEvent& event)
 {
     // No page template: the standard print of a view that draws nothing.
-    DoPrint(event.GetId() == CModelliView::ID_FILE_PRINT_PREVIEW ? PrintTarget::Preview : PrintTarget::Printer);
+    DoPrintCommand(event.GetId());
 }
 
 // ---- the list's query --------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "framework/BoundQuery.h"
 #include "map/ItalyFigures.h"
 #include "registers/EmployeeHours.h"
+#include "registers/EmployeePrintFields.h"
 #include "registers/FirstDip.h"
 #include "registers/PlanHours.h"
 #include "registers/SecondDip.h"
@@ -633,4 +634,9 @@ LRESULT CDipendentiView::OnListDblClk(WPARAM wParam, LPARAM lParam)
     else if (wParam == 2 && OpenSideDocument(m_pListAutomezzi, kViewKindAutomezzi, row))
         FillAutomezzi();
     return 1;
+}
+
+CRegisterListView::PrintRecord CDipendentiView::ReadPrintRecord(long id)
+{
+    return registers::EmployeePrintRecord(m_session, m_nIDDitta, id);
 }

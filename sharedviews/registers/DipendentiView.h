@@ -97,6 +97,8 @@ protected:
     // A double click on a row opens its card.
     void OpenRow(long id) override { OnOpen(0, id); }
     void Dial(int row, const wxString& text, const wxString& digits) override;
+    // An employee read for printing: its fields 400 to 441.
+    PrintRecord ReadPrintRecord(long id) override;
 
 private:
     // An employee of the company (a large record); null when it cannot be read.

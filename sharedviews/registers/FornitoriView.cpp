@@ -10,7 +10,7 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(CFornitoriView, CRegisterListView);
 
-using registers::Text;
+using registers::ColumnText;
 using registers::IntParam;
 
 const registers::ListDef& CFornitoriView::ListDefinition()
@@ -41,6 +41,8 @@ const registers::ListDef& CFornitoriView::ListDefinition()
         .mapKind = italymap::KIND_FORNITORI,
         .mapCommand = ID_FORNITORI_ITALY,
         .updateFillsSideLists = false, // WM_UPDATEALLDATA leaves the side lists as they are
+        .printEntity = 2,
+        .countAfterPrinting = true,
     };
     return def;
 }
@@ -85,22 +87,22 @@ void CFornitoriView::FillOrdini()
     if (id <= 0)
         return;
     // CliFor 0: the orders placed with a supplier.
-    std::unique_ptr<db::Statement> st = registers::Run(
+    std::unique_ptr<db::Statement> st = registers::RunBound(
         m_session,
         "SELECT TOP 500 Ordini.IDOrdine, Ordini.Numero, Ordini.Descrizione, Ordini.Data, AppOrd.Evasione "
         "FROM Ordini INNER JOIN AppOrd ON Ordini.IDOrdine = AppOrd.IDOrdine "
         "WHERE Ordini.CliFor = ? AND Ordini.IDCliFor = ? AND Ordini.IDDitta = ? "
         "GROUP BY Ordini.IDOrdine, Ordini.Numero, Ordini.Descrizione, Ordini.Data, AppOrd.Evasione "
         "HAVING Ordini.Data BETWEEN ? AND ? ORDER BY Ordini.Data DESC",
-        {IntParam(0), IntParam(id), IntParam(m_nIDDitta), registers::DateParam(m_stFrom, false),
-         registers::DateParam(m_stTo, true)});
+        {IntParam(0), IntParam(id), IntParam(m_nIDDitta), registers::DayParam(m_stFrom, false),
+         registers::DayParam(m_stTo, true)});
     if (!st)
         return;
     while (st->MoveNext() == S_OK) {
-        const int row = m_pListOrdini->InsertItem(m_pListOrdini->GetItemCount(), Text(*st, 1));
-        m_pListOrdini->SetItemText(row, 1, Text(*st, 2));
-        m_pListOrdini->SetItemText(row, 2, registers::DateText(*st, 3));
-        m_pListOrdini->SetItemText(row, 3, Text(*st, 4)); // empty when null
+        const int row = m_pListOrdini->InsertItem(m_pListOrdini->GetItemCount(), ColumnText(*st, 1));
+        m_pListOrdini->SetItemText(row, 1, ColumnText(*st, 2));
+        m_pListOrdini->SetItemText(row, 2, registers::ColumnDate(*st, 3));
+        m_pListOrdini->SetItemText(row, 3, ColumnText(*st, 4)); // empty when null
         m_pListOrdini->SetItemData(row, static_cast<LPARAM>(st->GetInt(0)));
     }
 }

@@ -6,8 +6,6 @@
 #include "win/currency.h"
 #include "win/oledate.h"
 
-#include <wx/mstream.h>
-
 #include <algorithm>
 #include <array>
 
@@ -65,39 +63,20 @@ const Range* Find(const Range (&table)[N], LONG field)
     return it == std::end(table) ? nullptr : it;
 }
 
-template <std::size_t N>
-wxString Col(const wchar_t (&buffer)[N], DBSTATUS status)
-{
-    return status == DBSTATUS_S_OK ? wxString(buffer, wxStrnlen(buffer, N)) : wxString();
-}
-
 bool Present(DBSTATUS status)
 {
     return status == DBSTATUS_S_OK;
 }
 
-wxString Amount(const CURRENCY& value, DBSTATUS status)
+template <std::size_t N>
+wxString Col(const wchar_t (&buffer)[N], DBSTATUS status)
 {
-    return Present(status) ? FormatCurrency(COleCurrency(value), wxString()) : wxString();
+    return PrintText(buffer, status);
 }
 
 wxString Flag(short value, DBSTATUS status, bool when)
 {
-    return Present(status) && (value != 0) == when ? wxString("X") : wxString();
-}
-
-// The photo decoded from the record's bytes in memory; an empty image when they are no picture.
-template <class TSet>
-std::unique_ptr<wxImage> Photo(const TSet& set)
-{
-    if (!Present(set.m_FotoStatus))
-        return nullptr;
-    const size_t bytes = std::min<size_t>(set.m_FotoLength, sizeof(set.m_Foto));
-    wxMemoryInputStream stream(set.m_Foto, bytes);
-    auto image = std::make_unique<wxImage>();
-    if (!image->LoadFile(stream, wxBITMAP_TYPE_ANY))
-        return std::make_unique<wxImage>();
-    return image;
+    return PrintMark(status, (value != 0) == when);
 }
 
 template <class TSet>
@@ -122,12 +101,10 @@ PrintFieldValue PartyValue(db::CSession& session, long idDitta, const TSet& set,
     case Item::Comune: out = com(set.m_IDComune, set.m_IDComuneStatus); break;
     case Item::ComNasc: out = com(set.m_IDComNasc, set.m_IDComNascStatus); break;
     case Item::DataNasc:
-        if (Present(set.m_DataNascStatus))
-            out = FormatDate(set.m_DataNasc);
+        out = PrintDate(set.m_DataNasc, set.m_DataNascStatus);
         break;
     case Item::DataNascNum:
-        if (Present(set.m_DataNascStatus))
-            out = COleDateTime(set.m_DataNasc).Format("%d/%m/%Y");
+        out = PrintDayMonthYear(set.m_DataNasc, set.m_DataNascStatus);
         break;
     case Item::SessoText:
         if (Present(set.m_SessoStatus))
@@ -146,9 +123,9 @@ PrintFieldValue PartyValue(db::CSession& session, long idDitta, const TSet& set,
     case Item::CodFisc: out = Col(set.m_CodFisc, set.m_CodFiscStatus); break;
     case Item::Amount:
         if constexpr (requires { set.m_Fido; })
-            out = Amount(set.m_Fido, set.m_FidoStatus);
+            out = PrintAmount(set.m_Fido, set.m_FidoStatus);
         else
-            out = Amount(set.m_CapSoc, set.m_CapSocStatus);
+            out = PrintAmount(set.m_CapSoc, set.m_CapSocStatus);
         break;
     case Item::REA: out = Col(set.m_REA, set.m_REAStatus); break;
     case Item::Trib: out = Col(set.m_Trib, set.m_TribStatus); break;
@@ -189,9 +166,7 @@ PrintFieldValue PartyValue(db::CSession& session, long idDitta, const TSet& set,
             out = CListViewEx::GetContoField(session, set.m_IDConto, idDitta, n);
         break;
     case Item::Foto:
-        v.photo = true;
-        v.image = Photo(set);
-        break;
+        return PrintPhoto(set);
     case Item::Pagamento:
         if (Present(set.m_IDPagamentoStatus))
             out = CListViewEx::GetPagField(session, set.m_IDPagamento, idDitta, n);
@@ -203,8 +178,7 @@ PrintFieldValue PartyValue(db::CSession& session, long idDitta, const TSet& set,
             std::pair{set.m_Sconto3, set.m_Sconto3Status},
         };
         const auto& [rate, status] = rates[static_cast<size_t>(n - 1)];
-        if (Present(status))
-            out = FormatNumber(rate, 1);
+        out = PrintNumber(rate, status, true);
         break;
     }
     case Item::Iva:
@@ -221,54 +195,21 @@ PrintFieldValue PartyValue(db::CSession& session, long idDitta, const TSet& set,
         break;
     case Item::Dare:
         if constexpr (requires { set.m_Fido; })
-            out = Amount(set.m_Dare, set.m_DareStatus);
+            out = PrintAmount(set.m_Dare, set.m_DareStatus);
         break;
     case Item::Avere:
         if constexpr (requires { set.m_Fido; })
-            out = Amount(set.m_Avere, set.m_AvereStatus);
+            out = PrintAmount(set.m_Avere, set.m_AvereStatus);
         break;
     case Item::Saldo:
         if constexpr (requires { set.m_Fido; })
-            out = Amount(set.m_Saldo, set.m_SaldoStatus);
+            out = PrintAmount(set.m_Saldo, set.m_SaldoStatus);
         break;
     }
     return v;
 }
 
 } // namespace
-
-int RecordsOnPage(const PrintPageState& state)
-{
-    if (state.pages <= 1)
-        return state.records;
-    if (state.page < state.pages)
-        return state.perPage;
-    return state.records - (state.page - 1) * state.perPage;
-}
-
-PrintFieldValue PageFieldValue(LONG field, PrintPlace place, const PrintPageState& state, UINT row)
-{
-    PrintFieldValue v;
-    v.known = true;
-    switch (field) {
-    case 41: v.text = FormatInteger(state.page); break;
-    case 42: v.text = FormatInteger(state.pages); break;
-    case 47: v.text = wxString::Format("Pagina %d di %d", state.page, state.pages); break;
-    case 43:
-        v.known = place == PrintPlace::ListBody;
-        if (v.known)
-            v.text = FormatInteger(static_cast<long>(row));
-        break;
-    case 44:
-    case 45:
-        v.known = place == PrintPlace::ListBand;
-        if (v.known)
-            v.text = FormatInteger(field == 44 ? RecordsOnPage(state) : state.records);
-        break;
-    default: v.known = false; break;
-    }
-    return v;
-}
 
 PrintFieldValue ClienteFieldValue(db::CSession& session, long idDitta, const ANAGRAFICHE::CClientiSet& set, LONG field)
 {

@@ -1,5 +1,6 @@
 #include "registers/RegisterListView.h"
 
+#include "DrawObj.h"
 #include "HelpVideo.h"
 #include "Lookups.h"
 #include "ModelliDoc.h"
@@ -826,10 +827,8 @@ void CRegisterListView::OnFilePrint(wxCommandEvent& event)
         event.Skip();
         return;
     }
-    const PrintTarget target =
-        event.GetId() == CModelliView::ID_FILE_PRINT_PREVIEW ? PrintTarget::Preview : PrintTarget::Printer;
     if (PreparePrintDoc())
-        DoPrint(target);
+        DoPrintCommand(event.GetId());
 }
 
 bool CRegisterListView::PreparePrintDoc()
@@ -844,11 +843,14 @@ bool CRegisterListView::PreparePrintDoc()
     if (path.empty())
         return false;
     m_strPrevTemplate = doc->m_bTemplateOpen ? doc->GetFilename() : wxString();
-    doc->RemoveAllObjects();
+    EmptyPrintDocument();
     doc->DeleteContents();
-    if (!doc->OnOpenDocument(path))
+    if (!doc->OnOpenDocument(path)) {
+        // The user's template goes back: an unreadable file must not leave the document empty.
+        RestorePrevTemplate();
         return false;
-    doc->SetFilename(path, true);
+    }
+    doc->SetFilename(path, false);
     return true;
 }
 
@@ -856,23 +858,158 @@ bool CRegisterListView::OnPreparePrinting(CPrintJob& job)
 {
     if (Def().printEntity <= 0)
         return CListViewEx::OnPreparePrinting(job); // a view that prints in its own way
-    for (long id : SelectedIds())
-        m_arrPrintIds.push_back(id);
+    // The ids as they are now: a job whose end could not put the template back left its own.
+    m_arrPrintIds = SelectedIds();
     SetTemplateSheet(job);
     const CModelliDoc* doc = GetDocument();
     const int records = static_cast<int>(m_arrPrintIds.size());
-    int pages = 0;
+    m_nPrintPages = 0;
     bool counted = true;
     if (doc && TemplateForm(doc->m_nTemplateKind) == TEMPLATE_FORM_CARD) {
-        pages = records;
+        m_nPrintPages = records;
     } else if (const unsigned perPage = GetNumInRep(); perPage > 0) {
-        pages = (records + static_cast<int>(perPage) - 1) / static_cast<int>(perPage);
+        m_nPrintPages = (records + static_cast<int>(perPage) - 1) / static_cast<int>(perPage);
     } else {
         counted = false; // a template without a data area prints nothing and reports nothing
     }
-    job.SetPageCount(pages);
+    job.SetPageCount(m_nPrintPages);
     if (counted)
-        SendToFrame(WM_UPDATENUMBER, static_cast<WPARAM>(Def().viewKind), pages > 0 ? pages : 1);
+        SendToFrame(WM_UPDATENUMBER, static_cast<WPARAM>(Def().viewKind), std::max(m_nPrintPages, 1));
+    return true;
+}
+
+namespace {
+
+bool IsPrintField(const CDrawObj& obj)
+{
+    return obj.GetShape() == SHAPE_FIELD && obj.m_nIDStampa > 0;
+}
+
+// Puts a field's value into its data field: the text, and for a photo its picture.
+void Apply(CDrawObj& obj, registers::PrintFieldValue value)
+{
+    obj.m_strText = value.text;
+    if (value.photo)
+        obj.SetImage(std::move(value.image));
+}
+
+} // namespace
+
+bool CRegisterListView::OnPrint(wxDC& dc, const CPrintPageInfo& page)
+{
+    CModelliDoc* doc = GetDocument();
+    if (Def().printEntity <= 0 || !doc)
+        return CListViewEx::OnPrint(dc, page);
+    // The company's fields first (every data field is emptied); the page's and the record's
+    // take their own numbers after.
+    FillDittaValues(m_session, m_nIDDitta);
+    if (TemplateForm(doc->m_nTemplateKind) == TEMPLATE_FORM_CARD)
+        PrintCard(dc, page);
+    else
+        PrintList(dc, page);
+    return true;
+}
+
+void CRegisterListView::PrintCard(wxDC& dc, const CPrintPageInfo& page)
+{
+    const size_t index = static_cast<size_t>(page.page - 1);
+    if (index >= m_arrPrintIds.size())
+        return; // a page past the printed records stays blank
+    const PrintRecord record = ReadPrintRecord(m_arrPrintIds[index]);
+    if (!record)
+        return; // a record that cannot be read leaves its page blank
+    const registers::PrintPageState state{page.page, m_nPrintPages, 0, static_cast<int>(m_arrPrintIds.size())};
+    const CDocMapping mapping = OnPrepareDC(page);
+    for (CDrawObj* obj : GetDocument()->GetObjects()) {
+        if (IsPrintField(*obj)) {
+            registers::PrintFieldValue value =
+                registers::PageFieldValue(obj->m_nIDStampa, registers::PrintPlace::Card, state);
+            if (!value.known)
+                value = record(obj->m_nIDStampa);
+            if (value.known)
+                Apply(*obj, std::move(value));
+        }
+        DrawPrintObject(dc, mapping, *obj);
+    }
+}
+
+void CRegisterListView::DrawPrintObject(wxDC& dc, const CDocMapping& mapping, CDrawObj& obj)
+{
+    obj.Draw(dc, mapping);
+}
+
+bool CRegisterListView::ListPageReadable(int)
+{
+    return !m_arrPrintIds.empty() && ReadPrintRecord(m_arrPrintIds.front());
+}
+
+void CRegisterListView::PrintList(wxDC& dc, const CPrintPageInfo& page)
+{
+    const int perPage = m_nNumInRep;
+    const int records = static_cast<int>(m_arrPrintIds.size());
+    if (perPage <= 0 || !ListPageReadable(page.page))
+        return;
+    const registers::PrintPageState state{page.page, m_nPrintPages, perPage, records};
+    const CDocMapping mapping = OnPrepareDC(page);
+    PrintRecord record;
+    int loaded = 0; // the position (from 1) of the record read
+    for (CDrawObj* obj : GetDocument()->GetObjects()) {
+        if (IsPrintField(*obj)) {
+            const LONG field = obj->m_nIDStampa;
+            // A row copy belongs to the body even where its last row reaches past the band's
+            // bottom edge: its record is counted on this page and must print.
+            if (obj->GetRow() == 0 && !InBodyBand(obj->GetPosition())) {
+                registers::PrintFieldValue value =
+                    registers::PageFieldValue(field, registers::PrintPlace::ListBand, state);
+                if (value.known)
+                    Apply(*obj, std::move(value));
+            } else if (obj->GetRow() == 0) {
+                obj->m_strText.clear();
+            } else {
+                const int position = (page.page - 1) * perPage + static_cast<int>(obj->GetRow());
+                if (position > records)
+                    continue; // a row copy past the last record: not drawn
+                if (position != loaded) {
+                    record = ReadPrintRecord(m_arrPrintIds[static_cast<size_t>(position - 1)]);
+                    loaded = position;
+                    if (!record)
+                        return; // a record that cannot be read ends the page at its row
+                }
+                registers::PrintFieldValue value =
+                    registers::PageFieldValue(field, registers::PrintPlace::ListBody, state, obj->GetRow());
+                if (!value.known)
+                    value = record(field);
+                Apply(*obj, std::move(value));
+            }
+        }
+        DrawPrintObject(dc, mapping, *obj);
+    }
+}
+
+void CRegisterListView::EmptyPrintDocument()
+{
+    CModelliDoc* doc = GetDocument();
+    doc->RemoveAllObjects();
+    // Without a template view the document keeps its objects: they go here.
+    while (!doc->GetObjects().empty()) {
+        CDrawObj* obj = doc->GetObjects().back();
+        doc->Remove(obj);
+        obj->Remove();
+    }
+}
+
+bool CRegisterListView::RestorePrevTemplate()
+{
+    CModelliDoc* doc = GetDocument();
+    EmptyPrintDocument();
+    doc->DeleteContents();
+    if (m_strPrevTemplate.empty()) {
+        doc->m_bFirstNew = true; // no template-kind question on the way back to the empty document
+        return doc->NewDocumentWithoutTemplate();
+    }
+    if (!doc->OnOpenDocument(m_strPrevTemplate))
+        return false;
+    doc->SetFilename(m_strPrevTemplate, false);
     return true;
 }
 
@@ -883,20 +1020,8 @@ void CRegisterListView::OnEndPrinting()
         return;
     }
     m_nNumInRep = 0;
-    CModelliDoc* doc = GetDocument();
-    if (!doc || Def().printEntity <= 0)
-        return;
-    doc->RemoveAllObjects();
-    doc->DeleteContents();
-    bool restored = false;
-    if (m_strPrevTemplate.empty()) {
-        doc->m_bFirstNew = true; // no template-kind question on the way back to the empty document
-        restored = doc->NewDocumentWithoutTemplate();
-    } else if (doc->OnOpenDocument(m_strPrevTemplate)) {
-        doc->SetFilename(m_strPrevTemplate, true);
-        restored = true;
-    }
-    if (!restored)
+    m_nPrintPages = 0;
+    if (!GetDocument() || !RestorePrevTemplate())
         return;
     OnUpdateTitle(0, 0);
     if (Def().countAfterPrinting)

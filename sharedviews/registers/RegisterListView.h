@@ -9,6 +9,7 @@
 #pragma once
 
 #include "ListViewEx.h"
+#include "registers/PrintFields.h"
 #include "registers/RegisterList.h"
 
 #include "db/Savepoint.h"
@@ -20,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+class CDrawObj;
 class CListObject;
 class wxImageList;
 
@@ -70,8 +72,9 @@ public:
 
     // ---- printing the selected records through a template ----
     // Loads the template the user chooses for the register's entity into the view's
-    // document, remembering the one it held; false when nothing is selected, the document
-    // keeps unsaved changes, no template is chosen or it cannot be opened.
+    // document, remembering the one it held; false (nothing changed, nothing shown) when
+    // nothing is selected, the document's save question or the chooser is cancelled, or the
+    // template cannot be opened (the user's template is then put back).
     bool PreparePrintDoc();
 
     // ---- protocol handlers ----
@@ -246,11 +249,33 @@ protected:
     // The selected records as printed records; the pages: one a record for a card template,
     // else the records over the template's records per page.
     bool OnPreparePrinting(CPrintJob& job) override;
-    // The template held before printing back in the document, the title and the count.
+    // One page: the company's fields, then a card template's record or a list template's
+    // records down its rows, and the page fields; every object drawn.
+    bool OnPrint(wxDC& dc, const CPrintPageInfo& page) override;
+    // However the job ended: the template held before printing back in the document, the
+    // title and the count.
     void OnEndPrinting() override;
     void OnEndPrintPreview() override;
 
+    // One record read for printing: the value of one of its print fields (known false for a
+    // number outside the register's table). Empty when the record cannot be read.
+    using PrintRecord = std::function<registers::PrintFieldValue(LONG field)>;
+    // The record of a printed id; the base reads none.
+    virtual PrintRecord ReadPrintRecord(long id) { return {}; }
+    // Whether a list page prints at all: the base asks that the first printed record reads.
+    virtual bool ListPageReadable(int page);
+    // Draws one object of the page; the base lets it draw itself.
+    virtual void DrawPrintObject(wxDC& dc, const CDocMapping& mapping, CDrawObj& obj);
+    // The pages of the running print job.
+    int m_nPrintPages = 0;
+
 private:
+    void PrintCard(wxDC& dc, const CPrintPageInfo& page);
+    void PrintList(wxDC& dc, const CPrintPageInfo& page);
+    // Takes every drawing object (the row copies too) out of the document.
+    void EmptyPrintDocument();
+    // Puts back the template held before printing (or none); false when that failed.
+    bool RestorePrevTemplate();
     void BuildImages();
     void SetColumnOrder();
     void RestoreSelection();

@@ -188,6 +188,7 @@ int RunRegisterList(HostContext& context, const RegisterListHost& host)
     auto* menu = new wxMenu;
     menu->Append(host.mapCommand, "&Mappa delle province");
     menu->Append(CModelliView::ID_FILE_PRINT, "&Stampa");
+    menu->Append(CModelliView::ID_FILE_PRINT_DIRECT, "Stampa &diretta");
     menu->Append(CModelliView::ID_FILE_PRINT_PREVIEW, "&Anteprima di stampa");
     menu->Append(wxID_HELP, "&Aiuto");
     auto* bar = new wxMenuBar;
@@ -227,6 +228,7 @@ int RunRegisterList(HostContext& context, const RegisterListHost& host)
     list.SetFocus();
 
     PrintShownRows(*view, context, frame.GetTitle());
+    RunPrintScript(context, *view, host.viewKind);
 
     StayUntilClosed(context);
     s_shown.erase(host.viewKind);

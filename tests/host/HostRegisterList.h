@@ -25,5 +25,7 @@ struct RegisterListHost {
 };
 
 int RunRegisterList(HostContext& context, const RegisterListHost& host);
+// The print commands of --set stampa sent to the list shown (HostStampa.cpp).
+void RunPrintScript(HostContext& context, CRegisterListView& view, int entity);
 
 } // namespace shvwhost

@@ -6,6 +6,8 @@
 
 #include "Gui.h"
 #include "MessageBoxHook.h"
+#include "PdfText.h"
+#include "PrintTemplates.h"
 #include "TestEnv.h"
 #include "TestFrame.h"
 
@@ -545,6 +547,75 @@ TEST_P(ArticoliViewTest, PrintingCountsThePagesOfTheSelectedArticles)
         EXPECT_TRUE(view->m_arrPrintIds.empty());
         // Back to the empty document the host had.
         EXPECT_EQ(doc->m_nTemplateKind, 0);
+    }
+}
+
+TEST_P(ArticoliViewTest, TheSelectedArticlesPrintOnTheirPagesWithTheirEanBars)
+{
+    // The boiler's EAN-13 code and the valve's EAN-8; the order's code has a letter in it.
+    const auto code = [this](long id, const wchar_t* nat, const wchar_t* indicod, const wchar_t* art) {
+        const std::wstring sql = L"UPDATE Articoli SET CodNat = " + Quoted(nat) + L", CodIndicod = " + Quoted(indicod) +
+                                 L", CodArt = " + Quoted(art) + L" WHERE IDArticolo = " + std::to_wstring(id);
+        EXPECT_EQ(m_session.Execute(sql.c_str()), S_OK);
+    };
+    code(caldaia, L"80", L"12345", L"67890");
+    code(valvola, L"80", L"12", L"345");
+    code(order, L"80", L"12345", L"6789A");
+    Insert(L"Ditte", L"IDDitta", L"RagSoc, PerSoc", L"'TermoDitta', 0");
+    frame->RecordMessages(WM_UPDATENUMBER);
+    Show();
+    testenv::TempDir dir("articoli_stampa");
+    const wxString pdf = (dir.path() / "articoli.pdf").string();
+    const auto print = [&](WORD form, const std::vector<testenv::TemplateField>& fields) {
+        const wxString path = (dir.path() / (form == TEMPLATE_FORM_CARD ? "scheda.tram" : "lista.tram")).string();
+        EXPECT_TRUE(testenv::SaveListedTemplate(path, 3, form, fields));
+        view->ReselectIds({caldaia, valvola, order});
+        frame->ClearMessages();
+        EXPECT_TRUE(view->PreparePrintDoc());
+        EXPECT_TRUE(view->DoPrint(PrintTarget::Pdf, pdf));
+        EXPECT_TRUE(view->m_arrPrintIds.empty());
+        return testenv::ReadPdfWords(pdf);
+    };
+
+    // A card an article, in list order: the code, its EAN code with the check digit, the bars.
+    const auto cards = print(TEMPLATE_FORM_CARD, {{{-300, 500, 300, 470}, 300},
+                                                  {{-300, 450, 300, 420}, 301},
+                                                  {{-300, 400, 300, 370}, 47},
+                                                  {{-300, 350, 300, 320}, 1},
+                                                  {{-350, 200, 50, 50}, 302}});
+    ASSERT_EQ(cards.size(), 3u);
+    EXPECT_EQ(Count(WM_UPDATENUMBER, VIEW_KIND_ARTICOLI), 2); // the pages, then 0 at the end
+    struct Page {
+        const char* code;
+        const char* ean; // field 301, and what the bars read: none for a code with a letter
+    };
+    const Page expected[] = {{"A001", "8012345678907"}, {"A002", "80123453"}, {"A003", ""}};
+    const wxString prefix = (dir.path() / "pagina").string();
+    ASSERT_EQ(wxExecute(wxString::Format("pdftoppm -r 600 -png \"%s\" \"%s\"", pdf, prefix), wxEXEC_SYNC), 0);
+    for (size_t p = 0; p < cards.size(); ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(testenv::TemplateLineAt(cards[p], 500), expected[p].code);
+        EXPECT_EQ(testenv::TemplateLineAt(cards[p], 450), expected[p].ean);
+        EXPECT_EQ(testenv::TemplateLineAt(cards[p], 400), wxString::Format("Pagina %zu di 3", p + 1));
+        EXPECT_EQ(testenv::TemplateLineAt(cards[p], 350), "TermoDitta");
+        wxArrayString decoded, errors;
+        wxExecute(wxString::Format("zbarimg -q --raw \"%s-%zu.png\"", prefix, p + 1), decoded, errors, wxEXEC_SYNC);
+        EXPECT_EQ(wxJoin(decoded, ' '), expected[p].ean);
+    }
+
+    // A list of two rows a page (a row 300 high in the body band): the last page draws its one
+    // row; the page's rows and the articles printed on every page.
+    const auto list = print(TEMPLATE_FORM_LIST, {{{-300, 500, 300, 470}, 47}, {{-300, 51, -100, 21}, 43},
+                                                 {{-100, 51, 300, 21}, 303}, {{-300, -400, 0, -430}, 44},
+                                                 {{0, -400, 300, -430}, 45}});
+    ASSERT_EQ(list.size(), 2u);
+    const std::vector<std::vector<wxString>> rows = {{"1 Caldaia murale", "2 Valvola d'aria"}, {"1 ORDER valvole", ""}};
+    for (size_t p = 0; p < list.size(); ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(testenv::TemplateLineAt(list[p], 500), wxString::Format("Pagina %zu di 2", p + 1));
+        EXPECT_EQ(testenv::TemplateLineAt(list[p], 51), rows[p][0]);
+        EXPECT_EQ(testenv::TemplateLineAt(list[p], -249), rows[p][1]);
+        EXPECT_EQ(testenv::TemplateLineAt(list[p], -400), p == 0 ? "2 3" : "1 3");
     }
 }
 

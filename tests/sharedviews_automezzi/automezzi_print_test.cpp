@@ -6,6 +6,7 @@
 
 #include "DrawObj.h"
 #include "PdfText.h"
+#include "PrintTemplates.h"
 #include "TestEnv.h"
 
 #include "data/AutomezziSet.h"
@@ -107,12 +108,6 @@ TEST_P(AutomezziPrintTest, TheVehiclesFields)
     EXPECT_EQ(CAutomezziView::FieldPhoto(*b), nullptr);
 }
 
-// A template document whose page size a test sets.
-class CPageDoc : public CModelliDoc {
-public:
-    void SetPage(SIZE size) { m_size = size; }
-};
-
 // A template of the vehicles saved in the test's folder and made the entity's only one.
 class AutomezziPdfTest : public AutomezziPrintTest {
 protected:
@@ -139,28 +134,17 @@ protected:
     void SaveTemplate(WORD form, const std::vector<Field>& fields)
     {
         path = (dir / (form == TEMPLATE_FORM_CARD ? "scheda.tram" : "elenco.tram")).string();
-        CPageDoc design;
-        design.SetPage({827, 1169}); // A4
-        design.m_rectMargins = RECT{0, 0, 0, 0};
-        design.m_nTemplateKind = MAKELONG(VIEW_KIND_AUTOMEZZI, form);
-        for (const Field& f : fields) {
-            auto* obj = new CDrawRect(f.position);
-            obj->m_nShape = SHAPE_FIELD;
-            obj->m_nIDStampa = f.id;
-            obj->m_bNew = false;
-            obj->m_logfont.lfHeight = -20;
-            design.Add(obj);
-        }
-        ASSERT_TRUE(design.OnSaveDocument(path));
-        design.Modify(false);
-        GetAppProfile().WriteProfileInt("Modelli", "t5", 1);
-        GetAppProfile().WriteProfileString("Modelli", "t5n1", path);
+        std::vector<testenv::TemplateField> placed;
+        for (const Field& f : fields)
+            placed.push_back({f.position, f.id});
+        ASSERT_TRUE(testenv::SaveListedTemplate(path, VIEW_KIND_AUTOMEZZI, form, placed)); // A4
     }
     std::vector<testenv::PdfPage> Print(const std::vector<long>& ids)
     {
         frame->RecordMessages(WM_UPDATENUMBER);
         view->ReselectIds(ids);
         const wxString pdf = (dir / "automezzi.pdf").string();
+        EXPECT_TRUE(view->PreparePrintDoc()); // the template, the entity's only one
         EXPECT_TRUE(view->DoPrint(PrintTarget::Pdf, pdf));
         // The end step ran: the template document is empty again.
         EXPECT_TRUE(view->GetDocument()->GetObjects().empty());

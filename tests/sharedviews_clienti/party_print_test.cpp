@@ -6,6 +6,7 @@
 #include "Gui.h"
 #include "MessageBoxHook.h"
 #include "PdfText.h"
+#include "PrintTemplates.h"
 #include "TestEnv.h"
 #include "TestFrame.h"
 
@@ -34,11 +35,7 @@
 
 namespace {
 
-// A template document whose page size a test sets.
-class CPageDoc : public CModelliDoc {
-public:
-    void SetPage(SIZE size) { m_size = size; }
-};
+using CPageDoc = testenv::CTestTemplateDoc;
 
 void AddField(CModelliDoc& doc, RECT position, LONG field)
 {
@@ -50,21 +47,7 @@ void AddField(CModelliDoc& doc, RECT position, LONG field)
     doc.Add(obj);
 }
 
-// The words printed on a page at a template height (hundredths of an inch above the centre of
-// an 11.69-inch page), left to right, joined by blanks.
-wxString LineAt(const testenv::PdfPage& page, int top)
-{
-    const double y = (584.5 - top) * 0.72;
-    std::vector<const testenv::PdfWord*> line;
-    for (const auto& w : page.words)
-        if (w.yMin > y - 2.0 && w.yMin < y + 10.0)
-            line.push_back(&w);
-    std::sort(line.begin(), line.end(), [](auto* a, auto* b) { return a->xMin < b->xMin; });
-    wxString out;
-    for (const auto* w : line)
-        out += (out.empty() ? "" : " ") + w->text;
-    return out;
-}
+using testenv::TemplateLineAt;
 
 class PartyPrintTest : public shvwtest::SharedDbTest {
 protected:
@@ -202,11 +185,11 @@ TEST_P(PartyPrintTest, ACardTemplatePrintsEachSelectedCustomerOnItsPage)
         const testenv::PdfWord* word = pages[p].Find(name);
         ASSERT_NE(word, nullptr);
         EXPECT_NEAR(word->xMin, (413.5 - 300) * 0.72, 4.0);
-        EXPECT_EQ(LineAt(pages[p], 500), "TermoDitta");
-        EXPECT_EQ(LineAt(pages[p], 400), name);
-        EXPECT_EQ(LineAt(pages[p], 300), wxString::Format("K%02d", rows[p]));
-        EXPECT_EQ(LineAt(pages[p], 200), wxString::Format("Pagina %zu di 3", p + 1));
-        EXPECT_EQ(LineAt(pages[p], 100), wxString::Format("%zu 3", p + 1));
+        EXPECT_EQ(TemplateLineAt(pages[p], 500), "TermoDitta");
+        EXPECT_EQ(TemplateLineAt(pages[p], 400), name);
+        EXPECT_EQ(TemplateLineAt(pages[p], 300), wxString::Format("K%02d", rows[p]));
+        EXPECT_EQ(TemplateLineAt(pages[p], 200), wxString::Format("Pagina %zu di 3", p + 1));
+        EXPECT_EQ(TemplateLineAt(pages[p], 100), wxString::Format("%zu 3", p + 1));
     }
     EXPECT_EQ(Numbers(), (std::vector<LPARAM>{3, 0}));
     EXPECT_EQ(doc->GetTitle(), "Nessun Modello Aperto");
@@ -245,15 +228,15 @@ TEST_P(PartyPrintTest, AListTemplatePrintsTheSuppliersRowAfterRow)
             SCOPED_TRACE(p);
             const int onPage = std::min(perPage, c.selected - p * perPage);
             for (int row = 1; row <= perPage; ++row) {
-                const wxString line = LineAt(pages[p], 251 - (row - 1) * 100);
+                const wxString line = TemplateLineAt(pages[p], 251 - (row - 1) * 100);
                 if (row <= onPage)
                     EXPECT_EQ(line, wxString::Format("%d Nome%02d", row, p * perPage + row)) << row;
                 else
                     EXPECT_EQ(line, "") << row; // row copies past the last record stay undrawn
             }
-            EXPECT_EQ(LineAt(pages[p], 500), wxString::Format("%d %d", onPage, c.selected));
-            EXPECT_EQ(LineAt(pages[p], 450), wxString::Format("Pagina %d di %d", p + 1, c.pages));
-            EXPECT_EQ(LineAt(pages[p], -400), wxString::Format("%d", onPage));
+            EXPECT_EQ(TemplateLineAt(pages[p], 500), wxString::Format("%d %d", onPage, c.selected));
+            EXPECT_EQ(TemplateLineAt(pages[p], 450), wxString::Format("Pagina %d di %d", p + 1, c.pages));
+            EXPECT_EQ(TemplateLineAt(pages[p], -400), wxString::Format("%d", onPage));
         }
         EXPECT_EQ(Numbers(), (std::vector<LPARAM>{c.pages, 0}));
         EXPECT_EQ(doc->GetTitle(), "Nessun Modello Aperto");

@@ -1,8 +1,11 @@
-// The texts the customers' and suppliers' templates print: every field of the two tables over
-// a record with every column set and over one with every column null, the lookups run on each
-// engine; the page fields of card and list templates.
+// The texts the customers', suppliers', articles' and employees' templates print: every field
+// of the tables over a record with every column set and over one with every column null, the
+// lookups run on each engine; the page fields of card and list templates.
 #include "SharedSchema.h"
 
+#include "data/Giacenza.h"
+#include "registers/ArticlePrintFields.h"
+#include "registers/EmployeePrintFields.h"
 #include "registers/PartyPrintFields.h"
 
 #include "utl/Format.h"
@@ -14,6 +17,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -53,6 +57,28 @@ wxMemoryBuffer DarkTopPhoto()
     wxMemoryBuffer bytes;
     bytes.AppendData(out.GetOutputStreamBuffer()->GetBufferStart(), out.GetSize());
     return bytes;
+}
+
+// The record's photo: DarkTopPhoto's bytes.
+template <class TSet>
+void PutDarkTopPhoto(TSet& s)
+{
+    const wxMemoryBuffer photo = DarkTopPhoto();
+    std::memcpy(s.m_Foto, photo.GetData(), photo.GetDataLen());
+    s.m_FotoLength = photo.GetDataLen();
+    s.m_FotoStatus = DBSTATUS_S_OK;
+}
+
+// A field table over one record: each field known, with its text; only the photo field a photo.
+void ExpectTable(const std::map<LONG, wxString>& expected, LONG photoField,
+                 const std::function<PrintFieldValue(LONG field)>& value)
+{
+    for (const auto& [field, text] : expected) {
+        const PrintFieldValue v = value(field);
+        EXPECT_TRUE(v.known) << field;
+        EXPECT_EQ(v.text, text) << "field " << field;
+        EXPECT_EQ(v.photo, field == photoField) << field;
+    }
 }
 
 class PartyPrintFieldsTest : public shvwtest::SharedDbTest {
@@ -113,10 +139,7 @@ protected:
         Put(s.m_Sconto2, s.m_Sconto2Status, 0.05f);
         Put(s.m_Sconto3, s.m_Sconto3Status, 0.025f);
         Put(s.m_IDIva, s.m_IDIvaStatus, LONG(iva));
-        const wxMemoryBuffer photo = DarkTopPhoto();
-        std::memcpy(s.m_Foto, photo.GetData(), photo.GetDataLen());
-        s.m_FotoLength = photo.GetDataLen();
-        s.m_FotoStatus = DBSTATUS_S_OK;
+        PutDarkTopPhoto(s);
     }
 
     // What the common columns print, by the customers' field number (the suppliers' differ
@@ -200,12 +223,7 @@ TEST_P(PartyPrintFieldsTest, CustomerFieldsOfAFullAndOfANullRecord)
         {174, "49,75"},
     };
     ASSERT_EQ(expected.size(), 75u);
-    for (const auto& [field, text] : expected) {
-        const PrintFieldValue v = registers::ClienteFieldValue(m_session, kDitta, *set, field);
-        EXPECT_TRUE(v.known) << field;
-        EXPECT_EQ(v.text, text) << "field " << field;
-        EXPECT_EQ(v.photo, field == 159) << field;
-    }
+    ExpectTable(expected, 159, [&](LONG field) { return registers::ClienteFieldValue(m_session, kDitta, *set, field); });
     ExpectDarkTop(registers::ClienteFieldValue(m_session, kDitta, *set, 159));
     // The agent, account, payment and VAT code belong to the company printed.
     for (LONG field : {143, 157, 160, 165})
@@ -247,11 +265,7 @@ TEST_P(PartyPrintFieldsTest, SupplierFieldsOfAFullAndOfANullRecord)
         {258, c["XSocieta"]},
     };
     ASSERT_EQ(expected.size(), 59u);
-    for (const auto& [field, text] : expected) {
-        const PrintFieldValue v = registers::FornitoreFieldValue(m_session, kDitta, *set, field);
-        EXPECT_TRUE(v.known) << field;
-        EXPECT_EQ(v.text, text) << "field " << field;
-    }
+    ExpectTable(expected, 245, [&](LONG field) { return registers::FornitoreFieldValue(m_session, kDitta, *set, field); });
     ExpectDarkTop(registers::FornitoreFieldValue(m_session, kDitta, *set, 245));
     for (LONG field : {1, 47, 174, 199, 259})
         EXPECT_FALSE(registers::FornitoreFieldValue(m_session, kDitta, *set, field).known) << field;
@@ -287,6 +301,198 @@ TEST_P(PartyPrintFieldsTest, TheFlagsOfACompanyAndOfAWoman)
     const PrintFieldValue photo = registers::ClienteFieldValue(m_session, kDitta, *cli, 159);
     ASSERT_NE(photo.image, nullptr);
     EXPECT_FALSE(photo.image->IsOk());
+}
+
+TEST_P(PartyPrintFieldsTest, ArticleFieldsOfAFullAndOfANullRecord)
+{
+    const long supplier = Insert(L"Fornitori", L"IDFornitore", L"IDDitta, RagSoc, Nome", L"5, 'Idro Srl', 'Sud'");
+    const long kg = Insert(L"UnMis", L"IDUM", L"IDDitta, Sigla, Descrizione", L"5, 'KG', 'Chili'");
+    const long lt = Insert(L"UnMis", L"IDUM", L"IDDitta, Sigla, Descrizione", L"5, 'LT', 'Litri'");
+    const long id = Insert(L"Articoli", L"IDArticolo", L"IDDitta, Descrizione", L"5, 'Valvola'");
+    const std::wstring k = std::to_wstring(id);
+    // Two variants, in the order of their descriptions; the second without its own code and price.
+    const long v1 = Insert(L"VarArt", L"IDVarArt", L"IDArticolo, Codice, Descrizione, CodArt, Prezzo",
+                           k + L", 'V1', 'Blu', '11111', 7.5");
+    const long v2 = Insert(L"VarArt", L"IDVarArt", L"IDArticolo, Codice, Descrizione", k + L", 'V2', 'Rosso'");
+
+    auto a = std::make_unique<ANAGRAFICHE::CArticoliSet>();
+    Put(a->m_IDArticolo, a->m_IDArticoloStatus, LONG(id));
+    Put(a->m_Codice, a->m_CodiceStatus, L"A-1");
+    Put(a->m_CodNat, a->m_CodNatStatus, L"80");
+    Put(a->m_CodIndicod, a->m_CodIndicodStatus, L"12345");
+    Put(a->m_CodArt, a->m_CodArtStatus, L"67890");
+    Put(a->m_Descrizione, a->m_DescrizioneStatus, L"Valvola");
+    Put(a->m_PesoSpec, a->m_PesoSpecStatus, 2.5f);
+    Put(a->m_Stato, a->m_StatoStatus, short(1));
+    Put(a->m_Tipo, a->m_TipoStatus, short(3));
+    Put(a->m_Gestione, a->m_GestioneStatus, short(2));
+    Put(a->m_Prezzo, a->m_PrezzoStatus, CURRENCY(COleCurrency(12, 5000)));
+    Put(a->m_Notes, a->m_NotesStatus, L"Da banco");
+    Put(a->m_QtMin, a->m_QtMinStatus, 4.0f);
+    Put(a->m_IDFornitore, a->m_IDFornitoreStatus, LONG(supplier));
+    Put(a->m_CodForn, a->m_CodFornStatus, L"F-9");
+    Put(a->m_PrezzoCam, a->m_PrezzoCamStatus, CURRENCY(COleCurrency(9, 9000)));
+    Put(a->m_CamDal, a->m_CamDalStatus, DATE(COleDateTime(2024, 5, 1, 0, 0, 0)));
+    Put(a->m_CamAl, a->m_CamAlStatus, DATE(COleDateTime(2024, 5, 31, 0, 0, 0)));
+    Put(a->m_TrexDue, a->m_TrexDueStatus, short(1));
+    Put(a->m_IDIva, a->m_IDIvaStatus, LONG(iva));
+    Put(a->m_IDUMBase, a->m_IDUMBaseStatus, LONG(kg));
+    Put(a->m_IDUMSecondo, a->m_IDUMSecondoStatus, LONG(lt));
+    PutDarkTopPhoto(*a);
+
+    auto s = std::make_unique<ANAGRAFICHE::CArticoliList>();
+    Put(s->m_UM1, s->m_UM1Status, L"KG");
+    Put(s->m_UM2, s->m_UM2Status, L"LT");
+    Put(s->m_Stato, s->m_StatoStatus, L"Liquido");
+    Put(s->m_Tipo, s->m_TipoStatus, L"Carburanti");
+    Put(s->m_FamArt, s->m_FamArtStatus, L"Idraulica Valvole");
+    Put(s->m_Carico1, s->m_Carico1Status, 10.0f);
+    Put(s->m_Scarico1, s->m_Scarico1Status, 3.0f);
+    Put(s->m_Giacenza1, s->m_Giacenza1Status, 7.0f);
+    Put(s->m_Giacenza2, s->m_Giacenza2Status, 17.5f);
+    Put(s->m_Carico2, s->m_Carico2Status, 25.0f);
+    Put(s->m_Scarico2, s->m_Scarico2Status, 7.5f);
+    Put(s->m_ValCarico, s->m_ValCaricoStatus, CURRENCY(COleCurrency(100, 0)));
+    Put(s->m_ValScarico, s->m_ValScaricoStatus, CURRENCY(COleCurrency(30, 0)));
+    Put(s->m_ValGiacenza, s->m_ValGiacenzaStatus, CURRENCY(COleCurrency(70, 0)));
+
+    // The stock of each variant is the stock look-up's at the moment of printing.
+    SYSTEMTIME now{};
+    COleDateTime::GetCurrentTime().GetAsSystemTime(now);
+    const double stock1 = GetGiacenza(&m_session, id, v1, now), stock2 = GetGiacenza(&m_session, id, v2, now);
+    const wxString lines = "V1 - Blu - %s\nV2 - Rosso - %s";
+    const std::map<LONG, wxString> expected = {
+        {300, "A-1"}, {301, "8012345678907"}, {302, "801234567890"}, {303, "Valvola"}, {304, "KG"}, {305, "LT"},
+        {306, "2,5"}, {307, "Liquido"}, {308, ""}, {309, "X"}, {310, ""}, {311, "Carburanti"}, {312, ""},
+        {313, ""}, {314, ""}, {315, "X"}, {316, ""}, {317, "F.I.F.O."}, {318, ""}, {319, "X"}, {320, "12,50"},
+        {321, ""}, {322, "Da banco"}, {323, "4"}, {324, "10"}, {325, "Idro Srl Sud"}, {326, "F-9"},
+        {327, "Idraulica Valvole"}, {328, "9,90"}, {329, "01/05/2024"}, {330, "01/05/2024"}, {331, "X"},
+        {332, "22"}, {333, "Aliquota 22"}, {334, FormatNumber(22, 1)}, {335, "10"}, {336, "3"}, {337, "7"},
+        {338, "17,5"}, {339, wxString::Format(lines, "8012345111114", "")},
+        {340, wxString::Format(lines, "7,50", "")},
+        {341, wxString::Format(lines, "KG " + FormatNumber(stock1), "KG " + FormatNumber(stock2))},
+        {342, wxString::Format(lines, "LT " + FormatNumber(stock1 * 2.5), "LT " + FormatNumber(stock2 * 2.5))},
+        {343, "31/05/2024"}, {344, "31/05/2024"}, {345, "25"}, {346, "7,5"}, {347, "100,00"}, {348, "30,00"},
+        {349, "70,00"},
+    };
+    ASSERT_EQ(expected.size(), 50u);
+    ExpectTable(expected, 321, [&](LONG field) { return registers::ArticoloFieldValue(m_session, kDitta, *a, *s, field); });
+    ExpectDarkTop(registers::ArticoloFieldValue(m_session, kDitta, *a, *s, 321));
+    for (LONG field : {1, 47, 299, 350, 400})
+        EXPECT_FALSE(registers::ArticoloFieldValue(m_session, kDitta, *a, *s, field).known) << field;
+    // The supplier and the VAT code belong to the company printed.
+    for (LONG field : {325, 332})
+        EXPECT_EQ(registers::ArticoloFieldValue(m_session, kDitta + 1, *a, *s, field).text, "") << field;
+
+    // The codes of another length or with a letter make no EAN code: neither its text nor its bars.
+    struct Code {
+        const wchar_t *nat, *indicod, *art;
+        const char *digits, *withCheck;
+    };
+    for (const Code& c : {Code{L"80", L"12", L"345", "8012345", "80123453"}, Code{L"80", L"1234", L"5678", "", ""},
+                          Code{L"80", L"12345", L"6789A", "", ""}, Code{L"8", L"12345", L"67890", "", ""}}) {
+        Put(a->m_CodNat, a->m_CodNatStatus, c.nat);
+        Put(a->m_CodIndicod, a->m_CodIndicodStatus, c.indicod);
+        Put(a->m_CodArt, a->m_CodArtStatus, c.art);
+        EXPECT_EQ(registers::ArticoloFieldValue(m_session, kDitta, *a, *s, 301).text, c.withCheck) << c.digits;
+        EXPECT_EQ(registers::ArticoloFieldValue(m_session, kDitta, *a, *s, 302).text, c.digits) << c.digits;
+    }
+
+    // Every column null: empty texts, the summary's figures 0, no photo, a variant list of the
+    // article by its key alone.
+    auto empty = ReadEmpty<ANAGRAFICHE::CArticoliSet>(L"Articoli", L"IDArticolo", &ANAGRAFICHE::CArticoliSet::m_IDArticoloParam);
+    Insert(L"Giacenze", L"IDArticolo", L"IDArticolo, IDDitta", std::to_wstring(empty->m_IDArticolo) + L", 5");
+    ANAGRAFICHE::CArticoliList none;
+    none.m_IDArticoloParam = empty->m_IDArticolo;
+    ASSERT_EQ(none.OpenRowset(m_session, L"SELECT * FROM Giacenze WHERE IDArticolo = ?"), S_OK);
+    ASSERT_EQ(none.MoveFirst(), S_OK);
+    const std::map<LONG, wxString> zeros = {{335, "0"}, {336, "0"}, {337, "0"}, {338, "0"}, {345, "0"},
+                                            {346, "0"}, {347, "0,00"}, {348, "0,00"}, {349, "0,00"}};
+    for (LONG field = 300; field <= 349; ++field) {
+        const PrintFieldValue v = registers::ArticoloFieldValue(m_session, kDitta, *empty, none, field);
+        const auto zero = zeros.find(field);
+        EXPECT_EQ(v.text, zero == zeros.end() ? wxString() : zero->second) << "field " << field;
+        EXPECT_EQ(v.image, nullptr) << field;
+    }
+}
+
+TEST_P(PartyPrintFieldsTest, EmployeeFieldsOfAFullAndOfANullRecord)
+{
+    auto set = std::make_unique<ANAGRAFICHE::CDipendentiSet>();
+    Put(set->m_Codice, set->m_CodiceStatus, L"D7");
+    Put(set->m_Matricola, set->m_MatricolaStatus, L"M-7");
+    Put(set->m_Cognome, set->m_CognomeStatus, L"Verdi");
+    Put(set->m_Nome, set->m_NomeStatus, L"Anna");
+    Put(set->m_Contratto, set->m_ContrattoStatus, L"Metalmeccanici");
+    Put(set->m_Qualifica, set->m_QualificaStatus, L"Tecnico");
+    Put(set->m_Livello, set->m_LivelloStatus, L"5");
+    Put(set->m_IDComNasc, set->m_IDComNascStatus, LONG(birth));
+    Put(set->m_IDComune, set->m_IDComuneStatus, LONG(home));
+    Put(set->m_Indirizzo, set->m_IndirizzoStatus, L"Via Roma 1");
+    Put(set->m_DataNasc, set->m_DataNascStatus, DATE(COleDateTime(1980, 2, 29, 0, 0, 0)));
+    Put(set->m_Sesso, set->m_SessoStatus, short(0));
+    Put(set->m_CodFisc, set->m_CodFiscStatus, L"VRDNNA80B69G942X");
+    Put(set->m_Telefono, set->m_TelefonoStatus, L"0971 5");
+    Put(set->m_Cellulare, set->m_CellulareStatus, L"333 5");
+    Put(set->m_DataAss, set->m_DataAssStatus, DATE(COleDateTime(2010, 9, 1, 0, 0, 0)));
+    Put(set->m_Stipendio, set->m_StipendioStatus, CURRENCY(COleCurrency(1850, 0)));
+    Put(set->m_OreLav, set->m_OreLavStatus, 0.25);
+    Put(set->m_DataLic, set->m_DataLicStatus, DATE(COleDateTime(2023, 12, 31, 0, 0, 0)));
+    Put(set->m_INPS, set->m_INPSStatus, L"INPS-1");
+    Put(set->m_INAIL, set->m_INAILStatus, L"INAIL-1");
+    Put(set->m_Tipo, set->m_TipoStatus, short(1));
+    Put(set->m_Notes, set->m_NotesStatus, L"Reperibile");
+    Put(set->m_Provvigione, set->m_ProvvigioneStatus, 0.035f);
+    Put(set->m_EMail, set->m_EMailStatus, L"anna@verdi.it");
+    Put(set->m_IDConto, set->m_IDContoStatus, LONG(conto));
+    PutDarkTopPhoto(*set);
+
+    const std::map<LONG, wxString> expected = {
+        {400, "D7"}, {401, "M-7"}, {402, "Verdi"}, {403, "Anna"}, {404, "Metalmeccanici"}, {405, "Tecnico"},
+        {406, "5"}, {407, "Matera"}, {408, "75100"}, {409, "MT"}, {410, "Basilicata"}, {411, "Potenza"},
+        {412, "85100"}, {413, "PZ"}, {414, "Basilicata"}, {415, "Via Roma 1"}, {416, "29/02/1980"},
+        {417, "29/02/1980"}, {418, "Donna"}, {419, ""}, {420, "X"}, {421, "VRDNNA80B69G942X"}, {422, "0971 5"},
+        {423, "333 5"}, {424, "01/09/2010"}, {425, "01/09/2010"}, {426, "1.850,00"}, {427, "0,25"},
+        {428, "31/12/2023"}, {429, "31/12/2023"}, {430, "INPS-1"}, {431, "INAIL-1"}, {432, "Operaio"},
+        {433, "X"}, {434, ""}, {435, ""}, {436, "Reperibile"}, {437, "3,50%"}, {438, "anna@verdi.it"},
+        {439, ""}, {440, "C01"}, {441, "Clienti Italia"},
+    };
+    ASSERT_EQ(expected.size(), 42u);
+    ExpectTable(expected, 439, [&](LONG field) { return registers::DipendenteFieldValue(m_session, kDitta, *set, field); });
+    ExpectDarkTop(registers::DipendenteFieldValue(m_session, kDitta, *set, 439));
+    EXPECT_EQ(registers::DipendenteFieldValue(m_session, kDitta + 1, *set, 440).text, ""); // the company's account
+    for (LONG field : {1, 43, 399, 442, 500})
+        EXPECT_FALSE(registers::DipendenteFieldValue(m_session, kDitta, *set, field).known) << field;
+    // The other kinds and sex; a kind outside the three has neither name nor mark.
+    struct Kind {
+        short tipo;
+        const char* name;
+        const char *x433, *x434, *x435;
+    };
+    for (const Kind& k : {Kind{0, "Impiegato", "", "", "X"}, Kind{2, "Agente", "", "X", ""}, Kind{7, "", "", "", ""}}) {
+        set->m_Tipo = k.tipo;
+        const auto text = [&](LONG field) { return registers::DipendenteFieldValue(m_session, kDitta, *set, field).text; };
+        EXPECT_EQ(text(432), k.name) << k.tipo;
+        EXPECT_EQ(text(433) + "|" + text(434) + "|" + text(435), wxString(k.x433) + "|" + k.x434 + "|" + k.x435)
+            << k.tipo;
+    }
+    set->m_Sesso = 1;
+    EXPECT_EQ(registers::DipendenteFieldValue(m_session, kDitta, *set, 418).text, "Uomo");
+    EXPECT_EQ(registers::DipendenteFieldValue(m_session, kDitta, *set, 419).text, "X");
+
+    // Every column null (a null sex among them): every text empty, no photo. The record as
+    // the view reads it for printing.
+    auto empty = ReadEmpty<ANAGRAFICHE::CDipendentiSet>(L"Dipendenti", L"IDDipendente",
+                                                        &ANAGRAFICHE::CDipendentiSet::m_IDDipendenteParam);
+    for (LONG field = 400; field <= 441; ++field) {
+        const PrintFieldValue v = registers::DipendenteFieldValue(m_session, kDitta, *empty, field);
+        EXPECT_EQ(v.text, "") << "field " << field;
+        EXPECT_EQ(v.image, nullptr) << field;
+    }
+    const auto record = registers::EmployeePrintRecord(m_session, kDitta, empty->m_IDDipendente);
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record(400).known);
+    EXPECT_FALSE(registers::EmployeePrintRecord(m_session, kDitta + 1, empty->m_IDDipendente));
 }
 
 SHVW_ENGINES(PartyPrintFieldsTest);

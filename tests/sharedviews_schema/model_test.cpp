@@ -130,6 +130,7 @@ TEST_P(ModelFile, TheDesignersFieldQueryOffersTheFieldsOfEveryTemplateKind)
     const std::vector<int> listOnly = {43, 44, 45};
     const std::vector<int> customers = IdRange(100, 174), suppliers = IdRange(200, 258);
     const std::vector<int> vehicles = IdRange(500, 522);
+    const std::vector<int> articles = IdRange(300, 349), employees = IdRange(400, 441);
     struct Case {
         int entity, form;
         std::vector<const std::vector<int>*> parts;
@@ -140,6 +141,8 @@ TEST_P(ModelFile, TheDesignersFieldQueryOffersTheFieldsOfEveryTemplateKind)
         {2, 2, {&common, &listOnly, &suppliers}}, // a suppliers' list
         {2, 1, {&common, &suppliers}},
         {5, 2, {&common, &listOnly, &vehicles}}, // a vehicles' list
+        {3, 1, {&common, &articles}},            // an articles' card
+        {4, 2, {&common, &listOnly, &employees}}, // an employees' list
         {27, 1, {&common}},
         {0, 3, {&common}},
     };
@@ -165,7 +168,7 @@ TEST_P(ModelFile, TheDesignersFieldQueryOffersTheFieldsOfEveryTemplateKind)
         return std::pair{lower(a[0]), lower(a[1])} < std::pair{lower(b[0]), lower(b[1])};
     }));
     EXPECT_EQ(Query("SELECT Nome FROM Stampe WHERE IDStampa = 1"), (Rows{{"Ragione Sociale"}}));
-    EXPECT_EQ(Count("Stampe"), 41 + 6 + 75 + 59 + 23);
+    EXPECT_EQ(Count("Stampe"), 41 + 6 + 75 + 59 + 23 + 50 + 42);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ModelFile, ::testing::Values("ModZor.mdb", "Caspilo.mdb"),

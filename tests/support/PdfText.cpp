@@ -24,6 +24,15 @@ double Number(const wxRegEx& re, const wxString& text, int n)
     return v;
 }
 
+// A word as printed: the file writes &, <, >, " and ' as entities.
+wxString Unescaped(wxString text)
+{
+    for (const auto& [entity, ch] : {std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"}, std::pair{"&quot;", "\""},
+                                     std::pair{"&apos;", "'"}, std::pair{"&amp;", "&"}})
+        text.Replace(entity, ch);
+    return text;
+}
+
 } // namespace
 
 std::vector<PdfPage> ReadPdfWords(const wxString& pdf)
@@ -63,7 +72,7 @@ std::vector<PdfPage> ReadPdfWords(const wxString& pdf)
             w.yMin = Number(word, chunk, 2);
             w.xMax = Number(word, chunk, 3);
             w.yMax = Number(word, chunk, 4);
-            w.text = word.GetMatch(chunk, 5);
+            w.text = Unescaped(word.GetMatch(chunk, 5));
             pages[i].words.push_back(w);
             word.GetMatch(&start, &len, 0);
             chunk = chunk.Mid(start + len);
