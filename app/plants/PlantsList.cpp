@@ -18,6 +18,7 @@ const char* const kSortColumns[kColumns] = {
     "Costruttore", "Modello", "CodiceImpianto", "CellulareTit", "CellulareOcc", "CellulareTR", "NomeAmm",
     "CognomeAmm", "RagSocAmm", "CellulareAmm", "IndirizzoTit", "IndirizzoOcc", "DataInstallazione", "DataRealizzo"};
 
+constexpr int kOwnerName = 0;
 constexpr int kOwnerAddress = 34;
 constexpr int kOccupantAddress = 35;
 
@@ -135,11 +136,32 @@ Filter MakeFilter(int index, const wxString& text)
     return listquery::PrefixFilter(kSortColumns[index], text);
 }
 
-Query BuildQuery(const CObArray& layout, bool secondaryKeys, const SortSlots& slots)
+const char* ServerSortKey(int index, bool ascending)
 {
-    static const listquery::Columns columns{kColumns, "IDImpianto", " WHERE IDImpianto > ? AND TipoImp = 0",
-                                            SortColumn, MakeFilter};
-    return listquery::BuildQuery(columns, layout, secondaryKeys, slots);
+    // The server's text columns ignore case by lowering both sides of every comparison, which
+    // is most of the time of sorting a large register; lowering each text once, in the same
+    // collation, gives the same order. The owner's name going up keeps its column: the server's
+    // index on it gives that order without sorting.
+    static const std::array<std::string, kColumns> lowered = [] {
+        std::array<std::string, kColumns> keys;
+        for (int i = 0; i < kColumns; ++i)
+            if (!IsDateColumn(i))
+                keys[static_cast<size_t>(i)] = std::string("lower(CAST(") + kSortColumns[i] + " AS text))";
+        return keys;
+    }();
+    if (!SortColumn(index) || (index == kOwnerName && ascending) || lowered[static_cast<size_t>(index)].empty())
+        return nullptr;
+    return lowered[static_cast<size_t>(index)].c_str();
+}
+
+Query BuildQuery(const CObArray& layout, bool fileDatabase, const SortSlots& slots)
+{
+    static const char* const where = " WHERE IDImpianto > ? AND TipoImp = 0";
+    static const listquery::Columns file{.count = kColumns, .key = "IDImpianto", .where = where,
+                                         .name = SortColumn, .makeFilter = MakeFilter};
+    static const listquery::Columns server{.count = kColumns, .key = "IDImpianto", .where = where,
+                                           .name = SortColumn, .makeFilter = MakeFilter, .sortKey = ServerSortKey};
+    return listquery::BuildQuery(fileDatabase ? file : server, layout, fileDatabase, slots);
 }
 
 long CPlantsList::Count(const Query& query)

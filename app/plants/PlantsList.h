@@ -33,8 +33,13 @@ using Query = listquery::Query;
 // ParseFilterText reads.
 Filter MakeFilter(int index, const wxString& text);
 
-// The list's query from the shown descriptors of a plants layout (listquery::BuildQuery).
-Query BuildQuery(const CObArray& layout, bool secondaryKeys, const SortSlots& slots);
+// The list's query from the shown descriptors of a plants layout (listquery::BuildQuery). On the
+// file database the remembered sort clicks break ties; on the server a text column sorts by its
+// lowered text (ServerSortKey), the order its column has there.
+Query BuildQuery(const CObArray& layout, bool fileDatabase, const SortSlots& slots);
+// The server's ORDER BY key of a layout index sorted up or down where it is not the column
+// itself: "lower(CAST(ComuneTit AS text))"; null for the column.
+const char* ServerSortKey(int index, bool ascending);
 
 // One column's cell text of a row read from the database.
 struct Row {

@@ -5,8 +5,9 @@
 // plant near the end by its id. Target: the list within 2 times the raw figure in each case.
 //
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
-// empty database, the list's
-// cases run on PostgreSQL as well (the same generator fills it once).
+// empty database, the list's cases run on PostgreSQL as well (the same generator fills it once),
+// and its loads (first screen, sort click, filter) against the same work written by hand through
+// the provider: the count, the keys ordered by the sorted column itself, the first screen by key.
 #include "GenPlants.h"
 #include "plants/ColumnLayouts.h"
 #include "plants/PlantsList.h"
@@ -271,6 +272,60 @@ void BM_Raw(benchmark::State& state)
     }
 }
 
+// ---- the loads on PostgreSQL, written by hand through the provider ----------------------
+
+// The first integer of a statement's first row; -1 when it fails.
+long PgScalar(db::Connection& conn, const std::string& sql)
+{
+    std::unique_ptr<db::Statement> st;
+    if (FAILED(conn.Prepare(sql, st)) || FAILED(st->Execute()) || st->MoveNext() != S_OK)
+        return -1;
+    return static_cast<long>(st->GetInt(0));
+}
+
+// A load as a hand-written client makes it: the count, the keys in the order of the sorted
+// column itself, and the first screen's rows by key.
+void BM_RawPostgres(benchmark::State& state)
+{
+    const Case c = static_cast<Case>(state.range(0));
+    PgData* pg = PgData::Get();
+    if (!pg) {
+        state.SkipWithError("BRIVOLTA_BENCH_PG not set");
+        return;
+    }
+    db::Connection& conn = *pg->session.GetConnection();
+    std::string screen = "SELECT " + std::string(kRawColumns) + ", IDImpianto FROM Impianti WHERE IDImpianto IN (?";
+    for (int i = 1; i < kScreen; ++i)
+        screen += ", ?";
+    screen += ")";
+    for (auto _ : state) {
+        long work = PgScalar(conn, "SELECT COUNT(IDImpianto) FROM Impianti" + RawWhere(c));
+        std::unique_ptr<db::Statement> keys, rows;
+        std::vector<std::int64_t> ids;
+        if (FAILED(conn.Prepare("SELECT IDImpianto FROM Impianti" + RawWhere(c) + RawOrder(c), keys)) ||
+            FAILED(keys->Execute())) {
+            state.SkipWithError("keys");
+            return;
+        }
+        while (keys->MoveNext() == S_OK)
+            ids.push_back(keys->GetInt(0));
+        if (FAILED(conn.Prepare(screen, rows))) {
+            state.SkipWithError("screen");
+            return;
+        }
+        for (int i = 0; i < kScreen; ++i)
+            rows->BindInt(i + 1, i < static_cast<int>(ids.size()) ? ids[static_cast<size_t>(i)] : 0);
+        if (FAILED(rows->Execute())) {
+            state.SkipWithError("screen");
+            return;
+        }
+        while (rows->MoveNext() == S_OK)
+            for (int col = 0; col < rows->ColumnCount(); ++col)
+                work += static_cast<long>(rows->GetText(col).size());
+        benchmark::DoNotOptimize(work);
+    }
+}
+
 void Cases(benchmark::internal::Benchmark* b)
 {
     for (int c = kFirst; c <= kSelect; ++c)
@@ -278,8 +333,16 @@ void Cases(benchmark::internal::Benchmark* b)
     b->ArgName("case")->Unit(benchmark::kMillisecond);
 }
 
+void LoadCases(benchmark::internal::Benchmark* b)
+{
+    for (int c : {kFirst, kSort, kFilter})
+        b->Arg(c);
+    b->ArgName("case")->Unit(benchmark::kMillisecond);
+}
+
 BENCHMARK(BM_List)->Apply(Cases);
 BENCHMARK(BM_Raw)->Apply(Cases);
 BENCHMARK(BM_ListPostgres)->Apply(Cases);
+BENCHMARK(BM_RawPostgres)->Apply(LoadCases);
 
 } // namespace

@@ -9,6 +9,9 @@
 // the record class within 1.2 times the statement, on SQLite and, with BRIVOLTA_BENCH_PG
 // set to "host=... port=... user=... password=... dbname=..." naming an empty database, on
 // PostgreSQL. Each engine's plan of the three statements is printed once, before the runs.
+// On the server the figures are the server's time: on a loaded machine compare the medians of
+// many short interleaved repetitions (--benchmark_repetitions=12 --benchmark_min_time=0.02
+// --benchmark_enable_random_interleaving=true), not one long run of each case after the other.
 #include "GenShared.h"
 #include "data/FillRifAutoSet.h"
 #include "data/NumBolleSet.h"

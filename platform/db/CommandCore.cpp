@@ -31,6 +31,41 @@ bool ValidDate(int year, int month, int day)
     return year >= 100 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
+// Whether `wide` is the text `utf8` holds, telling only plain ASCII texts apart: a record is
+// opened again and again with the same text, which need not be converted each time.
+bool SameAsciiText(const wchar_t* wide, const std::string& utf8)
+{
+    std::size_t i = 0;
+    for (; wide[i] != 0; ++i)
+        if (wide[i] >= 0x80 || i >= utf8.size() || static_cast<unsigned char>(utf8[i]) != wide[i])
+            return false;
+    return i == utf8.size();
+}
+
+char Lower(char c)
+{
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+// A lower-case name against a name compared without regard to case: <0, 0, >0.
+int CompareLowered(std::string_view lowered, std::string_view name)
+{
+    const std::size_t n = std::min(lowered.size(), name.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const char a = lowered[i];
+        const char b = Lower(name[i]);
+        if (a != b)
+            return static_cast<unsigned char>(a) < static_cast<unsigned char>(b) ? -1 : 1;
+    }
+    return lowered.size() == name.size() ? 0 : lowered.size() < name.size() ? -1 : 1;
+}
+
+bool HasYesNoParams(const RecordMap& map)
+{
+    return std::any_of(map.params.begin(), map.params.end(),
+                       [](const Binding& p) { return p.type == BindType::Bool16 || p.type == BindType::Bool32; });
+}
+
 } // namespace
 
 std::size_t Binding::ValueBytes() const
@@ -77,15 +112,20 @@ HRESULT CommandCore::Open(const CSession& session, const wchar_t* command, const
     if (!command || !*command)
         return Fail(E_INVALIDARG, "no command text", "42000");
     m_connection = session.GetConnection();
-    m_commandText = ToUtf8(command);
+    if (!SameAsciiText(command, m_commandText))
+        m_commandText = ToUtf8(command);
     m_updatability = 0;
     if (properties) {
         const CDBProp* updatability = properties->Find(DBPROP_UPDATABILITY);
         if (updatability && !updatability->isBool)
             m_updatability = updatability->longValue;
     }
+    m_consumedParams.clear();
+    std::string yesNoText;
+    if (HasYesNoParams(m_map))
+        yesNoText = TextWithYesNoParams();
     std::unique_ptr<Statement> statement;
-    HRESULT hr = m_connection->Prepare(TextWithYesNoParams(), statement);
+    HRESULT hr = m_connection->Prepare(yesNoText.empty() ? m_commandText : yesNoText, statement);
     if (FAILED(hr))
         return FailFromConnection(hr);
     if (FAILED(hr = BindParams(*statement)))
@@ -123,24 +163,28 @@ void CommandCore::Close()
 
 HRESULT CommandCore::ResolveColumns()
 {
-    // Names compare without regard to case; the rowset's names are sorted once (the first
-    // of equal names keeps the lowest position) so that wide records bind in n log n.
+    // Names compare without regard to case; the rowset's names are sorted (the first of equal
+    // names keeps the lowest position) so that wide records bind in n log n. A record opened
+    // again with the same text gets the same names: they are sorted only when they change.
     const int count = m_statement->ColumnCount();
-    auto lower = [](std::string_view in, std::string& out) {
-        out.assign(in);
-        for (char& c : out)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    };
-    m_lowered.resize(static_cast<std::size_t>(count));
-    m_order.resize(static_cast<std::size_t>(count));
-    for (int c = 0; c < count; ++c) {
-        lower(m_statement->Column(c).name, m_lowered[static_cast<std::size_t>(c)]);
-        m_order[static_cast<std::size_t>(c)] = c;
+    bool same = m_lowered.size() == static_cast<std::size_t>(count);
+    for (int c = 0; same && c < count; ++c)
+        same = CompareLowered(m_lowered[static_cast<std::size_t>(c)], m_statement->Column(c).name) == 0;
+    if (!same) {
+        m_lowered.resize(static_cast<std::size_t>(count));
+        m_order.resize(static_cast<std::size_t>(count));
+        for (int c = 0; c < count; ++c) {
+            std::string& lowered = m_lowered[static_cast<std::size_t>(c)];
+            lowered.assign(m_statement->Column(c).name);
+            for (char& ch : lowered)
+                ch = Lower(ch);
+            m_order[static_cast<std::size_t>(c)] = c;
+        }
+        std::sort(m_order.begin(), m_order.end(), [this](int a, int b) {
+            const int order = m_lowered[static_cast<std::size_t>(a)].compare(m_lowered[static_cast<std::size_t>(b)]);
+            return order != 0 ? order < 0 : a < b;
+        });
     }
-    std::stable_sort(m_order.begin(), m_order.end(), [this](int a, int b) {
-        return m_lowered[static_cast<std::size_t>(a)] < m_lowered[static_cast<std::size_t>(b)];
-    });
-    std::string wanted;
     for (auto& b : m_map.columns) {
         b.column = -1;
         if (b.name.empty()) {
@@ -150,11 +194,10 @@ HRESULT CommandCore::ResolveColumns()
                 return Fail(E_FAIL, "the rowset has no column " + std::to_string(b.ordinal), "42S22");
             continue;
         }
-        lower(b.name, wanted);
-        const auto it = std::lower_bound(m_order.begin(), m_order.end(), wanted, [this](int c, const std::string& w) {
-            return m_lowered[static_cast<std::size_t>(c)] < w;
+        const auto it = std::lower_bound(m_order.begin(), m_order.end(), b.name, [this](int c, const std::string& name) {
+            return CompareLowered(m_lowered[static_cast<std::size_t>(c)], name) < 0;
         });
-        if (it == m_order.end() || m_lowered[static_cast<std::size_t>(*it)] != wanted)
+        if (it == m_order.end() || CompareLowered(m_lowered[static_cast<std::size_t>(*it)], b.name) != 0)
             return Fail(E_FAIL, "the rowset has no column " + b.name, "42S22");
         b.column = *it;
     }
@@ -164,7 +207,6 @@ HRESULT CommandCore::ResolveColumns()
 
 std::string CommandCore::TextWithYesNoParams()
 {
-    m_consumedParams.clear();
     std::vector<int> truths;
     bool any = false;
     for (const auto& p : m_map.params) {

@@ -287,9 +287,9 @@ void PgConnection::ForgetSchemaCache()
     m_preparedPool.clear();
 }
 
-void PgConnection::EnsureHelpersFor(const std::string& sql)
+void PgConnection::EnsureHelpersFor(bool createsOrAlters)
 {
-    if (m_helpersEnsured || !StartsWithWord(sql, {"CREATE", "ALTER"}))
+    if (m_helpersEnsured || !createsOrAlters)
         return;
     // Tables declare citext and the yes/no domain, which a database made by hand lacks.
     // A user who may not create them gets the statement's own error instead.
@@ -303,15 +303,24 @@ void PgConnection::EnsureHelpersFor(const std::string& sql)
 
 namespace {
 
-// The server's form of a text with its markers numbered, and how many there are: a record
-// opened again and again prepares the same text each time.
-std::pair<std::string, int> ServerText(std::string_view sql)
+// The server's form of a text with its markers numbered, how many there are, and what its first
+// word makes of it: a record opened again and again prepares the same text each time.
+struct ServerForm {
+    std::string text;
+    int count = 0;
+    bool createsOrAlters = false;
+    bool ddl = false; // CREATE, ALTER or DROP
+};
+
+ServerForm ServerText(std::string_view sql)
 {
-    thread_local TextMemo<std::pair<std::string, int>> kept;
+    thread_local TextMemo<ServerForm> kept;
     return kept.Get(sql, [](std::string_view text) {
-        int count = 0;
-        std::string numbered = NumberPgParameters(RewriteForPostgres(text), count);
-        return std::pair<std::string, int>(std::move(numbered), count);
+        ServerForm form;
+        form.text = NumberPgParameters(RewriteForPostgres(text), form.count);
+        form.createsOrAlters = StartsWithWord(form.text, {"CREATE", "ALTER"});
+        form.ddl = form.createsOrAlters || StartsWithWord(form.text, {"DROP"});
+        return form;
     });
 }
 
@@ -320,17 +329,17 @@ std::pair<std::string, int> ServerText(std::string_view sql)
 HRESULT PgConnection::Prepare(std::string_view sql, std::unique_ptr<Statement>& out)
 {
     out.reset();
-    auto [text, count] = ServerText(sql);
-    EnsureHelpersFor(text);
-    return PgStatement::Create(std::static_pointer_cast<PgConnection>(shared_from_this()), std::move(text), count,
-                               out);
+    ServerForm form = ServerText(sql);
+    EnsureHelpersFor(form.createsOrAlters);
+    return PgStatement::Create(std::static_pointer_cast<PgConnection>(shared_from_this()), std::move(form.text),
+                               form.count, form.ddl, out);
 }
 
 HRESULT PgConnection::Execute(std::string_view sql, std::int64_t* rowsAffected)
 {
     int count = 0;
     const std::string text = NumberPgParameters(RewriteForPostgres(sql), count);
-    EnsureHelpersFor(text);
+    EnsureHelpersFor(StartsWithWord(text, {"CREATE", "ALTER"}));
     const PgResultPtr r = Query(text);
     if (!Succeeded(r.get()))
         return Fail(r.get());

@@ -83,7 +83,7 @@ public:
 
 private:
     // Before the first CREATE or ALTER of the connection: the helper objects (PgDialect.h).
-    void EnsureHelpersFor(const std::string& sql);
+    void EnsureHelpersFor(bool createsOrAlters);
     HRESULT LoadColumns(const std::string& where, const std::vector<const char*>& params,
                         std::vector<SchemaColumn>& out);
     // One savepoint command of the caller's, run outside the statement savepoint.

@@ -14,16 +14,6 @@ namespace db {
 
 namespace {
 
-bool IsDdl(std::string_view sql)
-{
-    for (const SqlToken& t : TokenizeSql(sql.substr(0, 64))) {
-        if (t.is(SqlToken::Space) || t.is(SqlToken::Comment))
-            continue;
-        return t.isWord("CREATE") || t.isWord("ALTER") || t.isWord("DROP");
-    }
-    return false;
-}
-
 // A prepared SELECT * whose table changed shape since it was prepared.
 bool IsStalePlan(const PGresult* r)
 {
@@ -46,22 +36,23 @@ const char kNoBytes[1] = {0}; // libpq reads a null pointer as NULL, an empty va
 
 } // namespace
 
-PgStatement::PgStatement(std::shared_ptr<PgConnection> conn, std::string name, std::string sql, int paramCount)
-    : m_conn(std::move(conn)), m_name(std::move(name)), m_sql(std::move(sql)), m_isDdl(IsDdl(m_sql)),
+PgStatement::PgStatement(std::shared_ptr<PgConnection> conn, std::string name, std::string sql, int paramCount,
+                         bool ddl)
+    : m_conn(std::move(conn)), m_name(std::move(name)), m_sql(std::move(sql)), m_isDdl(ddl),
       m_params(static_cast<size_t>(paramCount)), m_values(static_cast<size_t>(paramCount)),
       m_lengths(static_cast<size_t>(paramCount)), m_formats(static_cast<size_t>(paramCount))
 {
 }
 
-HRESULT PgStatement::Create(const std::shared_ptr<PgConnection>& conn, std::string sql, int paramCount,
+HRESULT PgStatement::Create(const std::shared_ptr<PgConnection>& conn, std::string sql, int paramCount, bool ddl,
                             std::unique_ptr<Statement>& out)
 {
     out.reset();
-    std::string name = conn->TakePreparedStatement(sql);
+    std::string name = ddl ? std::string() : conn->TakePreparedStatement(sql); // DDL is never kept
     const bool prepared = !name.empty();
     if (!prepared)
         name = conn->NextStatementName();
-    std::unique_ptr<PgStatement> s(new PgStatement(conn, std::move(name), std::move(sql), paramCount));
+    std::unique_ptr<PgStatement> s(new PgStatement(conn, std::move(name), std::move(sql), paramCount, ddl));
     const HRESULT hr = prepared ? S_OK : s->PrepareOnServer();
     if (FAILED(hr)) {
         s->m_name.clear(); // nothing to deallocate
@@ -78,7 +69,7 @@ PgStatement::~PgStatement()
     if (m_isDdl)
         PQclear(PQexec(m_conn->raw(), ("DEALLOCATE " + m_name).c_str()));
     else
-        m_conn->KeepPreparedStatement(m_sql, m_name); // the next statement of this text skips the prepare
+        m_conn->KeepPreparedStatement(std::move(m_sql), std::move(m_name)); // the next of this text skips the prepare
 }
 
 HRESULT PgStatement::PrepareOnServer()

@@ -12,8 +12,9 @@ namespace db {
 
 class PgStatement final : public Statement {
 public:
-    // Prepares `sql` (already in the engine's form, with $n markers) on the server.
-    static HRESULT Create(const std::shared_ptr<PgConnection>& conn, std::string sql, int paramCount,
+    // Prepares `sql` (already in the engine's form, with $n markers; `ddl` when it creates,
+    // alters or drops) on the server, or takes the one the connection kept for the text.
+    static HRESULT Create(const std::shared_ptr<PgConnection>& conn, std::string sql, int paramCount, bool ddl,
                           std::unique_ptr<Statement>& out);
     ~PgStatement() override;
 
@@ -55,7 +56,7 @@ private:
         std::size_t size = 0;
     };
 
-    PgStatement(std::shared_ptr<PgConnection> conn, std::string name, std::string sql, int paramCount);
+    PgStatement(std::shared_ptr<PgConnection> conn, std::string name, std::string sql, int paramCount, bool ddl);
     HRESULT PrepareOnServer();
     Param* At(int index);
     HRESULT BindTextForm(int index, std::string text);

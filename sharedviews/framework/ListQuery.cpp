@@ -27,6 +27,12 @@ int ShownCount(const Columns& columns, const CObArray& layout)
     return static_cast<int>(std::min<INT_PTR>(layout.GetSize(), columns.count));
 }
 
+const char* SortKey(const Columns& columns, int index, bool ascending)
+{
+    const char* key = columns.sortKey ? columns.sortKey(index, ascending) : nullptr;
+    return key ? key : columns.name(index);
+}
+
 // The sort state of a descriptor as (sorted, ascending).
 bool IsSorted(const Columns& columns, int state, bool* ascending)
 {
@@ -182,12 +188,12 @@ std::string BuildOrder(const Columns& columns, const CObArray& layout, bool seco
         if (!column || !IsSorted(columns, column->m_nSort, &ascending))
             continue;
         if (columns.sortStates == SortStates::Program)
-            AppendKey(order, columns.name(i), ascending);
+            AppendKey(order, SortKey(columns, i, ascending), ascending);
         sorted = i;
         sortedAscending = ascending;
     }
     if (columns.sortStates == SortStates::Library && sorted >= 0)
-        AppendKey(order, columns.name(sorted), sortedAscending);
+        AppendKey(order, SortKey(columns, sorted, sortedAscending), sortedAscending);
     // Going back from the last click, the four clicks before it break the ties.
     if (secondaryKeys && sorted >= 0 && slots.last > 0 && slots.last <= 5) {
         int s = slots.last;
@@ -196,7 +202,7 @@ std::string BuildOrder(const Columns& columns, const CObArray& layout, bool seco
             const int value = slots.slot[static_cast<size_t>(s - 1)];
             const int index = value < 0 ? -value : value;
             if (value > -1000 && index < columns.count && index != sorted)
-                AppendKey(order, columns.name(index), value > 0);
+                AppendKey(order, SortKey(columns, index, value > 0), value > 0);
         }
     }
     order += order.empty() ? " ORDER BY " : ", ";

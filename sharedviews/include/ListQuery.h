@@ -87,6 +87,10 @@ struct Columns {
     std::string replaceable{};           // " AND (PrimaNota.Data BETWEEN ? AND ?)"
     std::vector<Param> replaceableParams{};
     int replacedBy = -1;
+    // The ORDER BY key of a layout index sorted up (true) or down, where the list orders by
+    // something other than `name` (a key its engine compares more cheaply, in the same order);
+    // null, or no function, orders by `name`.
+    std::function<const char*(int, bool)> sortKey{};
 };
 
 // The WHERE part (with its values) of the list: the list's own condition and the active

@@ -86,7 +86,14 @@ TEST(PlantsQuery, SortKeys)
 
     layout[0].m_nSort = 0;
     layout[25].m_nSort = 1;
-    EXPECT_EQ(plants::BuildQuery(layout.a, false, none).orderBy, " ORDER BY Modello DESC, IDImpianto ASC");
+    EXPECT_EQ(plants::BuildQuery(layout.a, true, none).orderBy, " ORDER BY Modello DESC, IDImpianto ASC");
+    // The server sorts a text by its lowered text, but for the owner's name going up (its index).
+    EXPECT_EQ(plants::BuildQuery(layout.a, false, none).orderBy,
+              " ORDER BY lower(CAST(Modello AS text)) DESC, IDImpianto ASC");
+    EXPECT_EQ(plants::ServerSortKey(0, true), nullptr);
+    EXPECT_STREQ(plants::ServerSortKey(0, false), "lower(CAST(NomeTit AS text))");
+    EXPECT_EQ(plants::ServerSortKey(36, false), nullptr) << "a date sorts by its column";
+    EXPECT_EQ(plants::ServerSortKey(38, true), nullptr);
     // The sorted column taken off the list: the key alone orders.
     layout[25].m_bVisible = false;
     EXPECT_EQ(plants::BuildQuery(layout.a, true, slots).orderBy, " ORDER BY IDImpianto ASC");
@@ -240,6 +247,61 @@ TEST(PlantsList, CellsOnPostgres)
 {
     REQUIRE_PG();
     CellsOn(*PlantsDb::Postgres());
+}
+
+// A text column sorts in the order of the column itself on each engine, whatever key the list
+// sorts by: case and accents compared as the column compares them, nulls first going up.
+void TextOrderOn(PlantsDb& db)
+{
+    const std::vector<std::optional<std::string>> texts = {
+        "arezzo", "Arezzo", "ARONA", "Àlba", "àlba", "Alba", "Érice", "erice", "Zola", "_Centro",
+        "[x]", "Ölbia", "olbia", std::nullopt, "zola", "Èrba", "ALBA", std::nullopt, "é", "E",
+    };
+    std::vector<Plant> plants;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        Plant p;
+        p.nome = texts[i].value_or("");
+        p.cognome = texts[(i * 7) % texts.size()].value_or("");
+        p.comune = texts[(i * 3) % texts.size()];
+        plants.push_back(p);
+    }
+    db.Add(plants);
+    struct Case {
+        int index;
+        const char* column;
+        int sort; // 2 up, 1 down
+    };
+    for (const Case c : {Case{4, "ComuneTit", 2}, Case{4, "ComuneTit", 1}, Case{0, "NomeTit", 2},
+                         Case{0, "NomeTit", 1}, Case{1, "CognomeTit", 1}}) {
+        Layout layout;
+        layout[0].m_nSort = 0;
+        layout[c.index].m_nSort = c.sort;
+        plants::CPlantsList list;
+        const std::vector<long> listed = List(db, layout, list);
+        std::unique_ptr<db::Statement> st;
+        ASSERT_EQ(db.session.GetConnection()->Prepare(std::string("SELECT IDImpianto FROM Impianti WHERE TipoImp = 0 "
+                                                                  "ORDER BY ") +
+                                                          c.column + (c.sort == 2 ? " ASC" : " DESC") +
+                                                          ", IDImpianto ASC",
+                                                      st),
+                  S_OK);
+        ASSERT_EQ(st->Execute(), S_OK);
+        std::vector<long> expected;
+        while (st->MoveNext() == S_OK)
+            expected.push_back(static_cast<long>(st->GetInt(0)));
+        EXPECT_EQ(listed, expected) << c.column << " " << c.sort;
+    }
+}
+
+TEST(PlantsList, TextSortsInTheColumnsOrderOnSqlite)
+{
+    TextOrderOn(*PlantsDb::Sqlite());
+}
+
+TEST(PlantsList, TextSortsInTheColumnsOrderOnPostgres)
+{
+    REQUIRE_PG();
+    TextOrderOn(*PlantsDb::Postgres());
 }
 
 TEST(PlantsList, PagesFollowTheKeysAcrossManyRows)

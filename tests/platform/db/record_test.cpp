@@ -720,6 +720,63 @@ TEST_P(RecordTest, CommandOpenedAgainReadsTheTableAsItNowIs)
     EXPECT_EQ(openByKey(7), L"Terzo");
 }
 
+// One command object opened with one text after another: each open binds the columns of its own
+// rowset by name and runs its own text, whatever the open before it was.
+TEST_P(RecordTest, OneCommandOpenedWithOtherTextsBindsEachRowset)
+{
+    const LONG a = InsertRow(L"Anna", L"Forlì", 3);
+    const LONG b = InsertRow(L"Bruno", L"Como", 4);
+    struct Case {
+        const wchar_t* text; // null: the class's own
+        LONG key;
+        HRESULT open;
+        const wchar_t* nome; // null: no row
+        const wchar_t* citta;
+        LONG punti;
+    };
+    const Case cases[] = {
+        {nullptr, a, S_OK, L"Anna", L"Forlì", 3},
+        {L"SELECT punti AS PUNTI, foto, ALTEZZA, peso, attivo, ora, nato, saldo, eta, CITTA, nome, IDCliente "
+         L"FROM Clienti WHERE IDCliente = ?",
+         b, S_OK, L"Bruno", L"Como", 4},
+        {L"SELECT idcliente, nome AS Citta, citta AS Nome, eta, punti, saldo, nato, ora, attivo, peso, altezza, foto "
+         L"FROM Clienti WHERE IDCliente = ?",
+         a, S_OK, L"Forlì", L"Anna", 3},
+        {L"SELECT IDCliente, Nome FROM Clienti WHERE IDCliente = ?", a, E_FAIL, nullptr, nullptr, 0},
+        {nullptr, b, S_OK, L"Bruno", L"Como", 4},
+        // Texts that differ in one character, a last one, or one beyond plain ASCII.
+        {L"SELECT * FROM Clienti WHERE IDCliente = ? AND Punti < 4", b, S_OK, nullptr, nullptr, 0},
+        {L"SELECT * FROM Clienti WHERE IDCliente = ? AND Punti < 40", b, S_OK, L"Bruno", L"Como", 4},
+        {L"SELECT * FROM Clienti WHERE IDCliente = ? AND Punti < 4", b, S_OK, nullptr, nullptr, 0},
+        {L"SELECT * FROM Clienti WHERE IDCliente = ? AND Citta <> 'Forlì'", a, S_OK, nullptr, nullptr, 0},
+        {L"SELECT * FROM Clienti WHERE IDCliente = ? AND Citta <> 'Forlí'", a, S_OK, L"Anna", L"Forlì", 3},
+    };
+    auto set = std::make_unique<CClientiSet>();
+    int n = 0;
+    for (const Case& c : cases) {
+        ++n;
+        set->m_IDClienteParam = c.key;
+        ASSERT_EQ(set->OpenRowset(m_session, c.text), c.open) << n << " " << LastError();
+        if (FAILED(c.open))
+            continue;
+        ASSERT_EQ(set->MoveFirst(), c.nome ? S_OK : DB_S_ENDOFROWSET) << n;
+        if (c.nome) {
+            EXPECT_STREQ(set->m_Nome, c.nome) << n;
+            EXPECT_STREQ(set->m_Citta, c.citta) << n;
+            EXPECT_EQ(set->m_Punti, c.punti) << n;
+            EXPECT_EQ(set->m_IDCliente, c.key) << n;
+        }
+        set->Close();
+    }
+    // The same text once the table has a column more: its rowset has other columns.
+    Exec(L"ALTER TABLE Clienti ADD COLUMN Extra INTEGER");
+    set->m_IDClienteParam = b;
+    ASSERT_EQ(set->OpenRowset(m_session), S_OK) << LastError();
+    ASSERT_EQ(set->MoveFirst(), S_OK);
+    EXPECT_STREQ(set->m_Nome, L"Bruno");
+    EXPECT_EQ(set->m_Punti, 4);
+}
+
 TEST_P(RecordTest, LikeIgnoresCase)
 {
     InsertRow(L"x", L"Milano", 1);
