@@ -4,12 +4,12 @@
 #include "ComboBoxExExt.h"
 #include "HelpVideo.h"
 #include "Lookups.h"
-#include "ViewProtocol.h"
 #include "accounting/SceltaAnaDlg.h"
 #include "data/ContoTexts.h"
 #include "data/NextNumeroPN.h"
 #include "data/PNSet.h"
 #include "framework/BoundQuery.h"
+#include "tables/AccountCard.h"
 #include "tables/AccountChooser.h"
 #include "tables/CauFattDlg.h"
 #include "tables/CausaleModel.h"
@@ -21,8 +21,6 @@
 #include "utl/ControlHelpers.h"
 #include "utl/DdxOleDB.h"
 #include "utl/Format.h"
-#include "win/hostapp.h"
-#include "win/message.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
 
@@ -30,7 +28,6 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/datectrl.h>
-#include <wx/frame.h>
 #include <wx/imaglist.h>
 #include <wx/radiobut.h>
 #include <wx/settings.h>
@@ -288,14 +285,6 @@ void CPNDlg::OnDestroyColumns()
     CProfile& profile = GetAppProfile();
     for (int i = 0; i < kLineColumns; ++i)
         profile.WriteProfileInt("Lists", kColumnKeys[i], m_pRighe->GetColumnWidth(i));
-}
-
-wxWindow* CPNDlg::Frame() const
-{
-    wxWindow* window = GetParent();
-    while (window && !wxDynamicCast(window, wxFrame))
-        window = window->GetParent();
-    return window ? window : HostMainWindow();
 }
 
 LONG CPNDlg::EntryKey() const
@@ -658,16 +647,14 @@ void CPNDlg::OnCodContoChanged()
     const wxString typed = m_pCodConto->GetValue();
     if (typed.empty())
         return;
-    for (int entry = 0; entry < static_cast<int>(m_pConti->GetCount()); ++entry) {
-        const wxString full = GetContoCodice(static_cast<long>(m_pConti->GetItemData(entry)), &m_session, 1);
-        if (full.length() >= typed.length() && full.compare(0, typed.length(), typed) == 0) {
-            CHandlersOff off(m_bNotify);
-            m_pConti->SetSelection(entry);
-            m_pCodConto->ChangeValue(full);
-            m_pCodConto->SetSelection(static_cast<long>(typed.length()), -1);
-            return;
-        }
-    }
+    wxString full;
+    const int entry = FindAccountByCode(*m_pConti, m_session, typed, full);
+    if (entry == wxNOT_FOUND)
+        return;
+    CHandlersOff off(m_bNotify);
+    m_pConti->SetSelection(entry);
+    m_pCodConto->ChangeValue(full);
+    m_pCodConto->SetSelection(static_cast<long>(typed.length()), -1);
 }
 
 void CPNDlg::AccountCard(bool open)
@@ -675,12 +662,11 @@ void CPNDlg::AccountCard(bool open)
     const LONG conto = ChosenConto();
     if (conto == 0)
         return;
-    wxWindow* frame = Frame();
-    const LRESULT result = frame ? SendMessage(frame, open ? WM_RECORDOPEN : WM_RECORDNEW, kViewKindConto, conto) : 0;
+    const LONG result = AskAccountCard(this, open, conto);
     if (result <= 0)
         return;
     FillAccounts();
-    SelectConto(static_cast<LONG>(result));
+    SelectConto(result);
     NotifyDataChanged(7);
 }
 

@@ -154,7 +154,6 @@ private:
     void NewCausale();
     void OpenCausale();
     void AccountCard(bool open);
-    wxWindow* Frame() const;
 
     // The placeholders of the notes and value edits, shown while they are empty without focus.
     void ShowNotesPlaceholder();

@@ -6,6 +6,7 @@
 #include "data/CauContiSet.h"
 #include "data/ContoTexts.h"
 #include "framework/BoundQuery.h"
+#include "tables/AccountCard.h"
 #include "tables/AccountChooser.h"
 #include "tables/CausaleModel.h"
 #include "tables/CausaleProtocol.h"
@@ -267,10 +268,7 @@ void CCauFattDlg::CreateControls()
 wxWindow* CCauFattDlg::Frame() const
 {
     // The frame that serves the cards, also when the causals list (a dialog) is the parent.
-    wxWindow* window = GetParent();
-    while (window && !wxDynamicCast(window, wxFrame))
-        window = window->GetParent();
-    return window ? window : HostMainWindow();
+    return CardFrame(this);
 }
 
 LONG CCauFattDlg::GetTipoConto(db::CSession& session, LONG idConto)
@@ -614,17 +612,15 @@ void CCauFattDlg::OnCodContoChanged()
     const wxString typed = m_pCodConto->GetValue();
     if (typed.empty())
         return;
-    for (int entry = 0; entry < static_cast<int>(m_pConti->GetCount()); ++entry) {
-        const wxString full = GetContoCodice(static_cast<long>(m_pConti->GetItemData(entry)), &m_session, 1);
-        if (full.length() >= typed.length() && full.compare(0, typed.length(), typed) == 0) {
-            m_bNotify = false;
-            m_pConti->SetSelection(entry);
-            m_pCodConto->ChangeValue(full);
-            m_pCodConto->SetSelection(static_cast<long>(typed.length()), -1);
-            m_bNotify = true;
-            return;
-        }
-    }
+    wxString full;
+    const int entry = FindAccountByCode(*m_pConti, m_session, typed, full);
+    if (entry == wxNOT_FOUND)
+        return;
+    m_bNotify = false;
+    m_pConti->SetSelection(entry);
+    m_pCodConto->ChangeValue(full);
+    m_pCodConto->SetSelection(static_cast<long>(typed.length()), -1);
+    m_bNotify = true;
 }
 
 void CCauFattDlg::ReadLines()
@@ -905,12 +901,11 @@ void CCauFattDlg::AccountCard(bool open)
     const LONG conto = ChosenConto();
     if (conto == 0)
         return;
-    wxWindow* frame = Frame();
-    const LRESULT result = frame ? SendMessage(frame, open ? WM_RECORDOPEN : WM_RECORDNEW, kViewKindConto, conto) : 0;
+    const LONG result = AskAccountCard(this, open, conto);
     if (result <= 0)
         return;
     FillConti();
-    SelectConto(static_cast<LONG>(result));
+    SelectConto(result);
     NotifyDataChanged(7);
 }
 
