@@ -250,6 +250,10 @@ TEST_P(PNDlgTest, OpensWithItsColumnsChoosersPeriodAndTheSituationBeforeThisEntr
         EXPECT_FALSE(d.GetCausaliBar()->GetToolEnabled(D::ID_OPENCAUSALE));
         EXPECT_TRUE(d.GetContiBar()->GetToolEnabled(D::ID_OPENCONTO));
         EXPECT_FALSE(d.GetRigheBar()->GetToolEnabled(D::ID_SALVA));
+        // A typed code completes to the first account whose complete code begins with it.
+        Type(d.GetField(D::IDC_CODCONTO), L"20.0");
+        EXPECT_EQ(d.GetField(D::IDC_CODCONTO)->GetValue(), L"20.05");
+        EXPECT_EQ(static_cast<long>(d.GetConti()->GetItemData(d.GetConti()->GetSelection())), registro);
         d.GetRighe()->SetColumnWidth(4, 90);
     });
     EXPECT_EQ(GetAppProfile().GetProfileInt("Lists", "ColSPNRow4", 0), 90);
@@ -336,6 +340,17 @@ TEST_P(PNDlgTest, VatLineByHandSplitsTheNonDeductiblePartAndGivesTheProtocol)
             EXPECT_EQ(m_record.m_IDRegIva, registro);
         },
         Answer(ivaMezza));
+    // A protocol typed by hand is not overwritten by the one the register gives.
+    Run(
+        [&](D& d) {
+            Type(d.GetField(D::IDC_NUMPROT), L"99");
+            Type(d.GetField(D::IDC_VALORE), L"100");
+            ChooseConto(d, ivaVendite);
+            d.OnCommand(D::ID_INSERISCI);
+            EXPECT_EQ(m_record.m_NumProt, 5);
+            EXPECT_EQ(d.GetField(D::IDC_NUMPROT)->GetValue(), L"99");
+        },
+        Answer(iva22));
 }
 
 TEST_P(PNDlgTest, CausalWritesBalancedLinesAndProposesANumberNeverRepeated)
@@ -381,7 +396,13 @@ TEST_P(PNDlgTest, CausalWritesBalancedLinesAndProposesANumberNeverRepeated)
             ChooseCausale(d, 1);
             EXPECT_EQ(d.GetField(D::IDC_NUMERO)->GetValue(), L"77");
 
-            // The cycle ends with the message, no line and "<Manuale>".
+            // A typed causal code ("*" any text) selects the causal without applying it.
+        Type(d.GetField(D::IDC_CODCAUSALE), L"*B");
+        EXPECT_EQ(d.GetField(D::IDC_CODCAUSALE)->GetValue(), L"CB");
+        EXPECT_EQ(d.GetCausali()->GetSelection(), 3);
+        EXPECT_EQ(EntryLines(), 3);
+
+        // The cycle ends with the message, no line and "<Manuale>".
             ChooseCausale(d, 2);
             EXPECT_EQ(hook.last(), L"Errore nell'elaborazione di una causale collegata!");
             EXPECT_EQ(EntryLines(), 0);
