@@ -208,32 +208,22 @@ void CPNDlg::CreateControls()
     side->Add(m_pArrotondamento, 0, wxALIGN_CENTER_VERTICAL);
     top->Add(side, 0, wxLEFT | wxRIGHT | wxTOP, 8);
 
-    auto* account = new wxBoxSizer(wxHORIZONTAL);
-    m_pCodConto = new wxTextCtrl(this, IDC_CODCONTO, wxString(), wxDefaultPosition, wxSize(90, -1));
-    SetEditStyle(m_pCodConto, ES_UPPERCASE);
-    m_pConti = new CComboBoxExExt(this, IDC_CONTI, wxDefaultPosition, wxSize(420, -1));
     m_imlConti.reset(CreateAccountImages());
-    m_pConti->SetImageList(m_imlConti.get());
-    m_pToolConti = CreateFieldToolBar(this, IDC_TOOLBAR_CONTI,
-                                      {{ID_NEWCONTO, L"", TTI_INSERT, L"Nuovo Conto (Ctrl+W)"},
-                                       {ID_OPENCONTO, L"", TTI_FIND, L"Visualizza Conto (Ctrl+K)"}});
-    account->Add(m_pCodConto, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    account->Add(PlaceBesideField(m_pConti, m_pToolConti), 1, wxEXPAND);
-    top->Add(account, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
+    const AccountRow account = CreateAccountRow(this, IDC_CODCONTO, IDC_CONTI, 420, m_imlConti.get(), IDC_TOOLBAR_CONTI,
+                                                {{ID_NEWCONTO, L"", TTI_INSERT, L"Nuovo Conto (Ctrl+W)"},
+                                                 {ID_OPENCONTO, L"", TTI_FIND, L"Visualizza Conto (Ctrl+K)"}});
+    m_pCodConto = account.code;
+    m_pConti = account.chooser;
+    m_pToolConti = account.tools;
+    top->Add(account.sizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
     m_pSituazione = new wxStaticText(this, IDC_SITUAZIONE, wxString(), wxDefaultPosition, wxDefaultSize,
                                      wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
     top->Add(m_pSituazione, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
 
-    m_pToolRighe = new wxToolBar(this, IDC_TOOLBAR_RIGHE, wxDefaultPosition, wxDefaultSize,
-                                 wxTB_HORIZONTAL | wxTB_FLAT | wxTB_HORZ_TEXT | wxTB_NODIVIDER);
-    m_pToolRighe->SetToolBitmapSize(wxSize(16, 16));
-    const TableTool lineTools[] = {{ID_INSERISCI, L"&Inserisci", TTI_INSERT, L"Inserisci Riga (Ins)"},
-                                   {ID_RIMUOVI, L"&Rimuovi", TTI_DELETE, L"Elimina Riga (Ctrl+Canc)"},
-                                   {ID_SALVA, L"&Salva", TTI_SAVE, L"Salva Riga (Ctrl+S)"}};
-    for (const TableTool& t : lineTools)
-        m_pToolRighe->AddTool(t.id, wxString(t.text).Remove(wxString(t.text).Find(L'&'), 1), GetTableToolImage(t.image),
-                              t.tip);
-    m_pToolRighe->Realize();
+    m_pToolRighe = CreateLinesToolBar(this, IDC_TOOLBAR_RIGHE,
+                                      {{ID_INSERISCI, L"&Inserisci", TTI_INSERT, L"Inserisci Riga (Ins)"},
+                                       {ID_RIMUOVI, L"&Rimuovi", TTI_DELETE, L"Elimina Riga (Ctrl+Canc)"},
+                                       {ID_SALVA, L"&Salva", TTI_SAVE, L"Salva Riga (Ctrl+S)"}});
     top->Add(m_pToolRighe, 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 6);
     m_pRighe = new CListCtrl(this, IDC_RIGHE, wxDefaultPosition, wxSize(-1, 170), LVS_REPORT | LVS_SHOWSELALWAYS);
     m_pRighe->SetExtendedStyle(LVS_EX_LABELTIP | LVS_EX_FULLROWSELECT | LVS_EX_SUBITEMIMAGES | LVS_EX_GRIDLINES);

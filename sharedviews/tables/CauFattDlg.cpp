@@ -222,30 +222,20 @@ void CCauFattDlg::CreateControls()
     side->Add(new wxStaticText(lb, wxID_ANY, L"Dat&i Totali:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     side->Add(m_pTotali, 0, wxALIGN_CENTER_VERTICAL);
     linesBox->Add(side, 0, wxALL, 4);
-    auto* account = new wxBoxSizer(wxHORIZONTAL);
-    m_pCodConto = new wxTextCtrl(lb, IDC_CODCONTO, wxString(), wxDefaultPosition, wxSize(90, -1));
-    SetEditStyle(m_pCodConto, ES_UPPERCASE);
-    m_pConti = new CComboBoxExExt(lb, IDC_CONTI, wxDefaultPosition, wxSize(340, -1));
     m_imlConti.reset(CreateAccountImages());
-    m_pConti->SetImageList(m_imlConti.get());
-    m_pToolConti = CreateFieldToolBar(lb, IDC_TOOLBAR_CONTI,
-                                      {{ID_NEWCONTO, L"", TTI_INSERT, L"Nuovo Conto (Ctrl+K)"},
-                                       {ID_OPENCONTO, L"", TTI_FIND, L"Visualizza Conto (Ctrl+H)"}});
-    account->Add(m_pCodConto, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    account->Add(PlaceBesideField(m_pConti, m_pToolConti), 1, wxEXPAND);
-    linesBox->Add(account, 0, wxEXPAND | wxALL, 4);
+    const AccountRow account = CreateAccountRow(lb, IDC_CODCONTO, IDC_CONTI, 340, m_imlConti.get(), IDC_TOOLBAR_CONTI,
+                                                {{ID_NEWCONTO, L"", TTI_INSERT, L"Nuovo Conto (Ctrl+K)"},
+                                                 {ID_OPENCONTO, L"", TTI_FIND, L"Visualizza Conto (Ctrl+H)"}});
+    m_pCodConto = account.code;
+    m_pConti = account.chooser;
+    m_pToolConti = account.tools;
+    linesBox->Add(account.sizer, 0, wxEXPAND | wxALL, 4);
 
-    m_pToolRighe = new wxToolBar(lb, IDC_TOOLBAR_RIGHE, wxDefaultPosition, wxDefaultSize,
-                                 wxTB_HORIZONTAL | wxTB_FLAT | wxTB_HORZ_TEXT | wxTB_NODIVIDER);
-    m_pToolRighe->SetToolBitmapSize(wxSize(16, 16));
-    const TableTool lineTools[] = {{ID_INSERISCI, L"&Inserisci", TTI_INSERT, L"Inserisci Riga (Ctrl+Ins)"},
-                                   {ID_RIMUOVI, L"&Rimuovi", TTI_DELETE, L"Elimina Riga (Ctrl+Canc)"},
-                                   {ID_SALVA, L"&Salva", TTI_SAVE, L"Salva Riga (Ctrl+S)"},
-                                   {ID_COLLEGA, L"Colle&ga", TTI_TABLE, L"Collega Causale (Ctrl+L)"}};
-    for (const TableTool& t : lineTools)
-        m_pToolRighe->AddTool(t.id, wxString(t.text).Remove(wxString(t.text).Find(L'&'), 1),
-                              GetTableToolImage(t.image), t.tip);
-    m_pToolRighe->Realize();
+    m_pToolRighe = CreateLinesToolBar(lb, IDC_TOOLBAR_RIGHE,
+                                      {{ID_INSERISCI, L"&Inserisci", TTI_INSERT, L"Inserisci Riga (Ctrl+Ins)"},
+                                       {ID_RIMUOVI, L"&Rimuovi", TTI_DELETE, L"Elimina Riga (Ctrl+Canc)"},
+                                       {ID_SALVA, L"&Salva", TTI_SAVE, L"Salva Riga (Ctrl+S)"},
+                                       {ID_COLLEGA, L"Colle&ga", TTI_TABLE, L"Collega Causale (Ctrl+L)"}});
     linesBox->Add(m_pToolRighe, 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 4);
     m_pRighe = new CListCtrl(lb, IDC_RIGHE, wxDefaultPosition, wxSize(-1, 150),
                              LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
