@@ -2,6 +2,7 @@
 
 #include "ComboBoxExExt.h"
 #include "ViewProtocol.h"
+#include "tables/AccountChooser.h"
 #include "ui/EditStyle.h"
 #include "win/hostapp.h"
 #include "win/message.h"
@@ -57,4 +58,16 @@ wxToolBar* CreateLinesToolBar(wxWindow* parent, int id, const std::vector<TableT
         bar->AddTool(t.id, wxString(t.text).Remove(wxString(t.text).Find(L'&'), 1), GetTableToolImage(t.image), t.tip);
     bar->Realize();
     return bar;
+}
+
+void CompleteAccountCode(const AccountRow& row, db::CSession& session)
+{
+    const wxString typed = row.code->GetValue();
+    wxString full;
+    const int entry = FindAccountByCode(*row.chooser, session, typed, full);
+    if (entry == wxNOT_FOUND)
+        return;
+    row.chooser->SetSelection(entry);
+    row.code->ChangeValue(full);
+    row.code->SetSelection(static_cast<long>(typed.length()), -1);
 }

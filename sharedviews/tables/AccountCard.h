@@ -10,6 +10,9 @@
 #include <vector>
 
 class CComboBoxExExt;
+namespace db {
+class CSession;
+}
 class wxImageList;
 class wxSizer;
 class wxTextCtrl;
@@ -26,6 +29,10 @@ struct AccountRow {
 };
 AccountRow CreateAccountRow(wxWindow* parent, int codeId, int chooserId, int chooserWidth, wxImageList* images,
                             int toolbarId, const std::vector<TableTool>& tools);
+// The code typed in the row's edit completed to the first account whose complete code begins with
+// it (the completed part selected, for typing on) and that account chosen; nothing without one.
+// The caller keeps its change handlers off around it.
+void CompleteAccountCode(const AccountRow& row, db::CSession& session);
 // The lines' toolbar: 16 x 16 images with their labels beside them (mnemonics left out).
 wxToolBar* CreateLinesToolBar(wxWindow* parent, int id, const std::vector<TableTool>& tools);
 

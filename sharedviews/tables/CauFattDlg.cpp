@@ -599,18 +599,8 @@ void CCauFattDlg::OnCodContoChanged()
 {
     if (!m_bNotify || m_bErasingConto)
         return;
-    const wxString typed = m_pCodConto->GetValue();
-    if (typed.empty())
-        return;
-    wxString full;
-    const int entry = FindAccountByCode(*m_pConti, m_session, typed, full);
-    if (entry == wxNOT_FOUND)
-        return;
-    m_bNotify = false;
-    m_pConti->SetSelection(entry);
-    m_pCodConto->ChangeValue(full);
-    m_pCodConto->SetSelection(static_cast<long>(typed.length()), -1);
-    m_bNotify = true;
+    CHandlersOff off(m_bNotify);
+    CompleteAccountCode({m_pCodConto, m_pConti, m_pToolConti, nullptr}, m_session);
 }
 
 void CCauFattDlg::ReadLines()
