@@ -1,6 +1,7 @@
 #include "tables/AccountChooser.h"
 
 #include "ComboBoxExExt.h"
+#include "data/ContoTexts.h"
 #include "framework/BoundQuery.h"
 #include "utl/ControlHelpers.h"
 
@@ -119,7 +120,8 @@ wxImageList* CreateAccountImages()
             wxMemoryDC dc(bitmap);
             dc.SetBackground(wxBrush(mask));
             dc.Clear();
-            const int kind = i % 3; // 1 parent, 2 leaf
+            // 1 parent, 2 leaf; 0 and 10 stay empty (10 marks the credit side of the lines' lists).
+            const int kind = i == 10 ? 0 : i % 3;
             const wxColour colour = colours[std::min(i / 3, 2)];
             dc.SetPen(wxPen(colour));
             if (i == AI_NONE) {
@@ -201,5 +203,19 @@ int FindAccountEntry(const CComboBoxExExt& chooser, long id)
     for (int i = 0; i < static_cast<int>(chooser.GetCount()); ++i)
         if (static_cast<long>(chooser.GetItemData(i)) == id)
             return i;
+    return -1;
+}
+
+int FindAccountByCode(const CComboBoxExExt& chooser, db::CSession& session, const wxString& typed, wxString& code)
+{
+    if (typed.empty())
+        return -1;
+    for (int entry = 0; entry < static_cast<int>(chooser.GetCount()); ++entry) {
+        const wxString full = GetContoCodice(static_cast<long>(chooser.GetItemData(entry)), &session, 1);
+        if (full.length() >= typed.length() && full.compare(0, typed.length(), typed) == 0) {
+            code = full;
+            return entry;
+        }
+    }
     return -1;
 }

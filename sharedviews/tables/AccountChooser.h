@@ -65,3 +65,6 @@ bool FillAccountChooser(CComboBoxExExt& chooser, db::CSession& session, long idD
 wxString AccountEntryText(const AccountChooserForm& form, const wxString& codice, const wxString* nome);
 // The first entry carrying `id`, -1 without.
 int FindAccountEntry(const CComboBoxExExt& chooser, long id);
+// The first entry whose complete code begins with `typed` (compared exactly), with that code in
+// `code`: what the account code fields complete a typed code to. -1 when none does.
+int FindAccountByCode(const CComboBoxExExt& chooser, db::CSession& session, const wxString& typed, wxString& code);

@@ -6,6 +6,7 @@
 #include "data/CauContiSet.h"
 #include "data/ContoTexts.h"
 #include "framework/BoundQuery.h"
+#include "tables/AccountCard.h"
 #include "tables/AccountChooser.h"
 #include "tables/CausaleModel.h"
 #include "tables/CausaleProtocol.h"
@@ -221,30 +222,20 @@ void CCauFattDlg::CreateControls()
     side->Add(new wxStaticText(lb, wxID_ANY, L"Dat&i Totali:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     side->Add(m_pTotali, 0, wxALIGN_CENTER_VERTICAL);
     linesBox->Add(side, 0, wxALL, 4);
-    auto* account = new wxBoxSizer(wxHORIZONTAL);
-    m_pCodConto = new wxTextCtrl(lb, IDC_CODCONTO, wxString(), wxDefaultPosition, wxSize(90, -1));
-    SetEditStyle(m_pCodConto, ES_UPPERCASE);
-    m_pConti = new CComboBoxExExt(lb, IDC_CONTI, wxDefaultPosition, wxSize(340, -1));
     m_imlConti.reset(CreateAccountImages());
-    m_pConti->SetImageList(m_imlConti.get());
-    m_pToolConti = CreateFieldToolBar(lb, IDC_TOOLBAR_CONTI,
-                                      {{ID_NEWCONTO, L"", TTI_INSERT, L"Nuovo Conto (Ctrl+K)"},
-                                       {ID_OPENCONTO, L"", TTI_FIND, L"Visualizza Conto (Ctrl+H)"}});
-    account->Add(m_pCodConto, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    account->Add(PlaceBesideField(m_pConti, m_pToolConti), 1, wxEXPAND);
-    linesBox->Add(account, 0, wxEXPAND | wxALL, 4);
+    const AccountRow account = CreateAccountRow(lb, IDC_CODCONTO, IDC_CONTI, 340, m_imlConti.get(), IDC_TOOLBAR_CONTI,
+                                                {{ID_NEWCONTO, L"", TTI_INSERT, L"Nuovo Conto (Ctrl+K)"},
+                                                 {ID_OPENCONTO, L"", TTI_FIND, L"Visualizza Conto (Ctrl+H)"}});
+    m_pCodConto = account.code;
+    m_pConti = account.chooser;
+    m_pToolConti = account.tools;
+    linesBox->Add(account.sizer, 0, wxEXPAND | wxALL, 4);
 
-    m_pToolRighe = new wxToolBar(lb, IDC_TOOLBAR_RIGHE, wxDefaultPosition, wxDefaultSize,
-                                 wxTB_HORIZONTAL | wxTB_FLAT | wxTB_HORZ_TEXT | wxTB_NODIVIDER);
-    m_pToolRighe->SetToolBitmapSize(wxSize(16, 16));
-    const TableTool lineTools[] = {{ID_INSERISCI, L"&Inserisci", TTI_INSERT, L"Inserisci Riga (Ctrl+Ins)"},
-                                   {ID_RIMUOVI, L"&Rimuovi", TTI_DELETE, L"Elimina Riga (Ctrl+Canc)"},
-                                   {ID_SALVA, L"&Salva", TTI_SAVE, L"Salva Riga (Ctrl+S)"},
-                                   {ID_COLLEGA, L"Colle&ga", TTI_TABLE, L"Collega Causale (Ctrl+L)"}};
-    for (const TableTool& t : lineTools)
-        m_pToolRighe->AddTool(t.id, wxString(t.text).Remove(wxString(t.text).Find(L'&'), 1),
-                              GetTableToolImage(t.image), t.tip);
-    m_pToolRighe->Realize();
+    m_pToolRighe = CreateLinesToolBar(lb, IDC_TOOLBAR_RIGHE,
+                                      {{ID_INSERISCI, L"&Inserisci", TTI_INSERT, L"Inserisci Riga (Ctrl+Ins)"},
+                                       {ID_RIMUOVI, L"&Rimuovi", TTI_DELETE, L"Elimina Riga (Ctrl+Canc)"},
+                                       {ID_SALVA, L"&Salva", TTI_SAVE, L"Salva Riga (Ctrl+S)"},
+                                       {ID_COLLEGA, L"Colle&ga", TTI_TABLE, L"Collega Causale (Ctrl+L)"}});
     linesBox->Add(m_pToolRighe, 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 4);
     m_pRighe = new CListCtrl(lb, IDC_RIGHE, wxDefaultPosition, wxSize(-1, 150),
                              LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
@@ -267,10 +258,7 @@ void CCauFattDlg::CreateControls()
 wxWindow* CCauFattDlg::Frame() const
 {
     // The frame that serves the cards, also when the causals list (a dialog) is the parent.
-    wxWindow* window = GetParent();
-    while (window && !wxDynamicCast(window, wxFrame))
-        window = window->GetParent();
-    return window ? window : HostMainWindow();
+    return CardFrame(this);
 }
 
 LONG CCauFattDlg::GetTipoConto(db::CSession& session, LONG idConto)
@@ -611,20 +599,8 @@ void CCauFattDlg::OnCodContoChanged()
 {
     if (!m_bNotify || m_bErasingConto)
         return;
-    const wxString typed = m_pCodConto->GetValue();
-    if (typed.empty())
-        return;
-    for (int entry = 0; entry < static_cast<int>(m_pConti->GetCount()); ++entry) {
-        const wxString full = GetContoCodice(static_cast<long>(m_pConti->GetItemData(entry)), &m_session, 1);
-        if (full.length() >= typed.length() && full.compare(0, typed.length(), typed) == 0) {
-            m_bNotify = false;
-            m_pConti->SetSelection(entry);
-            m_pCodConto->ChangeValue(full);
-            m_pCodConto->SetSelection(static_cast<long>(typed.length()), -1);
-            m_bNotify = true;
-            return;
-        }
-    }
+    CHandlersOff off(m_bNotify);
+    CompleteAccountCode({m_pCodConto, m_pConti, m_pToolConti, nullptr}, m_session);
 }
 
 void CCauFattDlg::ReadLines()
@@ -905,12 +881,11 @@ void CCauFattDlg::AccountCard(bool open)
     const LONG conto = ChosenConto();
     if (conto == 0)
         return;
-    wxWindow* frame = Frame();
-    const LRESULT result = frame ? SendMessage(frame, open ? WM_RECORDOPEN : WM_RECORDNEW, kViewKindConto, conto) : 0;
+    const LONG result = AskAccountCard(this, open, conto);
     if (result <= 0)
         return;
     FillConti();
-    SelectConto(static_cast<LONG>(result));
+    SelectConto(result);
     NotifyDataChanged(7);
 }
 

@@ -1,0 +1,133 @@
+// The journal lines of one first-note entry as the entry dialog builds them, kept apart from the
+// dialog: a line read, written and removed, the entry's balance, the VAT of a line on a
+// VAT-register account with its register and protocol, the texts the dialog shows of a line and
+// of an account, and an accounting causal turned into a set of lines for one amount. Every
+// statement runs on the caller's session, inside the caller's transaction, with its values bound.
+#pragma once
+
+#include "win/currency.h"
+#include "win/types.h"
+
+#include <wx/string.h>
+
+#include <set>
+#include <vector>
+
+namespace db {
+class CSession;
+}
+namespace MOVIMENTI {
+class CPNSet;
+}
+
+namespace pn {
+
+// The register kinds an account may carry (the high word of Conti.Tipo).
+enum AnaKind {
+    ANA_NESSUNA = 0,
+    ANA_CLIENTI = 1,
+    ANA_FORNITORI = 2,
+    ANA_IVA = 3,
+    ANA_DIPENDENTI = 4,
+    ANA_AUTOMEZZI = 5,
+    ANA_CANTIERI = 6
+};
+
+inline int AnaKindOf(LONG tipo)
+{
+    return static_cast<int>((static_cast<unsigned long>(tipo) >> 16) & 0xFFFF);
+}
+
+struct Line {
+    LONG id = 0;
+    LONG conto = 0;
+    bool dare = true;
+    bool arrotondamento = false;
+    LONG ana = 0; // the register record or VAT code; 0 stored as null
+    COleCurrency importo;
+
+    // What the line counts with: a rounding line only with its amount rounded to the cent.
+    COleCurrency Counted() const;
+};
+
+// One line by its key: S_OK, DB_E_DELETEDROW when it is gone, or the failure.
+HRESULT ReadLine(db::CSession& session, LONG idSottoPrimaNota, Line& line);
+// The entry's lines in key order (the order they were written).
+std::vector<LONG> ReadLineKeys(db::CSession& session, LONG idPrimaNota);
+// Writes a new line of the entry and sets its key.
+HRESULT InsertLine(db::CSession& session, LONG idPrimaNota, Line& line);
+// Rewrites the stored line `line.id` (account, side, rounding, record and amount).
+HRESULT UpdateLine(db::CSession& session, const Line& line);
+HRESULT DeleteLine(db::CSession& session, LONG idSottoPrimaNota);
+HRESULT DeleteEntryLines(db::CSession& session, LONG idPrimaNota);
+
+// The entry's debit and credit totals: each line with what it counts, each total then brought
+// to the cent as it is shown. The summary of the entry and the invoice's posting use these.
+struct Totals {
+    COleCurrency dare;
+    COleCurrency avere;
+    bool Balanced() const;
+};
+// False when the lines cannot be read (the totals are then zero).
+bool ComputeBalance(db::CSession& session, LONG idPrimaNota, Totals& totals);
+
+// The VAT register of an account of the VAT register kind: the topmost account of its chain of
+// masters that still carries a register kind (the account itself when its master has none).
+LONG GetRegIva(db::CSession& session, LONG idConto);
+
+struct VatCode {
+    double valore = 1; // the rate as a fraction (1 when the code has none)
+    bool indetraibile = false;
+    double quotaInd = 0; // the non-deductible share as a fraction
+    LONG contoInd = 0;   // the account of the non-deductible part, 0 for none
+};
+// False when the code cannot be read or does not exist.
+bool ReadVatCode(db::CSession& session, LONG idIva, VatCode& code);
+
+// A VAT amount split into the deductible VAT and its non-deductible part.
+struct VatSplit {
+    COleCurrency iva;
+    COleCurrency indetraibile;
+};
+// The VAT of `vat` (already computed on the base) less its non-deductible part.
+VatSplit SplitVat(const COleCurrency& vat, const VatCode& code);
+
+// Gives the entry the VAT register of an account of that kind, and its protocol in the year when
+// the entry has none yet; true when the protocol was given now.
+bool AssignRegister(db::CSession& session, MOVIMENTI::CPNSet& entry, LONG idConto, int year);
+
+// "[code] description" of an account, as the lines show it.
+wxString AccountText(db::CSession& session, LONG idConto);
+// What the lines show of a line's record: the VAT code "[%s] %s (%s)" for a VAT-register account,
+// the register record of the account's kind otherwise; empty without one.
+wxString AnaText(db::CSession& session, LONG idConto, LONG idAna);
+// The chosen account's debit and credit before this entry.
+wxString SituazioneText(const COleCurrency& dare, const COleCurrency& avere);
+// The text of a register row from its code and up to two further columns, each left out when
+// null: "[code] a b". Empty when none is given.
+wxString RegisterRowText(const wxString* codice, const wxString* second, const wxString* third);
+
+// What an accounting causal needs of the window that applies it.
+class CausalHost {
+public:
+    virtual ~CausalHost() = default;
+    // The register record or VAT code chosen for a line on the account: 0 for none, -1 cancelled.
+    virtual LONG ChooseAna(LONG idConto) = 0;
+    // A line written and appended to the list; a line already in the list whose amount changed.
+    virtual void LineAppended(LONG idSottoPrimaNota) = 0;
+    virtual void LineChanged(LONG idSottoPrimaNota) = 0;
+    // The entry received its VAT protocol number.
+    virtual void ProtocolGiven(LONG numProt) = 0;
+    // A database failure, and the failure of a linked causal (each shown to the user).
+    virtual void ReportError(HRESULT hr) = 0;
+    virtual void ReportLinkedFailure() = 0;
+};
+
+// Writes the lines of the accounting causal for `value` onto the entry (its key, series, VAT
+// register and protocol change with it), appending their keys to `lines`, which holds the lines in
+// the order shown; the lines of the linked causals follow their row. `year` is the entry date's.
+// False on a failure or a cancelled choice: the lines written so far stay for the caller to remove.
+bool ApplyCausal(db::CSession& session, MOVIMENTI::CPNSet& entry, int year, LONG idCausale, const COleCurrency& value,
+                 std::vector<LONG>& lines, CausalHost& host);
+
+} // namespace pn

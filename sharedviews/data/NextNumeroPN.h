@@ -1,0 +1,21 @@
+// The numbers a first-note entry gets in a year: its entry number within a numbering series and
+// its VAT protocol within a VAT register. Both leave out the entry being numbered, so that an
+// entry that is being edited never counts itself.
+#pragma once
+
+#include "win/types.h"
+
+#include <wx/string.h>
+
+namespace db {
+class CSession;
+}
+
+// The highest entry number of the company's series in that year plus one, "1" for the first;
+// only numbers made of digits count, on both engines, so that a deleted entry never makes the
+// next number repeat an existing one. Empty when the entries cannot be read.
+wxString NextNumeroPN(db::CSession& session, LONG idDitta, int year, short numerazione, LONG escludi);
+
+// The highest protocol of the VAT register (an account) in that year plus one, 1 for the first;
+// 0 when the entries cannot be read.
+LONG NextNumProtPN(db::CSession& session, LONG idDitta, int year, LONG idRegIva, LONG escludi);
