@@ -18,6 +18,7 @@
 #include <wx/checkbox.h>
 #include <wx/listctrl.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
 #include <functional>
 
@@ -160,6 +161,22 @@ TEST_P(BalancePrint, TheDialogOpensWithThePeriodTheKindsAndTheChartUnchecked)
             Check(dlg, "Attivita");
             EXPECT_FALSE(dlg.IsChecked(top));
             EXPECT_FALSE(dlg.IsChecked(sedeItem));
+            // The user's own click on the check box, left of the item's icon.
+            wxRect rect;
+            ASSERT_TRUE(tree.GetBoundingRect(top, rect, false));
+            wxPoint box(-1, rect.y + rect.height / 2);
+            for (int x = rect.x; x < rect.x + 120 && box.x < 0; ++x) {
+                int flags = 0;
+                if (tree.HitTest(wxPoint(x, box.y), flags) == top && (flags & wxTREE_HITTEST_ONITEMSTATEICON))
+                    box.x = x + 6;
+            }
+            ASSERT_GE(box.x, 0);
+            wxUIActionSimulator sim;
+            sim.MouseMove(tree.ClientToScreen(box));
+            sim.MouseClick();
+            testenv::PumpUntil([&] { return dlg.IsChecked(top); }, std::chrono::seconds(2));
+            EXPECT_TRUE(dlg.IsChecked(top));
+            EXPECT_TRUE(dlg.IsChecked(sedeItem));
         },
         false);
     EXPECT_FALSE(view.PrintBalance(PrintTarget::Pdf, (m_dir / "none.pdf").string()));
