@@ -173,6 +173,7 @@ bool CContiView::Create(wxWindow* parent)
     Bind(wxEVT_MENU, command, ID_CONTI_NEWMASTER, ID_CONTI_ASSOCIAZIONI);
     m_pWnd->Bind(wxEVT_MENU, command, ID_CONTI_NEWMASTER, ID_CONTI_ASSOCIAZIONI);
     m_pWnd->Bind(wxEVT_HELP, [](wxHelpEvent&) { OpenHelpVideo(7); });
+    BindPrintCommands();
     return true;
 }
 
@@ -201,6 +202,14 @@ int CContiView::HierarchyIcon(long nature)
 int CContiView::SingleIcon(long nature)
 {
     return HierarchyIcon(nature) + 1;
+}
+
+std::unique_ptr<wxImageList> CContiView::MakeItemImages()
+{
+    auto images = std::make_unique<wxImageList>(16, 16, true, 11);
+    for (int i = 0; i < 11; ++i)
+        images->Add(Icon(i));
+    return images;
 }
 
 void CContiView::OnInitialUpdate()

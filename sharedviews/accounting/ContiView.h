@@ -9,11 +9,13 @@
 // OnInitialUpdate; it turns its scroll bar's events into OnHScroll codes (conti::ScrollCode).
 #pragma once
 
+#include "accounting/BilancioPage.h"
 #include "accounting/ContiLayout.h"
 #include "accounting/ContiTree.h"
 #include "data/ContiSet.h"
 
 #include "db/Session.h"
+#include "print/PrintJob.h"
 #include "win/oledate.h"
 #include "win/types.h"
 
@@ -28,6 +30,7 @@
 #include <vector>
 
 class CContiWnd;
+class CPrintContiDlg;
 class wxDC;
 class wxMenu;
 
@@ -161,6 +164,34 @@ public:
     // Icon indexes by nature: hierarchy and single record.
     static int HierarchyIcon(long nature);
     static int SingleIcon(long nature);
+    // The items' eleven icons, for other trees of accounts.
+    static std::unique_ptr<wxImageList> MakeItemImages();
+
+    // ---- printing the tree as a balance ----
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnFilePrintDirect();
+    // Asks for the selection, computes the rows' amounts and sends the pages to the target
+    // (pdfPath: the file of PrintTarget::Pdf; prompt: the printer dialog first). False when
+    // nothing was printed (cancelled, failed) and while a preview is open.
+    bool PrintBalance(PrintTarget target, const wxString& pdfPath = wxString(), bool prompt = true);
+    bool OnPreparePrinting(CPrintJob& job, bool preview);
+    bilancio::PageMapping OnPrepareDC(const CPrintPageInfo& page) const;
+    using wxView::OnPrint;
+    bool OnPrint(wxDC& dc, const CPrintPageInfo& page);
+    void OnEndPrinting();
+    void OnEndPrintPreview();
+    wxWindow* GetPreviewFrame() const { return m_pPreviewFrame; }
+    // Shows the selection dialog modally and answers its result; tests answer it themselves.
+    std::function<int(CPrintContiDlg& dlg)> m_runPrintDlg;
+
+    wxString m_strCompany;
+    int m_nPrintKind = 0;
+    bool m_bAperturaMastri = false, m_bSaldoIniziale = false, m_bSoloSaldo = false;
+    COleDateTime m_dtPrintFrom, m_dtPrintTo;
+    bilancio::Rows m_printRows;       // ids, names, codes and levels of the rows
+    bilancio::Amounts m_printAmounts; // their amounts
+    int m_nPrintPages = 0;
 
 private:
     friend class CContiWnd;
@@ -205,6 +236,7 @@ private:
     void UpdateConto(long idConto);
     // The item's stored totals and then its ancestors', each once.
     void UpdateUpwards(long idConto, std::set<long>& done);
+    void BindPrintCommands();
     // Sends a protocol message to the frame the window lives in.
     LRESULT SendToFrame(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -225,6 +257,7 @@ private:
     int m_nIndent = 19;
     bool m_bWidthsWritten = false;
     bool m_bLastSaved = false; // the last cost-centre card was saved
+    wxWindow* m_pPreviewFrame = nullptr;
 
     wxDECLARE_DYNAMIC_CLASS(CContiView);
 };

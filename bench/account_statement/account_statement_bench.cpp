@@ -1,0 +1,383 @@
+// Account statements and balances over a generated journal (bench/gen_shared: 340 accounts on
+// four levels, a million entries over five years by default): the statement of one top-level
+// account with its sub-accounts over one year (GetTotalConto); the opening and period amounts
+// of every row of a kind-4 balance of the whole chart; the same for a cost-centre tree whose
+// items take shares of the chart's accounts. Against the same sums through the sqlite3 API
+// (one statement, the sub-trees added up by hand). Target: within 2 times the raw figure.
+//
+// --entries=N sets the journal's size (CI runs a small one). With BRIVOLTA_BENCH_PG naming an
+// empty database, the library's cases run on PostgreSQL as well (engine 1).
+#include "GenJournal.h"
+#include "SharedBenchDb.h"
+
+#include "AccountTotals.h"
+#include "db/Utf8.h"
+#include "accounting/Bilancio.h"
+#include "utl/Format.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+int s_entries = 1000000;
+constexpr int kFirstYear = 2020;
+constexpr int kYears = 5;
+constexpr int kYear = 2022; // the statement's year and the balance's period
+
+struct Database : bench::SharedDb {
+    std::string path;
+    benchgen::Journal journal;
+    long statementAccount = 0; // a top-level account of the generated chart
+};
+
+// Four cost centres of four items each; every item takes shares of three chart accounts of
+// different levels.
+bool AddCentres(Database& d)
+{
+    const std::string company = std::to_string(d.journal.company);
+    std::vector<std::int64_t> chart;
+    {
+        std::unique_ptr<db::Statement> st;
+        const std::string sql = "SELECT IDConto FROM Conti WHERE IDDitta = " + company + " AND Type = 0 ORDER BY IDConto";
+        if (FAILED(d.session.GetConnection()->Prepare(sql.c_str(), st)) || FAILED(st->Execute()))
+            return false;
+        while (st->MoveNext() == S_OK)
+            chart.push_back(st->GetInt(0));
+    }
+    if (chart.size() < 10)
+        return false;
+    const auto exec = [&](const std::string& sql) { return SUCCEEDED(d.session.Execute(db::FromUtf8(sql).c_str())); };
+    const auto lastId = [&] { return bench::FirstInt(d.session, "SELECT MAX(IDConto) FROM Conti"); };
+    std::size_t pick = 0;
+    for (int c = 1; c <= 4; ++c) {
+        if (!exec("INSERT INTO Conti (IDDitta, IDMastro, Type, Codice, Nome, Tipo) VALUES (" + company + ", 0, 1, '" +
+                  std::to_string(c) + "', 'Centro " + std::to_string(c) + "', 0)"))
+            return false;
+        const std::int64_t centre = lastId();
+        for (int i = 1; i <= 4; ++i) {
+            if (!exec("INSERT INTO Conti (IDDitta, IDMastro, Type, Codice, Nome, Tipo) VALUES (" + company + ", " +
+                      std::to_string(centre) + ", 1, '" + std::to_string(i) + "', 'Voce', 0)"))
+                return false;
+            const std::int64_t item = lastId();
+            for (int s = 0; s < 3; ++s) {
+                pick = (pick * 7 + 13) % chart.size();
+                const char* share = s == 0 ? "0.5" : s == 1 ? "0.3333333333" : "1";
+                if (!exec("INSERT INTO Associazioni (IDCentro, IDConto, Valore) VALUES (" + std::to_string(item) + ", " +
+                          std::to_string(chart[pick]) + ", " + share + ")"))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool Fill(Database& d, const std::wstring& connection, bool pg)
+{
+    if (!bench::OpenSharedDb(d, connection))
+        return false;
+    benchgen::JournalOptions options;
+    options.entries = s_entries;
+    options.firstYear = kFirstYear;
+    options.years = kYears;
+    if (!benchgen::GenerateJournal(d.session, BRIVOLTA_DATA_DIR, options, d.journal, d.error))
+        return false;
+    if (!AddCentres(d)) {
+        d.error = "cannot add the cost centres";
+        return false;
+    }
+    d.statementAccount = static_cast<long>(bench::FirstInt(
+        d.session, ("SELECT MIN(IDConto) FROM Conti WHERE IDMastro = 0 AND Type = 0 AND Nome = 'Conto 1' AND IDDitta = " +
+                    std::to_string(d.journal.company))
+                       .c_str()));
+    if (pg)
+        bench::SettlePg(d.session);
+    return true;
+}
+
+Database* ForEngine(benchmark::State& state)
+{
+    return bench::SharedDbWithPathFor<Database>(state, "account_statement", Fill);
+}
+
+enum Case { kStatement, kChart, kCentres, kCases };
+const char* const kNames[] = {"statement", "chart", "centres"};
+
+const COleDateTime kFrom(kYear, 1, 1, 0, 0, 0), kTo(kYear, 12, 31, 23, 59, 59);
+
+// ---- the balance's rows: every account of the tree, checked, kind 4 -----------------------
+
+struct Tree {
+    std::unordered_map<long, std::vector<long>> children; // in the order of their codes
+};
+
+std::vector<bilancio::Node> Nodes(const Tree& tree, long parent)
+{
+    std::vector<bilancio::Node> out;
+    const auto found = tree.children.find(parent);
+    if (found == tree.children.end())
+        return out;
+    for (long id : found->second) {
+        bilancio::Node node;
+        node.id = id;
+        node.text = "Conto";
+        node.checked = true;
+        node.children = Nodes(tree, id);
+        out.push_back(std::move(node));
+    }
+    return out;
+}
+
+bilancio::Rows BalanceRows(Database& d, int type)
+{
+    Tree tree;
+    std::unique_ptr<db::Statement> st;
+    const std::string sql = "SELECT IDConto, IDMastro FROM Conti WHERE IDDitta = " + std::to_string(d.journal.company) +
+                            " AND Type = " + std::to_string(type) + " ORDER BY IDMastro, Codice";
+    if (SUCCEEDED(d.session.GetConnection()->Prepare(sql.c_str(), st)) && SUCCEEDED(st->Execute()))
+        while (st->MoveNext() == S_OK)
+            tree.children[static_cast<long>(st->GetInt(1))].push_back(static_cast<long>(st->GetInt(0)));
+    bilancio::Rows rows;
+    bilancio::CollectRows(Nodes(tree, 0), 4, [](long id) { return wxString::Format("%ld", id); }, rows);
+    return rows;
+}
+
+// ---- the library -------------------------------------------------------------------------
+
+void BM_Library(benchmark::State& state)
+{
+    Database* d = ForEngine(state);
+    if (!d)
+        return;
+    const Case c = static_cast<Case>(state.range(1));
+    if (c == kStatement) {
+        for (auto _ : state) {
+            COleCurrency dare, avere;
+            GetTotalConto(d->statementAccount, &d->session, kFrom, kTo, 0, dare, avere);
+            benchmark::DoNotOptimize(dare);
+        }
+        return;
+    }
+    const int mode = c == kChart ? 1 : 2;
+    const bilancio::Rows rows = BalanceRows(*d, mode - 1);
+    bilancio::Options options;
+    options.mode = mode;
+    options.saldoIniziale = true;
+    options.from = kFrom;
+    options.to = kTo;
+    bilancio::Amounts amounts;
+    for (auto _ : state) {
+        amounts.clear();
+        bilancio::ComputeAmounts(d->session, options, rows, amounts);
+        benchmark::DoNotOptimize(amounts.m_acurDare.data());
+    }
+    // The first account row against the totals functions.
+    COleCurrency dare, avere;
+    if (mode == 1)
+        GetTotalConto(rows.m_aPrintIds[0], &d->session, kFrom, kTo, 0, dare, avere);
+    else
+        GetTotalContoEx(rows.m_aPrintIds[0], &d->session, kFrom, kTo, 0, dare, avere);
+    if (rows.size() == 0 || !(dare == amounts.m_acurDare[0]) || !(avere == amounts.m_acurAvere[0]))
+        state.SkipWithError("the balance and the totals functions disagree");
+    state.counters["rows"] = static_cast<double>(rows.size());
+}
+
+// ---- the same sums through the sqlite3 API ----------------------------------------------------
+
+std::int64_t RoundToCent(std::int64_t v)
+{
+    return RoundCurrency(COleCurrency::FromScaled(v)).m_cur.int64;
+}
+
+struct Raw {
+    sqlite3* db = nullptr;
+    explicit Raw(const std::string& path) { sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr); }
+    ~Raw() { sqlite3_close(db); }
+    sqlite3_stmt* Prepare(const char* sql) const
+    {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        return st;
+    }
+};
+
+const char kFromText[] = "2022-01-01 00:00:00";
+const char kToText[] = "2022-12-31 23:59:59";
+
+std::pair<std::int64_t, std::int64_t> RawStatement(const Raw& raw, long account)
+{
+    sqlite3_stmt* st = raw.Prepare(
+        "WITH RECURSIVE Albero(IDConto) AS (SELECT ? UNION SELECT Conti.IDConto FROM Conti INNER JOIN Albero "
+        "ON Conti.IDMastro = Albero.IDConto) "
+        "SELECT s.Arrotondamento <> 0, s.DarAve <> 0, SUM(CAST(ROUND(s.Importo * 10000) AS INTEGER)) "
+        "FROM PrimaNota p INNER JOIN SottoPrimaNota s ON p.IDPrimaNota = s.IDPrimaNota "
+        "WHERE s.IDConto IN (SELECT IDConto FROM Albero) AND p.Data BETWEEN ? AND ? "
+        "GROUP BY s.IDConto, 1, 2");
+    sqlite3_bind_int64(st, 1, account);
+    sqlite3_bind_text(st, 2, kFromText, -1, SQLITE_STATIC);
+    sqlite3_bind_text(st, 3, kToText, -1, SQLITE_STATIC);
+    std::int64_t dare = 0, avere = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const std::int64_t v = sqlite3_column_int64(st, 2);
+        (sqlite3_column_int(st, 1) ? dare : avere) += sqlite3_column_int(st, 0) ? RoundToCent(v) : v;
+    }
+    sqlite3_finalize(st);
+    return {dare, avere};
+}
+
+// Every account's sums before and during the year, then each row's sub-tree (or centre) added
+// up: the opening amounts of account rows, the year's on account rows and all time up to the
+// end on total rows.
+void RawBalance(const Raw& raw, const bilancio::Rows& rows, bool centres, std::vector<std::int64_t>& out)
+{
+    struct Sums {
+        std::int64_t v[2][2][2] = {}; // [before][rounding][debit]
+    };
+    std::unordered_map<long, Sums> sums;
+    std::unordered_map<long, std::vector<long>> children;
+    std::unordered_map<long, std::vector<std::pair<long, float>>> shares;
+    sqlite3_stmt* st = raw.Prepare("SELECT IDConto, IDMastro FROM Conti");
+    while (sqlite3_step(st) == SQLITE_ROW)
+        children[static_cast<long>(sqlite3_column_int64(st, 1))].push_back(static_cast<long>(sqlite3_column_int64(st, 0)));
+    sqlite3_finalize(st);
+    if (centres) {
+        st = raw.Prepare("SELECT IDCentro, IDConto, Valore FROM Associazioni");
+        while (sqlite3_step(st) == SQLITE_ROW)
+            shares[static_cast<long>(sqlite3_column_int64(st, 0))].emplace_back(
+                static_cast<long>(sqlite3_column_int64(st, 1)), static_cast<float>(sqlite3_column_double(st, 2)));
+        sqlite3_finalize(st);
+    }
+    st = raw.Prepare("SELECT s.IDConto, p.Data < ?, s.Arrotondamento <> 0, s.DarAve <> 0, "
+                     "SUM(CAST(ROUND(s.Importo * 10000) AS INTEGER)) FROM PrimaNota p INNER JOIN SottoPrimaNota s "
+                     "ON p.IDPrimaNota = s.IDPrimaNota WHERE s.Arrotondamento IS NOT NULL AND s.DarAve IS NOT NULL "
+                     "AND p.Data BETWEEN '1800-01-01 00:00:00' AND ? GROUP BY 1, 2, 3, 4");
+    sqlite3_bind_text(st, 1, kFromText, -1, SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, kToText, -1, SQLITE_STATIC);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        sums[static_cast<long>(sqlite3_column_int64(st, 0))]
+            .v[sqlite3_column_int(st, 1)][sqlite3_column_int(st, 2)][sqlite3_column_int(st, 3)] +=
+            sqlite3_column_int64(st, 4);
+    sqlite3_finalize(st);
+
+    // range: 0 before, 1 the year, 2 both.
+    const auto subtree = [&](long root, int range, std::int64_t& dare, std::int64_t& avere) {
+        std::unordered_set<long> seen{root};
+        std::vector<long> stack{root};
+        while (!stack.empty()) {
+            const long id = stack.back();
+            stack.pop_back();
+            if (const auto s = sums.find(id); s != sums.end())
+                for (int debit = 0; debit < 2; ++debit) {
+                    const auto& v = s->second.v;
+                    const std::int64_t plain = (range != 1 ? v[1][0][debit] : 0) + (range != 0 ? v[0][0][debit] : 0);
+                    const std::int64_t round = (range != 1 ? v[1][1][debit] : 0) + (range != 0 ? v[0][1][debit] : 0);
+                    (debit ? dare : avere) += plain + RoundToCent(round);
+                }
+            if (const auto c = children.find(id); c != children.end())
+                for (long child : c->second)
+                    if (seen.insert(child).second)
+                        stack.push_back(child);
+        }
+    };
+    const auto centre = [&](long root, int range, std::int64_t& dare, std::int64_t& avere) {
+        std::vector<long> stack{root};
+        while (!stack.empty()) {
+            const long id = stack.back();
+            stack.pop_back();
+            if (const auto s = shares.find(id); s != shares.end())
+                for (const auto& [conto, share] : s->second) {
+                    std::int64_t d = 0, a = 0;
+                    subtree(conto, range, d, a);
+                    dare += MulCurrency(COleCurrency::FromScaled(d), share).m_cur.int64;
+                    avere += MulCurrency(COleCurrency::FromScaled(a), share).m_cur.int64;
+                }
+            if (const auto c = children.find(id); c != children.end())
+                stack.insert(stack.end(), c->second.begin(), c->second.end());
+        }
+    };
+    out.clear();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::int64_t figures[4] = {};
+        const bool total = rows.IsTotal(i);
+        const long id = rows.m_aPrintIds[i];
+        const auto add = [&](int range, std::int64_t& dare, std::int64_t& avere) {
+            if (centres)
+                centre(id, range, dare, avere);
+            else
+                subtree(id, range, dare, avere);
+        };
+        if (!total)
+            add(0, figures[0], figures[1]);
+        add(total ? 2 : 1, figures[2], figures[3]);
+        out.insert(out.end(), figures, figures + 4);
+    }
+}
+
+void BM_Raw(benchmark::State& state)
+{
+    if (state.range(0) != 0) {
+        state.SkipWithError("the raw figures are SQLite's");
+        return;
+    }
+    Database* d = ForEngine(state);
+    if (!d)
+        return;
+    const Case c = static_cast<Case>(state.range(1));
+    Raw raw(d->path);
+    if (c == kStatement) {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(RawStatement(raw, d->statementAccount));
+        return;
+    }
+    const bilancio::Rows rows = BalanceRows(*d, c == kChart ? 0 : 1);
+    std::vector<std::int64_t> figures;
+    for (auto _ : state) {
+        RawBalance(raw, rows, c == kCentres, figures);
+        benchmark::DoNotOptimize(figures.data());
+    }
+    state.counters["rows"] = static_cast<double>(rows.size());
+}
+
+void Register()
+{
+    for (int c = kStatement; c < kCases; ++c) {
+        for (int engine = 0; engine <= 1; ++engine)
+            benchmark::RegisterBenchmark((std::string("Library/") + kNames[c]).c_str(), BM_Library)
+                ->Args({engine, c})
+                ->ArgNames({"engine", "case"})
+                ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("Raw/") + kNames[c]).c_str(), BM_Raw)
+            ->Args({0, c})
+            ->ArgNames({"engine", "case"})
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // --entries=N: the journal's size, read before the benchmark library sees the arguments.
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--entries=", 10) == 0)
+            s_entries = std::max(1, std::atoi(argv[i] + 10));
+        else
+            rest.push_back(argv[i]);
+    }
+    int n = static_cast<int>(rest.size());
+    Register();
+    benchmark::Initialize(&n, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
