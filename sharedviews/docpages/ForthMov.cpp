@@ -85,12 +85,17 @@ void CForthMov::BuildControls()
     auto* grid = new wxFlexGridSizer(4, 4, 6);
     grid->AddGrowableCol(1, 1);
     grid->AddGrowableCol(3, 1);
-    auto add = [grid](wxWindow* l, wxObject* field) {
+    // The two columns of fields equally wide, so that neither clips what it shows.
+    const wxSize fieldSize(FromDIP(240), -1);
+    auto add = [grid, fieldSize](wxWindow* l, wxObject* field) {
         grid->Add(l, 0, wxALIGN_CENTER_VERTICAL);
-        if (auto* sizer = dynamic_cast<wxSizer*>(field))
+        if (auto* sizer = dynamic_cast<wxSizer*>(field)) {
             grid->Add(sizer, 1, wxEXPAND);
-        else
-            grid->Add(static_cast<wxWindow*>(field), 1, wxEXPAND);
+            return;
+        }
+        auto* window = static_cast<wxWindow*>(field);
+        window->SetMinSize(wxSize(fieldSize.x, window->GetBestSize().y));
+        grid->Add(window, 1, wxEXPAND);
     };
 
     auto* ragSoc = new wxTextCtrl(this, IDC_EDIT_RAGSOC);
