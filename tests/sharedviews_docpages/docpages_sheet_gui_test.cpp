@@ -292,6 +292,54 @@ TEST_P(DocSheetTest, TheSiblingQueriesAreAnsweredByTheirPagesAndOthersLeaveOne)
     hook.onDialog = nullptr;
 }
 
+// A page that refuses the first OK and names the transport page, after every page has handed
+// over its data.
+class CRefusingPage : public CStandInHeader {
+public:
+    int refusals = 1;
+    CPropertyPage* show = nullptr;
+    std::wstring aspettoSeen;
+
+    bool OnDocFinish(CPropertyPage*& pShow) override
+    {
+        aspettoSeen = m_pBolla->m_Aspetto;
+        if (refusals-- <= 0)
+            return true;
+        pShow = show;
+        return false;
+    }
+};
+
+TEST_P(DocSheetTest, TheFinishHookRunsAfterTheExchangeAndMayKeepTheSheetOnAPage)
+{
+    auto record = std::make_unique<MOVIMENTI::CBolleSet>();
+    record->m_IDBollaParam = fx.bolla;
+    ASSERT_EQ(record->Open(m_session), S_OK);
+    ASSERT_EQ(record->MoveFirst(), S_OK);
+    CPropSheetEx sheet("Gestione D.D.T.", nullptr, 0);
+    CForthMov forth;
+    CRefusingPage refusing;
+    refusing.show = &forth;
+    for (CDocPage* page : std::initializer_list<CDocPage*>{&forth, &refusing}) {
+        page->m_pBolla = record.get();
+        page->m_lIDDitta = fx.ditta;
+        page->m_session = m_session;
+        sheet.AddPage(page);
+    }
+    testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
+        testenv::PumpEvents();
+        static_cast<wxTextCtrl*>(forth.FindWindow(CForthMov::IDC_EDIT_ASPETTO))->SetValue("SCATOLE");
+        ASSERT_TRUE(s.SetActivePage(1));
+        EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
+        EXPECT_TRUE(s.IsModal());
+        EXPECT_EQ(s.GetActivePage(), &forth);
+        EXPECT_EQ(refusing.aspettoSeen, L"SCATOLE");
+        EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    hook.onDialog = nullptr;
+}
+
 TEST_P(DocSheetTest, TheFindDialogHandsBackItsTextOnOkOnly)
 {
     auto find = [&](const wxString& before, const wxString& typed, int button) {
