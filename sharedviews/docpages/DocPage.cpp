@@ -110,24 +110,6 @@ LRESULT CDocPage::AskHost(UINT message, WPARAM kind, LPARAM lParam) const
     return frame ? SendMessage(frame, message, kind, lParam) : 0;
 }
 
-void CDocPage::WatchHeldKeys(wxWindow* edit)
-{
-    auto remember = [this, edit](wxKeyEvent& event) {
-        event.Skip();
-        const int key = event.GetKeyCode();
-        if (key == WXK_BACK || key == WXK_DELETE)
-            m_heldKeys[edit] = event.GetEventType() == wxEVT_KEY_DOWN ? key : 0;
-    };
-    edit->Bind(wxEVT_KEY_DOWN, remember);
-    edit->Bind(wxEVT_KEY_UP, remember);
-}
-
-bool CDocPage::IsDeleteHeld(const wxWindow* edit) const
-{
-    const auto it = m_heldKeys.find(edit);
-    return it != m_heldKeys.end() && it->second != 0;
-}
-
 void CDocPage::OnHelp(wxCommandEvent&)
 {
     OpenHelpVideo(HelpMovie());

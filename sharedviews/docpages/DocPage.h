@@ -8,9 +8,9 @@
 #include "data/BolleSet.h"
 #include "data/FattureSet.h"
 #include "db/Session.h"
+#include "framework/HeldKeys.h"
 #include "win/message.h"
 
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -105,8 +105,8 @@ protected:
     LRESULT AskHost(UINT message, WPARAM kind, LPARAM lParam) const;
 
     // Backspace or Delete held down in the edit, as its own last key-down and key-up told.
-    void WatchHeldKeys(wxWindow* edit);
-    bool IsDeleteHeld(const wxWindow* edit) const;
+    void WatchHeldKeys(wxWindow* edit) { m_heldKeys.Watch(edit); }
+    bool IsDeleteHeld(const wxWindow* edit) const { return m_heldKeys.IsDeleteHeld(edit); }
 
 private:
     BOOL OnSheetFinish(CPropertyPage*& pShow) override { return OnDocFinish(pShow) ? TRUE : FALSE; }
@@ -114,5 +114,5 @@ private:
     wxToolBar* ToolBarOf(int id) const;
 
     std::vector<wxToolBar*> m_toolBars;
-    std::map<const wxWindow*, int> m_heldKeys;
+    CHeldKeys m_heldKeys;
 };

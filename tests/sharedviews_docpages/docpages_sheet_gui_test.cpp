@@ -18,6 +18,25 @@ namespace {
 
 class DocSheetTest : public DocSheetGuiTest {
 protected:
+    // The fixture's delivery note, read.
+    std::unique_ptr<MOVIMENTI::CBolleSet> OpenBolla()
+    {
+        auto record = std::make_unique<MOVIMENTI::CBolleSet>();
+        record->m_IDBollaParam = fx.bolla;
+        EXPECT_EQ(record->Open(m_session), S_OK);
+        EXPECT_EQ(record->MoveFirst(), S_OK);
+        return record;
+    }
+    // The pages over the record, added in order.
+    void AddPages(CPropSheetEx& sheet, MOVIMENTI::CBolleSet* record, std::initializer_list<CDocPage*> pages)
+    {
+        for (CDocPage* page : pages) {
+            page->m_pBolla = record;
+            page->m_lIDDitta = fx.ditta;
+            page->m_session = m_session;
+            sheet.AddPage(page);
+        }
+    }
     // The stored delivery note's date: it has a value at midnight of its day.
     void ExpectMidnight(bool invoice, long id)
     {
@@ -235,21 +254,13 @@ protected:
 
 TEST_P(DocSheetTest, TheSiblingQueriesAreAnsweredByTheirPagesAndOthersLeaveOne)
 {
-    auto record = std::make_unique<MOVIMENTI::CBolleSet>();
-    record->m_IDBollaParam = fx.bolla;
-    ASSERT_EQ(record->Open(m_session), S_OK);
-    ASSERT_EQ(record->MoveFirst(), S_OK);
+    auto record = OpenBolla();
     CPropSheetEx sheet("Gestione D.D.T.", nullptr, 0);
     sheet.m_psh.dwFlags |= PSH_WIZARD;
     CFirstMov first;
     CStandInHeader header;
     CForthMov asker;
-    for (CDocPage* page : std::initializer_list<CDocPage*>{&first, &header, &asker}) {
-        page->m_pBolla = record.get();
-        page->m_lIDDitta = fx.ditta;
-        page->m_session = m_session;
-        sheet.AddPage(page);
-    }
+    AddPages(sheet, record.get(), {&first, &header, &asker});
     testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
         testenv::PumpEvents();
         // Every page is shown once, so that each answers; page 1 leaves the stored causal.
@@ -312,20 +323,12 @@ public:
 
 TEST_P(DocSheetTest, TheFinishHookRunsAfterTheExchangeAndMayKeepTheSheetOnAPage)
 {
-    auto record = std::make_unique<MOVIMENTI::CBolleSet>();
-    record->m_IDBollaParam = fx.bolla;
-    ASSERT_EQ(record->Open(m_session), S_OK);
-    ASSERT_EQ(record->MoveFirst(), S_OK);
+    auto record = OpenBolla();
     CPropSheetEx sheet("Gestione D.D.T.", nullptr, 0);
     CForthMov forth;
     CRefusingPage refusing;
     refusing.show = &forth;
-    for (CDocPage* page : std::initializer_list<CDocPage*>{&forth, &refusing}) {
-        page->m_pBolla = record.get();
-        page->m_lIDDitta = fx.ditta;
-        page->m_session = m_session;
-        sheet.AddPage(page);
-    }
+    AddPages(sheet, record.get(), {&forth, &refusing});
     testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
         testenv::PumpEvents();
         static_cast<wxTextCtrl*>(forth.FindWindow(CForthMov::IDC_EDIT_ASPETTO))->SetValue("SCATOLE");
