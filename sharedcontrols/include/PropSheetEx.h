@@ -163,6 +163,8 @@ private:
     bool LeaveActivePage();
     // OK and Finish: the page shown, then every other initialised page.
     bool ExchangeAllPages();
+    // Each initialised page's OnSheetFinish, in order; a refusal shows the page it names.
+    bool FinishAllPages();
     void DefaultWizardButtons();
     void ReleasePages();
     void ForgetPage(CPropertyPage* pPage);

@@ -66,6 +66,13 @@ public:
     virtual LRESULT OnWizardNext() { return 0; }
     virtual LRESULT OnWizardBack() { return 0; }
     virtual BOOL OnWizardFinish() { return TRUE; }
+    // After OK or Finish has taken every shown page's data, before the sheet closes: false
+    // keeps the sheet open on the page pShow names (this page when left null).
+    virtual BOOL OnSheetFinish(CPropertyPage*& pShow)
+    {
+        (void)pShow;
+        return TRUE;
+    }
 
 protected:
     // Makes the controls, each with its id, on this window.

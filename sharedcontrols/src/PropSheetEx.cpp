@@ -296,9 +296,24 @@ bool CPropSheetEx::ExchangeAllPages()
     return true;
 }
 
+bool CPropSheetEx::FinishAllPages()
+{
+    for (int n = 0; n < GetPageCount(); ++n) {
+        CPropertyPage* page = m_pages[n];
+        CPropertyPage* show = nullptr;
+        if (!page->IsCreated() || page->OnSheetFinish(show))
+            continue;
+        const int index = GetPageIndex(show ? show : page);
+        if (index >= 0 && index != m_nActive)
+            ShowPage(index);
+        return false;
+    }
+    return true;
+}
+
 void CPropSheetEx::OnOK(wxCommandEvent&)
 {
-    if (!ExchangeAllPages())
+    if (!ExchangeAllPages() || !FinishAllPages())
         return;
     m_bLeftByButton = true;
     EndModal(wxID_OK);
@@ -347,6 +362,8 @@ void CPropSheetEx::OnWizFinish(wxCommandEvent&)
         return;
     CPropertyPage* page = GetActivePage();
     if (page && !page->OnWizardFinish())
+        return;
+    if (!FinishAllPages())
         return;
     m_bLeftByButton = true;
     EndModal(ID_WIZFINISH);

@@ -444,20 +444,12 @@ void CCardPage::ShowMailLink(CHyperEdit* edit, const wxString& mail)
 
 void CCardPage::WatchHeldKeys(wxWindow* edit)
 {
-    auto remember = [this, edit](wxKeyEvent& event) {
-        event.Skip();
-        const int key = event.GetKeyCode();
-        if (key == WXK_BACK || key == WXK_DELETE)
-            m_heldKeys[edit] = event.GetEventType() == wxEVT_KEY_DOWN ? key : 0;
-    };
-    edit->Bind(wxEVT_KEY_DOWN, remember);
-    edit->Bind(wxEVT_KEY_UP, remember);
+    m_heldKeys.Watch(edit);
 }
 
 bool CCardPage::IsDeleteHeld(const wxWindow* edit) const
 {
-    const auto it = m_heldKeys.find(edit);
-    return it != m_heldKeys.end() && it->second != 0;
+    return m_heldKeys.IsDeleteHeld(edit);
 }
 
 wxString CCardPage::ComposeCodFisc(bool person, const wxString& codFisc, const wxString& cognome, const wxString& nome,

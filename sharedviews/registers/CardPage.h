@@ -7,6 +7,7 @@
 #pragma once
 
 #include "PropertyPage.h"
+#include "framework/HeldKeys.h"
 #include "db/Session.h"
 #include "win/message.h"
 
@@ -290,5 +291,5 @@ private:
     wxString IstatCode(LONG id);
     void SetIstatText(const wxString& text);
 
-    std::map<const wxWindow*, int> m_heldKeys;
+    CHeldKeys m_heldKeys;
 };

@@ -149,6 +149,10 @@ bool CHostApp::OnInit()
          wxCMD_LINE_PARAM_MULTIPLE},
         {wxCMD_LINE_OPTION, nullptr, "answer-open", "tipo=risposta a WM_RECORDOPEN", wxCMD_LINE_VAL_STRING,
          wxCMD_LINE_PARAM_MULTIPLE},
+        {wxCMD_LINE_OPTION, nullptr, "sheet", "scheda documento: ddt o fattura", wxCMD_LINE_VAL_STRING, 0},
+        {wxCMD_LINE_OPTION, nullptr, "order", "ordine da cui parte il documento nuovo", wxCMD_LINE_VAL_NUMBER, 0},
+        {wxCMD_LINE_OPTION, nullptr, "from-other", "documento da completare come nuovo", wxCMD_LINE_VAL_NUMBER, 0},
+        {wxCMD_LINE_OPTION, nullptr, "open", "documento da aprire", wxCMD_LINE_VAL_NUMBER, 0},
         {wxCMD_LINE_PARAM, nullptr, nullptr, "nome", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
         {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0}};
     wxCmdLineParser parser(options, argc, argv);
@@ -186,7 +190,17 @@ bool CHostApp::Scripts(wxCmdLineParser& parser, const char* option, UINT message
 bool CHostApp::Setup(wxCmdLineParser& parser)
 {
     const HostFactory* factory = nullptr;
-    if (parser.GetParamCount() > 0) {
+    // --sheet runs the document sheet: its options become the runner's members.
+    wxString sheet;
+    const bool sheetRun = parser.Found("sheet", &sheet);
+    if (sheetRun) {
+        const auto found = Factories().find("scheda-documento");
+        if ((sheet != "ddt" && sheet != "fattura") || found == Factories().end()) {
+            Fail("Scheda sconosciuta: " + sheet + " (ddt o fattura).", 2);
+            return false;
+        }
+        factory = &found->second;
+    } else if (parser.GetParamCount() > 0) {
         const auto found = Factories().find(parser.GetParam(0));
         if (found == Factories().end()) {
             Fail("Nome sconosciuto: " + parser.GetParam(0) + " (--list elenca i nomi).", 2);
@@ -287,6 +301,13 @@ bool CHostApp::Setup(wxCmdLineParser& parser)
     for (const wxCmdLineArg& arg : parser.GetArguments())
         if (arg.GetKind() == wxCMD_LINE_OPTION && arg.GetLongName() == "set")
             m_context->members[arg.GetStrVal().BeforeFirst('=')] = arg.GetStrVal().AfterFirst('=');
+    if (sheetRun) {
+        m_context->members["sheet"] = sheet;
+        long id = 0;
+        for (const char* option : {"order", "from-other", "open"})
+            if (parser.Found(option, &id))
+                m_context->members[option] = wxString::Format("%ld", id);
+    }
     RunFrameSetups(*m_context);
     m_quit = parser.Found("quit");
     m_transaction = parser.Found("transaction");

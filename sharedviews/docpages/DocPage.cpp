@@ -1,0 +1,116 @@
+#include "docpages/DocPage.h"
+
+#include "HelpVideo.h"
+#include "PropSheetEx.h"
+#include "tables/TableDialog.h"
+#include "utl/ControlHelpers.h"
+#include "win/hostapp.h"
+
+#include <wx/sizer.h>
+#include <wx/toolbar.h>
+
+namespace {
+
+// The pages' images drawn by the tables' toolbar set: new, show, and the table of a field.
+int TableImage(int image)
+{
+    switch (image) {
+    case CDocPage::IMG_NUOVO: return TTI_INSERT;
+    case CDocPage::IMG_VISUALIZZA: return TTI_FIND;
+    default: return TTI_TABLE;
+    }
+}
+
+} // namespace
+
+CDocPage::CDocPage(int nIDTemplate, const wxString& strCaption) : CPropertyPage(nIDTemplate, strCaption)
+{
+    Bind(wxEVT_MENU, &CDocPage::OnHelp, this, ID_HELP);
+    BindMessage(this, PSM_QUERYSIBLINGS, &CDocPage::OnQuerySiblings);
+}
+
+MOVIMENTI::DocumentColumns* CDocPage::Record() const
+{
+    if (m_pBolla)
+        return m_pBolla;
+    return m_pFattura;
+}
+
+bool CDocPage::IsWizardSheet() const
+{
+    const CPropSheetEx* sheet = GetSheet();
+    return sheet && sheet->IsWizard();
+}
+
+void CDocPage::PostWizardButtons(DWORD buttons, bool always)
+{
+    CPropSheetEx* sheet = GetSheet();
+    if (sheet && (always || sheet->IsWizard()))
+        PostMessage(sheet, PSM_SETWIZBUTTONS, 0, static_cast<LPARAM>(buttons));
+}
+
+wxSizer* CDocPage::FieldWithTools(wxWindow* field, const std::vector<std::pair<int, int>>& commandImages)
+{
+    std::vector<TableTool> tools;
+    for (const auto& [command, image] : commandImages)
+        tools.push_back({command, L"", TableImage(image), L""});
+    wxToolBar* toolbar = CreateFieldToolBar(this, IDC_FIELD_TOOLBAR, tools);
+    for (const auto& [command, image] : commandImages)
+        toolbar->SetToolShortHelp(command, ToolTip(command));
+    ToolBarCustomDraw(toolbar, 1);
+    m_toolBars.push_back(toolbar);
+    return PlaceBesideField(field, toolbar);
+}
+
+wxToolBar* CDocPage::ToolBarOf(int id) const
+{
+    for (wxToolBar* toolbar : m_toolBars)
+        if (toolbar->FindById(id))
+            return toolbar;
+    return nullptr;
+}
+
+void CDocPage::SetToolState(int id, int state)
+{
+    if (wxToolBar* toolbar = ToolBarOf(id)) {
+        toolbar->EnableTool(id, state != kToolStateNone);
+        if (toolbar->FindById(id)->CanBeToggled())
+            toolbar->ToggleTool(id, state == kToolStatePressed);
+    }
+}
+
+int CDocPage::GetToolState(int id) const
+{
+    const wxToolBar* toolbar = ToolBarOf(id);
+    if (!toolbar || !toolbar->GetToolEnabled(id))
+        return kToolStateNone;
+    return toolbar->GetToolState(id) ? kToolStatePressed : kToolStateEnabled;
+}
+
+void CDocPage::SetKeys(const std::vector<std::pair<int, int>>& keyCommands)
+{
+    // F1 asks the page for its help, the sheet having no help button.
+    std::vector<wxAcceleratorEntry> entries{wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F1, ID_HELP)};
+    for (const auto& [key, command] : keyCommands)
+        if (ToolBarOf(command))
+            entries.emplace_back(wxACCEL_CTRL, key, command);
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
+}
+
+wxWindow* CDocPage::HostFrame() const
+{
+    if (const CPropSheetEx* sheet = GetSheet(); sheet && sheet->GetParent())
+        return wxGetTopLevelParent(sheet->GetParent());
+    return HostMainWindow();
+}
+
+LRESULT CDocPage::AskHost(UINT message, WPARAM kind, LPARAM lParam) const
+{
+    wxWindow* frame = HostFrame();
+    return frame ? SendMessage(frame, message, kind, lParam) : 0;
+}
+
+void CDocPage::OnHelp(wxCommandEvent&)
+{
+    OpenHelpVideo(HelpMovie());
+}

@@ -1,0 +1,120 @@
+// The document sheet driven as its user would, over the documents' fixture on either engine:
+// the sheet run as the document views run it, a host frame that records what the pages tell
+// it, and the hook that answers and records the message boxes.
+#pragma once
+
+#include "DocFixtureTest.h"
+
+#include "DocSheetRun.h"
+#include "Gui.h"
+#include "MessageBoxHook.h"
+#include "PropSheetEx.h"
+#include "TestFrame.h"
+#include "ViewProtocol.h"
+#include "docpages/FirstMov.h"
+#include "docpages/ForthMov.h"
+
+#include <wx/app.h>
+
+#include <functional>
+
+namespace docpagestest {
+
+class DocSheetGuiTest : public DocFixtureTest {
+protected:
+    void SetUp() override
+    {
+        DocFixtureTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        frame = new testenv::CTestFrame;
+        frame->ServeViews();
+        frame->RecordMessages(WM_DATACHANGED);
+        wxTheApp->SetTopWindow(frame);
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            wxTheApp->SetTopWindow(nullptr);
+            frame->Destroy();
+            testenv::PumpEvents();
+        }
+        if (m_session.IsTransactionActive())
+            m_session.Abort();
+        DocFixtureTest::TearDown();
+    }
+
+    // Runs the sheet in this mode; `drive` gets the sheet once it shows.
+    testenv::DocSheetRun Run(testenv::DocSheetKind kind, testenv::DocSheetMode mode, long id,
+                             std::function<void(CPropSheetEx&)> drive, long ditta = 0)
+    {
+        testenv::DocSheetRun run;
+        run.session = &m_session;
+        run.ditta = ditta ? ditta : fx.ditta;
+        run.from = {2026, 1, 1, 0, 0, 0, 0};
+        run.to = {2026, 12, 31, 0, 0, 0, 0};
+        run.frame = frame;
+        run.kind = kind;
+        run.mode = mode;
+        run.id = id;
+        testenv::DriveNextModal<CPropSheetEx>(hook, [drive](CPropSheetEx& sheet) {
+            testenv::PumpEvents();
+            drive(sheet);
+        });
+        run.Run();
+        hook.onDialog = nullptr;
+        return run;
+    }
+    bool FrameGot(UINT message, WPARAM wParam) const
+    {
+        for (const auto& m : frame->GetMessages())
+            if (m.message == message && m.wParam == wParam)
+                return true;
+        return false;
+    }
+    long long Count(const wchar_t* table)
+    {
+        return Scalar((std::wstring(L"SELECT COUNT(*) FROM ") + table + L" WHERE IDDitta = " +
+                       std::to_wstring(fx.ditta) + L" OR IDDitta = " + std::to_wstring(fx.dittaVuota))
+                          .c_str());
+    }
+    // A column of a document as text (dates as the engine gives them back).
+    long long Value(const wchar_t* table, const wchar_t* key, long id, const wchar_t* column)
+    {
+        return Scalar((std::wstring(L"SELECT ") + column + L" FROM " + table + L" WHERE " + key + L" = " +
+                       std::to_wstring(id))
+                          .c_str());
+    }
+
+    static CFirstMov* First(CPropSheetEx& sheet) { return dynamic_cast<CFirstMov*>(sheet.GetPage(0)); }
+    static CForthMov* Forth(CPropSheetEx& sheet)
+    {
+        for (int n = 0; n < sheet.GetPageCount(); ++n)
+            if (auto* page = dynamic_cast<CForthMov*>(sheet.GetPage(n)))
+                return page;
+        return nullptr;
+    }
+    // The tree item of a causal (by its id), or an invalid one.
+    static wxTreeItemId ItemOf(CTreeCtrlEx& tree, long idCausale)
+    {
+        wxTreeItemIdValue c1, c2;
+        for (wxTreeItemId g = tree.GetFirstChild(tree.GetRootItem(), c1); g.IsOk(); g = tree.GetNextChild(tree.GetRootItem(), c1))
+            for (wxTreeItemId i = tree.GetFirstChild(g, c2); i.IsOk(); i = tree.GetNextChild(g, c2)) {
+                long first = 0, second = 0;
+                tree.GetItemDataEx(i, first, second);
+                if (second == idCausale)
+                    return i;
+            }
+        return wxTreeItemId();
+    }
+    static bool Shown(CPropSheetEx& sheet, int id)
+    {
+        wxWindow* button = sheet.FindWindow(id);
+        return button && button->IsShown() && button->IsEnabled();
+    }
+
+    testenv::MessageBoxHook hook;
+    testenv::CTestFrame* frame = nullptr;
+};
+
+} // namespace docpagestest

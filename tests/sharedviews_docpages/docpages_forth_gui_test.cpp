@@ -1,0 +1,270 @@
+// The transport and notes page under Xvfb on both engines: what the causal enables and where
+// the wizard ends, the hints that are never stored, the parcels, the carrier type-ahead and the
+// carrier cards asked of the host, and the help video.
+#include "DocSheetGui.h"
+
+#include "win/profile.h"
+#include "utl/Link.h"
+
+#include <wx/choice.h>
+#include <wx/spinbutt.h>
+#include <wx/textctrl.h>
+
+#include <memory>
+
+using docpagestest::DocSheetGuiTest;
+
+namespace {
+
+using F = CForthMov;
+
+class ForthMovTest : public DocSheetGuiTest {
+protected:
+    // Page 4 alone in a wizard over a document of this causal; `drive` gets the page once shown.
+    int RunPage(bool invoice, long causal, const std::function<void(CPropSheetEx&, CForthMov&)>& drive,
+                const std::function<void(MOVIMENTI::DocumentColumns&)>& fill = nullptr, bool wizard = true)
+    {
+        auto bolla = std::make_unique<MOVIMENTI::CBolleSet>();
+        auto fattura = std::make_unique<MOVIMENTI::CFattureSet>();
+        MOVIMENTI::DocumentColumns& record = invoice ? static_cast<MOVIMENTI::DocumentColumns&>(*fattura)
+                                                     : static_cast<MOVIMENTI::DocumentColumns&>(*bolla);
+        if (invoice) {
+            fattura->m_IDFatturaParam = fx.fattura;
+            EXPECT_EQ(fattura->Open(m_session), S_OK);
+            EXPECT_EQ(fattura->MoveFirst(), S_OK);
+        } else {
+            bolla->m_IDBollaParam = fx.bolla;
+            EXPECT_EQ(bolla->Open(m_session), S_OK);
+            EXPECT_EQ(bolla->MoveFirst(), S_OK);
+        }
+        record.m_IDCausale = causal;
+        record.m_IDCausaleStatus = DBSTATUS_S_OK;
+        if (fill)
+            fill(record);
+        saved = &record;
+        CPropSheetEx sheet(invoice ? "Gestione Fattura" : "Gestione D.D.T.", nullptr, 0);
+        sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+        if (wizard)
+            sheet.m_psh.dwFlags |= PSH_WIZARD;
+        sheet.m_psh.dwFlags &= ~PSH_HASHELP;
+        CForthMov page;
+        page.m_pBolla = invoice ? nullptr : bolla.get();
+        page.m_pFattura = invoice ? fattura.get() : nullptr;
+        page.m_lIDDitta = fx.ditta;
+        page.m_session = m_session;
+        sheet.AddPage(&page);
+        testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
+            testenv::PumpEvents();
+            drive(s, page);
+        });
+        const int result = sheet.DoModal();
+        hook.onDialog = nullptr;
+        return result;
+    }
+    static wxTextCtrl* Text(wxWindow* page, int id) { return static_cast<wxTextCtrl*>(page->FindWindow(id)); }
+    static wxChoice* Choice(wxWindow* page, int id) { return static_cast<wxChoice*>(page->FindWindow(id)); }
+    // Types into the carrier code as the user does, optionally with Backspace held down.
+    static void TypeCode(CForthMov& page, const wxString& text, bool backspaceHeld = false)
+    {
+        wxTextCtrl* edit = Text(&page, F::IDC_EDIT_CODVETT);
+        wxKeyEvent key(backspaceHeld ? wxEVT_KEY_DOWN : wxEVT_KEY_UP);
+        key.m_keyCode = WXK_BACK;
+        key.SetEventObject(edit);
+        edit->ProcessWindowEvent(key);
+        edit->SetValue(text);
+    }
+    static wxString Carrier(CForthMov& page)
+    {
+        return Choice(&page, F::IDC_COMBO_VETTORE1)->GetStringSelection();
+    }
+
+    MOVIMENTI::DocumentColumns* saved = nullptr;
+};
+
+TEST_P(ForthMovTest, TheCausalEnablesTheTransportAndDecidesWhereTheWizardEnds)
+{
+    const struct {
+        const char* causal;
+        bool invoice, enabled, next;
+    } cases[] = {
+        {"semplice", false, false, false},      {"bolla", false, true, true},
+        {"fatturazione", false, false, false},  {"autoFornitore", false, false, true},
+        {"autoMagazzino", false, false, false}, {"ddtFornitori", true, false, false},
+        {"fatturaClienti", true, false, true},  {"accompagnatoria", true, true, true},
+        {"accompagnatoriaSemplice", true, false, false}, {"carburante", true, false, true},
+    };
+    for (const auto& c : cases) {
+        RunPage(c.invoice, C(c.causal), [&](CPropSheetEx& sheet, CForthMov& page) {
+            for (int id : {F::IDC_EDIT_RAGSOC, F::IDC_EDIT_COMUNE, F::IDC_COMBO_PORTO, F::IDC_COMBO_MEZZO,
+                           F::IDC_EDIT_NUMCOLLI, F::IDC_DATA_TRASP})
+                EXPECT_EQ(page.FindWindow(id)->IsEnabled(), c.enabled) << c.causal << " " << id;
+            EXPECT_EQ(page.GetToolState(F::ID_GEST_COM) != kToolStateNone, c.enabled) << c.causal;
+            EXPECT_TRUE(page.FindWindow(F::IDC_EDIT_NOTE)->IsEnabled()) << c.causal;
+            EXPECT_EQ(Shown(sheet, ID_WIZNEXT), c.next) << c.causal;
+            EXPECT_EQ(Shown(sheet, ID_WIZFINISH), !c.next) << c.causal;
+            testenv::ClickButton(&sheet, wxID_CANCEL);
+        });
+    }
+}
+
+TEST_P(ForthMovTest, WithoutTransportOnlyTheNotesAreKeptAndTheFieldsAreStoredEmpty)
+{
+    const int result = RunPage(
+        false, C("semplice"),
+        [&](CPropSheetEx& sheet, CForthMov& page) {
+            EXPECT_TRUE(Text(&page, F::IDC_EDIT_ASPETTO)->GetValue().empty());
+            EXPECT_TRUE(Text(&page, F::IDC_EDIT_NUMCOLLI)->GetValue().empty());
+            EXPECT_EQ(Choice(&page, F::IDC_COMBO_MEZZO)->GetSelection(), 0);
+            EXPECT_EQ(Choice(&page, F::IDC_COMBO_VETTORE1)->GetSelection(), 0);
+            EXPECT_EQ(Text(&page, F::IDC_EDIT_NOTE)->GetValue(), "Consegnare al mattino");
+            EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH));
+        },
+        [](MOVIMENTI::DocumentColumns& r) {
+            wcscpy(r.m_Notes, L"Consegnare al mattino");
+            r.m_NotesLength = wcslen(r.m_Notes) * sizeof(wchar_t);
+            r.m_NotesStatus = DBSTATUS_S_OK;
+        });
+    EXPECT_EQ(result, ID_WIZFINISH) << hook.last();
+    EXPECT_EQ(std::wstring(saved->m_Notes), L"Consegnare al mattino");
+    EXPECT_EQ(saved->m_AspettoStatus, DBSTATUS_S_ISNULL);
+    EXPECT_EQ(saved->m_NumColliStatus, DBSTATUS_S_ISNULL);
+    EXPECT_EQ(saved->m_IDVettore1Status, DBSTATUS_S_ISNULL);
+    EXPECT_EQ(saved->m_MezzoStatus, DBSTATUS_S_OK);
+    EXPECT_EQ(saved->m_Mezzo, 0);
+}
+
+TEST_P(ForthMovTest, HintsAreNeverStoredAndParcelsBelowOneAreRefused)
+{
+    // An opened delivery note with transport: OK stores.
+    const int result = RunPage(
+        false, C("bolla"),
+        [&](CPropSheetEx& sheet, CForthMov& page) {
+            // Empty columns show their hints, greyed.
+            EXPECT_EQ(Text(&page, F::IDC_EDIT_RAGSOC)->GetValue(), F::kHintDest);
+            EXPECT_EQ(Text(&page, F::IDC_EDIT_NOME)->GetValue(), F::kHintDest);
+            EXPECT_EQ(Text(&page, F::IDC_EDIT_CAUSALE)->GetValue(), F::kHintCausale);
+            EXPECT_EQ(Text(&page, F::IDC_EDIT_NOTE)->GetValue(), F::kHintNote);
+            EXPECT_FALSE(page.HasRagSoc());
+            // The record's carrier, its code, and Porto's default.
+            EXPECT_EQ(Text(&page, F::IDC_EDIT_CODVETT)->GetValue(), "VE01");
+            EXPECT_EQ(static_cast<wxComboBox*>(page.FindWindow(F::IDC_COMBO_PORTO))->GetValue(), "Franco");
+            EXPECT_EQ(static_cast<wxSpinButton*>(page.FindWindow(F::IDC_SPIN_NUMCOLLI))->GetValue(), 2);
+            // Parcels 0: refused, the focus on the field, the column as it was.
+            Text(&page, F::IDC_EDIT_NUMCOLLI)->SetValue("0");
+            EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_OK));
+            EXPECT_EQ(hook.last(), "Inserire un valore valido, (minimo = 1)!");
+            EXPECT_EQ(wxWindow::FindFocus(), page.FindWindow(F::IDC_EDIT_NUMCOLLI));
+            EXPECT_EQ(saved->m_NumColli, 2);
+            EXPECT_TRUE(sheet.IsModal());
+            Text(&page, F::IDC_EDIT_NUMCOLLI)->SetValue("3");
+            Text(&page, F::IDC_EDIT_INDIRIZZO)->SetValue("Via Roma 1");
+            EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_OK));
+        },
+        nullptr, false);
+    EXPECT_EQ(result, IDOK) << hook.last();
+    for (DBSTATUS status : {saved->m_RagSocDestStatus, saved->m_NomeDestStatus, saved->m_CauTraStatus, saved->m_NotesStatus})
+        EXPECT_EQ(status, DBSTATUS_S_ISNULL);
+    EXPECT_EQ(std::wstring(saved->m_IndirDest), L"Via Roma 1");
+    EXPECT_EQ(saved->m_NumColli, 3);
+    EXPECT_EQ(std::wstring(saved->m_Porto), L"Franco");
+    EXPECT_EQ(saved->m_IDVettore1, fx.fornitori.at("VE01"));
+}
+
+TEST_P(ForthMovTest, TheCarrierCodeCompletesWhatIsTypedAndQuotesArePlainText)
+{
+    RunPage(false, C("bolla"), [&](CPropSheetEx& sheet, CForthMov& page) {
+        wxTextCtrl* code = Text(&page, F::IDC_EDIT_CODVETT);
+        const struct {
+            const char* typed;
+            const char* completed; // empty: nothing found, the text stays as typed
+            const char* carrier;
+        } cases[] = {
+            {"VE0", "VE01", "VE01 (Trasporti Veloci)"},
+            {"VE'", "VE'02", "VE'02 (Autotrasporti L'Aquila Mario)"},
+            {"VE;", "VE;03", "VE;03 (Corrieri; Uniti)"},
+            {"VX", "VX04", "VX04 (Zeta Logistica)"}, // a carrier stored as -1
+            {"VE9", "", ""},                          // a supplier that is no carrier
+            {"V*;", "VE;03", "VE;03 (Corrieri; Uniti)"},
+        };
+        for (const auto& c : cases) {
+            const wxString before = Carrier(page);
+            TypeCode(page, c.typed);
+            if (*c.completed) {
+                EXPECT_EQ(code->GetValue(), c.completed) << c.typed;
+                long from = 0, to = 0;
+                code->GetSelection(&from, &to);
+                EXPECT_EQ(from, static_cast<long>(wxString(c.typed).length())) << c.typed;
+                EXPECT_EQ(Carrier(page), wxString::FromUTF8(c.carrier)) << c.typed;
+            } else {
+                EXPECT_EQ(code->GetValue(), c.typed);
+                EXPECT_EQ(Carrier(page), before) << c.typed;
+            }
+        }
+        // Backspace held: nothing is completed.
+        TypeCode(page, "VE0", true);
+        EXPECT_EQ(code->GetValue(), "VE0");
+        // Choosing in the list writes the code.
+        auto* combo = Choice(&page, F::IDC_COMBO_VETTORE1);
+        combo->SetSelection(1);
+        wxCommandEvent chosen(wxEVT_CHOICE, F::IDC_COMBO_VETTORE1);
+        chosen.SetEventObject(combo);
+        chosen.SetInt(1);
+        combo->ProcessWindowEvent(chosen);
+        EXPECT_EQ(code->GetValue(), combo->GetString(1).BeforeFirst(' '));
+        EXPECT_EQ(page.GetToolState(F::ID_OPEN_VETT), kToolStateEnabled);
+        testenv::ClickButton(&sheet, wxID_CANCEL);
+    });
+}
+
+TEST_P(ForthMovTest, NewAndShownCarriersGoThroughTheHostAndAreAnnounced)
+{
+    const long nuovo = Insert(L"Fornitori", L"IDFornitore", L"Codice, RagSoc, IDDitta, Vettore",
+                              L"'VN05', 'Nuovi Trasporti', " + std::to_wstring(fx.ditta) + L", 1");
+    frame->ScriptAnswer(WM_RECORDNEW, VIEW_KIND_FORNITORI, nuovo);
+    frame->ScriptAnswer(WM_RECORDOPEN, VIEW_KIND_FORNITORI, fx.fornitori.at("VE01"));
+    RunPage(false, C("bolla"), [&](CPropSheetEx& sheet, CForthMov& page) {
+        wxCommandEvent add(wxEVT_MENU, F::ID_NEW_VETT);
+        page.ProcessWindowEvent(add);
+        EXPECT_EQ(Carrier(page), "VN05 (Nuovi Trasporti)");
+        EXPECT_EQ(Text(&page, F::IDC_EDIT_CODVETT)->GetValue(), "VN05");
+        wxCommandEvent show(wxEVT_MENU, F::ID_OPEN_VETT);
+        page.ProcessWindowEvent(show);
+        EXPECT_EQ(Carrier(page), "VE01 (Trasporti Veloci)");
+        testenv::PumpEvents();
+        testenv::ClickButton(&sheet, wxID_CANCEL);
+    });
+    EXPECT_TRUE(FrameGot(WM_RECORDNEW, VIEW_KIND_FORNITORI));
+    EXPECT_TRUE(FrameGot(WM_RECORDOPEN, VIEW_KIND_FORNITORI));
+    EXPECT_TRUE(FrameGot(WM_DATACHANGED, VIEW_KIND_FORNITORI));
+}
+
+TEST_P(ForthMovTest, HelpOpensTheTransportVideoOnTheSiteHostOnly)
+{
+    std::vector<wxString> opened;
+    SetAddressLauncher([&opened](const wxString& address) {
+        opened.push_back(address);
+        return true;
+    });
+    CProfile& profile = GetAppProfile();
+    const wxString server = profile.GetProfileString("Update", "Server", wxString());
+    for (const char* host : {"https://aiuto.example", ""}) {
+        opened.clear();
+        profile.WriteProfileString("Update", "Server", host);
+        RunPage(false, C("bolla"), [&](CPropSheetEx& sheet, CForthMov& page) {
+            EXPECT_TRUE(page.GetAcceleratorTable()->IsOk());
+            wxCommandEvent help(wxEVT_MENU, ID_HELP);
+            page.ProcessWindowEvent(help);
+            testenv::ClickButton(&sheet, wxID_CANCEL);
+        });
+        if (*host)
+            EXPECT_EQ(opened, (std::vector<wxString>{"https://aiuto.example/video/viewmovie.php?idmovie=3"}));
+        else
+            EXPECT_TRUE(opened.empty());
+    }
+    profile.WriteProfileString("Update", "Server", server);
+    SetAddressLauncher(nullptr);
+}
+
+} // namespace
+
+SHVW_ENGINES(ForthMovTest);

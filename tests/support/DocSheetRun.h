@@ -1,0 +1,47 @@
+// The document sheet ("Gestione D.D.T.", "Gestione Fattura") run as the delivery-note and
+// invoice views will run it, until they exist: the transaction, the record (a new header row
+// inserted at once), the pages of the mode, the sheet, and the record written back and
+// committed on Finish or OK, or everything rolled back with WM_ENDTRANSACTION to the frame.
+// It plays none of the views' later steps (stock, summaries, posting).
+#pragma once
+
+#include "db/Session.h"
+#include "win/oledate.h"
+
+#include <functional>
+#include <vector>
+
+class CPropSheetEx;
+class wxWindow;
+
+namespace testenv {
+
+enum class DocSheetKind { Bolla, Fattura };
+enum class DocSheetMode { New, FromOther, Open };
+
+struct DocSheetRun {
+    // The context a view has: its session, company and data-filter period, and its frame.
+    db::CSession* session = nullptr;
+    long ditta = 0;
+    DBTIMESTAMP from{}, to{};
+    wxWindow* frame = nullptr; // WM_ENDTRANSACTION goes there (the program's top window when null)
+
+    DocSheetKind kind = DocSheetKind::Bolla;
+    DocSheetMode mode = DocSheetMode::New;
+    long id = 0; // the order of a new document (0 none), the document of the other modes
+
+    // What the run did: the pages the mode calls for (1 to 5, those built or not), the document's
+    // key, the sheet's result (0 when it never ran), and whether the record was stored.
+    std::vector<int> pages;
+    long document = 0;
+    int result = 0;
+    bool stored = false;
+
+    // Called with the sheet before it runs (a test drives it through the modal hook).
+    std::function<void(CPropSheetEx&)> prepare;
+
+    // Runs it; the sheet's result, 0 when it stopped before the sheet (the message shown).
+    int Run();
+};
+
+} // namespace testenv

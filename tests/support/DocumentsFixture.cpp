@@ -1,0 +1,183 @@
+#include "DocumentsFixture.h"
+
+#include "db/Command.h"
+#include "db/DynamicAccessor.h"
+#include "db/Utf8.h"
+
+#include <stdexcept>
+#include <vector>
+
+namespace testenv {
+
+namespace {
+
+class Builder {
+public:
+    explicit Builder(db::CSession& session) : m_session(session) {}
+
+    // Inserts a row and answers its key, the table's largest.
+    long Insert(const std::wstring& table, const std::wstring& key, const std::wstring& columns,
+                const std::wstring& values)
+    {
+        const std::wstring sql = L"INSERT INTO " + table + L" (" + columns + L") VALUES (" + values + L")";
+        if (m_session.Execute(sql.c_str()) != S_OK)
+            throw std::runtime_error(db::ToUtf8(sql));
+        db::CCommand<db::CDynamicAccessor> max;
+        const std::wstring read = L"SELECT MAX(" + key + L") FROM " + table;
+        LONG id = 0;
+        if (max.Open(m_session, read.c_str()) != S_OK || max.MoveFirst() != S_OK || max.GetValue(1, id) != DBSTATUS_S_OK)
+            throw std::runtime_error(db::ToUtf8(read));
+        return id;
+    }
+
+private:
+    db::CSession& m_session;
+};
+
+std::wstring N(long value)
+{
+    return std::to_wstring(value);
+}
+
+} // namespace
+
+bool DocumentsFixture::Build(db::CSession& session, std::string& error)
+{
+    const bool own = !session.IsTransactionActive();
+    if (own && session.StartTransaction() != S_OK) {
+        error = "transaction";
+        return false;
+    }
+    try {
+        Builder b(session);
+        ditta = b.Insert(L"Ditte", L"IDDitta", L"RagSoc", L"'Documenti di Prova'");
+        dittaVuota = b.Insert(L"Ditte", L"IDDitta", L"RagSoc", L"'Ditta senza Causali'");
+        const std::wstring d = N(ditta);
+
+        // Warehouse causals: Fatturare, DatiBolla and the origin kind (1 customer, 2 supplier, 3 warehouse).
+        auto mag = [&](const std::string& name, const wchar_t* code, const wchar_t* text, int fatturare, int datiBolla,
+                       int tipoDa, int tipoA) {
+            const long id = b.Insert(L"Causali", L"IDCausale", L"Codice, Descrizione, IDDitta, Numerazione, Tipo",
+                                     std::wstring(L"'") + code + L"', '" + text + L"', " + d + L", 0, 1");
+            b.Insert(L"CauMag", L"IDCauMag", L"ContoLav, DatiBolla, DescGen, Fatturare, IDCausale, ImmArt, TipoA, TipoDa, TipoDest, Lettore",
+                     L"0, " + N(datiBolla) + L", 0, " + N(fatturare) + L", " + N(id) + L", 0, " + N(tipoA) + L", " +
+                         N(tipoDa) + L", 0, 0");
+            causali[name] = id;
+        };
+        mag("semplice", L"MS", L"Reso da cliente", 0, 0, 1, 3);
+        mag("bolla", L"MB", L"Conto visione da fornitore", 0, 1, 2, 3);
+        mag("fatturazione", L"MF", L"Acquisto da fornitore", 1, 0, 2, 3);
+        mag("completa", L"MC", L"Reso con bolla da cliente", 1, 1, 1, 3);
+        mag("vendita", L"MV", L"Vendita", 1, 1, 3, 0);
+
+        auto car = [&](const std::string& name, const wchar_t* code, const wchar_t* text, int magFor, int fatturare) {
+            const long id = b.Insert(L"Causali", L"IDCausale", L"Codice, Descrizione, IDDitta, Numerazione, Tipo",
+                                     std::wstring(L"'") + code + L"', '" + text + L"', " + d + L", 0, 3");
+            b.Insert(L"CauAuto", L"IDCauAuto", L"Fatturare, IDCausale, IDMagFor, IDReparto, MagFor",
+                     N(fatturare) + L", " + N(id) + L", 0, 0, " + N(magFor));
+            causali[name] = id;
+        };
+        car("autoFornitore", L"RF", L"Rifornimento dal distributore", 0, 1);
+        car("autoMagazzino", L"RM", L"Rifornimento dalla cisterna", 1, 0);
+
+        // Invoicing causals: kind, CauMag flag and IDCauMag (a warehouse causal for kind 1, the
+        // side for kinds 0 and 3: 1 suppliers, 2 customers).
+        auto fatt = [&](const std::string& name, const wchar_t* code, const wchar_t* text, int tipoFatt, int cauMag,
+                        long idCauMag) {
+            const long id = b.Insert(L"Causali", L"IDCausale", L"Codice, Descrizione, IDDitta, Numerazione, Tipo",
+                                     std::wstring(L"'") + code + L"', '" + text + L"', " + d + L", 0, 2");
+            b.Insert(L"CauFatt", L"IDCauFatt", L"CauMag, IDCauMag, IDCausale, TipoFatt",
+                     N(cauMag) + L", " + N(idCauMag) + L", " + N(id) + L", " + N(tipoFatt));
+            causali[name] = id;
+        };
+        fatt("ddtFornitori", L"FDF", L"Fattura da D.D.T. fornitori", 0, 1, 1);
+        fatt("ddtClienti", L"FDC", L"Fattura da D.D.T. clienti", 0, 1, 2);
+        fatt("accompagnatoria", L"FA", L"Fattura accompagnatoria", 1, 1, causali["completa"]);
+        fatt("accompagnatoriaSemplice", L"FAS", L"Fattura accompagnatoria senza bolla", 1, 1, causali["fatturazione"]);
+        fatt("carburante", L"FC", L"Fattura carburante", 1, 0, causali["autoFornitore"]);
+        fatt("fatturaFornitori", L"FF", L"Fattura fornitore", 3, 1, 1);
+        fatt("fatturaClienti", L"FCL", L"Fattura cliente", 3, 1, 2);
+        // A journal causal: never offered.
+        fatt("movimento", L"MOV", L"Movimento contabile", 2, 0, 0);
+
+        valuta = b.Insert(L"Cambi", L"IDCambio", L"Descrizione, Simbolo, Stato, Valore", L"'Franco svizzero', 'CHF', 'Svizzera', 0.95");
+        iva = b.Insert(L"Iva", L"IDIva", L"Codice, Descrizione, IDDitta, Valore", L"'22', 'Aliquota 22%', " + d + L", 0.22");
+        pagamento = b.Insert(L"Pagamenti", L"IDPagamento", L"Codice, Descrizione, IDDitta, Rate",
+                             L"'RD', 'Rimessa diretta', " + d + L", 1");
+        agente = b.Insert(L"Dipendenti", L"IDDipendente", L"Codice, Cognome, Nome, IDDitta, Provvigione, Tipo",
+                          L"'AG1', 'Neri', 'Paolo', " + d + L", 0.05, 0");
+
+        auto cliente = [&](const char* code, const wchar_t* ragSoc, long idValuta) {
+            clienti[code] = b.Insert(L"Clienti", L"IDCliente", L"Codice, RagSoc, IDDitta, IDValuta, IDPagamento, IDAgente",
+                                     L"'" + db::FromUtf8(code) + L"', '" + ragSoc + L"', " + d + L", " + N(idValuta) +
+                                         L", " + N(pagamento) + L", " + N(agente));
+        };
+        cliente("C1", L"Rossi Impianti", 0);
+        cliente("C2", L"Dupont Chauffage", valuta);
+        auto fornitore = [&](const char* code, const wchar_t* ragSoc, const wchar_t* nome, int vettore, long idValuta) {
+            std::wstring quoted;
+            for (wchar_t c : db::FromUtf8(code))
+                quoted += c == L'\'' ? std::wstring(L"''") : std::wstring(1, c);
+            fornitori[code] = b.Insert(L"Fornitori", L"IDFornitore", L"Codice, RagSoc, Nome, IDDitta, Vettore, IDValuta",
+                                       L"'" + quoted + L"', '" + ragSoc + L"', " +
+                                           (nome ? L"'" + std::wstring(nome) + L"'" : std::wstring(L"NULL")) + L", " + d +
+                                           L", " + N(vettore) + L", " + N(idValuta));
+        };
+        fornitore("F1", L"Bianchi Caldaie", nullptr, 0, 0);
+        fornitore("F2", L"Schmidt Heizung", nullptr, 0, valuta);
+        fornitore("VE99", L"Verdi Ricambi", nullptr, 0, 0);
+        fornitore("VE01", L"Trasporti Veloci", nullptr, 1, 0);
+        fornitore("VE'02", L"Autotrasporti L''Aquila", L"Mario", 1, 0);
+        fornitore("VE;03", L"Corrieri; Uniti", nullptr, 1, 0);
+        fornitore("VX04", L"Zeta Logistica", nullptr, -1, 0);
+
+        magazzino = b.Insert(L"Magazzini", L"IDMagazzino", L"Codice, Descrizione, IDDitta", L"'M1', 'Magazzino centrale', " + d);
+        reparto = b.Insert(L"Reparti", L"IDReparto", L"Descrizione, IDMagazzino, IDParent",
+                           L"'Scaffale A', " + N(magazzino) + L", 0");
+        sottoReparto = b.Insert(L"Reparti", L"IDReparto", L"Descrizione, IDMagazzino, IDParent",
+                                L"'Ripiano A1', " + N(magazzino) + L", " + N(reparto));
+        automezzo = b.Insert(L"Automezzi", L"IDAutomezzo", L"Codice, Nome, Targa, Tipo, IDDitta, Dismesso",
+                             L"'A1', 'Furgone', 'AB123CD', 1, " + d + L", 0");
+        cantiere = b.Insert(L"Cantieri", L"IDCantiere", L"Codice, Descrizione, IDCliente, IDDitta",
+                            L"'K1', 'Cantiere via Roma', " + N(clienti["C1"]) + L", " + d);
+        umPezzi = b.Insert(L"UnMis", L"IDUM", L"Descrizione, IDDitta, Sigla", L"'Pezzi', " + d + L", 'PZ'");
+        umKg = b.Insert(L"UnMis", L"IDUM", L"Descrizione, IDDitta, Sigla", L"'Chilogrammi', " + d + L", 'KG'");
+        articolo = b.Insert(L"Articoli", L"IDArticolo", L"Codice, Descrizione, IDDitta, IDIva, IDUMBase, IDUMSecondo, Prezzo, Tipo",
+                            L"'CALD1', 'Caldaia murale', " + d + L", " + N(iva) + L", " + N(umPezzi) + L", " + N(umKg) +
+                                L", 1200, 0");
+        variante = b.Insert(L"VarArt", L"IDVarArt", L"Codice, Descrizione, IDArticolo, Prezzo",
+                            L"'V24', 'Caldaia murale 24 kW', " + N(articolo) + L", 1350");
+        kit = b.Insert(L"Articoli", L"IDArticolo", L"Codice, Descrizione, IDDitta, IDIva, IDUMBase, Prezzo, Tipo",
+                       L"'KIT1', 'Kit installazione', " + d + L", " + N(iva) + L", " + N(umPezzi) + L", 1500, 5");
+        b.Insert(L"ArtInKit", L"IDArtInKit", L"IDArticolo, IDKit, IDVariante, Qt, IDUM",
+                 N(articolo) + L", " + N(kit) + L", " + N(variante) + L", 1, " + N(umPezzi));
+
+        auto ordine = [&](const wchar_t* numero, int cliFor, long idCliFor) {
+            return b.Insert(L"Ordini", L"IDOrdine", L"CliFor, Data, Descrizione, IDCliFor, IDDitta, Numero",
+                            N(cliFor) + L", '2026-02-10 00:00:00', 'Ordine', " +
+                                (idCliFor ? N(idCliFor) : std::wstring(L"NULL")) + L", " + d + L", '" + numero + L"'");
+        };
+        ordineCliente = ordine(L"1", 1, clienti["C1"]);
+        ordineFornitore = ordine(L"2", 0, fornitori["F1"]);
+        ordineSenzaParte = ordine(L"3", 1, 0);
+
+        bolla = b.Insert(L"Bolle", L"IDBolla", L"Aspetto, Data, IDCausale, IDDa, IDDitta, Mezzo, NumColli, Numero, IDVettore1, Valuta",
+                         L"'VISIBILE', '2026-03-10 00:00:00', " + N(causali["completa"]) + L", " + N(clienti["C1"]) +
+                             L", " + d + L", 3, 2, '1', " + N(fornitori["VE01"]) + L", 1");
+        fattura = b.Insert(L"Fatture", L"IDFattura", L"Aspetto, Data, IDCausale, IDDa, IDDitta, NumColli, Numero, Valuta",
+                           L"'VISIBILE', '2026-03-11 00:00:00', " + N(causali["accompagnatoriaSemplice"]) + L", " +
+                               N(fornitori["F1"]) + L", " + d + L", 1, '1', 1");
+    } catch (const std::exception& e) {
+        error = e.what();
+        if (own)
+            session.Abort();
+        return false;
+    }
+    if (own && session.Commit() != S_OK) {
+        error = "commit";
+        return false;
+    }
+    return true;
+}
+
+} // namespace testenv
