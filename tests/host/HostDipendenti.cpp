@@ -12,6 +12,7 @@
 // refreshed first, or through an invisible one over the company's employees on the same session
 // when none is. A scripted answer (--answer-open 4=<id>) is taken as it stands.
 #include "HostRegistry.h"
+#include "HostRegisterList.h"
 
 #include "ModelliDoc.h"
 #include "ModelliView.h"
@@ -160,6 +161,7 @@ int RunDipendenti(HostContext& context)
     auto* menu = new wxMenu;
     menu->Append(CDipendentiView::ID_ITALY, "&Mappa delle province");
     menu->Append(CModelliView::ID_FILE_PRINT, "&Stampa");
+    menu->Append(CModelliView::ID_FILE_PRINT_DIRECT, "Stampa &diretta");
     menu->Append(CModelliView::ID_FILE_PRINT_PREVIEW, "&Anteprima di stampa");
     menu->Append(wxID_HELP, "&Aiuto");
     auto* bar = new wxMenuBar;
@@ -188,6 +190,7 @@ int RunDipendenti(HostContext& context)
     list.SetFocus();
 
     PrintShownRows(*view, context, frame.GetTitle());
+    RunPrintScript(context, *view, 4);
     for (size_t i = 0; i < sides.size(); ++i)
         for (int r = 0; r < sides[i]->GetItemCount(); ++r)
             context.print(wxString::Format("lista %zu ", i + 1) + sides[i]->GetItemText(r, 0) + " " +

@@ -65,4 +65,25 @@ TEST(HostStampa, PrintDirectPrintAndPreviewOfTheSelectedCustomers)
         EXPECT_TRUE(run.Has(line)) << run.out;
 }
 
+// The employees list prints its own fields: code and surname of each selected employee, a page
+// each, without the print dialog.
+TEST(HostStampa, TheEmployeesListPrintsTheirFieldsDirectly)
+{
+    ASSERT_TRUE(hosttest::SeedNewModel({
+        L"INSERT INTO Dipendenti (IDDipendente, IDDitta, Codice, Cognome, Nome, Tipo) VALUES (9101, 1, 'D1', 'Rossi', 'Anna', 1)",
+        L"INSERT INTO Dipendenti (IDDipendente, IDDitta, Codice, Cognome, Nome, Tipo) VALUES (9102, 1, 'D2', 'Verdi', 'Bruno', 1)",
+    }));
+    testenv::TempDir dir("hoststampadip");
+    const HostRun run = RunHost({"--engine", "sqlite", "dipendenti", "--set", "quit=1", "--set", "stampa=diretta",
+                                 "--set", "cartella=" + dir.path().string(), "--set", "campi=400,402"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(run.Has("dialogo di stampa 0")) << run.out;
+    const auto pages = testenv::ReadPdfWords((dir.path() / "stampa-1.pdf").string());
+    ASSERT_EQ(pages.size(), 2u);
+    const char* rows[][2] = {{"D1", "Rossi"}, {"D2", "Verdi"}};
+    for (size_t p = 0; p < pages.size(); ++p)
+        for (const char* word : rows[p])
+            EXPECT_NE(pages[p].Find(word), nullptr) << p << " " << word;
+}
+
 } // namespace
