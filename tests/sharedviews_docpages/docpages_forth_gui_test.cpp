@@ -24,8 +24,9 @@ protected:
     int RunPage(bool invoice, long causal, const std::function<void(CPropSheetEx&, CForthMov&)>& drive,
                 const std::function<void(MOVIMENTI::DocumentColumns&)>& fill = nullptr, bool wizard = true)
     {
-        auto bolla = std::make_unique<MOVIMENTI::CBolleSet>();
-        auto fattura = std::make_unique<MOVIMENTI::CFattureSet>();
+        // The sets outlive the run: the test reads what the sheet stored through `saved`.
+        bolla = std::make_unique<MOVIMENTI::CBolleSet>();
+        fattura = std::make_unique<MOVIMENTI::CFattureSet>();
         MOVIMENTI::DocumentColumns& record = invoice ? static_cast<MOVIMENTI::DocumentColumns&>(*fattura)
                                                      : static_cast<MOVIMENTI::DocumentColumns&>(*bolla);
         if (invoice) {
@@ -78,6 +79,17 @@ protected:
         return Choice(&page, F::IDC_COMBO_VETTORE1)->GetStringSelection();
     }
 
+    void TearDown() override
+    {
+        // Closed before the fixture's session goes.
+        saved = nullptr;
+        bolla.reset();
+        fattura.reset();
+        DocSheetGuiTest::TearDown();
+    }
+
+    std::unique_ptr<MOVIMENTI::CBolleSet> bolla;
+    std::unique_ptr<MOVIMENTI::CFattureSet> fattura;
     MOVIMENTI::DocumentColumns* saved = nullptr;
 };
 
