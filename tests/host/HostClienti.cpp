@@ -83,35 +83,6 @@ const std::map<int, PartyCard>& PartyCards()
     return cards;
 }
 
-// --set carta-...=ok|annulla: once the card shows, its OK or Annulla is pressed. The card opens
-// after this is asked for, so it looks again every 50 ms for a while.
-void AnswerCard(const wxString& title, const wxString& answer)
-{
-    static wxTimer timer;
-    static int tries = 0;
-    static bool bound = false;
-    static wxString pressed;
-    static wxString wanted;
-    pressed = answer;
-    wanted = title;
-    tries = 200;
-    if (!bound)
-        timer.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
-            for (wxWindow* window : wxTopLevelWindows) {
-                auto* sheet = dynamic_cast<CPropSheetEx*>(window);
-                if (!sheet || !sheet->IsModal() || sheet->GetTitle() != wanted)
-                    continue;
-                timer.Stop();
-                PostMessage(sheet, PSM_PRESSBUTTON, pressed == "ok" ? PSBTN_OK : PSBTN_CANCEL, 0);
-                return;
-            }
-            if (--tries <= 0)
-                timer.Stop();
-        });
-    bound = true;
-    timer.Start(50);
-}
-
 // A party's card asked of the frame: the register's list shown (refreshed first), else an
 // invisible list over the company's parties on the host's session.
 LRESULT OpenPartyCard(HostContext& context, int kind, UINT message, LPARAM lParam)

@@ -10,7 +10,9 @@
 // Every frame of the host answers WM_RECORDNEW and WM_RECORDOPEN of VIEW_KIND 4 (an agent of a
 // customer's card, an employee of the vehicles' side list) through the employees view shown,
 // refreshed first, or through an invisible one over the company's employees on the same session
-// when none is. A scripted answer (--answer-open 4=<id>) is taken as it stands.
+// when none is. A scripted answer (--answer-open 4=<id>) is taken as it stands;
+// --set carta-dipendente=ok|annulla presses OK or Annulla on the card that opens, and
+// --set chiedi=N has the frame asked for employee N's card while the list shows.
 #include "HostRegistry.h"
 #include "HostRegisterList.h"
 
@@ -105,6 +107,8 @@ void AddFixture(HostContext& context)
 LRESULT OpenEmployeeCard(HostContext& context, UINT message, LPARAM lParam)
 {
     CCardInProgress card;
+    if (const wxString answer = context.Member("carta-dipendente"); !answer.empty())
+        AnswerCard("Gestione Dipendente", answer);
     if (s_shownEmployees) {
         CListCtrl& list = s_shownEmployees->GetListCtrl();
         SendMessage(&list, WM_UPDATEALLDATA, VIEW_KIND_DIPENDENTI, 0);
@@ -197,6 +201,9 @@ int RunDipendenti(HostContext& context)
                           sides[i]->GetItemText(r, 1));
     if (const long which = wxAtol(context.Member("dblclick", "0")); which > 0)
         SendMessage(&list, WM_LISTDBLCLK, static_cast<WPARAM>(which), 0);
+    // --set chiedi=N: another window asks the frame for employee N's card.
+    if (const long asked = wxAtol(context.Member("chiedi", "0")); asked > 0)
+        SendMessage(&frame, WM_RECORDOPEN, VIEW_KIND_DIPENDENTI, asked);
     // --set scheda=1: the selected employee's card, as the user opens it.
     if (context.Member("scheda") == "1")
         view->CallAfter([view] { SendMessage(&view->GetListCtrl(), WM_RECORDOPEN, 0, 0); });

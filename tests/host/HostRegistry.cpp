@@ -144,3 +144,38 @@ CListCtrl* RegisterSideList(wxWindow* parent, const wxString& title, const std::
 }
 
 } // namespace shvwhost
+
+#include "PropSheetEx.h"
+
+#include <wx/timer.h>
+
+namespace shvwhost {
+
+void AnswerCard(const wxString& title, const wxString& answer)
+{
+    static wxTimer timer;
+    static int tries = 0;
+    static bool bound = false;
+    static wxString pressed;
+    static wxString wanted;
+    pressed = answer;
+    wanted = title;
+    tries = 200;
+    if (!bound)
+        timer.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+            for (wxWindow* window : wxTopLevelWindows) {
+                auto* sheet = dynamic_cast<CPropSheetEx*>(window);
+                if (!sheet || !sheet->IsModal() || sheet->GetTitle() != wanted)
+                    continue;
+                timer.Stop();
+                PostMessage(sheet, PSM_PRESSBUTTON, pressed == "ok" ? PSBTN_OK : PSBTN_CANCEL, 0);
+                return;
+            }
+            if (--tries <= 0)
+                timer.Stop();
+        });
+    bound = true;
+    timer.Start(50);
+}
+
+} // namespace shvwhost

@@ -135,3 +135,11 @@ namespace shvwhost {
 CListCtrl* RegisterSideList(wxWindow* parent, const wxString& title, const std::vector<const char*>& columns, int width);
 
 } // namespace shvwhost
+
+namespace shvwhost {
+
+// --set carta-...=ok|annulla: once the modal card titled `title` shows, its OK (or Annulla) is
+// pressed. The card opens after this is asked for, so it looks again every 50 ms for a while.
+void AnswerCard(const wxString& title, const wxString& answer);
+
+} // namespace shvwhost
