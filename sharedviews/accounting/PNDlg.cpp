@@ -2,6 +2,7 @@
 
 #include "AccountTotals.h"
 #include "ComboBoxExExt.h"
+#include "EditSel.h"
 #include "HelpVideo.h"
 #include "Lookups.h"
 #include "accounting/SceltaAnaDlg.h"
@@ -184,13 +185,14 @@ void CPNDlg::CreateControls()
     fields->Add(descrizione, 0, wxEXPAND);
 
     auto* causal = new wxBoxSizer(wxHORIZONTAL);
+    // The value comes first in the tab order: a causal is applied to it as soon as it is chosen.
+    m_pValore = new wxTextCtrl(this, IDC_VALORE, wxString(), wxDefaultPosition, wxSize(120, -1), wxTE_RIGHT);
     m_pCodCausale = new wxTextCtrl(this, IDC_CODCAUSALE, wxString(), wxDefaultPosition, wxSize(90, -1));
     SetEditStyle(m_pCodCausale, ES_UPPERCASE);
     m_pCausali = new wxChoice(this, IDC_CAUSALI, wxDefaultPosition, wxSize(280, -1));
     m_pToolCausali = CreateFieldToolBar(this, IDC_TOOLBAR_CAUSALI,
                                         {{ID_NEWCAUSALE, L"", TTI_INSERT, L"Nuova Causale (Ctrl+N)"},
                                          {ID_OPENCAUSALE, L"", TTI_FIND, L"Visualizza Causale (Ctrl+O)"}});
-    m_pValore = new wxTextCtrl(this, IDC_VALORE, wxString(), wxDefaultPosition, wxSize(120, -1), wxTE_RIGHT);
     causal->Add(m_pCodCausale, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     causal->Add(PlaceBesideField(m_pCausali, m_pToolCausali), 1, wxALIGN_CENTER_VERTICAL);
     causal->Add(new wxStaticText(this, wxID_ANY, L"Va&lore:"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 8);
@@ -533,9 +535,9 @@ void CPNDlg::OnCodCausaleChanged()
         return;
     shvw::CBoundQuery query;
     if (shvw::OpenBound(query, m_session,
-                        L"SELECT IDCausale, Codice FROM Causali WHERE Codice LIKE ? ESCAPE '\\' AND Tipo = 2 AND "
+                        L"SELECT IDCausale, Codice FROM Causali WHERE Codice LIKE ? AND Tipo = 2 AND "
                         L"IDDitta = ? ORDER BY Codice, IDCausale",
-                        {shvw::LikePattern(typed.ToStdWstring()), m_lIDDitta}) != S_OK ||
+                        {CEditSel::MakePrefixPattern(typed), m_lIDDitta}) != S_OK ||
         query.MoveFirst() != S_OK)
         return;
     LONG id = 0;
@@ -548,6 +550,8 @@ void CPNDlg::OnCodCausaleChanged()
             m_pCausali->SetSelection(static_cast<int>(i));
     m_pCodCausale->ChangeValue(wxString(code).Left(10));
     m_pCodCausale->SetSelection(static_cast<long>(typed.length()), -1);
+    // The causal shown can be opened: no other path leaves one in the chooser.
+    m_pToolCausali->EnableTool(ID_OPENCAUSALE, m_pCausali->GetSelection() > 0);
 }
 
 void CPNDlg::NewCausale()

@@ -164,6 +164,7 @@ void CForthMov::BuildControls()
     m_cbMezzo->Bind(wxEVT_CHOICE, &CForthMov::OnCbnSelendokComboMezzo, this);
     m_cbVettore->Bind(wxEVT_CHOICE, &CForthMov::OnCbnSelendokComboVettore1, this);
     m_spColli->Bind(wxEVT_SPIN, &CForthMov::OnSpin, this);
+    numColli->Bind(wxEVT_TEXT, &CForthMov::OnEnChangeNumColli, this);
 }
 
 void CForthMov::OnInitDialog()
@@ -262,6 +263,13 @@ void CForthMov::DoDataExchange(CDataExchange* pDX)
     if (saving)
         for (CNotesHint* hint : {&m_hintNote, &m_hintRagSoc, &m_hintNome, &m_hintCausale})
             hint->BeforeSave();
+    // Loaded or stored, an empty field shows its hint again.
+    auto showHints = [this, r] {
+        m_hintNote.AfterLoad(r->m_NotesStatus != DBSTATUS_S_OK);
+        m_hintRagSoc.AfterLoad(r->m_RagSocDestStatus != DBSTATUS_S_OK);
+        m_hintNome.AfterLoad(r->m_NomeDestStatus != DBSTATUS_S_OK);
+        m_hintCausale.AfterLoad(r->m_CauTraStatus != DBSTATUS_S_OK);
+    };
     CHandlersOff off(m_bNotify);
     DDX_OleDBMemo(pDX, IDC_EDIT_NOTE, r->m_Notes, r->m_NotesLength, r->m_NotesStatus);
     DDX_OleDBText(pDX, IDC_EDIT_RAGSOC, r->m_RagSocDest, r->m_RagSocDestLength, r->m_RagSocDestStatus, 100, 1);
@@ -278,6 +286,7 @@ void CForthMov::DoDataExchange(CDataExchange* pDX)
     DBSTATUS colliStatus = r->m_NumColliStatus;
     DDX_OleDBShort(pDX, IDC_EDIT_NUMCOLLI, colli, colliStatus, 1, 1);
     if (saving && FindWindow(IDC_EDIT_NUMCOLLI)->IsEnabled() && colliStatus == DBSTATUS_S_OK && colli < 1) {
+        showHints(); // the page stays: the fields emptied for the store get their hints back
         AfxMessageBox("Inserire un valore valido, (minimo = 1)!", MB_ICONINFORMATION, this);
         FindWindow(IDC_EDIT_NUMCOLLI)->SetFocus();
         pDX->Fail();
@@ -290,11 +299,7 @@ void CForthMov::DoDataExchange(CDataExchange* pDX)
     // typed there is refused by the exchange, never cut.
     for (int id : {IDC_EDIT_RAGSOC, IDC_EDIT_NOME, IDC_EDIT_CAUSALE})
         Edit(id)->SetMaxLength(0);
-    // Loaded or stored, an empty field shows its hint again.
-    m_hintNote.AfterLoad(r->m_NotesStatus != DBSTATUS_S_OK);
-    m_hintRagSoc.AfterLoad(r->m_RagSocDestStatus != DBSTATUS_S_OK);
-    m_hintNome.AfterLoad(r->m_NomeDestStatus != DBSTATUS_S_OK);
-    m_hintCausale.AfterLoad(r->m_CauTraStatus != DBSTATUS_S_OK);
+    showHints();
 }
 
 LONG CForthMov::CarrierAt(int index) const
@@ -333,6 +338,7 @@ void CForthMov::FillVettori(LONG idVettore)
     m_cbVettore->Append(wxString());
     SetComboItemData(m_cbVettore, 0, 0);
     shvw::CBoundQuery query;
+    wxString selectedCode; // the selected carrier's code as stored (it may hold blanks)
     if (shvw::OpenBound(query, m_session,
                         L"SELECT IDFornitore, Codice, RagSoc, Nome FROM Fornitori WHERE IDDitta = ? AND Vettore <> 0 "
                         L"AND IDFornitore > ? ORDER BY RagSoc, Nome",
@@ -348,13 +354,14 @@ void CForthMov::FillVettori(LONG idVettore)
                                                : wxString::Format("%s (%s %s)", codice, ragSoc, nome);
             const unsigned index = m_cbVettore->Append(text);
             SetComboItemData(m_cbVettore, index, id);
+            if (id == idVettore)
+                selectedCode = codice;
         }
     }
     const int selected = idVettore > 0 ? FindCarrier(idVettore) : -1;
     if (selected > 0) {
         m_cbVettore->SetSelection(selected);
-        wxString code = m_cbVettore->GetString(static_cast<unsigned>(selected)).BeforeFirst(' ');
-        WriteCode(code);
+        WriteCode(selectedCode);
     } else {
         m_cbVettore->SetSelection(0);
         WriteCode(wxString());
@@ -423,6 +430,14 @@ void CForthMov::OnEnChangeEditCodvett(wxCommandEvent&)
 void CForthMov::OnSpin(wxSpinEvent& event)
 {
     Edit(IDC_EDIT_NUMCOLLI)->ChangeValue(wxString::Format("%d", event.GetPosition()));
+}
+
+void CForthMov::OnEnChangeNumColli(wxCommandEvent&)
+{
+    // The arrows count on from the number typed, not from their own last one.
+    long colli = 0;
+    if (Edit(IDC_EDIT_NUMCOLLI)->GetValue().ToLong(&colli) && colli >= 1 && colli <= 32767)
+        m_spColli->SetValue(static_cast<int>(colli));
 }
 
 void CForthMov::OnGestCom(wxCommandEvent&)

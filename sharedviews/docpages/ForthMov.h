@@ -83,6 +83,7 @@ private:
     void OnCbnSelendokComboVettore1(wxCommandEvent& event);
     void OnEnChangeEditCodvett(wxCommandEvent& event);
     void OnSpin(wxSpinEvent& event);
+    void OnEnChangeNumColli(wxCommandEvent& event);
 
     CEditSel* m_edComune = nullptr;
     CEditSel* m_edCap = nullptr;

@@ -250,6 +250,14 @@ TEST_P(PNDlgTest, OpensWithItsColumnsChoosersPeriodAndTheSituationBeforeThisEntr
         EXPECT_FALSE(d.GetCausaliBar()->GetToolEnabled(D::ID_OPENCAUSALE));
         EXPECT_TRUE(d.GetContiBar()->GetToolEnabled(D::ID_OPENCONTO));
         EXPECT_FALSE(d.GetRigheBar()->GetToolEnabled(D::ID_SALVA));
+        // The tab order: the value before the causal that is applied to it, the side after it.
+        std::vector<int> order;
+        for (wxWindow* child : d.GetChildren())
+            if (child->GetId() == D::IDC_DESCRIZIONE || child->GetId() == D::IDC_VALORE ||
+                child->GetId() == D::IDC_CODCAUSALE || child->GetId() == D::IDC_CAUSALI || child->GetId() == D::IDC_DARE)
+                order.push_back(child->GetId());
+        EXPECT_EQ(order, (std::vector<int>{D::IDC_DESCRIZIONE, D::IDC_VALORE, D::IDC_CODCAUSALE, D::IDC_CAUSALI,
+                                           D::IDC_DARE}));
         // A typed code completes to the first account whose complete code begins with it.
         Type(d.GetField(D::IDC_CODCONTO), L"20.0");
         EXPECT_EQ(d.GetField(D::IDC_CODCONTO)->GetValue(), L"20.05");
@@ -396,13 +404,19 @@ TEST_P(PNDlgTest, CausalWritesBalancedLinesAndProposesANumberNeverRepeated)
             ChooseCausale(d, 1);
             EXPECT_EQ(d.GetField(D::IDC_NUMERO)->GetValue(), L"77");
 
-            // A typed causal code ("*" any text) selects the causal without applying it.
-        Type(d.GetField(D::IDC_CODCAUSALE), L"*B");
-        EXPECT_EQ(d.GetField(D::IDC_CODCAUSALE)->GetValue(), L"CB");
-        EXPECT_EQ(d.GetCausali()->GetSelection(), 3);
-        EXPECT_EQ(EntryLines(), 3);
+            // A typed causal code ("*" any text, "_" any letter) selects the causal without applying
+            // it, and that causal can be opened.
+            EXPECT_FALSE(d.GetCausaliBar()->GetToolEnabled(D::ID_OPENCAUSALE));
+            Type(d.GetField(D::IDC_CODCAUSALE), L"*B");
+            EXPECT_EQ(d.GetField(D::IDC_CODCAUSALE)->GetValue(), L"CB");
+            EXPECT_EQ(d.GetCausali()->GetSelection(), 3);
+            EXPECT_TRUE(d.GetCausaliBar()->GetToolEnabled(D::ID_OPENCAUSALE));
+            Type(d.GetField(D::IDC_CODCAUSALE), L"C_");
+            EXPECT_EQ(d.GetField(D::IDC_CODCAUSALE)->GetValue(), L"CA");
+            EXPECT_EQ(d.GetCausali()->GetSelection(), 2);
+            EXPECT_EQ(EntryLines(), 3);
 
-        // The cycle ends with the message, no line and "<Manuale>".
+            // The cycle ends with the message, no line and "<Manuale>".
             ChooseCausale(d, 2);
             EXPECT_EQ(hook.last(), L"Errore nell'elaborazione di una causale collegata!");
             EXPECT_EQ(EntryLines(), 0);

@@ -168,7 +168,13 @@ TEST_P(ForthMovTest, HintsAreNeverStoredAndParcelsBelowOneAreRefused)
             EXPECT_EQ(wxWindow::FindFocus(), page.FindWindow(F::IDC_EDIT_NUMCOLLI));
             EXPECT_EQ(saved->m_NumColli, 2);
             EXPECT_TRUE(sheet.IsModal());
+            // The page stays as it was: the empty fields show their hints again.
+            EXPECT_EQ(Text(&page, F::IDC_EDIT_RAGSOC)->GetValue(), F::kHintDest);
+            EXPECT_EQ(Text(&page, F::IDC_EDIT_NOTE)->GetValue(), F::kHintNote);
+            EXPECT_FALSE(page.HasRagSoc());
             Text(&page, F::IDC_EDIT_NUMCOLLI)->SetValue("3");
+            // The arrows go on from what was typed.
+            EXPECT_EQ(static_cast<wxSpinButton*>(page.FindWindow(F::IDC_SPIN_NUMCOLLI))->GetValue(), 3);
             Text(&page, F::IDC_EDIT_INDIRIZZO)->SetValue("Via Roma 1");
             EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_OK));
         },
@@ -231,14 +237,15 @@ TEST_P(ForthMovTest, TheCarrierCodeCompletesWhatIsTypedAndQuotesArePlainText)
 TEST_P(ForthMovTest, NewAndShownCarriersGoThroughTheHostAndAreAnnounced)
 {
     const long nuovo = Insert(L"Fornitori", L"IDFornitore", L"Codice, RagSoc, IDDitta, Vettore",
-                              L"'VN05', 'Nuovi Trasporti', " + std::to_wstring(fx.ditta) + L", 1");
+                              L"'VN 05', 'Nuovi Trasporti', " + std::to_wstring(fx.ditta) + L", 1");
     frame->ScriptAnswer(WM_RECORDNEW, VIEW_KIND_FORNITORI, nuovo);
     frame->ScriptAnswer(WM_RECORDOPEN, VIEW_KIND_FORNITORI, fx.fornitori.at("VE01"));
     RunPage(false, C("bolla"), [&](CPropSheetEx& sheet, CForthMov& page) {
         wxCommandEvent add(wxEVT_MENU, F::ID_NEW_VETT);
         page.ProcessWindowEvent(add);
-        EXPECT_EQ(Carrier(page), "VN05 (Nuovi Trasporti)");
-        EXPECT_EQ(Text(&page, F::IDC_EDIT_CODVETT)->GetValue(), "VN05");
+        // A code with a blank is written whole.
+        EXPECT_EQ(Carrier(page), "VN 05 (Nuovi Trasporti)");
+        EXPECT_EQ(Text(&page, F::IDC_EDIT_CODVETT)->GetValue(), "VN 05");
         wxCommandEvent show(wxEVT_MENU, F::ID_OPEN_VETT);
         page.ProcessWindowEvent(show);
         EXPECT_EQ(Carrier(page), "VE01 (Trasporti Veloci)");
