@@ -23,6 +23,7 @@ void CFirstMov::BuildControls()
     m_tcCausali->Bind(wxEVT_TREE_ITEM_ACTIVATED, &CFirstMov::OnNMDblclk, this);
     m_tcCausali->Bind(wxEVT_TREE_ITEM_EXPANDED, &CFirstMov::OnTvnItemexpanded, this);
     m_tcCausali->Bind(wxEVT_TREE_ITEM_COLLAPSED, &CFirstMov::OnTvnItemexpanded, this);
+    m_tcCausali->Bind(wxEVT_KEY_DOWN, &CFirstMov::OnTreeKeyDown, this);
 }
 
 void CFirstMov::OnInitDialog()
@@ -149,6 +150,20 @@ void CFirstMov::OnNMDblclk(wxTreeEvent& event)
     const wxTreeItemId item = event.GetItem();
     if (item.IsOk() && m_tcCausali->ItemHasChildren(item))
         m_tcCausali->Toggle(item);
+}
+
+void CFirstMov::OnTreeKeyDown(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if (key != WXK_RETURN && key != WXK_NUMPAD_ENTER) {
+        event.Skip();
+        return;
+    }
+    // Enter presses Next once, on a causal only: let through, it would also activate the item
+    // (Next) and then reach the sheet's default button, going on twice or finishing the wizard.
+    if (CausalOf(m_tcCausali->GetSelection()) > 0)
+        if (CPropSheetEx* sheet = GetSheet())
+            SendMessage(sheet, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
 }
 
 void CFirstMov::OnTvnItemexpanded(wxTreeEvent& event)

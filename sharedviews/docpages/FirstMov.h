@@ -43,6 +43,7 @@ private:
     void OnTvnSelchanged(wxTreeEvent& event);
     void OnNMDblclk(wxTreeEvent& event);
     void OnTvnItemexpanded(wxTreeEvent& event);
+    void OnTreeKeyDown(wxKeyEvent& event);
 
     CTreeCtrlEx* m_tcCausali = nullptr;
     std::unique_ptr<wxImageList> m_ilCausali;

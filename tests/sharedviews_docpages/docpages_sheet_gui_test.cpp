@@ -118,6 +118,29 @@ TEST_P(DocSheetTest, TheCausalPageOffersTheGroupsAndMovesOnOnlyFromACausal)
     EXPECT_TRUE(FrameGot(WM_ENDTRANSACTION, 0));
 }
 
+TEST_P(DocSheetTest, EnterOnACausalMovesOnOnceAndNeverFinishesTheWizard)
+{
+    const auto run = Run(DocSheetKind::Bolla, DocSheetMode::New, 0, [&](CPropSheetEx& sheet) {
+        CTreeCtrlEx& tree = First(sheet)->GetTree();
+        tree.SelectItem(ItemOf(tree, C("bolla")));
+        testenv::PumpEvents();
+        // The page takes the key itself: let through, the tree's activation and then the
+        // sheet's default button would each press it.
+        wxKeyEvent enter(wxEVT_KEY_DOWN);
+        enter.m_keyCode = WXK_RETURN;
+        enter.SetEventObject(&tree);
+        EXPECT_TRUE(tree.ProcessWindowEvent(enter));
+        testenv::PumpEvents();
+        EXPECT_TRUE(sheet.IsModal());
+        EXPECT_EQ(sheet.GetActivePage(), Forth(sheet));
+        if (sheet.IsModal()) {
+            EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_CANCEL));
+        }
+    });
+    EXPECT_EQ(run.result, IDCANCEL);
+    EXPECT_FALSE(run.stored);
+}
+
 TEST_P(DocSheetTest, AnInvoiceOffersItsGroupsAndAnOrdersPartyNarrowsThem)
 {
     auto headings = [&](DocSheetKind kind, long order) {
