@@ -102,6 +102,40 @@ listquery::Filter DateSearch(const char* column, const wxString& text)
     return f;
 }
 
+listquery::Filter PeriodDateFilter(const char* column, const wxString& text)
+{
+    listquery::Filter f;
+    FILTER_OP op = FILTER_UNRECOGNISED;
+    FilterValue first, second;
+    if (!ReadDateFilter(text, op, first, second))
+        return f;
+    const std::string c = column;
+    if (op == FILTER_BETWEEN) {
+        f.sql = "(" + c + " BETWEEN ? AND ?)";
+        f.params = {DayParam(first.date, false), DayParam(second.date, true)};
+    } else {
+        const bool endOfDay = op == FILTER_LESS_EQUAL || op == FILTER_GREATER;
+        f.sql = c + kDateOps[op] + "? AND " + c + kDateOps[op] + "?";
+        f.params = {DayParam(first.date, endOfDay), DayParam(first.date, endOfDay)};
+    }
+    f.fileCondition = text;
+    return f;
+}
+
+void SetReplaceablePeriod(listquery::Columns& columns, const char* column, int dateIndex, const SYSTEMTIME& from,
+                          const SYSTEMTIME& to)
+{
+    const auto bound = [](const SYSTEMTIME& t) {
+        listquery::Param p;
+        p.kind = listquery::Param::Kind::Date;
+        COleDateTime(t).GetAsDBTIMESTAMP(p.date);
+        return p;
+    };
+    columns.replaceable = std::string(" AND (") + column + " BETWEEN ? AND ?)";
+    columns.replaceableParams = {bound(from), bound(to)};
+    columns.replacedBy = dateIndex;
+}
+
 listquery::Filter KindFilter(const char* column, const wchar_t* const* names, int count, const wxString& text)
 {
     const wxString wanted = text.Lower();
@@ -247,6 +281,8 @@ void CRegisterRows::ReadRow(db::Statement& st, Row& row)
         row.text[static_cast<size_t>(i)] = Cell(st, col, i);
         col += m_def.columns[static_cast<size_t>(i)].alsoSelect ? 2 : 1;
     }
+    if (m_def.rowImage)
+        row.image = m_def.rowImage(st, ColumnCount());
 }
 
 wxString CRegisterRows::Cell(db::Statement& st, int col, int index) const
@@ -271,6 +307,8 @@ wxString CRegisterRows::Cell(db::Statement& st, int col, int index) const
     }
     case CellFormat::Amount:
         return FormatCurrency(COleCurrency::FromScaled(st.GetCurrency(col)), wxString());
+    case CellFormat::Blank:
+        return L" ";
     case CellFormat::ByFilter:
         break;
     }
