@@ -84,7 +84,12 @@ std::string DatePair(const char* column, const wxString& text, bool active, std:
     return " AND " + c + kDateOps[op] + "? AND " + c + kDateOps[op] + "?";
 }
 
-listquery::Filter DateSearch(const char* column, const wxString& text)
+namespace {
+
+// A date filter's comparison with its days bound, the operator written twice: every day from
+// its start, or (lastSecond) to 23:59:59 for "MINORE o UGUALE a" and "MAGGIORE di"; a range
+// always takes both whole days. Empty for a text that is not a date filter.
+listquery::Filter DayComparison(const char* column, const wxString& text, bool lastSecond)
 {
     listquery::Filter f;
     FILTER_OP op = FILTER_UNRECOGNISED;
@@ -96,29 +101,25 @@ listquery::Filter DateSearch(const char* column, const wxString& text)
         f.sql = "(" + c + " BETWEEN ? AND ?)";
         f.params = {DayParam(first.date, false), DayParam(second.date, true)};
     } else {
+        const bool endOfDay = lastSecond && (op == FILTER_LESS_EQUAL || op == FILTER_GREATER);
         f.sql = "(" + c + kDateOps[op] + "? AND " + c + kDateOps[op] + "?)";
-        f.params = {DayParam(first.date, false), DayParam(first.date, false)};
+        f.params = {DayParam(first.date, endOfDay), DayParam(first.date, endOfDay)};
     }
     return f;
 }
 
+} // namespace
+
+listquery::Filter DateSearch(const char* column, const wxString& text)
+{
+    return DayComparison(column, text, false);
+}
+
 listquery::Filter PeriodDateFilter(const char* column, const wxString& text)
 {
-    listquery::Filter f;
-    FILTER_OP op = FILTER_UNRECOGNISED;
-    FilterValue first, second;
-    if (!ReadDateFilter(text, op, first, second))
-        return f;
-    const std::string c = column;
-    if (op == FILTER_BETWEEN) {
-        f.sql = "(" + c + " BETWEEN ? AND ?)";
-        f.params = {DayParam(first.date, false), DayParam(second.date, true)};
-    } else {
-        const bool endOfDay = op == FILTER_LESS_EQUAL || op == FILTER_GREATER;
-        f.sql = c + kDateOps[op] + "? AND " + c + kDateOps[op] + "?";
-        f.params = {DayParam(first.date, endOfDay), DayParam(first.date, endOfDay)};
-    }
-    f.fileCondition = text;
+    listquery::Filter f = DayComparison(column, text, true);
+    if (!f.sql.empty())
+        f.fileCondition = text;
     return f;
 }
 

@@ -238,7 +238,7 @@ void ShowList(testenv::CTestFrame& frame, ShownList& shown, bool first)
         sizer->Add(shown.side, 0, wxEXPAND | wxTOP, 2);
         pane->SetSizer(sizer);
         frame.GetAuiManager().AddPane(
-            pane, wxAuiPaneInfo().Right().BestSize(wxSize(560, -1)).Caption(shown.list->profile).CloseButton(false));
+            pane, wxAuiPaneInfo().Right().BestSize(wxSize(520, -1)).Caption(shown.list->profile).CloseButton(false));
         frame.GetAuiManager().Update();
         shown.view->OnInitialUpdate();
     }
@@ -308,7 +308,7 @@ int RunDocumenti(HostContext& context)
             event.Skip();
         },
         static_cast<int>(WM_UPDATENUMBER));
-    frame.SetSize(wxSize(lists.size() > 1 ? 1500 : 1100, 760));
+    frame.SetSize(wxSize(1260, 880));
     frame.Centre();
     for (size_t i = 0; i < lists.size(); ++i)
         ShowList(frame, *lists[i], i == 0);
