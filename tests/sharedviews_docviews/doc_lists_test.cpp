@@ -96,15 +96,20 @@ protected:
         Note(2, L"'B1', '2024-02-02 00:00:00', 'Altra ditta'", L"'Sede', 'Rossi', 'Vendita', 1, 1, 1, 1, 1");
     }
 
+    // The host's descriptors, all shown and unsorted, unless the test made them first.
+    void MakeLayout(int columns)
+    {
+        if (layout.GetSize() > 0)
+            return;
+        std::vector<wxString> titles;
+        for (int i = 0; i < columns; ++i)
+            titles.push_back(wxString::Format("Colonna %d", i));
+        testenv::AddShownColumns(layout, titles, 80);
+    }
     template <class View>
     View* Show(int columns)
     {
-        if (layout.GetSize() == 0) {
-            std::vector<wxString> titles;
-            for (int i = 0; i < columns; ++i)
-                titles.push_back(wxString::Format("Colonna %d", i));
-            testenv::AddShownColumns(layout, titles, 80);
-        }
+        MakeLayout(columns);
         auto* shown = new View();
         shown->m_pColumns = &layout;
         shown->m_session = m_session;
@@ -276,7 +281,8 @@ TEST_P(DocListsTest, FiltersOfEveryColumnKindListWhatAHandWrittenQueryFinds)
         EXPECT_TRUE(Column(k.column).m_bFilterActive);
         EXPECT_EQ(Column(k.column).m_strFilterText, k.text);
     }
-    EXPECT_EQ(Listed(), (Ids{b1, b2, b3, b4})); // the last text gives all of the period
+    ApplyFilter(CBolleView::kTotale, "dodici"); // no condition: the whole period again
+    EXPECT_EQ(Listed(), (Ids{b1, b2, b3, b4}));
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM AppBolle"), 6);
 }
 
@@ -415,6 +421,7 @@ TEST_P(DocListsTest, TypingFindsTheFirstMatchInListOrderAndFiltersNothing)
 TEST_P(DocListsTest, FilterCommandsTheLayoutAndAStoredConditionNeverRun)
 {
     SmallNotes();
+    MakeLayout(CBolleView::kColumns);
     Column(CBolleView::kDescrizione).m_strFilter = "1 = 0";
     Column(CBolleView::kDescrizione).m_bFilterActive = true;
     Column(CBolleView::kTotale).m_strFilter = "AppBolle.Totale > 0); DELETE FROM AppBolle; --";
