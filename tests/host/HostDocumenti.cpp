@@ -213,7 +213,7 @@ CListCtrl* MakeSideList(wxWindow* parent, const DocumentList& list)
     side->SetName(wxString("Righe ") + list.profile);
     for (size_t c = 0; c < list.sideColumns.size(); ++c) {
         const wxString title = wxString::FromUTF8(list.sideColumns[c]);
-        side->InsertColumn(static_cast<int>(c), title, LVCFMT_LEFT, title == "Descrizione" ? 200 : 90);
+        side->InsertColumn(static_cast<int>(c), title, LVCFMT_LEFT, title == "Descrizione" ? 260 : 90);
     }
     return side;
 }
