@@ -680,7 +680,8 @@ private:
             const long store = stores[static_cast<size_t>(i / 2) % stores.size()];
             const bool accompanying = i % 2 == 0; // out of the warehouse; the other kind into it
             DBTIMESTAMP day{};
-            day.year = static_cast<std::int16_t>(m_options.firstYear);
+            const int years = m_options.invoiceSummaries ? std::max(1, m_options.years) : 1;
+            day.year = static_cast<std::int16_t>(m_options.firstYear + i / 336 % years);
             day.month = static_cast<std::uint16_t>(1 + i % 12);
             day.day = static_cast<std::uint16_t>(1 + i % 28);
             bench::Binder(invoices.Row())
@@ -697,6 +698,8 @@ private:
         std::int64_t first = 0;
         if (!invoices.Flush(error) || !invoices.FirstKey("IDFattura", first, error))
             return false;
+        if (m_options.invoiceSummaries && !InvoiceSummaries(first, error))
+            return false;
         bench::BulkInsert rows(m_conn, "SottoFatture", "IDFattura, IDArticolo, Descrizione, Qt, Prezzo, IDUM", 6);
         for (int i = 0; i < m_options.invoices; ++i)
             for (int n = 0; n < m_options.rowsPerInvoice; ++n) {
@@ -712,6 +715,31 @@ private:
                     return false;
             }
         return rows.Flush(error);
+    }
+
+    // The summary row of each invoice from `first` on, in the order they were added.
+    bool InvoiceSummaries(std::int64_t first, std::string& error)
+    {
+        bench::BulkInsert summaries(m_conn, "AppFatture",
+                                    "IDFattura, Da, A, Causale, Imponibile, Imposta, Totale, Numerazione", 8);
+        const int series = std::max(1, m_options.series);
+        for (int i = 0; i < m_options.invoices; ++i) {
+            const std::int64_t net = static_cast<std::int64_t>(m_random() % 1000000) * 100; // ten-thousandths
+            const std::int64_t vat = net * 22 / 100;
+            const bool accompanying = i % 2 == 0;
+            bench::Binder(summaries.Row())
+                .Int(first + i)
+                .Text(accompanying ? "Magazzino " + std::to_string(i % 7 + 1) : Pick(m_cognomi))
+                .Text(accompanying ? Pick(m_cognomi) : "Magazzino " + std::to_string(i % 7 + 1))
+                .Text(accompanying ? "Fattura accompagnatoria" : "Fattura differita")
+                .Currency(net)
+                .Currency(vat)
+                .Currency(net + vat)
+                .Int(1 + i % series);
+            if (!summaries.Next(error))
+                return false;
+        }
+        return summaries.Flush(error);
     }
 
     db::Connection& m_conn;

@@ -63,6 +63,10 @@ struct SharedOptions {
     int warehouses = 0;
     int invoices = 0;
     int rowsPerInvoice = 5;
+    // Every invoice with its summary row (AppFatture: parties, causal, amounts of up to
+    // 10.000,00 with 22 % VAT, its numbering series among `series`), as the invoices' list reads
+    // them; the invoices then spread over `years` years from firstYear.
+    bool invoiceSummaries = false;
     // Contacts (prospective customers) spread over the companies, their last contact at a
     // random second of firstYear, every tenth without one and every fifth with an ISTAT code.
     int contacts = 0;

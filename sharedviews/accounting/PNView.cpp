@@ -15,54 +15,6 @@ namespace {
 using listquery::Filter;
 using listquery::Param;
 
-Param DateParam(const COleDateTime& when)
-{
-    Param p;
-    p.kind = Param::Kind::Date;
-    when.GetAsDBTIMESTAMP(p.date);
-    return p;
-}
-
-// The parsed day at midnight, or at its last second.
-Param DayParam(DATE day, bool endOfDay)
-{
-    const COleDateTime d(day);
-    return DateParam(endOfDay ? COleDateTime(d.GetYear(), d.GetMonth(), d.GetDay(), 23, 59, 59) : d);
-}
-
-Filter DateFilter(const wxString& text)
-{
-    Filter f;
-    FILTER_OP op = FILTER_UNRECOGNISED;
-    FilterValue first, second;
-    if (!listquery::ParseComparison(text, FILTER_DATE, op, first, second))
-        return f;
-    // Both markers take the same day, at midnight or at its last second, as the list has
-    // always compared the day of an entry.
-    struct Rule {
-        const char* sql;
-        bool endOfDay;
-    };
-    static const Rule kRules[] = {
-        {"PrimaNota.Data < ? AND PrimaNota.Data < ?", false},
-        {"PrimaNota.Data <= ? AND PrimaNota.Data <= ?", true},
-        {"PrimaNota.Data = ? AND PrimaNota.Data = ?", false},
-        {"PrimaNota.Data > ? AND PrimaNota.Data > ?", true},
-        {"PrimaNota.Data >= ? AND PrimaNota.Data >= ?", false},
-    };
-    if (op == FILTER_BETWEEN) {
-        f.sql = "(PrimaNota.Data BETWEEN ? AND ?)";
-        f.params = {DayParam(first.date, false), DayParam(second.date, true)};
-    } else {
-        const Rule& rule = kRules[op];
-        f.sql = rule.sql;
-        f.params = {DayParam(first.date, rule.endOfDay), DayParam(first.date, rule.endOfDay)};
-    }
-    // The descriptor keeps the text itself: it is read again at every fill.
-    f.fileCondition = text;
-    return f;
-}
-
 // The numbering series: a typed whole number selects that series; other text gives nothing.
 Filter SeriesFilter(const wxString& text)
 {
@@ -121,7 +73,7 @@ Filter CPNView::MakeFilter(int index, const wxString& text)
     switch (index) {
     case kNumero: return listquery::PrefixFilter("PrimaNota.Numero", text);
     case kNumProt: return listquery::ComparisonFilter("PrimaNota.NumProt", FILTER_INTEGER, text);
-    case kData: return DateFilter(text);
+    case kData: return registers::PeriodDateFilter("PrimaNota.Data", text);
     case kDescrizione: return listquery::PrefixFilter("PrimaNota.Descrizione", text);
     case kRifFatt: return listquery::PrefixFilter("AppPN.RifFatt", text);
     case kDare: return listquery::ComparisonFilter("AppPN.Dare", FILTER_CURRENCY, text);
@@ -135,9 +87,7 @@ Filter CPNView::MakeFilter(int index, const wxString& text)
 listquery::Columns CPNView::JournalColumns(listquery::Columns columns, const SYSTEMTIME& from, const SYSTEMTIME& to)
 {
     columns.makeFilter = [](int index, const wxString& text) { return MakeFilter(index, text); };
-    columns.replaceable = " AND (PrimaNota.Data BETWEEN ? AND ?)";
-    columns.replaceableParams = {DateParam(COleDateTime(from)), DateParam(COleDateTime(to))};
-    columns.replacedBy = kData;
+    registers::SetReplaceablePeriod(columns, "PrimaNota.Data", kData, from, to);
     return columns;
 }
 

@@ -1,5 +1,7 @@
 #include "ListQuery.h"
 
+#include "BoundQuery.h"
+
 #include "utl/Filter.h"
 #include "utl/ListObject.h"
 
@@ -120,6 +122,14 @@ Filter PrefixFilter(const char* column, const wxString& text)
     wxString quoted = pattern;
     quoted.Replace("'", "''");
     f.fileCondition = wxString(column) + " LIKE '" + quoted + "%'";
+    return f;
+}
+
+Filter EscapedPrefixFilter(const char* column, const wxString& text)
+{
+    Filter f = PrefixFilter(column, text);
+    f.sql = std::string(column) + " LIKE ? ESCAPE '\\'";
+    f.params = {TextParam(wxString(shvw::LikePattern(text.ToStdWstring())))};
     return f;
 }
 

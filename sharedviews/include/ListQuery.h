@@ -48,6 +48,9 @@ struct Filter {
 
 // A text column's filter: a prefix pattern, "*" standing for any text.
 Filter PrefixFilter(const char* column, const wxString& text);
+// The same compared with ESCAPE '\': a typed "%", "_" or "\" matches itself, "*" is the one
+// wild card. The layout keeps the condition as a literal with its apostrophes doubled.
+Filter EscapedPrefixFilter(const char* column, const wxString& text);
 
 // A typed column's filter from the header pop-up's text ("MAGGIORE di #1.234,50#" …):
 // FILTER_CURRENCY bound as a decimal amount, FILTER_REAL as a number, FILTER_INTEGER as an

@@ -84,7 +84,12 @@ std::string DatePair(const char* column, const wxString& text, bool active, std:
     return " AND " + c + kDateOps[op] + "? AND " + c + kDateOps[op] + "?";
 }
 
-listquery::Filter DateSearch(const char* column, const wxString& text)
+namespace {
+
+// A date filter's comparison with its days bound, the operator written twice: every day from
+// its start, or (lastSecond) to 23:59:59 for "MINORE o UGUALE a" and "MAGGIORE di"; a range
+// always takes both whole days. Empty for a text that is not a date filter.
+listquery::Filter DayComparison(const char* column, const wxString& text, bool lastSecond)
 {
     listquery::Filter f;
     FILTER_OP op = FILTER_UNRECOGNISED;
@@ -96,10 +101,40 @@ listquery::Filter DateSearch(const char* column, const wxString& text)
         f.sql = "(" + c + " BETWEEN ? AND ?)";
         f.params = {DayParam(first.date, false), DayParam(second.date, true)};
     } else {
+        const bool endOfDay = lastSecond && (op == FILTER_LESS_EQUAL || op == FILTER_GREATER);
         f.sql = "(" + c + kDateOps[op] + "? AND " + c + kDateOps[op] + "?)";
-        f.params = {DayParam(first.date, false), DayParam(first.date, false)};
+        f.params = {DayParam(first.date, endOfDay), DayParam(first.date, endOfDay)};
     }
     return f;
+}
+
+} // namespace
+
+listquery::Filter DateSearch(const char* column, const wxString& text)
+{
+    return DayComparison(column, text, false);
+}
+
+listquery::Filter PeriodDateFilter(const char* column, const wxString& text)
+{
+    listquery::Filter f = DayComparison(column, text, true);
+    if (!f.sql.empty())
+        f.fileCondition = text;
+    return f;
+}
+
+void SetReplaceablePeriod(listquery::Columns& columns, const char* column, int dateIndex, const SYSTEMTIME& from,
+                          const SYSTEMTIME& to)
+{
+    const auto bound = [](const SYSTEMTIME& t) {
+        listquery::Param p;
+        p.kind = listquery::Param::Kind::Date;
+        COleDateTime(t).GetAsDBTIMESTAMP(p.date);
+        return p;
+    };
+    columns.replaceable = std::string(" AND (") + column + " BETWEEN ? AND ?)";
+    columns.replaceableParams = {bound(from), bound(to)};
+    columns.replacedBy = dateIndex;
 }
 
 listquery::Filter KindFilter(const char* column, const wchar_t* const* names, int count, const wxString& text)
@@ -247,6 +282,8 @@ void CRegisterRows::ReadRow(db::Statement& st, Row& row)
         row.text[static_cast<size_t>(i)] = Cell(st, col, i);
         col += m_def.columns[static_cast<size_t>(i)].alsoSelect ? 2 : 1;
     }
+    if (m_def.rowImage)
+        row.image = m_def.rowImage(st, ColumnCount());
 }
 
 wxString CRegisterRows::Cell(db::Statement& st, int col, int index) const
@@ -271,6 +308,8 @@ wxString CRegisterRows::Cell(db::Statement& st, int col, int index) const
     }
     case CellFormat::Amount:
         return FormatCurrency(COleCurrency::FromScaled(st.GetCurrency(col)), wxString());
+    case CellFormat::Blank:
+        return L" ";
     case CellFormat::ByFilter:
         break;
     }

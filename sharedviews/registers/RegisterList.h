@@ -24,7 +24,8 @@ constexpr int kMaxColumns = 24;
 // How a cell shows its value. ByFilter: the text as stored, or in a FILTER_CURRENCY column the
 // amount (0,00 for none). The others show a null as a single space: Integer through the
 // column's pattern ("%d", "Numerazione %d"), Date as FormatDate, Amount as FormatCurrency.
-enum class CellFormat { ByFilter, Integer, Date, Amount };
+// Blank: a single space whatever the value (a column read for the row's image only).
+enum class CellFormat { ByFilter, Integer, Date, Amount, Blank };
 
 struct ListColumn {
     const char* name;   // the database column ("Clienti.RagSoc")
@@ -69,6 +70,14 @@ struct ListDef {
     // column 0, descriptor i in column i + 1, then the extra columns); null: the stored texts,
     // amounts as currency.
     void (*readRow)(db::Statement& st, int columns, Row& row) = nullptr;
+    // The row's own image from the page statement's current row, after the cells the columns
+    // give; null: the register's.
+    int (*rowImage)(db::Statement& st, int columns) = nullptr;
+    // WM_CLOSEPARAM stores no width below this (0: as the list has it).
+    int minColumnWidth = 20;
+    // A sort click selects again the records selected before it; false: the rows selected
+    // stay selected by their place.
+    bool sortKeepsSelection = true;
     // The print templates' entity (TEMPLATE_KIND's low word); 0: the register prints nothing here.
     int printEntity = 0;
     bool countAfterPrinting = false;    // WM_UPDATENUMBER (VIEW_KIND, 0) at the end of printing
@@ -98,6 +107,15 @@ std::string DatePair(const char* column, const wxString& text, bool active, std:
 // The type-ahead search in such a date column: the operator's comparison written twice (or the
 // between) with every day from its start; an empty filter for a text that is not a date filter.
 listquery::Filter DateSearch(const char* column, const wxString& text);
+// The filter of a date column that takes the place of the list's period (the journal's and the
+// documents' lists): the operator written twice, both days bound, from midnight or to 23:59:59
+// for "MINORE o UGUALE a", "MAGGIORE di" and the end of "COMPRESO tra". The layout keeps the
+// text itself, read again at every fill. Empty for a text that is not a date filter.
+listquery::Filter PeriodDateFilter(const char* column, const wxString& text);
+// The period of such a list, " AND (<column> BETWEEN ? AND ?)" with both bounds bound as given,
+// which an active filter of descriptor `dateIndex` replaces.
+void SetReplaceablePeriod(listquery::Columns& columns, const char* column, int dateIndex, const SYSTEMTIME& from,
+                          const SYSTEMTIME& to);
 // A kind column filtered by name: the kinds (numbered by their place in `names`) whose name
 // contains the text in any case, bound, with the condition the layout keeps ("c = 7", or
 // "(c = 0 OR c = 3)" for several); a text that names no kind gives a condition no row meets and

@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr int kMinColumnWidth = 20;
 constexpr int kImageOffice = 0;
 constexpr int kImageMobile = 1;
 constexpr int kImageRecord = 2;
@@ -39,6 +38,11 @@ constexpr int kImageArticle = 4;
 constexpr int kImageKit = 5;
 constexpr int kImageArticleVariants = 8;
 constexpr int kImageKitVariants = 9;
+// The documents' rows: a warehouse movement, one to be invoiced, an invoice, an order.
+constexpr int kImageMovement = 10;
+constexpr int kImageMovementToInvoice = 11;
+constexpr int kImageInvoice = 12;
+constexpr int kImageOrder = 13;
 constexpr int kStripImages = 19;
 
 // An article: a box seen from above the front; a kit: three smaller boxes.
@@ -91,6 +95,36 @@ wxBitmap DrawImage(int image, int depth)
         DrawBox(dc, 4, 8, 7, wxColour(205, 160, 95));
         if (image == kImageKitVariants)
             DrawVariantsMark(dc);
+        break;
+    case kImageMovement:
+    case kImageMovementToInvoice: // a crate on a pallet; to be invoiced: a coin beside it
+        dc.SetBrush(wxBrush(wxColour(205, 160, 95)));
+        dc.DrawRectangle(2, 4, 10, 8);
+        dc.DrawLine(2, 8, 12, 8);
+        dc.SetBrush(wxBrush(wxColour(120, 90, 60)));
+        dc.DrawRectangle(1, 12, 12, 3);
+        if (image == kImageMovementToInvoice) {
+            dc.SetBrush(wxBrush(wxColour(240, 200, 40)));
+            dc.DrawEllipse(9, 1, 6, 6);
+        }
+        break;
+    case kImageInvoice: // a sheet with a total line and a euro-coloured stamp
+        dc.SetBrush(wxBrush(wxColour(255, 255, 255)));
+        dc.DrawRectangle(3, 1, 10, 14);
+        dc.SetPen(wxPen(wxColour(60, 120, 60)));
+        for (int y = 4; y <= 8; y += 2)
+            dc.DrawLine(5, y, 11, y);
+        dc.SetBrush(wxBrush(wxColour(60, 150, 60)));
+        dc.DrawRectangle(7, 11, 5, 2);
+        break;
+    case kImageOrder: // a clipboard with a tick
+        dc.SetBrush(wxBrush(wxColour(170, 120, 70)));
+        dc.DrawRectangle(2, 2, 12, 13);
+        dc.SetBrush(wxBrush(wxColour(245, 245, 245)));
+        dc.DrawRectangle(4, 4, 8, 10);
+        dc.SetPen(wxPen(wxColour(40, 110, 200), 2));
+        dc.DrawLine(5, 9, 7, 11);
+        dc.DrawLine(7, 11, 11, 6);
         break;
     default: // a record card: a sheet with lines
         dc.SetBrush(wxBrush(wxColour(250, 245, 220)));
@@ -661,6 +695,10 @@ void CRegisterListView::OnHeaderClick(CHeaderEvent& event)
             m_header.SetNothing(item);
         }
     }
+    if (!Def().sortKeepsSelection) {
+        FillData();
+        return;
+    }
     const std::vector<long> ids = SelectedIds();
     ClearSelection();
     FillData();
@@ -778,7 +816,7 @@ LRESULT CRegisterListView::OnProp(WPARAM, LPARAM)
 
 LRESULT CRegisterListView::OnCloseParam(WPARAM, LPARAM)
 {
-    return HasListCtrl() ? ::OnCloseParam(GetListCtrl(), m_pColumns, m_arrColumnMap, kMinColumnWidth) : 1;
+    return HasListCtrl() ? ::OnCloseParam(GetListCtrl(), m_pColumns, m_arrColumnMap, Def().minColumnWidth) : 1;
 }
 
 LRESULT CRegisterListView::OnUpdateAllData(WPARAM, LPARAM)

@@ -69,6 +69,7 @@ public:
     LPARAM GetItemData(int nItem) const override;
 
     registers::CRegisterRows& Rows() { return m_rows; }
+    const registers::CRegisterRows& Rows() const { return m_rows; }
 
     // ---- printing the selected records through a template ----
     // Loads the template the user chooses for the register's entity into the view's

@@ -153,6 +153,8 @@ bool CHostApp::OnInit()
         {wxCMD_LINE_OPTION, nullptr, "order", "ordine da cui parte il documento nuovo", wxCMD_LINE_VAL_NUMBER, 0},
         {wxCMD_LINE_OPTION, nullptr, "from-other", "documento da completare come nuovo", wxCMD_LINE_VAL_NUMBER, 0},
         {wxCMD_LINE_OPTION, nullptr, "open", "documento da aprire", wxCMD_LINE_VAL_NUMBER, 0},
+        {wxCMD_LINE_OPTION, nullptr, "view", "elenco documenti: ordini, bolle o fatture (anche insieme)",
+         wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_MULTIPLE},
         {wxCMD_LINE_PARAM, nullptr, nullptr, "nome", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
         {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0}};
     wxCmdLineParser parser(options, argc, argv);
@@ -200,6 +202,8 @@ bool CHostApp::Setup(wxCmdLineParser& parser)
             return false;
         }
         factory = &found->second;
+    } else if (parser.Found("view")) {
+        factory = &Factories().at("documenti");
     } else if (parser.GetParamCount() > 0) {
         const auto found = Factories().find(parser.GetParam(0));
         if (found == Factories().end()) {
@@ -301,6 +305,12 @@ bool CHostApp::Setup(wxCmdLineParser& parser)
     for (const wxCmdLineArg& arg : parser.GetArguments())
         if (arg.GetKind() == wxCMD_LINE_OPTION && arg.GetLongName() == "set")
             m_context->members[arg.GetStrVal().BeforeFirst('=')] = arg.GetStrVal().AfterFirst('=');
+    // --view, repeated: the document lists shown together, in the order given.
+    for (const wxCmdLineArg& arg : parser.GetArguments())
+        if (arg.GetKind() == wxCMD_LINE_OPTION && arg.GetLongName() == "view") {
+            wxString& views = m_context->members["viste"];
+            views += (views.empty() ? "" : ",") + arg.GetStrVal();
+        }
     if (sheetRun) {
         m_context->members["sheet"] = sheet;
         long id = 0;

@@ -1,0 +1,358 @@
+// The invoices' list over a generated company (bench/gen_shared: a million invoices with their
+// summary rows over five years by default) through the list's own rows (CRegisterRows with the
+// invoices' columns, period and filters: COUNT, the first page by its place, the ordered keys
+// when needed, pages by key), against the same count and list statements stepped for one
+// screen: with the sqlite3 API on SQLite ("Raw") and through the session's own statements on
+// both engines ("Direct"). The cases: the first screen of a one-year period, a screen far down,
+// a description filter, an amount range, a sort click, type-to-find and restoring a selection
+// near the end. Target: the list within 2 times the baseline.
+//
+// --invoices=N sets the size (CI runs a small one). With BRIVOLTA_BENCH_PG naming an empty
+// database the list and Direct cases run on PostgreSQL as well (engine 1).
+#include "GenShared.h"
+#include "ListLayout.h"
+#include "RawSqlite.h"
+#include "SharedBenchDb.h"
+
+#include "docviews/FattureView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+int s_invoices = 1000000;
+constexpr int kScreen = 40;
+constexpr int kYears = 5;
+constexpr int kFirstYear = 2020;
+
+struct Database : bench::SharedDb {
+    std::string path; // the SQLite file, for the raw figures
+    long company = 0;
+};
+
+bool Fill(Database& d, const std::wstring& connection, bool pg)
+{
+    if (!bench::OpenSharedDb(d, connection))
+        return false;
+    benchgen::SharedOptions options;
+    options.customers = 10;
+    options.suppliers = 10;
+    options.articles = 10;
+    options.deliveryNotes = 0;
+    options.photoBytes = 10;
+    options.notesChars = 10;
+    options.warehouses = 2;
+    options.invoices = s_invoices;
+    options.rowsPerInvoice = 0;
+    options.invoiceSummaries = true;
+    options.firstYear = kFirstYear;
+    options.years = kYears;
+    options.series = 3;
+    if (!benchgen::GenerateShared(d.session, BRIVOLTA_DATA_DIR, options, d.error))
+        return false;
+    if (pg)
+        bench::SettlePg(d.session);
+    else
+        d.session.Execute(L"ANALYZE");
+    d.company = static_cast<long>(bench::FirstInt(d.session, "SELECT MIN(IDDitta) FROM Ditte"));
+    return true;
+}
+
+Database* ForEngine(benchmark::State& state)
+{
+    return bench::SharedDbWithPathFor<Database>(state, "document_list", Fill);
+}
+
+enum Case { kFirst, kFar, kText, kAmount, kSort, kFind, kRestore, kCases };
+const char* const kNames[] = {"first", "far", "descrfilter", "amountrange", "sort", "find", "restore"};
+
+// A description typed in its field: the invoices numbered 9999…, found in list order.
+const wxString kFound = "Fattura 9999";
+
+SYSTEMTIME Day(int year, int month, int day, int hour = 0)
+{
+    SYSTEMTIME t{};
+    t.wYear = static_cast<WORD>(year);
+    t.wMonth = static_cast<WORD>(month);
+    t.wDay = static_cast<WORD>(day);
+    if (hour) {
+        t.wHour = static_cast<WORD>(hour);
+        t.wMinute = t.wSecond = 59;
+    }
+    return t;
+}
+
+// One case's list: the layout with its click or filter, the composer's columns and query.
+struct Statement {
+    bench::ListLayout layout{CFattureView::kColumns};
+    registers::CRegisterRows rows{CFattureView::Definition().list};
+    listquery::Columns columns;
+    listquery::Query query;
+
+    Statement(const Database& d, Case c)
+    {
+        if (c == kSort)
+            layout[CFattureView::kTotale].m_nSort = 1;
+        if (c == kText)
+            Filter(CFattureView::kDescrizione, "Fattura 12*");
+        if (c == kAmount)
+            Filter(CFattureView::kImponibile, "COMPRESO tra #1.000,00# e #1.500,00#");
+        const int year = kFirstYear + kYears / 2;
+        columns = docviews::QueryColumns(CFattureView::Definition(), rows, d.company, Day(year, 1, 1),
+                                         Day(year, 12, 31, 23), -1);
+        query = listquery::BuildQuery(columns, layout.a, false, listquery::SortSlots{});
+    }
+    void Filter(int i, const wxString& text)
+    {
+        layout[i].m_bFilterActive = true;
+        layout[i].SetFilterText(text);
+    }
+    listquery::Query Search() const
+    {
+        const listquery::Columns searched = docviews::QueryColumns(
+            CFattureView::Definition(), rows, 0, SYSTEMTIME{}, SYSTEMTIME{}, CFattureView::kDescrizione);
+        listquery::Columns c = columns;
+        c.makeFilter = searched.makeFilter;
+        return listquery::BuildSearch(c, layout.a, CFattureView::kDescrizione, kFound);
+    }
+};
+
+// ---- the list ---------------------------------------------------------------------------
+
+void RunList(benchmark::State& state, Database& d)
+{
+    const Case c = static_cast<Case>(state.range(1));
+    Statement statement(d, c);
+    registers::CRegisterRows& rows = statement.rows;
+    rows.SetSession(d.session);
+    const long counted = rows.Count(statement.query);
+    rows.OpenCounted(statement.query, counted);
+    const long nearEnd = rows.KeyOf(rows.GetRowCount() - 5);
+    for (auto _ : state) {
+        std::size_t work = 0;
+        switch (c) {
+        case kFar:
+            rows.OpenCounted(statement.query, rows.Count(statement.query));
+            work += bench::ScreenCells(rows, rows.GetRowCount() - kScreen, kScreen);
+            break;
+        case kFind:
+            rows.OpenCounted(statement.query, counted);
+            work += static_cast<std::size_t>(rows.FirstFound(statement.Search()));
+            break;
+        case kRestore:
+            rows.OpenCounted(statement.query, rows.Count(statement.query));
+            work += static_cast<std::size_t>(rows.RowOf(nearEnd));
+            break;
+        default:
+            rows.OpenCounted(statement.query, rows.Count(statement.query));
+            work += bench::ScreenCells(rows, 0, kScreen);
+            break;
+        }
+        benchmark::DoNotOptimize(work);
+    }
+    state.counters["rows"] = rows.GetRowCount();
+}
+
+void BM_List(benchmark::State& state)
+{
+    if (Database* d = ForEngine(state))
+        RunList(state, *d);
+}
+
+// ---- the same statements through the session's own statements, on both engines -------------
+
+std::size_t StepAll(db::Statement& st, int rows)
+{
+    std::size_t work = 0;
+    for (int r = 0; r < rows && st.MoveNext() == S_OK; ++r)
+        for (int col = 1; col < st.ColumnCount(); ++col)
+            if (!st.IsNull(col))
+                work += st.GetText(col).size();
+    return work;
+}
+
+void RunDirect(benchmark::State& state, Database& d)
+{
+    const Case c = static_cast<Case>(state.range(1));
+    const Statement statement(d, c);
+    const registers::ListDef& def = CFattureView::Definition().list;
+    const listquery::Query& query = statement.query;
+    std::string select = std::string("SELECT ") + def.key;
+    for (const auto& column : def.columns)
+        select += std::string(", ") + column.name;
+    const std::string from = std::string(" FROM ") + def.from;
+    const std::string keys = std::string("SELECT ") + def.key + from + query.where + query.orderBy;
+    const auto count = [&] {
+        auto st = registers::RunBound(d.session, std::string("SELECT COUNT(") + def.key + ")" + from + query.where,
+                                      query.params);
+        return st && st->MoveNext() == S_OK ? static_cast<std::size_t>(st->GetInt(0)) : 0;
+    };
+    const auto readKeys = [&](std::vector<long>& out) {
+        out.clear();
+        if (auto st = registers::RunBound(d.session, keys, query.params))
+            while (st->MoveNext() == S_OK)
+                out.push_back(static_cast<long>(st->GetInt(0)));
+    };
+    // One screen at `top` in list order, by its place.
+    const auto screen = [&](long top) {
+        std::vector<listquery::Param> params = query.params;
+        params.push_back(registers::IntParam(top));
+        auto st = registers::RunBound(d.session, select + from + query.where + query.orderBy + " LIMIT 64 OFFSET ?", params);
+        return st ? StepAll(*st, kScreen) : 0;
+    };
+    std::vector<long> ids;
+    readKeys(ids);
+    const long nearEnd = ids.size() >= 5 ? ids[ids.size() - 5] : 0;
+    for (auto _ : state) {
+        std::size_t work = 0;
+        switch (c) {
+        case kFar:
+            work += count();
+            work += screen(static_cast<long>(ids.size()) - kScreen);
+            break;
+        case kFind: {
+            const listquery::Query search = statement.Search();
+            if (auto st = registers::RunBound(d.session, std::string("SELECT ") + def.key + from + search.where + search.orderBy,
+                                              search.params);
+                st && st->MoveNext() == S_OK) {
+                const long id = static_cast<long>(st->GetInt(0));
+                readKeys(ids);
+                work += static_cast<std::size_t>(std::find(ids.begin(), ids.end(), id) - ids.begin());
+            }
+            break;
+        }
+        case kRestore:
+            work += count();
+            readKeys(ids);
+            work += static_cast<std::size_t>(std::find(ids.begin(), ids.end(), nearEnd) - ids.begin());
+            break;
+        default:
+            work += count();
+            work += screen(0);
+            break;
+        }
+        benchmark::DoNotOptimize(work);
+    }
+    state.counters["rows"] = static_cast<double>(ids.size());
+}
+
+void BM_Direct(benchmark::State& state)
+{
+    if (Database* d = ForEngine(state))
+        RunDirect(state, *d);
+}
+
+// ---- the same statements through the sqlite3 API ------------------------------------------
+
+void RunRaw(benchmark::State& state, const Database& d)
+{
+    const Case c = static_cast<Case>(state.range(1));
+    const Statement statement(d, c);
+    const registers::ListDef& def = CFattureView::Definition().list;
+    const listquery::Query& query = statement.query;
+    const bench::RawSqlite db(d.path);
+    const bench::RawList raw(db, def);
+    std::string select = std::string("SELECT ") + def.key;
+    for (const auto& column : def.columns)
+        select += std::string(", ") + column.name;
+    const std::string placed = select + " FROM " + def.from + query.where + query.orderBy + " LIMIT 64 OFFSET ?";
+    const auto first = [&] {
+        sqlite3_stmt* st = db.Prepare(placed, query.params);
+        sqlite3_bind_int64(st, static_cast<int>(query.params.size()) + 1, 0);
+        std::size_t work = 0;
+        for (int r = 0; r < kScreen && sqlite3_step(st) == SQLITE_ROW; ++r)
+            for (int col = 1; col < sqlite3_column_count(st); ++col)
+                if (const unsigned char* t = sqlite3_column_text(st, col))
+                    work += std::strlen(reinterpret_cast<const char*>(t));
+        sqlite3_finalize(st);
+        return work;
+    };
+    std::vector<std::int64_t> keys;
+    raw.ReadKeys(query, keys);
+    const std::int64_t nearEnd = keys.size() >= 5 ? keys[keys.size() - 5] : 0;
+    for (auto _ : state) {
+        std::size_t work = 0;
+        switch (c) {
+        case kFar:
+            work += static_cast<std::size_t>(raw.Count(query));
+            raw.ReadKeys(query, keys);
+            work += raw.Screen(keys, static_cast<int>(keys.size()) - kScreen, kScreen);
+            break;
+        case kFind:
+            raw.ReadKeys(query, keys);
+            work += static_cast<std::size_t>(raw.Find(statement.Search(), keys));
+            break;
+        case kRestore: {
+            work += static_cast<std::size_t>(raw.Count(query));
+            raw.ReadKeys(query, keys);
+            std::unordered_map<std::int64_t, int> rowOf;
+            for (size_t r = 0; r < keys.size(); ++r)
+                rowOf.emplace(keys[r], static_cast<int>(r));
+            work += static_cast<std::size_t>(rowOf[nearEnd]);
+            break;
+        }
+        default:
+            work += static_cast<std::size_t>(raw.Count(query));
+            work += first();
+            break;
+        }
+        benchmark::DoNotOptimize(work);
+    }
+}
+
+void BM_Raw(benchmark::State& state)
+{
+    if (state.range(0) != 0) {
+        state.SkipWithError("the raw figures are SQLite's");
+        return;
+    }
+    if (Database* d = ForEngine(state))
+        RunRaw(state, *d);
+}
+
+void Register()
+{
+    for (int c = kFirst; c < kCases; ++c) {
+        for (int engine = 0; engine <= 1; ++engine) {
+            benchmark::RegisterBenchmark((std::string("List/") + kNames[c]).c_str(), BM_List)
+                ->Args({engine, c})
+                ->ArgNames({"engine", "case"})
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((std::string("Direct/") + kNames[c]).c_str(), BM_Direct)
+                ->Args({engine, c})
+                ->ArgNames({"engine", "case"})
+                ->Unit(benchmark::kMillisecond);
+        }
+        benchmark::RegisterBenchmark((std::string("Raw/") + kNames[c]).c_str(), BM_Raw)
+            ->Args({0, c})
+            ->ArgNames({"engine", "case"})
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // --invoices=N: the list's size, read before the benchmark library sees the arguments.
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--invoices=", 11) == 0)
+            s_invoices = std::max(1, std::atoi(argv[i] + 11));
+        else
+            rest.push_back(argv[i]);
+    }
+    int n = static_cast<int>(rest.size());
+    Register();
+    benchmark::Initialize(&n, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

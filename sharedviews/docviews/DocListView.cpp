@@ -1,0 +1,201 @@
+#include "docviews/DocListView.h"
+
+#include "HelpVideo.h"
+#include "ViewProtocol.h"
+
+#include "utl/Filter.h"
+#include "utl/Format.h"
+#include "win/currency.h"
+#include "win/profile.h"
+
+#include "ui/ListCtrl.h"
+
+namespace docviews {
+
+namespace {
+
+using listquery::Filter;
+
+// The to-be-invoiced flag: "si" and "no" exactly; another text filters nothing but stays the
+// column's filter. The layout keeps the condition in its engine's words.
+Filter YesNoFilter(const char* column, const wxString& text)
+{
+    Filter f;
+    if (text != "si" && text != "no")
+        return f;
+    const bool yes = text == "si";
+    f.sql = std::string(column) + (yes ? " <> 0" : " = 0");
+    const bool server = GetAppProfile().GetProfileInt("Application", "DBMSType", 0) == 3;
+    f.fileCondition = wxString(column) + " = " + (server ? (yes ? "1" : "0") : (yes ? "TRUE" : "FALSE"));
+    return f;
+}
+
+} // namespace
+
+Filter MakeFilter(const DocDef& def, int index, const wxString& text, bool search)
+{
+    const std::vector<registers::ListColumn>& columns = def.list.columns;
+    if (index < 0 || index >= static_cast<int>(columns.size()) || text.empty())
+        return {};
+    const registers::ListColumn& column = columns[static_cast<size_t>(index)];
+    if (index == def.yesNoColumn)
+        return YesNoFilter(column.name, text);
+    switch (column.filterType) {
+    case FILTER_DATE:
+        return search ? registers::DateSearch(column.name, text) : registers::PeriodDateFilter(column.name, text);
+    case FILTER_CURRENCY:
+    case FILTER_INTEGER: return listquery::ComparisonFilter(column.name, column.filterType, text);
+    default: return listquery::EscapedPrefixFilter(column.name, text);
+    }
+}
+
+listquery::Columns QueryColumns(const DocDef& def, const registers::CRegisterRows& rows, long idDitta,
+                                const SYSTEMTIME& from, const SYSTEMTIME& to, int searched)
+{
+    listquery::Columns columns = rows.QueryColumns(idDitta);
+    const DocDef* doc = &def;
+    const bool search = searched >= 0;
+    columns.makeFilter = [doc, search](int index, const wxString& text) { return MakeFilter(*doc, index, text, search); };
+    registers::SetReplaceablePeriod(columns, def.dateColumn, kDateColumn, from, to);
+    return columns;
+}
+
+namespace {
+
+// The side list's statement: each row with its article and variant, its unit and (invoices)
+// the rate of its VAT code; the article and the VAT code of the view's company.
+std::string SideRowsSql(const DocDef& def)
+{
+    const std::string rows = def.rowsTable;
+    const bool invoice = def.rows == RowsKind::Invoice;
+    std::string sql = "SELECT " + rows + ".IDArticolo, Articoli.Codice, Articoli.Descrizione, " + rows +
+                      ".IDVariante, VarArt.Codice, VarArt.Descrizione, " + rows + ".IDUM, UnMis.Sigla, " + rows + ".Qt";
+    if (def.rows != RowsKind::Order)
+        sql += ", " + rows + ".Descrizione";
+    if (invoice)
+        sql += ", " + rows + ".Prezzo, " + rows + ".Sconto1, " + rows + ".Sconto2, " + rows + ".Sconto3, Iva.Valore";
+    sql += " FROM " + rows + " LEFT JOIN Articoli ON Articoli.IDArticolo = " + rows +
+           ".IDArticolo AND Articoli.IDDitta = ? LEFT JOIN VarArt ON VarArt.IDVarArt = " + rows + ".IDVariante AND " +
+           rows + ".IDVariante > 0 LEFT JOIN UnMis ON UnMis.IDUM = " + rows + ".IDUM";
+    if (invoice)
+        sql += " LEFT JOIN Iva ON Iva.IDIva = " + rows + ".IDIva AND Iva.IDDitta = ?";
+    return sql + " WHERE " + rows + "." + def.rowsDocument + " = ? ORDER BY " + rows + "." + def.rowsKey;
+}
+
+enum SideColumn { kArt, kArtCode, kArtDescr, kVariant, kVarCode, kVarDescr, kUnit, kSigla, kQt, kOwnDescr,
+                  kPrezzo, kSconto1, kSconto2, kSconto3, kIvaValore };
+
+// Net of price × quantity with the discounts one after the other, its VAT, the total.
+void InvoiceAmounts(db::Statement& st, SideRow& row)
+{
+    COleCurrency net = COleCurrency::FromScaled(0);
+    COleCurrency vat = COleCurrency::FromScaled(0);
+    if (!st.IsNull(kPrezzo) && !st.IsNull(kQt)) {
+        net = MulCurrency(COleCurrency::FromScaled(st.GetCurrency(kPrezzo)), st.GetDouble(kQt));
+        for (int discount : {kSconto1, kSconto2, kSconto3})
+            if (!st.IsNull(discount))
+                net -= MulCurrency(net, st.GetDouble(discount));
+        if (!st.IsNull(kIvaValore))
+            vat = MulCurrency(net, st.GetDouble(kIvaValore));
+    }
+    const COleCurrency price = COleCurrency::FromScaled(st.IsNull(kPrezzo) ? 0 : st.GetCurrency(kPrezzo));
+    row[2] = FormatCurrency(price, wxString());
+    row[4] = FormatCurrency(net, wxString());
+    row[5] = FormatCurrency(vat, wxString());
+    row[6] = FormatCurrency(net + vat, wxString());
+}
+
+SideRow ReadSideRow(const DocDef& def, db::Statement& st)
+{
+    const bool invoice = def.rows == RowsKind::Invoice;
+    SideRow row(invoice ? 7 : 3);
+    if (!st.IsNull(kArt)) {
+        wxString description = registers::ColumnText(st, kArtDescr);
+        row[0] = registers::ColumnText(st, kArtCode);
+        // A variant read replaces the article's code with its own and adds its description.
+        if (!st.IsNull(kVariant) && st.GetInt(kVariant) > 0) {
+            if (!st.IsNull(kVarCode))
+                row[0] = registers::ColumnText(st, kVarCode);
+            if (!st.IsNull(kVarDescr))
+                description += " --> " + registers::ColumnText(st, kVarDescr);
+        }
+        row[1] = description;
+    } else if (def.rows != RowsKind::Order) {
+        row[1] = registers::ColumnText(st, kOwnDescr);
+    }
+    if (!st.IsNull(kUnit) && !st.IsNull(kQt) && !st.IsNull(kSigla))
+        row[invoice ? 3 : 2] = registers::ColumnText(st, kSigla) + " " + FormatNumber(st.GetDouble(kQt), 0);
+    if (invoice)
+        InvoiceAmounts(st, row);
+    return row;
+}
+
+} // namespace
+
+std::vector<SideRow> ReadSideRows(const DocDef& def, const db::CSession& session, long idDitta, long idDocument)
+{
+    std::vector<SideRow> out;
+    std::vector<listquery::Param> params{registers::IntParam(idDitta)};
+    if (def.rows == RowsKind::Invoice)
+        params.push_back(registers::IntParam(idDitta));
+    params.push_back(registers::IntParam(idDocument));
+    const std::unique_ptr<db::Statement> st = registers::RunBound(session, SideRowsSql(def), params);
+    if (!st)
+        return out;
+    while (st->MoveNext() == S_OK)
+        out.push_back(ReadSideRow(def, *st));
+    return out;
+}
+
+} // namespace docviews
+
+CDocListView::CDocListView(const docviews::DocDef& def) : CRegisterListView(def.list), m_doc(def)
+{
+    BindListMessage(WM_RECORDNEW, &CDocListView::OnNew);
+    BindListMessage(WM_RECORDOPEN, &CDocListView::OnOpen);
+    BindListMessage(WM_RECORDDELETE, &CDocListView::OnDel);
+    BindListMessage(WM_RECORDNEWFROMOTHER, &CDocListView::OnNewFromOther);
+    Bind(wxEVT_UPDATE_UI, &CDocListView::OnUpdateHelp, this, wxID_HELP);
+}
+
+listquery::Columns CDocListView::QueryColumns(int searched) const
+{
+    return docviews::QueryColumns(m_doc, Rows(), m_nIDDitta, m_stFrom, m_stTo, searched);
+}
+
+void CDocListView::OnUpdateHelp(wxUpdateUIEvent& event)
+{
+    // Without the maker's site there is no video to open.
+    event.Enable(HasHelpVideos());
+}
+
+void CDocListView::OpenRow(long id)
+{
+    OnOpen(0, id);
+}
+
+void CDocListView::SetListRow(CListCtrl* list)
+{
+    m_pListRow = list;
+    FillRows();
+}
+
+void CDocListView::EmptySideLists()
+{
+    if (m_pListRow)
+        m_pListRow->DeleteAllItems();
+}
+
+void CDocListView::FillRows()
+{
+    // Emptied, then filled for the one selected document (none before the first update).
+    const long id = StartSideList(m_pListRow);
+    if (id <= 0)
+        return;
+    for (const docviews::SideRow& row : docviews::ReadSideRows(m_doc, m_session, m_nIDDitta, id)) {
+        const int item = m_pListRow->InsertItem(m_pListRow->GetItemCount(), row[0]);
+        for (size_t c = 1; c < row.size(); ++c)
+            if (!row[c].empty())
+                m_pListRow->SetItemText(item, static_cast<int>(c), row[c]);
+    }
+}

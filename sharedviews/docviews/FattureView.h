@@ -1,0 +1,23 @@
+// The invoices of a company (Fatture with their summary row AppFatture) for the host's period:
+// number, date, description, parties, causal, amounts and numbering series. The list of the
+// document views in every other respect, except that a sort click keeps the selected rows by
+// their place rather than by their invoices.
+#pragma once
+
+#include "docviews/DocListView.h"
+
+class CFattureView : public CDocListView {
+public:
+    // The descriptors' fixed order.
+    enum Column { kNumero, kData, kDescrizione, kDa, kA, kCausale, kImponibile, kImposta, kTotale, kNumerazione,
+                  kColumns };
+
+    CFattureView();
+
+    static const docviews::DocDef& Definition();
+
+    long m_nAux1 = 0;
+    long m_nAux2 = 0;
+
+    wxDECLARE_DYNAMIC_CLASS(CFattureView);
+};

@@ -1,0 +1,56 @@
+#include "docviews/OrdiniView.h"
+
+#include "ViewProtocol.h"
+
+#include "utl/Filter.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(COrdiniView, CDocListView);
+
+namespace {
+
+constexpr int kOrderImage = 13;
+
+int OrderImage(db::Statement&, int)
+{
+    return kOrderImage;
+}
+
+} // namespace
+
+const docviews::DocDef& COrdiniView::Definition()
+{
+    using registers::CellFormat;
+    static const registers::ListDef list{
+        .from = "Ordini INNER JOIN AppOrd ON Ordini.IDOrdine = AppOrd.IDOrdine",
+        .key = "Ordini.IDOrdine",
+        .company = "Ordini.IDDitta",
+        .columns = {{"Ordini.Numero", FILTER_TEXT},
+                    {"Ordini.Data", FILTER_DATE, -1, CellFormat::Date},
+                    {"Ordini.Descrizione", FILTER_TEXT},
+                    {"AppOrd.CliFor", FILTER_TEXT},
+                    {"AppOrd.RagSoc", FILTER_TEXT},
+                    {"AppOrd.Evasione", FILTER_TEXT},
+                    {"AppOrd.TipoSped", FILTER_TEXT}},
+        .viewKind = VIEW_KIND_ORDINI,
+        .profileValue = "LastOrd",
+        .title = "Ordini",
+        .mapKind = 0,
+        .countedRows = true,
+        .helpVideo = 4,
+        .rowImage = OrderImage,
+        .minColumnWidth = 20,
+    };
+    static const docviews::DocDef def{list, "Ordini.Data", -1, docviews::RowsKind::Order, "SottoOrdini", "IDOrdine",
+                                      "IDSottoOrdine"};
+    return def;
+}
+
+COrdiniView::COrdiniView() : CDocListView(Definition())
+{
+    BindListMessage(WM_UPDATEEVASIONE, &COrdiniView::OnUpdateEvasione);
+}
+
+LRESULT COrdiniView::OnUpdateEvasione(WPARAM, LPARAM)
+{
+    return 0;
+}

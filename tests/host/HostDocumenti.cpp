@@ -1,0 +1,350 @@
+// The document lists in the test host: --view ordini, --view bolle and --view fatture (one or
+// more, on one session) show the host company's orders, delivery notes and invoices of the host
+// period, each made by name through the class registry, with the host's 7, 11 or 10 descriptors
+// kept in the profile (section "Lists", values "Ordini", "Bolle", "Fatture", the descriptors'
+// archive, written back at close after WM_CLOSEPARAM) and its side list of the selected
+// document's rows under it. The status bar shows the last WM_UPDATENUMBER. Prints, for each
+// view, the number of rows and its rows (cells and icon, up to 30), the selected documents and
+// the side list's rows.
+//
+// Every frame of the host answers WM_RECORDNEW and WM_RECORDOPEN of VIEW_KIND 8, 9 and 13
+// through that document view shown, or through an invisible one on the same session when none
+// is; WM_UPDATEEVASIONE goes to the orders view the same way and its answer back to the
+// sender, and is printed ("frame WM_UPDATEEVASIONE w l -> answer").
+#include "HostRegistry.h"
+
+#include "ModelliDoc.h"
+#include "ModelliView.h"
+#include "TestFrame.h"
+#include "ViewProtocol.h"
+#include "docviews/BolleView.h"
+#include "docviews/FattureView.h"
+#include "docviews/OrdiniView.h"
+
+#include "utl/ListObject.h"
+#include "win/archive.h"
+#include "win/profile.h"
+
+#include <wx/aui/framemanager.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/tokenzr.h>
+
+#include <exception>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace shvwhost {
+
+namespace {
+
+struct DocumentList {
+    const char* name;       // of --view
+    const char* className;  // in the class registry
+    const char* profile;    // "Lists" / this: the layout
+    int kind;               // VIEW_KIND
+    std::vector<const wchar_t*> titles;
+    std::vector<const char*> sideColumns;
+};
+
+const std::vector<DocumentList>& Lists()
+{
+    static const std::vector<DocumentList> lists{
+        {"ordini", "COrdiniView", "Ordini", VIEW_KIND_ORDINI,
+         {L"Numero", L"Data", L"Descrizione", L"Cli/For", L"Ragione sociale", L"Evasione", L"Spedizione"},
+         {"Codice", "Descrizione", "Quantità"}},
+        {"bolle", "CBolleView", "Bolle", VIEW_KIND_BOLLE,
+         {L"Numero", L"Data", L"Descrizione", L"Da", L"A", L"Causale", L"Imponibile", L"Imposta", L"Totale",
+          L"Numerazione", L"Da fatturare"},
+         {"Codice", "Descrizione", "Quantità"}},
+        {"fatture", "CFattureView", "Fatture", VIEW_KIND_FATTURE,
+         {L"Numero", L"Data", L"Descrizione", L"Da", L"A", L"Causale", L"Imponibile", L"Imposta", L"Totale",
+          L"Numerazione"},
+         {"Codice", "Descrizione", "Prezzo", "Quantità", "Imponibile", "Iva", "Totale"}},
+    };
+    return lists;
+}
+
+const DocumentList* ListNamed(const wxString& name)
+{
+    for (const DocumentList& list : Lists())
+        if (name == list.name)
+            return &list;
+    return nullptr;
+}
+
+const DocumentList* ListOfKind(int kind)
+{
+    for (const DocumentList& list : Lists())
+        if (kind == list.kind)
+            return &list;
+    return nullptr;
+}
+
+void DeleteAll(CObArray& layout)
+{
+    for (INT_PTR i = 0; i < layout.GetSize(); ++i)
+        delete layout[i];
+    layout.RemoveAll();
+}
+
+void DefaultLayout(const DocumentList& list, CObArray& layout)
+{
+    for (size_t i = 0; i < list.titles.size(); ++i) {
+        auto* c = new CListObject(list.titles[i]);
+        c->m_bVisible = true;
+        c->m_nSort = 2;
+        c->m_nOrder = static_cast<UINT>(i);
+        c->m_nWidth = wxString(list.titles[i]) == "Descrizione" ? 180 : 90;
+        layout.Add(c);
+    }
+}
+
+// The saved layout, or the host's own when there is none or it cannot be read.
+void LoadLayout(const DocumentList& list, CObArray& layout)
+{
+    std::vector<BYTE> data;
+    if (GetAppProfile().GetProfileBinary("Lists", list.profile, data) && !data.empty()) {
+        try {
+            CArchive ar(data);
+            ReadListLayout(ar, layout);
+            if (layout.GetSize() == static_cast<INT_PTR>(list.titles.size()))
+                return;
+        } catch (const std::exception&) {
+        }
+        DeleteAll(layout);
+    }
+    DefaultLayout(list, layout);
+}
+
+void SaveLayout(const DocumentList& list, CObArray& layout)
+{
+    std::vector<BYTE> data;
+    {
+        CArchive ar(data, CArchive::store);
+        layout.Serialize(ar);
+        ar.Close();
+    }
+    GetAppProfile().WriteProfileBinary("Lists", list.profile, data.data(), static_cast<UINT>(data.size()));
+}
+
+CDocListView* MakeView(const DocumentList& list, CObArray& layout, HostContext& context)
+{
+    wxClassInfo* info = wxClassInfo::FindClass(list.className);
+    auto* view = info ? dynamic_cast<CDocListView*>(info->CreateObject()) : nullptr;
+    if (!view)
+        return nullptr;
+    view->m_pColumns = &layout;
+    GiveHostData(*view, context);
+    return view;
+}
+
+// The document views shown, by VIEW_KIND, while the "documenti" factory runs.
+std::map<int, CDocListView*>& Shown()
+{
+    static std::map<int, CDocListView*> shown;
+    return shown;
+}
+
+// A message for a document view: the one shown, else an invisible one over the company's
+// documents on the host's session, which leaves the selection the user's view keeps alone.
+LRESULT SendToDocuments(HostContext& context, int kind, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (auto shown = Shown().find(kind); shown != Shown().end())
+        return SendMessage(&shown->second->GetListCtrl(), message, wParam, lParam);
+    const DocumentList* list = ListOfKind(kind);
+    if (!list)
+        return 0;
+    CObArray layout;
+    DefaultLayout(*list, layout);
+    std::unique_ptr<CDocListView> hidden(MakeView(*list, layout, context));
+    LRESULT answer = 0;
+    if (hidden && hidden->Create(&context.frame)) {
+        hidden->m_bKeepSelection = false;
+        CListCtrl* shownList = &hidden->GetListCtrl();
+        shownList->Hide();
+        hidden->OnInitialUpdate();
+        answer = SendMessage(shownList, message, wParam, lParam);
+    }
+    hidden.reset(); // its list goes with it, before the layout it reads
+    DeleteAll(layout);
+    return answer;
+}
+
+const bool s_documentCardsRegistered = [] {
+    RegisterFrameSetup([](HostContext& context) {
+        HostContext* shared = &context;
+        for (int kind : {VIEW_KIND_BOLLE, VIEW_KIND_FATTURE, VIEW_KIND_ORDINI})
+            context.frame.SetCardOpener(kind, [shared, kind](UINT message, LPARAM lParam) {
+                LRESULT answer = 0;
+                if (shared->frame.FindScriptedAnswer(message, kind, answer))
+                    return answer;
+                return SendToDocuments(*shared, kind, message, 0, lParam);
+            });
+        context.frame.Bind(
+            wxEVT_VMR_MESSAGE,
+            [shared](VmrMessageEvent& event) {
+                const LRESULT answer = SendToDocuments(*shared, VIEW_KIND_ORDINI, WM_UPDATEEVASIONE,
+                                                       event.GetWParam(), event.GetLParam());
+                event.SetResult(answer);
+                shared->print(wxString::Format("frame WM_UPDATEEVASIONE %ld %ld -> %ld",
+                                               static_cast<long>(event.GetWParam()),
+                                               static_cast<long>(event.GetLParam()), static_cast<long>(answer)));
+            },
+            static_cast<int>(WM_UPDATEEVASIONE));
+    });
+    return true;
+}();
+
+// One view of the frame with its layout and side list.
+struct ShownList {
+    const DocumentList* list = nullptr;
+    CObArray layout;
+    CDocListView* view = nullptr;               // the frame owns the first, `owned` the others
+    std::unique_ptr<CDocListView> owned;
+    CListCtrl* side = nullptr;
+};
+
+CListCtrl* MakeSideList(wxWindow* parent, const DocumentList& list)
+{
+    auto* side = new CListCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(-1, 130), LVS_REPORT | LVS_SHOWSELALWAYS);
+    side->SetName(wxString("Righe ") + list.profile);
+    for (size_t c = 0; c < list.sideColumns.size(); ++c) {
+        const wxString title = wxString::FromUTF8(list.sideColumns[c]);
+        side->InsertColumn(static_cast<int>(c), title, LVCFMT_LEFT, title == "Descrizione" ? 260 : 90);
+    }
+    return side;
+}
+
+// The first view is the frame's centre with its side list below; every other one a pane of its
+// own, its side list under it.
+void ShowList(testenv::CTestFrame& frame, ShownList& shown, bool first)
+{
+    if (first) {
+        frame.ShowView(std::unique_ptr<CListView>(shown.view), new CModelliDoc());
+        shown.side = MakeSideList(&frame, *shown.list);
+        frame.GetAuiManager().AddPane(shown.side, wxAuiPaneInfo().Bottom().MinSize(wxSize(-1, 130)).CaptionVisible(false));
+        frame.GetAuiManager().Update();
+    } else {
+        auto* pane = new wxPanel(&frame);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        shown.owned.reset(shown.view);
+        shown.view->SetFrame(&frame);
+        shown.view->Create(pane);
+        sizer->Add(&shown.view->GetListCtrl(), 1, wxEXPAND);
+        shown.side = MakeSideList(pane, *shown.list);
+        sizer->Add(shown.side, 0, wxEXPAND | wxTOP, 2);
+        pane->SetSizer(sizer);
+        frame.GetAuiManager().AddPane(
+            pane, wxAuiPaneInfo().Right().BestSize(wxSize(520, -1)).Caption(shown.list->profile).CloseButton(false));
+        frame.GetAuiManager().Update();
+        shown.view->OnInitialUpdate();
+    }
+    shown.view->SetListRow(shown.side);
+    Shown()[shown.list->kind] = shown.view;
+}
+
+void PrintList(HostContext& context, ShownList& shown)
+{
+    CDocListView& view = *shown.view;
+    CListCtrl& list = view.GetListCtrl();
+    const wxString name = shown.list->name;
+    context.print(wxString::Format("vista %s voci %d", name, list.GetItemCount()));
+    for (int r = 0; r < list.GetItemCount() && r < 30; ++r) {
+        wxString line = "riga " + name + wxString::Format(" icona %d", view.GetItemImage(r));
+        for (int c = 0; c < list.GetColumnCount(); ++c)
+            line += " |" + view.GetCellText(r, c);
+        context.print(line);
+    }
+    for (long id : view.SelectedIds())
+        context.print(wxString::Format("selezionata %s %ld", name, id));
+    for (int r = 0; r < shown.side->GetItemCount(); ++r) {
+        wxString line = "lato " + name;
+        for (int c = 0; c < shown.side->GetColumnCount(); ++c)
+            line += " |" + shown.side->GetItemText(r, c);
+        context.print(line);
+    }
+}
+
+int RunDocumenti(HostContext& context)
+{
+    testenv::CTestFrame& frame = context.frame;
+    std::vector<std::unique_ptr<ShownList>> lists;
+    for (const wxString& name : wxStringTokenize(context.Member("viste"), ",")) {
+        const DocumentList* list = ListNamed(name);
+        if (!list) {
+            context.print("vista sconosciuta " + name + " (ordini, bolle o fatture)");
+            return 2;
+        }
+        auto shown = std::make_unique<ShownList>();
+        shown->list = list;
+        LoadLayout(*list, shown->layout);
+        shown->view = MakeView(*list, shown->layout, context);
+        if (!shown->view) {
+            context.print(wxString("classe sconosciuta ") + list->className);
+            DeleteAll(shown->layout);
+            return 1;
+        }
+        lists.push_back(std::move(shown));
+    }
+    if (lists.empty())
+        return 2;
+
+    auto* menu = new wxMenu;
+    menu->Append(CModelliView::ID_FILE_PRINT, "&Stampa");
+    menu->Append(CModelliView::ID_FILE_PRINT_PREVIEW, "&Anteprima di stampa");
+    menu->Append(wxID_HELP, "&Aiuto");
+    auto* bar = new wxMenuBar;
+    bar->Append(menu, "&Documenti");
+    frame.SetMenuBar(bar);
+    frame.CreateStatusBar();
+    // Shown, then recorded by the frame as well.
+    frame.Bind(
+        wxEVT_VMR_MESSAGE,
+        [&frame](VmrMessageEvent& event) {
+            frame.SetStatusText(wxString::Format("Documenti aggiornati (tipo %ld)", static_cast<long>(event.GetWParam())));
+            event.Skip();
+        },
+        static_cast<int>(WM_UPDATENUMBER));
+    frame.SetSize(wxSize(1260, 880));
+    frame.Centre();
+    for (size_t i = 0; i < lists.size(); ++i)
+        ShowList(frame, *lists[i], i == 0);
+    for (const auto& shown : lists)
+        SendMessage(&shown->view->GetListCtrl(), WM_UPDATETITLE);
+    lists.front()->view->GetListCtrl().SetFocus();
+    context.print("titolo " + frame.GetTitle());
+    for (const auto& shown : lists)
+        PrintList(context, *shown);
+    // --set evasione=<1|2>:<key>: a document reports a fulfilment change to the frame.
+    if (const wxString evasione = context.Member("evasione"); !evasione.empty())
+        SendMessage(&frame, WM_UPDATEEVASIONE, wxAtol(evasione.BeforeFirst(':')), wxAtol(evasione.AfterFirst(':')));
+
+    StayUntilClosed(context);
+    Shown().clear();
+    for (auto& shown : lists) {
+        SendMessage(&shown->view->GetListCtrl(), WM_CLOSEPARAM);
+        SaveLayout(*shown->list, shown->layout);
+    }
+    // The views go before the layouts they read.
+    for (auto& shown : lists)
+        shown->owned.reset();
+    frame.ShowView(std::make_unique<CListView>());
+    for (auto& shown : lists)
+        DeleteAll(shown->layout);
+    return 0;
+}
+
+const bool s_documentiRegistered = [] {
+    HostFactory factory;
+    factory.kind = HostFactory::Kind::Dialog;
+    factory.run = RunDocumenti;
+    RegisterFactory("documenti", std::move(factory));
+    return true;
+}();
+
+} // namespace
+
+} // namespace shvwhost

@@ -1,0 +1,93 @@
+// The document lists opened together in the test host on a new copy of the model: what each
+// lists (a document without its summary row is not), its icons and formats, the side list of
+// the selected document's rows, the frame's title and count reports, and WM_UPDATEEVASIONE
+// answered by the orders view, shown or not.
+#include "HostRun.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using hosttest::HostRun;
+using hosttest::RunHost;
+using hosttest::SeedNewModel;
+
+// Company 1: an order, a delivery note and an invoice of 2024 with their summary rows and one
+// row each (a variant, a row without article, discounts in cascade with VAT), an order without
+// its summary row and an invoice of 2023.
+::testing::AssertionResult SeedDocuments()
+{
+    return SeedNewModel({
+        L"INSERT INTO Articoli (IDArticolo, IDDitta, Codice, Descrizione) VALUES (9501, 1, 'ART1', 'Caldaia')",
+        L"INSERT INTO VarArt (IDVarArt, IDArticolo, Codice, Descrizione) VALUES (9601, 9501, 'VAR1', 'Bianca')",
+        L"INSERT INTO UnMis (IDUM, IDDitta, Sigla, Descrizione) VALUES (9701, 1, 'pz', 'Pezzi')",
+        L"INSERT INTO Iva (IDIva, IDDitta, Codice, Valore) VALUES (9801, 1, 'I22', 0.22)",
+        L"INSERT INTO Ordini (IDOrdine, IDDitta, Numero, Data, Descrizione) VALUES "
+        L"(1, 1, 'O1', '2024-02-01 00:00:00', 'Ordine caldaia'), (2, 1, 'O2', '2024-02-02 00:00:00', 'Senza riepilogo')",
+        L"INSERT INTO AppOrd (IDOrdine, CliFor, RagSoc, Evasione, TipoSped) VALUES "
+        L"(1, 'Cliente', 'Rossi', 'Parziale', 'Corriere')",
+        L"INSERT INTO SottoOrdini (IDOrdine, IDArticolo, IDVariante, IDUM, Qt) VALUES (1, 9501, 9601, 9701, 2)",
+        L"INSERT INTO Bolle (IDBolla, IDDitta, Numero, Data, Descrizione) VALUES "
+        L"(1, 1, 'B1', '2024-03-01 00:00:00', 'Consegna')",
+        L"INSERT INTO AppBolle (IDBolla, Da, A, Causale, Imponibile, Imposta, Totale, Numerazione, Fatturare) VALUES "
+        L"(1, 'Magazzino', 'Rossi', 'Vendita', 100, 22, 122, 1, 1)",
+        L"INSERT INTO SottoBolle (IDBolla, Descrizione, IDUM, Qt) VALUES (1, 'Trasporto', 9701, 1)",
+        L"INSERT INTO Fatture (IDFattura, IDDitta, Numero, Data, Descrizione) VALUES "
+        L"(1, 1, 'F1', '2024-04-01 00:00:00', 'Fattura caldaia'), (2, 1, 'F0', '2023-12-01 00:00:00', 'Anno prima')",
+        L"INSERT INTO AppFatture (IDFattura, Da, A, Causale, Imponibile, Imposta, Totale, Numerazione) VALUES "
+        L"(1, 'Ditta', 'Rossi', 'Vendita', 25.65, 5.64, 31.29, 2), (2, 'Ditta', 'Bianchi', 'Vendita', 1, 0, 1, 1)",
+        L"INSERT INTO SottoFatture (IDFattura, IDArticolo, IDUM, Qt, Prezzo, Sconto1, Sconto2, IDIva) VALUES "
+        L"(1, 9501, 9701, 3, 10, 0.1, 0.05, 9801)",
+    });
+}
+
+HostRun RunDocuments(std::vector<std::string> views, std::vector<std::string> more = {})
+{
+    std::vector<std::string> args{"--engine", "sqlite", "--dal", "01/01/2024", "--al", "31/12/2024", "--set", "quit=1"};
+    for (const std::string& view : views) {
+        args.push_back("--view");
+        args.push_back(view);
+    }
+    args.insert(args.end(), more.begin(), more.end());
+    return RunHost(args);
+}
+
+TEST(HostDocumenti, ThreeListsTogetherWithTheirSideListsTitleAndCounts)
+{
+    ASSERT_TRUE(SeedDocuments());
+    const HostRun run = RunDocuments({"ordini", "bolle", "fatture"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    for (const char* line : {
+             "vista ordini voci 1",
+             "riga ordini icona 13 |O1 |01/02/2024 |Ordine caldaia |Cliente |Rossi |Parziale |Corriere",
+             "selezionata ordini 1",
+             "lato ordini |VAR1 |Caldaia --> Bianca |pz 2",
+             "vista bolle voci 1",
+             "riga bolle icona 11 |B1 |01/03/2024 |Consegna |Magazzino |Rossi |Vendita |100,00 |22,00 |122,00 "
+             "|Numerazione 1 | ",
+             "lato bolle | |Trasporto |pz 1",
+             "vista fatture voci 1",
+             "riga fatture icona 12 |F1 |01/04/2024 |Fattura caldaia |Ditta |Rossi |Vendita |25,65 |5,64 |31,29 "
+             "|Numerazione 2",
+             "lato fatture |ART1 |Caldaia |10,00 |pz 3 |25,65 |5,64 |31,29",
+             "titolo Fatturazione - Ditta di Prova - Zorbenta ( shvw_host )",
+             "frame WM_UPDATENUMBER 13 0 -> 0",
+             "frame WM_UPDATENUMBER 8 0 -> 0",
+             "frame WM_UPDATENUMBER 9 0 -> 0",
+         })
+        EXPECT_TRUE(run.Has(line)) << line << "\n" << run.out;
+}
+
+TEST(HostDocumenti, TheFulfilmentReportReachesTheOrdersViewShownOrNot)
+{
+    ASSERT_TRUE(SeedDocuments());
+    for (const char* view : {"ordini", "bolle"}) {
+        const HostRun run = RunDocuments({view}, {"--set", "evasione=1:1"});
+        ASSERT_EQ(run.code, 0) << run.err;
+        // The orders' fulfilment state comes with the order commands: answered 0 for now.
+        EXPECT_TRUE(run.Has("frame WM_UPDATEEVASIONE 1 1 -> 0")) << run.out;
+    }
+    EXPECT_NE(RunDocuments({"preventivi"}).code, 0);
+}
+
+} // namespace
