@@ -10,17 +10,16 @@ namespace docpages {
 
 namespace {
 
-// The rows with their VAT rate, in row order: one statement instead of a VAT lookup per row.
+// The rows with their VAT rate: one statement instead of a VAT lookup per row. No order: the
+// sums are exact, so they come out the same in any.
 const wchar_t* RowsSql(bool invoice)
 {
     return invoice ? L"SELECT SottoFatture.Prezzo, SottoFatture.Qt, SottoFatture.Sconto1, SottoFatture.Sconto2, "
                      L"SottoFatture.Sconto3, SottoFatture.Provvigione, Iva.Valore FROM SottoFatture LEFT JOIN Iva ON "
-                     L"Iva.IDIva = SottoFatture.IDIva AND Iva.IDDitta = ? WHERE SottoFatture.IDFattura = ? "
-                     L"ORDER BY SottoFatture.IDSottoFattura"
+                     L"Iva.IDIva = SottoFatture.IDIva AND Iva.IDDitta = ? WHERE SottoFatture.IDFattura = ?"
                    : L"SELECT SottoBolle.Prezzo, SottoBolle.Qt, SottoBolle.Sconto1, SottoBolle.Sconto2, "
                      L"SottoBolle.Sconto3, SottoBolle.Provvigione, Iva.Valore FROM SottoBolle LEFT JOIN Iva ON "
-                     L"Iva.IDIva = SottoBolle.IDIva AND Iva.IDDitta = ? WHERE SottoBolle.IDBolla = ? "
-                     L"ORDER BY SottoBolle.IDSottoBolla";
+                     L"Iva.IDIva = SottoBolle.IDIva AND Iva.IDDitta = ? WHERE SottoBolle.IDBolla = ?";
 }
 
 enum { COL_PREZZO = 1, COL_QT, COL_SCONTO1, COL_SCONTO2, COL_SCONTO3, COL_PROVVIGIONE, COL_IVA };

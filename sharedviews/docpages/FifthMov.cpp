@@ -116,10 +116,13 @@ void CFifthMov::BuildControls()
     };
     auto add = [](wxFlexGridSizer* g, wxWindow* l, wxObject* field) {
         g->Add(l, 0, wxALIGN_CENTER_VERTICAL);
-        if (auto* sizer = dynamic_cast<wxSizer*>(field))
-            g->Add(sizer, 1, wxEXPAND);
-        else
-            g->Add(static_cast<wxWindow*>(field), 1, wxEXPAND);
+        auto* sizer = dynamic_cast<wxSizer*>(field);
+        if (!sizer) {
+            // Full width, its own height, in a row that a toolbar may make taller.
+            sizer = new wxBoxSizer(wxHORIZONTAL);
+            sizer->Add(static_cast<wxWindow*>(field), 1, wxALIGN_CENTER_VERTICAL);
+        }
+        g->Add(sizer, 1, wxEXPAND);
     };
     auto dateTime = [this](int dateId, int timeId) {
         auto* s = new wxBoxSizer(wxHORIZONTAL);

@@ -10,8 +10,6 @@
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
 
-#include <memory>
-
 using docpagestest::DocSheetGuiTest;
 using testenv::DocSheetKind;
 using testenv::DocSheetMode;
@@ -23,56 +21,12 @@ using D = MOVIMENTI::DocumentColumns;
 
 class FifthMovTest : public DocSheetGuiTest {
 protected:
-    // Page 5 alone in a wizard over the fixture's note or invoice of this causal; `drive` gets
-    // the page once shown. The record outlives the run (`saved`).
+    // Page 5 alone in a wizard over a document of this causal; `drive` gets the page once shown.
     int RunPage(bool invoice, long causal, const std::function<void(CPropSheetEx&, CFifthMov&)>& drive,
                 const std::function<void(D&)>& fill = nullptr)
     {
-        bolla = std::make_unique<MOVIMENTI::CBolleSet>();
-        fattura = std::make_unique<MOVIMENTI::CFattureSet>();
-        D& record = invoice ? static_cast<D&>(*fattura) : static_cast<D&>(*bolla);
-        if (invoice) {
-            fattura->m_IDFatturaParam = fx.fattura;
-            EXPECT_EQ(fattura->Open(m_session), S_OK);
-            EXPECT_EQ(fattura->MoveFirst(), S_OK);
-        } else {
-            bolla->m_IDBollaParam = fx.bolla;
-            EXPECT_EQ(bolla->Open(m_session), S_OK);
-            EXPECT_EQ(bolla->MoveFirst(), S_OK);
-        }
-        record.m_IDCausale = causal;
-        record.m_IDCausaleStatus = DBSTATUS_S_OK;
-        if (fill)
-            fill(record);
-        saved = &record;
-        CPropSheetEx sheet(invoice ? "Gestione Fattura" : "Gestione D.D.T.", nullptr, 0);
-        sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW | PSH_WIZARD;
-        sheet.m_psh.dwFlags &= ~PSH_HASHELP;
-        CFifthMov page;
-        page.m_pBolla = invoice ? nullptr : bolla.get();
-        page.m_pFattura = invoice ? fattura.get() : nullptr;
-        page.m_lIDDitta = fx.ditta;
-        page.m_session = m_session;
-        sheet.AddPage(&page);
-        testenv::DriveNextModal<CPropSheetEx>(
-            hook,
-            [&](CPropSheetEx& s) {
-                testenv::PumpEvents();
-                drive(s, page);
-            },
-            others);
-        const int result = sheet.DoModal();
-        hook.onDialog = nullptr;
-        return result;
+        return RunPageAlone<CFifthMov>(invoice, causal, true, drive, fill, others);
     }
-    void TearDown() override
-    {
-        saved = nullptr;
-        bolla.reset();
-        fattura.reset();
-        DocSheetGuiTest::TearDown();
-    }
-
     static wxTextCtrl* Text(wxWindow* page, int id) { return static_cast<wxTextCtrl*>(page->FindWindow(id)); }
     static wxString Shows(wxWindow* page, int id) { return Text(page, id)->GetValue(); }
     static int Line(int first, int n) { return first + F::kLineStep * n; }
@@ -111,9 +65,6 @@ protected:
     static COleCurrency Money(long long units, long cents) { return COleCurrency(units, cents * 100); }
 
     std::function<int(wxDialog*)> others;
-    std::unique_ptr<MOVIMENTI::CBolleSet> bolla;
-    std::unique_ptr<MOVIMENTI::CFattureSet> fattura;
-    D* saved = nullptr;
 };
 
 TEST_P(FifthMovTest, TheCausalAndTheMeansOfTransportEnableThePageAndTheWizardEndsHere)
