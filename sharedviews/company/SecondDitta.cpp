@@ -102,23 +102,8 @@ void CSecondDitta::BuildControls()
     });
 
     // Banks by name, ABI, CAB and town, each filling the others.
-    const int kinds[4] = {CEditSel::kBancheNome, CEditSel::kBancheABI, CEditSel::kBancheCAB, CEditSel::kBancheComune};
-    CEditSel* const banks[4] = {m_pBanca, m_pABI, m_pCAB, m_pComBanca};
-    for (int i = 0; i < 4; ++i) {
-        CEditSel* edit = banks[i];
-        edit->m_bTable = CEditSel::kBanche;
-        edit->m_nSearch = kinds[i];
-        CEditSel* others[3];
-        for (int j = 0, k = 0; j < 4; ++j)
-            if (j != i)
-                others[k++] = banks[j];
-        edit->m_pEdit1 = others[0];
-        edit->m_pEdit2 = others[1];
-        edit->m_pEdit3 = others[2];
-        edit->m_pWnd1 = FindWindow(IDC_EDIT_AGENZIA);
-        edit->m_pWnd2 = FindWindow(IDC_EDIT_INDBANCA);
-        edit->m_pWnd3 = FindWindow(IDC_EDIT_CIN);
-    }
+    CEditSel::LinkBanks(m_pBanca, m_pABI, m_pCAB, m_pComBanca, FindWindow(IDC_EDIT_AGENZIA),
+                        FindWindow(IDC_EDIT_INDBANCA), FindWindow(IDC_EDIT_CIN));
     m_pCAPFatt->m_nSearch = CEditSel::kComuniCAP;
     m_pComFatt->m_pEdit1 = m_pCAPFatt;
     m_pComFatt->m_pWnd1 = prov;

@@ -109,6 +109,9 @@ protected:
     bool IsDeleteHeld(const wxWindow* edit) const { return m_heldKeys.IsDeleteHeld(edit); }
 
 private:
+    // The carrier fields of pages 4 and 5 drive the page's toolbar and host requests.
+    friend class CCarrierField;
+
     BOOL OnSheetFinish(CPropertyPage*& pShow) override { return OnDocFinish(pShow) ? TRUE : FALSE; }
     void OnHelp(wxCommandEvent& event);
     wxToolBar* ToolBarOf(int id) const;

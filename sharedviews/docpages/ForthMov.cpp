@@ -5,8 +5,6 @@
 #include "EditSel.h"
 #include "Lookups.h"
 #include "PropSheetEx.h"
-#include "ViewProtocol.h"
-#include "framework/BoundQuery.h"
 #include "tables/TableDialog.h"
 #include "ui/EditStyle.h"
 #include "utl/ControlHelpers.h"
@@ -159,7 +157,7 @@ void CForthMov::BuildControls()
     m_hintRagSoc.Attach(ragSoc, kHintDest);
     m_hintNome.Attach(nome, kHintDest);
     m_hintCausale.Attach(causale, kHintCausale);
-    WatchHeldKeys(codVett);
+    m_carrier.Attach(codVett, m_cbVettore);
     codVett->Bind(wxEVT_TEXT, &CForthMov::OnEnChangeEditCodvett, this);
     m_cbMezzo->Bind(wxEVT_CHOICE, &CForthMov::OnCbnSelendokComboMezzo, this);
     m_cbVettore->Bind(wxEVT_CHOICE, &CForthMov::OnCbnSelendokComboVettore1, this);
@@ -302,80 +300,16 @@ void CForthMov::DoDataExchange(CDataExchange* pDX)
     showHints();
 }
 
-LONG CForthMov::CarrierAt(int index) const
-{
-    if (index < 0 || index >= static_cast<int>(m_cbVettore->GetCount()))
-        return 0;
-    return static_cast<LONG>(reinterpret_cast<wxIntPtr>(m_cbVettore->GetClientData(static_cast<unsigned>(index))));
-}
-
-int CForthMov::FindCarrier(LONG id) const
-{
-    for (unsigned i = 0; i < m_cbVettore->GetCount(); ++i)
-        if (CarrierAt(static_cast<int>(i)) == id)
-            return static_cast<int>(i);
-    return -1;
-}
-
-bool CForthMov::HasCarriers() const
-{
-    return m_cbVettore->GetCount() > 1;
-}
-
-void CForthMov::WriteCode(const wxString& code, long selectFrom)
-{
-    CHandlersOff off(m_bNotify);
-    wxTextCtrl* edit = Edit(IDC_EDIT_CODVETT);
-    edit->ChangeValue(code);
-    if (selectFrom >= 0)
-        edit->SetSelection(std::min(selectFrom, edit->GetLastPosition()), edit->GetLastPosition());
-}
-
 void CForthMov::FillVettori(LONG idVettore)
 {
-    CHandlersOff off(m_bNotify);
-    m_cbVettore->Clear();
-    m_cbVettore->Append(wxString());
-    SetComboItemData(m_cbVettore, 0, 0);
-    shvw::CBoundQuery query;
-    wxString selectedCode; // the selected carrier's code as stored (it may hold blanks)
-    if (shvw::OpenBound(query, m_session,
-                        L"SELECT IDFornitore, Codice, RagSoc, Nome FROM Fornitori WHERE IDDitta = ? AND Vettore <> 0 "
-                        L"AND IDFornitore > ? ORDER BY RagSoc, Nome",
-                        {m_lIDDitta, LONG{0}}) == S_OK) {
-        for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
-            LONG id = 0;
-            std::wstring codice, ragSoc, nome;
-            query.GetValue(1, id);
-            query.GetValue(2, codice);
-            query.GetValue(3, ragSoc);
-            query.GetValue(4, nome);
-            const wxString text = nome.empty() ? wxString::Format("%s (%s)", codice, ragSoc)
-                                               : wxString::Format("%s (%s %s)", codice, ragSoc, nome);
-            const unsigned index = m_cbVettore->Append(text);
-            SetComboItemData(m_cbVettore, index, id);
-            if (id == idVettore)
-                selectedCode = codice;
-        }
-    }
-    const int selected = idVettore > 0 ? FindCarrier(idVettore) : -1;
-    if (selected > 0) {
-        m_cbVettore->SetSelection(selected);
-        WriteCode(selectedCode);
-    } else {
-        m_cbVettore->SetSelection(0);
-        WriteCode(wxString());
-    }
-    EnableTool(ID_OPEN_VETT, HasCarriers());
-    SetComboDropWidth(m_cbVettore);
+    m_carrier.Fill(idVettore);
 }
 
 void CForthMov::EnableCarrier(bool enable)
 {
     for (int id : {int(IDC_COMBO_VETTORE1), int(IDC_EDIT_CODVETT), int(IDC_STATIC_VETTORE)})
         FindWindow(id)->Enable(enable);
-    EnableTool(ID_NEW_VETT, enable);
-    EnableTool(ID_OPEN_VETT, enable && HasCarriers());
+    m_carrier.EnableTools(enable);
 }
 
 void CForthMov::OnCbnSelendokComboMezzo(wxCommandEvent&)
@@ -385,46 +319,12 @@ void CForthMov::OnCbnSelendokComboMezzo(wxCommandEvent&)
 
 void CForthMov::OnCbnSelendokComboVettore1(wxCommandEvent&)
 {
-    if (!m_bNotify)
-        return;
-    EnableTool(ID_OPEN_VETT, false);
-    const int index = m_cbVettore->GetSelection();
-    if (index <= 0) {
-        WriteCode(wxString());
-        return;
-    }
-    shvw::CBoundQuery query;
-    std::wstring code;
-    if (shvw::OpenBound(query, m_session, L"SELECT Codice FROM Fornitori WHERE IDFornitore = ?", {CarrierAt(index)}) ==
-            S_OK &&
-        query.MoveFirst() == S_OK)
-        query.GetValue(1, code);
-    WriteCode(code);
-    EnableTool(ID_OPEN_VETT, true);
+    m_carrier.OnSelected();
 }
 
 void CForthMov::OnEnChangeEditCodvett(wxCommandEvent&)
 {
-    wxTextCtrl* edit = Edit(IDC_EDIT_CODVETT);
-    if (!m_bNotify || IsDeleteHeld(edit))
-        return;
-    const wxString typed = edit->GetValue();
-    shvw::CBoundQuery query;
-    if (shvw::OpenBound(query, m_session,
-                        L"SELECT IDFornitore, Codice FROM Fornitori WHERE IDDitta = ? AND Vettore <> 0 AND Codice LIKE ? "
-                        L"ORDER BY Codice",
-                        {m_lIDDitta, CEditSel::MakePrefixPattern(typed)}) != S_OK ||
-        query.MoveFirst() != S_OK)
-        return;
-    LONG id = 0;
-    std::wstring code;
-    query.GetValue(1, id);
-    query.GetValue(2, code);
-    WriteCode(wxString(code).Left(10), static_cast<long>(typed.length()));
-    CHandlersOff off(m_bNotify);
-    const int index = FindCarrier(id);
-    if (index >= 0)
-        m_cbVettore->SetSelection(index);
+    m_carrier.OnCodeTyped();
 }
 
 void CForthMov::OnSpin(wxSpinEvent& event)
@@ -460,23 +360,10 @@ void CForthMov::OnGestCom(wxCommandEvent&)
 
 void CForthMov::OnNewVett(wxCommandEvent&)
 {
-    if (GetToolState(ID_NEW_VETT) == kToolStateNone)
-        return;
-    const LRESULT id = AskHost(WM_RECORDNEW, VIEW_KIND_FORNITORI, 0);
-    if (id <= 0)
-        return;
-    FillVettori(static_cast<LONG>(id));
-    NotifyDataChanged(VIEW_KIND_FORNITORI);
+    m_carrier.OnNew();
 }
 
 void CForthMov::OnOpenVett(wxCommandEvent&)
 {
-    const LONG current = CarrierAt(m_cbVettore->GetSelection());
-    if (GetToolState(ID_OPEN_VETT) == kToolStateNone || current <= 0)
-        return;
-    const LRESULT id = AskHost(WM_RECORDOPEN, VIEW_KIND_FORNITORI, current);
-    if (id <= 0)
-        return;
-    FillVettori(static_cast<LONG>(id));
-    NotifyDataChanged(VIEW_KIND_FORNITORI);
+    m_carrier.OnOpen();
 }

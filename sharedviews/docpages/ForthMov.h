@@ -3,6 +3,7 @@
 // decides whether the transport fields may be edited; the notes always may.
 #pragma once
 
+#include "docpages/CarrierField.h"
 #include "docpages/DocCausals.h"
 #include "docpages/DocPage.h"
 #include "registers/NotesHint.h"
@@ -70,11 +71,6 @@ private:
     wxTextCtrl* Edit(int id) const;
     // The carrier's controls after the means of transport changed.
     void EnableCarrier(bool enable);
-    bool HasCarriers() const;
-    // The carrier combo's entry carrying this id, or -1.
-    int FindCarrier(LONG id) const;
-    LONG CarrierAt(int index) const;
-    void WriteCode(const wxString& code, long selectFrom = -1);
 
     void OnGestCom(wxCommandEvent& event);
     void OnNewVett(wxCommandEvent& event);
@@ -95,4 +91,5 @@ private:
     bool m_bNotify = true;
     bool m_bSoloComuni = false;
     docpages::DocCausal m_causal;
+    CCarrierField m_carrier{*this, m_bNotify, ID_NEW_VETT, ID_OPEN_VETT};
 };

@@ -330,3 +330,25 @@ void CEditSel::Complete(const Found& found, long typedLength)
         ShowText(wnds[i], found.wnd[i].text);
     }
 }
+
+void CEditSel::LinkBanks(CEditSel* banca, CEditSel* abi, CEditSel* cab, CEditSel* comune, wxWindow* agenzia,
+                         wxWindow* indirizzo, wxWindow* cin)
+{
+    const int kinds[4] = {kBancheNome, kBancheABI, kBancheCAB, kBancheComune};
+    CEditSel* const banks[4] = {banca, abi, cab, comune};
+    for (int i = 0; i < 4; ++i) {
+        CEditSel* edit = banks[i];
+        edit->m_bTable = kBanche;
+        edit->m_nSearch = kinds[i];
+        CEditSel* others[3];
+        for (int j = 0, k = 0; j < 4; ++j)
+            if (j != i)
+                others[k++] = banks[j];
+        edit->m_pEdit1 = others[0];
+        edit->m_pEdit2 = others[1];
+        edit->m_pEdit3 = others[2];
+        edit->m_pWnd1 = agenzia;
+        edit->m_pWnd2 = indirizzo;
+        edit->m_pWnd3 = cin;
+    }
+}

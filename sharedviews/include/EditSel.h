@@ -43,6 +43,11 @@ public:
     // wildcard meaning, and "%" follows. Apostrophes and quotes stay plain text.
     static std::wstring MakePrefixPattern(const wxString& typed);
 
+    // Makes four bank edits (by name, ABI, CAB and town) complete one another and fill the
+    // read-only branch, address and CIN windows.
+    static void LinkBanks(CEditSel* banca, CEditSel* abi, CEditSel* cab, CEditSel* comune, wxWindow* agenzia,
+                          wxWindow* indirizzo, wxWindow* cin);
+
     // Whether the left Shift key is down or toggled, as this control last saw it.
     bool IsLeftShiftOn() const { return m_bLeftShiftDown || m_bLeftShiftToggled; }
     bool IsTimerPending() const { return m_timer.IsRunning(); }

@@ -313,24 +313,9 @@ wxSizer* CCardPage::CreateBanca(const BankIds& ids, int command, BankEdits& edit
     AddField(ban, Label("C&omune:"), edits.comune);
     banca->Add(ban, 1, wxEXPAND | wxALL, 4);
 
-    const int kinds[4] = {CEditSel::kBancheNome, CEditSel::kBancheABI, CEditSel::kBancheCAB, CEditSel::kBancheComune};
-    CEditSel* const banks[4] = {edits.banca, edits.abi, edits.cab, edits.comune};
-    for (int i = 0; i < 4; ++i) {
-        CEditSel* edit = banks[i];
-        edit->m_bTable = CEditSel::kBanche;
-        edit->m_nSearch = kinds[i];
-        CEditSel* others[3];
-        for (int j = 0, k = 0; j < 4; ++j)
-            if (j != i)
-                others[k++] = banks[j];
-        edit->m_pEdit1 = others[0];
-        edit->m_pEdit2 = others[1];
-        edit->m_pEdit3 = others[2];
-        edit->m_pWnd1 = edits.agenzia;
-        edit->m_pWnd2 = edits.indirizzo;
-        edit->m_pWnd3 = edits.cin;
+    CEditSel::LinkBanks(edits.banca, edits.abi, edits.cab, edits.comune, edits.agenzia, edits.indirizzo, edits.cin);
+    for (CEditSel* edit : {edits.banca, edits.abi, edits.cab, edits.comune})
         edit->SetSession(m_session);
-    }
     return banca;
 }
 

@@ -17,6 +17,7 @@
 #include <wx/app.h>
 
 #include <functional>
+#include <memory>
 
 namespace docpagestest {
 
@@ -34,6 +35,10 @@ protected:
     }
     void TearDown() override
     {
+        // The records go before the fixture's session.
+        saved = nullptr;
+        bolla.reset();
+        fattura.reset();
         if (frame) {
             wxTheApp->SetTopWindow(nullptr);
             frame->Destroy();
@@ -65,6 +70,55 @@ protected:
         hook.onDialog = nullptr;
         return run;
     }
+    // One page alone in a sheet over the fixture's delivery note or invoice, given this causal
+    // (and what `fill` sets); `drive` gets the page once shown, `others` the dialogs it opens.
+    // The record outlives the run: a test reads what the page stored through `saved`.
+    template <class Page>
+    int RunPageAlone(bool invoice, long causal, bool wizard, const std::function<void(CPropSheetEx&, Page&)>& drive,
+                     const std::function<void(MOVIMENTI::DocumentColumns&)>& fill = nullptr,
+                     std::function<int(wxDialog*)> others = nullptr)
+    {
+        bolla = std::make_unique<MOVIMENTI::CBolleSet>();
+        fattura = std::make_unique<MOVIMENTI::CFattureSet>();
+        MOVIMENTI::DocumentColumns& record = invoice ? static_cast<MOVIMENTI::DocumentColumns&>(*fattura)
+                                                     : static_cast<MOVIMENTI::DocumentColumns&>(*bolla);
+        if (invoice) {
+            fattura->m_IDFatturaParam = fx.fattura;
+            EXPECT_EQ(fattura->Open(m_session), S_OK);
+            EXPECT_EQ(fattura->MoveFirst(), S_OK);
+        } else {
+            bolla->m_IDBollaParam = fx.bolla;
+            EXPECT_EQ(bolla->Open(m_session), S_OK);
+            EXPECT_EQ(bolla->MoveFirst(), S_OK);
+        }
+        record.m_IDCausale = causal;
+        record.m_IDCausaleStatus = DBSTATUS_S_OK;
+        if (fill)
+            fill(record);
+        saved = &record;
+        CPropSheetEx sheet(invoice ? "Gestione Fattura" : "Gestione D.D.T.", nullptr, 0);
+        sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+        if (wizard)
+            sheet.m_psh.dwFlags |= PSH_WIZARD;
+        sheet.m_psh.dwFlags &= ~PSH_HASHELP;
+        Page page;
+        page.m_pBolla = invoice ? nullptr : bolla.get();
+        page.m_pFattura = invoice ? fattura.get() : nullptr;
+        page.m_lIDDitta = fx.ditta;
+        page.m_session = m_session;
+        sheet.AddPage(&page);
+        testenv::DriveNextModal<CPropSheetEx>(
+            hook,
+            [&](CPropSheetEx& s) {
+                testenv::PumpEvents();
+                drive(s, page);
+            },
+            others);
+        const int result = sheet.DoModal();
+        hook.onDialog = nullptr;
+        return result;
+    }
+
     bool FrameGot(UINT message, WPARAM wParam) const
     {
         for (const auto& m : frame->GetMessages())
@@ -115,6 +169,9 @@ protected:
 
     testenv::MessageBoxHook hook;
     testenv::CTestFrame* frame = nullptr;
+    std::unique_ptr<MOVIMENTI::CBolleSet> bolla;
+    std::unique_ptr<MOVIMENTI::CFattureSet> fattura;
+    MOVIMENTI::DocumentColumns* saved = nullptr;
 };
 
 } // namespace docpagestest

@@ -4,6 +4,7 @@
 #include "PropSheetEx.h"
 #include "ViewProtocol.h"
 #include "docpages/DocCausals.h"
+#include "docpages/FifthMov.h"
 #include "docpages/FirstMov.h"
 #include "docpages/ForthMov.h"
 #include "framework/BoundQuery.h"
@@ -146,7 +147,8 @@ int DocSheetRun::Run()
     CFirstMov first;
     first.m_nCliFor = mode == DocSheetMode::New && idCliFor > 0 ? cliFor : 1;
     CForthMov forth;
-    for (CDocPage* page : std::initializer_list<CDocPage*>{&first, &forth}) {
+    CFifthMov fifth;
+    for (CDocPage* page : std::initializer_list<CDocPage*>{&first, &forth, &fifth}) {
         page->m_pBolla = invoice ? nullptr : bolla.set.get();
         page->m_pFattura = invoice ? fattura.set.get() : nullptr;
         page->m_lIDDitta = ditta;
@@ -158,6 +160,8 @@ int DocSheetRun::Run()
             sheet.AddPage(&first);
         else if (page == 4)
             sheet.AddPage(&forth);
+        else if (page == 5)
+            sheet.AddPage(&fifth);
     }
     if (prepare)
         prepare(sheet);

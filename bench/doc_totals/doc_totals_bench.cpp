@@ -1,0 +1,126 @@
+// The row sums of a document of 2,000 rows (discounts in cascade, each row's own VAT code, some
+// rows without price) among 40,000 rows of other documents: SumDocumentRows, which reads the
+// rows and adds them up with the currency arithmetic, against one hand-written aggregate
+// statement computing the same taxable amount and tax. Target: within 2 times the statement,
+// on SQLite and, with BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
+#include "docpages/DocTotals.h"
+#include "db/Command.h"
+
+#include "BulkInsert.h"
+#include "SharedBenchDb.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr int kDocuments = 21;
+constexpr int kRowsPerDocument = 2000;
+constexpr long kDocument = 7;
+constexpr long kDitta = 1;
+
+bool Fill(bench::SharedDb& d, const std::wstring& connection, bool pg)
+{
+    if (!bench::OpenSharedDb(d, connection))
+        return false;
+    for (const wchar_t* ddl :
+         {L"CREATE TABLE Iva (IDIva COUNTER PRIMARY KEY, IDDitta INTEGER, Valore REAL)",
+          L"CREATE TABLE SottoBolle (IDSottoBolla COUNTER PRIMARY KEY, IDBolla INTEGER, Prezzo CURRENCY, Qt REAL, "
+          L"Sconto1 REAL, Sconto2 REAL, Sconto3 REAL, Provvigione REAL, IDIva INTEGER)",
+          L"CREATE INDEX SottoBolleBolla ON SottoBolle (IDBolla)"})
+        if (FAILED(d.session.Execute(ddl))) {
+            d.error = "cannot make the tables";
+            return false;
+        }
+    db::Connection& conn = *d.session.GetConnection();
+    if (FAILED(conn.BeginTransaction(db::Isolation::Default))) {
+        d.error = "cannot begin";
+        return false;
+    }
+    bench::BulkInsert iva(conn, "Iva", "IDIva, IDDitta, Valore", 3);
+    const double rates[] = {0.22, 0.1, 0.04, 0.05};
+    for (int k = 0; k < 4; ++k)
+        bench::Binder(iva.Row()).Int(k + 1).Int(kDitta).Double(rates[k]);
+    if (!iva.Flush(d.error))
+        return false;
+    bench::BulkInsert rows(conn, "SottoBolle", "IDBolla, Prezzo, Qt, Sconto1, Sconto2, Sconto3, Provvigione, IDIva", 8);
+    unsigned seed = 4242; // deterministic
+    auto rnd = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFFFF; };
+    for (int r = 0; r < kRowsPerDocument; ++r)
+        for (int doc = 1; doc <= kDocuments; ++doc) {
+            bench::Binder b(rows.Row());
+            b.Int(doc);
+            if (rnd() % 20 == 0)
+                b.Null(); // a description line
+            else
+                b.Currency(static_cast<std::int64_t>(rnd() % 500000) * 100);
+            b.Double(1 + rnd() % 12);
+            for (int s = 0; s < 3; ++s)
+                if (rnd() % 3 == 0)
+                    b.Double((1 + rnd() % 20) / 100.0);
+                else
+                    b.Null();
+            b.Double(0.05);
+            b.Int(1 + rnd() % 5); // code 5 is none of the company's
+            if (!rows.Next(d.error))
+                return false;
+        }
+    if (!rows.Flush(d.error) || FAILED(conn.Commit())) {
+        d.error = "cannot write the rows";
+        return false;
+    }
+    return pg ? bench::SettlePg(d.session) : SUCCEEDED(d.session.Execute(L"ANALYZE"));
+}
+
+// The same two sums in one statement.
+const wchar_t kAggregate[] =
+    L"SELECT SUM(n), SUM(n * COALESCE(Iva.Valore, 0)) FROM (SELECT CAST(SottoBolle.Prezzo AS DOUBLE PRECISION) * "
+    L"SottoBolle.Qt * (1 - COALESCE(SottoBolle.Sconto1, 0)) * (1 - COALESCE(SottoBolle.Sconto2, 0)) * "
+    L"(1 - COALESCE(SottoBolle.Sconto3, 0)) AS n, SottoBolle.IDIva AS IDIva FROM SottoBolle WHERE "
+    L"SottoBolle.IDBolla = 7 AND SottoBolle.Prezzo IS NOT NULL AND SottoBolle.Qt IS NOT NULL) AS Righe "
+    L"LEFT JOIN Iva ON Iva.IDIva = Righe.IDIva AND Iva.IDDitta = 1";
+
+std::pair<double, double> ByStatement(db::CSession& session)
+{
+    db::CCommand<db::CDynamicAccessor> q;
+    double taxable = 0, tax = 0;
+    if (q.Open(session, kAggregate) != S_OK || q.MoveFirst() != S_OK || q.GetValue(1, taxable) != DBSTATUS_S_OK ||
+        q.GetValue(2, tax) != DBSTATUS_S_OK)
+        return {-1, -1};
+    return {taxable, tax};
+}
+
+void BM_SumDocumentRows(benchmark::State& state)
+{
+    bench::SharedDb* s = bench::SharedDbFor<bench::SharedDb>(state, "doc_totals", Fill);
+    if (!s)
+        return;
+    docpages::RowSums sums;
+    for (auto _ : state) {
+        sums = docpages::SumDocumentRows(s->session, kDitta, kDocument, false, false);
+        benchmark::DoNotOptimize(sums);
+    }
+    // Both sides compute the same figures (to the cent: the statement multiplies in floating
+    // point, the rows round each product), or the comparison means nothing.
+    const auto [taxable, tax] = ByStatement(s->session);
+    if (std::abs(sums.taxable.ToDouble() - taxable) > 0.01 || std::abs(sums.tax.ToDouble() - tax) > 0.01)
+        state.SkipWithError("SumDocumentRows and the statement disagree");
+}
+
+void BM_AggregateStatement(benchmark::State& state)
+{
+    bench::SharedDb* s = bench::SharedDbFor<bench::SharedDb>(state, "doc_totals", Fill);
+    if (!s)
+        return;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ByStatement(s->session));
+}
+
+} // namespace
+
+// Argument 0: SQLite; 1: PostgreSQL.
+BENCHMARK(BM_SumDocumentRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AggregateStatement)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
