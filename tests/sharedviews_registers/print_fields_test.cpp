@@ -526,8 +526,8 @@ TEST(ArticleBarCode, TheSymbolSitsInItsFieldAtTheSameOffsetsForBothLengths)
             EXPECT_TRUE(bar.bottom == kHeight || bar.bottom == kHeight - 20) << bar.x;
         ASSERT_EQ(chars.size(), c.characters);
         for (const CBarCodeWnd::Digit& ch : chars) {
-            EXPECT_EQ(ch.rect.GetTop(), kHeight - 20) << ch.ch;
-            EXPECT_EQ(ch.rect.GetBottom() + 1, kHeight - 5) << ch.ch;
+            EXPECT_EQ(ch.rect.GetTop(), kHeight - 20) << wxString(ch.ch);
+            EXPECT_EQ(ch.rect.GetBottom() + 1, kHeight - 5) << wxString(ch.ch);
         }
         // The first data digit's text: two modules right of its bars for an EAN-13's left half.
         const CBarCodeWnd::Digit& first = chars[c.characters == 13 ? 1 : 0];
