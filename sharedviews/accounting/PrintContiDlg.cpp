@@ -253,7 +253,8 @@ void CPrintContiDlg::FillSubConti(const wxTreeItemId& item)
                 nome.clear();
             if (query.GetValue(7, tipo) != DBSTATUS_S_OK)
                 tipo = 0;
-            children.push_back({id, ItemText(nome), CContiView::SingleIcon(tipo)});
+            // The nature is the low word; the high word names the linked register.
+            children.push_back({id, ItemText(nome), CContiView::SingleIcon(tipo & 0xFFFF)});
         }
     }
     // The statement is closed before the children's own, so that only one is open at a time.

@@ -106,9 +106,9 @@ wxString Variants(db::CSession& session, const ANAGRAFICHE::CArticoliSet& articl
             break;
         }
         }
-        // One variant a line: the field draws each on its own.
+        // One variant a line; the field's drawing passes over the carriage return.
         if (!lines.empty())
-            lines += "\n";
+            lines += "\n\r";
         lines += PrintText(variant.m_Codice, variant.m_CodiceStatus) + " - " +
                  PrintText(variant.m_Descrizione, variant.m_DescrizioneStatus) + " - " + third;
     }
@@ -189,11 +189,27 @@ PrintFieldValue ArticoloFieldValue(db::CSession& session, long idDitta, const AN
     return v;
 }
 
+void ArticleBarCodeLayout(const wxString& digits, int width, int height, std::vector<CBarCodeWnd::Bar>& bars,
+                          std::vector<CBarCodeWnd::Digit>& chars)
+{
+    bars.clear();
+    chars.clear();
+    CBarCodeWnd code;
+    if (!EanLength(digits) || !code.SetCodix(digits))
+        return;
+    // The bar-code window's symbol starts its guard 10 modules in and stops its guard bars 10
+    // above the bottom; a printed field starts it 5 in and runs them to the bottom edge.
+    code.Layout(wxRect(-5, 0, width, height), bars, chars);
+    const int dataBottom = height - 20;
+    for (CBarCodeWnd::Bar& bar : bars)
+        if (bar.bottom != dataBottom)
+            bar.bottom = height;
+    if (digits.length() == 12 && !chars.empty())
+        chars.front().rect = wxRect(wxPoint(-2, height - 20), wxPoint(2, height - 6));
+}
+
 void DrawArticleBarCode(wxDC& dc, const CDocMapping& mapping, const CDrawObj& field)
 {
-    CBarCodeWnd code;
-    if (!EanLength(field.m_strText) || !code.SetCodix(field.m_strText))
-        return;
     // The symbol laid out in template units from the field's top-left corner, y downwards;
     // each point then taken to the device, the template's y growing upwards.
     const RECT& pos = field.GetPosition();
@@ -201,7 +217,9 @@ void DrawArticleBarCode(wxDC& dc, const CDocMapping& mapping, const CDrawObj& fi
     const int width = std::abs(pos.right - pos.left), height = std::abs(pos.top - pos.bottom);
     std::vector<CBarCodeWnd::Bar> bars;
     std::vector<CBarCodeWnd::Digit> digits;
-    code.Layout(wxRect(0, 0, width, height), bars, digits);
+    ArticleBarCodeLayout(field.m_strText, width, height, bars, digits);
+    if (bars.empty())
+        return;
     const auto device = [&](int x, int y) { return mapping.DocToDevice(left + x, top - y); };
     const auto box = [&](int x0, int y0, int x1, int y1) {
         const wxPoint a = device(x0, y0), b = device(x1, y1);

@@ -8,6 +8,10 @@
 #include "db/Session.h"
 #include "registers/PrintFields.h"
 
+#include "BarCodeWnd.h"
+
+#include <vector>
+
 class CDocMapping;
 class CDrawObj;
 class wxDC;
@@ -27,10 +31,16 @@ wxString ArticleEanDigits(const ANAGRAFICHE::CArticoliSet& article);
 PrintFieldValue ArticoloFieldValue(db::CSession& session, long idDitta, const ANAGRAFICHE::CArticoliSet& article,
                                    const ANAGRAFICHE::CArticoliList& summary, LONG field);
 
-// Draws the field's text (the digits of ArticleEanDigits) as an EAN-13 or EAN-8 symbol in the
-// field's rectangle, in template units (a module a hundredth of an inch): bars from the top,
-// the guard bars reaching below the data bars, the digits under them in the field's font.
-// Nothing for a text of another kind.
+// The EAN symbol of the digits in a field width x height template units (a module one unit),
+// x from the field's left edge and y down from its top edge: the start guard at 5 and 7, the
+// data from 8; the bars from 2 below the top, the data bars ending 20 above the bottom and the
+// guard bars at the bottom, beside the digits drawn between 20 and 5 above it; an EAN-13's
+// first digit centred on the left edge. Nothing for a text of another kind.
+void ArticleBarCodeLayout(const wxString& digits, int width, int height, std::vector<CBarCodeWnd::Bar>& bars,
+                          std::vector<CBarCodeWnd::Digit>& chars);
+
+// Draws the field's text (the digits of ArticleEanDigits) as that symbol in the field's
+// rectangle, the digits in the field's font.
 void DrawArticleBarCode(wxDC& dc, const CDocMapping& mapping, const CDrawObj& field);
 
 } // namespace registers

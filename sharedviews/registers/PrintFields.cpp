@@ -19,6 +19,10 @@ int RecordsOnPage(const PrintPageState& state)
 PrintFieldValue PageFieldValue(LONG field, PrintPlace place, const PrintPageState& state, UINT row)
 {
     PrintFieldValue v;
+    // A list row takes the record's fields and its row number only: a page field copied into
+    // the rows prints nothing there.
+    if (place == PrintPlace::ListBody && field != 43)
+        return v;
     v.known = true;
     switch (field) {
     case 41: v.text = FormatInteger(state.page); break;

@@ -42,7 +42,7 @@ struct PrintFieldValue {
     std::unique_ptr<wxImage> image;
 };
 
-// Page fields 41 to 45 and 47; row is the field's row number in a list body.
+// Page fields 41 to 45 and 47; in a list body only 43, the field's row number there.
 PrintFieldValue PageFieldValue(LONG field, PrintPlace place, const PrintPageState& state, UINT row = 0);
 // The records on the page (field 44).
 int RecordsOnPage(const PrintPageState& state);

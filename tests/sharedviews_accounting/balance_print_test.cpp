@@ -32,11 +32,11 @@ protected:
         Insert(L"Ditte", L"IDDitta", L"RagSoc, Nome", L"'Idraulica Rossi', 'di Mario'");
         attivo = Conto(L"1", L"Attivita", 0, 0, 1, 1);
         cassa = Conto(L"01", L"CASSA E BANCHE", attivo, 0, 1, 1);
-        sede = Conto(L"001", L"CASSA SEDE", cassa, 0, 1, 1);
+        sede = Conto(L"001", L"CASSA SEDE", cassa, 0, 1, 1 | (1 << 16)); // linked to a register
         lungo = Conto(L"002", kLongName, cassa, 0, 1, 1);
         crediti = Conto(L"02", L"CREDITI", attivo, 0, 1, 1);
         passivo = Conto(L"2", L"Passivita", 0, 0, 1, 2);
-        debiti = Conto(L"01", L"DEBITI", passivo, 0, 1, 2);
+        debiti = Conto(L"01", L"DEBITI", passivo, 0, 1, 2 | (2 << 16));
         const long before = Entry(L"2011-02-10 09:00:00"), during = Entry(L"2011-04-10 09:00:00");
         Line(before, sede, L"100", true);
         Line(during, sede, L"30", false);
@@ -153,6 +153,10 @@ TEST_P(BalancePrint, TheDialogOpensWithThePeriodTheKindsAndTheChartUnchecked)
             ASSERT_TRUE(sedeItem.IsOk());
             EXPECT_FALSE(dlg.IsChecked(top));
             EXPECT_FALSE(dlg.IsChecked(sedeItem));
+            // Each account's icon is its nature's, whether or not it is linked to a register.
+            EXPECT_EQ(tree.GetItemImage(top), CContiView::SingleIcon(1));
+            EXPECT_EQ(tree.GetItemImage(sedeItem), CContiView::SingleIcon(1));
+            EXPECT_EQ(tree.GetItemImage(Item(tree, tree.GetRootItem(), "Debiti")), CContiView::SingleIcon(2));
             Check(dlg, "Attivita");
             EXPECT_TRUE(dlg.IsChecked(top));
             EXPECT_TRUE(dlg.IsChecked(cassaItem));

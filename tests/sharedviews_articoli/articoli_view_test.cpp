@@ -561,6 +561,10 @@ TEST_P(ArticoliViewTest, TheSelectedArticlesPrintOnTheirPagesWithTheirEanBars)
     code(caldaia, L"80", L"12345", L"67890");
     code(valvola, L"80", L"12", L"345");
     code(order, L"80", L"12345", L"6789A");
+    // The boiler's variants, in the order of their descriptions: a line each in field 340.
+    Insert(L"VarArt", L"IDVarArt", L"IDArticolo, Codice, Descrizione", std::to_wstring(caldaia) + L", 'V2', 'Nero'");
+    Insert(L"VarArt", L"IDVarArt", L"IDArticolo, Codice, Descrizione, Prezzo",
+           std::to_wstring(caldaia) + L", 'V1', 'Bianco', 10");
     Insert(L"Ditte", L"IDDitta", L"RagSoc, PerSoc", L"'TermoDitta', 0");
     frame->RecordMessages(WM_UPDATENUMBER);
     Show();
@@ -582,7 +586,8 @@ TEST_P(ArticoliViewTest, TheSelectedArticlesPrintOnTheirPagesWithTheirEanBars)
                                                   {{-300, 450, 300, 420}, 301},
                                                   {{-300, 400, 300, 370}, 47},
                                                   {{-300, 350, 300, 320}, 1},
-                                                  {{-350, 200, 50, 50}, 302}});
+                                                  {{-350, 200, 50, 50}, 302},
+                                                  {{100, 300, 400, 210}, 340}});
     ASSERT_EQ(cards.size(), 3u);
     EXPECT_EQ(Count(WM_UPDATENUMBER, VIEW_KIND_ARTICOLI), 2); // the pages, then 0 at the end
     struct Page {
@@ -598,6 +603,15 @@ TEST_P(ArticoliViewTest, TheSelectedArticlesPrintOnTheirPagesWithTheirEanBars)
         EXPECT_EQ(testenv::TemplateLineAt(cards[p], 450), expected[p].ean);
         EXPECT_EQ(testenv::TemplateLineAt(cards[p], 400), wxString::Format("Pagina %zu di 3", p + 1));
         EXPECT_EQ(testenv::TemplateLineAt(cards[p], 350), "TermoDitta");
+        if (p == 0) {
+            EXPECT_EQ(testenv::TemplateLineAt(cards[p], 300), "V1 - Bianco - 10,00");
+            const testenv::PdfWord *first = cards[p].Find("V1"), *second = cards[p].Find("V2");
+            ASSERT_TRUE(first && second);
+            EXPECT_NEAR(second->xMin, first->xMin, 0.5); // the second variant starts its own line
+            EXPECT_GT(second->yMin, first->yMax);
+            EXPECT_EQ(testenv::TemplateLineAt(cards[p], 300 - static_cast<int>((second->yMin - first->yMin) / 0.72)),
+                      "V2 - Nero -");
+        }
         wxArrayString decoded, errors;
         wxExecute(wxString::Format("zbarimg -q --raw \"%s-%zu.png\"", prefix, p + 1), decoded, errors, wxEXEC_SYNC);
         EXPECT_EQ(wxJoin(decoded, ' '), expected[p].ean);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <wx/mstream.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <functional>
@@ -360,7 +361,7 @@ TEST_P(PartyPrintFieldsTest, ArticleFieldsOfAFullAndOfANullRecord)
     SYSTEMTIME now{};
     COleDateTime::GetCurrentTime().GetAsSystemTime(now);
     const double stock1 = GetGiacenza(&m_session, id, v1, now), stock2 = GetGiacenza(&m_session, id, v2, now);
-    const wxString lines = "V1 - Blu - %s\nV2 - Rosso - %s";
+    const wxString lines = "V1 - Blu - %s\n\rV2 - Rosso - %s";
     const std::map<LONG, wxString> expected = {
         {300, "A-1"}, {301, "8012345678907"}, {302, "801234567890"}, {303, "Valvola"}, {304, "KG"}, {305, "LT"},
         {306, "2,5"}, {307, "Liquido"}, {308, ""}, {309, "X"}, {310, ""}, {311, "Carburanti"}, {312, ""},
@@ -497,6 +498,57 @@ TEST_P(PartyPrintFieldsTest, EmployeeFieldsOfAFullAndOfANullRecord)
 
 SHVW_ENGINES(PartyPrintFieldsTest);
 
+// ---- the EAN field's bars ----------------------------------------------------------------------
+
+TEST(ArticleBarCode, TheSymbolSitsInItsFieldAtTheSameOffsetsForBothLengths)
+{
+    // A field 150 units high: data bars from 2 down to 130, guard bars to the bottom edge beside
+    // the digits, which sit from 130 down to 145.
+    constexpr int kHeight = 150;
+    struct Case {
+        const char* digits;
+        std::size_t characters; // an EAN-13 shows its first digit before the start guard
+        int lastBar;            // the end guard's second bar
+    };
+    for (const Case& c : {Case{"801234567890", 13, 99}, Case{"8012345", 8, 71}}) {
+        SCOPED_TRACE(c.digits);
+        std::vector<CBarCodeWnd::Bar> bars;
+        std::vector<CBarCodeWnd::Digit> chars;
+        registers::ArticleBarCodeLayout(c.digits, 400, kHeight, bars, chars);
+        ASSERT_GE(bars.size(), 7u);
+        EXPECT_EQ(bars[0], (CBarCodeWnd::Bar{5, 2, kHeight}));
+        EXPECT_EQ(bars[1], (CBarCodeWnd::Bar{7, 2, kHeight}));
+        EXPECT_GE(bars[2].x, 8);
+        EXPECT_EQ(bars.back(), (CBarCodeWnd::Bar{c.lastBar, 2, kHeight}));
+        const auto guards = std::count_if(bars.begin(), bars.end(), [](const auto& b) { return b.bottom == kHeight; });
+        EXPECT_EQ(guards, 6);
+        for (const CBarCodeWnd::Bar& bar : bars)
+            EXPECT_TRUE(bar.bottom == kHeight || bar.bottom == kHeight - 20) << bar.x;
+        ASSERT_EQ(chars.size(), c.characters);
+        for (const CBarCodeWnd::Digit& ch : chars) {
+            EXPECT_EQ(ch.rect.GetTop(), kHeight - 20) << wxString(ch.ch);
+            EXPECT_EQ(ch.rect.GetBottom() + 1, kHeight - 5) << wxString(ch.ch);
+        }
+        // The first data digit's text: two modules right of its bars for an EAN-13's left half.
+        const CBarCodeWnd::Digit& first = chars[c.characters == 13 ? 1 : 0];
+        EXPECT_EQ(first.rect.GetLeft(), c.characters == 13 ? 10 : 8);
+        EXPECT_EQ(wxString(chars.back().ch), wxString(CBarCodeWnd::CharControl(c.digits)));
+    }
+    // An EAN-13's first digit is centred on the field's left edge.
+    std::vector<CBarCodeWnd::Bar> bars;
+    std::vector<CBarCodeWnd::Digit> chars;
+    registers::ArticleBarCodeLayout("801234567890", 400, kHeight, bars, chars);
+    ASSERT_FALSE(chars.empty());
+    EXPECT_EQ(chars[0].ch, '8');
+    EXPECT_EQ(chars[0].rect.GetLeft(), -2);
+    EXPECT_EQ(chars[0].rect.GetRight() + 1, 3);
+    // No symbol for a text of another length or with a letter.
+    for (const char* text : {"", "80123456789", "80123456789A", "801234A"}) {
+        registers::ArticleBarCodeLayout(text, 400, kHeight, bars, chars);
+        EXPECT_TRUE(bars.empty() && chars.empty()) << text;
+    }
+}
+
 // ---- page fields ------------------------------------------------------------------------------
 
 TEST(PageFields, PageNumbersAndTheCountsOfAListPage)
@@ -519,14 +571,16 @@ TEST(PageFields, PageNumbersAndTheCountsOfAListPage)
         EXPECT_EQ(text(44, PrintPlace::ListBand), c.onPage) << at;
         EXPECT_EQ(text(45, PrintPlace::ListBand), FormatInteger(c.records)) << at;
         EXPECT_EQ(text(41, PrintPlace::ListBand), FormatInteger(c.page)) << at;
-        EXPECT_EQ(text(42, PrintPlace::ListBody, 2), FormatInteger(c.pages)) << at;
+        EXPECT_EQ(text(42, PrintPlace::ListBand), FormatInteger(c.pages)) << at;
         EXPECT_EQ(text(47, PrintPlace::Card), wxString::Format("Pagina %d di %d", c.page, c.pages)) << at;
         EXPECT_EQ(text(43, PrintPlace::ListBody, 2), "2") << at;
         // The list-only fields where they do not belong, and the numbers that are no page field.
         EXPECT_EQ(text(43, PrintPlace::ListBand), "<unknown>") << at;
         EXPECT_EQ(text(43, PrintPlace::Card), "<unknown>") << at;
-        for (LONG field : {44, 45}) {
+        // A list row has the record's fields and its row number, no page field.
+        for (LONG field : {41, 42, 44, 45, 47})
             EXPECT_EQ(text(field, PrintPlace::ListBody, 1), "<unknown>") << at;
+        for (LONG field : {44, 45}) {
             EXPECT_EQ(text(field, PrintPlace::Card), "<unknown>") << at;
         }
         for (LONG field : {40, 46, 48, 100})
