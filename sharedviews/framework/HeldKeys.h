@@ -21,6 +21,11 @@ public:
         };
         edit->Bind(wxEVT_KEY_DOWN, remember);
         edit->Bind(wxEVT_KEY_UP, remember);
+        // A key released after the focus left never reaches the edit: leaving lets it go.
+        edit->Bind(wxEVT_KILL_FOCUS, [this, edit](wxFocusEvent& event) {
+            event.Skip();
+            m_keys[edit] = 0;
+        });
     }
     bool IsDeleteHeld(const wxWindow* edit) const
     {
