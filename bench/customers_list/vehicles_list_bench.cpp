@@ -22,31 +22,14 @@ namespace {
 constexpr int kVehicles = 50000;
 constexpr long kCompany = 1;
 
-struct Database : bench::SharedDb {
-    std::string path; // the SQLite file, for the raw figures
-    wxString nearEnd;  // the code of a vehicle near the end of the list
-};
+using Database = bench::RegisterListDb;
 
 bool Fill(Database& d, const std::wstring& connection, bool pg)
 {
-    if (!bench::OpenSharedDb(d, connection))
-        return false;
     benchgen::SharedOptions options;
-    options.customers = 10;
-    options.suppliers = 10;
-    options.articles = 10;
-    options.deliveryNotes = 10;
-    options.photoBytes = 0;
-    options.notesChars = 0;
     options.vehicles = kVehicles;
     options.vehicleSummaries = true;
-    options.years = 3;
-    if (!benchgen::GenerateShared(d.session, BRIVOLTA_DATA_DIR, options, d.error))
-        return false;
-    if (pg)
-        bench::SettlePg(d.session);
-    d.nearEnd = wxString::Format("V%d", kVehicles - 10);
-    return true;
+    return bench::FillRegisterListDb(d, connection, pg, options, wxString::Format("V%d", kVehicles - 10));
 }
 
 Database* ForEngine(benchmark::State& state)

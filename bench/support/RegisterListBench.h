@@ -5,8 +5,10 @@
 // filter, and type-to-find on a code near the end.
 #pragma once
 
+#include "GenShared.h"
 #include "ListLayout.h"
 #include "RawSqlite.h"
+#include "SharedBenchDb.h"
 
 #include "registers/RegisterList.h"
 #include "utl/ListObject.h"
@@ -18,6 +20,35 @@
 #include <vector>
 
 namespace bench {
+
+// A register's benchmark database: its SQLite file for the raw figures and the code of a row
+// near the end of the list for type-to-find.
+struct RegisterListDb : SharedDb {
+    std::string path;
+    wxString nearEnd;
+};
+
+// Opens the database and fills it with a few rows of the other registers and the register's own
+// rows that `options` asks for, over three years; settled on the server.
+inline bool FillRegisterListDb(RegisterListDb& d, const std::wstring& connection, bool pg,
+                               benchgen::SharedOptions options, const wxString& nearEnd)
+{
+    if (!OpenSharedDb(d, connection))
+        return false;
+    options.customers = 10;
+    options.suppliers = 10;
+    options.articles = 10;
+    options.deliveryNotes = 10;
+    options.photoBytes = 0;
+    options.notesChars = 0;
+    options.years = 3;
+    if (!benchgen::GenerateShared(d.session, BRIVOLTA_DATA_DIR, options, d.error))
+        return false;
+    if (pg)
+        SettlePg(d.session);
+    d.nearEnd = nearEnd;
+    return true;
+}
 
 enum RegisterCase { kCaseFirst, kCaseEnd, kCaseSort, kCaseDates, kCaseKinds, kCaseFind };
 

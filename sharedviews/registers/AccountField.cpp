@@ -5,10 +5,13 @@
 #include "data/ContoTexts.h"
 #include "framework/BoundQuery.h"
 #include "registers/CardPage.h"
+#include "tables/TableDialog.h"
+#include "ui/EditStyle.h"
 #include "utl/ControlHelpers.h"
 #include "utl/DataExchange.h"
 
 #include <wx/imaglist.h>
+#include <wx/sizer.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
@@ -28,6 +31,21 @@ void CAccountField::Attach(CComboBoxExExt* chooser, wxTextCtrl* code, int newCom
     m_page.Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { ShowSelectedCode(); }, chooser->GetId());
     m_page.Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnNew(); }, newCommand);
     m_page.Bind(wxEVT_TOOL, [this](wxCommandEvent&) { OnOpen(); }, openCommand);
+}
+
+wxSizer* CAccountField::CreateRow(int codeId, int chooserId, int newCommand, int openCommand)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(m_page.Label("Posizione nel piano dei conti:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    auto* code = new wxTextCtrl(&m_page, codeId, wxString(), wxDefaultPosition, wxSize(m_page.FromDIP(90), -1));
+    SetEditStyle(code, ES_UPPERCASE);
+    row->Add(code, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    auto* chooser = new CComboBoxExExt(&m_page, chooserId);
+    chooser->SetMinSize(wxSize(m_page.FromDIP(220), -1));
+    row->Add(m_page.FieldWithTools(chooser, {{newCommand, TTI_INSERT}, {openCommand, TTI_TABLE}}), 1,
+             wxALIGN_CENTER_VERTICAL);
+    Attach(chooser, code, newCommand, openCommand);
+    return row;
 }
 
 void CAccountField::Init(LONG id, DBSTATUS status)

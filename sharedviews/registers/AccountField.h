@@ -14,6 +14,7 @@ class CCardPage;
 class CComboBoxExExt;
 class CDataExchange;
 class wxImageList;
+class wxSizer;
 class wxTextCtrl;
 
 class CAccountField {
@@ -32,6 +33,9 @@ public:
     // Takes the page's chooser and code edit (made by the page) and binds their handlers and the
     // two commands.
     void Attach(CComboBoxExExt* chooser, wxTextCtrl* code, int newCommand, int openCommand);
+    // The page's row "Posizione nel piano dei conti:": the code edit, the chooser and its new and
+    // open buttons, made with these ids on the page and attached.
+    wxSizer* CreateRow(int codeId, int chooserId, int newCommand, int openCommand);
     // At the page's first showing: the images and the tree, the record's account selected with
     // its code ("<Nessuno>" when it has none).
     void Init(LONG id, DBSTATUS status);

@@ -19,6 +19,7 @@
 #include "tables/BancheDialog.h"
 #include "tables/BancheList.h"
 #include "tables/TableDialog.h"
+#include "ui/DatePickerNone.h"
 #include "ui/EditStyle.h"
 #include "utl/ControlHelpers.h"
 #include "utl/Color.h"
@@ -26,6 +27,7 @@
 #include "utl/Link.h"
 #include "win/hostapp.h"
 
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
@@ -435,6 +437,26 @@ void CCardPage::WatchHeldKeys(wxWindow* edit)
 bool CCardPage::IsDeleteHeld(const wxWindow* edit) const
 {
     return m_heldKeys.IsDeleteHeld(edit);
+}
+
+void CCardPage::RecomposeCodFiscOnChange(const std::vector<int>& textIds, CDatePickerNone* birth,
+                                         const std::function<void()>& recompose)
+{
+    birth->Bind(wxEVT_DATE_CHANGED, [recompose](wxDateEvent& e) {
+        e.Skip();
+        recompose();
+    });
+    // The box's own handler empties or fills the date first.
+    birth->GetCheckBox()->Bind(wxEVT_CHECKBOX, [this, recompose](wxCommandEvent& e) {
+        e.Skip();
+        CallAfter(recompose);
+    });
+    // The type-ahead birthplace searches on its own text change too.
+    for (int id : textIds)
+        Bind(wxEVT_TEXT, [recompose](wxCommandEvent& e) {
+            e.Skip();
+            recompose();
+        }, id);
 }
 
 wxString CCardPage::ComposeCodFisc(bool person, const wxString& codFisc, const wxString& cognome, const wxString& nome,

@@ -14,12 +14,14 @@
 #include <wx/accel.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <type_traits>
 #include <vector>
 
 class CContactLists;
+class CDatePickerNone;
 class CEditSel;
 class CHyperEdit;
 class wxChoice;
@@ -195,6 +197,10 @@ protected:
     // cadastral code); empty when the code is not to be composed or cannot be.
     wxString ComposeCodFisc(bool person, const wxString& codFisc, const wxString& cognome, const wxString& nome,
                             const wxDateTime& nascita, const wxString& luogo, bool male);
+    // The fiscal code follows what it is made of: `recompose` runs after every change of the
+    // edits `textIds` (names, birthplace) and of the birth date, picked or its box ticked.
+    void RecomposeCodFiscOnChange(const std::vector<int>& textIds, CDatePickerNone* birth,
+                                  const std::function<void()>& recompose);
 
     // The principal activity: the list (empty entry 0, then the activities by description) and
     // the code edit beside it, made and bound once.

@@ -80,21 +80,8 @@ void CFirstCont::BuildControls()
         m_pSesso->SetLabel(m_pSesso->GetValue() ? "&Uomo" : "&Donna");
         UpdateCodFisc();
     }, IDC_CHECK_SESSO);
-    m_pDataNasc->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent& e) {
-        e.Skip();
-        UpdateCodFisc();
-    });
-    m_pDataNasc->GetCheckBox()->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) {
-        e.Skip();
-        CallAfter([this] { UpdateCodFisc(); });
-    });
-    // The town of birth and the names recompose the fiscal code; the type-ahead edit searches
-    // on its own text change too.
-    for (int id : {IDC_EDIT_COMNASC, IDC_EDIT_NOME, IDC_EDIT_RAGSOC})
-        Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
-            e.Skip();
-            UpdateCodFisc();
-        }, id);
+    RecomposeCodFiscOnChange({IDC_EDIT_COMNASC, IDC_EDIT_NOME, IDC_EDIT_RAGSOC}, m_pDataNasc,
+                             [this] { UpdateCodFisc(); });
     Bind(wxEVT_TOOL, [this](wxCommandEvent&) {
         if (m_pSet)
             PickComune(m_pComune, m_pSet->m_IDComune, m_pSet->m_IDComuneStatus, m_bComuneOnly);

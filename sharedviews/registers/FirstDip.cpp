@@ -105,21 +105,8 @@ void CFirstDip::BuildControls()
         m_pSesso->SetLabel(m_pSesso->GetValue() ? "Uomo" : "Donna");
         UpdateCodFisc();
     }, IDC_CHECK_SESSO);
-    m_pDataNasc->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent& e) {
-        e.Skip();
-        UpdateCodFisc();
-    });
-    m_pDataNasc->GetCheckBox()->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) {
-        e.Skip();
-        CallAfter([this] { UpdateCodFisc(); });
-    });
-    // The names and the birthplace recompose the fiscal code; the type-ahead edit searches on
-    // its own text change too.
-    for (int id : {IDC_EDIT_COGNOME, IDC_EDIT_NOME, IDC_EDIT_COMNASC})
-        Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
-            e.Skip();
-            UpdateCodFisc();
-        }, id);
+    RecomposeCodFiscOnChange({IDC_EDIT_COGNOME, IDC_EDIT_NOME, IDC_EDIT_COMNASC}, m_pDataNasc,
+                             [this] { UpdateCodFisc(); });
     Bind(wxEVT_TOOL, [this](wxCommandEvent&) {
         if (m_pSet)
             PickComune(m_pComune, m_pSet->m_IDComune, m_pSet->m_IDComuneStatus, m_bComuneOnly);

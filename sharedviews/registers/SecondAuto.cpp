@@ -68,19 +68,10 @@ void CSecondAuto::BuildControls()
 
     main->Add(new wxCheckBox(this, IDC_CHECK_DISMESSO, "Dismesso"), 0, wxBOTTOM, 8);
 
-    auto* conto = new wxBoxSizer(wxHORIZONTAL);
-    conto->Add(Label("Posizione nel piano dei conti:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    auto* code = new wxTextCtrl(this, IDC_EDIT_CODCONTO, wxString(), wxDefaultPosition, wxSize(FromDIP(90), -1));
-    SetEditStyle(code, ES_UPPERCASE);
-    conto->Add(code, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    auto* chooser = new CComboBoxExExt(this, IDC_COMBOBOXEX_CONTO);
-    chooser->SetMinSize(wxSize(FromDIP(220), -1));
-    conto->Add(FieldWithTools(chooser, {{ID_NEW_CONTO, TTI_INSERT}, {ID_OPEN_CONTO, TTI_TABLE}}), 1,
-               wxALIGN_CENTER_VERTICAL);
-    main->Add(conto, 0, wxEXPAND);
+    main->Add(m_conto.CreateRow(IDC_EDIT_CODCONTO, IDC_COMBOBOXEX_CONTO, ID_NEW_CONTO, ID_OPEN_CONTO), 0,
+              wxEXPAND);
     EndLayout(main);
 
-    m_conto.Attach(chooser, code, ID_NEW_CONTO, ID_OPEN_CONTO);
     SetKeys({{'N', ID_NEW_CONTO}, {'O', ID_OPEN_CONTO}});
     UpdateToolTips();
 }

@@ -49,16 +49,8 @@ void CSecondDip::BuildControls()
     top->Add(foto, 0);
     main->Add(top, 0, wxEXPAND | wxBOTTOM, 8);
 
-    auto* conto = new wxBoxSizer(wxHORIZONTAL);
-    conto->Add(Label("Posizione nel piano dei conti:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    auto* code = new wxTextCtrl(this, IDC_EDIT_CODCONTO, wxString(), wxDefaultPosition, wxSize(FromDIP(90), -1));
-    SetEditStyle(code, ES_UPPERCASE);
-    conto->Add(code, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    auto* chooser = new CComboBoxExExt(this, IDC_COMBOBOXEX_CONTO);
-    chooser->SetMinSize(wxSize(FromDIP(220), -1));
-    conto->Add(FieldWithTools(chooser, {{ID_NEW_CONTO, TTI_INSERT}, {ID_OPEN_CONTO, TTI_TABLE}}), 1,
-               wxALIGN_CENTER_VERTICAL);
-    main->Add(conto, 0, wxEXPAND | wxBOTTOM, 8);
+    main->Add(m_conto.CreateRow(IDC_EDIT_CODCONTO, IDC_COMBOBOXEX_CONTO, ID_NEW_CONTO, ID_OPEN_CONTO), 0,
+              wxEXPAND | wxBOTTOM, 8);
 
     main->Add(Label("Note:"), 0, wxBOTTOM, 2);
     main->Add(new wxTextCtrl(this, IDC_EDIT_NOTES, wxString(), wxDefaultPosition, wxSize(-1, FromDIP(90)),
@@ -66,7 +58,6 @@ void CSecondDip::BuildControls()
               1, wxEXPAND);
     EndLayout(main);
 
-    m_conto.Attach(chooser, code, ID_NEW_CONTO, ID_OPEN_CONTO);
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { ApplyTipo(); }, IDC_COMBO_TIPO);
     SetKeys({{'N', ID_NEW_CONTO}, {'O', ID_OPEN_CONTO}});
     UpdateToolTips();

@@ -13,7 +13,6 @@
 
 #include "ModelliDoc.h"
 #include "ModelliView.h"
-#include "PropSheetEx.h"
 #include "TestFrame.h"
 #include "ViewProtocol.h"
 #include "framework/BoundQuery.h"
@@ -25,7 +24,6 @@
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
-#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <array>
@@ -103,35 +101,13 @@ void AddExample(db::CSession& session, long company)
     }
 }
 
-// The user of --set carta=ok|annulla: once the card shows, that button is pressed. The card
-// opens after this is asked for, so it looks again every 50 ms for a while.
-void AnswerCard(const wxString& answer)
-{
-    static wxTimer timer;
-    static int tries = 0;
-    tries = 200;
-    timer.Bind(wxEVT_TIMER, [answer](wxTimerEvent&) {
-        for (wxWindow* window : wxTopLevelWindows) {
-            auto* sheet = dynamic_cast<CPropSheetEx*>(window);
-            if (!sheet || !sheet->IsModal())
-                continue;
-            timer.Stop();
-            PostMessage(sheet, PSM_PRESSBUTTON, answer == "ok" ? PSBTN_OK : PSBTN_CANCEL, 0);
-            return;
-        }
-        if (--tries <= 0)
-            timer.Stop();
-    });
-    timer.Start(50);
-}
-
 // An article's card asked by another window: through the view shown (refreshed first), or an
 // invisible one of the whole register.
 LRESULT OpenArticleCard(HostContext& context, UINT message, LPARAM lParam)
 {
     CCardInProgress card;
     if (const wxString answer = context.Member("carta"); !answer.empty())
-        AnswerCard(answer);
+        AnswerCard("Gestione Articolo", answer);
     if (s_shown) {
         CListCtrl& list = s_shown->GetListCtrl();
         SendMessage(&list, WM_UPDATEALLDATA, VIEW_KIND_ARTICOLI, 0);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using hosttest::HostRun;
@@ -20,6 +22,9 @@ TEST(HostAutomezzi, FillsReportsToTheFrameAndTitlesIt)
 // site's card (kind 6), which the script answers, and the list is read again.
 TEST(HostAutomezzi, SideListsAskTheFrameForTheSite)
 {
+    // The list restores the selection a run before stored in the profile (an empty one selects
+    // nothing): this run starts without one, so that its first row is selected.
+    std::filesystem::remove(hosttest::ProfileFile("Zorbenta"));
     const HostRun run = RunHost({"--engine", "sqlite", "--new", "automezzi", "--set", "fixture=1", "--set", "dblclick=1",
                                  "--answer-open", "6=1", "--set", "quit=1"});
     ASSERT_EQ(run.code, 0) << run.err;

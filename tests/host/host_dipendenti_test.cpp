@@ -24,6 +24,9 @@ TEST(HostDipendenti, FillsReportsToTheFrameAndTitlesIt)
 // frame for the site's card (kind 6), which the script answers.
 TEST(HostDipendenti, SideListsAskTheFrameForTheSite)
 {
+    // The list restores the selection a run before stored in the profile (an empty one selects
+    // nothing): this run starts without one, so that its first row is selected.
+    std::filesystem::remove(hosttest::ProfileFile("Zorbenta"));
     const HostRun run = RunHost({"--engine", "sqlite", "--new", "dipendenti", "--set", "fixture=1", "--set", "dblclick=1",
                                  "--answer-open", "6=1", "--set", "quit=1"});
     ASSERT_EQ(run.code, 0) << run.err;

@@ -9,6 +9,7 @@
 
 #include "accounting/ContiView.h"
 #include "data/SeedDitta.h"
+#include "win/profile.h"
 
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -23,10 +24,18 @@ using Item = CContiView::Item;
 
 class ContiViewFixture : public shvwtest::SharedDbTest {
 protected:
+    // The view keeps its column widths in the profile when it closes: each test starts from a
+    // profile of its own, so that widths another test dragged or stored never reach it.
+    void SetUp() override
+    {
+        SetAppProfile(std::make_unique<CProfile>());
+        shvwtest::SharedDbTest::SetUp();
+    }
     void TearDown() override
     {
         Close();
         shvwtest::SharedDbTest::TearDown();
+        SetAppProfile(nullptr);
     }
 
     void Seed() { ASSERT_EQ(SeedDitta(m_session, 1, 1), S_OK); }
