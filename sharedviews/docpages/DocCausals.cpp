@@ -131,7 +131,133 @@ bool ReadCauMag(db::CSession& session, LONG idCausale, DocCausal& causal)
     return true;
 }
 
+// Causali.Tipo of an existing causal (statement of the header page); false when the row is missing.
+bool ReadCausalTipo(db::CSession& session, LONG idCausale, short& tipo, DBSTATUS& status)
+{
+    TABELLE::CCausaliSet causali;
+    causali.m_IDDittaParam = idCausale; // the statement's markers: the causal and the least kind
+    causali.m_TipoParam = 0;
+    if (causali.Open(session, L"SELECT Codice, Descrizione, IDCausale, IDDitta, Numerazione, Tipo FROM Causali "
+                              L"WHERE IDCausale = ? AND Tipo >= ?") != S_OK ||
+        causali.MoveFirst() != S_OK)
+        return false;
+    tipo = causali.m_Tipo;
+    status = causali.m_TipoStatus;
+    return true;
+}
+
+int YesNoArg(short value)
+{
+    return value != 0 ? 1 : 0;
+}
+
+// The kinds of a warehouse causal; false without its row.
+bool ReadMagKinds(db::CSession& session, LONG idCausale, PartyKinds& kinds, bool enabling)
+{
+    TABELLE::CCauMagSet mag;
+    mag.m_IDCausaleParam = idCausale;
+    if (mag.Open(session) != S_OK || mag.MoveFirst() != S_OK)
+        return false;
+    if (mag.m_TipoDaStatus == DBSTATUS_S_OK)
+        kinds.tipoDa = mag.m_TipoDa;
+    if (mag.m_TipoAStatus == DBSTATUS_S_OK)
+        kinds.tipoA = mag.m_TipoA;
+    if (enabling && mag.m_FatturareStatus == DBSTATUS_S_OK)
+        kinds.fatturare = YesNoArg(mag.m_Fatturare);
+    kinds.contoLav = Yes(mag.m_ContoLav, mag.m_ContoLavStatus);
+    kinds.pickUp = Yes(mag.m_DatiBolla, mag.m_DatiBollaStatus);
+    return true;
+}
+
+// The origin and kind of a refuelling causal; false without its row.
+bool ReadAutoKinds(db::CSession& session, LONG idCausale, PartyKinds& kinds, bool enabling)
+{
+    TABELLE::CCauAutoSet car;
+    car.m_IDCausaleParam = idCausale;
+    if (car.Open(session) != S_OK || car.MoveFirst() != S_OK)
+        return false;
+    kinds.origin = true;
+    kinds.idMagFor = car.m_IDMagFor;
+    kinds.idMagForStatus = car.m_IDMagForStatus;
+    kinds.idReparto = car.m_IDReparto;
+    kinds.idRepartoStatus = car.m_IDRepartoStatus;
+    kinds.tipoDa = Yes(car.m_MagFor, car.m_MagForStatus) ? 3 : 2;
+    if (enabling && car.m_FatturareStatus == DBSTATUS_S_OK)
+        kinds.fatturare = YesNoArg(car.m_Fatturare);
+    return true;
+}
+
+void ReadNoteKinds(db::CSession& session, LONG idCausale, PartyKinds& kinds)
+{
+    short tipo = 0;
+    DBSTATUS status = DBSTATUS_S_ISNULL;
+    if (ReadCausalTipo(session, idCausale, tipo, status) && status == DBSTATUS_S_OK && tipo == 3)
+        kinds.automezzi = true;
+    if (kinds.automezzi)
+        ReadAutoKinds(session, idCausale, kinds, true);
+    else
+        ReadMagKinds(session, idCausale, kinds, true);
+    kinds.invoicing = kinds.fatturare == 1;
+}
+
+void ReadInvoiceKinds(db::CSession& session, LONG idCausale, PartyKinds& kinds)
+{
+    TABELLE::CCauFattSet fatt;
+    fatt.m_IDCausaleParam = idCausale;
+    if (fatt.Open(session) != S_OK || fatt.MoveFirst() != S_OK || fatt.m_TipoFattStatus != DBSTATUS_S_OK)
+        return;
+    kinds.tipoFatt = fatt.m_TipoFatt;
+    const bool linked = Yes(fatt.m_CauMag, fatt.m_CauMagStatus);
+    const bool hasSide = fatt.m_IDCauMagStatus == DBSTATUS_S_OK;
+    const LONG side = hasSide ? fatt.m_IDCauMag : 0;
+    switch (kinds.tipoFatt) {
+    case 1: {
+        // An accompanying invoice moves goods like its warehouse causal; without one it is a
+        // refuelling invoice of the refuelling causal that IDCauMag names.
+        bool found = false;
+        if (linked) {
+            found = ReadMagKinds(session, side, kinds, false);
+        } else {
+            kinds.automezzi = true;
+            found = ReadAutoKinds(session, side, kinds, false);
+        }
+        if (found)
+            kinds.fatturare = 1;
+        kinds.invoicing = found;
+        return;
+    }
+    case 0: // from delivery notes: IDCauMag is the side, 1 suppliers and 2 customers
+        if (side == 1)
+            kinds.tipoDa = 2;
+        else if (side == 2)
+            kinds.tipoA = 0;
+        break;
+    case 3:
+        if (side == 1) {
+            kinds.tipoDa = 2;
+            kinds.tipoA = -1;
+        } else if (side == 2) {
+            kinds.tipoDa = 0;
+            kinds.tipoA = 0;
+        }
+        break;
+    default: // an accounting movement has no party
+        return;
+    }
+    kinds.invoicing = linked && hasSide;
+}
+
 } // namespace
+
+PartyKinds ReadPartyKinds(db::CSession& session, LONG idCausale, bool invoice)
+{
+    PartyKinds kinds;
+    if (invoice)
+        ReadInvoiceKinds(session, idCausale, kinds);
+    else
+        ReadNoteKinds(session, idCausale, kinds);
+    return kinds;
+}
 
 bool ReadCausalGroups(db::CSession& session, LONG idDitta, bool invoice, bool hasParty, long cliFor,
                       std::vector<CausalGroup>& groups)
@@ -171,16 +297,11 @@ DocCausal ReadDocCausal(db::CSession& session, LONG idCausale, bool invoice)
     DocCausal causal;
     causal.invoice = invoice;
     if (!invoice) {
-        TABELLE::CCausaliSet causali;
-        causali.m_IDDittaParam = idCausale; // the statement's markers: the causal and the least kind
-        causali.m_TipoParam = 0;
-        if (causali.Open(session, L"SELECT Codice, Descrizione, IDCausale, IDDitta, Numerazione, Tipo FROM Causali "
-                                  L"WHERE IDCausale = ? AND Tipo >= ?") == S_OK &&
-            causali.MoveFirst() == S_OK) {
-            causal.found = true;
-            if (causali.m_TipoStatus == DBSTATUS_S_OK)
-                causal.tipo = causali.m_Tipo;
-        }
+        short tipo = 0;
+        DBSTATUS status = DBSTATUS_S_ISNULL;
+        causal.found = ReadCausalTipo(session, idCausale, tipo, status);
+        if (causal.found && status == DBSTATUS_S_OK)
+            causal.tipo = tipo;
         if (causal.RefuellingNote()) {
             TABELLE::CCauAutoSet car;
             car.m_IDCausaleParam = idCausale;

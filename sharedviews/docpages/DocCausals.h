@@ -65,4 +65,32 @@ struct DocCausal {
 
 DocCausal ReadDocCausal(db::CSession& session, LONG idCausale, bool invoice);
 
+// What a document's causal decides about its two parties, read the way the header page's
+// activation reads it: the kinds of the origin and the destination (1 customers, 2 suppliers,
+// 3 warehouses, 4 vehicles, 5 sites of the origin; 0 to 4 the same of the destination; -1
+// none), refuelling, work on account and whether the document is invoiced. The carrier page
+// and the totals take the party whose currency applies from the same kinds.
+struct PartyKinds {
+    int tipoDa = -1;
+    int tipoA = -1;
+    int tipoFatt = -1;      // CauFatt.TipoFatt of an invoice's causal
+    bool automezzi = false; // a refuelling document
+    bool contoLav = false;  // CauMag.ContoLav
+    // The invoicing fields' enabling: 1 yes, 0 no (a stored -1 is yes), -1 none read.
+    int fatturare = -1;
+    // A refuelling causal's origin, which becomes the document's IDDa and IDDaOther with its
+    // status; `origin` tells that a CauAuto row was read.
+    bool origin = false;
+    LONG idMagFor = 0;
+    DBSTATUS idMagForStatus = DBSTATUS_S_ISNULL;
+    LONG idReparto = 0;
+    DBSTATUS idRepartoStatus = DBSTATUS_S_ISNULL;
+    // The carrier page: the pick-up dates and second carrier (the warehouse causal's
+    // DatiBolla), and bank, charges and surcharge lines (invoicing).
+    bool pickUp = false;
+    bool invoicing = false;
+};
+
+PartyKinds ReadPartyKinds(db::CSession& session, LONG idCausale, bool invoice);
+
 } // namespace docpages
