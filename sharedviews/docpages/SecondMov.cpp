@@ -34,14 +34,13 @@ const wchar_t* const kTestoBolle = L"E&vasione D.D.T.:\n\nTotale: Spuntare la ca
 
 // The images of the party combos, by their index: warehouse, department with and without
 // sub-departments, supplier, customer, vehicle, site, and two spare.
-wxImageList MakePartyImages()
+void MakePartyImages(wxImageList& images)
 {
     static const wxArtID kArt[] = {wxART_HARDDISK, wxART_FOLDER_OPEN, wxART_FOLDER, wxART_GO_FORWARD, wxART_GO_HOME,
                                    wxART_GOTO_LAST, wxART_FLOPPY, wxART_NORMAL_FILE, wxART_NORMAL_FILE};
-    wxImageList images(16, 16, true, 9);
+    images.Create(16, 16, true, 9);
     for (const wxArtID& art : kArt)
         images.Add(wxArtProvider::GetBitmap(art, wxART_MENU, wxSize(16, 16)));
-    return images;
 }
 
 DATE DayOf(const SYSTEMTIME& t, bool end)
@@ -51,7 +50,7 @@ DATE DayOf(const SYSTEMTIME& t, bool end)
 
 } // namespace
 
-CSecondMov::CSecondMov() : CDocPage(IDD, "Intestazione"), m_ilAnagrafiche(MakePartyImages())
+CSecondMov::CSecondMov() : CDocPage(IDD, "Intestazione")
 {
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnNewParty(true); }, ID_NEW_DA);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnOpenParty(true); }, ID_OPEN_DA);
@@ -187,6 +186,7 @@ void CSecondMov::OnInitDialog()
     shvw::CWaitCursor wait;
     m_cbDa->Enable(false);
     m_cbA->Enable(false);
+    MakePartyImages(m_ilAnagrafiche);
     m_cbDa->SetImageList(&m_ilAnagrafiche);
     m_cbA->SetImageList(&m_ilAnagrafiche);
     const MOVIMENTI::DocumentColumns* r = Record();
