@@ -5,6 +5,8 @@
 #include "DocSheetGui.h"
 
 #include "ComboBoxExExt.h"
+#include "db/Utf8.h"
+#include "docpages/FindDlg.h"
 #include "docpages/SecondMov.h"
 #include "framework/BoundQuery.h"
 
@@ -27,8 +29,9 @@ protected:
     int RunPage(bool invoice, long causal, const std::function<void(CPropSheetEx&, CSecondMov&)>& drive,
                 const std::function<void(MOVIMENTI::DocumentColumns&)>& fill = nullptr)
     {
-        if (!m_session.IsTransactionActive())
+        if (!m_session.IsTransactionActive()) {
             EXPECT_EQ(m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+        }
         bolla = std::make_unique<MOVIMENTI::CBolleSet>();
         fattura = std::make_unique<MOVIMENTI::CFattureSet>();
         MOVIMENTI::DocumentColumns& record = invoice ? static_cast<MOVIMENTI::DocumentColumns&>(*fattura)
