@@ -13,6 +13,7 @@
 #include "ViewProtocol.h"
 #include "docpages/FirstMov.h"
 #include "docpages/ForthMov.h"
+#include "docpages/SecondMov.h"
 
 #include <wx/app.h>
 
@@ -87,6 +88,13 @@ protected:
     }
 
     static CFirstMov* First(CPropSheetEx& sheet) { return dynamic_cast<CFirstMov*>(sheet.GetPage(0)); }
+    static CSecondMov* Second(CPropSheetEx& sheet)
+    {
+        for (int n = 0; n < sheet.GetPageCount(); ++n)
+            if (auto* page = dynamic_cast<CSecondMov*>(sheet.GetPage(n)))
+                return page;
+        return nullptr;
+    }
     static CForthMov* Forth(CPropSheetEx& sheet)
     {
         for (int n = 0; n < sheet.GetPageCount(); ++n)

@@ -50,8 +50,9 @@ protected:
         // A new document has no parties yet.
         record.m_IDDaStatus = record.m_IDAStatus = record.m_IDDaOtherStatus = record.m_IDAOtherStatus =
             DBSTATUS_S_ISNULL;
-        if (fill)
+        if (fill) {
             fill(record);
+        }
         saved = &record;
         CPropSheetEx sheet(invoice ? "Gestione Fattura" : "Gestione D.D.T.", nullptr, 0);
         sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW | PSH_WIZARD;
@@ -273,20 +274,20 @@ TEST_P(SecondMovTest, CodesCompleteSearchesFindAndMissesAreTold)
 TEST_P(SecondMovTest, NewAndOpenGoThroughTheHostAndCancelChangesNothing)
 {
     const long nuovo = Insert(L"Clienti", L"IDCliente", L"Codice, RagSoc, IDDitta", L"'C9', 'Azzurri Srl', " + N(fx.ditta));
-    frame->RecordMessages(WM_RECORDNEW);
-    frame->RecordMessages(WM_RECORDOPEN);
     RunPage(false, C("completa"), [&](CPropSheetEx& sheet, CSecondMov& page) {
         ChooseParty(&page, S::IDC_COMBOBOXEX_DA, fx.clienti["C1"]);
         wxCommandEvent newDa(wxEVT_MENU, S::ID_NEW_DA), openDa(wxEVT_MENU, S::ID_OPEN_DA);
-        frame->ScriptAnswer(WM_RECORDNEW, VIEW_KIND_CLIENTI, 0);
+        // The customers' card answers as the host's would: cancelled, then a new customer.
+        LRESULT answer = 0;
+        frame->SetCardOpener(VIEW_KIND_CLIENTI, [&](UINT, LPARAM) { return answer; });
         page.ProcessWindowEvent(newDa);
         EXPECT_TRUE(FrameGot(WM_RECORDNEW, VIEW_KIND_CLIENTI));
         EXPECT_EQ(Chosen(&page, S::IDC_COMBOBOXEX_DA), fx.clienti["C1"]) << "cancelled";
-        frame->ScriptAnswer(WM_RECORDOPEN, VIEW_KIND_CLIENTI, -1);
+        answer = -1;
         page.ProcessWindowEvent(openDa);
         EXPECT_TRUE(FrameGot(WM_RECORDOPEN, VIEW_KIND_CLIENTI));
         EXPECT_EQ(Chosen(&page, S::IDC_COMBOBOXEX_DA), fx.clienti["C1"]) << "cancelled";
-        frame->ScriptAnswer(WM_RECORDNEW, VIEW_KIND_CLIENTI, nuovo);
+        answer = nuovo;
         page.ProcessWindowEvent(newDa);
         EXPECT_EQ(Chosen(&page, S::IDC_COMBOBOXEX_DA), nuovo);
         EXPECT_EQ(Text(&page, S::IDC_EDIT_CODDA)->GetValue(), "C9");
@@ -344,8 +345,7 @@ TEST_P(SecondMovTest, ConsigneeAndBankComeFromTheParties)
         });
         ASSERT_NE(saved, nullptr);
         EXPECT_EQ(saved->m_IndirDestStatus == DBSTATUS_S_OK, c.indirizzo != nullptr);
-        if (c.indirizzo)
-            EXPECT_EQ(wxString(saved->m_IndirDest), c.indirizzo);
+        EXPECT_EQ(wxString(saved->m_IndirDest), c.indirizzo ? c.indirizzo : L"");
         EXPECT_EQ(saved->m_IDComDestStatus == DBSTATUS_S_OK ? saved->m_IDComDest : 0, c.comune);
         EXPECT_EQ(saved->m_IDBancaAppStatus == DBSTATUS_S_OK ? saved->m_IDBancaApp : 0, c.banca);
     }

@@ -107,7 +107,7 @@ TEST_P(DocSheetTest, TheCausalPageOffersTheGroupsAndMovesOnOnlyFromACausal)
         wxTreeEvent pick(wxEVT_TREE_ITEM_ACTIVATED, &tree, causal);
         tree.ProcessWindowEvent(pick);
         testenv::PumpEvents();
-        EXPECT_EQ(sheet.GetActivePage(), Forth(sheet));
+        EXPECT_EQ(sheet.GetActivePage(), Second(sheet));
         EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_CANCEL));
     });
     EXPECT_EQ(run.result, IDCANCEL);
