@@ -504,6 +504,11 @@ void CSecondMov::CheckParties(CDataExchange* pDX, const MOVIMENTI::DocumentColum
 
 void CSecondMov::CheckDuplicate(CDataExchange* pDX, const MOVIMENTI::DocumentColumns& r)
 {
+    // Finish or OK pressed on another page takes this one's data too: the number is then
+    // confirmed under the series' lock, where a proposed number another workstation took is
+    // replaced rather than refused.
+    if (const CPropSheetEx* sheet = GetSheet(); sheet && sheet->GetActivePage() != this)
+        return;
     short numerazione = 0;
     if (!ReadNumerazione(m_session, r.m_IDCausaleStatus == DBSTATUS_S_OK ? r.m_IDCausale : 0, numerazione))
         return;

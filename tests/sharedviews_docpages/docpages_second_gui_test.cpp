@@ -401,3 +401,64 @@ TEST_P(SecondMovTest, BankFromThePartyWhenThePaymentHasInstalments)
 SHVW_ENGINES(SecondMovTest);
 
 } // namespace
+
+namespace {
+
+// Two workstations on the server database: the sheet runs as the views run it, while another
+// session saves documents between the proposal and Finish.
+class SecondMovPgTest : public SecondMovTest {};
+
+TEST_P(SecondMovPgTest, FinishConfirmsTheNumberAgainstTheOtherWorkstation)
+{
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    auto store = [&](const wchar_t* numero) {
+        ASSERT_EQ(shvw::ExecuteBound(other,
+                                     L"INSERT INTO Bolle (Aspetto, Data, IDCausale, IDDitta, NumColli, Numero, Valuta) "
+                                     L"VALUES ('VISIBILE', ?, ?, ?, 1, ?, 1)",
+                                     {COleDateTime(2026, 5, 1, 0, 0, 0), LONG(C("completa")), LONG(fx.ditta),
+                                      std::wstring(numero)}),
+                  S_OK);
+    };
+    auto toHeader = [&](CPropSheetEx& sheet) {
+        CTreeCtrlEx& tree = First(sheet)->GetTree();
+        tree.SelectItem(ItemOf(tree, C("semplice")));
+        testenv::PumpEvents();
+        testenv::ClickButton(&sheet, ID_WIZNEXT);
+        testenv::PumpEvents();
+    };
+    auto toTransport = [&](CPropSheetEx& sheet) {
+        testenv::ClickButton(&sheet, ID_WIZNEXT);
+        testenv::PumpEvents();
+        EXPECT_EQ(sheet.GetActivePage(), Forth(sheet));
+    };
+    // The proposed number, saved meanwhile by the other workstation: the next one is stored.
+    auto run = Run(testenv::DocSheetKind::Bolla, testenv::DocSheetMode::New, 0, [&](CPropSheetEx& sheet) {
+        toHeader(sheet);
+        EXPECT_EQ(Second(sheet)->NumeroProposto(), "2");
+        toTransport(sheet);
+        store(L"2");
+        EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH));
+    });
+    ASSERT_TRUE(run.stored) << hook.last();
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Bolle WHERE Numero = '3' AND IDBolla = " + N(run.document)).c_str()), 1);
+    // A number typed that the other saved meanwhile is refused: the header page shows it.
+    run = Run(testenv::DocSheetKind::Bolla, testenv::DocSheetMode::New, 0, [&](CPropSheetEx& sheet) {
+        toHeader(sheet);
+        TypeNumber(Second(sheet), "9");
+        toTransport(sheet);
+        store(L"9");
+        hook.Answer(IDOK);
+        testenv::ClickButton(&sheet, ID_WIZFINISH);
+        testenv::PumpEvents();
+        EXPECT_EQ(hook.last(), "Numero del D.D.T. duplicato!");
+        EXPECT_EQ(sheet.GetActivePage(), Second(sheet));
+        testenv::ClickButton(&sheet, wxID_CANCEL);
+    });
+    EXPECT_FALSE(run.stored);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Bolle WHERE Numero = '9'"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SecondMovPgTest, ::testing::Values(db::Engine::PostgreSQL), ::shvwtest::EngineName);
+
+} // namespace
