@@ -18,6 +18,7 @@
 #include <wx/app.h>
 
 #include <functional>
+#include <memory>
 
 namespace docpagestest {
 
@@ -35,6 +36,10 @@ protected:
     }
     void TearDown() override
     {
+        // The document's sets close before the fixture's session goes.
+        saved = nullptr;
+        bolla.reset();
+        fattura.reset();
         if (frame) {
             wxTheApp->SetTopWindow(nullptr);
             frame->Destroy();
@@ -121,8 +126,42 @@ protected:
         return button && button->IsShown() && button->IsEnabled();
     }
 
+    // The fixture's document of this kind with this causal, for a page run alone; the sets
+    // outlive the run, so that a test reads what the page stored through `saved`.
+    MOVIMENTI::DocumentColumns& OpenDocument(bool invoice, long causal)
+    {
+        bolla = std::make_unique<MOVIMENTI::CBolleSet>();
+        fattura = std::make_unique<MOVIMENTI::CFattureSet>();
+        MOVIMENTI::DocumentColumns& record = invoice ? static_cast<MOVIMENTI::DocumentColumns&>(*fattura)
+                                                     : static_cast<MOVIMENTI::DocumentColumns&>(*bolla);
+        if (invoice) {
+            fattura->m_IDFatturaParam = fx.fattura;
+            EXPECT_EQ(fattura->Open(m_session), S_OK);
+            EXPECT_EQ(fattura->MoveFirst(), S_OK);
+        } else {
+            bolla->m_IDBollaParam = fx.bolla;
+            EXPECT_EQ(bolla->Open(m_session), S_OK);
+            EXPECT_EQ(bolla->MoveFirst(), S_OK);
+        }
+        record.m_IDCausale = causal;
+        record.m_IDCausaleStatus = DBSTATUS_S_OK;
+        saved = &record;
+        return record;
+    }
+    // Gives a page the document opened last, the company and the session.
+    void HandTo(CDocPage& page) const
+    {
+        page.m_pBolla = saved == bolla.get() ? bolla.get() : nullptr;
+        page.m_pFattura = saved == fattura.get() ? fattura.get() : nullptr;
+        page.m_lIDDitta = fx.ditta;
+        page.m_session = m_session;
+    }
+
     testenv::MessageBoxHook hook;
     testenv::CTestFrame* frame = nullptr;
+    std::unique_ptr<MOVIMENTI::CBolleSet> bolla;
+    std::unique_ptr<MOVIMENTI::CFattureSet> fattura;
+    MOVIMENTI::DocumentColumns* saved = nullptr;
 };
 
 } // namespace docpagestest

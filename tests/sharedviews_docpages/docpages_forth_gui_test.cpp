@@ -24,35 +24,16 @@ protected:
     int RunPage(bool invoice, long causal, const std::function<void(CPropSheetEx&, CForthMov&)>& drive,
                 const std::function<void(MOVIMENTI::DocumentColumns&)>& fill = nullptr, bool wizard = true)
     {
-        // The sets outlive the run: the test reads what the sheet stored through `saved`.
-        bolla = std::make_unique<MOVIMENTI::CBolleSet>();
-        fattura = std::make_unique<MOVIMENTI::CFattureSet>();
-        MOVIMENTI::DocumentColumns& record = invoice ? static_cast<MOVIMENTI::DocumentColumns&>(*fattura)
-                                                     : static_cast<MOVIMENTI::DocumentColumns&>(*bolla);
-        if (invoice) {
-            fattura->m_IDFatturaParam = fx.fattura;
-            EXPECT_EQ(fattura->Open(m_session), S_OK);
-            EXPECT_EQ(fattura->MoveFirst(), S_OK);
-        } else {
-            bolla->m_IDBollaParam = fx.bolla;
-            EXPECT_EQ(bolla->Open(m_session), S_OK);
-            EXPECT_EQ(bolla->MoveFirst(), S_OK);
-        }
-        record.m_IDCausale = causal;
-        record.m_IDCausaleStatus = DBSTATUS_S_OK;
+        MOVIMENTI::DocumentColumns& record = OpenDocument(invoice, causal);
         if (fill)
             fill(record);
-        saved = &record;
         CPropSheetEx sheet(invoice ? "Gestione Fattura" : "Gestione D.D.T.", nullptr, 0);
         sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
         if (wizard)
             sheet.m_psh.dwFlags |= PSH_WIZARD;
         sheet.m_psh.dwFlags &= ~PSH_HASHELP;
         CForthMov page;
-        page.m_pBolla = invoice ? nullptr : bolla.get();
-        page.m_pFattura = invoice ? fattura.get() : nullptr;
-        page.m_lIDDitta = fx.ditta;
-        page.m_session = m_session;
+        HandTo(page);
         sheet.AddPage(&page);
         testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
             testenv::PumpEvents();
@@ -78,19 +59,6 @@ protected:
     {
         return Choice(&page, F::IDC_COMBO_VETTORE1)->GetStringSelection();
     }
-
-    void TearDown() override
-    {
-        // Closed before the fixture's session goes.
-        saved = nullptr;
-        bolla.reset();
-        fattura.reset();
-        DocSheetGuiTest::TearDown();
-    }
-
-    std::unique_ptr<MOVIMENTI::CBolleSet> bolla;
-    std::unique_ptr<MOVIMENTI::CFattureSet> fattura;
-    MOVIMENTI::DocumentColumns* saved = nullptr;
 };
 
 TEST_P(ForthMovTest, TheCausalEnablesTheTransportAndDecidesWhereTheWizardEnds)

@@ -32,36 +32,18 @@ protected:
         if (!m_session.IsTransactionActive()) {
             EXPECT_EQ(m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
         }
-        bolla = std::make_unique<MOVIMENTI::CBolleSet>();
-        fattura = std::make_unique<MOVIMENTI::CFattureSet>();
-        MOVIMENTI::DocumentColumns& record = invoice ? static_cast<MOVIMENTI::DocumentColumns&>(*fattura)
-                                                     : static_cast<MOVIMENTI::DocumentColumns&>(*bolla);
-        if (invoice) {
-            fattura->m_IDFatturaParam = fx.fattura;
-            EXPECT_EQ(fattura->Open(m_session), S_OK);
-            EXPECT_EQ(fattura->MoveFirst(), S_OK);
-        } else {
-            bolla->m_IDBollaParam = fx.bolla;
-            EXPECT_EQ(bolla->Open(m_session), S_OK);
-            EXPECT_EQ(bolla->MoveFirst(), S_OK);
-        }
-        record.m_IDCausale = causal;
-        record.m_IDCausaleStatus = DBSTATUS_S_OK;
+        MOVIMENTI::DocumentColumns& record = OpenDocument(invoice, causal);
         // A new document has no parties yet.
         record.m_IDDaStatus = record.m_IDAStatus = record.m_IDDaOtherStatus = record.m_IDAOtherStatus =
             DBSTATUS_S_ISNULL;
         if (fill) {
             fill(record);
         }
-        saved = &record;
         CPropSheetEx sheet(invoice ? "Gestione Fattura" : "Gestione D.D.T.", nullptr, 0);
         sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW | PSH_WIZARD;
         sheet.m_psh.dwFlags &= ~PSH_HASHELP;
         CSecondMov page;
-        page.m_pBolla = invoice ? nullptr : bolla.get();
-        page.m_pFattura = invoice ? fattura.get() : nullptr;
-        page.m_lIDDitta = fx.ditta;
-        page.m_session = m_session;
+        HandTo(page);
         page.m_stInizio = {2026, 1, 0, 1, 0, 0, 0, 0};
         page.m_stFine = {2026, 12, 0, 31, 0, 0, 0, 0};
         sheet.AddPage(&page);
@@ -122,18 +104,6 @@ protected:
     }
     void Exec(const std::wstring& sql) { ASSERT_EQ(m_session.Execute(sql.c_str()), S_OK) << db::ToUtf8(sql); }
     std::wstring N(long v) { return std::to_wstring(v); }
-
-    void TearDown() override
-    {
-        saved = nullptr;
-        bolla.reset();
-        fattura.reset();
-        DocSheetGuiTest::TearDown();
-    }
-
-    std::unique_ptr<MOVIMENTI::CBolleSet> bolla;
-    std::unique_ptr<MOVIMENTI::CFattureSet> fattura;
-    MOVIMENTI::DocumentColumns* saved = nullptr;
 };
 
 TEST_P(SecondMovTest, EachCausalGivesItsPartyKindsLabelsAndCombos)
