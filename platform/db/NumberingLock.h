@@ -17,9 +17,14 @@ namespace db {
 
 // The advisory-lock key of a series name (a stable 64-bit hash, the same on every machine).
 std::int64_t NumberingKey(std::string_view series);
+// The key of a document table's series: its numbers per company, numbering series and year.
+// Built from the table's name and numbers only, never from text a user typed.
+std::int64_t NumberingKey(std::string_view table, long company, long series, int year);
 
 // Takes the lock of the series for the rest of the running transaction. E_UNEXPECTED when no
 // transaction is running; the engine's failure otherwise.
 HRESULT LockNumbering(const CSession& session, std::string_view series);
+// The same for a document table's series (the key above).
+HRESULT LockNumbering(const CSession& session, std::string_view table, long company, long series, int year);
 
 } // namespace db

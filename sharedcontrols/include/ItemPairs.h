@@ -6,6 +6,7 @@
 
 #include <iterator>
 #include <map>
+#include <vector>
 
 template <class Key>
 class CItemPairs {
@@ -47,10 +48,13 @@ public:
     // Index keys only: an item was inserted at index, so the pairs from there move up one.
     void InsertIndex(int index)
     {
-        std::map<Key, CExpItemInfo> moved;
-        for (const auto& [key, pair] : m_pairs)
-            moved.emplace(key >= index ? key + 1 : key, pair);
-        m_pairs.swap(moved);
+        // Only the pairs from index on move, so that appending (a list filled in order) moves
+        // none and filling n items stays n log n.
+        const auto from = m_pairs.lower_bound(index);
+        std::vector<std::pair<Key, CExpItemInfo>> moved(from, m_pairs.end());
+        m_pairs.erase(from, m_pairs.end());
+        for (const auto& [key, pair] : moved)
+            m_pairs.emplace_hint(m_pairs.end(), key + 1, pair);
     }
 
 private:

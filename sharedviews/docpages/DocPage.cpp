@@ -9,6 +9,8 @@
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
 
+#include <algorithm>
+
 namespace {
 
 // The pages' images drawn by the tables' toolbar set: new, show, and the table of a field.
@@ -16,7 +18,8 @@ int TableImage(int image)
 {
     switch (image) {
     case CDocPage::IMG_NUOVO: return TTI_INSERT;
-    case CDocPage::IMG_VISUALIZZA: return TTI_FIND;
+    case CDocPage::IMG_VISUALIZZA:
+    case CDocPage::IMG_CERCA: return TTI_FIND;
     default: return TTI_TABLE;
     }
 }
@@ -27,6 +30,13 @@ CDocPage::CDocPage(int nIDTemplate, const wxString& strCaption) : CPropertyPage(
 {
     Bind(wxEVT_MENU, &CDocPage::OnHelp, this, ID_HELP);
     BindMessage(this, PSM_QUERYSIBLINGS, &CDocPage::OnQuerySiblings);
+}
+
+CDocPage::~CDocPage()
+{
+    // Buttons off their toolbars belong to nobody else.
+    for (auto& hidden : m_hiddenTools)
+        delete hidden.second.tool;
 }
 
 MOVIMENTI::DocumentColumns* CDocPage::Record() const
@@ -87,14 +97,74 @@ int CDocPage::GetToolState(int id) const
     return toolbar->GetToolState(id) ? kToolStatePressed : kToolStateEnabled;
 }
 
-void CDocPage::SetKeys(const std::vector<std::pair<int, int>>& keyCommands)
+void CDocPage::SetKeys(const std::vector<std::pair<int, int>>& keyCommands, const std::vector<int>& free)
 {
     // F1 asks the page for its help, the sheet having no help button.
     std::vector<wxAcceleratorEntry> entries{wxAcceleratorEntry(wxACCEL_NORMAL, WXK_F1, ID_HELP)};
     for (const auto& [key, command] : keyCommands)
-        if (ToolBarOf(command))
+        if (ToolBarOf(command) || std::find(free.begin(), free.end(), command) != free.end())
             entries.emplace_back(wxACCEL_CTRL, key, command);
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
+}
+
+void CDocPage::SetToolImage(int id, int image)
+{
+    if (wxToolBar* toolbar = ToolBarOf(id))
+        toolbar->SetToolNormalBitmap(id, GetTableToolImage(TableImage(image)));
+}
+
+void CDocPage::RefreshToolTips()
+{
+    for (wxToolBar* toolbar : m_toolBars)
+        for (size_t n = 0; n < toolbar->GetToolsCount(); ++n) {
+            const int id = toolbar->GetToolByPos(static_cast<int>(n))->GetId();
+            toolbar->SetToolShortHelp(id, ToolTip(id));
+        }
+}
+
+void CDocPage::ShowTool(int id, bool show)
+{
+    auto hidden = std::find_if(m_hiddenTools.begin(), m_hiddenTools.end(), [id](const auto& h) { return h.first == id; });
+    wxToolBar* toolbar = nullptr;
+    if (show && hidden != m_hiddenTools.end()) {
+        const HiddenTool h = hidden->second;
+        m_hiddenTools.erase(hidden);
+        toolbar = h.toolbar;
+        toolbar->InsertTool(std::min(h.position, toolbar->GetToolsCount()), h.tool);
+    } else if (!show && hidden == m_hiddenTools.end() && (toolbar = ToolBarOf(id)) != nullptr) {
+        const int position = toolbar->GetToolPos(id);
+        m_hiddenTools.push_back({id, {toolbar, static_cast<size_t>(position), toolbar->RemoveTool(id)}});
+    }
+    if (!toolbar)
+        return;
+    toolbar->Realize();
+    toolbar->SetMinSize(toolbar->GetBestSize());
+    Layout();
+}
+
+BOOL CDocPage::OnSheetFinish(CPropertyPage*& pShow)
+{
+    if (!OnDocFinish(pShow))
+        return FALSE;
+    CPropSheetEx* sheet = GetSheet();
+    if (!sheet)
+        return TRUE;
+    // Once per Finish or OK, after every other page's step: the lock it may take lasts until the
+    // document is stored.
+    for (int n = sheet->GetPageCount() - 1; n >= 0; --n) {
+        CPropertyPage* page = sheet->GetPage(n);
+        if (!page->IsCreated())
+            continue;
+        if (page != this)
+            return TRUE;
+        break;
+    }
+    DocFinishAnswer answer;
+    if (sheet->QuerySiblings(nullptr, QUERYSIB_CONFERMANUMERO, reinterpret_cast<LPARAM>(&answer)) && answer.refused) {
+        pShow = answer.show;
+        return FALSE;
+    }
+    return TRUE;
 }
 
 wxWindow* CDocPage::HostFrame() const

@@ -16,6 +16,7 @@
 
 class CPropSheetEx;
 class wxToolBar;
+class wxToolBarToolBase;
 
 // The codes of the pages' sibling queries (wParam of PSM_QUERYSIBLINGS).
 enum QUERYSIB_KIND : WPARAM {
@@ -23,6 +24,14 @@ enum QUERYSIB_KIND : WPARAM {
     QUERYSIB_INTESTAZIONE = 101,    // page 2 writes its header-changed flag into *(int*)lParam
     QUERYSIB_SETINTESTAZIONE = 102, // page 2 sets its header-changed flag to (lParam != 0)
     QUERYSIB_SETCAUSALE = 103,      // page 1 sets its causal-changed flag to (lParam != 0)
+    QUERYSIB_CONFERMANUMERO = 104,  // page 2 confirms the number at Finish or OK (lParam a DocFinishAnswer*)
+};
+
+class CPropertyPage;
+// The answer to QUERYSIB_CONFERMANUMERO: refused keeps the sheet open on the page `show` names.
+struct DocFinishAnswer {
+    bool refused = false;
+    CPropertyPage* show = nullptr;
 };
 
 // The dialog ids of the five pages.
@@ -39,11 +48,12 @@ public:
     // The field toolbars' id and their commands.
     enum { IDC_FIELD_TOOLBAR = 100, ID_TOOL_A = 1124, ID_TOOL_B = 1125, ID_TOOL_T = 1126 };
     // The images of the field toolbars.
-    enum { IMG_NUOVO = 0, IMG_VISUALIZZA = 1, IMG_TABELLA = 5 };
+    enum { IMG_NUOVO = 0, IMG_VISUALIZZA = 1, IMG_CERCA = 3, IMG_TABELLA = 5 };
     // The tooltips' length.
     static constexpr size_t kToolTipChars = 80;
 
     CDocPage(int nIDTemplate, const wxString& strCaption);
+    ~CDocPage() override;
 
     // Set by the view before the sheet runs; exactly one of the two records is set.
     MOVIMENTI::CBolleSet* m_pBolla = nullptr;
@@ -98,7 +108,14 @@ protected:
     void EnableTool(int id, bool enable) { SetToolState(id, enable ? kToolStateEnabled : kToolStateNone); }
     // The page's accelerator table: F1 for the help, Ctrl+key for each command; commands that
     // no toolbar of the page carries are left out.
-    void SetKeys(const std::vector<std::pair<int, int>>& keyCommands);
+    // `free` names commands that no toolbar carries and are kept all the same.
+    void SetKeys(const std::vector<std::pair<int, int>>& keyCommands, const std::vector<int>& free = {});
+    // A field-toolbar button shown with another image, or taken off its toolbar (and put back
+    // in its place): a hidden button is absent, its state kToolStateNone.
+    void SetToolImage(int id, int image);
+    // The buttons' tooltips asked again (they follow what the page shows).
+    void RefreshToolTips();
+    void ShowTool(int id, bool show);
     // The host frame: the sheet's parent, else the program's top window (the sheet has none).
     wxWindow* HostFrame() const;
     // Asks the host frame for a card (WM_RECORDNEW or WM_RECORDOPEN) and returns its answer.
@@ -112,10 +129,18 @@ private:
     // The carrier fields of pages 4 and 5 drive the page's toolbar and host requests.
     friend class CCarrierField;
 
-    BOOL OnSheetFinish(CPropertyPage*& pShow) override { return OnDocFinish(pShow) ? TRUE : FALSE; }
+    // The page's own finish step, then, on the sheet's last page, the number's confirmation.
+    BOOL OnSheetFinish(CPropertyPage*& pShow) override;
     void OnHelp(wxCommandEvent& event);
     wxToolBar* ToolBarOf(int id) const;
 
     std::vector<wxToolBar*> m_toolBars;
+    // The buttons taken off their toolbars: the toolbar, the position and the tool.
+    struct HiddenTool {
+        wxToolBar* toolbar;
+        size_t position;
+        wxToolBarToolBase* tool;
+    };
+    std::vector<std::pair<int, HiddenTool>> m_hiddenTools;
     CHeldKeys m_heldKeys;
 };

@@ -91,8 +91,10 @@ HRESULT ExecuteBound(db::CSession& session, const wchar_t* sql, const std::vecto
             hr = statement->BindDouble(index, *r);
         else if (const auto* t = std::get_if<std::wstring>(&values[i]))
             hr = statement->BindText(index, db::ToUtf8(*t));
+        else if (DBTIMESTAMP stamp{}; std::get<COleDateTime>(values[i]).GetAsDBTIMESTAMP(stamp))
+            hr = statement->BindDate(index, stamp);
         else
-            hr = E_INVALIDARG; // no statement here compares dates
+            hr = E_INVALIDARG; // an invalid date
     }
     if (SUCCEEDED(hr))
         hr = statement->Execute();

@@ -13,6 +13,7 @@
 #include "ViewProtocol.h"
 #include "docpages/FirstMov.h"
 #include "docpages/ForthMov.h"
+#include "docpages/SecondMov.h"
 
 #include <wx/app.h>
 
@@ -35,7 +36,7 @@ protected:
     }
     void TearDown() override
     {
-        // The records go before the fixture's session.
+        // The document's sets close before the fixture's session goes.
         saved = nullptr;
         bolla.reset();
         fattura.reset();
@@ -78,34 +79,16 @@ protected:
                      const std::function<void(MOVIMENTI::DocumentColumns&)>& fill = nullptr,
                      std::function<int(wxDialog*)> others = nullptr)
     {
-        bolla = std::make_unique<MOVIMENTI::CBolleSet>();
-        fattura = std::make_unique<MOVIMENTI::CFattureSet>();
-        MOVIMENTI::DocumentColumns& record = invoice ? static_cast<MOVIMENTI::DocumentColumns&>(*fattura)
-                                                     : static_cast<MOVIMENTI::DocumentColumns&>(*bolla);
-        if (invoice) {
-            fattura->m_IDFatturaParam = fx.fattura;
-            EXPECT_EQ(fattura->Open(m_session), S_OK);
-            EXPECT_EQ(fattura->MoveFirst(), S_OK);
-        } else {
-            bolla->m_IDBollaParam = fx.bolla;
-            EXPECT_EQ(bolla->Open(m_session), S_OK);
-            EXPECT_EQ(bolla->MoveFirst(), S_OK);
-        }
-        record.m_IDCausale = causal;
-        record.m_IDCausaleStatus = DBSTATUS_S_OK;
+        MOVIMENTI::DocumentColumns& record = OpenDocument(invoice, causal);
         if (fill)
             fill(record);
-        saved = &record;
         CPropSheetEx sheet(invoice ? "Gestione Fattura" : "Gestione D.D.T.", nullptr, 0);
         sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
         if (wizard)
             sheet.m_psh.dwFlags |= PSH_WIZARD;
         sheet.m_psh.dwFlags &= ~PSH_HASHELP;
         Page page;
-        page.m_pBolla = invoice ? nullptr : bolla.get();
-        page.m_pFattura = invoice ? fattura.get() : nullptr;
-        page.m_lIDDitta = fx.ditta;
-        page.m_session = m_session;
+        HandTo(page);
         sheet.AddPage(&page);
         testenv::DriveNextModal<CPropSheetEx>(
             hook,
@@ -141,6 +124,13 @@ protected:
     }
 
     static CFirstMov* First(CPropSheetEx& sheet) { return dynamic_cast<CFirstMov*>(sheet.GetPage(0)); }
+    static CSecondMov* Second(CPropSheetEx& sheet)
+    {
+        for (int n = 0; n < sheet.GetPageCount(); ++n)
+            if (auto* page = dynamic_cast<CSecondMov*>(sheet.GetPage(n)))
+                return page;
+        return nullptr;
+    }
     static CForthMov* Forth(CPropSheetEx& sheet)
     {
         for (int n = 0; n < sheet.GetPageCount(); ++n)
@@ -165,6 +155,37 @@ protected:
     {
         wxWindow* button = sheet.FindWindow(id);
         return button && button->IsShown() && button->IsEnabled();
+    }
+
+    // The fixture's document of this kind with this causal, for a page run alone; the sets
+    // outlive the run, so that a test reads what the page stored through `saved`.
+    MOVIMENTI::DocumentColumns& OpenDocument(bool invoice, long causal)
+    {
+        bolla = std::make_unique<MOVIMENTI::CBolleSet>();
+        fattura = std::make_unique<MOVIMENTI::CFattureSet>();
+        MOVIMENTI::DocumentColumns& record = invoice ? static_cast<MOVIMENTI::DocumentColumns&>(*fattura)
+                                                     : static_cast<MOVIMENTI::DocumentColumns&>(*bolla);
+        if (invoice) {
+            fattura->m_IDFatturaParam = fx.fattura;
+            EXPECT_EQ(fattura->Open(m_session), S_OK);
+            EXPECT_EQ(fattura->MoveFirst(), S_OK);
+        } else {
+            bolla->m_IDBollaParam = fx.bolla;
+            EXPECT_EQ(bolla->Open(m_session), S_OK);
+            EXPECT_EQ(bolla->MoveFirst(), S_OK);
+        }
+        record.m_IDCausale = causal;
+        record.m_IDCausaleStatus = DBSTATUS_S_OK;
+        saved = &record;
+        return record;
+    }
+    // Gives a page the document opened last, the company and the session.
+    void HandTo(CDocPage& page) const
+    {
+        page.m_pBolla = saved == bolla.get() ? bolla.get() : nullptr;
+        page.m_pFattura = saved == fattura.get() ? fattura.get() : nullptr;
+        page.m_lIDDitta = fx.ditta;
+        page.m_session = m_session;
     }
 
     testenv::MessageBoxHook hook;

@@ -107,7 +107,7 @@ TEST_P(DocSheetTest, TheCausalPageOffersTheGroupsAndMovesOnOnlyFromACausal)
         wxTreeEvent pick(wxEVT_TREE_ITEM_ACTIVATED, &tree, causal);
         tree.ProcessWindowEvent(pick);
         testenv::PumpEvents();
-        EXPECT_EQ(sheet.GetActivePage(), Forth(sheet));
+        EXPECT_EQ(sheet.GetActivePage(), Second(sheet));
         EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_CANCEL));
     });
     EXPECT_EQ(run.result, IDCANCEL);
@@ -196,6 +196,8 @@ TEST_P(DocSheetTest, EachModeAddsItsPagesAndStoresOnItsOwnResult)
             testenv::PumpEvents();
             EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZNEXT));
             testenv::PumpEvents();
+            EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZNEXT)); // past the header page
+            testenv::PumpEvents();
             EXPECT_TRUE(Shown(sheet, ID_WIZFINISH)); // these causals end on the transport page
             EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH));
         });
@@ -245,6 +247,8 @@ TEST_P(DocSheetTest, EachModeAddsItsPagesAndStoresOnItsOwnResult)
         testenv::ClickButton(&sheet, ID_WIZNEXT);
         testenv::PumpEvents();
         EXPECT_TRUE(first->m_bCausaleCambiata); // another causal over the stored one
+        testenv::ClickButton(&sheet, ID_WIZNEXT); // past the header page
+        testenv::PumpEvents();
         EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH));
     });
     EXPECT_EQ(other.result, ID_WIZFINISH);

@@ -7,6 +7,7 @@
 #include "docpages/FifthMov.h"
 #include "docpages/FirstMov.h"
 #include "docpages/ForthMov.h"
+#include "docpages/SecondMov.h"
 #include "framework/BoundQuery.h"
 #include "win/hostapp.h"
 #include "win/msgbox.h"
@@ -146,9 +147,13 @@ int DocSheetRun::Run()
         sheet.m_psh.dwFlags |= PSH_WIZARD;
     CFirstMov first;
     first.m_nCliFor = mode == DocSheetMode::New && idCliFor > 0 ? cliFor : 1;
+    CSecondMov second;
+    second.m_stInizio = {WORD(from.year), WORD(from.month), 0, WORD(from.day), 0, 0, 0, 0};
+    second.m_stFine = {WORD(to.year), WORD(to.month), 0, WORD(to.day), 0, 0, 0, 0};
+    second.m_bNuovo = mode != DocSheetMode::Open;
     CForthMov forth;
     CFifthMov fifth;
-    for (CDocPage* page : std::initializer_list<CDocPage*>{&first, &forth, &fifth}) {
+    for (CDocPage* page : std::initializer_list<CDocPage*>{&first, &second, &forth, &fifth}) {
         page->m_pBolla = invoice ? nullptr : bolla.set.get();
         page->m_pFattura = invoice ? fattura.set.get() : nullptr;
         page->m_lIDDitta = ditta;
@@ -158,6 +163,8 @@ int DocSheetRun::Run()
     for (int page : pages) {
         if (page == 1)
             sheet.AddPage(&first);
+        else if (page == 2)
+            sheet.AddPage(&second);
         else if (page == 4)
             sheet.AddPage(&forth);
         else if (page == 5)

@@ -1,0 +1,296 @@
+// Document numbers on both engines: the next number of a series and year, the duplicate check,
+// and the confirmation under the series' lock between workstations sharing one database.
+#include "DocFixtureTest.h"
+
+#include "docpages/DocNumbering.h"
+#include "framework/BoundQuery.h"
+
+#include "db/Dialect.h"
+#include "win/oledate.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <random>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using docpages::NumberConfirm;
+using docpages::NumberUse;
+using namespace std::chrono_literals;
+
+class DocNumberingTest : public docpagestest::DocFixtureTest {
+protected:
+    void SetUp() override
+    {
+        DocFixtureTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const std::wstring d = std::to_wstring(fx.ditta);
+        serie7 = Insert(L"Causali", L"IDCausale", L"Codice, Descrizione, IDDitta, Numerazione, Tipo",
+                        L"'S7', 'Serie sette', " + d + L", 7, 1");
+        completa = C("completa");
+    }
+
+    // A stored document of the causal with this number, dated in that year.
+    void Store(db::CSession& session, bool invoice, long ditta, long causale, int year, const wchar_t* numero)
+    {
+        const std::wstring sql = std::wstring(L"INSERT INTO ") + (invoice ? L"Fatture" : L"Bolle") +
+                                 L" (Aspetto, Data, IDCausale, IDDitta, NumColli, Numero, Valuta) "
+                                 L"VALUES ('VISIBILE', ?, ?, ?, 1, ?, 1)";
+        ASSERT_EQ(shvw::ExecuteBound(session, sql.c_str(),
+                                     {COleDateTime(year, 6, 15, 0, 0, 0), LONG(causale), LONG(ditta), std::wstring(numero)}),
+                  S_OK);
+    }
+    void Store(bool invoice, long ditta, long causale, int year, const wchar_t* numero)
+    {
+        Store(m_session, invoice, ditta, causale, year, numero);
+    }
+    wxString Next(db::CSession& session, bool invoice, long ditta, int year, short serie)
+    {
+        return docpages::NextDocNumber(session, invoice, ditta, year, serie);
+    }
+    docpages::DocNumberToConfirm Doc(long causale, const wxString& numero, bool proposed, bool invoice = false)
+    {
+        docpages::DocNumberToConfirm doc;
+        doc.invoice = invoice;
+        doc.idDitta = fx.ditta;
+        doc.idCausale = causale;
+        doc.data = COleDateTime(2026, 6, 15, 0, 0, 0);
+        doc.numero = numero;
+        doc.proposed = proposed;
+        return doc;
+    }
+    // Another workstation: a connection of its own on the same database.
+    std::unique_ptr<db::CSession> OtherSession()
+    {
+        auto session = std::make_unique<db::CSession>();
+        EXPECT_EQ(session->Open(m_dataSource), S_OK);
+        return session;
+    }
+
+    long serie7 = 0, completa = 0;
+};
+
+TEST_P(DocNumberingTest, NextNumberCountsOnlyTheSeriesYearAndCompanyWholeNumbers)
+{
+    // The fixture holds delivery note "1" and invoice "1" of series 0 in 2026.
+    for (bool invoice : {false, true}) {
+        SCOPED_TRACE(invoice ? "fattura" : "bolla");
+        EXPECT_EQ(Next(m_session, invoice, fx.ditta, 2025, 0), "1");
+        EXPECT_EQ(Next(m_session, invoice, fx.ditta, 2026, 7), "1");
+        EXPECT_EQ(Next(m_session, invoice, fx.ditta, 2026, 0), "2");
+        Store(invoice, fx.ditta, completa, 2026, L"9");
+        Store(invoice, fx.ditta, completa, 2026, L"10");
+        EXPECT_EQ(Next(m_session, invoice, fx.ditta, 2026, 0), "11") << "compared as whole numbers";
+        // Letters, another series, another company and another year are ignored.
+        Store(invoice, fx.ditta, completa, 2026, L"12A");
+        Store(invoice, fx.ditta, completa, 2026, L"40/B");
+        Store(invoice, fx.ditta, serie7, 2026, L"50");
+        Store(invoice, fx.dittaVuota, completa, 2026, L"70");
+        Store(invoice, fx.ditta, completa, 2027, L"80");
+        EXPECT_EQ(Next(m_session, invoice, fx.ditta, 2026, 0), "11");
+        EXPECT_EQ(Next(m_session, invoice, fx.ditta, 2026, 7), "51");
+        EXPECT_EQ(Next(m_session, invoice, fx.ditta, 2027, 0), "81");
+    }
+}
+
+TEST_P(DocNumberingTest, DuplicateIsTheSameTextInTheSameCompanySeriesAndYear)
+{
+    Store(false, fx.ditta, completa, 2026, L"5");
+    const long own = Scalar(L"SELECT MAX(IDBolla) FROM Bolle");
+    struct Case {
+        const char* what;
+        long idDoc;
+        int year;
+        short serie;
+        const wchar_t* numero;
+        NumberUse expected;
+    } cases[] = {
+        {"another document", 0, 2026, 0, L"5", NumberUse::Taken},
+        {"its own number", own, 2026, 0, L"5", NumberUse::Free},
+        {"another year", 0, 2025, 0, L"5", NumberUse::Free},
+        {"another series", 0, 2026, 7, L"5", NumberUse::Free},
+        {"compared as text", 0, 2026, 0, L"05", NumberUse::Free},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(docpages::FindDocNumber(m_session, false, fx.ditta, c.idDoc, c.year, c.serie, c.numero), c.expected)
+            << c.what;
+    EXPECT_EQ(docpages::FindDocNumber(m_session, true, fx.ditta, 0, 2026, 0, L"1"), NumberUse::Taken) << "invoice";
+}
+
+TEST_P(DocNumberingTest, ConfirmKeepsReplacesOrRefuses)
+{
+    ASSERT_EQ(m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+    auto free = Doc(completa, L"2", true);
+    EXPECT_EQ(docpages::ConfirmDocNumber(m_session, free), NumberConfirm::Kept);
+    EXPECT_EQ(free.numero, "2");
+    auto proposed = Doc(completa, L"1", true);
+    EXPECT_EQ(docpages::ConfirmDocNumber(m_session, proposed), NumberConfirm::Replaced);
+    EXPECT_EQ(proposed.numero, "2");
+    auto typed = Doc(completa, L"1", false);
+    EXPECT_EQ(docpages::ConfirmDocNumber(m_session, typed), NumberConfirm::Taken);
+    EXPECT_EQ(typed.numero, "1");
+    auto invoice = Doc(C("accompagnatoriaSemplice"), L"1", true, true);
+    EXPECT_EQ(docpages::ConfirmDocNumber(m_session, invoice), NumberConfirm::Replaced);
+    EXPECT_EQ(invoice.numero, "2");
+    // A document of another year keeps the number its year has free.
+    auto other = Doc(completa, L"1", false);
+    other.data = COleDateTime(2025, 12, 31, 0, 0, 0);
+    EXPECT_EQ(docpages::ConfirmDocNumber(m_session, other), NumberConfirm::Kept);
+    EXPECT_TRUE(m_session.IsTransactionActive()) << "the transaction goes on";
+    m_session.Abort();
+}
+
+TEST_P(DocNumberingTest, ConfirmOutsideATransactionFails)
+{
+    auto doc = Doc(completa, L"2", true);
+    // Without the view's transaction the lock would end before the document is saved: refused.
+    EXPECT_EQ(docpages::ConfirmDocNumber(m_session, doc), NumberConfirm::Failed);
+    EXPECT_FALSE(m_session.IsTransactionActive());
+}
+
+TEST_P(DocNumberingTest, TwoSessionsNeverCommitOneNumber)
+{
+    auto other = OtherSession();
+    // Both propose before either saves.
+    const wxString first = Next(m_session, false, fx.ditta, 2026, 7);
+    const wxString second = Next(*other, false, fx.ditta, 2026, 7);
+    EXPECT_EQ(first, "1");
+    EXPECT_EQ(second, "1");
+
+    ASSERT_EQ(m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+    auto doc = Doc(serie7, first, true);
+    ASSERT_EQ(docpages::ConfirmDocNumber(m_session, doc), NumberConfirm::Kept);
+    Store(false, fx.ditta, serie7, 2026, doc.numero.wc_str());
+    ASSERT_EQ(m_session.Commit(), S_OK);
+
+    ASSERT_EQ(other->StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+    auto typed = Doc(serie7, second, false);
+    EXPECT_EQ(docpages::ConfirmDocNumber(*other, typed), NumberConfirm::Taken) << "a typed duplicate is refused";
+    auto late = Doc(serie7, second, true);
+    ASSERT_EQ(docpages::ConfirmDocNumber(*other, late), NumberConfirm::Replaced);
+    EXPECT_EQ(late.numero, "2");
+    Store(*other, false, fx.ditta, serie7, 2026, late.numero.wc_str());
+    ASSERT_EQ(other->Commit(), S_OK);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(DISTINCT Numero) FROM Bolle WHERE IDCausale = " + std::to_wstring(serie7)).c_str()),
+              2);
+}
+
+SHVW_ENGINES(DocNumberingTest);
+
+// Concurrent workstations: only the server engine lets two transactions write at once.
+class DocNumberingPgTest : public DocNumberingTest {};
+
+TEST_P(DocNumberingPgTest, ConfirmWaitsForTheOtherUntilItsCommitOrAbort)
+{
+    for (bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "commit" : "abort");
+        const wxString proposal = Next(m_session, false, fx.ditta, 2026, 7);
+        auto other = OtherSession();
+        ASSERT_EQ(m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+        auto doc = Doc(serie7, proposal, true);
+        ASSERT_EQ(docpages::ConfirmDocNumber(m_session, doc), NumberConfirm::Kept);
+        Store(false, fx.ditta, serie7, 2026, doc.numero.wc_str());
+
+        ASSERT_EQ(other->StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+        auto late = Doc(serie7, proposal, true);
+        auto waiting = std::async(std::launch::async, [&] { return docpages::ConfirmDocNumber(*other, late); });
+        EXPECT_EQ(waiting.wait_for(400ms), std::future_status::timeout) << "waits while the first is being saved";
+        if (commit)
+            ASSERT_EQ(m_session.Commit(), S_OK);
+        else
+            m_session.Abort();
+        ASSERT_EQ(waiting.wait_for(10s), std::future_status::ready);
+        const NumberConfirm result = waiting.get();
+        EXPECT_EQ(result, commit ? NumberConfirm::Replaced : NumberConfirm::Kept);
+        const long expected = std::stol(proposal.ToStdString()) + (commit ? 1 : 0);
+        EXPECT_EQ(late.numero, wxString::Format("%ld", expected));
+        Store(*other, false, fx.ditta, serie7, 2026, late.numero.wc_str());
+        ASSERT_EQ(other->Commit(), S_OK);
+    }
+}
+
+TEST_P(DocNumberingPgTest, RefusedNumberReleasesTheLock)
+{
+    auto other = OtherSession();
+    ASSERT_EQ(m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+    auto typed = Doc(completa, L"1", false);
+    ASSERT_EQ(docpages::ConfirmDocNumber(m_session, typed), NumberConfirm::Taken);
+    // The refusing transaction is still open, its lock no longer held.
+    ASSERT_EQ(other->StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+    auto doc = Doc(completa, L"2", true);
+    auto confirm = std::async(std::launch::async, [&] { return docpages::ConfirmDocNumber(*other, doc); });
+    ASSERT_EQ(confirm.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(confirm.get(), NumberConfirm::Kept);
+    other->Abort();
+    m_session.Abort();
+}
+
+TEST_P(DocNumberingPgTest, EightWorkstationsCommitDistinctNumbersWithoutGaps)
+{
+    constexpr int kSessions = 8, kRounds = 4;
+    std::vector<std::unique_ptr<db::CSession>> sessions;
+    for (int n = 0; n < kSessions; ++n)
+        sessions.push_back(OtherSession());
+    std::atomic<int> failures{0}, commits{0};
+    std::vector<std::thread> threads;
+    for (int n = 0; n < kSessions; ++n)
+        threads.emplace_back([&, n] {
+            std::mt19937 random(1234 + n);
+            db::CSession& session = *sessions[n];
+            for (int round = 0; round < kRounds; ++round) {
+                const wxString proposal = Next(session, false, fx.ditta, 2026, 7);
+                std::this_thread::sleep_for(std::chrono::milliseconds(random() % 15));
+                if (proposal.empty() || session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED) != S_OK) {
+                    ++failures;
+                    continue;
+                }
+                auto doc = Doc(serie7, proposal, true);
+                const NumberConfirm result = docpages::ConfirmDocNumber(session, doc);
+                const std::wstring sql = L"INSERT INTO Bolle (Aspetto, Data, IDCausale, IDDitta, NumColli, Numero, "
+                                         L"Valuta) VALUES ('VISIBILE', ?, ?, ?, 1, ?, 1)";
+                if ((result != NumberConfirm::Kept && result != NumberConfirm::Replaced) ||
+                    shvw::ExecuteBound(session, sql.c_str(),
+                                       {COleDateTime(2026, 6, 15, 0, 0, 0), LONG(serie7), LONG(fx.ditta),
+                                        doc.numero.ToStdWstring()}) != S_OK) {
+                    ++failures;
+                    session.Abort();
+                    continue;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(random() % 10));
+                if (random() % 4 == 0) {
+                    session.Abort();
+                } else if (session.Commit() == S_OK) {
+                    ++commits;
+                } else {
+                    ++failures;
+                }
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(failures, 0);
+    ASSERT_GT(commits, 0);
+    std::set<long> numbers;
+    shvw::CBoundQuery rows;
+    ASSERT_EQ(shvw::OpenBound(rows, m_session, L"SELECT Numero FROM Bolle WHERE IDCausale = ?", {LONG(serie7)}), S_OK);
+    long count = 0;
+    for (HRESULT hr = rows.MoveFirst(); hr == S_OK; hr = rows.MoveNext(), ++count) {
+        std::wstring numero;
+        rows.GetValue(1, numero);
+        numbers.insert(std::stol(numero));
+    }
+    EXPECT_EQ(count, commits.load());
+    EXPECT_EQ(static_cast<long>(numbers.size()), count) << "distinct";
+    EXPECT_EQ(*numbers.begin(), 1);
+    EXPECT_EQ(*numbers.rbegin(), count) << "no gap";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DocNumberingPgTest, ::testing::Values(db::Engine::PostgreSQL), ::shvwtest::EngineName);
+
+} // namespace
