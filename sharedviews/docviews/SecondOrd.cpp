@@ -383,7 +383,7 @@ void CSecondOrd::OnAddRow(wxCommandEvent&)
     }
     MOVIMENTI::CSottoOrdiniSet set;
     set.m_IDOrdineParam = 0;
-    if (const HRESULT hr = set.Open(m_session); hr != S_OK) {
+    if (const HRESULT hr = set.OpenRowset(m_session); hr != S_OK) {
         GetOleError(hr);
         return;
     }
@@ -419,7 +419,7 @@ void CSecondOrd::OnSaveRow(wxCommandEvent&)
     const LONG key = static_cast<LONG>(m_lstRows->GetItemData(item));
     MOVIMENTI::CSottoOrdiniSet set;
     set.m_IDOrdineParam = key;
-    HRESULT hr = set.Open(m_session, kRowSql);
+    HRESULT hr = set.OpenRowset(m_session, kRowSql);
     if (hr == S_OK)
         hr = set.MoveFirst();
     if (hr != S_OK) {
@@ -492,21 +492,15 @@ void CSecondOrd::OnLvnItemchangedListRows(CListItemChangeEvent& event)
 
 // ---- the article shown -----------------------------------------------------------------------
 
-void CSecondOrd::SetUnitEntry(unsigned entry, LONG idUM, LONG select)
+void CSecondOrd::AddUnit(LONG idUM, LONG select)
 {
     const auto unit = m_mapUM.find(idUM);
-    if (unit == m_mapUM.end()) {
-        if (m_cmbUM->GetCount() > entry)
-            m_cmbUM->Delete(entry);
+    if (unit == m_mapUM.end())
         return;
-    }
-    if (m_cmbUM->GetCount() > entry)
-        m_cmbUM->SetString(entry, unit->second);
-    else
-        entry = static_cast<unsigned>(m_cmbUM->Append(unit->second));
-    SetComboItemData(m_cmbUM, entry, idUM);
+    const int entry = m_cmbUM->Append(unit->second);
+    SetComboItemData(m_cmbUM, static_cast<unsigned>(entry), idUM);
     if (idUM == select)
-        m_cmbUM->SetSelection(static_cast<int>(entry));
+        m_cmbUM->SetSelection(entry);
 }
 
 void CSecondOrd::SelectArt(long nIDArticolo, long nIDVariante, long nIDUM)
@@ -542,11 +536,11 @@ void CSecondOrd::SelectArt(long nIDArticolo, long nIDVariante, long nIDUM)
     float peso = 1;
     if (!GetArtInfo(&m_session, nIDArticolo, nIDVariante, codice, codForn, descrizione, base, second, peso))
         return;
-    SetUnitEntry(0, base, nIDUM);
+    // The article's own units only: none of the article shown before may stay behind.
+    m_cmbUM->Clear();
+    AddUnit(base, nIDUM);
     if (second != base)
-        SetUnitEntry(1, second, nIDUM);
-    else if (m_cmbUM->GetCount() > 1)
-        m_cmbUM->Delete(1);
+        AddUnit(second, nIDUM);
     m_edCode->ChangeValue(codice);
     m_edCodForn->ChangeValue(codForn);
     m_nIDArticolo = nIDArticolo;

@@ -102,7 +102,8 @@ private:
     // The row's fields from the controls, as adding and saving store them; false (the user told
     // why) without an article or a positive quantity.
     bool FillFields(MOVIMENTI::CSottoOrdiniSet& set);
-    void SetUnitEntry(unsigned entry, LONG idUM, LONG select);
+    // A unit of the company as the next entry, selected when it is `select`.
+    void AddUnit(LONG idUM, LONG select);
     void StartLookup(wxTimer& timer, wxTextCtrl* edit);
     void RunLookup(int id);
     void SaveLayout();

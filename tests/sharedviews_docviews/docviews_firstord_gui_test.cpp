@@ -144,8 +144,9 @@ TEST_P(FirstOrdTest, ANumberTakenInTheSameCompanyAndYearIsRefused)
             testenv::PumpEvents();
             EXPECT_EQ(sheet.GetActiveIndex(), c.refused ? 0 : 1) << c.numero;
             EXPECT_EQ(hook.messages().size(), before + (c.refused ? 1 : 0)) << c.numero;
-            if (c.refused)
+            if (c.refused) {
                 EXPECT_EQ(hook.last(), "Numero di ordine duplicato!");
+            }
             if (c.refused) {
                 long from = 0, to = 0;
                 Text(&page, F::IDC_EDIT_NUMERO)->GetSelection(&from, &to);
@@ -241,7 +242,7 @@ TEST_P(FirstOrdTest, TheTypedCodeCompletesWithinTheCompanyAndMatchesItsCharacter
 TEST_P(FirstOrdTest, NewAndOpenGoThroughTheHostWhoseAnswerRefillsAndSelects)
 {
     const long nuovo = Insert(L"Fornitori", L"IDFornitore", L"Codice, RagSoc, IDDitta",
-                              L"'NUOVO', 'Alfa Nuova', " + std::to_wstring(fx.ditta));
+                              L"'NUOVO', 'Zucchi Nuova', " + std::to_wstring(fx.ditta));
     frame->RecordMessages(WM_RECORDOPEN);
     RunOrder(0, [&](CPropSheetEx& sheet) {
         CFirstOrd& page = First(sheet);
@@ -250,7 +251,7 @@ TEST_P(FirstOrdTest, NewAndOpenGoThroughTheHostWhoseAnswerRefillsAndSelects)
         EXPECT_EQ(Party(page), "Autotrasporti L'Aquila Mario");
         frame->ScriptAnswer(WM_RECORDNEW, VIEW_KIND_FORNITORI, nuovo);
         Command(&page, F::ID_NEW_CF);
-        EXPECT_EQ(Party(page), "Alfa Nuova");
+        EXPECT_EQ(Party(page), "Zucchi Nuova");
         EXPECT_EQ(Code(page), "NUOVO");
         frame->ScriptAnswer(WM_RECORDOPEN, VIEW_KIND_FORNITORI, 0);
         ChooseParty(page, "Bianchi Caldaie");

@@ -180,7 +180,6 @@ TEST_P(SecondOrdTest, ACarriedRowIsRefusedBeforeAnyQuestionAndTheOthersAreSavedO
     const long carried = Row(fx.ordineFornitore, fx.articolo, 0, fx.umPezzi, 10);
     const long free = Row(fx.ordineFornitore, fx.kit, 0, fx.umPezzi, 9);
     Insert(L"AssMov", L"IDDa", L"IDA, IDDa, Qt, TipoA, TipoDa", L"1, " + std::to_wstring(carried) + L", 5, 1, 1");
-    hook.Answer(wxID_NO);
     const auto run = RunOrder(fx.ordineFornitore, [&](CPropSheetEx& sheet) {
         CSecondOrd& page = Second(sheet);
         ASSERT_EQ(page.List()->GetItemCount(), 2);
@@ -194,13 +193,14 @@ TEST_P(SecondOrdTest, ACarriedRowIsRefusedBeforeAnyQuestionAndTheOthersAreSavedO
         EXPECT_EQ(hook.messages().size(), before + 1);
         EXPECT_EQ(hook.last(), "La riga dell'ordine è stata evasa, impossibile continuare!");
         SelectItem(page, 1);
-        Command(&page, S::ID_DELETE_ROW); // answered No
+        hook.Answer(wxID_NO);
+        Command(&page, S::ID_DELETE_ROW);
         EXPECT_EQ(hook.last(), "Eliminare la riga selezionata?");
         EXPECT_EQ(page.List()->GetItemCount(), 2);
         Text(&page, S::IDC_EDIT_QT)->SetValue("12");
         Command(&page, S::ID_SAVE_ROW);
         EXPECT_EQ(Column(page, 3), (std::vector<wxString>{"10", "12"}));
-        wxCommandEvent drop(wxEVT_COMBOBOX_DROPDOWN, S::IDC_COMBOBOX_ART);
+        wxCommandEvent drop(wxEVT_COMBOBOX_DROPDOWN, S::IDC_COMBOBOXEX_ART);
         drop.SetEventObject(page.ArticleCombo());
         page.ArticleCombo()->GetEventHandler()->ProcessEvent(drop);
         EXPECT_TRUE(page.IsArtLoaded());
@@ -212,7 +212,8 @@ TEST_P(SecondOrdTest, ACarriedRowIsRefusedBeforeAnyQuestionAndTheOthersAreSavedO
     });
     EXPECT_TRUE(run.stored) << hook.last();
     EXPECT_EQ(Rows(fx.ordineFornitore), 2);
-    EXPECT_EQ(Value(L"SottoOrdini", L"IDSottoOrdine", free, L"Qt"), 12);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoOrdini WHERE Qt = 12 AND IDSottoOrdine = " + std::to_wstring(free)).c_str()),
+              1);
 }
 
 TEST_P(SecondOrdTest, TheInformationBoxShowsStockMinimumAndInvoicedPricesPerUnit)

@@ -64,7 +64,7 @@ int OrderSheetRun::Run()
     };
     auto record = std::make_unique<MOVIMENTI::COrdiniSet>(); // a large record (notes)
     record->m_IDOrdineParam = wizard ? 0 : id;
-    HRESULT hr = record->Open(*session);
+    HRESULT hr = record->OpenRowset(*session);
     if (hr == S_OK && wizard) {
         FillNew(*record, *session, ditta, from, to);
         hr = record->Insert(1);
