@@ -29,6 +29,7 @@
 #include <wx/toolbar.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <vector>
 
@@ -107,8 +108,13 @@ void CSecondOrd::BuildControls()
                               wxTE_MULTILINE | wxTE_READONLY);
     m_edInfo->DisableFocusFromKeyboard();
     // The information box in the tooltip's colours, lightened: it reads as a note, not a field.
-    m_edInfo->SetBackgroundColour(Lightened(wxSYS_COLOUR_INFOBK, 50));
-    m_edInfo->SetForegroundColour(Lightened(wxSYS_COLOUR_INFOTEXT, 50));
+    const wxColour back = Lightened(wxSYS_COLOUR_INFOBK, 50);
+    wxColour text = Lightened(wxSYS_COLOUR_INFOTEXT, 50);
+    // Desktops with dark tooltips lighten both towards grey: the text must stay readable.
+    if (std::abs(back.GetLuminance() - text.GetLuminance()) < 0.5)
+        text = back.GetLuminance() > 0.5 ? *wxBLACK : *wxWHITE;
+    m_edInfo->SetBackgroundColour(back);
+    m_edInfo->SetForegroundColour(text);
     auto* lblForn = label("Cod.Art.&Forn.:");
     m_edCodForn = new wxTextCtrl(this, IDC_EDIT_CODFORN, wxString(), wxDefaultPosition, codeSize);
     SetEditStyle(m_edCodForn, ES_UPPERCASE);

@@ -6,6 +6,7 @@
 
 #include "DocumentsFixture.h"
 #include "OrderSheetRun.h"
+#include "TestFrame.h"
 #include "framework/BoundQuery.h"
 
 #include <cstdint>
