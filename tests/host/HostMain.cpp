@@ -149,7 +149,7 @@ bool CHostApp::OnInit()
          wxCMD_LINE_PARAM_MULTIPLE},
         {wxCMD_LINE_OPTION, nullptr, "answer-open", "tipo=risposta a WM_RECORDOPEN", wxCMD_LINE_VAL_STRING,
          wxCMD_LINE_PARAM_MULTIPLE},
-        {wxCMD_LINE_OPTION, nullptr, "sheet", "scheda documento: ddt o fattura", wxCMD_LINE_VAL_STRING, 0},
+        {wxCMD_LINE_OPTION, nullptr, "sheet", "scheda documento: ddt, fattura o ordine", wxCMD_LINE_VAL_STRING, 0},
         {wxCMD_LINE_OPTION, nullptr, "order", "ordine da cui parte il documento nuovo", wxCMD_LINE_VAL_NUMBER, 0},
         {wxCMD_LINE_OPTION, nullptr, "from-other", "documento da completare come nuovo", wxCMD_LINE_VAL_NUMBER, 0},
         {wxCMD_LINE_OPTION, nullptr, "open", "documento da aprire", wxCMD_LINE_VAL_NUMBER, 0},
@@ -196,9 +196,9 @@ bool CHostApp::Setup(wxCmdLineParser& parser)
     wxString sheet;
     const bool sheetRun = parser.Found("sheet", &sheet);
     if (sheetRun) {
-        const auto found = Factories().find("scheda-documento");
-        if ((sheet != "ddt" && sheet != "fattura") || found == Factories().end()) {
-            Fail("Scheda sconosciuta: " + sheet + " (ddt o fattura).", 2);
+        const auto found = Factories().find(sheet == "ordine" ? "scheda-ordine" : "scheda-documento");
+        if ((sheet != "ddt" && sheet != "fattura" && sheet != "ordine") || found == Factories().end()) {
+            Fail("Scheda sconosciuta: " + sheet + " (ddt, fattura o ordine).", 2);
             return false;
         }
         factory = &found->second;

@@ -1,0 +1,85 @@
+// "Intestazione", the first page of the order sheet "Gestione Ordine": number, date,
+// description, the party (a customer or a supplier, chosen from the list or found by its code),
+// the way the order is sent and the notes. The page edits the order record the orders view
+// opened and never writes it; it refuses to be left while the number is taken by another order
+// of the year or the party cannot receive the order the way chosen.
+#pragma once
+
+#include "data/OrdiniSet.h"
+#include "registers/CardPage.h"
+#include "win/types.h"
+
+class wxChoice;
+class wxRadioButton;
+class wxTextCtrl;
+
+class CFirstOrd : public CCardPage {
+public:
+    enum {
+        IDD = 569,
+        IDC_EDIT_NUMERO = 3494,
+        IDC_DATA = 3496,
+        IDC_EDIT_DESCRIZIONE = 3498,
+        IDC_EDIT_CODCF = 3499,
+        IDC_COMBO_CF = 3500,
+        IDC_RADIO_CLI = 3501,
+        IDC_RADIO_FOR = 3502,
+        IDC_COMBO_SPED = 3503,
+        IDC_EDIT_NOTE = 3504,
+        ID_NEW_CF = 1124,
+        ID_OPEN_CF = 1125,
+    };
+    // The ways an order is sent: the entries of 3503.
+    enum { SPED_NESSUNA = 0, SPED_FAX = 1, SPED_EMAIL = 2 };
+    static constexpr int kHelpMovie = 4;
+
+    CFirstOrd();
+
+    // Set by the orders view before the sheet runs; the record is the view's.
+    MOVIMENTI::COrdiniSet* m_pOrdine = nullptr;
+    SYSTEMTIME m_stDataIni{};
+    SYSTEMTIME m_stDataFin{};
+
+    BOOL OnSetActive() override;
+    wxString ToolTipText(int id) const override;
+
+    // The party list filled with the company's customers or suppliers, the party `id` selected
+    // (the first of the list when id is below 1).
+    void FillClienti(long id);
+    void FillForn(long id);
+
+protected:
+    void BuildControls() override;
+    void OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+
+private:
+    bool IsCliente() const;
+    LONG PartyAt(int index) const;
+    int FindParty(LONG id) const;
+    void FillParties(bool clienti, long id);
+    // The shipment kind checked against the party's fax and e-mail; false (the user told why)
+    // when the party cannot receive the order that way.
+    bool CheckSped(int kind, LONG party);
+    // The number taken by another order of the company in the year of `data`.
+    bool IsDuplicate(const wxString& numero, DATE data);
+    void WriteCode(const wxString& code, long selectFrom = -1);
+
+    void OnEnChangeEditCodcf(wxCommandEvent& event);
+    void OnCbnSelendokComboCf(wxCommandEvent& event);
+    void OnBnClickedRadioCli(wxCommandEvent& event);
+    void OnBnClickedRadioFor(wxCommandEvent& event);
+    void OnNewCF(wxCommandEvent& event);
+    void OnOpenCF(wxCommandEvent& event);
+    void OnCbnSelendokComboSped(wxCommandEvent& event);
+    void OnHelp(wxCommandEvent& event);
+    // Asks the host frame for a party's card; its answer refills the list.
+    void AskParty(UINT message, LPARAM lParam);
+
+    wxChoice* m_cmbCliFor = nullptr;
+    wxChoice* m_cmbSped = nullptr;
+    wxTextCtrl* m_edCode = nullptr;
+    wxRadioButton* m_rbCli = nullptr;
+    wxRadioButton* m_rbFor = nullptr;
+    bool m_bNotify = true;
+};

@@ -1,0 +1,61 @@
+// The order sheet as the orders view will run it: --sheet ordine creates an order (a wizard)
+// or, with --open ID, edits one (tabs). With --set fixture=documenti the documents' fixture is
+// built first and its company used. Prints the order's key, the sheet's result, whether it was
+// stored and the company's orders afterwards.
+#include "HostRegistry.h"
+
+#include "DocumentsFixture.h"
+#include "OrderSheetRun.h"
+#include "TestFrame.h"
+#include "framework/BoundQuery.h"
+
+#include <cstdint>
+
+namespace shvwhost {
+
+namespace {
+
+int RunOrderSheet(HostContext& context)
+{
+    testenv::OrderSheetRun run;
+    run.session = &context.session;
+    run.ditta = context.company;
+    COleDateTime(context.from).GetAsSystemTime(run.from);
+    COleDateTime(context.to).GetAsSystemTime(run.to);
+    run.frame = &context.frame;
+    if (context.Member("fixture") == "documenti") {
+        testenv::DocumentsFixture fixture;
+        std::string error;
+        if (!fixture.Build(context.session, error)) {
+            context.print("fixture non creata: " + wxString::FromUTF8(error));
+            return 1;
+        }
+        run.ditta = fixture.ditta;
+        context.print(wxString::Format("ditta-documenti %ld", run.ditta));
+    }
+    run.id = wxAtol(context.Member("open", "0"));
+    run.Run();
+    shvw::CBoundQuery count;
+    std::int64_t rows = -1;
+    if (shvw::OpenBound(count, context.session, L"SELECT COUNT(*) FROM Ordini WHERE IDDitta = ?", {LONG(run.ditta)}) ==
+            S_OK &&
+        count.MoveFirst() == S_OK)
+        count.GetValue(1, rows);
+    context.print(wxString::Format("ordine %ld", run.order));
+    context.print(wxString::Format("risultato %d", run.result));
+    context.print(run.stored ? "salvato" : "non salvato");
+    context.print(wxString::Format("ordini della ditta %ld", static_cast<long>(rows)));
+    return 0;
+}
+
+const bool s_registered = [] {
+    HostFactory factory;
+    factory.kind = HostFactory::Kind::Dialog;
+    factory.run = RunOrderSheet;
+    RegisterFactory("scheda-ordine", std::move(factory));
+    return true;
+}();
+
+} // namespace
+
+} // namespace shvwhost
