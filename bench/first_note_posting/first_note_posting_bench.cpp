@@ -40,12 +40,12 @@ constexpr int kYear = kFirstYear + kYears - 1;
 struct Database : bench::SharedDb {
     std::string path;
     benchgen::Journal journal;
-    long customerAccount = 0, customer = 0, vatAccount = 0, revenueAccount = 0;
+    LONG customerAccount = 0, customer = 0, vatAccount = 0, revenueAccount = 0;
 };
 
-long First(db::CSession& session, const std::string& sql)
+LONG First(db::CSession& session, const std::string& sql)
 {
-    return static_cast<long>(bench::FirstInt(session, sql.c_str()));
+    return static_cast<LONG>(bench::FirstInt(session, sql.c_str()));
 }
 
 bool Fill(Database& d, const std::wstring& connection, bool pg)
@@ -61,22 +61,27 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
     if (pg)
         bench::SettlePg(d.session);
     const std::string company = std::to_string(d.journal.company);
-    // The customer with the most lines, on its account of the customers' kind.
+    // The customer with the most lines; its account becomes one of the customers' kind, so that
+    // its balance is rewritten as a customer's.
     std::unique_ptr<db::Statement> st;
     if (FAILED(d.session.GetConnection()->Prepare(
-            "SELECT s.IDConto, s.IDAna FROM SottoPrimaNota s INNER JOIN Conti c ON c.IDConto = s.IDConto WHERE "
-            "c.Tipo >= 65536 AND c.Tipo < 131072 AND s.IDAna IS NOT NULL GROUP BY s.IDConto, s.IDAna "
-            "ORDER BY COUNT(*) DESC, s.IDAna",
+            "SELECT IDConto, IDAna FROM SottoPrimaNota WHERE IDAna IN (SELECT IDCliente FROM Clienti) "
+            "GROUP BY IDConto, IDAna ORDER BY COUNT(*) DESC, IDAna",
             st)) ||
         FAILED(st->Execute()) || st->MoveNext() != S_OK) {
         d.error = "no customer line in the journal";
         return false;
     }
-    d.customerAccount = static_cast<long>(st->GetInt(0));
-    d.customer = static_cast<long>(st->GetInt(1));
+    d.customerAccount = static_cast<LONG>(st->GetInt(0));
+    d.customer = static_cast<LONG>(st->GetInt(1));
     st.reset();
+    if (!registers::RunBound(d.session, "UPDATE Conti SET Tipo = 65536 + Tipo WHERE IDConto = ? AND Tipo < 65536",
+                             {registers::IntParam(d.customerAccount)})) {
+        d.error = "the customer's account cannot be written";
+        return false;
+    }
     d.revenueAccount = First(d.session, "SELECT MIN(IDConto) FROM Conti WHERE IDDitta = " + company +
-                                            " AND Type = 0 AND Tipo >= 0 AND Tipo < 65536");
+                                            " AND Type = 0 AND Tipo >= 0 AND Tipo < 65536 AND IDConto <> " + std::to_string(d.customerAccount));
     d.vatAccount = First(d.session, "SELECT MIN(IDConto) FROM Conti WHERE IDDitta = " + company +
                                         " AND Type = 0 AND Tipo >= 196608 AND Tipo < 262144");
     if (d.vatAccount <= 0)

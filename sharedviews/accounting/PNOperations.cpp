@@ -333,7 +333,8 @@ LRESULT CPNView::OnUpdateReg(WPARAM, LPARAM lParam)
     if (!Commit(transaction, posted))
         return 0;
     NotifyRegisters(posted.kinds);
-    FillData();
+    if (HasListCtrl())
+        FillData();
     return 1;
 }
 

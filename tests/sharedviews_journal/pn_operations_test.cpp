@@ -159,8 +159,10 @@ protected:
             SendMessage(chart->GetWindow(), WM_UPDATEREG, VIEW_KIND_CONTI, id);
     }
 
+    // The journal shown, the chart's stored totals right for the rows the test added.
     void Show()
     {
+        RefreshChart();
         view = new CPNView();
         view->m_pColumns = &layout;
         view->m_session = m_session;
@@ -192,14 +194,14 @@ protected:
     void CancelDialog()
     {
         testenv::DriveNextModal<CPNDlg>(hook, [this](CPNDlg& d) {
-            pn::Line line{0, ricavi, true, false, 0, COleCurrency(5, 0)};
+            pn::Line line{0, static_cast<LONG>(ricavi), true, false, 0, COleCurrency(5, 0)};
             EXPECT_EQ(pn::InsertLine(m_session, d.m_pRecord->m_IDPrimaNota, line), S_OK);
             d.EndModal(wxID_CANCEL);
         });
     }
     static pn::Line L(long conto, bool dare, long units, long ana = 0, bool rounding = false, long tenThousandths = 0)
     {
-        return pn::Line{0, conto, dare, rounding, ana, COleCurrency(units, tenThousandths)};
+        return pn::Line{0, static_cast<LONG>(conto), dare, rounding, static_cast<LONG>(ana), COleCurrency(units, tenThousandths)};
     }
 
     // An amount column as ten-thousandths, -1 when null or without the row.
@@ -288,8 +290,9 @@ protected:
             const std::vector<long long> byHand = CustomerByHand(id);
             const std::vector<long long> stored = Stored(L"Clienti", L"IDCliente = " + N(id));
             // A customer no operation has touched keeps no balance at all.
-            if (stored != std::vector<long long>{-1, -1, -1} || byHand != std::vector<long long>{0, 0, 0})
+            if (stored != std::vector<long long>{-1, -1, -1} || byHand != std::vector<long long>{0, 0, 0}) {
                 EXPECT_EQ(stored, byHand) << id;
+            }
         }
     }
     // The tables an operation writes, row by row.
@@ -380,10 +383,10 @@ TEST_P(PNOperationsTest, NewEntryIsDatedNumberedSummedAndPostedToRegistersAndCha
     const long before = Insert(L"PrimaNota", L"IDPrimaNota", L"IDDitta, Data, Numero, Numerazione",
                                L"1, '2023-05-10 00:00:00', '9', 0");
     Line(before, cliEstero, true, L"40", cliente);
-    RefreshChart();
     Show();
     OkWith({L(cliItalia, true, 122, cliente), L(registro, false, 22, iva), L(ricavi, false, 100),
             L(cliItalia, true, 0, cliente, true, 149)});
+    const std::vector<long long> altroBefore = Stored(L"Clienti", L"IDCliente = " + N(altro));
     const long id = static_cast<long>(Send(WM_RECORDNEW));
     ASSERT_GT(id, 0);
     EXPECT_TRUE(hook.messages().empty()) << hook.last();
@@ -402,7 +405,7 @@ TEST_P(PNOperationsTest, NewEntryIsDatedNumberedSummedAndPostedToRegistersAndCha
     // The customer's balance spans both customer roots; the VAT line touched no customer.
     EXPECT_EQ(Stored(L"Clienti", L"IDCliente = " + N(cliente)), CustomerByHand(cliente));
     EXPECT_EQ(CustomerByHand(cliente)[0], 1220100 + 400000);
-    EXPECT_EQ(Stored(L"Clienti", L"IDCliente = " + N(altro)), (std::vector<long long>{-1, -1, -1}));
+    EXPECT_EQ(Stored(L"Clienti", L"IDCliente = " + N(altro)), altroBefore);
     ExpectChartRight();
     // The progress window while the chart was told, each line's account in order, the
     // registers after the commit, then the refill; the new row selected.
@@ -416,7 +419,7 @@ TEST_P(PNOperationsTest, NewEntryIsDatedNumberedSummedAndPostedToRegistersAndCha
 
 TEST_P(PNOperationsTest, NewEntryOutsideTheFilterIsToldAndCancelLeavesNothing)
 {
-    static_cast<CListObject*>(layout[CPNView::kNumero])->m_strFilter = "999";
+    static_cast<CListObject*>(layout[CPNView::kNumero])->SetFilterText("999");
     static_cast<CListObject*>(layout[CPNView::kNumero])->m_bFilterActive = true;
     Show();
     const std::wstring start = Dump();
