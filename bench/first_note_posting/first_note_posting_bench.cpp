@@ -8,6 +8,7 @@
 //
 // --entries=N sets the journal's size. With BRIVOLTA_BENCH_PG naming an empty database, the
 // library's case runs on PostgreSQL as well (engine 1).
+#include "EntriesMain.h"
 #include "GenJournal.h"
 #include "RawSqlite.h"
 #include "SharedBenchDb.h"
@@ -24,9 +25,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -332,18 +330,5 @@ void Register()
 
 int main(int argc, char** argv)
 {
-    // --entries=N: the journal's size, read before the benchmark library sees the arguments.
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--entries=", 10) == 0)
-            s_entries = std::max(1, std::atoi(argv[i] + 10));
-        else
-            rest.push_back(argv[i]);
-    }
-    int n = static_cast<int>(rest.size());
-    Register();
-    benchmark::Initialize(&n, rest.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithEntries(argc, argv, s_entries, Register);
 }

@@ -180,38 +180,43 @@ HRESULT CPNView::SaveEntry(MOVIMENTI::CPNSet& record, const CPNDlg& dialog, bool
 
 // ---- the operations -----------------------------------------------------------------------
 
-LRESULT CPNView::OnNew(WPARAM, LPARAM)
+bool CPNView::EditEntry(bool isNew, LONG& id)
 {
-    if (!HasListCtrl())
-        return 0;
     CardTransaction transaction;
     if (!BeginCard(transaction, true))
-        return 0;
+        return false;
     auto record = std::make_unique<MOVIMENTI::CPNSet>(); // notes: a large record
-    LONG id = 0;
-    HRESULT hr = InsertEntry(*record, id);
+    HRESULT hr = isNew ? InsertEntry(*record, id) : ReadEntry(*record, id);
     if (FAILED(hr)) {
         GetOleError(hr);
         CancelCard(transaction, false);
-        return 0;
+        return false;
     }
     CPNDlg dialog(Frame());
     Posted posted;
     if (RunEntryDialog(dialog, *record) != wxID_OK) {
         record.reset();
         CancelCard(transaction, false);
-        return 0;
+        return false;
     }
-    hr = SaveEntry(*record, dialog, true, posted);
+    hr = SaveEntry(*record, dialog, isNew, posted);
     record.reset();
     if (FAILED(hr)) {
         GetOleError(hr);
         RollBack(transaction, posted);
-        return 0;
+        return false;
     }
     if (!Commit(transaction, posted))
-        return 0;
+        return false;
     NotifyRegisters(posted.kinds);
+    return true;
+}
+
+LRESULT CPNView::OnNew(WPARAM, LPARAM)
+{
+    LONG id = 0;
+    if (!HasListCtrl() || !EditEntry(true, id))
+        return 0;
     ShowNewRecord(id, L"il movimento");
     return id;
 }
@@ -225,33 +230,8 @@ LRESULT CPNView::OnOpen(WPARAM, LPARAM lParam)
         id = SingleSelectedId();
     if (id <= 0 || GetDataRow(id) < 0)
         return 0; // only an entry of the list opens
-    CardTransaction transaction;
-    if (!BeginCard(transaction, true))
+    if (!EditEntry(false, id))
         return 0;
-    auto record = std::make_unique<MOVIMENTI::CPNSet>();
-    HRESULT hr = ReadEntry(*record, id);
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        CancelCard(transaction, false);
-        return 0;
-    }
-    CPNDlg dialog(Frame());
-    Posted posted;
-    if (RunEntryDialog(dialog, *record) != wxID_OK) {
-        record.reset();
-        CancelCard(transaction, false);
-        return 0;
-    }
-    hr = SaveEntry(*record, dialog, false, posted);
-    record.reset();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        RollBack(transaction, posted);
-        return 0;
-    }
-    if (!Commit(transaction, posted))
-        return 0;
-    NotifyRegisters(posted.kinds);
     ShowEdited(id);
     return id;
 }

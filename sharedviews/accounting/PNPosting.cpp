@@ -3,7 +3,6 @@
 #include "ListQuery.h"
 #include "data/NextNumeroPN.h"
 #include "data/PNSet.h"
-#include "data/SottoPNSet.h"
 #include "framework/BoundQuery.h"
 #include "utl/Format.h"
 
@@ -163,26 +162,6 @@ HRESULT GetCurAna(db::CSession& session, LONG idConto, LONG idAna, COleCurrency&
         (debit ? dare : avere) += RoundCurrency(COleCurrency::FromScaled(st->GetCurrency(1)));
     }
     return S_OK;
-}
-
-bool ReadEntryLines(db::CSession& session, LONG idPrimaNota, std::vector<Line>& lines)
-{
-    lines.clear();
-    MOVIMENTI::CSottoPNSet set;
-    set.m_IDPrimaNotaParam = idPrimaNota;
-    if (set.OpenRowset(session) != S_OK)
-        return false;
-    for (HRESULT hr = set.MoveFirst(); hr == S_OK; hr = set.MoveNext()) {
-        Line line;
-        line.id = set.m_IDSottoPrimaNota;
-        line.conto = set.m_IDContoStatus == DBSTATUS_S_OK ? set.m_IDConto : 0;
-        line.dare = set.m_DarAveStatus == DBSTATUS_S_OK && set.m_DarAve != 0;
-        line.arrotondamento = set.m_ArrotondamentoStatus == DBSTATUS_S_OK && set.m_Arrotondamento != 0;
-        line.ana = set.m_IDAnaStatus == DBSTATUS_S_OK ? set.m_IDAna : 0;
-        line.importo = set.m_ImportoStatus == DBSTATUS_S_OK ? COleCurrency(set.m_Importo) : COleCurrency(0, 0);
-        lines.push_back(line);
-    }
-    return true;
 }
 
 HRESULT UpdateAna(db::CSession& session, LONG idDitta, LONG idPrimaNota, std::vector<int>& kinds)

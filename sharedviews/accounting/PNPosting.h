@@ -38,9 +38,6 @@ HRESULT GetCurAna(db::CSession& session, LONG idConto, LONG idAna, COleCurrency&
 // kind of each rewrite, in order (a VAT-register line writes nothing).
 HRESULT UpdateAna(db::CSession& session, LONG idDitta, LONG idPrimaNota, std::vector<int>& kinds);
 
-// The entry's lines in key order; false when they cannot be read.
-bool ReadEntryLines(db::CSession& session, LONG idPrimaNota, std::vector<Line>& lines);
-
 // The plain sums of the lines by side (a rounding line counts whole): the summary of a posted
 // entry.
 Totals PlainTotals(const std::vector<Line>& lines);

@@ -73,6 +73,9 @@ private:
     // to it; its key in `id`.
     HRESULT InsertEntry(MOVIMENTI::CPNSet& record, LONG& id);
     HRESULT ReadEntry(MOVIMENTI::CPNSet& record, LONG id);
+    // The entry in its dialog, new (its id out) or the one `id` names, and on OK everything saved
+    // in the view's transaction or a savepoint of the host's; false when nothing was kept.
+    bool EditEntry(bool isNew, LONG& id);
     // The entry dialog over the record; its answer.
     int RunEntryDialog(CPNDlg& dialog, MOVIMENTI::CPNSet& record);
     // After the dialog's OK: the record written back (its date cut to midnight), the chart told

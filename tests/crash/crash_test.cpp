@@ -164,6 +164,38 @@ TEST(Crash, ProfileWrite)
     crash::Report("profile write", delays, tally);
 }
 
+// An empty database of a case: a SQLite file in a folder of its own, or a scratch database on
+// the test cluster (the caller has made sure there is one).
+struct ScratchDatabase {
+    ScratchDatabase(bool sqlite, const char* tag)
+    {
+        if (sqlite) {
+            dir = std::make_unique<testenv::TempDir>(tag);
+            file = *dir / "Brivolta.mdb";
+            fixtures::CreateEmptyFile(file);
+            connection = fixtures::ConnectionString(file);
+            return;
+        }
+        pg = std::make_unique<testenv::ScratchPgDatabase>();
+        const testenv::PgServer s = testenv::PgServerInfo();
+        connection = db::ServerConnectionString(db::FromUtf8(pg->name()), db::FromUtf8(s.host + "," + s.port),
+                                                db::FromUtf8(s.user), db::FromUtf8(s.password));
+    }
+    // Opens a session, with the server's helpers installed; empty, or what failed.
+    std::string Open(db::CDataSource& ds, db::CSession& s) const
+    {
+        std::string failed = fixtures::Open(ds, s, connection);
+        if (failed.empty() && pg && db::InstallPgHelpers(*s.GetConnection()) != S_OK)
+            failed = "the server's helpers cannot be installed";
+        return failed;
+    }
+
+    std::unique_ptr<testenv::TempDir> dir;
+    std::unique_ptr<testenv::ScratchPgDatabase> pg;
+    fs::path file;
+    std::wstring connection;
+};
+
 // ---- A record insert in a transaction ----------------------------------------------------
 
 class _CRigheAccessor {
@@ -229,29 +261,16 @@ TEST_P(CrashInsert, RecordInsertInATransaction)
 {
     const Budget budget(80, 6s);
     const bool sqlite = GetParam() == db::Engine::SQLite;
-    std::unique_ptr<testenv::TempDir> dir;
-    std::unique_ptr<testenv::ScratchPgDatabase> pg;
-    fs::path file;
-    std::wstring connection;
-    if (sqlite) {
-        dir = std::make_unique<testenv::TempDir>("insert");
-        file = *dir / "Brivolta.mdb";
-        fixtures::CreateEmptyFile(file);
-        connection = fixtures::ConnectionString(file);
-    } else {
+    if (!sqlite) {
         REQUIRE_PG();
-        pg = std::make_unique<testenv::ScratchPgDatabase>();
-        const testenv::PgServer s = testenv::PgServerInfo();
-        connection = db::ServerConnectionString(db::FromUtf8(pg->name()), db::FromUtf8(s.host + "," + s.port),
-                                                db::FromUtf8(s.user), db::FromUtf8(s.password));
     }
+    const ScratchDatabase scratch(sqlite, "insert");
+    const fs::path& file = scratch.file;
+    const std::wstring& connection = scratch.connection;
     {
         db::CDataSource ds;
         db::CSession s;
-        ASSERT_EQ(fixtures::Open(ds, s, connection), "");
-        if (!sqlite) {
-            ASSERT_EQ(db::InstallPgHelpers(*s.GetConnection()), S_OK);
-        }
+        ASSERT_EQ(scratch.Open(ds, s), "");
         ASSERT_EQ(s.Execute(L"CREATE TABLE Righe (IDRiga COUNTER PRIMARY KEY, Lotto INTEGER, Nome TEXT(50))"), S_OK);
     }
 
@@ -367,29 +386,16 @@ TEST_P(CrashPosting, FirstNoteEntryWithSummaryAndBalances)
 {
     const Budget budget(60, 6s);
     const bool sqlite = GetParam() == db::Engine::SQLite;
-    std::unique_ptr<testenv::TempDir> dir;
-    std::unique_ptr<testenv::ScratchPgDatabase> pg;
-    fs::path file;
-    std::wstring connection;
-    if (sqlite) {
-        dir = std::make_unique<testenv::TempDir>("posting");
-        file = *dir / "Brivolta.mdb";
-        fixtures::CreateEmptyFile(file);
-        connection = fixtures::ConnectionString(file);
-    } else {
+    if (!sqlite) {
         REQUIRE_PG();
-        pg = std::make_unique<testenv::ScratchPgDatabase>();
-        const testenv::PgServer s = testenv::PgServerInfo();
-        connection = db::ServerConnectionString(db::FromUtf8(pg->name()), db::FromUtf8(s.host + "," + s.port),
-                                                db::FromUtf8(s.user), db::FromUtf8(s.password));
     }
+    const ScratchDatabase scratch(sqlite, "posting");
+    const fs::path& file = scratch.file;
+    const std::wstring& connection = scratch.connection;
     {
         db::CDataSource ds;
         db::CSession s;
-        ASSERT_EQ(fixtures::Open(ds, s, connection), "");
-        if (!sqlite) {
-            ASSERT_EQ(db::InstallPgHelpers(*s.GetConnection()), S_OK);
-        }
+        ASSERT_EQ(scratch.Open(ds, s), "");
         ASSERT_EQ(shschema::CreateSharedTables(s), S_OK);
         ASSERT_EQ(s.Execute((L"INSERT INTO Conti (IDDitta, Codice, IDMastro, Type, Tipo) VALUES (1, '10', 0, 0, " +
                              std::to_wstring(kCustomerKind) + L")")
