@@ -419,9 +419,10 @@ TEST_P(PNOperationsTest, NewEntryIsDatedNumberedSummedAndPostedToRegistersAndCha
 
 TEST_P(PNOperationsTest, NewEntryOutsideTheFilterIsToldAndCancelLeavesNothing)
 {
-    static_cast<CListObject*>(layout[CPNView::kNumero])->SetFilterText("999");
-    static_cast<CListObject*>(layout[CPNView::kNumero])->m_bFilterActive = true;
     Show();
+    // The number filtered on one no entry has.
+    testenv::ApplyFilter(view->GetListCtrl(), CPNView::kNumero, "999");
+    ASSERT_EQ(view->GetListCtrl().GetItemCount(), 0);
     const std::wstring start = Dump();
     CancelDialog();
     EXPECT_EQ(Send(WM_RECORDNEW), 0);
