@@ -190,11 +190,35 @@ struct ScratchDatabase {
         return failed;
     }
 
+    // After a kill: a SQLite file must pass its integrity check, and the database must open;
+    // false (the fault counted) when it does not.
+    bool Reopen(Tally& tally, db::CDataSource& ds, db::CSession& s) const
+    {
+        if (!pg) {
+            const std::string integrity = crash::IntegrityCheck(file);
+            if (integrity != "ok")
+                tally.Fault(tally.corrupt, "integrity_check: " + integrity);
+        }
+        const std::string opened = fixtures::Open(ds, s, connection);
+        if (opened.empty())
+            return true;
+        tally.Fault(tally.corrupt, "the database cannot be opened: " + opened);
+        return false;
+    }
+
     std::unique_ptr<testenv::TempDir> dir;
     std::unique_ptr<testenv::ScratchPgDatabase> pg;
     fs::path file;
     std::wstring connection;
 };
+
+// The numbers of the writer's "committed <n>" lines.
+void NoteCommitted(const Outcome& o, std::set<long long>& committed)
+{
+    for (const auto& line : o.lines)
+        if (line.rfind("committed ", 0) == 0)
+            committed.insert(std::stoll(line.substr(10)));
+}
 
 // ---- A record insert in a transaction ----------------------------------------------------
 
@@ -265,7 +289,6 @@ TEST_P(CrashInsert, RecordInsertInATransaction)
         REQUIRE_PG();
     }
     const ScratchDatabase scratch(sqlite, "insert");
-    const fs::path& file = scratch.file;
     const std::wstring& connection = scratch.connection;
     {
         db::CDataSource ds;
@@ -304,24 +327,15 @@ TEST_P(CrashInsert, RecordInsertInATransaction)
             delays.Within(40ms));
         const int before = tally.Faults();
         CheckWriter(tally, o);
-        for (const auto& line : o.lines)
-            if (line.rfind("committed ", 0) == 0)
-                committed.insert(std::stoll(line.substr(10)));
+        NoteCommitted(o, committed);
         const long long committing = o.Last("commit");
         if (committing >= 0 && !committed.count(committing))
             uncertain.insert(committing);
         next = std::max(next, committing + 1);
 
-        if (sqlite) {
-            const std::string integrity = crash::IntegrityCheck(file);
-            if (integrity != "ok")
-                tally.Fault(tally.corrupt, "integrity_check: " + integrity);
-        }
         db::CDataSource ds;
         db::CSession s;
-        const std::string opened = fixtures::Open(ds, s, connection);
-        if (!opened.empty()) {
-            tally.Fault(tally.corrupt, "the database cannot be opened: " + opened);
+        if (!scratch.Reopen(tally, ds, s)) {
             tally.Count(o, before);
             break;
         }
@@ -390,7 +404,6 @@ TEST_P(CrashPosting, FirstNoteEntryWithSummaryAndBalances)
         REQUIRE_PG();
     }
     const ScratchDatabase scratch(sqlite, "posting");
-    const fs::path& file = scratch.file;
     const std::wstring& connection = scratch.connection;
     {
         db::CDataSource ds;
@@ -432,21 +445,12 @@ TEST_P(CrashPosting, FirstNoteEntryWithSummaryAndBalances)
             delays.Within(60ms));
         const int before = tally.Faults();
         CheckWriter(tally, o);
-        for (const auto& line : o.lines)
-            if (line.rfind("committed ", 0) == 0)
-                committed.insert(std::stoll(line.substr(10)));
+        NoteCommitted(o, committed);
         next = std::max(next, o.Last("commit") + 1);
 
-        if (sqlite) {
-            const std::string integrity = crash::IntegrityCheck(file);
-            if (integrity != "ok")
-                tally.Fault(tally.corrupt, "integrity_check: " + integrity);
-        }
         db::CDataSource ds;
         db::CSession s;
-        const std::string opened = fixtures::Open(ds, s, connection);
-        if (!opened.empty()) {
-            tally.Fault(tally.corrupt, "the database cannot be opened: " + opened);
+        if (!scratch.Reopen(tally, ds, s)) {
             tally.Count(o, before);
             break;
         }
