@@ -5,6 +5,7 @@
 #include "EditSel.h"
 #include "HelpVideo.h"
 #include "Lookups.h"
+#include "accounting/PNPosting.h"
 #include "accounting/SceltaAnaDlg.h"
 #include "data/ContoTexts.h"
 #include "data/NextNumeroPN.h"
@@ -361,21 +362,7 @@ void CPNDlg::DoDataExchange(CDataExchange* pDX)
         PaintTyped(m_pNotes, true);
     else
         ShowNotesPlaceholder();
-    m_strRifFatt.clear();
-    if (r.m_IDFatturaStatus == DBSTATUS_S_OK) {
-        shvw::CBoundQuery query;
-        if (shvw::OpenBound(query, m_session, L"SELECT Numero, Data, Descrizione FROM Fatture WHERE IDFattura = ?",
-                            {LONG(r.m_IDFattura)}) == S_OK &&
-            query.MoveFirst() == S_OK) {
-            std::wstring numero, descrizione;
-            DBTIMESTAMP data{};
-            query.GetValue(1, numero);
-            const bool dated = query.GetValue(2, data) == DBSTATUS_S_OK;
-            query.GetValue(3, descrizione);
-            m_strRifFatt = wxString::Format(L"N.%s del %s - %s", numero,
-                                            dated ? FormatDate(TimeStampToOleDate(data)) : wxString(), descrizione);
-        }
-    }
+    m_strRifFatt = r.m_IDFatturaStatus == DBSTATUS_S_OK ? pn::InvoiceReference(m_session, r.m_IDFattura) : wxString();
     m_pLblRifFatt->Enable(!m_strRifFatt.empty());
     m_pRifFatt->ChangeValue(m_strRifFatt);
 }

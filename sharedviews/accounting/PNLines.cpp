@@ -85,19 +85,43 @@ bool Totals::Balanced() const
     return CURRENCY(dare).int64 == CURRENCY(avere).int64;
 }
 
-HRESULT ReadLine(db::CSession& session, LONG idSottoPrimaNota, Line& line)
+namespace {
+
+// The line the set stands on; null columns read as none.
+Line LineOf(const MOVIMENTI::CSottoPNSet& set)
 {
-    MOVIMENTI::CSottoPNSet set;
-    const HRESULT hr = OpenLine(set, session, idSottoPrimaNota);
-    if (hr != S_OK)
-        return hr;
+    Line line;
     line.id = set.m_IDSottoPrimaNota;
     line.conto = set.m_IDContoStatus == DBSTATUS_S_OK ? set.m_IDConto : 0;
     line.dare = set.m_DarAveStatus == DBSTATUS_S_OK && set.m_DarAve != 0;
     line.arrotondamento = set.m_ArrotondamentoStatus == DBSTATUS_S_OK && set.m_Arrotondamento != 0;
     line.ana = set.m_IDAnaStatus == DBSTATUS_S_OK ? set.m_IDAna : 0;
     line.importo = set.m_ImportoStatus == DBSTATUS_S_OK ? COleCurrency(set.m_Importo) : COleCurrency(0, 0);
+    return line;
+}
+
+} // namespace
+
+HRESULT ReadLine(db::CSession& session, LONG idSottoPrimaNota, Line& line)
+{
+    MOVIMENTI::CSottoPNSet set;
+    const HRESULT hr = OpenLine(set, session, idSottoPrimaNota);
+    if (hr != S_OK)
+        return hr;
+    line = LineOf(set);
     return S_OK;
+}
+
+bool ReadEntryLines(db::CSession& session, LONG idPrimaNota, std::vector<Line>& lines)
+{
+    lines.clear();
+    MOVIMENTI::CSottoPNSet set;
+    set.m_IDPrimaNotaParam = idPrimaNota;
+    if (set.OpenRowset(session) != S_OK)
+        return false;
+    for (HRESULT hr = set.MoveFirst(); hr == S_OK; hr = set.MoveNext())
+        lines.push_back(LineOf(set));
+    return true;
 }
 
 std::vector<LONG> ReadLineKeys(db::CSession& session, LONG idPrimaNota)

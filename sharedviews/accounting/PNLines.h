@@ -52,6 +52,8 @@ struct Line {
 
 // One line by its key: S_OK, DB_E_DELETEDROW when it is gone, or the failure.
 HRESULT ReadLine(db::CSession& session, LONG idSottoPrimaNota, Line& line);
+// The entry's lines in key order; false when they cannot be read.
+bool ReadEntryLines(db::CSession& session, LONG idPrimaNota, std::vector<Line>& lines);
 // The entry's lines in key order (the order they were written).
 std::vector<LONG> ReadLineKeys(db::CSession& session, LONG idPrimaNota);
 // Writes a new line of the entry and sets its key.

@@ -64,6 +64,10 @@ CPNView::CPNView() : CRegisterListView(ListDefinition())
     Bind(wxEVT_MENU, &CPNView::OnFilePrint, this, CModelliView::ID_FILE_PRINT);
     Bind(wxEVT_MENU, &CPNView::OnFilePrint, this, CModelliView::ID_FILE_PRINT_DIRECT);
     Bind(wxEVT_MENU, &CPNView::OnFilePrintPreview, this, CModelliView::ID_FILE_PRINT_PREVIEW);
+    BindListMessage(WM_RECORDNEW, &CPNView::OnNew);
+    BindListMessage(WM_RECORDOPEN, &CPNView::OnOpen);
+    BindListMessage(WM_RECORDDELETE, &CPNView::OnDel);
+    BindListMessage(WM_UPDATEREG, &CPNView::OnUpdateReg);
 }
 
 Filter CPNView::MakeFilter(int index, const wxString& text)

@@ -4,10 +4,20 @@
 // clicks, the filter bar, type-ahead, the column chooser, the selection kept in the profile),
 // with its rows counted and read by position so that a million entries stay quick, the period
 // that a date filter takes the place of, and printing with the frame's bars hidden around the
-// preview.
+// preview. Entries are created, edited and deleted here, each with its summary, the register
+// balances and the chart's totals, all or nothing; an entry that another view posted (an
+// invoice's) gets its summary and balances the same way.
 #pragma once
 
+#include "accounting/PNLines.h"
 #include "registers/RegisterListView.h"
+
+#include <vector>
+
+class CPNDlg;
+namespace MOVIMENTI {
+class CPNSet;
+}
 
 class CPNView : public CRegisterListView {
 public:
@@ -31,11 +41,56 @@ public:
     void OnFilePrint(wxCommandEvent& event);
     void OnFilePrintPreview(wxCommandEvent& event);
 
+    // Set by the host: handed unchanged to the entry dialog.
+    LONG m_lHostValue = 0;
+
+    // WM_RECORDNEW: the new entry's id, 0 when nothing was saved.
+    LRESULT OnNew(WPARAM wParam, LPARAM lParam);
+    // WM_RECORDOPEN (lParam the entry, 0 the one selected row): the entry's id when saved, else 0.
+    LRESULT OnOpen(WPARAM wParam, LPARAM lParam);
+    // WM_RECORDDELETE: 1 when the selected entries were deleted, else 0.
+    LRESULT OnDel(WPARAM wParam, LPARAM lParam);
+    // WM_UPDATEREG (15, entry): the summary and register balances of an entry another view has
+    // just written; 1 on success, else 0.
+    LRESULT OnUpdateReg(WPARAM wParam, LPARAM lParam);
+
 protected:
+    void OpenRow(long id) override;
     // The company's entries of the period, which a date filter replaces.
     listquery::Columns QueryColumns(int searched) const override;
     // After the preview: the frame's bars back, its layout and title rebuilt.
     void OnEndPrintPreview() override;
+
+private:
+    // What a saved entry brought about: the accounts the chart was told of (sent again after a
+    // rollback, so that it shows what is stored) and the register kinds rewritten (told to the
+    // frame after the commit).
+    struct Posted {
+        std::vector<LONG> accounts;
+        std::vector<int> kinds;
+    };
+    // The empty entry of OnNew, dated and numbered, inserted at once so that its lines can refer
+    // to it; its key in `id`.
+    HRESULT InsertEntry(MOVIMENTI::CPNSet& record, LONG& id);
+    HRESULT ReadEntry(MOVIMENTI::CPNSet& record, LONG id);
+    // The entry in its dialog, new (its id out) or the one `id` names, and on OK everything saved
+    // in the view's transaction or a savepoint of the host's; false when nothing was kept.
+    bool EditEntry(bool isNew, LONG& id);
+    // The entry dialog over the record; its answer.
+    int RunEntryDialog(CPNDlg& dialog, MOVIMENTI::CPNSet& record);
+    // After the dialog's OK: the record written back (its date cut to midnight), the chart told
+    // of each line's account under the progress window, the summary (new or rewritten) with the
+    // dialog's totals and the register balances.
+    HRESULT SaveEntry(MOVIMENTI::CPNSet& record, const CPNDlg& dialog, bool isNew, Posted& posted);
+    // Goes through the lines under the progress window titled `title`, telling the chart of each
+    // line's account.
+    void NotifyLines(const wxString& title, const std::vector<pn::Line>& lines, Posted& posted);
+    // Takes the operation back and tells the chart again of the accounts it was told of.
+    void RollBack(CardTransaction& transaction, const Posted& posted);
+    // Commits; after a failed commit the chart is told again. False when it failed.
+    bool Commit(CardTransaction& transaction, const Posted& posted);
+    void NotifyAccounts(const std::vector<LONG>& accounts);
+    void NotifyRegisters(const std::vector<int>& kinds);
 
     wxDECLARE_DYNAMIC_CLASS(CPNView);
 };

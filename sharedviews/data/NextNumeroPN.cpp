@@ -3,11 +3,13 @@
 #include "framework/BoundQuery.h"
 
 #include "db/Dialect.h"
+#include "db/NumberingLock.h"
 #include "db/Session.h"
 #include "db/Utf8.h"
 #include "win/oledate.h"
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -38,6 +40,15 @@ wxString NextNumeroPN(db::CSession& session, LONG idDitta, int year, short numer
     if (!ReadYearMax(session, sql, idDitta, year, numerazione, escludi, max))
         return wxString();
     return wxString::Format(L"%lld", static_cast<long long>(max) + 1);
+}
+
+HRESULT LockNumberingPN(db::CSession& session, LONG idDitta, int year, short numerazione, LONG idRegIva)
+{
+    const std::string company = std::to_string(idDitta) + "." + std::to_string(year) + ".";
+    HRESULT hr = db::LockNumbering(session, "PrimaNota.Numero." + company + std::to_string(numerazione));
+    if (SUCCEEDED(hr))
+        hr = db::LockNumbering(session, "PrimaNota.NumProt." + company + std::to_string(idRegIva));
+    return hr;
 }
 
 LONG NextNumProtPN(db::CSession& session, LONG idDitta, int year, LONG idRegIva, LONG escludi)

@@ -16,6 +16,12 @@ class CSession;
 // next number repeat an existing one. Empty when the entries cannot be read.
 wxString NextNumeroPN(db::CSession& session, LONG idDitta, int year, short numerazione, LONG escludi);
 
+// Takes, for the rest of the running transaction, the numbering locks of an entry's number (the
+// company's series in the year) and then of its protocol (the company's VAT register in the
+// year), always in this order, so that two workstations never give one number twice and never
+// wait on each other crosswise. To be taken before the numbers are read.
+HRESULT LockNumberingPN(db::CSession& session, LONG idDitta, int year, short numerazione, LONG idRegIva);
+
 // The highest protocol of the VAT register (an account) in that year plus one, 1 for the first;
 // 0 when the entries cannot be read.
 LONG NextNumProtPN(db::CSession& session, LONG idDitta, int year, LONG idRegIva, LONG escludi);

@@ -16,6 +16,11 @@
 #include "db/Utf8.h"
 #include "core/upgrade/DatabaseUpgrade.h"
 #include "core/upgrade/OldDatabaseConversion.h"
+#include "accounting/PNLines.h"
+#include "accounting/PNPosting.h"
+#include "data/PNSet.h"
+#include "data/schema/SharedSchema.h"
+#include "win/oledate.h"
 #include "win/folders.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
@@ -159,6 +164,62 @@ TEST(Crash, ProfileWrite)
     crash::Report("profile write", delays, tally);
 }
 
+// An empty database of a case: a SQLite file in a folder of its own, or a scratch database on
+// the test cluster (the caller has made sure there is one).
+struct ScratchDatabase {
+    ScratchDatabase(bool sqlite, const char* tag)
+    {
+        if (sqlite) {
+            dir = std::make_unique<testenv::TempDir>(tag);
+            file = *dir / "Brivolta.mdb";
+            fixtures::CreateEmptyFile(file);
+            connection = fixtures::ConnectionString(file);
+            return;
+        }
+        pg = std::make_unique<testenv::ScratchPgDatabase>();
+        const testenv::PgServer s = testenv::PgServerInfo();
+        connection = db::ServerConnectionString(db::FromUtf8(pg->name()), db::FromUtf8(s.host + "," + s.port),
+                                                db::FromUtf8(s.user), db::FromUtf8(s.password));
+    }
+    // Opens a session, with the server's helpers installed; empty, or what failed.
+    std::string Open(db::CDataSource& ds, db::CSession& s) const
+    {
+        std::string failed = fixtures::Open(ds, s, connection);
+        if (failed.empty() && pg && db::InstallPgHelpers(*s.GetConnection()) != S_OK)
+            failed = "the server's helpers cannot be installed";
+        return failed;
+    }
+
+    // After a kill: a SQLite file must pass its integrity check, and the database must open;
+    // false (the fault counted) when it does not.
+    bool Reopen(Tally& tally, db::CDataSource& ds, db::CSession& s) const
+    {
+        if (!pg) {
+            const std::string integrity = crash::IntegrityCheck(file);
+            if (integrity != "ok")
+                tally.Fault(tally.corrupt, "integrity_check: " + integrity);
+        }
+        const std::string opened = fixtures::Open(ds, s, connection);
+        if (opened.empty())
+            return true;
+        tally.Fault(tally.corrupt, "the database cannot be opened: " + opened);
+        return false;
+    }
+
+    std::unique_ptr<testenv::TempDir> dir;
+    std::unique_ptr<testenv::ScratchPgDatabase> pg;
+    fs::path file;
+    std::wstring connection;
+};
+
+// The numbers of the writer's "committed <n>" lines.
+void NoteCommitted(const Outcome& o, std::set<long long>& committed)
+{
+    for (const auto& line : o.lines)
+        if (line.rfind("committed ", 0) == 0)
+            committed.insert(std::stoll(line.substr(10)));
+}
+
 // ---- A record insert in a transaction ----------------------------------------------------
 
 class _CRigheAccessor {
@@ -224,29 +285,15 @@ TEST_P(CrashInsert, RecordInsertInATransaction)
 {
     const Budget budget(80, 6s);
     const bool sqlite = GetParam() == db::Engine::SQLite;
-    std::unique_ptr<testenv::TempDir> dir;
-    std::unique_ptr<testenv::ScratchPgDatabase> pg;
-    fs::path file;
-    std::wstring connection;
-    if (sqlite) {
-        dir = std::make_unique<testenv::TempDir>("insert");
-        file = *dir / "Brivolta.mdb";
-        fixtures::CreateEmptyFile(file);
-        connection = fixtures::ConnectionString(file);
-    } else {
+    if (!sqlite) {
         REQUIRE_PG();
-        pg = std::make_unique<testenv::ScratchPgDatabase>();
-        const testenv::PgServer s = testenv::PgServerInfo();
-        connection = db::ServerConnectionString(db::FromUtf8(pg->name()), db::FromUtf8(s.host + "," + s.port),
-                                                db::FromUtf8(s.user), db::FromUtf8(s.password));
     }
+    const ScratchDatabase scratch(sqlite, "insert");
+    const std::wstring& connection = scratch.connection;
     {
         db::CDataSource ds;
         db::CSession s;
-        ASSERT_EQ(fixtures::Open(ds, s, connection), "");
-        if (!sqlite) {
-            ASSERT_EQ(db::InstallPgHelpers(*s.GetConnection()), S_OK);
-        }
+        ASSERT_EQ(scratch.Open(ds, s), "");
         ASSERT_EQ(s.Execute(L"CREATE TABLE Righe (IDRiga COUNTER PRIMARY KEY, Lotto INTEGER, Nome TEXT(50))"), S_OK);
     }
 
@@ -280,24 +327,15 @@ TEST_P(CrashInsert, RecordInsertInATransaction)
             delays.Within(40ms));
         const int before = tally.Faults();
         CheckWriter(tally, o);
-        for (const auto& line : o.lines)
-            if (line.rfind("committed ", 0) == 0)
-                committed.insert(std::stoll(line.substr(10)));
+        NoteCommitted(o, committed);
         const long long committing = o.Last("commit");
         if (committing >= 0 && !committed.count(committing))
             uncertain.insert(committing);
         next = std::max(next, committing + 1);
 
-        if (sqlite) {
-            const std::string integrity = crash::IntegrityCheck(file);
-            if (integrity != "ok")
-                tally.Fault(tally.corrupt, "integrity_check: " + integrity);
-        }
         db::CDataSource ds;
         db::CSession s;
-        const std::string opened = fixtures::Open(ds, s, connection);
-        if (!opened.empty()) {
-            tally.Fault(tally.corrupt, "the database cannot be opened: " + opened);
+        if (!scratch.Reopen(tally, ds, s)) {
             tally.Count(o, before);
             break;
         }
@@ -326,6 +364,129 @@ TEST_P(CrashInsert, RecordInsertInATransaction)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CrashInsert, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         [](const auto& info) { return info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL"; });
+
+// ---- The posting of a first-note entry ----------------------------------------------------
+
+constexpr long kCustomerKind = (1L << 16) | 1;
+
+// One entry as the journal saves it: numbered under its locks, its two lines, its summary and
+// the customer's balance, in one transaction; its id, 0 on a failure.
+long PostEntry(db::CSession& s, long amount)
+{
+    if (s.StartTransaction() != S_OK)
+        return 0;
+    MOVIMENTI::CPNSet record;
+    if (pn::InsertNewEntry(s, 1, COleDateTime(2024, 5, 5, 0, 0, 0), record) != S_OK)
+        return 0;
+    const LONG id = record.m_IDPrimaNota;
+    pn::Line debit{0, 1, true, false, 1, COleCurrency(amount, 0)};
+    pn::Line credit{0, 2, false, false, 0, COleCurrency(amount, 0)};
+    pn::Totals totals;
+    std::vector<int> kinds;
+    if (pn::InsertLine(s, id, debit) != S_OK || pn::InsertLine(s, id, credit) != S_OK ||
+        !pn::ComputeBalance(s, id, totals) || pn::InsertSummary(s, id, wxString(), totals) != S_OK ||
+        pn::UpdateAna(s, 1, id, kinds) != S_OK)
+        return 0;
+    return id;
+}
+
+class CrashPosting : public ::testing::TestWithParam<db::Engine> {};
+
+// The writer posts entries one after the other, saying before and after each commit; after the
+// kill every entry is whole (its lines, its one summary agreeing with them, a number of its own)
+// and the customer's balance counts exactly the entries that are there.
+TEST_P(CrashPosting, FirstNoteEntryWithSummaryAndBalances)
+{
+    const Budget budget(60, 6s);
+    const bool sqlite = GetParam() == db::Engine::SQLite;
+    if (!sqlite) {
+        REQUIRE_PG();
+    }
+    const ScratchDatabase scratch(sqlite, "posting");
+    const std::wstring& connection = scratch.connection;
+    {
+        db::CDataSource ds;
+        db::CSession s;
+        ASSERT_EQ(scratch.Open(ds, s), "");
+        ASSERT_EQ(shschema::CreateSharedTables(s), S_OK);
+        ASSERT_EQ(s.Execute((L"INSERT INTO Conti (IDDitta, Codice, IDMastro, Type, Tipo) VALUES (1, '10', 0, 0, " +
+                             std::to_wstring(kCustomerKind) + L")")
+                                .c_str()),
+                  S_OK);
+        ASSERT_EQ(s.Execute(L"INSERT INTO Conti (IDDitta, Codice, IDMastro, Type, Tipo) VALUES (1, '40', 0, 0, 3)"), S_OK);
+        ASSERT_EQ(s.Execute(L"INSERT INTO Clienti (IDDitta, Codice, RagSoc) VALUES (1, 'C1', 'Rossi')"), S_OK);
+    }
+
+    const std::string name = sqlite ? "first-note posting (SQLite)" : "first-note posting (PostgreSQL)";
+    Delays delays(name);
+    Tally tally;
+    std::set<long long> committed;
+    long long next = 1;
+    while (budget.More(tally.runs)) {
+        const long long first = next;
+        const Outcome o = RunWriter(
+            [&](Channel& channel) {
+                db::CDataSource ds;
+                db::CSession s;
+                if (!fixtures::Open(ds, s, connection).empty())
+                    return 2;
+                channel.Ready();
+                for (long long amount = first;; ++amount) {
+                    const long id = PostEntry(s, static_cast<long>(amount));
+                    if (id <= 0)
+                        return 3;
+                    channel.Say("commit " + std::to_string(amount));
+                    if (s.Commit() != S_OK)
+                        return 4;
+                    channel.Say("committed " + std::to_string(amount));
+                }
+            },
+            delays.Within(60ms));
+        const int before = tally.Faults();
+        CheckWriter(tally, o);
+        NoteCommitted(o, committed);
+        next = std::max(next, o.Last("commit") + 1);
+
+        db::CDataSource ds;
+        db::CSession s;
+        if (!scratch.Reopen(tally, ds, s)) {
+            tally.Count(o, before);
+            break;
+        }
+        // Each entry: two lines of its amount, one summary of that amount, a number of its own.
+        const auto broken = upgradetest::Query(
+            s, "SELECT p.IDPrimaNota FROM PrimaNota p WHERE (SELECT COUNT(*) FROM SottoPrimaNota l WHERE l.IDPrimaNota = "
+               "p.IDPrimaNota) <> 2 OR (SELECT COUNT(*) FROM AppPN a WHERE a.IDPN = p.IDPrimaNota) <> 1 OR NOT EXISTS "
+               "(SELECT 1 FROM AppPN a INNER JOIN SottoPrimaNota l ON l.IDPrimaNota = a.IDPN WHERE a.IDPN = "
+               "p.IDPrimaNota AND l.DarAve <> 0 AND a.Dare = l.Importo AND a.Avere = l.Importo)");
+        if (!broken.empty())
+            tally.Fault(tally.corrupt, std::to_string(broken.size()) + " entries are not whole");
+        if (!upgradetest::Query(s, "SELECT Numero FROM PrimaNota GROUP BY Numero HAVING COUNT(*) > 1").empty())
+            tally.Fault(tally.corrupt, "a number given twice");
+        if (!upgradetest::Query(s, "SELECT IDPN FROM AppPN WHERE NOT EXISTS (SELECT 1 FROM PrimaNota p WHERE "
+                                   "p.IDPrimaNota = AppPN.IDPN)")
+                 .empty())
+            tally.Fault(tally.corrupt, "a summary without its entry");
+        std::set<long long> amounts;
+        for (const auto& r : upgradetest::Query(s, "SELECT CAST(ROUND(Importo) AS INTEGER) FROM SottoPrimaNota WHERE DarAve <> 0"))
+            if (!r.empty())
+                amounts.insert(std::stoll(r[0]));
+        for (long long amount : committed)
+            if (!amounts.count(amount))
+                tally.Fault(tally.lostRows, "committed entry " + std::to_string(amount) + " is missing");
+        // The balance counts the entries there, no more, no fewer.
+        const auto balance = upgradetest::Query(
+            s, "SELECT CAST(ROUND(c.Dare) AS INTEGER), (SELECT CAST(ROUND(COALESCE(SUM(Importo), 0)) AS INTEGER) FROM "
+               "SottoPrimaNota WHERE DarAve <> 0) FROM Clienti c");
+        if (!amounts.empty() && (balance.size() != 1 || balance[0].size() != 2 || balance[0][0] != balance[0][1]))
+            tally.Fault(tally.corrupt, "the customer's balance disagrees with the entries");
+        tally.Count(o, before);
+    }
+    crash::Report(name, delays, tally);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CrashPosting, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
                          [](const auto& info) { return info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL"; });
 
 // ---- The upgrade and the conversion ------------------------------------------------------

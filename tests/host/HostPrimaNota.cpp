@@ -4,14 +4,20 @@
 // offers printing, the preview and help. Prints the number of rows, the title, the shown rows
 // (number, date, description, debit) and the selected entries. Members: quit=1 closes once the
 // view has been filled; condizione=<position>:<text> stores that SQL text as the descriptor's
-// condition, active, before the layout is saved (a layout someone edited by hand).
+// condition, active, before the layout is saved (a layout someone edited by hand); nuovo=ok makes a
+// new entry (the entry dialog answered with OK) and prints its id, number, protocol, date and
+// summary. The frame passes WM_UPDATEREG (15, entry) to the view.
 #include "HostRegistry.h"
 
 #include "ModelliDoc.h"
 #include "ModelliView.h"
+#include "MessageBoxHook.h"
 #include "TestFrame.h"
 #include "ViewProtocol.h"
+#include "accounting/PNDlg.h"
 #include "accounting/PNView.h"
+#include "data/PNSet.h"
+#include "utl/Format.h"
 
 #include "utl/ListObject.h"
 #include "win/archive.h"
@@ -76,6 +82,28 @@ void SaveLayout(CObArray& layout)
     GetAppProfile().WriteProfileBinary("Lists", "PrimaNota", data.data(), static_cast<UINT>(data.size()));
 }
 
+// A new entry through the view, its dialog answered with OK at once.
+void NewEntry(HostContext& context, CListCtrl& list)
+{
+    testenv::MessageBoxHook hook;
+    testenv::DriveNextModal<CPNDlg>(hook, [](CPNDlg& dialog) {
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(dialog.FindWindow(wxID_OK));
+        dialog.FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+    });
+    const long id = static_cast<long>(SendMessage(&list, WM_RECORDNEW));
+    context.print(wxString::Format("nuovo %ld", id));
+    for (const wxString& message : hook.messages())
+        context.print("messaggio " + message);
+    MOVIMENTI::CPNSet record;
+    record.m_IDPrimaNotaParam = id;
+    if (id <= 0 || record.OpenRowset(context.session) != S_OK || record.MoveFirst() != S_OK)
+        return;
+    context.print(wxString::Format("numero %s protocollo %ld data %s", record.m_Numero,
+                                   static_cast<long>(record.m_NumProt),
+                                   COleDateTime(record.m_Data).Format("%d/%m/%Y %H:%M:%S")));
+}
+
 int RunPrimaNota(HostContext& context)
 {
     testenv::CTestFrame& frame = context.frame;
@@ -99,8 +127,11 @@ int RunPrimaNota(HostContext& context)
     frame.Centre();
     frame.ShowView(std::unique_ptr<CListView>(view), new CModelliDoc());
     CListCtrl& list = view->GetListCtrl();
+    frame.SetUpdateRegTarget(VIEW_KIND_PRIMANOTA, &list);
     SendMessage(&list, WM_UPDATETITLE);
     list.SetFocus();
+    if (context.Member("nuovo") == "ok")
+        NewEntry(context, list);
 
     context.print(wxString::Format("voci %d", list.GetItemCount()));
     context.print("titolo " + frame.GetTitle());
@@ -121,6 +152,7 @@ int RunPrimaNota(HostContext& context)
     }
     SaveLayout(layout);
     // The view goes before the layout it reads.
+    frame.SetUpdateRegTarget(VIEW_KIND_PRIMANOTA, nullptr);
     frame.ShowView(std::make_unique<CListView>());
     DeleteAll(layout);
     return 0;

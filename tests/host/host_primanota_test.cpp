@@ -59,4 +59,17 @@ TEST(HostPrimaNota, AConditionStoredInTheSavedLayoutIsNeverRun)
     EXPECT_TRUE(run.Has("riga 1 05/01/2024 Apertura conti 1.234,50")) << run.out;
 }
 
+// A new entry from the host's journal: a period without today dates it at the period's end, at
+// midnight once saved; the first of its year and series is number 1, the protocol follows.
+TEST(HostPrimaNota, ANewEntryIsDatedNumberedAndListed)
+{
+    ASSERT_TRUE(SeedJournal());
+    const HostRun run = RunJournal({"--set", "nuovo=ok"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(run.Has("nuovo 6")) << run.out;
+    EXPECT_TRUE(run.Has("numero 1 protocollo 1 data 31/12/2024 00:00:00")) << run.out;
+    EXPECT_TRUE(run.Has("frame WM_UPDATENUMBER 15 0 -> 0")) << run.out;
+}
+
 } // namespace
+

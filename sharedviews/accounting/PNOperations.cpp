@@ -1,0 +1,324 @@
+// The journal's record operations: a new entry, an entry opened, entries deleted, and an entry
+// that another view posted. Each runs in the view's own transaction, or in a savepoint of the
+// host's, and keeps everything it wrote or nothing: the entry with its lines, its summary, the
+// register balances and the chart's stored totals (the chart writes them on the same session
+// when told of an account, before the commit).
+#include "accounting/PNView.h"
+
+#include "ElabDlg.h"
+#include "Lookups.h"
+#include "ViewProtocol.h"
+#include "accounting/PNDlg.h"
+#include "accounting/PNPosting.h"
+#include "data/PNSet.h"
+#include "utl/Format.h"
+
+#include "win/hostapp.h"
+#include "win/msgbox.h"
+#include "win/oledate.h"
+
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr const wchar_t* kWait = L"Attendere il completamento dell'operazione, potrebbero occorrere alcuni secondi!";
+
+// "Contabilizzazione Movimento N.<number> del <date>".
+wxString EntryTitle(const MOVIMENTI::CPNSet& record)
+{
+    const wxString numero = record.m_NumeroStatus == DBSTATUS_S_OK ? wxString(record.m_Numero) : wxString();
+    const wxString data = record.m_DataStatus == DBSTATUS_S_OK ? FormatDate(record.m_Data) : wxString();
+    return wxString(L"Contabilizzazione Movimento") + wxString::Format(L" N.%s del %s", numero, data);
+}
+
+// The progress window of a posting, for as long as it lives: a step per line, and with no line
+// the bar at its end.
+class PostingProgress {
+public:
+    PostingProgress(wxWindow* parent, const wxString& title, std::size_t lines) : m_lines(lines)
+    {
+        if (!HostHasToolkit())
+            return;
+        m_dialog = new CElabDlg(parent);
+        if (!m_dialog->Create(CElabDlg::IDD, parent)) {
+            m_dialog->Destroy();
+            m_dialog = nullptr;
+            return;
+        }
+        m_dialog->SetTitle(HostAppName());
+        m_dialog->SetTitleLine(title);
+        m_dialog->SetMessageLine(kWait);
+        m_dialog->SetRange(0, 100);
+        m_dialog->SetPos(0);
+        if (lines > 0)
+            m_dialog->SetStep(static_cast<int>(100 / lines));
+        m_dialog->Show();
+        m_dialog->Update();
+    }
+    ~PostingProgress()
+    {
+        if (!m_dialog)
+            return;
+        if (m_lines == 0)
+            m_dialog->SetPos(100);
+        m_dialog->Hide();
+        m_dialog->Destroy();
+    }
+    PostingProgress(const PostingProgress&) = delete;
+    PostingProgress& operator=(const PostingProgress&) = delete;
+
+    void Step()
+    {
+        if (m_dialog)
+            m_dialog->StepIt();
+    }
+
+private:
+    CElabDlg* m_dialog = nullptr;
+    std::size_t m_lines;
+};
+
+} // namespace
+
+// ---- shared steps -------------------------------------------------------------------------
+
+void CPNView::NotifyAccounts(const std::vector<LONG>& accounts)
+{
+    for (LONG account : accounts)
+        SendToFrame(WM_UPDATEREG, VIEW_KIND_CONTI, account);
+}
+
+void CPNView::NotifyRegisters(const std::vector<int>& kinds)
+{
+    for (int kind : kinds)
+        SendToFrame(WM_UPDATEALLDATA, static_cast<WPARAM>(kind), 0);
+}
+
+void CPNView::RollBack(CardTransaction& transaction, const Posted& posted)
+{
+    CancelCard(transaction, false);
+    NotifyAccounts(posted.accounts);
+}
+
+bool CPNView::Commit(CardTransaction& transaction, const Posted& posted)
+{
+    if (CommitCard(transaction))
+        return true;
+    // A failed commit is rolled back: the chart's totals go back to what is stored.
+    NotifyAccounts(posted.accounts);
+    return false;
+}
+
+void CPNView::NotifyLines(const wxString& title, const std::vector<pn::Line>& lines, Posted& posted)
+{
+    PostingProgress progress(Frame(), title, lines.size());
+    for (const pn::Line& line : lines) {
+        if (line.conto != 0) {
+            posted.accounts.push_back(line.conto);
+            SendToFrame(WM_UPDATEREG, VIEW_KIND_CONTI, line.conto);
+        }
+        progress.Step();
+    }
+}
+
+HRESULT CPNView::InsertEntry(MOVIMENTI::CPNSet& record, LONG& id)
+{
+    // Today, or the period's end when today lies outside the period.
+    COleDateTime data = COleDateTime::GetCurrentTime();
+    const COleDateTime from(m_stFrom.wYear, m_stFrom.wMonth, m_stFrom.wDay, 0, 0, 0);
+    const COleDateTime to(m_stTo);
+    if (data < from || to < data)
+        data = to;
+    const HRESULT hr = pn::InsertNewEntry(m_session, m_nIDDitta, data, record);
+    id = record.m_IDPrimaNota;
+    return hr;
+}
+
+HRESULT CPNView::ReadEntry(MOVIMENTI::CPNSet& record, LONG id)
+{
+    record.m_IDPrimaNotaParam = id;
+    HRESULT hr = record.OpenRowset(m_session);
+    if (hr == S_OK)
+        hr = record.MoveFirst();
+    return hr == S_OK || FAILED(hr) ? hr : DB_E_DELETEDROW;
+}
+
+int CPNView::RunEntryDialog(CPNDlg& dialog, MOVIMENTI::CPNSet& record)
+{
+    dialog.m_pRecord = &record;
+    dialog.m_lIDDitta = m_nIDDitta;
+    dialog.m_session = m_session;
+    dialog.m_lHostValue = m_lHostValue;
+    dialog.m_stFrom = m_stFrom;
+    dialog.m_stTo = m_stTo;
+    return dialog.ShowModal();
+}
+
+HRESULT CPNView::SaveEntry(MOVIMENTI::CPNSet& record, const CPNDlg& dialog, bool isNew, Posted& posted)
+{
+    if (record.m_DataStatus == DBSTATUS_S_OK) {
+        const COleDateTime data(record.m_Data);
+        record.m_Data = COleDateTime(data.GetYear(), data.GetMonth(), data.GetDay(), 0, 0, 0);
+    }
+    HRESULT hr = record.SetData(1);
+    if (FAILED(hr))
+        return hr;
+    std::vector<pn::Line> lines;
+    if (!pn::ReadEntryLines(m_session, record.m_IDPrimaNota, lines))
+        return m_session.Failed(E_FAIL);
+    NotifyLines(EntryTitle(record), lines, posted);
+    const pn::Totals totals{dialog.m_curDare, dialog.m_curAvere};
+    hr = isNew ? pn::InsertSummary(m_session, record.m_IDPrimaNota, dialog.m_strRifFatt, totals)
+               : pn::UpdateSummary(m_session, record.m_IDPrimaNota, dialog.m_strRifFatt, totals);
+    if (SUCCEEDED(hr))
+        hr = pn::UpdateAna(m_session, m_nIDDitta, record.m_IDPrimaNota, posted.kinds);
+    return hr;
+}
+
+// ---- the operations -----------------------------------------------------------------------
+
+bool CPNView::EditEntry(bool isNew, LONG& id)
+{
+    CardTransaction transaction;
+    if (!BeginCard(transaction, true))
+        return false;
+    auto record = std::make_unique<MOVIMENTI::CPNSet>(); // notes: a large record
+    HRESULT hr = isNew ? InsertEntry(*record, id) : ReadEntry(*record, id);
+    if (FAILED(hr)) {
+        GetOleError(hr);
+        CancelCard(transaction, false);
+        return false;
+    }
+    CPNDlg dialog(Frame());
+    Posted posted;
+    if (RunEntryDialog(dialog, *record) != wxID_OK) {
+        record.reset();
+        CancelCard(transaction, false);
+        return false;
+    }
+    hr = SaveEntry(*record, dialog, isNew, posted);
+    record.reset();
+    if (FAILED(hr)) {
+        GetOleError(hr);
+        RollBack(transaction, posted);
+        return false;
+    }
+    if (!Commit(transaction, posted))
+        return false;
+    NotifyRegisters(posted.kinds);
+    return true;
+}
+
+LRESULT CPNView::OnNew(WPARAM, LPARAM)
+{
+    LONG id = 0;
+    if (!HasListCtrl() || !EditEntry(true, id))
+        return 0;
+    ShowNewRecord(id, L"il movimento");
+    return id;
+}
+
+LRESULT CPNView::OnOpen(WPARAM, LPARAM lParam)
+{
+    if (!HasListCtrl())
+        return 0;
+    LONG id = static_cast<LONG>(lParam);
+    if (id == 0)
+        id = SingleSelectedId();
+    if (id <= 0 || GetDataRow(id) < 0)
+        return 0; // only an entry of the list opens
+    if (!EditEntry(false, id))
+        return 0;
+    ShowEdited(id);
+    return id;
+}
+
+LRESULT CPNView::OnDel(WPARAM, LPARAM)
+{
+    const std::vector<int> rows = SelectedRows();
+    if (rows.empty())
+        return 0;
+    if (AfxMessageBox(wxString::Format(L"Si desidera eliminare %s? Attenzione l'operazione non potrà essere annullata.",
+                                       rows.size() > 1 ? L"le registrazioni selezionate" : L"la registrazione selezionata"),
+                      MB_YESNO | MB_ICONQUESTION, Frame()) != IDYES)
+        return 0;
+    std::vector<long> ids;
+    for (int row : rows)
+        ids.push_back(GetRowData(row));
+    CardTransaction transaction;
+    if (!BeginCard(transaction, true))
+        return 0;
+    wxBusyCursor wait;
+    Posted posted;
+    for (long id : ids) {
+        // The accounts before the lines go: the chart recomputes them without the entry.
+        std::vector<pn::Line> lines;
+        HRESULT hr = pn::ReadEntryLines(m_session, id, lines) ? S_OK : m_session.Failed(E_FAIL);
+        if (SUCCEEDED(hr))
+            hr = pn::DeleteEntry(m_session, m_nIDDitta, id, posted.kinds);
+        if (FAILED(hr)) {
+            GetOleError(hr);
+            CancelCard(transaction, false);
+            return 0;
+        }
+        for (const pn::Line& line : lines)
+            if (line.conto != 0 &&
+                std::find(posted.accounts.begin(), posted.accounts.end(), line.conto) == posted.accounts.end())
+                posted.accounts.push_back(line.conto);
+    }
+    NotifyAccounts(posted.accounts);
+    if (!Commit(transaction, posted))
+        return 0;
+    NotifyRegisters(posted.kinds);
+    RefillAfterDelete(rows.back());
+    return 1;
+}
+
+LRESULT CPNView::OnUpdateReg(WPARAM, LPARAM lParam)
+{
+    if (lParam <= 0)
+        return 0;
+    wxBusyCursor wait;
+    CardTransaction transaction;
+    if (!BeginCard(transaction, true))
+        return 0;
+    auto record = std::make_unique<MOVIMENTI::CPNSet>();
+    const LONG id = static_cast<LONG>(lParam);
+    HRESULT hr = ReadEntry(*record, id);
+    std::vector<pn::Line> lines;
+    if (SUCCEEDED(hr) && !pn::ReadEntryLines(m_session, id, lines))
+        hr = m_session.Failed(E_FAIL);
+    if (FAILED(hr)) {
+        GetOleError(hr);
+        CancelCard(transaction, false);
+        return 0;
+    }
+    const wxString rifFatt =
+        record->m_IDFatturaStatus == DBSTATUS_S_OK ? pn::InvoiceReference(m_session, record->m_IDFattura) : wxString();
+    const wxString title = rifFatt.empty() ? EntryTitle(*record) : L"Contabilizzazione Fattura " + rifFatt;
+    Posted posted;
+    NotifyLines(title, lines, posted);
+    // A posted entry's summary: the plain sums of its lines.
+    hr = pn::WriteSummary(m_session, id, rifFatt, pn::PlainTotals(lines));
+    if (SUCCEEDED(hr))
+        hr = pn::UpdateAna(m_session, m_nIDDitta, id, posted.kinds);
+    if (FAILED(hr)) {
+        GetOleError(hr);
+        RollBack(transaction, posted);
+        return 0;
+    }
+    if (!Commit(transaction, posted))
+        return 0;
+    NotifyRegisters(posted.kinds);
+    if (HasListCtrl())
+        FillData();
+    return 1;
+}
+
+void CPNView::OpenRow(long id)
+{
+    SendMessage(&GetListCtrl(), WM_RECORDOPEN, 0, id);
+}

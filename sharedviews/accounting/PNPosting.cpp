@@ -1,0 +1,258 @@
+#include "accounting/PNPosting.h"
+
+#include "ListQuery.h"
+#include "data/NextNumeroPN.h"
+#include "data/PNSet.h"
+#include "framework/BoundQuery.h"
+#include "utl/Format.h"
+
+#include "db/Dialect.h"
+#include "db/Session.h"
+#include "db/Utf8.h"
+#include "win/oledate.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cwchar>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace pn {
+
+namespace {
+
+using listquery::Param;
+
+Param Int(LONG value)
+{
+    Param p;
+    p.number = value;
+    return p;
+}
+
+Param Amount(const COleCurrency& value)
+{
+    Param p;
+    p.kind = Param::Kind::Currency;
+    p.number = CURRENCY(value).int64;
+    return p;
+}
+
+// A statement with its values bound; S_OK, or the failure with the session's error records set
+// for the caller to show.
+HRESULT Run(db::CSession& session, const std::string& sql, const std::vector<Param>& params,
+            std::unique_ptr<db::Statement>* rows = nullptr)
+{
+    const auto& connection = session.GetConnection();
+    if (!connection)
+        return session.Failed(E_UNEXPECTED);
+    std::unique_ptr<db::Statement> st;
+    HRESULT hr = connection->Prepare(sql, st);
+    if (SUCCEEDED(hr))
+        hr = listquery::Bind(*st, params);
+    if (SUCCEEDED(hr))
+        hr = st->Execute();
+    if (FAILED(hr))
+        return session.Failed(hr);
+    if (rows)
+        *rows = std::move(st);
+    return S_OK;
+}
+
+// The balance statement of a register kind, null for a kind that keeps no balances.
+const char* BalanceStatement(int kind)
+{
+    switch (kind) {
+    case ANA_CLIENTI: return "UPDATE Clienti SET Dare = ?, Avere = ?, Saldo = ? WHERE IDCliente = ?";
+    case ANA_FORNITORI: return "UPDATE Fornitori SET Dare = ?, Avere = ?, Saldo = ? WHERE IDFornitore = ?";
+    case ANA_DIPENDENTI: return "UPDATE Dipendenti SET Dare = ?, Avere = ?, Saldo = ? WHERE IDDipendente = ?";
+    case ANA_AUTOMEZZI: return "UPDATE Automezzi SET Dare = ?, Avere = ?, Saldo = ? WHERE IDAutomezzo = ?";
+    case ANA_CANTIERI: return "UPDATE Cantieri SET Dare = ?, Avere = ?, Saldo = ? WHERE IDCantiere = ?";
+    default: return nullptr;
+    }
+}
+
+// The Tipo of an account: false (the line is skipped) without a row or with a negative one; a
+// null Tipo counts as 0.
+HRESULT ReadTipo(db::CSession& session, LONG idConto, bool& found, LONG& tipo)
+{
+    std::unique_ptr<db::Statement> st;
+    const HRESULT hr = Run(session, "SELECT Tipo FROM Conti WHERE IDConto = ?", {Int(idConto)}, &st);
+    if (FAILED(hr))
+        return hr;
+    found = st->MoveNext() == S_OK;
+    tipo = found && !st->IsNull(0) ? static_cast<LONG>(st->GetInt(0)) : 0;
+    if (tipo < 0)
+        found = false;
+    return S_OK;
+}
+
+// The balance of one register record over every chart account of the company with that Tipo.
+HRESULT RegisterBalance(db::CSession& session, LONG idDitta, LONG tipo, LONG idAna, COleCurrency& dare,
+                        COleCurrency& avere)
+{
+    std::vector<LONG> accounts;
+    if (!shvw::ReadIds(session, L"SELECT IDConto FROM Conti WHERE IDDitta = ? AND Tipo = ? AND Type = 0",
+                       {idDitta, tipo}, accounts))
+        return session.Failed(E_FAIL);
+    for (LONG account : accounts)
+        if (const HRESULT hr = GetCurAna(session, account, idAna, dare, avere); FAILED(hr))
+            return hr;
+    return S_OK;
+}
+
+} // namespace
+
+HRESULT InsertNewEntry(db::CSession& session, LONG idDitta, const COleDateTime& data, MOVIMENTI::CPNSet& record)
+{
+    const int year = data.GetYear();
+    HRESULT hr = LockNumberingPN(session, idDitta, year, 0, 0);
+    if (FAILED(hr))
+        return hr;
+    record.m_IDPrimaNotaParam = 0; // an empty rowset to insert into
+    hr = record.OpenRowset(session);
+    if (hr != S_OK)
+        return FAILED(hr) ? hr : E_FAIL;
+    record.ClearRecord();
+    record.m_DescrizioneStatus = record.m_IDFatturaStatus = record.m_IDRegIvaStatus = record.m_NotesStatus =
+        DBSTATUS_S_ISNULL;
+    const wxString numero = NextNumeroPN(session, idDitta, year, 0, 0);
+    record.m_NumeroStatus = numero.empty() ? DBSTATUS_S_ISNULL : DBSTATUS_S_OK;
+    wcsncpy(record.m_Numero, numero.wc_str(), std::size(record.m_Numero) - 1);
+    const LONG numProt = NextNumProtPN(session, idDitta, year, 0, 0);
+    record.m_NumProt = numProt;
+    record.m_NumProtStatus = numProt > 0 ? DBSTATUS_S_OK : DBSTATUS_S_ISNULL;
+    record.m_IDDitta = idDitta;
+    record.m_Numerazione = 0;
+    record.m_Data = data;
+    record.m_IDDittaStatus = record.m_NumerazioneStatus = record.m_DataStatus = DBSTATUS_S_OK;
+    hr = record.Insert(1);
+    if (hr == S_OK)
+        hr = record.GetData(0);
+    return hr == S_OK || FAILED(hr) ? hr : E_FAIL;
+}
+
+HRESULT GetCurAna(db::CSession& session, LONG idConto, LONG idAna, COleCurrency& dare, COleCurrency& avere)
+{
+    // The plain lines in integer ten-thousandths by side, so that no total drifts on an engine
+    // that keeps amounts as floating point.
+    std::unique_ptr<db::Statement> st;
+    HRESULT hr = Run(session,
+                     "SELECT CASE WHEN DarAve <> 0 THEN 1 ELSE 0 END, " +
+                         db::ExactSumSql(session.GetEngine(), "Importo") +
+                         " FROM SottoPrimaNota WHERE IDConto = ? AND IDAna = ? AND DarAve IS NOT NULL AND "
+                         "Arrotondamento = 0 GROUP BY CASE WHEN DarAve <> 0 THEN 1 ELSE 0 END",
+                     {Int(idConto), Int(idAna)}, &st);
+    if (FAILED(hr))
+        return hr;
+    while (st->MoveNext() == S_OK)
+        if (!st->IsNull(1))
+            (st->GetInt(0) ? dare : avere) += COleCurrency::FromScaled(st->GetInt(1));
+    // Each rounding line with its amount rounded to the cent.
+    hr = Run(session,
+             "SELECT DarAve, Importo FROM SottoPrimaNota WHERE IDConto = ? AND IDAna = ? AND Arrotondamento <> 0",
+             {Int(idConto), Int(idAna)}, &st);
+    if (FAILED(hr))
+        return hr;
+    while (st->MoveNext() == S_OK) {
+        if (st->IsNull(1))
+            continue;
+        const bool debit = !st->IsNull(0) && st->GetInt(0) != 0;
+        (debit ? dare : avere) += RoundCurrency(COleCurrency::FromScaled(st->GetCurrency(1)));
+    }
+    return S_OK;
+}
+
+HRESULT UpdateAna(db::CSession& session, LONG idDitta, LONG idPrimaNota, std::vector<int>& kinds)
+{
+    std::vector<Line> lines;
+    if (!ReadEntryLines(session, idPrimaNota, lines))
+        return session.Failed(E_FAIL);
+    for (const Line& line : lines) {
+        if (line.conto <= 0 || line.ana <= 0)
+            continue;
+        bool found = false;
+        LONG tipo = 0;
+        HRESULT hr = ReadTipo(session, line.conto, found, tipo);
+        if (FAILED(hr))
+            return hr;
+        if (!found || tipo <= 0)
+            continue;
+        const int kind = static_cast<int>(tipo / 65536);
+        const char* update = BalanceStatement(kind);
+        if (!update)
+            continue; // the VAT register and unknown kinds keep no balances
+        COleCurrency dare(0, 0), avere(0, 0);
+        hr = RegisterBalance(session, idDitta, tipo, line.ana, dare, avere);
+        if (SUCCEEDED(hr))
+            hr = Run(session, update, {Amount(dare), Amount(avere), Amount(dare - avere), Int(line.ana)});
+        if (FAILED(hr))
+            return hr;
+        kinds.push_back(kind);
+    }
+    return S_OK;
+}
+
+Totals PlainTotals(const std::vector<Line>& lines)
+{
+    Totals totals{COleCurrency(0, 0), COleCurrency(0, 0)};
+    for (const Line& line : lines)
+        (line.dare ? totals.dare : totals.avere) += line.importo;
+    return totals;
+}
+
+wxString InvoiceReference(db::CSession& session, LONG idFattura)
+{
+    shvw::CBoundQuery query;
+    if (shvw::OpenBound(query, session, L"SELECT Numero, Data, Descrizione FROM Fatture WHERE IDFattura = ?",
+                        {idFattura}) != S_OK ||
+        query.MoveFirst() != S_OK)
+        return wxString();
+    std::wstring numero, descrizione;
+    DBTIMESTAMP data{};
+    query.GetValue(1, numero);
+    const bool dated = query.GetValue(2, data) == DBSTATUS_S_OK;
+    query.GetValue(3, descrizione);
+    return wxString::Format(L"N.%s del %s - %s", numero, dated ? FormatDate(TimeStampToOleDate(data)) : wxString(),
+                            descrizione);
+}
+
+HRESULT InsertSummary(db::CSession& session, LONG idPrimaNota, const wxString& rifFatt, const Totals& totals)
+{
+    return Run(session, "INSERT INTO AppPN (IDPN, RifFatt, Dare, Avere, Saldo) VALUES (?, ?, ?, ?, ?)",
+               {Int(idPrimaNota), listquery::TextParam(rifFatt), Amount(totals.dare), Amount(totals.avere),
+                Amount(totals.dare - totals.avere)});
+}
+
+HRESULT UpdateSummary(db::CSession& session, LONG idPrimaNota, const wxString& rifFatt, const Totals& totals)
+{
+    return Run(session, "UPDATE AppPN SET RifFatt = ?, Dare = ?, Avere = ?, Saldo = ? WHERE IDPN = ?",
+               {listquery::TextParam(rifFatt), Amount(totals.dare), Amount(totals.avere),
+                Amount(totals.dare - totals.avere), Int(idPrimaNota)});
+}
+
+HRESULT WriteSummary(db::CSession& session, LONG idPrimaNota, const wxString& rifFatt, const Totals& totals)
+{
+    std::unique_ptr<db::Statement> st;
+    const HRESULT hr = Run(session, "SELECT IDPN FROM AppPN WHERE IDPN = ?", {Int(idPrimaNota)}, &st);
+    if (FAILED(hr))
+        return hr;
+    return st->MoveNext() == S_OK ? UpdateSummary(session, idPrimaNota, rifFatt, totals)
+                                  : InsertSummary(session, idPrimaNota, rifFatt, totals);
+}
+
+HRESULT DeleteEntry(db::CSession& session, LONG idDitta, LONG idPrimaNota, std::vector<int>& kinds)
+{
+    HRESULT hr = Run(session, "UPDATE SottoPrimaNota SET Importo = ? WHERE IDPrimaNota = ?",
+                     {Amount(COleCurrency(0, 0)), Int(idPrimaNota)});
+    if (SUCCEEDED(hr))
+        hr = UpdateAna(session, idDitta, idPrimaNota, kinds);
+    for (const char* sql : {"DELETE FROM SottoPrimaNota WHERE IDPrimaNota = ?",
+                            "DELETE FROM PrimaNota WHERE IDPrimaNota = ?", "DELETE FROM AppPN WHERE IDPN = ?"})
+        if (SUCCEEDED(hr))
+            hr = Run(session, sql, {Int(idPrimaNota)});
+    return hr;
+}
+
+} // namespace pn

@@ -1,0 +1,663 @@
+// The journal's record operations in the test frame on both engines, with the chart of accounts
+// open beside it on the same session: a new entry with its date, numbers, summary, register
+// balances, chart totals and messages; opening, deleting and cancelling; an invoice's entry
+// posted through the frame; a failure injected at each write, which must leave the database and
+// the chart's figures as they were; and, on the server, two workstations numbering at once.
+#include "SharedSchema.h"
+
+#include "Gui.h"
+#include "ListViewTest.h"
+#include "MessageBoxHook.h"
+#include "TestFrame.h"
+
+#include "ElabDlg.h"
+#include "ModelliDoc.h"
+#include "ViewProtocol.h"
+#include "accounting/ContiView.h"
+#include "accounting/PNDlg.h"
+#include "accounting/PNLines.h"
+#include "accounting/PNPosting.h"
+#include "accounting/PNView.h"
+#include "data/PNSet.h"
+#include "framework/BoundQuery.h"
+
+#include "utl/Format.h"
+#include "utl/ListObject.h"
+#include "win/hostapp.h"
+#include "win/oledate.h"
+#include "win/profile.h"
+
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr long kClienti = (1L << 16) | 1;
+constexpr long kRegistro = (3L << 16) | 2;
+
+std::wstring N(long v)
+{
+    return std::to_wstring(v);
+}
+
+class PNOperationsTest : public shvwtest::SharedDbTest {
+protected:
+    void SetUp() override
+    {
+        SharedDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        product = wxString::Format("PNOperationsTest%lu%c", static_cast<unsigned long>(wxGetProcessId()),
+                                   GetParam() == db::Engine::SQLite ? 's' : 'p');
+        SetAppProfile(CProfile::OpenUser("Velmora", product));
+        std::vector<wxString> titles;
+        for (int i = 0; i < CPNView::kColumns; ++i)
+            titles.push_back(wxString::Format("Colonna %d", i));
+        testenv::AddShownColumns(layout, titles, 80);
+
+        // Two chart roots of the customers' kind (a register balance spans both), the VAT register
+        // and the revenues.
+        clienti = Conto(L"10", 0, kClienti);
+        cliItalia = Conto(L"01", clienti, kClienti);
+        cliEstero = Conto(L"11", 0, kClienti);
+        registro = Conto(L"20", 0, kRegistro);
+        ricavi = Conto(L"40", 0, 3);
+        cliente = Insert(L"Clienti", L"IDCliente", L"IDDitta, Codice, RagSoc", L"1, 'C1', 'Rossi'");
+        altro = Insert(L"Clienti", L"IDCliente", L"IDDitta, Codice, RagSoc", L"1, 'C2', 'Bianchi'");
+        // The VAT code's id equals the customer's: a VAT-register line must not touch the customer.
+        iva = cliente;
+        e1 = Entry(L"'2024-02-01 00:00:00'", L"'1'", true);
+        Line(e1, cliItalia, true, L"100", cliente);
+        Line(e1, ricavi, false, L"100");
+        e2 = Entry(L"'2024-03-01 00:00:00'", L"'2'", true);
+        Line(e2, cliEstero, true, L"50", cliente);
+        Line(e2, ricavi, false, L"50");
+
+        frame = new testenv::CTestFrame();
+        frame->ServeViews();
+        OpenChart();
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            frame->SetUpdateRegTarget(VIEW_KIND_CONTI, nullptr);
+            chart.reset();
+            if (chartFrame)
+                chartFrame->Destroy();
+            frame->Destroy();
+            testenv::PumpEvents();
+        }
+        testenv::DeleteColumns(layout);
+        if (!product.empty())
+            wxRemoveFile(CProfile::UserFile("Velmora", product));
+        SharedDbTest::TearDown();
+    }
+
+    long Conto(const std::wstring& codice, long mastro, long tipo)
+    {
+        return Insert(L"Conti", L"IDConto", L"IDDitta, Codice, Nome, IDMastro, Type, Tipo",
+                      L"1, '" + codice + L"', 'Conto " + codice + L"', " + N(mastro) + L", 0, " + N(tipo));
+    }
+    long Entry(const std::wstring& data, const std::wstring& numero, bool summary, const std::wstring& fattura = L"NULL")
+    {
+        const long id = Insert(L"PrimaNota", L"IDPrimaNota", L"IDDitta, Data, Numero, Numerazione, IDFattura",
+                               L"1, " + data + L", " + numero + L", 0, " + fattura);
+        if (summary)
+            Insert(L"AppPN", L"IDPN", L"IDPN, RifFatt, Dare, Avere, Saldo", N(id) + L", NULL, 0, 0, 0");
+        return id;
+    }
+    long Line(long pn, long conto, bool dare, const wchar_t* importo, long ana = 0, bool rounding = false)
+    {
+        return Insert(L"SottoPrimaNota", L"IDSottoPrimaNota",
+                      L"IDPrimaNota, IDConto, DarAve, Arrotondamento, Importo, IDAna",
+                      N(pn) + L", " + N(conto) + (dare ? L", 1, " : L", 0, ") + (rounding ? L"1, " : L"0, ") + importo +
+                          L", " + (ana ? N(ana) : L"NULL"));
+    }
+    void Exec(const std::wstring& sql) { ASSERT_EQ(m_session.Execute(sql.c_str()), S_OK) << wxString(sql); }
+
+    // The chart of accounts, in a window of its own on the same session; the frame passes the
+    // accounts' notifications to it through a relay that also notes the progress window shown
+    // at each of them. Its stored totals start right.
+    void OpenChart()
+    {
+        chartFrame = new wxFrame(nullptr, wxID_ANY, "Piano dei conti", wxDefaultPosition, wxSize(700, 400));
+        auto* pane = new wxPanel(chartFrame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL);
+        chart = std::make_unique<CContiView>();
+        chart->m_session = &m_session;
+        chart->m_lIDDitta = 1;
+        chart->m_nMode = 1;
+        chart->m_pScrollWnd = pane;
+        chart->Create(pane);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(chart->GetWindow(), 1, wxEXPAND);
+        pane->SetSizer(sizer);
+        chart->OnInitialUpdate();
+        relay.Bind(wxEVT_VMR_MESSAGE, [this](VmrMessageEvent& e) {
+            for (auto node = wxTopLevelWindows.GetFirst(); node; node = node->GetNext())
+                if (auto* progress = dynamic_cast<CElabDlg*>(node->GetData()); progress && progress->IsShown())
+                    progressSeen.push_back(progress->GetTitle() + "|" + progress->m_Title->GetLabelText());
+            e.SetResult(SendMessage(chart->GetWindow(), WM_UPDATEREG, e.GetWParam(), e.GetLParam()));
+        }, static_cast<int>(WM_UPDATEREG));
+        frame->SetUpdateRegTarget(VIEW_KIND_CONTI, &relay);
+        RefreshChart();
+    }
+    void RefreshChart()
+    {
+        for (long id : {clienti, cliItalia, cliEstero, registro, ricavi})
+            SendMessage(chart->GetWindow(), WM_UPDATEREG, VIEW_KIND_CONTI, id);
+    }
+
+    // The journal shown, the chart's stored totals right for the rows the test added.
+    void Show()
+    {
+        RefreshChart();
+        view = new CPNView();
+        view->m_pColumns = &layout;
+        view->m_session = m_session;
+        view->m_nIDDitta = 1;
+        // A period without today, ending in the evening.
+        COleDateTime(2024, 1, 1, 0, 0, 0).GetAsSystemTime(view->m_stFrom);
+        COleDateTime(2024, 6, 30, 18, 30, 0).GetAsSystemTime(view->m_stTo);
+        frame->ShowView(std::unique_ptr<CListView>(view), new CModelliDoc());
+        frame->SetUpdateRegTarget(VIEW_KIND_PRIMANOTA, &view->GetListCtrl());
+        frame->ClearMessages();
+    }
+    LRESULT Send(UINT message, LPARAM lParam = 0) { return SendMessage(&view->GetListCtrl(), message, 0, lParam); }
+
+    // The entry dialog, when it opens: `lines` written as the user's would be, then OK.
+    void OkWith(std::vector<pn::Line> lines, std::function<void(CPNDlg&)> more = nullptr)
+    {
+        testenv::DriveNextModal<CPNDlg>(hook, [this, lines, more](CPNDlg& d) mutable {
+            dialogDate = COleDateTime(d.m_pRecord->m_Data);
+            for (pn::Line& line : lines)
+                EXPECT_EQ(pn::InsertLine(m_session, d.m_pRecord->m_IDPrimaNota, line), S_OK);
+            d.CheckBalance();
+            if (more)
+                more(d);
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(d.FindWindow(wxID_OK));
+            d.FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+        });
+    }
+    void CancelDialog()
+    {
+        testenv::DriveNextModal<CPNDlg>(hook, [this](CPNDlg& d) {
+            pn::Line line{0, static_cast<LONG>(ricavi), true, false, 0, COleCurrency(5, 0)};
+            EXPECT_EQ(pn::InsertLine(m_session, d.m_pRecord->m_IDPrimaNota, line), S_OK);
+            d.EndModal(wxID_CANCEL);
+        });
+    }
+    static pn::Line L(long conto, bool dare, long units, long ana = 0, bool rounding = false, long tenThousandths = 0)
+    {
+        return pn::Line{0, static_cast<LONG>(conto), dare, rounding, static_cast<LONG>(ana), COleCurrency(units, tenThousandths)};
+    }
+
+    // An amount column as ten-thousandths, -1 when null or without the row.
+    long long Amount(const std::wstring& table, const std::wstring& column, const std::wstring& where)
+    {
+        return Scalar((L"SELECT CAST(ROUND(" + column + L" * 10000) AS BIGINT) FROM " + table + L" WHERE " + where +
+                       L" AND " + column + L" IS NOT NULL")
+                          .c_str());
+    }
+    std::vector<long long> Stored(const std::wstring& table, const std::wstring& where)
+    {
+        return {Amount(table, L"Dare", where), Amount(table, L"Avere", where), Amount(table, L"Saldo", where)};
+    }
+    // A register record's balance written by hand: its lines on every chart account of the kind,
+    // rounding lines at their cents.
+    std::vector<long long> CustomerByHand(long id)
+    {
+        const auto side = [&](const wchar_t* test) {
+            return Scalar((L"SELECT COALESCE(SUM(CASE WHEN s.Arrotondamento <> 0 THEN CAST(ROUND(s.Importo * 100) AS "
+                           L"BIGINT) * 100 ELSE CAST(ROUND(s.Importo * 10000) AS BIGINT) END), 0) FROM SottoPrimaNota s "
+                           L"INNER JOIN Conti c ON c.IDConto = s.IDConto WHERE c.IDDitta = 1 AND c.Type = 0 AND c.Tipo = " +
+                           N(kClienti) + L" AND s.IDAna = " + N(id) + L" AND " + test)
+                              .c_str());
+        };
+        const long long dare = side(L"s.DarAve <> 0"), avere = side(L"s.DarAve = 0");
+        return {dare, avere, dare - avere};
+    }
+    // An account's subtree totals by hand, as the chart stores them.
+    std::vector<long long> ChartByHand(long id)
+    {
+        const auto side = [&](const wchar_t* test) {
+            return Scalar((L"WITH RECURSIVE T(IDConto) AS (SELECT CAST(" + N(id) +
+                           L" AS INTEGER) UNION SELECT Conti.IDConto FROM Conti INNER JOIN T ON Conti.IDMastro = "
+                           L"T.IDConto) SELECT COALESCE(SUM(CASE WHEN s.Arrotondamento <> 0 THEN CAST(ROUND(s.Importo * "
+                           L"100) AS BIGINT) * 100 ELSE CAST(ROUND(s.Importo * 10000) AS BIGINT) END), 0) FROM "
+                           L"SottoPrimaNota s WHERE s.IDConto IN (SELECT IDConto FROM T) AND " +
+                           std::wstring(test))
+                              .c_str());
+        };
+        const long long dare = side(L"s.DarAve <> 0"), avere = side(L"s.DarAve = 0");
+        return {dare, avere, dare - avere};
+    }
+    // Every chart account stores and shows its figures from the committed lines.
+    void ExpectChartRight()
+    {
+        for (long id : {clienti, cliItalia, cliEstero, registro, ricavi}) {
+            SCOPED_TRACE(id);
+            const std::vector<long long> byHand = ChartByHand(id);
+            EXPECT_EQ(Stored(L"Conti", L"IDConto = " + N(id)), byHand);
+            ASSERT_TRUE(chart->FindItem(id));
+            EXPECT_EQ(chart->FindItem(id)->GetText(3), FormatCurrency(COleCurrency::FromScaled(byHand[0]), wxString()));
+        }
+    }
+    // What every operation keeps true: each entry has one summary, which agrees with its lines
+    // (the dialog's totals, or the plain sums of an invoice's posted entry); each customer's
+    // balance is what its lines make; no line lacks its entry.
+    void ExpectInvariants()
+    {
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM PrimaNota p WHERE (SELECT COUNT(*) FROM AppPN a WHERE a.IDPN = "
+                         L"p.IDPrimaNota) <> 1"),
+                  0);
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM SottoPrimaNota s WHERE NOT EXISTS (SELECT 1 FROM PrimaNota p WHERE "
+                         L"p.IDPrimaNota = s.IDPrimaNota)"),
+                  0);
+        std::vector<LONG> entries;
+        ASSERT_TRUE(shvw::ReadIds(m_session, L"SELECT IDPrimaNota FROM PrimaNota WHERE IDFattura IS NULL OR IDFattura < ?",
+                                  {LONG(1)}, entries));
+        for (LONG id : entries) {
+            SCOPED_TRACE(id);
+            pn::Totals totals;
+            ASSERT_TRUE(pn::ComputeBalance(m_session, id, totals));
+            EXPECT_EQ(Stored(L"AppPN", L"IDPN = " + N(id)),
+                      (std::vector<long long>{CURRENCY(totals.dare).int64, CURRENCY(totals.avere).int64,
+                                              CURRENCY(totals.dare - totals.avere).int64}));
+        }
+        entries.clear();
+        ASSERT_TRUE(shvw::ReadIds(m_session, L"SELECT IDPrimaNota FROM PrimaNota WHERE IDFattura >= ?", {LONG(1)}, entries));
+        for (LONG id : entries) {
+            std::vector<pn::Line> lines;
+            ASSERT_TRUE(pn::ReadEntryLines(m_session, id, lines));
+            const pn::Totals plain = pn::PlainTotals(lines);
+            EXPECT_EQ(Amount(L"AppPN", L"Dare", L"IDPN = " + N(id)), CURRENCY(plain.dare).int64);
+            EXPECT_EQ(Amount(L"AppPN", L"Avere", L"IDPN = " + N(id)), CURRENCY(plain.avere).int64);
+        }
+        for (long id : {cliente, altro}) {
+            const std::vector<long long> byHand = CustomerByHand(id);
+            const std::vector<long long> stored = Stored(L"Clienti", L"IDCliente = " + N(id));
+            // A customer no operation has touched keeps no balance at all.
+            if (stored != std::vector<long long>{-1, -1, -1} || byHand != std::vector<long long>{0, 0, 0}) {
+                EXPECT_EQ(stored, byHand) << id;
+            }
+        }
+    }
+    // The tables an operation writes, row by row.
+    std::wstring Dump()
+    {
+        std::wstring out;
+        for (const char* sql : {"SELECT * FROM PrimaNota ORDER BY IDPrimaNota",
+                                "SELECT * FROM SottoPrimaNota ORDER BY IDSottoPrimaNota", "SELECT * FROM AppPN ORDER BY IDPN",
+                                "SELECT IDCliente, Dare, Avere, Saldo FROM Clienti ORDER BY IDCliente",
+                                "SELECT IDConto, Dare, Avere, Saldo FROM Conti ORDER BY IDConto"}) {
+            std::unique_ptr<db::Statement> st;
+            EXPECT_EQ(m_session.GetConnection()->Prepare(sql, st), S_OK);
+            if (!st || FAILED(st->Execute()))
+                return L"?";
+            while (st->MoveNext() == S_OK) {
+                for (int c = 0; c < st->ColumnCount(); ++c)
+                    out += st->IsNull(c) ? L"-" : wxString::FromUTF8(std::string(st->GetText(c))).ToStdWstring();
+                out += L"\n";
+            }
+        }
+        return out;
+    }
+    // The frame's messages of the journal's kinds, as "name wParam lParam".
+    std::vector<std::string> Told()
+    {
+        std::vector<std::string> out;
+        for (const auto& m : frame->GetMessages()) {
+            const char* name = m.message == WM_UPDATEREG       ? "REG"
+                               : m.message == WM_UPDATEALLDATA ? "ALL"
+                               : m.message == WM_UPDATENUMBER  ? "NUM"
+                                                               : "OTHER";
+            out.push_back(std::string(name) + " " + std::to_string(m.wParam) + " " + std::to_string(m.lParam));
+        }
+        return out;
+    }
+    bool Shown(const wxString& part)
+    {
+        return std::any_of(hook.messages().begin(), hook.messages().end(),
+                           [&](const wxString& m) { return m.Contains(part); });
+    }
+    void Select(std::vector<long> ids)
+    {
+        CListCtrl& list = view->GetListCtrl();
+        for (int r = 0; r < list.GetItemCount(); ++r)
+            list.SetItemState(r, 0, LVIS_SELECTED);
+        for (long id : ids)
+            list.SetItemState(view->GetDataRow(id), LVIS_SELECTED, LVIS_SELECTED);
+    }
+    // A test-only trigger that makes one kind of write on a table fail.
+    void Refuse(const std::wstring& when, const std::wstring& table)
+    {
+        if (GetParam() == db::Engine::PostgreSQL) {
+            Exec(L"CREATE OR REPLACE FUNCTION guasto() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'guasto iniettato'; "
+                 L"END $$ LANGUAGE plpgsql");
+            Exec(L"CREATE TRIGGER guasto " + when + L" ON " + table + L" FOR EACH ROW EXECUTE FUNCTION guasto()");
+        } else {
+            Exec(L"CREATE TRIGGER guasto " + when + L" ON " + table + L" BEGIN SELECT RAISE(ABORT, 'guasto iniettato'); END");
+        }
+    }
+    void Allow(const std::wstring& table)
+    {
+        Exec(L"DROP TRIGGER guasto" + (GetParam() == db::Engine::PostgreSQL ? L" ON " + table : std::wstring()));
+    }
+
+    wxString product;
+    CObArray layout;
+    testenv::CTestFrame* frame = nullptr;
+    CPNView* view = nullptr;
+    wxFrame* chartFrame = nullptr;
+    std::unique_ptr<CContiView> chart;
+    wxEvtHandler relay;
+    std::vector<wxString> progressSeen;
+    testenv::MessageBoxHook hook;
+    COleDateTime dialogDate;
+    long clienti = 0, cliItalia = 0, cliEstero = 0, registro = 0, ricavi = 0, cliente = 0, altro = 0, iva = 0;
+    long e1 = 0, e2 = 0;
+};
+
+TEST_P(PNOperationsTest, NewEntryIsDatedNumberedSummedAndPostedToRegistersAndChart)
+{
+    // Series 0 of 2024 is empty (an entry of another series and one of the year before only);
+    // the protocol follows the year's highest of the register-less entries.
+    Exec(L"DELETE FROM SottoPrimaNota");
+    Exec(L"DELETE FROM AppPN");
+    Exec(L"DELETE FROM PrimaNota");
+    Insert(L"PrimaNota", L"IDPrimaNota", L"IDDitta, Data, Numero, Numerazione, NumProt, IDRegIva",
+           L"1, '2024-01-10 00:00:00', '7', 1, 6, 0");
+    const long before = Insert(L"PrimaNota", L"IDPrimaNota", L"IDDitta, Data, Numero, Numerazione",
+                               L"1, '2023-05-10 00:00:00', '9', 0");
+    Line(before, cliEstero, true, L"40", cliente);
+    Show();
+    OkWith({L(cliItalia, true, 122, cliente), L(registro, false, 22, iva), L(ricavi, false, 100),
+            L(cliItalia, true, 0, cliente, true, 149)});
+    const std::vector<long long> altroBefore = Stored(L"Clienti", L"IDCliente = " + N(altro));
+    const long id = static_cast<long>(Send(WM_RECORDNEW));
+    ASSERT_GT(id, 0);
+    EXPECT_TRUE(hook.messages().empty()) << hook.last();
+
+    // Dated at the period's end while the dialog was open, at midnight once saved.
+    EXPECT_EQ(dialogDate.Format("%Y-%m-%d %H:%M"), "2024-06-30 18:30");
+    MOVIMENTI::CPNSet saved;
+    saved.m_IDPrimaNotaParam = id;
+    ASSERT_EQ(saved.OpenRowset(m_session), S_OK);
+    ASSERT_EQ(saved.MoveFirst(), S_OK);
+    EXPECT_EQ(COleDateTime(saved.m_Data).Format("%Y-%m-%d %H:%M:%S"), "2024-06-30 00:00:00");
+    EXPECT_EQ(std::wstring(saved.m_Numero), L"1");
+    EXPECT_EQ(saved.m_NumProt, 7);
+    // The summary holds the dialog's totals: the rounding line at its cent.
+    EXPECT_EQ(Stored(L"AppPN", L"IDPN = " + N(id)), (std::vector<long long>{1220100, 1220000, 100}));
+    // The customer's balance spans both customer roots; the VAT line touched no customer.
+    EXPECT_EQ(Stored(L"Clienti", L"IDCliente = " + N(cliente)), CustomerByHand(cliente));
+    EXPECT_EQ(CustomerByHand(cliente)[0], 1220100 + 400000);
+    EXPECT_EQ(Stored(L"Clienti", L"IDCliente = " + N(altro)), altroBefore);
+    ExpectChartRight();
+    // The progress window while the chart was told, each line's account in order, the
+    // registers after the commit, then the refill; the new row selected.
+    ASSERT_FALSE(progressSeen.empty());
+    EXPECT_EQ(progressSeen.front(), HostAppName() + "|Contabilizzazione Movimento N.1 del 30/06/2024");
+    EXPECT_EQ(Told(), (std::vector<std::string>{"REG 7 " + std::to_string(cliItalia), "REG 7 " + std::to_string(registro),
+                                                "REG 7 " + std::to_string(ricavi), "REG 7 " + std::to_string(cliItalia),
+                                                "ALL 1 0", "ALL 1 0", "NUM 15 0"}));
+    EXPECT_EQ(view->SelectedIds(), std::vector<long>{id});
+}
+
+TEST_P(PNOperationsTest, NewEntryOutsideTheFilterIsToldAndCancelLeavesNothing)
+{
+    Show();
+    // The number filtered on one no entry has.
+    testenv::ApplyFilter(view->GetListCtrl(), CPNView::kNumero, "999");
+    ASSERT_EQ(view->GetListCtrl().GetItemCount(), 0);
+    const std::wstring start = Dump();
+    CancelDialog();
+    EXPECT_EQ(Send(WM_RECORDNEW), 0);
+    EXPECT_EQ(Dump(), start);
+    EXPECT_TRUE(hook.messages().empty());
+
+    OkWith({L(ricavi, true, 10), L(ricavi, false, 10)});
+    EXPECT_GT(Send(WM_RECORDNEW), 0);
+    EXPECT_EQ(hook.last(),
+              L"Attenzione il movimento appena inserito ha validità fuori dal filtro e quindi non sarà visibile!");
+}
+
+// Inside a transaction the host opened first, a cancelled or failed entry takes back only its
+// own work: the host's earlier write stays.
+TEST_P(PNOperationsTest, InsideTheHostsTransactionOnlyTheEntrysOwnWorkIsTakenBack)
+{
+    Show();
+    for (bool fail : {false, true}) {
+        SCOPED_TRACE(fail);
+        ASSERT_EQ(m_session.StartTransaction(), S_OK);
+        Exec(L"UPDATE Clienti SET RagSoc = 'Scritto dall''host' WHERE IDCliente = " + N(altro));
+        const std::wstring start = Dump();
+        if (fail) {
+            Refuse(L"BEFORE INSERT", L"AppPN");
+            OkWith({L(cliItalia, true, 10, cliente), L(ricavi, false, 10)});
+        } else {
+            CancelDialog();
+        }
+        EXPECT_EQ(Send(WM_RECORDNEW), 0);
+        EXPECT_TRUE(m_session.IsTransactionActive());
+        EXPECT_EQ(Dump(), start);
+        EXPECT_EQ(Shown(L"guasto iniettato"), fail);
+        EXPECT_EQ(m_session.Commit(), S_OK);
+        EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Clienti WHERE RagSoc = 'Scritto dall''host' AND IDCliente = " +
+                          N(altro))
+                             .c_str()),
+                  1);
+        if (fail)
+            Allow(L"AppPN");
+        ExpectChartRight();
+    }
+}
+
+TEST_P(PNOperationsTest, OpenRewritesTheSummaryAndOnlyListedEntriesOpen)
+{
+    const long elsewhere = Entry(L"'2025-01-01 00:00:00'", L"'1'", true); // outside the period
+    Show();
+    int dialogs = 0;
+    hook.onDialog = [&](wxDialog*) {
+        ++dialogs;
+        return static_cast<int>(wxID_CANCEL);
+    };
+    EXPECT_EQ(Send(WM_RECORDOPEN, elsewhere), 0);
+    EXPECT_EQ(dialogs, 0);
+
+    OkWith({L(cliEstero, true, 7, cliente), L(ricavi, false, 7)});
+    EXPECT_EQ(Send(WM_RECORDOPEN, e1), e1);
+    EXPECT_EQ(Stored(L"AppPN", L"IDPN = " + N(e1)), (std::vector<long long>{1070000, 1070000, 0}));
+    EXPECT_EQ(Stored(L"Clienti", L"IDCliente = " + N(cliente)), CustomerByHand(cliente));
+    ExpectChartRight();
+    EXPECT_EQ(view->SelectedIds(), std::vector<long>{e1});
+}
+
+TEST_P(PNOperationsTest, DeleteAsksThenRemovesTheEntriesWithTheirBalancesAndTellsEachAccountOnce)
+{
+    const long e3 = Entry(L"'2024-04-01 00:00:00'", L"'3'", true);
+    Line(e3, ricavi, true, L"1");
+    Show();
+    Select({e1, e2});
+    hook.Answer(wxID_NO);
+    EXPECT_EQ(Send(WM_RECORDDELETE), 0);
+    EXPECT_EQ(hook.last(),
+              L"Si desidera eliminare le registrazioni selezionate? Attenzione l'operazione non potrà essere annullata.");
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM PrimaNota"), 3);
+
+    EXPECT_EQ(Send(WM_RECORDDELETE), 1);
+    for (const wchar_t* sql : {L"SELECT COUNT(*) FROM PrimaNota", L"SELECT COUNT(*) FROM AppPN"})
+        EXPECT_EQ(Scalar(sql), 1);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM SottoPrimaNota"), 1);
+    EXPECT_EQ(Stored(L"Clienti", L"IDCliente = " + N(cliente)), (std::vector<long long>{0, 0, 0}));
+    ExpectChartRight();
+    EXPECT_EQ(Told(), (std::vector<std::string>{"REG 7 " + std::to_string(cliItalia), "REG 7 " + std::to_string(ricavi),
+                                                "REG 7 " + std::to_string(cliEstero), "ALL 1 0", "ALL 1 0",
+                                                "NUM 15 0"}));
+    // The remaining row, where the last deleted one was or above it.
+    EXPECT_EQ(view->SelectedIds(), std::vector<long>{e3});
+
+    Select({e3});
+    hook.Answer(wxID_NO);
+    Send(WM_RECORDDELETE);
+    EXPECT_EQ(hook.last(),
+              L"Si desidera eliminare la registrazione selezionata? Attenzione l'operazione non potrà essere annullata.");
+}
+
+TEST_P(PNOperationsTest, PostingAnInvoicesEntryThroughTheFrame)
+{
+    const long fattura = Insert(L"Fatture", L"IDFattura", L"IDDitta, Numero, Data, Descrizione",
+                                L"1, '12/A', '2024-03-05 00:00:00', 'Caldaia dell''ingegner D''Amico'");
+    const long posted = Entry(L"'2024-03-05 00:00:00'", L"'3'", false, N(fattura));
+    Line(posted, cliItalia, true, L"122", cliente);
+    Line(posted, cliItalia, true, L"0.0149", cliente, true);
+    Line(posted, registro, false, L"22", iva);
+    Line(posted, ricavi, false, L"100");
+    const long empty = Entry(L"'2024-03-06 00:00:00'", L"'4'", false);
+    Show();
+
+    EXPECT_EQ(SendMessage(frame, WM_UPDATEREG, VIEW_KIND_PRIMANOTA, 0), 0);
+    EXPECT_EQ(SendMessage(frame, WM_UPDATEREG, VIEW_KIND_PRIMANOTA, posted), 1);
+    EXPECT_TRUE(hook.messages().empty()) << hook.last();
+    const wxString rif = L"N.12/A del 05/03/2024 - Caldaia dell'ingegner D'Amico";
+    ASSERT_FALSE(progressSeen.empty());
+    EXPECT_EQ(progressSeen.front(), HostAppName() + "|Contabilizzazione Fattura " + rif);
+    std::unique_ptr<db::Statement> st;
+    ASSERT_EQ(m_session.GetConnection()->Prepare("SELECT RifFatt FROM AppPN WHERE IDPN = " + std::to_string(posted), st),
+              S_OK);
+    ASSERT_EQ(st->Execute(), S_OK);
+    ASSERT_EQ(st->MoveNext(), S_OK);
+    EXPECT_EQ(wxString::FromUTF8(std::string(st->GetText(0))), rif);
+    // The rounding line counts whole in the summary and at its cent in the balance.
+    EXPECT_EQ(Stored(L"AppPN", L"IDPN = " + N(posted)), (std::vector<long long>{1220149, 1220000, 149}));
+    EXPECT_EQ(Stored(L"Clienti", L"IDCliente = " + N(cliente)), CustomerByHand(cliente));
+    EXPECT_EQ(Stored(L"Clienti", L"IDCliente = " + N(cliente))[0], 1000000 + 500000 + 1220000 + 100);
+    ExpectChartRight();
+    EXPECT_GE(view->GetDataRow(posted), 0);
+
+    EXPECT_EQ(SendMessage(frame, WM_UPDATEREG, VIEW_KIND_PRIMANOTA, empty), 1);
+    EXPECT_EQ(Stored(L"AppPN", L"IDPN = " + N(empty)), (std::vector<long long>{0, 0, 0}));
+}
+
+// A failure at each write of each operation leaves the database as it was, is shown, and the
+// chart shows the committed figures again.
+TEST_P(PNOperationsTest, AFailureAtAnyWriteKeepsNothing)
+{
+    const long posted = Entry(L"'2024-03-05 00:00:00'", L"'3'", false);
+    Line(posted, cliItalia, true, L"9", cliente);
+    Line(posted, ricavi, false, L"9");
+    Show();
+    struct Case {
+        const char* operation;
+        const wchar_t* when;
+        const wchar_t* table;
+    };
+    const Case cases[] = {
+        {"new", L"BEFORE INSERT", L"PrimaNota"},  {"new", L"BEFORE UPDATE", L"PrimaNota"},
+        {"new", L"BEFORE INSERT", L"AppPN"},      {"new", L"BEFORE UPDATE", L"Clienti"},
+        {"open", L"BEFORE UPDATE", L"PrimaNota"}, {"open", L"BEFORE UPDATE", L"AppPN"},
+        {"open", L"BEFORE UPDATE", L"Clienti"},   {"delete", L"BEFORE UPDATE", L"SottoPrimaNota"},
+        {"delete", L"BEFORE UPDATE", L"Clienti"}, {"delete", L"BEFORE DELETE", L"SottoPrimaNota"},
+        {"delete", L"BEFORE DELETE", L"PrimaNota"}, {"delete", L"BEFORE DELETE", L"AppPN"},
+        {"post", L"BEFORE INSERT", L"AppPN"},     {"post", L"BEFORE UPDATE", L"Clienti"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.operation) + " " + wxString(c.when).ToStdString() + " " +
+                     wxString(c.table).ToStdString());
+        hook.onDialog = nullptr;
+        const std::wstring start = Dump();
+        const std::vector<wxString> shownBefore = hook.messages();
+        Refuse(c.when, c.table);
+        const std::string op = c.operation;
+        LRESULT answer = -1;
+        if (op == "new") {
+            OkWith({L(cliItalia, true, 30, cliente), L(ricavi, false, 30)});
+            answer = Send(WM_RECORDNEW);
+        } else if (op == "open") {
+            OkWith({L(cliEstero, true, 3, cliente), L(ricavi, false, 3)});
+            answer = Send(WM_RECORDOPEN, e1);
+        } else if (op == "delete") {
+            Select({e1, e2});
+            answer = Send(WM_RECORDDELETE);
+        } else {
+            answer = SendMessage(frame, WM_UPDATEREG, VIEW_KIND_PRIMANOTA, posted);
+        }
+        Allow(c.table);
+        EXPECT_EQ(answer, 0);
+        EXPECT_FALSE(m_session.IsTransactionActive());
+        EXPECT_EQ(Dump(), start);
+        ASSERT_GT(hook.messages().size(), shownBefore.size());
+        EXPECT_TRUE(hook.last().Contains(L"guasto iniettato")) << hook.last();
+        ExpectChartRight();
+    }
+    // Then each operation once without a failure, a cancelled one among them: everything agrees.
+    hook.onDialog = nullptr;
+    EXPECT_EQ(SendMessage(frame, WM_UPDATEREG, VIEW_KIND_PRIMANOTA, posted), 1);
+    CancelDialog();
+    EXPECT_EQ(Send(WM_RECORDNEW), 0);
+    OkWith({L(cliItalia, true, 30, cliente), L(ricavi, false, 30), L(cliItalia, false, 0, cliente, true, 51)});
+    EXPECT_GT(Send(WM_RECORDNEW), 0);
+    OkWith({L(cliEstero, true, 3, altro), L(ricavi, false, 3)});
+    EXPECT_EQ(Send(WM_RECORDOPEN, e2), e2);
+    Select({e1});
+    EXPECT_EQ(Send(WM_RECORDDELETE), 1);
+    ExpectInvariants();
+    ExpectChartRight();
+}
+
+// Two workstations on the server number a new entry of the same series and year at once: the
+// second waits for the first's commit and takes the next number.
+TEST_P(PNOperationsTest, TwoWorkstationsNeverShareANumber)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a SQLite transaction holds the whole file";
+    Exec(L"DELETE FROM SottoPrimaNota");
+    Exec(L"DELETE FROM AppPN");
+    Exec(L"DELETE FROM PrimaNota");
+    std::atomic<bool> firstDone{false};
+    std::wstring numbers[2];
+    HRESULT results[2] = {E_FAIL, E_FAIL};
+    const auto workstation = [&](int which) {
+        db::CSession session;
+        MOVIMENTI::CPNSet record;
+        if (session.Open(m_dataSource) == S_OK && session.StartTransaction() == S_OK)
+            results[which] = pn::InsertNewEntry(session, 1, COleDateTime(2024, 5, 5, 10, 0, 0), record);
+        numbers[which] = record.m_Numero;
+        if (which == 0)
+            firstDone = true;
+        if (FAILED(results[which]))
+            return;
+        // The first keeps its transaction open while the second numbers.
+        if (which == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (session.Commit() != S_OK)
+            results[which] = E_FAIL;
+    };
+    std::thread first(workstation, 0);
+    while (!firstDone.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::thread second(workstation, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(results[0], S_OK);
+    EXPECT_EQ(results[1], S_OK);
+    EXPECT_EQ(numbers[0], L"1");
+    EXPECT_EQ(numbers[1], L"2");
+}
+
+SHVW_ENGINES(PNOperationsTest);
+
+} // namespace
