@@ -306,7 +306,8 @@ void CDocListView::PrintDocumentPage(wxDC& dc, const CPrintPageInfo& page)
         return v;
     };
     const CDocMapping mapping = OnPrepareDC(page);
-    size_t lastRow = first; // outside the band a row field shows the row read last
+    // Outside the band a row field shows the row read last: the document's first before any slot.
+    size_t lastRow = 0;
     for (CDrawObj* obj : GetDocument()->GetObjects()) {
         if (registers::IsPrintField(*obj)) {
             const LONG field = obj->m_nIDStampa;
@@ -319,11 +320,10 @@ void CDocListView::PrintDocumentPage(wxDC& dc, const CPrintPageInfo& page)
                 if (row >= document.rows.size())
                     continue;
                 lastRow = row;
-                registers::ApplyPrintValue(*obj, value(document.rows[row], field));
-            } else {
-                obj->m_strText.clear();
-                const size_t row = std::min(lastRow, document.rows.size() - 1);
                 if (registers::PrintFieldValue v = value(document.rows[row], field); v.known)
+                    registers::ApplyPrintValue(*obj, std::move(v));
+            } else {
+                if (registers::PrintFieldValue v = value(document.rows[lastRow], field); v.known)
                     registers::ApplyPrintValue(*obj, std::move(v));
             }
         }
