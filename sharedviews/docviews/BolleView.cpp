@@ -45,9 +45,11 @@ const docviews::DocDef& CBolleView::Definition()
         .helpVideo = 3,
         .rowImage = MovementImage,
         .minColumnWidth = 0,
+        .printEntity = 6,
+        .countAfterPrinting = true,
     };
     static const docviews::DocDef def{list, "Bolle.Data", kFatturare, docviews::RowsKind::Note, "SottoBolle", "IDBolla",
-                                      "IDSottoBolla"};
+                                      "IDSottoBolla", 27};
     return def;
 }
 

@@ -10,6 +10,12 @@
 
 #include "ui/ListCtrl.h"
 
+#include "DrawObj.h"
+#include "ModelliDoc.h"
+#include "print/PrintJob.h"
+
+#include <algorithm>
+
 namespace docviews {
 
 namespace {
@@ -147,6 +153,47 @@ std::vector<SideRow> ReadSideRows(const DocDef& def, const db::CSession& session
     return out;
 }
 
+PrintPlan PlanDocumentPages(const std::vector<long>& ids, const RowCounter& count, int perPage)
+{
+    PrintPlan plan;
+    if (perPage <= 0)
+        return plan;
+    for (long id : ids) {
+        const std::optional<long> rows = count(id);
+        if (!rows || *rows <= 0)
+            continue;
+        const long pages = (*rows + perPage - 1) / perPage;
+        for (long j = 0; j < pages; ++j) {
+            plan.ids.push_back(id);
+            // The first row's index is kept in 16 bits, as the page entry carries it.
+            plan.firstRows.push_back((j * perPage) & 0xFFFF);
+        }
+        plan.pages += static_cast<int>(pages);
+    }
+    return plan;
+}
+
+PrintPlan PlanListPages(const std::vector<long>& ids, int perPage)
+{
+    PrintPlan plan;
+    plan.ids = ids;
+    // A template without a data field in its body band has no slot: no page rather than a
+    // division by zero.
+    if (perPage > 0)
+        plan.pages = static_cast<int>((ids.size() + static_cast<size_t>(perPage) - 1) / static_cast<size_t>(perPage));
+    return plan;
+}
+
+std::optional<long> CountDocumentRows(const DocDef& def, const db::CSession& session, long id)
+{
+    const std::string sql = std::string("SELECT COUNT(") + def.rowsKey + ") FROM " + def.rowsTable + " WHERE " +
+                            def.rowsDocument + " = ?";
+    const std::unique_ptr<db::Statement> st = registers::RunBound(session, sql, {registers::IntParam(id)});
+    if (!st || st->MoveNext() != S_OK || st->IsNull(0))
+        return std::nullopt;
+    return static_cast<long>(st->GetInt(0));
+}
+
 } // namespace docviews
 
 CDocListView::CDocListView(const docviews::DocDef& def) : CRegisterListView(def.list), m_doc(def)
@@ -198,4 +245,109 @@ void CDocListView::FillRows()
             if (!row[c].empty())
                 m_pListRow->SetItemText(item, static_cast<int>(c), row[c]);
     }
+}
+
+// ---- printing ---------------------------------------------------------------------------------
+
+bool CDocListView::OnPreparePrinting(CPrintJob& job)
+{
+    if (m_doc.hidesPanes && m_bPreparingPreview)
+        for (WPARAM pane : {1, 2})
+            SendToFrame(docviews::WM_SHOWPANE, pane, 0);
+    m_arrPrintIds.clear();
+    m_arrPrintRows.clear();
+    SetTemplateSheet(job);
+    const CModelliDoc* doc = GetDocument();
+    const std::vector<long> selected = SelectedIds();
+    const int perPage = static_cast<int>(GetNumInRep());
+    docviews::PrintPlan plan;
+    if (doc && TemplateForm(doc->m_nTemplateKind) == TEMPLATE_FORM_DOCUMENT) {
+        const auto count = [this](long id) { return docviews::CountDocumentRows(m_doc, m_session, id); };
+        plan = docviews::PlanDocumentPages(selected, count, perPage);
+    } else {
+        plan = docviews::PlanListPages(selected, perPage);
+    }
+    m_arrPrintIds = std::move(plan.ids);
+    m_arrPrintRows = std::move(plan.firstRows);
+    m_nPrintPages = plan.pages;
+    job.SetPageCount(m_nPrintPages);
+    if (m_doc.reportsPages)
+        SendToFrame(WM_UPDATENUMBER, static_cast<WPARAM>(Def().viewKind), std::max(m_nPrintPages, 1));
+    return true;
+}
+
+bool CDocListView::OnPrint(wxDC& dc, const CPrintPageInfo& page)
+{
+    const CModelliDoc* doc = GetDocument();
+    if (!doc || TemplateForm(doc->m_nTemplateKind) != TEMPLATE_FORM_DOCUMENT)
+        return CRegisterListView::OnPrint(dc, page);
+    PrintDocumentPage(dc, page);
+    return true;
+}
+
+void CDocListView::PrintDocumentPage(wxDC& dc, const CPrintPageInfo& page)
+{
+    const size_t index = static_cast<size_t>(page.page - 1);
+    if (index >= m_arrPrintIds.size())
+        return;
+    const PrintDocument document = ReadPrintDocument(m_arrPrintIds[index]);
+    if (!document.header || document.rows.empty())
+        return; // an unreadable document, or one without rows, leaves its page blank
+    const size_t first = static_cast<size_t>(m_arrPrintRows[index] & 0xFFFF);
+    // The company's fields first (every data field is emptied); the document's after.
+    FillDittaValues(m_session, m_nIDDitta);
+    const registers::PrintPageState state{page.page, m_nPrintPages, 0, static_cast<int>(m_arrPrintIds.size())};
+    const auto value = [&](const PrintRecord& row, LONG field) {
+        registers::PrintFieldValue v = registers::PageFieldValue(field, registers::PrintPlace::Card, state);
+        if (!v.known)
+            v = row(field);
+        if (!v.known)
+            v = document.header(field);
+        return v;
+    };
+    const CDocMapping mapping = OnPrepareDC(page);
+    // Outside the band a row field shows the row read last: the document's first before any slot.
+    size_t lastRow = 0;
+    for (CDrawObj* obj : GetDocument()->GetObjects()) {
+        if (registers::IsPrintField(*obj)) {
+            const LONG field = obj->m_nIDStampa;
+            if (obj->GetRow() > 0 || InBodyBand(obj->GetPosition())) {
+                // A row slot shows the document row at its place; a field of another
+                // category, or past the last row, is not drawn.
+                if (obj->GetRow() == 0 || obj->m_nCategoria != m_doc.rowCategory)
+                    continue;
+                const size_t row = first + obj->GetRow() - 1;
+                if (row >= document.rows.size())
+                    continue;
+                lastRow = row;
+                if (registers::PrintFieldValue v = value(document.rows[row], field); v.known)
+                    registers::ApplyPrintValue(*obj, std::move(v));
+            } else {
+                if (registers::PrintFieldValue v = value(document.rows[lastRow], field); v.known)
+                    registers::ApplyPrintValue(*obj, std::move(v));
+            }
+        }
+        DrawPrintObject(dc, mapping, *obj);
+    }
+}
+
+void CDocListView::OnEndPrinting()
+{
+    // The base puts back the template held before, however the job ended.
+    CRegisterListView::OnEndPrinting();
+    m_arrPrintIds.clear();
+    m_arrPrintRows.clear();
+}
+
+void CDocListView::OnEndPrintPreview()
+{
+    if (m_doc.hidesPanes) {
+        for (WPARAM pane : {1, 2})
+            SendToFrame(docviews::WM_SHOWPANE, pane, 1);
+        if (wxWindow* frame = Frame())
+            frame->Layout();
+    }
+    OnUpdateTitle(0, 0);
+    if (m_doc.reportsPages)
+        SendToFrame(WM_UPDATENUMBER, static_cast<WPARAM>(Def().viewKind), 0);
 }

@@ -7,6 +7,10 @@
 
 #include "registers/RegisterListView.h"
 
+#include <functional>
+#include <optional>
+#include <vector>
+
 class CListCtrl;
 
 namespace docviews {
@@ -24,7 +28,34 @@ struct DocDef {
     const char* rowsTable;    // "SottoBolle"
     const char* rowsDocument; // "IDBolla": the rows' document column
     const char* rowsKey;      // "IDSottoBolla": the rows' order
+    // Printing: the category of the row fields of a document template (46 order rows), whether
+    // the frame is told the page count (WM_UPDATENUMBER), whether a preview hides the frame's
+    // side panes around it (WM_SHOWPANE).
+    LONG rowCategory = 0;
+    bool reportsPages = true;
+    bool hidesPanes = false;
 };
+
+// The frame's notice that a preview starts (lParam 0) or ended (lParam 1), wParam the pane
+// (1, then 2).
+constexpr UINT WM_SHOWPANE = WM_USER + 1001;
+
+// The pages of one print job. Document template: an entry a page, its document and the index
+// (from 0) of the document row in slot 1. List template: the selected documents in list order.
+struct PrintPlan {
+    std::vector<long> ids;
+    std::vector<long> firstRows;
+    int pages = 0;
+};
+// The rows of a document, empty when they cannot be counted.
+using RowCounter = std::function<std::optional<long>(long id)>;
+// A document template of `perPage` row slots: each document its rows over as many pages as
+// they need; a document without rows, or whose rows cannot be counted, gets no page.
+PrintPlan PlanDocumentPages(const std::vector<long>& ids, const RowCounter& count, int perPage);
+// A list template: the documents `perPage` a page; no page when the template has no slot.
+PrintPlan PlanListPages(const std::vector<long>& ids, int perPage);
+// The rows of one document by the list's row table, every value bound.
+std::optional<long> CountDocumentRows(const DocDef& def, const db::CSession& session, long id);
 
 // The descriptor index of the date column in all three lists.
 constexpr int kDateColumn = 1;
@@ -59,6 +90,9 @@ public:
 
     const docviews::DocDef& DocDefinition() const { return m_doc; }
 
+    // The document template's first rows of the running job, by page (empty outside a job).
+    std::vector<long> m_arrPrintRows;
+
 protected:
     explicit CDocListView(const docviews::DocDef& def);
 
@@ -75,7 +109,23 @@ protected:
     virtual LRESULT OnDel(WPARAM, LPARAM) { return 0; }
     virtual LRESULT OnNewFromOther(WPARAM, LPARAM) { return 0; }
 
+    // ---- printing: the selected documents through the user's template ----
+    bool OnPreparePrinting(CPrintJob& job) override;
+    bool OnPrint(wxDC& dc, const CPrintPageInfo& page) override;
+    void OnEndPrinting() override;
+    void OnEndPrintPreview() override;
+
+    // One document read for a document template: its own fields, and its rows in row order,
+    // each answering a row field (unknown for another number). Empty header: not readable.
+    struct PrintDocument {
+        PrintRecord header;
+        std::vector<PrintRecord> rows;
+    };
+    // The base reads none (its pages stay blank).
+    virtual PrintDocument ReadPrintDocument(long id) { return {}; }
+
 private:
+    void PrintDocumentPage(wxDC& dc, const CPrintPageInfo& page);
     void OnUpdateHelp(wxUpdateUIEvent& event);
 
     const docviews::DocDef& m_doc;

@@ -43,9 +43,10 @@ const docviews::DocDef& CFattureView::Definition()
         .rowImage = InvoiceImage,
         .minColumnWidth = 0,
         .sortKeepsSelection = false,
+        .printEntity = 7,
     };
     static const docviews::DocDef def{list, "Fatture.Data", -1, docviews::RowsKind::Invoice, "SottoFatture",
-                                      "IDFattura", "IDSottoFattura"};
+                                      "IDFattura", "IDSottoFattura", 32, false, true};
     return def;
 }
 

@@ -1,6 +1,7 @@
 #include "docviews/OrdiniView.h"
 
 #include "ViewProtocol.h"
+#include "docviews/OrderPrint.h"
 
 #include "utl/Filter.h"
 
@@ -39,9 +40,11 @@ const docviews::DocDef& COrdiniView::Definition()
         .helpVideo = 4,
         .rowImage = OrderImage,
         .minColumnWidth = 20,
+        .printEntity = 12,
+        .countAfterPrinting = true,
     };
     static const docviews::DocDef def{list, "Ordini.Data", -1, docviews::RowsKind::Order, "SottoOrdini", "IDOrdine",
-                                      "IDSottoOrdine"};
+                                      "IDSottoOrdine", 46};
     return def;
 }
 
@@ -53,4 +56,21 @@ COrdiniView::COrdiniView() : CDocListView(Definition())
 LRESULT COrdiniView::OnUpdateEvasione(WPARAM, LPARAM)
 {
     return 0;
+}
+
+CRegisterListView::PrintRecord COrdiniView::ReadPrintRecord(long id)
+{
+    return docviews::ReadOrderFields(m_session, id);
+}
+
+CDocListView::PrintDocument COrdiniView::ReadPrintDocument(long id)
+{
+    PrintDocument document;
+    document.header = docviews::ReadOrderFields(m_session, id);
+    if (!document.header)
+        return document;
+    // Rows that cannot be read leave the page blank, as an order without rows does.
+    if (std::optional<std::vector<PrintRecord>> rows = docviews::ReadOrderRowFields(m_session, id))
+        document.rows = std::move(*rows);
+    return document;
 }

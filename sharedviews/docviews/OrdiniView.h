@@ -20,5 +20,9 @@ protected:
     // until then nothing is done and 0 answered.
     virtual LRESULT OnUpdateEvasione(WPARAM wParam, LPARAM lParam);
 
+    // An order printed: its fields (list and document templates) and its rows.
+    PrintRecord ReadPrintRecord(long id) override;
+    PrintDocument ReadPrintDocument(long id) override;
+
     wxDECLARE_DYNAMIC_CLASS(COrdiniView);
 };

@@ -865,8 +865,11 @@ void CRegisterListView::OnFilePrint(wxCommandEvent& event)
         event.Skip();
         return;
     }
-    if (PreparePrintDoc())
-        DoPrintCommand(event.GetId());
+    if (!PreparePrintDoc())
+        return;
+    m_bPreparingPreview = event.GetId() == CModelliView::ID_FILE_PRINT_PREVIEW;
+    DoPrintCommand(event.GetId());
+    m_bPreparingPreview = false;
 }
 
 bool CRegisterListView::PreparePrintDoc()
@@ -916,22 +919,23 @@ bool CRegisterListView::OnPreparePrinting(CPrintJob& job)
     return true;
 }
 
-namespace {
+namespace registers {
 
 bool IsPrintField(const CDrawObj& obj)
 {
     return obj.GetShape() == SHAPE_FIELD && obj.m_nIDStampa > 0;
 }
 
-// Puts a field's value into its data field: the text, and for a photo its picture.
-void Apply(CDrawObj& obj, registers::PrintFieldValue value)
+void ApplyPrintValue(CDrawObj& obj, PrintFieldValue value)
 {
     obj.m_strText = value.text;
     if (value.photo)
         obj.SetImage(std::move(value.image));
 }
 
-} // namespace
+} // namespace registers
+
+using registers::IsPrintField;
 
 bool CRegisterListView::OnPrint(wxDC& dc, const CPrintPageInfo& page)
 {
@@ -965,7 +969,7 @@ void CRegisterListView::PrintCard(wxDC& dc, const CPrintPageInfo& page)
             if (!value.known)
                 value = record(obj->m_nIDStampa);
             if (value.known)
-                Apply(*obj, std::move(value));
+                registers::ApplyPrintValue(*obj, std::move(value));
         }
         DrawPrintObject(dc, mapping, *obj);
     }
@@ -1000,7 +1004,7 @@ void CRegisterListView::PrintList(wxDC& dc, const CPrintPageInfo& page)
                 registers::PrintFieldValue value =
                     registers::PageFieldValue(field, registers::PrintPlace::ListBand, state);
                 if (value.known)
-                    Apply(*obj, std::move(value));
+                    registers::ApplyPrintValue(*obj, std::move(value));
             } else if (obj->GetRow() == 0) {
                 obj->m_strText.clear();
             } else {
@@ -1017,7 +1021,7 @@ void CRegisterListView::PrintList(wxDC& dc, const CPrintPageInfo& page)
                     registers::PageFieldValue(field, registers::PrintPlace::ListBody, state, obj->GetRow());
                 if (!value.known)
                     value = record(field);
-                Apply(*obj, std::move(value));
+                registers::ApplyPrintValue(*obj, std::move(value));
             }
         }
         DrawPrintObject(dc, mapping, *obj);

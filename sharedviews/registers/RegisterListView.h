@@ -25,6 +25,13 @@ class CDrawObj;
 class CListObject;
 class wxImageList;
 
+namespace registers {
+// A data field with a print field number.
+bool IsPrintField(const CDrawObj& obj);
+// Puts a field's value into its data field: the text, and for a photo its picture.
+void ApplyPrintValue(CDrawObj& obj, PrintFieldValue value);
+} // namespace registers
+
 // Command 1127 of the host's menu: the counts by province on the map.
 constexpr int ID_REGISTER_ITALY = 1127;
 
@@ -269,6 +276,8 @@ protected:
     virtual void DrawPrintObject(wxDC& dc, const CDocMapping& mapping, CDrawObj& obj);
     // The pages of the running print job.
     int m_nPrintPages = 0;
+    // True while the preview command prepares its job.
+    bool m_bPreparingPreview = false;
 
 private:
     void PrintCard(wxDC& dc, const CPrintPageInfo& page);

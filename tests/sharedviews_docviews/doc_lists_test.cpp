@@ -2,7 +2,7 @@
 // list and how, the filters of every column kind compared with hand-written queries, sort
 // clicks and the selection they keep, type-to-find, the filter commands and the layout, the
 // selection kept in the profile (also far down a long list) and the side list of rows.
-#include "SharedSchema.h"
+#include "DocViewsTest.h"
 
 #include "Gui.h"
 #include "ListViewTest.h"
@@ -34,32 +34,9 @@ namespace {
 
 using Ids = std::vector<long>;
 
-class DocListsTest : public shvwtest::SharedDbTest {
+class DocListsTest : public docviewstest::DocViewsTest {
 protected:
-    void SetUp() override
-    {
-        SharedDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        product = wxString::Format("DocListsTest%lu%c", static_cast<unsigned long>(wxGetProcessId()),
-                                   GetParam() == db::Engine::SQLite ? 's' : 'p');
-        SetAppProfile(CProfile::OpenUser("Velmora", product));
-        GetAppProfile().WriteProfileString("Application", "AzActive", "Ditta Uno");
-        GetAppProfile().WriteProfileString("Application", "Application", "Brivolta");
-        GetAppProfile().WriteProfileString("Application", "AppName", "Prova");
-        frame = new testenv::CTestFrame();
-    }
-    void TearDown() override
-    {
-        if (frame) {
-            frame->Destroy();
-            testenv::PumpEvents();
-        }
-        testenv::DeleteColumns(layout);
-        if (!product.empty())
-            wxRemoveFile(CProfile::UserFile("Velmora", product));
-        SharedDbTest::TearDown();
-    }
+    DocListsTest() : DocViewsTest("DocListsTest") {}
 
     // A delivery note of company `ditta` and, unless summary is empty, its summary row.
     long Note(long ditta, const std::wstring& note, const std::wstring& summary)
@@ -96,34 +73,6 @@ protected:
         Note(2, L"'B1', '2024-02-02 00:00:00', 'Altra ditta'", L"'Sede', 'Rossi', 'Vendita', 1, 1, 1, 1, 1");
     }
 
-    // The host's descriptors, all shown and unsorted, unless the test made them first.
-    void MakeLayout(int columns)
-    {
-        if (layout.GetSize() > 0)
-            return;
-        std::vector<wxString> titles;
-        for (int i = 0; i < columns; ++i)
-            titles.push_back(wxString::Format("Colonna %d", i));
-        testenv::AddShownColumns(layout, titles, 80);
-    }
-    template <class View>
-    View* Show(int columns)
-    {
-        MakeLayout(columns);
-        auto* shown = new View();
-        shown->m_pColumns = &layout;
-        shown->m_session = m_session;
-        shown->m_nIDDitta = 1;
-        shown->m_stFrom.wYear = shown->m_stTo.wYear = 2024;
-        shown->m_stFrom.wMonth = shown->m_stFrom.wDay = 1;
-        shown->m_stTo.wMonth = 12;
-        shown->m_stTo.wDay = 31;
-        shown->m_stTo.wHour = 23;
-        shown->m_stTo.wMinute = shown->m_stTo.wSecond = 59;
-        view = shown;
-        frame->ShowView(std::unique_ptr<CListView>(shown), new CModelliDoc());
-        return shown;
-    }
     void Close() { frame->ShowView(std::make_unique<CListView>()); }
 
     CListCtrl& List() { return view->GetListCtrl(); }
@@ -165,10 +114,6 @@ protected:
         return data;
     }
 
-    wxString product;
-    CObArray layout;
-    testenv::CTestFrame* frame = nullptr;
-    CDocListView* view = nullptr;
     long b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0;
 };
 

@@ -121,7 +121,8 @@ TEST_P(ModelFile, TheDesignersFieldQueryOffersTheFieldsOfEveryTemplateKind)
 {
     // The company fields 1 to 40 and 46 and the page fields of every template (41, 42, 47);
     // the list-only page fields 43 to 45 on list templates (form 2); the customers' fields on
-    // customers' templates (entity 1), the suppliers' on suppliers' (entity 2).
+    // customers' templates (entity 1), the suppliers' on suppliers' (entity 2), the orders' on
+    // orders' (entity 12).
     const std::vector<int> common = [] {
         std::vector<int> ids = IdRange(1, 42);
         ids.insert(ids.end(), {46, 47});
@@ -131,6 +132,7 @@ TEST_P(ModelFile, TheDesignersFieldQueryOffersTheFieldsOfEveryTemplateKind)
     const std::vector<int> customers = IdRange(100, 174), suppliers = IdRange(200, 258);
     const std::vector<int> vehicles = IdRange(500, 522);
     const std::vector<int> articles = IdRange(300, 349), employees = IdRange(400, 441);
+    const std::vector<int> orders = IdRange(1400, 1421);
     struct Case {
         int entity, form;
         std::vector<const std::vector<int>*> parts;
@@ -143,6 +145,8 @@ TEST_P(ModelFile, TheDesignersFieldQueryOffersTheFieldsOfEveryTemplateKind)
         {5, 2, {&common, &listOnly, &vehicles}}, // a vehicles' list
         {3, 1, {&common, &articles}},            // an articles' card
         {4, 2, {&common, &listOnly, &employees}}, // an employees' list
+        {12, 3, {&common, &orders}},              // an orders' document template
+        {12, 2, {&common, &listOnly, &orders}},
         {27, 1, {&common}},
         {0, 3, {&common}},
     };
@@ -168,7 +172,7 @@ TEST_P(ModelFile, TheDesignersFieldQueryOffersTheFieldsOfEveryTemplateKind)
         return std::pair{lower(a[0]), lower(a[1])} < std::pair{lower(b[0]), lower(b[1])};
     }));
     EXPECT_EQ(Query("SELECT Nome FROM Stampe WHERE IDStampa = 1"), (Rows{{"Ragione Sociale"}}));
-    EXPECT_EQ(Count("Stampe"), 41 + 6 + 75 + 59 + 23 + 50 + 42);
+    EXPECT_EQ(Count("Stampe"), 41 + 6 + 75 + 59 + 23 + 50 + 42 + 22);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ModelFile, ::testing::Values("ModZor.mdb", "Caspilo.mdb"),

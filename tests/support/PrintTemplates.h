@@ -19,6 +19,7 @@ namespace testenv {
 struct TemplateField {
     RECT position;
     LONG field; // the print field number (Stampe.IDStampa)
+    LONG category = 0; // the field's category (a document's row fields have their own)
 };
 
 // A template document whose page a test sets.
@@ -37,6 +38,7 @@ inline bool SaveListedTemplate(const wxString& path, int entity, WORD form, cons
         auto* obj = new CDrawRect(f.position);
         obj->m_nShape = SHAPE_FIELD;
         obj->m_nIDStampa = f.field;
+        obj->m_nCategoria = f.category;
         obj->m_bNew = false;
         obj->m_logfont.lfHeight = -20;
         design.Add(obj);
