@@ -312,7 +312,10 @@ TEST_P(FifthMovTest, ANewDocumentsWizardEndsOnThisPage)
         testenv::PumpEvents();
         EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZNEXT));
         testenv::PumpEvents();
-        EXPECT_EQ(sheet.GetActivePage(), Forth(sheet));
+        EXPECT_EQ(sheet.GetActivePage(), Second(sheet));
+        EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZNEXT));
+        testenv::PumpEvents();
+        EXPECT_EQ(sheet.GetActivePage(), Forth(sheet)) << hook.last();
         EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZNEXT));
         testenv::PumpEvents();
         CFifthMov* fifth = dynamic_cast<CFifthMov*>(sheet.GetActivePage());

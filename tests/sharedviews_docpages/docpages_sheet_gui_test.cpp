@@ -132,7 +132,7 @@ TEST_P(DocSheetTest, EnterOnACausalMovesOnOnceAndNeverFinishesTheWizard)
         EXPECT_TRUE(tree.ProcessWindowEvent(enter));
         testenv::PumpEvents();
         EXPECT_TRUE(sheet.IsModal());
-        EXPECT_EQ(sheet.GetActivePage(), Forth(sheet));
+        EXPECT_EQ(sheet.GetActivePage(), Second(sheet));
         if (sheet.IsModal()) {
             EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_CANCEL));
         }
