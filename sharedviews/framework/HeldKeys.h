@@ -8,31 +8,34 @@
 
 #include <map>
 
+// Keeps `erasing` true while Backspace or Delete is down in the edit; leaving the edit lets it go
+// (a key released after the focus left never reaches it). The flag outlives the edit.
+inline void TrackErasingKeys(wxWindow* edit, bool& erasing)
+{
+    auto remember = [&erasing](wxKeyEvent& event) {
+        event.Skip();
+        const int key = event.GetKeyCode();
+        if (key == WXK_BACK || key == WXK_DELETE)
+            erasing = event.GetEventType() == wxEVT_KEY_DOWN;
+    };
+    edit->Bind(wxEVT_KEY_DOWN, remember);
+    edit->Bind(wxEVT_KEY_UP, remember);
+    edit->Bind(wxEVT_KILL_FOCUS, [&erasing](wxFocusEvent& event) {
+        event.Skip();
+        erasing = false;
+    });
+}
+
+// The same watch for several edits of one page, asked by edit.
 class CHeldKeys {
 public:
-    // Remembers the edit's Backspace and Delete from now on; the owner outlives the edit.
-    void Watch(wxWindow* edit)
-    {
-        auto remember = [this, edit](wxKeyEvent& event) {
-            event.Skip();
-            const int key = event.GetKeyCode();
-            if (key == WXK_BACK || key == WXK_DELETE)
-                m_keys[edit] = event.GetEventType() == wxEVT_KEY_DOWN ? key : 0;
-        };
-        edit->Bind(wxEVT_KEY_DOWN, remember);
-        edit->Bind(wxEVT_KEY_UP, remember);
-        // A key released after the focus left never reaches the edit: leaving lets it go.
-        edit->Bind(wxEVT_KILL_FOCUS, [this, edit](wxFocusEvent& event) {
-            event.Skip();
-            m_keys[edit] = 0;
-        });
-    }
+    void Watch(wxWindow* edit) { TrackErasingKeys(edit, m_keys[edit]); }
     bool IsDeleteHeld(const wxWindow* edit) const
     {
         const auto it = m_keys.find(edit);
-        return it != m_keys.end() && it->second != 0;
+        return it != m_keys.end() && it->second;
     }
 
 private:
-    std::map<const wxWindow*, int> m_keys;
+    std::map<const wxWindow*, bool> m_keys; // node-based: the flags stay where the watches point
 };

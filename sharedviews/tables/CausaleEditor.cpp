@@ -15,21 +15,6 @@
 #include <wx/statline.h>
 #include <wx/textctrl.h>
 
-void TrackErasingKeys(wxTextCtrl* edit, bool& erasing)
-{
-    auto watch = [&erasing](wxKeyEvent& event, bool down) {
-        if (event.GetKeyCode() == WXK_BACK || event.GetKeyCode() == WXK_DELETE)
-            erasing = down;
-        event.Skip();
-    };
-    edit->Bind(wxEVT_KEY_DOWN, [watch](wxKeyEvent& e) { watch(e, true); });
-    edit->Bind(wxEVT_KEY_UP, [watch](wxKeyEvent& e) { watch(e, false); });
-    edit->Bind(wxEVT_KILL_FOCUS, [&erasing](wxFocusEvent& e) {
-        erasing = false;
-        e.Skip();
-    });
-}
-
 CCausaleEditor::CCausaleEditor(wxWindow* parent, int id, const wxString& title, short kind, int descriptionMax)
     : CDataExchangeWindow<wxDialog>(parent, id, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
       m_nKind(kind), m_nDescriptionMax(descriptionMax)

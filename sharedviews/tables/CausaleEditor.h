@@ -6,6 +6,7 @@
 
 #include "Lookups.h"
 #include "data/CausaliSet.h"
+#include "framework/HeldKeys.h"
 #include "db/Session.h"
 #include "utl/DataExchange.h"
 #include "win/types.h"
@@ -19,9 +20,6 @@ class wxListBox;
 class wxSizer;
 class wxTextCtrl;
 
-// Keeps `erasing` true while Backspace or Delete is held down in the edit: erasing never brings a
-// proposal back.
-void TrackErasingKeys(wxTextCtrl* edit, bool& erasing);
 
 class CCausaleEditor : public CDataExchangeWindow<wxDialog> {
 public:

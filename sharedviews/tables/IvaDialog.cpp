@@ -2,6 +2,7 @@
 
 #include "ComboBoxExExt.h"
 #include "framework/BoundQuery.h"
+#include "framework/HeldKeys.h"
 #include "Lookups.h"
 #include "ViewProtocol.h"
 #include "data/ContiSet.h"
@@ -50,20 +51,7 @@ CIvaDialog::CIvaDialog(wxWindow* parent)
         GetChooser(ind)->Bind(wxEVT_COMBOBOX, [this, ind](wxCommandEvent&) { OnChooserSelected(ind); });
         wxTextCtrl* code = ind ? m_pCodContoInd : m_pCodConto;
         code->Bind(wxEVT_TEXT, [this, ind](wxCommandEvent&) { OnEnChangeEditCodconto(ind); });
-        code->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
-            if (e.GetKeyCode() == WXK_BACK || e.GetKeyCode() == WXK_DELETE)
-                m_bErasing = true;
-            e.Skip();
-        });
-        code->Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) {
-            if (e.GetKeyCode() == WXK_BACK || e.GetKeyCode() == WXK_DELETE)
-                m_bErasing = false;
-            e.Skip();
-        });
-        code->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
-            m_bErasing = false;
-            e.Skip();
-        });
+        TrackErasingKeys(code, m_bErasing);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "tables/PagamentiDialog.h"
 
 #include "framework/BoundQuery.h"
+#include "framework/HeldKeys.h"
 #include "Lookups.h"
 #include "ViewProtocol.h"
 #include "data/PagamentiSet.h"
@@ -66,17 +67,7 @@ CPagamentiDialog::CPagamentiDialog(wxWindow* parent)
     m_pTipoDurata->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnEnChangeEditDurata(); });
     m_pTipoRate->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnEnChangeEditDurata(); });
     m_pCodice->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnEnChangeEditCodice(); });
-    auto erasing = [this](wxKeyEvent& event, bool down) {
-        if (event.GetKeyCode() == WXK_BACK || event.GetKeyCode() == WXK_DELETE)
-            m_bErasing = down;
-        event.Skip();
-    };
-    m_pCodice->Bind(wxEVT_KEY_DOWN, [erasing](wxKeyEvent& e) { erasing(e, true); });
-    m_pCodice->Bind(wxEVT_KEY_UP, [erasing](wxKeyEvent& e) { erasing(e, false); });
-    m_pCodice->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
-        m_bErasing = false;
-        e.Skip();
-    });
+    TrackErasingKeys(m_pCodice, m_bErasing);
 }
 
 wxTextCtrl* CPagamentiDialog::AddNumber(wxWindow* parent, wxSizer* row, int id, int spinId)

@@ -8,6 +8,7 @@
 #include "data/MagazziniSet.h"
 #include "db/Savepoint.h"
 #include "framework/BoundQuery.h"
+#include "framework/HeldKeys.h"
 #include "ui/EditStyle.h"
 #include "ui/ListCtrl.h"
 #include "utl/DataExchange.h"
@@ -97,17 +98,7 @@ CMagazziniDlg::CMagazziniDlg(wxWindow* parent)
         FillMagazzini(selected, item.IsOk() ? GetItemKey(item) : 0);
     });
     m_pCodice->Bind(wxEVT_TEXT, &CMagazziniDlg::OnEnChangeEditCodice, this);
-    auto erasing = [this](wxKeyEvent& event, bool down) {
-        if (event.GetKeyCode() == WXK_BACK || event.GetKeyCode() == WXK_DELETE)
-            m_bErasing = down;
-        event.Skip();
-    };
-    m_pCodice->Bind(wxEVT_KEY_DOWN, [erasing](wxKeyEvent& e) { erasing(e, true); });
-    m_pCodice->Bind(wxEVT_KEY_UP, [erasing](wxKeyEvent& e) { erasing(e, false); });
-    m_pCodice->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
-        m_bErasing = false;
-        e.Skip();
-    });
+    TrackErasingKeys(m_pCodice, m_bErasing);
     // Enter and Esc end a label edit in progress: they neither press OK nor close the dialog.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
         const int key = e.GetKeyCode();
