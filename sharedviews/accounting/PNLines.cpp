@@ -228,7 +228,8 @@ bool ReadVatCode(db::CSession& session, LONG idIva, VatCode& code)
         return false;
     code = VatCode{};
     double value = 0;
-    if (query.GetValue(1, value) == DBSTATUS_S_OK)
+    code.hasValore = query.GetValue(1, value) == DBSTATUS_S_OK;
+    if (code.hasValore)
         code.valore = value;
     code.indetraibile = query.GetValue(2, code.quotaInd) == DBSTATUS_S_OK;
     LONG conto = 0;

@@ -79,6 +79,7 @@ LONG GetRegIva(db::CSession& session, LONG idConto);
 
 struct VatCode {
     double valore = 1; // the rate as a fraction (1 when the code has none)
+    bool hasValore = false; // the code has a rate of its own
     bool indetraibile = false;
     double quotaInd = 0; // the non-deductible share as a fraction
     LONG contoInd = 0;   // the account of the non-deductible part, 0 for none
