@@ -1,0 +1,447 @@
+// An invoice posted to the first-note journal by its accounting causal, on both engines: the
+// lines of each pair of causal and invoice, every complete entry balanced, the entry number and
+// the VAT protocol at creation and at each new save, two workstations posting at once, the
+// success notice and its profile value, and a failing line insert that leaves nothing.
+#include "PostingScript.h"
+#include "SharedSchema.h"
+
+#include "accounting/PNLines.h"
+#include "data/PNSet.h"
+#include "db/Dialect.h"
+#include "docviews/FatturaPosting.h"
+#include "framework/BoundQuery.h"
+
+#include "utl/Format.h"
+#include "win/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+constexpr long kClienti = (1L << 16) | 1;
+constexpr long kFornitori = (2L << 16) | 2;
+constexpr long kRegistro = (3L << 16) | 2;
+
+std::wstring N(long v)
+{
+    return std::to_wstring(v);
+}
+
+// A causal's account row.
+struct CRow {
+    long conto;
+    bool dare;
+    int tipoTot;
+    bool arrotondamento = false;
+    long collegata = 0;
+};
+
+// A line as the table expects it: account, side, amount in ten-thousandths, IDAna, IDIva, rounding.
+using Expected = std::tuple<long, bool, long long, long, long, bool>;
+
+class PostingTest : public shvwtest::SharedDbTest {
+protected:
+    void SetUp() override
+    {
+        SharedDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // A profile kept in memory: the notice's box writes nothing outside the test.
+        SetAppProfile(std::make_unique<CProfile>());
+        clienti = Conto(L"10", 0, kClienti);
+        cliItalia = Conto(L"01", clienti, kClienti);
+        fornitori = Conto(L"30", 0, kFornitori);
+        registro = Conto(L"20", 0, kRegistro);
+        registroSub = Conto(L"21", registro, kRegistro);
+        registroAcq = Conto(L"22", 0, kRegistro);
+        ricavi = Conto(L"40", 0, 3);
+        costi = Conto(L"50", 0, 4);
+        indetraibile = Conto(L"60", 0, 4);
+        ritenute = Conto(L"70", 0, 1);
+        trasporto = Conto(L"80", 0, 3);
+        bolli = Conto(L"81", 0, 4);
+        giroDare = Conto(L"90", 0, 1);
+        giroAvere = Conto(L"91", 0, 2);
+        c1 = Insert(L"Clienti", L"IDCliente", L"IDDitta, Codice, RagSoc, IDConto", L"1, 'C1', 'Rossi', " + N(cliItalia));
+        c2 = Insert(L"Clienti", L"IDCliente", L"IDDitta, Codice, RagSoc, IDConto", L"1, 'C2', 'Bianchi', NULL");
+        f1 = Insert(L"Fornitori", L"IDFornitore", L"IDDitta, Codice, RagSoc, IDConto", L"1, 'F1', 'Verdi', " + N(fornitori));
+        iva22 = Iva(L"22", L"0.22", L"NULL", L"NULL");
+        iva10 = Iva(L"10", L"0.1", L"NULL", L"NULL");
+        ivaInd = Iva(L"22I", L"0.22", L"0.5", N(indetraibile));
+        ivaIndSenzaConto = Iva(L"22S", L"0.22", L"0.5", L"NULL");
+    }
+
+    void Exec(const std::wstring& sql) { ASSERT_EQ(m_session.Execute(sql.c_str()), S_OK) << wxString(sql); }
+    long Conto(const std::wstring& codice, long mastro, long tipo)
+    {
+        return Insert(L"Conti", L"IDConto", L"IDDitta, Codice, Nome, Descrizione, IDMastro, Type, Tipo",
+                      L"1, '" + codice + L"', 'Conto " + codice + L"', 'Conto " + codice + L"', " + N(mastro) +
+                          L", 0, " + N(tipo));
+    }
+    long Iva(const std::wstring& codice, const std::wstring& valore, const std::wstring& ind, const std::wstring& conto)
+    {
+        return Insert(L"Iva", L"IDIva", L"IDDitta, Codice, Descrizione, Valore, Indetraibile, IDContoInd",
+                      L"1, '" + codice + L"', 'IVA " + codice + L"', " + valore + L", " + ind + L", " + conto);
+    }
+    // An accounting causal of invoices (kind 3) to customers (side 2) or from suppliers (side 1).
+    long Causale(const std::vector<CRow>& rows, int side = 2, short series = 0)
+    {
+        const long id = Insert(L"Causali", L"IDCausale", L"IDDitta, Codice, Descrizione, Numerazione, Tipo",
+                               L"1, 'K" + N(++m_causali) + L"', 'Causale', " + N(series) + L", 2");
+        const long fatt = Insert(L"CauFatt", L"IDCauFatt", L"IDCausale, TipoFatt, CauMag, IDCauMag",
+                                 N(id) + L", 3, 0, " + N(side));
+        for (const CRow& r : rows)
+            Insert(L"CauConti", L"IDCauConti", L"IDCauFatt, IDConto, DarAve, Arrotondamento, TipoTot, IDCauFattColl",
+                   N(fatt) + L", " + N(r.conto) + (r.dare ? L", 1, " : L", 0, ") + (r.arrotondamento ? L"1, " : L"0, ") +
+                       N(r.tipoTot) + L", " + (r.collegata ? N(r.collegata) : L"NULL"));
+        return id;
+    }
+    // An invoice of the causal: a sale names its customer in IDA, a purchase its supplier in IDDa;
+    // `extra` adds columns ("ScFinale = 0.1" form: name and value pairs).
+    long Fattura(long causale, const std::wstring& data, long ida, long idda,
+                 const std::vector<std::pair<std::wstring, std::wstring>>& extra = {})
+    {
+        std::wstring columns = L"IDDitta, Numero, Data, Descrizione, IDCausale, IDA, IDDa";
+        std::wstring values = L"1, '" + N(++m_fatture) + L"', '" + data + L"', 'Fattura di prova', " + N(causale) +
+                              L", " + (ida ? N(ida) : L"NULL") + L", " + (idda ? N(idda) : L"NULL");
+        for (const auto& [c, v] : extra) {
+            columns += L", " + c;
+            values += L", " + v;
+        }
+        return Insert(L"Fatture", L"IDFattura", columns, values);
+    }
+    void Riga(long fattura, const std::wstring& prezzo, const std::wstring& qt, long iva)
+    {
+        Insert(L"SottoFatture", L"IDSottoFattura", L"IDFattura, Prezzo, Qt, IDIva",
+               N(fattura) + L", " + prezzo + L", " + qt + L", " + N(iva));
+    }
+
+    // Posts (or posts again) in a transaction of its own, committed on success.
+    HRESULT Post(long fattura, LONG& entry, bool again = false)
+    {
+        EXPECT_EQ(m_session.StartTransaction(), S_OK);
+        docviews::CFatturaPosting posting(m_session, 1, script);
+        const HRESULT hr = again ? posting.Repost(fattura, entry) : posting.Post(fattura, entry);
+        EXPECT_EQ(hr == S_OK ? m_session.Commit() : m_session.Abort(), S_OK);
+        return hr;
+    }
+
+    std::vector<Expected> Lines(long entry)
+    {
+        std::vector<pn::Line> lines;
+        EXPECT_TRUE(pn::ReadEntryLines(m_session, entry, lines));
+        std::vector<LONG> ivas;
+        EXPECT_TRUE(shvw::ReadIds(m_session,
+                                  L"SELECT IDIva FROM SottoPrimaNota WHERE IDPrimaNota = ? ORDER BY IDSottoPrimaNota",
+                                  {static_cast<LONG>(entry)}, ivas));
+        std::vector<Expected> out;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            out.emplace_back(lines[i].conto, lines[i].dare, CURRENCY(lines[i].importo).int64, lines[i].ana,
+                             i < ivas.size() ? ivas[i] : -1, lines[i].arrotondamento);
+        return out;
+    }
+    std::wstring Text(const std::wstring& sql)
+    {
+        shvw::CBoundQuery query;
+        std::wstring text;
+        if (shvw::OpenBound(query, m_session, sql.c_str(), {}) == S_OK && query.MoveFirst() == S_OK)
+            query.GetValue(1, text);
+        return text;
+    }
+
+    testenv::PostingScript script;
+    long clienti = 0, cliItalia = 0, fornitori = 0, registro = 0, registroSub = 0, registroAcq = 0, ricavi = 0,
+         costi = 0, indetraibile = 0, ritenute = 0, trasporto = 0, bolli = 0, giroDare = 0, giroAvere = 0;
+    long c1 = 0, c2 = 0, f1 = 0, iva22 = 0, iva10 = 0, ivaInd = 0, ivaIndSenzaConto = 0;
+
+private:
+    int m_causali = 0, m_fatture = 0;
+};
+
+constexpr long long E = 10000; // one euro in ten-thousandths
+
+TEST_P(PostingTest, EachCausalAndInvoiceGiveTheirLinesAndCompleteEntriesBalance)
+{
+    GetAppProfile().WriteProfileInt(L"Settings", L"AvvRPN", 1);
+    // Linked causals: a complete one (debit and credit), one whose second choice is cancelled,
+    // and two that link to each other.
+    const long giro = Causale({{giroDare, true, 0}, {giroAvere, false, 0}});
+    const long annullata = Causale({{giroDare, true, 0}, {giroAvere, false, 0}});
+    const long anello = Causale({{giroDare, true, 0}});
+    const long anelloB = Causale({{giroDare, true, 0, false, anello}});
+    Exec(L"UPDATE CauConti SET IDCauFattColl = " + N(anelloB) + L" WHERE IDConto = " + N(giroDare) +
+         L" AND IDCauFatt = (SELECT IDCauFatt FROM CauFatt WHERE IDCausale = " + N(anello) + L")");
+
+    const std::vector<CRow> vendita = {{ricavi, false, 0}, {registro, false, 0}, {clienti, true, 0}};
+    const std::vector<CRow> acquisto = {{costi, true, 0}, {registroAcq, true, 0}, {fornitori, false, 0}};
+    struct Case {
+        const char* name;
+        std::vector<CRow> rows;
+        int side;
+        long ida, idda;
+        std::vector<std::tuple<std::wstring, std::wstring, long>> righe; // price, quantity, VAT code
+        std::vector<std::pair<std::wstring, std::wstring>> extra;
+        std::deque<LONG> choices;
+        std::vector<Expected> lines; // empty: no entry
+        bool balanced = true;
+        int linkedFailures = 0;
+    };
+    const std::vector<Case> cases = {
+        {"vendita, una aliquota", vendita, 2, c1, 0, {{L"100", L"1", iva22}}, {}, {},
+         {{ricavi, false, 100 * E, c1, 0, false}, {registro, false, 22 * E, iva22, iva22, false},
+          {cliItalia, true, 122 * E, c1, 0, false}}},
+        {"acquisto, due aliquote", acquisto, 1, 0, f1, {{L"100", L"1", iva22}, {L"25", L"2", iva10}}, {}, {},
+         {{costi, true, 150 * E, f1, 0, false}, {registroAcq, true, 22 * E, iva22, iva22, false},
+          {registroAcq, true, 5 * E, iva10, iva10, false}, {fornitori, false, 177 * E, f1, 0, false}}},
+        {"indetraibile con conto", acquisto, 1, 0, f1, {{L"100", L"1", ivaInd}}, {}, {},
+         {{costi, true, 100 * E, f1, 0, false}, {indetraibile, true, 11 * E, 0, 0, false},
+          {registroAcq, true, 11 * E, ivaInd, ivaInd, false}, {fornitori, false, 122 * E, f1, 0, false}}},
+        {"indetraibile senza conto", acquisto, 1, 0, f1, {{L"100", L"1", ivaIndSenzaConto}}, {}, {},
+         {{costi, true, 100 * E, f1, 0, false}, {registroAcq, true, 22 * E, ivaIndSenzaConto, ivaIndSenzaConto, false},
+          {fornitori, false, 122 * E, f1, 0, false}}},
+        {"sconto finale", vendita, 2, c1, 0, {{L"200", L"1", iva22}}, {{L"ScFinale", L"0.1"}}, {},
+         {{ricavi, false, 180 * E, c1, 0, false}, {registro, false, 396000, iva22, iva22, false},
+          {cliItalia, true, 2196000, c1, 0, false}}},
+        {"sconto finale totale", vendita, 2, c1, 0, {{L"200", L"1", iva22}}, {{L"ScFinale", L"1"}}, {}, {}},
+        {"ritenuta e IVA in maggiorazione",
+         {{ricavi, false, 0}, {registro, false, 0}, {ritenute, true, 1}, {registro, false, 2}, {clienti, true, 0}},
+         2, c1, 0, {{L"100", L"1", iva22}},
+         {{L"TipoVal1", L"'Rit.Acc.'"}, {L"ValVal1", L"20"}, {L"TipoVal2", L"'Iva'"}, {L"ValVal2", L"5.005"}}, {},
+         {{ricavi, false, 100 * E, c1, 0, false}, {registro, false, 22 * E, iva22, iva22, false},
+          {ritenute, true, -20 * E, 0, 0, false}, {registro, false, 50050, 0, 0, false},
+          {cliItalia, true, 1470050, c1, 0, false}}},
+        {"spese sui due lati, righe in ogni ordine, causale collegata al saldo",
+         {{trasporto, false, 4, true}, {ricavi, false, 0}, {registro, false, 0, true}, {clienti, true, 0, false, giro},
+          {bolli, true, 7}},
+         2, c1, 0, {{L"10.05", L"1", iva22}}, {{L"SpeseTrasp", L"10.005"}, {L"EsenzBolli", L"2"}}, {},
+         {{trasporto, false, 100100, 0, 0, true}, {ricavi, false, 100500, c1, 0, false},
+          {registro, false, 22110, iva22, iva22, true}, {cliItalia, true, 202700, c1, 0, false},
+          {bolli, true, 2 * E, 0, 0, false}, {giroDare, true, 202700, 0, 0, false},
+          {giroAvere, false, 202700, 0, 0, false}}},
+        {"aliquota sconosciuta", vendita, 2, c1, 0, {{L"100", L"1", 9999}}, {}, {},
+         {{ricavi, false, 100 * E, c1, 0, false}, {registro, false, 0, 9999, 9999, false},
+          {cliItalia, true, 100 * E, c1, 0, false}}},
+        {"nota di credito", vendita, 2, c1, 0, {{L"100", L"-1", iva22}}, {}, {},
+         {{ricavi, false, -100 * E, c1, 0, false}, {registro, false, -22 * E, iva22, iva22, false},
+          {cliItalia, true, -122 * E, c1, 0, false}}},
+        {"cliente senza conto", vendita, 2, c2, 0, {{L"100", L"1", iva22}}, {}, {},
+         {{ricavi, false, 100 * E, c2, 0, false}, {registro, false, 22 * E, iva22, iva22, false},
+          {clienti, true, 122 * E, c2, 0, false}}},
+        {"registro IVA annidato", {{ricavi, false, 0}, {registroSub, false, 0}, {clienti, true, 0}}, 2, c1, 0,
+         {{L"100", L"1", iva22}}, {}, {},
+         {{ricavi, false, 100 * E, c1, 0, false}, {registroSub, false, 22 * E, iva22, iva22, false},
+          {cliItalia, true, 122 * E, c1, 0, false}}},
+        {"causale collegata annullata a metà",
+         {{ricavi, false, 0, false, annullata}, {registro, false, 0}, {clienti, true, 0}}, 2, c1, 0,
+         {{L"100", L"1", iva22}}, {}, {0, -1},
+         {{ricavi, false, 100 * E, c1, 0, false}, {giroDare, true, 100 * E, 0, 0, false},
+          {registro, false, 22 * E, iva22, iva22, false}, {cliItalia, true, 122 * E, c1, 0, false}},
+         false},
+        {"catena di causali che torna su se stessa",
+         {{ricavi, false, 0, false, anello}, {registro, false, 0}, {clienti, true, 0}}, 2, c1, 0,
+         {{L"100", L"1", iva22}}, {}, {},
+         {{ricavi, false, 100 * E, c1, 0, false}, {giroDare, true, 100 * E, 0, 0, false},
+          {giroDare, true, 100 * E, 0, 0, false}, {registro, false, 22 * E, iva22, iva22, false},
+          {cliItalia, true, 122 * E, c1, 0, false}},
+         false, 1},
+    };
+    std::vector<LONG> unbalanced;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long causale = Causale(c.rows, c.side);
+        const long fattura = Fattura(causale, L"2026-03-10 00:00:00", c.ida, c.idda, c.extra);
+        for (const auto& [prezzo, qt, iva] : c.righe)
+            Riga(fattura, prezzo, qt, iva);
+        script.choices = c.choices;
+        script.linkedFailures = 0;
+        LONG entry = -1;
+        ASSERT_EQ(Post(fattura, entry), S_OK);
+        EXPECT_TRUE(script.errors.empty());
+        EXPECT_EQ(script.linkedFailures, c.linkedFailures);
+        if (c.lines.empty()) {
+            EXPECT_EQ(entry, 0);
+            EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM PrimaNota WHERE IDFattura = " + N(fattura)).c_str()), 0);
+            continue;
+        }
+        ASSERT_GT(entry, 0);
+        EXPECT_EQ(Lines(entry), c.lines);
+        EXPECT_EQ(Scalar((L"SELECT IDFattura FROM PrimaNota WHERE IDPrimaNota = " + N(entry)).c_str()), fattura);
+        if (!c.balanced)
+            unbalanced.push_back(entry);
+    }
+    // One query over every entry: the sides, each rounding line at its cent, differ only where
+    // a linked causal was cut short.
+    const std::string term = "CASE WHEN DarAve <> 0 THEN 1 ELSE -1 END * CASE WHEN Arrotondamento <> 0 THEN "
+                             "ROUND(Importo, 2) ELSE Importo END";
+    std::vector<LONG> found;
+    ASSERT_TRUE(shvw::ReadIds(m_session,
+                              wxString("SELECT IDPrimaNota FROM SottoPrimaNota GROUP BY IDPrimaNota HAVING " +
+                                       db::ExactSumSql(m_session.GetEngine(), term) + " <> 0 ORDER BY IDPrimaNota")
+                                  .wc_str(),
+                              {}, found));
+    EXPECT_EQ(found, unbalanced);
+}
+
+// The sale of the table above, as the VAT register and the entry numbering see it.
+TEST_P(PostingTest, NumbersAndProtocolsNeverRepeatAndAnEditKeepsThem)
+{
+    GetAppProfile().WriteProfileInt(L"Settings", L"AvvRPN", 1);
+    const long vendita = Causale({{ricavi, false, 0}, {registro, false, 0}, {clienti, true, 0}}, 2, 3);
+    const long nidificata = Causale({{ricavi, false, 0}, {registroSub, false, 0}, {clienti, true, 0}}, 2, 3);
+    const auto post = [&](long causale, const wchar_t* data) {
+        const long fattura = Fattura(causale, data, c1, 0);
+        Riga(fattura, L"100", L"1", iva22);
+        LONG entry = 0;
+        EXPECT_EQ(Post(fattura, entry), S_OK);
+        return std::make_pair(fattura, static_cast<long>(entry));
+    };
+    const auto numbers = [&](long entry) {
+        return Text(L"SELECT Numero FROM PrimaNota WHERE IDPrimaNota = " + N(entry)) + L"/" +
+               N(static_cast<long>(Scalar((L"SELECT NumProt FROM PrimaNota WHERE IDPrimaNota = " + N(entry)).c_str()))) +
+               L"/" + N(static_cast<long>(Scalar((L"SELECT IDRegIva FROM PrimaNota WHERE IDPrimaNota = " + N(entry)).c_str())));
+    };
+    const auto [f1st, e1st] = post(vendita, L"2026-01-10 00:00:00");
+    EXPECT_EQ(numbers(e1st), L"1/1/" + N(registro)); // an empty series and register start at 1
+    const auto [f2nd, e2nd] = post(nidificata, L"2026-01-11 00:00:00");
+    EXPECT_EQ(numbers(e2nd), L"2/2/" + N(registro)); // the nested register counts under its parent
+    const auto [f3rd, e3rd] = post(vendita, L"2026-01-12 00:00:00");
+    EXPECT_EQ(numbers(e3rd), L"3/3/" + N(registro));
+    EXPECT_EQ(Lines(e1st).size(), 3u);
+
+    // The middle entry goes: the next number repeats none.
+    Exec(L"DELETE FROM SottoPrimaNota WHERE IDPrimaNota = " + N(e2nd));
+    Exec(L"DELETE FROM PrimaNota WHERE IDPrimaNota = " + N(e2nd));
+    const auto [f4th, e4th] = post(vendita, L"2026-01-13 00:00:00");
+    EXPECT_EQ(numbers(e4th), L"4/4/" + N(registro));
+
+    // Saved again: the same entry, number and protocol, its lines written once.
+    Exec(L"UPDATE SottoFatture SET Prezzo = 200 WHERE IDFattura = " + N(f1st));
+    LONG again = 0;
+    ASSERT_EQ(Post(f1st, again, true), S_OK);
+    EXPECT_EQ(again, e1st);
+    EXPECT_EQ(numbers(e1st), L"1/1/" + N(registro));
+    EXPECT_EQ(Lines(e1st), (std::vector<Expected>{{ricavi, false, 200 * E, 0, 0, false},
+                                                  {registro, false, 44 * E, iva22, iva22, false},
+                                                  {cliItalia, true, 244 * E, c1, 0, false}}));
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM PrimaNota"), 3);
+    EXPECT_TRUE(script.notices.empty());
+
+    // Moved into the next year: that year's first protocol; its number stays.
+    Exec(L"UPDATE Fatture SET Data = '2027-02-01 00:00:00' WHERE IDFattura = " + N(f3rd));
+    ASSERT_EQ(Post(f3rd, again, true), S_OK);
+    EXPECT_EQ(again, e3rd);
+    EXPECT_EQ(numbers(e3rd), L"3/1/" + N(registro));
+    auto record = std::make_unique<MOVIMENTI::CPNSet>();
+    record->m_IDPrimaNotaParam = e3rd;
+    ASSERT_EQ(record->OpenRowset(m_session), S_OK);
+    ASSERT_EQ(record->MoveFirst(), S_OK);
+    EXPECT_EQ(COleDateTime(record->m_Data).GetYear(), 2027);
+    (void)f2nd;
+    (void)f4th;
+}
+
+TEST_P(PostingTest, TheNoticeShowsTheNumbersUntilTheUserTicksItsBox)
+{
+    const long vendita = Causale({{ricavi, false, 0}, {registro, false, 0}, {clienti, true, 0}});
+    const long senzaRegistro = Causale({{ricavi, false, 0}, {clienti, true, 0}});
+    LONG entry = 0;
+    long fattura = Fattura(vendita, L"2026-04-02 00:00:00", c1, 0);
+    Riga(fattura, L"100", L"1", iva22);
+    ASSERT_EQ(Post(fattura, entry), S_OK);
+    fattura = Fattura(senzaRegistro, L"2026-04-03 00:00:00", c1, 0);
+    Riga(fattura, L"100", L"1", iva22);
+    script.tick = true;
+    ASSERT_EQ(Post(fattura, entry), S_OK);
+    EXPECT_EQ(script.notices,
+              (std::vector<wxString>{
+                  L"La Fattura è stata registrata con successo.\n\nData: 02/04/2026\nNumero: 1\nNumero di Protocollo: 1",
+                  L"La Fattura è stata registrata con successo.\n\nData: 03/04/2026\nNumero: 2\nNumero di Protocollo: 0"}));
+    EXPECT_EQ(GetAppProfile().GetProfileInt(L"Settings", L"AvvRPN", 0), 1);
+    fattura = Fattura(vendita, L"2026-04-04 00:00:00", c1, 0);
+    Riga(fattura, L"100", L"1", iva22);
+    ASSERT_EQ(Post(fattura, entry), S_OK);
+    EXPECT_EQ(script.notices.size(), 2u);
+}
+
+// A line insert refused by the engine: its message is told and the caller's abort leaves
+// nothing of the entry (the invoice's own rows go with the same transaction).
+TEST_P(PostingTest, AFailingLineInsertKeepsNothing)
+{
+    GetAppProfile().WriteProfileInt(L"Settings", L"AvvRPN", 1);
+    const long vendita = Causale({{ricavi, false, 0}, {registro, false, 0}, {clienti, true, 0}});
+    const long fattura = Fattura(vendita, L"2026-04-02 00:00:00", c1, 0);
+    Riga(fattura, L"100", L"1", iva22);
+    if (GetParam() == db::Engine::PostgreSQL) {
+        Exec(L"CREATE FUNCTION guasto() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'guasto iniettato'; END $$ "
+             L"LANGUAGE plpgsql");
+        Exec(L"CREATE TRIGGER guasto BEFORE INSERT ON SottoPrimaNota FOR EACH ROW EXECUTE FUNCTION guasto()");
+    } else {
+        Exec(L"CREATE TRIGGER guasto BEFORE INSERT ON SottoPrimaNota BEGIN SELECT RAISE(ABORT, 'guasto iniettato'); END");
+    }
+    LONG entry = 0;
+    EXPECT_TRUE(FAILED(Post(fattura, entry)));
+    ASSERT_EQ(script.errors.size(), 1u);
+    EXPECT_TRUE(FAILED(script.errors[0]));
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM PrimaNota"), 0);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM SottoPrimaNota"), 0);
+}
+
+// Two workstations on the server post an invoice each at once: the second waits for the first's
+// commit and takes the next number and protocol.
+TEST_P(PostingTest, TwoWorkstationsPostingAtOnceTakeConsecutiveNumbers)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a SQLite transaction holds the whole file";
+    GetAppProfile().WriteProfileInt(L"Settings", L"AvvRPN", 1);
+    const long vendita = Causale({{ricavi, false, 0}, {registro, false, 0}, {clienti, true, 0}});
+    long fatture[2];
+    for (long& f : fatture) {
+        f = Fattura(vendita, L"2026-05-05 00:00:00", c1, 0);
+        Riga(f, L"100", L"1", iva22);
+    }
+    std::atomic<bool> firstDone{false};
+    LONG entries[2] = {0, 0};
+    HRESULT results[2] = {E_FAIL, E_FAIL};
+    const auto workstation = [&](int which) {
+        db::CSession session;
+        testenv::PostingScript host;
+        if (session.Open(m_dataSource) == S_OK && session.StartTransaction() == S_OK) {
+            docviews::CFatturaPosting posting(session, 1, host);
+            results[which] = posting.Post(fatture[which], entries[which]);
+        }
+        if (which == 0)
+            firstDone = true;
+        if (FAILED(results[which]))
+            return;
+        // The first keeps its transaction open while the second posts.
+        if (which == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (session.Commit() != S_OK)
+            results[which] = E_FAIL;
+    };
+    std::thread first(workstation, 0);
+    while (!firstDone.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::thread second(workstation, 1);
+    first.join();
+    second.join();
+    ASSERT_EQ(results[0], S_OK);
+    ASSERT_EQ(results[1], S_OK);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(Text(L"SELECT Numero FROM PrimaNota WHERE IDPrimaNota = " + N(entries[i])), N(i + 1));
+        EXPECT_EQ(Scalar((L"SELECT NumProt FROM PrimaNota WHERE IDPrimaNota = " + N(entries[i])).c_str()), i + 1);
+    }
+}
+
+SHVW_ENGINES(PostingTest);
+
+} // namespace
