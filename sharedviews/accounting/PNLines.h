@@ -110,6 +110,19 @@ wxString SituazioneText(const COleCurrency& dare, const COleCurrency& avere);
 // null: "[code] a b". Empty when none is given.
 wxString RegisterRowText(const wxString* codice, const wxString* second, const wxString* third);
 
+// An account row of an accounting causal (CauConti): its account, side, rounding, the kind of
+// amount an invoice's posting gives it (-1 when none) and its linked causal (0 for none).
+struct CausalRow {
+    LONG conto = 0;
+    bool dare = false;
+    bool arrotondamento = false;
+    int tipoTot = -1;
+    LONG collegata = 0;
+};
+// The account rows of a causal's invoicing detail (CauFatt key), in key order; the failure of the
+// read.
+HRESULT ReadCausalRows(db::CSession& session, LONG idCauFatt, std::vector<CausalRow>& rows);
+
 // What an accounting causal needs of the window that applies it.
 class CausalHost {
 public:

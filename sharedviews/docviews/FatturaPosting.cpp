@@ -4,7 +4,6 @@
 #include "Lookups.h"
 #include "accounting/PNLines.h"
 #include "accounting/SceltaAnaDlg.h"
-#include "data/CauContiSet.h"
 #include "data/CauFattSet.h"
 #include "data/FattureSet.h"
 #include "data/NextNumeroPN.h"
@@ -136,14 +135,6 @@ void CDialogPostingHost::ReportLinkedFailure()
 
 // ---- The posting ----
 
-struct CFatturaPosting::Row {
-    LONG conto = 0;
-    bool dare = false;
-    bool arrotondamento = false;
-    int tipoTot = 0;
-    LONG collegata = 0; // the linked causal, 0 for none
-};
-
 struct CFatturaPosting::Invoice {
     LONG id = 0;
     std::unique_ptr<MOVIMENTI::CFattureSet> record = std::make_unique<MOVIMENTI::CFattureSet>();
@@ -273,25 +264,6 @@ bool CFatturaPosting::ReadParties(LONG idCausale, const Invoice& invoice, LONG& 
     return true;
 }
 
-HRESULT CFatturaPosting::ReadRows(LONG idCauFatt, std::vector<Row>& rows)
-{
-    rows.clear();
-    TABELLE::CCauContiSet conti;
-    conti.m_IDCauFattParam = idCauFatt;
-    HRESULT hr = conti.OpenRowset(m_session);
-    if (FAILED(hr))
-        return hr;
-    for (hr = conti.MoveFirst(); hr == S_OK; hr = conti.MoveNext()) {
-        Row row;
-        row.conto = conti.m_IDContoStatus == DBSTATUS_S_OK ? conti.m_IDConto : 0;
-        row.dare = conti.m_DarAveStatus == DBSTATUS_S_OK && conti.m_DarAve != 0;
-        row.arrotondamento = conti.m_ArrotondamentoStatus == DBSTATUS_S_OK && conti.m_Arrotondamento != 0;
-        row.tipoTot = conti.m_TipoTotStatus == DBSTATUS_S_OK ? conti.m_TipoTot : -1;
-        row.collegata = conti.m_IDCauFattCollStatus == DBSTATUS_S_OK ? conti.m_IDCauFattColl : 0;
-        rows.push_back(row);
-    }
-    return FAILED(hr) ? hr : S_OK;
-}
 
 short CFatturaPosting::ReadSeries(LONG idCauFatt)
 {
@@ -324,7 +296,7 @@ HRESULT CFatturaPosting::Run(LONG idFattura, bool reposting, LONG& idPrimaNota)
     if (!ReadParties(idCausale, invoice, idCauFatt))
         return reposting ? S_OK : Fail(DB_E_DELETEDROW); // an edit without its causal posts nothing
     std::vector<Row> rows;
-    hr = ReadRows(idCauFatt, rows);
+    hr = pn::ReadCausalRows(m_session, idCauFatt, rows);
     if (FAILED(hr))
         return Fail(hr);
     if (rows.empty())
@@ -651,7 +623,7 @@ HRESULT CFatturaPosting::ElaboraRows(LONG idCausale, const COleCurrency& amount)
     if (hr != S_OK)
         return S_OK;
     std::vector<Row> rows;
-    hr = ReadRows(fatt.m_IDCauFatt, rows);
+    hr = pn::ReadCausalRows(m_session, fatt.m_IDCauFatt, rows);
     if (FAILED(hr))
         return Fail(hr);
     // What each side still has to take: a row takes the rest of its side.

@@ -11,6 +11,8 @@
 // ends, so that two workstations never share one.
 #pragma once
 
+#include "accounting/PNLines.h"
+
 #include "win/currency.h"
 #include "win/types.h"
 
@@ -85,14 +87,13 @@ private:
         int kind = 0; // register kind (1 customers, 2 suppliers, 5 vehicles, 6 sites), 0 none
         LONG id = 0;
     };
-    struct Row;
+    using Row = pn::CausalRow;
     struct Invoice;
     struct Pending;
 
     HRESULT Run(LONG idFattura, bool reposting, LONG& idPrimaNota);
     HRESULT ReadInvoice(LONG idFattura, Invoice& invoice);
     bool ReadParties(LONG idCausale, const Invoice& invoice, LONG& idCauFatt);
-    HRESULT ReadRows(LONG idCauFatt, std::vector<Row>& rows);
     short ReadSeries(LONG idCauFatt);
     HRESULT OpenEntry(const Invoice& invoice, LONG idCauFatt, bool reposting, MOVIMENTI::CPNSet& entry);
     HRESULT WriteLines(const Invoice& invoice, const std::vector<Row>& rows, bool reposting);

@@ -10,6 +10,7 @@
 #include "ListViewTest.h"
 #include "MessageBoxHook.h"
 #include "TestFrame.h"
+#include "TwoWorkstations.h"
 
 #include "ElabDlg.h"
 #include "ModelliDoc.h"
@@ -664,31 +665,13 @@ TEST_P(PNOperationsTest, TwoWorkstationsNeverShareANumber)
     Exec(L"DELETE FROM SottoPrimaNota");
     Exec(L"DELETE FROM AppPN");
     Exec(L"DELETE FROM PrimaNota");
-    std::atomic<bool> firstDone{false};
     std::wstring numbers[2];
-    HRESULT results[2] = {E_FAIL, E_FAIL};
-    const auto workstation = [&](int which) {
-        db::CSession session;
+    const auto results = testenv::RunTwoWorkstations(m_dataSource, [&](int which, db::CSession& session) {
         MOVIMENTI::CPNSet record;
-        if (session.Open(m_dataSource) == S_OK && session.StartTransaction() == S_OK)
-            results[which] = pn::InsertNewEntry(session, 1, COleDateTime(2024, 5, 5, 10, 0, 0), record);
+        const HRESULT hr = pn::InsertNewEntry(session, 1, COleDateTime(2024, 5, 5, 10, 0, 0), record);
         numbers[which] = record.m_Numero;
-        if (which == 0)
-            firstDone = true;
-        if (FAILED(results[which]))
-            return;
-        // The first keeps its transaction open while the second numbers.
-        if (which == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        if (session.Commit() != S_OK)
-            results[which] = E_FAIL;
-    };
-    std::thread first(workstation, 0);
-    while (!firstDone.load())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::thread second(workstation, 1);
-    first.join();
-    second.join();
+        return hr;
+    });
     EXPECT_EQ(results[0], S_OK);
     EXPECT_EQ(results[1], S_OK);
     EXPECT_EQ(numbers[0], L"1");

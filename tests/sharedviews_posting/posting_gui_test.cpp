@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/stattext.h>
 
 namespace {
@@ -36,20 +34,6 @@ protected:
         Riga(fattura, L"100", L"1", iva22);
         return fattura;
     }
-    static void Picture(wxWindow& window, const std::string& name)
-    {
-        window.Raise();
-        window.Refresh();
-        window.Update();
-        testenv::PumpEvents();
-        wxClientDC screen(&window);
-        const wxSize size = window.GetClientSize();
-        wxBitmap picture(size.x, size.y, 24);
-        wxMemoryDC memory(picture);
-        memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-        memory.SelectObject(wxNullBitmap);
-        testenv::SavePicture(picture, name);
-    }
 
     testenv::MessageBoxHook hook;
 };
@@ -66,7 +50,7 @@ TEST_P(PostingGuiTest, TheNoticeTellsTheNumbersAndItsTickedBoxKeepsItAway)
         auto* check = static_cast<wxCheckBox*>(dlg.FindWindow(CAvvisoDlg::IDC_CHECK_AVVISO));
         box = check ? check->GetLabel() : wxString();
         if (GetParam() == db::Engine::SQLite)
-            Picture(dlg, "posting_notice");
+            testenv::SaveWindowPicture(dlg, "posting_notice");
         if (check)
             check->SetValue(true);
         testenv::ClickButton(&dlg, wxID_OK);

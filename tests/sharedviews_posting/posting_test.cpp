@@ -3,6 +3,7 @@
 // the VAT protocol at creation and at each new save, two workstations posting at once, the
 // success notice and its profile value, and a failing line insert that leaves nothing.
 #include "PostingFixture.h"
+#include "TwoWorkstations.h"
 
 #include "accounting/PNLines.h"
 #include "data/PNSet.h"
@@ -15,12 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <deque>
 #include <memory>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -272,32 +270,12 @@ TEST_P(PostingTest, TwoWorkstationsPostingAtOnceTakeConsecutiveNumbers)
         f = Fattura(vendita, L"2026-05-05 00:00:00", c1, 0);
         Riga(f, L"100", L"1", iva22);
     }
-    std::atomic<bool> firstDone{false};
     LONG entries[2] = {0, 0};
-    HRESULT results[2] = {E_FAIL, E_FAIL};
-    const auto workstation = [&](int which) {
-        db::CSession session;
+    const auto results = testenv::RunTwoWorkstations(m_dataSource, [&](int which, db::CSession& session) {
         testenv::PostingScript host;
-        if (session.Open(m_dataSource) == S_OK && session.StartTransaction() == S_OK) {
-            docviews::CFatturaPosting posting(session, 1, host);
-            results[which] = posting.Post(fatture[which], entries[which]);
-        }
-        if (which == 0)
-            firstDone = true;
-        if (FAILED(results[which]))
-            return;
-        // The first keeps its transaction open while the second posts.
-        if (which == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        if (session.Commit() != S_OK)
-            results[which] = E_FAIL;
-    };
-    std::thread first(workstation, 0);
-    while (!firstDone.load())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::thread second(workstation, 1);
-    first.join();
-    second.join();
+        docviews::CFatturaPosting posting(session, 1, host);
+        return posting.Post(fatture[which], entries[which]);
+    });
     ASSERT_EQ(results[0], S_OK);
     ASSERT_EQ(results[1], S_OK);
     for (int i = 0; i < 2; ++i) {

@@ -94,20 +94,7 @@ protected:
     }
     static void Type(D& d, int id, const wxString& text) { static_cast<wxTextCtrl*>(d.FindWindow(id))->SetValue(text); }
     // The dialog as shown, for a person to look at.
-    static void Picture(wxWindow& window, const std::string& name)
-    {
-        window.Raise();
-        window.Refresh();
-        window.Update();
-        testenv::PumpEvents();
-        wxClientDC screen(&window);
-        const wxSize size = window.GetClientSize();
-        wxBitmap picture(size.x, size.y, 24);
-        wxMemoryDC memory(picture);
-        memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-        memory.SelectObject(wxNullBitmap);
-        testenv::SavePicture(picture, name);
-    }
+    static void Picture(wxWindow& window, const std::string& name) { testenv::SaveWindowPicture(window, name); }
     static bool Enabled(D& d, bool ind, int tool) { return d.GetAccountToolBar(ind)->GetToolEnabled(tool); }
 
     long iva22 = 0, iva10 = 0;
