@@ -688,20 +688,7 @@ void CPNDlg::ShowLine(int index, LONG idSottoPrimaNota)
 
 LONG CPNDlg::ChooseAna(LONG idConto)
 {
-    const int kind = pn::AnaKindOf(CCauFattDlg::GetTipoConto(m_session, idConto));
-    if (kind == pn::ANA_IVA) {
-        CIvaDialog dialog(this);
-        dialog.m_session = m_session;
-        dialog.m_nIDDitta = m_lIDDitta;
-        dialog.m_nIDIva = idConto;
-        return dialog.ShowModal() == wxID_OK ? dialog.m_nIDIva : -1;
-    }
-    CSceltaAnaDlg dialog(this);
-    dialog.m_session = m_session;
-    dialog.m_lIDDitta = m_lIDDitta;
-    dialog.m_lID = idConto;
-    dialog.m_nKind = kind;
-    return dialog.ShowModal() == wxID_OK ? dialog.m_lID : -1;
+    return ChooseAnaOfConto(this, m_session, m_lIDDitta, idConto);
 }
 
 bool CPNDlg::CheckBalance()

@@ -228,7 +228,8 @@ bool ReadVatCode(db::CSession& session, LONG idIva, VatCode& code)
         return false;
     code = VatCode{};
     double value = 0;
-    if (query.GetValue(1, value) == DBSTATUS_S_OK)
+    code.hasValore = query.GetValue(1, value) == DBSTATUS_S_OK;
+    if (code.hasValore)
         code.valore = value;
     code.indetraibile = query.GetValue(2, code.quotaInd) == DBSTATUS_S_OK;
     LONG conto = 0;
@@ -316,14 +317,27 @@ wxString SituazioneText(const COleCurrency& dare, const COleCurrency& avere)
 
 // ---- Causal application ----
 
-namespace {
+HRESULT ReadCausalRows(db::CSession& session, LONG idCauFatt, std::vector<CausalRow>& rows)
+{
+    rows.clear();
+    TABELLE::CCauContiSet conti;
+    conti.m_IDCauFattParam = idCauFatt;
+    HRESULT hr = conti.OpenRowset(session);
+    if (FAILED(hr))
+        return hr;
+    for (hr = conti.MoveFirst(); hr == S_OK; hr = conti.MoveNext()) {
+        CausalRow row;
+        row.conto = conti.m_IDContoStatus == DBSTATUS_S_OK ? conti.m_IDConto : 0;
+        row.dare = conti.m_DarAveStatus == DBSTATUS_S_OK && conti.m_DarAve != 0;
+        row.arrotondamento = conti.m_ArrotondamentoStatus == DBSTATUS_S_OK && conti.m_Arrotondamento != 0;
+        row.tipoTot = conti.m_TipoTotStatus == DBSTATUS_S_OK ? conti.m_TipoTot : -1;
+        row.collegata = conti.m_IDCauFattCollStatus == DBSTATUS_S_OK ? conti.m_IDCauFattColl : 0;
+        rows.push_back(row);
+    }
+    return FAILED(hr) ? hr : S_OK;
+}
 
-struct CausalRow {
-    LONG conto = 0;
-    bool dare = false;
-    bool arrotondamento = false;
-    LONG collegata = 0;
-};
+namespace {
 
 class CausalRun {
 public:
@@ -356,21 +370,7 @@ private:
         }
         if (hr != S_OK)
             return true; // no accounting rows
-        TABELLE::CCauContiSet conti;
-        conti.m_IDCauFattParam = fatt.m_IDCauFatt;
-        hr = conti.OpenRowset(m_session);
-        if (FAILED(hr)) {
-            m_host.ReportError(hr);
-            return false;
-        }
-        for (hr = conti.MoveFirst(); hr == S_OK; hr = conti.MoveNext()) {
-            CausalRow row;
-            row.conto = conti.m_IDContoStatus == DBSTATUS_S_OK ? conti.m_IDConto : 0;
-            row.dare = conti.m_DarAveStatus == DBSTATUS_S_OK && conti.m_DarAve != 0;
-            row.arrotondamento = conti.m_ArrotondamentoStatus == DBSTATUS_S_OK && conti.m_Arrotondamento != 0;
-            row.collegata = conti.m_IDCauFattCollStatus == DBSTATUS_S_OK ? conti.m_IDCauFattColl : 0;
-            rows.push_back(row);
-        }
+        hr = ReadCausalRows(m_session, fatt.m_IDCauFatt, rows);
         if (FAILED(hr)) {
             m_host.ReportError(hr);
             return false;

@@ -79,6 +79,7 @@ LONG GetRegIva(db::CSession& session, LONG idConto);
 
 struct VatCode {
     double valore = 1; // the rate as a fraction (1 when the code has none)
+    bool hasValore = false; // the code has a rate of its own
     bool indetraibile = false;
     double quotaInd = 0; // the non-deductible share as a fraction
     LONG contoInd = 0;   // the account of the non-deductible part, 0 for none
@@ -108,6 +109,19 @@ wxString SituazioneText(const COleCurrency& dare, const COleCurrency& avere);
 // The text of a register row from its code and up to two further columns, each left out when
 // null: "[code] a b". Empty when none is given.
 wxString RegisterRowText(const wxString* codice, const wxString* second, const wxString* third);
+
+// An account row of an accounting causal (CauConti): its account, side, rounding, the kind of
+// amount an invoice's posting gives it (-1 when none) and its linked causal (0 for none).
+struct CausalRow {
+    LONG conto = 0;
+    bool dare = false;
+    bool arrotondamento = false;
+    int tipoTot = -1;
+    LONG collegata = 0;
+};
+// The account rows of a causal's invoicing detail (CauFatt key), in key order; the failure of the
+// read.
+HRESULT ReadCausalRows(db::CSession& session, LONG idCauFatt, std::vector<CausalRow>& rows);
 
 // What an accounting causal needs of the window that applies it.
 class CausalHost {

@@ -2,6 +2,8 @@
 
 #include "accounting/PNLines.h"
 #include "framework/BoundQuery.h"
+#include "tables/CauFattDlg.h"
+#include "tables/IvaDialog.h"
 #include "tables/CausaleEditor.h"
 
 #include <wx/button.h>
@@ -177,4 +179,22 @@ void CSceltaAnaDlg::OnOK(wxCommandEvent&)
     const int entry = m_pList->GetSelection();
     m_lID = entry == wxNOT_FOUND ? 0 : m_ids[static_cast<std::size_t>(entry)];
     EndModal(wxID_OK);
+}
+
+LONG ChooseAnaOfConto(wxWindow* parent, db::CSession& session, LONG idDitta, LONG idConto)
+{
+    const int kind = pn::AnaKindOf(CCauFattDlg::GetTipoConto(session, idConto));
+    if (kind == pn::ANA_IVA) {
+        CIvaDialog dialog(parent);
+        dialog.m_session = session;
+        dialog.m_nIDDitta = idDitta;
+        dialog.m_nIDIva = idConto;
+        return dialog.ShowModal() == wxID_OK ? dialog.m_nIDIva : -1;
+    }
+    CSceltaAnaDlg dialog(parent);
+    dialog.m_session = session;
+    dialog.m_lIDDitta = idDitta;
+    dialog.m_lID = idConto;
+    dialog.m_nKind = kind;
+    return dialog.ShowModal() == wxID_OK ? dialog.m_lID : -1;
 }

@@ -61,3 +61,8 @@ private:
     std::vector<LONG> m_ids;
     bool m_bErasing = false;
 };
+
+// The register record a line on the account refers to, chosen by the user: a VAT code in the VAT
+// codes dialog for a VAT-register account, a record of the account's register otherwise. 0 for
+// none, -1 when the user cancels. The entry dialog and the invoice posting ask the same way.
+LONG ChooseAnaOfConto(wxWindow* parent, db::CSession& session, LONG idDitta, LONG idConto);

@@ -42,12 +42,30 @@ wxString NextNumeroPN(db::CSession& session, LONG idDitta, int year, short numer
     return wxString::Format(L"%lld", static_cast<long long>(max) + 1);
 }
 
+namespace {
+
+std::string YearKey(LONG idDitta, int year)
+{
+    return std::to_string(idDitta) + "." + std::to_string(year) + ".";
+}
+
+} // namespace
+
+HRESULT LockNumeroPN(db::CSession& session, LONG idDitta, int year, short numerazione)
+{
+    return db::LockNumbering(session, "PrimaNota.Numero." + YearKey(idDitta, year) + std::to_string(numerazione));
+}
+
+HRESULT LockNumProtPN(db::CSession& session, LONG idDitta, int year, LONG idRegIva)
+{
+    return db::LockNumbering(session, "PrimaNota.NumProt." + YearKey(idDitta, year) + std::to_string(idRegIva));
+}
+
 HRESULT LockNumberingPN(db::CSession& session, LONG idDitta, int year, short numerazione, LONG idRegIva)
 {
-    const std::string company = std::to_string(idDitta) + "." + std::to_string(year) + ".";
-    HRESULT hr = db::LockNumbering(session, "PrimaNota.Numero." + company + std::to_string(numerazione));
+    HRESULT hr = LockNumeroPN(session, idDitta, year, numerazione);
     if (SUCCEEDED(hr))
-        hr = db::LockNumbering(session, "PrimaNota.NumProt." + company + std::to_string(idRegIva));
+        hr = LockNumProtPN(session, idDitta, year, idRegIva);
     return hr;
 }
 

@@ -21,6 +21,10 @@ wxString NextNumeroPN(db::CSession& session, LONG idDitta, int year, short numer
 // year), always in this order, so that two workstations never give one number twice and never
 // wait on each other crosswise. To be taken before the numbers are read.
 HRESULT LockNumberingPN(db::CSession& session, LONG idDitta, int year, short numerazione, LONG idRegIva);
+// Its two halves, for a posting that learns its VAT register only after the entry is numbered: the
+// number's lock first, the protocol's later, so that the order above holds.
+HRESULT LockNumeroPN(db::CSession& session, LONG idDitta, int year, short numerazione);
+HRESULT LockNumProtPN(db::CSession& session, LONG idDitta, int year, LONG idRegIva);
 
 // The highest protocol of the VAT register (an account) in that year plus one, 1 for the first;
 // 0 when the entries cannot be read.

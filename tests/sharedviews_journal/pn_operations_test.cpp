@@ -3,12 +3,14 @@
 // balances, chart totals and messages; opening, deleting and cancelling; an invoice's entry
 // posted through the frame; a failure injected at each write, which must leave the database and
 // the chart's figures as they were; and, on the server, two workstations numbering at once.
+#include "PostingScript.h"
 #include "SharedSchema.h"
 
 #include "Gui.h"
 #include "ListViewTest.h"
 #include "MessageBoxHook.h"
 #include "TestFrame.h"
+#include "TwoWorkstations.h"
 
 #include "ElabDlg.h"
 #include "ModelliDoc.h"
@@ -19,6 +21,7 @@
 #include "accounting/PNPosting.h"
 #include "accounting/PNView.h"
 #include "data/PNSet.h"
+#include "docviews/FatturaPosting.h"
 #include "framework/BoundQuery.h"
 
 #include "utl/Format.h"
@@ -552,6 +555,41 @@ TEST_P(PNOperationsTest, PostingAnInvoicesEntryThroughTheFrame)
     EXPECT_EQ(Stored(L"AppPN", L"IDPN = " + N(empty)), (std::vector<long long>{0, 0, 0}));
 }
 
+// An invoice posted by its accounting causal: once the frame forwards the entry, the journal lists
+// it with its totals, and the customer's and the chart's figures count its lines.
+TEST_P(PNOperationsTest, AnInvoicePostedByItsCausalIsListedWithItsTotals)
+{
+    GetAppProfile().WriteProfileInt(L"Settings", L"AvvRPN", 1);
+    const long codice = Insert(L"Iva", L"IDIva", L"IDDitta, Codice, Descrizione, Valore", L"1, '22', 'Ordinaria', 0.22");
+    Exec(L"UPDATE Clienti SET IDConto = " + N(cliItalia) + L" WHERE IDCliente = " + N(cliente));
+    const long causale = Insert(L"Causali", L"IDCausale", L"IDDitta, Codice, Descrizione, Numerazione, Tipo",
+                                L"1, 'FV', 'Fattura di vendita', 0, 2");
+    const long cauFatt = Insert(L"CauFatt", L"IDCauFatt", L"IDCausale, TipoFatt, CauMag, IDCauMag", N(causale) + L", 3, 0, 2");
+    for (const auto& [conto, dare] : {std::pair{ricavi, 0}, std::pair{registro, 0}, std::pair{clienti, 1}})
+        Insert(L"CauConti", L"IDCauConti", L"IDCauFatt, IDConto, DarAve, Arrotondamento, TipoTot",
+               N(cauFatt) + L", " + N(conto) + L", " + N(dare) + L", 0, 0");
+    const long fattura = Insert(L"Fatture", L"IDFattura", L"IDDitta, Numero, Data, Descrizione, IDCausale, IDA",
+                                L"1, '7', '2024-03-08 00:00:00', 'Manutenzione caldaia', " + N(causale) + L", " +
+                                    N(cliente));
+    Insert(L"SottoFatture", L"IDSottoFattura", L"IDFattura, Prezzo, Qt, IDIva", N(fattura) + L", 100, 1, " + N(codice));
+    Show();
+    testenv::PostingScript script;
+    ASSERT_EQ(m_session.StartTransaction(), S_OK);
+    docviews::CFatturaPosting posting(m_session, 1, script);
+    LONG entry = 0;
+    ASSERT_EQ(posting.Post(fattura, entry), S_OK);
+    ASSERT_EQ(m_session.Commit(), S_OK);
+    ASSERT_GT(entry, 0);
+    EXPECT_LT(view->GetDataRow(entry), 0); // not listed before its summary is written
+
+    EXPECT_EQ(SendMessage(frame, WM_UPDATEREG, VIEW_KIND_PRIMANOTA, entry), 1);
+    EXPECT_TRUE(hook.messages().empty()) << hook.last();
+    EXPECT_EQ(Stored(L"AppPN", L"IDPN = " + N(entry)), (std::vector<long long>{1220000, 1220000, 0}));
+    EXPECT_GE(view->GetDataRow(entry), 0);
+    EXPECT_EQ(Stored(L"Clienti", L"IDCliente = " + N(cliente)), CustomerByHand(cliente));
+    ExpectChartRight();
+}
+
 // A failure at each write of each operation leaves the database as it was, is shown, and the
 // chart shows the committed figures again.
 TEST_P(PNOperationsTest, AFailureAtAnyWriteKeepsNothing)
@@ -627,31 +665,13 @@ TEST_P(PNOperationsTest, TwoWorkstationsNeverShareANumber)
     Exec(L"DELETE FROM SottoPrimaNota");
     Exec(L"DELETE FROM AppPN");
     Exec(L"DELETE FROM PrimaNota");
-    std::atomic<bool> firstDone{false};
     std::wstring numbers[2];
-    HRESULT results[2] = {E_FAIL, E_FAIL};
-    const auto workstation = [&](int which) {
-        db::CSession session;
+    const auto results = testenv::RunTwoWorkstations(m_dataSource, [&](int which, db::CSession& session) {
         MOVIMENTI::CPNSet record;
-        if (session.Open(m_dataSource) == S_OK && session.StartTransaction() == S_OK)
-            results[which] = pn::InsertNewEntry(session, 1, COleDateTime(2024, 5, 5, 10, 0, 0), record);
+        const HRESULT hr = pn::InsertNewEntry(session, 1, COleDateTime(2024, 5, 5, 10, 0, 0), record);
         numbers[which] = record.m_Numero;
-        if (which == 0)
-            firstDone = true;
-        if (FAILED(results[which]))
-            return;
-        // The first keeps its transaction open while the second numbers.
-        if (which == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        if (session.Commit() != S_OK)
-            results[which] = E_FAIL;
-    };
-    std::thread first(workstation, 0);
-    while (!firstDone.load())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::thread second(workstation, 1);
-    first.join();
-    second.join();
+        return hr;
+    });
     EXPECT_EQ(results[0], S_OK);
     EXPECT_EQ(results[1], S_OK);
     EXPECT_EQ(numbers[0], L"1");

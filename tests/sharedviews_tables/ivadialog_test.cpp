@@ -8,7 +8,9 @@
 #include "CommitFailure.h"
 #include "Gui.h"
 #include "TestFrame.h"
+#include "PostingScript.h"
 #include "ViewProtocol.h"
+#include "docviews/FatturaPosting.h"
 #include "tables/AccountChooser.h"
 #include "tables/IvaDialog.h"
 #include "ui/ListCtrl.h"
@@ -92,20 +94,7 @@ protected:
     }
     static void Type(D& d, int id, const wxString& text) { static_cast<wxTextCtrl*>(d.FindWindow(id))->SetValue(text); }
     // The dialog as shown, for a person to look at.
-    static void Picture(wxWindow& window, const std::string& name)
-    {
-        window.Raise();
-        window.Refresh();
-        window.Update();
-        testenv::PumpEvents();
-        wxClientDC screen(&window);
-        const wxSize size = window.GetClientSize();
-        wxBitmap picture(size.x, size.y, 24);
-        wxMemoryDC memory(picture);
-        memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-        memory.SelectObject(wxNullBitmap);
-        testenv::SavePicture(picture, name);
-    }
+    static void Picture(wxWindow& window, const std::string& name) { testenv::SaveWindowPicture(window, name); }
     static bool Enabled(D& d, bool ind, int tool) { return d.GetAccountToolBar(ind)->GetToolEnabled(tool); }
 
     long iva22 = 0, iva10 = 0;
@@ -307,6 +296,40 @@ TEST_P(IvaDialogTest, EachOfTheSevenUsesRefusesTheDeleteAndTheFirstInOrderDecide
         EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
     });
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Iva"), 1);
+}
+
+// The posting of an invoice names the code of its VAT lines where the check looks: with the
+// invoice's own rows gone, the journal still keeps the code from being deleted.
+TEST_P(IvaDialogTest, ACodeOnAPostedVatLineCannotBeDeleted)
+{
+    const std::wstring ditta = std::to_wstring(kDitta);
+    const long causale = Insert(L"Causali", L"IDCausale", L"IDDitta, Codice, Numerazione, Tipo", ditta + L", 'FV', 0, 2");
+    const long cauFatt =
+        Insert(L"CauFatt", L"IDCauFatt", L"IDCausale, TipoFatt, CauMag, IDCauMag", std::to_wstring(causale) + L", 3, 0, 2");
+    for (const wchar_t* row : {L", 12, 0", L", 21, 0", L", 10, 1"})
+        Insert(L"CauConti", L"IDCauConti", L"IDCauFatt, IDConto, DarAve, Arrotondamento, TipoTot",
+               std::to_wstring(cauFatt) + row + L", 0, 0");
+    const long fattura = Insert(L"Fatture", L"IDFattura", L"IDDitta, Numero, Data, IDCausale",
+                                ditta + L", '1', '2026-02-02 00:00:00', " + std::to_wstring(causale));
+    Insert(L"SottoFatture", L"IDSottoFattura", L"IDFattura, Prezzo, Qt, IDIva",
+           std::to_wstring(fattura) + L", 100, 1, " + std::to_wstring(iva22));
+    testenv::PostingScript script;
+    ASSERT_EQ(m_session.StartTransaction(), S_OK);
+    docviews::CFatturaPosting posting(m_session, kDitta, script);
+    LONG entry = 0;
+    ASSERT_EQ(posting.Post(fattura, entry), S_OK);
+    ASSERT_EQ(m_session.Commit(), S_OK);
+    ASSERT_EQ(m_session.Execute(L"DELETE FROM SottoFatture"), S_OK);
+
+    D dialog;
+    Open(dialog, iva22);
+    Run<D>(dialog, [&](D& d) {
+        Select(d, 1);
+        Tool(d, CTableDialog::ID_ELIMINA);
+        EXPECT_EQ(hook.last(), L"Ordinaria utilizzata nelle registrazioni di prima nota, impossibile continuare!");
+        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+    });
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Iva"), 2);
 }
 
 TEST_P(IvaDialogTest, NewAndOpenAccountAskTheFrameAndOkHandsBackTheCode)

@@ -4,6 +4,8 @@
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/window.h>
 #include <wx/utils.h>
 
@@ -54,6 +56,21 @@ std::string SavePicture(const wxBitmap& picture, const std::string& name)
     std::filesystem::create_directories(folder, error);
     const std::filesystem::path file = folder / (name + ".png");
     return picture.IsOk() && picture.SaveFile(file.string(), wxBITMAP_TYPE_PNG) ? file.string() : std::string();
+}
+
+std::string SaveWindowPicture(wxWindow& window, const std::string& name)
+{
+    window.Raise();
+    window.Refresh();
+    window.Update();
+    PumpEvents();
+    wxClientDC screen(&window);
+    const wxSize size = window.GetClientSize();
+    wxBitmap picture(size.x, size.y, 24);
+    wxMemoryDC memory(picture);
+    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    return SavePicture(picture, name);
 }
 
 } // namespace testenv

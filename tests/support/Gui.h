@@ -23,5 +23,7 @@ bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 // Saves a window's picture as <build>/test-pictures/<name>.png for a person to look at;
 // answers the file's path (empty when it could not be written).
 std::string SavePicture(const wxBitmap& picture, const std::string& name);
+// The same for a window as it is painted on the screen now (raised and repainted first).
+std::string SaveWindowPicture(wxWindow& window, const std::string& name);
 
 } // namespace testenv

@@ -1,0 +1,136 @@
+// The posting of an invoice to the company's first-note journal: one entry that carries the
+// invoice's key, with one line per amount, the accounts, sides and kinds of amount set by the
+// invoice's accounting causal. Plain code over the session, inside the caller's transaction; the
+// register choices and the success notice reach the user through a small interface, which the
+// invoices view fills with its dialogs and tests script.
+//
+// Every entry posted from a complete causal balances: each line enters its side's total with what
+// it counts (a rounding line at its rounded amount), expenses included, and the balancing party
+// line takes its amount once every other row has been posted. The entry number and the VAT
+// protocol are read under the journal's numbering locks, which the transaction keeps until it
+// ends, so that two workstations never share one.
+#pragma once
+
+#include "accounting/PNLines.h"
+
+#include "win/currency.h"
+#include "win/types.h"
+
+#include <wx/string.h>
+
+#include <set>
+#include <vector>
+
+namespace db {
+class CSession;
+}
+namespace MOVIMENTI {
+class CPNSet;
+}
+
+namespace docviews {
+
+// What the posting asks of the window that runs it.
+class PostingHost {
+public:
+    virtual ~PostingHost() = default;
+    // The record of the account's register (a VAT code on a VAT-register account) for a line of
+    // a linked causal: 0 for none, -1 when the user cancels.
+    virtual LONG ChooseAna(LONG idConto) = 0;
+    // The success notice with its "do not show again" box; true when the box was ticked.
+    virtual bool ShowNotice(const wxString& text) = 0;
+    // A database failure, and a linked causal that could not be posted (each shown to the user).
+    virtual void ReportError(HRESULT hr) = 0;
+    virtual void ReportLinkedFailure() = 0;
+};
+
+// The dialogs of the program: the VAT codes or the register chooser, CAvvisoDlg and the error box.
+class CDialogPostingHost : public PostingHost {
+public:
+    CDialogPostingHost(db::CSession& session, LONG idDitta) : m_session(session), m_nIDDitta(idDitta) {}
+    LONG ChooseAna(LONG idConto) override;
+    bool ShowNotice(const wxString& text) override;
+    void ReportError(HRESULT hr) override;
+    void ReportLinkedFailure() override;
+
+private:
+    db::CSession& m_session;
+    LONG m_nIDDitta;
+};
+
+class CFatturaPosting {
+public:
+    CFatturaPosting(db::CSession& session, LONG idDitta, PostingHost& host);
+
+    // The first posting of a saved invoice. S_OK with the new entry's key, or 0 when the invoice
+    // gets none (a final discount of 1 or more, a causal without account rows); a failure is
+    // reported to the host and returned, and the caller takes the whole save back.
+    HRESULT Post(LONG idFattura, LONG& idPrimaNota);
+    // The posting again of an edited invoice: its entry keeps its number and, in the same year
+    // and register, its protocol, and its lines are written anew. An invoice that is not posted
+    // keeps its entry as it was (0 comes back).
+    HRESULT Repost(LONG idFattura, LONG& idPrimaNota);
+
+    // The profile value that keeps the success notice from showing again.
+    static bool NoticeSuppressed();
+
+    // The amounts and accounts the posting works with.
+    // The taxable amount of the invoice's rows of a VAT code, of every row for 0 or less.
+    COleCurrency GetCurImponibile(LONG idFattura, LONG idIva);
+    // The tax of those rows: 0 for a code that cannot be read or has no rate.
+    COleCurrency GetCurImposta(LONG idFattura, LONG idIva);
+    // The account of a register record (register kinds 1 to 6) below the causal's account root.
+    LONG GetRightConto(LONG id, int kind, LONG root);
+
+private:
+    struct Party {
+        int kind = 0; // register kind (1 customers, 2 suppliers, 5 vehicles, 6 sites), 0 none
+        LONG id = 0;
+    };
+    using Row = pn::CausalRow;
+    struct Invoice;
+    struct Pending;
+
+    HRESULT Run(LONG idFattura, bool reposting, LONG& idPrimaNota);
+    HRESULT ReadInvoice(LONG idFattura, Invoice& invoice);
+    bool ReadParties(LONG idCausale, const Invoice& invoice, LONG& idCauFatt);
+    short ReadSeries(LONG idCauFatt);
+    HRESULT OpenEntry(const Invoice& invoice, LONG idCauFatt, bool reposting, MOVIMENTI::CPNSet& entry);
+    HRESULT WriteLines(const Invoice& invoice, const std::vector<Row>& rows, bool reposting);
+    HRESULT WriteVatLines(const Invoice& invoice, const Row& row, bool reposting);
+    HRESULT WriteTaxable(const Invoice& invoice, const Row& row, bool reposting);
+    HRESULT WriteSurcharge(const Invoice& invoice, const Row& row, int which);
+    HRESULT WriteExpense(const Invoice& invoice, const Row& row);
+    HRESULT SettleBalancing(std::vector<Pending>& pending, bool reposting);
+    // The protocol of the entry in the VAT register of the account (which becomes the register
+    // actually used): 0 for an account of no VAT register.
+    HRESULT GetNumProt(LONG& registro, LONG& protocol);
+    HRESULT Fail(HRESULT hr);
+    void PartyAccount(LONG root, bool reposting, LONG& conto, LONG& ana);
+
+    // One line written and counted on its side; its key comes back in `id`.
+    HRESULT Insert(LONG conto, bool dare, bool arrotondamento, LONG ana, const COleCurrency& importo, LONG iva = 0,
+                   LONG* id = nullptr, bool count = true);
+    // A linked causal posted for the amount into the entry: ended on a cancelled choice or a
+    // chain that comes back to itself (told), failed on a database failure.
+    HRESULT ElaboraCausale(LONG idCausale, const COleCurrency& amount);
+    HRESULT ElaboraRows(LONG idCausale, const COleCurrency& amount);
+    HRESULT Linked(LONG idCausale, const COleCurrency& amount, bool post);
+
+    db::CSession& m_session;
+    LONG m_nIDDitta;
+    PostingHost& m_host;
+
+    // Working values of one posting.
+    LONG m_entry = 0;
+    int m_year = 0;
+    COleCurrency m_dare, m_avere;
+    LONG m_protocol = 0; // 0 until a VAT-register row has been handled
+    LONG m_registro = 0;
+    LONG m_keptProtocol = 0, m_keptRegistro = 0; // the protocol an edited entry already has
+    std::vector<Party> m_parties;               // origin, then destination
+    std::set<LONG> m_active;                    // the causals being posted
+    bool m_linkedReported = false;
+};
+
+} // namespace docviews
