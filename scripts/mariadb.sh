@@ -35,7 +35,7 @@ start)
     port=$(free_port)
     as_owner /usr/sbin/mariadbd --no-defaults --datadir="$dir/data" --socket="$dir/sock" --pid-file="$dir/pid" \
       --bind-address=127.0.0.1 --port="$port" --skip-name-resolve --log-error="$dir/server.log" \
-      --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci --default-storage-engine=InnoDB \
+      --character-set-server=utf8mb4 --collation-server=utf8mb4_uca1400_as_ci --default-storage-engine=InnoDB \
       --innodb-flush-log-at-trx-commit=0 --innodb-buffer-pool-size=64M --skip-log-bin --max-connections=300 \
       >/dev/null 2>&1 &
     for wait in $(seq 1 120); do

@@ -34,8 +34,10 @@ bool ReadPort(const std::string& text, unsigned& port)
     return port > 0 && port < 65536;
 }
 
-// Run once on every new connection (see the header).
+// Run once on every new connection (see the header). Texts compare as the other engines
+// compare them: without regard to case, but "Forlì" is not "Forlí".
 const char* const kSessionSetup[] = {
+    "SET NAMES utf8mb4 COLLATE utf8mb4_uca1400_as_ci",
     "SET SESSION sql_mode = CONCAT(@@sql_mode, ',ANSI_QUOTES,PIPES_AS_CONCAT,NO_BACKSLASH_ESCAPES')",
     "SET SESSION default_storage_engine = InnoDB",
 };

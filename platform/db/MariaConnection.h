@@ -1,7 +1,7 @@
 // A connection to a MariaDB (MySQL) server through MariaDB Connector/C.
 //
 // The session is set up so that the program's SQL means what it means on the other engines:
-// utf8mb4 texts, "name" as an identifier and || as concatenation, no backslash escapes in
+// utf8mb4 texts compared without regard to case but with regard to accents, "name" as an identifier and || as concatenation, no backslash escapes in
 // literals and LIKE patterns, tables made on InnoDB (local transactions), and UPDATE counts
 // the rows it matched rather than those whose values changed. A failed statement inside a
 // transaction undoes only itself on InnoDB, so no statement savepoint is needed.

@@ -59,7 +59,7 @@ HRESULT CreateMariaDatabase(const ConnectParams& server, std::string_view name, 
         return hr;
     auto& maria = static_cast<MariaConnection&>(*admin);
     const HRESULT created = maria.ExecuteRaw("CREATE DATABASE " + Backticked(name) +
-                                             " CHARACTER SET utf8mb4 COMMENT '" + kCreatedMark + "'");
+                                             " CHARACTER SET utf8mb4 COLLATE utf8mb4_uca1400_as_ci COMMENT '" + kCreatedMark + "'");
     return FAILED(created) ? Report(created, maria, errors) : S_OK;
 }
 

@@ -13,7 +13,8 @@ namespace db {
 // underscores, not starting with a digit. Checked before anything reaches the server.
 bool IsValidMariaDatabaseName(std::string_view name);
 
-// Creates the database `name` (utf8mb4) on the server of `server` (its database field is
+// Creates the database `name` (utf8mb4, texts compared without regard to case but with
+// regard to accents, as the other engines compare them) on the server of `server` (its database field is
 // ignored) and marks it as made by this program. E_INVALIDARG for a name the check refuses;
 // the server's failures otherwise (an existing name: the server's error).
 HRESULT CreateMariaDatabase(const ConnectParams& server, std::string_view name, ErrorRecords* errors = nullptr);

@@ -66,7 +66,7 @@ ScratchMariaDatabase::ScratchMariaDatabase()
 {
     static std::atomic<int> counter{0};
     m_name = "t_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
-    RunOnMaria("CREATE DATABASE " + m_name + " CHARACTER SET utf8mb4");
+    RunOnMaria("CREATE DATABASE " + m_name + " CHARACTER SET utf8mb4 COLLATE utf8mb4_uca1400_as_ci");
 }
 
 ScratchMariaDatabase::~ScratchMariaDatabase()
