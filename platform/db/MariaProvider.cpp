@@ -1,35 +1,11 @@
 #include "db/MariaProvider.h"
 
 #include "db/MariaConnection.h"
+#include "db/ServerAdmin.h"
 
 namespace db {
 
 namespace {
-
-// Written on every database CreateMariaDatabase makes; DropMariaDatabase drops nothing else.
-constexpr const char* kCreatedMark = "made by the record-class layer";
-
-ConnectParams ServerOnly(const ConnectParams& server)
-{
-    ConnectParams p = server;
-    p.database.clear();
-    p.readOnly = false;
-    return p;
-}
-
-HRESULT Refuse(HRESULT hr, const char* message, ErrorRecords* errors)
-{
-    if (errors)
-        *errors = {{message, 0, ""}};
-    return hr;
-}
-
-HRESULT Report(HRESULT hr, const Connection& conn, ErrorRecords* errors)
-{
-    if (errors)
-        *errors = conn.Errors();
-    return hr;
-}
 
 // A checked name between backticks.
 std::string Backticked(std::string_view name)
@@ -52,23 +28,23 @@ bool IsValidMariaDatabaseName(std::string_view name)
 HRESULT CreateMariaDatabase(const ConnectParams& server, std::string_view name, ErrorRecords* errors)
 {
     if (!IsValidMariaDatabaseName(name))
-        return Refuse(E_INVALIDARG, "invalid database name: letters, digits and underscores only", errors);
+        return RefuseWith(E_INVALIDARG, "invalid database name: letters, digits and underscores only", errors);
     std::shared_ptr<Connection> admin;
-    const HRESULT hr = OpenMariaConnection(ServerOnly(server), admin, errors);
+    const HRESULT hr = OpenMariaConnection(ServerOnlyParams(server), admin, errors);
     if (FAILED(hr))
         return hr;
     auto& maria = static_cast<MariaConnection&>(*admin);
     const HRESULT created = maria.ExecuteRaw("CREATE DATABASE " + Backticked(name) +
                                              " CHARACTER SET utf8mb4 COLLATE utf8mb4_uca1400_as_ci COMMENT '" + kCreatedMark + "'");
-    return FAILED(created) ? Report(created, maria, errors) : S_OK;
+    return FAILED(created) ? ReportErrors(created, maria, errors) : S_OK;
 }
 
 HRESULT DropMariaDatabase(const ConnectParams& server, std::string_view name, ErrorRecords* errors)
 {
     if (!IsValidMariaDatabaseName(name))
-        return Refuse(E_INVALIDARG, "invalid database name", errors);
+        return RefuseWith(E_INVALIDARG, "invalid database name", errors);
     std::shared_ptr<Connection> admin;
-    HRESULT hr = OpenMariaConnection(ServerOnly(server), admin, errors);
+    HRESULT hr = OpenMariaConnection(ServerOnlyParams(server), admin, errors);
     if (FAILED(hr))
         return hr;
     auto& maria = static_cast<MariaConnection&>(*admin);
@@ -76,11 +52,11 @@ HRESULT DropMariaDatabase(const ConnectParams& server, std::string_view name, Er
     hr = maria.QueryTexts("SELECT SCHEMA_COMMENT FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?",
                           {std::string(name)}, marks);
     if (FAILED(hr))
-        return Report(hr, maria, errors);
+        return ReportErrors(hr, maria, errors);
     if (marks.size() != 1 || marks[0] != kCreatedMark)
-        return Refuse(E_ACCESSDENIED, "the database was not made by this program: it is not dropped", errors);
+        return RefuseWith(E_ACCESSDENIED, "the database was not made by this program: it is not dropped", errors);
     hr = maria.ExecuteRaw("DROP DATABASE " + Backticked(name));
-    return FAILED(hr) ? Report(hr, maria, errors) : S_OK;
+    return FAILED(hr) ? ReportErrors(hr, maria, errors) : S_OK;
 }
 
 HRESULT MoveMariaAutoIncrementPastKeys(Connection& connection, std::string_view table, std::string_view keyColumn)
