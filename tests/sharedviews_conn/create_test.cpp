@@ -88,6 +88,21 @@ protected:
         GetAppProfile().WriteProfileString("Settings", "Directory", wxString(dir.path().string()) + "/");
     }
 
+    // The model's print fields numbered by the database, two of them with their keys.
+    void NumberPrintFieldsInTheModel()
+    {
+        db::CDataSource source;
+        db::CSession s;
+        ASSERT_TRUE(Open(db::JetConnectionString((dir / "ModZor.mdb").wstring()), source, s));
+        Exec(s, "DROP TABLE Stampe");
+        Exec(s, "CREATE TABLE Stampe (IDStampa COUNTER PRIMARY KEY, Campo TEXT(50), Nome TEXT(100), Tipo SMALLINT, "
+                "SottoTipo SMALLINT, Categoria TEXT(50), NCat SMALLINT)");
+        Exec(s, "INSERT INTO Stampe (IDStampa, Campo, Nome, Tipo, SottoTipo, Categoria, NCat) "
+                "VALUES(500, 'Cli.Nome', 'Nome', 1, 3, '', 2)");
+        Exec(s, "INSERT INTO Stampe (IDStampa, Campo, Nome, Tipo, SottoTipo, Categoria, NCat) "
+                "VALUES(640, 'Cli.Via', 'Via', 1, 0, 'Cliente', 4)");
+    }
+
     // The base rows of a new database, as the copy's rules must leave them.
     void ExpectBaseRows(db::CSession& s, int banks = 5)
     {
@@ -367,19 +382,7 @@ TEST_F(CreatePgTest, ANewServerDatabaseHoldsTheModelAndNumbersPrintFieldsAfterTh
 {
     REQUIRE_PG();
     const std::string name = Unique("conn_nuovo");
-    {
-        // A model whose print fields are numbered by the database.
-        db::CDataSource source;
-        db::CSession s;
-        ASSERT_TRUE(Open(db::JetConnectionString((dir / "ModZor.mdb").wstring()), source, s));
-        Exec(s, "DROP TABLE Stampe");
-        Exec(s, "CREATE TABLE Stampe (IDStampa COUNTER PRIMARY KEY, Campo TEXT(50), Nome TEXT(100), Tipo SMALLINT, "
-                "SottoTipo SMALLINT, Categoria TEXT(50), NCat SMALLINT)");
-        Exec(s, "INSERT INTO Stampe (IDStampa, Campo, Nome, Tipo, SottoTipo, Categoria, NCat) "
-                "VALUES(500, 'Cli.Nome', 'Nome', 1, 3, '', 2)");
-        Exec(s, "INSERT INTO Stampe (IDStampa, Campo, Nome, Tipo, SottoTipo, Categoria, NCat) "
-                "VALUES(640, 'Cli.Via', 'Via', 1, 0, 'Cliente', 4)");
-    }
+    NumberPrintFieldsInTheModel();
     CConnDlgProbe dlg(frame);
     Run(dlg, ServerConn(name), [&](CConnDlgProbe& d) {
         ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_NEWDATA));
@@ -470,6 +473,7 @@ TEST_F(CreateMariaTest, ANewMySqlDatabaseHoldsTheModelOnInnoDbInTheMySqlTypes)
 {
     REQUIRE_MARIADB();
     name = "conn_nuovo_" + std::to_string(::getpid());
+    NumberPrintFieldsInTheModel();
     CConnDlgProbe dlg(frame);
     Run(dlg, Conn(name), [&](CConnDlgProbe& d) {
         ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_NEWDATA));
