@@ -38,6 +38,14 @@ if [ -z "${BRIVOLTA_TEST_PG:-}" ]; then
   BRIVOLTA_TEST_PG=$(bash "$here/scripts/pgcluster.sh" start "$pgdir/cluster")
   export BRIVOLTA_TEST_PG
 fi
+# The connection dialog's and the preference page's MySQL kind: a throw-away MariaDB server.
+if [ -z "${BRIVOLTA_TEST_MARIADB:-}" ]; then
+  mariadir=$(mktemp -d /tmp/brivolta-mariadb.XXXXXX)
+  chmod 755 "$mariadir"
+  trap 'bash "$here/scripts/mariadb.sh" stop "$mariadir/server"; rmdir "$mariadir"; [ -z "${pgdir:-}" ] || { bash "$here/scripts/pgcluster.sh" stop "$pgdir/cluster"; rmdir "$pgdir"; }' EXIT
+  BRIVOLTA_TEST_MARIADB=$(bash "$here/scripts/mariadb.sh" start "$mariadir/server")
+  export BRIVOLTA_TEST_MARIADB
+fi
 
 cd "$build"
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" -L VmrShVw "$@"

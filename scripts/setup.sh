@@ -8,6 +8,7 @@ PACKAGES=(
   libwxgtk3.2-dev
   libsqlite3-dev sqlite3
   libpq-dev postgresql postgresql-contrib
+  libmariadb-dev mariadb-server
   libcurl4-openssl-dev libsodium-dev libsecret-1-dev libsane-dev libsane1 libglib2.0-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-liberation2 locales wx3.2-i18n

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the GUI tests in a real window under
-# Xvfb, the database tests on SQLite files in temporary folders and on a throw-away
-# PostgreSQL cluster started here on loopback and stopped at the end.
+# Xvfb, the database tests on SQLite files in temporary folders, on a throw-away PostgreSQL
+# cluster and on a throw-away MariaDB server, both started here on loopback and stopped at the end.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/setup.sh"
@@ -10,9 +10,15 @@ build=${BRIVOLTA_BUILD_DIR:-$here/build}
 
 pgdir=$(mktemp -d /tmp/brivolta-pg.XXXXXX)
 chmod 755 "$pgdir"
-trap 'bash "$here/scripts/pgcluster.sh" stop "$pgdir/cluster"' EXIT
+stop_servers() {
+  bash "$here/scripts/pgcluster.sh" stop "$pgdir/cluster"
+  bash "$here/scripts/mariadb.sh" stop "$pgdir/mariadb"
+}
+trap stop_servers EXIT
 BRIVOLTA_TEST_PG=$(bash "$here/scripts/pgcluster.sh" start "$pgdir/cluster")
 export BRIVOLTA_TEST_PG
+BRIVOLTA_TEST_MARIADB=$(bash "$here/scripts/mariadb.sh" start "$pgdir/mariadb")
+export BRIVOLTA_TEST_MARIADB
 
 cd "$build"
 # Every failed case counts at once, with one exception: a window test whose main could not
@@ -20,7 +26,7 @@ cd "$build"
 # run a second time, and its name is printed at the end so that a recurring fault shows.
 marker='BRIVOLTA-TEST-NO-DISPLAY:'
 log=$(mktemp /tmp/brivolta-ctest.XXXXXX)
-trap 'rm -f "$log"; bash "$here/scripts/pgcluster.sh" stop "$pgdir/cluster"' EXIT
+trap 'rm -f "$log"; stop_servers' EXIT
 run_ctest() {
   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" "$@"
 }

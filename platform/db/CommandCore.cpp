@@ -706,7 +706,10 @@ HRESULT CommandCore::RowCondition(RowMatch& match)
 
 std::string CommandCore::ConditionSql(const RowMatch& match) const
 {
-    const char* nullSafe = m_connection->engine() == Engine::PostgreSQL ? " IS NOT DISTINCT FROM ?" : " IS ?";
+    const Engine engine = m_connection->engine();
+    const char* nullSafe = engine == Engine::PostgreSQL ? " IS NOT DISTINCT FROM ?"
+                           : engine == Engine::MariaDB  ? " <=> ?"
+                                                        : " IS ?";
     std::string sql;
     for (const auto& t : match.terms) {
         sql += sql.empty() ? " WHERE " : " AND ";

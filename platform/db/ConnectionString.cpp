@@ -20,7 +20,7 @@ std::wstring_view Trim(std::wstring_view s)
 }
 
 // The MySQL kind of the shared database's connection dialog: a provider of its own, whose
-// keywords are Italian. Recognised, so that it fails as an engine not built in.
+// keywords are Italian; a MariaDB server serves it.
 bool IsMariaDbProvider(std::wstring_view provider)
 {
     return EqualsNoCase(Trim(provider), L"MyZor.MyZorProv.1");
@@ -229,8 +229,13 @@ HRESULT ConnectParamsFromString(std::wstring_view text, Engine& engine, ConnectP
         return S_OK;
     }
     if (IsMariaDbProvider(provider)) {
-        error = "MariaDB provider not built in";
-        return E_NOTIMPL;
+        engine = Engine::MariaDB;
+        params.host = ToUtf8(FindConnectionValue(pairs, L"Origine dati"));
+        params.port = ToUtf8(FindConnectionValue(pairs, L"Percorso"));
+        params.user = ToUtf8(FindConnectionValue(pairs, L"ID utente"));
+        params.password = ToUtf8(FindConnectionValue(pairs, L"Password"));
+        params.database = ToUtf8(FindConnectionValue(pairs, L"Catalogo iniziale"));
+        return S_OK;
     }
     error = provider.empty() ? "the connection string names no provider" : "unknown provider: " + ToUtf8(provider);
     return E_FAIL;

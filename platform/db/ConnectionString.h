@@ -8,8 +8,9 @@
 //       "host,port" (the server form) or "host:port". Integrated security logs in as the
 //       operating-system user with no password (peer authentication or ~/.pgpass). An empty
 //       Initial Catalog connects to the server alone, to list or create databases.
-//   "Provider=MyZor.MyZorProv.1;..." (a MySQL server): recognised, and refused with E_NOTIMPL
-//       as an engine whose provider is not built in.
+//   "Provider=MyZor.MyZorProv.1;Password=<p>;ID utente=<u>;Origine dati=<host>;Percorso=<port>;
+//       Catalogo iniziale=<db>" opens the MariaDB (MySQL) database <db> ("" = the server alone);
+//       the port is 3306 when "Percorso" is absent or empty. Other keys are ignored.
 //
 // Parsing follows the rules of such strings: keywords ignore case and surrounding blanks
 // ("==" in a keyword stands for "="); a value may be quoted with " or ' (the quote doubled

@@ -7,6 +7,10 @@
 //                       between strings, identity keys) and the Jet DDL types; every ORDER BY
 //                       key sorts nulls as the file database does (first going up, last going
 //                       down), so "newest first" never starts with a row without a date.
+//   Engine::MariaDB     runs the Jet form as SQLite does (TRUE/FALSE, TOP n, & and + between
+//                       strings, Jet DDL types), plus [name] as `name` and INT(x) as FLOOR(x).
+//                       A CREATE TABLE that names its ENGINE is the server's own DDL and runs
+//                       as written (the column types of the shared database's creation).
 //
 // Rewrites work on tokens, never inside string literals, so a value such as 'TOP 5' or
 // 'D''Amico' passes through untouched.
@@ -19,7 +23,7 @@
 
 namespace db {
 
-enum class Engine { SQLite, PostgreSQL };
+enum class Engine { SQLite, PostgreSQL, MariaDB };
 
 struct SqlToken {
     enum Kind {
@@ -102,6 +106,7 @@ std::string CompareYesNoParams(std::string_view sql, const std::vector<int>& tru
 // Per-engine rewrites (DialectSqlite.cpp, DialectPg.cpp).
 std::string RewriteForSqlite(std::string_view sql);
 std::string RewriteForPostgres(std::string_view sql);
+std::string RewriteForMariaDb(std::string_view sql);
 
 // An identifier the program writes into a statement of its own (a savepoint's name): ASCII
 // letters, digits and '_', not starting with a digit, at most 63 characters.

@@ -10,6 +10,12 @@
 //                           COUNTER [PRIMARY KEY] as INTEGER PRIMARY KEY AUTOINCREMENT so a
 //                           deleted key is never given again.
 // ALTER TABLE ... ALTER COLUMN is not a rewrite: the SQLite provider rebuilds the table.
+//
+// MariaDB runs the same Jet form through the same rewrite (|| joins texts in the session's
+// PIPES_AS_CONCAT mode), with the types of its own (MapJetType), COUNTER as
+// INT AUTO_INCREMENT, and two more: [name] becomes `name` (brackets are no quotes there) and
+// Jet's INT(x), the integer part, becomes FLOOR(x). A CREATE TABLE with an ENGINE clause is
+// MariaDB's own DDL (its FLOAT is single precision, Jet's is double) and is left as written.
 #include "db/Dialect.h"
 
 #include "db/TextMemo.h"
@@ -138,7 +144,7 @@ bool IsConstraintWord(const SqlToken& tok)
 
 // Rewrites the type of one column definition that starts at `i` (the column name) and ends
 // before `end`. Returns the new end (the token count may change).
-size_t RewriteColumnDefinition(Tokens& t, size_t i, size_t end)
+size_t RewriteColumnDefinition(Tokens& t, size_t i, size_t end, Engine engine)
 {
     const size_t typeStart = NextSig(t, i + 1);
     if (typeStart >= end || !t[typeStart].is(SqlToken::Word) || IsConstraintWord(t[typeStart]))
@@ -165,8 +171,12 @@ size_t RewriteColumnDefinition(Tokens& t, size_t i, size_t end)
         for (size_t k = typeEnd; k < end; ++k)
             if (t[k].isWord("PRIMARY"))
                 hasPrimaryKey = true;
-        mapped = hasPrimaryKey ? "INTEGER" : "INTEGER PRIMARY KEY AUTOINCREMENT";
-        if (hasPrimaryKey) {
+        if (engine == Engine::MariaDB) {
+            mapped = hasPrimaryKey ? "INT AUTO_INCREMENT" : "INT AUTO_INCREMENT PRIMARY KEY";
+        } else {
+            mapped = hasPrimaryKey ? "INTEGER" : "INTEGER PRIMARY KEY AUTOINCREMENT";
+        }
+        if (hasPrimaryKey && engine == Engine::SQLite) {
             for (size_t k = typeEnd; k < end; ++k) {
                 if (t[k].isWord("KEY")) {
                     t.insert(t.begin() + static_cast<std::ptrdiff_t>(k + 1), {SqlToken::Word, " AUTOINCREMENT"});
@@ -176,7 +186,7 @@ size_t RewriteColumnDefinition(Tokens& t, size_t i, size_t end)
             }
         }
     } else if (ParseJetType(declaration, type, size)) {
-        mapped = MapJetType(Engine::SQLite, type, size);
+        mapped = MapJetType(engine, type, size);
         // A definition already in this engine's form carries its own collation: the text
         // may be rewritten twice without the clause doubling.
         const std::string collate = " COLLATE NOCASE";
@@ -194,7 +204,7 @@ size_t RewriteColumnDefinition(Tokens& t, size_t i, size_t end)
     return end - (typeEnd - typeStart) + 1;
 }
 
-void RewriteCreateTable(Tokens& t, size_t first)
+void RewriteCreateTable(Tokens& t, size_t first, Engine engine)
 {
     size_t i = first;
     while (i < t.size() && !IsPunct(t, i, "("))
@@ -217,7 +227,7 @@ void RewriteCreateTable(Tokens& t, size_t first)
         if (closeAll || (depth == 0 && IsPunct(t, k, ","))) {
             const size_t name = NextSig(t, defStart);
             if (name < k && !IsConstraintWord(t[name]) && !t[name].isWord("FOREIGN")) {
-                const size_t newEnd = RewriteColumnDefinition(t, name, k);
+                const size_t newEnd = RewriteColumnDefinition(t, name, k, engine);
                 k = newEnd;
             }
             if (closeAll)
@@ -227,7 +237,7 @@ void RewriteCreateTable(Tokens& t, size_t first)
     }
 }
 
-void RewriteAlterTableAdd(Tokens& t, size_t addIndex)
+void RewriteAlterTableAdd(Tokens& t, size_t addIndex, Engine engine)
 {
     size_t name = NextSig(t, addIndex + 1);
     if (name < t.size() && t[name].isWord("COLUMN"))
@@ -238,33 +248,79 @@ void RewriteAlterTableAdd(Tokens& t, size_t addIndex)
     for (size_t k = name; k < t.size(); ++k)
         if (IsPunct(t, k, ";"))
             end = k;
-    RewriteColumnDefinition(t, name, end);
+    RewriteColumnDefinition(t, name, end, engine);
 }
 
-void RewriteDdl(Tokens& t)
+// A CREATE TABLE that names the storage engine is written in the server's own DDL.
+bool NamesStorageEngine(const Tokens& t)
+{
+    for (size_t i = 0; i < t.size(); ++i)
+        if (t[i].isWord("ENGINE") && IsPunct(t, NextSig(t, i + 1), "="))
+            return true;
+    return false;
+}
+
+void RewriteDdl(Tokens& t, Engine engine)
 {
     const size_t first = NextSig(t, 0);
     const size_t second = NextSig(t, first + 1);
     if (second >= t.size())
         return;
     if (t[first].isWord("CREATE") && t[second].isWord("TABLE")) {
-        RewriteCreateTable(t, second);
+        if (engine == Engine::MariaDB && NamesStorageEngine(t))
+            return;
+        RewriteCreateTable(t, second, engine);
     } else if (t[first].isWord("ALTER") && t[second].isWord("TABLE")) {
         const size_t table = NextSig(t, second + 1);
         const size_t action = NextSig(t, table + 1);
         if (action < t.size() && t[action].isWord("ADD"))
-            RewriteAlterTableAdd(t, action);
+            RewriteAlterTableAdd(t, action, engine);
     }
 }
 
-std::string Rewrite(std::string_view sql)
+// [name] as `name`, and Jet's INT(x) as FLOOR(x).
+void RewriteForMariaDbOnly(Tokens& t)
+{
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i].is(SqlToken::QuotedIdent) && t[i].text.size() >= 2 && t[i].text.front() == '[') {
+            std::string name = t[i].text.substr(1, t[i].text.size() - 2);
+            std::string quoted = "`";
+            for (char c : name)
+                quoted += c == '`' ? std::string("``") : std::string(1, c);
+            t[i].text = quoted + "`";
+        } else if (t[i].isWord("INT") && IsPunct(t, NextSig(t, i + 1), "(")) {
+            const size_t p = PrevSig(t, i);
+            // Not a column type: INT(11) after a column name in DDL is preceded by a word.
+            const bool inExpression = p == std::string::npos || t[p].is(SqlToken::Punct) || t[p].isWord("SELECT") ||
+                                      t[p].isWord("WHERE") || t[p].isWord("AND") || t[p].isWord("OR") ||
+                                      t[p].isWord("BY") || t[p].isWord("THEN") || t[p].isWord("ELSE") ||
+                                      t[p].isWord("WHEN");
+            if (inExpression)
+                t[i].text = "FLOOR";
+        }
+    }
+}
+
+std::string Rewrite(std::string_view sql, Engine engine)
 {
     Tokens tokens = TokenizeSql(sql);
     RewriteBooleans(tokens);
     RewriteConcatenation(tokens);
     RewriteTop(tokens);
-    RewriteDdl(tokens);
+    if (engine == Engine::MariaDB)
+        RewriteForMariaDbOnly(tokens);
+    RewriteDdl(tokens, engine);
     return JoinSql(tokens);
+}
+
+std::string RewriteSqliteForm(std::string_view sql)
+{
+    return Rewrite(sql, Engine::SQLite);
+}
+
+std::string RewriteMariaDbForm(std::string_view sql)
+{
+    return Rewrite(sql, Engine::MariaDB);
 }
 
 } // namespace
@@ -272,7 +328,13 @@ std::string Rewrite(std::string_view sql)
 std::string RewriteForSqlite(std::string_view sql)
 {
     thread_local TextMemo<std::string> rewritten;
-    return rewritten.Get(sql, Rewrite);
+    return rewritten.Get(sql, RewriteSqliteForm);
+}
+
+std::string RewriteForMariaDb(std::string_view sql)
+{
+    thread_local TextMemo<std::string> rewritten;
+    return rewritten.Get(sql, RewriteMariaDbForm);
 }
 
 } // namespace db

@@ -2,37 +2,9 @@
 
 #include "db/PgConnection.h"
 #include "db/PgDialect.h"
+#include "db/ServerAdmin.h"
 
 namespace db {
-
-namespace {
-
-// Written on every database CreatePgDatabase makes; DropPgDatabase drops nothing else.
-constexpr const char* kCreatedMark = "made by the record-class layer";
-
-ConnectParams Maintenance(const ConnectParams& server)
-{
-    ConnectParams p = server;
-    p.database.clear();
-    p.readOnly = false;
-    return p;
-}
-
-HRESULT Refuse(HRESULT hr, const char* message, ErrorRecords* errors)
-{
-    if (errors)
-        *errors = {{message, 0, ""}};
-    return hr;
-}
-
-HRESULT Report(HRESULT hr, const Connection& conn, ErrorRecords* errors)
-{
-    if (errors)
-        *errors = conn.Errors();
-    return hr;
-}
-
-} // namespace
 
 HRESULT OpenPgConnection(const ConnectParams& params, std::shared_ptr<Connection>& out, ErrorRecords* errors)
 {
@@ -80,9 +52,9 @@ HRESULT MovePgIdentityPastKeys(Connection& connection, std::string_view table, s
 HRESULT CreatePgDatabase(const ConnectParams& server, std::string_view name, ErrorRecords* errors)
 {
     if (!IsValidPgDatabaseName(name))
-        return Refuse(E_INVALIDARG, "invalid database name: letters, digits and underscores only", errors);
+        return RefuseWith(E_INVALIDARG, "invalid database name: letters, digits and underscores only", errors);
     std::shared_ptr<Connection> admin;
-    HRESULT hr = OpenPgConnection(Maintenance(server), admin, errors);
+    HRESULT hr = OpenPgConnection(ServerOnlyParams(server), admin, errors);
     if (FAILED(hr))
         return hr;
     auto& pg = static_cast<PgConnection&>(*admin);
@@ -90,7 +62,7 @@ HRESULT CreatePgDatabase(const ConnectParams& server, std::string_view name, Err
     const std::string quoted = QuoteIdentifier(name);
     hr = pg.ExecuteRaw("CREATE DATABASE " + quoted + " TEMPLATE template0 ENCODING 'UTF8'");
     if (FAILED(hr))
-        return Report(hr, pg, errors);
+        return ReportErrors(hr, pg, errors);
     hr = pg.ExecuteRaw("COMMENT ON DATABASE " + quoted + " IS " + QuoteLiteral(kCreatedMark));
     if (SUCCEEDED(hr)) {
         ConnectParams inNew = server;
@@ -114,9 +86,9 @@ HRESULT CreatePgDatabase(const ConnectParams& server, std::string_view name, Err
 HRESULT DropPgDatabase(const ConnectParams& server, std::string_view name, ErrorRecords* errors)
 {
     if (!IsValidPgDatabaseName(name))
-        return Refuse(E_INVALIDARG, "invalid database name", errors);
+        return RefuseWith(E_INVALIDARG, "invalid database name", errors);
     std::shared_ptr<Connection> admin;
-    HRESULT hr = OpenPgConnection(Maintenance(server), admin, errors);
+    HRESULT hr = OpenPgConnection(ServerOnlyParams(server), admin, errors);
     if (FAILED(hr))
         return hr;
     auto& pg = static_cast<PgConnection&>(*admin);
@@ -125,11 +97,11 @@ HRESULT DropPgDatabase(const ConnectParams& server, std::string_view name, Error
                                    "FROM pg_catalog.pg_database WHERE datname = $1",
                                    {n.c_str()});
     if (!PgConnection::Succeeded(r.get()))
-        return Report(pg.Fail(r.get()), pg, errors);
+        return ReportErrors(pg.Fail(r.get()), pg, errors);
     if (PQntuples(r.get()) != 1 || PQgetisnull(r.get(), 0, 0) || std::string(PQgetvalue(r.get(), 0, 0)) != kCreatedMark)
-        return Refuse(E_ACCESSDENIED, "the database was not made by this program: it is not dropped", errors);
+        return RefuseWith(E_ACCESSDENIED, "the database was not made by this program: it is not dropped", errors);
     hr = pg.ExecuteRaw("DROP DATABASE " + QuoteIdentifier(name));
-    return FAILED(hr) ? Report(hr, pg, errors) : S_OK;
+    return FAILED(hr) ? ReportErrors(hr, pg, errors) : S_OK;
 }
 
 } // namespace db

@@ -32,6 +32,8 @@ HRESULT OpenConnection(Engine engine, const ConnectParams& params, std::shared_p
     out.reset();
     if (engine == Engine::SQLite)
         return OpenSqliteConnection(params, out, errors);
+    if (engine == Engine::MariaDB)
+        return OpenMariaConnection(params, out, errors);
 #ifdef BRIVOLTA_HAVE_PG_PROVIDER
     return OpenPgConnection(params, out, errors);
 #else

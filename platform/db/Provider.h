@@ -239,8 +239,12 @@ HRESULT OpenConnection(Engine engine, const ConnectParams& params, std::shared_p
                        ErrorRecords* errors = nullptr);
 
 // Each provider's entry point (SqliteConnection.cpp; the PostgreSQL provider's PgProvider.cpp,
-// which the factory uses when the header PgProvider.h is present). Same contract as above.
+// which the factory uses when the header PgProvider.h is present; MariaProvider.cpp). Same
+// contract as above.
 HRESULT OpenSqliteConnection(const ConnectParams& params, std::shared_ptr<Connection>& out, ErrorRecords* errors);
 HRESULT OpenPgConnection(const ConnectParams& params, std::shared_ptr<Connection>& out, ErrorRecords* errors);
+// The MariaDB provider's entry point (MariaProvider.cpp): host, port ("" = 3306), database
+// ("" = none, to list or create databases), user and password of ConnectParams.
+HRESULT OpenMariaConnection(const ConnectParams& params, std::shared_ptr<Connection>& out, ErrorRecords* errors);
 
 } // namespace db

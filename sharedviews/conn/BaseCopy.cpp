@@ -1,5 +1,6 @@
 #include "conn/BaseCopy.h"
 
+#include "db/MariaProvider.h"
 #include "db/PgProvider.h"
 #include "db/Session.h"
 
@@ -238,8 +239,12 @@ CopyEnd CopyBaseTables(db::CSession& model, db::CSession& target, const CopyHook
     for (const BaseTable& table : Tables()) {
         const bool stopped = CopyTable(from, to, table, hooks);
         // Print fields keep the model's keys: the next one numbered must come after them.
-        if (std::string(table.insert).find("Stampe") != std::string::npos && to.engine() == db::Engine::PostgreSQL)
-            db::MovePgIdentityPastKeys(to, "Stampe", "IDStampa");
+        if (std::string(table.insert).find("Stampe") != std::string::npos) {
+            if (to.engine() == db::Engine::PostgreSQL)
+                db::MovePgIdentityPastKeys(to, "Stampe", "IDStampa");
+            else if (to.engine() == db::Engine::MariaDB)
+                db::MoveMariaAutoIncrementPastKeys(to, "Stampe", "IDStampa");
+        }
         if (stopped)
             return CopyEnd::Stopped;
     }

@@ -9,6 +9,7 @@
 #include "conn/SchemaReplay.h"
 #include "db/ConnectionString.h"
 #include "db/ErrorInfo.h"
+#include "db/MariaProvider.h"
 #include "db/PgProvider.h"
 #include "db/Session.h"
 #include "db/SqliteFile.h"
@@ -117,6 +118,23 @@ void ShowErrors(HRESULT hr, const db::ErrorRecords& errors)
 bool IsPlainCatalogName(const wxString& name)
 {
     return !name.empty() && !wxIsdigit(name[0]) && db::IsValidPgDatabaseName(std::string(name.utf8_str()));
+}
+
+// The new catalog on the server of its engine, and its removal after a failed creation (only
+// a catalog the creation made is ever dropped).
+HRESULT CreateCatalog(db::Engine engine, const db::ConnectParams& server, const std::string& name,
+                      db::ErrorRecords& errors)
+{
+    return engine == db::Engine::MariaDB ? db::CreateMariaDatabase(server, name, &errors)
+                                         : db::CreatePgDatabase(server, name, &errors);
+}
+
+void DropCatalog(db::Engine engine, const db::ConnectParams& server, const std::string& name)
+{
+    if (engine == db::Engine::MariaDB)
+        db::DropMariaDatabase(server, name);
+    else
+        db::DropPgDatabase(server, name);
 }
 
 wxString ProfileDirectory()
@@ -256,7 +274,7 @@ BOOL CConnDlg::CreateServerDatabase(int nKind)
     }
     const std::string name(fields.catalog.utf8_str());
     db::ErrorRecords errors;
-    hr = db::CreatePgDatabase(server, name, &errors);
+    hr = CreateCatalog(engine, server, name, errors);
     if (FAILED(hr)) {
         progress.Close();
         ShowErrors(hr, errors);
@@ -266,7 +284,7 @@ BOOL CConnDlg::CreateServerDatabase(int nKind)
     bool keep = false;
     std::unique_ptr<void, std::function<void(void*)>> dropDatabase(this, [&](void*) {
         if (!keep)
-            db::DropPgDatabase(server, name);
+            DropCatalog(engine, server, name);
     });
 
     if (!FillNewDatabase(CreationDatabaseString(nKind, fields), modelSession, true, progress))
@@ -301,8 +319,12 @@ bool CConnDlg::FillNewDatabase(const wxString& conn, db::CSession& modelSession,
     if (m_refusedForTest)
         hooks.refused = [this](const std::string& sql) { return m_refusedForTest(wxString::FromUTF8(sql)); };
     std::string failed;
+    // A MySQL server takes the model's columns in its own types, whatever the kind's string.
+    const DdlForm form = !bServer ? DdlForm::Jet
+                         : newSession.GetEngine() == db::Engine::MariaDB ? DdlForm::MySql
+                                                                          : DdlForm::Server;
     if (SUCCEEDED(hr))
-        hr = ReplaySchema(modelSession, newSession, bServer ? DdlForm::Server : DdlForm::Jet, hooks, failed);
+        hr = ReplaySchema(modelSession, newSession, form, hooks, failed);
     if (FAILED(hr)) {
         newSession.Close();
         newSource.Close();

@@ -22,8 +22,34 @@ bool IsSizedText(const db::ColumnInfo& column)
     return column.size > 0 && column.size <= 256;
 }
 
+// The MySQL column of a model column.
+std::string MySqlTypeName(const db::ColumnInfo& column)
+{
+    switch (column.type) {
+    case db::DBTYPE_I2: return "SMALLINT";
+    case db::DBTYPE_I4: return "INT";
+    case db::DBTYPE_R4: return "FLOAT";
+    case db::DBTYPE_R8:
+    case db::DBTYPE_NUMERIC:
+    case 14: return "DOUBLE"; // DBTYPE_DECIMAL
+    case db::DBTYPE_CY: return "DECIMAL(15,4)";
+    case db::DBTYPE_DATE:
+    case db::DBTYPE_DBTIMESTAMP: return "DATETIME";
+    case db::DBTYPE_DBDATE: return "DATE";
+    case db::DBTYPE_DBTIME: return "TIME";
+    case db::DBTYPE_BOOL: return "BOOLEAN";
+    case db::DBTYPE_BYTES: return column.name == "FixDays" ? "BLOB" : "MEDIUMBLOB";
+    default: break;
+    }
+    if (IsText(column.type))
+        return IsSizedText(column) ? "VARCHAR(" + std::to_string(column.size) + ")" : "MEDIUMTEXT";
+    return {};
+}
+
 std::string TypeName(DdlForm form, const db::ColumnInfo& column)
 {
+    if (form == DdlForm::MySql)
+        return MySqlTypeName(column);
     const bool jet = form == DdlForm::Jet;
     switch (column.type) {
     case db::DBTYPE_I2: return jet ? "SHORT" : "SMALLINT";
@@ -63,9 +89,13 @@ const db::SchemaColumn* FindColumn(const std::vector<db::SchemaColumn>& columns,
 
 std::string ColumnDeclaration(DdlForm form, const db::ColumnInfo& column, bool notNull)
 {
-    if (column.autoKey && column.type == db::DBTYPE_I4)
-        return column.name + (form == DdlForm::Jet ? " AUTOINCREMENT NOT NULL UNIQUE PRIMARY KEY"
-                                                   : " INT IDENTITY PRIMARY KEY");
+    if (column.autoKey && column.type == db::DBTYPE_I4) {
+        switch (form) {
+        case DdlForm::Jet: return column.name + " AUTOINCREMENT NOT NULL UNIQUE PRIMARY KEY";
+        case DdlForm::Server: return column.name + " INT IDENTITY PRIMARY KEY";
+        case DdlForm::MySql: return column.name + " INT AUTO_INCREMENT PRIMARY KEY";
+        }
+    }
     return column.name + " " + TypeName(form, column) + (notNull ? " NOT NULL" : "");
 }
 
@@ -102,7 +132,7 @@ HRESULT ReplayTable(db::CSession& model, db::CSession& target, DdlForm form, con
         const db::SchemaColumn* described = FindColumn(schema, column.name);
         sql += (c ? "," : "") + ColumnDeclaration(form, column, described && !described->nullable);
     }
-    sql += ")";
+    sql += form == DdlForm::MySql ? ") ENGINE=InnoDB;" : ")";
     rows.reset();
     if (hooks.onTable)
         hooks.onTable(table);

@@ -15,7 +15,9 @@ class CSession;
 
 namespace shvw::conn {
 
-enum class DdlForm { Jet, Server };
+// The column types and statements of the three kinds: the file database, a database server,
+// a MySQL server (whose tables are made on InnoDB).
+enum class DdlForm { Jet, Server, MySql };
 
 // The declaration of one column of the model: "name type[ NOT NULL]" or the key declaration.
 // Empty type for a type the map does not know (the engine then refuses the statement).

@@ -1,12 +1,15 @@
 // New shared databases made from a model by the dialog's "Nuova Base Dati": the replayed
 // schema, the base rows as the copy writes them, stopping the copy, and the clean-up of every
-// failure, on a file and on the test cluster.
+// failure, on a file, on the test cluster and on the test MariaDB server.
 #include "ConnFixture.h"
 
 #include "MsgDlg.h"
 #include "conn/SchemaReplay.h"
 #include "db/SqliteFile.h"
+#include "MariaTest.h"
 #include "PgTest.h"
+#include "conn/ConnStrings.h"
+#include "db/MariaProvider.h"
 #include "db/ConnectionString.h"
 #include "db/PgProvider.h"
 #include "db/Session.h"
@@ -83,6 +86,21 @@ protected:
         s.Close();
         source.Close();
         GetAppProfile().WriteProfileString("Settings", "Directory", wxString(dir.path().string()) + "/");
+    }
+
+    // The model's print fields numbered by the database, two of them with their keys.
+    void NumberPrintFieldsInTheModel()
+    {
+        db::CDataSource source;
+        db::CSession s;
+        ASSERT_TRUE(Open(db::JetConnectionString((dir / "ModZor.mdb").wstring()), source, s));
+        Exec(s, "DROP TABLE Stampe");
+        Exec(s, "CREATE TABLE Stampe (IDStampa COUNTER PRIMARY KEY, Campo TEXT(50), Nome TEXT(100), Tipo SMALLINT, "
+                "SottoTipo SMALLINT, Categoria TEXT(50), NCat SMALLINT)");
+        Exec(s, "INSERT INTO Stampe (IDStampa, Campo, Nome, Tipo, SottoTipo, Categoria, NCat) "
+                "VALUES(500, 'Cli.Nome', 'Nome', 1, 3, '', 2)");
+        Exec(s, "INSERT INTO Stampe (IDStampa, Campo, Nome, Tipo, SottoTipo, Categoria, NCat) "
+                "VALUES(640, 'Cli.Via', 'Via', 1, 0, 'Cliente', 4)");
     }
 
     // The base rows of a new database, as the copy's rules must leave them.
@@ -364,19 +382,7 @@ TEST_F(CreatePgTest, ANewServerDatabaseHoldsTheModelAndNumbersPrintFieldsAfterTh
 {
     REQUIRE_PG();
     const std::string name = Unique("conn_nuovo");
-    {
-        // A model whose print fields are numbered by the database.
-        db::CDataSource source;
-        db::CSession s;
-        ASSERT_TRUE(Open(db::JetConnectionString((dir / "ModZor.mdb").wstring()), source, s));
-        Exec(s, "DROP TABLE Stampe");
-        Exec(s, "CREATE TABLE Stampe (IDStampa COUNTER PRIMARY KEY, Campo TEXT(50), Nome TEXT(100), Tipo SMALLINT, "
-                "SottoTipo SMALLINT, Categoria TEXT(50), NCat SMALLINT)");
-        Exec(s, "INSERT INTO Stampe (IDStampa, Campo, Nome, Tipo, SottoTipo, Categoria, NCat) "
-                "VALUES(500, 'Cli.Nome', 'Nome', 1, 3, '', 2)");
-        Exec(s, "INSERT INTO Stampe (IDStampa, Campo, Nome, Tipo, SottoTipo, Categoria, NCat) "
-                "VALUES(640, 'Cli.Via', 'Via', 1, 0, 'Cliente', 4)");
-    }
+    NumberPrintFieldsInTheModel();
     CConnDlgProbe dlg(frame);
     Run(dlg, ServerConn(name), [&](CConnDlgProbe& d) {
         ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_NEWDATA));
@@ -417,6 +423,136 @@ TEST_F(CreatePgTest, ABadNameOrAFailedTableLeavesNoDatabase)
     });
     EXPECT_FALSE(Exists(name));
     EXPECT_EQ(PrivateTempFiles(), 0u);
+}
+
+class CreateMariaTest : public CreateTest {
+protected:
+    void SetUp() override
+    {
+        CreateTest::SetUp();
+        const testenv::MariaServer server = testenv::MariaServerInfo();
+        fields.dataSource = server.host;
+        fields.port = server.port;
+        fields.user = server.user;
+        fields.password = server.password;
+        params.host = server.host;
+        params.port = server.port;
+        params.user = server.user;
+        params.password = server.password;
+    }
+    void TearDown() override
+    {
+        if (!name.empty() && Exists(name))
+            db::DropMariaDatabase(params, name);
+        CreateTest::TearDown();
+    }
+    wxString Conn(const std::string& catalog)
+    {
+        shvw::conn::ConnFields f = fields;
+        f.catalog = wxString(catalog);
+        return shvw::conn::BuildConnString(shvw::conn::CONN_MYSQL, f);
+    }
+    static bool Exists(const std::string& catalog)
+    {
+        return testenv::RunOnMaria("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = '" +
+                                   catalog + "'") != "0";
+    }
+    // How many columns of the new database match a condition on information_schema.COLUMNS.
+    std::string CountColumns(const std::string& condition)
+    {
+        return testenv::RunOnMaria("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = '" + name +
+                                   "' AND " + condition);
+    }
+
+    shvw::conn::ConnFields fields;
+    db::ConnectParams params;
+    std::string name;
+};
+
+TEST_F(CreateMariaTest, ANewMySqlDatabaseHoldsTheModelOnInnoDbInTheMySqlTypes)
+{
+    REQUIRE_MARIADB();
+    name = "conn_nuovo_" + std::to_string(::getpid());
+    NumberPrintFieldsInTheModel();
+    CConnDlgProbe dlg(frame);
+    Run(dlg, Conn(name), [&](CConnDlgProbe& d) {
+        ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_NEWDATA));
+        const auto& m = hook.messages();
+        ASSERT_GE(m.size(), 2u);
+        EXPECT_EQ(m[m.size() - 2], wxString::Format("Database %s su %s creato con successo!", name, fields.dataSource));
+        EXPECT_EQ(m.back(), "Connessione avvenuta con successo");
+        EXPECT_TRUE(OkEnabled(d));
+    });
+    EXPECT_EQ(PrivateTempFiles(), 0u); // the model is read in place
+    EXPECT_EQ(testenv::RunOnMaria("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '" + name +
+                                  "' AND ENGINE <> 'InnoDB'"),
+              "0");
+    // Only the MySQL column's types, texts up to 256 characters as VARCHAR.
+    EXPECT_EQ(CountColumns("DATA_TYPE NOT IN ('varchar', 'mediumtext', 'smallint', 'int', 'float', 'double', "
+                           "'decimal', 'datetime', 'date', 'time', 'tinyint', 'blob', 'mediumblob')"),
+              "0");
+    EXPECT_EQ(CountColumns("DATA_TYPE = 'varchar' AND CHARACTER_MAXIMUM_LENGTH > 256"), "0");
+    EXPECT_EQ(CountColumns("DATA_TYPE = 'decimal' AND COLUMN_TYPE <> 'decimal(15,4)'"), "0");
+    EXPECT_EQ(CountColumns("DATA_TYPE = 'tinyint' AND COLUMN_TYPE <> 'tinyint(1)'"), "0");
+    EXPECT_EQ(CountColumns("DATA_TYPE = 'blob' AND COLUMN_NAME <> 'FixDays'"), "0");
+    EXPECT_EQ(CountColumns("COLUMN_KEY = 'PRI' AND EXTRA NOT LIKE '%auto_increment%'"), "0");
+    {
+        db::CDataSource source;
+        db::CSession s;
+        ASSERT_TRUE(Open(Conn(name).ToStdWstring(), source, s));
+        ExpectSchemaOfModel(s);
+        ExpectBaseRows(s);
+        // The explicit print-field keys leave the counter past them.
+        Exec(s, "INSERT INTO Stampe (Campo, Nome, Tipo, SottoTipo, NCat) VALUES('X', 'X', 0, 0, 0)");
+        EXPECT_EQ(Rows(s, "SELECT MAX(IDStampa) FROM Stampe"), std::vector<std::string>{"641"});
+    }
+}
+
+TEST_F(CreateMariaTest, ABadNameOrAFailedTableLeavesNoDatabaseAndAnExistingOneIsKept)
+{
+    REQUIRE_MARIADB();
+    name = "conn_rotto_" + std::to_string(::getpid());
+    testenv::ScratchMariaDatabase existing;
+    CConnDlgProbe dlg(frame);
+    Run(dlg, Conn("1bad`;DROP"), [&](CConnDlgProbe& d) {
+        // Refused before the server sees it: the warning alone.
+        ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_NEWDATA));
+        EXPECT_EQ(hook.messages(), std::vector<wxString>{kServerWarning});
+        d.m_cbCatalog->SetValue(wxString(name));
+        int tables = 0;
+        d.m_refusedForTest = [&](const wxString& statement) {
+            return statement.StartsWith("CREATE TABLE") && ++tables == 3;
+        };
+        ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_NEWDATA));
+        EXPECT_EQ(hook.last(), kServerWarning);
+        // A name the server has already: its error, and the database is left as it was.
+        d.m_refusedForTest = nullptr;
+        d.m_cbCatalog->SetValue(wxString(existing.name()));
+        const size_t before = hook.messages().size();
+        ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_NEWDATA));
+        ASSERT_EQ(hook.messages().size(), before + 2);
+        EXPECT_NE(hook.messages()[before].Find("exists"), wxNOT_FOUND) << hook.messages()[before];
+    });
+    EXPECT_FALSE(Exists(name));
+    EXPECT_TRUE(Exists(existing.name()));
+}
+
+TEST_F(CreateMariaTest, AModelFolderWithoutItsSeparatorShowsTheProvidersErrorFirst)
+{
+    REQUIRE_MARIADB();
+    name = "conn_cartella_" + std::to_string(::getpid());
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "empty" : "no separator");
+        GetAppProfile().WriteProfileString("Settings", "Directory", empty ? wxString() : wxString(dir.path().string()));
+        const size_t before = hook.messages().size();
+        CConnDlgProbe dlg(frame);
+        Run(dlg, Conn(name), [&](CConnDlgProbe& d) {
+            ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_NEWDATA));
+        });
+        ASSERT_EQ(hook.messages().size(), before + (empty ? 1u : 2u));
+        EXPECT_EQ(hook.last(), kServerWarning);
+        EXPECT_FALSE(Exists(name));
+    }
 }
 
 } // namespace

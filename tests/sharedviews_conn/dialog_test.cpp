@@ -3,7 +3,9 @@
 // catalog list against real databases.
 #include "ConnFixture.h"
 
+#include "MariaTest.h"
 #include "PgTest.h"
+#include "conn/ConnStrings.h"
 #include "db/ConnectionString.h"
 #include "db/SqliteFile.h"
 #include "utl/Link.h"
@@ -211,21 +213,48 @@ TEST_F(ConnTest, HelpOpensTheVideoOnTheSiteAndIsOffWithoutOne)
     SetAddressLauncher(nullptr);
 }
 
-TEST_F(ConnTest, TheMySqlKindShowsTheProviderFailure)
+// The MySQL kind on the test's MariaDB server: the test of a database made for the program and
+// of an empty one, the server's catalogs, and a refused login in the server's own words.
+TEST_F(ConnTest, MySqlKindTestsListsAndRefusesOnARealServer)
 {
+    REQUIRE_MARIADB();
+    const testenv::MariaServer server = testenv::MariaServerInfo();
+    testenv::ScratchMariaDatabase shared, empty;
+    testenv::RunOnMaria("CREATE TABLE " + shared.name() +
+                        ".InfoConn (IDConn INT AUTO_INCREMENT PRIMARY KEY, IDDitta INT, Computer VARCHAR(50), "
+                        "Utente VARCHAR(50), IP VARCHAR(50), DataAccesso DATETIME, DataUscita DATETIME) ENGINE=InnoDB");
+    shvw::conn::ConnFields fields;
+    fields.dataSource = server.host;
+    fields.port = server.port;
+    fields.user = server.user;
+    fields.password = server.password;
+    fields.catalog = shared.name();
     CConnDlgProbe dlg(frame);
-    Run(dlg, "Provider=MyZor.MyZorProv.1;Password=;ID utente=u;Origine dati=my;Catalogo iniziale=c",
-        [&](CConnDlgProbe& d) {
-            ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_CONNREADY));
-            EXPECT_NE(hook.last().Find("not built in"), wxNOT_FOUND) << hook.last();
-            EXPECT_FALSE(OkEnabled(d));
-            // The creation too: the provider's failure, then the server warning.
-            const size_t before = hook.messages().size();
-            ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_NEWDATA));
-            ASSERT_EQ(hook.messages().size(), before + 2);
-            EXPECT_NE(hook.messages()[before].Find("not built in"), wxNOT_FOUND);
-            EXPECT_EQ(hook.last(), "Impossibile creare il database nel server richiesto!");
-        });
+    Run(dlg, shvw::conn::BuildConnString(shvw::conn::CONN_MYSQL, fields), [&](CConnDlgProbe& d) {
+        EXPECT_EQ(Text(d, CConnDlg::IDC_EDIT_PORT), wxString(server.port));
+        ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_CONNREADY));
+        EXPECT_EQ(hook.last(), kSuccess);
+        EXPECT_TRUE(OkEnabled(d));
+
+        wxCommandEvent drop(wxEVT_COMBOBOX_DROPDOWN, CConnDlg::IDC_COMBO_CATALOG);
+        drop.SetEventObject(d.m_cbCatalog);
+        d.m_cbCatalog->ProcessWindowEvent(drop);
+        EXPECT_NE(d.m_cbCatalog->FindString(wxString(shared.name())), wxNOT_FOUND);
+        EXPECT_NE(d.m_cbCatalog->FindString(wxString(empty.name())), wxNOT_FOUND);
+        EXPECT_EQ(d.m_cbCatalog->FindString("mysql"), wxNOT_FOUND);
+        EXPECT_EQ(d.m_cbCatalog->GetSelection(), 0);
+
+        d.m_cbCatalog->SetValue(wxString(empty.name()));
+        ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_CONNREADY));
+        EXPECT_EQ(hook.last(), "Database non supportato");
+
+        Type(d, CConnDlg::IDC_EDIT_PASSWORD, "sbagliata");
+        EXPECT_FALSE(OkEnabled(d));
+        ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_CONNREADY));
+        EXPECT_NE(hook.last().Find("Access denied for user"), wxNOT_FOUND) << hook.last();
+        EXPECT_EQ(hook.last().Find("sbagliata"), wxNOT_FOUND) << "the password is never shown";
+        EXPECT_FALSE(OkEnabled(d));
+    });
 }
 
 TEST_F(ConnTest, ServerLoginAndCatalogs)

@@ -4,6 +4,7 @@
 #include "SharedSchema.h"
 
 #include "Gui.h"
+#include "MariaTest.h"
 #include "MessageBoxHook.h"
 #include "TestEnv.h"
 
@@ -327,6 +328,36 @@ TEST_F(PrefGenTest, ANewDatabaseFromTheConnectionDialogListsItsCompaniesAndCtrlM
     ASSERT_EQ(source.OpenFromInitializationString(fresh.ToStdWstring().c_str()), S_OK);
     ASSERT_EQ(session.Open(source), S_OK);
     EXPECT_EQ(page.m_nIDDitta, Id(session, L"Nuova Ditta"));
+}
+
+// A MySQL-kind string for a database on the test's MariaDB server, tested by the page and
+// saved, its companies listed.
+TEST_F(PrefGenTest, AMySqlKindStringIsTestedAndListsItsCompanies)
+{
+    REQUIRE_MARIADB();
+    testenv::ScratchMariaDatabase shared;
+    const std::string db = shared.name();
+    testenv::RunOnMaria("CREATE TABLE " + db + ".InfoConn (IDConn INT AUTO_INCREMENT PRIMARY KEY, IDDitta INT, "
+                        "Computer VARCHAR(50), Utente VARCHAR(50), IP VARCHAR(50), DataAccesso DATETIME, "
+                        "DataUscita DATETIME) ENGINE=InnoDB");
+    testenv::RunOnMaria("CREATE TABLE " + db + ".Ditte (IDDitta INT AUTO_INCREMENT PRIMARY KEY, RagSoc VARCHAR(100), "
+                        "Nome VARCHAR(100)) ENGINE=InnoDB");
+    testenv::RunOnMaria("INSERT INTO " + db + ".Ditte (RagSoc, Nome) VALUES ('Termo Nord', NULL), ('Caldaie Sud', 'S.p.A.')");
+    const wxString conn(shared.connectionString());
+    CPrefGenDlg page;
+    SetPeriod(page);
+    const int result = Run(page, [&](CPropSheetEx& s, CPrefGenDlg& p) {
+        AnswerConnDlg(conn);
+        ClickConn(p);
+        EXPECT_TRUE(p.m_bNewConn);
+        const std::vector<wxString> entries = Entries(p);
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_NE(entries[0].Find("Caldaie Sud"), wxNOT_FOUND);
+        EXPECT_NE(entries[1].Find("Termo Nord"), wxNOT_FOUND);
+        EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
+    });
+    ASSERT_EQ(result, IDOK) << hook.last();
+    EXPECT_EQ(page.m_strConn, conn);
 }
 
 TEST_F(PrefGenTest, TheConnectionDialogsRefusalsAndCancelChangeNothing)

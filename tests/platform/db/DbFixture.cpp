@@ -1,5 +1,6 @@
 #include "DbFixture.h"
 
+#include "MariaTest.h"
 #include "PgTest.h"
 #include "TestEnv.h"
 #include "db/PgProvider.h"
@@ -12,11 +13,17 @@ namespace dbtest {
 struct DbEngineTest::State {
     std::unique_ptr<testenv::TempDir> dir;
     std::unique_ptr<testenv::ScratchPgDatabase> pg;
+    std::unique_ptr<testenv::ScratchMariaDatabase> maria;
 };
 
 std::string EngineName(const ::testing::TestParamInfo<db::Engine>& info)
 {
-    return info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL";
+    switch (info.param) {
+    case db::Engine::SQLite: return "SQLite";
+    case db::Engine::PostgreSQL: return "PostgreSQL";
+    case db::Engine::MariaDB: return "MariaDB";
+    }
+    return "Unknown";
 }
 
 void CreateSqliteFile(const std::string& path)
@@ -35,6 +42,10 @@ void DbEngineTest::SetUp()
         const std::string path = (m_state->dir->path() / "test.mdb").string();
         CreateSqliteFile(path);
         m_connectionString = db::JetConnectionString(db::FromUtf8(path));
+    } else if (GetParam() == db::Engine::MariaDB) {
+        REQUIRE_MARIADB();
+        m_state->maria = std::make_unique<testenv::ScratchMariaDatabase>();
+        m_connectionString = m_state->maria->connectionString();
     } else {
         REQUIRE_PG();
         m_state->pg = std::make_unique<testenv::ScratchPgDatabase>();

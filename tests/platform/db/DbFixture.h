@@ -1,5 +1,5 @@
-// One fixture for both engines: an SQLite file in a temporary folder, or a scratch
-// PostgreSQL database, opened through the program's own connection strings.
+// One fixture for every engine: an SQLite file in a temporary folder, a scratch PostgreSQL
+// database or a scratch MariaDB database, opened through the program's own connection strings.
 #pragma once
 
 #include "db/Command.h"

@@ -141,9 +141,21 @@ TEST(ConnectionString, MapsToTheEngines)
             EXPECT_TRUE(p.password.empty());
         }
     }
-    // The MySQL kind is known, and fails as an engine whose provider is not built in.
-    EXPECT_EQ(db::ConnectParamsFromString(L"Provider=MyZor.MyZorProv.1;Origine dati=x", engine, p, error), E_NOTIMPL);
-    EXPECT_NE(error.find("not built in"), std::string::npos);
+    // The MySQL kind's Italian keys; the others ("Mantieni ...", "Proprietà estese") are ignored.
+    ASSERT_EQ(db::ConnectParamsFromString(L"Provider=MyZor.MyZorProv.1;Password=pw;Mantieni informazioni di "
+                                          L"protezione=True;ID utente=mario;Origine dati=db.local;Percorso=3307;"
+                                          L"Propriet\u00e0 estese='';Catalogo iniziale=Dati",
+                                          engine, p, error),
+              S_OK);
+    EXPECT_EQ(engine, db::Engine::MariaDB);
+    EXPECT_EQ(p.host, "db.local");
+    EXPECT_EQ(p.port, "3307");
+    EXPECT_EQ(p.user, "mario");
+    EXPECT_EQ(p.password, "pw");
+    EXPECT_EQ(p.database, "Dati");
+    ASSERT_EQ(db::ConnectParamsFromString(L"Provider=MyZor.MyZorProv.1;Origine dati=x", engine, p, error), S_OK);
+    EXPECT_EQ(p.port, "");
+    EXPECT_EQ(p.database, "");
     EXPECT_EQ(db::ConnectParamsFromString(L"Provider=OraOLEDB;Data Source=x", engine, p, error), E_FAIL);
     EXPECT_NE(error.find("unknown provider"), std::string::npos);
     EXPECT_EQ(db::ConnectParamsFromString(L"Data Source=x", engine, p, error), E_FAIL);

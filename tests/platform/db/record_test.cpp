@@ -1048,7 +1048,8 @@ TEST_P(RecordTest, AmountsBeyondTheCurrencyRangeSaturate)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, RecordTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Engines, RecordTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL,
+                                                            db::Engine::MariaDB),
                          dbtest::EngineName);
 
 // ---- Rowset property sets -------------------------------------------------------------

@@ -181,7 +181,8 @@ TEST_P(SavepointTest, ExactSumOfAmounts)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, SavepointTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Engines, SavepointTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL,
+                                                            db::Engine::MariaDB),
                          dbtest::EngineName);
 
 } // namespace

@@ -1,0 +1,367 @@
+#include "db/MariaConnection.h"
+
+#include "db/MariaStatement.h"
+#include "db/Utf8.h"
+#include "win/nocase.h"
+
+#include <mysqld_error.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+namespace db {
+
+namespace {
+
+std::string ToLowerAscii(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The port of a connection: digits, 3306 when none is given.
+bool ReadPort(const std::string& text, unsigned& port)
+{
+    port = 3306;
+    if (text.empty())
+        return true;
+    if (text.size() > 5 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    port = static_cast<unsigned>(std::atoi(text.c_str()));
+    return port > 0 && port < 65536;
+}
+
+// Run once on every new connection (see the header). Texts compare as the other engines
+// compare them: without regard to case, but "Forlì" is not "Forlí".
+const char* const kSessionSetup[] = {
+    "SET NAMES utf8mb4 COLLATE utf8mb4_uca1400_as_ci",
+    "SET SESSION sql_mode = CONCAT(@@sql_mode, ',ANSI_QUOTES,PIPES_AS_CONCAT,NO_BACKSLASH_ESCAPES')",
+    "SET SESSION default_storage_engine = InnoDB",
+};
+
+ErrorRecord RecordOf(unsigned number, const char* message, const char* sqlState)
+{
+    return {message ? message : "", static_cast<std::int32_t>(number), sqlState ? sqlState : ""};
+}
+
+DBTYPE DbTypeOfDeclaration(const std::string& dataType, const std::string& columnType)
+{
+    const std::string t = ToLowerAscii(dataType);
+    if (t == "tinyint")
+        return ToLowerAscii(columnType).rfind("tinyint(1)", 0) == 0 ? DBTYPE_BOOL : DBTYPE_UI1;
+    if (t == "smallint" || t == "year")
+        return DBTYPE_I2;
+    if (t == "int" || t == "mediumint")
+        return DBTYPE_I4;
+    if (t == "bigint")
+        return DBTYPE_I8;
+    if (t == "float")
+        return DBTYPE_R4;
+    if (t == "double")
+        return DBTYPE_R8;
+    if (t == "decimal")
+        return ToLowerAscii(columnType).find(",4)") != std::string::npos ? DBTYPE_CY : DBTYPE_NUMERIC;
+    if (t == "datetime" || t == "timestamp")
+        return DBTYPE_DATE;
+    if (t == "date")
+        return DBTYPE_DBDATE;
+    if (t == "time")
+        return DBTYPE_DBTIME;
+    if (t.find("blob") != std::string::npos || t == "binary" || t == "varbinary")
+        return DBTYPE_BYTES;
+    return DBTYPE_WSTR;
+}
+
+} // namespace
+
+HRESULT MariaHResult(unsigned errorNumber, std::string_view sqlState)
+{
+    switch (errorNumber) {
+    case ER_ACCESS_DENIED_ERROR:
+    case ER_DBACCESS_DENIED_ERROR:
+    case ER_ACCESS_DENIED_NO_PASSWORD_ERROR: return DB_SEC_E_AUTH_FAILED;
+    case ER_NO_SUCH_TABLE:
+    case ER_BAD_TABLE_ERROR: return DB_E_NOTABLE;
+    case ER_DUP_ENTRY:
+    case ER_BAD_NULL_ERROR:
+    case ER_ROW_IS_REFERENCED_2:
+    case ER_NO_REFERENCED_ROW_2: return DB_E_INTEGRITYVIOLATION;
+    default: break;
+    }
+    if (sqlState.substr(0, 2) == "42")
+        return DB_E_ERRORSINCOMMAND;
+    return E_FAIL;
+}
+
+HRESULT MariaConnection::Open(const ConnectParams& params, std::shared_ptr<Connection>& out, ErrorRecords* errors)
+{
+    out.reset();
+    const auto refuse = [&](HRESULT hr, ErrorRecord record) {
+        if (errors)
+            *errors = {std::move(record)};
+        return hr;
+    };
+    unsigned port = 0;
+    if (!ReadPort(params.port, port))
+        return refuse(E_FAIL, {"invalid port: " + params.port, 0, "08001"});
+    MYSQL* conn = mysql_init(nullptr);
+    if (!conn)
+        return refuse(E_OUTOFMEMORY, {"out of memory", 0, ""});
+    // Every value goes through the client's own options and arguments, never into a text
+    // of settings, so nothing typed in a field can add one.
+    const unsigned timeout = 15;
+    mysql_optionsv(conn, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    mysql_optionsv(conn, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    const char* host = params.host.empty() ? "localhost" : params.host.c_str();
+    const char* database = params.database.empty() ? nullptr : params.database.c_str();
+    if (!mysql_real_connect(conn, host, params.user.c_str(), params.password.c_str(), database, port, nullptr,
+                            CLIENT_FOUND_ROWS)) {
+        const unsigned number = mysql_errno(conn);
+        ErrorRecord record = RecordOf(number, mysql_error(conn), mysql_sqlstate(conn));
+        mysql_close(conn);
+        const HRESULT hr = MariaHResult(number, record.sqlState);
+        return refuse(hr == DB_SEC_E_AUTH_FAILED ? hr : E_FAIL, std::move(record));
+    }
+    auto connection = std::make_shared<MariaConnection>(conn);
+    for (const char* sql : kSessionSetup)
+        if (FAILED(connection->ExecuteRaw(sql))) {
+            if (errors)
+                *errors = connection->Errors();
+            return E_FAIL;
+        }
+    if (params.readOnly && FAILED(connection->ExecuteRaw("SET SESSION TRANSACTION READ ONLY"))) {
+        if (errors)
+            *errors = connection->Errors();
+        return E_FAIL;
+    }
+    out = std::move(connection);
+    return S_OK;
+}
+
+MariaConnection::MariaConnection(MYSQL* conn) : m_conn(conn) {}
+
+MariaConnection::~MariaConnection()
+{
+    mysql_close(m_conn);
+}
+
+HRESULT MariaConnection::Fail()
+{
+    const unsigned number = mysql_errno(m_conn);
+    m_errors = {RecordOf(number, mysql_error(m_conn), mysql_sqlstate(m_conn))};
+    return MariaHResult(number, m_errors[0].sqlState);
+}
+
+HRESULT MariaConnection::Fail(MYSQL_STMT* stmt)
+{
+    const unsigned number = mysql_stmt_errno(stmt);
+    m_errors = {RecordOf(number, mysql_stmt_error(stmt), mysql_stmt_sqlstate(stmt))};
+    return MariaHResult(number, m_errors[0].sqlState);
+}
+
+HRESULT MariaConnection::Fail(HRESULT hr, std::string message, std::string sqlState)
+{
+    m_errors = {{std::move(message), 0, std::move(sqlState)}};
+    return hr;
+}
+
+void MariaConnection::NoteInsertedKey(std::uint64_t key)
+{
+    if (key != 0)
+        m_lastInsertedKey = static_cast<std::int64_t>(key);
+}
+
+HRESULT MariaConnection::PrepareRaw(const std::string& sql, std::unique_ptr<Statement>& out)
+{
+    out.reset();
+    return MariaStatement::Create(std::static_pointer_cast<MariaConnection>(shared_from_this()), sql, out);
+}
+
+HRESULT MariaConnection::Prepare(std::string_view sql, std::unique_ptr<Statement>& out)
+{
+    return PrepareRaw(RewriteSql(Engine::MariaDB, sql), out);
+}
+
+HRESULT MariaConnection::ExecuteRaw(std::string_view sql, std::int64_t* rowsAffected)
+{
+    if (mysql_real_query(m_conn, sql.data(), sql.size()) != 0)
+        return Fail();
+    // A statement that returns rows: they are read and dropped.
+    if (MYSQL_RES* result = mysql_store_result(m_conn))
+        mysql_free_result(result);
+    else if (mysql_field_count(m_conn) != 0)
+        return Fail();
+    NoteInsertedKey(mysql_insert_id(m_conn));
+    if (rowsAffected) {
+        const my_ulonglong n = mysql_affected_rows(m_conn);
+        *rowsAffected = n == static_cast<my_ulonglong>(-1) ? 0 : static_cast<std::int64_t>(n);
+    }
+    return S_OK;
+}
+
+HRESULT MariaConnection::Execute(std::string_view sql, std::int64_t* rowsAffected)
+{
+    return ExecuteRaw(RewriteSql(Engine::MariaDB, sql), rowsAffected);
+}
+
+HRESULT MariaConnection::QueryTexts(const std::string& sql, const std::vector<std::string>& params,
+                                    std::vector<std::string>& out)
+{
+    out.clear();
+    std::unique_ptr<Statement> st;
+    HRESULT hr = PrepareRaw(sql, st);
+    for (std::size_t i = 0; SUCCEEDED(hr) && i < params.size(); ++i)
+        hr = st->BindText(static_cast<int>(i + 1), params[i]);
+    if (SUCCEEDED(hr))
+        hr = st->Execute();
+    if (FAILED(hr))
+        return hr;
+    while ((hr = st->MoveNext()) == S_OK)
+        out.emplace_back(st->IsNull(0) ? std::string_view() : st->GetText(0));
+    return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT MariaConnection::BeginTransaction(Isolation isolation)
+{
+    if (m_inTransaction)
+        return Fail(E_UNEXPECTED, "a transaction is already running");
+    if (isolation == Isolation::ReadCommitted) {
+        const HRESULT hr = ExecuteRaw("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
+        if (FAILED(hr))
+            return hr;
+    }
+    const HRESULT hr = ExecuteRaw("START TRANSACTION");
+    if (SUCCEEDED(hr))
+        m_inTransaction = true;
+    return hr;
+}
+
+HRESULT MariaConnection::Commit()
+{
+    if (!m_inTransaction)
+        return Fail(DB_E_NOTRANSACTION, "no transaction is running");
+    const HRESULT hr = ExecuteRaw("COMMIT");
+    if (SUCCEEDED(hr))
+        m_inTransaction = false;
+    return hr;
+}
+
+HRESULT MariaConnection::Rollback()
+{
+    if (!m_inTransaction)
+        return Fail(DB_E_NOTRANSACTION, "no transaction is running");
+    const HRESULT hr = ExecuteRaw("ROLLBACK");
+    m_inTransaction = false;
+    return hr;
+}
+
+HRESULT MariaConnection::SavepointCommand(const char* verb, std::string_view name)
+{
+    if (!m_inTransaction)
+        return Fail(DB_E_NOTRANSACTION, "no transaction is running");
+    if (!IsPlainIdentifier(name))
+        return Fail(E_INVALIDARG, "not a savepoint name");
+    return ExecuteRaw(std::string(verb) + " " + std::string(name));
+}
+
+HRESULT MariaConnection::SetSavepoint(std::string_view name)
+{
+    return SavepointCommand("SAVEPOINT", name);
+}
+
+HRESULT MariaConnection::RollbackToSavepoint(std::string_view name)
+{
+    return SavepointCommand("ROLLBACK TO SAVEPOINT", name);
+}
+
+HRESULT MariaConnection::ReleaseSavepoint(std::string_view name)
+{
+    return SavepointCommand("RELEASE SAVEPOINT", name);
+}
+
+HRESULT MariaConnection::LastInsertedKey(std::string_view, std::string_view, std::int64_t& key)
+{
+    // The server keeps one number per connection: the key of the last row it numbered.
+    if (m_lastInsertedKey == 0)
+        return Fail(E_FAIL, "no row was numbered on this connection");
+    key = m_lastInsertedKey;
+    return S_OK;
+}
+
+HRESULT MariaConnection::GetTables(std::vector<SchemaTable>& out)
+{
+    out.clear();
+    std::vector<std::string> names;
+    const HRESULT hr = QueryTexts("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                                  "AND TABLE_TYPE = 'BASE TABLE' ORDER BY TABLE_NAME",
+                                  {}, names);
+    for (std::string& n : names)
+        out.push_back({std::move(n)});
+    return hr;
+}
+
+HRESULT MariaConnection::GetColumns(std::string_view table, std::vector<SchemaColumn>& out)
+{
+    out.clear();
+    std::unique_ptr<Statement> st;
+    HRESULT hr = PrepareRaw("SELECT COLUMN_NAME, COLUMN_TYPE, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, IS_NULLABLE, EXTRA, "
+                            "ORDINAL_POSITION FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                            "AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION",
+                            st);
+    if (SUCCEEDED(hr))
+        hr = st->BindText(1, table);
+    if (SUCCEEDED(hr))
+        hr = st->Execute();
+    while (SUCCEEDED(hr) && (hr = st->MoveNext()) == S_OK) {
+        SchemaColumn c;
+        c.name = st->GetText(0);
+        c.declaredType = st->GetText(1);
+        c.type = DbTypeOfDeclaration(std::string(st->GetText(2)), c.declaredType);
+        const std::int64_t length = st->IsNull(3) ? 0 : st->GetInt(3);
+        // Texts up to the largest VARCHAR keep their size; MEDIUMTEXT and the like are unbounded.
+        c.size = c.type == DBTYPE_WSTR && length > 0 && length <= 65535 ? static_cast<std::uint32_t>(length) : 0;
+        c.nullable = EqualsNoCase(st->GetText(4), "YES");
+        c.autoKey = ToLowerAscii(st->GetText(5)).find("auto_increment") != std::string::npos;
+        c.ordinal = static_cast<int>(st->GetInt(6));
+        out.push_back(std::move(c));
+    }
+    return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT MariaConnection::GetIndexes(std::string_view table, std::vector<SchemaIndex>& out)
+{
+    out.clear();
+    std::unique_ptr<Statement> st;
+    HRESULT hr = PrepareRaw("SELECT INDEX_NAME, NON_UNIQUE, COLUMN_NAME FROM information_schema.STATISTICS "
+                            "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY INDEX_NAME, SEQ_IN_INDEX",
+                            st);
+    if (SUCCEEDED(hr))
+        hr = st->BindText(1, table);
+    if (SUCCEEDED(hr))
+        hr = st->Execute();
+    while (SUCCEEDED(hr) && (hr = st->MoveNext()) == S_OK) {
+        const std::string name(st->GetText(0));
+        if (out.empty() || out.back().name != name) {
+            SchemaIndex ix;
+            ix.name = name;
+            ix.unique = st->GetInt(1) == 0;
+            ix.primaryKey = name == "PRIMARY";
+            out.push_back(std::move(ix));
+        }
+        out.back().columns.emplace_back(st->GetText(2));
+    }
+    return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT MariaConnection::GetCatalogs(std::vector<std::string>& out)
+{
+    // The server's own databases are no place for the program's data.
+    return QueryTexts("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME NOT IN "
+                      "('information_schema', 'mysql', 'performance_schema', 'sys') ORDER BY SCHEMA_NAME",
+                      {}, out);
+}
+
+} // namespace db

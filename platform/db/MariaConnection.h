@@ -1,0 +1,79 @@
+// A connection to a MariaDB (MySQL) server through MariaDB Connector/C.
+//
+// The session is set up so that the program's SQL means what it means on the other engines:
+// utf8mb4 texts compared without regard to case but with regard to accents, "name" as an identifier and || as concatenation, no backslash escapes in
+// literals and LIKE patterns, tables made on InnoDB (local transactions), and UPDATE counts
+// the rows it matched rather than those whose values changed. A failed statement inside a
+// transaction undoes only itself on InnoDB, so no statement savepoint is needed.
+#pragma once
+
+#include "db/Provider.h"
+
+#include <mysql.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace db {
+
+class MariaConnection final : public Connection {
+public:
+    // Connects; E_FAIL (unreachable, no such database), DB_SEC_E_AUTH_FAILED (login refused).
+    static HRESULT Open(const ConnectParams& params, std::shared_ptr<Connection>& out, ErrorRecords* errors);
+    explicit MariaConnection(MYSQL* conn);
+    ~MariaConnection() override;
+
+    Engine engine() const override { return Engine::MariaDB; }
+    HRESULT Prepare(std::string_view sql, std::unique_ptr<Statement>& out) override;
+    HRESULT Execute(std::string_view sql, std::int64_t* rowsAffected = nullptr) override;
+
+    HRESULT BeginTransaction(Isolation isolation) override;
+    HRESULT Commit() override;
+    HRESULT Rollback() override;
+    bool InTransaction() const override { return m_inTransaction; }
+    HRESULT SetSavepoint(std::string_view name) override;
+    HRESULT RollbackToSavepoint(std::string_view name) override;
+    HRESULT ReleaseSavepoint(std::string_view name) override;
+
+    HRESULT LastInsertedKey(std::string_view table, std::string_view keyColumn, std::int64_t& key) override;
+
+    HRESULT GetTables(std::vector<SchemaTable>& out) override;
+    HRESULT GetColumns(std::string_view table, std::vector<SchemaColumn>& out) override;
+    HRESULT GetIndexes(std::string_view table, std::vector<SchemaIndex>& out) override;
+    HRESULT GetCatalogs(std::vector<std::string>& out) override;
+
+    const ErrorRecords& Errors() const override { return m_errors; }
+
+    // ---- For the provider's own parts (statements, administration) ----------------------
+
+    // Prepares SQL exactly as given (no rewriting).
+    HRESULT PrepareRaw(const std::string& sql, std::unique_ptr<Statement>& out);
+    // Runs SQL exactly as given, without parameters.
+    HRESULT ExecuteRaw(std::string_view sql, std::int64_t* rowsAffected = nullptr);
+    // The first column of every row of a query with text parameters.
+    HRESULT QueryTexts(const std::string& sql, const std::vector<std::string>& params, std::vector<std::string>& out);
+
+    // Records the connection's (or a statement's) last error and returns its result code.
+    HRESULT Fail();
+    HRESULT Fail(MYSQL_STMT* stmt);
+    HRESULT Fail(HRESULT hr, std::string message, std::string sqlState = "");
+    // After an insert: the key the server numbered (0 when none).
+    void NoteInsertedKey(std::uint64_t key);
+
+    MYSQL* raw() const { return m_conn; }
+
+private:
+    HRESULT SavepointCommand(const char* verb, std::string_view name);
+
+    MYSQL* m_conn;
+    ErrorRecords m_errors;
+    bool m_inTransaction = false;
+    std::int64_t m_lastInsertedKey = 0;
+};
+
+// The result code for a server error number and SQL state.
+HRESULT MariaHResult(unsigned errorNumber, std::string_view sqlState);
+
+} // namespace db

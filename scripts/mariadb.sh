@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# A throw-away MariaDB server for the tests, on a free loopback port, run by an unprivileged
+# user (as root, the "mysql" user of the package), with utf8mb4 as the default character set.
+#   mariadb.sh start DIR   -> prints "host=127.0.0.1 port=N user=brivolta password=P" on stdout
+#   mariadb.sh stop DIR
+# The administrator logs in only through the server's socket in DIR, as the operating-system
+# user that started it; the tests log in over loopback as "brivolta" with a password.
+set -euo pipefail
+cmd=$1
+dir=$2
+
+if [ "$(id -u)" -eq 0 ]; then owner=mysql; else owner=$(id -un); fi
+
+as_owner() {
+  if [ "$(id -u)" -eq 0 ]; then runuser -u "$owner" -- "$@"; else "$@"; fi
+}
+
+free_port() {
+  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()' 2>/dev/null \
+    || echo $((20000 + RANDOM % 20000))
+}
+
+admin() {
+  mariadb --no-defaults --protocol=socket --socket="$dir/sock" -u "$(id -un)" "$@"
+}
+
+case "$cmd" in
+start)
+  mkdir -p "$dir"
+  [ "$(id -u)" -eq 0 ] && chown "$owner" "$dir"
+  mariadb-install-db --no-defaults --user="$owner" --datadir="$dir/data" --skip-test-db \
+    --auth-root-authentication-method=socket --auth-root-socket-user="$(id -un)" >"$dir/install.log" 2>&1
+  password=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')
+  for attempt in 1 2 3 4 5; do
+    port=$(free_port)
+    as_owner /usr/sbin/mariadbd --no-defaults --datadir="$dir/data" --socket="$dir/sock" --pid-file="$dir/pid" \
+      --bind-address=127.0.0.1 --port="$port" --skip-name-resolve --log-error="$dir/server.log" \
+      --character-set-server=utf8mb4 --collation-server=utf8mb4_uca1400_as_ci --default-storage-engine=InnoDB \
+      --innodb-flush-log-at-trx-commit=0 --innodb-buffer-pool-size=64M --skip-log-bin --max-connections=300 \
+      >/dev/null 2>&1 &
+    for wait in $(seq 1 120); do
+      if admin -e 'SELECT 1' >/dev/null 2>&1; then break; fi
+      if ! kill -0 $! 2>/dev/null; then break; fi
+      sleep 0.25
+    done
+    if admin -e 'SELECT 1' >/dev/null 2>&1; then
+      admin -e "CREATE USER 'brivolta'@'127.0.0.1' IDENTIFIED BY '$password';
+                GRANT ALL PRIVILEGES ON *.* TO 'brivolta'@'127.0.0.1' WITH GRANT OPTION;"
+      echo "host=127.0.0.1 port=$port user=brivolta password=$password"
+      exit 0
+    fi
+  done
+  echo "mariadb: the server did not start, see $dir/server.log" >&2
+  exit 1
+  ;;
+stop)
+  if [ -f "$dir/pid" ]; then
+    pid=$(cat "$dir/pid")
+    kill "$pid" 2>/dev/null || true
+    for wait in $(seq 1 120); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.25
+    done
+    kill -9 "$pid" 2>/dev/null || true
+  fi
+  rm -rf "$dir"
+  ;;
+*)
+  echo "usage: mariadb.sh start|stop DIR" >&2
+  exit 2
+  ;;
+esac
