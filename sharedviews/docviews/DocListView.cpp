@@ -1,4 +1,5 @@
 #include "docviews/DocListView.h"
+#include "docviews/MovementPrint.h"
 
 #include "HelpVideo.h"
 #include "ViewProtocol.h"
@@ -329,6 +330,24 @@ void CDocListView::PrintDocumentPage(wxDC& dc, const CPrintPageInfo& page)
         }
         DrawPrintObject(dc, mapping, *obj);
     }
+}
+
+CRegisterListView::PrintRecord CDocListView::ReadPrintRecord(long id)
+{
+    if (m_doc.rows == docviews::RowsKind::Order)
+        return {};
+    const auto kind = m_doc.rows == docviews::RowsKind::Note ? docviews::MovementKind::Note : docviews::MovementKind::Invoice;
+    return docviews::ReadMovementFields(kind, m_session, m_nIDDitta, id);
+}
+
+CDocListView::PrintDocument CDocListView::ReadPrintDocument(long id)
+{
+    PrintDocument document;
+    if (m_doc.rows == docviews::RowsKind::Order)
+        return document;
+    const auto kind = m_doc.rows == docviews::RowsKind::Note ? docviews::MovementKind::Note : docviews::MovementKind::Invoice;
+    document.header = docviews::ReadMovementFields(kind, m_session, m_nIDDitta, id, &document.rows);
+    return document;
 }
 
 void CDocListView::OnEndPrinting()

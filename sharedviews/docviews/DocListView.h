@@ -121,8 +121,10 @@ protected:
         PrintRecord header;
         std::vector<PrintRecord> rows;
     };
-    // The base reads none (its pages stay blank).
-    virtual PrintDocument ReadPrintDocument(long id) { return {}; }
+    // A delivery note's or an invoice's; the orders view reads its own.
+    virtual PrintDocument ReadPrintDocument(long id);
+    // A delivery note's or an invoice's fields in a list template's slot.
+    PrintRecord ReadPrintRecord(long id) override;
 
 private:
     void PrintDocumentPage(wxDC& dc, const CPrintPageInfo& page);
