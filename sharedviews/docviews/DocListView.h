@@ -128,6 +128,11 @@ protected:
 
 private:
     void PrintDocumentPage(wxDC& dc, const CPrintPageInfo& page);
+    // The document of the page: read once for the pages of the same document in a row.
+    const PrintDocument& PageDocument(long id);
+
+    long m_printedId = 0;
+    PrintDocument m_printed;
     void OnUpdateHelp(wxUpdateUIEvent& event);
 
     const docviews::DocDef& m_doc;

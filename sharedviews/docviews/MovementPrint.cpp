@@ -257,12 +257,13 @@ struct Summary {
     COleCurrency discounts = COleCurrency::FromScaled(0);
 };
 
-Summary MakeSummary(db::CSession& session, long idDitta, const std::vector<RowCells>& rows, bool refuelling)
+Summary MakeSummary(const std::vector<RowCells>& rows, const std::vector<RowAmounts>& amounts)
 {
     Average provvigione, amount, vatAmount, vatRate;
     Average discounts[3], vatDiscounts[3];
     Summary s;
-    for (const RowCells& row : rows) {
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const RowCells& row = rows[r];
         provvigione.Add(row[rProvvigione]);
         const bool priced = row[rQt].set && row[rPrezzo].set;
         const double rowAmount = priced ? row[rQt].real * row[rPrezzo].money.ToDouble() : 0;
@@ -278,8 +279,7 @@ Summary MakeSummary(db::CSession& session, long idDitta, const std::vector<RowCe
             if (vat)
                 vatDiscounts[i].Add(row[columns[i]]);
         }
-        const RowAmounts a = ComputeRow(session, idDitta, row, refuelling);
-        s.discounts += a.gross - a.net;
+        s.discounts += amounts[r].gross - amounts[r].net;
     }
     s.provvigione = provvigione.Value();
     for (int i = 0; i < 3; ++i)
@@ -738,7 +738,7 @@ namespace {
 // The document with its context, parties, summary row and the values over its rows (`rows`:
 // them, empty when they cannot be read); null when the document cannot be read.
 std::shared_ptr<Document> ReadDocument(MovementKind kind, db::CSession& session, long idDitta, long id,
-                                       std::vector<RowCells>& rows)
+                                       std::vector<RowCells>& rows, std::vector<RowAmounts>& amounts)
 {
     const MovementTables& t = TablesOf(kind);
     const std::string sql = "SELECT " + ColumnList(t.head, kHead.data(), kHead.size()) + " FROM " + t.head +
@@ -768,16 +768,19 @@ std::shared_ptr<Document> ReadDocument(MovementKind kind, db::CSession& session,
     rows.clear();
     if (std::optional<std::vector<RowCells>> read = ReadRows(session, t, id))
         rows = std::move(*read);
-    doc->summary = MakeSummary(session, idDitta, rows, doc->context.refuelling);
+    amounts.clear();
+    for (const RowCells& row : rows)
+        amounts.push_back(ComputeRow(session, idDitta, row, doc->context.refuelling));
+    doc->summary = MakeSummary(rows, amounts);
     return doc;
 }
 
-PrintFieldReader RowReader(const std::shared_ptr<Document>& doc, const RowCells& row)
+PrintFieldReader RowReader(const std::shared_ptr<Document>& doc, const RowCells& row, const RowAmounts& amounts)
 {
     auto r = std::make_shared<RowDocument>();
     r->doc = doc;
     r->row = row;
-    r->amounts = ComputeRow(doc->session, doc->idDitta, row, doc->context.refuelling);
+    r->amounts = amounts;
     if (row[rIDArticolo].set) {
         long unit1 = 0, unit2 = 0;
         float weight = 0;
@@ -798,13 +801,14 @@ PrintFieldReader ReadMovementFields(MovementKind kind, db::CSession& session, lo
                                     std::vector<PrintFieldReader>* rows)
 {
     std::vector<RowCells> rowCells;
-    std::shared_ptr<Document> doc = ReadDocument(kind, session, idDitta, id, rowCells);
+    std::vector<RowAmounts> amounts;
+    std::shared_ptr<Document> doc = ReadDocument(kind, session, idDitta, id, rowCells, amounts);
     if (!doc)
         return {};
     if (rows) {
         rows->clear();
-        for (const RowCells& row : rowCells)
-            rows->push_back(RowReader(doc, row));
+        for (size_t r = 0; r < rowCells.size(); ++r)
+            rows->push_back(RowReader(doc, rowCells[r], amounts[r]));
     }
     return [doc](LONG field) {
         const LONG note = NoteFieldOf(doc->kind, field);

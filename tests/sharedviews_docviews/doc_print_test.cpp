@@ -333,6 +333,40 @@ TEST_P(DocPrintTest, ADeliveryNoteOfMoreRowsThanSlots)
     }
 }
 
+// A list template of more delivery notes than slots: the counts on every page, each slot its
+// note's number and origin label; a row field stays empty there.
+TEST_P(DocPrintTest, AListTemplateOfDeliveryNotes)
+{
+    const long causale = Insert(L"Causali", L"IDCausale", L"IDDitta, Codice, Descrizione, Tipo, Numerazione", L"1, 'MV', 'Vendita', 1, 0");
+    Insert(L"CauMag", L"IDCauMag", L"IDCausale, TipoDa, TipoA", std::to_wstring(causale) + L", 3, 0");
+    Ids ids;
+    for (int n = 1; n <= 12; ++n) {
+        const long id = Insert(L"Bolle", L"IDBolla", L"IDDitta, Numero, Data, IDCausale",
+                               L"1, 'B" + std::to_wstring(n) + L"', '2024-05-06 00:00:00', " + std::to_wstring(causale));
+        Insert(L"AppBolle", L"IDBolla", L"IDBolla, Da, A, Causale, Imponibile, Imposta, Totale, Numerazione, Fatturare",
+               std::to_wstring(id) + L", 'Magazzino', 'Rossi', 'Vendita', 0, 0, 0, 1, 0");
+        Insert(L"SottoBolle", L"IDSottoBolla", L"IDBolla, IDArticolo, Qt", std::to_wstring(id) + L", " + std::to_wstring(article) + L", 1");
+        ids.push_back(id);
+    }
+    SaveTemplate(6, TEMPLATE_FORM_LIST,
+                 {{Line(500, -400, -300), 44}, {Line(500, -200, -100), 45}, {Row(-400, -300), 43},
+                  {Row(-300, -100), 600}, {Row(-100, 100), 605}, {Row(100, 300), 650, 27}});
+    Show<CBolleView>(CBolleView::kColumns);
+    const auto pages = Print(ids);
+    ASSERT_EQ(pages.size(), 2u);
+    const char* counts[] = {"10 12", "2 12"};
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(testenv::TemplateLineAt(pages[p], 500), counts[p]);
+        for (int k = 1; k <= 10; ++k) {
+            const int n = p * 10 + k;
+            EXPECT_EQ(testenv::TemplateLineAt(pages[p], kRowTop - (k - 1) * kPitch),
+                      n <= 12 ? wxString::Format("%d B%d Magazzino", k, n) : wxString())
+                << k;
+        }
+    }
+}
+
 // An invoice shows its number, date, customer, rows and the summary's amounts.
 TEST_P(DocPrintTest, AnInvoiceThroughADocumentTemplate)
 {

@@ -108,13 +108,16 @@ protected:
 
 TEST_P(MovementPrintTest, ADeliveryNoteFillsEveryGroupOfFields)
 {
+    const long banca = Insert(L"Banche", L"IDBanca", L"Banca, ABI, CAB, Cin, Agenzia, Comune",
+                              L"'Banca Alpina', '05034', '11101', 'X', 'Sede', 'Bergamo'");
     const long bolla = Document(
         L"Bolle",
         L"Numero, Data, Descrizione, IDCausale, IDDa, IDA, Mezzo, IDVettore1, DataRitMerce1, DataTrasp, NumColli, "
-        L"Aspetto, RagSocDest, IDComDest, SpeseTrasp, SpeseIncasso, IDAgente, ScFinale, PesoKg, Valuta",
+        L"Aspetto, RagSocDest, IDComDest, SpeseTrasp, SpeseIncasso, IDAgente, ScFinale, PesoKg, IDBancaApp, "
+        L"ContoBanca, Valuta",
         L"'B7', '2024-03-05 14:30:00', 'Consegna', " + N(vendita) + L", 5, " + N(cliente) + L", 2, " + N(vettore) +
             L", '2024-03-06 08:15:00', '2024-03-07 00:00:00', 4, 'Scatole', 'Cantiere Nord', " + N(comune) +
-            L", 5, 2, " + N(agente) + L", 0.03, 12.5, 1");
+            L", 5, 2, " + N(agente) + L", 0.03, 12.5, " + N(banca) + L", 'IT00X', 1");
     Insert(L"AppBolle", L"IDBolla", L"IDBolla, Da, A, Causale, Imponibile, Imposta, Totale",
            N(bolla) + L", 'Magazzino', 'Rossi', 'Vendita', 43.65, 5.64, 49.29");
     Row(L"SottoBolle", bolla, L"IDArticolo, IDUM, Qt, Prezzo, Sconto1, Sconto2, IDIva, Provvigione, NumLotto, IDAutoCant",
@@ -134,6 +137,7 @@ TEST_P(MovementPrintTest, ADeliveryNoteFillsEveryGroupOfFields)
         {626, "06/03/2024"}, {627, FormatDate(ritiro)}, {701, "08.15.00"}, {632, "07/03/2024"}, {703, "00.00.00"},
         {630, "Scatole"}, {631, "4"}, {648, FormatNumber(12.5, 0)},
         {610, "Verdi Anna"}, {609, FormatNumber(0.03, 1)}, {717, FormatNumber(0.03, 0)},
+        {634, "Banca Alpina"}, {635, "05034"}, {638, "Sede"}, {640, "24100"}, {642, "Lombardia"}, {643, "IT00X"},
         {644, Money(5)}, {645, Money(2)}, {646, ""}, {683, Money(7)},
         {680, Money(43.65)}, {681, Money(5.64)}, {682, Money(49.29)},
         // Averages over the rows: commission 2 % (one row), first discount 10 %, second 5 %.
