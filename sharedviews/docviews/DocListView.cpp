@@ -1,4 +1,5 @@
 #include "docviews/DocListView.h"
+#include "docviews/MovementPrint.h"
 
 #include "HelpVideo.h"
 #include "ViewProtocol.h"
@@ -256,6 +257,8 @@ bool CDocListView::OnPreparePrinting(CPrintJob& job)
             SendToFrame(docviews::WM_SHOWPANE, pane, 0);
     m_arrPrintIds.clear();
     m_arrPrintRows.clear();
+    m_printedId = 0;
+    m_printed = {};
     SetTemplateSheet(job);
     const CModelliDoc* doc = GetDocument();
     const std::vector<long> selected = SelectedIds();
@@ -285,12 +288,22 @@ bool CDocListView::OnPrint(wxDC& dc, const CPrintPageInfo& page)
     return true;
 }
 
+const CDocListView::PrintDocument& CDocListView::PageDocument(long id)
+{
+    // A document's pages follow each other: its rows are read once, not once a page.
+    if (id != m_printedId || !m_printed.header) {
+        m_printed = ReadPrintDocument(id);
+        m_printedId = id;
+    }
+    return m_printed;
+}
+
 void CDocListView::PrintDocumentPage(wxDC& dc, const CPrintPageInfo& page)
 {
     const size_t index = static_cast<size_t>(page.page - 1);
     if (index >= m_arrPrintIds.size())
         return;
-    const PrintDocument document = ReadPrintDocument(m_arrPrintIds[index]);
+    const PrintDocument& document = PageDocument(m_arrPrintIds[index]);
     if (!document.header || document.rows.empty())
         return; // an unreadable document, or one without rows, leaves its page blank
     const size_t first = static_cast<size_t>(m_arrPrintRows[index] & 0xFFFF);
@@ -331,12 +344,32 @@ void CDocListView::PrintDocumentPage(wxDC& dc, const CPrintPageInfo& page)
     }
 }
 
+CRegisterListView::PrintRecord CDocListView::ReadPrintRecord(long id)
+{
+    if (m_doc.rows == docviews::RowsKind::Order)
+        return {};
+    const auto kind = m_doc.rows == docviews::RowsKind::Note ? docviews::MovementKind::Note : docviews::MovementKind::Invoice;
+    return docviews::ReadMovementFields(kind, m_session, m_nIDDitta, id);
+}
+
+CDocListView::PrintDocument CDocListView::ReadPrintDocument(long id)
+{
+    PrintDocument document;
+    if (m_doc.rows == docviews::RowsKind::Order)
+        return document;
+    const auto kind = m_doc.rows == docviews::RowsKind::Note ? docviews::MovementKind::Note : docviews::MovementKind::Invoice;
+    document.header = docviews::ReadMovementFields(kind, m_session, m_nIDDitta, id, &document.rows);
+    return document;
+}
+
 void CDocListView::OnEndPrinting()
 {
     // The base puts back the template held before, however the job ended.
     CRegisterListView::OnEndPrinting();
     m_arrPrintIds.clear();
     m_arrPrintRows.clear();
+    m_printedId = 0;
+    m_printed = {};
 }
 
 void CDocListView::OnEndPrintPreview()

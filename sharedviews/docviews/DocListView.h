@@ -121,11 +121,18 @@ protected:
         PrintRecord header;
         std::vector<PrintRecord> rows;
     };
-    // The base reads none (its pages stay blank).
-    virtual PrintDocument ReadPrintDocument(long id) { return {}; }
+    // A delivery note's or an invoice's; the orders view reads its own.
+    virtual PrintDocument ReadPrintDocument(long id);
+    // A delivery note's or an invoice's fields in a list template's slot.
+    PrintRecord ReadPrintRecord(long id) override;
 
 private:
     void PrintDocumentPage(wxDC& dc, const CPrintPageInfo& page);
+    // The document of the page: read once for the pages of the same document in a row.
+    const PrintDocument& PageDocument(long id);
+
+    long m_printedId = 0;
+    PrintDocument m_printed;
     void OnUpdateHelp(wxUpdateUIEvent& event);
 
     const docviews::DocDef& m_doc;

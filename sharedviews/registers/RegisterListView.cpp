@@ -1052,6 +1052,9 @@ bool CRegisterListView::RestorePrevTemplate()
     if (!doc->OnOpenDocument(m_strPrevTemplate))
         return false;
     doc->SetFilename(m_strPrevTemplate, false);
+    // The template is back as its file holds it: the job's row copies must not leave it
+    // asking to be saved.
+    doc->Modify(false);
     return true;
 }
 

@@ -11,6 +11,13 @@
 // through that document view shown, or through an invisible one on the same session when none
 // is; WM_UPDATEEVASIONE goes to the orders view the same way and its answer back to the
 // sender, and is printed ("frame WM_UPDATEEVASIONE w l -> answer").
+//
+// The first view prints its selected documents with the print script of --set stampa
+// (HostStampa.cpp; --set modello=documento for a document template whose row fields have the
+// view's row category). WM_SHOWPANE is recorded; pane 1 is the view's side list, hidden while
+// lParam is 0 ("riquadro 1 nascosto") and shown again with 1; while a preview is open the
+// host prints whether each side list is shown ("lato fatture visibile 0").
+#include "HostRegisterList.h"
 #include "HostRegistry.h"
 
 #include "ModelliDoc.h"
@@ -45,6 +52,7 @@ struct DocumentList {
     const char* className;  // in the class registry
     const char* profile;    // "Lists" / this: the layout
     int kind;               // VIEW_KIND
+    int printEntity;        // of its print templates
     std::vector<const wchar_t*> titles;
     std::vector<const char*> sideColumns;
 };
@@ -52,14 +60,14 @@ struct DocumentList {
 const std::vector<DocumentList>& Lists()
 {
     static const std::vector<DocumentList> lists{
-        {"ordini", "COrdiniView", "Ordini", VIEW_KIND_ORDINI,
+        {"ordini", "COrdiniView", "Ordini", VIEW_KIND_ORDINI, 12,
          {L"Numero", L"Data", L"Descrizione", L"Cli/For", L"Ragione sociale", L"Evasione", L"Spedizione"},
          {"Codice", "Descrizione", "Quantità"}},
-        {"bolle", "CBolleView", "Bolle", VIEW_KIND_BOLLE,
+        {"bolle", "CBolleView", "Bolle", VIEW_KIND_BOLLE, 6,
          {L"Numero", L"Data", L"Descrizione", L"Da", L"A", L"Causale", L"Imponibile", L"Imposta", L"Totale",
           L"Numerazione", L"Da fatturare"},
          {"Codice", "Descrizione", "Quantità"}},
-        {"fatture", "CFattureView", "Fatture", VIEW_KIND_FATTURE,
+        {"fatture", "CFattureView", "Fatture", VIEW_KIND_FATTURE, 7,
          {L"Numero", L"Data", L"Descrizione", L"Da", L"A", L"Causale", L"Imponibile", L"Imposta", L"Totale",
           L"Numerazione"},
          {"Codice", "Descrizione", "Prezzo", "Quantità", "Imponibile", "Iva", "Totale"}},
@@ -246,6 +254,27 @@ void ShowList(testenv::CTestFrame& frame, ShownList& shown, bool first)
     Shown()[shown.list->kind] = shown.view;
 }
 
+bool SideShown(testenv::CTestFrame& frame, const ShownList& shown)
+{
+    const wxAuiPaneInfo& pane = frame.GetAuiManager().GetPane(shown.side);
+    return pane.IsOk() ? pane.IsShown() : shown.side->IsShown();
+}
+
+// The frame's side panes around a preview: pane 1, the side list of the view that asks.
+void ShowPane(testenv::CTestFrame& frame, ShownList& shown, WPARAM pane, bool show)
+{
+    if (pane != 1)
+        return;
+    wxAuiPaneInfo& info = frame.GetAuiManager().GetPane(shown.side);
+    if (info.IsOk()) {
+        info.Show(show);
+        frame.GetAuiManager().Update();
+    } else {
+        shown.side->Show(show);
+        shown.side->GetParent()->Layout();
+    }
+}
+
 void PrintList(HostContext& context, ShownList& shown)
 {
     CDocListView& view = *shown.view;
@@ -318,6 +347,29 @@ int RunDocumenti(HostContext& context)
     context.print("titolo " + frame.GetTitle());
     for (const auto& shown : lists)
         PrintList(context, *shown);
+    frame.RecordMessages(docviews::WM_SHOWPANE);
+    frame.Bind(
+        wxEVT_VMR_MESSAGE,
+        [&frame, &lists, &context](VmrMessageEvent& event) {
+            // The sender is the view whose list holds the focus: the first one, which prints.
+            ShownList& first = *lists.front();
+            const bool show = event.GetLParam() != 0;
+            ShowPane(frame, first, event.GetWParam(), show);
+            context.print(wxString::Format("riquadro %ld %s", static_cast<long>(event.GetWParam()),
+                                           show ? "visibile" : "nascosto"));
+            event.Skip();
+        },
+        static_cast<int>(docviews::WM_SHOWPANE));
+    {
+        ShownList& first = *lists.front();
+        PrintScriptOptions options;
+        options.rowCategory = first.view->DocDefinition().rowCategory;
+        options.whilePreview = [&] {
+            for (const auto& shown : lists)
+                context.print(wxString::Format("lato %s visibile %d", shown->list->name, SideShown(frame, *shown) ? 1 : 0));
+        };
+        RunPrintScript(context, *first.view, first.list->printEntity, options);
+    }
     // --set evasione=<1|2>:<key>: a document reports a fulfilment change to the frame.
     if (const wxString evasione = context.Member("evasione"); !evasione.empty())
         SendMessage(&frame, WM_UPDATEEVASIONE, wxAtol(evasione.BeforeFirst(':')), wxAtol(evasione.AfterFirst(':')));

@@ -9,6 +9,7 @@
 
 #include "TestFrame.h"
 #include "ViewProtocol.h"
+#include "docviews/DocListView.h"
 #include "ui/ToolkitLanguage.h"
 #include "win/folders.h"
 #include "win/profile.h"
@@ -45,6 +46,7 @@ wxString MessageName(UINT message)
     case WM_UPDATENUMBER: return "WM_UPDATENUMBER";
     case WM_UPDATEALLDATA: return "WM_UPDATEALLDATA";
     case WM_SHOWBAR: return "WM_SHOWBAR";
+    case docviews::WM_SHOWPANE: return "WM_SHOWPANE";
     case WM_ONLINEHELP: return "WM_ONLINEHELP";
     case WM_UPDATEREG: return "WM_UPDATEREG";
     case WM_UPDATECAMBI: return "WM_UPDATECAMBI";

@@ -25,7 +25,13 @@ struct RegisterListHost {
 };
 
 int RunRegisterList(HostContext& context, const RegisterListHost& host);
+// What a list adds to the print script: the category of its template's row fields (a
+// document's rows), and what to print while its preview is open.
+struct PrintScriptOptions {
+    long rowCategory = 0;
+    std::function<void()> whilePreview;
+};
 // The print commands of --set stampa sent to the list shown (HostStampa.cpp).
-void RunPrintScript(HostContext& context, CRegisterListView& view, int entity);
+void RunPrintScript(HostContext& context, CRegisterListView& view, int entity, const PrintScriptOptions& options = {});
 
 } // namespace shvwhost

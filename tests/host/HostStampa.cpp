@@ -6,6 +6,12 @@
 // to <folder>/stampa-<n>.pdf (n from 1, a command each). For each command it prints whether
 // the commands were enabled, whether the print dialog was asked for, whether a preview opened
 // (it is closed at once), and the document's title afterwards.
+//
+// --set modello=lista or modello=documento draws a list or a document template in its place:
+// the fields of campi a line each above the body band (the header), the fields of
+// --set righe side by side in the body band's one data row, which the print repeats in its
+// row slots (a document's row fields with the caller's row category).
+#include "HostRegisterList.h"
 #include "HostRegistry.h"
 
 #include "ModelliView.h"
@@ -56,16 +62,70 @@ bool Enabled(wxWindow& frame, int command)
     return update.GetEnabled();
 }
 
+// The A4 test page's body band starts at 351 (the designer's header fraction): the header
+// lines above it, the data row just under its top.
+constexpr LONG kHeaderTop = 550;
+constexpr LONG kHeaderPitch = 40;
+constexpr LONG kRowTop = 281;
+
+bool ParseFields(const wxString& list, std::vector<LONG>& out)
+{
+    for (const wxString& text : wxSplit(list, ',', '\0')) {
+        long field = 0;
+        if (text.empty())
+            continue;
+        if (!text.ToLong(&field))
+            return false;
+        out.push_back(static_cast<LONG>(field));
+    }
+    return true;
+}
+
+// A list (form 2) or document (form 3) template: the header fields a line each, the row fields
+// side by side in one data row.
+bool SaveBandTemplate(const wxString& path, int entity, WORD form, const wxString& header, const wxString& rows,
+                      LONG rowCategory)
+{
+    std::vector<LONG> headerFields, rowFields;
+    if (!ParseFields(header, headerFields) || !ParseFields(rows, rowFields))
+        return false;
+    std::vector<testenv::TemplateField> placed;
+    LONG top = kHeaderTop;
+    for (LONG field : headerFields) {
+        placed.push_back({RECT{-400, top, 400, top - 20}, field});
+        top -= kHeaderPitch;
+    }
+    const LONG width = rowFields.empty() ? 0 : 800 / static_cast<LONG>(rowFields.size());
+    LONG left = -400;
+    for (LONG field : rowFields) {
+        placed.push_back({RECT{left, kRowTop, left + width - 10, kRowTop - 20}, field, rowCategory});
+        left += width;
+    }
+    return testenv::SaveListedTemplate(path, entity, form, placed);
+}
+
+bool SaveScriptTemplate(HostContext& context, const wxString& path, int entity, LONG rowCategory)
+{
+    const wxString form = context.Member("modello");
+    if (form == "lista")
+        return SaveBandTemplate(path, entity, TEMPLATE_FORM_LIST, context.Member("campi"), context.Member("righe"),
+                                rowCategory);
+    if (form == "documento")
+        return SaveBandTemplate(path, entity, TEMPLATE_FORM_DOCUMENT, context.Member("campi"),
+                                context.Member("righe"), rowCategory);
+    return SaveCardTemplate(path, entity, wxSplit(context.Member("campi"), ',', '\0'));
+}
+
 } // namespace
 
-void RunPrintScript(HostContext& context, CRegisterListView& view, int entity)
+void RunPrintScript(HostContext& context, CRegisterListView& view, int entity, const PrintScriptOptions& options)
 {
     const wxString commands = context.Member("stampa");
     if (commands.empty())
         return;
     const wxString folder = context.Member("cartella");
     const wxString templatePath = wxFileName(folder, "scheda.tram").GetFullPath();
-    if (!SaveCardTemplate(templatePath, entity, wxSplit(context.Member("campi"), ',', '\0'))) {
+    if (!SaveScriptTemplate(context, templatePath, entity, options.rowCategory)) {
         context.print("modello non salvato " + templatePath);
         return;
     }
@@ -91,6 +151,8 @@ void RunPrintScript(HostContext& context, CRegisterListView& view, int entity)
         context.frame.ProcessWindowEvent(event);
         if (wxWindow* preview = view.GetPreviewFrame()) {
             context.print("anteprima aperta");
+            if (options.whilePreview)
+                options.whilePreview();
             preview->Close(true);
             for (int i = 0; i < 20; ++i)
                 wxYield();

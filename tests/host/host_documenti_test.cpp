@@ -1,8 +1,10 @@
 // The document lists opened together in the test host on a new copy of the model: what each
 // lists (a document without its summary row is not), its icons and formats, the side list of
 // the selected document's rows, the frame's title and count reports, and WM_UPDATEEVASIONE
-// answered by the orders view, shown or not.
+// answered by the orders view, shown or not; the selected documents printed, printed directly
+// and previewed, the invoices' side list hidden during their preview.
 #include "HostRun.h"
+#include "PdfText.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +90,66 @@ TEST(HostDocumenti, TheFulfilmentReportReachesTheOrdersViewShownOrNot)
         EXPECT_TRUE(run.Has("frame WM_UPDATEEVASIONE 1 1 -> 0")) << run.out;
     }
     EXPECT_NE(RunDocuments({"preventivi"}).code, 0);
+}
+
+// Occurrences of a text in the host's output.
+size_t Count(const std::string& out, const std::string& text)
+{
+    size_t n = 0;
+    for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(HostDocumenti, TheOrdersPrintedPrintedDirectlyAndPreviewedThroughADocumentTemplate)
+{
+    ASSERT_TRUE(SeedDocuments());
+    testenv::TempDir dir("hostdocstampa");
+    const HostRun run = RunDocuments({"ordini"}, {"--set", "stampa=stampa,diretta,anteprima", "--set", "modello=documento",
+                                                  "--set", "campi=1400,47", "--set", "righe=1421,1419", "--set",
+                                                  "cartella=" + dir.path().string()});
+    ASSERT_EQ(run.code, 0) << run.err;
+    for (const char* line : {"stampa abilitato 1", "diretta abilitato 1", "anteprima abilitato 1", "dialogo di stampa 1",
+                             "dialogo di stampa 0", "anteprima aperta", "stampa finito, modello Nessun Modello Aperto",
+                             "diretta finito, modello Nessun Modello Aperto",
+                             "anteprima finito, modello Nessun Modello Aperto", "frame WM_UPDATENUMBER 13 1 -> 0"})
+        EXPECT_TRUE(run.Has(line)) << line << "\n" << run.out;
+    for (const char* pdf : {"stampa-1.pdf", "stampa-2.pdf"}) {
+        SCOPED_TRACE(pdf);
+        const auto pages = testenv::ReadPdfWords((dir.path() / pdf).string());
+        ASSERT_EQ(pages.size(), 1u);
+        for (const char* word : {"O1", "Pagina", "Caldaia", "-->", "Bianca"})
+            EXPECT_NE(pages[0].Find(word), nullptr) << word;
+    }
+    // Besides the list's own: each job's page count (one) and its end, and the preview's end once more.
+    const HostRun plain = RunDocuments({"ordini"});
+    EXPECT_EQ(Count(run.out, "frame WM_UPDATENUMBER 13 1 "), Count(plain.out, "frame WM_UPDATENUMBER 13 1 ") + 3) << run.out;
+    EXPECT_EQ(Count(run.out, "frame WM_UPDATENUMBER 13 0 "), Count(plain.out, "frame WM_UPDATENUMBER 13 0 ") + 4) << run.out;
+}
+
+TEST(HostDocumenti, TheInvoicesHideTheirSideListDuringAPreviewAndCountNoPages)
+{
+    ASSERT_TRUE(SeedDocuments());
+    testenv::TempDir dir("hostfattstampa");
+    const HostRun run = RunDocuments({"fatture"}, {"--set", "stampa=anteprima,stampa", "--set", "modello=lista", "--set",
+                                                   "campi=44,45", "--set", "righe=43,800", "--set",
+                                                   "cartella=" + dir.path().string()});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string expected = "riquadro 1 nascosto\nriquadro 2 nascosto\nanteprima aperta\nlato fatture visibile 0\n"
+                                 "riquadro 1 visibile\nriquadro 2 visibile\n";
+    EXPECT_NE(run.out.find(expected), std::string::npos) << run.out;
+    for (const char* line : {"frame WM_SHOWPANE 1 0 -> 0", "frame WM_SHOWPANE 2 0 -> 0", "frame WM_SHOWPANE 1 1 -> 0",
+                             "frame WM_SHOWPANE 2 1 -> 0", "anteprima finito, modello Nessun Modello Aperto",
+                             "stampa finito, modello Nessun Modello Aperto"})
+        EXPECT_TRUE(run.Has(line)) << line << "\n" << run.out;
+    // Printed without a preview: no pane hidden again; no page count reported.
+    EXPECT_EQ(Count(run.out, "riquadro 1 nascosto"), 1u);
+    const HostRun plain = RunDocuments({"fatture"});
+    EXPECT_EQ(Count(run.out, "frame WM_UPDATENUMBER 9 "), Count(plain.out, "frame WM_UPDATENUMBER 9 ")) << run.out;
+    const auto pages = testenv::ReadPdfWords((dir.path() / "stampa-2.pdf").string());
+    ASSERT_EQ(pages.size(), 1u);
+    for (const char* word : {"1", "F1"})
+        EXPECT_NE(pages[0].Find(word), nullptr) << word;
 }
 
 } // namespace

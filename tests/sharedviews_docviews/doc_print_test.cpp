@@ -14,11 +14,14 @@
 #include "ModelliDoc.h"
 #include "ModelliView.h"
 #include "ViewProtocol.h"
+#include "docviews/BolleView.h"
 #include "docviews/FattureView.h"
 #include "docviews/OrdiniView.h"
 
 #include "print/PrintJob.h"
+#include "utl/Format.h"
 #include "utl/ListObject.h"
+#include "win/currency.h"
 #include "win/profile.h"
 
 #include <gtest/gtest.h>
@@ -36,9 +39,11 @@ using Ids = std::vector<long>;
 // A message the frame got: its number, wParam and lParam.
 using Message = std::tuple<UINT, long, long>;
 
-// An A4 template without margins: the body band runs from about 351 down to -351, so that a
-// data row 70 high gives ten row slots, slot k at the top 282 - (k - 1) × 70.
-constexpr LONG kRowTop = 282;
+// An A4 template without margins (1169 high, its top at 585): the designer's header and footer
+// fractions 0.2 and 0.8 put the body band from 351 down to -350. The row pitch is the band's top
+// less the data row's top, so a row at 281 gives a pitch of 70 and ten row slots, slot k at the
+// top 281 - (k - 1) × 70.
+constexpr LONG kRowTop = 281;
 constexpr LONG kPitch = 70;
 constexpr LONG kOrderRows = 46;
 
@@ -88,7 +93,8 @@ protected:
     {
         view->ReselectIds(ids);
         const wxString pdf = (dir / "documenti.pdf").string();
-        wxRemoveFile(pdf);
+        if (wxFileExists(pdf))
+            wxRemoveFile(pdf);
         EXPECT_TRUE(view->PreparePrintDoc());
         EXPECT_TRUE(view->DoPrint(PrintTarget::Pdf, pdf));
         ExpectIdle();
@@ -102,6 +108,7 @@ protected:
         EXPECT_EQ(view->m_nNumInRep, 0);
         EXPECT_TRUE(view->m_arrPrintIds.empty());
         EXPECT_TRUE(view->m_arrPrintRows.empty());
+        EXPECT_FALSE(view->GetDocument()->IsModified());
     }
     // A print command as the menu sends it, the printer answering `printed`; a preview is
     // closed at once.
@@ -166,11 +173,7 @@ TEST_P(DocPrintTest, PagePlansOfDocumentAndListTemplates)
     }
 }
 
-// The PDF tests below are not finished: on both engines the slots from the fourth down print
-// nowhere near the heights the template's row pitch gives (to be found: the slot geometry of
-// this A4 template, or the code), and a full run of them takes minutes (a preview that does not
-// close?). Disabled until then, not retried.
-TEST_P(DocPrintTest, DISABLED_AnOrderThroughADocumentTemplate)
+TEST_P(DocPrintTest, AnOrderThroughADocumentTemplate)
 {
     const long comune = Insert(L"Comuni", L"IDComune", L"Comune, CAP, Provincia, Regione", L"'Bergamo', '24100', 'BG', 'Lombardia'");
     const long cliente = Insert(L"Clienti", L"IDCliente", L"IDDitta, Codice, RagSoc, Indirizzo, IDComune",
@@ -204,7 +207,7 @@ TEST_P(DocPrintTest, DISABLED_AnOrderThroughADocumentTemplate)
     EXPECT_EQ(Messages(), expected);
 }
 
-TEST_P(DocPrintTest, DISABLED_AListTemplateNumbersItsSlotsAndCountsTheOrders)
+TEST_P(DocPrintTest, AListTemplateNumbersItsSlotsAndCountsTheOrders)
 {
     const long comune = Insert(L"Comuni", L"IDComune", L"Comune", L"'Lecco'");
     const long fornitore = Insert(L"Fornitori", L"IDFornitore", L"IDDitta, Codice, RagSoc, Indirizzo, IDComune",
@@ -241,7 +244,7 @@ TEST_P(DocPrintTest, DISABLED_AListTemplateNumbersItsSlotsAndCountsTheOrders)
     }
 }
 
-TEST_P(DocPrintTest, DISABLED_EveryEndOfAJobPutsTheTemplateBack)
+TEST_P(DocPrintTest, EveryEndOfAJobPutsTheTemplateBack)
 {
     const long one = Order(L"P1", L"NULL, NULL, 0", 2), two = Order(L"P2", L"NULL, NULL, 0", 2);
     SaveTemplate(12, TEMPLATE_FORM_DOCUMENT, {{Line(500, -400, 0), 1400}, {Row(-400, 0), 1421, kOrderRows}});
@@ -280,9 +283,10 @@ TEST_P(DocPrintTest, DISABLED_EveryEndOfAJobPutsTheTemplateBack)
     Command(CModelliView::ID_FILE_PRINT, true);
     EXPECT_EQ(view->GetDocument()->GetFilename(), own);
     EXPECT_EQ(view->GetDocument()->GetObjects().size(), 1u);
+    EXPECT_FALSE(view->GetDocument()->IsModified());
 }
 
-TEST_P(DocPrintTest, DISABLED_TheInvoicesHideTheirPanesAroundAPreviewAndCountNothing)
+TEST_P(DocPrintTest, TheInvoicesHideTheirPanesAroundAPreviewAndCountNothing)
 {
     const long invoice = Insert(L"Fatture", L"IDFattura", L"IDDitta, Numero, Data, Descrizione", L"1, 'F1', '2024-06-01 00:00:00', 'A'");
     Insert(L"AppFatture", L"IDFattura", L"IDFattura, Da, A, Causale, Imponibile, Imposta, Totale, Numerazione",
@@ -298,6 +302,97 @@ TEST_P(DocPrintTest, DISABLED_TheInvoicesHideTheirPanesAroundAPreviewAndCountNot
     const std::vector<Message> expected{{docviews::WM_SHOWPANE, 1, 0}, {docviews::WM_SHOWPANE, 2, 0},
                                         {docviews::WM_SHOWPANE, 1, 1}, {docviews::WM_SHOWPANE, 2, 1}};
     EXPECT_EQ(Messages(), expected);
+}
+
+// A delivery note of more rows than slots through a document template of its own: the header on
+// every page, the rows in their slots, the slots past the last row not drawn.
+TEST_P(DocPrintTest, ADeliveryNoteOfMoreRowsThanSlots)
+{
+    const long bolla = Insert(L"Bolle", L"IDBolla", L"IDDitta, Numero, Data, Valuta", L"1, 'B12', '2024-05-06 00:00:00', 1");
+    Insert(L"AppBolle", L"IDBolla", L"IDBolla, Da, A, Causale, Imponibile, Imposta, Totale, Numerazione, Fatturare",
+           std::to_wstring(bolla) + L", 'Magazzino', 'Rossi', 'Vendita', 0, 0, 0, 1, 0");
+    for (int r = 1; r <= 12; ++r)
+        Insert(L"SottoBolle", L"IDSottoBolla", L"IDBolla, IDArticolo, Qt",
+               std::to_wstring(bolla) + L", " + std::to_wstring(article) + L", " + std::to_wstring(r));
+    SaveTemplate(6, TEMPLATE_FORM_DOCUMENT,
+                 {{Line(500, -400, 0), 600}, {Row(-400, -200), 653, 27}, {Row(-100, 200), 650, 27},
+                  {Line(-450, -400, 200), 47}});
+    Show<CBolleView>(CBolleView::kColumns);
+    const auto notes = Print({bolla});
+    ASSERT_EQ(notes.size(), 2u);
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(testenv::TemplateLineAt(notes[p], 500), "B12");
+        EXPECT_EQ(testenv::TemplateLineAt(notes[p], -450), wxString::Format("Pagina %d di 2", p + 1));
+        for (int k = 1; k <= 10; ++k) {
+            const int row = p * 10 + k;
+            EXPECT_EQ(testenv::TemplateLineAt(notes[p], kRowTop - (k - 1) * kPitch),
+                      row <= 12 ? wxString::Format("%d Caldaia", row) : wxString())
+                << k;
+        }
+    }
+}
+
+// A list template of more delivery notes than slots: the counts on every page, each slot its
+// note's number and origin label; a row field stays empty there.
+TEST_P(DocPrintTest, AListTemplateOfDeliveryNotes)
+{
+    const long causale = Insert(L"Causali", L"IDCausale", L"IDDitta, Codice, Descrizione, Tipo, Numerazione", L"1, 'MV', 'Vendita', 1, 0");
+    Insert(L"CauMag", L"IDCauMag", L"IDCausale, TipoDa, TipoA", std::to_wstring(causale) + L", 3, 0");
+    Ids ids;
+    for (int n = 1; n <= 12; ++n) {
+        const long id = Insert(L"Bolle", L"IDBolla", L"IDDitta, Numero, Data, IDCausale",
+                               L"1, 'B" + std::to_wstring(n) + L"', '2024-05-06 00:00:00', " + std::to_wstring(causale));
+        Insert(L"AppBolle", L"IDBolla", L"IDBolla, Da, A, Causale, Imponibile, Imposta, Totale, Numerazione, Fatturare",
+               std::to_wstring(id) + L", 'Magazzino', 'Rossi', 'Vendita', 0, 0, 0, 1, 0");
+        Insert(L"SottoBolle", L"IDSottoBolla", L"IDBolla, IDArticolo, Qt", std::to_wstring(id) + L", " + std::to_wstring(article) + L", 1");
+        ids.push_back(id);
+    }
+    SaveTemplate(6, TEMPLATE_FORM_LIST,
+                 {{Line(500, -400, -300), 44}, {Line(500, -200, -100), 45}, {Row(-400, -300), 43},
+                  {Row(-300, -100), 600}, {Row(-100, 100), 605}, {Row(100, 300), 650, 27}});
+    Show<CBolleView>(CBolleView::kColumns);
+    const auto pages = Print(ids);
+    ASSERT_EQ(pages.size(), 2u);
+    const char* counts[] = {"10 12", "2 12"};
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(testenv::TemplateLineAt(pages[p], 500), counts[p]);
+        for (int k = 1; k <= 10; ++k) {
+            const int n = p * 10 + k;
+            EXPECT_EQ(testenv::TemplateLineAt(pages[p], kRowTop - (k - 1) * kPitch),
+                      n <= 12 ? wxString::Format("%d B%d Magazzino", k, n) : wxString())
+                << k;
+        }
+    }
+}
+
+// An invoice shows its number, date, customer, rows and the summary's amounts.
+TEST_P(DocPrintTest, AnInvoiceThroughADocumentTemplate)
+{
+    const long cliente = Insert(L"Clienti", L"IDCliente", L"IDDitta, Codice, RagSoc", L"1, 'C1', 'Rossi'");
+    const long causale = Insert(L"Causali", L"IDCausale", L"IDDitta, Codice, Descrizione, Tipo, Numerazione", L"1, 'FV', 'Vendita', 2, 0");
+    Insert(L"CauFatt", L"IDCauFatt", L"IDCausale, TipoFatt, IDCauMag, CauMag", std::to_wstring(causale) + L", 3, 2, 0");
+    const long fattura = Insert(L"Fatture", L"IDFattura", L"IDDitta, Numero, Data, IDCausale, IDA, Valuta",
+                                L"1, 'F9', '2024-06-01 00:00:00', " + std::to_wstring(causale) + L", " +
+                                    std::to_wstring(cliente) + L", 1");
+    Insert(L"AppFatture", L"IDFattura", L"IDFattura, Da, A, Causale, Imponibile, Imposta, Totale, Numerazione",
+           std::to_wstring(fattura) + L", 'TermoDitta', 'Rossi', 'Vendita', 25.65, 5.64, 31.29, 1");
+    Insert(L"SottoFatture", L"IDSottoFattura", L"IDFattura, IDArticolo, Qt, Prezzo, Sconto1, Sconto2",
+           std::to_wstring(fattura) + L", " + std::to_wstring(article) + L", 3, 10, 0.1, 0.05");
+    SaveTemplate(7, TEMPLATE_FORM_DOCUMENT,
+                 {{Line(550, -400, -200), 800}, {Line(550, -100, 300), 801}, {Line(500, -400, 0), 807},
+                  {Line(500, 100, 400), 806}, {Row(-400, -100), 850, 32}, {Row(0, 400), 870, 32},
+                  {Line(-400, -400, -200), 880}, {Line(-400, -100, 100), 881}, {Line(-400, 200, 400), 882}});
+    Show<CFattureView>(CFattureView::kColumns);
+    const auto invoices = Print({fattura});
+    ASSERT_EQ(invoices.size(), 1u);
+    const auto money = [](double v) { return FormatCurrency(COleCurrency::FromDouble(v), wxString()); };
+    EXPECT_EQ(testenv::TemplateLineAt(invoices[0], 550), "F9 01/06/2024");
+    EXPECT_EQ(testenv::TemplateLineAt(invoices[0], 500), "Cliente Rossi");
+    EXPECT_EQ(testenv::TemplateLineAt(invoices[0], kRowTop), "Caldaia " + money(25.65));
+    EXPECT_EQ(testenv::TemplateLineAt(invoices[0], kRowTop - kPitch), "");
+    EXPECT_EQ(testenv::TemplateLineAt(invoices[0], -400), money(25.65) + " " + money(5.64) + " " + money(31.29));
 }
 
 SHVW_ENGINES(DocPrintTest);

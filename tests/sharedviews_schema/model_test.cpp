@@ -122,7 +122,7 @@ TEST_P(ModelFile, TheDesignersFieldQueryOffersTheFieldsOfEveryTemplateKind)
     // The company fields 1 to 40 and 46 and the page fields of every template (41, 42, 47);
     // the list-only page fields 43 to 45 on list templates (form 2); the customers' fields on
     // customers' templates (entity 1), the suppliers' on suppliers' (entity 2), the orders' on
-    // orders' (entity 12).
+    // orders' (entity 12), the delivery notes' (6) and the invoices' (7) on theirs.
     const std::vector<int> common = [] {
         std::vector<int> ids = IdRange(1, 42);
         ids.insert(ids.end(), {46, 47});
@@ -133,6 +133,7 @@ TEST_P(ModelFile, TheDesignersFieldQueryOffersTheFieldsOfEveryTemplateKind)
     const std::vector<int> vehicles = IdRange(500, 522);
     const std::vector<int> articles = IdRange(300, 349), employees = IdRange(400, 441);
     const std::vector<int> orders = IdRange(1400, 1421);
+    const std::vector<int> notes = IdRange(600, 722), invoices = IdRange(800, 920);
     struct Case {
         int entity, form;
         std::vector<const std::vector<int>*> parts;
@@ -147,6 +148,10 @@ TEST_P(ModelFile, TheDesignersFieldQueryOffersTheFieldsOfEveryTemplateKind)
         {4, 2, {&common, &listOnly, &employees}}, // an employees' list
         {12, 3, {&common, &orders}},              // an orders' document template
         {12, 2, {&common, &listOnly, &orders}},
+        {6, 3, {&common, &notes}},                // a delivery notes' document template
+        {6, 2, {&common, &listOnly, &notes}},
+        {7, 3, {&common, &invoices}},
+        {7, 2, {&common, &listOnly, &invoices}},
         {27, 1, {&common}},
         {0, 3, {&common}},
     };
@@ -172,7 +177,12 @@ TEST_P(ModelFile, TheDesignersFieldQueryOffersTheFieldsOfEveryTemplateKind)
         return std::pair{lower(a[0]), lower(a[1])} < std::pair{lower(b[0]), lower(b[1])};
     }));
     EXPECT_EQ(Query("SELECT Nome FROM Stampe WHERE IDStampa = 1"), (Rows{{"Ragione Sociale"}}));
-    EXPECT_EQ(Count("Stampe"), 41 + 6 + 75 + 59 + 23 + 50 + 42 + 22);
+    // The row fields of the documents carry their category (the designer's row band).
+    EXPECT_EQ(Query("SELECT NCat, COUNT(*) FROM Stampe WHERE NCat <> 0 GROUP BY NCat ORDER BY NCat"),
+              (Rows{{"27", "34"}, {"32", "32"}, {"46", "3"}}));
+    EXPECT_EQ(Query("SELECT Nome FROM Stampe WHERE IDStampa IN (650, 850, 1419) ORDER BY IDStampa"),
+              (Rows{{"Descrizione Articolo"}, {"Descrizione Articolo"}, {"Descrizione Articolo"}}));
+    EXPECT_EQ(Count("Stampe"), 41 + 6 + 75 + 59 + 23 + 50 + 42 + 22 + 123 + 121);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ModelFile, ::testing::Values("ModZor.mdb", "Caspilo.mdb"),

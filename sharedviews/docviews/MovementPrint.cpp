@@ -1,0 +1,821 @@
+#include "docviews/MovementPrint.h"
+
+#include "ListViewEx.h"
+#include "Lookups.h"
+#include "data/ConvertValuta.h"
+#include "registers/RegisterList.h"
+
+#include "db/DateText.h"
+#include "utl/Format.h"
+#include "win/oledate.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace docviews {
+
+namespace {
+
+using registers::PrintFieldValue;
+
+// ---- the tables of the two documents ----------------------------------------------------------
+
+struct MovementTables {
+    const char* head;     // "Bolle"
+    const char* key;      // "IDBolla"
+    const char* rows;     // "SottoBolle"
+    const char* rowKey;   // "IDSottoBolla"
+    const char* summary;  // "AppBolle"
+    const char* vehicle;  // the rows' vehicle (or site) column
+    LONG firstField;      // 600
+};
+
+const MovementTables& TablesOf(MovementKind kind)
+{
+    static const MovementTables note{"Bolle", "IDBolla", "SottoBolle", "IDSottoBolla", "AppBolle", "IDAutoCant", 600};
+    static const MovementTables invoice{"Fatture", "IDFattura", "SottoFatture", "IDSottoFattura", "AppFatture",
+                                        "IDAutomezzo", 800};
+    return kind == MovementKind::Note ? note : invoice;
+}
+
+// ---- columns read by bound statements -----------------------------------------------------------
+
+enum class Type { Text, Integer, Real, Money, Date };
+
+// One column's value; `set` false for a null.
+struct Cell {
+    bool set = false;
+    wxString text;
+    long integer = 0;
+    double real = 0;
+    COleCurrency money;
+    DATE date = 0;
+};
+
+Cell ReadCell(db::Statement& st, int col, Type type)
+{
+    Cell cell;
+    if (st.IsNull(col))
+        return cell;
+    cell.set = true;
+    switch (type) {
+    case Type::Text: cell.text = registers::ColumnText(st, col); break;
+    case Type::Integer: cell.integer = static_cast<long>(st.GetInt(col)); break;
+    case Type::Real: cell.real = st.GetDouble(col); break;
+    case Type::Money: cell.money = COleCurrency::FromScaled(st.GetCurrency(col)); break;
+    case Type::Date: {
+        DBTIMESTAMP stamp{};
+        cell.set = st.GetDate(col, stamp) && db::TimestampToOleDate(stamp, cell.date);
+        break;
+    }
+    }
+    return cell;
+}
+
+struct Column {
+    const char* name;
+    Type type;
+};
+
+std::string ColumnList(const std::string& table, const Column* columns, size_t count)
+{
+    std::string list;
+    for (size_t i = 0; i < count; ++i)
+        list += (i ? ", " : "") + (std::string(columns[i].name).find('.') == std::string::npos ? table + "." : "") +
+                columns[i].name;
+    return list;
+}
+
+template <size_t N>
+std::array<Cell, N> ReadCells(db::Statement& st, const std::array<Column, N>& columns)
+{
+    std::array<Cell, N> cells;
+    for (size_t i = 0; i < N; ++i)
+        cells[i] = ReadCell(st, static_cast<int>(i), columns[i].type);
+    return cells;
+}
+
+// The first row of a single-value query on one bound key; unset when it fails or finds nothing.
+Cell QueryCell(db::CSession& session, const std::string& sql, long key, Type type)
+{
+    const std::unique_ptr<db::Statement> st = registers::RunBound(session, sql, {registers::IntParam(key)});
+    if (!st || st->MoveNext() != S_OK)
+        return {};
+    return ReadCell(*st, 0, type);
+}
+
+// "RagSoc Nome" of a carrier, "Cognome Nome" of an agent: the first, then " " and the second
+// when it is set.
+wxString TwoNames(db::CSession& session, const std::string& sql, long key)
+{
+    const std::unique_ptr<db::Statement> st = registers::RunBound(session, sql, {registers::IntParam(key)});
+    if (!st || st->MoveNext() != S_OK)
+        return wxString();
+    wxString text = registers::ColumnText(*st, 0);
+    if (!st->IsNull(1))
+        text += " " + registers::ColumnText(*st, 1);
+    return text;
+}
+
+// ---- the document's header ------------------------------------------------------------------
+
+enum Head { hNumero, hData, hDescrizione, hIDCausale, hIDDa, hIDA, hIDPagamento, hScFinale, hIDAgente, hRagSocDest,
+            hIndirDest, hNomeDest, hIDComDest, hCauTra, hPorto, hMezzo, hIDVettore1, hIDVettore2, hDataRitMerce1,
+            hDataRitMerce2, hAspetto, hNumColli, hDataTrasp, hIDBancaApp, hContoBanca, hSpeseTrasp, hSpeseIncasso,
+            hSpeseVarie, hEsenzBolli, hPesoKg, hNotes, hValuta, kHeadColumns };
+
+constexpr std::array<Column, kHeadColumns> kHead{{
+    {"Numero", Type::Text}, {"Data", Type::Date}, {"Descrizione", Type::Text}, {"IDCausale", Type::Integer},
+    {"IDDa", Type::Integer}, {"IDA", Type::Integer}, {"IDPagamento", Type::Integer}, {"ScFinale", Type::Real},
+    {"IDAgente", Type::Integer}, {"RagSocDest", Type::Text}, {"IndirDest", Type::Text}, {"NomeDest", Type::Text},
+    {"IDComDest", Type::Integer}, {"CauTra", Type::Text}, {"Porto", Type::Text}, {"Mezzo", Type::Integer},
+    {"IDVettore1", Type::Integer}, {"IDVettore2", Type::Integer}, {"DataRitMerce1", Type::Date},
+    {"DataRitMerce2", Type::Date}, {"Aspetto", Type::Text}, {"NumColli", Type::Integer}, {"DataTrasp", Type::Date},
+    {"IDBancaApp", Type::Integer}, {"ContoBanca", Type::Text}, {"SpeseTrasp", Type::Money},
+    {"SpeseIncasso", Type::Money}, {"SpeseVarie", Type::Money}, {"EsenzBolli", Type::Money}, {"PesoKg", Type::Real},
+    {"Notes", Type::Text}, {"Valuta", Type::Integer},
+}};
+
+// ---- its rows -----------------------------------------------------------------------------------
+
+enum RowColumn { rIDArticolo, rIDVariante, rIDUM, rQt, rIDIva, rPrezzo, rSconto1, rSconto2, rSconto3, rProvvigione,
+                 rNumLotto, rVehicle, rDescrizione, rIvaFound, rIvaValore, kRowColumns };
+
+std::array<Column, kRowColumns> RowColumns(const MovementTables& t)
+{
+    return {{
+        {"IDArticolo", Type::Integer}, {"IDVariante", Type::Integer}, {"IDUM", Type::Integer}, {"Qt", Type::Real},
+        {"IDIva", Type::Integer}, {"Prezzo", Type::Money}, {"Sconto1", Type::Real}, {"Sconto2", Type::Real},
+        {"Sconto3", Type::Real}, {"Provvigione", Type::Real}, {"NumLotto", Type::Text}, {t.vehicle, Type::Integer},
+        {"Descrizione", Type::Text}, {"Iva.IDIva", Type::Integer}, {"Iva.Valore", Type::Real},
+    }};
+}
+
+using RowCells = std::array<Cell, kRowColumns>;
+
+// The rows in row order with their VAT code's rate (the code of any company, as the summary
+// statements join it); empty optional when they cannot be read.
+std::optional<std::vector<RowCells>> ReadRows(db::CSession& session, const MovementTables& t, long id)
+{
+    const std::array<Column, kRowColumns> columns = RowColumns(t);
+    const std::string rows = t.rows;
+    const std::string sql = "SELECT " + ColumnList(rows, columns.data(), columns.size()) + " FROM " + rows +
+                            " LEFT JOIN Iva ON " + rows + ".IDIva = Iva.IDIva WHERE " + rows + "." + t.key +
+                            " = ? ORDER BY " + rows + "." + t.rowKey;
+    const std::unique_ptr<db::Statement> st = registers::RunBound(session, sql, {registers::IntParam(id)});
+    if (!st)
+        return std::nullopt;
+    std::vector<RowCells> out;
+    while (st->MoveNext() == S_OK)
+        out.push_back(ReadCells(*st, columns));
+    return out;
+}
+
+// The amounts of one row: gross = price × quantity, the discounts in cascade on the net (none
+// on a refuelling note), the VAT at the code's printed rate and the commission on the net.
+struct RowAmounts {
+    COleCurrency gross, d1, d2, d3, net, vat, commission;
+};
+
+RowAmounts ComputeRow(db::CSession& session, long idDitta, const RowCells& row, bool refuelling)
+{
+    const COleCurrency zero = COleCurrency::FromScaled(0);
+    RowAmounts a{zero, zero, zero, zero, zero, zero, zero};
+    if (row[rPrezzo].set && row[rQt].set)
+        a.gross = MulCurrency(row[rPrezzo].money, row[rQt].real);
+    a.net = a.gross;
+    if (!refuelling) {
+        COleCurrency* parts[] = {&a.d1, &a.d2, &a.d3};
+        const RowColumn discounts[] = {rSconto1, rSconto2, rSconto3};
+        for (int i = 0; i < 3; ++i) {
+            if (!row[discounts[i]].set)
+                continue;
+            *parts[i] = MulCurrency(a.net, row[discounts[i]].real);
+            a.net -= *parts[i];
+        }
+    }
+    if (row[rIDIva].set) {
+        const double rate = ParseNumber(CListViewEx::GetIvaField(session, row[rIDIva].integer, idDitta, 3), 1, 1);
+        a.vat = MulCurrency(a.net, rate);
+    }
+    if (row[rProvvigione].set)
+        a.commission = MulCurrency(a.net, row[rProvvigione].real);
+    return a;
+}
+
+// ---- the averages of the summary statements -----------------------------------------------------
+
+struct Average {
+    double sum = 0;
+    int count = 0;
+    void Add(const Cell& c) { Add(c.set, c.real); }
+    void Add(bool set, double value)
+    {
+        if (set) {
+            sum += value;
+            ++count;
+        }
+    }
+    std::optional<double> Value() const { return count ? std::optional<double>(sum / count) : std::nullopt; }
+};
+
+std::optional<double> Times(std::optional<double> a, std::optional<double> b)
+{
+    return a && b ? std::optional<double>(*a * *b) : std::nullopt;
+}
+std::optional<double> Minus(std::optional<double> a, std::optional<double> b)
+{
+    return a && b ? std::optional<double>(*a - *b) : std::nullopt;
+}
+
+// The average row amount and the cascade of the average discounts on it: Tot1 = TotRow × Sc1,
+// Tot2 = (TotRow − Tot1) × Sc2, Tot3 = (TotRow − (Tot1 + Tot2)) × Sc3, a term unset when any of
+// its parts is (as SQL's nulls go).
+struct Cascade {
+    std::optional<double> totRow, tot1, tot2, tot3;
+};
+
+Cascade MakeCascade(const Average& rowAmount, const Average (&discounts)[3])
+{
+    Cascade c;
+    c.totRow = rowAmount.Value();
+    c.tot1 = Times(c.totRow, discounts[0].Value());
+    c.tot2 = Times(Minus(c.totRow, c.tot1), discounts[1].Value());
+    std::optional<double> first = c.tot1 && c.tot2 ? std::optional<double>(*c.tot1 + *c.tot2) : std::nullopt;
+    c.tot3 = Times(Minus(c.totRow, first), discounts[2].Value());
+    return c;
+}
+
+// The values of the summary statements over the rows: the averages of commission and discounts
+// over all rows, the cascade over all rows and over the rows whose VAT code is found (with the
+// average rate of those), and the total discount of the rows.
+struct Summary {
+    std::optional<double> provvigione, sconto[3];
+    Cascade all, withVat;
+    std::optional<double> vatRate;
+    COleCurrency discounts = COleCurrency::FromScaled(0);
+};
+
+Summary MakeSummary(const std::vector<RowCells>& rows, const std::vector<RowAmounts>& amounts)
+{
+    Average provvigione, amount, vatAmount, vatRate;
+    Average discounts[3], vatDiscounts[3];
+    Summary s;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const RowCells& row = rows[r];
+        provvigione.Add(row[rProvvigione]);
+        const bool priced = row[rQt].set && row[rPrezzo].set;
+        const double rowAmount = priced ? row[rQt].real * row[rPrezzo].money.ToDouble() : 0;
+        amount.Add(priced, rowAmount);
+        const bool vat = row[rIvaFound].set;
+        if (vat) {
+            vatAmount.Add(priced, rowAmount);
+            vatRate.Add(row[rIvaValore]);
+        }
+        const RowColumn columns[] = {rSconto1, rSconto2, rSconto3};
+        for (int i = 0; i < 3; ++i) {
+            discounts[i].Add(row[columns[i]]);
+            if (vat)
+                vatDiscounts[i].Add(row[columns[i]]);
+        }
+        s.discounts += amounts[r].gross - amounts[r].net;
+    }
+    s.provvigione = provvigione.Value();
+    for (int i = 0; i < 3; ++i)
+        s.sconto[i] = discounts[i].Value();
+    s.all = MakeCascade(amount, discounts);
+    s.withVat = MakeCascade(vatAmount, vatDiscounts);
+    s.vatRate = vatRate.Value();
+    return s;
+}
+
+// ---- the document read for printing -------------------------------------------------------------
+
+struct Party {
+    wxString codFisc, partIva, indirizzo;
+    std::optional<long> idComune;
+};
+
+// The customer (customer true) or supplier of the company, by its bound key.
+Party ReadParty(db::CSession& session, bool customer, long idDitta, long id)
+{
+    const std::string table = customer ? "Clienti" : "Fornitori";
+    const std::string sql = "SELECT CodFisc, PartIva, Indirizzo, IDComune FROM " + table + " WHERE " +
+                            (customer ? "IDCliente" : "IDFornitore") + " = ? AND IDDitta = ?";
+    Party party;
+    const std::unique_ptr<db::Statement> st =
+        registers::RunBound(session, sql, {registers::IntParam(id), registers::IntParam(idDitta)});
+    if (!st || st->MoveNext() != S_OK)
+        return party;
+    party.codFisc = registers::ColumnText(*st, 0);
+    party.partIva = registers::ColumnText(*st, 1);
+    party.indirizzo = registers::ColumnText(*st, 2);
+    if (!st->IsNull(3))
+        party.idComune = static_cast<long>(st->GetInt(3));
+    return party;
+}
+
+// The origin's party record for origin kinds 1 (customer) and 2 (supplier), the destination's
+// for destination kinds 0 (customer) and 1 (supplier).
+Party OriginParty(db::CSession& session, long idDitta, int tipoDa, const Cell& idDa)
+{
+    if (!idDa.set || (tipoDa != 1 && tipoDa != 2))
+        return {};
+    return ReadParty(session, tipoDa == 1, idDitta, idDa.integer);
+}
+Party DestinationParty(db::CSession& session, long idDitta, int tipoA, const Cell& idA)
+{
+    if (!idA.set || (tipoA != 0 && tipoA != 1))
+        return {};
+    return ReadParty(session, tipoA == 0, idDitta, idA.integer);
+}
+
+struct Document {
+    MovementKind kind;
+    mutable db::CSession session; // the lookups of a field read through it
+    long idDitta = 0;
+    long id = 0;
+    std::array<Cell, kHeadColumns> head;
+    MovementContext context;
+    Party origin, destination;
+    Cell causale, da, a, imponibile, imposta, totale; // the summary row
+    Summary summary;
+};
+
+// Amounts as the document shows them: converted into the party's currency when the document
+// asks for it (Valuta 0), with the currency's text.
+wxString Amount(const Document& doc, COleCurrency amount)
+{
+    if (!(doc.head[hValuta].set && doc.head[hValuta].integer != 0))
+        amount = ConvertValuta(amount, doc.context.currencyKey, 0, doc.session);
+    return FormatCurrency(amount, doc.context.currency);
+}
+wxString Amount(const Document& doc, const Cell& cell)
+{
+    return cell.set ? Amount(doc, cell.money) : wxString();
+}
+wxString Amount(const Document& doc, std::optional<double> value)
+{
+    return value ? Amount(doc, COleCurrency::FromDouble(*value)) : wxString();
+}
+wxString Rate(const Cell& cell)
+{
+    return cell.set ? FormatNumber(cell.real, 1) : wxString();
+}
+wxString Rate(std::optional<double> value)
+{
+    return value ? FormatNumber(*value, 1) : wxString();
+}
+wxString Number(const Cell& cell)
+{
+    return cell.set ? FormatNumber(cell.real, 0) : wxString();
+}
+wxString Number(std::optional<double> value)
+{
+    return value ? FormatNumber(*value, 0) : wxString();
+}
+wxString DayMonthYear(const Cell& cell)
+{
+    return cell.set ? COleDateTime(cell.date).Format("%d/%m/%Y") : wxString();
+}
+wxString LongDate(const Cell& cell)
+{
+    return cell.set ? FormatDate(cell.date) : wxString();
+}
+wxString Time(const Cell& cell)
+{
+    return cell.set ? COleDateTime(cell.date).Format("%H.%M.%S") : wxString();
+}
+wxString Text(const Cell& cell)
+{
+    return cell.set ? cell.text : wxString();
+}
+
+wxString OriginLabel(int kind)
+{
+    static const char* const labels[] = {"Carico Iniziale Magazzino", "Cliente", "Fornitore", "Magazzino", "Automezzo",
+                                         "Cantiere"};
+    return kind >= 0 && kind < 6 ? wxString(labels[kind]) : wxString();
+}
+wxString DestinationLabel(int kind)
+{
+    static const char* const labels[] = {"Cliente", "Fornitore", "Magazzino", "Automezzo", "Cantiere"};
+    return kind >= 0 && kind < 5 ? wxString(labels[kind]) : wxString();
+}
+
+wxString MezzoText(const Cell& mezzo)
+{
+    if (!mezzo.set)
+        return wxString();
+    switch (mezzo.integer) {
+    case 1: return "Destinatario";
+    case 2: return "Mittente";
+    case 3: return "Vettore";
+    default: return wxString();
+    }
+}
+
+// Fields marked "not refuelling" and "refuelling only" print on a delivery note by its flag;
+// an invoice has none and prints them all.
+bool NotRefuelling(const Document& doc)
+{
+    return doc.kind == MovementKind::Invoice || !doc.context.refuelling;
+}
+
+PrintFieldValue Known(wxString text)
+{
+    PrintFieldValue value;
+    value.known = true;
+    value.text = std::move(text);
+    return value;
+}
+
+wxString PartyTown(db::CSession& session, const Party& party, int n)
+{
+    return party.idComune ? CListViewEx::GetComField(session, *party.idComune, n) : wxString();
+}
+
+// The header's fields by their delivery-note number; unknown for a row field or another number.
+PrintFieldValue HeadValue(Document& doc, LONG field)
+{
+    const auto& h = doc.head;
+    db::CSession& session = doc.session;
+    const bool notRefuelling = NotRefuelling(doc);
+    const Summary& s = doc.summary;
+    switch (field) {
+    case 600: return Known(Text(h[hNumero]));
+    case 601: return Known(DayMonthYear(h[hData]));
+    case 602: return Known(Text(h[hDescrizione]));
+    case 603: return Known(h[hIDCausale].set ? Text(doc.causale) : wxString());
+    case 604: return Known(h[hIDDa].set ? Text(doc.da) : wxString());
+    case 605: return Known(h[hIDCausale].set ? OriginLabel(doc.context.tipoDa) : wxString());
+    case 606: return Known(h[hIDA].set ? Text(doc.a) : wxString());
+    case 607: return Known(h[hIDCausale].set ? DestinationLabel(doc.context.tipoA) : wxString());
+    case 608:
+    case 709:
+        return Known(h[hIDPagamento].set
+                         ? CListViewEx::GetPagField(session, h[hIDPagamento].integer, doc.idDitta, field == 608 ? 2 : 1)
+                         : wxString());
+    case 609: return Known(Rate(h[hScFinale]));
+    case 717: return Known(Number(h[hScFinale]));
+    case 610:
+        return Known(h[hIDAgente].set ? TwoNames(session, "SELECT Cognome, Nome FROM Dipendenti WHERE IDDipendente = ?",
+                                                 h[hIDAgente].integer)
+                                      : wxString());
+    case 611: return Known(Text(h[hRagSocDest]));
+    case 612: return Known(Text(h[hIndirDest]));
+    case 613: return Known(Text(h[hNomeDest]));
+    case 614: case 615: case 616: case 617:
+        return Known(h[hIDComDest].set ? CListViewEx::GetComField(session, h[hIDComDest].integer, field - 613)
+                                       : wxString());
+    case 618: return Known(Text(h[hCauTra]));
+    case 619: return Known(Text(h[hPorto]));
+    case 620: return Known(MezzoText(h[hMezzo]));
+    case 621: return Known(registers::PrintMark(h[hMezzo].set ? DBSTATUS_S_OK : DBSTATUS_S_ISNULL, h[hMezzo].integer == 2));
+    case 622: return Known(registers::PrintMark(h[hMezzo].set ? DBSTATUS_S_OK : DBSTATUS_S_ISNULL, h[hMezzo].integer == 1));
+    case 623: return Known(registers::PrintMark(h[hMezzo].set ? DBSTATUS_S_OK : DBSTATUS_S_ISNULL, h[hMezzo].integer == 3));
+    case 624:
+    case 625: {
+        const Cell& carrier = h[field == 624 ? hIDVettore1 : hIDVettore2];
+        return Known(carrier.set ? TwoNames(session, "SELECT RagSoc, Nome FROM Fornitori WHERE IDFornitore = ?",
+                                            carrier.integer)
+                                 : wxString());
+    }
+    case 626: return Known(DayMonthYear(h[hDataRitMerce1]));
+    case 627: return Known(LongDate(h[hDataRitMerce1]));
+    case 628: return Known(DayMonthYear(h[hDataRitMerce2]));
+    case 629: return Known(LongDate(h[hDataRitMerce2]));
+    case 630: return Known(Text(h[hAspetto]));
+    case 631: return Known(h[hNumColli].set ? FormatInteger(h[hNumColli].integer) : wxString());
+    case 632: return Known(DayMonthYear(h[hDataTrasp]));
+    case 633: return Known(LongDate(h[hDataTrasp]));
+    case 634: case 635: case 636: case 637: case 638: case 639: case 640: case 641: case 642:
+        return Known(h[hIDBancaApp].set ? CListViewEx::GetBanField(session, h[hIDBancaApp].integer, field - 633)
+                                        : wxString());
+    case 643: return Known(Text(h[hContoBanca]));
+    case 644: return Known(Amount(doc, h[hSpeseTrasp]));
+    case 645: return Known(Amount(doc, h[hSpeseIncasso]));
+    case 646: return Known(Amount(doc, h[hSpeseVarie]));
+    case 647: return Known(Amount(doc, h[hEsenzBolli]));
+    case 648: return Known(Number(h[hPesoKg]));
+    case 649: return Known(Text(h[hNotes]));
+    case 672: return Known(h[hIDAgente].set ? Rate(s.provvigione) : wxString());
+    case 718: return Known(h[hIDAgente].set && notRefuelling ? Number(s.provvigione) : wxString());
+    case 673: return Known(notRefuelling ? Rate(s.sconto[0]) : wxString());
+    case 674: return Known(notRefuelling ? Rate(s.sconto[1]) : wxString());
+    case 677: return Known(notRefuelling ? Rate(s.sconto[2]) : wxString());
+    case 719: return Known(notRefuelling ? Number(s.sconto[0]) : wxString());
+    case 720: return Known(notRefuelling ? Number(s.sconto[1]) : wxString());
+    case 721: return Known(notRefuelling ? Number(s.sconto[2]) : wxString());
+    case 675: return Known(notRefuelling ? Amount(doc, s.all.tot1) : wxString());
+    case 676: return Known(notRefuelling ? Amount(doc, s.all.tot2) : wxString());
+    case 678: return Known(notRefuelling ? Amount(doc, s.all.tot3) : wxString());
+    // The rows' discounts as they are taken off: the sum of gross minus net.
+    case 679: return Known(notRefuelling ? Amount(doc, s.discounts) : wxString());
+    case 680: return Known(Amount(doc, doc.imponibile));
+    case 681: return Known(Amount(doc, doc.imposta));
+    case 682: return Known(Amount(doc, doc.totale));
+    case 683: {
+        COleCurrency total = COleCurrency::FromScaled(0);
+        for (Head column : {hSpeseIncasso, hSpeseTrasp, hSpeseVarie})
+            if (h[column].set)
+                total += h[column].money;
+        return Known(Amount(doc, total));
+    }
+    case 684: return Known(Rate(s.vatRate));
+    case 722: return Known(Number(s.vatRate));
+    case 685: {
+        // (TotRow − Tot1 − Tot2 − Tot3) × IVM over the rows whose VAT code is found, each term
+        // when it is set, the product only with a rate.
+        const Cascade& c = s.withVat;
+        if (!s.vatRate)
+            return Known(wxString());
+        double base = c.totRow.value_or(0);
+        for (const std::optional<double>& term : {c.tot1, c.tot2, c.tot3})
+            base -= term.value_or(0);
+        return Known(Amount(doc, base * *s.vatRate));
+    }
+    case 686: return Known(doc.origin.codFisc);
+    case 687: return Known(doc.destination.codFisc);
+    case 688: return Known(doc.origin.partIva);
+    case 689: return Known(doc.destination.partIva);
+    case 690: return Known(doc.origin.indirizzo);
+    case 691: return Known(doc.destination.indirizzo);
+    case 692: case 693: case 694: case 695: return Known(PartyTown(session, doc.origin, field - 691));
+    case 696: case 697: case 698: case 699: return Known(PartyTown(session, doc.destination, field - 695));
+    case 700: return Known(LongDate(h[hData]));
+    case 701: return Known(Time(h[hDataRitMerce1]));
+    case 702: return Known(Time(h[hDataRitMerce2]));
+    case 703: return Known(Time(h[hDataTrasp]));
+    default: return {};
+    }
+}
+
+// One row's texts, read with its article, unit, VAT code and vehicle or site.
+struct RowDocument {
+    std::shared_ptr<Document> doc;
+    RowCells row;
+    RowAmounts amounts;
+    wxString code, supplierCode, description;
+};
+
+PrintFieldValue RowValue(RowDocument& r, LONG field)
+{
+    const Document& doc = *r.doc;
+    db::CSession& session = r.doc->session;
+    const RowCells& row = r.row;
+    const RowAmounts& a = r.amounts;
+    const bool notRefuelling = NotRefuelling(doc);
+    const bool refuellingOnly = doc.kind == MovementKind::Invoice || doc.context.refuelling;
+    const bool priced = row[rQt].set && row[rPrezzo].set;
+    const auto vehicle = [&](int n) {
+        return refuellingOnly && row[rVehicle].set
+                   ? CListViewEx::GetAutoField(session, row[rVehicle].integer, doc.idDitta, n)
+                   : wxString();
+    };
+    const auto site = [&](int n) {
+        return doc.kind == MovementKind::Note && notRefuelling && row[rVehicle].set
+                   ? CListViewEx::GetCantField(session, row[rVehicle].integer, n)
+                   : wxString();
+    };
+    const auto iva = [&](int n) {
+        return row[rIDIva].set ? CListViewEx::GetIvaField(session, row[rIDIva].integer, doc.idDitta, n) : wxString();
+    };
+    const auto unit = [&](int n) {
+        return row[rIDUM].set ? CListViewEx::GetUMField(session, row[rIDUM].integer, n) : wxString();
+    };
+    const auto discount = [&](RowColumn column, const COleCurrency& amount, bool asAmount) {
+        if (!notRefuelling || !row[column].set)
+            return wxString();
+        return asAmount ? Amount(doc, amount) : Rate(row[column]);
+    };
+    switch (field) {
+    // A row without an article prints its own description.
+    case 650: return Known(row[rIDArticolo].set ? r.description : Text(row[rDescrizione]));
+    case 651: return Known(vehicle(2));
+    case 652: return Known(unit(1));
+    case 711: return Known(unit(2));
+    case 653: return Known(Number(row[rQt]));
+    case 654: return Known(iva(3));
+    case 712: return Known(iva(1));
+    case 713: return Known(iva(4));
+    case 655: return Known(row[rIDIva].set ? Amount(doc, a.vat) : wxString());
+    case 656: return Known(Amount(doc, row[rPrezzo]));
+    case 657: return Known(discount(rSconto1, a.d1, false));
+    case 658: return Known(discount(rSconto1, a.d1, true));
+    case 659: return Known(discount(rSconto2, a.d2, false));
+    case 660: return Known(discount(rSconto2, a.d2, true));
+    case 661: return Known(discount(rSconto3, a.d3, false));
+    case 662: return Known(discount(rSconto3, a.d3, true));
+    case 663: return Known(refuellingOnly ? Number(row[rSconto1]) : wxString());
+    case 664: return Known(notRefuelling ? Number(row[rProvvigione]) : wxString());
+    case 665: return Known(notRefuelling ? Rate(row[rProvvigione]) : wxString());
+    case 666: return Known(notRefuelling && row[rProvvigione].set ? Amount(doc, a.commission) : wxString());
+    case 667: return Known(Text(row[rNumLotto]));
+    case 668: return Known(priced ? Amount(doc, a.gross) : wxString());
+    case 669: return Known(notRefuelling && row[rSconto1].set ? Amount(doc, a.d1 + a.d2 + a.d3) : wxString());
+    case 670: return Known(priced ? Amount(doc, a.net) : wxString());
+    case 671: return Known(priced && row[rIDIva].set ? Amount(doc, a.net + a.vat) : wxString());
+    case 704: return Known(row[rIDArticolo].set ? r.code : wxString());
+    case 705: return Known(row[rIDArticolo].set ? r.supplierCode : wxString());
+    case 706: return Known(site(2));
+    case 707: return Known(vehicle(1));
+    case 708: return Known(site(1));
+    case 710: return Known(vehicle(3));
+    case 714: return Known(notRefuelling ? Number(row[rSconto1]) : wxString());
+    case 715: return Known(notRefuelling ? Number(row[rSconto2]) : wxString());
+    case 716: return Known(notRefuelling ? Number(row[rSconto3]) : wxString());
+    default: return {};
+    }
+}
+
+bool IsRowField(LONG noteField)
+{
+    return (noteField >= 650 && noteField <= 671) || (noteField >= 704 && noteField <= 708) ||
+           (noteField >= 710 && noteField <= 716);
+}
+
+// The causal's kind (Causali.Tipo), or -1.
+int CausalTipo(db::CSession& session, long idCausale)
+{
+    const Cell tipo = QueryCell(session, "SELECT Tipo FROM Causali WHERE IDCausale = ?", idCausale, Type::Integer);
+    return tipo.set ? static_cast<int>(tipo.integer) : -1;
+}
+
+// CauMag's origin and destination kinds of a warehouse causal.
+void WarehouseKinds(db::CSession& session, long idCausale, MovementContext& context)
+{
+    const std::unique_ptr<db::Statement> st =
+        registers::RunBound(session, "SELECT TipoDa, TipoA FROM CauMag WHERE IDCausale = ?", {registers::IntParam(idCausale)});
+    if (!st || st->MoveNext() != S_OK)
+        return;
+    if (!st->IsNull(0))
+        context.tipoDa = static_cast<int>(st->GetInt(0));
+    if (!st->IsNull(1))
+        context.tipoA = static_cast<int>(st->GetInt(1));
+}
+
+void NoteKinds(db::CSession& session, long idCausale, MovementContext& context)
+{
+    switch (CausalTipo(session, idCausale)) {
+    case 1: WarehouseKinds(session, idCausale, context); break;
+    case 3: {
+        context.refuelling = true;
+        const Cell magFor = QueryCell(session, "SELECT MagFor FROM CauAuto WHERE IDCausale = ?", idCausale, Type::Integer);
+        context.tipoDa = magFor.set && magFor.integer != 0 ? 3 : 2;
+        break;
+    }
+    default: break;
+    }
+}
+
+void InvoiceKinds(db::CSession& session, long idCausale, MovementContext& context)
+{
+    const std::unique_ptr<db::Statement> st = registers::RunBound(
+        session, "SELECT TipoFatt, IDCauMag FROM CauFatt WHERE IDCausale = ?", {registers::IntParam(idCausale)});
+    if (!st || st->MoveNext() != S_OK || st->IsNull(0))
+        return;
+    const int tipoFatt = static_cast<int>(st->GetInt(0));
+    const long idCauMag = st->IsNull(1) ? 0 : static_cast<long>(st->GetInt(1));
+    switch (tipoFatt) {
+    case 0:
+    case 3: // from delivery notes, or a plain invoice: IDCauMag is the direction
+        if (idCauMag == 1)
+            context.tipoDa = 2;
+        else if (idCauMag == 2)
+            context.tipoA = 0;
+        break;
+    case 1: WarehouseKinds(session, idCauMag, context); break;
+    default: break;
+    }
+}
+
+} // namespace
+
+LONG NoteFieldOf(MovementKind kind, LONG field)
+{
+    if (kind == MovementKind::Note)
+        return field >= 600 && field <= 722 ? field : 0;
+    if (field >= 800 && field <= 905)
+        return field - 200;
+    if (field == 906)
+        return 707;
+    if (field >= 907 && field <= 920)
+        return field - 198;
+    return 0;
+}
+
+MovementContext ReadMovementContext(MovementKind kind, db::CSession& session, long idDitta, long idCausale,
+                                    std::optional<long> idDa, std::optional<long> idA)
+{
+    MovementContext context;
+    if (kind == MovementKind::Note)
+        NoteKinds(session, idCausale, context);
+    else
+        InvoiceKinds(session, idCausale, context);
+    // The currency of the party whose kind chose it, looked up with that party's own key.
+    std::optional<long> party;
+    bool customer = false;
+    if (context.tipoDa == 1 || context.tipoDa == 2) {
+        party = idDa;
+        customer = context.tipoDa == 1;
+    } else if (context.tipoA == 0 || context.tipoA == 1) {
+        party = idA;
+        customer = context.tipoA == 0;
+    }
+    if (party) {
+        long key = *party;
+        context.currency = FindValutaEx(key, customer, &session, idDitta);
+        // Not found: the lookup leaves the party's key where the currency's would be.
+        context.currencyKey = context.currency.empty() ? 0 : key;
+    }
+    return context;
+}
+
+namespace {
+
+// The document with its context, parties, summary row and the values over its rows (`rows`:
+// them, empty when they cannot be read); null when the document cannot be read.
+std::shared_ptr<Document> ReadDocument(MovementKind kind, db::CSession& session, long idDitta, long id,
+                                       std::vector<RowCells>& rows, std::vector<RowAmounts>& amounts)
+{
+    const MovementTables& t = TablesOf(kind);
+    const std::string sql = "SELECT " + ColumnList(t.head, kHead.data(), kHead.size()) + " FROM " + t.head +
+                            " WHERE " + t.head + "." + t.key + " = ?";
+    const std::unique_ptr<db::Statement> st = registers::RunBound(session, sql, {registers::IntParam(id)});
+    if (!st || st->MoveNext() != S_OK)
+        return nullptr;
+    auto doc = std::make_shared<Document>();
+    doc->kind = kind;
+    doc->session = session;
+    doc->idDitta = idDitta;
+    doc->id = id;
+    doc->head = ReadCells(*st, kHead);
+    const auto key = [](const Cell& c) { return c.set ? std::optional<long>(c.integer) : std::nullopt; };
+    if (doc->head[hIDCausale].set)
+        doc->context = ReadMovementContext(kind, session, idDitta, doc->head[hIDCausale].integer, key(doc->head[hIDDa]),
+                                           key(doc->head[hIDA]));
+    doc->origin = OriginParty(session, idDitta, doc->context.tipoDa, doc->head[hIDDa]);
+    doc->destination = DestinationParty(session, idDitta, doc->context.tipoA, doc->head[hIDA]);
+    const std::string summary = std::string(" FROM ") + t.summary + " WHERE " + t.key + " = ?";
+    doc->causale = QueryCell(session, "SELECT Causale" + summary, id, Type::Text);
+    doc->da = QueryCell(session, "SELECT Da" + summary, id, Type::Text);
+    doc->a = QueryCell(session, "SELECT A" + summary, id, Type::Text);
+    doc->imponibile = QueryCell(session, "SELECT Imponibile" + summary, id, Type::Money);
+    doc->imposta = QueryCell(session, "SELECT Imposta" + summary, id, Type::Money);
+    doc->totale = QueryCell(session, "SELECT Totale" + summary, id, Type::Money);
+    rows.clear();
+    if (std::optional<std::vector<RowCells>> read = ReadRows(session, t, id))
+        rows = std::move(*read);
+    amounts.clear();
+    for (const RowCells& row : rows)
+        amounts.push_back(ComputeRow(session, idDitta, row, doc->context.refuelling));
+    doc->summary = MakeSummary(rows, amounts);
+    return doc;
+}
+
+PrintFieldReader RowReader(const std::shared_ptr<Document>& doc, const RowCells& row, const RowAmounts& amounts)
+{
+    auto r = std::make_shared<RowDocument>();
+    r->doc = doc;
+    r->row = row;
+    r->amounts = amounts;
+    if (row[rIDArticolo].set) {
+        long unit1 = 0, unit2 = 0;
+        float weight = 0;
+        GetArtInfo(&doc->session, row[rIDArticolo].integer, row[rIDVariante].set ? row[rIDVariante].integer : 0,
+                   r->code, r->supplierCode, r->description, unit1, unit2, weight);
+    }
+    return [r](LONG field) {
+        const LONG note = NoteFieldOf(r->doc->kind, field);
+        if (note == 0 || !IsRowField(note))
+            return PrintFieldValue{};
+        return RowValue(*r, note);
+    };
+}
+
+} // namespace
+
+PrintFieldReader ReadMovementFields(MovementKind kind, db::CSession& session, long idDitta, long id,
+                                    std::vector<PrintFieldReader>* rows)
+{
+    std::vector<RowCells> rowCells;
+    std::vector<RowAmounts> amounts;
+    std::shared_ptr<Document> doc = ReadDocument(kind, session, idDitta, id, rowCells, amounts);
+    if (!doc)
+        return {};
+    if (rows) {
+        rows->clear();
+        for (size_t r = 0; r < rowCells.size(); ++r)
+            rows->push_back(RowReader(doc, rowCells[r], amounts[r]));
+    }
+    return [doc](LONG field) {
+        const LONG note = NoteFieldOf(doc->kind, field);
+        if (note == 0 || IsRowField(note))
+            return PrintFieldValue{};
+        return HeadValue(*doc, note);
+    };
+}
+
+} // namespace docviews

@@ -1,0 +1,43 @@
+// The print fields of a delivery note (600 to 722) and of an invoice (800 to 920): the document,
+// its causal and parties, consignee, transport, bank, expenses, summary and averages, and its
+// rows (gross, discounts, net, VAT, commission). One table for both documents: an invoice's
+// field is the delivery note's field of the same place. Everything a document needs is read
+// once per printed document, so that the views only walk the template and draw it.
+#pragma once
+
+#include "docviews/OrderPrint.h"
+
+#include "win/currency.h"
+
+#include <optional>
+#include <vector>
+
+namespace docviews {
+
+enum class MovementKind { Note, Invoice };
+
+// What is worked out once per document: the kinds of its two parties (origin 0 initial load,
+// 1 customer, 2 supplier, 3 warehouse, 4 vehicle, 5 site; destination 0 customer, 1 supplier,
+// 2 warehouse, 3 vehicle, 4 site; -1 none), refuelling (delivery notes only), and the currency
+// of the party whose kind chose it (text and exchange key, empty and 0 when none).
+struct MovementContext {
+    int tipoDa = -1;
+    int tipoA = -1;
+    bool refuelling = false;
+    wxString currency;
+    long currencyKey = 0;
+};
+
+MovementContext ReadMovementContext(MovementKind kind, db::CSession& session, long idDitta, long idCausale,
+                                    std::optional<long> idDa, std::optional<long> idA);
+
+// The delivery-note field of an invoice field (806 -> 606, 906 -> 707, 907 -> 709); the number
+// itself for a delivery note. 0 for a number outside the document's table.
+LONG NoteFieldOf(MovementKind kind, LONG field);
+
+// The fields of the document `id` (its rows' fields are unknown); empty when it cannot be read.
+// With `rows`, also the fields of its rows in row order (none when they cannot be read).
+PrintFieldReader ReadMovementFields(MovementKind kind, db::CSession& session, long idDitta, long id,
+                                    std::vector<PrintFieldReader>* rows = nullptr);
+
+} // namespace docviews
