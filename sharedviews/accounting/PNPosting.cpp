@@ -1,6 +1,6 @@
 #include "accounting/PNPosting.h"
 
-#include "ListQuery.h"
+#include "BoundStatement.h"
 #include "data/NextNumeroPN.h"
 #include "data/PNSet.h"
 #include "framework/BoundQuery.h"

@@ -1,7 +1,7 @@
 #include "data/StockRefresh.h"
 
 #include "data/Giacenza.h"
-#include "ListQuery.h"
+#include "BoundStatement.h"
 #include "framework/BoundQuery.h"
 
 #include <algorithm>

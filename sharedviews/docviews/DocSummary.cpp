@@ -6,7 +6,7 @@
 #include "db/Utf8.h"
 #include "registers/RegisterList.h"
 #include "framework/BoundQuery.h"
-#include "ListQuery.h"
+#include "BoundStatement.h"
 
 #include <array>
 #include <optional>

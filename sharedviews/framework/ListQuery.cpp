@@ -1,4 +1,5 @@
 #include "ListQuery.h"
+#include "BoundStatement.h"
 
 #include "BoundQuery.h"
 

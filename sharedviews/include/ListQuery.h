@@ -7,8 +7,6 @@
 #pragma once
 
 #include "db/Provider.h"
-#include "db/Session.h"
-#include "win/currency.h"
 #include "utl/Filter.h"
 #include "win/object.h"
 
@@ -17,7 +15,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,17 +31,8 @@ struct Param {
 
 Param TextParam(const wxString& text);
 
-// An amount bound exactly, in ten-thousandths.
-Param CurrencyParam(const COleCurrency& value);
-
 // Binds the values in order from the first placeholder.
 HRESULT Bind(db::Statement& st, const std::vector<Param>& params);
-
-// A statement run on the session with its values bound; S_OK, or the failure with the
-// session's error records set for the caller to show. `rows`, when given, gets the statement
-// to read its rows.
-HRESULT Execute(db::CSession& session, const std::string& sql, const std::vector<Param>& params,
-                std::unique_ptr<db::Statement>* rows = nullptr);
 
 // Reads a comparison typed in a filter field (ParseFilterText) with the values it needs: false
 // for a text of no known form, a missing value, or a BETWEEN without its second value.
