@@ -112,7 +112,7 @@ int DocSheetRun::Run()
     result = sheet.DoModal();
 
     wxWindow* target = frame ? frame : HostMainWindow();
-    if (result != (wizard ? ID_WIZFINISH : IDOK)) {
+    if (result != docSheet.StoreAnswer()) {
         abort();
         if (own && target)
             SendMessage(target, WM_ENDTRANSACTION, 0, 0);
