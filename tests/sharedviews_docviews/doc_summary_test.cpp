@@ -56,7 +56,7 @@ protected:
     long Causal(const std::wstring& name, int tipo, int numerazione = 0)
     {
         return Insert(L"Causali", L"IDCausale", L"IDDitta, Codice, Descrizione, Tipo, Numerazione",
-                      L"1, 'C', '" + name + L"', " + to_wstring(tipo) + L", " + to_wstring(numerazione));
+                      L"1, 'C" + to_wstring(++causals) + L"', '" + name + L"', " + to_wstring(tipo) + L", " + to_wstring(numerazione));
     }
     long Mag(const std::wstring& name, int da, int a, bool fatturare, int numerazione = 0)
     {
@@ -121,6 +121,7 @@ protected:
         return s;
     }
 
+    int causals = 0;
     long iva = 0, ivaAltrui = 0, rossi = 0, dangelo = 0, fornitore = 0, magazzino = 0, reparto = 0, automezzo = 0,
          cantiere = 0;
     long vendita = 0, nonFatt = 0, carico = 0, mezzoCantiere = 0, cantiereMezzo = 0, smaltimento = 0,
@@ -143,7 +144,7 @@ TEST_P(DocSummaryTest, DeliveryNoteAmountsFollowEveryRule)
     };
     const std::vector<Case> cases = {
         {"cascaded discounts with VAT", vendita, {L"100, 1, 0.1, 0.1, NULL, " + ivaId}, L"", L"", 81 * k, 170100,
-         981000, 1},
+         980100, 1},
         {"cascaded discounts without VAT", vendita, {L"100, 1, 0.1, 0.1, NULL, NULL"}, L"", L"", 81 * k, 0, 81 * k, 1},
         {"null price or quantity adds nothing", vendita,
          {L"NULL, 5, NULL, NULL, NULL, " + ivaId, L"7, NULL, NULL, NULL, NULL, NULL", L"10, 2, NULL, NULL, NULL, NULL"},
@@ -383,7 +384,7 @@ protected:
         }
     }
 
-    long um = 0, pesante = 0, leggero = 0, senzaRiga = 0;
+    LONG um = 0, pesante = 0, leggero = 0, senzaRiga = 0;
 };
 
 TEST_P(StockRefreshTest, FiguresRecomputedOnceAndOnlyWhereTheRowExists)
