@@ -106,6 +106,21 @@ HRESULT CBolleView::SaveMovement(MOVIMENTI::CBolleSet& record, std::vector<LONG>
     return FAILED(hr) ? hr : S_OK;
 }
 
+int CBolleView::RunSheet(MOVIMENTI::CBolleSet& record, bool wizard, long cliFor, const std::vector<int>& pages)
+{
+    docviews::DocSheetInputs inputs;
+    inputs.session = m_session;
+    inputs.idDitta = m_nIDDitta;
+    inputs.from = m_stFrom;
+    inputs.to = m_stTo;
+    inputs.bolla = &record;
+    inputs.wizard = wizard;
+    inputs.cliFor = cliFor;
+    inputs.pages = pages;
+    docviews::CDocSheet sheet(inputs);
+    return sheet.DoModal();
+}
+
 void CBolleView::TellFrameSaved(long idBolla)
 {
     SendToFrame(WM_UPDATEEVASIONE, 1, idBolla);
@@ -116,25 +131,17 @@ LRESULT CBolleView::OnNew(WPARAM, LPARAM lParam)
 {
     if (!HasListCtrl())
         return 0;
-    long cliFor = 1, idCliFor = 0;
+    docviews::OrderParty order;
     if (lParam > 0) {
-        shvw::CBoundQuery order;
-        const HRESULT hr =
-            shvw::OpenBound(order, m_session, L"SELECT CliFor, IDCliFor FROM Ordini WHERE IDOrdine = ?", {LONG(lParam)});
-        if (hr != S_OK) {
+        const HRESULT hr = docviews::ReadOrderParty(m_session, static_cast<long>(lParam), order);
+        if (FAILED(hr)) {
             GetOleError(hr);
             return 0;
         }
-        if (order.MoveFirst() != S_OK) {
+        if (hr != S_OK) {
             AfxMessageBox(L"Ordine non trovato!", MB_OK | MB_ICONINFORMATION, Frame());
             return 0;
         }
-        short kind = 1;
-        LONG party = 0;
-        if (order.GetValue(1, kind) == DBSTATUS_S_OK)
-            cliFor = kind;
-        if (order.GetValue(2, party) == DBSTATUS_S_OK)
-            idCliFor = party;
     }
     {
         shvw::CBoundQuery causal;
@@ -161,22 +168,12 @@ LRESULT CBolleView::OnNew(WPARAM, LPARAM lParam)
         HRESULT hr = record->OpenRowset(m_session);
         if (hr != S_OK)
             return hr;
-        docviews::FillNewHeader(*record, m_nIDDitta, m_stFrom, m_stTo, idCliFor);
+        docviews::FillNewHeader(*record, m_nIDDitta, m_stFrom, m_stTo, order.idCliFor);
         hr = record->Insert(1);
         id = record->m_IDBolla;
         return hr;
     };
-    steps.run = [&](bool) {
-        docviews::DocSheetInputs inputs;
-        inputs.session = m_session;
-        inputs.idDitta = m_nIDDitta;
-        inputs.from = m_stFrom;
-        inputs.to = m_stTo;
-        inputs.bolla = record.get();
-        inputs.cliFor = lParam > 0 ? cliFor : 1;
-        docviews::CDocSheet sheet(inputs);
-        return sheet.DoModal();
-    };
+    steps.run = [&](bool) { return RunSheet(*record, true, lParam > 0 ? order.cliFor : 1, {1, 2, 3, 4, 5}); };
     steps.save = [&] { return SaveMovement(*record, {}, true); };
     steps.release = [&] { record.reset(); };
     const long id = static_cast<long>(NewCard(steps, L"il movimento"));
@@ -211,18 +208,7 @@ LRESULT CBolleView::OnOpen(WPARAM, LPARAM lParam)
         }
         return true;
     };
-    steps.run = [&](bool) {
-        docviews::DocSheetInputs inputs;
-        inputs.session = m_session;
-        inputs.idDitta = m_nIDDitta;
-        inputs.from = m_stFrom;
-        inputs.to = m_stTo;
-        inputs.bolla = record.get();
-        inputs.wizard = false;
-        inputs.pages = pages;
-        docviews::CDocSheet sheet(inputs);
-        return sheet.DoModal();
-    };
+    steps.run = [&](bool) { return RunSheet(*record, false, 1, pages); };
     steps.save = [&] { return SaveMovement(*record, before, warehouse); };
     steps.release = [&] { record.reset(); };
     const long id = static_cast<long>(OpenCard(lParam, steps, true));

@@ -38,6 +38,9 @@ private:
     // What follows the sheet, before the commit: the record written back with its date at
     // midnight, the stock of the articles (those of the rows now and `before`), the summary.
     HRESULT SaveMovement(MOVIMENTI::CBolleSet& record, std::vector<LONG> articles, bool refreshStock);
+    // The sheet over the record: the new movement's wizard (with the order's party kind) or the
+    // tabs of an opened one; its answer.
+    int RunSheet(MOVIMENTI::CBolleSet& record, bool wizard, long cliFor, const std::vector<int>& pages);
     // After the commit: the orders view and the articles register are told.
     void TellFrameSaved(long idBolla);
 

@@ -1,5 +1,6 @@
 #include "docviews/DocSheet.h"
 
+#include "framework/BoundQuery.h"
 #include "win/oledate.h"
 
 #include <cmath>
@@ -54,6 +55,24 @@ void FillNewHeader(D& r, LONG idDitta, const SYSTEMTIME& from, const SYSTEMTIME&
         r.m_IDDa = idCliFor;
         r.m_IDDaStatus = DBSTATUS_S_OK;
     }
+}
+
+HRESULT ReadOrderParty(db::CSession& session, long idOrdine, OrderParty& party)
+{
+    shvw::CBoundQuery order;
+    const HRESULT hr =
+        shvw::OpenBound(order, session, L"SELECT CliFor, IDCliFor FROM Ordini WHERE IDOrdine = ?", {LONG(idOrdine)});
+    if (hr != S_OK)
+        return FAILED(hr) ? hr : E_FAIL;
+    if (order.MoveFirst() != S_OK)
+        return S_FALSE;
+    short kind = 1;
+    LONG id = 0;
+    if (order.GetValue(1, kind) == DBSTATUS_S_OK)
+        party.cliFor = kind;
+    if (order.GetValue(2, id) == DBSTATUS_S_OK)
+        party.idCliFor = id;
+    return S_OK;
 }
 
 void CutDateToDay(D& r)

@@ -25,6 +25,15 @@ namespace docviews {
 void FillNewHeader(MOVIMENTI::DocumentColumns& r, LONG idDitta, const SYSTEMTIME& from, const SYSTEMTIME& to,
                    LONG idCliFor);
 
+// The party of the order a document starts from: its kind (Ordini.CliFor, 1 customers and 0
+// suppliers, 1 when null) and its id (0 when null). S_OK, S_FALSE when the order does not
+// exist, or the query's failure.
+struct OrderParty {
+    long cliFor = 1;
+    LONG idCliFor = 0;
+};
+HRESULT ReadOrderParty(db::CSession& session, long idOrdine, OrderParty& party);
+
 // Cuts the date to midnight of its day, as the document is stored.
 void CutDateToDay(MOVIMENTI::DocumentColumns& r);
 

@@ -5,6 +5,7 @@
 // articles of its rows before and after.
 #include "DocSheetGui.h"
 
+#include "ListFilters.h"
 #include "ListViewTest.h"
 #include "ModelliDoc.h"
 #include "data/Giacenza.h"
@@ -263,6 +264,62 @@ TEST_P(BolleViewTest, AnEditRefreshesTheArticlesOfItsRowsBeforeAndAfter)
               other)
         << hook.last();
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Giacenze WHERE Carico1 = 99"), 2);
+}
+
+TEST_P(BolleViewTest, AMovementTheFiltersLeaveOutIsStoredWithTheNotice)
+{
+    CBolleView* view = Show();
+    // The list shows only the movements described so; the new one has no description.
+    testenv::ApplyFilter(view->GetListCtrl(), CBolleView::kDescrizione, "Trasferimento");
+    long id = 0;
+    const LRESULT result = Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
+        id = First(sheet)->m_pBolla->m_IDBolla;
+        Finish(sheet, C("semplice"));
+    });
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(result, id);
+    EXPECT_EQ(hook.last(), L"Attenzione il movimento appena inserito ha validità fuori dal filtro e quindi non sarà "
+                           L"visibile!");
+    EXPECT_EQ(view->GetDataRow(id), -1);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM AppBolle WHERE IDBolla = " + to_wstring(id)).c_str()), 1);
+}
+
+TEST_P(BolleViewTest, OpenNeedsOneListedMovement)
+{
+    for (const wchar_t* numero : {L"'5'", L"'6'"}) {
+        const long id = static_cast<long>(Insert(L"Bolle", L"IDBolla", L"IDDitta, Numero, Data, IDCausale",
+                                                 to_wstring(fx.ditta) + L", " + numero + L", '2026-04-01 00:00:00', " +
+                                                     to_wstring(C("semplice"))));
+        ASSERT_EQ(docviews::CalcBolla(m_session, fx.ditta, id), S_OK);
+    }
+    CBolleView* view = Show();
+    ASSERT_EQ(view->GetListCtrl().GetItemCount(), 2);
+    view->GetListCtrl().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    view->GetListCtrl().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(Send(view, WM_RECORDOPEN, 0), 0);
+    EXPECT_EQ(Send(view, WM_RECORDOPEN, fx.bolla), 0); // stored without its summary: not listed
+    EXPECT_EQ(sheets, 0);
+}
+
+TEST_P(BolleViewTest, CancelInsideTheHostsTransactionTakesBackTheNewHeaderOnly)
+{
+    CBolleView* view = Show();
+    ASSERT_EQ(m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+    ASSERT_EQ(m_session.Execute(L"UPDATE Bolle SET Descrizione = 'del chiamante'"), S_OK);
+    const long long before = Rows(L"Bolle");
+    EXPECT_EQ(Send(view, WM_RECORDNEW, 0,
+                   [&](CPropSheetEx& sheet) {
+                       AddRow(First(sheet)->m_pBolla->m_IDBolla, fx.articolo, L"1");
+                       testenv::ClickButton(&sheet, wxID_CANCEL);
+                   }),
+              0);
+    EXPECT_EQ(sheets, 1);
+    EXPECT_TRUE(m_session.IsTransactionActive());
+    EXPECT_EQ(Rows(L"Bolle"), before);
+    EXPECT_EQ(Rows(L"SottoBolle"), 0);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Bolle WHERE Descrizione = 'del chiamante'"), before);
+    EXPECT_TRUE(Told().empty()); // the host's transaction is the host's to end
+    m_session.Abort();
 }
 
 SHVW_ENGINES(BolleViewTest);

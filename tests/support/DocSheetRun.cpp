@@ -5,7 +5,6 @@
 #include "ViewProtocol.h"
 #include "docpages/DocCausals.h"
 #include "docviews/DocSheet.h"
-#include "framework/BoundQuery.h"
 #include "win/hostapp.h"
 #include "win/msgbox.h"
 
@@ -33,24 +32,18 @@ int DocSheetRun::Run()
 {
     const bool invoice = kind == DocSheetKind::Fattura;
     const bool wizard = mode != DocSheetMode::Open;
-    long cliFor = 1, idCliFor = 0;
+    docviews::OrderParty order;
     if (mode == DocSheetMode::New && id > 0) {
-        shvw::CBoundQuery order;
-        if (shvw::OpenBound(order, *session, L"SELECT CliFor, IDCliFor FROM Ordini WHERE IDOrdine = ?", {LONG(id)}) != S_OK) {
-            GetOleError(E_FAIL);
+        const HRESULT hr = docviews::ReadOrderParty(*session, id, order);
+        if (hr != S_OK) {
+            if (FAILED(hr))
+                GetOleError(hr);
+            else
+                AfxMessageBox("Ordine non trovato!", MB_ICONINFORMATION);
             return 0;
         }
-        if (order.MoveFirst() != S_OK) {
-            AfxMessageBox("Ordine non trovato!", MB_ICONINFORMATION);
-            return 0;
-        }
-        short value = 0;
-        LONG party = 0;
-        if (order.GetValue(1, value) == DBSTATUS_S_OK)
-            cliFor = value;
-        if (order.GetValue(2, party) == DBSTATUS_S_OK)
-            idCliFor = party;
     }
+    const long cliFor = order.cliFor, idCliFor = order.idCliFor;
 
     const bool own = !session->IsTransactionActive();
     if (own && session->StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED) != S_OK) {
