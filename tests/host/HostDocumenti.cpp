@@ -16,6 +16,8 @@
 // sender, and is printed ("frame WM_UPDATEEVASIONE w l -> answer").
 #include "HostRegistry.h"
 
+#include "DocumentsFixture.h"
+
 #include "ModelliDoc.h"
 #include "ModelliView.h"
 #include "TestFrame.h"
@@ -274,6 +276,16 @@ void PrintList(HostContext& context, ShownList& shown)
 int RunDocumenti(HostContext& context)
 {
     testenv::CTestFrame& frame = context.frame;
+    // --set fixture=documenti: the views show the documents' fixture company.
+    if (context.Member("fixture") == "documenti") {
+        testenv::DocumentsFixture fixture;
+        std::string error;
+        if (!fixture.Build(context.session, error)) {
+            context.print("fixture non creata: " + wxString::FromUTF8(error));
+            return 1;
+        }
+        context.company = fixture.ditta;
+    }
     std::vector<std::unique_ptr<ShownList>> lists;
     for (const wxString& name : wxStringTokenize(context.Member("viste"), ",")) {
         const DocumentList* list = ListNamed(name);
