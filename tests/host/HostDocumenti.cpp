@@ -16,8 +16,6 @@
 // sender, and is printed ("frame WM_UPDATEEVASIONE w l -> answer").
 #include "HostRegistry.h"
 
-#include "DocumentsFixture.h"
-
 #include "ModelliDoc.h"
 #include "ModelliView.h"
 #include "TestFrame.h"
@@ -277,15 +275,10 @@ int RunDocumenti(HostContext& context)
 {
     testenv::CTestFrame& frame = context.frame;
     // --set fixture=documenti: the views show the documents' fixture company.
-    if (context.Member("fixture") == "documenti") {
-        testenv::DocumentsFixture fixture;
-        std::string error;
-        if (!fixture.Build(context.session, error)) {
-            context.print("fixture non creata: " + wxString::FromUTF8(error));
-            return 1;
-        }
-        context.company = fixture.ditta;
-    }
+    long ditta = context.company;
+    if (!UseDocumentsFixture(context, ditta))
+        return 1;
+    context.company = ditta;
     std::vector<std::unique_ptr<ShownList>> lists;
     for (const wxString& name : wxStringTokenize(context.Member("viste"), ",")) {
         const DocumentList* list = ListNamed(name);
