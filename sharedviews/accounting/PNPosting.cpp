@@ -1,6 +1,6 @@
 #include "accounting/PNPosting.h"
 
-#include "ListQuery.h"
+#include "BoundStatement.h"
 #include "data/NextNumeroPN.h"
 #include "data/PNSet.h"
 #include "framework/BoundQuery.h"
@@ -33,31 +33,13 @@ Param Int(LONG value)
 
 Param Amount(const COleCurrency& value)
 {
-    Param p;
-    p.kind = Param::Kind::Currency;
-    p.number = CURRENCY(value).int64;
-    return p;
+    return listquery::CurrencyParam(value);
 }
 
-// A statement with its values bound; S_OK, or the failure with the session's error records set
-// for the caller to show.
 HRESULT Run(db::CSession& session, const std::string& sql, const std::vector<Param>& params,
             std::unique_ptr<db::Statement>* rows = nullptr)
 {
-    const auto& connection = session.GetConnection();
-    if (!connection)
-        return session.Failed(E_UNEXPECTED);
-    std::unique_ptr<db::Statement> st;
-    HRESULT hr = connection->Prepare(sql, st);
-    if (SUCCEEDED(hr))
-        hr = listquery::Bind(*st, params);
-    if (SUCCEEDED(hr))
-        hr = st->Execute();
-    if (FAILED(hr))
-        return session.Failed(hr);
-    if (rows)
-        *rows = std::move(st);
-    return S_OK;
+    return listquery::Execute(session, sql, params, rows);
 }
 
 // The balance statement of a register kind, null for a kind that keeps no balances.

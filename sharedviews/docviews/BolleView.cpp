@@ -1,8 +1,17 @@
 #include "docviews/BolleView.h"
 
+#include "Lookups.h"
 #include "ViewProtocol.h"
+#include "data/StockRefresh.h"
+#include "docpages/DocCausals.h"
+#include "docviews/DocSheet.h"
+#include "docviews/DocSummary.h"
+#include "framework/BoundQuery.h"
 
 #include "utl/Filter.h"
+#include "win/msgbox.h"
+
+#include <memory>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CBolleView, CDocListView);
 
@@ -15,6 +24,23 @@ constexpr int kToInvoiceImage = 11;
 int MovementImage(db::Statement& st, int columns)
 {
     return !st.IsNull(columns) && st.GetInt(columns) != 0 ? kToInvoiceImage : kMovementImage;
+}
+
+// The articles of a movement's rows (rows without one give 0, which moves no stock).
+HRESULT ReadRowArticles(db::CSession& session, long idBolla, std::vector<LONG>& articles)
+{
+    std::vector<LONG> ids;
+    if (!shvw::ReadIds(session, L"SELECT IDArticolo FROM SottoBolle WHERE IDBolla = ?", {LONG(idBolla)}, ids))
+        return session.Failed(E_FAIL);
+    articles.insert(articles.end(), ids.begin(), ids.end());
+    return S_OK;
+}
+
+// A movement that takes goods from a warehouse or puts them into one moves stock.
+bool MovesWarehouse(db::CSession& session, LONG idCausale)
+{
+    const docpages::PartyKinds kinds = docpages::ReadPartyKinds(session, idCausale, false);
+    return kinds.tipoDa == 3 || kinds.tipoA == 2;
 }
 
 } // namespace
@@ -54,3 +80,139 @@ const docviews::DocDef& CBolleView::Definition()
 }
 
 CBolleView::CBolleView() : CDocListView(Definition()) {}
+
+HRESULT CBolleView::CalcBolla(long idBolla)
+{
+    wxBusyCursor wait;
+    return docviews::CalcBolla(m_session, m_nIDDitta, idBolla);
+}
+
+HRESULT CBolleView::SaveMovement(MOVIMENTI::CBolleSet& record, std::vector<LONG> articles, bool refreshStock)
+{
+    docviews::CutDateToDay(record);
+    HRESULT hr = record.SetData(1);
+    if (FAILED(hr))
+        return hr;
+    wxBusyCursor wait;
+    if (refreshStock) {
+        // The rows now, besides those before the edit: an article taken off still moves.
+        if (FAILED(hr = ReadRowArticles(m_session, record.m_IDBolla, articles)))
+            return hr;
+        if (FAILED(hr = giacenza::RefreshStock(m_session, m_nIDDitta, articles)))
+            return hr;
+    }
+    // Inside the transaction: a movement without its summary would never be listed.
+    hr = CalcBolla(record.m_IDBolla);
+    return FAILED(hr) ? hr : S_OK;
+}
+
+int CBolleView::RunSheet(MOVIMENTI::CBolleSet& record, bool wizard, long cliFor, const std::vector<int>& pages)
+{
+    docviews::DocSheetInputs inputs;
+    inputs.session = m_session;
+    inputs.idDitta = m_nIDDitta;
+    inputs.from = m_stFrom;
+    inputs.to = m_stTo;
+    inputs.bolla = &record;
+    inputs.wizard = wizard;
+    inputs.cliFor = cliFor;
+    inputs.pages = pages;
+    docviews::CDocSheet sheet(inputs);
+    return sheet.DoModal();
+}
+
+void CBolleView::TellFrameSaved(long idBolla)
+{
+    SendToFrame(WM_UPDATEEVASIONE, 1, idBolla);
+    SendToFrame(WM_UPDATEALLDATA, VIEW_KIND_ARTICOLI, 0);
+}
+
+LRESULT CBolleView::OnNew(WPARAM, LPARAM lParam)
+{
+    if (!HasListCtrl())
+        return 0;
+    docviews::OrderParty order;
+    if (lParam > 0) {
+        const HRESULT hr = docviews::ReadOrderParty(m_session, static_cast<long>(lParam), order);
+        if (FAILED(hr)) {
+            GetOleError(hr);
+            return 0;
+        }
+        if (hr != S_OK) {
+            AfxMessageBox(L"Ordine non trovato!", MB_OK | MB_ICONINFORMATION, Frame());
+            return 0;
+        }
+    }
+    {
+        shvw::CBoundQuery causal;
+        const HRESULT hr = shvw::OpenBound(
+            causal, m_session, L"SELECT IDCausale FROM Causali WHERE IDDitta = ? AND (Tipo = 1 OR Tipo = 3)",
+            {LONG(m_nIDDitta)});
+        if (hr != S_OK) {
+            GetOleError(hr);
+            return 0;
+        }
+        if (causal.MoveFirst() != S_OK) {
+            AfxMessageBox(L"ATTENZIONE!!! Nessuna causale definita! Andare in 'Tabelle --> Causali' ed inserire una "
+                          L"causale di movimento magazzino.",
+                          MB_OK, Frame());
+            return 0;
+        }
+    }
+
+    std::unique_ptr<MOVIMENTI::CBolleSet> record;
+    CardSteps steps;
+    steps.insert = [&](long& id) {
+        record = std::make_unique<MOVIMENTI::CBolleSet>();
+        record->m_IDBollaParam = 0;
+        HRESULT hr = record->OpenRowset(m_session);
+        if (hr != S_OK)
+            return hr;
+        docviews::FillNewHeader(*record, m_nIDDitta, m_stFrom, m_stTo, order.idCliFor);
+        hr = record->Insert(1);
+        id = record->m_IDBolla;
+        return hr;
+    };
+    steps.run = [&](bool) { return RunSheet(*record, true, lParam > 0 ? order.cliFor : 1, {1, 2, 3, 4, 5}); };
+    steps.save = [&] { return SaveMovement(*record, {}, true); };
+    steps.release = [&] { record.reset(); };
+    const long id = static_cast<long>(NewCard(steps, L"il movimento"));
+    if (id > 0)
+        TellFrameSaved(id);
+    return id;
+}
+
+LRESULT CBolleView::OnOpen(WPARAM, LPARAM lParam)
+{
+    std::unique_ptr<MOVIMENTI::CBolleSet> record;
+    std::vector<int> pages;
+    std::vector<LONG> before;
+    bool warehouse = false;
+    CardSteps steps;
+    steps.read = [&](long id) {
+        record = std::make_unique<MOVIMENTI::CBolleSet>();
+        record->m_IDBollaParam = id;
+        HRESULT hr = record->OpenRowset(m_session);
+        if (hr == S_OK && (hr = record->MoveFirst()) != S_OK)
+            hr = FAILED(hr) ? hr : m_session.Failed(E_FAIL);
+        if (hr != S_OK) {
+            GetOleError(hr);
+            return false;
+        }
+        const LONG idCausale = record->m_IDCausaleStatus == DBSTATUS_S_OK ? record->m_IDCausale : 0;
+        pages = docpages::ReadDocCausal(m_session, idCausale, false).OpenPages();
+        warehouse = MovesWarehouse(m_session, idCausale);
+        if (warehouse && FAILED(hr = ReadRowArticles(m_session, id, before))) {
+            GetOleError(hr);
+            return false;
+        }
+        return true;
+    };
+    steps.run = [&](bool) { return RunSheet(*record, false, 1, pages); };
+    steps.save = [&] { return SaveMovement(*record, before, warehouse); };
+    steps.release = [&] { record.reset(); };
+    const long id = static_cast<long>(OpenCard(lParam, steps, true));
+    if (id > 0)
+        TellFrameSaved(id);
+    return id;
+}

@@ -5,6 +5,9 @@
 #pragma once
 
 #include "docviews/DocListView.h"
+#include "data/BolleSet.h"
+
+#include <vector>
 
 class CBolleView : public CDocListView {
 public:
@@ -18,6 +21,28 @@ public:
 
     long m_nAux1 = 0;
     long m_nAux2 = 0;
+
+    // Rebuilds the summary row of a delivery note on the view's session (inside the running
+    // transaction): S_OK, S_FALSE when it cannot be read, or the write's failure.
+    HRESULT CalcBolla(long idBolla);
+
+protected:
+    // WM_RECORDNEW: a new movement in the wizard, started from an order when lParam names
+    // one; its id once stored, else 0.
+    LRESULT OnNew(WPARAM wParam, LPARAM lParam) override;
+    // WM_RECORDOPEN: the movement lParam names (0: the one selected row) in the tabbed sheet;
+    // its id once stored, else 0.
+    LRESULT OnOpen(WPARAM wParam, LPARAM lParam) override;
+
+private:
+    // What follows the sheet, before the commit: the record written back with its date at
+    // midnight, the stock of the articles (those of the rows now and `before`), the summary.
+    HRESULT SaveMovement(MOVIMENTI::CBolleSet& record, std::vector<LONG> articles, bool refreshStock);
+    // The sheet over the record: the new movement's wizard (with the order's party kind) or the
+    // tabs of an opened one; its answer.
+    int RunSheet(MOVIMENTI::CBolleSet& record, bool wizard, long cliFor, const std::vector<int>& pages);
+    // After the commit: the orders view and the articles register are told.
+    void TellFrameSaved(long idBolla);
 
     wxDECLARE_DYNAMIC_CLASS(CBolleView);
 };

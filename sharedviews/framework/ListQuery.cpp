@@ -1,4 +1,5 @@
 #include "ListQuery.h"
+#include "BoundStatement.h"
 
 #include "BoundQuery.h"
 
@@ -102,6 +103,33 @@ HRESULT Bind(db::Statement& st, const std::vector<Param>& params)
         if (FAILED(hr))
             return hr;
     }
+    return S_OK;
+}
+
+Param CurrencyParam(const COleCurrency& value)
+{
+    Param p;
+    p.kind = Param::Kind::Currency;
+    p.number = CURRENCY(value).int64;
+    return p;
+}
+
+HRESULT Execute(db::CSession& session, const std::string& sql, const std::vector<Param>& params,
+                std::unique_ptr<db::Statement>* rows)
+{
+    const auto& connection = session.GetConnection();
+    if (!connection)
+        return session.Failed(E_UNEXPECTED);
+    std::unique_ptr<db::Statement> st;
+    HRESULT hr = connection->Prepare(sql, st);
+    if (SUCCEEDED(hr))
+        hr = Bind(*st, params);
+    if (SUCCEEDED(hr))
+        hr = st->Execute();
+    if (FAILED(hr))
+        return session.Failed(hr);
+    if (rows)
+        *rows = std::move(st);
     return S_OK;
 }
 

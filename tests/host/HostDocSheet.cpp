@@ -5,7 +5,6 @@
 #include "HostRegistry.h"
 
 #include "DocSheetRun.h"
-#include "DocumentsFixture.h"
 #include "PropSheetEx.h"
 #include "TestFrame.h"
 #include "ViewProtocol.h"
@@ -51,16 +50,8 @@ int RunSheet(HostContext& context)
     run.to = context.to;
     run.frame = &context.frame;
     context.frame.RecordMessages(WM_DATACHANGED);
-    if (context.Member("fixture") == "documenti") {
-        testenv::DocumentsFixture fixture;
-        std::string error;
-        if (!fixture.Build(context.session, error)) {
-            context.print("fixture non creata: " + wxString::FromUTF8(error));
-            return 1;
-        }
-        run.ditta = context.Member("ditta") == "vuota" ? fixture.dittaVuota : fixture.ditta;
-        context.print(wxString::Format("ditta-documenti %ld", run.ditta));
-    }
+    if (!UseDocumentsFixture(context, run.ditta))
+        return 1;
     run.kind = context.Member("sheet") == "fattura" ? testenv::DocSheetKind::Fattura : testenv::DocSheetKind::Bolla;
     if (context.Member("from-other") != wxString()) {
         run.mode = testenv::DocSheetMode::FromOther;

@@ -7,6 +7,9 @@
 // view, the number of rows and its rows (cells and icon, up to 30), the selected documents and
 // the side list's rows.
 //
+// --set comando=nuovo:<order> or apri:<key> sends the first view WM_RECORDNEW or WM_RECORDOPEN
+// once shown and prints its answer.
+//
 // Every frame of the host answers WM_RECORDNEW and WM_RECORDOPEN of VIEW_KIND 8, 9 and 13
 // through that document view shown, or through an invisible one on the same session when none
 // is; WM_UPDATEEVASIONE goes to the orders view the same way and its answer back to the
@@ -300,6 +303,11 @@ void PrintList(HostContext& context, ShownList& shown)
 int RunDocumenti(HostContext& context)
 {
     testenv::CTestFrame& frame = context.frame;
+    // --set fixture=documenti: the views show the documents' fixture company.
+    long ditta = context.company;
+    if (!UseDocumentsFixture(context, ditta))
+        return 1;
+    context.company = ditta;
     std::vector<std::unique_ptr<ShownList>> lists;
     for (const wxString& name : wxStringTokenize(context.Member("viste"), ",")) {
         const DocumentList* list = ListNamed(name);
@@ -373,6 +381,16 @@ int RunDocumenti(HostContext& context)
     // --set evasione=<1|2>:<key>: a document reports a fulfilment change to the frame.
     if (const wxString evasione = context.Member("evasione"); !evasione.empty())
         SendMessage(&frame, WM_UPDATEEVASIONE, wxAtol(evasione.BeforeFirst(':')), wxAtol(evasione.AfterFirst(':')));
+    // --set comando=<nuovo|apri>:<lParam>: the first view creates (from an order) or opens a
+    // document, as the frame would ask it; its answer is printed with the list again.
+    if (const wxString comando = context.Member("comando"); !comando.empty()) {
+        const UINT message = comando.BeforeFirst(':') == "apri" ? WM_RECORDOPEN : WM_RECORDNEW;
+        CDocListView& view = *lists.front()->view;
+        const LRESULT answer =
+            SendMessage(&view.GetListCtrl(), message, lists.front()->list->kind, wxAtol(comando.AfterFirst(':')));
+        context.print(wxString::Format("comando %s -> %ld", comando, static_cast<long>(answer)));
+        PrintList(context, *lists.front());
+    }
 
     StayUntilClosed(context);
     Shown().clear();

@@ -4,7 +4,6 @@
 // stored and the company's orders afterwards.
 #include "HostRegistry.h"
 
-#include "DocumentsFixture.h"
 #include "OrderSheetRun.h"
 #include "TestFrame.h"
 #include "framework/BoundQuery.h"
@@ -23,16 +22,8 @@ int RunOrderSheet(HostContext& context)
     COleDateTime(context.from).GetAsSystemTime(run.from);
     COleDateTime(context.to).GetAsSystemTime(run.to);
     run.frame = &context.frame;
-    if (context.Member("fixture") == "documenti") {
-        testenv::DocumentsFixture fixture;
-        std::string error;
-        if (!fixture.Build(context.session, error)) {
-            context.print("fixture non creata: " + wxString::FromUTF8(error));
-            return 1;
-        }
-        run.ditta = fixture.ditta;
-        context.print(wxString::Format("ditta-documenti %ld", run.ditta));
-    }
+    if (!UseDocumentsFixture(context, run.ditta))
+        return 1;
     run.id = wxAtol(context.Member("open", "0"));
     run.Run();
     shvw::CBoundQuery count;

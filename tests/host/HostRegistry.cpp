@@ -1,5 +1,7 @@
 #include "HostRegistry.h"
 
+#include "DocumentsFixture.h"
+
 #include "TestFrame.h"
 #include "ViewProtocol.h"
 
@@ -176,6 +178,21 @@ void AnswerCard(const wxString& title, const wxString& answer)
         });
     bound = true;
     timer.Start(50);
+}
+
+bool UseDocumentsFixture(HostContext& context, long& ditta)
+{
+    if (context.Member("fixture") != "documenti")
+        return true;
+    testenv::DocumentsFixture fixture;
+    std::string error;
+    if (!fixture.Build(context.session, error)) {
+        context.print("fixture non creata: " + wxString::FromUTF8(error));
+        return false;
+    }
+    ditta = context.Member("ditta") == "vuota" ? fixture.dittaVuota : fixture.ditta;
+    context.print(wxString::Format("ditta-documenti %ld", ditta));
+    return true;
 }
 
 } // namespace shvwhost

@@ -89,6 +89,12 @@ std::vector<CListCtrl*> AddSideLists(testenv::CTestFrame& frame, CListCtrl& list
 // WM_UPDATEALLDATA (kind, 0), then asked.
 void RouteCards(testenv::CTestFrame& frame, CListCtrl& list, int kind);
 
+// --set fixture=documenti: the documents' fixture built on the host's session, its company in
+// `ditta` (with --set ditta=vuota the company without causals) and printed ("ditta-documenti
+// N"). True without the option (ditta unchanged); false, with the reason printed, when it
+// cannot be built.
+bool UseDocumentsFixture(HostContext& context, long& ditta);
+
 } // namespace shvwhost
 
 namespace shvwhost {

@@ -2,7 +2,8 @@
 // invoice views will run it, until they exist: the transaction, the record (a new header row
 // inserted at once), the pages of the mode, the sheet, and the record written back and
 // committed on Finish or OK, or everything rolled back with WM_ENDTRANSACTION to the frame.
-// It plays none of the views' later steps (stock, summaries, posting).
+// It plays none of the views' later steps (stock, summaries, posting); the sheet itself is the
+// views' own (docviews/DocSheet).
 #pragma once
 
 #include "db/Session.h"

@@ -1,0 +1,113 @@
+#include "docviews/DocSheet.h"
+
+#include "framework/BoundQuery.h"
+#include "win/oledate.h"
+
+#include <cmath>
+#include <cwchar>
+#include <initializer_list>
+
+namespace docviews {
+
+namespace {
+
+using D = MOVIMENTI::DocumentColumns;
+
+void NullAll(D& r)
+{
+    static constexpr DBSTATUS D::* kStatuses[] = {
+        &D::m_AspettoStatus, &D::m_CauTraStatus, &D::m_ContoBancaStatus, &D::m_DataStatus, &D::m_DataRitMerce1Status,
+        &D::m_DataRitMerce2Status, &D::m_DataTraspStatus, &D::m_DescrizioneStatus, &D::m_EsenzBolliStatus,
+        &D::m_IDAStatus, &D::m_IDAOtherStatus, &D::m_IDAgenteStatus, &D::m_IDBancaAppStatus, &D::m_IDCausaleStatus,
+        &D::m_IDComDestStatus, &D::m_IDDaStatus, &D::m_IDDaOtherStatus, &D::m_IDDittaStatus, &D::m_IDPagamentoStatus,
+        &D::m_IDVettore1Status, &D::m_IDVettore2Status, &D::m_IndirDestStatus, &D::m_MezzoStatus, &D::m_NomeDestStatus,
+        &D::m_NotesStatus, &D::m_NumColliStatus, &D::m_NumeroStatus, &D::m_PesoKgStatus, &D::m_PortoStatus,
+        &D::m_RagSocDestStatus, &D::m_ScFinaleStatus, &D::m_SpeseIncassoStatus, &D::m_SpeseTraspStatus,
+        &D::m_SpeseVarieStatus, &D::m_ValutaStatus, &D::m_TipoVal1Status, &D::m_TipoVal2Status, &D::m_TipoVal3Status,
+        &D::m_PercVal1Status, &D::m_PercVal2Status, &D::m_PercVal3Status, &D::m_SuVal1Status, &D::m_SuVal2Status,
+        &D::m_SuVal3Status, &D::m_ValVal1Status, &D::m_ValVal2Status, &D::m_ValVal3Status};
+    for (auto status : kStatuses)
+        r.*status = DBSTATUS_S_ISNULL;
+}
+
+} // namespace
+
+void FillNewHeader(D& r, LONG idDitta, const SYSTEMTIME& from, const SYSTEMTIME& to, LONG idCliFor)
+{
+    NullAll(r);
+    wcscpy(r.m_Aspetto, L"VISIBILE");
+    r.m_AspettoLength = 8 * sizeof(wchar_t);
+    r.m_AspettoStatus = DBSTATUS_S_OK;
+    r.m_IDDitta = idDitta;
+    r.m_IDDittaStatus = DBSTATUS_S_OK;
+    COleDateTime now = COleDateTime::GetCurrentTime();
+    const COleDateTime start(from.wYear, from.wMonth, from.wDay, 0, 0, 0);
+    const COleDateTime end(to.wYear, to.wMonth, to.wDay, 23, 59, 59);
+    if (now < start || end < now)
+        now = COleDateTime(to.wYear, to.wMonth, to.wDay, 0, 0, 0);
+    r.m_Data = now.m_dt;
+    r.m_DataStatus = DBSTATUS_S_OK;
+    r.m_NumColli = 1;
+    r.m_NumColliStatus = DBSTATUS_S_OK;
+    r.m_Valuta = 1;
+    r.m_ValutaStatus = DBSTATUS_S_OK;
+    if (idCliFor >= 1) {
+        r.m_IDDa = idCliFor;
+        r.m_IDDaStatus = DBSTATUS_S_OK;
+    }
+}
+
+HRESULT ReadOrderParty(db::CSession& session, long idOrdine, OrderParty& party)
+{
+    shvw::CBoundQuery order;
+    const HRESULT hr =
+        shvw::OpenBound(order, session, L"SELECT CliFor, IDCliFor FROM Ordini WHERE IDOrdine = ?", {LONG(idOrdine)});
+    if (hr != S_OK)
+        return FAILED(hr) ? hr : E_FAIL;
+    if (order.MoveFirst() != S_OK)
+        return S_FALSE;
+    short kind = 1;
+    LONG id = 0;
+    if (order.GetValue(1, kind) == DBSTATUS_S_OK)
+        party.cliFor = kind;
+    if (order.GetValue(2, id) == DBSTATUS_S_OK)
+        party.idCliFor = id;
+    return S_OK;
+}
+
+void CutDateToDay(D& r)
+{
+    if (r.m_DataStatus == DBSTATUS_S_OK)
+        r.m_Data = std::floor(r.m_Data);
+}
+
+CDocSheet::CDocSheet(const DocSheetInputs& in)
+    : m_sheet(in.fattura ? "Gestione Fattura" : "Gestione D.D.T.", nullptr, 0), m_wizard(in.wizard)
+{
+    m_sheet.m_psh.dwFlags &= ~PSH_HASHELP;
+    m_sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    if (in.wizard)
+        m_sheet.m_psh.dwFlags |= PSH_WIZARD;
+    m_first.m_nCliFor = in.cliFor;
+    m_second.m_stInizio = in.from;
+    m_second.m_stFine = in.to;
+    m_second.m_bNuovo = in.wizard;
+    for (CDocPage* page : std::initializer_list<CDocPage*>{&m_first, &m_second, &m_forth, &m_fifth}) {
+        page->m_pBolla = in.fattura ? nullptr : in.bolla;
+        page->m_pFattura = in.fattura;
+        page->m_lIDDitta = in.idDitta;
+        page->m_session = in.session;
+    }
+    for (int page : in.pages) {
+        switch (page) {
+        case 1: m_sheet.AddPage(&m_first); break;
+        case 2: m_sheet.AddPage(&m_second); break;
+        case 3: break; // the rows page (CThirdMov) is added here, with the inputs of the others and the period
+        case 4: m_sheet.AddPage(&m_forth); break;
+        case 5: m_sheet.AddPage(&m_fifth); break;
+        default: break;
+        }
+    }
+}
+
+} // namespace docviews

@@ -1,0 +1,73 @@
+// The document sheet of a delivery note ("Gestione D.D.T.") or an invoice ("Gestione
+// Fattura") as its view builds it: the new header's defaults, and the sheet with its pages,
+// each handed the shared record, the company, the session and the period. A new document (or
+// one finished from another) runs as a wizard over the five pages; an opened one as tabs
+// over the pages its causal calls for.
+#pragma once
+
+#include "PropSheetEx.h"
+#include "data/BolleSet.h"
+#include "data/FattureSet.h"
+#include "db/Session.h"
+#include "docpages/FifthMov.h"
+#include "docpages/FirstMov.h"
+#include "docpages/ForthMov.h"
+#include "docpages/SecondMov.h"
+#include "win/types.h"
+
+#include <vector>
+
+namespace docviews {
+
+// Every column of a new header empty, then its defaults: shown, dated now (the period's end
+// when now lies outside the period), one parcel, amounts in the document's currency, and the
+// order's party as the origin when it has one (idCliFor above 0).
+void FillNewHeader(MOVIMENTI::DocumentColumns& r, LONG idDitta, const SYSTEMTIME& from, const SYSTEMTIME& to,
+                   LONG idCliFor);
+
+// The party of the order a document starts from: its kind (Ordini.CliFor, 1 customers and 0
+// suppliers, 1 when null) and its id (0 when null). S_OK, S_FALSE when the order does not
+// exist, or the query's failure.
+struct OrderParty {
+    long cliFor = 1;
+    LONG idCliFor = 0;
+};
+HRESULT ReadOrderParty(db::CSession& session, long idOrdine, OrderParty& party);
+
+// Cuts the date to midnight of its day, as the document is stored.
+void CutDateToDay(MOVIMENTI::DocumentColumns& r);
+
+// What the view hands the sheet. Exactly one of the two records is set.
+struct DocSheetInputs {
+    db::CSession session;
+    LONG idDitta = 0;
+    SYSTEMTIME from{}, to{};
+    MOVIMENTI::CBolleSet* bolla = nullptr;
+    MOVIMENTI::CFattureSet* fattura = nullptr;
+    bool wizard = true;   // a new document: the wizard, and the header page treats it as new
+    long cliFor = 1;      // the order's party kind for the causal page: 1 customers, 0 suppliers
+    std::vector<int> pages{1, 2, 3, 4, 5}; // the pages, in order
+};
+
+class CDocSheet {
+public:
+    explicit CDocSheet(const DocSheetInputs& in);
+    CDocSheet(const CDocSheet&) = delete;
+    CDocSheet& operator=(const CDocSheet&) = delete;
+
+    CPropSheetEx& Sheet() { return m_sheet; }
+    // ID_WIZFINISH or IDOK when the document is to be stored, IDCANCEL otherwise.
+    int DoModal() { return m_sheet.DoModal(); }
+    // The answer that stores the document in this mode.
+    int StoreAnswer() const { return m_wizard ? ID_WIZFINISH : IDOK; }
+
+private:
+    CPropSheetEx m_sheet;
+    bool m_wizard;
+    CFirstMov m_first;
+    CSecondMov m_second;
+    CForthMov m_forth;
+    CFifthMov m_fifth;
+};
+
+} // namespace docviews

@@ -1,0 +1,297 @@
+#include "docviews/DocSummary.h"
+
+#include "docpages/DocCausals.h"
+#include "docpages/DocTotals.h"
+#include "data/CauFattSet.h"
+#include "db/Utf8.h"
+#include "registers/RegisterList.h"
+#include "framework/BoundQuery.h"
+#include "BoundStatement.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace docviews {
+
+namespace {
+
+// What the summary reads of the header.
+struct Header {
+    LONG idCausale = 0;
+    LONG idDa = 0, idDaOther = 0, idA = 0, idAOther = 0;
+    std::array<docpages::SurchargeLine, docpages::kSurchargeLines> lines;
+    std::optional<double> scFinale;
+    docpages::Charges charges;
+};
+
+// The document's table names: the header, its summary and their key.
+struct Tables {
+    const wchar_t* header;
+    const wchar_t* summary;
+    const wchar_t* key;
+};
+constexpr Tables kBolla{L"Bolle", L"AppBolle", L"IDBolla"};
+constexpr Tables kFattura{L"Fatture", L"AppFatture", L"IDFattura"};
+
+LONG Long(const shvw::CBoundQuery& q, int col)
+{
+    LONG value = 0;
+    return q.GetValue(col, value) == DBSTATUS_S_OK ? value : 0;
+}
+
+COleCurrency Amount(const shvw::CBoundQuery& q, int col)
+{
+    CURRENCY value{};
+    if (q.GetValue(col, value) == DBSTATUS_S_OK)
+        return COleCurrency(value);
+    return docpages::SurchargeLine::Invalid();
+}
+
+// The kind of a surcharge line by its stored text, compared exactly: a withholding lowers the
+// total, VAT raises the tax too, any other text raises the total only.
+int LineType(const shvw::CBoundQuery& q, int col)
+{
+    std::wstring text;
+    if (q.GetValue(col, text) != DBSTATUS_S_OK)
+        return docpages::LINE_NONE;
+    if (text == L"Rit.Acc.")
+        return docpages::LINE_RITACC;
+    if (text == L"Iva")
+        return docpages::LINE_IVA;
+    return docpages::LINE_NONE;
+}
+
+bool ReadHeader(db::CSession& session, const Tables& t, LONG id, Header& h)
+{
+    const std::wstring sql = std::wstring(L"SELECT IDCausale, IDDa, IDDaOther, IDA, IDAOther, ValVal1, ValVal2, ValVal3, "
+                                          L"TipoVal1, TipoVal2, TipoVal3, ScFinale, SpeseIncasso, SpeseTrasp, "
+                                          L"SpeseVarie, EsenzBolli FROM ") +
+                             t.header + L" WHERE " + t.key + L" = ?";
+    shvw::CBoundQuery q;
+    if (shvw::OpenBound(q, session, sql.c_str(), {id}) != S_OK || q.MoveFirst() != S_OK)
+        return false;
+    h.idCausale = Long(q, 1);
+    h.idDa = Long(q, 2);
+    h.idDaOther = Long(q, 3);
+    h.idA = Long(q, 4);
+    h.idAOther = Long(q, 5);
+    for (int i = 0; i < docpages::kSurchargeLines; ++i) {
+        h.lines[i].value = Amount(q, 6 + i);
+        h.lines[i].type = LineType(q, 9 + i);
+    }
+    double scFinale = 0;
+    if (q.GetValue(12, scFinale) == DBSTATUS_S_OK)
+        h.scFinale = scFinale;
+    h.charges.incasso = Amount(q, 13);
+    h.charges.trasporto = Amount(q, 14);
+    h.charges.varie = Amount(q, 15);
+    h.charges.esenzBolli = Amount(q, 16);
+    return true;
+}
+
+// The causal's description and numbering series; empty and 0 when it cannot be read.
+void ReadCausal(db::CSession& session, LONG idCausale, wxString& text, short& numerazione)
+{
+    shvw::CBoundQuery q;
+    if (shvw::OpenBound(q, session, L"SELECT Descrizione, Numerazione FROM Causali WHERE IDCausale = ? AND Tipo >= ?",
+                        {idCausale, LONG(0)}) != S_OK ||
+        q.MoveFirst() != S_OK)
+        return;
+    std::wstring descrizione;
+    if (q.GetValue(1, descrizione) == DBSTATUS_S_OK)
+        text = descrizione;
+    short series = 0;
+    if (q.GetValue(2, series) == DBSTATUS_S_OK)
+        numerazione = series;
+}
+
+// The first column, and a blank and the second when the second is not empty; empty when the
+// lookup finds nothing.
+wxString PairText(db::CSession& session, const wchar_t* sql, const std::vector<SqlParam>& ids)
+{
+    shvw::CBoundQuery q;
+    if (shvw::OpenBound(q, session, sql, ids) != S_OK || q.MoveFirst() != S_OK)
+        return wxString();
+    std::wstring first, second;
+    q.GetValue(1, first);
+    q.GetValue(2, second);
+    wxString text(first);
+    if (!second.empty())
+        text += L" " + wxString(second);
+    return text;
+}
+
+// The register of a party: customers, suppliers, warehouses, vehicles, sites.
+enum class Register { None, Cliente, Fornitore, Magazzino, Automezzo, Cantiere };
+
+wxString RegisterText(db::CSession& session, Register reg, LONG id, LONG other)
+{
+    switch (reg) {
+    case Register::Cliente: return PairText(session, L"SELECT RagSoc, Nome FROM Clienti WHERE IDCliente = ?", {id});
+    case Register::Fornitore:
+        return PairText(session, L"SELECT RagSoc, Nome FROM Fornitori WHERE IDFornitore = ?", {id});
+    case Register::Magazzino:
+        if (other == 0)
+            return PairText(session, L"SELECT Descrizione, Indirizzo FROM Magazzini WHERE IDMagazzino = ?", {id});
+        return PairText(session,
+                        L"SELECT Magazzini.Descrizione, Reparti.Descrizione FROM Magazzini LEFT JOIN Reparti "
+                        L"ON Magazzini.IDMagazzino = Reparti.IDMagazzino "
+                        L"WHERE Magazzini.IDMagazzino = ? AND Reparti.IDReparto = ?",
+                        {id, other});
+    case Register::Automezzo: return PairText(session, L"SELECT Nome, Targa FROM Automezzi WHERE IDAutomezzo = ?", {id});
+    case Register::Cantiere:
+        return PairText(session, L"SELECT Descrizione, Indirizzo FROM Cantieri WHERE IDCantiere = ?", {id});
+    case Register::None: break;
+    }
+    return wxString();
+}
+
+// The amounts of the summary: the rows, then the surcharge lines, the final discount and the
+// charges.
+docpages::Totals DocumentAmounts(db::CSession& session, LONG idDitta, LONG id, bool invoice, bool refuelling,
+                                 const Header& h)
+{
+    const docpages::RowSums sums = docpages::SumDocumentRows(session, idDitta, id, invoice, refuelling);
+    return docpages::DocumentTotals(docpages::StartTotals(sums.taxable, sums.tax), h.lines, h.scFinale, h.charges);
+}
+
+// What one summary row holds.
+struct Summary {
+    wxString da, a, causale;
+    docpages::Totals totals;
+    short numerazione = 0;
+    std::optional<bool> fatturare; // delivery notes only
+};
+
+// Updates the document's row, or inserts it when there is none yet; every value bound.
+HRESULT WriteSummary(db::CSession& session, const Tables& t, LONG id, const Summary& s)
+{
+    const std::wstring key(t.key);
+    shvw::CBoundQuery exists;
+    const std::wstring find = L"SELECT " + key + L" FROM " + t.summary + L" WHERE " + key + L" = ?";
+    const bool found = shvw::OpenBound(exists, session, find.c_str(), {id}) == S_OK && exists.MoveFirst() == S_OK;
+    exists.Close();
+
+    std::vector<listquery::Param> values{listquery::TextParam(s.da), listquery::TextParam(s.a),
+                                         listquery::TextParam(s.causale), listquery::CurrencyParam(s.totals.taxable),
+                                         listquery::CurrencyParam(s.totals.tax), listquery::CurrencyParam(s.totals.total),
+                                         registers::IntParam(s.numerazione)};
+    if (s.fatturare)
+        values.push_back(registers::IntParam(*s.fatturare ? 1 : 0));
+    const std::wstring flag = s.fatturare ? L", Fatturare" : L"";
+    std::wstring sql;
+    if (found) {
+        sql = std::wstring(L"UPDATE ") + t.summary +
+              L" SET Da = ?, A = ?, Causale = ?, Imponibile = ?, Imposta = ?, Totale = ?, Numerazione = ?" +
+              (s.fatturare ? L", Fatturare = ?" : L"") + L" WHERE " + key + L" = ?";
+        values.push_back(registers::IntParam(id));
+    } else {
+        sql = std::wstring(L"INSERT INTO ") + t.summary + L" (Da, A, Causale, Imponibile, Imposta, Totale, Numerazione" +
+              flag + L", " + key + L") VALUES (?, ?, ?, ?, ?, ?, ?" + (s.fatturare ? L", ?" : L"") + L", ?)";
+        values.push_back(registers::IntParam(id));
+    }
+    return listquery::Execute(session, db::ToUtf8(sql), values);
+}
+
+} // namespace
+
+PartyDirection InvoicePartyDirection(int tipoFatt, long direction)
+{
+    PartyDirection d;
+    if (tipoFatt != 0 && tipoFatt != 3)
+        return d;
+    if (direction == 1)
+        d.tipoDa = 2;
+    else if (direction == 2)
+        d.tipoA = 0;
+    return d;
+}
+
+wxString OriginText(db::CSession& session, int tipoDa, LONG id, LONG other)
+{
+    static constexpr Register kByKind[] = {Register::None,      Register::Cliente,   Register::Fornitore,
+                                           Register::Magazzino, Register::Automezzo, Register::Cantiere};
+    return tipoDa >= 0 && tipoDa <= 5 ? RegisterText(session, kByKind[tipoDa], id, other) : wxString();
+}
+
+wxString DestinationText(db::CSession& session, int tipoA, LONG id, LONG other)
+{
+    static constexpr Register kByKind[] = {Register::Cliente, Register::Fornitore, Register::Magazzino,
+                                           Register::Automezzo, Register::Cantiere};
+    return tipoA >= 0 && tipoA <= 4 ? RegisterText(session, kByKind[tipoA], id, other) : wxString();
+}
+
+HRESULT CalcBolla(db::CSession& session, LONG idDitta, LONG idBolla)
+{
+    Header h;
+    if (!ReadHeader(session, kBolla, idBolla, h))
+        return S_FALSE;
+    Summary s;
+    ReadCausal(session, h.idCausale, s.causale, s.numerazione);
+    const docpages::PartyKinds kinds = docpages::ReadPartyKinds(session, h.idCausale, false);
+    const bool refuelling = kinds.automezzi;
+    s.fatturare = kinds.fatturare == 1;
+    // A refuelling supplier is the causal's, not the header's.
+    const LONG idDa = refuelling && kinds.tipoDa == 2 ? (kinds.idMagForStatus == DBSTATUS_S_OK ? kinds.idMagFor : 0)
+                                                      : h.idDa;
+    s.da = kinds.tipoDa < 1 ? wxString(L"Carico Iniziale Magazzini") : OriginText(session, kinds.tipoDa, idDa, h.idDaOther);
+    s.a = kinds.tipoA < 0 ? wxString(L"Automezzi per Rifornimento")
+                          : DestinationText(session, kinds.tipoA, h.idA, h.idAOther);
+    if (*s.fatturare)
+        s.totals = DocumentAmounts(session, idDitta, idBolla, false, refuelling, h);
+    return WriteSummary(session, kBolla, idBolla, s);
+}
+
+HRESULT CalcFattura(db::CSession& session, LONG idDitta, LONG idFattura, wxString& phrase)
+{
+    phrase.clear();
+    Header h;
+    if (!ReadHeader(session, kFattura, idFattura, h))
+        return S_FALSE;
+    Summary s;
+    ReadCausal(session, h.idCausale, s.causale, s.numerazione);
+
+    int tipoFatt = -1;
+    long direction = 0;
+    TABELLE::CCauFattSet fatt;
+    fatt.m_IDCausaleParam = h.idCausale;
+    if (fatt.Open(session) == S_OK && fatt.MoveFirst() == S_OK) {
+        if (fatt.m_TipoFattStatus == DBSTATUS_S_OK)
+            tipoFatt = fatt.m_TipoFatt;
+        if (fatt.m_IDCauMagStatus == DBSTATUS_S_OK)
+            direction = fatt.m_IDCauMag;
+    }
+    fatt.Close();
+
+    PartyDirection kinds;
+    bool refuelling = false;
+    if (direction >= 1 && tipoFatt == 1) {
+        // An accompanying invoice moves goods like its linked warehouse or refuelling causal.
+        const docpages::PartyKinds linked = docpages::ReadPartyKinds(session, h.idCausale, true);
+        kinds = {linked.tipoDa, linked.tipoA};
+        refuelling = linked.automezzi && linked.origin;
+    } else if (direction >= 1) {
+        kinds = InvoicePartyDirection(tipoFatt, direction);
+    }
+
+    const bool noFixedOrigin = tipoFatt == 0 || tipoFatt == 3;
+    const bool noFixedDestination = tipoFatt < 1 || tipoFatt == 3;
+    if (kinds.tipoDa < 1)
+        s.da = noFixedOrigin ? wxString() : wxString(L"Carico Iniziale Magazzini");
+    else
+        s.da = OriginText(session, kinds.tipoDa, h.idDa, h.idDaOther);
+    if (kinds.tipoA < 0)
+        s.a = noFixedDestination ? wxString() : wxString(L"Automezzi per Rifornimento");
+    else
+        s.a = DestinationText(session, kinds.tipoA, h.idA, h.idAOther);
+    s.totals = DocumentAmounts(session, idDitta, idFattura, true, refuelling, h);
+    const HRESULT hr = WriteSummary(session, kFattura, idFattura, s);
+    if (kinds.tipoA == 0)
+        phrase = L" a " + s.a;
+    else if (kinds.tipoDa == 2)
+        phrase = L" da " + s.da;
+    return hr;
+}
+
+} // namespace docviews

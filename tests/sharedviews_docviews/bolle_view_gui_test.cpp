@@ -1,0 +1,327 @@
+// The delivery-notes view creating and editing movements under Xvfb on both engines: the checks
+// before the sheet, the new header handed to the pages, what Finish stores (the date at
+// midnight, the summary row, the stock of the rows' articles) and tells the frame, cancelling,
+// a summary that cannot be written failing the whole save, and an edit that refreshes the
+// articles of its rows before and after.
+#include "DocSheetGui.h"
+
+#include "ListFilters.h"
+#include "ListViewTest.h"
+#include "ModelliDoc.h"
+#include "data/Giacenza.h"
+#include "docviews/BolleView.h"
+#include "docviews/DocSummary.h"
+#include "framework/BoundQuery.h"
+
+#include "utl/ListObject.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using docpagestest::DocSheetGuiTest;
+
+namespace {
+
+using std::to_wstring;
+
+class BolleViewTest : public DocSheetGuiTest {
+protected:
+    void SetUp() override
+    {
+        DocSheetGuiTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        frame->RecordMessages(WM_UPDATEEVASIONE);
+        for (long article : {fx.articolo, fx.kit})
+            ASSERT_EQ(m_session.Execute((L"INSERT INTO Giacenze (IDArticolo, IDDitta, Codice) VALUES (" +
+                                         to_wstring(article) + L", " + to_wstring(fx.ditta) + L", 'A')").c_str()),
+                      S_OK);
+    }
+    void TearDown() override
+    {
+        DocSheetGuiTest::TearDown();
+        testenv::DeleteColumns(layout);
+    }
+
+    // The view over the company and the year 2026, shown in the frame.
+    CBolleView* Show(long ditta = 0)
+    {
+        std::vector<wxString> titles;
+        for (int i = 0; i < CBolleView::kColumns; ++i)
+            titles.push_back(wxString::Format("Colonna %d", i));
+        testenv::AddShownColumns(layout, titles, 80);
+        auto* view = new CBolleView();
+        view->m_pColumns = &layout;
+        view->m_session = m_session;
+        view->m_nIDDitta = ditta ? ditta : fx.ditta;
+        view->m_stFrom = {2026, 1, 0, 1, 0, 0, 0, 0};
+        view->m_stTo = {2026, 12, 0, 31, 23, 59, 59, 0};
+        frame->ShowView(std::unique_ptr<CListView>(view), new CModelliDoc());
+        return view;
+    }
+    // Sends the view its message while `drive` gets the sheet (none: no sheet may show).
+    LRESULT Send(CBolleView* view, UINT message, LPARAM lParam, std::function<void(CPropSheetEx&)> drive = nullptr)
+    {
+        sheets = 0;
+        testenv::DriveNextModal<CPropSheetEx>(hook, [this, drive](CPropSheetEx& sheet) {
+            ++sheets;
+            testenv::PumpEvents();
+            if (drive)
+                drive(sheet);
+        });
+        const LRESULT result = SendMessage(&view->GetListCtrl(), message, VIEW_KIND_BOLLE, lParam);
+        hook.onDialog = nullptr;
+        return result;
+    }
+    // The wizard from the causal page to Finish.
+    void Finish(CPropSheetEx& sheet, long causal)
+    {
+        CTreeCtrlEx& tree = First(sheet)->GetTree();
+        tree.SelectItem(ItemOf(tree, causal));
+        testenv::PumpEvents();
+        for (int n = 0; n < 6 && !Shown(sheet, ID_WIZFINISH); ++n) {
+            testenv::ClickButton(&sheet, ID_WIZNEXT);
+            testenv::PumpEvents();
+        }
+        EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH)) << hook.last();
+        testenv::PumpEvents();
+    }
+    // A row of a movement, written as the rows page writes it: on the view's session.
+    void AddRow(long bolla, long article, const wchar_t* qt)
+    {
+        ASSERT_EQ(m_session.Execute((L"INSERT INTO SottoBolle (IDBolla, IDArticolo, IDUM, Qt, Prezzo) VALUES (" +
+                                     to_wstring(bolla) + L", " + to_wstring(article) + L", " + to_wstring(fx.umPezzi) +
+                                     L", " + qt + L", 10)").c_str()),
+                  S_OK);
+    }
+    // The article's stock summary equals the figures computed from the movements.
+    void ExpectStock(long article)
+    {
+        SYSTEMTIME now{};
+        COleDateTime::GetCurrentTime().GetAsSystemTime(now);
+        const double c = GetCarico(&m_session, article, 0, now), s = GetScarico(&m_session, article, 0, now);
+        shvw::CBoundQuery q;
+        ASSERT_EQ(shvw::OpenBound(q, m_session, L"SELECT Carico1, Scarico1, Giacenza1, Carico2 FROM Giacenze WHERE IDArticolo = ?",
+                                  {LONG(article)}),
+                  S_OK);
+        ASSERT_EQ(q.MoveFirst(), S_OK);
+        float v[4] = {-1, -1, -1, -1};
+        for (int i = 0; i < 4; ++i)
+            ASSERT_EQ(q.GetValue(1 + i, v[i]), DBSTATUS_S_OK) << "column " << i + 1;
+        EXPECT_FLOAT_EQ(v[0], static_cast<float>(c));
+        EXPECT_FLOAT_EQ(v[1], static_cast<float>(s));
+        EXPECT_FLOAT_EQ(v[2], static_cast<float>(c - s));
+        EXPECT_FLOAT_EQ(v[3], static_cast<float>(c)); // no PesoSpec: the second unit as the first
+    }
+    std::vector<std::pair<UINT, std::pair<long, long>>> Told() const
+    {
+        std::vector<std::pair<UINT, std::pair<long, long>>> told;
+        for (const auto& m : frame->GetMessages())
+            if (m.message == WM_UPDATEEVASIONE || m.message == WM_UPDATEALLDATA || m.message == WM_ENDTRANSACTION)
+                told.push_back({m.message, {static_cast<long>(m.wParam), static_cast<long>(m.lParam)}});
+        return told;
+    }
+    long long Rows(const wchar_t* table) { return Scalar((std::wstring(L"SELECT COUNT(*) FROM ") + table).c_str()); }
+
+    CObArray layout;
+    int sheets = 0;
+};
+
+TEST_P(BolleViewTest, NoSheetWithoutCausalsOrForAMissingOrder)
+{
+    CBolleView* empty = Show(fx.dittaVuota);
+    EXPECT_EQ(Send(empty, WM_RECORDNEW, 0), 0);
+    EXPECT_EQ(sheets, 0);
+    EXPECT_EQ(hook.last(), L"ATTENZIONE!!! Nessuna causale definita! Andare in 'Tabelle --> Causali' ed inserire "
+                           L"una causale di movimento magazzino.");
+    CBolleView* view = Show();
+    EXPECT_EQ(Send(view, WM_RECORDNEW, fx.ordineCliente + fx.ordineFornitore + fx.ordineSenzaParte + 100), 0);
+    EXPECT_EQ(sheets, 0);
+    EXPECT_EQ(hook.last(), L"Ordine non trovato!");
+    EXPECT_EQ(Rows(L"Bolle"), 1);
+}
+
+TEST_P(BolleViewTest, ASupplierOrderHandsItsPartyAndCancelLeavesNothing)
+{
+    CBolleView* view = Show();
+    const long long before = Rows(L"Bolle");
+    EXPECT_EQ(Send(view, WM_RECORDNEW, fx.ordineFornitore,
+                   [&](CPropSheetEx& sheet) {
+                       EXPECT_TRUE(sheet.IsWizard());
+                       EXPECT_EQ(sheet.GetPageCount(), 4); // the rows page joins with its own work
+                       EXPECT_EQ(First(sheet)->m_nCliFor, 0);
+                       const MOVIMENTI::DocumentColumns* r = First(sheet)->Record();
+                       ASSERT_NE(r, nullptr);
+                       EXPECT_EQ(r->m_IDDaStatus, DBSTATUS_S_OK);
+                       EXPECT_EQ(r->m_IDDa, fx.fornitori.at("F1"));
+                       EXPECT_EQ(std::wstring(r->m_Aspetto), L"VISIBILE");
+                       EXPECT_EQ(r->m_NumColli, 1);
+                       EXPECT_EQ(r->m_Valuta, 1);
+                       EXPECT_EQ(r->m_IDDitta, fx.ditta);
+                       // Today, or the period's end when today lies outside 2026.
+                       const COleDateTime now = COleDateTime::GetCurrentTime();
+                       const double day = now.GetYear() == 2026 ? std::floor(now.m_dt)
+                                                                : COleDateTime(2026, 12, 31, 0, 0, 0).m_dt;
+                       EXPECT_EQ(std::floor(r->m_Data), day);
+                       testenv::ClickButton(&sheet, wxID_CANCEL);
+                   }),
+              0);
+    EXPECT_EQ(sheets, 1);
+    EXPECT_EQ(Rows(L"Bolle"), before);
+    EXPECT_EQ(Told(), (decltype(Told()){{WM_ENDTRANSACTION, {0, 0}}}));
+    EXPECT_FALSE(m_session.IsTransactionActive());
+}
+
+TEST_P(BolleViewTest, FinishStoresTheMovementItsSummaryAndStockAndTellsTheFrame)
+{
+    CBolleView* view = Show();
+    long id = 0;
+    const LRESULT result = Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
+        id = First(sheet)->m_pBolla->m_IDBolla;
+        AddRow(id, fx.articolo, L"4");
+        AddRow(id, fx.kit, L"2");
+        AddRow(id, fx.articolo, L"1.5");
+        Finish(sheet, C("semplice"));
+    });
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(result, id) << hook.last();
+    EXPECT_FALSE(m_session.IsTransactionActive());
+    auto stored = std::make_unique<MOVIMENTI::CBolleSet>();
+    stored->m_IDBollaParam = id;
+    ASSERT_EQ(stored->Open(m_session), S_OK);
+    ASSERT_EQ(stored->MoveFirst(), S_OK);
+    EXPECT_EQ(stored->m_Data, std::floor(stored->m_Data));
+    stored.reset();
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM AppBolle WHERE IDBolla = " + to_wstring(id)).c_str()), 1);
+    ExpectStock(fx.articolo);
+    ExpectStock(fx.kit);
+    EXPECT_EQ(Told(), (decltype(Told()){{WM_UPDATEEVASIONE, {1, id}}, {WM_UPDATEALLDATA, {VIEW_KIND_ARTICOLI, 0}}}));
+    EXPECT_EQ(view->SelectedIds(), std::vector<long>{id});
+}
+
+TEST_P(BolleViewTest, AFailedSummaryWriteLeavesNoMovementRowsOrStock)
+{
+    ASSERT_EQ(m_session.Execute(L"ALTER TABLE AppBolle RENAME TO AppBolleKept"), S_OK);
+    ASSERT_EQ(m_session.Execute(L"CREATE VIEW AppBolle AS SELECT DISTINCT IDBolla, Da, A, Causale, Imponibile, "
+                                L"Imposta, Totale, Numerazione, Fatturare FROM AppBolleKept"),
+              S_OK);
+    CBolleView* view = Show();
+    const long long bolle = Rows(L"Bolle"), righe = Rows(L"SottoBolle");
+    EXPECT_EQ(Send(view, WM_RECORDNEW, 0,
+                   [&](CPropSheetEx& sheet) {
+                       AddRow(First(sheet)->m_pBolla->m_IDBolla, fx.articolo, L"3");
+                       Finish(sheet, C("semplice"));
+                   }),
+              0);
+    EXPECT_FALSE(hook.last().empty()); // the engine's message
+    EXPECT_EQ(Rows(L"Bolle"), bolle);
+    EXPECT_EQ(Rows(L"SottoBolle"), righe);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Giacenze WHERE Carico1 IS NOT NULL OR Scarico1 IS NOT NULL")), 0);
+    EXPECT_EQ(Told(), (decltype(Told()){{WM_ENDTRANSACTION, {0, 0}}}));
+}
+
+TEST_P(BolleViewTest, AnEditRefreshesTheArticlesOfItsRowsBeforeAndAfter)
+{
+    // A listed movement out of the warehouse with a row of the article.
+    const long id = static_cast<long>(Insert(L"Bolle", L"IDBolla", L"IDDitta, Numero, Data, IDCausale, Aspetto, IDDa, IDA",
+                                             to_wstring(fx.ditta) + L", '7', '2026-03-20 00:00:00', " +
+                                                 to_wstring(C("vendita")) + L", 'VISIBILE', " + to_wstring(fx.magazzino) +
+                                                 L", " + to_wstring(fx.clienti.at("C1"))));
+    AddRow(id, fx.articolo, L"2");
+    ASSERT_EQ(docviews::CalcBolla(m_session, fx.ditta, id), S_OK);
+    CBolleView* view = Show();
+    EXPECT_EQ(Send(view, WM_RECORDOPEN, id,
+                   [&](CPropSheetEx& sheet) {
+                       EXPECT_FALSE(sheet.IsWizard());
+                       EXPECT_EQ(First(sheet), nullptr);
+                       EXPECT_NE(Second(sheet), nullptr);
+                       EXPECT_NE(Forth(sheet), nullptr);
+                       EXPECT_EQ(sheet.GetPageCount(), 3); // 2, 4 and 5 (DatiBolla); the rows page joins
+                       // The article's row goes, another article's comes.
+                       m_session.Execute((L"DELETE FROM SottoBolle WHERE IDBolla = " + to_wstring(id)).c_str());
+                       AddRow(id, fx.kit, L"1");
+                       EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_OK));
+                   }),
+              id)
+        << hook.last();
+    ExpectStock(fx.articolo);
+    ExpectStock(fx.kit);
+    EXPECT_EQ(Scalar((L"SELECT CAST(Scarico1 AS INT) FROM Giacenze WHERE IDArticolo = " + to_wstring(fx.articolo)).c_str()), 0);
+    EXPECT_EQ(Scalar((L"SELECT CAST(Scarico1 AS INT) FROM Giacenze WHERE IDArticolo = " + to_wstring(fx.kit)).c_str()), 1);
+    EXPECT_EQ(Told(), (decltype(Told()){{WM_UPDATEEVASIONE, {1, id}}, {WM_UPDATEALLDATA, {VIEW_KIND_ARTICOLI, 0}}}));
+
+    // A movement that moves no warehouse stock refreshes none.
+    ASSERT_EQ(m_session.Execute(L"UPDATE Giacenze SET Carico1 = 99"), S_OK);
+    const long other = static_cast<long>(Insert(L"Bolle", L"IDBolla", L"IDDitta, Numero, Data, IDCausale, Aspetto, IDDa, IDA",
+                                                to_wstring(fx.ditta) + L", '8', '2026-03-21 00:00:00', " +
+                                                    to_wstring(C("completa")) + L", 'VISIBILE', " +
+                                                    to_wstring(fx.clienti.at("C1")) + L", " + to_wstring(fx.automezzo)));
+    AddRow(other, fx.articolo, L"2");
+    ASSERT_EQ(docviews::CalcBolla(m_session, fx.ditta, other), S_OK);
+    view->FillData();
+    EXPECT_EQ(Send(view, WM_RECORDOPEN, other, [&](CPropSheetEx& sheet) { testenv::ClickButton(&sheet, wxID_OK); }),
+              other)
+        << hook.last();
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Giacenze WHERE Carico1 = 99"), 2);
+}
+
+TEST_P(BolleViewTest, AMovementTheFiltersLeaveOutIsStoredWithTheNotice)
+{
+    CBolleView* view = Show();
+    // The list shows only the movements described so; the new one has no description.
+    testenv::ApplyFilter(view->GetListCtrl(), CBolleView::kDescrizione, "Trasferimento");
+    long id = 0;
+    const LRESULT result = Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
+        id = First(sheet)->m_pBolla->m_IDBolla;
+        Finish(sheet, C("semplice"));
+    });
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(result, id);
+    EXPECT_EQ(hook.last(), L"Attenzione il movimento appena inserito ha validità fuori dal filtro e quindi non sarà "
+                           L"visibile!");
+    EXPECT_EQ(view->GetDataRow(id), -1);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM AppBolle WHERE IDBolla = " + to_wstring(id)).c_str()), 1);
+}
+
+TEST_P(BolleViewTest, OpenNeedsOneListedMovement)
+{
+    for (const wchar_t* numero : {L"'5'", L"'6'"}) {
+        const long id = static_cast<long>(Insert(L"Bolle", L"IDBolla", L"IDDitta, Numero, Data, IDCausale",
+                                                 to_wstring(fx.ditta) + L", " + numero + L", '2026-04-01 00:00:00', " +
+                                                     to_wstring(C("semplice"))));
+        ASSERT_EQ(docviews::CalcBolla(m_session, fx.ditta, id), S_OK);
+    }
+    CBolleView* view = Show();
+    ASSERT_EQ(view->GetListCtrl().GetItemCount(), 2);
+    view->GetListCtrl().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    view->GetListCtrl().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(Send(view, WM_RECORDOPEN, 0), 0);
+    EXPECT_EQ(Send(view, WM_RECORDOPEN, fx.bolla), 0); // stored without its summary: not listed
+    EXPECT_EQ(sheets, 0);
+}
+
+TEST_P(BolleViewTest, CancelInsideTheHostsTransactionTakesBackTheNewHeaderOnly)
+{
+    CBolleView* view = Show();
+    ASSERT_EQ(m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+    ASSERT_EQ(m_session.Execute(L"UPDATE Bolle SET Descrizione = 'del chiamante'"), S_OK);
+    const long long before = Rows(L"Bolle");
+    EXPECT_EQ(Send(view, WM_RECORDNEW, 0,
+                   [&](CPropSheetEx& sheet) {
+                       AddRow(First(sheet)->m_pBolla->m_IDBolla, fx.articolo, L"1");
+                       testenv::ClickButton(&sheet, wxID_CANCEL);
+                   }),
+              0);
+    EXPECT_EQ(sheets, 1);
+    EXPECT_TRUE(m_session.IsTransactionActive());
+    EXPECT_EQ(Rows(L"Bolle"), before);
+    EXPECT_EQ(Rows(L"SottoBolle"), 0);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Bolle WHERE Descrizione = 'del chiamante'"), before);
+    EXPECT_TRUE(Told().empty()); // the host's transaction is the host's to end
+    m_session.Abort();
+}
+
+SHVW_ENGINES(BolleViewTest);
+
+} // namespace
