@@ -3,6 +3,7 @@
 #include "ListViewEx.h"
 #include "Lookups.h"
 #include "data/ConvertValuta.h"
+#include "docviews/DocSummary.h"
 #include "registers/RegisterList.h"
 
 #include "db/DateText.h"
@@ -680,12 +681,12 @@ void InvoiceKinds(db::CSession& session, long idCausale, MovementContext& contex
     const long idCauMag = st->IsNull(1) ? 0 : static_cast<long>(st->GetInt(1));
     switch (tipoFatt) {
     case 0:
-    case 3: // from delivery notes, or a plain invoice: IDCauMag is the direction
-        if (idCauMag == 1)
-            context.tipoDa = 2;
-        else if (idCauMag == 2)
-            context.tipoA = 0;
+    case 3: { // from delivery notes, or a plain invoice: IDCauMag is the direction
+        const PartyDirection direction = InvoicePartyDirection(tipoFatt, idCauMag);
+        context.tipoDa = direction.tipoDa;
+        context.tipoA = direction.tipoA;
         break;
+    }
     case 1: WarehouseKinds(session, idCauMag, context); break;
     default: break;
     }
