@@ -1,0 +1,520 @@
+#include "docpages/Fulfilment.h"
+
+#include "data/ArticoliSet.h"
+#include "data/SottoBolleSet.h"
+#include "data/SottoFattureSet.h"
+#include "db/Savepoint.h"
+#include "docpages/DocPrices.h"
+#include "framework/BoundQuery.h"
+#include "utl/Format.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace docpages {
+
+namespace {
+
+// The origin and destination kinds of the header page that name a supplier and a customer.
+constexpr int kDaFornitore = 2;
+constexpr int kACliente = 0;
+
+// The entries of one statement, each entry's rows following it in id order (columns: id,
+// number, date, description, row id, row Qt, linked quantity, links into this document).
+bool ReadEntries(db::CSession& session, const wchar_t* sql, const std::vector<SqlParam>& values,
+                 std::vector<FulfilEntry>& out)
+{
+    shvw::CBoundQuery query;
+    if (shvw::OpenBound(query, session, sql, values) != S_OK)
+        return false;
+    struct State {
+        bool scanning = true, complete = true, exact = true, linked = false;
+    };
+    FulfilEntry entry;
+    State state;
+    bool any = false;
+    auto flush = [&] {
+        if (!any)
+            return;
+        if (!state.complete) {
+            entry.checked = false;
+            out.push_back(entry);
+        } else if (state.exact && state.linked) {
+            entry.checked = true;
+            out.push_back(entry);
+        }
+    };
+    HRESULT hr = query.MoveFirst();
+    for (; hr == S_OK; hr = query.MoveNext()) {
+        LONG id = 0;
+        query.GetValue(1, id);
+        if (!any || id != entry.id) {
+            flush();
+            any = true;
+            entry = FulfilEntry{};
+            state = State{};
+            entry.id = id;
+            std::wstring text;
+            if (query.GetValue(2, text) == DBSTATUS_S_OK)
+                entry.numero = text;
+            DBTIMESTAMP stamp{};
+            if (query.GetValue(3, stamp) == DBSTATUS_S_OK)
+                entry.data = TimeStampToOleDate(stamp).Format("%d/%m/%Y");
+            text.clear();
+            if (query.GetValue(4, text) == DBSTATUS_S_OK)
+                entry.descrizione = text;
+        }
+        LONG row = 0;
+        if (!state.scanning || query.GetValue(5, row) != DBSTATUS_S_OK)
+            continue; // an entry without rows, or one whose scan ended
+        float qt = 0;
+        if (query.GetValue(6, qt) != DBSTATUS_S_OK || !(qt > 0)) {
+            state.scanning = false;
+            continue;
+        }
+        double sum = 0;
+        if (query.GetValue(7, sum) != DBSTATUS_S_OK)
+            sum = 0;
+        std::int64_t links = 0;
+        if (!state.linked && query.GetValue(8, links) == DBSTATUS_S_OK && links > 0)
+            state.linked = true;
+        // Quantities are single precision in the tables: compared as they are stored.
+        const float fulfilled = static_cast<float>(sum);
+        if (fulfilled != qt)
+            state.exact = false;
+        if (!(fulfilled > 0 && fulfilled >= qt)) {
+            state.complete = false;
+            state.scanning = false;
+        }
+    }
+    flush();
+    return !FAILED(hr);
+}
+
+// The quantity of a source row still open: its Qt less what links of that kind carried away.
+HRESULT OpenQuantity(db::CSession& session, short tipoDa, LONG idRow, double qt, double& open)
+{
+    shvw::CBoundQuery query;
+    HRESULT hr = shvw::OpenBound(query, session, L"SELECT SUM(Qt) FROM AssMov WHERE TipoDa = ? AND IDDa = ?",
+                                 {LONG(tipoDa), idRow});
+    if (hr != S_OK)
+        return hr;
+    double taken = 0;
+    if (query.MoveFirst() == S_OK && query.GetValue(1, taken) != DBSTATUS_S_OK)
+        taken = 0;
+    open = qt - taken;
+    return S_OK;
+}
+
+// A new row of the document with its vehicle or site; the document key is set here.
+struct NewDocRow {
+    MOVIMENTI::DocumentRowColumns cols;
+    LONG idVehicle = 0;
+    DBSTATUS idVehicleStatus = DBSTATUS_S_ISNULL;
+};
+
+// Opens the empty rowset of a document's rows, fills the new row and inserts it; `fill` sets
+// the document's key and the vehicle, which the two tables name differently.
+template <class Set, class Fill>
+HRESULT InsertInto(db::CSession& session, Set& set, const NewDocRow& row, Fill fill)
+{
+    HRESULT hr = set.OpenRowset(session);
+    if (hr != S_OK)
+        return hr;
+    static_cast<MOVIMENTI::DocumentRowColumns&>(set) = row.cols;
+    fill();
+    return set.Insert(1);
+}
+
+HRESULT InsertDocRow(db::CSession& session, const FulfilDoc& doc, const NewDocRow& row, LONG& key)
+{
+    HRESULT hr = S_OK;
+    if (doc.invoice) {
+        MOVIMENTI::CSottoFattureSet set;
+        set.m_IDFatturaParam = 0;
+        hr = InsertInto(session, set, row, [&] {
+            set.m_IDFattura = doc.idDoc;
+            set.m_IDFatturaStatus = DBSTATUS_S_OK;
+            set.m_IDSottoFatturaStatus = DBSTATUS_S_ISNULL;
+            set.m_IDAutomezzo = row.idVehicle;
+            set.m_IDAutomezzoStatus = row.idVehicleStatus;
+        });
+        key = set.m_IDSottoFattura;
+        return hr;
+    }
+    MOVIMENTI::CSottoBolleSet set;
+    set.m_IDBollaParam = 0;
+    hr = InsertInto(session, set, row, [&] {
+        set.m_IDBolla = doc.idDoc;
+        set.m_IDBollaStatus = DBSTATUS_S_OK;
+        set.m_IDSottoBollaStatus = DBSTATUS_S_ISNULL;
+        set.m_IDAutoCant = row.idVehicle;
+        set.m_IDAutoCantStatus = row.idVehicleStatus;
+    });
+    key = set.m_IDSottoBolla;
+    return hr;
+}
+
+// The row and its link go in together: a failure between them leaves neither.
+HRESULT InsertLinkedRow(db::CSession& session, const FulfilDoc& doc, const NewDocRow& row, LONG idSource, double qt)
+{
+    return db::RunInSavepoint(session, [&] {
+        LONG key = 0;
+        HRESULT hr = InsertDocRow(session, doc, row, key);
+        if (hr != S_OK)
+            return hr;
+        return shvw::ExecuteBound(session, L"INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (?, ?, ?, ?, ?)",
+                                  {key, idSource, qt, LONG(doc.LinkTo()), LONG(doc.LinkFrom())});
+    });
+}
+
+template <class T>
+void SetValue(T& member, DBSTATUS& status, const T& value, bool present)
+{
+    member = value;
+    status = present ? DBSTATUS_S_OK : DBSTATUS_S_ISNULL;
+}
+
+// The discounts, VAT code and agent's commission the party gives the rows made from an order.
+struct PartyTerms {
+    float sconto[3] = {0, 0, 0};
+    LONG idIva = 0;
+    float provvigione = 0;
+};
+
+HRESULT ReadTerms(db::CSession& session, const FulfilDoc& doc, PartyTerms& terms)
+{
+    const bool fornitore = doc.tipoDa == kDaFornitore;
+    const bool cliente = !fornitore && doc.tipoA == kACliente;
+    const LONG idParty = fornitore ? doc.idDa : (cliente ? doc.idA : 0);
+    if (idParty <= 0)
+        return S_OK;
+    shvw::CBoundQuery party;
+    HRESULT hr = shvw::OpenBound(party, session,
+                                 fornitore ? L"SELECT Sconto1, Sconto2, Sconto3, IDIva FROM Fornitori WHERE IDFornitore = ?"
+                                           : L"SELECT Sconto1, Sconto2, Sconto3, IDIva, IDAgente FROM Clienti "
+                                             L"WHERE IDCliente = ?",
+                                 {idParty});
+    if (hr != S_OK)
+        return hr;
+    if (party.MoveFirst() != S_OK)
+        return S_OK;
+    for (int i = 0; i < 3; ++i)
+        if (party.GetValue(static_cast<DBORDINAL>(i + 1), terms.sconto[i]) != DBSTATUS_S_OK)
+            terms.sconto[i] = 0;
+    if (party.GetValue(4, terms.idIva) != DBSTATUS_S_OK)
+        terms.idIva = 0;
+    // Only a delivery note, or an invoice that moves goods, pays the customer's agent.
+    LONG idAgente = 0;
+    if (!cliente || (doc.invoice && doc.tipoFatt != 1) || party.GetValue(5, idAgente) != DBSTATUS_S_OK || idAgente <= 0)
+        return S_OK;
+    shvw::CBoundQuery agent;
+    if ((hr = shvw::OpenBound(agent, session, L"SELECT Provvigione FROM Dipendenti WHERE IDDipendente = ?",
+                              {idAgente})) != S_OK)
+        return hr;
+    if (agent.MoveFirst() == S_OK && agent.GetValue(1, terms.provvigione) != DBSTATUS_S_OK)
+        terms.provvigione = 0;
+    return S_OK;
+}
+
+struct OrderRow {
+    LONG id = 0;
+    LONG idArticolo = 0, idUM = 0, idVariante = 0;
+    DBSTATUS articoloStatus = DBSTATUS_S_ISNULL, umStatus = DBSTATUS_S_ISNULL, varianteStatus = DBSTATUS_S_ISNULL;
+    float qt = 0;
+};
+
+HRESULT ReadOrderRows(db::CSession& session, LONG idOrdine, std::vector<OrderRow>& rows)
+{
+    shvw::CBoundQuery query;
+    HRESULT hr = shvw::OpenBound(query, session,
+                                 L"SELECT IDSottoOrdine, IDArticolo, IDUM, IDVariante, Qt FROM SottoOrdini "
+                                 L"WHERE IDOrdine = ? ORDER BY IDSottoOrdine",
+                                 {idOrdine});
+    if (hr != S_OK)
+        return hr;
+    for (hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
+        OrderRow row;
+        query.GetValue(1, row.id);
+        row.articoloStatus = query.GetValue(2, row.idArticolo);
+        row.umStatus = query.GetValue(3, row.idUM);
+        row.varianteStatus = query.GetValue(4, row.idVariante);
+        if (query.GetValue(5, row.qt) != DBSTATUS_S_OK)
+            row.qt = 0;
+        rows.push_back(row);
+    }
+    return FAILED(hr) ? hr : S_OK;
+}
+
+// The new row of an order row: the party's terms, the best price at `now`, and in a delivery
+// note the price of one second unit when the row counts in it.
+HRESULT OrderDocRow(db::CSession& session, const FulfilDoc& doc, const PartyTerms& terms, const OrderRow& source,
+                    double open, const COleDateTime& now, NewDocRow& row)
+{
+    MOVIMENTI::DocumentRowColumns& c = row.cols;
+    SetValue(c.m_IDArticolo, c.m_IDArticoloStatus, source.idArticolo, source.articoloStatus == DBSTATUS_S_OK);
+    SetValue(c.m_IDUM, c.m_IDUMStatus, source.idUM, source.umStatus == DBSTATUS_S_OK);
+    SetValue(c.m_IDVariante, c.m_IDVarianteStatus, source.idVariante, source.varianteStatus == DBSTATUS_S_OK);
+    c.m_DescrizioneStatus = c.m_NumLottoStatus = DBSTATUS_S_ISNULL;
+    const LONG idArticolo = source.articoloStatus == DBSTATUS_S_OK ? source.idArticolo : 0;
+    ANAGRAFICHE::CArticoliSet articolo;
+    bool haveArticolo = false;
+    if (idArticolo > 0) {
+        articolo.m_IDDittaParam = doc.idDitta;
+        articolo.m_IDArticoloParam = idArticolo;
+        const HRESULT hr = articolo.Open(session);
+        if (hr != S_OK)
+            return hr;
+        haveArticolo = articolo.MoveFirst() == S_OK;
+    }
+    if (terms.idIva >= 1)
+        SetValue(c.m_IDIva, c.m_IDIvaStatus, terms.idIva, true);
+    else
+        SetValue(c.m_IDIva, c.m_IDIvaStatus, articolo.m_IDIva, haveArticolo && articolo.m_IDIvaStatus == DBSTATUS_S_OK);
+
+    const LONG idVariante = source.varianteStatus == DBSTATUS_S_OK ? source.idVariante : 0;
+    c.m_PrezzoStatus = DBSTATUS_S_ISNULL;
+    if (idVariante > 0 || idArticolo > 0) {
+        COleCurrency price = idVariante > 0 ? FindBestPrice(session, doc.idDitta, idVariante, true, now)
+                                            : FindBestPrice(session, doc.idDitta, idArticolo, false, now);
+        // The row counts in the second unit: the price of one of those (a weight of 0
+        // would leave no price at all).
+        if (!doc.invoice && haveArticolo && price.m_cur.int64 != 0 && articolo.m_IDUMSecondoStatus == DBSTATUS_S_OK &&
+            source.umStatus == DBSTATUS_S_OK && articolo.m_IDUMSecondo == source.idUM &&
+            !(articolo.m_IDUMBaseStatus == DBSTATUS_S_OK && articolo.m_IDUMBase == source.idUM) &&
+            articolo.m_PesoSpecStatus == DBSTATUS_S_OK && articolo.m_PesoSpec != 0)
+            price = ConvertCurrency(price, articolo.m_PesoSpec);
+        SetValue(c.m_Prezzo, c.m_PrezzoStatus, price.m_cur, true);
+    }
+    SetValue(c.m_Provvigione, c.m_ProvvigioneStatus, terms.provvigione, terms.provvigione > 0);
+    SetValue(c.m_Qt, c.m_QtStatus, static_cast<float>(open), true);
+    SetValue(c.m_Sconto1, c.m_Sconto1Status, terms.sconto[0], terms.sconto[0] > 0);
+    SetValue(c.m_Sconto2, c.m_Sconto2Status, terms.sconto[1], terms.sconto[1] > 0);
+    SetValue(c.m_Sconto3, c.m_Sconto3Status, terms.sconto[2], terms.sconto[2] > 0);
+    row.idVehicleStatus = DBSTATUS_S_ISNULL;
+    return S_OK;
+}
+
+HRESULT FulfilOrder(db::CSession& session, const FulfilDoc& doc, LONG idOrdine, const COleDateTime& now)
+{
+    PartyTerms terms;
+    HRESULT hr = ReadTerms(session, doc, terms);
+    std::vector<OrderRow> rows;
+    if (hr != S_OK || (hr = ReadOrderRows(session, idOrdine, rows)) != S_OK)
+        return hr;
+    for (const OrderRow& source : rows) {
+        double open = 0;
+        if ((hr = OpenQuantity(session, 1, source.id, source.qt, open)) != S_OK)
+            return hr;
+        if (!(open > 0))
+            continue;
+        NewDocRow row;
+        if ((hr = OrderDocRow(session, doc, terms, source, open, now, row)) != S_OK ||
+            (hr = InsertLinkedRow(session, doc, row, source.id, open)) != S_OK)
+            return hr;
+    }
+    return S_OK;
+}
+
+HRESULT FulfilNote(db::CSession& session, const FulfilDoc& doc, LONG idBolla)
+{
+    std::vector<LONG> refuelling;
+    HRESULT hr = S_OK;
+    if (!shvw::ReadIds(session,
+                       L"SELECT Bolle.IDBolla FROM Bolle LEFT JOIN Causali ON Bolle.IDCausale = Causali.IDCausale "
+                       L"WHERE Bolle.IDBolla = ? AND Causali.Tipo = 3",
+                       {idBolla}, refuelling))
+        return E_FAIL;
+    struct NoteRow {
+        MOVIMENTI::DocumentRowColumns cols;
+        LONG id = 0, idAutoCant = 0;
+        DBSTATUS autoCantStatus = DBSTATUS_S_ISNULL;
+    };
+    std::vector<NoteRow> rows;
+    {
+        MOVIMENTI::CSottoBolleSet set;
+        set.m_IDBollaParam = idBolla;
+        if ((hr = set.Open(session)) != S_OK)
+            return hr;
+        for (hr = set.MoveFirst(); hr == S_OK; hr = set.MoveNext())
+            rows.push_back({set, set.m_IDSottoBolla, set.m_IDAutoCant, set.m_IDAutoCantStatus});
+        if (FAILED(hr))
+            return hr;
+    }
+    for (const NoteRow& source : rows) {
+        const double qt = source.cols.m_QtStatus == DBSTATUS_S_OK ? source.cols.m_Qt : 0;
+        double open = 0;
+        if ((hr = OpenQuantity(session, 2, source.id, qt, open)) != S_OK)
+            return hr;
+        if (!(open > 0))
+            continue;
+        NewDocRow row;
+        row.cols = source.cols;
+        row.idVehicle = source.idAutoCant;
+        row.idVehicleStatus = source.autoCantStatus;
+        // A refuelling note's first discount holds the odometer reading: no discounts.
+        if (!refuelling.empty())
+            row.cols.m_Sconto1Status = row.cols.m_Sconto2Status = row.cols.m_Sconto3Status = DBSTATUS_S_ISNULL;
+        SetValue(row.cols.m_Qt, row.cols.m_QtStatus, static_cast<float>(open), true);
+        if ((hr = InsertLinkedRow(session, doc, row, source.id, open)) != S_OK)
+            return hr;
+    }
+    return S_OK;
+}
+
+// Removes one of this document's rows made from a source row: its placements, the row and the
+// link of exactly these kinds, together.
+HRESULT RemoveLinkedRow(db::CSession& session, const FulfilDoc& doc, LONG idSource, LONG idRow)
+{
+    return db::RunInSavepoint(session, [&] {
+        HRESULT hr = shvw::ExecuteBound(session, L"DELETE FROM ReordMag WHERE IDSottoMov = ? AND BollaFattura = ?",
+                                        {idRow, LONG(doc.invoice ? 0 : 1)});
+        if (hr == S_OK)
+            hr = shvw::ExecuteBound(session,
+                                    doc.invoice ? L"DELETE FROM SottoFatture WHERE IDSottoFattura = ?"
+                                                : L"DELETE FROM SottoBolle WHERE IDSottoBolla = ?",
+                                    {idRow});
+        if (hr == S_OK)
+            hr = shvw::ExecuteBound(session, L"DELETE FROM AssMov WHERE IDDa = ? AND IDA = ? AND TipoDa = ? AND TipoA = ?",
+                                    {idSource, idRow, LONG(doc.LinkFrom()), LONG(doc.LinkTo())});
+        return hr;
+    });
+}
+
+} // namespace
+
+bool ReadFulfilEntries(db::CSession& session, const FulfilDoc& doc, LONG idParty, bool customer,
+                       std::vector<FulfilEntry>& out)
+{
+    if (idParty < 1)
+        return true;
+    // Per row of the entry: the quantity its links carried away and whether one of them
+    // reaches a row of this document (of this document's kind).
+    const std::wstring target = doc.invoice ? L"SottoFatture INNER JOIN AssMov ON AssMov.IDA = SottoFatture.IDSottoFattura "
+                                              L"WHERE SottoFatture.IDFattura = ?"
+                                            : L"SottoBolle INNER JOIN AssMov ON AssMov.IDA = SottoBolle.IDSottoBolla "
+                                              L"WHERE SottoBolle.IDBolla = ?";
+    const LONG tipoA = doc.LinkTo();
+    if (!doc.FromNotes()) {
+        const std::wstring sql =
+            L"SELECT Ordini.IDOrdine, Ordini.Numero, Ordini.Data, Ordini.Descrizione, SottoOrdini.IDSottoOrdine, "
+            L"SottoOrdini.Qt, (SELECT SUM(AssMov.Qt) FROM AssMov WHERE AssMov.TipoDa = 1 AND AssMov.IDDa = "
+            L"SottoOrdini.IDSottoOrdine), (SELECT COUNT(*) FROM " +
+            target +
+            L" AND AssMov.TipoA = ? AND AssMov.TipoDa = 1 AND AssMov.IDDa = SottoOrdini.IDSottoOrdine) "
+            L"FROM Ordini LEFT JOIN SottoOrdini ON SottoOrdini.IDOrdine = Ordini.IDOrdine WHERE Ordini.IDDitta = ? AND "
+            L"Ordini.CliFor " +
+            (customer ? L"<> 0" : L"= 0") +
+            L" AND Ordini.IDCliFor = ? ORDER BY Ordini.Data, Ordini.IDOrdine, SottoOrdini.IDSottoOrdine";
+        return ReadEntries(session, sql.c_str(), {doc.idDoc, tipoA, doc.idDitta, idParty}, out);
+    }
+    const std::wstring rows =
+        L"SELECT Bolle.IDBolla, Bolle.Numero, Bolle.Data, Bolle.Descrizione, SottoBolle.IDSottoBolla, SottoBolle.Qt, "
+        L"(SELECT SUM(AssMov.Qt) FROM AssMov WHERE AssMov.TipoDa = 2 AND AssMov.IDDa = SottoBolle.IDSottoBolla), "
+        L"(SELECT COUNT(*) FROM " +
+        target + L" AND AssMov.TipoA = ? AND AssMov.TipoDa = 2 AND AssMov.IDDa = SottoBolle.IDSottoBolla) FROM ((Bolle ";
+    const wchar_t* const order = L" ORDER BY Bolle.Data, Bolle.IDBolla, SottoBolle.IDSottoBolla";
+    const wchar_t* const joinRows = L"LEFT JOIN SottoBolle ON SottoBolle.IDBolla = Bolle.IDBolla ";
+    if (customer) {
+        const std::wstring sql = rows +
+                                 L"INNER JOIN Causali ON Bolle.IDCausale = Causali.IDCausale) INNER JOIN CauMag ON "
+                                 L"Causali.IDCausale = CauMag.IDCausale) " +
+                                 joinRows +
+                                 L"WHERE Bolle.IDA = ? AND Bolle.IDDitta = ? AND CauMag.TipoA = 0 AND "
+                                 L"CauMag.Fatturare <> 0" +
+                                 order;
+        return ReadEntries(session, sql.c_str(), {doc.idDoc, tipoA, idParty, doc.idDitta}, out);
+    }
+    // A supplier's notes, then the refuelling notes bought from it.
+    const std::wstring notes = rows +
+                               L"INNER JOIN Causali ON Bolle.IDCausale = Causali.IDCausale) INNER JOIN CauMag ON "
+                               L"Causali.IDCausale = CauMag.IDCausale) " +
+                               joinRows +
+                               L"WHERE Bolle.IDDa = ? AND Bolle.IDDitta = ? AND CauMag.TipoDa = 2 AND "
+                               L"CauMag.Fatturare <> 0" +
+                               order;
+    const std::wstring refuelling = rows +
+                                    L"INNER JOIN Causali ON Bolle.IDCausale = Causali.IDCausale) INNER JOIN CauAuto ON "
+                                    L"Causali.IDCausale = CauAuto.IDCausale) " +
+                                    joinRows +
+                                    L"WHERE Bolle.IDDa = ? AND Bolle.IDDitta = ? AND CauAuto.MagFor = 0 AND "
+                                    L"CauAuto.Fatturare <> 0" +
+                                    order;
+    return ReadEntries(session, notes.c_str(), {doc.idDoc, tipoA, idParty, doc.idDitta}, out) &&
+           ReadEntries(session, refuelling.c_str(), {doc.idDoc, tipoA, idParty, doc.idDitta}, out);
+}
+
+HRESULT FulfilSourceEntry(db::CSession& session, const FulfilDoc& doc, LONG idEntry, const COleDateTime& now)
+{
+    return doc.FromNotes() ? FulfilNote(session, doc, idEntry) : FulfilOrder(session, doc, idEntry, now);
+}
+
+HRESULT UndoSourceEntry(db::CSession& session, const FulfilDoc& doc, LONG idEntry)
+{
+    std::vector<LONG> sources;
+    if (!shvw::ReadIds(session,
+                       doc.FromNotes() ? L"SELECT IDSottoBolla FROM SottoBolle WHERE IDBolla = ? ORDER BY IDSottoBolla"
+                                       : L"SELECT IDSottoOrdine FROM SottoOrdini WHERE IDOrdine = ? ORDER BY IDSottoOrdine",
+                       {idEntry}, sources))
+        return E_FAIL;
+    for (LONG source : sources) {
+        std::vector<LONG> targets;
+        if (!shvw::ReadIds(session, L"SELECT IDA FROM AssMov WHERE TipoDa = ? AND IDDa = ? AND TipoA = ?",
+                           {LONG(doc.LinkFrom()), source, LONG(doc.LinkTo())}, targets))
+            return E_FAIL;
+        for (LONG target : targets) {
+            std::vector<LONG> owner;
+            if (!shvw::ReadIds(session,
+                               doc.invoice ? L"SELECT IDFattura FROM SottoFatture WHERE IDSottoFattura = ?"
+                                           : L"SELECT IDBolla FROM SottoBolle WHERE IDSottoBolla = ?",
+                               {target}, owner))
+                return E_FAIL;
+            if (owner.empty() || owner.front() != doc.idDoc)
+                continue;
+            if (const HRESULT hr = RemoveLinkedRow(session, doc, source, target); hr != S_OK)
+                return hr;
+        }
+    }
+    return S_OK;
+}
+
+namespace {
+
+int CompareTexts(int column, const wxString& a, const wxString& b)
+{
+    if (column == 0) {
+        const long x = ParseInteger(a, 1), y = ParseInteger(b, 1);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.CmpNoCase(b);
+}
+
+} // namespace
+
+void SortFulfilRows(std::vector<FulfilRow>& rows, int column, bool ascending)
+{
+    if (rows.size() < 2 || column < 0 || column > 2)
+        return;
+    auto end = rows.end();
+    if (column == 1) {
+        // The list's own sort stops at the first date it cannot read.
+        end = std::find_if(rows.begin(), rows.end(), [](const FulfilRow& r) {
+            DATE day = 0;
+            return !ParseDate(r.texts[1], day);
+        });
+        std::stable_sort(rows.begin(), end, [ascending](const FulfilRow& a, const FulfilRow& b) {
+            DATE x = 0, y = 0;
+            ParseDate(a.texts[1], x);
+            ParseDate(b.texts[1], y);
+            return ascending ? x < y : y < x;
+        });
+        return;
+    }
+    std::stable_sort(rows.begin(), end, [column, ascending](const FulfilRow& a, const FulfilRow& b) {
+        const int order = CompareTexts(column, a.texts[static_cast<size_t>(column)], b.texts[static_cast<size_t>(column)]);
+        return ascending ? order < 0 : order > 0;
+    });
+}
+
+} // namespace docpages
