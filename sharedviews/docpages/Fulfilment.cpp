@@ -388,60 +388,53 @@ bool ReadFulfilEntries(db::CSession& session, const FulfilDoc& doc, LONG idParty
 {
     if (idParty < 1)
         return true;
-    // Per row of the entry: the quantity its links carried away and whether one of them
-    // reaches a row of this document (of this document's kind).
-    const std::wstring target = doc.invoice ? L"SottoFatture INNER JOIN AssMov ON AssMov.IDA = SottoFatture.IDSottoFattura "
-                                              L"WHERE SottoFatture.IDFattura = ?"
-                                            : L"SottoBolle INNER JOIN AssMov ON AssMov.IDA = SottoBolle.IDSottoBolla "
-                                              L"WHERE SottoBolle.IDBolla = ?";
+    // Per source row of the party: the quantity its links carried away and how many of them
+    // reach a row of this document (of this document's kind), grouped once for all the rows.
+    const std::wstring target = doc.invoice ? L"LEFT JOIN SottoFatture ON SottoFatture.IDSottoFattura = AssMov.IDA "
+                                            : L"LEFT JOIN SottoBolle ON SottoBolle.IDSottoBolla = AssMov.IDA ";
+    const std::wstring taken = std::wstring(L"SELECT AssMov.IDDa AS IDDa, SUM(AssMov.Qt) AS Preso, SUM(CASE WHEN "
+                                            L"AssMov.TipoA = ? AND ") +
+                               (doc.invoice ? L"SottoFatture.IDFattura" : L"SottoBolle.IDBolla") +
+                               L" = ? THEN 1 ELSE 0 END) AS Qui FROM ";
     const LONG tipoA = doc.LinkTo();
     if (!doc.FromNotes()) {
+        const std::wstring cliFor = customer ? L"CliFor <> 0" : L"CliFor = 0";
         const std::wstring sql =
             L"SELECT Ordini.IDOrdine, Ordini.Numero, Ordini.Data, Ordini.Descrizione, SottoOrdini.IDSottoOrdine, "
-            L"SottoOrdini.Qt, (SELECT SUM(AssMov.Qt) FROM AssMov WHERE AssMov.TipoDa = 1 AND AssMov.IDDa = "
-            L"SottoOrdini.IDSottoOrdine), (SELECT COUNT(*) FROM " +
-            target +
-            L" AND AssMov.TipoA = ? AND AssMov.TipoDa = 1 AND AssMov.IDDa = SottoOrdini.IDSottoOrdine) "
-            L"FROM Ordini LEFT JOIN SottoOrdini ON SottoOrdini.IDOrdine = Ordini.IDOrdine WHERE Ordini.IDDitta = ? AND "
-            L"Ordini.CliFor " +
-            (customer ? L"<> 0" : L"= 0") +
-            L" AND Ordini.IDCliFor = ? ORDER BY Ordini.Data, Ordini.IDOrdine, SottoOrdini.IDSottoOrdine";
-        return ReadEntries(session, sql.c_str(), {doc.idDoc, tipoA, doc.idDitta, idParty}, out);
+            L"SottoOrdini.Qt, Link.Preso, Link.Qui FROM (Ordini LEFT JOIN SottoOrdini ON SottoOrdini.IDOrdine = "
+            L"Ordini.IDOrdine) LEFT JOIN (" +
+            taken +
+            L"((AssMov INNER JOIN SottoOrdini AS Fonte ON Fonte.IDSottoOrdine = AssMov.IDDa) INNER JOIN Ordini AS "
+            L"Origine ON Origine.IDOrdine = Fonte.IDOrdine) " +
+            target + L"WHERE AssMov.TipoDa = 1 AND Origine.IDDitta = ? AND Origine." + cliFor +
+            L" AND Origine.IDCliFor = ? GROUP BY AssMov.IDDa) AS Link ON Link.IDDa = SottoOrdini.IDSottoOrdine "
+            L"WHERE Ordini.IDDitta = ? AND Ordini." +
+            cliFor + L" AND Ordini.IDCliFor = ? ORDER BY Ordini.Data, Ordini.IDOrdine, SottoOrdini.IDSottoOrdine";
+        return ReadEntries(session, sql.c_str(), {tipoA, doc.idDoc, doc.idDitta, idParty, doc.idDitta, idParty}, out);
     }
-    const std::wstring rows =
-        L"SELECT Bolle.IDBolla, Bolle.Numero, Bolle.Data, Bolle.Descrizione, SottoBolle.IDSottoBolla, SottoBolle.Qt, "
-        L"(SELECT SUM(AssMov.Qt) FROM AssMov WHERE AssMov.TipoDa = 2 AND AssMov.IDDa = SottoBolle.IDSottoBolla), "
-        L"(SELECT COUNT(*) FROM " +
-        target + L" AND AssMov.TipoA = ? AND AssMov.TipoDa = 2 AND AssMov.IDDa = SottoBolle.IDSottoBolla) FROM ((Bolle ";
-    const wchar_t* const order = L" ORDER BY Bolle.Data, Bolle.IDBolla, SottoBolle.IDSottoBolla";
-    const wchar_t* const joinRows = L"LEFT JOIN SottoBolle ON SottoBolle.IDBolla = Bolle.IDBolla ";
-    if (customer) {
-        const std::wstring sql = rows +
-                                 L"INNER JOIN Causali ON Bolle.IDCausale = Causali.IDCausale) INNER JOIN CauMag ON "
-                                 L"Causali.IDCausale = CauMag.IDCausale) " +
-                                 joinRows +
-                                 L"WHERE Bolle.IDA = ? AND Bolle.IDDitta = ? AND CauMag.TipoA = 0 AND "
-                                 L"CauMag.Fatturare <> 0" +
-                                 order;
-        return ReadEntries(session, sql.c_str(), {doc.idDoc, tipoA, idParty, doc.idDitta}, out);
-    }
+    // Delivery notes of the party (by the side it stands on) whose causal is to be invoiced.
+    auto notes = [&](const wchar_t* side, const wchar_t* causal, const wchar_t* condition) {
+        return L"SELECT Bolle.IDBolla, Bolle.Numero, Bolle.Data, Bolle.Descrizione, SottoBolle.IDSottoBolla, "
+               L"SottoBolle.Qt, Link.Preso, Link.Qui FROM (((Bolle INNER JOIN Causali ON Bolle.IDCausale = "
+               L"Causali.IDCausale) INNER JOIN " +
+               std::wstring(causal) + L" ON Causali.IDCausale = " + causal +
+               L".IDCausale) LEFT JOIN SottoBolle ON SottoBolle.IDBolla = Bolle.IDBolla) LEFT JOIN (" + taken +
+               L"((AssMov INNER JOIN SottoBolle AS Fonte ON Fonte.IDSottoBolla = AssMov.IDDa) INNER JOIN Bolle AS "
+               L"Origine ON Origine.IDBolla = Fonte.IDBolla) " +
+               target + L"WHERE AssMov.TipoDa = 2 AND Origine.IDDitta = ? AND Origine." + side +
+               L" = ? GROUP BY AssMov.IDDa) AS Link ON Link.IDDa = SottoBolle.IDSottoBolla WHERE Bolle.IDDitta = ? AND "
+               L"Bolle." + side + L" = ? AND " + condition +
+               L" ORDER BY Bolle.Data, Bolle.IDBolla, SottoBolle.IDSottoBolla";
+    };
+    const std::vector<SqlParam> values = {tipoA, doc.idDoc, doc.idDitta, idParty, doc.idDitta, idParty};
+    if (customer)
+        return ReadEntries(session, notes(L"IDA", L"CauMag", L"CauMag.TipoA = 0 AND CauMag.Fatturare <> 0").c_str(),
+                           values, out);
     // A supplier's notes, then the refuelling notes bought from it.
-    const std::wstring notes = rows +
-                               L"INNER JOIN Causali ON Bolle.IDCausale = Causali.IDCausale) INNER JOIN CauMag ON "
-                               L"Causali.IDCausale = CauMag.IDCausale) " +
-                               joinRows +
-                               L"WHERE Bolle.IDDa = ? AND Bolle.IDDitta = ? AND CauMag.TipoDa = 2 AND "
-                               L"CauMag.Fatturare <> 0" +
-                               order;
-    const std::wstring refuelling = rows +
-                                    L"INNER JOIN Causali ON Bolle.IDCausale = Causali.IDCausale) INNER JOIN CauAuto ON "
-                                    L"Causali.IDCausale = CauAuto.IDCausale) " +
-                                    joinRows +
-                                    L"WHERE Bolle.IDDa = ? AND Bolle.IDDitta = ? AND CauAuto.MagFor = 0 AND "
-                                    L"CauAuto.Fatturare <> 0" +
-                                    order;
-    return ReadEntries(session, notes.c_str(), {doc.idDoc, tipoA, idParty, doc.idDitta}, out) &&
-           ReadEntries(session, refuelling.c_str(), {doc.idDoc, tipoA, idParty, doc.idDitta}, out);
+    return ReadEntries(session, notes(L"IDDa", L"CauMag", L"CauMag.TipoDa = 2 AND CauMag.Fatturare <> 0").c_str(),
+                       values, out) &&
+           ReadEntries(session, notes(L"IDDa", L"CauAuto", L"CauAuto.MagFor = 0 AND CauAuto.Fatturare <> 0").c_str(),
+                       values, out);
 }
 
 HRESULT FulfilSourceEntry(db::CSession& session, const FulfilDoc& doc, LONG idEntry, const COleDateTime& now)

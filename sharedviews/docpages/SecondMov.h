@@ -65,13 +65,14 @@ public:
         ID_OPEN_AGENTE = 1132,
         ID_FIND_AGENTE = 1133,
         ID_EVAD_ORD = 1134,
-        // Menu 605, the fulfilment list's context menu.
+        // Menu 605, the fulfilment list's context menu. The toolkit keeps menu ids below 32767:
+        // these stand for 35034 to 35038.
         IDR_MENU_EVASIONE = 605,
-        ID_EVAS_OPEN = 35034,
-        ID_EVAS_SELECT = 35035,
-        ID_EVAS_SELECTALL = 35036,
-        ID_EVAS_DESELECT = 35037,
-        ID_EVAS_DESELECTALL = 35038,
+        ID_EVAS_OPEN = 25034,
+        ID_EVAS_SELECT = 25035,
+        ID_EVAS_SELECTALL = 25036,
+        ID_EVAS_DESELECT = 25037,
+        ID_EVAS_DESELECTALL = 25038,
     };
     // The party kinds of the origin (MOV_DA_KIND) and of the destination (MOV_A_KIND).
     enum MOV_DA_KIND { DA_NESSUNO = 0, DA_CLIENTE = 1, DA_FORNITORE = 2, DA_MAGAZZINO = 3, DA_AUTOMEZZO = 4, DA_CANTIERE = 5 };

@@ -273,6 +273,7 @@ TEST_P(FulfilmentGuiTest, SortingKeepsMarksAndSelectionAndColoursTheSortedColumn
         click(0);
         EXPECT_EQ(Numbers(page), "2+ 9 10");
         EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), Entry(page, "9"));
+        testenv::SavePicture(list->GrabClient(), "fulfilment_list_sorted");
         // The sorted column is shaded, the others not.
         const COLORREF shadow = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW));
         page.FulfilmentCellColours(1, 0, text, back);
