@@ -26,21 +26,18 @@ constexpr int kLinks = 8000;
 
 bool Fill(bench::SharedDb& d, const std::wstring& connection, bool pg)
 {
-    if (!bench::OpenSharedDb(d, connection))
+    if (!bench::OpenWithTables(
+            d, connection,
+            {L"CREATE TABLE Ordini (IDOrdine COUNTER PRIMARY KEY, CliFor SMALLINT, Data DATETIME, Descrizione TEXT(255), "
+             L"IDCliFor INTEGER, IDDitta INTEGER, Numero TEXT(10))",
+             L"CREATE TABLE SottoOrdini (IDSottoOrdine COUNTER PRIMARY KEY, IDOrdine INTEGER, Qt REAL)",
+             L"CREATE INDEX SottoOrdini_IDOrdine ON SottoOrdini (IDOrdine)",
+             L"CREATE TABLE SottoBolle (IDSottoBolla COUNTER PRIMARY KEY, IDBolla INTEGER, Qt REAL)",
+             L"CREATE INDEX SottoBolle_IDBolla ON SottoBolle (IDBolla)",
+             L"CREATE TABLE AssMov (IDA INTEGER, IDDa INTEGER, Qt REAL, TipoA SMALLINT, TipoDa SMALLINT)",
+             L"CREATE INDEX AssMov_Da ON AssMov (TipoDa, IDDa)",
+             L"CREATE INDEX AssMov_A ON AssMov (TipoA, IDA)"}))
         return false;
-    for (const wchar_t* ddl :
-         {L"CREATE TABLE Ordini (IDOrdine COUNTER PRIMARY KEY, CliFor SMALLINT, Data DATETIME, Descrizione TEXT(255), "
-          L"IDCliFor INTEGER, IDDitta INTEGER, Numero TEXT(10))",
-          L"CREATE TABLE SottoOrdini (IDSottoOrdine COUNTER PRIMARY KEY, IDOrdine INTEGER, Qt REAL)",
-          L"CREATE INDEX SottoOrdini_IDOrdine ON SottoOrdini (IDOrdine)",
-          L"CREATE TABLE SottoBolle (IDSottoBolla COUNTER PRIMARY KEY, IDBolla INTEGER, Qt REAL)",
-          L"CREATE INDEX SottoBolle_IDBolla ON SottoBolle (IDBolla)",
-          L"CREATE TABLE AssMov (IDA INTEGER, IDDa INTEGER, Qt REAL, TipoA SMALLINT, TipoDa SMALLINT)",
-          L"CREATE INDEX AssMov_Da ON AssMov (TipoDa, IDDa)", L"CREATE INDEX AssMov_A ON AssMov (TipoA, IDA)"})
-        if (FAILED(d.session.Execute(ddl))) {
-            d.error = "cannot make the tables";
-            return false;
-        }
     db::Connection& conn = *d.session.GetConnection();
     if (FAILED(conn.BeginTransaction(db::Isolation::Default))) {
         d.error = "cannot begin";

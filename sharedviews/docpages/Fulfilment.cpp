@@ -113,44 +113,36 @@ struct NewDocRow {
     DBSTATUS idVehicleStatus = DBSTATUS_S_ISNULL;
 };
 
-// Opens the empty rowset of a document's rows, fills the new row and inserts it; `fill` sets
-// the document's key and the vehicle, which the two tables name differently.
-template <class Set, class Fill>
-HRESULT InsertInto(db::CSession& session, Set& set, const NewDocRow& row, Fill fill)
+// Opens the empty rowset of a document's rows and inserts the new row into the document, with
+// its vehicle or site; the two tables name those columns differently.
+template <class Set>
+HRESULT InsertInto(db::CSession& session, Set& set, const NewDocRow& row, LONG idDoc, LONG& docColumn,
+                   DBSTATUS& docStatus, DBSTATUS& keyStatus, LONG& vehicle, DBSTATUS& vehicleStatus)
 {
     HRESULT hr = set.OpenRowset(session);
     if (hr != S_OK)
         return hr;
     static_cast<MOVIMENTI::DocumentRowColumns&>(set) = row.cols;
-    fill();
+    docColumn = idDoc;
+    docStatus = DBSTATUS_S_OK;
+    keyStatus = DBSTATUS_S_ISNULL;
+    vehicle = row.idVehicle;
+    vehicleStatus = row.idVehicleStatus;
     return set.Insert(1);
 }
 
 HRESULT InsertDocRow(db::CSession& session, const FulfilDoc& doc, const NewDocRow& row, LONG& key)
 {
-    HRESULT hr = S_OK;
     if (doc.invoice) {
         MOVIMENTI::CSottoFattureSet set;
-        set.m_IDFatturaParam = 0;
-        hr = InsertInto(session, set, row, [&] {
-            set.m_IDFattura = doc.idDoc;
-            set.m_IDFatturaStatus = DBSTATUS_S_OK;
-            set.m_IDSottoFatturaStatus = DBSTATUS_S_ISNULL;
-            set.m_IDAutomezzo = row.idVehicle;
-            set.m_IDAutomezzoStatus = row.idVehicleStatus;
-        });
+        const HRESULT hr = InsertInto(session, set, row, doc.idDoc, set.m_IDFattura, set.m_IDFatturaStatus,
+                                      set.m_IDSottoFatturaStatus, set.m_IDAutomezzo, set.m_IDAutomezzoStatus);
         key = set.m_IDSottoFattura;
         return hr;
     }
     MOVIMENTI::CSottoBolleSet set;
-    set.m_IDBollaParam = 0;
-    hr = InsertInto(session, set, row, [&] {
-        set.m_IDBolla = doc.idDoc;
-        set.m_IDBollaStatus = DBSTATUS_S_OK;
-        set.m_IDSottoBollaStatus = DBSTATUS_S_ISNULL;
-        set.m_IDAutoCant = row.idVehicle;
-        set.m_IDAutoCantStatus = row.idVehicleStatus;
-    });
+    const HRESULT hr = InsertInto(session, set, row, doc.idDoc, set.m_IDBolla, set.m_IDBollaStatus,
+                                  set.m_IDSottoBollaStatus, set.m_IDAutoCant, set.m_IDAutoCantStatus);
     key = set.m_IDSottoBolla;
     return hr;
 }

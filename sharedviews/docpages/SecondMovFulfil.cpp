@@ -6,6 +6,7 @@
 #include "Lookups.h"
 #include "docpages/FulfilmentDialog.h"
 #include "framework/BoundQuery.h"
+#include "framework/HeaderSort.h"
 #include "tables/TableDialog.h"
 #include "ui/ListCtrl.h"
 #include "utl/Color.h"
@@ -301,14 +302,7 @@ void CSecondMov::OnHdnItemclickListOrdini(CHeaderEvent& event)
     const int column = event.GetItem();
     if (column < 0 || column > 2)
         return;
-    const bool ascending = !m_hdrEvasione.IsAscending(column);
-    for (int i = 0; i < 3; ++i)
-        if (i != column)
-            m_hdrEvasione.SetNothing(i);
-    if (ascending)
-        m_hdrEvasione.SetAscending(column);
-    else
-        m_hdrEvasione.SetDescending(column);
+    const bool ascending = SortByTitleClick(m_hdrEvasione, column, 3);
     CHandlersOff off(m_bNotify);
     const int selected = m_lcEvasione->GetNextItem(-1, LVNI_SELECTED);
     const LPARAM remembered = selected >= 0 ? m_lcEvasione->GetItemData(selected) : 0;

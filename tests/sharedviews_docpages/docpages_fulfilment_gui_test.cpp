@@ -48,8 +48,9 @@ protected:
     void RunPage(const std::function<void(CPropSheetEx&, CSecondMov&)>& drive, bool invoice = false,
                  long causal = 0)
     {
-        if (!m_session.IsTransactionActive())
+        if (!m_session.IsTransactionActive()) {
             ASSERT_EQ(m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+        }
         RunPageAlone<CSecondMov>(
             invoice, causal ? causal : C("vendita"), false,
             [&](CPropSheetEx& sheet, CSecondMov& page) {
