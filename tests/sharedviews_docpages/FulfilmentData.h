@@ -5,6 +5,7 @@
 #include "DocumentsFixture.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace docpagestest {
@@ -61,6 +62,24 @@ public:
 private:
     const testenv::DocumentsFixture& m_fx;
     InsertFn m_insert;
+};
+
+// A documents' suite with the builder of orders, notes and links over its fixture and session.
+template <class Suite>
+class WithFulfilmentData : public Suite {
+protected:
+    void SetUp() override
+    {
+        Suite::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure())
+            return;
+        data = std::make_unique<FulfilmentData>(
+            this->fx, [this](const std::wstring& t, const std::wstring& k, const std::wstring& c, const std::wstring& v) {
+                return this->Insert(t, k, c, v);
+            });
+    }
+
+    std::unique_ptr<FulfilmentData> data;
 };
 
 } // namespace docpagestest

@@ -23,23 +23,18 @@ namespace {
 
 using S = CSecondMov;
 
-class FulfilmentGuiTest : public DocSheetGuiTest {
+class FulfilmentGuiTest : public docpagestest::WithFulfilmentData<DocSheetGuiTest> {
 protected:
     void SetUp() override
     {
-        DocSheetGuiTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        data = std::make_unique<docpagestest::FulfilmentData>(
-            fx, [this](const std::wstring& t, const std::wstring& k, const std::wstring& c, const std::wstring& v) {
-                return Insert(t, k, c, v);
-            });
-        c1 = fx.clienti.at("C1");
+        WithFulfilmentData::SetUp();
+        if (!IsSkipped() && !HasFatalFailure())
+            c1 = fx.clienti.at("C1");
     }
     void TearDown() override
     {
         docpages::SetFulfilmentDialog(nullptr);
-        DocSheetGuiTest::TearDown();
+        WithFulfilmentData::TearDown();
     }
     static std::wstring N(long v) { return std::to_wstring(v); }
 
@@ -112,7 +107,6 @@ protected:
         data->RigaOrdine(data->Ordine(1, c1, L"2", L"2026-02-02", L"bruciatori"), L"3");
     }
 
-    std::unique_ptr<docpagestest::FulfilmentData> data;
     long c1 = 0;
 };
 

@@ -18,18 +18,8 @@ using namespace docpages;
 
 namespace {
 
-class FulfilmentTest : public docpagestest::DocFixtureTest {
+class FulfilmentTest : public docpagestest::WithFulfilmentData<docpagestest::DocFixtureTest> {
 protected:
-    void SetUp() override
-    {
-        DocFixtureTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        data = std::make_unique<docpagestest::FulfilmentData>(
-            fx, [this](const std::wstring& t, const std::wstring& k, const std::wstring& c, const std::wstring& v) {
-                return Insert(t, k, c, v);
-            });
-    }
     static std::wstring N(long v) { return std::to_wstring(v); }
     void Exec(const std::wstring& sql) { ASSERT_EQ(m_session.Execute(sql.c_str()), S_OK) << db::ToUtf8(sql); }
 
@@ -100,8 +90,6 @@ protected:
         return out;
     }
     long long Links(const std::wstring& where) { return Scalar((L"SELECT COUNT(*) FROM AssMov WHERE " + where).c_str()); }
-
-    std::unique_ptr<docpagestest::FulfilmentData> data;
 };
 
 TEST_P(FulfilmentTest, OrdersAreListedByTheirFulfilmentState)
