@@ -46,7 +46,7 @@ void CSecondMov::InitFulfilmentList()
     m_lcEvasione->SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP);
     if (GetAppProfile().GetProfileInt("Application", "SysVer", 0) < 8)
         m_lcEvasione->SetBackgroundColour(m_crRigaDispari);
-    m_lcEvasione->InsertColumn(0, "Numero Ordine", LVCFMT_LEFT, 100);
+    m_lcEvasione->InsertColumn(0, "Numero Ordine", LVCFMT_LEFT, FromDIP(120)); // the whole title shown
     m_lcEvasione->InsertColumn(1, "Data", LVCFMT_LEFT, 150);
     m_lcEvasione->InsertColumn(2, "Descrizione", LVCFMT_LEFT, 150);
     m_hdrEvasione.SubclassWindow(m_lcEvasione->GetHeaderCtrl());
