@@ -24,17 +24,13 @@ constexpr long kDitta = 1;
 
 bool Fill(bench::SharedDb& d, const std::wstring& connection, bool pg)
 {
-    if (!bench::OpenSharedDb(d, connection))
+    if (!bench::OpenWithTables(
+            d, connection,
+            {L"CREATE TABLE Iva (IDIva COUNTER PRIMARY KEY, IDDitta INTEGER, Valore REAL)",
+             L"CREATE TABLE SottoBolle (IDSottoBolla COUNTER PRIMARY KEY, IDBolla INTEGER, Prezzo CURRENCY, Qt REAL, "
+             L"Sconto1 REAL, Sconto2 REAL, Sconto3 REAL, Provvigione REAL, IDIva INTEGER)",
+             L"CREATE INDEX SottoBolleBolla ON SottoBolle (IDBolla)"}))
         return false;
-    for (const wchar_t* ddl :
-         {L"CREATE TABLE Iva (IDIva COUNTER PRIMARY KEY, IDDitta INTEGER, Valore REAL)",
-          L"CREATE TABLE SottoBolle (IDSottoBolla COUNTER PRIMARY KEY, IDBolla INTEGER, Prezzo CURRENCY, Qt REAL, "
-          L"Sconto1 REAL, Sconto2 REAL, Sconto3 REAL, Provvigione REAL, IDIva INTEGER)",
-          L"CREATE INDEX SottoBolleBolla ON SottoBolle (IDBolla)"})
-        if (FAILED(d.session.Execute(ddl))) {
-            d.error = "cannot make the tables";
-            return false;
-        }
     db::Connection& conn = *d.session.GetConnection();
     if (FAILED(conn.BeginTransaction(db::Isolation::Default))) {
         d.error = "cannot begin";

@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,20 @@ inline bool OpenSharedDb(SharedDb& d, const std::wstring& connection)
         return true;
     d.error = "cannot open the database";
     return false;
+}
+
+// Opens the connection and runs the statements that make the benchmark's tables; false with
+// d.error set.
+inline bool OpenWithTables(SharedDb& d, const std::wstring& connection, std::initializer_list<const wchar_t*> ddl)
+{
+    if (!OpenSharedDb(d, connection))
+        return false;
+    for (const wchar_t* statement : ddl)
+        if (FAILED(d.session.Execute(statement))) {
+            d.error = "cannot make the tables";
+            return false;
+        }
+    return true;
 }
 
 // A database that keeps its file's path (for baselines that open the file themselves) is given it.

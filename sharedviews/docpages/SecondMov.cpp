@@ -7,6 +7,7 @@
 #include "docpages/DocNumbering.h"
 #include "framework/BoundQuery.h"
 #include "tables/TableDialog.h"
+#include "ui/ListCtrl.h"
 #include "ui/EditStyle.h"
 #include "utl/ControlHelpers.h"
 #include "utl/DdxOleDB.h"
@@ -15,7 +16,6 @@
 #include <wx/artprov.h>
 #include <wx/choice.h>
 #include <wx/datectrl.h>
-#include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -62,6 +62,7 @@ CSecondMov::CSecondMov() : CDocPage(IDD, "Intestazione")
     Bind(wxEVT_MENU, &CSecondMov::OnNewAgente, this, ID_NEW_AGENTE);
     Bind(wxEVT_MENU, &CSecondMov::OnOpenAgente, this, ID_OPEN_AGENTE);
     Bind(wxEVT_MENU, &CSecondMov::OnFindAgente, this, ID_FIND_AGENTE);
+    BindFulfilment();
 }
 
 wxTextCtrl* CSecondMov::Edit(int id) const
@@ -153,9 +154,7 @@ void CSecondMov::BuildControls()
     terms->Add(label(IDC_STATIC_SCNOTE, "Sconto finale. Es. 100% tutto gratis."), 0, wxALIGN_CENTER_VERTICAL);
     fattura->Add(terms, 0, wxEXPAND | wxALL, 4);
 
-    m_lcEvasione = new wxListCtrl(this, IDC_LIST_ORDINI, wxDefaultPosition, wxSize(-1, FromDIP(110)),
-                                  wxLC_REPORT | wxLC_SINGLE_SEL);
-    m_lcEvasione->EnableCheckBoxes();
+    m_lcEvasione = new CListCtrl(this, IDC_LIST_ORDINI, wxDefaultPosition, wxSize(-1, FromDIP(110)), LVS_REPORT);
     auto* evasione = new wxBoxSizer(wxHORIZONTAL);
     auto* evasioneLabel = label(IDC_STATIC_EVASIONE, kTestoOrdini);
     evasione->Add(evasioneLabel, 0, wxRIGHT, 6);
@@ -192,9 +191,7 @@ void CSecondMov::OnInitDialog()
     const MOVIMENTI::DocumentColumns* r = Record();
     FillAgenti(r && r->m_IDAgenteStatus == DBSTATUS_S_OK ? r->m_IDAgente : 0, false);
     FillPagamenti(r && r->m_IDPagamentoStatus == DBSTATUS_S_OK ? r->m_IDPagamento : 0);
-    m_lcEvasione->AppendColumn("Numero Ordine", wxLIST_FORMAT_LEFT, 100);
-    m_lcEvasione->AppendColumn("Data", wxLIST_FORMAT_LEFT, 150);
-    m_lcEvasione->AppendColumn("Descrizione", wxLIST_FORMAT_LEFT, 150);
+    InitFulfilmentList();
     if (IsInvoice()) {
         Label(IDC_STATIC_RIFFATT)->Hide();
         Edit(IDC_EDIT_RIFFATT)->Hide();
@@ -408,15 +405,6 @@ void CSecondMov::SetFulfilmentList()
         FillOrdini(r->m_IDAStatus == DBSTATUS_S_OK ? r->m_IDA : 0, true);
     else
         FillOrdini(r->m_IDDaStatus == DBSTATUS_S_OK ? r->m_IDDa : 0, false);
-}
-
-void CSecondMov::FillOrdini(LONG id, bool cliente)
-{
-    // The entries come with the fulfilment of orders and delivery notes; until then the list
-    // only empties.
-    (void)id;
-    (void)cliente;
-    m_lcEvasione->DeleteAllItems();
 }
 
 void CSecondMov::UpdateEnabled(int enable)

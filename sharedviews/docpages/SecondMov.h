@@ -6,15 +6,24 @@
 // series' lock when the document is saved.
 #pragma once
 
+#include "HeaderCtrlEx.h"
 #include "docpages/DocCausals.h"
 #include "docpages/DocPage.h"
+#include "docpages/Fulfilment.h"
 #include "win/oledate.h"
 
+#include <wx/colour.h>
 #include <wx/imaglist.h>
 
+#include <memory>
+
 class CComboBoxExExt;
+class CListCtrl;
 class wxChoice;
-class wxListCtrl;
+class wxContextMenuEvent;
+class wxListEvent;
+class wxMenu;
+class wxSysColourChangedEvent;
 class wxStaticText;
 class wxTextCtrl;
 
@@ -56,6 +65,14 @@ public:
         ID_OPEN_AGENTE = 1132,
         ID_FIND_AGENTE = 1133,
         ID_EVAD_ORD = 1134,
+        // Menu 605, the fulfilment list's context menu. The toolkit keeps menu ids below 32767:
+        // these stand for 35034 to 35038.
+        IDR_MENU_EVASIONE = 605,
+        ID_EVAS_OPEN = 25034,
+        ID_EVAS_SELECT = 25035,
+        ID_EVAS_SELECTALL = 25036,
+        ID_EVAS_DESELECT = 25037,
+        ID_EVAS_DESELECTALL = 25038,
     };
     // The party kinds of the origin (MOV_DA_KIND) and of the destination (MOV_A_KIND).
     enum MOV_DA_KIND { DA_NESSUNO = 0, DA_CLIENTE = 1, DA_FORNITORE = 2, DA_MAGAZZINO = 3, DA_AUTOMEZZO = 4, DA_CANTIERE = 5 };
@@ -94,8 +111,21 @@ public:
     LONG FindCantiere(const wxString& text);
     // The invoicing fields enabled (argument above 0) or disabled and emptied.
     void UpdateEnabled(int enable);
-    // The fulfilment list of the party (filled by a later step; emptied here).
+    // The fulfilment list of the party: its open orders, or for an invoice from delivery notes
+    // (FillBolle) its delivery notes still to be invoiced.
     void FillOrdini(LONG id, bool cliente);
+    void FillBolle(LONG id, bool cliente);
+    // Fulfils the entry when it is not checked, undoes its fulfilment when it is; the check mark
+    // changes only on a failure (back to what it was).
+    void CheckUnCheckEvas(int item);
+    void SortItems(int column, bool ascending);
+    // Opens the fulfilment dialog on the first selected entry.
+    void OnEvadOrd();
+    // The list's context menu as the selection enables it; null for an empty list.
+    std::unique_ptr<wxMenu> CreateEvasMenu() const;
+    CListCtrl* FulfilmentList() const { return m_lcEvasione; }
+    // The colours of a cell of the list, as its colour hook gives them.
+    bool FulfilmentCellColours(int item, int subItem, wxColour& text, wxColour& back) const;
 
     // The kinds decided at the last activation.
     int TipoDa() const { return m_nTipoDa; }
@@ -146,6 +176,24 @@ private:
     void ShowSideLabels();
     void DisableSide(bool bDa);
 
+    // The fulfilment list.
+    docpages::FulfilDoc FulfilmentDoc() const;
+    void FillEntries(LONG id, bool cliente);
+    void BindFulfilment();
+    void InitFulfilmentList();
+    bool FulfilItem(int item);
+    bool UndoItem(int item);
+    void SetCheckQuietly(int item, bool check);
+    void OnListItemChecked(wxListEvent& event);
+    void OnListItemUnchecked(wxListEvent& event);
+    void OnNMDblclkListOrdini(wxListEvent& event);
+    void OnNMRclickListOrdini(wxContextMenuEvent& event);
+    void OnHdnItemclickListOrdini(CHeaderEvent& event);
+    void OnSysColorChange(wxSysColourChangedEvent& event);
+    void ComputeRowColours();
+    void OnEvasSelect(bool all);
+    void OnEvasDeselect(bool all);
+
     // Agent and payment terms.
     void FillAgenti(LONG idWanted, bool refill);
     void FillPagamenti(LONG idWanted);
@@ -184,7 +232,9 @@ private:
     CComboBoxExExt* m_cbA = nullptr;
     wxChoice* m_cbPagamento = nullptr;
     wxChoice* m_cbAgente = nullptr;
-    wxListCtrl* m_lcEvasione = nullptr;
+    CListCtrl* m_lcEvasione = nullptr;
+    CHeaderCtrlEx m_hdrEvasione;
+    wxColour m_crRigaPari, m_crRigaDispari, m_crTestoRiga;
     wxImageList m_ilAnagrafiche;
     int m_nTipoDa = -1;
     int m_nTipoA = -1;

@@ -11,6 +11,7 @@
 #include "data/Giacenza.h"
 #include "data/SottoOrdiniSet.h"
 #include "framework/BoundQuery.h"
+#include "framework/HeaderSort.h"
 #include "tables/TableDialog.h"
 #include "ui/EditStyle.h"
 #include "ui/ListCtrl.h"
@@ -827,14 +828,7 @@ void CSecondOrd::OnHdnItemclickListRows(CHeaderEvent& event)
     const int column = event.GetItem();
     if (column < 0 || column >= kColumns)
         return;
-    const bool ascending = m_hdrRows.IsAscending(column) == FALSE;
-    for (int i = 0; i < kColumns; ++i)
-        if (i != column)
-            m_hdrRows.SetNothing(i);
-    if (ascending)
-        m_hdrRows.SetAscending(column);
-    else
-        m_hdrRows.SetDescending(column);
+    const bool ascending = SortByTitleClick(m_hdrRows, column, kColumns);
     CHandlersOff off(m_bNotify);
     const int item = Selected();
     const LPARAM remembered = item >= 0 ? m_lstRows->GetItemData(item) : -1;

@@ -72,12 +72,14 @@ protected:
         return run;
     }
     // One page alone in a sheet over the fixture's delivery note or invoice, given this causal
-    // (and what `fill` sets); `drive` gets the page once shown, `others` the dialogs it opens.
+    // (and what `fill` sets); `prepare` gets the page before it is added, `drive` once shown,
+    // `others` the dialogs it opens.
     // The record outlives the run: a test reads what the page stored through `saved`.
     template <class Page>
     int RunPageAlone(bool invoice, long causal, bool wizard, const std::function<void(CPropSheetEx&, Page&)>& drive,
                      const std::function<void(MOVIMENTI::DocumentColumns&)>& fill = nullptr,
-                     std::function<int(wxDialog*)> others = nullptr)
+                     std::function<int(wxDialog*)> others = nullptr,
+                     const std::function<void(Page&)>& prepare = nullptr)
     {
         MOVIMENTI::DocumentColumns& record = OpenDocument(invoice, causal);
         if (fill)
@@ -89,6 +91,8 @@ protected:
         sheet.m_psh.dwFlags &= ~PSH_HASHELP;
         Page page;
         HandTo(page);
+        if (prepare)
+            prepare(page);
         sheet.AddPage(&page);
         testenv::DriveNextModal<CPropSheetEx>(
             hook,

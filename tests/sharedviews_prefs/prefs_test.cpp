@@ -488,24 +488,7 @@ protected:
     // A left click on the row's check box.
     static void Click(CListCtrl* list, int row)
     {
-        wxRect bounds;
-        ASSERT_TRUE(list->EnsureVisible(row, false));
-        ASSERT_TRUE(list->GetItemRect(row, bounds, LVIR_BOUNDS));
-        for (int x = bounds.x; x < bounds.x + 40; ++x) {
-            LVHITTESTINFO info;
-            info.pt = wxPoint(x, bounds.y + bounds.height / 2);
-            if (list->HitTest(info) == row && (info.flags & LVHT_ONITEMSTATEICON)) {
-                wxMouseEvent down(wxEVT_LEFT_DOWN);
-                down.SetPosition(info.pt);
-                down.SetEventObject(list);
-                list->ProcessWindowEvent(down);
-                wxMouseEvent up(wxEVT_LEFT_UP);
-                up.SetPosition(info.pt);
-                list->ProcessWindowEvent(up);
-                return;
-            }
-        }
-        FAIL() << "no check box on row " << row;
+        ASSERT_TRUE(testenv::ClickListCheckBox(list, row)) << "no check box on row " << row;
     }
 
     testenv::MessageBoxHook hook;

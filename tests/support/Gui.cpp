@@ -1,6 +1,7 @@
 #include "Gui.h"
 
 #include "TestEnv.h"
+#include "ui/ListCtrl.h"
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
@@ -23,6 +24,28 @@ bool ClickButton(wxWindow* window, int id)
     click.SetEventObject(button);
     button->ProcessWindowEvent(click);
     return true;
+}
+
+bool ClickListCheckBox(CListCtrl* list, int row)
+{
+    wxRect bounds;
+    if (!list->EnsureVisible(row, false) || !list->GetItemRect(row, bounds, LVIR_BOUNDS))
+        return false;
+    for (int x = bounds.x; x < bounds.x + 40; ++x) {
+        LVHITTESTINFO info;
+        info.pt = wxPoint(x, bounds.y + bounds.height / 2);
+        if (list->HitTest(info) == row && (info.flags & LVHT_ONITEMSTATEICON)) {
+            wxMouseEvent down(wxEVT_LEFT_DOWN);
+            down.SetPosition(info.pt);
+            down.SetEventObject(list);
+            list->ProcessWindowEvent(down);
+            wxMouseEvent up(wxEVT_LEFT_UP);
+            up.SetPosition(info.pt);
+            list->ProcessWindowEvent(up);
+            return true;
+        }
+    }
+    return false;
 }
 
 void PumpEvents()

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+class CListCtrl;
 class wxBitmap;
 class wxWindow;
 
@@ -13,6 +14,10 @@ namespace testenv {
 // Clicks the button with this id among the window's descendants as the user would (its
 // wxEVT_BUTTON); false when there is none, or it is hidden or disabled.
 bool ClickButton(wxWindow* window, int id);
+
+// A left click on the check box of a report list's row, as the user gives it; false when the
+// row shows none.
+bool ClickListCheckBox(CListCtrl* list, int row);
 
 // Dispatches pending events (posted messages, CallAfter, paints) until none is left.
 void PumpEvents();

@@ -1,0 +1,505 @@
+#include "docpages/Fulfilment.h"
+
+#include "data/ArticoliSet.h"
+#include "data/SottoBolleSet.h"
+#include "data/SottoFattureSet.h"
+#include "db/Savepoint.h"
+#include "docpages/DocPrices.h"
+#include "framework/BoundQuery.h"
+#include "utl/Format.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace docpages {
+
+namespace {
+
+// The origin and destination kinds of the header page that name a supplier and a customer.
+constexpr int kDaFornitore = 2;
+constexpr int kACliente = 0;
+
+// The entries of one statement, each entry's rows following it in id order (columns: id,
+// number, date, description, row id, row Qt, linked quantity, links into this document).
+bool ReadEntries(db::CSession& session, const wchar_t* sql, const std::vector<SqlParam>& values,
+                 std::vector<FulfilEntry>& out)
+{
+    shvw::CBoundQuery query;
+    if (shvw::OpenBound(query, session, sql, values) != S_OK)
+        return false;
+    struct State {
+        bool scanning = true, complete = true, exact = true, linked = false;
+    };
+    FulfilEntry entry;
+    State state;
+    bool any = false;
+    auto flush = [&] {
+        if (!any)
+            return;
+        if (!state.complete) {
+            entry.checked = false;
+            out.push_back(entry);
+        } else if (state.exact && state.linked) {
+            entry.checked = true;
+            out.push_back(entry);
+        }
+    };
+    HRESULT hr = query.MoveFirst();
+    for (; hr == S_OK; hr = query.MoveNext()) {
+        LONG id = 0;
+        query.GetValue(1, id);
+        if (!any || id != entry.id) {
+            flush();
+            any = true;
+            entry = FulfilEntry{};
+            state = State{};
+            entry.id = id;
+            std::wstring text;
+            if (query.GetValue(2, text) == DBSTATUS_S_OK)
+                entry.numero = text;
+            DBTIMESTAMP stamp{};
+            if (query.GetValue(3, stamp) == DBSTATUS_S_OK)
+                entry.data = TimeStampToOleDate(stamp).Format("%d/%m/%Y");
+            text.clear();
+            if (query.GetValue(4, text) == DBSTATUS_S_OK)
+                entry.descrizione = text;
+        }
+        LONG row = 0;
+        if (!state.scanning || query.GetValue(5, row) != DBSTATUS_S_OK)
+            continue; // an entry without rows, or one whose scan ended
+        float qt = 0;
+        if (query.GetValue(6, qt) != DBSTATUS_S_OK || !(qt > 0)) {
+            state.scanning = false;
+            continue;
+        }
+        double sum = 0;
+        if (query.GetValue(7, sum) != DBSTATUS_S_OK)
+            sum = 0;
+        std::int64_t links = 0;
+        if (!state.linked && query.GetValue(8, links) == DBSTATUS_S_OK && links > 0)
+            state.linked = true;
+        // Quantities are single precision in the tables: compared as they are stored.
+        const float fulfilled = static_cast<float>(sum);
+        if (fulfilled != qt)
+            state.exact = false;
+        if (!(fulfilled > 0 && fulfilled >= qt)) {
+            state.complete = false;
+            state.scanning = false;
+        }
+    }
+    flush();
+    return !FAILED(hr);
+}
+
+// The quantity of a source row still open: its Qt less what links of that kind carried away.
+HRESULT OpenQuantity(db::CSession& session, short tipoDa, LONG idRow, double qt, double& open)
+{
+    shvw::CBoundQuery query;
+    HRESULT hr = shvw::OpenBound(query, session, L"SELECT SUM(Qt) FROM AssMov WHERE TipoDa = ? AND IDDa = ?",
+                                 {LONG(tipoDa), idRow});
+    if (hr != S_OK)
+        return hr;
+    double taken = 0;
+    if (query.MoveFirst() == S_OK && query.GetValue(1, taken) != DBSTATUS_S_OK)
+        taken = 0;
+    open = qt - taken;
+    return S_OK;
+}
+
+// A new row of the document with its vehicle or site; the document key is set here.
+struct NewDocRow {
+    MOVIMENTI::DocumentRowColumns cols;
+    LONG idVehicle = 0;
+    DBSTATUS idVehicleStatus = DBSTATUS_S_ISNULL;
+};
+
+// Opens the empty rowset of a document's rows and inserts the new row into the document, with
+// its vehicle or site; the two tables name those columns differently.
+template <class Set>
+HRESULT InsertInto(db::CSession& session, Set& set, const NewDocRow& row, LONG idDoc, LONG& docColumn,
+                   DBSTATUS& docStatus, DBSTATUS& keyStatus, LONG& vehicle, DBSTATUS& vehicleStatus)
+{
+    HRESULT hr = set.OpenRowset(session);
+    if (hr != S_OK)
+        return hr;
+    static_cast<MOVIMENTI::DocumentRowColumns&>(set) = row.cols;
+    docColumn = idDoc;
+    docStatus = DBSTATUS_S_OK;
+    keyStatus = DBSTATUS_S_ISNULL;
+    vehicle = row.idVehicle;
+    vehicleStatus = row.idVehicleStatus;
+    return set.Insert(1);
+}
+
+HRESULT InsertDocRow(db::CSession& session, const FulfilDoc& doc, const NewDocRow& row, LONG& key)
+{
+    if (doc.invoice) {
+        MOVIMENTI::CSottoFattureSet set;
+        const HRESULT hr = InsertInto(session, set, row, doc.idDoc, set.m_IDFattura, set.m_IDFatturaStatus,
+                                      set.m_IDSottoFatturaStatus, set.m_IDAutomezzo, set.m_IDAutomezzoStatus);
+        key = set.m_IDSottoFattura;
+        return hr;
+    }
+    MOVIMENTI::CSottoBolleSet set;
+    const HRESULT hr = InsertInto(session, set, row, doc.idDoc, set.m_IDBolla, set.m_IDBollaStatus,
+                                  set.m_IDSottoBollaStatus, set.m_IDAutoCant, set.m_IDAutoCantStatus);
+    key = set.m_IDSottoBolla;
+    return hr;
+}
+
+// The row and its link go in together: a failure between them leaves neither.
+HRESULT InsertLinkedRow(db::CSession& session, const FulfilDoc& doc, const NewDocRow& row, LONG idSource, double qt)
+{
+    return db::RunInSavepoint(session, [&] {
+        LONG key = 0;
+        HRESULT hr = InsertDocRow(session, doc, row, key);
+        if (hr != S_OK)
+            return hr;
+        return shvw::ExecuteBound(session, L"INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (?, ?, ?, ?, ?)",
+                                  {key, idSource, qt, LONG(doc.LinkTo()), LONG(doc.LinkFrom())});
+    });
+}
+
+template <class T>
+void SetValue(T& member, DBSTATUS& status, const T& value, bool present)
+{
+    member = value;
+    status = present ? DBSTATUS_S_OK : DBSTATUS_S_ISNULL;
+}
+
+// The discounts, VAT code and agent's commission the party gives the rows made from an order.
+struct PartyTerms {
+    float sconto[3] = {0, 0, 0};
+    LONG idIva = 0;
+    float provvigione = 0;
+};
+
+HRESULT ReadTerms(db::CSession& session, const FulfilDoc& doc, PartyTerms& terms)
+{
+    const bool fornitore = doc.tipoDa == kDaFornitore;
+    const bool cliente = !fornitore && doc.tipoA == kACliente;
+    const LONG idParty = fornitore ? doc.idDa : (cliente ? doc.idA : 0);
+    if (idParty <= 0)
+        return S_OK;
+    shvw::CBoundQuery party;
+    HRESULT hr = shvw::OpenBound(party, session,
+                                 fornitore ? L"SELECT Sconto1, Sconto2, Sconto3, IDIva FROM Fornitori WHERE IDFornitore = ?"
+                                           : L"SELECT Sconto1, Sconto2, Sconto3, IDIva, IDAgente FROM Clienti "
+                                             L"WHERE IDCliente = ?",
+                                 {idParty});
+    if (hr != S_OK)
+        return hr;
+    if (party.MoveFirst() != S_OK)
+        return S_OK;
+    for (int i = 0; i < 3; ++i)
+        if (party.GetValue(static_cast<DBORDINAL>(i + 1), terms.sconto[i]) != DBSTATUS_S_OK)
+            terms.sconto[i] = 0;
+    if (party.GetValue(4, terms.idIva) != DBSTATUS_S_OK)
+        terms.idIva = 0;
+    // Only a delivery note, or an invoice that moves goods, pays the customer's agent.
+    LONG idAgente = 0;
+    if (!cliente || (doc.invoice && doc.tipoFatt != 1) || party.GetValue(5, idAgente) != DBSTATUS_S_OK || idAgente <= 0)
+        return S_OK;
+    shvw::CBoundQuery agent;
+    if ((hr = shvw::OpenBound(agent, session, L"SELECT Provvigione FROM Dipendenti WHERE IDDipendente = ?",
+                              {idAgente})) != S_OK)
+        return hr;
+    if (agent.MoveFirst() == S_OK && agent.GetValue(1, terms.provvigione) != DBSTATUS_S_OK)
+        terms.provvigione = 0;
+    return S_OK;
+}
+
+struct OrderRow {
+    LONG id = 0;
+    LONG idArticolo = 0, idUM = 0, idVariante = 0;
+    DBSTATUS articoloStatus = DBSTATUS_S_ISNULL, umStatus = DBSTATUS_S_ISNULL, varianteStatus = DBSTATUS_S_ISNULL;
+    float qt = 0;
+};
+
+HRESULT ReadOrderRows(db::CSession& session, LONG idOrdine, std::vector<OrderRow>& rows)
+{
+    shvw::CBoundQuery query;
+    HRESULT hr = shvw::OpenBound(query, session,
+                                 L"SELECT IDSottoOrdine, IDArticolo, IDUM, IDVariante, Qt FROM SottoOrdini "
+                                 L"WHERE IDOrdine = ? ORDER BY IDSottoOrdine",
+                                 {idOrdine});
+    if (hr != S_OK)
+        return hr;
+    for (hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
+        OrderRow row;
+        query.GetValue(1, row.id);
+        row.articoloStatus = query.GetValue(2, row.idArticolo);
+        row.umStatus = query.GetValue(3, row.idUM);
+        row.varianteStatus = query.GetValue(4, row.idVariante);
+        if (query.GetValue(5, row.qt) != DBSTATUS_S_OK)
+            row.qt = 0;
+        rows.push_back(row);
+    }
+    return FAILED(hr) ? hr : S_OK;
+}
+
+// The new row of an order row: the party's terms, the best price at `now`, and in a delivery
+// note the price of one second unit when the row counts in it.
+HRESULT OrderDocRow(db::CSession& session, const FulfilDoc& doc, const PartyTerms& terms, const OrderRow& source,
+                    double open, const COleDateTime& now, NewDocRow& row)
+{
+    MOVIMENTI::DocumentRowColumns& c = row.cols;
+    SetValue(c.m_IDArticolo, c.m_IDArticoloStatus, source.idArticolo, source.articoloStatus == DBSTATUS_S_OK);
+    SetValue(c.m_IDUM, c.m_IDUMStatus, source.idUM, source.umStatus == DBSTATUS_S_OK);
+    SetValue(c.m_IDVariante, c.m_IDVarianteStatus, source.idVariante, source.varianteStatus == DBSTATUS_S_OK);
+    c.m_DescrizioneStatus = c.m_NumLottoStatus = DBSTATUS_S_ISNULL;
+    const LONG idArticolo = source.articoloStatus == DBSTATUS_S_OK ? source.idArticolo : 0;
+    ANAGRAFICHE::CArticoliSet articolo;
+    bool haveArticolo = false;
+    if (idArticolo > 0) {
+        articolo.m_IDDittaParam = doc.idDitta;
+        articolo.m_IDArticoloParam = idArticolo;
+        const HRESULT hr = articolo.Open(session);
+        if (hr != S_OK)
+            return hr;
+        haveArticolo = articolo.MoveFirst() == S_OK;
+    }
+    if (terms.idIva >= 1)
+        SetValue(c.m_IDIva, c.m_IDIvaStatus, terms.idIva, true);
+    else
+        SetValue(c.m_IDIva, c.m_IDIvaStatus, articolo.m_IDIva, haveArticolo && articolo.m_IDIvaStatus == DBSTATUS_S_OK);
+
+    const LONG idVariante = source.varianteStatus == DBSTATUS_S_OK ? source.idVariante : 0;
+    c.m_PrezzoStatus = DBSTATUS_S_ISNULL;
+    if (idVariante > 0 || idArticolo > 0) {
+        COleCurrency price = idVariante > 0 ? FindBestPrice(session, doc.idDitta, idVariante, true, now)
+                                            : FindBestPrice(session, doc.idDitta, idArticolo, false, now);
+        // The row counts in the second unit: the price of one of those (a weight of 0
+        // would leave no price at all).
+        if (!doc.invoice && haveArticolo && price.m_cur.int64 != 0 && articolo.m_IDUMSecondoStatus == DBSTATUS_S_OK &&
+            source.umStatus == DBSTATUS_S_OK && articolo.m_IDUMSecondo == source.idUM &&
+            !(articolo.m_IDUMBaseStatus == DBSTATUS_S_OK && articolo.m_IDUMBase == source.idUM) &&
+            articolo.m_PesoSpecStatus == DBSTATUS_S_OK && articolo.m_PesoSpec != 0)
+            price = ConvertCurrency(price, articolo.m_PesoSpec);
+        SetValue(c.m_Prezzo, c.m_PrezzoStatus, price.m_cur, true);
+    }
+    SetValue(c.m_Provvigione, c.m_ProvvigioneStatus, terms.provvigione, terms.provvigione > 0);
+    SetValue(c.m_Qt, c.m_QtStatus, static_cast<float>(open), true);
+    SetValue(c.m_Sconto1, c.m_Sconto1Status, terms.sconto[0], terms.sconto[0] > 0);
+    SetValue(c.m_Sconto2, c.m_Sconto2Status, terms.sconto[1], terms.sconto[1] > 0);
+    SetValue(c.m_Sconto3, c.m_Sconto3Status, terms.sconto[2], terms.sconto[2] > 0);
+    row.idVehicleStatus = DBSTATUS_S_ISNULL;
+    return S_OK;
+}
+
+HRESULT FulfilOrder(db::CSession& session, const FulfilDoc& doc, LONG idOrdine, const COleDateTime& now)
+{
+    PartyTerms terms;
+    HRESULT hr = ReadTerms(session, doc, terms);
+    std::vector<OrderRow> rows;
+    if (hr != S_OK || (hr = ReadOrderRows(session, idOrdine, rows)) != S_OK)
+        return hr;
+    for (const OrderRow& source : rows) {
+        double open = 0;
+        if ((hr = OpenQuantity(session, 1, source.id, source.qt, open)) != S_OK)
+            return hr;
+        if (!(open > 0))
+            continue;
+        NewDocRow row;
+        if ((hr = OrderDocRow(session, doc, terms, source, open, now, row)) != S_OK ||
+            (hr = InsertLinkedRow(session, doc, row, source.id, open)) != S_OK)
+            return hr;
+    }
+    return S_OK;
+}
+
+HRESULT FulfilNote(db::CSession& session, const FulfilDoc& doc, LONG idBolla)
+{
+    std::vector<LONG> refuelling;
+    HRESULT hr = S_OK;
+    if (!shvw::ReadIds(session,
+                       L"SELECT Bolle.IDBolla FROM Bolle LEFT JOIN Causali ON Bolle.IDCausale = Causali.IDCausale "
+                       L"WHERE Bolle.IDBolla = ? AND Causali.Tipo = 3",
+                       {idBolla}, refuelling))
+        return E_FAIL;
+    struct NoteRow {
+        MOVIMENTI::DocumentRowColumns cols;
+        LONG id = 0, idAutoCant = 0;
+        DBSTATUS autoCantStatus = DBSTATUS_S_ISNULL;
+    };
+    std::vector<NoteRow> rows;
+    {
+        MOVIMENTI::CSottoBolleSet set;
+        set.m_IDBollaParam = idBolla;
+        if ((hr = set.Open(session)) != S_OK)
+            return hr;
+        for (hr = set.MoveFirst(); hr == S_OK; hr = set.MoveNext())
+            rows.push_back({set, set.m_IDSottoBolla, set.m_IDAutoCant, set.m_IDAutoCantStatus});
+        if (FAILED(hr))
+            return hr;
+    }
+    for (const NoteRow& source : rows) {
+        const double qt = source.cols.m_QtStatus == DBSTATUS_S_OK ? source.cols.m_Qt : 0;
+        double open = 0;
+        if ((hr = OpenQuantity(session, 2, source.id, qt, open)) != S_OK)
+            return hr;
+        if (!(open > 0))
+            continue;
+        NewDocRow row;
+        row.cols = source.cols;
+        row.idVehicle = source.idAutoCant;
+        row.idVehicleStatus = source.autoCantStatus;
+        // A refuelling note's first discount holds the odometer reading: no discounts.
+        if (!refuelling.empty())
+            row.cols.m_Sconto1Status = row.cols.m_Sconto2Status = row.cols.m_Sconto3Status = DBSTATUS_S_ISNULL;
+        SetValue(row.cols.m_Qt, row.cols.m_QtStatus, static_cast<float>(open), true);
+        if ((hr = InsertLinkedRow(session, doc, row, source.id, open)) != S_OK)
+            return hr;
+    }
+    return S_OK;
+}
+
+// Removes one of this document's rows made from a source row: its placements, the row and the
+// link of exactly these kinds, together.
+HRESULT RemoveLinkedRow(db::CSession& session, const FulfilDoc& doc, LONG idSource, LONG idRow)
+{
+    return db::RunInSavepoint(session, [&] {
+        HRESULT hr = shvw::ExecuteBound(session, L"DELETE FROM ReordMag WHERE IDSottoMov = ? AND BollaFattura = ?",
+                                        {idRow, LONG(doc.invoice ? 0 : 1)});
+        if (hr == S_OK)
+            hr = shvw::ExecuteBound(session,
+                                    doc.invoice ? L"DELETE FROM SottoFatture WHERE IDSottoFattura = ?"
+                                                : L"DELETE FROM SottoBolle WHERE IDSottoBolla = ?",
+                                    {idRow});
+        if (hr == S_OK)
+            hr = shvw::ExecuteBound(session, L"DELETE FROM AssMov WHERE IDDa = ? AND IDA = ? AND TipoDa = ? AND TipoA = ?",
+                                    {idSource, idRow, LONG(doc.LinkFrom()), LONG(doc.LinkTo())});
+        return hr;
+    });
+}
+
+} // namespace
+
+bool ReadFulfilEntries(db::CSession& session, const FulfilDoc& doc, LONG idParty, bool customer,
+                       std::vector<FulfilEntry>& out)
+{
+    if (idParty < 1)
+        return true;
+    // Per source row of the party: the quantity its links carried away and how many of them
+    // reach a row of this document (of this document's kind), grouped once for all the rows.
+    const std::wstring target = doc.invoice ? L"LEFT JOIN SottoFatture ON SottoFatture.IDSottoFattura = AssMov.IDA "
+                                            : L"LEFT JOIN SottoBolle ON SottoBolle.IDSottoBolla = AssMov.IDA ";
+    const std::wstring taken = std::wstring(L"SELECT AssMov.IDDa AS IDDa, SUM(AssMov.Qt) AS Preso, SUM(CASE WHEN "
+                                            L"AssMov.TipoA = ? AND ") +
+                               (doc.invoice ? L"SottoFatture.IDFattura" : L"SottoBolle.IDBolla") +
+                               L" = ? THEN 1 ELSE 0 END) AS Qui FROM ";
+    const LONG tipoA = doc.LinkTo();
+    if (!doc.FromNotes()) {
+        const std::wstring cliFor = customer ? L"CliFor <> 0" : L"CliFor = 0";
+        const std::wstring sql =
+            L"SELECT Ordini.IDOrdine, Ordini.Numero, Ordini.Data, Ordini.Descrizione, SottoOrdini.IDSottoOrdine, "
+            L"SottoOrdini.Qt, Link.Preso, Link.Qui FROM (Ordini LEFT JOIN SottoOrdini ON SottoOrdini.IDOrdine = "
+            L"Ordini.IDOrdine) LEFT JOIN (" +
+            taken +
+            L"((AssMov INNER JOIN SottoOrdini AS Fonte ON Fonte.IDSottoOrdine = AssMov.IDDa) INNER JOIN Ordini AS "
+            L"Origine ON Origine.IDOrdine = Fonte.IDOrdine) " +
+            target + L"WHERE AssMov.TipoDa = 1 AND Origine.IDDitta = ? AND Origine." + cliFor +
+            L" AND Origine.IDCliFor = ? GROUP BY AssMov.IDDa) AS Link ON Link.IDDa = SottoOrdini.IDSottoOrdine "
+            L"WHERE Ordini.IDDitta = ? AND Ordini." +
+            cliFor + L" AND Ordini.IDCliFor = ? ORDER BY Ordini.Data, Ordini.IDOrdine, SottoOrdini.IDSottoOrdine";
+        return ReadEntries(session, sql.c_str(), {tipoA, doc.idDoc, doc.idDitta, idParty, doc.idDitta, idParty}, out);
+    }
+    // Delivery notes of the party (by the side it stands on) whose causal is to be invoiced.
+    auto notes = [&](const wchar_t* side, const wchar_t* causal, const wchar_t* condition) {
+        return L"SELECT Bolle.IDBolla, Bolle.Numero, Bolle.Data, Bolle.Descrizione, SottoBolle.IDSottoBolla, "
+               L"SottoBolle.Qt, Link.Preso, Link.Qui FROM (((Bolle INNER JOIN Causali ON Bolle.IDCausale = "
+               L"Causali.IDCausale) INNER JOIN " +
+               std::wstring(causal) + L" ON Causali.IDCausale = " + causal +
+               L".IDCausale) LEFT JOIN SottoBolle ON SottoBolle.IDBolla = Bolle.IDBolla) LEFT JOIN (" + taken +
+               L"((AssMov INNER JOIN SottoBolle AS Fonte ON Fonte.IDSottoBolla = AssMov.IDDa) INNER JOIN Bolle AS "
+               L"Origine ON Origine.IDBolla = Fonte.IDBolla) " +
+               target + L"WHERE AssMov.TipoDa = 2 AND Origine.IDDitta = ? AND Origine." + side +
+               L" = ? GROUP BY AssMov.IDDa) AS Link ON Link.IDDa = SottoBolle.IDSottoBolla WHERE Bolle.IDDitta = ? AND "
+               L"Bolle." + side + L" = ? AND " + condition +
+               L" ORDER BY Bolle.Data, Bolle.IDBolla, SottoBolle.IDSottoBolla";
+    };
+    const std::vector<SqlParam> values = {tipoA, doc.idDoc, doc.idDitta, idParty, doc.idDitta, idParty};
+    if (customer)
+        return ReadEntries(session, notes(L"IDA", L"CauMag", L"CauMag.TipoA = 0 AND CauMag.Fatturare <> 0").c_str(),
+                           values, out);
+    // A supplier's notes, then the refuelling notes bought from it.
+    return ReadEntries(session, notes(L"IDDa", L"CauMag", L"CauMag.TipoDa = 2 AND CauMag.Fatturare <> 0").c_str(),
+                       values, out) &&
+           ReadEntries(session, notes(L"IDDa", L"CauAuto", L"CauAuto.MagFor = 0 AND CauAuto.Fatturare <> 0").c_str(),
+                       values, out);
+}
+
+HRESULT FulfilSourceEntry(db::CSession& session, const FulfilDoc& doc, LONG idEntry, const COleDateTime& now)
+{
+    return doc.FromNotes() ? FulfilNote(session, doc, idEntry) : FulfilOrder(session, doc, idEntry, now);
+}
+
+HRESULT UndoSourceEntry(db::CSession& session, const FulfilDoc& doc, LONG idEntry)
+{
+    std::vector<LONG> sources;
+    if (!shvw::ReadIds(session,
+                       doc.FromNotes() ? L"SELECT IDSottoBolla FROM SottoBolle WHERE IDBolla = ? ORDER BY IDSottoBolla"
+                                       : L"SELECT IDSottoOrdine FROM SottoOrdini WHERE IDOrdine = ? ORDER BY IDSottoOrdine",
+                       {idEntry}, sources))
+        return E_FAIL;
+    for (LONG source : sources) {
+        std::vector<LONG> targets;
+        if (!shvw::ReadIds(session, L"SELECT IDA FROM AssMov WHERE TipoDa = ? AND IDDa = ? AND TipoA = ?",
+                           {LONG(doc.LinkFrom()), source, LONG(doc.LinkTo())}, targets))
+            return E_FAIL;
+        for (LONG target : targets) {
+            std::vector<LONG> owner;
+            if (!shvw::ReadIds(session,
+                               doc.invoice ? L"SELECT IDFattura FROM SottoFatture WHERE IDSottoFattura = ?"
+                                           : L"SELECT IDBolla FROM SottoBolle WHERE IDSottoBolla = ?",
+                               {target}, owner))
+                return E_FAIL;
+            if (owner.empty() || owner.front() != doc.idDoc)
+                continue;
+            if (const HRESULT hr = RemoveLinkedRow(session, doc, source, target); hr != S_OK)
+                return hr;
+        }
+    }
+    return S_OK;
+}
+
+namespace {
+
+int CompareTexts(int column, const wxString& a, const wxString& b)
+{
+    if (column == 0) {
+        const long x = ParseInteger(a, 1), y = ParseInteger(b, 1);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.CmpNoCase(b);
+}
+
+} // namespace
+
+void SortFulfilRows(std::vector<FulfilRow>& rows, int column, bool ascending)
+{
+    if (rows.size() < 2 || column < 0 || column > 2)
+        return;
+    auto end = rows.end();
+    if (column == 1) {
+        // The list's own sort stops at the first date it cannot read.
+        end = std::find_if(rows.begin(), rows.end(), [](const FulfilRow& r) {
+            DATE day = 0;
+            return !ParseDate(r.texts[1], day);
+        });
+        std::stable_sort(rows.begin(), end, [ascending](const FulfilRow& a, const FulfilRow& b) {
+            DATE x = 0, y = 0;
+            ParseDate(a.texts[1], x);
+            ParseDate(b.texts[1], y);
+            return ascending ? x < y : y < x;
+        });
+        return;
+    }
+    std::stable_sort(rows.begin(), end, [column, ascending](const FulfilRow& a, const FulfilRow& b) {
+        const int order = CompareTexts(column, a.texts[static_cast<size_t>(column)], b.texts[static_cast<size_t>(column)]);
+        return ascending ? order < 0 : order > 0;
+    });
+}
+
+} // namespace docpages

@@ -1,0 +1,74 @@
+// What the header page's fulfilment list does to the database, apart from the list: which open
+// orders or delivery notes of a party a document can fulfil, copying every quantity still open
+// into rows of the document with a link per row in AssMov, and taking exactly those rows, their
+// links and their stock placements away again. All of it runs on the page's session, inside the
+// view's transaction.
+#pragma once
+
+#include "db/Session.h"
+#include "win/oledate.h"
+#include "win/types.h"
+
+#include <wx/string.h>
+
+#include <array>
+#include <vector>
+
+namespace docpages {
+
+// The document being edited, as the fulfilment sees it.
+struct FulfilDoc {
+    LONG idDitta = 0;
+    bool invoice = false;
+    LONG idDoc = 0;
+    int tipoFatt = -1; // CauFatt.TipoFatt of an invoice, -1 for a delivery note
+    int tipoDa = -1;   // the page's origin and destination kinds
+    int tipoA = -1;
+    LONG idDa = 0; // the record's parties (0 when empty)
+    LONG idA = 0;
+
+    // An invoice from delivery notes lists delivery notes; every other document lists orders.
+    bool FromNotes() const { return invoice && tipoFatt == 0; }
+    // The link kinds: the source rows (1 order rows, 2 delivery-note rows) and this document's rows.
+    short LinkFrom() const { return FromNotes() ? 2 : 1; }
+    short LinkTo() const { return invoice ? 2 : 1; }
+};
+
+// One entry of the list: an order or a delivery note, checked when this document fulfils it
+// completely and exactly.
+struct FulfilEntry {
+    LONG id = 0;
+    wxString numero, data, descrizione;
+    bool checked = false;
+};
+
+// The party's entries in reading order (by date): those still open unchecked, those this
+// document took in full checked, the others left out. False when a statement failed; the
+// entries read so far stay in `out`.
+bool ReadFulfilEntries(db::CSession& session, const FulfilDoc& doc, LONG idParty, bool customer,
+                       std::vector<FulfilEntry>& out);
+
+// Copies every quantity still open of the order or delivery note into new rows of the
+// document, each with its link; prices of orders are taken at `now`. Each row goes in with its
+// link or not at all; a failure ends the work with the rows made so far kept. S_OK or the
+// failing result.
+HRESULT FulfilSourceEntry(db::CSession& session, const FulfilDoc& doc, LONG idEntry, const COleDateTime& now);
+
+// Removes this document's rows made from the entry, their links and their stock placements;
+// other documents' rows and links, and links of other kinds, stay. Stops at the first failure.
+HRESULT UndoSourceEntry(db::CSession& session, const FulfilDoc& doc, LONG idEntry);
+
+// The list's entries as the sort moves them: the texts of the three columns, the item data and
+// the check mark.
+struct FulfilRow {
+    std::array<wxString, 3> texts;
+    LPARAM data = 0;
+    bool checked = false;
+};
+
+// Sorts by a column: 0 as whole numbers, equal ones as text ignoring case; 1 by date, the
+// entries from the first one whose date does not read staying where they are; 2 as text
+// ignoring case. Equal entries keep their order.
+void SortFulfilRows(std::vector<FulfilRow>& rows, int column, bool ascending);
+
+} // namespace docpages
