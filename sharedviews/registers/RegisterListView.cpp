@@ -501,7 +501,8 @@ long CRegisterListView::SingleSelectedId() const
 }
 
 LRESULT CRegisterListView::DeleteSelected(const std::function<bool(long id, wxString& message)>& inUse, const wxString& many,
-                                          const wxString& one, const std::function<HRESULT(long id)>& remove)
+                                          const wxString& one, const std::function<HRESULT(long id)>& remove,
+                                          const wchar_t* question)
 {
     if (!HasListCtrl())
         return 0;
@@ -524,8 +525,7 @@ LRESULT CRegisterListView::DeleteSelected(const std::function<bool(long id, wxSt
         }
         ids.push_back(id);
     }
-    if (AfxMessageBox(wxString::Format(L"Si desidera eliminare %s? Attenzione l'operazione non potrà essere annullata!",
-                                       rows.size() > 1 ? many : one),
+    if (AfxMessageBox(wxString::Format(question, rows.size() > 1 ? many : one),
                       MB_YESNO | MB_ICONQUESTION, Frame()) == IDNO)
         return 0;
     // Inside the host's transaction a failed delete takes back what it did before failing;
