@@ -1,6 +1,7 @@
 // The number a new order of a company gets in a year, and the check that keeps it unique.
 #pragma once
 
+#include "win/oledate.h"
 #include "win/types.h"
 
 #include <wx/string.h>
