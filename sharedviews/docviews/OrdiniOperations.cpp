@@ -13,6 +13,7 @@
 #include "framework/BoundQuery.h"
 
 #include "ui/ListCtrl.h"
+#include "win/msgbox.h"
 
 #include <wx/menu.h>
 
@@ -139,11 +140,45 @@ LRESULT COrdiniView::OnNewFromOther(WPARAM, LPARAM lParam)
 
 LRESULT COrdiniView::OnDel(WPARAM, LPARAM)
 {
-    return DeleteSelected(
-        [this](long id, wxString& message) { return docviews::FindCarriedOrder(m_session, id, message); },
-        L"gli ordini selezionati", L"l'ordine selezionato",
-        [this](long id) { return docviews::DeleteOrderWithSummary(m_session, id); },
-        L"Eliminare %s? Attenzione l'operazione non potrà essere annullata!");
+    if (!HasListCtrl())
+        return 0;
+    const std::vector<int> rows = SelectedRows();
+    if (rows.empty())
+        return 0;
+    std::vector<long> ids;
+    // Every order is checked before anything goes: one carried order keeps them all.
+    for (int row : rows) {
+        const long id = GetRowData(row);
+        wxString refusal;
+        if (!docviews::FindCarriedOrder(m_session, id, refusal))
+            return 0;
+        if (!refusal.empty()) {
+            AfxMessageBox(refusal, MB_OK | MB_ICONINFORMATION, Frame());
+            return 0;
+        }
+        ids.push_back(id);
+    }
+    if (AfxMessageBox(wxString::Format(L"Eliminare %s? Attenzione l'operazione non potrà essere annullata!",
+                                       rows.size() > 1 ? L"gli ordini selezionati" : L"l'ordine selezionato"),
+                      MB_YESNO | MB_ICONQUESTION, Frame()) != IDYES)
+        return 0;
+    shvw::CWaitCursor wait;
+    // Inside the host's transaction a failed delete takes back what it did before failing.
+    CardTransaction transaction;
+    if (!BeginCard(transaction, true))
+        return 0;
+    for (long id : ids)
+        if (const HRESULT hr = docviews::DeleteOrderWithSummary(m_session, id); FAILED(hr)) {
+            GetOleError(hr);
+            CancelCard(transaction, false);
+            return 0;
+        }
+    if (!CommitCard(transaction))
+        return 0;
+    RefillAfterDelete(rows.back());
+    if (GetListCtrl().GetItemCount() == 0)
+        GetListCtrl().Refresh();
+    return 1;
 }
 
 long COrdiniView::DeleteOrd(long idOrdine)
@@ -184,6 +219,21 @@ std::unique_ptr<wxMenu> COrdiniView::BuildContextMenu(int row)
     menu->Enable(ID_EVAS_BOLLE, start);
     menu->Enable(ID_EVAS_FATTURE, start);
     return menu;
+}
+
+void COrdiniView::OnContextMenu(wxWindow*, wxPoint point)
+{
+    if (!HasListCtrl())
+        return;
+    const int row = GetContextRow(point);
+    // A request from the keyboard ((-1, -1)) shows no menu.
+    if (point.x < 0 && point.y < 0)
+        return;
+    std::unique_ptr<wxMenu> menu = BuildContextMenu(row);
+    wxWindow* owner = wxGetTopLevelParent(&GetListCtrl());
+    if (!owner)
+        owner = &GetListCtrl();
+    owner->PopupMenu(menu.get(), owner->ScreenToClient(point));
 }
 
 void COrdiniView::StartDocument(int kind)

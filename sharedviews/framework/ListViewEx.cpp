@@ -354,11 +354,6 @@ std::unique_ptr<wxMenu> CListViewEx::LoadContextMenu(int nRow) const
     return menu;
 }
 
-std::unique_ptr<wxMenu> CListViewEx::BuildContextMenu(int nRow)
-{
-    return LoadContextMenu(nRow);
-}
-
 void CListViewEx::OnContextMenu(wxWindow*, wxPoint point)
 {
     if (!HasListCtrl())
@@ -367,7 +362,7 @@ void CListViewEx::OnContextMenu(wxWindow*, wxPoint point)
     // A request from the keyboard shows no menu.
     if (point.x < 0 && point.y < 0)
         return;
-    std::unique_ptr<wxMenu> menu = BuildContextMenu(row);
+    std::unique_ptr<wxMenu> menu = LoadContextMenu(row);
     // Shown by the frame, so that the commands reach the active view through the frame's routing.
     wxWindow* owner = wxGetTopLevelParent(&GetListCtrl());
     if (!owner)

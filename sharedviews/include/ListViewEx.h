@@ -114,9 +114,6 @@ public:
     // Menu 514 as it shows for that row: "&Apri" the default, "&Apri" and "&Elimina" greyed
     // as the selection asks. The caller owns the menu.
     std::unique_ptr<wxMenu> LoadContextMenu(int nRow) const;
-    // The menu the view's context request shows for that row; the base's is menu 514, a view
-    // appends its own entries.
-    virtual std::unique_ptr<wxMenu> BuildContextMenu(int nRow);
 
     // ---- lookups of single columns of the shared database ---------------------------------
     static wxString GetComField(db::CSession& session, long idComune, int nType);

@@ -501,8 +501,7 @@ long CRegisterListView::SingleSelectedId() const
 }
 
 LRESULT CRegisterListView::DeleteSelected(const std::function<bool(long id, wxString& message)>& inUse, const wxString& many,
-                                          const wxString& one, const std::function<HRESULT(long id)>& remove,
-                                          const wchar_t* question)
+                                          const wxString& one, const std::function<HRESULT(long id)>& remove)
 {
     if (!HasListCtrl())
         return 0;
@@ -525,7 +524,8 @@ LRESULT CRegisterListView::DeleteSelected(const std::function<bool(long id, wxSt
         }
         ids.push_back(id);
     }
-    if (AfxMessageBox(wxString::Format(question, rows.size() > 1 ? many : one),
+    if (AfxMessageBox(wxString::Format(L"Si desidera eliminare %s? Attenzione l'operazione non potrà essere annullata!",
+                                       rows.size() > 1 ? many : one),
                       MB_YESNO | MB_ICONQUESTION, Frame()) == IDNO)
         return 0;
     // Inside the host's transaction a failed delete takes back what it did before failing;

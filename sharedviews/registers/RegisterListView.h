@@ -219,12 +219,8 @@ protected:
     // with `many` or `one`), then every record removed in one transaction (the view's own or a
     // savepoint of the host's) and the list filled again, the row at the last deleted one
     // selected. 1 when the deletes were kept, else 0.
-    // `question` is the question's text with %s for the rows named, when the register words it
-    // in its own way.
     LRESULT DeleteSelected(const std::function<bool(long id, wxString& message)>& inUse, const wxString& many,
-                           const wxString& one, const std::function<HRESULT(long id)>& remove,
-                           const wchar_t* question = L"Si desidera eliminare %s? Attenzione l'operazione non potrà "
-                                                     L"essere annullata!");
+                           const wxString& one, const std::function<HRESULT(long id)>& remove);
     // Clears the selection of every selected row.
     void ClearSelection();
     // The selected rows, top down.
