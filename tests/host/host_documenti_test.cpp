@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 namespace {
 
 using hosttest::HostRun;
@@ -82,12 +87,71 @@ TEST(HostDocumenti, TheFulfilmentReportReachesTheOrdersViewShownOrNot)
 {
     ASSERT_TRUE(SeedDocuments());
     for (const char* view : {"ordini", "bolle"}) {
-        const HostRun run = RunDocuments({view}, {"--set", "evasione=1:1"});
+        HostRun run = RunDocuments({view}, {"--set", "evasione=1:1"});
         ASSERT_EQ(run.code, 0) << run.err;
-        // The orders' fulfilment state comes with the order commands: answered 0 for now.
-        EXPECT_TRUE(run.Has("frame WM_UPDATEEVASIONE 1 1 -> 0")) << run.out;
+        EXPECT_TRUE(run.Has("frame WM_UPDATEEVASIONE 1 1 -> 1")) << run.out;
+        // A kind that is neither a delivery note nor an invoice is refused.
+        run = RunDocuments({view}, {"--set", "evasione=3:1"});
+        EXPECT_TRUE(run.Has("frame WM_UPDATEEVASIONE 3 1 -> 0")) << run.out;
     }
     EXPECT_NE(RunDocuments({"preventivi"}).code, 0);
+}
+
+// A new order through the host's orders view on both engines: a period without today dates it
+// at the period's end, at midnight once saved, with the first number of that year and its
+// summary row; cancelled, nothing is left and the frame is told.
+TEST(HostDocumenti, ANewOrderIsDatedNumberedAndSummarisedOrCancelled)
+{
+    for (const char* engine : {"sqlite", "pg"}) {
+        if (std::string(engine) == "pg" && !std::getenv("BRIVOLTA_TEST_PG"))
+            continue;
+        const std::vector<std::string> common{"--engine", engine, "--new", "--dal", "01/01/2025", "--al", "31/12/2025",
+                                              "--set", "quit=1", "--view", "ordini", "--set"};
+        std::vector<std::string> args = common;
+        args.push_back("ordine=fine");
+        HostRun run = RunHost(args);
+        ASSERT_EQ(run.code, 0) << engine << run.err;
+        EXPECT_TRUE(run.Has("proposto 1")) << engine << run.out;
+        EXPECT_TRUE(run.out.find(" numero 1 data 31/12/2025 00:00:00\n") != std::string::npos) << engine << run.out;
+        EXPECT_TRUE(run.out.find(" |Nessuna | |Fornitore\n") != std::string::npos) << engine << run.out;
+        EXPECT_FALSE(run.Has("ordine nuovo 0")) << engine << run.out;
+        EXPECT_FALSE(run.Has("frame WM_ENDTRANSACTION 0 0 -> 0")) << engine << run.out;
+
+        args = common;
+        args.push_back("ordine=annulla");
+        run = RunHost(args);
+        ASSERT_EQ(run.code, 0) << engine << run.err;
+        EXPECT_TRUE(run.Has("ordine nuovo 0")) << engine << run.out;
+        EXPECT_TRUE(run.Has("frame WM_ENDTRANSACTION 0 0 -> 0")) << engine << run.out;
+    }
+}
+
+// Two workstations on one SQLite file create an order each in the same year: the second waits
+// for the first to be stored and is given the next number.
+TEST(HostDocumenti, TwoWorkstationsOnOneFileNeverShareAnOrderNumber)
+{
+    ASSERT_TRUE(SeedDocuments());
+    testenv::TempDir dir("ordini");
+    const std::string pause = (dir / "primo").string();
+    auto start = [&](const std::string& name, std::vector<std::string> more) {
+        std::vector<std::string> args{"--engine", "sqlite", "--dal", "01/01/2025", "--al", "31/12/2025",
+                                      "--set", "quit=1", "--view", "ordini", "--set", "ordine=fine"};
+        args.insert(args.end(), more.begin(), more.end());
+        return hosttest::StartHost(args, (dir / name).string());
+    };
+    const pid_t first = start("uno", {"--set", "pausa=" + pause});
+    for (int i = 0; i < 400 && !std::filesystem::exists(pause + ".pronto"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(std::filesystem::exists(pause + ".pronto"));
+    const pid_t second = start("due", {});
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    std::ofstream(pause + ".via").close();
+    const HostRun one = hosttest::WaitHost(first, (dir / "uno").string());
+    const HostRun two = hosttest::WaitHost(second, (dir / "due").string());
+    ASSERT_EQ(one.code, 0) << one.err;
+    ASSERT_EQ(two.code, 0) << two.err;
+    EXPECT_TRUE(one.out.find(" numero 1 data 31/12/2025") != std::string::npos) << one.out;
+    EXPECT_TRUE(two.out.find(" numero 2 data 31/12/2025") != std::string::npos) << two.out;
 }
 
 } // namespace
