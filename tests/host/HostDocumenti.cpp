@@ -318,8 +318,11 @@ void NewOrder(HostContext& context, CDocListView& view)
             numero->SetValue(typed);
         if (!pause.empty()) {
             wxFFile(pause + ".pronto", "w").Close();
-            while (!wxFileExists(pause + ".via"))
+            // The wizard keeps painting while it waits.
+            while (!wxFileExists(pause + ".via")) {
+                testenv::PumpEvents();
                 wxMilliSleep(50);
+            }
         }
         if (!finish)
             return;

@@ -40,43 +40,31 @@ inline std::string ReadAll(const std::filesystem::path& file)
     return text.str();
 }
 
-// Starts the host with these arguments (no shell), its output kept in <base>.out and
-// <base>.err; the process, -1 when it did not start. WaitHost collects it.
-inline pid_t StartHost(std::vector<std::string> args, const std::string& base)
+// Runs the host with these arguments (no shell), its output kept.
+inline HostRun RunHost(std::vector<std::string> args)
 {
+    testenv::TempDir dir("host");
+    const std::string out = (dir.path() / "out").string(), err = (dir.path() / "err").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, (base + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, (base + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::string program = SHVW_HOST;
     std::vector<char*> argv{program.data()};
     for (auto& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, SHVW_HOST, &actions, nullptr, argv.data(), environ) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-inline HostRun WaitHost(pid_t pid, const std::string& base)
-{
     HostRun run;
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid)
+    pid_t pid = 0;
+    if (posix_spawn(&pid, SHVW_HOST, &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
         run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadAll(base + ".out");
-    run.err = ReadAll(base + ".err");
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = ReadAll(out);
+    run.err = ReadAll(err);
     return run;
-}
-
-// Runs the host with these arguments (no shell), its output kept.
-inline HostRun RunHost(std::vector<std::string> args)
-{
-    testenv::TempDir dir("host");
-    const std::string base = (dir.path() / "run").string();
-    return WaitHost(StartHost(std::move(args), base), base);
 }
 
 inline std::filesystem::path ProfileFile(const std::string& appName)

@@ -133,21 +133,23 @@ TEST(HostDocumenti, TwoWorkstationsOnOneFileNeverShareAnOrderNumber)
     ASSERT_TRUE(SeedDocuments());
     testenv::TempDir dir("ordini");
     const std::string pause = (dir / "primo").string();
-    auto start = [&](const std::string& name, std::vector<std::string> more) {
-        std::vector<std::string> args{"--engine", "sqlite", "--dal", "01/01/2025", "--al", "31/12/2025",
-                                      "--set", "quit=1", "--view", "ordini", "--set", "ordine=fine"};
-        args.insert(args.end(), more.begin(), more.end());
-        return hosttest::StartHost(args, (dir / name).string());
+    auto args = [&](std::vector<std::string> more) {
+        std::vector<std::string> all{"--engine", "sqlite", "--dal", "01/01/2025", "--al", "31/12/2025",
+                                     "--set", "quit=1", "--view", "ordini", "--set", "ordine=fine"};
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
     };
-    const pid_t first = start("uno", {"--set", "pausa=" + pause});
-    for (int i = 0; i < 400 && !std::filesystem::exists(pause + ".pronto"); ++i)
+    HostRun one, two;
+    std::thread first([&] { one = RunHost(args({"--set", "pausa=" + pause})); });
+    for (int i = 0; i < 600 && !std::filesystem::exists(pause + ".pronto"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(std::filesystem::exists(pause + ".pronto"));
-    const pid_t second = start("due", {});
+    const bool ready = std::filesystem::exists(pause + ".pronto");
+    std::thread second([&] { two = RunHost(args({})); });
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     std::ofstream(pause + ".via").close();
-    const HostRun one = hosttest::WaitHost(first, (dir / "uno").string());
-    const HostRun two = hosttest::WaitHost(second, (dir / "due").string());
+    first.join();
+    second.join();
+    ASSERT_TRUE(ready) << one.out;
     ASSERT_EQ(one.code, 0) << one.err;
     ASSERT_EQ(two.code, 0) << two.err;
     EXPECT_TRUE(one.out.find(" numero 1 data 31/12/2025") != std::string::npos) << one.out;

@@ -4,6 +4,7 @@
 // number that two workstations never both keep.
 #include "OrderSheetGui.h"
 
+#include "ListFilters.h"
 #include "ListViewTest.h"
 #include "ModelliDoc.h"
 #include "data/NextNumeroOrdine.h"
@@ -162,9 +163,9 @@ TEST_P(OrdersViewTest, ANewOrderIsDatedNumberedSummarisedAndSelected)
     const int thisYear = COleDateTime::GetCurrentTime().GetYear();
     for (const Case& c : {Case{2025, "", L"1", true}, Case{thisYear, "", thisYear == 2026 ? L"4" : L"1", true},
                           Case{2025, "ZZ", L"2", false}}) {
-        static_cast<CListObject*>(layout[0])->m_strFilter = c.filter;
-        static_cast<CListObject*>(layout[0])->m_bFilterActive = *c.filter != 0;
         Show(c.year);
+        if (*c.filter)
+            testenv::ApplyFilter(view->GetListCtrl(), 0, c.filter);
         const long id = static_cast<long>(WithSheet(WM_RECORDNEW, 0, Finish));
         ASSERT_GT(id, 0) << hook.last();
         const std::wstring key = std::to_wstring(id);
@@ -230,9 +231,8 @@ TEST_P(OrdersViewTest, OpeningNeedsOneListedOrderAndOkRewritesTheSummaryWithTheS
     EXPECT_FALSE(m_session.IsTransactionActive());
 
     // Filtered out by the change: saved, and no row selected.
-    static_cast<CListObject*>(layout[2])->m_strFilter = "Ordine";
-    static_cast<CListObject*>(layout[2])->m_bFilterActive = true;
-    Show();
+    testenv::ApplyFilter(view->GetListCtrl(), 2, "Ordine");
+    ASSERT_EQ(view->GetListCtrl().GetItemCount(), 3);
     EXPECT_EQ(WithSheet(WM_RECORDOPEN, fx.ordineFornitore,
                         [](CPropSheetEx& sheet) {
                             Text(&First(sheet), CFirstOrd::IDC_EDIT_DESCRIZIONE)->SetValue("Altro testo");
