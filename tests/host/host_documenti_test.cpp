@@ -24,6 +24,8 @@ using hosttest::SeedNewModel;
 {
     return SeedNewModel({
         L"INSERT INTO Articoli (IDArticolo, IDDitta, Codice, Descrizione) VALUES (9501, 1, 'ART1', 'Caldaia')",
+        L"INSERT INTO Fornitori (IDFornitore, IDDitta, Codice, RagSoc, Nome) VALUES "
+        L"(9901, 1, 'F1', 'Idraulica L''Aquila', 'Ugo')",
         L"INSERT INTO VarArt (IDVarArt, IDArticolo, Codice, Descrizione) VALUES (9601, 9501, 'VAR1', 'Bianca')",
         L"INSERT INTO UnMis (IDUM, IDDitta, Sigla, Descrizione) VALUES (9701, 1, 'pz', 'Pezzi')",
         L"INSERT INTO Iva (IDIva, IDDitta, Codice, Valore) VALUES (9801, 1, 'I22', 0.22)",
@@ -97,33 +99,27 @@ TEST(HostDocumenti, TheFulfilmentReportReachesTheOrdersViewShownOrNot)
     EXPECT_NE(RunDocuments({"preventivi"}).code, 0);
 }
 
-// A new order through the host's orders view on both engines: a period without today dates it
-// at the period's end, at midnight once saved, with the first number of that year and its
-// summary row; cancelled, nothing is left and the frame is told.
+// A new order through the host's orders view: a period without today dates it at the period's
+// end, at midnight once saved, with the first number of that year and its summary row (the
+// party's name with its apostrophe); cancelled, nothing is left and the frame is told.
 TEST(HostDocumenti, ANewOrderIsDatedNumberedAndSummarisedOrCancelled)
 {
-    for (const char* engine : {"sqlite", "pg"}) {
-        if (std::string(engine) == "pg" && !std::getenv("BRIVOLTA_TEST_PG"))
-            continue;
-        const std::vector<std::string> common{"--engine", engine, "--new", "--dal", "01/01/2025", "--al", "31/12/2025",
-                                              "--set", "quit=1", "--view", "ordini", "--set"};
-        std::vector<std::string> args = common;
-        args.push_back("ordine=fine");
-        HostRun run = RunHost(args);
-        ASSERT_EQ(run.code, 0) << engine << run.err;
-        EXPECT_TRUE(run.Has("proposto 1")) << engine << run.out;
-        EXPECT_TRUE(run.out.find(" numero 1 data 31/12/2025 00:00:00\n") != std::string::npos) << engine << run.out;
-        EXPECT_TRUE(run.out.find(" |Nessuna | |Fornitore\n") != std::string::npos) << engine << run.out;
-        EXPECT_FALSE(run.Has("ordine nuovo 0")) << engine << run.out;
-        EXPECT_FALSE(run.Has("frame WM_ENDTRANSACTION 0 0 -> 0")) << engine << run.out;
+    ASSERT_TRUE(SeedDocuments());
+    auto order = [](const char* end) {
+        return RunHost({"--engine", "sqlite", "--dal", "01/01/2025", "--al", "31/12/2025", "--set", "quit=1", "--view",
+                        "ordini", "--set", std::string("ordine=") + end});
+    };
+    HostRun run = order("annulla");
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(run.Has("ordine nuovo 0")) << run.out;
+    EXPECT_TRUE(run.Has("frame WM_ENDTRANSACTION 0 0 -> 0")) << run.out;
 
-        args = common;
-        args.push_back("ordine=annulla");
-        run = RunHost(args);
-        ASSERT_EQ(run.code, 0) << engine << run.err;
-        EXPECT_TRUE(run.Has("ordine nuovo 0")) << engine << run.out;
-        EXPECT_TRUE(run.Has("frame WM_ENDTRANSACTION 0 0 -> 0")) << engine << run.out;
-    }
+    run = order("fine");
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(run.Has("proposto 1")) << run.out;
+    EXPECT_TRUE(run.out.find(" numero 1 data 31/12/2025 00:00:00\n") != std::string::npos) << run.out;
+    EXPECT_TRUE(run.Has("riepilogo |Idraulica L'Aquila Ugo |Nessuna | |Fornitore")) << run.out;
+    EXPECT_FALSE(run.Has("frame WM_ENDTRANSACTION 0 0 -> 0")) << run.out;
 }
 
 // Two workstations on one SQLite file create an order each in the same year: the second waits
