@@ -1,5 +1,4 @@
 #include "docviews/FirstOrd.h"
-#include "docviews/OrderCommands.h"
 
 #include "HelpVideo.h"
 #include "Lookups.h"
@@ -8,6 +7,7 @@
 #include "data/ClientiSet.h"
 #include "data/FornitoriSet.h"
 #include "data/NextNumeroOrdine.h"
+#include "docviews/OrderCommands.h"
 #include "framework/BoundQuery.h"
 #include "tables/TableDialog.h"
 #include "ui/EditStyle.h"

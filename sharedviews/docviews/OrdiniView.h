@@ -56,7 +56,8 @@ protected:
     PrintDocument ReadPrintDocument(long id) override;
 
 private:
-    // The record's header, its summary row and (kept) the commit; the sheet already ran.
+    // After Finish or OK: the header written back at midnight of its date and its summary row
+    // written (a new order's inserted as "Nessuna", an edited one's state worked out again).
     HRESULT SaveOrder(MOVIMENTI::COrdiniSet& record, bool isNew);
     // Sends WM_RECORDNEW with the kind of document to start from the first selected order.
     void StartDocument(int kind);
