@@ -1,8 +1,11 @@
 #include "data/NextNumeroOrdine.h"
 
 #include "data/NumOrdiniSet.h"
+#include "framework/BoundQuery.h"
 
 #include "db/Dialect.h"
+#include "db/NumberingLock.h"
+#include "db/Savepoint.h"
 #include "db/Session.h"
 #include "db/Utf8.h"
 #include "win/oledate.h"
@@ -20,4 +23,52 @@ wxString NextNumeroOrdine(db::CSession& session, long idDitta, int year)
     if (num.m_TotStatus != DBSTATUS_S_OK)
         return L"1";
     return wxString::Format(L"%ld", static_cast<long>(num.m_Tot) + 1);
+}
+
+OrderNumberUse FindNumeroOrdine(db::CSession& session, long idDitta, LONG idOrdine, DATE data, const wxString& numero)
+{
+    const int year = COleDateTime(data).GetYear();
+    shvw::CBoundQuery query;
+    if (shvw::OpenBound(query, session,
+                        L"SELECT Numero FROM Ordini WHERE IDDitta = ? AND (Data BETWEEN ? AND ?) AND Numero = ? "
+                        L"AND IDOrdine <> ?",
+                        {LONG(idDitta), COleDateTime(year, 1, 1, 0, 0, 0), COleDateTime(year, 12, 31, 23, 59, 59),
+                         numero.ToStdWstring(), idOrdine}) != S_OK)
+        return OrderNumberUse::Unknown;
+    const HRESULT hr = query.MoveFirst();
+    if (hr == S_OK)
+        return OrderNumberUse::Taken;
+    return hr == DB_S_ENDOFROWSET ? OrderNumberUse::Free : OrderNumberUse::Unknown;
+}
+
+OrderNumberConfirm ConfirmNumeroOrdine(db::CSession& session, long idDitta, LONG idOrdine, DATE data, wxString& numero,
+                                       bool proposed)
+{
+    // Only the caller's transaction keeps the lock until the order is stored.
+    if (!session.IsTransactionActive())
+        return OrderNumberConfirm::Failed;
+    db::CSavepoint guard(session);
+    const int year = COleDateTime(data).GetYear();
+    if (FAILED(guard.Start()) || FAILED(db::LockNumbering(session, "Ordini", idDitta, 0, year)))
+        return OrderNumberConfirm::Failed; // the guard's end releases what it took
+    OrderNumberConfirm result = OrderNumberConfirm::Kept;
+    switch (FindNumeroOrdine(session, idDitta, idOrdine, data, numero)) {
+    case OrderNumberUse::Free: break;
+    case OrderNumberUse::Unknown: return OrderNumberConfirm::Failed;
+    case OrderNumberUse::Taken: {
+        if (!proposed) {
+            guard.Rollback();
+            return OrderNumberConfirm::Taken;
+        }
+        const wxString next = NextNumeroOrdine(session, idDitta, year);
+        if (next.empty())
+            return OrderNumberConfirm::Failed;
+        numero = next;
+        result = OrderNumberConfirm::Replaced;
+        break;
+    }
+    }
+    if (FAILED(guard.Release()))
+        return OrderNumberConfirm::Failed;
+    return result;
 }

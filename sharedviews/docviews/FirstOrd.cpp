@@ -6,6 +6,8 @@
 #include "ViewProtocol.h"
 #include "data/ClientiSet.h"
 #include "data/FornitoriSet.h"
+#include "data/NextNumeroOrdine.h"
+#include "docviews/OrderCommands.h"
 #include "framework/BoundQuery.h"
 #include "tables/TableDialog.h"
 #include "ui/EditStyle.h"
@@ -167,7 +169,10 @@ void CFirstOrd::DoDataExchange(CDataExchange* pDX)
     CHandlersOff off(m_bNotify);
     DDX_OleDBText(pDX, IDC_EDIT_NUMERO, r.m_Numero, r.m_NumeroLength, r.m_NumeroStatus, 10, FALSE, FALSE);
     DDX_OleDBDate(pDX, IDC_DATA, r.m_Data, r.m_DataStatus, FALSE, PeriodText(m_stDataIni), PeriodText(m_stDataFin));
+    // The proposed number left unchanged is not refused here: if another order took it
+    // meanwhile, the confirmation at Finish gives this one the next free number.
     if (saving && r.m_NumeroStatus == DBSTATUS_S_OK &&
+        (m_strNumProposto.empty() || shvw::Text(r.m_Numero) != m_strNumProposto) &&
         IsDuplicate(shvw::Text(r.m_Numero), r.m_Data)) {
         AfxMessageBox("Numero di ordine duplicato!", MB_OK, this);
         pDX->PrepareEditCtrl(IDC_EDIT_NUMERO);
@@ -193,16 +198,43 @@ void CFirstOrd::DoDataExchange(CDataExchange* pDX)
 
 bool CFirstOrd::IsDuplicate(const wxString& numero, DATE data)
 {
-    const COleDateTime day(data);
-    const int year = day.GetYear();
-    shvw::CBoundQuery query;
-    // A check that cannot run lets the number through, as no row does.
-    return shvw::OpenBound(query, m_session,
-                           L"SELECT Numero FROM Ordini WHERE IDDitta = ? AND (Data BETWEEN ? AND ?) AND Numero = ? "
-                           L"AND IDOrdine <> ?",
-                           {LONG(m_nIDDitta), COleDateTime(year, 1, 1, 0, 0, 0), COleDateTime(year, 12, 31, 23, 59, 59),
-                            numero.ToStdWstring(), m_pOrdine->m_IDOrdine}) == S_OK &&
-           query.MoveFirst() == S_OK;
+    // A check that cannot run lets the number through here: the confirmation at Finish or OK
+    // refuses it then.
+    return FindNumeroOrdine(m_session, m_nIDDitta, m_pOrdine->m_IDOrdine, data, numero) == OrderNumberUse::Taken;
+}
+
+BOOL CFirstOrd::OnSheetFinish(CPropertyPage*& pShow)
+{
+    if (!m_pOrdine || m_pOrdine->m_NumeroStatus != DBSTATUS_S_OK || m_pOrdine->m_DataStatus != DBSTATUS_S_OK)
+        return TRUE;
+    MOVIMENTI::COrdiniSet& r = *m_pOrdine;
+    wxString numero = shvw::Text(r.m_Numero);
+    const bool proposed = !m_strNumProposto.empty() && numero == m_strNumProposto;
+    switch (ConfirmNumeroOrdine(m_session, m_nIDDitta, r.m_IDOrdine, r.m_Data, numero, proposed)) {
+    case OrderNumberConfirm::Kept: return TRUE;
+    case OrderNumberConfirm::Replaced: {
+        // Another workstation saved the proposed number first: this order takes the next.
+        docviews::FillNumber(r, numero);
+        m_strNumProposto = numero;
+        CHandlersOff off(m_bNotify);
+        if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(IDC_EDIT_NUMERO)))
+            edit->ChangeValue(numero);
+        return TRUE;
+    }
+    case OrderNumberConfirm::Taken: {
+        AfxMessageBox("Numero di ordine duplicato!", MB_OK, this);
+        pShow = this;
+        if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(IDC_EDIT_NUMERO))) {
+            edit->SetFocus();
+            edit->SelectAll();
+        }
+        return FALSE;
+    }
+    case OrderNumberConfirm::Failed: break;
+    }
+    GetOleError(E_FAIL);
+    pShow = this;
+    return FALSE;
 }
 
 bool CFirstOrd::CheckSped(int kind, LONG party)

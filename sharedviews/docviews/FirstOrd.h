@@ -9,6 +9,8 @@
 #include "registers/CardPage.h"
 #include "win/types.h"
 
+#include <wx/string.h>
+
 class wxChoice;
 class wxRadioButton;
 class wxTextCtrl;
@@ -39,9 +41,16 @@ public:
     MOVIMENTI::COrdiniSet* m_pOrdine = nullptr;
     SYSTEMTIME m_stDataIni{};
     SYSTEMTIME m_stDataFin{};
+    // The number the view proposed for a new order (empty when it proposed none): left
+    // unchanged and taken meanwhile by another workstation, it gives way to the next free one.
+    wxString m_strNumProposto;
 
     BOOL OnSetActive() override;
     wxString ToolTipText(int id) const override;
+    // At Finish or OK: the number confirmed under the lock of the company's orders of its year,
+    // kept until the view commits or aborts. A typed number (or the order's own) that another
+    // order now holds is refused and the page shown with the number selected.
+    BOOL OnSheetFinish(CPropertyPage*& pShow) override;
 
     // The party list filled with the company's customers or suppliers, the party `id` selected
     // (the first of the list when id is below 1).

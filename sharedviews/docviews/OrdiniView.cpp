@@ -51,11 +51,8 @@ const docviews::DocDef& COrdiniView::Definition()
 COrdiniView::COrdiniView() : CDocListView(Definition())
 {
     BindListMessage(WM_UPDATEEVASIONE, &COrdiniView::OnUpdateEvasione);
-}
-
-LRESULT COrdiniView::OnUpdateEvasione(WPARAM, LPARAM)
-{
-    return 0;
+    Bind(wxEVT_MENU, &COrdiniView::OnEvasBolle, this, ID_EVAS_BOLLE);
+    Bind(wxEVT_MENU, &COrdiniView::OnEvasFatture, this, ID_EVAS_FATTURE);
 }
 
 CRegisterListView::PrintRecord COrdiniView::ReadPrintRecord(long id)

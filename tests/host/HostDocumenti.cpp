@@ -20,22 +20,36 @@
 // view's row category). WM_SHOWPANE is recorded; pane 1 is the view's side list, hidden while
 // lParam is 0 ("riquadro 1 nascosto") and shown again with 1; while a preview is open the
 // host prints whether each side list is shown ("lato fatture visibile 0").
+//
+// --set ordine=fine|annulla makes a new order from the orders view, its wizard ended with Finish
+// or cancelled: prints the proposed number ("proposto N"), the answer ("ordine nuovo ID"), the
+// messages shown and the stored order with its summary row. numero=<text> types that number;
+// pausa=<path> creates <path>.pronto once the wizard shows and waits for <path>.via before going
+// on, so that a test can run two workstations side by side.
 #include "HostRegisterList.h"
 #include "HostRegistry.h"
 
+#include "Gui.h"
+#include "MessageBoxHook.h"
 #include "ModelliDoc.h"
 #include "ModelliView.h"
 #include "TestFrame.h"
 #include "ViewProtocol.h"
+#include "PropSheetEx.h"
 #include "docviews/BolleView.h"
 #include "docviews/FattureView.h"
+#include "docviews/FirstOrd.h"
 #include "docviews/OrdiniView.h"
 
+#include "framework/BoundQuery.h"
 #include "utl/ListObject.h"
 #include "win/archive.h"
 #include "win/profile.h"
 
 #include <wx/aui/framemanager.h>
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/textctrl.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -300,6 +314,63 @@ void PrintList(HostContext& context, ShownList& shown)
     }
 }
 
+// The stored order and its summary row, as one line each.
+void PrintOrder(HostContext& context, long id)
+{
+    shvw::CBoundQuery query;
+    if (shvw::OpenBound(query, context.session,
+                        L"SELECT Ordini.Numero, Ordini.Data, AppOrd.RagSoc, AppOrd.Evasione, AppOrd.TipoSped, "
+                        L"AppOrd.CliFor FROM Ordini LEFT JOIN AppOrd ON Ordini.IDOrdine = AppOrd.IDOrdine WHERE "
+                        L"Ordini.IDOrdine = ?",
+                        {LONG(id)}) != S_OK ||
+        query.MoveFirst() != S_OK)
+        return;
+    auto text = [&](DBORDINAL column) {
+        std::wstring value;
+        return query.GetValue(column, value) == DBSTATUS_S_OK ? wxString(value) : wxString();
+    };
+    DBTIMESTAMP data{};
+    query.GetValue(2, data);
+    context.print(wxString::Format("ordine %ld numero %s data %s", id, text(1),
+                                   COleDateTime(data).Format("%d/%m/%Y %H:%M:%S")));
+    context.print("riepilogo |" + text(3) + " |" + text(4) + " |" + text(5) + " |" + text(6));
+}
+
+void NewOrder(HostContext& context, CDocListView& view)
+{
+    const bool finish = context.Member("ordine") == "fine";
+    const wxString typed = context.Member("numero");
+    const wxString pause = context.Member("pausa");
+    testenv::MessageBoxHook hook;
+    testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& sheet) {
+        testenv::PumpEvents();
+        auto* numero = static_cast<wxTextCtrl*>(sheet.GetPage(0)->FindWindow(CFirstOrd::IDC_EDIT_NUMERO));
+        context.print("proposto " + numero->GetValue());
+        if (!typed.empty())
+            numero->SetValue(typed);
+        if (!pause.empty()) {
+            wxFFile(pause + ".pronto", "w").Close();
+            // The wizard keeps painting while it waits.
+            while (!wxFileExists(pause + ".via")) {
+                testenv::PumpEvents();
+                wxMilliSleep(50);
+            }
+        }
+        if (!finish)
+            return;
+        testenv::ClickButton(&sheet, ID_WIZNEXT);
+        testenv::PumpEvents();
+        testenv::ClickButton(&sheet, ID_WIZFINISH);
+    });
+    const long id = static_cast<long>(SendMessage(&view.GetListCtrl(), WM_RECORDNEW));
+    hook.onDialog = nullptr;
+    context.print(wxString::Format("ordine nuovo %ld", id));
+    for (const wxString& message : hook.messages())
+        context.print("messaggio " + message);
+    if (id > 0)
+        PrintOrder(context, id);
+}
+
 int RunDocumenti(HostContext& context)
 {
     testenv::CTestFrame& frame = context.frame;
@@ -378,6 +449,8 @@ int RunDocumenti(HostContext& context)
         };
         RunPrintScript(context, *first.view, first.list->printEntity, options);
     }
+    if (!context.Member("ordine").empty() && Shown().count(VIEW_KIND_ORDINI))
+        NewOrder(context, *Shown()[VIEW_KIND_ORDINI]);
     // --set evasione=<1|2>:<key>: a document reports a fulfilment change to the frame.
     if (const wxString evasione = context.Member("evasione"); !evasione.empty())
         SendMessage(&frame, WM_UPDATEEVASIONE, wxAtol(evasione.BeforeFirst(':')), wxAtol(evasione.AfterFirst(':')));

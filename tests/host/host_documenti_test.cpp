@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 namespace {
 
 using hosttest::HostRun;
@@ -21,6 +26,8 @@ using hosttest::SeedNewModel;
 {
     return SeedNewModel({
         L"INSERT INTO Articoli (IDArticolo, IDDitta, Codice, Descrizione) VALUES (9501, 1, 'ART1', 'Caldaia')",
+        L"INSERT INTO Fornitori (IDFornitore, IDDitta, Codice, RagSoc, Nome) VALUES "
+        L"(9901, 1, 'F1', 'Idraulica L''Aquila', 'Ugo')",
         L"INSERT INTO VarArt (IDVarArt, IDArticolo, Codice, Descrizione) VALUES (9601, 9501, 'VAR1', 'Bianca')",
         L"INSERT INTO UnMis (IDUM, IDDitta, Sigla, Descrizione) VALUES (9701, 1, 'pz', 'Pezzi')",
         L"INSERT INTO Iva (IDIva, IDDitta, Codice, Valore) VALUES (9801, 1, 'I22', 0.22)",
@@ -84,10 +91,12 @@ TEST(HostDocumenti, TheFulfilmentReportReachesTheOrdersViewShownOrNot)
 {
     ASSERT_TRUE(SeedDocuments());
     for (const char* view : {"ordini", "bolle"}) {
-        const HostRun run = RunDocuments({view}, {"--set", "evasione=1:1"});
+        HostRun run = RunDocuments({view}, {"--set", "evasione=1:1"});
         ASSERT_EQ(run.code, 0) << run.err;
-        // The orders' fulfilment state comes with the order commands: answered 0 for now.
-        EXPECT_TRUE(run.Has("frame WM_UPDATEEVASIONE 1 1 -> 0")) << run.out;
+        EXPECT_TRUE(run.Has("frame WM_UPDATEEVASIONE 1 1 -> 1")) << run.out;
+        // A kind that is neither a delivery note nor an invoice is refused.
+        run = RunDocuments({view}, {"--set", "evasione=3:1"});
+        EXPECT_TRUE(run.Has("frame WM_UPDATEEVASIONE 3 1 -> 0")) << run.out;
     }
     EXPECT_NE(RunDocuments({"preventivi"}).code, 0);
 }
@@ -150,6 +159,59 @@ TEST(HostDocumenti, TheInvoicesHideTheirSideListDuringAPreviewAndCountNoPages)
     ASSERT_EQ(pages.size(), 1u);
     for (const char* word : {"1", "F1"})
         EXPECT_NE(pages[0].Find(word), nullptr) << word;
+}
+
+// A new order through the host's orders view: a period without today dates it at the period's
+// end, at midnight once saved, with the first number of that year and its summary row (the
+// party's name with its apostrophe); cancelled, nothing is left and the frame is told.
+TEST(HostDocumenti, ANewOrderIsDatedNumberedAndSummarisedOrCancelled)
+{
+    ASSERT_TRUE(SeedDocuments());
+    auto order = [](const char* end) {
+        return RunHost({"--engine", "sqlite", "--dal", "01/01/2025", "--al", "31/12/2025", "--set", "quit=1", "--view",
+                        "ordini", "--set", std::string("ordine=") + end});
+    };
+    HostRun run = order("annulla");
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(run.Has("ordine nuovo 0")) << run.out;
+    EXPECT_TRUE(run.Has("frame WM_ENDTRANSACTION 0 0 -> 0")) << run.out;
+
+    run = order("fine");
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(run.Has("proposto 1")) << run.out;
+    EXPECT_TRUE(run.out.find(" numero 1 data 31/12/2025 00:00:00\n") != std::string::npos) << run.out;
+    EXPECT_TRUE(run.Has("riepilogo |Idraulica L'Aquila Ugo |Nessuna | |Fornitore")) << run.out;
+    EXPECT_FALSE(run.Has("frame WM_ENDTRANSACTION 0 0 -> 0")) << run.out;
+}
+
+// Two workstations on one SQLite file create an order each in the same year: the second waits
+// for the first to be stored and is given the next number.
+TEST(HostDocumenti, TwoWorkstationsOnOneFileNeverShareAnOrderNumber)
+{
+    ASSERT_TRUE(SeedDocuments());
+    testenv::TempDir dir("ordini");
+    const std::string pause = (dir / "primo").string();
+    auto args = [&](std::vector<std::string> more) {
+        std::vector<std::string> all{"--engine", "sqlite", "--dal", "01/01/2025", "--al", "31/12/2025",
+                                     "--set", "quit=1", "--view", "ordini", "--set", "ordine=fine"};
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    HostRun one, two;
+    std::thread first([&] { one = RunHost(args({"--set", "pausa=" + pause})); });
+    for (int i = 0; i < 600 && !std::filesystem::exists(pause + ".pronto"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool ready = std::filesystem::exists(pause + ".pronto");
+    std::thread second([&] { two = RunHost(args({})); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    std::ofstream(pause + ".via").close();
+    first.join();
+    second.join();
+    ASSERT_TRUE(ready) << one.out;
+    ASSERT_EQ(one.code, 0) << one.err;
+    ASSERT_EQ(two.code, 0) << two.err;
+    EXPECT_TRUE(one.out.find(" numero 1 data 31/12/2025") != std::string::npos) << one.out;
+    EXPECT_TRUE(two.out.find(" numero 2 data 31/12/2025") != std::string::npos) << two.out;
 }
 
 } // namespace

@@ -77,8 +77,8 @@ TEST(HostByName, TheTestViewGetsTheScriptedAnswerAndItsNotificationsAreRecorded)
         const char* kind;
         const char* answer;
     };
-    // Orders (13): a kind whose cards no frame of the host opens.
-    for (const Case& c : {Case{"1", "42"}, Case{"13", "0"}}) {
+    // Sites (6): a kind whose cards no frame of the host opens (orders now open their wizard).
+    for (const Case& c : {Case{"1", "42"}, Case{"6", "0"}}) {
         const HostRun run = RunHost({"VistaProva", "--engine", "sqlite", "--quit", "--answer-new", "1=42", "--set",
                                  std::string("kind=") + c.kind, "--set", "regkey=5"});
         ASSERT_EQ(run.code, 0) << run.err;

@@ -8,6 +8,8 @@
 #include "db/Session.h"
 #include "win/oledate.h"
 
+#include <wx/string.h>
+
 #include <functional>
 
 class CPropSheetEx;
@@ -23,6 +25,7 @@ struct OrderSheetRun {
     wxWindow* frame = nullptr; // WM_ENDTRANSACTION goes there (the program's top window when null)
 
     long id = 0; // the order to open; 0 creates one
+    wxString proposed; // the number proposed to a new order
 
     // What the run did: the order's key, the sheet's result (0 when it never ran) and whether
     // the record was stored and committed.
