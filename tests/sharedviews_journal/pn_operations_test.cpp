@@ -658,6 +658,49 @@ TEST_P(PNOperationsTest, TwoWorkstationsNeverShareANumber)
     EXPECT_EQ(numbers[1], L"2");
 }
 
+// Two workstations give a protocol of the same VAT register at once to entries of different
+// series: the register's own lock makes the second wait for the first's commit and take the next
+// protocol.
+TEST_P(PNOperationsTest, TwoWorkstationsNeverShareAProtocol)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a SQLite transaction holds the whole file";
+    const long entries[2] = {Entry(L"'2024-05-05 00:00:00'", L"'3'", false),
+                             Entry(L"'2024-05-06 00:00:00'", L"'1'", false)};
+    Exec(L"UPDATE PrimaNota SET Numerazione = 1 WHERE IDPrimaNota = " + N(entries[1]));
+    std::atomic<bool> firstGiven{false};
+    LONG protocols[2] = {0, 0};
+    HRESULT results[2] = {E_FAIL, E_FAIL};
+    const auto workstation = [&](int which) {
+        db::CSession session;
+        MOVIMENTI::CPNSet record;
+        record.m_IDPrimaNotaParam = entries[which];
+        if (session.Open(m_dataSource) == S_OK && session.StartTransaction() == S_OK &&
+            record.OpenRowset(session) == S_OK && record.MoveFirst() == S_OK)
+            results[which] = pn::AssignRegister(session, record, registro, 2024);
+        protocols[which] = record.m_NumProt;
+        if (which == 0)
+            firstGiven = true;
+        if (FAILED(results[which]))
+            return;
+        // The first keeps its transaction open while the second gives its protocol.
+        if (which == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (record.SetData(1) != S_OK || session.Commit() != S_OK)
+            results[which] = E_FAIL;
+    };
+    std::thread first(workstation, 0);
+    while (!firstGiven.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::thread second(workstation, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(results[0], S_OK);
+    EXPECT_EQ(results[1], S_OK);
+    EXPECT_EQ(protocols[0], 1);
+    EXPECT_EQ(protocols[1], 2);
+}
+
 SHVW_ENGINES(PNOperationsTest);
 
 } // namespace
