@@ -124,8 +124,8 @@ void BM_RawStatements(benchmark::State& state)
     db::Connection& c = *d->session.GetConnection();
     const db::Engine engine = c.engine();
     const std::string max = "SELECT " + db::MaxWholeNumberSql(engine, "Bolle.Numero") +
-                            " FROM Bolle LEFT JOIN Causali ON Bolle.IDCausale = Causali.IDCausale WHERE Bolle.IDDitta = ? "
-                            "AND (Bolle.Data BETWEEN ? AND ?) AND Causali.Numerazione = ?";
+                            " FROM Bolle WHERE Bolle.IDDitta = ? AND (Bolle.Data BETWEEN ? AND ?) AND Bolle.IDCausale IN "
+                            "(SELECT IDCausale FROM Causali WHERE Numerazione = ?)";
     const std::string dup = "SELECT Bolle.IDBolla FROM Bolle INNER JOIN Causali ON Bolle.IDCausale = Causali.IDCausale "
                             "WHERE Bolle.IDDitta = ? AND Bolle.IDBolla <> ? AND (Bolle.Data BETWEEN ? AND ?) AND "
                             "Causali.Numerazione = ? AND Bolle.Numero = ?";
