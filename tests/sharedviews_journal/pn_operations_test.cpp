@@ -9,6 +9,7 @@
 #include "ListViewTest.h"
 #include "MessageBoxHook.h"
 #include "TestFrame.h"
+#include "TwoWorkstations.h"
 
 #include "ElabDlg.h"
 #include "ModelliDoc.h"
@@ -668,33 +669,18 @@ TEST_P(PNOperationsTest, TwoWorkstationsNeverShareAProtocol)
     const long entries[2] = {Entry(L"'2024-05-05 00:00:00'", L"'3'", false),
                              Entry(L"'2024-05-06 00:00:00'", L"'1'", false)};
     Exec(L"UPDATE PrimaNota SET Numerazione = 1 WHERE IDPrimaNota = " + N(entries[1]));
-    std::atomic<bool> firstGiven{false};
     LONG protocols[2] = {0, 0};
-    HRESULT results[2] = {E_FAIL, E_FAIL};
-    const auto workstation = [&](int which) {
-        db::CSession session;
+    const auto results = testenv::RunTwoWorkstations(m_dataSource, [&](int which, db::CSession& session) {
         MOVIMENTI::CPNSet record;
         record.m_IDPrimaNotaParam = entries[which];
-        if (session.Open(m_dataSource) == S_OK && session.StartTransaction() == S_OK &&
-            record.OpenRowset(session) == S_OK && record.MoveFirst() == S_OK)
-            results[which] = pn::AssignRegister(session, record, registro, 2024);
+        if (record.OpenRowset(session) != S_OK || record.MoveFirst() != S_OK)
+            return E_FAIL;
+        HRESULT hr = pn::AssignRegister(session, record, registro, 2024);
         protocols[which] = record.m_NumProt;
-        if (which == 0)
-            firstGiven = true;
-        if (FAILED(results[which]))
-            return;
-        // The first keeps its transaction open while the second gives its protocol.
-        if (which == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        if (record.SetData(1) != S_OK || session.Commit() != S_OK)
-            results[which] = E_FAIL;
-    };
-    std::thread first(workstation, 0);
-    while (!firstGiven.load())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::thread second(workstation, 1);
-    first.join();
-    second.join();
+        if (SUCCEEDED(hr))
+            hr = record.SetData(1);
+        return hr;
+    });
     EXPECT_EQ(results[0], S_OK);
     EXPECT_EQ(results[1], S_OK);
     EXPECT_EQ(protocols[0], 1);

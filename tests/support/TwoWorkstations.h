@@ -1,0 +1,46 @@
+// Two workstations on the server doing their work at once, each on a session of its own inside a
+// transaction: the first keeps its transaction open a while after its work, and the second starts
+// once the first's work is done, so that wherever the two meet the second waits for the first's
+// commit.
+#pragma once
+
+#include "db/DataSource.h"
+#include "db/Session.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace testenv {
+
+// The result of each workstation: its work's, or E_FAIL when it could not start or commit.
+inline std::array<HRESULT, 2> RunTwoWorkstations(db::CDataSource& source,
+                                                 const std::function<HRESULT(int which, db::CSession& session)>& work)
+{
+    std::atomic<bool> firstDone{false};
+    std::array<HRESULT, 2> results{E_FAIL, E_FAIL};
+    const auto workstation = [&](int which) {
+        db::CSession session;
+        if (session.Open(source) == S_OK && session.StartTransaction() == S_OK)
+            results[which] = work(which, session);
+        if (which == 0)
+            firstDone = true;
+        if (FAILED(results[which]))
+            return;
+        if (which == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (session.Commit() != S_OK)
+            results[which] = E_FAIL;
+    };
+    std::thread first(workstation, 0);
+    while (!firstDone.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::thread second(workstation, 1);
+    first.join();
+    second.join();
+    return results;
+}
+
+} // namespace testenv
