@@ -16,6 +16,7 @@
 #include "win/oledate.h"
 
 #include "BenchGui.h"
+#include "RawCustomers.h"
 #include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
@@ -124,8 +125,8 @@ void BM_RawStatements(benchmark::State& state)
     db::Connection& c = *d->session.GetConnection();
     const db::Engine engine = c.engine();
     const std::string max = "SELECT " + db::MaxWholeNumberSql(engine, "Bolle.Numero") +
-                            " FROM Bolle LEFT JOIN Causali ON Bolle.IDCausale = Causali.IDCausale WHERE Bolle.IDDitta = ? "
-                            "AND (Bolle.Data BETWEEN ? AND ?) AND Causali.Numerazione = ?";
+                            " FROM Bolle WHERE Bolle.IDDitta = ? AND (Bolle.Data BETWEEN ? AND ?) AND Bolle.IDCausale IN "
+                            "(SELECT IDCausale FROM Causali WHERE Numerazione = ?)";
     const std::string dup = "SELECT Bolle.IDBolla FROM Bolle INNER JOIN Causali ON Bolle.IDCausale = Causali.IDCausale "
                             "WHERE Bolle.IDDitta = ? AND Bolle.IDBolla <> ? AND (Bolle.Data BETWEEN ? AND ?) AND "
                             "Causali.Numerazione = ? AND Bolle.Numero = ?";
@@ -214,32 +215,7 @@ void BM_RawCustomers(benchmark::State& state)
     std::vector<std::int64_t> ids;
     ids.reserve(kCustomers);
     for (auto _ : state) {
-        texts.clear();
-        ids.clear();
-        std::unique_ptr<db::Statement> st;
-        if (FAILED(c.Prepare("SELECT IDCliente, RagSoc, Nome FROM Clienti WHERE IDDitta = ? AND IDCliente > ? ORDER BY "
-                             "RagSoc, Nome",
-                             st))) {
-            state.SkipWithError("prepare");
-            return;
-        }
-        st->BindInt(1, d->company);
-        st->BindInt(2, 0);
-        if (FAILED(st->Execute())) {
-            state.SkipWithError("statement");
-            return;
-        }
-        while (st->MoveNext() == S_OK) {
-            if (st->IsNull(1))
-                continue;
-            std::wstring text = db::FromUtf8(st->GetText(1));
-            if (!st->IsNull(2))
-                text += L" " + db::FromUtf8(st->GetText(2));
-            ids.push_back(st->GetInt(0));
-            texts.push_back(std::move(text));
-        }
-        st->Close();
-        if (texts.size() != static_cast<size_t>(kCustomers)) {
+        if (!bench::ReadRawCustomers(c, d->company, ids, texts) || texts.size() != static_cast<size_t>(kCustomers)) {
             state.SkipWithError("rows");
             return;
         }

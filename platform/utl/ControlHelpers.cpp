@@ -6,6 +6,7 @@
 #include <wx/bmpcbox.h>
 #include <wx/checklst.h>
 #include <wx/combo.h>
+#include <wx/dcclient.h>
 #include <wx/ctrlsub.h>
 #include <wx/listbox.h>
 #include <wx/settings.h>
@@ -13,6 +14,9 @@
 #include <wx/toplevel.h>
 
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 bool IsWndActive(wxWindow* window)
 {
@@ -30,11 +34,39 @@ bool IsWndActive(wxWindow* window)
 
 namespace {
 
+// The entries measured exactly in the end: the widest by the estimate below.
+constexpr size_t kMeasured = 32;
+
+// The widest entry in pixels. Measuring every text costs tens of microseconds each (a list of
+// 100,000 parties took seconds), so each text is first estimated as the sum of its characters'
+// widths, each character measured once, and only the widest estimates are measured whole: the
+// estimate misses only kerning, a pixel or two, far less than the gap to the widest entries.
 int WidestEntry(wxWindow* combo, const wxItemContainer& items)
 {
+    const unsigned count = items.GetCount();
+    if (count == 0)
+        return 0;
+    wxClientDC dc(combo);
+    dc.SetFont(combo->GetFont());
+    std::unordered_map<wxChar, int> glyphs;
+    std::vector<std::pair<long, unsigned>> estimates;
+    estimates.reserve(count);
+    for (unsigned i = 0; i < count; ++i) {
+        long width = 0;
+        for (const wxUniChar c : items.GetString(i)) {
+            auto [it, fresh] = glyphs.try_emplace(c, 0);
+            if (fresh)
+                it->second = dc.GetTextExtent(wxString(c)).x;
+            width += it->second;
+        }
+        estimates.emplace_back(width, i);
+    }
+    const size_t measured = std::min(kMeasured, estimates.size());
+    std::partial_sort(estimates.begin(), estimates.begin() + static_cast<std::ptrdiff_t>(measured), estimates.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
     int widest = 0;
-    for (unsigned i = 0; i < items.GetCount(); ++i)
-        widest = std::max(widest, combo->GetTextExtent(items.GetString(i)).x);
+    for (size_t k = 0; k < measured; ++k)
+        widest = std::max(widest, dc.GetTextExtent(items.GetString(estimates[k].second)).x);
     return widest;
 }
 

@@ -728,7 +728,12 @@ bool CPNDlg::PrepareLine(LONG conto, const COleCurrency& value, pn::Line& line)
     line.ana = choice > 0 ? choice : 0;
     line.importo = value;
     if (pn::AnaKindOf(CCauFattDlg::GetTipoConto(m_session, conto)) == pn::ANA_IVA && m_pRecord) {
-        if (pn::AssignRegister(m_session, *m_pRecord, conto, PickerYear()))
+        const HRESULT given = pn::AssignRegister(m_session, *m_pRecord, conto, PickerYear());
+        if (FAILED(given)) {
+            GetOleError(given);
+            return false;
+        }
+        if (given == S_OK)
             ProtocolGiven(m_pRecord->m_NumProt);
         pn::VatCode code;
         if (!pn::ReadVatCode(m_session, choice, code))

@@ -248,16 +248,21 @@ VatSplit SplitVat(const COleCurrency& vat, const VatCode& code)
     return split;
 }
 
-bool AssignRegister(db::CSession& session, MOVIMENTI::CPNSet& entry, LONG idConto, int year)
+HRESULT AssignRegister(db::CSession& session, MOVIMENTI::CPNSet& entry, LONG idConto, int year)
 {
     const LONG registro = GetRegIva(session, idConto);
     const LONG ditta = entry.m_IDDittaStatus == DBSTATUS_S_OK ? entry.m_IDDitta : 0;
     const LONG self = entry.m_IDPrimaNotaStatus == DBSTATUS_S_OK ? entry.m_IDPrimaNota : 0;
-    bool given = false;
+    HRESULT given = S_FALSE;
     if (entry.m_NumProtStatus != DBSTATUS_S_OK) {
+        // Read under the register's lock (after the series', as every numbering takes them), so
+        // that another workstation giving a protocol of this register waits for our commit.
+        const short series = entry.m_NumerazioneStatus == DBSTATUS_S_OK ? entry.m_Numerazione : short(0);
+        if (const HRESULT hr = LockNumberingPN(session, ditta, year, series, registro); FAILED(hr))
+            return hr;
         entry.m_NumProt = NextNumProtPN(session, ditta, year, registro, self);
         entry.m_NumProtStatus = DBSTATUS_S_OK;
-        given = true;
+        given = S_OK;
     }
     entry.m_IDRegIva = registro;
     entry.m_IDRegIvaStatus = DBSTATUS_S_OK;
@@ -439,7 +444,12 @@ private:
             if (choice < 0)
                 return false;
             if (AnaKindOf(CCauFattDlg::GetTipoConto(m_session, row.conto)) == ANA_IVA) {
-                if (AssignRegister(m_session, m_entry, row.conto, m_year))
+                const HRESULT given = AssignRegister(m_session, m_entry, row.conto, m_year);
+                if (FAILED(given)) {
+                    m_host.ReportError(given);
+                    return false;
+                }
+                if (given == S_OK)
                     m_host.ProtocolGiven(m_entry.m_NumProt);
                 VatCode code;
                 if (!ReadVatCode(m_session, choice, code))

@@ -96,8 +96,10 @@ struct VatSplit {
 VatSplit SplitVat(const COleCurrency& vat, const VatCode& code);
 
 // Gives the entry the VAT register of an account of that kind, and its protocol in the year when
-// the entry has none yet; true when the protocol was given now.
-bool AssignRegister(db::CSession& session, MOVIMENTI::CPNSet& entry, LONG idConto, int year);
+// the entry has none yet, read under the numbering locks of the entry's series and of that
+// register, which the running transaction keeps until it ends. S_OK when the protocol was given
+// now, S_FALSE when the entry had one, the failure of the lock otherwise (nothing given).
+HRESULT AssignRegister(db::CSession& session, MOVIMENTI::CPNSet& entry, LONG idConto, int year);
 
 // "[code] description" of an account, as the lines show it.
 wxString AccountText(db::CSession& session, LONG idConto);

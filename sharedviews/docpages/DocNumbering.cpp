@@ -34,13 +34,16 @@ COleDateTime YearEnd(int year)
 }
 
 // The highest whole number of the table's documents: the engine's one form for it, so that a
-// number typed with letters neither stops the statement nor counts.
+// number typed with letters neither stops the statement nor counts. The series is matched
+// against the list of its causals, not looked up per document, and the company-and-date index
+// carries the causal and the number: the year's documents are read from that index alone (a
+// visit to each document's row took seconds over a large year).
 std::wstring MaxCommand(db::Engine engine, bool invoice)
 {
     const std::wstring table = Table(invoice);
     return L"SELECT " + db::FromUtf8(db::MaxWholeNumberSql(engine, db::ToUtf8(table + L".Numero"))) + L" FROM " +
-           table + L" LEFT JOIN Causali ON " + table + L".IDCausale = Causali.IDCausale WHERE " + table +
-           L".IDDitta = ? AND (" + table + L".Data BETWEEN ? AND ?) AND Causali.Numerazione = ?";
+           table + L" WHERE " + table + L".IDDitta = ? AND (" + table + L".Data BETWEEN ? AND ?) AND " + table +
+           L".IDCausale IN (SELECT IDCausale FROM Causali WHERE Numerazione = ?)";
 }
 
 template <class Set>

@@ -25,6 +25,17 @@ int RunOrderSheet(HostContext& context)
     if (!UseDocumentsFixture(context, run.ditta))
         return 1;
     run.id = wxAtol(context.Member("open", "0"));
+    // An order is edited in its own company, as the orders view opens only its company's: a
+    // database that holds the fixture of an earlier run keeps that run's orders under its company.
+    shvw::CBoundQuery owner;
+    LONG ditta = 0;
+    if (run.id > 0 &&
+        shvw::OpenBound(owner, context.session, L"SELECT IDDitta FROM Ordini WHERE IDOrdine = ?", {LONG(run.id)}) ==
+            S_OK &&
+        owner.MoveFirst() == S_OK && owner.GetValue(1, ditta) == DBSTATUS_S_OK && ditta != static_cast<LONG>(run.ditta)) {
+        run.ditta = ditta;
+        context.print(wxString::Format("ditta dell'ordine %ld", static_cast<long>(ditta)));
+    }
     run.Run();
     shvw::CBoundQuery count;
     std::int64_t rows = -1;

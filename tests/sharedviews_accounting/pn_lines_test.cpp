@@ -96,8 +96,11 @@ protected:
                    (arrotondamento ? L"1" : L"0") + L", 0, " + (collegata ? std::to_wstring(collegata) : L"NULL"));
     }
 
+    // The entry as the dialog has it: inside the view's transaction, which holds the numbering locks.
     MOVIMENTI::CPNSet& OpenEntry()
     {
+        if (!m_session.IsTransactionActive())
+            EXPECT_EQ(m_session.StartTransaction(), S_OK);
         m_entry.m_IDPrimaNotaParam = entry;
         EXPECT_EQ(m_entry.OpenRowset(m_session), S_OK);
         EXPECT_EQ(m_entry.MoveFirst(), S_OK);

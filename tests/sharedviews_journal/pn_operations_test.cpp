@@ -678,6 +678,34 @@ TEST_P(PNOperationsTest, TwoWorkstationsNeverShareANumber)
     EXPECT_EQ(numbers[1], L"2");
 }
 
+// Two workstations give a protocol of the same VAT register at once to entries of different
+// series: the register's own lock makes the second wait for the first's commit and take the next
+// protocol.
+TEST_P(PNOperationsTest, TwoWorkstationsNeverShareAProtocol)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a SQLite transaction holds the whole file";
+    const long entries[2] = {Entry(L"'2024-05-05 00:00:00'", L"'3'", false),
+                             Entry(L"'2024-05-06 00:00:00'", L"'1'", false)};
+    Exec(L"UPDATE PrimaNota SET Numerazione = 1 WHERE IDPrimaNota = " + N(entries[1]));
+    LONG protocols[2] = {0, 0};
+    const auto results = testenv::RunTwoWorkstations(m_dataSource, [&](int which, db::CSession& session) {
+        MOVIMENTI::CPNSet record;
+        record.m_IDPrimaNotaParam = entries[which];
+        if (record.OpenRowset(session) != S_OK || record.MoveFirst() != S_OK)
+            return E_FAIL;
+        HRESULT hr = pn::AssignRegister(session, record, registro, 2024);
+        protocols[which] = record.m_NumProt;
+        if (SUCCEEDED(hr))
+            hr = record.SetData(1);
+        return hr;
+    });
+    EXPECT_EQ(results[0], S_OK);
+    EXPECT_EQ(results[1], S_OK);
+    EXPECT_EQ(protocols[0], 1);
+    EXPECT_EQ(protocols[1], 2);
+}
+
 SHVW_ENGINES(PNOperationsTest);
 
 } // namespace

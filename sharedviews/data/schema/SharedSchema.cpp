@@ -947,7 +947,9 @@ const std::vector<TableDef> kSharedSchema = {
     {"Bolle",
      DocumentColumns("IDBolla"),
      {
-         {"Bolle_IDDitta_Data", {"IDDitta", "Data"}},
+         // The causal and number too, so that the year's highest number is read from the index
+         // alone, in key order, without a visit to each document's row.
+         {"Bolle_IDDitta_Data", {"IDDitta", "Data", "IDCausale", "Numero"}},
          {"Bolle_IDDitta_Numero", {"IDDitta", "Numero", "Data"}},
      }},
     {"SottoBolle",
@@ -975,7 +977,9 @@ const std::vector<TableDef> kSharedSchema = {
     {"Fatture",
      DocumentColumns("IDFattura"),
      {
-         {"Fatture_IDDitta_Data", {"IDDitta", "Data"}},
+         // The causal and number too, so that the year's highest number is read from the index
+         // alone, in key order, without a visit to each document's row.
+         {"Fatture_IDDitta_Data", {"IDDitta", "Data", "IDCausale", "Numero"}},
          {"Fatture_IDDitta_Numero", {"IDDitta", "Numero", "Data"}},
      }},
     {"SottoFatture",

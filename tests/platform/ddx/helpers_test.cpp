@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/bitmap.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/odcombo.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
@@ -168,6 +170,32 @@ TEST_F(HelpersTest, IsWndActiveFollowsTheTopWindowAndVisibility)
     auto* other = new wxFrame(nullptr, wxID_ANY, "Altra");
     EXPECT_FALSE(IsWndActive(other)); // never shown
     other->Destroy();
+}
+
+// A pop-up that sizes to its widest entry: the widest in pixels, not in characters, found among
+// thousands of entries without measuring each.
+TEST_F(HelpersTest, ComboDropWidthFitsTheWidestEntryInPixels)
+{
+    struct Combo : wxOwnerDrawnComboBox {
+        using wxOwnerDrawnComboBox::wxOwnerDrawnComboBox;
+        int PopupMinWidth() const { return m_widthMinPopup; }
+    };
+    auto* combo = new Combo(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_READONLY);
+    wxArrayString texts;
+    for (int i = 0; i < 5000; ++i)
+        texts.push_back(wxString::Format("Cliente %d", i));
+    texts.push_back("iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii"); // longest in characters
+    texts.push_back("WWWWWWWWWWWWWWWWWWWWWWWWWW");                   // widest in pixels
+    combo->Append(texts);
+    SetComboDropWidth(combo);
+    wxClientDC dc(combo);
+    dc.SetFont(combo->GetFont());
+    const int wide = dc.GetTextExtent(texts.Last()).x;
+    ASSERT_GT(wide, dc.GetTextExtent(texts[texts.size() - 2]).x);
+    const int margins = 2 * wxSystemSettings::GetMetric(wxSYS_EDGE_X, combo) +
+                        wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, combo) + 8;
+    EXPECT_EQ(combo->PopupMinWidth(), wide + margins);
+    combo->Destroy();
 }
 
 } // namespace
