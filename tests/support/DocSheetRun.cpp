@@ -8,6 +8,7 @@
 #include "docpages/FirstMov.h"
 #include "docpages/ForthMov.h"
 #include "docpages/SecondMov.h"
+#include "docpages/ThirdMov.h"
 #include "framework/BoundQuery.h"
 #include "win/hostapp.h"
 #include "win/msgbox.h"
@@ -151,20 +152,25 @@ int DocSheetRun::Run()
     second.m_stInizio = {WORD(from.year), WORD(from.month), 0, WORD(from.day), 0, 0, 0, 0};
     second.m_stFine = {WORD(to.year), WORD(to.month), 0, WORD(to.day), 0, 0, 0, 0};
     second.m_bNuovo = mode != DocSheetMode::Open;
+    CThirdMov third;
+    third.m_stInizio = second.m_stInizio;
+    third.m_stFine = second.m_stFine;
     CForthMov forth;
     CFifthMov fifth;
-    for (CDocPage* page : std::initializer_list<CDocPage*>{&first, &second, &forth, &fifth}) {
+    for (CDocPage* page : std::initializer_list<CDocPage*>{&first, &second, &third, &forth, &fifth}) {
         page->m_pBolla = invoice ? nullptr : bolla.set.get();
         page->m_pFattura = invoice ? fattura.set.get() : nullptr;
         page->m_lIDDitta = ditta;
         page->m_session = *session;
     }
-    // The pages built so far, in the mode's order.
+    // The pages in the mode's order.
     for (int page : pages) {
         if (page == 1)
             sheet.AddPage(&first);
         else if (page == 2)
             sheet.AddPage(&second);
+        else if (page == 3)
+            sheet.AddPage(&third);
         else if (page == 4)
             sheet.AddPage(&forth);
         else if (page == 5)
