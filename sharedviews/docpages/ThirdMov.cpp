@@ -172,7 +172,7 @@ void CThirdMov::BuildControls()
 {
     SetMinSize(ConvertDialogToPixels(wxSize(350, 275)));
     const wxRect list = DlgRect(7, 7, 336, 105);
-    m_lcRighe = new CListCtrl(this, IDC_LIST_ROWS, list.GetPosition(), list.GetSize(),
+    m_lcRighe = new CRowsList(this, IDC_LIST_ROWS, list.GetPosition(), list.GetSize(),
                               LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
     auto combo = [this](int id, const wxRect& r, long style, bool visible) {
         auto* box = new CComboBoxExExt(this, id, r.GetPosition(), wxSize(r.width, -1), style);

@@ -11,6 +11,7 @@
 #include "docpages/DocTotals.h"
 #include "docpages/ThirdMovLayout.h"
 #include "framework/BoundQuery.h"
+#include "ui/ListCtrl.h"
 #include "win/currency.h"
 
 #include <wx/colour.h>
@@ -21,7 +22,6 @@
 #include <optional>
 
 class CComboBoxExExt;
-class CListCtrl;
 class CSerialPort;
 class wxCheckBox;
 class wxChoice;
@@ -29,6 +29,13 @@ class wxImageList;
 class wxStaticText;
 class wxTextCtrl;
 class wxToolBar;
+
+// The rows list, whose store a reload fills straight and tells once at the end.
+class CRowsList : public CListCtrl {
+public:
+    using CListCtrl::CListCtrl;
+    using CListCtrl::RowsChanged;
+};
 
 class CThirdMov : public CDocPage {
 public:
@@ -271,7 +278,7 @@ private:
     wxChoice* m_cbUM = nullptr;
     wxChoice* m_cbCalcolato = nullptr;
     wxCheckBox* m_chkValSis = nullptr;
-    CListCtrl* m_lcRighe = nullptr;
+    CRowsList* m_lcRighe = nullptr;
     CHeaderCtrlEx m_hdrRighe;
     wxToolBar* m_hTbRighe = nullptr;
     wxToolBar* m_hTbArticolo = nullptr;

@@ -481,6 +481,7 @@ void CThirdMov::LoadRows()
                 continue;
             ShowRow(item++, key, row);
         }
+        m_lcRighe->RowsChanged();
         m_lcRighe->SetRedraw(true);
     }
     m_pCache = nullptr;

@@ -231,31 +231,45 @@ void CThirdMov::ShowRow(int nItem, LONG key, const Row& row)
 {
     int image = AIM_ARTICLE;
     const wxString article = ArticleText(row, image);
+    // While the rows are reloaded they go straight into the list's store and the list is told
+    // once at the end; a single row repaints its own line.
+    CListRows& store = m_lcRighe->Rows();
     int item = nItem;
-    if (nItem >= m_lcRighe->GetItemCount())
-        item = m_lcRighe->InsertItem(nItem, wxString::Format("%d", nItem + 1), image);
+    if (nItem >= m_lcRighe->GetItemCount()) {
+        const wxString number = wxString::Format("%d", nItem + 1);
+        item = m_pCache ? store.InsertItem(nItem, number, image) : m_lcRighe->InsertItem(nItem, number, image);
+    }
+    auto text = [&](int column, const wxString& value) {
+        if (m_pCache)
+            store.SetItemText(item, column, value);
+        else
+            m_lcRighe->SetItemText(item, column, value);
+    };
     LVITEM lvi;
     lvi.mask = LVIF_IMAGE;
     lvi.iItem = item;
     lvi.iImage = image;
-    m_lcRighe->SetItem(lvi);
-    m_lcRighe->SetItemText(item, 1, article);
+    if (m_pCache)
+        store.SetItem(lvi);
+    else
+        m_lcRighe->SetItem(lvi);
+    text(1, article);
     m_lcRighe->SetItemData(item, key);
     wxString unit;
     if (row.hasUM)
         if (auto found = m_mapUM.find(row.idUM); found != m_mapUM.end())
             unit = found->second;
-    m_lcRighe->SetItemText(item, 2, unit);
-    m_lcRighe->SetItemText(item, 3, FormatNumber(row.qt.value_or(0)));
-    m_lcRighe->SetItemText(item, 4, row.numLotto);
+    text(2, unit);
+    text(3, FormatNumber(row.qt.value_or(0)));
+    text(4, row.numLotto);
     if (m_bAutomezzi) {
-        m_lcRighe->SetItemText(item, 5, row.hasAutoCant ? VehicleText(row.idAutoCant) : wxString());
-        m_lcRighe->SetItemText(item, 6, FormatNumber(row.sconto1.value_or(0)));
+        text(5, row.hasAutoCant ? VehicleText(row.idAutoCant) : wxString());
+        text(6, FormatNumber(row.sconto1.value_or(0)));
     } else if (m_bContoLav && !IsInvoice() && m_nTipoDest >= 0 && m_nTipoDest <= 2) {
         wxString code;
-        const wxString text = WorkText(row, code);
-        m_lcRighe->SetItemText(item, 5, code);
-        m_lcRighe->SetItemText(item, 6, text);
+        const wxString name = WorkText(row, code);
+        text(5, code);
+        text(6, name);
     }
     if (!m_bFatturare)
         return;
@@ -288,13 +302,13 @@ void CThirdMov::ShowRow(int nItem, LONG key, const Row& row)
                                   money(discounts[2]),   money(totalDiscounts), money(amount), FormatNumber(rate.value_or(0), 1),
                                   money(tax),            money(commission), money(amount + tax)};
         for (int n = 0; n < 11; ++n)
-            m_lcRighe->SetItemText(item, 5 + n, cells[n]);
+            text(5 + n, cells[n]);
         return;
     }
     const int base = m_lcRighe->GetColumnCount() - 5;
     const wxString cells[] = {money(price), money(amount), FormatNumber(rate.value_or(0), 1), money(tax), money(amount + tax)};
     for (int n = 0; n < 5; ++n)
-        m_lcRighe->SetItemText(item, base + n, cells[n]);
+        text(base + n, cells[n]);
 }
 
 // ---- totals ---------------------------------------------------------------------------------
