@@ -6,6 +6,7 @@
 #include "docpages/ThirdMov.h"
 
 #include "BenchGui.h"
+#include "BenchPage.h"
 #include "BulkInsert.h"
 #include "SharedBenchDb.h"
 
@@ -136,17 +137,7 @@ bool Fill(Db& d, const std::wstring& connection, bool pg)
 }
 
 // The page without a sheet: every activation rebuilds it whole, as after a change of causal.
-class BenchPage : public CThirdMov {
-public:
-    bool Make(wxWindow* parent)
-    {
-        if (!Create(parent, wxID_ANY))
-            return false;
-        BuildControls();
-        OnInitDialog();
-        return true;
-    }
-};
+using BenchPage = bench::BenchPage<CThirdMov>;
 
 using Cells = std::vector<std::vector<wxString>>;
 

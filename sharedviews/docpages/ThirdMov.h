@@ -260,6 +260,8 @@ private:
     void SelectArticle(long nIDArticolo, long nIDVariante, long nIDUM);
     void SelectNoArticle();
     bool PickFirstAllowed();
+    // Item 0 of the article combo rewritten (its text kept when text is null) with its pair.
+    void SetArticleItem(const wxString* text, int image, long nIDArticolo, long nIDVariante);
     LONG ArticleCausal() const;
 
     // Profile.

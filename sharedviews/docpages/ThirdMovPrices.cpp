@@ -19,6 +19,18 @@
 #include <algorithm>
 #include <set>
 
+void CThirdMov::SetArticleItem(const wxString* text, int image, long nIDArticolo, long nIDVariante)
+{
+    COMBOBOXEXITEM item;
+    item.mask = CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | (text ? CBEIF_TEXT : 0);
+    item.iItem = 0;
+    if (text)
+        item.pszText = *text;
+    item.iImage = item.iSelectedImage = image;
+    m_cbArticolo->SetItem(item);
+    m_cbArticolo->SetItemDataEx(0, nIDArticolo, nIDVariante);
+}
+
 COleCurrency CThirdMov::FindBestPrice(long nID, bool bVariante)
 {
     return docpages::FindBestPrice(m_session, m_lIDDitta, nID, bVariante);
@@ -137,13 +149,7 @@ void CThirdMov::SelectArticle(long nIDArticolo, long nIDVariante, long nIDUM)
             }
         }
     } else {
-        COMBOBOXEXITEM item;
-        item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE;
-        item.iItem = 0;
-        item.pszText = descrizione;
-        item.iImage = item.iSelectedImage = nIDVariante > 0 ? AIM_VARIANT : AIM_ARTICLE;
-        m_cbArticolo->SetItem(item);
-        m_cbArticolo->SetItemDataEx(0, nIDArticolo, nIDVariante);
+        SetArticleItem(&descrizione, nIDVariante > 0 ? AIM_VARIANT : AIM_ARTICLE, nIDArticolo, nIDVariante);
         m_cbArticolo->Refresh();
         if (m_cbArticolo->GetSelection() < 0)
             m_cbArticolo->SetSelection(0);
@@ -187,24 +193,14 @@ bool CThirdMov::PickFirstAllowed()
             continue;
         std::wstring descrizione;
         candidates.GetValue(4, descrizione);
-        COMBOBOXEXITEM item;
-        item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE;
-        item.iItem = 0;
-        item.pszText = descrizione;
-        item.iImage = item.iSelectedImage = AIM_ARTICLE;
-        m_cbArticolo->SetItem(item);
-        m_cbArticolo->SetItemDataEx(0, id, 0);
+        const wxString text = descrizione;
+        SetArticleItem(&text, AIM_ARTICLE, id, 0);
         SelectArticle(id, 0, 0);
         return true;
     }
     // No allowed article: item 0 left empty, the row without an article.
-    COMBOBOXEXITEM item;
-    item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE;
-    item.iItem = 0;
-    item.pszText = wxString();
-    item.iImage = item.iSelectedImage = AIM_NONE;
-    m_cbArticolo->SetItem(item);
-    m_cbArticolo->SetItemDataEx(0, 0, 0);
+    const wxString empty;
+    SetArticleItem(&empty, AIM_NONE, 0, 0);
     return false;
 }
 
@@ -223,13 +219,8 @@ void CThirdMov::SelectNoArticle()
                 return;
             }
         } else if (m_cbArticolo->GetCount() > 0) {
-            COMBOBOXEXITEM item;
-            item.mask = CBEIF_IMAGE | CBEIF_SELECTEDIMAGE;
-            item.iItem = 0;
-            item.iImage = item.iSelectedImage = AIM_NONE;
-            m_cbArticolo->SetItem(item);
+            SetArticleItem(nullptr, AIM_NONE, 0, 0);
             m_cbArticolo->SetSelection(0);
-            m_cbArticolo->SetItemDataEx(0, 0, 0);
         }
     } else if (!m_bDescGen) {
         if (PickFirstAllowed()) {
@@ -237,13 +228,8 @@ void CThirdMov::SelectNoArticle()
             return;
         }
     } else {
-        COMBOBOXEXITEM item;
-        item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE;
-        item.iItem = 0;
-        item.pszText = kDescrizioneGenerica;
-        item.iImage = item.iSelectedImage = AIM_NONE;
-        m_cbArticolo->SetItem(item);
-        m_cbArticolo->SetItemDataEx(0, 0, 0);
+        const wxString generic = kDescrizioneGenerica;
+        SetArticleItem(&generic, AIM_NONE, 0, 0);
         if (m_cbArticolo->GetSelection() < 0)
             m_cbArticolo->SetSelection(0);
         Label(IDC_STATIC_DESCRIZIONE)->SetLabel("&Descrizione");

@@ -5,6 +5,7 @@
 #include "db/Utf8.h"
 
 #include <array>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -40,9 +41,9 @@ std::wstring N(long value)
     return std::to_wstring(value);
 }
 
-} // namespace
-
-bool DocumentsFixture::Build(db::CSession& session, std::string& error)
+// Runs the building steps in a transaction of their own when none runs; false with the
+// failing statement in `error`.
+bool Built(db::CSession& session, std::string& error, const std::function<void(Builder&)>& steps)
 {
     const bool own = !session.IsTransactionActive();
     if (own && session.StartTransaction() != S_OK) {
@@ -51,6 +52,25 @@ bool DocumentsFixture::Build(db::CSession& session, std::string& error)
     }
     try {
         Builder b(session);
+        steps(b);
+    } catch (const std::exception& e) {
+        error = e.what();
+        if (own)
+            session.Abort();
+        return false;
+    }
+    if (own && session.Commit() != S_OK) {
+        error = "commit";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool DocumentsFixture::Build(db::CSession& session, std::string& error)
+{
+    return Built(session, error, [&](Builder& b) {
         ditta = b.Insert(L"Ditte", L"IDDitta", L"RagSoc", L"'Documenti di Prova'");
         dittaVuota = b.Insert(L"Ditte", L"IDDitta", L"RagSoc", L"'Ditta senza Causali'");
         const std::wstring d = N(ditta);
@@ -168,28 +188,12 @@ bool DocumentsFixture::Build(db::CSession& session, std::string& error)
         fattura = b.Insert(L"Fatture", L"IDFattura", L"Aspetto, Data, IDCausale, IDDa, IDDitta, NumColli, Numero, Valuta",
                            L"'VISIBILE', '2026-03-11 00:00:00', " + N(causali["accompagnatoriaSemplice"]) + L", " +
                                N(fornitori["F1"]) + L", " + d + L", 1, '1', 1");
-    } catch (const std::exception& e) {
-        error = e.what();
-        if (own)
-            session.Abort();
-        return false;
-    }
-    if (own && session.Commit() != S_OK) {
-        error = "commit";
-        return false;
-    }
-    return true;
+    });
 }
 
 bool RowsFixture::Build(db::CSession& session, const DocumentsFixture& documents, std::string& error)
 {
-    const bool own = !session.IsTransactionActive();
-    if (own && session.StartTransaction() != S_OK) {
-        error = "transaction";
-        return false;
-    }
-    try {
-        Builder b(session);
+    return Built(session, error, [&](Builder& b) {
         const std::wstring d = N(documents.ditta);
         contoLavoro = b.Insert(L"Causali", L"IDCausale", L"Codice, Descrizione, IDDitta, Numerazione, Tipo",
                                L"'MK', 'Lavori in cantiere', " + d + L", 0, 1");
@@ -234,17 +238,7 @@ bool RowsFixture::Build(db::CSession& session, const DocumentsFixture& documents
         bollaEstera = document(L"Bolle", L"IDBolla", documents.causali.at("completa"), documents.clienti.at("C2"),
                                documents.clienti.at("C2"), 0);
         rows(bollaEstera);
-    } catch (const std::exception& e) {
-        error = e.what();
-        if (own)
-            session.Abort();
-        return false;
-    }
-    if (own && session.Commit() != S_OK) {
-        error = "commit";
-        return false;
-    }
-    return true;
+    });
 }
 
 } // namespace testenv
