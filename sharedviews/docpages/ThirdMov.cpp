@@ -128,7 +128,9 @@ CThirdMov::~CThirdMov()
 
 wxRect CThirdMov::DlgRect(int x, int y, int w, int h) const
 {
-    return wxRect(ConvertDialogToPixels(wxPoint(x, y)), ConvertDialogToPixels(wxSize(w, h)));
+    const wxPoint p = ConvertDialogToPixels(wxPoint(x, y));
+    const wxSize s = ConvertDialogToPixels(wxSize(w, h));
+    return wxRect(p.x, static_cast<int>(p.y * m_yScale), s.x, static_cast<int>(s.y * m_yScale));
 }
 
 wxTextCtrl* CThirdMov::Edit(int id) const
@@ -170,7 +172,13 @@ void CThirdMov::PlaceToolBar(wxToolBar* toolbar, const wxRect& right, int button
 
 void CThirdMov::BuildControls()
 {
-    SetMinSize(ConvertDialogToPixels(wxSize(350, 275)));
+    // The fields' lines are 15 dialog units apart; the toolkit's edits are taller than the 13
+    // units they were drawn for, so the page grows downwards until a line holds one.
+    auto* probe = new wxTextCtrl(this, wxID_ANY);
+    const int line = ConvertDialogToPixels(wxSize(0, 15)).y;
+    m_yScale = std::max(1.0, static_cast<double>(probe->GetBestSize().y + 2) / std::max(line, 1));
+    probe->Destroy();
+    SetMinSize(DlgRect(0, 0, 350, 275).GetSize());
     const wxRect list = DlgRect(7, 7, 336, 105);
     m_lcRighe = new CRowsList(this, IDC_LIST_ROWS, list.GetPosition(), list.GetSize(),
                               LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS);

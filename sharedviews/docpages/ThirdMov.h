@@ -316,5 +316,7 @@ private:
     // The layout whose columns are on screen (their widths and order go under its entries).
     std::optional<docpages::RowLayout> m_shown;
     int m_nColumnBuilds = 0;
+    // Dialog units down to pixels: the toolkit's fields are taller than the units allow.
+    double m_yScale = 1;
     LookupCache* m_pCache = nullptr;
 };
