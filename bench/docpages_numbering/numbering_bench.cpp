@@ -16,6 +16,7 @@
 #include "win/oledate.h"
 
 #include "BenchGui.h"
+#include "BenchPage.h"
 #include "RawCustomers.h"
 #include "SharedBenchDb.h"
 
@@ -167,18 +168,7 @@ void BM_RawStatements(benchmark::State& state)
     }
 }
 
-// The page, made without a sheet: its controls and set-up, so that its combos can be filled.
-class BenchPage : public CSecondMov {
-public:
-    bool Make(wxWindow* parent)
-    {
-        if (!Create(parent, wxID_ANY))
-            return false;
-        BuildControls();
-        OnInitDialog();
-        return true;
-    }
-};
+using BenchPage = bench::BenchPage<CSecondMov>;
 
 void BM_FillComboCli(benchmark::State& state)
 {

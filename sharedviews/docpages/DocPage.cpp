@@ -6,6 +6,8 @@
 #include "utl/ControlHelpers.h"
 #include "win/hostapp.h"
 
+#include <wx/artprov.h>
+#include <wx/imaglist.h>
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
 
@@ -25,6 +27,17 @@ int TableImage(int image)
 }
 
 } // namespace
+
+// The images of the party combos, by their index: warehouse, department with and without
+// sub-departments, supplier, customer, vehicle, site, and two spare.
+void CDocPage::MakePartyImages(wxImageList& images)
+{
+    static const wxArtID kArt[] = {wxART_HARDDISK, wxART_FOLDER_OPEN, wxART_FOLDER, wxART_GO_FORWARD, wxART_GO_HOME,
+                                   wxART_GOTO_LAST, wxART_FLOPPY, wxART_NORMAL_FILE, wxART_NORMAL_FILE};
+    images.Create(16, 16, true, 9);
+    for (const wxArtID& art : kArt)
+        images.Add(wxArtProvider::GetBitmap(art, wxART_MENU, wxSize(16, 16)));
+}
 
 CDocPage::CDocPage(int nIDTemplate, const wxString& strCaption) : CPropertyPage(nIDTemplate, strCaption)
 {
@@ -59,7 +72,7 @@ void CDocPage::PostWizardButtons(DWORD buttons, bool always)
         PostMessage(sheet, PSM_SETWIZBUTTONS, 0, static_cast<LPARAM>(buttons));
 }
 
-wxSizer* CDocPage::FieldWithTools(wxWindow* field, const std::vector<std::pair<int, int>>& commandImages)
+wxToolBar* CDocPage::MakeFieldToolBar(const std::vector<std::pair<int, int>>& commandImages)
 {
     std::vector<TableTool> tools;
     for (const auto& [command, image] : commandImages)
@@ -69,7 +82,21 @@ wxSizer* CDocPage::FieldWithTools(wxWindow* field, const std::vector<std::pair<i
         toolbar->SetToolShortHelp(command, ToolTip(command));
     ToolBarCustomDraw(toolbar, 1);
     m_toolBars.push_back(toolbar);
-    return PlaceBesideField(field, toolbar);
+    return toolbar;
+}
+
+wxSizer* CDocPage::FieldWithTools(wxWindow* field, const std::vector<std::pair<int, int>>& commandImages)
+{
+    return PlaceBesideField(field, MakeFieldToolBar(commandImages));
+}
+
+void CDocPage::AddToolBar(wxToolBar* toolbar)
+{
+    for (size_t n = 0; n < toolbar->GetToolsCount(); ++n) {
+        const int id = toolbar->GetToolByPos(static_cast<int>(n))->GetId();
+        toolbar->SetToolShortHelp(id, ToolTip(id));
+    }
+    m_toolBars.push_back(toolbar);
 }
 
 wxToolBar* CDocPage::ToolBarOf(int id) const

@@ -15,6 +15,7 @@
 #include <vector>
 
 class CPropSheetEx;
+class wxImageList;
 class wxToolBar;
 class wxToolBarToolBase;
 
@@ -97,12 +98,19 @@ protected:
         return wxString();
     }
 
+    // The images of the party combos, by their index: warehouse, department with and without
+    // sub-departments, supplier, customer, vehicle, site, and two spare.
+    static void MakePartyImages(wxImageList& images);
     // Posts the wizard buttons (PSWIZB_ flags) to the sheet; `always` posts them outside a
     // wizard too (the causal page, present only in one).
     void PostWizardButtons(DWORD buttons, bool always = false);
     // A field toolbar (id 100) beside the field, with (command, image) pairs in order; the
     // returned sizer holds the field and, 5 pixels to its right, the toolbar.
     wxSizer* FieldWithTools(wxWindow* field, const std::vector<std::pair<int, int>>& commandImages);
+    // The same toolbar alone, for a page that places it itself.
+    wxToolBar* MakeFieldToolBar(const std::vector<std::pair<int, int>>& commandImages);
+    // A toolbar of the page's own making whose buttons the states, keys and tooltips reach.
+    void AddToolBar(wxToolBar* toolbar);
     // Sets a field-toolbar button's state: kToolStateNone disables it, the others enable it.
     void SetToolState(int id, int state);
     void EnableTool(int id, bool enable) { SetToolState(id, enable ? kToolStateEnabled : kToolStateNone); }

@@ -68,12 +68,9 @@ RowSums SumDocumentRows(db::CSession& session, LONG idDitta, LONG idDocument, bo
     return sums;
 }
 
-PartyCurrency FindValuta(db::CSession& session, LONG idDitta, const MOVIMENTI::DocumentColumns& record, LONG idParty,
-                         bool customer)
+PartyCurrency FindPartyCurrency(db::CSession& session, LONG idDitta, LONG idParty, bool customer)
 {
     PartyCurrency currency;
-    if (record.m_ValutaStatus != DBSTATUS_S_OK || record.m_Valuta != 0)
-        return currency;
     shvw::CBoundQuery party;
     LONG idValuta = 0;
     if (customer ? shvw::OpenBound(party, session, L"SELECT IDValuta FROM Clienti WHERE IDDitta = ? AND IDCliente = ?",
@@ -92,16 +89,46 @@ PartyCurrency FindValuta(db::CSession& session, LONG idDitta, const MOVIMENTI::D
     return currency;
 }
 
-PartyCurrency DocumentCurrency(db::CSession& session, LONG idDitta, const MOVIMENTI::DocumentColumns& record,
-                               int tipoDa, int tipoA)
+PartyCurrency FindValuta(db::CSession& session, LONG idDitta, const MOVIMENTI::DocumentColumns& record, LONG idParty,
+                         bool customer)
+{
+    if (record.m_ValutaStatus != DBSTATUS_S_OK || record.m_Valuta != 0)
+        return PartyCurrency();
+    return FindPartyCurrency(session, idDitta, idParty, customer);
+}
+
+PartyCurrency KindsCurrency(db::CSession& session, LONG idDitta, const MOVIMENTI::DocumentColumns& record, int tipoDa,
+                            int tipoA, bool lastWins)
 {
     const LONG idDa = Present(record.m_IDDa, record.m_IDDaStatus);
     const LONG idA = Present(record.m_IDA, record.m_IDAStatus);
-    if ((tipoDa == 1 || tipoDa == 2) && idDa > 0)
-        return FindValuta(session, idDitta, record, idDa, tipoDa == 1);
-    if ((tipoA == 0 || tipoA == 1) && idA > 0)
-        return FindValuta(session, idDitta, record, idA, tipoA == 0);
-    return PartyCurrency();
+    struct Case {
+        bool holds;
+        LONG id;
+        bool customer;
+    };
+    // The order of the first that holds; the rows page takes the last of another order.
+    const Case first[] = {{tipoDa == 1 && idDa > 0, idDa, true},
+                          {tipoDa == 2 && idDa > 0, idDa, false},
+                          {tipoA == 0 && idA > 0, idA, true},
+                          {tipoA == 1 && idA > 0, idA, false}};
+    const Case last[] = {first[0], first[2], first[1], first[3]};
+    const Case* chosen = nullptr;
+    for (const Case& c : lastWins ? last : first)
+        if (c.holds) {
+            chosen = &c;
+            if (!lastWins)
+                break;
+        }
+    return chosen ? FindPartyCurrency(session, idDitta, chosen->id, chosen->customer) : PartyCurrency();
+}
+
+PartyCurrency DocumentCurrency(db::CSession& session, LONG idDitta, const MOVIMENTI::DocumentColumns& record,
+                               int tipoDa, int tipoA)
+{
+    if (record.m_ValutaStatus != DBSTATUS_S_OK || record.m_Valuta != 0)
+        return PartyCurrency();
+    return KindsCurrency(session, idDitta, record, tipoDa, tipoA, false);
 }
 
 Totals StartTotals(const COleCurrency& taxable, const COleCurrency& tax)

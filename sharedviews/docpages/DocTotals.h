@@ -37,6 +37,14 @@ struct PartyCurrency {
     wxString symbol;
 };
 
+// The currency of one party, a customer of the company or a supplier, whatever the record keeps.
+PartyCurrency FindPartyCurrency(db::CSession& session, LONG idDitta, LONG idParty, bool customer);
+// The currency of the party the kinds name, whatever the record keeps: the first that holds of
+// the origin customer or supplier and the destination customer or supplier, or with lastWins
+// the last that holds of origin customer, destination customer, origin supplier, destination
+// supplier (the rows page's rule). A party whose column is empty does not count.
+PartyCurrency KindsCurrency(db::CSession& session, LONG idDitta, const MOVIMENTI::DocumentColumns& record, int tipoDa,
+                            int tipoA, bool lastWins);
 // The currency of one party: a customer of the company or a supplier.
 PartyCurrency FindValuta(db::CSession& session, LONG idDitta, const MOVIMENTI::DocumentColumns& record, LONG idParty,
                          bool customer);

@@ -13,7 +13,6 @@
 #include "utl/DdxOleDB.h"
 #include "win/msgbox.h"
 
-#include <wx/artprov.h>
 #include <wx/choice.h>
 #include <wx/datectrl.h>
 #include <wx/sizer.h>
@@ -31,17 +30,6 @@ const wchar_t* const kTestoOrdini = L"E&vasione Ordini:\n\nTotale: Spuntare la c
                                     L"riga o\n(Ctrl+O) dopo aver selezionato l'ordine.";
 const wchar_t* const kTestoBolle = L"E&vasione D.D.T.:\n\nTotale: Spuntare la casella.\nParziale: Doppio Click sulla "
                                    L"riga o\n(Ctrl+O) dopo aver selezionato il d.d.t.";
-
-// The images of the party combos, by their index: warehouse, department with and without
-// sub-departments, supplier, customer, vehicle, site, and two spare.
-void MakePartyImages(wxImageList& images)
-{
-    static const wxArtID kArt[] = {wxART_HARDDISK, wxART_FOLDER_OPEN, wxART_FOLDER, wxART_GO_FORWARD, wxART_GO_HOME,
-                                   wxART_GOTO_LAST, wxART_FLOPPY, wxART_NORMAL_FILE, wxART_NORMAL_FILE};
-    images.Create(16, 16, true, 9);
-    for (const wxArtID& art : kArt)
-        images.Add(wxArtProvider::GetBitmap(art, wxART_MENU, wxSize(16, 16)));
-}
 
 DATE DayOf(const SYSTEMTIME& t, bool end)
 {

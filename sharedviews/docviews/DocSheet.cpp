@@ -92,7 +92,9 @@ CDocSheet::CDocSheet(const DocSheetInputs& in)
     m_second.m_stInizio = in.from;
     m_second.m_stFine = in.to;
     m_second.m_bNuovo = in.wizard;
-    for (CDocPage* page : std::initializer_list<CDocPage*>{&m_first, &m_second, &m_forth, &m_fifth}) {
+    m_third.m_stInizio = in.from;
+    m_third.m_stFine = in.to;
+    for (CDocPage* page : std::initializer_list<CDocPage*>{&m_first, &m_second, &m_third, &m_forth, &m_fifth}) {
         page->m_pBolla = in.fattura ? nullptr : in.bolla;
         page->m_pFattura = in.fattura;
         page->m_lIDDitta = in.idDitta;
@@ -102,7 +104,7 @@ CDocSheet::CDocSheet(const DocSheetInputs& in)
         switch (page) {
         case 1: m_sheet.AddPage(&m_first); break;
         case 2: m_sheet.AddPage(&m_second); break;
-        case 3: break; // the rows page (CThirdMov) is added here, with the inputs of the others and the period
+        case 3: m_sheet.AddPage(&m_third); break;
         case 4: m_sheet.AddPage(&m_forth); break;
         case 5: m_sheet.AddPage(&m_fifth); break;
         default: break;

@@ -13,6 +13,7 @@
 #include "docpages/FirstMov.h"
 #include "docpages/ForthMov.h"
 #include "docpages/SecondMov.h"
+#include "docpages/ThirdMov.h"
 #include "win/types.h"
 
 #include <vector>
@@ -66,6 +67,7 @@ private:
     bool m_wizard;
     CFirstMov m_first;
     CSecondMov m_second;
+    CThirdMov m_third;
     CForthMov m_forth;
     CFifthMov m_fifth;
 };

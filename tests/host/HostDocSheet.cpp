@@ -1,7 +1,8 @@
 // The document sheet as the delivery-note and invoice views will run it: --sheet ddt|fattura
 // with --new [--order ID], --from-other ID or --open ID. With --set fixture=documenti the
 // documents' fixture is built first and its company used (--set ditta=vuota: the one without
-// causals). Prints the pages the mode calls for, the document's key and the sheet's result.
+// causals; --set righe=CAUSAL: the fixture's document of that causal, with its rows, opened).
+// Prints the pages the mode calls for, the document's key and the sheet's result.
 #include "HostRegistry.h"
 
 #include "DocSheetRun.h"
@@ -50,17 +51,39 @@ int RunSheet(HostContext& context)
     run.to = context.to;
     run.frame = &context.frame;
     context.frame.RecordMessages(WM_DATACHANGED);
-    if (!UseDocumentsFixture(context, run.ditta))
+    testenv::DocumentsFixture fixture;
+    if (!UseDocumentsFixture(context, run.ditta, &fixture))
         return 1;
-    run.kind = context.Member("sheet") == "fattura" ? testenv::DocSheetKind::Fattura : testenv::DocSheetKind::Bolla;
-    if (context.Member("from-other") != wxString()) {
-        run.mode = testenv::DocSheetMode::FromOther;
-        run.id = wxAtol(context.Member("from-other"));
-    } else if (context.Member("open") != wxString()) {
+    // --set righe=CAUSAL opens the fixture's document of that causal, rows and all.
+    if (const wxString causal = context.Member("righe"); context.Member("fixture") == "documenti" && !causal.empty()) {
+        std::string error;
+        testenv::RowsFixture rows;
+        if (!rows.Build(context.session, fixture, error)) {
+            context.print("righe non create: " + wxString::FromUTF8(error));
+            return 1;
+        }
+        const std::string name = causal.utf8_string();
+        const bool invoice = rows.fatture.count(name) > 0;
+        if (!invoice && !rows.bolle.count(name)) {
+            context.print("causale sconosciuta: " + causal);
+            return 1;
+        }
+        run.kind = invoice ? testenv::DocSheetKind::Fattura : testenv::DocSheetKind::Bolla;
         run.mode = testenv::DocSheetMode::Open;
-        run.id = wxAtol(context.Member("open"));
-    } else {
-        run.id = wxAtol(context.Member("order", "0"));
+        run.id = invoice ? rows.fatture.at(name) : rows.bolle.at(name);
+    }
+    // A document of the fixture chosen above keeps its kind and mode.
+    if (run.mode != testenv::DocSheetMode::Open) {
+        run.kind = context.Member("sheet") == "fattura" ? testenv::DocSheetKind::Fattura : testenv::DocSheetKind::Bolla;
+        if (context.Member("from-other") != wxString()) {
+            run.mode = testenv::DocSheetMode::FromOther;
+            run.id = wxAtol(context.Member("from-other"));
+        } else if (context.Member("open") != wxString()) {
+            run.mode = testenv::DocSheetMode::Open;
+            run.id = wxAtol(context.Member("open"));
+        } else {
+            run.id = wxAtol(context.Member("order", "0"));
+        }
     }
     // --set press=cancel ends the sheet as soon as it runs (the tests of a sheet that never shows).
     const wxString press = context.Member("press");

@@ -180,7 +180,7 @@ void AnswerCard(const wxString& title, const wxString& answer)
     timer.Start(50);
 }
 
-bool UseDocumentsFixture(HostContext& context, long& ditta)
+bool UseDocumentsFixture(HostContext& context, long& ditta, testenv::DocumentsFixture* built)
 {
     if (context.Member("fixture") != "documenti")
         return true;
@@ -192,6 +192,8 @@ bool UseDocumentsFixture(HostContext& context, long& ditta)
     }
     ditta = context.Member("ditta") == "vuota" ? fixture.dittaVuota : fixture.ditta;
     context.print(wxString::Format("ditta-documenti %ld", ditta));
+    if (built)
+        *built = fixture;
     return true;
 }
 

@@ -92,8 +92,8 @@ void RouteCards(testenv::CTestFrame& frame, CListCtrl& list, int kind);
 // --set fixture=documenti: the documents' fixture built on the host's session, its company in
 // `ditta` (with --set ditta=vuota the company without causals) and printed ("ditta-documenti
 // N"). True without the option (ditta unchanged); false, with the reason printed, when it
-// cannot be built.
-bool UseDocumentsFixture(HostContext& context, long& ditta);
+// cannot be built. `built`, when given, receives the fixture.
+bool UseDocumentsFixture(HostContext& context, long& ditta, testenv::DocumentsFixture* built = nullptr);
 
 } // namespace shvwhost
 

@@ -31,3 +31,20 @@ TEST(HostDocSheet, ASheetThatEndsCancelledLeavesNoDocumentAndEndsTheTransaction)
     }
     EXPECT_EQ(RunHost({"--sheet", "bollettino", "--engine", "sqlite", "--quit"}).code, 2);
 }
+
+TEST(HostDocSheet, TheFixturesDocumentsOfEveryCausalOpenWithTheirPages)
+{
+    const struct {
+        const char* causal;
+        const char* pages;
+    } cases[] = {{"completa", "pagine 2 3 4 5"}, {"semplice", "pagine 2 3 4"}, {"autoFornitore", "pagine 2 3 4 5"},
+                 {"contoLavoro", "pagine 2 3 4"}, {"accompagnatoriaSemplice", "pagine 2 3"},
+                 {"fatturaClienti", "pagine 2 3 4 5"}};
+    for (const auto& c : cases) {
+        const HostRun run = RunHost({"--sheet", "ddt", "--engine", "sqlite", "--quit", "--set", "fixture=documenti", "--set",
+                                     std::string("righe=") + c.causal, "--set", "press=cancel", "--set", "messaggi=ok"});
+        ASSERT_EQ(run.code, 0) << c.causal << run.err;
+        EXPECT_TRUE(run.Has(c.pages)) << c.causal << run.out;
+        EXPECT_TRUE(run.Has("risultato 2")) << c.causal << run.out;
+    }
+}

@@ -14,6 +14,7 @@
 #include "docpages/FirstMov.h"
 #include "docpages/ForthMov.h"
 #include "docpages/SecondMov.h"
+#include "docpages/ThirdMov.h"
 
 #include <wx/app.h>
 
@@ -104,6 +105,27 @@ protected:
         const int result = sheet.DoModal();
         hook.onDialog = nullptr;
         return result;
+    }
+
+    // From the header page of a new document, Next to the rows page and on to the transport
+    // page: the rows page lets the wizard go on once the document has a row, so one is
+    // written first (on the sheet's session, inside its transaction).
+    void PastRows(CPropSheetEx& sheet)
+    {
+        CSecondMov* second = Second(sheet);
+        ASSERT_NE(second, nullptr);
+        const bool invoice = second->m_pFattura != nullptr;
+        const std::wstring id = std::to_wstring(invoice ? second->m_pFattura->m_IDFattura : second->m_pBolla->m_IDBolla);
+        const std::wstring sql = invoice ? L"INSERT INTO SottoFatture (Descrizione, IDArticolo, IDFattura, Qt) VALUES "
+                                           L"('Riga di prova', 0, " + id + L", 1)"
+                                         : L"INSERT INTO SottoBolle (Descrizione, IDArticolo, IDBolla, Qt) VALUES "
+                                           L"('Riga di prova', 0, " + id + L", 1)";
+        ASSERT_EQ(m_session.Execute(sql.c_str()), S_OK);
+        EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZNEXT));
+        testenv::PumpEvents();
+        EXPECT_NE(dynamic_cast<CThirdMov*>(sheet.GetActivePage()), nullptr);
+        EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZNEXT));
+        testenv::PumpEvents();
     }
 
     bool FrameGot(UINT message, WPARAM wParam) const

@@ -313,8 +313,7 @@ TEST_P(FifthMovTest, ANewDocumentsWizardEndsOnThisPage)
         EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZNEXT));
         testenv::PumpEvents();
         EXPECT_EQ(sheet.GetActivePage(), Second(sheet));
-        EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZNEXT));
-        testenv::PumpEvents();
+        PastRows(sheet);
         EXPECT_EQ(sheet.GetActivePage(), Forth(sheet)) << hook.last();
         EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZNEXT));
         testenv::PumpEvents();

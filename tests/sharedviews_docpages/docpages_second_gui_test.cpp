@@ -398,8 +398,7 @@ TEST_P(SecondMovPgTest, FinishConfirmsTheNumberAgainstTheOtherWorkstation)
         testenv::PumpEvents();
     };
     auto toTransport = [&](CPropSheetEx& sheet) {
-        testenv::ClickButton(&sheet, ID_WIZNEXT);
-        testenv::PumpEvents();
+        PastRows(sheet);
         EXPECT_EQ(sheet.GetActivePage(), Forth(sheet));
     };
     // The proposed number, saved meanwhile by the other workstation: the next one is stored.

@@ -196,8 +196,7 @@ TEST_P(DocSheetTest, EachModeAddsItsPagesAndStoresOnItsOwnResult)
             testenv::PumpEvents();
             EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZNEXT));
             testenv::PumpEvents();
-            EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZNEXT)); // past the header page
-            testenv::PumpEvents();
+            PastRows(sheet); // past the header and rows pages
             EXPECT_TRUE(Shown(sheet, ID_WIZFINISH)); // these causals end on the transport page
             EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH));
         });
@@ -247,8 +246,7 @@ TEST_P(DocSheetTest, EachModeAddsItsPagesAndStoresOnItsOwnResult)
         testenv::ClickButton(&sheet, ID_WIZNEXT);
         testenv::PumpEvents();
         EXPECT_TRUE(first->m_bCausaleCambiata); // another causal over the stored one
-        testenv::ClickButton(&sheet, ID_WIZNEXT); // past the header page
-        testenv::PumpEvents();
+        PastRows(sheet); // past the header and rows pages
         EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH));
     });
     EXPECT_EQ(other.result, ID_WIZFINISH);

@@ -7,6 +7,7 @@
 #include "db/Utf8.h"
 #include "docpages/DocCausals.h"
 #include "docpages/DocTotals.h"
+#include "docpages/ThirdMovLayout.h"
 #include "utl/Format.h"
 
 #include <string>
@@ -231,6 +232,56 @@ TEST_P(DocTotalsTest, ThePartysCurrencyFollowsTheKindsOfTheDocumentsCausal)
         EXPECT_EQ(currency(c.causal, c.invoice, c.idDa, c.idA), c.expected) << c.causal;
     // Amounts in the system currency (Valuta set): no currency at all.
     EXPECT_EQ(currency("fatturaClienti", true, 0, c2, 1), "/0");
+}
+
+TEST_P(DocTotalsTest, TheRowsPageTakesTheLastPartyThatHoldsAndTheTotalsTheFirst)
+{
+    MOVIMENTI::DocumentColumns record;
+    const long c2 = fx.clienti.at("C2"), f1 = fx.fornitori.at("F1"), f2 = fx.fornitori.at("F2");
+    const auto symbol = [&](long idDa, long idA, int tipoDa, int tipoA, bool lastWins) {
+        record.m_IDDa = idDa;
+        record.m_IDDaStatus = idDa ? DBSTATUS_S_OK : DBSTATUS_S_ISNULL;
+        record.m_IDA = idA;
+        record.m_IDAStatus = idA ? DBSTATUS_S_OK : DBSTATUS_S_ISNULL;
+        return KindsCurrency(m_session, fx.ditta, record, tipoDa, tipoA, lastWins).symbol.utf8_string();
+    };
+    // From a customer in francs to a supplier without currency: the supplier's (none) for the
+    // rows, the customer's for the totals.
+    EXPECT_EQ(symbol(c2, f1, 1, 1, true), "");
+    EXPECT_EQ(symbol(c2, f1, 1, 1, false), "CHF");
+    // Origin supplier after destination customer: the supplier wins for the rows.
+    EXPECT_EQ(symbol(f2, fx.clienti.at("C1"), 2, 0, true), "CHF");
+    // A party whose column is empty does not count; the record's Valuta is not read.
+    EXPECT_EQ(symbol(0, c2, 1, 0, true), "CHF");
+    record.m_Valuta = 1;
+    EXPECT_EQ(symbol(0, c2, -1, 0, true), "CHF");
+}
+
+TEST(RowLayout, ColumnsEntriesAndStoredOrders)
+{
+    const RowLayout note{false, RowLayoutKind::Vehicle, true, -1};
+    EXPECT_EQ(RowColumns(note).size(), 12u);
+    EXPECT_EQ(WidthEntry(note, 4), "ColMovRow4");
+    EXPECT_EQ(WidthEntry(note, 5), "ColMARow5");
+    EXPECT_EQ(OrderEntry(note), "AutoFABolle");
+    const RowLayout site{false, RowLayoutKind::Site, false, 2};
+    EXPECT_EQ(RowColumns(site)[6].caption, "Contratto");
+    EXPECT_EQ(WidthEntry(site, 6), "ColMARow6");
+    EXPECT_EQ(OrderEntry(site), "NormNFBolle");
+    EXPECT_EQ(RowColumns(RowLayout{false, RowLayoutKind::Site, true, 7}).size(), 10u);
+    const RowLayout invoice{true, RowLayoutKind::Standard, true, -1};
+    EXPECT_EQ(WidthEntry(invoice, 9), "ColMovFRow9");
+    EXPECT_EQ(OrderEntry(invoice), "NormFAFatt");
+    EXPECT_EQ(WidthEntry(RowLayout{true, RowLayoutKind::Vehicle, true, -1}, 7), "ColMAFRow7");
+
+    const std::vector<int> order{2, 0, 1};
+    EXPECT_EQ(DecodeOrder(EncodeOrder(order), 3), order);
+    EXPECT_EQ(EncodeOrder({258}), (std::vector<BYTE>{2, 1, 0, 0}));
+    EXPECT_FALSE(DecodeOrder(EncodeOrder(order), 4));
+    EXPECT_FALSE(DecodeOrder(EncodeOrder({0, 0, 1}), 3));
+    EXPECT_FALSE(DecodeOrder(EncodeOrder({0, 3, 1}), 3));
+    EXPECT_FALSE(DecodeOrder(EncodeOrder({0, -1, 1}), 3));
+    EXPECT_FALSE(DecodeOrder(std::vector<BYTE>(11, 0), 3));
 }
 
 } // namespace

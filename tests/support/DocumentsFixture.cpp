@@ -4,6 +4,8 @@
 #include "db/DynamicAccessor.h"
 #include "db/Utf8.h"
 
+#include <array>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -39,9 +41,9 @@ std::wstring N(long value)
     return std::to_wstring(value);
 }
 
-} // namespace
-
-bool DocumentsFixture::Build(db::CSession& session, std::string& error)
+// Runs the building steps in a transaction of their own when none runs; false with the
+// failing statement in `error`.
+bool Built(db::CSession& session, std::string& error, const std::function<void(Builder&)>& steps)
 {
     const bool own = !session.IsTransactionActive();
     if (own && session.StartTransaction() != S_OK) {
@@ -50,6 +52,25 @@ bool DocumentsFixture::Build(db::CSession& session, std::string& error)
     }
     try {
         Builder b(session);
+        steps(b);
+    } catch (const std::exception& e) {
+        error = e.what();
+        if (own)
+            session.Abort();
+        return false;
+    }
+    if (own && session.Commit() != S_OK) {
+        error = "commit";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool DocumentsFixture::Build(db::CSession& session, std::string& error)
+{
+    return Built(session, error, [&](Builder& b) {
         ditta = b.Insert(L"Ditte", L"IDDitta", L"RagSoc", L"'Documenti di Prova'");
         dittaVuota = b.Insert(L"Ditte", L"IDDitta", L"RagSoc", L"'Ditta senza Causali'");
         const std::wstring d = N(ditta);
@@ -167,17 +188,57 @@ bool DocumentsFixture::Build(db::CSession& session, std::string& error)
         fattura = b.Insert(L"Fatture", L"IDFattura", L"Aspetto, Data, IDCausale, IDDa, IDDitta, NumColli, Numero, Valuta",
                            L"'VISIBILE', '2026-03-11 00:00:00', " + N(causali["accompagnatoriaSemplice"]) + L", " +
                                N(fornitori["F1"]) + L", " + d + L", 1, '1', 1");
-    } catch (const std::exception& e) {
-        error = e.what();
-        if (own)
-            session.Abort();
-        return false;
-    }
-    if (own && session.Commit() != S_OK) {
-        error = "commit";
-        return false;
-    }
-    return true;
+    });
+}
+
+bool RowsFixture::Build(db::CSession& session, const DocumentsFixture& documents, std::string& error)
+{
+    return Built(session, error, [&](Builder& b) {
+        const std::wstring d = N(documents.ditta);
+        contoLavoro = b.Insert(L"Causali", L"IDCausale", L"Codice, Descrizione, IDDitta, Numerazione, Tipo",
+                               L"'MK', 'Lavori in cantiere', " + d + L", 0, 1");
+        b.Insert(L"CauMag", L"IDCauMag", L"ContoLav, DatiBolla, DescGen, Fatturare, IDCausale, ImmArt, TipoA, TipoDa, TipoDest, Lettore",
+                 L"1, 0, 1, 1, " + N(contoLavoro) + L", 0, 4, 3, 0, 0");
+        varianteKit = b.Insert(L"VarArt", L"IDVarArt", L"Codice, Descrizione, IDArticolo, Prezzo",
+                               L"'KV', 'Kit con valvole', " + N(documents.kit) + L", 1600");
+
+        const long c1 = documents.clienti.at("C1"), f1 = documents.fornitori.at("F1");
+        int numero = 100;
+        auto document = [&](const wchar_t* table, const wchar_t* key, long causal, long idDa, long idA, int valuta) {
+            return b.Insert(table, key, L"Aspetto, Data, IDCausale, IDDa, IDA, IDDitta, Numero, Valuta",
+                            L"'VISIBILE', '2026-04-01 00:00:00', " + N(causal) + L", " + N(idDa) + L", " + N(idA) +
+                                L", " + d + L", '" + N(numero++) + L"', " + N(valuta));
+        };
+        for (const char* name : {"semplice", "bolla", "fatturazione", "completa", "vendita", "autoFornitore", "autoMagazzino"})
+            bolle[name] = document(L"Bolle", L"IDBolla", documents.causali.at(name), c1, c1, 1);
+        bolle["contoLavoro"] = document(L"Bolle", L"IDBolla", contoLavoro, c1, c1, 1);
+        for (const char* name : {"ddtFornitori", "ddtClienti", "accompagnatoria", "accompagnatoriaSemplice", "carburante",
+                                 "fatturaFornitori", "fatturaClienti"})
+            fatture[name] = document(L"Fatture", L"IDFattura", documents.causali.at(name), f1, c1, 1);
+
+        auto rows = [&](long bolla) {
+            const std::wstring id = N(bolla), iva = N(documents.iva);
+            const long generic = b.Insert(L"SottoBolle", L"IDSottoBolla", L"Descrizione, IDArticolo, IDBolla, Qt",
+                                          L"'Trasporto in cantiere', 0, " + id + L", 1");
+            const long article = b.Insert(
+                L"SottoBolle", L"IDSottoBolla",
+                L"IDArticolo, IDBolla, IDIva, IDUM, IDVariante, NumLotto, Prezzo, Provvigione, Qt, Sconto1, Sconto2, Sconto3",
+                N(documents.articolo) + L", " + id + L", " + iva + L", " + N(documents.umPezzi) +
+                    L", 0, 'L1', 1000, 0.05, 1, 0.1, 0.1, 0.1");
+            const long kitRow = b.Insert(L"SottoBolle", L"IDSottoBolla", L"IDArticolo, IDBolla, IDIva, IDUM, IDVariante, Prezzo, Qt",
+                                         N(documents.kit) + L", " + id + L", " + iva + L", " + N(documents.umPezzi) +
+                                             L", " + N(varianteKit) + L", 100, 2");
+            return std::array<long, 3>{generic, article, kitRow};
+        };
+        bollaRighe = bolle["completa"];
+        const auto ids = rows(bollaRighe);
+        rigaGenerica = ids[0];
+        rigaArticolo = ids[1];
+        rigaKit = ids[2];
+        bollaEstera = document(L"Bolle", L"IDBolla", documents.causali.at("completa"), documents.clienti.at("C2"),
+                               documents.clienti.at("C2"), 0);
+        rows(bollaEstera);
+    });
 }
 
 } // namespace testenv

@@ -41,4 +41,23 @@ struct DocumentsFixture {
     bool Build(db::CSession& session, std::string& error);
 };
 
+// What the rows page adds to the documents' fixture (built after it): a causal of work on
+// account on building sites, a variant of the kit, one document of every causal, and rows of
+// every kind on the "completa" delivery note and on a copy of it for the foreign customer C2.
+struct RowsFixture {
+    long contoLavoro = 0; // warehouse causal: sites (TipoDest 0), invoiced, to a site
+    long varianteKit = 0;
+    // A delivery note of each warehouse and refuelling causal, an invoice of each invoicing
+    // causal, by the causal's name.
+    std::map<std::string, long> bolle, fatture;
+    // The delivery note "completa" of customer C1 with three rows: a generic description
+    // without price, the boiler at 1000 with discounts 10 %, 10 %, 10 % and commission 5 %,
+    // and two of the kit's variant at 100; both priced rows at the 22 % VAT code.
+    long bollaRighe = 0, rigaGenerica = 0, rigaArticolo = 0, rigaKit = 0;
+    // The same rows for customer C2, amounts kept in the customer's currency (Valuta 0).
+    long bollaEstera = 0;
+
+    bool Build(db::CSession& session, const DocumentsFixture& documents, std::string& error);
+};
+
 } // namespace testenv
