@@ -100,18 +100,7 @@ void BM_RawClienti(benchmark::State& state)
     Database* d = ForEngine(state);
     if (!d)
         return;
-    db::Connection& c = *d->session.GetConnection();
-    std::vector<std::wstring> texts;
-    texts.reserve(kCustomers);
-    std::vector<std::int64_t> ids;
-    ids.reserve(kCustomers);
-    for (auto _ : state) {
-        if (!bench::ReadRawCustomers(c, d->company, ids, texts) || texts.size() != static_cast<size_t>(kCustomers)) {
-            state.SkipWithError("rows");
-            return;
-        }
-        benchmark::DoNotOptimize(texts.data());
-    }
+    bench::TimeRawCustomers(state, *d->session.GetConnection(), d->company, static_cast<size_t>(kCustomers));
 }
 
 // Argument 0: SQLite; 1: PostgreSQL. Timed by the clock: on the server the work is not the

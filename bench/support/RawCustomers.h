@@ -5,6 +5,8 @@
 #include "db/Provider.h"
 #include "db/Utf8.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +40,22 @@ inline bool ReadRawCustomers(db::Connection& c, std::int64_t company, std::vecto
     }
     st->Close();
     return true;
+}
+
+// The baseline's timed loop: every pass reads the `expected` customers again.
+inline void TimeRawCustomers(benchmark::State& state, db::Connection& c, std::int64_t company, size_t expected)
+{
+    std::vector<std::wstring> texts;
+    texts.reserve(expected);
+    std::vector<std::int64_t> ids;
+    ids.reserve(expected);
+    for (auto _ : state) {
+        if (!ReadRawCustomers(c, company, ids, texts) || texts.size() != expected) {
+            state.SkipWithError("rows");
+            return;
+        }
+        benchmark::DoNotOptimize(texts.data());
+    }
 }
 
 } // namespace bench

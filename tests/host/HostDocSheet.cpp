@@ -6,6 +6,7 @@
 #include "HostRegistry.h"
 
 #include "DocSheetRun.h"
+#include "DocumentsFixture.h"
 #include "PropSheetEx.h"
 #include "TestFrame.h"
 #include "ViewProtocol.h"

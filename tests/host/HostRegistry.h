@@ -21,6 +21,7 @@ class CListView;
 class wxDialog;
 namespace testenv {
 class CTestFrame;
+struct DocumentsFixture;
 }
 
 namespace shvwhost {
