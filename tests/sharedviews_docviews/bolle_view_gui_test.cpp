@@ -149,7 +149,7 @@ TEST_P(BolleViewTest, ASupplierOrderHandsItsPartyAndCancelLeavesNothing)
     EXPECT_EQ(Send(view, WM_RECORDNEW, fx.ordineFornitore,
                    [&](CPropSheetEx& sheet) {
                        EXPECT_TRUE(sheet.IsWizard());
-                       EXPECT_EQ(sheet.GetPageCount(), 4); // the rows page joins with its own work
+                       EXPECT_EQ(sheet.GetPageCount(), 5);
                        EXPECT_EQ(First(sheet)->m_nCliFor, 0);
                        const MOVIMENTI::DocumentColumns* r = First(sheet)->Record();
                        ASSERT_NE(r, nullptr);
@@ -237,7 +237,7 @@ TEST_P(BolleViewTest, AnEditRefreshesTheArticlesOfItsRowsBeforeAndAfter)
                        EXPECT_EQ(First(sheet), nullptr);
                        EXPECT_NE(Second(sheet), nullptr);
                        EXPECT_NE(Forth(sheet), nullptr);
-                       EXPECT_EQ(sheet.GetPageCount(), 3); // 2, 4 and 5 (DatiBolla); the rows page joins
+                       EXPECT_EQ(sheet.GetPageCount(), 4); // 2, 3, 4 and 5 (DatiBolla)
                        // The article's row goes, another article's comes.
                        m_session.Execute((L"DELETE FROM SottoBolle WHERE IDBolla = " + to_wstring(id)).c_str());
                        AddRow(id, fx.kit, L"1");
@@ -274,6 +274,7 @@ TEST_P(BolleViewTest, AMovementTheFiltersLeaveOutIsStoredWithTheNotice)
     long id = 0;
     const LRESULT result = Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
         id = First(sheet)->m_pBolla->m_IDBolla;
+        AddRow(id, fx.articolo, L"1"); // the rows page lets the wizard go on with a row
         Finish(sheet, C("semplice"));
     });
     ASSERT_GT(id, 0);
