@@ -10,6 +10,7 @@
 #include "db/Utf8.h"
 
 #include "BenchGui.h"
+#include "BenchPage.h"
 #include "RawCustomers.h"
 #include "SharedBenchDb.h"
 
@@ -57,17 +58,7 @@ Database* ForEngine(benchmark::State& state)
 }
 
 // The page, made without a sheet: its controls and set-up, so that its list can be filled.
-class BenchPage : public CFirstOrd {
-public:
-    bool Make(wxWindow* parent)
-    {
-        if (!Create(parent, wxID_ANY))
-            return false;
-        BuildControls();
-        OnInitDialog();
-        return true;
-    }
-};
+using BenchPage = bench::BenchPage<CFirstOrd>;
 
 void BM_FillClienti(benchmark::State& state)
 {
