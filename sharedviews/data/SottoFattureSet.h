@@ -27,6 +27,10 @@ public:
                    L"WHERE IDFattura = ? ORDER BY IDSottoFattura";
         return S_OK;
     }
+    // One row by its own key (the parameter is then IDSottoFattura).
+    static constexpr const wchar_t* kRowByKey =
+        L"SELECT Descrizione, IDArticolo, IDAutomezzo, IDFattura, IDIva, IDSottoFattura, IDUM, IDVariante, "
+        L"NumLotto, Prezzo, Provvigione, Qt, Sconto1, Sconto2, Sconto3 FROM SottoFatture WHERE IDSottoFattura = ?";
     static void GetRowsetProperties(db::CDBPropSet* set)
     {
         db::AddRowsetProperties(set, db::RowsetPropertyKind::Updatable);

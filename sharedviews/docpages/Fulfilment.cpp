@@ -4,6 +4,7 @@
 #include "data/SottoBolleSet.h"
 #include "data/SottoFattureSet.h"
 #include "db/Savepoint.h"
+#include "docpages/DocRowWrite.h"
 #include "docpages/DocPrices.h"
 #include "framework/BoundQuery.h"
 #include "utl/Format.h"
@@ -106,53 +107,12 @@ HRESULT OpenQuantity(db::CSession& session, short tipoDa, LONG idRow, double qt,
     return S_OK;
 }
 
-// A new row of the document with its vehicle or site; the document key is set here.
-struct NewDocRow {
-    MOVIMENTI::DocumentRowColumns cols;
-    LONG idVehicle = 0;
-    DBSTATUS idVehicleStatus = DBSTATUS_S_ISNULL;
-};
-
-// Opens the empty rowset of a document's rows and inserts the new row into the document, with
-// its vehicle or site; the two tables name those columns differently.
-template <class Set>
-HRESULT InsertInto(db::CSession& session, Set& set, const NewDocRow& row, LONG idDoc, LONG& docColumn,
-                   DBSTATUS& docStatus, DBSTATUS& keyStatus, LONG& vehicle, DBSTATUS& vehicleStatus)
-{
-    HRESULT hr = set.OpenRowset(session);
-    if (hr != S_OK)
-        return hr;
-    static_cast<MOVIMENTI::DocumentRowColumns&>(set) = row.cols;
-    docColumn = idDoc;
-    docStatus = DBSTATUS_S_OK;
-    keyStatus = DBSTATUS_S_ISNULL;
-    vehicle = row.idVehicle;
-    vehicleStatus = row.idVehicleStatus;
-    return set.Insert(1);
-}
-
-HRESULT InsertDocRow(db::CSession& session, const FulfilDoc& doc, const NewDocRow& row, LONG& key)
-{
-    if (doc.invoice) {
-        MOVIMENTI::CSottoFattureSet set;
-        const HRESULT hr = InsertInto(session, set, row, doc.idDoc, set.m_IDFattura, set.m_IDFatturaStatus,
-                                      set.m_IDSottoFatturaStatus, set.m_IDAutomezzo, set.m_IDAutomezzoStatus);
-        key = set.m_IDSottoFattura;
-        return hr;
-    }
-    MOVIMENTI::CSottoBolleSet set;
-    const HRESULT hr = InsertInto(session, set, row, doc.idDoc, set.m_IDBolla, set.m_IDBollaStatus,
-                                  set.m_IDSottoBollaStatus, set.m_IDAutoCant, set.m_IDAutoCantStatus);
-    key = set.m_IDSottoBolla;
-    return hr;
-}
-
 // The row and its link go in together: a failure between them leaves neither.
 HRESULT InsertLinkedRow(db::CSession& session, const FulfilDoc& doc, const NewDocRow& row, LONG idSource, double qt)
 {
     return db::RunInSavepoint(session, [&] {
         LONG key = 0;
-        HRESULT hr = InsertDocRow(session, doc, row, key);
+        HRESULT hr = InsertDocRow(session, doc.invoice, doc.idDoc, row, key);
         if (hr != S_OK)
             return hr;
         return shvw::ExecuteBound(session, L"INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (?, ?, ?, ?, ?)",

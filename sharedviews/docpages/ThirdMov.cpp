@@ -250,6 +250,7 @@ void CThirdMov::BuildControls()
     m_cbIva->Bind(wxEVT_CHOICE, &CThirdMov::OnCbnSelendokComboIva, this);
     m_cbAutomezzo->Bind(wxEVT_COMBOBOX, &CThirdMov::OnCbnSelendokComboboxexAuto, this);
     FindWindow(IDC_EDIT_QT)->Bind(wxEVT_SET_FOCUS, &CThirdMov::OnEnSetfocusEditQt, this);
+    BindEditArea();
 }
 
 void CThirdMov::OnInitDialog()
@@ -481,20 +482,7 @@ LONG CThirdMov::DocumentKey() const
 
 // ---- hooks that later steps fill ---------------------------------------------------------------
 
-void CThirdMov::FillCantieri(long) {}
-void CThirdMov::FillVerbali(long) {}
-void CThirdMov::FillContratti(long) {}
-void CThirdMov::FillAutomezzi() {}
-void CThirdMov::RetrieveRow(int) {}
 void CThirdMov::SortItems(int, BOOL) {}
 void CThirdMov::GroupRows() {}
 void CThirdMov::ExplodeRows() {}
-void CThirdMov::OnCbnSelendokComboIva(wxCommandEvent&) {}
-void CThirdMov::OnCbnSelendokComboboxexAuto(wxCommandEvent&) {}
-
-void CThirdMov::OnEnSetfocusEditQt(wxFocusEvent& event)
-{
-    event.Skip();
-}
-
-void CThirdMov::OnBnClickedCheckValsis(wxCommandEvent&) {}
+void CThirdMov::OnReordMag() {}

@@ -8,6 +8,7 @@
 
 #include "HeaderCtrlEx.h"
 #include "docpages/DocPage.h"
+#include "docpages/DocRowWrite.h"
 #include "docpages/DocTotals.h"
 #include "docpages/ThirdMovLayout.h"
 #include "framework/BoundQuery.h"
@@ -20,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CComboBoxExExt;
 class CSerialPort;
@@ -187,6 +189,43 @@ protected:
     void OnEnSetfocusEditQt(wxFocusEvent& event);
     void OnCbnSelendokComboboxexAuto(wxCommandEvent& event);
 
+    // Stock placement of the selected row; run after a row is added or saved and on a double click.
+    void OnReordMag();
+
+    // The edit area: a row added, rewritten or deleted at once on the page's session.
+    void OnAddRow();
+    void OnSaveRow();
+    void OnDeleteRow();
+    void OnLvnItemchangedListRows(CListItemChangeEvent& event);
+    void OnNMDblclkListRows(wxListEvent& event);
+    // Quantity, unit, price and VAT fields.
+    void OnEnChangeEditQt();
+    void OnEnSetfocusEditPrezzo(wxFocusEvent& event);
+    void OnCbnSelendokComboUm();
+    void OnEnChangeEditCodIva();
+    void OnGestIva();
+    void OnCbnSelendokComboCalcolato();
+    // The VAT combo filled again, the code `keep` selected when it is still there.
+    void ReloadIva(long keep);
+    // Ways of choosing the article, and the lot code.
+    void OnCbnDropdownComboboxexArticolo();
+    void OnCbnSelendokComboboxexArticolo();
+    void OnCbnEditchangeComboboxexArticolo();
+    void OnEnChangeEditCodart();
+    void OnNewArt();
+    void OnOpenArt();
+    void OnFindArt();
+    void OnGestLotto();
+    // Vehicle and site pickers.
+    void OnNewAuto();
+    void OnOpenAuto();
+    void OnEnChangeEditCodauto();
+    void OnCbnSelendokComboboxexContolav();
+    void OnNewCant();
+    void OnOpenCant();
+    void OnFindCant();
+    void OnEnChangeEditCodcant();
+
 private:
     // One row as read: the columns of SottoBolle / SottoFatture with their presence.
     struct Row {
@@ -267,6 +306,24 @@ private:
     // Profile.
     void SaveLayoutOnScreen();
 
+    // The edit area's handlers bound at set-up.
+    void BindEditArea();
+    // The edit area read into a row; false when a message stopped it (nothing written). The
+    // quantity is checked unless the row keeps its stored one.
+    bool ReadEditArea(docpages::NewDocRow& row, bool adding, bool checkQt = true);
+    // The text of the information box for a row: what it fulfils.
+    wxString FulfilmentInfo(LONG idRow);
+    // The stock text of the information box for the current article.
+    wxString StockInfo();
+    // The kind of the document's rows in the placements (1 delivery note, 0 invoice) and the links.
+    LONG PlacementKind() const { return IsInvoice() ? 0 : 1; }
+    LONG LinkKind() const { return IsInvoice() ? 2 : 1; }
+    bool MovesWarehouse() const { return m_nTipoDa == 3 || m_nTipoA == 2; }
+    // The article causal's allowed types and families (none read without a causal).
+    bool ArticleAllowed(LONG tipo, bool hasTipo, LONG famiglia, bool hasFamiglia);
+    void ReadArticleCausal();
+    void SelectCantiere(long id);
+
     void OnTimer(wxTimerEvent& event);
     void OnBnClickedCheckValsis(wxCommandEvent& event);
 
@@ -319,4 +376,6 @@ private:
     // Dialog units down to pixels: the toolkit's fields are taller than the units allow.
     double m_yScale = 1;
     LookupCache* m_pCache = nullptr;
+    // The article causal's lists as last read.
+    std::vector<LONG> m_artTipi, m_artFamiglie;
 };

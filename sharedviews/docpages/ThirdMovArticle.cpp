@@ -1,0 +1,274 @@
+// The rows page's ways of choosing the article: the full list of the combo, typing in it,
+// the code with its type-ahead (articles, then variant codes), the search, a new or opened
+// article through the host frame; and the random lot code.
+#include "docpages/ThirdMov.h"
+
+#include "ComboBoxExExt.h"
+#include "EditSel.h"
+#include "Lookups.h"
+#include "ViewProtocol.h"
+#include "articles/ArticleImages.h"
+#include "articles/FindArtDlg.h"
+#include "framework/BoundQuery.h"
+#include "tables/TableDialog.h"
+#include "utl/ControlHelpers.h"
+#include "utl/DdxOleDB.h"
+#include "win/msgbox.h"
+
+#include <wx/choice.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+constexpr const wchar_t* kNotFoundAsk =
+    L"Articolo non trovato nell'archivio scelto nella causale di movimento, su desidera inserirne uno nuovo?";
+constexpr const wchar_t* kNotFound = L"Articolo non trovato nell'archivio scelto nella causale di movimento!";
+
+} // namespace
+
+void CThirdMov::ReadArticleCausal()
+{
+    m_artTipi.clear();
+    m_artFamiglie.clear();
+    const LONG causal = ArticleCausal();
+    if (causal <= 0)
+        return;
+    shvw::ReadIds(m_session, L"SELECT Tipo FROM TypeInMov WHERE IDCausale = ? ORDER BY Tipo", {causal}, m_artTipi);
+    shvw::ReadIds(m_session, L"SELECT IDFamArt FROM CatInMov WHERE IDCausale = ?", {causal}, m_artFamiglie);
+}
+
+bool CThirdMov::ArticleAllowed(LONG tipo, bool hasTipo, LONG famiglia, bool hasFamiglia)
+{
+    if (ArticleCausal() <= 0)
+        return true;
+    auto listed = [](const std::vector<LONG>& list, LONG value) {
+        return std::find(list.begin(), list.end(), value) != list.end();
+    };
+    // An article without a family counts as family 0.
+    return hasTipo && listed(m_artTipi, tipo) && listed(m_artFamiglie, hasFamiglia ? famiglia : 0);
+}
+
+void CThirdMov::OnCbnDropdownComboboxexArticolo()
+{
+    if (m_nTipoFatt == 3 || m_bListaArticoli)
+        return;
+    shvw::CWaitCursor wait;
+    {
+        CHandlersOff off(m_bNotify);
+        if (m_cbArticolo->GetCount() > 0)
+            m_cbArticolo->DeleteItemEx(0);
+        if (!m_bAutomezzi && m_bDescGen) {
+            COMBOBOXEXITEM item;
+            item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE;
+            item.iItem = 0;
+            item.pszText = kDescrizioneGenerica;
+            item.iImage = item.iSelectedImage = AIM_NONE;
+            m_cbArticolo->InsertItem(item);
+            m_cbArticolo->SetItemDataEx(0, 0, 0);
+        }
+        LONG causal = -1;
+        if (m_pBolla)
+            causal = ArticleCausal();
+        else if (m_nTipoFatt == 1)
+            causal = m_lIDCauMag;
+        else if (m_nTipoFatt == 0)
+            causal = 0;
+        if (causal >= 0)
+            FillComboArt(m_cbArticolo, &m_session, m_lIDDitta, causal, m_lIDArticolo, m_lIDVarArt, false);
+        SetComboExDropWidth(m_cbArticolo);
+    }
+    m_bListaArticoli = true;
+    if (m_bDescGen && m_cbArticolo->GetSelection() < 0) {
+        {
+            CHandlersOff off(m_bNotify);
+            m_cbArticolo->SetSelection(0);
+        }
+        OnCbnSelendokComboboxexArticolo();
+    }
+}
+
+void CThirdMov::OnCbnSelendokComboboxexArticolo()
+{
+    const int sel = m_cbArticolo->GetSelection();
+    if (!m_bListaArticoli || sel < 0)
+        return;
+    long a = 0, v = 0;
+    m_cbArticolo->GetItemDataEx(sel, a, v);
+    if (a != m_lIDArticolo || v != m_lIDVarArt)
+        SelectArt(a, v, 0);
+}
+
+void CThirdMov::OnCbnEditchangeComboboxexArticolo()
+{
+    if (!m_bNotify)
+        return;
+    const int previous = m_cbArticolo->GetSelection();
+    if (previous < 0) {
+        CHandlersOff off(m_bNotify);
+        m_cbArticolo->SetSelection(wxNOT_FOUND);
+    }
+    int found = wxNOT_FOUND;
+    if (m_bListaArticoli) {
+        const wxString typed = m_cbArticolo->GetValue();
+        for (unsigned n = 0; n < m_cbArticolo->GetCount() && found < 0; ++n)
+            if (m_cbArticolo->GetString(n).Find(typed) != wxNOT_FOUND)
+                found = static_cast<int>(n);
+    }
+    {
+        CHandlersOff off(m_bNotify);
+        m_cbArticolo->SetSelection(found >= 0 ? found : previous);
+    }
+    OnCbnSelendokComboboxexArticolo();
+}
+
+void CThirdMov::OnEnChangeEditCodart()
+{
+    wxTextCtrl* edit = Edit(IDC_EDIT_CODART);
+    if (!m_bNotify || IsDeleteHeld(edit))
+        return;
+    ReadArticleCausal();
+    const wxString typed = edit->GetValue();
+    const std::wstring pattern = CEditSel::MakePrefixPattern(typed);
+    long article = 0, variant = 0;
+    shvw::CBoundQuery articles;
+    if (shvw::OpenBound(articles, m_session,
+                        L"SELECT IDArticolo, IDFamArt, Tipo FROM Articoli WHERE Codice LIKE ? AND IDDitta = ? ORDER BY "
+                        L"Descrizione",
+                        {pattern, LONG(m_lIDDitta)}) == S_OK)
+        for (HRESULT hr = articles.MoveFirst(); hr == S_OK && article == 0; hr = articles.MoveNext()) {
+            LONG id = 0, famiglia = 0, tipo = 0;
+            articles.GetValue(1, id);
+            const bool hasFamiglia = articles.GetValue(2, famiglia) == DBSTATUS_S_OK;
+            const bool hasTipo = articles.GetValue(3, tipo) == DBSTATUS_S_OK;
+            if (ArticleAllowed(tipo, hasTipo, famiglia, hasFamiglia))
+                article = id;
+        }
+    if (article == 0) {
+        shvw::CBoundQuery variants;
+        if (shvw::OpenBound(variants, m_session,
+                            L"SELECT VarArt.IDArticolo, VarArt.IDVarArt, Articoli.IDFamArt, Articoli.Tipo FROM Articoli "
+                            L"LEFT JOIN VarArt ON Articoli.IDArticolo = VarArt.IDArticolo WHERE VarArt.Codice LIKE ? AND "
+                            L"Articoli.IDDitta = ? ORDER BY Articoli.Descrizione",
+                            {pattern, LONG(m_lIDDitta)}) == S_OK)
+            for (HRESULT hr = variants.MoveFirst(); hr == S_OK && article == 0; hr = variants.MoveNext()) {
+                LONG id = 0, idVar = 0, famiglia = 0, tipo = 0;
+                variants.GetValue(1, id);
+                variants.GetValue(2, idVar);
+                const bool hasFamiglia = variants.GetValue(3, famiglia) == DBSTATUS_S_OK;
+                const bool hasTipo = variants.GetValue(4, tipo) == DBSTATUS_S_OK;
+                if (ArticleAllowed(tipo, hasTipo, famiglia, hasFamiglia)) {
+                    article = id;
+                    variant = idVar;
+                }
+            }
+    }
+    if (article > 0) {
+        SelectArt(article, variant, 0);
+        edit->SetSelection(std::min<long>(static_cast<long>(typed.length()), edit->GetLastPosition()),
+                           edit->GetLastPosition());
+        return;
+    }
+    if (!m_bImmArt)
+        return;
+    if (AfxMessageBox(kNotFoundAsk, MB_YESNO | MB_ICONQUESTION, this) == IDYES)
+        OnNewArt();
+    else
+        SelectArt(0, 0, 0);
+}
+
+void CThirdMov::OnNewArt()
+{
+    const LRESULT id = AskHost(WM_RECORDNEW, VIEW_KIND_ARTICOLI, 0);
+    if (id < 1)
+        return;
+    if (ArticleCausal() > 0) {
+        ReadArticleCausal();
+        shvw::CBoundQuery article;
+        LONG famiglia = 0, tipo = 0;
+        if (shvw::OpenBound(article, m_session, L"SELECT IDFamArt, Tipo FROM Articoli WHERE IDArticolo = ?", {LONG(id)}) !=
+                S_OK ||
+            article.MoveFirst() != S_OK || article.GetValue(1, famiglia) != DBSTATUS_S_OK ||
+            article.GetValue(2, tipo) != DBSTATUS_S_OK || !ArticleAllowed(tipo, true, famiglia, true))
+            return;
+    }
+    ReadUnits();
+    const int sel = m_cbIva->GetSelection();
+    ReloadIva(sel < 0 ? 0 : GetComboItemData(m_cbIva, static_cast<unsigned>(sel)));
+    if (m_bListaArticoli) {
+        CHandlersOff off(m_bNotify);
+        FillNewArt(m_cbArticolo, &m_session, static_cast<long>(id), 0);
+    }
+    SelectArt(static_cast<long>(id), 0, 0);
+    NotifyDataChanged(VIEW_KIND_ARTICOLI);
+}
+
+void CThirdMov::OnOpenArt()
+{
+    if (m_lIDArticolo < 1)
+        return;
+    const LRESULT id = AskHost(WM_RECORDOPEN, VIEW_KIND_ARTICOLI, m_lIDArticolo);
+    if (id < 1)
+        return;
+    if (ArticleCausal() >= 1) {
+        ReadArticleCausal();
+        shvw::CBoundQuery article;
+        LONG famiglia = 0, tipo = 0;
+        if (shvw::OpenBound(article, m_session, L"SELECT IDFamArt, Tipo FROM Articoli WHERE IDArticolo = ?", {LONG(id)}) !=
+                S_OK ||
+            article.MoveFirst() != S_OK || article.GetValue(1, famiglia) != DBSTATUS_S_OK ||
+            article.GetValue(2, tipo) != DBSTATUS_S_OK || !ArticleAllowed(tipo, true, famiglia, true)) {
+            SelectArt(0, 0, 0);
+            return;
+        }
+    }
+    ReadUnits();
+    if (m_bListaArticoli) {
+        CHandlersOff off(m_bNotify);
+        ReplaceArt(m_cbArticolo, &m_session, static_cast<long>(id), 0);
+    }
+    SelectArt(static_cast<long>(id), m_lIDVarArt, 0);
+    NotifyDataChanged(VIEW_KIND_ARTICOLI);
+}
+
+void CThirdMov::OnFindArt()
+{
+    ReadArticleCausal();
+    CFindArtDlg dialog(this);
+    dialog.m_session = m_session;
+    dialog.m_nIDDitta = m_lIDDitta;
+    if (dialog.DoModal() != wxID_OK)
+        return;
+    for (size_t n = 0; n < dialog.m_arIDArticolo.size(); ++n) {
+        const LONG famiglia = n < dialog.m_arIDFamArt.size() ? dialog.m_arIDFamArt[n] : 0;
+        const short tipo = n < dialog.m_arTipo.size() ? dialog.m_arTipo[n] : -1;
+        if (ArticleAllowed(tipo, tipo >= 0, famiglia, true)) {
+            SelectArt(dialog.m_arIDArticolo[n], n < dialog.m_arIDVarArt.size() ? dialog.m_arIDVarArt[n] : 0, 0);
+            return;
+        }
+    }
+    if (!m_bImmArt) {
+        AfxMessageBox(kNotFound, MB_OK | MB_ICONINFORMATION, this);
+        return;
+    }
+    if (AfxMessageBox(kNotFoundAsk, MB_YESNO | MB_ICONQUESTION, this) == IDYES)
+        OnNewArt();
+    else
+        SelectArt(0, 0, 0);
+}
+
+void CThirdMov::OnGestLotto()
+{
+    // Seeded with the time in seconds at each command: two commands in one second give one code.
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    wxString code;
+    while (code.length() < 10) {
+        if (code.length() == 5)
+            code += '.';
+        code += static_cast<wchar_t>(L'A' + std::rand() % 26);
+    }
+    SetText(IDC_EDIT_LOTTO, code);
+}

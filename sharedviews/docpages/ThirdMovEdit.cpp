@@ -1,0 +1,467 @@
+// The rows page's edit area: a row added, rewritten or deleted straight on the page's session
+// (inside the view's transaction), and a row of the list loaded back into the fields.
+#include "docpages/ThirdMov.h"
+
+#include "ComboBoxExExt.h"
+#include "Lookups.h"
+#include "PropSheetEx.h"
+#include "data/ConvertValuta.h"
+#include "db/Savepoint.h"
+#include "devices/TestDispDialog.h"
+#include "framework/BoundQuery.h"
+#include "tables/ReaderSettings.h"
+#include "tables/TableDialog.h"
+#include "utl/DdxOleDB.h"
+#include "utl/Format.h"
+#include "utl/RegEx.h"
+#include "win/msgbox.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+constexpr const wchar_t* kNoInfo = L"Nessuna Informazione Disponibile.";
+
+template <class T>
+void SetColumn(T& member, DBSTATUS& status, const T& value, bool present)
+{
+    member = value;
+    status = present ? DBSTATUS_S_OK : DBSTATUS_S_ISNULL;
+}
+
+// A text column of at most N characters; blank text is stored empty.
+template <size_t N>
+void SetColumnText(wchar_t (&member)[N], DBSTATUS& status, const wxString& text)
+{
+    const std::wstring value = text.Left(N - 1).ToStdWstring();
+    std::fill(std::begin(member), std::end(member), L'\0');
+    std::copy(value.begin(), value.end(), member);
+    status = text.Strip(wxString::both).empty() ? DBSTATUS_S_ISNULL : DBSTATUS_S_OK;
+}
+
+long ItemData(wxChoice* choice)
+{
+    const int sel = choice->GetSelection();
+    return sel < 0 ? -1 : GetComboItemData(choice, static_cast<unsigned>(sel));
+}
+
+} // namespace
+
+void CThirdMov::BindEditArea()
+{
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnAddRow(); }, ID_ADD_ROW);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnDeleteRow(); }, ID_DELETE_ROW);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnSaveRow(); }, ID_SAVE_ROW);
+    Bind(wxEVT_LVN_ITEMCHANGED, &CThirdMov::OnLvnItemchangedListRows, this, IDC_LIST_ROWS);
+    Bind(wxEVT_LIST_ITEM_ACTIVATED, &CThirdMov::OnNMDblclkListRows, this, IDC_LIST_ROWS);
+    Edit(IDC_EDIT_QT)->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnEnChangeEditQt(); });
+    Edit(IDC_EDIT_PREZZO)->Bind(wxEVT_SET_FOCUS, &CThirdMov::OnEnSetfocusEditPrezzo, this);
+    m_cbUM->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnCbnSelendokComboUm(); });
+    m_cbCalcolato->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnCbnSelendokComboCalcolato(); });
+    m_cbArticolo->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& event) {
+        event.Skip();
+        OnCbnDropdownComboboxexArticolo();
+    });
+    m_cbArticolo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnCbnSelendokComboboxexArticolo(); });
+    m_cbArticolo->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnCbnEditchangeComboboxexArticolo(); });
+    m_cbCantiere->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
+        if (m_bNotify)
+            OnCbnSelendokComboboxexContolav();
+    });
+    const std::pair<int, void (CThirdMov::*)()> edits[] = {{IDC_EDIT_CODIVA, &CThirdMov::OnEnChangeEditCodIva},
+                                                           {IDC_EDIT_CODART, &CThirdMov::OnEnChangeEditCodart},
+                                                           {IDC_EDIT_CODAUTO, &CThirdMov::OnEnChangeEditCodauto},
+                                                           {IDC_EDIT_CODCANT, &CThirdMov::OnEnChangeEditCodcant}};
+    for (const auto& [id, handler] : edits) {
+        WatchHeldKeys(Edit(id));
+        Edit(id)->Bind(wxEVT_TEXT, [this, handler = handler](wxCommandEvent&) { (this->*handler)(); });
+    }
+    const std::pair<int, void (CThirdMov::*)()> commands[] = {
+        {ID_NEW_ART, &CThirdMov::OnNewArt},     {ID_OPEN_ART, &CThirdMov::OnOpenArt},   {ID_FIND_ART, &CThirdMov::OnFindArt},
+        {ID_NEW_AUTO, &CThirdMov::OnNewAuto},   {ID_OPEN_AUTO, &CThirdMov::OnOpenAuto}, {ID_GEST_IVA, &CThirdMov::OnGestIva},
+        {ID_GEST_LOTTO, &CThirdMov::OnGestLotto}, {ID_NEW_CANT, &CThirdMov::OnNewCant}, {ID_OPEN_CANT, &CThirdMov::OnOpenCant},
+        {ID_FIND_CANT, &CThirdMov::OnFindCant}};
+    for (const auto& [id, handler] : commands)
+        Bind(wxEVT_MENU, [this, handler = handler](wxCommandEvent&) { (this->*handler)(); }, id);
+    // The description and the lot go into columns of 255 and 50 characters.
+    Edit(IDC_EDIT_DESCRIZIONE)->SetMaxLength(255);
+    Edit(IDC_EDIT_LOTTO)->SetMaxLength(50);
+}
+
+bool CThirdMov::ReadEditArea(docpages::NewDocRow& row, bool adding, bool checkQt)
+{
+    MOVIMENTI::DocumentRowColumns& c = row.cols;
+    const bool article = m_lIDArticolo > 0;
+    const bool vehicles = m_bAutomezzi;
+    const bool sites = m_bContoLav && !m_bAutomezzi && !IsInvoice();
+    SetColumn(c.m_IDArticolo, c.m_IDArticoloStatus, LONG(article ? m_lIDArticolo : 0), true);
+    SetColumn(c.m_IDVariante, c.m_IDVarianteStatus, LONG(article ? m_lIDVarArt : 0), true);
+    SetColumnText(c.m_Descrizione, c.m_DescrizioneStatus, article ? wxString() : Edit(IDC_EDIT_DESCRIZIONE)->GetValue());
+    row.idVehicle = 0;
+    row.idVehicleStatus = DBSTATUS_S_ISNULL;
+    CComboBoxExExt* picker = vehicles ? m_cbAutomezzo : (sites ? m_cbCantiere : nullptr);
+    if (picker && picker->GetSelection() >= 0) {
+        row.idVehicle = static_cast<LONG>(picker->GetItemData(static_cast<unsigned>(picker->GetSelection())));
+        row.idVehicleStatus = DBSTATUS_S_OK;
+    }
+    SetColumn(c.m_IDUM, c.m_IDUMStatus, LONG(ItemData(m_cbUM)), true);
+    const double qt = ParseNumber(Edit(IDC_EDIT_QT)->GetValue(), 0, 0);
+    if (checkQt && (qt == 0 || (!adding && qt < 0))) {
+        AfxMessageBox("Inserire una quantità valida!", MB_OK, this);
+        Ctrl(IDC_EDIT_QT)->SetFocus();
+        return false;
+    }
+    SetColumn(c.m_Qt, c.m_QtStatus, static_cast<float>(qt), true);
+
+    auto rate = [this](int id) { return static_cast<float>(ParseNumber(Edit(id)->GetValue(), 1, 1)); };
+    if (vehicles) {
+        SetColumn(c.m_Sconto1, c.m_Sconto1Status, static_cast<float>(ParseNumber(Edit(IDC_EDIT_CONTA)->GetValue(), 0, 1)),
+                  true);
+    } else {
+        const float sconto1 = rate(IDC_EDIT_SCONTO1);
+        SetColumn(c.m_Sconto1, c.m_Sconto1Status, sconto1, m_bFatturare && sconto1 > 0);
+    }
+    const float sconto2 = rate(IDC_EDIT_SCONTO2), sconto3 = rate(IDC_EDIT_SCONTO3);
+    SetColumn(c.m_Sconto2, c.m_Sconto2Status, sconto2, m_bFatturare && !vehicles && sconto2 > 0);
+    SetColumn(c.m_Sconto3, c.m_Sconto3Status, sconto3, m_bFatturare && !vehicles && sconto3 > 0);
+    const int iva = m_cbIva->GetSelection();
+    SetColumn(c.m_IDIva, c.m_IDIvaStatus, LONG(iva > 0 ? GetComboItemData(m_cbIva, static_cast<unsigned>(iva)) : 0),
+              m_bFatturare && iva > 0);
+    SetColumnText(c.m_NumLotto, c.m_NumLottoStatus, Edit(IDC_EDIT_LOTTO)->GetValue());
+    c.m_PrezzoStatus = c.m_ProvvigioneStatus = DBSTATUS_S_ISNULL;
+    if (!m_bFatturare)
+        return true;
+
+    COleCurrency price = ParseCurrency(Edit(IDC_EDIT_PREZZO)->GetValue(), article ? 1 : 0);
+    const bool validPrice = price.GetStatus() == COleCurrency::valid;
+    if (adding && validPrice && m_cbCalcolato->GetSelection() > 0) {
+        price = MulCurrency(price, ParseNumber(Edit(IDC_EDIT_CALCOLATO)->GetValue(), 1, 1));
+        m_cbCalcolato->SetSelection(0);
+        OnCbnSelendokComboCalcolato();
+    }
+    // Back into the system currency with the currency the price was shown in, so that the
+    // stored price shows again as typed.
+    if (!Sistema() && validPrice)
+        price = ConvertValuta(price, 0, RowCurrency().id, m_session);
+    if (validPrice && (adding || price != COleCurrency())) {
+        c.m_Prezzo = price.m_cur;
+        c.m_PrezzoStatus = DBSTATUS_S_OK;
+    }
+    const bool commission = adding ? !vehicles : !vehicles && !sites;
+    if (commission) {
+        const float provvigione = rate(IDC_EDIT_PROVVIGIONE);
+        if (provvigione > 0) {
+            const MOVIMENTI::DocumentColumns* record = Record();
+            if (!record || record->m_IDAgenteStatus != DBSTATUS_S_OK) {
+                AfxMessageBox("Selezionare un agente nell'intestazione d.d.t. per poter inserire la provvigione!",
+                              MB_OK | MB_ICONINFORMATION, this);
+                Ctrl(IDC_EDIT_PROVVIGIONE)->SetFocus();
+                return false;
+            }
+            SetColumn(c.m_Provvigione, c.m_ProvvigioneStatus, provvigione, true);
+        }
+    }
+    return true;
+}
+
+void CThirdMov::OnAddRow()
+{
+    if (m_lIDArticolo <= 0 && (!m_bDescGen || Edit(IDC_EDIT_DESCRIZIONE)->GetValue().empty())) {
+        AfxMessageBox("Impossibile inserire la riga!", MB_OK, this);
+        return;
+    }
+    docpages::NewDocRow row;
+    if (!ReadEditArea(row, true))
+        return;
+    LONG key = 0;
+    const HRESULT hr = docpages::InsertDocRow(m_session, IsInvoice(), DocumentKey(), row, key);
+    if (hr != S_OK) {
+        GetOleError(hr);
+        return;
+    }
+    const int item = m_lcRighe->GetItemCount();
+    FillRow(item, key);
+    m_lcRighe->SetItemState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    m_lcRighe->EnsureVisible(item, false);
+    if (MovesWarehouse())
+        OnReordMag();
+    if (m_bFatturare)
+        UpdateTotal();
+    if (IsWizardSheet())
+        PostWizardButtons(m_lcRighe->GetItemCount() > 0 ? PSWIZB_BACK | PSWIZB_NEXT : PSWIZB_BACK);
+    if (!m_bLettore)
+        return;
+
+    // The next article from the bar-code reader, with the serial settings of the host's profile.
+    CTestDispDialog reader(this);
+    reader.m_session = m_session;
+    reader.m_nIDDitta = m_lIDDitta;
+    reader.m_bTitolo = TRUE;
+    reader.m_bManuale = 0;
+    reader.m_bChiudi = 1;
+    CRegEx reg;
+    if (reg.SetKey(ReaderSettingsKey(), true)) {
+        reader.m_strPorta = reg.GetKeyValueString(L"Port").Left(256);
+        reader.m_nBaud = reg.GetKeyValueInt(L"Baud");
+        reader.m_nDati = static_cast<short>(reg.GetKeyValueInt(L"Data"));
+        reader.m_nStop = static_cast<short>(reg.GetKeyValueInt(L"Stop"));
+        reader.m_nParita = static_cast<short>(reg.GetKeyValueInt(L"Parity"));
+    } else {
+        reader.m_bTastiera = 1;
+    }
+    if (reader.ShowModal() != wxID_OK)
+        return;
+    SelectArt(reader.m_nIDArticolo, reader.m_nIDVarArt, 0);
+    wxTextCtrl* qt = Edit(IDC_EDIT_QT);
+    qt->SetValue("1,00");
+    qt->SelectAll();
+    qt->SetFocus();
+}
+
+void CThirdMov::OnSaveRow()
+{
+    const int item = m_lcRighe->GetNextItem(-1, LVNI_SELECTED);
+    if (item < 0)
+        return;
+    if (m_lIDArticolo <= 0 && (!m_bDescGen || Edit(IDC_EDIT_DESCRIZIONE)->GetValue().empty())) {
+        AfxMessageBox("Impossibile salvare la riga!", MB_OK, this);
+        return;
+    }
+    const LONG key = static_cast<LONG>(m_lcRighe->GetItemData(item));
+    bool fulfilment = true;
+    {
+        shvw::CBoundQuery order;
+        if (shvw::OpenBound(order, m_session,
+                            IsInvoice() ? L"SELECT SottoFatture.IDArticolo FROM SottoFatture INNER JOIN AssMov ON "
+                                          L"SottoFatture.IDSottoFattura = AssMov.IDA WHERE AssMov.TipoDa = 1 AND "
+                                          L"AssMov.TipoA = 2 AND SottoFatture.IDSottoFattura = ?"
+                                        : L"SELECT SottoBolle.IDArticolo FROM SottoBolle INNER JOIN AssMov ON "
+                                          L"SottoBolle.IDSottoBolla = AssMov.IDA WHERE AssMov.TipoDa = 1 AND "
+                                          L"AssMov.TipoA = 1 AND SottoBolle.IDSottoBolla = ?",
+                            {key}) == S_OK &&
+            order.MoveFirst() != S_OK)
+            fulfilment = false;
+    }
+    docpages::NewDocRow stored;
+    HRESULT hr = docpages::ReadDocRow(m_session, IsInvoice(), key, stored);
+    if (hr != S_OK) {
+        GetOleError(hr == S_FALSE ? E_FAIL : hr);
+        return;
+    }
+    docpages::NewDocRow row;
+    if (fulfilment) {
+        // An order's fulfilment keeps what it took from the order; the quantity is not checked.
+        if (!ReadEditArea(row, false, false))
+            return;
+        MOVIMENTI::DocumentRowColumns& c = row.cols;
+        const MOVIMENTI::DocumentRowColumns& s = stored.cols;
+        SetColumn(c.m_IDArticolo, c.m_IDArticoloStatus, s.m_IDArticolo, s.m_IDArticoloStatus == DBSTATUS_S_OK);
+        SetColumn(c.m_IDVariante, c.m_IDVarianteStatus, s.m_IDVariante, s.m_IDVarianteStatus == DBSTATUS_S_OK);
+        SetColumn(c.m_IDUM, c.m_IDUMStatus, s.m_IDUM, s.m_IDUMStatus == DBSTATUS_S_OK);
+        SetColumn(c.m_Qt, c.m_QtStatus, s.m_Qt, s.m_QtStatus == DBSTATUS_S_OK);
+    } else if (!ReadEditArea(row, false)) {
+        return;
+    }
+    hr = docpages::UpdateDocRow(m_session, IsInvoice(), key, row);
+    if (hr != S_OK) {
+        GetOleError(hr);
+        return;
+    }
+    if (MovesWarehouse()) {
+        // Only this document kind's placements: delivery-note and invoice rows number their keys apart.
+        shvw::ExecuteBound(m_session, L"DELETE FROM ReordMag WHERE IDSottoMov = ? AND BollaFattura = ?",
+                           {key, PlacementKind()});
+        OnReordMag();
+    }
+    FillRow(item, key);
+    if (m_bFatturare)
+        UpdateTotal();
+    if (fulfilment)
+        AfxMessageBox(wxString("Attenzione: l'articolo, l'unità di misura e la quantità non sono state ") +
+                          "modificate, in quanto la riga è l'evasione di un ordine!",
+                      MB_OK | MB_ICONINFORMATION, this);
+}
+
+void CThirdMov::OnDeleteRow()
+{
+    if (m_lcRighe->GetSelectedCount() != 1)
+        return;
+    const int item = m_lcRighe->GetNextItem(-1, LVNI_SELECTED);
+    const LONG key = static_cast<LONG>(m_lcRighe->GetItemData(item));
+    // The row goes with its placements and the links that make it a fulfilment; links that
+    // carry it into a later document stay.
+    const HRESULT hr = db::RunInSavepoint(m_session, [&] {
+        HRESULT result = shvw::ExecuteBound(m_session, L"DELETE FROM ReordMag WHERE IDSottoMov = ? AND BollaFattura = ?",
+                                            {key, PlacementKind()});
+        if (result == S_OK)
+            result = shvw::ExecuteBound(m_session, L"DELETE FROM AssMov WHERE TipoA = ? AND IDA = ?", {LinkKind(), key});
+        if (result == S_OK)
+            result = shvw::ExecuteBound(m_session,
+                                        IsInvoice() ? L"DELETE FROM SottoFatture WHERE IDSottoFattura = ?"
+                                                    : L"DELETE FROM SottoBolle WHERE IDSottoBolla = ?",
+                                        {key});
+        return result;
+    });
+    if (hr != S_OK) {
+        GetOleError(hr);
+        return;
+    }
+    if (m_bFatturare)
+        UpdateTotal();
+    m_lcRighe->DeleteItem(item);
+    if (m_lcRighe->GetItemCount() == 0 && IsWizardSheet())
+        PostWizardButtons(PSWIZB_BACK);
+}
+
+// ---- selection -------------------------------------------------------------------------------
+
+void CThirdMov::SelectCantiere(long id)
+{
+    for (unsigned n = 0; n < m_cbCantiere->GetCount(); ++n)
+        if (static_cast<long>(m_cbCantiere->GetItemData(n)) == id) {
+            {
+                CHandlersOff off(m_bNotify);
+                m_cbCantiere->SetSelection(static_cast<int>(n));
+            }
+            OnCbnSelendokComboboxexContolav();
+            return;
+        }
+}
+
+void CThirdMov::RetrieveRow(int nItem)
+{
+    static const wchar_t* const kCodes[] = {L"Co&d.Cant.:", L"Co&d.Verb.:", L"Co&d.Contr.:"};
+    Row row;
+    if (nItem < 0 || !ReadRow(static_cast<LONG>(m_lcRighe->GetItemData(nItem)), row))
+        return;
+    const LONG key = static_cast<LONG>(m_lcRighe->GetItemData(nItem));
+    SelectArt(row.idArticolo, row.hasVariante ? row.idVariante : 0, row.hasUM ? row.idUM : 0);
+    const bool sites = m_bContoLav && !IsInvoice();
+    if (!m_bAutomezzi) {
+        if (!sites || !row.hasAutoCant) {
+            SetText(IDC_EDIT_DESCRIZIONE, row.descrizione);
+            if (sites) {
+                Show(IDC_EDIT_CODCANT, false);
+                m_cbCantiere->Hide();
+                m_hTbCantiere->Hide();
+                Label(IDC_STATIC_DESCRIZIONE)->SetLabel("&Descrizione");
+                for (int id : {IDC_EDIT_DESCRIZIONE, IDC_EDIT_PROVVIGIONE, IDC_STATIC_PROVVIGIONE})
+                    Show(id, true);
+            }
+        } else {
+            SelectCantiere(row.idAutoCant);
+            if (m_nTipoDest >= 0 && m_nTipoDest <= 2)
+                Label(IDC_STATIC_DESCRIZIONE)->SetLabel(kCodes[m_nTipoDest]);
+            for (int id : {IDC_EDIT_DESCRIZIONE, IDC_EDIT_PROVVIGIONE, IDC_STATIC_PROVVIGIONE})
+                Show(id, false);
+            Show(IDC_EDIT_CODCANT, true);
+            m_cbCantiere->Show();
+            m_hTbCantiere->Show();
+        }
+    }
+    {
+        CHandlersOff off(m_bNotify);
+        SetText(IDC_EDIT_QT, row.qt ? FormatNumber(*row.qt) : wxString());
+        SetText(IDC_EDIT_LOTTO, row.numLotto);
+        docpages::PartyCurrency currency;
+        if (m_bFatturare)
+            currency = RowCurrency();
+        COleCurrency price = row.prezzo.value_or(COleCurrency());
+        if (!Sistema())
+            price = ConvertValuta(price, currency.id, 0, m_session);
+        SetText(IDC_EDIT_PREZZO, FormatCurrency(price, currency.symbol));
+        Edit(IDC_EDIT_PREZZO)->DiscardEdits();
+        if (!m_bAutomezzi) {
+            SetText(IDC_EDIT_SCONTO1, FormatNumber(row.sconto1.value_or(0), 1));
+            SetText(IDC_EDIT_SCONTO2, FormatNumber(row.sconto2.value_or(0), 1));
+            SetText(IDC_EDIT_SCONTO3, FormatNumber(row.sconto3.value_or(0), 1));
+            SetText(IDC_EDIT_PROVVIGIONE, FormatNumber(row.provvigione.value_or(0), 1));
+        }
+    }
+    if (!row.hasIva) {
+        m_cbIva->SetSelection(0);
+    } else {
+        for (unsigned n = 0; n < m_cbIva->GetCount(); ++n)
+            if (GetComboItemData(m_cbIva, n) == row.idIva) {
+                m_cbIva->SetSelection(static_cast<int>(n));
+                break;
+            }
+    }
+    wxCommandEvent selected;
+    OnCbnSelendokComboIva(selected);
+    if (m_bAutomezzi) {
+        if (row.hasAutoCant)
+            for (unsigned n = 0; n < m_cbAutomezzo->GetCount(); ++n)
+                if (static_cast<LONG>(m_cbAutomezzo->GetItemData(n)) == row.idAutoCant) {
+                    m_cbAutomezzo->SetSelection(static_cast<int>(n));
+                    OnCbnSelendokComboboxexAuto(selected);
+                    break;
+                }
+        CHandlersOff off(m_bNotify);
+        SetText(IDC_EDIT_CONTA, row.sconto1 ? FormatNumber(*row.sconto1) : wxString());
+    }
+    SetText(IDC_EDIT_INFO, FulfilmentInfo(key));
+}
+
+wxString CThirdMov::FulfilmentInfo(LONG idRow)
+{
+    shvw::CBoundQuery link;
+    if (shvw::OpenBound(link, m_session, L"SELECT IDA, IDDa, Qt, TipoA, TipoDa FROM AssMov WHERE TipoA = ? AND IDA = ?",
+                        {LinkKind(), idRow}) != S_OK ||
+        link.MoveFirst() != S_OK)
+        return kNoInfo;
+    LONG idDa = 0, tipoDa = 0;
+    link.GetValue(2, idDa);
+    link.GetValue(5, tipoDa);
+    const bool fromOrder = !IsInvoice() || m_nTipoFatt == 1;
+    wxString text = fromOrder ? "Evasa dall'Ordine" : "Fatturata dal d.d.t.";
+    shvw::CBoundQuery source;
+    if (shvw::OpenBound(source, m_session,
+                        fromOrder ? L"SELECT Ordini.Numero, Ordini.Data FROM AssMov RIGHT JOIN (SottoOrdini RIGHT JOIN "
+                                    L"Ordini ON SottoOrdini.IDOrdine = Ordini.IDOrdine) ON AssMov.IDDa = "
+                                    L"SottoOrdini.IDSottoOrdine WHERE AssMov.IDDa = ? AND AssMov.TipoDa = ?"
+                                  : L"SELECT Bolle.Numero, Bolle.Data FROM AssMov RIGHT JOIN (SottoBolle RIGHT JOIN Bolle "
+                                    L"ON SottoBolle.IDBolla = Bolle.IDBolla) ON AssMov.IDDa = SottoBolle.IDSottoBolla "
+                                    L"WHERE AssMov.IDDa = ? AND AssMov.TipoDa = ?",
+                        {idDa, tipoDa}) == S_OK &&
+        source.MoveFirst() == S_OK) {
+        std::wstring numero;
+        if (source.GetValue(1, numero) != DBSTATUS_S_OK) {
+            LONG number = 0;
+            if (source.GetValue(1, number) == DBSTATUS_S_OK)
+                numero = std::to_wstring(number);
+        }
+        text += wxString::Format("\r\nN.%s", wxString(numero).Left(10));
+        DBTIMESTAMP data{};
+        if (source.GetValue(2, data) == DBSTATUS_S_OK)
+            text += wxString::Format(" Del %02d/%02d/%04d", data.day, data.month, data.year);
+    }
+    return text;
+}
+
+void CThirdMov::OnLvnItemchangedListRows(CListItemChangeEvent& event)
+{
+    event.Skip();
+    const bool plain = !m_bRaggruppate && !m_bEsplose;
+    if (event.GetIndex() >= 0 && (event.uNewState & LVIS_SELECTED)) {
+        RetrieveRow(static_cast<int>(event.GetIndex()));
+        if (plain) {
+            EnableTool(ID_DELETE_ROW, true);
+            EnableTool(ID_SAVE_ROW, true);
+        }
+    }
+    if ((event.uOldState & LVIS_SELECTED) && plain) {
+        EnableTool(ID_DELETE_ROW, false);
+        EnableTool(ID_SAVE_ROW, false);
+    }
+}
+
+void CThirdMov::OnNMDblclkListRows(wxListEvent& event)
+{
+    event.Skip();
+    if (MovesWarehouse())
+        OnReordMag();
+}
