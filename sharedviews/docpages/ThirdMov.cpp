@@ -174,10 +174,14 @@ void CThirdMov::BuildControls()
 {
     // The fields' lines are 15 dialog units apart; the toolkit's edits are taller than the 13
     // units they were drawn for, so the page grows downwards until a line holds one.
+    // The drop-down lists are taller than the edits: a line holds the tallest of them.
     auto* probe = new wxTextCtrl(this, wxID_ANY);
+    auto* choice = new wxChoice(this, wxID_ANY);
+    const int tallest = std::max(probe->GetBestSize().y, choice->GetBestSize().y);
     const int line = ConvertDialogToPixels(wxSize(0, 15)).y;
-    m_yScale = std::max(1.0, static_cast<double>(probe->GetBestSize().y + 2) / std::max(line, 1));
+    m_yScale = std::max(1.0, static_cast<double>(tallest + 2) / std::max(line, 1));
     probe->Destroy();
+    choice->Destroy();
     SetMinSize(DlgRect(0, 0, 350, 275).GetSize());
     const wxRect list = DlgRect(7, 7, 336, 105);
     m_lcRighe = new CRowsList(this, IDC_LIST_ROWS, list.GetPosition(), list.GetSize(),
@@ -299,11 +303,13 @@ void CThirdMov::OnInitDialog()
     SetText(IDC_EDIT_CALCOLATO, FormatNumber(0, 1));
 
     // The colours of the discounts, the commission, the totals and the information box.
+    // A pale tint of the accents: where the tooltips' colour is dark (as on GTK) the accents
+    // are greys, which would make the fields look disabled; the saturation brings the tint back.
     for (int id : {IDC_EDIT_SCONTO1, IDC_EDIT_SCONTO2, IDC_EDIT_SCONTO3})
-        FindWindow(id)->SetBackgroundColour(Adjusted(GetAccentColorEx(Sys(wxSYS_COLOUR_INFOBK)), 70));
-    FindWindow(IDC_EDIT_PROVVIGIONE)->SetBackgroundColour(Adjusted(GetAccentColor(Sys(wxSYS_COLOUR_INFOBK)), 70));
+        FindWindow(id)->SetBackgroundColour(Adjusted(GetAccentColorEx(Sys(wxSYS_COLOUR_INFOBK)), 85, 60));
+    FindWindow(IDC_EDIT_PROVVIGIONE)->SetBackgroundColour(Adjusted(GetAccentColor(Sys(wxSYS_COLOUR_INFOBK)), 85, 60));
     for (int id : {IDC_EDIT_SCONTO1, IDC_EDIT_SCONTO2, IDC_EDIT_SCONTO3, IDC_EDIT_PROVVIGIONE})
-        FindWindow(id)->SetForegroundColour(Adjusted(Sys(wxSYS_COLOUR_BTNSHADOW), -60));
+        FindWindow(id)->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
     for (int id : {IDC_EDIT_IMPONIBILE, IDC_EDIT_IMPOSTA, IDC_EDIT_TOTALE}) {
         FindWindow(id)->SetBackgroundColour(Adjusted(GetAccentColorEx(Sys(wxSYS_COLOUR_HIGHLIGHT)), -50, -50));
         FindWindow(id)->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT));

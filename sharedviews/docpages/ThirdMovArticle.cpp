@@ -4,11 +4,11 @@
 #include "docpages/ThirdMov.h"
 
 #include "ComboBoxExExt.h"
-#include "EditSel.h"
 #include "Lookups.h"
 #include "ViewProtocol.h"
 #include "articles/ArticleImages.h"
 #include "articles/FindArtDlg.h"
+#include "docpages/ArticleLookup.h"
 #include "framework/BoundQuery.h"
 #include "tables/TableDialog.h"
 #include "utl/ControlHelpers.h"
@@ -48,8 +48,9 @@ bool CThirdMov::ArticleAllowed(LONG tipo, bool hasTipo, LONG famiglia, bool hasF
     auto listed = [](const std::vector<LONG>& list, LONG value) {
         return std::find(list.begin(), list.end(), value) != list.end();
     };
-    // An article without a family counts as family 0.
-    return hasTipo && listed(m_artTipi, tipo) && listed(m_artFamiglie, hasFamiglia ? famiglia : 0);
+    // As the causal's article list decides: a kind and a family are needed, the kind listed,
+    // and the family too when the causal lists any.
+    return hasTipo && hasFamiglia && listed(m_artTipi, tipo) && (m_artFamiglie.empty() || listed(m_artFamiglie, famiglia));
 }
 
 void CThirdMov::OnCbnDropdownComboboxexArticolo()
@@ -132,40 +133,10 @@ void CThirdMov::OnEnChangeEditCodart()
         return;
     ReadArticleCausal();
     const wxString typed = edit->GetValue();
-    const std::wstring pattern = CEditSel::MakePrefixPattern(typed);
-    long article = 0, variant = 0;
-    shvw::CBoundQuery articles;
-    if (shvw::OpenBound(articles, m_session,
-                        L"SELECT IDArticolo, IDFamArt, Tipo FROM Articoli WHERE Codice LIKE ? AND IDDitta = ? ORDER BY "
-                        L"Descrizione",
-                        {pattern, LONG(m_lIDDitta)}) == S_OK)
-        for (HRESULT hr = articles.MoveFirst(); hr == S_OK && article == 0; hr = articles.MoveNext()) {
-            LONG id = 0, famiglia = 0, tipo = 0;
-            articles.GetValue(1, id);
-            const bool hasFamiglia = articles.GetValue(2, famiglia) == DBSTATUS_S_OK;
-            const bool hasTipo = articles.GetValue(3, tipo) == DBSTATUS_S_OK;
-            if (ArticleAllowed(tipo, hasTipo, famiglia, hasFamiglia))
-                article = id;
-        }
-    if (article == 0) {
-        shvw::CBoundQuery variants;
-        if (shvw::OpenBound(variants, m_session,
-                            L"SELECT VarArt.IDArticolo, VarArt.IDVarArt, Articoli.IDFamArt, Articoli.Tipo FROM Articoli "
-                            L"LEFT JOIN VarArt ON Articoli.IDArticolo = VarArt.IDArticolo WHERE VarArt.Codice LIKE ? AND "
-                            L"Articoli.IDDitta = ? ORDER BY Articoli.Descrizione",
-                            {pattern, LONG(m_lIDDitta)}) == S_OK)
-            for (HRESULT hr = variants.MoveFirst(); hr == S_OK && article == 0; hr = variants.MoveNext()) {
-                LONG id = 0, idVar = 0, famiglia = 0, tipo = 0;
-                variants.GetValue(1, id);
-                variants.GetValue(2, idVar);
-                const bool hasFamiglia = variants.GetValue(3, famiglia) == DBSTATUS_S_OK;
-                const bool hasTipo = variants.GetValue(4, tipo) == DBSTATUS_S_OK;
-                if (ArticleAllowed(tipo, hasTipo, famiglia, hasFamiglia)) {
-                    article = id;
-                    variant = idVar;
-                }
-            }
-    }
+    const docpages::ArticleHit hit = docpages::FindArticleByCode(
+        m_session, m_lIDDitta, typed,
+        [this](LONG tipo, bool hasTipo, LONG famiglia, bool hasFamiglia) { return ArticleAllowed(tipo, hasTipo, famiglia, hasFamiglia); });
+    const long article = hit.article, variant = hit.variant;
     if (article > 0) {
         SelectArt(article, variant, 0);
         edit->SetSelection(std::min<long>(static_cast<long>(typed.length()), edit->GetLastPosition()),
@@ -245,7 +216,7 @@ void CThirdMov::OnFindArt()
     for (size_t n = 0; n < dialog.m_arIDArticolo.size(); ++n) {
         const LONG famiglia = n < dialog.m_arIDFamArt.size() ? dialog.m_arIDFamArt[n] : 0;
         const short tipo = n < dialog.m_arTipo.size() ? dialog.m_arTipo[n] : -1;
-        if (ArticleAllowed(tipo, tipo >= 0, famiglia, true)) {
+        if (ArticleAllowed(tipo, tipo >= 0, famiglia, famiglia != 0)) {
             SelectArt(dialog.m_arIDArticolo[n], n < dialog.m_arIDVarArt.size() ? dialog.m_arIDVarArt[n] : 0, 0);
             return;
         }

@@ -9,6 +9,7 @@
 #include "Lookups.h"
 #include "data/ConvertValuta.h"
 #include "data/Giacenza.h"
+#include "docpages/ArticleLookup.h"
 #include "framework/BoundQuery.h"
 #include "tables/IvaDialog.h"
 #include "tables/TableDialog.h"
@@ -178,41 +179,15 @@ void CThirdMov::OnEnSetfocusEditPrezzo(wxFocusEvent& event)
         }
         m_cbArticolo->GetItemDataEx(sel, idArticolo, idVariante);
     }
-    const bool variant = idVariante > 0;
-    const LONG id = variant ? idVariante : idArticolo;
-    std::vector<std::pair<COleCurrency, LONG>> prices;
-    const wchar_t* const statements[] = {
-        variant ? L"SELECT Prezzo, IDUM FROM SottoBolle WHERE IDVariante = ?" : L"SELECT Prezzo, IDUM FROM SottoBolle WHERE IDArticolo = ?",
-        variant ? L"SELECT Prezzo, IDUM FROM SottoFatture WHERE IDVariante = ?"
-                : L"SELECT Prezzo, IDUM FROM SottoFatture WHERE IDArticolo = ?"};
-    for (const wchar_t* sql : statements) {
-        shvw::CBoundQuery query;
-        if (shvw::OpenBound(query, m_session, sql, {id}) != S_OK)
-            continue;
-        for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
-            CURRENCY price{};
-            if (query.GetValue(1, price) != DBSTATUS_S_OK)
-                continue;
-            const COleCurrency value(price);
-            bool seen = false;
-            for (const auto& p : prices)
-                seen = seen || p.first == value;
-            if (seen)
-                continue;
-            LONG um = 0;
-            if (query.GetValue(2, um) != DBSTATUS_S_OK)
-                um = 0;
-            prices.emplace_back(value, um);
-        }
-    }
+    const std::vector<docpages::UsedPrice> prices = docpages::LastPrices(m_session, idArticolo, idVariante);
     const ArticleFacts facts = ReadFacts(m_session, m_lIDDitta, idArticolo, idVariante, m_mapUM);
     wxString text = wxString::Format("Articolo: %s\r\nUltimi prezzi utilizzati:", facts.descrizione);
     int n = 0;
-    for (const auto& [price, um] : prices) {
+    for (const docpages::UsedPrice& used : prices) {
         wxString sigla = "-";
-        if (auto found = m_mapUM.find(um); found != m_mapUM.end() && !found->second.empty())
+        if (auto found = m_mapUM.find(used.idUM); found != m_mapUM.end() && !found->second.empty())
             sigla = found->second;
-        text += wxString::Format("\r\n%d)   %s   per %s", ++n, FormatCurrency(price, wxString()), sigla);
+        text += wxString::Format("\r\n%d)   %s   per %s", ++n, FormatCurrency(used.price, wxString()), sigla);
     }
     SetText(IDC_EDIT_INFO, text);
 }

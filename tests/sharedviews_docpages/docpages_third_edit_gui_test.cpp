@@ -1,0 +1,578 @@
+// The rows page's edit area under Xvfb on both engines: rows added, saved and deleted on the
+// page's session with their placements and links, a row loaded back into the fields, the
+// quantity, unit, price and VAT fields, the article's ways of choosing and the pickers.
+#include "ThirdMovTest.h"
+
+#include "ViewProtocol.h"
+#include "data/ConvertValuta.h"
+#include "docpages/FindDlg.h"
+#include "utl/Format.h"
+
+#include <wx/checkbox.h>
+
+#include <set>
+
+namespace {
+
+using docpagestest::ThirdMovTest;
+using T = CThirdMov;
+
+class ThirdMovEditTest : public ThirdMovTest {
+protected:
+    static wxTextCtrl* E(T& page, int id) { return static_cast<wxTextCtrl*>(page.FindWindow(id)); }
+    static void Command(T& page, int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(&page);
+        page.ProcessWindowEvent(event);
+    }
+    // Typing: the text changes and the edit's handler runs.
+    static void Type(T& page, int id, const wxString& text) { E(page, id)->SetValue(text); }
+    static void Choose(wxChoice* choice, int item)
+    {
+        choice->SetSelection(item);
+        wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+        event.SetInt(item);
+        event.SetEventObject(choice);
+        choice->ProcessWindowEvent(event);
+    }
+    static void Focus(T& page, int id)
+    {
+        wxFocusEvent event(wxEVT_SET_FOCUS, id);
+        event.SetEventObject(E(page, id));
+        E(page, id)->ProcessWindowEvent(event);
+    }
+    static void Select(T& page, int item) { page.Rows()->SetItemState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED); }
+    static int ItemOf(T& page, long row)
+    {
+        for (int n = 0; n < page.Rows()->GetItemCount(); ++n)
+            if (static_cast<long>(page.Rows()->GetItemData(n)) == row)
+                return n;
+        return -1;
+    }
+    long long RowsOf(bool invoice, long document)
+    {
+        return Scalar((invoice ? L"SELECT COUNT(*) FROM SottoFatture WHERE IDFattura = " : L"SELECT COUNT(*) FROM SottoBolle WHERE IDBolla = ") +
+                      N(document))
+                          .c_str();
+    }
+    long long RowValue(const wchar_t* column, long row, bool invoice = false)
+    {
+        return Scalar((std::wstring(L"SELECT ") + column + (invoice ? L" FROM SottoFatture WHERE IDSottoFattura = " : L" FROM SottoBolle WHERE IDSottoBolla = ") + N(row)).c_str());
+    }
+    long LastRow(bool invoice)
+    {
+        return static_cast<long>(Scalar(invoice ? L"SELECT MAX(IDSottoFattura) FROM SottoFatture" : L"SELECT MAX(IDSottoBolla) FROM SottoBolle"));
+    }
+    long Insert(const std::wstring& sql, const wchar_t* maxSql)
+    {
+        Exec(sql);
+        return static_cast<long>(Scalar(maxSql));
+    }
+    // Unit conversions: the article weighs 2.5 kg a piece.
+    void WeighArticle() { Exec(L"UPDATE Articoli SET PesoSpec = 2.5 WHERE IDArticolo = " + N(fx.articolo)); }
+};
+
+// ---- add ---------------------------------------------------------------------------------------
+
+struct AddCase {
+    const char* name;
+    const char* causal; // an invoice causal: the fixture's invoice; else the rows' delivery note
+    bool invoice;
+    bool article;
+    const wchar_t *description, *qt, *provvigione;
+    const wchar_t* message; // nullptr: the row is written
+};
+
+TEST_P(ThirdMovEditTest, AddRefusesWhatCannotBeARowAndWritesTheRest)
+{
+    const AddCase cases[] = {
+        {"no article, generic rows not allowed", "completa", false, false, L"Riga", L"1", L"0", L"Impossibile inserire la riga!"},
+        {"empty description", "ddtClienti", true, false, L"", L"1", L"0", L"Impossibile inserire la riga!"},
+        {"quantity 0", "ddtClienti", true, false, L"Riga", L"0", L"0", L"Inserire una quantità valida!"},
+        {"blank quantity", "ddtClienti", true, true, L"", L"", L"0", L"Inserire una quantità valida!"},
+        {"commission without agent", "ddtClienti", true, false, L"Riga", L"1", L"5",
+         L"Selezionare un agente nell'intestazione d.d.t. per poter inserire la provvigione!"},
+        {"negative quantity", "ddtClienti", true, false, L"Reso", L"-2", L"0", nullptr},
+        {"article row", "completa", false, true, L"", L"3", L"0", nullptr},
+    };
+    for (const AddCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long document = c.invoice ? fx.fattura : rows.bollaRighe;
+        const long long before = RowsOf(c.invoice, document);
+        const size_t messages = hook.messages().size();
+        RunPage(c.invoice, C(c.causal), [&](T& page) {
+            if (c.article)
+                page.SelectArt(fx.articolo, 0, fx.umPezzi);
+            else
+                page.SelectArt(0, 0, 0);
+            Type(page, T::IDC_EDIT_DESCRIZIONE, c.description);
+            Type(page, T::IDC_EDIT_QT, c.qt);
+            Type(page, T::IDC_EDIT_PROVVIGIONE, c.provvigione);
+            const int items = page.Rows()->GetItemCount();
+            Command(page, T::ID_ADD_ROW);
+            EXPECT_EQ(page.Rows()->GetItemCount(), items + (c.message ? 0 : 1));
+        }, nullptr, document);
+        if (c.message) {
+            ASSERT_GT(hook.messages().size(), messages);
+            EXPECT_EQ(hook.last(), c.message);
+            EXPECT_EQ(RowsOf(c.invoice, document), before);
+            continue;
+        }
+        EXPECT_EQ(hook.messages().size(), messages);
+        ASSERT_EQ(RowsOf(c.invoice, document), before + 1);
+        const long row = LastRow(c.invoice);
+        EXPECT_EQ(RowValue(L"Qt", row, c.invoice), wxString(c.qt) == "-2" ? -2 : 3);
+        EXPECT_EQ(RowValue(L"IDArticolo", row, c.invoice), c.article ? fx.articolo : 0);
+        EXPECT_EQ(RowValue(L"IDVariante", row, c.invoice), 0);
+        if (!c.article) {
+            EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoFatture WHERE Descrizione = 'Reso' AND IDSottoFattura = " + N(row)).c_str()), 1);
+        }
+    }
+}
+
+TEST_P(ThirdMovEditTest, ACalculatedRowTakesItsShareOfTheTotalAndResetsTheCombo)
+{
+    Exec(L"INSERT INTO SottoFatture (Descrizione, IDArticolo, IDFattura, Prezzo, Qt) VALUES ('Lavori', 0, " + N(fx.fattura) + L", 100, 1)");
+    RunPage(true, C("ddtClienti"), [&](T& page) {
+        wxChoice* calcolato = static_cast<wxChoice*>(page.FindWindow(T::IDC_COMBO_CALCOLATO));
+        Choose(calcolato, 1); // "Imponibile"
+        EXPECT_EQ(ParseCurrency(E(page, T::IDC_EDIT_PREZZO)->GetValue(), 0), COleCurrency(100, 0));
+        Type(page, T::IDC_EDIT_CALCOLATO, FormatNumber(0.1, 1));
+        Type(page, T::IDC_EDIT_DESCRIZIONE, "Spese generali");
+        Type(page, T::IDC_EDIT_QT, "1");
+        Command(page, T::ID_ADD_ROW);
+        EXPECT_EQ(calcolato->GetSelection(), 0);
+        EXPECT_EQ(E(page, T::IDC_EDIT_CALCOLATO)->GetValue(), FormatNumber(0, 1));
+    }, nullptr, fx.fattura);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM SottoFatture WHERE Descrizione = 'Spese generali' AND Prezzo = 10"), 1);
+}
+
+TEST_P(ThirdMovEditTest, TheFirstRowLetsTheWizardGoOnAndDeletingTheLastStopsIt)
+{
+    int next = -1;
+    auto nextEnabled = [](CPropSheetEx& sheet) { return sheet.FindWindow(ID_WIZNEXT)->IsEnabled(); };
+    RunPageAlone<T>(true, C("ddtClienti"), true, [&](CPropSheetEx& sheet, T& page) {
+        testenv::PumpEvents();
+        EXPECT_FALSE(nextEnabled(sheet));
+        page.SelectArt(0, 0, 0);
+        Type(page, T::IDC_EDIT_DESCRIZIONE, "Prima riga");
+        Type(page, T::IDC_EDIT_QT, "1");
+        Command(page, T::ID_ADD_ROW);
+        testenv::PumpEvents();
+        next = nextEnabled(sheet);
+        Select(page, 0);
+        Command(page, T::ID_DELETE_ROW);
+        testenv::PumpEvents();
+        EXPECT_FALSE(nextEnabled(sheet));
+        testenv::ClickButton(&sheet, wxID_CANCEL);
+    });
+    EXPECT_EQ(next, 1);
+    EXPECT_EQ(RowsOf(true, fx.fattura), 0);
+}
+
+// ---- save --------------------------------------------------------------------------------------
+
+TEST_P(ThirdMovEditTest, SavingRefusesANegativeQuantityAndKeepsWhatAnOrderGave)
+{
+    const long negative = Insert(L"INSERT INTO SottoBolle (Descrizione, IDArticolo, IDBolla, Qt) VALUES ('Reso', 0, " + N(rows.bollaRighe) + L", -2)",
+                                 L"SELECT MAX(IDSottoBolla) FROM SottoBolle");
+    Exec(L"INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (" + N(rows.rigaArticolo) + L", 1, 1, 1, 1)");
+    RunDocument(rows.bollaRighe, [&](T& page) {
+        Select(page, ItemOf(page, negative));
+        Command(page, T::ID_SAVE_ROW);
+        EXPECT_EQ(hook.last(), "Inserire una quantità valida!");
+
+        Select(page, ItemOf(page, rows.rigaArticolo));
+        page.SelectArt(fx.kit, 0, 0);
+        Type(page, T::IDC_EDIT_QT, "9");
+        Type(page, T::IDC_EDIT_PREZZO, "1.100,00");
+        Type(page, T::IDC_EDIT_LOTTO, "L2");
+        Type(page, T::IDC_EDIT_PROVVIGIONE, "0"); // the document has no agent
+        Command(page, T::ID_SAVE_ROW);
+        EXPECT_EQ(hook.last(), "Attenzione: l'articolo, l'unità di misura e la quantità non sono state modificate, in "
+                               "quanto la riga è l'evasione di un ordine!");
+    });
+    EXPECT_EQ(RowValue(L"Qt", negative), -2);
+    EXPECT_EQ(RowValue(L"IDArticolo", rows.rigaArticolo), fx.articolo);
+    EXPECT_EQ(RowValue(L"Qt", rows.rigaArticolo), 1);
+    EXPECT_EQ(RowValue(L"IDUM", rows.rigaArticolo), fx.umPezzi);
+    EXPECT_EQ(RowValue(L"Prezzo", rows.rigaArticolo), 1100);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE NumLotto = 'L2' AND IDSottoBolla = " + N(rows.rigaArticolo)).c_str()), 1);
+}
+
+TEST_P(ThirdMovEditTest, AForeignPriceIsStoredInTheSystemCurrencyAndShowsAgainAsTyped)
+{
+    // From a supplier in euro to a customer in francs: the list shows francs (the last party
+    // that applies), and the typed price goes back with that currency.
+    const long causal = Insert(L"INSERT INTO Causali (Codice, Descrizione, IDDitta, Numerazione, Tipo) VALUES ('FC', "
+                               L"'Da fornitore a cliente', " + N(fx.ditta) + L", 0, 1)",
+                               L"SELECT MAX(IDCausale) FROM Causali");
+    Exec(L"INSERT INTO CauMag (ContoLav, DatiBolla, DescGen, Fatturare, IDCausale, ImmArt, TipoA, TipoDa, TipoDest, Lettore) "
+         L"VALUES (0, 1, 1, 1, " + N(causal) + L", 0, 0, 2, 0, 0)");
+    Exec(L"UPDATE Bolle SET IDCausale = " + N(causal) + L", IDDa = " + N(fx.fornitori.at("F1")) + L", IDA = " +
+         N(fx.clienti.at("C2")) + L", Valuta = 0 WHERE IDBolla = " + N(rows.bollaEstera));
+    long row = 0;
+    RunDocument(rows.bollaEstera, [&](T& page) {
+        ASSERT_GT(page.Rows()->GetItemCount(), 1);
+        Select(page, 1);
+        row = static_cast<long>(page.Rows()->GetItemData(1));
+        Type(page, T::IDC_EDIT_PREZZO, "500,00");
+        Type(page, T::IDC_EDIT_PROVVIGIONE, "0");
+        Command(page, T::ID_SAVE_ROW);
+        Select(page, 0);
+        Select(page, 1);
+        EXPECT_EQ(ParseCurrency(E(page, T::IDC_EDIT_PREZZO)->GetValue(), 0), COleCurrency(500, 0));
+    });
+    const COleCurrency stored = ConvertValuta(COleCurrency(500, 0), 0, fx.valuta, m_session);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE Prezzo = " + std::to_wstring(stored.ToDouble()) +
+                      L" AND IDSottoBolla = " + N(row)).c_str()),
+              1);
+}
+
+// ---- placements and links ------------------------------------------------------------------------
+
+TEST_P(ThirdMovEditTest, DeletingARowTakesItsPlacementsAndItsFulfilmentLinksAndNothingElse)
+{
+    const long row = rows.rigaArticolo;
+    Exec(L"INSERT INTO ReordMag (BollaFattura, IDSottoMov, Qt) VALUES (1, " + N(row) + L", 1)");
+    Exec(L"INSERT INTO ReordMag (BollaFattura, IDSottoMov, Qt) VALUES (0, " + N(row) + L", 4)"); // an invoice row's
+    Exec(L"INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (" + N(row) + L", 77, 1, 1, 1)");   // fulfils an order
+    Exec(L"INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (" + N(row) + L", 78, 1, 2, 1)");   // an invoice row's link
+    Exec(L"INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (99, " + N(row) + L", 1, 2, 2)");   // carried into an invoice
+    RunDocument(rows.bollaRighe, [&](T& page) {
+        Select(page, ItemOf(page, row));
+        const int items = page.Rows()->GetItemCount();
+        Command(page, T::ID_DELETE_ROW);
+        EXPECT_EQ(page.Rows()->GetItemCount(), items - 1);
+        EXPECT_EQ(ItemOf(page, row), -1);
+    });
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE IDSottoBolla = " + N(row)).c_str()), 0);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM ReordMag WHERE IDSottoMov = " + N(row) + L" AND BollaFattura = 1").c_str()), 0);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM ReordMag WHERE IDSottoMov = " + N(row) + L" AND BollaFattura = 0").c_str()), 1);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM AssMov WHERE IDA = " + N(row) + L" AND TipoA = 1").c_str()), 0);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM AssMov WHERE IDA = " + N(row) + L" AND TipoA = 2").c_str()), 1);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM AssMov WHERE IDDa = " + N(row)).c_str()), 1);
+}
+
+TEST_P(ThirdMovEditTest, SavingADeliveryNoteRowKeepsTheInvoiceRowsPlacementsOfTheSameKey)
+{
+    const long row = rows.rigaArticolo;
+    Exec(L"INSERT INTO ReordMag (BollaFattura, IDSottoMov, Qt) VALUES (1, " + N(row) + L", 1)");
+    Exec(L"INSERT INTO ReordMag (BollaFattura, IDSottoMov, Qt) VALUES (0, " + N(row) + L", 4)");
+    // A sale from the warehouse: saving places the row again.
+    RunPage(false, C("vendita"), [&](T& page) {
+        Select(page, ItemOf(page, row));
+        Type(page, T::IDC_EDIT_QT, "2");
+        Type(page, T::IDC_EDIT_PROVVIGIONE, "0");
+        Command(page, T::ID_SAVE_ROW);
+    }, nullptr, rows.bollaRighe);
+    EXPECT_EQ(RowValue(L"Qt", row), 2);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM ReordMag WHERE IDSottoMov = " + N(row) + L" AND BollaFattura = 1").c_str()), 0);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM ReordMag WHERE IDSottoMov = " + N(row) + L" AND BollaFattura = 0").c_str()), 1);
+}
+
+// ---- selection -----------------------------------------------------------------------------------
+
+TEST_P(ThirdMovEditTest, SelectingARowLoadsItIntoTheFields)
+{
+    RunDocument(rows.bollaRighe, [&](T& page) {
+        Select(page, ItemOf(page, rows.rigaGenerica));
+        EXPECT_EQ(page.ArticoloCorrente(), 0);
+        EXPECT_EQ(E(page, T::IDC_EDIT_DESCRIZIONE)->GetValue(), "Trasporto in cantiere");
+        EXPECT_EQ(E(page, T::IDC_EDIT_INFO)->GetValue(), "Nessuna Informazione Disponibile.");
+        EXPECT_EQ(page.GetToolState(T::ID_SAVE_ROW), kToolStateEnabled);
+        EXPECT_EQ(page.GetToolState(T::ID_DELETE_ROW), kToolStateEnabled);
+
+        Select(page, ItemOf(page, rows.rigaArticolo));
+        EXPECT_EQ(page.ArticoloCorrente(), fx.articolo);
+        EXPECT_EQ(E(page, T::IDC_EDIT_QT)->GetValue(), FormatNumber(1));
+        EXPECT_EQ(E(page, T::IDC_EDIT_LOTTO)->GetValue(), "L1");
+        EXPECT_EQ(E(page, T::IDC_EDIT_SCONTO1)->GetValue(), FormatNumber(0.1, 1));
+        EXPECT_EQ(E(page, T::IDC_EDIT_PROVVIGIONE)->GetValue(), FormatNumber(0.05, 1));
+        EXPECT_EQ(E(page, T::IDC_EDIT_CODIVA)->GetValue(), "22");
+        EXPECT_EQ(ParseCurrency(E(page, T::IDC_EDIT_PREZZO)->GetValue(), 0), COleCurrency(1000, 0));
+
+        Select(page, ItemOf(page, rows.rigaKit));
+        EXPECT_EQ(page.VarianteCorrente(), rows.varianteKit);
+    });
+}
+
+TEST_P(ThirdMovEditTest, TheInformationBoxNamesTheOrderOrDeliveryNoteTheRowComesFrom)
+{
+    const long orderRow = Insert(L"INSERT INTO SottoOrdini (IDOrdine, Qt) VALUES (" + N(fx.ordineCliente) + L", 1)",
+                                 L"SELECT MAX(IDSottoOrdine) FROM SottoOrdini");
+    Exec(L"INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (" + N(rows.rigaArticolo) + L", " + N(orderRow) + L", 1, 1, 1)");
+    RunDocument(rows.bollaRighe, [&](T& page) {
+        Select(page, ItemOf(page, rows.rigaArticolo));
+        EXPECT_EQ(E(page, T::IDC_EDIT_INFO)->GetValue(), "Evasa dall'Ordine\r\nN.1 Del 10/02/2026");
+    });
+    const long noteRow = Insert(L"INSERT INTO SottoBolle (Descrizione, IDArticolo, IDBolla, Qt) VALUES ('Tubo', 0, " + N(fx.bolla) + L", 1)",
+                                L"SELECT MAX(IDSottoBolla) FROM SottoBolle");
+    const long invoiceRow = Insert(L"INSERT INTO SottoFatture (Descrizione, IDArticolo, IDFattura, Qt) VALUES ('Tubo', 0, " + N(fx.fattura) + L", 1)",
+                                   L"SELECT MAX(IDSottoFattura) FROM SottoFatture");
+    Exec(L"INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (" + N(invoiceRow) + L", " + N(noteRow) + L", 1, 2, 2)");
+    RunPage(true, C("ddtClienti"), [&](T& page) {
+        Select(page, ItemOf(page, invoiceRow));
+        EXPECT_EQ(E(page, T::IDC_EDIT_INFO)->GetValue(), "Fatturata dal d.d.t.\r\nN.1 Del 10/03/2026");
+    }, nullptr, fx.fattura);
+}
+
+TEST_P(ThirdMovEditTest, SiteAndVehicleRowsLoadTheirPickers)
+{
+    Exec(L"UPDATE Cantieri SET DataInit = '2026-01-15 00:00:00' WHERE IDCantiere = " + N(fx.cantiere));
+    const long siteRow = Insert(L"INSERT INTO SottoBolle (IDArticolo, IDAutoCant, IDBolla, Qt) VALUES (" + N(fx.articolo) + L", " +
+                                    N(fx.cantiere) + L", " + N(rows.bolle.at("contoLavoro")) + L", 1)",
+                                L"SELECT MAX(IDSottoBolla) FROM SottoBolle");
+    const long plainRow = Insert(L"INSERT INTO SottoBolle (Descrizione, IDArticolo, IDBolla, Qt) VALUES ('Sopralluogo', 0, " +
+                                     N(rows.bolle.at("contoLavoro")) + L", 1)",
+                                 L"SELECT MAX(IDSottoBolla) FROM SottoBolle");
+    RunPage(false, rows.contoLavoro, [&](T& page) {
+        Select(page, ItemOf(page, siteRow));
+        EXPECT_EQ(page.FindWindow(T::IDC_STATIC_DESCRIZIONE)->GetLabel(), "Co&d.Cant.:");
+        EXPECT_EQ(E(page, T::IDC_EDIT_CODCANT)->GetValue(), "K1");
+        EXPECT_TRUE(E(page, T::IDC_EDIT_CODCANT)->IsShown());
+        EXPECT_FALSE(E(page, T::IDC_EDIT_PROVVIGIONE)->IsShown());
+        Select(page, ItemOf(page, plainRow));
+        EXPECT_EQ(page.FindWindow(T::IDC_STATIC_DESCRIZIONE)->GetLabel(), "&Descrizione");
+        EXPECT_EQ(E(page, T::IDC_EDIT_DESCRIZIONE)->GetValue(), "Sopralluogo");
+        EXPECT_TRUE(E(page, T::IDC_EDIT_PROVVIGIONE)->IsShown());
+    }, nullptr, rows.bolle.at("contoLavoro"));
+
+    const long vehicleRow = Insert(L"INSERT INTO SottoBolle (IDArticolo, IDAutoCant, IDBolla, Qt, Sconto1) VALUES (" + N(fx.articolo) +
+                                       L", " + N(fx.automezzo) + L", " + N(rows.bolle.at("autoFornitore")) + L", 1, 12345)",
+                                   L"SELECT MAX(IDSottoBolla) FROM SottoBolle");
+    RunPage(false, C("autoFornitore"), [&](T& page) {
+        Select(page, ItemOf(page, vehicleRow));
+        EXPECT_EQ(E(page, T::IDC_EDIT_CODAUTO)->GetValue(), "A1");
+        EXPECT_EQ(E(page, T::IDC_EDIT_CONTA)->GetValue(), FormatNumber(12345));
+    }, nullptr, rows.bolle.at("autoFornitore"));
+}
+
+// ---- fields ----------------------------------------------------------------------------------------
+
+TEST_P(ThirdMovEditTest, UnitChangesConvertTheQuantityAndAPriceNeverEdited)
+{
+    WeighArticle();
+    struct Step {
+        int unit;
+        double qt;
+        COleCurrency price;
+    };
+    // Pieces are entry 0, kilograms entry 1; the article costs 1200 a piece.
+    const Step steps[] = {{1, 10, COleCurrency(480, 0)}, {0, 4, COleCurrency(1200, 0)}, {1, 10, COleCurrency(480, 0)},
+                          {1, 25, COleCurrency(480, 0)}};
+    RunPage(false, C("vendita"), [&](T& page) {
+        page.SelectArt(fx.articolo, 0, fx.umPezzi);
+        Type(page, T::IDC_EDIT_QT, FormatNumber(4));
+        for (const Step& s : steps) {
+            Choose(page.UnitCombo(), s.unit);
+            EXPECT_EQ(ParseNumber(E(page, T::IDC_EDIT_QT)->GetValue(), 0, 1), s.qt);
+            EXPECT_EQ(ParseCurrency(E(page, T::IDC_EDIT_PREZZO)->GetValue(), 0), s.price);
+        }
+        // A quantity of 0 stays 0.
+        Type(page, T::IDC_EDIT_QT, "0");
+        Choose(page.UnitCombo(), 0);
+        EXPECT_EQ(ParseNumber(E(page, T::IDC_EDIT_QT)->GetValue(), 0, 1), 0);
+        EXPECT_EQ(page.GetToolState(T::ID_ADD_ROW), kToolStateNone);
+    }, nullptr, rows.bollaRighe);
+}
+
+TEST_P(ThirdMovEditTest, TheInformationBoxShowsTheStockAndEachLastPriceOnce)
+{
+    // The article sold at 1000 in pieces and at 1000 in kilograms, and at 900.
+    Exec(L"INSERT INTO SottoFatture (IDArticolo, IDFattura, IDUM, Prezzo, Qt) VALUES (" + N(fx.articolo) + L", " + N(fx.fattura) +
+         L", " + N(fx.umKg) + L", 1000, 1)");
+    Exec(L"INSERT INTO SottoFatture (IDArticolo, IDFattura, IDUM, Prezzo, Qt) VALUES (" + N(fx.articolo) + L", " + N(fx.fattura) +
+         L", " + N(fx.umKg) + L", 900, 1)");
+    RunDocument(rows.bollaRighe, [&](T& page) {
+        page.SelectArt(fx.articolo, 0, 0);
+        Focus(page, T::IDC_EDIT_PREZZO);
+        const wxString prices = E(page, T::IDC_EDIT_INFO)->GetValue();
+        EXPECT_TRUE(prices.StartsWith("Articolo: Caldaia murale\r\nUltimi prezzi utilizzati:")) << prices;
+        EXPECT_EQ(prices.Freq('\n'), 3) << prices;
+        EXPECT_NE(prices.Find(wxString("1)   ") + FormatCurrency(COleCurrency(1000, 0), "") + "   per PZ"), wxNOT_FOUND) << prices;
+        EXPECT_NE(prices.Find(wxString("2)   ") + FormatCurrency(COleCurrency(900, 0), "") + "   per KG"), wxNOT_FOUND) << prices;
+
+        Focus(page, T::IDC_EDIT_QT);
+        const wxString stock = E(page, T::IDC_EDIT_INFO)->GetValue();
+        EXPECT_TRUE(stock.StartsWith("Articolo: Caldaia murale\r\nGiacenza = ")) << stock;
+        EXPECT_TRUE(stock.EndsWith("Le Giacenze sono riferite alla data finale del filtro dati.")) << stock;
+    });
+}
+
+TEST_P(ThirdMovEditTest, TheVatCodeCompletesAndTheSystemCurrencySwitchesThereAndBack)
+{
+    Exec(L"INSERT INTO Iva (Codice, Descrizione, IDDitta, Valore) VALUES ('4', 'Aliquota 4%', " + N(fx.ditta) + L", 0.04)");
+    RunDocument(rows.bollaEstera, [&](T& page) {
+        Type(page, T::IDC_EDIT_CODIVA, "2");
+        EXPECT_EQ(E(page, T::IDC_EDIT_CODIVA)->GetValue(), "22");
+        EXPECT_EQ(page.VatCombo()->GetStringSelection(), "Aliquota 22% (22,00%)");
+        Type(page, T::IDC_EDIT_CODIVA, "4");
+        EXPECT_EQ(page.VatCombo()->GetStringSelection(), "Aliquota 4% (4,00%)");
+
+        wxCheckBox* sistema = static_cast<wxCheckBox*>(page.FindWindow(T::IDC_CHECK_VALSIS));
+        const wxString price = page.Rows()->GetItemText(1, 5), total = E(page, T::IDC_EDIT_TOTALE)->GetValue();
+        ASSERT_TRUE(price.Contains("CHF")) << price;
+        for (bool ticked : {true, false}) {
+            sistema->SetValue(ticked);
+            wxCommandEvent click(wxEVT_CHECKBOX, T::IDC_CHECK_VALSIS);
+            click.SetEventObject(sistema);
+            click.SetInt(ticked);
+            sistema->ProcessWindowEvent(click);
+            EXPECT_EQ(page.Rows()->GetItemText(1, 5).Contains("CHF"), !ticked);
+        }
+        EXPECT_EQ(page.Rows()->GetItemText(1, 5), price);
+        EXPECT_EQ(E(page, T::IDC_EDIT_TOTALE)->GetValue(), total);
+    });
+}
+
+// ---- the article ---------------------------------------------------------------------------------
+
+TEST_P(ThirdMovEditTest, TheCodeFindsArticlesThenVariantsAndQuotesFindOnlyTheirCodes)
+{
+    Exec(L"INSERT INTO Articoli (Codice, Descrizione, IDDitta, IDUMBase, Prezzo, Tipo) VALUES ('T''1;', 'Tubo speciale', " + N(fx.ditta) +
+         L", " + N(fx.umPezzi) + L", 5, 0)");
+    const long special = static_cast<long>(Scalar(L"SELECT MAX(IDArticolo) FROM Articoli"));
+    struct Case {
+        const wchar_t* typed;
+        long article, variant;
+    };
+    const Case cases[] = {{L"C*1", fx.articolo, 0}, {L"V2", fx.articolo, fx.variante}, {L"T'1;", special, 0},
+                          {L"T'", special, 0}, {L"'; DROP", 0, 0}};
+    RunPage(true, C("ddtClienti"), [&](T& page) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(db::ToUtf8(c.typed));
+            page.SelectArt(0, 0, 0);
+            Type(page, T::IDC_EDIT_CODART, c.typed);
+            EXPECT_EQ(page.ArticoloCorrente(), c.article);
+            EXPECT_EQ(page.VarianteCorrente(), c.variant);
+        }
+    }, nullptr, fx.fattura);
+    EXPECT_TRUE(hook.messages().empty());
+}
+
+TEST_P(ThirdMovEditTest, AnUnknownCodeAsksOnlyWhenTheCausalLetsArticlesBeAdded)
+{
+    for (int immArt : {0, 1}) {
+        SCOPED_TRACE(immArt);
+        Exec(L"UPDATE CauMag SET ImmArt = " + N(immArt) + L" WHERE IDCausale = " + N(C("completa")));
+        hook.Answer(wxID_NO);
+        const size_t before = hook.messages().size();
+        RunPage(true, C("accompagnatoria"), [&](T& page) { Type(page, T::IDC_EDIT_CODART, "NESSUNO"); }, nullptr, fx.fattura);
+        EXPECT_EQ(hook.messages().size(), before + immArt);
+        if (immArt) {
+            EXPECT_EQ(hook.last(), "Articolo non trovato nell'archivio scelto nella causale di movimento, su desidera "
+                                   "inserirne uno nuovo?");
+        }
+    }
+}
+
+TEST_P(ThirdMovEditTest, NewAndOpenArticlesGoThroughTheHostAndTheCausalsFamilies)
+{
+    // The accompanying invoice's warehouse causal takes plain articles of the first family only.
+    Exec(L"INSERT INTO FamArt (Descrizione, IDDitta) VALUES ('Caldaie', " + N(fx.ditta) + L")");
+    const long caldaie = static_cast<long>(Scalar(L"SELECT MAX(IDFamArt) FROM FamArt"));
+    Exec(L"INSERT INTO FamArt (Descrizione, IDDitta) VALUES ('Kit', " + N(fx.ditta) + L")");
+    const long kits = static_cast<long>(Scalar(L"SELECT MAX(IDFamArt) FROM FamArt"));
+    Exec(L"UPDATE Articoli SET IDFamArt = " + N(caldaie) + L" WHERE IDArticolo = " + N(fx.articolo));
+    Exec(L"UPDATE Articoli SET IDFamArt = " + N(kits) + L" WHERE IDArticolo = " + N(fx.kit));
+    Exec(L"INSERT INTO TypeInMov (IDCausale, Tipo) VALUES (" + N(C("completa")) + L", 0)");
+    Exec(L"INSERT INTO TypeInMov (IDCausale, Tipo) VALUES (" + N(C("completa")) + L", 5)");
+    Exec(L"INSERT INTO CatInMov (IDCausale, IDFamArt) VALUES (" + N(C("completa")) + L", " + N(caldaie) + L")");
+    long answer = 0;
+    frame->SetCardOpener(VIEW_KIND_ARTICOLI, [&](UINT, LPARAM) { return static_cast<LRESULT>(answer); });
+    RunPage(true, C("accompagnatoria"), [&](T& page) {
+        const long before = page.ArticoloCorrente();
+        answer = fx.kit; // refused: the row keeps what it had
+        Command(page, T::ID_NEW_ART);
+        EXPECT_EQ(page.ArticoloCorrente(), before);
+        answer = fx.articolo;
+        Command(page, T::ID_NEW_ART);
+        EXPECT_EQ(page.ArticoloCorrente(), fx.articolo);
+        // Its family changed to one the causal refuses: opening clears the row's article.
+        Exec(L"UPDATE Articoli SET IDFamArt = " + N(kits) + L" WHERE IDArticolo = " + N(fx.articolo));
+        Command(page, T::ID_OPEN_ART);
+        EXPECT_EQ(page.ArticoloCorrente(), 0);
+    }, nullptr, fx.fattura);
+    EXPECT_TRUE(FrameGot(WM_RECORDNEW, VIEW_KIND_ARTICOLI));
+    EXPECT_TRUE(FrameGot(WM_RECORDOPEN, VIEW_KIND_ARTICOLI));
+    EXPECT_TRUE(hook.messages().empty());
+}
+
+TEST_P(ThirdMovEditTest, LotCodesHaveTenCharactersWithADotInSixthPlace)
+{
+    RunDocument(rows.bollaRighe, [&](T& page) {
+        Command(page, T::ID_GEST_LOTTO);
+        const wxString lot = E(page, T::IDC_EDIT_LOTTO)->GetValue();
+        ASSERT_EQ(lot.length(), 10u) << lot;
+        EXPECT_EQ(lot[5], '.');
+        for (size_t n = 0; n < 10; ++n)
+            if (n != 5) {
+                EXPECT_TRUE(lot[n] >= 'A' && lot[n] <= 'Z') << lot;
+            }
+    });
+}
+
+// ---- vehicles and sites ----------------------------------------------------------------------------
+
+TEST_P(ThirdMovEditTest, VehiclePickerListsRoadVehiclesAndCompletesOnlyThoseInService)
+{
+    const std::wstring d = N(fx.ditta);
+    Exec(L"INSERT INTO Automezzi (Codice, Nome, Tipo, IDDitta, Dismesso) VALUES ('AB7', 'Escavatore', 7, " + d + L", 0)");
+    Exec(L"INSERT INTO Automezzi (Codice, Nome, Tipo, IDDitta, Dismesso) VALUES ('AB9', 'Rimorchio', 9, " + d + L", 0)");
+    Exec(L"INSERT INTO Automezzi (Codice, Nome, Tipo, IDDitta, Dismesso) VALUES ('AB0', 'Ape dismessa', 2, " + d + L", 1)");
+    Exec(L"INSERT INTO Automezzi (Codice, Nome, Tipo, IDDitta, Dismesso) VALUES ('AB8', 'Autocarro', 8, " + d + L", 0)");
+    RunPage(false, C("autoFornitore"), [&](T& page) {
+        CComboBoxExExt* vehicles = static_cast<CComboBoxExExt*>(page.FindWindow(T::IDC_COMBOBOX_AUTO));
+        std::set<wxString> listed;
+        for (unsigned n = 0; n < vehicles->GetCount(); ++n)
+            listed.insert(vehicles->GetString(n));
+        EXPECT_EQ(listed, (std::set<wxString>{"Ape dismessa", "Autocarro", "Furgone (AB123CD)"}));
+        // The dismissed AB0 comes first by name but is never completed.
+        Type(page, T::IDC_EDIT_CODAUTO, "AB");
+        EXPECT_EQ(E(page, T::IDC_EDIT_CODAUTO)->GetValue(), "AB8");
+        EXPECT_EQ(vehicles->GetStringSelection(), "Autocarro");
+    }, nullptr, rows.bolle.at("autoFornitore"));
+}
+
+TEST_P(ThirdMovEditTest, SitePickerOffersTheSitesOfThePeriodAndFindsByCodeDescriptionOrAddress)
+{
+    const std::wstring d = N(fx.ditta);
+    Exec(L"UPDATE Cantieri SET DataInit = '2026-01-15 00:00:00' WHERE IDCantiere = " + N(fx.cantiere));
+    Exec(L"INSERT INTO Cantieri (Codice, Descrizione, Indirizzo, DataInit, IDDitta) VALUES ('AB1', 'Scuola', 'Via Verdi 3', '2026-05-01 00:00:00', " + d + L")");
+    Exec(L"INSERT INTO Cantieri (Codice, Descrizione, DataInit, IDDitta) VALUES ('AB2', 'Ospedale', '2025-05-01 00:00:00', " + d + L")");
+    Exec(L"INSERT INTO Cantieri (Codice, Descrizione, IDDitta) VALUES ('AB3', 'Senza inizio', " + d + L")");
+    RunPageAlone<T>(false, rows.contoLavoro, false, [&](CPropSheetEx& sheet, T& page) {
+        CComboBoxExExt* sites = static_cast<CComboBoxExExt*>(page.FindWindow(T::IDC_COMBOBOX_CONTOLAV));
+        std::set<wxString> listed;
+        for (unsigned n = 0; n < sites->GetCount(); ++n)
+            listed.insert(sites->GetString(n));
+        EXPECT_EQ(listed, (std::set<wxString>{"Cantiere via Roma", "Scuola"}));
+        Type(page, T::IDC_EDIT_CODCANT, "K");
+        EXPECT_EQ(sites->GetStringSelection(), "Cantiere via Roma");
+        Type(page, T::IDC_EDIT_CODCANT, "A*1");
+        EXPECT_EQ(E(page, T::IDC_EDIT_CODCANT)->GetValue(), "AB1");
+        EXPECT_EQ(sites->GetStringSelection(), "Scuola");
+        // Found by its address alone, at the third query.
+        Type(page, T::IDC_EDIT_CODCANT, "K");
+        hook.onDialog = [](wxDialog* dialog) {
+            if (auto* find = dynamic_cast<CFindDlg*>(dialog)) {
+                find->m_strFind = "Via Verdi";
+                return static_cast<int>(wxID_OK);
+            }
+            return static_cast<int>(wxID_CANCEL);
+        };
+        Command(page, T::ID_FIND_CANT);
+        EXPECT_EQ(sites->GetStringSelection(), "Scuola");
+        EXPECT_EQ(E(page, T::IDC_EDIT_CODCANT)->GetValue(), "AB1");
+        testenv::ClickButton(&sheet, wxID_CANCEL);
+    }, [&](MOVIMENTI::DocumentColumns&) {}, nullptr, [&](T& page) {
+        page.m_stInizio = {2026, 1, 0, 1, 0, 0, 0, 0};
+        page.m_stFine = {2026, 12, 0, 31, 0, 0, 0, 0};
+    });
+}
+
+} // namespace
+
+SHVW_ENGINES(ThirdMovEditTest);
