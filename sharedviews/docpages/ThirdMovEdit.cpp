@@ -420,12 +420,14 @@ wxString CThirdMov::FulfilmentInfo(LONG idRow)
     wxString text = fromOrder ? "Evasa dall'Ordine" : "Fatturata dal d.d.t.";
     shvw::CBoundQuery source;
     if (shvw::OpenBound(source, m_session,
-                        fromOrder ? L"SELECT Ordini.Numero, Ordini.Data FROM AssMov RIGHT JOIN (SottoOrdini RIGHT JOIN "
-                                    L"Ordini ON SottoOrdini.IDOrdine = Ordini.IDOrdine) ON AssMov.IDDa = "
+                        // The outer joins of the link's source come to inner ones under the
+                        // condition on the link: written so, every engine runs them.
+                        fromOrder ? L"SELECT Ordini.Numero, Ordini.Data FROM (SottoOrdini INNER JOIN Ordini ON "
+                                    L"SottoOrdini.IDOrdine = Ordini.IDOrdine) INNER JOIN AssMov ON AssMov.IDDa = "
                                     L"SottoOrdini.IDSottoOrdine WHERE AssMov.IDDa = ? AND AssMov.TipoDa = ?"
-                                  : L"SELECT Bolle.Numero, Bolle.Data FROM AssMov RIGHT JOIN (SottoBolle RIGHT JOIN Bolle "
-                                    L"ON SottoBolle.IDBolla = Bolle.IDBolla) ON AssMov.IDDa = SottoBolle.IDSottoBolla "
-                                    L"WHERE AssMov.IDDa = ? AND AssMov.TipoDa = ?",
+                                  : L"SELECT Bolle.Numero, Bolle.Data FROM (SottoBolle INNER JOIN Bolle ON "
+                                    L"SottoBolle.IDBolla = Bolle.IDBolla) INNER JOIN AssMov ON AssMov.IDDa = "
+                                    L"SottoBolle.IDSottoBolla WHERE AssMov.IDDa = ? AND AssMov.TipoDa = ?",
                         {idDa, tipoDa}) == S_OK &&
         source.MoveFirst() == S_OK) {
         std::wstring numero;
