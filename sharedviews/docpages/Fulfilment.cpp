@@ -106,13 +106,6 @@ HRESULT OpenQuantity(db::CSession& session, short tipoDa, LONG idRow, double qt,
     return S_OK;
 }
 
-// A new row of the document with its vehicle or site; the document key is set here.
-struct NewDocRow {
-    MOVIMENTI::DocumentRowColumns cols;
-    LONG idVehicle = 0;
-    DBSTATUS idVehicleStatus = DBSTATUS_S_ISNULL;
-};
-
 // Opens the empty rowset of a document's rows and inserts the new row into the document, with
 // its vehicle or site; the two tables name those columns differently.
 template <class Set>
@@ -131,33 +124,26 @@ HRESULT InsertInto(db::CSession& session, Set& set, const NewDocRow& row, LONG i
     return set.Insert(1);
 }
 
-HRESULT InsertDocRow(db::CSession& session, const FulfilDoc& doc, const NewDocRow& row, LONG& key)
+HRESULT InsertDocRow(db::CSession& session, bool invoice, LONG idDoc, const NewDocRow& row, LONG& key)
 {
-    if (doc.invoice) {
+    if (invoice) {
         MOVIMENTI::CSottoFattureSet set;
-        const HRESULT hr = InsertInto(session, set, row, doc.idDoc, set.m_IDFattura, set.m_IDFatturaStatus,
+        const HRESULT hr = InsertInto(session, set, row, idDoc, set.m_IDFattura, set.m_IDFatturaStatus,
                                       set.m_IDSottoFatturaStatus, set.m_IDAutomezzo, set.m_IDAutomezzoStatus);
         key = set.m_IDSottoFattura;
         return hr;
     }
     MOVIMENTI::CSottoBolleSet set;
-    const HRESULT hr = InsertInto(session, set, row, doc.idDoc, set.m_IDBolla, set.m_IDBollaStatus,
+    const HRESULT hr = InsertInto(session, set, row, idDoc, set.m_IDBolla, set.m_IDBollaStatus,
                                   set.m_IDSottoBollaStatus, set.m_IDAutoCant, set.m_IDAutoCantStatus);
     key = set.m_IDSottoBolla;
     return hr;
 }
 
-// The row and its link go in together: a failure between them leaves neither.
 HRESULT InsertLinkedRow(db::CSession& session, const FulfilDoc& doc, const NewDocRow& row, LONG idSource, double qt)
 {
-    return db::RunInSavepoint(session, [&] {
-        LONG key = 0;
-        HRESULT hr = InsertDocRow(session, doc, row, key);
-        if (hr != S_OK)
-            return hr;
-        return shvw::ExecuteBound(session, L"INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (?, ?, ?, ?, ?)",
-                                  {key, idSource, qt, LONG(doc.LinkTo()), LONG(doc.LinkFrom())});
-    });
+    LONG key = 0;
+    return docpages::InsertLinkedRow(session, doc.invoice, doc.idDoc, row, idSource, doc.LinkFrom(), qt, key);
 }
 
 template <class T>
@@ -427,6 +413,19 @@ bool ReadFulfilEntries(db::CSession& session, const FulfilDoc& doc, LONG idParty
                        values, out) &&
            ReadEntries(session, notes(L"IDDa", L"CauAuto", L"CauAuto.MagFor = 0 AND CauAuto.Fatturare <> 0").c_str(),
                        values, out);
+}
+
+HRESULT InsertLinkedRow(db::CSession& session, bool invoice, LONG idDoc, const NewDocRow& row, LONG idSource,
+                        short tipoDa, double qt, LONG& key)
+{
+    // The row and its link go in together: a failure between them leaves neither.
+    return db::RunInSavepoint(session, [&] {
+        HRESULT hr = InsertDocRow(session, invoice, idDoc, row, key);
+        if (hr != S_OK)
+            return hr;
+        return shvw::ExecuteBound(session, L"INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (?, ?, ?, ?, ?)",
+                                  {key, idSource, qt, LONG(invoice ? 2 : 1), LONG(tipoDa)});
+    });
 }
 
 HRESULT FulfilSourceEntry(db::CSession& session, const FulfilDoc& doc, LONG idEntry, const COleDateTime& now)

@@ -5,6 +5,7 @@
 // view's transaction.
 #pragma once
 
+#include "data/DocumentRowColumns.h"
 #include "db/Session.h"
 #include "win/oledate.h"
 #include "win/types.h"
@@ -41,6 +42,18 @@ struct FulfilEntry {
     wxString numero, data, descrizione;
     bool checked = false;
 };
+
+// A new row of a document with its vehicle or site; the document key is set on insertion.
+struct NewDocRow {
+    MOVIMENTI::DocumentRowColumns cols;
+    LONG idVehicle = 0;
+    DBSTATUS idVehicleStatus = DBSTATUS_S_ISNULL;
+};
+
+// Inserts the row into the document (an invoice's or a delivery note's) together with its link
+// from a source row of kind tipoDa carrying qt: both or neither. `key` receives the new row's id.
+HRESULT InsertLinkedRow(db::CSession& session, bool invoice, LONG idDoc, const NewDocRow& row, LONG idSource,
+                        short tipoDa, double qt, LONG& key);
 
 // The party's entries in reading order (by date): those still open unchecked, those this
 // document took in full checked, the others left out. False when a statement failed; the

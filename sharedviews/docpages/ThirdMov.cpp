@@ -104,6 +104,7 @@ CThirdMov::CThirdMov()
 {
     m_timer.SetOwner(this, TIMER_LETTORE);
     Bind(wxEVT_TIMER, &CThirdMov::OnTimer, this, TIMER_LETTORE);
+    BindPlaceCommands();
     Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
         m_crRigaDispari = Adjusted(Sys(wxSYS_COLOUR_HIGHLIGHT), 95);
         m_crRigaPari = Adjusted(Sys(wxSYS_COLOUR_HIGHLIGHT), 85);

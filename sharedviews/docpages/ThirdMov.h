@@ -187,6 +187,13 @@ protected:
     void OnEnSetfocusEditQt(wxFocusEvent& event);
     void OnCbnSelendokComboboxexAuto(wxCommandEvent& event);
 
+    // Places the selected row's quantity in the warehouse's locations (a row whose placement
+    // fails is taken away); reached by its command, and by the row commands that add, save and
+    // open a row.
+    void OnReordMag();
+    // Copies rows of earlier documents to the origin party into this document.
+    void OnImportRow();
+
 private:
     // One row as read: the columns of SottoBolle / SottoFatture with their presence.
     struct Row {
@@ -266,6 +273,10 @@ private:
 
     // Profile.
     void SaveLayoutOnScreen();
+
+    // Placement and import.
+    void BindPlaceCommands();
+    void LoadArticleList();
 
     void OnTimer(wxTimerEvent& event);
     void OnBnClickedCheckValsis(wxCommandEvent& event);
