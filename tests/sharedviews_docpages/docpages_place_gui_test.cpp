@@ -8,6 +8,7 @@
 #include "docpages/ThirdMov.h"
 #include "ui/ListCtrl.h"
 #include "utl/Format.h"
+#include "framework/BoundQuery.h"
 #include "win/notify.h"
 
 #include <string>
@@ -219,5 +220,177 @@ TEST_P(PlaceGuiTest, ProposalForAnOutgoingFifoArticle)
 }
 
 SHVW_ENGINES(PlaceGuiTest);
+
+// Page 3's commands, run as the user runs them: the row selected, the command given.
+class PlaceCommandTest : public PlaceGuiTest {
+protected:
+    // Runs the page over the fixture's delivery note with this causal; selects the row and gives
+    // the command; `others` answers the dialogs the page opens.
+    void Command(long causal, long row, int command, std::function<int(wxDialog*)> others = nullptr)
+    {
+        RunPageAlone<CThirdMov>(
+            false, causal, false,
+            [&](CPropSheetEx& sheet, CThirdMov& page) {
+                CListCtrl* rows = page.Rows();
+                for (int i = 0; i < rows->GetItemCount(); ++i)
+                    if (long(rows->GetItemData(i)) == row)
+                        rows->SetItemState(i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+                wxCommandEvent event(wxEVT_MENU, command);
+                page.ProcessWindowEvent(event);
+                testenv::PumpEvents();
+                listed = rows->GetItemCount();
+                testenv::ClickButton(&sheet, wxID_CANCEL);
+            },
+            nullptr, std::move(others));
+    }
+    long long RowCount(long row)
+    {
+        return Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE IDSottoBolla = " + N(row)).c_str());
+    }
+    int listed = 0;
+};
+
+TEST_P(PlaceCommandTest, PlacesDirectlyOrThroughTheDialogAndRemovesARowThatFailed)
+{
+    int dialogs = 0;
+    auto cancelPlacement = [&](wxDialog* dialog) {
+        if (dynamic_cast<CRMagDlg*>(dialog))
+            ++dialogs;
+        return int(wxID_CANCEL);
+    };
+    // A warehouse without departments: one placement at department 0, the same one again later.
+    long row = SaleRow(spoglio, 0, fx.articolo);
+    Command(C("vendita"), row, CThirdMov::ID_REORD_MAG, cancelPlacement);
+    Command(C("vendita"), row, CThirdMov::ID_REORD_MAG, cancelPlacement);
+    EXPECT_EQ(Placements(row), (std::vector<std::string>{"0:out:10"}));
+    // A department without sub-departments: placed there directly.
+    row = SaleRow(fx.magazzino, fx.sottoReparto, fx.articolo, 3);
+    Command(C("vendita"), row, CThirdMov::ID_REORD_MAG, cancelPlacement);
+    EXPECT_EQ(Placements(row), (std::vector<std::string>{std::to_string(fx.sottoReparto) + ":out:3"}));
+    EXPECT_EQ(dialogs, 0);
+    // A row without an article is never placed, nor taken away.
+    row = SaleRow(fx.magazzino, fx.reparto, 0);
+    Command(C("vendita"), row, CThirdMov::ID_REORD_MAG, cancelPlacement);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(RowCount(row), 1);
+    // From a customer to a vehicle: no warehouse, nothing happens.
+    row = SaleRow(fx.magazzino, fx.reparto, fx.articolo);
+    Command(C("completa"), row, CThirdMov::ID_REORD_MAG, cancelPlacement);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(Placements(row).empty());
+    // A department with sub-departments opens the dialog; cancelled, the row goes with the
+    // placement and the link it had.
+    Load(row, fx.reparto, 0, 1);
+    Insert(L"AssMov", L"IDA", L"IDA, IDDa, Qt, TipoA, TipoDa", N(row) + L", 4242, 10, 1, 2");
+    Command(C("vendita"), row, CThirdMov::ID_REORD_MAG, cancelPlacement);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(RowCount(row), 0);
+    EXPECT_TRUE(Placements(row).empty());
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM AssMov WHERE TipoA = 1 AND IDA = " + N(row)).c_str()), 0);
+    EXPECT_EQ(listed, static_cast<int>(Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE IDBolla = " + N(fx.bolla)).c_str())));
+}
+
+TEST_P(PlaceCommandTest, ImportCopiesTheTickedRowsWithLinksAndPlacesThem)
+{
+    const std::wstring d = N(fx.ditta);
+    // The sale's articles: kind 0 of family 7. A load from supplier F1 into the bare warehouse.
+    for (const std::wstring& sql :
+         {L"INSERT INTO TypeInMov (IDCausale, Tipo) VALUES (" + N(C("vendita")) + L", 0)",
+          L"UPDATE Articoli SET IDFamArt = 7 WHERE IDArticolo = " + N(fx.articolo)})
+        ASSERT_EQ(m_session.Execute(sql.c_str()), S_OK);
+    const long carico = Insert(L"Causali", L"IDCausale", L"Codice, Descrizione, IDDitta, Numerazione, Tipo",
+                               L"'MCA', 'Carico da fornitore', " + d + L", 0, 1");
+    Insert(L"CauMag", L"IDCauMag", L"ContoLav, DatiBolla, DescGen, Fatturare, IDCausale, ImmArt, TipoA, TipoDa, TipoDest, Lettore",
+           L"0, 0, 0, 1, " + N(carico) + L", 0, 2, 2, 0, 0");
+    const long earlier = Insert(L"Bolle", L"IDBolla", L"Data, IDCausale, IDDa, IDA, IDDitta, Numero",
+                                L"'2026-03-01 00:00:00', " + N(carico) + L", " + N(fx.fornitori.at("F1")) + L", " +
+                                    N(spoglio) + L", " + d + L", 'C7'");
+    const long source = Insert(L"SottoBolle", L"IDSottoBolla", L"IDArticolo, IDBolla, IDUM, Qt, Prezzo, IDIva",
+                               N(fx.articolo) + L", " + N(earlier) + L", " + N(fx.umPezzi) + L", 6, 100, " + N(fx.iva));
+    SaleRow(spoglio, 0, 0, 1); // the sale from the bare warehouse, with a generic row
+    const long before = Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE IDBolla = " + N(fx.bolla)).c_str());
+
+    std::vector<std::string> offered;
+    auto tick = [&](wxDialog* dialog) -> int {
+        auto* dlg = dynamic_cast<CScaricaDlg*>(dialog);
+        if (!dlg)
+            return wxID_CANCEL;
+        dlg->CallAfter([&, dlg] {
+            testenv::PumpEvents();
+            CSuperGridCtrl* grid = dlg->Grid();
+            for (int i = 0; i < grid->GetItemCount(); ++i)
+                offered.push_back(grid->GetItemText(i, 0).utf8_string() + "|" + grid->GetItemText(i, 1).utf8_string());
+            grid->SetCheck(0, true); // the document: its rows with it
+            testenv::ClickButton(dlg, wxID_OK);
+        });
+        return wxID_NONE;
+    };
+    Command(C("vendita"), 0, CThirdMov::ID_IMPORT_ROW, tick);
+    EXPECT_EQ(offered, (std::vector<std::string>{"D.D.T. N.C7|01/03/2026"}));
+    EXPECT_EQ(listed, before + 1);
+    std::vector<LONG> made;
+    ASSERT_TRUE(shvw::ReadIds(m_session, L"SELECT IDA FROM AssMov WHERE TipoDa = 2 AND TipoA = 1 AND IDDa = ?",
+                              {LONG(source)}, made));
+    ASSERT_EQ(made.size(), 1u);
+    // The sale's causal is to be invoiced: the price comes along.
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE IDSottoBolla = " + N(made[0]) + L" AND Qt = 6 AND IDBolla = " +
+                      N(fx.bolla) + L" AND Prezzo = 100")
+                         .c_str()),
+              1);
+    // The origin is a warehouse: the new row is placed.
+    EXPECT_EQ(Placements(made[0]), (std::vector<std::string>{"0:out:6"}));
+    // Taken in full, the row is offered no more; OK with nothing ticked changes no row.
+    offered.clear();
+    Command(C("vendita"), 0, CThirdMov::ID_IMPORT_ROW, tick);
+    EXPECT_TRUE(offered.empty());
+    EXPECT_EQ(listed, before + 1);
+}
+
+
+// The import dialog alone: a ticked row ticks its document, the last one unticked unticks it,
+// and OK hands back the ticked rows with their quantities.
+TEST_P(PlaceCommandTest, TickingRowsTicksTheirDocument)
+{
+    const std::wstring d = N(fx.ditta);
+    const long earlier = Insert(L"Bolle", L"IDBolla", L"Data, IDCausale, IDDa, IDA, IDDitta, Numero",
+                                L"'2026-03-01 00:00:00', " + N(C("vendita")) + L", " + N(fx.magazzino) + L", " +
+                                    N(fx.clienti.at("C1")) + L", " + d + L", 'V1'");
+    long rowsIds[2];
+    for (long& id : rowsIds)
+        id = Insert(L"SottoBolle", L"IDSottoBolla", L"IDArticolo, IDBolla, IDUM, Qt",
+                    N(fx.articolo) + L", " + N(earlier) + L", " + N(fx.umPezzi) + L", 2");
+    OpenDocument(false, C("completa")); // a return from customer C1
+    CScaricaDlg dlg;
+    dlg.m_lIDDitta = fx.ditta;
+    dlg.m_session = m_session;
+    dlg.m_pBolla = bolla.get();
+    dlg.m_listArticoli = {fx.articolo};
+    std::vector<bool> states;
+    testenv::DriveNextModal<CScaricaDlg>(hook, [&](CScaricaDlg& d) {
+        testenv::PumpEvents();
+        CSuperGridCtrl* grid = d.Grid();
+        grid->Expand(grid->GetTreeItem(0), 0);
+        testenv::PumpEvents();
+        ASSERT_EQ(grid->GetItemCount(), 3);
+        EXPECT_EQ(grid->GetItemText(1, 2), "2");
+        grid->SetCheck(1, true);
+        states.push_back(grid->GetCheck(0));
+        grid->SetCheck(2, true);
+        grid->SetCheck(1, false);
+        states.push_back(grid->GetCheck(0));
+        grid->SetCheck(2, false);
+        states.push_back(grid->GetCheck(0));
+        grid->SetCheck(2, true);
+        testenv::ClickButton(&d, wxID_OK);
+    });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.GetTitle(), "Scarica in D.D.T.");
+    EXPECT_EQ(states, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(dlg.m_arrIDRiga, (std::vector<long>{rowsIds[1]}));
+    EXPECT_EQ(dlg.m_arrQt, (std::vector<float>{2}));
+    EXPECT_EQ(dlg.m_arrTipoRiga, (std::vector<BYTE>{1}));
+}
+
+SHVW_ENGINES(PlaceCommandTest);
 
 } // namespace
