@@ -2,6 +2,8 @@
 
 #include "data/SottoBolleSet.h"
 #include "data/SottoFattureSet.h"
+#include "db/Savepoint.h"
+#include "framework/BoundQuery.h"
 
 namespace docpages {
 
@@ -51,6 +53,18 @@ HRESULT InsertDocRow(db::CSession& session, bool invoice, LONG idDoc, const NewD
                                   set.m_IDAutoCant, set.m_IDAutoCantStatus);
     key = set.m_IDSottoBolla;
     return hr;
+}
+
+HRESULT InsertLinkedRow(db::CSession& session, bool invoice, LONG idDoc, const NewDocRow& row, LONG idSource,
+                        short tipoDa, double qt, LONG& key)
+{
+    return db::RunInSavepoint(session, [&] {
+        HRESULT hr = InsertDocRow(session, invoice, idDoc, row, key);
+        if (hr != S_OK)
+            return hr;
+        return shvw::ExecuteBound(session, L"INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (?, ?, ?, ?, ?)",
+                                  {key, idSource, qt, LONG(invoice ? 2 : 1), LONG(tipoDa)});
+    });
 }
 
 HRESULT ReadDocRow(db::CSession& session, bool invoice, LONG key, NewDocRow& row)

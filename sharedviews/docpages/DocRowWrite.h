@@ -16,6 +16,10 @@ struct NewDocRow {
 
 // Inserts the row into the document `idDoc` (the document key is set here) and gives its new key.
 HRESULT InsertDocRow(db::CSession& session, bool invoice, LONG idDoc, const NewDocRow& row, LONG& key);
+// Inserts the row together with its link from a source row of kind `tipoDa` carrying `qt`: both
+// or neither. `key` receives the new row's id.
+HRESULT InsertLinkedRow(db::CSession& session, bool invoice, LONG idDoc, const NewDocRow& row, LONG idSource,
+                        short tipoDa, double qt, LONG& key);
 
 // Reads the row by its key into `row`: S_OK when found, S_FALSE when absent, else the failure.
 HRESULT ReadDocRow(db::CSession& session, bool invoice, LONG key, NewDocRow& row);

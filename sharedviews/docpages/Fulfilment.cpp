@@ -107,17 +107,10 @@ HRESULT OpenQuantity(db::CSession& session, short tipoDa, LONG idRow, double qt,
     return S_OK;
 }
 
-// The row and its link go in together: a failure between them leaves neither.
 HRESULT InsertLinkedRow(db::CSession& session, const FulfilDoc& doc, const NewDocRow& row, LONG idSource, double qt)
 {
-    return db::RunInSavepoint(session, [&] {
-        LONG key = 0;
-        HRESULT hr = InsertDocRow(session, doc.invoice, doc.idDoc, row, key);
-        if (hr != S_OK)
-            return hr;
-        return shvw::ExecuteBound(session, L"INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (?, ?, ?, ?, ?)",
-                                  {key, idSource, qt, LONG(doc.LinkTo()), LONG(doc.LinkFrom())});
-    });
+    LONG key = 0;
+    return docpages::InsertLinkedRow(session, doc.invoice, doc.idDoc, row, idSource, doc.LinkFrom(), qt, key);
 }
 
 template <class T>

@@ -5,6 +5,7 @@
 // view's transaction.
 #pragma once
 
+#include "docpages/DocRowWrite.h"
 #include "db/Session.h"
 #include "win/oledate.h"
 #include "win/types.h"

@@ -104,6 +104,7 @@ CThirdMov::CThirdMov()
 {
     m_timer.SetOwner(this, TIMER_LETTORE);
     Bind(wxEVT_TIMER, &CThirdMov::OnTimer, this, TIMER_LETTORE);
+    BindPlaceCommands();
     Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
         m_crRigaDispari = Adjusted(Sys(wxSYS_COLOUR_HIGHLIGHT), 95);
         m_crRigaPari = Adjusted(Sys(wxSYS_COLOUR_HIGHLIGHT), 85);
@@ -491,4 +492,3 @@ LONG CThirdMov::DocumentKey() const
 void CThirdMov::SortItems(int, BOOL) {}
 void CThirdMov::GroupRows() {}
 void CThirdMov::ExplodeRows() {}
-void CThirdMov::OnReordMag() {}

@@ -189,8 +189,6 @@ protected:
     void OnEnSetfocusEditQt(wxFocusEvent& event);
     void OnCbnSelendokComboboxexAuto(wxCommandEvent& event);
 
-    // Stock placement of the selected row; run after a row is added or saved and on a double click.
-    void OnReordMag();
 
     // The edit area: a row added, rewritten or deleted at once on the page's session.
     void OnAddRow();
@@ -225,6 +223,12 @@ protected:
     void OnOpenCant();
     void OnFindCant();
     void OnEnChangeEditCodcant();
+    // Places the selected row's quantity in the warehouse's locations (a row whose placement
+    // fails is taken away); reached by its command, and by the row commands that add, save and
+    // open a row.
+    void OnReordMag();
+    // Copies rows of earlier documents to the origin party into this document.
+    void OnImportRow();
 
 private:
     // One row as read: the columns of SottoBolle / SottoFatture with their presence.
@@ -323,6 +327,9 @@ private:
     bool ArticleAllowed(LONG tipo, bool hasTipo, LONG famiglia, bool hasFamiglia);
     void ReadArticleCausal();
     void SelectCantiere(long id);
+    // Placement and import.
+    void BindPlaceCommands();
+    void LoadArticleList();
 
     void OnTimer(wxTimerEvent& event);
     void OnBnClickedCheckValsis(wxCommandEvent& event);

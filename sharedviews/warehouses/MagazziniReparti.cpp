@@ -10,6 +10,7 @@
 #include "ui/ListCtrl.h"
 #include "warehouses/MagChecks.h"
 #include "warehouses/MagazziniImages.h"
+#include "warehouses/RepartiRows.h"
 #include "win/msgbox.h"
 
 #include <wx/menu.h>
@@ -21,32 +22,15 @@
 
 namespace {
 
+using warehouses::ReadReparti;
+using warehouses::RepartoRow;
+
 // A tree item's key: the department's or shelf's row, 0 while it has none.
 class RepartoKey : public wxTreeItemData {
 public:
     explicit RepartoKey(LONG key) : m_key(key) {}
     LONG m_key;
 };
-
-struct RepartoRow {
-    wxString descrizione;
-    LONG key;
-};
-
-// The rows of a department query whose name was read whole (a row without one is left out, with
-// everything under it); false when the query cannot be opened.
-bool ReadReparti(db::CSession& session, const wchar_t* sql, LONG param, std::vector<RepartoRow>& rows)
-{
-    TABELLE::CRepartiSet set;
-    set.m_IDMagazzinoParam = param;
-    if (set.Open(session, sql) != S_OK)
-        return false;
-    for (HRESULT hr = set.MoveFirst(); hr == S_OK; hr = set.MoveNext())
-        if (set.m_DescrizioneStatus == DBSTATUS_S_OK)
-            rows.push_back({shvw::Text(set.m_Descrizione), set.m_IDReparto});
-    set.Close();
-    return true;
-}
 
 bool Contains(const wxTreeCtrl& tree, const wxTreeItemId& parent, const wxTreeItemId& item)
 {
@@ -343,3 +327,20 @@ void CMagazziniDlg::OnDelRep()
     }
     m_pTree->Delete(item);
 }
+
+namespace warehouses {
+
+bool ReadReparti(db::CSession& session, const wchar_t* sql, LONG param, std::vector<RepartoRow>& rows)
+{
+    TABELLE::CRepartiSet set;
+    set.m_IDMagazzinoParam = param;
+    if (set.Open(session, sql) != S_OK)
+        return false;
+    for (HRESULT hr = set.MoveFirst(); hr == S_OK; hr = set.MoveNext())
+        if (set.m_DescrizioneStatus == DBSTATUS_S_OK)
+            rows.push_back({shvw::Text(set.m_Descrizione), set.m_IDReparto});
+    set.Close();
+    return true;
+}
+
+} // namespace warehouses

@@ -1,0 +1,216 @@
+#include "docpages/ScaricaRows.h"
+
+#include "data/SottoBolleSet.h"
+#include "data/SottoFattureSet.h"
+#include "docpages/Fulfilment.h"
+#include "framework/BoundQuery.h"
+#include "utl/Format.h"
+
+#include <string>
+
+namespace docpages {
+
+namespace {
+
+// The rows of the documents of one kind, each with what its links took, its article's and
+// variant's texts, its unit and its VAT rate (columns by number below).
+std::wstring RowsStatement(bool invoices)
+{
+    const std::wstring head = invoices ? L"Fatture" : L"Bolle";
+    const std::wstring rows = invoices ? L"SottoFatture" : L"SottoBolle";
+    const std::wstring key = invoices ? L"IDFattura" : L"IDBolla";
+    const std::wstring rowKey = invoices ? L"IDSottoFattura" : L"IDSottoBolla";
+    const std::wstring causal =
+        invoices ? L"(Fatture INNER JOIN CauFatt ON Fatture.IDCausale = CauFatt.IDCausale) INNER JOIN CauMag ON "
+                   L"CauFatt.IDCauMag = CauMag.IDCausale"
+                 : L"Bolle INNER JOIN CauMag ON Bolle.IDCausale = CauMag.IDCausale";
+    return L"SELECT " + head + L"." + key + L", " + head + L".Numero, " + head + L".Data, R." + rowKey +
+           L", R.IDArticolo, R.Qt, L.Preso, R.Prezzo, R.Sconto1, R.Sconto2, R.Sconto3, A.Codice, A.Descrizione, "
+           L"V.Codice, V.Descrizione, U.Sigla, I.Valore, R.IDVariante FROM ((((((" +
+           causal + L") INNER JOIN " + rows + L" AS R ON R." + key + L" = " + head + L"." + key +
+           L") LEFT JOIN (SELECT IDDa, SUM(Qt) AS Preso FROM AssMov WHERE TipoDa = ? GROUP BY IDDa) AS L ON L.IDDa = R." +
+           rowKey + L") LEFT JOIN Articoli AS A ON A.IDArticolo = R.IDArticolo) LEFT JOIN VarArt AS V ON V.IDVarArt = "
+           L"R.IDVariante) LEFT JOIN UnMis AS U ON U.IDUM = R.IDUM) LEFT JOIN Iva AS I ON I.IDIva = R.IDIva WHERE " +
+           head + L".IDDitta = ?" + (invoices ? L" AND CauFatt.TipoFatt = 1" : L"") + L" AND CauMag.TipoA = ? AND " +
+           head + L".IDA = ? AND " + head + L".Data <= ? ORDER BY " + head + L".Data, " + head + L"." + key + L", R." +
+           rowKey;
+}
+
+wxString Column(const shvw::CBoundQuery& query, DBORDINAL column)
+{
+    std::wstring text;
+    return query.GetValue(column, text) == DBSTATUS_S_OK ? wxString(text) : wxString();
+}
+
+// "[code] description", a variant's code with " (variant)" after the description.
+wxString ArticleText(const shvw::CBoundQuery& query)
+{
+    std::wstring code;
+    if (query.GetValue(12, code) != DBSTATUS_S_OK)
+        return wxString(); // the article is gone
+    const wxString descrizione = Column(query, 13);
+    LONG idVariante = 0;
+    std::wstring varCode;
+    const bool variant = query.GetValue(18, idVariante) == DBSTATUS_S_OK && query.GetValue(14, varCode) == DBSTATUS_S_OK;
+    wxString text = wxString::Format(L"[%s]", variant ? wxString(varCode) : wxString(code));
+    if (!descrizione.empty())
+        text += L" " + descrizione;
+    if (variant) {
+        const wxString varDescr = Column(query, 15);
+        if (!varDescr.empty())
+            text += L" (" + varDescr + L")";
+    }
+    return text;
+}
+
+void Amounts(const shvw::CBoundQuery& query, ImportRow& row)
+{
+    CURRENCY prezzo{};
+    if (query.GetValue(8, prezzo) != DBSTATUS_S_OK)
+        return;
+    row.amounts = true;
+    row.prezzo = COleCurrency(prezzo);
+    row.importo = MulCurrency(row.prezzo, row.left);
+    COleCurrency netto = row.importo;
+    for (DBORDINAL col = 9; col <= 11; ++col) {
+        float sconto = 0;
+        if (query.GetValue(col, sconto) == DBSTATUS_S_OK)
+            netto = netto - MulCurrency(netto, sconto);
+    }
+    row.sconti = row.importo - netto;
+    row.imponibile = netto;
+    float aliquota = 0;
+    row.imposta = query.GetValue(17, aliquota) == DBSTATUS_S_OK ? MulCurrency(netto, aliquota) : COleCurrency();
+    row.totale = netto + row.imposta;
+}
+
+HRESULT ReadKind(db::CSession& session, const ImportTarget& target, int tipoDa, bool invoices, bool prices,
+                 const std::set<LONG>& articles, std::vector<ImportDocument>& out)
+{
+    shvw::CBoundQuery query;
+    const HRESULT hr = shvw::OpenBound(query, session, RowsStatement(invoices).c_str(),
+                                       {LONG(invoices ? 3 : 2), target.idDitta, LONG(tipoDa - 1), target.idDa, target.data});
+    if (hr != S_OK)
+        return hr;
+    for (HRESULT step = query.MoveFirst(); step == S_OK; step = query.MoveNext()) {
+        LONG idArticolo = 0;
+        if (query.GetValue(5, idArticolo) != DBSTATUS_S_OK || !articles.count(idArticolo))
+            continue;
+        float qt = 0;
+        double taken = 0;
+        if (query.GetValue(6, qt) != DBSTATUS_S_OK)
+            qt = 0;
+        if (query.GetValue(7, taken) != DBSTATUS_S_OK)
+            taken = 0;
+        ImportRow row;
+        row.left = static_cast<double>(qt) - taken;
+        if (!(row.left > 0))
+            continue;
+        LONG idDoc = 0;
+        query.GetValue(1, idDoc);
+        if (out.empty() || out.back().id != idDoc || out.back().invoice != invoices) {
+            ImportDocument doc;
+            doc.id = idDoc;
+            doc.invoice = invoices;
+            doc.text = (invoices ? L"Fattura N." : L"D.D.T. N.") + Column(query, 2).Left(10);
+            DBTIMESTAMP stamp{};
+            if (query.GetValue(3, stamp) == DBSTATUS_S_OK)
+                doc.data = TimeStampToOleDate(stamp);
+            out.push_back(doc);
+        }
+        query.GetValue(4, row.id);
+        row.kind = invoices ? 2 : 1;
+        row.text = ArticleText(query);
+        row.um = Column(query, 16);
+        if (prices)
+            Amounts(query, row);
+        out.back().rows.push_back(row);
+    }
+    return S_OK;
+}
+
+template <class T>
+void Clear(DBSTATUS& status, T& value)
+{
+    status = DBSTATUS_S_ISNULL;
+    value = T{};
+}
+
+} // namespace
+
+HRESULT ReadImportCausal(db::CSession& session, const ImportTarget& target, int& tipoDa, bool& fatturare)
+{
+    tipoDa = -1;
+    fatturare = target.invoice;
+    if (!target.hasRecord)
+        return S_OK;
+    shvw::CBoundQuery query;
+    HRESULT hr = shvw::OpenBound(query, session,
+                                 target.invoice ? L"SELECT CauMag.TipoDa FROM CauFatt INNER JOIN CauMag ON "
+                                                  L"CauFatt.IDCauMag = CauMag.IDCausale WHERE CauFatt.IDCausale = ?"
+                                                : L"SELECT TipoDa, Fatturare FROM CauMag WHERE IDCausale = ?",
+                                 {target.idCausale});
+    if (hr != S_OK)
+        return hr;
+    if ((hr = query.MoveFirst()) != S_OK)
+        return FAILED(hr) ? hr : E_FAIL;
+    short value = 0;
+    if (query.GetValue(1, value) == DBSTATUS_S_OK)
+        tipoDa = value;
+    if (!target.invoice)
+        fatturare = query.GetValue(2, value) == DBSTATUS_S_OK && value != 0;
+    return S_OK;
+}
+
+HRESULT ReadImportable(db::CSession& session, const ImportTarget& target, int tipoDa, bool fatturare,
+                       const std::set<LONG>& articles, std::vector<ImportDocument>& out)
+{
+    HRESULT hr = ReadKind(session, target, tipoDa, false, fatturare, articles, out);
+    if (hr == S_OK)
+        hr = ReadKind(session, target, tipoDa, true, true, articles, out);
+    return hr;
+}
+
+HRESULT ImportRowInto(db::CSession& session, bool invoice, LONG idDoc, LONG idSource, int kind, double qt, bool prices,
+                      LONG& key)
+{
+    NewDocRow row;
+    HRESULT hr = S_OK;
+    if (kind == 1) {
+        MOVIMENTI::CSottoBolleSet source;
+        source.m_IDBollaParam = idSource;
+        if ((hr = source.Open(session, L"SELECT Descrizione, IDArticolo, IDAutoCant, IDBolla, IDIva, IDSottoBolla, IDUM, "
+                                       L"IDVariante, NumLotto, Prezzo, Provvigione, Qt, Sconto1, Sconto2, Sconto3 "
+                                       L"FROM SottoBolle WHERE IDSottoBolla = ?")) != S_OK ||
+            (hr = source.MoveFirst()) != S_OK)
+            return S_FALSE; // passed over
+        row.cols = source;
+        row.idVehicle = source.m_IDAutoCant;
+        row.idVehicleStatus = source.m_IDAutoCantStatus;
+    } else {
+        MOVIMENTI::CSottoFattureSet source;
+        source.m_IDFatturaParam = idSource;
+        if ((hr = source.Open(session, L"SELECT Descrizione, IDArticolo, IDAutomezzo, IDFattura, IDIva, IDSottoFattura, "
+                                       L"IDUM, IDVariante, NumLotto, Prezzo, Provvigione, Qt, Sconto1, Sconto2, Sconto3 "
+                                       L"FROM SottoFatture WHERE IDSottoFattura = ?")) != S_OK ||
+            (hr = source.MoveFirst()) != S_OK)
+            return S_FALSE;
+        row.cols = source;
+        row.idVehicle = source.m_IDAutomezzo;
+        row.idVehicleStatus = source.m_IDAutomezzoStatus;
+    }
+    MOVIMENTI::DocumentRowColumns& c = row.cols;
+    c.m_Qt = static_cast<float>(qt);
+    c.m_QtStatus = DBSTATUS_S_OK;
+    if (!prices) {
+        Clear(c.m_PrezzoStatus, c.m_Prezzo);
+        Clear(c.m_IDIvaStatus, c.m_IDIva);
+        Clear(c.m_ProvvigioneStatus, c.m_Provvigione);
+        Clear(c.m_Sconto1Status, c.m_Sconto1);
+        Clear(c.m_Sconto2Status, c.m_Sconto2);
+        Clear(c.m_Sconto3Status, c.m_Sconto3);
+    }
+    return InsertLinkedRow(session, invoice, idDoc, row, idSource, static_cast<short>(kind == 1 ? 2 : 3), qt, key);
+}
+
+} // namespace docpages
