@@ -11,10 +11,11 @@
 #include "docviews/FattureView.h"
 #include "framework/BoundQuery.h"
 
-#include "utl/Giacenza.h"
+#include "data/Giacenza.h"
 #include "utl/ListObject.h"
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using docpagestest::DocSheetGuiTest;
@@ -96,7 +97,7 @@ protected:
     View* Show()
     {
         // Each list keeps its own descriptors, made once.
-        CObArray& layout = View::kColumns == CBolleView::kColumns ? layoutBolle : layoutFatture;
+        CObArray& layout = std::is_same_v<View, CBolleView> ? layoutBolle : layoutFatture;
         if (layout.GetSize() == 0) {
             std::vector<wxString> titles;
             for (int i = 0; i < View::kColumns; ++i)
@@ -203,9 +204,10 @@ TEST_P(DocDeletionTest, ACarriedRowKeepsEverySelectedDocumentAndNamesTheLaterOne
         Link(c.invoice ? 3 : 2, row, c.tipoA, c.tipoA == 1 ? intoNote : intoInvoice);
         CDocListView* view = c.invoice ? static_cast<CDocListView*>(Show<CFattureView>()) : Show<CBolleView>();
         // The refused one last: the free one selected before it stays as well.
+        const size_t told = hook.messages().size();
         EXPECT_EQ(Delete(view, {free, carried}), 0);
         EXPECT_EQ(hook.last(), c.refusal);
-        EXPECT_EQ(hook.messages().size(), 1u); // no question asked
+        EXPECT_EQ(hook.messages().size(), told + 1); // no question asked
         const wchar_t* table = c.invoice ? L"Fatture WHERE IDFattura IN (" : L"Bolle WHERE IDBolla IN (";
         EXPECT_EQ(Count(table + to_wstring(free) + L", " + to_wstring(carried) + L")"), 2);
         EXPECT_TRUE(notices.empty());

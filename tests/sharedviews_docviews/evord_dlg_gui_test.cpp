@@ -16,6 +16,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -40,7 +41,7 @@ protected:
     void TearDown() override
     {
         WithFulfilmentData::TearDown();
-        if (!product.empty())
+        if (!product.empty() && wxFileExists(CProfile::UserFile("Velmora", product)))
             wxRemoveFile(CProfile::UserFile("Velmora", product));
     }
     static std::wstring N(long v) { return to_wstring(v); }
@@ -48,12 +49,12 @@ protected:
 
     // A document of the causal for the customer C1 (0: none) on the session, open as the sheet
     // holds it.
-    MOVIMENTI::DocumentColumns& Target(bool invoice, const char* causal, long customer)
+    MOVIMENTI::DocumentColumns& Target(bool invoice, long causal, long customer)
     {
         const long id = invoice ? Insert(L"Fatture", L"IDFattura", L"Data, IDCausale, IDA, IDDitta, Numero, Valuta",
-                                         L"'2026-03-12 00:00:00', " + N(C(causal)) + L", " + data->Or(customer ? N(customer) : L"") +
+                                         L"'2026-03-12 00:00:00', " + N(causal) + L", " + data->Or(customer ? N(customer) : L"") +
                                              L", " + N(fx.ditta) + L", '77', 1")
-                                : data->Bolla(C(causal), 0, customer, L"77", L"2026-03-12");
+                                : data->Bolla(causal, 0, customer, L"77", L"2026-03-12");
         bolla = std::make_unique<MOVIMENTI::CBolleSet>();
         fattura = std::make_unique<MOVIMENTI::CFattureSet>();
         if (invoice) {
@@ -135,12 +136,13 @@ protected:
     {
         const bool invoice = saved == fattura.get();
         const std::wstring table = invoice ? L"SottoFatture" : L"SottoBolle", key = invoice ? L"IDSottoFattura" : L"IDSottoBolla";
+        const std::wstring kind = invoice ? L"2" : L"1";
         shvw::CBoundQuery q;
         EXPECT_EQ(shvw::OpenBound(q, m_session,
                                   (L"SELECT R.Qt, R.Prezzo, R.Sconto1, R.Sconto2, R.Sconto3, R.IDIva, R.Provvigione, "
-                                   L"(SELECT COUNT(*) FROM AssMov WHERE AssMov.IDA = R." + key +
-                                   L"), A.TipoDa, A.TipoA, A.Qt, A.IDDa FROM " + table + L" AS R LEFT JOIN AssMov AS A ON A.IDA = R." +
-                                   key + L" WHERE R." + (invoice ? L"IDFattura" : L"IDBolla") + L" = ? ORDER BY R." + key)
+                                   L"(SELECT COUNT(*) FROM AssMov WHERE AssMov.TipoA = " + kind + L" AND AssMov.IDA = R." + key +
+                                   L"), A.TipoDa, A.TipoA, A.Qt, A.IDDa FROM " + table + L" AS R LEFT JOIN AssMov AS A ON A.TipoA = " +
+                                   kind + L" AND A.IDA = R." + key + L" WHERE R." + (invoice ? L"IDFattura" : L"IDBolla") + L" = ? ORDER BY R." + key)
                                       .c_str(),
                                   {LONG(TargetId())}),
                   S_OK);
@@ -191,7 +193,7 @@ TEST_P(EvOrdDlgTest, ListsWhatIsStillOpenOfEachRowWithItsArticleAndUnit)
     data->RigaOrdine(ordine, L"");
     const long varianteVuota = Insert(L"VarArt", L"IDVarArt", L"Codice, Descrizione, IDArticolo", L"'V0', '', " + N(fx.articolo));
     data->RigaOrdine(ordine, L"1.5", 0, varianteVuota);
-    Target(false, "vendita", c1);
+    Target(false, C("vendita"), c1);
     EXPECT_EQ(Run(ordine, false,
                   [&](CEvOrdDlg& d) {
                       EXPECT_EQ(d.GetTitle(), "Evasione Ordini");
@@ -200,13 +202,17 @@ TEST_P(EvOrdDlgTest, ListsWhatIsStillOpenOfEachRowWithItsArticleAndUnit)
                                               {"Caldaia murale --> Caldaia murale 24 kW", "KG", "2", "F", "0"},
                                               {"Caldaia murale", "PZ", "1,5", "F", "0"}}));
                       EXPECT_EQ(d.GetList().GetItemData(0), aperta);
+                      Click(d, 1, CListEvOrd::kTotale);
+                      Click(d, 2, CListEvOrd::kParziale);
+                      testenv::PumpEvents();
+                      std::printf("picture: %s\n", testenv::SaveWindowPicture(d, "evord_dialog").c_str());
                   }),
               wxID_CANCEL);
 
     // A delivery note being invoiced: its own titles.
     const long nota = data->Bolla(C("vendita"), 0, c1, L"8", L"2026-03-01");
     data->RigaBolla(nota, L"6");
-    Target(true, "ddtClienti", c1);
+    Target(true, C("ddtClienti"), c1);
     Run(nota, true, [&](CEvOrdDlg& d) {
         EXPECT_EQ(d.GetTitle(), "Fatturazione D.D.T.");
         std::vector<wxString> titles;
@@ -223,7 +229,7 @@ TEST_P(EvOrdDlgTest, TicksCopyTheOpenQuantityAndTypedQuantitiesStayWithinIt)
     const long ordine = data->Ordine(1, c1, L"5", L"2026-02-01");
     data->RigaOrdine(ordine, L"10");
     data->RigaOrdine(ordine, L"4");
-    Target(false, "vendita", c1);
+    Target(false, C("vendita"), c1);
     Run(ordine, false, [&](CEvOrdDlg& d) {
         CListEvOrd& list = d.GetList();
         wxTextCtrl* edit = list.GetEditor();
@@ -281,7 +287,7 @@ TEST_P(EvOrdDlgTest, OKWritesEachTakenRowWithOneLinkAndThePartysTerms)
     const Case cases[] = {
         {"order into a delivery note", false, "vendita", true, false,
          {"2 1.200,00 0.1/-/- iva 0.05 | 1 link 1 1 2 s0", "3 480,00 0.1/-/- iva 0.05 | 1 link 1 1 3 s1"}},
-        {"order into an accompanying invoice", true, "accompagnatoria", true, false,
+        {"order into an accompanying invoice", true, "vendita accompagnata", true, false,
          {"2 1.200,00 0.1/-/- iva 0.05 | 1 link 1 2 2 s0", "3 1.200,00 0.1/-/- iva 0.05 | 1 link 1 2 3 s1"}},
         // The direction rule: the customer in IDA, without commission.
         {"order into a customers' invoice", true, "fatturaClienti", true, false,
@@ -294,6 +300,12 @@ TEST_P(EvOrdDlgTest, OKWritesEachTakenRowWithOneLinkAndThePartysTerms)
         {"refuelling note into an invoice", true, "ddtFornitori", false, true,
          {"2 100,00 -/-/- iva - | 1 link 2 2 2 s0", "3 100,00 -/-/- iva - | 1 link 2 2 3 s1"}},
     };
+    // An accompanying invoice that sells to the customer as the "vendita" warehouse causal does.
+    const long venditaAccompagnata =
+        Insert(L"Causali", L"IDCausale", L"Codice, Descrizione, IDDitta, Numerazione, Tipo",
+               L"'FV', 'Fattura di vendita accompagnatoria', " + N(fx.ditta) + L", 0, 2");
+    Insert(L"CauFatt", L"IDCauFatt", L"CauMag, IDCauMag, IDCausale, TipoFatt",
+           L"1, " + N(C("vendita")) + L", " + N(venditaAccompagnata) + L", 1");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         long source = 0;
@@ -305,7 +317,8 @@ TEST_P(EvOrdDlgTest, OKWritesEachTakenRowWithOneLinkAndThePartysTerms)
             source = data->Ordine(1, c1, L"5", L"2026-02-01");
             sources = {data->RigaOrdine(source, L"5"), data->RigaOrdine(source, L"3", 0, 0, fx.umKg)};
         }
-        Target(c.invoice, c.causal, c.customer ? c1 : 0);
+        Target(c.invoice, std::string(c.causal) == "vendita accompagnata" ? venditaAccompagnata : C(c.causal),
+               c.customer ? c1 : 0);
         ASSERT_EQ(Run(source, c.fromNote,
                       [&](CEvOrdDlg& d) {
                           Type(d, 0, L"2");
@@ -323,7 +336,7 @@ TEST_P(EvOrdDlgTest, NothingTakenWritesNothingAndEverythingTakenTicksTheSource)
     const long ordine = data->Ordine(1, c1, L"5", L"2026-02-01");
     data->RigaOrdine(ordine, L"5");
     data->RigaOrdine(ordine, L"3");
-    Target(false, "vendita", c1);
+    Target(false, C("vendita"), c1);
     EXPECT_EQ(Run(ordine, false, [&](CEvOrdDlg& d) { PressOK(d); }), wxID_OK);
     EXPECT_TRUE(Written().empty());
     EXPECT_FALSE(full);
@@ -382,7 +395,7 @@ TEST_P(EvOrdDlgTest, AFailedOKLeavesNothingAndTheNextWritesEachRowOnce)
             data->RigaOrdine(source, L"5");
             data->RigaOrdine(source, L"3");
         }
-        Target(c.fromNote, c.fromNote ? "ddtClienti" : "vendita", c1);
+        Target(c.fromNote, C(c.fromNote ? "ddtClienti" : "vendita"), c1);
         const long long links = Scalar(L"SELECT COUNT(*) FROM AssMov");
         const std::wstring limit = N(Scalar((std::wstring(L"SELECT COUNT(*) FROM ") + c.table).c_str()) + c.after);
         if (pg) {
@@ -428,7 +441,7 @@ TEST_P(EvOrdDlgTest, TwoWorkstationsNeverCarryMoreThanTheRowHolds)
         GTEST_SKIP() << "SQLite serialises the writers of the whole file";
     const long ordine = data->Ordine(1, c1, L"5", L"2026-02-01");
     const long riga = data->RigaOrdine(ordine, L"10");
-    Target(false, "vendita", c1);
+    Target(false, C("vendita"), c1);
     db::CSession other;
     ASSERT_EQ(other.Open(m_dataSource), S_OK);
     ASSERT_EQ(other.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
@@ -462,8 +475,9 @@ TEST_P(EvOrdDlgTest, TwoWorkstationsNeverCarryMoreThanTheRowHolds)
             EXPECT_TRUE(d.IsModal());
             EXPECT_EQ(hook.last(), step.refusal);
         });
-        if (std::string(step.when) == "while the other sheet is open")
+        if (std::string(step.when) == "while the other sheet is open") {
             ASSERT_EQ(other.Commit(), S_OK);
+        }
     }
     EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM AssMov WHERE IDDa = " + N(riga)).c_str()), 1);
     EXPECT_EQ(Scalar((L"SELECT CAST(SUM(Qt) AS INTEGER) FROM AssMov WHERE IDDa = " + N(riga)).c_str()), 10);
@@ -474,7 +488,7 @@ TEST_P(EvOrdDlgTest, ColumnWidthsAreKeptPerModeAndTheCampaignPriceRunsAtNow)
 {
     const long ordine = data->Ordine(1, c1, L"5", L"2026-02-01");
     data->RigaOrdine(ordine, L"5");
-    Target(false, "vendita", c1);
+    Target(false, C("vendita"), c1);
     Run(ordine, false, [](CEvOrdDlg& d) {
         EXPECT_EQ(d.GetList().GetColumnWidth(0), 150);
         EXPECT_EQ(d.GetList().GetColumnWidth(4), 150);
