@@ -36,17 +36,16 @@ HRESULT ReadOpenSourceRows(db::CSession& session, LONG idDitta, LONG idSource, b
 {
     const SourceTable s = Source(fromNote);
     const std::wstring t = s.table, key = s.key;
-    // The links summed once per row of this source only.
+    // Each row's links summed through the links' own index; rows whose article is not the
+    // company's drop out in the join.
     const std::wstring sql =
-        L"SELECT S." + key + L", S.Qt, Preso.Qt, Articoli.Descrizione, VarArt.Descrizione, UnMis.Sigla, S.IDVariante "
-        L"FROM (((" + t + L" AS S LEFT JOIN (SELECT AssMov.IDDa AS IDDa, SUM(AssMov.Qt) AS Qt FROM AssMov INNER JOIN " +
-        t + L" AS F ON F." + key + L" = AssMov.IDDa WHERE AssMov.TipoDa = ? AND F." + s.parent +
-        L" = ? GROUP BY AssMov.IDDa) AS Preso ON Preso.IDDa = S." + key +
-        L") LEFT JOIN Articoli ON Articoli.IDArticolo = S.IDArticolo AND Articoli.IDDitta = ?) "
+        L"SELECT S." + key + L", S.Qt, (SELECT SUM(Qt) FROM AssMov WHERE TipoDa = ? AND IDDa = S." + key +
+        L"), Articoli.Descrizione, VarArt.Descrizione, UnMis.Sigla, S.IDVariante FROM ((" + t +
+        L" AS S INNER JOIN Articoli ON Articoli.IDArticolo = S.IDArticolo AND Articoli.IDDitta = ?) "
         L"LEFT JOIN VarArt ON VarArt.IDVarArt = S.IDVariante) LEFT JOIN UnMis ON UnMis.IDUM = S.IDUM "
         L"WHERE S." + s.parent + L" = ? ORDER BY S." + key;
     shvw::CBoundQuery query;
-    HRESULT hr = shvw::OpenBound(query, session, sql.c_str(), {s.tipoDa, idSource, idDitta, idSource});
+    HRESULT hr = shvw::OpenBound(query, session, sql.c_str(), {s.tipoDa, idDitta, idSource});
     if (hr != S_OK)
         return hr;
     for (hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
