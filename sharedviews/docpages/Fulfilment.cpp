@@ -240,28 +240,52 @@ HRESULT OrderDocRow(db::CSession& session, const FulfilDoc& doc, const PartyTerm
     return S_OK;
 }
 
-HRESULT FulfilOrder(db::CSession& session, const FulfilDoc& doc, LONG idOrdine, const COleDateTime& now)
+// The source rows to copy and their quantities: every row's open quantity, or only the rows
+// taken (those of the entry, in the order given) with the quantity taken.
+template <class Row, class Open>
+HRESULT ChooseRows(db::CSession& session, short tipoDa, const std::vector<Row>& rows,
+                   const std::vector<TakenRow>* taken, const Open& qtOf, std::vector<std::pair<const Row*, double>>& out)
+{
+    if (taken) {
+        for (const TakenRow& t : *taken)
+            for (const Row& row : rows)
+                if (row.id == t.idSource) {
+                    out.push_back({&row, t.qt});
+                    break;
+                }
+        return S_OK;
+    }
+    for (const Row& row : rows) {
+        double open = 0;
+        if (const HRESULT hr = OpenQuantity(session, tipoDa, row.id, qtOf(row), open); hr != S_OK)
+            return hr;
+        if (open > 0)
+            out.push_back({&row, open});
+    }
+    return S_OK;
+}
+
+HRESULT FulfilOrder(db::CSession& session, const FulfilDoc& doc, LONG idOrdine, const COleDateTime& now,
+                    const std::vector<TakenRow>* taken)
 {
     PartyTerms terms;
     HRESULT hr = ReadTerms(session, doc, terms);
     std::vector<OrderRow> rows;
     if (hr != S_OK || (hr = ReadOrderRows(session, idOrdine, rows)) != S_OK)
         return hr;
-    for (const OrderRow& source : rows) {
-        double open = 0;
-        if ((hr = OpenQuantity(session, 1, source.id, source.qt, open)) != S_OK)
-            return hr;
-        if (!(open > 0))
-            continue;
+    std::vector<std::pair<const OrderRow*, double>> chosen;
+    if ((hr = ChooseRows(session, 1, rows, taken, [](const OrderRow& r) { return double(r.qt); }, chosen)) != S_OK)
+        return hr;
+    for (const auto& [source, qt] : chosen) {
         NewDocRow row;
-        if ((hr = OrderDocRow(session, doc, terms, source, open, now, row)) != S_OK ||
-            (hr = InsertLinkedRow(session, doc, row, source.id, open)) != S_OK)
+        if ((hr = OrderDocRow(session, doc, terms, *source, qt, now, row)) != S_OK ||
+            (hr = InsertLinkedRow(session, doc, row, source->id, qt)) != S_OK)
             return hr;
     }
     return S_OK;
 }
 
-HRESULT FulfilNote(db::CSession& session, const FulfilDoc& doc, LONG idBolla)
+HRESULT FulfilNote(db::CSession& session, const FulfilDoc& doc, LONG idBolla, const std::vector<TakenRow>* taken)
 {
     std::vector<LONG> refuelling;
     HRESULT hr = S_OK;
@@ -286,22 +310,20 @@ HRESULT FulfilNote(db::CSession& session, const FulfilDoc& doc, LONG idBolla)
         if (FAILED(hr))
             return hr;
     }
-    for (const NoteRow& source : rows) {
-        const double qt = source.cols.m_QtStatus == DBSTATUS_S_OK ? source.cols.m_Qt : 0;
-        double open = 0;
-        if ((hr = OpenQuantity(session, 2, source.id, qt, open)) != S_OK)
-            return hr;
-        if (!(open > 0))
-            continue;
+    std::vector<std::pair<const NoteRow*, double>> chosen;
+    auto qtOf = [](const NoteRow& r) { return r.cols.m_QtStatus == DBSTATUS_S_OK ? double(r.cols.m_Qt) : 0.0; };
+    if ((hr = ChooseRows(session, 2, rows, taken, qtOf, chosen)) != S_OK)
+        return hr;
+    for (const auto& [source, qt] : chosen) {
         NewDocRow row;
-        row.cols = source.cols;
-        row.idVehicle = source.idAutoCant;
-        row.idVehicleStatus = source.autoCantStatus;
+        row.cols = source->cols;
+        row.idVehicle = source->idAutoCant;
+        row.idVehicleStatus = source->autoCantStatus;
         // A refuelling note's first discount holds the odometer reading: no discounts.
         if (!refuelling.empty())
             row.cols.m_Sconto1Status = row.cols.m_Sconto2Status = row.cols.m_Sconto3Status = DBSTATUS_S_ISNULL;
-        SetValue(row.cols.m_Qt, row.cols.m_QtStatus, static_cast<float>(open), true);
-        if ((hr = InsertLinkedRow(session, doc, row, source.id, open)) != S_OK)
+        SetValue(row.cols.m_Qt, row.cols.m_QtStatus, static_cast<float>(qt), true);
+        if ((hr = InsertLinkedRow(session, doc, row, source->id, qt)) != S_OK)
             return hr;
     }
     return S_OK;
@@ -384,7 +406,13 @@ bool ReadFulfilEntries(db::CSession& session, const FulfilDoc& doc, LONG idParty
 
 HRESULT FulfilSourceEntry(db::CSession& session, const FulfilDoc& doc, LONG idEntry, const COleDateTime& now)
 {
-    return doc.FromNotes() ? FulfilNote(session, doc, idEntry) : FulfilOrder(session, doc, idEntry, now);
+    return doc.FromNotes() ? FulfilNote(session, doc, idEntry, nullptr) : FulfilOrder(session, doc, idEntry, now, nullptr);
+}
+
+HRESULT FulfilTakenRows(db::CSession& session, const FulfilDoc& doc, LONG idEntry, const std::vector<TakenRow>& taken,
+                        const COleDateTime& now)
+{
+    return doc.FromNotes() ? FulfilNote(session, doc, idEntry, &taken) : FulfilOrder(session, doc, idEntry, now, &taken);
 }
 
 HRESULT UndoSourceEntry(db::CSession& session, const FulfilDoc& doc, LONG idEntry)

@@ -27,9 +27,10 @@ struct FulfilDoc {
     int tipoA = -1;
     LONG idDa = 0; // the record's parties (0 when empty)
     LONG idA = 0;
+    int source = -1; // the source's kind when it is fixed: 0 orders, 1 delivery notes
 
     // An invoice from delivery notes lists delivery notes; every other document lists orders.
-    bool FromNotes() const { return invoice && tipoFatt == 0; }
+    bool FromNotes() const { return source >= 0 ? source == 1 : invoice && tipoFatt == 0; }
     // The link kinds: the source rows (1 order rows, 2 delivery-note rows) and this document's rows.
     short LinkFrom() const { return FromNotes() ? 2 : 1; }
     short LinkTo() const { return invoice ? 2 : 1; }
@@ -54,6 +55,18 @@ bool ReadFulfilEntries(db::CSession& session, const FulfilDoc& doc, LONG idParty
 // link or not at all; a failure ends the work with the rows made so far kept. S_OK or the
 // failing result.
 HRESULT FulfilSourceEntry(db::CSession& session, const FulfilDoc& doc, LONG idEntry, const COleDateTime& now);
+
+// A source row (an order's or a delivery note's) and the quantity the user takes of it.
+struct TakenRow {
+    LONG idSource = 0;
+    double qt = 0;
+};
+
+// Copies the rows taken from the order or delivery note `idEntry` into new rows of the
+// document, in the order given, each with its link carrying the quantity taken; a row that is
+// not one of the entry's is passed over. Failures as FulfilSourceEntry.
+HRESULT FulfilTakenRows(db::CSession& session, const FulfilDoc& doc, LONG idEntry, const std::vector<TakenRow>& taken,
+                        const COleDateTime& now);
 
 // Removes this document's rows made from the entry, their links and their stock placements;
 // other documents' rows and links, and links of other kinds, stay. Stops at the first failure.

@@ -33,6 +33,8 @@ protected:
     // WM_RECORDOPEN: the movement lParam names (0: the one selected row) in the tabbed sheet;
     // its id once stored, else 0.
     LRESULT OnOpen(WPARAM wParam, LPARAM lParam) override;
+    // WM_RECORDDELETE: the selected movements with everything that hangs on them.
+    LRESULT OnDel(WPARAM, LPARAM) override { return DeleteDocuments(docviews::DeletedDoc::Bolla); }
 
 private:
     // What follows the sheet, before the commit: the record written back with its date at

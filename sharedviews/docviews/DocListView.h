@@ -5,6 +5,7 @@
 // of the selected document's rows; and the hooks of the document commands.
 #pragma once
 
+#include "docviews/DocDeletion.h"
 #include "registers/RegisterListView.h"
 
 #include <functional>
@@ -108,6 +109,11 @@ protected:
     virtual LRESULT OnOpen(WPARAM, LPARAM) { return 0; }
     virtual LRESULT OnDel(WPARAM, LPARAM) { return 0; }
     virtual LRESULT OnNewFromOther(WPARAM, LPARAM) { return 0; }
+    // Deletes the selected delivery notes or invoices: every one checked first (one refused
+    // keeps them all), the user asked, then each removed with the orders view told, the stock
+    // of their articles refreshed once, all in one transaction (the view's own, or a savepoint
+    // of the host's). 1 when they were deleted, else 0.
+    LRESULT DeleteDocuments(docviews::DeletedDoc kind);
 
     // ---- printing: the selected documents through the user's template ----
     bool OnPreparePrinting(CPrintJob& job) override;

@@ -19,5 +19,9 @@ public:
     long m_nAux1 = 0;
     long m_nAux2 = 0;
 
+protected:
+    // WM_RECORDDELETE: the selected invoices with everything that hangs on them.
+    LRESULT OnDel(WPARAM, LPARAM) override { return DeleteDocuments(docviews::DeletedDoc::Fattura); }
+
     wxDECLARE_DYNAMIC_CLASS(CFattureView);
 };

@@ -1,0 +1,61 @@
+// The delivery-notes and invoices views' delete command over the headless deletion.
+#include "docviews/DocListView.h"
+
+#include "data/StockRefresh.h"
+#include "framework/BoundQuery.h"
+#include "ViewProtocol.h"
+#include "win/msgbox.h"
+
+LRESULT CDocListView::DeleteDocuments(docviews::DeletedDoc kind)
+{
+    if (!HasListCtrl())
+        return 0;
+    const std::vector<int> rows = SelectedRows();
+    if (rows.empty())
+        return 0;
+    std::vector<long> ids;
+    std::vector<LONG> articles;
+    // Every document is checked before anything goes: one refused keeps them all.
+    for (int row : rows) {
+        const long id = GetRowData(row);
+        docviews::DeletionRefusal refusal;
+        if (const HRESULT hr = docviews::CheckDeletion(m_session, kind, id, articles, refusal); FAILED(hr)) {
+            GetOleError(hr);
+            return 0;
+        }
+        if (!refusal.message.empty()) {
+            AfxMessageBox(refusal.message, refusal.style, Frame());
+            return 0;
+        }
+        ids.push_back(id);
+    }
+    if (AfxMessageBox(docviews::DeletionQuestion(kind, ids.size()), MB_YESNO | MB_ICONQUESTION, Frame()) != IDYES)
+        return 0;
+    // Inside the host's transaction a failed delete takes back what it did before failing.
+    CardTransaction transaction;
+    if (!BeginCard(transaction, true))
+        return 0;
+    shvw::CWaitCursor wait;
+    for (long id : ids) {
+        const HRESULT hr = docviews::DeleteDocument(m_session, kind, id, [&] {
+            return SendToFrame(WM_UPDATEEVASIONE, docviews::EvasioneKind(kind), id) != 0;
+        });
+        if (hr != S_OK) {
+            if (FAILED(hr))
+                GetOleError(hr);
+            CancelCard(transaction, false);
+            return 0;
+        }
+    }
+    // Within the transaction the stock functions no longer see the deleted documents.
+    if (const HRESULT hr = giacenza::RefreshStock(m_session, 0, articles); FAILED(hr)) {
+        GetOleError(hr);
+        CancelCard(transaction, false);
+        return 0;
+    }
+    if (!CommitCard(transaction))
+        return 0;
+    RefillAfterDelete(rows.back());
+    SendToFrame(WM_UPDATEALLDATA, VIEW_KIND_ARTICOLI, 0);
+    return 1;
+}

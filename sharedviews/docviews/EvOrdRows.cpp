@@ -1,0 +1,121 @@
+#include "docviews/EvOrdRows.h"
+
+#include "db/Dialect.h"
+#include "db/LockWait.h"
+#include "framework/BoundQuery.h"
+#include "utl/Format.h"
+
+namespace docviews {
+
+namespace {
+
+// The source rows' table and key, and the link kind their links come from.
+struct SourceTable {
+    const wchar_t* table;
+    const wchar_t* key;
+    const wchar_t* parent;
+    LONG tipoDa;
+};
+
+SourceTable Source(bool fromNote)
+{
+    return fromNote ? SourceTable{L"SottoBolle", L"IDSottoBolla", L"IDBolla", 2}
+                    : SourceTable{L"SottoOrdini", L"IDSottoOrdine", L"IDOrdine", 1};
+}
+
+// A quantity as the list shows it and reads it back.
+double Shown(double value)
+{
+    return ParseNumber(FormatNumber(value, 0), 0, 1);
+}
+
+} // namespace
+
+HRESULT ReadOpenSourceRows(db::CSession& session, LONG idDitta, LONG idSource, bool fromNote,
+                           std::vector<OpenSourceRow>& out)
+{
+    const SourceTable s = Source(fromNote);
+    const std::wstring t = s.table, key = s.key;
+    // Each row's links summed through the links' own index; rows whose article is not the
+    // company's drop out in the join.
+    const std::wstring sql =
+        L"SELECT S." + key + L", S.Qt, (SELECT SUM(Qt) FROM AssMov WHERE TipoDa = ? AND IDDa = S." + key +
+        L"), Articoli.Descrizione, VarArt.Descrizione, UnMis.Sigla, S.IDVariante FROM ((" + t +
+        L" AS S INNER JOIN Articoli ON Articoli.IDArticolo = S.IDArticolo AND Articoli.IDDitta = ?) "
+        L"LEFT JOIN VarArt ON VarArt.IDVarArt = S.IDVariante) LEFT JOIN UnMis ON UnMis.IDUM = S.IDUM "
+        L"WHERE S." + s.parent + L" = ? ORDER BY S." + key;
+    shvw::CBoundQuery query;
+    HRESULT hr = shvw::OpenBound(query, session, sql.c_str(), {s.tipoDa, idDitta, idSource});
+    if (hr != S_OK)
+        return hr;
+    for (hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
+        OpenSourceRow row;
+        query.GetValue(1, row.id);
+        float qt = 0, taken = 0;
+        if (query.GetValue(2, qt) != DBSTATUS_S_OK)
+            qt = 0;
+        if (query.GetValue(3, taken) != DBSTATUS_S_OK)
+            taken = 0;
+        row.open = qt - taken;
+        std::wstring articolo, variante, sigla;
+        query.GetValue(4, articolo);
+        if (!(row.open > 0) || articolo.empty())
+            continue; // carried in full, or its article is gone
+        LONG idVariante = 0;
+        if (query.GetValue(7, idVariante) == DBSTATUS_S_OK && idVariante > 0 && query.GetValue(5, variante) == DBSTATUS_S_OK &&
+            !variante.empty())
+            row.articolo = wxString::Format(L"%s --> %s", articolo, variante);
+        else
+            row.articolo = articolo;
+        if (query.GetValue(6, sigla) == DBSTATUS_S_OK)
+            row.sigla = sigla;
+        out.push_back(row);
+    }
+    return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT CheckTakenRows(db::CSession& session, bool fromNote, const std::vector<docpages::TakenRow>& taken,
+                       TakenCheck& result)
+{
+    result = TakenCheck::Free;
+    const SourceTable s = Source(fromNote);
+    const bool rowLocks = session.GetEngine() != db::Engine::SQLite;
+    for (const docpages::TakenRow& row : taken) {
+        if (rowLocks) {
+            std::vector<LONG> held;
+            const std::wstring lock = std::wstring(L"SELECT ") + s.key + L" FROM " + s.table + L" WHERE " + s.key +
+                                      L" = ? FOR UPDATE NOWAIT";
+            if (!shvw::ReadIds(session, lock.c_str(), {row.idSource}, held)) {
+                if (db::LockWaitFailed(session)) {
+                    result = TakenCheck::InUse;
+                    return S_OK;
+                }
+                return session.Failed(E_FAIL);
+            }
+        }
+        // Read after the lock: what other workstations committed meanwhile counts.
+        shvw::CBoundQuery query;
+        const std::wstring sql = std::wstring(L"SELECT S.Qt, (SELECT SUM(Qt) FROM AssMov WHERE TipoDa = ? AND IDDa = S.") +
+                                 s.key + L") FROM " + s.table + L" AS S WHERE S." + s.key + L" = ?";
+        HRESULT hr = shvw::OpenBound(query, session, sql.c_str(), {s.tipoDa, row.idSource});
+        if (hr != S_OK)
+            return hr;
+        if ((hr = query.MoveFirst()) != S_OK) {
+            if (FAILED(hr))
+                return hr;
+            continue; // the row is gone: the writing passes it over
+        }
+        float qt = 0, sum = 0;
+        if (query.GetValue(1, qt) != DBSTATUS_S_OK)
+            qt = 0;
+        if (query.GetValue(2, sum) != DBSTATUS_S_OK)
+            sum = 0;
+        if (row.qt > Shown(qt - sum)) {
+            result = TakenCheck::TooMuch;
+            return S_OK;
+        }
+    }
+    return S_OK;
+}
+
+} // namespace docviews
