@@ -36,26 +36,19 @@ LRESULT CDocListView::DeleteDocuments(docviews::DeletedDoc kind)
     if (!BeginCard(transaction, true))
         return 0;
     shvw::CWaitCursor wait;
-    for (long id : ids) {
-        const HRESULT hr = docviews::DeleteDocument(m_session, kind, id, [&] {
-            return SendToFrame(WM_UPDATEEVASIONE, docviews::EvasioneKind(kind), id) != 0;
+    HRESULT hr = S_OK;
+    for (auto id = ids.begin(); id != ids.end() && hr == S_OK; ++id)
+        hr = docviews::DeleteDocument(m_session, kind, *id, [&] {
+            return SendToFrame(WM_UPDATEEVASIONE, docviews::EvasioneKind(kind), *id) != 0;
         });
-        if (hr != S_OK) {
-            if (FAILED(hr))
-                GetOleError(hr);
-            CancelCard(transaction, false);
-            return 0;
-        }
-    }
     // Within the transaction the stock functions no longer see the deleted documents.
-    if (const HRESULT hr = giacenza::RefreshStock(m_session, 0, articles); FAILED(hr)) {
-        GetOleError(hr);
-        CancelCard(transaction, false);
-        return 0;
+    if (hr == S_OK) {
+        const HRESULT refreshed = giacenza::RefreshStock(m_session, 0, articles);
+        hr = FAILED(refreshed) ? refreshed : S_OK;
     }
-    if (!CommitCard(transaction))
+    // The host's answer 0 stops the deletion without a word of its own.
+    if (!EndDelete(transaction, hr, rows.back()))
         return 0;
-    RefillAfterDelete(rows.back());
     SendToFrame(WM_UPDATEALLDATA, VIEW_KIND_ARTICOLI, 0);
     return 1;
 }

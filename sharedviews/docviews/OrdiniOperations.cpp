@@ -167,15 +167,11 @@ LRESULT COrdiniView::OnDel(WPARAM, LPARAM)
     CardTransaction transaction;
     if (!BeginCard(transaction, true))
         return 0;
-    for (long id : ids)
-        if (const HRESULT hr = docviews::DeleteOrderWithSummary(m_session, id); FAILED(hr)) {
-            GetOleError(hr);
-            CancelCard(transaction, false);
-            return 0;
-        }
-    if (!CommitCard(transaction))
+    HRESULT hr = S_OK;
+    for (auto id = ids.begin(); id != ids.end() && SUCCEEDED(hr); ++id)
+        hr = docviews::DeleteOrderWithSummary(m_session, *id);
+    if (!EndDelete(transaction, FAILED(hr) ? hr : S_OK, rows.back()))
         return 0;
-    RefillAfterDelete(rows.back());
     if (GetListCtrl().GetItemCount() == 0)
         GetListCtrl().Refresh();
     return 1;

@@ -1134,6 +1134,20 @@ bool CRegisterListView::CommitCard(CardTransaction& t)
     return false;
 }
 
+bool CRegisterListView::EndDelete(CardTransaction& t, HRESULT hr, int lastSelectedRow)
+{
+    if (hr != S_OK) {
+        if (FAILED(hr))
+            GetOleError(hr);
+        CancelCard(t, false);
+        return false;
+    }
+    if (!CommitCard(t))
+        return false;
+    RefillAfterDelete(lastSelectedRow);
+    return true;
+}
+
 LRESULT CRegisterListView::OpenCard(LPARAM lParam, const CardSteps& steps, bool savepoint)
 {
     if (!HasListCtrl())

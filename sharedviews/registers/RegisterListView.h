@@ -171,6 +171,10 @@ protected:
     void CancelCard(CardTransaction& t, bool tellFrame);
     // Keeps the work; a failed commit is shown, rolled back and the frame told.
     bool CommitCard(CardTransaction& t);
+    // Ends a delete's transaction: with `hr` S_OK kept and the list filled again at the last
+    // selected row; otherwise taken back, a failure shown (S_FALSE: the caller said why).
+    // True when kept.
+    bool EndDelete(CardTransaction& t, HRESULT hr, int lastSelectedRow);
     // The steps of a card over one record, each the view's own: insert the empty record of a
     // new one (its id out), read the record to open (false: it cannot be read, the view has
     // said why or not), run the sheet (navigation: its record toolbar), write the record and
