@@ -141,7 +141,8 @@ constexpr std::array<Column, kHeadColumns> kHead{{
 // ---- its rows -----------------------------------------------------------------------------------
 
 enum RowColumn { rIDArticolo, rIDVariante, rIDUM, rQt, rIDIva, rPrezzo, rSconto1, rSconto2, rSconto3, rProvvigione,
-                 rNumLotto, rVehicle, rDescrizione, rIvaFound, rIvaValore, kRowColumns };
+                 rNumLotto, rVehicle, rDescrizione, rIvaFound, rIvaValore, rArtCodice, rArtCodForn, rArtDescrizione,
+                 kRowColumns };
 
 std::array<Column, kRowColumns> RowColumns(const MovementTables& t)
 {
@@ -150,19 +151,22 @@ std::array<Column, kRowColumns> RowColumns(const MovementTables& t)
         {"IDIva", Type::Integer}, {"Prezzo", Type::Money}, {"Sconto1", Type::Real}, {"Sconto2", Type::Real},
         {"Sconto3", Type::Real}, {"Provvigione", Type::Real}, {"NumLotto", Type::Text}, {t.vehicle, Type::Integer},
         {"Descrizione", Type::Text}, {"Iva.IDIva", Type::Integer}, {"Iva.Valore", Type::Real},
+        {"Articoli.Codice", Type::Text}, {"Articoli.CodForn", Type::Text}, {"Articoli.Descrizione", Type::Text},
     }};
 }
 
 using RowCells = std::array<Cell, kRowColumns>;
 
 // The rows in row order with their VAT code's rate (the code of any company, as the summary
-// statements join it); empty optional when they cannot be read.
+// statements join it) and their article's codes and description (a variant's are looked up
+// apart); empty optional when they cannot be read.
 std::optional<std::vector<RowCells>> ReadRows(db::CSession& session, const MovementTables& t, long id)
 {
     const std::array<Column, kRowColumns> columns = RowColumns(t);
     const std::string rows = t.rows;
     const std::string sql = "SELECT " + ColumnList(rows, columns.data(), columns.size()) + " FROM " + rows +
-                            " LEFT JOIN Iva ON " + rows + ".IDIva = Iva.IDIva WHERE " + rows + "." + t.key +
+                            " LEFT JOIN Iva ON " + rows + ".IDIva = Iva.IDIva LEFT JOIN Articoli ON " + rows +
+                            ".IDArticolo = Articoli.IDArticolo WHERE " + rows + "." + t.key +
                             " = ? ORDER BY " + rows + "." + t.rowKey;
     const std::unique_ptr<db::Statement> st = registers::RunBound(session, sql, {registers::IntParam(id)});
     if (!st)
@@ -832,8 +836,13 @@ PrintFieldReader RowReader(const std::shared_ptr<Document>& doc, const RowCells&
     r->doc = doc;
     r->row = row;
     r->amounts = amounts;
-    if (row[rIDArticolo].set) {
-        const long article = row[rIDArticolo].integer, variant = row[rIDVariante].set ? row[rIDVariante].integer : 0;
+    if (row[rIDArticolo].set && !(row[rIDVariante].set && row[rIDVariante].integer > 0)) {
+        // The article's own texts came with the row.
+        r->code = Text(row[rArtCodice]);
+        r->supplierCode = Text(row[rArtCodForn]);
+        r->description = Text(row[rArtDescrizione]);
+    } else if (row[rIDArticolo].set) {
+        const long article = row[rIDArticolo].integer, variant = row[rIDVariante].integer;
         const PrintLookups::ArticleTexts& texts = doc->lookups->Article(article, variant, [&] {
             PrintLookups::ArticleTexts t;
             long unit1 = 0, unit2 = 0;
