@@ -2,15 +2,15 @@
 // its header fields and the fields of every row, as the lists' print walk asks them
 // (ReadMovementFields, the print field table), over a generated company (bench/gen_shared:
 // 20,000 notes and 20,000 invoices of 10 rows by default). 200 documents of each kind are
-// printed, to a customer with a payment, bank, carrier, agent, consignee town, VAT codes,
-// discounts and commission, and their summary rows, in one print job (its look-ups read once).
-// The baseline ("Raw") reads the same
-// values with three joined statements a document (header with its summary, causal and
-// look-ups; each party with its town; the rows with article, unit and VAT code), prepared
-// once per print, and formats them as texts. Target: the print within 2 times the baseline,
-// on SQLite and, with BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
+// printed in one print job (its look-ups shared), each to a customer with a payment, bank,
+// carrier, agent, consignee town, VAT code, discounts, commission and its summary row. The
+// baseline ("Raw") reads the same values with three joined statements a document (header with
+// its summary, causal and look-ups; the party with its town; the rows with article, unit and
+// VAT code), prepared once per print, and formats them as texts. Target: the print within 2
+// times the baseline, on SQLite and, with BRIVOLTA_BENCH_PG naming an empty database, on
+// PostgreSQL.
 //
-// --documents=N sets the number of generated documents of each kind (CI runs a small one).
+// --documents=N sets the number of generated documents of each kind.
 #include "GenShared.h"
 #include "SharedBenchDb.h"
 

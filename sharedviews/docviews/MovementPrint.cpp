@@ -166,7 +166,7 @@ std::optional<std::vector<RowCells>> ReadRows(db::CSession& session, const Movem
     const std::string rows = t.rows;
     const std::string sql = "SELECT " + ColumnList(rows, columns.data(), columns.size()) + " FROM " + rows +
                             " LEFT JOIN Iva ON " + rows + ".IDIva = Iva.IDIva LEFT JOIN Articoli ON " + rows +
-                            ".IDArticolo = Articoli.IDArticolo WHERE " + rows + "." + t.key +
+                            ".IDArticolo = Articoli.IDArticolo AND Articoli.IDDitta > 0 WHERE " + rows + "." + t.key +
                             " = ? ORDER BY " + rows + "." + t.rowKey;
     const std::unique_ptr<db::Statement> st = registers::RunBound(session, sql, {registers::IntParam(id)});
     if (!st)

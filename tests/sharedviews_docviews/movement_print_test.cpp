@@ -288,6 +288,9 @@ TEST_P(MovementPrintTest, OnePrintJobsLookupsGiveEachDocumentItsOwnValues)
         Row(L"SottoBolle", second, L"IDArticolo, IDUM, Qt, Prezzo, IDIva",
             N(articolo2) + L", " + N(um2) + L", 1, 10, " + N(iva10));
     }
+    // A variant's row: its code, and the article's description with the variant's.
+    const long variante = Insert(L"VarArt", L"IDVarArt", L"IDArticolo, Codice, Descrizione", N(articolo) + L", 'V1', 'Rossa'");
+    Row(L"SottoBolle", second, L"IDArticolo, IDVariante, Qt", N(articolo) + L", " + N(variante) + L", 1");
     const auto lookups = std::make_shared<docviews::PrintLookups>();
     for (int round = 0; round < 2; ++round)
         for (const auto& [id, town, agent, rate, unit, article, vat] :
@@ -296,7 +299,12 @@ TEST_P(MovementPrintTest, OnePrintJobsLookupsGiveEachDocumentItsOwnValues)
             SCOPED_TRACE(wxString::Format("document %ld, round %d", id, round).ToStdString());
             Printed p;
             p.header = docviews::ReadMovementFields(MovementKind::Note, m_session, 1, id, &p.rows, lookups);
-            ASSERT_EQ(p.rows.size(), 2u);
+            ASSERT_EQ(p.rows.size(), id == first ? 2u : 3u);
+            if (id == second) {
+                EXPECT_EQ(p.Row(2, 704), "V1");
+                EXPECT_EQ(p.Row(2, 705), "FA1");
+                EXPECT_EQ(p.Row(2, 650), "Caldaia --> Rossa");
+            }
             EXPECT_EQ(p(614), town);
             EXPECT_EQ(p(610), agent);
             for (size_t r = 0; r < 2; ++r) {
