@@ -194,18 +194,6 @@ std::size_t PrintDocuments(Database& d, MovementKind kind, const std::vector<lon
     return chars;
 }
 
-void BM_Print(benchmark::State& state)
-{
-    Database* d = ForEngine(state);
-    if (!d)
-        return;
-    const auto kind = static_cast<MovementKind>(state.range(1));
-    const std::vector<long>& ids = kind == MovementKind::Note ? d->notes : d->invoices;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(PrintDocuments(*d, kind, ids));
-    state.counters["documents"] = static_cast<double>(ids.size());
-}
-
 // ---- the baseline: the same values by three joined statements a document ------------------------
 
 std::unique_ptr<db::Statement> Prepare(Database& d, const std::string& sql)
@@ -303,7 +291,8 @@ std::size_t RawDocuments(Database& d, MovementKind kind, const std::vector<long>
     return chars;
 }
 
-void BM_Raw(benchmark::State& state)
+// Prints the documents of the state's engine and kind with `print` in each iteration.
+void RunPrint(benchmark::State& state, std::size_t (*print)(Database&, MovementKind, const std::vector<long>&))
 {
     Database* d = ForEngine(state);
     if (!d)
@@ -311,8 +300,18 @@ void BM_Raw(benchmark::State& state)
     const auto kind = static_cast<MovementKind>(state.range(1));
     const std::vector<long>& ids = kind == MovementKind::Note ? d->notes : d->invoices;
     for (auto _ : state)
-        benchmark::DoNotOptimize(RawDocuments(*d, kind, ids));
+        benchmark::DoNotOptimize(print(*d, kind, ids));
     state.counters["documents"] = static_cast<double>(ids.size());
+}
+
+void BM_Print(benchmark::State& state)
+{
+    RunPrint(state, PrintDocuments);
+}
+
+void BM_Raw(benchmark::State& state)
+{
+    RunPrint(state, RawDocuments);
 }
 
 } // namespace

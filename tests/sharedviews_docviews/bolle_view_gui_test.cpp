@@ -78,8 +78,8 @@ protected:
         hook.onDialog = nullptr;
         return result;
     }
-    // The wizard from the causal page to Finish.
-    void Finish(CPropSheetEx& sheet, long causal)
+    // The wizard from the causal page to its last page.
+    void ToLastPage(CPropSheetEx& sheet, long causal)
     {
         CTreeCtrlEx& tree = First(sheet)->GetTree();
         tree.SelectItem(ItemOf(tree, causal));
@@ -88,6 +88,11 @@ protected:
             testenv::ClickButton(&sheet, ID_WIZNEXT);
             testenv::PumpEvents();
         }
+    }
+    // The wizard from the causal page to Finish.
+    void Finish(CPropSheetEx& sheet, long causal)
+    {
+        ToLastPage(sheet, causal);
         EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH)) << hook.last();
         testenv::PumpEvents();
     }
@@ -377,13 +382,7 @@ TEST_P(BolleViewTest, TwoMovementsOfOneProposedNumberEndConsecutive)
         MOVIMENTI::CBolleSet& record = *First(sheet)->m_pBolla;
         id = record.m_IDBolla;
         AddRow(id, fx.articolo, L"2");
-        CTreeCtrlEx& tree = First(sheet)->GetTree();
-        tree.SelectItem(ItemOf(tree, causal));
-        testenv::PumpEvents();
-        for (int n = 0; n < 6 && !Shown(sheet, ID_WIZFINISH); ++n) {
-            testenv::ClickButton(&sheet, ID_WIZNEXT);
-            testenv::PumpEvents();
-        }
+        ToLastPage(sheet, causal);
         // Both workstations hold the number the header page proposed.
         proposal = static_cast<wxTextCtrl*>(Second(sheet)->FindWindow(CSecondMov::IDC_EDIT_NUMERO))->GetValue();
         other = std::thread(saveElsewhere, record.m_Data);
