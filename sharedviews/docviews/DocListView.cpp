@@ -259,6 +259,7 @@ bool CDocListView::OnPreparePrinting(CPrintJob& job)
     m_arrPrintRows.clear();
     m_printedId = 0;
     m_printed = {};
+    m_printLookups = std::make_shared<docviews::PrintLookups>();
     SetTemplateSheet(job);
     const CModelliDoc* doc = GetDocument();
     const std::vector<long> selected = SelectedIds();
@@ -349,7 +350,7 @@ CRegisterListView::PrintRecord CDocListView::ReadPrintRecord(long id)
     if (m_doc.rows == docviews::RowsKind::Order)
         return {};
     const auto kind = m_doc.rows == docviews::RowsKind::Note ? docviews::MovementKind::Note : docviews::MovementKind::Invoice;
-    return docviews::ReadMovementFields(kind, m_session, m_nIDDitta, id);
+    return docviews::ReadMovementFields(kind, m_session, m_nIDDitta, id, nullptr, m_printLookups);
 }
 
 CDocListView::PrintDocument CDocListView::ReadPrintDocument(long id)
@@ -358,7 +359,7 @@ CDocListView::PrintDocument CDocListView::ReadPrintDocument(long id)
     if (m_doc.rows == docviews::RowsKind::Order)
         return document;
     const auto kind = m_doc.rows == docviews::RowsKind::Note ? docviews::MovementKind::Note : docviews::MovementKind::Invoice;
-    document.header = docviews::ReadMovementFields(kind, m_session, m_nIDDitta, id, &document.rows);
+    document.header = docviews::ReadMovementFields(kind, m_session, m_nIDDitta, id, &document.rows, m_printLookups);
     return document;
 }
 
@@ -370,6 +371,7 @@ void CDocListView::OnEndPrinting()
     m_arrPrintRows.clear();
     m_printedId = 0;
     m_printed = {};
+    m_printLookups.reset();
 }
 
 void CDocListView::OnEndPrintPreview()

@@ -9,8 +9,13 @@
 #include "registers/RegisterListView.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
+
+namespace docviews {
+class PrintLookups;
+}
 
 class CListCtrl;
 
@@ -139,6 +144,8 @@ private:
 
     long m_printedId = 0;
     PrintDocument m_printed;
+    // The print job's look-ups, shared by the documents it prints.
+    std::shared_ptr<docviews::PrintLookups> m_printLookups;
     void OnUpdateHelp(wxUpdateUIEvent& event);
 
     const docviews::DocDef& m_doc;

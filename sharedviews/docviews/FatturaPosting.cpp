@@ -48,6 +48,19 @@ bool IsZero(const COleCurrency& amount)
     return CURRENCY(amount).int64 == 0;
 }
 
+// The kind of the invoice's surcharge `which` (TOT_VAL1 to TOT_VAL3: "Rit.Acc.", "Iva", another);
+// empty when its kind or its value is not set.
+wxString SurchargeKind(const MOVIMENTI::CFattureSet& rec, int which)
+{
+    const wchar_t* const kinds[] = {rec.m_TipoVal1, rec.m_TipoVal2, rec.m_TipoVal3};
+    const DBSTATUS kindStatus[] = {rec.m_TipoVal1Status, rec.m_TipoVal2Status, rec.m_TipoVal3Status};
+    const DBSTATUS valueStatus[] = {rec.m_ValVal1Status, rec.m_ValVal2Status, rec.m_ValVal3Status};
+    const int i = which - TOT_VAL1;
+    if (kindStatus[i] != DBSTATUS_S_OK || valueStatus[i] != DBSTATUS_S_OK)
+        return wxString();
+    return wxString(kinds[i]);
+}
+
 // The register an origin (MOV_DA_KIND) or destination (MOV_A_KIND) of a document names: customers,
 // suppliers, vehicles and sites have accounts of their own; a warehouse or a disposal has none.
 int RegisterOfOrigin(int tipoDa)
@@ -306,6 +319,9 @@ HRESULT CFatturaPosting::Run(LONG idFattura, bool reposting, LONG& idPrimaNota)
     hr = OpenEntry(invoice, idCauFatt, reposting, *entry);
     if (hr != S_OK)
         return hr;
+    hr = LockRegisters(invoice, rows);
+    if (hr != S_OK)
+        return hr;
     // A link that comes back to the invoice's own causal is a chain that comes back on itself.
     m_active.insert(idCausale);
     hr = WriteLines(invoice, rows, reposting);
@@ -401,12 +417,41 @@ HRESULT CFatturaPosting::OpenEntry(const Invoice& invoice, LONG idCauFatt, bool 
     return S_OK;
 }
 
+LONG CFatturaPosting::RegisterOf(LONG conto)
+{
+    if (pn::AnaKindOf(CCauFattDlg::GetTipoConto(m_session, conto)) != pn::ANA_IVA)
+        return 0;
+    return pn::GetRegIva(m_session, conto);
+}
+
+HRESULT CFatturaPosting::LockRegisters(const Invoice& invoice, const std::vector<Row>& rows)
+{
+    std::set<LONG> registers; // ascending
+    for (const Row& row : rows) {
+        const bool surcharge = row.tipoTot >= TOT_VAL1 && row.tipoTot <= TOT_VAL3 &&
+                               SurchargeKind(*invoice.record, row.tipoTot) == L"Iva";
+        if (row.tipoTot != TOT_DOCUMENTO && !surcharge)
+            continue;
+        const LONG registro = RegisterOf(row.conto);
+        // A kept protocol is not read again: its register needs no lock.
+        if (registro > 0 && !(m_keptProtocol > 0 && m_keptRegistro == registro))
+            registers.insert(registro);
+    }
+    for (const LONG registro : registers) {
+        const HRESULT hr = LockNumProtPN(m_session, m_nIDDitta, m_year, registro);
+        if (FAILED(hr))
+            return Fail(hr);
+    }
+    return S_OK;
+}
+
 HRESULT CFatturaPosting::GetNumProt(LONG& registro, LONG& protocol)
 {
     protocol = 0;
-    if (pn::AnaKindOf(CCauFattDlg::GetTipoConto(m_session, registro)) != pn::ANA_IVA)
+    const LONG own = RegisterOf(registro);
+    if (own == 0)
         return S_OK;
-    registro = pn::GetRegIva(m_session, registro);
+    registro = own;
     if (m_keptProtocol > 0 && m_keptRegistro == registro) {
         protocol = m_keptProtocol;
         return S_OK;
@@ -533,14 +578,10 @@ HRESULT CFatturaPosting::WriteTaxable(const Invoice& invoice, const Row& row, bo
 HRESULT CFatturaPosting::WriteSurcharge(const Invoice& invoice, const Row& row, int which)
 {
     const MOVIMENTI::CFattureSet& rec = *invoice.record;
-    const wchar_t* const kinds[] = {rec.m_TipoVal1, rec.m_TipoVal2, rec.m_TipoVal3};
-    const DBSTATUS kindStatus[] = {rec.m_TipoVal1Status, rec.m_TipoVal2Status, rec.m_TipoVal3Status};
     const CURRENCY values[] = {rec.m_ValVal1, rec.m_ValVal2, rec.m_ValVal3};
-    const DBSTATUS valueStatus[] = {rec.m_ValVal1Status, rec.m_ValVal2Status, rec.m_ValVal3Status};
-    const int i = which - TOT_VAL1;
-    if (kindStatus[i] != DBSTATUS_S_OK || valueStatus[i] != DBSTATUS_S_OK)
+    const wxString kind = SurchargeKind(rec, which);
+    if (kind.empty())
         return S_OK;
-    const wxString kind(kinds[i]);
     if (kind == L"Iva") {
         // A VAT surcharge gives the entry its protocol, as a VAT-register row does.
         LONG registro = row.conto;
@@ -549,7 +590,7 @@ HRESULT CFatturaPosting::WriteSurcharge(const Invoice& invoice, const Row& row, 
             return hr;
         m_registro = registro;
     }
-    COleCurrency amount(values[i]);
+    COleCurrency amount(values[which - TOT_VAL1]);
     if (IsZero(amount))
         return S_OK;
     if (row.arrotondamento)

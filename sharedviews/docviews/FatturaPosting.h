@@ -105,6 +105,13 @@ private:
     // The protocol of the entry in the VAT register of the account (which becomes the register
     // actually used): 0 for an account of no VAT register.
     HRESULT GetNumProt(LONG& registro, LONG& protocol);
+    // Takes the protocol locks of every VAT register the rows may number in (a document row on
+    // a register's account, an "Iva" surcharge row), in ascending register order, before any
+    // protocol is read: two postings naming the same registers in another row order then wait
+    // for each other in turn, never crosswise.
+    HRESULT LockRegisters(const Invoice& invoice, const std::vector<Row>& rows);
+    // The VAT register of an account, 0 when the account belongs to none.
+    LONG RegisterOf(LONG conto);
     HRESULT Fail(HRESULT hr);
     void PartyAccount(LONG root, bool reposting, LONG& conto, LONG& ana);
 

@@ -1,6 +1,7 @@
 #include "docviews/FattureView.h"
 
 #include "ViewProtocol.h"
+#include "docviews/DocSummary.h"
 
 #include "utl/Filter.h"
 
@@ -51,3 +52,9 @@ const docviews::DocDef& CFattureView::Definition()
 }
 
 CFattureView::CFattureView() : CDocListView(Definition()) {}
+
+HRESULT CFattureView::CalcFattura(long idFattura, wxString& phrase)
+{
+    wxBusyCursor wait;
+    return docviews::CalcFattura(m_session, m_nIDDitta, idFattura, phrase);
+}

@@ -16,6 +16,11 @@ public:
 
     static const docviews::DocDef& Definition();
 
+    // Rebuilds the summary row of an invoice on the view's session (inside the invoice's
+    // transaction) and gives the counter-party phrase of its reminders: S_OK, S_FALSE when it
+    // cannot be read (the phrase empty), or the write's failure, which fails the save.
+    HRESULT CalcFattura(long idFattura, wxString& phrase);
+
     long m_nAux1 = 0;
     long m_nAux2 = 0;
 

@@ -141,7 +141,8 @@ constexpr std::array<Column, kHeadColumns> kHead{{
 // ---- its rows -----------------------------------------------------------------------------------
 
 enum RowColumn { rIDArticolo, rIDVariante, rIDUM, rQt, rIDIva, rPrezzo, rSconto1, rSconto2, rSconto3, rProvvigione,
-                 rNumLotto, rVehicle, rDescrizione, rIvaFound, rIvaValore, kRowColumns };
+                 rNumLotto, rVehicle, rDescrizione, rIvaFound, rIvaValore, rArtCodice, rArtCodForn, rArtDescrizione,
+                 kRowColumns };
 
 std::array<Column, kRowColumns> RowColumns(const MovementTables& t)
 {
@@ -150,19 +151,22 @@ std::array<Column, kRowColumns> RowColumns(const MovementTables& t)
         {"IDIva", Type::Integer}, {"Prezzo", Type::Money}, {"Sconto1", Type::Real}, {"Sconto2", Type::Real},
         {"Sconto3", Type::Real}, {"Provvigione", Type::Real}, {"NumLotto", Type::Text}, {t.vehicle, Type::Integer},
         {"Descrizione", Type::Text}, {"Iva.IDIva", Type::Integer}, {"Iva.Valore", Type::Real},
+        {"Articoli.Codice", Type::Text}, {"Articoli.CodForn", Type::Text}, {"Articoli.Descrizione", Type::Text},
     }};
 }
 
 using RowCells = std::array<Cell, kRowColumns>;
 
 // The rows in row order with their VAT code's rate (the code of any company, as the summary
-// statements join it); empty optional when they cannot be read.
+// statements join it) and their article's codes and description (a variant's are looked up
+// apart); empty optional when they cannot be read.
 std::optional<std::vector<RowCells>> ReadRows(db::CSession& session, const MovementTables& t, long id)
 {
     const std::array<Column, kRowColumns> columns = RowColumns(t);
     const std::string rows = t.rows;
     const std::string sql = "SELECT " + ColumnList(rows, columns.data(), columns.size()) + " FROM " + rows +
-                            " LEFT JOIN Iva ON " + rows + ".IDIva = Iva.IDIva WHERE " + rows + "." + t.key +
+                            " LEFT JOIN Iva ON " + rows + ".IDIva = Iva.IDIva LEFT JOIN Articoli ON " + rows +
+                            ".IDArticolo = Articoli.IDArticolo AND Articoli.IDDitta > 0 WHERE " + rows + "." + t.key +
                             " = ? ORDER BY " + rows + "." + t.rowKey;
     const std::unique_ptr<db::Statement> st = registers::RunBound(session, sql, {registers::IntParam(id)});
     if (!st)
@@ -179,7 +183,12 @@ struct RowAmounts {
     COleCurrency gross, d1, d2, d3, net, vat, commission;
 };
 
-RowAmounts ComputeRow(db::CSession& session, long idDitta, const RowCells& row, bool refuelling)
+wxString IvaField(db::CSession& session, PrintLookups& lookups, long idIva, long idDitta, int n)
+{
+    return lookups.Get('I', idIva, n, [&] { return CListViewEx::GetIvaField(session, idIva, idDitta, n); });
+}
+
+RowAmounts ComputeRow(db::CSession& session, PrintLookups& lookups, long idDitta, const RowCells& row, bool refuelling)
 {
     const COleCurrency zero = COleCurrency::FromScaled(0);
     RowAmounts a{zero, zero, zero, zero, zero, zero, zero};
@@ -197,7 +206,7 @@ RowAmounts ComputeRow(db::CSession& session, long idDitta, const RowCells& row, 
         }
     }
     if (row[rIDIva].set) {
-        const double rate = ParseNumber(CListViewEx::GetIvaField(session, row[rIDIva].integer, idDitta, 3), 1, 1);
+        const double rate = ParseNumber(IvaField(session, lookups, row[rIDIva].integer, idDitta, 3), 1, 1);
         a.vat = MulCurrency(a.net, rate);
     }
     if (row[rProvvigione].set)
@@ -335,6 +344,7 @@ Party DestinationParty(db::CSession& session, long idDitta, int tipoA, const Cel
 struct Document {
     MovementKind kind;
     mutable db::CSession session; // the lookups of a field read through it
+    std::shared_ptr<PrintLookups> lookups;
     long idDitta = 0;
     long id = 0;
     std::array<Cell, kHeadColumns> head;
@@ -432,16 +442,53 @@ PrintFieldValue Known(wxString text)
     return value;
 }
 
-wxString PartyTown(db::CSession& session, const Party& party, int n)
+// The look-ups of a document's fields, through the print job's memo.
+wxString TownField(const Document& doc, long id, int n)
 {
-    return party.idComune ? CListViewEx::GetComField(session, *party.idComune, n) : wxString();
+    return doc.lookups->Get('C', id, n, [&] { return CListViewEx::GetComField(doc.session, id, n); });
+}
+wxString PaymentField(const Document& doc, long id, int n)
+{
+    return doc.lookups->Get('P', id, n, [&] { return CListViewEx::GetPagField(doc.session, id, doc.idDitta, n); });
+}
+wxString BankField(const Document& doc, long id, int n)
+{
+    return doc.lookups->Get('B', id, n, [&] { return CListViewEx::GetBanField(doc.session, id, n); });
+}
+wxString UnitField(const Document& doc, long id, int n)
+{
+    return doc.lookups->Get('U', id, n, [&] { return CListViewEx::GetUMField(doc.session, id, n); });
+}
+wxString VehicleField(const Document& doc, long id, int n)
+{
+    return doc.lookups->Get('A', id, n, [&] { return CListViewEx::GetAutoField(doc.session, id, doc.idDitta, n); });
+}
+wxString SiteField(const Document& doc, long id, int n)
+{
+    return doc.lookups->Get('S', id, n, [&] { return CListViewEx::GetCantField(doc.session, id, n); });
+}
+wxString AgentName(const Document& doc, long id)
+{
+    return doc.lookups->Get('D', id, 0, [&] {
+        return TwoNames(doc.session, "SELECT Cognome, Nome FROM Dipendenti WHERE IDDipendente = ?", id);
+    });
+}
+wxString CarrierName(const Document& doc, long id)
+{
+    return doc.lookups->Get('F', id, 0, [&] {
+        return TwoNames(doc.session, "SELECT RagSoc, Nome FROM Fornitori WHERE IDFornitore = ?", id);
+    });
+}
+
+wxString PartyTown(const Document& doc, const Party& party, int n)
+{
+    return party.idComune ? TownField(doc, *party.idComune, n) : wxString();
 }
 
 // The header's fields by their delivery-note number; unknown for a row field or another number.
 PrintFieldValue HeadValue(Document& doc, LONG field)
 {
     const auto& h = doc.head;
-    db::CSession& session = doc.session;
     const bool notRefuelling = NotRefuelling(doc);
     const Summary& s = doc.summary;
     switch (field) {
@@ -456,20 +503,17 @@ PrintFieldValue HeadValue(Document& doc, LONG field)
     case 608:
     case 709:
         return Known(h[hIDPagamento].set
-                         ? CListViewEx::GetPagField(session, h[hIDPagamento].integer, doc.idDitta, field == 608 ? 2 : 1)
+                         ? PaymentField(doc, h[hIDPagamento].integer, field == 608 ? 2 : 1)
                          : wxString());
     case 609: return Known(Rate(h[hScFinale]));
     case 717: return Known(Number(h[hScFinale]));
     case 610:
-        return Known(h[hIDAgente].set ? TwoNames(session, "SELECT Cognome, Nome FROM Dipendenti WHERE IDDipendente = ?",
-                                                 h[hIDAgente].integer)
-                                      : wxString());
+        return Known(h[hIDAgente].set ? AgentName(doc, h[hIDAgente].integer) : wxString());
     case 611: return Known(Text(h[hRagSocDest]));
     case 612: return Known(Text(h[hIndirDest]));
     case 613: return Known(Text(h[hNomeDest]));
     case 614: case 615: case 616: case 617:
-        return Known(h[hIDComDest].set ? CListViewEx::GetComField(session, h[hIDComDest].integer, field - 613)
-                                       : wxString());
+        return Known(h[hIDComDest].set ? TownField(doc, h[hIDComDest].integer, field - 613) : wxString());
     case 618: return Known(Text(h[hCauTra]));
     case 619: return Known(Text(h[hPorto]));
     case 620: return Known(MezzoText(h[hMezzo]));
@@ -479,9 +523,7 @@ PrintFieldValue HeadValue(Document& doc, LONG field)
     case 624:
     case 625: {
         const Cell& carrier = h[field == 624 ? hIDVettore1 : hIDVettore2];
-        return Known(carrier.set ? TwoNames(session, "SELECT RagSoc, Nome FROM Fornitori WHERE IDFornitore = ?",
-                                            carrier.integer)
-                                 : wxString());
+        return Known(carrier.set ? CarrierName(doc, carrier.integer) : wxString());
     }
     case 626: return Known(DayMonthYear(h[hDataRitMerce1]));
     case 627: return Known(LongDate(h[hDataRitMerce1]));
@@ -492,8 +534,7 @@ PrintFieldValue HeadValue(Document& doc, LONG field)
     case 632: return Known(DayMonthYear(h[hDataTrasp]));
     case 633: return Known(LongDate(h[hDataTrasp]));
     case 634: case 635: case 636: case 637: case 638: case 639: case 640: case 641: case 642:
-        return Known(h[hIDBancaApp].set ? CListViewEx::GetBanField(session, h[hIDBancaApp].integer, field - 633)
-                                        : wxString());
+        return Known(h[hIDBancaApp].set ? BankField(doc, h[hIDBancaApp].integer, field - 633) : wxString());
     case 643: return Known(Text(h[hContoBanca]));
     case 644: return Known(Amount(doc, h[hSpeseTrasp]));
     case 645: return Known(Amount(doc, h[hSpeseIncasso]));
@@ -543,8 +584,8 @@ PrintFieldValue HeadValue(Document& doc, LONG field)
     case 689: return Known(doc.destination.partIva);
     case 690: return Known(doc.origin.indirizzo);
     case 691: return Known(doc.destination.indirizzo);
-    case 692: case 693: case 694: case 695: return Known(PartyTown(session, doc.origin, field - 691));
-    case 696: case 697: case 698: case 699: return Known(PartyTown(session, doc.destination, field - 695));
+    case 692: case 693: case 694: case 695: return Known(PartyTown(doc, doc.origin, field - 691));
+    case 696: case 697: case 698: case 699: return Known(PartyTown(doc, doc.destination, field - 695));
     case 700: return Known(LongDate(h[hData]));
     case 701: return Known(Time(h[hDataRitMerce1]));
     case 702: return Known(Time(h[hDataRitMerce2]));
@@ -572,19 +613,19 @@ PrintFieldValue RowValue(RowDocument& r, LONG field)
     const bool priced = row[rQt].set && row[rPrezzo].set;
     const auto vehicle = [&](int n) {
         return refuellingOnly && row[rVehicle].set
-                   ? CListViewEx::GetAutoField(session, row[rVehicle].integer, doc.idDitta, n)
+                   ? VehicleField(doc, row[rVehicle].integer, n)
                    : wxString();
     };
     const auto site = [&](int n) {
         return doc.kind == MovementKind::Note && notRefuelling && row[rVehicle].set
-                   ? CListViewEx::GetCantField(session, row[rVehicle].integer, n)
+                   ? SiteField(doc, row[rVehicle].integer, n)
                    : wxString();
     };
     const auto iva = [&](int n) {
-        return row[rIDIva].set ? CListViewEx::GetIvaField(session, row[rIDIva].integer, doc.idDitta, n) : wxString();
+        return row[rIDIva].set ? IvaField(session, *doc.lookups, row[rIDIva].integer, doc.idDitta, n) : wxString();
     };
     const auto unit = [&](int n) {
-        return row[rIDUM].set ? CListViewEx::GetUMField(session, row[rIDUM].integer, n) : wxString();
+        return row[rIDUM].set ? UnitField(doc, row[rIDUM].integer, n) : wxString();
     };
     const auto discount = [&](RowColumn column, const COleCurrency& amount, bool asAmount) {
         if (!notRefuelling || !row[column].set)
@@ -629,12 +670,6 @@ PrintFieldValue RowValue(RowDocument& r, LONG field)
     case 716: return Known(notRefuelling ? Number(row[rSconto3]) : wxString());
     default: return {};
     }
-}
-
-bool IsRowField(LONG noteField)
-{
-    return (noteField >= 650 && noteField <= 671) || (noteField >= 704 && noteField <= 708) ||
-           (noteField >= 710 && noteField <= 716);
 }
 
 // The causal's kind (Causali.Tipo), or -1.
@@ -694,6 +729,12 @@ void InvoiceKinds(db::CSession& session, long idCausale, MovementContext& contex
 
 } // namespace
 
+bool IsNoteRowField(LONG noteField)
+{
+    return (noteField >= 650 && noteField <= 671) || (noteField >= 704 && noteField <= 708) ||
+           (noteField >= 710 && noteField <= 716);
+}
+
 LONG NoteFieldOf(MovementKind kind, LONG field)
 {
     if (kind == MovementKind::Note)
@@ -736,10 +777,28 @@ MovementContext ReadMovementContext(MovementKind kind, db::CSession& session, lo
 
 namespace {
 
+// The summary row's texts and amounts, in one statement; each unset when the row is missing.
+void ReadSummaryRow(db::CSession& session, const MovementTables& t, Document& doc)
+{
+    static constexpr std::array<Column, 6> columns{{{"Causale", Type::Text}, {"Da", Type::Text}, {"A", Type::Text},
+                                                   {"Imponibile", Type::Money}, {"Imposta", Type::Money},
+                                                   {"Totale", Type::Money}}};
+    const std::string sql = "SELECT " + ColumnList(t.summary, columns.data(), columns.size()) + " FROM " + t.summary +
+                            " WHERE " + t.key + " = ?";
+    const std::unique_ptr<db::Statement> st = registers::RunBound(session, sql, {registers::IntParam(doc.id)});
+    if (!st || st->MoveNext() != S_OK)
+        return;
+    const std::array<Cell, 6> cells = ReadCells(*st, columns);
+    Cell* targets[] = {&doc.causale, &doc.da, &doc.a, &doc.imponibile, &doc.imposta, &doc.totale};
+    for (size_t i = 0; i < cells.size(); ++i)
+        *targets[i] = cells[i];
+}
+
 // The document with its context, parties, summary row and the values over its rows (`rows`:
 // them, empty when they cannot be read); null when the document cannot be read.
 std::shared_ptr<Document> ReadDocument(MovementKind kind, db::CSession& session, long idDitta, long id,
-                                       std::vector<RowCells>& rows, std::vector<RowAmounts>& amounts)
+                                       std::shared_ptr<PrintLookups> lookups, std::vector<RowCells>& rows,
+                                       std::vector<RowAmounts>& amounts)
 {
     const MovementTables& t = TablesOf(kind);
     const std::string sql = "SELECT " + ColumnList(t.head, kHead.data(), kHead.size()) + " FROM " + t.head +
@@ -750,6 +809,7 @@ std::shared_ptr<Document> ReadDocument(MovementKind kind, db::CSession& session,
     auto doc = std::make_shared<Document>();
     doc->kind = kind;
     doc->session = session;
+    doc->lookups = lookups ? std::move(lookups) : std::make_shared<PrintLookups>();
     doc->idDitta = idDitta;
     doc->id = id;
     doc->head = ReadCells(*st, kHead);
@@ -759,19 +819,13 @@ std::shared_ptr<Document> ReadDocument(MovementKind kind, db::CSession& session,
                                            key(doc->head[hIDA]));
     doc->origin = OriginParty(session, idDitta, doc->context.tipoDa, doc->head[hIDDa]);
     doc->destination = DestinationParty(session, idDitta, doc->context.tipoA, doc->head[hIDA]);
-    const std::string summary = std::string(" FROM ") + t.summary + " WHERE " + t.key + " = ?";
-    doc->causale = QueryCell(session, "SELECT Causale" + summary, id, Type::Text);
-    doc->da = QueryCell(session, "SELECT Da" + summary, id, Type::Text);
-    doc->a = QueryCell(session, "SELECT A" + summary, id, Type::Text);
-    doc->imponibile = QueryCell(session, "SELECT Imponibile" + summary, id, Type::Money);
-    doc->imposta = QueryCell(session, "SELECT Imposta" + summary, id, Type::Money);
-    doc->totale = QueryCell(session, "SELECT Totale" + summary, id, Type::Money);
+    ReadSummaryRow(session, t, *doc);
     rows.clear();
     if (std::optional<std::vector<RowCells>> read = ReadRows(session, t, id))
         rows = std::move(*read);
     amounts.clear();
     for (const RowCells& row : rows)
-        amounts.push_back(ComputeRow(session, idDitta, row, doc->context.refuelling));
+        amounts.push_back(ComputeRow(session, *doc->lookups, idDitta, row, doc->context.refuelling));
     doc->summary = MakeSummary(rows, amounts);
     return doc;
 }
@@ -782,15 +836,27 @@ PrintFieldReader RowReader(const std::shared_ptr<Document>& doc, const RowCells&
     r->doc = doc;
     r->row = row;
     r->amounts = amounts;
-    if (row[rIDArticolo].set) {
-        long unit1 = 0, unit2 = 0;
-        float weight = 0;
-        GetArtInfo(&doc->session, row[rIDArticolo].integer, row[rIDVariante].set ? row[rIDVariante].integer : 0,
-                   r->code, r->supplierCode, r->description, unit1, unit2, weight);
+    if (row[rIDArticolo].set && !(row[rIDVariante].set && row[rIDVariante].integer > 0)) {
+        // The article's own texts came with the row.
+        r->code = Text(row[rArtCodice]);
+        r->supplierCode = Text(row[rArtCodForn]);
+        r->description = Text(row[rArtDescrizione]);
+    } else if (row[rIDArticolo].set) {
+        const long article = row[rIDArticolo].integer, variant = row[rIDVariante].integer;
+        const PrintLookups::ArticleTexts& texts = doc->lookups->Article(article, variant, [&] {
+            PrintLookups::ArticleTexts t;
+            long unit1 = 0, unit2 = 0;
+            float weight = 0;
+            GetArtInfo(&doc->session, article, variant, t.code, t.supplierCode, t.description, unit1, unit2, weight);
+            return t;
+        });
+        r->code = texts.code;
+        r->supplierCode = texts.supplierCode;
+        r->description = texts.description;
     }
     return [r](LONG field) {
         const LONG note = NoteFieldOf(r->doc->kind, field);
-        if (note == 0 || !IsRowField(note))
+        if (note == 0 || !IsNoteRowField(note))
             return PrintFieldValue{};
         return RowValue(*r, note);
     };
@@ -798,12 +864,30 @@ PrintFieldReader RowReader(const std::shared_ptr<Document>& doc, const RowCells&
 
 } // namespace
 
+wxString PrintLookups::Get(char table, long id, int field, const std::function<wxString()>& read)
+{
+    const auto key = std::make_tuple(table, id, field);
+    auto found = m_values.find(key);
+    if (found == m_values.end())
+        found = m_values.emplace(key, read()).first;
+    return found->second;
+}
+
+const PrintLookups::ArticleTexts& PrintLookups::Article(long id, long variant, const std::function<ArticleTexts()>& read)
+{
+    const auto key = std::make_pair(id, variant);
+    auto found = m_articles.find(key);
+    if (found == m_articles.end())
+        found = m_articles.emplace(key, read()).first;
+    return found->second;
+}
+
 PrintFieldReader ReadMovementFields(MovementKind kind, db::CSession& session, long idDitta, long id,
-                                    std::vector<PrintFieldReader>* rows)
+                                    std::vector<PrintFieldReader>* rows, std::shared_ptr<PrintLookups> lookups)
 {
     std::vector<RowCells> rowCells;
     std::vector<RowAmounts> amounts;
-    std::shared_ptr<Document> doc = ReadDocument(kind, session, idDitta, id, rowCells, amounts);
+    std::shared_ptr<Document> doc = ReadDocument(kind, session, idDitta, id, std::move(lookups), rowCells, amounts);
     if (!doc)
         return {};
     if (rows) {
@@ -813,7 +897,7 @@ PrintFieldReader ReadMovementFields(MovementKind kind, db::CSession& session, lo
     }
     return [doc](LONG field) {
         const LONG note = NoteFieldOf(doc->kind, field);
-        if (note == 0 || IsRowField(note))
+        if (note == 0 || IsNoteRowField(note))
             return PrintFieldValue{};
         return HeadValue(*doc, note);
     };

@@ -9,7 +9,11 @@
 
 #include "win/currency.h"
 
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace docviews {
@@ -35,9 +39,32 @@ MovementContext ReadMovementContext(MovementKind kind, db::CSession& session, lo
 // itself for a delivery note. 0 for a number outside the document's table.
 LONG NoteFieldOf(MovementKind kind, LONG field);
 
+// Whether a delivery-note field number is one of a row's (the others are the header's).
+bool IsNoteRowField(LONG noteField);
+
+// The looked-up texts of a print job (a VAT code's, a unit's, a town's, a bank's fields, an
+// agent's or carrier's name, an article's codes), each read once: the documents printed together
+// mostly share them, and each field would otherwise be one more query.
+class PrintLookups {
+public:
+    wxString Get(char table, long id, int field, const std::function<wxString()>& read);
+
+    struct ArticleTexts {
+        wxString code, supplierCode, description;
+    };
+    // An article's (or its variant's) codes and description.
+    const ArticleTexts& Article(long id, long variant, const std::function<ArticleTexts()>& read);
+
+private:
+    std::map<std::tuple<char, long, int>, wxString> m_values;
+    std::map<std::pair<long, long>, ArticleTexts> m_articles;
+};
+
 // The fields of the document `id` (its rows' fields are unknown); empty when it cannot be read.
-// With `rows`, also the fields of its rows in row order (none when they cannot be read).
+// With `rows`, also the fields of its rows in row order (none when they cannot be read). The
+// look-ups go through `lookups` when given (the print job's), else through the document's own.
 PrintFieldReader ReadMovementFields(MovementKind kind, db::CSession& session, long idDitta, long id,
-                                    std::vector<PrintFieldReader>* rows = nullptr);
+                                    std::vector<PrintFieldReader>* rows = nullptr,
+                                    std::shared_ptr<PrintLookups> lookups = nullptr);
 
 } // namespace docviews

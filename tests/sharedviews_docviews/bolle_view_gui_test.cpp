@@ -9,14 +9,18 @@
 #include "ListViewTest.h"
 #include "ModelliDoc.h"
 #include "data/Giacenza.h"
+#include "docpages/DocNumbering.h"
 #include "docviews/BolleView.h"
 #include "docviews/DocSummary.h"
 #include "framework/BoundQuery.h"
 
 #include "utl/ListObject.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 using docpagestest::DocSheetGuiTest;
@@ -74,8 +78,8 @@ protected:
         hook.onDialog = nullptr;
         return result;
     }
-    // The wizard from the causal page to Finish.
-    void Finish(CPropSheetEx& sheet, long causal)
+    // The wizard from the causal page to its last page.
+    void ToLastPage(CPropSheetEx& sheet, long causal)
     {
         CTreeCtrlEx& tree = First(sheet)->GetTree();
         tree.SelectItem(ItemOf(tree, causal));
@@ -84,6 +88,11 @@ protected:
             testenv::ClickButton(&sheet, ID_WIZNEXT);
             testenv::PumpEvents();
         }
+    }
+    // The wizard from the causal page to Finish.
+    void Finish(CPropSheetEx& sheet, long causal)
+    {
+        ToLastPage(sheet, causal);
         EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH)) << hook.last();
         testenv::PumpEvents();
     }
@@ -321,6 +330,75 @@ TEST_P(BolleViewTest, CancelInsideTheHostsTransactionTakesBackTheNewHeaderOnly)
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Bolle WHERE Descrizione = 'del chiamante'"), before);
     EXPECT_TRUE(Told().empty()); // the host's transaction is the host's to end
     m_session.Abort();
+}
+
+// Two workstations save a movement of one series with the same proposed number: this one through
+// the view, the other through the same steps on a connection of its own (on a thread: in one
+// process a second modal sheet cannot wait for the first). The other confirms the number first
+// and keeps its transaction a while; the view's Finish waits for that commit and takes the next.
+TEST_P(BolleViewTest, TwoMovementsOfOneProposedNumberEndConsecutive)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a SQLite transaction holds the whole file";
+    CBolleView* view = Show();
+    const long causal = C("semplice");
+    wxString proposal;
+    long id = 0, otherId = 0;
+    HRESULT otherResult = E_FAIL;
+    std::atomic<bool> confirmed{false};
+    // The other workstation: header, the number confirmed under its series' lock, the summary
+    // row, then the commit a while later.
+    const auto saveElsewhere = [&](DATE data) {
+        db::CSession session;
+        if (session.Open(m_dataSource) != S_OK || session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED) != S_OK)
+            return;
+        docpages::DocNumberToConfirm doc;
+        doc.idDitta = fx.ditta;
+        doc.idCausale = causal;
+        doc.data = data;
+        doc.numero = proposal;
+        doc.proposed = true;
+        if (shvw::ExecuteBound(session,
+                               L"INSERT INTO Bolle (Aspetto, Data, IDCausale, IDDitta, NumColli, Numero, Valuta) VALUES "
+                               L"('VISIBILE', ?, ?, ?, 1, ?, 1)",
+                               {COleDateTime(data), LONG(causal), LONG(fx.ditta), proposal.ToStdWstring()}) != S_OK)
+            return;
+        shvw::CBoundQuery last;
+        if (shvw::OpenBound(last, session, L"SELECT MAX(IDBolla) FROM Bolle", {}) != S_OK || last.MoveFirst() != S_OK ||
+            last.GetValue(1, otherId) != DBSTATUS_S_OK)
+            return;
+        doc.idDoc = otherId;
+        const docpages::NumberConfirm result = docpages::ConfirmDocNumber(session, doc);
+        confirmed = true;
+        if (result != docpages::NumberConfirm::Kept || docviews::CalcBolla(session, fx.ditta, otherId) != S_OK) {
+            session.Abort();
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        otherResult = session.Commit();
+    };
+    std::thread other;
+    const LRESULT result = Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
+        MOVIMENTI::CBolleSet& record = *First(sheet)->m_pBolla;
+        id = record.m_IDBolla;
+        AddRow(id, fx.articolo, L"2");
+        ToLastPage(sheet, causal);
+        // Both workstations hold the number the header page proposed.
+        proposal = static_cast<wxTextCtrl*>(Second(sheet)->FindWindow(CSecondMov::IDC_EDIT_NUMERO))->GetValue();
+        other = std::thread(saveElsewhere, record.m_Data);
+        while (!confirmed.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH)) << hook.last();
+        testenv::PumpEvents();
+    });
+    other.join();
+    ASSERT_EQ(otherResult, S_OK);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(result, id) << hook.last();
+    ASSERT_FALSE(proposal.empty());
+    const long number = std::stol(proposal.ToStdString());
+    EXPECT_EQ(Scalar((L"SELECT CAST(Numero AS INTEGER) FROM Bolle WHERE IDBolla = " + to_wstring(otherId)).c_str()), number);
+    EXPECT_EQ(Scalar((L"SELECT CAST(Numero AS INTEGER) FROM Bolle WHERE IDBolla = " + to_wstring(id)).c_str()), number + 1);
 }
 
 SHVW_ENGINES(BolleViewTest);

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -267,6 +269,51 @@ TEST_P(MovementPrintTest, UnknownNumbersAndUnreadableDocuments)
     EXPECT_EQ(docviews::NoteFieldOf(MovementKind::Invoice, 907), 709);
     EXPECT_EQ(docviews::NoteFieldOf(MovementKind::Invoice, 920), 722);
     EXPECT_EQ(docviews::NoteFieldOf(MovementKind::Note, 800), 0);
+}
+
+TEST_P(MovementPrintTest, OnePrintJobsLookupsGiveEachDocumentItsOwnValues)
+{
+    // Two notes sharing nothing but the job: each prints its own town, agent, VAT code, unit and
+    // article, read once for the job however many times they come back.
+    const long comune2 = Insert(L"Comuni", L"IDComune", L"Comune, CAP, Provincia, Regione", L"'Lecco', '23900', 'LC', 'Lombardia'");
+    const long iva10 = Insert(L"Iva", L"IDIva", L"IDDitta, Codice, Descrizione, Valore", L"1, 'I10', 'Aliquota 10', 0.1");
+    const long um2 = Insert(L"UnMis", L"IDUM", L"IDDitta, Sigla, Descrizione", L"1, 'kg', 'Chili'");
+    const long articolo2 = Insert(L"Articoli", L"IDArticolo", L"IDDitta, Codice, CodForn, Descrizione", L"1, 'ART2', 'FA2', 'Radiatore'");
+    const long first = Document(L"Bolle", L"Numero, IDCausale, IDA, IDComDest, IDAgente",
+                                L"'1', " + N(vendita) + L", " + N(cliente) + L", " + N(comune) + L", " + N(agente));
+    const long second = Document(L"Bolle", L"Numero, IDCausale, IDA, IDComDest",
+                                 L"'2', " + N(vendita) + L", " + N(cliente) + L", " + N(comune2));
+    for (int n = 0; n < 2; ++n) {
+        Row(L"SottoBolle", first, L"IDArticolo, IDUM, Qt, Prezzo, IDIva", N(articolo) + L", " + N(um) + L", 1, 10, " + N(iva));
+        Row(L"SottoBolle", second, L"IDArticolo, IDUM, Qt, Prezzo, IDIva",
+            N(articolo2) + L", " + N(um2) + L", 1, 10, " + N(iva10));
+    }
+    // A variant's row: its code, and the article's description with the variant's.
+    const long variante = Insert(L"VarArt", L"IDVarArt", L"IDArticolo, Codice, Descrizione", N(articolo) + L", 'V1', 'Rossa'");
+    Row(L"SottoBolle", second, L"IDArticolo, IDVariante, Qt", N(articolo) + L", " + N(variante) + L", 1");
+    const auto lookups = std::make_shared<docviews::PrintLookups>();
+    for (int round = 0; round < 2; ++round)
+        for (const auto& [id, town, agent, rate, unit, article, vat] :
+             {std::tuple{first, "Bergamo", "Verdi Anna", 0.22, "pz", "Caldaia", 2.2},
+              std::tuple{second, "Lecco", "", 0.1, "kg", "Radiatore", 1.0}}) {
+            SCOPED_TRACE(wxString::Format("document %ld, round %d", id, round).ToStdString());
+            Printed p;
+            p.header = docviews::ReadMovementFields(MovementKind::Note, m_session, 1, id, &p.rows, lookups);
+            ASSERT_EQ(p.rows.size(), id == first ? 2u : 3u);
+            if (id == second) {
+                EXPECT_EQ(p.Row(2, 704), "V1");
+                EXPECT_EQ(p.Row(2, 705), "FA1");
+                EXPECT_EQ(p.Row(2, 650), "Caldaia --> Rossa");
+            }
+            EXPECT_EQ(p(614), town);
+            EXPECT_EQ(p(610), agent);
+            for (size_t r = 0; r < 2; ++r) {
+                EXPECT_EQ(p.Row(r, 654), FormatNumber(rate, 1));
+                EXPECT_EQ(p.Row(r, 652), unit);
+                EXPECT_EQ(p.Row(r, 650), article);
+                EXPECT_EQ(p.Row(r, 655), Money(vat));
+            }
+        }
 }
 
 SHVW_ENGINES(MovementPrintTest);
