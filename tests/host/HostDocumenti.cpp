@@ -197,16 +197,8 @@ LRESULT SendToDocuments(HostContext& context, int kind, UINT message, WPARAM wPa
         return 0;
     CObArray layout;
     DefaultLayout(*list, layout);
-    std::unique_ptr<CDocListView> hidden(MakeView(*list, layout, context));
-    LRESULT answer = 0;
-    if (hidden && hidden->Create(&context.frame)) {
-        hidden->m_bKeepSelection = false;
-        CListCtrl* shownList = &hidden->GetListCtrl();
-        shownList->Hide();
-        hidden->OnInitialUpdate();
-        answer = SendMessage(shownList, message, wParam, lParam);
-    }
-    hidden.reset(); // its list goes with it, before the layout it reads
+    const LRESULT answer = SendToHiddenView(context, std::unique_ptr<CRegisterListView>(MakeView(*list, layout, context)),
+                                            message, wParam, lParam);
     DeleteAll(layout);
     return answer;
 }

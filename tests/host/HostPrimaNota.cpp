@@ -8,6 +8,7 @@
 // new entry (the entry dialog answered with OK) and prints its id, number, protocol, date and
 // summary. Every frame of the host passes WM_UPDATEREG (15, entry) to the journal shown, or to an
 // invisible one on the same session when none is, which writes the entry's summary.
+#include "HostRegisterList.h"
 #include "HostRegistry.h"
 
 #include "ModelliDoc.h"
@@ -98,15 +99,7 @@ LRESULT SendToJournal(HostContext& context, WPARAM wParam, LPARAM lParam)
     auto hidden = std::make_unique<CPNView>();
     hidden->m_pColumns = &layout;
     GiveHostData(*hidden, context);
-    LRESULT answer = 0;
-    if (hidden->Create(&context.frame)) {
-        hidden->m_bKeepSelection = false;
-        CListCtrl* list = &hidden->GetListCtrl();
-        list->Hide();
-        hidden->OnInitialUpdate();
-        answer = SendMessage(list, WM_UPDATEREG, wParam, lParam);
-    }
-    hidden.reset(); // its list goes with it, before the layout it reads
+    const LRESULT answer = SendToHiddenView(context, std::move(hidden), WM_UPDATEREG, wParam, lParam);
     DeleteAll(layout);
     return answer;
 }

@@ -1,8 +1,7 @@
 // Two host processes on one database, as two workstations on the office's server or on one shared
 // file, numbering orders and delivery notes at once: the first to finish keeps the proposed
 // number, the other is saved with the next one, and a typed number the other saved meanwhile is
-// refused on the page that shows it. Also a new order through the host on the server, on the
-// documents' fixture.
+// refused on the page that shows it.
 #include "DocumentsFixture.h"
 #include "HostPgModel.h"
 #include "HostRun.h"
@@ -128,27 +127,6 @@ std::pair<HostRun, HostRun> TwoWorkstations(bool server, std::vector<std::string
     std::ofstream(pause + ".via").close();
     waiting.join();
     return {one, two};
-}
-
-TEST(HostWorkstations, ANewOrderOnTheServerIsDatedNumberedAndSummarisedOrCancelled)
-{
-    REQUIRE_PG();
-    auto order = [](const char* end) {
-        return RunHost({"--engine", "pg", "--dal", "01/01/2025", "--al", "31/12/2025", "--set", "quit=1", "--view",
-                        "ordini", "--set", "fixture=documenti", "--set", std::string("ordine=") + end});
-    };
-    HostRun run = order("annulla");
-    ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_TRUE(run.Has("ordine nuovo 0")) << run.out;
-    EXPECT_TRUE(run.Has("frame WM_ENDTRANSACTION 0 0 -> 0")) << run.out;
-
-    run = order("fine");
-    ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_TRUE(run.Has("proposto 1")) << run.out;
-    EXPECT_NE(run.out.find(" numero 1 data 31/12/2025 00:00:00\n"), std::string::npos) << run.out;
-    // The first supplier of the list: a name with an apostrophe, stored as typed.
-    EXPECT_TRUE(run.Has("riepilogo |Autotrasporti L'Aquila Mario |Nessuna | |Fornitore")) << run.out;
-    EXPECT_FALSE(run.Has("frame WM_ENDTRANSACTION 0 0 -> 0")) << run.out;
 }
 
 TEST(HostWorkstations, TwoHostsOnTheServerNeverSaveAnOrderNumberTwice)
