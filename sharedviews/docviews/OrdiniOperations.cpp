@@ -217,21 +217,6 @@ std::unique_ptr<wxMenu> COrdiniView::BuildContextMenu(int row)
     return menu;
 }
 
-void COrdiniView::OnContextMenu(wxWindow*, wxPoint point)
-{
-    if (!HasListCtrl())
-        return;
-    const int row = GetContextRow(point);
-    // A request from the keyboard ((-1, -1)) shows no menu.
-    if (point.x < 0 && point.y < 0)
-        return;
-    std::unique_ptr<wxMenu> menu = BuildContextMenu(row);
-    wxWindow* owner = wxGetTopLevelParent(&GetListCtrl());
-    if (!owner)
-        owner = &GetListCtrl();
-    owner->PopupMenu(menu.get(), owner->ScreenToClient(point));
-}
-
 void COrdiniView::StartDocument(int kind)
 {
     long id = 0;

@@ -31,7 +31,7 @@ public:
 
     // Menu 514 for the row concerned (-1 none) with "&Nuovo D.D.T." and "Nuova &Fattura",
     // enabled for one selected order neither wholly fulfilled nor undefined.
-    std::unique_ptr<wxMenu> BuildContextMenu(int row);
+    std::unique_ptr<wxMenu> BuildContextMenu(int row) override;
 
 protected:
     // A new order in the wizard: dated and numbered, its header inserted first so that the rows
@@ -46,8 +46,6 @@ protected:
     // A delivery note (1) or an invoice (2), lParam its key, changed what it carried from
     // orders: the state of every order concerned is worked out again. 1 done, 0 rejected.
     virtual LRESULT OnUpdateEvasione(WPARAM wParam, LPARAM lParam);
-    // Shown for a mouse position only, owned by the frame so that its commands reach the view.
-    void OnContextMenu(wxWindow* pWnd, wxPoint point) override;
     void OnEvasBolle(wxCommandEvent& event);
     void OnEvasFatture(wxCommandEvent& event);
 

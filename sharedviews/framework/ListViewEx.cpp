@@ -362,7 +362,7 @@ void CListViewEx::OnContextMenu(wxWindow*, wxPoint point)
     // A request from the keyboard shows no menu.
     if (point.x < 0 && point.y < 0)
         return;
-    std::unique_ptr<wxMenu> menu = LoadContextMenu(row);
+    std::unique_ptr<wxMenu> menu = BuildContextMenu(row);
     // Shown by the frame, so that the commands reach the active view through the frame's routing.
     wxWindow* owner = wxGetTopLevelParent(&GetListCtrl());
     if (!owner)

@@ -114,6 +114,9 @@ public:
     // Menu 514 as it shows for that row: "&Apri" the default, "&Apri" and "&Elimina" greyed
     // as the selection asks. The caller owns the menu.
     std::unique_ptr<wxMenu> LoadContextMenu(int nRow) const;
+    // The menu the context request shows for that row: menu 514, to which a view appends its
+    // own commands. The caller owns the menu.
+    virtual std::unique_ptr<wxMenu> BuildContextMenu(int nRow) { return LoadContextMenu(nRow); }
 
     // ---- lookups of single columns of the shared database ---------------------------------
     static wxString GetComField(db::CSession& session, long idComune, int nType);

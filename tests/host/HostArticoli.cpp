@@ -9,6 +9,7 @@
 // dialog, the document rows) through the articles view shown, or an invisible one without
 // filters when none is, unless the run scripts that answer (--answer-open 3=<key>); --set
 // carta=ok or carta=annulla presses that button of the card once it shows.
+#include "HostRegisterList.h"
 #include "HostRegistry.h"
 
 #include "ModelliDoc.h"
@@ -115,18 +116,10 @@ LRESULT OpenArticleCard(HostContext& context, UINT message, LPARAM lParam)
     }
     CObArray layout;
     DefaultLayout(layout);
-    LRESULT result = 0;
-    {
-        CArticoliView hidden;
-        hidden.m_pColumns = &layout;
-        GiveHostData(hidden, context);
-        hidden.m_bKeepSelection = false;
-        if (hidden.Create(&context.frame)) {
-            hidden.GetListCtrl().Hide();
-            hidden.OnInitialUpdate();
-            result = SendMessage(&hidden.GetListCtrl(), message, 0, lParam);
-        }
-    }
+    auto hidden = std::make_unique<CArticoliView>();
+    hidden->m_pColumns = &layout;
+    GiveHostData(*hidden, context);
+    const LRESULT result = SendToHiddenView(context, std::move(hidden), message, 0, lParam);
     FreeLayout(layout);
     return result;
 }

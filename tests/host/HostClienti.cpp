@@ -235,4 +235,18 @@ const bool s_clientiRegistered = [] {
 
 } // namespace
 
+LRESULT SendToHiddenView(HostContext& context, std::unique_ptr<CRegisterListView> hidden, UINT message, WPARAM wParam,
+                         LPARAM lParam)
+{
+    LRESULT answer = 0;
+    if (hidden && hidden->Create(&context.frame)) {
+        hidden->m_bKeepSelection = false;
+        CListCtrl* list = &hidden->GetListCtrl();
+        list->Hide();
+        hidden->OnInitialUpdate();
+        answer = SendMessage(list, message, wParam, lParam);
+    }
+    return answer;
+}
+
 } // namespace shvwhost

@@ -1,10 +1,9 @@
 #include "HostDatabase.h"
 
+#include "HostPgModel.h"
 #include "PgTest.h"
-#include "SharedModel.h"
 #include "company/DitteDialog.h"
 #include "data/DitteSet.h"
-#include "data/schema/SharedSchema.h"
 #include "db/ConnectionString.h"
 #include "db/Utf8.h"
 #include "win/folders.h"
@@ -20,37 +19,6 @@
 namespace shvwhost {
 
 namespace {
-
-std::wstring ServerString(const std::string& database)
-{
-    const testenv::PgServer s = testenv::PgServerInfo();
-    return db::ServerConnectionString(db::FromUtf8(database), db::FromUtf8(s.host + "," + s.port), db::FromUtf8(s.user),
-                                      db::FromUtf8(s.password));
-}
-
-// The template database of the cluster: the shared schema with the model's base rows, made
-// once per content of the definition.
-std::string ModelTemplate()
-{
-    std::string ddl;
-    for (const auto& table : shschema::SharedSchema())
-        ddl += shschema::CreateTableSql(table);
-    // The key names what the model holds: a template made before the markers were written is
-    // not taken for one with them.
-    const std::string key = "model_m" + std::to_string(std::hash<std::string>{}(ddl) % 1000000007u);
-    return testenv::PgTemplateDatabase(key, [](const std::string& name) {
-        db::CDataSource source;
-        db::CSession session;
-        std::vector<std::string> notes;
-        std::string error;
-        if (FAILED(source.OpenFromInitializationString(ServerString(name).c_str())) || FAILED(session.Open(source)) ||
-            !sharedmodel::FillSharedModel(session,
-                                          sharedmodel::SharedBaseRows(SHVW_APP_DATA_DIR, SHVW_SHARED_DATA_DIR, notes,
-                                                                      SHVW_PROVINCE_MARKERS),
-                                          error))
-            throw std::runtime_error("cannot fill the model database: " + error);
-    });
-}
 
 // The profile keeps the connection without its password, as the program does.
 wxString WithoutPassword(const std::wstring& connection)
@@ -102,14 +70,20 @@ bool HostDatabase::Open(const DatabaseChoice& choice, wxString& error)
             error = "Manca la variabile BRIVOLTA_TEST_PG del server di prova.";
             return false;
         }
-        try {
-            m_pg = std::make_unique<testenv::ScratchPgDatabase>(ModelTemplate());
-        } catch (const std::exception& e) {
-            error = wxString::FromUTF8(e.what());
-            return false;
+        // --db names a database of the cluster that another host, or the test, works on too:
+        // two hosts on it are two workstations on one server.
+        std::string name = choice.file.utf8_string();
+        if (name.empty()) {
+            try {
+                m_pg = std::make_unique<testenv::ScratchPgDatabase>(PgModelTemplate());
+            } catch (const std::exception& e) {
+                error = wxString::FromUTF8(e.what());
+                return false;
+            }
+            name = m_pg->name();
         }
-        m_profileConnection = WithoutPassword(ServerString(m_pg->name()));
-        return OpenString(ServerString(m_pg->name()), error);
+        m_profileConnection = WithoutPassword(PgServerString(name));
+        return OpenString(PgServerString(name), error);
     }
 
     wxString file = choice.file;

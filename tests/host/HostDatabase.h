@@ -1,5 +1,6 @@
 // The test host's database: a copy of the model file in the host's data folder, a given file,
-// or a database of the test cluster made from the shared schema with the model's base rows;
+// a database of the test cluster made from the shared schema with the model's base rows, or a
+// given database of the cluster;
 // and the company the host works on.
 #pragma once
 
@@ -18,7 +19,7 @@ namespace shvwhost {
 
 struct DatabaseChoice {
     wxString appName;  // names the model file ("Caspilo" has its own) and the data folder
-    wxString file;     // --db: this file, as it is
+    wxString file;     // --db: this file, as it is; with the cluster, this database of it
     bool fresh = false; // --new: a new copy of the model over the old one
     bool server = false; // the test cluster instead of a file
     wxString connection; // --stored: the string the preference sheet stored, password completed

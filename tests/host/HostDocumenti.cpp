@@ -15,6 +15,11 @@
 // is; WM_UPDATEEVASIONE goes to the orders view the same way and its answer back to the
 // sender, and is printed ("frame WM_UPDATEEVASIONE w l -> answer").
 //
+// --set contabilizza=<key> posts that invoice to the journal, as the invoices view does on saving,
+// and sends the frame WM_UPDATEREG (15, entry); prints the entry's key ("contabilizzata F -> E")
+// and the summary row the journal then wrote ("riepilogo prima nota |reference |debit |credit
+// |balance").
+//
 // The first view prints its selected documents with the print script of --set stampa
 // (HostStampa.cpp; --set modello=documento for a document template whose row fields have the
 // view's row category). WM_SHOWPANE is recorded; pane 1 is the view's side list, hidden while
@@ -23,9 +28,12 @@
 //
 // --set ordine=fine|annulla makes a new order from the orders view, its wizard ended with Finish
 // or cancelled: prints the proposed number ("proposto N"), the answer ("ordine nuovo ID"), the
-// messages shown and the stored order with its summary row. numero=<text> types that number;
-// pausa=<path> creates <path>.pronto once the wizard shows and waits for <path>.via before going
-// on, so that a test can run two workstations side by side.
+// messages shown and the stored order with its summary row, or the page and number shown when
+// the number is refused (then the wizard is cancelled). numero=<text> types that number;
+// ddt=fine makes a new delivery note from the delivery-notes view the same way, of the causal
+// causale=<key>, with one row: prints "proposto N", "bolla nuova ID" and "bolla ID numero N".
+// pausa=<path> creates <path>.pronto once the wizard is ready to finish and waits for
+// <path>.via before Finish, so that a test can run two workstations side by side.
 #include "HostRegisterList.h"
 #include "HostRegistry.h"
 
@@ -38,7 +46,12 @@
 #include "PropSheetEx.h"
 #include "docviews/BolleView.h"
 #include "docviews/FattureView.h"
+#include "docviews/FatturaPosting.h"
 #include "docviews/FirstOrd.h"
+#include "docpages/FirstMov.h"
+#include "docpages/SecondMov.h"
+#include "DocSheetRun.h"
+#include "TreeCtrlEx.h"
 #include "docviews/OrdiniView.h"
 
 #include "framework/BoundQuery.h"
@@ -184,16 +197,8 @@ LRESULT SendToDocuments(HostContext& context, int kind, UINT message, WPARAM wPa
         return 0;
     CObArray layout;
     DefaultLayout(*list, layout);
-    std::unique_ptr<CDocListView> hidden(MakeView(*list, layout, context));
-    LRESULT answer = 0;
-    if (hidden && hidden->Create(&context.frame)) {
-        hidden->m_bKeepSelection = false;
-        CListCtrl* shownList = &hidden->GetListCtrl();
-        shownList->Hide();
-        hidden->OnInitialUpdate();
-        answer = SendMessage(shownList, message, wParam, lParam);
-    }
-    hidden.reset(); // its list goes with it, before the layout it reads
+    const LRESULT answer = SendToHiddenView(context, std::unique_ptr<CRegisterListView>(MakeView(*list, layout, context)),
+                                            message, wParam, lParam);
     DeleteAll(layout);
     return answer;
 }
@@ -336,11 +341,36 @@ void PrintOrder(HostContext& context, long id)
     context.print("riepilogo |" + text(3) + " |" + text(4) + " |" + text(5) + " |" + text(6));
 }
 
+// pausa=<path>: <path>.pronto once the sheet is ready to finish, then a wait for <path>.via.
+void WaitForGo(const wxString& pause)
+{
+    if (pause.empty())
+        return;
+    wxFFile(pause + ".pronto", "w").Close();
+    // The sheet keeps painting while it waits.
+    while (!wxFileExists(pause + ".via")) {
+        testenv::PumpEvents();
+        wxMilliSleep(50);
+    }
+}
+
+// A refused number keeps the sheet open on the page that shows it: that page (from 1), the
+// number and its selection are printed.
+bool PrintRefused(HostContext& context, CPropSheetEx& sheet, int page, wxTextCtrl& numero)
+{
+    if (!sheet.IsModal() || sheet.GetActiveIndex() != page)
+        return false;
+    long from = 0, to = 0;
+    numero.GetSelection(&from, &to);
+    context.print(wxString::Format("rifiutato pagina %d numero %s selezione %ld-%ld", page + 1, numero.GetValue(), from,
+                                   to));
+    return true;
+}
+
 void NewOrder(HostContext& context, CDocListView& view)
 {
     const bool finish = context.Member("ordine") == "fine";
     const wxString typed = context.Member("numero");
-    const wxString pause = context.Member("pausa");
     testenv::MessageBoxHook hook;
     testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& sheet) {
         testenv::PumpEvents();
@@ -348,19 +378,16 @@ void NewOrder(HostContext& context, CDocListView& view)
         context.print("proposto " + numero->GetValue());
         if (!typed.empty())
             numero->SetValue(typed);
-        if (!pause.empty()) {
-            wxFFile(pause + ".pronto", "w").Close();
-            // The wizard keeps painting while it waits.
-            while (!wxFileExists(pause + ".via")) {
-                testenv::PumpEvents();
-                wxMilliSleep(50);
-            }
-        }
         if (!finish)
             return;
         testenv::ClickButton(&sheet, ID_WIZNEXT);
         testenv::PumpEvents();
+        if (PrintRefused(context, sheet, 0, *numero))
+            return;
+        WaitForGo(context.Member("pausa"));
         testenv::ClickButton(&sheet, ID_WIZFINISH);
+        testenv::PumpEvents();
+        PrintRefused(context, sheet, 0, *numero);
     });
     const long id = static_cast<long>(SendMessage(&view.GetListCtrl(), WM_RECORDNEW));
     hook.onDialog = nullptr;
@@ -369,6 +396,94 @@ void NewOrder(HostContext& context, CDocListView& view)
         context.print("messaggio " + message);
     if (id > 0)
         PrintOrder(context, id);
+}
+
+// A new delivery note of causal `causale` through the view's wizard, with one row written as the
+// rows page writes it, ended with Finish.
+void NewDeliveryNote(HostContext& context, CDocListView& view)
+{
+    const long causal = wxAtol(context.Member("causale"));
+    const wxString typed = context.Member("numero");
+    testenv::MessageBoxHook hook;
+    testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& sheet) {
+        testenv::PumpEvents();
+        auto* first = dynamic_cast<CFirstMov*>(sheet.GetPage(0));
+        CTreeCtrlEx& tree = first->GetTree();
+        tree.SelectItem(testenv::CausalItem(tree, causal));
+        testenv::PumpEvents();
+        testenv::ClickButton(&sheet, ID_WIZNEXT);
+        testenv::PumpEvents();
+        const int header = sheet.GetActiveIndex();
+        auto* numero = dynamic_cast<wxTextCtrl*>(sheet.GetPage(header)->FindWindow(CSecondMov::IDC_EDIT_NUMERO));
+        if (!numero)
+            return;
+        context.print("proposto " + numero->GetValue());
+        if (!typed.empty())
+            numero->SetValue(typed);
+        shvw::ExecuteBound(context.session, L"INSERT INTO SottoBolle (IDBolla, Descrizione, Qt) VALUES (?, ?, ?)",
+                           {LONG(first->m_pBolla->m_IDBolla), std::wstring(L"Trasporto"), 1.0});
+        for (int n = 0; n < 6 && !sheet.FindWindow(ID_WIZFINISH)->IsShown(); ++n) {
+            testenv::ClickButton(&sheet, ID_WIZNEXT);
+            testenv::PumpEvents();
+            if (PrintRefused(context, sheet, header, *numero))
+                return;
+        }
+        WaitForGo(context.Member("pausa"));
+        testenv::ClickButton(&sheet, ID_WIZFINISH);
+        testenv::PumpEvents();
+        PrintRefused(context, sheet, header, *numero);
+    });
+    const long id = static_cast<long>(SendMessage(&view.GetListCtrl(), WM_RECORDNEW, VIEW_KIND_BOLLE, 0));
+    hook.onDialog = nullptr;
+    context.print(wxString::Format("bolla nuova %ld", id));
+    for (const wxString& message : hook.messages())
+        context.print("messaggio " + message);
+    shvw::CBoundQuery query;
+    std::wstring numero;
+    if (id > 0 &&
+        shvw::OpenBound(query, context.session, L"SELECT Numero FROM Bolle WHERE IDBolla = ?", {LONG(id)}) == S_OK &&
+        query.MoveFirst() == S_OK && query.GetValue(1, numero) == DBSTATUS_S_OK)
+        context.print(wxString::Format("bolla %ld numero %s", id, wxString(numero)));
+}
+
+// The invoice posted to the journal in a transaction of its own, as the invoices view posts one
+// it saves, and the frame told of the entry; then the entry's summary as the journal wrote it.
+void PostInvoice(HostContext& context, long fattura)
+{
+    testenv::MessageBoxHook hook; // the notice and the error boxes, recorded, not shown
+    LONG entry = 0;
+    HRESULT hr = context.session.StartTransaction();
+    if (SUCCEEDED(hr)) {
+        docviews::CDialogPostingHost dialogs(context.session, context.company);
+        docviews::CFatturaPosting posting(context.session, context.company, dialogs);
+        hr = posting.Post(static_cast<LONG>(fattura), entry);
+        if (SUCCEEDED(hr))
+            hr = context.session.Commit();
+        else
+            context.session.Abort();
+    }
+    context.print(wxString::Format("contabilizzata %ld -> %ld", fattura, static_cast<long>(entry)));
+    for (const wxString& message : hook.messages())
+        context.print("messaggio " + message);
+    if (FAILED(hr) || entry <= 0)
+        return;
+    SendMessage(&context.frame, WM_UPDATEREG, VIEW_KIND_PRIMANOTA, entry);
+    shvw::CBoundQuery query;
+    if (shvw::OpenBound(query, context.session, L"SELECT RifFatt, Dare, Avere, Saldo FROM AppPN WHERE IDPN = ?",
+                        {LONG(entry)}) != S_OK ||
+        query.MoveFirst() != S_OK) {
+        context.print("riepilogo prima nota assente");
+        return;
+    }
+    std::wstring rif;
+    query.GetValue(1, rif);
+    wxString line = "riepilogo prima nota |" + wxString(rif);
+    for (DBORDINAL column : {2, 3, 4}) {
+        double amount = 0;
+        query.GetValue(column, amount);
+        line += wxString::Format(" |%.2f", amount);
+    }
+    context.print(line);
 }
 
 int RunDocumenti(HostContext& context)
@@ -451,9 +566,13 @@ int RunDocumenti(HostContext& context)
     }
     if (!context.Member("ordine").empty() && Shown().count(VIEW_KIND_ORDINI))
         NewOrder(context, *Shown()[VIEW_KIND_ORDINI]);
+    if (context.Member("ddt") == "fine" && Shown().count(VIEW_KIND_BOLLE))
+        NewDeliveryNote(context, *Shown()[VIEW_KIND_BOLLE]);
     // --set evasione=<1|2>:<key>: a document reports a fulfilment change to the frame.
     if (const wxString evasione = context.Member("evasione"); !evasione.empty())
         SendMessage(&frame, WM_UPDATEEVASIONE, wxAtol(evasione.BeforeFirst(':')), wxAtol(evasione.AfterFirst(':')));
+    if (const wxString fattura = context.Member("contabilizza"); !fattura.empty())
+        PostInvoice(context, wxAtol(fattura));
     // --set comando=<nuovo|apri>:<lParam>: the first view creates (from an order) or opens a
     // document, as the frame would ask it; its answer is printed with the list again.
     if (const wxString comando = context.Member("comando"); !comando.empty()) {

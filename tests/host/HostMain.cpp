@@ -140,7 +140,7 @@ bool CHostApp::OnInit()
         {wxCMD_LINE_SWITCH, nullptr, "stored", "riapre database, periodo e ditta salvati dalle preferenze",
          wxCMD_LINE_VAL_NONE, 0},
         {wxCMD_LINE_OPTION, nullptr, "app-name", "nome dell'applicazione (Zorbenta)", wxCMD_LINE_VAL_STRING, 0},
-        {wxCMD_LINE_OPTION, nullptr, "db", "file del database", wxCMD_LINE_VAL_STRING, 0},
+        {wxCMD_LINE_OPTION, nullptr, "db", "file del database (con --engine pg: database del server di prova)", wxCMD_LINE_VAL_STRING, 0},
         {wxCMD_LINE_OPTION, nullptr, "engine", "sqlite o pg", wxCMD_LINE_VAL_STRING, 0},
         {wxCMD_LINE_OPTION, nullptr, "ditta", "ditta attiva", wxCMD_LINE_VAL_NUMBER, 0},
         {wxCMD_LINE_OPTION, nullptr, "dal", "inizio del periodo (gg/mm/aaaa)", wxCMD_LINE_VAL_STRING, 0},

@@ -6,7 +6,9 @@
 // view has been filled; condizione=<position>:<text> stores that SQL text as the descriptor's
 // condition, active, before the layout is saved (a layout someone edited by hand); nuovo=ok makes a
 // new entry (the entry dialog answered with OK) and prints its id, number, protocol, date and
-// summary. The frame passes WM_UPDATEREG (15, entry) to the view.
+// summary. Every frame of the host passes WM_UPDATEREG (15, entry) to the journal shown, or to an
+// invisible one on the same session when none is, which writes the entry's summary.
+#include "HostRegisterList.h"
 #include "HostRegistry.h"
 
 #include "ModelliDoc.h"
@@ -26,6 +28,7 @@
 #include <wx/menu.h>
 
 #include <exception>
+#include <memory>
 
 namespace shvwhost {
 
@@ -82,6 +85,46 @@ void SaveLayout(CObArray& layout)
     GetAppProfile().WriteProfileBinary("Lists", "PrimaNota", data.data(), static_cast<UINT>(data.size()));
 }
 
+// The journal's list while "primanota" shows it.
+CListCtrl* s_shownJournal = nullptr;
+
+// WM_UPDATEREG (15, entry) for the journal: the one shown, else an invisible one over the
+// company's entries on the host's session.
+LRESULT SendToJournal(HostContext& context, WPARAM wParam, LPARAM lParam)
+{
+    if (s_shownJournal)
+        return SendMessage(s_shownJournal, WM_UPDATEREG, wParam, lParam);
+    CObArray layout;
+    DefaultLayout(layout);
+    auto hidden = std::make_unique<CPNView>();
+    hidden->m_pColumns = &layout;
+    GiveHostData(*hidden, context);
+    const LRESULT answer = SendToHiddenView(context, std::move(hidden), WM_UPDATEREG, wParam, lParam);
+    DeleteAll(layout);
+    return answer;
+}
+
+// The frame's relay of the journal's notifications; lives as long as the host.
+wxEvtHandler& JournalRelay()
+{
+    static wxEvtHandler relay;
+    return relay;
+}
+
+const bool s_journalRelayRegistered = [] {
+    RegisterFrameSetup([](HostContext& context) {
+        HostContext* shared = &context;
+        JournalRelay().Bind(
+            wxEVT_VMR_MESSAGE,
+            [shared](VmrMessageEvent& event) {
+                event.SetResult(SendToJournal(*shared, event.GetWParam(), event.GetLParam()));
+            },
+            static_cast<int>(WM_UPDATEREG));
+        context.frame.SetUpdateRegTarget(VIEW_KIND_PRIMANOTA, &JournalRelay());
+    });
+    return true;
+}();
+
 // A new entry through the view, its dialog answered with OK at once.
 void NewEntry(HostContext& context, CListCtrl& list)
 {
@@ -127,7 +170,7 @@ int RunPrimaNota(HostContext& context)
     frame.Centre();
     frame.ShowView(std::unique_ptr<CListView>(view), new CModelliDoc());
     CListCtrl& list = view->GetListCtrl();
-    frame.SetUpdateRegTarget(VIEW_KIND_PRIMANOTA, &list);
+    s_shownJournal = &list;
     SendMessage(&list, WM_UPDATETITLE);
     list.SetFocus();
     if (context.Member("nuovo") == "ok")
@@ -152,7 +195,7 @@ int RunPrimaNota(HostContext& context)
     }
     SaveLayout(layout);
     // The view goes before the layout it reads.
-    frame.SetUpdateRegTarget(VIEW_KIND_PRIMANOTA, nullptr);
+    s_shownJournal = nullptr;
     frame.ShowView(std::make_unique<CListView>());
     DeleteAll(layout);
     return 0;

@@ -2,12 +2,14 @@
 // layout of 15 columns, the four side lists under it (a double click asks the view to open the
 // row) and a menu with the map, printing and help; the register's card requests of other
 // windows go to the list after WM_UPDATEALLDATA. Prints the count, the title and the rows.
+// Also what the hosts of register views share.
 #pragma once
 
 #include "HostRegistry.h"
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class CListCtrl;
 class CRegisterListView;
@@ -31,6 +33,11 @@ struct PrintScriptOptions {
     long rowCategory = 0;
     std::function<void()> whilePreview;
 };
+// A message for a register view that nobody shows: `hidden`, with its members given, made on
+// the host's frame with its list hidden, updated once and sent the message, then destroyed
+// before the caller frees the layout it reads. Its answer, 0 when it could not be made.
+LRESULT SendToHiddenView(HostContext& context, std::unique_ptr<CRegisterListView> hidden, UINT message, WPARAM wParam,
+                         LPARAM lParam);
 // The print commands of --set stampa sent to the list shown (HostStampa.cpp).
 void RunPrintScript(HostContext& context, CRegisterListView& view, int entity, const PrintScriptOptions& options = {});
 

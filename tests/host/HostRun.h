@@ -73,13 +73,21 @@ inline std::filesystem::path ProfileFile(const std::string& appName)
     return std::filesystem::path(config) / "Velmora" / (appName + ".conf");
 }
 
+// A new copy of the model (SQLite), which the host runs after it open; empty when the host
+// could not make it.
+inline std::filesystem::path NewModelFile()
+{
+    if (RunHost({"--engine", "sqlite", "--new", "--quit"}).code != 0)
+        return {};
+    return std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "Velmora" / "Zorbenta" / "shvw_host.mdb";
+}
+
 // A new copy of the model (SQLite) with these statements run on it, for the host runs after it.
 inline ::testing::AssertionResult SeedNewModel(const std::vector<std::wstring>& statements)
 {
-    if (RunHost({"--engine", "sqlite", "--new", "--quit"}).code != 0)
+    const std::filesystem::path model = NewModelFile();
+    if (model.empty())
         return ::testing::AssertionFailure() << "no new model";
-    const std::filesystem::path model =
-        std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "Velmora" / "Zorbenta" / "shvw_host.mdb";
     db::CDataSource source;
     db::CSession session;
     if (source.OpenFromInitializationString(db::JetConnectionString(db::FromUtf8(model.string())).c_str()) != S_OK ||

@@ -163,25 +163,38 @@ TEST(HostDocumenti, TheInvoicesHideTheirSideListDuringAPreviewAndCountNoPages)
 
 // A new order through the host's orders view: a period without today dates it at the period's
 // end, at midnight once saved, with the first number of that year and its summary row (the
-// party's name with its apostrophe); cancelled, nothing is left and the frame is told.
+// party's name with its apostrophe); cancelled, nothing is left and the frame is told. On the
+// server, the documents' fixture gives the host's scratch database its parties.
 TEST(HostDocumenti, ANewOrderIsDatedNumberedAndSummarisedOrCancelled)
 {
-    ASSERT_TRUE(SeedDocuments());
-    auto order = [](const char* end) {
-        return RunHost({"--engine", "sqlite", "--dal", "01/01/2025", "--al", "31/12/2025", "--set", "quit=1", "--view",
-                        "ordini", "--set", std::string("ordine=") + end});
+    struct Case {
+        const char* engine;
+        const char* fixture;
+        const char* summary;
     };
-    HostRun run = order("annulla");
-    ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_TRUE(run.Has("ordine nuovo 0")) << run.out;
-    EXPECT_TRUE(run.Has("frame WM_ENDTRANSACTION 0 0 -> 0")) << run.out;
+    ASSERT_TRUE(SeedDocuments());
+    for (const Case& c : {Case{"sqlite", "", "riepilogo |Idraulica L'Aquila Ugo |Nessuna | |Fornitore"},
+                          Case{"pg", "documenti", "riepilogo |Autotrasporti L'Aquila Mario |Nessuna | |Fornitore"}}) {
+        if (std::string(c.engine) == "pg" && !std::getenv("BRIVOLTA_TEST_PG"))
+            continue;
+        SCOPED_TRACE(c.engine);
+        auto order = [&](const char* end) {
+            return RunHost({"--engine", c.engine, "--dal", "01/01/2025", "--al", "31/12/2025", "--set", "quit=1",
+                            "--view", "ordini", "--set", std::string("fixture=") + c.fixture, "--set",
+                            std::string("ordine=") + end});
+        };
+        HostRun run = order("annulla");
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_TRUE(run.Has("ordine nuovo 0")) << run.out;
+        EXPECT_TRUE(run.Has("frame WM_ENDTRANSACTION 0 0 -> 0")) << run.out;
 
-    run = order("fine");
-    ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_TRUE(run.Has("proposto 1")) << run.out;
-    EXPECT_TRUE(run.out.find(" numero 1 data 31/12/2025 00:00:00\n") != std::string::npos) << run.out;
-    EXPECT_TRUE(run.Has("riepilogo |Idraulica L'Aquila Ugo |Nessuna | |Fornitore")) << run.out;
-    EXPECT_FALSE(run.Has("frame WM_ENDTRANSACTION 0 0 -> 0")) << run.out;
+        run = order("fine");
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_TRUE(run.Has("proposto 1")) << run.out;
+        EXPECT_TRUE(run.out.find(" numero 1 data 31/12/2025 00:00:00\n") != std::string::npos) << run.out;
+        EXPECT_TRUE(run.Has(c.summary)) << run.out;
+        EXPECT_FALSE(run.Has("frame WM_ENDTRANSACTION 0 0 -> 0")) << run.out;
+    }
 }
 
 // Two workstations on one SQLite file create an order each in the same year: the second waits

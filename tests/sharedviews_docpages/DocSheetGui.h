@@ -165,18 +165,7 @@ protected:
         return nullptr;
     }
     // The tree item of a causal (by its id), or an invalid one.
-    static wxTreeItemId ItemOf(CTreeCtrlEx& tree, long idCausale)
-    {
-        wxTreeItemIdValue c1, c2;
-        for (wxTreeItemId g = tree.GetFirstChild(tree.GetRootItem(), c1); g.IsOk(); g = tree.GetNextChild(tree.GetRootItem(), c1))
-            for (wxTreeItemId i = tree.GetFirstChild(g, c2); i.IsOk(); i = tree.GetNextChild(g, c2)) {
-                long first = 0, second = 0;
-                tree.GetItemDataEx(i, first, second);
-                if (second == idCausale)
-                    return i;
-            }
-        return wxTreeItemId();
-    }
+    static wxTreeItemId ItemOf(CTreeCtrlEx& tree, long idCausale) { return testenv::CausalItem(tree, idCausale); }
     static bool Shown(CPropSheetEx& sheet, int id)
     {
         wxWindow* button = sheet.FindWindow(id);

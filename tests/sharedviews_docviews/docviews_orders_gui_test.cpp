@@ -1,7 +1,7 @@
 // The orders view's commands under Xvfb on both engines, over the documents' fixture: a new
 // order in the wizard, cancelled in the view's transaction or in the caller's, an order opened,
-// completed from another program, deleted, its fulfilment state, the context menu and the
-// number that two workstations never both keep.
+// completed from another program, deleted, its fulfilment state, the context menu, the
+// number that two workstations never both keep, and a failing statement at each step.
 #include "OrderSheetGui.h"
 
 #include "ListFilters.h"
@@ -452,6 +452,74 @@ TEST_P(OrdersViewTest, AFailingSummaryRowRollsTheNewOrderBackAndTellsTheFrame)
     EXPECT_TRUE(Sent(WM_ENDTRANSACTION, 0, 0));
     EXPECT_FALSE(m_session.IsTransactionActive());
     Exec(L"ALTER TABLE AppOrdAltrove RENAME TO AppOrd");
+}
+
+// A statement made to fail at each write of the create, edit, complete and delete commands: the
+// engine's message is shown, nothing of the command is kept, and the frame is told that the
+// transaction ended only when the sheet had been shown (never by a delete).
+TEST_P(OrdersViewTest, AStatementFailingAtEachStepKeepsNothingAndShowsTheEnginesMessage)
+{
+    enum class Command { New, Open, FromOther, Delete };
+    struct Case {
+        Command command;
+        const wchar_t* event;
+        const wchar_t* table;
+        bool ended; // WM_ENDTRANSACTION sent
+    };
+    const Case cases[] = {
+        {Command::New, L"INSERT", L"Ordini", false},      {Command::New, L"UPDATE", L"Ordini", true},
+        {Command::New, L"INSERT", L"AppOrd", true},       {Command::Open, L"UPDATE", L"Ordini", true},
+        {Command::Open, L"UPDATE", L"AppOrd", true},      {Command::FromOther, L"UPDATE", L"Ordini", true},
+        {Command::FromOther, L"UPDATE", L"AppOrd", true}, {Command::Delete, L"DELETE", L"SottoOrdini", false},
+        {Command::Delete, L"DELETE", L"AppOrd", false},   {Command::Delete, L"DELETE", L"Ordini", false},
+    };
+    Show();
+    OrderRow(fx.ordineFornitore, L"5");
+    // An order another program made, without a number.
+    Exec(L"INSERT INTO Ordini (IDDitta, Data, Descrizione, CliFor) VALUES (" + std::to_wstring(fx.ditta) +
+         L", '2026-05-05 00:00:00', 'Da altro programma', 0)");
+    const long other = LastKey(L"Ordini", L"IDOrdine");
+    Exec(L"INSERT INTO AppOrd (IDOrdine, RagSoc, Evasione) VALUES (" + std::to_wstring(other) + L", 'Parte', 'Nessuna')");
+    const bool pg = GetParam() == db::Engine::PostgreSQL;
+    if (pg)
+        Exec(L"CREATE FUNCTION guasto() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'guasto iniettato'; END $$ "
+             L"LANGUAGE plpgsql");
+    // What the commands write: rows of each table, summaries and numbers left as they were.
+    const auto written = [&] {
+        return std::vector<long long>{Count(L"Ordini"), Count(L"AppOrd"), Count(L"SottoOrdini"),
+                                      Count(L"AppOrd WHERE RagSoc = 'Parte'"), Count(L"Ordini WHERE Numero IS NULL")};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString(c.event) + " " + c.table);
+        const std::wstring when = std::wstring(L" BEFORE ") + c.event + L" ON " + c.table;
+        Exec(pg ? L"CREATE TRIGGER guasto" + when + L" FOR EACH ROW EXECUTE FUNCTION guasto()"
+                : L"CREATE TRIGGER guasto" + when + L" BEGIN SELECT RAISE(ABORT, 'guasto iniettato'); END");
+        const auto before = written();
+        frame->ClearMessages();
+        LRESULT answer = -1;
+        switch (c.command) {
+        case Command::New:
+            answer = WithSheet(WM_RECORDNEW, 0, Finish);
+            break;
+        case Command::Open:
+            answer = WithSheet(WM_RECORDOPEN, fx.ordineFornitore, Ok);
+            break;
+        case Command::FromOther:
+            answer = WithSheet(WM_RECORDNEWFROMOTHER, other, Ok);
+            break;
+        case Command::Delete:
+            view->ReselectIds({fx.ordineFornitore});
+            hook.Answer(wxID_YES);
+            answer = Send(WM_RECORDDELETE);
+            break;
+        }
+        EXPECT_EQ(answer, 0);
+        EXPECT_NE(hook.last().Find("guasto iniettato"), wxNOT_FOUND) << hook.last();
+        EXPECT_EQ(written(), before);
+        EXPECT_EQ(Sent(WM_ENDTRANSACTION, 0, 0), c.ended);
+        EXPECT_FALSE(m_session.IsTransactionActive());
+        Exec(pg ? L"DROP TRIGGER guasto ON " + std::wstring(c.table) : std::wstring(L"DROP TRIGGER guasto"));
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Lookups.h"
 #include "PropSheetEx.h"
+#include "TreeCtrlEx.h"
 #include "ViewProtocol.h"
 #include "docpages/DocCausals.h"
 #include "docviews/DocSheet.h"
@@ -122,6 +123,19 @@ int DocSheetRun::Run()
     }
     stored = true;
     return result;
+}
+
+wxTreeItemId CausalItem(CTreeCtrlEx& tree, long idCausale)
+{
+    wxTreeItemIdValue c1, c2;
+    for (wxTreeItemId g = tree.GetFirstChild(tree.GetRootItem(), c1); g.IsOk(); g = tree.GetNextChild(tree.GetRootItem(), c1))
+        for (wxTreeItemId i = tree.GetFirstChild(g, c2); i.IsOk(); i = tree.GetNextChild(g, c2)) {
+            long first = 0, second = 0;
+            tree.GetItemDataEx(i, first, second);
+            if (second == idCausale)
+                return i;
+        }
+    return wxTreeItemId();
 }
 
 } // namespace testenv

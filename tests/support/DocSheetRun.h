@@ -9,10 +9,13 @@
 #include "db/Session.h"
 #include "win/oledate.h"
 
+#include <wx/treebase.h>
+
 #include <functional>
 #include <vector>
 
 class CPropSheetEx;
+class CTreeCtrlEx;
 class wxWindow;
 
 namespace testenv {
@@ -44,5 +47,8 @@ struct DocSheetRun {
     // Runs it; the sheet's result, 0 when it stopped before the sheet (the message shown).
     int Run();
 };
+
+// The item of a causal (by its key) in the causal page's tree, or an invalid one.
+wxTreeItemId CausalItem(CTreeCtrlEx& tree, long idCausale);
 
 } // namespace testenv

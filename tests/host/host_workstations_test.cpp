@@ -1,0 +1,212 @@
+// Two host processes on one database, as two workstations on the office's server or on one shared
+// file, numbering orders and delivery notes at once: the first to finish keeps the proposed
+// number, the other is saved with the next one, and a typed number the other saved meanwhile is
+// refused on the page that shows it.
+#include "DocumentsFixture.h"
+#include "HostPgModel.h"
+#include "HostRun.h"
+#include "PgTest.h"
+
+#include "db/ConnectionString.h"
+#include "db/Utf8.h"
+
+#include "framework/BoundQuery.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using hosttest::HostRun;
+using hosttest::RunHost;
+
+// The text after `prefix` on the line that starts with it ("" when there is none).
+std::string After(const std::string& out, const std::string& prefix)
+{
+    const size_t at = out.find("\n" + prefix);
+    if (at == std::string::npos)
+        return out.rfind(prefix, 0) == 0 ? out.substr(prefix.size(), out.find('\n') - prefix.size()) : std::string();
+    const size_t from = at + 1 + prefix.size();
+    return out.substr(from, out.find('\n', from) - from);
+}
+
+// A database that two hosts share, with the documents' fixture built on it: a database of the
+// cluster made from the host's model, joined with --db, or a new copy of the SQLite model.
+class SharedDatabase {
+public:
+    explicit SharedDatabase(bool server) : server(server) {}
+    ~SharedDatabase()
+    {
+        m_session.Close();
+        m_source.Close();
+    }
+
+    ::testing::AssertionResult Build()
+    {
+        std::wstring connection;
+        if (server) {
+            m_db = std::make_unique<testenv::ScratchPgDatabase>(shvwhost::PgModelTemplate());
+            connection = shvwhost::PgServerString(m_db->name());
+        } else {
+            const std::filesystem::path model = hosttest::NewModelFile();
+            if (model.empty())
+                return ::testing::AssertionFailure() << "no new model";
+            connection = db::JetConnectionString(db::FromUtf8(model.string()));
+        }
+        std::string error;
+        if (m_source.OpenFromInitializationString(connection.c_str()) != S_OK || m_session.Open(m_source) != S_OK)
+            return ::testing::AssertionFailure() << "cannot open the shared database";
+        if (!fixture.Build(m_session, error))
+            return ::testing::AssertionFailure() << error;
+        return ::testing::AssertionSuccess();
+    }
+
+    // A host on this database and the fixture's company, in `year`.
+    std::vector<std::string> Args(int year, std::vector<std::string> more) const
+    {
+        std::vector<std::string> all{"--engine", server ? "pg" : "sqlite"};
+        if (server)
+            all.insert(all.end(), {"--db", m_db->name()});
+        const std::string y = std::to_string(year);
+        all.insert(all.end(), {"--ditta", std::to_string(fixture.ditta), "--dal", "01/01/" + y, "--al", "31/12/" + y,
+                               "--set", "quit=1"});
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    }
+
+    long long Count(const std::wstring& from, const std::vector<SqlParam>& values)
+    {
+        shvw::CBoundQuery query;
+        std::int64_t n = -1;
+        if (shvw::OpenBound(query, m_session, (L"SELECT COUNT(*) FROM " + from).c_str(), values) == S_OK &&
+            query.MoveFirst() == S_OK)
+            query.GetValue(1, n);
+        return n;
+    }
+
+    const bool server;
+    testenv::DocumentsFixture fixture;
+
+private:
+    std::unique_ptr<testenv::ScratchPgDatabase> m_db;
+    db::CDataSource m_source;
+    db::CSession m_session;
+};
+
+// Two workstations creating a document each: the first host stops before Finish until the test
+// lets it go on. On the server the second runs to its end meanwhile (the first's transaction
+// holds no lock yet); on one SQLite file the second waits for the first's write lock, so the
+// first is let go while the second runs.
+std::pair<HostRun, HostRun> TwoWorkstations(bool server, std::vector<std::string> first,
+                                            const std::vector<std::string>& second)
+{
+    testenv::TempDir dir("postazioni");
+    const std::string pause = (dir.path() / "primo").string();
+    first.insert(first.end(), {"--set", "pausa=" + pause});
+    HostRun one, two;
+    std::thread waiting([&] { one = RunHost(first); });
+    for (int i = 0; i < 1200 && !std::filesystem::exists(pause + ".pronto"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (std::filesystem::exists(pause + ".pronto")) {
+        if (server) {
+            two = RunHost(second);
+        } else {
+            std::thread other([&] { two = RunHost(second); });
+            // Give the second the time to reach the file's lock; it waits there either way.
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            std::ofstream(pause + ".via").close();
+            other.join();
+        }
+    }
+    std::ofstream(pause + ".via").close();
+    waiting.join();
+    return {one, two};
+}
+
+TEST(HostWorkstations, TwoHostsOnTheServerNeverSaveAnOrderNumberTwice)
+{
+    REQUIRE_PG();
+    SharedDatabase base(true);
+    ASSERT_TRUE(base.Build());
+    const std::vector<std::string> order = base.Args(2025, {"--view", "ordini", "--set", "ordine=fine"});
+
+    // Both propose the same number; the one that finishes first keeps it, the other takes the next.
+    auto [waited, quick] = TwoWorkstations(true, order, order);
+    ASSERT_EQ(waited.code, 0) << waited.err;
+    ASSERT_EQ(quick.code, 0) << quick.err << waited.out;
+    const std::string proposed = After(quick.out, "proposto ");
+    ASSERT_FALSE(proposed.empty()) << quick.out;
+    EXPECT_EQ(After(waited.out, "proposto "), proposed) << waited.out;
+    const std::string next = std::to_string(std::stol(proposed) + 1);
+    EXPECT_NE(quick.out.find(" numero " + proposed + " data 31/12/2025"), std::string::npos) << quick.out;
+    EXPECT_NE(waited.out.find(" numero " + next + " data 31/12/2025"), std::string::npos) << waited.out;
+    EXPECT_TRUE(After(waited.out, "messaggio ").empty()) << waited.out;
+
+    // A number both typed: the second to finish is refused on page 1 with it selected, and keeps
+    // nothing.
+    std::vector<std::string> typed = order;
+    typed.insert(typed.end(), {"--set", "numero=900"});
+    auto [refused, saved] = TwoWorkstations(true, typed, typed);
+    ASSERT_EQ(refused.code, 0) << refused.err;
+    ASSERT_EQ(saved.code, 0) << saved.err;
+    EXPECT_NE(saved.out.find(" numero 900 data 31/12/2025"), std::string::npos) << saved.out;
+    EXPECT_TRUE(refused.Has("rifiutato pagina 1 numero 900 selezione 0-3")) << refused.out;
+    EXPECT_TRUE(refused.Has("messaggio Numero di ordine duplicato!")) << refused.out;
+    EXPECT_TRUE(refused.Has("ordine nuovo 0")) << refused.out;
+    EXPECT_EQ(base.Count(L"Ordini WHERE IDDitta = ? AND Numero = ?", {LONG(base.fixture.ditta), std::wstring(L"900")}), 1);
+    EXPECT_EQ(base.Count(L"Ordini WHERE IDDitta = ? AND Data >= ? AND Data < ?",
+                         {LONG(base.fixture.ditta), COleDateTime(2025, 1, 1, 0, 0, 0), COleDateTime(2026, 1, 1, 0, 0, 0)}),
+              3);
+}
+
+// Two workstations create a delivery note each of one series: the one that finishes first keeps
+// the number, the other is saved with the next one, and a number both typed is kept by the first
+// and refused to the other on the header page; on both engines.
+TEST(HostWorkstations, TwoHostsNeverSaveADeliveryNoteNumberTwice)
+{
+    for (const bool server : {false, true}) {
+        if (server && !std::getenv("BRIVOLTA_TEST_PG"))
+            continue;
+        SCOPED_TRACE(server ? "pg" : "sqlite");
+        SharedDatabase base(server);
+        ASSERT_TRUE(base.Build());
+        const std::vector<std::string> note =
+            base.Args(2026, {"--view", "bolle", "--set", "ddt=fine", "--set",
+                             "causale=" + std::to_string(base.fixture.causali.at("semplice"))});
+        auto [first, second] = TwoWorkstations(server, note, note);
+        ASSERT_EQ(first.code, 0) << first.err;
+        ASSERT_EQ(second.code, 0) << second.err;
+        // On the server the second finishes first; on one file the first does.
+        const HostRun& earlier = server ? second : first;
+        const HostRun& later = server ? first : second;
+        const std::string proposed = After(earlier.out, "proposto ");
+        ASSERT_FALSE(proposed.empty()) << earlier.out;
+        const std::string next = std::to_string(std::stol(proposed) + 1);
+        EXPECT_NE(earlier.out.find(" numero " + proposed + "\n"), std::string::npos) << earlier.out;
+        EXPECT_NE(later.out.find(" numero " + next + "\n"), std::string::npos) << later.out;
+        // On the server both proposed the same number.
+        if (server) {
+            EXPECT_EQ(After(later.out, "proposto "), proposed) << later.out;
+        }
+
+        std::vector<std::string> typed = note;
+        typed.insert(typed.end(), {"--set", "numero=900"});
+        auto [one, two] = TwoWorkstations(server, typed, typed);
+        const HostRun& kept = server ? two : one;
+        const HostRun& refused = server ? one : two;
+        EXPECT_NE(kept.out.find(" numero 900\n"), std::string::npos) << kept.out;
+        EXPECT_TRUE(refused.Has("rifiutato pagina 2 numero 900 selezione 0-3")) << refused.out;
+        EXPECT_FALSE(After(refused.out, "messaggio ").empty()) << refused.out;
+        EXPECT_TRUE(refused.Has("bolla nuova 0")) << refused.out;
+        EXPECT_EQ(base.Count(L"Bolle WHERE IDDitta = ? AND Numero = ?", {LONG(base.fixture.ditta), std::wstring(L"900")}),
+                  1);
+    }
+}
+
+} // namespace
