@@ -50,6 +50,33 @@ void CListRows::DeleteAllItems()
     m_focused = -1;
 }
 
+bool CListRows::Reorder(const std::vector<int>& order)
+{
+    if (m_virtual || order.size() != m_rows.size())
+        return false;
+    std::vector<bool> seen(m_rows.size());
+    for (int from : order) {
+        if (from < 0 || static_cast<size_t>(from) >= m_rows.size() || seen[static_cast<size_t>(from)])
+            return false;
+        seen[static_cast<size_t>(from)] = true;
+    }
+    // Contents are swapped, never copied: the states are left where they are.
+    auto swapContent = [](Row& a, Row& b) {
+        a.text.swap(b.text);
+        a.subItems.swap(b.subItems);
+        a.subImages.swap(b.subImages);
+        std::swap(a.image, b.image);
+        std::swap(a.indent, b.indent);
+        std::swap(a.data, b.data);
+    };
+    std::vector<Row> moved(m_rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        swapContent(moved[i], m_rows[static_cast<size_t>(order[i])]);
+    for (size_t i = 0; i < moved.size(); ++i)
+        swapContent(m_rows[i], moved[i]);
+    return true;
+}
+
 void CListRows::SetVirtual(bool isVirtual)
 {
     DeleteAllItems();

@@ -250,6 +250,7 @@ void CThirdMov::BuildControls()
     m_cbIva->Bind(wxEVT_CHOICE, &CThirdMov::OnCbnSelendokComboIva, this);
     m_cbAutomezzo->Bind(wxEVT_COMBOBOX, &CThirdMov::OnCbnSelendokComboboxexAuto, this);
     FindWindow(IDC_EDIT_QT)->Bind(wxEVT_SET_FOCUS, &CThirdMov::OnEnSetfocusEditQt, this);
+    BindRowModes();
 }
 
 void CThirdMov::OnInitDialog()
@@ -333,11 +334,6 @@ void CThirdMov::OpenReader()
 bool CThirdMov::HasReader() const
 {
     return m_pSerial && m_pSerial->IsOpen();
-}
-
-void CThirdMov::OnTimer(wxTimerEvent&)
-{
-    // The reader's poll: read by a later step.
 }
 
 void CThirdMov::ResetArticleCombo()
@@ -486,9 +482,6 @@ void CThirdMov::FillVerbali(long) {}
 void CThirdMov::FillContratti(long) {}
 void CThirdMov::FillAutomezzi() {}
 void CThirdMov::RetrieveRow(int) {}
-void CThirdMov::SortItems(int, BOOL) {}
-void CThirdMov::GroupRows() {}
-void CThirdMov::ExplodeRows() {}
 void CThirdMov::OnCbnSelendokComboIva(wxCommandEvent&) {}
 void CThirdMov::OnCbnSelendokComboboxexAuto(wxCommandEvent&) {}
 

@@ -1,6 +1,6 @@
 // The rows page under Xvfb on both engines: its chrome, the layout each causal gives, the
 // parties' defaults, every figure of a row, the totals, prices and the party's currency.
-#include "DocSheetGui.h"
+#include "ThirdMovTest.h"
 
 #include "ComboBoxExExt.h"
 #include "db/Utf8.h"
@@ -22,83 +22,9 @@ using testenv::DocSheetMode;
 
 namespace {
 
-using T = CThirdMov;
-using D = MOVIMENTI::DocumentColumns;
-
-class ThirdMovTest : public DocSheetGuiTest {
-protected:
-    void SetUp() override
-    {
-        DocSheetGuiTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        std::string error;
-        ASSERT_TRUE(rows.Build(m_session, fx, error)) << error;
-        // The list's layout is the user's: each test starts from the defaults and no reader.
-        CProfile& profile = GetAppProfile();
-        for (const char* prefix : {"ColMovRow", "ColMARow", "ColMovFRow", "ColMAFRow"})
-            for (int n = 0; n < 16; ++n)
-                profile.WriteProfileInt("Lists", wxString::Format("%s%d", prefix, n), n == 0 ? 50 : 100);
-        for (const char* entry : {"AutoFABolle", "AutoNFBolle", "NormFABolle", "NormNFBolle", "AutoFAFatt", "AutoNFFatt",
-                                  "NormFAFatt", "NormNFFatt"})
-            profile.WriteProfileBinary("Lists", entry, nullptr, 0);
-        profile.WriteProfileString("Hardware\\LetCodBarre", "Port", "");
-    }
-
-    // The page alone, not a wizard, over a delivery note (or invoice) of this causal; the
-    // document is the fixture's `document` (its delivery note or invoice when 0).
-    int RunPage(bool invoice, long causal, const std::function<void(T&)>& drive,
-                const std::function<void(D&)>& fill = nullptr, long document = 0)
-    {
-        const long keep = invoice ? fx.fattura : fx.bolla;
-        if (document)
-            (invoice ? fx.fattura : fx.bolla) = document;
-        const int result = RunPageAlone<T>(invoice, causal, false, [&](CPropSheetEx& sheet, T& page) {
-            drive(page);
-            testenv::ClickButton(&sheet, wxID_CANCEL);
-        }, fill);
-        (invoice ? fx.fattura : fx.bolla) = keep;
-        return result;
-    }
-    // The page over a document with its own causal, as stored.
-    void RunDocument(long bolla, const std::function<void(T&)>& drive, const std::function<void(D&)>& fill = nullptr)
-    {
-        const long causal = Scalar((L"SELECT IDCausale FROM Bolle WHERE IDBolla = " + std::to_wstring(bolla)).c_str());
-        RunPage(false, causal, drive, fill, bolla);
-    }
-    static wxString Shows(T& page, int id) { return static_cast<wxTextCtrl*>(page.FindWindow(id))->GetValue(); }
-    static std::vector<wxString> Cells(T& page, int item)
-    {
-        std::vector<wxString> cells;
-        for (int n = 0; n < page.Rows()->GetColumnCount(); ++n)
-            cells.push_back(page.Rows()->GetItemText(item, n));
-        return cells;
-    }
-    static std::vector<wxString> Captions(T& page)
-    {
-        std::vector<wxString> captions;
-        for (int n = 0; n < page.Rows()->GetColumnCount(); ++n)
-            captions.push_back(page.Rows()->GetColumnText(n));
-        return captions;
-    }
-    static int Image(T& page, int item)
-    {
-        LVITEM lvi;
-        lvi.mask = LVIF_IMAGE;
-        lvi.iItem = item;
-        page.Rows()->GetItem(lvi);
-        return lvi.iImage;
-    }
-    static long Data(wxChoice* choice)
-    {
-        const int sel = choice->GetSelection();
-        return sel < 0 ? -1 : GetComboItemData(choice, static_cast<unsigned>(sel));
-    }
-    void Exec(const std::wstring& sql) { ASSERT_EQ(m_session.Execute(sql.c_str()), S_OK) << db::ToUtf8(sql); }
-    static std::wstring N(long v) { return std::to_wstring(v); }
-
-    testenv::RowsFixture rows;
-};
+using thirdmovtest::D;
+using thirdmovtest::T;
+using thirdmovtest::ThirdMovTest;
 
 TEST_P(ThirdMovTest, SetUpPlacesTheToolbarsFillsTheCombosAndNamesTheKeys)
 {
