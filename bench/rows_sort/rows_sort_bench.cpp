@@ -36,31 +36,31 @@ const docpages::RowLayout kLayout{false, docpages::RowLayoutKind::Standard, true
 
 void BM_ListSortByAmount(benchmark::State& state)
 {
-    const CListRows sorted = MakeList();
-    // The copy is made and dropped outside the timed part.
-    CListRows rows;
+    CListRows rows = MakeList();
+    // Each pass turns the list round: descending after ascending and back, all of it reversed.
+    bool ascending = false;
     for (auto _ : state) {
-        state.PauseTiming();
-        rows = sorted;
-        state.ResumeTiming();
-        docpages::SortRows(rows, kAmountColumn, docpages::RowCellKind(kLayout, kAmountColumn), false);
+        docpages::SortRows(rows, kAmountColumn, docpages::RowCellKind(kLayout, kAmountColumn), ascending);
+        ascending = !ascending;
         benchmark::DoNotOptimize(rows.GetItemData(0));
     }
 }
 BENCHMARK(BM_ListSortByAmount)->Unit(benchmark::kMillisecond);
 
 // The baseline: the same amounts, parsed beforehand, in a plain stable sort.
+// The baseline: the same amounts, parsed beforehand, in a plain stable sort turned round the same way.
 void BM_StableSortParsedAmounts(benchmark::State& state)
 {
     const CListRows list = MakeList();
-    std::vector<std::pair<COleCurrency, int>> parsed;
+    std::vector<std::pair<COleCurrency, int>> keys;
     for (int n = 0; n < kRows; ++n)
-        parsed.emplace_back(ParseCurrency(list.GetItemText(n, kAmountColumn), 1), n);
+        keys.emplace_back(ParseCurrency(list.GetItemText(n, kAmountColumn), 1), n);
+    bool ascending = false;
     for (auto _ : state) {
-        state.PauseTiming();
-        auto keys = parsed;
-        state.ResumeTiming();
-        std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
+        std::stable_sort(keys.begin(), keys.end(), [ascending](const auto& a, const auto& b) {
+            return ascending ? a.first < b.first : b.first < a.first;
+        });
+        ascending = !ascending;
         benchmark::DoNotOptimize(keys.front().second);
     }
 }

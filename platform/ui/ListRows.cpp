@@ -69,11 +69,22 @@ bool CListRows::Reorder(const std::vector<int>& order)
         std::swap(a.indent, b.indent);
         std::swap(a.data, b.data);
     };
-    std::vector<Row> moved(m_rows.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        swapContent(moved[i], m_rows[static_cast<size_t>(order[i])]);
-    for (size_t i = 0; i < moved.size(); ++i)
-        swapContent(m_rows[i], moved[i]);
+    // In place, cycle by cycle: no second set of rows is allocated.
+    std::vector<bool> placed(m_rows.size());
+    for (size_t start = 0; start < m_rows.size(); ++start) {
+        if (placed[start])
+            continue;
+        Row hole;
+        swapContent(hole, m_rows[start]);
+        size_t at = start;
+        for (size_t from = static_cast<size_t>(order[at]); from != start; from = static_cast<size_t>(order[at])) {
+            swapContent(m_rows[at], m_rows[from]);
+            placed[at] = true;
+            at = from;
+        }
+        swapContent(m_rows[at], hole);
+        placed[at] = true;
+    }
     return true;
 }
 

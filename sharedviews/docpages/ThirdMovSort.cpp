@@ -51,11 +51,11 @@ const wxString& Cell(const CListRows& rows, int item, int column)
     return sub < row.subItems.size() ? row.subItems[sub] : empty;
 }
 
-// A cell read once for the sort.
+// A cell read once for the sort; a text is compared where the list keeps it.
 struct SortKey {
     double number = 0;
     COleCurrency amount;
-    wxString text;
+    const wxString* text = nullptr;
     bool valid = true;
 };
 
@@ -70,7 +70,7 @@ SortKey ReadKey(const wxString& text, CellKind kind)
         key.amount = ParseCurrency(text, 1);
         key.valid = key.amount.GetStatus() == COleCurrency::valid;
         break;
-    case CellKind::Text: key.text = text; break;
+    case CellKind::Text: key.text = &text; break;
     }
     return key;
 }
@@ -78,7 +78,7 @@ SortKey ReadKey(const wxString& text, CellKind kind)
 int Compare(const SortKey& a, const SortKey& b, CellKind kind)
 {
     switch (kind) {
-    case CellKind::Text: return a.text.CmpNoCase(b.text);
+    case CellKind::Text: return a.text->CmpNoCase(*b.text);
     case CellKind::Amount: return a.amount < b.amount ? -1 : (b.amount < a.amount ? 1 : 0);
     default: return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
     }

@@ -115,6 +115,11 @@ TEST(RowsSort, TextsDataAndImagesTravelAndStatesStay)
     SortRows(rows, 0, CellKind::Whole, true);
     EXPECT_EQ(Order(rows), (std::vector<int>{0, 1, 2}));
 
+    // An order that does not name every row once is refused and changes nothing.
+    for (const std::vector<int>& bad : {std::vector<int>{0, 1}, {0, 0, 1}, {0, 1, 3}, {2, 1, -1}})
+        EXPECT_FALSE(rows.Reorder(bad));
+    EXPECT_EQ(Order(rows), (std::vector<int>{0, 1, 2}));
+
     CListRows one = ListOf({"z"});
     SortRows(one, 1, CellKind::Text, false);
     EXPECT_EQ(Order(one), (std::vector<int>{0}));
