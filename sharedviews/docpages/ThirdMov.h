@@ -213,6 +213,16 @@ private:
         std::optional<docpages::PartyCurrency> currency;
     };
 
+    // A column of a read row, empty when null or unreadable.
+    template <class V>
+    static std::optional<V> Get(const shvw::CBoundQuery& query, DBORDINAL column)
+    {
+        V value{};
+        if (query.GetValue(column, value) != DBSTATUS_S_OK)
+            return std::nullopt;
+        return value;
+    }
+
     wxWindow* Ctrl(int id) const { return FindWindow(id); }
     wxTextCtrl* Edit(int id) const;
     wxStaticText* Label(int id) const;

@@ -15,15 +15,6 @@
 
 namespace {
 
-template <class T>
-std::optional<T> Value(const shvw::CBoundQuery& query, DBORDINAL column)
-{
-    T value{};
-    if (query.GetValue(column, value) != DBSTATUS_S_OK)
-        return std::nullopt;
-    return value;
-}
-
 wxString Text(const shvw::CBoundQuery& query, DBORDINAL column)
 {
     std::wstring text;
@@ -237,9 +228,9 @@ int CThirdMov::ShowKitRow(int nItem, LONG key, const Row& row)
         return 0;
     for (HRESULT hr = kit.MoveFirst(); hr == S_OK; hr = kit.MoveNext()) {
         Component c;
-        c.idArticolo = Value<LONG>(kit, 1).value_or(0);
+        c.idArticolo = Get<LONG>(kit, 1).value_or(0);
         c.hasVariante = kit.GetValue(4, c.idVariante) == DBSTATUS_S_OK;
-        c.qt = Value<float>(kit, 5);
+        c.qt = Get<float>(kit, 5);
         c.hasUM = kit.GetValue(6, c.idUM) == DBSTATUS_S_OK;
         components.push_back(c);
     }
@@ -251,7 +242,7 @@ int CThirdMov::ShowKitRow(int nItem, LONG key, const Row& row)
         if (shvw::OpenBound(counted, m_session, L"SELECT COUNT(IDArticolo) FROM ArtInKit WHERE IDKit = ?",
                             {row.idArticolo}) == S_OK &&
             counted.MoveFirst() == S_OK)
-            count = std::max<long>(1, Value<LONG>(counted, 1).value_or(1));
+            count = std::max<long>(1, Get<LONG>(counted, 1).value_or(1));
     }
     for (const Component& c : components)
         ShowComponent(nItem++, key, row, c.idArticolo, c.hasVariante ? c.idVariante : 0, c.hasUM ? c.idUM : 0, c.qt, count);
@@ -278,8 +269,8 @@ void CThirdMov::ShowComponent(int nItem, LONG key, const Row& row, LONG idArtico
         codice = Text(article, 1);
         descrizione = Text(article, 2);
         hasUMBase = article.GetValue(3, idUMBase) == DBSTATUS_S_OK;
-        pesoSpec = Value<float>(article, 4).value_or(0);
-        kit = Value<LONG>(article, 5) == 5;
+        pesoSpec = Get<float>(article, 4).value_or(0);
+        kit = Get<LONG>(article, 5) == 5;
     }
     bool variant = false;
     wxString varCodice, varDescrizione;

@@ -3,33 +3,12 @@
 // confirmed. Each read stands alone: a code cut between two reads is read as two texts.
 #include "docpages/ThirdMov.h"
 
+#include "articles/ArticleRules.h"
 #include "devices/BarCodeLookup.h"
 #include "utl/BarCodeReader.h"
 #include "utl/SerialPort.h"
 
 #include <wx/textctrl.h>
-
-namespace {
-
-// The full-ASCII shift of Code 39: "+A" is "a". EAN-8 and EAN-13 codes are left alone.
-wxString Unshifted(const wxString& code)
-{
-    if (code.length() == 8 || code.length() == 13)
-        return code;
-    wxString out;
-    for (size_t i = 0; i < code.length(); ++i) {
-        const wxUniChar c = code[i];
-        if (c == '+' && i + 1 < code.length() && code[i + 1] >= 'A' && code[i + 1] <= 'Z') {
-            out += wxUniChar(code[i + 1].GetValue() - 'A' + 'a');
-            ++i;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-} // namespace
 
 void CThirdMov::OnTimer(wxTimerEvent& event)
 {
@@ -47,9 +26,8 @@ void CThirdMov::OnTimer(wxTimerEvent& event)
 
 void CThirdMov::ReadBarCode(const wxString& read)
 {
-    wxString code = read;
-    code.Trim(true).Trim(false);
-    code = Unshifted(code);
+    // Trimmed, and the full-ASCII shift of Code 39 ("+A" is "a") undone unless it is an EAN code.
+    wxString code = articles::UnshiftReaderCode(read);
     if (code.empty())
         return;
     // The last character is the check digit of an EAN code, and goes from every code.

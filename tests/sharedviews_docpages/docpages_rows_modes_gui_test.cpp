@@ -251,6 +251,24 @@ TEST_P(RowsModesTest, AKitShowsItsComponentsWithTheirFigures)
     });
 }
 
+TEST_P(RowsModesTest, AVehicleRowsComponentsRepeatItsVehicleAndOdometer)
+{
+    const long kit = NewArticle(L"KIT5", L"Kit rifornimento", L"0", 5);
+    Exec(L"INSERT INTO ArtInKit (IDArticolo, IDKit, Qt, IDUM) VALUES (" + N(fx.articolo) + L", " + N(kit) + L", 2, " +
+         N(fx.umPezzi) + L")");
+    const long bolla = NewDocument(false, "autoFornitore");
+    Exec(L"UPDATE Bolle SET IDDa = " + N(fx.fornitori.at("F1")) + L" WHERE IDBolla = " + N(bolla));
+    AddRow(false, bolla, kit, L"3", L"60", L", IDAutoCant, Sconto1, Sconto2", L", " + N(fx.automezzo) + L", 1200, 0.5");
+    RunDocument(bolla, [&](T& page) {
+        ASSERT_TRUE(page.IsAutomezzi());
+        Command(page, T::ID_ESPLOSIONE);
+        ASSERT_EQ(page.Rows()->GetItemCount(), 1);
+        // 60 over one component of 2: 30, times 6; the vehicle layout applies no discount.
+        EXPECT_EQ(Cells(page, 0), (std::vector<wxString>{"1", "Caldaia murale", "PZ", "6", "", "Furgone [AB123CD]",
+                                                          "1.200", "30,00", "180,00", "0,00%", "0,00", "180,00"}));
+    });
+}
+
 TEST_P(RowsModesTest, AnInvoiceKitTakesTheComponentsOwnPrices)
 {
     const long kit = NewArticle(L"KIT4", L"Kit fatturato", L"0", 5);
