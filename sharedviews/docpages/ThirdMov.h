@@ -288,6 +288,7 @@ private:
     void BindRowModes();
     docpages::RowLayout ShownLayout() const;
     void OnHdnItemclickListRows(CHeaderEvent& event);
+    void ToggleMode(bool& mode, int command);
     void OnGroupRow();
     void OnEsplosione();
     void UnGroupRows();

@@ -99,11 +99,17 @@ bool CThirdMov::PlacementOffered() const
     return m_nTipoDa == 3 || (!m_bAutomezzi && m_nTipoA == 2);
 }
 
+// A mode switched: its button shows it, and the writing commands follow both modes.
+void CThirdMov::ToggleMode(bool& mode, int command)
+{
+    mode = !mode;
+    SetToolState(command, mode ? kToolStatePressed : kToolStateEnabled);
+    EnableWritingCommands();
+}
+
 void CThirdMov::OnGroupRow()
 {
-    m_bRaggruppate = !m_bRaggruppate;
-    SetToolState(ID_GROUP_ROW, m_bRaggruppate ? kToolStatePressed : kToolStateEnabled);
-    EnableWritingCommands();
+    ToggleMode(m_bRaggruppate, ID_GROUP_ROW);
     if (m_bEsplose)
         ExplodeRows();
     if (m_bRaggruppate)
@@ -114,9 +120,7 @@ void CThirdMov::OnGroupRow()
 
 void CThirdMov::OnEsplosione()
 {
-    m_bEsplose = !m_bEsplose;
-    SetToolState(ID_ESPLOSIONE, m_bEsplose ? kToolStatePressed : kToolStateEnabled);
-    EnableWritingCommands();
+    ToggleMode(m_bEsplose, ID_ESPLOSIONE);
     if (m_bEsplose)
         ExplodeRows();
     else
