@@ -50,6 +50,44 @@ void CListRows::DeleteAllItems()
     m_focused = -1;
 }
 
+bool CListRows::Reorder(const std::vector<int>& order)
+{
+    if (m_virtual || order.size() != m_rows.size())
+        return false;
+    std::vector<bool> seen(m_rows.size());
+    for (int from : order) {
+        if (from < 0 || static_cast<size_t>(from) >= m_rows.size() || seen[static_cast<size_t>(from)])
+            return false;
+        seen[static_cast<size_t>(from)] = true;
+    }
+    // Contents are swapped, never copied: the states are left where they are.
+    auto swapContent = [](Row& a, Row& b) {
+        a.text.swap(b.text);
+        a.subItems.swap(b.subItems);
+        a.subImages.swap(b.subImages);
+        std::swap(a.image, b.image);
+        std::swap(a.indent, b.indent);
+        std::swap(a.data, b.data);
+    };
+    // In place, cycle by cycle: no second set of rows is allocated.
+    std::vector<bool> placed(m_rows.size());
+    for (size_t start = 0; start < m_rows.size(); ++start) {
+        if (placed[start])
+            continue;
+        Row hole;
+        swapContent(hole, m_rows[start]);
+        size_t at = start;
+        for (size_t from = static_cast<size_t>(order[at]); from != start; from = static_cast<size_t>(order[at])) {
+            swapContent(m_rows[at], m_rows[from]);
+            placed[at] = true;
+            at = from;
+        }
+        swapContent(m_rows[at], hole);
+        placed[at] = true;
+    }
+    return true;
+}
+
 void CListRows::SetVirtual(bool isVirtual)
 {
     DeleteAllItems();

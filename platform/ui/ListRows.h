@@ -114,6 +114,10 @@ public:
     int GetNextItem(int nStart, UINT flags) const;
     int GetSelectedCount() const;
 
+    // The stored rows put in a new order: order[i] is the row that comes to place i (each row
+    // named once). Texts, images, indents and item data move; the states stay with the places.
+    bool Reorder(const std::vector<int>& order);
+
     // Sub-item columns: a deleted column takes its texts with it, an inserted one shifts them.
     void InsertColumnAt(int nCol);
     void DeleteColumnAt(int nCol);

@@ -17,6 +17,15 @@ std::vector<wxString> CBarCodeSplitter::Feed(const char* pBytes, size_t nSize)
     return codes;
 }
 
+std::vector<wxString> CBarCodeSplitter::CodesOfRead(const char* pBytes, size_t nSize)
+{
+    CBarCodeSplitter splitter;
+    std::vector<wxString> codes = splitter.Feed(pBytes, nSize);
+    if (!splitter.Pending().empty())
+        codes.push_back(DecodeCp1252(splitter.Pending()));
+    return codes;
+}
+
 CBarCodeReader::CBarCodeReader(Handler onCode) : m_onCode(std::move(onCode)), m_timer(this)
 {
     Bind(wxEVT_TIMER, &CBarCodeReader::OnTimer, this, m_timer.GetId());

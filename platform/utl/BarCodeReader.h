@@ -24,6 +24,9 @@ public:
     // Adds the bytes; answers the codes they complete.
     std::vector<wxString> Feed(const char* pBytes, size_t nSize);
     void Clear() { m_pending.clear(); }
+    // The codes of one read taken alone, as a poller that keeps nothing between reads sees
+    // them: each text before a CR LF, then the text after the last one when there is any.
+    static std::vector<wxString> CodesOfRead(const char* pBytes, size_t nSize);
     const std::string& Pending() const { return m_pending; }
 
 private:

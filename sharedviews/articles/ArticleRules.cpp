@@ -23,23 +23,28 @@ std::optional<wxString> BarCodeDigits(const wxString& nat, const wxString& firm,
     return wxString();
 }
 
-BarCodeParts DecodeReaderCode(const wxString& code)
+wxString UnshiftReaderCode(const wxString& code)
 {
     wxString text = code;
     text.Trim(true).Trim(false);
-    if (text.length() != 8 && text.length() != 13) {
-        wxString decoded;
-        for (size_t i = 0; i < text.length(); ++i) {
-            const wxUniChar c = text[i];
-            if (c == '+' && i + 1 < text.length() && text[i + 1] >= 'A' && text[i + 1] <= 'Z') {
-                decoded += wxUniChar(text[i + 1].GetValue() - 'A' + 'a');
-                ++i;
-            } else {
-                decoded += c;
-            }
+    if (text.length() == 8 || text.length() == 13)
+        return text;
+    wxString decoded;
+    for (size_t i = 0; i < text.length(); ++i) {
+        const wxUniChar c = text[i];
+        if (c == '+' && i + 1 < text.length() && text[i + 1] >= 'A' && text[i + 1] <= 'Z') {
+            decoded += wxUniChar(text[i + 1].GetValue() - 'A' + 'a');
+            ++i;
+        } else {
+            decoded += c;
         }
-        text = decoded;
     }
+    return decoded;
+}
+
+BarCodeParts DecodeReaderCode(const wxString& code)
+{
+    const wxString text = UnshiftReaderCode(code);
     // Mid clamps: a short scan fills what it has.
     BarCodeParts parts;
     parts.nat = text.Mid(0, 2);

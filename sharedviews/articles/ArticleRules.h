@@ -30,6 +30,8 @@ struct BarCodeParts {
 // shift); then split at 2 and 4 + 1 (up to 8 characters) or 5 + 5. A short code gives what it
 // has, never more.
 BarCodeParts DecodeReaderCode(const wxString& code);
+// The same code trimmed and with the shift undone, whole.
+wxString UnshiftReaderCode(const wxString& code);
 
 // ---- Categories ------------------------------------------------------------------------------
 struct CategoryEntry {

@@ -256,6 +256,7 @@ void CThirdMov::BuildControls()
     m_cbAutomezzo->Bind(wxEVT_COMBOBOX, &CThirdMov::OnCbnSelendokComboboxexAuto, this);
     FindWindow(IDC_EDIT_QT)->Bind(wxEVT_SET_FOCUS, &CThirdMov::OnEnSetfocusEditQt, this);
     BindEditArea();
+    BindRowModes();
 }
 
 void CThirdMov::OnInitDialog()
@@ -341,11 +342,6 @@ void CThirdMov::OpenReader()
 bool CThirdMov::HasReader() const
 {
     return m_pSerial && m_pSerial->IsOpen();
-}
-
-void CThirdMov::OnTimer(wxTimerEvent&)
-{
-    // The reader's poll: read by a later step.
 }
 
 void CThirdMov::ResetArticleCombo()
@@ -486,9 +482,3 @@ LONG CThirdMov::DocumentKey() const
         return m_pFattura->m_IDFattura;
     return 0;
 }
-
-// ---- hooks that later steps fill ---------------------------------------------------------------
-
-void CThirdMov::SortItems(int, BOOL) {}
-void CThirdMov::GroupRows() {}
-void CThirdMov::ExplodeRows() {}

@@ -162,6 +162,9 @@ public:
     long ArticoloCorrente() const { return m_lIDArticolo; }
     long VarianteCorrente() const { return m_lIDVarArt; }
     bool IsListaArticoli() const { return m_bListaArticoli; }
+    // The list's view modes: equal rows grouped, kits shown as their components.
+    bool IsRaggruppate() const { return m_bRaggruppate; }
+    bool IsEsplose() const { return m_bEsplose; }
     // How often the columns were built (a second activation with nothing changed builds none).
     int ColumnBuilds() const { return m_nColumnBuilds; }
     // The reader opened at set-up (and its poll started).
@@ -253,6 +256,16 @@ private:
         std::optional<docpages::PartyCurrency> currency;
     };
 
+    // A column of a read row, empty when null or unreadable.
+    template <class V>
+    static std::optional<V> Get(const shvw::CBoundQuery& query, DBORDINAL column)
+    {
+        V value{};
+        if (query.GetValue(column, value) != DBSTATUS_S_OK)
+            return std::nullopt;
+        return value;
+    }
+
     wxWindow* Ctrl(int id) const { return FindWindow(id); }
     wxTextCtrl* Edit(int id) const;
     wxStaticText* Label(int id) const;
@@ -332,6 +345,29 @@ private:
     void LoadArticleList();
 
     void OnTimer(wxTimerEvent& event);
+    // The code one read of the reader brought, as it is looked up and selected.
+    void ReadBarCode(const wxString& code);
+
+    // Sort, grouping and explosion of the list.
+    void BindRowModes();
+    docpages::RowLayout ShownLayout() const;
+    void OnHdnItemclickListRows(CHeaderEvent& event);
+    void ToggleMode(bool& mode, int command);
+    void OnGroupRow();
+    void OnEsplosione();
+    void UnGroupRows();
+    void UnExplodeRows();
+    void ReloadRows(bool explode, bool tail);
+    void ShowDocumentRows(bool explode);
+    void ListTail();
+    void EnableWritingCommands();
+    bool PlacementOffered() const;
+    // The kit row shown as its components from nItem on: how many, 0 when it is no kit.
+    int ShowKitRow(int nItem, LONG key, const Row& row);
+    void ShowComponent(int nItem, LONG key, const Row& row, LONG idArticolo, LONG idVariante, LONG idUM,
+                       std::optional<float> qt, long count);
+    wxString ComponentVehicleText(LONG id);
+
     void OnBnClickedCheckValsis(wxCommandEvent& event);
 
     // The record's key and whether it has one.

@@ -458,33 +458,7 @@ void CThirdMov::FinishActivation()
 
 void CThirdMov::LoadRows()
 {
-    const bool invoice = IsInvoice();
-    shvw::CBoundQuery rows;
-    // One read for the whole document; each row is shown as FillRow shows it.
-    LookupCache cache;
-    m_pCache = &cache;
-    if (Record() &&
-        shvw::OpenBound(rows, m_session,
-                        invoice ? L"SELECT Descrizione, IDArticolo, IDAutomezzo, IDFattura, IDIva, IDSottoFattura, IDUM, "
-                                  L"IDVariante, NumLotto, Prezzo, Provvigione, Qt, Sconto1, Sconto2, Sconto3 FROM "
-                                  L"SottoFatture WHERE IDFattura = ? ORDER BY IDSottoFattura"
-                                : L"SELECT Descrizione, IDArticolo, IDAutoCant, IDBolla, IDIva, IDSottoBolla, IDUM, "
-                                  L"IDVariante, NumLotto, Prezzo, Provvigione, Qt, Sconto1, Sconto2, Sconto3 FROM "
-                                  L"SottoBolle WHERE IDBolla = ? ORDER BY IDSottoBolla",
-                        {DocumentKey()}) == S_OK) {
-        m_lcRighe->SetRedraw(false);
-        int item = 0;
-        for (HRESULT hr = rows.MoveFirst(); hr == S_OK; hr = rows.MoveNext()) {
-            Row row;
-            LONG key = 0;
-            if (rows.GetValue(6, key) != DBSTATUS_S_OK || !ReadRowColumns(rows, row))
-                continue;
-            ShowRow(item++, key, row);
-        }
-        m_lcRighe->RowsChanged();
-        m_lcRighe->SetRedraw(true);
-    }
-    m_pCache = nullptr;
+    ShowDocumentRows(false);
     if (m_bEsplose)
         ExplodeRows();
     if (m_bRaggruppate)

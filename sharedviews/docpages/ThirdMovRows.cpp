@@ -30,15 +30,6 @@ enum {
     COL_SCONTO3
 };
 
-template <class T>
-std::optional<T> Get(const shvw::CBoundQuery& query, DBORDINAL column)
-{
-    T value{};
-    if (query.GetValue(column, value) != DBSTATUS_S_OK)
-        return std::nullopt;
-    return value;
-}
-
 } // namespace
 
 bool CThirdMov::ReadRowColumns(const shvw::CBoundQuery& query, Row& row)

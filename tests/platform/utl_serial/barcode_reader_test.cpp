@@ -41,6 +41,24 @@ TEST(BarCodeSplitter, HandsOverEachCodeEndedByCrLf)
     EXPECT_EQ(splitter.Feed("\r\n", 2), std::vector<wxString>{wxString(std::string(CBarCodeSplitter::kMaxPending, '7'))});
 }
 
+TEST(BarCodeSplitter, TheCodesOfOneReadTakenAlone)
+{
+    const struct {
+        std::string read;
+        std::vector<wxString> codes;
+    } cases[] = {
+        {"8001234567890\r\n", {"8001234567890"}},
+        {"12\r\n34\r\n", {"12", "34"}},
+        {"12\r\n34", {"12", "34"}}, // the text after the last CR LF is a code of its own
+        {"1234", {"1234"}},
+        {"   \r\n", {"   "}},
+        {"", {}},
+        {"\xE8\r\n", {wxString(L"\u00E8")}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CBarCodeSplitter::CodesOfRead(c.read.data(), c.read.size()), c.codes) << c.read;
+}
+
 TEST(BarCodeReader, KeepsAPartialCodeAcrossPolls)
 {
     Pty pty;
