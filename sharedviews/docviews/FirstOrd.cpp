@@ -1,5 +1,6 @@
 #include "docviews/FirstOrd.h"
 
+#include "ComboBoxExExt.h"
 #include "HelpVideo.h"
 #include "Lookups.h"
 #include "PropSheetEx.h"
@@ -24,6 +25,8 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -90,7 +93,9 @@ void CFirstOrd::BuildControls()
     code->Add(FieldWithTools(m_edCode, {{ID_NEW_CF, TTI_INSERT}, {ID_OPEN_CF, TTI_FIND}}), 0, wxALIGN_CENTER_VERTICAL);
     party->Add(new wxStaticText(this, wxID_ANY, "Codice C/&F:"), 0, wxALIGN_CENTER_VERTICAL);
     party->Add(code, 0, wxEXPAND);
-    m_cmbCliFor = new wxChoice(this, IDC_COMBO_CF, wxDefaultPosition, wxSize(FromDIP(300), -1), 0, nullptr, wxCB_SORT);
+    // The drawn combo: the toolkit's sorted list inserts each entry in a time that grows with
+    // the list, so the page sorts the entries itself and hands them over in one batch.
+    m_cmbCliFor = new CComboBoxExExt(this, IDC_COMBO_CF, wxDefaultPosition, wxSize(FromDIP(300), -1));
     party->Add(new wxStaticText(this, wxID_ANY, "Clien&te/Fornitore:"), 0, wxALIGN_CENTER_VERTICAL);
     party->Add(m_cmbCliFor, 1, wxEXPAND);
     group->Add(party, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
@@ -114,7 +119,7 @@ void CFirstOrd::BuildControls()
     WatchHeldKeys(m_edCode);
     m_edCode->Bind(wxEVT_TEXT, &CFirstOrd::OnEnChangeEditCodcf, this);
     // A party chosen by the user shows its code and must be able to receive the order as chosen.
-    m_cmbCliFor->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) {
+    m_cmbCliFor->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) {
         OnCbnSelendokComboCf(event);
         OnCbnSelendokComboSped(event);
     });
@@ -295,8 +300,8 @@ void CFirstOrd::FillParties(bool clienti, long id)
 {
     shvw::CWaitCursor wait;
     m_cmbCliFor->Clear();
-    m_cmbCliFor->Freeze();
-    // One pass over the company's parties in name order; the list sorts what it shows.
+    std::vector<PartyEntry> parties;
+    // One pass over the company's parties in name order.
     shvw::CBoundQuery query;
     if (shvw::OpenBound(query, m_session,
                         clienti ? L"SELECT IDCliente, RagSoc, Nome FROM Clienti WHERE IDDitta = ? AND IDCliente > ? "
@@ -304,19 +309,19 @@ void CFirstOrd::FillParties(bool clienti, long id)
                                 : L"SELECT IDFornitore, RagSoc, Nome FROM Fornitori WHERE IDDitta = ? AND "
                                   L"IDFornitore > ? ORDER BY RagSoc, Nome",
                         {LONG(m_nIDDitta), LONG{0}}) == S_OK) {
+        std::wstring ragSoc, nome;
         for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
             LONG key = 0;
-            std::wstring ragSoc, nome;
             query.GetValue(1, key);
             query.GetValue(2, ragSoc);
-            wxString text = ragSoc;
-            if (query.GetValue(3, nome) == DBSTATUS_S_OK)
-                text += " " + wxString(nome);
-            const int index = m_cmbCliFor->Append(text);
-            SetComboItemData(m_cmbCliFor, static_cast<unsigned>(index), key);
+            if (query.GetValue(3, nome) == DBSTATUS_S_OK) {
+                ragSoc += L' ';
+                ragSoc += nome;
+            }
+            parties.push_back({wxString(ragSoc), key});
         }
     }
-    m_cmbCliFor->Thaw();
+    AppendSorted(parties);
     int selected = id >= 1 ? FindParty(id) : -1;
     if (id < 1 && m_cmbCliFor->GetCount() > 0)
         selected = 0;
@@ -326,6 +331,31 @@ void CFirstOrd::FillParties(bool clienti, long id)
         OnCbnSelendokComboCf(chosen);
     }
     SetComboDropWidth(m_cmbCliFor);
+}
+
+void CFirstOrd::AppendSorted(const std::vector<PartyEntry>& parties)
+{
+    // The list shows its entries sorted by their text without regard to case, as a sorted list
+    // does; the query's name order mostly agrees already ("RagSoc Nome" differs from ordering by
+    // RagSoc, then Nome), so the sort rarely moves anything.
+    std::vector<std::pair<wxString, size_t>> keys;
+    keys.reserve(parties.size());
+    for (size_t i = 0; i < parties.size(); ++i)
+        keys.emplace_back(parties[i].text.Lower(), i);
+    // Equal texts keep the query's order: the position breaks the tie.
+    if (!std::is_sorted(keys.begin(), keys.end()))
+        std::sort(keys.begin(), keys.end());
+    wxArrayString texts;
+    texts.reserve(parties.size());
+    std::vector<void*> data;
+    data.reserve(parties.size());
+    for (const auto& [lower, i] : keys) {
+        texts.push_back(parties[i].text);
+        data.push_back(reinterpret_cast<void*>(static_cast<wxIntPtr>(parties[i].key)));
+    }
+    // One insertion for the whole list, item data with it.
+    if (!texts.empty())
+        m_cmbCliFor->Append(texts, data.data());
 }
 
 void CFirstOrd::WriteCode(const wxString& code, long selectFrom)
