@@ -25,6 +25,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -300,7 +301,8 @@ void CFirstOrd::FillParties(bool clienti, long id)
 {
     shvw::CWaitCursor wait;
     m_cmbCliFor->Clear();
-    std::vector<PartyEntry> parties;
+    std::vector<wxString> texts;
+    std::vector<void*> keys;
     // One pass over the company's parties in name order.
     shvw::CBoundQuery query;
     if (shvw::OpenBound(query, m_session,
@@ -318,10 +320,14 @@ void CFirstOrd::FillParties(bool clienti, long id)
                 ragSoc += L' ';
                 ragSoc += nome;
             }
-            parties.push_back({wxString(ragSoc), key});
+            texts.emplace_back(ragSoc);
+            keys.push_back(reinterpret_cast<void*>(static_cast<wxIntPtr>(key)));
         }
     }
-    AppendSorted(parties);
+    SortByText(texts, keys);
+    // One insertion for the whole list, item data with it.
+    if (!texts.empty())
+        m_cmbCliFor->Append(static_cast<unsigned>(texts.size()), texts.data(), keys.data());
     int selected = id >= 1 ? FindParty(id) : -1;
     if (id < 1 && m_cmbCliFor->GetCount() > 0)
         selected = 0;
@@ -333,29 +339,33 @@ void CFirstOrd::FillParties(bool clienti, long id)
     SetComboDropWidth(m_cmbCliFor);
 }
 
-void CFirstOrd::AppendSorted(const std::vector<PartyEntry>& parties)
+void CFirstOrd::SortByText(std::vector<wxString>& texts, std::vector<void*>& keys)
 {
     // The list shows its entries sorted by their text without regard to case, as a sorted list
-    // does; the query's name order mostly agrees already ("RagSoc Nome" differs from ordering by
-    // RagSoc, then Nome), so the sort rarely moves anything.
-    std::vector<std::pair<wxString, size_t>> keys;
-    keys.reserve(parties.size());
-    for (size_t i = 0; i < parties.size(); ++i)
-        keys.emplace_back(parties[i].text.Lower(), i);
-    // Equal texts keep the query's order: the position breaks the tie.
-    if (!std::is_sorted(keys.begin(), keys.end()))
-        std::sort(keys.begin(), keys.end());
-    wxArrayString texts;
-    texts.reserve(parties.size());
-    std::vector<void*> data;
-    data.reserve(parties.size());
-    for (const auto& [lower, i] : keys) {
-        texts.push_back(parties[i].text);
-        data.push_back(reinterpret_cast<void*>(static_cast<wxIntPtr>(parties[i].key)));
+    // does. The query's name order mostly agrees already ("RagSoc Nome" differs from ordering by
+    // RagSoc, then Nome), so the entries are only checked, and sorted when they must be.
+    const auto before = [&texts](size_t a, size_t b) {
+        const int order = texts[a].CmpNoCase(texts[b]);
+        return order < 0 || (order == 0 && a < b); // equal texts keep the query's order
+    };
+    bool sorted = true;
+    for (size_t i = 1; i < texts.size() && sorted; ++i)
+        sorted = !before(i, i - 1);
+    if (sorted)
+        return;
+    std::vector<size_t> order(texts.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::sort(order.begin(), order.end(), before);
+    std::vector<wxString> sortedTexts;
+    sortedTexts.reserve(texts.size());
+    std::vector<void*> sortedKeys;
+    sortedKeys.reserve(keys.size());
+    for (size_t i : order) {
+        sortedTexts.push_back(std::move(texts[i]));
+        sortedKeys.push_back(keys[i]);
     }
-    // One insertion for the whole list, item data with it.
-    if (!texts.empty())
-        m_cmbCliFor->Append(texts, data.data());
+    texts.swap(sortedTexts);
+    keys.swap(sortedKeys);
 }
 
 void CFirstOrd::WriteCode(const wxString& code, long selectFrom)

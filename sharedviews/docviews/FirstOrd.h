@@ -70,12 +70,8 @@ private:
     LONG PartyAt(int index) const;
     int FindParty(LONG id) const;
     void FillParties(bool clienti, long id);
-    struct PartyEntry {
-        wxString text;
-        LONG key = 0;
-    };
-    // The entries into the emptied list in its sorted order, with their keys as item data.
-    void AppendSorted(const std::vector<PartyEntry>& parties);
+    // The list's texts, with their keys alongside, in the order the list shows them.
+    static void SortByText(std::vector<wxString>& texts, std::vector<void*>& keys);
     // The shipment kind checked against the party's fax and e-mail; false (the user told why)
     // when the party cannot receive the order that way.
     bool CheckSped(int kind, LONG party);
