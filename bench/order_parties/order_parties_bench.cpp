@@ -36,13 +36,25 @@ struct Database : bench::SharedDb {
     LONG Company(int customers) const { return customers == kLarge ? companyLarge : companySmall; }
 };
 
+// The company's first `count` customers kept, the others deleted.
+bool KeepCustomers(Database& d, LONG company, int count)
+{
+    const std::wstring id = std::to_wstring(company);
+    const std::wstring trim = L"DELETE FROM Clienti WHERE IDDitta = " + id +
+                              L" AND IDCliente NOT IN (SELECT IDCliente FROM Clienti WHERE IDDitta = " + id +
+                              L" ORDER BY IDCliente LIMIT " + std::to_wstring(count) + L")";
+    return SUCCEEDED(d.session.Execute(trim.c_str())) &&
+           bench::FirstInt(d.session, ("SELECT COUNT(*) FROM Clienti WHERE IDDitta = " + std::to_string(company)).c_str()) ==
+               count;
+}
+
 bool Fill(Database& d, const std::wstring& connection, bool pg)
 {
     if (!bench::OpenSharedDb(d, connection))
         return false;
     benchgen::SharedOptions options;
     options.companies = 2;
-    options.customers = 2 * kLarge; // spread evenly
+    options.customers = 2 * kLarge + 4000; // spread at random, some more than kLarge each
     options.suppliers = 10;
     options.articles = 10;
     options.deliveryNotes = 0;
@@ -52,12 +64,8 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
         return false;
     d.companyLarge = static_cast<LONG>(bench::FirstInt(d.session, "SELECT MIN(IDDitta) FROM Ditte"));
     d.companySmall = static_cast<LONG>(bench::FirstInt(d.session, "SELECT MAX(IDDitta) FROM Ditte"));
-    const std::wstring second = std::to_wstring(d.companySmall);
-    const std::wstring trim = L"DELETE FROM Clienti WHERE IDDitta = " + second +
-                              L" AND IDCliente NOT IN (SELECT IDCliente FROM Clienti WHERE IDDitta = " + second +
-                              L" ORDER BY IDCliente LIMIT " + std::to_wstring(kSmall) + L")";
-    if (FAILED(d.session.Execute(trim.c_str()))) {
-        d.error = "the second company's customers";
+    if (!KeepCustomers(d, d.companyLarge, kLarge) || !KeepCustomers(d, d.companySmall, kSmall)) {
+        d.error = "the companies' customers";
         return false;
     }
     if (pg)
@@ -110,8 +118,18 @@ void BM_RawClienti(benchmark::State& state)
 }
 
 // Arguments: the engine (0 SQLite, 1 PostgreSQL), the customers. Timed by the clock: on the
-// server the work is not the program's own processor time.
-BENCHMARK(BM_FillClienti)->ArgsProduct({{0, 1}, {kSmall, kLarge}})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RawClienti)->ArgsProduct({{0, 1}, {kSmall, kLarge}})->Unit(benchmark::kMillisecond)->UseRealTime();
+// server the work is not the program's own processor time. Equal warm runs on both sides: a
+// single run of the list measured first-use costs (the first text measured, memory first
+// touched), not the fill.
+BENCHMARK(BM_FillClienti)
+    ->ArgsProduct({{0, 1}, {kSmall, kLarge}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK(BM_RawClienti)
+    ->ArgsProduct({{0, 1}, {kSmall, kLarge}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 } // namespace
