@@ -206,7 +206,9 @@ void BM_RawCustomers(benchmark::State& state)
 // program's own processor time.
 BENCHMARK(BM_ProposeAndConfirm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawStatements)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FillComboCli)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RawCustomers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Equal warm runs on both sides: a single run of the combo measured first-use costs (the first
+// text measured, memory first touched), not the fill.
+BENCHMARK(BM_FillComboCli)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_RawCustomers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace

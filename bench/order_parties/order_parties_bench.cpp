@@ -1,4 +1,5 @@
-// The order header page's party list filled with the company's 10,000 customers (bench/gen_shared),
+// The order header page's party list filled with a company's 10,000 or 100,000 customers
+// (bench/gen_shared),
 // as the page does when an order of a customer is opened or the customers' radio is chosen,
 // against the provider's statement reading the same rows and texts. Target: within 2 times. On
 // SQLite and, with BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..."
@@ -16,7 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <wx/choice.h>
+#include <wx/ctrlsub.h>
 #include <wx/frame.h>
 
 #include <memory>
@@ -25,20 +26,35 @@
 
 namespace {
 
-// Not 100,000: the toolkit's own sorted list inserts each entry in a time that grows with the list,
-// and 100,000 parties do not finish within minutes.
-constexpr int kCustomers = 10000;
+constexpr int kLarge = 100000;
+constexpr int kSmall = 10000;
 
+// Two companies: the first with the large count of customers, the second with the small one.
 struct Database : bench::SharedDb {
-    LONG company = 0;
+    LONG companyLarge = 0;
+    LONG companySmall = 0;
+    LONG Company(int customers) const { return customers == kLarge ? companyLarge : companySmall; }
 };
+
+// The company's first `count` customers kept, the others deleted.
+bool KeepCustomers(Database& d, LONG company, int count)
+{
+    const std::wstring id = std::to_wstring(company);
+    const std::wstring trim = L"DELETE FROM Clienti WHERE IDDitta = " + id +
+                              L" AND IDCliente NOT IN (SELECT IDCliente FROM Clienti WHERE IDDitta = " + id +
+                              L" ORDER BY IDCliente LIMIT " + std::to_wstring(count) + L")";
+    return SUCCEEDED(d.session.Execute(trim.c_str())) &&
+           bench::FirstInt(d.session, ("SELECT COUNT(*) FROM Clienti WHERE IDDitta = " + std::to_string(company)).c_str()) ==
+               count;
+}
 
 bool Fill(Database& d, const std::wstring& connection, bool pg)
 {
     if (!bench::OpenSharedDb(d, connection))
         return false;
     benchgen::SharedOptions options;
-    options.customers = kCustomers;
+    options.companies = 2;
+    options.customers = 2 * kLarge + 4000; // spread at random, some more than kLarge each
     options.suppliers = 10;
     options.articles = 10;
     options.deliveryNotes = 0;
@@ -46,9 +62,14 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
     options.notesChars = 10;
     if (!benchgen::GenerateShared(d.session, BRIVOLTA_DATA_DIR, options, d.error))
         return false;
+    d.companyLarge = static_cast<LONG>(bench::FirstInt(d.session, "SELECT MIN(IDDitta) FROM Ditte"));
+    d.companySmall = static_cast<LONG>(bench::FirstInt(d.session, "SELECT MAX(IDDitta) FROM Ditte"));
+    if (!KeepCustomers(d, d.companyLarge, kLarge) || !KeepCustomers(d, d.companySmall, kSmall)) {
+        d.error = "the companies' customers";
+        return false;
+    }
     if (pg)
         bench::SettlePg(d.session);
-    d.company = static_cast<LONG>(bench::FirstInt(d.session, "SELECT MIN(IDDitta) FROM Ditte"));
     return true;
 }
 
@@ -67,17 +88,18 @@ void BM_FillClienti(benchmark::State& state)
         return;
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
     auto* page = new BenchPage;
-    page->m_nIDDitta = d->company;
+    const int customers = static_cast<int>(state.range(1));
+    page->m_nIDDitta = d->Company(customers);
     page->m_session = d->session;
     if (!page->Make(frame)) {
         state.SkipWithError("page");
         frame->Destroy();
         return;
     }
-    auto* list = dynamic_cast<wxChoice*>(page->FindWindow(CFirstOrd::IDC_COMBO_CF));
+    auto* list = dynamic_cast<wxItemContainer*>(page->FindWindow(CFirstOrd::IDC_COMBO_CF));
     for (auto _ : state) {
         page->FillClienti(0);
-        if (!list || list->GetCount() != static_cast<unsigned>(kCustomers)) {
+        if (!list || list->GetCount() != static_cast<unsigned>(customers)) {
             state.SkipWithError("items");
             break;
         }
@@ -91,12 +113,23 @@ void BM_RawClienti(benchmark::State& state)
     Database* d = ForEngine(state);
     if (!d)
         return;
-    bench::TimeRawCustomers(state, *d->session.GetConnection(), d->company, static_cast<size_t>(kCustomers));
+    const int customers = static_cast<int>(state.range(1));
+    bench::TimeRawCustomers(state, *d->session.GetConnection(), d->Company(customers), static_cast<size_t>(customers));
 }
 
-// Argument 0: SQLite; 1: PostgreSQL. Timed by the clock: on the server the work is not the
-// program's own processor time.
-BENCHMARK(BM_FillClienti)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RawClienti)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arguments: the engine (0 SQLite, 1 PostgreSQL), the customers. Timed by the clock: on the
+// server the work is not the program's own processor time. Equal warm runs on both sides: a
+// single run of the list measured first-use costs (the first text measured, memory first
+// touched), not the fill.
+BENCHMARK(BM_FillClienti)
+    ->ArgsProduct({{0, 1}, {kSmall, kLarge}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK(BM_RawClienti)
+    ->ArgsProduct({{0, 1}, {kSmall, kLarge}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 } // namespace

@@ -45,6 +45,11 @@ public:
 
     // Returns the index of the new item, or −1.
     int InsertItem(const COMBOBOXEXITEM& item);
+    // A whole list appended in one insertion (a long list filled item by item spends most of its
+    // time in the per-item work): every item with the image (also when selected) and the indent,
+    // item i with pairs[i] when there is one. Returns the index of the first new item, or −1.
+    int AppendItemsEx(const std::vector<wxString>& texts, const std::vector<CExpItemInfo>& pairs, int image,
+                      int indent = 0);
     bool GetItem(COMBOBOXEXITEM& item) const;
     bool SetItem(const COMBOBOXEXITEM& item);
     int DeleteItem(int nItem);

@@ -5,6 +5,21 @@
 
 #include <algorithm>
 
+namespace {
+
+// The drop-down list, with room made for the items before they are inserted: the toolkit's list
+// grows its string array by fixed steps, copying every string each time.
+class CComboExPopup : public wxVListBoxComboPopup {
+public:
+    void Reserve(size_t count)
+    {
+        if (count > m_strings.capacity())
+            m_strings.reserve(std::max(count, 2 * m_strings.capacity()));
+    }
+};
+
+} // namespace
+
 CComboBoxExExt::CComboBoxExExt(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
 {
     Create(parent, id, pos, size, style);
@@ -12,7 +27,10 @@ CComboBoxExExt::CComboBoxExExt(wxWindow* parent, wxWindowID id, const wxPoint& p
 
 bool CComboBoxExExt::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
 {
-    return wxOwnerDrawnComboBox::Create(parent, id, wxString(), pos, size, 0, nullptr, style);
+    if (!wxOwnerDrawnComboBox::Create(parent, id, wxString(), pos, size, 0, nullptr, style))
+        return false;
+    SetPopupControl(new CComboExPopup);
+    return true;
 }
 
 void CComboBoxExExt::SetImageList(wxImageList* images)
@@ -38,6 +56,24 @@ int CComboBoxExExt::InsertItem(const COMBOBOXEXITEM& item)
     if (item.mask & CBEIF_LPARAM)
         extra.data = item.lParam;
     return at;
+}
+
+int CComboBoxExExt::AppendItemsEx(const std::vector<wxString>& texts, const std::vector<CExpItemInfo>& pairs, int image,
+                                  int indent)
+{
+    if (texts.empty())
+        return -1;
+    const unsigned first = GetCount();
+    if (Append(static_cast<unsigned>(texts.size()), texts.data()) < 0)
+        return -1;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        Extra& extra = m_extra[first + i];
+        extra.image = extra.selectedImage = image;
+        extra.indent = indent;
+        if (i < pairs.size())
+            m_pairs.Set(static_cast<int>(first + i), pairs[i].GetFirstValue(), pairs[i].GetSecondValue());
+    }
+    return static_cast<int>(first);
 }
 
 bool CComboBoxExExt::GetItem(COMBOBOXEXITEM& item) const
@@ -128,6 +164,8 @@ int CComboBoxExExt::DoInsertItems(const wxArrayStringsAdapter& items, unsigned i
     unsigned int at = std::min(pos, GetCount());
     // The items' data is in place before the base measures or draws the new items.
     size_t added = items.GetCount();
+    if (auto* popup = dynamic_cast<CComboExPopup*>(GetPopupControl()))
+        popup->Reserve(GetCount() + added);
     m_extra.insert(m_extra.begin() + at, added, Extra());
     for (size_t i = 0; i < added; ++i)
         m_pairs.InsertIndex(static_cast<int>(at));

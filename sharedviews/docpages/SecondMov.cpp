@@ -53,6 +53,12 @@ CSecondMov::CSecondMov() : CDocPage(IDD, "Intestazione")
     BindFulfilment();
 }
 
+CSecondMov::~CSecondMov()
+{
+    // The list is still there: the page's children go after this.
+    SaveFulfilmentWidths();
+}
+
 wxTextCtrl* CSecondMov::Edit(int id) const
 {
     return static_cast<wxTextCtrl*>(FindWindow(id));

@@ -83,6 +83,7 @@ public:
     static constexpr const wchar_t* kRicercaNegativa = L"La ricerca ha dato esito negativo!";
 
     CSecondMov();
+    ~CSecondMov() override;
 
     // Set by the view: the filter period, the long the invoices view hands in (kept, never
     // read), and the new-document flag (false for an existing document).
@@ -181,6 +182,8 @@ private:
     void FillEntries(LONG id, bool cliente);
     void BindFulfilment();
     void InitFulfilmentList();
+    // The fulfilment list's column widths into the profile, where the next opening reads them.
+    void SaveFulfilmentWidths();
     bool FulfilItem(int item);
     bool UndoItem(int item);
     void SetCheckQuietly(int item, bool check);

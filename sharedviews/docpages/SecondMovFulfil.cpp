@@ -5,6 +5,7 @@
 
 #include "Lookups.h"
 #include "docpages/FulfilmentDialog.h"
+#include "docpages/ThirdMovLayout.h"
 #include "framework/BoundQuery.h"
 #include "framework/HeaderSort.h"
 #include "tables/TableDialog.h"
@@ -17,6 +18,9 @@
 #include <wx/settings.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+#include <iterator>
+
 using namespace docpages;
 
 namespace {
@@ -25,6 +29,20 @@ wxColour Adjusted(wxSystemColour colour, int percent)
 {
     return ToWxColour(AdjustColor(ToColorRef(wxSystemSettings::GetColour(colour)), percent, 0));
 }
+
+// The fulfilment list's columns: title, profile entry of the width, default width (the first
+// one in pixels at 96 dpi, so that its whole title shows).
+struct FulfilColumn {
+    const char* title;
+    const char* key;
+    int width;
+};
+constexpr FulfilColumn kFulfilColumns[] = {
+    {"Numero Ordine", "ColRifOrd0", 120},
+    {"Data", "ColRifOrd1", 150},
+    {"Descrizione", "ColRifOrd2", 150},
+};
+constexpr int kFulfilColumnCount = static_cast<int>(std::size(kFulfilColumns));
 
 } // namespace
 
@@ -46,9 +64,12 @@ void CSecondMov::InitFulfilmentList()
     m_lcEvasione->SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP);
     if (GetAppProfile().GetProfileInt("Application", "SysVer", 0) < 8)
         m_lcEvasione->SetBackgroundColour(m_crRigaDispari);
-    m_lcEvasione->InsertColumn(0, "Numero Ordine", LVCFMT_LEFT, FromDIP(120)); // the whole title shown
-    m_lcEvasione->InsertColumn(1, "Data", LVCFMT_LEFT, 150);
-    m_lcEvasione->InsertColumn(2, "Descrizione", LVCFMT_LEFT, 150);
+    CProfile& profile = GetAppProfile();
+    for (int i = 0; i < kFulfilColumnCount; ++i) {
+        const FulfilColumn& column = kFulfilColumns[i];
+        m_lcEvasione->InsertColumn(i, column.title, LVCFMT_LEFT,
+                                   profile.GetProfileInt("Lists", column.key, i == 0 ? FromDIP(column.width) : column.width));
+    }
     m_hdrEvasione.SubclassWindow(m_lcEvasione->GetHeaderCtrl());
     m_lcEvasione->SetCellColourHook([this](int item, int subItem, wxColour& text, wxColour& back) {
         return FulfilmentCellColours(item, subItem, text, back);
@@ -57,6 +78,16 @@ void CSecondMov::InitFulfilmentList()
     m_lcEvasione->Bind(wxEVT_LIST_ITEM_UNCHECKED, &CSecondMov::OnListItemUnchecked, this);
     m_lcEvasione->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CSecondMov::OnNMDblclkListOrdini, this);
     m_lcEvasione->Bind(wxEVT_CONTEXT_MENU, &CSecondMov::OnNMRclickListOrdini, this);
+}
+
+void CSecondMov::SaveFulfilmentWidths()
+{
+    if (!m_lcEvasione || m_lcEvasione->GetColumnCount() < kFulfilColumnCount)
+        return;
+    CProfile& profile = GetAppProfile();
+    for (int i = 0; i < kFulfilColumnCount; ++i)
+        profile.WriteProfileInt("Lists", kFulfilColumns[i].key,
+                                std::max(m_lcEvasione->GetColumnWidth(i), docpages::kMinColumnWidth));
 }
 
 // ---- contents ----------------------------------------------------------------------------------

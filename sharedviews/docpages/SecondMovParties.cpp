@@ -15,6 +15,7 @@
 #include <wx/textctrl.h>
 
 #include <cwchar>
+#include <vector>
 
 namespace {
 
@@ -101,26 +102,32 @@ void CSecondMov::FillParties(bool bDa, LONG id, const wchar_t* sql, int image, b
     CHandlersOff off(m_bNotify);
     combo->ResetContentEx();
     int selected = -1;
+    std::vector<wxString> texts;
+    std::vector<CExpItemInfo> parties;
     shvw::CBoundQuery query;
     if (shvw::OpenBound(query, m_session, sql, {m_lIDDitta, LONG{0}}) == S_OK) {
+        std::wstring text, extra;
         for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
             LONG party = 0;
-            std::wstring text, extra;
             query.GetValue(1, party);
             if (query.GetValue(2, text) != DBSTATUS_S_OK || text.empty())
                 continue;
-            if (query.GetStatus(3) == DBSTATUS_S_OK && query.GetValue(3, extra) == DBSTATUS_S_OK && !extra.empty())
-                text += withNome ? L" " + extra : L" (" + extra + L")";
-            COMBOBOXEXITEM item;
-            item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | CBEIF_INDENT;
-            item.pszText = text;
-            item.iImage = item.iSelectedImage = image;
-            const int index = combo->InsertItem(item);
-            combo->SetItemDataEx(index, party, 0);
+            if (query.GetStatus(3) == DBSTATUS_S_OK && query.GetValue(3, extra) == DBSTATUS_S_OK && !extra.empty()) {
+                text += withNome ? L" " : L" (";
+                text += extra;
+                if (!withNome)
+                    text += L')';
+            }
             if (party == id && selected < 0)
-                selected = index;
+                selected = static_cast<int>(texts.size());
+            texts.emplace_back(text);
+            parties.emplace_back(party, 0);
         }
     }
+    // One insertion for the whole list: a company's customers may be a hundred thousand.
+    const int first = combo->AppendItemsEx(texts, parties, image);
+    if (selected >= 0)
+        selected += first;
     AfterFill(bDa, selected >= 0 ? (combo->SetSelection(selected), true) : false);
 }
 

@@ -1,5 +1,6 @@
 #include "docviews/FirstOrd.h"
 
+#include "ComboBoxExExt.h"
 #include "HelpVideo.h"
 #include "Lookups.h"
 #include "PropSheetEx.h"
@@ -24,6 +25,9 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -90,7 +94,9 @@ void CFirstOrd::BuildControls()
     code->Add(FieldWithTools(m_edCode, {{ID_NEW_CF, TTI_INSERT}, {ID_OPEN_CF, TTI_FIND}}), 0, wxALIGN_CENTER_VERTICAL);
     party->Add(new wxStaticText(this, wxID_ANY, "Codice C/&F:"), 0, wxALIGN_CENTER_VERTICAL);
     party->Add(code, 0, wxEXPAND);
-    m_cmbCliFor = new wxChoice(this, IDC_COMBO_CF, wxDefaultPosition, wxSize(FromDIP(300), -1), 0, nullptr, wxCB_SORT);
+    // The drawn combo: the toolkit's sorted list inserts each entry in a time that grows with
+    // the list, so the page sorts the entries itself and hands them over in one batch.
+    m_cmbCliFor = new CComboBoxExExt(this, IDC_COMBO_CF, wxDefaultPosition, wxSize(FromDIP(300), -1));
     party->Add(new wxStaticText(this, wxID_ANY, "Clien&te/Fornitore:"), 0, wxALIGN_CENTER_VERTICAL);
     party->Add(m_cmbCliFor, 1, wxEXPAND);
     group->Add(party, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
@@ -114,7 +120,7 @@ void CFirstOrd::BuildControls()
     WatchHeldKeys(m_edCode);
     m_edCode->Bind(wxEVT_TEXT, &CFirstOrd::OnEnChangeEditCodcf, this);
     // A party chosen by the user shows its code and must be able to receive the order as chosen.
-    m_cmbCliFor->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) {
+    m_cmbCliFor->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) {
         OnCbnSelendokComboCf(event);
         OnCbnSelendokComboSped(event);
     });
@@ -295,8 +301,9 @@ void CFirstOrd::FillParties(bool clienti, long id)
 {
     shvw::CWaitCursor wait;
     m_cmbCliFor->Clear();
-    m_cmbCliFor->Freeze();
-    // One pass over the company's parties in name order; the list sorts what it shows.
+    std::vector<wxString> texts;
+    std::vector<void*> keys;
+    // One pass over the company's parties in name order.
     shvw::CBoundQuery query;
     if (shvw::OpenBound(query, m_session,
                         clienti ? L"SELECT IDCliente, RagSoc, Nome FROM Clienti WHERE IDDitta = ? AND IDCliente > ? "
@@ -304,19 +311,23 @@ void CFirstOrd::FillParties(bool clienti, long id)
                                 : L"SELECT IDFornitore, RagSoc, Nome FROM Fornitori WHERE IDDitta = ? AND "
                                   L"IDFornitore > ? ORDER BY RagSoc, Nome",
                         {LONG(m_nIDDitta), LONG{0}}) == S_OK) {
+        std::wstring ragSoc, nome;
         for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
             LONG key = 0;
-            std::wstring ragSoc, nome;
             query.GetValue(1, key);
             query.GetValue(2, ragSoc);
-            wxString text = ragSoc;
-            if (query.GetValue(3, nome) == DBSTATUS_S_OK)
-                text += " " + wxString(nome);
-            const int index = m_cmbCliFor->Append(text);
-            SetComboItemData(m_cmbCliFor, static_cast<unsigned>(index), key);
+            if (query.GetValue(3, nome) == DBSTATUS_S_OK) {
+                ragSoc += L' ';
+                ragSoc += nome;
+            }
+            texts.emplace_back(ragSoc);
+            keys.push_back(reinterpret_cast<void*>(static_cast<wxIntPtr>(key)));
         }
     }
-    m_cmbCliFor->Thaw();
+    SortByText(texts, keys);
+    // One insertion for the whole list, item data with it.
+    if (!texts.empty())
+        m_cmbCliFor->Append(static_cast<unsigned>(texts.size()), texts.data(), keys.data());
     int selected = id >= 1 ? FindParty(id) : -1;
     if (id < 1 && m_cmbCliFor->GetCount() > 0)
         selected = 0;
@@ -326,6 +337,35 @@ void CFirstOrd::FillParties(bool clienti, long id)
         OnCbnSelendokComboCf(chosen);
     }
     SetComboDropWidth(m_cmbCliFor);
+}
+
+void CFirstOrd::SortByText(std::vector<wxString>& texts, std::vector<void*>& keys)
+{
+    // The list shows its entries sorted by their text without regard to case, as a sorted list
+    // does. The query's name order mostly agrees already ("RagSoc Nome" differs from ordering by
+    // RagSoc, then Nome), so the entries are only checked, and sorted when they must be.
+    const auto before = [&texts](size_t a, size_t b) {
+        const int order = texts[a].CmpNoCase(texts[b]);
+        return order < 0 || (order == 0 && a < b); // equal texts keep the query's order
+    };
+    bool sorted = true;
+    for (size_t i = 1; i < texts.size() && sorted; ++i)
+        sorted = !before(i, i - 1);
+    if (sorted)
+        return;
+    std::vector<size_t> order(texts.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::sort(order.begin(), order.end(), before);
+    std::vector<wxString> sortedTexts;
+    sortedTexts.reserve(texts.size());
+    std::vector<void*> sortedKeys;
+    sortedKeys.reserve(keys.size());
+    for (size_t i : order) {
+        sortedTexts.push_back(std::move(texts[i]));
+        sortedKeys.push_back(keys[i]);
+    }
+    texts.swap(sortedTexts);
+    keys.swap(sortedKeys);
 }
 
 void CFirstOrd::WriteCode(const wxString& code, long selectFrom)

@@ -11,6 +11,9 @@
 
 #include <wx/string.h>
 
+#include <vector>
+
+class CComboBoxExExt;
 class wxChoice;
 class wxRadioButton;
 class wxTextCtrl;
@@ -67,6 +70,8 @@ private:
     LONG PartyAt(int index) const;
     int FindParty(LONG id) const;
     void FillParties(bool clienti, long id);
+    // The list's texts, with their keys alongside, in the order the list shows them.
+    static void SortByText(std::vector<wxString>& texts, std::vector<void*>& keys);
     // The shipment kind checked against the party's fax and e-mail; false (the user told why)
     // when the party cannot receive the order that way.
     bool CheckSped(int kind, LONG party);
@@ -85,7 +90,7 @@ private:
     // Asks the host frame for a party's card; its answer refills the list.
     void AskParty(UINT message, LPARAM lParam);
 
-    wxChoice* m_cmbCliFor = nullptr;
+    CComboBoxExExt* m_cmbCliFor = nullptr;
     wxChoice* m_cmbSped = nullptr;
     wxTextCtrl* m_edCode = nullptr;
     wxRadioButton* m_rbCli = nullptr;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -98,6 +99,41 @@ TEST_F(PairControls, TreeForgetsTheChildrenOfADeletedItem)
     tree->DeleteAllItemsEx();
     EXPECT_EQ(tree->GetCount(), 0u);
     EXPECT_EQ(Read(*tree, other), Pair(0, 0));
+}
+
+TEST_F(PairControls, ComboItemsAppendedInOneBatchCarryImageIndentAndPairs)
+{
+    auto* combo = new CComboBoxExExt(frame, 1005);
+    COMBOBOXEXITEM first;
+    first.mask = CBEIF_TEXT;
+    first.pszText = "prima";
+    combo->InsertItem(first);
+    // More items than the list's first allocation, the last one without a pair.
+    std::vector<wxString> texts;
+    std::vector<CExpItemInfo> pairs;
+    for (int i = 0; i < 5000; ++i) {
+        texts.push_back(wxString::Format("voce %d", i));
+        if (i < 4999)
+            pairs.emplace_back(1000 + i, i);
+    }
+    EXPECT_EQ(combo->AppendItemsEx(texts, pairs, 2, 1), 1);
+    ASSERT_EQ(combo->GetCount(), 5001u);
+    EXPECT_EQ(combo->GetString(4000), "voce 3999");
+    EXPECT_EQ(Read(*combo, 0), Pair(0, 0));
+    EXPECT_EQ(Read(*combo, 1), Pair(1000, 0));
+    EXPECT_EQ(Read(*combo, 4999), Pair(5998, 4998));
+    EXPECT_EQ(Read(*combo, 5000), Pair(0, 0));
+    COMBOBOXEXITEM item;
+    item.mask = CBEIF_IMAGE | CBEIF_SELECTEDIMAGE | CBEIF_INDENT;
+    item.iItem = 2500;
+    ASSERT_TRUE(combo->GetItem(item));
+    EXPECT_EQ(item.iImage, 2);
+    EXPECT_EQ(item.iSelectedImage, 2);
+    EXPECT_EQ(item.iIndent, 1);
+    // The pairs go on following their items.
+    combo->DeleteItemEx(1);
+    EXPECT_EQ(Read(*combo, 1), Pair(1001, 1));
+    EXPECT_EQ(combo->AppendItemsEx({}, {}, 0), -1);
 }
 
 TEST_F(PairControls, ComboPairsFollowTheirItemsAcrossDeletesAndInserts)

@@ -7,9 +7,11 @@
 #include "db/Utf8.h"
 #include "docpages/FulfilmentDialog.h"
 #include "docpages/SecondMov.h"
+#include "docpages/ThirdMovLayout.h"
 #include "framework/BoundQuery.h"
 #include "ui/ListCtrl.h"
 #include "utl/Color.h"
+#include "win/profile.h"
 
 #include <wx/datectrl.h>
 #include <wx/menu.h>
@@ -291,6 +293,28 @@ TEST_P(FulfilmentGuiTest, SortingKeepsMarksAndSelectionAndColoursTheSortedColumn
         page.FulfilmentCellColours(0, 1, text, back);
         EXPECT_EQ(back, ToWxColour(AdjustColor(highlight, 85, 0)));
     });
+}
+
+TEST_P(FulfilmentGuiTest, TheColumnWidthsAreReadFromTheProfileAndKeptThere)
+{
+    CProfile& profile = GetAppProfile();
+    const char* const keys[] = {"ColRifOrd0", "ColRifOrd1", "ColRifOrd2"};
+    const int stored[] = {130, 90, 160};
+    for (int i = 0; i < 3; ++i)
+        profile.WriteProfileInt("Lists", keys[i], stored[i]);
+    RunPage([&](CPropSheetEx&, CSecondMov& page) {
+        CListCtrl* list = page.FulfilmentList();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(list->GetColumnWidth(i), stored[i]) << keys[i];
+        list->SetColumnWidth(1, 5); // kept at the least width
+        list->SetColumnWidth(2, 210);
+    });
+    EXPECT_EQ(profile.GetProfileInt("Lists", "ColRifOrd0", 0), 130);
+    EXPECT_EQ(profile.GetProfileInt("Lists", "ColRifOrd1", 0), docpages::kMinColumnWidth);
+    EXPECT_EQ(profile.GetProfileInt("Lists", "ColRifOrd2", 0), 210);
+    const int defaults[] = {120, 150, 150};
+    for (int i = 0; i < 3; ++i)
+        profile.WriteProfileInt("Lists", keys[i], defaults[i]);
 }
 
 TEST_P(FulfilmentGuiTest, AFailureHalfWayLeavesTheEntryUntickedWithWhatWasMade)

@@ -3,6 +3,9 @@
 // cards asked of the host and the help video.
 #include "OrderSheetGui.h"
 
+#include "ComboBoxExExt.h"
+
+#include "utl/DdxOleDB.h"
 #include "utl/Link.h"
 #include "win/profile.h"
 
@@ -18,7 +21,15 @@ using F = CFirstOrd;
 
 class FirstOrdTest : public OrderSheetGuiTest {
 protected:
-    static wxString Party(CFirstOrd& page) { return Choice(&page, F::IDC_COMBO_CF)->GetStringSelection(); }
+    static CComboBoxExExt* Parties(CFirstOrd& page)
+    {
+        return dynamic_cast<CComboBoxExExt*>(page.FindWindow(F::IDC_COMBO_CF));
+    }
+    static wxString Party(CFirstOrd& page)
+    {
+        const wxItemContainer* list = Parties(page);
+        return list->GetStringSelection();
+    }
     static wxString Code(CFirstOrd& page) { return Text(&page, F::IDC_EDIT_CODCF)->GetValue(); }
     static wxString Tip(CFirstOrd& page, int id)
     {
@@ -35,8 +46,13 @@ protected:
     }
     static void ChooseParty(CFirstOrd& page, const wxString& name)
     {
-        wxChoice* list = Choice(&page, F::IDC_COMBO_CF);
-        Choose(list, list->FindString(name));
+        CComboBoxExExt* list = Parties(page);
+        const int entry = list->FindString(name);
+        list->SetSelection(entry);
+        wxCommandEvent event(wxEVT_COMBOBOX, list->GetId());
+        event.SetEventObject(list);
+        event.SetInt(entry);
+        list->GetEventHandler()->ProcessEvent(event);
     }
 };
 
@@ -78,6 +94,35 @@ TEST_P(FirstOrdTest, ANewOrderIsAWizardOfSuppliersAndTheRadiosSwitchListCodeAndT
                       L" AND Descrizione = 'Caldaie per il cantiere' AND Numero = '4'")
                          .c_str()),
               1);
+}
+
+TEST_P(FirstOrdTest, ThePartiesAreSortedByTheirTextWithoutCaseAndCarryTheirKeys)
+{
+    // Ordered by name, then first name, the query gives "ALFA Gamma", "alfa Zeta", "Alfa Beta".
+    const std::wstring ditta = std::to_wstring(fx.ditta);
+    const long zeta = Insert(L"Clienti", L"IDCliente", L"Codice, RagSoc, Nome, IDDitta", L"'S1', 'alfa', 'Zeta', " + ditta);
+    const long beta = Insert(L"Clienti", L"IDCliente", L"Codice, RagSoc, IDDitta", L"'S2', 'Alfa Beta', " + ditta);
+    const long gamma = Insert(L"Clienti", L"IDCliente", L"Codice, RagSoc, Nome, IDDitta", L"'S3', 'ALFA', 'Gamma', " + ditta);
+    Insert(L"Clienti", L"IDCliente", L"Codice, RagSoc, IDDitta", L"'S4', 'Aaa Altrove', " + std::to_wstring(fx.dittaVuota));
+    const std::vector<std::pair<wxString, long>> expected = {{"Alfa Beta", beta},
+                                                             {"ALFA Gamma", gamma},
+                                                             {"alfa Zeta", zeta},
+                                                             {"Dupont Chauffage", fx.clienti.at("C2")},
+                                                             {"Rossi Impianti", fx.clienti.at("C1")}};
+    RunOrder(fx.ordineCliente, [&](CPropSheetEx& sheet) {
+        CFirstOrd& page = First(sheet);
+        CComboBoxExExt* list = Parties(page);
+        std::vector<std::pair<wxString, long>> shown;
+        for (unsigned i = 0; i < list->GetCount(); ++i)
+            shown.emplace_back(list->GetString(i), GetComboItemData(list, i));
+        EXPECT_EQ(shown, expected);
+        // The order's own party, found by its key after the sort.
+        EXPECT_EQ(Party(page), "Rossi Impianti");
+        ChooseParty(page, "ALFA Gamma");
+        EXPECT_EQ(Code(page), "S3");
+        testenv::ClickButton(&sheet, wxID_OK);
+    });
+    EXPECT_EQ(Value(L"Ordini", L"IDOrdine", fx.ordineCliente, L"IDCliFor"), gamma);
 }
 
 TEST_P(FirstOrdTest, InTabsLeavingThePageStoresItsFieldsAndHelpShowsTheOrdersVideo)
@@ -223,7 +268,7 @@ TEST_P(FirstOrdTest, TheTypedCodeCompletesWithinTheCompanyAndMatchesItsCharacter
         CFirstOrd& page = First(sheet);
         wxTextCtrl* edit = Text(&page, F::IDC_EDIT_CODCF);
         for (const auto& c : cases) {
-            Choice(&page, F::IDC_COMBO_CF)->SetSelection(wxNOT_FOUND);
+            Parties(page)->SetSelection(wxNOT_FOUND);
             edit->ChangeValue(wxString());
             Type(edit, c.typed, c.held);
             EXPECT_EQ(edit->GetValue(), c.code) << c.typed;
