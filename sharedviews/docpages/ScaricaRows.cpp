@@ -120,7 +120,7 @@ HRESULT ReadKind(db::CSession& session, const ImportTarget& target, int tipoDa, 
             DBTIMESTAMP stamp{};
             if (query.GetValue(3, stamp) == DBSTATUS_S_OK)
                 doc.data = TimeStampToOleDate(stamp);
-            out.push_back(doc);
+            out.push_back(std::move(doc));
         }
         query.GetValue(4, row.id);
         row.kind = invoices ? 2 : 1;
@@ -135,7 +135,7 @@ HRESULT ReadKind(db::CSession& session, const ImportTarget& target, int tipoDa, 
         row.um = Column(query, 16);
         if (prices)
             Amounts(query, row);
-        out.back().rows.push_back(row);
+        out.back().rows.push_back(std::move(row));
     }
     return S_OK;
 }
