@@ -6,7 +6,9 @@
 #include "framework/BoundQuery.h"
 #include "utl/Format.h"
 
+#include <map>
 #include <string>
+#include <utility>
 
 namespace docpages {
 
@@ -80,13 +82,15 @@ void Amounts(const shvw::CBoundQuery& query, ImportRow& row)
     row.sconti = row.importo - netto;
     row.imponibile = netto;
     float aliquota = 0;
-    row.imposta = query.GetValue(17, aliquota) == DBSTATUS_S_OK ? MulCurrency(netto, aliquota) : COleCurrency();
+    const bool vat = query.GetValue(17, aliquota) == DBSTATUS_S_OK;
+    row.imposta = vat ? MulCurrency(netto, aliquota) : COleCurrency();
     row.totale = netto + row.imposta;
 }
 
 HRESULT ReadKind(db::CSession& session, const ImportTarget& target, int tipoDa, bool invoices, bool prices,
                  const std::set<LONG>& articles, std::vector<ImportDocument>& out)
 {
+    std::map<std::pair<LONG, LONG>, wxString> texts;
     shvw::CBoundQuery query;
     const HRESULT hr = shvw::OpenBound(query, session, RowsStatement(invoices).c_str(),
                                        {LONG(invoices ? 3 : 2), target.idDitta, LONG(tipoDa - 1), target.idDa, target.data});
@@ -116,15 +120,22 @@ HRESULT ReadKind(db::CSession& session, const ImportTarget& target, int tipoDa, 
             DBTIMESTAMP stamp{};
             if (query.GetValue(3, stamp) == DBSTATUS_S_OK)
                 doc.data = TimeStampToOleDate(stamp);
-            out.push_back(doc);
+            out.push_back(std::move(doc));
         }
         query.GetValue(4, row.id);
         row.kind = invoices ? 2 : 1;
-        row.text = ArticleText(query);
+        // Texts repeat over thousands of rows: each article and variant's is made once.
+        LONG idVariante = 0;
+        if (query.GetValue(18, idVariante) != DBSTATUS_S_OK)
+            idVariante = -1;
+        const auto text = texts.try_emplace({idArticolo, idVariante});
+        if (text.second)
+            text.first->second = ArticleText(query);
+        row.text = text.first->second;
         row.um = Column(query, 16);
         if (prices)
             Amounts(query, row);
-        out.back().rows.push_back(row);
+        out.back().rows.push_back(std::move(row));
     }
     return S_OK;
 }

@@ -35,6 +35,13 @@ struct ImportRow {
     wxString text, um;
     bool amounts = false; // the price columns are shown
     COleCurrency prezzo, importo, sconti, imponibile, imposta, totale;
+
+    // Moved, never copied, when the lists of thousands of rows grow.
+    ImportRow() = default;
+    ImportRow(const ImportRow&) = default;
+    ImportRow(ImportRow&&) noexcept = default;
+    ImportRow& operator=(const ImportRow&) = default;
+    ImportRow& operator=(ImportRow&&) noexcept = default;
 };
 
 struct ImportDocument {
@@ -43,6 +50,12 @@ struct ImportDocument {
     wxString text; // "D.D.T. N.…" or "Fattura N.…"
     COleDateTime data;
     std::vector<ImportRow> rows;
+
+    ImportDocument() = default;
+    ImportDocument(const ImportDocument&) = default;
+    ImportDocument(ImportDocument&&) noexcept = default;
+    ImportDocument& operator=(const ImportDocument&) = default;
+    ImportDocument& operator=(ImportDocument&&) noexcept = default;
 };
 
 // The causal of the current document: the origin kind (-1 unreadable) and whether it is to be

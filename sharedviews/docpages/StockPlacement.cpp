@@ -46,11 +46,11 @@ float GetMagGiac(db::CSession& session, const PlacedRow& row, LONG idReparto)
     if (row.idArticolo <= 0)
         return 0;
     const ArticleUnits units = ReadUnits(session, row.idArticolo);
-    // One pass over the placements, in and out apart, each unit apart; summed in double so that
+    // One pass over the placements, each unit apart, what entered less what left (the unit
+    // conversion is a factor, so it applies to the difference alike); summed in double so that
     // many single-precision quantities keep their precision on every engine.
-    std::wstring sql = L"SELECT IDUM, SUM(CASE WHEN Entrata <> 0 THEN CAST(Qt AS DOUBLE PRECISION) ELSE 0 END), "
-                       L"SUM(CASE WHEN Entrata = 0 THEN CAST(Qt AS DOUBLE PRECISION) ELSE 0 END) FROM ReordMag "
-                       L"WHERE IDMagazzino = ?";
+    std::wstring sql = L"SELECT IDUM, SUM(CASE WHEN Entrata <> 0 THEN CAST(Qt AS DOUBLE PRECISION) "
+                       L"ELSE -CAST(Qt AS DOUBLE PRECISION) END) FROM ReordMag WHERE IDMagazzino = ?";
     std::vector<SqlParam> values{row.idMagazzino};
     if (idReparto > 0) {
         sql += L" AND IDReparto = ?";
@@ -67,20 +67,17 @@ float GetMagGiac(db::CSession& session, const PlacedRow& row, LONG idReparto)
     shvw::CBoundQuery query;
     if (shvw::OpenBound(query, session, sql.c_str(), values) != S_OK)
         return 0;
-    double in = 0, out = 0;
+    double stock = 0;
     for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
         LONG idUM = 0;
         if (query.GetValue(1, idUM) != DBSTATUS_S_OK)
             idUM = 0;
-        double tin = 0, tout = 0;
-        if (query.GetValue(2, tin) != DBSTATUS_S_OK)
-            tin = 0;
-        if (query.GetValue(3, tout) != DBSTATUS_S_OK)
-            tout = 0;
-        in += InRowUnit(units, idUM, row.idUM, tin);
-        out += InRowUnit(units, idUM, row.idUM, tout);
+        double total = 0;
+        if (query.GetValue(2, total) != DBSTATUS_S_OK)
+            total = 0;
+        stock += InRowUnit(units, idUM, row.idUM, total);
     }
-    return static_cast<float>(in - out);
+    return static_cast<float>(stock);
 }
 
 float GetMagROrd(db::CSession& session, const PlacedRow& row, LONG idReparto)

@@ -157,6 +157,7 @@ bool CHostApp::OnInit()
         {wxCMD_LINE_OPTION, nullptr, "open", "documento da aprire", wxCMD_LINE_VAL_NUMBER, 0},
         {wxCMD_LINE_OPTION, nullptr, "view", "elenco documenti: ordini, bolle o fatture (anche insieme)",
          wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_MULTIPLE},
+        {wxCMD_LINE_OPTION, nullptr, "dialog", "finestra della pagina righe: rmag o scarica", wxCMD_LINE_VAL_STRING, 0},
         {wxCMD_LINE_PARAM, nullptr, nullptr, "nome", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
         {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0}};
     wxCmdLineParser parser(options, argc, argv);
@@ -206,6 +207,13 @@ bool CHostApp::Setup(wxCmdLineParser& parser)
         factory = &found->second;
     } else if (parser.Found("view")) {
         factory = &Factories().at("documenti");
+    } else if (wxString dialog; parser.Found("dialog", &dialog)) {
+        const auto found = Factories().find("dialogo-" + dialog);
+        if (found == Factories().end()) {
+            Fail("Finestra sconosciuta: " + dialog + " (rmag o scarica).", 2);
+            return false;
+        }
+        factory = &found->second;
     } else if (parser.GetParamCount() > 0) {
         const auto found = Factories().find(parser.GetParam(0));
         if (found == Factories().end()) {

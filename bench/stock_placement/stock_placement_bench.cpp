@@ -1,0 +1,254 @@
+// The rows page's stock placement and rows import, on SQLite and, with BRIVOLTA_BENCH_PG naming an
+// empty database, on PostgreSQL:
+// - the import list of a party with 5,000 earlier delivery notes, 50,000 rows and 20,000 links
+//   (ReadImportable: rows with their quantity left, article texts, unit and amounts) against one
+//   hand-written aggregate statement of the quantities left; target within 3 times;
+// - the stock of a warehouse over 1,000,000 placements (GetMagGiac) against the raw sum of the
+//   same placements; target within 1.5 times.
+#include "docpages/ScaricaRows.h"
+#include "docpages/StockPlacement.h"
+#include "db/Command.h"
+
+#include "BulkInsert.h"
+#include "SharedBenchDb.h"
+
+#include <benchmark/benchmark.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr long kDitta = 1;
+constexpr long kParty = 1;       // the warehouse the notes delivered to
+constexpr long kCausal = 1;      // loads from suppliers into a warehouse (TipoA 2)
+constexpr long kCurrentCausal = 2; // the document edited: from a warehouse (TipoDa 3)
+constexpr int kNotes = 5000;
+constexpr int kRowsPerNote = 10;
+constexpr int kLinks = 20000;
+constexpr int kArticles = 200;
+constexpr int kPlacements = 1000000;
+constexpr int kWarehouses = 4;
+constexpr int kDepartments = 20;
+
+
+bool Fill(bench::SharedDb& d, const std::wstring& connection, bool pg)
+{
+    if (!bench::OpenWithTables(
+            d, connection,
+            {L"CREATE TABLE Bolle (IDBolla COUNTER PRIMARY KEY, Data DATETIME, IDA INTEGER, IDCausale INTEGER, "
+             L"IDDitta INTEGER, Numero TEXT(10))",
+             L"CREATE INDEX Bolle_IDA ON Bolle (IDA)",
+             L"CREATE TABLE CauMag (IDCauMag COUNTER PRIMARY KEY, IDCausale INTEGER, TipoA SMALLINT, TipoDa SMALLINT, "
+             L"Fatturare SMALLINT)",
+             L"CREATE TABLE SottoBolle (IDSottoBolla COUNTER PRIMARY KEY, IDBolla INTEGER, IDArticolo INTEGER, "
+             L"IDVariante INTEGER, IDUM INTEGER, IDIva INTEGER, Qt REAL, Prezzo CURRENCY, Sconto1 REAL, Sconto2 REAL, "
+             L"Sconto3 REAL)",
+             L"CREATE INDEX SottoBolle_IDBolla ON SottoBolle (IDBolla)",
+             L"CREATE TABLE Fatture (IDFattura COUNTER PRIMARY KEY, Data DATETIME, IDA INTEGER, IDCausale INTEGER, "
+             L"IDDitta INTEGER, Numero TEXT(10))",
+             L"CREATE TABLE CauFatt (IDCauFatt COUNTER PRIMARY KEY, IDCausale INTEGER, IDCauMag INTEGER, TipoFatt SMALLINT)",
+             L"CREATE TABLE SottoFatture (IDSottoFattura COUNTER PRIMARY KEY, IDFattura INTEGER, IDArticolo INTEGER, "
+             L"IDVariante INTEGER, IDUM INTEGER, IDIva INTEGER, Qt REAL, Prezzo CURRENCY, Sconto1 REAL, Sconto2 REAL, "
+             L"Sconto3 REAL)",
+             L"CREATE TABLE AssMov (IDA INTEGER, IDDa INTEGER, Qt REAL, TipoA SMALLINT, TipoDa SMALLINT)",
+             L"CREATE INDEX AssMov_Da ON AssMov (TipoDa, IDDa)",
+             L"CREATE TABLE Articoli (IDArticolo COUNTER PRIMARY KEY, Codice TEXT(20), Descrizione TEXT(255), "
+             L"PesoSpec REAL, IDUMBase INTEGER, IDUMSecondo INTEGER)",
+             L"CREATE TABLE ReordMag (BollaFattura SMALLINT, Data DATETIME, Entrata SMALLINT, IDArticolo INTEGER, "
+             L"IDMagazzino INTEGER, IDReparto INTEGER, IDSottoMov INTEGER, IDUM INTEGER, IDVariante INTEGER, Qt REAL)",
+             L"CREATE INDEX ReordMag_IDArticolo ON ReordMag (IDArticolo)",
+             L"CREATE TABLE VarArt (IDVarArt COUNTER PRIMARY KEY, Codice TEXT(20), Descrizione TEXT(255))",
+             L"CREATE TABLE UnMis (IDUM COUNTER PRIMARY KEY, Sigla TEXT(5))",
+             L"CREATE TABLE Iva (IDIva COUNTER PRIMARY KEY, Valore REAL)",
+             L"INSERT INTO CauMag (IDCausale, TipoA, TipoDa, Fatturare) VALUES (1, 2, 2, 1)",
+             L"INSERT INTO CauMag (IDCausale, TipoA, TipoDa, Fatturare) VALUES (2, 0, 3, 1)",
+             L"INSERT INTO UnMis (Sigla) VALUES ('PZ')", L"INSERT INTO Iva (Valore) VALUES (0.22)"}))
+        return false;
+    db::Connection& conn = *d.session.GetConnection();
+    if (FAILED(conn.BeginTransaction(db::Isolation::Default))) {
+        d.error = "cannot begin";
+        return false;
+    }
+    unsigned seed = 41;
+    auto rnd = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFFFF; };
+    bench::BulkInsert articles(conn, "Articoli", "Codice, Descrizione, PesoSpec, IDUMBase, IDUMSecondo", 5);
+    for (int a = 1; a <= kArticles; ++a) {
+        bench::Binder(articles.Row()).Text("A" + std::to_string(a)).Text("Articolo " + std::to_string(a)).Double(12).Int(1).Int(2);
+        if (!articles.Next(d.error))
+            return false;
+    }
+    // The party's notes, and as many to other warehouses.
+    bench::BulkInsert notes(conn, "Bolle", "Data, IDA, IDCausale, IDDitta, Numero", 5);
+    for (int n = 0; n < kNotes * 2; ++n) {
+        DBTIMESTAMP day{};
+        day.year = 2026;
+        day.month = static_cast<unsigned short>(1 + rnd() % 6);
+        day.day = static_cast<unsigned short>(1 + rnd() % 28);
+        bench::Binder(notes.Row()).Date(day).Int(n < kNotes ? kParty : kParty + 1 + n % 3).Int(kCausal).Int(kDitta).Text(
+            std::to_string(n + 1));
+        if (!notes.Next(d.error))
+            return false;
+    }
+    bench::BulkInsert rows(conn, "SottoBolle", "IDBolla, IDArticolo, IDVariante, IDUM, IDIva, Qt, Prezzo, Sconto1", 8);
+    for (int n = 1; n <= kNotes * 2; ++n)
+        for (int r = 0; r < kRowsPerNote; ++r) {
+            bench::Binder(rows.Row())
+                .Int(n)
+                .Int(1 + static_cast<int>(rnd() % kArticles))
+                .Int(0)
+                .Int(1)
+                .Int(1)
+                .Double(1 + rnd() % 10)
+                .Double(10 + rnd() % 100)
+                .Double(0.1);
+            if (!rows.Next(d.error))
+                return false;
+        }
+    bench::BulkInsert links(conn, "AssMov", "IDA, IDDa, Qt, TipoA, TipoDa", 5);
+    for (int l = 0; l < kLinks; ++l) {
+        bench::Binder(links.Row())
+            .Int(1000000 + l)
+            .Int(1 + static_cast<int>(rnd() % (kNotes * kRowsPerNote)))
+            .Double(1 + rnd() % 3)
+            .Int(1)
+            .Int(2);
+        if (!links.Next(d.error))
+            return false;
+    }
+    // Every placement of article 1 in one of four warehouses, in and out, in both units.
+    DBTIMESTAMP day{};
+    day.year = 2026;
+    day.month = 3;
+    day.day = 1;
+    bench::BulkInsert placements(conn, "ReordMag",
+                                 "BollaFattura, Data, Entrata, IDArticolo, IDMagazzino, IDReparto, IDSottoMov, IDUM, "
+                                 "IDVariante, Qt",
+                                 10);
+    for (int p = 0; p < kPlacements; ++p) {
+        bench::Binder(placements.Row())
+            .Int(p % 2)
+            .Date(day)
+            .Int(rnd() % 3 ? 1 : 0)
+            .Int(1)
+            .Int(1 + static_cast<int>(rnd() % kWarehouses))
+            .Int(static_cast<int>(rnd() % kDepartments))
+            .Int(p + 1)
+            .Int(1 + static_cast<int>(rnd() % 2))
+            .Int(0)
+            .Double(1 + rnd() % 10);
+        if (!placements.Next(d.error))
+            return false;
+    }
+    if (!articles.Flush(d.error) || !notes.Flush(d.error) || !rows.Flush(d.error) || !links.Flush(d.error) ||
+        !placements.Flush(d.error) || FAILED(conn.Commit())) {
+        d.error = "cannot write the rows";
+        return false;
+    }
+    return pg ? bench::SettlePg(d.session) : SUCCEEDED(d.session.Execute(L"ANALYZE"));
+}
+
+docpages::ImportTarget Target()
+{
+    docpages::ImportTarget t;
+    t.idDitta = kDitta;
+    t.idCausale = kCurrentCausal;
+    t.idDa = kParty;
+    t.data = COleDateTime(2026, 12, 31, 0, 0, 0);
+    return t;
+}
+
+std::set<LONG> AllArticles()
+{
+    std::set<LONG> all;
+    for (LONG a = 1; a <= kArticles; ++a)
+        all.insert(a);
+    return all;
+}
+
+void BM_ImportList(benchmark::State& state)
+{
+    bench::SharedDb* s = bench::SharedDbFor<bench::SharedDb>(state, "stock_placement", Fill);
+    if (!s)
+        return;
+    const std::set<LONG> articles = AllArticles();
+    size_t documents = 0;
+    for (auto _ : state) {
+        std::vector<docpages::ImportDocument> out;
+        if (docpages::ReadImportable(s->session, Target(), 3, true, articles, out) != S_OK)
+            state.SkipWithError("ReadImportable failed");
+        documents = out.size();
+        benchmark::DoNotOptimize(out);
+    }
+    state.counters["documents"] = static_cast<double>(documents);
+}
+
+// The quantities left of the party's rows in one grouped statement.
+const wchar_t kLeft[] =
+    L"SELECT Bolle.IDBolla, SottoBolle.IDSottoBolla, SottoBolle.Qt - COALESCE(SUM(AssMov.Qt), 0) FROM (Bolle INNER "
+    L"JOIN SottoBolle ON SottoBolle.IDBolla = Bolle.IDBolla) LEFT JOIN AssMov ON AssMov.TipoDa = 2 AND AssMov.IDDa = "
+    L"SottoBolle.IDSottoBolla WHERE Bolle.IDDitta = 1 AND Bolle.IDA = 1 GROUP BY Bolle.IDBolla, SottoBolle.IDSottoBolla, "
+    L"SottoBolle.Qt ORDER BY Bolle.IDBolla, SottoBolle.IDSottoBolla";
+
+void BM_ImportAggregate(benchmark::State& state)
+{
+    bench::SharedDb* s = bench::SharedDbFor<bench::SharedDb>(state, "stock_placement", Fill);
+    if (!s)
+        return;
+    long rows = 0;
+    for (auto _ : state) {
+        db::CCommand<db::CDynamicAccessor> q;
+        if (q.Open(s->session, kLeft) != S_OK)
+            state.SkipWithError("the statement failed");
+        rows = 0;
+        for (HRESULT hr = q.MoveFirst(); hr == S_OK; hr = q.MoveNext()) {
+            double left = 0;
+            q.GetValue(3, left);
+            rows += left > 0 ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+void BM_GetMagGiac(benchmark::State& state)
+{
+    bench::SharedDb* s = bench::SharedDbFor<bench::SharedDb>(state, "stock_placement", Fill);
+    if (!s)
+        return;
+    docpages::PlacedRow row;
+    row.idSottoMov = 0;
+    row.idMagazzino = 1;
+    row.idArticolo = 1;
+    row.idUM = 1;
+    float stock = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stock = docpages::GetMagGiac(s->session, row, 0));
+    state.counters["stock"] = stock;
+}
+
+void BM_RawSum(benchmark::State& state)
+{
+    bench::SharedDb* s = bench::SharedDbFor<bench::SharedDb>(state, "stock_placement", Fill);
+    if (!s)
+        return;
+    double stock = 0;
+    for (auto _ : state) {
+        db::CCommand<db::CDynamicAccessor> q;
+        if (q.Open(s->session, L"SELECT SUM(CASE WHEN Entrata <> 0 THEN Qt ELSE -Qt END) FROM ReordMag WHERE "
+                               L"IDMagazzino = 1 AND IDArticolo = 1 AND IDSottoMov <> 0 GROUP BY IDUM") != S_OK ||
+            q.MoveFirst() != S_OK)
+            state.SkipWithError("the statement failed");
+        q.GetValue(1, stock);
+        benchmark::DoNotOptimize(stock);
+    }
+    state.counters["stock"] = stock;
+}
+
+} // namespace
+
+// Argument 0: SQLite; 1: PostgreSQL.
+BENCHMARK(BM_ImportList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportAggregate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetMagGiac)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSum)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
