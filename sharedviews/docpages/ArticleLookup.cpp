@@ -3,6 +3,9 @@
 #include "EditSel.h"
 #include "framework/BoundQuery.h"
 
+#include <cstdint>
+#include <set>
+
 namespace docpages {
 
 std::vector<UsedPrice> LastPrices(db::CSession& session, LONG idArticolo, LONG idVariante)
@@ -14,6 +17,7 @@ std::vector<UsedPrice> LastPrices(db::CSession& session, LONG idArticolo, LONG i
         variant ? L"SELECT Prezzo, IDUM FROM SottoFatture WHERE IDVariante = ?"
                 : L"SELECT Prezzo, IDUM FROM SottoFatture WHERE IDArticolo = ?"};
     std::vector<UsedPrice> prices;
+    std::set<std::int64_t> seen; // an article used in thousands of rows has thousands of prices
     for (const wchar_t* sql : statements) {
         shvw::CBoundQuery query;
         if (shvw::OpenBound(query, session, sql, {variant ? idVariante : idArticolo}) != S_OK)
@@ -22,13 +26,9 @@ std::vector<UsedPrice> LastPrices(db::CSession& session, LONG idArticolo, LONG i
             CURRENCY price{};
             if (query.GetValue(1, price) != DBSTATUS_S_OK)
                 continue;
-            const COleCurrency value(price);
-            bool seen = false;
-            for (const UsedPrice& p : prices)
-                seen = seen || p.price == value;
-            if (seen)
+            if (!seen.insert(price.int64).second)
                 continue;
-            UsedPrice used{value, 0};
+            UsedPrice used{COleCurrency(price), 0};
             if (query.GetValue(2, used.idUM) != DBSTATUS_S_OK)
                 used.idUM = 0;
             prices.push_back(used);

@@ -339,10 +339,18 @@ private:
     // The article causal's allowed types and families (none read without a causal).
     bool ArticleAllowed(LONG tipo, bool hasTipo, LONG famiglia, bool hasFamiglia);
     void ReadArticleCausal();
+    // Whether the article causal (when there is one) lets this article on a row.
+    bool CausalTakes(LONG idArticolo);
+    // The site picker filled again by what it lists, `select` chosen.
+    void RefillWorks(long select);
     void SelectCantiere(long id);
     // Placement and import.
     void BindPlaceCommands();
     void LoadArticleList();
+    // Code type-ahead in an edit: the first row (id, code) of `sql`, bound with the typed
+    // pattern and the company, completes the edit quietly, the part beyond the typed text
+    // selected. The row's id; 0 when nothing completes (or while deleting or quiet).
+    LONG CompleteCode(int editId, const wchar_t* sql);
 
     void OnTimer(wxTimerEvent& event);
     // The code one read of the reader brought, as it is looked up and selected.

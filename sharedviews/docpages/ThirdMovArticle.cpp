@@ -151,21 +151,26 @@ void CThirdMov::OnEnChangeEditCodart()
         SelectArt(0, 0, 0);
 }
 
+bool CThirdMov::CausalTakes(LONG idArticolo)
+{
+    if (ArticleCausal() <= 0)
+        return true;
+    ReadArticleCausal();
+    shvw::CBoundQuery article;
+    LONG famiglia = 0, tipo = 0;
+    return shvw::OpenBound(article, m_session, L"SELECT IDFamArt, Tipo FROM Articoli WHERE IDArticolo = ?", {idArticolo}) ==
+               S_OK &&
+           article.MoveFirst() == S_OK && article.GetValue(1, famiglia) == DBSTATUS_S_OK &&
+           article.GetValue(2, tipo) == DBSTATUS_S_OK && ArticleAllowed(tipo, true, famiglia, true);
+}
+
 void CThirdMov::OnNewArt()
 {
     const LRESULT id = AskHost(WM_RECORDNEW, VIEW_KIND_ARTICOLI, 0);
     if (id < 1)
         return;
-    if (ArticleCausal() > 0) {
-        ReadArticleCausal();
-        shvw::CBoundQuery article;
-        LONG famiglia = 0, tipo = 0;
-        if (shvw::OpenBound(article, m_session, L"SELECT IDFamArt, Tipo FROM Articoli WHERE IDArticolo = ?", {LONG(id)}) !=
-                S_OK ||
-            article.MoveFirst() != S_OK || article.GetValue(1, famiglia) != DBSTATUS_S_OK ||
-            article.GetValue(2, tipo) != DBSTATUS_S_OK || !ArticleAllowed(tipo, true, famiglia, true))
-            return;
-    }
+    if (!CausalTakes(static_cast<LONG>(id)))
+        return;
     ReadUnits();
     const int sel = m_cbIva->GetSelection();
     ReloadIva(sel < 0 ? 0 : GetComboItemData(m_cbIva, static_cast<unsigned>(sel)));
@@ -184,17 +189,9 @@ void CThirdMov::OnOpenArt()
     const LRESULT id = AskHost(WM_RECORDOPEN, VIEW_KIND_ARTICOLI, m_lIDArticolo);
     if (id < 1)
         return;
-    if (ArticleCausal() >= 1) {
-        ReadArticleCausal();
-        shvw::CBoundQuery article;
-        LONG famiglia = 0, tipo = 0;
-        if (shvw::OpenBound(article, m_session, L"SELECT IDFamArt, Tipo FROM Articoli WHERE IDArticolo = ?", {LONG(id)}) !=
-                S_OK ||
-            article.MoveFirst() != S_OK || article.GetValue(1, famiglia) != DBSTATUS_S_OK ||
-            article.GetValue(2, tipo) != DBSTATUS_S_OK || !ArticleAllowed(tipo, true, famiglia, true)) {
-            SelectArt(0, 0, 0);
-            return;
-        }
+    if (!CausalTakes(static_cast<LONG>(id))) {
+        SelectArt(0, 0, 0);
+        return;
     }
     ReadUnits();
     if (m_bListaArticoli) {

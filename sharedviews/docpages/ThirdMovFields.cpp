@@ -5,7 +5,6 @@
 #include "docpages/ThirdMov.h"
 
 #include "ComboBoxExExt.h"
-#include "EditSel.h"
 #include "Lookups.h"
 #include "data/ConvertValuta.h"
 #include "data/Giacenza.h"
@@ -256,23 +255,10 @@ void CThirdMov::OnCbnSelendokComboIva(wxCommandEvent&)
 
 void CThirdMov::OnEnChangeEditCodIva()
 {
-    wxTextCtrl* edit = Edit(IDC_EDIT_CODIVA);
-    if (!m_bNotify || IsDeleteHeld(edit))
+    const LONG id =
+        CompleteCode(IDC_EDIT_CODIVA, L"SELECT IDIva, Codice FROM Iva WHERE Codice LIKE ? AND IDDitta = ? ORDER BY Descrizione");
+    if (id == 0)
         return;
-    const wxString typed = edit->GetValue();
-    shvw::CBoundQuery query;
-    if (shvw::OpenBound(query, m_session,
-                        L"SELECT IDIva, Codice FROM Iva WHERE Codice LIKE ? AND IDDitta = ? ORDER BY Descrizione",
-                        {CEditSel::MakePrefixPattern(typed), LONG(m_lIDDitta)}) != S_OK ||
-        query.MoveFirst() != S_OK)
-        return;
-    LONG id = 0;
-    std::wstring codice;
-    query.GetValue(1, id);
-    query.GetValue(2, codice);
-    CHandlersOff off(m_bNotify);
-    edit->ChangeValue(wxString(codice).Left(10));
-    edit->SetSelection(std::min<long>(static_cast<long>(typed.length()), edit->GetLastPosition()), edit->GetLastPosition());
     for (unsigned n = 0; n < m_cbIva->GetCount(); ++n)
         if (GetComboItemData(m_cbIva, n) == id) {
             m_cbIva->SetSelection(static_cast<int>(n));

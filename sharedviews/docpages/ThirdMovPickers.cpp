@@ -61,13 +61,6 @@ void AppendItem(CComboBoxExExt* combo, const wxString& text, int image, long dat
     combo->InsertItem(item);
 }
 
-// The completion written into a code edit, the part beyond what was typed selected.
-void Complete(wxTextCtrl* edit, const wxString& code, size_t typed)
-{
-    edit->ChangeValue(code);
-    edit->SetSelection(std::min<long>(static_cast<long>(typed), edit->GetLastPosition()), edit->GetLastPosition());
-}
-
 } // namespace
 
 void CThirdMov::FillAutomezzi()
@@ -137,25 +130,33 @@ void CThirdMov::OnOpenAuto()
 
 void CThirdMov::OnEnChangeEditCodauto()
 {
-    wxTextCtrl* edit = Edit(IDC_EDIT_CODAUTO);
-    if (!m_bNotify || IsDeleteHeld(edit))
+    // Dismissed vehicles are listed but never completed.
+    const LONG id = CompleteCode(IDC_EDIT_CODAUTO, L"SELECT IDAutomezzo, Codice FROM Automezzi WHERE Dismesso = 0 AND "
+                                                   L"Codice LIKE ? AND IDDitta = ? ORDER BY Nome");
+    if (id == 0)
         return;
+    CHandlersOff off(m_bNotify);
+    SelectByData(m_cbAutomezzo, id);
+}
+
+LONG CThirdMov::CompleteCode(int editId, const wchar_t* sql)
+{
+    wxTextCtrl* edit = Edit(editId);
+    if (!m_bNotify || IsDeleteHeld(edit))
+        return 0;
     const wxString typed = edit->GetValue();
     shvw::CBoundQuery query;
-    // Dismissed vehicles are listed but never completed.
-    if (shvw::OpenBound(query, m_session,
-                        L"SELECT IDAutomezzo, Codice FROM Automezzi WHERE Dismesso = 0 AND Codice LIKE ? AND IDDitta = ? "
-                        L"ORDER BY Nome",
-                        {CEditSel::MakePrefixPattern(typed), LONG(m_lIDDitta)}) != S_OK ||
+    if (shvw::OpenBound(query, m_session, sql, {CEditSel::MakePrefixPattern(typed), LONG(m_lIDDitta)}) != S_OK ||
         query.MoveFirst() != S_OK)
-        return;
+        return 0;
     LONG id = 0;
     std::wstring codice;
     query.GetValue(1, id);
     query.GetValue(2, codice);
     CHandlersOff off(m_bNotify);
-    Complete(edit, codice, typed.length());
-    SelectByData(m_cbAutomezzo, id);
+    edit->ChangeValue(codice);
+    edit->SetSelection(std::min<long>(static_cast<long>(typed.length()), edit->GetLastPosition()), edit->GetLastPosition());
+    return id;
 }
 
 // ---- sites, reports, contracts -------------------------------------------------------------
@@ -248,6 +249,18 @@ void CThirdMov::OnCbnSelendokComboboxexContolav()
         SetText(IDC_EDIT_CODCANT, codice);
 }
 
+void CThirdMov::RefillWorks(long select)
+{
+    switch (m_nTipoDest) {
+    case 0:
+        FillCantieri(select);
+        NotifyDataChanged(VIEW_KIND_CANTIERI);
+        break;
+    case 1: FillVerbali(select); break;
+    default: FillContratti(select); break;
+    }
+}
+
 void CThirdMov::OnNewCant()
 {
     if (m_nTipoDest < 0 || m_nTipoDest > 2)
@@ -256,11 +269,7 @@ void CThirdMov::OnNewCant()
     const LRESULT id = AskHost(WM_RECORDNEW, kWork[m_nTipoDest].viewKind, sel < 0 ? 0 : m_cbCantiere->GetItemData(sel));
     if (id <= 0)
         return;
-    switch (m_nTipoDest) {
-    case 0: FillCantieri(static_cast<long>(id)); NotifyDataChanged(VIEW_KIND_CANTIERI); break;
-    case 1: FillVerbali(static_cast<long>(id)); break;
-    default: FillContratti(static_cast<long>(id)); break;
-    }
+    RefillWorks(static_cast<long>(id));
 }
 
 void CThirdMov::OnOpenCant()
@@ -271,11 +280,7 @@ void CThirdMov::OnOpenCant()
     const LRESULT id = AskHost(WM_RECORDOPEN, kWork[m_nTipoDest].viewKind, m_cbCantiere->GetItemData(sel));
     if (id <= 0)
         return;
-    switch (m_nTipoDest) {
-    case 0: FillCantieri(static_cast<long>(id)); NotifyDataChanged(VIEW_KIND_CANTIERI); break;
-    case 1: FillVerbali(static_cast<long>(id)); break;
-    default: FillContratti(static_cast<long>(id)); break;
-    }
+    RefillWorks(static_cast<long>(id));
 }
 
 void CThirdMov::OnFindCant()
@@ -306,20 +311,11 @@ void CThirdMov::OnFindCant()
 
 void CThirdMov::OnEnChangeEditCodcant()
 {
-    wxTextCtrl* edit = Edit(IDC_EDIT_CODCANT);
-    if (!m_bNotify || IsDeleteHeld(edit) || m_nTipoDest < 0 || m_nTipoDest > 2)
+    if (m_nTipoDest < 0 || m_nTipoDest > 2)
         return;
-    const wxString typed = edit->GetValue();
-    shvw::CBoundQuery query;
-    if (shvw::OpenBound(query, m_session, kWork[m_nTipoDest].typeAhead,
-                        {CEditSel::MakePrefixPattern(typed), LONG(m_lIDDitta)}) != S_OK ||
-        query.MoveFirst() != S_OK)
+    const LONG id = CompleteCode(IDC_EDIT_CODCANT, kWork[m_nTipoDest].typeAhead);
+    if (id == 0)
         return;
-    LONG id = 0;
-    std::wstring codice;
-    query.GetValue(1, id);
-    query.GetValue(2, codice);
     CHandlersOff off(m_bNotify);
-    Complete(edit, codice, typed.length());
     SelectByData(m_cbCantiere, id);
 }

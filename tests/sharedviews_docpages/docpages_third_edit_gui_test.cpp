@@ -43,6 +43,10 @@ protected:
         E(page, id)->ProcessWindowEvent(event);
     }
     static void Select(T& page, int item) { page.Rows()->SetItemState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED); }
+    static wxString Picked(CComboBoxExExt* combo)
+    {
+        return combo->GetSelection() < 0 ? wxString() : combo->GetString(static_cast<unsigned>(combo->GetSelection()));
+    }
     static int ItemOf(T& page, long row)
     {
         for (int n = 0; n < page.Rows()->GetItemCount(); ++n)
@@ -52,13 +56,22 @@ protected:
     }
     long long RowsOf(bool invoice, long document)
     {
-        return Scalar((invoice ? L"SELECT COUNT(*) FROM SottoFatture WHERE IDFattura = " : L"SELECT COUNT(*) FROM SottoBolle WHERE IDBolla = ") +
-                      N(document))
-                          .c_str();
+        return Scalar((std::wstring(invoice ? L"SELECT COUNT(*) FROM SottoFatture WHERE IDFattura = "
+                                            : L"SELECT COUNT(*) FROM SottoBolle WHERE IDBolla = ") +
+                       N(document))
+                          .c_str());
     }
     long long RowValue(const wchar_t* column, long row, bool invoice = false)
     {
         return Scalar((std::wstring(L"SELECT ") + column + (invoice ? L" FROM SottoFatture WHERE IDSottoFattura = " : L" FROM SottoBolle WHERE IDSottoBolla = ") + N(row)).c_str());
+    }
+    // The row meets the condition (figures compared by the engine, whatever their column type).
+    bool RowHas(const std::wstring& condition, long row, bool invoice = false)
+    {
+        return Scalar((std::wstring(invoice ? L"SELECT COUNT(*) FROM SottoFatture WHERE IDSottoFattura = "
+                                            : L"SELECT COUNT(*) FROM SottoBolle WHERE IDSottoBolla = ") +
+                       N(row) + L" AND " + condition)
+                          .c_str()) == 1;
     }
     long LastRow(bool invoice)
     {
@@ -122,7 +135,7 @@ TEST_P(ThirdMovEditTest, AddRefusesWhatCannotBeARowAndWritesTheRest)
         EXPECT_EQ(hook.messages().size(), messages);
         ASSERT_EQ(RowsOf(c.invoice, document), before + 1);
         const long row = LastRow(c.invoice);
-        EXPECT_EQ(RowValue(L"Qt", row, c.invoice), wxString(c.qt) == "-2" ? -2 : 3);
+        EXPECT_TRUE(RowHas(wxString(c.qt) == "-2" ? L"Qt = -2" : L"Qt = 3", row, c.invoice));
         EXPECT_EQ(RowValue(L"IDArticolo", row, c.invoice), c.article ? fx.articolo : 0);
         EXPECT_EQ(RowValue(L"IDVariante", row, c.invoice), 0);
         if (!c.article) {
@@ -175,7 +188,8 @@ TEST_P(ThirdMovEditTest, TheFirstRowLetsTheWizardGoOnAndDeletingTheLastStopsIt)
 
 TEST_P(ThirdMovEditTest, SavingRefusesANegativeQuantityAndKeepsWhatAnOrderGave)
 {
-    const long negative = Insert(L"INSERT INTO SottoBolle (Descrizione, IDArticolo, IDBolla, Qt) VALUES ('Reso', 0, " + N(rows.bollaRighe) + L", -2)",
+    const long negative = Insert(L"INSERT INTO SottoBolle (IDArticolo, IDBolla, IDUM, Qt) VALUES (" + N(fx.articolo) + L", " +
+                                     N(rows.bollaRighe) + L", " + N(fx.umPezzi) + L", -2)",
                                  L"SELECT MAX(IDSottoBolla) FROM SottoBolle");
     Exec(L"INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (" + N(rows.rigaArticolo) + L", 1, 1, 1, 1)");
     RunDocument(rows.bollaRighe, [&](T& page) {
@@ -193,30 +207,31 @@ TEST_P(ThirdMovEditTest, SavingRefusesANegativeQuantityAndKeepsWhatAnOrderGave)
         EXPECT_EQ(hook.last(), "Attenzione: l'articolo, l'unità di misura e la quantità non sono state modificate, in "
                                "quanto la riga è l'evasione di un ordine!");
     });
-    EXPECT_EQ(RowValue(L"Qt", negative), -2);
+    EXPECT_TRUE(RowHas(L"Qt = -2", negative));
     EXPECT_EQ(RowValue(L"IDArticolo", rows.rigaArticolo), fx.articolo);
-    EXPECT_EQ(RowValue(L"Qt", rows.rigaArticolo), 1);
+    EXPECT_TRUE(RowHas(L"Qt = 1", rows.rigaArticolo));
     EXPECT_EQ(RowValue(L"IDUM", rows.rigaArticolo), fx.umPezzi);
-    EXPECT_EQ(RowValue(L"Prezzo", rows.rigaArticolo), 1100);
+    EXPECT_TRUE(RowHas(L"Prezzo = 1100", rows.rigaArticolo));
     EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE NumLotto = 'L2' AND IDSottoBolla = " + N(rows.rigaArticolo)).c_str()), 1);
 }
 
 TEST_P(ThirdMovEditTest, AForeignPriceIsStoredInTheSystemCurrencyAndShowsAgainAsTyped)
 {
-    // From a supplier in euro to a customer in francs: the list shows francs (the last party
+    // From a customer in euro to a supplier in francs: the list shows francs (the last party
     // that applies), and the typed price goes back with that currency.
-    const long causal = Insert(L"INSERT INTO Causali (Codice, Descrizione, IDDitta, Numerazione, Tipo) VALUES ('FC', "
-                               L"'Da fornitore a cliente', " + N(fx.ditta) + L", 0, 1)",
+    const long causal = Insert(L"INSERT INTO Causali (Codice, Descrizione, IDDitta, Numerazione, Tipo) VALUES ('MFC', "
+                               L"'Da cliente a fornitore', " + N(fx.ditta) + L", 0, 1)",
                                L"SELECT MAX(IDCausale) FROM Causali");
     Exec(L"INSERT INTO CauMag (ContoLav, DatiBolla, DescGen, Fatturare, IDCausale, ImmArt, TipoA, TipoDa, TipoDest, Lettore) "
-         L"VALUES (0, 1, 1, 1, " + N(causal) + L", 0, 0, 2, 0, 0)");
-    Exec(L"UPDATE Bolle SET IDCausale = " + N(causal) + L", IDDa = " + N(fx.fornitori.at("F1")) + L", IDA = " +
-         N(fx.clienti.at("C2")) + L", Valuta = 0 WHERE IDBolla = " + N(rows.bollaEstera));
+         L"VALUES (0, 1, 1, 1, " + N(causal) + L", 0, 1, 1, 0, 0)");
+    Exec(L"UPDATE Bolle SET IDCausale = " + N(causal) + L", IDDa = " + N(fx.clienti.at("C1")) + L", IDA = " +
+         N(fx.fornitori.at("F2")) + L", Valuta = 0 WHERE IDBolla = " + N(rows.bollaEstera));
     long row = 0;
     RunDocument(rows.bollaEstera, [&](T& page) {
         ASSERT_GT(page.Rows()->GetItemCount(), 1);
         Select(page, 1);
         row = static_cast<long>(page.Rows()->GetItemData(1));
+        EXPECT_TRUE(page.Rows()->GetItemText(1, 5).Contains("CHF")) << page.Rows()->GetItemText(1, 5);
         Type(page, T::IDC_EDIT_PREZZO, "500,00");
         Type(page, T::IDC_EDIT_PROVVIGIONE, "0");
         Command(page, T::ID_SAVE_ROW);
@@ -225,9 +240,7 @@ TEST_P(ThirdMovEditTest, AForeignPriceIsStoredInTheSystemCurrencyAndShowsAgainAs
         EXPECT_EQ(ParseCurrency(E(page, T::IDC_EDIT_PREZZO)->GetValue(), 0), COleCurrency(500, 0));
     });
     const COleCurrency stored = ConvertValuta(COleCurrency(500, 0), 0, fx.valuta, m_session);
-    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE Prezzo = " + std::to_wstring(stored.ToDouble()) +
-                      L" AND IDSottoBolla = " + N(row)).c_str()),
-              1);
+    EXPECT_TRUE(RowHas(L"ABS(Prezzo - " + std::to_wstring(stored.ToDouble()) + L") < 0.0001", row));
 }
 
 // ---- placements and links ------------------------------------------------------------------------
@@ -267,7 +280,7 @@ TEST_P(ThirdMovEditTest, SavingADeliveryNoteRowKeepsTheInvoiceRowsPlacementsOfTh
         Type(page, T::IDC_EDIT_PROVVIGIONE, "0");
         Command(page, T::ID_SAVE_ROW);
     }, nullptr, rows.bollaRighe);
-    EXPECT_EQ(RowValue(L"Qt", row), 2);
+    EXPECT_TRUE(RowHas(L"Qt = 2", row));
     EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM ReordMag WHERE IDSottoMov = " + N(row) + L" AND BollaFattura = 1").c_str()), 0);
     EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM ReordMag WHERE IDSottoMov = " + N(row) + L" AND BollaFattura = 0").c_str()), 1);
 }
@@ -524,7 +537,7 @@ TEST_P(ThirdMovEditTest, VehiclePickerListsRoadVehiclesAndCompletesOnlyThoseInSe
     Exec(L"INSERT INTO Automezzi (Codice, Nome, Tipo, IDDitta, Dismesso) VALUES ('AB0', 'Ape dismessa', 2, " + d + L", 1)");
     Exec(L"INSERT INTO Automezzi (Codice, Nome, Tipo, IDDitta, Dismesso) VALUES ('AB8', 'Autocarro', 8, " + d + L", 0)");
     RunPage(false, C("autoFornitore"), [&](T& page) {
-        CComboBoxExExt* vehicles = static_cast<CComboBoxExExt*>(page.FindWindow(T::IDC_COMBOBOX_AUTO));
+        CComboBoxExExt* vehicles = static_cast<CComboBoxExExt*>(page.FindWindow(T::IDC_COMBOBOXEX_AUTO));
         std::set<wxString> listed;
         for (unsigned n = 0; n < vehicles->GetCount(); ++n)
             listed.insert(vehicles->GetString(n));
@@ -532,7 +545,7 @@ TEST_P(ThirdMovEditTest, VehiclePickerListsRoadVehiclesAndCompletesOnlyThoseInSe
         // The dismissed AB0 comes first by name but is never completed.
         Type(page, T::IDC_EDIT_CODAUTO, "AB");
         EXPECT_EQ(E(page, T::IDC_EDIT_CODAUTO)->GetValue(), "AB8");
-        EXPECT_EQ(vehicles->GetStringSelection(), "Autocarro");
+        EXPECT_EQ(Picked(vehicles), "Autocarro");
     }, nullptr, rows.bolle.at("autoFornitore"));
 }
 
@@ -544,16 +557,16 @@ TEST_P(ThirdMovEditTest, SitePickerOffersTheSitesOfThePeriodAndFindsByCodeDescri
     Exec(L"INSERT INTO Cantieri (Codice, Descrizione, DataInit, IDDitta) VALUES ('AB2', 'Ospedale', '2025-05-01 00:00:00', " + d + L")");
     Exec(L"INSERT INTO Cantieri (Codice, Descrizione, IDDitta) VALUES ('AB3', 'Senza inizio', " + d + L")");
     RunPageAlone<T>(false, rows.contoLavoro, false, [&](CPropSheetEx& sheet, T& page) {
-        CComboBoxExExt* sites = static_cast<CComboBoxExExt*>(page.FindWindow(T::IDC_COMBOBOX_CONTOLAV));
+        CComboBoxExExt* sites = static_cast<CComboBoxExExt*>(page.FindWindow(T::IDC_COMBOBOXEX_CONTOLAV));
         std::set<wxString> listed;
         for (unsigned n = 0; n < sites->GetCount(); ++n)
             listed.insert(sites->GetString(n));
         EXPECT_EQ(listed, (std::set<wxString>{"Cantiere via Roma", "Scuola"}));
         Type(page, T::IDC_EDIT_CODCANT, "K");
-        EXPECT_EQ(sites->GetStringSelection(), "Cantiere via Roma");
+        EXPECT_EQ(Picked(sites), "Cantiere via Roma");
         Type(page, T::IDC_EDIT_CODCANT, "A*1");
         EXPECT_EQ(E(page, T::IDC_EDIT_CODCANT)->GetValue(), "AB1");
-        EXPECT_EQ(sites->GetStringSelection(), "Scuola");
+        EXPECT_EQ(Picked(sites), "Scuola");
         // Found by its address alone, at the third query.
         Type(page, T::IDC_EDIT_CODCANT, "K");
         hook.onDialog = [](wxDialog* dialog) {
@@ -564,7 +577,7 @@ TEST_P(ThirdMovEditTest, SitePickerOffersTheSitesOfThePeriodAndFindsByCodeDescri
             return static_cast<int>(wxID_CANCEL);
         };
         Command(page, T::ID_FIND_CANT);
-        EXPECT_EQ(sites->GetStringSelection(), "Scuola");
+        EXPECT_EQ(Picked(sites), "Scuola");
         EXPECT_EQ(E(page, T::IDC_EDIT_CODCANT)->GetValue(), "AB1");
         testenv::ClickButton(&sheet, wxID_CANCEL);
     }, [&](MOVIMENTI::DocumentColumns&) {}, nullptr, [&](T& page) {
