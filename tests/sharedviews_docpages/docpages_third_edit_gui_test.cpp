@@ -7,6 +7,7 @@
 #include "data/ConvertValuta.h"
 #include "devices/TestDispDialog.h"
 #include "docpages/FindDlg.h"
+#include "docpages/RMagDlg.h"
 #include "utl/Format.h"
 
 #include <wx/app.h>
@@ -382,13 +383,21 @@ TEST_P(ThirdMovEditTest, SavingADeliveryNoteRowKeepsTheInvoiceRowsPlacementsOfTh
     const long row = rows.rigaArticolo;
     Exec(L"INSERT INTO ReordMag (BollaFattura, IDSottoMov, Qt) VALUES (1, " + N(row) + L", 1)");
     Exec(L"INSERT INTO ReordMag (BollaFattura, IDSottoMov, Qt) VALUES (0, " + N(row) + L", 4)");
-    // A sale from the warehouse: saving places the row again.
+    // A sale from the warehouse: saving places the row again. Its department has sub-departments,
+    // so the placement dialog opens; closed with OK it keeps the row (cancelled, the row would go).
+    int placements = 0;
     RunPage(false, C("vendita"), [&](T& page) {
         Select(page, ItemOf(page, row));
         Type(page, T::IDC_EDIT_QT, "2");
         Type(page, T::IDC_EDIT_PROVVIGIONE, "0");
         Command(page, T::ID_SAVE_ROW);
-    }, nullptr, rows.bollaRighe);
+    }, nullptr, rows.bollaRighe, [&](wxDialog* dialog) {
+        if (!dynamic_cast<CRMagDlg*>(dialog))
+            return int(wxID_CANCEL);
+        ++placements;
+        return int(wxID_OK);
+    });
+    EXPECT_EQ(placements, 1);
     EXPECT_TRUE(RowHas(L"Qt = 2", row));
     EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM ReordMag WHERE IDSottoMov = " + N(row) + L" AND BollaFattura = 1").c_str()), 0);
     EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM ReordMag WHERE IDSottoMov = " + N(row) + L" AND BollaFattura = 0").c_str()), 1);
