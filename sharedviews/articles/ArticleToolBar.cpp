@@ -13,6 +13,9 @@ wxToolBar* CreateTextToolBar(wxWindow* parent, const std::vector<TableTool>& too
     for (const TableTool& tool : tools)
         toolbar->AddTool(tool.id, wxStripMenuCodes(tool.text), GetTableToolImage(tool.image), tool.tip);
     toolbar->Realize();
+    // Its natural size from the start: GTK lays out a toolbar left at the default size before
+    // its page places it, and squeezes its overflow button below its minimum height.
+    toolbar->SetSize(toolbar->GetBestSize());
     ToolBarCustomDraw(toolbar, 1);
     return toolbar;
 }

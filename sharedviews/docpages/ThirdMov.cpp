@@ -35,6 +35,15 @@ wxColour Adjusted(COLORREF colour, int percent, int percent2 = 0)
     return ToWxColour(AdjustColor(colour, percent, percent2));
 }
 
+// A pale, saturated tint of an accent of the colour. The colour is lightened before its accent
+// is taken: a black or dark grey (the tooltips' colour on GTK) has no hue and its accent stays
+// black, which lightened afterwards is a plain grey, the look of a disabled field; a lightened
+// grey gets the accents' warm hue. On a coloured tooltip the order changes nothing.
+wxColour PaleAccent(COLORREF (*accent)(COLORREF), COLORREF colour)
+{
+    return Adjusted(accent(AdjustColor(colour, 85, 0)), 0, 60);
+}
+
 // A label or field of the page: its id, kind, text, dialog-unit rectangle and whether it
 // shows at start.
 enum class Kind { Label, CentredLabel, Edit, UpperEdit, ReadOnly, Info, Check, Line };
@@ -305,11 +314,9 @@ void CThirdMov::OnInitDialog()
     SetText(IDC_EDIT_CALCOLATO, FormatNumber(0, 1));
 
     // The colours of the discounts, the commission, the totals and the information box.
-    // A pale tint of the accents: where the tooltips' colour is dark (as on GTK) the accents
-    // are greys, which would make the fields look disabled; the saturation brings the tint back.
     for (int id : {IDC_EDIT_SCONTO1, IDC_EDIT_SCONTO2, IDC_EDIT_SCONTO3})
-        FindWindow(id)->SetBackgroundColour(Adjusted(GetAccentColorEx(Sys(wxSYS_COLOUR_INFOBK)), 85, 60));
-    FindWindow(IDC_EDIT_PROVVIGIONE)->SetBackgroundColour(Adjusted(GetAccentColor(Sys(wxSYS_COLOUR_INFOBK)), 85, 60));
+        FindWindow(id)->SetBackgroundColour(PaleAccent(GetAccentColorEx, Sys(wxSYS_COLOUR_INFOBK)));
+    FindWindow(IDC_EDIT_PROVVIGIONE)->SetBackgroundColour(PaleAccent(GetAccentColor, Sys(wxSYS_COLOUR_INFOBK)));
     for (int id : {IDC_EDIT_SCONTO1, IDC_EDIT_SCONTO2, IDC_EDIT_SCONTO3, IDC_EDIT_PROVVIGIONE})
         FindWindow(id)->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
     for (int id : {IDC_EDIT_IMPONIBILE, IDC_EDIT_IMPOSTA, IDC_EDIT_TOTALE}) {

@@ -153,6 +153,9 @@ wxToolBar* CreateFieldToolBar(wxWindow* parent, int id, const std::vector<TableT
     for (const TableTool& tool : tools)
         toolbar->AddTool(tool.id, wxString(), GetTableToolImage(tool.image), tool.tip);
     toolbar->Realize();
+    // Its natural size from the start, as for the text toolbars: GTK squeezes the overflow
+    // button of a toolbar left at the default size below its minimum height.
+    toolbar->SetSize(toolbar->GetBestSize());
     return toolbar;
 }
 

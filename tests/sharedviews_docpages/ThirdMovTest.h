@@ -37,9 +37,11 @@ protected:
     }
 
     // The page alone, not a wizard, over a delivery note (or invoice) of this causal; the
-    // document is the fixture's `document` (its delivery note or invoice when 0).
+    // document is the fixture's `document` (its delivery note or invoice when 0); `others`
+    // answers the dialogs the page opens.
     int RunPage(bool invoice, long causal, const std::function<void(CThirdMov&)>& drive,
-                const std::function<void(MOVIMENTI::DocumentColumns&)>& fill = nullptr, long document = 0)
+                const std::function<void(MOVIMENTI::DocumentColumns&)>& fill = nullptr, long document = 0,
+                std::function<int(wxDialog*)> others = nullptr)
     {
         const long keep = invoice ? fx.fattura : fx.bolla;
         if (document)
@@ -47,7 +49,7 @@ protected:
         const int result = RunPageAlone<CThirdMov>(invoice, causal, false, [&](CPropSheetEx& sheet, CThirdMov& page) {
             drive(page);
             testenv::ClickButton(&sheet, wxID_CANCEL);
-        }, fill);
+        }, fill, std::move(others));
         (invoice ? fx.fattura : fx.bolla) = keep;
         return result;
     }

@@ -163,11 +163,24 @@ TEST_P(RowsModesTest, GroupingSumsEqualRowsAndTheCommandsThatWriteWait)
         Select(page, 0);
         const std::vector<int> on{kToolStateEnabled, kToolStateEnabled, kToolStateEnabled, kToolStateEnabled};
         const std::vector<int> off(4, kToolStateNone);
-        // The row selection of the edit area is not wired here yet: the modes set the states.
+        // A plain selection offers delete and save.
+        EXPECT_EQ(page.GetToolState(T::ID_DELETE_ROW), kToolStateEnabled);
+        EXPECT_EQ(page.GetToolState(T::ID_SAVE_ROW), kToolStateEnabled);
         Command(page, T::ID_GROUP_ROW);
         EXPECT_TRUE(page.IsRaggruppate());
         EXPECT_EQ(page.GetToolState(T::ID_GROUP_ROW), kToolStatePressed);
         EXPECT_EQ(Writing(page), off);
+        // Selecting a grouped row, another, or none loads the fields but leaves delete and save off.
+        for (int item : {1, 0}) {
+            Select(page, item);
+            EXPECT_EQ(Selected(page), item);
+            EXPECT_EQ(page.ArticoloCorrente(), fx.articolo);
+            EXPECT_EQ(Writing(page), off) << item;
+        }
+        page.Rows()->SetItemState(0, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        EXPECT_EQ(Selected(page), -1);
+        EXPECT_EQ(Writing(page), off);
+        Select(page, 0);
         EXPECT_EQ(Column(page, 0), (std::vector<wxString>{"1", "2"}));
         EXPECT_EQ(Column(page, 3), (std::vector<wxString>{"6", "1"}));
         EXPECT_EQ(Column(page, 5), (std::vector<wxString>{"10,00", "12,00"}));

@@ -5,10 +5,13 @@
 
 #include "ViewProtocol.h"
 #include "data/ConvertValuta.h"
+#include "devices/TestDispDialog.h"
 #include "docpages/FindDlg.h"
 #include "utl/Format.h"
 
+#include <wx/app.h>
 #include <wx/checkbox.h>
+#include <wx/filefn.h>
 
 #include <set>
 
@@ -182,6 +185,112 @@ TEST_P(ThirdMovEditTest, TheFirstRowLetsTheWizardGoOnAndDeletingTheLastStopsIt)
     });
     EXPECT_EQ(next, 1);
     EXPECT_EQ(RowsOf(true, fx.fattura), 0);
+}
+
+// ---- the bar-code reader after an add ------------------------------------------------------
+
+// What the page handed the reader's dialog.
+struct ReaderOpened {
+    wxString port;
+    long baud = 0;
+    short data = 0, stop = 0, parity = 0;
+    int tastiera = -1, manuale = -1, chiudi = -1, titolo = -1;
+    long ditta = 0;
+};
+
+struct ReaderCase {
+    const char* name;
+    const char* host;   // the application's name while the page runs
+    bool caspiloGroup;  // Caspilo's reader group exists (Zorbenta's always does)
+    int answer;         // the dialog's answer
+    const char* port;   // the port it gets; "" with the keyboard
+    long baud;
+    short data, stop, parity;
+};
+
+TEST_P(ThirdMovEditTest, AnAddOpensTheReaderWithTheHostsSerialSettingsWhenTheCausalAsks)
+{
+    const wxString appName = wxTheApp->GetAppName();
+    const wxString caspiloFile = CProfile::UserFile("Velmora", "Caspilo");
+    auto writeGroup = [](const wxString& product, const wchar_t* port, int baud, int data, int stop, int parity) {
+        auto profile = CProfile::OpenUser("Velmora", product);
+        profile->WriteProfileString("Hardware\\LetCodBarre", "Port", port);
+        profile->WriteProfileInt("Hardware\\LetCodBarre", "Baud", baud);
+        profile->WriteProfileInt("Hardware\\LetCodBarre", "Data", data);
+        profile->WriteProfileInt("Hardware\\LetCodBarre", "Stop", stop);
+        profile->WriteProfileInt("Hardware\\LetCodBarre", "Parity", parity);
+    };
+    writeGroup("Zorbenta", L"/nessuna/porta-zorbenta", 9600, 8, 1, 0x400); // a flag beyond a byte stays whole
+    const ReaderCase cases[] = {
+        {"another host reads Zorbenta's group", "Brivolta", false, wxID_OK, "/nessuna/porta-zorbenta", 9600, 8, 1, 0x400},
+        {"the name must match exactly", "caspilo", true, wxID_OK, "/nessuna/porta-zorbenta", 9600, 8, 1, 0x400},
+        {"Caspilo reads its own group", "Caspilo", true, wxID_OK, "/nessuna/porta-caspilo", 19200, 7, 2, 1},
+        {"no group: the keyboard", "Caspilo", false, wxID_OK, "", 0, 0, 0, 0},
+        {"cancelled: the article stays", "Brivolta", false, wxID_CANCEL, "/nessuna/porta-zorbenta", 9600, 8, 1, 0x400},
+    };
+    Exec(L"UPDATE CauMag SET Lettore = 1 WHERE IDCausale = " + N(C("completa")));
+    for (const ReaderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (wxFileExists(caspiloFile))
+            wxRemoveFile(caspiloFile);
+        if (c.caspiloGroup)
+            writeGroup("Caspilo", L"/nessuna/porta-caspilo", 19200, 7, 2, 1);
+        wxTheApp->SetAppName(c.host);
+        std::vector<ReaderOpened> opened;
+        auto reader = [&](wxDialog* dialog) -> int {
+            auto* d = dynamic_cast<CTestDispDialog*>(dialog);
+            if (!d)
+                return wxID_CANCEL;
+            opened.push_back({d->m_strPorta, d->m_nBaud, d->m_nDati, d->m_nStop, d->m_nParita, d->m_bTastiera,
+                              d->m_bManuale, d->m_bChiudi, d->m_bTitolo, d->m_nIDDitta});
+            d->m_nIDArticolo = fx.articolo;
+            d->m_nIDVarArt = fx.variante;
+            return c.answer;
+        };
+        long article = -1, variant = -1;
+        wxString qt;
+        long from = 0, to = 0;
+        RunPage(false, C("completa"), [&](T& page) {
+            page.SelectArt(fx.kit, 0, fx.umPezzi);
+            Type(page, T::IDC_EDIT_QT, "3");
+            Command(page, T::ID_ADD_ROW);
+            article = page.ArticoloCorrente();
+            variant = page.VarianteCorrente();
+            qt = E(page, T::IDC_EDIT_QT)->GetValue();
+            E(page, T::IDC_EDIT_QT)->GetSelection(&from, &to);
+        }, nullptr, rows.bollaRighe, reader);
+        wxTheApp->SetAppName(appName);
+        ASSERT_EQ(opened.size(), 1u);
+        const ReaderOpened& o = opened.front();
+        EXPECT_EQ(o.port, c.port);
+        EXPECT_EQ(o.tastiera, *c.port ? 0 : 1);
+        EXPECT_EQ(std::make_tuple(o.baud, o.data, o.stop, o.parity), std::make_tuple(c.baud, c.data, c.stop, c.parity));
+        // A title, reading by the reader, and the dialog closes itself on the first article found.
+        EXPECT_EQ(std::make_tuple(o.titolo, o.manuale, o.chiudi, o.ditta), std::make_tuple(1, 0, 1, fx.ditta));
+        if (c.answer == wxID_OK) {
+            EXPECT_EQ(std::make_pair(article, variant), std::make_pair(fx.articolo, fx.variante));
+            EXPECT_EQ(qt, "1,00");
+            EXPECT_EQ(to - from, 4);
+        } else {
+            EXPECT_EQ(article, fx.kit);
+            EXPECT_EQ(qt, "3");
+        }
+    }
+    if (wxFileExists(caspiloFile))
+        wxRemoveFile(caspiloFile);
+
+    // A causal that does not ask for the reader opens nothing after an add.
+    Exec(L"UPDATE CauMag SET Lettore = 0 WHERE IDCausale = " + N(C("completa")));
+    int dialogs = 0;
+    RunPage(false, C("completa"), [&](T& page) {
+        page.SelectArt(fx.kit, 0, fx.umPezzi);
+        Type(page, T::IDC_EDIT_QT, "3");
+        const int items = page.Rows()->GetItemCount();
+        Command(page, T::ID_ADD_ROW);
+        EXPECT_EQ(page.Rows()->GetItemCount(), items + 1);
+        EXPECT_EQ(page.ArticoloCorrente(), fx.kit);
+    }, nullptr, rows.bollaRighe, [&](wxDialog*) { ++dialogs; return static_cast<int>(wxID_CANCEL); });
+    EXPECT_EQ(dialogs, 0);
 }
 
 // ---- save --------------------------------------------------------------------------------------

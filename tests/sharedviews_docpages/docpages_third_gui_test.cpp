@@ -11,6 +11,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/dcscreen.h>
 #include <wx/filename.h>
 #include <wx/ffile.h>
 #include <wx/textctrl.h>
@@ -60,6 +61,35 @@ TEST_P(ThirdMovTest, SetUpPlacesTheToolbarsFillsTheCombosAndNamesTheKeys)
         EXPECT_FALSE(page.HasReader());
     });
     RunPage(false, C("completa"), [&](T& page) { EXPECT_EQ(page.KeyCommand('A'), T::ID_NEW_AUTO); });
+}
+
+// The discounts and the commission are painted in a tint, not in the grey of a disabled field,
+// whatever the tooltips' colour of the theme (a black one on GTK).
+TEST_P(ThirdMovTest, TheDiscountAndCommissionFieldsShowATint)
+{
+    auto spread = [](const wxColour& c) {
+        return std::max({c.Red(), c.Green(), c.Blue()}) - std::min({c.Red(), c.Green(), c.Blue()});
+    };
+    RunPage(false, C("completa"), [&](T& page) {
+        testenv::PumpEvents();
+        for (int id : {T::IDC_EDIT_SCONTO1, T::IDC_EDIT_SCONTO2, T::IDC_EDIT_SCONTO3, T::IDC_EDIT_PROVVIGIONE}) {
+            wxWindow* field = page.FindWindow(id);
+            ASSERT_TRUE(field->IsShownOnScreen()) << id;
+            const wxColour set = field->GetBackgroundColour();
+            EXPECT_GE(spread(set), 40) << id;
+            EXPECT_GT(set.Red() + set.Green() + set.Blue(), 3 * 170) << id; // pale: the text stays readable
+            // What the display shows inside the field, left of any text.
+            const wxRect r = field->GetScreenRect();
+            wxBitmap shot(r.width, r.height);
+            wxMemoryDC dc(shot);
+            wxScreenDC screen;
+            dc.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+            dc.SelectObject(wxNullBitmap);
+            const wxImage image = shot.ConvertToImage();
+            const wxColour shown(image.GetRed(3, r.height / 2), image.GetGreen(3, r.height / 2), image.GetBlue(3, r.height / 2));
+            EXPECT_GE(spread(shown), 40) << id << " " << shown.GetAsString(wxC2S_HTML_SYNTAX);
+        }
+    });
 }
 
 TEST_P(ThirdMovTest, AReaderPortThatIsNoTerminalGivesNoReaderAndNoPoll)
