@@ -6,7 +6,9 @@
 #include "framework/BoundQuery.h"
 #include "utl/Format.h"
 
+#include <algorithm>
 #include <map>
+#include <tuple>
 #include <string>
 #include <utility>
 
@@ -15,7 +17,8 @@ namespace docpages {
 namespace {
 
 // The rows of the documents of one kind, each with what its links took, its article's and
-// variant's texts, its unit and its VAT rate (columns by number below).
+// variant's texts, its unit and its VAT rate (columns by number below). Unordered: the server
+// would sort every wide row (on disk past a few thousand), the documents are put in order here.
 std::wstring RowsStatement(bool invoices)
 {
     const std::wstring head = invoices ? L"Fatture" : L"Bolle";
@@ -28,14 +31,13 @@ std::wstring RowsStatement(bool invoices)
                  : L"Bolle INNER JOIN CauMag ON Bolle.IDCausale = CauMag.IDCausale";
     return L"SELECT " + head + L"." + key + L", " + head + L".Numero, " + head + L".Data, R." + rowKey +
            L", R.IDArticolo, R.Qt, L.Preso, R.Prezzo, R.Sconto1, R.Sconto2, R.Sconto3, A.Codice, A.Descrizione, "
-           L"V.Codice, V.Descrizione, U.Sigla, I.Valore, R.IDVariante FROM ((((((" +
+           L"V.Codice, V.Descrizione, U.Sigla, I.Valore, R.IDVariante, R.IDUM FROM ((((((" +
            causal + L") INNER JOIN " + rows + L" AS R ON R." + key + L" = " + head + L"." + key +
            L") LEFT JOIN (SELECT IDDa, SUM(Qt) AS Preso FROM AssMov WHERE TipoDa = ? GROUP BY IDDa) AS L ON L.IDDa = R." +
            rowKey + L") LEFT JOIN Articoli AS A ON A.IDArticolo = R.IDArticolo) LEFT JOIN VarArt AS V ON V.IDVarArt = "
            L"R.IDVariante) LEFT JOIN UnMis AS U ON U.IDUM = R.IDUM) LEFT JOIN Iva AS I ON I.IDIva = R.IDIva WHERE " +
            head + L".IDDitta = ?" + (invoices ? L" AND CauFatt.TipoFatt = 1" : L"") + L" AND CauMag.TipoA = ? AND " +
-           head + L".IDA = ? AND " + head + L".Data <= ? ORDER BY " + head + L".Data, " + head + L"." + key + L", R." +
-           rowKey;
+           head + L".IDA = ? AND " + head + L".Data <= ?";
 }
 
 wxString Column(const shvw::CBoundQuery& query, DBORDINAL column)
@@ -87,10 +89,35 @@ void Amounts(const shvw::CBoundQuery& query, ImportRow& row)
     row.totale = netto + row.imposta;
 }
 
+// A document's place in the list: undated ones first, then by date and key.
+using DocumentKey = std::tuple<bool, DATE, LONG>;
+
+// The document of the current row, made on its first row.
+ImportDocument& Document(const shvw::CBoundQuery& query, bool invoices, LONG idDoc,
+                         std::map<DocumentKey, ImportDocument>& documents)
+{
+    DBTIMESTAMP stamp{};
+    const bool dated = query.GetValue(3, stamp) == DBSTATUS_S_OK;
+    const COleDateTime data = dated ? TimeStampToOleDate(stamp) : COleDateTime();
+    const auto made = documents.try_emplace(DocumentKey{dated, dated ? DATE(data) : 0.0, idDoc});
+    ImportDocument& doc = made.first->second;
+    if (made.second) {
+        doc.id = idDoc;
+        doc.invoice = invoices;
+        doc.text = (invoices ? L"Fattura N." : L"D.D.T. N.") + Column(query, 2).Left(10);
+        if (dated)
+            doc.data = data;
+    }
+    return doc;
+}
+
 HRESULT ReadKind(db::CSession& session, const ImportTarget& target, int tipoDa, bool invoices, bool prices,
                  const std::set<LONG>& articles, std::vector<ImportDocument>& out)
 {
     std::map<std::pair<LONG, LONG>, wxString> texts;
+    std::map<LONG, wxString> units;
+    std::map<DocumentKey, ImportDocument> documents;
+    ImportDocument* last = nullptr; // rows come mostly document by document
     shvw::CBoundQuery query;
     const HRESULT hr = shvw::OpenBound(query, session, RowsStatement(invoices).c_str(),
                                        {LONG(invoices ? 3 : 2), target.idDitta, LONG(tipoDa - 1), target.idDa, target.data});
@@ -112,19 +139,11 @@ HRESULT ReadKind(db::CSession& session, const ImportTarget& target, int tipoDa, 
             continue;
         LONG idDoc = 0;
         query.GetValue(1, idDoc);
-        if (out.empty() || out.back().id != idDoc || out.back().invoice != invoices) {
-            ImportDocument doc;
-            doc.id = idDoc;
-            doc.invoice = invoices;
-            doc.text = (invoices ? L"Fattura N." : L"D.D.T. N.") + Column(query, 2).Left(10);
-            DBTIMESTAMP stamp{};
-            if (query.GetValue(3, stamp) == DBSTATUS_S_OK)
-                doc.data = TimeStampToOleDate(stamp);
-            out.push_back(std::move(doc));
-        }
+        if (!last || last->id != idDoc)
+            last = &Document(query, invoices, idDoc, documents);
         query.GetValue(4, row.id);
         row.kind = invoices ? 2 : 1;
-        // Texts repeat over thousands of rows: each article and variant's is made once.
+        // Texts repeat over thousands of rows: each article and variant's, and each unit's, is read once.
         LONG idVariante = 0;
         if (query.GetValue(18, idVariante) != DBSTATUS_S_OK)
             idVariante = -1;
@@ -132,10 +151,25 @@ HRESULT ReadKind(db::CSession& session, const ImportTarget& target, int tipoDa, 
         if (text.second)
             text.first->second = ArticleText(query);
         row.text = text.first->second;
-        row.um = Column(query, 16);
+        LONG idUM = 0;
+        if (query.GetValue(19, idUM) != DBSTATUS_S_OK)
+            idUM = -1;
+        const auto unit = units.try_emplace(idUM);
+        if (unit.second)
+            unit.first->second = Column(query, 16);
+        row.um = unit.first->second;
         if (prices)
             Amounts(query, row);
-        out.back().rows.push_back(std::move(row));
+        last->rows.push_back(std::move(row));
+    }
+    // By date and number, as the list shows them, each document's rows in the order written.
+    out.reserve(out.size() + documents.size());
+    const auto byId = [](const ImportRow& a, const ImportRow& b) { return a.id < b.id; };
+    for (auto& entry : documents) {
+        std::vector<ImportRow>& rows = entry.second.rows;
+        if (!std::is_sorted(rows.begin(), rows.end(), byId))
+            std::sort(rows.begin(), rows.end(), byId);
+        out.push_back(std::move(entry.second));
     }
     return S_OK;
 }

@@ -12,6 +12,7 @@
 #include "utl/ControlHelpers.h"
 #include "win/oledate.h"
 
+#include <functional>
 #include <wx/textctrl.h>
 
 namespace {
@@ -161,40 +162,12 @@ LONG CThirdMov::CompleteCode(int editId, const wchar_t* sql)
 
 // ---- sites, reports, contracts -------------------------------------------------------------
 
-void CThirdMov::FillCantieri(long nIDCantiere)
-{
-    const COleDateTime inizio(m_stInizio), fine(m_stFine);
-    m_cbCantiere->ResetContentEx();
-    shvw::CBoundQuery query;
-    if (shvw::OpenBound(query, m_session, L"SELECT IDCantiere, Descrizione, DataInit FROM Cantieri WHERE IDDitta = ?",
-                        {LONG(m_lIDDitta)}) == S_OK)
-        for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
-            LONG id = 0;
-            std::wstring descrizione;
-            DATE init = 0;
-            if (query.GetValue(1, id) != DBSTATUS_S_OK || query.GetDateValue(3, init) != DBSTATUS_S_OK)
-                continue;
-            const COleDateTime start(init);
-            if (start.GetStatus() != COleDateTime::valid)
-                continue;
-            if ((inizio.GetStatus() == COleDateTime::valid && start < inizio) ||
-                (fine.GetStatus() == COleDateTime::valid && start > fine))
-                continue;
-            if (query.GetValue(2, descrizione) != DBSTATUS_S_OK || descrizione.empty())
-                continue;
-            AppendItem(m_cbCantiere, descrizione, kImgCantiere, id);
-            if (id == nIDCantiere)
-                m_cbCantiere->SetSelection(static_cast<int>(m_cbCantiere->GetCount()) - 1);
-        }
-    SetComboExDropWidth(m_cbCantiere);
-    if (m_cbCantiere->GetSelection() < 0 && m_cbCantiere->GetCount() > 0)
-        m_cbCantiere->SetSelection(0);
-    OnCbnSelendokComboboxexContolav();
-}
-
 namespace {
 
-void FillWorks(CComboBoxExExt* combo, db::CSession& session, const wchar_t* sql, LONG idDitta, int image, long select)
+// The combo filled by `sql` (id, description, ...) bound with the company: rows without a
+// description, or that `accept` refuses, are left out; `select` chosen, else the first.
+void FillWorks(CComboBoxExExt* combo, db::CSession& session, const wchar_t* sql, LONG idDitta, int image, long select,
+               const std::function<bool(shvw::CBoundQuery&)>& accept = nullptr)
 {
     combo->ResetContentEx();
     shvw::CBoundQuery query;
@@ -203,7 +176,7 @@ void FillWorks(CComboBoxExExt* combo, db::CSession& session, const wchar_t* sql,
             LONG id = 0;
             std::wstring descrizione;
             if (query.GetValue(1, id) != DBSTATUS_S_OK || query.GetValue(2, descrizione) != DBSTATUS_S_OK ||
-                descrizione.empty())
+                descrizione.empty() || (accept && !accept(query)))
                 continue;
             AppendItem(combo, descrizione, image, id);
             if (id == select)
@@ -215,6 +188,23 @@ void FillWorks(CComboBoxExExt* combo, db::CSession& session, const wchar_t* sql,
 }
 
 } // namespace
+
+void CThirdMov::FillCantieri(long nIDCantiere)
+{
+    // Only the sites started within the document's period.
+    const COleDateTime inizio(m_stInizio), fine(m_stFine);
+    FillWorks(m_cbCantiere, m_session, L"SELECT IDCantiere, Descrizione, DataInit FROM Cantieri WHERE IDDitta = ?",
+              LONG(m_lIDDitta), kImgCantiere, nIDCantiere, [&](shvw::CBoundQuery& query) {
+                  DATE init = 0;
+                  if (query.GetDateValue(3, init) != DBSTATUS_S_OK)
+                      return false;
+                  const COleDateTime start(init);
+                  return start.GetStatus() == COleDateTime::valid &&
+                         !(inizio.GetStatus() == COleDateTime::valid && start < inizio) &&
+                         !(fine.GetStatus() == COleDateTime::valid && start > fine);
+              });
+    OnCbnSelendokComboboxexContolav();
+}
 
 void CThirdMov::FillVerbali(long nIDVerbale)
 {

@@ -157,7 +157,7 @@ bool CHostApp::OnInit()
         {wxCMD_LINE_OPTION, nullptr, "open", "documento da aprire", wxCMD_LINE_VAL_NUMBER, 0},
         {wxCMD_LINE_OPTION, nullptr, "view", "elenco documenti: ordini, bolle o fatture (anche insieme)",
          wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_MULTIPLE},
-        {wxCMD_LINE_OPTION, nullptr, "dialog", "finestra della pagina righe: rmag o scarica", wxCMD_LINE_VAL_STRING, 0},
+        {wxCMD_LINE_OPTION, nullptr, "dialog", "finestra da sola: rmag, scarica o evord", wxCMD_LINE_VAL_STRING, 0},
         {wxCMD_LINE_PARAM, nullptr, nullptr, "nome", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
         {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0}};
     wxCmdLineParser parser(options, argc, argv);
@@ -210,7 +210,7 @@ bool CHostApp::Setup(wxCmdLineParser& parser)
     } else if (wxString dialog; parser.Found("dialog", &dialog)) {
         const auto found = Factories().find("dialogo-" + dialog);
         if (found == Factories().end()) {
-            Fail("Finestra sconosciuta: " + dialog + " (rmag o scarica).", 2);
+            Fail("Finestra sconosciuta: " + dialog + " (rmag, scarica o evord).", 2);
             return false;
         }
         factory = &found->second;

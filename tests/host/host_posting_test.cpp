@@ -1,6 +1,7 @@
 // An invoice posted through the host while only the invoices list is shown: the frame's
-// WM_UPDATEREG (15, entry) reaches an invisible journal, which writes the entry's summary.
-#include "HostRun.h"
+// WM_UPDATEREG (15, entry) reaches an invisible journal, which writes the entry's summary. On a
+// copy of the SQLite model and on a database of the test cluster made from the model.
+#include "HostModelDb.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +9,15 @@ namespace {
 
 using hosttest::HostRun;
 using hosttest::RunHost;
-using hosttest::SeedNewModel;
 
 // Company 1: a customer under a customers' account, a VAT register, a revenues account, a sale
 // causal posting the taxable amount, the VAT and the customer's total, and an invoice of 2025
 // with one row of 100 at 22%.
-::testing::AssertionResult SeedInvoice()
+::testing::AssertionResult SeedInvoice(hosttest::ModelDatabase& model)
 {
-    return SeedNewModel({
+    if (auto opened = model.Open(); !opened)
+        return opened;
+    return model.Execute({
         L"INSERT INTO Conti (IDConto, IDDitta, Codice, Nome, Descrizione, IDMastro, Type, Tipo) VALUES "
         L"(99001, 1, 'Z10', 'Clienti', 'Clienti', 0, 0, 65537), "
         L"(99002, 1, 'Z01', 'Clienti Italia', 'Clienti Italia', 99001, 0, 65537), "
@@ -34,11 +36,23 @@ using hosttest::SeedNewModel;
     });
 }
 
-TEST(HostPosting, APostedInvoiceReachesTheJournalWhenNoneIsShown)
+class HostPosting : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() && !std::getenv("BRIVOLTA_TEST_PG"))
+            GTEST_SKIP() << "BRIVOLTA_TEST_PG not set";
+    }
+};
+
+TEST_P(HostPosting, APostedInvoiceReachesTheJournalWhenNoneIsShown)
 {
-    ASSERT_TRUE(SeedInvoice());
-    const HostRun run = RunHost({"--engine", "sqlite", "--dal", "01/01/2025", "--al", "31/12/2025", "--set", "quit=1",
-                                 "--view", "fatture", "--set", "contabilizza=99501"});
+    hosttest::ModelDatabase model(GetParam());
+    ASSERT_TRUE(SeedInvoice(model));
+    std::vector<std::string> args = model.EngineArgs();
+    args.insert(args.end(), {"--dal", "01/01/2025", "--al", "31/12/2025", "--set", "quit=1", "--view", "fatture", "--set",
+                             "contabilizza=99501"});
+    const HostRun run = RunHost(args);
     ASSERT_EQ(run.code, 0) << run.err;
     const size_t at = run.out.find("contabilizzata 99501 -> ");
     ASSERT_NE(at, std::string::npos) << run.out;
@@ -48,5 +62,8 @@ TEST(HostPosting, APostedInvoiceReachesTheJournalWhenNoneIsShown)
     EXPECT_NE(run.out.find("riepilogo prima nota |"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(" |122.00 |122.00 |0.00\n"), std::string::npos) << run.out;
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, HostPosting, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "PostgreSQL" : "SQLite"; });
 
 } // namespace

@@ -3,12 +3,7 @@
 // number, the other is saved with the next one, and a typed number the other saved meanwhile is
 // refused on the page that shows it.
 #include "DocumentsFixture.h"
-#include "HostPgModel.h"
-#include "HostRun.h"
-#include "PgTest.h"
-
-#include "db/ConnectionString.h"
-#include "db/Utf8.h"
+#include "HostModelDb.h"
 
 #include "framework/BoundQuery.h"
 
@@ -18,7 +13,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <thread>
 
 namespace {
@@ -40,29 +34,14 @@ std::string After(const std::string& out, const std::string& prefix)
 // cluster made from the host's model, joined with --db, or a new copy of the SQLite model.
 class SharedDatabase {
 public:
-    explicit SharedDatabase(bool server) : server(server) {}
-    ~SharedDatabase()
-    {
-        m_session.Close();
-        m_source.Close();
-    }
+    explicit SharedDatabase(bool server) : server(server), m_db(server) {}
 
     ::testing::AssertionResult Build()
     {
-        std::wstring connection;
-        if (server) {
-            m_db = std::make_unique<testenv::ScratchPgDatabase>(shvwhost::PgModelTemplate());
-            connection = shvwhost::PgServerString(m_db->name());
-        } else {
-            const std::filesystem::path model = hosttest::NewModelFile();
-            if (model.empty())
-                return ::testing::AssertionFailure() << "no new model";
-            connection = db::JetConnectionString(db::FromUtf8(model.string()));
-        }
+        if (auto opened = m_db.Open(); !opened)
+            return opened;
         std::string error;
-        if (m_source.OpenFromInitializationString(connection.c_str()) != S_OK || m_session.Open(m_source) != S_OK)
-            return ::testing::AssertionFailure() << "cannot open the shared database";
-        if (!fixture.Build(m_session, error))
+        if (!fixture.Build(m_db.session(), error))
             return ::testing::AssertionFailure() << error;
         return ::testing::AssertionSuccess();
     }
@@ -70,9 +49,7 @@ public:
     // A host on this database and the fixture's company, in `year`.
     std::vector<std::string> Args(int year, std::vector<std::string> more) const
     {
-        std::vector<std::string> all{"--engine", server ? "pg" : "sqlite"};
-        if (server)
-            all.insert(all.end(), {"--db", m_db->name()});
+        std::vector<std::string> all = m_db.EngineArgs();
         const std::string y = std::to_string(year);
         all.insert(all.end(), {"--ditta", std::to_string(fixture.ditta), "--dal", "01/01/" + y, "--al", "31/12/" + y,
                                "--set", "quit=1"});
@@ -84,7 +61,7 @@ public:
     {
         shvw::CBoundQuery query;
         std::int64_t n = -1;
-        if (shvw::OpenBound(query, m_session, (L"SELECT COUNT(*) FROM " + from).c_str(), values) == S_OK &&
+        if (shvw::OpenBound(query, m_db.session(), (L"SELECT COUNT(*) FROM " + from).c_str(), values) == S_OK &&
             query.MoveFirst() == S_OK)
             query.GetValue(1, n);
         return n;
@@ -94,9 +71,7 @@ public:
     testenv::DocumentsFixture fixture;
 
 private:
-    std::unique_ptr<testenv::ScratchPgDatabase> m_db;
-    db::CDataSource m_source;
-    db::CSession m_session;
+    hosttest::ModelDatabase m_db;
 };
 
 // Two workstations creating a document each: the first host stops before Finish until the test

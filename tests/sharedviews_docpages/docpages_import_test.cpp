@@ -163,6 +163,29 @@ TEST_P(ImportTest, WritesRowsWithLinksAndTakesThemOutOfTheOffer)
     EXPECT_DOUBLE_EQ(docs.front().rows.front().left, 1.5);
 }
 
+TEST_P(ImportTest, ListsTheDocumentsByDateThenNumberEachWithItsRowsInOrder)
+{
+    // Written after N1 but dated before it, and one written later on N1's day: the list follows
+    // the dates, then the order the documents were written; rows too, whatever order they come in.
+    auto note = [&](const wchar_t* numero, const wchar_t* data) {
+        return Insert(L"Bolle", L"IDBolla", L"Data, IDCausale, IDDa, IDA, IDDitta, Numero",
+                      std::wstring(L"'") + data + L"', " + N(C("vendita")) + L", " + N(fx.magazzino) + L", " +
+                          N(fx.clienti.at("C1")) + L", " + N(fx.ditta) + L", '" + numero + L"'");
+    };
+    auto row = [&](long note) {
+        return std::to_string(Insert(L"SottoBolle", L"IDSottoBolla", L"IDArticolo, IDBolla, IDUM, Qt",
+                                     N(fx.articolo) + L", " + N(note) + L", " + N(fx.umPezzi) + L", 1"));
+    };
+    const long earlier = note(L"N0", L"2026-03-15 00:00:00");
+    const long sameDay = note(L"N4", L"2026-04-01 00:00:00");
+    const std::string e1 = row(earlier), s1 = row(sameDay), e2 = row(earlier), n1Row = row(n1Id);
+    const std::string p = std::to_string(priced), q = std::to_string(partial), i = std::to_string(invoiceRow);
+    EXPECT_EQ(Shown(Read(Target("semplice"))),
+              (std::vector<std::string>{"D.D.T. N.N0 15/03/2026: " + e1 + "=1 " + e2 + "=1",
+                                        "D.D.T. N.N1 01/04/2026: " + p + "=5 " + q + "=2 " + n1Row + "=1",
+                                        "D.D.T. N.N4 01/04/2026: " + s1 + "=1", "Fattura N.F1 10/04/2026: " + i + "=3$"}));
+}
+
 SHVW_ENGINES(ImportTest);
 
 } // namespace

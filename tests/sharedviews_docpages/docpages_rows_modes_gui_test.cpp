@@ -207,6 +207,55 @@ TEST_P(RowsModesTest, GroupingSumsEqualRowsAndTheCommandsThatWriteWait)
     EXPECT_EQ(Stored(false, bolla), before);
 }
 
+// The placement command reached while the rows are grouped or exploded (a menu or accelerator
+// does not look at the tool's state) says why and places nothing; with both modes off it places.
+TEST_P(RowsModesTest, ThePlacementCommandRefusesGroupedOrExplodedRows)
+{
+    // Out of a department without sub-departments: placed directly, without the dialog.
+    const long bolla = NewDocument(false, "vendita");
+    Exec(L"UPDATE Bolle SET IDDa = " + N(fx.magazzino) + L", IDDaOther = " + N(fx.sottoReparto) +
+         L" WHERE IDBolla = " + N(bolla));
+    AddRow(false, bolla, fx.articolo, L"2", L"10");
+    AddRow(false, bolla, fx.articolo, L"3", L"10");
+    const auto placements = [&] {
+        return Scalar((L"SELECT COUNT(*) FROM ReordMag WHERE BollaFattura = 1 AND IDSottoMov IN (SELECT IDSottoBolla "
+                       L"FROM SottoBolle WHERE IDBolla = " + N(bolla) + L")")
+                          .c_str());
+    };
+    const wxString grouped = "Le righe sono raggruppate, impossibile modoficare il magazzino!";
+    const wxString exploded = "Le righe sono esplose, impossibile modoficare il magazzino!";
+    const struct {
+        std::vector<int> modes; // commands given before the placement
+        wxString message;
+    } cases[] = {
+        {{T::ID_GROUP_ROW}, grouped},
+        {{T::ID_ESPLOSIONE}, exploded},
+        {{T::ID_ESPLOSIONE, T::ID_GROUP_ROW}, grouped}, // grouping is looked at first
+    };
+    for (const auto& c : cases) {
+        const size_t seen = hook.messages().size();
+        RunDocument(bolla, [&](T& page) {
+            for (int mode : c.modes)
+                Command(page, mode);
+            Select(page, 0);
+            Command(page, T::ID_REORD_MAG);
+            EXPECT_EQ(placements(), 0) << c.message;
+        });
+        ASSERT_EQ(hook.messages().size(), seen + 1) << c.message;
+        EXPECT_EQ(hook.messages().back(), c.message);
+    }
+    // Modes off again: the same command places the selected row.
+    const size_t seen = hook.messages().size();
+    RunDocument(bolla, [&](T& page) {
+        Command(page, T::ID_GROUP_ROW);
+        Command(page, T::ID_GROUP_ROW);
+        Select(page, 0);
+        Command(page, T::ID_REORD_MAG);
+        EXPECT_EQ(placements(), 1);
+    });
+    EXPECT_EQ(hook.messages().size(), seen);
+}
+
 TEST_P(RowsModesTest, AKitShowsItsComponentsWithTheirFigures)
 {
     // A kit of three articles, one each in the kit's unit; an article without components.

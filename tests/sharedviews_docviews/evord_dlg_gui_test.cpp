@@ -106,16 +106,7 @@ protected:
     // A left click at the centre of a cell, as the mouse gives it.
     static void Click(CEvOrdDlg& d, int row, int column)
     {
-        CListEvOrd& list = d.GetList();
-        wxRect cell;
-        ASSERT_TRUE(list.GetSubItemRect(row, column, LVIR_LABEL, cell));
-        wxMouseEvent down(wxEVT_LEFT_DOWN);
-        down.SetPosition(wxPoint(cell.x + cell.width / 2, cell.y + cell.height / 2));
-        down.SetEventObject(&list);
-        list.ProcessWindowEvent(down);
-        wxMouseEvent up(wxEVT_LEFT_UP);
-        up.SetPosition(down.GetPosition());
-        list.ProcessWindowEvent(up);
+        ASSERT_TRUE(testenv::ClickListCell(&d.GetList(), row, column));
         testenv::PumpEvents();
     }
     static void Type(CEvOrdDlg& d, int row, const wchar_t* text)

@@ -26,6 +26,23 @@ bool ClickButton(wxWindow* window, int id)
     return true;
 }
 
+namespace {
+
+// A left button pressed and let go at `point` of the list, as the mouse gives it.
+void ClickListAt(CListCtrl* list, const wxPoint& point)
+{
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.SetPosition(point);
+    down.SetEventObject(list);
+    list->ProcessWindowEvent(down);
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetPosition(point);
+    up.SetEventObject(list);
+    list->ProcessWindowEvent(up);
+}
+
+} // namespace
+
 bool ClickListCheckBox(CListCtrl* list, int row)
 {
     wxRect bounds;
@@ -35,17 +52,20 @@ bool ClickListCheckBox(CListCtrl* list, int row)
         LVHITTESTINFO info;
         info.pt = wxPoint(x, bounds.y + bounds.height / 2);
         if (list->HitTest(info) == row && (info.flags & LVHT_ONITEMSTATEICON)) {
-            wxMouseEvent down(wxEVT_LEFT_DOWN);
-            down.SetPosition(info.pt);
-            down.SetEventObject(list);
-            list->ProcessWindowEvent(down);
-            wxMouseEvent up(wxEVT_LEFT_UP);
-            up.SetPosition(info.pt);
-            list->ProcessWindowEvent(up);
+            ClickListAt(list, info.pt);
             return true;
         }
     }
     return false;
+}
+
+bool ClickListCell(CListCtrl* list, int row, int column)
+{
+    wxRect cell;
+    if (!list->GetSubItemRect(row, column, LVIR_LABEL, cell))
+        return false;
+    ClickListAt(list, wxPoint(cell.x + cell.width / 2, cell.y + cell.height / 2));
+    return true;
 }
 
 void PumpEvents()

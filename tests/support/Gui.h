@@ -19,6 +19,10 @@ bool ClickButton(wxWindow* window, int id);
 // row shows none.
 bool ClickListCheckBox(CListCtrl* list, int row);
 
+// A left click at the centre of a cell of a report list, as the mouse gives it; false when the
+// list has no such cell.
+bool ClickListCell(CListCtrl* list, int row, int column);
+
 // Dispatches pending events (posted messages, CallAfter, paints) until none is left.
 void PumpEvents();
 
