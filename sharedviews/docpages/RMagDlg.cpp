@@ -2,6 +2,7 @@
 
 #include "Lookups.h"
 #include "framework/BoundQuery.h"
+#include "ui/ColumnTitle.h"
 #include "utl/Format.h"
 #include "warehouses/MagazziniImages.h"
 #include "warehouses/RepartiRows.h"
@@ -123,7 +124,9 @@ bool CRMagDlg::Load()
     m_lcMag->SetImageList(m_ilMag.get(), LVSIL_SMALL);
     CProfile& profile = GetAppProfile();
     for (int col = 0; col < COL_COUNT; ++col) {
-        const int width = profile.GetProfileInt(L"Lists", kColumns[col].entry, col == COL_UM ? kUnitWidth : kColumnWidth);
+        const int width = profile.GetProfileInt(
+            L"Lists", kColumns[col].entry,
+            TitleFitWidth(m_lcMag, kColumns[col].title, col == COL_UM ? kUnitWidth : kColumnWidth));
         m_lcMag->InsertColumn(col, kColumns[col].title, LVCFMT_LEFT, std::max(20, width));
         m_lcMag->SetColumnData(col, col == COL_QT ? 0x20002 : 0);
     }

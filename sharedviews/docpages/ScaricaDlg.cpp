@@ -2,6 +2,7 @@
 
 #include "Lookups.h"
 #include "framework/BoundQuery.h"
+#include "ui/ColumnTitle.h"
 #include "utl/Format.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
@@ -73,7 +74,7 @@ void CScaricaDlg::BuildControls()
     for (int col = 0; col < kColumns; ++col)
         m_grid->InsertColumn(col, kTitles[col], LVCFMT_LEFT,
                              std::max(20, profile.GetProfileInt(L"Lists", wxString::Format(L"ColSca%d", col),
-                                                                kDefaultWidths[col])));
+                                                                TitleFitWidth(m_grid, kTitles[col], kDefaultWidths[col]))));
 
     const wxRect ok = rect(227, 232, 47, 15), cancel = rect(277, 232, 47, 15), help = rect(327, 232, 47, 15);
     auto* okButton = new wxButton(this, wxID_OK, L"OK", ok.GetPosition(), ok.GetSize());
