@@ -284,7 +284,7 @@ bool DocCausal::TransportNeedsNext() const
 std::vector<int> DocCausal::OpenPages() const
 {
     if (invoice) {
-        if (tipoFatt == 1 && linked && !datiBolla)
+        if (tipoFatt == 1 && linked && hasCauMag && !datiBolla)
             return {2, 3};
         return {2, 3, 4, 5};
     }

@@ -87,6 +87,37 @@ HRESULT CBolleView::CalcBolla(long idBolla)
     return docviews::CalcBolla(m_session, m_nIDDitta, idBolla);
 }
 
+bool CBolleView::HasMovementCausal()
+{
+    shvw::CBoundQuery causal;
+    const HRESULT hr = shvw::OpenBound(
+        causal, m_session, L"SELECT IDCausale FROM Causali WHERE IDDitta = ? AND (Tipo = 1 OR Tipo = 3)",
+        {LONG(m_nIDDitta)});
+    if (hr != S_OK) {
+        GetOleError(FAILED(hr) ? hr : E_FAIL);
+        return false;
+    }
+    if (causal.MoveFirst() == S_OK)
+        return true;
+    AfxMessageBox(L"ATTENZIONE!!! Nessuna causale definita! Andare in 'Tabelle --> Causali' ed inserire una "
+                  L"causale di movimento magazzino.",
+                  MB_OK, Frame());
+    return false;
+}
+
+std::unique_ptr<MOVIMENTI::CBolleSet> CBolleView::ReadMovement(long id)
+{
+    auto record = std::make_unique<MOVIMENTI::CBolleSet>();
+    record->m_IDBollaParam = id;
+    HRESULT hr = record->OpenRowset(m_session);
+    if (hr == S_OK)
+        hr = record->MoveFirst();
+    if (hr == S_OK)
+        return record;
+    GetOleError(FAILED(hr) ? hr : DB_E_DELETEDROW);
+    return nullptr;
+}
+
 HRESULT CBolleView::SaveMovement(MOVIMENTI::CBolleSet& record, std::vector<LONG> articles, bool refreshStock)
 {
     docviews::CutDateToDay(record);
@@ -143,22 +174,8 @@ LRESULT CBolleView::OnNew(WPARAM, LPARAM lParam)
             return 0;
         }
     }
-    {
-        shvw::CBoundQuery causal;
-        const HRESULT hr = shvw::OpenBound(
-            causal, m_session, L"SELECT IDCausale FROM Causali WHERE IDDitta = ? AND (Tipo = 1 OR Tipo = 3)",
-            {LONG(m_nIDDitta)});
-        if (hr != S_OK) {
-            GetOleError(hr);
-            return 0;
-        }
-        if (causal.MoveFirst() != S_OK) {
-            AfxMessageBox(L"ATTENZIONE!!! Nessuna causale definita! Andare in 'Tabelle --> Causali' ed inserire una "
-                          L"causale di movimento magazzino.",
-                          MB_OK, Frame());
-            return 0;
-        }
-    }
+    if (!HasMovementCausal())
+        return 0;
 
     std::unique_ptr<MOVIMENTI::CBolleSet> record;
     CardSteps steps;
@@ -190,19 +207,12 @@ LRESULT CBolleView::OnOpen(WPARAM, LPARAM lParam)
     bool warehouse = false;
     CardSteps steps;
     steps.read = [&](long id) {
-        record = std::make_unique<MOVIMENTI::CBolleSet>();
-        record->m_IDBollaParam = id;
-        HRESULT hr = record->OpenRowset(m_session);
-        if (hr == S_OK && (hr = record->MoveFirst()) != S_OK)
-            hr = FAILED(hr) ? hr : m_session.Failed(E_FAIL);
-        if (hr != S_OK) {
-            GetOleError(hr);
+        if (!(record = ReadMovement(id)))
             return false;
-        }
         const LONG idCausale = record->m_IDCausaleStatus == DBSTATUS_S_OK ? record->m_IDCausale : 0;
         pages = docpages::ReadDocCausal(m_session, idCausale, false).OpenPages();
         warehouse = MovesWarehouse(m_session, idCausale);
-        if (warehouse && FAILED(hr = ReadRowArticles(m_session, id, before))) {
+        if (HRESULT hr = S_OK; warehouse && FAILED(hr = ReadRowArticles(m_session, id, before))) {
             GetOleError(hr);
             return false;
         }
@@ -215,4 +225,42 @@ LRESULT CBolleView::OnOpen(WPARAM, LPARAM lParam)
     if (id > 0)
         TellFrameSaved(id);
     return id;
+}
+
+LRESULT CBolleView::OnNewFromOther(WPARAM, LPARAM lParam)
+{
+    const LONG id = static_cast<LONG>(lParam);
+    // Only a movement of the view's company is completed here; another's is left as it is.
+    if (const LONG company = docviews::DocumentCompany(m_session, docviews::DocTable::Bolle, id);
+        company != 0 && company != m_nIDDitta)
+        return 0;
+    if (!HasMovementCausal())
+        return 0;
+    CardTransaction transaction;
+    if (!BeginCard(transaction, true))
+        return 0;
+    std::unique_ptr<MOVIMENTI::CBolleSet> record = ReadMovement(id);
+    if (!record) {
+        CancelCard(transaction, false);
+        return 0;
+    }
+    // The pages start from what the other program stored; the header page takes it as new.
+    if (RunSheet(*record, true, 1, {1, 2, 3, 4, 5}) != ID_WIZFINISH) {
+        record.reset();
+        CancelCard(transaction, true);
+        return 0;
+    }
+    const HRESULT hr = SaveMovement(*record, {}, true);
+    record.reset();
+    if (FAILED(hr)) {
+        GetOleError(hr);
+        CancelCard(transaction, true);
+        return 0;
+    }
+    if (!CommitCard(transaction))
+        return 0;
+    if (HasListCtrl())
+        ShowNewRecord(id, L"il movimento");
+    TellFrameSaved(id);
+    return lParam;
 }

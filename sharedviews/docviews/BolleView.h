@@ -7,6 +7,7 @@
 #include "docviews/DocListView.h"
 #include "data/BolleSet.h"
 
+#include <memory>
 #include <vector>
 
 class CBolleView : public CDocListView {
@@ -33,10 +34,18 @@ protected:
     // WM_RECORDOPEN: the movement lParam names (0: the one selected row) in the tabbed sheet;
     // its id once stored, else 0.
     LRESULT OnOpen(WPARAM wParam, LPARAM lParam) override;
+    // WM_RECORDNEWFROMOTHER: the movement row lParam names, written by another program,
+    // completed in the wizard as a new movement in place; lParam once stored, else 0.
+    LRESULT OnNewFromOther(WPARAM wParam, LPARAM lParam) override;
     // WM_RECORDDELETE: the selected movements with everything that hangs on them.
     LRESULT OnDel(WPARAM, LPARAM) override { return DeleteDocuments(docviews::DeletedDoc::Bolla); }
 
 private:
+    // The company has a warehouse or refuelling causal; otherwise the user is told.
+    bool HasMovementCausal();
+    // The stored movement `id` opened into a new record: null, with the failure shown, when it
+    // cannot be read.
+    std::unique_ptr<MOVIMENTI::CBolleSet> ReadMovement(long id);
     // What follows the sheet, before the commit: the record written back with its date at
     // midnight, the stock of the articles (those of the rows now and `before`), the summary.
     HRESULT SaveMovement(MOVIMENTI::CBolleSet& record, std::vector<LONG> articles, bool refreshStock);

@@ -75,6 +75,17 @@ HRESULT ReadOrderParty(db::CSession& session, long idOrdine, OrderParty& party)
     return S_OK;
 }
 
+LONG DocumentCompany(db::CSession& session, DocTable table, LONG id)
+{
+    static constexpr const wchar_t* kSql[] = {L"SELECT IDDitta FROM Ordini WHERE IDOrdine = ?",
+                                              L"SELECT IDDitta FROM Bolle WHERE IDBolla = ?",
+                                              L"SELECT IDDitta FROM Fatture WHERE IDFattura = ?"};
+    std::vector<LONG> company;
+    if (!shvw::ReadIds(session, kSql[static_cast<int>(table)], {id}, company) || company.empty())
+        return 0;
+    return company.front();
+}
+
 void CutDateToDay(D& r)
 {
     if (r.m_DataStatus == DBSTATUS_S_OK)
@@ -92,6 +103,8 @@ CDocSheet::CDocSheet(const DocSheetInputs& in)
     m_second.m_stInizio = in.from;
     m_second.m_stFine = in.to;
     m_second.m_bNuovo = in.wizard;
+    if (in.fattura && in.wizard)
+        m_second.m_lAux = in.aux;
     m_third.m_stInizio = in.from;
     m_third.m_stFine = in.to;
     for (CDocPage* page : std::initializer_list<CDocPage*>{&m_first, &m_second, &m_third, &m_forth, &m_fifth}) {

@@ -35,6 +35,10 @@ struct OrderParty {
 };
 HRESULT ReadOrderParty(db::CSession& session, long idOrdine, OrderParty& party);
 
+// The company of an order, a delivery note or an invoice; 0 when it cannot be read.
+enum class DocTable { Ordini, Bolle, Fatture };
+LONG DocumentCompany(db::CSession& session, DocTable table, LONG id);
+
 // Cuts the date to midnight of its day, as the document is stored.
 void CutDateToDay(MOVIMENTI::DocumentColumns& r);
 
@@ -47,6 +51,7 @@ struct DocSheetInputs {
     MOVIMENTI::CFattureSet* fattura = nullptr;
     bool wizard = true;   // a new document: the wizard, and the header page treats it as new
     long cliFor = 1;      // the order's party kind for the causal page: 1 customers, 0 suppliers
+    long aux = 0;         // the invoices view's m_nAux1 for the header page of a new invoice
     std::vector<int> pages{1, 2, 3, 4, 5}; // the pages, in order
 };
 

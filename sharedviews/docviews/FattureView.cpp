@@ -1,9 +1,14 @@
 #include "docviews/FattureView.h"
 
 #include "ViewProtocol.h"
+#include "docpages/DocCausals.h"
+#include "docviews/DocSheet.h"
 #include "docviews/DocSummary.h"
+#include "docviews/InvoiceSave.h"
+#include "framework/BoundQuery.h"
 
 #include "utl/Filter.h"
+#include "win/msgbox.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CFattureView, CDocListView);
 
@@ -57,4 +62,191 @@ HRESULT CFattureView::CalcFattura(long idFattura, wxString& phrase)
 {
     wxBusyCursor wait;
     return docviews::CalcFattura(m_session, m_nIDDitta, idFattura, phrase);
+}
+
+bool CFattureView::HasInvoiceCausal(bool newInvoice)
+{
+    // A completed invoice takes only plain and accompanying invoices' causals.
+    const wchar_t* sql = newInvoice ? L"SELECT Causali.IDCausale FROM Causali INNER JOIN CauFatt ON Causali.IDCausale = "
+                                      L"CauFatt.IDCausale WHERE Causali.Tipo = 2 AND (CauFatt.TipoFatt = 1 OR "
+                                      L"CauFatt.TipoFatt = 0 OR CauFatt.TipoFatt = 3) AND Causali.IDDitta = ?"
+                                    : L"SELECT Causali.IDCausale FROM Causali INNER JOIN CauFatt ON Causali.IDCausale = "
+                                      L"CauFatt.IDCausale WHERE Causali.Tipo = 2 AND (CauFatt.TipoFatt = 1 OR "
+                                      L"CauFatt.TipoFatt = 0) AND Causali.IDDitta = ?";
+    shvw::CBoundQuery causal;
+    const HRESULT hr = shvw::OpenBound(causal, m_session, sql, {LONG(m_nIDDitta)});
+    if (hr != S_OK) {
+        GetOleError(FAILED(hr) ? hr : E_FAIL);
+        return false;
+    }
+    if (causal.MoveFirst() == S_OK)
+        return true;
+    AfxMessageBox(L"ATTENZIONE!!! Nessuna causale definita! Andare in 'Tabelle --> Causali' ed inserire una causale di "
+                  L"fatturazione.",
+                  MB_OK, Frame());
+    return false;
+}
+
+CFattureView::Record CFattureView::ReadInvoice(long id)
+{
+    auto record = std::make_unique<MOVIMENTI::CFattureSet>();
+    record->m_IDFatturaParam = id;
+    HRESULT hr = record->OpenRowset(m_session);
+    if (hr == S_OK)
+        hr = record->MoveFirst();
+    if (hr == S_OK)
+        return record;
+    GetOleError(FAILED(hr) ? hr : DB_E_DELETEDROW);
+    return nullptr;
+}
+
+int CFattureView::RunSheet(MOVIMENTI::CFattureSet& record, bool wizard, long cliFor, const std::vector<int>& pages)
+{
+    docviews::DocSheetInputs inputs;
+    inputs.session = m_session;
+    inputs.idDitta = m_nIDDitta;
+    inputs.from = m_stFrom;
+    inputs.to = m_stTo;
+    inputs.fattura = &record;
+    inputs.wizard = wizard;
+    inputs.cliFor = cliFor;
+    inputs.pages = pages;
+    inputs.aux = m_nAux1;
+    docviews::CDocSheet sheet(inputs);
+    return sheet.DoModal();
+}
+
+long CFattureView::Store(CardTransaction& transaction, Record& record, int answer, docviews::InvoiceSave& save)
+{
+    const bool wizard = save.kind != docviews::InvoiceSaveKind::Edit;
+    if (answer != (wizard ? ID_WIZFINISH : IDOK)) {
+        record.reset();
+        CancelCard(transaction, true);
+        return 0;
+    }
+    const long id = record->m_IDFattura;
+    {
+        wxBusyCursor wait;
+        docviews::CDialogPostingHost dialogs(m_session, m_nIDDitta);
+        const HRESULT hr = docviews::SaveInvoice(m_session, m_nIDDitta, *record, dialogs, save);
+        record.reset();
+        if (FAILED(hr)) {
+            if (!save.reported)
+                GetOleError(hr);
+            CancelCard(transaction, true);
+            return 0;
+        }
+        // Before the commit: the deadlines view reads the reminders inside this transaction.
+        if (save.tellDeadlines)
+            SendToFrame(WM_UPDATESCADENZE, 0, 0);
+        if (!CommitCard(transaction))
+            return 0;
+    }
+    if (save.tipoFatt == 1)
+        SendToFrame(WM_UPDATEEVASIONE, 2, id);
+    SendToFrame(WM_UPDATEREG, VIEW_KIND_PRIMANOTA, save.entry);
+    if (HasListCtrl()) {
+        if (wizard)
+            ShowNewRecord(id, L"la fattura", L"inserita");
+        else
+            ShowEdited(id);
+    }
+    return id;
+}
+
+LRESULT CFattureView::OnNew(WPARAM, LPARAM lParam)
+{
+    if (!HasListCtrl())
+        return 0;
+    docviews::OrderParty order;
+    if (lParam > 0) {
+        const HRESULT hr = docviews::ReadOrderParty(m_session, static_cast<long>(lParam), order);
+        if (FAILED(hr)) {
+            GetOleError(hr);
+            return 0;
+        }
+        if (hr != S_OK) {
+            AfxMessageBox(L"Ordine non trovato!", MB_OK | MB_ICONINFORMATION, Frame());
+            return 0;
+        }
+    }
+    if (!HasInvoiceCausal(true))
+        return 0;
+    // Inside the host's transaction a cancelled wizard takes its new invoice back with it.
+    CardTransaction transaction;
+    if (!BeginCard(transaction, true))
+        return 0;
+    auto record = std::make_unique<MOVIMENTI::CFattureSet>();
+    record->m_IDFatturaParam = 0; // an empty rowset to insert into
+    HRESULT hr = record->OpenRowset(m_session);
+    if (hr == S_OK) {
+        docviews::FillNewHeader(*record, m_nIDDitta, m_stFrom, m_stTo, order.idCliFor);
+        // The key read back: the rows page attaches rows to it while the sheet is open.
+        hr = record->Insert(1);
+    }
+    if (hr != S_OK) {
+        GetOleError(FAILED(hr) ? hr : E_FAIL);
+        record.reset();
+        CancelCard(transaction, false);
+        return 0;
+    }
+    const int answer = RunSheet(*record, true, lParam > 0 ? order.cliFor : 1, {1, 2, 3, 4, 5});
+    docviews::InvoiceSave save;
+    save.kind = docviews::InvoiceSaveKind::New;
+    return Store(transaction, record, answer, save);
+}
+
+LRESULT CFattureView::OnOpen(WPARAM, LPARAM lParam)
+{
+    if (!HasListCtrl())
+        return 0;
+    long id = static_cast<long>(lParam);
+    if (id > 0 ? GetDataRow(id) < 0 : (id = SingleSelectedId()) <= 0)
+        return 0; // only a listed invoice opens
+    wxBusyCursor wait;
+    CardTransaction transaction;
+    if (!BeginCard(transaction, true))
+        return 0;
+    Record record = ReadInvoice(id);
+    if (!record) {
+        CancelCard(transaction, false);
+        return 0;
+    }
+    const LONG idCausale = record->m_IDCausaleStatus == DBSTATUS_S_OK ? record->m_IDCausale : 0;
+    const docpages::DocCausal causal = docpages::ReadDocCausal(m_session, idCausale, true);
+    const docpages::PartyKinds kinds = docpages::ReadPartyKinds(m_session, idCausale, true);
+    docviews::InvoiceSave save;
+    save.kind = docviews::InvoiceSaveKind::Edit;
+    save.tipoFatt = causal.tipoFatt;
+    // An invoice that moves a warehouse: an article taken off during the edit still moves.
+    save.editMovesStock = kinds.tipoDa == 3 || kinds.tipoA == 2;
+    if (save.editMovesStock)
+        shvw::ReadIds(m_session, L"SELECT IDArticolo FROM SottoFatture WHERE IDFattura = ? ORDER BY IDSottoFattura",
+                      {LONG(id)}, save.articlesBefore);
+    const int answer = RunSheet(*record, false, 1, causal.OpenPages());
+    return Store(transaction, record, answer, save);
+}
+
+LRESULT CFattureView::OnNewFromOther(WPARAM, LPARAM lParam)
+{
+    const LONG id = static_cast<LONG>(lParam);
+    // Only an invoice of the view's company is completed here; another's is left as it is.
+    if (const LONG company = docviews::DocumentCompany(m_session, docviews::DocTable::Fatture, id);
+        company != 0 && company != m_nIDDitta)
+        return 0;
+    if (!HasInvoiceCausal(false))
+        return 0;
+    CardTransaction transaction;
+    if (!BeginCard(transaction, true))
+        return 0;
+    Record record = ReadInvoice(id);
+    if (!record) {
+        CancelCard(transaction, false);
+        return 0;
+    }
+    // The pages start from what the other program stored; the header page takes it as new.
+    const int answer = RunSheet(*record, true, 1, {1, 2, 3, 4, 5});
+    docviews::InvoiceSave save;
+    save.kind = docviews::InvoiceSaveKind::Completion;
+    return Store(transaction, record, answer, save);
 }

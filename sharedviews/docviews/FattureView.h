@@ -5,6 +5,14 @@
 #pragma once
 
 #include "docviews/DocListView.h"
+#include "data/FattureSet.h"
+
+#include <memory>
+#include <vector>
+
+namespace docviews {
+struct InvoiceSave;
+}
 
 class CFattureView : public CDocListView {
 public:
@@ -25,8 +33,33 @@ public:
     long m_nAux2 = 0;
 
 protected:
+    // WM_RECORDNEW: a new invoice in the wizard, started from an order when lParam names one;
+    // with its journal entry, stock, summary and instalment reminders stored in the same
+    // transaction. Its id once stored, else 0.
+    LRESULT OnNew(WPARAM wParam, LPARAM lParam) override;
+    // WM_RECORDOPEN: the invoice lParam names (0: the one selected row) in the tabbed sheet,
+    // posted again in place; its id once stored, else 0.
+    LRESULT OnOpen(WPARAM wParam, LPARAM lParam) override;
+    // WM_RECORDNEWFROMOTHER: the invoice row lParam names, written by another program, completed
+    // in the wizard as a new invoice in place; lParam once stored, else 0.
+    LRESULT OnNewFromOther(WPARAM wParam, LPARAM lParam) override;
     // WM_RECORDDELETE: the selected invoices with everything that hangs on them.
     LRESULT OnDel(WPARAM, LPARAM) override { return DeleteDocuments(docviews::DeletedDoc::Fattura); }
+
+private:
+    using Record = std::unique_ptr<MOVIMENTI::CFattureSet>;
+    // The company has an invoicing causal of one of the kinds (TipoFatt 0, 1 and, for a new
+    // invoice, 3); otherwise the user is told and nothing is created.
+    bool HasInvoiceCausal(bool newInvoice);
+    // The stored invoice `id` opened into a new record: null, with the failure shown, when it
+    // cannot be read.
+    Record ReadInvoice(long id);
+    // The sheet over the record: the wizard of a new or completed invoice (with the order's
+    // party kind), or the tabs of an opened one; its answer.
+    int RunSheet(MOVIMENTI::CFattureSet& record, bool wizard, long cliFor, const std::vector<int>& pages);
+    // From the sheet's answer on: the invoice saved with all that follows it, committed, the
+    // frame told and the invoice shown in the list. Its id, else 0 (everything taken back).
+    long Store(CardTransaction& transaction, Record& record, int answer, docviews::InvoiceSave& save);
 
     wxDECLARE_DYNAMIC_CLASS(CFattureView);
 };

@@ -9,6 +9,7 @@
 #include "ViewProtocol.h"
 #include "data/NextNumeroOrdine.h"
 #include "data/OrdiniSet.h"
+#include "docviews/DocSheet.h"
 #include "docviews/OrderCommands.h"
 #include "framework/BoundQuery.h"
 
@@ -30,15 +31,6 @@ bool ReadOrder(MOVIMENTI::COrdiniSet& record, db::CSession& session, LONG id)
         return true;
     GetOleError(FAILED(hr) ? hr : DB_E_DELETEDROW);
     return false;
-}
-
-// The company of an order; 0 when it cannot be read.
-LONG CompanyOf(db::CSession& session, LONG id)
-{
-    std::vector<LONG> company;
-    if (!shvw::ReadIds(session, L"SELECT IDDitta FROM Ordini WHERE IDOrdine = ?", {id}, company) || company.empty())
-        return 0;
-    return company.front();
 }
 
 } // namespace
@@ -105,7 +97,7 @@ LRESULT COrdiniView::OnNewFromOther(WPARAM, LPARAM lParam)
 {
     const LONG id = static_cast<LONG>(lParam);
     // Only an order of the view's company is completed here; another's is left as it is.
-    if (const LONG company = CompanyOf(m_session, id); company != 0 && company != m_nIDDitta)
+    if (const LONG company = docviews::DocumentCompany(m_session, docviews::DocTable::Ordini, id); company != 0 && company != m_nIDDitta)
         return 0;
     shvw::CWaitCursor wait;
     CardTransaction transaction;

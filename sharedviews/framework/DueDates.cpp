@@ -164,3 +164,15 @@ bool IsDittaWorkDay(db::CSession* session, long idDitta, const COleDateTime& dat
     const std::size_t position = static_cast<std::size_t>(kBefore[date.GetMonth() - 1] + date.GetDay() - 1);
     return position < ditta->m_FixDaysLength && position < sizeof ditta->m_FixDays && ditta->m_FixDays[position] == 0;
 }
+
+COleDateTime StepBackToWorkDay(const COleDateTime& due, const std::function<bool(const COleDateTime&)>& isWorkDay)
+{
+    constexpr int kWorkDaySearch = 366; // a year of days: past it the company has no working day
+    COleDateTime date = due;
+    for (int i = 0; i <= kWorkDaySearch; ++i) {
+        if (isWorkDay(date))
+            return date;
+        date -= COleDateTimeSpan(1.0);
+    }
+    return due;
+}

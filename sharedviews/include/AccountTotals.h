@@ -6,6 +6,7 @@
 #include "win/oledate.h"
 #include "win/types.h"
 
+#include <functional>
 #include <vector>
 
 namespace db {
@@ -31,3 +32,7 @@ void GetPagScad(long idPagamento, long idDitta, db::CSession* session, std::vect
 // True for a working day of the company: its weekday, Easter Monday and the fixed holidays
 // of its calendar. A company without calendar has no working day.
 bool IsDittaWorkDay(db::CSession* session, long idDitta, const COleDateTime& date);
+
+// The due date moved back to the nearest working day at or before it, searched over at most a
+// year; when none is found the date stays as it is.
+COleDateTime StepBackToWorkDay(const COleDateTime& due, const std::function<bool(const COleDateTime&)>& isWorkDay);

@@ -584,7 +584,7 @@ std::vector<int> CRegisterListView::SelectedRows() const
     return rows;
 }
 
-void CRegisterListView::ShowNewRecord(long id, const wxString& record)
+void CRegisterListView::ShowNewRecord(long id, const wxString& record, const wxString& inserted)
 {
     ClearSelection();
     FillData();
@@ -593,7 +593,8 @@ void CRegisterListView::ShowNewRecord(long id, const wxString& record)
         SelectRow(row, true);
     else
         AfxMessageBox(wxString::Format(
-                          L"Attenzione %s appena inserito ha validità fuori dal filtro e quindi non sarà visibile!", record),
+                          L"Attenzione %s appena %s ha validità fuori dal filtro e quindi non sarà visibile!", record,
+                          inserted),
                       MB_OK | MB_ICONINFORMATION, Frame());
 }
 

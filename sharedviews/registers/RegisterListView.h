@@ -230,8 +230,9 @@ protected:
     // The selected rows, top down.
     std::vector<int> SelectedRows() const;
     // After a new record was stored: the list filled again and the record selected, or, when
-    // the filters leave it out, the notice that names it ("il cliente", "il cespite").
-    void ShowNewRecord(long id, const wxString& record);
+    // the filters leave it out, the notice that names it ("il cliente", "il cespite"; "la
+    // fattura" with "inserita").
+    void ShowNewRecord(long id, const wxString& record, const wxString& inserted = L"inserito");
     // The common question before a delete, naming the rows (several) or the row (one): true
     // when the user answers Yes.
     bool ConfirmDelete(size_t rows, const wxString& several, const wxString& one) const;

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kWorkDaySearch = 366; // a year of days: past it the company has no working day
 
 bool IsLeap(int year)
 {
@@ -91,17 +90,6 @@ COleDateTime NextInspection(const COleDateTime& registration, int firstYears, st
         date = SameDayInYear(date, date.GetYear() + step);
     }
     return date.GetStatus() == COleDateTime::valid ? date : InvalidDate();
-}
-
-COleDateTime StepBackToWorkDay(const COleDateTime& due, const std::function<bool(const COleDateTime&)>& isWorkDay)
-{
-    COleDateTime date = due;
-    for (int i = 0; i <= kWorkDaySearch; ++i) {
-        if (isWorkDay(date))
-            return date;
-        date -= COleDateTimeSpan(1.0);
-    }
-    return due;
 }
 
 COleDateTime GetScadData(db::CSession& session, long idDitta, long idAutomezzo, int kind, const COleDateTime& now)

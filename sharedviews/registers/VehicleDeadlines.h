@@ -7,7 +7,6 @@
 #include "win/oledate.h"
 #include "win/types.h"
 
-#include <functional>
 #include <optional>
 
 namespace db {
@@ -35,10 +34,6 @@ COleDateTime NextMonthlyDeadline(const COleDateTime& start, int months, const CO
 // one falls on the 28th. Invalid when a term needed is of no years or fewer.
 COleDateTime NextInspection(const COleDateTime& registration, int firstYears, std::optional<int> laterYears,
                             const COleDateTime& now);
-
-// The due date moved back to the nearest working day at or before it, searched over at most a
-// year; when none is found the date stays as it is.
-COleDateTime StepBackToWorkDay(const COleDateTime& due, const std::function<bool(const COleDateTime&)>& isWorkDay);
 
 // ---- On the database ------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 // A vehicle's deadlines: the series and the step back to a working day headless, and their
 // recomputation into the summary row and the reminders on both engines.
+#include "AccountTotals.h"
 #include "SharedSchema.h"
 
 #include "data/DitteSet.h"
