@@ -34,9 +34,22 @@
 // causale=<key>, with one row: prints "proposto N", "bolla nuova ID" and "bolla ID numero N".
 // pausa=<path> creates <path>.pronto once the wizard is ready to finish and waits for
 // <path>.via before Finish, so that a test can run two workstations side by side.
+//
+// --set fattura=fine|annulla makes a new invoice from the invoices view the same way (causale=,
+// numero=, pausa=), its one row the company's first article as the rows page writes it; with
+// comando=nuovo:<order> on the invoices view, from that order. Prints "proposto N", "fattura
+// nuova ID", the messages and the posting's notice ("avviso ..."), "fattura ID numero N" and
+// its journal entry ("prima nota E numero N protocollo P").
+// --set altro=bolle:<key>|fatture:<key> hands that view (shown, or an invisible one) a document
+// another program prepared (WM_RECORDNEWFROMOTHER), its wizard on the document's causal (or
+// causale=) ended with Finish (press=annulla cancels it): prints "completato <key> -> <answer>",
+// what was stored and "transazione aperta 0|1".
+// The frame prints WM_UPDATESCADENZE (with whether a transaction is open), WM_UPDATEREG and
+// WM_ENDTRANSACTION as they arrive, so that their order with WM_UPDATEEVASIONE shows.
 #include "HostRegisterList.h"
 #include "HostRegistry.h"
 
+#include "AvvisoDlg.h"
 #include "Gui.h"
 #include "MessageBoxHook.h"
 #include "ModelliDoc.h"
@@ -48,6 +61,7 @@
 #include "docviews/FattureView.h"
 #include "docviews/FatturaPosting.h"
 #include "docviews/FirstOrd.h"
+#include "docpages/DocRowWrite.h"
 #include "docpages/FirstMov.h"
 #include "docpages/SecondMov.h"
 #include "DocSheetRun.h"
@@ -68,7 +82,9 @@
 #include <wx/sizer.h>
 #include <wx/tokenzr.h>
 
+#include <cwchar>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -398,52 +414,273 @@ void NewOrder(HostContext& context, CDocListView& view)
         PrintOrder(context, id);
 }
 
+// How the next document sheet (a wizard) is driven to its end: page 1's causal chosen (when
+// given), the header page's proposed number printed and a typed one set, a row written as the
+// rows page writes it, Next up to Finish, and Finish, or the sheet cancelled after the header page.
+struct WizardRun {
+    long causal = 0;
+    bool finish = true;
+    wxString typed, pause;
+    std::function<void(CDocPage& first)> addRow;
+};
+
+void PrintNotice(HostContext& context, const CAvvisoDlg& notice)
+{
+    wxString text = notice.m_strMessage;
+    text.Replace("\n\n", " | ");
+    text.Replace("\n", " | ");
+    context.print("avviso " + text);
+}
+
+void DriveDocWizard(HostContext& context, testenv::MessageBoxHook& hook, const WizardRun& run)
+{
+    testenv::DriveNextModal<CPropSheetEx>(
+        hook,
+        [&context, &run](CPropSheetEx& sheet) {
+            testenv::PumpEvents();
+            auto* first = dynamic_cast<CDocPage*>(sheet.GetPage(0));
+            if (run.causal > 0) {
+                CTreeCtrlEx& tree = dynamic_cast<CFirstMov*>(first)->GetTree();
+                const wxTreeItemId item = testenv::CausalItem(tree, run.causal);
+                if (!item.IsOk()) {
+                    context.print(wxString::Format("causale %ld non offerta", run.causal));
+                    return;
+                }
+                tree.SelectItem(item);
+                testenv::PumpEvents();
+            }
+            testenv::ClickButton(&sheet, ID_WIZNEXT);
+            testenv::PumpEvents();
+            const int header = sheet.GetActiveIndex();
+            auto* numero = dynamic_cast<wxTextCtrl*>(sheet.GetPage(header)->FindWindow(CSecondMov::IDC_EDIT_NUMERO));
+            if (!numero) {
+                context.print(wxString::Format("pagina %d senza numero", header + 1));
+                return;
+            }
+            context.print("proposto " + numero->GetValue());
+            if (!run.typed.empty())
+                numero->SetValue(run.typed);
+            if (!run.finish)
+                return;
+            if (run.addRow)
+                run.addRow(*first);
+            for (int n = 0; n < 6 && !sheet.FindWindow(ID_WIZFINISH)->IsShown(); ++n) {
+                testenv::ClickButton(&sheet, ID_WIZNEXT);
+                testenv::PumpEvents();
+                if (PrintRefused(context, sheet, header, *numero))
+                    return;
+            }
+            WaitForGo(run.pause);
+            testenv::ClickButton(&sheet, ID_WIZFINISH);
+            testenv::PumpEvents();
+            PrintRefused(context, sheet, header, *numero);
+        },
+        // The posting's success notice, read and closed.
+        [&context](wxDialog* dialog) -> int {
+            if (auto* notice = dynamic_cast<CAvvisoDlg*>(dialog)) {
+                PrintNotice(context, *notice);
+                return wxID_OK;
+            }
+            return wxID_CANCEL;
+        });
+}
+
+void PrintMessages(HostContext& context, const testenv::MessageBoxHook& hook)
+{
+    for (const wxString& message : hook.messages())
+        context.print("messaggio " + message);
+}
+
+// The stored number of a delivery note or invoice ("bolla ID numero N", "fattura ID numero N").
+void PrintDocNumber(HostContext& context, bool invoice, long id)
+{
+    shvw::CBoundQuery query;
+    std::wstring numero;
+    if (id > 0 &&
+        shvw::OpenBound(query, context.session,
+                        invoice ? L"SELECT Numero FROM Fatture WHERE IDFattura = ?"
+                                : L"SELECT Numero FROM Bolle WHERE IDBolla = ?",
+                        {LONG(id)}) == S_OK &&
+        query.MoveFirst() == S_OK && query.GetValue(1, numero) == DBSTATUS_S_OK)
+        context.print(wxString::Format("%s %ld numero %s", invoice ? "fattura" : "bolla", id, wxString(numero)));
+}
+
+// The invoice's journal entries ("prima nota E numero N protocollo P"; "prima nota assente").
+void PrintInvoiceEntry(HostContext& context, long id)
+{
+    shvw::CBoundQuery query;
+    if (shvw::OpenBound(query, context.session,
+                        L"SELECT IDPrimaNota, Numero, NumProt FROM PrimaNota WHERE IDFattura = ? ORDER BY IDPrimaNota",
+                        {LONG(id)}) != S_OK)
+        return;
+    bool any = false;
+    for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
+        LONG entry = 0, protocol = 0;
+        std::wstring numero;
+        query.GetValue(1, entry);
+        query.GetValue(2, numero);
+        query.GetValue(3, protocol);
+        context.print(wxString::Format("prima nota %ld numero %s protocollo %ld", static_cast<long>(entry),
+                                       wxString(numero), static_cast<long>(protocol)));
+        any = true;
+    }
+    if (!any)
+        context.print("prima nota assente");
+}
+
 // A new delivery note of causal `causale` through the view's wizard, with one row written as the
 // rows page writes it, ended with Finish.
 void NewDeliveryNote(HostContext& context, CDocListView& view)
 {
-    const long causal = wxAtol(context.Member("causale"));
-    const wxString typed = context.Member("numero");
-    testenv::MessageBoxHook hook;
-    testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& sheet) {
-        testenv::PumpEvents();
-        auto* first = dynamic_cast<CFirstMov*>(sheet.GetPage(0));
-        CTreeCtrlEx& tree = first->GetTree();
-        tree.SelectItem(testenv::CausalItem(tree, causal));
-        testenv::PumpEvents();
-        testenv::ClickButton(&sheet, ID_WIZNEXT);
-        testenv::PumpEvents();
-        const int header = sheet.GetActiveIndex();
-        auto* numero = dynamic_cast<wxTextCtrl*>(sheet.GetPage(header)->FindWindow(CSecondMov::IDC_EDIT_NUMERO));
-        if (!numero)
-            return;
-        context.print("proposto " + numero->GetValue());
-        if (!typed.empty())
-            numero->SetValue(typed);
+    WizardRun run;
+    run.causal = wxAtol(context.Member("causale"));
+    run.typed = context.Member("numero");
+    run.pause = context.Member("pausa");
+    run.addRow = [&context](CDocPage& first) {
         shvw::ExecuteBound(context.session, L"INSERT INTO SottoBolle (IDBolla, Descrizione, Qt) VALUES (?, ?, ?)",
-                           {LONG(first->m_pBolla->m_IDBolla), std::wstring(L"Trasporto"), 1.0});
-        for (int n = 0; n < 6 && !sheet.FindWindow(ID_WIZFINISH)->IsShown(); ++n) {
-            testenv::ClickButton(&sheet, ID_WIZNEXT);
-            testenv::PumpEvents();
-            if (PrintRefused(context, sheet, header, *numero))
-                return;
-        }
-        WaitForGo(context.Member("pausa"));
-        testenv::ClickButton(&sheet, ID_WIZFINISH);
-        testenv::PumpEvents();
-        PrintRefused(context, sheet, header, *numero);
-    });
+                           {LONG(first.m_pBolla->m_IDBolla), std::wstring(L"Trasporto"), 1.0});
+    };
+    testenv::MessageBoxHook hook;
+    DriveDocWizard(context, hook, run);
     const long id = static_cast<long>(SendMessage(&view.GetListCtrl(), WM_RECORDNEW, VIEW_KIND_BOLLE, 0));
     hook.onDialog = nullptr;
     context.print(wxString::Format("bolla nuova %ld", id));
-    for (const wxString& message : hook.messages())
-        context.print("messaggio " + message);
-    shvw::CBoundQuery query;
-    std::wstring numero;
-    if (id > 0 &&
-        shvw::OpenBound(query, context.session, L"SELECT Numero FROM Bolle WHERE IDBolla = ?", {LONG(id)}) == S_OK &&
-        query.MoveFirst() == S_OK && query.GetValue(1, numero) == DBSTATUS_S_OK)
-        context.print(wxString::Format("bolla %ld numero %s", id, wxString(numero)));
+    PrintMessages(context, hook);
+    PrintDocNumber(context, false, id);
+}
+
+// The row the rows page writes when the user picks the company's first article: its
+// description, unit, price and VAT code, one piece; a plain description without articles.
+void AddInvoiceRow(HostContext& context, LONG idFattura)
+{
+    docpages::NewDocRow row;
+    MOVIMENTI::DocumentRowColumns& r = row.cols;
+    r.m_IDArticoloStatus = r.m_IDIvaStatus = r.m_IDUMStatus = r.m_IDVarianteStatus = r.m_NumLottoStatus =
+        r.m_PrezzoStatus = r.m_ProvvigioneStatus = r.m_Sconto1Status = r.m_Sconto2Status = r.m_Sconto3Status =
+            DBSTATUS_S_ISNULL;
+    std::wstring descrizione = L"Trasporto";
+    shvw::CBoundQuery article;
+    if (shvw::OpenBound(article, context.session,
+                        L"SELECT IDArticolo, Descrizione, IDUMBase, Prezzo, IDIva FROM Articoli WHERE IDDitta = ? "
+                        L"ORDER BY IDArticolo",
+                        {LONG(context.company)}) == S_OK &&
+        article.MoveFirst() == S_OK) {
+        const auto read = [&article](DBORDINAL column, auto& value, DBSTATUS& status) {
+            status = article.GetValue(column, value) == DBSTATUS_S_OK ? DBSTATUS_S_OK : DBSTATUS_S_ISNULL;
+        };
+        read(1, r.m_IDArticolo, r.m_IDArticoloStatus);
+        article.GetValue(2, descrizione);
+        read(3, r.m_IDUM, r.m_IDUMStatus);
+        read(4, r.m_Prezzo, r.m_PrezzoStatus);
+        read(5, r.m_IDIva, r.m_IDIvaStatus);
+    }
+    const std::wstring text = descrizione.substr(0, 255);
+    std::wcsncpy(r.m_Descrizione, text.c_str(), 255);
+    r.m_DescrizioneLength = text.size() * sizeof(wchar_t);
+    r.m_DescrizioneStatus = DBSTATUS_S_OK;
+    r.m_Qt = 1;
+    r.m_QtStatus = DBSTATUS_S_OK;
+    LONG key = 0;
+    if (docpages::InsertDocRow(context.session, true, idFattura, row, key) != S_OK)
+        context.print("riga non inserita");
+}
+
+// What a saved invoice left: its number and its journal entry.
+void PrintInvoice(HostContext& context, long id)
+{
+    if (id <= 0)
+        return;
+    PrintDocNumber(context, true, id);
+    PrintInvoiceEntry(context, id);
+}
+
+// A new invoice through the invoices view's wizard (--set fattura=fine|annulla), from an order
+// when `order` is one: causal causale=<key>, one row written as the rows page writes it. The
+// view's answer.
+long NewInvoice(HostContext& context, CDocListView& view, long order)
+{
+    WizardRun run;
+    run.causal = wxAtol(context.Member("causale"));
+    run.finish = context.Member("fattura", "fine") == "fine";
+    run.typed = context.Member("numero");
+    run.pause = context.Member("pausa");
+    run.addRow = [&context](CDocPage& first) { AddInvoiceRow(context, first.m_pFattura->m_IDFattura); };
+    testenv::MessageBoxHook hook;
+    DriveDocWizard(context, hook, run);
+    const long id = static_cast<long>(SendMessage(&view.GetListCtrl(), WM_RECORDNEW, VIEW_KIND_FATTURE, order));
+    hook.onDialog = nullptr;
+    context.print(wxString::Format("fattura nuova %ld", id));
+    PrintMessages(context, hook);
+    PrintInvoice(context, id);
+    return id;
+}
+
+// The causal a delivery note or invoice was stored with (0 for none).
+long DocumentCausal(HostContext& context, bool invoice, long id)
+{
+    std::vector<LONG> causal;
+    shvw::ReadIds(context.session,
+                  invoice ? L"SELECT IDCausale FROM Fatture WHERE IDFattura = ?"
+                          : L"SELECT IDCausale FROM Bolle WHERE IDBolla = ?",
+                  {LONG(id)}, causal);
+    return causal.empty() ? 0 : causal.front();
+}
+
+// --set altro=bolle:<key>|fatture:<key>: the frame hands the delivery-notes or invoices view a
+// document another program prepared (WM_RECORDNEWFROMOTHER), its wizard ended with Finish, or
+// cancelled with press=annulla; prints "completato <key> -> <answer>", the messages, what was
+// stored and whether a transaction is left open.
+void CompleteOther(HostContext& context, const wxString& other)
+{
+    const bool invoice = other.BeforeFirst(':') == "fatture";
+    const long key = wxAtol(other.AfterFirst(':'));
+    WizardRun run;
+    // The causal page offers the causals without choosing one: the user takes the document's own.
+    run.causal = wxAtol(context.Member("causale"));
+    if (run.causal <= 0)
+        run.causal = DocumentCausal(context, invoice, key);
+    run.finish = context.Member("press") != "annulla";
+    testenv::MessageBoxHook hook;
+    DriveDocWizard(context, hook, run);
+    const long answer = static_cast<long>(SendToDocuments(context, invoice ? VIEW_KIND_FATTURE : VIEW_KIND_BOLLE,
+                                                          WM_RECORDNEWFROMOTHER, 0, key));
+    hook.onDialog = nullptr;
+    context.print(wxString::Format("completato %ld -> %ld", key, answer));
+    PrintMessages(context, hook);
+    if (invoice)
+        PrintInvoice(context, answer);
+    else
+        PrintDocNumber(context, false, answer);
+    context.print(wxString::Format("transazione aperta %d", context.session.IsTransactionActive() ? 1 : 0));
+}
+
+// The frame's notices of a saved document, printed as they arrive so that their order shows:
+// "frame WM_UPDATESCADENZE 0 0 transazione 1|0" (whether the sender's transaction is still
+// open), "frame WM_UPDATEREG 15 E" and "frame WM_ENDTRANSACTION 0 0". The frame's own record
+// of the last two, with its answers, follows at the end as ever.
+void LogArrivals(HostContext& context)
+{
+    const auto line = [](const char* name, VmrMessageEvent& event) {
+        return wxString::Format("frame %s %ld %ld", name, static_cast<long>(event.GetWParam()),
+                                static_cast<long>(event.GetLParam()));
+    };
+    context.frame.Bind(
+        wxEVT_VMR_MESSAGE,
+        [&context, line](VmrMessageEvent& event) {
+            context.print(line("WM_UPDATESCADENZE", event) +
+                          wxString::Format(" transazione %d", context.session.IsTransactionActive() ? 1 : 0));
+            event.Skip();
+        },
+        static_cast<int>(WM_UPDATESCADENZE));
+    for (const auto& [message, name] : {std::pair<UINT, const char*>{WM_UPDATEREG, "WM_UPDATEREG"},
+                                        std::pair<UINT, const char*>{WM_ENDTRANSACTION, "WM_ENDTRANSACTION"}})
+        context.frame.Bind(
+            wxEVT_VMR_MESSAGE,
+            [&context, line, name = name](VmrMessageEvent& event) {
+                context.print(line(name, event));
+                event.Skip();
+            },
+            static_cast<int>(message));
 }
 
 // The invoice posted to the journal in a transaction of its own, as the invoices view posts one
@@ -542,6 +779,7 @@ int RunDocumenti(HostContext& context)
     for (const auto& shown : lists)
         PrintList(context, *shown);
     frame.RecordMessages(docviews::WM_SHOWPANE);
+    LogArrivals(context);
     frame.Bind(
         wxEVT_VMR_MESSAGE,
         [&frame, &lists, &context](VmrMessageEvent& event) {
@@ -568,6 +806,16 @@ int RunDocumenti(HostContext& context)
         NewOrder(context, *Shown()[VIEW_KIND_ORDINI]);
     if (context.Member("ddt") == "fine" && Shown().count(VIEW_KIND_BOLLE))
         NewDeliveryNote(context, *Shown()[VIEW_KIND_BOLLE]);
+    // A new invoice from an order goes with comando=nuovo:<order> below; without fattura= its
+    // wizard is the user's.
+    const wxString comando = context.Member("comando");
+    const bool driveInvoice = !context.Member("fattura").empty();
+    const bool invoiceFromOrder =
+        driveInvoice && comando.BeforeFirst(':') == "nuovo" && lists.front()->list->kind == VIEW_KIND_FATTURE;
+    if (driveInvoice && !invoiceFromOrder && Shown().count(VIEW_KIND_FATTURE))
+        NewInvoice(context, *Shown()[VIEW_KIND_FATTURE], 0);
+    if (const wxString other = context.Member("altro"); !other.empty())
+        CompleteOther(context, other);
     // --set evasione=<1|2>:<key>: a document reports a fulfilment change to the frame.
     if (const wxString evasione = context.Member("evasione"); !evasione.empty())
         SendMessage(&frame, WM_UPDATEEVASIONE, wxAtol(evasione.BeforeFirst(':')), wxAtol(evasione.AfterFirst(':')));
@@ -575,11 +823,14 @@ int RunDocumenti(HostContext& context)
         PostInvoice(context, wxAtol(fattura));
     // --set comando=<nuovo|apri>:<lParam>: the first view creates (from an order) or opens a
     // document, as the frame would ask it; its answer is printed with the list again.
-    if (const wxString comando = context.Member("comando"); !comando.empty()) {
+    // With fattura= a new invoice is made through its wizard, driven as it says.
+    if (!comando.empty()) {
         const UINT message = comando.BeforeFirst(':') == "apri" ? WM_RECORDOPEN : WM_RECORDNEW;
         CDocListView& view = *lists.front()->view;
-        const LRESULT answer =
-            SendMessage(&view.GetListCtrl(), message, lists.front()->list->kind, wxAtol(comando.AfterFirst(':')));
+        const long lParam = wxAtol(comando.AfterFirst(':'));
+        const LRESULT answer = invoiceFromOrder
+                                   ? NewInvoice(context, view, lParam)
+                                   : SendMessage(&view.GetListCtrl(), message, lists.front()->list->kind, lParam);
         context.print(wxString::Format("comando %s -> %ld", comando, static_cast<long>(answer)));
         PrintList(context, *lists.front());
     }

@@ -2,107 +2,17 @@
 // file, numbering orders and delivery notes at once: the first to finish keeps the proposed
 // number, the other is saved with the next one, and a typed number the other saved meanwhile is
 // refused on the page that shows it.
-#include "DocumentsFixture.h"
-#include "HostModelDb.h"
-
-#include "framework/BoundQuery.h"
+#include "HostWorkstations.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <thread>
-
 namespace {
 
+using hosttest::After;
 using hosttest::HostRun;
 using hosttest::RunHost;
-
-// The text after `prefix` on the line that starts with it ("" when there is none).
-std::string After(const std::string& out, const std::string& prefix)
-{
-    const size_t at = out.find("\n" + prefix);
-    if (at == std::string::npos)
-        return out.rfind(prefix, 0) == 0 ? out.substr(prefix.size(), out.find('\n') - prefix.size()) : std::string();
-    const size_t from = at + 1 + prefix.size();
-    return out.substr(from, out.find('\n', from) - from);
-}
-
-// A database that two hosts share, with the documents' fixture built on it: a database of the
-// cluster made from the host's model, joined with --db, or a new copy of the SQLite model.
-class SharedDatabase {
-public:
-    explicit SharedDatabase(bool server) : server(server), m_db(server) {}
-
-    ::testing::AssertionResult Build()
-    {
-        if (auto opened = m_db.Open(); !opened)
-            return opened;
-        std::string error;
-        if (!fixture.Build(m_db.session(), error))
-            return ::testing::AssertionFailure() << error;
-        return ::testing::AssertionSuccess();
-    }
-
-    // A host on this database and the fixture's company, in `year`.
-    std::vector<std::string> Args(int year, std::vector<std::string> more) const
-    {
-        std::vector<std::string> all = m_db.EngineArgs();
-        const std::string y = std::to_string(year);
-        all.insert(all.end(), {"--ditta", std::to_string(fixture.ditta), "--dal", "01/01/" + y, "--al", "31/12/" + y,
-                               "--set", "quit=1"});
-        all.insert(all.end(), more.begin(), more.end());
-        return all;
-    }
-
-    long long Count(const std::wstring& from, const std::vector<SqlParam>& values)
-    {
-        shvw::CBoundQuery query;
-        std::int64_t n = -1;
-        if (shvw::OpenBound(query, m_db.session(), (L"SELECT COUNT(*) FROM " + from).c_str(), values) == S_OK &&
-            query.MoveFirst() == S_OK)
-            query.GetValue(1, n);
-        return n;
-    }
-
-    const bool server;
-    testenv::DocumentsFixture fixture;
-
-private:
-    hosttest::ModelDatabase m_db;
-};
-
-// Two workstations creating a document each: the first host stops before Finish until the test
-// lets it go on. On the server the second runs to its end meanwhile (the first's transaction
-// holds no lock yet); on one SQLite file the second waits for the first's write lock, so the
-// first is let go while the second runs.
-std::pair<HostRun, HostRun> TwoWorkstations(bool server, std::vector<std::string> first,
-                                            const std::vector<std::string>& second)
-{
-    testenv::TempDir dir("postazioni");
-    const std::string pause = (dir.path() / "primo").string();
-    first.insert(first.end(), {"--set", "pausa=" + pause});
-    HostRun one, two;
-    std::thread waiting([&] { one = RunHost(first); });
-    for (int i = 0; i < 1200 && !std::filesystem::exists(pause + ".pronto"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (std::filesystem::exists(pause + ".pronto")) {
-        if (server) {
-            two = RunHost(second);
-        } else {
-            std::thread other([&] { two = RunHost(second); });
-            // Give the second the time to reach the file's lock; it waits there either way.
-            std::this_thread::sleep_for(std::chrono::milliseconds(800));
-            std::ofstream(pause + ".via").close();
-            other.join();
-        }
-    }
-    std::ofstream(pause + ".via").close();
-    waiting.join();
-    return {one, two};
-}
+using hosttest::SharedDatabase;
+using hosttest::TwoWorkstations;
 
 TEST(HostWorkstations, TwoHostsOnTheServerNeverSaveAnOrderNumberTwice)
 {
