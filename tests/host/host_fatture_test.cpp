@@ -10,13 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace hosttest {
 namespace {
-
-using hosttest::After;
-using hosttest::HostRun;
-using hosttest::RunHost;
-using hosttest::SharedDatabase;
-using hosttest::TwoWorkstations;
 
 constexpr LONG kCustomers = 99001, kCustomerAccount = 99002, kVatRegister = 99003, kRevenues = 99004;
 
@@ -233,3 +228,4 @@ TEST(HostFattureWorkstations, TwoHostsOnTheServerNumberInvoicesEntriesAndProtoco
 }
 
 } // namespace
+} // namespace hosttest
