@@ -229,6 +229,10 @@ protected:
     void ClearSelection();
     // The selected rows, top down.
     std::vector<int> SelectedRows() const;
+    // The records of the selected rows, top down, once every one has passed `check` (false:
+    // stop, the check has shown why or stays silent; a message: shown in a box of `style`);
+    // empty when one did not, or nothing is selected. One refused keeps them all.
+    std::vector<long> CheckSelected(const std::function<bool(long id, wxString& message, long& style)>& check) const;
     // After a new record was stored: the list filled again and the record selected, or, when
     // the filters leave it out, the notice that names it ("il cliente", "il cespite"; "la
     // fattura" with "inserita").
