@@ -24,13 +24,7 @@ namespace {
 bool ReadOrder(MOVIMENTI::COrdiniSet& record, db::CSession& session, LONG id)
 {
     record.m_IDOrdineParam = id;
-    HRESULT hr = record.OpenRowset(session);
-    if (hr == S_OK)
-        hr = record.MoveFirst();
-    if (hr == S_OK)
-        return true;
-    GetOleError(FAILED(hr) ? hr : DB_E_DELETEDROW);
-    return false;
+    return docviews::ReadDocumentRow(record, session);
 }
 
 } // namespace
@@ -120,14 +114,7 @@ LRESULT COrdiniView::OnNewFromOther(WPARAM, LPARAM lParam)
     }
     const HRESULT hr = SaveOrder(*record, false);
     record.reset();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        CancelCard(transaction, true);
-        return 0;
-    }
-    if (!CommitCard(transaction))
-        return 0;
-    return lParam;
+    return FinishCard(transaction, hr) ? lParam : 0;
 }
 
 LRESULT COrdiniView::OnDel(WPARAM, LPARAM)

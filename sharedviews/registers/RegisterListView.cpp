@@ -1140,6 +1140,16 @@ bool CRegisterListView::CommitCard(CardTransaction& t)
     return false;
 }
 
+bool CRegisterListView::FinishCard(CardTransaction& t, HRESULT hr, bool shown)
+{
+    if (SUCCEEDED(hr))
+        return CommitCard(t);
+    if (!shown)
+        GetOleError(hr);
+    CancelCard(t, true);
+    return false;
+}
+
 bool CRegisterListView::EndDelete(CardTransaction& t, HRESULT hr, int lastSelectedRow)
 {
     if (hr != S_OK) {

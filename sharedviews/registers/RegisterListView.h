@@ -171,6 +171,9 @@ protected:
     void CancelCard(CardTransaction& t, bool tellFrame);
     // Keeps the work; a failed commit is shown, rolled back and the frame told.
     bool CommitCard(CardTransaction& t);
+    // Ends a card after its save `hr`: kept when it succeeded; otherwise the failure shown
+    // (unless `shown`) and the card's work taken back with the frame told. True when kept.
+    bool FinishCard(CardTransaction& t, HRESULT hr, bool shown = false);
     // Ends a delete's transaction: with `hr` S_OK kept and the list filled again at the last
     // selected row; otherwise taken back, a failure shown (S_FALSE: the caller said why).
     // True when kept.
