@@ -22,6 +22,7 @@
 
 #include <wx/datectrl.h>
 #include <wx/listctrl.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -333,8 +334,9 @@ TEST_P(FattureEditTest, AnAccompanyingInvoiceWithoutTransportDataShowsHeaderAndR
         Summary(id);
         view->FillData();
         int pages = 0;
-        bool forth = true, firstShown = true;
+        bool forth = true, firstShown = true, busy = true;
         Send(view, WM_RECORDOPEN, id, [&](CPropSheetEx& sheet) {
+            busy = wxIsBusy(); // the user edits with the plain cursor
             pages = sheet.GetPageCount();
             forth = Forth(sheet) != nullptr;
             firstShown = dynamic_cast<CFirstMov*>(sheet.GetPage(0)) != nullptr;
@@ -344,6 +346,7 @@ TEST_P(FattureEditTest, AnAccompanyingInvoiceWithoutTransportDataShowsHeaderAndR
         EXPECT_EQ(pages, c.pages) << c.causal;
         EXPECT_EQ(forth, c.pages == 4) << c.causal;
         EXPECT_FALSE(firstShown) << c.causal;
+        EXPECT_FALSE(busy) << c.causal;
     }
 }
 
