@@ -489,6 +489,39 @@ TEST_P(FattureEditTest, ACompletedInvoiceIsStoredInPlaceAndCompletingItAgainAdds
     EXPECT_EQ(Rows(L"Fatture"), fatture);
 }
 
+// Cancelled, or failing after the sheet (a summary that cannot be written), a completion in a
+// transaction of its own leaves the row as the other program wrote it and nothing beside it.
+TEST_P(FattureEditTest, ACompletionCancelledOrFailedLeavesTheRowAsItWas)
+{
+    const long id = Invoice(C("fatturaClienti"), L"'2026-03-16 15:30:00'", 0, L"5");
+    auto* view = Show<CFattureView>();
+    for (bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "failed" : "cancelled");
+        if (fail) {
+            Exec(L"ALTER TABLE AppFatture RENAME TO AppFattureKept");
+            Exec(L"CREATE VIEW AppFatture AS SELECT DISTINCT IDFattura, Da, A, Causale, Imponibile, Imposta, Totale, "
+                 L"Numerazione FROM AppFattureKept");
+        }
+        frame->ClearMessages();
+        const size_t shown = hook.messages().size();
+        EXPECT_EQ(Send(view, WM_RECORDNEWFROMOTHER, id,
+                       [&](CPropSheetEx& sheet) {
+                           if (fail)
+                               Finish(sheet, C("fatturaClienti"));
+                           else
+                               Cancel(sheet);
+                       }),
+                  0);
+        EXPECT_EQ(sheets, 1);
+        EXPECT_EQ(hook.messages().size() > shown, fail); // the engine's message
+        EXPECT_EQ(Rows(L"Fatture WHERE Data = '2026-03-16 15:30:00' AND IDFattura = " + to_wstring(id)), 1);
+        EXPECT_EQ(Rows(L"PrimaNota"), 0);
+        EXPECT_EQ(Rows(L"Scadenze"), 0);
+        EXPECT_EQ(Messages(), (Told{{WM_ENDTRANSACTION, 0, 0}}));
+        EXPECT_FALSE(m_session.IsTransactionActive());
+    }
+}
+
 // The header page always gives the date a value; the save itself leaves a missing date missing
 // and writes no reminder for it.
 TEST_P(FattureEditTest, AnInvoiceSavedWithoutADateKeepsItWithout)
