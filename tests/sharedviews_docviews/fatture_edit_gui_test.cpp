@@ -3,21 +3,17 @@
 // with which pages, what OK stores again (the journal entry in place, the reminders replaced,
 // the stock of a warehouse invoice's articles), what a completion stores into the same row and
 // what doing it twice leaves, the refusals before any sheet, and cancelling.
-#include "DocSheetGui.h"
+#include "DocViewGui.h"
 
 #include "ListFilters.h"
-#include "ListViewTest.h"
-#include "ModelliDoc.h"
 #include "PostingScript.h"
 #include "data/FattureSet.h"
-#include "data/Giacenza.h"
 #include "docviews/BolleView.h"
 #include "docviews/DocSummary.h"
 #include "docviews/FattureView.h"
 #include "docviews/InvoiceSave.h"
 #include "framework/BoundQuery.h"
 
-#include "utl/ListObject.h"
 #include "win/profile.h"
 
 #include <wx/datectrl.h>
@@ -31,29 +27,25 @@
 #include <tuple>
 #include <vector>
 
-using docpagestest::DocSheetGuiTest;
+using docviewstest::DocViewGuiTest;
 
 namespace {
 
 using std::to_wstring;
 using Told = std::vector<std::tuple<UINT, long, long>>;
 
-class FattureEditTest : public DocSheetGuiTest {
+class FattureEditTest : public DocViewGuiTest {
 protected:
     void SetUp() override
     {
-        DocSheetGuiTest::SetUp();
+        DocViewGuiTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         // A profile in memory, the posting's success notice already turned off.
         SetAppProfile(std::make_unique<CProfile>());
         GetAppProfile().WriteProfileInt(L"Settings", L"AvvRPN", 1);
-        for (UINT message : {WM_UPDATEEVASIONE, WM_UPDATESCADENZE})
-            frame->RecordMessages(message);
+        frame->RecordMessages(WM_UPDATESCADENZE);
         const std::wstring d = to_wstring(fx.ditta);
-        for (long article : {fx.articolo, fx.kit})
-            Exec(L"INSERT INTO Giacenze (IDArticolo, IDDitta, Codice) VALUES (" + to_wstring(article) + L", " + d +
-                 L", 'A')");
         // Two monthly instalments.
         rate = Insert(L"Pagamenti", L"IDPagamento", L"Codice, Descrizione, IDDitta, AggScad, Rate, TipoRate",
                       L"'R2', 'Due rate mensili', " + d + L", 1, 2, 1");
@@ -65,18 +57,12 @@ protected:
         // A sale's account rows: revenues, the VAT register, the customer.
         const long clienti = Conto(L"10", (1L << 16) | 1), registro = Conto(L"20", (3L << 16) | 2),
                    ricavi = Conto(L"40", 3);
-        for (long causal : {C("fatturaClienti"), C("accompagnatoria"), C("ddtClienti"), uscita})
+        for (long causal : {C("fatturaClienti"), uscita})
             for (const auto& [conto, dare] : {std::pair{ricavi, 0}, {registro, 0}, {clienti, 1}})
                 Exec(L"INSERT INTO CauConti (IDCauFatt, IDConto, DarAve, Arrotondamento, TipoTot) SELECT IDCauFatt, " +
                      to_wstring(conto) + L", " + to_wstring(dare) + L", 0, 0 FROM CauFatt WHERE IDCausale = " +
                      to_wstring(causal));
     }
-    void TearDown() override
-    {
-        DocSheetGuiTest::TearDown();
-        testenv::DeleteColumns(layout);
-    }
-
     void Exec(const std::wstring& sql) { ASSERT_EQ(m_session.Execute(sql.c_str()), S_OK) << wxString(sql); }
     long Conto(const std::wstring& codice, long tipo)
     {
@@ -85,60 +71,8 @@ protected:
                           L"', 0, 0, " + to_wstring(tipo));
     }
 
-    // The view over the company and the year 2026, shown in the frame.
-    template <class View>
-    View* Show(long ditta = 0)
-    {
-        if (layout.GetSize() == 0) {
-            std::vector<wxString> titles;
-            for (int i = 0; i < 10; ++i)
-                titles.push_back(wxString::Format("Colonna %d", i));
-            testenv::AddShownColumns(layout, titles, 80);
-        }
-        auto* view = new View();
-        view->m_pColumns = &layout;
-        view->m_session = m_session;
-        view->m_nIDDitta = ditta ? ditta : fx.ditta;
-        view->m_stFrom = {2026, 1, 0, 1, 0, 0, 0, 0};
-        view->m_stTo = {2026, 12, 0, 31, 23, 59, 59, 0};
-        frame->ShowView(std::unique_ptr<CListView>(view), new CModelliDoc());
-        return view;
-    }
-    // Runs `act` while `drive` gets the sheet it shows (none: no sheet may show).
-    template <class Act>
-    auto Driving(Act act, std::function<void(CPropSheetEx&)> drive)
-    {
-        sheets = 0;
-        testenv::DriveNextModal<CPropSheetEx>(hook, [this, drive](CPropSheetEx& sheet) {
-            ++sheets;
-            testenv::PumpEvents();
-            if (drive)
-                drive(sheet);
-        });
-        const auto result = act();
-        hook.onDialog = nullptr;
-        return result;
-    }
-    LRESULT Send(CDocListView* view, UINT message, LPARAM lParam, std::function<void(CPropSheetEx&)> drive = nullptr)
-    {
-        return Driving([&] { return SendMessage(&view->GetListCtrl(), message, 0, lParam); }, drive);
-    }
     static void Ok(CPropSheetEx& sheet) { EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_OK)); }
     static void Cancel(CPropSheetEx& sheet) { EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_CANCEL)); }
-    // The wizard from the causal page to Finish.
-    void Finish(CPropSheetEx& sheet, long causal)
-    {
-        CTreeCtrlEx& tree = First(sheet)->GetTree();
-        tree.SelectItem(ItemOf(tree, causal));
-        testenv::PumpEvents();
-        for (int n = 0; n < 6 && !Shown(sheet, ID_WIZFINISH); ++n) {
-            testenv::ClickButton(&sheet, ID_WIZNEXT);
-            testenv::PumpEvents();
-        }
-        EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH)) << hook.last();
-        testenv::PumpEvents();
-    }
-
     // An invoice row as another program (or an earlier save) leaves it, with a row of each
     // article at 100 each; `data` an SQL literal.
     long Invoice(long causal, const std::wstring& data, long ditta = 0, const std::wstring& numero = L"5",
@@ -242,23 +176,6 @@ protected:
             dates.push_back(r.second);
         return dates;
     }
-    // The stored stock summary of an article agrees with its movements.
-    void ExpectStock(long article)
-    {
-        SYSTEMTIME now{};
-        COleDateTime::GetCurrentTime().GetAsSystemTime(now);
-        const double s = GetScarico(&m_session, article, 0, now), c = GetCarico(&m_session, article, 0, now);
-        shvw::CBoundQuery q;
-        ASSERT_EQ(shvw::OpenBound(q, m_session, L"SELECT Scarico1, Giacenza1 FROM Giacenze WHERE IDArticolo = ?",
-                                  {LONG(article)}),
-                  S_OK);
-        ASSERT_EQ(q.MoveFirst(), S_OK);
-        float scarico = -1, giacenza = -1;
-        ASSERT_EQ(q.GetValue(1, scarico), DBSTATUS_S_OK);
-        ASSERT_EQ(q.GetValue(2, giacenza), DBSTATUS_S_OK);
-        EXPECT_FLOAT_EQ(scarico, static_cast<float>(s)) << "article " << article;
-        EXPECT_FLOAT_EQ(giacenza, static_cast<float>(c - s)) << "article " << article;
-    }
     // What the frame was told, in order.
     Told Messages() const
     {
@@ -276,8 +193,6 @@ protected:
         ASSERT_EQ(docviews::CalcFattura(m_session, fx.ditta, fattura, phrase), S_OK);
     }
 
-    CObArray layout;
-    int sheets = 0;
     long rate = 0, uscita = 0;
 };
 
