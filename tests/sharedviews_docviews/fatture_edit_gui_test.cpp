@@ -402,6 +402,16 @@ TEST_P(FattureEditTest, ACompletedInvoiceIsStoredInPlaceAndCompletingItAgainAdds
     EXPECT_EQ(again[0].numero, entry[0].numero);
     EXPECT_EQ(Dates(Reminders(id)), Dates(reminders));
     EXPECT_EQ(Rows(L"Fatture"), fatture);
+
+    // One the list's filter leaves out is stored with the notice and nothing selected.
+    testenv::ApplyFilter(view->GetListCtrl(), CFattureView::kDescrizione, "Trasferimento");
+    const long hidden = Invoice(C("fatturaClienti"), L"'2026-03-17 00:00:00'", 0, L"6");
+    EXPECT_EQ(Send(view, WM_RECORDNEWFROMOTHER, hidden,
+                   [&](CPropSheetEx& sheet) { Finish(sheet, C("fatturaClienti")); }),
+              hidden);
+    EXPECT_EQ(hook.last(), L"Attenzione la fattura appena inserita ha validità fuori dal filtro e quindi non sarà "
+                           L"visibile!");
+    EXPECT_TRUE(view->SelectedIds().empty());
 }
 
 // Cancelled, or failing after the sheet (a summary that cannot be written), a completion in a
