@@ -109,7 +109,7 @@ protected:
         EXPECT_EQ(m_session.Commit(), S_OK);
         return save;
     }
-    // An invoice saved as a new one is: its entry, stock, summary and reminders.
+    // An invoice stored with all a new one gets: its entry, stock, summary and reminders.
     long Saved(long causal, const std::wstring& numero, std::vector<long> articles = {})
     {
         const long id = Invoice(causal, L"'2026-03-16 00:00:00'", 0, numero, std::move(articles));
