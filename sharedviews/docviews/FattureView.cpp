@@ -182,7 +182,6 @@ LRESULT CFattureView::OnOpen(WPARAM, LPARAM lParam)
     long id = static_cast<long>(lParam);
     if (id > 0 ? GetDataRow(id) < 0 : (id = SingleSelectedId()) <= 0)
         return 0; // only a listed invoice opens
-    wxBusyCursor wait;
     CardTransaction transaction;
     if (!BeginCard(transaction, true))
         return 0;
