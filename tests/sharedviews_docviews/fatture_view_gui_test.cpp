@@ -11,6 +11,7 @@
 #include "ListViewTest.h"
 #include "ModelliDoc.h"
 #include "PostingScript.h"
+#include "TwoWorkstations.h"
 #include "docpages/DocNumbering.h"
 #include "docviews/DocSummary.h"
 #include "docviews/FatturaPosting.h"
@@ -21,12 +22,8 @@
 
 #include <wx/datectrl.h>
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 using docpagestest::DocSheetGuiTest;
@@ -188,40 +185,7 @@ protected:
                 Rows(L"Scadenze"),
                 Rows(L"Giacenze WHERE Carico1 IS NOT NULL OR Scarico1 IS NOT NULL")};
     }
-    // The invoice's reminders in order: their columns but the key, as text.
-    std::vector<std::string> Reminders(long fattura)
-    {
-        shvw::CBoundQuery query;
-        std::vector<std::string> out;
-        EXPECT_EQ(shvw::OpenBound(query, m_session,
-                                  L"SELECT Tipo, IDDitta, DataInit, DataEnd, Oggetto, Descrizione, Chiuso, Ricorsivo, "
-                                  L"Notes, TimeRic FROM Scadenze WHERE IDHelper = ? ORDER BY IDScadenza",
-                                  {LONG(fattura)}),
-                  S_OK);
-        for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
-            short tipo = 0, chiuso = -1, ricorsivo = -1;
-            LONG ditta = 0;
-            DBTIMESTAMP init{}, end{};
-            std::wstring oggetto, descrizione, notes;
-            double timeRic = 0;
-            query.GetValue(1, tipo);
-            query.GetValue(2, ditta);
-            query.GetValue(3, init);
-            query.GetValue(4, end);
-            query.GetValue(5, oggetto);
-            query.GetValue(6, descrizione);
-            query.GetValue(7, chiuso);
-            query.GetValue(8, ricorsivo);
-            const bool nulls = query.GetValue(9, notes) != DBSTATUS_S_OK && query.GetValue(10, timeRic) != DBSTATUS_S_OK;
-            char head[192];
-            std::snprintf(head, sizeof head, "%d %s %04d-%02d-%02d %02d:%02d:%02d-%04d-%02d-%02d %02d:%02d:%02d %d %d %s | ",
-                          tipo, ditta == fx.ditta ? "ditta" : "altra", init.year, init.month, init.day, init.hour,
-                          init.minute, init.second, end.year, end.month, end.day, end.hour, end.minute, end.second, chiuso,
-                          ricorsivo, nulls ? "null" : "valori");
-            out.push_back(head + wxString(oggetto + L" | " + descrizione).ToStdString(wxConvUTF8));
-        }
-        return out;
-    }
+    std::vector<std::string> Reminders(long fattura) { return testenv::InvoiceReminders(m_session, fx.ditta, fattura); }
 
     testenv::InvoicingFixture inv;
     CObArray layout;
@@ -501,66 +465,51 @@ TEST_P(FattureViewTest, TwoInvoicesOfOneProposedNumberEndConsecutive)
     wxString proposal;
     long id = 0, otherId = 0;
     HRESULT otherResult = E_FAIL;
-    std::atomic<bool> confirmed{false};
     // The other workstation: header and row, the number confirmed under its series' lock, the
-    // summary row and the journal entry, then the commit a while later.
-    const auto saveElsewhere = [&](DATE data) {
-        db::CSession session;
-        const auto done = [&] { confirmed = true; };
-        if (session.Open(m_dataSource) != S_OK || session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED) != S_OK)
-            return done();
+    // summary row and the journal entry.
+    const auto saveElsewhere = [&](db::CSession& session, DATE data) -> HRESULT {
+        std::vector<LONG> last;
+        HRESULT hr = shvw::ExecuteBound(session,
+                                        L"INSERT INTO Fatture (Aspetto, Data, IDA, IDCausale, IDDitta, NumColli, Numero, "
+                                        L"Valuta) VALUES ('VISIBILE', ?, ?, ?, ?, 1, ?, 1)",
+                                        {COleDateTime(data), LONG(fx.clienti.at("C1")), LONG(causal), LONG(fx.ditta),
+                                         proposal.ToStdWstring()});
+        if (hr != S_OK || !shvw::ReadIds(session, L"SELECT MAX(IDFattura) FROM Fatture", {}, last) || last.empty())
+            return E_FAIL;
+        otherId = last[0];
         docpages::DocNumberToConfirm doc;
         doc.invoice = true;
         doc.idDitta = fx.ditta;
+        doc.idDoc = otherId;
         doc.idCausale = causal;
         doc.data = data;
         doc.numero = proposal;
         doc.proposed = true;
-        std::vector<LONG> last;
-        if (shvw::ExecuteBound(session,
-                               L"INSERT INTO Fatture (Aspetto, Data, IDA, IDCausale, IDDitta, NumColli, Numero, Valuta) "
-                               L"VALUES ('VISIBILE', ?, ?, ?, ?, 1, ?, 1)",
-                               {COleDateTime(data), LONG(fx.clienti.at("C1")), LONG(causal), LONG(fx.ditta),
-                                proposal.ToStdWstring()}) != S_OK ||
-            !shvw::ReadIds(session, L"SELECT MAX(IDFattura) FROM Fatture", {}, last) || last.empty()) {
-            session.Abort();
-            return done();
-        }
-        otherId = last[0];
-        doc.idDoc = otherId;
-        const docpages::NumberConfirm kept = docpages::ConfirmDocNumber(session, doc);
+        if (docpages::ConfirmDocNumber(session, doc) != docpages::NumberConfirm::Kept)
+            return E_FAIL;
+        hr = shvw::ExecuteBound(session,
+                                L"INSERT INTO SottoFatture (IDFattura, IDArticolo, IDUM, IDIva, Qt, Prezzo) VALUES "
+                                L"(?, ?, ?, ?, 1, 100)",
+                                {LONG(otherId), LONG(fx.articolo), LONG(fx.umPezzi), LONG(inv.iva20)});
+        wxString phrase;
+        if (hr == S_OK)
+            hr = docviews::CalcFattura(session, fx.ditta, otherId, phrase);
         testenv::PostingScript script;
         LONG entry = 0;
-        wxString phrase;
-        const bool saved =
-            kept == docpages::NumberConfirm::Kept &&
-            shvw::ExecuteBound(session,
-                               L"INSERT INTO SottoFatture (IDFattura, IDArticolo, IDUM, IDIva, Qt, Prezzo) VALUES "
-                               L"(?, ?, ?, ?, 1, 100)",
-                               {LONG(otherId), LONG(fx.articolo), LONG(fx.umPezzi), LONG(inv.iva20)}) == S_OK &&
-            docviews::CalcFattura(session, fx.ditta, otherId, phrase) == S_OK &&
-            docviews::CFatturaPosting(session, fx.ditta, script).Post(otherId, entry) == S_OK && entry > 0;
-        done();
-        if (!saved) {
-            session.Abort();
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        otherResult = session.Commit();
+        if (hr == S_OK)
+            hr = docviews::CFatturaPosting(session, fx.ditta, script).Post(otherId, entry);
+        return hr == S_OK && entry > 0 ? S_OK : E_FAIL;
     };
-    std::thread other;
     const LRESULT result = Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
         MOVIMENTI::CFattureSet& record = *First(sheet)->m_pFattura;
         id = record.m_IDFattura;
         ToLastPage(sheet);
         // Both workstations hold the number the header page proposed.
         proposal = static_cast<wxTextCtrl*>(Second(sheet)->FindWindow(CSecondMov::IDC_EDIT_NUMERO))->GetValue();
-        other = std::thread(saveElsewhere, record.m_Data);
-        while (!confirmed.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        Finish(sheet);
+        otherResult = testenv::WhileAnotherWorkstationHolds(
+            m_dataSource, [&](db::CSession& session) { return saveElsewhere(session, record.m_Data); },
+            [&] { Finish(sheet); });
     });
-    other.join();
     ASSERT_EQ(otherResult, S_OK);
     ASSERT_GT(id, 0);
     EXPECT_EQ(result, id) << hook.last();

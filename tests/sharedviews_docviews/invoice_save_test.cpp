@@ -7,13 +7,11 @@
 #include "PostingScript.h"
 #include "data/FattureSet.h"
 #include "docviews/InvoiceSave.h"
-#include "framework/BoundQuery.h"
 
 #include "win/oledate.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cwchar>
 #include <memory>
 #include <string>
@@ -69,29 +67,7 @@ protected:
         EXPECT_EQ(hr == S_OK ? m_session.Commit() : m_session.Abort(), S_OK);
         return hr;
     }
-    // The invoice's reminders in order: start, end and description.
-    std::vector<std::string> Reminders(long fattura)
-    {
-        shvw::CBoundQuery query;
-        std::vector<std::string> out;
-        EXPECT_EQ(shvw::OpenBound(query, m_session,
-                                  L"SELECT DataInit, DataEnd, Descrizione FROM Scadenze WHERE Tipo = 2 AND IDHelper = ? "
-                                  L"ORDER BY IDScadenza",
-                                  {LONG(fattura)}),
-                  S_OK);
-        for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
-            DBTIMESTAMP init{}, end{};
-            std::wstring text;
-            query.GetValue(1, init);
-            query.GetValue(2, end);
-            query.GetValue(3, text);
-            char times[64];
-            std::snprintf(times, sizeof times, "%04d-%02d-%02d %02d:%02d / %02d:%02d ", init.year, init.month, init.day,
-                          init.hour, init.minute, end.hour, end.minute);
-            out.push_back(times + wxString(text).ToStdString(wxConvUTF8));
-        }
-        return out;
-    }
+    std::vector<std::string> Reminders(long fattura) { return testenv::InvoiceReminders(m_session, fx.ditta, fattura); }
 
     testenv::InvoicingFixture inv;
     testenv::PostingScript script;
@@ -172,8 +148,9 @@ TEST_P(InvoiceSaveTest, WithoutTermsTheInvoiceDateIsTheOnlyDueDate)
     EXPECT_TRUE(save.tellDeadlines);
     EXPECT_GT(save.entry, 0);
     EXPECT_EQ(Reminders(fattura),
-              std::vector<std::string>{"2026-08-02 08:00 / 10:00 Sta per scadere la rata N.1 dell'ammontare di 120,00  "
-                                       "a Rossi Impianti, riguardante la fattura N.7 del 02/08/2026"});
+              std::vector<std::string>{"2 ditta 2026-08-02 08:00:00-2026-08-02 10:00:00 0 0 null | Scadenza Rata | Sta per "
+                                       "scadere la rata N.1 dell'ammontare di 120,00  a Rossi Impianti, riguardante la "
+                                       "fattura N.7 del 02/08/2026"});
     EXPECT_TRUE(script.errors.empty());
 }
 
@@ -195,7 +172,7 @@ TEST_P(InvoiceSaveTest, ATotalOfZeroWritesNoReminderAndNoWorkingDayKeepsTheDate)
     ASSERT_EQ(Save(fattura, save), S_OK);
     const std::vector<std::string> reminders = Reminders(fattura);
     ASSERT_EQ(reminders.size(), 1u);
-    EXPECT_EQ(reminders[0].substr(0, 24), "2026-08-02 12:30 / 14:30");
+    EXPECT_EQ(reminders[0].substr(0, 47), "2 ditta 2026-08-02 12:30:00-2026-08-02 14:30:00");
 }
 
 SHVW_ENGINES(InvoiceSaveTest);

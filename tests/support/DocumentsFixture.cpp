@@ -5,11 +5,13 @@
 #include "db/Command.h"
 #include "db/DynamicAccessor.h"
 #include "db/Utf8.h"
+#include "framework/BoundQuery.h"
 #include "win/oledate.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cwchar>
 #include <functional>
 #include <memory>
@@ -335,6 +337,40 @@ bool SetWorkingCalendar(db::CSession& session, long idDitta, const wchar_t* gior
                                                  << " where the movements give " << expected[i];
     }
     return ::testing::AssertionSuccess();
+}
+
+std::vector<std::string> InvoiceReminders(db::CSession& session, long idDitta, long idFattura)
+{
+    shvw::CBoundQuery query;
+    std::vector<std::string> out;
+    if (shvw::OpenBound(query, session,
+                        L"SELECT Tipo, IDDitta, DataInit, DataEnd, Oggetto, Descrizione, Chiuso, Ricorsivo, Notes, TimeRic "
+                        L"FROM Scadenze WHERE IDHelper = ? ORDER BY IDScadenza",
+                        {LONG(idFattura)}) != S_OK)
+        return {"the reminders cannot be read"};
+    for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
+        short tipo = 0, chiuso = -1, ricorsivo = -1;
+        LONG ditta = 0;
+        DBTIMESTAMP init{}, end{};
+        std::wstring oggetto, descrizione, notes;
+        double timeRic = 0;
+        query.GetValue(1, tipo);
+        query.GetValue(2, ditta);
+        query.GetValue(3, init);
+        query.GetValue(4, end);
+        query.GetValue(5, oggetto);
+        query.GetValue(6, descrizione);
+        query.GetValue(7, chiuso);
+        query.GetValue(8, ricorsivo);
+        const bool nulls = query.GetValue(9, notes) != DBSTATUS_S_OK && query.GetValue(10, timeRic) != DBSTATUS_S_OK;
+        char head[192];
+        std::snprintf(head, sizeof head, "%d %s %04d-%02d-%02d %02d:%02d:%02d-%04d-%02d-%02d %02d:%02d:%02d %d %d %s | ",
+                      tipo, ditta == idDitta ? "ditta" : "altra", init.year, init.month, init.day, init.hour, init.minute,
+                      init.second, end.year, end.month, end.day, end.hour, end.minute, end.second, chiuso, ricorsivo,
+                      nulls ? "null" : "valori");
+        out.push_back(head + db::ToUtf8(oggetto + L" | " + descrizione));
+    }
+    return out;
 }
 
 } // namespace testenv

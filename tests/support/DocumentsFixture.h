@@ -87,4 +87,9 @@ bool SetWorkingCalendar(db::CSession& session, long idDitta, const wchar_t* gior
 // weight is the first.
 ::testing::AssertionResult StockMatchesMovements(db::CSession& session, long article);
 
+// The reminders (Scadenze) of an invoice in order, each as one text: "Tipo ditta|altra
+// DataInit-DataEnd Chiuso Ricorsivo null|valori | Oggetto | Descrizione", where "ditta" stands for
+// the company given and "null" for Notes and TimeRic both empty.
+std::vector<std::string> InvoiceReminders(db::CSession& session, long idDitta, long idFattura);
+
 } // namespace testenv
