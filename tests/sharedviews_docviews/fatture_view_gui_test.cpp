@@ -22,6 +22,7 @@
 
 #include <wx/datectrl.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -174,6 +175,19 @@ protected:
         return text;
     }
     long Number(const std::wstring& sql) { return std::stol(L"0" + TextOf(sql)); }
+    // Of each invoice in order: its number, its journal entry's number and the entry's protocol.
+    using Numbers = std::array<std::vector<long>, 3>;
+    Numbers Numbering(const std::vector<long>& ids)
+    {
+        Numbers out;
+        for (long id : ids) {
+            const std::wstring key = to_wstring(id);
+            out[0].push_back(Number(L"SELECT Numero FROM Fatture WHERE IDFattura = " + key));
+            out[1].push_back(Number(L"SELECT Numero FROM PrimaNota WHERE IDFattura = " + key));
+            out[2].push_back(static_cast<long>(Scalar((L"SELECT NumProt FROM PrimaNota WHERE IDFattura = " + key).c_str())));
+        }
+        return out;
+    }
     // Everything an invoice's save writes, counted.
     std::vector<long long> Written()
     {
@@ -439,16 +453,7 @@ TEST_P(FattureViewTest, InvoicesOfASeriesAreNumberedWithoutGaps)
         ids.push_back(id);
     }
     // The fixture's invoice of the year holds number 1.
-    std::vector<long> numbers, entries, protocols;
-    for (long i : ids) {
-        const std::wstring key = to_wstring(i);
-        numbers.push_back(Number(L"SELECT Numero FROM Fatture WHERE IDFattura = " + key));
-        entries.push_back(Number(L"SELECT Numero FROM PrimaNota WHERE IDFattura = " + key));
-        protocols.push_back(static_cast<long>(Scalar((L"SELECT NumProt FROM PrimaNota WHERE IDFattura = " + key).c_str())));
-    }
-    EXPECT_EQ(numbers, (std::vector<long>{2, 3, 4}));
-    EXPECT_EQ(entries, (std::vector<long>{1, 2, 3}));
-    EXPECT_EQ(protocols, (std::vector<long>{1, 2, 3}));
+    EXPECT_EQ(Numbering(ids), (Numbers{{{2, 3, 4}, {1, 2, 3}, {1, 2, 3}}}));
 }
 
 // Two workstations save an invoice of one series with the same proposed number: this one through
@@ -515,16 +520,7 @@ TEST_P(FattureViewTest, TwoInvoicesOfOneProposedNumberEndConsecutive)
     EXPECT_EQ(result, id) << hook.last();
     ASSERT_FALSE(proposal.empty());
     const long number = std::stol(proposal.ToStdString());
-    std::vector<long> numbers, entries, protocols;
-    for (long i : {otherId, id}) {
-        const std::wstring key = to_wstring(i);
-        numbers.push_back(Number(L"SELECT Numero FROM Fatture WHERE IDFattura = " + key));
-        entries.push_back(Number(L"SELECT Numero FROM PrimaNota WHERE IDFattura = " + key));
-        protocols.push_back(static_cast<long>(Scalar((L"SELECT NumProt FROM PrimaNota WHERE IDFattura = " + key).c_str())));
-    }
-    EXPECT_EQ(numbers, (std::vector<long>{number, number + 1}));
-    EXPECT_EQ(entries, (std::vector<long>{1, 2}));
-    EXPECT_EQ(protocols, (std::vector<long>{1, 2}));
+    EXPECT_EQ(Numbering({otherId, id}), (Numbers{{{number, number + 1}, {1, 2}, {1, 2}}}));
 }
 
 // An invoice the list's filters leave out is stored, and the user is told why it is not shown.
