@@ -138,6 +138,9 @@ public:
     void FillVerbali(long nIDVerbale);
     void FillContratti(long nIDContratto);
     void FillAutomezzi();
+    // After the host made or changed vehicle `id` (0 or less: nothing): the list again with it
+    // chosen, as if the user had picked it.
+    void ShowAutomezzo(LRESULT id);
     // The edit area loaded from a row of the list.
     void RetrieveRow(int nItem);
     // Rows sorted by a column.

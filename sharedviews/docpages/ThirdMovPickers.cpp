@@ -104,14 +104,7 @@ void CThirdMov::OnCbnSelendokComboboxexAuto(wxCommandEvent&)
 
 void CThirdMov::OnNewAuto()
 {
-    const LRESULT id = AskHost(WM_RECORDNEW, VIEW_KIND_AUTOMEZZI, 0);
-    if (id <= 0)
-        return;
-    FillAutomezzi();
-    SelectByData(m_cbAutomezzo, static_cast<long>(id));
-    wxCommandEvent selected;
-    OnCbnSelendokComboboxexAuto(selected);
-    NotifyDataChanged(VIEW_KIND_AUTOMEZZI);
+    ShowAutomezzo(AskHost(WM_RECORDNEW, VIEW_KIND_AUTOMEZZI, 0));
 }
 
 void CThirdMov::OnOpenAuto()
@@ -119,7 +112,11 @@ void CThirdMov::OnOpenAuto()
     const int sel = m_cbAutomezzo->GetSelection();
     if (sel < 0)
         return;
-    const LRESULT id = AskHost(WM_RECORDOPEN, VIEW_KIND_AUTOMEZZI, m_cbAutomezzo->GetItemData(sel));
+    ShowAutomezzo(AskHost(WM_RECORDOPEN, VIEW_KIND_AUTOMEZZI, m_cbAutomezzo->GetItemData(sel)));
+}
+
+void CThirdMov::ShowAutomezzo(LRESULT id)
+{
     if (id <= 0)
         return;
     FillAutomezzi();

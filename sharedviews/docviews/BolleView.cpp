@@ -109,13 +109,7 @@ std::unique_ptr<MOVIMENTI::CBolleSet> CBolleView::ReadMovement(long id)
 {
     auto record = std::make_unique<MOVIMENTI::CBolleSet>();
     record->m_IDBollaParam = id;
-    HRESULT hr = record->OpenRowset(m_session);
-    if (hr == S_OK)
-        hr = record->MoveFirst();
-    if (hr == S_OK)
-        return record;
-    GetOleError(FAILED(hr) ? hr : DB_E_DELETEDROW);
-    return nullptr;
+    return docviews::ReadDocumentRow(*record, m_session) ? std::move(record) : nullptr;
 }
 
 HRESULT CBolleView::SaveMovement(MOVIMENTI::CBolleSet& record, std::vector<LONG> articles, bool refreshStock)
@@ -163,17 +157,8 @@ LRESULT CBolleView::OnNew(WPARAM, LPARAM lParam)
     if (!HasListCtrl())
         return 0;
     docviews::OrderParty order;
-    if (lParam > 0) {
-        const HRESULT hr = docviews::ReadOrderParty(m_session, static_cast<long>(lParam), order);
-        if (FAILED(hr)) {
-            GetOleError(hr);
-            return 0;
-        }
-        if (hr != S_OK) {
-            AfxMessageBox(L"Ordine non trovato!", MB_OK | MB_ICONINFORMATION, Frame());
-            return 0;
-        }
-    }
+    if (!ReadStartingOrder(lParam, order))
+        return 0;
     if (!HasMovementCausal())
         return 0;
 
@@ -252,12 +237,7 @@ LRESULT CBolleView::OnNewFromOther(WPARAM, LPARAM lParam)
     }
     const HRESULT hr = SaveMovement(*record, {}, true);
     record.reset();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        CancelCard(transaction, true);
-        return 0;
-    }
-    if (!CommitCard(transaction))
+    if (!FinishCard(transaction, hr))
         return 0;
     if (HasListCtrl())
         ShowNewRecord(id, L"il movimento");

@@ -10,25 +10,20 @@ LRESULT CDocListView::DeleteDocuments(docviews::DeletedDoc kind)
 {
     if (!HasListCtrl())
         return 0;
-    const std::vector<int> rows = SelectedRows();
-    if (rows.empty())
-        return 0;
-    std::vector<long> ids;
     std::vector<LONG> articles;
-    // Every document is checked before anything goes: one refused keeps them all.
-    for (int row : rows) {
-        const long id = GetRowData(row);
+    const std::vector<long> ids = CheckSelected([&](long id, wxString& message, long& style) {
         docviews::DeletionRefusal refusal;
         if (const HRESULT hr = docviews::CheckDeletion(m_session, kind, id, articles, refusal); FAILED(hr)) {
             GetOleError(hr);
-            return 0;
+            return false;
         }
-        if (!refusal.message.empty()) {
-            AfxMessageBox(refusal.message, refusal.style, Frame());
-            return 0;
-        }
-        ids.push_back(id);
-    }
+        message = refusal.message;
+        style = refusal.style;
+        return true;
+    });
+    if (ids.empty())
+        return 0;
+    const int lastRow = SelectedRows().back();
     if (AfxMessageBox(docviews::DeletionQuestion(kind, ids.size()), MB_YESNO | MB_ICONQUESTION, Frame()) != IDYES)
         return 0;
     // Inside the host's transaction a failed delete takes back what it did before failing.
@@ -47,7 +42,7 @@ LRESULT CDocListView::DeleteDocuments(docviews::DeletedDoc kind)
         hr = FAILED(refreshed) ? refreshed : S_OK;
     }
     // The host's answer 0 stops the deletion without a word of its own.
-    if (!EndDelete(transaction, hr, rows.back()))
+    if (!EndDelete(transaction, hr, lastRow))
         return 0;
     SendToFrame(WM_UPDATEALLDATA, VIEW_KIND_ARTICOLI, 0);
     return 1;

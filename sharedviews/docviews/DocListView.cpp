@@ -1,4 +1,5 @@
 #include "docviews/DocListView.h"
+#include "docviews/DocSheet.h"
 #include "docviews/MovementPrint.h"
 
 #include "HelpVideo.h"
@@ -7,6 +8,7 @@
 #include "utl/Filter.h"
 #include "utl/Format.h"
 #include "win/currency.h"
+#include "win/msgbox.h"
 #include "win/profile.h"
 
 #include "ui/ListCtrl.h"
@@ -385,4 +387,16 @@ void CDocListView::OnEndPrintPreview()
     OnUpdateTitle(0, 0);
     if (m_doc.reportsPages)
         SendToFrame(WM_UPDATENUMBER, static_cast<WPARAM>(Def().viewKind), 0);
+}
+
+bool CDocListView::ReadStartingOrder(LPARAM lParam, docviews::OrderParty& order)
+{
+    if (lParam <= 0)
+        return true;
+    const HRESULT hr = docviews::ReadOrderParty(m_session, static_cast<long>(lParam), order);
+    if (FAILED(hr))
+        GetOleError(hr);
+    else if (hr != S_OK)
+        AfxMessageBox(L"Ordine non trovato!", MB_OK | MB_ICONINFORMATION, Frame());
+    return hr == S_OK;
 }

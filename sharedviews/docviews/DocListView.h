@@ -15,6 +15,7 @@
 
 namespace docviews {
 class PrintLookups;
+struct OrderParty;
 }
 
 class CListCtrl;
@@ -114,6 +115,9 @@ protected:
     virtual LRESULT OnOpen(WPARAM, LPARAM) { return 0; }
     virtual LRESULT OnDel(WPARAM, LPARAM) { return 0; }
     virtual LRESULT OnNewFromOther(WPARAM, LPARAM) { return 0; }
+    // The party of the order a new delivery note or invoice starts from (lParam above 0; none
+    // otherwise): false, the user told, when the order cannot be read or does not exist.
+    bool ReadStartingOrder(LPARAM lParam, docviews::OrderParty& order);
     // Deletes the selected delivery notes or invoices: every one checked first (one refused
     // keeps them all), the user asked, then each removed with the orders view told, the stock
     // of their articles refreshed once, all in one transaction (the view's own, or a savepoint

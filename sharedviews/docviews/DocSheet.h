@@ -5,6 +5,7 @@
 // over the pages its causal calls for.
 #pragma once
 
+#include "Lookups.h"
 #include "PropSheetEx.h"
 #include "data/BolleSet.h"
 #include "data/FattureSet.h"
@@ -38,6 +39,20 @@ HRESULT ReadOrderParty(db::CSession& session, long idOrdine, OrderParty& party);
 // The company of an order, a delivery note or an invoice; 0 when it cannot be read.
 enum class DocTable { Ordini, Bolle, Fatture };
 LONG DocumentCompany(db::CSession& session, DocTable table, LONG id);
+
+// A stored document's header read into `record`, whose key parameter the caller has set: its
+// row fetched, or the failure shown (a key without a row as a deleted row) and false.
+template <class Set>
+bool ReadDocumentRow(Set& record, db::CSession& session)
+{
+    HRESULT hr = record.OpenRowset(session);
+    if (hr == S_OK)
+        hr = record.MoveFirst();
+    if (hr == S_OK)
+        return true;
+    GetOleError(FAILED(hr) ? hr : DB_E_DELETEDROW);
+    return false;
+}
 
 // Cuts the date to midnight of its day, as the document is stored.
 void CutDateToDay(MOVIMENTI::DocumentColumns& r);

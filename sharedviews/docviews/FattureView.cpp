@@ -91,13 +91,7 @@ CFattureView::Record CFattureView::ReadInvoice(long id)
 {
     auto record = std::make_unique<MOVIMENTI::CFattureSet>();
     record->m_IDFatturaParam = id;
-    HRESULT hr = record->OpenRowset(m_session);
-    if (hr == S_OK)
-        hr = record->MoveFirst();
-    if (hr == S_OK)
-        return record;
-    GetOleError(FAILED(hr) ? hr : DB_E_DELETEDROW);
-    return nullptr;
+    return docviews::ReadDocumentRow(*record, m_session) ? std::move(record) : nullptr;
 }
 
 int CFattureView::RunSheet(MOVIMENTI::CFattureSet& record, bool wizard, long cliFor, const std::vector<int>& pages)
@@ -130,16 +124,10 @@ long CFattureView::Store(CardTransaction& transaction, Record& record, int answe
         docviews::CDialogPostingHost dialogs(m_session, m_nIDDitta);
         const HRESULT hr = docviews::SaveInvoice(m_session, m_nIDDitta, *record, dialogs, save);
         record.reset();
-        if (FAILED(hr)) {
-            if (!save.reported)
-                GetOleError(hr);
-            CancelCard(transaction, true);
-            return 0;
-        }
         // Before the commit: the deadlines view reads the reminders inside this transaction.
-        if (save.tellDeadlines)
+        if (SUCCEEDED(hr) && save.tellDeadlines)
             SendToFrame(WM_UPDATESCADENZE, 0, 0);
-        if (!CommitCard(transaction))
+        if (!FinishCard(transaction, hr, save.reported))
             return 0;
     }
     if (save.tipoFatt == 1)
@@ -159,17 +147,8 @@ LRESULT CFattureView::OnNew(WPARAM, LPARAM lParam)
     if (!HasListCtrl())
         return 0;
     docviews::OrderParty order;
-    if (lParam > 0) {
-        const HRESULT hr = docviews::ReadOrderParty(m_session, static_cast<long>(lParam), order);
-        if (FAILED(hr)) {
-            GetOleError(hr);
-            return 0;
-        }
-        if (hr != S_OK) {
-            AfxMessageBox(L"Ordine non trovato!", MB_OK | MB_ICONINFORMATION, Frame());
-            return 0;
-        }
-    }
+    if (!ReadStartingOrder(lParam, order))
+        return 0;
     if (!HasInvoiceCausal(true))
         return 0;
     // Inside the host's transaction a cancelled wizard takes its new invoice back with it.
@@ -203,7 +182,6 @@ LRESULT CFattureView::OnOpen(WPARAM, LPARAM lParam)
     long id = static_cast<long>(lParam);
     if (id > 0 ? GetDataRow(id) < 0 : (id = SingleSelectedId()) <= 0)
         return 0; // only a listed invoice opens
-    wxBusyCursor wait;
     CardTransaction transaction;
     if (!BeginCard(transaction, true))
         return 0;

@@ -24,13 +24,7 @@ namespace {
 bool ReadOrder(MOVIMENTI::COrdiniSet& record, db::CSession& session, LONG id)
 {
     record.m_IDOrdineParam = id;
-    HRESULT hr = record.OpenRowset(session);
-    if (hr == S_OK)
-        hr = record.MoveFirst();
-    if (hr == S_OK)
-        return true;
-    GetOleError(FAILED(hr) ? hr : DB_E_DELETEDROW);
-    return false;
+    return docviews::ReadDocumentRow(record, session);
 }
 
 } // namespace
@@ -120,38 +114,22 @@ LRESULT COrdiniView::OnNewFromOther(WPARAM, LPARAM lParam)
     }
     const HRESULT hr = SaveOrder(*record, false);
     record.reset();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        CancelCard(transaction, true);
-        return 0;
-    }
-    if (!CommitCard(transaction))
-        return 0;
-    return lParam;
+    return FinishCard(transaction, hr) ? lParam : 0;
 }
 
 LRESULT COrdiniView::OnDel(WPARAM, LPARAM)
 {
     if (!HasListCtrl())
         return 0;
-    const std::vector<int> rows = SelectedRows();
-    if (rows.empty())
-        return 0;
-    std::vector<long> ids;
     // Every order is checked before anything goes: one carried order keeps them all.
-    for (int row : rows) {
-        const long id = GetRowData(row);
-        wxString refusal;
-        if (!docviews::FindCarriedOrder(m_session, id, refusal))
-            return 0;
-        if (!refusal.empty()) {
-            AfxMessageBox(refusal, MB_OK | MB_ICONINFORMATION, Frame());
-            return 0;
-        }
-        ids.push_back(id);
-    }
+    const std::vector<long> ids = CheckSelected([&](long id, wxString& message, long&) {
+        return docviews::FindCarriedOrder(m_session, id, message);
+    });
+    if (ids.empty())
+        return 0;
+    const int lastRow = SelectedRows().back();
     if (AfxMessageBox(wxString::Format(L"Eliminare %s? Attenzione l'operazione non potrà essere annullata!",
-                                       rows.size() > 1 ? L"gli ordini selezionati" : L"l'ordine selezionato"),
+                                       ids.size() > 1 ? L"gli ordini selezionati" : L"l'ordine selezionato"),
                       MB_YESNO | MB_ICONQUESTION, Frame()) != IDYES)
         return 0;
     shvw::CWaitCursor wait;
@@ -162,7 +140,7 @@ LRESULT COrdiniView::OnDel(WPARAM, LPARAM)
     HRESULT hr = S_OK;
     for (auto id = ids.begin(); id != ids.end() && SUCCEEDED(hr); ++id)
         hr = docviews::DeleteOrderWithSummary(m_session, *id);
-    if (!EndDelete(transaction, FAILED(hr) ? hr : S_OK, rows.back()))
+    if (!EndDelete(transaction, FAILED(hr) ? hr : S_OK, lastRow))
         return 0;
     if (GetListCtrl().GetItemCount() == 0)
         GetListCtrl().Refresh();

@@ -500,32 +500,37 @@ long CRegisterListView::SingleSelectedId() const
     return GetRowData(GetListCtrl().GetNextItem(-1, LVNI_SELECTED));
 }
 
+std::vector<long>
+CRegisterListView::CheckSelected(const std::function<bool(long id, wxString& message, long& style)>& check) const
+{
+    std::vector<long> ids;
+    for (int row : SelectedRows()) {
+        const long id = GetRowData(row);
+        wxString message;
+        long style = MB_OK | MB_ICONINFORMATION;
+        if (!check(id, message, style))
+            return {};
+        if (!message.empty()) {
+            AfxMessageBox(message, style, Frame());
+            return {};
+        }
+        ids.push_back(id);
+    }
+    return ids;
+}
+
 LRESULT CRegisterListView::DeleteSelected(const std::function<bool(long id, wxString& message)>& inUse, const wxString& many,
                                           const wxString& one, const std::function<HRESULT(long id)>& remove)
 {
     if (!HasListCtrl())
         return 0;
     wxBusyCursor wait;
-    CListCtrl& list = GetListCtrl();
-    std::vector<int> rows;
-    for (int r = list.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = list.GetNextItem(r, LVNI_SELECTED))
-        rows.push_back(r);
-    if (rows.empty())
+    const std::vector<long> ids = CheckSelected([&](long id, wxString& message, long&) { return inUse(id, message); });
+    if (ids.empty())
         return 0;
-    std::vector<long> ids;
-    for (int r : rows) {
-        const long id = GetRowData(r);
-        wxString message;
-        if (!inUse(id, message))
-            return 0;
-        if (!message.empty()) {
-            AfxMessageBox(message, MB_OK | MB_ICONINFORMATION, Frame());
-            return 0;
-        }
-        ids.push_back(id);
-    }
+    const int last = SelectedRows().back();
     if (AfxMessageBox(wxString::Format(L"Si desidera eliminare %s? Attenzione l'operazione non potrà essere annullata!",
-                                       rows.size() > 1 ? many : one),
+                                       ids.size() > 1 ? many : one),
                       MB_YESNO | MB_ICONQUESTION, Frame()) == IDNO)
         return 0;
     // Inside the host's transaction a failed delete takes back what it did before failing;
@@ -552,8 +557,8 @@ LRESULT CRegisterListView::DeleteSelected(const std::function<bool(long id, wxSt
             m_session.Abort();
         return 0;
     }
-    const int last = rows.back();
     FillData();
+    CListCtrl& list = GetListCtrl();
     const int count = list.GetItemCount();
     ClearSelection();
     if (count > 0)
@@ -1132,6 +1137,16 @@ bool CRegisterListView::CommitCard(CardTransaction& t)
     if (SUCCEEDED(hr))
         return true;
     GetOleError(hr);
+    return false;
+}
+
+bool CRegisterListView::FinishCard(CardTransaction& t, HRESULT hr, bool shown)
+{
+    if (SUCCEEDED(hr))
+        return CommitCard(t);
+    if (!shown)
+        GetOleError(hr);
+    CancelCard(t, true);
     return false;
 }
 

@@ -171,6 +171,9 @@ protected:
     void CancelCard(CardTransaction& t, bool tellFrame);
     // Keeps the work; a failed commit is shown, rolled back and the frame told.
     bool CommitCard(CardTransaction& t);
+    // Ends a card after its save `hr`: kept when it succeeded; otherwise the failure shown
+    // (unless `shown`) and the card's work taken back with the frame told. True when kept.
+    bool FinishCard(CardTransaction& t, HRESULT hr, bool shown = false);
     // Ends a delete's transaction: with `hr` S_OK kept and the list filled again at the last
     // selected row; otherwise taken back, a failure shown (S_FALSE: the caller said why).
     // True when kept.
@@ -229,6 +232,10 @@ protected:
     void ClearSelection();
     // The selected rows, top down.
     std::vector<int> SelectedRows() const;
+    // The records of the selected rows, top down, once every one has passed `check` (false:
+    // stop, the check has shown why or stays silent; a message: shown in a box of `style`);
+    // empty when one did not, or nothing is selected. One refused keeps them all.
+    std::vector<long> CheckSelected(const std::function<bool(long id, wxString& message, long& style)>& check) const;
     // After a new record was stored: the list filled again and the record selected, or, when
     // the filters leave it out, the notice that names it ("il cliente", "il cespite"; "la
     // fattura" with "inserita").

@@ -3,18 +3,13 @@
 // midnight, the summary row, the stock of the rows' articles) and tells the frame, cancelling,
 // a summary that cannot be written failing the whole save, and an edit that refreshes the
 // articles of its rows before and after.
-#include "DocSheetGui.h"
+#include "DocViewGui.h"
 
 #include "ListFilters.h"
-#include "ListViewTest.h"
-#include "ModelliDoc.h"
-#include "data/Giacenza.h"
 #include "docpages/DocNumbering.h"
 #include "docviews/BolleView.h"
 #include "docviews/DocSummary.h"
 #include "framework/BoundQuery.h"
-
-#include "utl/ListObject.h"
 
 #include <atomic>
 #include <chrono>
@@ -23,79 +18,14 @@
 #include <thread>
 #include <vector>
 
-using docpagestest::DocSheetGuiTest;
+using docviewstest::DocViewGuiTest;
 
 namespace {
 
 using std::to_wstring;
 
-class BolleViewTest : public DocSheetGuiTest {
+class BolleViewTest : public DocViewGuiTest {
 protected:
-    void SetUp() override
-    {
-        DocSheetGuiTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        frame->RecordMessages(WM_UPDATEEVASIONE);
-        for (long article : {fx.articolo, fx.kit})
-            ASSERT_EQ(m_session.Execute((L"INSERT INTO Giacenze (IDArticolo, IDDitta, Codice) VALUES (" +
-                                         to_wstring(article) + L", " + to_wstring(fx.ditta) + L", 'A')").c_str()),
-                      S_OK);
-    }
-    void TearDown() override
-    {
-        DocSheetGuiTest::TearDown();
-        testenv::DeleteColumns(layout);
-    }
-
-    // The view over the company and the year 2026, shown in the frame.
-    CBolleView* Show(long ditta = 0)
-    {
-        std::vector<wxString> titles;
-        for (int i = 0; i < CBolleView::kColumns; ++i)
-            titles.push_back(wxString::Format("Colonna %d", i));
-        testenv::AddShownColumns(layout, titles, 80);
-        auto* view = new CBolleView();
-        view->m_pColumns = &layout;
-        view->m_session = m_session;
-        view->m_nIDDitta = ditta ? ditta : fx.ditta;
-        view->m_stFrom = {2026, 1, 0, 1, 0, 0, 0, 0};
-        view->m_stTo = {2026, 12, 0, 31, 23, 59, 59, 0};
-        frame->ShowView(std::unique_ptr<CListView>(view), new CModelliDoc());
-        return view;
-    }
-    // Sends the view its message while `drive` gets the sheet (none: no sheet may show).
-    LRESULT Send(CBolleView* view, UINT message, LPARAM lParam, std::function<void(CPropSheetEx&)> drive = nullptr)
-    {
-        sheets = 0;
-        testenv::DriveNextModal<CPropSheetEx>(hook, [this, drive](CPropSheetEx& sheet) {
-            ++sheets;
-            testenv::PumpEvents();
-            if (drive)
-                drive(sheet);
-        });
-        const LRESULT result = SendMessage(&view->GetListCtrl(), message, VIEW_KIND_BOLLE, lParam);
-        hook.onDialog = nullptr;
-        return result;
-    }
-    // The wizard from the causal page to its last page.
-    void ToLastPage(CPropSheetEx& sheet, long causal)
-    {
-        CTreeCtrlEx& tree = First(sheet)->GetTree();
-        tree.SelectItem(ItemOf(tree, causal));
-        testenv::PumpEvents();
-        for (int n = 0; n < 6 && !Shown(sheet, ID_WIZFINISH); ++n) {
-            testenv::ClickButton(&sheet, ID_WIZNEXT);
-            testenv::PumpEvents();
-        }
-    }
-    // The wizard from the causal page to Finish.
-    void Finish(CPropSheetEx& sheet, long causal)
-    {
-        ToLastPage(sheet, causal);
-        EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH)) << hook.last();
-        testenv::PumpEvents();
-    }
     // A row of a movement, written as the rows page writes it: on the view's session.
     void AddRow(long bolla, long article, const wchar_t* qt)
     {
@@ -103,25 +33,6 @@ protected:
                                      to_wstring(bolla) + L", " + to_wstring(article) + L", " + to_wstring(fx.umPezzi) +
                                      L", " + qt + L", 10)").c_str()),
                   S_OK);
-    }
-    // The article's stock summary equals the figures computed from the movements.
-    void ExpectStock(long article)
-    {
-        SYSTEMTIME now{};
-        COleDateTime::GetCurrentTime().GetAsSystemTime(now);
-        const double c = GetCarico(&m_session, article, 0, now), s = GetScarico(&m_session, article, 0, now);
-        shvw::CBoundQuery q;
-        ASSERT_EQ(shvw::OpenBound(q, m_session, L"SELECT Carico1, Scarico1, Giacenza1, Carico2 FROM Giacenze WHERE IDArticolo = ?",
-                                  {LONG(article)}),
-                  S_OK);
-        ASSERT_EQ(q.MoveFirst(), S_OK);
-        float v[4] = {-1, -1, -1, -1};
-        for (int i = 0; i < 4; ++i)
-            ASSERT_EQ(q.GetValue(1 + i, v[i]), DBSTATUS_S_OK) << "column " << i + 1;
-        EXPECT_FLOAT_EQ(v[0], static_cast<float>(c));
-        EXPECT_FLOAT_EQ(v[1], static_cast<float>(s));
-        EXPECT_FLOAT_EQ(v[2], static_cast<float>(c - s));
-        EXPECT_FLOAT_EQ(v[3], static_cast<float>(c)); // no PesoSpec: the second unit as the first
     }
     std::vector<std::pair<UINT, std::pair<long, long>>> Told() const
     {
@@ -132,19 +43,16 @@ protected:
         return told;
     }
     long long Rows(const wchar_t* table) { return Scalar((std::wstring(L"SELECT COUNT(*) FROM ") + table).c_str()); }
-
-    CObArray layout;
-    int sheets = 0;
 };
 
 TEST_P(BolleViewTest, NoSheetWithoutCausalsOrForAMissingOrder)
 {
-    CBolleView* empty = Show(fx.dittaVuota);
+    CBolleView* empty = Show<CBolleView>(fx.dittaVuota);
     EXPECT_EQ(Send(empty, WM_RECORDNEW, 0), 0);
     EXPECT_EQ(sheets, 0);
     EXPECT_EQ(hook.last(), L"ATTENZIONE!!! Nessuna causale definita! Andare in 'Tabelle --> Causali' ed inserire "
                            L"una causale di movimento magazzino.");
-    CBolleView* view = Show();
+    CBolleView* view = Show<CBolleView>();
     EXPECT_EQ(Send(view, WM_RECORDNEW, fx.ordineCliente + fx.ordineFornitore + fx.ordineSenzaParte + 100), 0);
     EXPECT_EQ(sheets, 0);
     EXPECT_EQ(hook.last(), L"Ordine non trovato!");
@@ -153,7 +61,7 @@ TEST_P(BolleViewTest, NoSheetWithoutCausalsOrForAMissingOrder)
 
 TEST_P(BolleViewTest, ASupplierOrderHandsItsPartyAndCancelLeavesNothing)
 {
-    CBolleView* view = Show();
+    CBolleView* view = Show<CBolleView>();
     const long long before = Rows(L"Bolle");
     EXPECT_EQ(Send(view, WM_RECORDNEW, fx.ordineFornitore,
                    [&](CPropSheetEx& sheet) {
@@ -184,7 +92,7 @@ TEST_P(BolleViewTest, ASupplierOrderHandsItsPartyAndCancelLeavesNothing)
 
 TEST_P(BolleViewTest, FinishStoresTheMovementItsSummaryAndStockAndTellsTheFrame)
 {
-    CBolleView* view = Show();
+    CBolleView* view = Show<CBolleView>();
     long id = 0;
     const LRESULT result = Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
         id = First(sheet)->m_pBolla->m_IDBolla;
@@ -215,7 +123,7 @@ TEST_P(BolleViewTest, AFailedSummaryWriteLeavesNoMovementRowsOrStock)
     ASSERT_EQ(m_session.Execute(L"CREATE VIEW AppBolle AS SELECT DISTINCT IDBolla, Da, A, Causale, Imponibile, "
                                 L"Imposta, Totale, Numerazione, Fatturare FROM AppBolleKept"),
               S_OK);
-    CBolleView* view = Show();
+    CBolleView* view = Show<CBolleView>();
     const long long bolle = Rows(L"Bolle"), righe = Rows(L"SottoBolle");
     EXPECT_EQ(Send(view, WM_RECORDNEW, 0,
                    [&](CPropSheetEx& sheet) {
@@ -239,7 +147,7 @@ TEST_P(BolleViewTest, AnEditRefreshesTheArticlesOfItsRowsBeforeAndAfter)
                                                  L", " + to_wstring(fx.clienti.at("C1"))));
     AddRow(id, fx.articolo, L"2");
     ASSERT_EQ(docviews::CalcBolla(m_session, fx.ditta, id), S_OK);
-    CBolleView* view = Show();
+    CBolleView* view = Show<CBolleView>();
     EXPECT_EQ(Send(view, WM_RECORDOPEN, id,
                    [&](CPropSheetEx& sheet) {
                        EXPECT_FALSE(sheet.IsWizard());
@@ -277,7 +185,7 @@ TEST_P(BolleViewTest, AnEditRefreshesTheArticlesOfItsRowsBeforeAndAfter)
 
 TEST_P(BolleViewTest, AMovementTheFiltersLeaveOutIsStoredWithTheNotice)
 {
-    CBolleView* view = Show();
+    CBolleView* view = Show<CBolleView>();
     // The list shows only the movements described so; the new one has no description.
     testenv::ApplyFilter(view->GetListCtrl(), CBolleView::kDescrizione, "Trasferimento");
     long id = 0;
@@ -302,7 +210,7 @@ TEST_P(BolleViewTest, OpenNeedsOneListedMovement)
                                                      to_wstring(C("semplice"))));
         ASSERT_EQ(docviews::CalcBolla(m_session, fx.ditta, id), S_OK);
     }
-    CBolleView* view = Show();
+    CBolleView* view = Show<CBolleView>();
     ASSERT_EQ(view->GetListCtrl().GetItemCount(), 2);
     view->GetListCtrl().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
     view->GetListCtrl().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
@@ -313,7 +221,7 @@ TEST_P(BolleViewTest, OpenNeedsOneListedMovement)
 
 TEST_P(BolleViewTest, CancelInsideTheHostsTransactionTakesBackTheNewHeaderOnly)
 {
-    CBolleView* view = Show();
+    CBolleView* view = Show<CBolleView>();
     ASSERT_EQ(m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
     ASSERT_EQ(m_session.Execute(L"UPDATE Bolle SET Descrizione = 'del chiamante'"), S_OK);
     const long long before = Rows(L"Bolle");
@@ -340,7 +248,7 @@ TEST_P(BolleViewTest, TwoMovementsOfOneProposedNumberEndConsecutive)
 {
     if (GetParam() != db::Engine::PostgreSQL)
         GTEST_SKIP() << "a SQLite transaction holds the whole file";
-    CBolleView* view = Show();
+    CBolleView* view = Show<CBolleView>();
     const long causal = C("semplice");
     wxString proposal;
     long id = 0, otherId = 0;
