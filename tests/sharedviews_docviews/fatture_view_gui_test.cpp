@@ -4,12 +4,10 @@
 // per instalment moved off the company's days off) and what the frame is told and when,
 // cancelling (also inside the host's transaction), a failure at any step taking everything
 // back, and the invoices of one series numbered without gaps, also by two workstations at once.
-#include "DocSheetGui.h"
+#include "DocViewGui.h"
 
 #include "CommitFailure.h"
 #include "ListFilters.h"
-#include "ListViewTest.h"
-#include "ModelliDoc.h"
 #include "PostingScript.h"
 #include "TwoWorkstations.h"
 #include "docpages/DocNumbering.h"
@@ -27,7 +25,7 @@
 #include <string>
 #include <vector>
 
-using docpagestest::DocSheetGuiTest;
+using docviewstest::DocViewGuiTest;
 
 namespace {
 
@@ -49,11 +47,11 @@ void PrintTo(const Told& t, std::ostream* os)
     *os << "{" << t.message - WM_USER << ", " << t.wParam << ", " << t.lParam << (t.inTransaction ? ", open}" : "}");
 }
 
-class FattureViewTest : public DocSheetGuiTest {
+class FattureViewTest : public DocViewGuiTest {
 protected:
     void SetUp() override
     {
-        DocSheetGuiTest::SetUp();
+        DocViewGuiTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         std::string error;
@@ -65,9 +63,6 @@ protected:
         ASSERT_TRUE(testenv::SetWorkingCalendar(m_session, fx.ditta, L"11111000", true, {}, 8.5 / 24.0));
         Exec(L"UPDATE Clienti SET IDPagamento = " + to_wstring(inv.treRate) + L" WHERE IDCliente = " +
              to_wstring(fx.clienti.at("C1")));
-        for (long article : {fx.articolo, fx.kit})
-            Exec(L"INSERT INTO Giacenze (IDArticolo, IDDitta, Codice) VALUES (" + to_wstring(article) + L", " +
-                 to_wstring(fx.ditta) + L", 'A')");
         for (UINT message : {WM_UPDATESCADENZE, WM_UPDATEEVASIONE, WM_UPDATEREG, WM_ENDTRANSACTION})
             frame->Bind(
                 wxEVT_VMR_MESSAGE,
@@ -78,45 +73,20 @@ protected:
                 },
                 static_cast<int>(message));
     }
-    void TearDown() override
-    {
-        DocSheetGuiTest::TearDown();
-        testenv::DeleteColumns(layout);
-    }
-
     void Exec(const std::wstring& sql) { ASSERT_EQ(m_session.Execute(sql.c_str()), S_OK) << wxString(sql); }
 
     // The view over the company and a year, shown in the frame.
     CFattureView* Show(long ditta = 0, int year = 2026)
     {
-        std::vector<wxString> titles;
-        for (int i = 0; i < CFattureView::kColumns; ++i)
-            titles.push_back(wxString::Format("Colonna %d", i));
-        testenv::DeleteColumns(layout);
-        testenv::AddShownColumns(layout, titles, 80);
-        auto* view = new CFattureView();
-        view->m_pColumns = &layout;
-        view->m_session = m_session;
-        view->m_nIDDitta = ditta ? ditta : fx.ditta;
-        view->m_stFrom = {static_cast<WORD>(year), 1, 0, 1, 0, 0, 0, 0};
-        view->m_stTo = {static_cast<WORD>(year), 12, 0, 31, 23, 59, 59, 0};
-        frame->ShowView(std::unique_ptr<CListView>(view), new CModelliDoc());
+        CFattureView* view = DocViewGuiTest::Show<CFattureView>(ditta);
+        view->m_stFrom.wYear = view->m_stTo.wYear = static_cast<WORD>(year);
         return view;
     }
-    // Sends the view its message while `drive` gets the sheet (none: no sheet may show).
+    // Sends the view its message while `drive` gets the sheet, the frame's log started anew.
     LRESULT Send(CFattureView* view, UINT message, LPARAM lParam, std::function<void(CPropSheetEx&)> drive = nullptr)
     {
-        sheets = 0;
         told.clear();
-        testenv::DriveNextModal<CPropSheetEx>(hook, [this, drive](CPropSheetEx& sheet) {
-            ++sheets;
-            testenv::PumpEvents();
-            if (drive)
-                drive(sheet);
-        });
-        const LRESULT result = SendMessage(&view->GetListCtrl(), message, VIEW_KIND_FATTURE, lParam);
-        hook.onDialog = nullptr;
-        return result;
+        return DocViewGuiTest::Send(view, message, lParam, std::move(drive));
     }
     // A row of the invoice at 20 % VAT, written as the rows page writes it: on the view's session.
     void AddRow(long fattura, long article, const wchar_t* qt, const wchar_t* prezzo)
@@ -127,7 +97,7 @@ protected:
     }
     // The wizard of a sale to customer C1 dated `data`, from the causal page to its last page:
     // two of the boiler at 100 and one kit at 50 (300,00 with VAT).
-    void ToLastPage(CPropSheetEx& sheet, const wxDateTime& data = wxDateTime(2, wxDateTime::Jul, 2026))
+    void SaleToLastPage(CPropSheetEx& sheet, const wxDateTime& data = wxDateTime(2, wxDateTime::Jul, 2026))
     {
         CTreeCtrlEx& tree = First(sheet)->GetTree();
         tree.SelectItem(ItemOf(tree, C("fatturaClienti")));
@@ -147,7 +117,7 @@ protected:
             testenv::PumpEvents();
         }
     }
-    void Finish(CPropSheetEx& sheet)
+    void ClickFinish(CPropSheetEx& sheet)
     {
         EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH)) << hook.last();
         testenv::PumpEvents();
@@ -158,10 +128,10 @@ protected:
         return Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
             if (id)
                 *id = First(sheet)->m_pFattura->m_IDFattura;
-            ToLastPage(sheet);
+            SaleToLastPage(sheet);
             if (beforeFinish)
                 beforeFinish();
-            Finish(sheet);
+            ClickFinish(sheet);
         });
     }
 
@@ -202,8 +172,6 @@ protected:
     std::vector<std::string> Reminders(long fattura) { return testenv::InvoiceReminders(m_session, fx.ditta, fattura); }
 
     testenv::InvoicingFixture inv;
-    CObArray layout;
-    int sheets = 0;
     std::vector<Told> told;
 };
 
@@ -314,8 +282,8 @@ TEST_P(FattureViewTest, FinishStoresTheInvoiceWithEverythingThatFollowsAndTellsT
     const long entry = static_cast<long>(Scalar((L"SELECT IDPrimaNota FROM PrimaNota WHERE IDFattura = " + key).c_str()));
     EXPECT_EQ(Rows(L"SottoPrimaNota WHERE IDPrimaNota = " + to_wstring(entry)), 3);
     EXPECT_EQ(Rows(L"AppFatture WHERE IDFattura = " + key + L" AND Totale = 300"), 1);
-    EXPECT_TRUE(testenv::StockMatchesMovements(m_session, fx.articolo));
-    EXPECT_TRUE(testenv::StockMatchesMovements(m_session, fx.kit));
+    ExpectStock(fx.articolo);
+    ExpectStock(fx.kit);
 
     // Three monthly instalments of 100,00 from 2 July: 2 August is a Sunday and goes back to
     // Friday 31 July; each from the company's 08:30 for two hours.
@@ -336,15 +304,8 @@ TEST_P(FattureViewTest, FinishStoresTheInvoiceWithEverythingThatFollowsAndTellsT
     EXPECT_GT(Send(view, WM_RECORDNEW, 0,
                    [&](CPropSheetEx& sheet) {
                        accompagnatoria = First(sheet)->m_pFattura->m_IDFattura;
-                       CTreeCtrlEx& tree = First(sheet)->GetTree();
-                       tree.SelectItem(ItemOf(tree, C("accompagnatoria")));
-                       testenv::PumpEvents();
                        AddRow(accompagnatoria, fx.articolo, L"1", L"10");
-                       for (int n = 0; n < 6 && !Shown(sheet, ID_WIZFINISH); ++n) {
-                           testenv::ClickButton(&sheet, ID_WIZNEXT);
-                           testenv::PumpEvents();
-                       }
-                       Finish(sheet);
+                       Finish(sheet, C("accompagnatoria"));
                    }),
               0)
         << hook.last();
@@ -436,7 +397,7 @@ TEST_P(FattureViewTest, InvoicesOfASeriesAreNumberedWithoutGaps)
     ids.push_back(id);
     EXPECT_EQ(Send(view, WM_RECORDNEW, 0,
                    [&](CPropSheetEx& sheet) {
-                       ToLastPage(sheet);
+                       SaleToLastPage(sheet);
                        testenv::ClickButton(&sheet, wxID_CANCEL);
                    }),
               0);
@@ -508,12 +469,12 @@ TEST_P(FattureViewTest, TwoInvoicesOfOneProposedNumberEndConsecutive)
     const LRESULT result = Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
         MOVIMENTI::CFattureSet& record = *First(sheet)->m_pFattura;
         id = record.m_IDFattura;
-        ToLastPage(sheet);
+        SaleToLastPage(sheet);
         // Both workstations hold the number the header page proposed.
         proposal = static_cast<wxTextCtrl*>(Second(sheet)->FindWindow(CSecondMov::IDC_EDIT_NUMERO))->GetValue();
         otherResult = testenv::WhileAnotherWorkstationHolds(
             m_dataSource, [&](db::CSession& session) { return saveElsewhere(session, record.m_Data); },
-            [&] { Finish(sheet); });
+            [&] { ClickFinish(sheet); });
     });
     ASSERT_EQ(otherResult, S_OK);
     ASSERT_GT(id, 0);

@@ -1,16 +1,13 @@
 #include "DocumentsFixture.h"
 
 #include "data/DitteSet.h"
-#include "data/Giacenza.h"
 #include "db/Command.h"
 #include "db/DynamicAccessor.h"
 #include "db/Utf8.h"
 #include "framework/BoundQuery.h"
-#include "win/oledate.h"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdio>
 #include <cwchar>
 #include <functional>
@@ -317,26 +314,6 @@ bool SetWorkingCalendar(db::CSession& session, long idDitta, const wchar_t* gior
         ditta->m_OraInizioLavoroStatus = DBSTATUS_S_OK;
     }
     return ditta->SetData(1) == S_OK;
-}
-
-::testing::AssertionResult StockMatchesMovements(db::CSession& session, long article)
-{
-    SYSTEMTIME now{};
-    COleDateTime::GetCurrentTime().GetAsSystemTime(now);
-    const double loads = GetCarico(&session, article, 0, now), unloads = GetScarico(&session, article, 0, now);
-    db::CCommand<db::CDynamicAccessor> row;
-    const std::wstring sql =
-        L"SELECT Carico1, Scarico1, Giacenza1, Carico2 FROM Giacenze WHERE IDArticolo = " + std::to_wstring(article);
-    if (row.Open(session, sql.c_str()) != S_OK || row.MoveFirst() != S_OK)
-        return ::testing::AssertionFailure() << "no stock row of article " << article;
-    const double expected[] = {loads, unloads, loads - unloads, loads};
-    for (int i = 0; i < 4; ++i) {
-        float value = -1;
-        if (row.GetValue(1 + i, value) != DBSTATUS_S_OK || std::fabs(value - expected[i]) > 1e-4 * std::max(1.0, std::fabs(expected[i])))
-            return ::testing::AssertionFailure() << "article " << article << ", column " << i + 1 << ": " << value
-                                                 << " where the movements give " << expected[i];
-    }
-    return ::testing::AssertionSuccess();
 }
 
 std::vector<std::string> InvoiceReminders(db::CSession& session, long idDitta, long idFattura)

@@ -6,8 +6,6 @@
 
 #include "db/Session.h"
 
-#include <gtest/gtest.h>
-
 #include <map>
 #include <string>
 #include <vector>
@@ -81,11 +79,6 @@ struct InvoicingFixture {
 // (none when 0).
 bool SetWorkingCalendar(db::CSession& session, long idDitta, const wchar_t* giorniLav, bool fixed,
                         const std::vector<int>& holidays, double oraInizioLavoro);
-
-// The article's stock summary (Giacenze) holds the figures its movements give up to now: loads,
-// unloads and stock in the first unit, and the loads in the second one, which without a specific
-// weight is the first.
-::testing::AssertionResult StockMatchesMovements(db::CSession& session, long article);
 
 // The reminders (Scadenze) of an invoice in order, each as one text: "Tipo ditta|altra
 // DataInit-DataEnd Chiuso Ricorsivo null|valori | Oggetto | Descrizione", where "ditta" stands for
