@@ -1,11 +1,17 @@
 #include "DocumentsFixture.h"
 
+#include "data/DitteSet.h"
 #include "db/Command.h"
 #include "db/DynamicAccessor.h"
 #include "db/Utf8.h"
+#include "framework/BoundQuery.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cwchar>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -29,6 +35,17 @@ public:
         LONG id = 0;
         if (max.Open(m_session, read.c_str()) != S_OK || max.MoveFirst() != S_OK || max.GetValue(1, id) != DBSTATUS_S_OK)
             throw std::runtime_error(db::ToUtf8(read));
+        return id;
+    }
+
+    // The first column of the first row of a query that must find one.
+    long Read(const std::wstring& sql)
+    {
+        db::CCommand<db::CDynamicAccessor> query;
+        LONG id = 0;
+        if (query.Open(m_session, sql.c_str()) != S_OK || query.MoveFirst() != S_OK ||
+            query.GetValue(1, id) != DBSTATUS_S_OK)
+            throw std::runtime_error(db::ToUtf8(sql));
         return id;
     }
 
@@ -239,6 +256,98 @@ bool RowsFixture::Build(db::CSession& session, const DocumentsFixture& documents
                                documents.clienti.at("C2"), 0);
         rows(bollaEstera);
     });
+}
+
+bool InvoicingFixture::Build(db::CSession& session, const DocumentsFixture& documents, std::string& error)
+{
+    return Built(session, error, [&](Builder& b) {
+        const std::wstring d = N(documents.ditta);
+        // Register kinds in the upper half of Tipo: 1 customers, 3 VAT registers.
+        auto conto = [&](const wchar_t* codice, long tipo) {
+            return b.Insert(L"Conti", L"IDConto", L"IDDitta, Codice, Nome, Descrizione, IDMastro, Type, Tipo",
+                            d + L", '" + codice + L"', 'Conto " + codice + L"', 'Conto " + codice + L"', 0, 0, " +
+                                N(tipo));
+        };
+        clienti = conto(L"10", (1L << 16) | 1);
+        registro = conto(L"20", (3L << 16) | 2);
+        ricavi = conto(L"40", 3);
+        const long cauFatt =
+            b.Read(L"SELECT IDCauFatt FROM CauFatt WHERE IDCausale = " + N(documents.causali.at("fatturaClienti")));
+        auto riga = [&](long idConto, bool dare) {
+            b.Insert(L"CauConti", L"IDCauConti", L"IDCauFatt, IDConto, DarAve, Arrotondamento, TipoTot",
+                     N(cauFatt) + L", " + N(idConto) + (dare ? L", 1" : L", 0") + L", 0, 0");
+        };
+        riga(ricavi, false);
+        riga(registro, false);
+        riga(clienti, true);
+        iva20 = b.Insert(L"Iva", L"IDIva", L"Codice, Descrizione, IDDitta, Valore", L"'20', 'Aliquota 20%', " + d + L", 0.2");
+        treRate = b.Insert(L"Pagamenti", L"IDPagamento", L"Codice, Descrizione, IDDitta, AggScad, Rate, TipoRate",
+                           L"'3R', 'Tre rate mensili', " + d + L", 1, 3, 1");
+    });
+}
+
+bool SetWorkingCalendar(db::CSession& session, long idDitta, const wchar_t* giorniLav, bool fixed,
+                        const std::vector<int>& holidays, double oraInizioLavoro)
+{
+    auto ditta = std::make_unique<ANAGRAFICHE::CDitteSet>(); // a large record: on the heap
+    ditta->m_IDDittaParam = idDitta;
+    if (ditta->OpenRowset(session) != S_OK || ditta->MoveFirst() != S_OK)
+        return false;
+    ditta->m_GiorniLavStatus = DBSTATUS_S_ISNULL;
+    if (giorniLav && *giorniLav) {
+        std::wcsncpy(ditta->m_GiorniLav, giorniLav, 8);
+        ditta->m_GiorniLavLength = std::wcslen(ditta->m_GiorniLav) * sizeof(wchar_t);
+        ditta->m_GiorniLavStatus = DBSTATUS_S_OK;
+    }
+    ditta->m_FixDaysStatus = DBSTATUS_S_ISNULL;
+    if (fixed) {
+        std::fill(std::begin(ditta->m_FixDays), std::begin(ditta->m_FixDays) + 366, BYTE(0));
+        for (int day : holidays)
+            ditta->m_FixDays[day] = 1;
+        ditta->m_FixDaysLength = 366;
+        ditta->m_FixDaysStatus = DBSTATUS_S_OK;
+    }
+    ditta->m_OraInizioLavoroStatus = DBSTATUS_S_ISNULL;
+    if (oraInizioLavoro > 0) {
+        ditta->m_OraInizioLavoro = oraInizioLavoro;
+        ditta->m_OraInizioLavoroLength = sizeof(DATE);
+        ditta->m_OraInizioLavoroStatus = DBSTATUS_S_OK;
+    }
+    return ditta->SetData(1) == S_OK;
+}
+
+std::vector<std::string> InvoiceReminders(db::CSession& session, long idDitta, long idFattura)
+{
+    shvw::CBoundQuery query;
+    std::vector<std::string> out;
+    if (shvw::OpenBound(query, session,
+                        L"SELECT Tipo, IDDitta, DataInit, DataEnd, Oggetto, Descrizione, Chiuso, Ricorsivo, Notes, TimeRic "
+                        L"FROM Scadenze WHERE IDHelper = ? ORDER BY IDScadenza",
+                        {LONG(idFattura)}) != S_OK)
+        return {"the reminders cannot be read"};
+    for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
+        short tipo = 0, chiuso = -1, ricorsivo = -1;
+        LONG ditta = 0;
+        DBTIMESTAMP init{}, end{};
+        std::wstring oggetto, descrizione, notes;
+        double timeRic = 0;
+        query.GetValue(1, tipo);
+        query.GetValue(2, ditta);
+        query.GetValue(3, init);
+        query.GetValue(4, end);
+        query.GetValue(5, oggetto);
+        query.GetValue(6, descrizione);
+        query.GetValue(7, chiuso);
+        query.GetValue(8, ricorsivo);
+        const bool nulls = query.GetValue(9, notes) != DBSTATUS_S_OK && query.GetValue(10, timeRic) != DBSTATUS_S_OK;
+        char head[192];
+        std::snprintf(head, sizeof head, "%d %s %04d-%02d-%02d %02d:%02d:%02d-%04d-%02d-%02d %02d:%02d:%02d %d %d %s | ",
+                      tipo, ditta == idDitta ? "ditta" : "altra", init.year, init.month, init.day, init.hour, init.minute,
+                      init.second, end.year, end.month, end.day, end.hour, end.minute, end.second, chiuso, ricorsivo,
+                      nulls ? "null" : "valori");
+        out.push_back(head + db::ToUtf8(oggetto + L" | " + descrizione));
+    }
+    return out;
 }
 
 } // namespace testenv

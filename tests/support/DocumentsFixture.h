@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace testenv {
 
@@ -59,5 +60,29 @@ struct RowsFixture {
 
     bool Build(db::CSession& session, const DocumentsFixture& documents, std::string& error);
 };
+
+// What saving an invoice adds to the documents' fixture (built after it): a chart with the
+// customers' root, a VAT register and revenues, the account rows that post "fatturaClienti"
+// (revenues and VAT in Avere, the customer in Dare), a 20 % VAT code, and payment terms of
+// three monthly instalments.
+struct InvoicingFixture {
+    long clienti = 0, registro = 0, ricavi = 0;
+    long iva20 = 0;
+    long treRate = 0;
+
+    bool Build(db::CSession& session, const DocumentsFixture& documents, std::string& error);
+};
+
+// A company's calendar as the company sheet stores it: the working days of the week (Monday
+// first, the eighth character Easter Monday; null when empty), the fixed holidays by their
+// position in a 366-day year (no calendar at all when `fixed` is false), and the start of work
+// (none when 0).
+bool SetWorkingCalendar(db::CSession& session, long idDitta, const wchar_t* giorniLav, bool fixed,
+                        const std::vector<int>& holidays, double oraInizioLavoro);
+
+// The reminders (Scadenze) of an invoice in order, each as one text: "Tipo ditta|altra
+// DataInit-DataEnd Chiuso Ricorsivo null|valori | Oggetto | Descrizione", where "ditta" stands for
+// the company given and "null" for Notes and TimeRic both empty.
+std::vector<std::string> InvoiceReminders(db::CSession& session, long idDitta, long idFattura);
 
 } // namespace testenv

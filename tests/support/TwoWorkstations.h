@@ -43,4 +43,34 @@ inline std::array<HRESULT, 2> RunTwoWorkstations(db::CDataSource& source,
     return results;
 }
 
+// Another workstation does its work on a thread, in a transaction of its own; once that work is
+// done, `mine` runs here (on the calling thread: a modal sheet, say) while the other keeps its
+// transaction a while before the commit. The other's result: its work's, or E_FAIL when it could
+// not start or commit.
+inline HRESULT WhileAnotherWorkstationHolds(db::CDataSource& source, const std::function<HRESULT(db::CSession&)>& work,
+                                            const std::function<void()>& mine)
+{
+    std::atomic<bool> done{false};
+    HRESULT result = E_FAIL;
+    std::thread other([&] {
+        db::CSession session;
+        if (session.Open(source) == S_OK && session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED) == S_OK)
+            result = work(session);
+        done = true;
+        if (FAILED(result)) {
+            if (session.IsTransactionActive())
+                session.Abort();
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (session.Commit() != S_OK)
+            result = E_FAIL;
+    });
+    while (!done.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    mine();
+    other.join();
+    return result;
+}
+
 } // namespace testenv

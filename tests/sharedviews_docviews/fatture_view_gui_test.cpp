@@ -1,0 +1,505 @@
+// The invoices view creating invoices under Xvfb on both engines: the checks before the sheet,
+// the new header handed to the pages, what Finish stores in one transaction (the date at
+// midnight, the journal entry, the summary row, the stock of the rows' articles, one reminder
+// per instalment moved off the company's days off) and what the frame is told and when,
+// cancelling (also inside the host's transaction), a failure at any step taking everything
+// back, and the invoices of one series numbered without gaps, also by two workstations at once.
+#include "DocViewGui.h"
+
+#include "CommitFailure.h"
+#include "ListFilters.h"
+#include "PostingScript.h"
+#include "TwoWorkstations.h"
+#include "docpages/DocNumbering.h"
+#include "docviews/DocSummary.h"
+#include "docviews/FatturaPosting.h"
+#include "docviews/FattureView.h"
+#include "framework/BoundQuery.h"
+
+#include "win/profile.h"
+
+#include <wx/datectrl.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+using docviewstest::DocViewGuiTest;
+
+namespace {
+
+using std::to_wstring;
+
+constexpr const wchar_t* kNoCausal = L"ATTENZIONE!!! Nessuna causale definita! Andare in 'Tabelle --> Causali' ed "
+                                     L"inserire una causale di fatturazione.";
+
+// A message the frame got, and whether a transaction was running when it came.
+struct Told {
+    UINT message;
+    long wParam, lParam;
+    bool inTransaction;
+    bool operator==(const Told&) const = default;
+};
+
+void PrintTo(const Told& t, std::ostream* os)
+{
+    *os << "{" << t.message - WM_USER << ", " << t.wParam << ", " << t.lParam << (t.inTransaction ? ", open}" : "}");
+}
+
+class FattureViewTest : public DocViewGuiTest {
+protected:
+    void SetUp() override
+    {
+        DocViewGuiTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        std::string error;
+        ASSERT_TRUE(inv.Build(m_session, fx, error)) << error;
+        // A profile kept in memory, the posting's notice already ticked away.
+        SetAppProfile(std::make_unique<CProfile>());
+        GetAppProfile().WriteProfileInt(L"Settings", L"AvvRPN", 1);
+        // Monday to Friday from 08:30; customer C1 pays in three monthly instalments.
+        ASSERT_TRUE(testenv::SetWorkingCalendar(m_session, fx.ditta, L"11111000", true, {}, 8.5 / 24.0));
+        Exec(L"UPDATE Clienti SET IDPagamento = " + to_wstring(inv.treRate) + L" WHERE IDCliente = " +
+             to_wstring(fx.clienti.at("C1")));
+        for (UINT message : {WM_UPDATESCADENZE, WM_UPDATEEVASIONE, WM_UPDATEREG, WM_ENDTRANSACTION})
+            frame->Bind(
+                wxEVT_VMR_MESSAGE,
+                [this](VmrMessageEvent& e) {
+                    told.push_back({e.GetMessage(), static_cast<long>(e.GetWParam()), static_cast<long>(e.GetLParam()),
+                                    m_session.IsTransactionActive()});
+                    e.Skip();
+                },
+                static_cast<int>(message));
+    }
+    void Exec(const std::wstring& sql) { ASSERT_EQ(m_session.Execute(sql.c_str()), S_OK) << wxString(sql); }
+
+    // The view over the company and a year, shown in the frame.
+    CFattureView* Show(long ditta = 0, int year = 2026)
+    {
+        CFattureView* view = DocViewGuiTest::Show<CFattureView>(ditta);
+        view->m_stFrom.wYear = view->m_stTo.wYear = static_cast<WORD>(year);
+        return view;
+    }
+    // Sends the view its message while `drive` gets the sheet, the frame's log started anew.
+    LRESULT Send(CFattureView* view, UINT message, LPARAM lParam, std::function<void(CPropSheetEx&)> drive = nullptr)
+    {
+        told.clear();
+        return DocViewGuiTest::Send(view, message, lParam, std::move(drive));
+    }
+    // A row of the invoice at 20 % VAT, written as the rows page writes it: on the view's session.
+    void AddRow(long fattura, long article, const wchar_t* qt, const wchar_t* prezzo)
+    {
+        Exec(L"INSERT INTO SottoFatture (IDFattura, IDArticolo, IDUM, IDIva, Qt, Prezzo) VALUES (" + to_wstring(fattura) +
+             L", " + to_wstring(article) + L", " + to_wstring(fx.umPezzi) + L", " + to_wstring(inv.iva20) + L", " + qt +
+             L", " + prezzo + L")");
+    }
+    // The wizard of a sale to customer C1 dated `data`, from the causal page to its last page:
+    // two of the boiler at 100 and one kit at 50 (300,00 with VAT).
+    void SaleToLastPage(CPropSheetEx& sheet, const wxDateTime& data = wxDateTime(2, wxDateTime::Jul, 2026))
+    {
+        CTreeCtrlEx& tree = First(sheet)->GetTree();
+        tree.SelectItem(ItemOf(tree, C("fatturaClienti")));
+        testenv::PumpEvents();
+        EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZNEXT));
+        testenv::PumpEvents();
+        CSecondMov* header = Second(sheet);
+        ASSERT_EQ(sheet.GetActivePage(), header);
+        static_cast<wxTextCtrl*>(header->FindWindow(CSecondMov::IDC_EDIT_CODA))->SetValue("C1");
+        static_cast<wxDatePickerCtrl*>(header->FindWindow(CSecondMov::IDC_DATA))->SetValue(data);
+        testenv::PumpEvents();
+        const long id = First(sheet)->m_pFattura->m_IDFattura;
+        AddRow(id, fx.articolo, L"2", L"100");
+        AddRow(id, fx.kit, L"1", L"50");
+        for (int n = 0; n < 6 && !Shown(sheet, ID_WIZFINISH); ++n) {
+            testenv::ClickButton(&sheet, ID_WIZNEXT);
+            testenv::PumpEvents();
+        }
+    }
+    void ClickFinish(CPropSheetEx& sheet)
+    {
+        EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH)) << hook.last();
+        testenv::PumpEvents();
+    }
+    // A new sale through the whole wizard; its id (0 when the view stored none).
+    LRESULT NewSale(CFattureView* view, long* id = nullptr, std::function<void()> beforeFinish = nullptr)
+    {
+        return Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
+            if (id)
+                *id = First(sheet)->m_pFattura->m_IDFattura;
+            SaleToLastPage(sheet);
+            if (beforeFinish)
+                beforeFinish();
+            ClickFinish(sheet);
+        });
+    }
+
+    long long Rows(const std::wstring& table) { return Scalar((L"SELECT COUNT(*) FROM " + table).c_str()); }
+    std::wstring TextOf(const std::wstring& sql)
+    {
+        shvw::CBoundQuery query;
+        std::wstring text;
+        if (shvw::OpenBound(query, m_session, sql.c_str(), {}) == S_OK && query.MoveFirst() == S_OK)
+            query.GetValue(1, text);
+        return text;
+    }
+    long Number(const std::wstring& sql) { return std::stol(L"0" + TextOf(sql)); }
+    // Of each invoice in order: its number, its journal entry's number and the entry's protocol.
+    using Numbers = std::array<std::vector<long>, 3>;
+    Numbers Numbering(const std::vector<long>& ids)
+    {
+        Numbers out;
+        for (long id : ids) {
+            const std::wstring key = to_wstring(id);
+            out[0].push_back(Number(L"SELECT Numero FROM Fatture WHERE IDFattura = " + key));
+            out[1].push_back(Number(L"SELECT Numero FROM PrimaNota WHERE IDFattura = " + key));
+            out[2].push_back(static_cast<long>(Scalar((L"SELECT NumProt FROM PrimaNota WHERE IDFattura = " + key).c_str())));
+        }
+        return out;
+    }
+    // Everything an invoice's save writes, counted.
+    std::vector<long long> Written()
+    {
+        return {Rows(L"Fatture"),
+                Rows(L"SottoFatture"),
+                Rows(L"AppFatture"),
+                Rows(L"PrimaNota"),
+                Rows(L"SottoPrimaNota"),
+                Rows(L"Scadenze"),
+                Rows(L"Giacenze WHERE Carico1 IS NOT NULL OR Scarico1 IS NOT NULL")};
+    }
+    std::vector<std::string> Reminders(long fattura) { return testenv::InvoiceReminders(m_session, fx.ditta, fattura); }
+
+    testenv::InvoicingFixture inv;
+    std::vector<Told> told;
+};
+
+TEST_P(FattureViewTest, NoSheetWithoutAnInvoicingCausalOrForAMissingOrder)
+{
+    // A company whose only invoicing causal is a journal one (kind 2).
+    const long contabile = static_cast<long>(Insert(L"Ditte", L"IDDitta", L"RagSoc", L"'Solo contabilità'"));
+    const long causale = static_cast<long>(Insert(L"Causali", L"IDCausale", L"Codice, Descrizione, IDDitta, Numerazione, Tipo",
+                                                  L"'MOV', 'Movimento', " + to_wstring(contabile) + L", 0, 2"));
+    Insert(L"CauFatt", L"IDCauFatt", L"CauMag, IDCauMag, IDCausale, TipoFatt", L"0, 0, " + to_wstring(causale) + L", 2");
+    const struct {
+        const char* name;
+        long ditta;
+        long order;
+        const wchar_t* message;
+    } cases[] = {
+        {"no causal at all", fx.dittaVuota, 0, kNoCausal},
+        {"only a journal causal", contabile, 0, kNoCausal},
+        {"an order that is not there", fx.ditta, fx.ordineCliente + fx.ordineFornitore + fx.ordineSenzaParte, L"Ordine non trovato!"},
+    };
+    const auto before = Written();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFattureView* view = Show(c.ditta);
+        EXPECT_EQ(Send(view, WM_RECORDNEW, c.order), 0);
+        EXPECT_EQ(sheets, 0);
+        EXPECT_EQ(hook.last(), c.message);
+        EXPECT_TRUE(told.empty());
+        EXPECT_FALSE(m_session.IsTransactionActive());
+    }
+    EXPECT_EQ(Written(), before);
+}
+
+// From a supplier's order: the order's party and kind; without an order and with today outside
+// the period: the period's last day, no party and the customers' kind. Cancel keeps nothing.
+TEST_P(FattureViewTest, TheNewHeaderAndCancelLeavesNothing)
+{
+    const auto before = Written();
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    const struct {
+        const char* name;
+        int year;
+        long order;
+        long cliFor;
+        long idDa; // 0: null
+    } cases[] = {
+        {"a supplier's order", 2026, fx.ordineFornitore, 0, fx.fornitori.at("F1")},
+        {"no order, today outside the period", now.GetYear() - 1, 0, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFattureView* view = Show(0, c.year);
+        EXPECT_EQ(Send(view, WM_RECORDNEW, c.order,
+                       [&](CPropSheetEx& sheet) {
+                           EXPECT_TRUE(sheet.IsWizard());
+                           EXPECT_EQ(sheet.GetTitle(), "Gestione Fattura");
+                           EXPECT_EQ(sheet.GetPageCount(), 5);
+                           ASSERT_NE(First(sheet), nullptr);
+                           EXPECT_EQ(First(sheet)->m_nCliFor, c.cliFor);
+                           const MOVIMENTI::CFattureSet* r = First(sheet)->m_pFattura;
+                           ASSERT_NE(r, nullptr);
+                           EXPECT_GT(r->m_IDFattura, 0);
+                           EXPECT_EQ(r->m_IDDaStatus, c.idDa ? DBSTATUS_S_OK : DBSTATUS_S_ISNULL);
+                           if (c.idDa) {
+                               EXPECT_EQ(r->m_IDDa, c.idDa);
+                           }
+                           EXPECT_EQ(std::wstring(r->m_Aspetto), L"VISIBILE");
+                           EXPECT_EQ(r->m_NumColli, 1);
+                           EXPECT_EQ(r->m_Valuta, 1);
+                           EXPECT_EQ(r->m_IDDitta, fx.ditta);
+                           EXPECT_EQ(r->m_IDCausaleStatus, DBSTATUS_S_ISNULL);
+                           const double day = now.GetYear() == c.year ? std::floor(now.m_dt)
+                                                                      : COleDateTime(c.year, 12, 31, 0, 0, 0).m_dt;
+                           EXPECT_EQ(std::floor(r->m_Data), day);
+                           testenv::ClickButton(&sheet, wxID_CANCEL);
+                       }),
+                  0);
+        EXPECT_EQ(sheets, 1);
+        EXPECT_EQ(Written(), before);
+        EXPECT_EQ(told, (std::vector<Told>{{WM_ENDTRANSACTION, 0, 0, false}}));
+        EXPECT_FALSE(m_session.IsTransactionActive());
+    }
+}
+
+TEST_P(FattureViewTest, FinishStoresTheInvoiceWithEverythingThatFollowsAndTellsTheFrameInOrder)
+{
+    CFattureView* view = Show();
+    long id = 0;
+    const LRESULT result = NewSale(view, &id);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(result, id) << hook.last();
+    EXPECT_FALSE(m_session.IsTransactionActive());
+
+    auto stored = std::make_unique<MOVIMENTI::CFattureSet>();
+    stored->m_IDFatturaParam = id;
+    ASSERT_EQ(stored->Open(m_session), S_OK);
+    ASSERT_EQ(stored->MoveFirst(), S_OK);
+    EXPECT_EQ(stored->m_Data, COleDateTime(2026, 7, 2, 0, 0, 0).m_dt); // at midnight
+    EXPECT_EQ(stored->m_IDA, fx.clienti.at("C1"));
+    EXPECT_EQ(stored->m_IDPagamento, inv.treRate);
+    stored.reset();
+    const std::wstring key = to_wstring(id);
+    const std::wstring numero = TextOf(L"SELECT Numero FROM Fatture WHERE IDFattura = " + key);
+    EXPECT_FALSE(numero.empty());
+
+    // One journal entry of the invoice; the summary row with its total.
+    ASSERT_EQ(Rows(L"PrimaNota WHERE IDFattura = " + key), 1);
+    const long entry = static_cast<long>(Scalar((L"SELECT IDPrimaNota FROM PrimaNota WHERE IDFattura = " + key).c_str()));
+    EXPECT_EQ(Rows(L"SottoPrimaNota WHERE IDPrimaNota = " + to_wstring(entry)), 3);
+    EXPECT_EQ(Rows(L"AppFatture WHERE IDFattura = " + key + L" AND Totale = 300"), 1);
+    ExpectStock(fx.articolo);
+    ExpectStock(fx.kit);
+
+    // Three monthly instalments of 100,00 from 2 July: 2 August is a Sunday and goes back to
+    // Friday 31 July; each from the company's 08:30 for two hours.
+    const std::string tail = " a Rossi Impianti, riguardante la fattura N." + wxString(numero).ToStdString() + " del 02/07/2026";
+    const std::string head = "Scadenza Rata | Sta per scadere la rata N.";
+    EXPECT_EQ(Reminders(id),
+              (std::vector<std::string>{
+                  "2 ditta 2026-07-31 08:30:00-2026-07-31 10:30:00 0 0 null | " + head + "1 dell'ammontare di 100,00 " + tail,
+                  "2 ditta 2026-09-02 08:30:00-2026-09-02 10:30:00 0 0 null | " + head + "2 dell'ammontare di 100,00 " + tail,
+                  "2 ditta 2026-10-02 08:30:00-2026-10-02 10:30:00 0 0 null | " + head + "3 dell'ammontare di 100,00 " + tail}));
+
+    // The deadlines view hears inside the transaction; a sale is no accompanying invoice.
+    EXPECT_EQ(told, (std::vector<Told>{{WM_UPDATESCADENZE, 0, 0, true}, {WM_UPDATEREG, VIEW_KIND_PRIMANOTA, entry, false}}));
+    EXPECT_EQ(view->SelectedIds(), std::vector<long>{id});
+
+    // An accompanying invoice makes the frame recompute the orders' fulfilment; it posts nothing.
+    long accompagnatoria = 0;
+    EXPECT_GT(Send(view, WM_RECORDNEW, 0,
+                   [&](CPropSheetEx& sheet) {
+                       accompagnatoria = First(sheet)->m_pFattura->m_IDFattura;
+                       AddRow(accompagnatoria, fx.articolo, L"1", L"10");
+                       Finish(sheet, C("accompagnatoria"));
+                   }),
+              0)
+        << hook.last();
+    std::vector<Told> after;
+    for (const Told& t : told)
+        if (t.message != WM_UPDATESCADENZE)
+            after.push_back(t);
+    EXPECT_EQ(after, (std::vector<Told>{{WM_UPDATEEVASIONE, 2, accompagnatoria, false},
+                                        {WM_UPDATEREG, VIEW_KIND_PRIMANOTA, 0, false}}));
+}
+
+TEST_P(FattureViewTest, CancelInsideTheHostsTransactionTakesBackTheNewInvoiceOnly)
+{
+    CFattureView* view = Show();
+    ASSERT_EQ(m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+    Exec(L"UPDATE Fatture SET Descrizione = 'del chiamante'");
+    const long long before = Rows(L"Fatture");
+    EXPECT_EQ(Send(view, WM_RECORDNEW, 0,
+                   [&](CPropSheetEx& sheet) {
+                       AddRow(First(sheet)->m_pFattura->m_IDFattura, fx.articolo, L"1", L"10");
+                       testenv::ClickButton(&sheet, wxID_CANCEL);
+                   }),
+              0);
+    EXPECT_EQ(sheets, 1);
+    EXPECT_TRUE(m_session.IsTransactionActive());
+    EXPECT_EQ(Rows(L"Fatture"), before);
+    EXPECT_EQ(Rows(L"SottoFatture"), 0);
+    EXPECT_EQ(Rows(L"Fatture WHERE Descrizione = 'del chiamante'"), before);
+    EXPECT_TRUE(told.empty()); // the host's transaction is the host's to end
+    m_session.Abort();
+}
+
+// A failure at each step after the sheet: nothing of the invoice is kept, the frame hears the
+// transaction ended and none is left open.
+TEST_P(FattureViewTest, AFailureAtAnyStepOfTheSaveLeavesNothing)
+{
+    const bool pg = GetParam() == db::Engine::PostgreSQL;
+    if (pg)
+        Exec(L"CREATE FUNCTION guasto() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'guasto iniettato'; END $$ "
+             L"LANGUAGE plpgsql");
+    ASSERT_TRUE(tablestest::ArmCommitFailure(m_session));
+    const struct {
+        const char* step;
+        const wchar_t* trigger; // null: the commit fails
+    } cases[] = {
+        {"write-back", L"BEFORE UPDATE ON Fatture"},
+        {"posting", L"BEFORE INSERT ON SottoPrimaNota"},
+        {"stock", L"BEFORE UPDATE ON Giacenze"},
+        {"summary", L"BEFORE INSERT ON AppFatture"},
+        {"reminders pass, commit fails", nullptr},
+    };
+    CFattureView* view = Show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        if (c.trigger)
+            Exec(pg ? L"CREATE TRIGGER guasto " + std::wstring(c.trigger) + L" FOR EACH ROW EXECUTE FUNCTION guasto()"
+                    : L"CREATE TRIGGER guasto " + std::wstring(c.trigger) +
+                          L" BEGIN SELECT RAISE(ABORT, 'guasto iniettato'); END");
+        const auto before = Written();
+        const std::size_t shown = hook.messages().size();
+        EXPECT_EQ(NewSale(view, nullptr, [&] {
+                      if (!c.trigger) {
+                          EXPECT_TRUE(tablestest::BreakCommit(m_session));
+                      }
+                  }),
+                  0);
+        EXPECT_GT(hook.messages().size(), shown); // the engine's message
+        EXPECT_EQ(Written(), before);
+        EXPECT_EQ(Rows(L"Probe"), 0);
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.back(), (Told{WM_ENDTRANSACTION, 0, 0, false}));
+        EXPECT_EQ(told.size(), c.trigger ? 1u : 2u); // the deadlines view was told before the commit
+        EXPECT_FALSE(m_session.IsTransactionActive());
+        if (c.trigger)
+            Exec(pg ? L"DROP TRIGGER guasto ON " + std::wstring(c.trigger).substr(std::wstring(c.trigger).rfind(L' ') + 1)
+                    : std::wstring(L"DROP TRIGGER guasto"));
+    }
+    tablestest::DisarmCommitFailure(m_session);
+}
+
+// A run of invoices of one series and year: a cancelled wizard and a failed save in between
+// leave no gap, in the invoices' numbers nor in their entries' numbers and protocols.
+TEST_P(FattureViewTest, InvoicesOfASeriesAreNumberedWithoutGaps)
+{
+    CFattureView* view = Show();
+    std::vector<long> ids;
+    long id = 0;
+    ASSERT_GT(NewSale(view, &id), 0) << hook.last();
+    ids.push_back(id);
+    EXPECT_EQ(Send(view, WM_RECORDNEW, 0,
+                   [&](CPropSheetEx& sheet) {
+                       SaleToLastPage(sheet);
+                       testenv::ClickButton(&sheet, wxID_CANCEL);
+                   }),
+              0);
+    const bool pg = GetParam() == db::Engine::PostgreSQL;
+    if (pg)
+        Exec(L"CREATE FUNCTION guasto() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'guasto iniettato'; END $$ "
+             L"LANGUAGE plpgsql");
+    Exec(pg ? L"CREATE TRIGGER guasto BEFORE INSERT ON AppFatture FOR EACH ROW EXECUTE FUNCTION guasto()"
+            : L"CREATE TRIGGER guasto BEFORE INSERT ON AppFatture BEGIN SELECT RAISE(ABORT, 'guasto iniettato'); END");
+    EXPECT_EQ(NewSale(view), 0);
+    Exec(pg ? L"DROP TRIGGER guasto ON AppFatture" : L"DROP TRIGGER guasto");
+    for (int n = 0; n < 2; ++n) {
+        ASSERT_GT(NewSale(view, &id), 0) << hook.last();
+        ids.push_back(id);
+    }
+    // The fixture's invoice of the year holds number 1.
+    EXPECT_EQ(Numbering(ids), (Numbers{{{2, 3, 4}, {1, 2, 3}, {1, 2, 3}}}));
+}
+
+// Two workstations save an invoice of one series with the same proposed number: this one through
+// the view, the other through the same steps on a connection of its own (on a thread: in one
+// process a second modal sheet cannot wait for the first). The other confirms the number and
+// posts first and keeps its transaction a while; the view's Finish waits for that commit and
+// takes the next number, entry number and protocol.
+TEST_P(FattureViewTest, TwoInvoicesOfOneProposedNumberEndConsecutive)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a SQLite transaction holds the whole file";
+    CFattureView* view = Show();
+    const long causal = C("fatturaClienti");
+    wxString proposal;
+    long id = 0, otherId = 0;
+    HRESULT otherResult = E_FAIL;
+    // The other workstation: header and row, the number confirmed under its series' lock, the
+    // summary row and the journal entry.
+    const auto saveElsewhere = [&](db::CSession& session, DATE data) -> HRESULT {
+        std::vector<LONG> last;
+        HRESULT hr = shvw::ExecuteBound(session,
+                                        L"INSERT INTO Fatture (Aspetto, Data, IDA, IDCausale, IDDitta, NumColli, Numero, "
+                                        L"Valuta) VALUES ('VISIBILE', ?, ?, ?, ?, 1, ?, 1)",
+                                        {COleDateTime(data), LONG(fx.clienti.at("C1")), LONG(causal), LONG(fx.ditta),
+                                         proposal.ToStdWstring()});
+        if (hr != S_OK || !shvw::ReadIds(session, L"SELECT MAX(IDFattura) FROM Fatture", {}, last) || last.empty())
+            return E_FAIL;
+        otherId = last[0];
+        docpages::DocNumberToConfirm doc;
+        doc.invoice = true;
+        doc.idDitta = fx.ditta;
+        doc.idDoc = otherId;
+        doc.idCausale = causal;
+        doc.data = data;
+        doc.numero = proposal;
+        doc.proposed = true;
+        if (docpages::ConfirmDocNumber(session, doc) != docpages::NumberConfirm::Kept)
+            return E_FAIL;
+        hr = shvw::ExecuteBound(session,
+                                L"INSERT INTO SottoFatture (IDFattura, IDArticolo, IDUM, IDIva, Qt, Prezzo) VALUES "
+                                L"(?, ?, ?, ?, 1, 100)",
+                                {LONG(otherId), LONG(fx.articolo), LONG(fx.umPezzi), LONG(inv.iva20)});
+        wxString phrase;
+        if (hr == S_OK)
+            hr = docviews::CalcFattura(session, fx.ditta, otherId, phrase);
+        testenv::PostingScript script;
+        LONG entry = 0;
+        if (hr == S_OK)
+            hr = docviews::CFatturaPosting(session, fx.ditta, script).Post(otherId, entry);
+        return hr == S_OK && entry > 0 ? S_OK : E_FAIL;
+    };
+    const LRESULT result = Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
+        MOVIMENTI::CFattureSet& record = *First(sheet)->m_pFattura;
+        id = record.m_IDFattura;
+        SaleToLastPage(sheet);
+        // Both workstations hold the number the header page proposed.
+        proposal = static_cast<wxTextCtrl*>(Second(sheet)->FindWindow(CSecondMov::IDC_EDIT_NUMERO))->GetValue();
+        otherResult = testenv::WhileAnotherWorkstationHolds(
+            m_dataSource, [&](db::CSession& session) { return saveElsewhere(session, record.m_Data); },
+            [&] { ClickFinish(sheet); });
+    });
+    ASSERT_EQ(otherResult, S_OK);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(result, id) << hook.last();
+    ASSERT_FALSE(proposal.empty());
+    const long number = std::stol(proposal.ToStdString());
+    EXPECT_EQ(Numbering({otherId, id}), (Numbers{{{number, number + 1}, {1, 2}, {1, 2}}}));
+}
+
+// An invoice the list's filters leave out is stored, and the user is told why it is not shown.
+TEST_P(FattureViewTest, AnInvoiceTheFiltersLeaveOutIsStoredWithTheNotice)
+{
+    CFattureView* view = Show();
+    testenv::ApplyFilter(view->GetListCtrl(), CFattureView::kDescrizione, "Trasferimento");
+    long id = 0;
+    const LRESULT result = NewSale(view, &id);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(result, id) << hook.last();
+    EXPECT_EQ(hook.last(), L"Attenzione la fattura appena inserita ha validità fuori dal filtro e quindi non sarà "
+                           L"visibile!");
+    EXPECT_EQ(view->GetDataRow(id), -1);
+    EXPECT_TRUE(view->SelectedIds().empty());
+    EXPECT_EQ(Rows(L"AppFatture WHERE IDFattura = " + to_wstring(id)), 1);
+}
+
+SHVW_ENGINES(FattureViewTest);
+
+} // namespace
