@@ -12,20 +12,28 @@
 // BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
 //
 // Counters of the library's figure: "oks" the time the 50 OKs took from press to the dialog
-// gone, "finish" from Finish to the commit.
+// gone, "opens" the dialogs' opening from the command to their list shown (the first one's
+// too, which lies before the span), "pages" the pages after the header on the way to Finish,
+// "finish" from Finish to the commit.
 #include "GenInvoicing.h"
 #include "GenShared.h"
 
+#include "docpages/DocCausals.h"
+#include "docpages/DocNumbering.h"
 #include "docpages/FirstMov.h"
 #include "docpages/SecondMov.h"
+#include "docviews/DocSheet.h"
 #include "docviews/EvOrdDlg.h"
+#include "docviews/EvOrdRows.h"
 #include "docviews/FattureView.h"
+#include "docviews/InvoiceSave.h"
 
 #include "ModelliDoc.h"
 #include "PropSheetEx.h"
 #include "ViewProtocol.h"
 #include "db/Dialect.h"
 #include "db/NumberingLock.h"
+#include "db/Savepoint.h"
 #include "ui/ToolkitLanguage.h"
 #include "utl/ListObject.h"
 #include "win/oledate.h"
@@ -36,6 +44,7 @@
 #include "Gui.h"
 #include "ListViewTest.h"
 #include "MessageBoxHook.h"
+#include "PostingScript.h"
 #include "TestFrame.h"
 
 #include "BenchGui.h"
@@ -233,7 +242,7 @@ public:
     long Make(std::string& error)
     {
         m_error.clear();
-        m_oks = Clock::duration::zero();
+        m_oks = m_opens = Clock::duration::zero();
         m_firstOk = m_finish = m_committed = Clock::time_point();
         testenv::DriveNextModal<CPropSheetEx>(m_hook, [this](CPropSheetEx& sheet) { Drive(sheet); });
         const long id =
@@ -250,6 +259,8 @@ public:
     double Seconds() const { return std::chrono::duration<double>(m_committed - m_firstOk).count(); }
     double OkSeconds() const { return std::chrono::duration<double>(m_oks).count(); }
     double FinishSeconds() const { return std::chrono::duration<double>(m_committed - m_finish).count(); }
+    double OpenSeconds() const { return std::chrono::duration<double>(m_opens).count(); }
+    double PageSeconds() const { return std::chrono::duration<double>(m_finish - m_lastOk).count(); }
 
 private:
     static bool Shown(CPropSheetEx& sheet, int id)
@@ -315,7 +326,9 @@ private:
     bool Notes(CSecondMov& page)
     {
         int taken = 0;
-        testenv::DriveNextModal<CEvOrdDlg>(m_hook, [this, &taken](CEvOrdDlg& dialog) {
+        Clock::time_point asked;
+        testenv::DriveNextModal<CEvOrdDlg>(m_hook, [this, &taken, &asked](CEvOrdDlg& dialog) {
+            m_opens += Clock::now() - asked;
             CListEvOrd& list = dialog.GetList();
             for (int row = 0; row < list.GetItemCount(); ++row)
                 testenv::ClickListCell(&list, row, CListEvOrd::kTotale);
@@ -332,6 +345,7 @@ private:
         for (int item = 0; item < list->GetItemCount(); ++item) {
             list->SelectItem(item);
             m_okPressed = Clock::time_point();
+            asked = Clock::now();
             page.OnEvadOrd();
             if (m_okPressed == Clock::time_point())
                 return Fail("a note was not opened");
@@ -339,6 +353,7 @@ private:
             if (!list->GetCheck(item))
                 return Fail("a note was not invoiced in full");
         }
+        m_lastOk = Clock::now();
         return taken == kRows || Fail("rows taken: " + std::to_string(taken));
     }
 
@@ -348,8 +363,8 @@ private:
     CFattureView* m_view = nullptr;
     testenv::MessageBoxHook m_hook;
     std::string m_error;
-    Clock::time_point m_firstOk, m_okPressed, m_finish, m_committed;
-    Clock::duration m_oks{};
+    Clock::time_point m_firstOk, m_okPressed, m_lastOk, m_finish, m_committed;
+    Clock::duration m_oks{}, m_opens{};
 };
 
 // The toolkit as the program sets it up: Italian, and narrow texts in UTF-8.
@@ -373,7 +388,7 @@ void BM_ViewInvoice(benchmark::State& state)
     if (!d || !StartProgramGui())
         return;
     InvoiceSession run(*d);
-    double oks = 0, finish = 0;
+    double oks = 0, finish = 0, opens = 0, pages = 0;
     for (auto _ : state) {
         std::string error;
         const long id = run.Make(error);
@@ -386,6 +401,8 @@ void BM_ViewInvoice(benchmark::State& state)
         state.SetIterationTime(run.Seconds());
         oks += run.OkSeconds();
         finish += run.FinishSeconds();
+        opens += run.OpenSeconds();
+        pages += run.PageSeconds();
         if (!DeleteInvoice(*d, id, error)) {
             state.SkipWithError(error.c_str());
             return;
@@ -394,6 +411,127 @@ void BM_ViewInvoice(benchmark::State& state)
     const double n = static_cast<double>(state.iterations());
     state.counters["oks_ms"] = n > 0 ? oks / n * 1000 : 0;
     state.counters["finish_ms"] = n > 0 ? finish / n * 1000 : 0;
+    state.counters["opens_ms"] = n > 0 ? opens / n * 1000 : 0;
+    state.counters["pages_ms"] = n > 0 ? pages / n * 1000 : 0;
+}
+
+// ---- the library's own work without its windows ----------------------------------------------------
+
+// The same invoice by the code the windows run, called in their order: the header page's
+// number; per note the dialog's list read, and its OK's check and writes in a savepoint; the
+// number confirmed at Finish; the save after the sheet; the commit. What of the view's figure is
+// the library's work on the database rather than its windows'.
+class LibraryInvoice {
+public:
+    explicit LibraryInvoice(Database& d) : m_d(d), m_s(d.session), m_keys(d.keys) {}
+
+    long Write(std::string& error)
+    {
+        const long id = Run();
+        if (id <= 0) {
+            if (m_s.IsTransactionActive())
+                m_s.Abort();
+            error = "the library's invoice failed";
+        }
+        return id;
+    }
+
+private:
+    long Run()
+    {
+        if (m_s.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED) != S_OK)
+            return 0;
+        auto record = std::make_unique<MOVIMENTI::CFattureSet>();
+        record->m_IDFatturaParam = 0;
+        if (record->OpenRowset(m_s) != S_OK)
+            return 0;
+        const auto year = static_cast<WORD>(Year());
+        docviews::FillNewHeader(*record, m_keys.company, {year, 1, 0, 1, 0, 0, 0, 0}, {year, 12, 0, 31, 23, 59, 59, 0}, 0);
+        record->m_IDCausale = m_keys.invoiceCausal;
+        record->m_IDA = m_keys.customer;
+        record->m_IDPagamento = m_keys.payment;
+        record->m_IDCausaleStatus = record->m_IDAStatus = record->m_IDPagamentoStatus = DBSTATUS_S_OK;
+        docpages::DocNumberToConfirm number;
+        number.invoice = number.proposed = true;
+        number.idDitta = m_keys.company;
+        number.idCausale = m_keys.invoiceCausal;
+        number.data = record->m_Data;
+        number.numero = docpages::NextDocNumber(m_s, true, m_keys.company, Year(), 1);
+        wcsncpy(record->m_Numero, number.numero.wc_str(), std::size(record->m_Numero) - 1);
+        record->m_NumeroStatus = DBSTATUS_S_OK;
+        if (record->Insert(1) != S_OK)
+            return 0;
+        const LONG id = record->m_IDFattura;
+        for (long note : m_keys.notes)
+            if (!Take(id, note))
+                return 0;
+        number.idDoc = id;
+        if (docpages::ConfirmDocNumber(m_s, number) != docpages::NumberConfirm::Kept)
+            return 0;
+        testenv::PostingScript host;
+        docviews::InvoiceSave save;
+        if (docviews::SaveInvoice(m_s, m_keys.company, *record, host, save) != S_OK)
+            return 0;
+        record.reset();
+        return m_s.Commit() == S_OK ? id : 0;
+    }
+
+    // One note: its open rows listed, all of them taken in a savepoint.
+    bool Take(LONG id, long note)
+    {
+        std::vector<docviews::OpenSourceRow> rows;
+        if (docviews::ReadOpenSourceRows(m_s, m_keys.company, note, true, rows) != S_OK)
+            return false;
+        std::vector<docpages::TakenRow> taken;
+        for (const docviews::OpenSourceRow& row : rows)
+            taken.push_back({row.id, row.open});
+        const docpages::PartyKinds kinds = docpages::ReadPartyKinds(m_s, m_keys.invoiceCausal, true);
+        docpages::FulfilDoc doc;
+        doc.idDitta = m_keys.company;
+        doc.invoice = true;
+        doc.source = 1;
+        doc.idDoc = id;
+        doc.idA = m_keys.customer;
+        doc.tipoFatt = kinds.tipoFatt;
+        doc.tipoDa = kinds.tipoDa;
+        doc.tipoA = kinds.tipoA;
+        db::CSavepoint guard(m_s);
+        docviews::TakenCheck check = docviews::TakenCheck::Free;
+        return guard.Start() == S_OK && docviews::CheckTakenRows(m_s, true, taken, check) == S_OK &&
+               check == docviews::TakenCheck::Free &&
+               docpages::FulfilTakenRows(m_s, doc, note, taken, COleDateTime::GetCurrentTime()) == S_OK &&
+               SUCCEEDED(guard.Release());
+    }
+
+    Database& m_d;
+    db::CSession& m_s;
+    const benchgen::InvoicingKeys& m_keys;
+};
+
+void BM_LibraryStatements(benchmark::State& state)
+{
+    Database* d = ForEngine(state);
+    if (!d)
+        return;
+    // The toolkit's texts and language as the program has them, as on the view's side.
+    if (!StartProgramGui())
+        return;
+    LibraryInvoice library(*d);
+    for (auto _ : state) {
+        std::string error;
+        const Clock::time_point start = Clock::now();
+        const long id = library.Write(error);
+        const Clock::time_point end = Clock::now();
+        if (id <= 0 || !Complete(*d, id, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        if (!DeleteInvoice(*d, id, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
 }
 
 // ---- the same writes by hand ----------------------------------------------------------------------
@@ -763,4 +901,5 @@ void BM_RawStatements(benchmark::State& state)
 // Argument 0: SQLite; 1: PostgreSQL. Timed by the clock over the span each side measures: on the
 // server the work is not the program's own processor time.
 BENCHMARK(BM_ViewInvoice)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_LibraryStatements)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_RawStatements)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
