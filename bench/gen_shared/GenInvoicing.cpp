@@ -1,6 +1,7 @@
 #include "GenInvoicing.h"
 
 #include "BulkInsert.h"
+#include "GenSteps.h"
 
 #include <algorithm>
 #include <memory>
@@ -30,21 +31,8 @@ public:
     }
 
 private:
-    static bool Step(HRESULT hr, const char* what, std::string& error)
-    {
-        if (SUCCEEDED(hr))
-            return true;
-        error = what;
-        return false;
-    }
     bool Prepare(const char* sql, std::string& error) { return Step(m_conn.Prepare(sql, m_st), sql, error); }
     bool Run(const char* what, std::string& error) { return Step(m_st->Execute(), what, error); }
-    long LastKey(const char* table, const char* key)
-    {
-        std::int64_t value = 0;
-        m_conn.LastInsertedKey(table, key, value);
-        return static_cast<long>(value);
-    }
     // The first column of every row of a statement bound to the company.
     bool Ids(const char* sql, std::vector<long>& ids, std::string& error)
     {
@@ -110,7 +98,7 @@ private:
         m_st->BindText(4, name);
         m_st->BindInt(5, master);
         m_st->BindInt(6, kind);
-        return Run("account", error) ? LastKey("Conti", "IDConto") : 0;
+        return Run("account", error) ? LastKey(m_conn, "Conti", "IDConto") : 0;
     }
 
     bool Accounts(std::string& error)
@@ -131,7 +119,7 @@ private:
         m_st->BindInt(1, m_keys.company);
         if (!Run("VAT code", error))
             return false;
-        m_keys.vat = LastKey("Iva", "IDIva");
+        m_keys.vat = LastKey(m_conn, "Iva", "IDIva");
         if (!Prepare("INSERT INTO Pagamenti (IDDitta, Codice, Descrizione, AggScad, Rate, TipoRate, Riba) VALUES "
                      "(?, 'RB', 'Ricevuta bancaria a rate mensili', 1, ?, 1, 1)",
                      error))
@@ -140,7 +128,7 @@ private:
         m_st->BindInt(2, m_options.instalments);
         if (!Run("payment terms", error))
             return false;
-        m_keys.payment = LastKey("Pagamenti", "IDPagamento");
+        m_keys.payment = LastKey(m_conn, "Pagamenti", "IDPagamento");
         return true;
     }
 
@@ -162,7 +150,7 @@ private:
         m_st->BindInt(1, m_keys.company);
         if (!Run("warehouse", error))
             return false;
-        m_keys.warehouse = LastKey("Magazzini", "IDMagazzino");
+        m_keys.warehouse = LastKey(m_conn, "Magazzini", "IDMagazzino");
         return true;
     }
 
@@ -174,7 +162,7 @@ private:
         m_st->BindText(2, code);
         m_st->BindText(3, description);
         m_st->BindInt(4, tipo);
-        return Run("causal", error) ? LastKey("Causali", "IDCausale") : 0;
+        return Run("causal", error) ? LastKey(m_conn, "Causali", "IDCausale") : 0;
     }
 
     // The sale (out of a warehouse to a customer, to be invoiced) and the invoice of its notes,
@@ -191,7 +179,7 @@ private:
         m_st->BindInt(1, m_keys.invoiceCausal);
         if (!Run("invoice causal", error))
             return false;
-        const long cauFatt = LastKey("CauFatt", "IDCauFatt");
+        const long cauFatt = LastKey(m_conn, "CauFatt", "IDCauFatt");
         const struct {
             long conto;
             int dare;

@@ -1,17 +1,18 @@
 // One customer's 50 delivery notes of 10 rows each (articles repeating) carried into one new
 // invoice as its user makes it, under Xvfb: the invoices view gets WM_RECORDNEW, the wizard's
-// causal page takes the invoicing causal of delivery notes, the header page the customer,
-// whose notes its fulfilment list shows; each note is opened in the fulfilment dialog, every
-// row ticked and OK pressed; the wizard goes on to Finish and the view saves the invoice with
-// its journal entry, stock figures, summary row and instalment reminders, and commits. Timed
-// from the first OK of the fulfilment dialog to the commit (the sheet's creation and the
-// causal and customer choices left out). Against a hand-written sequence of bound statements
+// causal page takes the invoicing causal of delivery notes for the customer, whose notes the
+// header page's fulfilment list shows; each note is opened in the fulfilment dialog, every row
+// ticked and OK pressed; the wizard goes on to Finish and the view saves the invoice with its
+// journal entry, stock figures, summary row and instalment reminders, and commits. Timed from
+// the first OK of the fulfilment dialog to the commit (the sheet's creation and the causal and
+// customer choices left out). Against it, in the same run: the same invoice by the library's
+// code the windows call, without the windows; and a hand-written sequence of bound statements
 // through the provider that writes the same rows, links, entry and lines, stock figures,
 // summary and reminders in one transaction. Each round deletes what it wrote, so that every
 // round starts from the same rows. Target: within 2 times, on SQLite and, with
 // BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
 //
-// Counters of the library's figure: "oks" the time the 50 OKs took from press to the dialog
+// Counters of the view's figure: "oks" the time the 50 OKs took from press to the dialog
 // gone, "opens" the dialogs' opening from the command to their list shown (the first one's
 // too, which lies before the span), "pages" the pages after the header on the way to Finish,
 // "finish" from Finish to the commit.
@@ -423,7 +424,7 @@ void BM_ViewInvoice(benchmark::State& state)
 // the library's work on the database rather than its windows'.
 class LibraryInvoice {
 public:
-    explicit LibraryInvoice(Database& d) : m_d(d), m_s(d.session), m_keys(d.keys) {}
+    explicit LibraryInvoice(Database& d) : m_s(d.session), m_keys(d.keys) {}
 
     long Write(std::string& error)
     {
@@ -503,35 +504,41 @@ private:
                SUCCEEDED(guard.Release());
     }
 
-    Database& m_d;
     db::CSession& m_s;
     const benchgen::InvoicingKeys& m_keys;
 };
 
-void BM_LibraryStatements(benchmark::State& state)
+// Times each round of `writer` (its Write), checks what it wrote and deletes it again.
+template <class Writer>
+void TimeWrites(benchmark::State& state, Database& d, Writer& writer)
 {
-    Database* d = ForEngine(state);
-    if (!d)
-        return;
-    // The toolkit's texts and language as the program has them, as on the view's side.
-    if (!StartProgramGui())
-        return;
-    LibraryInvoice library(*d);
     for (auto _ : state) {
         std::string error;
         const Clock::time_point start = Clock::now();
-        const long id = library.Write(error);
+        const long id = writer.Write(error);
         const Clock::time_point end = Clock::now();
-        if (id <= 0 || !Complete(*d, id, error)) {
+        if (id <= 0 || !Complete(d, id, error)) {
             state.SkipWithError(error.c_str());
+            if (id > 0)
+                DeleteInvoice(d, id, error);
             return;
         }
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        if (!DeleteInvoice(*d, id, error)) {
+        if (!DeleteInvoice(d, id, error)) {
             state.SkipWithError(error.c_str());
             return;
         }
     }
+}
+
+void BM_LibraryStatements(benchmark::State& state)
+{
+    Database* d = ForEngine(state);
+    // The toolkit's texts and language as the program has them, as on the view's side.
+    if (!d || !StartProgramGui())
+        return;
+    LibraryInvoice library(*d);
+    TimeWrites(state, *d, library);
 }
 
 // ---- the same writes by hand ----------------------------------------------------------------------
@@ -545,7 +552,7 @@ DBTIMESTAMP Stamp(const COleDateTime& t)
 
 class RawInvoice {
 public:
-    RawInvoice(Database& d) : m_d(d), m_c(*d.session.GetConnection()), m_keys(d.keys) {}
+    explicit RawInvoice(Database& d) : m_d(d), m_c(*d.session.GetConnection()), m_keys(d.keys) {}
 
     // The invoice written in one transaction; its id, 0 with the error set.
     long Write(std::string& error)
@@ -877,23 +884,7 @@ void BM_RawStatements(benchmark::State& state)
     if (!d)
         return;
     RawInvoice raw(*d);
-    for (auto _ : state) {
-        std::string error;
-        const Clock::time_point start = Clock::now();
-        const long id = raw.Write(error);
-        const Clock::time_point end = Clock::now();
-        if (id <= 0 || !Complete(*d, id, error)) {
-            state.SkipWithError(error.c_str());
-            if (id > 0)
-                DeleteInvoice(*d, id, error);
-            return;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        if (!DeleteInvoice(*d, id, error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-    }
+    TimeWrites(state, *d, raw);
 }
 
 } // namespace
