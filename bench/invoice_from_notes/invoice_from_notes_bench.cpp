@@ -583,22 +583,24 @@ private:
         return Run(m_c, sql, bind, m_error);
     }
     bool Do(const std::string& sql, const Binder& bind) { return Exec(m_c, sql, bind, m_error); }
+    // The company and the invoice's year, from its first to its last moment, from marker `first` on.
+    void BindYear(db::Statement& s, int first) const
+    {
+        const int year = m_today.GetYear();
+        s.BindInt(first, m_keys.company);
+        s.BindDate(first + 1, Stamp(COleDateTime(year, 1, 1, 0, 0, 0)));
+        s.BindDate(first + 2, Stamp(COleDateTime(year, 12, 31, 23, 59, 59)));
+    }
 
     // The number under the series' lock, and the header.
     bool Header()
     {
-        const int year = m_today.GetYear();
-        const DBTIMESTAMP from = Stamp(COleDateTime(year, 1, 1, 0, 0, 0)), to = Stamp(COleDateTime(year, 12, 31, 23, 59, 59));
-        if (FAILED(db::LockNumbering(m_d.session, "Fatture", m_keys.company, 1, year)))
+        if (FAILED(db::LockNumbering(m_d.session, "Fatture", m_keys.company, 1, m_today.GetYear())))
             return false;
         auto highest = Query("SELECT " + db::MaxWholeNumberSql(m_c.engine(), "Numero") +
                                  " FROM Fatture WHERE IDDitta = ? AND Data BETWEEN ? AND ? AND IDCausale IN (SELECT "
                                  "IDCausale FROM Causali WHERE Numerazione = 1)",
-                             [&](db::Statement& s) {
-                                 s.BindInt(1, m_keys.company);
-                                 s.BindDate(2, from);
-                                 s.BindDate(3, to);
-                             });
+                             [&](db::Statement& s) { BindYear(s, 1); });
         if (!highest)
             return false;
         const std::int64_t number = highest->MoveNext() == S_OK && !highest->IsNull(0) ? highest->GetInt(0) + 1 : 1;
@@ -686,19 +688,14 @@ private:
         if (FAILED(db::LockNumbering(m_d.session, "PrimaNota.Numero." + key + "1")) ||
             FAILED(db::LockNumbering(m_d.session, "PrimaNota.NumProt." + key + std::to_string(m_keys.vatRegister))))
             return false;
-        const DBTIMESTAMP from = Stamp(COleDateTime(year, 1, 1, 0, 0, 0)), to = Stamp(COleDateTime(year, 12, 31, 23, 59, 59));
         auto highest = Query("SELECT " + db::MaxWholeNumberSql(m_c.engine(), "Numero") +
                                  ", (SELECT MAX(NumProt) FROM PrimaNota WHERE IDDitta = ? AND Data BETWEEN ? AND ? AND "
                                  "IDRegIva = ?) FROM PrimaNota WHERE IDDitta = ? AND Data BETWEEN ? AND ? AND "
                                  "Numerazione = 1",
                              [&](db::Statement& s) {
-                                 s.BindInt(1, m_keys.company);
-                                 s.BindDate(2, from);
-                                 s.BindDate(3, to);
+                                 BindYear(s, 1);
                                  s.BindInt(4, m_keys.vatRegister);
-                                 s.BindInt(5, m_keys.company);
-                                 s.BindDate(6, from);
-                                 s.BindDate(7, to);
+                                 BindYear(s, 5);
                              });
         if (!highest || highest->MoveNext() != S_OK)
             return false;
