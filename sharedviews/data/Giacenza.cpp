@@ -37,6 +37,13 @@ std::string MovementPart(std::string_view rows, std::string_view docs, std::stri
 constexpr std::string_view kBaseQt =
     "(CASE WHEN Mov.IDUM <> Articoli.IDUMBase AND Articoli.PesoSpec > 0 THEN Mov.Qt / Articoli.PesoSpec ELSE Mov.Qt END)";
 
+// A movement row's value: a row without a price counts its base-unit quantity at the list price.
+std::string ValueTerm()
+{
+    return Join({"(CASE WHEN Mov.Prezzo IS NULL THEN COALESCE(VarArt.Prezzo, Articoli.Prezzo) * ", kBaseQt,
+                 " ELSE Mov.Prezzo * Mov.Qt END)"});
+}
+
 std::string Aggregate(db::Engine engine, Figure figure)
 {
     switch (figure) {
@@ -48,10 +55,7 @@ std::string Aggregate(db::Engine engine, Figure figure)
     case Figure::Scarico: return Join({"COALESCE(SUM(", kBaseQt, "), 0)"});
     case Figure::ValCarico:
     case Figure::ValScarico:
-        // A row without a price counts its base-unit quantity at the list price.
-        return db::ExactSumSql(engine, Join({"(CASE WHEN Mov.Prezzo IS NULL THEN COALESCE(VarArt.Prezzo, "
-                                              "Articoli.Prezzo) * ",
-                                              kBaseQt, " ELSE Mov.Prezzo * Mov.Qt END)"}));
+        return db::ExactSumSql(engine, ValueTerm());
     }
     return "0";
 }
@@ -68,11 +72,20 @@ std::string_view KindCondition(Figure figure)
     return "(CauMag.TipoA = 2 OR CauMag.TipoDa = 3)";
 }
 
-} // namespace
-
-std::wstring FigureSql(db::CSession& session, Figure figure, bool variante)
+// A load's or an unload's aggregate over movement rows of both kinds, counting only its own.
+std::string OwnKindAggregate(db::Engine engine, Figure figure)
 {
-    const std::string_view kind = KindCondition(figure);
+    const bool load = figure == Figure::Carico || figure == Figure::ValCarico;
+    const std::string own = load ? "CASE WHEN Mov.TipoA = 2 THEN " : "CASE WHEN Mov.TipoDa = 3 THEN ";
+    if (figure == Figure::Carico || figure == Figure::Scarico)
+        return Join({"COALESCE(SUM(", own, kBaseQt, " END), 0)"});
+    return db::ExactSumSql(engine, Join({own, ValueTerm(), " END"}));
+}
+
+// The movement rows of both document kinds, of the figure's kind, aggregated by `aggregates`
+// (the select list).
+std::wstring MovementsSql(std::string_view aggregates, std::string_view kind, bool variante)
+{
     const std::string notes = MovementPart(
         "SottoBolle", "Bolle", "IDBolla",
         "(SottoBolle INNER JOIN Bolle ON SottoBolle.IDBolla = Bolle.IDBolla) INNER JOIN CauMag ON Bolle.IDCausale = "
@@ -83,10 +96,44 @@ std::wstring FigureSql(db::CSession& session, Figure figure, bool variante)
         "((SottoFatture INNER JOIN Fatture ON SottoFatture.IDFattura = Fatture.IDFattura) INNER JOIN CauFatt ON "
         "Fatture.IDCausale = CauFatt.IDCausale) INNER JOIN CauMag ON CauFatt.IDCauMag = CauMag.IDCausale",
         Join({"CauFatt.TipoFatt = 1 AND ", kind}), variante);
-    return db::FromUtf8(Join({"SELECT ", Aggregate(session.GetEngine(), figure), " AS Tot FROM (", notes,
-                              " UNION ALL ", invoices,
+    return db::FromUtf8(Join({"SELECT ", aggregates, " FROM (", notes, " UNION ALL ", invoices,
                               ") Mov LEFT JOIN Articoli ON Articoli.IDArticolo = ? LEFT JOIN VarArt ON "
                               "VarArt.IDVarArt = Mov.IDVariante"}));
+}
+
+} // namespace
+
+std::wstring FigureSql(db::CSession& session, Figure figure, bool variante)
+{
+    return MovementsSql(Join({Aggregate(session.GetEngine(), figure), " AS Tot"}), KindCondition(figure), variante);
+}
+
+StockFigures ReadStockFigures(db::CSession& session, long idArticolo, const SYSTEMTIME& data)
+{
+    const db::Engine engine = session.GetEngine();
+    const std::wstring sql = MovementsSql(Join({OwnKindAggregate(engine, Figure::Carico), ", ",
+                                                OwnKindAggregate(engine, Figure::Scarico), ", ",
+                                                OwnKindAggregate(engine, Figure::ValCarico), ", ",
+                                                OwnKindAggregate(engine, Figure::ValScarico)}),
+                                          KindCondition(Figure::Giacenza), false);
+    const COleDateTime moment(data);
+    const LONG id = static_cast<LONG>(idArticolo);
+    StockFigures figures;
+    shvw::CBoundQuery query;
+    if (shvw::OpenBound(query, session, sql.c_str(), {id, moment, LONG(0), id, moment, LONG(0), id}) != S_OK ||
+        query.MoveFirst() != S_OK)
+        return figures;
+    double quantity = 0;
+    std::int64_t scaled = 0;
+    if (query.GetValue(1, quantity) == DBSTATUS_S_OK)
+        figures.carico = quantity;
+    if (query.GetValue(2, quantity) == DBSTATUS_S_OK)
+        figures.scarico = quantity;
+    if (query.GetValue(3, scaled) == DBSTATUS_S_OK)
+        figures.valCarico = COleCurrency::FromScaled(scaled);
+    if (query.GetValue(4, scaled) == DBSTATUS_S_OK)
+        figures.valScarico = COleCurrency::FromScaled(scaled);
+    return figures;
 }
 
 } // namespace giacenza

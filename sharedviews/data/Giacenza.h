@@ -54,4 +54,13 @@ enum class Figure { Giacenza, Carico, Scarico, ValCarico, ValScarico };
 // article again (its unit, weight and price). Exposed for the benchmark's agreement check.
 std::wstring FigureSql(db::CSession& session, Figure figure, bool variante);
 
+// The four figures of an article's stock summary, all variants together, up to a moment: the
+// same as GetCarico, GetScarico, GetValCarico and GetValScarico give, read in one statement.
+// A figure that cannot be read is 0.
+struct StockFigures {
+    double carico = 0, scarico = 0;
+    COleCurrency valCarico = COleCurrency::FromScaled(0), valScarico = COleCurrency::FromScaled(0);
+};
+StockFigures ReadStockFigures(db::CSession& session, long idArticolo, const SYSTEMTIME& data);
+
 } // namespace giacenza

@@ -44,10 +44,10 @@ HRESULT RefreshOne(db::CSession& session, LONG idDitta, LONG idArticolo, const S
     if (const HRESULT hr = LockRow(session, idArticolo, found); FAILED(hr) || !found)
         return FAILED(hr) ? hr : S_OK;
     const double f = SpecificWeight(session, idDitta, idArticolo);
-    const double c = GetCarico(&session, idArticolo, 0, now);
-    const double s = GetScarico(&session, idArticolo, 0, now);
-    const COleCurrency vc = GetValCarico(&session, idArticolo, 0, now);
-    const COleCurrency vs = GetValScarico(&session, idArticolo, 0, now);
+    // The four figures in one statement: one pass over the article's movements, not four.
+    const StockFigures figures = ReadStockFigures(session, idArticolo, now);
+    const double c = figures.carico, s = figures.scarico;
+    const COleCurrency vc = figures.valCarico, vs = figures.valScarico;
     // Quantities are stored single precision, as the columns hold them.
     auto q = [](double v) {
         listquery::Param p;

@@ -55,16 +55,20 @@ HRESULT InsertDocRow(db::CSession& session, bool invoice, LONG idDoc, const NewD
     return hr;
 }
 
+HRESULT InsertRowAndLink(db::CSession& session, bool invoice, LONG idDoc, const NewDocRow& row, LONG idSource,
+                         short tipoDa, double qt, LONG& key)
+{
+    HRESULT hr = InsertDocRow(session, invoice, idDoc, row, key);
+    if (hr != S_OK)
+        return hr;
+    return shvw::ExecuteBound(session, L"INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (?, ?, ?, ?, ?)",
+                              {key, idSource, qt, LONG(invoice ? 2 : 1), LONG(tipoDa)});
+}
+
 HRESULT InsertLinkedRow(db::CSession& session, bool invoice, LONG idDoc, const NewDocRow& row, LONG idSource,
                         short tipoDa, double qt, LONG& key)
 {
-    return db::RunInSavepoint(session, [&] {
-        HRESULT hr = InsertDocRow(session, invoice, idDoc, row, key);
-        if (hr != S_OK)
-            return hr;
-        return shvw::ExecuteBound(session, L"INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (?, ?, ?, ?, ?)",
-                                  {key, idSource, qt, LONG(invoice ? 2 : 1), LONG(tipoDa)});
-    });
+    return db::RunInSavepoint(session, [&] { return InsertRowAndLink(session, invoice, idDoc, row, idSource, tipoDa, qt, key); });
 }
 
 HRESULT ReadDocRow(db::CSession& session, bool invoice, LONG key, NewDocRow& row)

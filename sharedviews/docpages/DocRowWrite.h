@@ -20,6 +20,10 @@ HRESULT InsertDocRow(db::CSession& session, bool invoice, LONG idDoc, const NewD
 // or neither. `key` receives the new row's id.
 HRESULT InsertLinkedRow(db::CSession& session, bool invoice, LONG idDoc, const NewDocRow& row, LONG idSource,
                         short tipoDa, double qt, LONG& key);
+// The same without a savepoint of its own, for a caller whose savepoint takes back all its rows
+// together on a failure.
+HRESULT InsertRowAndLink(db::CSession& session, bool invoice, LONG idDoc, const NewDocRow& row, LONG idSource,
+                         short tipoDa, double qt, LONG& key);
 
 // Reads the row by its key into `row`: S_OK when found, S_FALSE when absent, else the failure.
 HRESULT ReadDocRow(db::CSession& session, bool invoice, LONG key, NewDocRow& row);

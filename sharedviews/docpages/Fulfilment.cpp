@@ -107,10 +107,15 @@ HRESULT OpenQuantity(db::CSession& session, short tipoDa, LONG idRow, double qt,
     return S_OK;
 }
 
-HRESULT InsertLinkedRow(db::CSession& session, const FulfilDoc& doc, const NewDocRow& row, LONG idSource, double qt)
+// A row with its link: each in a savepoint of its own when the rows made before are kept on a
+// failure (`taken` null, a tick of the list); the rows the dialog took go back together with
+// the savepoint of FulfilTakenRows.
+HRESULT InsertLinkedRow(db::CSession& session, const FulfilDoc& doc, const NewDocRow& row, LONG idSource, double qt,
+                        const std::vector<TakenRow>* taken)
 {
     LONG key = 0;
-    return docpages::InsertLinkedRow(session, doc.invoice, doc.idDoc, row, idSource, doc.LinkFrom(), qt, key);
+    return taken ? InsertRowAndLink(session, doc.invoice, doc.idDoc, row, idSource, doc.LinkFrom(), qt, key)
+                 : docpages::InsertLinkedRow(session, doc.invoice, doc.idDoc, row, idSource, doc.LinkFrom(), qt, key);
 }
 
 template <class T>
@@ -279,7 +284,7 @@ HRESULT FulfilOrder(db::CSession& session, const FulfilDoc& doc, LONG idOrdine, 
     for (const auto& [source, qt] : chosen) {
         NewDocRow row;
         if ((hr = OrderDocRow(session, doc, terms, *source, qt, now, row)) != S_OK ||
-            (hr = InsertLinkedRow(session, doc, row, source->id, qt)) != S_OK)
+            (hr = InsertLinkedRow(session, doc, row, source->id, qt, taken)) != S_OK)
             return hr;
     }
     return S_OK;
@@ -323,7 +328,7 @@ HRESULT FulfilNote(db::CSession& session, const FulfilDoc& doc, LONG idBolla, co
         if (!refuelling.empty())
             row.cols.m_Sconto1Status = row.cols.m_Sconto2Status = row.cols.m_Sconto3Status = DBSTATUS_S_ISNULL;
         SetValue(row.cols.m_Qt, row.cols.m_QtStatus, static_cast<float>(qt), true);
-        if ((hr = InsertLinkedRow(session, doc, row, source->id, qt)) != S_OK)
+        if ((hr = InsertLinkedRow(session, doc, row, source->id, qt, taken)) != S_OK)
             return hr;
     }
     return S_OK;
@@ -412,7 +417,9 @@ HRESULT FulfilSourceEntry(db::CSession& session, const FulfilDoc& doc, LONG idEn
 HRESULT FulfilTakenRows(db::CSession& session, const FulfilDoc& doc, LONG idEntry, const std::vector<TakenRow>& taken,
                         const COleDateTime& now)
 {
-    return doc.FromNotes() ? FulfilNote(session, doc, idEntry, &taken) : FulfilOrder(session, doc, idEntry, now, &taken);
+    return db::RunInSavepoint(session, [&] {
+        return doc.FromNotes() ? FulfilNote(session, doc, idEntry, &taken) : FulfilOrder(session, doc, idEntry, now, &taken);
+    });
 }
 
 HRESULT UndoSourceEntry(db::CSession& session, const FulfilDoc& doc, LONG idEntry)

@@ -64,7 +64,8 @@ struct TakenRow {
 
 // Copies the rows taken from the order or delivery note `idEntry` into new rows of the
 // document, in the order given, each with its link carrying the quantity taken; a row that is
-// not one of the entry's is passed over. Failures as FulfilSourceEntry.
+// not one of the entry's is passed over. All of them or, on a failure (its result given),
+// none: one savepoint for the whole, rather than one a row.
 HRESULT FulfilTakenRows(db::CSession& session, const FulfilDoc& doc, LONG idEntry, const std::vector<TakenRow>& taken,
                         const COleDateTime& now);
 
