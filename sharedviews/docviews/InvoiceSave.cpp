@@ -117,7 +117,8 @@ void WriteDeadlines(db::CSession& session, LONG idDitta, const MOVIMENTI::CFattu
 
 void MoveToWorkingDays(db::CSession& session, LONG idDitta, std::vector<DATE>& dates)
 {
-    const auto isWorkDay = [&](const COleDateTime& d) { return IsDittaWorkDay(&session, idDitta, d); };
+    const CWorkCalendar calendar(&session, idDitta);
+    const auto isWorkDay = [&](const COleDateTime& d) { return calendar.IsWorkDay(d); };
     for (DATE& date : dates) {
         const COleDateTime due(date);
         if (isWorkDay(due))

@@ -135,34 +135,49 @@ void EasterSunday(int year, int& month, int& day)
 
 } // namespace
 
-bool IsDittaWorkDay(db::CSession* session, long idDitta, const COleDateTime& date)
+CWorkCalendar::CWorkCalendar(db::CSession* session, long idDitta)
 {
-    if (!session || !date.IsValid())
-        return false;
+    if (!session)
+        return;
     auto ditta = std::make_unique<ANAGRAFICHE::CDitteSet>(); // logo, calendar, notes: a large record
     ditta->m_IDDittaParam = static_cast<LONG>(idDitta);
-    if (ditta->OpenRowset(*session) != S_OK || ditta->MoveFirst() != S_OK)
+    if (ditta->OpenRowset(*session) != S_OK || ditta->MoveFirst() != S_OK || ditta->m_GiorniLavStatus != DBSTATUS_S_OK)
+        return;
+    m_read = true;
+    m_giorni.assign(ditta->m_GiorniLav, wcsnlen(ditta->m_GiorniLav, 8));
+    if (ditta->m_FixDaysStatus == DBSTATUS_S_OK) {
+        m_fixRead = true;
+        m_fixDays.assign(ditta->m_FixDays,
+                         ditta->m_FixDays + std::min<std::size_t>(ditta->m_FixDaysLength, sizeof ditta->m_FixDays));
+    }
+}
+
+bool CWorkCalendar::IsWorkDay(const COleDateTime& date) const
+{
+    if (!m_read || !date.IsValid())
         return false;
-    if (ditta->m_GiorniLavStatus != DBSTATUS_S_OK)
-        return false;
-    const wchar_t* giorni = ditta->m_GiorniLav;
-    const std::size_t length = wcsnlen(giorni, 8);
     // A day is off only when its character is "0".
     const int weekday = (date.GetDayOfWeek() + 5) % 7; // Monday 0 ... Sunday 6
-    if (static_cast<std::size_t>(weekday) < length && giorni[weekday] == L'0')
+    if (static_cast<std::size_t>(weekday) < m_giorni.length() && m_giorni[weekday] == L'0')
         return false;
 
     int month = 0, day = 0;
     EasterSunday(date.GetYear(), month, day);
     const COleDateTime monday = COleDateTime(date.GetYear(), month, day, 0, 0, 0) + COleDateTimeSpan(1.0);
-    if (date.GetMonth() == monday.GetMonth() && date.GetDay() == monday.GetDay() && length > 7 && giorni[7] == L'0')
+    if (date.GetMonth() == monday.GetMonth() && date.GetDay() == monday.GetDay() && m_giorni.length() > 7 &&
+        m_giorni[7] == L'0')
         return false;
 
-    if (ditta->m_FixDaysStatus != DBSTATUS_S_OK)
+    if (!m_fixRead)
         return false;
     static constexpr int kBefore[] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335}; // 366-day year
     const std::size_t position = static_cast<std::size_t>(kBefore[date.GetMonth() - 1] + date.GetDay() - 1);
-    return position < ditta->m_FixDaysLength && position < sizeof ditta->m_FixDays && ditta->m_FixDays[position] == 0;
+    return position < m_fixDays.size() && m_fixDays[position] == 0;
+}
+
+bool IsDittaWorkDay(db::CSession* session, long idDitta, const COleDateTime& date)
+{
+    return date.IsValid() && CWorkCalendar(session, idDitta).IsWorkDay(date);
 }
 
 COleDateTime StepBackToWorkDay(const COleDateTime& due, const std::function<bool(const COleDateTime&)>& isWorkDay)

@@ -7,6 +7,7 @@
 #include "win/types.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace db {
@@ -32,6 +33,19 @@ void GetPagScad(long idPagamento, long idDitta, db::CSession* session, std::vect
 // True for a working day of the company: its weekday, Easter Monday and the fixed holidays
 // of its calendar. A company without calendar has no working day.
 bool IsDittaWorkDay(db::CSession* session, long idDitta, const COleDateTime& date);
+
+// The same calendar read once, for the many days a search goes through.
+class CWorkCalendar {
+public:
+    CWorkCalendar(db::CSession* session, long idDitta);
+    bool IsWorkDay(const COleDateTime& date) const;
+
+private:
+    bool m_read = false;    // the company and its weekdays were read
+    bool m_fixRead = false; // its fixed holidays too
+    std::wstring m_giorni;
+    std::vector<unsigned char> m_fixDays;
+};
 
 // The due date moved back to the nearest working day at or before it, searched over at most a
 // year; when none is found the date stays as it is.

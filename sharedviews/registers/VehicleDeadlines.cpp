@@ -138,7 +138,8 @@ COleDateTime GetScadData(db::CSession& session, long idDitta, long idAutomezzo, 
                         start.GetSecond());
     }
     ditta.reset();
-    return StepBackToWorkDay(due, [&](const COleDateTime& d) { return IsDittaWorkDay(&session, idDitta, d); });
+    const CWorkCalendar calendar(&session, idDitta);
+    return StepBackToWorkDay(due, [&](const COleDateTime& d) { return calendar.IsWorkDay(d); });
 }
 
 namespace {
