@@ -590,9 +590,13 @@ bool CSecondMov::ConfirmNumber()
     }
     case NumberConfirm::Taken: {
         AfxMessageBox(doc.invoice ? "Numero della fattura duplicato!" : "Numero del D.D.T. duplicato!", MB_OK, this);
-        wxTextCtrl* numero = Edit(IDC_EDIT_NUMERO);
-        numero->SetFocus();
-        numero->SelectAll();
+        // Once the sheet has shown this page again: showing it moves the focus, and a selection
+        // made before could be lost with it.
+        CallAfter([this] {
+            wxTextCtrl* numero = Edit(IDC_EDIT_NUMERO);
+            numero->SetFocus();
+            numero->SelectAll();
+        });
         return false;
     }
     case NumberConfirm::Failed: GetOleError(E_FAIL); return false;
