@@ -50,8 +50,25 @@ TEST_P(ThirdMovTest, SetUpPlacesTheToolbarsFillsTheCombosAndNamesTheKeys)
             if (auto* toolbar = dynamic_cast<wxToolBar*>(child); toolbar && toolbar->FindById(T::ID_NEW_ART))
                 articleBar = toolbar;
         ASSERT_NE(articleBar, nullptr);
-        EXPECT_EQ(articleBar->GetRect().x, combo.GetRight() + 1 + 5);
-        EXPECT_EQ(articleBar->GetRect().y, combo.y);
+        // Beside the combo and centred on it, clear of the commission field on the next line.
+        const wxRect bar3 = articleBar->GetRect();
+        EXPECT_EQ(bar3.x, combo.GetRight() + 1 + 5);
+        EXPECT_NEAR(bar3.y + bar3.height / 2, combo.y + combo.height / 2, 1);
+        EXPECT_FALSE(bar3.Intersects(page.FindWindow(T::IDC_EDIT_PROVVIGIONE)->GetRect()));
+        EXPECT_FALSE(bar3.Intersects(page.FindWindow(T::IDC_EDIT_DESCRIZIONE)->GetRect()));
+
+        // A wider sheet (its widest page decides) gives the list the page's width, margins kept,
+        // and the rows toolbar stays centred under it.
+        wxWindow* sheet = wxGetTopLevelParent(&page);
+        sheet->SetSize(sheet->GetSize() + wxSize(300, 0));
+        sheet->Layout();
+        wxYield();
+        const wxRect wide = page.Rows()->GetRect();
+        EXPECT_EQ(wide.x, list.x);
+        EXPECT_EQ(wide.GetRight() + 1 + wide.x, page.GetClientSize().x);
+        EXPECT_GE(wide.width, list.width + 250);
+        const wxRect wideBar = page.RowsToolBar()->GetRect();
+        EXPECT_NEAR(wideBar.x, wide.x + (wide.width - wideBar.width) / 2, 1);
 
         EXPECT_EQ(page.ToolTip(T::ID_ESPLOSIONE), "Esplodi Righe (Ctrl+E)");
         EXPECT_EQ(page.ToolTip(T::ID_NEW_CANT), "Nuovo Cantiere (Ctrl+A)");
