@@ -59,14 +59,11 @@ TEST_P(ThirdMovTest, SetUpPlacesTheToolbarsFillsTheCombosAndNamesTheKeys)
 
         // A wider sheet (its widest page decides) gives the list the page's width, margins kept,
         // and the rows toolbar stays centred under it.
-        wxWindow* sheet = wxGetTopLevelParent(&page);
-        sheet->SetSize(sheet->GetSize() + wxSize(300, 0));
-        sheet->Layout();
-        wxYield();
+        page.SetSize(page.GetSize() + wxSize(300, 0));
         const wxRect wide = page.Rows()->GetRect();
         EXPECT_EQ(wide.x, list.x);
         EXPECT_EQ(wide.GetRight() + 1 + wide.x, page.GetClientSize().x);
-        EXPECT_GE(wide.width, list.width + 250);
+        EXPECT_EQ(wide.width, list.width + 300);
         const wxRect wideBar = page.RowsToolBar()->GetRect();
         EXPECT_NEAR(wideBar.x, wide.x + (wide.width - wideBar.width) / 2, 1);
 
