@@ -106,6 +106,39 @@ TEST_P(ThirdMovTest, TheDiscountAndCommissionFieldsShowATint)
     });
 }
 
+// What the display shows at a point of the screen.
+wxColour ShownAt(const wxPoint& at)
+{
+    wxBitmap shot(1, 1);
+    wxMemoryDC dc(shot);
+    wxScreenDC screen;
+    dc.Blit(0, 0, 1, 1, &screen, at.x, at.y);
+    dc.SelectObject(wxNullBitmap);
+    const wxImage image = shot.ConvertToImage();
+    return wxColour(image.GetRed(0, 0), image.GetGreen(0, 0), image.GetBlue(0, 0));
+}
+
+// On a tab page the toolbars show the page under them, not a band of the toolbars' grey.
+TEST_P(ThirdMovTest, TheToolbarsShowThePageUnderThem)
+{
+    RunPage(false, C("completa"), [&](T& page) {
+        testenv::PumpEvents();
+        int checked = 0;
+        for (wxWindow* child : page.GetChildren()) {
+            auto* toolbar = dynamic_cast<wxToolBar*>(child);
+            if (!toolbar || !toolbar->IsShownOnScreen())
+                continue;
+            ++checked;
+            const wxRect r = toolbar->GetScreenRect();
+            // The toolbar's corner against the page just left of it.
+            EXPECT_EQ(ShownAt(r.GetTopLeft() + wxPoint(1, 1)).GetAsString(wxC2S_HTML_SYNTAX),
+                      ShownAt(wxPoint(r.x - 2, r.y + 1)).GetAsString(wxC2S_HTML_SYNTAX))
+                << toolbar->GetToolsCount() << " tools at " << r.x << "," << r.y;
+        }
+        EXPECT_GE(checked, 4); // the rows', the article's, the VAT's and the lot's at least
+    });
+}
+
 TEST_P(ThirdMovTest, AReaderPortThatIsNoTerminalGivesNoReaderAndNoPoll)
 {
     const wxString file = wxFileName::CreateTempFileName("lettore");
