@@ -1,5 +1,7 @@
 #include "utl/ControlHelpers.h"
 
+#include "ui/ToolBarLook.h"
+
 #include "win/hostapp.h"
 
 #include <wx/app.h>
@@ -107,8 +109,9 @@ void ToolBarCustomDraw(wxToolBar* toolbar, int)
 {
     if (!toolbar || !toolbar->GetParent())
         return;
-    toolbar->SetBackgroundColour(toolbar->GetParent()->GetBackgroundColour());
-    toolbar->Refresh();
+    // Not the parent's background colour: a tab page's white is painted by the notebook, and
+    // the page itself reports the dialogs' grey.
+    ShowParentBackground(toolbar);
 }
 
 void NotifyDataChanged(int kind)

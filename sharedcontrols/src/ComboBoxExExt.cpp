@@ -109,6 +109,10 @@ bool CComboBoxExExt::SetItem(const COMBOBOXEXITEM& item)
         extra.indent = item.iIndent;
     if (item.mask & CBEIF_LPARAM)
         extra.data = item.lParam;
+    // The field keeps the text it had when the item was selected: the selected item's new
+    // text has to be put there, as a combo shows its selection.
+    if ((item.mask & CBEIF_TEXT) && GetSelection() == item.iItem)
+        SetSelection(item.iItem);
     Refresh();
     return true;
 }

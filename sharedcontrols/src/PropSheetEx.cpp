@@ -32,6 +32,8 @@ const NavigationButton kNavigation[] = {
 
 // The tooltip buffer of the class library holds 80 characters with the terminator.
 constexpr size_t kToolTipLength = 79;
+// Pixels between the last button and the sheet's border, as the pages keep round their fields.
+constexpr int kButtonsRightMargin = 12;
 
 } // namespace
 
@@ -158,6 +160,9 @@ bool CPropSheetEx::CreateSheet()
     }
     row->AddStretchSpacer();
     AddButtons(row);
+    // The last button ends where the pages' fields end, not against the sheet's edge; the
+    // sheet's own border gives the rest.
+    row->AddSpacer(kButtonsRightMargin);
     GetInnerSizer()->Add(row, 0, wxEXPAND | wxTOP | wxBOTTOM, 6);
 
     Bind(wxEVT_BUTTON, &CPropSheetEx::OnOK, this, wxID_OK);

@@ -7,6 +7,7 @@
 #include "tables/TableDialog.h"
 #include "ui/EditStyle.h"
 #include "ui/ListCtrl.h"
+#include "ui/ToolBarLook.h"
 #include "utl/Color.h"
 #include "utl/ControlHelpers.h"
 #include "utl/DdxOleDB.h"
@@ -175,9 +176,28 @@ void CThirdMov::SetText(int id, const wxString& text)
 
 void CThirdMov::PlaceToolBar(wxToolBar* toolbar, const wxRect& right, int buttons)
 {
+    // Centred on its field: a toolbar is taller than the field, and from the field's top it
+    // would cover the top of the field on the next line.
     const wxSize button = toolbar->GetToolSize();
     const wxSize best = toolbar->GetBestSize();
-    toolbar->SetSize(right.GetRight() + 1 + 5, right.GetTop(), std::max(buttons * button.x, best.x), best.y);
+    const int top = right.GetTop() + (right.height - best.y) / 2;
+    toolbar->SetSize(right.GetRight() + 1 + 5, top, std::max(buttons * button.x, best.x), best.y);
+}
+
+void CThirdMov::SpanRowsToPage()
+{
+    if (!m_lcRighe || !m_hTbRighe)
+        return;
+    // The page is as wide as the sheet's widest page; the list keeps its width at the least and
+    // its margin on the right.
+    wxRect list = m_lcRighe->GetRect();
+    list.width = std::max(DlgRect(7, 7, 336, 105).width, GetClientSize().x - 2 * list.x);
+    m_lcRighe->SetSize(list);
+    const wxSize rows = m_hTbRighe->GetBestSize();
+    int left = list.x + (list.width - rows.x) / 2;
+    if (left <= 0)
+        left = 5;
+    m_hTbRighe->SetSize(left, list.GetBottom() + 1 + 5, rows.x, rows.y);
 }
 
 void CThirdMov::BuildControls()
@@ -257,8 +277,15 @@ void CThirdMov::BuildControls()
     m_hTbRiordino = MakeFieldToolBar({{ID_REORD_MAG, IMG_VISUALIZZA}});
     m_hTbLotto = MakeFieldToolBar({{ID_GEST_LOTTO, IMG_TABELLA}});
     m_hTbCantiere = MakeFieldToolBar({{ID_NEW_CANT, IMG_NUOVO}, {ID_OPEN_CANT, IMG_VISUALIZZA}, {ID_FIND_CANT, IMG_CERCA}});
+    // Without the padding round their buttons the field toolbars fit a field's line.
+    for (wxToolBar* toolbar : {m_hTbArticolo, m_hTbAutomezzo, m_hTbIva, m_hTbRiordino, m_hTbLotto, m_hTbCantiere})
+        DropToolBarPadding(toolbar);
     m_hTbAutomezzo->Hide();
     m_hTbCantiere->Hide();
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        SpanRowsToPage();
+    });
 
     m_chkValSis->Bind(wxEVT_CHECKBOX, &CThirdMov::OnBnClickedCheckValsis, this);
     m_cbIva->Bind(wxEVT_CHOICE, &CThirdMov::OnCbnSelendokComboIva, this);
@@ -290,12 +317,7 @@ void CThirdMov::OnInitDialog()
     m_cbCantiere->SetImageList(m_ilAnagrafiche.get());
 
     // The rows toolbar centred under the list, the field toolbars beside their fields.
-    const wxRect list = m_lcRighe->GetRect();
-    const wxSize rows = m_hTbRighe->GetBestSize();
-    int left = list.x + (list.width - rows.x) / 2;
-    if (left <= 0)
-        left = 5;
-    m_hTbRighe->SetSize(left, list.GetBottom() + 1 + 5, rows.x, rows.y);
+    SpanRowsToPage();
     PlaceToolBar(m_hTbArticolo, m_cbArticolo->GetRect(), 3);
     PlaceToolBar(m_hTbIva, m_cbIva->GetRect(), 1);
     wxRect line = FindWindow(IDC_LINE_RIORDINO)->GetRect();

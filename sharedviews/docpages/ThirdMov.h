@@ -278,6 +278,8 @@ private:
     // A control placed at a rectangle of dialog units.
     wxRect DlgRect(int x, int y, int w, int h) const;
     void PlaceToolBar(wxToolBar* toolbar, const wxRect& right, int buttons);
+    // The row list across the page's width, the rows toolbar centred under it.
+    void SpanRowsToPage();
 
     // Set-up.
     void OpenReader();

@@ -18,6 +18,8 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
+#include <algorithm>
+
 using docpages::RowLayout;
 using docpages::RowLayoutKind;
 
@@ -274,9 +276,13 @@ void CThirdMov::RebuildColumns()
     const RowLayout layout{IsInvoice(), static_cast<RowLayoutKind>(CurrentLayout()), m_bFatturare, m_nTipoDest};
     CProfile& profile = GetAppProfile();
     const std::vector<docpages::RowColumn> columns = docpages::RowColumns(layout);
+    // Room in a title beside its text: the header's padding and the sort arrow.
+    constexpr int kTitleRoom = 40;
     for (size_t n = 0; n < columns.size(); ++n) {
+        // Unless the user sized it, a column shows its whole title.
+        const int fit = m_lcRighe->GetTextExtent(columns[n].caption).x + kTitleRoom;
         const int width = profile.GetProfileInt("Lists", docpages::WidthEntry(layout, static_cast<int>(n)),
-                                                columns[n].defaultWidth);
+                                                std::max(columns[n].defaultWidth, fit));
         m_lcRighe->InsertColumn(static_cast<int>(n), columns[n].caption, LVCFMT_LEFT, width);
         m_lcRighe->SetColumnData(static_cast<int>(n), columns[n].numeric ? 1 : 0);
     }

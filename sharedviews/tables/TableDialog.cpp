@@ -4,6 +4,7 @@
 #include "HelpVideo.h"
 #include "Lookups.h"
 #include "ui/ListCtrl.h"
+#include "ui/ToolBarLook.h"
 #include "utl/Color.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
@@ -153,6 +154,7 @@ wxToolBar* CreateFieldToolBar(wxWindow* parent, int id, const std::vector<TableT
     for (const TableTool& tool : tools)
         toolbar->AddTool(tool.id, wxString(), GetTableToolImage(tool.image), tool.tip);
     toolbar->Realize();
+    ShowParentBackground(toolbar);
     // Its natural size from the start, as for the text toolbars: GTK squeezes the overflow
     // button of a toolbar left at the default size below its minimum height.
     toolbar->SetSize(toolbar->GetBestSize());

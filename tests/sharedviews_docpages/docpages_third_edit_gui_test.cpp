@@ -417,6 +417,11 @@ TEST_P(ThirdMovEditTest, SelectingARowLoadsItIntoTheFields)
 
         Select(page, ItemOf(page, rows.rigaArticolo));
         EXPECT_EQ(page.ArticoloCorrente(), fx.articolo);
+        // The article's list is not loaded yet: the combo still shows the row's article.
+        CComboBoxExExt* combo = page.ArticleCombo();
+        ASSERT_GE(combo->GetSelection(), 0);
+        EXPECT_FALSE(combo->GetValue().empty());
+        EXPECT_EQ(combo->GetValue(), combo->GetString(static_cast<unsigned>(combo->GetSelection())));
         EXPECT_EQ(E(page, T::IDC_EDIT_QT)->GetValue(), FormatNumber(1));
         EXPECT_EQ(E(page, T::IDC_EDIT_LOTTO)->GetValue(), "L1");
         EXPECT_EQ(E(page, T::IDC_EDIT_SCONTO1)->GetValue(), FormatNumber(0.1, 1));

@@ -50,8 +50,22 @@ TEST_P(ThirdMovTest, SetUpPlacesTheToolbarsFillsTheCombosAndNamesTheKeys)
             if (auto* toolbar = dynamic_cast<wxToolBar*>(child); toolbar && toolbar->FindById(T::ID_NEW_ART))
                 articleBar = toolbar;
         ASSERT_NE(articleBar, nullptr);
-        EXPECT_EQ(articleBar->GetRect().x, combo.GetRight() + 1 + 5);
-        EXPECT_EQ(articleBar->GetRect().y, combo.y);
+        // Beside the combo and centred on it, clear of the commission field on the next line.
+        const wxRect bar3 = articleBar->GetRect();
+        EXPECT_EQ(bar3.x, combo.GetRight() + 1 + 5);
+        EXPECT_NEAR(bar3.y + bar3.height / 2, combo.y + combo.height / 2, 1);
+        EXPECT_FALSE(bar3.Intersects(page.FindWindow(T::IDC_EDIT_PROVVIGIONE)->GetRect()));
+        EXPECT_FALSE(bar3.Intersects(page.FindWindow(T::IDC_EDIT_DESCRIZIONE)->GetRect()));
+
+        // A wider sheet (its widest page decides) gives the list the page's width, margins kept,
+        // and the rows toolbar stays centred under it.
+        page.SetSize(page.GetSize() + wxSize(300, 0));
+        const wxRect wide = page.Rows()->GetRect();
+        EXPECT_EQ(wide.x, list.x);
+        EXPECT_EQ(wide.GetRight() + 1 + wide.x, page.GetClientSize().x);
+        EXPECT_EQ(wide.width, list.width + 300);
+        const wxRect wideBar = page.RowsToolBar()->GetRect();
+        EXPECT_NEAR(wideBar.x, wide.x + (wide.width - wideBar.width) / 2, 1);
 
         EXPECT_EQ(page.ToolTip(T::ID_ESPLOSIONE), "Esplodi Righe (Ctrl+E)");
         EXPECT_EQ(page.ToolTip(T::ID_NEW_CANT), "Nuovo Cantiere (Ctrl+A)");
@@ -89,6 +103,39 @@ TEST_P(ThirdMovTest, TheDiscountAndCommissionFieldsShowATint)
             const wxColour shown(image.GetRed(3, r.height / 2), image.GetGreen(3, r.height / 2), image.GetBlue(3, r.height / 2));
             EXPECT_GE(spread(shown), 40) << id << " " << shown.GetAsString(wxC2S_HTML_SYNTAX);
         }
+    });
+}
+
+// What the display shows at a point of the screen.
+wxColour ShownAt(const wxPoint& at)
+{
+    wxBitmap shot(1, 1);
+    wxMemoryDC dc(shot);
+    wxScreenDC screen;
+    dc.Blit(0, 0, 1, 1, &screen, at.x, at.y);
+    dc.SelectObject(wxNullBitmap);
+    const wxImage image = shot.ConvertToImage();
+    return wxColour(image.GetRed(0, 0), image.GetGreen(0, 0), image.GetBlue(0, 0));
+}
+
+// On a tab page the toolbars show the page under them, not a band of the toolbars' grey.
+TEST_P(ThirdMovTest, TheToolbarsShowThePageUnderThem)
+{
+    RunPage(false, C("completa"), [&](T& page) {
+        testenv::PumpEvents();
+        int checked = 0;
+        for (wxWindow* child : page.GetChildren()) {
+            auto* toolbar = dynamic_cast<wxToolBar*>(child);
+            if (!toolbar || !toolbar->IsShownOnScreen())
+                continue;
+            ++checked;
+            const wxRect r = toolbar->GetScreenRect();
+            // The toolbar's corner against the page just left of it.
+            EXPECT_EQ(ShownAt(r.GetTopLeft() + wxPoint(1, 1)).GetAsString(wxC2S_HTML_SYNTAX),
+                      ShownAt(wxPoint(r.x - 2, r.y + 1)).GetAsString(wxC2S_HTML_SYNTAX))
+                << toolbar->GetToolsCount() << " tools at " << r.x << "," << r.y;
+        }
+        EXPECT_GE(checked, 4); // the rows', the article's, the VAT's and the lot's at least
     });
 }
 
