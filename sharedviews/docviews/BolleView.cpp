@@ -134,16 +134,11 @@ HRESULT CBolleView::SaveMovement(MOVIMENTI::CBolleSet& record, std::vector<LONG>
 int CBolleView::RunSheet(MOVIMENTI::CBolleSet& record, bool wizard, long cliFor, const std::vector<int>& pages)
 {
     docviews::DocSheetInputs inputs;
-    inputs.session = m_session;
-    inputs.idDitta = m_nIDDitta;
-    inputs.from = m_stFrom;
-    inputs.to = m_stTo;
     inputs.bolla = &record;
     inputs.wizard = wizard;
     inputs.cliFor = cliFor;
     inputs.pages = pages;
-    docviews::CDocSheet sheet(inputs);
-    return sheet.DoModal();
+    return RunDocSheet(inputs);
 }
 
 void CBolleView::TellFrameSaved(long idBolla)
@@ -216,8 +211,7 @@ LRESULT CBolleView::OnNewFromOther(WPARAM, LPARAM lParam)
 {
     const LONG id = static_cast<LONG>(lParam);
     // Only a movement of the view's company is completed here; another's is left as it is.
-    if (const LONG company = docviews::DocumentCompany(m_session, docviews::DocTable::Bolle, id);
-        company != 0 && company != m_nIDDitta)
+    if (docviews::IsOtherCompanys(m_session, docviews::DocTable::Bolle, id, m_nIDDitta))
         return 0;
     if (!HasMovementCausal())
         return 0;

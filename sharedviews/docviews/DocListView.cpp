@@ -389,6 +389,16 @@ void CDocListView::OnEndPrintPreview()
         SendToFrame(WM_UPDATENUMBER, static_cast<WPARAM>(Def().viewKind), 0);
 }
 
+int CDocListView::RunDocSheet(docviews::DocSheetInputs& inputs)
+{
+    inputs.session = m_session;
+    inputs.idDitta = m_nIDDitta;
+    inputs.from = m_stFrom;
+    inputs.to = m_stTo;
+    docviews::CDocSheet sheet(inputs);
+    return sheet.DoModal();
+}
+
 bool CDocListView::ReadStartingOrder(LPARAM lParam, docviews::OrderParty& order)
 {
     if (lParam <= 0)

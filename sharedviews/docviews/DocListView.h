@@ -16,6 +16,7 @@
 namespace docviews {
 class PrintLookups;
 struct OrderParty;
+struct DocSheetInputs;
 }
 
 class CListCtrl;
@@ -115,6 +116,8 @@ protected:
     virtual LRESULT OnOpen(WPARAM, LPARAM) { return 0; }
     virtual LRESULT OnDel(WPARAM, LPARAM) { return 0; }
     virtual LRESULT OnNewFromOther(WPARAM, LPARAM) { return 0; }
+    // The document sheet over `inputs`, with the view's session, company and period; its answer.
+    int RunDocSheet(docviews::DocSheetInputs& inputs);
     // The party of the order a new delivery note or invoice starts from (lParam above 0; none
     // otherwise): false, the user told, when the order cannot be read or does not exist.
     bool ReadStartingOrder(LPARAM lParam, docviews::OrderParty& order);

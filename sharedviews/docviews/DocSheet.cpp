@@ -75,15 +75,14 @@ HRESULT ReadOrderParty(db::CSession& session, long idOrdine, OrderParty& party)
     return S_OK;
 }
 
-LONG DocumentCompany(db::CSession& session, DocTable table, LONG id)
+bool IsOtherCompanys(db::CSession& session, DocTable table, LONG id, LONG idDitta)
 {
     static constexpr const wchar_t* kSql[] = {L"SELECT IDDitta FROM Ordini WHERE IDOrdine = ?",
                                               L"SELECT IDDitta FROM Bolle WHERE IDBolla = ?",
                                               L"SELECT IDDitta FROM Fatture WHERE IDFattura = ?"};
     std::vector<LONG> company;
-    if (!shvw::ReadIds(session, kSql[static_cast<int>(table)], {id}, company) || company.empty())
-        return 0;
-    return company.front();
+    return shvw::ReadIds(session, kSql[static_cast<int>(table)], {id}, company) && !company.empty() &&
+           company.front() != 0 && company.front() != idDitta;
 }
 
 void CutDateToDay(D& r)

@@ -36,9 +36,10 @@ struct OrderParty {
 };
 HRESULT ReadOrderParty(db::CSession& session, long idOrdine, OrderParty& party);
 
-// The company of an order, a delivery note or an invoice; 0 when it cannot be read.
+// Whether an order, a delivery note or an invoice belongs to a company other than idDitta. A
+// document that cannot be read is not another's: opening it then tells why.
 enum class DocTable { Ordini, Bolle, Fatture };
-LONG DocumentCompany(db::CSession& session, DocTable table, LONG id);
+bool IsOtherCompanys(db::CSession& session, DocTable table, LONG id, LONG idDitta);
 
 // A stored document's header read into `record`, whose key parameter the caller has set: its
 // row fetched, or the failure shown (a key without a row as a deleted row) and false.

@@ -97,17 +97,12 @@ CFattureView::Record CFattureView::ReadInvoice(long id)
 int CFattureView::RunSheet(MOVIMENTI::CFattureSet& record, bool wizard, long cliFor, const std::vector<int>& pages)
 {
     docviews::DocSheetInputs inputs;
-    inputs.session = m_session;
-    inputs.idDitta = m_nIDDitta;
-    inputs.from = m_stFrom;
-    inputs.to = m_stTo;
     inputs.fattura = &record;
     inputs.wizard = wizard;
     inputs.cliFor = cliFor;
     inputs.pages = pages;
     inputs.aux = m_nAux1;
-    docviews::CDocSheet sheet(inputs);
-    return sheet.DoModal();
+    return RunDocSheet(inputs);
 }
 
 long CFattureView::Store(CardTransaction& transaction, Record& record, int answer, docviews::InvoiceSave& save)
@@ -209,8 +204,7 @@ LRESULT CFattureView::OnNewFromOther(WPARAM, LPARAM lParam)
 {
     const LONG id = static_cast<LONG>(lParam);
     // Only an invoice of the view's company is completed here; another's is left as it is.
-    if (const LONG company = docviews::DocumentCompany(m_session, docviews::DocTable::Fatture, id);
-        company != 0 && company != m_nIDDitta)
+    if (docviews::IsOtherCompanys(m_session, docviews::DocTable::Fatture, id, m_nIDDitta))
         return 0;
     if (!HasInvoiceCausal(false))
         return 0;

@@ -91,7 +91,7 @@ LRESULT COrdiniView::OnNewFromOther(WPARAM, LPARAM lParam)
 {
     const LONG id = static_cast<LONG>(lParam);
     // Only an order of the view's company is completed here; another's is left as it is.
-    if (const LONG company = docviews::DocumentCompany(m_session, docviews::DocTable::Ordini, id); company != 0 && company != m_nIDDitta)
+    if (docviews::IsOtherCompanys(m_session, docviews::DocTable::Ordini, id, m_nIDDitta))
         return 0;
     shvw::CWaitCursor wait;
     CardTransaction transaction;
