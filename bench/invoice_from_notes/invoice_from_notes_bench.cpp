@@ -7,10 +7,13 @@
 // the first OK of the fulfilment dialog to the commit (the sheet's creation and the causal and
 // customer choices left out). Against it, in the same run: the same invoice by the library's
 // code the windows call, without the windows; and a hand-written sequence of bound statements
-// through the provider that writes the same rows, links, entry and lines, stock figures,
-// summary and reminders in one transaction. Each round deletes what it wrote, so that every
-// round starts from the same rows. Target: within 2 times, on SQLite and, with
-// BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
+// through the provider that writes the same rows, links, entry and lines, stock figures (in
+// the base unit, unpriced rows at the list price, the second unit by weight), summary and
+// reminders in one transaction. Each round deletes what it wrote, so that every round starts
+// from the same rows. Target: the library's figure (the sheet scripted without its windows)
+// within 2 times the statements', on SQLite and, with BRIVOLTA_BENCH_PG naming an empty
+// database, on PostgreSQL. The view's figure adds building and painting the fifty dialogs and
+// the wizard's pages, which no statement does: it is shown beside them, with its parts.
 //
 // Counters of the view's figure: "oks" the time the 50 OKs took from press to the dialog
 // gone, "opens" the dialogs' opening from the command to their list shown (the first one's
@@ -753,26 +756,34 @@ private:
         return true;
     }
 
-    // Each article's loads, unloads and their values over every movement, written to its row.
+    // Each article's loads, unloads and their values over every movement, written to its row as
+    // the program keeps them: quantities in the article's base unit, a row without a price at
+    // the list price, the second unit by the article's weight.
     bool Stock()
     {
         std::set<long> articles;
         for (const Row& row : m_rows)
             articles.insert(row.article);
+        const db::Engine engine = m_c.engine();
+        const std::string base = "(CASE WHEN M.IDUM <> A.IDUMBase AND A.PesoSpec > 0 THEN M.Qt / A.PesoSpec ELSE M.Qt END)";
+        const std::string value = "(CASE WHEN M.Prezzo IS NULL THEN COALESCE(V.Prezzo, A.Prezzo) * " + base +
+                                  " ELSE M.Prezzo * M.Qt END)";
+        const std::string figuresSql =
+            "SELECT COALESCE(SUM(CASE WHEN M.TipoA = 2 THEN " + base + " END), 0), COALESCE(SUM(CASE WHEN M.TipoDa = 3 "
+            "THEN " + base + " END), 0), " + db::ExactSumSql(engine, "CASE WHEN M.TipoA = 2 THEN " + value + " END") +
+            ", " + db::ExactSumSql(engine, "CASE WHEN M.TipoDa = 3 THEN " + value + " END") +
+            ", MAX(A.PesoSpec) FROM (SELECT SottoBolle.Qt AS Qt, SottoBolle.Prezzo AS Prezzo, SottoBolle.IDUM AS IDUM, "
+            "SottoBolle.IDVariante AS IDVariante, CauMag.TipoDa AS TipoDa, CauMag.TipoA AS TipoA FROM (SottoBolle "
+            "INNER JOIN Bolle ON SottoBolle.IDBolla = Bolle.IDBolla) INNER JOIN CauMag ON Bolle.IDCausale = "
+            "CauMag.IDCausale WHERE SottoBolle.IDArticolo = ? AND Bolle.Data <= ? AND (CauMag.TipoA = 2 OR "
+            "CauMag.TipoDa = 3) UNION ALL SELECT SottoFatture.Qt, SottoFatture.Prezzo, SottoFatture.IDUM, "
+            "SottoFatture.IDVariante, CauMag.TipoDa, CauMag.TipoA FROM ((SottoFatture INNER JOIN Fatture ON "
+            "SottoFatture.IDFattura = Fatture.IDFattura) INNER JOIN CauFatt ON Fatture.IDCausale = CauFatt.IDCausale) "
+            "INNER JOIN CauMag ON CauFatt.IDCauMag = CauMag.IDCausale WHERE CauFatt.TipoFatt = 1 AND "
+            "SottoFatture.IDArticolo = ? AND Fatture.Data <= ? AND (CauMag.TipoA = 2 OR CauMag.TipoDa = 3)) M "
+            "LEFT JOIN Articoli A ON A.IDArticolo = ? LEFT JOIN VarArt V ON V.IDVarArt = M.IDVariante";
         std::unique_ptr<db::Statement> figures, update;
-        const std::string kinds = "SUM(CASE WHEN M.TipoA = 2 THEN M.Qt ELSE 0 END), SUM(CASE WHEN M.TipoDa = 3 THEN M.Qt "
-                                  "ELSE 0 END), SUM(CASE WHEN M.TipoA = 2 THEN M.Prezzo * M.Qt ELSE 0 END), SUM(CASE WHEN "
-                                  "M.TipoDa = 3 THEN M.Prezzo * M.Qt ELSE 0 END)";
-        if (FAILED(m_c.Prepare(
-                "SELECT " + kinds +
-                    " FROM (SELECT SottoBolle.Qt AS Qt, SottoBolle.Prezzo AS Prezzo, CauMag.TipoDa AS TipoDa, "
-                    "CauMag.TipoA AS TipoA FROM (SottoBolle INNER JOIN Bolle ON SottoBolle.IDBolla = Bolle.IDBolla) "
-                    "INNER JOIN CauMag ON Bolle.IDCausale = CauMag.IDCausale WHERE SottoBolle.IDArticolo = ? AND "
-                    "Bolle.Data <= ? UNION ALL SELECT SottoFatture.Qt, SottoFatture.Prezzo, CauMag.TipoDa, CauMag.TipoA "
-                    "FROM ((SottoFatture INNER JOIN Fatture ON SottoFatture.IDFattura = Fatture.IDFattura) INNER JOIN "
-                    "CauFatt ON Fatture.IDCausale = CauFatt.IDCausale) INNER JOIN CauMag ON CauFatt.IDCauMag = "
-                    "CauMag.IDCausale WHERE CauFatt.TipoFatt = 1 AND SottoFatture.IDArticolo = ? AND Fatture.Data <= ?) M",
-                figures)) ||
+        if (FAILED(m_c.Prepare(figuresSql, figures)) ||
             FAILED(m_c.Prepare("UPDATE Giacenze SET Carico1 = ?, Scarico1 = ?, Giacenza1 = ?, Carico2 = ?, Scarico2 = ?, "
                                "Giacenza2 = ?, ValCarico = ?, ValScarico = ?, ValGiacenza = ? WHERE IDArticolo = ?",
                                update)))
@@ -783,18 +794,22 @@ private:
             figures->BindDate(2, now);
             figures->BindInt(3, article);
             figures->BindDate(4, now);
+            figures->BindInt(5, article);
             if (FAILED(figures->Execute()) || figures->MoveNext() != S_OK)
                 return false;
-            double v[4] = {0, 0, 0, 0};
-            for (int i = 0; i < 4; ++i)
-                v[i] = figures->IsNull(i) ? 0.0 : figures->GetDouble(i);
+            const double loaded = figures->IsNull(0) ? 0.0 : figures->GetDouble(0);
+            const double unloaded = figures->IsNull(1) ? 0.0 : figures->GetDouble(1);
+            const std::int64_t loadValue = figures->IsNull(2) ? 0 : figures->GetInt(2);
+            const std::int64_t unloadValue = figures->IsNull(3) ? 0 : figures->GetInt(3);
+            const double weight = figures->IsNull(4) ? 1.0 : figures->GetDouble(4);
             figures->Close();
-            const double values[] = {v[0], v[1], v[0] - v[1], v[0], v[1], v[0] - v[1]};
+            const double values[] = {loaded, unloaded, loaded - unloaded, loaded * weight, unloaded * weight,
+                                     (loaded - unloaded) * weight};
             for (int i = 0; i < 6; ++i)
-                update->BindDouble(i + 1, values[i]);
-            update->BindCurrency(7, static_cast<std::int64_t>(v[2]));
-            update->BindCurrency(8, static_cast<std::int64_t>(v[3]));
-            update->BindCurrency(9, static_cast<std::int64_t>(v[2] - v[3]));
+                update->BindDouble(i + 1, static_cast<float>(values[i]));
+            update->BindCurrency(7, loadValue);
+            update->BindCurrency(8, unloadValue);
+            update->BindCurrency(9, loadValue - unloadValue);
             update->BindInt(10, article);
             if (FAILED(update->Execute()))
                 return false;

@@ -3,6 +3,7 @@
 #include "db/DateText.h"
 #include "db/Dialect.h"
 #include "db/ErrorInfo.h"
+#include "db/TextMemo.h"
 #include "db/Utf8.h"
 #include "win/nocase.h"
 
@@ -506,10 +507,16 @@ HRESULT CommandCore::BindFromRow(Statement& st, int index, int column)
 // ---- Writes -------------------------------------------------------------------------------
 
 // The table the command text reads: the first name after FROM (inside a parenthesised join
-// too).
+// too). Every write asks for it, so each text is read once.
 std::string CommandCore::TableName() const
 {
-    const auto tokens = TokenizeSql(m_commandText);
+    thread_local TextMemo<std::string> tables;
+    return tables.Get(m_commandText, ReadTableName);
+}
+
+std::string CommandCore::ReadTableName(std::string_view commandText)
+{
+    const auto tokens = TokenizeSql(commandText);
     int depth = 0;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const auto& t = tokens[i];

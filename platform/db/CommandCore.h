@@ -86,6 +86,7 @@ private:
     HRESULT BindValue(Statement& st, int index, const Binding& b, bool column, std::string& scratch);
     HRESULT BindFromRow(Statement& st, int index, int column);
     std::string TableName() const;
+    static std::string ReadTableName(std::string_view commandText);
     const std::string& ColumnName(const Binding& b) const;
     bool IsBitColumn(const Binding& b) const;
     bool IsAutoKey(const Binding& b) const;

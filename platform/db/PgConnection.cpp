@@ -248,32 +248,16 @@ std::string PgConnection::NextStatementName()
     return "stmt_" + std::to_string(++m_nextStatement);
 }
 
-namespace {
-
-// Prepared statements kept for reuse.
-constexpr std::size_t kPreparedPoolSize = 48;
-
-} // namespace
-
 std::string PgConnection::TakePreparedStatement(const std::string& sql)
 {
-    for (auto it = m_preparedPool.rbegin(); it != m_preparedPool.rend(); ++it) {
-        if (it->first == sql) {
-            std::string name = std::move(it->second);
-            m_preparedPool.erase(std::next(it).base());
-            return name;
-        }
-    }
-    return {};
+    auto name = m_preparedPool.Take(sql);
+    return name ? std::move(*name) : std::string();
 }
 
 void PgConnection::KeepPreparedStatement(std::string sql, std::string name)
 {
-    m_preparedPool.emplace_back(std::move(sql), std::move(name));
-    if (m_preparedPool.size() <= kPreparedPoolSize)
-        return;
-    PQclear(PQexec(m_conn, ("DEALLOCATE " + m_preparedPool.front().second).c_str()));
-    m_preparedPool.erase(m_preparedPool.begin());
+    if (auto dropped = m_preparedPool.Keep(std::move(sql), std::move(name)))
+        PQclear(PQexec(m_conn, ("DEALLOCATE " + *dropped).c_str()));
 }
 
 // After DDL the kept statements may name a table made again with other column types, and the
@@ -281,10 +265,11 @@ void PgConnection::KeepPreparedStatement(std::string sql, std::string name)
 void PgConnection::ForgetSchemaCache()
 {
     m_tableColumns.clear();
-    if (PQstatus(m_conn) == CONNECTION_OK)
-        for (const auto& kept : m_preparedPool)
-            PQclear(PQexec(m_conn, ("DEALLOCATE " + kept.second).c_str()));
-    m_preparedPool.clear();
+    const bool connected = PQstatus(m_conn) == CONNECTION_OK;
+    m_preparedPool.Clear([this, connected](const std::string& name) {
+        if (connected)
+            PQclear(PQexec(m_conn, ("DEALLOCATE " + name).c_str()));
+    });
 }
 
 void PgConnection::EnsureHelpersFor(bool createsOrAlters)
@@ -375,13 +360,11 @@ HRESULT PgConnection::RunSavepointCommand(const char* verb, std::string_view nam
         return Fail(DB_E_NOTRANSACTION, "no transaction is running");
     if (!IsPlainIdentifier(name))
         return Fail(E_INVALIDARG, "not a savepoint name");
-    if (m_savepointSet && std::strcmp(verb, "SAVEPOINT") == 0) {
-        const PgResultPtr r(PQexec(m_conn, (std::string("RELEASE SAVEPOINT ") + kSavepoint).c_str()), &PQclear);
-        if (!Succeeded(r.get()))
-            return Fail(r.get());
-        m_savepointSet = m_savepointStale = false;
-    }
-    const PgResultPtr r(PQexec(m_conn, (std::string(verb) + " " + std::string(name)).c_str()), &PQclear);
+    std::string sql = std::string(verb) + " " + std::string(name);
+    // One round trip: the server runs both or stops at the first that fails.
+    if (m_savepointSet && std::strcmp(verb, "SAVEPOINT") == 0)
+        sql = std::string("RELEASE SAVEPOINT ") + kSavepoint + "; " + sql;
+    const PgResultPtr r(PQexec(m_conn, sql.c_str()), &PQclear);
     if (!Succeeded(r.get()))
         return Fail(r.get());
     m_savepointSet = m_savepointStale = false;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "db/Provider.h"
+#include "db/StatementPool.h"
 
 #include <libpq-fe.h>
 
@@ -96,7 +97,7 @@ private:
     bool m_savepointStale = false; // a statement succeeded after it was set: move it first
     bool m_helpersEnsured = false;
     unsigned m_nextStatement = 0;
-    std::vector<std::pair<std::string, std::string>> m_preparedPool; // text and name, the newest last
+    StatementPool<std::string> m_preparedPool; // statement names by their text
     std::map<unsigned, std::vector<SchemaColumn>> m_tableColumns;
 };
 

@@ -43,4 +43,35 @@ HRESULT OpenConnection(Engine engine, const ConnectParams& params, std::shared_p
 #endif
 }
 
+namespace {
+
+constexpr std::string_view kSavepointPrefix = "brv_sp_";
+
+} // namespace
+
+std::string Connection::HoldSavepointName()
+{
+    std::size_t n = 0;
+    while (n < m_savepointNamesHeld.size() && m_savepointNamesHeld[n])
+        ++n;
+    if (n == m_savepointNamesHeld.size())
+        m_savepointNamesHeld.push_back(false);
+    m_savepointNamesHeld[n] = true;
+    return std::string(kSavepointPrefix) + std::to_string(n + 1);
+}
+
+void Connection::LetSavepointNameGo(std::string_view name)
+{
+    if (!name.starts_with(kSavepointPrefix))
+        return;
+    std::size_t n = 0;
+    for (char c : name.substr(kSavepointPrefix.size())) {
+        if (c < '0' || c > '9')
+            return;
+        n = n * 10 + static_cast<std::size_t>(c - '0');
+    }
+    if (n >= 1 && n <= m_savepointNamesHeld.size())
+        m_savepointNamesHeld[n - 1] = false;
+}
+
 } // namespace db

@@ -213,6 +213,12 @@ public:
     virtual HRESULT RollbackToSavepoint(std::string_view name) = 0;
     virtual HRESULT ReleaseSavepoint(std::string_view name) = 0;
 
+    // A name for a savepoint guard: the lowest not held by a live guard of this connection, so
+    // that no two live guards share one while the same few statement texts come back (and the
+    // engine's prepared statements are reused). Given back when the guard ends.
+    std::string HoldSavepointName();
+    void LetSavepointNameGo(std::string_view name);
+
     // The key the database gave the last row this connection inserted into `table`, whose
     // numbered key column is `keyColumn`.
     virtual HRESULT LastInsertedKey(std::string_view table, std::string_view keyColumn, std::int64_t& key) = 0;
@@ -229,6 +235,9 @@ public:
     // The error records of the most recent failure on this connection or one of its
     // statements; a failing call replaces them, a succeeding call leaves them.
     virtual const ErrorRecords& Errors() const = 0;
+
+private:
+    std::vector<bool> m_savepointNamesHeld; // by number, from 1
 };
 
 // ---- Factory ----------------------------------------------------------------------------

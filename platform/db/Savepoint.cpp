@@ -1,19 +1,6 @@
 #include "db/Savepoint.h"
 
-#include <atomic>
-
 namespace db {
-
-namespace {
-
-// Savepoints nest; each guard's name is its own, so an inner guard never ends an outer one.
-std::string NextSavepointName()
-{
-    static std::atomic<unsigned long> next{0};
-    return "brv_sp_" + std::to_string(++next);
-}
-
-} // namespace
 
 CSavepoint::CSavepoint(CSession& session) : m_session(session) {}
 
@@ -29,10 +16,15 @@ HRESULT CSavepoint::Start()
         return m_session.Failed(E_UNEXPECTED);
     HRESULT hr;
     if (m_session.IsTransactionActive()) {
-        m_name = NextSavepointName();
-        hr = m_session.GetConnection()->SetSavepoint(m_name);
-        if (FAILED(hr))
+        // Savepoints nest; no two live guards share a name, so an inner guard never ends an
+        // outer one.
+        const auto& connection = m_session.GetConnection();
+        m_name = connection->HoldSavepointName();
+        hr = connection->SetSavepoint(m_name);
+        if (FAILED(hr)) {
+            connection->LetSavepointNameGo(m_name);
             return m_session.Failed(hr);
+        }
     } else {
         m_name.clear();
         if (FAILED(hr = m_session.StartTransaction(ISOLATIONLEVEL_READCOMMITTED)))
@@ -49,7 +41,9 @@ HRESULT CSavepoint::Release()
     m_active = false;
     if (m_name.empty())
         return m_session.Commit();
-    const HRESULT hr = m_session.GetConnection()->ReleaseSavepoint(m_name);
+    const auto& connection = m_session.GetConnection();
+    const HRESULT hr = connection->ReleaseSavepoint(m_name);
+    connection->LetSavepointNameGo(m_name);
     return FAILED(hr) ? m_session.Failed(hr) : hr;
 }
 
@@ -65,6 +59,7 @@ HRESULT CSavepoint::Rollback()
     HRESULT hr = connection->RollbackToSavepoint(m_name);
     if (SUCCEEDED(hr))
         hr = connection->ReleaseSavepoint(m_name);
+    connection->LetSavepointNameGo(m_name);
     return FAILED(hr) ? m_session.Failed(hr) : hr;
 }
 

@@ -13,8 +13,6 @@ namespace db {
 namespace {
 
 // Prepared statements kept for reuse.
-constexpr std::size_t kPoolSize = 48;
-
 bool Contains(const char* text, const char* part)
 {
     return text && std::string_view(text).find(part) != std::string_view::npos;
@@ -161,6 +159,10 @@ HRESULT SqliteConnection::Open(const ConnectParams& params, std::shared_ptr<Conn
     // Rollback journal, never WAL: WAL's shared memory does not work on network folders.
     if (!params.readOnly)
         sqlite3_exec(connection->m_db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    // The engine's default page cache (2 MB) is smaller than a year of a firm's documents: a
+    // save that reads the movements of its articles would read the same pages from the file
+    // again and again.
+    sqlite3_exec(connection->m_db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
     RegisterSqliteFunctions(connection->m_db);
     out = std::move(connection);
     return S_OK;
@@ -181,8 +183,7 @@ int SqliteConnection::BusyWait(void* self, int count)
 
 SqliteConnection::~SqliteConnection()
 {
-    for (auto& pooled : m_pool)
-        sqlite3_finalize(pooled.stmt);
+    m_pool.Clear([](PooledStatement& pooled) { sqlite3_finalize(pooled.stmt); });
     if (m_db)
         sqlite3_close_v2(m_db);
 }
@@ -191,11 +192,9 @@ void SqliteConnection::Recycle(PooledStatement&& pooled)
 {
     sqlite3_reset(pooled.stmt);
     sqlite3_clear_bindings(pooled.stmt);
-    m_pool.push_back(std::move(pooled));
-    if (m_pool.size() > kPoolSize) {
-        sqlite3_finalize(m_pool.front().stmt);
-        m_pool.pop_front();
-    }
+    std::string sql(sqlite3_sql(pooled.stmt));
+    if (auto dropped = m_pool.Keep(std::move(sql), std::move(pooled)))
+        sqlite3_finalize(dropped->stmt);
 }
 
 // ---- Errors -------------------------------------------------------------------------------
@@ -252,13 +251,9 @@ HRESULT SqliteConnection::PrepareNative(std::string_view sql, std::unique_ptr<St
 {
     out.reset();
     auto self = std::static_pointer_cast<SqliteConnection>(shared_from_this());
-    for (auto it = m_pool.rbegin(); it != m_pool.rend(); ++it) {
-        if (sql == sqlite3_sql(it->stmt)) {
-            PooledStatement pooled = std::move(*it);
-            m_pool.erase(std::next(it).base());
-            out = std::make_unique<SqliteStatement>(std::move(self), std::move(pooled));
-            return S_OK;
-        }
+    if (auto pooled = m_pool.Take(sql)) {
+        out = std::make_unique<SqliteStatement>(std::move(self), std::move(*pooled));
+        return S_OK;
     }
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;

@@ -12,12 +12,12 @@
 
 #include "db/PresenceLock.h"
 #include "db/Provider.h"
+#include "db/StatementPool.h"
 
 #include <sqlite3.h>
 
 #include <chrono>
 
-#include <deque>
 #include <set>
 
 namespace db {
@@ -85,7 +85,7 @@ private:
     std::chrono::steady_clock::time_point m_busySince;
     PresenceLock m_presence;
     std::set<SqliteStatement*> m_live;
-    std::deque<PooledStatement> m_pool; // most recently returned last
+    StatementPool<PooledStatement> m_pool;
     ErrorRecords m_errors;
 };
 

@@ -6,6 +6,7 @@
 // carried over. The target table must not exist yet.
 #include "db/SqliteConnection.h"
 #include "db/SqliteStatement.h"
+#include "db/TextMemo.h"
 
 #include <initializer_list>
 
@@ -192,10 +193,14 @@ private:
 
 } // namespace
 
+// Asked of every statement naming INTO, inserts included: each text is read once.
 bool IsSelectIntoIn(std::string_view sql)
 {
-    SelectInto into;
-    return Parse(sql, into);
+    thread_local TextMemo<bool> answers;
+    return answers.Get(sql, [](std::string_view text) {
+        SelectInto into;
+        return Parse(text, into);
+    });
 }
 
 HRESULT SelectIntoByAttach(SqliteConnection& connection, std::string_view sql)

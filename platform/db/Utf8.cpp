@@ -99,8 +99,13 @@ std::size_t Utf8ToWide(std::string_view in, wchar_t* out, std::size_t capacity)
 
 void WideToUtf8(const wchar_t* in, std::size_t count, std::string& out)
 {
-    out.clear();
-    for (std::size_t k = 0; k < count; ++k) {
+    // The common case first: a run of ASCII (every statement text) written straight in.
+    std::size_t k = 0;
+    out.resize(count);
+    for (; k < count && in[k] != 0 && static_cast<char32_t>(in[k]) < 0x80; ++k)
+        out[k] = static_cast<char>(in[k]);
+    out.resize(k);
+    for (; k < count; ++k) {
         const auto cp = static_cast<char32_t>(in[k]);
         if (cp == 0)
             break;

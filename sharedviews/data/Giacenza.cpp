@@ -110,12 +110,17 @@ std::wstring FigureSql(db::CSession& session, Figure figure, bool variante)
 
 StockFigures ReadStockFigures(db::CSession& session, long idArticolo, const SYSTEMTIME& data)
 {
-    const db::Engine engine = session.GetEngine();
-    const std::wstring sql = MovementsSql(Join({OwnKindAggregate(engine, Figure::Carico), ", ",
-                                                OwnKindAggregate(engine, Figure::Scarico), ", ",
-                                                OwnKindAggregate(engine, Figure::ValCarico), ", ",
-                                                OwnKindAggregate(engine, Figure::ValScarico)}),
-                                          KindCondition(Figure::Giacenza), false);
+    // One text per engine, composed once: a save reads the figures of each of its articles.
+    auto compose = [](db::Engine engine) {
+        return MovementsSql(Join({OwnKindAggregate(engine, Figure::Carico), ", ",
+                                  OwnKindAggregate(engine, Figure::Scarico), ", ",
+                                  OwnKindAggregate(engine, Figure::ValCarico), ", ",
+                                  OwnKindAggregate(engine, Figure::ValScarico)}),
+                            KindCondition(Figure::Giacenza), false);
+    };
+    static const std::wstring texts[] = {compose(db::Engine::SQLite), compose(db::Engine::PostgreSQL),
+                                         compose(db::Engine::MariaDB)};
+    const std::wstring& sql = texts[static_cast<int>(session.GetEngine())];
     const COleDateTime moment(data);
     const LONG id = static_cast<LONG>(idArticolo);
     StockFigures figures;

@@ -10,40 +10,35 @@ namespace giacenza {
 
 namespace {
 
-// The article's specific weight, 1 when it has none.
-double SpecificWeight(db::CSession& session, LONG idDitta, LONG idArticolo)
+// Whether the article has its row, locked on PostgreSQL for the rest of the transaction, and
+// its specific weight (1 when it has none, or is not the company's).
+HRESULT LockRow(db::CSession& session, LONG idDitta, LONG idArticolo, bool& found, double& weight)
 {
+    const bool server = session.GetEngine() == db::Engine::PostgreSQL;
+    std::wstring sql = L"SELECT Giacenze.IDArticolo, Articoli.PesoSpec FROM Giacenze LEFT JOIN Articoli ON "
+                       L"Articoli.IDArticolo = Giacenze.IDArticolo";
+    if (idDitta > 0)
+        sql += L" AND Articoli.IDDitta = ?";
+    sql += L" WHERE Giacenze.IDArticolo = ?";
+    if (server)
+        sql += L" FOR UPDATE OF Giacenze";
     shvw::CBoundQuery q;
-    const HRESULT hr =
-        idDitta > 0 ? shvw::OpenBound(q, session, L"SELECT PesoSpec FROM Articoli WHERE IDDitta = ? AND IDArticolo = ?",
-                                      {idDitta, idArticolo})
-                    : shvw::OpenBound(q, session, L"SELECT PesoSpec FROM Articoli WHERE IDArticolo = ?", {idArticolo});
-    double weight = 0;
-    if (hr != S_OK || q.MoveFirst() != S_OK || q.GetValue(1, weight) != DBSTATUS_S_OK)
-        return 1.0;
-    return weight;
-}
-
-// Whether the article has its row, locked on PostgreSQL for the rest of the transaction.
-HRESULT LockRow(db::CSession& session, LONG idArticolo, bool& found)
-{
-    const wchar_t* sql = session.GetEngine() == db::Engine::PostgreSQL
-                             ? L"SELECT IDArticolo FROM Giacenze WHERE IDArticolo = ? FOR UPDATE"
-                             : L"SELECT IDArticolo FROM Giacenze WHERE IDArticolo = ?";
-    shvw::CBoundQuery q;
-    const HRESULT hr = shvw::OpenBound(q, session, sql, {idArticolo});
+    const HRESULT hr = idDitta > 0 ? shvw::OpenBound(q, session, sql.c_str(), {idDitta, idArticolo})
+                                   : shvw::OpenBound(q, session, sql.c_str(), {idArticolo});
     if (hr != S_OK)
         return FAILED(hr) ? hr : session.Failed(E_FAIL);
     found = q.MoveFirst() == S_OK;
+    if (!found || q.GetValue(2, weight) != DBSTATUS_S_OK)
+        weight = 1.0;
     return S_OK;
 }
 
 HRESULT RefreshOne(db::CSession& session, LONG idDitta, LONG idArticolo, const SYSTEMTIME& now)
 {
     bool found = false;
-    if (const HRESULT hr = LockRow(session, idArticolo, found); FAILED(hr) || !found)
+    double f = 1.0;
+    if (const HRESULT hr = LockRow(session, idDitta, idArticolo, found, f); FAILED(hr) || !found)
         return FAILED(hr) ? hr : S_OK;
-    const double f = SpecificWeight(session, idDitta, idArticolo);
     // The four figures in one statement: one pass over the article's movements, not four.
     const StockFigures figures = ReadStockFigures(session, idArticolo, now);
     const double c = figures.carico, s = figures.scarico;

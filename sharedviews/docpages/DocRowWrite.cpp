@@ -9,20 +9,48 @@ namespace docpages {
 
 namespace {
 
-template <class Set>
-HRESULT InsertInto(db::CSession& session, Set& set, const NewDocRow& row, LONG idDoc, LONG& docColumn,
-                   DBSTATUS& docStatus, DBSTATUS& keyStatus, LONG& vehicle, DBSTATUS& vehicleStatus)
+// How each table names the document's, the row's and the vehicle's (or site's) columns.
+struct InvoiceRows {
+    using Set = MOVIMENTI::CSottoFattureSet;
+    static void Place(Set& set, LONG idDoc, const NewDocRow& row)
+    {
+        set.m_IDFattura = idDoc;
+        set.m_IDFatturaStatus = DBSTATUS_S_OK;
+        set.m_IDSottoFatturaStatus = DBSTATUS_S_ISNULL;
+        set.m_IDAutomezzo = row.idVehicle;
+        set.m_IDAutomezzoStatus = row.idVehicleStatus;
+    }
+    static LONG Key(const Set& set) { return set.m_IDSottoFattura; }
+};
+
+struct NoteRows {
+    using Set = MOVIMENTI::CSottoBolleSet;
+    static void Place(Set& set, LONG idDoc, const NewDocRow& row)
+    {
+        set.m_IDBolla = idDoc;
+        set.m_IDBollaStatus = DBSTATUS_S_OK;
+        set.m_IDSottoBollaStatus = DBSTATUS_S_ISNULL;
+        set.m_IDAutoCant = row.idVehicle;
+        set.m_IDAutoCantStatus = row.idVehicleStatus;
+    }
+    static LONG Key(const Set& set) { return set.m_IDSottoBolla; }
+};
+
+template <class Rows>
+HRESULT InsertInto(db::CSession& session, std::unique_ptr<typename Rows::Set>& set, LONG idDoc, const NewDocRow& row,
+                   LONG& key)
 {
-    HRESULT hr = set.OpenRowset(session);
-    if (hr != S_OK)
-        return hr;
-    static_cast<MOVIMENTI::DocumentRowColumns&>(set) = row.cols;
-    docColumn = idDoc;
-    docStatus = DBSTATUS_S_OK;
-    keyStatus = DBSTATUS_S_ISNULL;
-    vehicle = row.idVehicle;
-    vehicleStatus = row.idVehicleStatus;
-    return set.Insert(1);
+    if (!set) {
+        auto opened = std::make_unique<typename Rows::Set>();
+        if (const HRESULT hr = opened->OpenRowset(session); hr != S_OK)
+            return hr;
+        set = std::move(opened);
+    }
+    static_cast<MOVIMENTI::DocumentRowColumns&>(*set) = row.cols;
+    Rows::Place(*set, idDoc, row);
+    const HRESULT hr = set->Insert(1);
+    key = Rows::Key(*set);
+    return hr;
 }
 
 // The set positioned on the row of this key (its parameter is the row's own key then).
@@ -39,36 +67,49 @@ HRESULT OpenByKey(db::CSession& session, Set& set, LONG key, LONG& param)
 
 } // namespace
 
-HRESULT InsertDocRow(db::CSession& session, bool invoice, LONG idDoc, const NewDocRow& row, LONG& key)
+CDocRowWriter::CDocRowWriter(db::CSession& session, bool invoice, LONG idDoc)
+    : m_session(session), m_invoice(invoice), m_idDoc(idDoc)
 {
-    if (invoice) {
-        MOVIMENTI::CSottoFattureSet set;
-        const HRESULT hr = InsertInto(session, set, row, idDoc, set.m_IDFattura, set.m_IDFatturaStatus,
-                                      set.m_IDSottoFatturaStatus, set.m_IDAutomezzo, set.m_IDAutomezzoStatus);
-        key = set.m_IDSottoFattura;
-        return hr;
-    }
-    MOVIMENTI::CSottoBolleSet set;
-    const HRESULT hr = InsertInto(session, set, row, idDoc, set.m_IDBolla, set.m_IDBollaStatus, set.m_IDSottoBollaStatus,
-                                  set.m_IDAutoCant, set.m_IDAutoCantStatus);
-    key = set.m_IDSottoBolla;
-    return hr;
 }
 
-HRESULT InsertRowAndLink(db::CSession& session, bool invoice, LONG idDoc, const NewDocRow& row, LONG idSource,
-                         short tipoDa, double qt, LONG& key)
+CDocRowWriter::~CDocRowWriter() = default;
+
+HRESULT CDocRowWriter::Insert(const NewDocRow& row, LONG& key)
 {
-    HRESULT hr = InsertDocRow(session, invoice, idDoc, row, key);
+    return m_invoice ? InsertInto<InvoiceRows>(m_session, m_invoiceRows, m_idDoc, row, key)
+                     : InsertInto<NoteRows>(m_session, m_noteRows, m_idDoc, row, key);
+}
+
+HRESULT CDocRowWriter::InsertWithLink(const NewDocRow& row, LONG idSource, short tipoDa, double qt, LONG& key)
+{
+    HRESULT hr = Insert(row, key);
     if (hr != S_OK)
         return hr;
-    return shvw::ExecuteBound(session, L"INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (?, ?, ?, ?, ?)",
-                              {key, idSource, qt, LONG(invoice ? 2 : 1), LONG(tipoDa)});
+    if (!m_link) {
+        const auto& connection = m_session.GetConnection();
+        if (!connection)
+            return m_session.Failed(E_UNEXPECTED);
+        if (FAILED(hr = connection->Prepare("INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (?, ?, ?, ?, ?)",
+                                            m_link)))
+            return m_session.Failed(hr);
+    }
+    if (FAILED(hr = m_link->BindInt(1, key)) || FAILED(hr = m_link->BindInt(2, idSource)) ||
+        FAILED(hr = m_link->BindDouble(3, qt)) || FAILED(hr = m_link->BindInt(4, m_invoice ? 2 : 1)) ||
+        FAILED(hr = m_link->BindInt(5, tipoDa)) || FAILED(hr = m_link->Execute()))
+        return m_session.Failed(hr);
+    return S_OK;
+}
+
+HRESULT InsertDocRow(db::CSession& session, bool invoice, LONG idDoc, const NewDocRow& row, LONG& key)
+{
+    return CDocRowWriter(session, invoice, idDoc).Insert(row, key);
 }
 
 HRESULT InsertLinkedRow(db::CSession& session, bool invoice, LONG idDoc, const NewDocRow& row, LONG idSource,
                         short tipoDa, double qt, LONG& key)
 {
-    return db::RunInSavepoint(session, [&] { return InsertRowAndLink(session, invoice, idDoc, row, idSource, tipoDa, qt, key); });
+    CDocRowWriter writer(session, invoice, idDoc);
+    return db::RunInSavepoint(session, [&] { return writer.InsertWithLink(row, idSource, tipoDa, qt, key); });
 }
 
 HRESULT ReadDocRow(db::CSession& session, bool invoice, LONG key, NewDocRow& row)

@@ -110,12 +110,13 @@ HRESULT OpenQuantity(db::CSession& session, short tipoDa, LONG idRow, double qt,
 // A row with its link: each in a savepoint of its own when the rows made before are kept on a
 // failure (`taken` null, a tick of the list); the rows the dialog took go back together with
 // the savepoint of FulfilTakenRows.
-HRESULT InsertLinkedRow(db::CSession& session, const FulfilDoc& doc, const NewDocRow& row, LONG idSource, double qt,
-                        const std::vector<TakenRow>* taken)
+HRESULT InsertLinkedRow(db::CSession& session, CDocRowWriter& writer, const FulfilDoc& doc, const NewDocRow& row,
+                        LONG idSource, double qt, const std::vector<TakenRow>* taken)
 {
     LONG key = 0;
-    return taken ? InsertRowAndLink(session, doc.invoice, doc.idDoc, row, idSource, doc.LinkFrom(), qt, key)
-                 : docpages::InsertLinkedRow(session, doc.invoice, doc.idDoc, row, idSource, doc.LinkFrom(), qt, key);
+    if (taken)
+        return writer.InsertWithLink(row, idSource, doc.LinkFrom(), qt, key);
+    return db::RunInSavepoint(session, [&] { return writer.InsertWithLink(row, idSource, doc.LinkFrom(), qt, key); });
 }
 
 template <class T>
@@ -281,10 +282,11 @@ HRESULT FulfilOrder(db::CSession& session, const FulfilDoc& doc, LONG idOrdine, 
     std::vector<std::pair<const OrderRow*, double>> chosen;
     if ((hr = ChooseRows(session, 1, rows, taken, [](const OrderRow& r) { return double(r.qt); }, chosen)) != S_OK)
         return hr;
+    CDocRowWriter writer(session, doc.invoice, doc.idDoc);
     for (const auto& [source, qt] : chosen) {
         NewDocRow row;
         if ((hr = OrderDocRow(session, doc, terms, *source, qt, now, row)) != S_OK ||
-            (hr = InsertLinkedRow(session, doc, row, source->id, qt, taken)) != S_OK)
+            (hr = InsertLinkedRow(session, writer, doc, row, source->id, qt, taken)) != S_OK)
             return hr;
     }
     return S_OK;
@@ -319,6 +321,7 @@ HRESULT FulfilNote(db::CSession& session, const FulfilDoc& doc, LONG idBolla, co
     auto qtOf = [](const NoteRow& r) { return r.cols.m_QtStatus == DBSTATUS_S_OK ? double(r.cols.m_Qt) : 0.0; };
     if ((hr = ChooseRows(session, 2, rows, taken, qtOf, chosen)) != S_OK)
         return hr;
+    CDocRowWriter writer(session, doc.invoice, doc.idDoc);
     for (const auto& [source, qt] : chosen) {
         NewDocRow row;
         row.cols = source->cols;
@@ -328,7 +331,7 @@ HRESULT FulfilNote(db::CSession& session, const FulfilDoc& doc, LONG idBolla, co
         if (!refuelling.empty())
             row.cols.m_Sconto1Status = row.cols.m_Sconto2Status = row.cols.m_Sconto3Status = DBSTATUS_S_ISNULL;
         SetValue(row.cols.m_Qt, row.cols.m_QtStatus, static_cast<float>(qt), true);
-        if ((hr = InsertLinkedRow(session, doc, row, source->id, qt, taken)) != S_OK)
+        if ((hr = InsertLinkedRow(session, writer, doc, row, source->id, qt, taken)) != S_OK)
             return hr;
     }
     return S_OK;

@@ -99,8 +99,9 @@ protected:
     // The entry as the dialog has it: inside the view's transaction, which holds the numbering locks.
     MOVIMENTI::CPNSet& OpenEntry()
     {
-        if (!m_session.IsTransactionActive())
+        if (!m_session.IsTransactionActive()) {
             EXPECT_EQ(m_session.StartTransaction(), S_OK);
+        }
         m_entry.m_IDPrimaNotaParam = entry;
         EXPECT_EQ(m_entry.OpenRowset(m_session), S_OK);
         EXPECT_EQ(m_entry.MoveFirst(), S_OK);

@@ -101,6 +101,38 @@ TEST_P(SavepointTest, GuardsNest)
     EXPECT_EQ(Ids(), (std::set<int>{1, 3}));
 }
 
+// Guards that follow one another take the names of those that ended, while two live guards
+// never share one: a guard that outlived the savepoint its outer guard ended fails to release
+// rather than ending the guard set after it.
+TEST_P(SavepointTest, NamesComeBackOnlyWhenTheirGuardEnds)
+{
+    ASSERT_EQ(m_session.StartTransaction(), S_OK);
+    db::CSavepoint outer(m_session);
+    ASSERT_EQ(outer.Start(), S_OK);
+    ASSERT_EQ(Insert(1), S_OK);
+    {
+        db::CSavepoint first(m_session);
+        ASSERT_EQ(first.Start(), S_OK);
+        ASSERT_EQ(Insert(2), S_OK);
+        ASSERT_EQ(first.Release(), S_OK);
+        db::CSavepoint second(m_session); // the name of `first` again, not the outer one's
+        ASSERT_EQ(second.Start(), S_OK);
+        ASSERT_EQ(Insert(3), S_OK);
+        ASSERT_EQ(second.Rollback(), S_OK);
+    }
+    db::CSavepoint stale(m_session);
+    ASSERT_EQ(stale.Start(), S_OK);
+    ASSERT_EQ(outer.Release(), S_OK); // ends `stale`'s savepoint too
+    db::CSavepoint later(m_session);
+    ASSERT_EQ(later.Start(), S_OK);
+    ASSERT_EQ(Insert(4), S_OK);
+    EXPECT_TRUE(FAILED(stale.Release()));
+    ASSERT_EQ(later.Rollback(), S_OK);
+    ASSERT_EQ(Insert(5), S_OK);
+    ASSERT_EQ(m_session.Commit(), S_OK);
+    EXPECT_EQ(Ids(), (std::set<int>{1, 2, 5}));
+}
+
 // With no transaction open the command runs in one of its own: committed on success, undone
 // on failure with the command's error records kept for the message.
 TEST_P(SavepointTest, WithoutATransactionTheGuardRunsItsOwn)
