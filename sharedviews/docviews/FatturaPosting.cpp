@@ -191,16 +191,14 @@ HRESULT CFatturaPosting::Repost(LONG idFattura, LONG& idPrimaNota)
     return Run(idFattura, true, idPrimaNota);
 }
 
-COleCurrency CFatturaPosting::GetCurImponibile(LONG idFattura, LONG idIva)
+bool CFatturaPosting::ReadRowNets(LONG idFattura, std::vector<RowNet>& out)
 {
-    COleCurrency total = Zero();
+    out.clear();
     MOVIMENTI::CSottoFattureSet rows;
     rows.m_IDFatturaParam = idFattura;
     if (rows.OpenRowset(m_session) != S_OK)
-        return total;
+        return false;
     for (HRESULT hr = rows.MoveFirst(); hr == S_OK; hr = rows.MoveNext()) {
-        if (idIva > 0 && (rows.m_IDIvaStatus != DBSTATUS_S_OK || rows.m_IDIva != idIva))
-            continue;
         COleCurrency net = Zero();
         if (rows.m_PrezzoStatus == DBSTATUS_S_OK && rows.m_QtStatus == DBSTATUS_S_OK)
             net = MulCurrency(COleCurrency(rows.m_Prezzo), rows.m_Qt);
@@ -210,8 +208,26 @@ COleCurrency CFatturaPosting::GetCurImponibile(LONG idFattura, LONG idIva)
         for (const auto& [sconto, status] : discounts)
             if (status == DBSTATUS_S_OK)
                 net -= MulCurrency(net, sconto);
-        total += net;
+        out.push_back({rows.m_IDIva, rows.m_IDIvaStatus == DBSTATUS_S_OK, net});
     }
+    return true;
+}
+
+COleCurrency CFatturaPosting::GetCurImponibile(LONG idFattura, LONG idIva)
+{
+    std::vector<RowNet> read;
+    const std::vector<RowNet>* nets = &read;
+    if (m_keepRowNets && m_rowNetsOf == idFattura && idFattura != 0) {
+        nets = &m_rowNets;
+    } else if (ReadRowNets(idFattura, read) && m_keepRowNets) {
+        m_rowNets = std::move(read);
+        m_rowNetsOf = idFattura;
+        nets = &m_rowNets;
+    }
+    COleCurrency total = Zero();
+    for (const RowNet& row : *nets)
+        if (idIva <= 0 || (row.hasIva && row.idIva == idIva))
+            total += row.net;
     return total;
 }
 
@@ -288,6 +304,17 @@ short CFatturaPosting::ReadSeries(LONG idCauFatt)
 
 HRESULT CFatturaPosting::Run(LONG idFattura, bool reposting, LONG& idPrimaNota)
 {
+    // The rows' amounts are kept for this posting only: a later one reads them afresh.
+    struct KeepRowNets {
+        CFatturaPosting& posting;
+        explicit KeepRowNets(CFatturaPosting& p) : posting(p) { posting.m_keepRowNets = true; }
+        ~KeepRowNets()
+        {
+            posting.m_keepRowNets = false;
+            posting.m_rowNetsOf = 0;
+            posting.m_rowNets.clear();
+        }
+    } keep(*this);
     idPrimaNota = 0;
     m_entry = 0;
     m_dare = m_avere = Zero();

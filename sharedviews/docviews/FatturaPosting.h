@@ -124,9 +124,23 @@ private:
     HRESULT ElaboraRows(LONG idCausale, const COleCurrency& amount);
     HRESULT Linked(LONG idCausale, const COleCurrency& amount, bool post);
 
+    // A row's net amount (its discounts taken off) and VAT code.
+    struct RowNet {
+        LONG idIva = 0;
+        bool hasIva = false;
+        COleCurrency net;
+    };
+    bool ReadRowNets(LONG idFattura, std::vector<RowNet>& out);
+
     db::CSession& m_session;
     LONG m_nIDDitta;
     PostingHost& m_host;
+
+    // The rows' net amounts, read once while a posting runs: the taxable line, each VAT line
+    // and the totals sum the same rows, which the posting does not change.
+    bool m_keepRowNets = false;
+    LONG m_rowNetsOf = 0; // the invoice whose rows are kept, 0 for none
+    std::vector<RowNet> m_rowNets;
 
     // Working values of one posting.
     LONG m_entry = 0;
