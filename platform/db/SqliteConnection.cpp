@@ -12,7 +12,6 @@ namespace db {
 
 namespace {
 
-// Prepared statements kept for reuse.
 bool Contains(const char* text, const char* part)
 {
     return text && std::string_view(text).find(part) != std::string_view::npos;

@@ -3,7 +3,6 @@
 #include "data/SottoBolleSet.h"
 #include "data/SottoFattureSet.h"
 #include "db/Savepoint.h"
-#include "framework/BoundQuery.h"
 
 namespace docpages {
 
