@@ -1,26 +1,12 @@
-// Saving while other workstations write: a save that had to wait too long for another
-// workstation's lock keeps everything typed, says so and offers to try again.
+// Saving while other workstations write: the program's windows use the shared views' loop, so
+// that every save of the program and of the libraries says the same and offers "Riprova".
 #pragma once
 
-#include "db/Session.h"
-
-#include <wx/string.h>
-
-#include <functional>
-
-class wxWindow;
+#include "SaveRetry.h"
 
 namespace writeretry {
 
-// The message of a save that found the database busy.
-wxString BusyMessage();
-
-// Runs `write` (which starts and ends its own short transaction, and leaves none running when it
-// fails) until it succeeds, fails for another reason, or fails because another workstation held
-// the database past the wait and the user then chooses "Annulla" instead of "Riprova". Returns
-// the last result of `write`; `busy` (when given) tells whether that last failure was such a wait,
-// already reported to the user.
-HRESULT Run(const db::CSession& session, wxWindow* parent, const std::function<HRESULT()>& write,
-            bool* busy = nullptr);
+using saveretry::BusyMessage;
+using saveretry::Run;
 
 } // namespace writeretry

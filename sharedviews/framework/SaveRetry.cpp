@@ -1,9 +1,9 @@
-#include "core/WriteRetry.h"
+#include "SaveRetry.h"
 
 #include "db/LockWait.h"
 #include "win/msgbox_retry.h"
 
-namespace writeretry {
+namespace saveretry {
 
 wxString BusyMessage()
 {
@@ -25,4 +25,4 @@ HRESULT Run(const db::CSession& session, wxWindow* parent, const std::function<H
     }
 }
 
-} // namespace writeretry
+} // namespace saveretry
