@@ -28,6 +28,7 @@
 #include <wx/propdlg.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <vector>
 
 class wxBookCtrlEvent;
@@ -82,6 +83,14 @@ public:
     struct Header {
         DWORD dwFlags = PSH_HASHELP;
     } m_psh;
+
+    // What the owner's wrap of OK and Finish answers: close the sheet with OK or Finish, keep it
+    // open on the page shown, or close it as cancelled (the owner having said why).
+    enum FinishAnswer { kFinishStay = 0, kFinishClose = 1, kFinishAbandon = -1 };
+    // The owner's wrap around the pages' finish steps at OK and Finish (after every page's
+    // exchange): it runs `finishPages` (false: a page refused and is shown) and whatever must
+    // happen before the sheet closes, such as storing the record. Unset: the pages' steps alone.
+    std::function<int(const std::function<bool()>& finishPages)> m_onFinish;
 
     bool m_bNavigation = false; // the navigation buttons
     wxString m_strRecordName;    // the record noun of their tooltips ("Cliente")
@@ -165,6 +174,9 @@ private:
     bool ExchangeAllPages();
     // Each initialised page's OnSheetFinish, in order; a refusal shows the page it names.
     bool FinishAllPages();
+    // The pages' steps inside the owner's wrap; false keeps the sheet open. `cancelled` is set
+    // when the wrap closes the sheet as cancelled.
+    bool RunFinish(bool& cancelled);
     void DefaultWizardButtons();
     void ReleasePages();
     void ForgetPage(CPropertyPage* pPage);

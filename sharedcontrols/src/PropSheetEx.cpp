@@ -316,12 +316,23 @@ bool CPropSheetEx::FinishAllPages()
     return true;
 }
 
+bool CPropSheetEx::RunFinish(bool& cancelled)
+{
+    cancelled = false;
+    if (!m_onFinish)
+        return FinishAllPages();
+    const int answer = m_onFinish([this] { return FinishAllPages(); });
+    cancelled = answer == kFinishAbandon;
+    return answer != kFinishStay;
+}
+
 void CPropSheetEx::OnOK(wxCommandEvent&)
 {
-    if (!ExchangeAllPages() || !FinishAllPages())
+    bool cancelled = false;
+    if (!ExchangeAllPages() || !RunFinish(cancelled))
         return;
     m_bLeftByButton = true;
-    EndModal(wxID_OK);
+    EndModal(cancelled ? wxID_CANCEL : wxID_OK);
 }
 
 void CPropSheetEx::OnWizNext(wxCommandEvent&)
@@ -368,10 +379,11 @@ void CPropSheetEx::OnWizFinish(wxCommandEvent&)
     CPropertyPage* page = GetActivePage();
     if (page && !page->OnWizardFinish())
         return;
-    if (!FinishAllPages())
+    bool cancelled = false;
+    if (!RunFinish(cancelled))
         return;
     m_bLeftByButton = true;
-    EndModal(ID_WIZFINISH);
+    EndModal(cancelled ? wxID_CANCEL : ID_WIZFINISH);
 }
 
 void CPropSheetEx::DefaultWizardButtons()

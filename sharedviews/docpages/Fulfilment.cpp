@@ -10,7 +10,9 @@
 #include "utl/Format.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <map>
 
 namespace docpages {
 
@@ -491,6 +493,200 @@ void SortFulfilRows(std::vector<FulfilRow>& rows, int column, bool ascending)
         const int order = CompareTexts(column, a.texts[static_cast<size_t>(column)], b.texts[static_cast<size_t>(column)]);
         return ascending ? order < 0 : order > 0;
     });
+}
+
+} // namespace docpages
+
+namespace docpages {
+
+namespace {
+
+// The source rows of one link kind.
+struct SourceRows {
+    const wchar_t* table;
+    const wchar_t* key;
+    const wchar_t* document;
+    const wchar_t* header;
+    const wchar_t* headerKey;
+};
+
+const SourceRows* SourceOf(short tipoDa)
+{
+    static const SourceRows kOrders{L"SottoOrdini", L"IDSottoOrdine", L"IDOrdine", L"Ordini", L"IDOrdine"};
+    static const SourceRows kNotes{L"SottoBolle", L"IDSottoBolla", L"IDBolla", L"Bolle", L"IDBolla"};
+    static const SourceRows kInvoices{L"SottoFatture", L"IDSottoFattura", L"IDFattura", L"Fatture", L"IDFattura"};
+    switch (tipoDa) {
+    case 1: return &kOrders;
+    case 2: return &kNotes;
+    case 3: return &kInvoices;
+    default: return nullptr;
+    }
+}
+
+// What this document's links carry from each source row, by link kind.
+HRESULT ReadOwnLinks(db::CSession& session, bool invoice, LONG idDoc, std::map<short, std::map<LONG, double>>& own)
+{
+    shvw::CBoundQuery query;
+    const wchar_t* sql =
+        invoice ? L"SELECT AssMov.TipoDa, AssMov.IDDa, SUM(AssMov.Qt) FROM AssMov INNER JOIN SottoFatture ON AssMov.IDA = "
+                  L"SottoFatture.IDSottoFattura WHERE AssMov.TipoA = 2 AND SottoFatture.IDFattura = ? GROUP BY "
+                  L"AssMov.TipoDa, AssMov.IDDa"
+                : L"SELECT AssMov.TipoDa, AssMov.IDDa, SUM(AssMov.Qt) FROM AssMov INNER JOIN SottoBolle ON AssMov.IDA = "
+                  L"SottoBolle.IDSottoBolla WHERE AssMov.TipoA = 1 AND SottoBolle.IDBolla = ? GROUP BY AssMov.TipoDa, "
+                  L"AssMov.IDDa";
+    HRESULT hr = shvw::OpenBound(query, session, sql, {idDoc});
+    if (hr != S_OK)
+        return FAILED(hr) ? hr : session.Failed(E_FAIL);
+    for (hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
+        short tipoDa = 0;
+        LONG idDa = 0;
+        double qt = 0;
+        if (query.GetValue(1, tipoDa) != DBSTATUS_S_OK || query.GetValue(2, idDa) != DBSTATUS_S_OK)
+            continue;
+        if (query.GetValue(3, qt) != DBSTATUS_S_OK)
+            qt = 0;
+        if (SourceOf(tipoDa) && qt > 0)
+            own[tipoDa][idDa] += qt;
+    }
+    return FAILED(hr) ? hr : S_OK;
+}
+
+std::wstring Markers(std::size_t n)
+{
+    std::wstring markers;
+    for (std::size_t i = 0; i < n; ++i)
+        markers += i == 0 ? L"?" : L", ?";
+    return markers;
+}
+
+// A source row now: its quantity, every link's quantity out of it and its document.
+struct SourceNow {
+    float qt = 0;
+    double linked = 0;
+    LONG document = 0;
+};
+
+// Locks the rows (PostgreSQL) and reads them after the locks, so that what other workstations
+// committed meanwhile counts. Rows no longer there are absent from `now`.
+HRESULT LockAndRead(db::CSession& session, short tipoDa, const std::vector<LONG>& keys, std::map<LONG, SourceNow>& now)
+{
+    const SourceRows& s = *SourceOf(tipoDa);
+    const std::wstring markers = Markers(keys.size());
+    std::vector<SqlParam> values(keys.begin(), keys.end());
+    if (session.GetEngine() != db::Engine::SQLite) {
+        // In key order, so that two workstations taking the same rows wait in turn, never crosswise.
+        std::vector<LONG> held;
+        const std::wstring lock = std::wstring(L"SELECT ") + s.key + L" FROM " + s.table + L" WHERE " + s.key + L" IN (" +
+                                  markers + L") ORDER BY " + s.key + L" FOR UPDATE";
+        if (!shvw::ReadIds(session, lock.c_str(), values, held))
+            return session.Failed(E_FAIL);
+    }
+    values.insert(values.begin(), SqlParam(LONG(tipoDa)));
+    const std::wstring sql = std::wstring(L"SELECT S.") + s.key + L", S.Qt, S." + s.document +
+                             L", (SELECT SUM(Qt) FROM AssMov WHERE TipoDa = ? AND IDDa = S." + s.key + L") FROM " +
+                             s.table + L" AS S WHERE S." + s.key + L" IN (" + markers + L")";
+    shvw::CBoundQuery query;
+    HRESULT hr = shvw::OpenBound(query, session, sql.c_str(), values);
+    if (hr != S_OK)
+        return FAILED(hr) ? hr : session.Failed(E_FAIL);
+    for (hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
+        LONG key = 0;
+        SourceNow row;
+        query.GetValue(1, key);
+        if (query.GetValue(2, row.qt) != DBSTATUS_S_OK)
+            row.qt = 0;
+        query.GetValue(3, row.document);
+        if (query.GetValue(4, row.linked) != DBSTATUS_S_OK)
+            row.linked = 0;
+        now[key] = row;
+    }
+    return FAILED(hr) ? hr : S_OK;
+}
+
+// Quantities are single precision in the tables, and a copied open quantity is their
+// difference: a few units in the last place are no quantity taken.
+bool Exceeds(double linked, float qt)
+{
+    return linked - qt > 1e-4 * std::max(1.0, std::fabs(static_cast<double>(qt)));
+}
+
+void ReadSourceDocument(db::CSession& session, short tipoDa, LONG idDocument, SourceConflict& conflict)
+{
+    const SourceRows& s = *SourceOf(tipoDa);
+    const std::wstring sql =
+        std::wstring(L"SELECT Numero, Data FROM ") + s.header + L" WHERE " + s.headerKey + L" = ?";
+    shvw::CBoundQuery query;
+    if (shvw::OpenBound(query, session, sql.c_str(), {idDocument}) != S_OK || query.MoveFirst() != S_OK)
+        return;
+    std::wstring text;
+    if (query.GetValue(1, text) == DBSTATUS_S_OK)
+        conflict.numero = text;
+    DBTIMESTAMP stamp{};
+    if (query.GetValue(2, stamp) == DBSTATUS_S_OK)
+        conflict.data = TimeStampToOleDate(stamp).Format("%d/%m/%Y");
+}
+
+// At most this many keys a statement: far below every engine's limit on parameters.
+constexpr std::size_t kKeysPerStatement = 500;
+
+} // namespace
+
+HRESULT CheckSourcesAtFinish(db::CSession& session, bool invoice, LONG idDoc, SourceConflict& conflict)
+{
+    conflict = SourceConflict{};
+    std::map<short, std::map<LONG, double>> own;
+    if (HRESULT hr = ReadOwnLinks(session, invoice, idDoc, own); FAILED(hr))
+        return hr;
+    for (const auto& [tipoDa, rows] : own) {
+        std::vector<LONG> keys;
+        for (const auto& row : rows)
+            keys.push_back(row.first); // the map keeps them in ascending order
+        std::map<LONG, SourceNow> now;
+        for (std::size_t from = 0; from < keys.size(); from += kKeysPerStatement) {
+            const std::vector<LONG> part(keys.begin() + static_cast<std::ptrdiff_t>(from),
+                                         keys.begin() + static_cast<std::ptrdiff_t>(
+                                                            std::min(keys.size(), from + kKeysPerStatement)));
+            if (HRESULT hr = LockAndRead(session, tipoDa, part, now); FAILED(hr))
+                return hr;
+        }
+        for (const auto& [key, mine] : rows) {
+            const auto found = now.find(key);
+            if (found == now.end()) {
+                conflict.kind = SourceConflict::Kind::Gone;
+                conflict.tipoDa = tipoDa;
+                return S_OK;
+            }
+            const SourceNow& row = found->second;
+            // What this document alone carries past the quantity is the user's own doing: only
+            // another document's links make a conflict.
+            const double others = row.linked - mine;
+            if (others > 0 && Exceeds(row.linked, row.qt)) {
+                conflict.kind = SourceConflict::Kind::Taken;
+                conflict.tipoDa = tipoDa;
+                ReadSourceDocument(session, tipoDa, row.document, conflict);
+                return S_OK;
+            }
+        }
+    }
+    return S_OK;
+}
+
+wxString SourceConflictMessage(const SourceConflict& conflict)
+{
+    const wxString what = conflict.tipoDa == 1 ? wxString(L"l'ordine")
+                          : conflict.tipoDa == 2 ? wxString(L"il D.D.T.")
+                                                 : wxString(L"la fattura");
+    if (conflict.kind == SourceConflict::Kind::Gone)
+        return wxString::Format(L"Mentre il documento era aperto, un'altra postazione ha cancellato %s da cui sono "
+                                L"state riportate alcune righe. Togliere quelle righe e salvare di nuovo.",
+                                what);
+    wxString reference = conflict.numero.empty() ? wxString() : L" N." + conflict.numero;
+    if (!conflict.data.empty())
+        reference += L" del " + conflict.data;
+    return wxString::Format(L"Mentre il documento era aperto, un'altra postazione ha già evaso %s%s: le quantità "
+                            L"riportate in questo documento non sono più disponibili. Togliere %s dall'evasione "
+                            L"nella pagina \"Intestazione\" e salvare di nuovo.",
+                            what, reference, what);
 }
 
 } // namespace docpages

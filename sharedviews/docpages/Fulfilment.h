@@ -73,6 +73,25 @@ HRESULT FulfilTakenRows(db::CSession& session, const FulfilDoc& doc, LONG idEntr
 // other documents' rows and links, and links of other kinds, stay. Stops at the first failure.
 HRESULT UndoSourceEntry(db::CSession& session, const FulfilDoc& doc, LONG idEntry);
 
+// What Finish found of the sources this document's rows were copied from, once it had them
+// locked: another document took their quantities meanwhile, or a source row is gone.
+struct SourceConflict {
+    enum class Kind { None, Taken, Gone } kind = Kind::None;
+    short tipoDa = 0;     // 1 order rows, 2 delivery-note rows, 3 invoice rows
+    wxString numero, data; // the source document's, when it still exists
+};
+
+// Locks the source rows that this document's links carry quantities from (PostgreSQL: the rows
+// themselves, in key order, waiting at most the lock wait; SQLite's transaction already holds
+// the file) and checks them again: a source row whose links now carry more than its quantity
+// because another document's links were added since, or a source row no longer there, is a
+// conflict. S_OK with `conflict` set or empty; a failure (a lock wait included) otherwise. The
+// locks last until the transaction ends.
+HRESULT CheckSourcesAtFinish(db::CSession& session, bool invoice, LONG idDoc, SourceConflict& conflict);
+
+// The message of a conflict: what another workstation did meanwhile and what to do now.
+wxString SourceConflictMessage(const SourceConflict& conflict);
+
 // The list's entries as the sort moves them: the texts of the three columns, the item data and
 // the check mark.
 struct FulfilRow {

@@ -4,6 +4,7 @@
 #include "DdxRecord.h"
 #include "Lookups.h"
 #include "PropSheetEx.h"
+#include "db/LockWait.h"
 #include "docpages/DocNumbering.h"
 #include "framework/BoundQuery.h"
 #include "tables/TableDialog.h"
@@ -552,7 +553,8 @@ LRESULT CSecondMov::OnQuerySiblings(WPARAM wParam, LPARAM lParam)
         auto* answer = reinterpret_cast<DocFinishAnswer*>(lParam);
         if (!ConfirmNumber()) {
             answer->refused = true;
-            answer->show = this;
+            // A busy series keeps the page shown: the sheet offers to try again from there.
+            answer->show = m_bNumeroOccupato ? nullptr : this;
         }
         return 1;
     }
@@ -573,6 +575,7 @@ bool CSecondMov::ConfirmNumber()
     doc.data = r->m_Data;
     doc.numero = r->m_NumeroStatus == DBSTATUS_S_OK ? shvw::Text(r->m_Numero) : wxString();
     doc.proposed = !m_strNumeroProposto.empty() && doc.numero == m_strNumeroProposto;
+    m_bNumeroOccupato = false;
     switch (ConfirmDocNumber(m_session, doc)) {
     case NumberConfirm::Kept: return true;
     case NumberConfirm::Replaced: {
@@ -599,7 +602,12 @@ bool CSecondMov::ConfirmNumber()
         });
         return false;
     }
-    case NumberConfirm::Failed: GetOleError(E_FAIL); return false;
+    case NumberConfirm::Failed:
+        if (db::LockWaitFailed(m_session))
+            m_bNumeroOccupato = true;
+        else
+            GetOleError(E_FAIL);
+        return false;
     }
     return false;
 }

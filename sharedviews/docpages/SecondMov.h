@@ -137,6 +137,9 @@ public:
     int KeyCommand(int key) const;
     // The number the page proposed for a new document (empty when it proposed none).
     const wxString& NumeroProposto() const { return m_strNumeroProposto; }
+    // The last confirmation of the number waited past the bound for another workstation's lock
+    // on the series: not told here, the sheet offers to try again.
+    bool IsNumberBusy() const { return m_bNumeroOccupato; }
 
 protected:
     void BuildControls() override;
@@ -248,4 +251,5 @@ private:
     bool m_bContoLav = false;
     bool m_bApplicaDefault = false;
     wxString m_strNumeroProposto;
+    bool m_bNumeroOccupato = false;
 };

@@ -131,13 +131,15 @@ HRESULT CBolleView::SaveMovement(MOVIMENTI::CBolleSet& record, std::vector<LONG>
     return FAILED(hr) ? hr : S_OK;
 }
 
-int CBolleView::RunSheet(MOVIMENTI::CBolleSet& record, bool wizard, long cliFor, const std::vector<int>& pages)
+int CBolleView::RunSheet(MOVIMENTI::CBolleSet& record, bool wizard, long cliFor, const std::vector<int>& pages,
+                         const std::function<HRESULT()>& save)
 {
     docviews::DocSheetInputs inputs;
     inputs.bolla = &record;
     inputs.wizard = wizard;
     inputs.cliFor = cliFor;
     inputs.pages = pages;
+    inputs.store = [&](bool&) { return save(); };
     return RunDocSheet(inputs);
 }
 
@@ -170,8 +172,12 @@ LRESULT CBolleView::OnNew(WPARAM, LPARAM lParam)
         id = record->m_IDBolla;
         return hr;
     };
-    steps.run = [&](bool) { return RunSheet(*record, true, lParam > 0 ? order.cliFor : 1, {1, 2, 3, 4, 5}); };
-    steps.save = [&] { return SaveMovement(*record, {}, true); };
+    // The sheet saves at Finish, keeping itself open on a refusal.
+    steps.run = [&](bool) {
+        return RunSheet(*record, true, lParam > 0 ? order.cliFor : 1, {1, 2, 3, 4, 5},
+                        [&] { return SaveMovement(*record, {}, true); });
+    };
+    steps.save = [] { return S_OK; };
     steps.release = [&] { record.reset(); };
     const long id = static_cast<long>(NewCard(steps, L"il movimento"));
     if (id > 0)
@@ -187,7 +193,8 @@ LRESULT CBolleView::OnOpen(WPARAM, LPARAM lParam)
     bool warehouse = false;
     CardSteps steps;
     steps.read = [&](long id) {
-        if (!(record = ReadMovement(id)))
+        if (!docviews::TakeDocumentForEdit(m_session, docviews::DocTable::Bolle, id, Frame()) ||
+            !(record = ReadMovement(id)))
             return false;
         const LONG idCausale = record->m_IDCausaleStatus == DBSTATUS_S_OK ? record->m_IDCausale : 0;
         pages = docpages::ReadDocCausal(m_session, idCausale, false).OpenPages();
@@ -198,8 +205,8 @@ LRESULT CBolleView::OnOpen(WPARAM, LPARAM lParam)
         }
         return true;
     };
-    steps.run = [&](bool) { return RunSheet(*record, false, 1, pages); };
-    steps.save = [&] { return SaveMovement(*record, before, warehouse); };
+    steps.run = [&](bool) { return RunSheet(*record, false, 1, pages, [&] { return SaveMovement(*record, before, warehouse); }); };
+    steps.save = [] { return S_OK; };
     steps.release = [&] { record.reset(); };
     const long id = static_cast<long>(OpenCard(lParam, steps, true));
     if (id > 0)
@@ -218,20 +225,20 @@ LRESULT CBolleView::OnNewFromOther(WPARAM, LPARAM lParam)
     CardTransaction transaction;
     if (!BeginCard(transaction, true))
         return 0;
-    std::unique_ptr<MOVIMENTI::CBolleSet> record = ReadMovement(id);
+    std::unique_ptr<MOVIMENTI::CBolleSet> record =
+        docviews::TakeDocumentForEdit(m_session, docviews::DocTable::Bolle, id, Frame()) ? ReadMovement(id) : nullptr;
     if (!record) {
         CancelCard(transaction, false);
         return 0;
     }
     // The pages start from what the other program stored; the header page takes it as new.
-    if (RunSheet(*record, true, 1, {1, 2, 3, 4, 5}) != ID_WIZFINISH) {
+    if (RunSheet(*record, true, 1, {1, 2, 3, 4, 5}, [&] { return SaveMovement(*record, {}, true); }) != ID_WIZFINISH) {
         record.reset();
         CancelCard(transaction, true);
         return 0;
     }
-    const HRESULT hr = SaveMovement(*record, {}, true);
     record.reset();
-    if (!FinishCard(transaction, hr))
+    if (!CommitCard(transaction))
         return 0;
     if (HasListCtrl())
         ShowNewRecord(id, L"il movimento");

@@ -7,6 +7,7 @@
 #include "docviews/DocListView.h"
 #include "data/BolleSet.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,8 +51,9 @@ private:
     // midnight, the stock of the articles (those of the rows now and `before`), the summary.
     HRESULT SaveMovement(MOVIMENTI::CBolleSet& record, std::vector<LONG> articles, bool refreshStock);
     // The sheet over the record: the new movement's wizard (with the order's party kind) or the
-    // tabs of an opened one; its answer.
-    int RunSheet(MOVIMENTI::CBolleSet& record, bool wizard, long cliFor, const std::vector<int>& pages);
+    // tabs of an opened one, which runs `save` at Finish or OK; its answer.
+    int RunSheet(MOVIMENTI::CBolleSet& record, bool wizard, long cliFor, const std::vector<int>& pages,
+                 const std::function<HRESULT()>& save);
     // After the commit: the orders view and the articles register are told.
     void TellFrameSaved(long idBolla);
 

@@ -1,6 +1,10 @@
 #include "docviews/DocSheet.h"
 
+#include "SaveRetry.h"
+#include "db/LockWait.h"
+#include "db/Savepoint.h"
 #include "framework/BoundQuery.h"
+#include "win/msgbox_retry.h"
 #include "win/oledate.h"
 
 #include <cmath>
@@ -85,6 +89,24 @@ bool IsOtherCompanys(db::CSession& session, DocTable table, LONG id, LONG idDitt
            company.front() != 0 && company.front() != idDitta;
 }
 
+bool TakeDocumentForEdit(db::CSession& session, DocTable table, LONG id, wxWindow* parent)
+{
+    if (session.GetEngine() == db::Engine::SQLite)
+        return true;
+    static constexpr const wchar_t* kSql[] = {L"SELECT IDOrdine FROM Ordini WHERE IDOrdine = ? FOR UPDATE NOWAIT",
+                                              L"SELECT IDBolla FROM Bolle WHERE IDBolla = ? FOR UPDATE NOWAIT",
+                                              L"SELECT IDFattura FROM Fatture WHERE IDFattura = ? FOR UPDATE NOWAIT"};
+    std::vector<LONG> taken;
+    if (shvw::ReadIds(session, kSql[static_cast<int>(table)], {id}, taken))
+        return true; // a row gone meanwhile is told by the read that follows
+    if (db::LockWaitFailed(session))
+        AfxMessageBox(L"Il documento è aperto per la modifica in un'altra postazione: riprovare quando sarà chiuso.",
+                      MB_OK | MB_ICONINFORMATION, parent);
+    else
+        GetOleError(session.Failed(E_FAIL));
+    return false;
+}
+
 void CutDateToDay(D& r)
 {
     if (r.m_DataStatus == DBSTATUS_S_OK)
@@ -92,7 +114,8 @@ void CutDateToDay(D& r)
 }
 
 CDocSheet::CDocSheet(const DocSheetInputs& in)
-    : m_sheet(in.fattura ? "Gestione Fattura" : "Gestione D.D.T.", nullptr, 0), m_wizard(in.wizard)
+    : m_sheet(in.fattura ? "Gestione Fattura" : "Gestione D.D.T.", nullptr, 0), m_session(in.session),
+      m_bolla(in.fattura ? nullptr : in.bolla), m_fattura(in.fattura), m_store(in.store), m_wizard(in.wizard)
 {
     m_sheet.m_psh.dwFlags &= ~PSH_HASHELP;
     m_sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
@@ -121,6 +144,65 @@ CDocSheet::CDocSheet(const DocSheetInputs& in)
         case 5: m_sheet.AddPage(&m_fifth); break;
         default: break;
         }
+    }
+    if (m_store)
+        m_sheet.m_onFinish = [this](const std::function<bool()>& finishPages) { return Finish(finishPages); };
+}
+
+LONG CDocSheet::DocumentKey() const
+{
+    return m_fattura ? m_fattura->m_IDFattura : m_bolla->m_IDBolla;
+}
+
+void CDocSheet::TellConflict(const docpages::SourceConflict& conflict)
+{
+    AfxMessageBox(docpages::SourceConflictMessage(conflict), MB_OK | MB_ICONEXCLAMATION, &m_sheet);
+    if (m_sheet.GetPageIndex(&m_second) >= 0)
+        m_sheet.SetActivePage(&m_second);
+}
+
+bool CDocSheet::AskRetry()
+{
+    return AfxMessageBox(saveretry::BusyMessage(), MB_RETRYCANCEL | MB_ICONWARNING, &m_sheet) == IDRETRY;
+}
+
+int CDocSheet::Finish(const std::function<bool()>& finishPages)
+{
+    for (;;) {
+        db::CSavepoint attempt(m_session);
+        if (HRESULT hr = attempt.Start(); FAILED(hr)) {
+            GetOleError(hr);
+            return CPropSheetEx::kFinishStay;
+        }
+        if (!finishPages()) {
+            attempt.Rollback();
+            if (m_second.IsNumberBusy() && AskRetry())
+                continue;
+            return CPropSheetEx::kFinishStay;
+        }
+        docpages::SourceConflict conflict;
+        HRESULT hr = docpages::CheckSourcesAtFinish(m_session, m_fattura != nullptr, DocumentKey(), conflict);
+        if (SUCCEEDED(hr) && conflict.kind != docpages::SourceConflict::Kind::None) {
+            attempt.Rollback();
+            TellConflict(conflict);
+            return CPropSheetEx::kFinishStay;
+        }
+        bool shown = false;
+        if (SUCCEEDED(hr))
+            hr = m_store(shown);
+        if (SUCCEEDED(hr) && SUCCEEDED(hr = attempt.Release()))
+            return CPropSheetEx::kFinishClose;
+        // Read before the rollback, which runs statements of its own.
+        const bool busy = db::LockWaitFailed(m_session);
+        attempt.Rollback();
+        if (busy) {
+            if (AskRetry())
+                continue;
+            return CPropSheetEx::kFinishStay;
+        }
+        if (!shown)
+            GetOleError(hr);
+        return CPropSheetEx::kFinishAbandon;
     }
 }
 

@@ -11,12 +11,14 @@
 #include "data/FattureSet.h"
 #include "db/Session.h"
 #include "docpages/FifthMov.h"
+#include "docpages/Fulfilment.h"
 #include "docpages/FirstMov.h"
 #include "docpages/ForthMov.h"
 #include "docpages/SecondMov.h"
 #include "docpages/ThirdMov.h"
 #include "win/types.h"
 
+#include <functional>
 #include <vector>
 
 namespace docviews {
@@ -55,6 +57,13 @@ bool ReadDocumentRow(Set& record, db::CSession& session)
     return false;
 }
 
+// Takes a stored document for this workstation's sheet before it is read for change: on
+// PostgreSQL its header row locked without waiting, until the transaction ends, so that a
+// second workstation opening it is told at once instead of overwriting the first one's edits
+// (SQLite's transaction already holds the whole file). False when it is open on another
+// workstation (the user told) or the lock failed (shown).
+bool TakeDocumentForEdit(db::CSession& session, DocTable table, LONG id, wxWindow* parent);
+
 // Cuts the date to midnight of its day, as the document is stored.
 void CutDateToDay(MOVIMENTI::DocumentColumns& r);
 
@@ -69,6 +78,9 @@ struct DocSheetInputs {
     long cliFor = 1;      // the order's party kind for the causal page: 1 customers, 0 suppliers
     long aux = 0;         // the invoices view's m_nAux1 for the header page of a new invoice
     std::vector<int> pages{1, 2, 3, 4, 5}; // the pages, in order
+    // What the view writes at Finish or OK while the sheet is still open: the record and what
+    // goes with it, on the session. `shown` tells that a failure was already told the user.
+    std::function<HRESULT(bool& shown)> store;
 };
 
 class CDocSheet {
@@ -84,7 +96,23 @@ public:
     int StoreAnswer() const { return m_wizard ? ID_WIZFINISH : IDOK; }
 
 private:
+    // OK or Finish with a store: the pages' steps (the number confirmed under its series' lock),
+    // the sources of the rows checked under theirs, then the store, all in one savepoint, so
+    // that a refusal or a busy database undoes every lock and write of the attempt and keeps
+    // the sheet with what was typed. A busy database offers Riprova; any other failure is told
+    // and closes the sheet as cancelled.
+    int Finish(const std::function<bool()>& finishPages);
+    // Another document took the rows' sources meanwhile: told, and the header page shown.
+    void TellConflict(const docpages::SourceConflict& conflict);
+    LONG DocumentKey() const;
+    // Another workstation held the database past the wait: told, and "Riprova" answered.
+    bool AskRetry();
+
     CPropSheetEx m_sheet;
+    db::CSession m_session;
+    MOVIMENTI::CBolleSet* m_bolla;
+    MOVIMENTI::CFattureSet* m_fattura;
+    std::function<HRESULT(bool& shown)> m_store;
     bool m_wizard;
     CFirstMov m_first;
     CSecondMov m_second;

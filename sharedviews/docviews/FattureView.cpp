@@ -94,7 +94,8 @@ CFattureView::Record CFattureView::ReadInvoice(long id)
     return docviews::ReadDocumentRow(*record, m_session) ? std::move(record) : nullptr;
 }
 
-int CFattureView::RunSheet(MOVIMENTI::CFattureSet& record, bool wizard, long cliFor, const std::vector<int>& pages)
+int CFattureView::RunSheet(MOVIMENTI::CFattureSet& record, bool wizard, long cliFor, const std::vector<int>& pages,
+                           docviews::InvoiceSave& save)
 {
     docviews::DocSheetInputs inputs;
     inputs.fattura = &record;
@@ -102,6 +103,13 @@ int CFattureView::RunSheet(MOVIMENTI::CFattureSet& record, bool wizard, long cli
     inputs.cliFor = cliFor;
     inputs.pages = pages;
     inputs.aux = m_nAux1;
+    inputs.store = [&](bool& shown) {
+        wxBusyCursor wait;
+        docviews::CDialogPostingHost dialogs(m_session, m_nIDDitta);
+        const HRESULT hr = docviews::SaveInvoice(m_session, m_nIDDitta, record, dialogs, save);
+        shown = save.reported;
+        return hr;
+    };
     return RunDocSheet(inputs);
 }
 
@@ -113,18 +121,14 @@ long CFattureView::Store(CardTransaction& transaction, Record& record, int answe
         CancelCard(transaction, true);
         return 0;
     }
+    // The sheet saved the invoice at Finish or OK, keeping itself open on a refusal.
     const long id = record->m_IDFattura;
-    {
-        wxBusyCursor wait;
-        docviews::CDialogPostingHost dialogs(m_session, m_nIDDitta);
-        const HRESULT hr = docviews::SaveInvoice(m_session, m_nIDDitta, *record, dialogs, save);
-        record.reset();
-        // Before the commit: the deadlines view reads the reminders inside this transaction.
-        if (SUCCEEDED(hr) && save.tellDeadlines)
-            SendToFrame(WM_UPDATESCADENZE, 0, 0);
-        if (!FinishCard(transaction, hr, save.reported))
-            return 0;
-    }
+    record.reset();
+    // Before the commit: the deadlines view reads the reminders inside this transaction.
+    if (save.tellDeadlines)
+        SendToFrame(WM_UPDATESCADENZE, 0, 0);
+    if (!CommitCard(transaction))
+        return 0;
     if (save.tipoFatt == 1)
         SendToFrame(WM_UPDATEEVASIONE, 2, id);
     SendToFrame(WM_UPDATEREG, VIEW_KIND_PRIMANOTA, save.entry);
@@ -164,9 +168,9 @@ LRESULT CFattureView::OnNew(WPARAM, LPARAM lParam)
         CancelCard(transaction, false);
         return 0;
     }
-    const int answer = RunSheet(*record, true, lParam > 0 ? order.cliFor : 1, {1, 2, 3, 4, 5});
     docviews::InvoiceSave save;
     save.kind = docviews::InvoiceSaveKind::New;
+    const int answer = RunSheet(*record, true, lParam > 0 ? order.cliFor : 1, {1, 2, 3, 4, 5}, save);
     return Store(transaction, record, answer, save);
 }
 
@@ -180,7 +184,8 @@ LRESULT CFattureView::OnOpen(WPARAM, LPARAM lParam)
     CardTransaction transaction;
     if (!BeginCard(transaction, true))
         return 0;
-    Record record = ReadInvoice(id);
+    Record record = docviews::TakeDocumentForEdit(m_session, docviews::DocTable::Fatture, id, Frame()) ? ReadInvoice(id)
+                                                                                                       : nullptr;
     if (!record) {
         CancelCard(transaction, false);
         return 0;
@@ -196,7 +201,7 @@ LRESULT CFattureView::OnOpen(WPARAM, LPARAM lParam)
     if (save.editMovesStock)
         shvw::ReadIds(m_session, L"SELECT IDArticolo FROM SottoFatture WHERE IDFattura = ? ORDER BY IDSottoFattura",
                       {LONG(id)}, save.articlesBefore);
-    const int answer = RunSheet(*record, false, 1, causal.OpenPages());
+    const int answer = RunSheet(*record, false, 1, causal.OpenPages(), save);
     return Store(transaction, record, answer, save);
 }
 
@@ -211,14 +216,15 @@ LRESULT CFattureView::OnNewFromOther(WPARAM, LPARAM lParam)
     CardTransaction transaction;
     if (!BeginCard(transaction, true))
         return 0;
-    Record record = ReadInvoice(id);
+    Record record = docviews::TakeDocumentForEdit(m_session, docviews::DocTable::Fatture, id, Frame()) ? ReadInvoice(id)
+                                                                                                       : nullptr;
     if (!record) {
         CancelCard(transaction, false);
         return 0;
     }
     // The pages start from what the other program stored; the header page takes it as new.
-    const int answer = RunSheet(*record, true, 1, {1, 2, 3, 4, 5});
     docviews::InvoiceSave save;
     save.kind = docviews::InvoiceSaveKind::Completion;
+    const int answer = RunSheet(*record, true, 1, {1, 2, 3, 4, 5}, save);
     return Store(transaction, record, answer, save);
 }

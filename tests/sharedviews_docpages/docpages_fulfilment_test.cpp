@@ -10,6 +10,7 @@
 #include "framework/BoundQuery.h"
 #include "utl/Format.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -290,6 +291,100 @@ TEST_P(FulfilmentTest, UntickingRemovesOnlyThisDocumentsRowsLinksAndPlacements)
 }
 
 SHVW_ENGINES(FulfilmentTest);
+
+// Two invoices of one supplier's delivery note 4 (5 and 1 pieces, 2 of the first already
+// invoiced by an earlier invoice), each made in its own session as two workstations would.
+class SourcesAtFinishTest : public FulfilmentTest {
+protected:
+    void SetUp() override
+    {
+        FulfilmentTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        f1 = fx.fornitori.at("F1");
+        nota = data->Bolla(C("fatturazione"), f1, 0, L"4", L"2026-03-04");
+        const long riga = data->RigaBolla(nota, L"5");
+        data->RigaBolla(nota, L"1");
+        data->Link(data->RigaFattura(Invoice(L"1"), L"2"), riga, L"2", 2, 2);
+        mine = Invoice(L"2");
+        theirs = Invoice(L"3");
+        ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    }
+    long Invoice(const std::wstring& numero)
+    {
+        return Insert(L"Fatture", L"IDFattura", L"Data, IDCausale, IDDa, IDDitta, Numero, Valuta",
+                      L"'2026-03-12 00:00:00', " + N(C("ddtFornitori")) + L", " + N(f1) + L", " + N(fx.ditta) + L", '" +
+                          numero + L"', 1");
+    }
+    FulfilDoc Doc(long id) { return FulfilmentTest::Invoice(id, 0, 2, -1, f1, 0); }
+    // The other workstation's whole save of `work`, committed.
+    void OtherSaves(const std::function<HRESULT(db::CSession&)>& work)
+    {
+        ASSERT_EQ(other.StartTransaction(), S_OK);
+        ASSERT_EQ(work(other), S_OK);
+        ASSERT_EQ(other.Commit(), S_OK);
+    }
+    SourceConflict Check()
+    {
+        SourceConflict conflict;
+        EXPECT_EQ(CheckSourcesAtFinish(m_session, true, mine, conflict), S_OK);
+        return conflict;
+    }
+    long long MyRows() { return Scalar((L"SELECT COUNT(*) FROM SottoFatture WHERE IDFattura = " + N(mine)).c_str()); }
+
+    db::CSession other;
+    long f1 = 0, nota = 0, mine = 0, theirs = 0;
+};
+
+TEST_P(SourcesAtFinishTest, TheSecondOfTwoInvoicesOfOneNoteIsRefusedAtFinish)
+{
+    const auto fulfil = [&](long invoice) {
+        return [=, this](db::CSession& session) {
+            return FulfilSourceEntry(session, Doc(invoice), nota, COleDateTime::GetCurrentTime());
+        };
+    };
+    if (GetParam() == db::Engine::SQLite) {
+        // The file's write lock orders the two: the second finds nothing left to copy.
+        OtherSaves(fulfil(theirs));
+        ASSERT_EQ(m_session.StartTransaction(), S_OK);
+        ASSERT_EQ(fulfil(mine)(m_session), S_OK);
+        EXPECT_EQ(MyRows(), 0);
+        EXPECT_EQ(Check().kind, SourceConflict::Kind::None);
+        return;
+    }
+    ASSERT_EQ(m_session.StartTransaction(), S_OK);
+    ASSERT_EQ(fulfil(mine)(m_session), S_OK);
+    ASSERT_EQ(MyRows(), 2); // the 3 still open of the first row, and the second
+    // Alone, this invoice takes what was open, the earlier invoice's 2 pieces beside it.
+    EXPECT_EQ(Check().kind, SourceConflict::Kind::None);
+    OtherSaves(fulfil(theirs));
+    const SourceConflict conflict = Check();
+    EXPECT_EQ(conflict.kind, SourceConflict::Kind::Taken);
+    EXPECT_EQ(conflict.tipoDa, 2);
+    EXPECT_EQ(conflict.numero, "4");
+    EXPECT_EQ(conflict.data, "04/03/2026");
+    EXPECT_EQ(SourceConflictMessage(conflict),
+              wxString::FromUTF8("Mentre il documento era aperto, un'altra postazione ha già evaso il D.D.T. N.4 del "
+                                 "04/03/2026: le quantità riportate in questo documento non sono più disponibili. "
+                                 "Togliere il D.D.T. dall'evasione nella pagina \"Intestazione\" e salvare di nuovo."));
+}
+
+TEST_P(SourcesAtFinishTest, ANoteDeletedMeanwhileIsTold)
+{
+    if (GetParam() == db::Engine::SQLite)
+        GTEST_SKIP() << "a SQLite transaction holds the whole file";
+    ASSERT_EQ(m_session.StartTransaction(), S_OK);
+    ASSERT_EQ(FulfilSourceEntry(m_session, Doc(mine), nota, COleDateTime::GetCurrentTime()), S_OK);
+    OtherSaves([&](db::CSession& session) {
+        const std::wstring sql = L"DELETE FROM SottoBolle WHERE IDBolla = " + N(nota);
+        return session.Execute(sql.c_str());
+    });
+    const SourceConflict conflict = Check();
+    EXPECT_EQ(conflict.kind, SourceConflict::Kind::Gone);
+    EXPECT_TRUE(SourceConflictMessage(conflict).Contains(L"ha cancellato il D.D.T.")) << SourceConflictMessage(conflict);
+}
+
+SHVW_ENGINES(SourcesAtFinishTest);
 
 std::vector<std::string> Sorted(std::vector<FulfilRow> rows, int column, bool ascending)
 {

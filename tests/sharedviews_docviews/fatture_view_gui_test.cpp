@@ -9,7 +9,10 @@
 #include "CommitFailure.h"
 #include "ListFilters.h"
 #include "PostingScript.h"
+#include "SaveRetry.h"
 #include "TwoWorkstations.h"
+#include "db/NumberingLock.h"
+#include "docviews/DocSheet.h"
 #include "docpages/DocNumbering.h"
 #include "docviews/DocSummary.h"
 #include "docviews/FatturaPosting.h"
@@ -482,6 +485,107 @@ TEST_P(FattureViewTest, TwoInvoicesOfOneProposedNumberEndConsecutive)
     ASSERT_FALSE(proposal.empty());
     const long number = std::stol(proposal.ToStdString());
     EXPECT_EQ(Numbering({otherId, id}), (Numbers{{{number, number + 1}, {1, 2}, {1, 2}}}));
+}
+
+// Another workstation holds the series' numbering lock past the wait at Finish: the sheet stays
+// with everything typed and "Annulla" writes nothing; once the other lets go, Finish saves.
+TEST_P(FattureViewTest, ABusySeriesAtFinishKeepsTheSheetAndSavesOnceFree)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a SQLite sheet holds the file's write lock from its start";
+    CFattureView* view = Show();
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    ASSERT_EQ(other.StartTransaction(), S_OK);
+    short series = 0;
+    ASSERT_TRUE(docpages::ReadNumerazione(other, C("fatturaClienti"), series));
+    ASSERT_EQ(db::LockNumbering(other, "Fatture", fx.ditta, series, 2026), S_OK);
+    Exec(L"SET lock_timeout = 200");
+    const auto before = Written();
+    long id = 0;
+    bool kept = false;
+    const LRESULT result = Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
+        id = First(sheet)->m_pFattura->m_IDFattura;
+        SaleToLastPage(sheet);
+        hook.Answer(wxID_CANCEL); // "Annulla"
+        ClickFinish(sheet);
+        kept = sheet.IsModal() && hook.saw(saveretry::BusyMessage());
+        EXPECT_EQ(Rows(L"PrimaNota"), before[3]);
+        EXPECT_EQ(Rows(L"AppFatture"), before[2]);
+        ASSERT_EQ(other.Commit(), S_OK);
+        ClickFinish(sheet);
+    });
+    EXPECT_TRUE(kept);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(result, id) << hook.last();
+    EXPECT_EQ(Rows(L"PrimaNota WHERE IDFattura = " + to_wstring(id)), 1);
+    EXPECT_EQ(Rows(L"AppFatture WHERE IDFattura = " + to_wstring(id)), 1);
+}
+
+// The rows of the sale fulfil order 1; meanwhile another workstation fulfils the same order
+// row and commits. Finish tells it, keeps the sheet on the header page and writes nothing.
+TEST_P(FattureViewTest, AnOrderFulfilledElsewhereMeanwhileKeepsTheSheet)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a SQLite sheet holds the file's write lock from its start";
+    const long riga = Insert(L"SottoOrdini", L"IDSottoOrdine", L"IDOrdine, IDArticolo, IDUM, Qt",
+                             to_wstring(fx.ordineCliente) + L", " + to_wstring(fx.articolo) + L", " +
+                                 to_wstring(fx.umPezzi) + L", 2");
+    const long altra = Insert(L"Fatture", L"IDFattura", L"Data, IDCausale, IDDitta, Numero, Valuta",
+                              L"'2026-03-12 00:00:00', " + to_wstring(C("fatturaClienti")) + L", " +
+                                  to_wstring(fx.ditta) + L", '99', 1");
+    const long rigaAltra = Insert(L"SottoFatture", L"IDSottoFattura", L"IDFattura, Qt",
+                                  to_wstring(altra) + L", 2");
+    CFattureView* view = Show();
+    const auto before = Written();
+    bool kept = false;
+    const LRESULT result = Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
+        SaleToLastPage(sheet);
+        const long mine = static_cast<long>(Scalar((L"SELECT MIN(IDSottoFattura) FROM SottoFatture WHERE IDFattura = " +
+                                                    to_wstring(First(sheet)->m_pFattura->m_IDFattura))
+                                                       .c_str()));
+        Exec(L"INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (" + to_wstring(mine) + L", " +
+             to_wstring(riga) + L", 2, 2, 1)");
+        db::CSession other;
+        ASSERT_EQ(other.Open(m_dataSource), S_OK);
+        const std::wstring link = L"INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (" +
+                                  to_wstring(rigaAltra) + L", " + to_wstring(riga) + L", 2, 2, 1)";
+        ASSERT_EQ(other.Execute(link.c_str()), S_OK);
+        ClickFinish(sheet);
+        kept = sheet.IsModal() && sheet.GetActivePage() == Second(sheet);
+        EXPECT_TRUE(hook.saw(wxString::FromUTF8("Mentre il documento era aperto, un'altra postazione ha già evaso "
+                                                "l'ordine N.1 del 10/02/2026: le quantità riportate in questo "
+                                                "documento non sono più disponibili. Togliere l'ordine "
+                                                "dall'evasione nella pagina \"Intestazione\" e salvare di nuovo.")))
+            << hook.last();
+        EXPECT_EQ(Rows(L"PrimaNota"), before[3]);
+        testenv::ClickButton(&sheet, wxID_CANCEL);
+    });
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Written(), before);
+}
+
+// A stored invoice open for change on another workstation is not opened a second time.
+TEST_P(FattureViewTest, AnInvoiceOpenElsewhereIsNotOpenedForChange)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a SQLite transaction holds the whole file";
+    CFattureView* view = Show();
+    long id = 0;
+    ASSERT_GT(NewSale(view, &id), 0) << hook.last();
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    ASSERT_EQ(other.StartTransaction(), S_OK);
+    ASSERT_TRUE(docviews::TakeDocumentForEdit(other, docviews::DocTable::Fatture, id, nullptr));
+    EXPECT_EQ(Send(view, WM_RECORDOPEN, id), 0);
+    EXPECT_EQ(sheets, 0);
+    EXPECT_EQ(hook.last(), wxString::FromUTF8("Il documento è aperto per la modifica in un'altra postazione: "
+                                              "riprovare quando sarà chiuso."));
+    ASSERT_EQ(other.Abort(), S_OK);
+    EXPECT_EQ(Send(view, WM_RECORDOPEN, id, [&](CPropSheetEx& sheet) { testenv::ClickButton(&sheet, wxID_CANCEL); }),
+              0);
+    EXPECT_EQ(sheets, 1);
 }
 
 // An invoice the list's filters leave out is stored, and the user is told why it is not shown.
