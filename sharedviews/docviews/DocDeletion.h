@@ -1,7 +1,8 @@
 // Deleting delivery notes and invoices without a window, on the view's session: the checks that
-// keep a document whose rows were carried on (or an invoice already posted to the journal), the
-// question asked, and the removal of one document with its rows, summary row, links, stock
-// placements and, for an invoice, its instalment reminders. Every value is bound.
+// keep a document whose rows were carried on (or an invoice already posted to the journal), run
+// before the question and again under the documents' locks, the question asked, and the removal
+// of one document with its rows, summary row, links, stock placements and, for an invoice, its
+// instalment reminders. Every value is bound.
 #pragma once
 
 #include "db/Session.h"
@@ -27,6 +28,17 @@ struct DeletionRefusal {
 // may go; a failure (the session's error records set) when a record or a check cannot be read.
 HRESULT CheckDeletion(db::CSession& session, DeletedDoc kind, LONG id, std::vector<LONG>& articles,
                       DeletionRefusal& refusal);
+
+// The checks again inside the deleting transaction, once the documents are held against other
+// workstations until it ends: another may have invoiced a note, carried an invoice on or posted
+// it while the question was shown. On the server each header and its rows are locked, in key
+// order: the rows are what a workstation carrying them into a document locks first, and an
+// invoice's header is what its save writes before posting it, so either that workstation waits
+// for this deletion, or this one waits for its commit and then sees what it wrote. A SQLite
+// transaction holds the file's write lock from its start, so nothing more is taken there.
+// `ids` in list order (the refusal names the first refused); `articles` as CheckDeletion.
+HRESULT CheckLockedDeletion(db::CSession& session, DeletedDoc kind, const std::vector<long>& ids,
+                            std::vector<LONG>& articles, DeletionRefusal& refusal);
 
 // The question asked before deleting `count` documents.
 wxString DeletionQuestion(DeletedDoc kind, size_t count);

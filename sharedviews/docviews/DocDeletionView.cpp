@@ -1,17 +1,42 @@
 // The delivery-notes and invoices views' delete command over the headless deletion.
 #include "docviews/DocListView.h"
 
+#include "SaveRetry.h"
 #include "data/StockRefresh.h"
+#include "db/Savepoint.h"
 #include "framework/BoundQuery.h"
 #include "ViewProtocol.h"
 #include "win/msgbox.h"
+
+HRESULT CDocListView::RunDeletion(const std::function<HRESULT()>& remove, bool& busy)
+{
+    auto once = [&]() -> HRESULT {
+        const bool own = !m_session.IsTransactionActive();
+        db::CSavepoint guard(m_session);
+        HRESULT hr = guard.Start();
+        if (FAILED(hr))
+            return hr;
+        hr = remove();
+        if (hr != S_OK) {
+            // The failure's error records stay the last ones: a rollback that succeeds keeps them.
+            guard.Rollback();
+            return hr;
+        }
+        hr = guard.Release();
+        // A commit that failed may leave the transaction open: nobody else would end it.
+        if (FAILED(hr) && own && m_session.IsTransactionActive())
+            m_session.Abort();
+        return hr;
+    };
+    return saveretry::Run(m_session, Frame(), once, &busy);
+}
 
 LRESULT CDocListView::DeleteDocuments(docviews::DeletedDoc kind)
 {
     if (!HasListCtrl())
         return 0;
-    std::vector<LONG> articles;
     const std::vector<long> ids = CheckSelected([&](long id, wxString& message, long& style) {
+        std::vector<LONG> articles;
         docviews::DeletionRefusal refusal;
         if (const HRESULT hr = docviews::CheckDeletion(m_session, kind, id, articles, refusal); FAILED(hr)) {
             GetOleError(hr);
@@ -26,24 +51,39 @@ LRESULT CDocListView::DeleteDocuments(docviews::DeletedDoc kind)
     const int lastRow = SelectedRows().back();
     if (AfxMessageBox(docviews::DeletionQuestion(kind, ids.size()), MB_YESNO | MB_ICONQUESTION, Frame()) != IDYES)
         return 0;
-    // Inside the host's transaction a failed delete takes back what it did before failing.
-    CardTransaction transaction;
-    if (!BeginCard(transaction, true))
-        return 0;
     shvw::CWaitCursor wait;
-    HRESULT hr = S_OK;
-    for (auto id = ids.begin(); id != ids.end() && hr == S_OK; ++id)
-        hr = docviews::DeleteDocument(m_session, kind, *id, [&] {
-            return SendToFrame(WM_UPDATEEVASIONE, docviews::EvasioneKind(kind), *id) != 0;
-        });
-    // Within the transaction the stock functions no longer see the deleted documents.
-    if (hr == S_OK) {
-        const HRESULT refreshed = giacenza::RefreshStock(m_session, 0, articles);
-        hr = FAILED(refreshed) ? refreshed : S_OK;
-    }
-    // The host's answer 0 stops the deletion without a word of its own.
-    if (!EndDelete(transaction, hr, lastRow))
+    // While the question was shown another workstation may have invoiced a note, or carried on
+    // or posted an invoice: the checks run again once the documents are held, before anything
+    // goes, and a refusal then takes back everything.
+    docviews::DeletionRefusal refusal;
+    bool busy = false;
+    const HRESULT hr = RunDeletion(
+        [&]() -> HRESULT {
+            std::vector<LONG> articles;
+            HRESULT step = docviews::CheckLockedDeletion(m_session, kind, ids, articles, refusal);
+            if (step != S_OK || !refusal.message.empty())
+                return FAILED(step) ? step : S_FALSE;
+            for (auto id = ids.begin(); id != ids.end() && step == S_OK; ++id)
+                step = docviews::DeleteDocument(m_session, kind, *id, [&] {
+                    return SendToFrame(WM_UPDATEEVASIONE, docviews::EvasioneKind(kind), *id) != 0;
+                });
+            // Within the transaction the stock functions no longer see the deleted documents.
+            if (step == S_OK) {
+                const HRESULT refreshed = giacenza::RefreshStock(m_session, 0, articles);
+                step = FAILED(refreshed) ? refreshed : S_OK;
+            }
+            return step;
+        },
+        busy);
+    if (hr != S_OK) {
+        if (!refusal.message.empty())
+            AfxMessageBox(refusal.message, refusal.style, Frame());
+        // The host's answer 0 stops the deletion without a word of its own.
+        else if (FAILED(hr) && !busy)
+            GetOleError(hr);
         return 0;
+    }
+    RefillAfterDelete(lastRow);
     SendToFrame(WM_UPDATEALLDATA, VIEW_KIND_ARTICOLI, 0);
     return 1;
 }

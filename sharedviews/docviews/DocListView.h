@@ -122,10 +122,16 @@ protected:
     // otherwise): false, the user told, when the order cannot be read or does not exist.
     bool ReadStartingOrder(LPARAM lParam, docviews::OrderParty& order);
     // Deletes the selected delivery notes or invoices: every one checked first (one refused
-    // keeps them all), the user asked, then each removed with the orders view told, the stock
-    // of their articles refreshed once, all in one transaction (the view's own, or a savepoint
-    // of the host's). 1 when they were deleted, else 0.
+    // keeps them all), the user asked, then, in one transaction (the view's own, or a savepoint
+    // of the host's), every one held against other workstations and checked again, each
+    // removed with the orders view told, the stock of their articles refreshed once. 1 when
+    // they were deleted, else 0.
     LRESULT DeleteDocuments(docviews::DeletedDoc kind);
+    // The writing part of a delete: `remove` in one transaction (the view's own, or a savepoint
+    // of the host's), kept only when it gives S_OK and taken back whole otherwise; run again
+    // when it waited too long for another workstation's lock and the user chooses "Riprova".
+    // Its last result; `busy` when that was such a wait, already told to the user.
+    HRESULT RunDeletion(const std::function<HRESULT()>& remove, bool& busy);
 
     // ---- printing: the selected documents through the user's template ----
     bool OnPreparePrinting(CPrintJob& job) override;

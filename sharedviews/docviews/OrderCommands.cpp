@@ -204,6 +204,24 @@ bool FindCarriedOrder(db::CSession& session, LONG idOrdine, wxString& message)
     return true;
 }
 
+HRESULT LockOrders(db::CSession& session, const std::vector<long>& ids)
+{
+    if (session.GetEngine() == db::Engine::SQLite)
+        return S_OK;
+    std::vector<long> keys(ids);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    for (long key : keys) {
+        std::vector<LONG> held;
+        if (!shvw::ReadIds(session, L"SELECT IDOrdine FROM Ordini WHERE IDOrdine = ? FOR UPDATE", {LONG(key)}, held) ||
+            !shvw::ReadIds(session,
+                           L"SELECT IDSottoOrdine FROM SottoOrdini WHERE IDOrdine = ? ORDER BY IDSottoOrdine FOR UPDATE",
+                           {LONG(key)}, held))
+            return session.Failed(E_FAIL);
+    }
+    return S_OK;
+}
+
 HRESULT DeleteOrderWithSummary(db::CSession& session, LONG idOrdine)
 {
     for (const wchar_t* sql : {L"DELETE FROM AppOrd WHERE IDOrdine = ?", L"DELETE FROM SottoOrdini WHERE IDOrdine = ?",

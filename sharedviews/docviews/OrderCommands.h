@@ -55,6 +55,12 @@ HRESULT UpdateOrderSummary(db::CSession& session, LONG idOrdine, const OrderSumm
 // check cannot run; otherwise `message` is empty for a free order, or the refusal that names the
 // first document found.
 bool FindCarriedOrder(db::CSession& session, LONG idOrdine, wxString& message);
+// Holds the orders against other workstations until the running transaction ends, so that the
+// check of each can be run again and stay true until it is deleted: on the server each header
+// and its rows are locked, in key order (the rows are what a workstation carrying them into a
+// document locks first); a SQLite transaction holds the file's write lock from its start, so
+// nothing more is taken there.
+HRESULT LockOrders(db::CSession& session, const std::vector<long>& ids);
 // The order with its summary row and its rows.
 HRESULT DeleteOrderWithSummary(db::CSession& session, LONG idOrdine);
 

@@ -133,15 +133,37 @@ LRESULT COrdiniView::OnDel(WPARAM, LPARAM)
                       MB_YESNO | MB_ICONQUESTION, Frame()) != IDYES)
         return 0;
     shvw::CWaitCursor wait;
-    // Inside the host's transaction a failed delete takes back what it did before failing.
-    CardTransaction transaction;
-    if (!BeginCard(transaction, true))
+    // While the question was shown another workstation may have carried one of them into a
+    // document: checked again once they are held, before anything goes.
+    wxString refusal;
+    bool checkFailed = false, busy = false;
+    const HRESULT hr = RunDeletion(
+        [&]() -> HRESULT {
+            checkFailed = false;
+            refusal.clear();
+            HRESULT step = docviews::LockOrders(m_session, ids);
+            for (auto id = ids.begin(); id != ids.end() && step == S_OK; ++id) {
+                if (!docviews::FindCarriedOrder(m_session, *id, refusal)) {
+                    checkFailed = true;
+                    return m_session.Failed(E_FAIL);
+                }
+                if (!refusal.empty())
+                    return S_FALSE;
+            }
+            for (auto id = ids.begin(); id != ids.end() && SUCCEEDED(step); ++id)
+                step = docviews::DeleteOrderWithSummary(m_session, *id);
+            return FAILED(step) ? step : S_OK;
+        },
+        busy);
+    if (hr != S_OK) {
+        if (!refusal.empty())
+            AfxMessageBox(refusal, MB_OK | MB_ICONINFORMATION, Frame());
+        // A check that cannot run says nothing, as before the question.
+        else if (FAILED(hr) && !busy && !checkFailed)
+            GetOleError(hr);
         return 0;
-    HRESULT hr = S_OK;
-    for (auto id = ids.begin(); id != ids.end() && SUCCEEDED(hr); ++id)
-        hr = docviews::DeleteOrderWithSummary(m_session, *id);
-    if (!EndDelete(transaction, FAILED(hr) ? hr : S_OK, lastRow))
-        return 0;
+    }
+    RefillAfterDelete(lastRow);
     if (GetListCtrl().GetItemCount() == 0)
         GetListCtrl().Refresh();
     return 1;

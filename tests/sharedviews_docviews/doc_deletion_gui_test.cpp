@@ -1,19 +1,28 @@
 // Deleting delivery notes and invoices from their lists under Xvfb on both engines, with a host
 // frame that records what it is told and answers the fulfilment notice: the questions, the
 // refusals that name the later document or the journal entry, and everything a deletion takes
-// with it.
+// with it; and, for these and for orders, what another workstation did while the question was
+// shown, or does while the deletion runs.
 #include "DocSheetGui.h"
 
 #include "ListViewTest.h"
 #include "ModelliDoc.h"
+#include "OtherWorkstation.h"
+#include "SaveRetry.h"
 #include "docviews/BolleView.h"
 #include "docviews/DocDeletion.h"
+#include "docviews/EvOrdRows.h"
 #include "docviews/FattureView.h"
+#include "docviews/OrdiniView.h"
 #include "framework/BoundQuery.h"
 
 #include "data/Giacenza.h"
 #include "utl/ListObject.h"
 
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -23,6 +32,35 @@ using docpagestest::DocSheetGuiTest;
 namespace {
 
 using std::to_wstring;
+
+// What another workstation does at the moment a message box comes up here, before the fixture's
+// hook records and answers it: the two workstations are ordered by what this one shows.
+class WhenShown : public wxModalDialogHook {
+public:
+    WhenShown() { Register(); }
+    ~WhenShown() override { Unregister(); }
+    // `then` runs each time a box whose text starts with `start` comes up.
+    void On(const wxString& start, std::function<void()> then) { m_steps.push_back({start, std::move(then)}); }
+    void Clear() { m_steps.clear(); }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog))
+            for (const Step& step : m_steps)
+                if (box->GetMessage().StartsWith(step.start))
+                    step.then();
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    struct Step {
+        wxString start;
+        std::function<void()> then;
+    };
+    std::vector<Step> m_steps;
+};
 
 class DocDeletionTest : public DocSheetGuiTest {
 protected:
@@ -37,6 +75,8 @@ protected:
             [this](VmrMessageEvent& e) {
                 const long zeroed = static_cast<long>(Scalar(L"SELECT COUNT(*) FROM AssMov WHERE Qt = 0"));
                 notices.push_back({static_cast<long>(e.GetWParam()), static_cast<long>(e.GetLParam()), zeroed});
+                if (duringNotice)
+                    duringNotice();
                 e.SetResult(answer);
             },
             static_cast<int>(WM_UPDATEEVASIONE));
@@ -48,6 +88,7 @@ protected:
         DocSheetGuiTest::TearDown();
         testenv::DeleteColumns(layoutBolle);
         testenv::DeleteColumns(layoutFatture);
+        testenv::DeleteColumns(layoutOrdini);
     }
 
     void Exec(const std::wstring& sql) { ASSERT_EQ(m_session.Execute(sql.c_str()), S_OK) << wxString(sql); }
@@ -93,11 +134,42 @@ protected:
         Exec(L"INSERT INTO AssMov (TipoDa, IDDa, TipoA, IDA, Qt) VALUES (" + to_wstring(tipoDa) + L", " +
              to_wstring(idDa) + L", " + to_wstring(tipoA) + L", " + to_wstring(idA) + L", 1)");
     }
+    // An order of customer C1 of 10 February 2026 with its summary row, so that its list shows it.
+    long Order(const wchar_t* numero)
+    {
+        Exec(L"INSERT INTO Ordini (IDDitta, CliFor, IDCliFor, Numero, Data, Descrizione) VALUES (" + to_wstring(fx.ditta) +
+             L", 1, " + to_wstring(fx.clienti.at("C1")) + L", '" + numero + L"', '2026-02-10 00:00:00', 'Ordine')");
+        const long id = Last(L"Ordini", L"IDOrdine");
+        Exec(L"INSERT INTO AppOrd (IDOrdine, RagSoc, Evasione, TipoSped, CliFor) VALUES (" + to_wstring(id) +
+             L", '', 'Nessuna', '', 'Cliente')");
+        return id;
+    }
+    long OrderRow(long order)
+    {
+        Exec(L"INSERT INTO SottoOrdini (IDOrdine, IDArticolo, Qt) VALUES (" + to_wstring(order) + L", " +
+             to_wstring(fx.articolo) + L", 10)");
+        return Last(L"SottoOrdini", L"IDSottoOrdine");
+    }
+    // Everything a deletion could take or change, counted.
+    std::vector<long long> Everything()
+    {
+        std::vector<long long> counts;
+        for (const wchar_t* table : {L"Bolle", L"SottoBolle", L"AppBolle", L"Fatture", L"SottoFatture", L"AppFatture",
+                                     L"AssMov", L"ReordMag", L"Scadenze", L"Ordini", L"SottoOrdini", L"AppOrd", L"PrimaNota"})
+            counts.push_back(Count(table));
+        counts.push_back(Scalar(L"SELECT CAST(SUM(Qt) AS INTEGER) FROM AssMov"));
+        counts.push_back(Scalar((L"SELECT CAST(Giacenza1 AS INTEGER) FROM Giacenze WHERE IDArticolo = " +
+                                 to_wstring(fx.articolo)).c_str()));
+        return counts;
+    }
+
     template <class View>
-    View* Show()
+    View* Show(db::CSession* session = nullptr)
     {
         // Each list keeps its own descriptors, made once.
-        CObArray& layout = std::is_same_v<View, CBolleView> ? layoutBolle : layoutFatture;
+        CObArray& layout = std::is_same_v<View, CBolleView>      ? layoutBolle
+                           : std::is_same_v<View, CFattureView> ? layoutFatture
+                                                                 : layoutOrdini;
         if (layout.GetSize() == 0) {
             std::vector<wxString> titles;
             for (int i = 0; i < View::kColumns; ++i)
@@ -106,7 +178,7 @@ protected:
         }
         auto* shown = new View();
         shown->m_pColumns = &layout;
-        shown->m_session = m_session;
+        shown->m_session = session ? *session : m_session;
         shown->m_nIDDitta = fx.ditta;
         shown->m_stFrom = {2026, 1, 0, 1, 0, 0, 0, 0};
         shown->m_stTo = {2026, 12, 0, 31, 23, 59, 59, 0};
@@ -143,8 +215,10 @@ protected:
         bool operator==(const Notice& o) const { return kind == o.kind && id == o.id && zeroed == o.zeroed; }
     };
     std::vector<Notice> notices;
+    // What happens while the host hears of a deletion: inside its transaction.
+    std::function<void()> duringNotice;
     LRESULT answer = 1;
-    CObArray layoutBolle, layoutFatture;
+    CObArray layoutBolle, layoutFatture, layoutOrdini;
 };
 
 TEST_P(DocDeletionTest, TheQuestionNamesOneOrSeveralDocumentsAndNoKeepsThem)
@@ -342,5 +416,252 @@ TEST_P(DocDeletionTest, DeletingInvoicesTakesTheirRemindersInsideTheCallersTrans
 }
 
 SHVW_ENGINES(DocDeletionTest);
+
+// What another workstation does to one of the documents about to be deleted: the documents
+// (`ids` in list order, the other's target among them), the list that deletes them, what the
+// other's path locks first (its fulfilment dialog's rows, an invoice's header written before
+// its posting), what it then writes, and the refusal that this makes.
+struct Meddling {
+    const char* what;
+    std::vector<long> ids;
+    const wchar_t* headers; // "Bolle WHERE IDBolla": the documents' own rows
+    std::function<CDocListView*(db::CSession*)> show;
+    std::function<void(db::CSession&)> hold;
+    std::wstring write;
+    const wchar_t* refusal;
+};
+
+class DocMeddlingTest : public DocDeletionTest {
+protected:
+    void SetUp() override
+    {
+        DocDeletionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    }
+    void TearDown() override
+    {
+        if (other.IsTransactionActive())
+            other.Abort();
+        DocDeletionTest::TearDown();
+    }
+
+    void OtherExec(const std::wstring& sql) { ASSERT_EQ(other.Execute(sql.c_str()), S_OK) << wxString(sql); }
+    // The other workstation's fulfilment dialog at OK: the rows it takes held for its transaction.
+    static std::function<void(db::CSession&)> Carries(bool fromNote, long row)
+    {
+        return [fromNote, row](db::CSession& session) {
+            docviews::TakenCheck check = docviews::TakenCheck::InUse;
+            ASSERT_EQ(docviews::CheckTakenRows(session, fromNote, {{static_cast<LONG>(row), 1}}, check), S_OK);
+            ASSERT_EQ(check, docviews::TakenCheck::Free);
+        };
+    }
+    static std::wstring LinkSql(int tipoDa, long idDa, int tipoA, long idA)
+    {
+        return L"INSERT INTO AssMov (TipoDa, IDDa, TipoA, IDA, Qt) VALUES (" + to_wstring(tipoDa) + L", " +
+               to_wstring(idDa) + L", " + to_wstring(tipoA) + L", " + to_wstring(idA) + L", 1)";
+    }
+
+    // A delivery note with a row of the article, and an earlier free one selected with it.
+    Meddling NoteInvoiced()
+    {
+        const long invoice = Document(true, L"'40'", 9);
+        const long into = Row(true, invoice, fx.articolo, L"1");
+        const long free = Document(false, L"'11'", 4), note = Document(false, L"'12'", 5);
+        Row(false, free, fx.articolo, L"2");
+        Row(false, note, 0, L"1");
+        const long row = Row(false, note, fx.articolo, L"3");
+        return {"a delivery note invoiced", {free, note}, L"Bolle WHERE IDBolla",
+                [this](db::CSession* s) { return Show<CBolleView>(s); }, Carries(true, row), LinkSql(2, row, 2, into),
+                L"Il D.D.T. N. 12 del 05/03/2026 è stato scaricato con la fattura N. 40 del 09/03/2026; Eliminare "
+                L"prima questi movimenti e riprovare!"};
+    }
+    Meddling InvoicePosted()
+    {
+        const long invoice = Document(true, L"'7'", 2);
+        Row(true, invoice, fx.articolo, L"1");
+        const std::wstring id = to_wstring(invoice);
+        return {"an invoice posted", {invoice}, L"Fatture WHERE IDFattura",
+                [this](db::CSession* s) { return Show<CFattureView>(s); },
+                [id](db::CSession& session) {
+                    const std::wstring sql = L"UPDATE Fatture SET Numero = Numero WHERE IDFattura = " + id;
+                    ASSERT_EQ(session.Execute(sql.c_str()), S_OK);
+                },
+                L"INSERT INTO PrimaNota (IDDitta, IDFattura, Numero, Data) VALUES (" + to_wstring(fx.ditta) + L", " + id +
+                    L", '15', '2026-03-04 00:00:00')",
+                L"La fattura N.7 del 02/03/2026 è contabilizzata nel movimento N.15 del 04/03/2026, rimuovere tutte le "
+                L"registrazioni riguardanti la fattura e riprovare!"};
+    }
+    Meddling InvoiceCarriedOn()
+    {
+        const long later = Document(true, L"'40'", 9);
+        const long into = Row(true, later, fx.articolo, L"1");
+        const long invoice = Document(true, L"'12'", 5);
+        const long row = Row(true, invoice, fx.articolo, L"3");
+        // Rows taken by importing them lock nothing on the other workstation.
+        return {"an invoice carried into another", {invoice}, L"Fatture WHERE IDFattura",
+                [this](db::CSession* s) { return Show<CFattureView>(s); }, [](db::CSession&) {}, LinkSql(3, row, 2, into),
+                L"La fattura N. 12 del 05/03/2026 è stata scaricata con la fattura N. 40 del 09/03/2026; Eliminare "
+                L"prima questi movimenti e riprovare!"};
+    }
+    // An order with a row, and a free one selected with it.
+    Meddling OrderCarried()
+    {
+        const long note = Document(false, L"'41'", 9);
+        const long into = Row(false, note, fx.articolo, L"1");
+        const long free = Order(L"4"), order = Order(L"5");
+        OrderRow(free);
+        const long row = OrderRow(order);
+        return {"an order carried into a delivery note", {free, order}, L"Ordini WHERE IDOrdine",
+                [this](db::CSession* s) { return Show<COrdiniView>(s); }, Carries(false, row), LinkSql(1, row, 1, into),
+                L"L'ordine N. 5 del 10/02/2026 è stato evaso nel D.D.T. N. 41 del 09/03/2026! Eliminare tutti i "
+                L"movimenti associati all'ordine e riprovare."};
+    }
+
+    long long Listed(const Meddling& m)
+    {
+        std::wstring ids;
+        for (long id : m.ids)
+            ids += (ids.empty() ? L"" : L", ") + to_wstring(id);
+        return Count(std::wstring(m.headers) + L" IN (" + ids + L")");
+    }
+
+    db::CSession other;
+    WhenShown when;
+};
+
+TEST_P(DocMeddlingTest, WhatAnotherWorkstationSavedWhileTheQuestionWasShownKeepsEveryDocument)
+{
+    const std::function<Meddling()> cases[] = {[this] { return NoteInvoiced(); }, [this] { return InvoicePosted(); },
+                                               [this] { return InvoiceCarriedOn(); }, [this] { return OrderCarried(); }};
+    for (const auto& make : cases) {
+        const Meddling m = make();
+        SCOPED_TRACE(m.what);
+        CDocListView* view = m.show(nullptr);
+        // The other workstation does its whole work, and commits, while the question is up.
+        std::vector<long long> saved;
+        const auto atQuestion = [&] {
+            ASSERT_EQ(other.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+            m.hold(other);
+            OtherExec(m.write);
+            ASSERT_EQ(other.Commit(), S_OK);
+            saved = Everything();
+        };
+        when.On(L"Si desidera eliminare definitivamente", atQuestion);
+        when.On(L"Eliminare ", atQuestion);
+        const size_t told = hook.messages().size();
+        EXPECT_EQ(Delete(view, m.ids), 0);
+        EXPECT_EQ(hook.messages().size(), told + 2);
+        EXPECT_EQ(hook.last(), m.refusal);
+        // Nothing went: rows, links, stock and summaries as the other workstation left them.
+        EXPECT_EQ(Everything(), saved);
+        EXPECT_TRUE(notices.empty());
+        EXPECT_FALSE(m_session.IsTransactionActive());
+        EXPECT_EQ(view->SelectedIds(), m.ids);
+        when.Clear();
+        Exec(L"DELETE FROM AssMov");
+        Exec(L"DELETE FROM PrimaNota");
+    }
+}
+
+// The other workstation's transaction holds what this deletion has to lock: the deletion waits
+// up to the bound, says so, and on "Riprova" runs again once the other has let go.
+TEST_P(DocMeddlingTest, ADeleteMeetingAnotherWorkstationsLockIsOfferedAgain)
+{
+    testenv::LockWaitForTest shortWait(300);
+    // The view's own connection, opened under the shorter wait.
+    db::CSession mine;
+    ASSERT_EQ(mine.Open(m_dataSource), S_OK);
+    enum class Then { LetsGo, Saves, Cancel };
+    const struct {
+        const char* what;
+        Then then;
+    } outcomes[] = {
+        {"the other lets go, then Riprova", Then::LetsGo},
+        {"the other saves, then Riprova", Then::Saves},
+        {"Annulla", Then::Cancel},
+    };
+    const std::function<Meddling()> kinds[] = {[this] { return NoteInvoiced(); }, [this] { return InvoicePosted(); },
+                                               [this] { return OrderCarried(); }};
+    for (const auto& make : kinds)
+        for (const auto& outcome : outcomes) {
+            const Meddling m = make();
+            SCOPED_TRACE(std::string(m.what) + ": " + outcome.what);
+            CDocListView* view = m.show(&mine);
+            // The other workstation's path has taken its locks and keeps its transaction open.
+            ASSERT_EQ(other.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+            m.hold(other);
+            const std::vector<long long> before = Everything();
+            std::vector<long long> saved = before;
+            int busy = 0;
+            when.On(saveretry::BusyMessage(), [&] {
+                if (++busy > 1 || outcome.then == Then::Cancel) {
+                    hook.Answer(wxID_CANCEL);
+                    return;
+                }
+                if (outcome.then == Then::Saves) {
+                    OtherExec(m.write);
+                    ASSERT_EQ(other.Commit(), S_OK);
+                    saved = Everything();
+                } else {
+                    ASSERT_EQ(other.Abort(), S_OK);
+                }
+            });
+            const size_t told = hook.messages().size();
+            const LRESULT deleted = Delete(view, m.ids);
+            EXPECT_EQ(busy, 1);
+            EXPECT_FALSE(mine.IsTransactionActive());
+            switch (outcome.then) {
+            case Then::LetsGo:
+                EXPECT_EQ(deleted, 1) << hook.last();
+                EXPECT_EQ(hook.messages().size(), told + 2) << hook.last();
+                EXPECT_EQ(Listed(m), 0);
+                break;
+            case Then::Saves:
+                EXPECT_EQ(deleted, 0);
+                EXPECT_EQ(hook.last(), m.refusal);
+                EXPECT_EQ(Everything(), saved);
+                break;
+            case Then::Cancel: // nothing deleted, even once the other has let go
+                EXPECT_EQ(deleted, 0);
+                EXPECT_EQ(hook.messages().size(), told + 2);
+                EXPECT_EQ(hook.last(), saveretry::BusyMessage());
+                ASSERT_EQ(other.Abort(), S_OK);
+                EXPECT_EQ(Everything(), before);
+                break;
+            }
+            when.Clear();
+            if (other.IsTransactionActive())
+                other.Abort();
+            Exec(L"DELETE FROM AssMov");
+            Exec(L"DELETE FROM PrimaNota");
+        }
+}
+
+TEST_P(DocMeddlingTest, WhileANoteIsBeingDeletedAnotherWorkstationCannotCarryItsRows)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a SQLite transaction holds the whole file's write lock";
+    const long note = Document(false, L"'12'", 5);
+    const long row = Row(false, note, fx.articolo, L"3");
+    CBolleView* view = Show<CBolleView>();
+    // Inside the deletion's transaction, once the note is held: the other's fulfilment dialog
+    // at OK is told the rows are in use.
+    bool tried = false;
+    duringNotice = [&] {
+        tried = true;
+        ASSERT_EQ(other.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+        docviews::TakenCheck check = docviews::TakenCheck::Free;
+        EXPECT_EQ(docviews::CheckTakenRows(other, true, {{static_cast<LONG>(row), 1}}, check), S_OK);
+        EXPECT_EQ(check, docviews::TakenCheck::InUse);
+        other.Abort();
+    };
+    EXPECT_EQ(Delete(view, {note}), 1) << hook.last();
+    EXPECT_TRUE(tried);
+    EXPECT_EQ(Count(L"Bolle WHERE IDBolla = " + to_wstring(note)), 0);
+}
+
+SHVW_ENGINES(DocMeddlingTest);
 
 } // namespace
