@@ -79,7 +79,8 @@ LRESULT COrdiniView::OnOpen(WPARAM, LPARAM lParam)
     CardSteps steps;
     steps.read = [&](long id) {
         record = std::make_unique<MOVIMENTI::COrdiniSet>();
-        return ReadOrder(*record, m_session, static_cast<LONG>(id));
+        return docviews::TakeDocumentForEdit(m_session, docviews::DocTable::Ordini, id, Frame()) &&
+               ReadOrder(*record, m_session, static_cast<LONG>(id));
     };
     steps.run = [&](bool) { return docviews::RunOrderSheet(context, *record, false, wxString()); };
     steps.save = [&] { return SaveOrder(*record, false); };
@@ -100,7 +101,8 @@ LRESULT COrdiniView::OnNewFromOther(WPARAM, LPARAM lParam)
     const COleDateTime data = docviews::NewOrderDate(COleDateTime::GetCurrentTime(), m_stFrom, m_stTo);
     const wxString numero = NextNumeroOrdine(m_session, m_nIDDitta, data.GetYear());
     auto record = std::make_unique<MOVIMENTI::COrdiniSet>();
-    if (!ReadOrder(*record, m_session, id)) {
+    if (!docviews::TakeDocumentForEdit(m_session, docviews::DocTable::Ordini, id, Frame()) ||
+        !ReadOrder(*record, m_session, id)) {
         CancelCard(transaction, false);
         return 0;
     }
