@@ -50,6 +50,7 @@ public:
     HRESULT GetCatalogs(std::vector<std::string>& out) override;
 
     const ErrorRecords& Errors() const override { return m_errors; }
+    void ClearErrors() override { m_errors.clear(); }
 
     // ---- For the provider's own parts (statements, helpers, administration) -------------
 

@@ -235,6 +235,8 @@ public:
     // The error records of the most recent failure on this connection or one of its
     // statements; a failing call replaces them, a succeeding call leaves them.
     virtual const ErrorRecords& Errors() const = 0;
+    // Forgets them, so that what a piece of work leaves there is its own failure's.
+    virtual void ClearErrors() = 0;
 
 private:
     std::vector<bool> m_savepointNamesHeld; // by number, from 1

@@ -96,6 +96,12 @@ Engine CSession::GetEngine() const
     return m_connection ? m_connection->engine() : Engine::SQLite;
 }
 
+void CSession::ClearErrors() const
+{
+    if (m_connection)
+        m_connection->ClearErrors();
+}
+
 const ErrorRecords& CSession::GetErrorRecords() const
 {
     return m_connection ? m_connection->Errors() : kNoErrors;

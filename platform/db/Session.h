@@ -39,6 +39,8 @@ public:
     Engine GetEngine() const;
     // The records of the last failure on this session's connection.
     const ErrorRecords& GetErrorRecords() const;
+    // Forgets the connection's records, before a piece of work whose own failure is to be read.
+    void ClearErrors() const;
     const std::shared_ptr<Connection>& GetConnection() const { return m_connection; }
 
     // Records the connection's error records as the thread's last ones; returns hr.

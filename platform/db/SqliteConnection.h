@@ -55,6 +55,7 @@ public:
     HRESULT GetIndexes(std::string_view table, std::vector<SchemaIndex>& out) override;
     HRESULT GetCatalogs(std::vector<std::string>& out) override;
     const ErrorRecords& Errors() const override { return m_errors; }
+    void ClearErrors() override { m_errors.clear(); }
 
     // ---- For the provider's own classes
     sqlite3* handle() const { return m_db; }

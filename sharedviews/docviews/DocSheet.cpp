@@ -169,6 +169,7 @@ bool CDocSheet::AskRetry()
 int CDocSheet::Finish(const std::function<bool()>& finishPages)
 {
     for (;;) {
+        m_session.ClearErrors(); // what an earlier attempt left is not this one's failure
         db::CSavepoint attempt(m_session);
         if (HRESULT hr = attempt.Start(); FAILED(hr)) {
             GetOleError(hr);

@@ -14,6 +14,8 @@ wxString BusyMessage()
 HRESULT Run(const db::CSession& session, wxWindow* parent, const std::function<HRESULT()>& write, bool* busy)
 {
     for (;;) {
+        // A lock wait of an earlier attempt, or of earlier work, is no reason to offer Riprova.
+        session.ClearErrors();
         const HRESULT hr = write();
         const bool waited = FAILED(hr) && db::LockWaitFailed(session);
         if (busy)

@@ -573,13 +573,15 @@ TEST_P(DocMeddlingTest, ADeleteMeetingAnotherWorkstationsLockIsOfferedAgain)
     // The view's own connection, opened under the shorter wait.
     db::CSession mine;
     ASSERT_EQ(mine.Open(m_dataSource), S_OK);
-    enum class Then { LetsGo, Saves, Cancel };
+    enum class Then { LetsGo, Saves, Deletes, Cancel };
     const struct {
         const char* what;
         Then then;
     } outcomes[] = {
         {"the other lets go, then Riprova", Then::LetsGo},
         {"the other saves, then Riprova", Then::Saves},
+        // Riprova then fails for a reason of its own: no second Riprova for the first wait.
+        {"the other deletes them, then Riprova", Then::Deletes},
         {"Annulla", Then::Cancel},
     };
     const std::function<Meddling()> kinds[] = {[this] { return NoteInvoiced(); }, [this] { return InvoicePosted(); },
@@ -604,6 +606,10 @@ TEST_P(DocMeddlingTest, ADeleteMeetingAnotherWorkstationsLockIsOfferedAgain)
                     OtherExec(m.write);
                     ASSERT_EQ(other.Commit(), S_OK);
                     saved = Everything();
+                } else if (outcome.then == Then::Deletes) {
+                    for (long id : m.ids)
+                        OtherExec(L"DELETE FROM " + std::wstring(m.headers) + L" = " + std::to_wstring(id));
+                    ASSERT_EQ(other.Commit(), S_OK);
                 } else {
                     ASSERT_EQ(other.Abort(), S_OK);
                 }
@@ -622,6 +628,9 @@ TEST_P(DocMeddlingTest, ADeleteMeetingAnotherWorkstationsLockIsOfferedAgain)
                 EXPECT_EQ(deleted, 0);
                 EXPECT_EQ(hook.last(), m.refusal);
                 EXPECT_EQ(Everything(), saved);
+                break;
+            case Then::Deletes: // gone, and asked once (above)
+                EXPECT_EQ(Listed(m), 0);
                 break;
             case Then::Cancel: // nothing deleted, even once the other has let go
                 EXPECT_EQ(deleted, 0);
