@@ -60,8 +60,9 @@ struct InvoiceSave {
     bool reported = false;
 };
 
-// Everything after the sheet ended with Finish or OK, inside the caller's transaction. S_OK, or
-// the failure that takes the whole invoice back.
+// Everything after the sheet ended with Finish or OK, inside the caller's transaction (the
+// journal entry with its summary and the register balances included). S_OK, or the failure
+// that takes the whole invoice back.
 HRESULT SaveInvoice(db::CSession& session, LONG idDitta, MOVIMENTI::CFattureSet& record, PostingHost& host,
                     InvoiceSave& save);
 
