@@ -16,7 +16,9 @@
 #include <cwchar>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace pn {
 
@@ -116,6 +118,29 @@ HRESULT NamedBy(db::CSession& session, const std::vector<Line>& lines, std::vect
     return S_OK;
 }
 
+// On the server, the rows of the records locked for the rest of the transaction, in one order
+// (kind, then record) whatever the lines' order, so that two postings wait for each other in
+// turn: a balance summed before another workstation's lines are committed would overwrite
+// theirs. An SQLite writer already holds the whole file.
+HRESULT LockRegisterRows(db::CSession& session, const std::vector<Named>& named)
+{
+    if (session.GetEngine() != db::Engine::PostgreSQL)
+        return S_OK;
+    std::set<std::pair<int, LONG>> rows;
+    for (const Named& n : named)
+        rows.insert({n.Kind(), n.ana});
+    for (const auto& [kind, ana] : rows) {
+        const Register reg = RegisterOfKind(kind);
+        const HRESULT hr = Run(session,
+                               std::string("SELECT ") + reg.key + " FROM " + reg.table + " WHERE " + reg.key +
+                                   " = ? FOR UPDATE",
+                               {Int(ana)});
+        if (FAILED(hr))
+            return hr;
+    }
+    return S_OK;
+}
+
 } // namespace
 
 HRESULT InsertNewEntry(db::CSession& session, LONG idDitta, const COleDateTime& data, MOVIMENTI::CPNSet& record)
@@ -194,6 +219,8 @@ HRESULT UpdateAna(db::CSession& session, LONG idDitta, LONG idPrimaNota, std::ve
     for (const Named& n : gone)
         if (std::find(named.begin(), named.end(), n) == named.end())
             named.push_back(n);
+    if (FAILED(hr = LockRegisterRows(session, named)))
+        return hr;
     for (const Named& n : named) {
         const Register reg = RegisterOfKind(n.Kind());
         COleCurrency dare(0, 0), avere(0, 0);

@@ -37,6 +37,8 @@ HRESULT GetCurAna(db::CSession& session, LONG idConto, LONG idAna, COleCurrency&
 // over all the company's chart accounts of the line account's kind; `kinds` gets the register
 // kind of each rewrite, in order (a VAT-register line writes nothing). `former` are lines the
 // entry no longer has (an entry written anew): a record only they name is recomputed too.
+// Each record's row is locked before its lines are summed (on the server; an SQLite writer
+// holds the whole file), so that two workstations posting to one record never lose a balance.
 HRESULT UpdateAna(db::CSession& session, LONG idDitta, LONG idPrimaNota, std::vector<int>& kinds,
                   const std::vector<Line>& former = {});
 

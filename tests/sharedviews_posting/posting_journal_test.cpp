@@ -1,15 +1,19 @@
 // An invoice's journal entry as another workstation finds it right after the commit, with no
 // journal ever told of it (the program that posted it may have died there): listed by the journal
 // with its summary, the customer's balance counting it; posted again after an edit, the summary
-// follows and a customer the invoice no longer names loses its lines; and a failure there keeps
-// nothing. On both engines.
+// follows and a customer the invoice no longer names loses its lines; and two workstations
+// posting to one customer at once both count in its balance. On both engines (the last on the
+// server only).
 #include "PostingFixture.h"
 
 #include "db/Session.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -135,6 +139,80 @@ TEST_P(PostingJournalTest, AFailedSummaryOrBalanceKeepsNothing)
         Exec(pg ? L"DROP TRIGGER guasto ON " + std::wstring(trigger).substr(std::wstring(trigger).rfind(L' ') + 1)
                 : std::wstring(L"DROP TRIGGER guasto"));
     }
+}
+
+// The server's process of a session.
+long BackendOf(db::CSession& session)
+{
+    std::unique_ptr<db::Statement> st;
+    return SUCCEEDED(session.GetConnection()->Prepare("SELECT pg_backend_pid()", st)) && SUCCEEDED(st->Execute()) &&
+                   st->MoveNext() == S_OK
+               ? static_cast<long>(st->GetInt(0))
+               : 0;
+}
+
+// Whether that process waits for a lock another holds.
+bool Waits(db::CSession& watcher, long backend)
+{
+    std::unique_ptr<db::Statement> st;
+    return SUCCEEDED(watcher.GetConnection()->Prepare(
+               "SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND pid = " + std::to_string(backend), st)) &&
+           SUCCEEDED(st->Execute()) && st->MoveNext() == S_OK && st->GetInt(0) > 0;
+}
+
+// Two workstations post an invoice each to one customer, in series and VAT registers of their
+// own, so that nothing else orders them: the first has posted and not yet committed when the
+// second reaches the customer's balance; the second must count the first's lines once it may go
+// on, not write a balance summed before them.
+TEST_P(PostingJournalTest, TwoWorkstationsPostingToOneCustomerBothCountInItsBalance)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a SQLite transaction holds the whole file";
+    GetAppProfile().WriteProfileInt(L"Settings", L"AvvRPN", 1);
+    const long primo = Causale({{ricavi, false, 0}, {registro, false, 0}, {clienti, true, 0}}, 2, 1);
+    const long secondo = Causale({{ricavi, false, 0}, {registroAcq, false, 0}, {clienti, true, 0}}, 2, 2);
+    long fatture[2];
+    for (int i = 0; i < 2; ++i) {
+        fatture[i] = Fattura(i == 0 ? primo : secondo, L"2026-05-05 00:00:00", c1, 0);
+        Riga(fatture[i], i == 0 ? L"100" : L"200", L"1", iva22);
+    }
+
+    db::CSession first, second, watcher;
+    ASSERT_EQ(first.Open(m_dataSource), S_OK);
+    ASSERT_EQ(second.Open(m_dataSource), S_OK);
+    ASSERT_EQ(watcher.Open(m_dataSource), S_OK);
+    const long backend = BackendOf(second);
+    ASSERT_GT(backend, 0);
+    ASSERT_EQ(first.StartTransaction(), S_OK);
+    testenv::PostingScript firstHost;
+    LONG entries[2] = {0, 0};
+    ASSERT_EQ(docviews::CFatturaPosting(first, 1, firstHost).Post(fatture[0], entries[0]), S_OK);
+
+    std::atomic<bool> secondDone{false};
+    HRESULT secondResult = E_FAIL;
+    std::thread other([&] {
+        testenv::PostingScript host;
+        if (second.StartTransaction() == S_OK) {
+            secondResult = docviews::CFatturaPosting(second, 1, host).Post(fatture[1], entries[1]);
+            if (secondResult == S_OK && second.Commit() != S_OK)
+                secondResult = E_FAIL;
+            if (second.IsTransactionActive())
+                second.Abort();
+        }
+        secondDone = true;
+    });
+    // The second goes on as far as it can; the first commits once the second waits for it (or
+    // has ended without meeting it).
+    while (!secondDone.load() && !Waits(watcher, backend))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(first.Commit(), S_OK);
+    other.join();
+    ASSERT_EQ(secondResult, S_OK);
+
+    Reader reader(m_dataSource);
+    EXPECT_EQ(reader.Customer(c1), (std::vector<long long>{12200 + 24400, 0, 12200 + 24400}));
+    EXPECT_EQ(reader.Listed(entries[0]).size(), 4u);
+    EXPECT_EQ(reader.Listed(entries[1]).size(), 4u);
 }
 
 SHVW_ENGINES(PostingJournalTest);
