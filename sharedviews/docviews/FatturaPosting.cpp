@@ -182,6 +182,14 @@ bool CFatturaPosting::NoticeSuppressed()
     return GetAppProfile().GetProfileInt(L"Settings", L"AvvRPN", 0) == 1;
 }
 
+void ShowPostingNotice(PostingHost& host, const wxString& notice)
+{
+    if (notice.empty() || CFatturaPosting::NoticeSuppressed())
+        return;
+    if (host.ShowNotice(notice))
+        GetAppProfile().WriteProfileInt(L"Settings", L"AvvRPN", 1);
+}
+
 HRESULT CFatturaPosting::Post(LONG idFattura, LONG& idPrimaNota)
 {
     return Run(idFattura, false, idPrimaNota);
@@ -324,6 +332,7 @@ HRESULT CFatturaPosting::Run(LONG idFattura, bool reposting, LONG& idPrimaNota)
     m_active.clear();
     m_linkedReported = false;
     m_formerLines.clear();
+    m_notice.clear();
 
     Invoice invoice;
     HRESULT hr = ReadInvoice(idFattura, invoice);
@@ -368,13 +377,12 @@ HRESULT CFatturaPosting::Run(LONG idFattura, bool reposting, LONG& idPrimaNota)
     if ((hr = WriteJournalFigures(idFattura)) != S_OK)
         return hr;
     idPrimaNota = m_entry;
-    if (!reposting && !NoticeSuppressed()) {
-        const wxString text = wxString::Format(
+    // Told once the invoice is committed: shown here, the notice would keep the transaction (and
+    // every other workstation's numbering) waiting for the user, over figures not yet kept.
+    if (!reposting)
+        m_notice = wxString::Format(
             L"La Fattura è stata registrata con successo.\n\nData: %s\nNumero: %s\nNumero di Protocollo: %d",
             FormatDate(entry->m_Data), shvw::Text(entry->m_Numero), static_cast<int>(m_protocol));
-        if (m_host.ShowNotice(text))
-            GetAppProfile().WriteProfileInt(L"Settings", L"AvvRPN", 1);
-    }
     return S_OK;
 }
 

@@ -114,9 +114,9 @@ long CFattureView::Store(CardTransaction& transaction, Record& record, int answe
         return 0;
     }
     const long id = record->m_IDFattura;
+    docviews::CDialogPostingHost dialogs(m_session, m_nIDDitta);
     {
         wxBusyCursor wait;
-        docviews::CDialogPostingHost dialogs(m_session, m_nIDDitta);
         const HRESULT hr = docviews::SaveInvoice(m_session, m_nIDDitta, *record, dialogs, save);
         record.reset();
         // Before the commit: the deadlines view reads the reminders inside this transaction.
@@ -128,6 +128,9 @@ long CFattureView::Store(CardTransaction& transaction, Record& record, int answe
     if (save.tipoFatt == 1)
         SendToFrame(WM_UPDATEEVASIONE, 2, id);
     SendToFrame(WM_UPDATEREG, VIEW_KIND_PRIMANOTA, save.entry);
+    // Only now that the invoice is kept: its figures are the stored ones, and no workstation
+    // waits for this one's locks while the user reads it.
+    docviews::ShowPostingNotice(dialogs, save.notice);
     if (HasListCtrl()) {
         if (wizard)
             ShowNewRecord(id, L"la fattura", L"inserita");
