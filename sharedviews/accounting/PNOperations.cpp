@@ -301,8 +301,9 @@ LRESULT CPNView::OnUpdateReg(WPARAM, LPARAM lParam)
     const wxString title = rifFatt.empty() ? EntryTitle(*record) : L"Contabilizzazione Fattura " + rifFatt;
     Posted posted;
     NotifyLines(title, lines, posted);
-    // A posted entry's summary: the plain sums of its lines.
-    hr = pn::WriteSummary(m_session, id, rifFatt, pn::PlainTotals(lines));
+    // The invoice's save wrote the entry's summary with it; an entry posted without one (by an
+    // earlier version) gets it here: the plain sums of its lines.
+    hr = pn::InsertMissingSummary(m_session, id, rifFatt, pn::PlainTotals(lines));
     if (SUCCEEDED(hr))
         hr = pn::UpdateAna(m_session, m_nIDDitta, id, posted.kinds);
     if (FAILED(hr)) {

@@ -16,7 +16,9 @@
 #include <cwchar>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace pn {
 
@@ -42,16 +44,22 @@ HRESULT Run(db::CSession& session, const std::string& sql, const std::vector<Par
     return listquery::Execute(session, sql, params, rows);
 }
 
-// The balance statement of a register kind, null for a kind that keeps no balances.
-const char* BalanceStatement(int kind)
+// The register table a kind keeps its running balances in; a null table for a kind that keeps
+// none (the VAT register, an unknown kind).
+struct Register {
+    const char* table;
+    const char* key;
+};
+
+Register RegisterOfKind(int kind)
 {
     switch (kind) {
-    case ANA_CLIENTI: return "UPDATE Clienti SET Dare = ?, Avere = ?, Saldo = ? WHERE IDCliente = ?";
-    case ANA_FORNITORI: return "UPDATE Fornitori SET Dare = ?, Avere = ?, Saldo = ? WHERE IDFornitore = ?";
-    case ANA_DIPENDENTI: return "UPDATE Dipendenti SET Dare = ?, Avere = ?, Saldo = ? WHERE IDDipendente = ?";
-    case ANA_AUTOMEZZI: return "UPDATE Automezzi SET Dare = ?, Avere = ?, Saldo = ? WHERE IDAutomezzo = ?";
-    case ANA_CANTIERI: return "UPDATE Cantieri SET Dare = ?, Avere = ?, Saldo = ? WHERE IDCantiere = ?";
-    default: return nullptr;
+    case ANA_CLIENTI: return {"Clienti", "IDCliente"};
+    case ANA_FORNITORI: return {"Fornitori", "IDFornitore"};
+    case ANA_DIPENDENTI: return {"Dipendenti", "IDDipendente"};
+    case ANA_AUTOMEZZI: return {"Automezzi", "IDAutomezzo"};
+    case ANA_CANTIERI: return {"Cantieri", "IDCantiere"};
+    default: return {nullptr, nullptr};
     }
 }
 
@@ -81,6 +89,55 @@ HRESULT RegisterBalance(db::CSession& session, LONG idDitta, LONG tipo, LONG idA
     for (LONG account : accounts)
         if (const HRESULT hr = GetCurAna(session, account, idAna, dare, avere); FAILED(hr))
             return hr;
+    return S_OK;
+}
+
+// A register record a line names: the Tipo of the line's account (the kind in its high word)
+// and the record.
+struct Named {
+    LONG tipo = 0;
+    LONG ana = 0;
+    int Kind() const { return static_cast<int>(tipo / 65536); }
+    bool operator==(const Named&) const = default;
+};
+
+// The records the lines name, in line order: a line without account or record, on an account
+// that cannot be read, or of a kind that keeps no balances names none.
+HRESULT NamedBy(db::CSession& session, const std::vector<Line>& lines, std::vector<Named>& named)
+{
+    for (const Line& line : lines) {
+        if (line.conto <= 0 || line.ana <= 0)
+            continue;
+        bool found = false;
+        LONG tipo = 0;
+        if (const HRESULT hr = ReadTipo(session, line.conto, found, tipo); FAILED(hr))
+            return hr;
+        if (found && tipo > 0 && RegisterOfKind(static_cast<int>(tipo / 65536)).table)
+            named.push_back({tipo, line.ana});
+    }
+    return S_OK;
+}
+
+// On the server, the rows of the records locked for the rest of the transaction, in one order
+// (kind, then record) whatever the lines' order, so that two postings wait for each other in
+// turn: a balance summed before another workstation's lines are committed would overwrite
+// theirs. An SQLite writer already holds the whole file.
+HRESULT LockRegisterRows(db::CSession& session, const std::vector<Named>& named)
+{
+    if (session.GetEngine() != db::Engine::PostgreSQL)
+        return S_OK;
+    std::set<std::pair<int, LONG>> rows;
+    for (const Named& n : named)
+        rows.insert({n.Kind(), n.ana});
+    for (const auto& [kind, ana] : rows) {
+        const Register reg = RegisterOfKind(kind);
+        const HRESULT hr = Run(session,
+                               std::string("SELECT ") + reg.key + " FROM " + reg.table + " WHERE " + reg.key +
+                                   " = ? FOR UPDATE",
+                               {Int(ana)});
+        if (FAILED(hr))
+            return hr;
+    }
     return S_OK;
 }
 
@@ -146,32 +203,35 @@ HRESULT GetCurAna(db::CSession& session, LONG idConto, LONG idAna, COleCurrency&
     return S_OK;
 }
 
-HRESULT UpdateAna(db::CSession& session, LONG idDitta, LONG idPrimaNota, std::vector<int>& kinds)
+HRESULT UpdateAna(db::CSession& session, LONG idDitta, LONG idPrimaNota, std::vector<int>& kinds,
+                  const std::vector<Line>& former)
 {
     std::vector<Line> lines;
     if (!ReadEntryLines(session, idPrimaNota, lines))
         return session.Failed(E_FAIL);
-    for (const Line& line : lines) {
-        if (line.conto <= 0 || line.ana <= 0)
-            continue;
-        bool found = false;
-        LONG tipo = 0;
-        HRESULT hr = ReadTipo(session, line.conto, found, tipo);
-        if (FAILED(hr))
-            return hr;
-        if (!found || tipo <= 0)
-            continue;
-        const int kind = static_cast<int>(tipo / 65536);
-        const char* update = BalanceStatement(kind);
-        if (!update)
-            continue; // the VAT register and unknown kinds keep no balances
+    std::vector<Named> named, gone;
+    HRESULT hr = NamedBy(session, lines, named);
+    if (SUCCEEDED(hr))
+        hr = NamedBy(session, former, gone);
+    if (FAILED(hr))
+        return hr;
+    // A record only the former lines named loses them: once.
+    for (const Named& n : gone)
+        if (std::find(named.begin(), named.end(), n) == named.end())
+            named.push_back(n);
+    if (FAILED(hr = LockRegisterRows(session, named)))
+        return hr;
+    for (const Named& n : named) {
+        const Register reg = RegisterOfKind(n.Kind());
         COleCurrency dare(0, 0), avere(0, 0);
-        hr = RegisterBalance(session, idDitta, tipo, line.ana, dare, avere);
+        hr = RegisterBalance(session, idDitta, n.tipo, n.ana, dare, avere);
         if (SUCCEEDED(hr))
-            hr = Run(session, update, {Amount(dare), Amount(avere), Amount(dare - avere), Int(line.ana)});
+            hr = Run(session,
+                     std::string("UPDATE ") + reg.table + " SET Dare = ?, Avere = ?, Saldo = ? WHERE " + reg.key + " = ?",
+                     {Amount(dare), Amount(avere), Amount(dare - avere), Int(n.ana)});
         if (FAILED(hr))
             return hr;
-        kinds.push_back(kind);
+        kinds.push_back(n.Kind());
     }
     return S_OK;
 }
@@ -222,6 +282,18 @@ HRESULT WriteSummary(db::CSession& session, LONG idPrimaNota, const wxString& ri
         return hr;
     return st->MoveNext() == S_OK ? UpdateSummary(session, idPrimaNota, rifFatt, totals)
                                   : InsertSummary(session, idPrimaNota, rifFatt, totals);
+}
+
+HRESULT InsertMissingSummary(db::CSession& session, LONG idPrimaNota, const wxString& rifFatt, const Totals& totals)
+{
+    std::unique_ptr<db::Statement> st;
+    HRESULT hr = Run(session, "SELECT IDPN FROM AppPN WHERE IDPN = ?", {Int(idPrimaNota)}, &st);
+    if (FAILED(hr))
+        return hr;
+    if (st->MoveNext() == S_OK)
+        return S_FALSE;
+    hr = InsertSummary(session, idPrimaNota, rifFatt, totals);
+    return FAILED(hr) ? hr : S_OK;
 }
 
 HRESULT DeleteEntry(db::CSession& session, LONG idDitta, LONG idPrimaNota, std::vector<int>& kinds)

@@ -35,8 +35,12 @@ HRESULT GetCurAna(db::CSession& session, LONG idConto, LONG idAna, COleCurrency&
 
 // Rewrites the running balances of every register record the entry's lines name, each the sum
 // over all the company's chart accounts of the line account's kind; `kinds` gets the register
-// kind of each rewrite, in order (a VAT-register line writes nothing).
-HRESULT UpdateAna(db::CSession& session, LONG idDitta, LONG idPrimaNota, std::vector<int>& kinds);
+// kind of each rewrite, in order (a VAT-register line writes nothing). `former` are lines the
+// entry no longer has (an entry written anew): a record only they name is recomputed too.
+// Each record's row is locked before its lines are summed (on the server; an SQLite writer
+// holds the whole file), so that two workstations posting to one record never lose a balance.
+HRESULT UpdateAna(db::CSession& session, LONG idDitta, LONG idPrimaNota, std::vector<int>& kinds,
+                  const std::vector<Line>& former = {});
 
 // The plain sums of the lines by side (a rounding line counts whole): the summary of a posted
 // entry.
@@ -50,6 +54,8 @@ wxString InvoiceReference(db::CSession& session, LONG idFattura);
 HRESULT InsertSummary(db::CSession& session, LONG idPrimaNota, const wxString& rifFatt, const Totals& totals);
 HRESULT UpdateSummary(db::CSession& session, LONG idPrimaNota, const wxString& rifFatt, const Totals& totals);
 HRESULT WriteSummary(db::CSession& session, LONG idPrimaNota, const wxString& rifFatt, const Totals& totals);
+// Writes the summary only when the entry has none: S_OK when written, S_FALSE when it was there.
+HRESULT InsertMissingSummary(db::CSession& session, LONG idPrimaNota, const wxString& rifFatt, const Totals& totals);
 
 // Removes an entry: its line amounts set to zero and the register balances recomputed without
 // them (`kinds` as UpdateAna), then its lines, its row and its summary deleted.

@@ -3,6 +3,7 @@
 #include "AvvisoDlg.h"
 #include "Lookups.h"
 #include "accounting/PNLines.h"
+#include "accounting/PNPosting.h"
 #include "accounting/SceltaAnaDlg.h"
 #include "data/CauFattSet.h"
 #include "data/FattureSet.h"
@@ -181,6 +182,14 @@ bool CFatturaPosting::NoticeSuppressed()
     return GetAppProfile().GetProfileInt(L"Settings", L"AvvRPN", 0) == 1;
 }
 
+void ShowPostingNotice(PostingHost& host, const wxString& notice)
+{
+    if (notice.empty() || CFatturaPosting::NoticeSuppressed())
+        return;
+    if (host.ShowNotice(notice))
+        GetAppProfile().WriteProfileInt(L"Settings", L"AvvRPN", 1);
+}
+
 HRESULT CFatturaPosting::Post(LONG idFattura, LONG& idPrimaNota)
 {
     return Run(idFattura, false, idPrimaNota);
@@ -322,6 +331,8 @@ HRESULT CFatturaPosting::Run(LONG idFattura, bool reposting, LONG& idPrimaNota)
     m_parties.clear();
     m_active.clear();
     m_linkedReported = false;
+    m_formerLines.clear();
+    m_notice.clear();
 
     Invoice invoice;
     HRESULT hr = ReadInvoice(idFattura, invoice);
@@ -363,15 +374,30 @@ HRESULT CFatturaPosting::Run(LONG idFattura, bool reposting, LONG& idPrimaNota)
         if (hr != S_OK)
             return Fail(FAILED(hr) ? hr : E_FAIL);
     }
+    if ((hr = WriteJournalFigures(idFattura)) != S_OK)
+        return hr;
     idPrimaNota = m_entry;
-    if (!reposting && !NoticeSuppressed()) {
-        const wxString text = wxString::Format(
+    // Told once the invoice is committed: shown here, the notice would keep the transaction (and
+    // every other workstation's numbering) waiting for the user, over figures not yet kept.
+    if (!reposting)
+        m_notice = wxString::Format(
             L"La Fattura è stata registrata con successo.\n\nData: %s\nNumero: %s\nNumero di Protocollo: %d",
             FormatDate(entry->m_Data), shvw::Text(entry->m_Numero), static_cast<int>(m_protocol));
-        if (m_host.ShowNotice(text))
-            GetAppProfile().WriteProfileInt(L"Settings", L"AvvRPN", 1);
-    }
     return S_OK;
+}
+
+HRESULT CFatturaPosting::WriteJournalFigures(LONG idFattura)
+{
+    // Written with the entry: one without its summary is never listed, and balances left to a
+    // later step would be stale after a failure or a crash in between.
+    std::vector<pn::Line> lines;
+    if (!pn::ReadEntryLines(m_session, m_entry, lines))
+        return Fail(m_session.Failed(E_FAIL));
+    HRESULT hr = pn::WriteSummary(m_session, m_entry, pn::InvoiceReference(m_session, idFattura), pn::PlainTotals(lines));
+    std::vector<int> kinds;
+    if (SUCCEEDED(hr))
+        hr = pn::UpdateAna(m_session, m_nIDDitta, m_entry, kinds, m_formerLines);
+    return FAILED(hr) ? Fail(hr) : S_OK;
 }
 
 HRESULT CFatturaPosting::Fail(HRESULT hr)
@@ -403,6 +429,9 @@ HRESULT CFatturaPosting::OpenEntry(const Invoice& invoice, LONG idCauFatt, bool 
             CopyText(entry.m_Descrizione, entry.m_DescrizioneStatus, rec.m_Descrizione, rec.m_DescrizioneStatus);
             CopyText(entry.m_Notes, entry.m_NotesStatus, rec.m_Notes, rec.m_NotesStatus);
             hr = entry.SetData(1);
+            // The records the old lines name get their balances again without them.
+            if (hr == S_OK && !pn::ReadEntryLines(m_session, entry.m_IDPrimaNota, m_formerLines))
+                hr = m_session.Failed(E_FAIL);
             if (hr == S_OK)
                 hr = pn::DeleteEntryLines(m_session, entry.m_IDPrimaNota);
             if (hr != S_OK)

@@ -1,8 +1,10 @@
 // The posting of an invoice to the company's first-note journal: one entry that carries the
 // invoice's key, with one line per amount, the accounts, sides and kinds of amount set by the
-// invoice's accounting causal. Plain code over the session, inside the caller's transaction; the
-// register choices and the success notice reach the user through a small interface, which the
-// invoices view fills with its dialogs and tests script.
+// invoice's accounting causal, written with its summary row (which the journal lists) and the
+// balances of the register records its lines name. Plain code over the session, inside the
+// caller's transaction; the register choices and the success notice reach the user through a
+// small interface, which the invoices view fills with its dialogs and tests script. The notice
+// is only prepared here: the caller shows it once the invoice is committed.
 //
 // Every entry posted from a complete causal balances: each line enters its side's total with what
 // it counts (a rounding line at its rounded amount), expenses included, and the balancing party
@@ -38,6 +40,7 @@ public:
     // a linked causal: 0 for none, -1 when the user cancels.
     virtual LONG ChooseAna(LONG idConto) = 0;
     // The success notice with its "do not show again" box; true when the box was ticked.
+    // Shown through ShowPostingNotice once the invoice is committed.
     virtual bool ShowNotice(const wxString& text) = 0;
     // A database failure, and a linked causal that could not be posted (each shown to the user).
     virtual void ReportError(HRESULT hr) = 0;
@@ -67,9 +70,14 @@ public:
     // reported to the host and returned, and the caller takes the whole save back.
     HRESULT Post(LONG idFattura, LONG& idPrimaNota);
     // The posting again of an edited invoice: its entry keeps its number and, in the same year
-    // and register, its protocol, and its lines are written anew. An invoice that is not posted
-    // keeps its entry as it was (0 comes back).
+    // and register, its protocol, and its lines are written anew (the balances of a record only
+    // its former lines named are recomputed too). An invoice that is not posted keeps its entry
+    // as it was (0 comes back).
     HRESULT Repost(LONG idFattura, LONG& idPrimaNota);
+
+    // The success notice of the last first posting, with the entry's date, number and protocol
+    // as written; empty when there is none to show (a posting again, no entry).
+    const wxString& Notice() const { return m_notice; }
 
     // The profile value that keeps the success notice from showing again.
     static bool NoticeSuppressed();
@@ -113,6 +121,8 @@ private:
     // The VAT register of an account, 0 when the account belongs to none.
     LONG RegisterOf(LONG conto);
     HRESULT Fail(HRESULT hr);
+    // The entry's summary row and the register balances of its lines, with the entry.
+    HRESULT WriteJournalFigures(LONG idFattura);
     void PartyAccount(LONG root, bool reposting, LONG& conto, LONG& ana);
 
     // One line written and counted on its side; its key comes back in `id`.
@@ -152,6 +162,13 @@ private:
     std::vector<Party> m_parties;               // origin, then destination
     std::set<LONG> m_active;                    // the causals being posted
     bool m_linkedReported = false;
+    std::vector<pn::Line> m_formerLines;        // an edited entry's lines before they are written anew
+    wxString m_notice;
 };
+
+// Shows a posting's success notice (none for an empty one, or once the user asked not to see it
+// again) and keeps the box's answer in the profile. Called once the invoice is committed, so that
+// nothing waits for the user's click and the figures shown are the ones kept.
+void ShowPostingNotice(PostingHost& host, const wxString& notice);
 
 } // namespace docviews

@@ -132,6 +132,10 @@ long CFattureView::Store(CardTransaction& transaction, Record& record, int answe
     if (save.tipoFatt == 1)
         SendToFrame(WM_UPDATEEVASIONE, 2, id);
     SendToFrame(WM_UPDATEREG, VIEW_KIND_PRIMANOTA, save.entry);
+    // Only now that the invoice is kept: its figures are the stored ones, and no workstation
+    // waits for this one's locks while the user reads it.
+    docviews::CDialogPostingHost dialogs(m_session, m_nIDDitta);
+    docviews::ShowPostingNotice(dialogs, save.notice);
     if (HasListCtrl()) {
         if (wizard)
             ShowNewRecord(id, L"la fattura", L"inserita");

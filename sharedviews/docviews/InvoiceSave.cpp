@@ -91,6 +91,7 @@ HRESULT PostInvoice(db::CSession& session, LONG idDitta, LONG idFattura, Posting
                        (save.kind == InvoiceSaveKind::Completion && HasEntry(session, idFattura));
     const HRESULT hr = again ? posting.Repost(idFattura, save.entry) : posting.Post(idFattura, save.entry);
     save.reported = FAILED(hr);
+    save.notice = posting.Notice();
     return hr;
 }
 
@@ -189,6 +190,7 @@ HRESULT SaveInvoice(db::CSession& session, LONG idDitta, MOVIMENTI::CFattureSet&
     save.reported = false;
     save.tellDeadlines = false;
     save.entry = 0;
+    save.notice.clear();
     CutDateToDay(record);
     HRESULT hr = record.SetData(1);
     if (hr != S_OK)

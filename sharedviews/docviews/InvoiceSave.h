@@ -52,16 +52,19 @@ struct InvoiceSave {
     bool editMovesStock = false;
     std::vector<LONG> articlesBefore;
     // Out: the causal's invoicing kind (an edit reads it before the sheet and hands it in),
-    // the journal entry (0 none), whether the deadlines view is to be told, and whether a
-    // failure was already shown to the user (by the posting).
+    // the journal entry (0 none), whether the deadlines view is to be told, whether a failure
+    // was already shown to the user (by the posting), and the posting's success notice, for the
+    // caller to show (ShowPostingNotice) once the invoice is committed.
     int tipoFatt = -1;
     LONG entry = 0;
     bool tellDeadlines = false;
     bool reported = false;
+    wxString notice;
 };
 
-// Everything after the sheet ended with Finish or OK, inside the caller's transaction. S_OK, or
-// the failure that takes the whole invoice back.
+// Everything after the sheet ended with Finish or OK, inside the caller's transaction (the
+// journal entry with its summary and the register balances included). S_OK, or the failure
+// that takes the whole invoice back.
 HRESULT SaveInvoice(db::CSession& session, LONG idDitta, MOVIMENTI::CFattureSet& record, PostingHost& host,
                     InvoiceSave& save);
 

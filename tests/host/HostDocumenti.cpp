@@ -17,8 +17,7 @@
 //
 // --set contabilizza=<key> posts that invoice to the journal, as the invoices view does on saving,
 // and sends the frame WM_UPDATEREG (15, entry); prints the entry's key ("contabilizzata F -> E")
-// and the summary row the journal then wrote ("riepilogo prima nota |reference |debit |credit
-// |balance").
+// and the entry's summary row ("riepilogo prima nota |reference |debit |credit |balance").
 //
 // The first view prints its selected documents with the print script of --set stampa
 // (HostStampa.cpp; --set modello=documento for a document template whose row fields have the
@@ -38,8 +37,9 @@
 // --set fattura=fine|annulla makes a new invoice from the invoices view the same way (causale=,
 // numero=, pausa=), its one row the company's first article as the rows page writes it; with
 // comando=nuovo:<order> on the invoices view, from that order. Prints "proposto N", "fattura
-// nuova ID", the messages and the posting's notice ("avviso ..."), "fattura ID numero N" and
-// its journal entry ("prima nota E numero N protocollo P").
+// nuova ID", the messages and the posting's notice ("avviso ..." and "avviso transazione aperta
+// 0|1" as it comes, avviso-pausa=<path> holding it as pausa= holds Finish), "fattura ID numero N"
+// and its journal entry ("prima nota E numero N protocollo P").
 // --set altro=bolle:<key>|fatture:<key> hands that view (shown, or an invisible one) a document
 // another program prepared (WM_RECORDNEWFROMOTHER), its wizard on the document's causal (or
 // causale=) ended with Finish (press=annulla cancels it): prints "completato <key> -> <answer>",
@@ -475,10 +475,14 @@ void DriveDocWizard(HostContext& context, testenv::MessageBoxHook& hook, const W
             testenv::PumpEvents();
             PrintRefused(context, sheet, header, *numero);
         },
-        // The posting's success notice, read and closed.
+        // The posting's success notice, read and closed: whether the invoice's transaction is
+        // still open under it, and with avviso-pausa= held there until the test lets it go.
         [&context](wxDialog* dialog) -> int {
             if (auto* notice = dynamic_cast<CAvvisoDlg*>(dialog)) {
                 PrintNotice(context, *notice);
+                context.print(
+                    wxString::Format("avviso transazione aperta %d", context.session.IsTransactionActive() ? 1 : 0));
+                WaitForGo(context.Member("avviso-pausa"));
                 return wxID_OK;
             }
             return wxID_CANCEL;
@@ -688,12 +692,14 @@ void LogArrivals(HostContext& context)
 void PostInvoice(HostContext& context, long fattura)
 {
     testenv::MessageBoxHook hook; // the notice and the error boxes, recorded, not shown
+    docviews::CDialogPostingHost dialogs(context.session, context.company);
     LONG entry = 0;
+    wxString notice;
     HRESULT hr = context.session.StartTransaction();
     if (SUCCEEDED(hr)) {
-        docviews::CDialogPostingHost dialogs(context.session, context.company);
         docviews::CFatturaPosting posting(context.session, context.company, dialogs);
         hr = posting.Post(static_cast<LONG>(fattura), entry);
+        notice = posting.Notice();
         if (SUCCEEDED(hr))
             hr = context.session.Commit();
         else
@@ -705,6 +711,7 @@ void PostInvoice(HostContext& context, long fattura)
     if (FAILED(hr) || entry <= 0)
         return;
     SendMessage(&context.frame, WM_UPDATEREG, VIEW_KIND_PRIMANOTA, entry);
+    docviews::ShowPostingNotice(dialogs, notice);
     shvw::CBoundQuery query;
     if (shvw::OpenBound(query, context.session, L"SELECT RifFatt, Dare, Avere, Saldo FROM AppPN WHERE IDPN = ?",
                         {LONG(entry)}) != S_OK ||

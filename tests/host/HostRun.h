@@ -11,12 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <spawn.h>
@@ -40,11 +44,10 @@ inline std::string ReadAll(const std::filesystem::path& file)
     return text.str();
 }
 
-// Runs the host with these arguments (no shell), its output kept.
-inline HostRun RunHost(std::vector<std::string> args)
+// Starts the host with these arguments (no shell), its output and error to these files; its
+// process, or 0 when it could not start.
+inline pid_t SpawnHost(std::vector<std::string>& args, const std::string& out, const std::string& err)
 {
-    testenv::TempDir dir("host");
-    const std::string out = (dir.path() / "out").string(), err = (dir.path() / "err").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -54,14 +57,52 @@ inline HostRun RunHost(std::vector<std::string> args)
     for (auto& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
-    HostRun run;
     pid_t pid = 0;
-    if (posix_spawn(&pid, SHVW_HOST, &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, SHVW_HOST, &actions, nullptr, argv.data(), environ) != 0)
+        pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Runs the host with these arguments (no shell), its output kept.
+inline HostRun RunHost(std::vector<std::string> args)
+{
+    testenv::TempDir dir("host");
+    const std::string out = (dir.path() / "out").string(), err = (dir.path() / "err").string();
+    HostRun run;
+    if (const pid_t pid = SpawnHost(args, out, err)) {
         int status = 0;
         waitpid(pid, &status, 0);
         run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    posix_spawn_file_actions_destroy(&actions);
+    run.out = ReadAll(out);
+    run.err = ReadAll(err);
+    return run;
+}
+
+// Runs the host until it waits at a pause of its own (it creates `<pause>.pronto`), runs
+// `atPause` meanwhile, and then ends it with SIGKILL there, as a killed program or a power cut
+// ends it. `killed` tells whether it was still waiting then; a host that ends without pausing
+// is waited for, and `atPause` does not run.
+inline HostRun RunHostKilledAtPause(std::vector<std::string> args, const std::string& pause,
+                                    const std::function<void()>& atPause, bool& killed)
+{
+    testenv::TempDir dir("host");
+    const std::string out = (dir.path() / "out").string(), err = (dir.path() / "err").string();
+    HostRun run;
+    killed = false;
+    if (const pid_t pid = SpawnHost(args, out, err)) {
+        int status = 0;
+        pid_t ended = 0;
+        while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && !std::filesystem::exists(pause + ".pronto"))
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (ended == 0) {
+            atPause();
+            killed = kill(pid, SIGKILL) == 0;
+            waitpid(pid, &status, 0);
+        }
+        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
     run.out = ReadAll(out);
     run.err = ReadAll(err);
     return run;

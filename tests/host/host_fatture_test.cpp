@@ -197,6 +197,66 @@ TEST_P(HostFatture, DocumentsPreparedElsewhereAreCompletedInPlace)
     EXPECT_EQ(Count(L"PrimaNota WHERE IDFattura = ?", kOtherCompany), 0);
 }
 
+// The notice of a saved invoice comes once it is committed and the journal told: while the
+// notice waits for the user, another workstation finds the invoice, its entry listed by the
+// journal and its customer's balance counting it, and saves an invoice of the same series
+// without waiting; the program killed there keeps the invoice it said was registered.
+TEST_P(HostFatture, WhileTheNoticeWaitsTheInvoiceIsKeptAndOthersWork)
+{
+    testenv::TempDir dir("avviso");
+    const std::string pause = (dir.path() / "avviso").string();
+    const std::vector<std::string> sale{"--view", "fatture", "--set", "fattura=fine", "--set",
+                                        "causale=" + Causal("fatturaClienti")};
+    std::vector<std::string> first = sale;
+    first.insert(first.end(), {"--set", "avviso-pausa=" + pause});
+    const LONG ditta = base.fixture.ditta;
+    // The newest invoice of the company, as another workstation reads it.
+    const std::wstring newest = L"(SELECT MAX(IDFattura) FROM Fatture WHERE IDDitta = ?)";
+    long long invoices = -1, listed = -1, balanced = -1;
+    HostRun other;
+    bool killed = false;
+    const HostRun run = RunHostKilledAtPause(
+        base.Args(2025, first), pause,
+        [&] {
+            invoices = Count(L"Fatture WHERE IDDitta = ?", ditta);
+            listed = Count(L"PrimaNota INNER JOIN AppPN ON PrimaNota.IDPrimaNota = AppPN.IDPN WHERE PrimaNota.IDFattura "
+                           L"= " + newest,
+                           ditta);
+            // Its customer's debit is the sum of the customer's debit lines.
+            balanced = Count(L"Clienti c INNER JOIN Fatture f ON f.IDA = c.IDCliente WHERE f.IDFattura = " + newest +
+                                 L" AND c.Dare > 0 AND ABS(c.Dare - (SELECT SUM(s.Importo) FROM SottoPrimaNota s WHERE "
+                                 L"s.IDAna = c.IDCliente AND s.IDConto = " +
+                                 std::to_wstring(kCustomerAccount) + L" AND s.DarAve <> 0)) < 0.005",
+                             ditta);
+            other = Host(sale);
+        },
+        killed);
+    ASSERT_TRUE(killed) << run.out << run.err;
+    EXPECT_EQ(invoices, 2) << run.out; // the fixture's and the new one
+    EXPECT_EQ(listed, 1) << run.out;
+    EXPECT_EQ(balanced, 1) << run.out;
+
+    // Under the notice no transaction is open, and the journal has heard of the entry.
+    EXPECT_TRUE(run.Has("avviso transazione aperta 0")) << run.out;
+    const std::string entry = After(run.out, "frame WM_UPDATEREG 15 ");
+    ASSERT_FALSE(entry.empty() || entry == "0") << run.out;
+    const size_t told = LineAt(run, "frame WM_UPDATEREG 15 " + entry);
+    const size_t notice = run.out.find("\navviso La Fattura è stata registrata con successo. | Data: ");
+    ASSERT_NE(notice, std::string::npos) << run.out;
+    EXPECT_LT(told, notice) << run.out;
+
+    // The other workstation went on with the next numbers, nothing to tell.
+    ASSERT_EQ(other.code, 0) << other.err;
+    EXPECT_NE(After(other.out, "prima nota ").find(" numero 2 protocollo 2"), std::string::npos) << other.out;
+    EXPECT_TRUE(After(other.out, "messaggio ").empty()) << other.out;
+
+    // After the kill: the invoice, its entry and its summary are there.
+    EXPECT_EQ(Count(L"Fatture WHERE IDDitta = ?", ditta), 3);
+    EXPECT_EQ(Count(L"PrimaNota INNER JOIN AppPN ON PrimaNota.IDPrimaNota = AppPN.IDPN WHERE PrimaNota.IDPrimaNota = ?",
+                    std::stol(entry)),
+              1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, HostFatture, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "PostgreSQL" : "SQLite"; });
 

@@ -1,6 +1,6 @@
-// An invoice posted through the host while only the invoices list is shown: the frame's
-// WM_UPDATEREG (15, entry) reaches an invisible journal, which writes the entry's summary. On a
-// copy of the SQLite model and on a database of the test cluster made from the model.
+// An invoice posted through the host while only the invoices list is shown: the entry comes with
+// its summary, and the frame's WM_UPDATEREG (15, entry) reaches an invisible journal, which leaves
+// it so. On a copy of the SQLite model and on a database of the test cluster made from the model.
 #include "HostModelDb.h"
 
 #include <gtest/gtest.h>

@@ -3,11 +3,14 @@
 // midnight, the journal entry, the summary row, the stock of the rows' articles, one reminder
 // per instalment moved off the company's days off) and what the frame is told and when,
 // cancelling (also inside the host's transaction), a failure at any step taking everything
-// back, and the invoices of one series numbered without gaps, also by two workstations at once.
+// back, the posting's notice only once the invoice is kept, and the invoices of one series
+// numbered without gaps, also by two workstations at once.
 #include "DocViewGui.h"
 
+#include "AvvisoDlg.h"
 #include "CommitFailure.h"
 #include "ListFilters.h"
+#include "OtherWorkstation.h"
 #include "PostingScript.h"
 #include "SaveRetry.h"
 #include "TwoWorkstations.h"
@@ -385,6 +388,113 @@ TEST_P(FattureViewTest, AFailureAtAnyStepOfTheSaveLeavesNothing)
         if (c.trigger)
             Exec(pg ? L"DROP TRIGGER guasto ON " + std::wstring(c.trigger).substr(std::wstring(c.trigger).rfind(L' ') + 1)
                     : std::wstring(L"DROP TRIGGER guasto"));
+    }
+    tablestest::DisarmCommitFailure(m_session);
+}
+
+// The posting's success notice comes once the invoice is committed and the frame told of its
+// entry: another workstation then finds the invoice and the entry in the journal, and the notice
+// tells the entry's stored date, number and protocol. A save that fails, or whose commit fails,
+// shows none.
+TEST_P(FattureViewTest, TheNoticeComesOnceTheInvoiceIsKeptAndOnlyThen)
+{
+    GetAppProfile().WriteProfileInt(L"Settings", L"AvvRPN", 0);
+    const bool pg = GetParam() == db::Engine::PostgreSQL;
+    if (pg)
+        Exec(L"CREATE FUNCTION guasto() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'guasto iniettato'; END $$ "
+             L"LANGUAGE plpgsql");
+    ASSERT_TRUE(tablestest::ArmCommitFailure(m_session));
+    const struct {
+        const char* name;
+        bool saved;
+        const wchar_t* trigger; // a step after the posting that fails
+        bool breakCommit;
+    } cases[] = {
+        {"saved", true, nullptr, false},
+        {"the summary fails after the posting", false, L"BEFORE INSERT ON AppFatture", false},
+        {"the commit fails", false, nullptr, true},
+    };
+    // What the notice found when it came.
+    struct Seen {
+        wxString text;
+        bool inTransaction = true;
+        std::vector<Told> toldBefore;
+        long long invoices = -1, listed = -1; // as another workstation reads them
+    };
+    CFattureView* view = Show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.trigger)
+            Exec(pg ? L"CREATE TRIGGER guasto " + std::wstring(c.trigger) + L" FOR EACH ROW EXECUTE FUNCTION guasto()"
+                    : L"CREATE TRIGGER guasto " + std::wstring(c.trigger) +
+                          L" BEGIN SELECT RAISE(ABORT, 'guasto iniettato'); END");
+        long id = 0;
+        std::vector<Seen> notices;
+        told.clear();
+        testenv::DriveNextModal<CPropSheetEx>(
+            hook,
+            [&](CPropSheetEx& sheet) {
+                testenv::PumpEvents();
+                id = First(sheet)->m_pFattura->m_IDFattura;
+                SaleToLastPage(sheet);
+                if (c.breakCommit) {
+                    EXPECT_TRUE(tablestest::BreakCommit(m_session));
+                }
+                ClickFinish(sheet);
+            },
+            [&](wxDialog* dialog) -> int {
+                auto* notice = dynamic_cast<CAvvisoDlg*>(dialog);
+                if (!notice)
+                    return wxID_CANCEL;
+                Seen seen{notice->m_strMessage, m_session.IsTransactionActive(), told};
+                // Not kept waiting by a transaction left open under the notice.
+                const testenv::LockWaitForTest shortWait(300);
+                db::CSession other;
+                if (other.Open(m_dataSource) == S_OK) {
+                    const std::wstring key = to_wstring(id);
+                    std::vector<LONG> rows;
+                    if (shvw::ReadIds(other, (L"SELECT COUNT(*) FROM Fatture WHERE IDFattura = " + key).c_str(), {}, rows))
+                        seen.invoices = rows.at(0);
+                    rows.clear();
+                    if (shvw::ReadIds(other,
+                                      (L"SELECT COUNT(*) FROM PrimaNota INNER JOIN AppPN ON PrimaNota.IDPrimaNota = "
+                                       L"AppPN.IDPN WHERE PrimaNota.IDFattura = " +
+                                       key)
+                                          .c_str(),
+                                      {}, rows))
+                        seen.listed = rows.at(0);
+                }
+                notices.push_back(seen);
+                return wxID_OK;
+            });
+        const LRESULT result = SendMessage(&view->GetListCtrl(), WM_RECORDNEW, 0, 0);
+        hook.onDialog = nullptr;
+        if (c.trigger)
+            Exec(pg ? L"DROP TRIGGER guasto ON " + std::wstring(c.trigger).substr(std::wstring(c.trigger).rfind(L' ') + 1)
+                    : std::wstring(L"DROP TRIGGER guasto"));
+        EXPECT_FALSE(m_session.IsTransactionActive());
+        if (!c.saved) {
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(notices.empty());
+            continue;
+        }
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(result, id) << hook.last();
+        ASSERT_EQ(notices.size(), 1u);
+        const Seen& seen = notices[0];
+        const std::wstring key = to_wstring(id);
+        const long entry = static_cast<long>(Scalar((L"SELECT IDPrimaNota FROM PrimaNota WHERE IDFattura = " + key).c_str()));
+        EXPECT_FALSE(seen.inTransaction);
+        EXPECT_EQ(seen.toldBefore, (std::vector<Told>{{WM_UPDATESCADENZE, 0, 0, true},
+                                                      {WM_UPDATEREG, VIEW_KIND_PRIMANOTA, entry, false}}));
+        EXPECT_EQ(seen.invoices, 1);
+        EXPECT_EQ(seen.listed, 1);
+        EXPECT_EQ(seen.text,
+                  wxString::Format(L"La Fattura è stata registrata con successo.\n\nData: 02/07/2026\nNumero: %s\n"
+                                   L"Numero di Protocollo: %ld",
+                                   TextOf(L"SELECT Numero FROM PrimaNota WHERE IDPrimaNota = " + to_wstring(entry)),
+                                   static_cast<long>(Scalar(
+                                       (L"SELECT NumProt FROM PrimaNota WHERE IDPrimaNota = " + to_wstring(entry)).c_str()))));
     }
     tablestest::DisarmCommitFailure(m_session);
 }

@@ -555,8 +555,10 @@ TEST_P(PNOperationsTest, PostingAnInvoicesEntryThroughTheFrame)
     EXPECT_EQ(Stored(L"AppPN", L"IDPN = " + N(empty)), (std::vector<long long>{0, 0, 0}));
 }
 
-// An invoice posted by its accounting causal: once the frame forwards the entry, the journal lists
-// it with its totals, and the customer's and the chart's figures count its lines.
+// An invoice posted by its accounting causal: the journal lists it with its totals, and the
+// customer's balance counts its lines, as soon as it is committed (the program that posted it
+// may end before anyone hears of it); once the frame forwards the entry, the chart counts it too
+// and its summary is left as it was written.
 TEST_P(PNOperationsTest, AnInvoicePostedByItsCausalIsListedWithItsTotals)
 {
     GetAppProfile().WriteProfileInt(L"Settings", L"AvvRPN", 1);
@@ -580,10 +582,14 @@ TEST_P(PNOperationsTest, AnInvoicePostedByItsCausalIsListedWithItsTotals)
     ASSERT_EQ(posting.Post(fattura, entry), S_OK);
     ASSERT_EQ(m_session.Commit(), S_OK);
     ASSERT_GT(entry, 0);
-    EXPECT_LT(view->GetDataRow(entry), 0); // not listed before its summary is written
+    EXPECT_EQ(Stored(L"AppPN", L"IDPN = " + N(entry)), (std::vector<long long>{1220000, 1220000, 0}));
+    EXPECT_EQ(Stored(L"Clienti", L"IDCliente = " + N(cliente)), CustomerByHand(cliente));
+    SendMessage(&view->GetListCtrl(), WM_UPDATEALLDATA);
+    EXPECT_GE(view->GetDataRow(entry), 0);
 
     EXPECT_EQ(SendMessage(frame, WM_UPDATEREG, VIEW_KIND_PRIMANOTA, entry), 1);
     EXPECT_TRUE(hook.messages().empty()) << hook.last();
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM AppPN WHERE IDPN = " + N(entry)).c_str()), 1);
     EXPECT_EQ(Stored(L"AppPN", L"IDPN = " + N(entry)), (std::vector<long long>{1220000, 1220000, 0}));
     EXPECT_GE(view->GetDataRow(entry), 0);
     EXPECT_EQ(Stored(L"Clienti", L"IDCliente = " + N(cliente)), CustomerByHand(cliente));

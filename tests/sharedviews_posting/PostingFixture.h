@@ -118,13 +118,19 @@ protected:
                N(fattura) + L", " + prezzo + L", " + qt + L", " + N(iva));
     }
 
-    // Posts (or posts again) in a transaction of its own, committed on success.
+    // Posts (or posts again) in a transaction of its own, committed on success; then the notice,
+    // as the invoices view shows it once the invoice is kept.
     HRESULT Post(long fattura, LONG& entry, bool again = false)
     {
         EXPECT_EQ(m_session.StartTransaction(), S_OK);
         docviews::CFatturaPosting posting(m_session, 1, script);
+        const std::size_t shown = script.notices.size();
         const HRESULT hr = again ? posting.Repost(fattura, entry) : posting.Post(fattura, entry);
-        EXPECT_EQ(hr == S_OK ? m_session.Commit() : m_session.Abort(), S_OK);
+        EXPECT_EQ(script.notices.size(), shown) << "a notice inside the transaction";
+        const HRESULT ended = hr == S_OK ? m_session.Commit() : m_session.Abort();
+        EXPECT_EQ(ended, S_OK);
+        if (hr == S_OK && ended == S_OK)
+            docviews::ShowPostingNotice(script, posting.Notice());
         return hr;
     }
 

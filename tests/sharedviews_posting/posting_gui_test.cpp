@@ -17,7 +17,7 @@ using postingtest::CRow;
 
 class PostingGuiTest : public postingtest::PostingFixture {
 protected:
-    // Posts in a transaction of its own through the dialogs of the program.
+    // Posts in a transaction of its own through the dialogs of the program, the notice once committed.
     LONG PostShown(long fattura)
     {
         EXPECT_EQ(m_session.StartTransaction(), S_OK);
@@ -26,6 +26,7 @@ protected:
         LONG entry = 0;
         EXPECT_EQ(posting.Post(fattura, entry), S_OK);
         EXPECT_EQ(m_session.Commit(), S_OK);
+        docviews::ShowPostingNotice(host, posting.Notice());
         return entry;
     }
     long Sale(long causale, const wchar_t* data)

@@ -1,0 +1,220 @@
+// An invoice's journal entry as another workstation finds it right after the commit, with no
+// journal ever told of it (the program that posted it may have died there): listed by the journal
+// with its summary, the customer's balance counting it; posted again after an edit, the summary
+// follows and a customer the invoice no longer names loses its lines; and two workstations
+// posting to one customer at once both count in its balance. On both engines (the last on the
+// server only).
+#include "PostingFixture.h"
+
+#include "db/Session.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using postingtest::N;
+using PostingJournalTest = postingtest::PostingFixture;
+
+constexpr long long E = 10000; // one euro in ten-thousandths
+
+// What a workstation that did not post reads, on a connection of its own.
+class Reader {
+public:
+    explicit Reader(db::CDataSource& source) { EXPECT_EQ(m_session.Open(source), S_OK); }
+
+    // The journal's row of the entry (its list joins the summary): reference, debit, credit,
+    // balance; empty when the journal does not list it.
+    std::vector<std::wstring> Listed(long entry)
+    {
+        shvw::CBoundQuery q;
+        std::vector<std::wstring> row;
+        if (shvw::OpenBound(q, m_session,
+                            L"SELECT AppPN.RifFatt, AppPN.Dare, AppPN.Avere, AppPN.Saldo FROM PrimaNota INNER JOIN "
+                            L"AppPN ON PrimaNota.IDPrimaNota = AppPN.IDPN WHERE PrimaNota.IDDitta = ? AND "
+                            L"PrimaNota.IDPrimaNota = ?",
+                            {LONG(1), LONG(entry)}) != S_OK ||
+            q.MoveFirst() != S_OK)
+            return row;
+        std::wstring rif;
+        q.GetValue(1, rif);
+        row.push_back(rif);
+        for (DBORDINAL column : {2, 3, 4})
+            row.push_back(std::to_wstring(Cents(q, column)));
+        return row;
+    }
+    // A customer's stored debit, credit and balance, in cents.
+    std::vector<long long> Customer(long id)
+    {
+        shvw::CBoundQuery q;
+        if (shvw::OpenBound(q, m_session, L"SELECT Dare, Avere, Saldo FROM Clienti WHERE IDCliente = ?", {LONG(id)}) !=
+                S_OK ||
+            q.MoveFirst() != S_OK)
+            return {};
+        return {Cents(q, 1), Cents(q, 2), Cents(q, 3)};
+    }
+
+private:
+    static long long Cents(shvw::CBoundQuery& q, DBORDINAL column)
+    {
+        CURRENCY value{};
+        return q.GetValue(column, value) == DBSTATUS_S_OK ? value.int64 / 100 : 0;
+    }
+
+    db::CSession m_session;
+};
+
+// Each step posts in a transaction of its own and commits; nothing else runs before another
+// workstation looks.
+TEST_P(PostingJournalTest, TheEntryIsListedAndTheBalancesRightAtTheCommit)
+{
+    GetAppProfile().WriteProfileInt(L"Settings", L"AvvRPN", 1);
+    const long vendita = Causale({{ricavi, false, 0}, {registro, false, 0}, {clienti, true, 0}});
+    // Another customer on the customers' account, as the first.
+    const long c3 = Insert(L"Clienti", L"IDCliente", L"IDDitta, Codice, RagSoc, IDConto", L"1, 'C3', 'Neri', " + N(cliItalia));
+    const long fattura = Fattura(vendita, L"2026-04-02 00:00:00", c1, 0);
+    Riga(fattura, L"100", L"1", iva22);
+    const std::wstring rif = L"N.1 del 02/04/2026 - Fattura di prova";
+    const struct {
+        const char* step;
+        std::wstring change; // before the posting; none for the first one
+        std::vector<std::wstring> listed;
+        std::vector<long long> c1, c3;
+    } steps[] = {
+        {"first posting", L"", {rif, L"12200", L"12200", L"0"}, {12200, 0, 12200}, {0, 0, 0}},
+        {"posted again at a new price",
+         L"UPDATE SottoFatture SET Prezzo = 200",
+         {rif, L"24400", L"24400", L"0"},
+         {24400, 0, 24400},
+         {0, 0, 0}},
+        {"posted again to another customer",
+         L"UPDATE Fatture SET IDA = " + N(c3),
+         {rif, L"24400", L"24400", L"0"},
+         {0, 0, 0},
+         {24400, 0, 24400}},
+    };
+    LONG entry = 0;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        if (!s.change.empty())
+            Exec(s.change);
+        ASSERT_EQ(Post(fattura, entry, !s.change.empty()), S_OK);
+        ASSERT_GT(entry, 0);
+        Reader other(m_dataSource);
+        EXPECT_EQ(other.Listed(entry), s.listed);
+        EXPECT_EQ(other.Customer(c1), s.c1);
+        EXPECT_EQ(other.Customer(c3), s.c3);
+    }
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM AppPN"), 1);
+}
+
+// A save that fails after its entry was written keeps no summary and no balance.
+TEST_P(PostingJournalTest, AFailedSummaryOrBalanceKeepsNothing)
+{
+    GetAppProfile().WriteProfileInt(L"Settings", L"AvvRPN", 1);
+    const long vendita = Causale({{ricavi, false, 0}, {registro, false, 0}, {clienti, true, 0}});
+    const bool pg = GetParam() == db::Engine::PostgreSQL;
+    if (pg)
+        Exec(L"CREATE FUNCTION guasto() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'guasto iniettato'; END $$ "
+             L"LANGUAGE plpgsql");
+    for (const wchar_t* trigger : {L"BEFORE INSERT ON AppPN", L"BEFORE UPDATE ON Clienti"}) {
+        SCOPED_TRACE(wxString(trigger).ToStdString());
+        Exec(pg ? L"CREATE TRIGGER guasto " + std::wstring(trigger) + L" FOR EACH ROW EXECUTE FUNCTION guasto()"
+                : L"CREATE TRIGGER guasto " + std::wstring(trigger) + L" BEGIN SELECT RAISE(ABORT, 'guasto iniettato'); END");
+        const long fattura = Fattura(vendita, L"2026-04-02 00:00:00", c1, 0);
+        Riga(fattura, L"100", L"1", iva22);
+        LONG entry = 0;
+        const std::size_t told = script.errors.size();
+        EXPECT_TRUE(FAILED(Post(fattura, entry)));
+        EXPECT_EQ(script.errors.size(), told + 1);
+        EXPECT_TRUE(script.notices.empty());
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM PrimaNota"), 0);
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM AppPN"), 0);
+        EXPECT_EQ(Reader(m_dataSource).Customer(c1), (std::vector<long long>{0, 0, 0}));
+        Exec(pg ? L"DROP TRIGGER guasto ON " + std::wstring(trigger).substr(std::wstring(trigger).rfind(L' ') + 1)
+                : std::wstring(L"DROP TRIGGER guasto"));
+    }
+}
+
+// The server's process of a session.
+long BackendOf(db::CSession& session)
+{
+    std::unique_ptr<db::Statement> st;
+    return SUCCEEDED(session.GetConnection()->Prepare("SELECT pg_backend_pid()", st)) && SUCCEEDED(st->Execute()) &&
+                   st->MoveNext() == S_OK
+               ? static_cast<long>(st->GetInt(0))
+               : 0;
+}
+
+// Whether that process waits for a lock another holds.
+bool Waits(db::CSession& watcher, long backend)
+{
+    std::unique_ptr<db::Statement> st;
+    return SUCCEEDED(watcher.GetConnection()->Prepare(
+               "SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND pid = " + std::to_string(backend), st)) &&
+           SUCCEEDED(st->Execute()) && st->MoveNext() == S_OK && st->GetInt(0) > 0;
+}
+
+// Two workstations post an invoice each to one customer, in series and VAT registers of their
+// own, so that nothing else orders them: the first has posted and not yet committed when the
+// second reaches the customer's balance; the second must count the first's lines once it may go
+// on, not write a balance summed before them.
+TEST_P(PostingJournalTest, TwoWorkstationsPostingToOneCustomerBothCountInItsBalance)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a SQLite transaction holds the whole file";
+    GetAppProfile().WriteProfileInt(L"Settings", L"AvvRPN", 1);
+    const long primo = Causale({{ricavi, false, 0}, {registro, false, 0}, {clienti, true, 0}}, 2, 1);
+    const long secondo = Causale({{ricavi, false, 0}, {registroAcq, false, 0}, {clienti, true, 0}}, 2, 2);
+    long fatture[2];
+    for (int i = 0; i < 2; ++i) {
+        fatture[i] = Fattura(i == 0 ? primo : secondo, L"2026-05-05 00:00:00", c1, 0);
+        Riga(fatture[i], i == 0 ? L"100" : L"200", L"1", iva22);
+    }
+
+    db::CSession first, second, watcher;
+    ASSERT_EQ(first.Open(m_dataSource), S_OK);
+    ASSERT_EQ(second.Open(m_dataSource), S_OK);
+    ASSERT_EQ(watcher.Open(m_dataSource), S_OK);
+    const long backend = BackendOf(second);
+    ASSERT_GT(backend, 0);
+    ASSERT_EQ(first.StartTransaction(), S_OK);
+    testenv::PostingScript firstHost;
+    LONG entries[2] = {0, 0};
+    ASSERT_EQ(docviews::CFatturaPosting(first, 1, firstHost).Post(fatture[0], entries[0]), S_OK);
+
+    std::atomic<bool> secondDone{false};
+    HRESULT secondResult = E_FAIL;
+    std::thread other([&] {
+        testenv::PostingScript host;
+        if (second.StartTransaction() == S_OK) {
+            secondResult = docviews::CFatturaPosting(second, 1, host).Post(fatture[1], entries[1]);
+            if (secondResult == S_OK && second.Commit() != S_OK)
+                secondResult = E_FAIL;
+            if (second.IsTransactionActive())
+                second.Abort();
+        }
+        secondDone = true;
+    });
+    // The second goes on as far as it can; the first commits once the second waits for it (or
+    // has ended without meeting it).
+    while (!secondDone.load() && !Waits(watcher, backend))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(first.Commit(), S_OK);
+    other.join();
+    ASSERT_EQ(secondResult, S_OK);
+
+    Reader reader(m_dataSource);
+    EXPECT_EQ(reader.Customer(c1), (std::vector<long long>{12200 + 24400, 0, 12200 + 24400}));
+    EXPECT_EQ(reader.Listed(entries[0]).size(), 4u);
+    EXPECT_EQ(reader.Listed(entries[1]).size(), 4u);
+}
+
+SHVW_ENGINES(PostingJournalTest);
+
+} // namespace
