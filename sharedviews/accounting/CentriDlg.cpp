@@ -74,6 +74,7 @@ CCentriDlg::CCentriDlg(wxWindow* parent)
     CreateControls();
     CreateAccelerators({{wxACCEL_CTRL, 'N', ID_NEWCONTO}, {wxACCEL_CTRL, 'O', ID_VIEWCONTO}});
     Bind(wxEVT_INIT_DIALOG, &CCentriDlg::OnInitDialog, this);
+    Bind(wxEVT_BUTTON, &CCentriDlg::OnOK, this, wxID_OK);
     Bind(wxEVT_LVN_ITEMCHANGED, [this](CListItemChangeEvent& e) { OnLvnItemchangedListCentri(e); }, IDC_LIST_CENTRI);
     Bind(wxEVT_HDN_ITEMCLICK, [this](CHeaderEvent& e) { OnHdnItemclickListCentri(e); });
     m_pCodConto->Bind(wxEVT_TEXT, &CCentriDlg::OnEnChangeEditConto, this);
@@ -102,6 +103,15 @@ void CCentriDlg::EndModal(int retCode)
 {
     SaveWidths();
     CDataExchangeWindow<CTableDialog>::EndModal(retCode);
+}
+
+void CCentriDlg::OnOK(wxCommandEvent&)
+{
+    if (!Validate() || !TransferDataFromWindow())
+        return;
+    if (m_save && !m_save(*this))
+        return; // still open with everything typed: OK again, or Annulla
+    EndModal(wxID_OK);
 }
 
 void CCentriDlg::CreateControls()

@@ -1,14 +1,16 @@
 // "Gestione Centri di Costo" (or "Gestione Riclassificazione 1" to 3): the card of one account
 // of the cost-centre tree or of a reclassification tree. It edits the name, code and
 // description of the caller's record and, in memory, the accounts of the chart that the account
-// takes a share of. It writes nothing itself: after OK the caller stores the record and one
-// Associazioni row per entry of the two arrays.
+// takes a share of. It writes nothing itself: at OK the caller's save stores the record and one
+// Associazioni row per entry of the two arrays while the card is still up, so that a save that
+// fails keeps everything typed.
 #pragma once
 
 #include "accounting/CentriShares.h"
 #include "tables/TableDialog.h"
 #include "utl/DataExchange.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,6 +63,9 @@ public:
     // The associations: entry i of both is row i of the list (account, share as a fraction).
     std::vector<LONG> m_arrIDConto;
     std::vector<float> m_arrValore;
+    // Run at OK once the fields are in the record: true when stored (the card closes), false to
+    // keep it open (the save has said why). Without it OK only closes the card.
+    std::function<bool(CCentriDlg&)> m_save;
 
     int DoModal() { return ShowModal(); }
     // The column widths are written however the dialog ends.
@@ -86,6 +91,7 @@ protected:
 private:
     void CreateControls();
     void OnInitDialog(wxInitDialogEvent& event);
+    void OnOK(wxCommandEvent& event);
     void ReadAssociations();
     void OnTool(int id) override;
     void OnRefresh() override {}

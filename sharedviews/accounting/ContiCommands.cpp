@@ -10,6 +10,7 @@
 #include "AccountTotals.h"
 #include "framework/BoundQuery.h"
 #include "Lookups.h"
+#include "SaveRetry.h"
 #include "ViewProtocol.h"
 #include "data/ContoTexts.h"
 #include "db/Savepoint.h"
@@ -96,11 +97,13 @@ bool RunCentriCard(CContiView& view, CContiView::CentroCard& card)
     dialog.m_nIDMastro = card.idMastro;
     dialog.m_strCodiceCompleto = card.nuovo && !card.prefisso.empty() ? card.prefisso + "." : card.prefisso;
     dialog.m_pConto = card.record;
-    if (dialog.ShowModal() != wxID_OK)
-        return false;
-    card.conti.assign(dialog.m_arrIDConto.begin(), dialog.m_arrIDConto.end());
-    card.valori.assign(dialog.m_arrValore.begin(), dialog.m_arrValore.end());
-    return true;
+    // Stored at OK while the card is still up: a save that fails keeps what was typed.
+    dialog.m_save = [&card](CCentriDlg& d) {
+        card.conti.assign(d.m_arrIDConto.begin(), d.m_arrIDConto.end());
+        card.valori.assign(d.m_arrValore.begin(), d.m_arrValore.end());
+        return !card.store || card.store(&d);
+    };
+    return dialog.ShowModal() == wxID_OK;
 }
 
 } // namespace
@@ -261,13 +264,6 @@ long CContiView::NewItem(Item* parent, bool bySum)
 long CContiView::NewCentro(Item* parent, ANAGRAFICHE::CContiSet& set, bool bySum)
 {
     const auto& showCard = m_centroCard ? m_centroCard : RunCentriCard;
-    // Inside a transaction of the host the command keeps to a savepoint of its own.
-    db::CSavepoint guard(*m_session);
-    HRESULT hr = guard.Start();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        return -1;
-    }
     const long idMastro = parent ? parent->GetData() : 0;
     set.m_Tipo = 0;
     set.m_TipoStatus = DBSTATUS_S_OK;
@@ -278,49 +274,52 @@ long CContiView::NewCentro(Item* parent, ANAGRAFICHE::CContiSet& set, bool bySum
     card.prefisso = parent ? GetCodix(idMastro) : wxString();
     card.nuovo = true;
     card.record = &set;
-    if (!showCard(*this, card)) {
-        guard.Rollback();
-        return 0;
-    }
+    long id = 0;
     COleCurrency dare, avere;
-    if (bySum) {
-        for (std::size_t i = 0; i < card.conti.size() && i < card.valori.size(); ++i) {
-            COleCurrency d, a;
-            GetTotalConto(card.conti[i], m_session, kTotaliDa, kFino, 0, d, a);
-            dare += MulCurrency(d, card.valori[i]);
-            avere += MulCurrency(a, card.valori[i]);
-        }
-    }
-    set.m_IDDitta = m_lIDDitta;
-    set.m_IDDittaStatus = DBSTATUS_S_OK;
-    set.m_IDMastro = idMastro;
-    set.m_IDMastroStatus = DBSTATUS_S_OK;
-    set.m_Type = static_cast<short>(m_nMode - 1);
-    set.m_TypeStatus = DBSTATUS_S_OK;
-    set.m_Tipo = 0;
-    if (bySum) {
-        set.m_Dare = dare;
-        set.m_Avere = avere;
-        set.m_Saldo = dare - avere;
-        set.m_DareStatus = set.m_AvereStatus = set.m_SaldoStatus = DBSTATUS_S_OK;
-    } else {
-        SetNull(set.m_DareStatus);
-        SetNull(set.m_AvereStatus);
-        SetNull(set.m_SaldoStatus);
-    }
-    hr = set.Insert(1);
-    if (hr != S_OK) {
-        GetOleError(hr);
+    // Nothing is written while the card is up: the item and its shares go in one short
+    // transaction at OK.
+    card.store = [&](wxWindow* window) {
+        card.stored = StoreCentro(window, [&] {
+            dare = avere = COleCurrency();
+            if (bySum) {
+                for (std::size_t i = 0; i < card.conti.size() && i < card.valori.size(); ++i) {
+                    COleCurrency d, a;
+                    GetTotalConto(card.conti[i], m_session, kTotaliDa, kFino, 0, d, a);
+                    dare += MulCurrency(d, card.valori[i]);
+                    avere += MulCurrency(a, card.valori[i]);
+                }
+            }
+            set.m_IDDitta = m_lIDDitta;
+            set.m_IDDittaStatus = DBSTATUS_S_OK;
+            set.m_IDMastro = idMastro;
+            set.m_IDMastroStatus = DBSTATUS_S_OK;
+            set.m_Type = static_cast<short>(m_nMode - 1);
+            set.m_TypeStatus = DBSTATUS_S_OK;
+            set.m_Tipo = 0;
+            if (bySum) {
+                set.m_Dare = dare;
+                set.m_Avere = avere;
+                set.m_Saldo = dare - avere;
+                set.m_DareStatus = set.m_AvereStatus = set.m_SaldoStatus = DBSTATUS_S_OK;
+            } else {
+                SetNull(set.m_DareStatus);
+                SetNull(set.m_AvereStatus);
+                SetNull(set.m_SaldoStatus);
+            }
+            HRESULT hr = set.Insert(1);
+            if (hr != S_OK)
+                return FAILED(hr) ? hr : E_FAIL;
+            if (set.GetData(0) != S_OK || set.m_IDConto < 1)
+                return m_session->Failed(E_FAIL);
+            id = set.m_IDConto;
+            return WriteShares(id, card);
+        });
+        return card.stored;
+    };
+    if (!showCard(*this, card))
         return 0;
-    }
-    if (set.GetData(0) != S_OK || set.m_IDConto < 1)
+    if (!card.stored && !card.store(m_pWnd))
         return 0;
-    const long id = set.m_IDConto;
-    hr = WriteShares(id, card);
-    if (FAILED(hr) || FAILED(hr = guard.Release())) {
-        GetOleError(hr);
-        return 0;
-    }
     Item* item = InsertItem(Text(set.m_Nome, set.m_NomeStatus), 2, id, parent);
     RefreshTexts(item, set);
     for (int column = 3; column <= 5; ++column)
@@ -337,6 +336,27 @@ long CContiView::NewCentro(Item* parent, ANAGRAFICHE::CContiSet& set, bool bySum
     EnsureVisible(item);
     RefreshAll();
     return id;
+}
+
+bool CContiView::StoreCentro(wxWindow* window, const std::function<HRESULT()>& write)
+{
+    bool busy = false;
+    const HRESULT hr = saveretry::Run(
+        *m_session, window,
+        [&] {
+            const bool hosted = m_session->IsTransactionActive();
+            const HRESULT result = db::RunInSavepoint(*m_session, write);
+            // A commit that failed may leave the transaction open: nobody else would end it.
+            if (FAILED(result) && !hosted && m_session->IsTransactionActive())
+                m_session->Abort();
+            return result;
+        },
+        &busy);
+    if (SUCCEEDED(hr))
+        return true;
+    if (!busy)
+        GetOleError(hr);
+    return false;
 }
 
 HRESULT CContiView::WriteShares(long idCentro, const CentroCard& card)
@@ -426,12 +446,6 @@ void CContiView::OpenCentro(Item* item)
 {
     m_bLastSaved = false;
     const auto& showCard = m_centroCard ? m_centroCard : RunCentriCard;
-    db::CSavepoint guard(*m_session);
-    HRESULT hr = guard.Start();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        return;
-    }
     const long id = item->GetData();
     ANAGRAFICHE::CContiSet set;
     if (ReadConto(*m_session, set, m_lIDDitta, id, m_nMode - 1) != S_OK)
@@ -441,23 +455,23 @@ void CContiView::OpenCentro(Item* item)
     card.idMastro = set.m_IDMastroStatus == DBSTATUS_S_OK ? set.m_IDMastro : 0;
     card.prefisso = GetCodix(id);
     card.record = &set;
+    // Nothing is written while the card is up: the item and its shares go in one short
+    // transaction at OK.
+    card.store = [&](wxWindow* window) {
+        card.stored = StoreCentro(window, [&] {
+            HRESULT hr = set.SetData(1);
+            if (hr != S_OK)
+                return FAILED(hr) ? hr : E_FAIL;
+            hr = shvw::ExecuteBound(*m_session, L"DELETE FROM Associazioni WHERE IDCentro = ?", {static_cast<LONG>(id)});
+            return SUCCEEDED(hr) ? WriteShares(id, card) : hr;
+        });
+        return card.stored;
+    };
     if (!showCard(*this, card))
-        return; // the guard rolls back
-    hr = set.SetData(1);
-    if (hr != S_OK) {
-        GetOleError(hr);
         return;
-    }
+    if (!card.stored && !card.store(m_pWnd))
+        return;
     RefreshTexts(item, set);
-    hr = shvw::ExecuteBound(*m_session, L"DELETE FROM Associazioni WHERE IDCentro = ?", {static_cast<LONG>(id)});
-    if (SUCCEEDED(hr))
-        hr = WriteShares(id, card);
-    if (SUCCEEDED(hr))
-        hr = guard.Release();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        return;
-    }
     m_bLastSaved = true;
 }
 

@@ -138,6 +138,10 @@ public:
         ANAGRAFICHE::CContiSet* record = nullptr;
         std::vector<long> conti;     // the shares' accounts, handed back on OK
         std::vector<double> valori;  // and their shares
+        // Stores the item as the card leaves it in one short transaction (the card runs it at OK,
+        // while it is still up, with itself as the window for messages); true when stored.
+        std::function<bool(wxWindow* window)> store;
+        bool stored = false;
     };
     std::function<bool(CContiView& view, CentroCard& card)> m_centroCard;
 
@@ -227,6 +231,10 @@ private:
     bool OpenConto(Item* item, long locks, bool bySelection);
     void OpenCentro(Item* item);
     HRESULT WriteShares(long idCentro, const CentroCard& card);
+    // A cost-centre item's write, in a savepoint of the host's transaction or a short one of its
+    // own, tried again while the user asks after a wait for another workstation's lock; any other
+    // failure shown. True when stored.
+    bool StoreCentro(wxWindow* window, const std::function<HRESULT()>& write);
     void RefreshTexts(Item* item, const Row& row);
     void DeleteDataChildren(long idConto, std::vector<long>& ids) const;
     // Refusals of a deletion: postings in the sub-tree, register records linked to it.

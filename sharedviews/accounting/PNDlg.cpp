@@ -8,7 +8,6 @@
 #include "accounting/PNPosting.h"
 #include "accounting/SceltaAnaDlg.h"
 #include "data/ContoTexts.h"
-#include "data/NextNumeroPN.h"
 #include "data/PNSet.h"
 #include "framework/BoundQuery.h"
 #include "tables/AccountCard.h"
@@ -69,6 +68,8 @@ wxDateTime ToWx(const SYSTEMTIME& st)
 
 } // namespace
 
+const wchar_t* const CPNDlg::kAtSaveHint = L"al salvataggio";
+
 // The dialog as the accounting causal needs it: the choices of a record, the lines shown as they
 // are written, the protocol edit and the messages.
 class CPNDlg::CausalWindow : public pn::CausalHost {
@@ -76,14 +77,9 @@ public:
     explicit CausalWindow(CPNDlg& dialog) : m_dialog(dialog) {}
 
     LONG ChooseAna(LONG idConto) override { return m_dialog.ChooseAna(idConto); }
-    void LineAppended(LONG id) override { m_dialog.ShowLine(m_dialog.m_pRighe->GetItemCount(), id); }
-    void LineChanged(LONG id) override
-    {
-        for (int row = 0; row < m_dialog.m_pRighe->GetItemCount(); ++row)
-            if (static_cast<LONG>(m_dialog.m_pRighe->GetItemData(row)) == id)
-                m_dialog.ShowLine(row, id);
-    }
-    void ProtocolGiven(LONG numProt) override { m_dialog.ProtocolGiven(numProt); }
+    void LineAppended(std::size_t index) override { m_dialog.ShowLine(static_cast<int>(index)); }
+    void LineChanged(std::size_t index) override { m_dialog.ShowLine(static_cast<int>(index)); }
+    void ProtocolPending() override { m_dialog.ProtocolPending(); }
     void ReportError(HRESULT hr) override { GetOleError(hr); }
     void ReportLinkedFailure() override
     {
@@ -102,6 +98,7 @@ CPNDlg::CPNDlg(wxWindow* parent)
     m_curAvere = COleCurrency(0, 0);
     CreateControls();
     Bind(wxEVT_INIT_DIALOG, &CPNDlg::OnInitDialog, this);
+    Bind(wxEVT_BUTTON, &CPNDlg::OnOK, this, wxID_OK);
     m_pConti->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnContoSelected(); });
     m_pCodConto->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnCodContoChanged(); });
     TrackErasingKeys(m_pCodConto, m_bErasingConto);
@@ -168,6 +165,12 @@ void CPNDlg::CreateControls()
     m_pNumero = new wxTextCtrl(this, IDC_NUMERO, wxString(), wxDefaultPosition, wxSize(110, -1));
     m_pNumero->SetMaxLength(10);
     m_pNumProt = new wxTextCtrl(this, IDC_NUMPROT, wxString(), wxDefaultPosition, wxSize(90, -1));
+    // Wide enough for the hint of a number given at saving.
+    for (wxTextCtrl* field : {m_pNumero, m_pNumProt}) {
+        const int hint = field->GetTextExtent(kAtSaveHint).GetWidth() + 24;
+        if (field->GetMinSize().GetWidth() < hint)
+            field->SetMinSize(wxSize(hint, -1));
+    }
     m_pData = new wxDatePickerCtrl(this, IDC_DATA, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
                                    wxDP_DROPDOWN | wxDP_SHOWCENTURY);
     head->Add(new wxStaticText(this, wxID_ANY, L"&Numero P.N.:"), 0, wxALIGN_CENTER_VERTICAL);
@@ -293,11 +296,6 @@ COleDateTime CPNDlg::PickerDate() const
     return COleDateTime(d.GetYear(), d.GetMonth() + 1, d.GetDay(), 0, 0, 0);
 }
 
-int CPNDlg::PickerYear() const
-{
-    return PickerDate().GetYear();
-}
-
 void CPNDlg::OnInitDialog(wxInitDialogEvent&)
 {
     shvw::CWaitCursor wait;
@@ -318,12 +316,16 @@ void CPNDlg::OnInitDialog(wxInitDialogEvent&)
         OnContoSelected();
     }
 
+    // The stored lines once: what the entry is compared with when it is saved.
+    m_stored.clear();
+    if (EntryKey() != 0)
+        pn::ReadEntryLines(m_session, EntryKey(), m_stored);
+    m_lines = m_stored;
     COleCurrency debit(0, 0);
-    for (LONG key : pn::ReadLineKeys(m_session, EntryKey())) {
-        ShowLine(m_pRighe->GetItemCount(), key);
-        pn::Line line;
-        if (pn::ReadLine(m_session, key, line) == S_OK && line.dare)
-            debit += line.Counted();
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        ShowLine(static_cast<int>(i));
+        if (m_lines[i].dare)
+            debit += m_lines[i].Counted();
     }
     if (m_pRighe->GetItemCount() > 0) {
         m_bValueTyped = true;
@@ -336,8 +338,28 @@ void CPNDlg::OnInitDialog(wxInitDialogEvent&)
         m_pCausali->SetSelection(0);
     }
     m_pDare->SetValue(true);
+    ShowNumberHints();
     CheckBalance();
     Layout();
+}
+
+void CPNDlg::ShowNumberHints()
+{
+    m_pNumero->SetHint(m_bNumeroAtSave ? wxString(kAtSaveHint) : wxString());
+    m_pNumProt->SetHint(m_bNumProtAtSave ? wxString(kAtSaveHint) : wxString());
+}
+
+void CPNDlg::OnOK(wxCommandEvent&)
+{
+    if (!Validate() || !TransferDataFromWindow())
+        return;
+    if (m_save && !m_save(*this)) {
+        // Still open with everything typed: OK again, or Annulla.
+        if (!m_bNotesTyped)
+            ShowNotesPlaceholder();
+        return;
+    }
+    EndModal(wxID_OK);
 }
 
 void CPNDlg::DoDataExchange(CDataExchange* pDX)
@@ -434,7 +456,6 @@ void CPNDlg::OnCausaleSelected()
     }
     m_pToolCausali->EnableTool(ID_OPENCAUSALE, true);
     const LONG idCausale = static_cast<LONG>(GetComboItemData(m_pCausali, static_cast<unsigned>(entry)));
-    std::vector<LONG> unused;
     shvw::CBoundQuery code;
     if (shvw::OpenBound(code, m_session, L"SELECT Codice FROM Causali WHERE IDCausale = ?", {idCausale}) == S_OK &&
         code.MoveFirst() == S_OK) {
@@ -469,11 +490,7 @@ void CPNDlg::OnCausaleSelected()
 
 void CPNDlg::ClearLines()
 {
-    if (EntryKey() != 0) {
-        const HRESULT hr = pn::DeleteEntryLines(m_session, EntryKey());
-        if (FAILED(hr))
-            GetOleError(hr);
-    }
+    m_lines.clear();
     CHandlersOff off(m_bNotify);
     m_pRighe->DeleteAllItems();
     EnableLineTools(false, false);
@@ -483,32 +500,34 @@ void CPNDlg::ProposeNumero()
 {
     if (m_pNumero->IsModified() || !m_pRecord)
         return;
-    const short series = m_pRecord->m_NumerazioneStatus == DBSTATUS_S_OK ? m_pRecord->m_Numerazione : short(0);
-    const wxString next = NextNumeroPN(m_session, m_lIDDitta, PickerYear(), series, EntryKey());
-    if (next.empty())
-        return;
-    CHandlersOff off(m_bNotify);
-    m_pNumero->ChangeValue(next);
+    // The next number of the causal's series is read under its lock when the entry is saved.
+    m_bNumeroAtSave = true;
+    {
+        CHandlersOff off(m_bNotify);
+        m_pNumero->ChangeValue(wxString());
+    }
+    ShowNumberHints();
 }
 
-void CPNDlg::ProtocolGiven(LONG numProt)
+void CPNDlg::ProtocolPending()
 {
     if (m_pNumProt->IsModified())
         return;
-    CHandlersOff off(m_bNotify);
-    m_pNumProt->ChangeValue(wxString::Format(L"%ld", static_cast<long>(numProt)));
+    m_bNumProtAtSave = true;
+    {
+        CHandlersOff off(m_bNotify);
+        m_pNumProt->ChangeValue(wxString());
+    }
+    ShowNumberHints();
 }
 
 bool CPNDlg::ApplyCausal(LONG idCausale, const COleCurrency& value)
 {
     if (!m_pRecord)
         return false;
-    std::vector<LONG> lines;
-    for (int row = 0; row < m_pRighe->GetItemCount(); ++row)
-        lines.push_back(static_cast<LONG>(m_pRighe->GetItemData(row)));
     CausalWindow window(*this);
     shvw::CWaitCursor wait;
-    const bool done = pn::ApplyCausal(m_session, *m_pRecord, PickerYear(), idCausale, value, lines, window);
+    const bool done = pn::ApplyCausal(m_session, *m_pRecord, idCausale, value, m_lines, window);
     CheckBalance();
     return done;
 }
@@ -658,15 +677,21 @@ void CPNDlg::EnableLineTools(bool salva, bool rimuovi)
     m_pToolRighe->EnableTool(ID_RIMUOVI, rimuovi);
 }
 
-void CPNDlg::ShowLine(int index, LONG idSottoPrimaNota)
+void CPNDlg::AppendLine(const pn::Line& line)
 {
-    pn::Line line;
-    if (pn::ReadLine(m_session, idSottoPrimaNota, line) != S_OK)
+    m_lines.push_back(line);
+    ShowLine(static_cast<int>(m_lines.size()) - 1);
+}
+
+void CPNDlg::ShowLine(int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_lines.size())
         return;
+    const pn::Line& line = m_lines[static_cast<std::size_t>(index)];
     CHandlersOff off(m_bNotify);
     if (index >= m_pRighe->GetItemCount())
         index = m_pRighe->InsertItem(m_pRighe->GetItemCount(), wxString());
-    m_pRighe->SetItemData(index, idSottoPrimaNota);
+    m_pRighe->SetItemData(index, line.id);
     const wxString account = pn::AccountText(m_session, line.conto);
     const wxString amount = FormatCurrency(line.Counted(), wxString());
     const int image = AccountLeafImage(CCauFattDlg::GetTipoConto(m_session, line.conto));
@@ -693,11 +718,7 @@ LONG CPNDlg::ChooseAna(LONG idConto)
 
 bool CPNDlg::CheckBalance()
 {
-    pn::Totals totals;
-    if (EntryKey() != 0)
-        pn::ComputeBalance(m_session, EntryKey(), totals);
-    else
-        totals = pn::Totals{COleCurrency(0, 0), COleCurrency(0, 0)};
+    const pn::Totals totals = pn::LinesTotals(m_lines);
     m_curDare = totals.dare;
     m_curAvere = totals.avere;
     const bool balanced = totals.Balanced();
@@ -728,27 +749,15 @@ bool CPNDlg::PrepareLine(LONG conto, const COleCurrency& value, pn::Line& line)
     line.ana = choice > 0 ? choice : 0;
     line.importo = value;
     if (pn::AnaKindOf(CCauFattDlg::GetTipoConto(m_session, conto)) == pn::ANA_IVA && m_pRecord) {
-        const HRESULT given = pn::AssignRegister(m_session, *m_pRecord, conto, PickerYear());
-        if (FAILED(given)) {
-            GetOleError(given);
-            return false;
-        }
-        if (given == S_OK)
-            ProtocolGiven(m_pRecord->m_NumProt);
+        if (pn::GiveRegister(m_session, *m_pRecord, conto))
+            ProtocolPending();
         pn::VatCode code;
         if (!pn::ReadVatCode(m_session, choice, code))
             return false;
         const COleCurrency vat = MulCurrency(value, code.valore);
         const pn::VatSplit split = pn::SplitVat(vat, code);
-        if (code.indetraibile && code.contoInd != 0) {
-            pn::Line ind{0, code.contoInd, line.dare, line.arrotondamento, 0, split.indetraibile};
-            const HRESULT hr = pn::InsertLine(m_session, EntryKey(), ind);
-            if (FAILED(hr)) {
-                GetOleError(hr);
-                return false;
-            }
-            ShowLine(m_pRighe->GetItemCount(), ind.id);
-        }
+        if (code.indetraibile && code.contoInd != 0)
+            AppendLine(pn::Line{0, code.contoInd, line.dare, line.arrotondamento, 0, split.indetraibile});
         line.importo = split.iva;
         SetValueText(value - vat);
     }
@@ -768,11 +777,6 @@ void CPNDlg::InsertLine()
     pn::Line line;
     if (!PrepareLine(conto, value, line))
         return;
-    const HRESULT hr = pn::InsertLine(m_session, EntryKey(), line);
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        return;
-    }
     // The new line takes the place of the last selected one, which moves down with the rest.
     const std::vector<int> selected = SelectedRows();
     int index = m_pRighe->GetItemCount();
@@ -783,7 +787,8 @@ void CPNDlg::InsertLine()
             m_pRighe->SelectItem(-1);
             m_pRighe->InsertItem(index, wxString());
         }
-        ShowLine(index, line.id);
+        m_lines.insert(m_lines.begin() + index, line);
+        ShowLine(index);
         m_pRighe->SelectItem(index);
         m_pRighe->EnsureVisible(index, false);
     }
@@ -806,13 +811,9 @@ void CPNDlg::SaveLine()
     pn::Line line;
     if (!PrepareLine(conto, value, line))
         return;
-    line.id = static_cast<LONG>(m_pRighe->GetItemData(row));
-    const HRESULT hr = pn::UpdateLine(m_session, line);
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        return;
-    }
-    ShowLine(row, line.id);
+    line.id = m_lines[static_cast<std::size_t>(row)].id; // a stored line is rewritten in place
+    m_lines[static_cast<std::size_t>(row)] = line;
+    ShowLine(row);
     CheckBalance();
 }
 
@@ -823,11 +824,7 @@ void CPNDlg::RemoveLines()
     {
         CHandlersOff off(m_bNotify);
         for (int row : selected) {
-            const HRESULT hr = pn::DeleteLine(m_session, static_cast<LONG>(m_pRighe->GetItemData(row)));
-            if (FAILED(hr)) {
-                GetOleError(hr);
-                break;
-            }
+            m_lines.erase(m_lines.begin() + row);
             m_pRighe->DeleteItem(row);
         }
     }
@@ -847,9 +844,9 @@ void CPNDlg::OnLinesChanged()
     COleCurrency net(0, 0);
     pn::Line one;
     for (int row : selected) {
-        pn::Line line;
-        if (pn::ReadLine(m_session, static_cast<LONG>(m_pRighe->GetItemData(row)), line) != S_OK)
+        if (row < 0 || static_cast<std::size_t>(row) >= m_lines.size())
             continue;
+        const pn::Line& line = m_lines[static_cast<std::size_t>(row)];
         net += line.dare ? line.Counted() : -line.Counted();
         one = line;
     }

@@ -1,9 +1,11 @@
 // "Movimento di Prima Nota": one first-note entry with its number, VAT protocol, date,
-// description and notes, and its journal lines. The journal list opens it on an entry row that
-// already exists, inside the list's transaction: the lines are written at once as the user
-// builds them, by hand on an account of the chart or by applying an accounting causal to one
-// amount; the entry's own columns come back in the record after OK, with the invoice reference
-// and the debit and credit totals, for the caller to store.
+// description and notes, and its journal lines. The journal list opens it on an entry it has read
+// (or a new one, not stored yet), with no transaction open: the user builds the lines in memory, by
+// hand on an account of the chart or by applying an accounting causal to one amount, and the
+// database is only read while the window waits for the user, so that other workstations never
+// wait on it. At OK the entry's columns go back into the record, with the lines, the invoice
+// reference and the debit and credit totals, and the caller's save writes them all in one short
+// transaction while the dialog is still up; a save that fails keeps everything typed.
 #pragma once
 
 #include "accounting/PNLines.h"
@@ -15,6 +17,7 @@
 
 #include <wx/dialog.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -75,13 +78,26 @@ public:
     explicit CPNDlg(wxWindow* parent = nullptr);
     ~CPNDlg() override;
 
-    // Set by the caller before the dialog runs.
+    // What the number fields show while their number is given at saving.
+    static const wchar_t* const kAtSaveHint;
+
+    // Set by the caller before the dialog runs. The record holds the entry's columns (no rowset
+    // is kept open on it); a stored entry's lines are read when the dialog opens.
     MOVIMENTI::CPNSet* m_pRecord = nullptr;
     LONG m_lIDDitta = 0;
     db::CSession m_session;
     LONG m_lHostValue = 0; // handed to the causal editor
     SYSTEMTIME m_stFrom{};
     SYSTEMTIME m_stTo{};
+    // Whether the number and the protocol are given when the entry is saved (a new entry's are);
+    // the dialog sets them too, when a causal or a VAT register calls for a new one. A field the
+    // user fills keeps what was typed.
+    bool m_bNumeroAtSave = false;
+    bool m_bNumProtAtSave = false;
+    // Run at OK once the fields are in the record, while the dialog is still up: true when the
+    // entry was saved (the dialog then closes), false to keep it with everything typed (the save
+    // has told the user why). Without it OK only closes the dialog.
+    std::function<bool(CPNDlg&)> m_save;
 
     // Read by the caller after OK: the invoice reference (empty unless the entry comes from an
     // invoice) and the entry's totals as the balance check last computed them.
@@ -89,8 +105,15 @@ public:
     COleCurrency m_curDare;
     COleCurrency m_curAvere;
 
+    // The entry's lines as the list shows them, row by row; and its stored lines as they were read
+    // when the dialog opened (empty for a new entry).
+    const std::vector<pn::Line>& Lines() const { return m_lines; }
+    const std::vector<pn::Line>& StoredLines() const { return m_stored; }
+
     // The lines' work, as the commands run it.
-    void ShowLine(int index, LONG idSottoPrimaNota);
+    void ShowLine(int index);
+    // A line added at the end of the list, as a causal or a non-deductible VAT part adds it.
+    void AppendLine(const pn::Line& line);
     LONG ChooseAna(LONG idConto);
     bool ApplyCausal(LONG idCausale, const COleCurrency& value);
     bool CheckBalance();
@@ -127,9 +150,11 @@ private:
 
     void CreateControls();
     void OnInitDialog(wxInitDialogEvent& event);
+    void OnOK(wxCommandEvent& event);
+    // The hints of the number fields whose number is given at saving.
+    void ShowNumberHints();
     void OnDestroyColumns();
     LONG EntryKey() const;
-    int PickerYear() const;
     COleDateTime PickerDate() const;
 
     void FillCausali(LONG select);
@@ -150,7 +175,7 @@ private:
     void RemoveLines();
     void ClearLines();
     void ProposeNumero();
-    void ProtocolGiven(LONG numProt);
+    void ProtocolPending();
     void NewCausale();
     void OpenCausale();
     void AccountCard(bool open);
@@ -184,6 +209,8 @@ private:
     wxToolBar* m_pToolConti = nullptr;
     wxToolBar* m_pToolRighe = nullptr;
 
+    std::vector<pn::Line> m_lines;
+    std::vector<pn::Line> m_stored;
     bool m_bNotify = true;
     bool m_bNotesTyped = false;
     bool m_bValueTyped = false;

@@ -3,7 +3,6 @@
 #include "data/CauContiSet.h"
 #include "data/CauFattSet.h"
 #include "data/ContoTexts.h"
-#include "data/NextNumeroPN.h"
 #include "data/PNSet.h"
 #include "data/SottoPNSet.h"
 #include "framework/BoundQuery.h"
@@ -171,26 +170,22 @@ HRESULT DeleteEntryLines(db::CSession& session, LONG idPrimaNota)
     return shvw::ExecuteBound(session, L"DELETE FROM SottoPrimaNota WHERE IDPrimaNota = ?", {idPrimaNota});
 }
 
+Totals LinesTotals(const std::vector<Line>& lines)
+{
+    COleCurrency dare(0, 0), avere(0, 0);
+    for (const Line& line : lines)
+        (line.dare ? dare : avere) += line.Counted();
+    // Compared as shown: fractions of a cent never make an entry look unbalanced.
+    return Totals{RoundCurrency(dare), RoundCurrency(avere)};
+}
+
 bool ComputeBalance(db::CSession& session, LONG idPrimaNota, Totals& totals)
 {
     totals = Totals{COleCurrency(0, 0), COleCurrency(0, 0)};
-    MOVIMENTI::CSottoPNSet set;
-    set.m_IDPrimaNotaParam = idPrimaNota;
-    if (set.OpenRowset(session) != S_OK)
+    std::vector<Line> lines;
+    if (!ReadEntryLines(session, idPrimaNota, lines))
         return false;
-    COleCurrency dare(0, 0), avere(0, 0);
-    HRESULT row = set.MoveFirst();
-    for (; row == S_OK; row = set.MoveNext()) {
-        Line line;
-        line.arrotondamento = set.m_ArrotondamentoStatus == DBSTATUS_S_OK && set.m_Arrotondamento != 0;
-        line.importo = set.m_ImportoStatus == DBSTATUS_S_OK ? COleCurrency(set.m_Importo) : COleCurrency(0, 0);
-        (set.m_DarAveStatus == DBSTATUS_S_OK && set.m_DarAve != 0 ? dare : avere) += line.Counted();
-    }
-    if (FAILED(row))
-        return false;
-    // Compared as shown: fractions of a cent never make an entry look unbalanced.
-    totals.dare = RoundCurrency(dare);
-    totals.avere = RoundCurrency(avere);
+    totals = LinesTotals(lines);
     return true;
 }
 
@@ -248,25 +243,11 @@ VatSplit SplitVat(const COleCurrency& vat, const VatCode& code)
     return split;
 }
 
-HRESULT AssignRegister(db::CSession& session, MOVIMENTI::CPNSet& entry, LONG idConto, int year)
+bool GiveRegister(db::CSession& session, MOVIMENTI::CPNSet& entry, LONG idConto)
 {
-    const LONG registro = GetRegIva(session, idConto);
-    const LONG ditta = entry.m_IDDittaStatus == DBSTATUS_S_OK ? entry.m_IDDitta : 0;
-    const LONG self = entry.m_IDPrimaNotaStatus == DBSTATUS_S_OK ? entry.m_IDPrimaNota : 0;
-    HRESULT given = S_FALSE;
-    if (entry.m_NumProtStatus != DBSTATUS_S_OK) {
-        // Read under the register's lock (after the series', as every numbering takes them), so
-        // that another workstation giving a protocol of this register waits for our commit.
-        const short series = entry.m_NumerazioneStatus == DBSTATUS_S_OK ? entry.m_Numerazione : short(0);
-        if (const HRESULT hr = LockNumberingPN(session, ditta, year, series, registro); FAILED(hr))
-            return hr;
-        entry.m_NumProt = NextNumProtPN(session, ditta, year, registro, self);
-        entry.m_NumProtStatus = DBSTATUS_S_OK;
-        given = S_OK;
-    }
-    entry.m_IDRegIva = registro;
+    entry.m_IDRegIva = GetRegIva(session, idConto);
     entry.m_IDRegIvaStatus = DBSTATUS_S_OK;
-    return given;
+    return entry.m_NumProtStatus != DBSTATUS_S_OK;
 }
 
 wxString AccountText(db::CSession& session, LONG idConto)
@@ -346,8 +327,8 @@ namespace {
 
 class CausalRun {
 public:
-    CausalRun(db::CSession& session, MOVIMENTI::CPNSet& entry, int year, std::vector<LONG>& lines, CausalHost& host)
-        : m_session(session), m_entry(entry), m_year(year), m_lines(lines), m_host(host)
+    CausalRun(db::CSession& session, MOVIMENTI::CPNSet& entry, std::vector<Line>& lines, CausalHost& host)
+        : m_session(session), m_entry(entry), m_lines(lines), m_host(host)
     {
     }
 
@@ -393,41 +374,24 @@ private:
         m_entry.m_IDRegIvaStatus = DBSTATUS_S_OK;
     }
 
-    bool Write(Line& line)
+    void Append(const Line& line)
     {
-        const HRESULT hr = InsertLine(m_session, m_entry.m_IDPrimaNota, line);
-        if (hr != S_OK) {
-            m_host.ReportError(FAILED(hr) ? hr : E_FAIL);
-            return false;
-        }
-        m_lines.push_back(line.id);
-        m_host.LineAppended(line.id);
-        return true;
+        m_lines.push_back(line);
+        m_host.LineAppended(m_lines.size() - 1);
     }
 
     // Every line already listed on the VAT row's side gives up the VAT, exactly; the side's
     // remainder grows by it once for each line so changed.
-    bool CarveVat(bool dare, const COleCurrency& vat, COleCurrency& remainder)
+    void CarveVat(bool dare, const COleCurrency& vat, COleCurrency& remainder)
     {
-        for (auto key = m_lines.rbegin(); key != m_lines.rend(); ++key) {
-            Line line;
-            HRESULT hr = ReadLine(m_session, *key, line);
-            if (hr == DB_E_DELETEDROW)
+        for (std::size_t i = m_lines.size(); i-- > 0;) {
+            Line& line = m_lines[i];
+            if (line.dare != dare)
                 continue;
-            if (hr == S_OK && line.dare == dare) {
-                line.importo -= vat;
-                hr = UpdateLine(m_session, line);
-                if (hr == S_OK) {
-                    remainder += vat;
-                    m_host.LineChanged(line.id);
-                }
-            }
-            if (FAILED(hr)) {
-                m_host.ReportError(hr);
-                return false;
-            }
+            line.importo -= vat;
+            remainder += vat;
+            m_host.LineChanged(i);
         }
-        return true;
     }
 
     bool ApplyRows(LONG idCausale, const COleCurrency& value)
@@ -444,33 +408,22 @@ private:
             if (choice < 0)
                 return false;
             if (AnaKindOf(CCauFattDlg::GetTipoConto(m_session, row.conto)) == ANA_IVA) {
-                const HRESULT given = AssignRegister(m_session, m_entry, row.conto, m_year);
-                if (FAILED(given)) {
-                    m_host.ReportError(given);
-                    return false;
-                }
-                if (given == S_OK)
-                    m_host.ProtocolGiven(m_entry.m_NumProt);
+                if (GiveRegister(m_session, m_entry, row.conto))
+                    m_host.ProtocolPending();
                 VatCode code;
                 if (!ReadVatCode(m_session, choice, code))
                     return false;
                 amount = MulCurrency(value, code.valore);
-                if (!CarveVat(row.dare, amount, remainder))
-                    return false;
+                CarveVat(row.dare, amount, remainder);
                 const VatSplit split = SplitVat(amount, code);
-                if (code.indetraibile && code.contoInd != 0) {
-                    Line ind{0, code.contoInd, row.dare, row.arrotondamento, 0, split.indetraibile};
-                    if (!Write(ind))
-                        return false;
-                }
+                if (code.indetraibile && code.contoInd != 0)
+                    Append(Line{0, code.contoInd, row.dare, row.arrotondamento, 0, split.indetraibile});
                 amount = split.iva;
                 if (row.arrotondamento)
                     amount = RoundCurrency(amount);
             }
             remainder -= amount;
-            Line line{0, row.conto, row.dare, row.arrotondamento, choice > 0 ? choice : 0, amount};
-            if (!Write(line))
-                return false;
+            Append(Line{0, row.conto, row.dare, row.arrotondamento, choice > 0 ? choice : 0, amount});
             if (row.collegata != 0 && !Apply(row.collegata, amount)) {
                 if (!m_linkedReported)
                     m_host.ReportLinkedFailure();
@@ -483,8 +436,7 @@ private:
 
     db::CSession& m_session;
     MOVIMENTI::CPNSet& m_entry;
-    int m_year;
-    std::vector<LONG>& m_lines;
+    std::vector<Line>& m_lines;
     CausalHost& m_host;
     std::set<LONG> m_active;
     bool m_linkedReported = false;
@@ -492,10 +444,10 @@ private:
 
 } // namespace
 
-bool ApplyCausal(db::CSession& session, MOVIMENTI::CPNSet& entry, int year, LONG idCausale, const COleCurrency& value,
-                 std::vector<LONG>& lines, CausalHost& host)
+bool ApplyCausal(db::CSession& session, MOVIMENTI::CPNSet& entry, LONG idCausale, const COleCurrency& value,
+                 std::vector<Line>& lines, CausalHost& host)
 {
-    CausalRun run(session, entry, year, lines, host);
+    CausalRun run(session, entry, lines, host);
     return run.Apply(idCausale, value);
 }
 

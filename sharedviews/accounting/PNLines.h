@@ -1,8 +1,10 @@
 // The journal lines of one first-note entry as the entry dialog builds them, kept apart from the
 // dialog: a line read, written and removed, the entry's balance, the VAT of a line on a
-// VAT-register account with its register and protocol, the texts the dialog shows of a line and
-// of an account, and an accounting causal turned into a set of lines for one amount. Every
-// statement runs on the caller's session, inside the caller's transaction, with its values bound.
+// VAT-register account with its register, the texts the dialog shows of a line and of an account,
+// and an accounting causal turned into a set of lines for one amount. While the dialog runs its
+// lines are kept in memory and the database is only read, so that no other workstation waits on a
+// window; the writes run on the caller's session, inside the caller's transaction, with their
+// values bound.
 #pragma once
 
 #include "win/currency.h"
@@ -10,6 +12,7 @@
 
 #include <wx/string.h>
 
+#include <cstddef>
 #include <set>
 #include <vector>
 
@@ -70,7 +73,9 @@ struct Totals {
     COleCurrency avere;
     bool Balanced() const;
 };
-// False when the lines cannot be read (the totals are then zero).
+// The totals of lines in memory.
+Totals LinesTotals(const std::vector<Line>& lines);
+// The totals of the stored lines; false when they cannot be read (the totals are then zero).
 bool ComputeBalance(db::CSession& session, LONG idPrimaNota, Totals& totals);
 
 // The VAT register of an account of the VAT register kind: the topmost account of its chain of
@@ -95,11 +100,10 @@ struct VatSplit {
 // The VAT of `vat` (already computed on the base) less its non-deductible part.
 VatSplit SplitVat(const COleCurrency& vat, const VatCode& code);
 
-// Gives the entry the VAT register of an account of that kind, and its protocol in the year when
-// the entry has none yet, read under the numbering locks of the entry's series and of that
-// register, which the running transaction keeps until it ends. S_OK when the protocol was given
-// now, S_FALSE when the entry had one, the failure of the lock otherwise (nothing given).
-HRESULT AssignRegister(db::CSession& session, MOVIMENTI::CPNSet& entry, LONG idConto, int year);
+// Gives the entry the VAT register of an account of that kind. True when the entry has no
+// protocol yet: it is given the register's next one when it is saved (GiveNumbers), under the
+// register's numbering lock, never while a window is open.
+bool GiveRegister(db::CSession& session, MOVIMENTI::CPNSet& entry, LONG idConto);
 
 // "[code] description" of an account, as the lines show it.
 wxString AccountText(db::CSession& session, LONG idConto);
@@ -131,21 +135,22 @@ public:
     virtual ~CausalHost() = default;
     // The register record or VAT code chosen for a line on the account: 0 for none, -1 cancelled.
     virtual LONG ChooseAna(LONG idConto) = 0;
-    // A line written and appended to the list; a line already in the list whose amount changed.
-    virtual void LineAppended(LONG idSottoPrimaNota) = 0;
-    virtual void LineChanged(LONG idSottoPrimaNota) = 0;
-    // The entry received its VAT protocol number.
-    virtual void ProtocolGiven(LONG numProt) = 0;
+    // A line appended to the lines (at `index`); a line already there whose amount changed.
+    virtual void LineAppended(std::size_t index) = 0;
+    virtual void LineChanged(std::size_t index) = 0;
+    // The entry took a VAT register while it had no protocol: the protocol is given at saving.
+    virtual void ProtocolPending() = 0;
     // A database failure, and the failure of a linked causal (each shown to the user).
     virtual void ReportError(HRESULT hr) = 0;
     virtual void ReportLinkedFailure() = 0;
 };
 
-// Writes the lines of the accounting causal for `value` onto the entry (its key, series, VAT
-// register and protocol change with it), appending their keys to `lines`, which holds the lines in
-// the order shown; the lines of the linked causals follow their row. `year` is the entry date's.
-// False on a failure or a cancelled choice: the lines written so far stay for the caller to remove.
-bool ApplyCausal(db::CSession& session, MOVIMENTI::CPNSet& entry, int year, LONG idCausale, const COleCurrency& value,
-                 std::vector<LONG>& lines, CausalHost& host);
+// Makes the lines of the accounting causal for `value` (the entry's series and VAT register change
+// with it), appending them to `lines`, the entry's lines in the order shown, whose earlier lines on
+// a VAT row's side give up its VAT; the lines of the linked causals follow their row. Nothing is
+// written. False on a failure or a cancelled choice: the lines made so far stay for the caller to
+// remove.
+bool ApplyCausal(db::CSession& session, MOVIMENTI::CPNSet& entry, LONG idCausale, const COleCurrency& value,
+                 std::vector<Line>& lines, CausalHost& host);
 
 } // namespace pn

@@ -1,12 +1,14 @@
 // The journal's record operations: a new entry, an entry opened, entries deleted, and an entry
-// that another view posted. Each runs in the view's own transaction, or in a savepoint of the
-// host's, and keeps everything it wrote or nothing: the entry with its lines, its summary, the
-// register balances and the chart's stored totals (the chart writes them on the same session
-// when told of an account, before the commit).
+// that another view posted. Each writes in one short transaction of the view's own, or in a
+// savepoint of the host's, and keeps everything it wrote or nothing: the entry with its lines, its
+// summary, the register balances and the chart's stored totals (the chart writes them on the same
+// session when told of an account, before the commit). An entry's dialog holds no transaction:
+// what the user builds stays in the dialog until OK, so that other workstations never wait on it.
 #include "accounting/PNView.h"
 
 #include "ElabDlg.h"
 #include "Lookups.h"
+#include "SaveRetry.h"
 #include "ViewProtocol.h"
 #include "accounting/PNDlg.h"
 #include "accounting/PNPosting.h"
@@ -124,7 +126,7 @@ void CPNView::NotifyLines(const wxString& title, const std::vector<pn::Line>& li
     }
 }
 
-HRESULT CPNView::InsertEntry(MOVIMENTI::CPNSet& record, LONG& id)
+void CPNView::NewEntryValues(MOVIMENTI::CPNSet& record) const
 {
     // Today, or the period's end when today lies outside the period.
     COleDateTime data = COleDateTime::GetCurrentTime();
@@ -132,9 +134,12 @@ HRESULT CPNView::InsertEntry(MOVIMENTI::CPNSet& record, LONG& id)
     const COleDateTime to(m_stTo);
     if (data < from || to < data)
         data = to;
-    const HRESULT hr = pn::InsertNewEntry(m_session, m_nIDDitta, data, record);
-    id = record.m_IDPrimaNota;
-    return hr;
+    record.m_IDDitta = m_nIDDitta;
+    record.m_Numerazione = 0;
+    record.m_Data = data;
+    record.m_IDDittaStatus = record.m_NumerazioneStatus = record.m_DataStatus = DBSTATUS_S_OK;
+    record.m_IDPrimaNotaStatus = record.m_DescrizioneStatus = record.m_IDFatturaStatus = record.m_IDRegIvaStatus =
+        record.m_NotesStatus = record.m_NumeroStatus = record.m_NumProtStatus = DBSTATUS_S_ISNULL;
 }
 
 HRESULT CPNView::ReadEntry(MOVIMENTI::CPNSet& record, LONG id)
@@ -157,56 +162,121 @@ int CPNView::RunEntryDialog(CPNDlg& dialog, MOVIMENTI::CPNSet& record)
     return dialog.ShowModal();
 }
 
-HRESULT CPNView::SaveEntry(MOVIMENTI::CPNSet& record, const CPNDlg& dialog, bool isNew, Posted& posted)
+HRESULT CPNView::WriteEntry(const CPNDlg& dialog, const MOVIMENTI::CPNSet* read, LONG& id, Posted& posted,
+                            Refusal& refusal)
 {
-    if (record.m_DataStatus == DBSTATUS_S_OK) {
-        const COleDateTime data(record.m_Data);
-        record.m_Data = COleDateTime(data.GetYear(), data.GetMonth(), data.GetDay(), 0, 0, 0);
-    }
-    HRESULT hr = record.SetData(1);
+    CardTransaction transaction;
+    HRESULT hr = StartCard(transaction, true);
     if (FAILED(hr))
         return hr;
-    std::vector<pn::Line> lines;
-    if (!pn::ReadEntryLines(m_session, record.m_IDPrimaNota, lines))
-        return m_session.Failed(E_FAIL);
-    NotifyLines(EntryTitle(record), lines, posted);
-    const pn::Totals totals{dialog.m_curDare, dialog.m_curAvere};
-    hr = isNew ? pn::InsertSummary(m_session, record.m_IDPrimaNota, dialog.m_strRifFatt, totals)
-               : pn::UpdateSummary(m_session, record.m_IDPrimaNota, dialog.m_strRifFatt, totals);
+    // The dialog's record stays as typed: a try that fails leaves it for the next.
+    auto values = std::make_unique<MOVIMENTI::CPNSet>(); // notes: large records
+    *values = *dialog.m_pRecord;
+    if (values->m_DataStatus == DBSTATUS_S_OK) {
+        const COleDateTime data(values->m_Data);
+        values->m_Data = COleDateTime(data.GetYear(), data.GetMonth(), data.GetDay(), 0, 0, 0);
+    }
+    auto entry = std::make_unique<MOVIMENTI::CPNSet>();
+    if (!read) {
+        hr = pn::InsertEntry(m_session, *values, dialog.m_bNumeroAtSave, dialog.m_bNumProtAtSave, *entry);
+    } else {
+        hr = pn::CheckEntryUnchanged(m_session, *read, dialog.StoredLines(), *entry);
+        if (hr == S_FALSE || hr == DB_E_DELETEDROW) {
+            refusal = hr == S_FALSE ? Refusal::Changed : Refusal::Deleted;
+            hr = S_FALSE;
+        } else if (hr == S_OK) {
+            *entry = *values;
+            entry->m_IDPrimaNota = read->m_IDPrimaNota;
+            entry->m_IDPrimaNotaStatus = DBSTATUS_S_OK;
+            hr = pn::GiveNumbers(m_session, *entry, dialog.m_bNumeroAtSave, dialog.m_bNumProtAtSave);
+            if (SUCCEEDED(hr))
+                hr = entry->SetData(1);
+        }
+    }
+    std::vector<pn::Line> lines = dialog.Lines();
+    const LONG key = entry->m_IDPrimaNota;
+    const wxString title = EntryTitle(*entry);
+    entry.reset(); // no rowset left open at the commit
+    if (SUCCEEDED(hr) && refusal == Refusal::None)
+        hr = pn::WriteEntryLines(m_session, key, dialog.StoredLines(), lines);
+    if (SUCCEEDED(hr) && refusal == Refusal::None) {
+        NotifyLines(title, lines, posted);
+        const pn::Totals totals{dialog.m_curDare, dialog.m_curAvere};
+        hr = read ? pn::UpdateSummary(m_session, key, dialog.m_strRifFatt, totals)
+                  : pn::InsertSummary(m_session, key, dialog.m_strRifFatt, totals);
+        if (SUCCEEDED(hr))
+            hr = pn::UpdateAna(m_session, m_nIDDitta, key, posted.kinds);
+    }
+    if (FAILED(hr) || refusal != Refusal::None) {
+        CancelCard(transaction, false);
+        return FAILED(hr) ? hr : S_FALSE;
+    }
+    hr = EndCard(transaction);
     if (SUCCEEDED(hr))
-        hr = pn::UpdateAna(m_session, m_nIDDitta, record.m_IDPrimaNota, posted.kinds);
+        id = key;
     return hr;
+}
+
+bool CPNView::SaveFromDialog(CPNDlg& dialog, const MOVIMENTI::CPNSet* read, LONG& id, Posted& posted)
+{
+    std::vector<LONG> told;
+    Refusal refusal = Refusal::None;
+    bool busy = false;
+    const HRESULT hr = saveretry::Run(
+        m_session, &dialog,
+        [&] {
+            posted = Posted{};
+            refusal = Refusal::None;
+            const HRESULT result = WriteEntry(dialog, read, id, posted, refusal);
+            for (LONG account : posted.accounts)
+                if (std::find(told.begin(), told.end(), account) == told.end())
+                    told.push_back(account);
+            return result;
+        },
+        &busy);
+    if (hr == S_OK)
+        return true;
+    if (refusal == Refusal::Changed)
+        AfxMessageBox(L"Il movimento è stato modificato da un'altra postazione dopo che è stato aperto: per non "
+                      L"sovrascrivere quelle modifiche non è stato salvato. Annullare e riaprire il movimento per "
+                      L"vederlo aggiornato.",
+                      MB_OK | MB_ICONEXCLAMATION, &dialog);
+    else if (refusal == Refusal::Deleted)
+        AfxMessageBox(L"Il movimento è stato eliminato da un'altra postazione dopo che è stato aperto: non è stato "
+                      L"salvato.",
+                      MB_OK | MB_ICONEXCLAMATION, &dialog);
+    else if (!busy)
+        GetOleError(FAILED(hr) ? hr : E_FAIL);
+    // What the chart was told went back with the transaction: it shows what is stored again.
+    NotifyAccounts(told);
+    return false;
 }
 
 // ---- the operations -----------------------------------------------------------------------
 
 bool CPNView::EditEntry(bool isNew, LONG& id)
 {
-    CardTransaction transaction;
-    if (!BeginCard(transaction, true))
-        return false;
-    auto record = std::make_unique<MOVIMENTI::CPNSet>(); // notes: a large record
-    HRESULT hr = isNew ? InsertEntry(*record, id) : ReadEntry(*record, id);
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        CancelCard(transaction, false);
-        return false;
+    auto record = std::make_unique<MOVIMENTI::CPNSet>(); // notes: large records
+    std::unique_ptr<MOVIMENTI::CPNSet> read;             // a stored entry as the dialog shows it
+    if (isNew) {
+        NewEntryValues(*record);
+    } else {
+        auto reader = std::make_unique<MOVIMENTI::CPNSet>();
+        const HRESULT hr = ReadEntry(*reader, id);
+        if (FAILED(hr)) {
+            GetOleError(hr);
+            return false;
+        }
+        *record = *reader;
+        read = std::make_unique<MOVIMENTI::CPNSet>();
+        *read = *reader;
+        reader.reset(); // read and let go: nothing stays open while the dialog waits
     }
     CPNDlg dialog(Frame());
+    dialog.m_bNumeroAtSave = dialog.m_bNumProtAtSave = isNew;
     Posted posted;
-    if (RunEntryDialog(dialog, *record) != wxID_OK) {
-        record.reset();
-        CancelCard(transaction, false);
-        return false;
-    }
-    hr = SaveEntry(*record, dialog, isNew, posted);
-    record.reset();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        RollBack(transaction, posted);
-        return false;
-    }
-    if (!Commit(transaction, posted))
+    dialog.m_save = [this, &read, &id, &posted](CPNDlg& d) { return SaveFromDialog(d, read.get(), id, posted); };
+    if (RunEntryDialog(dialog, *record) != wxID_OK)
         return false;
     NotifyRegisters(posted.kinds);
     return true;

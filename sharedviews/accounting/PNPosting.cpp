@@ -141,35 +141,174 @@ HRESULT LockRegisterRows(db::CSession& session, const std::vector<Named>& named)
     return S_OK;
 }
 
+// On the server the entry's row locked for the rest of the transaction, so that two workstations
+// that write one entry (edit, delete, post) do so one after the other; a SQLite transaction already
+// holds the whole file.
+HRESULT LockEntry(db::CSession& session, LONG idPrimaNota)
+{
+    if (session.GetEngine() != db::Engine::PostgreSQL)
+        return S_OK;
+    std::unique_ptr<db::Statement> st;
+    return Run(session, "SELECT IDPrimaNota FROM PrimaNota WHERE IDPrimaNota = ? FOR UPDATE", {Int(idPrimaNota)}, &st);
+}
+
+bool SameStatus(DBSTATUS a, DBSTATUS b)
+{
+    return (a == DBSTATUS_S_OK) == (b == DBSTATUS_S_OK);
+}
+
+template <class T>
+bool SameValue(const T& a, DBSTATUS sa, const T& b, DBSTATUS sb)
+{
+    return SameStatus(sa, sb) && (sa != DBSTATUS_S_OK || a == b);
+}
+
+template <std::size_t N>
+bool SameText(const wchar_t (&a)[N], DBSTATUS sa, const wchar_t (&b)[N], DBSTATUS sb)
+{
+    return SameStatus(sa, sb) && (sa != DBSTATUS_S_OK || std::wcsncmp(a, b, N) == 0);
+}
+
+// Every column the dialog shows or the entry is stored with.
+bool SameEntry(const MOVIMENTI::CPNSet& a, const MOVIMENTI::CPNSet& b)
+{
+    return SameValue(a.m_Data, a.m_DataStatus, b.m_Data, b.m_DataStatus) &&
+           SameText(a.m_Descrizione, a.m_DescrizioneStatus, b.m_Descrizione, b.m_DescrizioneStatus) &&
+           SameValue(a.m_IDDitta, a.m_IDDittaStatus, b.m_IDDitta, b.m_IDDittaStatus) &&
+           SameValue(a.m_IDFattura, a.m_IDFatturaStatus, b.m_IDFattura, b.m_IDFatturaStatus) &&
+           SameValue(a.m_IDRegIva, a.m_IDRegIvaStatus, b.m_IDRegIva, b.m_IDRegIvaStatus) &&
+           SameText(a.m_Notes, a.m_NotesStatus, b.m_Notes, b.m_NotesStatus) &&
+           SameValue(a.m_Numerazione, a.m_NumerazioneStatus, b.m_Numerazione, b.m_NumerazioneStatus) &&
+           SameText(a.m_Numero, a.m_NumeroStatus, b.m_Numero, b.m_NumeroStatus) &&
+           SameValue(a.m_NumProt, a.m_NumProtStatus, b.m_NumProt, b.m_NumProtStatus);
+}
+
+bool SameLine(const Line& a, const Line& b)
+{
+    return a.id == b.id && a.conto == b.conto && a.dare == b.dare && a.arrotondamento == b.arrotondamento &&
+           a.ana == b.ana && CURRENCY(a.importo).int64 == CURRENCY(b.importo).int64;
+}
+
+bool SameLines(const std::vector<Line>& a, const std::vector<Line>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameLine);
+}
+
 } // namespace
 
-HRESULT InsertNewEntry(db::CSession& session, LONG idDitta, const COleDateTime& data, MOVIMENTI::CPNSet& record)
+HRESULT GiveNumbers(db::CSession& session, MOVIMENTI::CPNSet& entry, bool numero, bool protocol)
 {
-    const int year = data.GetYear();
-    HRESULT hr = LockNumberingPN(session, idDitta, year, 0, 0);
-    if (FAILED(hr))
-        return hr;
+    numero = numero && entry.m_NumeroStatus != DBSTATUS_S_OK;
+    protocol = protocol && entry.m_NumProtStatus != DBSTATUS_S_OK;
+    if (!numero && !protocol)
+        return S_OK;
+    const LONG ditta = entry.m_IDDittaStatus == DBSTATUS_S_OK ? entry.m_IDDitta : 0;
+    const int year = (entry.m_DataStatus == DBSTATUS_S_OK ? COleDateTime(entry.m_Data) : COleDateTime::GetCurrentTime())
+                         .GetYear();
+    const LONG self = entry.m_IDPrimaNotaStatus == DBSTATUS_S_OK ? entry.m_IDPrimaNota : 0;
+    // The series' lock before the register's, as every numbering takes them.
+    if (numero) {
+        const short series = entry.m_NumerazioneStatus == DBSTATUS_S_OK ? entry.m_Numerazione : short(0);
+        if (const HRESULT hr = LockNumeroPN(session, ditta, year, series); FAILED(hr))
+            return hr;
+        const wxString next = NextNumeroPN(session, ditta, year, series, self);
+        if (next.empty())
+            return session.Failed(E_FAIL);
+        wcsncpy(entry.m_Numero, next.wc_str(), std::size(entry.m_Numero) - 1);
+        entry.m_Numero[std::size(entry.m_Numero) - 1] = L'\0';
+        entry.m_NumeroStatus = DBSTATUS_S_OK;
+    }
+    if (protocol) {
+        const LONG registro = entry.m_IDRegIvaStatus == DBSTATUS_S_OK ? entry.m_IDRegIva : 0;
+        if (const HRESULT hr = LockNumProtPN(session, ditta, year, registro); FAILED(hr))
+            return hr;
+        const LONG next = NextNumProtPN(session, ditta, year, registro, self);
+        if (next <= 0)
+            return session.Failed(E_FAIL);
+        entry.m_NumProt = next;
+        entry.m_NumProtStatus = DBSTATUS_S_OK;
+        // Recorded with its register, so that the register's next protocol follows this one.
+        entry.m_IDRegIva = registro;
+        entry.m_IDRegIvaStatus = DBSTATUS_S_OK;
+    }
+    return S_OK;
+}
+
+HRESULT InsertEntry(db::CSession& session, const MOVIMENTI::CPNSet& values, bool numero, bool protocol,
+                    MOVIMENTI::CPNSet& record)
+{
     record.m_IDPrimaNotaParam = 0; // an empty rowset to insert into
-    hr = record.OpenRowset(session);
+    HRESULT hr = record.OpenRowset(session);
     if (hr != S_OK)
         return FAILED(hr) ? hr : E_FAIL;
-    record.ClearRecord();
-    record.m_DescrizioneStatus = record.m_IDFatturaStatus = record.m_IDRegIvaStatus = record.m_NotesStatus =
-        DBSTATUS_S_ISNULL;
-    const wxString numero = NextNumeroPN(session, idDitta, year, 0, 0);
-    record.m_NumeroStatus = numero.empty() ? DBSTATUS_S_ISNULL : DBSTATUS_S_OK;
-    wcsncpy(record.m_Numero, numero.wc_str(), std::size(record.m_Numero) - 1);
-    const LONG numProt = NextNumProtPN(session, idDitta, year, 0, 0);
-    record.m_NumProt = numProt;
-    record.m_NumProtStatus = numProt > 0 ? DBSTATUS_S_OK : DBSTATUS_S_ISNULL;
-    record.m_IDDitta = idDitta;
-    record.m_Numerazione = 0;
-    record.m_Data = data;
-    record.m_IDDittaStatus = record.m_NumerazioneStatus = record.m_DataStatus = DBSTATUS_S_OK;
+    record = values;
+    record.m_IDPrimaNotaStatus = DBSTATUS_S_ISNULL; // not stored yet: it counts in its own numbering
+    hr = GiveNumbers(session, record, numero, protocol);
+    if (FAILED(hr))
+        return hr;
     hr = record.Insert(1);
     if (hr == S_OK)
         hr = record.GetData(0);
     return hr == S_OK || FAILED(hr) ? hr : E_FAIL;
+}
+
+HRESULT InsertNewEntry(db::CSession& session, LONG idDitta, const COleDateTime& data, MOVIMENTI::CPNSet& record)
+{
+    auto values = std::make_unique<MOVIMENTI::CPNSet>(); // notes: a large record
+    values->m_IDDitta = idDitta;
+    values->m_Numerazione = 0;
+    values->m_Data = data;
+    values->m_IDDittaStatus = values->m_NumerazioneStatus = values->m_DataStatus = DBSTATUS_S_OK;
+    values->m_DescrizioneStatus = values->m_IDFatturaStatus = values->m_IDRegIvaStatus = values->m_NotesStatus =
+        values->m_NumeroStatus = values->m_NumProtStatus = DBSTATUS_S_ISNULL;
+    return InsertEntry(session, *values, true, true, record);
+}
+
+HRESULT CheckEntryUnchanged(db::CSession& session, const MOVIMENTI::CPNSet& read, const std::vector<Line>& lines,
+                            MOVIMENTI::CPNSet& record)
+{
+    const LONG id = read.m_IDPrimaNota;
+    if (const HRESULT hr = LockEntry(session, id); FAILED(hr))
+        return hr;
+    record.m_IDPrimaNotaParam = id;
+    HRESULT hr = record.OpenRowset(session);
+    if (hr == S_OK)
+        hr = record.MoveFirst();
+    if (FAILED(hr))
+        return hr;
+    if (hr != S_OK)
+        return DB_E_DELETEDROW;
+    if (!SameEntry(record, read))
+        return S_FALSE;
+    std::vector<Line> stored;
+    if (!ReadEntryLines(session, id, stored))
+        return session.Failed(E_FAIL);
+    return SameLines(stored, lines) ? S_OK : S_FALSE;
+}
+
+HRESULT WriteEntryLines(db::CSession& session, LONG idPrimaNota, const std::vector<Line>& stored,
+                        std::vector<Line>& lines)
+{
+    const auto find = [](const std::vector<Line>& in, LONG id) {
+        return std::find_if(in.begin(), in.end(), [id](const Line& line) { return line.id == id; });
+    };
+    for (const Line& old : stored)
+        if (find(lines, old.id) == lines.end())
+            if (const HRESULT hr = DeleteLine(session, old.id); FAILED(hr))
+                return hr;
+    for (Line& line : lines) {
+        HRESULT hr = S_OK;
+        if (line.id == 0) {
+            hr = InsertLine(session, idPrimaNota, line);
+        } else {
+            const auto old = find(stored, line.id);
+            if (old == stored.end() || !SameLine(*old, line))
+                hr = UpdateLine(session, line);
+        }
+        if (hr != S_OK)
+            return FAILED(hr) ? hr : E_FAIL;
+    }
+    return S_OK;
 }
 
 HRESULT GetCurAna(db::CSession& session, LONG idConto, LONG idAna, COleCurrency& dare, COleCurrency& avere)
@@ -298,8 +437,10 @@ HRESULT InsertMissingSummary(db::CSession& session, LONG idPrimaNota, const wxSt
 
 HRESULT DeleteEntry(db::CSession& session, LONG idDitta, LONG idPrimaNota, std::vector<int>& kinds)
 {
-    HRESULT hr = Run(session, "UPDATE SottoPrimaNota SET Importo = ? WHERE IDPrimaNota = ?",
-                     {Amount(COleCurrency(0, 0)), Int(idPrimaNota)});
+    HRESULT hr = LockEntry(session, idPrimaNota);
+    if (SUCCEEDED(hr))
+        hr = Run(session, "UPDATE SottoPrimaNota SET Importo = ? WHERE IDPrimaNota = ?",
+                 {Amount(COleCurrency(0, 0)), Int(idPrimaNota)});
     if (SUCCEEDED(hr))
         hr = UpdateAna(session, idDitta, idPrimaNota, kinds);
     for (const char* sql : {"DELETE FROM SottoPrimaNota WHERE IDPrimaNota = ?",

@@ -1,8 +1,11 @@
-// What follows a first-note entry once its lines are written: its summary row (AppPN, which the
-// journal list joins), the running debit, credit and balance of every register record its lines
-// name, and its removal. Every statement runs on the caller's session, inside the caller's
-// transaction, with its values bound; every failure comes back to the caller, who takes the whole
-// operation back, so that no entry is left without its summary or with balances that disagree.
+// Storing a first-note entry as its dialog leaves it, in the caller's one short transaction: its
+// numbers given under the numbering locks, its row and lines written (an edited entry first checked
+// against what was read, so that another workstation's change is never overwritten), its summary
+// row (AppPN, which the journal list joins) and the running debit, credit and balance of every
+// register record its lines name; and its removal. Every statement runs on the caller's session,
+// inside the caller's transaction, with its values bound; every failure comes back to the caller,
+// who takes the whole operation back, so that no entry is left without its summary or with
+// balances that disagree.
 #pragma once
 
 #include "accounting/PNLines.h"
@@ -24,10 +27,33 @@ class CPNSet;
 
 namespace pn {
 
-// A new entry of the company on `data` in series 0, inserted at once so that its lines can refer
-// to it: numbered one past the year's highest number and protocol, both read under the numbering
-// locks, which the running transaction holds until it ends. The record is left on the new row.
+// Gives the entry the numbers it is still to be given as it is saved: its number in its series
+// and year (`numero`) and its VAT protocol in its register and year (`protocol`; register 0 when
+// it has none, which the entry then records), each one past the year's highest, read under the
+// numbering lock of the series and then of the register, which the running transaction keeps until
+// it ends, so that no other workstation is given the same. A number the entry already has stays.
+HRESULT GiveNumbers(db::CSession& session, MOVIMENTI::CPNSet& entry, bool numero, bool protocol);
+
+// A new entry with the columns of `values`, its numbers given as GiveNumbers gives them, inserted
+// through `record`, which is left on the new row with its key.
+HRESULT InsertEntry(db::CSession& session, const MOVIMENTI::CPNSet& values, bool numero, bool protocol,
+                    MOVIMENTI::CPNSet& record);
+
+// A new entry of the company on `data` in series 0, numbered and with its protocol (InsertEntry).
 HRESULT InsertNewEntry(db::CSession& session, LONG idDitta, const COleDateTime& data, MOVIMENTI::CPNSet& record);
+
+// The stored entry, read and kept (on the server its row locked for the rest of the transaction,
+// so that two workstations saving it do so one after the other): S_OK with `record` on its row
+// when it and its lines are still what `read` and `lines` were when it was opened; S_FALSE when
+// another workstation changed them since, DB_E_DELETEDROW when it deleted the entry.
+HRESULT CheckEntryUnchanged(db::CSession& session, const MOVIMENTI::CPNSet& read, const std::vector<Line>& lines,
+                            MOVIMENTI::CPNSet& record);
+
+// Writes an entry's lines as its dialog leaves them, in their order: the stored lines (`stored`)
+// no longer among them deleted, the stored ones that changed rewritten, the new ones (key 0)
+// inserted, their keys set.
+HRESULT WriteEntryLines(db::CSession& session, LONG idPrimaNota, const std::vector<Line>& stored,
+                        std::vector<Line>& lines);
 
 // Adds to the accumulators the debit and credit that the lines of one account carry for one
 // register record: the plain lines summed exactly, each rounding line rounded to the cent.

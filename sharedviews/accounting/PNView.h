@@ -69,19 +69,28 @@ private:
         std::vector<LONG> accounts;
         std::vector<int> kinds;
     };
-    // The empty entry of OnNew, dated and numbered, inserted at once so that its lines can refer
-    // to it; its key in `id`.
-    HRESULT InsertEntry(MOVIMENTI::CPNSet& record, LONG& id);
+    // Why a stored entry was not saved: another workstation changed or deleted it meanwhile.
+    enum class Refusal { None, Changed, Deleted };
+    // The columns of OnNew's entry, which is stored only at OK: dated today (the period's end when
+    // today lies outside it), in series 0, its number and protocol given at saving.
+    void NewEntryValues(MOVIMENTI::CPNSet& record) const;
     HRESULT ReadEntry(MOVIMENTI::CPNSet& record, LONG id);
-    // The entry in its dialog, new (its id out) or the one `id` names, and on OK everything saved
-    // in the view's transaction or a savepoint of the host's; false when nothing was kept.
+    // The entry in its dialog, new (its id out) or the one `id` names; at OK everything saved in
+    // one short transaction of the view's own or a savepoint of the host's, none open while the
+    // dialog waits for the user. False when nothing was kept.
     bool EditEntry(bool isNew, LONG& id);
     // The entry dialog over the record; its answer.
     int RunEntryDialog(CPNDlg& dialog, MOVIMENTI::CPNSet& record);
-    // After the dialog's OK: the record written back (its date cut to midnight), the chart told
-    // of each line's account under the progress window, the summary (new or rewritten) with the
+    // The dialog's OK: the entry written, tried again while the user asks after a wait for another
+    // workstation's lock; otherwise the failure or refusal shown. True when saved.
+    bool SaveFromDialog(CPNDlg& dialog, const MOVIMENTI::CPNSet* read, LONG& id, Posted& posted);
+    // One try at it, in its own transaction, kept or taken back whole: a new entry numbered and
+    // inserted, a stored one (`read` as the dialog opened it) checked and rewritten (S_FALSE with
+    // `refusal` set when another workstation changed it); then its date cut to midnight, its lines,
+    // the chart told of each line's account under the progress window, the summary with the
     // dialog's totals and the register balances.
-    HRESULT SaveEntry(MOVIMENTI::CPNSet& record, const CPNDlg& dialog, bool isNew, Posted& posted);
+    HRESULT WriteEntry(const CPNDlg& dialog, const MOVIMENTI::CPNSet* read, LONG& id, Posted& posted,
+                       Refusal& refusal);
     // Goes through the lines under the progress window titled `title`, telling the chart of each
     // line's account.
     void NotifyLines(const wxString& title, const std::vector<pn::Line>& lines, Posted& posted);

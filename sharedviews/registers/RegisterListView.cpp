@@ -1106,17 +1106,43 @@ void CRegisterListView::OnItemChanged(CListItemChangeEvent& event)
 
 bool CRegisterListView::BeginCard(CardTransaction& t, bool savepoint)
 {
-    if (!BeginOwnTransaction(t.own))
-        return false;
-    if (t.own || !savepoint)
-        return true;
+    const HRESULT hr = StartCard(t, savepoint);
+    if (FAILED(hr))
+        GetOleError(hr);
+    return SUCCEEDED(hr);
+}
+
+HRESULT CRegisterListView::StartCard(CardTransaction& t, bool savepoint)
+{
+    t.own = !m_session.IsTransactionActive();
+    if (t.own)
+        return m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED);
+    if (!savepoint)
+        return S_OK;
     t.guard = std::make_unique<db::CSavepoint>(m_session);
     const HRESULT hr = t.guard->Start();
+    if (FAILED(hr))
+        t.guard.reset();
+    return hr;
+}
+
+HRESULT CRegisterListView::EndCard(CardTransaction& t)
+{
+    if (t.guard) {
+        const HRESULT hr = t.guard->Release();
+        t.guard.reset();
+        return hr;
+    }
+    if (!t.own)
+        return S_OK;
+    const HRESULT hr = m_session.Commit();
     if (SUCCEEDED(hr))
-        return true;
-    t.guard.reset();
-    GetOleError(hr);
-    return false;
+        return hr;
+    // A commit that failed may leave the transaction open: nobody else would end it.
+    if (m_session.IsTransactionActive())
+        m_session.Abort();
+    SendToFrame(WM_ENDTRANSACTION, 0, 0);
+    return hr;
 }
 
 void CRegisterListView::CancelCard(CardTransaction& t, bool tellFrame)

@@ -167,6 +167,11 @@ protected:
     };
     // False, with the error shown, when it cannot start.
     bool BeginCard(CardTransaction& t, bool savepoint);
+    // The same two ends for a save that is tried again while its window stays up: nothing shown,
+    // the failure returned. EndCard keeps the work; a failed commit is rolled back and the frame
+    // told, as CommitCard does.
+    HRESULT StartCard(CardTransaction& t, bool savepoint);
+    HRESULT EndCard(CardTransaction& t);
     // Takes the card's work back; the frame is told when the transaction was the view's own.
     void CancelCard(CardTransaction& t, bool tellFrame);
     // Keeps the work; a failed commit is shown, rolled back and the frame told.

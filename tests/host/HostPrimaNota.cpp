@@ -5,15 +5,18 @@
 // (number, date, description, debit) and the selected entries. Members: quit=1 closes once the
 // view has been filled; condizione=<position>:<text> stores that SQL text as the descriptor's
 // condition, active, before the layout is saved (a layout someone edited by hand); nuovo=ok makes a
-// new entry (the entry dialog answered with OK) and prints its id, number, protocol, date and
-// summary. Every frame of the host passes WM_UPDATEREG (15, entry) to the journal shown, or to an
+// new entry (the entry dialog answered with OK) and prints its id, number, protocol and date, and
+// the messages shown; with pausa=<path> the dialog, once up with a line typed, creates
+// <path>.pronto and waits for <path>.via before OK, so that a test can run another workstation
+// meanwhile. Every frame of the host passes WM_UPDATEREG (15, entry) to the journal shown, or to an
 // invisible one on the same session when none is, which writes the entry's summary.
 #include "HostRegisterList.h"
 #include "HostRegistry.h"
 
+#include "Gui.h"
+#include "MessageBoxHook.h"
 #include "ModelliDoc.h"
 #include "ModelliView.h"
-#include "MessageBoxHook.h"
 #include "TestFrame.h"
 #include "ViewProtocol.h"
 #include "accounting/PNDlg.h"
@@ -25,7 +28,11 @@
 #include "win/archive.h"
 #include "win/profile.h"
 
+#include <wx/ffile.h>
+#include <wx/filefn.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include <exception>
 #include <memory>
@@ -125,11 +132,30 @@ const bool s_journalRelayRegistered = [] {
     return true;
 }();
 
-// A new entry through the view, its dialog answered with OK at once.
+// pausa=<path>: <path>.pronto once the dialog is up, then a wait for <path>.via.
+void WaitForGo(const wxString& pause)
+{
+    if (pause.empty())
+        return;
+    wxFFile(pause + ".pronto", "w").Close();
+    // The dialog keeps painting while it waits.
+    while (!wxFileExists(pause + ".via")) {
+        testenv::PumpEvents();
+        wxMilliSleep(50);
+    }
+}
+
+// A new entry through the view, its dialog answered with OK (at once, or once let go).
 void NewEntry(HostContext& context, CListCtrl& list)
 {
     testenv::MessageBoxHook hook;
-    testenv::DriveNextModal<CPNDlg>(hook, [](CPNDlg& dialog) {
+    const wxString pause = context.Member("pausa");
+    testenv::DriveNextModal<CPNDlg>(hook, [pause](CPNDlg& dialog) {
+        if (!pause.empty()) {
+            // Something typed, as the user would, while the other workstation works.
+            dialog.GetField(CPNDlg::IDC_DESCRIZIONE)->ChangeValue("Registrazione lasciata aperta");
+            WaitForGo(pause);
+        }
         wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
         ok.SetEventObject(dialog.FindWindow(wxID_OK));
         dialog.FindWindow(wxID_OK)->ProcessWindowEvent(ok);

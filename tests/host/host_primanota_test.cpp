@@ -1,8 +1,17 @@
 // The first-note journal opened by name in the test host, on a new copy of the model with a
-// small journal: what it lists, how, and the layout it keeps in the profile.
+// small journal: what it lists, how, and the layout it keeps in the profile; and two host
+// processes on one database, one with a new entry's dialog open while the other saves.
 #include "HostRun.h"
+#include "HostWorkstations.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 namespace {
 
@@ -71,5 +80,56 @@ TEST(HostPrimaNota, ANewEntryIsDatedNumberedAndListed)
     EXPECT_TRUE(run.Has("frame WM_UPDATENUMBER 15 0 -> 0")) << run.out;
 }
 
-} // namespace
+// "numero N protocollo P ..." of a host's new entry: {N, P}, {-1, -1} without it.
+std::pair<long, long> NewNumbers(const std::string& out)
+{
+    std::istringstream line(hosttest::After(out, "numero "));
+    long numero = -1, protocollo = -1;
+    std::string word;
+    if (!(line >> numero >> word >> protocollo) || word != "protocollo")
+        return {-1, -1};
+    return {numero, protocollo};
+}
 
+// Two workstations on one database (one SQLite file, or the server): while the first has a new
+// entry's dialog open with something typed, the second saves a new entry of the same year at once,
+// without meeting a lock; the first, saved after, takes the next number and protocol.
+TEST(HostPrimaNota, AnotherWorkstationSavesWhileAnEntrysDialogIsOpen)
+{
+    for (const bool server : {false, true}) {
+        if (server && !std::getenv("BRIVOLTA_TEST_PG"))
+            continue;
+        SCOPED_TRACE(server ? "pg" : "sqlite");
+        hosttest::SharedDatabase base(server);
+        ASSERT_TRUE(base.Build());
+        testenv::TempDir dir("primanota");
+        const std::string pause = (dir.path() / "aperto").string();
+        std::vector<std::string> quick = base.Args(2025, {"--set", "nuovo=ok"});
+        std::vector<std::string> open = quick;
+        open.insert(open.end(), {"--set", "pausa=" + pause});
+        quick.push_back("primanota");
+        open.push_back("primanota");
+
+        HostRun held, saved;
+        std::thread first([&] { held = RunHost(open); });
+        // The first's dialog is up: the hand-off it makes once it is.
+        for (int i = 0; i < 1200 && !std::filesystem::exists(pause + ".pronto"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const bool ready = std::filesystem::exists(pause + ".pronto");
+        if (ready)
+            saved = RunHost(quick);
+        std::ofstream(pause + ".via").close();
+        first.join();
+        ASSERT_TRUE(ready) << held.out << held.err;
+        ASSERT_EQ(saved.code, 0) << saved.err;
+        ASSERT_EQ(held.code, 0) << held.err;
+        EXPECT_TRUE(hosttest::After(saved.out, "messaggio ").empty()) << saved.out;
+        EXPECT_TRUE(hosttest::After(held.out, "messaggio ").empty()) << held.out;
+        const auto [numero, protocollo] = NewNumbers(saved.out);
+        ASSERT_GT(numero, 0) << saved.out;
+        ASSERT_GT(protocollo, 0) << saved.out;
+        EXPECT_EQ(NewNumbers(held.out), std::make_pair(numero + 1, protocollo + 1)) << held.out;
+    }
+}
+
+} // namespace

@@ -1,8 +1,12 @@
 // The commands of the accounts view that change the trees, in a real window on both engines:
 // new, open and delete with the account card, the register links, the stored totals after
-// postings, the context menu and the cost-centre items with their shares.
+// postings, the context menu and the cost-centre items with their shares, stored only at the
+// card's OK, with Riprova after another workstation's lock.
 #include "ContiViewFixture.h"
+#include "Gui.h"
 #include "MessageBoxHook.h"
+#include "OtherWorkstation.h"
+#include "SaveRetry.h"
 
 #include "ViewProtocol.h"
 #include "accounting/AssContiDlg.h"
@@ -28,6 +32,20 @@
 #include <vector>
 
 namespace {
+
+// The message-box hook that also lets a test act when a box comes up, before it is answered.
+class ActingHook : public testenv::MessageBoxHook {
+public:
+    std::function<void(const wxString& message)> onMessage;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog); box && onMessage)
+            onMessage(box->GetMessage());
+        return MessageBoxHook::Enter(dialog);
+    }
+};
 
 using contitest::Item;
 
@@ -135,7 +153,7 @@ protected:
         return out;
     }
 
-    testenv::MessageBoxHook m_hook;
+    ActingHook m_hook;
 };
 
 // New top-level account, new sub-account and open: the row, the item, the parent, the
@@ -777,6 +795,56 @@ TEST_P(ContiCommands, CostCentreItemsOpenInTheCostCentreCard)
     EXPECT_EQ(view.FindItem(static_cast<long>(id))->GetText(1), "7.01");
     testenv::DriveNextModal<CCentriDlg>(m_hook, [](CCentriDlg& d) { EXPECT_TRUE(testenv::ClickButton(&d, wxID_CANCEL)); });
     EXPECT_EQ(SendValue(WM_RECORDOPEN, id), 0);
+    EXPECT_FALSE(m_session.IsTransactionActive());
+}
+
+// The cost-centre card holds nothing while it is open: another workstation saves meanwhile. At OK
+// the item is stored in one short transaction; a store that waited too long for another
+// workstation's lock offers Riprova with the card still up, and Riprova stores what was typed.
+TEST_P(ContiCommands, CostCentreCardHoldsNothingWhileOpenAndRiprovaStoresIt)
+{
+    const long top = Conto(L"1", L"PRODUZIONE", 0, 1);
+    Open(2);
+    testenv::LockWaitForTest wait(300);
+    if (GetParam() == db::Engine::PostgreSQL)
+        Exec(L"SET lock_timeout = 300");
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    int busy = 0;
+    m_hook.onMessage = [&](const wxString& message) {
+        if (message != saveretry::BusyMessage())
+            return;
+        ++busy;
+        EXPECT_EQ(other.Abort(), S_OK);
+    };
+    m_hook.Answer(wxID_OK); // Riprova
+    bool stillUp = true;
+    testenv::DriveNextModal<CCentriDlg>(m_hook, [&](CCentriDlg& d) {
+        ASSERT_EQ(other.StartTransaction(), S_OK);
+        EXPECT_EQ(other.Execute((L"UPDATE Conti SET Descrizione = 'Scritto altrove' WHERE IDConto = " +
+                                 std::to_wstring(top))
+                                    .c_str()),
+                  S_OK);
+        EXPECT_EQ(other.Commit(), S_OK);
+        static_cast<wxTextCtrl*>(d.FindWindow(CCentriDlg::IDC_EDIT_NOME))->ChangeValue(L"REPARTO");
+        // Then the other holds what the store needs: on one file the file, on the server the table.
+        ASSERT_EQ(other.StartTransaction(), S_OK);
+        if (GetParam() == db::Engine::PostgreSQL) {
+            ASSERT_EQ(other.Execute(L"LOCK TABLE Conti IN EXCLUSIVE MODE"), S_OK);
+        }
+        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+        stillUp = d.IsModal();
+    });
+    const LRESULT id = SendValue(WM_RECORDNEW, top);
+    m_hook.onMessage = nullptr;
+    if (other.IsTransactionActive()) {
+        EXPECT_EQ(other.Abort(), S_OK);
+    }
+    EXPECT_EQ(busy, 1);
+    EXPECT_FALSE(stillUp);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Conti WHERE Nome = 'REPARTO' AND IDConto = " + std::to_wstring(id)), 1);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Conti WHERE Descrizione = 'Scritto altrove'"), 1);
     EXPECT_FALSE(m_session.IsTransactionActive());
 }
 

@@ -1,6 +1,8 @@
-// The first-note entry dialog in a real window on both engines, inside the caller's transaction
-// as the journal runs it: what it shows on opening, lines made by hand and by causal with their
-// VAT, the causal editor and the account card it opens, and OK on an entry that does not balance.
+// The first-note entry dialog in a real window on both engines, with no transaction open as the
+// journal runs it: what it shows on opening, lines made by hand and by causal with their VAT, all
+// kept in the dialog and none written, the numbers left to the save, the causal editor and the
+// account card it opens, OK on an entry that does not balance, and OK kept open by a save that
+// fails.
 #include "Gui.h"
 #include "MessageBoxHook.h"
 #include "SharedSchema.h"
@@ -111,12 +113,11 @@ protected:
         Entry(L"'2026-01-06 00:00:00'", L"'2'", L"4", registro);
         Entry(L"'2026-01-08 00:00:00'", L"'4'");
         entry = Entry(L"'2026-03-10 00:00:00'", L"NULL");
-        ASSERT_EQ(m_session.StartTransaction(), S_OK);
     }
     void TearDown() override
     {
         m_record.Close();
-        m_session.Abort();
+        EXPECT_FALSE(m_session.IsTransactionActive());
         m_frame->Destroy();
         testenv::PumpEvents();
         shvwtest::SharedDbTest::TearDown();
@@ -156,13 +157,16 @@ protected:
                    (collegata ? std::to_wstring(collegata) : L"NULL"));
     }
     long long Count(const std::wstring& sql) { return Scalar(sql.c_str()); }
+    // The entry's stored lines: the dialog writes none.
     long long EntryLines()
     {
         return Count(L"SELECT COUNT(*) FROM SottoPrimaNota WHERE IDPrimaNota = " + std::to_wstring(entry));
     }
 
-    // Runs the dialog on the entry, `drive` while it is up; other dialogs go to `others`.
-    int Run(std::function<void(D&)> drive, std::function<int(wxDialog*)> others = nullptr)
+    // Runs the dialog on the entry, `drive` while it is up; other dialogs go to `others`; `setup`
+    // before it runs.
+    int Run(std::function<void(D&)> drive, std::function<int(wxDialog*)> others = nullptr,
+            std::function<void(D&)> setup = nullptr)
     {
         m_record.Close();
         m_record.m_IDPrimaNotaParam = entry;
@@ -174,6 +178,8 @@ protected:
         dialog.m_session = m_session;
         COleDateTime(2026, 1, 1, 0, 0, 0).GetAsSystemTime(dialog.m_stFrom);
         COleDateTime(2026, 6, 30, 23, 59, 59).GetAsSystemTime(dialog.m_stTo);
+        if (setup)
+            setup(dialog);
         testenv::DriveNextModal<D>(hook, std::move(drive), std::move(others));
         const int result = dialog.ShowModal();
         dare = dialog.m_curDare;
@@ -301,9 +307,8 @@ TEST_P(PNDlgTest, HandLinesLandInTheirColumnsAndPlaceAndTheBalanceFollows)
         ChooseConto(d, ricavi);
         d.OnCommand(D::ID_INSERISCI);
         EXPECT_FALSE(d.GetArrotondamento()->GetValue());
-        EXPECT_EQ(Count(L"SELECT COUNT(*) FROM SottoPrimaNota WHERE Arrotondamento <> 0 AND IDPrimaNota = " +
-                        std::to_wstring(entry)),
-                  1);
+        ASSERT_EQ(d.Lines().size(), 3U);
+        EXPECT_TRUE(d.Lines()[1].arrotondamento);
         // It took the place of the selected line, which moved down, and is selected itself.
         EXPECT_EQ(Rows(d),
                   (std::vector<wxString>{L"||[20] Debiti|100,00|", L"[40] Ricavi|10,01|||", L"[40] Ricavi|100,00|||"}));
@@ -319,7 +324,7 @@ TEST_P(PNDlgTest, HandLinesLandInTheirColumnsAndPlaceAndTheBalanceFollows)
         d.OnCommand(D::ID_RIMUOVI);
         EXPECT_EQ(hook.messages().size(), messages);
         EXPECT_EQ(Rows(d), std::vector<wxString>{L"[40] Ricavi|100,00|||"});
-        EXPECT_EQ(EntryLines(), 1);
+        EXPECT_EQ(d.Lines().size(), 1U);
         EXPECT_EQ(d.GetQuadratura()->GetLabel(), L"NON QUADRATO!");
 
         // One line selected shows itself and can be saved on another side.
@@ -329,6 +334,10 @@ TEST_P(PNDlgTest, HandLinesLandInTheirColumnsAndPlaceAndTheBalanceFollows)
         Side(d, false);
         d.OnCommand(D::ID_SALVA);
         EXPECT_EQ(Rows(d), std::vector<wxString>{L"||[40] Ricavi|100,00|"});
+        ASSERT_EQ(d.Lines().size(), 1U);
+        EXPECT_FALSE(d.Lines()[0].dare);
+        // Every line stayed in the dialog.
+        EXPECT_EQ(EntryLines(), 0);
     });
 }
 
@@ -344,8 +353,13 @@ TEST_P(PNDlgTest, VatLineByHandSplitsTheNonDeductiblePartAndGivesTheProtocol)
                       (std::vector<wxString>{L"[60] IVA indetraibile|11,00|||",
                                              L"[20.05.01] IVA su vendite|11,00|||[22I] Metà indetraibile (22,00%)"}));
             EXPECT_EQ(d.GetField(D::IDC_VALORE)->GetValue(), L"78,00");
-            EXPECT_EQ(d.GetField(D::IDC_NUMPROT)->GetValue(), L"5");
+            // The entry takes the register; its protocol is given at saving, under the register's
+            // lock, and the field says so.
             EXPECT_EQ(m_record.m_IDRegIva, registro);
+            EXPECT_EQ(d.GetField(D::IDC_NUMPROT)->GetValue(), L"");
+            EXPECT_EQ(d.GetField(D::IDC_NUMPROT)->GetHint(), D::kAtSaveHint);
+            EXPECT_TRUE(d.m_bNumProtAtSave);
+            EXPECT_EQ(EntryLines(), 0);
         },
         Answer(ivaMezza));
     // A protocol typed by hand is not overwritten by the one the register gives.
@@ -355,13 +369,15 @@ TEST_P(PNDlgTest, VatLineByHandSplitsTheNonDeductiblePartAndGivesTheProtocol)
             Type(d.GetField(D::IDC_VALORE), L"100");
             ChooseConto(d, ivaVendite);
             d.OnCommand(D::ID_INSERISCI);
-            EXPECT_EQ(m_record.m_NumProt, 5);
+            EXPECT_EQ(m_record.m_IDRegIva, registro);
+            EXPECT_FALSE(d.m_bNumProtAtSave);
             EXPECT_EQ(d.GetField(D::IDC_NUMPROT)->GetValue(), L"99");
+            EXPECT_EQ(d.GetField(D::IDC_NUMPROT)->GetHint(), L"");
         },
         Answer(iva22));
 }
 
-TEST_P(PNDlgTest, CausalWritesBalancedLinesAndProposesANumberNeverRepeated)
+TEST_P(PNDlgTest, CausalMakesBalancedLinesAndLeavesTheNumbersToTheSave)
 {
     Causale(L"VEN", 2);
     Row(cliItalia, true);
@@ -381,23 +397,29 @@ TEST_P(PNDlgTest, CausalWritesBalancedLinesAndProposesANumberNeverRepeated)
             Type(d.GetField(D::IDC_VALORE), L"");
             ChooseCausale(d, 1);
             EXPECT_EQ(hook.last(), L"Inserire un valore valido!");
-            EXPECT_EQ(EntryLines(), 0);
+            EXPECT_TRUE(d.Lines().empty());
             EXPECT_EQ(d.GetCausali()->GetSelection(), 0);
 
             Type(d.GetField(D::IDC_VALORE), L"100,01");
             ChooseCausale(d, 1);
-            EXPECT_EQ(EntryLines(), 3);
-            EXPECT_EQ(Count(L"SELECT COUNT(*) FROM SottoPrimaNota s WHERE IDPrimaNota = " + std::to_wstring(entry) +
-                            L" AND (SELECT ROUND(SUM(Importo), 4) FROM SottoPrimaNota WHERE IDPrimaNota = "
-                            L"s.IDPrimaNota AND DarAve <> 0) "
-                            L"= (SELECT ROUND(SUM(Importo), 4) FROM SottoPrimaNota WHERE IDPrimaNota = s.IDPrimaNota "
-                            L"AND DarAve = 0)"),
-                      3);
+            ASSERT_EQ(d.Lines().size(), 3U);
+            long long debit = 0, credit = 0;
+            for (const pn::Line& line : d.Lines())
+                (line.dare ? debit : credit) += CURRENCY(line.importo).int64;
+            EXPECT_EQ(debit, credit);
             EXPECT_EQ(d.GetQuadratura()->GetLabel(), L"");
             EXPECT_EQ(d.GetCausali()->GetSelection(), 0);
             EXPECT_EQ(d.GetField(D::IDC_CODCAUSALE)->GetValue(), L"");
-            EXPECT_EQ(d.GetField(D::IDC_NUMERO)->GetValue(), L"5");
-            EXPECT_EQ(d.GetField(D::IDC_NUMPROT)->GetValue(), L"5");
+            // The causal's series and the VAT register's protocol are numbered at saving, under
+            // their locks: the fields say so.
+            for (int field : {int(D::IDC_NUMERO), int(D::IDC_NUMPROT)}) {
+                EXPECT_EQ(d.GetField(field)->GetValue(), L"") << field;
+                EXPECT_EQ(d.GetField(field)->GetHint(), D::kAtSaveHint) << field;
+            }
+            EXPECT_TRUE(d.m_bNumeroAtSave);
+            EXPECT_TRUE(d.m_bNumProtAtSave);
+            // The stored line is still stored: nothing is written before OK.
+            EXPECT_EQ(EntryLines(), 1);
 
             // A number typed by hand stays.
             Type(d.GetField(D::IDC_NUMERO), L"77");
@@ -414,13 +436,15 @@ TEST_P(PNDlgTest, CausalWritesBalancedLinesAndProposesANumberNeverRepeated)
             Type(d.GetField(D::IDC_CODCAUSALE), L"C_");
             EXPECT_EQ(d.GetField(D::IDC_CODCAUSALE)->GetValue(), L"CA");
             EXPECT_EQ(d.GetCausali()->GetSelection(), 2);
-            EXPECT_EQ(EntryLines(), 3);
+            EXPECT_EQ(d.Lines().size(), 3U);
 
             // The cycle ends with the message, no line and "<Manuale>".
             ChooseCausale(d, 2);
             EXPECT_EQ(hook.last(), L"Errore nell'elaborazione di una causale collegata!");
-            EXPECT_EQ(EntryLines(), 0);
+            EXPECT_TRUE(d.Lines().empty());
+            EXPECT_EQ(d.GetRighe()->GetItemCount(), 0);
             EXPECT_EQ(d.GetCausali()->GetSelection(), 0);
+            EXPECT_EQ(EntryLines(), 1);
         },
         Answer(iva22));
 }
@@ -477,6 +501,63 @@ TEST_P(PNDlgTest, OkKeepsAnUnbalancedEntryAndStoresNoPlaceholder)
     EXPECT_EQ(std::wstring(m_record.m_Descrizione), L"Fattura di prova");
     EXPECT_EQ(FormatCurrency(dare), L"30,00");
     EXPECT_EQ(FormatCurrency(avere), L"0,00");
+}
+
+// A new entry's number and protocol are given when it is saved: the fields are empty and read so,
+// the hint fitting the field; a number typed by hand is what is kept.
+TEST_P(PNDlgTest, ANewEntrysNumbersReadThatTheyAreGivenAtSaving)
+{
+    Run(
+        [&](D& d) {
+            for (int id : {int(D::IDC_NUMERO), int(D::IDC_NUMPROT)}) {
+                wxTextCtrl* field = d.GetField(id);
+                EXPECT_EQ(field->GetValue(), L"") << id;
+                EXPECT_EQ(field->GetHint(), D::kAtSaveHint) << id;
+                EXPECT_LE(field->GetTextExtent(D::kAtSaveHint).GetWidth(), field->GetClientSize().GetWidth()) << id;
+            }
+            Type(d.GetField(D::IDC_NUMERO), L"12/B");
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(d.FindWindow(wxID_OK));
+            d.FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+        },
+        nullptr,
+        [&](D& d) {
+            d.m_bNumeroAtSave = d.m_bNumProtAtSave = true;
+            m_record.m_NumeroStatus = m_record.m_NumProtStatus = DBSTATUS_S_ISNULL;
+        });
+    EXPECT_EQ(std::wstring(m_record.m_Numero), L"12/B");
+    EXPECT_EQ(m_record.m_NumProtStatus, DBSTATUS_S_ISNULL);
+}
+
+// OK runs the caller's save while the dialog is up: a save that fails keeps it open with
+// everything typed, the next OK saves.
+TEST_P(PNDlgTest, OkKeepsTheDialogWhenTheSaveFails)
+{
+    int saves = 0;
+    std::vector<wxString> seen;
+    const int result = Run(
+        [&](D& d) {
+            Type(d.GetField(D::IDC_DESCRIZIONE), L"Incasso");
+            Type(d.GetField(D::IDC_VALORE), L"40");
+            ChooseConto(d, ricavi);
+            d.OnCommand(D::ID_INSERISCI);
+            for (int press = 0; press < 2; ++press) {
+                wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                ok.SetEventObject(d.FindWindow(wxID_OK));
+                d.FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+                EXPECT_EQ(d.IsModal(), press == 0) << press;
+            }
+        },
+        nullptr,
+        [&](D& d) {
+            d.m_save = [&](D& dialog) {
+                seen.push_back(wxString(m_record.m_Descrizione) + "|" + FormatCurrency(dialog.m_curDare) + "|" +
+                               wxString::Format("%zu", dialog.Lines().size()));
+                return ++saves > 1;
+            };
+        });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(seen, (std::vector<wxString>{L"Incasso|40,00|1", L"Incasso|40,00|1"}));
 }
 
 TEST_P(PNDlgTest, RegisterChooserByKindSearchesAndAnswersAtOnceWhenEmpty)

@@ -1,9 +1,11 @@
 // The first-note entry's plain work on both engines: the entry numbering and the VAT protocol,
 // the VAT register of an account, the balance, the VAT split, the register chooser's records and
-// search, and accounting causals turned into lines through a stand-in for the dialog.
+// search, and accounting causals turned into lines in memory through a stand-in for the dialog,
+// with the protocol they call for given only when the entry is saved.
 #include "SharedSchema.h"
 
 #include "accounting/PNLines.h"
+#include "accounting/PNPosting.h"
 #include "accounting/SceltaAnaDlg.h"
 #include "data/NextNumeroPN.h"
 #include "data/PNSet.h"
@@ -11,6 +13,7 @@
 #include "utl/Format.h"
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,9 +26,9 @@ constexpr long kRegistro = 3L << 16;
 class StandIn : public pn::CausalHost {
 public:
     std::deque<LONG> choices;
-    std::vector<LONG> appended;
+    std::vector<std::size_t> appended;
     int changed = 0;
-    std::vector<LONG> protocols;
+    int pending = 0;
     int errors = 0;
     int linkedFailures = 0;
 
@@ -37,9 +40,9 @@ public:
         choices.pop_front();
         return c;
     }
-    void LineAppended(LONG id) override { appended.push_back(id); }
-    void LineChanged(LONG) override { ++changed; }
-    void ProtocolGiven(LONG numProt) override { protocols.push_back(numProt); }
+    void LineAppended(std::size_t index) override { appended.push_back(index); }
+    void LineChanged(std::size_t) override { ++changed; }
+    void ProtocolPending() override { ++pending; }
     void ReportError(HRESULT) override { ++errors; }
     void ReportLinkedFailure() override { ++linkedFailures; }
 };
@@ -96,29 +99,27 @@ protected:
                    (arrotondamento ? L"1" : L"0") + L", 0, " + (collegata ? std::to_wstring(collegata) : L"NULL"));
     }
 
-    // The entry as the dialog has it: inside the view's transaction, which holds the numbering locks.
+    // The entry as the dialog has it: read, with no transaction open.
     MOVIMENTI::CPNSet& OpenEntry()
     {
-        if (!m_session.IsTransactionActive()) {
-            EXPECT_EQ(m_session.StartTransaction(), S_OK);
-        }
         m_entry.m_IDPrimaNotaParam = entry;
         EXPECT_EQ(m_entry.OpenRowset(m_session), S_OK);
         EXPECT_EQ(m_entry.MoveFirst(), S_OK);
         return m_entry;
     }
-    // The entry's lines as "D|A account amount", in key order, amounts as shown to four decimals.
-    std::vector<std::wstring> Lines()
+    // Lines as "D|A account amount", in order, amounts in ten-thousandths.
+    static std::vector<std::wstring> Text(const std::vector<pn::Line>& lines)
     {
         std::vector<std::wstring> out;
-        for (LONG key : pn::ReadLineKeys(m_session, entry)) {
-            pn::Line line;
-            EXPECT_EQ(pn::ReadLine(m_session, key, line), S_OK);
+        for (const pn::Line& line : lines)
             out.push_back((line.dare ? L"D " : L"A ") + std::to_wstring(line.conto) + L" " +
                           std::to_wstring(CURRENCY(line.importo).int64) +
                           (line.ana ? L" #" + std::to_wstring(line.ana) : L""));
-        }
         return out;
+    }
+    long long StoredLines()
+    {
+        return Scalar((L"SELECT COUNT(*) FROM SottoPrimaNota WHERE IDPrimaNota = " + std::to_wstring(entry)).c_str());
     }
     std::wstring Ln(bool dare, long conto, long long scaled, long ana = 0)
     {
@@ -225,23 +226,26 @@ TEST_P(PNLinesTest, CausalWithVatOfMoreThanTwoDecimalsBalancesToTheTenThousandth
     MOVIMENTI::CPNSet& e = OpenEntry();
     StandIn host;
     host.choices = {0, 0, iva22};
-    std::vector<LONG> shown;
-    ASSERT_TRUE(pn::ApplyCausal(m_session, e, 2026, vendita, Amount(L"100,01"), shown, host));
+    std::vector<pn::Line> lines;
+    ASSERT_TRUE(pn::ApplyCausal(m_session, e, vendita, Amount(L"100,01"), lines, host));
 
     // 100,01 × 0,22 = 22,0022: the revenue gives up exactly that.
-    EXPECT_EQ(Lines(), (std::vector<std::wstring>{Ln(true, cliItalia, 1000100), Ln(false, ricavi, 780078),
-                                                  Ln(false, ivaVendite, 220022, iva22)}));
-    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoPrimaNota WHERE IDPrimaNota = " + std::to_wstring(entry)).c_str()),
-              3);
-    EXPECT_EQ(shown, host.appended);
+    EXPECT_EQ(Text(lines), (std::vector<std::wstring>{Ln(true, cliItalia, 1000100), Ln(false, ricavi, 780078),
+                                                      Ln(false, ivaVendite, 220022, iva22)}));
+    EXPECT_EQ(host.appended, (std::vector<std::size_t>{0, 1, 2}));
     EXPECT_EQ(host.changed, 1);
+    EXPECT_TRUE(pn::LinesTotals(lines).Balanced());
+    // Nothing written, no protocol read: the register is the entry's, its protocol given at saving.
+    EXPECT_EQ(StoredLines(), 0);
     EXPECT_EQ(e.m_Numerazione, 3);
     EXPECT_EQ(e.m_IDRegIva, registro);
+    EXPECT_EQ(e.m_NumProtStatus, DBSTATUS_S_ISNULL);
+    EXPECT_EQ(host.pending, 1);
+    ASSERT_EQ(m_session.StartTransaction(), S_OK);
+    ASSERT_EQ(pn::GiveNumbers(m_session, e, false, true), S_OK);
     EXPECT_EQ(e.m_NumProt, 5);
-    EXPECT_EQ(host.protocols, std::vector<LONG>{5});
-    pn::Totals totals;
-    ASSERT_TRUE(pn::ComputeBalance(m_session, entry, totals));
-    EXPECT_TRUE(totals.Balanced());
+    EXPECT_EQ(e.m_NumeroStatus, DBSTATUS_S_ISNULL); // not asked for
+    EXPECT_EQ(m_session.Abort(), S_OK);
 }
 
 TEST_P(PNLinesTest, CausalVatRowWritesTheNonDeductibleLineFirst)
@@ -253,10 +257,10 @@ TEST_P(PNLinesTest, CausalVatRowWritesTheNonDeductibleLineFirst)
     MOVIMENTI::CPNSet& e = OpenEntry();
     StandIn host;
     host.choices = {0, ivaMezza, 0};
-    std::vector<LONG> shown;
-    ASSERT_TRUE(pn::ApplyCausal(m_session, e, 2026, acquisto, Amount(L"100"), shown, host));
+    std::vector<pn::Line> lines;
+    ASSERT_TRUE(pn::ApplyCausal(m_session, e, acquisto, Amount(L"100"), lines, host));
     // The cost gives up the whole VAT (22), half of which is not deductible.
-    EXPECT_EQ(Lines(),
+    EXPECT_EQ(Text(lines),
               (std::vector<std::wstring>{Ln(true, ricavi, 780000), Ln(true, indetraibile, 110000),
                                          Ln(true, ivaVendite, 110000, ivaMezza), Ln(false, passivo, 1000000)}));
 }
@@ -271,9 +275,9 @@ TEST_P(PNLinesTest, LinkedCausalIsAppliedWithItsRowsAmount)
     Row(ricavi, false);
     MOVIMENTI::CPNSet& e = OpenEntry();
     StandIn host;
-    std::vector<LONG> shown;
-    ASSERT_TRUE(pn::ApplyCausal(m_session, e, 2026, vendita, Amount(L"50"), shown, host));
-    EXPECT_EQ(Lines(), (std::vector<std::wstring>{Ln(true, cliItalia, 500000), Ln(true, ricavi, 500000),
+    std::vector<pn::Line> lines;
+    ASSERT_TRUE(pn::ApplyCausal(m_session, e, vendita, Amount(L"50"), lines, host));
+    EXPECT_EQ(Text(lines), (std::vector<std::wstring>{Ln(true, cliItalia, 500000), Ln(true, ricavi, 500000),
                                                   Ln(false, passivo, 500000), Ln(false, ricavi, 500000)}));
 }
 
@@ -287,8 +291,8 @@ TEST_P(PNLinesTest, CycleOfLinkedCausalsEndsOnceReported)
            std::to_wstring(cauA) + L", " + std::to_wstring(ricavi) + L", 1, 0, 0, " + std::to_wstring(b));
     MOVIMENTI::CPNSet& e = OpenEntry();
     StandIn host;
-    std::vector<LONG> shown;
-    EXPECT_FALSE(pn::ApplyCausal(m_session, e, 2026, a, Amount(L"10"), shown, host));
+    std::vector<pn::Line> lines;
+    EXPECT_FALSE(pn::ApplyCausal(m_session, e, a, Amount(L"10"), lines, host));
     EXPECT_EQ(host.linkedFailures, 1);
     EXPECT_EQ(host.errors, 0);
 }
@@ -301,9 +305,71 @@ TEST_P(PNLinesTest, CancelledChoiceFailsTheCausal)
     MOVIMENTI::CPNSet& e = OpenEntry();
     StandIn host;
     host.choices = {0, -1};
-    std::vector<LONG> shown;
-    EXPECT_FALSE(pn::ApplyCausal(m_session, e, 2026, vendita, Amount(L"10"), shown, host));
-    EXPECT_EQ(shown.size(), 1U);
+    std::vector<pn::Line> lines;
+    EXPECT_FALSE(pn::ApplyCausal(m_session, e, vendita, Amount(L"10"), lines, host));
+    EXPECT_EQ(lines.size(), 1U);
+}
+
+// At saving, a stored entry is compared with what its dialog read: any change another workstation
+// made to its row or its lines since, or its deletion, is told apart; then its lines are written as
+// the dialog leaves them, the stored ones keeping their keys.
+TEST_P(PNLinesTest, SavingChecksTheEntryAgainstWhatWasReadThenWritesItsLines)
+{
+    const std::wstring key = std::to_wstring(entry);
+    const LONG l1 = Insert(L"SottoPrimaNota", L"IDSottoPrimaNota", L"IDPrimaNota, IDConto, DarAve, Arrotondamento, Importo",
+                           key + L", " + std::to_wstring(ricavi) + L", 1, 0, 10");
+    const LONG l2 = Insert(L"SottoPrimaNota", L"IDSottoPrimaNota", L"IDPrimaNota, IDConto, DarAve, Arrotondamento, Importo",
+                           key + L", " + std::to_wstring(passivo) + L", 0, 0, 10");
+    auto read = std::make_unique<MOVIMENTI::CPNSet>();
+    *read = OpenEntry();
+    m_entry.Close();
+    std::vector<pn::Line> stored;
+    ASSERT_TRUE(pn::ReadEntryLines(m_session, entry, stored));
+    ASSERT_EQ(stored.size(), 2U);
+
+    struct Case {
+        const char* what;
+        const wchar_t* meanwhile;
+        HRESULT expected;
+    } cases[] = {
+        {"nothing", nullptr, S_OK},
+        {"description", L"UPDATE PrimaNota SET Descrizione = 'Altrove' WHERE IDPrimaNota = ", S_FALSE},
+        {"notes", L"UPDATE PrimaNota SET Notes = 'Nota' WHERE IDPrimaNota = ", S_FALSE},
+        {"number", L"UPDATE PrimaNota SET Numero = '8' WHERE IDPrimaNota = ", S_FALSE},
+        {"a line's amount", L"UPDATE SottoPrimaNota SET Importo = 11 WHERE IDPrimaNota = ", S_FALSE},
+        {"a line more",
+         L"INSERT INTO SottoPrimaNota (IDPrimaNota, IDConto, DarAve, Arrotondamento, Importo) SELECT IDPrimaNota, "
+         L"IDConto, DarAve, Arrotondamento, Importo FROM SottoPrimaNota WHERE IDPrimaNota = ",
+         S_FALSE},
+        {"its lines gone", L"DELETE FROM SottoPrimaNota WHERE IDPrimaNota = ", S_FALSE},
+        {"the entry gone", L"DELETE FROM PrimaNota WHERE IDPrimaNota = ", DB_E_DELETEDROW},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(m_session.StartTransaction(), S_OK);
+        if (c.meanwhile) {
+            ASSERT_EQ(m_session.Execute((c.meanwhile + key).c_str()), S_OK);
+        }
+        MOVIMENTI::CPNSet record;
+        EXPECT_EQ(pn::CheckEntryUnchanged(m_session, *read, stored, record), c.expected);
+        record.Close();
+        ASSERT_EQ(m_session.Abort(), S_OK);
+    }
+
+    // The first line removed, the second changed, a new one after it.
+    std::vector<pn::Line> lines{stored[1], pn::Line{0, cliItalia, true, false, 0, Amount(L"12")}};
+    lines[0].importo = Amount(L"12");
+    ASSERT_EQ(m_session.StartTransaction(), S_OK);
+    ASSERT_EQ(pn::WriteEntryLines(m_session, entry, stored, lines), S_OK);
+    ASSERT_EQ(m_session.Commit(), S_OK);
+    EXPECT_GT(lines[1].id, l2);
+    std::vector<pn::Line> now;
+    ASSERT_TRUE(pn::ReadEntryLines(m_session, entry, now));
+    EXPECT_EQ(Text(now), (std::vector<std::wstring>{Ln(false, passivo, 120000), Ln(true, cliItalia, 120000)}));
+    ASSERT_EQ(now.size(), 2U);
+    EXPECT_EQ(now[0].id, l2);
+    EXPECT_EQ(now[1].id, lines[1].id);
+    EXPECT_NE(now[0].id, l1);
 }
 
 TEST_P(PNLinesTest, ChooserOffersTheAccountsRecordsThenItsSubAccountsDepthFirst)

@@ -2,27 +2,34 @@
 // open beside it on the same session: a new entry with its date, numbers, summary, register
 // balances, chart totals and messages; opening, deleting and cancelling; an invoice's entry
 // posted through the frame; a failure injected at each write, which must leave the database and
-// the chart's figures as they were; and, on the server, two workstations numbering at once.
+// the chart's figures as they were; another workstation saving while an entry's dialog is open,
+// a save that met its lock tried again, an entry it changed meanwhile left as it made it; and, on
+// the server, two workstations numbering at once.
 #include "PostingScript.h"
 #include "SharedSchema.h"
 
 #include "Gui.h"
 #include "ListViewTest.h"
 #include "MessageBoxHook.h"
+#include "OtherWorkstation.h"
 #include "TestFrame.h"
 #include "TwoWorkstations.h"
 
 #include "ElabDlg.h"
 #include "ModelliDoc.h"
+#include "SaveRetry.h"
 #include "ViewProtocol.h"
 #include "accounting/ContiView.h"
 #include "accounting/PNDlg.h"
 #include "accounting/PNLines.h"
 #include "accounting/PNPosting.h"
 #include "accounting/PNView.h"
+#include "data/NextNumeroPN.h"
 #include "data/PNSet.h"
 #include "docviews/FatturaPosting.h"
 #include "framework/BoundQuery.h"
+
+#include "db/LockWait.h"
 
 #include "utl/Format.h"
 #include "utl/ListObject.h"
@@ -54,6 +61,21 @@ std::wstring N(long v)
 {
     return std::to_wstring(v);
 }
+
+// The message-box hook that also lets a test act when a box comes up, before it is answered (the
+// other workstation lets its lock go while the user reads that the database was busy).
+class ActingHook : public testenv::MessageBoxHook {
+public:
+    std::function<void(const wxString& message)> onMessage;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog); box && onMessage)
+            onMessage(box->GetMessage());
+        return MessageBoxHook::Enter(dialog);
+    }
+};
 
 class PNOperationsTest : public shvwtest::SharedDbTest {
 protected:
@@ -179,28 +201,69 @@ protected:
     }
     LRESULT Send(UINT message, LPARAM lParam = 0) { return SendMessage(&view->GetListCtrl(), message, 0, lParam); }
 
-    // The entry dialog, when it opens: `lines` written as the user's would be, then OK.
+    // The entry dialog, when it opens: `lines` added as the user's would be, `more` (while it is
+    // still up), then OK. A dialog that OK left open is then cancelled.
     void OkWith(std::vector<pn::Line> lines, std::function<void(CPNDlg&)> more = nullptr)
     {
         testenv::DriveNextModal<CPNDlg>(hook, [this, lines, more](CPNDlg& d) mutable {
             dialogDate = COleDateTime(d.m_pRecord->m_Data);
-            for (pn::Line& line : lines)
-                EXPECT_EQ(pn::InsertLine(m_session, d.m_pRecord->m_IDPrimaNota, line), S_OK);
+            for (const pn::Line& line : lines)
+                d.AppendLine(line);
             d.CheckBalance();
             if (more)
                 more(d);
             wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
             ok.SetEventObject(d.FindWindow(wxID_OK));
             d.FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+            stillOpen = d.IsModal();
         });
     }
-    void CancelDialog()
+    void CancelDialog(std::function<void(CPNDlg&)> more = nullptr)
     {
-        testenv::DriveNextModal<CPNDlg>(hook, [this](CPNDlg& d) {
-            pn::Line line{0, static_cast<LONG>(ricavi), true, false, 0, COleCurrency(5, 0)};
-            EXPECT_EQ(pn::InsertLine(m_session, d.m_pRecord->m_IDPrimaNota, line), S_OK);
+        testenv::DriveNextModal<CPNDlg>(hook, [this, more](CPNDlg& d) {
+            d.AppendLine(pn::Line{0, static_cast<LONG>(ricavi), true, false, 0, COleCurrency(5, 0)});
+            if (more)
+                more(d);
             d.EndModal(wxID_CANCEL);
         });
+    }
+    // Another workstation: a session of its own on the same database, opened with the wait for
+    // locks the test has set.
+    std::unique_ptr<db::CSession> OtherSession()
+    {
+        auto other = std::make_unique<db::CSession>();
+        EXPECT_EQ(other->Open(m_dataSource), S_OK);
+        return other;
+    }
+    // The invoice of the causal that posts it (customer, revenue, VAT) on `data`, ready to post.
+    long InvoiceToPost(const std::wstring& data)
+    {
+        GetAppProfile().WriteProfileInt(L"Settings", L"AvvRPN", 1);
+        const long codice =
+            Insert(L"Iva", L"IDIva", L"IDDitta, Codice, Descrizione, Valore", L"1, '22', 'Ordinaria', 0.22");
+        Exec(L"UPDATE Clienti SET IDConto = " + N(cliItalia) + L" WHERE IDCliente = " + N(cliente));
+        const long causale = Insert(L"Causali", L"IDCausale", L"IDDitta, Codice, Descrizione, Numerazione, Tipo",
+                                    L"1, 'FV', 'Fattura di vendita', 0, 2");
+        const long cauFatt =
+            Insert(L"CauFatt", L"IDCauFatt", L"IDCausale, TipoFatt, CauMag, IDCauMag", N(causale) + L", 3, 0, 2");
+        for (const auto& [conto, dare] : {std::pair{ricavi, 0}, std::pair{registro, 0}, std::pair{clienti, 1}})
+            Insert(L"CauConti", L"IDCauConti", L"IDCauFatt, IDConto, DarAve, Arrotondamento, TipoTot",
+                   N(cauFatt) + L", " + N(conto) + L", " + N(dare) + L", 0, 0");
+        const long fattura = Insert(L"Fatture", L"IDFattura", L"IDDitta, Numero, Data, Descrizione, IDCausale, IDA",
+                                    L"1, '7', '" + data + L"', 'Manutenzione caldaia', " + N(causale) + L", " +
+                                        N(cliente));
+        Insert(L"SottoFatture", L"IDSottoFattura", L"IDFattura, Prezzo, Qt, IDIva", N(fattura) + L", 100, 1, " + N(codice));
+        return fattura;
+    }
+    // An entry's number and protocol as stored, "number/protocol".
+    std::wstring Numbers(long id)
+    {
+        MOVIMENTI::CPNSet saved;
+        saved.m_IDPrimaNotaParam = id;
+        if (saved.OpenRowset(m_session) != S_OK || saved.MoveFirst() != S_OK)
+            return L"?";
+        return std::wstring(saved.m_NumeroStatus == DBSTATUS_S_OK ? saved.m_Numero : L"-") + L"/" +
+               (saved.m_NumProtStatus == DBSTATUS_S_OK ? std::to_wstring(saved.m_NumProt) : L"-");
     }
     static pn::Line L(long conto, bool dare, long units, long ana = 0, bool rounding = false, long tenThousandths = 0)
     {
@@ -368,8 +431,9 @@ protected:
     std::unique_ptr<CContiView> chart;
     wxEvtHandler relay;
     std::vector<wxString> progressSeen;
-    testenv::MessageBoxHook hook;
+    ActingHook hook;
     COleDateTime dialogDate;
+    bool stillOpen = false;
     long clienti = 0, cliItalia = 0, cliEstero = 0, registro = 0, ricavi = 0, cliente = 0, altro = 0, iva = 0;
     long e1 = 0, e2 = 0;
 };
@@ -561,19 +625,7 @@ TEST_P(PNOperationsTest, PostingAnInvoicesEntryThroughTheFrame)
 // and its summary is left as it was written.
 TEST_P(PNOperationsTest, AnInvoicePostedByItsCausalIsListedWithItsTotals)
 {
-    GetAppProfile().WriteProfileInt(L"Settings", L"AvvRPN", 1);
-    const long codice = Insert(L"Iva", L"IDIva", L"IDDitta, Codice, Descrizione, Valore", L"1, '22', 'Ordinaria', 0.22");
-    Exec(L"UPDATE Clienti SET IDConto = " + N(cliItalia) + L" WHERE IDCliente = " + N(cliente));
-    const long causale = Insert(L"Causali", L"IDCausale", L"IDDitta, Codice, Descrizione, Numerazione, Tipo",
-                                L"1, 'FV', 'Fattura di vendita', 0, 2");
-    const long cauFatt = Insert(L"CauFatt", L"IDCauFatt", L"IDCausale, TipoFatt, CauMag, IDCauMag", N(causale) + L", 3, 0, 2");
-    for (const auto& [conto, dare] : {std::pair{ricavi, 0}, std::pair{registro, 0}, std::pair{clienti, 1}})
-        Insert(L"CauConti", L"IDCauConti", L"IDCauFatt, IDConto, DarAve, Arrotondamento, TipoTot",
-               N(cauFatt) + L", " + N(conto) + L", " + N(dare) + L", 0, 0");
-    const long fattura = Insert(L"Fatture", L"IDFattura", L"IDDitta, Numero, Data, Descrizione, IDCausale, IDA",
-                                L"1, '7', '2024-03-08 00:00:00', 'Manutenzione caldaia', " + N(causale) + L", " +
-                                    N(cliente));
-    Insert(L"SottoFatture", L"IDSottoFattura", L"IDFattura, Prezzo, Qt, IDIva", N(fattura) + L", 100, 1, " + N(codice));
+    const long fattura = InvoiceToPost(L"2024-03-08 00:00:00");
     Show();
     testenv::PostingScript script;
     ASSERT_EQ(m_session.StartTransaction(), S_OK);
@@ -610,9 +662,10 @@ TEST_P(PNOperationsTest, AFailureAtAnyWriteKeepsNothing)
         const wchar_t* table;
     };
     const Case cases[] = {
-        {"new", L"BEFORE INSERT", L"PrimaNota"},  {"new", L"BEFORE UPDATE", L"PrimaNota"},
+        {"new", L"BEFORE INSERT", L"PrimaNota"},  {"new", L"BEFORE INSERT", L"SottoPrimaNota"},
         {"new", L"BEFORE INSERT", L"AppPN"},      {"new", L"BEFORE UPDATE", L"Clienti"},
-        {"open", L"BEFORE UPDATE", L"PrimaNota"}, {"open", L"BEFORE UPDATE", L"AppPN"},
+        {"open", L"BEFORE UPDATE", L"PrimaNota"}, {"open", L"BEFORE INSERT", L"SottoPrimaNota"},
+        {"open", L"BEFORE UPDATE", L"AppPN"},
         {"open", L"BEFORE UPDATE", L"Clienti"},   {"delete", L"BEFORE UPDATE", L"SottoPrimaNota"},
         {"delete", L"BEFORE UPDATE", L"Clienti"}, {"delete", L"BEFORE DELETE", L"SottoPrimaNota"},
         {"delete", L"BEFORE DELETE", L"PrimaNota"}, {"delete", L"BEFORE DELETE", L"AppPN"},
@@ -641,6 +694,10 @@ TEST_P(PNOperationsTest, AFailureAtAnyWriteKeepsNothing)
         }
         Allow(c.table);
         EXPECT_EQ(answer, 0);
+        // A failed save keeps the dialog and what was typed in it.
+        if (op == "new" || op == "open") {
+            EXPECT_TRUE(stillOpen);
+        }
         EXPECT_FALSE(m_session.IsTransactionActive());
         EXPECT_EQ(Dump(), start);
         ASSERT_GT(hook.messages().size(), shownBefore.size());
@@ -700,7 +757,10 @@ TEST_P(PNOperationsTest, TwoWorkstationsNeverShareAProtocol)
         record.m_IDPrimaNotaParam = entries[which];
         if (record.OpenRowset(session) != S_OK || record.MoveFirst() != S_OK)
             return E_FAIL;
-        HRESULT hr = pn::AssignRegister(session, record, registro, 2024);
+        // The entry takes the register in its dialog; its protocol is given as it is saved.
+        HRESULT hr = pn::GiveRegister(session, record, registro) ? S_OK : E_FAIL;
+        if (SUCCEEDED(hr))
+            hr = pn::GiveNumbers(session, record, false, true);
         protocols[which] = record.m_NumProt;
         if (SUCCEEDED(hr))
             hr = record.SetData(1);
@@ -710,6 +770,172 @@ TEST_P(PNOperationsTest, TwoWorkstationsNeverShareAProtocol)
     EXPECT_EQ(results[1], S_OK);
     EXPECT_EQ(protocols[0], 1);
     EXPECT_EQ(protocols[1], 2);
+}
+
+// While a new entry's dialog is open, another workstation posts an invoice and saves a new entry
+// of the same year and series at once, without meeting a lock; the open entry, saved after, takes
+// the next number and protocol; cancelled, it leaves no row and no number used.
+TEST_P(PNOperationsTest, AnOpenEntryDialogLetsAnotherWorkstationSaveAndNumbersAtOk)
+{
+    const long fattura = InvoiceToPost(L"2024-03-08 00:00:00");
+    Show();
+    // A wait that would end in a failure, not the office's 15 seconds.
+    testenv::LockWaitForTest wait(300);
+    struct Case {
+        const char* what;
+        bool ok;      // the dialog's OK, else Annulla
+        bool during;  // the other workstation works while the dialog is up, else after its OK
+        bool invoice; // and posts the invoice first
+        const wchar_t* other;
+        const wchar_t* mine;
+    } cases[] = {{"OK, the other while open", true, true, true, L"4/1", L"5/2"},
+                 {"Annulla, the other while open", false, true, false, L"6/3", nullptr},
+                 {"OK, the other after", true, false, false, L"8/5", L"7/4"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        long otherEntry = 0;
+        std::vector<LONG> invoiceEntry;
+        const auto others = [&] {
+            auto other = OtherSession();
+            if (c.invoice) {
+                ASSERT_EQ(other->StartTransaction(), S_OK);
+                testenv::PostingScript script;
+                docviews::CFatturaPosting posting(*other, 1, script);
+                LONG entry = 0;
+                const HRESULT posted = posting.Post(fattura, entry);
+                EXPECT_EQ(posted, S_OK);
+                EXPECT_FALSE(db::LockWaitFailed(*other));
+                EXPECT_EQ(posted == S_OK ? other->Commit() : other->Abort(), S_OK);
+                invoiceEntry.push_back(entry);
+            }
+            ASSERT_EQ(other->StartTransaction(), S_OK);
+            MOVIMENTI::CPNSet record;
+            const HRESULT saved = pn::InsertNewEntry(*other, 1, COleDateTime(2024, 6, 30, 0, 0, 0), record);
+            EXPECT_EQ(saved, S_OK);
+            EXPECT_FALSE(db::LockWaitFailed(*other));
+            otherEntry = record.m_IDPrimaNota;
+            record.Close();
+            EXPECT_EQ(saved == S_OK ? other->Commit() : other->Abort(), S_OK);
+        };
+        const long rows = Scalar(L"SELECT COUNT(*) FROM PrimaNota");
+        std::function<void(CPNDlg&)> whileOpen;
+        if (c.during)
+            whileOpen = [&](CPNDlg&) { others(); };
+        if (c.ok)
+            OkWith({L(ricavi, true, 10), L(ricavi, false, 10)}, whileOpen);
+        else
+            CancelDialog(whileOpen);
+        const long id = static_cast<long>(Send(WM_RECORDNEW));
+        if (!c.during)
+            others();
+        EXPECT_TRUE(hook.messages().empty()) << hook.last();
+        ASSERT_GT(otherEntry, 0);
+        EXPECT_EQ(Numbers(otherEntry), c.other);
+        if (c.invoice) {
+            ASSERT_EQ(invoiceEntry.size(), 1U);
+            EXPECT_EQ(Numbers(invoiceEntry[0]), L"3/1");
+        }
+        if (c.mine) {
+            ASSERT_GT(id, 0);
+            EXPECT_EQ(Numbers(id), c.mine);
+        } else {
+            EXPECT_EQ(id, 0);
+        }
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM PrimaNota"), rows + (c.invoice ? 1 : 0) + 1 + (c.mine ? 1 : 0));
+    }
+}
+
+// Another workstation holds the lock the save needs: the save waits, says so and offers Riprova;
+// Riprova, once the other has let go, saves everything typed; Annulla keeps the dialog as it was.
+TEST_P(PNOperationsTest, RiprovaAfterAnotherWorkstationsLockSavesWhatWasTyped)
+{
+    Show();
+    testenv::LockWaitForTest wait(300);
+    if (GetParam() == db::Engine::PostgreSQL)
+        Exec(L"SET lock_timeout = 300");
+    for (const bool retry : {false, true}) {
+        SCOPED_TRACE(retry ? "Riprova" : "Annulla");
+        auto other = OtherSession();
+        ASSERT_EQ(other->StartTransaction(), S_OK);
+        // The year's numbering on the server; on one file the file itself.
+        if (GetParam() == db::Engine::PostgreSQL) {
+            ASSERT_EQ(LockNumeroPN(*other, 1, 2024, 0), S_OK);
+        }
+        int busy = 0;
+        hook.onMessage = [&](const wxString& message) {
+            if (message != saveretry::BusyMessage())
+                return;
+            ++busy;
+            if (retry) {
+                EXPECT_EQ(other->Abort(), S_OK);
+            }
+        };
+        hook.Answer(retry ? wxID_OK : wxID_CANCEL);
+        const std::wstring start = Dump();
+        OkWith({L(cliItalia, true, 30, cliente), L(ricavi, false, 30)},
+               [](CPNDlg& d) { d.GetField(CPNDlg::IDC_DESCRIZIONE)->ChangeValue(L"Incasso Rossi"); });
+        const long id = static_cast<long>(Send(WM_RECORDNEW));
+        hook.onMessage = nullptr;
+        if (other->IsTransactionActive()) {
+            EXPECT_EQ(other->Abort(), S_OK);
+        }
+        EXPECT_EQ(busy, 1);
+        EXPECT_EQ(stillOpen, !retry);
+        if (!retry) {
+            EXPECT_EQ(id, 0);
+            EXPECT_EQ(Dump(), start);
+            continue;
+        }
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM PrimaNota WHERE Descrizione = 'Incasso Rossi' AND IDPrimaNota = " + N(id))
+                             .c_str()),
+                  1);
+        EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoPrimaNota WHERE IDPrimaNota = " + N(id)).c_str()), 2);
+        EXPECT_EQ(Numbers(id), L"3/1");
+        EXPECT_EQ(Stored(L"AppPN", L"IDPN = " + N(id)), (std::vector<long long>{300000, 300000, 0}));
+        EXPECT_EQ(Stored(L"Clienti", L"IDCliente = " + N(cliente)), CustomerByHand(cliente));
+    }
+    ExpectChartRight();
+}
+
+// An entry that another workstation changed or deleted while it was open here is not overwritten:
+// OK says so, keeps the dialog and writes nothing.
+TEST_P(PNOperationsTest, AnEntryChangedMeanwhileIsNotOverwritten)
+{
+    Show();
+    testenv::LockWaitForTest wait(300);
+    struct Case {
+        const char* what;
+        std::vector<std::wstring> meanwhile;
+        const wchar_t* said;
+    } cases[] = {
+        {"its description", {L"UPDATE PrimaNota SET Descrizione = 'Scritto altrove' WHERE IDPrimaNota = " + N(e1)},
+         L"modificato da un'altra postazione"},
+        {"a line", {L"UPDATE SottoPrimaNota SET Importo = 99 WHERE DarAve = 1 AND IDPrimaNota = " + N(e1)},
+         L"modificato da un'altra postazione"},
+        {"the entry",
+         {L"DELETE FROM SottoPrimaNota WHERE IDPrimaNota = " + N(e1), L"DELETE FROM AppPN WHERE IDPN = " + N(e1),
+          L"DELETE FROM PrimaNota WHERE IDPrimaNota = " + N(e1)},
+         L"eliminato da un'altra postazione"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::wstring expected;
+        OkWith({L(cliEstero, true, 7, cliente), L(ricavi, false, 7)}, [&](CPNDlg&) {
+            auto other = OtherSession();
+            ASSERT_EQ(other->StartTransaction(), S_OK);
+            for (const std::wstring& sql : c.meanwhile)
+                ASSERT_EQ(other->Execute(sql.c_str()), S_OK) << wxString(sql);
+            ASSERT_EQ(other->Commit(), S_OK);
+            expected = Dump();
+        });
+        EXPECT_EQ(Send(WM_RECORDOPEN, e1), 0);
+        EXPECT_TRUE(stillOpen);
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(Dump(), expected);
+        EXPECT_TRUE(hook.last().Contains(c.said)) << hook.last();
+        EXPECT_FALSE(m_session.IsTransactionActive());
+    }
 }
 
 SHVW_ENGINES(PNOperationsTest);
