@@ -354,6 +354,53 @@ TEST_P(SecondMovTest, NumberingOnLeavingThePage)
     EXPECT_EQ(wxString(saved->m_Numero), "9");
 }
 
+TEST_P(SecondMovTest, LeavingThePageRefusesTheNumberInAnotherSpellingOrNoneAndStoresItCleaned)
+{
+    Insert(L"Bolle", L"IDBolla", L"Aspetto, Data, IDCausale, IDDitta, NumColli, Numero, Valuta",
+           L"'VISIBILE', '2026-04-01 00:00:00', " + N(C("completa")) + L", " + N(fx.ditta) + L", 1, '7', 1");
+    const char* const duplicato = "Numero del D.D.T. duplicato!";
+    const char* const mancante = "Numero del D.D.T. mancante!";
+    const struct {
+        const char* typed;
+        const char* message; // null: the number passes
+        const char* stored;  // what the record and the field then hold
+    } cases[] = {
+        {"07", duplicato, nullptr}, {"007", duplicato, nullptr}, {" 7", duplicato, nullptr},
+        {"7 ", duplicato, nullptr}, {"7.", duplicato, nullptr},  {"", mancante, nullptr},
+        {"   ", mancante, nullptr}, {" 9 ", nullptr, "9"},        {"9.", nullptr, "9"},
+        {"09", nullptr, "09"},      {"9/B ", nullptr, "9/B"},
+    };
+    RunPage(false, C("completa"), [&](CPropSheetEx& sheet, CSecondMov& page) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string("[") + c.typed + "]");
+            TypeNumber(&page, c.typed);
+            const size_t before = hook.messages().size();
+            hook.Answer(IDOK);
+            EXPECT_EQ(page.OnKillActive(), c.message == nullptr);
+            if (c.message) {
+                EXPECT_EQ(hook.messages().size(), before + 1);
+                EXPECT_EQ(hook.last(), c.message);
+                // The number stays as typed, focused for correcting.
+                EXPECT_EQ(Text(&page, S::IDC_EDIT_NUMERO)->GetValue(), c.typed);
+                EXPECT_EQ(wxWindow::FindFocus(), page.FindWindow(S::IDC_EDIT_NUMERO));
+            } else {
+                EXPECT_EQ(hook.messages().size(), before) << hook.last();
+                EXPECT_EQ(Text(&page, S::IDC_EDIT_NUMERO)->GetValue(), c.stored);
+                EXPECT_EQ(wxString(saved->m_Numero), c.stored);
+            }
+        }
+        testenv::ClickButton(&sheet, wxID_CANCEL);
+    });
+    // An invoice without a number is refused by its own name.
+    RunPage(true, C("accompagnatoria"), [&](CPropSheetEx& sheet, CSecondMov& page) {
+        TypeNumber(&page, " ");
+        hook.Answer(IDOK);
+        EXPECT_FALSE(page.OnKillActive());
+        EXPECT_EQ(hook.last(), "Numero della fattura mancante!");
+        testenv::ClickButton(&sheet, wxID_CANCEL);
+    });
+}
+
 TEST_P(SecondMovTest, BankFromThePartyWhenThePaymentHasInstalments)
 {
     Exec(L"UPDATE Clienti SET IDBanca = 5, ContoBanca = 'IT00CLIENTE'");
