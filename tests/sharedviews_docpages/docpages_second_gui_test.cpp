@@ -14,7 +14,11 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 using docpagestest::DocSheetGuiTest;
 
@@ -237,6 +241,39 @@ TEST_P(SecondMovTest, CodesCompleteSearchesFindAndMissesAreTold)
         EXPECT_EQ(page.FindCantiere("Cant*Roma"), fx.cantiere);
         EXPECT_EQ(page.FindCantiere("Zeta"), 0);
         EXPECT_EQ(page.FindCantiere(""), 0);
+        testenv::ClickButton(&sheet, wxID_CANCEL);
+    });
+}
+
+TEST_P(SecondMovTest, ACodeEqualToTheTypedTextWinsAndOnlyTheStarIsAWildcard)
+{
+    // Names in the opposite order of the codes: a longer code never wins by its name.
+    std::map<std::string, long> id;
+    for (const auto& [code, name] : std::vector<std::pair<const char*, const wchar_t*>>{
+             {"A1", L"Zeta Impianti"}, {"A10", L"Alfa Caldaie"}, {"ABC1", L"Beta Termica"}, {"A_9", L"Gamma Gas"},
+             {"A!Z", L"Delta Clima"}, {"A%Z", L"Epsilon Idraulica"}, {"A\\B", L"Eta Servizi"}})
+        id[code] = Insert(L"Clienti", L"IDCliente", L"Codice, RagSoc, IDDitta",
+                          L"'" + db::FromUtf8(code) + L"', '" + name + L"', " + N(fx.ditta));
+    const struct {
+        const char* typed;
+        const char* found; // null: nothing is found, the choice stays
+    } cases[] = {
+        {"A1", "A1"},     {"A10", "A10"},   {"AB_1", nullptr}, {"A_", "A_9"},  {"A%", "A%Z"},
+        {"A%Z", "A%Z"},   {"A\\", "A\\B"}, {"A*0", "A10"},    {"*Z", "A!Z"}, {"A*_", "A_9"},
+    };
+    RunPage(false, C("completa"), [&](CPropSheetEx& sheet, CSecondMov& page) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed);
+            ChooseParty(&page, S::IDC_COMBOBOXEX_DA, fx.clienti["C2"]);
+            TypeCode(&page, S::IDC_EDIT_CODDA, c.typed);
+            EXPECT_EQ(Chosen(&page, S::IDC_COMBOBOXEX_DA), c.found ? id[c.found] : fx.clienti["C2"]);
+            EXPECT_EQ(Text(&page, S::IDC_EDIT_CODDA)->GetValue(), c.found ? c.found : c.typed);
+        }
+        // The search of a site by code: the code searched for before the longer ones.
+        const long k = Insert(L"Cantieri", L"IDCantiere", L"Codice, Descrizione, IDDitta",
+                              L"'K', 'Cantiere del magazzino', " + N(fx.ditta));
+        EXPECT_EQ(page.FindCantiere("K"), k);
+        EXPECT_EQ(page.FindCantiere("K1"), fx.cantiere);
         testenv::ClickButton(&sheet, wxID_CANCEL);
     });
 }
