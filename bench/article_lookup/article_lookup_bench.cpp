@@ -81,16 +81,17 @@ size_t RawPrices(db::Connection& conn, long article)
     return kept;
 }
 
-// The code's first article by description.
+// The article whose code is the prefix, else the first one whose code begins with it.
 long RawCode(db::Connection& conn, long company)
 {
     std::unique_ptr<db::Statement> st;
-    if (FAILED(conn.Prepare("SELECT IDArticolo, IDFamArt, Tipo FROM Articoli WHERE Codice LIKE ? AND IDDitta = ? "
-                            "ORDER BY Descrizione",
+    if (FAILED(conn.Prepare("SELECT IDArticolo, 0, IDFamArt, Tipo, CASE WHEN Codice = ? THEN 0 ELSE 1 END AS Altro "
+                            "FROM Articoli WHERE Codice LIKE ? ESCAPE '\\' AND IDDitta = ? ORDER BY Altro, Codice",
                             st)))
         return 0;
-    st->BindText(1, std::string(kPrefix) + "%");
-    st->BindInt(2, company);
+    st->BindText(1, kPrefix);
+    st->BindText(2, std::string(kPrefix) + "%");
+    st->BindInt(3, company);
     if (FAILED(st->Execute()) || st->MoveNext() != S_OK)
         return 0;
     return static_cast<long>(st->GetInt(0));

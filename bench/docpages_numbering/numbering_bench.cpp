@@ -130,7 +130,7 @@ void BM_RawStatements(benchmark::State& state)
                             "(SELECT IDCausale FROM Causali WHERE Numerazione = ?)";
     const std::string dup = "SELECT Bolle.IDBolla FROM Bolle INNER JOIN Causali ON Bolle.IDCausale = Causali.IDCausale "
                             "WHERE Bolle.IDDitta = ? AND Bolle.IDBolla <> ? AND (Bolle.Data BETWEEN ? AND ?) AND "
-                            "Causali.Numerazione = ? AND Bolle.Numero = ?";
+                            "Causali.Numerazione = ? AND Bolle.Numero IN (?, ?, ?, ?)";
     const DBTIMESTAMP from{kYear, 1, 1, 0, 0, 0, 0}, to{kYear, 12, 31, 23, 59, 59, 0};
     const std::int64_t key = db::NumberingKey("Bolle", d->company, d->series, kYear);
     for (auto _ : state) {
@@ -157,7 +157,9 @@ void BM_RawStatements(benchmark::State& state)
                  st.BindInt(2, 0);
                  period(st, 3);
                  st.BindInt(5, series);
-                 st.BindText(6, number);
+                 // The number's spellings with leading zeros, up to 10 characters.
+                 for (int zeros = 0; zeros < 4; ++zeros)
+                     st.BindText(6 + zeros, std::string(static_cast<size_t>(zeros), '0') + number);
              }, found);
         ok = ok && SUCCEEDED(c.ReleaseSavepoint("numero"));
         c.Rollback();

@@ -1,6 +1,7 @@
 #include "data/NextNumeroOrdine.h"
 
 #include "data/NumOrdiniSet.h"
+#include "docpages/DocNumbering.h"
 #include "framework/BoundQuery.h"
 
 #include "db/Dialect.h"
@@ -9,6 +10,8 @@
 #include "db/Session.h"
 #include "db/Utf8.h"
 #include "win/oledate.h"
+
+#include <vector>
 
 wxString NextNumeroOrdine(db::CSession& session, long idDitta, int year)
 {
@@ -28,12 +31,15 @@ wxString NextNumeroOrdine(db::CSession& session, long idDitta, int year)
 OrderNumberUse FindNumeroOrdine(db::CSession& session, long idDitta, LONG idOrdine, DATE data, const wxString& numero)
 {
     const int year = COleDateTime(data).GetYear();
+    // The number as the documents compare theirs: "05", " 5" and "5." are the order 5.
+    std::vector<SqlParam> values{LONG(idDitta), COleDateTime(year, 1, 1, 0, 0, 0),
+                                 COleDateTime(year, 12, 31, 23, 59, 59)};
+    const std::wstring sql = L"SELECT Numero FROM Ordini WHERE IDDitta = ? AND (Data BETWEEN ? AND ?) AND " +
+                             docpages::SameNumberCondition(L"Numero", docpages::CleanDocNumber(numero), values) +
+                             L" AND IDOrdine <> ?";
+    values.emplace_back(idOrdine);
     shvw::CBoundQuery query;
-    if (shvw::OpenBound(query, session,
-                        L"SELECT Numero FROM Ordini WHERE IDDitta = ? AND (Data BETWEEN ? AND ?) AND Numero = ? "
-                        L"AND IDOrdine <> ?",
-                        {LONG(idDitta), COleDateTime(year, 1, 1, 0, 0, 0), COleDateTime(year, 12, 31, 23, 59, 59),
-                         numero.ToStdWstring(), idOrdine}) != S_OK)
+    if (shvw::OpenBound(query, session, sql.c_str(), values) != S_OK)
         return OrderNumberUse::Unknown;
     const HRESULT hr = query.MoveFirst();
     if (hr == S_OK)

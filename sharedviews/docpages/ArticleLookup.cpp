@@ -1,6 +1,5 @@
 #include "docpages/ArticleLookup.h"
 
-#include "EditSel.h"
 #include "framework/BoundQuery.h"
 
 #include <cstdint>
@@ -37,39 +36,61 @@ std::vector<UsedPrice> LastPrices(db::CSession& session, LONG idArticolo, LONG i
     return prices;
 }
 
+namespace {
+
+// The first allowed row of a code query whose columns are the article, the variant (or 0), the
+// family, the type and 0 for a code equal to the typed text; none when no row is allowed.
+struct CodeHit {
+    ArticleHit hit;
+    bool exact = false;
+};
+
+CodeHit FirstAllowed(db::CSession& session, const wchar_t* sql, const std::vector<SqlParam>& values, bool variant,
+                     const ArticleFilter& allowed)
+{
+    shvw::CBoundQuery query;
+    if (shvw::OpenBound(query, session, sql, values) != S_OK)
+        return {};
+    for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
+        LONG id = 0, idVar = 0, famiglia = 0, tipo = 0, altro = 1;
+        query.GetValue(1, id);
+        if (variant)
+            query.GetValue(2, idVar);
+        const bool hasFamiglia = query.GetValue(3, famiglia) == DBSTATUS_S_OK;
+        const bool hasTipo = query.GetValue(4, tipo) == DBSTATUS_S_OK;
+        query.GetValue(5, altro);
+        if (allowed(tipo, hasTipo, famiglia, hasFamiglia))
+            return {{id, idVar}, altro == 0};
+    }
+    return {};
+}
+
+} // namespace
+
 ArticleHit FindArticleByCode(db::CSession& session, LONG idDitta, const wxString& typed, const ArticleFilter& allowed)
 {
-    const std::wstring pattern = CEditSel::MakePrefixPattern(typed);
-    ArticleHit hit;
-    shvw::CBoundQuery articles;
-    if (shvw::OpenBound(articles, session,
-                        L"SELECT IDArticolo, IDFamArt, Tipo FROM Articoli WHERE Codice LIKE ? AND IDDitta = ? ORDER BY "
-                        L"Descrizione",
-                        {pattern, idDitta}) == S_OK)
-        for (HRESULT hr = articles.MoveFirst(); hr == S_OK; hr = articles.MoveNext()) {
-            LONG id = 0, famiglia = 0, tipo = 0;
-            articles.GetValue(1, id);
-            const bool hasFamiglia = articles.GetValue(2, famiglia) == DBSTATUS_S_OK;
-            const bool hasTipo = articles.GetValue(3, tipo) == DBSTATUS_S_OK;
-            if (allowed(tipo, hasTipo, famiglia, hasFamiglia))
-                return {id, 0};
-        }
-    shvw::CBoundQuery variants;
-    if (shvw::OpenBound(variants, session,
-                        L"SELECT VarArt.IDArticolo, VarArt.IDVarArt, Articoli.IDFamArt, Articoli.Tipo FROM Articoli "
-                        L"LEFT JOIN VarArt ON Articoli.IDArticolo = VarArt.IDArticolo WHERE VarArt.Codice LIKE ? AND "
-                        L"Articoli.IDDitta = ? ORDER BY Articoli.Descrizione",
-                        {pattern, idDitta}) == S_OK)
-        for (HRESULT hr = variants.MoveFirst(); hr == S_OK; hr = variants.MoveNext()) {
-            LONG id = 0, idVar = 0, famiglia = 0, tipo = 0;
-            variants.GetValue(1, id);
-            variants.GetValue(2, idVar);
-            const bool hasFamiglia = variants.GetValue(3, famiglia) == DBSTATUS_S_OK;
-            const bool hasTipo = variants.GetValue(4, tipo) == DBSTATUS_S_OK;
-            if (allowed(tipo, hasTipo, famiglia, hasFamiglia))
-                return {id, idVar};
-        }
-    return hit;
+    // The typed text is a prefix whose "%", "_" and "\" are themselves; a code equal to it
+    // comes before the longer ones, which follow in code order.
+    const std::wstring pattern = shvw::LikePattern(typed.ToStdWstring());
+    const std::wstring text = typed.ToStdWstring();
+    const CodeHit article =
+        FirstAllowed(session,
+                     L"SELECT IDArticolo, 0, IDFamArt, Tipo, CASE WHEN Codice = ? THEN 0 ELSE 1 END AS Altro FROM "
+                     L"Articoli WHERE Codice LIKE ? ESCAPE '\\' AND IDDitta = ? ORDER BY Altro, Codice",
+                     {text, pattern, idDitta}, false, allowed);
+    if (article.exact)
+        return article.hit;
+    // A variant whose code is the typed text is meant over an article whose code only begins
+    // with it.
+    const CodeHit variant = FirstAllowed(
+        session,
+        L"SELECT VarArt.IDArticolo, VarArt.IDVarArt, Articoli.IDFamArt, Articoli.Tipo, CASE WHEN VarArt.Codice = ? "
+        L"THEN 0 ELSE 1 END AS Altro FROM Articoli LEFT JOIN VarArt ON Articoli.IDArticolo = VarArt.IDArticolo "
+        L"WHERE VarArt.Codice LIKE ? ESCAPE '\\' AND Articoli.IDDitta = ? ORDER BY Altro, VarArt.Codice",
+        {text, pattern, idDitta}, true, allowed);
+    if (variant.exact || article.hit.article <= 0)
+        return variant.hit;
+    return article.hit;
 }
 
 } // namespace docpages

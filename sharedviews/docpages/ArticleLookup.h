@@ -27,9 +27,10 @@ struct ArticleHit {
 };
 // Whether a causal lets an article of this kind and family on a row.
 using ArticleFilter = std::function<bool(LONG tipo, bool hasTipo, LONG famiglia, bool hasFamiglia)>;
-// The first allowed article of the company, by description, whose code begins with the typed
-// text ("*" matching any run of characters); else the first allowed article with a variant of
-// such a code, with that variant. The text is bound, never part of the statement.
+// The allowed article of the company whose code is the typed text, else the allowed variant whose
+// code is; else the first allowed article, by code, whose code begins with the text, else the
+// first such variant. "*" matches any run of characters; "%", "_" and "\" match themselves. The
+// text is bound, never part of the statement.
 ArticleHit FindArticleByCode(db::CSession& session, LONG idDitta, const wxString& typed, const ArticleFilter& allowed);
 
 } // namespace docpages

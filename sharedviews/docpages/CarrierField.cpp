@@ -1,6 +1,5 @@
 #include "docpages/CarrierField.h"
 
-#include "EditSel.h"
 #include "ViewProtocol.h"
 #include "docpages/DocPage.h"
 #include "framework/BoundQuery.h"
@@ -129,11 +128,14 @@ void CCarrierField::OnCodeTyped()
     if (!m_bNotify || m_page.IsDeleteHeld(m_code))
         return;
     const wxString typed = m_code->GetValue();
+    const std::wstring text = typed.ToStdWstring();
     shvw::CBoundQuery query;
+    // The code typed is a prefix, "*" any run of characters; a carrier whose code is that very
+    // text comes before those whose code only begins with it.
     if (shvw::OpenBound(query, m_page.m_session,
                         L"SELECT IDFornitore, Codice FROM Fornitori WHERE IDDitta = ? AND Vettore <> 0 AND Codice LIKE ? "
-                        L"ORDER BY Codice",
-                        {m_page.m_lIDDitta, CEditSel::MakePrefixPattern(typed)}) != S_OK ||
+                        L"ESCAPE '\\' ORDER BY CASE WHEN Codice = ? THEN 0 ELSE 1 END, Codice",
+                        {m_page.m_lIDDitta, shvw::LikePattern(text), text}) != S_OK ||
         query.MoveFirst() != S_OK)
         return;
     LONG id = 0;

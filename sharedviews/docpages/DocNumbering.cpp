@@ -2,8 +2,6 @@
 
 #include "data/NumBolleSet.h"
 #include "data/NumFattSet.h"
-#include "data/VerifyNumBolla.h"
-#include "data/VerifyNumFattura.h"
 #include "framework/BoundQuery.h"
 
 #include "db/Dialect.h"
@@ -12,7 +10,7 @@
 #include "db/Utf8.h"
 #include "win/oledate.h"
 
-#include <cwchar>
+#include <utility>
 
 namespace docpages {
 
@@ -61,27 +59,53 @@ wxString NextFrom(Set& set, db::CSession& session, bool invoice, LONG idDitta, i
     return wxString::Format(L"%ld", static_cast<long>(set.m_Tot) + 1);
 }
 
-template <class Set>
-NumberUse FindIn(Set& set, db::CSession& session, LONG idDitta, LONG idDoc, int year, short numerazione,
-                 const wxString& numero)
+// The most characters a number has (the column's size).
+constexpr std::size_t kNumberChars = 10;
+
+bool AllDigits(const wxString& text)
 {
-    set.m_IDDittaParam = idDitta;
-    set.m_IDDocumentoParam = idDoc;
-    set.m_DataInizioParam = YearStart(year);
-    set.m_DataFineParam = YearEnd(year);
-    set.m_NumerazioneParam = numerazione;
-    const std::wstring text = numero.Left(10).ToStdWstring();
-    std::wcsncpy(set.m_NumeroParam, text.c_str(), 10);
-    set.m_NumeroParam[10] = L'\0';
-    if (set.OpenRowset(session) != S_OK)
-        return NumberUse::Unknown;
-    const HRESULT hr = set.MoveFirst();
-    if (hr == S_OK)
-        return NumberUse::Taken;
-    return hr == DB_S_ENDOFROWSET ? NumberUse::Free : NumberUse::Unknown;
+    if (text.empty())
+        return false;
+    for (wxUniChar c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
 }
 
 } // namespace
+
+wxString CleanDocNumber(const wxString& typed)
+{
+    wxString number = typed;
+    number.Trim(true).Trim(false);
+    wxString digits = number;
+    while (digits.EndsWith("."))
+        digits.RemoveLast();
+    return AllDigits(digits) ? digits : number;
+}
+
+std::wstring SameNumberCondition(const std::wstring& column, const wxString& numero, std::vector<SqlParam>& values)
+{
+    const std::wstring text = numero.ToStdWstring();
+    std::vector<std::wstring> texts;
+    if (AllDigits(numero)) {
+        // Its value written with no leading zero, then with one, two … up to the column's size.
+        const std::size_t first = text.find_first_not_of(L'0');
+        std::wstring spelling = first == std::wstring::npos ? std::wstring(L"0") : text.substr(first);
+        do {
+            texts.push_back(spelling);
+            spelling.insert(0, 1, L'0');
+        } while (spelling.size() <= kNumberChars);
+    } else {
+        texts.push_back(text);
+    }
+    std::wstring condition = column + L" IN (";
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        condition += i ? L", ?" : L"?";
+        values.emplace_back(std::move(texts[i]));
+    }
+    return condition + L")";
+}
 
 bool ReadNumerazione(db::CSession& session, LONG idCausale, short& numerazione)
 {
@@ -108,12 +132,20 @@ wxString NextDocNumber(db::CSession& session, bool invoice, LONG idDitta, int ye
 NumberUse FindDocNumber(db::CSession& session, bool invoice, LONG idDitta, LONG idDoc, int year, short numerazione,
                         const wxString& numero)
 {
-    if (invoice) {
-        MOVIMENTI::CVerifyNumFattura set;
-        return FindIn(set, session, idDitta, idDoc, year, numerazione, numero);
-    }
-    MOVIMENTI::CVerifyNumBolla set;
-    return FindIn(set, session, idDitta, idDoc, year, numerazione, numero);
+    const std::wstring table = Table(invoice);
+    const std::wstring key = table + (invoice ? L".IDFattura" : L".IDBolla");
+    std::vector<SqlParam> values{idDitta, idDoc, YearStart(year), YearEnd(year), LONG{numerazione}};
+    const std::wstring sql = L"SELECT " + key + L" FROM " + table + L" INNER JOIN Causali ON " + table +
+                             L".IDCausale = Causali.IDCausale WHERE " + table + L".IDDitta = ? AND " + key +
+                             L" <> ? AND (" + table + L".Data BETWEEN ? AND ?) AND Causali.Numerazione = ? AND " +
+                             SameNumberCondition(table + L".Numero", CleanDocNumber(numero).Left(kNumberChars), values);
+    shvw::CBoundQuery query;
+    if (shvw::OpenBound(query, session, sql.c_str(), values) != S_OK)
+        return NumberUse::Unknown;
+    const HRESULT hr = query.MoveFirst();
+    if (hr == S_OK)
+        return NumberUse::Taken;
+    return hr == DB_S_ENDOFROWSET ? NumberUse::Free : NumberUse::Unknown;
 }
 
 NumberConfirm ConfirmDocNumber(db::CSession& session, DocNumberToConfirm& doc)
@@ -121,6 +153,9 @@ NumberConfirm ConfirmDocNumber(db::CSession& session, DocNumberToConfirm& doc)
     // Only the caller's transaction keeps the lock until the document is stored.
     if (!session.IsTransactionActive())
         return NumberConfirm::Failed;
+    doc.numero = CleanDocNumber(doc.numero);
+    if (doc.numero.empty())
+        return NumberConfirm::Missing;
     db::CSavepoint guard(session);
     short numerazione = 0;
     const int year = COleDateTime(doc.data).GetYear();

@@ -339,14 +339,37 @@ void CSecondMov::ProposeNumber()
     const wxString next = NextDocNumber(m_session, IsInvoice(), m_lIDDitta, day.GetYear(), numerazione);
     if (next.empty())
         return;
-    const std::wstring text = next.ToStdWstring();
-    std::wcsncpy(r->m_Numero, text.c_str(), 10);
-    r->m_Numero[10] = L'\0';
-    r->m_NumeroLength = std::wcslen(r->m_Numero) * sizeof(wchar_t);
-    r->m_NumeroStatus = DBSTATUS_S_OK;
-    numero->ChangeValue(next);
-    numero->DiscardEdits();
+    WriteNumber(*r, next, false);
     m_strNumeroProposto = next;
+}
+
+void CSecondMov::WriteNumber(MOVIMENTI::DocumentColumns& r, const wxString& numero, bool typed)
+{
+    const std::wstring text = numero.ToStdWstring();
+    std::wcsncpy(r.m_Numero, text.c_str(), 10);
+    r.m_Numero[10] = L'\0';
+    r.m_NumeroLength = std::wcslen(r.m_Numero) * sizeof(wchar_t);
+    r.m_NumeroStatus = DBSTATUS_S_OK;
+    CHandlersOff off(m_bNotify);
+    wxTextCtrl* edit = Edit(IDC_EDIT_NUMERO);
+    edit->ChangeValue(numero);
+    // What the user typed stays typed once cleaned: a new activation does not renumber it.
+    if (typed)
+        edit->MarkDirty();
+    else
+        edit->DiscardEdits();
+}
+
+void CSecondMov::RefuseNumber(const wxString& message)
+{
+    AfxMessageBox(message, MB_OK, this);
+    // Once the sheet has shown this page again: showing it moves the focus, and a selection
+    // made before could be lost with it.
+    CallAfter([this] {
+        wxTextCtrl* numero = Edit(IDC_EDIT_NUMERO);
+        numero->SetFocus();
+        numero->SelectAll();
+    });
 }
 
 void CSecondMov::ShowSideLabels()
@@ -453,7 +476,7 @@ void CSecondMov::DoDataExchange(CDataExchange* pDX)
             r->m_IDAStatus = r->m_IDAOtherStatus = DBSTATUS_S_OK;
         }
         CheckParties(pDX, *r);
-        CheckDuplicate(pDX, *r);
+        CheckNumber(pDX, *r);
         CompleteBank(*r);
     }
     DDX_OleDBFloat(pDX, IDC_EDIT_SCFINALE, r->m_ScFinale, r->m_ScFinaleStatus, 1);
@@ -485,26 +508,35 @@ void CSecondMov::CheckParties(CDataExchange* pDX, const MOVIMENTI::DocumentColum
     }
 }
 
-void CSecondMov::CheckDuplicate(CDataExchange* pDX, const MOVIMENTI::DocumentColumns& r)
+void CSecondMov::CheckNumber(CDataExchange* pDX, MOVIMENTI::DocumentColumns& r)
 {
+    const wxString typed = r.m_NumeroStatus == DBSTATUS_S_OK ? shvw::Text(r.m_Numero) : wxString();
+    const wxString numero = CleanDocNumber(typed);
     // Finish or OK pressed on another page takes this one's data too: the number is then
     // confirmed under the series' lock, where a proposed number another workstation took is
     // replaced rather than refused.
-    if (const CPropSheetEx* sheet = GetSheet(); sheet && sheet->GetActivePage() != this)
-        return;
-    short numerazione = 0;
-    if (!ReadNumerazione(m_session, r.m_IDCausaleStatus == DBSTATUS_S_OK ? r.m_IDCausale : 0, numerazione))
-        return;
-    const bool invoice = IsInvoice();
-    const LONG id = invoice ? m_pFattura->m_IDFattura : m_pBolla->m_IDBolla;
-    const wxString numero = r.m_NumeroStatus == DBSTATUS_S_OK ? shvw::Text(r.m_Numero) : wxString();
-    // Leaving the page: a check that cannot run lets the number pass; the save confirms it.
-    if (FindDocNumber(m_session, invoice, m_lIDDitta, id, COleDateTime(r.m_Data).GetYear(), numerazione, numero) !=
-        NumberUse::Taken)
-        return;
-    pDX->PrepareEditCtrl(IDC_EDIT_NUMERO);
-    AfxMessageBox(invoice ? "Numero della fattura duplicato!" : "Numero del D.D.T. duplicato!", MB_OK, this);
-    pDX->Fail();
+    const CPropSheetEx* sheet = GetSheet();
+    if (!sheet || sheet->GetActivePage() == this) {
+        const bool invoice = IsInvoice();
+        // A refusal leaves the number as typed, for the user to correct.
+        if (numero.empty()) {
+            pDX->PrepareEditCtrl(IDC_EDIT_NUMERO);
+            AfxMessageBox(invoice ? "Numero della fattura mancante!" : "Numero del D.D.T. mancante!", MB_OK, this);
+            pDX->Fail();
+        }
+        short numerazione = 0;
+        const LONG id = invoice ? m_pFattura->m_IDFattura : m_pBolla->m_IDBolla;
+        // Leaving the page: a check that cannot run lets the number pass; the save confirms it.
+        if (ReadNumerazione(m_session, r.m_IDCausaleStatus == DBSTATUS_S_OK ? r.m_IDCausale : 0, numerazione) &&
+            FindDocNumber(m_session, invoice, m_lIDDitta, id, COleDateTime(r.m_Data).GetYear(), numerazione,
+                          numero) == NumberUse::Taken) {
+            pDX->PrepareEditCtrl(IDC_EDIT_NUMERO);
+            AfxMessageBox(invoice ? "Numero della fattura duplicato!" : "Numero del D.D.T. duplicato!", MB_OK, this);
+            pDX->Fail();
+        }
+    }
+    if (!numero.empty() && numero != typed)
+        WriteNumber(r, numero, Edit(IDC_EDIT_NUMERO)->IsModified());
 }
 
 void CSecondMov::CompleteBank(MOVIMENTI::DocumentColumns& r)
@@ -577,31 +609,22 @@ bool CSecondMov::ConfirmNumber()
     doc.proposed = !m_strNumeroProposto.empty() && doc.numero == m_strNumeroProposto;
     m_bNumeroOccupato = false;
     switch (ConfirmDocNumber(m_session, doc)) {
-    case NumberConfirm::Kept: return true;
-    case NumberConfirm::Replaced: {
-        // Another workstation saved the proposed number first: this document takes the next.
-        const std::wstring text = doc.numero.ToStdWstring();
-        std::wcsncpy(r->m_Numero, text.c_str(), 10);
-        r->m_Numero[10] = L'\0';
-        r->m_NumeroLength = std::wcslen(r->m_Numero) * sizeof(wchar_t);
-        r->m_NumeroStatus = DBSTATUS_S_OK;
-        m_strNumeroProposto = doc.numero;
-        CHandlersOff off(m_bNotify);
-        Edit(IDC_EDIT_NUMERO)->ChangeValue(doc.numero);
-        Edit(IDC_EDIT_NUMERO)->DiscardEdits();
+    case NumberConfirm::Kept:
+        // The number as it is stored: cleaned of what the user typed around it.
+        if (doc.numero != shvw::Text(r->m_Numero))
+            WriteNumber(*r, doc.numero, Edit(IDC_EDIT_NUMERO)->IsModified());
         return true;
-    }
-    case NumberConfirm::Taken: {
-        AfxMessageBox(doc.invoice ? "Numero della fattura duplicato!" : "Numero del D.D.T. duplicato!", MB_OK, this);
-        // Once the sheet has shown this page again: showing it moves the focus, and a selection
-        // made before could be lost with it.
-        CallAfter([this] {
-            wxTextCtrl* numero = Edit(IDC_EDIT_NUMERO);
-            numero->SetFocus();
-            numero->SelectAll();
-        });
+    case NumberConfirm::Replaced:
+        // Another workstation saved the proposed number first: this document takes the next.
+        WriteNumber(*r, doc.numero, false);
+        m_strNumeroProposto = doc.numero;
+        return true;
+    case NumberConfirm::Taken:
+        RefuseNumber(doc.invoice ? "Numero della fattura duplicato!" : "Numero del D.D.T. duplicato!");
         return false;
-    }
+    case NumberConfirm::Missing:
+        RefuseNumber(doc.invoice ? "Numero della fattura mancante!" : "Numero del D.D.T. mancante!");
+        return false;
     case NumberConfirm::Failed:
         if (db::LockWaitFailed(m_session))
             m_bNumeroOccupato = true;

@@ -227,7 +227,15 @@ private:
     void ProposeNumber();
     void SetFulfilmentList();
     void CheckParties(CDataExchange* pDX, const MOVIMENTI::DocumentColumns& r);
-    void CheckDuplicate(CDataExchange* pDX, const MOVIMENTI::DocumentColumns& r);
+    // Leaving the page: the number refused when there is none or another document of its year
+    // and series has it; a number that passes goes cleaned (CleanDocNumber) into the record
+    // and the field.
+    void CheckNumber(CDataExchange* pDX, MOVIMENTI::DocumentColumns& r);
+    // The number into the record and, quietly, into the field; `typed` false marks the field
+    // as not typed by the user.
+    void WriteNumber(MOVIMENTI::DocumentColumns& r, const wxString& numero, bool typed);
+    // The refusal of the number: the message, then the number selected for retyping.
+    void RefuseNumber(const wxString& message);
     void CompleteBank(MOVIMENTI::DocumentColumns& r);
     // The confirmation at Finish or OK: false keeps the sheet open on this page.
     bool ConfirmNumber();

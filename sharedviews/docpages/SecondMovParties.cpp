@@ -21,7 +21,7 @@ namespace {
 
 // What each party kind (origin coding, 1 customer … 5 site) reads.
 struct PartyQueries {
-    const wchar_t* code;   // Codice and key by a code pattern, with the company
+    const wchar_t* code;   // Codice and key by the company, a code pattern and the code typed
     const wchar_t* byId;   // Codice by key
     const wchar_t* search; // keys by a search pattern, with the company (the pattern twice)
     int viewKind;
@@ -31,22 +31,27 @@ const PartyQueries& QueriesOf(int kind)
 {
     static const PartyQueries kQueries[] = {
         {nullptr, nullptr, nullptr, 0},
-        {L"SELECT Codice, IDCliente FROM Clienti WHERE IDDitta = ? AND Codice LIKE ? ORDER BY Codice",
+        {L"SELECT Codice, IDCliente FROM Clienti WHERE IDDitta = ? AND Codice LIKE ? ESCAPE '\\' "
+         L"ORDER BY CASE WHEN Codice = ? THEN 0 ELSE 1 END, Codice",
          L"SELECT Codice FROM Clienti WHERE IDCliente = ?",
          L"SELECT IDCliente FROM Clienti WHERE IDDitta = ? AND (RagSoc + Nome LIKE ? OR RagSoc LIKE ?)",
          VIEW_KIND_CLIENTI},
-        {L"SELECT Codice, IDFornitore FROM Fornitori WHERE IDDitta = ? AND Codice LIKE ? ORDER BY Codice",
+        {L"SELECT Codice, IDFornitore FROM Fornitori WHERE IDDitta = ? AND Codice LIKE ? ESCAPE '\\' "
+         L"ORDER BY CASE WHEN Codice = ? THEN 0 ELSE 1 END, Codice",
          L"SELECT Codice FROM Fornitori WHERE IDFornitore = ?",
          L"SELECT IDFornitore FROM Fornitori WHERE IDDitta = ? AND (RagSoc + Nome LIKE ? OR RagSoc LIKE ?)",
          VIEW_KIND_FORNITORI},
-        {L"SELECT Codice, IDMagazzino FROM Magazzini WHERE IDDitta = ? AND Codice LIKE ? ORDER BY Codice",
+        {L"SELECT Codice, IDMagazzino FROM Magazzini WHERE IDDitta = ? AND Codice LIKE ? ESCAPE '\\' "
+         L"ORDER BY CASE WHEN Codice = ? THEN 0 ELSE 1 END, Codice",
          L"SELECT Codice FROM Magazzini WHERE IDMagazzino = ?", nullptr, 0},
-        {L"SELECT Codice, IDAutomezzo FROM Automezzi WHERE IDDitta = ? AND Codice LIKE ? ORDER BY Codice",
+        {L"SELECT Codice, IDAutomezzo FROM Automezzi WHERE IDDitta = ? AND Codice LIKE ? ESCAPE '\\' "
+         L"ORDER BY CASE WHEN Codice = ? THEN 0 ELSE 1 END, Codice",
          L"SELECT Codice FROM Automezzi WHERE IDAutomezzo = ?",
          L"SELECT IDAutomezzo FROM Automezzi WHERE IDDitta = ? AND Dismesso = FALSE AND (Nome + Targa LIKE ? OR Nome "
          L"LIKE ?)",
          VIEW_KIND_AUTOMEZZI},
-        {L"SELECT Codice, IDCantiere FROM Cantieri WHERE IDDitta = ? AND Codice LIKE ? ORDER BY Codice",
+        {L"SELECT Codice, IDCantiere FROM Cantieri WHERE IDDitta = ? AND Codice LIKE ? ESCAPE '\\' "
+         L"ORDER BY CASE WHEN Codice = ? THEN 0 ELSE 1 END, Codice",
          L"SELECT Codice FROM Cantieri WHERE IDCantiere = ?", nullptr, VIEW_KIND_CANTIERI},
     };
     return kQueries[kind >= 1 && kind <= 5 ? kind : 0];
@@ -357,7 +362,10 @@ void CSecondMov::OnCodeChange(bool bDa)
         return;
     const wxString typed = edit->GetValue();
     shvw::CBoundQuery query;
-    if (shvw::OpenBound(query, m_session, q.code, {m_lIDDitta, SearchPattern(typed)}) != S_OK ||
+    // The code typed is a prefix, "*" any run of characters; a party whose code is that very
+    // text comes before those whose code only begins with it.
+    const std::wstring text = typed.ToStdWstring();
+    if (shvw::OpenBound(query, m_session, q.code, {m_lIDDitta, shvw::LikePattern(text), text}) != S_OK ||
         query.MoveFirst() != S_OK)
         return;
     std::wstring code;
@@ -519,8 +527,11 @@ LONG CSecondMov::FindCantiere(const wxString& text)
         return 0;
     const std::wstring pattern = SearchPattern(text);
     std::vector<LONG> ids;
-    if (shvw::ReadIds(m_session, L"SELECT IDCantiere FROM Cantieri WHERE Codice LIKE ? AND IDDitta = ?",
-                      {pattern, m_lIDDitta}, ids) &&
+    // A site whose code is the text searched for comes before those whose code begins with it.
+    if (shvw::ReadIds(m_session,
+                      L"SELECT IDCantiere FROM Cantieri WHERE Codice LIKE ? AND IDDitta = ? "
+                      L"ORDER BY CASE WHEN Codice = ? THEN 0 ELSE 1 END, Codice",
+                      {pattern, m_lIDDitta, text.ToStdWstring()}, ids) &&
         !ids.empty())
         return ids.front();
     long number = 0;

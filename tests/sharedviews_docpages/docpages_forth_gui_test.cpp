@@ -139,6 +139,11 @@ TEST_P(ForthMovTest, HintsAreNeverStoredAndParcelsBelowOneAreRefused)
 
 TEST_P(ForthMovTest, TheCarrierCodeCompletesWhatIsTypedAndQuotesArePlainText)
 {
+    // Carriers whose codes hold the characters a pattern would read as wild cards.
+    Insert(L"Fornitori", L"IDFornitore", L"Codice, RagSoc, IDDitta, Vettore",
+           L"'VE_7', 'Trasporti Sette', " + std::to_wstring(fx.ditta) + L", 1");
+    Insert(L"Fornitori", L"IDFornitore", L"Codice, RagSoc, IDDitta, Vettore",
+           L"'VE%8', 'Trasporti Otto', " + std::to_wstring(fx.ditta) + L", 1");
     RunPage(false, C("bolla"), [&](CPropSheetEx& sheet, CForthMov& page) {
         wxTextCtrl* code = Text(&page, F::IDC_EDIT_CODVETT);
         const struct {
@@ -152,6 +157,11 @@ TEST_P(ForthMovTest, TheCarrierCodeCompletesWhatIsTypedAndQuotesArePlainText)
             {"VX", "VX04", "VX04 (Zeta Logistica)"}, // a carrier stored as -1
             {"VE9", "", ""},                          // a supplier that is no carrier
             {"V*;", "VE;03", "VE;03 (Corrieri; Uniti)"},
+            // "_" and "%" are themselves; "*" is the wild card.
+            {"VE_", "VE_7", "VE_7 (Trasporti Sette)"},
+            {"VE%", "VE%8", "VE%8 (Trasporti Otto)"},
+            {"V*_", "VE_7", "VE_7 (Trasporti Sette)"},
+            {"VE_0", "", ""},
         };
         for (const auto& c : cases) {
             const wxString before = Carrier(page);

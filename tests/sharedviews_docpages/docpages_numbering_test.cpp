@@ -99,10 +99,13 @@ TEST_P(DocNumberingTest, NextNumberCountsOnlyTheSeriesYearAndCompanyWholeNumbers
     }
 }
 
-TEST_P(DocNumberingTest, DuplicateIsTheSameTextInTheSameCompanySeriesAndYear)
+TEST_P(DocNumberingTest, DuplicateIsTheSameNumberInTheSameCompanySeriesAndYear)
 {
     Store(false, fx.ditta, completa, 2026, L"5");
-    const long own = Scalar(L"SELECT MAX(IDBolla) FROM Bolle");
+    Store(false, fx.ditta, completa, 2026, L"007");
+    Store(false, fx.ditta, completa, 2026, L"12/A");
+    Store(false, fx.ditta, serie7, 2026, L"30");
+    const long own = Scalar(L"SELECT MAX(IDBolla) FROM Bolle WHERE Numero = '5'");
     struct Case {
         const char* what;
         long idDoc;
@@ -113,14 +116,50 @@ TEST_P(DocNumberingTest, DuplicateIsTheSameTextInTheSameCompanySeriesAndYear)
     } cases[] = {
         {"another document", 0, 2026, 0, L"5", NumberUse::Taken},
         {"its own number", own, 2026, 0, L"5", NumberUse::Free},
+        {"its own number spelled otherwise", own, 2026, 0, L"05", NumberUse::Free},
         {"another year", 0, 2025, 0, L"5", NumberUse::Free},
         {"another series", 0, 2026, 7, L"5", NumberUse::Free},
-        {"compared as text", 0, 2026, 0, L"05", NumberUse::Free},
+        // The same number in another spelling.
+        {"a leading zero", 0, 2026, 0, L"05", NumberUse::Taken},
+        {"two leading zeros", 0, 2026, 0, L"005", NumberUse::Taken},
+        {"ten characters", 0, 2026, 0, L"0000000005", NumberUse::Taken},
+        {"a space before", 0, 2026, 0, L" 5", NumberUse::Taken},
+        {"a space after", 0, 2026, 0, L"5 ", NumberUse::Taken},
+        {"a dot after", 0, 2026, 0, L"5.", NumberUse::Taken},
+        {"stored with zeros", 0, 2026, 0, L"7", NumberUse::Taken},
+        {"a text with its spaces", 0, 2026, 0, L" 12/A ", NumberUse::Taken},
+        {"of another series", 0, 2026, 7, L"030", NumberUse::Taken},
+        // Other numbers, and the same spellings in another year or series.
+        {"another number", 0, 2026, 0, L"6", NumberUse::Free},
+        {"the digits of a longer one", 0, 2026, 0, L"50", NumberUse::Free},
+        {"a zero after", 0, 2026, 0, L"5.0", NumberUse::Free},
+        {"a letter after", 0, 2026, 0, L"5A", NumberUse::Free},
+        {"a text's digits", 0, 2026, 0, L"12", NumberUse::Free},
+        {"zeros in another year", 0, 2025, 0, L"05", NumberUse::Free},
+        {"zeros in another series", 0, 2026, 7, L"005", NumberUse::Free},
+        {"zeros of the other series", 0, 2026, 0, L"030", NumberUse::Free},
     };
     for (const Case& c : cases)
         EXPECT_EQ(docpages::FindDocNumber(m_session, false, fx.ditta, c.idDoc, c.year, c.serie, c.numero), c.expected)
             << c.what;
     EXPECT_EQ(docpages::FindDocNumber(m_session, true, fx.ditta, 0, 2026, 0, L"1"), NumberUse::Taken) << "invoice";
+    EXPECT_EQ(docpages::FindDocNumber(m_session, true, fx.ditta, 0, 2026, 0, L" 01."), NumberUse::Taken) << "invoice";
+    EXPECT_EQ(docpages::FindDocNumber(m_session, true, fx.ditta, 0, 2026, 0, L"5"), NumberUse::Free)
+        << "a delivery note's number";
+}
+
+TEST(DocNumberText, CleanDropsTheSpacesAroundAndTheDotsAfterDigits)
+{
+    const struct {
+        const wchar_t* typed;
+        const wchar_t* clean;
+    } cases[] = {
+        {L"5", L"5"},       {L" 5", L"5"},       {L"5 ", L"5"},     {L"\t5 \t", L"5"}, {L"05", L"05"},
+        {L"5.", L"5"},      {L"5..", L"5"},      {L" 05. ", L"05"}, {L"5 .", L"5 ."},  {L"5.1", L"5.1"},
+        {L"12/A ", L"12/A"}, {L"A.", L"A."},     {L".", L"."},      {L"", L""},        {L"   ", L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(docpages::CleanDocNumber(c.typed), wxString(c.clean)) << "[" << wxString(c.typed) << "]";
 }
 
 TEST_P(DocNumberingTest, ConfirmKeepsReplacesOrRefuses)
@@ -143,6 +182,35 @@ TEST_P(DocNumberingTest, ConfirmKeepsReplacesOrRefuses)
     other.data = COleDateTime(2025, 12, 31, 0, 0, 0);
     EXPECT_EQ(docpages::ConfirmDocNumber(m_session, other), NumberConfirm::Kept);
     EXPECT_TRUE(m_session.IsTransactionActive()) << "the transaction goes on";
+    m_session.Abort();
+}
+
+TEST_P(DocNumberingTest, ConfirmTakesTheNumberCleanedAndRefusesNone)
+{
+    ASSERT_EQ(m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+    // The fixture's note "1": typed in another spelling it is refused, as typed.
+    for (const wchar_t* typed : {L"01", L" 1", L"1."}) {
+        auto doc = Doc(completa, typed, false);
+        EXPECT_EQ(docpages::ConfirmDocNumber(m_session, doc), NumberConfirm::Taken) << wxString(typed);
+    }
+    // A free number comes back as it is stored.
+    const struct {
+        const wchar_t* typed;
+        const wchar_t* stored;
+    } kept[] = {{L" 2 ", L"2"}, {L"2.", L"2"}, {L"02", L"02"}, {L" 2/B", L"2/B"}};
+    for (const auto& c : kept) {
+        auto doc = Doc(completa, c.typed, false);
+        EXPECT_EQ(docpages::ConfirmDocNumber(m_session, doc), NumberConfirm::Kept) << wxString(c.typed);
+        EXPECT_EQ(doc.numero, wxString(c.stored));
+    }
+    for (const wchar_t* none : {L"", L"   "}) {
+        for (bool invoice : {false, true}) {
+            auto doc = Doc(invoice ? C("accompagnatoriaSemplice") : completa, none, false, invoice);
+            EXPECT_EQ(docpages::ConfirmDocNumber(m_session, doc), NumberConfirm::Missing)
+                << "[" << wxString(none) << "]";
+        }
+    }
+    EXPECT_TRUE(m_session.IsTransactionActive());
     m_session.Abort();
 }
 

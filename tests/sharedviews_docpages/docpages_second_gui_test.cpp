@@ -14,7 +14,11 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 using docpagestest::DocSheetGuiTest;
 
@@ -241,6 +245,39 @@ TEST_P(SecondMovTest, CodesCompleteSearchesFindAndMissesAreTold)
     });
 }
 
+TEST_P(SecondMovTest, ACodeEqualToTheTypedTextWinsAndOnlyTheStarIsAWildcard)
+{
+    // Names in the opposite order of the codes: a longer code never wins by its name.
+    std::map<std::string, long> id;
+    for (const auto& [code, name] : std::vector<std::pair<const char*, const wchar_t*>>{
+             {"A1", L"Zeta Impianti"}, {"A10", L"Alfa Caldaie"}, {"ABC1", L"Beta Termica"}, {"A_9", L"Gamma Gas"},
+             {"A!Z", L"Delta Clima"}, {"A%Z", L"Epsilon Idraulica"}, {"A\\B", L"Eta Servizi"}})
+        id[code] = Insert(L"Clienti", L"IDCliente", L"Codice, RagSoc, IDDitta",
+                          L"'" + db::FromUtf8(code) + L"', '" + name + L"', " + N(fx.ditta));
+    const struct {
+        const char* typed;
+        const char* found; // null: nothing is found, the choice stays
+    } cases[] = {
+        {"A1", "A1"},     {"A10", "A10"},   {"AB_1", nullptr}, {"A_", "A_9"},  {"A%", "A%Z"},
+        {"A%Z", "A%Z"},   {"A\\", "A\\B"}, {"A*0", "A10"},    {"*Z", "A!Z"}, {"A*_", "A_9"},
+    };
+    RunPage(false, C("completa"), [&](CPropSheetEx& sheet, CSecondMov& page) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed);
+            ChooseParty(&page, S::IDC_COMBOBOXEX_DA, fx.clienti["C2"]);
+            TypeCode(&page, S::IDC_EDIT_CODDA, c.typed);
+            EXPECT_EQ(Chosen(&page, S::IDC_COMBOBOXEX_DA), c.found ? id[c.found] : fx.clienti["C2"]);
+            EXPECT_EQ(Text(&page, S::IDC_EDIT_CODDA)->GetValue(), c.found ? c.found : c.typed);
+        }
+        // The search of a site by code: the code searched for before the longer ones.
+        const long k = Insert(L"Cantieri", L"IDCantiere", L"Codice, Descrizione, IDDitta",
+                              L"'K', 'Cantiere del magazzino', " + N(fx.ditta));
+        EXPECT_EQ(page.FindCantiere("K"), k);
+        EXPECT_EQ(page.FindCantiere("K1"), fx.cantiere);
+        testenv::ClickButton(&sheet, wxID_CANCEL);
+    });
+}
+
 TEST_P(SecondMovTest, NewAndOpenGoThroughTheHostAndCancelChangesNothing)
 {
     const long nuovo = Insert(L"Clienti", L"IDCliente", L"Codice, RagSoc, IDDitta", L"'C9', 'Azzurri Srl', " + N(fx.ditta));
@@ -352,6 +389,53 @@ TEST_P(SecondMovTest, NumberingOnLeavingThePage)
     });
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(wxString(saved->m_Numero), "9");
+}
+
+TEST_P(SecondMovTest, LeavingThePageRefusesTheNumberInAnotherSpellingOrNoneAndStoresItCleaned)
+{
+    Insert(L"Bolle", L"IDBolla", L"Aspetto, Data, IDCausale, IDDitta, NumColli, Numero, Valuta",
+           L"'VISIBILE', '2026-04-01 00:00:00', " + N(C("completa")) + L", " + N(fx.ditta) + L", 1, '7', 1");
+    const char* const duplicato = "Numero del D.D.T. duplicato!";
+    const char* const mancante = "Numero del D.D.T. mancante!";
+    const struct {
+        const char* typed;
+        const char* message; // null: the number passes
+        const char* stored;  // what the record and the field then hold
+    } cases[] = {
+        {"07", duplicato, nullptr}, {"007", duplicato, nullptr}, {" 7", duplicato, nullptr},
+        {"7 ", duplicato, nullptr}, {"7.", duplicato, nullptr},  {"", mancante, nullptr},
+        {"   ", mancante, nullptr}, {" 9 ", nullptr, "9"},        {"9.", nullptr, "9"},
+        {"09", nullptr, "09"},      {"9/B ", nullptr, "9/B"},
+    };
+    RunPage(false, C("completa"), [&](CPropSheetEx& sheet, CSecondMov& page) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string("[") + c.typed + "]");
+            TypeNumber(&page, c.typed);
+            const size_t before = hook.messages().size();
+            hook.Answer(IDOK);
+            EXPECT_EQ(page.OnKillActive(), c.message == nullptr);
+            if (c.message) {
+                EXPECT_EQ(hook.messages().size(), before + 1);
+                EXPECT_EQ(hook.last(), c.message);
+                // The number stays as typed, focused for correcting.
+                EXPECT_EQ(Text(&page, S::IDC_EDIT_NUMERO)->GetValue(), c.typed);
+                EXPECT_EQ(wxWindow::FindFocus(), page.FindWindow(S::IDC_EDIT_NUMERO));
+            } else {
+                EXPECT_EQ(hook.messages().size(), before) << hook.last();
+                EXPECT_EQ(Text(&page, S::IDC_EDIT_NUMERO)->GetValue(), c.stored);
+                EXPECT_EQ(wxString(saved->m_Numero), c.stored);
+            }
+        }
+        testenv::ClickButton(&sheet, wxID_CANCEL);
+    });
+    // An invoice without a number is refused by its own name.
+    RunPage(true, C("accompagnatoria"), [&](CPropSheetEx& sheet, CSecondMov& page) {
+        TypeNumber(&page, " ");
+        hook.Answer(IDOK);
+        EXPECT_FALSE(page.OnKillActive());
+        EXPECT_EQ(hook.last(), "Numero della fattura mancante!");
+        testenv::ClickButton(&sheet, wxID_CANCEL);
+    });
 }
 
 TEST_P(SecondMovTest, BankFromThePartyWhenThePaymentHasInstalments)

@@ -179,7 +179,10 @@ TEST_P(FirstOrdTest, ANumberTakenInTheSameCompanyAndYearIsRefused)
     const struct {
         const char* numero;
         bool refused;
-    } cases[] = {{"1", true}, {"2", true}, {"7", false}, {"8", false}, {"9", false}};
+    } cases[] = {{"1", true},    {"2", true},    {"7", false},  {"8", false},  {"9", false},
+                 // The same number in another spelling; the spellings of another year or company.
+                 {"01", true},   {"002", true},  {" 1", true},  {"2 ", true},  {"1.", true},
+                 {"07", false},  {"08", false},  {"1A", false}, {"10", false}};
     for (const auto& c : cases) {
         const size_t before = hook.messages().size();
         RunOrder(0, [&](CPropSheetEx& sheet) {
