@@ -2,9 +2,8 @@
 
 #include "SaveRetry.h"
 #include "db/LockWait.h"
-#include "db/Savepoint.h"
+#include "docpages/Fulfilment.h"
 #include "framework/BoundQuery.h"
-#include "win/msgbox_retry.h"
 #include "win/oledate.h"
 
 #include <cmath>
@@ -154,57 +153,29 @@ LONG CDocSheet::DocumentKey() const
     return m_fattura ? m_fattura->m_IDFattura : m_bolla->m_IDBolla;
 }
 
-void CDocSheet::TellConflict(const docpages::SourceConflict& conflict)
-{
-    AfxMessageBox(docpages::SourceConflictMessage(conflict), MB_OK | MB_ICONEXCLAMATION, &m_sheet);
-    if (m_sheet.GetPageIndex(&m_second) >= 0)
-        m_sheet.SetActivePage(&m_second);
-}
-
-bool CDocSheet::AskRetry()
-{
-    return AfxMessageBox(saveretry::BusyMessage(), MB_RETRYCANCEL | MB_ICONWARNING, &m_sheet) == IDRETRY;
-}
-
 int CDocSheet::Finish(const std::function<bool()>& finishPages)
 {
-    for (;;) {
-        m_session.ClearErrors(); // what an earlier attempt left is not this one's failure
-        db::CSavepoint attempt(m_session);
-        if (HRESULT hr = attempt.Start(); FAILED(hr)) {
-            GetOleError(hr);
-            return CPropSheetEx::kFinishStay;
-        }
-        if (!finishPages()) {
-            attempt.Rollback();
-            if (m_second.IsNumberBusy() && AskRetry())
-                continue;
-            return CPropSheetEx::kFinishStay;
-        }
+    saveretry::SheetFinish steps;
+    steps.pages = finishPages;
+    steps.pagesBusy = [this] { return m_second.IsNumberBusy(); };
+    steps.store = [this](bool& shown, wxString& refusal) {
+        // The rows' sources, locked, before anything of this document is written.
         docpages::SourceConflict conflict;
-        HRESULT hr = docpages::CheckSourcesAtFinish(m_session, m_fattura != nullptr, DocumentKey(), conflict);
-        if (SUCCEEDED(hr) && conflict.kind != docpages::SourceConflict::Kind::None) {
-            attempt.Rollback();
-            TellConflict(conflict);
-            return CPropSheetEx::kFinishStay;
+        const HRESULT hr = docpages::CheckSourcesAtFinish(m_session, m_fattura != nullptr, DocumentKey(), conflict);
+        if (FAILED(hr))
+            return hr;
+        if (conflict.kind != docpages::SourceConflict::Kind::None) {
+            refusal = docpages::SourceConflictMessage(conflict);
+            return S_FALSE;
         }
-        bool shown = false;
-        if (SUCCEEDED(hr))
-            hr = m_store(shown);
-        if (SUCCEEDED(hr) && SUCCEEDED(hr = attempt.Release()))
-            return CPropSheetEx::kFinishClose;
-        // Read before the rollback, which runs statements of its own.
-        const bool busy = db::LockWaitFailed(m_session);
-        attempt.Rollback();
-        if (busy) {
-            if (AskRetry())
-                continue;
-            return CPropSheetEx::kFinishStay;
-        }
-        if (!shown)
-            GetOleError(hr);
-        return CPropSheetEx::kFinishAbandon;
-    }
+        const HRESULT stored = m_store(shown);
+        return FAILED(stored) ? stored : S_OK;
+    };
+    steps.refused = [this] {
+        if (m_sheet.GetPageIndex(&m_second) >= 0)
+            m_sheet.SetActivePage(&m_second);
+    };
+    return saveretry::FinishSheet(m_session, &m_sheet, steps);
 }
 
 } // namespace docviews

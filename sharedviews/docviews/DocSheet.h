@@ -11,7 +11,6 @@
 #include "data/FattureSet.h"
 #include "db/Session.h"
 #include "docpages/FifthMov.h"
-#include "docpages/Fulfilment.h"
 #include "docpages/FirstMov.h"
 #include "docpages/ForthMov.h"
 #include "docpages/SecondMov.h"
@@ -97,16 +96,10 @@ public:
 
 private:
     // OK or Finish with a store: the pages' steps (the number confirmed under its series' lock),
-    // the sources of the rows checked under theirs, then the store, all in one savepoint, so
-    // that a refusal or a busy database undoes every lock and write of the attempt and keeps
-    // the sheet with what was typed. A busy database offers Riprova; any other failure is told
-    // and closes the sheet as cancelled.
+    // the sources of the rows checked under theirs (another document that took them meanwhile
+    // is told, and the header page shown), then the store, all in one savepoint.
     int Finish(const std::function<bool()>& finishPages);
-    // Another document took the rows' sources meanwhile: told, and the header page shown.
-    void TellConflict(const docpages::SourceConflict& conflict);
     LONG DocumentKey() const;
-    // Another workstation held the database past the wait: told, and "Riprova" answered.
-    bool AskRetry();
 
     CPropSheetEx m_sheet;
     db::CSession m_session;

@@ -8,6 +8,7 @@
 #include "data/ClientiSet.h"
 #include "data/FornitoriSet.h"
 #include "data/NextNumeroOrdine.h"
+#include "db/LockWait.h"
 #include "docviews/OrderCommands.h"
 #include "framework/BoundQuery.h"
 #include "tables/TableDialog.h"
@@ -216,6 +217,7 @@ BOOL CFirstOrd::OnSheetFinish(CPropertyPage*& pShow)
     MOVIMENTI::COrdiniSet& r = *m_pOrdine;
     wxString numero = shvw::Text(r.m_Numero);
     const bool proposed = !m_strNumProposto.empty() && numero == m_strNumProposto;
+    m_bNumberBusy = false;
     switch (ConfirmNumeroOrdine(m_session, m_nIDDitta, r.m_IDOrdine, r.m_Data, numero, proposed)) {
     case OrderNumberConfirm::Kept: return TRUE;
     case OrderNumberConfirm::Replaced: {
@@ -237,6 +239,13 @@ BOOL CFirstOrd::OnSheetFinish(CPropertyPage*& pShow)
         return FALSE;
     }
     case OrderNumberConfirm::Failed: break;
+    }
+    // A busy numbering keeps the page shown: the sheet offers to try again from there.
+    if (db::LockWaitFailed(m_session)) {
+        m_bNumberBusy = true;
+        if (CPropSheetEx* sheet = GetSheet())
+            pShow = sheet->GetActivePage();
+        return FALSE;
     }
     GetOleError(E_FAIL);
     pShow = this;

@@ -54,6 +54,9 @@ public:
     // kept until the view commits or aborts. A typed number (or the order's own) that another
     // order now holds is refused and the page shown with the number selected.
     BOOL OnSheetFinish(CPropertyPage*& pShow) override;
+    // The last confirmation waited past the bound for another workstation's lock on the
+    // numbering: not told here, the sheet offers to try again.
+    bool IsNumberBusy() const { return m_bNumberBusy; }
 
     // The party list filled with the company's customers or suppliers, the party `id` selected
     // (the first of the list when id is below 1).
@@ -66,6 +69,8 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:
+    bool m_bNumberBusy = false;
+
     bool IsCliente() const;
     LONG PartyAt(int index) const;
     int FindParty(LONG id) const;

@@ -2,6 +2,7 @@
 
 #include "Lookups.h"
 #include "PropSheetEx.h"
+#include "SaveRetry.h"
 #include "docviews/FirstOrd.h"
 #include "docviews/SecondOrd.h"
 #include "framework/BoundQuery.h"
@@ -267,7 +268,8 @@ void UpdateFulfilment(db::CSession& session, const std::vector<LONG>& orders)
 }
 
 int RunOrderSheet(const OrderSheetContext& context, MOVIMENTI::COrdiniSet& record, bool wizard,
-                  const wxString& proposed, const std::function<void(CPropSheetEx&)>& prepare)
+                  const wxString& proposed, const std::function<void(CPropSheetEx&)>& prepare,
+                  const std::function<HRESULT()>& store)
 {
     CPropSheetEx sheet("Gestione Ordine", nullptr, 0);
     sheet.m_psh.dwFlags &= ~PSH_HASHELP;
@@ -288,6 +290,18 @@ int RunOrderSheet(const OrderSheetContext& context, MOVIMENTI::COrdiniSet& recor
     second.m_stDataFin = context.to;
     sheet.AddPage(&first);
     sheet.AddPage(&second);
+    db::CSession session = context.session;
+    if (store)
+        sheet.m_onFinish = [&](const std::function<bool()>& finishPages) {
+            saveretry::SheetFinish steps;
+            steps.pages = finishPages;
+            steps.pagesBusy = [&] { return first.IsNumberBusy(); };
+            steps.store = [&](bool&, wxString&) {
+                const HRESULT hr = store();
+                return FAILED(hr) ? hr : S_OK;
+            };
+            return saveretry::FinishSheet(session, &sheet, steps);
+        };
     if (prepare)
         prepare(sheet);
     return sheet.DoModal();

@@ -78,8 +78,11 @@ struct OrderSheetContext {
 };
 // "Gestione Ordine" over the record: a wizard (a new order) or tabs, the header page then the
 // rows page, without Help or Apply; `proposed` the number the view proposed (empty: none).
-// `prepare` sees the sheet before it runs. ID_WIZFINISH, IDOK or IDCANCEL.
+// `prepare` sees the sheet before it runs. With `store`, OK or Finish stores the order while the
+// sheet is still open (a busy database keeps the sheet and offers Riprova). ID_WIZFINISH, IDOK or
+// IDCANCEL.
 int RunOrderSheet(const OrderSheetContext& context, MOVIMENTI::COrdiniSet& record, bool wizard,
-                  const wxString& proposed, const std::function<void(CPropSheetEx&)>& prepare = {});
+                  const wxString& proposed, const std::function<void(CPropSheetEx&)>& prepare = {},
+                  const std::function<HRESULT()>& store = {});
 
 } // namespace docviews

@@ -66,8 +66,11 @@ LRESULT COrdiniView::OnNew(WPARAM, LPARAM)
         id = record->m_IDOrdine;
         return hr;
     };
-    steps.run = [&](bool) { return docviews::RunOrderSheet(context, *record, true, proposed); };
-    steps.save = [&] { return SaveOrder(*record, true); };
+    // The sheet stores the order at Finish, keeping itself open when the database is busy.
+    steps.run = [&](bool) {
+        return docviews::RunOrderSheet(context, *record, true, proposed, {}, [&] { return SaveOrder(*record, true); });
+    };
+    steps.save = [] { return S_OK; };
     steps.release = [&] { record.reset(); };
     return NewCard(steps, L"l'ordine");
 }
@@ -82,8 +85,10 @@ LRESULT COrdiniView::OnOpen(WPARAM, LPARAM lParam)
         return docviews::TakeDocumentForEdit(m_session, docviews::DocTable::Ordini, id, Frame()) &&
                ReadOrder(*record, m_session, static_cast<LONG>(id));
     };
-    steps.run = [&](bool) { return docviews::RunOrderSheet(context, *record, false, wxString()); };
-    steps.save = [&] { return SaveOrder(*record, false); };
+    steps.run = [&](bool) {
+        return docviews::RunOrderSheet(context, *record, false, wxString(), {}, [&] { return SaveOrder(*record, false); });
+    };
+    steps.save = [] { return S_OK; };
     steps.release = [&] { record.reset(); };
     return OpenCard(lParam > 0 ? lParam : 0, steps);
 }
@@ -109,14 +114,14 @@ LRESULT COrdiniView::OnNewFromOther(WPARAM, LPARAM lParam)
     // Only the number changes; the order keeps its date and everything else.
     docviews::FillNumber(*record, numero);
     const docviews::OrderSheetContext context{m_session, m_nIDDitta, m_stFrom, m_stTo};
-    if (docviews::RunOrderSheet(context, *record, false, numero) != IDOK) {
+    if (docviews::RunOrderSheet(context, *record, false, numero, {}, [&] { return SaveOrder(*record, false); }) !=
+        IDOK) {
         record.reset();
         CancelCard(transaction, true);
         return 0;
     }
-    const HRESULT hr = SaveOrder(*record, false);
     record.reset();
-    return FinishCard(transaction, hr) ? lParam : 0;
+    return CommitCard(transaction) ? lParam : 0;
 }
 
 LRESULT COrdiniView::OnDel(WPARAM, LPARAM)

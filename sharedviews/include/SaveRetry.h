@@ -24,4 +24,27 @@ wxString BusyMessage();
 HRESULT Run(const db::CSession& session, wxWindow* parent, const std::function<HRESULT()>& write,
             bool* busy = nullptr);
 
+// Asks whether to try a save again after another workstation held the database: true for "Riprova".
+bool AskRetry(wxWindow* parent);
+
+// What a record sheet that stores its record at OK or Finish, while it is still open, does there.
+struct SheetFinish {
+    // The pages' finish steps; false when a page refused (it has said why and is shown).
+    std::function<bool()> pages;
+    // After the pages refused: whether the refusal was another workstation's lock past the wait,
+    // which the page left untold so that the sheet offers "Riprova".
+    std::function<bool()> pagesBusy;
+    // The checks and writes after the pages: S_OK when stored; S_FALSE when refused, `refusal`
+    // saying why; a failure otherwise, `shown` when it was already told.
+    std::function<HRESULT(bool& shown, wxString& refusal)> store;
+    // After a refusal was told: where the sheet shows the user what to change.
+    std::function<void()> refused;
+};
+
+// OK or Finish of such a sheet: every step in one savepoint of the session, so that a refusal or
+// a busy database undoes every lock and write of the attempt, tells why with nothing held, and
+// keeps the sheet with what was typed ("Riprova" tries the whole again); any other failure is
+// told and closes the sheet as cancelled. The answer for CPropSheetEx::m_onFinish.
+int FinishSheet(db::CSession& session, wxWindow* parent, const SheetFinish& steps);
+
 } // namespace saveretry

@@ -7,7 +7,9 @@
 #include "ListFilters.h"
 #include "ListViewTest.h"
 #include "ModelliDoc.h"
+#include "SaveRetry.h"
 #include "data/NextNumeroOrdine.h"
+#include "db/NumberingLock.h"
 #include "docviews/OrderCommands.h"
 #include "docviews/OrdiniView.h"
 
@@ -189,6 +191,37 @@ TEST_P(OrdersViewTest, ANewOrderIsDatedNumberedSummarisedAndSelected)
         }
         EXPECT_FALSE(m_session.IsTransactionActive());
     }
+}
+
+// Another workstation holds the orders' numbering past the wait at Finish: the sheet stays with
+// what was typed and "Annulla" writes nothing; once the other lets go, Finish stores the order.
+TEST_P(OrdersViewTest, ABusyNumberingAtFinishKeepsTheSheetAndStoresOnceFree)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a SQLite sheet holds the file's write lock from its start";
+    Show(COleDateTime::GetCurrentTime().GetYear());
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    ASSERT_EQ(other.StartTransaction(), S_OK);
+    ASSERT_EQ(db::LockNumbering(other, "Ordini", fx.ditta, 0, COleDateTime::GetCurrentTime().GetYear()), S_OK);
+    ASSERT_EQ(m_session.Execute(L"SET lock_timeout = 200"), S_OK);
+    const long long orders = Count(L"Ordini"), summaries = Count(L"AppOrd");
+    bool kept = false;
+    const long id = static_cast<long>(WithSheet(WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
+        ASSERT_TRUE(testenv::ClickButton(&sheet, ID_WIZNEXT));
+        testenv::PumpEvents();
+        hook.Answer(wxID_CANCEL); // "Annulla"
+        ASSERT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH));
+        testenv::PumpEvents();
+        kept = sheet.IsModal() && hook.saw(saveretry::BusyMessage());
+        EXPECT_EQ(Count(L"AppOrd"), summaries);
+        ASSERT_EQ(other.Commit(), S_OK);
+        ASSERT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH));
+    }));
+    EXPECT_TRUE(kept);
+    ASSERT_GT(id, 0) << hook.last();
+    EXPECT_EQ(Count(L"Ordini"), orders + 1);
+    EXPECT_EQ(Count(L"AppOrd WHERE IDOrdine = " + std::to_wstring(id)), 1);
 }
 
 TEST_P(OrdersViewTest, ACancelledNewOrderLeavesNothingInTheViewsTransactionOrInTheCallers)
