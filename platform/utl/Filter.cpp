@@ -237,6 +237,40 @@ bool ParseFilterText(const wxString& text, int filterType, FILTER_OP& op, Filter
     return true;
 }
 
+wxString FindImpossibleFilterDate(const wxString& text)
+{
+    auto separator = [](wxUniChar c) { return c == '/' || c == '-' || c == '.'; };
+    size_t i = 0;
+    while (i < text.length()) {
+        if (!IsDigit(text[i]) && !separator(text[i])) {
+            ++i;
+            continue;
+        }
+        // A run of digits and separators, read whole: a date is the run itself, not a piece of it.
+        const size_t start = i;
+        while (i < text.length() && (IsDigit(text[i]) || separator(text[i])))
+            ++i;
+        const wxString run = text.Mid(start, i - start);
+        int parts = 0, digits = 0;
+        bool shaped = true;
+        for (wxUniChar c : run) {
+            if (IsDigit(c)) {
+                ++digits;
+                continue;
+            }
+            // Day and month: one or two digits each, then the year.
+            shaped = shaped && parts < 2 && digits >= 1 && digits <= 2;
+            ++parts;
+            digits = 0;
+        }
+        shaped = shaped && parts == 2 && digits >= 1 && digits <= 4;
+        DATE date = 0;
+        if (shaped && !ParseDate(run, date))
+            return run;
+    }
+    return wxString();
+}
+
 wxString FormatFilterText(FILTER_OP op, int filterType, const FilterValue& first, const FilterValue& second)
 {
     if (filterType < FILTER_TEXT || filterType > FILTER_DURATION)

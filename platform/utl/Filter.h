@@ -61,6 +61,12 @@ constexpr size_t kMaxFilterText = 127;
 bool ParseFilterText(const wxString& text, int filterType, FILTER_OP& op, FilterValue& first,
                      FilterValue& second);
 
+// The first date that a filter text writes (day and month of one or two digits and a year of
+// up to four, parted by "/", "-" or ".", wherever it stands in the text) naming a day that the
+// calendar does not have, such as 31/02/2026 or 29/02/25; "" when every date written is a
+// real day. Two-digit years read as ParseDate reads them.
+wxString FindImpossibleFilterDate(const wxString& text);
+
 // The text the pop-up writes for an operator and its values; "" for an unknown operator
 // or type. The second value is written only for BETWEEN; an empty value writes "##".
 wxString FormatFilterText(FILTER_OP op, int filterType, const FilterValue& first, const FilterValue& second);

@@ -33,14 +33,14 @@ HRESULT LockRow(db::CSession& session, LONG idDitta, LONG idArticolo, bool& foun
     return S_OK;
 }
 
-HRESULT RefreshOne(db::CSession& session, LONG idDitta, LONG idArticolo, const SYSTEMTIME& now)
+HRESULT RefreshOne(db::CSession& session, LONG idDitta, LONG idArticolo, const SYSTEMTIME& until)
 {
     bool found = false;
     double f = 1.0;
     if (const HRESULT hr = LockRow(session, idDitta, idArticolo, found, f); FAILED(hr) || !found)
         return FAILED(hr) ? hr : S_OK;
     // The four figures in one statement: one pass over the article's movements, not four.
-    const StockFigures figures = ReadStockFigures(session, idArticolo, now);
+    const StockFigures figures = ReadStockFigures(session, idArticolo, until);
     const double c = figures.carico, s = figures.scarico;
     const COleCurrency vc = figures.valCarico, vs = figures.valScarico;
     // Quantities are stored single precision, as the columns hold them.
@@ -68,12 +68,15 @@ HRESULT RefreshStock(db::CSession& session, LONG idDitta, std::vector<LONG> arti
 {
     std::sort(articles.begin(), articles.end());
     articles.erase(std::unique(articles.begin(), articles.end()), articles.end());
-    SYSTEMTIME now{};
-    COleDateTime::GetCurrentTime().GetAsSystemTime(now);
+    // Every movement counts, whatever its date: the row is written only when documents are
+    // saved or deleted, so a movement dated after that moment would otherwise stay out of it
+    // for good. The last moment a date can name takes them all.
+    SYSTEMTIME until{};
+    COleDateTime(9999, 12, 31, 23, 59, 59).GetAsSystemTime(until);
     for (LONG id : articles) {
         if (id < 1)
             continue;
-        if (const HRESULT hr = RefreshOne(session, idDitta, id, now); FAILED(hr))
+        if (const HRESULT hr = RefreshOne(session, idDitta, id, until); FAILED(hr))
             return hr;
     }
     return S_OK;

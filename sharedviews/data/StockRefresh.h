@@ -15,8 +15,9 @@ namespace giacenza {
 // PostgreSQL each article's row is locked before its totals are read, so that two
 // workstations saving movements of the same article write figures that count both, and the
 // fixed order keeps two such saves from waiting on each other. An article without a row
-// gets none. `idDitta` above 0 reads the article's weight within that company. The moment
-// is the current time, taken once. A failed lock or write gives its failure, with the
+// gets none. `idDitta` above 0 reads the article's weight within that company. Every
+// movement counts, whatever its date (as the warehouse's own recount does): a document dated
+// after its save is in the figures at once. A failed lock or write gives its failure, with the
 // session's error records set; reads that fail keep their defaults.
 HRESULT RefreshStock(db::CSession& session, LONG idDitta, std::vector<LONG> articles);
 

@@ -21,6 +21,10 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <cstdint>
+#include <optional>
+#include <utility>
+
 namespace {
 
 constexpr const wchar_t* kNoInfo = L"Nessuna Informazione Disponibile.";
@@ -46,6 +50,43 @@ long ItemData(wxChoice* choice)
 {
     const int sel = choice->GetSelection();
     return sel < 0 ? -1 : GetComboItemData(choice, static_cast<unsigned>(sel));
+}
+
+constexpr const char* kDiscountTooLarge = "Inserire uno sconto valido, non oltre il 100%!";
+constexpr const char* kAmountTooLarge = "L'importo della riga è troppo grande: ridurre il prezzo o la quantità!";
+
+// Whether every figure the row gives the document fits the currency type: its amount (price
+// times quantity), its discounts in cascade, its commission, its tax at the VAT rate and its
+// total with the tax, as the totals compute them. A figure past the range would count as
+// nothing in the document's totals. A row without price or quantity gives no figures.
+bool RowFiguresFit(const MOVIMENTI::DocumentRowColumns& c, std::optional<double> vat, bool automezzi)
+{
+    if (c.m_PrezzoStatus != DBSTATUS_S_OK || c.m_QtStatus != DBSTATUS_S_OK)
+        return true;
+    COleCurrency amount = MulCurrency(COleCurrency(c.m_Prezzo), c.m_Qt);
+    if (amount.GetStatus() != COleCurrency::valid)
+        return false;
+    if (!automezzi) {
+        const std::pair<float, DBSTATUS> discounts[] = {
+            {c.m_Sconto1, c.m_Sconto1Status}, {c.m_Sconto2, c.m_Sconto2Status}, {c.m_Sconto3, c.m_Sconto3Status}};
+        for (const auto& [sconto, status] : discounts) {
+            if (status != DBSTATUS_S_OK)
+                continue;
+            const COleCurrency discount = MulCurrency(amount, sconto);
+            std::int64_t left = 0;
+            if (discount.GetStatus() != COleCurrency::valid ||
+                __builtin_sub_overflow(amount.m_cur.int64, discount.m_cur.int64, &left))
+                return false;
+            amount = COleCurrency::FromScaled(left);
+        }
+        if (c.m_ProvvigioneStatus == DBSTATUS_S_OK &&
+            MulCurrency(amount, c.m_Provvigione).GetStatus() != COleCurrency::valid)
+            return false;
+    }
+    const COleCurrency tax = MulCurrency(amount, vat.value_or(0));
+    std::int64_t total = 0;
+    return tax.GetStatus() == COleCurrency::valid &&
+           !__builtin_add_overflow(amount.m_cur.int64, tax.m_cur.int64, &total);
 }
 
 } // namespace
@@ -117,6 +158,15 @@ bool CThirdMov::ReadEditArea(docpages::NewDocRow& row, bool adding, bool checkQt
     SetColumn(c.m_Qt, c.m_QtStatus, static_cast<float>(qt), true);
 
     auto rate = [this](int id) { return static_cast<float>(ParseNumber(Edit(id)->GetValue(), 1, 1)); };
+    // A discount takes at most the whole amount: more would turn the row, and the document,
+    // negative. Only discounts that are stored are looked at.
+    if (m_bFatturare && !vehicles)
+        for (int id : {IDC_EDIT_SCONTO1, IDC_EDIT_SCONTO2, IDC_EDIT_SCONTO3})
+            if (ParseNumber(Edit(id)->GetValue(), 1, 1) > 1.0) {
+                AfxMessageBox(kDiscountTooLarge, MB_OK, this);
+                Ctrl(id)->SetFocus();
+                return false;
+            }
     if (vehicles) {
         SetColumn(c.m_Sconto1, c.m_Sconto1Status, static_cast<float>(ParseNumber(Edit(IDC_EDIT_CONTA)->GetValue(), 0, 1)),
                   true);
@@ -137,15 +187,24 @@ bool CThirdMov::ReadEditArea(docpages::NewDocRow& row, bool adding, bool checkQt
 
     COleCurrency price = ParseCurrency(Edit(IDC_EDIT_PREZZO)->GetValue(), article ? 1 : 0);
     const bool validPrice = price.GetStatus() == COleCurrency::valid;
-    if (adding && validPrice && m_cbCalcolato->GetSelection() > 0) {
+    const bool computed = adding && validPrice && m_cbCalcolato->GetSelection() > 0;
+    if (computed)
         price = MulCurrency(price, ParseNumber(Edit(IDC_EDIT_CALCOLATO)->GetValue(), 1, 1));
-        m_cbCalcolato->SetSelection(0);
-        OnCbnSelendokComboCalcolato();
-    }
     // Back into the system currency with the currency the price was shown in, so that the
     // stored price shows again as typed.
     if (!Sistema() && validPrice)
         price = ConvertValuta(price, 0, RowCurrency().id, m_session);
+    // A price that the percentage or the conversion takes past the currency's range is no
+    // price to store; the computed row's choice stays for the user to change.
+    if (validPrice && price.GetStatus() != COleCurrency::valid) {
+        AfxMessageBox(kAmountTooLarge, MB_OK, this);
+        Ctrl(IDC_EDIT_PREZZO)->SetFocus();
+        return false;
+    }
+    if (computed) {
+        m_cbCalcolato->SetSelection(0);
+        OnCbnSelendokComboCalcolato();
+    }
     if (validPrice && (adding || price != COleCurrency())) {
         c.m_Prezzo = price.m_cur;
         c.m_PrezzoStatus = DBSTATUS_S_OK;
@@ -176,6 +235,12 @@ void CThirdMov::OnAddRow()
     docpages::NewDocRow row;
     if (!ReadEditArea(row, true))
         return;
+    if (!RowFiguresFit(row.cols, row.cols.m_IDIvaStatus == DBSTATUS_S_OK ? VatRate(row.cols.m_IDIva) : std::nullopt,
+                       m_bAutomezzi)) {
+        AfxMessageBox(kAmountTooLarge, MB_OK, this);
+        Ctrl(IDC_EDIT_PREZZO)->SetFocus();
+        return;
+    }
     LONG key = 0;
     const HRESULT hr = docpages::InsertDocRow(m_session, IsInvoice(), DocumentKey(), row, key);
     if (hr != S_OK) {
@@ -263,6 +328,12 @@ void CThirdMov::OnSaveRow()
         SetColumn(c.m_IDUM, c.m_IDUMStatus, s.m_IDUM, s.m_IDUMStatus == DBSTATUS_S_OK);
         SetColumn(c.m_Qt, c.m_QtStatus, s.m_Qt, s.m_QtStatus == DBSTATUS_S_OK);
     } else if (!ReadEditArea(row, false)) {
+        return;
+    }
+    if (!RowFiguresFit(row.cols, row.cols.m_IDIvaStatus == DBSTATUS_S_OK ? VatRate(row.cols.m_IDIva) : std::nullopt,
+                       m_bAutomezzi)) {
+        AfxMessageBox(kAmountTooLarge, MB_OK, this);
+        Ctrl(IDC_EDIT_PREZZO)->SetFocus();
         return;
     }
     hr = docpages::UpdateDocRow(m_session, IsInvoice(), key, row);

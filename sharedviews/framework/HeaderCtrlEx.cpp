@@ -3,6 +3,7 @@
 #include "FilterDlg.h"
 
 #include "utl/Filter.h"
+#include "win/msgbox.h"
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(CHeaderCtrlEx, wxEvtHandler)
@@ -10,6 +11,11 @@ wxBEGIN_EVENT_TABLE(CHeaderCtrlEx, wxEvtHandler)
     EVT_WINDOW_DESTROY(CHeaderCtrlEx::OnDestroy)
 wxEND_EVENT_TABLE()
 // clang-format on
+
+CHeaderCtrlEx::CHeaderCtrlEx()
+{
+    Bind(wxEVT_HDN_FILTERBTNCLICK, &CHeaderCtrlEx::OnFilterButton, this);
+}
 
 CHeaderCtrlEx::~CHeaderCtrlEx()
 {
@@ -91,6 +97,25 @@ BOOL CHeaderCtrlEx::IsDescending(int nItem) const
 BOOL CHeaderCtrlEx::IsNothing(int nItem) const
 {
     return (GetFormat(nItem) & (HDF_SORTUP | HDF_SORTDOWN)) == 0;
+}
+
+void CHeaderCtrlEx::OnFilterButton(CHeaderEvent& event)
+{
+    // A date filter naming a day that does not exist would filter nothing while the bar still
+    // shows it: the user is told, and the owner is not asked to apply the filters.
+    for (int n = 0; m_pHeader && n < m_pHeader->GetItemCount(); ++n) {
+        HDITEM item;
+        item.mask = HDI_FILTER | HDI_LPARAM;
+        if (!m_pHeader->GetItem(n, item) || item.lParam != FILTER_DATE || item.type != HDFT_ISSTRING)
+            continue;
+        const wxString day = FindImpossibleFilterDate(item.filter);
+        if (day.empty())
+            continue;
+        AfxMessageBox(wxString::Format("La data %s del filtro non è valida: i filtri non sono stati applicati.", day),
+                      MB_OK | MB_ICONINFORMATION, m_pHeader);
+        return;
+    }
+    event.Skip();
 }
 
 void CHeaderCtrlEx::OnLeftDown(wxMouseEvent& event)

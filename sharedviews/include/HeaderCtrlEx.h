@@ -6,7 +6,9 @@
 //   durations), a click on the column's filter field opens the pop-up CFilterDlg, in which
 //   the user builds a comparison that is written into the item's filter as its fixed text.
 // Text columns keep the header's own filter editor; the filter button only raises the
-// header's notification, and the owner applies the filters.
+// header's notification, and the owner applies the filters. A date column whose filter names
+// a day the calendar does not have stops that notification here, with a message: the owner
+// never applies such filters, so its list stays as it was, whatever list it is.
 //
 // Owners read the items' filter texts (typed ones through ParseFilterText) and bind the
 // values as query parameters: the header hands out texts, never SQL.
@@ -18,7 +20,7 @@
 
 class CHeaderCtrlEx : public wxEvtHandler {
 public:
-    CHeaderCtrlEx() = default;
+    CHeaderCtrlEx();
     ~CHeaderCtrlEx() override;
     CHeaderCtrlEx(const CHeaderCtrlEx&) = delete;
     CHeaderCtrlEx& operator=(const CHeaderCtrlEx&) = delete;
@@ -47,6 +49,7 @@ private:
     int GetFormat(int nItem) const;
     void SetFormat(int nItem, int fmt);
     void OnLeftDown(wxMouseEvent& event);
+    void OnFilterButton(CHeaderEvent& event);
     void OnDestroy(wxWindowDestroyEvent& event);
 
     CHeaderCtrl* m_pHeader = nullptr;

@@ -18,6 +18,8 @@
 #include "articles/FirstArt.h"
 #include "data/ArticoliSet.h"
 #include "data/Giacenza.h"
+#include "data/StockRefresh.h"
+#include "framework/BoundQuery.h"
 #include "registers/ArticoliView.h"
 
 #include "db/Utf8.h"
@@ -771,5 +773,69 @@ TEST_P(ArticoliSideListsTest, ADocumentListStopsAt500NewestFirst)
 }
 
 SHVW_ENGINES(ArticoliSideListsTest);
+
+// The stock summary recomputed after a save, whatever the dates of the documents.
+class StockSummaryTest : public ArticoliSideListsTest {
+protected:
+    // A warehouse causal from origin kind `da` to destination kind `a`.
+    long Mag(const wchar_t* descrizione, int da, int a)
+    {
+        const long id = Causale(descrizione);
+        Insert(L"CauMag", L"IDCauMag", L"IDCausale, TipoDa, TipoA, Fatturare, DatiBolla",
+               std::to_wstring(id) + L", " + std::to_wstring(da) + L", " + std::to_wstring(a) + L", TRUE, TRUE");
+        return id;
+    }
+    // A delivery note of the causal `days` from today, with one row of the article.
+    void Note(long causale, int days, long article, const wchar_t* qt, const wchar_t* prezzo)
+    {
+        const COleDateTime day = COleDateTime::GetCurrentTime() + COleDateTimeSpan(days, 0, 0, 0);
+        wchar_t date[24];
+        std::swprintf(date, 24, L"%04d-%02d-%02d 00:00:00", day.GetYear(), day.GetMonth(), day.GetDay());
+        const long id = Insert(L"Bolle", L"IDBolla", L"IDCausale, IDDitta, Numero, Data",
+                               std::to_wstring(causale) + L", 1, 'M', '" + date + L"'");
+        Insert(L"SottoBolle", L"IDSottoBolla", L"IDBolla, IDArticolo, IDVariante, Qt, Prezzo",
+               std::to_wstring(id) + L", " + std::to_wstring(article) + L", 0, " + qt + L", " + prezzo);
+    }
+};
+
+TEST_P(StockSummaryTest, ADocumentDatedAfterItsSaveCountsAtOnceAsTheRecountDoes)
+{
+    const long carico = Mag(L"Carico", 0, 2), vendita = Mag(L"Vendita", 3, 0);
+    Note(carico, -1, caldaia, L"100", L"10");
+    Note(vendita, 1, caldaia, L"40", L"25"); // a sale dated tomorrow
+    Note(vendita, 400, caldaia, L"5", L"25");
+    ASSERT_EQ(giacenza::RefreshStock(m_session, 1, {LONG(caldaia)}), S_OK);
+
+    // What the register lists is every movement of the article.
+    shvw::CBoundQuery q;
+    ASSERT_EQ(shvw::OpenBound(q, m_session,
+                              L"SELECT Carico1, Scarico1, Giacenza1, ValCarico, ValScarico, ValGiacenza FROM Giacenze "
+                              L"WHERE IDArticolo = ?",
+                              {LONG(caldaia)}),
+              S_OK);
+    ASSERT_EQ(q.MoveFirst(), S_OK);
+    const double quantities[] = {100, 45, 55};
+    for (int i = 0; i < 3; ++i) {
+        float v = -1;
+        ASSERT_EQ(q.GetValue(1 + i, v), DBSTATUS_S_OK);
+        EXPECT_EQ(v, quantities[i]) << "column " << 1 + i;
+    }
+    const COleCurrency values[] = {COleCurrency(1000, 0), COleCurrency(1125, 0), COleCurrency(-125, 0)};
+    for (int i = 0; i < 3; ++i) {
+        CURRENCY v{};
+        ASSERT_EQ(q.GetValue(4 + i, v), DBSTATUS_S_OK);
+        EXPECT_EQ(v.int64, CURRENCY(values[i]).int64) << "column " << 4 + i;
+    }
+    // The recount of all the article's movements, at a moment after all of them, agrees.
+    SYSTEMTIME after{};
+    COleDateTime(9999, 12, 31, 0, 0, 0).GetAsSystemTime(after);
+    EXPECT_EQ(GetGiacenza(&m_session, caldaia, 0, after), 55.0);
+    Show();
+    const int row = view->GetDataRow(caldaia);
+    EXPECT_EQ(view->GetCellText(row, 7), "KG. " + FormatNumber(45.0));
+    EXPECT_EQ(view->GetCellText(row, 9), "KG. " + FormatNumber(55.0));
+}
+
+SHVW_ENGINES(StockSummaryTest);
 
 } // namespace

@@ -72,7 +72,6 @@ TEST_P(AutomezziTest, FiltersAreBoundAndCountTheirRows)
         {3, "COMPRESO tra #06/03/24# e #31/03/24#", {"AB2", "CX3"}}, // both whole days
         {5, "MINORE di #01/01/31#", {"AB1"}},                 // nulls are never matched
         {5, "MAGGIORE di #01/01/31#", {"AB2"}},
-        {3, "UGUALE a #31/02/24#", all},                       // not a date: no filter
         // Kinds by any part of their names.
         {10, "auto", {"AB1", "AB2"}, "(Automezzi.Tipo = 0 OR Automezzi.Tipo = 3)"},
         {10, "rimorchio", {"CX3"}, "Automezzi.Tipo = 7"},
@@ -103,6 +102,15 @@ TEST_P(AutomezziTest, FiltersAreBoundAndCountTheirRows)
         EXPECT_EQ(Selected().size(), c.codes.empty() ? 0u : 1u);
         List().GetHeaderCtrl()->ClearAllFilters();
         HeaderEvent(wxEVT_HDN_FILTERBTNCLICK, c.column);
+    }
+    {
+        // A day that does not exist is told and applies nothing.
+        testenv::MessageBoxHook hook;
+        ApplyFilter(3, "UGUALE a #31/02/24#");
+        EXPECT_EQ(hook.last(), "La data 31/02/24 del filtro non è valida: i filtri non sono stati applicati.");
+        EXPECT_EQ(Codes(), all);
+        EXPECT_FALSE(Column(3).m_bFilterActive);
+        List().GetHeaderCtrl()->ClearAllFilters();
     }
     // Two filters together keep eleven date parameters before their own.
     ApplyFilter(3, "MAGGIORE di #01/03/24#");

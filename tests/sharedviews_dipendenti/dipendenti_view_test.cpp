@@ -80,7 +80,6 @@ TEST_P(DipendentiTest, FiltersAreBoundAndCountTheirRows)
         {11, "MAGGIORE di #05/03/24#", {"D02", "D03"}},
         {11, "MAGGIORE o UGUALE a #06/03/24#", {"D03"}},
         {11, "COMPRESO tra #05/03/20# e #05/03/24#", {"D01", "D02"}}, // both whole days
-        {11, "UGUALE a #31/02/24#", all},                            // not a date: no filter
         // Leaving dates: D02 left at 15:00; "greater than" a leaving date starts after the day.
         {10, "MAGGIORE di #30/06/24#", {"D03"}},
         {10, "MINORE o UGUALE a #30/06/24#", {"D02"}},
@@ -114,6 +113,15 @@ TEST_P(DipendentiTest, FiltersAreBoundAndCountTheirRows)
         EXPECT_EQ(Selected().size(), c.codes.empty() ? 0u : 1u);
         List().GetHeaderCtrl()->ClearAllFilters();
         HeaderEvent(wxEVT_HDN_FILTERBTNCLICK, c.column);
+    }
+    {
+        // A day that does not exist is told and applies nothing.
+        testenv::MessageBoxHook hook;
+        ApplyFilter(11, "UGUALE a #31/02/24#");
+        EXPECT_EQ(hook.last(), "La data 31/02/24 del filtro non è valida: i filtri non sono stati applicati.");
+        EXPECT_EQ(Codes(), all);
+        EXPECT_FALSE(Column(11).m_bFilterActive);
+        List().GetHeaderCtrl()->ClearAllFilters();
     }
     // Two filters together keep the five fixed parameters before their own.
     ApplyFilter(11, "MAGGIORE di #01/01/21#");

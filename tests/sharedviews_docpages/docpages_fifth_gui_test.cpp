@@ -332,6 +332,74 @@ TEST_P(FifthMovTest, ANewDocumentsWizardEndsOnThisPage)
     EXPECT_EQ(Value(L"Bolle", L"IDBolla", run.document, L"CAST(SpeseTrasp AS INTEGER)"), 8);
 }
 
+TEST_P(FifthMovTest, AFinalDiscountPastTheWholeIsRefusedOnTheHeaderPage)
+{
+    const wxString message = "Inserire uno sconto finale valido, non oltre il 100%!";
+    auto finalDiscount = [](CPropSheetEx& sheet) {
+        return static_cast<wxTextCtrl*>(Second(sheet)->FindWindow(CSecondMov::IDC_EDIT_SCFINALE));
+    };
+    // A new document's wizard: Finish goes back to the header page while the discount is past 100 %.
+    const struct {
+        const char* text;
+        bool refused;
+    } cases[] = {{"150", true}, {"100,01", true}, {"100", false}};
+    const auto run = Run(DocSheetKind::Bolla, DocSheetMode::New, 0, [&](CPropSheetEx& sheet) {
+        CTreeCtrlEx& tree = First(sheet)->GetTree();
+        tree.SelectItem(ItemOf(tree, C("completa")));
+        testenv::PumpEvents();
+        EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZNEXT));
+        testenv::PumpEvents();
+        bool rows = false;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.text);
+            ASSERT_EQ(sheet.GetActivePage(), Second(sheet));
+            finalDiscount(sheet)->ChangeValue(c.text);
+            if (!rows) {
+                PastRows(sheet);
+                rows = true;
+            } else {
+                for (int n = 0; n < 2; ++n) {
+                    EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZNEXT));
+                    testenv::PumpEvents();
+                }
+            }
+            EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZNEXT));
+            testenv::PumpEvents();
+            ASSERT_NE(dynamic_cast<CFifthMov*>(sheet.GetActivePage()), nullptr);
+            const size_t messages = hook.messages().size();
+            EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH));
+            testenv::PumpEvents();
+            if (!c.refused)
+                return;
+            ASSERT_EQ(hook.messages().size(), messages + 1);
+            EXPECT_EQ(hook.last(), message);
+            EXPECT_EQ(finalDiscount(sheet)->GetValue(), c.text); // what was typed stays
+        }
+    });
+    EXPECT_EQ(run.result, ID_WIZFINISH) << hook.last();
+    ASSERT_TRUE(run.stored);
+    EXPECT_EQ(Value(L"Bolle", L"IDBolla", run.document, L"CAST(ScFinale * 100 AS INTEGER)"), 100);
+
+    // A stored document in tabs: OK from the transport page shows the header page again.
+    const auto open = Run(DocSheetKind::Bolla, DocSheetMode::Open, fx.bolla, [&](CPropSheetEx& sheet) {
+        finalDiscount(sheet)->ChangeValue("120");
+        for (int n = 0; n < sheet.GetPageCount(); ++n)
+            if (dynamic_cast<CFifthMov*>(sheet.GetPage(n)))
+                sheet.SetActivePage(n);
+        testenv::PumpEvents();
+        const size_t messages = hook.messages().size();
+        EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_OK));
+        testenv::PumpEvents();
+        ASSERT_EQ(hook.messages().size(), messages + 1);
+        EXPECT_EQ(hook.last(), message);
+        EXPECT_EQ(sheet.GetActivePage(), Second(sheet));
+        finalDiscount(sheet)->ChangeValue("20");
+        EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_OK));
+    });
+    EXPECT_EQ(open.result, IDOK) << hook.last();
+    EXPECT_EQ(Value(L"Bolle", L"IDBolla", fx.bolla, L"CAST(ScFinale * 100 AS INTEGER)"), 20);
+}
+
 } // namespace
 
 SHVW_ENGINES(FifthMovTest);

@@ -8,12 +8,14 @@
 #include "devices/TestDispDialog.h"
 #include "docpages/FindDlg.h"
 #include "docpages/RMagDlg.h"
+#include "framework/BoundQuery.h"
 #include "utl/Format.h"
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/filefn.h>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -292,6 +294,118 @@ TEST_P(ThirdMovEditTest, AnAddOpensTheReaderWithTheHostsSerialSettingsWhenTheCau
         EXPECT_EQ(page.ArticoloCorrente(), fx.kit);
     }, nullptr, rows.bollaRighe, [&](wxDialog*) { ++dialogs; return static_cast<int>(wxID_CANCEL); });
     EXPECT_EQ(dialogs, 0);
+}
+
+// ---- discounts and amounts out of range ------------------------------------------------------
+
+struct RangeCase {
+    const char* name;
+    const wchar_t *sconto1, *sconto2, *sconto3, *prezzo, *qt;
+    bool vat;               // the 22 % VAT code chosen, else none
+    const wchar_t* message; // nullptr: the row is written
+    int field;              // the field that shows what was typed
+};
+
+TEST_P(ThirdMovEditTest, DiscountsPastTheWholeAndAmountsPastTheCurrencyAreRefusedOnAddAndSave)
+{
+    const wchar_t* discount = L"Inserire uno sconto valido, non oltre il 100%!";
+    const wchar_t* amount = L"L'importo della riga è troppo grande: ridurre il prezzo o la quantità!";
+    const RangeCase cases[] = {
+        {"first discount 150 %", L"150", L"", L"", L"10,00", L"1", false, discount, T::IDC_EDIT_SCONTO1},
+        {"second discount just past 100 %", L"", L"100,01", L"", L"10,00", L"1", false, discount, T::IDC_EDIT_SCONTO2},
+        {"third discount 250 %", L"10", L"10", L"250", L"10,00", L"1", true, discount, T::IDC_EDIT_SCONTO3},
+        {"the whole amount off", L"100", L"", L"", L"10,00", L"1", true, nullptr, T::IDC_EDIT_SCONTO1},
+        {"price times quantity past the range", L"", L"", L"", L"900.000.000.000,00", L"2000", false, amount,
+         T::IDC_EDIT_PREZZO},
+        {"the tax takes the total past the range", L"", L"", L"", L"900.000.000.000.000,00", L"1", true, amount,
+         T::IDC_EDIT_PREZZO},
+        {"the same amount without tax", L"", L"", L"", L"900.000.000.000.000,00", L"1", false, nullptr,
+         T::IDC_EDIT_PREZZO},
+        {"a discount brings it back in range", L"50", L"", L"", L"900.000.000.000.000,00", L"1", true, nullptr,
+         T::IDC_EDIT_PREZZO},
+        {"a large amount that fits", L"", L"", L"", L"1.000.000,00", L"1000", true, nullptr, T::IDC_EDIT_PREZZO},
+    };
+    // What the boiler's row holds, as one text.
+    auto stored = [&] {
+        shvw::CBoundQuery q;
+        EXPECT_EQ(shvw::OpenBound(q, m_session,
+                                  L"SELECT Prezzo, Qt, Sconto1, Sconto2, Sconto3 FROM SottoBolle WHERE IDSottoBolla = ?",
+                                  {LONG(rows.rigaArticolo)}),
+                  S_OK);
+        EXPECT_EQ(q.MoveFirst(), S_OK);
+        CURRENCY prezzo{};
+        wxString text = q.GetValue(1, prezzo) == DBSTATUS_S_OK ? wxString::Format("%lld", (long long)prezzo.int64) : "-";
+        for (int column = 2; column <= 5; ++column) {
+            float v = 0;
+            text += q.GetValue(column, v) == DBSTATUS_S_OK ? wxString::Format(" %g", v) : wxString(" -");
+        }
+        return text;
+    };
+    for (const RangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fill = [&](T& page) {
+            Type(page, T::IDC_EDIT_QT, c.qt);
+            Type(page, T::IDC_EDIT_PREZZO, c.prezzo);
+            Type(page, T::IDC_EDIT_SCONTO1, c.sconto1);
+            Type(page, T::IDC_EDIT_SCONTO2, c.sconto2);
+            Type(page, T::IDC_EDIT_SCONTO3, c.sconto3);
+            Type(page, T::IDC_EDIT_PROVVIGIONE, "0"); // the document has no agent
+            wxChoice* vat = page.VatCombo();
+            int item = 0;
+            for (unsigned n = 0; c.vat && n < vat->GetCount(); ++n)
+                if (GetComboItemData(vat, n) == fx.iva)
+                    item = static_cast<int>(n);
+            Choose(vat, item);
+        };
+        // The edit area keeps what was typed.
+        auto kept = [&](T& page) {
+            const std::map<int, const wchar_t*> typed = {{T::IDC_EDIT_SCONTO1, c.sconto1},
+                                                         {T::IDC_EDIT_SCONTO2, c.sconto2},
+                                                         {T::IDC_EDIT_SCONTO3, c.sconto3},
+                                                         {T::IDC_EDIT_PREZZO, c.prezzo}};
+            EXPECT_EQ(E(page, c.field)->GetValue(), typed.at(c.field));
+        };
+        const size_t expected = c.message ? 1 : 0;
+
+        // Added as a new row.
+        const long long before = RowsOf(false, rows.bollaRighe);
+        size_t messages = hook.messages().size();
+        RunDocument(rows.bollaRighe, [&](T& page) {
+            page.SelectArt(fx.articolo, 0, fx.umPezzi);
+            fill(page);
+            const int items = page.Rows()->GetItemCount();
+            Command(page, T::ID_ADD_ROW);
+            EXPECT_EQ(page.Rows()->GetItemCount(), items + (c.message ? 0 : 1));
+            if (c.message)
+                kept(page);
+        });
+        EXPECT_EQ(hook.messages().size() - messages, expected) << hook.last();
+        if (c.message) {
+            EXPECT_EQ(hook.last(), c.message);
+        }
+        ASSERT_EQ(RowsOf(false, rows.bollaRighe), before + (c.message ? 0 : 1));
+        if (!c.message) // one large row at a time: the document's sums stay in range
+            Exec(L"DELETE FROM SottoBolle WHERE IDSottoBolla = " + N(LastRow(false)));
+
+        // Saved over the boiler's row.
+        const wxString held = stored();
+        messages = hook.messages().size();
+        RunDocument(rows.bollaRighe, [&](T& page) {
+            Select(page, ItemOf(page, rows.rigaArticolo));
+            fill(page);
+            Command(page, T::ID_SAVE_ROW);
+            if (c.message)
+                kept(page);
+        });
+        EXPECT_EQ(hook.messages().size() - messages, expected) << hook.last();
+        if (c.message) {
+            EXPECT_EQ(hook.last(), c.message);
+            EXPECT_EQ(stored(), held);
+        } else {
+            EXPECT_NE(stored(), held);
+        }
+    }
+    EXPECT_TRUE(RowHas(L"Prezzo = 1000000 AND Qt = 1000", rows.rigaArticolo));
 }
 
 // ---- save --------------------------------------------------------------------------------------

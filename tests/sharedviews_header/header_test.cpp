@@ -181,6 +181,48 @@ TEST_F(HeaderTest, FilterButtonOnlyRaisesItsEvent)
     EXPECT_EQ(header()->GetFilterEditor(), nullptr);
 }
 
+TEST_F(HeaderTest, AFilterNamingADayThatDoesNotExistIsToldAndNeverApplied)
+{
+    testenv::MessageBoxHook hook;
+    struct Case {
+        int column;       // where the text is
+        const char* text;
+        const char* told; // the date told; nullptr: the filters go to the owner
+    };
+    const Case cases[] = {
+        {kDate, "UGUALE a #31/02/2026#", "31/02/2026"},
+        {kDate, "MAGGIORE di #30/02/26#", "30/02/26"},
+        {kDate, "MINORE di #29/02/2025#", "29/02/2025"},
+        {kDate, ">31/02/2026", "31/02/2026"},
+        {kDate, "COMPRESO tra #01/02/2026# e #31/02/2026#", "31/02/2026"},
+        {kDate, "COMPRESO tra #31/02/2026# e #01/03/2026#", "31/02/2026"},
+        {kDate, "UGUALE a #29/02/2024#", nullptr},
+        {kDate, "COMPRESO tra #01/02/2026# e #28/02/2026#", nullptr},
+        {kText, "31/02/2026", nullptr},     // a text column's text is no date
+        {kReal, "UGUALE a #31/02/2026#", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        header()->ClearAllFilters();
+        header()->SetFilterText(c.column, c.text);
+        events.clear();
+        const size_t messages = hook.messages().size();
+        // Whichever button is pressed, every filter is applied together.
+        Click(ButtonPoint(kText));
+        if (c.told) {
+            EXPECT_EQ(Count(wxEVT_HDN_FILTERBTNCLICK), 0);
+            ASSERT_EQ(hook.messages().size(), messages + 1);
+            EXPECT_EQ(hook.last(), wxString::Format("La data %s del filtro non è valida: i filtri non sono stati "
+                                                    "applicati.",
+                                                    c.told));
+            EXPECT_EQ(header()->GetFilterText(c.column), c.text); // what was written stays
+        } else {
+            EXPECT_EQ(Count(wxEVT_HDN_FILTERBTNCLICK), 1);
+            EXPECT_EQ(hook.messages().size(), messages);
+        }
+    }
+}
+
 TEST_F(HeaderTest, HitTestTellsTitleDividerFilterAndButtonApart)
 {
     struct Case {

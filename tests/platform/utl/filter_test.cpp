@@ -225,3 +225,34 @@ TEST(FormatFilterText, KeepsWithinTheHeaderField)
     EXPECT_EQ(S(FormatFilterText(FILTER_UNRECOGNISED, FILTER_INTEGER, t, t)), "");
     EXPECT_EQ(S(FormatFilterDuration(-1)), "");
 }
+
+TEST(FindImpossibleFilterDate, NamesTheFirstDayTheCalendarDoesNotHave)
+{
+    const struct {
+        const char* text;
+        const char* day; // "" when every date written is a real day
+    } cases[] = {
+        {"UGUALE a #31/02/2026#", "31/02/2026"},
+        {"MAGGIORE di #30/02/26#", "30/02/26"},
+        {"MINORE di #29/02/2025#", "29/02/2025"},            // not a leap year
+        {"MINORE o UGUALE a #31/04/2026#", "31/04/2026"},
+        {"UGUALE a #32/01/2026#", "32/01/2026"},
+        {"UGUALE a #15/13/2026#", "15/13/2026"},
+        {"UGUALE a #00/01/2026#", "00/01/2026"},
+        {">31/02/2026", "31/02/2026"},                        // typed, not one of the forms
+        {"COMPRESO tra #01/02/2026# e #31/02/2026#", "31/02/2026"}, // one end impossible
+        {"COMPRESO tra #30/02/2026# e #31/02/2026#", "30/02/2026"}, // the first one named
+        {"COMPRESO tra #31.02.2026# e #01-03-2026#", "31.02.2026"}, // the other separators
+        {"UGUALE a #29/02/2024#", ""},                        // a leap year
+        {"COMPRESO tra #01/02/2026# e #28/02/2026#", ""},
+        {"MAGGIORE di #5/3/2026#", ""},                       // one-digit day and month
+        {"UGUALE a #05.03.2026#", ""},
+        {"UGUALE a #2026-02-31#", ""},                        // year first: not a date the filters write
+        {"UGUALE a #1.234,50#", ""},                          // an amount
+        {"MAGGIORE di #12#", ""},
+        {"UGUALE a #31/02/2026/1#", ""},                      // a longer run is not a date
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(S(FindImpossibleFilterDate(c.text)), c.day) << c.text;
+}
