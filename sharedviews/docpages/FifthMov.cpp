@@ -1,7 +1,5 @@
 #include "docpages/FifthMov.h"
 
-#include "docpages/SecondMov.h"
-
 #include "DdxRecord.h"
 #include "EditSel.h"
 #include "PropSheetEx.h"
@@ -13,7 +11,6 @@
 #include "utl/ControlHelpers.h"
 #include "utl/DdxOleDB.h"
 #include "utl/Format.h"
-#include "win/msgbox.h"
 
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -457,26 +454,6 @@ void CFifthMov::UpdateTotal()
     Edit(IDC_STATIC_IMPOSTA)->ChangeValue(FormatCurrency(totals.tax, currency.symbol));
     Edit(IDC_STATIC_TOTALE)->ChangeValue(FormatCurrency(totals.total, currency.symbol));
     m_bInCalcolo = false;
-}
-
-bool CFifthMov::OnDocFinish(CPropertyPage*& pShow)
-{
-    // The final discount takes at most the whole document ("100% tutto gratis"): more would
-    // make its totals negative. It is typed on the header page, which is shown again.
-    const D* r = Record();
-    if (!r || r->m_ScFinaleStatus != DBSTATUS_S_OK || r->m_ScFinale <= 1.0f)
-        return true;
-    AfxMessageBox("Inserire uno sconto finale valido, non oltre il 100%!", MB_OK, this);
-    if (CPropSheetEx* sheet = GetSheet())
-        for (int n = 0; n < sheet->GetPageCount(); ++n)
-            if (auto* header = dynamic_cast<CSecondMov*>(sheet->GetPage(n)); header && header->IsCreated()) {
-                if (sheet->SetActivePage(header))
-                    if (wxWindow* field = header->FindWindow(CSecondMov::IDC_EDIT_SCFINALE))
-                        field->SetFocus();
-                pShow = header;
-                break;
-            }
-    return false;
 }
 
 void CFifthMov::RecalcLine(int n, bool rewritePercentage)

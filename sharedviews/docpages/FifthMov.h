@@ -56,8 +56,6 @@ public:
     CFifthMov();
 
     BOOL OnSetActive() override;
-    // Refuses a final discount above 100 %, showing the header page that holds it.
-    bool OnDocFinish(CPropertyPage*& pShow) override;
 
     // Recomputes and shows the three totals.
     void UpdateTotal();

@@ -480,6 +480,13 @@ void CSecondMov::DoDataExchange(CDataExchange* pDX)
         CompleteBank(*r);
     }
     DDX_OleDBFloat(pDX, IDC_EDIT_SCFINALE, r->m_ScFinale, r->m_ScFinaleStatus, 1);
+    // The final discount takes at most the whole document ("100% tutto gratis"): more would make
+    // its totals negative.
+    if (pDX->m_bSaveAndValidate && r->m_ScFinaleStatus == DBSTATUS_S_OK && r->m_ScFinale > 1.0f) {
+        pDX->PrepareEditCtrl(IDC_EDIT_SCFINALE);
+        AfxMessageBox("Inserire uno sconto finale valido, non oltre il 100%!", MB_OK, this);
+        pDX->Fail();
+    }
 }
 
 void CSecondMov::CheckParties(CDataExchange* pDX, const MOVIMENTI::DocumentColumns& r)

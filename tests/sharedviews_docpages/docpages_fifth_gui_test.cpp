@@ -338,7 +338,7 @@ TEST_P(FifthMovTest, AFinalDiscountPastTheWholeIsRefusedOnTheHeaderPage)
     auto finalDiscount = [](CPropSheetEx& sheet) {
         return static_cast<wxTextCtrl*>(Second(sheet)->FindWindow(CSecondMov::IDC_EDIT_SCFINALE));
     };
-    // A new document's wizard: Finish goes back to the header page while the discount is past 100 %.
+    // A new document's wizard: the header page is not left while the discount is past 100 %.
     const struct {
         const char* text;
         bool refused;
@@ -349,50 +349,41 @@ TEST_P(FifthMovTest, AFinalDiscountPastTheWholeIsRefusedOnTheHeaderPage)
         testenv::PumpEvents();
         EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZNEXT));
         testenv::PumpEvents();
-        bool rows = false;
         for (const auto& c : cases) {
             SCOPED_TRACE(c.text);
             ASSERT_EQ(sheet.GetActivePage(), Second(sheet));
             finalDiscount(sheet)->ChangeValue(c.text);
-            if (!rows) {
-                PastRows(sheet);
-                rows = true;
-            } else {
-                for (int n = 0; n < 2; ++n) {
-                    EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZNEXT));
-                    testenv::PumpEvents();
-                }
-            }
+            const size_t messages = hook.messages().size();
+            if (!c.refused)
+                break;
             EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZNEXT));
             testenv::PumpEvents();
-            ASSERT_NE(dynamic_cast<CFifthMov*>(sheet.GetActivePage()), nullptr);
-            const size_t messages = hook.messages().size();
-            EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH));
-            testenv::PumpEvents();
-            if (!c.refused)
-                return;
             ASSERT_EQ(hook.messages().size(), messages + 1);
             EXPECT_EQ(hook.last(), message);
             EXPECT_EQ(finalDiscount(sheet)->GetValue(), c.text); // what was typed stays
         }
+        PastRows(sheet);
+        EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZNEXT));
+        testenv::PumpEvents();
+        ASSERT_NE(dynamic_cast<CFifthMov*>(sheet.GetActivePage()), nullptr);
+        EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH));
     });
     EXPECT_EQ(run.result, ID_WIZFINISH) << hook.last();
     ASSERT_TRUE(run.stored);
     EXPECT_EQ(Value(L"Bolle", L"IDBolla", run.document, L"CAST(ScFinale * 100 AS INTEGER)"), 100);
 
-    // A stored document in tabs: OK from the transport page shows the header page again.
+    // A stored document in tabs, the transport and invoicing pages never shown: OK keeps the
+    // header page with what was typed.
     const auto open = Run(DocSheetKind::Bolla, DocSheetMode::Open, fx.bolla, [&](CPropSheetEx& sheet) {
+        ASSERT_EQ(sheet.GetActivePage(), Second(sheet));
         finalDiscount(sheet)->ChangeValue("120");
-        for (int n = 0; n < sheet.GetPageCount(); ++n)
-            if (dynamic_cast<CFifthMov*>(sheet.GetPage(n)))
-                sheet.SetActivePage(n);
-        testenv::PumpEvents();
         const size_t messages = hook.messages().size();
         EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_OK));
         testenv::PumpEvents();
         ASSERT_EQ(hook.messages().size(), messages + 1);
         EXPECT_EQ(hook.last(), message);
         EXPECT_EQ(sheet.GetActivePage(), Second(sheet));
+        EXPECT_EQ(finalDiscount(sheet)->GetValue(), "120");
         finalDiscount(sheet)->ChangeValue("20");
         EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_OK));
     });
