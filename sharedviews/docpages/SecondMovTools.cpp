@@ -144,11 +144,11 @@ void CSecondMov::OnTermCode(bool agente)
     const wxString typed = edit->GetValue();
     shvw::CBoundQuery query;
     if (shvw::OpenBound(query, m_session,
-                        agente ? L"SELECT Codice, IDDipendente FROM Dipendenti WHERE IDDitta = ? AND Codice LIKE ? AND "
-                                 L"Tipo = 2 ORDER BY Codice"
-                               : L"SELECT Codice, IDPagamento FROM Pagamenti WHERE IDDitta = ? AND Codice LIKE ? ORDER "
-                                 L"BY Codice",
-                        {m_lIDDitta, CEditSel::MakePrefixPattern(typed)}) != S_OK ||
+                        agente ? L"SELECT Codice, IDDipendente FROM Dipendenti WHERE IDDitta = ? AND Codice LIKE ? "
+                                 L"ESCAPE '\\' AND Tipo = 2 ORDER BY CASE WHEN Codice = ? THEN 0 ELSE 1 END, Codice"
+                               : L"SELECT Codice, IDPagamento FROM Pagamenti WHERE IDDitta = ? AND Codice LIKE ? "
+                                 L"ESCAPE '\\' ORDER BY CASE WHEN Codice = ? THEN 0 ELSE 1 END, Codice",
+                        {m_lIDDitta, shvw::LikePattern(typed.ToStdWstring()), typed.ToStdWstring()}) != S_OK ||
         query.MoveFirst() != S_OK)
         return;
     std::wstring code;

@@ -24,21 +24,24 @@ constexpr int kImgAutomezzo = 5, kImgCantiere = 6, kImgContratto = 7, kImgVerbal
 struct WorkQueries {
     int viewKind;
     const wchar_t* code;      // the code of one
-    const wchar_t* typeAhead; // code LIKE ?, company
+    const wchar_t* typeAhead; // code LIKE ?, company, the code typed
     std::vector<const wchar_t*> search; // text LIKE ?, company; tried in order
 };
 
 const WorkQueries kWork[] = {
     {106, L"SELECT Codice FROM Cantieri WHERE IDCantiere = ?",
-     L"SELECT IDCantiere, Codice FROM Cantieri WHERE Codice LIKE ? AND IDDitta = ? ORDER BY Descrizione",
+     L"SELECT IDCantiere, Codice FROM Cantieri WHERE Codice LIKE ? ESCAPE '\\' AND IDDitta = ? "
+     L"ORDER BY CASE WHEN Codice = ? THEN 0 ELSE 1 END, Descrizione",
      {L"SELECT IDCantiere FROM Cantieri WHERE Codice + Descrizione + Indirizzo LIKE ? AND IDDitta = ?",
       L"SELECT IDCantiere FROM Cantieri WHERE Descrizione LIKE ? AND IDDitta = ?",
       L"SELECT IDCantiere FROM Cantieri WHERE Indirizzo LIKE ? AND IDDitta = ?"}},
     {107, L"SELECT Codice FROM Verbali WHERE IDVerbale = ?",
-     L"SELECT IDVerbale, Codice FROM Verbali WHERE Codice LIKE ? AND IDDitta = ? ORDER BY Descrizione",
+     L"SELECT IDVerbale, Codice FROM Verbali WHERE Codice LIKE ? ESCAPE '\\' AND IDDitta = ? "
+     L"ORDER BY CASE WHEN Codice = ? THEN 0 ELSE 1 END, Descrizione",
      {L"SELECT IDVerbale FROM Verbali WHERE Descrizione LIKE ? AND IDDitta = ?"}},
     {108, L"SELECT Codice FROM Contratti WHERE IDContratto = ?",
-     L"SELECT IDContratto, Codice FROM Contratti WHERE Codice LIKE ? AND IDDitta = ? ORDER BY Descrizione",
+     L"SELECT IDContratto, Codice FROM Contratti WHERE Codice LIKE ? ESCAPE '\\' AND IDDitta = ? "
+     L"ORDER BY CASE WHEN Codice = ? THEN 0 ELSE 1 END, Descrizione",
      {L"SELECT IDContratto FROM Contratti WHERE Descrizione LIKE ? AND IDDitta = ?"}},
 };
 
@@ -130,7 +133,8 @@ void CThirdMov::OnEnChangeEditCodauto()
 {
     // Dismissed vehicles are listed but never completed.
     const LONG id = CompleteCode(IDC_EDIT_CODAUTO, L"SELECT IDAutomezzo, Codice FROM Automezzi WHERE Dismesso = 0 AND "
-                                                   L"Codice LIKE ? AND IDDitta = ? ORDER BY Nome");
+                                                   L"Codice LIKE ? ESCAPE '\\' AND IDDitta = ? ORDER BY CASE WHEN "
+                                                   L"Codice = ? THEN 0 ELSE 1 END, Nome");
     if (id == 0)
         return;
     CHandlersOff off(m_bNotify);
@@ -144,7 +148,10 @@ LONG CThirdMov::CompleteCode(int editId, const wchar_t* sql)
         return 0;
     const wxString typed = edit->GetValue();
     shvw::CBoundQuery query;
-    if (shvw::OpenBound(query, m_session, sql, {CEditSel::MakePrefixPattern(typed), LONG(m_lIDDitta)}) != S_OK ||
+    // The code typed is a prefix, "*" any run of characters; one whose code is that very text
+    // comes before those whose code only begins with it (in the list's own order).
+    const std::wstring text = typed.ToStdWstring();
+    if (shvw::OpenBound(query, m_session, sql, {shvw::LikePattern(text), LONG(m_lIDDitta), text}) != S_OK ||
         query.MoveFirst() != S_OK)
         return 0;
     LONG id = 0;

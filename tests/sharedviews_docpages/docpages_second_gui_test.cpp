@@ -9,6 +9,7 @@
 #include "docpages/FindDlg.h"
 #include "docpages/SecondMov.h"
 #include "framework/BoundQuery.h"
+#include "utl/DdxOleDB.h"
 
 #include <wx/choice.h>
 #include <wx/stattext.h>
@@ -254,6 +255,12 @@ TEST_P(SecondMovTest, ACodeEqualToTheTypedTextWinsAndOnlyTheStarIsAWildcard)
              {"A!Z", L"Delta Clima"}, {"A%Z", L"Epsilon Idraulica"}, {"A\\B", L"Eta Servizi"}})
         id[code] = Insert(L"Clienti", L"IDCliente", L"Codice, RagSoc, IDDitta",
                           L"'" + db::FromUtf8(code) + L"', '" + name + L"', " + N(fx.ditta));
+    // Payment terms by code, the longer code first by name; inserted before the page lists them.
+    std::map<std::string, long> pagamenti;
+    for (const auto& [code, name] : std::vector<std::pair<const char*, const wchar_t*>>{
+             {"P1", L"Zeta 30 giorni"}, {"P10", L"Alfa 60 giorni"}, {"P_9", L"Gamma 90 giorni"}, {"PX9", L"Beta"}})
+        pagamenti[code] = Insert(L"Pagamenti", L"IDPagamento", L"Codice, Descrizione, IDDitta, Rate",
+                                 L"'" + db::FromUtf8(code) + L"', '" + name + L"', " + N(fx.ditta) + L", 1");
     const struct {
         const char* typed;
         const char* found; // null: nothing is found, the choice stays
@@ -268,6 +275,15 @@ TEST_P(SecondMovTest, ACodeEqualToTheTypedTextWinsAndOnlyTheStarIsAWildcard)
             TypeCode(&page, S::IDC_EDIT_CODDA, c.typed);
             EXPECT_EQ(Chosen(&page, S::IDC_COMBOBOXEX_DA), c.found ? id[c.found] : fx.clienti["C2"]);
             EXPECT_EQ(Text(&page, S::IDC_EDIT_CODDA)->GetValue(), c.found ? c.found : c.typed);
+        }
+        // The payment terms' codes follow the same rule.
+        for (const auto& [typed, found] : std::vector<std::pair<const char*, const char*>>{
+                 {"P1", "P1"}, {"P10", "P10"}, {"P_", "P_9"}, {"P*0", "P10"}}) {
+            SCOPED_TRACE(typed);
+            TypeCode(&page, S::IDC_EDIT_CODPAG, typed);
+            const wxChoice* terms = Choice(&page, S::IDC_COMBO_PAG);
+            ASSERT_GE(terms->GetSelection(), 0);
+            EXPECT_EQ(GetComboItemData(terms, static_cast<unsigned>(terms->GetSelection())), pagamenti[found]);
         }
         // The search of a site by code: the code searched for before the longer ones.
         const long k = Insert(L"Cantieri", L"IDCantiere", L"Codice, Descrizione, IDDitta",
