@@ -20,8 +20,8 @@ enum class ColumnType {
     I4,       // 32-bit integer
     I2,       // 16-bit integer: kinds, counts, choice indexes
     YesNo,    // yes/no, stored 0/1 (a row copied from elsewhere may hold -1: test with <> 0)
-    R4,       // single-precision real
-    R8,       // double-precision real
+    R4,       // single-precision real: rates, fractions, weights and readings
+    R8,       // double-precision real: quantities, which must keep every digit typed
     Currency, // currency, exchanged as a 64-bit integer scaled by 10,000
     Date,     // date and time
     Text,     // wide text of at most `size` characters (a memo above 255)
