@@ -27,7 +27,7 @@ bool Fill(bench::SharedDb& d, const std::wstring& connection, bool pg)
     if (!bench::OpenWithTables(
             d, connection,
             {L"CREATE TABLE Iva (IDIva COUNTER PRIMARY KEY, IDDitta INTEGER, Valore REAL)",
-             L"CREATE TABLE SottoBolle (IDSottoBolla COUNTER PRIMARY KEY, IDBolla INTEGER, Prezzo CURRENCY, Qt REAL, "
+             L"CREATE TABLE SottoBolle (IDSottoBolla COUNTER PRIMARY KEY, IDBolla INTEGER, Prezzo CURRENCY, Qt FLOAT, "
              L"Sconto1 REAL, Sconto2 REAL, Sconto3 REAL, Provvigione REAL, IDIva INTEGER)",
              L"CREATE INDEX SottoBolleBolla ON SottoBolle (IDBolla)"}))
         return false;

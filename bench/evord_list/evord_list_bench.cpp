@@ -28,9 +28,9 @@ bool Fill(bench::SharedDb& d, const std::wstring& connection, bool pg)
     if (!bench::OpenWithTables(
             d, connection,
             {L"CREATE TABLE SottoOrdini (IDSottoOrdine COUNTER PRIMARY KEY, IDOrdine INTEGER, IDArticolo INTEGER, "
-             L"IDVariante INTEGER, IDUM INTEGER, Qt REAL)",
+             L"IDVariante INTEGER, IDUM INTEGER, Qt FLOAT)",
              L"CREATE INDEX SottoOrdini_IDOrdine ON SottoOrdini (IDOrdine)",
-             L"CREATE TABLE AssMov (IDA INTEGER, IDDa INTEGER, Qt REAL, TipoA SMALLINT, TipoDa SMALLINT)",
+             L"CREATE TABLE AssMov (IDA INTEGER, IDDa INTEGER, Qt FLOAT, TipoA SMALLINT, TipoDa SMALLINT)",
              L"CREATE INDEX AssMov_Da ON AssMov (TipoDa, IDDa)",
              L"CREATE TABLE Articoli (IDArticolo COUNTER PRIMARY KEY, IDDitta INTEGER, Descrizione TEXT(200))",
              L"CREATE TABLE VarArt (IDVarArt COUNTER PRIMARY KEY, IDArticolo INTEGER, Descrizione TEXT(200))",

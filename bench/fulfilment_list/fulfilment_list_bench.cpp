@@ -30,11 +30,11 @@ bool Fill(bench::SharedDb& d, const std::wstring& connection, bool pg)
             d, connection,
             {L"CREATE TABLE Ordini (IDOrdine COUNTER PRIMARY KEY, CliFor SMALLINT, Data DATETIME, Descrizione TEXT(255), "
              L"IDCliFor INTEGER, IDDitta INTEGER, Numero TEXT(10))",
-             L"CREATE TABLE SottoOrdini (IDSottoOrdine COUNTER PRIMARY KEY, IDOrdine INTEGER, Qt REAL)",
+             L"CREATE TABLE SottoOrdini (IDSottoOrdine COUNTER PRIMARY KEY, IDOrdine INTEGER, Qt FLOAT)",
              L"CREATE INDEX SottoOrdini_IDOrdine ON SottoOrdini (IDOrdine)",
-             L"CREATE TABLE SottoBolle (IDSottoBolla COUNTER PRIMARY KEY, IDBolla INTEGER, Qt REAL)",
+             L"CREATE TABLE SottoBolle (IDSottoBolla COUNTER PRIMARY KEY, IDBolla INTEGER, Qt FLOAT)",
              L"CREATE INDEX SottoBolle_IDBolla ON SottoBolle (IDBolla)",
-             L"CREATE TABLE AssMov (IDA INTEGER, IDDa INTEGER, Qt REAL, TipoA SMALLINT, TipoDa SMALLINT)",
+             L"CREATE TABLE AssMov (IDA INTEGER, IDDa INTEGER, Qt FLOAT, TipoA SMALLINT, TipoDa SMALLINT)",
              L"CREATE INDEX AssMov_Da ON AssMov (TipoDa, IDDa)",
              L"CREATE INDEX AssMov_A ON AssMov (TipoA, IDA)"}))
         return false;

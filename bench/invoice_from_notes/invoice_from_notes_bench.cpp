@@ -806,7 +806,7 @@ private:
             const double values[] = {loaded, unloaded, loaded - unloaded, loaded * weight, unloaded * weight,
                                      (loaded - unloaded) * weight};
             for (int i = 0; i < 6; ++i)
-                update->BindDouble(i + 1, static_cast<float>(values[i]));
+                update->BindDouble(i + 1, values[i]);
             update->BindCurrency(7, loadValue);
             update->BindCurrency(8, unloadValue);
             update->BindCurrency(9, loadValue - unloadValue);

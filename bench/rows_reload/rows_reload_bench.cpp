@@ -168,8 +168,7 @@ Cells JoinCells(db::CSession& session)
     for (HRESULT hr = q.MoveFirst(); hr == S_OK; hr = q.MoveNext()) {
         std::wstring rowText, artText, varText, sigla, lotto;
         LONG idArticolo = 0, tipo = 0, idVar = 0;
-        float qt = 0;
-        double iva = 0;
+        double qt = 0, iva = 0;
         CURRENCY prezzo{};
         q.GetValue(2, idArticolo);
         const bool kit = q.GetValue(4, tipo) == DBSTATUS_S_OK && tipo == 5;

@@ -42,21 +42,21 @@ bool Fill(bench::SharedDb& d, const std::wstring& connection, bool pg)
              L"CREATE TABLE CauMag (IDCauMag COUNTER PRIMARY KEY, IDCausale INTEGER, TipoA SMALLINT, TipoDa SMALLINT, "
              L"Fatturare SMALLINT)",
              L"CREATE TABLE SottoBolle (IDSottoBolla COUNTER PRIMARY KEY, IDBolla INTEGER, IDArticolo INTEGER, "
-             L"IDVariante INTEGER, IDUM INTEGER, IDIva INTEGER, Qt REAL, Prezzo CURRENCY, Sconto1 REAL, Sconto2 REAL, "
+             L"IDVariante INTEGER, IDUM INTEGER, IDIva INTEGER, Qt FLOAT, Prezzo CURRENCY, Sconto1 REAL, Sconto2 REAL, "
              L"Sconto3 REAL)",
              L"CREATE INDEX SottoBolle_IDBolla ON SottoBolle (IDBolla)",
              L"CREATE TABLE Fatture (IDFattura COUNTER PRIMARY KEY, Data DATETIME, IDA INTEGER, IDCausale INTEGER, "
              L"IDDitta INTEGER, Numero TEXT(10))",
              L"CREATE TABLE CauFatt (IDCauFatt COUNTER PRIMARY KEY, IDCausale INTEGER, IDCauMag INTEGER, TipoFatt SMALLINT)",
              L"CREATE TABLE SottoFatture (IDSottoFattura COUNTER PRIMARY KEY, IDFattura INTEGER, IDArticolo INTEGER, "
-             L"IDVariante INTEGER, IDUM INTEGER, IDIva INTEGER, Qt REAL, Prezzo CURRENCY, Sconto1 REAL, Sconto2 REAL, "
+             L"IDVariante INTEGER, IDUM INTEGER, IDIva INTEGER, Qt FLOAT, Prezzo CURRENCY, Sconto1 REAL, Sconto2 REAL, "
              L"Sconto3 REAL)",
-             L"CREATE TABLE AssMov (IDA INTEGER, IDDa INTEGER, Qt REAL, TipoA SMALLINT, TipoDa SMALLINT)",
+             L"CREATE TABLE AssMov (IDA INTEGER, IDDa INTEGER, Qt FLOAT, TipoA SMALLINT, TipoDa SMALLINT)",
              L"CREATE INDEX AssMov_Da ON AssMov (TipoDa, IDDa)",
              L"CREATE TABLE Articoli (IDArticolo COUNTER PRIMARY KEY, Codice TEXT(20), Descrizione TEXT(255), "
              L"PesoSpec REAL, IDUMBase INTEGER, IDUMSecondo INTEGER)",
              L"CREATE TABLE ReordMag (BollaFattura SMALLINT, Data DATETIME, Entrata SMALLINT, IDArticolo INTEGER, "
-             L"IDMagazzino INTEGER, IDReparto INTEGER, IDSottoMov INTEGER, IDUM INTEGER, IDVariante INTEGER, Qt REAL)",
+             L"IDMagazzino INTEGER, IDReparto INTEGER, IDSottoMov INTEGER, IDUM INTEGER, IDVariante INTEGER, Qt FLOAT)",
              L"CREATE INDEX ReordMag_IDArticolo ON ReordMag (IDArticolo)",
              L"CREATE TABLE VarArt (IDVarArt COUNTER PRIMARY KEY, Codice TEXT(20), Descrizione TEXT(255))",
              L"CREATE TABLE UnMis (IDUM COUNTER PRIMARY KEY, Sigla TEXT(5))",
@@ -221,7 +221,7 @@ void BM_GetMagGiac(benchmark::State& state)
     row.idMagazzino = 1;
     row.idArticolo = 1;
     row.idUM = 1;
-    float stock = 0;
+    double stock = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(stock = docpages::GetMagGiac(s->session, row, 0));
     state.counters["stock"] = stock;

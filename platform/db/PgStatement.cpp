@@ -305,6 +305,13 @@ std::int64_t PgStatement::GetInt(int col)
 
 double PgStatement::GetDouble(int col)
 {
+    // A real column's text is the shortest that reads back as the same single-precision value:
+    // read as one, it widens to exactly what is stored, as the file database and a column
+    // widened to double precision give it.
+    if (TypeOf(col) == pgoid::kFloat4) {
+        const std::string text(Raw(col).substr(0, 64));
+        return static_cast<double>(std::strtof(text.c_str(), nullptr));
+    }
     return LeadingDouble(Raw(col));
 }
 

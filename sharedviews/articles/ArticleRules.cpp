@@ -149,14 +149,14 @@ COleCurrency KitPrice(db::CSession& session, long idDitta, LONG idKit, const COl
     }
     struct Row {
         LONG idArticolo = 0, idVariante = 0, idum = 0;
-        std::optional<float> qt;
+        std::optional<double> qt;
     };
     std::vector<Row> components;
     for (HRESULT hr = rows.MoveFirst(); hr == S_OK; hr = rows.MoveNext()) {
         Row row;
         rows.GetValue(1, row.idArticolo);
         rows.GetValue(4, row.idVariante);
-        float qt = 0;
+        double qt = 0;
         if (rows.GetValue(5, qt) == DBSTATUS_S_OK)
             row.qt = qt;
         rows.GetValue(6, row.idum);

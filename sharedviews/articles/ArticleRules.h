@@ -53,7 +53,7 @@ COleCurrency GetPrezzo(db::CSession& session, long idDitta, LONG id, bool varian
 // when the weight is not positive: the component could not be read).
 struct KitComponent {
     COleCurrency price;
-    std::optional<float> qt;
+    std::optional<double> qt;
     LONG idum = 0;      // the component row's unit (0 for none)
     LONG baseUnit = 0;  // the component article's base unit (0 when not found)
     float pesoSpec = 0; // the component article's specific weight (0 when not found)

@@ -462,7 +462,7 @@ void CFirstArt::DoDataExchange(CDataExchange* pDX)
         if (d.m_IDUMBase == d.m_IDUMSecondo)
             d.m_PesoSpec = 1; // one unit: nothing to convert
     }
-    DDX_OleDBFloat(pDX, IDC_EDIT_QTMIN, d.m_QtMin, d.m_QtMinStatus, 0, TRUE);
+    DDX_OleDBDouble(pDX, IDC_EDIT_QTMIN, d.m_QtMin, d.m_QtMinStatus, 0, TRUE);
     DDX_OleDBCurrency(pDX, IDC_EDIT_PREZZO, d.m_Prezzo, d.m_PrezzoStatus, 1);
     DDX_OleDBComboShort(pDX, IDC_COMBO_STATO, d.m_Stato, d.m_StatoStatus);
     DDX_OleDBText(pDX, IDC_EDIT_CODARTFORN, d.m_CodForn, d.m_CodFornLength, d.m_CodFornStatus, 20, 1, 0);

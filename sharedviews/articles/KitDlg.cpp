@@ -277,7 +277,7 @@ int CKitDlg::AddRow(LONG idArtInKit)
         if (unit.Open(m_session) == S_OK && unit.MoveFirst() == S_OK)
             m_pList->SetItemText(index, 1, GetTextColumn(unit.m_Sigla, unit.m_SiglaStatus));
     }
-    m_pList->SetItemText(index, 2, FormatNumber(row.m_QtStatus == DBSTATUS_S_OK ? row.m_Qt : 0.0f, 0));
+    m_pList->SetItemText(index, 2, FormatNumber(row.m_QtStatus == DBSTATUS_S_OK ? row.m_Qt : 0.0, 0));
     return index;
 }
 
@@ -290,7 +290,7 @@ void CKitDlg::ShowRow(int nRow)
         m_nIDVariante = ValueOr0(row.m_IDVariante, row.m_IDVarianteStatus);
         unit = ValueOr0(row.m_IDUM, row.m_IDUMStatus);
         CHandlersOff off(m_bHandlers);
-        m_pQuantita->ChangeValue(FormatNumber(row.m_QtStatus == DBSTATUS_S_OK ? row.m_Qt : 0.0f, 0));
+        m_pQuantita->ChangeValue(FormatNumber(row.m_QtStatus == DBSTATUS_S_OK ? row.m_Qt : 0.0, 0));
     }
     SetArticolo(m_nIDArticolo, m_nIDVariante, unit);
 }
@@ -378,12 +378,12 @@ LONG CKitDlg::SelectedUnit() const
     return entry == wxNOT_FOUND ? 0 : static_cast<LONG>(reinterpret_cast<wxIntPtr>(m_pUnita->GetClientData(entry)));
 }
 
-float CKitDlg::Quantity() const
+double CKitDlg::Quantity() const
 {
-    return static_cast<float>(ParseNumber(m_pQuantita->GetValue(), 0, 1));
+    return ParseNumber(m_pQuantita->GetValue(), 0, 1);
 }
 
-float CKitDlg::ConvertQuantity(float q, float pesoSpec, bool toBaseUnit)
+double CKitDlg::ConvertQuantity(double q, float pesoSpec, bool toBaseUnit)
 {
     if (pesoSpec <= 0)
         return q;
@@ -402,7 +402,7 @@ void CKitDlg::OnTool(int id)
 
 void CKitDlg::OnAddArt()
 {
-    const float q = Quantity();
+    const double q = Quantity();
     if (m_bReadOnly || m_nIDArticolo <= 0 || m_pUnita->GetSelection() == wxNOT_FOUND || !(q > 0))
         return;
     ANAGRAFICHE::CArtInKitSet set;
@@ -553,7 +553,7 @@ void CKitDlg::OnEnChangeEditQuantita(wxCommandEvent&)
 {
     if (!m_bHandlers)
         return;
-    const float q = Quantity();
+    const double q = Quantity();
     if (q > 0 && !m_bReadOnly) {
         if (!m_pUnita->GetStringSelection().empty())
             m_pToolBar->EnableTool(ID_ADDART, true);
@@ -566,7 +566,7 @@ void CKitDlg::OnCbnSelendokComboUm(wxCommandEvent&)
 {
     if (!m_bHandlers)
         return;
-    const float q = Quantity();
+    const double q = Quantity();
     const int entry = m_pUnita->GetSelection();
     if (!(q > 0) || m_nIDArticolo <= 0 || entry == wxNOT_FOUND)
         return;
@@ -574,7 +574,7 @@ void CKitDlg::OnCbnSelendokComboUm(wxCommandEvent&)
     if (!ReadArticle(m_session, m_nIDDitta, m_nIDArticolo, art) || art.m_PesoSpecStatus != DBSTATUS_S_OK)
         return;
     // Every confirmed choice converts, also the unit already shown.
-    const float converted = ConvertQuantity(q, art.m_PesoSpec, entry == 0);
+    const double converted = ConvertQuantity(q, art.m_PesoSpec, entry == 0);
     CHandlersOff off(m_bHandlers);
     m_pQuantita->ChangeValue(FormatNumber(converted, 0));
 }

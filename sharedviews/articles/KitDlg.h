@@ -70,7 +70,7 @@ public:
     // The quantity q after a change of unit: to the second unit it is multiplied by the
     // article's specific weight, to the base unit divided by it. A weight of 0 or less would
     // divide by zero or turn the sign: the quantity is then left as it is.
-    static float ConvertQuantity(float q, float pesoSpec, bool toBaseUnit);
+    static double ConvertQuantity(double q, float pesoSpec, bool toBaseUnit);
 
     // The code look-up as the timer runs it, for the tests that do not wait; whether one waits.
     void RunCodeLookup();
@@ -103,7 +103,7 @@ private:
     // Unit entry nEntry (0 base, 1 second) set to `id` when the map holds it, else removed.
     void SetUnitEntry(unsigned nEntry, LONG id, LONG unit);
     LONG SelectedUnit() const;
-    float Quantity() const;
+    double Quantity() const;
     wxWindow* Frame() const;
 
     wxTextCtrl* m_pCodice = nullptr;

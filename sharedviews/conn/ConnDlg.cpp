@@ -3,6 +3,7 @@
 #include "HelpVideo.h"
 #include "Lookups.h"
 #include "conn/ConnStrings.h"
+#include "data/schema/SharedSchema.h"
 #include "db/Session.h"
 #include "win/hostapp.h"
 #include "win/msgbox.h"
@@ -256,6 +257,11 @@ bool CConnDlg::TestConnection()
     const bool supported =
         SUCCEEDED(session.GetConnection()->Prepare(kInfoConnSql, command)) && SUCCEEDED(command->Execute());
     command.reset();
+    // A database made before keeps quantities in single precision on the server: widened here,
+    // where the library connects to it. Should another workstation hold those tables now, the
+    // database works on as it is and is widened at a later connection.
+    if (supported)
+        shschema::UpgradeSharedTables(session);
     session.Close();
     dataSource.Close();
     if (!supported) {

@@ -62,7 +62,7 @@ public:
     CURRENCY m_Prezzo{};
     DBLENGTH m_PrezzoLength{};
     DBSTATUS m_PrezzoStatus{};
-    float m_QtMin{};
+    double m_QtMin{};
     DBLENGTH m_QtMinLength{};
     DBSTATUS m_QtMinStatus{};
     CURRENCY m_PrezzoCam{};

@@ -16,7 +16,7 @@ public:
     LONG m_IDDa{};
     DBLENGTH m_IDDaLength{};
     DBSTATUS m_IDDaStatus{};
-    float m_Qt{};
+    double m_Qt{};
     DBLENGTH m_QtLength{};
     DBSTATUS m_QtStatus{};
     short m_TipoA{};

@@ -34,7 +34,7 @@ public:
     float m_Provvigione{};
     DBLENGTH m_ProvvigioneLength{};
     DBSTATUS m_ProvvigioneStatus{};
-    float m_Qt{};
+    double m_Qt{};
     DBLENGTH m_QtLength{};
     DBSTATUS m_QtStatus{};
     float m_Sconto1{};

@@ -38,7 +38,7 @@ public:
     LONG m_IDVariante{};
     DBLENGTH m_IDVarianteLength{};
     DBSTATUS m_IDVarianteStatus{};
-    float m_Qt{};
+    double m_Qt{};
     DBLENGTH m_QtLength{};
     DBSTATUS m_QtStatus{};
 

@@ -13,7 +13,7 @@ public:
     LONG m_IDOrdine{};
     LONG m_IDUM{};
     LONG m_IDVariante{};
-    float m_Qt{};
+    double m_Qt{};
     LONG m_IDOrdineParam{};
 
     DBSTATUS m_IDSottoOrdineStatus{};

@@ -43,11 +43,10 @@ HRESULT RefreshOne(db::CSession& session, LONG idDitta, LONG idArticolo, const S
     const StockFigures figures = ReadStockFigures(session, idArticolo, until);
     const double c = figures.carico, s = figures.scarico;
     const COleCurrency vc = figures.valCarico, vs = figures.valScarico;
-    // Quantities are stored single precision, as the columns hold them.
     auto q = [](double v) {
         listquery::Param p;
         p.kind = listquery::Param::Kind::Real;
-        p.real = static_cast<float>(v);
+        p.real = v;
         return p;
     };
     auto id = [](LONG v) {

@@ -27,7 +27,7 @@ enum { COL_PREZZO = 1, COL_QT, COL_SCONTO1, COL_SCONTO2, COL_SCONTO3, COL_PROVVI
 void AddRow(const shvw::CBoundQuery& rows, bool automezzi, RowSums& sums)
 {
     CURRENCY prezzo{};
-    float qt = 0;
+    double qt = 0;
     if (rows.GetValue(COL_PREZZO, prezzo) != DBSTATUS_S_OK || rows.GetValue(COL_QT, qt) != DBSTATUS_S_OK)
         return;
     COleCurrency net = MulCurrency(COleCurrency(prezzo), qt);

@@ -1,6 +1,7 @@
 #include "docpages/Fulfilment.h"
 
 #include "data/ArticoliSet.h"
+#include "data/Quantity.h"
 #include "data/SottoBolleSet.h"
 #include "data/SottoFattureSet.h"
 #include "db/Savepoint.h"
@@ -10,7 +11,6 @@
 #include "utl/Format.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <map>
 
@@ -70,7 +70,7 @@ bool ReadEntries(db::CSession& session, const wchar_t* sql, const std::vector<Sq
         LONG row = 0;
         if (!state.scanning || query.GetValue(5, row) != DBSTATUS_S_OK)
             continue; // an entry without rows, or one whose scan ended
-        float qt = 0;
+        double qt = 0;
         if (query.GetValue(6, qt) != DBSTATUS_S_OK || !(qt > 0)) {
             state.scanning = false;
             continue;
@@ -81,11 +81,11 @@ bool ReadEntries(db::CSession& session, const wchar_t* sql, const std::vector<Sq
         std::int64_t links = 0;
         if (!state.linked && query.GetValue(8, links) == DBSTATUS_S_OK && links > 0)
             state.linked = true;
-        // Quantities are single precision in the tables: compared as they are stored.
-        const float fulfilled = static_cast<float>(sum);
-        if (fulfilled != qt)
+        // The links' sum carries the rounding of binary fractions: compared as the quantities show.
+        const bool same = quantity::Same(sum, qt);
+        if (!same)
             state.exact = false;
-        if (!(fulfilled > 0 && fulfilled >= qt)) {
+        if (!(sum > 0 && (same || sum > qt))) {
             state.complete = false;
             state.scanning = false;
         }
@@ -174,7 +174,7 @@ struct OrderRow {
     LONG id = 0;
     LONG idArticolo = 0, idUM = 0, idVariante = 0;
     DBSTATUS articoloStatus = DBSTATUS_S_ISNULL, umStatus = DBSTATUS_S_ISNULL, varianteStatus = DBSTATUS_S_ISNULL;
-    float qt = 0;
+    double qt = 0;
 };
 
 HRESULT ReadOrderRows(db::CSession& session, LONG idOrdine, std::vector<OrderRow>& rows)
@@ -240,7 +240,7 @@ HRESULT OrderDocRow(db::CSession& session, const FulfilDoc& doc, const PartyTerm
         SetValue(c.m_Prezzo, c.m_PrezzoStatus, price.m_cur, true);
     }
     SetValue(c.m_Provvigione, c.m_ProvvigioneStatus, terms.provvigione, terms.provvigione > 0);
-    SetValue(c.m_Qt, c.m_QtStatus, static_cast<float>(open), true);
+    SetValue(c.m_Qt, c.m_QtStatus, open, true);
     SetValue(c.m_Sconto1, c.m_Sconto1Status, terms.sconto[0], terms.sconto[0] > 0);
     SetValue(c.m_Sconto2, c.m_Sconto2Status, terms.sconto[1], terms.sconto[1] > 0);
     SetValue(c.m_Sconto3, c.m_Sconto3Status, terms.sconto[2], terms.sconto[2] > 0);
@@ -267,7 +267,7 @@ HRESULT ChooseRows(db::CSession& session, short tipoDa, const std::vector<Row>& 
         double open = 0;
         if (const HRESULT hr = OpenQuantity(session, tipoDa, row.id, qtOf(row), open); hr != S_OK)
             return hr;
-        if (open > 0)
+        if (quantity::Positive(open))
             out.push_back({&row, open});
     }
     return S_OK;
@@ -282,7 +282,7 @@ HRESULT FulfilOrder(db::CSession& session, const FulfilDoc& doc, LONG idOrdine, 
     if (hr != S_OK || (hr = ReadOrderRows(session, idOrdine, rows)) != S_OK)
         return hr;
     std::vector<std::pair<const OrderRow*, double>> chosen;
-    if ((hr = ChooseRows(session, 1, rows, taken, [](const OrderRow& r) { return double(r.qt); }, chosen)) != S_OK)
+    if ((hr = ChooseRows(session, 1, rows, taken, [](const OrderRow& r) { return r.qt; }, chosen)) != S_OK)
         return hr;
     CDocRowWriter writer(session, doc.invoice, doc.idDoc);
     for (const auto& [source, qt] : chosen) {
@@ -320,7 +320,7 @@ HRESULT FulfilNote(db::CSession& session, const FulfilDoc& doc, LONG idBolla, co
             return hr;
     }
     std::vector<std::pair<const NoteRow*, double>> chosen;
-    auto qtOf = [](const NoteRow& r) { return r.cols.m_QtStatus == DBSTATUS_S_OK ? double(r.cols.m_Qt) : 0.0; };
+    auto qtOf = [](const NoteRow& r) { return r.cols.m_QtStatus == DBSTATUS_S_OK ? r.cols.m_Qt : 0.0; };
     if ((hr = ChooseRows(session, 2, rows, taken, qtOf, chosen)) != S_OK)
         return hr;
     CDocRowWriter writer(session, doc.invoice, doc.idDoc);
@@ -332,7 +332,7 @@ HRESULT FulfilNote(db::CSession& session, const FulfilDoc& doc, LONG idBolla, co
         // A refuelling note's first discount holds the odometer reading: no discounts.
         if (!refuelling.empty())
             row.cols.m_Sconto1Status = row.cols.m_Sconto2Status = row.cols.m_Sconto3Status = DBSTATUS_S_ISNULL;
-        SetValue(row.cols.m_Qt, row.cols.m_QtStatus, static_cast<float>(qt), true);
+        SetValue(row.cols.m_Qt, row.cols.m_QtStatus, qt, true);
         if ((hr = InsertLinkedRow(session, writer, doc, row, source->id, qt, taken)) != S_OK)
             return hr;
     }
@@ -561,7 +561,7 @@ std::wstring Markers(std::size_t n)
 
 // A source row now: its quantity, every link's quantity out of it and its document.
 struct SourceNow {
-    float qt = 0;
+    double qt = 0;
     double linked = 0;
     LONG document = 0;
 };
@@ -603,11 +603,11 @@ HRESULT LockAndRead(db::CSession& session, short tipoDa, const std::vector<LONG>
     return FAILED(hr) ? hr : S_OK;
 }
 
-// Quantities are single precision in the tables, and a copied open quantity is their
-// difference: a few units in the last place are no quantity taken.
-bool Exceeds(double linked, float qt)
+// A copied open quantity is a difference of quantities: what rounding leaves over is no
+// quantity taken.
+bool Exceeds(double linked, double qt)
 {
-    return linked - qt > 1e-4 * std::max(1.0, std::fabs(static_cast<double>(qt)));
+    return quantity::Positive(linked - qt);
 }
 
 void ReadSourceDocument(db::CSession& session, short tipoDa, LONG idDocument, SourceConflict& conflict)
@@ -660,7 +660,7 @@ HRESULT CheckSourcesAtFinish(db::CSession& session, bool invoice, LONG idDoc, So
             // What this document alone carries past the quantity is the user's own doing: only
             // another document's links make a conflict.
             const double others = row.linked - mine;
-            if (others > 0 && Exceeds(row.linked, row.qt)) {
+            if (quantity::Positive(others) && Exceeds(row.linked, row.qt)) {
                 conflict.kind = SourceConflict::Kind::Taken;
                 conflict.tipoDa = tipoDa;
                 ReadSourceDocument(session, tipoDa, row.document, conflict);

@@ -1,6 +1,7 @@
 #include "docpages/RMagDlg.h"
 
 #include "Lookups.h"
+#include "data/Quantity.h"
 #include "framework/BoundQuery.h"
 #include "ui/ColumnTitle.h"
 #include "utl/Format.h"
@@ -93,12 +94,12 @@ docpages::PlacedRow CRMagDlg::Placed() const
     return row;
 }
 
-float CRMagDlg::GetMagGiac(long idReparto)
+double CRMagDlg::GetMagGiac(long idReparto)
 {
     return docpages::GetMagGiac(m_session, Placed(), idReparto);
 }
 
-float CRMagDlg::GetMagROrd(long idReparto)
+double CRMagDlg::GetMagROrd(long idReparto)
 {
     return docpages::GetMagROrd(m_session, Placed(), idReparto);
 }
@@ -202,7 +203,7 @@ bool CRMagDlg::ReadDocumentRow()
     LONG value = 0;
     m_lIDMagazzino = query.GetValue(1, value) == DBSTATUS_S_OK ? value : 0;
     m_lIDReparto = query.GetValue(2, value) == DBSTATUS_S_OK ? value : 0;
-    float qt = 0;
+    double qt = 0;
     if (query.GetValue(3, qt) == DBSTATUS_S_OK)
         m_fQt = qt;
     m_lIDUM = query.GetValue(4, value) == DBSTATUS_S_OK ? value : 0;
@@ -349,12 +350,15 @@ void CRMagDlg::ReadQuantities()
     for (size_t i = 1; i < m_lines.size(); ++i) {
         m_lines[i].quantita = GetMagROrd(m_lines[i].idReparto);
         if (proposal)
-            m_fResiduo -= static_cast<float>(m_lines[i].quantita);
+            m_fResiduo -= m_lines[i].quantita;
     }
     docpages::RMagLine& top = m_lines.front();
     if (proposal) {
         top.quantita = nuova ? 0 : GetMagROrd(m_lIDReparto);
-        m_fResiduo -= static_cast<float>(top.quantita);
+        m_fResiduo -= top.quantita;
+        // What the rounding of the placed quantities leaves over is nothing to propose.
+        if (!quantity::Positive(m_fResiduo))
+            m_fResiduo = 0;
     } else {
         top.quantita = nuova ? m_fQt : GetMagROrd(m_lIDReparto);
     }
@@ -402,7 +406,7 @@ void CRMagDlg::OnOK()
         sum += line.quantita;
     if (sum != m_fQt) {
         sum = Shown(sum);
-        m_fQt = static_cast<float>(Shown(m_fQt));
+        m_fQt = Shown(m_fQt);
         if (std::fabs(sum - m_fQt) > 1e-9) {
             AfxMessageBox(L"Quantità non corrispondenti al totale del movimento!", MB_OK, this);
             return;
@@ -411,8 +415,7 @@ void CRMagDlg::OnOK()
     const docpages::PlacedRow row = Placed();
     const DATE day = std::floor(m_dtData.m_dt);
     for (const docpages::RMagLine& line : m_lines) {
-        const HRESULT hr = docpages::WritePlacement(m_session, row, line.idReparto, !m_bUscita,
-                                                    static_cast<float>(line.quantita), day);
+        const HRESULT hr = docpages::WritePlacement(m_session, row, line.idReparto, !m_bUscita, line.quantita, day);
         if (hr != S_OK) {
             GetOleError(hr);
             SaveColumns();

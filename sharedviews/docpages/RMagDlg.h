@@ -51,8 +51,8 @@ protected:
     // stock of the subtree. False when a statement failed (its error shown).
     bool InsertChildren(long idParent, int& nItem, int depth, const wxString& um, double& giac,
                         std::vector<long>& shown);
-    float GetMagGiac(long idReparto);
-    float GetMagROrd(long idReparto);
+    double GetMagGiac(long idReparto);
+    double GetMagROrd(long idReparto);
 
 private:
     void BuildControls();
@@ -67,8 +67,8 @@ private:
 
     CListEditEx* m_lcMag = nullptr;
     COleDateTime m_dtData;
-    float m_fQt = 0;
-    float m_fResiduo = 0;
+    double m_fQt = 0;
+    double m_fResiduo = 0;
     long m_lIDMagazzino = 0;
     long m_lIDReparto = 0; // the document's location: its department, 0 the warehouse
     long m_lIDUM = 0;

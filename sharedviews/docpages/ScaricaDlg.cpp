@@ -233,7 +233,7 @@ void CScaricaDlg::OnOK()
                 continue;
             const CItemInfo* info = child->m_lpNodeInfo;
             m_arrIDRiga.push_back(info->m_nItemKey);
-            m_arrQt.push_back(static_cast<float>(ParseNumber(info->GetSubItem(1), 0, 1)));
+            m_arrQt.push_back(ParseNumber(info->GetSubItem(1), 0, 1));
             m_arrTipoRiga.push_back(static_cast<BYTE>(info->m_nItemKind));
         }
     }

@@ -39,7 +39,7 @@ public:
 
     // Filled on OK, in grid order.
     std::vector<long> m_arrIDRiga;
-    std::vector<float> m_arrQt;
+    std::vector<double> m_arrQt;
     std::vector<BYTE> m_arrTipoRiga;
 
     // IDOK with the ticked rows (maybe none); IDCANCEL on "Annulla", Escape, or a failure

@@ -1,5 +1,6 @@
 #include "docpages/ScaricaRows.h"
 
+#include "data/Quantity.h"
 #include "data/SottoBolleSet.h"
 #include "data/SottoFattureSet.h"
 #include "docpages/Fulfilment.h"
@@ -127,15 +128,14 @@ HRESULT ReadKind(db::CSession& session, const ImportTarget& target, int tipoDa, 
         LONG idArticolo = 0;
         if (query.GetValue(5, idArticolo) != DBSTATUS_S_OK || !articles.count(idArticolo))
             continue;
-        float qt = 0;
-        double taken = 0;
+        double qt = 0, taken = 0;
         if (query.GetValue(6, qt) != DBSTATUS_S_OK)
             qt = 0;
         if (query.GetValue(7, taken) != DBSTATUS_S_OK)
             taken = 0;
         ImportRow row;
-        row.left = static_cast<double>(qt) - taken;
-        if (!(row.left > 0))
+        row.left = qt - taken;
+        if (!quantity::Positive(row.left))
             continue;
         LONG idDoc = 0;
         query.GetValue(1, idDoc);
@@ -245,7 +245,7 @@ HRESULT ImportRowInto(db::CSession& session, bool invoice, LONG idDoc, LONG idSo
         row.idVehicleStatus = source.m_IDAutomezzoStatus;
     }
     MOVIMENTI::DocumentRowColumns& c = row.cols;
-    c.m_Qt = static_cast<float>(qt);
+    c.m_Qt = qt;
     c.m_QtStatus = DBSTATUS_S_OK;
     if (!prices) {
         Clear(c.m_PrezzoStatus, c.m_Prezzo);

@@ -41,14 +41,14 @@ double InRowUnit(const ArticleUnits& a, LONG idUM, LONG rowUM, double total)
 
 } // namespace
 
-float GetMagGiac(db::CSession& session, const PlacedRow& row, LONG idReparto)
+double GetMagGiac(db::CSession& session, const PlacedRow& row, LONG idReparto)
 {
     if (row.idArticolo <= 0)
         return 0;
     const ArticleUnits units = ReadUnits(session, row.idArticolo);
     // One pass over the placements, each unit apart, what entered less what left (the unit
-    // conversion is a factor, so it applies to the difference alike); summed in double so that
-    // many single-precision quantities keep their precision on every engine.
+    // conversion is a factor, so it applies to the difference alike); summed in double also
+    // where a database made before still keeps the quantities in single precision.
     std::wstring sql = L"SELECT IDUM, SUM(CASE WHEN Entrata <> 0 THEN CAST(Qt AS DOUBLE PRECISION) "
                        L"ELSE -CAST(Qt AS DOUBLE PRECISION) END) FROM ReordMag WHERE IDMagazzino = ?";
     std::vector<SqlParam> values{row.idMagazzino};
@@ -77,13 +77,13 @@ float GetMagGiac(db::CSession& session, const PlacedRow& row, LONG idReparto)
             total = 0;
         stock += InRowUnit(units, idUM, row.idUM, total);
     }
-    return static_cast<float>(stock);
+    return stock;
 }
 
-float GetMagROrd(db::CSession& session, const PlacedRow& row, LONG idReparto)
+double GetMagROrd(db::CSession& session, const PlacedRow& row, LONG idReparto)
 {
     shvw::CBoundQuery query;
-    float qt = 0;
+    double qt = 0;
     if (shvw::OpenBound(query, session,
                         L"SELECT Qt FROM ReordMag WHERE BollaFattura = ? AND IDSottoMov = ? AND IDMagazzino = ? "
                         L"AND IDReparto = ?",
@@ -93,7 +93,7 @@ float GetMagROrd(db::CSession& session, const PlacedRow& row, LONG idReparto)
     return qt;
 }
 
-HRESULT WritePlacement(db::CSession& session, const PlacedRow& row, LONG idReparto, bool entrata, float qt, DATE data)
+HRESULT WritePlacement(db::CSession& session, const PlacedRow& row, LONG idReparto, bool entrata, double qt, DATE data)
 {
     const std::vector<SqlParam> key{LONG(row.bolla ? 1 : 0), row.idSottoMov, row.idMagazzino, idReparto};
     const wchar_t* direction = entrata ? L" AND Entrata <> 0" : L" AND Entrata = 0";
@@ -105,7 +105,7 @@ HRESULT WritePlacement(db::CSession& session, const PlacedRow& row, LONG idRepar
     if (!shvw::ReadIds(session, (L"SELECT IDSottoMov FROM ReordMag" + where).c_str(), key, found))
         return E_FAIL;
     if (!found.empty()) {
-        std::vector<SqlParam> values{double(qt)};
+        std::vector<SqlParam> values{qt};
         values.insert(values.end(), key.begin(), key.end());
         return shvw::ExecuteBound(session, (L"UPDATE ReordMag SET Qt = ?" + where).c_str(), values);
     }
@@ -113,7 +113,7 @@ HRESULT WritePlacement(db::CSession& session, const PlacedRow& row, LONG idRepar
                               L"INSERT INTO ReordMag (BollaFattura, Data, Entrata, IDArticolo, IDMagazzino, IDReparto, "
                               L"IDSottoMov, IDUM, IDVariante, Qt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                               {LONG(row.bolla ? 1 : 0), COleDateTime(data), LONG(entrata ? 1 : 0), row.idArticolo,
-                               row.idMagazzino, idReparto, row.idSottoMov, row.idUM, row.idVariante, double(qt)});
+                               row.idMagazzino, idReparto, row.idSottoMov, row.idUM, row.idVariante, qt});
 }
 
 bool LoadDepartments(db::CSession& session, const PlacedRow& row, bool lifo, std::vector<LONG>& out)

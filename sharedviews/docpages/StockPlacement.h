@@ -27,14 +27,14 @@ struct PlacedRow {
 // whole warehouse with every department; above 0 that department alone), in the row's unit,
 // leaving out every placement that carries the row's id. Article 0 reads nothing; a failing
 // statement counts as empty.
-float GetMagGiac(db::CSession& session, const PlacedRow& row, LONG idReparto);
+double GetMagGiac(db::CSession& session, const PlacedRow& row, LONG idReparto);
 
 // The quantity the row (id and kind) placed at a department of its warehouse, 0 for none.
-float GetMagROrd(db::CSession& session, const PlacedRow& row, LONG idReparto);
+double GetMagROrd(db::CSession& session, const PlacedRow& row, LONG idReparto);
 
 // The row's one placement at a location and direction: above 0 it updates the existing one or
 // adds it, dated `data`; 0 or less removes it. S_OK or the failing result.
-HRESULT WritePlacement(db::CSession& session, const PlacedRow& row, LONG idReparto, bool entrata, float qt, DATE data);
+HRESULT WritePlacement(db::CSession& session, const PlacedRow& row, LONG idReparto, bool entrata, double qt, DATE data);
 
 // The departments that received the article's variant, one entry per load date and department,
 // newest date first (lifo) or oldest first. False when the statement failed.

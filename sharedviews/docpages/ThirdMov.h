@@ -243,7 +243,8 @@ private:
         LONG idArticolo = 0, idAutoCant = 0, idIva = 0, idUM = 0, idVariante = 0;
         bool hasAutoCant = false, hasIva = false, hasUM = false, hasVariante = false;
         std::optional<COleCurrency> prezzo;
-        std::optional<float> provvigione, qt, sconto1, sconto2, sconto3;
+        std::optional<float> provvigione, sconto1, sconto2, sconto3;
+        std::optional<double> qt;
     };
     // What a reload looks up once for all its rows (the rows are read in one transaction).
     struct Article {
@@ -378,7 +379,7 @@ private:
     // The kit row shown as its components from nItem on: how many, 0 when it is no kit.
     int ShowKitRow(int nItem, LONG key, const Row& row);
     void ShowComponent(int nItem, LONG key, const Row& row, LONG idArticolo, LONG idVariante, LONG idUM,
-                       std::optional<float> qt, long count);
+                       std::optional<double> qt, long count);
     wxString ComponentVehicleText(LONG id);
 
     void OnBnClickedCheckValsis(wxCommandEvent& event);

@@ -155,7 +155,7 @@ bool CThirdMov::ReadEditArea(docpages::NewDocRow& row, bool adding, bool checkQt
         Ctrl(IDC_EDIT_QT)->SetFocus();
         return false;
     }
-    SetColumn(c.m_Qt, c.m_QtStatus, static_cast<float>(qt), true);
+    SetColumn(c.m_Qt, c.m_QtStatus, qt, true);
 
     auto rate = [this](int id) { return static_cast<float>(ParseNumber(Edit(id)->GetValue(), 1, 1)); };
     // A discount takes at most the whole amount: more would turn the row, and the document,

@@ -221,7 +221,7 @@ int CThirdMov::ShowKitRow(int nItem, LONG key, const Row& row)
     struct Component {
         LONG idArticolo = 0, idUM = 0, idVariante = 0;
         bool hasUM = false, hasVariante = false;
-        std::optional<float> qt;
+        std::optional<double> qt;
     };
     std::vector<Component> components;
     shvw::CBoundQuery kit;
@@ -234,7 +234,7 @@ int CThirdMov::ShowKitRow(int nItem, LONG key, const Row& row)
         Component c;
         c.idArticolo = Get<LONG>(kit, 1).value_or(0);
         c.hasVariante = kit.GetValue(4, c.idVariante) == DBSTATUS_S_OK;
-        c.qt = Get<float>(kit, 5);
+        c.qt = Get<double>(kit, 5);
         c.hasUM = kit.GetValue(6, c.idUM) == DBSTATUS_S_OK;
         components.push_back(c);
     }
@@ -254,7 +254,7 @@ int CThirdMov::ShowKitRow(int nItem, LONG key, const Row& row)
 }
 
 void CThirdMov::ShowComponent(int nItem, LONG key, const Row& row, LONG idArticolo, LONG idVariante, LONG idUM,
-                              std::optional<float> qt, long count)
+                              std::optional<double> qt, long count)
 {
     const bool invoice = IsInvoice();
     // The component's article and, when it names one, its variant.
@@ -319,7 +319,7 @@ void CThirdMov::ShowComponent(int nItem, LONG key, const Row& row, LONG idArtico
         if (auto sigla = m_mapUM.find(idUM); sigla != m_mapUM.end())
             unit = sigla->second;
     cell(2, unit);
-    const double quantity = static_cast<double>(row.qt.value_or(0)) * static_cast<double>(qt.value_or(0));
+    const double quantity = row.qt.value_or(0) * qt.value_or(0);
     cell(3, FormatNumber(quantity, 0));
     cell(4, row.numLotto);
     if (m_bAutomezzi) {
@@ -333,7 +333,7 @@ void CThirdMov::ShowComponent(int nItem, LONG key, const Row& row, LONG idArtico
     COleCurrency price;
     if (row.prezzo) {
         if (!invoice) {
-            price = ConvertCurrency(*row.prezzo, static_cast<double>(qt.value_or(0)) * static_cast<double>(count));
+            price = ConvertCurrency(*row.prezzo, qt.value_or(0) * static_cast<double>(count));
             if (row.idUM != idUM && pesoSpec != 0)
                 price = ConvertCurrency(price, pesoSpec);
         } else {

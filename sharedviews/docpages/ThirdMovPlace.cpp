@@ -103,7 +103,7 @@ void CThirdMov::OnReordMag()
         placed.idVariante = 0;
     if (row.GetValue(3, placed.idUM) != DBSTATUS_S_OK)
         placed.idUM = 0;
-    float qt = 0;
+    double qt = 0;
     if (row.GetValue(4, qt) != DBSTATUS_S_OK)
         qt = 0;
     row.Close();

@@ -48,7 +48,7 @@ bool CThirdMov::ReadRowColumns(const shvw::CBoundQuery& query, Row& row)
     if (const auto prezzo = Get<CURRENCY>(query, COL_PREZZO))
         row.prezzo = COleCurrency(*prezzo);
     row.provvigione = Get<float>(query, COL_PROVVIGIONE);
-    row.qt = Get<float>(query, COL_QT);
+    row.qt = Get<double>(query, COL_QT);
     row.sconto1 = Get<float>(query, COL_SCONTO1);
     row.sconto2 = Get<float>(query, COL_SCONTO2);
     row.sconto3 = Get<float>(query, COL_SCONTO3);

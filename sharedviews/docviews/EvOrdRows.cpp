@@ -1,5 +1,6 @@
 #include "docviews/EvOrdRows.h"
 
+#include "data/Quantity.h"
 #include "db/Dialect.h"
 #include "db/LockWait.h"
 #include "framework/BoundQuery.h"
@@ -54,7 +55,7 @@ HRESULT ReadOpenSourceRows(db::CSession& session, LONG idDitta, LONG idSource, b
     for (hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
         OpenSourceRow row;
         query.GetValue(1, row.id);
-        float qt = 0, taken = 0;
+        double qt = 0, taken = 0;
         if (query.GetValue(2, qt) != DBSTATUS_S_OK)
             qt = 0;
         if (query.GetValue(3, taken) != DBSTATUS_S_OK)
@@ -62,7 +63,7 @@ HRESULT ReadOpenSourceRows(db::CSession& session, LONG idDitta, LONG idSource, b
         row.open = qt - taken;
         std::wstring articolo, variante, sigla;
         query.GetValue(4, articolo);
-        if (!(row.open > 0) || articolo.empty())
+        if (!quantity::Positive(row.open) || articolo.empty())
             continue; // carried in full, or its article is gone
         LONG idVariante = 0;
         if (query.GetValue(7, idVariante) == DBSTATUS_S_OK && idVariante > 0 && query.GetValue(5, variante) == DBSTATUS_S_OK &&
@@ -114,7 +115,7 @@ HRESULT CheckTakenRows(db::CSession& session, bool fromNote, const std::vector<d
     }
     // Read after the locks: what other workstations committed meanwhile counts.
     struct Open {
-        float qt = 0, sum = 0;
+        double qt = 0, sum = 0;
     };
     std::map<LONG, Open> open;
     {

@@ -19,7 +19,7 @@ struct OpenSourceRow {
     LONG id = 0;         // IDSottoOrdine or IDSottoBolla
     wxString articolo;   // the article's description, "article --> variant" for a variant
     wxString sigla;      // the unit's code, empty when there is none
-    float open = 0;      // the row's quantity less its links, in single precision as stored
+    double open = 0;     // the row's quantity less its links
 };
 
 // The rows of the order (or, `fromNote`, the delivery note) `idSource` with a quantity still

@@ -316,9 +316,8 @@ bool CSecondOrd::ReadRow(LONG key, Row& row)
     row.hasUM = query.GetValue(4, row.idUM) == DBSTATUS_S_OK;
     if (query.GetValue(5, row.idVariante) != DBSTATUS_S_OK)
         row.idVariante = 0;
-    double qt = 0;
-    if (query.GetValue(6, qt) == DBSTATUS_S_OK)
-        row.qt = static_cast<float>(qt);
+    if (query.GetValue(6, row.qt) != DBSTATUS_S_OK)
+        row.qt = 0;
     return true;
 }
 
@@ -377,7 +376,7 @@ bool CSecondOrd::FillFields(MOVIMENTI::CSottoOrdiniSet& set)
         m_edQt->SetFocus();
         return false;
     }
-    set.m_Qt = static_cast<float>(qt);
+    set.m_Qt = qt;
     set.m_QtStatus = DBSTATUS_S_OK;
     return true;
 }

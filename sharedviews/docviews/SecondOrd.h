@@ -88,7 +88,7 @@ private:
     struct Row {
         LONG idArticolo = 0, idVariante = 0, idUM = 0;
         bool hasArticolo = false, hasUM = false;
-        float qt = 0;
+        double qt = 0;
     };
     bool ReadRow(LONG key, Row& row);
     void FillRow(int nItem, long nIDSottoOrdine);

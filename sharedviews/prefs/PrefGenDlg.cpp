@@ -3,6 +3,7 @@
 #include "ConnDlg.h"
 #include "Lookups.h"
 #include "company/DitteDialog.h"
+#include "data/schema/SharedSchema.h"
 #include "framework/BoundQuery.h"
 #include "prefs/PrefRules.h"
 #include "tables/TableDialog.h"
@@ -242,5 +243,8 @@ bool CPrefGenDlg::OpenSupported(const wxString& conn, db::CDataSource& source, d
         AfxMessageBox("Database non supportato!");
         return false;
     }
+    // As the connection dialog does: quantities of a database made before widened where kept
+    // in single precision; a failure leaves it working as it is, for a later connection.
+    shschema::UpgradeSharedTables(session);
     return true;
 }

@@ -39,7 +39,7 @@ wxString WithCheckDigit(const wxString& digits)
 }
 
 // A quantity or value of the stock summary: 0 when the column is null.
-wxString SummaryNumber(float value, DBSTATUS status)
+wxString SummaryNumber(double value, DBSTATUS status)
 {
     return FormatNumber(Present(status) ? value : 0.0);
 }
@@ -159,7 +159,7 @@ PrintFieldValue ArticoloFieldValue(db::CSession& session, long idDitta, const AN
     case 323: out = PrintNumber(a.m_QtMin, a.m_QtMinStatus); break;
     case 324:
         if (Present(a.m_QtMinStatus) && Present(a.m_PesoSpecStatus))
-            out = FormatNumber(static_cast<double>(a.m_QtMin) * a.m_PesoSpec);
+            out = FormatNumber(a.m_QtMin * a.m_PesoSpec);
         break;
     case 325: out = Supplier(session, idDitta, a); break;
     case 326: out = PrintText(a.m_CodForn, a.m_CodFornStatus); break;

@@ -66,7 +66,7 @@ void ReadArticleRow(db::Statement& st, int columns, registers::Row& row)
         } else if (i < kFirstAmount) {
             const int unit = (i - kFirstQuantity) % 2 == 0 ? um1 : um2;
             if (!st.IsNull(unit))
-                cell = ColumnText(st, unit) + " " + Quantity(static_cast<float>(st.GetDouble(col)));
+                cell = ColumnText(st, unit) + " " + Quantity(st.GetDouble(col));
         } else {
             cell = Amount(COleCurrency::FromScaled(st.GetCurrency(col)));
         }

@@ -208,6 +208,45 @@ TEST_P(FulfilmentTest, TickingCopiesWhatIsOpenAtTheBestPriceWithThePartysTerms)
     EXPECT_EQ(Links(L"TipoA = 2 AND TipoDa = 1"), 2);
 }
 
+// Quantities taken in parts add up as they show: 0.1 and 0.2 take a row of 0.3 in full, 0.7,
+// 0.2 and 0.1 a row of 1 (their sums are not exactly the row's in binary), and what is open of
+// 4.321,987 after 4.000 is 321,987 to its last digit.
+TEST_P(FulfilmentTest, QuantitiesTakenInPartsAddUpAsTheyShow)
+{
+    const long c1 = fx.clienti.at("C1");
+    const long altra = data->Bolla(C("vendita"), 0, c1, L"92", L"2026-01-05");
+    const long decimi = data->Ordine(1, c1, L"30", L"2026-02-01");
+    const long terzi = data->RigaOrdine(decimi, L"0.3");
+    data->Link(data->RigaBolla(fx.bolla, L"0.1"), terzi, L"0.1", 1, 1);
+    data->Link(data->RigaBolla(fx.bolla, L"0.2"), terzi, L"0.2", 1, 1);
+    const long intero = data->Ordine(1, c1, L"31", L"2026-02-02");
+    const long uno = data->RigaOrdine(intero, L"1");
+    for (const wchar_t* part : {L"0.7", L"0.2", L"0.1"})
+        data->Link(data->RigaBolla(altra, part), uno, part, 1, 1);
+    const long resto = data->Ordine(1, c1, L"32", L"2026-02-03");
+    data->Link(data->RigaBolla(altra, L"4000"), data->RigaOrdine(resto, L"4321.987"), L"4000", 1, 1);
+
+    // Taken in full and exactly here: checked; taken in full elsewhere: not listed.
+    EXPECT_EQ(Listed(NoteToCustomer(fx.bolla), c1, true), (std::vector<std::string>{"30:checked", "32:unchecked"}));
+
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    const long long before = Rows(false, fx.bolla).size();
+    for (long ordine : {decimi, intero})
+        ASSERT_EQ(FulfilSourceEntry(m_session, NoteToCustomer(fx.bolla), ordine, now), S_OK);
+    EXPECT_EQ(static_cast<long long>(Rows(false, fx.bolla).size()), before) << "nothing is open of 0,3 and 1";
+
+    ASSERT_EQ(FulfilSourceEntry(m_session, NoteToCustomer(fx.bolla), resto, now), S_OK);
+    shvw::CBoundQuery copied;
+    ASSERT_EQ(shvw::OpenBound(copied, m_session, L"SELECT Qt FROM SottoBolle WHERE IDBolla = ? ORDER BY IDSottoBolla DESC",
+                              {LONG(fx.bolla)}),
+              S_OK);
+    ASSERT_EQ(copied.MoveFirst(), S_OK);
+    double qt = 0;
+    ASSERT_EQ(copied.GetValue(1, qt), DBSTATUS_S_OK);
+    EXPECT_NEAR(qt, 321.987, 1e-9);
+    EXPECT_EQ(Listed(NoteToCustomer(fx.bolla), c1, true), (std::vector<std::string>{"30:checked", "32:checked"}));
+}
+
 TEST_P(FulfilmentTest, TheCampaignPriceHoldsFromItsFirstToItsLastMoment)
 {
     Exec(L"UPDATE Articoli SET PrezzoCam = 999, CamDal = '2026-06-01 00:00:00', CamAl = '2026-06-30 00:00:00' "

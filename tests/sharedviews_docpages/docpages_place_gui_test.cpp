@@ -387,7 +387,7 @@ TEST_P(PlaceCommandTest, TickingRowsTicksTheirDocument)
     EXPECT_EQ(dlg.GetTitle(), "Scarica in D.D.T.");
     EXPECT_EQ(states, (std::vector<bool>{true, true, false}));
     EXPECT_EQ(dlg.m_arrIDRiga, (std::vector<long>{rowsIds[1]}));
-    EXPECT_EQ(dlg.m_arrQt, (std::vector<float>{2}));
+    EXPECT_EQ(dlg.m_arrQt, (std::vector<double>{2}));
     EXPECT_EQ(dlg.m_arrTipoRiga, (std::vector<BYTE>{1}));
 }
 

@@ -150,6 +150,42 @@ TEST_P(ThirdMovEditTest, AddRefusesWhatCannotBeARowAndWritesTheRest)
     }
 }
 
+// A quantity keeps every digit typed: stored as the typed text reads, and priced in full.
+TEST_P(ThirdMovEditTest, ATypedQuantityIsStoredAsTypedAndPricedInFull)
+{
+    const struct {
+        const char* qt;
+        const char* price;
+        const char* amount;
+    } cases[] = {
+        {"4.321,987", "1,00", "4.321,99"},
+        {"123,45", "12.345,67", "1.524.072,96"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.qt);
+        wxString amount;
+        RunPage(true, C("ddtClienti"), [&](T& page) {
+            page.SelectArt(fx.articolo, 0, fx.umPezzi);
+            Type(page, T::IDC_EDIT_QT, c.qt);
+            Type(page, T::IDC_EDIT_PREZZO, c.price);
+            Type(page, T::IDC_EDIT_PROVVIGIONE, "0");
+            Command(page, T::ID_ADD_ROW);
+            const int item = ItemOf(page, LastRow(true));
+            ASSERT_GE(item, 0);
+            amount = page.Rows()->GetItemText(item, 6);
+        }, nullptr, fx.fattura);
+        EXPECT_TRUE(amount.EndsWith(c.amount)) << amount;
+        shvw::CBoundQuery stored;
+        ASSERT_EQ(shvw::OpenBound(stored, m_session, L"SELECT Qt FROM SottoFatture WHERE IDSottoFattura = ?",
+                                  {LONG(LastRow(true))}),
+                  S_OK);
+        ASSERT_EQ(stored.MoveFirst(), S_OK);
+        double qt = 0;
+        ASSERT_EQ(stored.GetValue(1, qt), DBSTATUS_S_OK);
+        EXPECT_EQ(qt, ParseNumber(c.qt, 0, 1));
+    }
+}
+
 TEST_P(ThirdMovEditTest, ACalculatedRowTakesItsShareOfTheTotalAndResetsTheCombo)
 {
     Exec(L"INSERT INTO SottoFatture (Descrizione, IDArticolo, IDFattura, Prezzo, Qt) VALUES ('Lavori', 0, " + N(fx.fattura) + L", 100, 1)");

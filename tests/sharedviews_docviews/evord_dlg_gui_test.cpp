@@ -7,6 +7,7 @@
 
 #include "docpages/FulfilmentDialog.h"
 #include "docviews/EvOrdDlg.h"
+#include "docviews/EvOrdRows.h"
 #include "framework/BoundQuery.h"
 #include "utl/Format.h"
 #include "win/profile.h"
@@ -213,6 +214,24 @@ TEST_P(EvOrdDlgTest, ListsWhatIsStillOpenOfEachRowWithItsArticleAndUnit)
                                                   "Fatturazione Parziale (QT.)"}));
         EXPECT_EQ(Cells(d), (std::vector<std::vector<wxString>>{{"Caldaia murale", "PZ", "6", "F", "0"}}));
     });
+}
+
+// What is open is the row less its links to the last digit typed; a row its links took in
+// parts (0,7 + 0,2 + 0,1 of 1, whose binary sum is not 1) is closed.
+TEST_P(EvOrdDlgTest, OpenQuantitiesKeepTheirDigitsAndRowsTakenInPartsAreClosed)
+{
+    const long ordine = data->Ordine(1, c1, L"6", L"2026-02-01");
+    const long resto = data->RigaOrdine(ordine, L"4321.987");
+    data->Link(data->RigaBolla(fx.bolla, L"4000"), resto, L"4000", 1, 1);
+    const long parti = data->RigaOrdine(ordine, L"1");
+    for (const wchar_t* part : {L"0.7", L"0.2", L"0.1"})
+        data->Link(data->RigaBolla(fx.bolla, part), parti, part, 1, 1);
+    std::vector<docviews::OpenSourceRow> rows;
+    ASSERT_EQ(docviews::ReadOpenSourceRows(m_session, fx.ditta, ordine, false, rows), S_OK);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].id, resto);
+    EXPECT_NEAR(rows[0].open, 321.987, 1e-9);
+    EXPECT_EQ(FormatNumber(rows[0].open, 0), "321,987");
 }
 
 TEST_P(EvOrdDlgTest, TicksCopyTheOpenQuantityAndTypedQuantitiesStayWithinIt)

@@ -89,7 +89,7 @@ LONG RecordsDb::Causale(LONG ditta, short numerazione, short tipo)
     return Insert(L"Causali", L"IDCausale", L"IDDitta, Codice, Numerazione, Tipo", values);
 }
 
-LONG RecordsDb::NoteRow(LONG bolla, LONG articolo, float qt, LONG autoCant, float km, LONG um, LONG variante)
+LONG RecordsDb::NoteRow(LONG bolla, LONG articolo, double qt, LONG autoCant, float km, LONG um, LONG variante)
 {
     auto set = std::make_unique<MOVIMENTI::CSottoBolleSet>();
     EXPECT_EQ(set->OpenRowset(m_session), S_OK);

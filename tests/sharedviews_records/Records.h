@@ -59,7 +59,7 @@ protected:
     template <class Set>
     LONG Document(LONG ditta, LONG causale, const wchar_t* numero, DATE data, LONG ida = 0, LONG idda = 0);
     // A delivery-note row written through CSottoBolleSet.
-    LONG NoteRow(LONG bolla, LONG articolo, float qt, LONG autoCant = 0, float km = 0, LONG um = 0, LONG variante = 0);
+    LONG NoteRow(LONG bolla, LONG articolo, double qt, LONG autoCant = 0, float km = 0, LONG um = 0, LONG variante = 0);
 
 private:
     int m_codes = 0;

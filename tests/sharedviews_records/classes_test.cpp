@@ -81,7 +81,7 @@ TEST(RecordClasses, TextColumnsParametersAndPropertiesAreTheClassesOwn)
                  L"NumLotto, Prezzo, Provvigione, Qt, Sconto1, Sconto2, Sconto3 FROM SottoBolle WHERE IDBolla = ? "
                  L"ORDER BY IDSottoBolla",
                  "IDSottoBolla:I4@0 Descrizione:W255@1 IDArticolo:I4@1 IDAutoCant:I4@1 IDBolla:I4@1 IDIva:I4@1 "
-                 "IDUM:I4@1 IDVariante:I4@1 NumLotto:W50@1 Prezzo:CY@1 Provvigione:R4@1 Qt:R4@1 Sconto1:R4@1 "
+                 "IDUM:I4@1 IDVariante:I4@1 NumLotto:W50@1 Prezzo:CY@1 Provvigione:R4@1 Qt:R8@1 Sconto1:R4@1 "
                  "Sconto2:R4@1 Sconto3:R4@1",
                  "I4", "FETCHBACK SCROLLBACK SERVERDATA ABORT COMMIT CHANGE UPDATABILITY=7!"),
         Case<MOVIMENTI::CSottoFattureSet>("CSottoFattureSet",
@@ -89,7 +89,7 @@ TEST(RecordClasses, TextColumnsParametersAndPropertiesAreTheClassesOwn)
                  L"NumLotto, Prezzo, Provvigione, Qt, Sconto1, Sconto2, Sconto3 FROM SottoFatture WHERE IDFattura = ? "
                  L"ORDER BY IDSottoFattura",
                  "IDSottoFattura:I4@0 Descrizione:W255@1 IDArticolo:I4@1 IDAutomezzo:I4@1 IDFattura:I4@1 IDIva:I4@1 "
-                 "IDUM:I4@1 IDVariante:I4@1 NumLotto:W50@1 Prezzo:CY@1 Provvigione:R4@1 Qt:R4@1 Sconto1:R4@1 "
+                 "IDUM:I4@1 IDVariante:I4@1 NumLotto:W50@1 Prezzo:CY@1 Provvigione:R4@1 Qt:R8@1 Sconto1:R4@1 "
                  "Sconto2:R4@1 Sconto3:R4@1",
                  "I4", "FETCHBACK SCROLLBACK SERVERDATA ABORT COMMIT CHANGE UPDATABILITY=7!"),
         Case<MOVIMENTI::CBolleList>("CBolleList",
@@ -104,7 +104,7 @@ TEST(RecordClasses, TextColumnsParametersAndPropertiesAreTheClassesOwn)
                  "I4 DATE DATE", "FETCHBACK SCROLLBACK ABORT COMMIT"),
         Case<MOVIMENTI::CAssMovSet>("CAssMovSet",
                  L"SELECT IDA, IDDa, Qt, TipoA, TipoDa FROM AssMov WHERE TipoDa = ? AND IDDa = ?",
-                 "IDA:I4@0 IDDa:I4@0 Qt:R4@0 TipoA:I2@0 TipoDa:I2@0",
+                 "IDA:I4@0 IDDa:I4@0 Qt:R8@0 TipoA:I2@0 TipoDa:I2@0",
                  "I2 I4", "FETCHBACK SCROLLBACK ABORT COMMIT CHANGE UPDATABILITY=7!"),
         Case<MOVIMENTI::CNumBolleSet>("CNumBolleSet",
                  L"SELECT MAX(INT(Bolle.Numero)) As Tot FROM Bolle LEFT JOIN Causali ON Bolle.IDCausale = "
@@ -225,7 +225,7 @@ TEST(RecordClasses, TextColumnsParametersAndPropertiesAreTheClassesOwn)
         Case<MOVIMENTI::CSottoOrdiniSet>("CSottoOrdiniSet",
                  L"SELECT IDArticolo, IDOrdine, IDSottoOrdine, IDUM, IDVariante, Qt FROM SottoOrdini WHERE IDOrdine = ? "
                  L"ORDER BY IDSottoOrdine",
-                 "IDSottoOrdine:I4@0 IDArticolo:I4@1 IDOrdine:I4@1 IDUM:I4@1 IDVariante:I4@1 Qt:R4@1",
+                 "IDSottoOrdine:I4@0 IDArticolo:I4@1 IDOrdine:I4@1 IDUM:I4@1 IDVariante:I4@1 Qt:R8@1",
                  "I4", "FETCHBACK SCROLLBACK SERVERDATA ABORT COMMIT CHANGE UPDATABILITY=7!"),
         Case<MOVIMENTI::COrdiniList>("COrdiniList",
                  L"",

@@ -109,7 +109,7 @@ TEST_P(OrdersJournal, RowsAndLinesComeBackInTheOrderTheyWereAdded)
     const LONG ordine = Ordine(1, L"1", Day(2024, 1, 2));
     auto rows = std::make_unique<CSottoOrdiniSet>();
     ASSERT_EQ(rows->OpenRowset(m_session), S_OK);
-    for (float qt : {3.0f, 1.0f, 2.0f}) {
+    for (double qt : {3.0, 1.0, 2.0}) {
         NullAccessorOne(*rows);
         Put(rows->m_IDOrdine, rows->m_IDOrdineStatus, ordine);
         Put(rows->m_Qt, rows->m_QtStatus, qt);
@@ -118,14 +118,14 @@ TEST_P(OrdersJournal, RowsAndLinesComeBackInTheOrderTheyWereAdded)
     rows->Close();
     rows->m_IDOrdineParam = ordine;
     ASSERT_EQ(rows->OpenRowset(m_session), S_OK);
-    std::vector<float> qts;
+    std::vector<double> qts;
     LONG last = 0;
     for (HRESULT hr = rows->MoveFirst(); hr == S_OK; hr = rows->MoveNext()) {
         EXPECT_GT(rows->m_IDSottoOrdine, last);
         last = rows->m_IDSottoOrdine;
         qts.push_back(rows->m_Qt);
     }
-    EXPECT_EQ(qts, (std::vector<float>{3.0f, 1.0f, 2.0f}));
+    EXPECT_EQ(qts, (std::vector<double>{3.0, 1.0, 2.0}));
 
     const LONG entry = Entry(1, Day(2024, 1, 2), L"1", 1);
     for (std::int64_t importo : {30000, 10000, 20000})

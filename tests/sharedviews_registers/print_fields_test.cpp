@@ -329,7 +329,7 @@ TEST_P(PartyPrintFieldsTest, ArticleFieldsOfAFullAndOfANullRecord)
     Put(a->m_Gestione, a->m_GestioneStatus, short(2));
     Put(a->m_Prezzo, a->m_PrezzoStatus, CURRENCY(COleCurrency(12, 5000)));
     Put(a->m_Notes, a->m_NotesStatus, L"Da banco");
-    Put(a->m_QtMin, a->m_QtMinStatus, 4.0f);
+    Put(a->m_QtMin, a->m_QtMinStatus, 4.0);
     Put(a->m_IDFornitore, a->m_IDFornitoreStatus, LONG(supplier));
     Put(a->m_CodForn, a->m_CodFornStatus, L"F-9");
     Put(a->m_PrezzoCam, a->m_PrezzoCamStatus, CURRENCY(COleCurrency(9, 9000)));
@@ -347,12 +347,12 @@ TEST_P(PartyPrintFieldsTest, ArticleFieldsOfAFullAndOfANullRecord)
     Put(s->m_Stato, s->m_StatoStatus, L"Liquido");
     Put(s->m_Tipo, s->m_TipoStatus, L"Carburanti");
     Put(s->m_FamArt, s->m_FamArtStatus, L"Idraulica Valvole");
-    Put(s->m_Carico1, s->m_Carico1Status, 10.0f);
-    Put(s->m_Scarico1, s->m_Scarico1Status, 3.0f);
-    Put(s->m_Giacenza1, s->m_Giacenza1Status, 7.0f);
-    Put(s->m_Giacenza2, s->m_Giacenza2Status, 17.5f);
-    Put(s->m_Carico2, s->m_Carico2Status, 25.0f);
-    Put(s->m_Scarico2, s->m_Scarico2Status, 7.5f);
+    Put(s->m_Carico1, s->m_Carico1Status, 10.0);
+    Put(s->m_Scarico1, s->m_Scarico1Status, 3.0);
+    Put(s->m_Giacenza1, s->m_Giacenza1Status, 7.0);
+    Put(s->m_Giacenza2, s->m_Giacenza2Status, 17.5);
+    Put(s->m_Carico2, s->m_Carico2Status, 25.0);
+    Put(s->m_Scarico2, s->m_Scarico2Status, 7.5);
     Put(s->m_ValCarico, s->m_ValCaricoStatus, CURRENCY(COleCurrency(100, 0)));
     Put(s->m_ValScarico, s->m_ValScaricoStatus, CURRENCY(COleCurrency(30, 0)));
     Put(s->m_ValGiacenza, s->m_ValGiacenzaStatus, CURRENCY(COleCurrency(70, 0)));

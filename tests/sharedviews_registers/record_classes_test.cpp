@@ -155,19 +155,19 @@ const std::vector<Case>& Cases()
          "IDArticolo:I4:0 CodArt:W5:1 CodForn:W20:1 Codice:W10:1 CodIndicod:W5:1 CodNat:W2:1"
          " Descrizione:W100:1 Foto:B150001:1 Gestione:I2:1 IDDitta:I4:1 IDFamArt:I4:1 IDFornitore:I4:1"
          " IDIva:I4:1 IDUMBase:I4:1 IDUMSecondo:I4:1 Notes:W150000:1 PesoSpec:R4:1 Prezzo:CY:1"
-         " QtMin:R4:1 PrezzoCam:CY:1 CamDal:DATE:1 CamAl:DATE:1 Stato:I2:1 Tipo:I2:1 TrexDue:I2:1",
+         " QtMin:R8:1 PrezzoCam:CY:1 CamDal:DATE:1 CamAl:DATE:1 Stato:I2:1 Tipo:I2:1 TrexDue:I2:1",
          "I4 I4", kUpdatable, Write::Keyed},
         {"CArticoliList", "Giacenze", Make<CArticoliList>(Unselected<CArticoliList>),
          L"SELECT * FROM Giacenze",
          "IDArticolo:I4:0 IDDitta:I4:0 Codice:W10:0 Descrizione:W100:0 Stato:W15:0 Tipo:W30:0 UM1:W5:0"
-         " UM2:W5:0 FamArt:W255:0 Carico1:R4:0 Carico2:R4:0 Scarico1:R4:0 Scarico2:R4:0 Giacenza1:R4:0"
-         " Giacenza2:R4:0 HasVar:I2:0 ValCarico:CY:0 ValScarico:CY:0 ValGiacenza:CY:0",
+         " UM2:W5:0 FamArt:W255:0 Carico1:R8:0 Carico2:R8:0 Scarico1:R8:0 Scarico2:R8:0 Giacenza1:R8:0"
+         " Giacenza2:R8:0 HasVar:I2:0 ValCarico:CY:0 ValScarico:CY:0 ValGiacenza:CY:0",
          "I4", kUpdatableWithoutServerData, Write::Whole},
         {"CArtInKitSet", "ArtInKit", Make<CArtInKitSet>([](CArtInKitSet& r, const CArtInKitSet& w) {
              r.m_IDKitParam = w.m_IDKit;
          }),
          L"SELECT IDArticolo, IDArtInKit, IDKit, IDVariante, Qt, IDUM FROM ArtInKit WHERE IDKit = ?",
-         "IDArtInKit:I4:0 IDArticolo:I4:1 IDKit:I4:1 IDVariante:I4:1 Qt:R4:1 IDUM:I4:1",
+         "IDArtInKit:I4:0 IDArticolo:I4:1 IDKit:I4:1 IDVariante:I4:1 Qt:R8:1 IDUM:I4:1",
          "I4", kUpdatable, Write::Keyed},
         {"CVarArtSet", "VarArt", Make<CVarArtSet>([](CVarArtSet& r, const CVarArtSet& w) {
              r.m_IDArticoloParam = w.m_IDArticolo;
@@ -344,7 +344,7 @@ const std::vector<Case>& Cases()
          L"SELECT BollaFattura, Data, Entrata, IDArticolo, IDMagazzino, IDReparto, IDSottoMov, IDUM,"
          L" IDVariante, Qt FROM ReordMag",
          "BollaFattura:I2:0 Data:DATE:0 Entrata:I2:0 IDArticolo:I4:0 IDMagazzino:I4:0 IDReparto:I4:0"
-         " IDSottoMov:I4:0 IDUM:I4:0 IDVariante:I4:0 Qt:R4:0",
+         " IDSottoMov:I4:0 IDUM:I4:0 IDVariante:I4:0 Qt:R8:0",
          "", kUpdatableWithoutServerData, Write::Whole},
         {"CContiSet", "Conti", Make<CContiSet>([](CContiSet& r, const CContiSet& w) {
              r.m_IDDittaParam = w.m_IDDitta;

@@ -20,8 +20,8 @@ enum class ColumnType {
     I4,       // 32-bit integer
     I2,       // 16-bit integer: kinds, counts, choice indexes
     YesNo,    // yes/no, stored 0/1 (a row copied from elsewhere may hold -1: test with <> 0)
-    R4,       // single-precision real
-    R8,       // double-precision real
+    R4,       // single-precision real: rates, fractions, weights and readings
+    R8,       // double-precision real: quantities, which must keep every digit typed
     Currency, // currency, exchanged as a 64-bit integer scaled by 10,000
     Date,     // date and time
     Text,     // wide text of at most `size` characters (a memo above 255)
@@ -69,5 +69,13 @@ std::vector<std::string> CreateIndexSql(const TableDef& table);
 // Creates every table, then every index, on the session (either engine). Stops at the first
 // failure and returns it; the session's error records say why.
 HRESULT CreateSharedTables(db::CSession& session);
+
+// Brings a shared database made before up to the definition where the engine would otherwise
+// round what is written: on PostgreSQL, the double-precision columns still `real` (the
+// quantities of older databases) become double precision, all in one transaction, keeping
+// their values. A database already up to date, a file database (which keeps every real in
+// eight bytes) or a table that is not there is left as it is. S_OK, or the failure with the
+// session's error records (nothing changed then).
+HRESULT UpgradeSharedTables(db::CSession& session);
 
 } // namespace shschema

@@ -1,6 +1,7 @@
 // Look-ups in the shared schema and its DDL for both engines.
 #include "data/schema/SharedSchema.h"
 
+#include "db/Dialect.h"
 #include "db/Utf8.h"
 #include "win/nocase.h"
 
@@ -81,6 +82,50 @@ HRESULT CreateSharedTables(db::CSession& session)
             if (FAILED(hr = session.Execute(db::FromUtf8(sql).c_str())))
                 return hr;
     return S_OK;
+}
+
+HRESULT UpgradeSharedTables(db::CSession& session)
+{
+    // Only the server keeps single precision in a `real` column; the file database stores
+    // every real in eight bytes whatever the declaration says.
+    if (session.GetEngine() != db::Engine::PostgreSQL)
+        return S_OK;
+    std::vector<std::string> statements;
+    for (const auto& table : SharedSchema()) {
+        std::string alter;
+        std::vector<db::SchemaColumn> columns;
+        for (const auto& column : table.columns) {
+            if (column.type != ColumnType::R8)
+                continue;
+            if (columns.empty()) {
+                const HRESULT hr = session.GetColumns(db::FromUtf8(table.name).c_str(), columns);
+                if (FAILED(hr))
+                    return hr;
+                if (columns.empty())
+                    break; // a table this database does not have
+            }
+            for (const auto& existing : columns)
+                if (EqualsNoCase(existing.name, column.name) && existing.type == db::DBTYPE_R4)
+                    alter += (alter.empty() ? "ALTER TABLE " + std::string(table.name) + " " : std::string(", ")) +
+                             "ALTER COLUMN " + column.name + " TYPE double precision";
+        }
+        if (!alter.empty())
+            statements.push_back(alter);
+    }
+    if (statements.empty())
+        return S_OK;
+    // All or nothing: a database left half widened would be told apart by nobody.
+    HRESULT hr = session.StartTransaction();
+    if (FAILED(hr))
+        return hr;
+    for (const auto& sql : statements)
+        if (FAILED(hr = session.Execute(db::FromUtf8(sql).c_str()))) {
+            session.Abort();
+            return hr;
+        }
+    if (FAILED(hr = session.Commit()) && session.IsTransactionActive())
+        session.Abort();
+    return hr;
 }
 
 } // namespace shschema
