@@ -376,8 +376,13 @@ bool PrintRefused(HostContext& context, CPropSheetEx& sheet, int page, wxTextCtr
 {
     if (!sheet.IsModal() || sheet.GetActiveIndex() != page)
         return false;
+    // The page selects the number once it is shown again and has the focus, which the display
+    // hands over when it gets to it: a loaded machine may take a while.
     long from = 0, to = 0;
-    numero.GetSelection(&from, &to);
+    testenv::PumpUntil([&] {
+        numero.GetSelection(&from, &to);
+        return to > from;
+    });
     context.print(wxString::Format("rifiutato pagina %d numero %s selezione %ld-%ld", page + 1, numero.GetValue(), from,
                                    to));
     return true;
