@@ -113,9 +113,49 @@ void CutDateToDay(D& r)
         r.m_Data = std::floor(r.m_Data);
 }
 
+db::DraftSetup DocumentDraftSetup(bool invoice, LONG id)
+{
+    const std::string header = invoice ? "Fatture" : "Bolle";
+    const std::string rows = invoice ? "SottoFatture" : "SottoBolle";
+    const std::string parent = invoice ? "IDFattura" : "IDBolla";
+    const std::string rowKey = invoice ? "IDSottoFattura" : "IDSottoBolla";
+    // The link kinds of this document's rows (AssMov.TipoA, and TipoDa when they are a source)
+    // and of its placements (ReordMag.BollaFattura).
+    const std::int64_t linkTo = invoice ? 2 : 1, linkFrom = invoice ? 3 : 2, placed = invoice ? 0 : 1;
+    db::DraftSetup setup;
+    setup.tables = {header, rows, "AssMov", "ReordMag"};
+    setup.references = {{rows, parent, header, "", 0},
+                        {"AssMov", "IDA", rows, "TipoA", linkTo},
+                        {"AssMov", "IDDa", rows, "TipoDa", linkFrom},
+                        {"ReordMag", "IDSottoMov", rows, "BollaFattura", placed}};
+    if (id > 0) {
+        const std::string ownRows = " IN (SELECT " + rowKey + " FROM " + rows + " WHERE " + parent + " = ?)";
+        setup.watches = {{header, parent + " = ?", {id}},
+                         {rows, parent + " = ?", {id}},
+                         {"AssMov", "TipoA = " + std::to_string(linkTo) + " AND IDA" + ownRows, {id}},
+                         {"ReordMag", "BollaFattura = " + std::to_string(placed) + " AND IDSottoMov" + ownRows, {id}}};
+    }
+    return setup;
+}
+
+std::unique_ptr<db::CDraftTables> OpenDocumentDraft(db::CSession& session, bool invoice, LONG id)
+{
+    if (!db::CDraftTables::Supported(session) || session.IsTransactionActive())
+        return nullptr;
+    auto draft = std::make_unique<db::CDraftTables>(session);
+    if (draft->Open(DocumentDraftSetup(invoice, id)) != S_OK)
+        return nullptr;
+    return draft;
+}
+
+const wchar_t* const kChangedElsewhere =
+    L"Mentre il documento era aperto, un'altra postazione lo ha modificato o cancellato: salvandolo ora se ne "
+    L"perderebbero le modifiche. Annullare e riaprire il documento per lavorare sulla versione aggiornata.";
+
 CDocSheet::CDocSheet(const DocSheetInputs& in)
     : m_sheet(in.fattura ? "Gestione Fattura" : "Gestione D.D.T.", nullptr, 0), m_session(in.session),
-      m_bolla(in.fattura ? nullptr : in.bolla), m_fattura(in.fattura), m_store(in.store), m_wizard(in.wizard)
+      m_bolla(in.fattura ? nullptr : in.bolla), m_fattura(in.fattura), m_store(in.store), m_draft(in.draft),
+      m_wizard(in.wizard)
 {
     m_sheet.m_psh.dwFlags &= ~PSH_HASHELP;
     m_sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
@@ -166,24 +206,89 @@ bool CDocSheet::AskRetry()
     return AfxMessageBox(saveretry::BusyMessage(), MB_RETRYCANCEL | MB_ICONWARNING, &m_sheet) == IDRETRY;
 }
 
+namespace {
+
+template <class Set>
+HRESULT ReopenAt(Set& set, const db::CSession& session, LONG& param, LONG& key, DBSTATUS& keyStatus, LONG at)
+{
+    const auto typed = std::make_unique<D>(static_cast<const D&>(set));
+    param = at;
+    HRESULT hr = set.OpenRowset(session);
+    if (hr == S_OK)
+        hr = set.MoveFirst();
+    static_cast<D&>(set) = *typed;
+    key = at;
+    keyStatus = DBSTATUS_S_OK;
+    return hr == S_OK ? S_OK : (FAILED(hr) ? hr : E_FAIL);
+}
+
+} // namespace
+
+HRESULT CDocSheet::Rekey(LONG key)
+{
+    if (m_fattura)
+        return ReopenAt(*m_fattura, m_session, m_fattura->m_IDFatturaParam, m_fattura->m_IDFattura,
+                        m_fattura->m_IDFatturaStatus, key);
+    return ReopenAt(*m_bolla, m_session, m_bolla->m_IDBollaParam, m_bolla->m_IDBolla, m_bolla->m_IDBollaStatus, key);
+}
+
 int CDocSheet::Finish(const std::function<bool()>& finishPages)
 {
     for (;;) {
+        // With a draft nothing was written yet: the transaction, and the file's write lock, begin
+        // now, and every refusal ends them, so that no other workstation waits while the user
+        // reads why.
+        const bool begun = m_draft && !m_session.IsTransactionActive();
+        if (begun) {
+            if (HRESULT hr = m_session.StartTransaction(); FAILED(hr)) {
+                if (!db::LockWaitFailed(m_session))
+                    GetOleError(hr);
+                else if (AskRetry())
+                    continue;
+                return CPropSheetEx::kFinishStay;
+            }
+        }
         db::CSavepoint attempt(m_session);
+        const LONG draftKey = DocumentKey();
+        // Takes the attempt back: its savepoint, the transaction begun for it (which brings the
+        // draft back as the pages left it) and the record's draft key.
+        const auto undo = [&] {
+            if (attempt.IsActive())
+                attempt.Rollback();
+            if (begun && m_session.IsTransactionActive())
+                m_session.Abort();
+            if (DocumentKey() != draftKey)
+                Rekey(draftKey);
+        };
         if (HRESULT hr = attempt.Start(); FAILED(hr)) {
             GetOleError(hr);
+            undo();
             return CPropSheetEx::kFinishStay;
         }
-        if (!finishPages()) {
-            attempt.Rollback();
+        HRESULT hr = S_OK;
+        if (m_draft) {
+            db::DraftOutcome outcome;
+            hr = m_draft->WriteBack(outcome);
+            if (hr == S_FALSE) {
+                undo();
+                AfxMessageBox(kChangedElsewhere, MB_OK | MB_ICONEXCLAMATION, &m_sheet);
+                return CPropSheetEx::kFinishStay;
+            }
+            const LONG stored = static_cast<LONG>(outcome.StoredKey(m_fattura ? "Fatture" : "Bolle", draftKey));
+            if (SUCCEEDED(hr) && stored != draftKey)
+                hr = Rekey(stored);
+        }
+        if (SUCCEEDED(hr) && !finishPages()) {
+            undo();
             if (m_second.IsNumberBusy() && AskRetry())
                 continue;
             return CPropSheetEx::kFinishStay;
         }
         docpages::SourceConflict conflict;
-        HRESULT hr = docpages::CheckSourcesAtFinish(m_session, m_fattura != nullptr, DocumentKey(), conflict);
+        if (SUCCEEDED(hr))
+            hr = docpages::CheckSourcesAtFinish(m_session, m_fattura != nullptr, DocumentKey(), conflict);
         if (SUCCEEDED(hr) && conflict.kind != docpages::SourceConflict::Kind::None) {
-            attempt.Rollback();
+            undo();
             TellConflict(conflict);
             return CPropSheetEx::kFinishStay;
         }
@@ -194,7 +299,7 @@ int CDocSheet::Finish(const std::function<bool()>& finishPages)
             return CPropSheetEx::kFinishClose;
         // Read before the rollback, which runs statements of its own.
         const bool busy = db::LockWaitFailed(m_session);
-        attempt.Rollback();
+        undo();
         if (busy) {
             if (AskRetry())
                 continue;
