@@ -396,6 +396,53 @@ TEST_P(BolleViewTest, WhatTheSheetShowsIsWhatFinishStores)
     EXPECT_TRUE(entries[0].checked);
 }
 
+// A customer card the header page asks the host for while a new movement's sheet is open saves on
+// the view's session as a card does (in a transaction of its own when the session has none): the
+// page takes the new customer, and cancelling the sheet leaves the customer stored. On the server
+// the card saves inside the sheet's transaction, whose cancel takes it back with the rest.
+TEST_P(BolleViewTest, ACustomerSavedFromTheSheetStaysWhenTheSheetIsCancelled)
+{
+    if (GetParam() == db::Engine::PostgreSQL)
+        GTEST_SKIP() << "on the server the card saves inside the sheet's transaction";
+    const long long customers = Rows(L"Clienti");
+    bool ownTransaction = false;
+    long customer = 0;
+    frame->SetCardOpener(VIEW_KIND_CLIENTI, [&](UINT message, LPARAM) -> LRESULT {
+        if (message != WM_RECORDNEW)
+            return 0;
+        ownTransaction = !m_session.IsTransactionActive();
+        if (ownTransaction && m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED) != S_OK)
+            return 0;
+        customer = static_cast<long>(Insert(L"Clienti", L"IDCliente", L"IDDitta, Codice, RagSoc",
+                                            to_wstring(fx.ditta) + L", 'C9', 'Nuovo Cliente'"));
+        if (ownTransaction && m_session.Commit() != S_OK)
+            return 0;
+        return customer;
+    });
+    CBolleView* view = Show<CBolleView>();
+    wxString chosen;
+    EXPECT_EQ(Send(view, WM_RECORDNEW, 0,
+                   [&](CPropSheetEx& sheet) {
+                       CTreeCtrlEx& tree = First(sheet)->GetTree();
+                       tree.SelectItem(ItemOf(tree, C("vendita")));
+                       testenv::PumpEvents();
+                       ASSERT_TRUE(testenv::ClickButton(&sheet, ID_WIZNEXT));
+                       testenv::PumpEvents();
+                       CSecondMov* header = Second(sheet);
+                       wxCommandEvent command(wxEVT_MENU, CSecondMov::ID_NEW_A);
+                       header->ProcessWindowEvent(command);
+                       testenv::PumpEvents();
+                       chosen = static_cast<wxTextCtrl*>(header->FindWindow(CSecondMov::IDC_EDIT_CODA))->GetValue();
+                       testenv::ClickButton(&sheet, wxID_CANCEL);
+                   }),
+              0);
+    EXPECT_TRUE(ownTransaction);
+    EXPECT_GT(customer, 0);
+    EXPECT_EQ(chosen, "C9");
+    EXPECT_EQ(Rows(L"Clienti"), customers + 1);
+    EXPECT_EQ(Rows(L"Bolle"), 1);
+}
+
 TEST_P(BolleViewTest, AMovementTheFiltersLeaveOutIsStoredWithTheNotice)
 {
     CBolleView* view = Show<CBolleView>();
