@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -112,7 +113,11 @@ struct Shape {
     std::vector<std::string> collations;
     int key = -1; // the INTEGER PRIMARY KEY column (the row id), -1 none
     std::vector<std::vector<int>> indexes;
+    // Of each index, the rows one value of its first 1, 2, ... columns finds, as the file's
+    // statistics tell (empty without them).
+    std::vector<std::vector<double>> indexRows;
     std::int64_t highest = 0; // the highest key used (the row ids and the key counter)
+    double rows = 0;          // the rows, as the statistics tell, else the highest row id
 
     int Column(std::string_view name) const
     {
@@ -189,6 +194,33 @@ int ReadShape(sqlite3* db, const std::string& table, Shape& shape, std::string& 
         if (keys == 1)
             shape.key = integerKey;
     }
+    // The statistics of ANALYZE, when the file has them: the costs the reads pass on then agree
+    // with those SQLite gives the shared table itself.
+    std::map<std::string, std::vector<double>> stats;
+    std::int64_t one = 0;
+    bool analyzed = false;
+    if (ReadInt(db, "SELECT 1 FROM main.sqlite_master WHERE name = 'sqlite_stat1'", {}, one, analyzed) == SQLITE_OK &&
+        analyzed) {
+        Stmt st;
+        if (st.Prepare(db, "SELECT idx, stat FROM main.sqlite_stat1 WHERE tbl = ? COLLATE NOCASE") == SQLITE_OK &&
+            sqlite3_bind_text(st.get(), 1, shape.name.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK) {
+            while (sqlite3_step(st.get()) == SQLITE_ROW) {
+                const char* index = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+                const char* stat = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
+                std::vector<double> numbers;
+                for (const char* at = stat; at && *at;) {
+                    char* end = nullptr;
+                    const double n = std::strtod(at, &end);
+                    if (end == at)
+                        break;
+                    numbers.push_back(n);
+                    at = end;
+                }
+                if (!numbers.empty())
+                    stats[index ? index : ""] = std::move(numbers);
+            }
+        }
+    }
     {
         Stmt list, info;
         int rc = list.Prepare(db, "SELECT name FROM pragma_index_list(?, 'main')");
@@ -202,6 +234,7 @@ int ReadShape(sqlite3* db, const std::string& table, Shape& shape, std::string& 
             sqlite3_reset(info.get());
             sqlite3_bind_text(info.get(), 1, reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0)), -1,
                               SQLITE_TRANSIENT);
+            const std::string index = reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0));
             std::vector<int> columns;
             while (sqlite3_step(info.get()) == SQLITE_ROW) {
                 const char* name = reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0));
@@ -210,8 +243,15 @@ int ReadShape(sqlite3* db, const std::string& table, Shape& shape, std::string& 
                     break; // an expression: of no use to the draft
                 columns.push_back(column);
             }
-            if (!columns.empty())
-                shape.indexes.push_back(std::move(columns));
+            if (columns.empty())
+                continue;
+            std::vector<double> found;
+            if (const auto stat = stats.find(index); stat != stats.end() && stat->second.size() > 1) {
+                found.assign(stat->second.begin() + 1, stat->second.end());
+                shape.rows = std::max(shape.rows, stat->second.front());
+            }
+            shape.indexes.push_back(std::move(columns));
+            shape.indexRows.push_back(std::move(found));
         }
         if (rc != SQLITE_DONE)
             return rc;
@@ -222,6 +262,10 @@ int ReadShape(sqlite3* db, const std::string& table, Shape& shape, std::string& 
     if (rc != SQLITE_OK)
         return rc;
     shape.highest = found ? highest : 0;
+    if (const auto stat = stats.find(""); stat != stats.end())
+        shape.rows = std::max(shape.rows, stat->second.front());
+    if (shape.rows <= 0)
+        shape.rows = static_cast<double>(shape.highest);
     // The key counter of AUTOINCREMENT remembers keys of deleted rows too.
     if (ReadInt(db, "SELECT 1 FROM main.sqlite_master WHERE name = 'sqlite_sequence'", {}, highest, found) == SQLITE_OK &&
         found &&
@@ -248,10 +292,11 @@ const char* OperatorSql(unsigned char op)
     }
 }
 
-// One way of reading: its statements over the shared rows (part 0) and the draft's (part 1),
+// One way of reading: its statements over the shared rows less those the draft took over (part
+// 0), over the draft's rows (part 1) and over every shared row (part 2: nothing taken over yet),
 // and where each column lies in their rows (after the row id; -1 not read).
 struct Scan {
-    Stmt part[2];
+    Stmt part[3];
     std::vector<int> place;
 };
 
@@ -260,7 +305,7 @@ struct DraftTable;
 struct DraftCursor : sqlite3_vtab_cursor {
     std::string plan;
     std::unique_ptr<Scan> scan;
-    int part = 0;
+    int part = 0; // the statement stepping: 0 or 2 the shared rows, then 1 the draft's
     bool eof = true;
 };
 
@@ -271,6 +316,9 @@ struct DraftTable : sqlite3_vtab {
     // Scans not in use, by plan.
     std::multimap<std::string, std::unique_ptr<Scan>> idle;
     Stmt inDraft, readDraft, readShared, write, unwrite, hide, keep, nextKey, takeKey;
+    // Whether the draft may have taken over shared rows: read when connecting, set by a take-over.
+    // A rollback may leave it set with none taken over, which costs a little time, never a row.
+    bool tookOver = true;
 
     int Fail(int rc)
     {
@@ -330,6 +378,8 @@ int PrepareScan(DraftTable& t, const std::string& plan, std::unique_ptr<Scan>& o
     int rc = scan->part[0].Prepare(t.db, shared);
     if (rc == SQLITE_OK)
         rc = scan->part[1].Prepare(t.db, select + " FROM " + t.draft + where);
+    if (rc == SQLITE_OK)
+        rc = scan->part[2].Prepare(t.db, select + " FROM " + t.shared + where);
     if (rc != SQLITE_OK)
         return t.Fail(rc);
     out = std::move(scan);
@@ -361,6 +411,9 @@ int Connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab*
     table->draft = "temp." + Own(name, "$d");
     table->hidden = "temp." + Own(name, "$h");
     table->base = "temp." + Own(name, "$b");
+    std::int64_t one = 0;
+    if (ReadInt(db, "SELECT 1 FROM " + table->hidden + " LIMIT 1", {}, one, table->tookOver) != SQLITE_OK)
+        table->tookOver = true;
     *out = table.release();
     return SQLITE_OK;
 }
@@ -382,14 +435,15 @@ int BestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info)
         if (!c.usable || !OperatorSql(c.op))
             continue;
         if (c.iColumn >= 0) {
-            // Passed on only where the shared table compares the same way; SQLite checks every
-            // condition again on what comes back.
+            // Passed on only where the shared table compares the same way (the same column, type
+            // and collation): then what comes back meets it and SQLite need not check it again.
             const char* collation = sqlite3_vtab_collation(info, i);
             if (!SameName(collation ? collation : "BINARY", t.shape.collations[static_cast<std::size_t>(c.iColumn)]))
                 continue;
         }
         const int column = c.iColumn == t.shape.key ? -1 : c.iColumn;
         info->aConstraintUsage[i].argvIndex = static_cast<int>(terms.size()) + 1;
+        info->aConstraintUsage[i].omit = 1;
         terms.emplace_back(column, c.op);
         if (c.op == SQLITE_INDEX_CONSTRAINT_EQ || c.op == SQLITE_INDEX_CONSTRAINT_IS) {
             equal.insert(column);
@@ -398,28 +452,29 @@ int BestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info)
             ranged = true;
         }
     }
-    // Costs in rows read: a key, an index's leading columns, a range, or every row.
-    const double rows = static_cast<double>(std::max<std::int64_t>(t.shape.highest, 1000));
-    std::size_t indexed = 0;
-    for (const auto& index : t.shape.indexes) {
+    // Rows read, as SQLite reckons them for the shared table: one for a key; for the index whose
+    // leading columns are fixed the fewest rows (by the statistics, else SQLite's own guess of
+    // ten); a quarter of the table for a range; every row otherwise. A row through the draft
+    // costs more than one of a table.
+    const double rows = std::max(t.shape.rows, 1000.0);
+    double found = rows;
+    for (std::size_t x = 0; x < t.shape.indexes.size(); ++x) {
+        const auto& index = t.shape.indexes[x];
         std::size_t n = 0;
         while (n < index.size() && equal.count(index[n]))
             ++n;
-        indexed = std::max(indexed, n);
+        if (n == 0)
+            continue;
+        const auto& stat = t.shape.indexRows[x];
+        found = std::min(found, stat.size() >= n ? std::max(1.0, stat[n - 1]) : std::max(1.0, 11.0 - n));
     }
-    if (unique) {
-        info->estimatedRows = 1;
-        info->estimatedCost = 10;
-    } else if (indexed > 0) {
-        info->estimatedRows = std::max<sqlite3_int64>(1, 10 / static_cast<sqlite3_int64>(indexed));
-        info->estimatedCost = 20.0 + 10.0 / static_cast<double>(indexed);
-    } else if (ranged || !equal.empty()) {
-        info->estimatedRows = static_cast<sqlite3_int64>(rows / 4);
-        info->estimatedCost = rows;
-    } else {
-        info->estimatedRows = static_cast<sqlite3_int64>(rows);
-        info->estimatedCost = rows * 2;
-    }
+    if (unique)
+        found = 1;
+    else if (found == rows && (ranged || !equal.empty()))
+        found = rows / 4;
+    const double seek = std::log2(rows);
+    info->estimatedRows = static_cast<sqlite3_int64>(found);
+    info->estimatedCost = found == rows ? rows * 4 : seek * 2 + found * 4;
     info->idxStr = sqlite3_mprintf("%s", MakePlan(info->colUsed, terms).c_str());
     info->needToFreeIdxStr = 1;
     return SQLITE_OK;
@@ -435,8 +490,8 @@ void PutBack(DraftTable& t, DraftCursor& cursor)
 {
     if (!cursor.scan)
         return;
-    sqlite3_reset(cursor.scan->part[0].get());
-    sqlite3_reset(cursor.scan->part[1].get());
+    for (Stmt& part : cursor.scan->part)
+        sqlite3_reset(part.get());
     t.idle.emplace(cursor.plan, std::move(cursor.scan));
 }
 
@@ -446,6 +501,16 @@ int Close(sqlite3_vtab_cursor* c)
     PutBack(*static_cast<DraftTable*>(cursor->pVtab), *cursor);
     delete cursor;
     return SQLITE_OK;
+}
+
+// Steps a statement without rows (or one whose first row is enough), then resets it.
+int Once(DraftTable& t, Stmt& st, bool* row = nullptr)
+{
+    const int rc = sqlite3_step(st.get());
+    if (row)
+        *row = rc == SQLITE_ROW;
+    sqlite3_reset(st.get());
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : t.Fail(rc);
 }
 
 // Steps the current part, going on to the draft's when the shared rows are done.
@@ -469,6 +534,7 @@ int Advance(DraftTable& t, DraftCursor& cursor)
     }
 }
 
+
 int Filter(sqlite3_vtab_cursor* c, int, const char* plan, int argc, sqlite3_value** argv)
 {
     auto& cursor = *static_cast<DraftCursor*>(c);
@@ -489,7 +555,7 @@ int Filter(sqlite3_vtab_cursor* c, int, const char* plan, int argc, sqlite3_valu
             if (const int rc = sqlite3_bind_value(part.get(), i + 1, argv[i]); rc != SQLITE_OK)
                 return t.Fail(rc);
     }
-    cursor.part = 0;
+    cursor.part = t.tookOver ? 0 : 2;
     return Advance(t, cursor);
 }
 
@@ -516,7 +582,7 @@ int Column(sqlite3_vtab_cursor* c, sqlite3_context* context, int column)
     // A column the plan did not read: fetched on its own.
     Stmt one;
     int rc = one.Prepare(t.db, "SELECT " + Quote(t.shape.columns[static_cast<std::size_t>(column)]) + " FROM " +
-                                   (cursor.part == 0 ? t.shared : t.draft) + " WHERE rowid = ?");
+                                   (cursor.part == 1 ? t.draft : t.shared) + " WHERE rowid = ?");
     if (rc == SQLITE_OK)
         rc = sqlite3_bind_int64(one.get(), 1, sqlite3_column_int64(row, 0));
     if (rc == SQLITE_OK && (rc = sqlite3_step(one.get())) == SQLITE_ROW) {
@@ -531,16 +597,6 @@ int Rowid(sqlite3_vtab_cursor* c, sqlite3_int64* rowid)
     auto& cursor = *static_cast<DraftCursor*>(c);
     *rowid = sqlite3_column_int64(cursor.scan->part[cursor.part].get(), 0);
     return SQLITE_OK;
-}
-
-// Steps a statement without rows (or one whose first row is enough), then resets it.
-int Once(DraftTable& t, Stmt& st, bool* row = nullptr)
-{
-    const int rc = sqlite3_step(st.get());
-    if (row)
-        *row = rc == SQLITE_ROW;
-    sqlite3_reset(st.get());
-    return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : t.Fail(rc);
 }
 
 int IsDraftRow(DraftTable& t, sqlite3_int64 rowid, bool& found)
@@ -561,6 +617,7 @@ int TakeOver(DraftTable& t, sqlite3_int64 rowid)
         rc = t.Prepare(t.hide, "INSERT OR IGNORE INTO " + t.hidden + " (k) VALUES (?)");
     if (rc != SQLITE_OK)
         return t.Fail(rc);
+    t.tookOver = true;
     sqlite3_bind_int64(t.keep.get(), 1, rowid);
     sqlite3_bind_int64(t.hide.get(), 1, rowid);
     if ((rc = Once(t, t.keep)) != SQLITE_OK)
@@ -922,13 +979,14 @@ HRESULT CDraftTables::Open(const DraftSetup& setup)
                                         [&](const Shape& s) { return SameName(s.name, watch.table); });
         if (shape == shapes.end())
             return m_session.Failed(connection->Fail(E_INVALIDARG, "a watch names a table the draft does not hold"));
-        const std::string from = " FROM main." + Quote(shape->name) + " WHERE (" + watch.condition + ")";
-        rc = Run(db, "INSERT OR IGNORE INTO temp." + Own(shape->name, "$b") + " (" + shape->RowList() + ") SELECT " +
-                         shape->RowList() + from,
+        // One read of the condition (it may have to scan the table), then the rows by their keys.
+        rc = Run(db, "INSERT OR IGNORE INTO temp." + Own(shape->name, "$w") + " (k) SELECT rowid FROM main." +
+                         Quote(shape->name) + " WHERE (" + watch.condition + ")",
                  watch.values);
         if (rc == SQLITE_OK)
-            rc = Run(db, "INSERT OR IGNORE INTO temp." + Own(shape->name, "$w") + " (k) SELECT rowid" + from,
-                     watch.values);
+            rc = Run(db, "INSERT OR IGNORE INTO temp." + Own(shape->name, "$b") + " (" + shape->RowList() + ") SELECT " +
+                             shape->RowList() + " FROM main." + Quote(shape->name) + " WHERE rowid IN (SELECT k FROM temp." +
+                             Own(shape->name, "$w") + ")");
     }
     for (std::size_t i = 0; rc == SQLITE_OK && i < shapes.size(); ++i)
         rc = Run(db, "CREATE VIRTUAL TABLE temp." + Quote(shapes[i].name) + " USING " + kModule + "(" +
