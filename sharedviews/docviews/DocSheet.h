@@ -62,7 +62,8 @@ bool ReadDocumentRow(Set& record, db::CSession& session)
 // Takes a stored document for this workstation's sheet before it is read for change: on
 // PostgreSQL its header row locked without waiting, until the transaction ends, so that a
 // second workstation opening it is told at once instead of overwriting the first one's edits
-// (SQLite's transaction already holds the whole file). False when it is open on another
+// (on one SQLite file the sheet's draft watches the document instead, and a change another
+// workstation saved meanwhile is refused at Finish or OK). False when it is open on another
 // workstation (the user told) or the lock failed (shown).
 bool TakeDocumentForEdit(db::CSession& session, DocTable table, LONG id, wxWindow* parent);
 
