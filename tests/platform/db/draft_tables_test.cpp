@@ -303,6 +303,47 @@ TEST_F(DraftTablesTest, ANewDocumentStaysInTheDraftUntilWrittenBackWithStoredKey
     EXPECT_EQ(Scalar(m_other, "SELECT max(IDDoc) FROM Doc"), 5);
 }
 
+// Reads through a draft that changed nothing answer as the tables do, whatever the conditions
+// and joins, with and without the file's statistics.
+TEST_F(DraftTablesTest, AnUntouchedDraftReadsAsTheTables)
+{
+    Exec(m_other, L"INSERT INTO Riga (IDDoc, Descrizione, Qt, Prezzo) VALUES (2, 'valvola', 3, NULL)");
+    Exec(m_other, L"INSERT INTO Riga (IDDoc, Descrizione, Qt, Prezzo) VALUES (NULL, 'Sfuso', 4, 1)");
+    Exec(m_other, L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (4, 71, 3, 2)");
+    const char* const queries[] = {
+        "SELECT IDRiga, Descrizione FROM Riga WHERE IDDoc = 1 ORDER BY IDRiga",
+        "SELECT IDRiga FROM Riga WHERE IDDoc IN (1, 2) ORDER BY IDRiga",
+        "SELECT IDRiga FROM Riga WHERE IDRiga BETWEEN 2 AND 4 ORDER BY IDRiga",
+        "SELECT IDRiga FROM Riga WHERE rowid > 3 ORDER BY 1",
+        "SELECT IDRiga FROM Riga WHERE Descrizione = 'VALVOLA' ORDER BY IDRiga",
+        "SELECT IDRiga FROM Riga WHERE Descrizione = 'VALVOLA' COLLATE BINARY ORDER BY IDRiga",
+        "SELECT IDRiga FROM Riga WHERE Descrizione LIKE 'v%' ORDER BY IDRiga",
+        "SELECT IDRiga FROM Riga WHERE IDDoc IS NULL OR Prezzo IS NULL ORDER BY IDRiga",
+        "SELECT IDRiga FROM Riga WHERE IDDoc = '1' ORDER BY IDRiga",
+        "SELECT Doc.Numero, COUNT(Riga.IDRiga), SUM(Riga.Qt) FROM Doc LEFT JOIN Riga ON Riga.IDDoc = Doc.IDDoc GROUP "
+        "BY Doc.Numero ORDER BY Doc.Numero",
+        "SELECT Riga.IDRiga, Link.IDDa FROM Riga LEFT JOIN Link ON Link.IDA = Riga.IDRiga AND Link.TipoA = 1 ORDER BY "
+        "Riga.IDRiga",
+        "SELECT IDDa, SUM(Qt) FROM Link WHERE TipoA = 1 AND IDA IN (SELECT IDRiga FROM Riga WHERE IDDoc = 1) GROUP BY "
+        "IDDa ORDER BY IDDa",
+        "SELECT (SELECT MAX(Qt) FROM Riga r WHERE r.IDDoc = d.IDDoc) FROM Doc d ORDER BY d.IDDoc",
+        "SELECT Numero, Data FROM Doc WHERE Data >= '2026-03-03' ORDER BY Numero",
+        "SELECT IDRiga FROM Posto WHERE Kind = 1 AND Qt > 0",
+    };
+    for (const bool analyzed : {false, true}) {
+        SCOPED_TRACE(analyzed ? "with statistics" : "without statistics");
+        if (analyzed)
+            Exec(m_other, L"ANALYZE");
+        std::vector<std::string> tables;
+        for (const char* sql : queries)
+            tables.push_back(Rows(m_mine, sql));
+        ASSERT_TRUE(OpenDraft(true));
+        for (std::size_t i = 0; i < std::size(queries); ++i)
+            EXPECT_EQ(Rows(m_mine, queries[i]), tables[i]) << queries[i];
+        ASSERT_EQ(m_draft->Discard(), S_OK);
+    }
+}
+
 // Discarded, the draft leaves the file as it was: no row, no key used.
 TEST_F(DraftTablesTest, ADiscardedDraftLeavesNothing)
 {
@@ -463,5 +504,30 @@ TEST_F(DraftTablesTest, TheDraftNumbersItsOwnRows)
     EXPECT_EQ(Scalar(m_mine, "SELECT COUNT(*) FROM Altro WHERE Nome = 'uno'"), 1);
     ASSERT_EQ(altro.Discard(), S_OK);
 }
+
+} // namespace
+
+namespace {
+
+// Only one SQLite file keeps a draft: a server's transaction holds no lock that others wait for
+// while the user types, and its sheets keep working in it.
+class DraftEngineTest : public dbtest::DbEngineTest {};
+
+TEST_P(DraftEngineTest, OnlyAnSqliteFileKeepsADraft)
+{
+    Exec(L"CREATE TABLE Doc (IDDoc COUNTER PRIMARY KEY, Numero TEXT(10))");
+    const bool sqlite = GetParam() == db::Engine::SQLite;
+    EXPECT_EQ(db::CDraftTables::Supported(m_session), sqlite);
+    db::CDraftTables draft(m_session);
+    db::DraftSetup setup;
+    setup.tables = {"Doc"};
+    EXPECT_EQ(SUCCEEDED(draft.Open(setup)), sqlite);
+    EXPECT_EQ(draft.IsOpen(), sqlite);
+    EXPECT_EQ(draft.Discard(), S_OK);
+    EXPECT_FALSE(draft.IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DraftEngineTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         dbtest::EngineName);
 
 } // namespace
