@@ -163,6 +163,7 @@ HRESULT SqliteConnection::Open(const ConnectParams& params, std::shared_ptr<Conn
     // again and again.
     sqlite3_exec(connection->m_db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
     RegisterSqliteFunctions(connection->m_db);
+    RegisterDraftModule(connection->m_db);
     out = std::move(connection);
     return S_OK;
 }

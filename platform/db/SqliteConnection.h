@@ -92,6 +92,8 @@ private:
 
 // Registers INT, and LIKE folding accented letters, on a new connection.
 void RegisterSqliteFunctions(sqlite3* db);
+// Registers the virtual table that stands in for a drafted table (DraftTables.cpp).
+void RegisterDraftModule(sqlite3* db);
 
 // ALTER TABLE ... ALTER COLUMN: SQLite has none, so the table is rebuilt with the column's
 // new type (rows, indexes and the key counter kept). `sql` is the statement as written.

@@ -85,6 +85,12 @@ void SqliteStatement::DescribeColumns()
         const char* table = sqlite3_column_table_name(m_stmt, c);
         const char* origin = sqlite3_column_origin_name(m_stmt, c);
         const char* database = sqlite3_column_database_name(m_stmt, c);
+        // A temporary table with a shared table's name stands in for it (a draft): the key is
+        // numbered as the shared table numbers it.
+        if (table && origin && database && std::strcmp(database, "temp") == 0 &&
+            sqlite3_table_column_metadata(m_connection->handle(), "main", table, origin, nullptr, nullptr, nullptr,
+                                          nullptr, nullptr) == SQLITE_OK)
+            database = "main";
         if (table && origin) {
             int notNull = 0, primaryKey = 0, autoinc = 0;
             if (sqlite3_table_column_metadata(m_connection->handle(), database, table, origin, nullptr, nullptr,

@@ -132,9 +132,10 @@ HRESULT CBolleView::SaveMovement(MOVIMENTI::CBolleSet& record, std::vector<LONG>
 }
 
 int CBolleView::RunSheet(MOVIMENTI::CBolleSet& record, bool wizard, long cliFor, const std::vector<int>& pages,
-                         const std::function<HRESULT()>& save)
+                         const std::function<HRESULT()>& save, db::CDraftTables* draft)
 {
     docviews::DocSheetInputs inputs;
+    inputs.draft = draft;
     inputs.bolla = &record;
     inputs.wizard = wizard;
     inputs.cliFor = cliFor;
@@ -160,7 +161,14 @@ LRESULT CBolleView::OnNew(WPARAM, LPARAM lParam)
         return 0;
 
     std::unique_ptr<MOVIMENTI::CBolleSet> record;
+    db::CDraftTables* draft = nullptr;
     CardSteps steps;
+    // Outside a transaction of the host's the movement stays in a draft until Finish.
+    steps.draft = [&](long) {
+        auto opened = docviews::OpenDocumentDraft(m_session, false, 0);
+        draft = opened.get();
+        return opened;
+    };
     steps.insert = [&](long& id) {
         record = std::make_unique<MOVIMENTI::CBolleSet>();
         record->m_IDBollaParam = 0;
@@ -175,9 +183,11 @@ LRESULT CBolleView::OnNew(WPARAM, LPARAM lParam)
     // The sheet saves at Finish, keeping itself open on a refusal.
     steps.run = [&](bool) {
         return RunSheet(*record, true, lParam > 0 ? order.cliFor : 1, {1, 2, 3, 4, 5},
-                        [&] { return SaveMovement(*record, {}, true); });
+                        [&] { return SaveMovement(*record, {}, true); }, draft);
     };
     steps.save = [] { return S_OK; };
+    // A draft's movement was given its stored key at Finish.
+    steps.savedId = [&] { return static_cast<long>(record->m_IDBolla); };
     steps.release = [&] { record.reset(); };
     const long id = static_cast<long>(NewCard(steps, L"il movimento"));
     if (id > 0)
@@ -191,7 +201,13 @@ LRESULT CBolleView::OnOpen(WPARAM, LPARAM lParam)
     std::vector<int> pages;
     std::vector<LONG> before;
     bool warehouse = false;
+    db::CDraftTables* draft = nullptr;
     CardSteps steps;
+    steps.draft = [&](long id) {
+        auto opened = docviews::OpenDocumentDraft(m_session, false, id);
+        draft = opened.get();
+        return opened;
+    };
     steps.read = [&](long id) {
         if (!docviews::TakeDocumentForEdit(m_session, docviews::DocTable::Bolle, id, Frame()) ||
             !(record = ReadMovement(id)))
@@ -205,7 +221,9 @@ LRESULT CBolleView::OnOpen(WPARAM, LPARAM lParam)
         }
         return true;
     };
-    steps.run = [&](bool) { return RunSheet(*record, false, 1, pages, [&] { return SaveMovement(*record, before, warehouse); }); };
+    steps.run = [&](bool) {
+        return RunSheet(*record, false, 1, pages, [&] { return SaveMovement(*record, before, warehouse); }, draft);
+    };
     steps.save = [] { return S_OK; };
     steps.release = [&] { record.reset(); };
     const long id = static_cast<long>(OpenCard(lParam, steps, true));
@@ -223,7 +241,7 @@ LRESULT CBolleView::OnNewFromOther(WPARAM, LPARAM lParam)
     if (!HasMovementCausal())
         return 0;
     CardTransaction transaction;
-    if (!BeginCard(transaction, true))
+    if (!BeginCard(transaction, true, [this, id] { return docviews::OpenDocumentDraft(m_session, false, id); }))
         return 0;
     std::unique_ptr<MOVIMENTI::CBolleSet> record =
         docviews::TakeDocumentForEdit(m_session, docviews::DocTable::Bolle, id, Frame()) ? ReadMovement(id) : nullptr;
@@ -232,7 +250,8 @@ LRESULT CBolleView::OnNewFromOther(WPARAM, LPARAM lParam)
         return 0;
     }
     // The pages start from what the other program stored; the header page takes it as new.
-    if (RunSheet(*record, true, 1, {1, 2, 3, 4, 5}, [&] { return SaveMovement(*record, {}, true); }) != ID_WIZFINISH) {
+    if (RunSheet(*record, true, 1, {1, 2, 3, 4, 5}, [&] { return SaveMovement(*record, {}, true); },
+                 transaction.draft.get()) != ID_WIZFINISH) {
         record.reset();
         CancelCard(transaction, true);
         return 0;

@@ -51,9 +51,10 @@ private:
     // midnight, the stock of the articles (those of the rows now and `before`), the summary.
     HRESULT SaveMovement(MOVIMENTI::CBolleSet& record, std::vector<LONG> articles, bool refreshStock);
     // The sheet over the record: the new movement's wizard (with the order's party kind) or the
-    // tabs of an opened one, which runs `save` at Finish or OK; its answer.
+    // tabs of an opened one, which runs `save` at Finish or OK; its answer. The pages write into
+    // the card's draft when it has one.
     int RunSheet(MOVIMENTI::CBolleSet& record, bool wizard, long cliFor, const std::vector<int>& pages,
-                 const std::function<HRESULT()>& save);
+                 const std::function<HRESULT()>& save, db::CDraftTables* draft);
     // After the commit: the orders view and the articles register are told.
     void TellFrameSaved(long idBolla);
 

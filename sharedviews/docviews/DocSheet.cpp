@@ -112,9 +112,49 @@ void CutDateToDay(D& r)
         r.m_Data = std::floor(r.m_Data);
 }
 
+db::DraftSetup DocumentDraftSetup(bool invoice, LONG id)
+{
+    const std::string header = invoice ? "Fatture" : "Bolle";
+    const std::string rows = invoice ? "SottoFatture" : "SottoBolle";
+    const std::string parent = invoice ? "IDFattura" : "IDBolla";
+    const std::string rowKey = invoice ? "IDSottoFattura" : "IDSottoBolla";
+    // The link kinds of this document's rows (AssMov.TipoA, and TipoDa when they are a source)
+    // and of its placements (ReordMag.BollaFattura).
+    const std::int64_t linkTo = invoice ? 2 : 1, linkFrom = invoice ? 3 : 2, placed = invoice ? 0 : 1;
+    db::DraftSetup setup;
+    setup.tables = {header, rows, "AssMov", "ReordMag"};
+    setup.references = {{rows, parent, header, "", 0},
+                        {"AssMov", "IDA", rows, "TipoA", linkTo},
+                        {"AssMov", "IDDa", rows, "TipoDa", linkFrom},
+                        {"ReordMag", "IDSottoMov", rows, "BollaFattura", placed}};
+    if (id > 0) {
+        const std::string ownRows = " IN (SELECT " + rowKey + " FROM " + rows + " WHERE " + parent + " = ?)";
+        setup.watches = {{header, parent + " = ?", {id}},
+                         {rows, parent + " = ?", {id}},
+                         {"AssMov", "TipoA = " + std::to_string(linkTo) + " AND IDA" + ownRows, {id}},
+                         {"ReordMag", "BollaFattura = " + std::to_string(placed) + " AND IDSottoMov" + ownRows, {id}}};
+    }
+    return setup;
+}
+
+std::unique_ptr<db::CDraftTables> OpenDocumentDraft(db::CSession& session, bool invoice, LONG id)
+{
+    if (!db::CDraftTables::Supported(session) || session.IsTransactionActive())
+        return nullptr;
+    auto draft = std::make_unique<db::CDraftTables>(session);
+    if (draft->Open(DocumentDraftSetup(invoice, id)) != S_OK)
+        return nullptr;
+    return draft;
+}
+
+const wchar_t* const kChangedElsewhere =
+    L"Mentre il documento era aperto, un'altra postazione lo ha modificato o cancellato: salvandolo ora se ne "
+    L"perderebbero le modifiche. Annullare e riaprire il documento per lavorare sulla versione aggiornata.";
+
 CDocSheet::CDocSheet(const DocSheetInputs& in)
     : m_sheet(in.fattura ? "Gestione Fattura" : "Gestione D.D.T.", nullptr, 0), m_session(in.session),
-      m_bolla(in.fattura ? nullptr : in.bolla), m_fattura(in.fattura), m_store(in.store), m_wizard(in.wizard)
+      m_bolla(in.fattura ? nullptr : in.bolla), m_fattura(in.fattura), m_store(in.store), m_draft(in.draft),
+      m_wizard(in.wizard)
 {
     m_sheet.m_psh.dwFlags &= ~PSH_HASHELP;
     m_sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
@@ -153,9 +193,66 @@ LONG CDocSheet::DocumentKey() const
     return m_fattura ? m_fattura->m_IDFattura : m_bolla->m_IDBolla;
 }
 
+namespace {
+
+template <class Set>
+HRESULT ReopenAt(Set& set, const db::CSession& session, LONG& param, LONG& key, DBSTATUS& keyStatus, LONG at)
+{
+    const auto typed = std::make_unique<D>(static_cast<const D&>(set));
+    param = at;
+    HRESULT hr = set.OpenRowset(session);
+    if (hr == S_OK)
+        hr = set.MoveFirst();
+    static_cast<D&>(set) = *typed;
+    key = at;
+    keyStatus = DBSTATUS_S_OK;
+    return hr == S_OK ? S_OK : (FAILED(hr) ? hr : E_FAIL);
+}
+
+} // namespace
+
+HRESULT CDocSheet::Rekey(LONG key)
+{
+    if (m_fattura)
+        return ReopenAt(*m_fattura, m_session, m_fattura->m_IDFatturaParam, m_fattura->m_IDFattura,
+                        m_fattura->m_IDFatturaStatus, key);
+    return ReopenAt(*m_bolla, m_session, m_bolla->m_IDBollaParam, m_bolla->m_IDBolla, m_bolla->m_IDBollaStatus, key);
+}
+
 int CDocSheet::Finish(const std::function<bool()>& finishPages)
 {
+    // With a draft nothing was written yet: the transaction, and with it the file's write lock,
+    // begins at each attempt and ends with every refusal, so that no other workstation waits
+    // while the user reads why.
+    bool begun = false;
+    LONG draftKey = 0;
     saveretry::SheetFinish steps;
+    steps.begin = [&] {
+        begun = m_draft && !m_session.IsTransactionActive();
+        draftKey = DocumentKey();
+        return begun ? m_session.StartTransaction() : S_OK;
+    };
+    steps.undo = [&] {
+        if (begun && m_session.IsTransactionActive())
+            m_session.Abort(); // which brings the draft back as the pages left it
+        begun = false;
+        if (DocumentKey() != draftKey)
+            Rekey(draftKey);
+    };
+    steps.prepare = [&](wxString& refusal) {
+        if (!m_draft)
+            return S_OK;
+        db::DraftOutcome outcome;
+        HRESULT hr = m_draft->WriteBack(outcome);
+        if (hr == S_FALSE) {
+            refusal = kChangedElsewhere;
+            return S_FALSE;
+        }
+        const LONG stored = static_cast<LONG>(outcome.StoredKey(m_fattura ? "Fatture" : "Bolle", draftKey));
+        if (SUCCEEDED(hr) && stored != draftKey)
+            hr = Rekey(stored);
+        return FAILED(hr) ? hr : S_OK;
+    };
     steps.pages = finishPages;
     steps.pagesBusy = [this] { return m_second.IsNumberBusy(); };
     steps.store = [this](bool& shown, wxString& refusal) {

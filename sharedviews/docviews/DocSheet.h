@@ -9,6 +9,7 @@
 #include "PropSheetEx.h"
 #include "data/BolleSet.h"
 #include "data/FattureSet.h"
+#include "db/DraftTables.h"
 #include "db/Session.h"
 #include "docpages/FifthMov.h"
 #include "docpages/FirstMov.h"
@@ -18,6 +19,7 @@
 #include "win/types.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace docviews {
@@ -59,12 +61,27 @@ bool ReadDocumentRow(Set& record, db::CSession& session)
 // Takes a stored document for this workstation's sheet before it is read for change: on
 // PostgreSQL its header row locked without waiting, until the transaction ends, so that a
 // second workstation opening it is told at once instead of overwriting the first one's edits
-// (SQLite's transaction already holds the whole file). False when it is open on another
+// (on one SQLite file the sheet's draft watches the document instead, and a change another
+// workstation saved meanwhile is refused at Finish or OK). False when it is open on another
 // workstation (the user told) or the lock failed (shown).
 bool TakeDocumentForEdit(db::CSession& session, DocTable table, LONG id, wxWindow* parent);
 
 // Cuts the date to midnight of its day, as the document is stored.
 void CutDateToDay(MOVIMENTI::DocumentColumns& r);
+
+// The tables a delivery note's (invoice false) or an invoice's sheet writes, for its draft: the
+// header, the rows, the rows' links and their stock placements, with the columns that refer to
+// new rows; for a stored document (id above 0) its header, rows, links and placements watched, so
+// that saving over another workstation's changes made meanwhile is refused.
+db::DraftSetup DocumentDraftSetup(bool invoice, LONG id);
+// The draft the sheet of a view's own transaction keeps its work in while it is open (SQLite: the
+// shared file is written only at Finish or OK); null when the sheet works in the transaction as
+// ever (the server, whose open transaction holds no lock that others wait for; a transaction of
+// the host's running; a draft that cannot be opened).
+std::unique_ptr<db::CDraftTables> OpenDocumentDraft(db::CSession& session, bool invoice, LONG id);
+
+// The refusal at Finish or OK of a document another workstation changed or deleted meanwhile.
+extern const wchar_t* const kChangedElsewhere;
 
 // What the view hands the sheet. Exactly one of the two records is set.
 struct DocSheetInputs {
@@ -80,6 +97,9 @@ struct DocSheetInputs {
     // What the view writes at Finish or OK while the sheet is still open: the record and what
     // goes with it, on the session. `shown` tells that a failure was already told the user.
     std::function<HRESULT(bool& shown)> store;
+    // The draft the pages write into (OpenDocumentDraft), written back at Finish or OK in a
+    // transaction begun there, which the view commits; null: the session's transaction.
+    db::CDraftTables* draft = nullptr;
 };
 
 class CDocSheet {
@@ -95,10 +115,15 @@ public:
     int StoreAnswer() const { return m_wizard ? ID_WIZFINISH : IDOK; }
 
 private:
-    // OK or Finish with a store: the pages' steps (the number confirmed under its series' lock),
-    // the sources of the rows checked under theirs (another document that took them meanwhile
-    // is told, and the header page shown), then the store, all in one savepoint.
+    // OK or Finish with a store: the draft written back (with a draft, in a transaction begun
+    // then; a document changed elsewhere meanwhile is refused), the pages' steps (the number
+    // confirmed under its series' lock), the sources of the rows checked under theirs (another
+    // document that took them meanwhile is told, and the header page shown), then the store,
+    // all in one savepoint.
     int Finish(const std::function<bool()>& finishPages);
+    // The record on the row of `key` (a new document's stored key after the write-back, or its
+    // draft key again after a rollback), keeping every value the pages put into it.
+    HRESULT Rekey(LONG key);
     LONG DocumentKey() const;
 
     CPropSheetEx m_sheet;
@@ -106,6 +131,7 @@ private:
     MOVIMENTI::CBolleSet* m_bolla;
     MOVIMENTI::CFattureSet* m_fattura;
     std::function<HRESULT(bool& shown)> m_store;
+    db::CDraftTables* m_draft;
     bool m_wizard;
     CFirstMov m_first;
     CSecondMov m_second;

@@ -95,9 +95,10 @@ CFattureView::Record CFattureView::ReadInvoice(long id)
 }
 
 int CFattureView::RunSheet(MOVIMENTI::CFattureSet& record, bool wizard, long cliFor, const std::vector<int>& pages,
-                           docviews::InvoiceSave& save)
+                           docviews::InvoiceSave& save, db::CDraftTables* draft)
 {
     docviews::DocSheetInputs inputs;
+    inputs.draft = draft;
     inputs.fattura = &record;
     inputs.wizard = wizard;
     inputs.cliFor = cliFor;
@@ -154,9 +155,10 @@ LRESULT CFattureView::OnNew(WPARAM, LPARAM lParam)
         return 0;
     if (!HasInvoiceCausal(true))
         return 0;
-    // Inside the host's transaction a cancelled wizard takes its new invoice back with it.
+    // Inside the host's transaction a cancelled wizard takes its new invoice back with it; in the
+    // view's own the invoice stays in a draft until Finish.
     CardTransaction transaction;
-    if (!BeginCard(transaction, true))
+    if (!BeginCard(transaction, true, [this] { return docviews::OpenDocumentDraft(m_session, true, 0); }))
         return 0;
     auto record = std::make_unique<MOVIMENTI::CFattureSet>();
     record->m_IDFatturaParam = 0; // an empty rowset to insert into
@@ -174,7 +176,8 @@ LRESULT CFattureView::OnNew(WPARAM, LPARAM lParam)
     }
     docviews::InvoiceSave save;
     save.kind = docviews::InvoiceSaveKind::New;
-    const int answer = RunSheet(*record, true, lParam > 0 ? order.cliFor : 1, {1, 2, 3, 4, 5}, save);
+    const int answer = RunSheet(*record, true, lParam > 0 ? order.cliFor : 1, {1, 2, 3, 4, 5}, save,
+                                transaction.draft.get());
     return Store(transaction, record, answer, save);
 }
 
@@ -186,7 +189,7 @@ LRESULT CFattureView::OnOpen(WPARAM, LPARAM lParam)
     if (id > 0 ? GetDataRow(id) < 0 : (id = SingleSelectedId()) <= 0)
         return 0; // only a listed invoice opens
     CardTransaction transaction;
-    if (!BeginCard(transaction, true))
+    if (!BeginCard(transaction, true, [this, id] { return docviews::OpenDocumentDraft(m_session, true, id); }))
         return 0;
     Record record = docviews::TakeDocumentForEdit(m_session, docviews::DocTable::Fatture, id, Frame()) ? ReadInvoice(id)
                                                                                                        : nullptr;
@@ -205,7 +208,7 @@ LRESULT CFattureView::OnOpen(WPARAM, LPARAM lParam)
     if (save.editMovesStock)
         shvw::ReadIds(m_session, L"SELECT IDArticolo FROM SottoFatture WHERE IDFattura = ? ORDER BY IDSottoFattura",
                       {LONG(id)}, save.articlesBefore);
-    const int answer = RunSheet(*record, false, 1, causal.OpenPages(), save);
+    const int answer = RunSheet(*record, false, 1, causal.OpenPages(), save, transaction.draft.get());
     return Store(transaction, record, answer, save);
 }
 
@@ -218,7 +221,7 @@ LRESULT CFattureView::OnNewFromOther(WPARAM, LPARAM lParam)
     if (!HasInvoiceCausal(false))
         return 0;
     CardTransaction transaction;
-    if (!BeginCard(transaction, true))
+    if (!BeginCard(transaction, true, [this, id] { return docviews::OpenDocumentDraft(m_session, true, id); }))
         return 0;
     Record record = docviews::TakeDocumentForEdit(m_session, docviews::DocTable::Fatture, id, Frame()) ? ReadInvoice(id)
                                                                                                        : nullptr;
@@ -229,6 +232,6 @@ LRESULT CFattureView::OnNewFromOther(WPARAM, LPARAM lParam)
     // The pages start from what the other program stored; the header page takes it as new.
     docviews::InvoiceSave save;
     save.kind = docviews::InvoiceSaveKind::Completion;
-    const int answer = RunSheet(*record, true, 1, {1, 2, 3, 4, 5}, save);
+    const int answer = RunSheet(*record, true, 1, {1, 2, 3, 4, 5}, save, transaction.draft.get());
     return Store(transaction, record, answer, save);
 }

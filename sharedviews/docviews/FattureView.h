@@ -56,9 +56,10 @@ private:
     Record ReadInvoice(long id);
     // The sheet over the record: the wizard of a new or completed invoice (with the order's
     // party kind), or the tabs of an opened one, which saves the invoice with all that follows
-    // it at Finish or OK (`save`); its answer.
+    // it at Finish or OK (`save`); its answer. The pages write into the card's draft when it
+    // has one.
     int RunSheet(MOVIMENTI::CFattureSet& record, bool wizard, long cliFor, const std::vector<int>& pages,
-                 docviews::InvoiceSave& save);
+                 docviews::InvoiceSave& save, db::CDraftTables* draft);
     // From the sheet's answer on: the saved invoice committed, the frame told and the invoice
     // shown in the list. Its id, else 0 (everything taken back).
     long Store(CardTransaction& transaction, Record& record, int answer, docviews::InvoiceSave& save);

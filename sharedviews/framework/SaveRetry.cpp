@@ -35,43 +35,65 @@ bool AskRetry(wxWindow* parent)
     return AfxMessageBox(BusyMessage(), MB_RETRYCANCEL | MB_ICONWARNING, parent) == IDRETRY;
 }
 
+namespace {
+
+// One attempt of FinishSheet: what became of it.
+enum class Attempt { Stored, Refused, Busy, Failed };
+
+Attempt TryFinish(db::CSession& session, const SheetFinish& steps, wxString& refusal, bool& shown, HRESULT& hr)
+{
+    db::CSavepoint attempt(session);
+    if (FAILED(hr = attempt.Start()))
+        return Attempt::Failed;
+    if (steps.prepare && (hr = steps.prepare(refusal)) != S_OK)
+        return hr == S_FALSE ? Attempt::Refused : Attempt::Failed;
+    if (!steps.pages()) {
+        attempt.Rollback();
+        // A page refused and said why, unless it left a busy database for the sheet to tell.
+        return steps.pagesBusy && steps.pagesBusy() ? Attempt::Busy : Attempt::Refused;
+    }
+    hr = steps.store(shown, refusal);
+    if (hr == S_OK && SUCCEEDED(hr = attempt.Release()))
+        return Attempt::Stored;
+    return hr == S_FALSE ? Attempt::Refused : Attempt::Failed;
+}
+
+} // namespace
+
 int FinishSheet(db::CSession& session, wxWindow* parent, const SheetFinish& steps)
 {
     for (;;) {
         session.ClearErrors(); // what an earlier attempt left is not this one's failure
-        db::CSavepoint attempt(session);
-        if (HRESULT hr = attempt.Start(); FAILED(hr)) {
-            GetOleError(hr);
-            return CPropSheetEx::kFinishStay;
-        }
-        if (!steps.pages()) {
-            attempt.Rollback();
-            if (steps.pagesBusy && steps.pagesBusy() && AskRetry(parent))
-                continue;
-            return CPropSheetEx::kFinishStay;
-        }
-        bool shown = false;
         wxString refusal;
-        HRESULT hr = steps.store(shown, refusal);
-        if (hr == S_OK && SUCCEEDED(hr = attempt.Release()))
+        bool shown = false;
+        HRESULT hr = steps.begin ? steps.begin() : S_OK;
+        Attempt outcome = FAILED(hr) ? Attempt::Failed : TryFinish(session, steps, refusal, shown, hr);
+        if (outcome == Attempt::Stored)
             return CPropSheetEx::kFinishClose;
-        // Read before the rollback, which runs statements of its own.
-        const bool busy = FAILED(hr) && db::LockWaitFailed(session);
-        attempt.Rollback();
-        if (hr == S_FALSE) {
-            AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION, parent);
-            if (steps.refused)
-                steps.refused();
-            return CPropSheetEx::kFinishStay;
-        }
-        if (busy) {
+        // Read before anything is given back, which runs statements of its own.
+        if (outcome == Attempt::Failed && db::LockWaitFailed(session))
+            outcome = Attempt::Busy;
+        // The attempt's savepoint went with its guard; what `begin` took goes now, so that nothing
+        // is held while the user reads why.
+        if (steps.undo)
+            steps.undo();
+        switch (outcome) {
+        case Attempt::Busy:
             if (AskRetry(parent))
                 continue;
             return CPropSheetEx::kFinishStay;
+        case Attempt::Refused:
+            if (!refusal.empty()) {
+                AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION, parent);
+                if (steps.refused)
+                    steps.refused();
+            }
+            return CPropSheetEx::kFinishStay;
+        default:
+            if (!shown)
+                GetOleError(hr);
+            return CPropSheetEx::kFinishAbandon;
         }
-        if (!shown)
-            GetOleError(hr);
-        return CPropSheetEx::kFinishAbandon;
     }
 }
 

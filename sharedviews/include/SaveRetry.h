@@ -29,6 +29,15 @@ bool AskRetry(wxWindow* parent);
 
 // What a record sheet that stores its record at OK or Finish, while it is still open, does there.
 struct SheetFinish {
+    // Before each attempt, outside its savepoint: what takes the database for it (a transaction
+    // begun only now, say). A failure ends the attempt; another workstation's lock offers Riprova.
+    std::function<HRESULT()> begin;
+    // After an attempt that did not store, once its savepoint was rolled back: what gives back
+    // what `begin` and `prepare` took (the transaction ended, the record as the pages left it).
+    std::function<void()> undo;
+    // Inside the savepoint, before the pages' steps: S_OK to go on; S_FALSE when refused,
+    // `refusal` saying why; a failure otherwise.
+    std::function<HRESULT(wxString& refusal)> prepare;
     // The pages' finish steps; false when a page refused (it has said why and is shown).
     std::function<bool()> pages;
     // After the pages refused: whether the refusal was another workstation's lock past the wait,

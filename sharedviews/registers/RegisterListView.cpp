@@ -1104,8 +1104,12 @@ void CRegisterListView::OnItemChanged(CListItemChangeEvent& event)
 
 // ---- what the views' cards, deletes and side lists share --------------------------------
 
-bool CRegisterListView::BeginCard(CardTransaction& t, bool savepoint)
+bool CRegisterListView::BeginCard(CardTransaction& t, bool savepoint, const DraftOpener& draft)
 {
+    if (draft && !m_session.IsTransactionActive() && (t.draft = draft())) {
+        t.own = true;
+        return true;
+    }
     const HRESULT hr = StartCard(t, savepoint);
     if (FAILED(hr))
         GetOleError(hr);
@@ -1151,11 +1155,26 @@ void CRegisterListView::CancelCard(CardTransaction& t, bool tellFrame)
         t.guard->Rollback();
         t.guard.reset();
     }
-    AbortOwnTransaction(t.own, tellFrame);
+    if (!t.draft) {
+        AbortOwnTransaction(t.own, tellFrame);
+        return;
+    }
+    // A transaction begun by the save is aborted first: that brings the draft back, which then goes.
+    if (m_session.IsTransactionActive())
+        m_session.Abort();
+    t.draft.reset();
+    if (tellFrame)
+        SendToFrame(WM_ENDTRANSACTION, 0, 0);
 }
 
 bool CRegisterListView::CommitCard(CardTransaction& t)
 {
+    if (t.draft) {
+        // Nothing saved, nothing to commit; a failed commit brings the draft back, which then goes.
+        const bool kept = !m_session.IsTransactionActive() || CommitOwnTransaction(t.own);
+        t.draft.reset();
+        return kept;
+    }
     if (!t.guard)
         return CommitOwnTransaction(t.own);
     const HRESULT hr = t.guard->Release();
@@ -1204,7 +1223,7 @@ LRESULT CRegisterListView::OpenCard(LPARAM lParam, const CardSteps& steps, bool 
     }
     wxBusyCursor wait;
     CardTransaction transaction;
-    if (!BeginCard(transaction, savepoint))
+    if (!BeginCard(transaction, savepoint, steps.draft ? DraftOpener([&] { return steps.draft(id); }) : DraftOpener()))
         return 0;
     if (!steps.read(id)) {
         steps.release();
@@ -1234,7 +1253,7 @@ LRESULT CRegisterListView::NewCard(const CardSteps& steps, const wxString& recor
     wxBusyCursor wait;
     // Inside the host's transaction a cancelled wizard takes its empty record back with it.
     CardTransaction transaction;
-    if (!BeginCard(transaction, true))
+    if (!BeginCard(transaction, true, steps.draft ? DraftOpener([&] { return steps.draft(0); }) : DraftOpener()))
         return 0;
     long id = 0;
     HRESULT hr = steps.insert(id);

@@ -12,6 +12,7 @@
 #include "registers/PrintFields.h"
 #include "registers/RegisterList.h"
 
+#include "db/DraftTables.h"
 #include "db/Savepoint.h"
 
 #include "ui/ListRows.h"
@@ -160,13 +161,19 @@ protected:
     // ---- what the views' cards, deletes and side lists share ----
     // A card's transaction: the view's own (BeginOwnTransaction) when the session has none;
     // inside the host's a savepoint when asked (a new record), so that a cancel takes back
-    // what the card wrote.
+    // what the card wrote. A card that can keep its work in a draft (its own transaction, on an
+    // engine that keeps one) begins the transaction only when it saves: until then nothing of it
+    // reaches the shared database and no other workstation waits for it.
     struct CardTransaction {
         bool own = false;
         std::unique_ptr<db::CSavepoint> guard;
+        std::unique_ptr<db::CDraftTables> draft;
     };
-    // False, with the error shown, when it cannot start.
-    bool BeginCard(CardTransaction& t, bool savepoint);
+    // The draft of a card, or null when the card works in the transaction as ever.
+    using DraftOpener = std::function<std::unique_ptr<db::CDraftTables>()>;
+    // False, with the error shown, when it cannot start. `draft` is asked only when the card
+    // would begin its own transaction.
+    bool BeginCard(CardTransaction& t, bool savepoint, const DraftOpener& draft = {});
     // The same two ends for a save that is tried again while its window stays up: nothing shown,
     // the failure returned. EndCard keeps the work; a failed commit is rolled back and the frame
     // told, as CommitCard does.
@@ -195,6 +202,8 @@ protected:
         std::function<void()> release;
         // A record stored only by save (insert then only readies it): its id after the save.
         std::function<long()> savedId;
+        // The card's draft (BeginCard) for the record's id (0 a new one); none without it.
+        std::function<std::unique_ptr<db::CDraftTables>(long id)> draft;
     };
     // WM_RECORDOPEN: the record lParam names (0: the one selected row), when it is listed, in
     // its card inside a transaction; its id when saved, else 0. With `savepoint` a cancel

@@ -18,8 +18,13 @@
 #include "core/upgrade/OldDatabaseConversion.h"
 #include "accounting/PNLines.h"
 #include "accounting/PNPosting.h"
+#include "data/BolleSet.h"
 #include "data/PNSet.h"
 #include "data/schema/SharedSchema.h"
+#include "db/DraftTables.h"
+#include "docpages/DocRowWrite.h"
+#include "docpages/StockPlacement.h"
+#include "docviews/DocSheet.h"
 #include "win/oledate.h"
 #include "win/folders.h"
 #include "win/msgbox.h"
@@ -488,6 +493,151 @@ TEST_P(CrashPosting, FirstNoteEntryWithSummaryAndBalances)
 
 INSTANTIATE_TEST_SUITE_P(Engines, CrashPosting, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
                          [](const auto& info) { return info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL"; });
+
+// ---- A document sheet's draft on one SQLite file -----------------------------------------
+
+constexpr int kDraftRows = 4; // rows typed per note; the second is taken away again
+
+// One delivery note as its sheet makes it on one SQLite file: the draft opened, the header, rows
+// copied from an order's rows with their links, a placement of each, one row taken away again
+// (all in the draft), then Finish: the draft written back and committed. Says "typing", "commit"
+// and "committed" with the note's number.
+int DraftedNote(Channel& channel, db::CSession& s, long long numero, LONG order)
+{
+    const std::string n = std::to_string(numero);
+    std::unique_ptr<db::CDraftTables> draft = docviews::OpenDocumentDraft(s, false, 0);
+    if (!draft)
+        return 10;
+    channel.Say("typing " + n);
+    auto header = std::make_unique<MOVIMENTI::CBolleSet>();
+    header->m_IDBollaParam = 0;
+    if (header->OpenRowset(s) != S_OK)
+        return 11;
+    docviews::FillNewHeader(*header, 1, {2026, 1, 0, 1, 0, 0, 0, 0}, {2026, 12, 0, 31, 0, 0, 0, 0}, 0);
+    const std::wstring text = db::FromUtf8(n);
+    std::wcsncpy(header->m_Numero, text.c_str(), 10);
+    header->m_NumeroLength = text.size() * sizeof(wchar_t);
+    header->m_NumeroStatus = DBSTATUS_S_OK;
+    if (header->Insert(1) != S_OK)
+        return 12;
+    const LONG key = header->m_IDBolla;
+    std::vector<LONG> rows;
+    for (int r = 0; r < kDraftRows; ++r) {
+        docpages::NewDocRow row;
+        row.cols.m_IDArticolo = 1;
+        row.cols.m_IDArticoloStatus = DBSTATUS_S_OK;
+        row.cols.m_Qt = static_cast<float>(r + 1);
+        row.cols.m_QtStatus = DBSTATUS_S_OK;
+        LONG rowKey = 0;
+        if (docpages::InsertLinkedRow(s, false, key, row, order + r, 1, r + 1, rowKey) != S_OK)
+            return 13;
+        docpages::PlacedRow placed;
+        placed.idSottoMov = rowKey;
+        placed.idMagazzino = 1;
+        placed.idArticolo = 1;
+        if (docpages::WritePlacement(s, placed, 1, true, static_cast<float>(r + 1), COleDateTime(2026, 2, 1, 0, 0, 0)) !=
+            S_OK)
+            return 14;
+        rows.push_back(rowKey);
+    }
+    if (docpages::RemoveUnplacedRow(s, false, rows[1]) != S_OK)
+        return 15;
+    channel.Say("commit " + n);
+    db::DraftOutcome outcome;
+    if (s.StartTransaction() != S_OK || draft->WriteBack(outcome) != S_OK || s.Commit() != S_OK)
+        return 16;
+    channel.Say("committed " + n);
+    return 0;
+}
+
+// The writer makes notes one after the other, each killed anywhere from the draft's opening to
+// its commit: a note whose commit the writer saw is there whole, with real keys; one it was
+// committing is whole or absent; one it was typing left nothing, nor did its draft's keys.
+TEST(Crash, DocumentDraftOnOneFile)
+{
+    const Budget budget(60, 6s);
+    const ScratchDatabase scratch(true, "draft");
+    const std::wstring& connection = scratch.connection;
+    {
+        db::CDataSource ds;
+        db::CSession s;
+        ASSERT_EQ(scratch.Open(ds, s), "");
+        ASSERT_EQ(shschema::CreateSharedTables(s), S_OK);
+    }
+    const LONG order = 500; // the rows the notes' rows are linked to: 500 and on
+
+    const std::string name = "document draft (SQLite)";
+    Delays delays(name);
+    Tally tally;
+    std::set<long long> committed, uncertain;
+    long long next = 1;
+    while (budget.More(tally.runs)) {
+        const long long first = next;
+        const Outcome o = RunWriter(
+            [&](Channel& channel) {
+                db::CDataSource ds;
+                db::CSession s;
+                if (!fixtures::Open(ds, s, connection).empty())
+                    return 2;
+                channel.Ready();
+                for (long long numero = first;; ++numero)
+                    if (const int failed = DraftedNote(channel, s, numero, order))
+                        return failed;
+            },
+            delays.Within(60ms));
+        const int before = tally.Faults();
+        CheckWriter(tally, o);
+        NoteCommitted(o, committed);
+        const long long committing = o.Last("commit");
+        if (committing >= 0 && !committed.count(committing))
+            uncertain.insert(committing);
+        next = std::max(next, std::max(committing, o.Last("typing")) + 1);
+
+        db::CDataSource ds;
+        db::CSession s;
+        if (!scratch.Reopen(tally, ds, s)) {
+            tally.Count(o, before);
+            break;
+        }
+        // Every note there: committed, or being committed; whole, its rows, links and placements
+        // on its own stored keys.
+        std::set<long long> there;
+        for (const auto& r : upgradetest::Query(
+                 s, "SELECT b.Numero, (SELECT COUNT(*) FROM SottoBolle r WHERE r.IDBolla = b.IDBolla), (SELECT COUNT(*) "
+                    "FROM AssMov a INNER JOIN SottoBolle r ON a.IDA = r.IDSottoBolla WHERE a.TipoA = 1 AND r.IDBolla = "
+                    "b.IDBolla AND a.Qt = r.Qt AND a.IDDa = 499 + r.Qt), (SELECT COUNT(*) FROM ReordMag m INNER JOIN "
+                    "SottoBolle r ON m.IDSottoMov = r.IDSottoBolla WHERE m.BollaFattura = 1 AND r.IDBolla = b.IDBolla "
+                    "AND m.Qt = r.Qt) FROM Bolle b")) {
+            if (r.size() != 4)
+                continue;
+            const long long numero = std::stoll(r[0]);
+            there.insert(numero);
+            if (!committed.count(numero) && !uncertain.count(numero))
+                tally.Fault(tally.corrupt, "note " + r[0] + " is there but was never committed");
+            const std::string whole = std::to_string(kDraftRows - 1);
+            if (r[1] != whole || r[2] != whole || r[3] != whole)
+                tally.Fault(tally.corrupt, "note " + r[0] + " holds " + r[1] + " rows, " + r[2] + " links, " + r[3] +
+                                               " placements");
+        }
+        for (long long numero : committed)
+            if (!there.count(numero))
+                tally.Fault(tally.lostRows, "committed note " + std::to_string(numero) + " is missing");
+        if (!upgradetest::Query(s, "SELECT 1 FROM Bolle WHERE IDBolla >= 1500000000 UNION ALL SELECT 1 FROM SottoBolle "
+                                   "WHERE IDSottoBolla >= 1500000000 OR IDBolla >= 1500000000 UNION ALL SELECT 1 FROM "
+                                   "AssMov WHERE IDA >= 1500000000 UNION ALL SELECT 1 FROM ReordMag WHERE IDSottoMov >= "
+                                   "1500000000")
+                 .empty())
+            tally.Fault(tally.corrupt, "a draft's key reached the file");
+        if (!upgradetest::Query(s, "SELECT 1 FROM SottoBolle r WHERE NOT EXISTS (SELECT 1 FROM Bolle b WHERE b.IDBolla = "
+                                   "r.IDBolla) UNION ALL SELECT 1 FROM AssMov a WHERE NOT EXISTS (SELECT 1 FROM SottoBolle "
+                                   "r WHERE r.IDSottoBolla = a.IDA) UNION ALL SELECT 1 FROM ReordMag m WHERE NOT EXISTS "
+                                   "(SELECT 1 FROM SottoBolle r WHERE r.IDSottoBolla = m.IDSottoMov)")
+                 .empty())
+            tally.Fault(tally.corrupt, "rows without their note");
+        tally.Count(o, before);
+    }
+    crash::Report(name, delays, tally);
+}
 
 // ---- The upgrade and the conversion ------------------------------------------------------
 

@@ -32,7 +32,8 @@
 // ddt=fine makes a new delivery note from the delivery-notes view the same way, of the causal
 // causale=<key>, with one row: prints "proposto N", "bolla nuova ID" and "bolla ID numero N".
 // pausa=<path> creates <path>.pronto once the wizard is ready to finish and waits for
-// <path>.via before Finish, so that a test can run two workstations side by side.
+// <path>.via before Finish, so that a test can run two workstations side by side. attesa=<ms>
+// bounds how long a statement waits for another workstation's lock on one SQLite file.
 //
 // --set fattura=fine|annulla makes a new invoice from the invoices view the same way (causale=,
 // numero=, pausa=), its one row the company's first article as the rows page writes it; with
@@ -68,6 +69,7 @@
 #include "TreeCtrlEx.h"
 #include "docviews/OrdiniView.h"
 
+#include "db/LockWait.h"
 #include "framework/BoundQuery.h"
 #include "utl/ListObject.h"
 #include "win/archive.h"
@@ -738,6 +740,8 @@ void PostInvoice(HostContext& context, long fattura)
 int RunDocumenti(HostContext& context)
 {
     testenv::CTestFrame& frame = context.frame;
+    if (const wxString wait = context.Member("attesa"); !wait.empty())
+        db::SetLockWaitMs(wxAtoi(wait));
     // --set fixture=documenti: the views show the documents' fixture company.
     long ditta = context.company;
     if (!UseDocumentsFixture(context, ditta))

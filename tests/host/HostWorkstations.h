@@ -78,11 +78,10 @@ private:
 };
 
 // Two workstations creating a document each: the first host stops before Finish until the test
-// lets it go on. On the server the second runs to its end meanwhile (the first's transaction
-// holds no lock yet); on one SQLite file the second waits for the first's write lock, so the
-// first is let go while the second runs.
-inline std::pair<HostRun, HostRun> TwoWorkstations(bool server, std::vector<std::string> first,
-                                                   const std::vector<std::string>& second)
+// lets it go on, and the second runs to its end meanwhile, since the first's open sheet holds no
+// lock another workstation waits for (on the server its transaction holds none yet; on one SQLite
+// file its pages write into a draft of their own until Finish).
+inline std::pair<HostRun, HostRun> TwoWorkstations(std::vector<std::string> first, const std::vector<std::string>& second)
 {
     testenv::TempDir dir("postazioni");
     const std::string pause = (dir.path() / "primo").string();
@@ -91,17 +90,8 @@ inline std::pair<HostRun, HostRun> TwoWorkstations(bool server, std::vector<std:
     std::thread waiting([&] { one = RunHost(first); });
     for (int i = 0; i < 1200 && !std::filesystem::exists(pause + ".pronto"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (std::filesystem::exists(pause + ".pronto")) {
-        if (server) {
-            two = RunHost(second);
-        } else {
-            std::thread other([&] { two = RunHost(second); });
-            // Give the second the time to reach the file's lock; it waits there either way.
-            std::this_thread::sleep_for(std::chrono::milliseconds(800));
-            std::ofstream(pause + ".via").close();
-            other.join();
-        }
-    }
+    if (std::filesystem::exists(pause + ".pronto"))
+        two = RunHost(second);
     std::ofstream(pause + ".via").close();
     waiting.join();
     return {one, two};

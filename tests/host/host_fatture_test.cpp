@@ -260,31 +260,38 @@ TEST_P(HostFatture, WhileTheNoticeWaitsTheInvoiceIsKeptAndOthersWork)
 INSTANTIATE_TEST_SUITE_P(Engines, HostFatture, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "PostgreSQL" : "SQLite"; });
 
-// Two workstations on the server save an invoice each with the same proposed number: the one
-// that finishes first keeps it, the other takes the next, and their entries and protocols follow
-// in the same order.
-TEST(HostFattureWorkstations, TwoHostsOnTheServerNumberInvoicesEntriesAndProtocolsInTurn)
+// Two workstations save an invoice each with the same proposed number, the second while the
+// first's sheet is open (within a short lock wait on one SQLite file): the one that finishes first
+// keeps it, the other takes the next, and their entries and protocols follow in the same order; on
+// both engines.
+TEST(HostFattureWorkstations, TwoHostsNumberInvoicesEntriesAndProtocolsInTurn)
 {
-    REQUIRE_PG();
-    SharedDatabase base(true);
-    ASSERT_TRUE(BuildWithSalesPosting(base));
-    const std::vector<std::string> invoice =
-        base.Args(2025, {"--view", "fatture", "--set", "fattura=fine", "--set",
-                         "causale=" + std::to_string(base.fixture.causali.at("fatturaClienti"))});
-    auto [waited, quick] = TwoWorkstations(true, invoice, invoice);
-    ASSERT_EQ(waited.code, 0) << waited.err;
-    ASSERT_EQ(quick.code, 0) << quick.err;
-    EXPECT_TRUE(quick.Has("proposto 1")) << quick.out;
-    EXPECT_TRUE(waited.Has("proposto 1")) << waited.out;
-    for (const auto& [run, number] : {std::pair{&quick, "1"}, std::pair{&waited, "2"}}) {
-        const std::string id = After(run->out, "fattura nuova ");
-        EXPECT_TRUE(run->Has("fattura " + id + " numero " + number)) << run->out;
-        EXPECT_NE(After(run->out, "prima nota ").find(std::string(" numero ") + number + " protocollo " + number),
-                  std::string::npos)
-            << run->out;
-        EXPECT_TRUE(After(run->out, "messaggio ").empty()) << run->out;
+    for (const bool server : {false, true}) {
+        if (server && !std::getenv("BRIVOLTA_TEST_PG"))
+            continue;
+        SCOPED_TRACE(server ? "pg" : "sqlite");
+        SharedDatabase base(server);
+        ASSERT_TRUE(BuildWithSalesPosting(base));
+        const std::vector<std::string> invoice =
+            base.Args(2025, {"--view", "fatture", "--set", "fattura=fine", "--set",
+                             "causale=" + std::to_string(base.fixture.causali.at("fatturaClienti"))});
+        std::vector<std::string> second = invoice;
+        second.insert(second.end(), {"--set", "attesa=1000"});
+        auto [waited, quick] = TwoWorkstations(invoice, second);
+        ASSERT_EQ(waited.code, 0) << waited.err;
+        ASSERT_EQ(quick.code, 0) << quick.err;
+        EXPECT_TRUE(quick.Has("proposto 1")) << quick.out;
+        EXPECT_TRUE(waited.Has("proposto 1")) << waited.out;
+        for (const auto& [run, number] : {std::pair{&quick, "1"}, std::pair{&waited, "2"}}) {
+            const std::string id = After(run->out, "fattura nuova ");
+            EXPECT_TRUE(run->Has("fattura " + id + " numero " + number)) << run->out;
+            EXPECT_NE(After(run->out, "prima nota ").find(std::string(" numero ") + number + " protocollo " + number),
+                      std::string::npos)
+                << run->out;
+            EXPECT_TRUE(After(run->out, "messaggio ").empty()) << run->out;
+        }
+        EXPECT_EQ(base.Count(L"Fatture WHERE IDDitta = ?", {LONG(base.fixture.ditta)}), 3);
     }
-    EXPECT_EQ(base.Count(L"Fatture WHERE IDDitta = ?", {LONG(base.fixture.ditta)}), 3);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Two host processes on one database, as two workstations on the office's server or on one shared
-// file, numbering orders and delivery notes at once: the first to finish keeps the proposed
-// number, the other is saved with the next one, and a typed number the other saved meanwhile is
-// refused on the page that shows it.
+// file, numbering orders and delivery notes at once: a sheet open on one stops no other, the first
+// to finish keeps the proposed number, the other is saved with the next one, and a typed number
+// the other saved meanwhile is refused on the page that shows it.
 #include "HostWorkstations.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ TEST(HostWorkstations, TwoHostsOnTheServerNeverSaveAnOrderNumberTwice)
     const std::vector<std::string> order = base.Args(2025, {"--view", "ordini", "--set", "ordine=fine"});
 
     // Both propose the same number; the one that finishes first keeps it, the other takes the next.
-    auto [waited, quick] = TwoWorkstations(true, order, order);
+    auto [waited, quick] = TwoWorkstations(order, order);
     ASSERT_EQ(waited.code, 0) << waited.err;
     ASSERT_EQ(quick.code, 0) << quick.err << waited.out;
     const std::string proposed = After(quick.out, "proposto ");
@@ -37,7 +37,7 @@ TEST(HostWorkstations, TwoHostsOnTheServerNeverSaveAnOrderNumberTwice)
     // nothing.
     std::vector<std::string> typed = order;
     typed.insert(typed.end(), {"--set", "numero=900"});
-    auto [refused, saved] = TwoWorkstations(true, typed, typed);
+    auto [refused, saved] = TwoWorkstations(typed, typed);
     ASSERT_EQ(refused.code, 0) << refused.err;
     ASSERT_EQ(saved.code, 0) << saved.err;
     EXPECT_NE(saved.out.find(" numero 900 data 31/12/2025"), std::string::npos) << saved.out;
@@ -50,10 +50,11 @@ TEST(HostWorkstations, TwoHostsOnTheServerNeverSaveAnOrderNumberTwice)
               3);
 }
 
-// Two workstations create a delivery note each of one series: the one that finishes first keeps
-// the number, the other is saved with the next one, and a number both typed is kept by the first
-// and refused to the other on the header page; on both engines.
-TEST(HostWorkstations, TwoHostsNeverSaveADeliveryNoteNumberTwice)
+// Two workstations create a delivery note each of one series: the first keeps its sheet open with
+// a row typed while the second saves its own within a short lock wait, keeping the number both
+// were proposed; the first is then saved with the next one, and a number both typed is kept by
+// the second and refused to the first on the header page; on both engines.
+TEST(HostWorkstations, AnOpenDeliveryNoteStopsNoOtherWorkstationAndNoNumberIsSavedTwice)
 {
     for (const bool server : {false, true}) {
         if (server && !std::getenv("BRIVOLTA_TEST_PG"))
@@ -64,27 +65,30 @@ TEST(HostWorkstations, TwoHostsNeverSaveADeliveryNoteNumberTwice)
         const std::vector<std::string> note =
             base.Args(2026, {"--view", "bolle", "--set", "ddt=fine", "--set",
                              "causale=" + std::to_string(base.fixture.causali.at("semplice"))});
-        auto [first, second] = TwoWorkstations(server, note, note);
-        ASSERT_EQ(first.code, 0) << first.err;
-        ASSERT_EQ(second.code, 0) << second.err;
-        // On the server the second finishes first; on one file the first does.
-        const HostRun& earlier = server ? second : first;
-        const HostRun& later = server ? first : second;
-        const std::string proposed = After(earlier.out, "proposto ");
-        ASSERT_FALSE(proposed.empty()) << earlier.out;
+        std::vector<std::string> quick = note;
+        quick.insert(quick.end(), {"--set", "attesa=1000"});
+        auto [waited, saved] = TwoWorkstations(note, quick);
+        ASSERT_EQ(waited.code, 0) << waited.err;
+        ASSERT_EQ(saved.code, 0) << saved.err;
+        const std::string proposed = After(saved.out, "proposto ");
+        ASSERT_FALSE(proposed.empty()) << saved.out;
+        EXPECT_EQ(After(waited.out, "proposto "), proposed) << waited.out;
         const std::string next = std::to_string(std::stol(proposed) + 1);
-        EXPECT_NE(earlier.out.find(" numero " + proposed + "\n"), std::string::npos) << earlier.out;
-        EXPECT_NE(later.out.find(" numero " + next + "\n"), std::string::npos) << later.out;
-        // On the server both proposed the same number.
-        if (server) {
-            EXPECT_EQ(After(later.out, "proposto "), proposed) << later.out;
+        EXPECT_NE(saved.out.find(" numero " + proposed + "\n"), std::string::npos) << saved.out;
+        EXPECT_TRUE(After(saved.out, "messaggio ").empty()) << saved.out;
+        EXPECT_NE(waited.out.find(" numero " + next + "\n"), std::string::npos) << waited.out;
+        // Each kept its own row.
+        for (const HostRun* run : {&saved, &waited}) {
+            const std::string id = After(run->out, "bolla nuova ");
+            ASSERT_FALSE(id.empty()) << run->out;
+            EXPECT_EQ(base.Count(L"SottoBolle WHERE IDBolla = ?", {LONG(std::stol(id))}), 1);
         }
 
         std::vector<std::string> typed = note;
         typed.insert(typed.end(), {"--set", "numero=900"});
-        auto [one, two] = TwoWorkstations(server, typed, typed);
-        const HostRun& kept = server ? two : one;
-        const HostRun& refused = server ? one : two;
+        std::vector<std::string> typedQuick = typed;
+        typedQuick.insert(typedQuick.end(), {"--set", "attesa=1000"});
+        auto [refused, kept] = TwoWorkstations(typed, typedQuick);
         EXPECT_NE(kept.out.find(" numero 900\n"), std::string::npos) << kept.out;
         EXPECT_TRUE(refused.Has("rifiutato pagina 2 numero 900 selezione 0-3")) << refused.out;
         EXPECT_FALSE(After(refused.out, "messaggio ").empty()) << refused.out;

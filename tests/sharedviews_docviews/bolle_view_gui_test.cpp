@@ -6,6 +6,14 @@
 #include "DocViewGui.h"
 
 #include "ListFilters.h"
+#include "db/DraftTables.h"
+#include "db/LockWait.h"
+#include "docviews/DocSheet.h"
+#include "FulfilmentData.h"
+#include "docpages/Fulfilment.h"
+#include "docpages/SecondMov.h"
+#include "docpages/StockPlacement.h"
+#include "ui/ListCtrl.h"
 #include "docpages/DocNumbering.h"
 #include "docviews/BolleView.h"
 #include "docviews/DocSummary.h"
@@ -43,6 +51,32 @@ protected:
         return told;
     }
     long long Rows(const wchar_t* table) { return Scalar((std::wstring(L"SELECT COUNT(*) FROM ") + table).c_str()); }
+    // Every row of a query, its columns as text joined by "|", rows by "; ".
+    std::string Text(const char* sql)
+    {
+        std::unique_ptr<db::Statement> st;
+        if (FAILED(m_session.GetConnection()->Prepare(sql, st)) || FAILED(st->Execute()))
+            return "error";
+        std::string out;
+        while (st->MoveNext() == S_OK) {
+            std::string row;
+            for (int c = 0; c < st->ColumnCount(); ++c)
+                row += (c ? "|" : "") + (st->IsNull(c) ? std::string("-") : std::string(st->GetText(c)));
+            out += (out.empty() ? "" : "; ") + row;
+        }
+        return out;
+    }
+    // The key the pages wrote under while the sheet was open, against the one stored: the same on
+    // the server; on one SQLite file the draft's own, far above every stored key.
+    void ExpectSheetKey(long shown, LRESULT stored)
+    {
+        if (GetParam() == db::Engine::PostgreSQL) {
+            EXPECT_EQ(shown, stored);
+        } else {
+            EXPECT_GE(shown, db::kDraftKeyFloor);
+            EXPECT_LT(stored, db::kDraftKeyFloor);
+        }
+    }
 };
 
 TEST_P(BolleViewTest, NoSheetWithoutCausalsOrForAMissingOrder)
@@ -93,16 +127,18 @@ TEST_P(BolleViewTest, ASupplierOrderHandsItsPartyAndCancelLeavesNothing)
 TEST_P(BolleViewTest, FinishStoresTheMovementItsSummaryAndStockAndTellsTheFrame)
 {
     CBolleView* view = Show<CBolleView>();
-    long id = 0;
+    long shown = 0;
     const LRESULT result = Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
-        id = First(sheet)->m_pBolla->m_IDBolla;
-        AddRow(id, fx.articolo, L"4");
-        AddRow(id, fx.kit, L"2");
-        AddRow(id, fx.articolo, L"1.5");
+        shown = First(sheet)->m_pBolla->m_IDBolla;
+        AddRow(shown, fx.articolo, L"4");
+        AddRow(shown, fx.kit, L"2");
+        AddRow(shown, fx.articolo, L"1.5");
         Finish(sheet, C("semplice"));
     });
-    ASSERT_GT(id, 0);
-    EXPECT_EQ(result, id) << hook.last();
+    ASSERT_GT(result, 0) << hook.last();
+    const long id = static_cast<long>(result);
+    ExpectSheetKey(shown, result);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE IDBolla = " + to_wstring(id)).c_str()), 3);
     EXPECT_FALSE(m_session.IsTransactionActive());
     auto stored = std::make_unique<MOVIMENTI::CBolleSet>();
     stored->m_IDBollaParam = id;
@@ -183,19 +219,244 @@ TEST_P(BolleViewTest, AnEditRefreshesTheArticlesOfItsRowsBeforeAndAfter)
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Giacenze WHERE Carico1 = 99"), 2);
 }
 
+// While a new movement's sheet is open with rows typed, another workstation saves a movement of
+// its own within a short lock wait and sees nothing of the open one; Finish then stores the open
+// one beside it.
+TEST_P(BolleViewTest, AnotherWorkstationSavesWhileASheetIsOpen)
+{
+    CBolleView* view = Show<CBolleView>();
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    const int wait = db::LockWaitMs();
+    long otherId = 0;
+    HRESULT saved = E_FAIL;
+    std::int64_t seen = -1;
+    const LRESULT result = Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
+        const long mine = First(sheet)->m_pBolla->m_IDBolla;
+        AddRow(mine, fx.articolo, L"4");
+        db::SetLockWaitMs(200);
+        if ((saved = other.StartTransaction()) == S_OK &&
+            (saved = other.Execute((L"INSERT INTO Bolle (IDDitta, Numero, Data, IDCausale, Aspetto) VALUES (" +
+                                    to_wstring(fx.ditta) + L", '50', '2026-05-04 00:00:00', " +
+                                    to_wstring(C("semplice")) + L", 'VISIBILE')")
+                                       .c_str())) == S_OK) {
+            std::vector<LONG> last;
+            shvw::ReadIds(other, L"SELECT MAX(IDBolla) FROM Bolle", {}, last);
+            otherId = last.empty() ? 0 : last.front();
+            seen = 0;
+            shvw::CBoundQuery count;
+            if (shvw::OpenBound(count, other, L"SELECT COUNT(*) FROM SottoBolle WHERE IDArticolo = ?",
+                                {LONG(fx.articolo)}) == S_OK &&
+                count.MoveFirst() == S_OK)
+                count.GetValue(1, seen);
+            saved = other.Commit();
+        }
+        db::SetLockWaitMs(wait);
+        Finish(sheet, C("semplice"));
+    });
+    db::SetLockWaitMs(wait);
+    EXPECT_EQ(saved, S_OK);
+    EXPECT_EQ(seen, 0); // the open sheet's row is not the other's to see
+    ASSERT_GT(result, 0) << hook.last();
+    EXPECT_NE(result, otherId);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE IDBolla = " + to_wstring(result)).c_str()), 1);
+}
+
+// A stored movement another workstation changed while its sheet was open is refused at OK, the
+// sheet kept with what was typed and nothing of it written; Cancel then leaves the other's change.
+// The server locks the movement's row from the sheet's start, so that no other workstation
+// changes it meanwhile.
+TEST_P(BolleViewTest, AStoredMovementChangedElsewhereMeanwhileIsRefusedWithTheSheetKept)
+{
+    if (GetParam() == db::Engine::PostgreSQL)
+        GTEST_SKIP() << "the server keeps the movement's row locked while its sheet is open";
+    const long id = static_cast<long>(Insert(L"Bolle", L"IDBolla", L"IDDitta, Numero, Data, IDCausale, Aspetto",
+                                             to_wstring(fx.ditta) + L", '9', '2026-03-22 00:00:00', " +
+                                                 to_wstring(C("semplice")) + L", 'VISIBILE'"));
+    AddRow(id, fx.articolo, L"2");
+    ASSERT_EQ(docviews::CalcBolla(m_session, fx.ditta, id), S_OK);
+    CBolleView* view = Show<CBolleView>();
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    bool kept = false;
+    EXPECT_EQ(Send(view, WM_RECORDOPEN, id,
+                   [&](CPropSheetEx& sheet) {
+                       m_session.Execute((L"DELETE FROM SottoBolle WHERE IDBolla = " + to_wstring(id)).c_str());
+                       AddRow(id, fx.kit, L"5");
+                       ASSERT_EQ(other.Execute((L"UPDATE Bolle SET Descrizione = 'altrove' WHERE IDBolla = " +
+                                                to_wstring(id))
+                                                   .c_str()),
+                                 S_OK);
+                       testenv::ClickButton(&sheet, wxID_OK);
+                       testenv::PumpEvents();
+                       kept = sheet.IsModal();
+                       // What the pages wrote is still theirs to show.
+                       EXPECT_EQ(Scalar((L"SELECT CAST(Qt AS INT) FROM SottoBolle WHERE IDBolla = " + to_wstring(id))
+                                            .c_str()),
+                                 5);
+                       testenv::ClickButton(&sheet, wxID_CANCEL);
+                   }),
+              0);
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(hook.saw(docviews::kChangedElsewhere)) << hook.last();
+    EXPECT_FALSE(m_session.IsTransactionActive());
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Bolle WHERE Descrizione = 'altrove' AND IDBolla = " + to_wstring(id)).c_str()),
+              1);
+    EXPECT_EQ(Scalar((L"SELECT CAST(Qt AS INT) FROM SottoBolle WHERE IDBolla = " + to_wstring(id)).c_str()), 2);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE IDArticolo = " + to_wstring(fx.kit)).c_str()), 0);
+    EXPECT_EQ(Told(), (decltype(Told()){{WM_ENDTRANSACTION, {0, 0}}}));
+}
+
+// What the pages show of a new sale while its sheet is open (the order's rows taken by ticking
+// it in the header page's fulfilment list, their links, a placement as the placement dialog
+// writes it) is what Finish stores, under the stored keys; the stored movement's fulfilment
+// list shows the order ticked, and its stock and summary agree with it.
+TEST_P(BolleViewTest, WhatTheSheetShowsIsWhatFinishStores)
+{
+    docpagestest::FulfilmentData data(fx, [this](const std::wstring& t, const std::wstring& k, const std::wstring& c,
+                                                 const std::wstring& v) { return Insert(t, k, c, v); });
+    const long c1 = fx.clienti.at("C1");
+    const long ordine = data.Ordine(1, c1, L"1", L"2026-02-01", L"Caldaie");
+    const long riga1 = data.RigaOrdine(ordine, L"3");
+    const long riga2 = data.RigaOrdine(ordine, L"2", fx.kit);
+    // The rows, their links and their placements, in row order, by what they hold.
+    const auto document = [this](long id) {
+        const std::string key = std::to_string(id);
+        return Text(("SELECT IDArticolo, Qt FROM SottoBolle WHERE IDBolla = " + key + " ORDER BY IDSottoBolla").c_str()) +
+               " / " +
+               Text(("SELECT AssMov.IDDa, AssMov.TipoDa, AssMov.Qt FROM AssMov INNER JOIN SottoBolle ON AssMov.IDA = "
+                     "SottoBolle.IDSottoBolla WHERE AssMov.TipoA = 1 AND SottoBolle.IDBolla = " +
+                     key + " ORDER BY SottoBolle.IDSottoBolla")
+                        .c_str()) +
+               " / " +
+               Text(("SELECT SottoBolle.IDArticolo, ReordMag.IDMagazzino, ReordMag.IDReparto, ReordMag.Entrata, "
+                     "ReordMag.Qt FROM ReordMag INNER JOIN SottoBolle ON ReordMag.IDSottoMov = SottoBolle.IDSottoBolla "
+                     "WHERE ReordMag.BollaFattura = 1 AND SottoBolle.IDBolla = " +
+                     key)
+                        .c_str());
+    };
+    CBolleView* view = Show<CBolleView>();
+    std::string shown;
+    std::string ticks;
+    const LRESULT result = Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
+        CTreeCtrlEx& tree = First(sheet)->GetTree();
+        tree.SelectItem(ItemOf(tree, C("vendita")));
+        testenv::PumpEvents();
+        ASSERT_TRUE(testenv::ClickButton(&sheet, ID_WIZNEXT));
+        testenv::PumpEvents();
+        CSecondMov* header = Second(sheet);
+        ASSERT_EQ(sheet.GetActivePage(), header);
+        static_cast<wxTextCtrl*>(header->FindWindow(CSecondMov::IDC_EDIT_CODA))->SetValue("C1");
+        testenv::PumpEvents();
+        CListCtrl* list = header->FulfilmentList();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetItemCount(), 1) << hook.last();
+        ASSERT_TRUE(testenv::ClickListCheckBox(list, 0));
+        testenv::PumpEvents();
+        ticks = list->GetItemText(0, 0).utf8_string() + (list->GetCheck(0) ? "+" : "");
+        const long key = First(sheet)->m_pBolla->m_IDBolla;
+        docpages::PlacedRow placed;
+        placed.idSottoMov = static_cast<LONG>(
+            Scalar((L"SELECT MIN(IDSottoBolla) FROM SottoBolle WHERE IDBolla = " + to_wstring(key)).c_str()));
+        placed.idMagazzino = static_cast<LONG>(fx.magazzino);
+        placed.idArticolo = static_cast<LONG>(fx.articolo);
+        placed.idUM = static_cast<LONG>(fx.umPezzi);
+        ASSERT_EQ(docpages::WritePlacement(m_session, placed, fx.reparto, false, 3, COleDateTime(2026, 2, 3, 0, 0, 0)),
+                  S_OK);
+        shown = document(key);
+        for (int n = 0; n < 6 && !Shown(sheet, ID_WIZFINISH); ++n) {
+            testenv::ClickButton(&sheet, ID_WIZNEXT);
+            testenv::PumpEvents();
+        }
+        EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH)) << hook.last();
+        testenv::PumpEvents();
+    });
+    ASSERT_GT(result, 0) << hook.last();
+    EXPECT_EQ(ticks, "1+");
+    const std::string r1 = std::to_string(riga1), r2 = std::to_string(riga2);
+    EXPECT_EQ(shown, std::to_string(fx.articolo) + "|3; " + std::to_string(fx.kit) + "|2 / " + r1 + "|1|3; " + r2 +
+                         "|1|2 / " + std::to_string(fx.articolo) + "|" + std::to_string(fx.magazzino) + "|" +
+                         std::to_string(fx.reparto) + "|0|3");
+    EXPECT_EQ(document(static_cast<long>(result)), shown);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM AssMov"), 2);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM ReordMag"), 1);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM AppBolle WHERE IDBolla = " + to_wstring(result)).c_str()), 1);
+    ExpectStock(fx.articolo);
+    ExpectStock(fx.kit);
+    // The stored movement's fulfilment list: the order taken in full by it.
+    docpages::FulfilDoc doc;
+    doc.idDitta = fx.ditta;
+    doc.idDoc = static_cast<LONG>(result);
+    doc.tipoDa = 3;
+    doc.tipoA = 0;
+    doc.idA = c1;
+    std::vector<docpages::FulfilEntry> entries;
+    ASSERT_TRUE(docpages::ReadFulfilEntries(m_session, doc, c1, true, entries));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(entries[0].checked);
+}
+
+// A customer card the header page asks the host for while a new movement's sheet is open saves on
+// the view's session as a card does (in a transaction of its own when the session has none): the
+// page takes the new customer, and cancelling the sheet leaves the customer stored. On the server
+// the card saves inside the sheet's transaction, whose cancel takes it back with the rest.
+TEST_P(BolleViewTest, ACustomerSavedFromTheSheetStaysWhenTheSheetIsCancelled)
+{
+    if (GetParam() == db::Engine::PostgreSQL)
+        GTEST_SKIP() << "on the server the card saves inside the sheet's transaction";
+    const long long customers = Rows(L"Clienti");
+    bool ownTransaction = false;
+    long customer = 0;
+    frame->SetCardOpener(VIEW_KIND_CLIENTI, [&](UINT message, LPARAM) -> LRESULT {
+        if (message != WM_RECORDNEW)
+            return 0;
+        ownTransaction = !m_session.IsTransactionActive();
+        if (ownTransaction && m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED) != S_OK)
+            return 0;
+        customer = static_cast<long>(Insert(L"Clienti", L"IDCliente", L"IDDitta, Codice, RagSoc",
+                                            to_wstring(fx.ditta) + L", 'C9', 'Nuovo Cliente'"));
+        if (ownTransaction && m_session.Commit() != S_OK)
+            return 0;
+        return customer;
+    });
+    CBolleView* view = Show<CBolleView>();
+    wxString chosen;
+    EXPECT_EQ(Send(view, WM_RECORDNEW, 0,
+                   [&](CPropSheetEx& sheet) {
+                       CTreeCtrlEx& tree = First(sheet)->GetTree();
+                       tree.SelectItem(ItemOf(tree, C("vendita")));
+                       testenv::PumpEvents();
+                       ASSERT_TRUE(testenv::ClickButton(&sheet, ID_WIZNEXT));
+                       testenv::PumpEvents();
+                       CSecondMov* header = Second(sheet);
+                       wxCommandEvent command(wxEVT_MENU, CSecondMov::ID_NEW_A);
+                       header->ProcessWindowEvent(command);
+                       testenv::PumpEvents();
+                       chosen = static_cast<wxTextCtrl*>(header->FindWindow(CSecondMov::IDC_EDIT_CODA))->GetValue();
+                       testenv::ClickButton(&sheet, wxID_CANCEL);
+                   }),
+              0);
+    EXPECT_TRUE(ownTransaction);
+    EXPECT_GT(customer, 0);
+    EXPECT_EQ(chosen, "C9");
+    EXPECT_EQ(Rows(L"Clienti"), customers + 1);
+    EXPECT_EQ(Rows(L"Bolle"), 1);
+}
+
 TEST_P(BolleViewTest, AMovementTheFiltersLeaveOutIsStoredWithTheNotice)
 {
     CBolleView* view = Show<CBolleView>();
     // The list shows only the movements described so; the new one has no description.
     testenv::ApplyFilter(view->GetListCtrl(), CBolleView::kDescrizione, "Trasferimento");
-    long id = 0;
+    long shown = 0;
     const LRESULT result = Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
-        id = First(sheet)->m_pBolla->m_IDBolla;
-        AddRow(id, fx.articolo, L"1"); // the rows page lets the wizard go on with a row
+        shown = First(sheet)->m_pBolla->m_IDBolla;
+        AddRow(shown, fx.articolo, L"1"); // the rows page lets the wizard go on with a row
         Finish(sheet, C("semplice"));
     });
-    ASSERT_GT(id, 0);
-    EXPECT_EQ(result, id);
+    ASSERT_GT(result, 0) << hook.last();
+    const long id = static_cast<long>(result);
+    ExpectSheetKey(shown, result);
     EXPECT_EQ(hook.last(), L"Attenzione il movimento appena inserito ha validità fuori dal filtro e quindi non sarà "
                            L"visibile!");
     EXPECT_EQ(view->GetDataRow(id), -1);
@@ -246,8 +507,6 @@ TEST_P(BolleViewTest, CancelInsideTheHostsTransactionTakesBackTheNewHeaderOnly)
 // and keeps its transaction a while; the view's Finish waits for that commit and takes the next.
 TEST_P(BolleViewTest, TwoMovementsOfOneProposedNumberEndConsecutive)
 {
-    if (GetParam() != db::Engine::PostgreSQL)
-        GTEST_SKIP() << "a SQLite transaction holds the whole file";
     CBolleView* view = Show<CBolleView>();
     const long causal = C("semplice");
     wxString proposal;
@@ -257,6 +516,11 @@ TEST_P(BolleViewTest, TwoMovementsOfOneProposedNumberEndConsecutive)
     // The other workstation: header, the number confirmed under its series' lock, the summary
     // row, then the commit a while later.
     const auto saveElsewhere = [&](DATE data) {
+        // Whatever stops the other workstation, this one is let go (and the test fails).
+        struct LetGo {
+            std::atomic<bool>& flag;
+            ~LetGo() { flag = true; }
+        } letGo{confirmed};
         db::CSession session;
         if (session.Open(m_dataSource) != S_OK || session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED) != S_OK)
             return;
@@ -301,8 +565,9 @@ TEST_P(BolleViewTest, TwoMovementsOfOneProposedNumberEndConsecutive)
     });
     other.join();
     ASSERT_EQ(otherResult, S_OK);
-    ASSERT_GT(id, 0);
-    EXPECT_EQ(result, id) << hook.last();
+    ASSERT_GT(result, 0) << hook.last();
+    ExpectSheetKey(id, result);
+    id = static_cast<long>(result);
     ASSERT_FALSE(proposal.empty());
     const long number = std::stol(proposal.ToStdString());
     EXPECT_EQ(Scalar((L"SELECT CAST(Numero AS INTEGER) FROM Bolle WHERE IDBolla = " + to_wstring(otherId)).c_str()), number);

@@ -14,6 +14,7 @@
 #include "PostingScript.h"
 #include "SaveRetry.h"
 #include "TwoWorkstations.h"
+#include "db/LockWait.h"
 #include "db/NumberingLock.h"
 #include "docviews/DocSheet.h"
 #include "docpages/DocNumbering.h"
@@ -129,16 +130,33 @@ protected:
         testenv::PumpEvents();
     }
     // A new sale through the whole wizard; its id (0 when the view stored none).
+    // `id` gets the key stored, or the one the pages wrote under when none was.
     LRESULT NewSale(CFattureView* view, long* id = nullptr, std::function<void()> beforeFinish = nullptr)
     {
-        return Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
-            if (id)
-                *id = First(sheet)->m_pFattura->m_IDFattura;
+        long shown = 0;
+        const LRESULT result = Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
+            shown = First(sheet)->m_pFattura->m_IDFattura;
             SaleToLastPage(sheet);
             if (beforeFinish)
                 beforeFinish();
             ClickFinish(sheet);
         });
+        if (result > 0)
+            ExpectSheetKey(shown, result);
+        if (id)
+            *id = result > 0 ? static_cast<long>(result) : shown;
+        return result;
+    }
+    // The key the pages wrote under while the sheet was open, against the one stored: the same on
+    // the server; on one SQLite file the draft's own, far above every stored key.
+    void ExpectSheetKey(long shown, LRESULT stored)
+    {
+        if (GetParam() == db::Engine::PostgreSQL) {
+            EXPECT_EQ(shown, stored);
+        } else {
+            EXPECT_GE(shown, db::kDraftKeyFloor);
+            EXPECT_LT(stored, db::kDraftKeyFloor);
+        }
     }
 
     long long Rows(const std::wstring& table) { return Scalar((L"SELECT COUNT(*) FROM " + table).c_str()); }
@@ -306,20 +324,19 @@ TEST_P(FattureViewTest, FinishStoresTheInvoiceWithEverythingThatFollowsAndTellsT
     EXPECT_EQ(view->SelectedIds(), std::vector<long>{id});
 
     // An accompanying invoice makes the frame recompute the orders' fulfilment; it posts nothing.
-    long accompagnatoria = 0;
-    EXPECT_GT(Send(view, WM_RECORDNEW, 0,
-                   [&](CPropSheetEx& sheet) {
-                       accompagnatoria = First(sheet)->m_pFattura->m_IDFattura;
-                       AddRow(accompagnatoria, fx.articolo, L"1", L"10");
-                       Finish(sheet, C("accompagnatoria"));
-                   }),
-              0)
-        << hook.last();
+    long shown = 0;
+    const LRESULT accompagnatoria = Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
+        shown = First(sheet)->m_pFattura->m_IDFattura;
+        AddRow(shown, fx.articolo, L"1", L"10");
+        Finish(sheet, C("accompagnatoria"));
+    });
+    ASSERT_GT(accompagnatoria, 0) << hook.last();
+    ExpectSheetKey(shown, accompagnatoria);
     std::vector<Told> after;
     for (const Told& t : told)
         if (t.message != WM_UPDATESCADENZE)
             after.push_back(t);
-    EXPECT_EQ(after, (std::vector<Told>{{WM_UPDATEEVASIONE, 2, accompagnatoria, false},
+    EXPECT_EQ(after, (std::vector<Told>{{WM_UPDATEEVASIONE, 2, static_cast<long>(accompagnatoria), false},
                                         {WM_UPDATEREG, VIEW_KIND_PRIMANOTA, 0, false}}));
 }
 
@@ -370,10 +387,16 @@ TEST_P(FattureViewTest, AFailureAtAnyStepOfTheSaveLeavesNothing)
             Exec(pg ? L"CREATE TRIGGER guasto " + std::wstring(c.trigger) + L" FOR EACH ROW EXECUTE FUNCTION guasto()"
                     : L"CREATE TRIGGER guasto " + std::wstring(c.trigger) +
                           L" BEGIN SELECT RAISE(ABORT, 'guasto iniettato'); END");
+        // The commit made to fail: on the server by a dangling row written inside the transaction
+        // the view runs while the sheet is open; on one SQLite file, whose transaction begins at
+        // Finish, by the same row written there by the save's last step.
+        if (!c.trigger && !pg)
+            Exec(L"CREATE TRIGGER guasto AFTER INSERT ON AppFatture BEGIN INSERT INTO Probe (ID, Ref) VALUES (1, 99); "
+                 L"END");
         const auto before = Written();
         const std::size_t shown = hook.messages().size();
         EXPECT_EQ(NewSale(view, nullptr, [&] {
-                      if (!c.trigger) {
+                      if (!c.trigger && pg) {
                           EXPECT_TRUE(tablestest::BreakCommit(m_session));
                       }
                   }),
@@ -385,7 +408,7 @@ TEST_P(FattureViewTest, AFailureAtAnyStepOfTheSaveLeavesNothing)
         EXPECT_EQ(told.back(), (Told{WM_ENDTRANSACTION, 0, 0, false}));
         EXPECT_EQ(told.size(), c.trigger ? 1u : 2u); // the deadlines view was told before the commit
         EXPECT_FALSE(m_session.IsTransactionActive());
-        if (c.trigger)
+        if (c.trigger || !pg)
             Exec(pg ? L"DROP TRIGGER guasto ON " + std::wstring(c.trigger).substr(std::wstring(c.trigger).rfind(L' ') + 1)
                     : std::wstring(L"DROP TRIGGER guasto"));
     }
@@ -428,6 +451,11 @@ TEST_P(FattureViewTest, TheNoticeComesOnceTheInvoiceIsKeptAndOnlyThen)
             Exec(pg ? L"CREATE TRIGGER guasto " + std::wstring(c.trigger) + L" FOR EACH ROW EXECUTE FUNCTION guasto()"
                     : L"CREATE TRIGGER guasto " + std::wstring(c.trigger) +
                           L" BEGIN SELECT RAISE(ABORT, 'guasto iniettato'); END");
+        // On one SQLite file the transaction begins at Finish: the dangling row that fails the
+        // commit is written there by the save's last step.
+        if (c.breakCommit && !pg)
+            Exec(L"CREATE TRIGGER guasto AFTER INSERT ON AppFatture BEGIN INSERT INTO Probe (ID, Ref) VALUES (1, 99); "
+                 L"END");
         long id = 0;
         std::vector<Seen> notices;
         told.clear();
@@ -435,12 +463,13 @@ TEST_P(FattureViewTest, TheNoticeComesOnceTheInvoiceIsKeptAndOnlyThen)
             hook,
             [&](CPropSheetEx& sheet) {
                 testenv::PumpEvents();
-                id = First(sheet)->m_pFattura->m_IDFattura;
                 SaleToLastPage(sheet);
-                if (c.breakCommit) {
+                if (c.breakCommit && pg) {
                     EXPECT_TRUE(tablestest::BreakCommit(m_session));
                 }
                 ClickFinish(sheet);
+                // The stored key, which a sheet working on a draft learns at Finish.
+                id = First(sheet)->m_pFattura->m_IDFattura;
             },
             [&](wxDialog* dialog) -> int {
                 auto* notice = dynamic_cast<CAvvisoDlg*>(dialog);
@@ -469,7 +498,7 @@ TEST_P(FattureViewTest, TheNoticeComesOnceTheInvoiceIsKeptAndOnlyThen)
             });
         const LRESULT result = SendMessage(&view->GetListCtrl(), WM_RECORDNEW, 0, 0);
         hook.onDialog = nullptr;
-        if (c.trigger)
+        if (c.trigger || (c.breakCommit && !pg))
             Exec(pg ? L"DROP TRIGGER guasto ON " + std::wstring(c.trigger).substr(std::wstring(c.trigger).rfind(L' ') + 1)
                     : std::wstring(L"DROP TRIGGER guasto"));
         EXPECT_FALSE(m_session.IsTransactionActive());
@@ -537,8 +566,6 @@ TEST_P(FattureViewTest, InvoicesOfASeriesAreNumberedWithoutGaps)
 // takes the next number, entry number and protocol.
 TEST_P(FattureViewTest, TwoInvoicesOfOneProposedNumberEndConsecutive)
 {
-    if (GetParam() != db::Engine::PostgreSQL)
-        GTEST_SKIP() << "a SQLite transaction holds the whole file";
     CFattureView* view = Show();
     const long causal = C("fatturaClienti");
     wxString proposal;
@@ -590,19 +617,20 @@ TEST_P(FattureViewTest, TwoInvoicesOfOneProposedNumberEndConsecutive)
             [&] { ClickFinish(sheet); });
     });
     ASSERT_EQ(otherResult, S_OK);
-    ASSERT_GT(id, 0);
-    EXPECT_EQ(result, id) << hook.last();
+    ASSERT_GT(result, 0) << hook.last();
+    ExpectSheetKey(id, result);
+    id = static_cast<long>(result);
     ASSERT_FALSE(proposal.empty());
     const long number = std::stol(proposal.ToStdString());
     EXPECT_EQ(Numbering({otherId, id}), (Numbers{{{number, number + 1}, {1, 2}, {1, 2}}}));
 }
 
-// Another workstation holds the series' numbering lock past the wait at Finish: the sheet stays
-// with everything typed and "Annulla" writes nothing; once the other lets go, Finish saves.
+// Another workstation holds the series' numbering lock past the wait at Finish (on one SQLite
+// file, the file's write lock): the sheet stays with everything typed and "Annulla" writes
+// nothing; once the other lets go, Finish saves.
 TEST_P(FattureViewTest, ABusySeriesAtFinishKeepsTheSheetAndSavesOnceFree)
 {
-    if (GetParam() != db::Engine::PostgreSQL)
-        GTEST_SKIP() << "a SQLite sheet holds the file's write lock from its start";
+    const bool pg = GetParam() == db::Engine::PostgreSQL;
     CFattureView* view = Show();
     db::CSession other;
     ASSERT_EQ(other.Open(m_dataSource), S_OK);
@@ -610,7 +638,11 @@ TEST_P(FattureViewTest, ABusySeriesAtFinishKeepsTheSheetAndSavesOnceFree)
     short series = 0;
     ASSERT_TRUE(docpages::ReadNumerazione(other, C("fatturaClienti"), series));
     ASSERT_EQ(db::LockNumbering(other, "Fatture", fx.ditta, series, 2026), S_OK);
-    Exec(L"SET lock_timeout = 200");
+    const int wait = db::LockWaitMs();
+    if (pg)
+        Exec(L"SET lock_timeout = 200");
+    else
+        db::SetLockWaitMs(200);
     const auto before = Written();
     long id = 0;
     bool kept = false;
@@ -625,9 +657,11 @@ TEST_P(FattureViewTest, ABusySeriesAtFinishKeepsTheSheetAndSavesOnceFree)
         ASSERT_EQ(other.Commit(), S_OK);
         ClickFinish(sheet);
     });
+    db::SetLockWaitMs(wait);
     EXPECT_TRUE(kept);
-    ASSERT_GT(id, 0);
-    EXPECT_EQ(result, id) << hook.last();
+    ASSERT_GT(result, 0) << hook.last();
+    ExpectSheetKey(id, result);
+    id = static_cast<long>(result);
     EXPECT_EQ(Rows(L"PrimaNota WHERE IDFattura = " + to_wstring(id)), 1);
     EXPECT_EQ(Rows(L"AppFatture WHERE IDFattura = " + to_wstring(id)), 1);
 }
@@ -636,8 +670,6 @@ TEST_P(FattureViewTest, ABusySeriesAtFinishKeepsTheSheetAndSavesOnceFree)
 // row and commits. Finish tells it, keeps the sheet on the header page and writes nothing.
 TEST_P(FattureViewTest, AnOrderFulfilledElsewhereMeanwhileKeepsTheSheet)
 {
-    if (GetParam() != db::Engine::PostgreSQL)
-        GTEST_SKIP() << "a SQLite sheet holds the file's write lock from its start";
     const long riga = Insert(L"SottoOrdini", L"IDSottoOrdine", L"IDOrdine, IDArticolo, IDUM, Qt",
                              to_wstring(fx.ordineCliente) + L", " + to_wstring(fx.articolo) + L", " +
                                  to_wstring(fx.umPezzi) + L", 2");

@@ -1,0 +1,1164 @@
+#include "db/DraftTables.h"
+
+#include "db/SqliteConnection.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string_view>
+
+namespace db {
+
+namespace {
+
+constexpr const char* kModule = "shared_draft";
+// The draft's next key of each table; its presence tells that a draft is open.
+constexpr const char* kKeys = "draft$keys";
+// A shared table whose keys reach this far leaves the draft too little room above them.
+constexpr std::int64_t kKeyMargin = 100000000;
+
+std::string Quote(std::string_view name)
+{
+    std::string quoted = "\"";
+    for (char c : name) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// The draft's own tables of a drafted table T: T$d its new rows and the new versions of shared
+// rows it changed, T$h the keys of shared rows it changed or deleted, T$b those shared rows and
+// the watched ones as they were, T$w the keys the watches named.
+std::string Own(const std::string& table, const char* suffix)
+{
+    return Quote(table + suffix);
+}
+
+// One prepared statement, finalized when it goes.
+class Stmt {
+public:
+    Stmt() = default;
+    ~Stmt() { sqlite3_finalize(m_stmt); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+
+    int Prepare(sqlite3* db, const std::string& sql)
+    {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        return sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &m_stmt, nullptr);
+    }
+    sqlite3_stmt* get() const { return m_stmt; }
+    explicit operator bool() const { return m_stmt != nullptr; }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// Runs a statement without rows to its end, with integer values.
+int Run(sqlite3* db, const std::string& sql, const std::vector<std::int64_t>& values = {})
+{
+    Stmt st;
+    int rc = st.Prepare(db, sql);
+    for (std::size_t i = 0; rc == SQLITE_OK && i < values.size(); ++i)
+        rc = sqlite3_bind_int64(st.get(), static_cast<int>(i + 1), values[i]);
+    if (rc != SQLITE_OK)
+        return rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// The first column of the first row as an integer; `found` false when there is none.
+int ReadInt(sqlite3* db, const std::string& sql, const std::vector<std::string>& texts, std::int64_t& value,
+            bool& found)
+{
+    Stmt st;
+    int rc = st.Prepare(db, sql);
+    for (std::size_t i = 0; rc == SQLITE_OK && i < texts.size(); ++i)
+        rc = sqlite3_bind_text(st.get(), static_cast<int>(i + 1), texts[i].c_str(), -1, SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        return rc;
+    found = false;
+    rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW) {
+        found = sqlite3_column_type(st.get(), 0) != SQLITE_NULL;
+        value = sqlite3_column_int64(st.get(), 0);
+        return SQLITE_OK;
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// What a drafted table is, as the shared file declares it.
+struct Shape {
+    std::string name; // as the file spells it
+    std::string columnsSql; // the declaration from its "(" on
+    std::vector<std::string> columns;
+    std::vector<std::string> collations;
+    int key = -1; // the INTEGER PRIMARY KEY column (the row id), -1 none
+    std::vector<std::vector<int>> indexes;
+    // Of each index, the rows one value of its first 1, 2, ... columns finds, as the file's
+    // statistics tell (empty without them).
+    std::vector<std::vector<double>> indexRows;
+    std::int64_t highest = 0; // the highest key used (the row ids and the key counter)
+    double rows = 0;          // the rows, as the statistics tell, else the highest row id
+
+    int Column(std::string_view name) const
+    {
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (SameName(columns[i], name))
+                return static_cast<int>(i);
+        return -1;
+    }
+    // The columns in order, quoted, each with `prefix`.
+    std::string List(const std::string& prefix = {}) const
+    {
+        std::string list;
+        for (const auto& column : columns)
+            list += (list.empty() ? "" : ", ") + prefix + Quote(column);
+        return list;
+    }
+    // What a row is written with: the columns, and the row id first when no column is it.
+    std::string RowList(const std::string& prefix = {}) const
+    {
+        return key >= 0 ? List(prefix) : prefix + "rowid, " + List(prefix);
+    }
+    int RowWidth() const { return static_cast<int>(columns.size()) + (key >= 0 ? 0 : 1); }
+};
+
+int ReadShape(sqlite3* db, const std::string& table, Shape& shape, std::string& error)
+{
+    shape = Shape{};
+    {
+        Stmt st;
+        int rc = st.Prepare(db, "SELECT name, sql FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
+        if (rc == SQLITE_OK)
+            rc = sqlite3_bind_text(st.get(), 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        if (rc != SQLITE_OK)
+            return rc;
+        rc = sqlite3_step(st.get());
+        if (rc != SQLITE_ROW) {
+            error = "no table " + table;
+            return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
+        }
+        shape.name = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+        const char* sql = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
+        const char* open = sql ? std::strchr(sql, '(') : nullptr;
+        if (!open) {
+            error = "no declaration of " + table;
+            return SQLITE_ERROR;
+        }
+        shape.columnsSql = open;
+    }
+    {
+        Stmt st;
+        int rc = st.Prepare(db, "SELECT name, type, pk FROM pragma_table_info(?, 'main') ORDER BY cid");
+        if (rc == SQLITE_OK)
+            rc = sqlite3_bind_text(st.get(), 1, shape.name.c_str(), -1, SQLITE_TRANSIENT);
+        if (rc != SQLITE_OK)
+            return rc;
+        int keys = 0, integerKey = -1;
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+            const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+            const char* type = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
+            if (sqlite3_column_int(st.get(), 2) != 0) {
+                ++keys;
+                if (type && SameName(type, "INTEGER"))
+                    integerKey = static_cast<int>(shape.columns.size());
+            }
+            const char* collation = nullptr;
+            if (sqlite3_table_column_metadata(db, "main", shape.name.c_str(), name.c_str(), nullptr, &collation, nullptr,
+                                              nullptr, nullptr) != SQLITE_OK)
+                collation = nullptr;
+            shape.collations.emplace_back(collation ? collation : "BINARY");
+            shape.columns.push_back(name);
+        }
+        if (rc != SQLITE_DONE)
+            return rc;
+        if (keys == 1)
+            shape.key = integerKey;
+    }
+    // The statistics of ANALYZE, when the file has them: the costs the reads pass on then agree
+    // with those SQLite gives the shared table itself.
+    std::map<std::string, std::vector<double>> stats;
+    std::int64_t one = 0;
+    bool analyzed = false;
+    if (ReadInt(db, "SELECT 1 FROM main.sqlite_master WHERE name = 'sqlite_stat1'", {}, one, analyzed) == SQLITE_OK &&
+        analyzed) {
+        Stmt st;
+        if (st.Prepare(db, "SELECT idx, stat FROM main.sqlite_stat1 WHERE tbl = ? COLLATE NOCASE") == SQLITE_OK &&
+            sqlite3_bind_text(st.get(), 1, shape.name.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK) {
+            while (sqlite3_step(st.get()) == SQLITE_ROW) {
+                const char* index = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+                const char* stat = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
+                std::vector<double> numbers;
+                for (const char* at = stat; at && *at;) {
+                    char* end = nullptr;
+                    const double n = std::strtod(at, &end);
+                    if (end == at)
+                        break;
+                    numbers.push_back(n);
+                    at = end;
+                }
+                if (!numbers.empty())
+                    stats[index ? index : ""] = std::move(numbers);
+            }
+        }
+    }
+    {
+        Stmt list, info;
+        int rc = list.Prepare(db, "SELECT name FROM pragma_index_list(?, 'main')");
+        if (rc == SQLITE_OK)
+            rc = sqlite3_bind_text(list.get(), 1, shape.name.c_str(), -1, SQLITE_TRANSIENT);
+        if (rc == SQLITE_OK)
+            rc = info.Prepare(db, "SELECT name FROM pragma_index_info(?, 'main') ORDER BY seqno");
+        if (rc != SQLITE_OK)
+            return rc;
+        while ((rc = sqlite3_step(list.get())) == SQLITE_ROW) {
+            sqlite3_reset(info.get());
+            sqlite3_bind_text(info.get(), 1, reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0)), -1,
+                              SQLITE_TRANSIENT);
+            const std::string index = reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0));
+            std::vector<int> columns;
+            while (sqlite3_step(info.get()) == SQLITE_ROW) {
+                const char* name = reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0));
+                const int column = name ? shape.Column(name) : -1;
+                if (column < 0)
+                    break; // an expression: of no use to the draft
+                columns.push_back(column);
+            }
+            if (columns.empty())
+                continue;
+            std::vector<double> found;
+            if (const auto stat = stats.find(index); stat != stats.end() && stat->second.size() > 1) {
+                found.assign(stat->second.begin() + 1, stat->second.end());
+                shape.rows = std::max(shape.rows, stat->second.front());
+            }
+            shape.indexes.push_back(std::move(columns));
+            shape.indexRows.push_back(std::move(found));
+        }
+        if (rc != SQLITE_DONE)
+            return rc;
+    }
+    bool found = false;
+    std::int64_t highest = 0;
+    int rc = ReadInt(db, "SELECT max(rowid) FROM main." + Quote(shape.name), {}, highest, found);
+    if (rc != SQLITE_OK)
+        return rc;
+    shape.highest = found ? highest : 0;
+    if (const auto stat = stats.find(""); stat != stats.end())
+        shape.rows = std::max(shape.rows, stat->second.front());
+    if (shape.rows <= 0)
+        shape.rows = static_cast<double>(shape.highest);
+    // The key counter of AUTOINCREMENT remembers keys of deleted rows too.
+    if (ReadInt(db, "SELECT 1 FROM main.sqlite_master WHERE name = 'sqlite_sequence'", {}, highest, found) == SQLITE_OK &&
+        found &&
+        ReadInt(db, "SELECT seq FROM main.sqlite_sequence WHERE name = ? COLLATE NOCASE", {shape.name}, highest, found) ==
+            SQLITE_OK &&
+        found)
+        shape.highest = std::max(shape.highest, highest);
+    return SQLITE_OK;
+}
+
+// ---- The virtual table that stands in for a shared table --------------------------------------
+
+// The operators a condition passes on to the shared table and the draft.
+const char* OperatorSql(unsigned char op)
+{
+    switch (op) {
+    case SQLITE_INDEX_CONSTRAINT_EQ: return " = ";
+    case SQLITE_INDEX_CONSTRAINT_GT: return " > ";
+    case SQLITE_INDEX_CONSTRAINT_LE: return " <= ";
+    case SQLITE_INDEX_CONSTRAINT_LT: return " < ";
+    case SQLITE_INDEX_CONSTRAINT_GE: return " >= ";
+    case SQLITE_INDEX_CONSTRAINT_IS: return " IS ";
+    default: return nullptr;
+    }
+}
+
+// One way of reading: its statements over the shared rows less those the draft took over (part
+// 0), over the draft's rows (part 1) and over every shared row (part 2: nothing taken over yet),
+// and where each column lies in their rows (after the row id; -1 not read).
+struct Scan {
+    Stmt part[3];
+    std::vector<int> place;
+};
+
+struct DraftTable;
+
+struct DraftCursor : sqlite3_vtab_cursor {
+    std::string plan;
+    std::unique_ptr<Scan> scan;
+    int part = 0; // the statement stepping: 0 or 2 the shared rows, then 1 the draft's
+    bool eof = true;
+};
+
+struct DraftTable : sqlite3_vtab {
+    sqlite3* db = nullptr;
+    Shape shape;
+    std::string shared, draft, hidden, base;
+    // Scans not in use, by plan.
+    std::multimap<std::string, std::unique_ptr<Scan>> idle;
+    Stmt inDraft, readDraft, readShared, write, unwrite, hide, keep, nextKey, takeKey;
+    // Whether the draft may have taken over shared rows: read when connecting, set by a take-over.
+    // A rollback may leave it set with none taken over, which costs a little time, never a row.
+    bool tookOver = true;
+
+    int Fail(int rc)
+    {
+        sqlite3_free(zErrMsg);
+        zErrMsg = sqlite3_mprintf("%s", sqlite3_errmsg(db));
+        return rc;
+    }
+    int Fail(int rc, const char* message)
+    {
+        sqlite3_free(zErrMsg);
+        zErrMsg = sqlite3_mprintf("%s", message);
+        return rc;
+    }
+    int Prepare(Stmt& st, const std::string& sql) { return st ? SQLITE_OK : st.Prepare(db, sql); }
+};
+
+// A plan is "<columns read, hex>|<column>:<operator>,..." (column -1 the row id).
+std::string MakePlan(sqlite3_uint64 used, const std::vector<std::pair<int, int>>& terms)
+{
+    char head[32];
+    std::snprintf(head, sizeof head, "%llx|", static_cast<unsigned long long>(used));
+    std::string plan = head;
+    for (const auto& [column, op] : terms)
+        plan += std::to_string(column) + ":" + std::to_string(op) + ",";
+    return plan;
+}
+
+int PrepareScan(DraftTable& t, const std::string& plan, std::unique_ptr<Scan>& out)
+{
+    auto scan = std::make_unique<Scan>();
+    const std::size_t bar = plan.find('|');
+    const sqlite3_uint64 used = std::strtoull(plan.substr(0, bar).c_str(), nullptr, 16);
+    const int n = static_cast<int>(t.shape.columns.size());
+    std::string select = "SELECT rowid";
+    scan->place.assign(static_cast<std::size_t>(n), -1);
+    int next = 1;
+    for (int c = 0; c < n; ++c) {
+        // Bit 63 stands for every column from the 64th on.
+        if (n > 63 || (used & (c < 63 ? (sqlite3_uint64(1) << c) : (sqlite3_uint64(1) << 63)))) {
+            select += ", " + Quote(t.shape.columns[static_cast<std::size_t>(c)]);
+            scan->place[static_cast<std::size_t>(c)] = next++;
+        }
+    }
+    std::string where;
+    int value = 0;
+    for (std::size_t at = bar + 1; at < plan.size();) {
+        const std::size_t colon = plan.find(':', at), comma = plan.find(',', at);
+        const int column = std::atoi(plan.substr(at, colon - at).c_str());
+        const int op = std::atoi(plan.substr(colon + 1, comma - colon - 1).c_str());
+        where += where.empty() ? " WHERE " : " AND ";
+        where += column < 0 ? std::string("rowid") : Quote(t.shape.columns[static_cast<std::size_t>(column)]);
+        where += std::string(OperatorSql(static_cast<unsigned char>(op))) + "?" + std::to_string(++value);
+        at = comma + 1;
+    }
+    const std::string shared = select + " FROM " + t.shared + where + (where.empty() ? " WHERE " : " AND ") +
+                               "rowid NOT IN (SELECT k FROM " + t.hidden + ")";
+    int rc = scan->part[0].Prepare(t.db, shared);
+    if (rc == SQLITE_OK)
+        rc = scan->part[1].Prepare(t.db, select + " FROM " + t.draft + where);
+    if (rc == SQLITE_OK)
+        rc = scan->part[2].Prepare(t.db, select + " FROM " + t.shared + where);
+    if (rc != SQLITE_OK)
+        return t.Fail(rc);
+    out = std::move(scan);
+    return SQLITE_OK;
+}
+
+int Connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab** out, char** error)
+{
+    if (argc < 3) {
+        *error = sqlite3_mprintf("a draft table needs the name of its shared table");
+        return SQLITE_ERROR;
+    }
+    auto table = std::make_unique<DraftTable>();
+    table->db = db;
+    std::string message;
+    int rc = ReadShape(db, argv[2], table->shape, message);
+    if (rc != SQLITE_OK) {
+        *error = sqlite3_mprintf("%s", message.empty() ? sqlite3_errmsg(db) : message.c_str());
+        return rc;
+    }
+    // The shared table's columns as it declares them: their types and collations are the draft's.
+    rc = sqlite3_declare_vtab(db, ("CREATE TABLE x" + table->shape.columnsSql).c_str());
+    if (rc != SQLITE_OK) {
+        *error = sqlite3_mprintf("%s", sqlite3_errmsg(db));
+        return rc;
+    }
+    const std::string& name = table->shape.name;
+    table->shared = "main." + Quote(name);
+    table->draft = "temp." + Own(name, "$d");
+    table->hidden = "temp." + Own(name, "$h");
+    table->base = "temp." + Own(name, "$b");
+    std::int64_t one = 0;
+    if (ReadInt(db, "SELECT 1 FROM " + table->hidden + " LIMIT 1", {}, one, table->tookOver) != SQLITE_OK)
+        table->tookOver = true;
+    *out = table.release();
+    return SQLITE_OK;
+}
+
+int Disconnect(sqlite3_vtab* vtab)
+{
+    delete static_cast<DraftTable*>(vtab);
+    return SQLITE_OK;
+}
+
+int BestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info)
+{
+    auto& t = *static_cast<DraftTable*>(vtab);
+    std::vector<std::pair<int, int>> terms;
+    std::set<int> equal;
+    bool unique = false, ranged = false;
+    for (int i = 0; i < info->nConstraint; ++i) {
+        const auto& c = info->aConstraint[i];
+        if (!c.usable || !OperatorSql(c.op))
+            continue;
+        if (c.iColumn >= 0) {
+            // Passed on only where the shared table compares the same way (the same column, type
+            // and collation): then what comes back meets it and SQLite need not check it again.
+            const char* collation = sqlite3_vtab_collation(info, i);
+            if (!SameName(collation ? collation : "BINARY", t.shape.collations[static_cast<std::size_t>(c.iColumn)]))
+                continue;
+        }
+        const int column = c.iColumn == t.shape.key ? -1 : c.iColumn;
+        info->aConstraintUsage[i].argvIndex = static_cast<int>(terms.size()) + 1;
+        info->aConstraintUsage[i].omit = 1;
+        terms.emplace_back(column, c.op);
+        if (c.op == SQLITE_INDEX_CONSTRAINT_EQ || c.op == SQLITE_INDEX_CONSTRAINT_IS) {
+            equal.insert(column);
+            unique = unique || column < 0;
+        } else {
+            ranged = true;
+        }
+    }
+    // Rows read, as SQLite reckons them for the shared table: one for a key; for the index whose
+    // leading columns are fixed the fewest rows (by the statistics, else SQLite's own guess of
+    // ten); a quarter of the table for a range; every row otherwise. A row through the draft
+    // costs more than one of a table.
+    const double rows = std::max(t.shape.rows, 1000.0);
+    double found = rows;
+    for (std::size_t x = 0; x < t.shape.indexes.size(); ++x) {
+        const auto& index = t.shape.indexes[x];
+        std::size_t n = 0;
+        while (n < index.size() && equal.count(index[n]))
+            ++n;
+        if (n == 0)
+            continue;
+        const auto& stat = t.shape.indexRows[x];
+        found = std::min(found, stat.size() >= n ? std::max(1.0, stat[n - 1]) : std::max(1.0, 11.0 - n));
+    }
+    if (unique)
+        found = 1;
+    else if (found == rows && (ranged || !equal.empty()))
+        found = rows / 4;
+    const double seek = std::log2(rows);
+    info->estimatedRows = static_cast<sqlite3_int64>(found);
+    info->estimatedCost = found == rows ? rows * 4 : seek * 2 + found * 4;
+    info->idxStr = sqlite3_mprintf("%s", MakePlan(info->colUsed, terms).c_str());
+    info->needToFreeIdxStr = 1;
+    return SQLITE_OK;
+}
+
+int Open(sqlite3_vtab*, sqlite3_vtab_cursor** out)
+{
+    *out = new DraftCursor();
+    return SQLITE_OK;
+}
+
+void PutBack(DraftTable& t, DraftCursor& cursor)
+{
+    if (!cursor.scan)
+        return;
+    for (Stmt& part : cursor.scan->part)
+        sqlite3_reset(part.get());
+    t.idle.emplace(cursor.plan, std::move(cursor.scan));
+}
+
+int Close(sqlite3_vtab_cursor* c)
+{
+    auto* cursor = static_cast<DraftCursor*>(c);
+    PutBack(*static_cast<DraftTable*>(cursor->pVtab), *cursor);
+    delete cursor;
+    return SQLITE_OK;
+}
+
+// Steps a statement without rows (or one whose first row is enough), then resets it.
+int Once(DraftTable& t, Stmt& st, bool* row = nullptr)
+{
+    const int rc = sqlite3_step(st.get());
+    if (row)
+        *row = rc == SQLITE_ROW;
+    sqlite3_reset(st.get());
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : t.Fail(rc);
+}
+
+// Steps the current part, going on to the draft's when the shared rows are done.
+int Advance(DraftTable& t, DraftCursor& cursor)
+{
+    for (;;) {
+        sqlite3_stmt* st = cursor.scan->part[cursor.part].get();
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            cursor.eof = false;
+            return SQLITE_OK;
+        }
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE)
+            return t.Fail(rc);
+        if (cursor.part == 1) {
+            cursor.eof = true;
+            return SQLITE_OK;
+        }
+        cursor.part = 1;
+    }
+}
+
+
+int Filter(sqlite3_vtab_cursor* c, int, const char* plan, int argc, sqlite3_value** argv)
+{
+    auto& cursor = *static_cast<DraftCursor*>(c);
+    auto& t = *static_cast<DraftTable*>(cursor.pVtab);
+    if (!cursor.scan || cursor.plan != plan) {
+        PutBack(t, cursor);
+        cursor.plan = plan;
+        if (auto found = t.idle.find(cursor.plan); found != t.idle.end()) {
+            cursor.scan = std::move(found->second);
+            t.idle.erase(found);
+        } else if (const int rc = PrepareScan(t, cursor.plan, cursor.scan); rc != SQLITE_OK) {
+            return rc;
+        }
+    }
+    for (Stmt& part : cursor.scan->part) {
+        sqlite3_reset(part.get());
+        for (int i = 0; i < argc; ++i)
+            if (const int rc = sqlite3_bind_value(part.get(), i + 1, argv[i]); rc != SQLITE_OK)
+                return t.Fail(rc);
+    }
+    cursor.part = t.tookOver ? 0 : 2;
+    return Advance(t, cursor);
+}
+
+int Next(sqlite3_vtab_cursor* c)
+{
+    auto& cursor = *static_cast<DraftCursor*>(c);
+    return Advance(*static_cast<DraftTable*>(cursor.pVtab), cursor);
+}
+
+int Eof(sqlite3_vtab_cursor* c)
+{
+    return static_cast<DraftCursor*>(c)->eof ? 1 : 0;
+}
+
+int Column(sqlite3_vtab_cursor* c, sqlite3_context* context, int column)
+{
+    auto& cursor = *static_cast<DraftCursor*>(c);
+    auto& t = *static_cast<DraftTable*>(cursor.pVtab);
+    sqlite3_stmt* row = cursor.scan->part[cursor.part].get();
+    if (const int place = cursor.scan->place[static_cast<std::size_t>(column)]; place >= 0) {
+        sqlite3_result_value(context, sqlite3_column_value(row, place));
+        return SQLITE_OK;
+    }
+    // A column the plan did not read: fetched on its own.
+    Stmt one;
+    int rc = one.Prepare(t.db, "SELECT " + Quote(t.shape.columns[static_cast<std::size_t>(column)]) + " FROM " +
+                                   (cursor.part == 1 ? t.draft : t.shared) + " WHERE rowid = ?");
+    if (rc == SQLITE_OK)
+        rc = sqlite3_bind_int64(one.get(), 1, sqlite3_column_int64(row, 0));
+    if (rc == SQLITE_OK && (rc = sqlite3_step(one.get())) == SQLITE_ROW) {
+        sqlite3_result_value(context, sqlite3_column_value(one.get(), 0));
+        return SQLITE_OK;
+    }
+    return t.Fail(rc == SQLITE_DONE ? SQLITE_ERROR : rc);
+}
+
+int Rowid(sqlite3_vtab_cursor* c, sqlite3_int64* rowid)
+{
+    auto& cursor = *static_cast<DraftCursor*>(c);
+    *rowid = sqlite3_column_int64(cursor.scan->part[cursor.part].get(), 0);
+    return SQLITE_OK;
+}
+
+int IsDraftRow(DraftTable& t, sqlite3_int64 rowid, bool& found)
+{
+    int rc = t.Prepare(t.inDraft, "SELECT 1 FROM " + t.draft + " WHERE rowid = ?");
+    if (rc != SQLITE_OK)
+        return t.Fail(rc);
+    sqlite3_bind_int64(t.inDraft.get(), 1, rowid);
+    return Once(t, t.inDraft, &found);
+}
+
+// A shared row the draft changes or deletes: kept as it is now (unless kept already) and hidden.
+int TakeOver(DraftTable& t, sqlite3_int64 rowid)
+{
+    int rc = t.Prepare(t.keep, "INSERT OR IGNORE INTO " + t.base + " (" + t.shape.RowList() + ") SELECT " +
+                                   t.shape.RowList() + " FROM " + t.shared + " WHERE rowid = ?");
+    if (rc == SQLITE_OK)
+        rc = t.Prepare(t.hide, "INSERT OR IGNORE INTO " + t.hidden + " (k) VALUES (?)");
+    if (rc != SQLITE_OK)
+        return t.Fail(rc);
+    t.tookOver = true;
+    sqlite3_bind_int64(t.keep.get(), 1, rowid);
+    sqlite3_bind_int64(t.hide.get(), 1, rowid);
+    if ((rc = Once(t, t.keep)) != SQLITE_OK)
+        return rc;
+    return Once(t, t.hide);
+}
+
+// Writes the row into the draft: `values` in column order, the key being `rowid`.
+int WriteRow(DraftTable& t, sqlite3_int64 rowid, const std::vector<sqlite3_value*>& values)
+{
+    const int width = t.shape.RowWidth();
+    std::string markers;
+    for (int i = 0; i < width; ++i)
+        markers += i == 0 ? "?" : ", ?";
+    int rc = t.Prepare(t.write, "INSERT OR REPLACE INTO " + t.draft + " (" + t.shape.RowList() + ") VALUES (" + markers + ")");
+    if (rc != SQLITE_OK)
+        return t.Fail(rc);
+    int index = 1;
+    if (t.shape.key < 0)
+        sqlite3_bind_int64(t.write.get(), index++, rowid);
+    for (std::size_t c = 0; c < values.size(); ++c, ++index) {
+        rc = static_cast<int>(c) == t.shape.key ? sqlite3_bind_int64(t.write.get(), index, rowid)
+                                                 : sqlite3_bind_value(t.write.get(), index, values[c]);
+        if (rc != SQLITE_OK) {
+            sqlite3_reset(t.write.get());
+            return t.Fail(rc);
+        }
+    }
+    return Once(t, t.write);
+}
+
+int NewKey(DraftTable& t, sqlite3_int64& key)
+{
+    int rc = t.Prepare(t.nextKey, std::string("SELECT next FROM temp.") + Quote(kKeys) + " WHERE name = ?");
+    if (rc == SQLITE_OK)
+        rc = t.Prepare(t.takeKey, std::string("UPDATE temp.") + Quote(kKeys) + " SET next = next + 1 WHERE name = ?");
+    if (rc != SQLITE_OK)
+        return t.Fail(rc);
+    sqlite3_bind_text(t.nextKey.get(), 1, t.shape.name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(t.takeKey.get(), 1, t.shape.name.c_str(), -1, SQLITE_TRANSIENT);
+    rc = sqlite3_step(t.nextKey.get());
+    key = sqlite3_column_int64(t.nextKey.get(), 0);
+    sqlite3_reset(t.nextKey.get());
+    if (rc != SQLITE_ROW)
+        return t.Fail(rc == SQLITE_DONE ? SQLITE_CORRUPT : rc);
+    return Once(t, t.takeKey);
+}
+
+int Delete(DraftTable& t, sqlite3_int64 rowid)
+{
+    int rc = SQLITE_OK;
+    if (rowid < kDraftKeyFloor && (rc = TakeOver(t, rowid)) != SQLITE_OK)
+        return rc;
+    if ((rc = t.Prepare(t.unwrite, "DELETE FROM " + t.draft + " WHERE rowid = ?")) != SQLITE_OK)
+        return t.Fail(rc);
+    sqlite3_bind_int64(t.unwrite.get(), 1, rowid);
+    return Once(t, t.unwrite);
+}
+
+// The row as the draft shows it now (the draft's version, else the shared one), into `row`.
+int ReadRow(DraftTable& t, sqlite3_int64 rowid, bool drafted, Stmt*& row)
+{
+    const std::string columns = "SELECT " + t.shape.List() + " FROM ";
+    int rc = drafted ? t.Prepare(t.readDraft, columns + t.draft + " WHERE rowid = ?")
+                     : t.Prepare(t.readShared, columns + t.shared + " WHERE rowid = ?");
+    if (rc != SQLITE_OK)
+        return t.Fail(rc);
+    row = drafted ? &t.readDraft : &t.readShared;
+    sqlite3_bind_int64(row->get(), 1, rowid);
+    rc = sqlite3_step(row->get());
+    if (rc == SQLITE_ROW)
+        return SQLITE_OK;
+    sqlite3_reset(row->get());
+    return rc == SQLITE_DONE ? t.Fail(SQLITE_NOTFOUND, "the row is no longer in the table") : t.Fail(rc);
+}
+
+int Update(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64* rowidOut)
+{
+    auto& t = *static_cast<DraftTable*>(vtab);
+    if (argc == 1)
+        return Delete(t, sqlite3_value_int64(argv[0]));
+    const int n = static_cast<int>(t.shape.columns.size());
+    std::vector<sqlite3_value*> values(argv + 2, argv + 2 + n);
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        // Keys are the draft's to give: the stored ones are given at WriteBack.
+        if (sqlite3_value_type(argv[1]) != SQLITE_NULL ||
+            (t.shape.key >= 0 && sqlite3_value_type(values[static_cast<std::size_t>(t.shape.key)]) != SQLITE_NULL))
+            return t.Fail(SQLITE_CONSTRAINT, "a draft numbers its new rows itself");
+        sqlite3_int64 key = 0;
+        int rc = NewKey(t, key);
+        if (rc == SQLITE_OK && (rc = WriteRow(t, key, values)) == SQLITE_OK)
+            *rowidOut = key;
+        return rc;
+    }
+    const sqlite3_int64 rowid = sqlite3_value_int64(argv[0]);
+    const bool keyChanged =
+        sqlite3_value_int64(argv[1]) != rowid ||
+        (t.shape.key >= 0 && !sqlite3_value_nochange(values[static_cast<std::size_t>(t.shape.key)]) &&
+         sqlite3_value_type(values[static_cast<std::size_t>(t.shape.key)]) != SQLITE_NULL &&
+         sqlite3_value_int64(values[static_cast<std::size_t>(t.shape.key)]) != rowid);
+    if (keyChanged)
+        return t.Fail(SQLITE_CONSTRAINT, "the key of a drafted row does not change");
+    bool drafted = false;
+    int rc = IsDraftRow(t, rowid, drafted);
+    if (rc != SQLITE_OK)
+        return rc;
+    // Columns the statement left as they were, when SQLite hands them on unread.
+    Stmt* current = nullptr;
+    if (std::any_of(values.begin(), values.end(), [](sqlite3_value* v) { return sqlite3_value_nochange(v) != 0; })) {
+        if ((rc = ReadRow(t, rowid, drafted, current)) != SQLITE_OK)
+            return rc;
+        for (int c = 0; c < n; ++c)
+            if (sqlite3_value_nochange(values[static_cast<std::size_t>(c)]))
+                values[static_cast<std::size_t>(c)] = sqlite3_column_value(current->get(), c);
+    }
+    if (!drafted && rowid < kDraftKeyFloor)
+        rc = TakeOver(t, rowid);
+    if (rc == SQLITE_OK)
+        rc = WriteRow(t, rowid, values);
+    if (current)
+        sqlite3_reset(current->get());
+    return rc;
+}
+
+sqlite3_module g_module = {
+    /* iVersion */ 1,
+    /* xCreate */ Connect,
+    /* xConnect */ Connect,
+    /* xBestIndex */ BestIndex,
+    /* xDisconnect */ Disconnect,
+    /* xDestroy */ Disconnect,
+    /* xOpen */ Open,
+    /* xClose */ Close,
+    /* xFilter */ Filter,
+    /* xNext */ Next,
+    /* xEof */ Eof,
+    /* xColumn */ Column,
+    /* xRowid */ Rowid,
+    /* xUpdate */ Update,
+    /* xBegin */ nullptr,
+    /* xSync */ nullptr,
+    /* xCommit */ nullptr,
+    /* xRollback */ nullptr,
+    /* xFindFunction */ nullptr,
+    /* xRename */ nullptr,
+    /* xSavepoint */ nullptr,
+    /* xRelease */ nullptr,
+    /* xRollbackTo */ nullptr,
+    /* xShadowName */ nullptr,
+};
+
+// ---- Writing back ----------------------------------------------------------------------------
+
+// A reference of one drafted table, by column position.
+struct Remap {
+    int column = -1;
+    int kind = -1;
+    std::int64_t kindValue = 0;
+    const std::map<std::int64_t, std::int64_t>* keys = nullptr;
+};
+
+// Binds a draft row's column values (`row` from `first`, in column order) to a write, from
+// parameter `index` on; `skip` a column left out; references to new rows set to their stored keys.
+int BindRow(sqlite3_stmt* write, int index, sqlite3_stmt* row, int first, int columns, int skip,
+            const std::vector<Remap>& remaps)
+{
+    for (int c = 0; c < columns; ++c) {
+        if (c == skip)
+            continue;
+        sqlite3_value* value = sqlite3_column_value(row, first + c);
+        int rc = SQLITE_OK;
+        bool bound = false;
+        for (const Remap& remap : remaps) {
+            if (remap.column != c || sqlite3_value_type(value) != SQLITE_INTEGER)
+                continue;
+            if (remap.kind >= 0 && (sqlite3_column_type(row, first + remap.kind) != SQLITE_INTEGER ||
+                                    sqlite3_column_int64(row, first + remap.kind) != remap.kindValue))
+                continue;
+            const auto found = remap.keys->find(sqlite3_value_int64(value));
+            if (found == remap.keys->end())
+                continue;
+            rc = sqlite3_bind_int64(write, index, found->second);
+            bound = true;
+            break;
+        }
+        if (!bound)
+            rc = sqlite3_bind_value(write, index, value);
+        if (rc != SQLITE_OK)
+            return rc;
+        ++index;
+    }
+    return SQLITE_OK;
+}
+
+} // namespace
+
+void RegisterDraftModule(sqlite3* db)
+{
+    sqlite3_create_module_v2(db, kModule, &g_module, nullptr, nullptr);
+}
+
+std::int64_t DraftOutcome::StoredKey(const std::string& table, std::int64_t key) const
+{
+    for (const auto& [name, map] : keys) {
+        if (!SameName(name, table))
+            continue;
+        const auto found = map.find(key);
+        return found == map.end() ? key : found->second;
+    }
+    return key;
+}
+
+CDraftTables::CDraftTables(const CSession& session) : m_session(session) {}
+
+CDraftTables::~CDraftTables()
+{
+    if (IsOpen())
+        (void)Discard();
+}
+
+bool CDraftTables::Supported(const CSession& session)
+{
+    return session.IsOpen() && session.GetEngine() == Engine::SQLite;
+}
+
+namespace {
+
+SqliteConnection* SqliteOf(const CSession& session)
+{
+    return session.IsOpen() ? dynamic_cast<SqliteConnection*>(session.GetConnection().get()) : nullptr;
+}
+
+// The engine's last failure recorded on the connection, as its result.
+HRESULT Failed(const CSession& session, SqliteConnection& connection, int rc)
+{
+    return session.Failed(connection.FailFromEngine(rc));
+}
+
+// Statements of their own around the draft's work: a savepoint inside the caller's transaction,
+// or a transaction of their own (the draft's tables only, so no lock of the shared file is kept).
+class Step {
+public:
+    explicit Step(sqlite3* db) : m_db(db) {}
+    ~Step()
+    {
+        if (m_open)
+            Undo();
+    }
+    int Start()
+    {
+        const int rc = sqlite3_exec(m_db, "SAVEPOINT draft_step", nullptr, nullptr, nullptr);
+        m_open = rc == SQLITE_OK;
+        return rc;
+    }
+    int Keep()
+    {
+        m_open = false;
+        return sqlite3_exec(m_db, "RELEASE draft_step", nullptr, nullptr, nullptr);
+    }
+    void Undo()
+    {
+        m_open = false;
+        sqlite3_exec(m_db, "ROLLBACK TO draft_step", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "RELEASE draft_step", nullptr, nullptr, nullptr);
+    }
+
+private:
+    sqlite3* m_db;
+    bool m_open = false;
+};
+
+int DropAll(sqlite3* db, const std::vector<std::string>& tables, bool standIns)
+{
+    for (const std::string& table : tables) {
+        if (standIns) {
+            if (const int rc = Run(db, "DROP TABLE IF EXISTS temp." + Quote(table)); rc != SQLITE_OK)
+                return rc;
+            continue;
+        }
+        for (const char* suffix : {"$d", "$h", "$b", "$w"})
+            if (const int rc = Run(db, "DROP TABLE IF EXISTS temp." + Own(table, suffix)); rc != SQLITE_OK)
+                return rc;
+    }
+    return standIns ? SQLITE_OK : Run(db, std::string("DROP TABLE IF EXISTS temp.") + Quote(kKeys));
+}
+
+} // namespace
+
+bool CDraftTables::IsOpen() const
+{
+    SqliteConnection* connection = SqliteOf(m_session);
+    if (!connection || m_setup.tables.empty())
+        return false;
+    std::int64_t one = 0;
+    bool found = false;
+    return ReadInt(connection->handle(), "SELECT 1 FROM temp.sqlite_master WHERE type = 'table' AND name = ?",
+                   {kKeys}, one, found) == SQLITE_OK &&
+           found;
+}
+
+HRESULT CDraftTables::Open(const DraftSetup& setup)
+{
+    SqliteConnection* connection = SqliteOf(m_session);
+    if (!connection || setup.tables.empty())
+        return m_session.Failed(E_NOTIMPL);
+    sqlite3* db = connection->handle();
+    std::int64_t one = 0;
+    bool open = false;
+    if (const int rc = ReadInt(db, "SELECT 1 FROM temp.sqlite_master WHERE name = ?", {kKeys}, one, open);
+        rc != SQLITE_OK)
+        return Failed(m_session, *connection, rc);
+    if (open)
+        return m_session.Failed(connection->Fail(E_UNEXPECTED, "a draft is already open on this connection"));
+    if (HRESULT hr = connection->DetachLiveRowsets(nullptr); FAILED(hr))
+        return m_session.Failed(hr);
+    // One read of the shared file for the whole setup: the watched rows agree with each other.
+    Step step(db);
+    int rc = step.Start();
+    std::string error;
+    std::vector<Shape> shapes(setup.tables.size());
+    for (std::size_t i = 0; rc == SQLITE_OK && i < setup.tables.size(); ++i) {
+        rc = ReadShape(db, setup.tables[i], shapes[i], error);
+        if (rc == SQLITE_OK && shapes[i].highest >= kDraftKeyFloor - kKeyMargin)
+            return m_session.Failed(connection->Fail(E_FAIL, "the keys of " + shapes[i].name + " leave a draft no room"));
+    }
+    if (rc == SQLITE_OK)
+        rc = Run(db, std::string("CREATE TEMP TABLE ") + Quote(kKeys) + " (name TEXT PRIMARY KEY, next INTEGER NOT NULL)");
+    for (std::size_t i = 0; rc == SQLITE_OK && i < shapes.size(); ++i) {
+        const Shape& s = shapes[i];
+        rc = Run(db, "CREATE TEMP TABLE " + Own(s.name, "$d") + " " + s.columnsSql);
+        for (std::size_t x = 0; rc == SQLITE_OK && x < s.indexes.size(); ++x) {
+            std::string columns;
+            for (int c : s.indexes[x])
+                columns += (columns.empty() ? "" : ", ") + Quote(s.columns[static_cast<std::size_t>(c)]);
+            rc = Run(db, "CREATE INDEX temp." + Quote(s.name + "$d" + std::to_string(x)) + " ON " + Own(s.name, "$d") +
+                             " (" + columns + ")");
+        }
+        if (rc == SQLITE_OK)
+            rc = Run(db, "CREATE TEMP TABLE " + Own(s.name, "$b") + " " + s.columnsSql);
+        if (rc == SQLITE_OK)
+            rc = Run(db, "CREATE TEMP TABLE " + Own(s.name, "$h") + " (k INTEGER PRIMARY KEY)");
+        if (rc == SQLITE_OK)
+            rc = Run(db, "CREATE TEMP TABLE " + Own(s.name, "$w") + " (k INTEGER PRIMARY KEY)");
+        if (rc == SQLITE_OK) {
+            Stmt st;
+            rc = st.Prepare(db, std::string("INSERT INTO temp.") + Quote(kKeys) + " (name, next) VALUES (?, ?)");
+            if (rc == SQLITE_OK) {
+                sqlite3_bind_text(st.get(), 1, s.name.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_int64(st.get(), 2, kDraftKeyFloor);
+                rc = sqlite3_step(st.get()) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+            }
+        }
+    }
+    // The watched rows, before the stand-ins take the tables' names.
+    for (const DraftWatch& watch : setup.watches) {
+        if (rc != SQLITE_OK)
+            break;
+        const auto shape = std::find_if(shapes.begin(), shapes.end(),
+                                        [&](const Shape& s) { return SameName(s.name, watch.table); });
+        if (shape == shapes.end())
+            return m_session.Failed(connection->Fail(E_INVALIDARG, "a watch names a table the draft does not hold"));
+        // One read of the condition (it may have to scan the table), then the rows by their keys.
+        rc = Run(db, "INSERT OR IGNORE INTO temp." + Own(shape->name, "$w") + " (k) SELECT rowid FROM main." +
+                         Quote(shape->name) + " WHERE (" + watch.condition + ")",
+                 watch.values);
+        if (rc == SQLITE_OK)
+            rc = Run(db, "INSERT OR IGNORE INTO temp." + Own(shape->name, "$b") + " (" + shape->RowList() + ") SELECT " +
+                             shape->RowList() + " FROM main." + Quote(shape->name) + " WHERE rowid IN (SELECT k FROM temp." +
+                             Own(shape->name, "$w") + ")");
+    }
+    for (std::size_t i = 0; rc == SQLITE_OK && i < shapes.size(); ++i)
+        rc = Run(db, "CREATE VIRTUAL TABLE temp." + Quote(shapes[i].name) + " USING " + kModule + "(" +
+                         Quote(shapes[i].name) + ")");
+    if (rc == SQLITE_OK)
+        rc = step.Keep();
+    if (rc != SQLITE_OK) {
+        const HRESULT hr = Failed(m_session, *connection, rc);
+        step.Undo();
+        return hr;
+    }
+    m_setup = setup;
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+        m_setup.tables[i] = shapes[i].name;
+    return S_OK;
+}
+
+HRESULT CDraftTables::Discard()
+{
+    SqliteConnection* connection = SqliteOf(m_session);
+    if (!IsOpen())
+        return S_OK;
+    sqlite3* db = connection->handle();
+    if (HRESULT hr = connection->DetachLiveRowsets(nullptr); FAILED(hr))
+        return m_session.Failed(hr);
+    Step step(db);
+    int rc = step.Start();
+    if (rc == SQLITE_OK)
+        rc = DropAll(db, m_setup.tables, true);
+    if (rc == SQLITE_OK)
+        rc = DropAll(db, m_setup.tables, false);
+    if (rc == SQLITE_OK)
+        rc = step.Keep();
+    if (rc == SQLITE_OK)
+        return S_OK;
+    const HRESULT hr = Failed(m_session, *connection, rc);
+    step.Undo();
+    return hr;
+}
+
+HRESULT CDraftTables::WriteBack(DraftOutcome& outcome)
+{
+    outcome = DraftOutcome{};
+    SqliteConnection* connection = SqliteOf(m_session);
+    if (!IsOpen() || !connection->InTransaction())
+        return m_session.Failed(connection ? connection->Fail(E_UNEXPECTED, "no draft, or no transaction to write it in")
+                                           : E_UNEXPECTED);
+    sqlite3* db = connection->handle();
+    if (HRESULT hr = connection->DetachLiveRowsets(nullptr); FAILED(hr))
+        return m_session.Failed(hr);
+    const auto fail = [&](int rc) { return Failed(m_session, *connection, rc); };
+    // The stand-ins out of the way: from here on the tables' names are the shared tables.
+    if (const int rc = DropAll(db, m_setup.tables, true); rc != SQLITE_OK)
+        return fail(rc);
+    std::vector<Shape> shapes(m_setup.tables.size());
+    std::string error;
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+        if (const int rc = ReadShape(db, m_setup.tables[i], shapes[i], error); rc != SQLITE_OK)
+            return fail(rc);
+
+    // Every row the draft took over, and every watched one, as it found them.
+    for (const Shape& s : shapes) {
+        std::string same;
+        for (const auto& column : s.columns)
+            same += " AND m." + Quote(column) + " IS b." + Quote(column) + " COLLATE BINARY";
+        std::int64_t key = 0;
+        bool found = false;
+        if (const int rc = ReadInt(db,
+                                   "SELECT b.rowid FROM temp." + Own(s.name, "$b") + " AS b WHERE NOT EXISTS (SELECT 1 FROM " +
+                                       "main." + Quote(s.name) + " AS m WHERE m.rowid = b.rowid" + same + ") LIMIT 1",
+                                   {}, key, found);
+            rc != SQLITE_OK)
+            return fail(rc);
+        if (found) {
+            outcome.changedElsewhere = true;
+            outcome.table = s.name;
+            return S_FALSE;
+        }
+    }
+    for (const DraftWatch& watch : m_setup.watches) {
+        const auto shape = std::find_if(shapes.begin(), shapes.end(),
+                                        [&](const Shape& s) { return SameName(s.name, watch.table); });
+        Stmt st;
+        int rc = st.Prepare(db, "SELECT 1 FROM main." + Quote(shape->name) + " WHERE (" + watch.condition +
+                                    ") AND rowid NOT IN (SELECT k FROM temp." + Own(shape->name, "$w") + ") LIMIT 1");
+        for (std::size_t i = 0; rc == SQLITE_OK && i < watch.values.size(); ++i)
+            rc = sqlite3_bind_int64(st.get(), static_cast<int>(i + 1), watch.values[i]);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(st.get());
+        if (rc == SQLITE_ROW) {
+            outcome.changedElsewhere = true;
+            outcome.table = shape->name;
+            return S_FALSE;
+        }
+        if (rc != SQLITE_DONE)
+            return fail(rc);
+    }
+
+    // The changes, table after table, with stored keys.
+    for (const Shape& s : shapes) {
+        std::vector<Remap> remaps;
+        for (const DraftReference& reference : m_setup.references) {
+            if (!SameName(reference.table, s.name))
+                continue;
+            Remap remap;
+            remap.column = s.Column(reference.column);
+            remap.kind = reference.kindColumn.empty() ? -1 : s.Column(reference.kindColumn);
+            remap.kindValue = reference.kindValue;
+            for (const auto& [target, keys] : outcome.keys)
+                if (SameName(target, reference.target))
+                    remap.keys = &keys;
+            if (remap.column >= 0 && remap.keys && (reference.kindColumn.empty() || remap.kind >= 0))
+                remaps.push_back(remap);
+        }
+        const int n = static_cast<int>(s.columns.size());
+        const std::string shared = "main." + Quote(s.name);
+        std::string set, names, markers;
+        for (int c = 0; c < n; ++c) {
+            if (c == s.key)
+                continue;
+            set += (set.empty() ? "" : ", ") + Quote(s.columns[static_cast<std::size_t>(c)]) + " = ?";
+            names += (names.empty() ? "" : ", ") + Quote(s.columns[static_cast<std::size_t>(c)]);
+            markers += markers.empty() ? "?" : ", ?";
+        }
+        Stmt taken, update, remove, added, insert;
+        int rc = taken.Prepare(db, "SELECT h.k, d.rowid IS NOT NULL, " + s.List("d.") + " FROM temp." +
+                                       Own(s.name, "$h") + " AS h LEFT JOIN temp." + Own(s.name, "$d") +
+                                       " AS d ON d.rowid = h.k ORDER BY h.k");
+        if (rc == SQLITE_OK)
+            rc = update.Prepare(db, "UPDATE " + shared + " SET " + set + " WHERE rowid = ?");
+        if (rc == SQLITE_OK)
+            rc = remove.Prepare(db, "DELETE FROM " + shared + " WHERE rowid = ?");
+        if (rc == SQLITE_OK)
+            rc = added.Prepare(db, "SELECT rowid, " + s.List() + " FROM temp." + Own(s.name, "$d") +
+                                       " WHERE rowid >= ? ORDER BY rowid");
+        if (rc == SQLITE_OK)
+            rc = insert.Prepare(db, "INSERT INTO " + shared + " (" + names + ") VALUES (" + markers + ")");
+        if (rc != SQLITE_OK)
+            return fail(rc);
+        while ((rc = sqlite3_step(taken.get())) == SQLITE_ROW) {
+            const sqlite3_int64 rowid = sqlite3_column_int64(taken.get(), 0);
+            sqlite3_stmt* write = remove.get();
+            if (sqlite3_column_int(taken.get(), 1) != 0) {
+                write = update.get();
+                if ((rc = BindRow(write, 1, taken.get(), 2, n, s.key, remaps)) != SQLITE_OK)
+                    return fail(rc);
+                rc = sqlite3_bind_int64(write, n + (s.key >= 0 ? 0 : 1), rowid);
+            } else {
+                rc = sqlite3_bind_int64(write, 1, rowid);
+            }
+            if (rc != SQLITE_OK || (rc = sqlite3_step(write)) != SQLITE_DONE)
+                return fail(rc);
+            sqlite3_reset(write);
+        }
+        if (rc != SQLITE_DONE)
+            return fail(rc);
+        std::map<std::int64_t, std::int64_t> keys;
+        sqlite3_bind_int64(added.get(), 1, kDraftKeyFloor);
+        while ((rc = sqlite3_step(added.get())) == SQLITE_ROW) {
+            if ((rc = BindRow(insert.get(), 1, added.get(), 1, n, s.key, remaps)) != SQLITE_OK ||
+                (rc = sqlite3_step(insert.get())) != SQLITE_DONE)
+                return fail(rc);
+            sqlite3_reset(insert.get());
+            keys[sqlite3_column_int64(added.get(), 0)] = sqlite3_last_insert_rowid(db);
+        }
+        if (rc != SQLITE_DONE)
+            return fail(rc);
+        outcome.keys[s.name] = std::move(keys);
+    }
+    if (const int rc = DropAll(db, m_setup.tables, false); rc != SQLITE_OK)
+        return fail(rc);
+    return S_OK;
+}
+
+} // namespace db

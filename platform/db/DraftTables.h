@@ -1,0 +1,102 @@
+// A private draft of some tables of an SQLite file, for one session: while it is open, every
+// statement of the session that names one of those tables, unchanged, reads the shared rows with
+// the draft's changes laid over them and writes only into the draft, which lives in the
+// connection's temporary database. Nothing reaches the shared file, and no lock of it is held,
+// until WriteBack, which the caller runs inside its own short transaction; Discard (or the end
+// of the process) leaves the file as it was.
+//
+// Each drafted table is stood in for by a virtual table of the temporary schema with the shared
+// table's name (an unqualified name finds the temporary schema first) and its declared columns,
+// so that column types and the key read back after an insert behave as on the shared table.
+// Reads pass their conditions on to the shared table's own indexes; the draft's new rows get keys
+// from kDraftKeyFloor up, far above any key the shared table hands out, so that rows other
+// workstations add meanwhile never meet them.
+//
+// WriteBack first checks that every shared row the draft changed or deleted, and every row the
+// watches named when the draft opened, is still as the draft found it, and that no row has joined
+// a watch since: otherwise nothing is written (another workstation changed them meanwhile).
+// Then it writes the changes with real keys: new rows numbered by the shared table, in the order
+// the draft numbered them, and the columns that refer to new rows of another drafted table set
+// to their stored keys. The draft's tables are dropped inside the caller's transaction, so that
+// a rollback brings the draft back as it was.
+#pragma once
+
+#include "db/Session.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace db {
+
+constexpr std::int64_t kDraftKeyFloor = 1500000000;
+
+// A column of a drafted table that holds a key of another drafted table: on every row, or only
+// on rows whose `kindColumn` equals `kindValue`.
+struct DraftReference {
+    std::string table, column, target;
+    std::string kindColumn;
+    std::int64_t kindValue = 0;
+};
+
+// Rows of a drafted table that must be unchanged at WriteBack, touched by the draft or not:
+// those meeting `condition` (an SQL condition over the table's columns, "?" for the values in
+// order). The condition is read with the draft's tables out of the way, on the shared rows.
+struct DraftWatch {
+    std::string table;
+    std::string condition;
+    std::vector<std::int64_t> values;
+};
+
+struct DraftSetup {
+    // The tables, in the order WriteBack writes them: a table before those referring to it.
+    std::vector<std::string> tables;
+    std::vector<DraftReference> references;
+    std::vector<DraftWatch> watches;
+};
+
+struct DraftOutcome {
+    // Another workstation changed, deleted or added a watched row, or a row the draft changed,
+    // meanwhile: nothing was written. `table` names where it was seen.
+    bool changedElsewhere = false;
+    std::string table;
+    // The stored key of each new row, by table and draft key.
+    std::map<std::string, std::map<std::int64_t, std::int64_t>> keys;
+
+    // The stored key of a draft key of the table; any other key as it is.
+    std::int64_t StoredKey(const std::string& table, std::int64_t key) const;
+};
+
+class CDraftTables {
+public:
+    explicit CDraftTables(const CSession& session);
+    // Discards a draft still open (not written back).
+    ~CDraftTables();
+    CDraftTables(const CDraftTables&) = delete;
+    CDraftTables& operator=(const CDraftTables&) = delete;
+
+    // Whether the session's engine can keep a draft (SQLite).
+    static bool Supported(const CSession& session);
+
+    // Opens the draft over the setup's tables; fails (nothing left behind) when the engine has
+    // none, a table is missing or its keys come near kDraftKeyFloor, or a draft is already open
+    // on the connection. The watched rows are read as they are now.
+    HRESULT Open(const DraftSetup& setup);
+    // The draft's tables are in place: opened and neither written back nor discarded (a
+    // rollback of the transaction that wrote it back brings it back).
+    bool IsOpen() const;
+    // Inside the session's transaction: the checks, then the changes written and the draft's
+    // tables dropped. S_OK when written; S_FALSE when `outcome.changedElsewhere` (nothing
+    // written, the draft's tables out of the way until the caller rolls the transaction back,
+    // which it must); a failure otherwise (the caller rolls back likewise).
+    HRESULT WriteBack(DraftOutcome& outcome);
+    // Drops the draft: nothing of it reaches the shared file.
+    HRESULT Discard();
+
+private:
+    CSession m_session;
+    DraftSetup m_setup;
+};
+
+} // namespace db

@@ -1,0 +1,533 @@
+// A session's draft of some tables of an SQLite file, with a second session on the same file as
+// another workstation: what the draft writes stays private and holds no lock of the file, reads
+// see the shared rows with the draft's changes over them, WriteBack stores the changes with real
+// keys (or refuses when another workstation changed what the draft took over), Discard and a
+// rollback leave the file as it was.
+#include "DbFixture.h"
+
+#include "TestEnv.h"
+#include "db/DBPropSet.h"
+#include "db/DraftTables.h"
+#include "db/LockWait.h"
+#include "db/Savepoint.h"
+#include "db/Utf8.h"
+
+#include <cwchar>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The document of the tests: a header, its rows, the links of its rows to sources and the rows'
+// placements, shaped as the program's documents are (a numbered key, a parent column, link and
+// placement tables without a key of their own).
+const wchar_t* const kSchema[] = {
+    L"CREATE TABLE Doc (IDDoc COUNTER PRIMARY KEY, Numero TEXT(10), Data DATETIME, Totale CURRENCY)",
+    L"CREATE TABLE Riga (IDRiga COUNTER PRIMARY KEY, IDDoc INTEGER, Descrizione TEXT(50), Qt REAL, Prezzo CURRENCY)",
+    L"CREATE INDEX Riga_IDDoc ON Riga (IDDoc)",
+    L"CREATE TABLE Link (IDA INTEGER, IDDa INTEGER, Qt REAL, TipoA SMALLINT)",
+    L"CREATE INDEX Link_A ON Link (TipoA, IDA)",
+    L"CREATE TABLE Posto (IDRiga INTEGER, Kind SMALLINT, Qt REAL)",
+    L"CREATE TABLE Altro (IDAltro COUNTER PRIMARY KEY, Nome TEXT(20))",
+};
+
+// The header as the program's updatable classes read it: the key alone in accessor 0.
+class _CDocAccessor {
+public:
+    LONG m_IDDoc{};
+    DBLENGTH m_IDDocLength{};
+    DBSTATUS m_IDDocStatus{};
+    wchar_t m_Numero[11]{};
+    DBLENGTH m_NumeroLength{};
+    DBSTATUS m_NumeroStatus{};
+    DBTIMESTAMP m_Data{};
+    DBLENGTH m_DataLength{};
+    DBSTATUS m_DataStatus{};
+    CURRENCY m_Totale{};
+    DBLENGTH m_TotaleLength{};
+    DBSTATUS m_TotaleStatus{};
+    LONG m_IDDocParam{};
+
+    static HRESULT GetDefaultCommand(const wchar_t** command)
+    {
+        *command = L"SELECT IDDoc, Numero, Data, Totale FROM Doc WHERE IDDoc = ?";
+        return S_OK;
+    }
+    static void GetRowsetProperties(db::CDBPropSet* set) { db::GetRowsetProperties(set); }
+    void BindColumns(db::ColumnMap& map)
+    {
+        map.Accessor(0);
+        map.Column("IDDoc", m_IDDoc, m_IDDocLength, m_IDDocStatus);
+        map.Accessor(1);
+        map.Column("Numero", m_Numero, m_NumeroLength, m_NumeroStatus);
+        map.Column("Data", m_Data, m_DataLength, m_DataStatus);
+        map.Column("Totale", m_Totale, m_TotaleLength, m_TotaleStatus);
+    }
+    void BindParameters(db::ParamMap& map) { map.Param(m_IDDocParam); }
+};
+class CDocSet : public db::CCommand<db::CAccessor<_CDocAccessor>> {};
+
+// A class of one accessor: its key is known for numbered by the column's own declaration.
+class _CAltroAccessor {
+public:
+    LONG m_IDAltro{};
+    DBLENGTH m_IDAltroLength{};
+    DBSTATUS m_IDAltroStatus{};
+    wchar_t m_Nome[21]{};
+    DBLENGTH m_NomeLength{};
+    DBSTATUS m_NomeStatus{};
+    static HRESULT GetDefaultCommand(const wchar_t** command)
+    {
+        *command = L"SELECT IDAltro, Nome FROM Altro WHERE 1 = 0";
+        return S_OK;
+    }
+    static void GetRowsetProperties(db::CDBPropSet* set) { db::GetRowsetProperties(set); }
+    void BindColumns(db::ColumnMap& map)
+    {
+        map.Column("IDAltro", m_IDAltro, m_IDAltroLength, m_IDAltroStatus);
+        map.Column("Nome", m_Nome, m_NomeLength, m_NomeStatus);
+    }
+};
+class CAltroSet : public db::CCommand<db::CAccessor<_CAltroAccessor>> {};
+
+void SetText(wchar_t* field, std::size_t size, DBLENGTH& length, DBSTATUS& status, const wchar_t* text)
+{
+    std::wcsncpy(field, text, size - 1);
+    field[size - 1] = L'\0';
+    length = std::wcslen(field) * sizeof(wchar_t);
+    status = DBSTATUS_S_OK;
+}
+
+// Two workstations on one file: `mine` keeps the draft, `other` writes meanwhile.
+class DraftTablesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = std::make_unique<testenv::TempDir>("draft");
+        const std::string path = (m_dir->path() / "shared.mdb").string();
+        dbtest::CreateSqliteFile(path);
+        const std::wstring connection = db::JetConnectionString(db::FromUtf8(path));
+        for (auto* s : {&m_mineSource, &m_otherSource})
+            ASSERT_EQ(s->OpenFromInitializationString(connection.c_str()), S_OK);
+        ASSERT_EQ(m_mine.Open(m_mineSource), S_OK);
+        ASSERT_EQ(m_other.Open(m_otherSource), S_OK);
+        for (const wchar_t* sql : kSchema)
+            Exec(m_other, sql);
+        // A stored document with two rows, a link and a placement each, and one of another document.
+        Exec(m_other, L"INSERT INTO Doc (Numero, Data, Totale) VALUES ('1', '2026-03-02 00:00:00', 30)");
+        Exec(m_other, L"INSERT INTO Doc (Numero, Data, Totale) VALUES ('2', '2026-03-03 00:00:00', 5)");
+        Exec(m_other, L"INSERT INTO Riga (IDDoc, Descrizione, Qt, Prezzo) VALUES (1, 'Caldaia', 1, 10)");
+        Exec(m_other, L"INSERT INTO Riga (IDDoc, Descrizione, Qt, Prezzo) VALUES (1, 'Tubo', 2, 10)");
+        Exec(m_other, L"INSERT INTO Riga (IDDoc, Descrizione, Qt, Prezzo) VALUES (2, 'Valvola', 1, 5)");
+        Exec(m_other, L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (1, 71, 1, 1)");
+        Exec(m_other, L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (2, 72, 2, 1)");
+        Exec(m_other, L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (3, 73, 1, 1)");
+        Exec(m_other, L"INSERT INTO Posto (IDRiga, Kind, Qt) VALUES (1, 1, 1)");
+        m_previousWait = db::LockWaitMs();
+        // A lock the draft held would fail the other workstation at once.
+        db::SetLockWaitMs(300);
+    }
+    void TearDown() override
+    {
+        db::SetLockWaitMs(m_previousWait);
+        m_draft.reset();
+        m_mine.Close();
+        m_other.Close();
+    }
+
+    static void Exec(db::CSession& s, const wchar_t* sql)
+    {
+        const HRESULT hr = s.Execute(sql);
+        ASSERT_EQ(hr, S_OK) << db::ToUtf8(sql) << ": "
+                            << (s.GetErrorRecords().empty() ? "" : s.GetErrorRecords()[0].message);
+    }
+    // Every row of a query, its columns as text joined by "|", rows by "; ".
+    static std::string Rows(db::CSession& s, const char* sql)
+    {
+        std::unique_ptr<db::Statement> st;
+        if (FAILED(s.GetConnection()->Prepare(sql, st)) || FAILED(st->Execute()))
+            return "error: " + (s.GetErrorRecords().empty() ? std::string() : s.GetErrorRecords()[0].message);
+        std::string out;
+        while (st->MoveNext() == S_OK) {
+            std::string row;
+            for (int c = 0; c < st->ColumnCount(); ++c)
+                row += (c ? "|" : "") + (st->IsNull(c) ? std::string("-") : std::string(st->GetText(c)));
+            out += (out.empty() ? "" : "; ") + row;
+        }
+        return out;
+    }
+    static long long Scalar(db::CSession& s, const char* sql)
+    {
+        std::unique_ptr<db::Statement> st;
+        if (FAILED(s.GetConnection()->Prepare(sql, st)) || FAILED(st->Execute()) || st->MoveNext() != S_OK)
+            return -1;
+        return st->GetInt(0);
+    }
+
+    // The draft of the document tables; with `stored` the stored document 1 watched.
+    ::testing::AssertionResult OpenDraft(bool stored)
+    {
+        db::DraftSetup setup;
+        setup.tables = {"Doc", "Riga", "Link", "Posto"};
+        setup.references = {{"Riga", "IDDoc", "Doc", "", 0},
+                            {"Link", "IDA", "Riga", "TipoA", 1},
+                            {"Posto", "IDRiga", "Riga", "Kind", 1}};
+        if (stored)
+            setup.watches = {{"Doc", "IDDoc = ?", {1}},
+                             {"Riga", "IDDoc = ?", {1}},
+                             {"Link", "TipoA = 1 AND IDA IN (SELECT IDRiga FROM Riga WHERE IDDoc = ?)", {1}},
+                             {"Posto", "Kind = 1 AND IDRiga IN (SELECT IDRiga FROM Riga WHERE IDDoc = ?)", {1}}};
+        m_draft = std::make_unique<db::CDraftTables>(m_mine);
+        const HRESULT hr = m_draft->Open(setup);
+        if (hr == S_OK && m_draft->IsOpen())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "open: " << std::hex << hr << " "
+                                             << (m_mine.GetErrorRecords().empty() ? ""
+                                                                                  : m_mine.GetErrorRecords()[0].message);
+    }
+
+    // The header of a new document, through the class the program uses: its key read back.
+    LONG InsertHeader(const wchar_t* numero)
+    {
+        CDocSet set;
+        set.m_IDDocParam = 0;
+        EXPECT_EQ(set.OpenRowset(m_mine), S_OK);
+        SetText(set.m_Numero, std::size(set.m_Numero), set.m_NumeroLength, set.m_NumeroStatus, numero);
+        set.m_Data = DBTIMESTAMP{2026, 3, 4, 0, 0, 0, 0};
+        set.m_DataStatus = DBSTATUS_S_OK;
+        set.m_Totale.int64 = 125000;
+        set.m_TotaleStatus = DBSTATUS_S_OK;
+        EXPECT_EQ(set.Insert(1), S_OK);
+        return set.m_IDDoc;
+    }
+
+    // The other workstation stores a document of its own in a transaction, within a short wait.
+    HRESULT OtherSaves(const wchar_t* numero)
+    {
+        HRESULT hr = m_other.StartTransaction();
+        if (FAILED(hr))
+            return hr;
+        const std::wstring sql = L"INSERT INTO Doc (Numero, Data, Totale) VALUES ('" + std::wstring(numero) +
+                                 L"', '2026-03-05 00:00:00', 1)";
+        if (FAILED(hr = m_other.Execute(sql.c_str())) ||
+            FAILED(hr = m_other.Execute(L"INSERT INTO Riga (IDDoc, Descrizione, Qt) VALUES (2, 'Altrove', 1)"))) {
+            m_other.Abort();
+            return hr;
+        }
+        return m_other.Commit();
+    }
+
+    // WriteBack in a transaction of `mine`, committed when it wrote.
+    HRESULT WriteBack(db::DraftOutcome& outcome)
+    {
+        HRESULT hr = m_mine.StartTransaction();
+        if (FAILED(hr))
+            return hr;
+        hr = m_draft->WriteBack(outcome);
+        if (hr == S_OK)
+            return m_mine.Commit();
+        m_mine.Abort();
+        return hr;
+    }
+
+    std::unique_ptr<testenv::TempDir> m_dir;
+    db::CDataSource m_mineSource, m_otherSource;
+    db::CSession m_mine, m_other;
+    std::unique_ptr<db::CDraftTables> m_draft;
+    int m_previousWait = 0;
+};
+
+// A new document typed into the draft: its key and rows read back as on the shared tables, the
+// other workstation neither sees them nor waits while it saves its own document; WriteBack
+// stores them with keys after the other's, the references set to them, the rows in the order
+// typed, and the draft is gone.
+TEST_F(DraftTablesTest, ANewDocumentStaysInTheDraftUntilWrittenBackWithStoredKeys)
+{
+    ASSERT_TRUE(OpenDraft(false));
+    const LONG header = InsertHeader(L"10");
+    EXPECT_GE(header, db::kDraftKeyFloor);
+    Exec(m_mine, (L"INSERT INTO Riga (IDDoc, Descrizione, Qt, Prezzo) VALUES (" + std::to_wstring(header) +
+                  L", 'Radiatore', 3, 40)")
+                     .c_str());
+    const long long first = Scalar(m_mine, "SELECT max(IDRiga) FROM Riga");
+    EXPECT_GE(first, db::kDraftKeyFloor);
+    Exec(m_mine, (L"INSERT INTO Riga (IDDoc, Descrizione, Qt, Prezzo) VALUES (" + std::to_wstring(header) +
+                  L", 'Staffa', 6, 2)")
+                     .c_str());
+    Exec(m_mine, (L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) SELECT IDRiga, 99, Qt, 1 FROM Riga WHERE IDDoc = " +
+                  std::to_wstring(header))
+                     .c_str());
+    Exec(m_mine, (L"INSERT INTO Posto (IDRiga, Kind, Qt) VALUES (" + std::to_wstring(first) + L", 1, 3)").c_str());
+    // The draft reads as the tables would: the header with its types, a join by the rows' index.
+    CDocSet back;
+    back.m_IDDocParam = header;
+    ASSERT_EQ(back.OpenRowset(m_mine), S_OK);
+    ASSERT_EQ(back.MoveFirst(), S_OK);
+    EXPECT_EQ(std::wstring(back.m_Numero), L"10");
+    EXPECT_EQ(back.m_Data.day, 4);
+    EXPECT_EQ(back.m_Totale.int64, 125000);
+    EXPECT_EQ(Rows(m_mine, ("SELECT Doc.Numero, Riga.Descrizione, Link.Qt FROM (Doc INNER JOIN Riga ON Riga.IDDoc = "
+                            "Doc.IDDoc) INNER JOIN Link ON Link.IDA = Riga.IDRiga AND Link.TipoA = 1 WHERE Doc.IDDoc = " +
+                            std::to_string(header) + " ORDER BY Riga.IDRiga")
+                               .c_str()),
+              "10|Radiatore|3; 10|Staffa|6");
+    EXPECT_EQ(Scalar(m_mine, "SELECT COUNT(*) FROM Riga"), 5);
+
+    // The other workstation: nothing of it, and no wait to save.
+    EXPECT_EQ(Scalar(m_other, "SELECT COUNT(*) FROM Riga"), 3);
+    EXPECT_EQ(Scalar(m_other, "SELECT COUNT(*) FROM Link"), 3);
+    ASSERT_EQ(OtherSaves(L"11"), S_OK);
+    // Its rows show in the draft beside the draft's own.
+    EXPECT_EQ(Scalar(m_mine, "SELECT COUNT(*) FROM Doc"), 4);
+
+    db::DraftOutcome outcome;
+    ASSERT_EQ(WriteBack(outcome), S_OK);
+    EXPECT_FALSE(outcome.changedElsewhere);
+    EXPECT_FALSE(m_draft->IsOpen());
+    const long long stored = outcome.StoredKey("Doc", header);
+    EXPECT_EQ(stored, 4); // after the other's
+    EXPECT_EQ(Rows(m_other, ("SELECT Numero, Data, Totale FROM Doc WHERE IDDoc = " + std::to_string(stored)).c_str()),
+              "10|2026-03-04 00:00:00|12.5");
+    EXPECT_EQ(Rows(m_other, ("SELECT IDRiga, Descrizione FROM Riga WHERE IDDoc = " + std::to_string(stored) +
+                             " ORDER BY IDRiga")
+                                .c_str()),
+              "5|Radiatore; 6|Staffa");
+    EXPECT_EQ(Rows(m_other, "SELECT IDA, IDDa, Qt FROM Link WHERE IDDa = 99 ORDER BY IDA"), "5|99|3; 6|99|6");
+    EXPECT_EQ(Rows(m_other, "SELECT IDRiga, Qt FROM Posto ORDER BY IDRiga"), "1|1; 5|3");
+    EXPECT_EQ(Scalar(m_other, "SELECT COUNT(*) FROM Doc WHERE IDDoc >= 1500000000"), 0);
+    // The shared tables are the session's again, and numbered on from the stored keys.
+    EXPECT_EQ(Scalar(m_mine, "SELECT COUNT(*) FROM temp.sqlite_master WHERE name NOT LIKE 'sqlite%'"), 0);
+    Exec(m_mine, L"INSERT INTO Doc (Numero) VALUES ('12')");
+    EXPECT_EQ(Scalar(m_other, "SELECT max(IDDoc) FROM Doc"), 5);
+}
+
+// Reads through a draft that changed nothing answer as the tables do, whatever the conditions
+// and joins, with and without the file's statistics.
+TEST_F(DraftTablesTest, AnUntouchedDraftReadsAsTheTables)
+{
+    Exec(m_other, L"INSERT INTO Riga (IDDoc, Descrizione, Qt, Prezzo) VALUES (2, 'valvola', 3, NULL)");
+    Exec(m_other, L"INSERT INTO Riga (IDDoc, Descrizione, Qt, Prezzo) VALUES (NULL, 'Sfuso', 4, 1)");
+    Exec(m_other, L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (4, 71, 3, 2)");
+    const char* const queries[] = {
+        "SELECT IDRiga, Descrizione FROM Riga WHERE IDDoc = 1 ORDER BY IDRiga",
+        "SELECT IDRiga FROM Riga WHERE IDDoc IN (1, 2) ORDER BY IDRiga",
+        "SELECT IDRiga FROM Riga WHERE IDRiga BETWEEN 2 AND 4 ORDER BY IDRiga",
+        "SELECT IDRiga FROM Riga WHERE rowid > 3 ORDER BY 1",
+        "SELECT IDRiga FROM Riga WHERE Descrizione = 'VALVOLA' ORDER BY IDRiga",
+        "SELECT IDRiga FROM Riga WHERE Descrizione = 'VALVOLA' COLLATE BINARY ORDER BY IDRiga",
+        "SELECT IDRiga FROM Riga WHERE Descrizione LIKE 'v%' ORDER BY IDRiga",
+        "SELECT IDRiga FROM Riga WHERE IDDoc IS NULL OR Prezzo IS NULL ORDER BY IDRiga",
+        "SELECT IDRiga FROM Riga WHERE IDDoc = '1' ORDER BY IDRiga",
+        "SELECT Doc.Numero, COUNT(Riga.IDRiga), SUM(Riga.Qt) FROM Doc LEFT JOIN Riga ON Riga.IDDoc = Doc.IDDoc GROUP "
+        "BY Doc.Numero ORDER BY Doc.Numero",
+        "SELECT Riga.IDRiga, Link.IDDa FROM Riga LEFT JOIN Link ON Link.IDA = Riga.IDRiga AND Link.TipoA = 1 ORDER BY "
+        "Riga.IDRiga",
+        "SELECT IDDa, SUM(Qt) FROM Link WHERE TipoA = 1 AND IDA IN (SELECT IDRiga FROM Riga WHERE IDDoc = 1) GROUP BY "
+        "IDDa ORDER BY IDDa",
+        "SELECT (SELECT MAX(Qt) FROM Riga r WHERE r.IDDoc = d.IDDoc) FROM Doc d ORDER BY d.IDDoc",
+        "SELECT Numero, Data FROM Doc WHERE Data >= '2026-03-03' ORDER BY Numero",
+        "SELECT IDRiga FROM Posto WHERE Kind = 1 AND Qt > 0",
+    };
+    for (const bool analyzed : {false, true}) {
+        SCOPED_TRACE(analyzed ? "with statistics" : "without statistics");
+        if (analyzed)
+            Exec(m_other, L"ANALYZE");
+        std::vector<std::string> tables;
+        for (const char* sql : queries)
+            tables.push_back(Rows(m_mine, sql));
+        ASSERT_TRUE(OpenDraft(true));
+        for (std::size_t i = 0; i < std::size(queries); ++i)
+            EXPECT_EQ(Rows(m_mine, queries[i]), tables[i]) << queries[i];
+        ASSERT_EQ(m_draft->Discard(), S_OK);
+    }
+}
+
+// Discarded, the draft leaves the file as it was: no row, no key used.
+TEST_F(DraftTablesTest, ADiscardedDraftLeavesNothing)
+{
+    ASSERT_TRUE(OpenDraft(false));
+    const LONG header = InsertHeader(L"20");
+    Exec(m_mine, (L"INSERT INTO Riga (IDDoc, Descrizione) VALUES (" + std::to_wstring(header) + L", 'x')").c_str());
+    Exec(m_mine, L"DELETE FROM Riga WHERE IDDoc = 1");
+    ASSERT_EQ(m_draft->Discard(), S_OK);
+    EXPECT_FALSE(m_draft->IsOpen());
+    EXPECT_EQ(Scalar(m_mine, "SELECT COUNT(*) FROM Riga"), 3);
+    EXPECT_EQ(Scalar(m_mine, "SELECT COUNT(*) FROM temp.sqlite_master WHERE name NOT LIKE 'sqlite%'"), 0);
+    EXPECT_EQ(Scalar(m_other, "SELECT COUNT(*) FROM Doc"), 2);
+    EXPECT_EQ(Scalar(m_other, "SELECT COUNT(*) FROM Riga"), 3);
+    EXPECT_EQ(Scalar(m_other, "SELECT seq FROM sqlite_sequence WHERE name = 'Doc'"), 2);
+}
+
+// A stored document edited in the draft: rows changed through a record class and by statements,
+// rows deleted with their links, a row added; WriteBack changes the stored rows in place and
+// keeps every other row.
+TEST_F(DraftTablesTest, AStoredDocumentsChangesAreWrittenInPlace)
+{
+    ASSERT_TRUE(OpenDraft(true));
+    CDocSet header;
+    header.m_IDDocParam = 1;
+    ASSERT_EQ(header.OpenRowset(m_mine), S_OK);
+    ASSERT_EQ(header.MoveFirst(), S_OK);
+    SetText(header.m_Numero, std::size(header.m_Numero), header.m_NumeroLength, header.m_NumeroStatus, L"1bis");
+    ASSERT_EQ(header.SetData(1), S_OK);
+    Exec(m_mine, L"UPDATE Riga SET Qt = 5 WHERE IDRiga = 1");
+    Exec(m_mine, L"DELETE FROM Link WHERE TipoA = 1 AND IDA = 2");
+    Exec(m_mine, L"DELETE FROM Riga WHERE IDRiga = 2");
+    Exec(m_mine, L"INSERT INTO Riga (IDDoc, Descrizione, Qt) VALUES (1, 'Nuova', 1)");
+    EXPECT_EQ(Rows(m_mine, "SELECT IDRiga, Qt FROM Riga WHERE IDDoc = 1 ORDER BY IDRiga"), "1|5; 1500000000|1");
+    EXPECT_EQ(Rows(m_mine, "SELECT Numero FROM Doc WHERE Numero = '1BIS'"), "1bis"); // compared as the table does
+    EXPECT_EQ(Rows(m_other, "SELECT Numero FROM Doc WHERE IDDoc = 1"), "1");
+
+    db::DraftOutcome outcome;
+    ASSERT_EQ(WriteBack(outcome), S_OK);
+    EXPECT_EQ(Rows(m_other, "SELECT Numero, Totale FROM Doc ORDER BY IDDoc"), "1bis|30; 2|5");
+    EXPECT_EQ(Rows(m_other, "SELECT IDRiga, IDDoc, Descrizione, Qt FROM Riga ORDER BY IDRiga"),
+              "1|1|Caldaia|5; 3|2|Valvola|1; 4|1|Nuova|1");
+    EXPECT_EQ(Rows(m_other, "SELECT IDA, IDDa FROM Link ORDER BY IDA"), "1|71; 3|73");
+    EXPECT_EQ(Rows(m_other, "SELECT IDRiga FROM Posto"), "1");
+}
+
+// What another workstation did meanwhile to the rows the draft watches or took over refuses the
+// WriteBack; the rollback brings the draft back as it was. A change elsewhere refuses nothing.
+TEST_F(DraftTablesTest, ChangesOfAnotherWorkstationToTheWatchedRowsRefuseTheWriteBack)
+{
+    const struct {
+        const char* what;
+        const wchar_t* other;
+        bool refused;
+        const char* table;
+    } cases[] = {
+        {"header changed", L"UPDATE Doc SET Numero = '7' WHERE IDDoc = 1", true, "Doc"},
+        {"untouched row changed", L"UPDATE Riga SET Descrizione = 'tubo' WHERE IDRiga = 2", true, "Riga"},
+        {"changed row changed too", L"UPDATE Riga SET Prezzo = 11 WHERE IDRiga = 1", true, "Riga"},
+        {"row deleted", L"DELETE FROM Riga WHERE IDRiga = 2", true, "Riga"},
+        {"row added", L"INSERT INTO Riga (IDDoc, Descrizione) VALUES (1, 'Aggiunta')", true, "Riga"},
+        {"link added", L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (2, 80, 1, 1)", true, "Link"},
+        {"placement changed", L"UPDATE Posto SET Qt = 2 WHERE IDRiga = 1", true, "Posto"},
+        {"header deleted", L"DELETE FROM Doc WHERE IDDoc = 1", true, "Doc"},
+        {"another document", L"UPDATE Riga SET Qt = 9 WHERE IDRiga = 3", false, ""},
+        {"a link of another kind", L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (1, 80, 1, 2)", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(OpenDraft(true));
+        Exec(m_mine, L"UPDATE Riga SET Qt = 4 WHERE IDRiga = 1");
+        Exec(m_mine, L"INSERT INTO Riga (IDDoc, Descrizione, Qt) VALUES (1, 'Mia', 1)");
+        const std::string before = Rows(m_other, "SELECT * FROM Riga ORDER BY IDRiga");
+        Exec(m_other, c.other);
+        const std::string theirs = Rows(m_other, "SELECT * FROM Riga ORDER BY IDRiga") + " / " +
+                                   Rows(m_other, "SELECT * FROM Doc ORDER BY IDDoc");
+        db::DraftOutcome outcome;
+        const HRESULT hr = WriteBack(outcome);
+        if (!c.refused) {
+            EXPECT_EQ(hr, S_OK);
+            EXPECT_EQ(Scalar(m_other, "SELECT Qt FROM Riga WHERE IDRiga = 1"), 4);
+        } else {
+            EXPECT_EQ(hr, S_FALSE);
+            EXPECT_TRUE(outcome.changedElsewhere);
+            EXPECT_EQ(outcome.table, c.table);
+            // Nothing of the draft written, and the draft back for the user to go on.
+            EXPECT_EQ(Rows(m_other, "SELECT * FROM Riga ORDER BY IDRiga") + " / " +
+                          Rows(m_other, "SELECT * FROM Doc ORDER BY IDDoc"),
+                      theirs);
+            EXPECT_TRUE(m_draft->IsOpen());
+            EXPECT_EQ(Rows(m_mine, "SELECT Descrizione, Qt FROM Riga WHERE IDRiga >= 1500000000"), "Mia|1");
+            EXPECT_EQ(Scalar(m_mine, "SELECT Qt FROM Riga WHERE IDRiga = 1"), 4);
+            ASSERT_EQ(m_draft->Discard(), S_OK);
+        }
+        // Back to the fixture's rows for the next case.
+        m_draft.reset();
+        Exec(m_other, L"DELETE FROM Doc");
+        Exec(m_other, L"DELETE FROM Riga");
+        Exec(m_other, L"DELETE FROM Link");
+        Exec(m_other, L"DELETE FROM Posto");
+        Exec(m_other, L"INSERT INTO Doc (IDDoc, Numero, Data, Totale) VALUES (1, '1', '2026-03-02 00:00:00', 30)");
+        Exec(m_other, L"INSERT INTO Doc (IDDoc, Numero, Data, Totale) VALUES (2, '2', '2026-03-03 00:00:00', 5)");
+        Exec(m_other, L"INSERT INTO Riga (IDRiga, IDDoc, Descrizione, Qt, Prezzo) VALUES (1, 1, 'Caldaia', 1, 10)");
+        Exec(m_other, L"INSERT INTO Riga (IDRiga, IDDoc, Descrizione, Qt, Prezzo) VALUES (2, 1, 'Tubo', 2, 10)");
+        Exec(m_other, L"INSERT INTO Riga (IDRiga, IDDoc, Descrizione, Qt, Prezzo) VALUES (3, 2, 'Valvola', 1, 5)");
+        Exec(m_other, L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (1, 71, 1, 1)");
+        Exec(m_other, L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (2, 72, 2, 1)");
+        Exec(m_other, L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (3, 73, 1, 1)");
+        Exec(m_other, L"INSERT INTO Posto (IDRiga, Kind, Qt) VALUES (1, 1, 1)");
+        (void)before;
+    }
+}
+
+// A WriteBack whose transaction rolls back leaves the file as it was and the draft as it was, to
+// be written back again.
+TEST_F(DraftTablesTest, ARolledBackWriteBackBringsTheDraftBack)
+{
+    ASSERT_TRUE(OpenDraft(false));
+    const LONG header = InsertHeader(L"30");
+    Exec(m_mine, (L"INSERT INTO Riga (IDDoc, Descrizione) VALUES (" + std::to_wstring(header) + L", 'Riga')").c_str());
+    ASSERT_EQ(m_mine.StartTransaction(), S_OK);
+    db::DraftOutcome outcome;
+    ASSERT_EQ(m_draft->WriteBack(outcome), S_OK);
+    EXPECT_EQ(Scalar(m_mine, "SELECT COUNT(*) FROM Doc"), 3);
+    ASSERT_EQ(m_mine.Abort(), S_OK);
+    EXPECT_TRUE(m_draft->IsOpen());
+    EXPECT_EQ(Scalar(m_other, "SELECT COUNT(*) FROM Doc"), 2);
+    EXPECT_EQ(Rows(m_mine, ("SELECT Numero FROM Doc WHERE IDDoc = " + std::to_string(header)).c_str()), "30");
+    // The draft goes on: a further row, then the WriteBack kept.
+    Exec(m_mine, (L"INSERT INTO Riga (IDDoc, Descrizione) VALUES (" + std::to_wstring(header) + L", 'Altra')").c_str());
+    ASSERT_EQ(WriteBack(outcome), S_OK);
+    EXPECT_EQ(Rows(m_other, "SELECT Riga.Descrizione FROM Riga INNER JOIN Doc ON Doc.IDDoc = Riga.IDDoc WHERE "
+                            "Doc.Numero = '30' ORDER BY IDRiga"),
+              "Riga; Altra");
+}
+
+// The draft's rules: its keys are its own, a stored key does not change, a class of one accessor
+// leaves its numbered key out, a second draft on the same connection is refused, and a server
+// keeps none.
+TEST_F(DraftTablesTest, TheDraftNumbersItsOwnRows)
+{
+    ASSERT_TRUE(OpenDraft(false));
+    EXPECT_TRUE(FAILED(m_mine.Execute(L"INSERT INTO Doc (IDDoc, Numero) VALUES (9, '9')")));
+    EXPECT_TRUE(FAILED(m_mine.Execute(L"UPDATE Riga SET IDRiga = 9 WHERE IDRiga = 1")));
+    db::CDraftTables second(m_mine);
+    db::DraftSetup setup;
+    setup.tables = {"Altro"};
+    EXPECT_TRUE(FAILED(second.Open(setup)));
+    m_draft.reset();
+
+    db::CDraftTables altro(m_mine);
+    ASSERT_EQ(altro.Open(setup), S_OK);
+    CAltroSet set;
+    ASSERT_EQ(set.OpenRowset(m_mine), S_OK);
+    SetText(set.m_Nome, std::size(set.m_Nome), set.m_NomeLength, set.m_NomeStatus, L"Uno");
+    set.m_IDAltroStatus = DBSTATUS_S_OK; // whatever the key holds, the draft numbers the row
+    ASSERT_EQ(set.Insert(0), S_OK);
+    EXPECT_EQ(set.m_IDAltro, db::kDraftKeyFloor);
+    EXPECT_EQ(Scalar(m_mine, "SELECT COUNT(*) FROM Altro WHERE Nome = 'uno'"), 1);
+    ASSERT_EQ(altro.Discard(), S_OK);
+}
+
+} // namespace
+
+namespace {
+
+// Only one SQLite file keeps a draft: a server's transaction holds no lock that others wait for
+// while the user types, and its sheets keep working in it.
+class DraftEngineTest : public dbtest::DbEngineTest {};
+
+TEST_P(DraftEngineTest, OnlyAnSqliteFileKeepsADraft)
+{
+    Exec(L"CREATE TABLE Doc (IDDoc COUNTER PRIMARY KEY, Numero TEXT(10))");
+    const bool sqlite = GetParam() == db::Engine::SQLite;
+    EXPECT_EQ(db::CDraftTables::Supported(m_session), sqlite);
+    db::CDraftTables draft(m_session);
+    db::DraftSetup setup;
+    setup.tables = {"Doc"};
+    EXPECT_EQ(SUCCEEDED(draft.Open(setup)), sqlite);
+    EXPECT_EQ(draft.IsOpen(), sqlite);
+    EXPECT_EQ(draft.Discard(), S_OK);
+    EXPECT_FALSE(draft.IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DraftEngineTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         dbtest::EngineName);
+
+} // namespace
