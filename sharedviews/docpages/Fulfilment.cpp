@@ -559,25 +559,17 @@ std::wstring Markers(std::size_t n)
     return markers;
 }
 
-// A source row now: its quantity, every link's quantity out of it and its document.
-struct SourceNow {
-    double qt = 0;
-    double linked = 0;
-    LONG document = 0;
-};
-
-// Locks the rows (PostgreSQL) and reads them after the locks, so that what other workstations
-// committed meanwhile counts. Rows no longer there are absent from `now`.
-HRESULT LockAndRead(db::CSession& session, short tipoDa, const std::vector<LONG>& keys, std::map<LONG, SourceNow>& now)
+// Locks (PostgreSQL) and reads one statement's worth of source rows.
+HRESULT LockAndRead(db::CSession& session, short tipoDa, const std::vector<LONG>& keys, bool nowait,
+                    std::map<LONG, SourceRowNow>& now)
 {
     const SourceRows& s = *SourceOf(tipoDa);
     const std::wstring markers = Markers(keys.size());
     std::vector<SqlParam> values(keys.begin(), keys.end());
     if (session.GetEngine() != db::Engine::SQLite) {
-        // In key order, so that two workstations taking the same rows wait in turn, never crosswise.
         std::vector<LONG> held;
         const std::wstring lock = std::wstring(L"SELECT ") + s.key + L" FROM " + s.table + L" WHERE " + s.key + L" IN (" +
-                                  markers + L") ORDER BY " + s.key + L" FOR UPDATE";
+                                  markers + L") ORDER BY " + s.key + (nowait ? L" FOR UPDATE NOWAIT" : L" FOR UPDATE");
         if (!shvw::ReadIds(session, lock.c_str(), values, held))
             return session.Failed(E_FAIL);
     }
@@ -591,7 +583,7 @@ HRESULT LockAndRead(db::CSession& session, short tipoDa, const std::vector<LONG>
         return FAILED(hr) ? hr : session.Failed(E_FAIL);
     for (hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
         LONG key = 0;
-        SourceNow row;
+        SourceRowNow row;
         query.GetValue(1, key);
         if (query.GetValue(2, row.qt) != DBSTATUS_S_OK)
             row.qt = 0;
@@ -602,6 +594,9 @@ HRESULT LockAndRead(db::CSession& session, short tipoDa, const std::vector<LONG>
     }
     return FAILED(hr) ? hr : S_OK;
 }
+
+// At most this many keys a statement: far below every engine's limit on parameters.
+constexpr std::size_t kKeysPerStatement = 500;
 
 // A copied open quantity is a difference of quantities: what rounding leaves over is no
 // quantity taken.
@@ -626,10 +621,24 @@ void ReadSourceDocument(db::CSession& session, short tipoDa, LONG idDocument, So
         conflict.data = TimeStampToOleDate(stamp).Format("%d/%m/%Y");
 }
 
-// At most this many keys a statement: far below every engine's limit on parameters.
-constexpr std::size_t kKeysPerStatement = 500;
-
 } // namespace
+
+HRESULT LockSourceRows(db::CSession& session, short tipoDa, const std::vector<LONG>& keys, bool nowait,
+                       std::map<LONG, SourceRowNow>& now)
+{
+    if (!SourceOf(tipoDa))
+        return E_INVALIDARG;
+    std::vector<LONG> sorted = keys;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    for (std::size_t from = 0; from < sorted.size(); from += kKeysPerStatement) {
+        const auto first = sorted.begin() + static_cast<std::ptrdiff_t>(from);
+        const auto last = sorted.begin() + static_cast<std::ptrdiff_t>(std::min(sorted.size(), from + kKeysPerStatement));
+        if (HRESULT hr = LockAndRead(session, tipoDa, std::vector<LONG>(first, last), nowait, now); FAILED(hr))
+            return hr;
+    }
+    return S_OK;
+}
 
 HRESULT CheckSourcesAtFinish(db::CSession& session, bool invoice, LONG idDoc, SourceConflict& conflict)
 {
@@ -640,15 +649,10 @@ HRESULT CheckSourcesAtFinish(db::CSession& session, bool invoice, LONG idDoc, So
     for (const auto& [tipoDa, rows] : own) {
         std::vector<LONG> keys;
         for (const auto& row : rows)
-            keys.push_back(row.first); // the map keeps them in ascending order
-        std::map<LONG, SourceNow> now;
-        for (std::size_t from = 0; from < keys.size(); from += kKeysPerStatement) {
-            const std::vector<LONG> part(keys.begin() + static_cast<std::ptrdiff_t>(from),
-                                         keys.begin() + static_cast<std::ptrdiff_t>(
-                                                            std::min(keys.size(), from + kKeysPerStatement)));
-            if (HRESULT hr = LockAndRead(session, tipoDa, part, now); FAILED(hr))
-                return hr;
-        }
+            keys.push_back(row.first);
+        std::map<LONG, SourceRowNow> now;
+        if (HRESULT hr = LockSourceRows(session, tipoDa, keys, false, now); FAILED(hr))
+            return hr;
         for (const auto& [key, mine] : rows) {
             const auto found = now.find(key);
             if (found == now.end()) {
@@ -656,7 +660,7 @@ HRESULT CheckSourcesAtFinish(db::CSession& session, bool invoice, LONG idDoc, So
                 conflict.tipoDa = tipoDa;
                 return S_OK;
             }
-            const SourceNow& row = found->second;
+            const SourceRowNow& row = found->second;
             // What this document alone carries past the quantity is the user's own doing: only
             // another document's links make a conflict.
             const double others = row.linked - mine;

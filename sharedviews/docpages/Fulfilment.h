@@ -13,6 +13,7 @@
 #include <wx/string.h>
 
 #include <array>
+#include <map>
 #include <vector>
 
 namespace docpages {
@@ -72,6 +73,23 @@ HRESULT FulfilTakenRows(db::CSession& session, const FulfilDoc& doc, LONG idEntr
 // Removes this document's rows made from the entry, their links and their stock placements;
 // other documents' rows and links, and links of other kinds, stay. Stops at the first failure.
 HRESULT UndoSourceEntry(db::CSession& session, const FulfilDoc& doc, LONG idEntry);
+
+// A source row as it stands: its quantity, what every link of its kind carries out of it, and
+// its document.
+struct SourceRowNow {
+    double qt = 0;
+    double linked = 0;
+    LONG document = 0;
+};
+
+// Locks source rows of link kind `tipoDa` (1 order rows, 2 delivery-note rows, 3 invoice rows)
+// on PostgreSQL, in key order so that two workstations taking the same rows wait in turn and
+// never crosswise (`nowait`: at once or not at all), then reads them, so that what other
+// workstations committed meanwhile counts. Rows no longer there are absent from `now`. SQLite's
+// transaction already holds the file. A failed lock leaves the session's error records telling
+// whether another workstation held it.
+HRESULT LockSourceRows(db::CSession& session, short tipoDa, const std::vector<LONG>& keys, bool nowait,
+                       std::map<LONG, SourceRowNow>& now);
 
 // What Finish found of the sources this document's rows were copied from, once it had them
 // locked: another document took their quantities meanwhile, or a source row is gone.

@@ -84,66 +84,24 @@ HRESULT CheckTakenRows(db::CSession& session, bool fromNote, const std::vector<d
     result = TakenCheck::Free;
     if (taken.empty())
         return S_OK;
-    const SourceTable s = Source(fromNote);
     // All the rows in one statement each for the locks and the quantities: a round trip per
     // row made an OK of a long note wait on the server.
     std::vector<LONG> keys;
     for (const docpages::TakenRow& row : taken)
         keys.push_back(row.idSource);
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    std::wstring markers;
-    std::vector<SqlParam> lockValues, checkValues;
-    checkValues.emplace_back(s.tipoDa);
-    for (LONG key : keys) {
-        markers += markers.empty() ? L"?" : L", ?";
-        lockValues.emplace_back(key);
-        checkValues.emplace_back(key);
-    }
-    if (session.GetEngine() != db::Engine::SQLite) {
-        // In key order, so that two workstations taking the same rows wait in turn, never crosswise.
-        std::vector<LONG> held;
-        const std::wstring lock = std::wstring(L"SELECT ") + s.key + L" FROM " + s.table + L" WHERE " + s.key + L" IN (" +
-                                  markers + L") ORDER BY " + s.key + L" FOR UPDATE NOWAIT";
-        if (!shvw::ReadIds(session, lock.c_str(), lockValues, held)) {
-            if (db::LockWaitFailed(session)) {
-                result = TakenCheck::InUse;
-                return S_OK;
-            }
-            return session.Failed(E_FAIL);
-        }
-    }
-    // Read after the locks: what other workstations committed meanwhile counts.
-    struct Open {
-        double qt = 0, sum = 0;
-    };
-    std::map<LONG, Open> open;
-    {
-        shvw::CBoundQuery query;
-        const std::wstring sql = std::wstring(L"SELECT S.") + s.key + L", S.Qt, (SELECT SUM(Qt) FROM AssMov WHERE TipoDa = ? " +
-                                 L"AND IDDa = S." + s.key + L") FROM " + s.table + L" AS S WHERE S." + s.key + L" IN (" +
-                                 markers + L")";
-        HRESULT hr = shvw::OpenBound(query, session, sql.c_str(), checkValues);
-        if (hr != S_OK)
+    std::map<LONG, docpages::SourceRowNow> open;
+    if (HRESULT hr = docpages::LockSourceRows(session, static_cast<short>(Source(fromNote).tipoDa), keys, true, open);
+        FAILED(hr)) {
+        if (!db::LockWaitFailed(session))
             return hr;
-        for (hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
-            LONG key = 0;
-            Open row;
-            query.GetValue(1, key);
-            if (query.GetValue(2, row.qt) != DBSTATUS_S_OK)
-                row.qt = 0;
-            if (query.GetValue(3, row.sum) != DBSTATUS_S_OK)
-                row.sum = 0;
-            open[key] = row;
-        }
-        if (FAILED(hr))
-            return hr;
+        result = TakenCheck::InUse;
+        return S_OK;
     }
     for (const docpages::TakenRow& row : taken) {
         const auto found = open.find(row.idSource);
         if (found == open.end())
             continue; // the row is gone: the writing passes it over
-        if (row.qt > Shown(found->second.qt - found->second.sum)) {
+        if (row.qt > Shown(found->second.qt - found->second.linked)) {
             result = TakenCheck::TooMuch;
             return S_OK;
         }
