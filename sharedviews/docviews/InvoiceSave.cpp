@@ -4,6 +4,7 @@
 #include "data/FattureSet.h"
 #include "data/StockRefresh.h"
 #include "docviews/DocSheet.h"
+#include "docpages/DocFigures.h"
 #include "docviews/DocSummary.h"
 #include "framework/BoundQuery.h"
 
@@ -159,10 +160,12 @@ bool WriteReminders(db::CSession& session, LONG idDitta, LONG idFattura, const s
     if (CURRENCY(total).int64 <= 0)
         return false;
     const double start = ReminderTime(session, idDitta);
-    const wxString amount = FormatCurrency(ConvertCurrency(total, static_cast<double>(dates.size())), wxString());
+    // In cents, the last instalment taking what the others leave: together they are the total.
+    const std::vector<COleCurrency> instalments = docpages::Instalments(total, static_cast<int>(dates.size()));
     int n = 0;
     for (DATE date : dates) {
         const double init = std::floor(date) + start;
+        const wxString amount = FormatCurrency(instalments[static_cast<size_t>(n)], wxString());
         // A reminder that cannot be written is passed over: the invoice is what counts.
         shvw::ExecuteBound(session,
                            L"INSERT INTO Scadenze (Tipo, IDHelper, IDDitta, DataInit, DataEnd, Oggetto, Descrizione, "

@@ -28,6 +28,9 @@ struct MovementContext {
     int tipoDa = -1;
     int tipoA = -1;
     bool refuelling = false;
+    // The rows keep vehicle readings in their discount columns (a refuelling note, an
+    // accompanying invoice of a refuelling causal): their amounts take no discount off.
+    bool refuellingRows = false;
     wxString currency;
     long currencyKey = 0;
 };

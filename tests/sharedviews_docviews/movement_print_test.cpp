@@ -197,7 +197,8 @@ TEST_P(MovementPrintTest, RefuellingNotesHideTheirDiscountsAndInvoicesPrintThem)
     for (LONG field : {673, 674, 675, 676, 677, 678, 679, 718, 719, 720, 721})
         EXPECT_EQ(note(field), "") << field;
     EXPECT_EQ(invoice(873), FormatNumber(0.1, 1));
-    EXPECT_EQ(invoice(879), Money(15 - 15 * 0.9 * 0.95));
+    // What the discounts take off the row to the cent: 15,00 less 12,83 (12,825 to the cent).
+    EXPECT_EQ(invoice(879), Money(15 - 12.83));
     // The refuelling note's own: the odometer in the first discount, the vehicle; no site.
     EXPECT_EQ(note.Row(0, 663), FormatNumber(12345, 0));
     EXPECT_EQ(note.Row(0, 670), Money(15)); // no discount taken off
