@@ -2,9 +2,12 @@
 
 #include "docpages/DocCausals.h"
 #include "framework/BoundQuery.h"
+#include "db/Dialect.h"
 #include "utl/Format.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cwctype>
 #include <map>
 #include <string>
 #include <utility>
@@ -344,6 +347,66 @@ std::optional<double> CurrencyRate(db::CSession& session, LONG idCambio)
     const std::optional<double> valore = Column<double>(q, 1);
     // A rate of 0 would turn every amount into nothing.
     return valore && *valore != 0 ? valore : std::nullopt;
+}
+
+bool KeepsRate(db::CSession& session, bool invoice)
+{
+    // A light look into the engine's catalogue: the schema rowset describes every column at
+    // length, and a save or a print job asks this each time.
+    const wchar_t* table = TableOf(invoice).header;
+    shvw::CBoundQuery q;
+    HRESULT hr = E_FAIL;
+    switch (session.GetEngine()) {
+    case db::Engine::SQLite:
+        hr = shvw::OpenBound(q, session, L"SELECT name FROM pragma_table_info(?) WHERE name = 'Cambio' COLLATE NOCASE",
+                             {std::wstring(table)});
+        break;
+    case db::Engine::PostgreSQL: {
+        std::wstring folded(table);
+        std::transform(folded.begin(), folded.end(), folded.begin(), [](wchar_t c) { return std::towlower(c); });
+        hr = shvw::OpenBound(q, session,
+                             L"SELECT a.attname FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON "
+                             L"c.oid = a.attrelid WHERE c.relname = ? AND a.attname = 'cambio' AND NOT "
+                             L"a.attisdropped AND pg_catalog.pg_table_is_visible(c.oid)",
+                             {folded});
+        break;
+    }
+    default: {
+        std::vector<db::SchemaColumn> columns;
+        if (FAILED(session.GetColumns(table, columns)))
+            return false;
+        return std::any_of(columns.begin(), columns.end(), [](const db::SchemaColumn& c) {
+            std::string name = c.name;
+            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::tolower(ch); });
+            return name == "cambio";
+        });
+    }
+    }
+    return hr == S_OK && q.MoveFirst() == S_OK;
+}
+
+std::optional<double> StoredRate(db::CSession& session, LONG idDocument, bool invoice)
+{
+    if (!KeepsRate(session, invoice))
+        return std::nullopt;
+    const DocTable t = TableOf(invoice);
+    const std::wstring sql = std::wstring(L"SELECT Cambio FROM ") + t.header + L" WHERE " + t.key + L" = ?";
+    shvw::CBoundQuery q;
+    if (shvw::OpenBound(q, session, sql.c_str(), {idDocument}) != S_OK || q.MoveFirst() != S_OK)
+        return std::nullopt;
+    const std::optional<double> rate = Column<double>(q, 1);
+    return rate && *rate != 0 ? rate : std::nullopt;
+}
+
+HRESULT StoreRate(db::CSession& session, LONG idDocument, bool invoice, std::optional<double> rate)
+{
+    if (!KeepsRate(session, invoice))
+        return S_OK;
+    const DocTable t = TableOf(invoice);
+    const std::wstring sql = std::wstring(L"UPDATE ") + t.header + L" SET Cambio = " + (rate ? L"?" : L"NULL") +
+                             L" WHERE " + t.key + L" = ?";
+    return rate ? shvw::ExecuteBound(session, sql.c_str(), {*rate, idDocument})
+                : shvw::ExecuteBound(session, sql.c_str(), {idDocument});
 }
 
 std::vector<COleCurrency> Instalments(const COleCurrency& total, int count)

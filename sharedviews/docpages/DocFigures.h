@@ -174,6 +174,16 @@ bool ReadDocumentFigures(db::CSession& session, LONG idDitta, LONG idDocument, b
 // is not there or one without a usable value.
 std::optional<double> CurrencyRate(db::CSession& session, LONG idCambio);
 
+// The rate a document's amounts were shown in when it was last saved (its Cambio column), so
+// that it shows the same figures later whatever the rate has become: none when it was saved
+// without one, or when the database was made before documents kept it.
+std::optional<double> StoredRate(db::CSession& session, LONG idDocument, bool invoice);
+// Keeps the rate (none: no rate) with the document; a database made before documents kept it
+// stores nothing, and S_OK comes back all the same.
+HRESULT StoreRate(db::CSession& session, LONG idDocument, bool invoice, std::optional<double> rate);
+// Whether the database keeps the documents' rate (a database made before has no such column).
+bool KeepsRate(db::CSession& session, bool invoice);
+
 // The instalments of a total, each to the cent: the total divided by their number, the last
 // taking what the others leave. Empty for no instalment.
 std::vector<COleCurrency> Instalments(const COleCurrency& total, int count);

@@ -2,6 +2,7 @@
 
 #include "docpages/DocCausals.h"
 #include "docpages/DocFigures.h"
+#include "docviews/MovementPrint.h"
 #include "data/CauFattSet.h"
 #include "db/Utf8.h"
 #include "registers/RegisterList.h"
@@ -19,6 +20,7 @@ namespace {
 struct Header {
     LONG idCausale = 0;
     LONG idDa = 0, idDaOther = 0, idA = 0, idAOther = 0;
+    bool inPartyCurrency = false; // Valuta present and 0: the amounts are shown in the party's currency
 };
 
 // The document's table names: the header, its summary and their key.
@@ -38,7 +40,7 @@ LONG Long(const shvw::CBoundQuery& q, int col)
 
 bool ReadHeader(db::CSession& session, const Tables& t, LONG id, Header& h)
 {
-    const std::wstring sql = std::wstring(L"SELECT IDCausale, IDDa, IDDaOther, IDA, IDAOther FROM ") +
+    const std::wstring sql = std::wstring(L"SELECT IDCausale, IDDa, IDDaOther, IDA, IDAOther, Valuta FROM ") +
                              t.header + L" WHERE " + t.key + L" = ?";
     shvw::CBoundQuery q;
     if (shvw::OpenBound(q, session, sql.c_str(), {id}) != S_OK || q.MoveFirst() != S_OK)
@@ -48,6 +50,8 @@ bool ReadHeader(db::CSession& session, const Tables& t, LONG id, Header& h)
     h.idDaOther = Long(q, 3);
     h.idA = Long(q, 4);
     h.idAOther = Long(q, 5);
+    short valuta = 0;
+    h.inPartyCurrency = q.GetValue(6, valuta) == DBSTATUS_S_OK && valuta == 0;
     return true;
 }
 
@@ -119,6 +123,21 @@ HRESULT DocumentAmounts(db::CSession& session, LONG idDitta, LONG id, bool invoi
         return session.Failed(E_FAIL);
     totals = docpages::ComputeFigures(rows, header, refuelling, std::nullopt).totals;
     return S_OK;
+}
+
+// Keeps with the document the rate its amounts are shown in when it is in its party's currency
+// (the party the print takes), so that it shows the same figures whatever the rate becomes.
+HRESULT KeepRate(db::CSession& session, LONG idDitta, LONG id, bool invoice, const Header& h)
+{
+    std::optional<double> rate;
+    if (h.inPartyCurrency) {
+        const auto party = [](LONG key) { return key > 0 ? std::optional<long>(key) : std::nullopt; };
+        const MovementContext context =
+            ReadMovementContext(invoice ? MovementKind::Invoice : MovementKind::Note, session, idDitta, h.idCausale,
+                                party(h.idDa), party(h.idA));
+        rate = docpages::CurrencyRate(session, context.currencyKey);
+    }
+    return docpages::StoreRate(session, id, invoice, rate);
 }
 
 // What one summary row holds.
@@ -206,6 +225,8 @@ HRESULT CalcBolla(db::CSession& session, LONG idDitta, LONG idBolla)
     HRESULT hr = S_OK;
     if (*s.fatturare && FAILED(hr = DocumentAmounts(session, idDitta, idBolla, false, refuelling, s.totals)))
         return hr;
+    if (FAILED(hr = KeepRate(session, idDitta, idBolla, false, h)))
+        return hr;
     return WriteSummary(session, kBolla, idBolla, s);
 }
 
@@ -252,6 +273,8 @@ HRESULT CalcFattura(db::CSession& session, LONG idDitta, LONG idFattura, wxStrin
     else
         s.a = DestinationText(session, kinds.tipoA, h.idA, h.idAOther);
     HRESULT hr = DocumentAmounts(session, idDitta, idFattura, true, refuelling, s.totals);
+    if (SUCCEEDED(hr))
+        hr = KeepRate(session, idDitta, idFattura, true, h);
     if (SUCCEEDED(hr))
         hr = WriteSummary(session, kFattura, idFattura, s);
     if (kinds.tipoA == 0)

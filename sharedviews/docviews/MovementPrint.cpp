@@ -124,7 +124,8 @@ wxString TwoNames(db::CSession& session, const std::string& sql, long key)
 enum Head { hNumero, hData, hDescrizione, hIDCausale, hIDDa, hIDA, hIDPagamento, hScFinale, hIDAgente, hRagSocDest,
             hIndirDest, hNomeDest, hIDComDest, hCauTra, hPorto, hMezzo, hIDVettore1, hIDVettore2, hDataRitMerce1,
             hDataRitMerce2, hAspetto, hNumColli, hDataTrasp, hIDBancaApp, hContoBanca, hSpeseTrasp, hSpeseIncasso,
-            hSpeseVarie, hEsenzBolli, hPesoKg, hNotes, hValuta, kHeadColumns };
+            hSpeseVarie, hEsenzBolli, hPesoKg, hNotes, hValuta, hValVal1, hValVal2, hValVal3, hTipoVal1, hTipoVal2,
+            hTipoVal3, kHeadColumns };
 
 constexpr std::array<Column, kHeadColumns> kHead{{
     {"Numero", Type::Text}, {"Data", Type::Date}, {"Descrizione", Type::Text}, {"IDCausale", Type::Integer},
@@ -135,7 +136,8 @@ constexpr std::array<Column, kHeadColumns> kHead{{
     {"DataRitMerce2", Type::Date}, {"Aspetto", Type::Text}, {"NumColli", Type::Integer}, {"DataTrasp", Type::Date},
     {"IDBancaApp", Type::Integer}, {"ContoBanca", Type::Text}, {"SpeseTrasp", Type::Money},
     {"SpeseIncasso", Type::Money}, {"SpeseVarie", Type::Money}, {"EsenzBolli", Type::Money}, {"PesoKg", Type::Real},
-    {"Notes", Type::Text}, {"Valuta", Type::Integer},
+    {"Notes", Type::Text}, {"Valuta", Type::Integer}, {"ValVal1", Type::Money}, {"ValVal2", Type::Money},
+    {"ValVal3", Type::Money}, {"TipoVal1", Type::Text}, {"TipoVal2", Type::Text}, {"TipoVal3", Type::Text},
 }};
 
 // ---- its rows -----------------------------------------------------------------------------------
@@ -343,8 +345,11 @@ struct Document {
     Party origin, destination;
     Cell causale, da, a, imponibile, imposta, totale; // the summary row
     Summary summary;
-    // The rate the amounts are shown in when the document asks for its party's currency (Valuta 0).
+    // The rate the amounts are shown in when the document asks for its party's currency (Valuta
+    // 0): the one it was saved with, today's for a document saved without one; and its figures
+    // in that currency.
     std::optional<double> cambio;
+    docpages::DocumentFigures figures;
 };
 
 // An amount of the document's currency as it shows it, with the currency's text.
@@ -554,9 +559,11 @@ PrintFieldValue HeadValue(Document& doc, LONG field)
     case 678: return Known(notRefuelling ? Amount(doc, s.all.tot3) : wxString());
     // The rows' discounts as they are taken off: the sum of gross minus net.
     case 679: return Known(notRefuelling ? Money(doc, s.discounts) : wxString());
-    case 680: return Known(Amount(doc, doc.imponibile));
-    case 681: return Known(Amount(doc, doc.imposta));
-    case 682: return Known(Amount(doc, doc.totale));
+    // In the party's currency the totals come from the converted rows, so that the page adds up;
+    // otherwise from the summary row as it was stored.
+    case 680: return Known(doc.cambio ? Money(doc, doc.figures.totals.taxable) : Amount(doc, doc.imponibile));
+    case 681: return Known(doc.cambio ? Money(doc, doc.figures.totals.tax) : Amount(doc, doc.imposta));
+    case 682: return Known(doc.cambio ? Money(doc, doc.figures.totals.total) : Amount(doc, doc.totale));
     case 683: {
         COleCurrency total = COleCurrency::FromScaled(0);
         for (Head column : {hSpeseIncasso, hSpeseTrasp, hSpeseVarie})
@@ -797,6 +804,28 @@ void ReadSummaryRow(db::CSession& session, const MovementTables& t, Document& do
         *targets[i] = cells[i];
 }
 
+// The surcharge lines, the final discount and the charges of the header.
+docpages::FigureHeader FigureHeaderOf(const std::array<Cell, kHeadColumns>& h)
+{
+    docpages::FigureHeader header;
+    const auto amount = [&h](Head column) {
+        return h[column].set ? h[column].money : docpages::SurchargeLine::Invalid();
+    };
+    const Head values[] = {hValVal1, hValVal2, hValVal3}, kinds[] = {hTipoVal1, hTipoVal2, hTipoVal3};
+    for (int i = 0; i < docpages::kSurchargeLines; ++i) {
+        header.lines[i].value = amount(values[i]);
+        header.lines[i].type =
+            h[kinds[i]].set ? docpages::StoredLineType(h[kinds[i]].text.wc_str()) : docpages::LINE_NONE;
+    }
+    if (h[hScFinale].set)
+        header.scFinale = h[hScFinale].real;
+    header.charges.trasporto = amount(hSpeseTrasp);
+    header.charges.incasso = amount(hSpeseIncasso);
+    header.charges.varie = amount(hSpeseVarie);
+    header.charges.esenzBolli = amount(hEsenzBolli);
+    return header;
+}
+
 // The document with its context, parties, summary row and the values over its rows (`rows`:
 // them, empty when they cannot be read); null when the document cannot be read.
 std::shared_ptr<Document> ReadDocument(MovementKind kind, db::CSession& session, long idDitta, long id,
@@ -804,7 +833,13 @@ std::shared_ptr<Document> ReadDocument(MovementKind kind, db::CSession& session,
                                        std::vector<RowAmounts>& amounts)
 {
     const MovementTables& t = TablesOf(kind);
-    const std::string sql = "SELECT " + ColumnList(t.head, kHead.data(), kHead.size()) + " FROM " + t.head +
+    if (!lookups)
+        lookups = std::make_shared<PrintLookups>();
+    // The rate of the document's save comes with its header, where the database keeps it.
+    const bool invoice = kind == MovementKind::Invoice;
+    const bool keepsRate = lookups->KeepsRate(invoice, [&] { return docpages::KeepsRate(session, invoice); });
+    const std::string sql = "SELECT " + ColumnList(t.head, kHead.data(), kHead.size()) +
+                            (keepsRate ? ", " + std::string(t.head) + ".Cambio" : std::string()) + " FROM " + t.head +
                             " WHERE " + t.head + "." + t.key + " = ?";
     const std::unique_ptr<db::Statement> st = registers::RunBound(session, sql, {registers::IntParam(id)});
     if (!st || st->MoveNext() != S_OK)
@@ -812,10 +847,11 @@ std::shared_ptr<Document> ReadDocument(MovementKind kind, db::CSession& session,
     auto doc = std::make_shared<Document>();
     doc->kind = kind;
     doc->session = session;
-    doc->lookups = lookups ? std::move(lookups) : std::make_shared<PrintLookups>();
+    doc->lookups = std::move(lookups);
     doc->idDitta = idDitta;
     doc->id = id;
     doc->head = ReadCells(*st, kHead);
+    const Cell storedRate = keepsRate ? ReadCell(*st, kHeadColumns, Type::Real) : Cell();
     const auto key = [](const Cell& c) { return c.set ? std::optional<long>(c.integer) : std::nullopt; };
     if (doc->head[hIDCausale].set)
         doc->context = ReadMovementContext(kind, session, idDitta, doc->head[hIDCausale].integer, key(doc->head[hIDDa]),
@@ -823,14 +859,25 @@ std::shared_ptr<Document> ReadDocument(MovementKind kind, db::CSession& session,
     doc->origin = OriginParty(session, idDitta, doc->context.tipoDa, doc->head[hIDDa]);
     doc->destination = DestinationParty(session, idDitta, doc->context.tipoA, doc->head[hIDA]);
     ReadSummaryRow(session, t, *doc);
-    if (!(doc->head[hValuta].set && doc->head[hValuta].integer != 0))
-        doc->cambio = docpages::CurrencyRate(session, doc->context.currencyKey);
+    if (!(doc->head[hValuta].set && doc->head[hValuta].integer != 0) && doc->context.currencyKey > 0) {
+        if (storedRate.set && storedRate.real != 0)
+            doc->cambio = storedRate.real;
+        else
+            doc->cambio = docpages::CurrencyRate(session, doc->context.currencyKey);
+    }
     rows.clear();
     if (std::optional<std::vector<RowCells>> read = ReadRows(session, t, id))
         rows = std::move(*read);
+    std::vector<docpages::FigureRow> stored;
     amounts.clear();
-    for (const RowCells& row : rows)
-        amounts.push_back(docpages::FigureOfRow(StoredRow(row, idDitta), doc->context.refuellingRows, doc->cambio));
+    for (const RowCells& row : rows) {
+        stored.push_back(StoredRow(row, idDitta));
+        amounts.push_back(docpages::FigureOfRow(stored.back(), doc->context.refuellingRows, doc->cambio));
+    }
+    // The totals in the party's currency from the converted rows.
+    if (doc->cambio)
+        doc->figures =
+            docpages::ComputeFigures(stored, FigureHeaderOf(doc->head), doc->context.refuellingRows, doc->cambio);
     doc->summary = MakeSummary(rows, amounts);
     return doc;
 }
@@ -876,6 +923,14 @@ wxString PrintLookups::Get(char table, long id, int field, const std::function<w
     if (found == m_values.end())
         found = m_values.emplace(key, read()).first;
     return found->second;
+}
+
+bool PrintLookups::KeepsRate(bool invoice, const std::function<bool()>& read)
+{
+    std::optional<bool>& known = m_keepsRate[invoice ? 1 : 0];
+    if (!known)
+        known = read();
+    return *known;
 }
 
 const PrintLookups::ArticleTexts& PrintLookups::Article(long id, long variant, const std::function<ArticleTexts()>& read)

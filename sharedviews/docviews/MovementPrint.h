@@ -58,9 +58,14 @@ public:
     // An article's (or its variant's) codes and description.
     const ArticleTexts& Article(long id, long variant, const std::function<ArticleTexts()>& read);
 
+    // Whether the database keeps the documents' exchange rate (delivery notes or invoices), read
+    // once a job.
+    bool KeepsRate(bool invoice, const std::function<bool()>& read);
+
 private:
     std::map<std::tuple<char, long, int>, wxString> m_values;
     std::map<std::pair<long, long>, ArticleTexts> m_articles;
+    std::optional<bool> m_keepsRate[2];
 };
 
 // The fields of the document `id` (its rows' fields are unknown); empty when it cannot be read.

@@ -7,6 +7,7 @@
 
 #include "data/Giacenza.h"
 #include "data/StockRefresh.h"
+#include "docpages/DocFigures.h"
 #include "docviews/DocSummary.h"
 #include "framework/BoundQuery.h"
 
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -298,6 +300,63 @@ TEST_P(DocSummaryTest, InvoiceAmountsAlwaysCountAndRefuellingIgnoresDiscounts)
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM AppFatture"), 2);
     EXPECT_EQ(docviews::CalcFattura(m_session, 1, plain + fuel + 1000, phrase), S_FALSE);
     EXPECT_TRUE(phrase.empty());
+}
+
+// A document kept in its party's currency keeps the rate of its save (so that it prints the same
+// later); one in the system currency keeps none; a database made before documents kept their
+// rate saves them all the same.
+TEST_P(DocSummaryTest, ADocumentInItsPartysCurrencyKeepsTheRateOfItsSave)
+{
+    const long franco = Insert(L"Cambi", L"IDCambio", L"Descrizione, Simbolo, Valore", L"'Franco', 'CHF', 0.95");
+    const long dupont =
+        Insert(L"Clienti", L"IDCliente", L"IDDitta, RagSoc, IDValuta", L"1, 'Dupont', " + to_wstring(franco));
+    const long vendite = Fatt(L"Fattura vendita", 3, 2, false);
+    const auto rate = [&](bool invoice, long id) {
+        const std::optional<double> r = docpages::StoredRate(m_session, id, invoice);
+        return r ? std::to_string(std::lround(*r * 1000)) : std::string("none");
+    };
+    const auto save = [&](bool invoice, long id) {
+        wxString phrase;
+        return invoice ? docviews::CalcFattura(m_session, 1, id, phrase) : docviews::CalcBolla(m_session, 1, id);
+    };
+    const struct {
+        const char* name;
+        bool invoice;
+        long causal, customer;
+        int valuta;
+        const char* kept;
+    } cases[] = {
+        {"a delivery note in francs", false, vendita, dupont, 0, "950"},
+        {"an invoice in francs", true, vendite, dupont, 0, "950"},
+        {"amounts in the system currency", true, vendite, dupont, 1, "none"},
+        {"a customer without a currency", false, vendita, rossi, 0, "none"},
+    };
+    std::vector<std::pair<bool, long>> kept;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long id = Document(c.invoice, c.causal, L", IDA, Valuta", L", " + to_wstring(c.customer) + L", " +
+                                                                          to_wstring(c.valuta));
+        ASSERT_EQ(save(c.invoice, id), S_OK);
+        EXPECT_EQ(rate(c.invoice, id), c.kept);
+        if (std::string(c.kept) != "none")
+            kept.emplace_back(c.invoice, id);
+    }
+    // The rate changes: kept until the document is saved again.
+    ASSERT_EQ(m_session.Execute((L"UPDATE Cambi SET Valore = 1.1 WHERE IDCambio = " + to_wstring(franco)).c_str()),
+              S_OK);
+    for (const auto& [invoice, id] : kept) {
+        EXPECT_EQ(rate(invoice, id), "950");
+        ASSERT_EQ(save(invoice, id), S_OK);
+        EXPECT_EQ(rate(invoice, id), "1100");
+    }
+    // Without the column: saved, nothing kept.
+    for (const wchar_t* table : {L"Bolle", L"Fatture"})
+        ASSERT_EQ(m_session.Execute((std::wstring(L"ALTER TABLE ") + table + L" DROP COLUMN Cambio").c_str()), S_OK);
+    for (const auto& [invoice, id] : kept) {
+        EXPECT_FALSE(docpages::KeepsRate(m_session, invoice));
+        EXPECT_EQ(save(invoice, id), S_OK);
+        EXPECT_EQ(rate(invoice, id), "none");
+    }
 }
 
 TEST_P(DocSummaryTest, AFailedSummaryWriteIsReported)

@@ -4,7 +4,9 @@
 // worked out by hand under the invoicing rules: each row's amount to the cent, the taxable amount
 // of each VAT code (a final discount taken off it), the VAT of each code on it to the cent, the
 // total as their sum with the lines; the print, the summary and the journal's VAT and customer
-// lines tell the same figures, the reminders divide the total in cents.
+// lines tell the same figures, the reminders divide the total in cents. An invoice in its
+// customer's currency reprints at the rate it was saved with, also after the rate has changed,
+// and a database made before documents kept their rate still saves and prints them.
 #include "DocViewsTest.h"
 
 #include "DocumentsFixture.h"
@@ -14,9 +16,9 @@
 #include "TestEnv.h"
 
 #include "data/FattureSet.h"
+#include "db/Utf8.h"
 #include "docviews/FattureView.h"
 #include "docviews/InvoiceSave.h"
-#include "db/Utf8.h"
 #include "framework/BoundQuery.h"
 #include "print/PrintJob.h"
 
@@ -107,6 +109,8 @@ protected:
         Show<CFattureView>(CFattureView::kColumns);
         view->m_nIDDitta = fx.ditta;
     }
+
+    void Exec(const std::wstring& sql) { ASSERT_EQ(m_session.Execute(sql.c_str()), S_OK) << db::ToUtf8(sql); }
 
     // A sale of June 2024 to a customer ("C1" in euro, "C2" in francs), its amounts kept in the
     // customer's currency with Valuta 0; further columns and values each with a leading comma.
@@ -324,6 +328,63 @@ TEST_P(InvoiceFiguresTest, ThePrintTheSummaryAndTheJournalTellTheFiguresOfTheRul
                       std::string::npos)
                 << reminders[n];
     }
+}
+
+// The rows of the invoices in francs, prices in euro.
+const std::vector<Riga> kFrancs{
+    {L"12.3456", L"7", L"", "22"}, {L"99.99", L"2", L"0.1, NULL, NULL", "22"}, {L"5.5555", L"3", L"", "10"}};
+
+// An invoice in the customer's francs (0,95 a euro when saved): printed from its rows converted,
+// the totals those rows' sum; kept and posted in euro; the reminders in francs, naming them. Printed
+// again after the rate has changed it tells the same figures.
+TEST_P(InvoiceFiguresTest, AForeignCurrencyInvoiceReprintsAtTheRateItWasSavedWith)
+{
+    const long fattura = Invoice("C2", 0, true);
+    Rows(fattura, kFrancs);
+    ASSERT_EQ(Save(fattura), S_OK);
+    const std::vector<std::string> rows{"CHF 82,10", "CHF 170,98", "CHF 15,83"};
+    const std::string totals = "CHF 268,91 CHF 57,26 CHF 326,17";
+    Printed printed = Print(fattura);
+    EXPECT_EQ(printed.rows, rows);
+    EXPECT_EQ(printed.totals, totals);
+
+    // In euro: 86,42 + 179,98 + 16,67 and the VAT of each code on them.
+    EXPECT_EQ(Summary(fattura), (std::vector<long long>{Scaled("283,07"), Scaled("60,28"), Scaled("343,35")}));
+    const Journal journal = Posted(fattura, "C2");
+    EXPECT_EQ(journal.vat, (std::map<std::string, long long>{{"22", Scaled("58,61")}, {"10", Scaled("1,67")}}));
+    EXPECT_EQ(journal.customer, Scaled("343,35"));
+
+    const std::vector<std::string> reminders = Reminders(fattura);
+    ASSERT_EQ(reminders.size(), 3u);
+    const char* const instalments[] = {"CHF 108,72", "CHF 108,72", "CHF 108,73"};
+    for (size_t n = 0; n < 3; ++n)
+        EXPECT_NE(reminders[n].find(std::string("dell'ammontare di ") + instalments[n] + "  a Dupont Chauffage,"),
+                  std::string::npos)
+            << reminders[n];
+
+    Exec(L"UPDATE Cambi SET Valore = 0.93 WHERE IDCambio = " + to_wstring(fx.valuta));
+    printed = Print(fattura);
+    EXPECT_EQ(printed.rows, rows);
+    EXPECT_EQ(printed.totals, totals);
+}
+
+// A database made before documents kept their rate (no Cambio column) saves and prints an invoice in
+// the customer's currency as before: at today's rate.
+TEST_P(InvoiceFiguresTest, ADatabaseWithoutTheRateColumnPrintsAtTodaysRate)
+{
+    Exec(L"ALTER TABLE Fatture DROP COLUMN Cambio");
+    const long fattura = Invoice("C2", 0, false);
+    Rows(fattura, kFrancs);
+    ASSERT_EQ(Save(fattura), S_OK);
+    Printed printed = Print(fattura);
+    EXPECT_EQ(printed.rows, (std::vector<std::string>{"CHF 82,10", "CHF 170,98", "CHF 15,83"}));
+    EXPECT_EQ(printed.totals, "CHF 268,91 CHF 57,26 CHF 326,17");
+    EXPECT_EQ(Summary(fattura), (std::vector<long long>{Scaled("283,07"), Scaled("60,28"), Scaled("343,35")}));
+
+    // 12,3456 at 2 is 24,6912 (× 7: 172,84); 99,99 at 2 less 10 %: 359,96; 5,5555 at 2: 33,33.
+    Exec(L"UPDATE Cambi SET Valore = 2 WHERE IDCambio = " + to_wstring(fx.valuta));
+    printed = Print(fattura);
+    EXPECT_EQ(printed.rows, (std::vector<std::string>{"CHF 172,84", "CHF 359,96", "CHF 33,33"}));
 }
 
 SHVW_ENGINES(InvoiceFiguresTest);
