@@ -719,13 +719,11 @@ private:
         std::int64_t entry = 0;
         if (FAILED(m_c.LastInsertedKey("PrimaNota", "IDPrimaNota", entry)))
             return false;
-        m_net = m_tax = 0;
-        for (const Row& row : m_rows) {
-            const auto net = static_cast<std::int64_t>(std::llround(static_cast<double>(row.price) * row.qt *
-                                                                     (1 - row.discount)));
-            m_net += net;
-            m_tax += static_cast<std::int64_t>(std::llround(static_cast<double>(net) * 0.22));
-        }
+        // Each row to the cent, the VAT on their sum (one code) to the cent, as the invoice prints them.
+        m_net = 0;
+        for (const Row& row : m_rows)
+            m_net += std::llround(static_cast<double>(row.price) * row.qt * (1 - row.discount) / 100.0) * 100;
+        m_tax = std::llround(static_cast<double>(m_net) * 0.22 / 100.0) * 100;
         const struct {
             long conto;
             int dare;

@@ -10,63 +10,12 @@ namespace docpages {
 
 namespace {
 
-// The rows with their VAT rate: one statement instead of a VAT lookup per row. No order: the
-// sums are exact, so they come out the same in any.
-const wchar_t* RowsSql(bool invoice)
-{
-    return invoice ? L"SELECT SottoFatture.Prezzo, SottoFatture.Qt, SottoFatture.Sconto1, SottoFatture.Sconto2, "
-                     L"SottoFatture.Sconto3, SottoFatture.Provvigione, Iva.Valore FROM SottoFatture LEFT JOIN Iva ON "
-                     L"Iva.IDIva = SottoFatture.IDIva AND Iva.IDDitta = ? WHERE SottoFatture.IDFattura = ?"
-                   : L"SELECT SottoBolle.Prezzo, SottoBolle.Qt, SottoBolle.Sconto1, SottoBolle.Sconto2, "
-                     L"SottoBolle.Sconto3, SottoBolle.Provvigione, Iva.Valore FROM SottoBolle LEFT JOIN Iva ON "
-                     L"Iva.IDIva = SottoBolle.IDIva AND Iva.IDDitta = ? WHERE SottoBolle.IDBolla = ?";
-}
-
-enum { COL_PREZZO = 1, COL_QT, COL_SCONTO1, COL_SCONTO2, COL_SCONTO3, COL_PROVVIGIONE, COL_IVA };
-
-void AddRow(const shvw::CBoundQuery& rows, bool automezzi, RowSums& sums)
-{
-    CURRENCY prezzo{};
-    double qt = 0;
-    if (rows.GetValue(COL_PREZZO, prezzo) != DBSTATUS_S_OK || rows.GetValue(COL_QT, qt) != DBSTATUS_S_OK)
-        return;
-    COleCurrency net = MulCurrency(COleCurrency(prezzo), qt);
-    if (!automezzi) {
-        for (int column : {COL_SCONTO1, COL_SCONTO2, COL_SCONTO3}) {
-            float sconto = 0;
-            if (rows.GetValue(column, sconto) != DBSTATUS_S_OK)
-                continue;
-            const COleCurrency discount = MulCurrency(net, sconto);
-            sums.discounts += discount;
-            net -= discount;
-        }
-        float provvigione = 0;
-        if (rows.GetValue(COL_PROVVIGIONE, provvigione) == DBSTATUS_S_OK)
-            sums.commission += MulCurrency(net, provvigione);
-    }
-    sums.taxable += net;
-    float iva = 0;
-    if (rows.GetValue(COL_IVA, iva) == DBSTATUS_S_OK)
-        sums.tax += MulCurrency(net, iva);
-}
-
 LONG Present(LONG value, DBSTATUS status)
 {
     return status == DBSTATUS_S_OK ? value : 0;
 }
 
 } // namespace
-
-RowSums SumDocumentRows(db::CSession& session, LONG idDitta, LONG idDocument, bool invoice, bool automezzi)
-{
-    RowSums sums;
-    shvw::CBoundQuery rows;
-    if (shvw::OpenBound(rows, session, RowsSql(invoice), {idDitta, idDocument}) != S_OK)
-        return sums;
-    for (HRESULT hr = rows.MoveFirst(); hr == S_OK; hr = rows.MoveNext())
-        AddRow(rows, automezzi, sums);
-    return sums;
-}
 
 PartyCurrency FindPartyCurrency(db::CSession& session, LONG idDitta, LONG idParty, bool customer)
 {
@@ -129,51 +78,6 @@ PartyCurrency DocumentCurrency(db::CSession& session, LONG idDitta, const MOVIME
     if (record.m_ValutaStatus != DBSTATUS_S_OK || record.m_Valuta != 0)
         return PartyCurrency();
     return KindsCurrency(session, idDitta, record, tipoDa, tipoA, false);
-}
-
-Totals StartTotals(const COleCurrency& taxable, const COleCurrency& tax)
-{
-    return {taxable, tax, taxable + tax};
-}
-
-void ApplyLine(Totals& totals, const SurchargeLine& line)
-{
-    if (line.value.GetStatus() != COleCurrency::valid)
-        return;
-    if (line.type == LINE_RITACC) {
-        totals.total -= line.value;
-        return;
-    }
-    totals.total += line.value;
-    if (line.type == LINE_IVA)
-        totals.tax += line.value;
-}
-
-COleCurrency LineValue(const Totals& totals, int base, double percentage)
-{
-    switch (base) {
-    case BASE_IMPONIBILE: return MulCurrency(totals.taxable, percentage);
-    case BASE_IMPOSTA: return MulCurrency(totals.tax, percentage);
-    case BASE_TOTALE: return MulCurrency(totals.total, percentage);
-    case BASE_IMPONIBILE_IMPOSTA: return MulCurrency(totals.taxable + totals.tax, percentage);
-    default: return COleCurrency();
-    }
-}
-
-Totals DocumentTotals(Totals totals, const std::array<SurchargeLine, kSurchargeLines>& lines,
-                      std::optional<double> scFinale, const Charges& charges)
-{
-    for (const SurchargeLine& line : lines)
-        ApplyLine(totals, line);
-    if (scFinale)
-        totals.total -= MulCurrency(totals.total, *scFinale);
-    auto valid = [](const COleCurrency& c) { return c.GetStatus() == COleCurrency::valid; };
-    for (const COleCurrency* add : {&charges.trasporto, &charges.varie, &charges.incasso})
-        if (valid(*add))
-            totals.total += *add;
-    if (valid(charges.esenzBolli))
-        totals.total -= charges.esenzBolli;
-    return totals;
 }
 
 } // namespace docpages

@@ -432,12 +432,12 @@ void CFifthMov::UpdateTotal()
             *lineStatus[n][2] == DBSTATUS_S_OK)
             RecalcLine(n, false);
 
-    // The row sums are taken into the party's currency first, so that the lines and the
-    // charges, shown and typed in that currency, add up with them.
+    // The rows are summed in the party's currency, so that the lines and the charges, shown
+    // and typed in that currency, add up with them.
     const PartyCurrency currency = FindValuta();
     const LONG idDocument = m_pBolla ? m_pBolla->m_IDBolla : m_pFattura->m_IDFattura;
-    const RowSums sums = SumDocumentRows(m_session, m_lIDDitta, idDocument, IsInvoice(), m_bAutomezzi);
-    Totals totals = StartTotals(InParty(m_session, currency, sums.taxable), InParty(m_session, currency, sums.tax));
+    const RowSums sums = SumDocumentRows(m_session, m_lIDDitta, idDocument, IsInvoice(), m_bAutomezzi,
+                                         CurrencyRate(m_session, currency.id));
     std::array<SurchargeLine, kSurchargeLines> lines;
     for (int n = 0; n < kSurchargeLines; ++n)
         lines[n] = Line(n, 1);
@@ -449,7 +449,7 @@ void CFifthMov::UpdateTotal()
     std::optional<double> scFinale;
     if (r->m_ScFinaleStatus == DBSTATUS_S_OK)
         scFinale = r->m_ScFinale;
-    totals = DocumentTotals(totals, lines, scFinale, charges);
+    const Totals totals = DocumentTotals(StartTotals(sums, scFinale), lines, charges);
     Edit(IDC_STATIC_IMPONIBILE)->ChangeValue(FormatCurrency(totals.taxable, currency.symbol));
     Edit(IDC_STATIC_IMPOSTA)->ChangeValue(FormatCurrency(totals.tax, currency.symbol));
     Edit(IDC_STATIC_TOTALE)->ChangeValue(FormatCurrency(totals.total, currency.symbol));
@@ -470,8 +470,12 @@ void CFifthMov::RecalcLine(int n, bool rewritePercentage)
         return;
     }
     const LONG idDocument = m_pBolla ? m_pBolla->m_IDBolla : m_pFattura->m_IDFattura;
-    const RowSums sums = SumDocumentRows(m_session, m_lIDDitta, idDocument, IsInvoice(), m_bAutomezzi);
-    Totals totals = StartTotals(InParty(m_session, currency, sums.taxable), InParty(m_session, currency, sums.tax));
+    const RowSums sums = SumDocumentRows(m_session, m_lIDDitta, idDocument, IsInvoice(), m_bAutomezzi,
+                                         CurrencyRate(m_session, currency.id));
+    std::optional<double> scFinale;
+    if (r->m_ScFinaleStatus == DBSTATUS_S_OK)
+        scFinale = r->m_ScFinale;
+    Totals totals = StartTotals(sums, scFinale);
     for (int k = 0; k < n; ++k)
         ApplyLine(totals, Line(k, 0));
     wxTextCtrl* percEdit = Edit(LineId(IDC_EDIT_PRECVAL1, n));

@@ -3,7 +3,6 @@
 #include "docpages/ThirdMov.h"
 
 #include "articles/ArticleImages.h"
-#include "data/ConvertValuta.h"
 #include "ui/ListCtrl.h"
 #include "utl/Format.h"
 
@@ -266,27 +265,23 @@ void CThirdMov::ShowRow(int nItem, LONG key, const Row& row)
         return;
 
     const docpages::PartyCurrency currency = RowCurrency();
-    COleCurrency price = row.prezzo.value_or(COleCurrency());
-    if (!Sistema())
-        price = ConvertValuta(price, currency.id, 0, m_session);
-    COleCurrency amount = MulCurrency(price, row.qt.value_or(0));
-    const COleCurrency line = amount;
-    const bool standard = !m_bAutomezzi && !(m_bContoLav && !IsInvoice());
-    COleCurrency discounts[3], totalDiscounts;
-    if (!m_bAutomezzi) {
-        const std::optional<float> sconti[] = {row.sconto1, row.sconto2, row.sconto3};
-        for (int n = 0; n < 3; ++n)
-            if (sconti[n]) {
-                discounts[n] = MulCurrency(amount, *sconti[n]);
-                totalDiscounts += discounts[n];
-                amount -= discounts[n];
-            }
-    }
-    const COleCurrency commission = row.provvigione ? MulCurrency(amount, *row.provvigione) : COleCurrency();
+    // The row's figures as the document's totals take them, in the currency shown.
+    const auto real = [](const auto& value) { return value ? std::optional<double>(*value) : std::nullopt; };
+    docpages::FigureRow stored;
+    stored.prezzo = row.prezzo;
+    stored.qt = real(row.qt);
+    stored.sconti = {real(row.sconto1), real(row.sconto2), real(row.sconto3)};
+    stored.provvigione = real(row.provvigione);
     std::optional<double> rate;
     if (row.hasIva)
         rate = VatRate(row.idIva);
-    const COleCurrency tax = MulCurrency(amount, rate.value_or(0));
+    stored.aliquota = rate;
+    const docpages::RowFigures f = docpages::FigureOfRow(
+        stored, m_bAutomezzi, Sistema() ? std::nullopt : docpages::CurrencyRate(m_session, currency.id));
+    const bool standard = !m_bAutomezzi && !(m_bContoLav && !IsInvoice());
+    const COleCurrency price = f.price, line = f.gross, amount = f.net, tax = f.vat, commission = f.commission;
+    const COleCurrency* discounts = f.discount.data();
+    const COleCurrency totalDiscounts = f.discounts;
     auto money = [&currency](const COleCurrency& value) { return FormatCurrency(value, currency.symbol); };
     if (standard) {
         const wxString cells[] = {money(price),          money(line),   money(discounts[0]),    money(discounts[1]),
@@ -307,16 +302,18 @@ void CThirdMov::ShowRow(int nItem, LONG key, const Row& row)
 void CThirdMov::GetTotal(COleCurrency& imponibile, COleCurrency& imposta, COleCurrency& provvigione,
                          COleCurrency& sconti, wxString& simbolo)
 {
-    const docpages::RowSums sums =
-        docpages::SumDocumentRows(m_session, m_lIDDitta, DocumentKey(), IsInvoice(), m_bAutomezzi);
     docpages::PartyCurrency currency;
     if (!Sistema() && Record())
         currency = docpages::KindsCurrency(m_session, m_lIDDitta, *Record(), static_cast<int>(m_nTipoDa),
                                            static_cast<int>(m_nTipoA), false);
-    imponibile = ConvertValuta(sums.taxable, currency.id, 0, m_session);
-    imposta = ConvertValuta(sums.tax, currency.id, 0, m_session);
-    provvigione = ConvertValuta(sums.commission, currency.id, 0, m_session);
-    sconti = ConvertValuta(sums.discounts, currency.id, 0, m_session);
+    // Summed from the rows in the party's currency, so that the rows shown add up to the totals.
+    const docpages::RowSums sums =
+        docpages::SumDocumentRows(m_session, m_lIDDitta, DocumentKey(), IsInvoice(), m_bAutomezzi,
+                                  docpages::CurrencyRate(m_session, currency.id));
+    imponibile = sums.taxable;
+    imposta = sums.tax;
+    provvigione = sums.commission;
+    sconti = sums.discounts;
     simbolo = currency.symbol;
 }
 

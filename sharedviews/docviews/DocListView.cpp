@@ -1,4 +1,5 @@
 #include "docviews/DocListView.h"
+#include "docpages/DocFigures.h"
 #include "docviews/DocSheet.h"
 #include "docviews/MovementPrint.h"
 
@@ -94,24 +95,24 @@ std::string SideRowsSql(const DocDef& def)
 enum SideColumn { kArt, kArtCode, kArtDescr, kVariant, kVarCode, kVarDescr, kUnit, kSigla, kQt, kOwnDescr,
                   kPrezzo, kSconto1, kSconto2, kSconto3, kIvaValore };
 
-// Net of price × quantity with the discounts one after the other, its VAT, the total.
+// Net of price × quantity with the discounts one after the other, its VAT, the total: the row's
+// figures as the invoice takes them.
 void InvoiceAmounts(db::Statement& st, SideRow& row)
 {
-    COleCurrency net = COleCurrency::FromScaled(0);
-    COleCurrency vat = COleCurrency::FromScaled(0);
-    if (!st.IsNull(kPrezzo) && !st.IsNull(kQt)) {
-        net = MulCurrency(COleCurrency::FromScaled(st.GetCurrency(kPrezzo)), st.GetDouble(kQt));
-        for (int discount : {kSconto1, kSconto2, kSconto3})
-            if (!st.IsNull(discount))
-                net -= MulCurrency(net, st.GetDouble(discount));
-        if (!st.IsNull(kIvaValore))
-            vat = MulCurrency(net, st.GetDouble(kIvaValore));
-    }
-    const COleCurrency price = COleCurrency::FromScaled(st.IsNull(kPrezzo) ? 0 : st.GetCurrency(kPrezzo));
-    row[2] = FormatCurrency(price, wxString());
-    row[4] = FormatCurrency(net, wxString());
-    row[5] = FormatCurrency(vat, wxString());
-    row[6] = FormatCurrency(net + vat, wxString());
+    const auto real = [&st](int column) {
+        return st.IsNull(column) ? std::nullopt : std::optional<double>(st.GetDouble(column));
+    };
+    docpages::FigureRow stored;
+    if (!st.IsNull(kPrezzo))
+        stored.prezzo = COleCurrency::FromScaled(st.GetCurrency(kPrezzo));
+    stored.qt = real(kQt);
+    stored.sconti = {real(kSconto1), real(kSconto2), real(kSconto3)};
+    stored.aliquota = real(kIvaValore);
+    const docpages::RowFigures f = docpages::FigureOfRow(stored, false, std::nullopt);
+    row[2] = FormatCurrency(f.price, wxString());
+    row[4] = FormatCurrency(f.net, wxString());
+    row[5] = FormatCurrency(f.vat, wxString());
+    row[6] = FormatCurrency(f.net + f.vat, wxString());
 }
 
 SideRow ReadSideRow(const DocDef& def, db::Statement& st)

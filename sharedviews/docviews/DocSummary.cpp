@@ -1,14 +1,14 @@
 #include "docviews/DocSummary.h"
 
 #include "docpages/DocCausals.h"
-#include "docpages/DocTotals.h"
+#include "docpages/DocFigures.h"
+#include "docviews/MovementPrint.h"
 #include "data/CauFattSet.h"
 #include "db/Utf8.h"
 #include "registers/RegisterList.h"
 #include "framework/BoundQuery.h"
 #include "BoundStatement.h"
 
-#include <array>
 #include <optional>
 #include <string>
 
@@ -16,13 +16,11 @@ namespace docviews {
 
 namespace {
 
-// What the summary reads of the header.
+// What the summary reads of the header besides its figures.
 struct Header {
     LONG idCausale = 0;
     LONG idDa = 0, idDaOther = 0, idA = 0, idAOther = 0;
-    std::array<docpages::SurchargeLine, docpages::kSurchargeLines> lines;
-    std::optional<double> scFinale;
-    docpages::Charges charges;
+    bool inPartyCurrency = false; // Valuta present and 0: the amounts are shown in the party's currency
 };
 
 // The document's table names: the header, its summary and their key.
@@ -40,33 +38,9 @@ LONG Long(const shvw::CBoundQuery& q, int col)
     return q.GetValue(col, value) == DBSTATUS_S_OK ? value : 0;
 }
 
-COleCurrency Amount(const shvw::CBoundQuery& q, int col)
-{
-    CURRENCY value{};
-    if (q.GetValue(col, value) == DBSTATUS_S_OK)
-        return COleCurrency(value);
-    return docpages::SurchargeLine::Invalid();
-}
-
-// The kind of a surcharge line by its stored text, compared exactly: a withholding lowers the
-// total, VAT raises the tax too, any other text raises the total only.
-int LineType(const shvw::CBoundQuery& q, int col)
-{
-    std::wstring text;
-    if (q.GetValue(col, text) != DBSTATUS_S_OK)
-        return docpages::LINE_NONE;
-    if (text == L"Rit.Acc.")
-        return docpages::LINE_RITACC;
-    if (text == L"Iva")
-        return docpages::LINE_IVA;
-    return docpages::LINE_NONE;
-}
-
 bool ReadHeader(db::CSession& session, const Tables& t, LONG id, Header& h)
 {
-    const std::wstring sql = std::wstring(L"SELECT IDCausale, IDDa, IDDaOther, IDA, IDAOther, ValVal1, ValVal2, ValVal3, "
-                                          L"TipoVal1, TipoVal2, TipoVal3, ScFinale, SpeseIncasso, SpeseTrasp, "
-                                          L"SpeseVarie, EsenzBolli FROM ") +
+    const std::wstring sql = std::wstring(L"SELECT IDCausale, IDDa, IDDaOther, IDA, IDAOther, Valuta FROM ") +
                              t.header + L" WHERE " + t.key + L" = ?";
     shvw::CBoundQuery q;
     if (shvw::OpenBound(q, session, sql.c_str(), {id}) != S_OK || q.MoveFirst() != S_OK)
@@ -76,17 +50,8 @@ bool ReadHeader(db::CSession& session, const Tables& t, LONG id, Header& h)
     h.idDaOther = Long(q, 3);
     h.idA = Long(q, 4);
     h.idAOther = Long(q, 5);
-    for (int i = 0; i < docpages::kSurchargeLines; ++i) {
-        h.lines[i].value = Amount(q, 6 + i);
-        h.lines[i].type = LineType(q, 9 + i);
-    }
-    double scFinale = 0;
-    if (q.GetValue(12, scFinale) == DBSTATUS_S_OK)
-        h.scFinale = scFinale;
-    h.charges.incasso = Amount(q, 13);
-    h.charges.trasporto = Amount(q, 14);
-    h.charges.varie = Amount(q, 15);
-    h.charges.esenzBolli = Amount(q, 16);
+    short valuta = 0;
+    h.inPartyCurrency = q.GetValue(6, valuta) == DBSTATUS_S_OK && valuta == 0;
     return true;
 }
 
@@ -147,13 +112,32 @@ wxString RegisterText(db::CSession& session, Register reg, LONG id, LONG other)
     return wxString();
 }
 
-// The amounts of the summary: the rows, then the surcharge lines, the final discount and the
-// charges.
-docpages::Totals DocumentAmounts(db::CSession& session, LONG idDitta, LONG id, bool invoice, bool refuelling,
-                                 const Header& h)
+// The amounts of the summary, in the system currency: the document's figures.
+HRESULT DocumentAmounts(db::CSession& session, LONG idDitta, LONG id, bool invoice, bool refuelling,
+                        docpages::Totals& totals)
 {
-    const docpages::RowSums sums = docpages::SumDocumentRows(session, idDitta, id, invoice, refuelling);
-    return docpages::DocumentTotals(docpages::StartTotals(sums.taxable, sums.tax), h.lines, h.scFinale, h.charges);
+    docpages::FigureHeader header;
+    std::vector<docpages::FigureRow> rows;
+    if (!docpages::ReadFigureHeader(session, id, invoice, header) ||
+        !docpages::ReadFigureRows(session, idDitta, id, invoice, rows))
+        return session.Failed(E_FAIL);
+    totals = docpages::ComputeFigures(rows, header, refuelling, std::nullopt).totals;
+    return S_OK;
+}
+
+// Keeps with the document the rate its amounts are shown in when it is in its party's currency
+// (the party the print takes), so that it shows the same figures whatever the rate becomes.
+HRESULT KeepRate(db::CSession& session, LONG idDitta, LONG id, bool invoice, const Header& h)
+{
+    std::optional<double> rate;
+    if (h.inPartyCurrency) {
+        const auto party = [](LONG key) { return key > 0 ? std::optional<long>(key) : std::nullopt; };
+        const MovementContext context =
+            ReadMovementContext(invoice ? MovementKind::Invoice : MovementKind::Note, session, idDitta, h.idCausale,
+                                party(h.idDa), party(h.idA));
+        rate = docpages::CurrencyRate(session, context.currencyKey);
+    }
+    return docpages::StoreRate(session, id, invoice, rate);
 }
 
 // What one summary row holds.
@@ -238,8 +222,11 @@ HRESULT CalcBolla(db::CSession& session, LONG idDitta, LONG idBolla)
     s.da = kinds.tipoDa < 1 ? wxString(L"Carico Iniziale Magazzini") : OriginText(session, kinds.tipoDa, idDa, h.idDaOther);
     s.a = kinds.tipoA < 0 ? wxString(L"Automezzi per Rifornimento")
                           : DestinationText(session, kinds.tipoA, h.idA, h.idAOther);
-    if (*s.fatturare)
-        s.totals = DocumentAmounts(session, idDitta, idBolla, false, refuelling, h);
+    HRESULT hr = S_OK;
+    if (*s.fatturare && FAILED(hr = DocumentAmounts(session, idDitta, idBolla, false, refuelling, s.totals)))
+        return hr;
+    if (FAILED(hr = KeepRate(session, idDitta, idBolla, false, h)))
+        return hr;
     return WriteSummary(session, kBolla, idBolla, s);
 }
 
@@ -285,8 +272,11 @@ HRESULT CalcFattura(db::CSession& session, LONG idDitta, LONG idFattura, wxStrin
         s.a = noFixedDestination ? wxString() : wxString(L"Automezzi per Rifornimento");
     else
         s.a = DestinationText(session, kinds.tipoA, h.idA, h.idAOther);
-    s.totals = DocumentAmounts(session, idDitta, idFattura, true, refuelling, h);
-    const HRESULT hr = WriteSummary(session, kFattura, idFattura, s);
+    HRESULT hr = DocumentAmounts(session, idDitta, idFattura, true, refuelling, s.totals);
+    if (SUCCEEDED(hr))
+        hr = KeepRate(session, idDitta, idFattura, true, h);
+    if (SUCCEEDED(hr))
+        hr = WriteSummary(session, kFattura, idFattura, s);
     if (kinds.tipoA == 0)
         phrase = L" a " + s.a;
     else if (kinds.tipoDa == 2)

@@ -9,7 +9,6 @@
 #include "data/FattureSet.h"
 #include "data/NextNumeroPN.h"
 #include "data/PNSet.h"
-#include "data/SottoFattureSet.h"
 #include "docpages/DocCausals.h"
 #include "framework/BoundQuery.h"
 #include "tables/CauFattDlg.h"
@@ -152,17 +151,6 @@ void CDialogPostingHost::ReportLinkedFailure()
 struct CFatturaPosting::Invoice {
     LONG id = 0;
     std::unique_ptr<MOVIMENTI::CFattureSet> record = std::make_unique<MOVIMENTI::CFattureSet>();
-
-    // The final discount as a fraction, 0 without one.
-    double Discount() const
-    {
-        return record->m_ScFinaleStatus == DBSTATUS_S_OK && record->m_ScFinale > 0 ? record->m_ScFinale : 0.0;
-    }
-    COleCurrency Discounted(const COleCurrency& amount) const
-    {
-        const double discount = Discount();
-        return discount > 0 ? amount - MulCurrency(amount, discount) : amount;
-    }
 };
 
 struct CFatturaPosting::Pending {
@@ -200,55 +188,28 @@ HRESULT CFatturaPosting::Repost(LONG idFattura, LONG& idPrimaNota)
     return Run(idFattura, true, idPrimaNota);
 }
 
-bool CFatturaPosting::ReadRowNets(LONG idFattura, std::vector<RowNet>& out)
-{
-    out.clear();
-    MOVIMENTI::CSottoFattureSet rows;
-    rows.m_IDFatturaParam = idFattura;
-    if (rows.OpenRowset(m_session) != S_OK)
-        return false;
-    for (HRESULT hr = rows.MoveFirst(); hr == S_OK; hr = rows.MoveNext()) {
-        COleCurrency net = Zero();
-        if (rows.m_PrezzoStatus == DBSTATUS_S_OK && rows.m_QtStatus == DBSTATUS_S_OK)
-            net = MulCurrency(COleCurrency(rows.m_Prezzo), rows.m_Qt);
-        const std::pair<float, DBSTATUS> discounts[] = {{rows.m_Sconto1, rows.m_Sconto1Status},
-                                                        {rows.m_Sconto2, rows.m_Sconto2Status},
-                                                        {rows.m_Sconto3, rows.m_Sconto3Status}};
-        for (const auto& [sconto, status] : discounts)
-            if (status == DBSTATUS_S_OK)
-                net -= MulCurrency(net, sconto);
-        out.push_back({rows.m_IDIva, rows.m_IDIvaStatus == DBSTATUS_S_OK, net});
-    }
-    return true;
-}
-
 COleCurrency CFatturaPosting::GetCurImponibile(LONG idFattura, LONG idIva)
 {
-    std::vector<RowNet> read;
-    const std::vector<RowNet>* nets = &read;
-    if (m_keepRowNets && m_rowNetsOf == idFattura && idFattura != 0) {
-        nets = &m_rowNets;
-    } else if (ReadRowNets(idFattura, read) && m_keepRowNets) {
-        m_rowNets = std::move(read);
-        m_rowNetsOf = idFattura;
-        nets = &m_rowNets;
-    }
+    docpages::DocumentFigures figures;
+    if (!docpages::ReadDocumentFigures(m_session, m_nIDDitta, idFattura, true, std::nullopt, figures))
+        return Zero();
     COleCurrency total = Zero();
-    for (const RowNet& row : *nets)
-        if (idIva <= 0 || (row.hasIva && row.idIva == idIva))
-            total += row.net;
+    for (const docpages::VatFigures& code : figures.sums.codes)
+        if (idIva <= 0 || (code.idIva && *code.idIva == idIva))
+            total += code.rows;
     return total;
 }
 
 COleCurrency CFatturaPosting::GetCurImposta(LONG idFattura, LONG idIva)
 {
-    // A code that cannot be read, or has no rate, gives no tax; a credit note (a negative
-    // taxable amount) gives a negative one.
-    const COleCurrency taxable = GetCurImponibile(idFattura, idIva);
-    pn::VatCode code;
-    if (IsZero(taxable) || !pn::ReadVatCode(m_session, idIva, code) || !code.hasValore)
+    // A credit note (a negative taxable amount) gives a negative VAT.
+    docpages::DocumentFigures figures;
+    if (!docpages::ReadDocumentFigures(m_session, m_nIDDitta, idFattura, true, std::nullopt, figures))
         return Zero();
-    return MulCurrency(taxable, code.valore);
+    for (const docpages::VatFigures& code : figures.sums.codes)
+        if (code.idIva && *code.idIva == idIva)
+            return code.vat;
+    return Zero();
 }
 
 LONG CFatturaPosting::GetRightConto(LONG id, int kind, LONG root)
@@ -293,6 +254,8 @@ bool CFatturaPosting::ReadParties(LONG idCausale, const Invoice& invoice, LONG& 
     // The parties as the header page keeps them: a sale's customer in IDA, a purchase's supplier
     // in IDDa, the origin and destination of an accompanying invoice by its warehouse causal.
     const docpages::PartyKinds kinds = docpages::ReadPartyKinds(m_session, idCausale, true);
+    // The rows of an invoice of a refuelling causal keep readings in their discount columns.
+    m_refuellingRows = kinds.automezzi && kinds.origin;
     const MOVIMENTI::CFattureSet& rec = *invoice.record;
     Party origin{RegisterOfOrigin(kinds.tipoDa), rec.m_IDDaStatus == DBSTATUS_S_OK ? rec.m_IDDa : 0};
     if (kinds.origin)
@@ -313,17 +276,6 @@ short CFatturaPosting::ReadSeries(LONG idCauFatt)
 
 HRESULT CFatturaPosting::Run(LONG idFattura, bool reposting, LONG& idPrimaNota)
 {
-    // The rows' amounts are kept for this posting only: a later one reads them afresh.
-    struct KeepRowNets {
-        CFatturaPosting& posting;
-        explicit KeepRowNets(CFatturaPosting& p) : posting(p) { posting.m_keepRowNets = true; }
-        ~KeepRowNets()
-        {
-            posting.m_keepRowNets = false;
-            posting.m_rowNetsOf = 0;
-            posting.m_rowNets.clear();
-        }
-    } keep(*this);
     idPrimaNota = 0;
     m_entry = 0;
     m_dare = m_avere = Zero();
@@ -346,6 +298,10 @@ HRESULT CFatturaPosting::Run(LONG idFattura, bool reposting, LONG& idPrimaNota)
     LONG idCauFatt = 0;
     if (!ReadParties(idCausale, invoice, idCauFatt))
         return reposting ? S_OK : Fail(DB_E_DELETEDROW); // an edit without its causal posts nothing
+    // The figures the invoice prints: its lines post exactly these.
+    if (!docpages::ReadDocumentFigures(m_session, m_nIDDitta, idFattura, true, std::nullopt, m_figures,
+                                       m_refuellingRows))
+        return Fail(m_session.Failed(E_FAIL));
     std::vector<Row> rows;
     hr = pn::ReadCausalRows(m_session, idCauFatt, rows);
     if (FAILED(hr))
@@ -600,11 +556,14 @@ HRESULT CFatturaPosting::WriteVatLines(const Invoice& invoice, const Row& row, b
                        {invoice.id}, codes))
         return Fail(E_FAIL);
     for (const LONG code : codes) {
-        COleCurrency tax = invoice.Discounted(GetCurImposta(invoice.id, code));
+        // The code's VAT on its taxable amount after the final discount, as the invoice prints it.
+        const docpages::VatFigures* figures = m_figures.Code(code);
+        COleCurrency tax = figures ? figures->vat : Zero();
         pn::VatCode vat;
-        // A non-deductible share without its own account stays on the VAT line.
+        // A non-deductible share without its own account stays on the VAT line; with one, both
+        // lines are to the cent and add up to the code's VAT.
         if (pn::ReadVatCode(m_session, code, vat) && vat.indetraibile && vat.contoInd > 0) {
-            const COleCurrency part = MulCurrency(tax, vat.quotaInd);
+            const COleCurrency part = docpages::ToCent(MulCurrency(tax, vat.quotaInd));
             const HRESULT hr = Insert(vat.contoInd, true, row.arrotondamento, 0, part);
             if (hr != S_OK)
                 return hr;
@@ -620,9 +579,10 @@ HRESULT CFatturaPosting::WriteVatLines(const Invoice& invoice, const Row& row, b
     return S_OK;
 }
 
-HRESULT CFatturaPosting::WriteTaxable(const Invoice& invoice, const Row& row, bool reposting)
+HRESULT CFatturaPosting::WriteTaxable(const Invoice&, const Row& row, bool reposting)
 {
-    const COleCurrency amount = invoice.Discounted(GetCurImponibile(invoice.id, 0));
+    // The taxable amount of every code after the final discount, as the invoice prints it.
+    const COleCurrency amount = m_figures.totals.taxable;
     LONG conto = 0, ana = 0;
     PartyAccount(row.conto, reposting, conto, ana);
     const HRESULT hr = Insert(conto, row.dare, row.arrotondamento, ana, amount);
@@ -646,7 +606,8 @@ HRESULT CFatturaPosting::WriteSurcharge(const Invoice& invoice, const Row& row, 
             return hr;
         m_registro = registro;
     }
-    COleCurrency amount(values[which - TOT_VAL1]);
+    // The line's value to the cent, as the invoice's total takes it.
+    COleCurrency amount = docpages::ToCent(COleCurrency(values[which - TOT_VAL1]));
     if (IsZero(amount))
         return S_OK;
     if (row.arrotondamento)
@@ -668,6 +629,8 @@ HRESULT CFatturaPosting::WriteExpense(const Invoice& invoice, const Row& row)
     case TOT_VARIE: amount = Amount(rec.m_SpeseVarie, rec.m_SpeseVarieStatus); break;
     default: amount = Amount(rec.m_EsenzBolli, rec.m_EsenzBolliStatus); break;
     }
+    // To the cent, as the invoice's total takes it.
+    amount = docpages::ToCent(amount);
     if (IsZero(amount))
         return S_OK;
     if (row.arrotondamento)

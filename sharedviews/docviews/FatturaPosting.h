@@ -14,6 +14,7 @@
 #pragma once
 
 #include "accounting/PNLines.h"
+#include "docpages/DocFigures.h"
 
 #include "win/currency.h"
 #include "win/types.h"
@@ -83,9 +84,11 @@ public:
     static bool NoticeSuppressed();
 
     // The amounts and accounts the posting works with.
-    // The taxable amount of the invoice's rows of a VAT code, of every row for 0 or less.
+    // The taxable amount of the invoice's rows of a VAT code, of every row for 0 or less: the sum
+    // of the rows' amounts, each to the cent, before the final discount.
     COleCurrency GetCurImponibile(LONG idFattura, LONG idIva);
-    // The tax of those rows: 0 for a code that cannot be read or has no rate.
+    // The VAT of those rows, on their taxable amount to the cent: 0 for a code that is not the
+    // company's or has no rate.
     COleCurrency GetCurImposta(LONG idFattura, LONG idIva);
     // The account of a register record (register kinds 1 to 6) below the causal's account root.
     LONG GetRightConto(LONG id, int kind, LONG root);
@@ -134,23 +137,15 @@ private:
     HRESULT ElaboraRows(LONG idCausale, const COleCurrency& amount);
     HRESULT Linked(LONG idCausale, const COleCurrency& amount, bool post);
 
-    // A row's net amount (its discounts taken off) and VAT code.
-    struct RowNet {
-        LONG idIva = 0;
-        bool hasIva = false;
-        COleCurrency net;
-    };
-    bool ReadRowNets(LONG idFattura, std::vector<RowNet>& out);
-
     db::CSession& m_session;
     LONG m_nIDDitta;
     PostingHost& m_host;
 
-    // The rows' net amounts, read once while a posting runs: the taxable line, each VAT line
-    // and the totals sum the same rows, which the posting does not change.
-    bool m_keepRowNets = false;
-    LONG m_rowNetsOf = 0; // the invoice whose rows are kept, 0 for none
-    std::vector<RowNet> m_rowNets;
+    // The invoice's figures, read once while a posting runs: the lines post exactly the taxable
+    // amount, the VAT of each code, the surcharge lines and the charges that the invoice prints
+    // and its summary keeps, so that the party's line takes the invoice's total.
+    docpages::DocumentFigures m_figures;
+    bool m_refuellingRows = false;
 
     // Working values of one posting.
     LONG m_entry = 0;

@@ -4,7 +4,9 @@
 #include "data/FattureSet.h"
 #include "data/StockRefresh.h"
 #include "docviews/DocSheet.h"
+#include "docpages/DocFigures.h"
 #include "docviews/DocSummary.h"
+#include "docviews/MovementPrint.h"
 #include "framework/BoundQuery.h"
 
 #include "db/Session.h"
@@ -13,6 +15,7 @@
 #include "win/oledate.h"
 
 #include <cmath>
+#include <optional>
 
 namespace docviews {
 
@@ -40,6 +43,44 @@ COleCurrency InvoiceTotal(db::CSession& session, LONG idFattura)
         total.MoveFirst() == S_OK && total.GetValue(1, value) == DBSTATUS_S_OK)
         return COleCurrency(value);
     return COleCurrency(0, 0);
+}
+
+// What the reminders ask for: the invoice's total in the currency it is shown in, with that
+// currency's text; in the system currency (no text) its summary's total.
+struct DueAmount {
+    COleCurrency total;
+    wxString symbol;
+};
+
+DueAmount InvoiceDue(db::CSession& session, LONG idDitta, LONG idFattura)
+{
+    DueAmount due{InvoiceTotal(session, idFattura), wxString()};
+    shvw::CBoundQuery head;
+    if (shvw::OpenBound(head, session, L"SELECT IDCausale, IDDa, IDA, Valuta FROM Fatture WHERE IDFattura = ?",
+                        {idFattura}) != S_OK ||
+        head.MoveFirst() != S_OK)
+        return due;
+    const auto key = [&head](int col) {
+        LONG value = 0;
+        return head.GetValue(col, value) == DBSTATUS_S_OK ? std::optional<long>(value) : std::nullopt;
+    };
+    short valuta = 1;
+    if (head.GetValue(4, valuta) != DBSTATUS_S_OK || valuta != 0)
+        return due;
+    const MovementContext context =
+        ReadMovementContext(MovementKind::Invoice, session, idDitta, key(1).value_or(0), key(2), key(3));
+    head.Close();
+    if (context.currencyKey <= 0)
+        return due;
+    // At the rate the invoice was saved with, from its converted rows, as it prints.
+    std::optional<double> rate = docpages::StoredRate(session, idFattura, true);
+    if (!rate)
+        rate = docpages::CurrencyRate(session, context.currencyKey);
+    docpages::DocumentFigures figures;
+    if (rate && docpages::ReadDocumentFigures(session, idDitta, idFattura, true, rate, figures))
+        due.total = figures.totals.total;
+    due.symbol = context.currency;
+    return due;
 }
 
 // The invoice's due dates: its date, replaced by its payment terms' dates when it has terms.
@@ -155,14 +196,16 @@ wxString ReminderDescription(int n, const wxString& amount, const wxString& phra
 bool WriteReminders(db::CSession& session, LONG idDitta, LONG idFattura, const std::vector<DATE>& dates,
                     const wxString& reference, const wxString& phrase)
 {
-    const COleCurrency total = InvoiceTotal(session, idFattura);
-    if (CURRENCY(total).int64 <= 0)
+    const DueAmount due = InvoiceDue(session, idDitta, idFattura);
+    if (CURRENCY(due.total).int64 <= 0)
         return false;
     const double start = ReminderTime(session, idDitta);
-    const wxString amount = FormatCurrency(ConvertCurrency(total, static_cast<double>(dates.size())), wxString());
+    // In cents, the last instalment taking what the others leave: together they are the total.
+    const std::vector<COleCurrency> instalments = docpages::Instalments(due.total, static_cast<int>(dates.size()));
     int n = 0;
     for (DATE date : dates) {
         const double init = std::floor(date) + start;
+        const wxString amount = FormatCurrency(instalments[static_cast<size_t>(n)], due.symbol);
         // A reminder that cannot be written is passed over: the invoice is what counts.
         shvw::ExecuteBound(session,
                            L"INSERT INTO Scadenze (Tipo, IDHelper, IDDitta, DataInit, DataEnd, Oggetto, Descrizione, "

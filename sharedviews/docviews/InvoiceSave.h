@@ -34,11 +34,12 @@ wxString InvoiceReference(const MOVIMENTI::CFattureSet& record);
 // The reminders' text of instalment `n` (from 1), with the counter-party phrase when not empty.
 wxString ReminderDescription(int n, const wxString& amount, const wxString& phrase, const wxString& reference);
 
-// One reminder per due date (Scadenze, Tipo 2, the invoice as its helper), each the total of the
-// invoice's summary row divided by the number of dates, from the company's start of work
-// (08:00 without one) for two hours. Nothing is written for a total of 0 or less; a failed
-// read or insert is passed over. True when the total was above 0 (the deadlines view is then
-// told).
+// One reminder per due date (Scadenze, Tipo 2, the invoice as its helper), from the company's
+// start of work (08:00 without one) for two hours. The instalments divide the total of the
+// invoice's summary row, or for an invoice shown in its party's currency its total in that
+// currency (named in the text), in cents, the last taking what the others leave. Nothing is
+// written for a total of 0 or less; a failed read or insert is passed over. True when the total
+// was above 0 (the deadlines view is then told).
 bool WriteReminders(db::CSession& session, LONG idDitta, LONG idFattura, const std::vector<DATE>& dates,
                     const wxString& reference, const wxString& phrase);
 

@@ -2,7 +2,7 @@
 
 #include "ListViewEx.h"
 #include "Lookups.h"
-#include "data/ConvertValuta.h"
+#include "docpages/DocFigures.h"
 #include "docviews/DocSummary.h"
 #include "registers/RegisterList.h"
 
@@ -124,7 +124,8 @@ wxString TwoNames(db::CSession& session, const std::string& sql, long key)
 enum Head { hNumero, hData, hDescrizione, hIDCausale, hIDDa, hIDA, hIDPagamento, hScFinale, hIDAgente, hRagSocDest,
             hIndirDest, hNomeDest, hIDComDest, hCauTra, hPorto, hMezzo, hIDVettore1, hIDVettore2, hDataRitMerce1,
             hDataRitMerce2, hAspetto, hNumColli, hDataTrasp, hIDBancaApp, hContoBanca, hSpeseTrasp, hSpeseIncasso,
-            hSpeseVarie, hEsenzBolli, hPesoKg, hNotes, hValuta, kHeadColumns };
+            hSpeseVarie, hEsenzBolli, hPesoKg, hNotes, hValuta, hValVal1, hValVal2, hValVal3, hTipoVal1, hTipoVal2,
+            hTipoVal3, kHeadColumns };
 
 constexpr std::array<Column, kHeadColumns> kHead{{
     {"Numero", Type::Text}, {"Data", Type::Date}, {"Descrizione", Type::Text}, {"IDCausale", Type::Integer},
@@ -135,14 +136,15 @@ constexpr std::array<Column, kHeadColumns> kHead{{
     {"DataRitMerce2", Type::Date}, {"Aspetto", Type::Text}, {"NumColli", Type::Integer}, {"DataTrasp", Type::Date},
     {"IDBancaApp", Type::Integer}, {"ContoBanca", Type::Text}, {"SpeseTrasp", Type::Money},
     {"SpeseIncasso", Type::Money}, {"SpeseVarie", Type::Money}, {"EsenzBolli", Type::Money}, {"PesoKg", Type::Real},
-    {"Notes", Type::Text}, {"Valuta", Type::Integer},
+    {"Notes", Type::Text}, {"Valuta", Type::Integer}, {"ValVal1", Type::Money}, {"ValVal2", Type::Money},
+    {"ValVal3", Type::Money}, {"TipoVal1", Type::Text}, {"TipoVal2", Type::Text}, {"TipoVal3", Type::Text},
 }};
 
 // ---- its rows -----------------------------------------------------------------------------------
 
 enum RowColumn { rIDArticolo, rIDVariante, rIDUM, rQt, rIDIva, rPrezzo, rSconto1, rSconto2, rSconto3, rProvvigione,
-                 rNumLotto, rVehicle, rDescrizione, rIvaFound, rIvaValore, rArtCodice, rArtCodForn, rArtDescrizione,
-                 kRowColumns };
+                 rNumLotto, rVehicle, rDescrizione, rIvaFound, rIvaValore, rIvaDitta, rArtCodice, rArtCodForn,
+                 rArtDescrizione, kRowColumns };
 
 std::array<Column, kRowColumns> RowColumns(const MovementTables& t)
 {
@@ -151,7 +153,8 @@ std::array<Column, kRowColumns> RowColumns(const MovementTables& t)
         {"IDIva", Type::Integer}, {"Prezzo", Type::Money}, {"Sconto1", Type::Real}, {"Sconto2", Type::Real},
         {"Sconto3", Type::Real}, {"Provvigione", Type::Real}, {"NumLotto", Type::Text}, {t.vehicle, Type::Integer},
         {"Descrizione", Type::Text}, {"Iva.IDIva", Type::Integer}, {"Iva.Valore", Type::Real},
-        {"Articoli.Codice", Type::Text}, {"Articoli.CodForn", Type::Text}, {"Articoli.Descrizione", Type::Text},
+        {"Iva.IDDitta", Type::Integer}, {"Articoli.Codice", Type::Text}, {"Articoli.CodForn", Type::Text},
+        {"Articoli.Descrizione", Type::Text},
     }};
 }
 
@@ -177,41 +180,31 @@ std::optional<std::vector<RowCells>> ReadRows(db::CSession& session, const Movem
     return out;
 }
 
-// The amounts of one row: gross = price × quantity, the discounts in cascade on the net (none
-// on a refuelling note), the VAT at the code's printed rate and the commission on the net.
-struct RowAmounts {
-    COleCurrency gross, d1, d2, d3, net, vat, commission;
-};
+// The amounts of one row, as the document's figures take them (docpages/DocFigures): gross =
+// price × quantity, the discounts in cascade on the net (none where the rows keep vehicle
+// readings in them), the VAT at the rate of the row's code when it is the company's, and the
+// commission on the net; in the currency the document is shown in.
+using RowAmounts = docpages::RowFigures;
 
 wxString IvaField(db::CSession& session, PrintLookups& lookups, long idIva, long idDitta, int n)
 {
     return lookups.Get('I', idIva, n, [&] { return CListViewEx::GetIvaField(session, idIva, idDitta, n); });
 }
 
-RowAmounts ComputeRow(db::CSession& session, PrintLookups& lookups, long idDitta, const RowCells& row, bool refuelling)
+docpages::FigureRow StoredRow(const RowCells& row, long idDitta)
 {
-    const COleCurrency zero = COleCurrency::FromScaled(0);
-    RowAmounts a{zero, zero, zero, zero, zero, zero, zero};
-    if (row[rPrezzo].set && row[rQt].set)
-        a.gross = MulCurrency(row[rPrezzo].money, row[rQt].real);
-    a.net = a.gross;
-    if (!refuelling) {
-        COleCurrency* parts[] = {&a.d1, &a.d2, &a.d3};
-        const RowColumn discounts[] = {rSconto1, rSconto2, rSconto3};
-        for (int i = 0; i < 3; ++i) {
-            if (!row[discounts[i]].set)
-                continue;
-            *parts[i] = MulCurrency(a.net, row[discounts[i]].real);
-            a.net -= *parts[i];
-        }
-    }
-    if (row[rIDIva].set) {
-        const double rate = ParseNumber(IvaField(session, lookups, row[rIDIva].integer, idDitta, 3), 1, 1);
-        a.vat = MulCurrency(a.net, rate);
-    }
-    if (row[rProvvigione].set)
-        a.commission = MulCurrency(a.net, row[rProvvigione].real);
-    return a;
+    docpages::FigureRow stored;
+    if (row[rPrezzo].set)
+        stored.prezzo = row[rPrezzo].money;
+    const auto real = [&row](RowColumn c) { return row[c].set ? std::optional<double>(row[c].real) : std::nullopt; };
+    stored.qt = real(rQt);
+    stored.sconti = {real(rSconto1), real(rSconto2), real(rSconto3)};
+    stored.provvigione = real(rProvvigione);
+    if (row[rIDIva].set)
+        stored.idIva = row[rIDIva].integer;
+    if (row[rIvaFound].set && row[rIvaDitta].set && row[rIvaDitta].integer == idDitta)
+        stored.aliquota = real(rIvaValore);
+    return stored;
 }
 
 // ---- the averages of the summary statements -----------------------------------------------------
@@ -264,7 +257,7 @@ struct Summary {
     std::optional<double> provvigione, sconto[3];
     Cascade all, withVat;
     std::optional<double> vatRate;
-    COleCurrency discounts = COleCurrency::FromScaled(0);
+    COleCurrency discounts = COleCurrency::FromScaled(0); // in the document's currency
 };
 
 Summary MakeSummary(const std::vector<RowCells>& rows, const std::vector<RowAmounts>& amounts)
@@ -289,7 +282,7 @@ Summary MakeSummary(const std::vector<RowCells>& rows, const std::vector<RowAmou
             if (vat)
                 vatDiscounts[i].Add(row[columns[i]]);
         }
-        s.discounts += amounts[r].gross - amounts[r].net;
+        s.discounts += amounts[r].discounts;
     }
     s.provvigione = provvigione.Value();
     for (int i = 0; i < 3; ++i)
@@ -352,15 +345,26 @@ struct Document {
     Party origin, destination;
     Cell causale, da, a, imponibile, imposta, totale; // the summary row
     Summary summary;
+    // The rate the amounts are shown in when the document asks for its party's currency (Valuta
+    // 0): the one it was saved with, today's for a document saved without one; and its figures
+    // in that currency.
+    std::optional<double> cambio;
+    docpages::DocumentFigures figures;
 };
 
-// Amounts as the document shows them: converted into the party's currency when the document
-// asks for it (Valuta 0), with the currency's text.
+// An amount of the document's currency as it shows it, with the currency's text.
+wxString Money(const Document& doc, const COleCurrency& amount)
+{
+    return FormatCurrency(amount, doc.context.currency);
+}
+
+// A stored amount (system currency) as the document shows it: converted into the party's
+// currency when the document asks for it, with the currency's text.
 wxString Amount(const Document& doc, COleCurrency amount)
 {
-    if (!(doc.head[hValuta].set && doc.head[hValuta].integer != 0))
-        amount = ConvertValuta(amount, doc.context.currencyKey, 0, doc.session);
-    return FormatCurrency(amount, doc.context.currency);
+    if (doc.cambio && amount.GetStatus() == COleCurrency::valid)
+        amount = MulCurrency(amount, *doc.cambio);
+    return Money(doc, amount);
 }
 wxString Amount(const Document& doc, const Cell& cell)
 {
@@ -554,10 +558,12 @@ PrintFieldValue HeadValue(Document& doc, LONG field)
     case 676: return Known(notRefuelling ? Amount(doc, s.all.tot2) : wxString());
     case 678: return Known(notRefuelling ? Amount(doc, s.all.tot3) : wxString());
     // The rows' discounts as they are taken off: the sum of gross minus net.
-    case 679: return Known(notRefuelling ? Amount(doc, s.discounts) : wxString());
-    case 680: return Known(Amount(doc, doc.imponibile));
-    case 681: return Known(Amount(doc, doc.imposta));
-    case 682: return Known(Amount(doc, doc.totale));
+    case 679: return Known(notRefuelling ? Money(doc, s.discounts) : wxString());
+    // In the party's currency the totals come from the converted rows, so that the page adds up;
+    // otherwise from the summary row as it was stored.
+    case 680: return Known(doc.cambio ? Money(doc, doc.figures.totals.taxable) : Amount(doc, doc.imponibile));
+    case 681: return Known(doc.cambio ? Money(doc, doc.figures.totals.tax) : Amount(doc, doc.imposta));
+    case 682: return Known(doc.cambio ? Money(doc, doc.figures.totals.total) : Amount(doc, doc.totale));
     case 683: {
         COleCurrency total = COleCurrency::FromScaled(0);
         for (Head column : {hSpeseIncasso, hSpeseTrasp, hSpeseVarie})
@@ -630,7 +636,7 @@ PrintFieldValue RowValue(RowDocument& r, LONG field)
     const auto discount = [&](RowColumn column, const COleCurrency& amount, bool asAmount) {
         if (!notRefuelling || !row[column].set)
             return wxString();
-        return asAmount ? Amount(doc, amount) : Rate(row[column]);
+        return asAmount ? Money(doc, amount) : Rate(row[column]);
     };
     switch (field) {
     // A row without an article prints its own description.
@@ -642,23 +648,24 @@ PrintFieldValue RowValue(RowDocument& r, LONG field)
     case 654: return Known(iva(3));
     case 712: return Known(iva(1));
     case 713: return Known(iva(4));
-    case 655: return Known(row[rIDIva].set ? Amount(doc, a.vat) : wxString());
-    case 656: return Known(Amount(doc, row[rPrezzo]));
-    case 657: return Known(discount(rSconto1, a.d1, false));
-    case 658: return Known(discount(rSconto1, a.d1, true));
-    case 659: return Known(discount(rSconto2, a.d2, false));
-    case 660: return Known(discount(rSconto2, a.d2, true));
-    case 661: return Known(discount(rSconto3, a.d3, false));
-    case 662: return Known(discount(rSconto3, a.d3, true));
+    case 655: return Known(row[rIDIva].set ? Money(doc, a.vat) : wxString());
+    case 656: return Known(row[rPrezzo].set ? Money(doc, a.price) : wxString());
+    case 657: return Known(discount(rSconto1, a.discount[0], false));
+    case 658: return Known(discount(rSconto1, a.discount[0], true));
+    case 659: return Known(discount(rSconto2, a.discount[1], false));
+    case 660: return Known(discount(rSconto2, a.discount[1], true));
+    case 661: return Known(discount(rSconto3, a.discount[2], false));
+    case 662: return Known(discount(rSconto3, a.discount[2], true));
     case 663: return Known(refuellingOnly ? Number(row[rSconto1]) : wxString());
     case 664: return Known(notRefuelling ? Number(row[rProvvigione]) : wxString());
     case 665: return Known(notRefuelling ? Rate(row[rProvvigione]) : wxString());
-    case 666: return Known(notRefuelling && row[rProvvigione].set ? Amount(doc, a.commission) : wxString());
+    case 666: return Known(notRefuelling && row[rProvvigione].set ? Money(doc, a.commission) : wxString());
     case 667: return Known(Text(row[rNumLotto]));
-    case 668: return Known(priced ? Amount(doc, a.gross) : wxString());
-    case 669: return Known(notRefuelling && row[rSconto1].set ? Amount(doc, a.d1 + a.d2 + a.d3) : wxString());
-    case 670: return Known(priced ? Amount(doc, a.net) : wxString());
-    case 671: return Known(priced && row[rIDIva].set ? Amount(doc, a.net + a.vat) : wxString());
+    case 668: return Known(priced ? Money(doc, a.gross) : wxString());
+    // What the discounts take off together: gross less net, so that the row adds up.
+    case 669: return Known(notRefuelling && row[rSconto1].set ? Money(doc, a.discounts) : wxString());
+    case 670: return Known(priced ? Money(doc, a.net) : wxString());
+    case 671: return Known(priced && row[rIDIva].set ? Money(doc, a.net + a.vat) : wxString());
     case 704: return Known(row[rIDArticolo].set ? r.code : wxString());
     case 705: return Known(row[rIDArticolo].set ? r.supplierCode : wxString());
     case 706: return Known(site(2));
@@ -697,7 +704,7 @@ void NoteKinds(db::CSession& session, long idCausale, MovementContext& context)
     switch (CausalTipo(session, idCausale)) {
     case 1: WarehouseKinds(session, idCausale, context); break;
     case 3: {
-        context.refuelling = true;
+        context.refuelling = context.refuellingRows = true;
         const Cell magFor = QueryCell(session, "SELECT MagFor FROM CauAuto WHERE IDCausale = ?", idCausale, Type::Integer);
         context.tipoDa = magFor.set && magFor.integer != 0 ? 3 : 2;
         break;
@@ -722,7 +729,10 @@ void InvoiceKinds(db::CSession& session, long idCausale, MovementContext& contex
         context.tipoA = direction.tipoA;
         break;
     }
-    case 1: WarehouseKinds(session, idCauMag, context); break;
+    case 1:
+        WarehouseKinds(session, idCauMag, context);
+        context.refuellingRows = docpages::RefuellingRows(session, idCausale, true);
+        break;
     default: break;
     }
 }
@@ -794,6 +804,28 @@ void ReadSummaryRow(db::CSession& session, const MovementTables& t, Document& do
         *targets[i] = cells[i];
 }
 
+// The surcharge lines, the final discount and the charges of the header.
+docpages::FigureHeader FigureHeaderOf(const std::array<Cell, kHeadColumns>& h)
+{
+    docpages::FigureHeader header;
+    const auto amount = [&h](Head column) {
+        return h[column].set ? h[column].money : docpages::SurchargeLine::Invalid();
+    };
+    const Head values[] = {hValVal1, hValVal2, hValVal3}, kinds[] = {hTipoVal1, hTipoVal2, hTipoVal3};
+    for (int i = 0; i < docpages::kSurchargeLines; ++i) {
+        header.lines[i].value = amount(values[i]);
+        header.lines[i].type =
+            h[kinds[i]].set ? docpages::StoredLineType(h[kinds[i]].text.wc_str()) : docpages::LINE_NONE;
+    }
+    if (h[hScFinale].set)
+        header.scFinale = h[hScFinale].real;
+    header.charges.trasporto = amount(hSpeseTrasp);
+    header.charges.incasso = amount(hSpeseIncasso);
+    header.charges.varie = amount(hSpeseVarie);
+    header.charges.esenzBolli = amount(hEsenzBolli);
+    return header;
+}
+
 // The document with its context, parties, summary row and the values over its rows (`rows`:
 // them, empty when they cannot be read); null when the document cannot be read.
 std::shared_ptr<Document> ReadDocument(MovementKind kind, db::CSession& session, long idDitta, long id,
@@ -801,7 +833,13 @@ std::shared_ptr<Document> ReadDocument(MovementKind kind, db::CSession& session,
                                        std::vector<RowAmounts>& amounts)
 {
     const MovementTables& t = TablesOf(kind);
-    const std::string sql = "SELECT " + ColumnList(t.head, kHead.data(), kHead.size()) + " FROM " + t.head +
+    if (!lookups)
+        lookups = std::make_shared<PrintLookups>();
+    // The rate of the document's save comes with its header, where the database keeps it.
+    const bool invoice = kind == MovementKind::Invoice;
+    const bool keepsRate = lookups->KeepsRate(invoice, [&] { return docpages::KeepsRate(session, invoice); });
+    const std::string sql = "SELECT " + ColumnList(t.head, kHead.data(), kHead.size()) +
+                            (keepsRate ? ", " + std::string(t.head) + ".Cambio" : std::string()) + " FROM " + t.head +
                             " WHERE " + t.head + "." + t.key + " = ?";
     const std::unique_ptr<db::Statement> st = registers::RunBound(session, sql, {registers::IntParam(id)});
     if (!st || st->MoveNext() != S_OK)
@@ -809,10 +847,11 @@ std::shared_ptr<Document> ReadDocument(MovementKind kind, db::CSession& session,
     auto doc = std::make_shared<Document>();
     doc->kind = kind;
     doc->session = session;
-    doc->lookups = lookups ? std::move(lookups) : std::make_shared<PrintLookups>();
+    doc->lookups = std::move(lookups);
     doc->idDitta = idDitta;
     doc->id = id;
     doc->head = ReadCells(*st, kHead);
+    const Cell storedRate = keepsRate ? ReadCell(*st, kHeadColumns, Type::Real) : Cell();
     const auto key = [](const Cell& c) { return c.set ? std::optional<long>(c.integer) : std::nullopt; };
     if (doc->head[hIDCausale].set)
         doc->context = ReadMovementContext(kind, session, idDitta, doc->head[hIDCausale].integer, key(doc->head[hIDDa]),
@@ -820,12 +859,25 @@ std::shared_ptr<Document> ReadDocument(MovementKind kind, db::CSession& session,
     doc->origin = OriginParty(session, idDitta, doc->context.tipoDa, doc->head[hIDDa]);
     doc->destination = DestinationParty(session, idDitta, doc->context.tipoA, doc->head[hIDA]);
     ReadSummaryRow(session, t, *doc);
+    if (!(doc->head[hValuta].set && doc->head[hValuta].integer != 0) && doc->context.currencyKey > 0) {
+        if (storedRate.set && storedRate.real != 0)
+            doc->cambio = storedRate.real;
+        else
+            doc->cambio = docpages::CurrencyRate(session, doc->context.currencyKey);
+    }
     rows.clear();
     if (std::optional<std::vector<RowCells>> read = ReadRows(session, t, id))
         rows = std::move(*read);
+    std::vector<docpages::FigureRow> stored;
     amounts.clear();
-    for (const RowCells& row : rows)
-        amounts.push_back(ComputeRow(session, *doc->lookups, idDitta, row, doc->context.refuelling));
+    for (const RowCells& row : rows) {
+        stored.push_back(StoredRow(row, idDitta));
+        amounts.push_back(docpages::FigureOfRow(stored.back(), doc->context.refuellingRows, doc->cambio));
+    }
+    // The totals in the party's currency from the converted rows.
+    if (doc->cambio)
+        doc->figures =
+            docpages::ComputeFigures(stored, FigureHeaderOf(doc->head), doc->context.refuellingRows, doc->cambio);
     doc->summary = MakeSummary(rows, amounts);
     return doc;
 }
@@ -871,6 +923,14 @@ wxString PrintLookups::Get(char table, long id, int field, const std::function<w
     if (found == m_values.end())
         found = m_values.emplace(key, read()).first;
     return found->second;
+}
+
+bool PrintLookups::KeepsRate(bool invoice, const std::function<bool()>& read)
+{
+    std::optional<bool>& known = m_keepsRate[invoice ? 1 : 0];
+    if (!known)
+        known = read();
+    return *known;
 }
 
 const PrintLookups::ArticleTexts& PrintLookups::Article(long id, long variant, const std::function<ArticleTexts()>& read)

@@ -28,6 +28,9 @@ struct MovementContext {
     int tipoDa = -1;
     int tipoA = -1;
     bool refuelling = false;
+    // The rows keep vehicle readings in their discount columns (a refuelling note, an
+    // accompanying invoice of a refuelling causal): their amounts take no discount off.
+    bool refuellingRows = false;
     wxString currency;
     long currencyKey = 0;
 };
@@ -55,9 +58,14 @@ public:
     // An article's (or its variant's) codes and description.
     const ArticleTexts& Article(long id, long variant, const std::function<ArticleTexts()>& read);
 
+    // Whether the database keeps the documents' exchange rate (delivery notes or invoices), read
+    // once a job.
+    bool KeepsRate(bool invoice, const std::function<bool()>& read);
+
 private:
     std::map<std::tuple<char, long, int>, wxString> m_values;
     std::map<std::pair<long, long>, ArticleTexts> m_articles;
+    std::optional<bool> m_keepsRate[2];
 };
 
 // The fields of the document `id` (its rows' fields are unknown); empty when it cannot be read.

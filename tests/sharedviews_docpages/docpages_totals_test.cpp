@@ -60,8 +60,9 @@ TEST_P(DocTotalsTest, RowSumsApplyCascadeDiscountsAndEachRowsOwnVat)
         bool automezzi;
         const char *taxable, *tax, *commission, *discounts; // four decimals
     } cases[] = {
+        // The code's VAT on its taxable amount, to the cent: 25,65 × 22 % = 5,643.
         {"10.00 x 3 less 10% and 5%, VAT 22%", L"10", L"3", L"0.1, 0.05, NULL", N(fx.iva), L"NULL", false, "256500",
-         "56430", "0", "43500"},
+         "56400", "0", "43500"},
         {"refuelling: the discount columns are not applied", L"10", L"3", L"12500, 0.05, NULL", N(fx.iva), L"0.05",
          true, "300000", "66000", "0", "0"},
         {"a commission on what the discounts leave", L"200", L"1", L"0.1, 0.05, NULL", L"NULL", L"0.05", false,
@@ -122,7 +123,7 @@ TEST(DocTotalsArithmetic, LinesFinalDiscountAndChargesInTheirOrder)
         {"a value that is no amount counts nothing", {line(LINE_RITACC, "abc"), none, none}, "220,00", "1.220,00"},
     };
     for (const auto& c : cases) {
-        const Totals t = DocumentTotals(start, c.lines, std::nullopt, Charges());
+        const Totals t = DocumentTotals(start, c.lines, Charges());
         EXPECT_EQ(Text(t.taxable), "1.000,00") << c.what;
         EXPECT_EQ(Text(t.tax), c.tax) << c.what;
         EXPECT_EQ(Text(t.total), c.total) << c.what;
@@ -141,23 +142,146 @@ TEST(DocTotalsArithmetic, LinesFinalDiscountAndChargesInTheirOrder)
         EXPECT_EQ(Text(LineValue(second, BASE_IMPONIBILE_IMPOSTA, 0.1)), type == LINE_IVA ? "126,00" : "122,00") << type;
     }
 
-    // The final discount after the lines and before the charges; the stamp exemption subtracted.
+    // The charges after the lines; the stamp exemption subtracted.
     Charges charges;
     charges.trasporto = Amount("5");
     const Totals small = StartTotals(Amount("100"), Amount("22"));
-    EXPECT_EQ(Text(DocumentTotals(small, {none, none, none}, 0.1f, charges).total), "114,80");
-    EXPECT_EQ(Text(DocumentTotals(small, {line(LINE_RITACC, "22"), none, none}, 0.1f, charges).total), "95,00");
+    EXPECT_EQ(Text(DocumentTotals(small, {none, none, none}, charges).total), "127,00");
+    EXPECT_EQ(Text(DocumentTotals(small, {line(LINE_RITACC, "22"), none, none}, charges).total), "105,00");
     charges.varie = Amount("3");
     charges.incasso = Amount("2");
     charges.esenzBolli = Amount("2");
-    EXPECT_EQ(Text(DocumentTotals(small, {none, none, none}, std::nullopt, charges).total), "130,00");
+    EXPECT_EQ(Text(DocumentTotals(small, {none, none, none}, charges).total), "130,00");
     charges.varie = Amount("non è un importo");
-    EXPECT_EQ(Text(DocumentTotals(small, {none, none, none}, std::nullopt, charges).total), "127,00");
+    EXPECT_EQ(Text(DocumentTotals(small, {none, none, none}, charges).total), "127,00");
     // Nothing at all: every total zero.
-    const Totals zero = DocumentTotals(StartTotals(COleCurrency(), COleCurrency()), {none, none, none}, std::nullopt,
-                                       Charges());
+    const Totals zero = DocumentTotals(StartTotals(COleCurrency(), COleCurrency()), {none, none, none}, Charges());
     EXPECT_EQ(FormatCurrency(zero.total, L"CHF"), L"CHF 0,00");
     EXPECT_EQ(Text(zero.taxable) + Text(zero.tax), "0,000,00");
+}
+
+// The figures a document prints, keeps and posts: each row's amount to the cent, each VAT
+// code's VAT on its taxable amount to the cent, a final discount taken off each code's taxable
+// amount before its VAT, the lines and charges to the cent, the instalments in cents.
+TEST(DocFigures, EachFigureToTheCent)
+{
+    const auto row = [](const char* prezzo, double qt, std::array<std::optional<double>, 3> sconti,
+                        std::optional<double> aliquota, LONG idIva = 1) {
+        FigureRow r;
+        r.prezzo = Amount(prezzo);
+        r.qt = qt;
+        r.sconti = sconti;
+        r.aliquota = aliquota;
+        r.idIva = idIva;
+        return r;
+    };
+    const struct {
+        const char* what;
+        FigureRow row;
+        bool refuelling;
+        std::optional<double> cambio;
+        const char *price, *gross, *d1, *d2, *d3, *discounts, *net, *vat; // four decimals
+    } rows[] = {
+        // 37,0368 less 3,7037, 1,6667 and 0,6333 leaves 31,0331.
+        {"three discounts in cascade", row("12,3456", 3, {0.1, 0.05, 0.02}, 0.22), false, std::nullopt, "123456",
+         "370400", "37000", "16700", "6300", "60100", "310300", "68300"},
+        {"a four-decimal price", row("10,0034", 1, {}, 0.22), false, std::nullopt, "100034", "100000", "0", "0", "0",
+         "0", "100000", "22000"},
+        {"refuelling: the discount columns hold readings", row("10", 3, {12500, 0.5, std::nullopt}, 0.22), true,
+         std::nullopt, "100000", "300000", "0", "0", "0", "0", "300000", "66000"},
+        // The price converted (11,7283), then the row's amount from it.
+        {"in a foreign currency", row("12,3456", 7, {}, 0.22), false, 0.95, "117283", "821000", "0", "0", "0", "0",
+         "821000", "180600"},
+        {"an exempt code", row("99,9999", 1, {}, 0.0), false, std::nullopt, "999999", "1000000", "0", "0", "0", "0",
+         "1000000", "0"},
+    };
+    for (const auto& c : rows) {
+        const RowFigures f = FigureOfRow(c.row, c.refuelling, c.cambio);
+        EXPECT_TRUE(f.priced) << c.what;
+        const std::string got[] = {Exact(f.price), Exact(f.gross), Exact(f.discount[0]), Exact(f.discount[1]),
+                                   Exact(f.discount[2]), Exact(f.discounts), Exact(f.net), Exact(f.vat)};
+        const char* const want[] = {c.price, c.gross, c.d1, c.d2, c.d3, c.discounts, c.net, c.vat};
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(got[i], want[i]) << c.what << " figure " << i;
+    }
+    FigureRow noQuantity = row("5", 0, {}, 0.22);
+    noQuantity.qt.reset();
+    EXPECT_FALSE(FigureOfRow(noQuantity, false, std::nullopt).priced);
+    EXPECT_EQ(Exact(FigureOfRow(noQuantity, false, std::nullopt).net), "0");
+
+    // 105 rows of 10,0034: the rows add up to the taxable amount, its VAT on it.
+    const RowSums many = SumRows(std::vector<FigureRow>(105, row("10,0034", 1, {}, 0.22)), false, std::nullopt);
+    EXPECT_EQ(Text(many.taxable) + " " + Exact(many.taxable), "1.050,00 10500000");
+    EXPECT_EQ(Exact(many.tax), "2310000");
+    ASSERT_EQ(many.codes.size(), 1u);
+
+    // The codes apart, rows without a code first; a code that is not the company's gives no VAT.
+    FigureRow noCode = row("10", 1, {}, std::nullopt);
+    noCode.idIva.reset();
+    const RowSums codes = SumRows({row("0,25", 1, {}, 0.22, 22), row("0,25", 1, {}, 0.22, 22), row("1", 1, {}, 0.1, 10),
+                                   noCode, row("7", 1, {}, std::nullopt, 99)},
+                                  false, std::nullopt);
+    ASSERT_EQ(codes.codes.size(), 4u);
+    EXPECT_FALSE(codes.codes[0].idIva);
+    EXPECT_EQ(*codes.codes[1].idIva, 10);
+    EXPECT_EQ(Exact(codes.codes[2].rows) + " " + Exact(codes.codes[2].vat), "5000 1100"); // 0,50 × 22 %
+    EXPECT_EQ(Exact(codes.codes[3].vat), "0");
+    EXPECT_EQ(Exact(codes.taxable) + " " + Exact(codes.tax), "185000 2100");
+
+    // The final discount lowers each code's taxable amount before its VAT.
+    const RowSums sale = SumRows({row("100", 1, {}, 0.22, 22), row("33,33", 1, {}, 0.1, 10)}, false, std::nullopt);
+    const struct {
+        std::optional<double> scFinale;
+        const char *taxable, *tax, *total;
+    } discounts[] = {
+        {std::nullopt, "133,33", "25,33", "158,66"},
+        {0.1f, "120,00", "22,80", "142,80"}, // 90,00 + 19,80 and 30,00 + 3,00
+        {1.0f, "0,00", "0,00", "0,00"},
+        {1.5f, "0,00", "0,00", "0,00"}, // nothing beyond the whole amount
+    };
+    for (const auto& d : discounts) {
+        const Totals t = StartTotals(sale, d.scFinale);
+        EXPECT_EQ(Text(t.taxable) + " " + Text(t.tax) + " " + Text(t.total),
+                  std::string(d.taxable) + " " + d.tax + " " + d.total);
+    }
+    const Totals discounted = StartTotals(SumRows({row("100", 1, {}, 0.22)}, false, std::nullopt), 0.1f);
+    EXPECT_EQ(Exact(discounted.taxable) + " " + Exact(discounted.tax) + " " + Exact(discounted.total),
+              "900000 198000 1098000");
+
+    // Lines and charges to the cent; a line's value to the cent.
+    SurchargeLine iva;
+    iva.type = LINE_IVA;
+    iva.value = Amount("5,005");
+    SurchargeLine ritenuta;
+    ritenuta.type = LINE_RITACC;
+    ritenuta.value = Amount("24,6949");
+    Charges charges;
+    charges.trasporto = Amount("10,005");
+    const Totals lines =
+        DocumentTotals(StartTotals(Amount("123,45"), Amount("27,16")), {iva, ritenuta, SurchargeLine()}, charges);
+    EXPECT_EQ(Exact(lines.tax) + " " + Exact(lines.total), "321700 1409400"); // 150,61 + 5,01 − 24,69 + 10,01
+    EXPECT_EQ(Exact(LineValue(StartTotals(Amount("123,45"), Amount("27,16")), BASE_IMPONIBILE, 0.2)), "246900");
+    EXPECT_EQ(Exact(LineValue(StartTotals(Amount("0,25"), Amount("0")), BASE_IMPONIBILE, 0.04)), "100");
+
+    // Instalments in cents, the last taking the rest.
+    const struct {
+        const char* total;
+        int count;
+        std::vector<std::string> parts;
+    } instalments[] = {
+        {"100", 3, {"33,33", "33,33", "33,34"}},
+        {"200", 3, {"66,67", "66,67", "66,66"}},
+        {"0,02", 3, {"0,01", "0,01", "0,00"}},
+        {"326,17", 3, {"108,72", "108,72", "108,73"}},
+        {"50", 1, {"50,00"}},
+        {"50", 0, {}},
+    };
+    for (const auto& c : instalments) {
+        std::vector<std::string> parts;
+        for (const COleCurrency& part : Instalments(Amount(c.total), c.count))
+            parts.push_back(Text(part));
+        EXPECT_EQ(parts, c.parts) << c.total << " / " << c.count;
+    }
 }
 
 TEST_P(DocTotalsTest, ConvertValutaMultipliesIntoACurrencyAndDividesOutOfIt)

@@ -7,6 +7,7 @@
 
 #include "data/Giacenza.h"
 #include "data/StockRefresh.h"
+#include "docpages/DocFigures.h"
 #include "docviews/DocSummary.h"
 #include "framework/BoundQuery.h"
 
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -151,16 +153,20 @@ TEST_P(DocSummaryTest, DeliveryNoteAmountsFollowEveryRule)
          L"", L"", 20 * k, 0, 20 * k, 1},
         {"an unknown VAT code adds no tax", vendita, {L"50, 1, NULL, NULL, NULL, " + altrui}, L"", L"", 50 * k, 0,
          50 * k, 1},
-        {"amounts exact to the ten-thousandth", vendita, {L"12.3456, 3, NULL, NULL, NULL, NULL"}, L"", L"", 370368, 0,
-         370368, 1},
+        // 37,0368: the row's amount to the cent.
+        {"each row's amount to the cent", vendita, {L"12.3456, 3, NULL, NULL, NULL, NULL"}, L"", L"", 370400, 0,
+         370400, 1},
         {"the three lines by kind, a null amount ignored", vendita, {L"100, 1, NULL, NULL, NULL, NULL"},
          L", ValVal1, TipoVal1, ValVal2, TipoVal2, ValVal3, TipoVal3", L", 20, 'Rit.Acc.', 20, 'Iva', NULL, 'Iva'",
          100 * k, 20 * k, 100 * k, 1},
         {"another kind raises the total only", vendita, {L"100, 1, NULL, NULL, NULL, NULL"},
          L", ValVal1, TipoVal1, ValVal2, TipoVal2", L", 5, 'Inps', 3, 'iva'", 100 * k, 0, 108 * k, 1},
-        {"final discount after the lines, before the charges", vendita, {L"190, 1, NULL, NULL, NULL, NULL"},
+        // The final discount lowers the taxable amount (190,00 less 9,50); the line and the charges
+        // come after it: 180,50 + 10 + 10 + 2 + 3 - 1.
+        {"final discount on the taxable amount, the lines and charges after it", vendita,
+         {L"190, 1, NULL, NULL, NULL, NULL"},
          L", ValVal1, TipoVal1, ScFinale, SpeseTrasp, SpeseIncasso, SpeseVarie, EsenzBolli",
-         L", 10, 'Bollo', 0.05, 10, 2, 3, 1", 190 * k, 0, 204 * k, 1},
+         L", 10, 'Bollo', 0.05, 10, 2, 3, 1", 1805000, 0, 2045000, 1},
         {"a document without rows", vendita, {}, L", ValVal1, TipoVal1, SpeseTrasp", L", 7, 'Altro', 3", 0, 0, 10 * k,
          1},
         {"a causal not to be invoiced", nonFatt, {L"100, 1, NULL, NULL, NULL, " + ivaId},
@@ -294,6 +300,63 @@ TEST_P(DocSummaryTest, InvoiceAmountsAlwaysCountAndRefuellingIgnoresDiscounts)
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM AppFatture"), 2);
     EXPECT_EQ(docviews::CalcFattura(m_session, 1, plain + fuel + 1000, phrase), S_FALSE);
     EXPECT_TRUE(phrase.empty());
+}
+
+// A document kept in its party's currency keeps the rate of its save (so that it prints the same
+// later); one in the system currency keeps none; a database made before documents kept their
+// rate saves them all the same.
+TEST_P(DocSummaryTest, ADocumentInItsPartysCurrencyKeepsTheRateOfItsSave)
+{
+    const long franco = Insert(L"Cambi", L"IDCambio", L"Descrizione, Simbolo, Valore", L"'Franco', 'CHF', 0.95");
+    const long dupont =
+        Insert(L"Clienti", L"IDCliente", L"IDDitta, RagSoc, IDValuta", L"1, 'Dupont', " + to_wstring(franco));
+    const long vendite = Fatt(L"Fattura vendita", 3, 2, false);
+    const auto rate = [&](bool invoice, long id) {
+        const std::optional<double> r = docpages::StoredRate(m_session, id, invoice);
+        return r ? std::to_string(std::lround(*r * 1000)) : std::string("none");
+    };
+    const auto save = [&](bool invoice, long id) {
+        wxString phrase;
+        return invoice ? docviews::CalcFattura(m_session, 1, id, phrase) : docviews::CalcBolla(m_session, 1, id);
+    };
+    const struct {
+        const char* name;
+        bool invoice;
+        long causal, customer;
+        int valuta;
+        const char* kept;
+    } cases[] = {
+        {"a delivery note in francs", false, vendita, dupont, 0, "950"},
+        {"an invoice in francs", true, vendite, dupont, 0, "950"},
+        {"amounts in the system currency", true, vendite, dupont, 1, "none"},
+        {"a customer without a currency", false, vendita, rossi, 0, "none"},
+    };
+    std::vector<std::pair<bool, long>> kept;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long id = Document(c.invoice, c.causal, L", IDA, Valuta", L", " + to_wstring(c.customer) + L", " +
+                                                                          to_wstring(c.valuta));
+        ASSERT_EQ(save(c.invoice, id), S_OK);
+        EXPECT_EQ(rate(c.invoice, id), c.kept);
+        if (std::string(c.kept) != "none")
+            kept.emplace_back(c.invoice, id);
+    }
+    // The rate changes: kept until the document is saved again.
+    ASSERT_EQ(m_session.Execute((L"UPDATE Cambi SET Valore = 1.1 WHERE IDCambio = " + to_wstring(franco)).c_str()),
+              S_OK);
+    for (const auto& [invoice, id] : kept) {
+        EXPECT_EQ(rate(invoice, id), "950");
+        ASSERT_EQ(save(invoice, id), S_OK);
+        EXPECT_EQ(rate(invoice, id), "1100");
+    }
+    // Without the column: saved, nothing kept.
+    for (const wchar_t* table : {L"Bolle", L"Fatture"})
+        ASSERT_EQ(m_session.Execute((std::wstring(L"ALTER TABLE ") + table + L" DROP COLUMN Cambio").c_str()), S_OK);
+    for (const auto& [invoice, id] : kept) {
+        EXPECT_FALSE(docpages::KeepsRate(m_session, invoice));
+        EXPECT_EQ(save(invoice, id), S_OK);
+        EXPECT_EQ(rate(invoice, id), "none");
+    }
 }
 
 TEST_P(DocSummaryTest, AFailedSummaryWriteIsReported)

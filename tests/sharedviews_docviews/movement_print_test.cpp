@@ -4,6 +4,7 @@
 // kinds of the invoices; amounts in the party's currency.
 #include "SharedSchema.h"
 
+#include "docviews/DocSummary.h"
 #include "docviews/MovementPrint.h"
 
 #include "utl/Format.h"
@@ -197,7 +198,8 @@ TEST_P(MovementPrintTest, RefuellingNotesHideTheirDiscountsAndInvoicesPrintThem)
     for (LONG field : {673, 674, 675, 676, 677, 678, 679, 718, 719, 720, 721})
         EXPECT_EQ(note(field), "") << field;
     EXPECT_EQ(invoice(873), FormatNumber(0.1, 1));
-    EXPECT_EQ(invoice(879), Money(15 - 15 * 0.9 * 0.95));
+    // What the discounts take off the row to the cent: 15,00 less 12,83 (12,825 to the cent).
+    EXPECT_EQ(invoice(879), Money(15 - 12.83));
     // The refuelling note's own: the odometer in the first discount, the vehicle; no site.
     EXPECT_EQ(note.Row(0, 663), FormatNumber(12345, 0));
     EXPECT_EQ(note.Row(0, 670), Money(15)); // no discount taken off
@@ -253,6 +255,34 @@ TEST_P(MovementPrintTest, AmountsInThePartysCurrencyWhenTheDocumentAsks)
     const long fattura = Document(L"Fatture", L"Numero, IDCausale, IDA, SpeseTrasp, Valuta",
                                   L"'W', " + N(fatturazione[2]) + L", " + N(cliente) + L", 5, 0");
     EXPECT_EQ(Read(MovementKind::Invoice, fattura)(844), Money(5));
+}
+
+// A delivery note in its customer's dollars prints at the rate of its save: its rows from their
+// converted prices, its totals their sum, also once the rate has changed.
+TEST_P(MovementPrintTest, ADeliveryNotePrintsAtTheRateOfItsSave)
+{
+    const long bolla = Document(L"Bolle", L"Numero, IDCausale, IDA, SpeseTrasp, Valuta",
+                                L"'D', " + N(vendita) + L", " + N(clienteEstero) + L", 5, 0");
+    Row(L"SottoBolle", bolla, L"Qt, Prezzo, IDIva", L"3, 1.0005, " + N(iva));
+    Row(L"SottoBolle", bolla, L"Qt, Prezzo, IDIva", L"1, 2.4999, " + N(iva));
+    ASSERT_EQ(docviews::CalcBolla(m_session, 1, bolla), S_OK);
+    for (const char* valore : {"2", "3"}) {
+        SCOPED_TRACE(valore);
+        ASSERT_EQ(m_session.Execute((L"UPDATE Cambi SET Valore = " + wxString(valore).ToStdWstring() +
+                                     L" WHERE IDCambio = " + N(dollaro))
+                                        .c_str()),
+                  S_OK);
+        const Printed p = Read(MovementKind::Note, bolla);
+        ASSERT_EQ(p.rows.size(), 2u);
+        // 2,001 × 3 = 6,003 and 4,9998: 6,00 and 5,00; VAT 22 % on 11,00.
+        EXPECT_EQ(p.Row(0, 656), Money(2.001, "USD"));
+        EXPECT_EQ(p.Row(0, 670), Money(6, "USD"));
+        EXPECT_EQ(p.Row(1, 670), Money(5, "USD"));
+        EXPECT_EQ(p(680), Money(11, "USD"));
+        EXPECT_EQ(p(681), Money(2.42, "USD"));
+        EXPECT_EQ(p(682), Money(23.42, "USD")); // with the transport of 10 dollars
+        EXPECT_EQ(p(644), Money(10, "USD"));
+    }
 }
 
 TEST_P(MovementPrintTest, UnknownNumbersAndUnreadableDocuments)

@@ -59,6 +59,10 @@ std::vector<ColumnDef> DocumentColumns(const char* key)
         {"ValVal1", T::Currency},
         {"ValVal2", T::Currency},
         {"ValVal3", T::Currency},
+        // The exchange rate (Cambi.Valore) the amounts were shown in at the document's last save,
+        // when it is kept in its party's currency: it prints the same later. Databases made
+        // before have no such column; the documents are then shown at today's rate.
+        {"Cambio", T::R8},
     };
 }
 
