@@ -137,14 +137,19 @@ db::DraftSetup DocumentDraftSetup(bool invoice, LONG id)
     return setup;
 }
 
-std::unique_ptr<db::CDraftTables> OpenDocumentDraft(db::CSession& session, bool invoice, LONG id)
+std::unique_ptr<db::CDraftTables> OpenSheetDraft(db::CSession& session, const db::DraftSetup& setup)
 {
     if (!db::CDraftTables::Supported(session) || session.IsTransactionActive())
         return nullptr;
     auto draft = std::make_unique<db::CDraftTables>(session);
-    if (draft->Open(DocumentDraftSetup(invoice, id)) != S_OK)
+    if (draft->Open(setup) != S_OK)
         return nullptr;
     return draft;
+}
+
+std::unique_ptr<db::CDraftTables> OpenDocumentDraft(db::CSession& session, bool invoice, LONG id)
+{
+    return OpenSheetDraft(session, DocumentDraftSetup(invoice, id));
 }
 
 const wchar_t* const kChangedElsewhere =
@@ -193,66 +198,56 @@ LONG CDocSheet::DocumentKey() const
     return m_fattura ? m_fattura->m_IDFattura : m_bolla->m_IDBolla;
 }
 
-namespace {
-
-template <class Set>
-HRESULT ReopenAt(Set& set, const db::CSession& session, LONG& param, LONG& key, DBSTATUS& keyStatus, LONG at)
-{
-    const auto typed = std::make_unique<D>(static_cast<const D&>(set));
-    param = at;
-    HRESULT hr = set.OpenRowset(session);
-    if (hr == S_OK)
-        hr = set.MoveFirst();
-    static_cast<D&>(set) = *typed;
-    key = at;
-    keyStatus = DBSTATUS_S_OK;
-    return hr == S_OK ? S_OK : (FAILED(hr) ? hr : E_FAIL);
-}
-
-} // namespace
-
 HRESULT CDocSheet::Rekey(LONG key)
 {
     if (m_fattura)
-        return ReopenAt(*m_fattura, m_session, m_fattura->m_IDFatturaParam, m_fattura->m_IDFattura,
-                        m_fattura->m_IDFatturaStatus, key);
-    return ReopenAt(*m_bolla, m_session, m_bolla->m_IDBollaParam, m_bolla->m_IDBolla, m_bolla->m_IDBollaStatus, key);
+        return ReopenRecordAt<D>(*m_fattura, m_session, m_fattura->m_IDFatturaParam, m_fattura->m_IDFattura,
+                                 m_fattura->m_IDFatturaStatus, key);
+    return ReopenRecordAt<D>(*m_bolla, m_session, m_bolla->m_IDBollaParam, m_bolla->m_IDBolla,
+                             m_bolla->m_IDBollaStatus, key);
 }
 
-int CDocSheet::Finish(const std::function<bool()>& finishPages)
+void AddDraftSteps(db::CSession& session, const DraftedRecord& record, saveretry::SheetFinish& steps)
 {
-    // With a draft nothing was written yet: the transaction, and with it the file's write lock,
-    // begins at each attempt and ends with every refusal, so that no other workstation waits
-    // while the user reads why.
-    bool begun = false;
-    LONG draftKey = 0;
-    saveretry::SheetFinish steps;
-    steps.begin = [&] {
-        begun = m_draft && !m_session.IsTransactionActive();
-        draftKey = DocumentKey();
-        return begun ? m_session.StartTransaction() : S_OK;
+    struct Attempt {
+        bool begun = false;
+        LONG draftKey = 0;
     };
-    steps.undo = [&] {
-        if (begun && m_session.IsTransactionActive())
-            m_session.Abort(); // which brings the draft back as the pages left it
-        begun = false;
-        if (DocumentKey() != draftKey)
-            Rekey(draftKey);
+    auto attempt = std::make_shared<Attempt>();
+    steps.begin = [&session, record, attempt] {
+        attempt->begun = record.draft && !session.IsTransactionActive();
+        attempt->draftKey = record.key();
+        return attempt->begun ? session.StartTransaction() : S_OK;
     };
-    steps.prepare = [&](wxString& refusal) {
-        if (!m_draft)
+    steps.undo = [&session, record, attempt] {
+        if (attempt->begun && session.IsTransactionActive())
+            session.Abort(); // which brings the draft back as the pages left it
+        attempt->begun = false;
+        if (record.key() != attempt->draftKey)
+            record.rekey(attempt->draftKey);
+    };
+    steps.prepare = [record, attempt](wxString& refusal) {
+        if (!record.draft)
             return S_OK;
         db::DraftOutcome outcome;
-        HRESULT hr = m_draft->WriteBack(outcome);
+        HRESULT hr = record.draft->WriteBack(outcome);
         if (hr == S_FALSE) {
             refusal = kChangedElsewhere;
             return S_FALSE;
         }
-        const LONG stored = static_cast<LONG>(outcome.StoredKey(m_fattura ? "Fatture" : "Bolle", draftKey));
-        if (SUCCEEDED(hr) && stored != draftKey)
-            hr = Rekey(stored);
+        const LONG stored = static_cast<LONG>(outcome.StoredKey(record.table, attempt->draftKey));
+        if (SUCCEEDED(hr) && stored != attempt->draftKey)
+            hr = record.rekey(stored);
         return FAILED(hr) ? hr : S_OK;
     };
+}
+
+int CDocSheet::Finish(const std::function<bool()>& finishPages)
+{
+    saveretry::SheetFinish steps;
+    AddDraftSteps(m_session, {m_draft, m_fattura ? "Fatture" : "Bolle", [this] { return DocumentKey(); },
+                              [this](LONG key) { return Rekey(key); }},
+                  steps);
     steps.pages = finishPages;
     steps.pagesBusy = [this] { return m_second.IsNumberBusy(); };
     steps.store = [this](bool& shown, wxString& refusal) {

@@ -7,6 +7,7 @@
 
 #include "Lookups.h"
 #include "PropSheetEx.h"
+#include "SaveRetry.h"
 #include "data/BolleSet.h"
 #include "data/FattureSet.h"
 #include "db/DraftTables.h"
@@ -20,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace docviews {
@@ -78,7 +80,41 @@ db::DraftSetup DocumentDraftSetup(bool invoice, LONG id);
 // shared file is written only at Finish or OK); null when the sheet works in the transaction as
 // ever (the server, whose open transaction holds no lock that others wait for; a transaction of
 // the host's running; a draft that cannot be opened).
+std::unique_ptr<db::CDraftTables> OpenSheetDraft(db::CSession& session, const db::DraftSetup& setup);
 std::unique_ptr<db::CDraftTables> OpenDocumentDraft(db::CSession& session, bool invoice, LONG id);
+
+// The record a sheet edits put on the row of `at` (a new record's stored key after the draft's
+// write-back, or its draft key again after a rollback), keeping every value of `Columns` the
+// pages put into it: the row is fetched so that the record's next write finds it.
+template <class Columns, class Set>
+HRESULT ReopenRecordAt(Set& set, const db::CSession& session, LONG& param, LONG& key, DBSTATUS& keyStatus, LONG at)
+{
+    const auto typed = std::make_unique<Columns>(static_cast<const Columns&>(set));
+    param = at;
+    HRESULT hr = set.OpenRowset(session);
+    if (hr == S_OK)
+        hr = set.MoveFirst();
+    static_cast<Columns&>(set) = *typed;
+    param = at;
+    key = at;
+    keyStatus = DBSTATUS_S_OK;
+    return hr == S_OK ? S_OK : (FAILED(hr) ? hr : E_FAIL);
+}
+
+// The record of a sheet whose pages write into a draft, as its Finish or OK needs it.
+struct DraftedRecord {
+    db::CDraftTables* draft = nullptr;
+    std::string table;                   // the record's table, whose new key the write-back gives
+    std::function<LONG()> key;           // the record's key now
+    std::function<HRESULT(LONG)> rekey;  // the record put on another key's row (ReopenRecordAt)
+};
+// Fills the begin, undo and prepare steps of a sheet's Finish for such a record: with a draft the
+// transaction, and with it the SQLite file's write lock, begins at each attempt and ends with
+// every refusal, so that no other workstation waits while the user reads why; the draft is
+// written back first (a record changed elsewhere meanwhile refused with kChangedElsewhere) and
+// the record moved to its stored key, and back to its draft key when the attempt did not store.
+// Without a draft the three steps do nothing.
+void AddDraftSteps(db::CSession& session, const DraftedRecord& record, saveretry::SheetFinish& steps);
 
 // The refusal at Finish or OK of a document another workstation changed or deleted meanwhile.
 extern const wchar_t* const kChangedElsewhere;
@@ -121,8 +157,7 @@ private:
     // document that took them meanwhile is told, and the header page shown), then the store,
     // all in one savepoint.
     int Finish(const std::function<bool()>& finishPages);
-    // The record on the row of `key` (a new document's stored key after the write-back, or its
-    // draft key again after a rollback), keeping every value the pages put into it.
+    // The record on the row of `key`, keeping every value the pages put into it.
     HRESULT Rekey(LONG key);
     LONG DocumentKey() const;
 

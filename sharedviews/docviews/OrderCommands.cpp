@@ -3,6 +3,7 @@
 #include "Lookups.h"
 #include "PropSheetEx.h"
 #include "SaveRetry.h"
+#include "docviews/DocSheet.h"
 #include "docviews/FirstOrd.h"
 #include "docviews/SecondOrd.h"
 #include "framework/BoundQuery.h"
@@ -267,9 +268,19 @@ void UpdateFulfilment(db::CSession& session, const std::vector<LONG>& orders)
                            {ReadFulfilmentState(session, order).ToStdWstring(), order});
 }
 
+db::DraftSetup OrderDraftSetup(LONG id)
+{
+    db::DraftSetup setup;
+    setup.tables = {"Ordini", "SottoOrdini"};
+    setup.references = {{"SottoOrdini", "IDOrdine", "Ordini", "", 0}};
+    if (id > 0)
+        setup.watches = {{"Ordini", "IDOrdine = ?", {id}}, {"SottoOrdini", "IDOrdine = ?", {id}}};
+    return setup;
+}
+
 int RunOrderSheet(const OrderSheetContext& context, MOVIMENTI::COrdiniSet& record, bool wizard,
                   const wxString& proposed, const std::function<void(CPropSheetEx&)>& prepare,
-                  const std::function<HRESULT()>& store)
+                  const std::function<HRESULT()>& store, db::CDraftTables* draft)
 {
     CPropSheetEx sheet("Gestione Ordine", nullptr, 0);
     sheet.m_psh.dwFlags &= ~PSH_HASHELP;
@@ -294,6 +305,14 @@ int RunOrderSheet(const OrderSheetContext& context, MOVIMENTI::COrdiniSet& recor
     if (store)
         sheet.m_onFinish = [&](const std::function<bool()>& finishPages) {
             saveretry::SheetFinish steps;
+            AddDraftSteps(session,
+                          {draft, "Ordini", [&] { return record.m_IDOrdine; },
+                           [&](LONG key) {
+                               return ReopenRecordAt<MOVIMENTI::_COrdiniSetAccessor>(
+                                   record, session, record.m_IDOrdineParam, record.m_IDOrdine,
+                                   record.m_IDOrdineStatus, key);
+                           }},
+                          steps);
             steps.pages = finishPages;
             steps.pagesBusy = [&] { return first.IsNumberBusy(); };
             steps.store = [&](bool&, wxString&) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "data/OrdiniSet.h"
+#include "db/DraftTables.h"
 #include "db/Session.h"
 #include "win/oledate.h"
 
@@ -76,13 +77,19 @@ struct OrderSheetContext {
     long idDitta = 0;
     SYSTEMTIME from{}, to{}; // the view's period
 };
+// The tables an order's sheet writes, for its draft: the header and its rows, the rows referring
+// to a new header; for a stored order (id above 0) its header and rows watched, so that saving
+// over another workstation's changes made meanwhile is refused.
+db::DraftSetup OrderDraftSetup(LONG id);
+
 // "Gestione Ordine" over the record: a wizard (a new order) or tabs, the header page then the
 // rows page, without Help or Apply; `proposed` the number the view proposed (empty: none).
 // `prepare` sees the sheet before it runs. With `store`, OK or Finish stores the order while the
-// sheet is still open (a busy database keeps the sheet and offers Riprova). ID_WIZFINISH, IDOK or
-// IDCANCEL.
+// sheet is still open (a busy database keeps the sheet and offers Riprova); with a `draft` too
+// (docviews::OpenSheetDraft), the pages' work is written back first, in a transaction begun then,
+// which the view commits. ID_WIZFINISH, IDOK or IDCANCEL.
 int RunOrderSheet(const OrderSheetContext& context, MOVIMENTI::COrdiniSet& record, bool wizard,
                   const wxString& proposed, const std::function<void(CPropSheetEx&)>& prepare = {},
-                  const std::function<HRESULT()>& store = {});
+                  const std::function<HRESULT()>& store = {}, db::CDraftTables* draft = nullptr);
 
 } // namespace docviews

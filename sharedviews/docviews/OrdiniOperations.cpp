@@ -51,7 +51,14 @@ LRESULT COrdiniView::OnNew(WPARAM, LPARAM)
     std::unique_ptr<MOVIMENTI::COrdiniSet> record; // notes: a large record
     wxString proposed;
     const docviews::OrderSheetContext context{m_session, m_nIDDitta, m_stFrom, m_stTo};
+    db::CDraftTables* draft = nullptr;
     CardSteps steps;
+    // Outside a transaction of the host's the order stays in a draft until Finish.
+    steps.draft = [&](long) {
+        auto opened = docviews::OpenSheetDraft(m_session, docviews::OrderDraftSetup(0));
+        draft = opened.get();
+        return opened;
+    };
     steps.insert = [&](long& id) {
         const COleDateTime data = docviews::NewOrderDate(COleDateTime::GetCurrentTime(), m_stFrom, m_stTo);
         proposed = NextNumeroOrdine(m_session, m_nIDDitta, data.GetYear());
@@ -68,9 +75,12 @@ LRESULT COrdiniView::OnNew(WPARAM, LPARAM)
     };
     // The sheet stores the order at Finish, keeping itself open when the database is busy.
     steps.run = [&](bool) {
-        return docviews::RunOrderSheet(context, *record, true, proposed, {}, [&] { return SaveOrder(*record, true); });
+        return docviews::RunOrderSheet(context, *record, true, proposed, {}, [&] { return SaveOrder(*record, true); },
+                                       draft);
     };
     steps.save = [] { return S_OK; };
+    // A draft's order was given its stored key at Finish.
+    steps.savedId = [&] { return static_cast<long>(record->m_IDOrdine); };
     steps.release = [&] { record.reset(); };
     return NewCard(steps, L"l'ordine");
 }
@@ -79,14 +89,21 @@ LRESULT COrdiniView::OnOpen(WPARAM, LPARAM lParam)
 {
     std::unique_ptr<MOVIMENTI::COrdiniSet> record;
     const docviews::OrderSheetContext context{m_session, m_nIDDitta, m_stFrom, m_stTo};
+    db::CDraftTables* draft = nullptr;
     CardSteps steps;
+    steps.draft = [&](long id) {
+        auto opened = docviews::OpenSheetDraft(m_session, docviews::OrderDraftSetup(static_cast<LONG>(id)));
+        draft = opened.get();
+        return opened;
+    };
     steps.read = [&](long id) {
         record = std::make_unique<MOVIMENTI::COrdiniSet>();
         return docviews::TakeDocumentForEdit(m_session, docviews::DocTable::Ordini, id, Frame()) &&
                ReadOrder(*record, m_session, static_cast<LONG>(id));
     };
     steps.run = [&](bool) {
-        return docviews::RunOrderSheet(context, *record, false, wxString(), {}, [&] { return SaveOrder(*record, false); });
+        return docviews::RunOrderSheet(context, *record, false, wxString(), {},
+                                       [&] { return SaveOrder(*record, false); }, draft);
     };
     steps.save = [] { return S_OK; };
     steps.release = [&] { record.reset(); };
@@ -101,7 +118,8 @@ LRESULT COrdiniView::OnNewFromOther(WPARAM, LPARAM lParam)
         return 0;
     shvw::CWaitCursor wait;
     CardTransaction transaction;
-    if (!BeginCard(transaction, false))
+    if (!BeginCard(transaction, false,
+                   [this, id] { return docviews::OpenSheetDraft(m_session, docviews::OrderDraftSetup(id)); }))
         return 0;
     const COleDateTime data = docviews::NewOrderDate(COleDateTime::GetCurrentTime(), m_stFrom, m_stTo);
     const wxString numero = NextNumeroOrdine(m_session, m_nIDDitta, data.GetYear());
@@ -114,8 +132,8 @@ LRESULT COrdiniView::OnNewFromOther(WPARAM, LPARAM lParam)
     // Only the number changes; the order keeps its date and everything else.
     docviews::FillNumber(*record, numero);
     const docviews::OrderSheetContext context{m_session, m_nIDDitta, m_stFrom, m_stTo};
-    if (docviews::RunOrderSheet(context, *record, false, numero, {}, [&] { return SaveOrder(*record, false); }) !=
-        IDOK) {
+    if (docviews::RunOrderSheet(context, *record, false, numero, {}, [&] { return SaveOrder(*record, false); },
+                                transaction.draft.get()) != IDOK) {
         record.reset();
         CancelCard(transaction, true);
         return 0;

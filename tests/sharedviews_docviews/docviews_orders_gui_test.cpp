@@ -9,7 +9,10 @@
 #include "ModelliDoc.h"
 #include "SaveRetry.h"
 #include "data/NextNumeroOrdine.h"
+#include "db/LockWait.h"
 #include "db/NumberingLock.h"
+#include "docviews/DocSheet.h"
+#include "framework/BoundQuery.h"
 #include "docviews/OrderCommands.h"
 #include "docviews/OrdiniView.h"
 
@@ -195,16 +198,20 @@ TEST_P(OrdersViewTest, ANewOrderIsDatedNumberedSummarisedAndSelected)
 
 // Another workstation holds the orders' numbering past the wait at Finish: the sheet stays with
 // what was typed and "Annulla" writes nothing; once the other lets go, Finish stores the order.
+// On one SQLite file the other workstation holds the file's write lock, which the sheet takes only
+// at Finish.
 TEST_P(OrdersViewTest, ABusyNumberingAtFinishKeepsTheSheetAndStoresOnceFree)
 {
-    if (GetParam() != db::Engine::PostgreSQL)
-        GTEST_SKIP() << "a SQLite sheet holds the file's write lock from its start";
     Show(COleDateTime::GetCurrentTime().GetYear());
     db::CSession other;
     ASSERT_EQ(other.Open(m_dataSource), S_OK);
     ASSERT_EQ(other.StartTransaction(), S_OK);
     ASSERT_EQ(db::LockNumbering(other, "Ordini", fx.ditta, 0, COleDateTime::GetCurrentTime().GetYear()), S_OK);
-    ASSERT_EQ(m_session.Execute(L"SET lock_timeout = 200"), S_OK);
+    const int wait = db::LockWaitMs();
+    if (GetParam() == db::Engine::PostgreSQL)
+        ASSERT_EQ(m_session.Execute(L"SET lock_timeout = 200"), S_OK);
+    else
+        db::SetLockWaitMs(200);
     const long long orders = Count(L"Ordini"), summaries = Count(L"AppOrd");
     bool kept = false;
     const long id = static_cast<long>(WithSheet(WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
@@ -218,10 +225,84 @@ TEST_P(OrdersViewTest, ABusyNumberingAtFinishKeepsTheSheetAndStoresOnceFree)
         ASSERT_EQ(other.Commit(), S_OK);
         ASSERT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH));
     }));
+    db::SetLockWaitMs(wait);
     EXPECT_TRUE(kept);
     ASSERT_GT(id, 0) << hook.last();
     EXPECT_EQ(Count(L"Ordini"), orders + 1);
     EXPECT_EQ(Count(L"AppOrd WHERE IDOrdine = " + std::to_wstring(id)), 1);
+}
+
+// While a new order's sheet is open with a row typed, another workstation saves an order of its
+// own within a short lock wait and sees nothing of the open one; Finish then stores the open one
+// beside it, its row under its stored key.
+TEST_P(OrdersViewTest, AnotherWorkstationSavesWhileAnOrderSheetIsOpen)
+{
+    Show(COleDateTime::GetCurrentTime().GetYear());
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    const int wait = db::LockWaitMs();
+    HRESULT saved = E_FAIL;
+    long long seen = -1;
+    const long id = static_cast<long>(WithSheet(WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
+        const long mine = First(sheet).m_pOrdine->m_IDOrdine;
+        OrderRow(mine, L"7");
+        db::SetLockWaitMs(200);
+        if ((saved = other.StartTransaction()) == S_OK &&
+            (saved = other.Execute((L"INSERT INTO Ordini (IDDitta, Numero, Data) VALUES (" + std::to_wstring(fx.ditta) +
+                                    L", 'altrove', '2026-05-04 00:00:00')")
+                                       .c_str())) == S_OK) {
+            std::vector<LONG> count;
+            if (shvw::ReadIds(other, L"SELECT COUNT(*) FROM SottoOrdini WHERE CAST(Qt AS INTEGER) = 7", {}, count) &&
+                !count.empty())
+                seen = count.front();
+            saved = other.Commit();
+        }
+        db::SetLockWaitMs(wait);
+        Finish(sheet);
+    }));
+    db::SetLockWaitMs(wait);
+    EXPECT_EQ(saved, S_OK);
+    EXPECT_EQ(seen, 0); // the open sheet's row is not the other's to see
+    ASSERT_GT(id, 0) << hook.last();
+    EXPECT_EQ(Count(L"Ordini WHERE Numero = 'altrove'"), 1);
+    EXPECT_EQ(Count(L"SottoOrdini WHERE CAST(Qt AS INTEGER) = 7 AND IDOrdine = " + std::to_wstring(id)), 1);
+    EXPECT_FALSE(m_session.IsTransactionActive());
+}
+
+// A stored order another workstation changed while its sheet was open is refused at OK, the
+// sheet kept with what was typed and nothing of it written; Cancel then leaves the other's change.
+// The server locks the order's row from the sheet's start, so that no other workstation changes
+// it meanwhile.
+TEST_P(OrdersViewTest, AStoredOrderChangedElsewhereMeanwhileIsRefusedWithTheSheetKept)
+{
+    if (GetParam() == db::Engine::PostgreSQL)
+        GTEST_SKIP() << "the server keeps the order's row locked while its sheet is open";
+    Show();
+    const long row = OrderRow(fx.ordineCliente, L"3");
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    bool kept = false;
+    EXPECT_EQ(WithSheet(WM_RECORDOPEN, fx.ordineCliente,
+                        [&](CPropSheetEx& sheet) {
+                            Text(&First(sheet), CFirstOrd::IDC_EDIT_DESCRIZIONE)->SetValue("Mio testo");
+                            Exec(L"UPDATE SottoOrdini SET Qt = 4 WHERE IDSottoOrdine = " + std::to_wstring(row));
+                            ASSERT_EQ(other.Execute((L"UPDATE Ordini SET Descrizione = 'altrove' WHERE IDOrdine = " +
+                                                     std::to_wstring(fx.ordineCliente))
+                                                        .c_str()),
+                                      S_OK);
+                            Ok(sheet);
+                            testenv::PumpEvents();
+                            kept = sheet.IsModal();
+                            // What the pages wrote is still theirs to show.
+                            EXPECT_EQ(Count(L"SottoOrdini WHERE CAST(Qt AS INTEGER) = 4"), 1);
+                            testenv::ClickButton(&sheet, wxID_CANCEL);
+                        }),
+              0);
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(hook.saw(docviews::kChangedElsewhere)) << hook.last();
+    EXPECT_FALSE(m_session.IsTransactionActive());
+    EXPECT_EQ(Count(L"Ordini WHERE Descrizione = 'altrove' AND IDOrdine = " + std::to_wstring(fx.ordineCliente)), 1);
+    EXPECT_EQ(Count(L"SottoOrdini WHERE CAST(Qt AS INTEGER) = 3 AND IDSottoOrdine = " + std::to_wstring(row)), 1);
 }
 
 TEST_P(OrdersViewTest, ACancelledNewOrderLeavesNothingInTheViewsTransactionOrInTheCallers)
@@ -549,7 +630,8 @@ TEST_P(OrdersViewTest, AStatementFailingAtEachStepKeepsNothingAndShowsTheEngines
         EXPECT_EQ(answer, 0);
         EXPECT_NE(hook.last().Find("guasto iniettato"), wxNOT_FOUND) << hook.last();
         EXPECT_EQ(written(), before);
-        EXPECT_EQ(Sent(WM_ENDTRANSACTION, 0, 0), c.ended);
+        // On one SQLite file a new order reaches the file only at Finish, in the transaction begun there.
+        EXPECT_EQ(Sent(WM_ENDTRANSACTION, 0, 0), c.ended || (!pg && c.command == Command::New));
         EXPECT_FALSE(m_session.IsTransactionActive());
         Exec(pg ? L"DROP TRIGGER guasto ON " + std::wstring(c.table) : std::wstring(L"DROP TRIGGER guasto"));
     }
