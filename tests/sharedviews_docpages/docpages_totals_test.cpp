@@ -72,8 +72,9 @@ TEST_P(DocTotalsTest, RowSumsApplyCascadeDiscountsAndEachRowsOwnVat)
         {"no quantity", L"5", L"NULL", L"NULL, NULL, NULL", N(fx.iva), L"NULL", false, "0", "0", "0", "0"},
         {"a VAT code of another company adds no tax", L"100", L"1", L"NULL, NULL, NULL", N(ivaAltra), L"NULL", false,
          "1000000", "0", "0", "0"},
+        // 1.524.072,9615 to the cent; a single-precision 123,45 would give 1.524.072,92.
         {"123,45 at 12.345,67: every digit of the quantity counts (1.524.072,96)", L"12345.67", L"123.45",
-         L"NULL, NULL, NULL", L"NULL", L"NULL", false, "15240729615", "0", "0", "0"},
+         L"NULL, NULL, NULL", L"NULL", L"NULL", false, "15240729600", "0", "0", "0"},
     };
     for (bool invoice : {false, true}) {
         const long doc = invoice ? fx.fattura : fx.bolla;
