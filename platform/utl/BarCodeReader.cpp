@@ -5,13 +5,20 @@
 std::vector<wxString> CBarCodeSplitter::Feed(const char* pBytes, size_t nSize)
 {
     std::vector<wxString> codes;
-    m_pending.append(pBytes, nSize);
-    size_t end;
-    while ((end = m_pending.find("\r\n")) != std::string::npos) {
-        codes.push_back(DecodeCp1252(m_pending.substr(0, end)));
-        m_pending.erase(0, end + 2);
+    for (size_t i = 0; i < nSize; ++i) {
+        const char c = pBytes[i];
+        // The LF of a CR LF whose CR has already ended the code, in this read or the one before.
+        const bool secondHalf = c == '\n' && m_afterCr;
+        m_afterCr = c == '\r';
+        if (secondHalf)
+            continue;
+        if (c == '\r' || c == '\n') {
+            codes.push_back(DecodeCp1252(m_pending));
+            m_pending.clear();
+            continue;
+        }
+        m_pending += c;
     }
-    // A CR at the end may be the first half of the next CR LF: it is kept with the rest.
     if (m_pending.size() > kMaxPending)
         m_pending.erase(0, m_pending.size() - kMaxPending);
     return codes;

@@ -1,6 +1,7 @@
 // A bar-code reader on a serial port, polled every 300 ms on the user-interface thread. The
-// bytes are Windows-1252 text; a code ends with CR LF. Bytes that arrive without their CR LF
-// are kept for the next poll, so a code read across two polls is handed over whole.
+// bytes are Windows-1252 text; a code ends with CR LF, or with CR or LF alone (readers are set
+// up either way). Bytes that arrive without their end are kept for the next poll, so a code
+// read across two polls is handed over whole.
 //
 //   CBarCodeReader reader([this](const wxString& code) { m_edit->SetValue(code); });
 //   if (reader.Open(port, baud, data, parity, stop))
@@ -15,7 +16,7 @@
 #include <string>
 #include <vector>
 
-// The codes in a stream of bytes: each text before a CR LF, in order.
+// The codes in a stream of bytes: each text before a CR LF, a CR or a LF, in order.
 class CBarCodeSplitter {
 public:
     // A reading that never ends its code keeps at most this many bytes (the newest).
@@ -23,14 +24,19 @@ public:
 
     // Adds the bytes; answers the codes they complete.
     std::vector<wxString> Feed(const char* pBytes, size_t nSize);
-    void Clear() { m_pending.clear(); }
+    void Clear()
+    {
+        m_pending.clear();
+        m_afterCr = false;
+    }
     // The codes of one read taken alone, as a poller that keeps nothing between reads sees
-    // them: each text before a CR LF, then the text after the last one when there is any.
+    // them: each text before an end, then the text after the last one when there is any.
     static std::vector<wxString> CodesOfRead(const char* pBytes, size_t nSize);
     const std::string& Pending() const { return m_pending; }
 
 private:
     std::string m_pending;
+    bool m_afterCr = false; // the last byte fed was a CR: a LF next only completes its CR LF
 };
 
 class CBarCodeReader : public wxEvtHandler {

@@ -2,9 +2,11 @@
 
 #include "CustDrawButton.h"
 #include "Lookups.h"
+#include "SaveRetry.h"
 #include "company/DittaSheet.h"
 #include "data/DitteSet.h"
 #include "data/SeedDitta.h"
+#include "db/Savepoint.h"
 #include "framework/BoundQuery.h"
 #include "ui/HeaderCtrl.h"
 #include "ui/ListCtrl.h"
@@ -211,16 +213,18 @@ void CDitteDialog::PrepareNew(ANAGRAFICHE::CDitteSet& ditta)
     ditta.m_GiorniLavStatus = DBSTATUS_S_OK;
 }
 
-HRESULT CDitteDialog::InsertNew(db::CSession& session, ANAGRAFICHE::CDitteSet& ditta, LONG idDittaAttiva,
-                                HRESULT& seeded)
+HRESULT CDitteDialog::InsertNew(db::CSession& session, ANAGRAFICHE::CDitteSet& ditta, LONG idDittaAttiva)
 {
-    seeded = S_OK;
-    HRESULT hr = ditta.Insert(1);
-    if (SUCCEEDED(hr))
-        hr = ditta.GetData(0);
-    if (SUCCEEDED(hr))
-        seeded = SeedDitta(session, ditta.m_IDDitta, idDittaAttiva);
-    return hr;
+    // The company and its base rows are one piece of work: a company the other workstations see
+    // is never half seeded, whatever cuts the work short.
+    return db::RunInSavepoint(session, [&] {
+        HRESULT hr = ditta.Insert(1);
+        if (SUCCEEDED(hr))
+            hr = ditta.GetData(0);
+        if (SUCCEEDED(hr))
+            hr = SeedDitta(session, ditta.m_IDDitta, idDittaAttiva);
+        return hr;
+    });
 }
 
 void CDitteDialog::OnBnClickedButtonNew()
@@ -237,13 +241,12 @@ void CDitteDialog::OnBnClickedButtonNew()
 
     CDittaSheet sheet(true, *ditta, m_session);
     if (sheet.DoModal() == ID_WIZFINISH) {
-        HRESULT seeded = S_OK;
-        const HRESULT hr = InsertNew(m_session, *ditta, m_nIDDitta, seeded);
-        if (FAILED(hr))
+        // Another workstation writing meanwhile is told with Riprova, the wizard's data kept.
+        bool busy = false;
+        const HRESULT hr =
+            saveretry::Run(m_session, this, [&] { return InsertNew(m_session, *ditta, m_nIDDitta); }, &busy);
+        if (FAILED(hr) && !busy)
             GetOleError(hr);
-        // The company stays whatever the seeding wrote; its first failure is shown once.
-        else if (FAILED(seeded))
-            GetOleError(seeded);
         if (SUCCEEDED(hr))
             AppendRow(NameText(*ditta), FiscalText(*ditta), ditta->m_IDDitta);
     }

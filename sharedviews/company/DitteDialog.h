@@ -40,9 +40,8 @@ public:
     // 13:00, 14:00 and 17:00, VAT every three months, Monday to Friday working).
     static void PrepareNew(ANAGRAFICHE::CDitteSet& ditta);
     // Inserts the prepared company on the record's rowset, reads its key back and seeds its
-    // base tables (`seeded`: the seeding's first failure). The insert's result.
-    static HRESULT InsertNew(db::CSession& session, ANAGRAFICHE::CDitteSet& ditta, LONG idDittaAttiva,
-                             HRESULT& seeded);
+    // base tables, all or nothing: on a failure of any of them nothing stays. S_OK or the failure.
+    static HRESULT InsertNew(db::CSession& session, ANAGRAFICHE::CDitteSet& ditta, LONG idDittaAttiva);
 
     void OnBnClickedButtonNew();
     void OnBnClickedButtonModify();

@@ -6,13 +6,13 @@
 #include "MsgDlg.h"
 #include "conn/BaseCopy.h"
 #include "conn/ConnStrings.h"
+#include "conn/NewDatabaseFile.h"
 #include "conn/SchemaReplay.h"
 #include "db/ConnectionString.h"
 #include "db/ErrorInfo.h"
 #include "db/MariaProvider.h"
 #include "db/PgProvider.h"
 #include "db/Session.h"
-#include "db/SqliteFile.h"
 #include "win/folders.h"
 #include "win/hostapp.h"
 #include "win/msgbox.h"
@@ -193,28 +193,25 @@ BOOL CConnDlg::CreateJet4Database()
         return FALSE;
     wait = std::make_unique<wxBusyCursor>();
     progress.Show(wxString::Format("Creazione database %s", path));
-    std::string error;
-    if (!db::CreateSqliteFile(std::string(path.utf8_str()), &error)) {
-        progress.Close();
-        ShowErrors(E_FAIL, {{error, 0, ""}});
-        return FALSE;
-    }
-    // Every failure from here on leaves no file behind.
-    bool keep = false;
-    std::unique_ptr<void, std::function<void(void*)>> removeFile(this, [&](void*) {
-        if (!keep)
-            RemoveDatabaseFiles(path);
-    });
-
-    progress.Show(wxString::Format("Apertura database %s", path));
     ConnFields fields;
-    fields.dataSource = path;
     fields.user = FieldText(IDC_EDIT_USER);
     fields.password = FieldText(IDC_EDIT_PASSWORD);
-    if (!FillNewDatabase(CreationDatabaseString(CONN_JET, fields), modelSession, false, progress))
+    wxString error;
+    const bool made = MakeDatabaseFile(
+        path,
+        [&](const wxString& temporary) {
+            progress.Show(wxString::Format("Apertura database %s", path));
+            fields.dataSource = temporary;
+            return FillNewDatabase(CreationDatabaseString(CONN_JET, fields), modelSession, false, progress);
+        },
+        error);
+    if (!made) {
+        if (!error.empty()) {
+            progress.Close();
+            ShowErrors(E_FAIL, {{error.utf8_string(), 0, ""}});
+        }
         return FALSE;
-    keep = true;
-    removeFile.reset();
+    }
     progress.Close();
     SetFieldText(IDC_STATIC_PATH, path);
     modelSession.Close();

@@ -8,6 +8,7 @@
 #include "data/IvaSet.h"
 #include "data/PagamentiSet.h"
 #include "data/UnMisSet.h"
+#include "db/ErrorInfo.h"
 #include "framework/BoundQuery.h"
 
 #include <cwchar>
@@ -70,13 +71,21 @@ public:
         SeedPagamenti();
         SeedIva();
     }
-    HRESULT First() const { return m_first; }
+    HRESULT First() const
+    {
+        if (FAILED(m_first))
+            db::SetLastErrorRecords(m_firstErrors);
+        return m_first;
+    }
 
 private:
     HRESULT Note(HRESULT hr)
     {
-        if (FAILED(hr) && SUCCEEDED(m_first))
+        if (FAILED(hr) && SUCCEEDED(m_first)) {
             m_first = hr;
+            // Inside a transaction the engine may refuse everything after it: its cause is this one.
+            m_firstErrors = db::GetLastErrorRecords();
+        }
         return hr;
     }
     // Opens the table's empty rowset: every parameter 0 selects no row.
@@ -355,6 +364,7 @@ private:
     LONG m_idDitta;
     LONG m_idDittaAttiva;
     HRESULT m_first = S_OK;
+    db::ErrorRecords m_firstErrors;
     LONG m_a6 = 0, m_a8 = 0, m_a11 = 0, m_a16 = 0, m_a19 = 0, m_a20 = 0, m_c4 = 0, m_c5 = 0;
 };
 

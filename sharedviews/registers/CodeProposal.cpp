@@ -1,6 +1,5 @@
 #include "registers/CodeProposal.h"
 
-#include "EditSel.h"
 #include "framework/BoundQuery.h"
 
 #include <cstdint>
@@ -44,23 +43,16 @@ bool CountAndHighest(db::CSession& session, long idDitta, const std::wstring& pa
     return true;
 }
 
-wxString ProposeFrom(db::CSession& session, long idDitta, const wxString& typed, const std::wstring& pattern,
-                     const wchar_t* countSql, const wchar_t* highestSql)
-{
-    wxString found;
-    long count = 0;
-    if (!CountAndHighest(session, idDitta, pattern, countSql, highestSql, found, count))
-        return wxString();
-    return ProposeCode(typed, found.Left(10), count);
-}
-
 } // namespace
 
 wxString ProposeClientCode(db::CSession& session, long idDitta, const wxString& typed)
 {
-    return ProposeFrom(session, idDitta, typed, CEditSel::MakePrefixPattern(typed),
-                       L"SELECT COUNT(Codice) AS Totale FROM Clienti WHERE Codice LIKE ? AND IDDitta = ?",
-                       L"SELECT Codice FROM Clienti WHERE Codice LIKE ? AND IDDitta = ? ORDER BY Codice DESC");
+    // The typed text is a literal prefix, "*" the one wild card, as in the other registers.
+    wxString found;
+    long count = 0;
+    if (!FindHighestCode(session, L"Clienti", idDitta, typed, found, count))
+        return wxString();
+    return ProposeCode(typed, found.Left(10), count);
 }
 
 wxString ProposeArticleCode(db::CSession& session, long idDitta, const wxString& typed)

@@ -47,8 +47,8 @@ wxString ProposeEmployeeCode(db::CSession& session, long idDitta, const wxString
 // The supplier code to propose for the typed text in the company; empty when there is none.
 wxString ProposeNextSupplierCode(db::CSession& session, long idDitta, const wxString& typed);
 
-// The customer code to propose for the typed text in the company (bound LIKE patterns, "*" a
-// wildcard); empty when there is none or the queries fail.
+// The customer code to propose for the typed text in the company (a bound prefix, "*" the one
+// wild card, "%" and "_" matching themselves); empty when there is none or the queries fail.
 wxString ProposeClientCode(db::CSession& session, long idDitta, const wxString& typed);
 
 // The fixed-asset code to propose for the typed text in the company: the customers' rule with

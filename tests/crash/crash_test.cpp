@@ -18,21 +18,28 @@
 #include "core/upgrade/OldDatabaseConversion.h"
 #include "accounting/PNLines.h"
 #include "accounting/PNPosting.h"
+#include "company/DitteDialog.h"
+#include "conn/BaseCopy.h"
+#include "conn/NewDatabaseFile.h"
+#include "conn/SchemaReplay.h"
 #include "data/BolleSet.h"
+#include "data/DitteSet.h"
 #include "data/PNSet.h"
 #include "data/schema/SharedSchema.h"
 #include "db/DraftTables.h"
 #include "docpages/DocRowWrite.h"
 #include "docpages/StockPlacement.h"
 #include "docviews/DocSheet.h"
-#include "win/oledate.h"
+#include "win/durable.h"
 #include "win/folders.h"
+#include "win/oledate.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
 #include "zip/ZipArchive.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <map>
 #include <set>
@@ -493,6 +500,260 @@ TEST_P(CrashPosting, FirstNoteEntryWithSummaryAndBalances)
 
 INSTANTIATE_TEST_SUITE_P(Engines, CrashPosting, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
                          [](const auto& info) { return info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL"; });
+
+// ---- A new company with its base rows ------------------------------------------------------
+
+// A company as the companies dialog adds it after its wizard; true when it was stored.
+bool AddCompany(db::CSession& s, long long n)
+{
+    auto ditta = std::make_unique<ANAGRAFICHE::CDitteSet>();
+    ditta->m_IDDittaParam = 0;
+    if (ditta->OpenRowset(s) != S_OK)
+        return false;
+    CDitteDialog::PrepareNew(*ditta);
+    const std::wstring name = L"Ditta " + std::to_wstring(n);
+    std::wcscpy(ditta->m_RagSoc, name.c_str());
+    ditta->m_RagSocLength = name.size() * sizeof(wchar_t);
+    ditta->m_RagSocStatus = DBSTATUS_S_OK;
+    return CDitteDialog::InsertNew(s, *ditta, 0) == S_OK;
+}
+
+// Per company: its accounts, causals, warehouse details, article types, invoicing details,
+// accounting lines, units, payment terms and VAT codes.
+const char* const kCompanySeed =
+    "SELECT d.RagSoc, (SELECT COUNT(*) FROM Conti x WHERE x.IDDitta = d.IDDitta), "
+    "(SELECT COUNT(*) FROM Causali x WHERE x.IDDitta = d.IDDitta), "
+    "(SELECT COUNT(*) FROM CauMag m INNER JOIN Causali c ON c.IDCausale = m.IDCausale WHERE c.IDDitta = d.IDDitta), "
+    "(SELECT COUNT(*) FROM TypeInMov m INNER JOIN Causali c ON c.IDCausale = m.IDCausale WHERE c.IDDitta = d.IDDitta), "
+    "(SELECT COUNT(*) FROM CauFatt f INNER JOIN Causali c ON c.IDCausale = f.IDCausale WHERE c.IDDitta = d.IDDitta), "
+    "(SELECT COUNT(*) FROM CauConti l INNER JOIN CauFatt f ON f.IDCauFatt = l.IDCauFatt INNER JOIN Causali c ON "
+    "c.IDCausale = f.IDCausale WHERE c.IDDitta = d.IDDitta), "
+    "(SELECT COUNT(*) FROM UnMis x WHERE x.IDDitta = d.IDDitta), "
+    "(SELECT COUNT(*) FROM Pagamenti x WHERE x.IDDitta = d.IDDitta), "
+    "(SELECT COUNT(*) FROM Iva x WHERE x.IDDitta = d.IDDitta) FROM Ditte d";
+const std::vector<std::string> kWholeSeed = {"20", "11", "7", "5", "4", "12", "6", "2", "6"};
+
+// Seeded rows of no company, or of no causal.
+const char* const kOrphans =
+    "SELECT (SELECT COUNT(*) FROM Conti WHERE IDDitta NOT IN (SELECT IDDitta FROM Ditte)) + "
+    "(SELECT COUNT(*) FROM Causali WHERE IDDitta NOT IN (SELECT IDDitta FROM Ditte)) + "
+    "(SELECT COUNT(*) FROM UnMis WHERE IDDitta NOT IN (SELECT IDDitta FROM Ditte)) + "
+    "(SELECT COUNT(*) FROM Pagamenti WHERE IDDitta NOT IN (SELECT IDDitta FROM Ditte)) + "
+    "(SELECT COUNT(*) FROM Iva WHERE IDDitta NOT IN (SELECT IDDitta FROM Ditte)) + "
+    "(SELECT COUNT(*) FROM CauMag WHERE IDCausale NOT IN (SELECT IDCausale FROM Causali)) + "
+    "(SELECT COUNT(*) FROM TypeInMov WHERE IDCausale NOT IN (SELECT IDCausale FROM Causali)) + "
+    "(SELECT COUNT(*) FROM CauFatt WHERE IDCausale NOT IN (SELECT IDCausale FROM Causali)) + "
+    "(SELECT COUNT(*) FROM CauConti WHERE IDCauFatt NOT IN (SELECT IDCauFatt FROM CauFatt))";
+
+class CrashCompany : public ::testing::TestWithParam<db::Engine> {};
+
+// The writer adds companies one after the other, saying before and after each; after the kill
+// every company there has its whole seed, no seeded row is left without its company, and every
+// company the writer saw added is there.
+TEST_P(CrashCompany, NewCompanyWithItsBaseRows)
+{
+    const Budget budget(60, 6s);
+    const bool sqlite = GetParam() == db::Engine::SQLite;
+    if (!sqlite) {
+        REQUIRE_PG();
+    }
+    const ScratchDatabase scratch(sqlite, "company");
+    const std::wstring& connection = scratch.connection;
+    {
+        db::CDataSource ds;
+        db::CSession s;
+        ASSERT_EQ(scratch.Open(ds, s), "");
+        ASSERT_EQ(shschema::CreateSharedTables(s), S_OK);
+    }
+
+    const std::string name = sqlite ? "new company (SQLite)" : "new company (PostgreSQL)";
+    Delays delays(name);
+    Tally tally;
+    std::set<long long> added; // every company the writer saw stored, over all runs
+    long long next = 1;
+    while (budget.More(tally.runs)) {
+        const long long first = next;
+        const Outcome o = RunWriter(
+            [&](Channel& channel) {
+                db::CDataSource ds;
+                db::CSession s;
+                if (!fixtures::Open(ds, s, connection).empty())
+                    return 2;
+                channel.Ready();
+                for (long long n = first;; ++n) {
+                    channel.Say("commit " + std::to_string(n));
+                    if (!AddCompany(s, n))
+                        return 3;
+                    channel.Say("committed " + std::to_string(n));
+                }
+            },
+            delays.Within(60ms));
+        const int before = tally.Faults();
+        CheckWriter(tally, o);
+        NoteCommitted(o, added);
+        next = std::max(next, o.Last("commit") + 1);
+
+        db::CDataSource ds;
+        db::CSession s;
+        if (!scratch.Reopen(tally, ds, s)) {
+            tally.Count(o, before);
+            break;
+        }
+        std::set<long long> there;
+        for (const auto& r : upgradetest::Query(s, kCompanySeed)) {
+            const std::vector<std::string> seed(r.begin() + 1, r.end());
+            if (seed != kWholeSeed)
+                tally.Fault(tally.corrupt, r[0] + " is half seeded");
+            there.insert(std::stoll(r[0].substr(r[0].find(' ') + 1)));
+        }
+        for (long long n : added)
+            if (!there.count(n))
+                tally.Fault(tally.lostRows, "Ditta " + std::to_string(n) + " is gone");
+        const auto orphans = upgradetest::Query(s, kOrphans);
+        if (orphans.size() != 1 || orphans[0].size() != 1 || orphans[0][0] != "0")
+            tally.Fault(tally.corrupt, "seeded rows without their company: " +
+                                           (orphans.empty() || orphans[0].empty() ? "?" : orphans[0][0]));
+        tally.Count(o, before);
+    }
+    crash::Report(name, delays, tally);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CrashCompany, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         [](const auto& info) { return info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL"; });
+
+// ---- A new database file made from the model ---------------------------------------------
+
+const char* const kBaseTables[] = {"Comuni", "Banche", "CodIstat", "Cambi", "Stampe"};
+
+// A model of the five base tables, with enough rows that a copy takes a while.
+void MakeModel(const fs::path& file)
+{
+    fixtures::CreateEmptyFile(file);
+    db::CDataSource ds;
+    db::CSession s;
+    ASSERT_EQ(fixtures::Open(ds, s, fixtures::ConnectionString(file)), "");
+    for (const wchar_t* table :
+         {L"CREATE TABLE Comuni (IDComune COUNTER PRIMARY KEY, Comune TEXT(50), Provincia TEXT(2), CF TEXT(4), "
+          L"CAP TEXT(5), Regione TEXT(30), Zona TEXT(10), rcx SMALLINT, rcy SMALLINT)",
+          L"CREATE TABLE Banche (IDBanca COUNTER PRIMARY KEY, Banca TEXT(100), Agenzia TEXT(100), ABI TEXT(5), "
+          L"CAB TEXT(5), Indirizzo TEXT(100), Comune TEXT(50), Cin TEXT(1))",
+          L"CREATE TABLE CodIstat (IDCodice COUNTER PRIMARY KEY, Sigla TEXT(2), Codice TEXT(10), Descrizione TEXT(200))",
+          L"CREATE TABLE Cambi (IDCambio COUNTER PRIMARY KEY, Stato TEXT(50), Simbolo TEXT(5), Descrizione TEXT(50), "
+          L"Valore DOUBLE, Aggiornabile SMALLINT)",
+          L"CREATE TABLE Stampe (IDStampa INTEGER PRIMARY KEY, Campo TEXT(50), Nome TEXT(100), Tipo SMALLINT, "
+          L"SottoTipo SMALLINT, Categoria TEXT(50), NCat SMALLINT)",
+          L"CREATE INDEX Comune ON Comuni (Comune)"})
+        ASSERT_EQ(s.Execute(table), S_OK) << db::ToUtf8(table);
+    ASSERT_EQ(s.StartTransaction(), S_OK);
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_EQ(s.Execute((L"INSERT INTO Comuni (Comune, Provincia, CAP) VALUES ('COMUNE " + std::to_wstring(i) +
+                             L"', 'MI', '20100')")
+                                .c_str()),
+                  S_OK);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(s.Execute((L"INSERT INTO Banche (Banca, ABI) VALUES ('BANCA " + std::to_wstring(i) + L"', '01')").c_str()),
+                  S_OK);
+    ASSERT_EQ(s.Execute(L"INSERT INTO CodIstat (Sigla, Codice, Descrizione) VALUES ('A', '01', 'AGRICOLTURA')"), S_OK);
+    ASSERT_EQ(s.Execute(L"INSERT INTO Cambi (Stato, Simbolo, Descrizione, Valore) VALUES ('SVIZZERA', 'CHF', "
+                        L"'FRANCO', 1.5)"),
+              S_OK);
+    ASSERT_EQ(s.Execute(L"INSERT INTO Stampe (IDStampa, Campo, Nome, Tipo, SottoTipo, NCat) VALUES (500, 'Cli.Nome', "
+                        L"'Nome', 1, 3, 2)"),
+              S_OK);
+    ASSERT_EQ(s.Commit(), S_OK);
+}
+
+std::vector<std::string> BaseCounts(db::CSession& s)
+{
+    std::vector<std::string> counts;
+    for (const char* table : kBaseTables) {
+        const auto rows = upgradetest::Query(s, std::string("SELECT COUNT(*) FROM ") + table);
+        counts.push_back(rows.size() == 1 && rows[0].size() == 1 ? rows[0][0] : "?");
+    }
+    return counts;
+}
+
+// "Nuovo database" on a file: the schema replayed from the model and its base tables copied,
+// killed anywhere. At the chosen place there is then no file, or the whole database; what the
+// killed creation left beside it is recognised and removed as a leftover.
+TEST(Crash, NewDatabaseFileFromTheModel)
+{
+    const Budget budget(40, 10s);
+    testenv::TempDir dir("newfile");
+    const fs::path model = dir / "ModZor.mdb";
+    MakeModel(model);
+    std::vector<std::string> whole;
+    {
+        db::CDataSource ds;
+        db::CSession s;
+        ASSERT_EQ(fixtures::Open(ds, s, fixtures::ConnectionString(model)), "");
+        whole = BaseCounts(s);
+    }
+
+    Delays delays("new database file");
+    Tally tally;
+    // The first creation runs to its end: how long one takes spans the kills of the others.
+    std::chrono::nanoseconds span{0};
+    while (budget.More(tally.runs)) {
+        const fs::path made = dir / ("Nuovo " + std::to_string(tally.runs) + ".mdb");
+        const Outcome o = RunWriter(
+            [&](Channel& channel) {
+                db::CDataSource modelSource;
+                db::CSession modelSession;
+                if (!fixtures::Open(modelSource, modelSession, fixtures::ConnectionString(model)).empty())
+                    return 2;
+                channel.Ready();
+                wxString error;
+                const bool done = shvw::conn::MakeDatabaseFile(
+                    Wx(made),
+                    [&](const wxString& temporary) {
+                        db::CDataSource ds;
+                        db::CSession s;
+                        if (!fixtures::Open(ds, s, fixtures::ConnectionString(temporary.utf8_string())).empty())
+                            return false;
+                        std::string failed;
+                        if (shvw::conn::ReplaySchema(modelSession, s, shvw::conn::DdlForm::Jet, {}, failed) != S_OK)
+                            return false;
+                        shvw::conn::CopyBaseTables(modelSession, s, {});
+                        return true;
+                    },
+                    error);
+                if (!done)
+                    return 3;
+                channel.Say("made");
+                return 0;
+            },
+            tally.runs == 0 ? std::nullopt : std::optional(delays.Within(span)));
+        if (tally.runs == 0)
+            span = o.work + o.work / 4;
+        const int before = tally.Faults();
+        CheckWriter(tally, o);
+        const bool saidMade = std::find(o.lines.begin(), o.lines.end(), "made") != o.lines.end();
+        if (fs::exists(made)) {
+            const std::string integrity = crash::IntegrityCheck(made);
+            if (integrity != "ok")
+                tally.Fault(tally.corrupt, made.filename().string() + ": integrity_check: " + integrity);
+            db::CDataSource ds;
+            db::CSession s;
+            const std::string opened = fixtures::Open(ds, s, fixtures::ConnectionString(made));
+            if (!opened.empty())
+                tally.Fault(tally.corrupt, made.filename().string() + " cannot be opened: " + opened);
+            else if (BaseCounts(s) != whole)
+                tally.Fault(tally.corrupt, made.filename().string() + " is there with part of its base tables");
+        } else if (saidMade) {
+            tally.Fault(tally.lostRows, made.filename().string() + " was made and is gone");
+        }
+        // What the kill left beside the file: leftovers of it, which the next creation removes.
+        RemoveLeftoverTemps(Wx(made), std::chrono::system_clock::now());
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            const std::string file = entry.path().filename().string();
+            if (file != made.filename().string() && file.rfind(made.filename().string(), 0) == 0)
+                tally.Fault(tally.stuck, file + " stays beside " + made.filename().string());
+        }
+        tally.Count(o, before);
+    }
+    crash::Report("new database file", delays, tally);
+}
 
 // ---- A document sheet's draft on one SQLite file -----------------------------------------
 

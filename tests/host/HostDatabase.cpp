@@ -118,8 +118,7 @@ bool HostDatabase::InsertPlainCompany(wxString& error)
     std::wcscpy(ditta->m_RagSoc, L"Ditta di Prova");
     ditta->m_RagSocLength = static_cast<DBLENGTH>(std::wcslen(ditta->m_RagSoc) * sizeof(wchar_t));
     ditta->m_RagSocStatus = DBSTATUS_S_OK;
-    HRESULT seeded = S_OK;
-    if (FAILED(CDitteDialog::InsertNew(m_session, *ditta, 0, seeded)) || FAILED(seeded)) {
+    if (FAILED(CDitteDialog::InsertNew(m_session, *ditta, 0))) {
         error = LastError("Impossibile creare la ditta");
         return false;
     }

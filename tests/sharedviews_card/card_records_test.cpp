@@ -143,6 +143,27 @@ TEST_P(ContactRecordsTest, TheNextCustomerCodeCountsOnlyTheCompanysCodes)
     EXPECT_EQ(ProposeClientCode(m_session, altra, "C"), "C0502");
 }
 
+// The typed text is matched as it is: "_" and "%" are characters of a code, "*" the one wild card.
+TEST_P(ContactRecordsTest, TheNextCustomerCodeTakesUnderscoreAndPercentAsTyped)
+{
+    const long ditta = Insert(L"Ditte", L"IDDitta", L"RagSoc", L"'Ditta'");
+    for (const wchar_t* code : {L"ABC1", L"ABC2", L"ABC3", L"X_1", L"X_2", L"XY9", L"P%1", L"PQ7", L"B\\1"})
+        Insert(L"Clienti", L"IDCliente", L"IDDitta, Codice, RagSoc",
+               std::to_wstring(ditta) + L", '" + code + L"', 'Cliente'");
+    const struct {
+        const char* typed;
+        const char* proposed;
+    } cases[] = {
+        {"AB_", ""},      // no code begins with "AB_"
+        {"AB", "ABC4"},   {"ab", "ABC4"}, {"AB*", "ABC4"}, {"A*3", "ABC2"},
+        {"X_", "X_3"},    // "XY9" does not begin with "X_"
+        {"P%", "P%2"},    {"%", ""}, {"_", ""},
+        {"B\\", "B\\2"}, // a backslash is a plain character too
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProposeClientCode(m_session, ditta, c.typed), wxString(c.proposed)) << c.typed;
+}
+
 TEST_P(ContactRecordsTest, TheNextVehicleCodeKeepsTheDigitsAndBindsTheTypedText)
 {
     const long ditta = Insert(L"Ditte", L"IDDitta", L"RagSoc", L"'Ditta'");

@@ -338,18 +338,25 @@ TEST_P(DitteDialogTest, TheWizardAddsASeededCompanyLastAndACancelledOneWritesNot
     EXPECT_EQ(Count(L"Iva", id), 6);
     EXPECT_EQ(Count(L"Conti", first), 0);
 
-    // Every unit of measure of a further company fails: the company is added all the same and
-    // the failure is shown once.
+    // Every unit of measure of a further company fails: neither the company nor any row of it
+    // stays, and the failure is shown once.
     ASSERT_EQ(shvw::ExecuteBound(m_session, L"CREATE UNIQUE INDEX SoloUnaSigla ON UnMis (Sigla)", {}), S_OK);
     Run(active, [&](CDitteDialog& d) {
         finish("Beta");
         d.OnBnClickedButtonNew();
-        EXPECT_EQ(Column(d, 0), (std::vector<wxString>{"Alfa Nuova", "Zeta", "Beta"}));
+        EXPECT_EQ(Column(d, 0), (std::vector<wxString>{"Alfa Nuova", "Zeta"}));
     });
-    EXPECT_EQ(hook.messages().size(), 1u);
-    const long beta = static_cast<long>(Scalar(L"SELECT MAX(IDDitta) FROM Ditte"));
-    EXPECT_EQ(Count(L"UnMis", beta), 0);
-    EXPECT_EQ(Count(L"Iva", beta), 6);
+    ASSERT_EQ(hook.messages().size(), 1u);
+    // The cause is told, not what the engine refused after it.
+    EXPECT_NE(hook.last().Lower().Find("unique"), wxNOT_FOUND) << hook.last();
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Ditte"), 2);
+    const struct {
+        const wchar_t* table;
+        long long rows; // those of one company's seed
+    } seeded[] = {{L"Conti", 20}, {L"Causali", 11}, {L"CauMag", 7},   {L"TypeInMov", 5}, {L"CauFatt", 4},
+                  {L"CauConti", 12}, {L"UnMis", 6},  {L"Pagamenti", 2}, {L"Iva", 6}};
+    for (const auto& t : seeded)
+        EXPECT_EQ(Scalar(wxString::Format(L"SELECT COUNT(*) FROM %s", t.table).wc_str()), t.rows) << t.table;
 }
 
 SHVW_ENGINES(DitteDialogTest);

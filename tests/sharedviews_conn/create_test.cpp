@@ -19,6 +19,7 @@
 #include <wx/filefn.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 
@@ -348,6 +349,58 @@ TEST_F(CreateTest, ARefusedRowIsReportedAndSkipped)
     ASSERT_TRUE(Open(db::JetConnectionString(made.wstring()), source, s));
     EXPECT_EQ(Rows(s, "SELECT COUNT(*) FROM Comuni"), std::vector<std::string>{"2"});
     EXPECT_EQ(Rows(s, "SELECT COUNT(*) FROM Stampe"), std::vector<std::string>{"2"});
+}
+
+// The new file takes its name only when it is whole: until then nothing is at the chosen place,
+// so that a creation cut short leaves nothing there that opens like a database. What a killed
+// creation left beside the file goes with the next creation; a file already there is kept.
+TEST_F(CreateTest, TheFileTakesItsNameOnlyWhenWholeAndAnExistingOneIsKept)
+{
+    const auto made = dir / "Nuovo.mdb";
+    const auto leftover = dir / "Nuovo.mdb.a1B2c3.tmp";
+    std::filesystem::copy_file(dir / "ModZor.mdb", leftover);
+    std::filesystem::last_write_time(leftover, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+    CConnDlgProbe dlg(frame);
+    dlg.m_chooseFileForTest = [&](wxString& path, bool) {
+        path = made.string();
+        return true;
+    };
+    int statements = 0, seenThere = 0;
+    dlg.m_refusedForTest = [&](const wxString&) {
+        ++statements;
+        seenThere += std::filesystem::exists(made) ? 1 : 0;
+        return false;
+    };
+    Run(dlg, JetOn(dir / "old.mdb"), [&](CConnDlgProbe& d) {
+        ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_NEWDATA));
+        EXPECT_TRUE(OkEnabled(d));
+    });
+    EXPECT_GT(statements, 0);
+    EXPECT_EQ(seenThere, 0);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    std::vector<std::string> beside;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        if (entry.path().filename().string().rfind("Nuovo", 0) == 0)
+            beside.push_back(entry.path().filename().string());
+    EXPECT_EQ(beside, std::vector<std::string>{"Nuovo.mdb"});
+    {
+        db::CDataSource source;
+        db::CSession s;
+        ASSERT_TRUE(Open(db::JetConnectionString(made.wstring()), source, s));
+        ExpectBaseRows(s);
+    }
+
+    // Made again at the same place: refused, the file as it was.
+    const auto bytes = std::filesystem::file_size(made);
+    const auto written = std::filesystem::last_write_time(made);
+    CConnDlgProbe again(frame);
+    again.m_chooseFileForTest = dlg.m_chooseFileForTest;
+    Run(again, JetOn(dir / "old.mdb"), [&](CConnDlgProbe& d) {
+        ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_NEWDATA));
+        EXPECT_EQ(hook.last(), kFileWarning);
+    });
+    EXPECT_EQ(std::filesystem::file_size(made), bytes);
+    EXPECT_EQ(std::filesystem::last_write_time(made), written);
 }
 
 class CreatePgTest : public CreateTest {

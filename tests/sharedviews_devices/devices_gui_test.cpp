@@ -343,6 +343,33 @@ TEST_P(ReaderTest, ACodeFromThePortIsSearchedWholeAndAnswered)
     EXPECT_EQ(dlg.ShowModal(), wxID_CANCEL);
 }
 
+// Readers are set up to end their codes with CR LF, CR alone or LF alone: each code arrives.
+TEST_P(ReaderTest, ACodeEndedByCrLfCrOrLfAloneArrives)
+{
+    Pty pty;
+    CTestDispDialog dlg;
+    Prepare(dlg, pty);
+    testenv::DriveNextModal<CTestDispDialog>(hook, [&](CTestDispDialog& d) {
+        const struct {
+            const char* end;
+            std::string code;
+            long article; // the article found, 0 for none
+        } cases[] = {
+            {"\r", code13, own},          {"\n", "8055555444440", other}, {"\r\n", code13, own},
+            {"\n", "809999999999", 0}, {"\r", "8055555444440", other},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::PrintToString(std::string(c.end)) + " after " + c.code);
+            d.m_nIDArticolo = -1; // set by the search of the code alone
+            pty.Send(c.code + c.end);
+            ASSERT_TRUE(testenv::PumpUntil([&] { return d.m_nIDArticolo != -1; }, 3s));
+            EXPECT_EQ(d.m_nIDArticolo, c.article);
+            EXPECT_EQ(d.GetCodeEdit()->GetValue(), wxString(c.code));
+        }
+    });
+    EXPECT_EQ(dlg.ShowModal(), wxID_CANCEL);
+}
+
 TEST_P(ReaderTest, TypedCodesByLengthAndMode)
 {
     CTestDispDialog dlg;

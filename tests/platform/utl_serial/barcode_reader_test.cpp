@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-TEST(BarCodeSplitter, HandsOverEachCodeEndedByCrLf)
+TEST(BarCodeSplitter, HandsOverEachCodeEndedByCrLfCrOrLf)
 {
     struct Case {
         const char* name;
@@ -19,11 +19,21 @@ TEST(BarCodeSplitter, HandsOverEachCodeEndedByCrLf)
     const Case cases[] = {
         {"one code", {"8001234567890\r\n"}, {{"8001234567890"}}, ""},
         {"two polls", {"80012345", "67890\r\n"}, {{}, {"8001234567890"}}, ""},
-        {"CR and LF apart", {"1234567\r", "\n"}, {{}, {"1234567"}}, ""},
+        {"CR and LF apart: the code at the CR, the LF ends nothing", {"1234567\r", "\n"}, {{"1234567"}, {}}, ""},
         {"two codes and a start", {"12\r\n34\r\n56"}, {{"12", "34"}}, "56"},
         {"empty code", {"\r\n"}, {{""}}, ""},
-        {"lone CR and LF stay in the code", {"1\r2\n3\r\n"}, {{wxString("1\r2\n3")}}, ""},
+        {"CR alone", {"8001234567890\r"}, {{"8001234567890"}}, ""},
+        {"LF alone", {"8001234567890\n"}, {{"8001234567890"}}, ""},
+        {"CR alone, two codes and a start", {"12\r34\r5"}, {{"12", "34"}}, "5"},
+        {"LF alone, two codes and a start", {"12\n34\n5"}, {{"12", "34"}}, "5"},
+        {"CR alone across polls", {"123", "45\r6", "7\r"}, {{}, {"12345"}, {"67"}}, ""},
+        {"LF alone across polls", {"123", "45\n6", "7\n"}, {{}, {"12345"}, {"67"}}, ""},
+        {"every end in one read", {"1\r2\n3\r\n4"}, {{"1", "2", "3"}}, "4"},
+        {"a CR then a code: its first byte is kept", {"1\r", "2\n"}, {{"1"}, {"2"}}, ""},
+        {"two CRs: an empty code between", {"1\r\r2\r"}, {{"1", "", "2"}}, ""},
+        {"two LFs after a CR: the second ends an empty code", {"1\r\n\n"}, {{"1", ""}}, ""},
         {"Windows-1252", {"\x80\xE8\r\n"}, {{wxString(L"\u20AC\u00E8")}}, ""},
+        {"Windows-1252, CR alone", {"\x80\xE8\r"}, {{wxString(L"\u20AC\u00E8")}}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -49,7 +59,9 @@ TEST(BarCodeSplitter, TheCodesOfOneReadTakenAlone)
     } cases[] = {
         {"8001234567890\r\n", {"8001234567890"}},
         {"12\r\n34\r\n", {"12", "34"}},
-        {"12\r\n34", {"12", "34"}}, // the text after the last CR LF is a code of its own
+        {"12\r\n34", {"12", "34"}}, // the text after the last end is a code of its own
+        {"12\r34\r", {"12", "34"}},
+        {"12\n34", {"12", "34"}},
         {"1234", {"1234"}},
         {"   \r\n", {"   "}},
         {"", {}},
