@@ -204,8 +204,10 @@ bool CMainApp::OpenDatabase()
         RemoveLeftoverTemporaries();
         return OpenAccessDatabase();
     }
-    if (kind == 1)
+    if (kind == 1) {
+        RemoveLeftoverTemporaries();
         return OpenServerDatabase();
+    }
     // No other kind is ever written; a damaged value must not leave the program without its
     // database.
     AfxMessageBox("Impossibile aprire il database!", MB_ICONERROR);

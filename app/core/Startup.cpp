@@ -1,10 +1,12 @@
 #include "core/Startup.h"
 
+#include "core/RestoreWaitWnd.h"
 #include "core/records/ManutentoriSet.h"
 #include "db/ConnectionString.h"
 #include "db/PresenceLock.h"
 #include "db/SqliteFile.h"
 #include "plants/BackupTempFolder.h"
+#include "plants/ColumnLayouts.h"
 #include "utl/RegEx.h"
 #include "win/durable.h"
 #include "win/folders.h"
@@ -20,7 +22,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -206,6 +207,12 @@ wxString ResolvedPath(const wxString& path)
     return ::realpath(Native(path).c_str(), resolved) ? wxString::FromUTF8(resolved) : path;
 }
 
+void RemoveDurably(const wxString& file)
+{
+    if (wxRemoveFile(file))
+        SyncFolderOf(file);
+}
+
 // The database stays as it was, with the backup still waiting for the next start.
 void RefuseRestore()
 {
@@ -224,45 +231,50 @@ void SwapInBackup(const wxString& backup, const wxString& database)
             wxRemoveFile(staged);
         return RefuseRestore();
     }
+    // Checked before it replaces anything, so that the previous database has a name of its own
+    // before the swap when the restored file is not sound: no kill leaves it only under a
+    // temporary name once nothing waits to be restored (the next start would sweep it).
+    const std::string check = db::CheckSqliteFile(Native(staged));
     // A write cut short on the old database is played back into it, so that it is whole on its
     // own: a kill from here on leaves either the whole old database or the restored one.
     if (HasJournal(database))
         db::RecoverSqliteFile(Native(database));
-    const wxString previous = KeepPrevious(database);
+    wxString previous = KeepPrevious(database);
     if (previous.empty() && wxFileName::Exists(database)) {
         wxRemoveFile(staged);
         return RefuseRestore();
     }
+    if (check != "ok") {
+        wxLogDebug("restored database %s: %s", database, check);
+        previous = KeepUnderOwnName(previous, database);
+    }
+    auto refuse = [&] {
+        if (!previous.empty())
+            wxRemoveFile(previous);
+        RefuseRestore();
+    };
     // Nothing the old file's writers left may stay beside the restored one: the next open
     // would play an old journal into it.
     if (!RemoveJournals(database)) {
         wxRemoveFile(staged);
-        if (!previous.empty())
-            wxRemoveFile(previous);
-        return RefuseRestore();
+        return refuse();
     }
     wxString why;
     if (!DurableReplaceFile(staged, database, &why)) {
         wxLogDebug("restore of %s: %s", database, why);
-        if (!previous.empty())
-            wxRemoveFile(previous);
-        return RefuseRestore();
+        return refuse();
     }
-
-    const std::string check = db::CheckSqliteFile(Native(database));
-    if (wxRemoveFile(backup))
-        SyncFolderOf(backup);
+    // Only once the restored file is in place, and the previous one named where it stays.
+    RemoveDurably(backup);
     if (check == "ok") {
-        if (!previous.empty() && wxRemoveFile(previous))
-            SyncFolderOf(previous);
+        if (!previous.empty())
+            RemoveDurably(previous);
         return;
     }
-    wxLogDebug("restored database %s: %s", database, check);
-    const wxString kept = KeepUnderOwnName(previous, database);
     wxString text = "Il database ripristinato risulta danneggiato: la verifica di integrità non è stata superata e i "
                     "dati potrebbero essere incompleti.";
-    if (!kept.empty())
-        text += "\nIl database in uso prima del ripristino è stato conservato in:\n" + kept;
+    if (!previous.empty())
+        text += "\nIl database in uso prima del ripristino è stato conservato in:\n" + previous;
     AfxMessageBox(text, MB_ICONERROR);
 }
 
@@ -326,10 +338,14 @@ void CompletePendingRestore(int waitMilliseconds)
     db::PresenceLock lock;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
     bool alone = db::TryExclusivePresence(Native(database), lock);
+    // The user sees at once that the start waits, and for what; the window goes before any
+    // message.
     while (!alone && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        CRestoreWaitWnd::ShowWaiting();
+        CRestoreWaitWnd::Pause(std::chrono::milliseconds(100));
         alone = db::TryExclusivePresence(Native(database), lock);
     }
+    CRestoreWaitWnd::CloseWaiting();
     // Another workstation's start, which held the database meanwhile, may have restored this
     // very backup: then there is nothing left to do.
     if (alone && !wxFileName::FileExists(backup))
@@ -343,21 +359,34 @@ void RemoveLeftoverTemporaries(std::chrono::system_clock::time_point before)
 {
     CProfile& profile = GetAppProfile();
     const wxString folder = UserFolder("Brivolta");
-    wxString database = DatabasePathOf(profile.GetProfileString("Settings", "Connection"));
-    if (database.empty())
-        database = wxFileName(folder, "Brivolta.mdb").GetFullPath();
-    // Another workstation or another run of the program at work may be writing any of these:
-    // the next start that finds itself alone sweeps them.
-    db::PresenceLock lock;
-    if (!db::TryExclusivePresence(Native(database), lock))
-        return;
     std::vector<wxString> removed;
     auto add = [&](std::vector<wxString>&& more) { removed.insert(removed.end(), more.begin(), more.end()); };
+    // Only this user's runs write the profile, the layouts and the backup's folders, and each
+    // holds its temporary open until it has its name: what no process holds is left over,
+    // whoever else has the database open.
     if (!profile.GetFile().empty())
         add(RemoveLeftoverTemps(profile.GetFile(), before));
-    add(RemoveLeftoverTempsIn(folder, before));
-    add(RemoveLeftoverTemps(database, before));
+    for (int which = 0; which < layouts::Count; ++which)
+        add(RemoveLeftoverTemps(wxFileName(folder, layouts::FileName(static_cast<layouts::Which>(which))).GetFullPath(),
+                                before));
     add(CBackupTempFolder::RemoveLeftovers(before));
+
+    // The rest of the per-user folder may hold a file database's temporaries (the restore's
+    // copy of the previous database is neither open nor new): with a file database, another
+    // workstation or another run of the program at work may need them, and the next start
+    // that finds itself alone sweeps them. A server workstation keeps no database there.
+    if (profile.GetProfileInt("Settings", "TypeConnection", 0) != 0) {
+        add(RemoveLeftoverTempsIn(folder, before));
+    } else {
+        wxString database = DatabasePathOf(profile.GetProfileString("Settings", "Connection"));
+        if (database.empty())
+            database = wxFileName(folder, "Brivolta.mdb").GetFullPath();
+        db::PresenceLock lock;
+        if (db::TryExclusivePresence(Native(database), lock)) {
+            add(RemoveLeftoverTempsIn(folder, before));
+            add(RemoveLeftoverTemps(database, before));
+        }
+    }
     for (const wxString& path : removed)
         wxLogDebug("removed what a write cut short left: %s", path);
 }

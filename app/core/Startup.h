@@ -43,16 +43,18 @@ bool ImportFromEarlierProduct();
 
 // Swaps a restored backup (vmrbck11.mdb in the per-user folder) in for the file database,
 // once no other workstation has the database open, holding the exclusive presence lock until
-// the restored file is in place. Waits a bounded time. What a write cut short left beside the
-// old file (its journal) never reaches the restored one; the restored file is checked, and
-// when it is not sound the old one is kept under another name and the user told where.
+// the restored file is in place. Waits a bounded time, with a small window that says so. What
+// a write cut short left beside the old file (its journal) never reaches the restored one; the
+// restored file is checked, and when it is not sound the old one is kept under another name
+// and the user told where.
 void CompletePendingRestore(int waitMilliseconds = 10000);
 
 // Removes what writers killed in an earlier run left (temporary names older than `before`
-// that no process holds) beside the profile, in the per-user data folder (layouts, logo,
-// archives, a staged restore), beside the file database, and the backup's temporary folders.
-// Only while no other workstation or run of the program has the database open (its exclusive
-// presence lock); otherwise a later start does it.
+// that no process holds): at every start, of any database kind, beside the profile and the
+// column layouts and the backup's temporary folders; the rest of the per-user data folder
+// (logo, archives, a staged restore) and what is beside the file database only while no
+// other workstation or run of the program has that database open (its exclusive presence
+// lock), otherwise a later start does it; with a server database, the per-user folder whole.
 void RemoveLeftoverTemporaries(std::chrono::system_clock::time_point before = ProcessStartTime());
 
 // Inserts the firm's own maintainer, from the firm's data, when the table is empty.

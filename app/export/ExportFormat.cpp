@@ -1,5 +1,7 @@
 #include "export/ExportFormat.h"
 
+#include "win/archive.h"
+
 #include <wx/datetime.h>
 #include <wx/filename.h>
 
@@ -233,21 +235,14 @@ wxString FormatSpeciale(bool hasCompanyName, const wxString& formato)
     return wxString(hasCompanyName ? formato[0] : formato.Last());
 }
 
-void AppendLatin1(std::string& out, const wxString& text)
+void AppendWindows1252(std::string& out, const wxString& text)
 {
-    for (wxUniChar c : text) {
-        const auto v = c.GetValue();
-        out += v <= 0xFF ? static_cast<char>(v) : '?';
-    }
+    out += ToCp1252(text);
 }
 
-wxString Latin1Range(const wxString& text)
+wxString Windows1252Range(const wxString& text)
 {
-    wxString out;
-    out.reserve(text.length());
-    for (wxUniChar c : text)
-        out += c.GetValue() <= 0xFF ? c : wxUniChar('?');
-    return out;
+    return DecodeCp1252(ToCp1252(text));
 }
 
 void AppendUtf16(std::string& out, const wxString& text)

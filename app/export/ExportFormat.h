@@ -59,10 +59,12 @@ bool SafePrintfFormat(const wxString& formato, bool real, std::string& out, char
 bool SafeDateFormat(const wxString& formato);
 
 // ---- encodings ----
-// One byte per character for U+0000 to U+00FF, "?" for any other character.
-void AppendLatin1(std::string& out, const wxString& text);
-// The text as the one-byte kinds write it: "?" for every character beyond U+00FF.
-wxString Latin1Range(const wxString& text);
+// The one-byte kinds write Windows-1252, the code page of the files the users exchange: Latin-1
+// with the euro sign, the dashes, the typographic quotes, Œ, Š, Ž ... in 0x80 to 0x9F.
+// One byte per character, "?" for a character the code page does not have.
+void AppendWindows1252(std::string& out, const wxString& text);
+// The text as the one-byte kinds write it: "?" for every character Windows-1252 does not have.
+wxString Windows1252Range(const wxString& text);
 // UTF-16LE code units, no byte-order mark.
 void AppendUtf16(std::string& out, const wxString& text);
 // UTF-8 with & < > " ' escaped, and "?" for characters XML 1.0 cannot hold.

@@ -335,7 +335,7 @@ CExportWriter::Result CExportWriter::Write(const std::vector<LONG>& visits, cons
         if (kind == ExportKind::Other)
             exportfmt::AppendUtf16(out, text);
         else
-            exportfmt::AppendLatin1(out, text);
+            exportfmt::AppendWindows1252(out, text);
     };
     const std::string lineEnd = kind == ExportKind::Other ? std::string("\n\0", 2) : std::string("\r\n");
 
@@ -398,7 +398,7 @@ CExportWriter::Result CExportWriter::Write(const std::vector<LONG>& visits, cons
                 // Quoted where the value would otherwise break the line into other fields, as
                 // it will be written: a character the one-byte kinds turn into "?" may be the
                 // separator.
-                line += CsvField(kind == ExportKind::Other ? value : exportfmt::Latin1Range(value), separator[0]);
+                line += CsvField(kind == ExportKind::Other ? value : exportfmt::Windows1252Range(value), separator[0]);
                 first = false;
             }
         }

@@ -1,5 +1,7 @@
 #include "interventions/DocumentNumber.h"
 
+#include <wx/datetime.h>
+
 namespace docnum {
 
 namespace {
@@ -40,27 +42,16 @@ wxString PlusOne(const wxString& decimal)
     return "1" + out;
 }
 
-// Where the number of a document-number text stands: the run of digits at its start, else the
-// run at its end, else the first run anywhere; length 0 when the text has no digit.
 struct Run {
     size_t start = 0;
     size_t length = 0;
 };
 
-Run NumberRun(const wxString& value)
+// The run of digits that starts at or after `from`; length 0 when there is none.
+Run FirstRunFrom(const wxString& value, size_t from)
 {
     const size_t n = value.length();
-    size_t end = 0;
-    while (end < n && IsDigit(value[end]))
-        ++end;
-    if (end > 0)
-        return {0, end};
-    size_t start = n;
-    while (start > 0 && IsDigit(value[start - 1]))
-        --start;
-    if (start < n)
-        return {start, n - start};
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = from; i < n; ++i) {
         if (IsDigit(value[i])) {
             size_t j = i;
             while (j < n && IsDigit(value[j]))
@@ -71,21 +62,58 @@ Run NumberRun(const wxString& value)
     return {};
 }
 
+// Whether a run of digits is the four digits of the year.
+bool IsYear(const wxString& digits, int year)
+{
+    return year >= 1000 && year <= 9999 && digits == wxString::Format("%d", year);
+}
+
+// Where the number of a document-number text stands: the run of digits at its start (the next
+// run after it when the start is the year itself), else the run at its end, else the first run
+// anywhere; length 0 when the text has no digit.
+Run NumberRun(const wxString& value, int year)
+{
+    const size_t n = value.length();
+    size_t end = 0;
+    while (end < n && IsDigit(value[end]))
+        ++end;
+    if (end > 0) {
+        // Numbers written year first ("2026/15") count within the year; a year alone is a number.
+        if (IsYear(value.Left(end), year)) {
+            const Run next = FirstRunFrom(value, end);
+            if (next.length > 0)
+                return next;
+        }
+        return {0, end};
+    }
+    size_t start = n;
+    while (start > 0 && IsDigit(value[start - 1]))
+        --start;
+    if (start < n)
+        return {start, n - start};
+    return FirstRunFrom(value, 0);
+}
+
 } // namespace
 
-wxString NumberOf(const wxString& value)
+wxString NumberOf(const wxString& value, int year)
 {
-    const Run run = NumberRun(value);
+    const Run run = NumberRun(value, year);
     return value.Mid(run.start, run.length);
 }
 
 wxString NextDocumentNumber(const std::vector<wxString>& values)
 {
+    return NextDocumentNumber(values, wxDateTime::Now().GetYear());
+}
+
+wxString NextDocumentNumber(const std::vector<wxString>& values, int year)
+{
     wxString highest = "0";
     wxString pattern;
     Run run;
     for (const wxString& value : values) {
-        const Run at = NumberRun(value);
+        const Run at = NumberRun(value, year);
         if (at.length == 0)
             continue;
         const wxString number = Decimal(value.Mid(at.start, at.length));

@@ -12,15 +12,21 @@ namespace docnum {
 // The most characters of Interventi.NumeroDocumento.
 constexpr size_t kMaxChars = 50;
 
-// The number of one document-number text: the run of digits at its start, else the run at its
-// end, else the first run anywhere; empty when the text has no digit. Leading zeros are kept.
-wxString NumberOf(const wxString& value);
+// The number of one document-number text of `year`: the run of digits at its start, else the
+// run at its end, else the first run anywhere; empty when the text has no digit. Leading zeros
+// are kept. A text that begins with the year itself (four digits: "2026/15") is numbered by the
+// next run of digits after it; `year` 0 takes no run for a year.
+wxString NumberOf(const wxString& value, int year = 0);
 
 // The next number after the given numbers of the year: the value holding the highest number is
 // the template, in which the run of digits the number was read from becomes the number plus one,
 // as wide as the run was (leading zeros kept: "007/B" gives "008/B"); the rest of the text stays
 // as it is ("1/2021" gives "2/2021"; the template is never a format). "1" when no value holds a
-// number. When the result would not fit the column, the bare number plus one.
+// number. When the result would not fit the column, the bare number plus one. The numbers are
+// those of `year`, whose four digits at the start of a number are not its number ("2026/16"
+// gives "2026/17" in 2026).
+wxString NextDocumentNumber(const std::vector<wxString>& values, int year);
+// The same for the numbers of the current year, the year the sheet numbers in.
 wxString NextDocumentNumber(const std::vector<wxString>& values);
 
 } // namespace docnum

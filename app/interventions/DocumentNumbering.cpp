@@ -46,7 +46,7 @@ Check CheckNumber(const db::CSession& session, int year, const wxString& propose
     const std::vector<wxString> now = ReadYearNumbers(session, year);
     if (!Contains(now, number))
         return Check::Ok;
-    next = NextDocumentNumber(now);
+    next = NextDocumentNumber(now, year);
     if (number == proposed)
         return Check::Replaced;
     // A number that was already there when the sheet opened is the user's own choice.

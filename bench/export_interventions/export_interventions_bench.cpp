@@ -186,7 +186,7 @@ bool WriteByJoin(db::CSession& session, bool xml, const std::string& path, std::
         if (xml) {
             out += "</Manutenzione>\r\n";
         } else if (!line.empty()) {
-            exportfmt::AppendLatin1(out, line);
+            exportfmt::AppendWindows1252(out, line);
             if (n < visits)
                 out += "\r\n";
         }

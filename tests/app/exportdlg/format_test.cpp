@@ -143,9 +143,12 @@ TEST(ExportFormat, LegalNature)
 
 TEST(ExportFormat, Encodings)
 {
-    std::string latin1;
-    AppendLatin1(latin1, U("Niccolò Œ€"));
-    EXPECT_EQ(latin1, "Niccol\xF2 ??");
+    // Windows-1252: the euro sign, the dashes, the quotes and Œ have a byte of their own; a
+    // character outside it and a control character of 0x80 to 0x9F become "?".
+    std::string oneByte;
+    AppendWindows1252(oneByte, U("Niccolò Œ€–—„”Ł\u0080ÿ"));
+    EXPECT_EQ(oneByte, "Niccol\xF2 \x8C\x80\x96\x97\x84\x94??\xFF");
+    EXPECT_EQ(Windows1252Range(U("95 € – Ł")), U("95 € – ?"));
 
     std::string utf16;
     AppendUtf16(utf16, U("aò€😀"));

@@ -10,6 +10,7 @@
 #include "export/RowModel.h"
 
 #include <gtest/gtest.h>
+#include <wx/strconv.h>
 
 #include <filesystem>
 
@@ -19,11 +20,16 @@ using R = CExportWriter::Result;
 
 namespace {
 
-std::string Latin1(const char* utf8)
+// The one-byte kinds' bytes as the system's own Windows-1252 converter gives them, "?" for a
+// character the code page lacks.
+std::string Windows1252(const char* utf8)
 {
+    wxCSConv cp1252("CP1252");
     std::string out;
-    for (wxUniChar c : wxString::FromUTF8(utf8))
-        out += c.GetValue() <= 0xFF ? static_cast<char>(c.GetValue()) : '?';
+    for (wxUniChar c : wxString::FromUTF8(utf8)) {
+        const wxCharBuffer bytes = wxString(c).mb_str(cp1252);
+        out += bytes.length() == 1 ? std::string(bytes.data(), 1) : std::string("?");
+    }
     return out;
 }
 
@@ -131,7 +137,7 @@ TEST_P(WriterTest, GoldenTextFiles)
 {
     const CExportTemplate t = StandardTemplate();
     ASSERT_EQ(Write(t, {10, 11, 12}, "out.csv"), R::Ok);
-    const std::string csv = Latin1(kLine10) + "\r\nB-1\r\n" + Latin1(kLine12);
+    const std::string csv = Windows1252(kLine10) + "\r\nB-1\r\n" + Windows1252(kLine12);
     EXPECT_EQ(Read("out.csv"), csv);
     ASSERT_EQ(Write(t, {10, 11, 12}, "out.txt"), R::Ok);
     EXPECT_EQ(Read("out.txt"), csv);
@@ -166,12 +172,12 @@ TEST_P(WriterTest, SeparatorEmptyValuesAndLineEnds)
     AddRow(t, "Impianti", "NomeTit", "100", CRowModel::ALLEGATO_ENTRAMBI);
     AddRow(t, "Impianti", "RagSocTit", "100", CRowModel::ALLEGATO_ENTRAMBI);
     ASSERT_EQ(Write(t, {10}, "one.csv"), R::Ok);
-    EXPECT_EQ(Read("one.csv"), Latin1("Niccolò Œ;"));
+    EXPECT_EQ(Read("one.csv"), Windows1252("Niccolò Œ;"));
 
     // A category-1 plant with only annex G rows writes no line; in XML an empty element.
     t.m_nSeparatore = 7;
     ASSERT_EQ(Write(t, {11, 10}, "g.csv"), R::Ok);
-    EXPECT_EQ(Read("g.csv"), Latin1("Niccolò Œ|"));
+    EXPECT_EQ(Read("g.csv"), Windows1252("Niccolò Œ|"));
     ASSERT_EQ(Write(t, {11}, "g.xml"), R::Ok);
     EXPECT_EQ(Read("g.xml"), "<?xml version='1.0' encoding='UTF-8'?>\r\n\r\n<Database>\r\n<Manutenzione>\r\n"
                              "</Manutenzione>\r\n</Database>");
@@ -253,7 +259,9 @@ std::vector<std::vector<wxString>> ReadBack(const fs::path& file, const char* en
 TEST_P(WriterTest, DelimitedFilesReadBackIntoTheTemplatesFieldsWithEverySeparator)
 {
     // Observations holding every separator, quotes and line breaks (CR LF and LF alone).
-    const char* const note10 = "Caldaia; pulita, \"ok\". Nota: vedi? sì! a|b\r\nseconda riga";
+    // The euro sign and the dash are in the one-byte kinds' code page, "Ł" is not.
+    const char* const note10 = "Caldaia; pulita, \"ok\". Nota: vedi? sì! a|b – 95 € Ł\r\nseconda riga";
+    const char* const oneByte10 = "Caldaia; pulita, \"ok\". Nota: vedi? sì! a|b – 95 € ?\r\nseconda riga";
     const char* const note12 = "\"Citazione\" iniziale\nriga\rfine\"";
     ASSERT_TRUE(m_db->Exec(std::string("UPDATE Interventi SET Osservazioni = '") + note10 +
                            "' WHERE IDIntervento = 10"));
@@ -265,27 +273,27 @@ TEST_P(WriterTest, DelimitedFilesReadBackIntoTheTemplatesFieldsWithEverySeparato
     AddRow(t, "Interventi", "DataIntervento", "", CRowModel::ALLEGATO_ENTRAMBI);
     AddRow(t, "Interventi", "Totale", "", CRowModel::ALLEGATO_ENTRAMBI);
     AddRow(t, "Impianti", "Potenza", "", CRowModel::ALLEGATO_ENTRAMBI);
-    // The one-byte kinds write "?" for a character beyond Latin-1.
-    auto expected = [&](const char* owner) {
+    // The one-byte kinds write Windows-1252, "?" for a character it lacks.
+    auto expected = [&](const char* first) {
         return std::vector<std::vector<wxString>>{
-            {wxString::FromUTF8(owner), wxString::FromUTF8(note10), "20261214", "1234,5", "24.50"},
-            {wxString::FromUTF8(owner), wxString::FromUTF8(note12), "20261216", "7", "24.50"},
+            {wxString::FromUTF8("Niccolò Œ"), wxString::FromUTF8(first), "20261214", "1234,5", "24.50"},
+            {wxString::FromUTF8("Niccolò Œ"), wxString::FromUTF8(note12), "20261216", "7", "24.50"},
         };
     };
     struct Kind {
         std::string name;
         const char* encoding;
-        const char* owner;
+        const char* note;
     };
-    const Kind kinds[] = {{"r.csv", "latin-1", "Niccolò ?"}, {"r.txt", "latin-1", "Niccolò ?"},
-                          {"r.dat", "utf-16-le", "Niccolò Œ"}};
+    const Kind kinds[] = {{"r.csv", "cp1252", oneByte10}, {"r.txt", "cp1252", oneByte10},
+                          {"r.dat", "utf-16-le", note10}};
     for (LONG index = 0; index < 8; ++index) {
         t.m_nSeparatore = index;
         const wxUniChar separator = CExportTemplate::SeparatorChar(index);
         for (const Kind& k : kinds) {
             SCOPED_TRACE(k.name + " separator " + std::to_string(index));
             ASSERT_EQ(Write(t, {10, 12}, k.name), R::Ok);
-            EXPECT_EQ(ReadBack(m_dir.path() / k.name, k.encoding, separator), expected(k.owner));
+            EXPECT_EQ(ReadBack(m_dir.path() / k.name, k.encoding, separator), expected(k.note));
         }
     }
 
@@ -296,7 +304,7 @@ TEST_P(WriterTest, DelimitedFilesReadBackIntoTheTemplatesFieldsWithEverySeparato
     AddRow(plain, "Interventi", "Totale", "", CRowModel::ALLEGATO_ENTRAMBI);
     AddRow(plain, "Impianti", "Potenza", "", CRowModel::ALLEGATO_ENTRAMBI);
     ASSERT_EQ(Write(plain, {10, 12}, "plain.csv"), R::Ok);
-    EXPECT_EQ(Read("plain.csv"), Latin1("Niccolò Œ;20261214;1234,5;24.50\r\nNiccolò Œ;20261216;7;24.50"));
+    EXPECT_EQ(Read("plain.csv"), Windows1252("Niccolò Œ;20261214;1234,5;24.50\r\nNiccolò Œ;20261216;7;24.50"));
     plain.m_nSeparatore = 7;
     ASSERT_EQ(Write(plain, {10, 12}, "plain.dat"), R::Ok);
     EXPECT_EQ(Read("plain.dat"), Utf16("Niccolò Œ|20261214|1234,5|24.50") + std::string("\n\0", 2) +
@@ -348,7 +356,7 @@ TEST_P(WriterTest, VisitDeletedMeanwhileStopsThere)
     const CExportTemplate t = StandardTemplate();
     ASSERT_TRUE(m_db->Exec("DELETE FROM Interventi WHERE IDIntervento = 11"));
     ASSERT_EQ(Write(t, {10, 11, 12}, "del.csv"), R::QueryFailed);
-    EXPECT_EQ(Read("del.csv"), Latin1(kLine10) + "\r\n");
+    EXPECT_EQ(Read("del.csv"), Windows1252(kLine10) + "\r\n");
 }
 
 // More visits and plants than one statement takes keys and than one batch of visits: every
@@ -371,7 +379,7 @@ TEST_P(WriterTest, ManyVisitsAreReadInBatches)
         lines.push_back("P" + std::to_string(100 + v % 600) + ";" + std::to_string(v));
     }
     visits.push_back(10);
-    lines.push_back(Latin1("Niccolò Œ;1234,5"));
+    lines.push_back(Windows1252("Niccolò Œ;1234,5"));
     visits.push_back(1500);
     lines.push_back("P" + std::to_string(100 + 1500 % 600) + ";1500");
     std::string expected;

@@ -143,23 +143,34 @@ TEST_F(SheetTest, TheOutcomeFillsTheChecksAndTheDraughtOfThePlant)
 }
 
 // The year's highest number is "002/<year>": only its own digits change, with their width; the
-// year in the text stays.
+// year in the text stays. Numbers written year first ("<year>/16") go on after the year.
 TEST_F(SheetTest, TheSheetProposesTheNextNumberInTheYearsOwnForm)
 {
     const long plant = AddPlant(0, 0, 20.0);
     const std::wstring year = std::to_wstring(wxDateTime::Now().GetYear());
-    for (const std::wstring& number : {L"1/" + year, L"002/" + year})
-        Exec(L"INSERT INTO Interventi (IDImpianto, DataIntervento, NumeroDocumento) VALUES (" + std::to_wstring(plant) +
-             L", '" + year + L"-01-15', '" + number + L"')");
-    wxString proposed;
-    const long id = Open(true, plant, 0, 0, WalkAndFinish([&](CPropSheetEx& sheet) {
-        if (Page(sheet)->GetCaption() == "Dati Intervento")
-            proposed = Ctrl<wxTextCtrl>(sheet, CManFirst::IDC_NUMERO)->GetValue();
-    }));
-    EXPECT_EQ(proposed, L"003/" + year);
-    ASSERT_GT(id, 0) << hook.last();
-    EXPECT_EQ(One(L"SELECT NumeroDocumento FROM Interventi WHERE IDIntervento = " + std::to_wstring(id)),
-              L"003/" + year);
+    struct Case {
+        std::vector<std::wstring> numbers;
+        std::wstring next;
+    };
+    const Case cases[] = {
+        {{L"1/" + year, L"002/" + year}, L"003/" + year},
+        {{year + L"/15", year + L"/16"}, year + L"/17"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString(c.next).utf8_string());
+        Exec(L"DELETE FROM Interventi WHERE IDImpianto = " + std::to_wstring(plant));
+        for (const std::wstring& number : c.numbers)
+            Exec(L"INSERT INTO Interventi (IDImpianto, DataIntervento, NumeroDocumento) VALUES (" +
+                 std::to_wstring(plant) + L", '" + year + L"-01-15', '" + number + L"')");
+        wxString proposed;
+        const long id = Open(true, plant, 0, 0, WalkAndFinish([&](CPropSheetEx& sheet) {
+            if (Page(sheet)->GetCaption() == "Dati Intervento")
+                proposed = Ctrl<wxTextCtrl>(sheet, CManFirst::IDC_NUMERO)->GetValue();
+        }));
+        EXPECT_EQ(proposed, c.next);
+        ASSERT_GT(id, 0) << hook.last();
+        EXPECT_EQ(One(L"SELECT NumeroDocumento FROM Interventi WHERE IDIntervento = " + std::to_wstring(id)), c.next);
+    }
 }
 
 TEST_F(SheetTest, AnEditShowsNoOutcomeChoiceAndOkKeepsTheChecks)

@@ -5,6 +5,7 @@
 #include "core/DittaDlg.h"
 #include "core/FirmData.h"
 #include "core/MainApp.h"
+#include "core/RestoreWaitWnd.h"
 #include "core/SplashWnd.h"
 #include "core/Startup.h"
 #include "plants/ColumnLayouts.h"
@@ -38,12 +39,16 @@
 #include <wx/frame.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/toolbar.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <fcntl.h>
+#include <optional>
+#include <sys/inotify.h>
 #include <filesystem>
 #include <thread>
 #include <unistd.h>
@@ -102,6 +107,24 @@ protected:
         if (q.Open(run.App()->m_session, sql) == S_OK && q.MoveFirst() == S_OK)
             q.GetValue(1, n);
         return n;
+    }
+
+    // A server database of the current schema, stored in the profile with its login.
+    void UseServerDatabase(const testenv::ScratchPgDatabase& scratch)
+    {
+        const testenv::PgServer server = testenv::PgServerInfo();
+        const std::wstring connection =
+            db::ServerConnectionString(wxString(scratch.name()).ToStdWstring(),
+                                       wxString(server.host + "," + server.port).ToStdWstring(),
+                                       wxString(server.user).ToStdWstring(), wxString(server.password).ToStdWstring());
+        {
+            db::CDataSource source;
+            db::CSession session;
+            ASSERT_EQ(fixtures::Open(source, session, connection), "");
+            fixtures::FillDatabase(session, 23);
+        }
+        Profile().WriteProfileInt("Settings", "TypeConnection", 1);
+        Profile().WriteProfileString("Settings", "Connection", connection);
     }
 
     testenv::MessageBoxHook hook;
@@ -516,19 +539,7 @@ TEST_F(Startup, ServerDatabaseStartsWithTheStoredLogin)
 {
     REQUIRE_PG();
     testenv::ScratchPgDatabase scratch;
-    const testenv::PgServer server = testenv::PgServerInfo();
-    const std::wstring connection =
-        db::ServerConnectionString(wxString(scratch.name()).ToStdWstring(),
-                                   wxString(server.host + "," + server.port).ToStdWstring(),
-                                   wxString(server.user).ToStdWstring(), wxString(server.password).ToStdWstring());
-    {
-        db::CDataSource source;
-        db::CSession session;
-        ASSERT_EQ(fixtures::Open(source, session, connection), "");
-        fixtures::FillDatabase(session, 23);
-    }
-    Profile().WriteProfileInt("Settings", "TypeConnection", 1);
-    Profile().WriteProfileString("Settings", "Connection", connection);
+    UseServerDatabase(scratch);
     ASSERT_TRUE(Start()) << hook.last();
     EXPECT_EQ(run.App()->m_session.GetEngine(), db::Engine::PostgreSQL);
     EXPECT_GT(Count(L"SELECT COUNT(*) FROM Impianti"), 0);
@@ -645,8 +656,46 @@ TEST_F(Restore, ADatabaseHeldOpenElsewhereIsKeptWithTheBackup)
     CompletePendingRestore(200);
     EXPECT_EQ(hook.last(), "Impossibile ripristinare l'archivio dati in uso, chiudere tutti i client di Brivolta che ne "
                            "fanno uso e riavviare l'applicazione!");
+    EXPECT_EQ(CRestoreWaitWnd::Current(), nullptr);
+    EXPECT_FALSE(wxIsBusy());
     EXPECT_EQ(testenv::ReadFile(database), original);
     EXPECT_EQ(testenv::ReadFile(userFolder / "vmrbck11.mdb"), restored);
+}
+
+// While another workstation has the database open, the start shows at once, with the wait
+// cursor, that it waits for it; once the other workstation closes, the restore goes on.
+TEST_F(Restore, TheWaitForTheOtherWorkstationsIsShownAtOnce)
+{
+    Prepare();
+    db::PresenceLock other;
+    ASSERT_TRUE(other.Acquire(database.string(), db::PresenceLock::Mode::Shared));
+    const auto started = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::duration> shownAfter;
+    wxString text;
+    bool busy = false;
+    wxTimer poll;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        const CRestoreWaitWnd* window = CRestoreWaitWnd::Current();
+        if (shownAfter || !window || !window->IsShown())
+            return;
+        shownAfter = std::chrono::steady_clock::now() - started;
+        text = window->GetText();
+        busy = wxIsBusy();
+        other.Release();
+    });
+    poll.Start(10);
+    CompletePendingRestore(60000);
+    poll.Stop();
+    ASSERT_TRUE(shownAfter.has_value());
+    EXPECT_LT(*shownAfter, std::chrono::seconds(1));
+    EXPECT_EQ(text, "Ripristino dell'archivio dati in attesa: chiudere tutti i client di Brivolta che ne fanno "
+                    "uso.\nAttendere prego...");
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(CRestoreWaitWnd::Current(), nullptr);
+    EXPECT_FALSE(wxIsBusy());
+    EXPECT_TRUE(hook.messages().empty()) << hook.last();
+    EXPECT_EQ(testenv::ReadFile(database), restored);
+    EXPECT_FALSE(fs::exists(userFolder / "vmrbck11.mdb"));
 }
 
 TEST_F(Restore, ABackupAnotherStartRestoredWhileThisOneWaitedIsNotReportedAsFailed)
@@ -727,11 +776,90 @@ TEST_F(Restore, ADamagedRestoredFileKeepsThePreviousDatabaseAndSaysWhere)
     }
 }
 
+// A leftover temporary file, untouched for two hours.
+fs::path PlantLeftover(const fs::path& path)
+{
+    testenv::WriteFile(path, "resto");
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    return path;
+}
+
+fs::path ProfileFolder()
+{
+    return fs::path(CProfile::UserFile("Velmora", "Brivolta").utf8_string()).parent_path();
+}
+
+// A backup's temporary folder left over, with its database copy.
+fs::path PlantBackupFolder()
+{
+    const fs::path folder = fs::path(GetPrivateTempFolder("Velmora", "Brivolta").utf8_string()) / "backup-Op90As";
+    PlantLeftover(folder / "Brivolta.mdb");
+    fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    return folder;
+}
+
+// The changes made in a folder, in the order the kernel reports them: "+name" for a name
+// given by a rename, "-name" for a name removed.
+class FolderChanges {
+public:
+    explicit FolderChanges(const fs::path& folder) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(m_fd, 0);
+        EXPECT_GE(inotify_add_watch(m_fd, folder.c_str(), IN_MOVED_TO | IN_DELETE), 0);
+    }
+    ~FolderChanges() { close(m_fd); }
+
+    std::vector<std::string> Read() const
+    {
+        std::vector<std::string> changes;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t n; (n = read(m_fd, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0)
+                    changes.push_back(((event->mask & IN_MOVED_TO) ? "+" : "-") + std::string(event->name));
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        return changes;
+    }
+
+private:
+    int m_fd;
+};
+
+// A restored file that is not sound: the previous database has its own name before the
+// restored file takes its place, and the backup goes last. A kill in between therefore never
+// leaves the previous database under a temporary name with no backup waiting (the next
+// start would sweep it away).
+TEST_F(Restore, ADamagedRestoreNamesThePreviousDatabaseBeforeTheBackupGoes)
+{
+    Prepare();
+    testenv::WriteFile(userFolder / "vmrbck11.mdb", restored.substr(0, restored.size() / 2));
+    const FolderChanges changes(userFolder);
+    CompletePendingRestore(200);
+    const std::vector<std::string> seen = changes.Read();
+    auto at = [&](const std::string& change) {
+        return std::find(seen.begin(), seen.end(), change) - seen.begin();
+    };
+    const auto kept = at("+Brivolta prima del ripristino.mdb");
+    const auto swapped = at("+Brivolta.mdb");
+    const auto backupGone = at("-vmrbck11.mdb");
+    ASSERT_LT(backupGone, static_cast<std::ptrdiff_t>(seen.size())) << testing::PrintToString(seen);
+    EXPECT_LT(kept, swapped) << testing::PrintToString(seen);
+    EXPECT_LT(swapped, backupGone) << testing::PrintToString(seen);
+    EXPECT_EQ(testenv::ReadFile(userFolder / "Brivolta prima del ripristino.mdb"), original);
+
+    // What the next start sweeps leaves the previous database where the user was told it is.
+    RemoveLeftoverTemporaries(std::chrono::system_clock::now() + std::chrono::hours(1));
+    EXPECT_EQ(testenv::ReadFile(userFolder / "Brivolta prima del ripristino.mdb"), original);
+}
+
 // What writers killed in an earlier run left beside the files the program keeps is swept at
-// the next start that finds the database to itself: beside the profile, in the per-user data
-// folder, beside a database in a folder of the user's, and the backup's temporary folders.
-// Other programs' files and what a running writer holds stay.
-TEST_F(Startup, WhatKilledWritesLeftIsSweptAtTheNextStartAlone)
+// the next start. Beside the profile and the column layouts, and the backup's temporary
+// folders, at every start; the rest of the per-user data folder and what is beside a database
+// in a folder of the user's only at a start that finds the database to itself. Other
+// programs' files and what a running writer holds stay.
+TEST_F(Startup, WhatKilledWritesLeftIsSweptAtTheNextStart)
 {
     ASSERT_TRUE(Start()) << hook.last();
     run.Stop();
@@ -740,52 +868,69 @@ TEST_F(Startup, WhatKilledWritesLeftIsSweptAtTheNextStartAlone)
     fs::create_directories(documents);
     fs::copy_file(userFolder / "Brivolta.mdb", database);
     Profile().WriteProfileString("Settings", "Connection", db::JetConnectionString(database.wstring()));
-    const fs::path profileFolder = fs::path(CProfile::UserFile("Velmora", "Brivolta").utf8_string()).parent_path();
-    const fs::path copies = GetPrivateTempFolder("Velmora", "Brivolta").utf8_string();
 
-    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
-    auto plant = [&](const fs::path& path) {
-        testenv::WriteFile(path, "resto");
-        fs::last_write_time(path, old);
-        return path;
+    const std::vector<fs::path> always{
+        PlantLeftover(ProfileFolder() / "Brivolta.conf.Ab12Cd.tmp"),
+        PlantLeftover(userFolder / "Settings.dat.Xy34Zw.tmp"),
+        PlantLeftover(userFolder / "MagSettings.dat.Xy34Zw.tmp"),
+        PlantBackupFolder(),
     };
-    const std::vector<fs::path> gone{
-        plant(profileFolder / "Brivolta.conf.Ab12Cd.tmp"),
-        plant(userFolder / "Settings.dat.Xy34Zw.tmp"),
-        plant(userFolder / "backup3.zip.Qw56Er.tmp"),
-        plant(userFolder / "vmrbck11.mdb.Ty78Ui.tmp"),
-        plant(database.string() + ".Rt78Yu.tmp"),
-        plant(database.string() + ".Rt78Yu.tmp-journal"),
-        plant(copies / "backup-Op90As" / "Brivolta.mdb"),
+    const std::vector<fs::path> alone{
+        PlantLeftover(userFolder / "backup3.zip.Qw56Er.tmp"),
+        PlantLeftover(userFolder / "vmrbck11.mdb.Ty78Ui.tmp"),
+        PlantLeftover(database.string() + ".Rt78Yu.tmp"),
+        PlantLeftover(database.string() + ".Rt78Yu.tmp-journal"),
     };
-    fs::last_write_time(copies / "backup-Op90As", old);
     const std::vector<fs::path> kept{
-        plant(profileFolder / "Dravena.conf.Ab12Cd.tmp"),
-        plant(documents / "lettera.odt.Gh12Jk.tmp"),
-        plant(documents / "Ufficio.mdb.bak"),
-        plant(userFolder / "Settings.dat.Tenuto.tmp"),
+        PlantLeftover(ProfileFolder() / "Dravena.conf.Ab12Cd.tmp"),
+        PlantLeftover(documents / "lettera.odt.Gh12Jk.tmp"),
+        PlantLeftover(documents / "Ufficio.mdb.bak"),
+        PlantLeftover(userFolder / "Settings.dat.Tenuto.tmp"),
     };
     // A writer still at work on its temporary file (held open).
     const int held = open((userFolder / "Settings.dat.Tenuto.tmp").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
 
-    // Another workstation has the database open: nothing is swept.
+    // Another workstation has the database open: only what is this user's alone is swept.
     {
         db::PresenceLock other;
         ASSERT_TRUE(other.Acquire(database.string(), db::PresenceLock::Mode::Shared));
-        RemoveLeftoverTemporaries();
-        for (const auto& path : gone)
+        ASSERT_TRUE(Start()) << hook.last();
+        run.Stop();
+        for (const auto& path : always)
+            EXPECT_FALSE(fs::exists(path)) << path;
+        for (const auto& path : alone)
             EXPECT_TRUE(fs::exists(path)) << path;
     }
 
     ASSERT_TRUE(Start()) << hook.last();
     close(held);
-    for (const auto& path : gone)
+    for (const auto& path : alone)
         EXPECT_FALSE(fs::exists(path)) << path;
-    EXPECT_FALSE(fs::exists(copies / "backup-Op90As"));
     for (const auto& path : kept)
         EXPECT_TRUE(fs::exists(path)) << path;
     EXPECT_EQ(Count(L"SELECT Versione FROM Informazioni"), 23);
+}
+
+// A server workstation keeps no database in its per-user folder: every start sweeps it, with
+// the profile's and the backup's leftovers.
+TEST_F(Startup, AServerWorkstationSweepsWhatKilledWritesLeftAtEveryStart)
+{
+    REQUIRE_PG();
+    testenv::ScratchPgDatabase scratch;
+    UseServerDatabase(scratch);
+    const std::vector<fs::path> gone{
+        PlantLeftover(ProfileFolder() / "Brivolta.conf.Ab12Cd.tmp"),
+        PlantLeftover(userFolder / "Settings.dat.Xy34Zw.tmp"),
+        PlantLeftover(userFolder / "logo.jpg.Qw56Er.tmp"),
+        PlantBackupFolder(),
+    };
+    const fs::path other = PlantLeftover(ProfileFolder() / "Dravena.conf.Ab12Cd.tmp");
+    ASSERT_TRUE(Start()) << hook.last();
+    EXPECT_EQ(run.App()->m_session.GetEngine(), db::Engine::PostgreSQL);
+    for (const auto& path : gone)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    EXPECT_TRUE(fs::exists(other));
 }
 
 class Import : public Startup {
