@@ -58,7 +58,10 @@ public:
     HRESULT WriteRows(db::CSession& session, LONG nIDCarico) const;
     // Before WriteRows, in the same transaction: the rows' articles and units are still there;
     // S_FALSE when another workstation deleted one, `deleted` saying which.
-    HRESULT CheckRows(const db::CSession& session, wxString& deleted) const { return m_rows.CheckEdits(session, deleted); }
+    HRESULT CheckRows(const db::CSession& session, wxString& deleted) const
+    {
+        return m_rows.CheckEdits(session, deleted);
+    }
 
     // Enables the three row tools: insert with an article, a unit and a quantity above 0; save
     // with those and a selected row; remove with a selected row.

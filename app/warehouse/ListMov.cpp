@@ -190,8 +190,9 @@ BOOL CListMov::OpenCarico(long key, bool bNew)
         return hr == S_OK ? S_OK : (FAILED(hr) ? hr : E_FAIL);
     };
     dialog.m_onOK = [&]() {
-        const int answer =
-            writeretry::FinishWrite(session, &dialog, write, [&dialog] { AfxMessageBox(kCannotSave, MB_ICONWARNING, &dialog); });
+        const int answer = writeretry::FinishWrite(session, &dialog, write, [&dialog] {
+            AfxMessageBox(kCannotSave, MB_ICONWARNING, &dialog);
+        });
         if (!deleted.empty())
             AfxMessageBox(deleted + wxString::FromUTF8(" da un'altra postazione: il movimento non è stato salvato. "
                                                        "Togliere la riga dal documento e salvare di nuovo."),

@@ -7,6 +7,7 @@
 #include "interventions/ListOut.h"
 
 #include "MessageBoxHook.h"
+#include "PgTest.h"
 #include "ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -45,10 +46,20 @@ protected:
     long Open(bool bNew, long plant, long id, long tipoImp, std::function<void(CPropSheetEx&)> drive,
               std::function<int(wxDialog*)> others = nullptr);
 
+    // Moves the program's session onto a scratch server database with the same small fixture.
+    void MoveToServer();
+    // The program's database file (SQLite).
+    std::string DatabaseFile();
+
     testenv::MessageBoxHook hook;
     int m_nUpdates = 0; // WM_UPDATEGIACENZE the frame received
+    std::unique_ptr<testenv::ScratchPgDatabase> scratch;
+    std::wstring serverText; // the connection string of the scratch database
 
 private:
+    // The maintainer, the unit and the article every test starts with.
+    void AddFixtureRows();
+
     testenv::ProgramRun m_run;
 };
 

@@ -241,22 +241,12 @@ TEST_F(SheetTest, TheUnloadsOfANewInterventionCarryItsKeyAfterFinish)
     EXPECT_EQ(One(L"SELECT Qt FROM Scarichi").substr(0, 3), L"1.5");
 }
 
-// The program's database file.
-std::string DatabaseFile(db::CSession& session)
-{
-    std::unique_ptr<db::Statement> st;
-    if (FAILED(session.GetConnection()->Prepare("SELECT file FROM pragma_database_list WHERE name = 'main'", st)) ||
-        FAILED(st->Execute()) || st->MoveNext() != S_OK)
-        return {};
-    return std::string(st->GetText(0));
-}
-
 // An open sheet holds no lock: another workstation saves a new plant at once. Finish while that
 // workstation is writing keeps everything typed, says so, and "Riprova" saves it all.
 TEST_F(SheetTest, AnOpenSheetLetsAnotherWorkstationWriteAndABusySaveKeepsWhatWasTyped)
 {
     const long plant = AddPlant(0, 0, 20.0);
-    const std::string file = DatabaseFile(Session());
+    const std::string file = DatabaseFile();
     ASSERT_FALSE(file.empty());
     testenv::OtherWorkstation other(file);
     const testenv::LockWaitForTest shortWait(300);
