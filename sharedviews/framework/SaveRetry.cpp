@@ -4,7 +4,6 @@
 #include "PropSheetEx.h"
 #include "db/LockWait.h"
 #include "db/Savepoint.h"
-#include "db/LockWait.h"
 #include "win/msgbox_retry.h"
 
 #include <wx/app.h>

@@ -304,14 +304,25 @@ TEST_F(PlantCommandsView, AnnullaAtTheBusyMessageGoesBackToTheWizard)
     const testenv::LockWaitForTest shortWait(300);
     testenv::OtherWorkstation other(db->file);
     bool keptOpen = false;
-    int page = -1;
+    int page = -1, paints = 0, paintedWhileWaiting = 0;
     wxString group;
     long storedMeanwhile = -1;
     DriveDialogs(hook, {[&](CPropSheetEx& sheet) {
                             WalkWizard(sheet, "20", false);
                             ASSERT_TRUE(other.HoldWriteLock(std::chrono::milliseconds(3000)));
                             hook.Answer(wxID_CANCEL);
+                            // Painted while the save waits: the page is invalidated before Finish,
+                            // which returns only after the busy message.
+                            auto* shown = reinterpret_cast<wxWindow*>(sheet.GetActivePage());
+                            shown->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+                                ++paints;
+                                event.Skip();
+                            });
+                            testenv::PumpEvents();
+                            paints = 0;
+                            shown->Refresh();
                             ASSERT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH));
+                            paintedWhileWaiting = paints;
                             testenv::PumpEvents();
                             keptOpen = sheet.IsModal();
                             page = sheet.GetActiveIndex();
@@ -326,6 +337,7 @@ TEST_F(PlantCommandsView, AnnullaAtTheBusyMessageGoesBackToTheWizard)
     ASSERT_TRUE(Run(IDCM_NEW));
     EXPECT_TRUE(hook.saw(writeretry::BusyMessage()));
     EXPECT_TRUE(keptOpen);
+    EXPECT_GT(paintedWhileWaiting, 0);
     EXPECT_EQ(page, 7);
     EXPECT_EQ(group, "G9");
     EXPECT_EQ(storedMeanwhile, before);
@@ -336,12 +348,29 @@ TEST_F(PlantCommandsView, AnnullaAtTheBusyMessageGoesBackToTheWizard)
 // Two editors of one plant: the later OK finds the other's save and asks; "Annulla" goes back to
 // the sheet, "Sì" overwrites knowingly, "No" opens the sheet again on what the other stored. A
 // plant deleted meanwhile is told and not stored again.
-TEST_F(PlantEdit, TheLaterOfTwoEditorsIsAskedBeforeOverwriting)
+class TwoEditors : public PlantEdit, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam()) {
+            REQUIRE_PG();
+        }
+        PlantEdit::SetUp();
+    }
+    bool OnServer() const override { return GetParam(); }
+};
+
+TEST_P(TwoEditors, TheLaterOfTwoEditorsIsAskedBeforeOverwriting)
 {
     Open();
     Select({carla});
     const std::string where = " WHERE IDImpianto = " + std::to_string(carla);
+    // Another workstation: a process of its own on the file, a session of its own on the server.
     auto otherSaves = [&](const std::string& sql) {
+        if (GetParam()) {
+            EXPECT_EQ(db->Other().Execute(wxString(sql + where).wc_str()), S_OK) << sql;
+            return;
+        }
         testenv::OtherWorkstation other(db->file);
         EXPECT_TRUE(other.Run(sql + where + ";", std::chrono::milliseconds(5000))) << sql;
     };
@@ -391,6 +420,11 @@ TEST_F(PlantEdit, TheLaterOfTwoEditorsIsAskedBeforeOverwriting)
                                               "sono state salvate."));
     EXPECT_EQ(db->CountRows("Impianti" + where), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, TwoEditors, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Postgres" : "Sqlite");
+                         });
 
 TEST_F(PlantCommandsView, NotesSearchMovesThroughTheMatches)
 {
