@@ -73,8 +73,9 @@ void WalkWizard(CPropSheetEx& sheet, const wxString& power, bool finish = true)
         testenv::PumpEvents();
     }
     ASSERT_EQ(sheet.GetActiveIndex(), 7);
-    if (finish)
+    if (finish) {
         ASSERT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH));
+    }
 }
 
 class PlantCommandsView : public PlantsCommandsTest {
@@ -362,6 +363,7 @@ protected:
 
 TEST_P(TwoEditors, TheLaterOfTwoEditorsIsAskedBeforeOverwriting)
 {
+    Prepare(carla, "Occupante = 0, TerzoResponsabile = 0, AmmDiverso = 0", 20, 0);
     Open();
     Select({carla});
     const std::string where = " WHERE IDImpianto = " + std::to_string(carla);

@@ -47,6 +47,7 @@ TEST_F(SheetTest, AnnullaAtTheBusyMessageGoesBackToTheSheetWithWhatWasTyped)
     bool keptOpen = false;
     int pageBefore = -1, pageAfter = -2;
     long storedMeanwhile = -1;
+    const long visits = Number(L"SELECT COUNT(*) FROM Interventi");
     const long id = Open(true, plant, 0, 0, [&](CPropSheetEx& sheet) {
         FillNewSheet(sheet);
         pageBefore = sheet.GetActiveIndex();
@@ -55,7 +56,7 @@ TEST_F(SheetTest, AnnullaAtTheBusyMessageGoesBackToTheSheetWithWhatWasTyped)
         Press(sheet, ID_WIZFINISH);
         keptOpen = sheet.IsModal();
         pageAfter = sheet.GetActiveIndex();
-        storedMeanwhile = Number(L"SELECT COUNT(*) FROM Interventi");
+        storedMeanwhile = Number(L"SELECT COUNT(*) FROM Interventi") - visits;
         EXPECT_FALSE(InTransaction());
         ASSERT_TRUE(other.Finished());
         Press(sheet, ID_WIZFINISH);
@@ -107,6 +108,8 @@ protected:
 TEST_P(Workstations, ANewVisitOfAPlantDeletedMeanwhileStoresNothing)
 {
     const long plant = AddPlant(0, 0, 20.0);
+    const long visits = Number(L"SELECT COUNT(*) FROM Interventi");
+    const long parts = Number(L"SELECT COUNT(*) FROM Scarichi");
     const long id = Open(true, plant, 0, 0, [&](CPropSheetEx& sheet) {
         FillNewSheet(sheet, [&] { Other(L"DELETE FROM Impianti WHERE IDImpianto = " + std::to_wstring(plant)); });
         Press(sheet, ID_WIZFINISH);
@@ -115,8 +118,8 @@ TEST_P(Workstations, ANewVisitOfAPlantDeletedMeanwhileStoresNothing)
     EXPECT_TRUE(hook.saw(wxString::FromUTF8(
         "L'impianto è stato eliminato da un'altra postazione: l'intervento non è stato salvato.")))
         << hook.last();
-    EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Interventi"), 0);
-    EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Scarichi"), 0);
+    EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Interventi"), visits);
+    EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Scarichi"), parts);
     EXPECT_FALSE(InTransaction());
 }
 
@@ -125,18 +128,22 @@ TEST_P(Workstations, ANewVisitOfAPlantDeletedMeanwhileStoresNothing)
 TEST_P(Workstations, ASparePartDeletedMeanwhileKeepsTheSheetAndStoresNothing)
 {
     const long plant = AddPlant(0, 0, 20.0);
-    const long article = Number(L"SELECT MAX(IDArticolo) FROM Articoli");
     bool keptOpen = false;
     wxString shown;
     long storedMeanwhile = -1;
+    const long visits = Number(L"SELECT COUNT(*) FROM Interventi");
+    const long parts = Number(L"SELECT COUNT(*) FROM Scarichi");
     const long id = Open(true, plant, 0, 0, [&](CPropSheetEx& sheet) {
-        FillNewSheet(sheet, [&] { Other(L"DELETE FROM Articoli WHERE IDArticolo = " + std::to_wstring(article)); });
+        FillNewSheet(sheet, [&] { Other(L"DELETE FROM Articoli WHERE Codice = 'UG-10'"); });
         Press(sheet, ID_WIZFINISH);
         keptOpen = sheet.IsModal();
         shown = Page(sheet) ? Page(sheet)->GetCaption() : wxString();
-        storedMeanwhile = Number(L"SELECT COUNT(*) FROM Interventi") + Number(L"SELECT COUNT(*) FROM Scarichi");
+        storedMeanwhile = Number(L"SELECT COUNT(*) FROM Interventi") - visits;
+        auto* spareParts = dynamic_cast<CScarichiDlg*>(Page(sheet));
+        ASSERT_NE(spareParts, nullptr);
         wxCommandEvent none;
-        dynamic_cast<CScarichiDlg*>(Page(sheet))->OnRimuovi(none);
+        spareParts->OnRimuovi(none);
+        ASSERT_TRUE(GoTo(sheet, "Manutentore"));
         Press(sheet, ID_WIZFINISH);
     });
     EXPECT_TRUE(hook.saw(wxString::FromUTF8("L'articolo \"Ugello 10\" è stato eliminato da un'altra postazione: "
@@ -147,7 +154,7 @@ TEST_P(Workstations, ASparePartDeletedMeanwhileKeepsTheSheetAndStoresNothing)
     EXPECT_EQ(shown, "Scarico Ricambi");
     EXPECT_EQ(storedMeanwhile, 0);
     ASSERT_GT(id, 0) << hook.last();
-    EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Scarichi"), 0);
+    EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Scarichi"), parts);
 }
 
 // Two editors of one visit: the later OK finds the other's save, asks, and neither overwrites
@@ -196,7 +203,7 @@ TEST_P(Workstations, TheLaterOfTwoEditorsIsAskedBeforeOverwriting)
     });
     EXPECT_EQ(hook.last(), wxString::FromUTF8("L'intervento è stato eliminato da un'altra postazione: le modifiche "
                                               "non sono state salvate."));
-    EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Interventi"), 0);
+    EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Interventi" + where), 0);
     EXPECT_FALSE(InTransaction());
 }
 
