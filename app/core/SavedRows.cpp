@@ -68,6 +68,7 @@ HRESULT Exists(const db::CSession& session, const char* table, const char* key, 
 
 } // namespace savedrows
 
+#include "PropSheetEx.h"
 #include "win/msgbox.h"
 
 #include <wx/string.h>
@@ -90,11 +91,12 @@ HRESULT CEditedRow::Check(const db::CSession& session)
     return !m_gone && m_found == m_read ? S_OK : S_FALSE;
 }
 
-CEditedRow::Choice CEditedRow::Resolve(wxWindow* window, const wxString& deleted, const wxString& changed)
+std::optional<int> CEditedRow::Resolve(wxWindow* window, const wxString& deleted, const wxString& changed,
+                                       bool& reload)
 {
     if (m_gone) {
         AfxMessageBox(deleted, MB_ICONWARNING, window);
-        return kClose;
+        return CPropSheetEx::kFinishAbandon;
     }
     const wxString question =
         changed + wxString::FromUTF8("\n\nSì: salvare i dati inseriti, sostituendo quelli salvati dall'altra "
@@ -103,11 +105,12 @@ CEditedRow::Choice CEditedRow::Resolve(wxWindow* window, const wxString& deleted
     switch (AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONWARNING, window)) {
     case IDYES:
         m_read = m_found;
-        return kOverwrite;
+        return std::nullopt;
     case IDNO:
-        return kReload;
+        reload = true;
+        return CPropSheetEx::kFinishAbandon;
     default:
-        return kBack;
+        return CPropSheetEx::kFinishStay;
     }
 }
 

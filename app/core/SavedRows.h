@@ -46,12 +46,12 @@ public:
     bool Gone() const { return m_gone; }
 
     // After a Check that found it deleted or changed (nothing written, the transaction ended):
-    // tells the user and asks what to do. kOverwrite when the row as it is now is to be
-    // overwritten knowingly (the next Check takes it as read), kReload when the window is to be
-    // opened again on the row as stored, kBack to go back to the window with what was typed;
-    // kClose when it was deleted (told).
-    enum Choice { kOverwrite, kReload, kBack, kClose };
-    Choice Resolve(wxWindow* window, const wxString& deleted, const wxString& changed);
+    // tells the user and asks what to do. The answer for the sheet (a CPropSheetEx::FinishAnswer):
+    // back to it with what was typed (kFinishStay), or closed (kFinishAbandon) when the row was
+    // deleted (told) or when the sheet is to be opened again on the row as stored (`reload`
+    // set); nothing when the row as it is now is to be overwritten knowingly (the next Check
+    // takes it as read).
+    std::optional<int> Resolve(wxWindow* window, const wxString& deleted, const wxString& changed, bool& reload);
 
 private:
     const char* m_table;

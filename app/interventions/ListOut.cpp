@@ -38,7 +38,9 @@
 #include <wx/utils.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -482,17 +484,10 @@ void CListOut::OpenIntervento(LONG* pIDIntervento, bool bNew, LONG nIDImpianto, 
                 return answer;
             case Missing::Changed:
             case Missing::Intervention:
-                switch (edited.Resolve(&sheet, kInterventionDeleted, kInterventionChanged)) {
-                case savedrows::CEditedRow::kOverwrite:
-                    continue;
-                case savedrows::CEditedRow::kReload:
-                    reload = true;
-                    return static_cast<int>(CPropSheetEx::kFinishAbandon);
-                case savedrows::CEditedRow::kClose:
-                    return static_cast<int>(CPropSheetEx::kFinishAbandon);
-                default:
-                    return static_cast<int>(CPropSheetEx::kFinishStay);
-                }
+                if (const std::optional<int> resolved =
+                        edited.Resolve(&sheet, kInterventionDeleted, kInterventionChanged, reload))
+                    return *resolved;
+                continue;
             case Missing::SparePart:
                 // The sheet stays: the row can be taken out and the rest saved.
                 AfxMessageBox(deletedRow + kDeletedSparePart, MB_ICONWARNING, &sheet);

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -213,17 +214,8 @@ void CImpiantiView::OnOpenPlant(wxCommandEvent&)
                                                        [sheet] { AfxMessageBox(kNotSaved, MB_ICONWARNING, sheet); });
             if (!conflict)
                 return answer;
-            switch (edited.Resolve(sheet, kPlantDeleted, kPlantChanged)) {
-            case savedrows::CEditedRow::kOverwrite:
-                continue;
-            case savedrows::CEditedRow::kReload:
-                reload = true;
-                return static_cast<int>(CPropSheetEx::kFinishAbandon);
-            case savedrows::CEditedRow::kClose:
-                return static_cast<int>(CPropSheetEx::kFinishAbandon);
-            default:
-                return static_cast<int>(CPropSheetEx::kFinishStay);
-            }
+            if (const std::optional<int> resolved = edited.Resolve(sheet, kPlantDeleted, kPlantChanged, reload))
+                return *resolved;
         }
     };
     if (RunPlantSheet(set.get(), false, store) != IDOK) {

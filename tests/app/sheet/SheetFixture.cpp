@@ -9,7 +9,9 @@
 #include "db/Utf8.h"
 #include "db/Command.h"
 #include "db/DynamicAccessor.h"
+#include "interventions/ManFirst.h"
 #include "interventions/ManPage.h"
+#include "interventions/ScarichiDlg.h"
 #include "plants/MainFrame.h"
 #include "plants/MainMessages.h"
 
@@ -187,6 +189,25 @@ void FillRequired(CPropSheetEx& sheet)
     if (Page(sheet) && Page(sheet)->GetCaption() == "Altri Dati") {
         SetText(sheet, 621, "12");
         SetText(sheet, 627, "3");
+    }
+}
+
+void FillNewSheet(CPropSheetEx& sheet, const std::function<void()>& meanwhile)
+{
+    for (int i = 0; i < 12 && Page(sheet); ++i) {
+        if (Page(sheet)->GetCaption() == "Dati Intervento")
+            SetText(sheet, CManFirst::IDC_NUMERO, "77/B");
+        if (Page(sheet)->GetCaption() == "Scarico Ricambi") {
+            SetText(sheet, CScarichiDlg::IDC_QT, "2");
+            wxCommandEvent none;
+            dynamic_cast<CScarichiDlg*>(Page(sheet))->OnInserisci(none);
+            if (meanwhile)
+                meanwhile();
+        }
+        FillRequired(sheet);
+        if (Page(sheet)->GetCaption() == "Manutentore")
+            break;
+        Press(sheet, ID_WIZNEXT);
     }
 }
 

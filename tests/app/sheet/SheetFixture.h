@@ -81,6 +81,9 @@ void SetChoice(CPropSheetEx& sheet, int id, int index);
 bool GoTo(CPropSheetEx& sheet, const wxString& caption);
 // Fills what "Altri Dati" requires (hardness and depression) when it is shown.
 void FillRequired(CPropSheetEx& sheet);
+// Walks a new sheet to its last page, with one spare part (2 of "Ugello 10") and the number
+// "77/B"; `meanwhile` runs on the spare parts' page once the row is in.
+void FillNewSheet(CPropSheetEx& sheet, const std::function<void()>& meanwhile = nullptr);
 
 template <class T>
 T* Ctrl(CPropSheetEx& sheet, int id)

@@ -252,24 +252,12 @@ TEST_F(SheetTest, AnOpenSheetLetsAnotherWorkstationWriteAndABusySaveKeepsWhatWas
     const testenv::LockWaitForTest shortWait(300);
     bool savedMeanwhile = false;
     const long id = Open(true, plant, 0, 0, [&](CPropSheetEx& sheet) {
-        for (int i = 0; i < 12 && Page(sheet); ++i) {
-            if (Page(sheet)->GetCaption() == "Dati Intervento")
-                SetText(sheet, CManFirst::IDC_NUMERO, "77/B");
-            if (Page(sheet)->GetCaption() == "Scarico Ricambi") {
-                SetText(sheet, CScarichiDlg::IDC_QT, "2");
-                wxCommandEvent none;
-                dynamic_cast<CScarichiDlg*>(Page(sheet))->OnInserisci(none);
-                // The other workstation's new plant, while this sheet is open with its unloads: it
-                // waits at most a second for any lock, and gets through.
-                savedMeanwhile = other.Run("BEGIN IMMEDIATE; INSERT INTO Impianti (CognomeTit) VALUES ('Altra'); "
-                                           "COMMIT;",
-                                           std::chrono::milliseconds(1000));
-            }
-            FillRequired(sheet);
-            if (Page(sheet)->GetCaption() == "Manutentore")
-                break;
-            Press(sheet, ID_WIZNEXT);
-        }
+        FillNewSheet(sheet, [&] {
+            // The other workstation's new plant, while this sheet is open with its unloads: it
+            // waits at most a second for any lock, and gets through.
+            savedMeanwhile = other.Run("BEGIN IMMEDIATE; INSERT INTO Impianti (CognomeTit) VALUES ('Altra'); COMMIT;",
+                                       std::chrono::milliseconds(1000));
+        });
         // The other workstation now writes for longer than this one waits.
         ASSERT_TRUE(other.HoldWriteLock(std::chrono::milliseconds(1500)));
         Press(sheet, ID_WIZFINISH);

@@ -6,7 +6,6 @@
 #include "PropSheetEx.h"
 #include "core/WriteRetry.h"
 #include "db/Utf8.h"
-#include "interventions/ManFirst.h"
 #include "interventions/ScarichiDlg.h"
 
 #include "OtherWorkstation.h"
@@ -14,27 +13,6 @@
 #include <chrono>
 
 namespace {
-
-// Walks a new sheet to its last page, with one spare part (2 of "Ugello 10") and the number
-// "77/B"; `meanwhile` runs on the spare parts' page once the row is in.
-void FillNewSheet(CPropSheetEx& sheet, const std::function<void()>& meanwhile = nullptr)
-{
-    for (int i = 0; i < 12 && Page(sheet); ++i) {
-        if (Page(sheet)->GetCaption() == "Dati Intervento")
-            SetText(sheet, CManFirst::IDC_NUMERO, "77/B");
-        if (Page(sheet)->GetCaption() == "Scarico Ricambi") {
-            SetText(sheet, CScarichiDlg::IDC_QT, "2");
-            wxCommandEvent none;
-            dynamic_cast<CScarichiDlg*>(Page(sheet))->OnInserisci(none);
-            if (meanwhile)
-                meanwhile();
-        }
-        FillRequired(sheet);
-        if (Page(sheet)->GetCaption() == "Manutentore")
-            break;
-        Press(sheet, ID_WIZNEXT);
-    }
-}
 
 // The other workstation holds the file's write lock past this one's wait: "Annulla" at the busy
 // message leaves the sheet open on its page with everything typed and nothing stored; once the
