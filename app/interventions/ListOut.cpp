@@ -2,6 +2,7 @@
 
 #include "PropSheetEx.h"
 #include "core/MainApp.h"
+#include "core/SavedRows.h"
 #include "core/WriteRetry.h"
 #include "core/records/InterventiFSet.h"
 #include "core/records/InterventiSet.h"
@@ -37,7 +38,9 @@
 #include <wx/utils.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -175,6 +178,21 @@ void NewDefaults(CInterventiSet& s)
                              &s.m_OraArrivoStatus, &s.m_OraPartenzaStatus})
         *status = DBSTATUS_S_ISNULL;
 }
+
+// What a save found that another workstation deleted or changed since the sheet opened.
+enum class Missing { None, Plant, Burner, SparePart, Intervention, Changed };
+
+const wxString kPlantDeleted =
+    wxString::FromUTF8("L'impianto è stato eliminato da un'altra postazione: l'intervento non è stato salvato.");
+const wxString kBurnerDeleted = wxString::FromUTF8(
+    "Il bruciatore dell'impianto è stato eliminato da un'altra postazione: l'intervento non è stato salvato.");
+const wxString kDeletedSparePart =
+    wxString::FromUTF8(" da un'altra postazione: l'intervento non è stato salvato. Togliere la riga dalla scheda "
+                       "\"Scarico Ricambi\" e salvare di nuovo.");
+const wxString kInterventionDeleted = wxString::FromUTF8(
+    "L'intervento è stato eliminato da un'altra postazione: le modifiche non sono state salvate.");
+const wxString kInterventionChanged = wxString::FromUTF8(
+    "L'intervento è stato modificato da un'altra postazione dopo l'apertura della scheda.");
 
 void Warn(wxWindow* parent)
 {
@@ -339,22 +357,20 @@ void CListOut::OpenIntervento(LONG* pIDIntervento, bool bNew, LONG nIDImpianto, 
     for (CManPage* page : pages)
         sheet.AddPage(page);
 
-    if (sheet.DoModal() != (bNew ? ID_WIZFINISH : IDOK))
+    // What another workstation saves or deletes meanwhile is found at the write, not overwritten.
+    savedrows::CEditedRow edited("Interventi", "IDIntervento", bNew ? 0 : set->m_IDIntervento);
+    if (!bNew && rowRead && FAILED(edited.Remember(session)))
         return;
 
-    // Every dialog comes before the write, so that no lock is held while one waits.
     CCaldLomb lomb;
-    if (sixth.m_bAltriDatiLomb) {
-        lomb.m_session = session;
-        lomb.m_nIDIntervento = bNew ? 0 : set->m_IDIntervento;
-        lomb.m_nIDInterventoLomb = lombKey;
-        lomb.DoModal();
-    }
-
+    bool lombAsked = false;
     wxString takenNumber;    // a typed number another workstation stored in the meantime
     bool lombFailed = false; // the regional row could not be written; the rest is saved
+    Missing missing = Missing::None;
+    wxString deletedRow;     // the spare part or unit another workstation deleted
     LONG group = nIDGruppo;
     auto write = [&]() -> HRESULT {
+        missing = Missing::None;
         HRESULT hr = session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED);
         if (FAILED(hr))
             return hr;
@@ -363,6 +379,25 @@ void CListOut::OpenIntervento(LONG* pIDIntervento, bool bNew, LONG nIDImpianto, 
                 session.Abort();
             return FAILED(failure) ? failure : E_FAIL;
         };
+        // What the sheet refers to, still there, before anything is written or numbered.
+        auto refused = [&](Missing what) {
+            missing = what;
+            session.Abort();
+            return S_FALSE;
+        };
+        if (!bNew && rowRead) {
+            if ((hr = edited.Check(session)) == S_FALSE)
+                return refused(edited.Gone() ? Missing::Intervention : Missing::Changed);
+        } else if ((hr = savedrows::Exists(session, "Impianti", "IDImpianto", plant)) == S_FALSE) {
+            return refused(Missing::Plant);
+        } else if (hr == S_OK && nIDBruciatore > 0 &&
+                   (hr = savedrows::Exists(session, "Bruciatori", "IDBruciatore", nIDBruciatore)) == S_FALSE) {
+            return refused(Missing::Burner);
+        }
+        if (hr == S_OK && (hr = scarichi.CheckRows(session, deletedRow)) == S_FALSE)
+            return refused(Missing::SparePart);
+        if (FAILED(hr))
+            return fail(hr);
         takenNumber.clear();
         lombFailed = false;
         if (bNew) {
@@ -428,10 +463,48 @@ void CListOut::OpenIntervento(LONG* pIDIntervento, bool bNew, LONG nIDImpianto, 
             return fail(hr);
         return S_OK;
     };
-    bool busy = false;
-    if (writeretry::Run(session, this, write, &busy) != S_OK) {
-        if (!busy)
-            Warn(this);
+
+    bool reload = false;
+    sheet.m_onFinish = [&](const std::function<bool()>& finishPages) {
+        if (!finishPages())
+            return static_cast<int>(CPropSheetEx::kFinishStay);
+        // Every dialog comes before the write, so that no lock is held while one waits; asked
+        // once, its values kept should the save go back to the sheet.
+        if (sixth.m_bAltriDatiLomb && !lombAsked) {
+            lombAsked = true;
+            lomb.m_session = session;
+            lomb.m_nIDIntervento = bNew ? 0 : set->m_IDIntervento;
+            lomb.m_nIDInterventoLomb = lombKey;
+            lomb.DoModal();
+        }
+        for (;;) {
+            const int answer = writeretry::FinishWrite(session, &sheet, write, [&sheet] { Warn(&sheet); });
+            switch (missing) {
+            case Missing::None:
+                return answer;
+            case Missing::Changed:
+            case Missing::Intervention:
+                if (const std::optional<int> resolved =
+                        edited.Resolve(&sheet, kInterventionDeleted, kInterventionChanged, reload))
+                    return *resolved;
+                continue;
+            case Missing::SparePart:
+                // The sheet stays: the row can be taken out and the rest saved.
+                AfxMessageBox(deletedRow + kDeletedSparePart, MB_ICONWARNING, &sheet);
+                sheet.SetActivePage(&scarichi);
+                return static_cast<int>(CPropSheetEx::kFinishStay);
+            default:
+                AfxMessageBox(missing == Missing::Plant ? kPlantDeleted : kBurnerDeleted, MB_ICONWARNING, &sheet);
+                return static_cast<int>(CPropSheetEx::kFinishAbandon);
+            }
+        }
+    };
+
+    if (sheet.DoModal() != (bNew ? ID_WIZFINISH : IDOK)) {
+        if (missing != Missing::None && missing != Missing::SparePart)
+            FillList(); // what another workstation deleted leaves the list
+        if (reload)
+            OpenIntervento(pIDIntervento, bNew, nIDImpianto, nIDBruciatore, bListPlant, nIDGruppo, nTipoImp, pIDGruppo);
         return;
     }
     *pIDIntervento = set->m_IDIntervento;

@@ -31,6 +31,12 @@ public:
 
     // Writes the rows as edited, inside the caller's transaction, for the intervention.
     HRESULT WriteRows(db::CSession& session, LONG nIDIntervento) const;
+    // Before WriteRows, in the same transaction: the rows' articles and units are still there;
+    // S_FALSE when another workstation deleted one, `deleted` saying which.
+    HRESULT CheckRows(const db::CSession& session, wxString& deleted) const
+    {
+        return m_rows.CheckEdits(session, deleted);
+    }
 
     // The command handlers (also driven by tests).
     void OnInserisci(wxCommandEvent& event);

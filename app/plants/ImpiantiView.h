@@ -17,6 +17,7 @@
 
 #include <wx/imaglist.h>
 
+#include <functional>
 #include <vector>
 
 class CMainFrame;
@@ -154,7 +155,9 @@ private:
     void OnUpdateSalvaNote(wxUpdateUIEvent& event);
     void OnItemActivated(wxListEvent& event);
     // The plant sheet "Impianto" over the record: the wizard of a new plant or the list look.
-    int RunPlantSheet(CImpiantiSet* pSet, bool wizard);
+    // `store` (when given) stores the record at Finish or OK, the sheet still open: its answer
+    // is a CPropSheetEx::FinishAnswer.
+    int RunPlantSheet(CImpiantiSet* pSet, bool wizard, const std::function<int(wxWindow* sheet)>& store = {});
     // The burners dialog of a plant; refills the burners pane when it ends with OK.
     void RunBurnersDialog(long idImpianto);
     // The plants of the selected rows, in list order.

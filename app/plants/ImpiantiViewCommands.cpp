@@ -5,6 +5,7 @@
 #include "PropSheetEx.h"
 #include "PropertiesDlg.h"
 #include "core/ListSelection.h"
+#include "core/SavedRows.h"
 #include "core/WriteRetry.h"
 #include "core/records/ImpiantiSet.h"
 #include "plants/AmministratorePage.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -39,6 +41,10 @@ constexpr WPARAM kPlantLeft = 1;
 constexpr int kHelpPlants = 1;
 
 const wxString kNotSaved = wxString::FromUTF8("Non è stato possibile salvare i dati!");
+const wxString kPlantDeleted = wxString::FromUTF8(
+    "L'impianto è stato eliminato da un'altra postazione: le modifiche non sono state salvate.");
+const wxString kPlantChanged = wxString::FromUTF8(
+    "L'impianto è stato modificato da un'altra postazione dopo l'apertura della scheda.");
 
 // The ids of the context menu, in its order (0: a separator).
 const int kContextItems[] = {IDCM_NEW,    IDCM_OPEN, IDCM_DELETE,      IDCM_SELECTALL, IDCM_INVERTSEL,
@@ -96,7 +102,7 @@ void CImpiantiView::OnUpdateSalvaNote(wxUpdateUIEvent& event)
 
 // ---- the plant sheet ----------------------------------------------------------------------
 
-int CImpiantiView::RunPlantSheet(CImpiantiSet* pSet, bool wizard)
+int CImpiantiView::RunPlantSheet(CImpiantiSet* pSet, bool wizard, const std::function<int(wxWindow*)>& store)
 {
     CProprietarioPage owner;
     COccupantePage occupant;
@@ -120,6 +126,11 @@ int CImpiantiView::RunPlantSheet(CImpiantiSet* pSet, bool wizard)
         page->m_bWizard = wizard;
         sheet.AddPage(page);
     }
+    // Stored while the sheet is open: a save that cannot be made now goes back to the sheet.
+    if (store)
+        sheet.m_onFinish = [&](const std::function<bool()>& finishPages) {
+            return finishPages() ? store(&sheet) : static_cast<int>(CPropSheetEx::kFinishStay);
+        };
     return sheet.DoModal();
 }
 
@@ -142,15 +153,17 @@ void CImpiantiView::OnNewPlant(wxCommandEvent&)
     if (!m_session.IsOpen() || set->OpenRowset(m_session) != S_OK)
         return;
     plantcmd::WriteNewPlantDefaults(*set);
-    if (RunPlantSheet(set.get(), true) != ID_WIZFINISH)
+    auto store = [&](wxWindow* sheet) {
+        return writeretry::FinishWrite(
+            m_session, sheet,
+            [&]() -> HRESULT {
+                const HRESULT hr = set->Insert(1);
+                return hr == S_OK && set->m_IDImpianto <= 0 ? E_FAIL : hr;
+            },
+            [sheet] { AfxMessageBox(kNotSaved, MB_ICONWARNING, sheet); });
+    };
+    if (RunPlantSheet(set.get(), true, store) != ID_WIZFINISH)
         return;
-    bool busy = false;
-    const HRESULT hr = writeretry::Run(m_session, nullptr, [&] { return set->Insert(1); }, &busy);
-    if (hr != S_OK || set->m_IDImpianto <= 0) {
-        if (!busy)
-            AfxMessageBox(kNotSaved, MB_ICONWARNING);
-        return;
-    }
     const long id = set->m_IDImpianto;
     if (plantcmd::HasBurnerRows(*set))
         RunBurnersDialog(id);
@@ -173,13 +186,47 @@ void CImpiantiView::OnOpenPlant(wxCommandEvent&)
     set->m_IDImpiantoParam = static_cast<LONG>(id);
     if (id <= 0 || !m_session.IsOpen() || set->OpenRowset(m_session) != S_OK || set->MoveFirst() != S_OK)
         return;
-    if (RunPlantSheet(set.get(), false) != IDOK)
+    // What another workstation saves or deletes meanwhile is found at OK, not overwritten.
+    savedrows::CEditedRow edited("Impianti", "IDImpianto", static_cast<LONG>(id));
+    if (FAILED(edited.Remember(m_session)))
         return;
-    plantcmd::CompletePersons(*set);
-    bool busy = false;
-    if (writeretry::Run(m_session, nullptr, [&] { return set->SetData(1); }, &busy) != S_OK) {
-        if (!busy)
-            AfxMessageBox(kNotSaved, MB_ICONWARNING);
+    bool reload = false;
+    bool conflict = false; // the last write found the plant deleted or changed, and wrote nothing
+    auto write = [&]() -> HRESULT {
+        conflict = false;
+        HRESULT hr = m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED);
+        if (FAILED(hr))
+            return hr;
+        hr = edited.Check(m_session);
+        conflict = hr == S_FALSE;
+        if (hr == S_OK)
+            hr = set->SetData(1);
+        if (hr == S_OK)
+            hr = m_session.Commit();
+        if (hr != S_OK && m_session.IsTransactionActive())
+            m_session.Abort();
+        return hr;
+    };
+    auto store = [&](wxWindow* sheet) {
+        plantcmd::CompletePersons(*set);
+        for (;;) {
+            const int answer = writeretry::FinishWrite(m_session, sheet, write,
+                                                       [sheet] { AfxMessageBox(kNotSaved, MB_ICONWARNING, sheet); });
+            if (!conflict)
+                return answer;
+            if (const std::optional<int> resolved = edited.Resolve(sheet, kPlantDeleted, kPlantChanged, reload))
+                return *resolved;
+        }
+    };
+    if (RunPlantSheet(set.get(), false, store) != IDOK) {
+        set->Close();
+        if (edited.Gone())
+            LoadList();
+        if (reload) {
+            // Opened again on the plant as the other workstation stored it.
+            wxCommandEvent again(wxEVT_MENU, IDCM_OPEN);
+            OnOpenPlant(again);
+        }
         return;
     }
     if (plantcmd::HasBurnerRows(*set))

@@ -1,5 +1,6 @@
 #include "warehouse/ArticleRows.h"
 
+#include "core/SavedRows.h"
 #include "core/records/ArticoliMagSet.h"
 #include "interventions/SheetSql.h"
 #include "ui/ListCtrl.h"
@@ -118,6 +119,32 @@ int CArticleRows::AppendRow(const RowTexts& texts, LONG key) const
     m_pList->SetItemText(n, 3, texts.qt);
     m_pList->SetItemData(n, key);
     return n;
+}
+
+HRESULT CArticleRows::CheckEdits(const db::CSession& session, wxString& deleted) const
+{
+    for (const Edit& edit : m_edits) {
+        HRESULT hr = savedrows::Exists(session, "Articoli", "IDArticolo", edit.idArticolo);
+        if (hr == S_FALSE) {
+            wxString name;
+            for (int n = 0; m_pList && n < m_pList->GetItemCount(); ++n)
+                if (m_pList->GetItemData(n) == static_cast<LPARAM>(edit.key))
+                    name = m_pList->GetItemText(n, 1);
+            deleted = name.empty() ? wxString::FromUTF8("Un articolo è stato eliminato")
+                                   : wxString::Format(wxString::FromUTF8("L'articolo \"%s\" è stato eliminato"), name);
+            return S_FALSE;
+        }
+        if (hr == S_OK && (hr = savedrows::Exists(session, "UnMis", "IDUM", edit.idUM)) == S_FALSE) {
+            const wxString unit = UnitText(edit.idUM);
+            deleted = unit.empty() ? wxString::FromUTF8("Un'unità di misura è stata eliminata")
+                                   : wxString::Format(wxString::FromUTF8("L'unità di misura \"%s\" è stata eliminata"),
+                                                      unit);
+            return S_FALSE;
+        }
+        if (FAILED(hr))
+            return hr;
+    }
+    return S_OK;
 }
 
 wxString CArticleRows::UnitText(LONG idum) const

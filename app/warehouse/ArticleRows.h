@@ -112,6 +112,11 @@ public:
         return S_OK;
     }
 
+    // Inside the caller's transaction, before the edits are written: the articles and units they
+    // name are still there (and kept so until the commit). S_FALSE when one was deleted
+    // meanwhile, `deleted` then saying which ("L'articolo "Filtro" è stato eliminato").
+    HRESULT CheckEdits(const db::CSession& session, wxString& deleted) const;
+
     struct RowTexts {
         wxString code;
         wxString article;

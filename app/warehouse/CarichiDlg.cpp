@@ -1,6 +1,7 @@
 #include "warehouse/CarichiDlg.h"
 
 #include "ui/EditStyle.h"
+#include "PropSheetEx.h"
 #include "core/MainApp.h"
 #include "core/records/ArticoliMagSet.h"
 #include "core/records/CarichiSet.h"
@@ -340,8 +341,11 @@ void CCarichiDlg::OnChangeCodice(wxCommandEvent&)
 
 void CCarichiDlg::OnOK(wxCommandEvent&)
 {
-    if (TransferDataFromWindow())
-        EndModal(IDOK);
+    if (!TransferDataFromWindow())
+        return;
+    const int answer = m_onOK ? m_onOK() : CPropSheetEx::kFinishClose;
+    if (answer != CPropSheetEx::kFinishStay)
+        EndModal(answer == CPropSheetEx::kFinishClose ? IDOK : IDCANCEL);
 }
 
 void CCarichiDlg::OnHelp(wxCommandEvent&)

@@ -1,5 +1,5 @@
 // "Carichi": one load document of the warehouse, its header (number, date, supplier, order)
-// and its rows (article, unit, quantity). Nothing is written while it is open: after OK the
+// and its rows (article, unit, quantity). Nothing is written while it is open: at OK the
 // caller writes the header and the rows as edited (WriteRows) in one short transaction; after
 // Cancel there is nothing to undo.
 #pragma once
@@ -10,6 +10,8 @@
 #include "win/types.h"
 
 #include <wx/dialog.h>
+
+#include <functional>
 
 class CCarichiSet;
 class CListItemChangeEvent;
@@ -45,10 +47,21 @@ public:
     CCarichiSet* m_pSet = nullptr;
     db::CSession m_session;
 
+    // At OK, once the fields are accepted, with the dialog still open: stores the document and
+    // answers a CPropSheetEx::FinishAnswer (close, stay open with what was typed, or close as
+    // cancelled). Unset: OK closes the dialog.
+    std::function<int()> m_onOK;
+
     // IDOK with the header fields in the record, or IDCANCEL (at once without a record).
     int DoModal();
     // Writes the rows as edited, inside the caller's transaction, for the document.
     HRESULT WriteRows(db::CSession& session, LONG nIDCarico) const;
+    // Before WriteRows, in the same transaction: the rows' articles and units are still there;
+    // S_FALSE when another workstation deleted one, `deleted` saying which.
+    HRESULT CheckRows(const db::CSession& session, wxString& deleted) const
+    {
+        return m_rows.CheckEdits(session, deleted);
+    }
 
     // Enables the three row tools: insert with an article, a unit and a quantity above 0; save
     // with those and a selected row; remove with a selected row.

@@ -160,20 +160,24 @@ BOOL CListMov::OpenCarico(long key, bool bNew)
     CCarichiDlg dialog(MainWindow(this));
     dialog.m_pSet = set.get();
     dialog.m_session = session;
-    if (dialog.DoModal() != IDOK)
-        return FALSE;
 
-    // The header and the rows in one short transaction.
+    // The header and the rows in one short transaction, at OK while the dialog is still open.
+    wxString deleted; // the article or unit another workstation deleted meanwhile
     auto write = [&]() -> HRESULT {
+        deleted.clear();
         HRESULT hr = session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED);
         if (FAILED(hr))
             return hr;
-        if (bNew) {
-            hr = set->Insert(1);
-            if (hr == S_OK && (set->m_IDCaricoStatus != DBSTATUS_S_OK || set->m_IDCarico <= 0))
-                hr = E_FAIL;
-        } else {
-            hr = set->SetData(1);
+        // Nothing written, and no stock moved, for a row whose article is gone.
+        hr = dialog.CheckRows(session, deleted);
+        if (hr == S_OK) {
+            if (bNew) {
+                hr = set->Insert(1);
+                if (hr == S_OK && (set->m_IDCaricoStatus != DBSTATUS_S_OK || set->m_IDCarico <= 0))
+                    hr = E_FAIL;
+            } else {
+                hr = set->SetData(1);
+            }
         }
         if (hr == S_OK)
             hr = dialog.WriteRows(session, set->m_IDCarico);
@@ -181,11 +185,22 @@ BOOL CListMov::OpenCarico(long key, bool bNew)
             hr = session.Commit();
         if (hr != S_OK && session.IsTransactionActive())
             session.Abort();
+        if (hr == S_FALSE && !deleted.empty())
+            return S_FALSE;
         return hr == S_OK ? S_OK : (FAILED(hr) ? hr : E_FAIL);
     };
-    bool busy = false;
-    if (writeretry::Run(session, this, write, &busy) != S_OK)
-        return busy ? FALSE : fail(kCannotSave);
+    dialog.m_onOK = [&]() {
+        const int answer = writeretry::FinishWrite(session, &dialog, write, [&dialog] {
+            AfxMessageBox(kCannotSave, MB_ICONWARNING, &dialog);
+        });
+        if (!deleted.empty())
+            AfxMessageBox(deleted + wxString::FromUTF8(" da un'altra postazione: il movimento non è stato salvato. "
+                                                       "Togliere la riga dal documento e salvare di nuovo."),
+                          MB_ICONWARNING, &dialog);
+        return answer;
+    };
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
     FillMovimenti();
     return TRUE;
 }

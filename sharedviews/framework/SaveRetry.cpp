@@ -6,7 +6,106 @@
 #include "db/Savepoint.h"
 #include "win/msgbox_retry.h"
 
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <string>
+
 namespace saveretry {
+
+namespace {
+
+// How long one attempt waits for another workstation's lock before the windows are repainted.
+constexpr int kSliceMs = 200;
+
+// Each statement's wait bounded by a slice, for as long as it lives: on SQLite the bound read at
+// each wait, on PostgreSQL the session's lock_timeout (set outside any transaction, so that no
+// rollback takes it back). Engines without a bound of their own are left alone.
+class SliceBound {
+public:
+    SliceBound(const db::CSession& session, int slice) : m_session(session), m_whole(db::LockWaitMs())
+    {
+        if (session.IsTransactionActive())
+            return;
+        switch (session.GetEngine()) {
+        case db::Engine::SQLite:
+            db::SetLockWaitMs(slice);
+            m_sqlite = m_active = true;
+            break;
+        case db::Engine::PostgreSQL:
+            m_active = SUCCEEDED(SetTimeout(slice));
+            break;
+        default:
+            break;
+        }
+    }
+    ~SliceBound()
+    {
+        if (!m_active)
+            return;
+        if (m_sqlite)
+            db::SetLockWaitMs(m_whole);
+        else
+            SetTimeout(m_whole);
+    }
+    SliceBound(const SliceBound&) = delete;
+    SliceBound& operator=(const SliceBound&) = delete;
+
+    bool IsActive() const { return m_active; }
+    int Whole() const { return m_whole; }
+
+private:
+    HRESULT SetTimeout(int ms)
+    {
+        const std::wstring sql = L"SET lock_timeout = " + std::to_wstring(ms);
+        return m_session.Execute(sql.c_str());
+    }
+
+    db::CSession m_session;
+    int m_whole;
+    bool m_sqlite = false;
+    bool m_active = false;
+};
+
+// Repaints what waits to be painted, and nothing else: a click or a key waits in the queue for
+// the save to end, so that no button starts a second save meanwhile.
+void KeepPainting()
+{
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+        loop->YieldFor(wxEVT_CATEGORY_UI);
+}
+
+// Runs `attempt` (true: it found another workstation's lock, and left nothing behind) until it
+// gets through or the whole wait for other workstations has run out; each attempt waits a short
+// slice only, and between them the windows repaint under a busy cursor, so that a save that
+// waits shows it. True when the last attempt still found the lock.
+bool WaitInSlices(const db::CSession& session, const std::function<bool()>& attempt)
+{
+    SliceBound bound(session, std::min(kSliceMs, db::LockWaitMs()));
+    if (!bound.IsActive())
+        return attempt();
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(bound.Whole());
+    std::optional<wxBusyCursor> waiting;
+    for (;;) {
+        const Clock::time_point started = Clock::now();
+        const bool busy = attempt();
+        if (!busy || Clock::now() >= end)
+            return busy;
+        if (!waiting)
+            waiting.emplace();
+        KeepPainting();
+        // A lock met at once (no wait inside the statement) is not tried again at once.
+        if (Clock::now() - started < std::chrono::milliseconds(kSliceMs / 4))
+            wxMilliSleep(kSliceMs / 4);
+    }
+}
+
+} // namespace
 
 wxString BusyMessage()
 {
@@ -17,10 +116,13 @@ wxString BusyMessage()
 HRESULT Run(const db::CSession& session, wxWindow* parent, const std::function<HRESULT()>& write, bool* busy)
 {
     for (;;) {
-        // A lock wait of an earlier attempt, or of earlier work, is no reason to offer Riprova.
-        session.ClearErrors();
-        const HRESULT hr = write();
-        const bool waited = FAILED(hr) && db::LockWaitFailed(session);
+        HRESULT hr = S_OK;
+        const bool waited = WaitInSlices(session, [&] {
+            // A lock wait of an earlier attempt, or of earlier work, is no reason to offer Riprova.
+            session.ClearErrors();
+            hr = write();
+            return FAILED(hr) && db::LockWaitFailed(session);
+        });
         if (busy)
             *busy = waited;
         if (!waited)
@@ -63,21 +165,28 @@ Attempt TryFinish(db::CSession& session, const SheetFinish& steps, wxString& ref
 int FinishSheet(db::CSession& session, wxWindow* parent, const SheetFinish& steps)
 {
     for (;;) {
-        session.ClearErrors(); // what an earlier attempt left is not this one's failure
         wxString refusal;
         bool shown = false;
-        HRESULT hr = steps.begin ? steps.begin() : S_OK;
-        Attempt outcome = FAILED(hr) ? Attempt::Failed : TryFinish(session, steps, refusal, shown, hr);
-        if (outcome == Attempt::Stored)
-            return CPropSheetEx::kFinishClose;
-        // Read before anything is given back, which runs statements of its own.
-        if (outcome == Attempt::Failed && db::LockWaitFailed(session))
-            outcome = Attempt::Busy;
-        // The attempt's savepoint went with its guard; what `begin` took goes now, so that nothing
-        // is held while the user reads why.
-        if (steps.undo)
-            steps.undo();
+        HRESULT hr = S_OK;
+        Attempt outcome = Attempt::Failed;
+        WaitInSlices(session, [&] {
+            session.ClearErrors(); // what an earlier attempt left is not this one's failure
+            refusal.clear();
+            shown = false;
+            hr = steps.begin ? steps.begin() : S_OK;
+            outcome = FAILED(hr) ? Attempt::Failed : TryFinish(session, steps, refusal, shown, hr);
+            // Read before anything is given back, which runs statements of its own.
+            if (outcome == Attempt::Failed && db::LockWaitFailed(session))
+                outcome = Attempt::Busy;
+            // The attempt's savepoint went with its guard; what `begin` took goes now, so that
+            // nothing is held while the user reads why.
+            if (outcome != Attempt::Stored && steps.undo)
+                steps.undo();
+            return outcome == Attempt::Busy;
+        });
         switch (outcome) {
+        case Attempt::Stored:
+            return CPropSheetEx::kFinishClose;
         case Attempt::Busy:
             if (AskRetry(parent))
                 continue;

@@ -22,7 +22,8 @@ void SchemaDb::OpenSqlite(const char* folderPrefix)
     m_dir = std::make_unique<TempDir>(folderPrefix);
     file = (m_dir->path() / "Brivolta.mdb").string();
     std::ofstream(file).close();
-    EXPECT_EQ(m_source.OpenFromInitializationString(db::JetConnectionString(db::FromUtf8(file)).c_str()), S_OK);
+    m_connection = db::JetConnectionString(db::FromUtf8(file));
+    EXPECT_EQ(m_source.OpenFromInitializationString(m_connection.c_str()), S_OK);
     EXPECT_EQ(session.Open(m_source), S_OK);
     Create();
 }
@@ -35,9 +36,19 @@ void SchemaDb::OpenPostgres()
     const std::wstring connection = db::ServerConnectionString(
         wxString(m_pg->name()).ToStdWstring(), wxString(server.host + "," + server.port).ToStdWstring(),
         wxString(server.user).ToStdWstring(), wxString(server.password).ToStdWstring());
+    m_connection = connection;
     EXPECT_EQ(m_source.OpenFromInitializationString(connection.c_str()), S_OK);
     EXPECT_EQ(session.Open(m_source), S_OK);
     Create();
+}
+
+db::CSession& SchemaDb::Other()
+{
+    if (!m_other.IsOpen()) {
+        EXPECT_EQ(m_otherSource.OpenFromInitializationString(m_connection.c_str()), S_OK);
+        EXPECT_EQ(m_other.Open(m_otherSource), S_OK);
+    }
+    return m_other;
 }
 
 void SchemaDb::Create()

@@ -20,6 +20,9 @@ public:
     // One statement without rows; false on failure.
     bool Exec(const std::string& sql);
 
+    // Another workstation on the same database: a session on a connection of its own.
+    db::CSession& Other();
+
     db::CSession session;
     bool postgres = false;
     std::string file; // the SQLite file
@@ -32,6 +35,9 @@ protected:
 private:
     void Create();
     db::CDataSource m_source;
+    std::wstring m_connection;
+    db::CDataSource m_otherSource;
+    db::CSession m_other;
     std::unique_ptr<TempDir> m_dir;
     std::unique_ptr<ScratchPgDatabase> m_pg;
 };

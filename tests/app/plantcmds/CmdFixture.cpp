@@ -49,7 +49,7 @@ void DriveDialogs(testenv::MessageBoxHook& hook, DialogDrivers drivers)
 void PlantsCommandsTest::SetUp()
 {
     app->m_nActiveView = MAIN_VIEW_PLANTS;
-    db = plantstest::PlantsDb::Sqlite();
+    db = OnServer() ? plantstest::PlantsDb::Postgres() : plantstest::PlantsDb::Sqlite();
     host = new PlantsHost(db->session);
     host->Bind(wxEVT_VMR_MESSAGE, [this](VmrMessageEvent& e) { helpTopics.push_back(static_cast<long>(e.GetWParam())); },
                WM_ONLINEHELP);

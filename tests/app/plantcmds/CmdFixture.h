@@ -42,6 +42,8 @@ void DriveDialogs(testenv::MessageBoxHook& hook, DialogDrivers drivers);
 class PlantsCommandsTest : public testing::Test {
 protected:
     void SetUp() override;
+    // The suite's database: an SQLite file unless a fixture chooses the server.
+    virtual bool OnServer() const { return false; }
     void TearDown() override;
 
     CImpiantiView& Open();

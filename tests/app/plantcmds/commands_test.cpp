@@ -49,8 +49,8 @@ int PersonId(CPropSheetEx& sheet, int page, CPersonPage::Field f)
     return dynamic_cast<CPersonPage*>(sheet.GetPage(page))->GetDefinition().ids[f];
 }
 
-// Walks the wizard of a new plant: an owner, the codes and the power, then Finish.
-void WalkWizard(CPropSheetEx& sheet, const wxString& power)
+// Walks the wizard of a new plant: an owner, the codes and the power, then (with `finish`) Finish.
+void WalkWizard(CPropSheetEx& sheet, const wxString& power, bool finish = true)
 {
     testenv::PumpEvents();
     CPropertyPage* owner = sheet.GetPage(0);
@@ -73,7 +73,9 @@ void WalkWizard(CPropSheetEx& sheet, const wxString& power)
         testenv::PumpEvents();
     }
     ASSERT_EQ(sheet.GetActiveIndex(), 7);
-    ASSERT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH));
+    if (finish) {
+        ASSERT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH));
+    }
 }
 
 class PlantCommandsView : public PlantsCommandsTest {
@@ -292,6 +294,139 @@ TEST_F(PlantCommandsView, NotesSavedWhileAnotherWorkstationWritesAreKeptForRipro
         EXPECT_EQ(db->NoteOf(bruno), retry ? "citofono rotto" : ""); // Bruno had no notes
     }
 }
+
+// Another workstation holds the file past this one's wait at Finish: "Annulla" at the busy
+// message goes back to the wizard on its page with every value typed, nothing stored; once the
+// other workstation lets go, Finish stores the plant.
+TEST_F(PlantCommandsView, AnnullaAtTheBusyMessageGoesBackToTheWizard)
+{
+    Open();
+    const long before = db->CountRows("Impianti");
+    const testenv::LockWaitForTest shortWait(300);
+    testenv::OtherWorkstation other(db->file);
+    bool keptOpen = false;
+    int page = -1, paints = 0, paintedWhileWaiting = 0;
+    wxString group;
+    long storedMeanwhile = -1;
+    DriveDialogs(hook, {[&](CPropSheetEx& sheet) {
+                            WalkWizard(sheet, "20", false);
+                            ASSERT_TRUE(other.HoldWriteLock(std::chrono::milliseconds(3000)));
+                            hook.Answer(wxID_CANCEL);
+                            // Painted while the save waits: the page is invalidated before Finish,
+                            // which returns only after the busy message.
+                            auto* shown = reinterpret_cast<wxWindow*>(sheet.GetActivePage());
+                            shown->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+                                ++paints;
+                                event.Skip();
+                            });
+                            testenv::PumpEvents();
+                            paints = 0;
+                            shown->Refresh();
+                            ASSERT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH));
+                            paintedWhileWaiting = paints;
+                            testenv::PumpEvents();
+                            keptOpen = sheet.IsModal();
+                            page = sheet.GetActiveIndex();
+                            auto* entry = dynamic_cast<wxTextEntry*>(
+                                sheet.GetPage(4)->FindWindow(CImpiantoPage::IDC_CODGRUPPO));
+                            group = entry ? entry->GetValue() : wxString();
+                            storedMeanwhile = db->CountRows("Impianti");
+                            ASSERT_TRUE(other.Finished());
+                            ASSERT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH));
+                        },
+                        {}, {}});
+    ASSERT_TRUE(Run(IDCM_NEW));
+    EXPECT_TRUE(hook.saw(writeretry::BusyMessage()));
+    EXPECT_TRUE(keptOpen);
+    EXPECT_GT(paintedWhileWaiting, 0);
+    EXPECT_EQ(page, 7);
+    EXPECT_EQ(group, "G9");
+    EXPECT_EQ(storedMeanwhile, before);
+    ASSERT_EQ(db->CountRows("Impianti"), before + 1);
+    EXPECT_EQ(db->CountRows("Impianti WHERE RagSocTit = 'Zeta Srl' AND CodGruppo = 'G9'"), 1);
+}
+
+// Two editors of one plant: the later OK finds the other's save and asks; "Annulla" goes back to
+// the sheet, "Sì" overwrites knowingly, "No" opens the sheet again on what the other stored. A
+// plant deleted meanwhile is told and not stored again.
+class TwoEditors : public PlantEdit, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam()) {
+            REQUIRE_PG();
+        }
+        PlantEdit::SetUp();
+    }
+    bool OnServer() const override { return GetParam(); }
+};
+
+TEST_P(TwoEditors, TheLaterOfTwoEditorsIsAskedBeforeOverwriting)
+{
+    Prepare(carla, "Occupante = 0, TerzoResponsabile = 0, AmmDiverso = 0", 20, 0);
+    Open();
+    Select({carla});
+    const std::string where = " WHERE IDImpianto = " + std::to_string(carla);
+    // Another workstation: a process of its own on the file, a session of its own on the server.
+    auto otherSaves = [&](const std::string& sql) {
+        if (GetParam()) {
+            EXPECT_EQ(db->Other().Execute(wxString(sql + where).wc_str()), S_OK) << sql;
+            return;
+        }
+        testenv::OtherWorkstation other(db->file);
+        EXPECT_TRUE(other.Run(sql + where + ";", std::chrono::milliseconds(5000))) << sql;
+    };
+    bool keptOpen = false;
+    std::string meanwhile;
+    DriveDialogs(hook, {[&](CPropSheetEx& sheet) {
+                            testenv::PumpEvents();
+                            otherSaves("UPDATE Impianti SET CodGruppo = 'ALTRA'");
+                            hook.Answer(wxID_CANCEL);
+                            EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_OK));
+                            keptOpen = sheet.IsModal();
+                            meanwhile = Column(carla, "CodGruppo");
+                            hook.Answer(wxID_YES);
+                            EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_OK));
+                        },
+                        {}, {}});
+    ASSERT_TRUE(Run(IDCM_OPEN));
+    EXPECT_TRUE(hook.last().StartsWith(
+        wxString::FromUTF8("L'impianto è stato modificato da un'altra postazione dopo l'apertura della scheda.")))
+        << hook.last();
+    EXPECT_TRUE(keptOpen);
+    EXPECT_EQ(meanwhile, "ALTRA");
+    EXPECT_NE(Column(carla, "CodGruppo"), "ALTRA"); // overwritten knowingly
+
+    int opened = 0;
+    DriveDialogs(hook, {[&](CPropSheetEx& sheet) {
+                            testenv::PumpEvents();
+                            if (++opened == 1) {
+                                otherSaves("UPDATE Impianti SET CodGruppo = 'SECONDA'");
+                                hook.Answer(wxID_NO);
+                            }
+                            EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_OK));
+                        },
+                        {}, {}});
+    ASSERT_TRUE(Run(IDCM_OPEN));
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(Column(carla, "CodGruppo"), "SECONDA"); // reloaded, then saved as read
+
+    DriveDialogs(hook, {[&](CPropSheetEx& sheet) {
+                            testenv::PumpEvents();
+                            otherSaves("DELETE FROM Impianti");
+                            EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_OK));
+                        },
+                        {}, {}});
+    ASSERT_TRUE(Run(IDCM_OPEN));
+    EXPECT_EQ(hook.last(), wxString::FromUTF8("L'impianto è stato eliminato da un'altra postazione: le modifiche non "
+                                              "sono state salvate."));
+    EXPECT_EQ(db->CountRows("Impianti" + where), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TwoEditors, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Postgres" : "Sqlite");
+                         });
 
 TEST_F(PlantCommandsView, NotesSearchMovesThroughTheMatches)
 {

@@ -3,9 +3,15 @@
 #include "InfoWizard.h"
 #include "PropSheetEx.h"
 #include "core/SplashWnd.h"
+#include "core/schema/Schema.h"
+#include "db/ConnectionString.h"
+#include "db/PgDialect.h"
+#include "db/Utf8.h"
 #include "db/Command.h"
 #include "db/DynamicAccessor.h"
+#include "interventions/ManFirst.h"
 #include "interventions/ManPage.h"
+#include "interventions/ScarichiDlg.h"
 #include "plants/MainFrame.h"
 #include "plants/MainMessages.h"
 
@@ -34,9 +40,40 @@ void SheetTest::SetUp()
             event.Skip();
         },
         WM_UPDATEGIACENZE);
+    AddFixtureRows();
+}
+
+void SheetTest::AddFixtureRows()
+{
     Exec(L"INSERT INTO Manutentori (RagSoc, Nome, Cognome) VALUES ('Termica Srl', 'Luca', 'Bianchi')");
     Exec(L"INSERT INTO UnMis (Sigla) VALUES ('pz')");
     Exec(L"INSERT INTO Articoli (Codice, Descrizione, IDUM) VALUES ('UG-10', 'Ugello 10', 1)");
+}
+
+void SheetTest::MoveToServer()
+{
+    scratch = std::make_unique<testenv::ScratchPgDatabase>();
+    const testenv::PgServer s = testenv::PgServerInfo();
+    serverText = db::ServerConnectionString(db::FromUtf8(scratch->name()), db::FromUtf8(s.host + "," + s.port),
+                                            db::FromUtf8(s.user), db::FromUtf8(s.password));
+    App().m_session.Close();
+    App().m_dataSource.Close();
+    ASSERT_EQ(App().m_dataSource.OpenFromInitializationString(serverText.c_str()), S_OK);
+    ASSERT_EQ(App().m_session.Open(App().m_dataSource), S_OK);
+    for (const std::string& sql : db::PgHelperStatements())
+        Exec(db::FromUtf8(sql));
+    for (const std::string& sql : schema::CreateSchemaSql(db::Engine::PostgreSQL))
+        Exec(db::FromUtf8(sql));
+    AddFixtureRows();
+}
+
+std::string SheetTest::DatabaseFile()
+{
+    std::unique_ptr<db::Statement> st;
+    if (FAILED(Session().GetConnection()->Prepare("SELECT file FROM pragma_database_list WHERE name = 'main'", st)) ||
+        FAILED(st->Execute()) || st->MoveNext() != S_OK)
+        return {};
+    return std::string(st->GetText(0));
 }
 
 void SheetTest::TearDown()
@@ -152,6 +189,25 @@ void FillRequired(CPropSheetEx& sheet)
     if (Page(sheet) && Page(sheet)->GetCaption() == "Altri Dati") {
         SetText(sheet, 621, "12");
         SetText(sheet, 627, "3");
+    }
+}
+
+void FillNewSheet(CPropSheetEx& sheet, const std::function<void()>& meanwhile)
+{
+    for (int i = 0; i < 12 && Page(sheet); ++i) {
+        if (Page(sheet)->GetCaption() == "Dati Intervento")
+            SetText(sheet, CManFirst::IDC_NUMERO, "77/B");
+        if (Page(sheet)->GetCaption() == "Scarico Ricambi") {
+            SetText(sheet, CScarichiDlg::IDC_QT, "2");
+            wxCommandEvent none;
+            dynamic_cast<CScarichiDlg*>(Page(sheet))->OnInserisci(none);
+            if (meanwhile)
+                meanwhile();
+        }
+        FillRequired(sheet);
+        if (Page(sheet)->GetCaption() == "Manutentore")
+            break;
+        Press(sheet, ID_WIZNEXT);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "interventions/ListOut.h"
 
 #include "MessageBoxHook.h"
+#include "PgTest.h"
 #include "ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -45,10 +46,20 @@ protected:
     long Open(bool bNew, long plant, long id, long tipoImp, std::function<void(CPropSheetEx&)> drive,
               std::function<int(wxDialog*)> others = nullptr);
 
+    // Moves the program's session onto a scratch server database with the same small fixture.
+    void MoveToServer();
+    // The program's database file (SQLite).
+    std::string DatabaseFile();
+
     testenv::MessageBoxHook hook;
     int m_nUpdates = 0; // WM_UPDATEGIACENZE the frame received
+    std::unique_ptr<testenv::ScratchPgDatabase> scratch;
+    std::wstring serverText; // the connection string of the scratch database
 
 private:
+    // The maintainer, the unit and the article every test starts with.
+    void AddFixtureRows();
+
     testenv::ProgramRun m_run;
 };
 
@@ -70,6 +81,9 @@ void SetChoice(CPropSheetEx& sheet, int id, int index);
 bool GoTo(CPropSheetEx& sheet, const wxString& caption);
 // Fills what "Altri Dati" requires (hardness and depression) when it is shown.
 void FillRequired(CPropSheetEx& sheet);
+// Walks a new sheet to its last page, with one spare part (2 of "Ugello 10") and the number
+// "77/B"; `meanwhile` runs on the spare parts' page once the row is in.
+void FillNewSheet(CPropSheetEx& sheet, const std::function<void()>& meanwhile = nullptr);
 
 template <class T>
 T* Ctrl(CPropSheetEx& sheet, int id)

@@ -2,10 +2,6 @@
 #include "SheetFixture.h"
 
 #include "PropSheetEx.h"
-#include "core/schema/Schema.h"
-#include "db/ConnectionString.h"
-#include "db/PgDialect.h"
-#include "db/Utf8.h"
 #include "interventions/CaldLomb.h"
 #include "interventions/DocumentNumber.h"
 #include "interventions/ManSixth.h"
@@ -25,29 +21,9 @@ protected:
     {
         REQUIRE_PG();
         SheetTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        // The sheet runs on the program's session: moved here onto a scratch server database.
-        scratch = std::make_unique<testenv::ScratchPgDatabase>();
-        const testenv::PgServer s = testenv::PgServerInfo();
-        text = db::ServerConnectionString(db::FromUtf8(scratch->name()),
-                                                             db::FromUtf8(s.host + "," + s.port), db::FromUtf8(s.user),
-                                                             db::FromUtf8(s.password));
-        App().m_session.Close();
-        App().m_dataSource.Close();
-        ASSERT_EQ(App().m_dataSource.OpenFromInitializationString(text.c_str()), S_OK);
-        ASSERT_EQ(App().m_session.Open(App().m_dataSource), S_OK);
-        for (const std::string& sql : db::PgHelperStatements())
-            Exec(db::FromUtf8(sql));
-        for (const std::string& sql : schema::CreateSchemaSql(db::Engine::PostgreSQL))
-            Exec(db::FromUtf8(sql));
-        Exec(L"INSERT INTO Manutentori (RagSoc, Nome, Cognome) VALUES ('Termica Srl', 'Luca', 'Bianchi')");
-        Exec(L"INSERT INTO UnMis (Sigla) VALUES ('pz')");
-        Exec(L"INSERT INTO Articoli (Codice, Descrizione, IDUM) VALUES ('UG-10', 'Ugello 10', 1)");
+        if (!HasFatalFailure())
+            MoveToServer();
     }
-
-    std::unique_ptr<testenv::ScratchPgDatabase> scratch;
-    std::wstring text; // the connection string of the scratch database
 };
 
 TEST_F(SheetOnServer, CancelLeavesEveryTableAsItWasAndFinishWritesTheVisit)
@@ -117,7 +93,7 @@ TEST_F(SheetOnServer, AnotherWorkstationNumbersWhileTheRegionalDataAreOpen)
     const testenv::LockWaitForTest secondAtMost(1000);
     db::CDataSource otherSource;
     db::CSession other;
-    ASSERT_EQ(otherSource.OpenFromInitializationString(text.c_str()), S_OK);
+    ASSERT_EQ(otherSource.OpenFromInitializationString(serverText.c_str()), S_OK);
     ASSERT_EQ(other.Open(otherSource), S_OK);
 
     HRESULT otherSaved = E_FAIL;

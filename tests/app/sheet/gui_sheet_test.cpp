@@ -252,45 +252,23 @@ TEST_F(SheetTest, TheUnloadsOfANewInterventionCarryItsKeyAfterFinish)
     EXPECT_EQ(One(L"SELECT Qt FROM Scarichi").substr(0, 3), L"1.5");
 }
 
-// The program's database file.
-std::string DatabaseFile(db::CSession& session)
-{
-    std::unique_ptr<db::Statement> st;
-    if (FAILED(session.GetConnection()->Prepare("SELECT file FROM pragma_database_list WHERE name = 'main'", st)) ||
-        FAILED(st->Execute()) || st->MoveNext() != S_OK)
-        return {};
-    return std::string(st->GetText(0));
-}
-
 // An open sheet holds no lock: another workstation saves a new plant at once. Finish while that
 // workstation is writing keeps everything typed, says so, and "Riprova" saves it all.
 TEST_F(SheetTest, AnOpenSheetLetsAnotherWorkstationWriteAndABusySaveKeepsWhatWasTyped)
 {
     const long plant = AddPlant(0, 0, 20.0);
-    const std::string file = DatabaseFile(Session());
+    const std::string file = DatabaseFile();
     ASSERT_FALSE(file.empty());
     testenv::OtherWorkstation other(file);
     const testenv::LockWaitForTest shortWait(300);
     bool savedMeanwhile = false;
     const long id = Open(true, plant, 0, 0, [&](CPropSheetEx& sheet) {
-        for (int i = 0; i < 12 && Page(sheet); ++i) {
-            if (Page(sheet)->GetCaption() == "Dati Intervento")
-                SetText(sheet, CManFirst::IDC_NUMERO, "77/B");
-            if (Page(sheet)->GetCaption() == "Scarico Ricambi") {
-                SetText(sheet, CScarichiDlg::IDC_QT, "2");
-                wxCommandEvent none;
-                dynamic_cast<CScarichiDlg*>(Page(sheet))->OnInserisci(none);
-                // The other workstation's new plant, while this sheet is open with its unloads: it
-                // waits at most a second for any lock, and gets through.
-                savedMeanwhile = other.Run("BEGIN IMMEDIATE; INSERT INTO Impianti (CognomeTit) VALUES ('Altra'); "
-                                           "COMMIT;",
-                                           std::chrono::milliseconds(1000));
-            }
-            FillRequired(sheet);
-            if (Page(sheet)->GetCaption() == "Manutentore")
-                break;
-            Press(sheet, ID_WIZNEXT);
-        }
+        FillNewSheet(sheet, [&] {
+            // The other workstation's new plant, while this sheet is open with its unloads: it
+            // waits at most a second for any lock, and gets through.
+            savedMeanwhile = other.Run("BEGIN IMMEDIATE; INSERT INTO Impianti (CognomeTit) VALUES ('Altra'); COMMIT;",
+                                       std::chrono::milliseconds(1000));
+        });
         // The other workstation now writes for longer than this one waits.
         ASSERT_TRUE(other.HoldWriteLock(std::chrono::milliseconds(1500)));
         Press(sheet, ID_WIZFINISH);

@@ -379,6 +379,45 @@ TEST_P(Carichi, DocumentDeletedMeanwhileIsToldAndNotOpened)
     EXPECT_FALSE(db->session.IsTransactionActive());
 }
 
+// Another workstation deletes an article while a new document with it is open: OK stores
+// nothing, moves no stock, says which article, and keeps the dialog with what was typed; once
+// the row is taken out, OK stores the rest.
+TEST_P(Carichi, AnArticleDeletedMeanwhileIsToldAndNothingIsStored)
+{
+    ShowArticle(valvola);
+    bool keptOpen = false;
+    std::vector<std::string> rowsKept;
+    Drive([&](CCarichiDlg& dialog) {
+        Ctrl<wxTextCtrl>(dialog, CCarichiDlg::IDC_NUMERO)->SetValue("DDT 9");
+        SetRow(dialog, "Valvola gas", "PZ", "3");
+        Tool(dialog, CCarichiDlg::ID_INSERISCI);
+        SetRow(dialog, "Anello tenuta", "PZ", "2");
+        Tool(dialog, CCarichiDlg::ID_INSERISCI);
+        ASSERT_EQ(db->Other().Execute((L"DELETE FROM Articoli WHERE IDArticolo = " + std::to_wstring(anello)).c_str()),
+                  S_OK);
+        EXPECT_TRUE(testenv::ClickButton(&dialog, wxID_OK));
+        keptOpen = dialog.IsModal();
+        rowsKept = ListTexts(dialog);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Carichi"), 0);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM SottoCarichi"), 0);
+        EXPECT_FALSE(db->session.IsTransactionActive());
+        // The deleted article's row out, OK stores the document with the other one.
+        Ctrl<CListCtrl>(dialog, CCarichiDlg::IDC_LIST)->SelectItem(1);
+        Tool(dialog, CCarichiDlg::ID_RIMUOVI);
+        EXPECT_TRUE(testenv::ClickButton(&dialog, wxID_OK));
+    });
+    EXPECT_EQ(SendMessage(host->list, WM_NEWCARICO, 0, valvola), 1);
+    EXPECT_TRUE(keptOpen);
+    EXPECT_EQ(rowsKept, (std::vector<std::string>{"ABC123|Valvola gas|PZ|3", "ABD9|Anello tenuta|PZ|2"}));
+    EXPECT_TRUE(hook.saw(wxString::FromUTF8("L'articolo \"Anello tenuta\" è stato eliminato da un'altra postazione: "
+                                            "il movimento non è stato salvato. Togliere la riga dal documento e "
+                                            "salvare di nuovo.")))
+        << hook.last();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Carichi"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM SottoCarichi WHERE IDArticolo = " + std::to_string(anello)), 0);
+    EXPECT_EQ(db->StockOf(valvola).carichi, 3);
+}
+
 TEST_P(Carichi, ListShowsTheArticlesDocumentsNewestFirstAndRefillsOnEveryArticleReport)
 {
     AddDocument("OLD", 2023, 1, 5, {{valvola, pz, 1}});
