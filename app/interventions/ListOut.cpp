@@ -241,7 +241,7 @@ void CListOut::OpenIntervento(LONG* pIDIntervento, bool bNew, LONG nIDImpianto, 
     if (bNew) {
         wxBusyCursor wait;
         seen = docnum::ReadYearNumbers(session, year);
-        proposed = docnum::NextDocumentNumber(seen);
+        proposed = docnum::NextDocumentNumber(seen, year);
         COLTEXT_SET(*set, NumeroDocumento, proposed);
         NewDefaults(*set);
     } else {
