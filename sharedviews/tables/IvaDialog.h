@@ -79,7 +79,10 @@ private:
     void OnAddIva();
     void OnSaveIva();
     void OnDelIva();
-    bool IsUsed(LONG id, const wxString& description);
+    // The uses that keep a code from being deleted, in their order.
+    static std::vector<TableUse> Uses();
+    void OnDeletesRefused() override;
+    db::DraftSetup DraftSetup() const override;
     void OnNewConto(bool ind);
     void OnOpenConto(bool ind);
     void OnEnChangeEditPercind();

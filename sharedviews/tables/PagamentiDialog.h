@@ -89,7 +89,8 @@ private:
     void OnAddPag();
     void OnSavePag();
     void OnDelPag();
-    bool IsUsed(LONG id, const wxString& description);
+    void OnDeletesRefused() override;
+    db::DraftSetup DraftSetup() const override;
     void OnEnChangeEditDurata();
     void OnEnChangeEditCodice();
     void OnHdnItemclickListPagamenti(wxCommandEvent& event);
