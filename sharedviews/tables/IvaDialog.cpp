@@ -579,13 +579,6 @@ void CIvaDialog::OnDeletesRefused()
     OnRefresh();
 }
 
-db::DraftSetup CIvaDialog::DraftSetup() const
-{
-    db::DraftSetup setup;
-    setup.tables = {"Iva"};
-    return setup;
-}
-
 void CIvaDialog::OnHdnItemclickListIva(wxCommandEvent& event)
 {
     if (CycleSort(static_cast<CHeaderEvent&>(event).GetItem()) >= 0)

@@ -579,6 +579,11 @@ void CPagamentiDialog::OnDeletesRefused()
     FlushRefresh();
 }
 
+void CPagamentiDialog::OnLanded()
+{
+    m_nIDPagamento = StoredKey("Pagamenti", m_nIDPagamento);
+}
+
 db::DraftSetup CPagamentiDialog::DraftSetup() const
 {
     db::DraftSetup setup;

@@ -91,6 +91,7 @@ private:
     void OnDelPag();
     void OnDeletesRefused() override;
     db::DraftSetup DraftSetup() const override;
+    void OnLanded() override;
     void OnEnChangeEditDurata();
     void OnEnChangeEditCodice();
     void OnHdnItemclickListPagamenti(wxCommandEvent& event);

@@ -486,7 +486,8 @@ CTableDialog::Landing CTableDialog::LandChanges()
     steps.prepare = [&](wxString& refusal) {
         if (!HasDraft())
             return S_OK;
-        db::DraftOutcome outcome;
+        db::DraftOutcome& outcome = m_landed;
+        outcome = {};
         const HRESULT hr = m_draft->WriteBack(outcome);
         if (hr == S_FALSE) {
             refusal = kDraftChangedElsewhere;
@@ -555,6 +556,7 @@ CTableDialog::Landing CTableDialog::LandChanges()
             return Landing::Failed;
         }
         m_draft.reset();
+        OnLanded();
     }
     m_pendingDeletes.clear();
     const HRESULT hr = CommitTransaction();

@@ -193,6 +193,15 @@ protected:
     Landing LandChanges();
     // After refused deletes went back to the table: the dialog shows its rows again.
     virtual void OnDeletesRefused() {}
+    // After its draft was written back: the dialog's keys of rows it added (its chosen one) become
+    // their stored keys through StoredKey.
+    virtual void OnLanded() {}
+    // The stored key of a key of `table` as the dialog knew it (a draft's new row); any other as
+    // it is.
+    LONG StoredKey(const char* table, LONG key) const
+    {
+        return static_cast<LONG>(m_landed.StoredKey(table, key));
+    }
     // After a failed commit: a transaction the engine has already ended is no longer ours.
     void ForgetEndedTransaction();
 
@@ -265,6 +274,7 @@ private:
     bool m_bTransaction = false;
     bool m_bWidthsSaved = false;
     std::unique_ptr<db::CDraftTables> m_draft;
+    db::DraftOutcome m_landed;
     struct PendingDelete {
         LONG id;
         wxString name;

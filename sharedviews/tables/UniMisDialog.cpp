@@ -265,6 +265,11 @@ void CUniMisDialog::OnDeletesRefused()
     FlushRefresh();
 }
 
+void CUniMisDialog::OnLanded()
+{
+    m_nIDUM = StoredKey("UnMis", m_nIDUM);
+}
+
 db::DraftSetup CUniMisDialog::DraftSetup() const
 {
     // A unit's symbol is copied into the stock rows of its articles when it is saved.

@@ -48,6 +48,7 @@ private:
     void OnDelUm();
     void OnDeletesRefused() override;
     db::DraftSetup DraftSetup() const override;
+    void OnLanded() override;
     void UpdateStock(LONG id, const wxString& sigla);
     void OnHdnItemclickListUniMis(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);

@@ -151,8 +151,9 @@ TEST_P(ArticleRulesDb, ATakenCodeIsFoundAndTheNextFreeOneProposed)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(FindArticleCode(m_session, 1, mine, c.code), c.taken);
-        if (c.taken == S_FALSE)
+        if (c.taken == S_FALSE) {
             EXPECT_EQ(NextFreeArticleCode(m_session, 1, c.code), c.next);
+        }
     }
     // Where the count lands on a code that exists, the number goes on to the first free one.
     Insert(L"Articoli", L"IDArticolo", L"IDDitta, Codice", L"1, 'ART06'");

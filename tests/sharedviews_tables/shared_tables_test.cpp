@@ -13,6 +13,8 @@
 #include "ui/ListCtrl.h"
 #include "warehouses/MagazziniDlg.h"
 
+#include <wx/listctrl.h>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -55,6 +57,7 @@ protected:
         Select(dialog, row);
         hook.Answer(wxID_YES);
         Tool(dialog, CTableDialog::ID_ELIMINA);
+        dialog.FlushRefresh(); // the fields follow the new selection, as they do in a moment
     }
 
     // The lock waits of this test short, so that a fault shows at once rather than after the
@@ -69,6 +72,7 @@ struct DeleteCase {
     std::function<std::unique_ptr<CTableDialog>(db::CSession&)> open;
     const wchar_t* table;
     int column; // the list column showing the name
+    bool drafted; // on SQLite the dialog keeps its work in a draft, holding no lock
     const wchar_t* used; // the name of the row used meanwhile
     const wchar_t* free; // the name of a row nobody uses
     std::function<std::wstring(long)> use; // the other workstation's statement using the key
@@ -84,6 +88,10 @@ TEST_P(SharedTablesTest, ADeleteLandsAtOkAndIsRefusedWhenAnotherWorkstationUsedT
     Insert(L"Iva", L"IDIva", L"IDDitta, Codice, Descrizione, Valore", ditta + L", '10', 'Ridotta', 0.1");
     Insert(L"UnMis", L"IDUM", L"IDDitta, Sigla, Descrizione", ditta + L", 'PZ', 'Pezzi'");
     Insert(L"UnMis", L"IDUM", L"IDDitta, Sigla, Descrizione", ditta + L", 'KG', 'Chili'");
+    // A row each that stays, for the selection OK saves.
+    Insert(L"Iva", L"IDIva", L"IDDitta, Codice, Descrizione, Valore", ditta + L", '4', 'Minima', 0.04");
+    Insert(L"UnMis", L"IDUM", L"IDDitta, Sigla, Descrizione", ditta + L", 'LT', 'Litri'");
+    Insert(L"Pagamenti", L"IDPagamento", L"IDDitta, Codice, Descrizione", ditta + L", 'CO', 'Contanti'");
     Insert(L"Pagamenti", L"IDPagamento", L"IDDitta, Codice, Descrizione", ditta + L", 'RD', 'Rimessa'");
     Insert(L"Pagamenti", L"IDPagamento", L"IDDitta, Codice, Descrizione", ditta + L", 'RB', 'Ricevuta'");
     const long vendita = Insert(L"Causali", L"IDCausale", L"IDDitta, Codice, Descrizione, Tipo, Numerazione",
@@ -101,7 +109,7 @@ TEST_P(SharedTablesTest, ADeleteLandsAtOkAndIsRefusedWhenAnotherWorkstationUsedT
              d->m_nIDDitta = kDitta;
              return d;
          },
-         L"Iva", 1, L"Ordinaria", L"Ridotta",
+         L"Iva", 1, false, L"Ordinaria", L"Ridotta",
          [&](long key) {
              return L"INSERT INTO SottoFatture (IDFattura, Prezzo, Qt, IDIva) VALUES (" + std::to_wstring(fattura) +
                     L", 100, 1, " + std::to_wstring(key) + L")";
@@ -114,7 +122,7 @@ TEST_P(SharedTablesTest, ADeleteLandsAtOkAndIsRefusedWhenAnotherWorkstationUsedT
              d->m_nIDDitta = kDitta;
              return d;
          },
-         L"UnMis", 1, L"Pezzi", L"Chili",
+         L"UnMis", 1, true, L"Pezzi", L"Chili",
          [&](long key) {
              return L"INSERT INTO Articoli (IDDitta, Codice, IDUMBase, IDUMSecondo, PesoSpec) VALUES (" + ditta +
                     L", 'A1', " + std::to_wstring(key) + L", " + std::to_wstring(key) + L", 1)";
@@ -127,7 +135,7 @@ TEST_P(SharedTablesTest, ADeleteLandsAtOkAndIsRefusedWhenAnotherWorkstationUsedT
              d->m_nIDDitta = kDitta;
              return d;
          },
-         L"Pagamenti", 1, L"Rimessa", L"Ricevuta",
+         L"Pagamenti", 1, true, L"Rimessa", L"Ricevuta",
          [&](long key) {
              return L"INSERT INTO Clienti (IDDitta, Codice, IDPagamento) VALUES (" + ditta + L", 'C1', " +
                     std::to_wstring(key) + L")";
@@ -136,6 +144,8 @@ TEST_P(SharedTablesTest, ADeleteLandsAtOkAndIsRefusedWhenAnotherWorkstationUsedT
     };
     for (const DeleteCase& c : cases) {
         SCOPED_TRACE(c.name);
+        if (GetParam() == db::Engine::SQLite && !c.drafted)
+            continue; // the dialog holds the file while open: nobody else uses the row meanwhile
         const std::wstring count = std::wstring(L"SELECT COUNT(*) FROM ") + c.table + L" WHERE IDDitta = " + ditta;
         std::unique_ptr<CTableDialog> dialog = c.open(m_session);
         const int result = Run<CTableDialog>(*dialog, [&](CTableDialog& d) {
@@ -152,13 +162,13 @@ TEST_P(SharedTablesTest, ADeleteLandsAtOkAndIsRefusedWhenAnotherWorkstationUsedT
                                                           L"premere OK per salvarle.");
             EXPECT_TRUE(Listed(d, c.column, c.used));
             EXPECT_FALSE(Listed(d, c.column, c.free));
-            EXPECT_EQ(Scalar(count.c_str()), 2);
+            EXPECT_EQ(Scalar(count.c_str()), 3);
             // The next OK lands the delete nobody objected to.
             EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
         });
         EXPECT_EQ(result, wxID_OK);
         EXPECT_FALSE(m_session.IsTransactionActive());
-        EXPECT_EQ(Scalar(count.c_str()), 1);
+        EXPECT_EQ(Scalar(count.c_str()), 2);
         EXPECT_EQ(Scalar((std::wstring(L"SELECT COUNT(*) FROM ") + c.table + L" WHERE Descrizione = '" + c.used + L"'")
                              .c_str()),
                   1);
@@ -232,21 +242,30 @@ TEST_P(SharedTablesTest, AnOpenDialogLeavesTheFileFreeForAnotherWorkstationsSave
     if (GetParam() != db::Engine::SQLite)
         GTEST_SKIP() << "the server locks rows, not the database";
     const std::wstring ditta = std::to_wstring(kDitta);
-    Insert(L"Iva", L"IDIva", L"IDDitta, Codice, Descrizione, Valore", ditta + L", '22', 'Ordinaria', 0.22");
-    CIvaDialog dialog;
-    dialog.m_session = m_session;
-    dialog.m_nIDDitta = kDitta;
-    const int result = Run<CTableDialog>(dialog, [&](CTableDialog& d) {
-        SetEdit(d, CIvaDialog::IDC_CODICE, L"4");
-        SetEdit(d, CIvaDialog::IDC_DESCRIZIONE, L"Minima");
-        Tool(d, CTableDialog::ID_INSERISCI);
-        EXPECT_TRUE(Listed(d, 1, L"Minima"));
-        EXPECT_EQ(Elsewhere(L"INSERT INTO Clienti (IDDitta, Codice) VALUES (" + ditta + L", 'C1')"), S_OK);
-        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+    CUniMisDialog units;
+    units.m_session = m_session;
+    units.m_nIDDitta = kDitta;
+    EXPECT_EQ(Run<CTableDialog>(units,
+                                [&](CTableDialog& d) {
+                                    SetEdit(d, CUniMisDialog::IDC_SIGLA, L"LT");
+                                    SetEdit(d, CUniMisDialog::IDC_DESCRIZIONE, L"Litri");
+                                    Tool(d, CTableDialog::ID_INSERISCI);
+                                    EXPECT_TRUE(Listed(d, 1, L"Litri"));
+                                    EXPECT_EQ(Elsewhere(L"INSERT INTO Clienti (IDDitta, Codice) VALUES (" + ditta +
+                                                        L", 'C1')"),
+                                              S_OK);
+                                    EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+                                }),
+              wxID_OK);
+    EXPECT_EQ(units.m_nIDUM, Scalar(L"SELECT IDUM FROM UnMis WHERE Descrizione = 'Litri'"));
+    CCausaliDialog causali;
+    causali.m_session = m_session;
+    causali.m_nIDDitta = kDitta;
+    Run<CTableDialog>(causali, [&](CTableDialog&) {
+        EXPECT_EQ(Elsewhere(L"INSERT INTO Clienti (IDDitta, Codice) VALUES (" + ditta + L", 'C2')"), S_OK);
+        causali.OnExit();
     });
-    EXPECT_EQ(result, wxID_OK);
-    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Iva WHERE Descrizione = 'Minima'"), 1);
-    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti"), 1);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti"), 2);
 }
 
 SHVW_ENGINES(SharedTablesTest);
