@@ -496,7 +496,7 @@ TEST_P(ArticleCardTest, ACodeAnotherWorkstationStoredMeanwhileIsNotStoredTwice)
         hook.Answer(wxID_YES);
         EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
     });
-    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(result, IDOK);
     EXPECT_EQ(shvw::Text(articolo->m_Codice), "ART03");
     // The article's own code is no duplicate: OK leaves it alone.
     ASSERT_EQ(articolo->SetData(1), S_OK);
@@ -507,7 +507,7 @@ TEST_P(ArticleCardTest, ACodeAnotherWorkstationStoredMeanwhileIsNotStoredTwice)
     frame = nullptr;
     const size_t asked = hook.messages().size();
     EXPECT_EQ(Run(*again, {nuovo}, [&](CPropSheetEx& s, Pages&) { EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK)); }),
-              wxID_OK);
+              IDOK);
     EXPECT_EQ(hook.messages().size(), asked);
 }
 
