@@ -558,16 +558,11 @@ std::vector<TableUse> CIvaDialog::Uses()
 
 void CIvaDialog::OnDelIva()
 {
-    shvw::CWaitCursor wait;
-    const int row = GetSelected();
-    if (row < 0)
-        return;
-    const LONG id = GetRowData(row);
-    const wxString name = m_pList->GetItemText(row, 1);
     const TableDelete what{L"Iva", L"IDIva", UsesOf(m_nIDDitta, Uses()), [this](LONG key) {
                                return shvw::ExecuteBound(m_session, L"DELETE FROM Iva WHERE IDIva = ?", {key});
                            }};
-    if (!DeleteAtOk(id, name, wxString::Format(L"Eliminare definitivamente l'I.V.A.: %s?", name), what))
+    const int row = DeleteSelectedAtOk(1, L"Eliminare definitivamente l'I.V.A.: %s?", what);
+    if (row < 0)
         return;
     m_nIDIva = RemoveDeletedRow(row);
     RetriveData();

@@ -544,12 +544,6 @@ void CPagamentiDialog::OnSavePag()
 
 void CPagamentiDialog::OnDelPag()
 {
-    shvw::CWaitCursor wait;
-    const int row = GetSelected();
-    if (row < 0)
-        return;
-    const LONG id = GetRowData(row);
-    const wxString description = m_pList->GetItemText(row, 1);
     const TableDelete what{L"Pagamenti", L"IDPagamento",
                            UsesOf(m_nIDDitta,
                                   {
@@ -566,8 +560,8 @@ void CPagamentiDialog::OnDelPag()
                                return shvw::ExecuteBound(m_session, L"DELETE FROM Pagamenti WHERE IDPagamento = ?",
                                                          {key});
                            }};
-    if (!DeleteAtOk(id, description, wxString::Format(L"Eliminare definitivamente il pagamento: %s?", description),
-                    what))
+    const int row = DeleteSelectedAtOk(1, L"Eliminare definitivamente il pagamento: %s?", what);
+    if (row < 0)
         return;
     m_nIDPagamento = RemoveDeletedRow(row);
     RetriveData();

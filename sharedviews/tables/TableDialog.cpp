@@ -657,6 +657,16 @@ bool CTableDialog::ConfirmDelete(const wxString& question, const wchar_t* sql, L
     return true;
 }
 
+int CTableDialog::DeleteSelectedAtOk(int nameColumn, const wchar_t* question, const TableDelete& what)
+{
+    shvw::CWaitCursor wait;
+    const int row = GetSelected();
+    if (row < 0)
+        return -1;
+    const wxString name = m_pList->GetItemText(row, nameColumn);
+    return DeleteAtOk(GetRowData(row), name, wxString::Format(question, name), what) ? row : -1;
+}
+
 void CTableDialog::SelectAfterDelete(int count)
 {
     const int selected = GetSelected();

@@ -226,6 +226,10 @@ protected:
     // The delete of row `id` that lands at OK: its uses (told, nothing done, when one is found),
     // then `question`; true when the user confirmed it, the row to be taken out of the list.
     bool DeleteAtOk(LONG id, const wxString& name, const wxString& question, const TableDelete& what);
+    // The same for the selected row (none: nothing), named by the text of its column
+    // `nameColumn`, which takes the place of %s in `question`. The row, still listed, or -1 when
+    // nothing is to be deleted.
+    int DeleteSelectedAtOk(int nameColumn, const wchar_t* question, const TableDelete& what);
     // After a delete and a refill of `count` rows: a selection past the end moves to the last row,
     // and the fields follow it.
     void SelectAfterDelete(int count);

@@ -227,19 +227,13 @@ void CUniMisDialog::UpdateStock(LONG id, const wxString& sigla)
 
 void CUniMisDialog::OnDelUm()
 {
-    shvw::CWaitCursor wait;
-    const int row = GetSelected();
-    if (row < 0)
-        return;
-    const LONG id = GetRowData(row);
-    const wxString description = m_pList->GetItemText(row, 1);
     const TableDelete what{
         L"UnMis", L"IDUM",
         UsesOf(m_nIDDitta, {{L"SELECT IDArticolo FROM Articoli WHERE IDDitta = ? AND (IDUMBase = ? OR IDUMSecondo = ?)",
                              L"%s utilizzata negli articoli, impossibile continuare!"}}),
         [this](LONG key) { return shvw::ExecuteBound(m_session, L"DELETE FROM UnMis WHERE IDUM = ?", {key}); }};
-    if (!DeleteAtOk(id, description,
-                    wxString::Format(L"Eliminare definitivamente l'Unità di Misura: %s?", description), what))
+    const int row = DeleteSelectedAtOk(1, L"Eliminare definitivamente l'Unità di Misura: %s?", what);
+    if (row < 0)
         return;
     m_bArmed = false;
     m_pList->DeleteItem(row);

@@ -692,12 +692,8 @@ bool CMagazziniDlg::WriteListRow(LONG key)
 
 void CMagazziniDlg::OnDelMag()
 {
-    shvw::CWaitCursor wait;
-    const int row = GetSelected();
-    if (row < 0 || !m_pRecord)
+    if (!m_pRecord)
         return;
-    const LONG key = GetRowData(row);
-    const wxString name = m_pList->GetItemText(row, 1);
     const TableDelete what{L"Magazzini", L"IDMagazzino",
                            [this](LONG id, const wxString& nome, wxString& message) -> HRESULT {
                                switch (magazzini::VerificaMagazzino(m_session, m_nIDDitta, id, nome, message)) {
@@ -708,7 +704,8 @@ void CMagazziniDlg::OnDelMag()
                                return S_OK;
                            },
                            [this](LONG id) { return magazzini::DeleteMagazzino(m_session, id); }};
-    if (!DeleteAtOk(key, name, wxString::Format(L"Eliminare definitivamente il magazzino: %s?", name), what))
+    const int row = DeleteSelectedAtOk(1, L"Eliminare definitivamente il magazzino: %s?", what);
+    if (row < 0)
         return;
     m_pList->DeleteItem(row);
     m_pTree->DeleteChildren(m_pTree->GetRootItem());
