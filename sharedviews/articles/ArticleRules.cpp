@@ -1,12 +1,15 @@
 #include "articles/ArticleRules.h"
 
 #include "data/ArticoliSet.h"
+#include "db/NumberingLock.h"
 #include "framework/BoundQuery.h"
+#include "registers/CodeProposal.h"
 #include "utl/Format.h"
 
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <string>
 
 namespace articles {
 
@@ -56,6 +59,64 @@ BarCodeParts DecodeReaderCode(const wxString& code)
         parts.art = text.Mid(7, 5);
     }
     return parts;
+}
+
+HRESULT LockArticleCodes(const db::CSession& session, LONG idDitta)
+{
+    return db::LockNumbering(session, "Articoli.Codice." + std::to_string(idDitta));
+}
+
+HRESULT FindArticleCode(db::CSession& session, LONG idDitta, LONG idArticolo, const wxString& code)
+{
+    shvw::CBoundQuery query;
+    const HRESULT hr = shvw::OpenBound(
+        query, session, L"SELECT IDArticolo FROM Articoli WHERE Codice = ? AND IDDitta = ? AND IDArticolo <> ?",
+        {code.ToStdWstring(), idDitta, idArticolo});
+    if (hr != S_OK)
+        return FAILED(hr) ? hr : E_FAIL;
+    const bool found = query.MoveFirst() == S_OK;
+    query.Close();
+    return found ? S_FALSE : S_OK;
+}
+
+wxString StoredArticleCode(db::CSession& session, LONG idArticolo)
+{
+    shvw::CBoundQuery query;
+    std::wstring code;
+    if (shvw::OpenBound(query, session, L"SELECT Codice FROM Articoli WHERE IDArticolo = ?", {idArticolo}) != S_OK ||
+        query.MoveFirst() != S_OK || query.GetValue(1, code) != DBSTATUS_S_OK)
+        return wxString();
+    return code;
+}
+
+wxString NextFreeArticleCode(db::CSession& session, LONG idDitta, const wxString& taken)
+{
+    size_t digits = taken.length();
+    while (digits > 0 && taken[digits - 1] >= '0' && taken[digits - 1] <= '9')
+        --digits;
+    const wxString beginning = taken.Left(digits);
+    if (!CodeGetsProposal(beginning))
+        return wxString();
+    wxString code = ProposeArticleCode(session, idDitta, beginning);
+    // The proposal counts the codes: where some number was skipped it may be taken still.
+    for (int tries = 0; !code.empty() && tries < 1000; ++tries) {
+        const HRESULT hr = FindArticleCode(session, idDitta, 0, code);
+        if (hr == S_OK)
+            return code;
+        if (FAILED(hr))
+            break;
+        size_t start = code.length();
+        while (start > 0 && code[start - 1] >= '0' && code[start - 1] <= '9')
+            --start;
+        unsigned long number = 0;
+        if (start == code.length() || !code.Mid(start).ToULong(&number))
+            break;
+        const wxString next = wxString::Format("%0*lu", static_cast<int>(code.length() - start), number + 1);
+        code = code.Left(start) + next;
+        if (code.length() > 10)
+            break; // no room for a longer code
+    }
+    return wxString();
 }
 
 std::vector<CategoryEntry> ReadCategoryTree(db::CSession& session, long idDitta)

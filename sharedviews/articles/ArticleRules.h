@@ -33,6 +33,21 @@ BarCodeParts DecodeReaderCode(const wxString& code);
 // The same code trimmed and with the shift undone, whole.
 wxString UnshiftReaderCode(const wxString& code);
 
+// ---- Code ----------------------------------------------------------------------------------
+// Takes the company's article-code lock for the rest of the session's transaction, so that two
+// workstations storing articles check and store their codes one after the other (PostgreSQL;
+// SQLite's write transaction already holds the whole file).
+HRESULT LockArticleCodes(const db::CSession& session, LONG idDitta);
+// Whether another article of the company than `idArticolo` has `code`: S_FALSE when one has,
+// S_OK when none has, a failure.
+HRESULT FindArticleCode(db::CSession& session, LONG idDitta, LONG idArticolo, const wxString& code);
+// The code stored for the article now, empty for none (or when it cannot be read).
+wxString StoredArticleCode(db::CSession& session, LONG idArticolo);
+// The code to propose in place of a taken one: the proposal for its beginning before the final
+// digits (as while typing), its number raised until no article of the company has it; empty
+// when there is none (a code without such a beginning, or the queries fail).
+wxString NextFreeArticleCode(db::CSession& session, LONG idDitta, const wxString& taken);
+
 // ---- Categories ------------------------------------------------------------------------------
 struct CategoryEntry {
     LONG id = 0;

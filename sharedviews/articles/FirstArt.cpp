@@ -10,11 +10,13 @@
 #include "ViewProtocol.h"
 #include "articles/ArticleRules.h"
 #include "articles/KitDlg.h"
+#include "SaveRetry.h"
 #include "data/FornitoriSet.h"
 #include "framework/BoundQuery.h"
 #include "registers/CodeProposal.h"
 #include "tables/CategorieDlg.h"
 #include "tables/IvaDialog.h"
+#include "tables/RecordText.h"
 #include "tables/TableDialog.h"
 #include "tables/UniMisDialog.h"
 #include "ui/DatePickerNone.h"
@@ -23,6 +25,8 @@
 #include "utl/ControlHelpers.h"
 #include "utl/DdxOleDB.h"
 #include "utl/Format.h"
+#include "db/LockWait.h"
+#include "db/Savepoint.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
 
@@ -868,6 +872,58 @@ LRESULT CFirstArt::OnSelVal(WPARAM wParam, LPARAM lParam)
     RefreshAfterRecord();
     QuerySiblings(0, lParam);
     return 1;
+}
+
+BOOL CFirstArt::OnSheetFinish(CPropertyPage*& pShow)
+{
+    pShow = this;
+    if (!m_pArticoli)
+        return TRUE;
+    ANAGRAFICHE::CArticoliSet& d = *m_pArticoli;
+    for (;;) {
+        const wxString code = d.m_CodiceStatus == DBSTATUS_S_OK ? shvw::Text(d.m_Codice) : wxString();
+        // A code the article already had (or none) is left as it is.
+        if (code.empty() || code == articles::StoredArticleCode(m_session, d.m_IDArticolo))
+            return TRUE;
+        // The lock lasts until the card's commit, unless the code is taken: then it goes with
+        // the savepoint, so that no other workstation waits while the user reads.
+        db::CSavepoint guard(m_session);
+        HRESULT hr = guard.Start();
+        if (SUCCEEDED(hr))
+            hr = articles::LockArticleCodes(m_session, m_nIDDitta);
+        if (SUCCEEDED(hr))
+            hr = articles::FindArticleCode(m_session, m_nIDDitta, d.m_IDArticolo, code);
+        if (hr == S_OK && SUCCEEDED(hr = guard.Release()))
+            return TRUE;
+        const wxString next = hr == S_FALSE ? articles::NextFreeArticleCode(m_session, m_nIDDitta, code) : wxString();
+        const bool busy = FAILED(hr) && db::LockWaitFailed(m_session);
+        guard.Rollback();
+        if (busy) {
+            if (saveretry::AskRetry(this))
+                continue;
+            return FALSE;
+        }
+        if (FAILED(hr)) {
+            GetOleError(hr);
+            return FALSE;
+        }
+        wxTextCtrl* edit = Edit(IDC_EDIT_CODICE);
+        if (next.empty()) {
+            AfxMessageBox(wxString::Format(L"Il codice %s è già assegnato a un altro articolo: sceglierne un altro.", code),
+                          MB_OK | MB_ICONEXCLAMATION, this);
+            edit->SetFocus();
+            return FALSE;
+        }
+        if (AfxMessageBox(wxString::Format(L"Il codice %s è già assegnato a un altro articolo. Assegnare a questo "
+                                           L"articolo il codice %s?",
+                                           code, next),
+                          MB_YESNO | MB_ICONQUESTION, this) != IDYES) {
+            edit->SetFocus();
+            return FALSE;
+        }
+        SetTextColumn(d.m_Codice, d.m_CodiceLength, d.m_CodiceStatus, next);
+        WriteGuarded(edit, next);
+    }
 }
 
 BOOL CFirstArt::OnSetActive()

@@ -77,6 +77,9 @@ public:
 
     LRESULT OnSelVal(WPARAM wParam, LPARAM lParam) override;
     BOOL OnSetActive() override;
+    // At OK or Finish, in the card's transaction: a code that another article of the company
+    // took meanwhile is not stored twice; the next free one is proposed.
+    BOOL OnSheetFinish(CPropertyPage*& pShow) override;
     wxString ToolTipText(int id) const override;
 
     // The reader's code, as the poll hands it: decoded and split into the three parts.

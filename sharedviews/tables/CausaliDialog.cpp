@@ -161,6 +161,8 @@ void CCausaliDialog::FillList(short kind)
             LONG id = 0;
             std::wstring codice, descrizione;
             query.GetValue(1, id);
+            if (IsDeletePending(id))
+                continue; // deleted at OK
             query.GetValue(2, codice);
             query.GetValue(3, descrizione);
             const long item = m_pCausali->InsertItem(m_pCausali->GetItemCount(), ItemText(codice, descrizione), kind - 1);
@@ -322,21 +324,45 @@ void CCausaliDialog::OnDelete()
     if (item == -1)
         return;
     const LONG id = static_cast<LONG>(m_pCausali->GetItemData(item));
-    if (!VerifyIfUsed(id, m_nKind == CAUSALE_FATTURA)) {
-        AfxMessageBox(L"Causale utilizzata, impossibile eliminarla!", MB_OK, this);
+    const short kind = m_nKind;
+    const wchar_t* const usedSql = kind == CAUSALE_FATTURA ? L"SELECT IDCausale FROM Fatture WHERE IDCausale = ?"
+                                                           : L"SELECT IDCausale FROM Bolle WHERE IDCausale = ?";
+    const TableDelete what{
+        L"Causali", L"IDCausale",
+        [this, usedSql](LONG key, const wxString&, wxString& message) -> HRESULT {
+            shvw::CBoundQuery query;
+            const HRESULT hr = shvw::OpenBound(query, m_session, usedSql, {key});
+            if (hr != S_OK)
+                return FAILED(hr) ? hr : E_FAIL;
+            if (query.MoveFirst() != S_OK)
+                return S_OK;
+            message = L"Causale utilizzata, impossibile eliminarla!";
+            return S_FALSE;
+        },
+        [this, kind](LONG key) { return DeleteCausale(m_session, key, kind); }};
+    const wxString name = m_pCausali->GetItemText(item);
+    if (!DeleteAtOk(id, name, wxString::Format(L"Eliminare definitivamente %s?", name), what))
         return;
-    }
-    if (AfxMessageBox(wxString::Format(L"Eliminare definitivamente %s?", m_pCausali->GetItemText(item)),
-                      MB_ICONQUESTION | MB_YESNO, this) != IDYES)
-        return;
-    const HRESULT hr = DeleteCausale(m_session, id, m_nKind);
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        return;
-    }
     m_pCausali->DeleteItem(item);
     if (SelectedItem() == -1)
         EnableOpenDelete(false);
+}
+
+void CCausaliDialog::OnDeletesRefused()
+{
+    FillList(m_nKind);
+}
+
+db::DraftSetup CCausaliDialog::DraftSetup() const
+{
+    // The causals with their details, as the editors write them.
+    db::DraftSetup setup;
+    setup.tables = {"Causali", "CauMag", "CauFatt", "CauConti", "CauAuto", "TypeInMov", "CatInMov"};
+    setup.references = {{"CauMag", "IDCausale", "Causali", "", 0},     {"CauFatt", "IDCausale", "Causali", "", 0},
+                        {"CauFatt", "IDCauMag", "Causali", "", 0},     {"CauConti", "IDCauFatt", "CauFatt", "", 0},
+                        {"CauConti", "IDCauFattColl", "CauFatt", "", 0}, {"CauAuto", "IDCausale", "Causali", "", 0},
+                        {"TypeInMov", "IDCausale", "Causali", "", 0},  {"CatInMov", "IDCausale", "Causali", "", 0}};
+    return setup;
 }
 
 void CCausaliDialog::OnContextMenu()

@@ -66,6 +66,8 @@ public:
 protected:
     void OnTool(int id) override;
     void OnRefresh() override {}
+    void OnDeletesRefused() override;
+    db::DraftSetup DraftSetup() const override;
     void OnCancel(wxCommandEvent& event) override;
 
 private:

@@ -229,13 +229,16 @@ void CIvaDialog::FillData()
     m_pList->SelectItem(-1);
     // A list that cannot be read is left empty, without a message.
     if (set.Open(m_session, sql.wc_str()) == S_OK) {
-        for (HRESULT hr = set.MoveFirst(); hr == S_OK; hr = set.MoveNext(), ++count) {
+        for (HRESULT hr = set.MoveFirst(); hr == S_OK; hr = set.MoveNext()) {
+            if (IsDeletePending(set.m_IDIva))
+                continue; // deleted at OK
             // A null column leaves its cell empty.
             const int row = ListRow(count);
             for (int c = 0; c < 3; ++c)
                 m_pList->SetItemText(row, c, wxString());
             WriteRow(row, set);
             m_pList->SetItemData(row, set.m_IDIva);
+            ++count;
         }
         set.Close();
     }
@@ -530,38 +533,45 @@ void CIvaDialog::OnSaveIva()
     set.Close();
 }
 
-bool CIvaDialog::IsUsed(LONG id, const wxString& description)
+std::vector<TableUse> CIvaDialog::Uses()
 {
-    return IsUsedBy(
-        m_nIDDitta, id, description,
-        {
-            {L"SELECT IDIva FROM Articoli WHERE IDDitta = ? AND IDIva = ?",
-             L"%s utilizzata negli articoli, impossibile continuare!"},
-            {L"SELECT CauConti.IDIva FROM (Causali INNER JOIN CauFatt ON Causali.IDCausale = CauFatt.IDCausale) "
-             L"INNER JOIN CauConti ON CauFatt.IDCauFatt = CauConti.IDCauFatt "
-             L"WHERE Causali.IDDitta = ? AND CauConti.IDIva = ?",
-             L"%s utilizzata nelle causali contabili, impossibile continuare!"},
-            {L"SELECT IDIva FROM Clienti WHERE IDDitta = ? AND IDIva = ?",
-             L"%s utilizzata nei clienti, impossibile continuare!"},
-            {L"SELECT IDIva FROM Fornitori WHERE IDDitta = ? AND IDIva = ?",
-             L"%s utilizzata nei fornitori, impossibile continuare!"},
-            {L"SELECT SottoBolle.IDIva FROM Bolle LEFT JOIN SottoBolle ON Bolle.IDBolla = SottoBolle.IDBolla "
-             L"WHERE Bolle.IDDitta = ? AND SottoBolle.IDIva = ?",
-             L"%s utilizzata nei d.d.t., impossibile continuare!"},
-            {L"SELECT SottoFatture.IDIva FROM Fatture LEFT JOIN SottoFatture ON Fatture.IDFattura = "
-             L"SottoFatture.IDFattura WHERE Fatture.IDDitta = ? AND SottoFatture.IDIva = ?",
-             L"%s utilizzata nelle fatture, impossibile continuare!"},
-            {L"SELECT SottoPrimaNota.IDIva FROM PrimaNota LEFT JOIN SottoPrimaNota ON PrimaNota.IDPrimaNota = "
-             L"SottoPrimaNota.IDPrimaNota WHERE PrimaNota.IDDitta = ? AND SottoPrimaNota.IDIva = ?",
-             L"%s utilizzata nelle registrazioni di prima nota, impossibile continuare!"},
-        });
+    return {
+        {L"SELECT IDIva FROM Articoli WHERE IDDitta = ? AND IDIva = ?", L"%s utilizzata negli articoli, impossibile continuare!"},
+        {L"SELECT CauConti.IDIva FROM (Causali INNER JOIN CauFatt ON Causali.IDCausale = CauFatt.IDCausale) "
+         L"INNER JOIN CauConti ON CauFatt.IDCauFatt = CauConti.IDCauFatt "
+         L"WHERE Causali.IDDitta = ? AND CauConti.IDIva = ?",
+         L"%s utilizzata nelle causali contabili, impossibile continuare!"},
+        {L"SELECT IDIva FROM Clienti WHERE IDDitta = ? AND IDIva = ?", L"%s utilizzata nei clienti, impossibile continuare!"},
+        {L"SELECT IDIva FROM Fornitori WHERE IDDitta = ? AND IDIva = ?",
+         L"%s utilizzata nei fornitori, impossibile continuare!"},
+        {L"SELECT SottoBolle.IDIva FROM Bolle LEFT JOIN SottoBolle ON Bolle.IDBolla = SottoBolle.IDBolla "
+         L"WHERE Bolle.IDDitta = ? AND SottoBolle.IDIva = ?",
+         L"%s utilizzata nei d.d.t., impossibile continuare!"},
+        {L"SELECT SottoFatture.IDIva FROM Fatture LEFT JOIN SottoFatture ON Fatture.IDFattura = "
+         L"SottoFatture.IDFattura WHERE Fatture.IDDitta = ? AND SottoFatture.IDIva = ?",
+         L"%s utilizzata nelle fatture, impossibile continuare!"},
+        {L"SELECT SottoPrimaNota.IDIva FROM PrimaNota LEFT JOIN SottoPrimaNota ON PrimaNota.IDPrimaNota = "
+         L"SottoPrimaNota.IDPrimaNota WHERE PrimaNota.IDDitta = ? AND SottoPrimaNota.IDIva = ?",
+         L"%s utilizzata nelle registrazioni di prima nota, impossibile continuare!"},
+    };
 }
 
 void CIvaDialog::OnDelIva()
 {
-    if (DeleteSelectedRow(1, L"Eliminare definitivamente l'I.V.A.: %s?", L"DELETE FROM Iva WHERE IDIva = ?",
-                          [this](LONG id, const wxString& name) { return IsUsed(id, name); }, m_nIDIva))
-        RetriveData();
+    const TableDelete what{L"Iva", L"IDIva", UsesOf(m_nIDDitta, Uses()), [this](LONG key) {
+                               return shvw::ExecuteBound(m_session, L"DELETE FROM Iva WHERE IDIva = ?", {key});
+                           }};
+    const int row = DeleteSelectedAtOk(1, L"Eliminare definitivamente l'I.V.A.: %s?", what);
+    if (row < 0)
+        return;
+    m_nIDIva = RemoveDeletedRow(row);
+    RetriveData();
+}
+
+void CIvaDialog::OnDeletesRefused()
+{
+    FillData();
+    OnRefresh();
 }
 
 void CIvaDialog::OnHdnItemclickListIva(wxCommandEvent& event)
@@ -578,14 +588,14 @@ void CIvaDialog::OnHelp(wxCommandEvent&)
 void CIvaDialog::OnOK(wxCommandEvent&)
 {
     const bool owned = OwnsTransaction();
-    const HRESULT hr = CommitTransaction();
-    if (hr != S_OK) {
-        // Only a transaction of the dialog's own fails to commit. What the failed commit left
-        // running is taken back, and the frame told so as by Annulla.
-        GetOleError(hr);
+    const Landing landed = LandChanges();
+    if (landed == Landing::Stay)
+        return;
+    if (landed == Landing::Failed) {
+        // What the failed landing left running is taken back, and the frame told so as by Annulla.
         ForgetEndedTransaction();
         AbortTransaction();
-        if (wxWindow* frame = Frame())
+        if (wxWindow* frame = Frame(); frame && owned)
             SendMessage(frame, WM_ENDTRANSACTION, 0, 0);
         OnCancelled();
         SaveWidths();

@@ -79,7 +79,11 @@ private:
     void OnAddIva();
     void OnSaveIva();
     void OnDelIva();
-    bool IsUsed(LONG id, const wxString& description);
+    // The uses that keep a code from being deleted, in their order.
+    static std::vector<TableUse> Uses();
+    // No draft: the accounts the frame's card makes meanwhile belong to the dialog's transaction,
+    // which Annulla takes back with them.
+    void OnDeletesRefused() override;
     void OnNewConto(bool ind);
     void OnOpenConto(bool ind);
     void OnEnChangeEditPercind();

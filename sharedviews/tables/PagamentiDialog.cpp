@@ -290,8 +290,9 @@ void CPagamentiDialog::FillData()
     // The rows are reused; the selection follows the current term, set below.
     m_pList->SelectItem(-1);
     int count = 0;
-    for (hr = set.MoveFirst(); hr == S_OK; hr = set.MoveNext(), ++count)
-        WriteRow(ListRow(count), set);
+    for (hr = set.MoveFirst(); hr == S_OK; hr = set.MoveNext())
+        if (!IsDeletePending(set.m_IDPagamento)) // a term deleted at OK is not listed
+            WriteRow(ListRow(count++), set);
     set.Close();
     for (int row = m_pList->GetItemCount() - 1; row >= count; --row)
         m_pList->DeleteItem(row);
@@ -541,27 +542,47 @@ void CPagamentiDialog::OnSavePag()
     set.Close();
 }
 
-bool CPagamentiDialog::IsUsed(LONG id, const wxString& description)
-{
-    return IsUsedBy(m_nIDDitta, id, description,
-                    {
-                        {L"SELECT IDPagamento FROM Bolle WHERE IDDitta = ? AND IDPagamento = ?",
-                         L"%s utilizzato nei d.d.t., impossibile continuare!"},
-                        {L"SELECT IDPagamento FROM Clienti WHERE IDDitta = ? AND IDPagamento = ?",
-                         L"%s utilizzato nei clienti, impossibile continuare!"},
-                        {L"SELECT IDPagamento FROM Fatture WHERE IDDitta = ? AND IDPagamento = ?",
-                         L"%s utilizzato nelle fatture, impossibile continuare!"},
-                        {L"SELECT IDPagamento FROM Fornitori WHERE IDDitta = ? AND IDPagamento = ?",
-                         L"%s utilizzato nei fornitori, impossibile continuare!"},
-                    });
-}
-
 void CPagamentiDialog::OnDelPag()
 {
-    if (DeleteSelectedRow(1, L"Eliminare definitivamente il pagamento: %s?",
-                          L"DELETE FROM Pagamenti WHERE IDPagamento = ?",
-                          [this](LONG id, const wxString& name) { return IsUsed(id, name); }, m_nIDPagamento))
-        RetriveData();
+    const TableDelete what{L"Pagamenti", L"IDPagamento",
+                           UsesOf(m_nIDDitta,
+                                  {
+                                      {L"SELECT IDPagamento FROM Bolle WHERE IDDitta = ? AND IDPagamento = ?",
+                                       L"%s utilizzato nei d.d.t., impossibile continuare!"},
+                                      {L"SELECT IDPagamento FROM Clienti WHERE IDDitta = ? AND IDPagamento = ?",
+                                       L"%s utilizzato nei clienti, impossibile continuare!"},
+                                      {L"SELECT IDPagamento FROM Fatture WHERE IDDitta = ? AND IDPagamento = ?",
+                                       L"%s utilizzato nelle fatture, impossibile continuare!"},
+                                      {L"SELECT IDPagamento FROM Fornitori WHERE IDDitta = ? AND IDPagamento = ?",
+                                       L"%s utilizzato nei fornitori, impossibile continuare!"},
+                                  }),
+                           [this](LONG key) {
+                               return shvw::ExecuteBound(m_session, L"DELETE FROM Pagamenti WHERE IDPagamento = ?",
+                                                         {key});
+                           }};
+    const int row = DeleteSelectedAtOk(1, L"Eliminare definitivamente il pagamento: %s?", what);
+    if (row < 0)
+        return;
+    m_nIDPagamento = RemoveDeletedRow(row);
+    RetriveData();
+}
+
+void CPagamentiDialog::OnDeletesRefused()
+{
+    FillData();
+    FlushRefresh();
+}
+
+void CPagamentiDialog::OnLanded()
+{
+    m_nIDPagamento = StoredKey("Pagamenti", m_nIDPagamento);
+}
+
+db::DraftSetup CPagamentiDialog::DraftSetup() const
+{
+    db::DraftSetup setup;
+    setup.tables = {"Pagamenti"};
+    return setup;
 }
 
 void CPagamentiDialog::OnEnChangeEditDurata()

@@ -89,7 +89,9 @@ private:
     void OnAddPag();
     void OnSavePag();
     void OnDelPag();
-    bool IsUsed(LONG id, const wxString& description);
+    void OnDeletesRefused() override;
+    db::DraftSetup DraftSetup() const override;
+    void OnLanded() override;
     void OnEnChangeEditDurata();
     void OnEnChangeEditCodice();
     void OnHdnItemclickListPagamenti(wxCommandEvent& event);

@@ -3,6 +3,8 @@
 #include "framework/BoundQuery.h"
 #include "HelpVideo.h"
 #include "Lookups.h"
+#include "PropSheetEx.h"
+#include "SaveRetry.h"
 #include "ui/ListCtrl.h"
 #include "ui/ToolBarLook.h"
 #include "utl/Color.h"
@@ -411,6 +413,16 @@ HRESULT CTableDialog::StartTransaction()
     // A transaction already running is the caller's: the dialog works inside it and ends nothing.
     if (m_session.IsTransactionActive())
         return S_OK;
+    // A draft keeps the shared file free while the user works: its transaction begins at OK.
+    // Where none can be kept (another engine, or a draft of the caller's already open on the
+    // connection) the dialog works in a transaction of its own.
+    if (const db::DraftSetup setup = DraftSetup(); !setup.tables.empty() && db::CDraftTables::Supported(m_session)) {
+        auto draft = std::make_unique<db::CDraftTables>(m_session);
+        if (draft->Open(setup) == S_OK) {
+            m_draft = std::move(draft);
+            return S_OK;
+        }
+    }
     const HRESULT hr = m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED);
     m_bTransaction = hr == S_OK;
     return hr;
@@ -428,10 +440,131 @@ HRESULT CTableDialog::CommitTransaction()
 
 void CTableDialog::AbortTransaction()
 {
+    m_pendingDeletes.clear();
+    if (m_draft) {
+        if (m_draft->IsOpen())
+            m_draft->Discard();
+        m_draft.reset();
+    }
     if (!m_bTransaction)
         return;
     m_bTransaction = false;
     m_session.Abort();
+}
+
+bool CTableDialog::IsDeletePending(LONG id) const
+{
+    return std::any_of(m_pendingDeletes.begin(), m_pendingDeletes.end(),
+                       [id](const PendingDelete& pending) { return pending.id == id; });
+}
+
+namespace {
+
+const wchar_t* const kDraftChangedElsewhere =
+    L"Mentre la finestra era aperta, un'altra postazione ha modificato o eliminato gli stessi dati: salvando ora se "
+    L"ne perderebbero le modifiche. Annullare e riaprire la finestra per lavorare sui dati aggiornati.";
+
+const wchar_t* const kOthersNotStored = L"Le altre modifiche non sono ancora state salvate: premere OK per salvarle.";
+
+} // namespace
+
+CTableDialog::Landing CTableDialog::LandChanges()
+{
+    bool begun = false;
+    std::vector<LONG> refused;
+    saveretry::SheetFinish steps;
+    // With a draft the transaction, and with it the file's write lock, lasts one attempt.
+    steps.begin = [&] {
+        begun = HasDraft() && !m_session.IsTransactionActive();
+        return begun ? m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED) : S_OK;
+    };
+    steps.undo = [&] {
+        if (begun && m_session.IsTransactionActive())
+            m_session.Abort(); // which brings the draft back as the user left it
+        begun = false;
+    };
+    steps.prepare = [&](wxString& refusal) {
+        if (!HasDraft())
+            return S_OK;
+        db::DraftOutcome& outcome = m_landed;
+        outcome = {};
+        const HRESULT hr = m_draft->WriteBack(outcome);
+        if (hr == S_FALSE) {
+            refusal = kDraftChangedElsewhere;
+            return S_FALSE;
+        }
+        return FAILED(hr) ? hr : S_OK;
+    };
+    steps.pages = [] { return true; };
+    steps.store = [&](bool&, wxString& refusal) {
+        refused.clear();
+        wxString lines;
+        for (const PendingDelete& pending : m_pendingDeletes) {
+            // The row locked first, so that no other workstation changes it between the check and
+            // the delete; SQLite's transaction already holds the whole file.
+            if (m_session.GetEngine() == db::Engine::PostgreSQL) {
+                const std::wstring lock = std::wstring(L"SELECT ") + pending.what.key + L" FROM " + pending.what.table +
+                                          L" WHERE " + pending.what.key + L" = ? FOR UPDATE";
+                std::vector<LONG> held;
+                if (!shvw::ReadIds(m_session, lock.c_str(), {pending.id}, held))
+                    return m_session.Failed(E_FAIL);
+                if (held.empty())
+                    continue; // gone meanwhile: nothing left to delete
+            }
+            wxString message;
+            const HRESULT hr = pending.what.findUse(pending.id, pending.name, message);
+            if (FAILED(hr))
+                return hr;
+            if (hr == S_FALSE) {
+                refused.push_back(pending.id);
+                lines += (message.Contains(pending.name) ? message : pending.name + L": " + message) + L"\n";
+            }
+        }
+        if (!refused.empty()) {
+            refusal = lines + L"\n" + kOthersNotStored;
+            return S_FALSE;
+        }
+        for (const PendingDelete& pending : m_pendingDeletes)
+            if (const HRESULT hr = pending.what.remove(pending.id); FAILED(hr))
+                return hr;
+        return S_OK;
+    };
+    steps.refused = [&] {
+        // The rows now in use stay; the other deletes wait for the next OK.
+        m_pendingDeletes.erase(std::remove_if(m_pendingDeletes.begin(), m_pendingDeletes.end(),
+                                              [&](const PendingDelete& pending) {
+                                                  return std::find(refused.begin(), refused.end(), pending.id) !=
+                                                         refused.end();
+                                              }),
+                               m_pendingDeletes.end());
+        if (!refused.empty())
+            OnDeletesRefused();
+    };
+    const int answer = saveretry::FinishSheet(m_session, this, steps);
+    if (answer == CPropSheetEx::kFinishStay)
+        return Landing::Stay;
+    if (answer != CPropSheetEx::kFinishClose)
+        return Landing::Failed;
+    if (begun) {
+        // The draft's short transaction: a commit that fails brings the draft back whole, for the
+        // caller to discard as after any failed commit.
+        const HRESULT hr = m_session.Commit();
+        if (hr != S_OK) {
+            GetOleError(hr);
+            if (m_session.IsTransactionActive())
+                m_session.Abort();
+            return Landing::Failed;
+        }
+        m_draft.reset();
+        OnLanded();
+    }
+    m_pendingDeletes.clear();
+    const HRESULT hr = CommitTransaction();
+    if (hr != S_OK) {
+        GetOleError(hr);
+        return Landing::Failed;
+    }
+    return Landing::Done;
 }
 
 void CTableDialog::ForgetEndedTransaction()
@@ -456,6 +589,18 @@ bool CTableDialog::IsUsedBy(LONG id, const wxString& name, const std::vector<Tab
 
 bool CTableDialog::IsUsedBy(LONG company, LONG id, const wxString& name, const std::vector<TableUse>& uses)
 {
+    wxString message;
+    const HRESULT hr = FindUse(company, id, name, uses, message);
+    if (FAILED(hr))
+        GetOleError(hr);
+    else if (hr == S_FALSE)
+        AfxMessageBox(message, MB_OK, this);
+    return hr != S_OK;
+}
+
+HRESULT CTableDialog::FindUse(LONG company, LONG id, const wxString& name, const std::vector<TableUse>& uses,
+                              wxString& message)
+{
     for (const TableUse& use : uses) {
         const auto markers = std::count(use.sql, use.sql + wcslen(use.sql), L'?');
         std::vector<SqlParam> params(static_cast<std::size_t>(markers), SqlParam(id));
@@ -463,18 +608,41 @@ bool CTableDialog::IsUsedBy(LONG company, LONG id, const wxString& name, const s
             params.front() = company;
         shvw::CBoundQuery query;
         const HRESULT hr = shvw::OpenBound(query, m_session, use.sql, params);
-        if (hr != S_OK) {
-            GetOleError(hr);
-            return true;
-        }
+        if (hr != S_OK)
+            return FAILED(hr) ? hr : E_FAIL;
         const bool used = query.MoveFirst() == S_OK;
         query.Close();
         if (used) {
-            AfxMessageBox(wxString::Format(use.message, name), MB_OK, this);
-            return true;
+            message = wxString::Format(use.message, name);
+            return S_FALSE;
         }
     }
-    return false;
+    return S_OK;
+}
+
+std::function<HRESULT(LONG, const wxString&, wxString&)> CTableDialog::UsesOf(LONG company, std::vector<TableUse> uses)
+{
+    return [this, company, uses = std::move(uses)](LONG id, const wxString& name, wxString& message) {
+        return FindUse(company, id, name, uses, message);
+    };
+}
+
+bool CTableDialog::DeleteAtOk(LONG id, const wxString& name, const wxString& question, const TableDelete& what)
+{
+    wxString message;
+    const HRESULT hr = what.findUse(id, name, message);
+    if (FAILED(hr)) {
+        GetOleError(hr);
+        return false;
+    }
+    if (hr == S_FALSE) {
+        AfxMessageBox(message, MB_OK, this);
+        return false;
+    }
+    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION, this) != IDYES)
+        return false;
+    m_pendingDeletes.push_back({id, name, what});
+    return true;
 }
 
 bool CTableDialog::ConfirmDelete(const wxString& question, const wchar_t* sql, LONG id)
@@ -487,6 +655,16 @@ bool CTableDialog::ConfirmDelete(const wxString& question, const wchar_t* sql, L
         return false;
     }
     return true;
+}
+
+int CTableDialog::DeleteSelectedAtOk(int nameColumn, const wchar_t* question, const TableDelete& what)
+{
+    shvw::CWaitCursor wait;
+    const int row = GetSelected();
+    if (row < 0)
+        return -1;
+    const wxString name = m_pList->GetItemText(row, nameColumn);
+    return DeleteAtOk(GetRowData(row), name, wxString::Format(question, name), what) ? row : -1;
 }
 
 void CTableDialog::SelectAfterDelete(int count)
@@ -548,16 +726,17 @@ void CTableDialog::EndRefill(int count, LONG current)
 
 void CTableDialog::CommitAndClose()
 {
-    const HRESULT hr = CommitTransaction();
-    if (hr != S_OK) {
-        GetOleError(hr);
-        // What the failed commit left running is taken back, not left to no one.
+    switch (LandChanges()) {
+    case Landing::Stay: return;
+    case Landing::Failed:
+        // What the failed landing left running is taken back, not left to no one.
         ForgetEndedTransaction();
         AbortTransaction();
         OnCancelled();
         SaveWidths();
         EndModal(wxID_CANCEL);
         return;
+    case Landing::Done: break;
     }
     SaveWidths();
     EndModal(wxID_OK);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "HeaderCtrlEx.h"
+#include "db/DraftTables.h"
 #include "db/Session.h"
 #include "win/types.h"
 
@@ -46,6 +47,17 @@ struct TableTool {
 struct TableUse {
     const wchar_t* sql;
     const wchar_t* message;
+};
+
+// A row whose delete the user confirmed. It lands only at OK, so that the checks run again there,
+// with the row locked, over what other workstations stored meanwhile: `table` and `key` name the
+// row (names of this library, never typed text); `findUse` looks for a use (S_FALSE with the
+// message naming the row, S_OK when free, a failure); `remove` deletes it with what goes with it.
+struct TableDelete {
+    const wchar_t* table;
+    const wchar_t* key;
+    std::function<HRESULT(LONG id, const wxString& name, wxString& message)> findUse;
+    std::function<HRESULT(LONG id)> remove;
 };
 
 // A list column: its title, its profile key under "Lists", its width when the key is missing and
@@ -102,8 +114,13 @@ public:
     // is not listed or the key is 0 or less); by default the rows' item data.
     virtual LONG GetRowData(int nRow) const;
     virtual int GetDataRow(LONG id) const;
-    // True while the dialog runs a transaction it started itself.
-    bool OwnsTransaction() const { return m_bTransaction; }
+    // True while the dialog runs a transaction it started itself, or keeps its work in a draft.
+    bool OwnsTransaction() const { return m_bTransaction || HasDraft(); }
+    // The dialog keeps its work in a private draft (SQLite): nothing of it, and no lock, reaches
+    // the shared file before OK.
+    bool HasDraft() const { return m_draft && m_draft->IsOpen(); }
+    // The keys whose delete waits for OK.
+    bool IsDeletePending(LONG id) const;
     // Runs a pending refresh of the edit fields now (the tests' way to skip the pause).
     void FlushRefresh();
     // The striped row colours, the sorted column shaded: what the list paints a cell with.
@@ -155,10 +172,36 @@ protected:
     bool m_bArmed = true;
 
     // The transaction: none is started while the session runs one (the caller's, which the
-    // dialog never ends). S_OK when the dialog may go on.
+    // dialog never ends). On an engine that keeps drafts the dialog's tables (DraftSetup) are
+    // drafted instead, and the transaction begins only at OK. S_OK when the dialog may go on.
     HRESULT StartTransaction();
     HRESULT CommitTransaction();
     void AbortTransaction();
+    // The tables the dialog writes, for its draft; none (the default) keeps the transaction.
+    virtual db::DraftSetup DraftSetup() const { return {}; }
+
+    // How OK's landing of the dialog's work ended.
+    enum class Landing {
+        Done,   // stored: the dialog may end with OK
+        Stay,   // refused or the database busy: told, nothing held, the dialog stays
+        Failed, // a failure, shown: the dialog ends as cancelled
+    };
+    // OK's landing, one attempt at a time through the shared save loop: the draft written back,
+    // each delete waiting for OK checked again with its row locked and run, then the dialog's
+    // transaction committed. A delete now in use is refused, named, and its row kept
+    // (OnDeletesRefused); the rest waits for the next OK.
+    Landing LandChanges();
+    // After refused deletes went back to the table: the dialog shows its rows again.
+    virtual void OnDeletesRefused() {}
+    // After its draft was written back: the dialog's keys of rows it added (its chosen one) become
+    // their stored keys through StoredKey.
+    virtual void OnLanded() {}
+    // The stored key of a key of `table` as the dialog knew it (a draft's new row); any other as
+    // it is.
+    LONG StoredKey(const char* table, LONG key) const
+    {
+        return static_cast<LONG>(m_landed.StoredKey(table, key));
+    }
     // After a failed commit: a transaction the engine has already ended is no longer ours.
     void ForgetEndedTransaction();
 
@@ -170,9 +213,23 @@ protected:
     // The same for uses within a company: the first marker takes the company, the others the key.
     bool IsUsedBy(LONG company, LONG id, const wxString& name, const std::vector<TableUse>& uses);
 
+    // The first use found, as IsUsedBy looks for them: S_FALSE with its message, S_OK with none,
+    // the failure of a query that cannot run.
+    HRESULT FindUse(LONG company, LONG id, const wxString& name, const std::vector<TableUse>& uses,
+                    wxString& message);
+    // A `findUse` of TableDelete over those checks.
+    std::function<HRESULT(LONG, const wxString&, wxString&)> UsesOf(LONG company, std::vector<TableUse> uses);
+
     // The delete after its checks: asks `question` and runs `sql` with the key bound; true when
     // the row is gone (a failure shown).
     bool ConfirmDelete(const wxString& question, const wchar_t* sql, LONG id);
+    // The delete of row `id` that lands at OK: its uses (told, nothing done, when one is found),
+    // then `question`; true when the user confirmed it, the row to be taken out of the list.
+    bool DeleteAtOk(LONG id, const wxString& name, const wxString& question, const TableDelete& what);
+    // The same for the selected row (none: nothing), named by the text of its column
+    // `nameColumn`, which takes the place of %s in `question`. The row, still listed, or -1 when
+    // nothing is to be deleted.
+    int DeleteSelectedAtOk(int nameColumn, const wchar_t* question, const TableDelete& what);
     // After a delete and a refill of `count` rows: a selection past the end moves to the last row,
     // and the fields follow it.
     void SelectAfterDelete(int count);
@@ -220,6 +277,14 @@ private:
     bool m_bPending = false;
     bool m_bTransaction = false;
     bool m_bWidthsSaved = false;
+    std::unique_ptr<db::CDraftTables> m_draft;
+    db::DraftOutcome m_landed;
+    struct PendingDelete {
+        LONG id;
+        wxString name;
+        TableDelete what;
+    };
+    std::vector<PendingDelete> m_pendingDeletes;
     int m_nHelpId;
     int m_nHelpMovie;
 };

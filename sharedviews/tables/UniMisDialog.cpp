@@ -94,6 +94,8 @@ bool CUniMisDialog::FillData(const wxString& sql)
         return false;
     }
     for (hr = set.MoveFirst(); hr == S_OK; hr = set.MoveNext()) {
+        if (IsDeletePending(set.m_IDUM))
+            continue; // deleted at OK
         const int row = m_pList->InsertItem(m_pList->GetItemCount(), GetTextColumn(set.m_Sigla, set.m_SiglaStatus));
         if (set.m_DescrizioneStatus == DBSTATUS_S_OK)
             m_pList->SetItemText(row, 1, GetTextColumn(set.m_Descrizione, set.m_DescrizioneStatus));
@@ -223,36 +225,15 @@ void CUniMisDialog::UpdateStock(LONG id, const wxString& sigla)
                        values);
 }
 
-bool CUniMisDialog::IsUsed(LONG id, const wxString& description)
-{
-    shvw::CBoundQuery query;
-    const HRESULT hr = shvw::OpenBound(
-        query, m_session, L"SELECT IDArticolo FROM Articoli WHERE IDDitta = ? AND (IDUMBase = ? OR IDUMSecondo = ?)",
-        {m_nIDDitta, id, id});
-    if (hr != S_OK) {
-        GetOleError(hr);
-        return true;
-    }
-    const bool used = query.MoveFirst() == S_OK;
-    query.Close();
-    if (used)
-        AfxMessageBox(wxString::Format(L"%s utilizzata negli articoli, impossibile continuare!", description), MB_OK,
-                      this);
-    return used;
-}
-
 void CUniMisDialog::OnDelUm()
 {
-    shvw::CWaitCursor wait;
-    const int row = GetSelected();
+    const TableDelete what{
+        L"UnMis", L"IDUM",
+        UsesOf(m_nIDDitta, {{L"SELECT IDArticolo FROM Articoli WHERE IDDitta = ? AND (IDUMBase = ? OR IDUMSecondo = ?)",
+                             L"%s utilizzata negli articoli, impossibile continuare!"}}),
+        [this](LONG key) { return shvw::ExecuteBound(m_session, L"DELETE FROM UnMis WHERE IDUM = ?", {key}); }};
+    const int row = DeleteSelectedAtOk(1, L"Eliminare definitivamente l'Unità di Misura: %s?", what);
     if (row < 0)
-        return;
-    const LONG id = GetRowData(row);
-    const wxString description = m_pList->GetItemText(row, 1);
-    if (IsUsed(id, description))
-        return;
-    if (!ConfirmDelete(wxString::Format(L"Eliminare definitivamente l'Unità di Misura: %s?", description),
-                       L"DELETE FROM UnMis WHERE IDUM = ?", id))
         return;
     m_bArmed = false;
     m_pList->DeleteItem(row);
@@ -270,6 +251,27 @@ void CUniMisDialog::OnDelUm()
     m_bArmed = true;
 }
 
+void CUniMisDialog::OnDeletesRefused()
+{
+    bool ascending = true;
+    const int column = SortedColumn(ascending);
+    FillData(ListSql(column < 0 ? 0 : column, ascending));
+    FlushRefresh();
+}
+
+void CUniMisDialog::OnLanded()
+{
+    m_nIDUM = StoredKey("UnMis", m_nIDUM);
+}
+
+db::DraftSetup CUniMisDialog::DraftSetup() const
+{
+    // A unit's symbol is copied into the stock rows of its articles when it is saved.
+    db::DraftSetup setup;
+    setup.tables = {"UnMis", "Giacenze"};
+    return setup;
+}
+
 void CUniMisDialog::OnHdnItemclickListUniMis(wxCommandEvent& event)
 {
     const int column = CycleSort(static_cast<CHeaderEvent&>(event).GetItem());
@@ -284,9 +286,7 @@ void CUniMisDialog::OnOK(wxCommandEvent&)
 {
     if (!SaveData())
         return;
-    const HRESULT hr = CommitTransaction();
-    if (hr != S_OK) {
-        GetOleError(hr);
+    if (LandChanges() != Landing::Done) {
         // The dialog stays open; a transaction the engine has already ended is no longer ours.
         ForgetEndedTransaction();
         return;

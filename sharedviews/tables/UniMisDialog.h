@@ -46,7 +46,9 @@ private:
     void OnAddUm();
     void OnSaveUm();
     void OnDelUm();
-    bool IsUsed(LONG id, const wxString& description);
+    void OnDeletesRefused() override;
+    db::DraftSetup DraftSetup() const override;
+    void OnLanded() override;
     void UpdateStock(LONG id, const wxString& sigla);
     void OnHdnItemclickListUniMis(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);

@@ -346,6 +346,8 @@ void CMagazziniDlg::FillMagazzini(LONG idMagazzino, LONG)
     for (HRESULT row = query.MoveFirst(); row == S_OK; row = query.MoveNext()) {
         LONG key = 0;
         query.GetValue(1, key);
+        if (IsDeletePending(key))
+            continue; // deleted at OK
         const int item = m_pList->InsertItem(m_pList->GetItemCount(), wxString());
         m_pList->SetItemData(item, key);
         for (int column = 0; column < 6; ++column)
@@ -690,26 +692,21 @@ bool CMagazziniDlg::WriteListRow(LONG key)
 
 void CMagazziniDlg::OnDelMag()
 {
-    shvw::CWaitCursor wait;
-    const int row = GetSelected();
-    if (row < 0 || !m_pRecord)
+    if (!m_pRecord)
         return;
-    const LONG key = GetRowData(row);
-    const wxString name = m_pList->GetItemText(row, 1);
-    wxString message;
-    switch (magazzini::VerificaMagazzino(m_session, m_nIDDitta, key, name, message)) {
-    case magazzini::Uso::Usato: AfxMessageBox(message, MB_OK, this); return;
-    case magazzini::Uso::Fallito: GetOleError(E_FAIL); return;
-    case magazzini::Uso::Libero: break;
-    }
-    if (AfxMessageBox(wxString::Format(L"Eliminare definitivamente il magazzino: %s?", name),
-                      MB_ICONQUESTION | MB_YESNO, this) != IDYES)
+    const TableDelete what{L"Magazzini", L"IDMagazzino",
+                           [this](LONG id, const wxString& nome, wxString& message) -> HRESULT {
+                               switch (magazzini::VerificaMagazzino(m_session, m_nIDDitta, id, nome, message)) {
+                               case magazzini::Uso::Usato: return S_FALSE;
+                               case magazzini::Uso::Fallito: return m_session.Failed(E_FAIL);
+                               case magazzini::Uso::Libero: break;
+                               }
+                               return S_OK;
+                           },
+                           [this](LONG id) { return magazzini::DeleteMagazzino(m_session, id); }};
+    const int row = DeleteSelectedAtOk(1, L"Eliminare definitivamente il magazzino: %s?", what);
+    if (row < 0)
         return;
-    const HRESULT hr = magazzini::DeleteMagazzino(m_session, key);
-    if (hr != S_OK) {
-        GetOleError(hr);
-        return;
-    }
     m_pList->DeleteItem(row);
     m_pTree->DeleteChildren(m_pTree->GetRootItem());
     if (m_pList->GetItemCount() > 0) {
@@ -736,14 +733,21 @@ void CMagazziniDlg::OnOK(wxCommandEvent&)
     }
     m_nIDMagazzino = GetRowData(GetSelected());
     m_nIDReparto = reparto;
-    const HRESULT hr = CommitTransaction();
-    if (hr != S_OK) {
-        GetOleError(hr);
+    if (LandChanges() != Landing::Done) {
         ForgetEndedTransaction();
         return;
     }
     SaveWidths();
     EndModal(wxID_OK);
+}
+
+void CMagazziniDlg::OnDeletesRefused()
+{
+    const LONG selected = GetRowData(GetSelected());
+    m_bArmed = false;
+    m_pList->DeleteAllItems();
+    m_bArmed = true;
+    FillMagazzini(selected, 0);
 }
 
 void CMagazziniDlg::OnCancelled()

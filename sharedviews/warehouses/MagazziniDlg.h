@@ -95,6 +95,7 @@ public:
 protected:
     void OnRefresh() override;
     void OnCancelled() override;
+    void OnDeletesRefused() override;
 
 private:
     void CreateControls();

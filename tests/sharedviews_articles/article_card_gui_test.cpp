@@ -14,6 +14,7 @@
 #include "TestListView.h"
 #include "ViewProtocol.h"
 #include "articles/FirstArt.h"
+#include "framework/BoundQuery.h"
 #include "articles/KitDlg.h"
 #include "articles/SecondArt.h"
 #include "articles/ThirdArt.h"
@@ -464,6 +465,50 @@ TEST_P(ArticleCardTest, ANewArticleGetsTheNextCodeWithItsTailSelected)
         EXPECT_EQ(Edit(&p.first, F::IDC_EDIT_CODICE)->GetValue(), "AB");
         EXPECT_TRUE(testenv::ClickButton(&s, wxID_CANCEL));
     });
+}
+
+// Another workstation stored the code meanwhile: the card's OK, in its own transaction, finds it
+// and proposes the next free one; No keeps the card on the code, Yes stores the proposal.
+TEST_P(ArticleCardTest, ACodeAnotherWorkstationStoredMeanwhileIsNotStoredTwice)
+{
+    const long nuovo = Insert(L"Articoli", L"IDArticolo", L"IDDitta, PesoSpec, TrexDue", std::to_wstring(ditta) + L", 1, 0");
+    ASSERT_EQ(m_session.Commit(), S_OK);
+    {
+        db::CSession other;
+        ASSERT_EQ(other.Open(m_dataSource), S_OK);
+        ASSERT_EQ(other.Execute((L"INSERT INTO Articoli (IDDitta, Codice, PesoSpec) VALUES (" + std::to_wstring(ditta) +
+                                 L", 'ART02', 1)")
+                                    .c_str()),
+                  S_OK);
+    }
+    ASSERT_EQ(m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+    auto articolo = Open(nuovo);
+    const int result = Run(*articolo, {nuovo}, [&](CPropSheetEx& s, Pages& p) {
+        wxTextCtrl* code = Edit(&p.first, F::IDC_EDIT_CODICE);
+        code->ChangeValue("ART02");
+        Edit(&p.first, F::IDC_EDIT_DESCRIZIONE)->ChangeValue("Valvola");
+        hook.Answer(wxID_NO);
+        EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
+        ASSERT_TRUE(s.IsModal());
+        EXPECT_EQ(hook.last(), wxString::FromUTF8("Il codice ART02 è già assegnato a un altro articolo. Assegnare a "
+                                                  "questo articolo il codice ART03?"));
+        EXPECT_EQ(code->GetValue(), "ART02");
+        hook.Answer(wxID_YES);
+        EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(shvw::Text(articolo->m_Codice), "ART03");
+    // The article's own code is no duplicate: OK leaves it alone.
+    ASSERT_EQ(articolo->SetData(1), S_OK);
+    ASSERT_EQ(m_session.Commit(), S_OK);
+    ASSERT_EQ(m_session.StartTransaction(), S_OK);
+    auto again = Open(nuovo);
+    frame->Destroy();
+    frame = nullptr;
+    const size_t asked = hook.messages().size();
+    EXPECT_EQ(Run(*again, {nuovo}, [&](CPropSheetEx& s, Pages&) { EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK)); }),
+              IDOK);
+    EXPECT_EQ(hook.messages().size(), asked);
 }
 
 TEST_P(ArticleCardTest, TableDialogsOpenOnTheSelectionAndListsRefillKeepingIt)

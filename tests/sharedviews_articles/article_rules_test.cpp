@@ -3,7 +3,9 @@
 // the next article code, the category tree and the kit price.
 #include "SharedSchema.h"
 
+#include "OtherWorkstation.h"
 #include "articles/ArticleRules.h"
+#include "db/LockWait.h"
 #include "registers/CodeProposal.h"
 #include "utl/BarCodeReader.h"
 #include "utl/Format.h"
@@ -125,6 +127,68 @@ TEST_P(ArticleRulesDb, TheNextCodeCountsTheCompanysCodesWithThePrefix)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ProposeArticleCode(m_session, 1, c.typed), c.expected) << c.typed;
+}
+
+// A taken code is found among the company's other articles only, and the code proposed in its
+// place is one no article has, past any number skipped.
+TEST_P(ArticleRulesDb, ATakenCodeIsFoundAndTheNextFreeOneProposed)
+{
+    for (const wchar_t* code : {L"ART01", L"ART02", L"ART04"})
+        Insert(L"Articoli", L"IDArticolo", L"IDDitta, Codice", std::wstring(L"1, '") + code + L"'");
+    const long mine = Insert(L"Articoli", L"IDArticolo", L"IDDitta, Codice", L"1, 'ART03'");
+    Insert(L"Articoli", L"IDArticolo", L"IDDitta, Codice", L"2, 'X9'");
+    const struct {
+        const wchar_t* code;
+        HRESULT taken;
+        const wchar_t* next;
+    } cases[] = {
+        {L"ART02", S_FALSE, L"ART05"}, // 4 codes counted: 05, free
+        {L"ART03", S_OK, L""},         // the article's own
+        {L"X9", S_OK, L""},            // another company's
+        {L"ART99", S_OK, L""},
+        {L"123", S_OK, L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(FindArticleCode(m_session, 1, mine, c.code), c.taken);
+        if (c.taken == S_FALSE) {
+            EXPECT_EQ(NextFreeArticleCode(m_session, 1, c.code), c.next);
+        }
+    }
+    // Where the count lands on a code that exists, the number goes on to the first free one.
+    Insert(L"Articoli", L"IDArticolo", L"IDDitta, Codice", L"1, 'ART06'");
+    EXPECT_EQ(NextFreeArticleCode(m_session, 1, L"ART02"), L"ART07");
+    EXPECT_EQ(NextFreeArticleCode(m_session, 1, L"123"), L"");
+}
+
+// Two workstations storing articles at once: the second's check waits for the first's commit and
+// then sees its code.
+TEST_P(ArticleRulesDb, TheCodeLockMakesTheSecondWorkstationSeeTheFirstsCode)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "SQLite's write transaction holds the whole file";
+    const long first = Insert(L"Articoli", L"IDArticolo", L"IDDitta", L"1");
+    const long second = Insert(L"Articoli", L"IDArticolo", L"IDDitta", L"1");
+    testenv::LockWaitForTest wait(500);
+    db::CSession a, b;
+    ASSERT_EQ(a.Open(m_dataSource), S_OK);
+    ASSERT_EQ(b.Open(m_dataSource), S_OK);
+    ASSERT_EQ(a.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+    ASSERT_EQ(b.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+    ASSERT_EQ(LockArticleCodes(a, 1), S_OK);
+    ASSERT_EQ(FindArticleCode(a, 1, first, L"ART02"), S_OK);
+    ASSERT_EQ(a.Execute((L"UPDATE Articoli SET Codice = 'ART02' WHERE IDArticolo = " + std::to_wstring(first)).c_str()),
+              S_OK);
+    // While the first holds the lock the second cannot check; another company's codes are free.
+    EXPECT_TRUE(FAILED(LockArticleCodes(b, 1)));
+    EXPECT_TRUE(db::LockWaitFailed(b));
+    b.Abort();
+    ASSERT_EQ(b.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+    EXPECT_EQ(LockArticleCodes(b, 2), S_OK);
+    ASSERT_EQ(a.Commit(), S_OK);
+    EXPECT_EQ(LockArticleCodes(b, 1), S_OK);
+    EXPECT_EQ(FindArticleCode(b, 1, second, L"ART02"), S_FALSE);
+    b.Abort();
 }
 
 TEST_P(ArticleRulesDb, CategoriesComeDepthFirstEachOnce)

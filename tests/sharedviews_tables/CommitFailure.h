@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace tablestest {
 
 // Before the transaction starts.
@@ -25,6 +27,20 @@ inline ::testing::AssertionResult BreakCommit(db::CSession& session)
 {
     if (session.Execute(L"INSERT INTO Probe (ID, Ref) VALUES (1, 99)") != S_OK)
         return ::testing::AssertionFailure() << "dangling row";
+    return ::testing::AssertionSuccess();
+}
+
+// The same for a dialog that keeps its work in a draft (SQLite), which reaches the file only in
+// the short transaction of OK: a trigger on the shared table leaves the dangling row there when
+// the write-back changes a row of it. Elsewhere as BreakCommit.
+inline ::testing::AssertionResult BreakLanding(db::CSession& session, const std::wstring& table, bool drafted)
+{
+    if (!drafted)
+        return BreakCommit(session);
+    const std::wstring sql = L"CREATE TRIGGER main.ProbeLanding AFTER UPDATE ON " + table +
+                             L" BEGIN INSERT INTO Probe (ID, Ref) VALUES (1, 99); END";
+    if (session.Execute(sql.c_str()) != S_OK)
+        return ::testing::AssertionFailure() << "landing trigger";
     return ::testing::AssertionSuccess();
 }
 

@@ -440,7 +440,10 @@ TEST_P(IvaDialogTest, AFailedCommitEndsWithoutATransactionAndTellsTheFrame)
     D dialog(frame);
     Open(dialog, iva22);
     const int result = Run<D>(dialog, [&](D& d) {
-        ASSERT_TRUE(tablestest::BreakCommit(m_session));
+        // A draft writes back only what changed: a row saved.
+        d.FlushRefresh();
+        Tool(d, CTableDialog::ID_SALVA);
+        ASSERT_TRUE(tablestest::BreakLanding(m_session, L"Iva", d.HasDraft()));
         EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
     });
     EXPECT_EQ(result, wxID_CANCEL);

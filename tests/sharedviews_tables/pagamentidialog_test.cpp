@@ -364,7 +364,10 @@ TEST_P(PagamentiDialogTest, AFailedCommitEndsTheDialogWithoutATransactionLeft)
     D dialog;
     Open(dialog, first);
     const int result = Run<D>(dialog, [&](D& d) {
-        ASSERT_TRUE(tablestest::BreakCommit(m_session));
+        // A draft writes back only what changed: a row saved.
+        d.FlushRefresh();
+        Tool(d, CTableDialog::ID_SALVA);
+        ASSERT_TRUE(tablestest::BreakLanding(m_session, L"Pagamenti", d.HasDraft()));
         EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
     });
     EXPECT_EQ(result, wxID_CANCEL);

@@ -320,11 +320,12 @@ TEST_P(UniMisDialogTest, AFailedCommitKeepsTheDialogOpen)
     CUniMisDialog dialog;
     Open(dialog, kg);
     Run<CUniMisDialog>(dialog, [&](CUniMisDialog& d) {
-        ASSERT_TRUE(tablestest::BreakCommit(m_session));
+        ASSERT_TRUE(tablestest::BreakLanding(m_session, L"UnMis", d.HasDraft()));
         EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
         EXPECT_TRUE(d.IsModal());
         EXPECT_EQ(hook.messages().size(), 1u);
-        EXPECT_EQ(d.OwnsTransaction(), m_session.IsTransactionActive());
+        // A draft the failed landing brought back is still the dialog's own.
+        EXPECT_EQ(d.OwnsTransaction(), m_session.IsTransactionActive() || d.HasDraft());
         EXPECT_TRUE(testenv::ClickButton(&d, wxID_CANCEL));
     });
     EXPECT_FALSE(m_session.IsTransactionActive());
