@@ -438,14 +438,12 @@ wxString CAnagraficaView<TSet>::MessageName(const TSet& set)
 }
 
 template <class TSet>
-bool CAnagraficaView<TSet>::CheckInUse(long id, wxString& message)
+HRESULT CAnagraficaView<TSet>::CheckInUse(long id, wxString& message)
 {
     HRESULT hr = S_OK;
     std::unique_ptr<TSet> set = ReadRecord(id, false, &hr);
-    if (!set) {
-        GetOleError(FAILED(hr) ? hr : DB_E_DELETEDROW);
-        return false;
-    }
+    if (!set)
+        return FAILED(hr) ? hr : DB_E_DELETEDROW;
     const wxString name = MessageName(*set);
     set.reset();
     const std::vector<Check> checks = InUseChecks(id);
@@ -455,21 +453,17 @@ bool CAnagraficaView<TSet>::CheckInUse(long id, wxString& message)
         if (check.table && !HasTable(m_session, check.table))
             continue;
         std::unique_ptr<db::Statement> st = registers::RunBound(m_session, check.sql, check.params);
-        if (!st) {
-            GetOleError(E_FAIL);
-            return false;
-        }
+        if (!st)
+            return E_FAIL;
         if (st->MoveNext() == S_OK) {
             message = wxString::Format(check.message, name);
-            return true;
+            return S_OK;
         }
     }
     // First note: a line on an account that is associated with the register's parties.
     std::unique_ptr<db::Statement> lines = registers::RunBound(m_session, "SELECT IDConto FROM SottoPrimaNota WHERE IDAna = ?", {IntParam(id)});
-    if (!lines) {
-        GetOleError(E_FAIL);
-        return false;
-    }
+    if (!lines)
+        return E_FAIL;
     std::vector<long> accounts;
     while (lines->MoveNext() == S_OK)
         if (!lines->IsNull(0))
@@ -481,14 +475,12 @@ bool CAnagraficaView<TSet>::CheckInUse(long id, wxString& message)
         if (FirstInt(m_session, "SELECT Tipo FROM Conti WHERE IDConto = ?", {IntParam(conto)}, tipo, &failed) &&
             HIWORD(static_cast<DWORD>(tipo)) == m_ana.associa) {
             message = wxString::Format(m_ana.primaNota, name);
-            return true;
+            return S_OK;
         }
-        if (failed) {
-            GetOleError(E_FAIL);
-            return false;
-        }
+        if (failed)
+            return E_FAIL;
     }
-    return true;
+    return S_OK;
 }
 
 template <class TSet>
@@ -502,7 +494,7 @@ LRESULT CAnagraficaView<TSet>::OnDel(WPARAM, LPARAM)
                 hr = shvw::ExecuteBound(m_session, sql, {LONG(id)});
         return hr;
     };
-    return DeleteSelected(inUse, m_ana.deleteMany, m_ana.deleteOne, remove);
+    return DeleteSelected(inUse, m_ana.deleteMany, m_ana.deleteOne, {m_ana.lock}, remove);
 }
 
 template class CAnagraficaView<ANAGRAFICHE::CClientiSet>;

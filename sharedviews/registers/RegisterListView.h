@@ -235,13 +235,15 @@ protected:
     LRESULT SendToFrame(UINT message, WPARAM wParam, LPARAM lParam) const;
     // The selected record when exactly one row is selected, else 0.
     long SingleSelectedId() const;
-    // Deletes the selected records: each checked in list order (false: stop, the error shown;
-    // a message: shown, nothing deleted), the user asked ("Si desidera eliminare <what>? ..."
-    // with `many` or `one`), then every record removed in one transaction (the view's own or a
-    // savepoint of the host's) and the list filled again, the row at the last deleted one
-    // selected. 1 when the deletes were kept, else 0.
-    LRESULT DeleteSelected(const std::function<bool(long id, wxString& message)>& inUse, const wxString& many,
-                           const wxString& one, const std::function<HRESULT(long id)>& remove);
+    // Deletes the selected records: each checked in list order (a failure: stop, the error
+    // shown; a message: shown, nothing deleted), the user asked ("Si desidera eliminare <what>?
+    // ..." with `many` or `one`), then in one transaction (the view's own or a savepoint of the
+    // host's) every record held against other workstations (`locks`, as registers::LockRecords),
+    // checked again (one refused: its message, nothing deleted) and removed, and the list filled
+    // again, the row at the last deleted one selected. 1 when the deletes were kept, else 0.
+    LRESULT DeleteSelected(const std::function<HRESULT(long id, wxString& message)>& inUse, const wxString& many,
+                           const wxString& one, const std::vector<const wchar_t*>& locks,
+                           const std::function<HRESULT(long id)>& remove);
     // Clears the selection of every selected row.
     void ClearSelection();
     // The selected rows, top down.
