@@ -10,6 +10,7 @@
 #include "data/ClientiSet.h"
 #include "data/FornitoriSet.h"
 #include "registers/CardPage.h"
+#include "registers/CardSnapshot.h"
 
 #include "db/DateText.h"
 #include "utl/Format.h"
@@ -349,6 +350,7 @@ int CAnagraficaView<TSet>::RunPages(bool wizard, bool navigation, std::initializ
     }
     for (CCardPage* page : pages) {
         page->m_session = m_session;
+        page->m_recordMoved = m_cardMoved;
         sheet.AddPage(page);
     }
     return sheet.DoModal();
@@ -376,12 +378,37 @@ template <class TSet>
 LRESULT CAnagraficaView<TSet>::OnOpen(WPARAM, LPARAM lParam)
 {
     std::unique_ptr<TSet> set;
+    // What the card wrote over is what it read: another workstation's save meanwhile is told.
+    std::vector<std::uint8_t> read;
     CardSteps steps;
-    steps.read = [this, &set](long id) { return (set = ReadRecord(id, true)) != nullptr; };
+    steps.read = [this, &set, &read](long id) {
+        if (!(set = ReadRecord(id, true)))
+            return false;
+        read = registers::CardColumns(*set);
+        return true;
+    };
+    m_cardMoved = [&set, &read] { read = registers::CardColumns(*set); };
     steps.run = [this, &set](bool navigation) { return RunSheet(*set, false, navigation); };
+    steps.changedElsewhere = [this, &set, &read]() -> HRESULT {
+        HRESULT hr = S_OK;
+        const std::unique_ptr<TSet> stored = ReadRecord((*set).*m_ana.key, false, &hr);
+        if (!stored)
+            return FAILED(hr) ? hr : DB_E_DELETEDROW;
+        std::vector<std::uint8_t> now = registers::CardColumns(*stored);
+        if (now == read)
+            return S_OK;
+        read = std::move(now); // asked once about these changes
+        return S_FALSE;
+    };
+    const wxString record(m_ana.newRecord);
+    steps.changedQuestion = record.Left(1).Upper() + record.Mid(1) + L" è stato modificato in un'altra postazione dopo l'apertura della scheda. Salvare "
+                                     L"comunque i dati della scheda al posto di quelli? Scegliere No per tornare alla "
+                                     L"scheda.";
     steps.save = [&set] { return set->SetData(1); };
     steps.release = [&set] { set.reset(); };
-    return OpenCard(lParam, steps);
+    const LRESULT result = OpenCard(lParam, steps);
+    m_cardMoved = nullptr;
+    return result;
 }
 
 template <class TSet>

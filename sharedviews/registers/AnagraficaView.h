@@ -8,6 +8,7 @@
 #include "ListQuery.h"
 #include "registers/RegisterListView.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -107,4 +108,6 @@ private:
 
     AnaDef m_ana;
     bool m_bListBound = false;
+    // While an opened card runs: what its pages call after navigation read another record.
+    std::function<void()> m_cardMoved;
 };

@@ -1228,7 +1228,7 @@ LRESULT CRegisterListView::OpenCard(LPARAM lParam, const CardSteps& steps, bool 
         CancelCard(transaction, false);
         return 0;
     }
-    if (steps.run(transaction.own) == IDOK) {
+    if (RunOpenedCard(steps, transaction.own) == IDOK) {
         const HRESULT hr = steps.save();
         if (SUCCEEDED(hr)) {
             steps.release();
@@ -1242,6 +1242,24 @@ LRESULT CRegisterListView::OpenCard(LPARAM lParam, const CardSteps& steps, bool 
     steps.release();
     CancelCard(transaction, true);
     return 0;
+}
+
+int CRegisterListView::RunOpenedCard(const CardSteps& steps, bool navigation)
+{
+    for (;;) {
+        const int answer = steps.run(navigation);
+        if (answer != IDOK || !steps.changedElsewhere)
+            return answer;
+        const HRESULT hr = steps.changedElsewhere();
+        if (FAILED(hr)) {
+            GetOleError(hr);
+            return IDCANCEL;
+        }
+        // Never written over another workstation's changes unasked, and never lost: No shows the
+        // card again as typed.
+        if (hr == S_OK || AfxMessageBox(steps.changedQuestion, MB_YESNO | MB_ICONQUESTION, Frame()) == IDYES)
+            return IDOK;
+    }
 }
 
 LRESULT CRegisterListView::NewCard(const CardSteps& steps, const wxString& record)

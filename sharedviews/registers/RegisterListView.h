@@ -202,6 +202,12 @@ protected:
         std::function<void()> release;
         // A record stored only by save (insert then only readies it): its id after the save.
         std::function<long()> savedId;
+        // At OK of an opened record, before its save: S_FALSE when another workstation changed the
+        // stored record since the card read it, S_OK when not, or a failure. The user then
+        // chooses between writing the card over it and going back to the card as typed.
+        std::function<HRESULT()> changedElsewhere;
+        // The question asked then ("Il cliente è stato modificato ...").
+        wxString changedQuestion;
         // The card's draft (BeginCard) for the record's id (0 a new one); none without it.
         std::function<std::unique_ptr<db::CDraftTables>(long id)> draft;
     };
@@ -209,6 +215,9 @@ protected:
     // its card inside a transaction; its id when saved, else 0. With `savepoint` a cancel
     // inside the host's transaction takes back what the card wrote besides the record.
     LRESULT OpenCard(LPARAM lParam, const CardSteps& steps, bool savepoint = false);
+    // The sheet of an opened record until it ends; at OK, when another workstation changed the
+    // record meanwhile, the user writes the card over it or goes back to the card as typed.
+    int RunOpenedCard(const CardSteps& steps, bool navigation);
     // WM_RECORDNEW: the new record inserted before its wizard, kept at Finish and shown by
     // ShowNewRecord (record: "l'articolo"); its id, else 0.
     LRESULT NewCard(const CardSteps& steps, const wxString& record);

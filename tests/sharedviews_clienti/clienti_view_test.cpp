@@ -18,6 +18,8 @@
 #include "SaveRetry.h"
 #include "ViewProtocol.h"
 #include "registers/ClientiView.h"
+#include "registers/FirstCli.h"
+#include "data/ClientiSet.h"
 #include "registers/FornitoriView.h"
 #include "map/CntItalyDlg.h"
 #include "map/ItalyFigures.h"
@@ -31,9 +33,11 @@
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -385,6 +389,58 @@ TEST_P(ClientiViewTest, DeleteChecksStopEverythingAndAConfirmedDeleteRemovesTheR
     EXPECT_FALSE(m_session.IsTransactionActive());
     // The last selected row was the fourth; the list now has two: the last is selected.
     EXPECT_EQ(Selected(), std::vector<long>{order});
+}
+
+// Another workstation saves the customer while its card is open here (on the server: an open
+// SQLite card holds the file's write lock). OK then asks before writing over it; No shows the card
+// again as typed, and its next OK writes it.
+TEST_P(ClientiViewTest, ACardSavedOverAnotherWorkstationsChangesAsksAndKeepsTheTypedCard)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a SQLite card holds the file's write lock while it is open";
+    frame->ServeViews();
+    Show();
+    testenv::MessageBoxHook hook;
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    const std::wstring key = std::to_wstring(rossi);
+    const wxString question = L"Il cliente è stato modificato in un'altra postazione dopo l'apertura della scheda. "
+                              L"Salvare comunque i dati della scheda al posto di quelli? Scegliere No per tornare alla "
+                              L"scheda.";
+    int runs = 0;
+    std::vector<wxString> shownNames;
+    testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
+        ANAGRAFICHE::CClientiSet& set = *static_cast<CFirstCli*>(s.GetPage(0))->m_pSet;
+        shownNames.push_back(set.m_NomeStatus == DBSTATUS_S_OK ? wxString(set.m_Nome) : wxString());
+        if (++runs == 1) {
+            EXPECT_EQ(other.Execute((L"UPDATE Clienti SET RagSoc = 'Rossi Impianti', TelUff = '02 999' WHERE IDCliente = " +
+                                     key).c_str()),
+                      S_OK);
+            static_cast<wxTextCtrl*>(s.GetPage(0)->FindWindow(CFirstCli::IDC_EDIT_NOME))->ChangeValue("Giuseppe");
+        }
+        EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
+    });
+    hook.Answer(wxID_NO);
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, rossi), rossi);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(shownNames, (std::vector<wxString>{"Mario", "Giuseppe"}));
+    ASSERT_EQ(hook.messages().size(), 1u);
+    EXPECT_EQ(hook.last(), question);
+    EXPECT_EQ(Rows(L" WHERE IDCliente = " + key + L" AND Nome = 'Giuseppe' AND RagSoc = 'Rossi'"), 1);
+    EXPECT_FALSE(m_session.IsTransactionActive());
+
+    // Changed again, and Yes: the card is written over it. Unchanged meanwhile: no question.
+    runs = 0;
+    shownNames.clear();
+    hook.Answer(wxID_YES);
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, rossi), rossi);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(hook.messages().size(), 2u);
+    EXPECT_EQ(hook.last(), question);
+    EXPECT_EQ(Rows(L" WHERE IDCliente = " + key + L" AND Nome = 'Giuseppe' AND RagSoc = 'Rossi'"), 1);
+    testenv::DriveNextModal<CPropSheetEx>(hook, [](CPropSheetEx& s) { EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK)); });
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, rossi), rossi);
+    EXPECT_EQ(hook.messages().size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clienti, ClientiViewTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
