@@ -13,6 +13,7 @@
 #include "SaveRetry.h"
 #include "ViewProtocol.h"
 #include "data/ContoTexts.h"
+#include "registers/RegisterDeletion.h"
 #include "db/Savepoint.h"
 #include "utl/Format.h"
 #include "win/message.h"
@@ -506,8 +507,9 @@ void CContiView::DeleteDataChildren(long idConto, std::vector<long>& ids) const
     }
 }
 
-bool CContiView::HasPostings(const std::vector<long>& ids, long idConto)
+HRESULT CContiView::AccountInUse(const std::vector<long>& ids, long idConto, wxString& message) const
 {
+    message.clear();
     // Any line counts, also lines whose amounts cancel out: they would point at an account
     // that no longer exists.
     for (long id : ids) {
@@ -516,42 +518,31 @@ bool CContiView::HasPostings(const std::vector<long>& ids, long idConto)
                                    L"PrimaNota.IDPrimaNota = SottoPrimaNota.IDPrimaNota WHERE SottoPrimaNota.IDConto = ? "
                                    L"AND (PrimaNota.Data BETWEEN ? AND ?)",
                                    {static_cast<LONG>(id), kMovimentiDa, kFino});
-        if (FAILED(hr)) {
-            GetOleError(hr);
-            return true;
-        }
+        if (FAILED(hr))
+            return hr;
         if (hr == S_OK) {
-            AfxMessageBox(wxString::Format(L"Il conto %s %s è movimentato, eliminare tutte le registrazioni del conto "
-                                           L"e riprovare!",
-                                           GetContoCodice(idConto, m_session, 1), GetContoDescrizione(idConto, m_session, 1)),
-                          MB_OK, m_pWnd);
-            return true;
+            message = wxString::Format(L"Il conto %s %s è movimentato, eliminare tutte le registrazioni del conto "
+                                       L"e riprovare!",
+                                       GetContoCodice(idConto, m_session, 1), GetContoDescrizione(idConto, m_session, 1));
+            return S_OK;
         }
     }
-    return false;
-}
-
-bool CContiView::HasLinks(const std::vector<long>& ids)
-{
     for (long id : ids) {
         for (const LinkTest& test : kLinkTests) {
             std::vector<SqlParam> values{static_cast<LONG>(id)};
             if (test.sql == kLinkTests[5].sql)
                 values.emplace_back(static_cast<LONG>(id));
             const HRESULT hr = FindRow(*m_session, test.sql, values);
-            if (FAILED(hr)) {
-                GetOleError(hr);
-                return true;
-            }
+            if (FAILED(hr))
+                return hr;
             if (hr == S_OK) {
-                AfxMessageBox(wxString::Format(test.message, GetContoCodice(id, m_session, 1),
-                                               GetContoDescrizione(id, m_session, 1)),
-                              MB_OK, m_pWnd);
-                return true;
+                message = wxString::Format(test.message, GetContoCodice(id, m_session, 1),
+                                           GetContoDescrizione(id, m_session, 1));
+                return S_OK;
             }
         }
     }
-    return false;
+    return S_OK;
 }
 
 void CContiView::OnDelete()
@@ -562,34 +553,52 @@ void CContiView::OnDelete()
     const long id = item->GetData();
     std::vector<long> ids{id};
     DeleteDataChildren(id, ids);
-    if (m_nMode == 1 && (HasPostings(ids, id) || HasLinks(ids)))
-        return;
+    wxString refusal;
+    if (m_nMode == 1) {
+        if (const HRESULT hr = AccountInUse(ids, id, refusal); FAILED(hr)) {
+            GetOleError(hr);
+            return;
+        }
+        if (!refusal.empty()) {
+            AfxMessageBox(refusal, MB_OK, m_pWnd);
+            return;
+        }
+    }
     const wxString question = wxString::Format(
         L"Si desidera eliminare [%s] %s e tutti i suoi conti? Attenzione l'operazione non potrà essere annullata!",
         GetContoCodice(id, m_session, m_nMode), GetContoDescrizione(id, m_session, m_nMode));
     if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION, m_pWnd) != IDYES)
         return;
-    // Inside a transaction of the host the deletion keeps to a savepoint of its own.
-    db::CSavepoint guard(*m_session);
-    HRESULT hr = guard.Start();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        return;
-    }
-    for (long each : ids) {
-        hr = shvw::ExecuteBound(*m_session, L"DELETE FROM Conti WHERE IDConto = ?", {static_cast<LONG>(each)});
-        if (SUCCEEDED(hr) && m_nMode != 1)
-            hr = shvw::ExecuteBound(*m_session, L"DELETE FROM Associazioni WHERE IDCentro = ?",
-                                    {static_cast<LONG>(each)});
-        if (FAILED(hr)) {
-            GetOleError(hr);
-            guard.Rollback();
-            return;
+    // While the question was shown another workstation may have posted to the sub-tree, linked
+    // a record to it or added an account under it: inside the deleting transaction (a savepoint
+    // of the host's, or one of its own) the accounts are held and checked again, and a refusal
+    // takes back everything, told with nothing held.
+    bool busy = false;
+    const HRESULT hr = registers::RunDeletion(*m_session, m_pWnd, [&]() -> HRESULT {
+        refusal.clear();
+        std::vector<long> held{id};
+        DeleteDataChildren(id, held);
+        HRESULT step =
+            registers::LockRecords(*m_session, {L"SELECT IDConto FROM Conti WHERE IDConto = ? FOR UPDATE"}, held);
+        if (step == S_OK && m_nMode == 1)
+            step = AccountInUse(held, id, refusal);
+        if (step != S_OK || !refusal.empty())
+            return FAILED(step) ? step : S_FALSE;
+        for (long each : held) {
+            step = shvw::ExecuteBound(*m_session, L"DELETE FROM Conti WHERE IDConto = ?", {static_cast<LONG>(each)});
+            if (SUCCEEDED(step) && m_nMode != 1)
+                step = shvw::ExecuteBound(*m_session, L"DELETE FROM Associazioni WHERE IDCentro = ?",
+                                          {static_cast<LONG>(each)});
+            if (FAILED(step))
+                return step;
         }
-    }
-    hr = guard.Release();
-    if (FAILED(hr)) {
-        GetOleError(hr);
+        return S_OK;
+    }, busy);
+    if (hr != S_OK) {
+        if (!refusal.empty())
+            AfxMessageBox(refusal, MB_OK, m_pWnd);
+        else if (FAILED(hr) && !busy)
+            GetOleError(hr);
         return;
     }
     RemoveItem(item);

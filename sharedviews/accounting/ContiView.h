@@ -237,9 +237,10 @@ private:
     bool StoreCentro(wxWindow* window, const std::function<HRESULT()>& write);
     void RefreshTexts(Item* item, const Row& row);
     void DeleteDataChildren(long idConto, std::vector<long>& ids) const;
-    // Refusals of a deletion: postings in the sub-tree, register records linked to it.
-    bool HasPostings(const std::vector<long>& ids, long idConto);
-    bool HasLinks(const std::vector<long>& ids);
+    // Why the account idConto and its sub-tree `ids` may not go: postings in the sub-tree, or
+    // register records linked to one of them; `message` empty when they may. A failure when a
+    // check cannot be read. Run before the question and again inside the deleting transaction.
+    HRESULT AccountInUse(const std::vector<long>& ids, long idConto, wxString& message) const;
     void RemoveItem(Item* item);
     void UpdateConto(long idConto);
     // The item's stored totals and then its ancestors', each once.

@@ -116,9 +116,14 @@ public:
         map.Column("Notes", m_Notes, m_NotesLength, m_NotesStatus);
         map.Column("Targa", m_Targa, m_TargaLength, m_TargaStatus);
         map.Column("Tipo", m_Tipo, m_TipoLength, m_TipoStatus);
+        // The balances are the postings' to write (they sum the journal lines): accessor 2, read
+        // with the rest but written by no card, so that a card saved over an entry posted
+        // meanwhile leaves its balance as stored.
+        map.Accessor(2);
         map.Column("Dare", m_Dare, m_DareLength, m_DareStatus);
         map.Column("Avere", m_Avere, m_AvereLength, m_AvereStatus);
         map.Column("Saldo", m_Saldo, m_SaldoLength, m_SaldoStatus);
+        map.Accessor(1);
         map.Column("Dismesso", m_Dismesso, m_DismessoLength, m_DismessoStatus);
     }
     void BindParameters(db::ParamMap& map)

@@ -193,6 +193,10 @@ public:
         map.Column("TelUff", m_TelUff, m_TelUffLength, m_TelUffStatus);
         map.Column("Trib", m_Trib, m_TribLength, m_TribStatus);
         map.Column("Web", m_Web, m_WebLength, m_WebStatus);
+        // The balances are the postings' to write (they sum the journal lines): accessor 2, read
+        // with the rest but written by no card, so that a card saved over an entry posted
+        // meanwhile leaves its balance as stored.
+        map.Accessor(2);
         map.Column("Dare", m_Dare, m_DareLength, m_DareStatus);
         map.Column("Avere", m_Avere, m_AvereLength, m_AvereStatus);
         map.Column("Saldo", m_Saldo, m_SaldoLength, m_SaldoStatus);

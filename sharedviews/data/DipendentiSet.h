@@ -149,6 +149,10 @@ public:
         map.Column("Stipendio", m_Stipendio, m_StipendioLength, m_StipendioStatus);
         map.Column("Telefono", m_Telefono, m_TelefonoLength, m_TelefonoStatus);
         map.Column("Tipo", m_Tipo, m_TipoLength, m_TipoStatus);
+        // The balances are the postings' to write (they sum the journal lines): accessor 2, read
+        // with the rest but written by no card, so that a card saved over an entry posted
+        // meanwhile leaves its balance as stored.
+        map.Accessor(2);
         map.Column("Dare", m_Dare, m_DareLength, m_DareStatus);
         map.Column("Avere", m_Avere, m_AvereLength, m_AvereStatus);
         map.Column("Saldo", m_Saldo, m_SaldoLength, m_SaldoStatus);

@@ -10,6 +10,7 @@
 #include "data/ClientiSet.h"
 #include "data/FornitoriSet.h"
 #include "registers/CardPage.h"
+#include "registers/CardSnapshot.h"
 
 #include "db/DateText.h"
 #include "utl/Format.h"
@@ -349,6 +350,7 @@ int CAnagraficaView<TSet>::RunPages(bool wizard, bool navigation, std::initializ
     }
     for (CCardPage* page : pages) {
         page->m_session = m_session;
+        page->m_recordMoved = m_cardMoved;
         sheet.AddPage(page);
     }
     return sheet.DoModal();
@@ -376,12 +378,37 @@ template <class TSet>
 LRESULT CAnagraficaView<TSet>::OnOpen(WPARAM, LPARAM lParam)
 {
     std::unique_ptr<TSet> set;
+    // What the card wrote over is what it read: another workstation's save meanwhile is told.
+    std::vector<std::uint8_t> read;
     CardSteps steps;
-    steps.read = [this, &set](long id) { return (set = ReadRecord(id, true)) != nullptr; };
+    steps.read = [this, &set, &read](long id) {
+        if (!(set = ReadRecord(id, true)))
+            return false;
+        read = registers::CardColumns(*set);
+        return true;
+    };
+    m_cardMoved = [&set, &read] { read = registers::CardColumns(*set); };
     steps.run = [this, &set](bool navigation) { return RunSheet(*set, false, navigation); };
+    steps.changedElsewhere = [this, &set, &read]() -> HRESULT {
+        HRESULT hr = S_OK;
+        const std::unique_ptr<TSet> stored = ReadRecord((*set).*m_ana.key, false, &hr);
+        if (!stored)
+            return FAILED(hr) ? hr : DB_E_DELETEDROW;
+        std::vector<std::uint8_t> now = registers::CardColumns(*stored);
+        if (now == read)
+            return S_OK;
+        read = std::move(now); // asked once about these changes
+        return S_FALSE;
+    };
+    const wxString record(m_ana.newRecord);
+    steps.changedQuestion = record.Left(1).Upper() + record.Mid(1) + L" è stato modificato in un'altra postazione dopo l'apertura della scheda. Salvare "
+                                     L"comunque i dati della scheda al posto di quelli? Scegliere No per tornare alla "
+                                     L"scheda.";
     steps.save = [&set] { return set->SetData(1); };
     steps.release = [&set] { set.reset(); };
-    return OpenCard(lParam, steps);
+    const LRESULT result = OpenCard(lParam, steps);
+    m_cardMoved = nullptr;
+    return result;
 }
 
 template <class TSet>
@@ -438,14 +465,12 @@ wxString CAnagraficaView<TSet>::MessageName(const TSet& set)
 }
 
 template <class TSet>
-bool CAnagraficaView<TSet>::CheckInUse(long id, wxString& message)
+HRESULT CAnagraficaView<TSet>::CheckInUse(long id, wxString& message)
 {
     HRESULT hr = S_OK;
     std::unique_ptr<TSet> set = ReadRecord(id, false, &hr);
-    if (!set) {
-        GetOleError(FAILED(hr) ? hr : DB_E_DELETEDROW);
-        return false;
-    }
+    if (!set)
+        return FAILED(hr) ? hr : DB_E_DELETEDROW;
     const wxString name = MessageName(*set);
     set.reset();
     const std::vector<Check> checks = InUseChecks(id);
@@ -455,21 +480,17 @@ bool CAnagraficaView<TSet>::CheckInUse(long id, wxString& message)
         if (check.table && !HasTable(m_session, check.table))
             continue;
         std::unique_ptr<db::Statement> st = registers::RunBound(m_session, check.sql, check.params);
-        if (!st) {
-            GetOleError(E_FAIL);
-            return false;
-        }
+        if (!st)
+            return E_FAIL;
         if (st->MoveNext() == S_OK) {
             message = wxString::Format(check.message, name);
-            return true;
+            return S_OK;
         }
     }
     // First note: a line on an account that is associated with the register's parties.
     std::unique_ptr<db::Statement> lines = registers::RunBound(m_session, "SELECT IDConto FROM SottoPrimaNota WHERE IDAna = ?", {IntParam(id)});
-    if (!lines) {
-        GetOleError(E_FAIL);
-        return false;
-    }
+    if (!lines)
+        return E_FAIL;
     std::vector<long> accounts;
     while (lines->MoveNext() == S_OK)
         if (!lines->IsNull(0))
@@ -481,14 +502,12 @@ bool CAnagraficaView<TSet>::CheckInUse(long id, wxString& message)
         if (FirstInt(m_session, "SELECT Tipo FROM Conti WHERE IDConto = ?", {IntParam(conto)}, tipo, &failed) &&
             HIWORD(static_cast<DWORD>(tipo)) == m_ana.associa) {
             message = wxString::Format(m_ana.primaNota, name);
-            return true;
+            return S_OK;
         }
-        if (failed) {
-            GetOleError(E_FAIL);
-            return false;
-        }
+        if (failed)
+            return E_FAIL;
     }
-    return true;
+    return S_OK;
 }
 
 template <class TSet>
@@ -502,7 +521,7 @@ LRESULT CAnagraficaView<TSet>::OnDel(WPARAM, LPARAM)
                 hr = shvw::ExecuteBound(m_session, sql, {LONG(id)});
         return hr;
     };
-    return DeleteSelected(inUse, m_ana.deleteMany, m_ana.deleteOne, remove);
+    return DeleteSelected(inUse, m_ana.deleteMany, m_ana.deleteOne, {m_ana.lock}, remove);
 }
 
 template class CAnagraficaView<ANAGRAFICHE::CClientiSet>;

@@ -8,6 +8,7 @@
 #include "ListQuery.h"
 #include "registers/RegisterListView.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,7 @@ public:
         const wchar_t* primaNota;     // the message of a first-note line on such an account
         std::vector<const wchar_t*> deletes; // the statements that delete one party, its id bound
         int thirdKind;                // the VIEW_KIND of the third side list
+        const wchar_t* lock;          // the party's row held by a delete on the server, its id bound
     };
 
     CAnagraficaView(const registers::ListDef& def, const AnaDef& ana);
@@ -97,12 +99,15 @@ private:
     // The delivery notes or invoices of the party whose causal makes it their origin or
     // destination.
     void FillDocuments(CListCtrl* list, bool invoices);
-    // The first check that finds the party in use: its message, empty when none; false when a
-    // check could not run (the error shown).
-    bool CheckInUse(long id, wxString& message);
+    // The first check that finds the party in use: its message, empty when none; a failure when
+    // the party or a check could not be read (the session's error records say why). Run before
+    // the question and again inside the deleting transaction.
+    HRESULT CheckInUse(long id, wxString& message);
     void OnRowActivated(wxListEvent& event);
     void BindList();
 
     AnaDef m_ana;
     bool m_bListBound = false;
+    // While an opened card runs: what its pages call after navigation read another record.
+    std::function<void()> m_cardMoved;
 };

@@ -521,14 +521,12 @@ wxString CArticoliView::MessageName(const ANAGRAFICHE::CArticoliSet& set)
     return name;
 }
 
-bool CArticoliView::CheckInUse(long id, wxString& message)
+HRESULT CArticoliView::CheckInUse(long id, wxString& message)
 {
     HRESULT hr = S_OK;
     std::unique_ptr<ANAGRAFICHE::CArticoliSet> set = ReadArticle(id, &hr);
-    if (!set) {
-        GetOleError(FAILED(hr) ? hr : DB_E_DELETEDROW);
-        return false;
-    }
+    if (!set)
+        return FAILED(hr) ? hr : DB_E_DELETEDROW;
     const wxString name = MessageName(*set);
     set.reset();
     struct Check {
@@ -547,22 +545,25 @@ bool CArticoliView::CheckInUse(long id, wxString& message)
     };
     for (const Check& check : checks) {
         std::unique_ptr<db::Statement> st = RunBound(m_session, check.sql, {IntParam(id)});
-        if (!st) {
-            GetOleError(E_FAIL);
-            return false;
-        }
+        if (!st)
+            return E_FAIL;
         if (st->MoveNext() == S_OK) {
             message = wxString::Format(check.message, name);
-            return true;
+            return S_OK;
         }
     }
-    return true;
+    return S_OK;
 }
 
 LRESULT CArticoliView::OnDel(WPARAM, LPARAM)
 {
     return DeleteSelected([this](long id, wxString& message) { return CheckInUse(id, message); },
-                          L"gli articoli selezionati", L"l'articolo selezionato", [this](long id) {
+                          L"gli articoli selezionati", L"l'articolo selezionato",
+                          // The stock row too: a document's save locks it when it refreshes the
+                          // stock of its articles.
+                          {L"SELECT IDArticolo FROM Articoli WHERE IDArticolo = ? FOR UPDATE",
+                           L"SELECT IDArticolo FROM Giacenze WHERE IDArticolo = ? FOR UPDATE"},
+                          [this](long id) {
                               // The article's rows as a component of kits, and the composition
                               // of the article as a kit: neither may outlive it.
                               static const wchar_t* const statements[] = {

@@ -78,9 +78,10 @@ private:
     HRESULT WriteSummary(const ANAGRAFICHE::CArticoliSet& article, bool create);
     // The summary of an article read afresh.
     HRESULT RewriteSummary(long id);
-    // The first check that finds the article in use: its message, empty when none; false when
-    // a check could not run (the error shown).
-    bool CheckInUse(long id, wxString& message);
+    // The first check that finds the article in use: its message, empty when none; a failure when
+    // the article or a check could not be read (the session's error records say why). Run before
+    // the question and again inside the deleting transaction.
+    HRESULT CheckInUse(long id, wxString& message);
 
     // The articles the open card has shown, in order; recorded only while it runs.
     std::vector<long> m_visited;

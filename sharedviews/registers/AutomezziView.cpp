@@ -761,7 +761,7 @@ wxString CAutomezziView::MessageName(const ANAGRAFICHE::CAutomezziSet& set)
     return name;
 }
 
-bool CAutomezziView::CheckInUse(long id, wxString& message)
+HRESULT CAutomezziView::CheckInUse(long id, wxString& message)
 {
     wxString name;
     {
@@ -771,10 +771,8 @@ bool CAutomezziView::CheckInUse(long id, wxString& message)
         HRESULT hr = set->OpenRowset(m_session);
         if (hr == S_OK)
             hr = set->MoveFirst();
-        if (hr != S_OK) {
-            GetOleError(FAILED(hr) ? hr : DB_E_DELETEDROW);
-            return false;
-        }
+        if (hr != S_OK)
+            return FAILED(hr) ? hr : DB_E_DELETEDROW;
         name = MessageName(*set);
     }
     // First note: a line on an account associated with vehicles. A check that cannot run
@@ -782,20 +780,17 @@ bool CAutomezziView::CheckInUse(long id, wxString& message)
     std::vector<LONG> accounts;
     if (!shvw::ReadIds(m_session, L"SELECT IDConto FROM SottoPrimaNota WHERE IDAna = ? AND IDConto IS NOT NULL",
                        {LONG(id)}, accounts)) {
-        GetOleError(E_FAIL);
-        return false;
+        return E_FAIL;
     }
     for (LONG conto : accounts) {
         std::vector<LONG> tipo;
-        if (!shvw::ReadIds(m_session, L"SELECT Tipo FROM Conti WHERE IDConto = ?", {conto}, tipo)) {
-            GetOleError(E_FAIL);
-            return false;
-        }
+        if (!shvw::ReadIds(m_session, L"SELECT Tipo FROM Conti WHERE IDConto = ?", {conto}, tipo))
+            return E_FAIL;
         if (!tipo.empty() && HIWORD(static_cast<DWORD>(tipo.front())) == 5) {
             message = wxString::Format(
                 L"Trovato l'automezzo %s nella prima nota, eliminare tutte le registrazioni dell'automezzo e riprovare!",
                 name);
-            return true;
+            return S_OK;
         }
     }
     struct Check {
@@ -826,22 +821,21 @@ bool CAutomezziView::CheckInUse(long id, wxString& message)
     };
     for (const Check& check : checks) {
         std::vector<LONG> found;
-        if (!shvw::ReadIds(m_session, check.sql, check.params, found)) {
-            GetOleError(E_FAIL);
-            return false;
-        }
+        if (!shvw::ReadIds(m_session, check.sql, check.params, found))
+            return E_FAIL;
         if (!found.empty()) {
             message = wxString::Format(check.message, name);
-            return true;
+            return S_OK;
         }
     }
-    return true;
+    return S_OK;
 }
 
 LRESULT CAutomezziView::OnDel(WPARAM, LPARAM)
 {
     return DeleteSelected([this](long id, wxString& message) { return CheckInUse(id, message); },
-                          "gli automezzi selezionati", "l'automezzo selezionato", [this](long id) {
+                          "gli automezzi selezionati", "l'automezzo selezionato",
+                          {L"SELECT IDAutomezzo FROM Automezzi WHERE IDAutomezzo = ? FOR UPDATE"}, [this](long id) {
                               HRESULT hr = shvw::ExecuteBound(m_session, L"DELETE FROM Automezzi WHERE IDAutomezzo = ?",
                                                               {LONG(id)});
                               if (SUCCEEDED(hr))

@@ -116,9 +116,10 @@ private:
     // The deadlines of the company's vehicles in service with a due date already past.
     void RecalcPastDeadlines();
     int RunSheet(ANAGRAFICHE::CAutomezziSet& set, bool wizard);
-    // The first check that finds the vehicle in use: its message, empty when none; false when
-    // the vehicle or a check could not be read (the error shown).
-    bool CheckInUse(long id, wxString& message);
+    // The first check that finds the vehicle in use: its message, empty when none; a failure when
+    // the vehicle or a check could not be read (the session's error records say why). Run before
+    // the question and again inside the deleting transaction.
+    HRESULT CheckInUse(long id, wxString& message);
 
     bool m_bStarted = false;
 

@@ -72,6 +72,9 @@ public:
     // Set by the caller before the sheet runs.
     db::CSession m_session;
     long m_nIDDitta = 0;
+    // Called after a navigating card read another record into the shared one (or went back to
+    // the one it left): the card's owner notes what it now shows as read.
+    std::function<void()> m_recordMoved;
 
     // Enables the sheet's Help button when the help videos have an address.
     BOOL OnSetActive() override;
@@ -142,11 +145,16 @@ protected:
                 set->m_IDDittaParam = m_nIDDitta;
             return set->OpenRowset(m_session) == S_OK && set->MoveFirst() == S_OK;
         };
-        if (reopen(to))
+        if (reopen(to)) {
+            if (m_recordMoved)
+                m_recordMoved();
             return true;
+        }
         set->Close();
         if (!reopen(left))
             CancelWithoutRecord();
+        else if (m_recordMoved)
+            m_recordMoved();
         return false;
     }
     // The group " Banca ": name (with the banks dialog's button `command`), account or IBAN (upper

@@ -57,7 +57,8 @@ CClientiView::CClientiView()
                        1, // CONTO_ASSOCIA: customers
                        L"Trovato il cliente %s nella prima nota, eliminare tutte le registrazioni del cliente e riprovare!",
                        {L"DELETE FROM AnaData WHERE TipoAna = 1 AND IDAna = ?", L"DELETE FROM Clienti WHERE IDCliente = ?"},
-                       VIEW_KIND_CANTIERI})
+                       VIEW_KIND_CANTIERI,
+                       L"SELECT IDCliente FROM Clienti WHERE IDCliente = ? FOR UPDATE"})
 {
 }
 

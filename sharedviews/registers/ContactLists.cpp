@@ -2,10 +2,14 @@
 
 #include "data/AnaDataSet.h"
 #include "framework/BoundQuery.h"
+#include "db/NumberingLock.h"
+#include "db/Savepoint.h"
 #include "utl/ControlHelpers.h"
 
 #include <wx/combobox.h>
 #include <wx/utils.h>
+
+#include <string>
 
 int ContactLimit(int kind)
 {
@@ -61,14 +65,23 @@ bool LoadContactValues(db::CSession& session, AnaRegister reg, LONG idAna, Conta
     return true;
 }
 
-void StoreContactValues(db::CSession& session, AnaRegister reg, LONG idAna, const ContactValues& values)
+HRESULT StoreContactValues(db::CSession& session, AnaRegister reg, LONG idAna, const ContactValues& values)
 {
     const LONG tipoAna = reg;
-    shvw::ExecuteBound(session, L"DELETE FROM AnaData WHERE TipoAna = ? AND IDAna = ?", {tipoAna, idAna});
-    for (LONG kind : {CK_TELUFF, CK_TELCEL, CK_FAX, CK_EMAIL, CK_WEB})
-        for (const wxString& value : values[kind])
-            shvw::ExecuteBound(session, L"INSERT INTO AnaData (Data, IDAna, Tipo, TipoAna) VALUES(?, ?, ?, ?)",
-                               {value.ToStdWstring(), idAna, kind, tipoAna});
+    return db::RunInSavepoint(session, [&]() -> HRESULT {
+        // The entry's lists held on the server by a lock of their own (as a numbering series is),
+        // which holds nothing else: the record itself stays free for the postings.
+        HRESULT hr = db::LockNumbering(session, "AnaData " + std::to_string(tipoAna) + " " + std::to_string(idAna));
+        if (SUCCEEDED(hr))
+            hr = shvw::ExecuteBound(session, L"DELETE FROM AnaData WHERE TipoAna = ? AND IDAna = ?", {tipoAna, idAna});
+        for (LONG kind : {CK_TELUFF, CK_TELCEL, CK_FAX, CK_EMAIL, CK_WEB})
+            for (const wxString& value : values[kind])
+                if (SUCCEEDED(hr))
+                    hr = shvw::ExecuteBound(session,
+                                            L"INSERT INTO AnaData (Data, IDAna, Tipo, TipoAna) VALUES(?, ?, ?, ?)",
+                                            {value.ToStdWstring(), idAna, kind, tipoAna});
+        return FAILED(hr) ? hr : S_OK;
+    });
 }
 
 void CContactLists::Attach(const std::array<wxComboBox*, CK_COUNT>& boxes)

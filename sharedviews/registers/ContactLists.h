@@ -42,8 +42,10 @@ int SelectStringPrefix(wxComboBox* combo, const wxString& text);
 // Data are skipped. False when they cannot be read (the lists are then empty).
 bool LoadContactValues(db::CSession& session, AnaRegister reg, LONG idAna, ContactValues& values);
 // Replaces the entry's rows with the values, kind by kind in list order, every value as
-// typed. A statement that fails is skipped.
-void StoreContactValues(db::CSession& session, AnaRegister reg, LONG idAna, const ContactValues& values);
+// typed: all of them or, when a statement fails, none (the rows stay as they were), the failure
+// returned. On the server the entry's lists are held first, so that two cards storing them do
+// so in turn and the second replaces the first's rows instead of adding to them.
+HRESULT StoreContactValues(db::CSession& session, AnaRegister reg, LONG idAna, const ContactValues& values);
 
 // The current values of a party's five contact columns (TelUff, TelCel, Fax, EMail, Web), by
 // kind; empty where a column is null.

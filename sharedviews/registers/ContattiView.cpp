@@ -567,14 +567,14 @@ void CContattiView::InitNewContact(ANAGRAFICHE::CContattiSet& set) const
 LRESULT CContattiView::OnDel(WPARAM, LPARAM)
 {
     // A contact is used nowhere: no check stops its delete.
-    const auto inUse = [](long, wxString&) { return true; };
+    const auto inUse = [](long, wxString&) { return S_OK; };
     const auto remove = [this](long id) {
         HRESULT hr = shvw::ExecuteBound(m_session, L"DELETE FROM AnaData WHERE TipoAna = 0 AND IDAna = ?", {LONG(id)});
         if (SUCCEEDED(hr))
             hr = shvw::ExecuteBound(m_session, L"DELETE FROM Contatti WHERE IDContatto = ?", {LONG(id)});
         return hr;
     };
-    return DeleteSelected(inUse, "i contatti selezionati", "il contatto selezionato", remove);
+    return DeleteSelected(inUse, "i contatti selezionati", "il contatto selezionato", {}, remove);
 }
 
 // ---- the last-contact stamp --------------------------------------------------------------

@@ -353,16 +353,14 @@ LRESULT CDipendentiView::OnOpen(WPARAM, LPARAM lParam)
 
 // ---- deleting ------------------------------------------------------------------------------
 
-bool CDipendentiView::CheckInUse(long id, wxString& message)
+HRESULT CDipendentiView::CheckInUse(long id, wxString& message)
 {
     wxString name;
     {
         HRESULT hr = S_OK;
         std::unique_ptr<ANAGRAFICHE::CDipendentiSet> set = ReadEmployee(id, hr);
-        if (!set) {
-            GetOleError(hr);
-            return false;
-        }
+        if (!set)
+            return hr;
         name = MessageName(*set);
     }
     // First note: a line on an account associated with employees; the same key on another
@@ -370,37 +368,33 @@ bool CDipendentiView::CheckInUse(long id, wxString& message)
     std::vector<LONG> accounts;
     if (!shvw::ReadIds(m_session, L"SELECT IDConto FROM SottoPrimaNota WHERE IDAna = ? AND IDConto IS NOT NULL",
                        {LONG(id)}, accounts)) {
-        GetOleError(E_FAIL);
-        return false;
+        return E_FAIL;
     }
     for (LONG conto : accounts) {
         std::vector<LONG> tipo;
-        if (!shvw::ReadIds(m_session, L"SELECT Tipo FROM Conti WHERE IDConto = ?", {conto}, tipo)) {
-            GetOleError(E_FAIL);
-            return false;
-        }
+        if (!shvw::ReadIds(m_session, L"SELECT Tipo FROM Conti WHERE IDConto = ?", {conto}, tipo))
+            return E_FAIL;
         if (!tipo.empty() && HIWORD(static_cast<DWORD>(tipo.front())) == kAssociaDipendenti) {
             message = wxString::Format(
                 L"Trovato il dipendente %s nella prima nota, eliminare tutte le registrazioni del dipendente e riprovare!",
                 name);
-            return true;
+            return S_OK;
         }
     }
     std::vector<LONG> planned;
-    if (!shvw::ReadIds(m_session, L"SELECT IDDipendente FROM SottoPiani WHERE IDDipendente = ?", {LONG(id)}, planned)) {
-        GetOleError(E_FAIL);
-        return false;
-    }
+    if (!shvw::ReadIds(m_session, L"SELECT IDDipendente FROM SottoPiani WHERE IDDipendente = ?", {LONG(id)}, planned))
+        return E_FAIL;
     if (!planned.empty())
         message = wxString::Format(
             L"Trovato il dipendente %s nei rapporti di lavoro, eliminare tutte le attività del dipendente e riprovare!", name);
-    return true;
+    return S_OK;
 }
 
 LRESULT CDipendentiView::OnDel(WPARAM, LPARAM)
 {
     return DeleteSelected([this](long id, wxString& message) { return CheckInUse(id, message); },
-                          "i dipendenti selezionati", "il dipendente selezionato", [this](long id) {
+                          "i dipendenti selezionati", "il dipendente selezionato",
+                          {L"SELECT IDDipendente FROM Dipendenti WHERE IDDipendente = ? FOR UPDATE"}, [this](long id) {
                               return shvw::ExecuteBound(m_session, L"DELETE FROM Dipendenti WHERE IDDipendente = ?",
                                                         {LONG(id)});
                           });

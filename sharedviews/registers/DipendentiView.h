@@ -104,9 +104,10 @@ private:
     // An employee of the company (a large record); null when it cannot be read.
     std::unique_ptr<ANAGRAFICHE::CDipendentiSet> ReadEmployee(long id, HRESULT& hr) const;
     int RunSheet(ANAGRAFICHE::CDipendentiSet& set, bool wizard);
-    // The first check that finds the employee in use: its message, empty when none; false when
-    // the employee or a check could not be read (the error shown).
-    bool CheckInUse(long id, wxString& message);
+    // The first check that finds the employee in use: its message, empty when none; a failure when
+    // the employee or a check could not be read (the session's error records say why). Run before
+    // the question and again inside the deleting transaction.
+    HRESULT CheckInUse(long id, wxString& message);
     // The employee's daily working time; `fallback` when it has none or cannot be read.
     double DailyTime(long id, double fallback) const;
 

@@ -201,8 +201,13 @@ void CFirstAnaPage<TSet>::DoDataExchange(CDataExchange* pDX)
                   m_def.nazioneRequired);
     ShowPerSoc();
     ExchangeIstat(pDX, d.m_IDISTAT, d.m_IDISTATStatus);
-    if (pDX->m_bSaveAndValidate)
-        StoreContactValues(m_session, m_def.tipoAna, d.*m_def.key, m_contacts.Values());
+    // The lists go with the record, all or none; a failure is told and keeps the page.
+    if (pDX->m_bSaveAndValidate) {
+        if (const HRESULT hr = StoreContactValues(m_session, m_def.tipoAna, d.*m_def.key, m_contacts.Values()); FAILED(hr)) {
+            GetOleError(hr);
+            pDX->Fail();
+        }
+    }
 }
 
 template <class TSet>

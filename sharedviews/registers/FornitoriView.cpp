@@ -64,7 +64,8 @@ CFornitoriView::CFornitoriView()
                        // Only the supplier's row: its keys are never given again, so no later
                        // supplier takes over the rows left behind.
                        {L"DELETE FROM Fornitori WHERE IDFornitore = ?"},
-                       VIEW_KIND_ORDINI})
+                       VIEW_KIND_ORDINI,
+                       L"SELECT IDFornitore FROM Fornitori WHERE IDFornitore = ? FOR UPDATE"})
 {
 }
 

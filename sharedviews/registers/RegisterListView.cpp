@@ -1,4 +1,5 @@
 #include "registers/RegisterListView.h"
+#include "registers/RegisterDeletion.h"
 
 #include "DrawObj.h"
 #include "HelpVideo.h"
@@ -519,52 +520,49 @@ CRegisterListView::CheckSelected(const std::function<bool(long id, wxString& mes
     return ids;
 }
 
-LRESULT CRegisterListView::DeleteSelected(const std::function<bool(long id, wxString& message)>& inUse, const wxString& many,
-                                          const wxString& one, const std::function<HRESULT(long id)>& remove)
+LRESULT CRegisterListView::DeleteSelected(const std::function<HRESULT(long id, wxString& message)>& inUse,
+                                          const wxString& many, const wxString& one,
+                                          const std::vector<const wchar_t*>& locks,
+                                          const std::function<HRESULT(long id)>& remove)
 {
     if (!HasListCtrl())
         return 0;
     wxBusyCursor wait;
-    const std::vector<long> ids = CheckSelected([&](long id, wxString& message, long&) { return inUse(id, message); });
+    const std::vector<long> ids = CheckSelected([&](long id, wxString& message, long&) {
+        const HRESULT hr = inUse(id, message);
+        if (FAILED(hr))
+            GetOleError(hr);
+        return SUCCEEDED(hr);
+    });
     if (ids.empty())
         return 0;
     const int last = SelectedRows().back();
-    if (AfxMessageBox(wxString::Format(L"Si desidera eliminare %s? Attenzione l'operazione non potrà essere annullata!",
-                                       ids.size() > 1 ? many : one),
-                      MB_YESNO | MB_ICONQUESTION, Frame()) == IDNO)
+    if (!ConfirmDelete(ids.size(), many, one))
         return 0;
-    // Inside the host's transaction a failed delete takes back what it did before failing;
-    // otherwise the guard is the view's own transaction.
-    const bool own = !m_session.IsTransactionActive();
-    db::CSavepoint guard(m_session);
-    HRESULT hr = guard.Start();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        return 0;
-    }
-    for (long id : ids) {
-        hr = remove(id);
-        if (FAILED(hr)) {
+    // While the question was shown another workstation may have saved a document or posted an
+    // entry with one of the records: the checks run again once the records are held, and a
+    // refusal then takes back everything, told with nothing held.
+    wxString refusal;
+    bool busy = false;
+    const HRESULT hr = registers::RunDeletion(m_session, Frame(), [&]() -> HRESULT {
+        refusal.clear();
+        HRESULT step = registers::LockRecords(m_session, locks, ids);
+        for (auto id = ids.begin(); id != ids.end() && step == S_OK && refusal.empty(); ++id)
+            step = inUse(*id, refusal);
+        if (step != S_OK || !refusal.empty())
+            return FAILED(step) ? step : S_FALSE;
+        for (auto id = ids.begin(); id != ids.end() && SUCCEEDED(step); ++id)
+            step = remove(*id);
+        return FAILED(step) ? step : S_OK;
+    }, busy);
+    if (hr != S_OK) {
+        if (!refusal.empty())
+            AfxMessageBox(refusal, MB_OK | MB_ICONINFORMATION, Frame());
+        else if (FAILED(hr) && !busy)
             GetOleError(hr);
-            guard.Rollback();
-            return 0;
-        }
-    }
-    hr = guard.Release();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        if (own && m_session.IsTransactionActive())
-            m_session.Abort();
         return 0;
     }
-    FillData();
-    CListCtrl& list = GetListCtrl();
-    const int count = list.GetItemCount();
-    ClearSelection();
-    if (count > 0)
-        SelectRow(last < count ? last : count - 1, true);
-    else
-        list.Refresh();
+    RefillAfterDelete(last);
     return 1;
 }
 
@@ -1230,7 +1228,7 @@ LRESULT CRegisterListView::OpenCard(LPARAM lParam, const CardSteps& steps, bool 
         CancelCard(transaction, false);
         return 0;
     }
-    if (steps.run(transaction.own) == IDOK) {
+    if (RunOpenedCard(steps, transaction.own) == IDOK) {
         const HRESULT hr = steps.save();
         if (SUCCEEDED(hr)) {
             steps.release();
@@ -1244,6 +1242,24 @@ LRESULT CRegisterListView::OpenCard(LPARAM lParam, const CardSteps& steps, bool 
     steps.release();
     CancelCard(transaction, true);
     return 0;
+}
+
+int CRegisterListView::RunOpenedCard(const CardSteps& steps, bool navigation)
+{
+    for (;;) {
+        const int answer = steps.run(navigation);
+        if (answer != IDOK || !steps.changedElsewhere)
+            return answer;
+        const HRESULT hr = steps.changedElsewhere();
+        if (FAILED(hr)) {
+            GetOleError(hr);
+            return IDCANCEL;
+        }
+        // Never written over another workstation's changes unasked, and never lost: No shows the
+        // card again as typed.
+        if (hr == S_OK || AfxMessageBox(steps.changedQuestion, MB_YESNO | MB_ICONQUESTION, Frame()) == IDYES)
+            return IDOK;
+    }
 }
 
 LRESULT CRegisterListView::NewCard(const CardSteps& steps, const wxString& record)

@@ -202,6 +202,12 @@ protected:
         std::function<void()> release;
         // A record stored only by save (insert then only readies it): its id after the save.
         std::function<long()> savedId;
+        // At OK of an opened record, before its save: S_FALSE when another workstation changed the
+        // stored record since the card read it, S_OK when not, or a failure. The user then
+        // chooses between writing the card over it and going back to the card as typed.
+        std::function<HRESULT()> changedElsewhere;
+        // The question asked then ("Il cliente è stato modificato ...").
+        wxString changedQuestion;
         // The card's draft (BeginCard) for the record's id (0 a new one); none without it.
         std::function<std::unique_ptr<db::CDraftTables>(long id)> draft;
     };
@@ -209,6 +215,9 @@ protected:
     // its card inside a transaction; its id when saved, else 0. With `savepoint` a cancel
     // inside the host's transaction takes back what the card wrote besides the record.
     LRESULT OpenCard(LPARAM lParam, const CardSteps& steps, bool savepoint = false);
+    // The sheet of an opened record until it ends; at OK, when another workstation changed the
+    // record meanwhile, the user writes the card over it or goes back to the card as typed.
+    int RunOpenedCard(const CardSteps& steps, bool navigation);
     // WM_RECORDNEW: the new record inserted before its wizard, kept at Finish and shown by
     // ShowNewRecord (record: "l'articolo"); its id, else 0.
     LRESULT NewCard(const CardSteps& steps, const wxString& record);
@@ -235,13 +244,15 @@ protected:
     LRESULT SendToFrame(UINT message, WPARAM wParam, LPARAM lParam) const;
     // The selected record when exactly one row is selected, else 0.
     long SingleSelectedId() const;
-    // Deletes the selected records: each checked in list order (false: stop, the error shown;
-    // a message: shown, nothing deleted), the user asked ("Si desidera eliminare <what>? ..."
-    // with `many` or `one`), then every record removed in one transaction (the view's own or a
-    // savepoint of the host's) and the list filled again, the row at the last deleted one
-    // selected. 1 when the deletes were kept, else 0.
-    LRESULT DeleteSelected(const std::function<bool(long id, wxString& message)>& inUse, const wxString& many,
-                           const wxString& one, const std::function<HRESULT(long id)>& remove);
+    // Deletes the selected records: each checked in list order (a failure: stop, the error
+    // shown; a message: shown, nothing deleted), the user asked ("Si desidera eliminare <what>?
+    // ..." with `many` or `one`), then in one transaction (the view's own or a savepoint of the
+    // host's) every record held against other workstations (`locks`, as registers::LockRecords),
+    // checked again (one refused: its message, nothing deleted) and removed, and the list filled
+    // again, the row at the last deleted one selected. 1 when the deletes were kept, else 0.
+    LRESULT DeleteSelected(const std::function<HRESULT(long id, wxString& message)>& inUse, const wxString& many,
+                           const wxString& one, const std::vector<const wchar_t*>& locks,
+                           const std::function<HRESULT(long id)>& remove);
     // Clears the selection of every selected row.
     void ClearSelection();
     // The selected rows, top down.

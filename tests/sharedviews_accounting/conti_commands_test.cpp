@@ -478,6 +478,61 @@ TEST_P(ContiCommands, DeleteRefusesUsedSubTreesAndIsAllOrNothing)
     EXPECT_EQ(FrameMessages(), (std::vector<std::pair<UINT, LPARAM>>{{WM_UPDATENUMBER, 0}}));
 }
 
+// While the question is shown another workstation posts to the sub-tree, links a customer to it or
+// adds an account under it: the checks run again inside the deleting transaction, once the
+// accounts are held, and either keep the whole sub-tree or take the new account with it.
+TEST_P(ContiCommands, WhatAnotherWorkstationSavedWhileTheQuestionWasShownCountsAtTheDelete)
+{
+    const long a = Conto(L"1000", L"A", 0);
+    const long b = Conto(L"01", L"B", a);
+    CContiView& view = Open();
+    const auto rows = [this] { return Count(L"SELECT COUNT(*) FROM Conti"); };
+    const long all = rows();
+    const long entry = Entry();
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    std::wstring meddling;
+    m_hook.onMessage = [&](const wxString& message) {
+        if (message.StartsWith(L"Si desidera eliminare") && !meddling.empty()) {
+            EXPECT_EQ(other.Execute(meddling.c_str()), S_OK) << wxString(meddling);
+        }
+    };
+    const std::wstring sb = std::to_wstring(b);
+    const struct {
+        const char* what;
+        std::wstring sql;
+        const wchar_t* refusal;
+    } refused[] = {
+        {"a posting", L"INSERT INTO SottoPrimaNota (IDPrimaNota, IDConto, Importo, Arrotondamento, DarAve) VALUES (" +
+                          std::to_wstring(entry) + L", " + sb + L", 10, 0, 1)",
+         L"Il conto 1000 A è movimentato, eliminare tutte le registrazioni del conto e riprovare!"},
+        {"a customer linked", L"INSERT INTO Clienti (IDDitta, IDConto) VALUES (1, " + sb + L")",
+         L"Il conto [1000.01] B è associato ai clienti, togliere tutte le associazioni al conto e riprovare!"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        view.SelectItem(view.FindItem(a));
+        meddling = r.sql;
+        m_hook.Answer(wxID_YES);
+        view.OnDelete();
+        EXPECT_EQ(m_hook.last(), r.refusal);
+        EXPECT_EQ(rows(), all);
+        EXPECT_NE(view.FindItem(b), nullptr);
+        EXPECT_FALSE(m_session.IsTransactionActive());
+        Exec(L"DELETE FROM SottoPrimaNota");
+        Exec(L"DELETE FROM Clienti");
+    }
+
+    view.SelectItem(view.FindItem(a));
+    meddling = L"INSERT INTO Conti (IDDitta, Codice, Nome, IDMastro, Type, Tipo) VALUES (1, '02', 'E', " + sb + L", 0, 0)";
+    m_hook.Answer(wxID_YES);
+    view.OnDelete();
+    EXPECT_EQ(rows(), all - 2);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Conti WHERE IDMastro = " + sb), 0);
+    EXPECT_EQ(view.FindItem(a), nullptr);
+    m_hook.onMessage = nullptr;
+}
+
 // A cost centre goes with its sub-tree and their shares, without any test.
 TEST_P(ContiCommands, DeletingACostCentreTakesItsSharesAlong)
 {

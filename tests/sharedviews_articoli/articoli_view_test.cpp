@@ -6,6 +6,7 @@
 
 #include "Gui.h"
 #include "MessageBoxHook.h"
+#include "WhenShown.h"
 #include "PdfText.h"
 #include "PrintTemplates.h"
 #include "TestEnv.h"
@@ -516,6 +517,30 @@ TEST_P(ArticoliViewTest, DeleteChecksStopEverythingAndADeleteRemovesEveryRowOfTh
     // The last deleted row was the second; the list keeps two rows: the second is selected.
     EXPECT_EQ(Codes(), (std::vector<wxString>{"A002", "A003"}));
     EXPECT_EQ(Selected(), std::vector<long>{order});
+}
+
+// While the question is shown another workstation saves a delivery note with a row of one of the
+// selected articles: the checks run again inside the deleting transaction and keep them all.
+TEST_P(ArticoliViewTest, ADocumentSavedWhileTheQuestionWasShownKeepsEverySelectedArticle)
+{
+    Show();
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    testenv::MessageBoxHook hook;
+    testenv::WhenShown when;
+    when.On(L"Si desidera eliminare", [&] {
+        const std::wstring sql = L"INSERT INTO SottoBolle (IDBolla, IDArticolo) VALUES (1, " + std::to_wstring(valvola) + L")";
+        ASSERT_EQ(other.Execute(sql.c_str()), S_OK);
+    });
+    view->ReselectIds({caldaia, valvola});
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDDELETE, 0, 0), 0);
+    ASSERT_EQ(hook.messages().size(), 2u);
+    EXPECT_EQ(hook.last(), wxString::FromUTF8("Trovato l'articolo [A002] Valvola d'aria nei D.D.T., eliminare tutte le "
+                                              "registrazioni dell'articolo e riprovare!"));
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Articoli WHERE IDDitta = 1"), 4);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Giacenze WHERE IDDitta = 1"), 4);
+    EXPECT_FALSE(m_session.IsTransactionActive());
+    EXPECT_EQ(Selected(), (std::vector<long>{caldaia, valvola}));
 }
 
 TEST_P(ArticoliViewTest, PrintingCountsThePagesOfTheSelectedArticles)

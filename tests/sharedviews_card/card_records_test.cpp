@@ -2,6 +2,7 @@
 // accessor's three parameters, the extra data ordered by value and replaced as typed, and the
 // customer code proposal over the company's codes.
 #include "SharedSchema.h"
+#include "TwoWorkstations.h"
 
 #include "data/AnaDataSet.h"
 #include "data/ContattiList.h"
@@ -124,6 +125,44 @@ TEST_P(ContactRecordsTest, ExtraDataAreReadInTheOrderOfTheirValueAndReplacedAsTy
     EXPECT_EQ(read[CK_FAX], (std::vector<wxString>{"0342 9"}));
     EXPECT_TRUE(read[CK_TELUFF].empty());
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM AnaData WHERE TipoAna = 2 AND IDAna = 7"), 6);
+}
+
+// Two cards of one customer store its lists at once: the second waits for the first and replaces
+// its rows, never adds to them. A statement that fails stores none of the values and is told.
+TEST_P(ContactRecordsTest, TwoCardsStoringOneEntrysListsLeaveOneListAndAFailureStoresNone)
+{
+    ContactValues before;
+    before[CK_TELUFF] = {"0342 0"};
+    ASSERT_EQ(StoreContactValues(m_session, ANA_CLIENTI, 7, before), S_OK);
+    const auto results = testenv::RunTwoWorkstations(m_dataSource, [](int which, db::CSession& session) {
+        ContactValues values;
+        values[CK_TELUFF] = {which == 0 ? "0342 1" : "0342 2"};
+        return StoreContactValues(session, ANA_CLIENTI, 7, values);
+    });
+    EXPECT_EQ(results[0], S_OK);
+    EXPECT_EQ(results[1], S_OK);
+    ContactValues read;
+    ASSERT_TRUE(LoadContactValues(m_session, ANA_CLIENTI, 7, read));
+    EXPECT_EQ(read[CK_TELUFF], (std::vector<wxString>{"0342 2"}));
+
+    const bool server = GetParam() == db::Engine::PostgreSQL;
+    for (const wchar_t* sql :
+         server ? std::vector<const wchar_t*>{L"CREATE FUNCTION refuse_data() RETURNS trigger AS $$ BEGIN IF NEW.Data = "
+                                              L"'rifiuta' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
+                                              L"LANGUAGE plpgsql",
+                                              L"CREATE TRIGGER refuse BEFORE INSERT ON AnaData FOR EACH ROW EXECUTE "
+                                              L"FUNCTION refuse_data()"}
+                : std::vector<const wchar_t*>{L"CREATE TRIGGER refuse BEFORE INSERT ON AnaData WHEN NEW.Data = 'rifiuta' "
+                                              L"BEGIN SELECT RAISE(ABORT, 'refused'); END"})
+        ASSERT_EQ(m_session.Execute(sql), S_OK);
+    ContactValues refused;
+    refused[CK_TELUFF] = {"0342 5"};
+    refused[CK_EMAIL] = {"rifiuta"};
+    EXPECT_TRUE(FAILED(StoreContactValues(m_session, ANA_CLIENTI, 7, refused)));
+    EXPECT_FALSE(m_session.IsTransactionActive());
+    ASSERT_TRUE(LoadContactValues(m_session, ANA_CLIENTI, 7, read));
+    EXPECT_EQ(read[CK_TELUFF], (std::vector<wxString>{"0342 2"}));
+    EXPECT_TRUE(read[CK_EMAIL].empty());
 }
 
 TEST_P(ContactRecordsTest, TheNextCustomerCodeCountsOnlyTheCompanysCodes)

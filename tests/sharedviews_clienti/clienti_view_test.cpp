@@ -8,13 +8,18 @@
 #include "Gui.h"
 #include "ListViewTest.h"
 #include "MessageBoxHook.h"
+#include "OtherWorkstation.h"
 #include "TestEnv.h"
 #include "TestFrame.h"
+#include "WhenShown.h"
 
 #include "ModelliDoc.h"
 #include "PropSheetEx.h"
+#include "SaveRetry.h"
 #include "ViewProtocol.h"
 #include "registers/ClientiView.h"
+#include "registers/FirstCli.h"
+#include "data/ClientiSet.h"
 #include "registers/FornitoriView.h"
 #include "map/CntItalyDlg.h"
 #include "map/ItalyFigures.h"
@@ -28,9 +33,11 @@
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -105,11 +112,12 @@ protected:
                           std::to_wstring(banca) + L", " + tel + L", " + dare + L", 0, 0, 'IT'");
     }
 
-    void Show()
+    // The view on the fixture's session, or on another connection of the same database.
+    void Show(db::CSession* session = nullptr)
     {
         view = reg->make();
         view->m_pColumns = &layout;
-        view->m_session = m_session;
+        view->m_session = session ? *session : m_session;
         view->m_nIDDitta = 1;
         view->m_stFrom.wYear = 2024;
         view->m_stFrom.wMonth = view->m_stFrom.wDay = 1;
@@ -383,6 +391,58 @@ TEST_P(ClientiViewTest, DeleteChecksStopEverythingAndAConfirmedDeleteRemovesTheR
     EXPECT_EQ(Selected(), std::vector<long>{order});
 }
 
+// Another workstation saves the customer while its card is open here (on the server: an open
+// SQLite card holds the file's write lock). OK then asks before writing over it; No shows the card
+// again as typed, and its next OK writes it.
+TEST_P(ClientiViewTest, ACardSavedOverAnotherWorkstationsChangesAsksAndKeepsTheTypedCard)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a SQLite card holds the file's write lock while it is open";
+    frame->ServeViews();
+    Show();
+    testenv::MessageBoxHook hook;
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    const std::wstring key = std::to_wstring(rossi);
+    const wxString question = L"Il cliente è stato modificato in un'altra postazione dopo l'apertura della scheda. "
+                              L"Salvare comunque i dati della scheda al posto di quelli? Scegliere No per tornare alla "
+                              L"scheda.";
+    int runs = 0;
+    std::vector<wxString> shownNames;
+    testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
+        ANAGRAFICHE::CClientiSet& set = *static_cast<CFirstCli*>(s.GetPage(0))->m_pSet;
+        shownNames.push_back(set.m_NomeStatus == DBSTATUS_S_OK ? wxString(set.m_Nome) : wxString());
+        if (++runs == 1) {
+            EXPECT_EQ(other.Execute((L"UPDATE Clienti SET RagSoc = 'Rossi Impianti', TelUff = '02 999' WHERE IDCliente = " +
+                                     key).c_str()),
+                      S_OK);
+            static_cast<wxTextCtrl*>(s.GetPage(0)->FindWindow(CFirstCli::IDC_EDIT_NOME))->ChangeValue("Giuseppe");
+        }
+        EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
+    });
+    hook.Answer(wxID_NO);
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, rossi), rossi);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(shownNames, (std::vector<wxString>{"Mario", "Giuseppe"}));
+    ASSERT_EQ(hook.messages().size(), 1u);
+    EXPECT_EQ(hook.last(), question);
+    EXPECT_EQ(Rows(L" WHERE IDCliente = " + key + L" AND Nome = 'Giuseppe' AND RagSoc = 'Rossi'"), 1);
+    EXPECT_FALSE(m_session.IsTransactionActive());
+
+    // Changed again, and Yes: the card is written over it. Unchanged meanwhile: no question.
+    runs = 0;
+    shownNames.clear();
+    hook.Answer(wxID_YES);
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, rossi), rossi);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(hook.messages().size(), 2u);
+    EXPECT_EQ(hook.last(), question);
+    EXPECT_EQ(Rows(L" WHERE IDCliente = " + key + L" AND Nome = 'Giuseppe' AND RagSoc = 'Rossi'"), 1);
+    testenv::DriveNextModal<CPropSheetEx>(hook, [](CPropSheetEx& s) { EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK)); });
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, rossi), rossi);
+    EXPECT_EQ(hook.messages().size(), 2u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Clienti, ClientiViewTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
                          ::shvwtest::EngineName);
 
@@ -462,6 +522,99 @@ TEST_P(RegisterViewTest, TheCardRunsInTheViewsOwnTransactionOrInTheHosts)
     EXPECT_EQ(ends(), 2);
     ASSERT_EQ(m_session.Commit(), S_OK);
     EXPECT_EQ(Rows(L" WHERE IDDitta = 1"), 5);
+}
+
+// The checks of a delete run again inside its transaction, once the parties are held: what
+// another workstation saved while the question was shown, or was saving when the delete began,
+// keeps every selected party and is told with the register's own message.
+TEST_P(RegisterViewTest, WhatAnotherWorkstationSavedMeanwhileKeepsEverySelectedParty)
+{
+    const bool clienti = reg == &kClienti;
+    const std::wstring noun = db::FromUtf8(reg->noun);
+    const auto refusal = [&](const wchar_t* where) {
+        return wxString::Format(L"Trovato il %s [C004] Bianchi %s, eliminare tutte le registrazioni del %s e riprovare!",
+                                noun, where, noun);
+    };
+    const std::wstring bianchiKey = std::to_wstring(bianchi);
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    const auto otherExec = [&](const std::wstring& sql) { ASSERT_EQ(other.Execute(sql.c_str()), S_OK) << db::ToUtf8(sql); };
+
+    // An order saved, and committed, while the question is up.
+    {
+        Show();
+        testenv::MessageBoxHook hook;
+        testenv::WhenShown when;
+        when.On(L"Si desidera eliminare", [&] {
+            otherExec(L"INSERT INTO Ordini (IDDitta, CliFor, IDCliFor) VALUES (1, " + std::wstring(clienti ? L"1" : L"0") +
+                      L", " + bianchiKey + L")");
+        });
+        view->ReselectIds({dangelo, bianchi});
+        EXPECT_EQ(SendMessage(&List(), WM_RECORDDELETE, 0, 0), 0);
+        ASSERT_EQ(hook.messages().size(), 2u);
+        EXPECT_EQ(hook.last(), refusal(L"negli ordini"));
+        EXPECT_EQ(Rows(L" WHERE IDDitta = 1"), 4);
+        EXPECT_FALSE(m_session.IsTransactionActive());
+        EXPECT_EQ(Selected(), (std::vector<long>{dangelo, bianchi}));
+        frame->Destroy();
+        testenv::PumpEvents();
+        frame = new testenv::CTestFrame();
+        otherExec(L"DELETE FROM Ordini");
+    }
+
+    // A posting under way on the other workstation holds the party (as the journal's balance
+    // update does) when the delete begins: the delete waits, says so, and on Riprova, once the
+    // posting is committed, sees its line.
+    testenv::LockWaitForTest shortWait(300);
+    db::CSession mine; // opened under the shorter wait
+    ASSERT_EQ(mine.Open(m_dataSource), S_OK);
+    Show(&mine);
+    const long conto = Insert(L"Conti", L"IDConto", L"IDDitta, Codice, Descrizione, Tipo, Type",
+                              L"1, '01', 'Crediti', " + std::to_wstring((clienti ? 1 : 2) << 16) + L", 0");
+    ASSERT_EQ(other.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+    if (GetParam() == db::Engine::PostgreSQL)
+        otherExec(L"SELECT " + std::wstring(reg->key) + L" FROM " + reg->table + L" WHERE " + reg->key + L" = " +
+                  bianchiKey + L" FOR UPDATE");
+    otherExec(L"INSERT INTO SottoPrimaNota (IDConto, IDAna) VALUES (" + std::to_wstring(conto) + L", " + bianchiKey + L")");
+    testenv::MessageBoxHook hook;
+    int busy = 0;
+    testenv::WhenShown when;
+    when.On(saveretry::BusyMessage(), [&] {
+        ++busy;
+        ASSERT_EQ(other.Commit(), S_OK);
+    });
+    view->ReselectIds({dangelo, bianchi});
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDDELETE, 0, 0), 0);
+    EXPECT_EQ(busy, 1);
+    EXPECT_EQ(hook.last(), refusal(L"nella prima nota"));
+    EXPECT_EQ(Rows(L" WHERE IDDitta = 1"), 4);
+    EXPECT_FALSE(mine.IsTransactionActive());
+    if (other.IsTransactionActive())
+        other.Abort();
+}
+
+// Another workstation posts an entry of the party while its card is open here: OK writes the
+// card, never the balance it read at open. (On SQLite the open card holds the file's write lock,
+// so the posting waits for it; the record classes' suite shows the same write there.)
+TEST_P(RegisterViewTest, ACardSavedAfterAnotherWorkstationPostedKeepsTheNewBalance)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a SQLite card holds the file's write lock while it is open";
+    frame->ServeViews();
+    Show();
+    testenv::MessageBoxHook hook;
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    const std::wstring posted = L"UPDATE " + std::wstring(reg->table) + L" SET Dare = 1220, Avere = 0, Saldo = 1220 WHERE " +
+                                reg->key + L" = " + std::to_wstring(rossi);
+    testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
+        EXPECT_EQ(other.Execute(posted.c_str()), S_OK);
+        s.EndModal(wxID_OK);
+    });
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, rossi), rossi);
+    EXPECT_EQ(Rows(L" WHERE " + std::wstring(reg->key) + L" = " + std::to_wstring(rossi) +
+                   L" AND Dare = 1220 AND Avere = 0 AND Saldo = 1220 AND RagSoc = 'Rossi'"),
+              1);
 }
 
 // A commit the engine refuses (a check deferred to the commit) leaves no transaction open on

@@ -150,7 +150,7 @@ TEST(RecordClasses, TextColumnsParametersAndPropertiesAreTheClassesOwn)
                  "IDAutomezzo:I4@0 AnniDopoRev:I2@1 AnniPrimaRev:I2@1 Codice:W10@1 DataAss:DATE@1 DataBollo:DATE@1 "
                  "DataCambioOlio:DATE@1 DataAcq:DATE@1 DataImm:DATE@1 Foto:B150001@1 IDAssicuratore:I4@1 IDConto:I4@1 "
                  "IDDitta:I4@1 KmCambioOlio:R4@1 MesiAss:I2@1 MesiBollo:I2@1 Nome:W100@1 Notes:W150000@1 Targa:W20@1 "
-                 "Tipo:I2@1 Dare:CY@1 Avere:CY@1 Saldo:CY@1 Dismesso:I2@1",
+                 "Tipo:I2@1 Dare:CY@2 Avere:CY@2 Saldo:CY@2 Dismesso:I2@1",
                  "I4 I4", "FETCHBACK SERVERDATA SCROLLBACK ABORT COMMIT CHANGE UPDATABILITY=7!"),
         Case<ANAGRAFICHE::CDitteSet>("CDitteSet",
                  L"SELECT CamCom, CapSoc, CodFisc, ContoBanca, DataNasc, EMail, Fax, FixDays, GiorniLav, IDBanca, "

@@ -20,6 +20,8 @@
 #include "data/ClientiList.h"
 #include "data/ClientiSet.h"
 #include "data/ContiSet.h"
+#include "data/AutomezziSet.h"
+#include "data/DipendentiSet.h"
 #include "data/FamArtSet.h"
 #include "data/FattureArtSet.h"
 #include "data/FornitoriList.h"
@@ -33,6 +35,7 @@
 #include "data/VarArtSet.h"
 #include "data/VariantiSet.h"
 
+#include <cwchar>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -286,7 +289,7 @@ const std::vector<Case>& Cases()
          " IDISTAT:I4:1 IDPagamento:I4:1 IDValuta:I4:1 IndirDest:W150:1 IndirFatt:W150:1"
          " Indirizzo:W150:1 Nazione:W2:1 Nome:W50:1 Notes:W150000:1 PartIva:W11:1 PerSoc:I2:1"
          " RagSoc:W100:1 REA:W15:1 Sconto1:R4:1 Sconto2:R4:1 Sconto3:R4:1 Sesso:I2:1 TelCel:W15:1"
-         " TelUff:W15:1 Trib:W15:1 Web:W100:1 Dare:CY:1 Avere:CY:1 Saldo:CY:1",
+         " TelUff:W15:1 Trib:W15:1 Web:W100:1 Dare:CY:2 Avere:CY:2 Saldo:CY:2",
          "I4 I4", kUpdatableServerDataSecond, Write::Keyed},
         {"CFornitoriSet", "Fornitori", Make<CFornitoriSet>([](CFornitoriSet& r, const CFornitoriSet& w) {
              r.m_IDDittaParam = w.m_IDDitta;
@@ -302,8 +305,8 @@ const std::vector<Case>& Cases()
          " IDComune:I4:1 IDConto:I4:1 IDDitta:I4:1 IDIva:I4:1 IDISTAT:I4:1 IDPagamento:I4:1"
          " IDValuta:I4:1 Indirizzo:W150:1 Nazione:W2:1 Nome:W50:1 Notes:W150000:1 PartIva:W11:1"
          " PerSoc:I2:1 RagSoc:W100:1 REA:W15:1 Sconto1:R4:1 Sconto2:R4:1 Sconto3:R4:1 Sesso:I2:1"
-         " TelCel:W15:1 TelUff:W15:1 Trib:W15:1 Vettore:I2:1 Web:W100:1 Dare:CY:1 Avere:CY:1"
-         " Saldo:CY:1",
+         " TelCel:W15:1 TelUff:W15:1 Trib:W15:1 Vettore:I2:1 Web:W100:1 Dare:CY:2 Avere:CY:2"
+         " Saldo:CY:2",
          "I4 I4", kUpdatable, Write::Keyed},
         {"CClientiList", nullptr, Make<CClientiList>(nullptr),
          L"SELECT Clienti.IDCliente, Clienti.Codice, Clienti.RagSoc, Clienti.Nome, Clienti.Indirizzo,"
@@ -401,7 +404,10 @@ TEST(RecordClassMaps, TextColumnsParametersAndPropertiesAsTheTableGivesThem)
         auto record = c.make();
         EXPECT_EQ(record->DefaultCommand(), c.command);
         EXPECT_EQ(ColumnsText(record->Map()), c.columns);
-        EXPECT_EQ(record->Map().accessorCount, c.write == Write::Keyed ? 2 : 1);
+        // A keyed class: its key, the columns its card writes, and the balances only the
+        // postings write.
+        const bool balances = std::string(c.columns).find("Saldo:CY:2") != std::string::npos;
+        EXPECT_EQ(record->Map().accessorCount, c.write == Write::Keyed ? (balances ? 3 : 2) : 1);
         EXPECT_EQ(ParamsText(record->Map()), c.params);
 
         db::CDBPropSet set;
@@ -462,12 +468,64 @@ TEST_P(RecordClassWrites, AKeyedClassInsertsReadsItsKeyAndChangesAKeylessOneIsWr
         reader->SelectFrom(*changer);
         ASSERT_EQ(reader->Open(m_session), S_OK);
         ASSERT_EQ(reader->MoveFirst(), S_OK);
+        // The columns written; the balances of accessor 2 are the postings' (CardBalances).
         for (std::size_t k = 0; k < reader->Map().columns.size(); ++k)
-            EXPECT_TRUE(Same(changer->Map().columns[k], reader->Map().columns[k]));
+            if (reader->Map().columns[k].accessor <= accessor) {
+                EXPECT_TRUE(Same(changer->Map().columns[k], reader->Map().columns[k]));
+            }
         EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM " + table).c_str()), 1);
     }
 }
 
+// The register cards write back at OK the record they read at open; another workstation's
+// posting may have changed its balances meanwhile, and those are not the card's to write.
+class CardBalances : public SharedDbTest {
+protected:
+    template <class Set>
+    void NameSavedOverAPosting(const std::wstring& table, const std::wstring& key, LONG Set::*keyParam)
+    {
+        SCOPED_TRACE(db::ToUtf8(table));
+        const std::wstring id = std::to_wstring(Insert(table, key, L"IDDitta, Nome, Dare, Avere, Saldo", L"1, 'Prima', 10, 0, 10"));
+        auto card = std::make_unique<Set>(); // heap: notes and photo
+        card->m_IDDittaParam = 1;
+        (*card).*keyParam = std::stol(id);
+        ASSERT_EQ(card->OpenRowset(m_session), S_OK);
+        ASSERT_EQ(card->MoveFirst(), S_OK);
+        db::CSession other;
+        ASSERT_EQ(other.Open(m_dataSource), S_OK);
+        const std::wstring posted =
+            L"UPDATE " + table + L" SET Dare = 1220, Avere = 0, Saldo = 1220 WHERE " + key + L" = " + id;
+        ASSERT_EQ(other.Execute(posted.c_str()), S_OK);
+        std::wcscpy(card->m_Nome, L"Dopo");
+        card->m_NomeLength = 8;
+        card->m_NomeStatus = DBSTATUS_S_OK;
+        ASSERT_EQ(card->SetData(1), S_OK);
+        EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM " + table + L" WHERE " + key + L" = " + id +
+                          L" AND Nome = 'Dopo' AND Dare = 1220 AND Avere = 0 AND Saldo = 1220")
+                             .c_str()),
+                  1);
+        // A new record leaves them to the postings too: null, not a zero nobody posted.
+        auto fresh = std::make_unique<Set>();
+        fresh->m_IDDittaParam = 1;
+        ASSERT_EQ(fresh->OpenRowset(m_session), S_OK);
+        fresh->m_IDDitta = 1;
+        fresh->m_IDDittaStatus = DBSTATUS_S_OK;
+        ASSERT_EQ(fresh->Insert(1), S_OK);
+        EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM " + table + L" WHERE Dare IS NULL AND Avere IS NULL AND Saldo IS NULL")
+                             .c_str()),
+                  1);
+    }
+};
+
+TEST_P(CardBalances, ACardSavedAfterAnotherWorkstationPostedKeepsTheBalances)
+{
+    NameSavedOverAPosting<CClientiSet>(L"Clienti", L"IDCliente", &CClientiSet::m_IDClienteParam);
+    NameSavedOverAPosting<CFornitoriSet>(L"Fornitori", L"IDFornitore", &CFornitoriSet::m_IDFornitoreParam);
+    NameSavedOverAPosting<CDipendentiSet>(L"Dipendenti", L"IDDipendente", &CDipendentiSet::m_IDDipendenteParam);
+    NameSavedOverAPosting<CAutomezziSet>(L"Automezzi", L"IDAutomezzo", &CAutomezziSet::m_IDAutomezzoParam);
+}
+
 SHVW_ENGINES(RecordClassWrites);
+SHVW_ENGINES(CardBalances);
 
 } // namespace
