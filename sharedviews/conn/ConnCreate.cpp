@@ -114,12 +114,6 @@ void ShowErrors(HRESULT hr, const db::ErrorRecords& errors)
     GetOleError(FAILED(hr) ? hr : E_FAIL);
 }
 
-// A catalog name that CREATE DATABASE takes as an identifier without escaping.
-bool IsPlainCatalogName(const wxString& name)
-{
-    return !name.empty() && !wxIsdigit(name[0]) && db::IsValidPgDatabaseName(std::string(name.utf8_str()));
-}
-
 // The new catalog on the server of its engine, and its removal after a failed creation (only
 // a catalog the creation made is ever dropped).
 HRESULT CreateCatalog(db::Engine engine, const db::ConnectParams& server, const std::string& name,
@@ -240,9 +234,13 @@ BOOL CConnDlg::CreateServerDatabase(int nKind)
     fields.user = FieldText(IDC_EDIT_USER);
     fields.password = FieldText(IDC_EDIT_PASSWORD);
     fields.catalog = FieldText(IDC_COMBO_CATALOG);
-    // The name goes into CREATE DATABASE: it is checked before anything reaches the server.
-    if (!IsPlainCatalogName(fields.catalog))
+    // The name goes into CREATE DATABASE: it is checked before anything reaches the server,
+    // and the user is told why it is refused (the dialog's own warning follows).
+    const wxString refusal = CatalogNameRefusal(fields.catalog);
+    if (!refusal.empty()) {
+        AfxMessageBox(refusal, MB_ICONWARNING, this, HostAppName());
         return FALSE;
+    }
 
     CreateProgress progress(this);
     auto wait = std::make_unique<wxBusyCursor>();

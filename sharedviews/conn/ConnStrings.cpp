@@ -1,6 +1,10 @@
 #include "conn/ConnStrings.h"
 
 #include "db/ConnectionString.h"
+#include "db/PgProvider.h"
+
+#include <algorithm>
+#include <string>
 
 namespace shvw::conn {
 
@@ -131,6 +135,31 @@ wxString ModelString(const wxString& path, const wxString& user, const wxString&
 {
     return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Q(path) + ";User ID=" + Q(user) + ";Password=" +
            Q(password) + ";Mode=Read";
+}
+
+wxString CatalogNameRefusal(const wxString& name)
+{
+    const std::string utf8(name.utf8_str());
+    if (!name.empty() && !wxIsdigit(name[0]) && db::IsValidPgDatabaseName(utf8))
+        return wxString();
+    wxString why;
+    if (name.empty()) {
+        why = "Manca il nome del nuovo database.";
+    } else {
+        why = wxString::Format(L"Il nome \"%s\" non è valido per un nuovo database: ", name);
+        const auto bad = std::find_if(name.begin(), name.end(), [](wxUniChar c) {
+            return !(c.IsAscii() && (wxIsalnum(c) || c == '_'));
+        });
+        if (bad != name.end())
+            why += *bad == ' ' ? wxString("contiene uno spazio.")
+                               : wxString::Format("contiene il carattere \"%s\".", wxString(*bad));
+        else if (wxIsdigit(name[0]))
+            why += "inizia con una cifra.";
+        else
+            why += wxString::Format(L"è lungo %zu caratteri.", name.length());
+    }
+    return why + "\nUn nome valido inizia con una lettera o con il trattino basso (_) e contiene solo lettere "
+                 "senza accenti, cifre e trattini bassi, al massimo 63 caratteri: ad esempio Ditta_2024.";
 }
 
 } // namespace shvw::conn

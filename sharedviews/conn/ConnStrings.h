@@ -38,6 +38,11 @@ wxString BuildServerString(int nKind, const ConnFields& fields);
 wxString CreationServerString(int nKind, const ConnFields& fields);
 wxString CreationDatabaseString(int nKind, const ConnFields& fields);
 
+// Why a name cannot be a new database on a server, in a message for the user; empty for a
+// name CREATE DATABASE takes as a plain identifier (a letter or "_" first, then letters without
+// accents, digits and "_", at most 63 characters). Nothing else ever reaches the server.
+wxString CatalogNameRefusal(const wxString& name);
+
 // The model opened for reading.
 wxString ModelString(const wxString& path, const wxString& user, const wxString& password);
 

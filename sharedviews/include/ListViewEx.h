@@ -20,12 +20,13 @@
 #include "win/message.h"
 #include "win/oledate.h"
 
+#include <wx/menu.h>
+
 #include <memory>
 #include <vector>
 
 class CDrawObj;
 class CObArray;
-class wxMenu;
 
 // The context menu (514) and its commands.
 constexpr int IDR_LIST_CONTEXT = 514;

@@ -9,20 +9,24 @@ void CNotesHint::Attach(wxTextCtrl* edit, const wxString& hint)
     m_hint = hint;
     edit->Bind(wxEVT_SET_FOCUS, &CNotesHint::OnSetFocus, this);
     edit->Bind(wxEVT_KILL_FOCUS, &CNotesHint::OnKillFocus, this);
+    edit->Bind(wxEVT_TEXT, &CNotesHint::OnText, this);
 }
 
 void CNotesHint::BeforeSave()
 {
-    if (m_pEdit && !m_bNotes)
-        m_pEdit->ChangeValue(wxString());
+    if (!m_pEdit || !m_bHint)
+        return;
+    m_pEdit->ChangeValue(wxString());
+    m_bHint = false;
 }
 
 void CNotesHint::AfterLoad(bool notesNull)
 {
     if (!m_pEdit)
         return;
-    m_bNotes = !notesNull;
-    if (notesNull)
+    const bool empty = m_bHint || m_pEdit->IsEmpty();
+    m_bHint = false;
+    if (notesNull && empty && !m_bFocus)
         ShowHint();
     Colour();
 }
@@ -30,30 +34,43 @@ void CNotesHint::AfterLoad(bool notesNull)
 void CNotesHint::ShowHint()
 {
     m_pEdit->ChangeValue(m_hint);
+    // Set after the change, so that a text event the change might raise cannot clear it.
+    m_bHint = true;
 }
 
 void CNotesHint::Colour()
 {
     m_pEdit->SetForegroundColour(
-        wxSystemSettings::GetColour(m_bNotes ? wxSYS_COLOUR_WINDOWTEXT : wxSYS_COLOUR_GRAYTEXT));
+        wxSystemSettings::GetColour(m_bHint ? wxSYS_COLOUR_GRAYTEXT : wxSYS_COLOUR_WINDOWTEXT));
     m_pEdit->Refresh();
 }
 
 void CNotesHint::OnSetFocus(wxFocusEvent& event)
 {
     event.Skip();
-    if (m_bNotes)
-        return;
-    m_pEdit->ChangeValue(wxString());
-    m_bNotes = true;
+    m_bFocus = true;
+    if (m_bHint) {
+        m_pEdit->ChangeValue(wxString());
+        m_bHint = false;
+    }
     Colour();
 }
 
 void CNotesHint::OnKillFocus(wxFocusEvent& event)
 {
     event.Skip();
-    m_bNotes = !m_pEdit->GetValue().empty();
-    if (!m_bNotes)
+    m_bFocus = false;
+    if (!m_bHint && m_pEdit->IsEmpty())
         ShowHint();
     Colour();
+}
+
+void CNotesHint::OnText(wxCommandEvent& event)
+{
+    event.Skip();
+    // Text set from elsewhere replaced the hint: it is the field's value now.
+    if (m_bHint) {
+        m_bHint = false;
+        Colour();
+    }
 }

@@ -8,6 +8,7 @@
 #include "EditSel.h"
 #include "Gui.h"
 #include "HyperEdit.h"
+#include "InputLock.h"
 #include "MessageBoxHook.h"
 #include "PropSheetEx.h"
 #include "TestFrame.h"
@@ -29,6 +30,7 @@
 #include <wx/mstream.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <memory>
@@ -340,6 +342,36 @@ TEST_P(CustomerPagesTest, NotesShowAGreyHintThatIsNeverStored)
     ASSERT_EQ(result, IDOK) << hook.last();
     ASSERT_EQ(cliente->SetData(1), S_OK);
     EXPECT_EQ(Column(L"Notes", rossi), L"Cancello verde;\nchiamare prima d'arrivare");
+}
+
+TEST_P(CustomerPagesTest, TheHintIsNeverStoredWhateverTheOrderOfFocusAndPages)
+{
+    testenv::DisplayInputLock inputLock;
+    auto cliente = Open(rossi);
+    const int result = Run(*cliente, {rossi}, false, [&](CPropSheetEx& s, Pages& p) {
+        ASSERT_TRUE(s.SetActivePage(1));
+        wxTextCtrl* note = Edit(&p.second, S::IDC_EDIT_NOTE);
+        const wxString hint = note->GetValue();
+        // The cursor in the notes with a click, then away to another page and back.
+        wxUIActionSimulator sim;
+        sim.MouseMove(note->GetScreenPosition() + note->GetSize() / 2);
+        testenv::PumpEvents();
+        sim.MouseClick();
+        ASSERT_TRUE(testenv::PumpUntil([&] { return wxWindow::FindFocus() == note && note->IsEmpty(); }));
+        ASSERT_TRUE(s.SetActivePage(0));
+        testenv::PumpEvents();
+        ASSERT_TRUE(s.SetActivePage(1));
+        testenv::PumpEvents();
+        // Wherever the focus went, the hint is either shown greyed or gone, never the user's text.
+        if (wxWindow::FindFocus() == note)
+            EXPECT_TRUE(note->IsEmpty());
+        else
+            EXPECT_EQ(note->GetValue(), hint);
+        EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
+    });
+    ASSERT_EQ(result, IDOK) << hook.last();
+    ASSERT_EQ(cliente->SetData(1), S_OK);
+    EXPECT_TRUE(IsNull(L"Notes", rossi));
 }
 
 TEST_P(CustomerPagesTest, AnUntouchedHintStoresNullNotes)

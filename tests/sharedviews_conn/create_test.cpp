@@ -463,9 +463,17 @@ TEST_F(CreatePgTest, ABadNameOrAFailedTableLeavesNoDatabase)
     REQUIRE_PG();
     const std::string name = Unique("conn_rotto");
     CConnDlgProbe dlg(frame);
-    Run(dlg, ServerConn("1bad;DROP"), [&](CConnDlgProbe& d) {
-        ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_NEWDATA));
-        EXPECT_EQ(hook.messages(), std::vector<wxString>{kServerWarning});
+    Run(dlg, ServerConn("9lives"), [&](CConnDlgProbe& d) {
+        // Refused before the server sees it: why, then the dialog's warning.
+        for (const char* bad : {"9lives", "1bad;DROP"}) {
+            d.m_cbCatalog->SetValue(bad);
+            const size_t before = hook.messages().size();
+            ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_NEWDATA));
+            ASSERT_EQ(hook.messages().size(), before + 2) << bad;
+            EXPECT_TRUE(hook.messages()[before].StartsWith(wxString::Format(L"Il nome \"%s\" non è valido", bad)))
+                << hook.messages()[before];
+            EXPECT_EQ(hook.last(), kServerWarning);
+        }
         d.m_cbCatalog->SetValue(wxString(name));
         int tables = 0;
         d.m_refusedForTest = [&](const wxString& statement) {
@@ -568,9 +576,11 @@ TEST_F(CreateMariaTest, ABadNameOrAFailedTableLeavesNoDatabaseAndAnExistingOneIs
     testenv::ScratchMariaDatabase existing;
     CConnDlgProbe dlg(frame);
     Run(dlg, Conn("1bad`;DROP"), [&](CConnDlgProbe& d) {
-        // Refused before the server sees it: the warning alone.
+        // Refused before the server sees it: why, then the dialog's warning.
         ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_NEWDATA));
-        EXPECT_EQ(hook.messages(), std::vector<wxString>{kServerWarning});
+        ASSERT_EQ(hook.messages().size(), 2u);
+        EXPECT_TRUE(hook.messages()[0].StartsWith(L"Il nome \"1bad`;DROP\" non è valido")) << hook.messages()[0];
+        EXPECT_EQ(hook.last(), kServerWarning);
         d.m_cbCatalog->SetValue(wxString(name));
         int tables = 0;
         d.m_refusedForTest = [&](const wxString& statement) {

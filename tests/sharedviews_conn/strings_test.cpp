@@ -228,4 +228,34 @@ TEST(ConnStrings, NameCaseTrimsAndLowersAllButTheFirst)
     EXPECT_EQ(NameCase("   "), "");
 }
 
+TEST(ConnStrings, ANewServerDatabasesNameIsRefusedWithItsReason)
+{
+    const wxString rule = L"\nUn nome valido inizia con una lettera o con il trattino basso (_) e contiene solo lettere "
+                          L"senza accenti, cifre e trattini bassi, al massimo 63 caratteri: ad esempio Ditta_2024.";
+    const wxString longest(63, 'a');
+    const struct {
+        wxString name;
+        wxString why; // empty: the name is taken
+    } cases[] = {
+        {"Ditta_2024", ""},
+        {"_prova", ""},
+        {"z9", ""},
+        {longest, ""},
+        {"", L"Manca il nome del nuovo database."},
+        {"9lives", L"Il nome \"9lives\" non è valido per un nuovo database: inizia con una cifra."},
+        {"nuova ditta", L"Il nome \"nuova ditta\" non è valido per un nuovo database: contiene uno spazio."},
+        {"1bad;DROP", L"Il nome \"1bad;DROP\" non è valido per un nuovo database: contiene il carattere \";\"."},
+        {"ditta-2", L"Il nome \"ditta-2\" non è valido per un nuovo database: contiene il carattere \"-\"."},
+        {L"Societ\u00e0", L"Il nome \"Societ\u00e0\" non è valido per un nuovo database: contiene il carattere \"\u00e0\"."},
+        {longest + "a", L"Il nome \"" + longest + L"a\" non è valido per un nuovo database: è lungo 64 caratteri."},
+    };
+    for (const auto& c : cases) {
+        const wxString refusal = CatalogNameRefusal(c.name);
+        if (c.why.empty())
+            EXPECT_TRUE(refusal.empty()) << c.name << ": " << refusal;
+        else
+            EXPECT_EQ(refusal, c.why + rule) << c.name;
+    }
+}
+
 } // namespace

@@ -2,13 +2,16 @@
 // the wizard ends, the hints that are never stored, the parcels, the carrier type-ahead and the
 // carrier cards asked of the host, and the help video.
 #include "DocSheetGui.h"
+#include "InputLock.h"
 
 #include "win/profile.h"
 #include "utl/Link.h"
 
 #include <wx/choice.h>
+#include <wx/settings.h>
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 using docpagestest::DocSheetGuiTest;
 
@@ -35,6 +38,17 @@ protected:
         key.SetEventObject(edit);
         edit->ProcessWindowEvent(key);
         edit->SetValue(text);
+    }
+    // Puts the cursor in a field as the user does, with a click: the field gets the focus of
+    // the display, not only the toolkit's pending focus.
+    static void ClickInto(wxWindow* field)
+    {
+        wxUIActionSimulator sim;
+        sim.MouseMove(field->GetScreenPosition() + field->GetSize() / 2);
+        testenv::PumpEvents();
+        sim.MouseClick();
+        testenv::PumpUntil([field] { return wxWindow::FindFocus() == field; });
+        testenv::PumpEvents();
     }
     static wxString Carrier(CForthMov& page)
     {
@@ -135,6 +149,81 @@ TEST_P(ForthMovTest, HintsAreNeverStoredAndParcelsBelowOneAreRefused)
     EXPECT_EQ(saved->m_NumColli, 3);
     EXPECT_EQ(std::wstring(saved->m_Porto), L"Franco");
     EXPECT_EQ(saved->m_IDVettore1, fx.fornitori.at("VE01"));
+}
+
+TEST_P(ForthMovTest, AHintIsNeverStoredWhenTheSaveIsRefusedWhileItsFieldHasTheFocus)
+{
+    testenv::DisplayInputLock inputLock;
+    // An opened delivery note without consignee: the cursor in a hint field, an OK refused for
+    // the parcels, then the parcels mended and OK; the cursor back in the field or not.
+    const struct {
+        int id;
+        const wchar_t* hint;
+        DBSTATUS MOVIMENTI::DocumentColumns::*status;
+    } fields[] = {
+        {F::IDC_EDIT_RAGSOC, F::kHintDest, &MOVIMENTI::DocumentColumns::m_RagSocDestStatus},
+        {F::IDC_EDIT_NOME, F::kHintDest, &MOVIMENTI::DocumentColumns::m_NomeDestStatus},
+        {F::IDC_EDIT_CAUSALE, F::kHintCausale, &MOVIMENTI::DocumentColumns::m_CauTraStatus},
+        {F::IDC_EDIT_NOTE, F::kHintNote, &MOVIMENTI::DocumentColumns::m_NotesStatus},
+    };
+    for (const auto& field : fields) {
+        for (const bool backInTheField : {false, true}) {
+            SCOPED_TRACE(testing::Message() << field.id << (backInTheField ? " back in the field" : ""));
+            const int result = RunPage(
+                false, C("bolla"),
+                [&](CPropSheetEx& sheet, CForthMov& page) {
+                    wxTextCtrl* edit = Text(&page, field.id);
+                    wxTextCtrl* colli = Text(&page, F::IDC_EDIT_NUMCOLLI);
+                    ClickInto(edit);
+                    ASSERT_EQ(wxWindow::FindFocus(), edit);
+                    EXPECT_EQ(edit->GetValue(), ""); // the hint leaves the field the cursor is in
+                    colli->SetValue("0");
+                    EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_OK));
+                    EXPECT_EQ(hook.last(), "Inserire un valore valido, (minimo = 1)!");
+                    ASSERT_TRUE(testenv::PumpUntil([&] { return wxWindow::FindFocus() == colli; }));
+                    testenv::PumpEvents();
+                    // The field the cursor left shows its hint, greyed.
+                    EXPECT_EQ(edit->GetValue(), field.hint);
+                    EXPECT_EQ(edit->GetForegroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+                    colli->SetValue("2");
+                    if (backInTheField) {
+                        ClickInto(edit);
+                        ASSERT_EQ(wxWindow::FindFocus(), edit);
+                        EXPECT_EQ(edit->GetValue(), "");
+                    }
+                    EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_OK));
+                },
+                nullptr, false);
+            EXPECT_EQ(result, IDOK) << hook.last();
+            EXPECT_EQ(saved->*field.status, DBSTATUS_S_ISNULL);
+            EXPECT_EQ(saved->m_NumColli, 2);
+        }
+    }
+}
+
+TEST_P(ForthMovTest, TextTypedInAHintFieldIsKeptThroughARefusedSave)
+{
+    testenv::DisplayInputLock inputLock;
+    const int result = RunPage(
+        false, C("bolla"),
+        [&](CPropSheetEx& sheet, CForthMov& page) {
+            wxTextCtrl* edit = Text(&page, F::IDC_EDIT_RAGSOC);
+            ClickInto(edit);
+            ASSERT_EQ(wxWindow::FindFocus(), edit);
+            edit->SetValue("Rossi Mario");
+            Text(&page, F::IDC_EDIT_NUMCOLLI)->SetValue("0");
+            EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_OK));
+            EXPECT_EQ(hook.last(), "Inserire un valore valido, (minimo = 1)!");
+            testenv::PumpEvents();
+            EXPECT_EQ(edit->GetValue(), "Rossi Mario");
+            EXPECT_TRUE(page.HasRagSoc());
+            Text(&page, F::IDC_EDIT_NUMCOLLI)->SetValue("1");
+            EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_OK));
+        },
+        nullptr, false);
+    EXPECT_EQ(result, IDOK) << hook.last();
+    EXPECT_EQ(std::wstring(saved->m_RagSocDest), L"Rossi Mario");
+    EXPECT_EQ(saved->m_NomeDestStatus, DBSTATUS_S_ISNULL);
 }
 
 TEST_P(ForthMovTest, TheCarrierCodeCompletesWhatIsTypedAndQuotesArePlainText)
