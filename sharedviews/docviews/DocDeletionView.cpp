@@ -1,34 +1,15 @@
 // The delivery-notes and invoices views' delete command over the headless deletion.
 #include "docviews/DocListView.h"
 
-#include "SaveRetry.h"
 #include "data/StockRefresh.h"
-#include "db/Savepoint.h"
 #include "framework/BoundQuery.h"
+#include "registers/RegisterDeletion.h"
 #include "ViewProtocol.h"
 #include "win/msgbox.h"
 
 HRESULT CDocListView::RunDeletion(const std::function<HRESULT()>& remove, bool& busy)
 {
-    auto once = [&]() -> HRESULT {
-        const bool own = !m_session.IsTransactionActive();
-        db::CSavepoint guard(m_session);
-        HRESULT hr = guard.Start();
-        if (FAILED(hr))
-            return hr;
-        hr = remove();
-        if (hr != S_OK) {
-            // The failure's error records stay the last ones: a rollback that succeeds keeps them.
-            guard.Rollback();
-            return hr;
-        }
-        hr = guard.Release();
-        // A commit that failed may leave the transaction open: nobody else would end it.
-        if (FAILED(hr) && own && m_session.IsTransactionActive())
-            m_session.Abort();
-        return hr;
-    };
-    return saveretry::Run(m_session, Frame(), once, &busy);
+    return registers::RunDeletion(m_session, Frame(), remove, busy);
 }
 
 LRESULT CDocListView::DeleteDocuments(docviews::DeletedDoc kind)
