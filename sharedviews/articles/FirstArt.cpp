@@ -849,25 +849,11 @@ LRESULT CFirstArt::OnSelVal(WPARAM wParam, LPARAM lParam)
         QuerySiblings(1, lParam);
         return 1;
     }
-    if (!m_pArticoli || !m_pArticoli->IsOpen() || m_pArticoli->SetData(1) != S_OK)
+    // Back to the article left when the other cannot be read, so that the card never stays without one.
+    if (!m_pArticoli || !m_pArticoli->IsOpen() ||
+        !MoveRecord(m_pArticoli, &ANAGRAFICHE::CArticoliSet::m_IDArticolo, &ANAGRAFICHE::CArticoliSet::m_IDArticoloParam,
+                    static_cast<LONG>(lParam), true))
         return 0;
-    const LONG left = m_pArticoli->m_IDArticolo;
-    m_pArticoli->Close();
-    auto reopen = [this](LONG id) {
-        m_pArticoli->m_IDDittaParam = m_nIDDitta;
-        m_pArticoli->m_IDArticoloParam = id;
-        return m_pArticoli->OpenRowset(m_session) == S_OK && m_pArticoli->MoveFirst() == S_OK;
-    };
-    if (!reopen(static_cast<LONG>(lParam))) {
-        // Back to the article left, so that the card never stays without one.
-        m_pArticoli->Close();
-        if (!reopen(left)) {
-            GetOleError(E_FAIL);
-            if (CPropSheetEx* sheet = GetSheet())
-                PostMessage(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
-        }
-        return 0;
-    }
     UpdateData(false);
     RefreshAfterRecord();
     QuerySiblings(0, lParam);

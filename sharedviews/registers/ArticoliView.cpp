@@ -13,6 +13,7 @@
 #include "data/UnMisSet.h"
 #include "data/VarArtSet.h"
 #include "framework/BoundQuery.h"
+#include "registers/CardSnapshot.h"
 
 #include "utl/Filter.h"
 #include "utl/Format.h"
@@ -421,6 +422,7 @@ int CArticoliView::RunSheet(ANAGRAFICHE::CArticoliSet& set, bool wizard, bool na
     for (CCardPage* page : std::initializer_list<CCardPage*>{&first, &second, &third}) {
         page->m_session = m_session;
         page->m_nIDDitta = m_nIDDitta;
+        page->m_recordMoved = m_cardMoved;
         sheet.AddPage(page);
     }
     return sheet.DoModal();
@@ -437,11 +439,20 @@ LRESULT CArticoliView::OnGetItemData(WPARAM wParam, LPARAM lParam)
 LRESULT CArticoliView::OnOpen(WPARAM, LPARAM lParam)
 {
     std::unique_ptr<ANAGRAFICHE::CArticoliSet> set;
+    // What the card wrote over is what it read: another workstation's save meanwhile is told.
+    std::vector<std::uint8_t> read;
     CardSteps steps;
-    steps.read = [this, &set](long id) {
+    steps.read = [this, &set, &read](long id) {
         m_visited = {id};
-        return (set = ReadArticle(id)) != nullptr; // an article that cannot be read shows nothing
+        if (!(set = ReadArticle(id)))
+            return false; // an article that cannot be read shows nothing
+        read = registers::CardColumns(*set);
+        return true;
     };
+    m_cardMoved = [&set, &read] { read = registers::CardColumns(*set); };
+    steps.changedElsewhere = registers::ChangedSinceRead<ANAGRAFICHE::CArticoliSet>(
+        read, [this, &set](HRESULT& hr) { return ReadArticle(set->m_IDArticolo, &hr); });
+    steps.changedQuestion = registers::ChangedElsewhereQuestion("l'articolo");
     steps.run = [this, &set](bool navigation) {
         m_bRecordVisits = true;
         const int answer = RunSheet(*set, false, navigation);
@@ -464,7 +475,9 @@ LRESULT CArticoliView::OnOpen(WPARAM, LPARAM lParam)
         return hr;
     };
     steps.release = [&set] { set.reset(); };
-    return OpenCard(lParam, steps);
+    const LRESULT result = OpenCard(lParam, steps);
+    m_cardMoved = nullptr;
+    return result;
 }
 
 LRESULT CArticoliView::OnNew(WPARAM, LPARAM)

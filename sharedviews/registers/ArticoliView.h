@@ -7,6 +7,7 @@
 
 #include "registers/RegisterListView.h"
 
+#include <functional>
 #include <memory>
 
 namespace ANAGRAFICHE {
@@ -86,6 +87,8 @@ private:
     // The articles the open card has shown, in order; recorded only while it runs.
     std::vector<long> m_visited;
     bool m_bRecordVisits = false;
+    // While an opened card runs: what its pages call after navigation read another record.
+    std::function<void()> m_cardMoved;
 
     wxDECLARE_DYNAMIC_CLASS(CArticoliView);
 };

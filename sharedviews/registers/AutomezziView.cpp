@@ -16,6 +16,7 @@
 #include "data/UnMisSet.h"
 #include "data/VarArtSet.h"
 #include "framework/BoundQuery.h"
+#include "registers/CardSnapshot.h"
 #include "registers/FirstAuto.h"
 #include "registers/PlanHours.h"
 #include "registers/SecondAuto.h"
@@ -717,21 +718,32 @@ LRESULT CAutomezziView::OnOpen(WPARAM, LPARAM lParam)
 {
     std::unique_ptr<ANAGRAFICHE::CAutomezziSet> set;
     long opened = 0;
+    // What the card wrote over is what it read: another workstation's save meanwhile is told.
+    std::vector<std::uint8_t> read;
+    const auto readVehicle = [this](long id, HRESULT& hr) {
+        auto vehicle = std::make_unique<ANAGRAFICHE::CAutomezziSet>();
+        vehicle->m_IDDittaParam = m_nIDDitta;
+        vehicle->m_IDAutomezzoParam = id;
+        hr = vehicle->OpenRowset(m_session);
+        if (hr == S_OK)
+            hr = vehicle->MoveFirst();
+        return hr == S_OK ? std::move(vehicle) : nullptr;
+    };
     CardSteps steps;
-    steps.read = [this, &set, &opened](long id) {
+    steps.read = [this, &set, &opened, &read, readVehicle](long id) {
         opened = id;
-        set = std::make_unique<ANAGRAFICHE::CAutomezziSet>();
-        set->m_IDDittaParam = m_nIDDitta;
-        set->m_IDAutomezzoParam = id;
-        HRESULT hr = set->OpenRowset(m_session);
-        if (hr == S_OK)
-            hr = set->MoveFirst();
-        if (hr == S_OK)
+        HRESULT hr = S_OK;
+        if ((set = readVehicle(id, hr))) {
+            read = registers::CardColumns(*set);
             return true;
+        }
         GetOleError(FAILED(hr) ? hr : DB_E_DELETEDROW);
         return false;
     };
     steps.run = [this, &set](bool) { return RunSheet(*set, false); };
+    steps.changedElsewhere = registers::ChangedSinceRead<ANAGRAFICHE::CAutomezziSet>(
+        read, [&opened, readVehicle](HRESULT& hr) { return readVehicle(opened, hr); });
+    steps.changedQuestion = registers::ChangedElsewhereQuestion("l'automezzo");
     steps.save = [this, &set, &opened] {
         CutDates(*set);
         const HRESULT hr = set->SetData(1);

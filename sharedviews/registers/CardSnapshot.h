@@ -8,7 +8,12 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
+
+#include <wx/string.h>
 
 namespace registers {
 
@@ -43,6 +48,35 @@ std::vector<std::uint8_t> CardColumns(const Set& set)
         append(&end, sizeof end); // a boundary, so that two texts never run into one another
     }
     return bytes;
+}
+
+// An opened card's check at OK: `read` holds the card-written columns as the card read them
+// (the caller notes them at open and after each move); `stored(hr)` reads the record as stored
+// now (null, with its failure, when it cannot). S_FALSE when another workstation changed it (then
+// noted as read, so that it is asked about once), S_OK when not, or the failure.
+template <class Set>
+std::function<HRESULT()> ChangedSinceRead(std::vector<std::uint8_t>& read,
+                                          std::function<std::unique_ptr<Set>(HRESULT&)> stored)
+{
+    return [&read, stored = std::move(stored)]() -> HRESULT {
+        HRESULT hr = S_OK;
+        const std::unique_ptr<Set> now = stored(hr);
+        if (!now)
+            return FAILED(hr) ? hr : DB_E_DELETEDROW;
+        std::vector<std::uint8_t> bytes = CardColumns(*now);
+        if (bytes == read)
+            return S_OK;
+        read = std::move(bytes);
+        return S_FALSE;
+    };
+}
+
+// The question asked then, naming the record as the register does ("il dipendente").
+inline wxString ChangedElsewhereQuestion(const wxString& record)
+{
+    return record.Left(1).Upper() + record.Mid(1) +
+           L" è stato modificato in un'altra postazione dopo l'apertura della scheda. Salvare comunque i dati della "
+           L"scheda al posto di quelli? Scegliere No per tornare alla scheda.";
 }
 
 } // namespace registers

@@ -9,6 +9,7 @@
 #include "data/ContattiSet.h"
 #include "framework/BoundQuery.h"
 #include "map/ItalyFigures.h"
+#include "registers/CardSnapshot.h"
 #include "registers/ContactLists.h"
 #include "registers/FirstCont.h"
 #include "registers/SecondCont.h"
@@ -490,6 +491,7 @@ int CContattiView::RunSheet(ANAGRAFICHE::CContattiSet& set, bool wizard, bool na
     for (CCardPage* page : std::initializer_list<CCardPage*>{&first, &second}) {
         page->m_session = m_session;
         page->m_nIDDitta = m_nIDDitta;
+        page->m_recordMoved = m_cardMoved;
         sheet.AddPage(page);
     }
     return sheet.DoModal();
@@ -498,13 +500,30 @@ int CContattiView::RunSheet(ANAGRAFICHE::CContattiSet& set, bool wizard, bool na
 LRESULT CContattiView::OnOpen(WPARAM, LPARAM lParam)
 {
     std::unique_ptr<ANAGRAFICHE::CContattiSet> set;
+    // What the card wrote over is what it read: another workstation's save meanwhile is told.
+    std::vector<std::uint8_t> read;
     CardSteps steps;
-    steps.read = [this, &set](long id) { return (set = ReadContact(id, true)) != nullptr; };
+    steps.read = [this, &set, &read](long id) {
+        if (!(set = ReadContact(id, true)))
+            return false;
+        read = registers::CardColumns(*set);
+        return true;
+    };
+    m_cardMoved = [&set, &read] { read = registers::CardColumns(*set); };
+    steps.changedElsewhere = registers::ChangedSinceRead<ANAGRAFICHE::CContattiSet>(
+        read, [this, &set](HRESULT& hr) {
+            std::unique_ptr<ANAGRAFICHE::CContattiSet> stored = ReadContact(set->m_IDContatto, false);
+            hr = stored ? S_OK : E_FAIL; // not there or not readable: either way not written over
+            return stored;
+        });
+    steps.changedQuestion = registers::ChangedElsewhereQuestion("il contatto");
     steps.run = [this, &set](bool navigation) { return RunSheet(*set, false, navigation); };
     steps.save = [&set] { return set->SetData(1); };
     steps.release = [&set] { set.reset(); };
     // The card writes the contact's further values as it goes: a cancel takes them back too.
-    return OpenCard(lParam, steps, true);
+    const LRESULT result = OpenCard(lParam, steps, true);
+    m_cardMoved = nullptr;
+    return result;
 }
 
 LRESULT CContattiView::OnNew(WPARAM, LPARAM)

@@ -7,6 +7,7 @@
 
 #include "registers/RegisterListView.h"
 
+#include <functional>
 #include <memory>
 
 namespace ANAGRAFICHE {
@@ -108,6 +109,8 @@ private:
 
     bool m_bSelectionRestored = false;
     bool m_bListBound = false;
+    // While an opened card runs: what its pages call after navigation read another record.
+    std::function<void()> m_cardMoved;
 
     wxDECLARE_DYNAMIC_CLASS(CContattiView);
 };

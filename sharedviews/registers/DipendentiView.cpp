@@ -10,6 +10,7 @@
 #include "data/FillDipLavSet.h"
 #include "framework/BoundQuery.h"
 #include "map/ItalyFigures.h"
+#include "registers/CardSnapshot.h"
 #include "registers/EmployeeHours.h"
 #include "registers/EmployeePrintFields.h"
 #include "registers/FirstDip.h"
@@ -333,16 +334,23 @@ LRESULT CDipendentiView::OnNew(WPARAM, LPARAM)
 LRESULT CDipendentiView::OnOpen(WPARAM, LPARAM lParam)
 {
     std::unique_ptr<ANAGRAFICHE::CDipendentiSet> set;
+    // What the card wrote over is what it read: another workstation's save meanwhile is told.
+    std::vector<std::uint8_t> read;
     CardSteps steps;
-    steps.read = [this, &set](long id) {
+    steps.read = [this, &set, &read](long id) {
         HRESULT hr = S_OK;
         set = ReadEmployee(id, hr);
         if (!set && FAILED(hr) && hr != DB_E_DELETEDROW)
             GetOleError(hr);
+        if (set)
+            read = registers::CardColumns(*set);
         return set != nullptr;
     };
     // Neither page moves the card to another employee: no navigation.
     steps.run = [this, &set](bool) { return RunSheet(*set, false); };
+    steps.changedElsewhere = registers::ChangedSinceRead<ANAGRAFICHE::CDipendentiSet>(
+        read, [this, &set](HRESULT& hr) { return ReadEmployee(set->m_IDDipendente, hr); });
+    steps.changedQuestion = registers::ChangedElsewhereQuestion("il dipendente");
     steps.save = [&set] {
         CutDates(*set);
         return set->SetData(1);

@@ -6,6 +6,7 @@
 
 #include "Gui.h"
 #include "MessageBoxHook.h"
+#include "OpenedCardChanged.h"
 #include "WhenShown.h"
 #include "PdfText.h"
 #include "PrintTemplates.h"
@@ -457,6 +458,34 @@ TEST_P(ArticoliViewTest, OKRewritesTheSummaryOfEveryArticleTheCardStored)
     EndCardWith(hook, wxID_CANCEL);
     EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, kit), 0);
     EXPECT_EQ(Count(WM_ENDTRANSACTION, 0), 1);
+}
+
+// Another workstation changes the article while the card is open: asked at OK, nothing lost.
+TEST_P(ArticoliViewTest, ACardSavedOverAnotherWorkstationsChangesAsksAndKeepsTheTypedCard)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a SQLite card holds the file's write lock while it is open";
+    frame->ServeViews();
+    Show();
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    const std::wstring key = std::to_wstring(caldaia);
+    shvwtest::OpenedCardChange c;
+    c.list = &List();
+    c.id = caldaia;
+    c.otherChange = [&key](int round) {
+        return L"UPDATE Articoli SET Codice = 'B00" + std::to_wstring(round) + L"' WHERE IDArticolo = " + key;
+    };
+    c.typedEdit = CFirstArt::IDC_EDIT_DESCRIZIONE;
+    c.typed = "Caldaia rinnovata";
+    c.cardWritten = [this, &key] {
+        return Scalar((L"SELECT COUNT(*) FROM Articoli WHERE Descrizione = 'Caldaia rinnovata' AND Codice = 'A001' AND "
+                       L"IDArticolo = " + key).c_str());
+    };
+    c.question = L"L'articolo è stato modificato in un'altra postazione dopo l'apertura della scheda. Salvare "
+                 L"comunque i dati della scheda al posto di quelli? Scegliere No per tornare alla scheda.";
+    shvwtest::ExpectOpenedCardAskedWhenChanged(other, c);
+    EXPECT_FALSE(m_session.IsTransactionActive());
 }
 
 TEST_P(ArticoliViewTest, DeleteChecksStopEverythingAndADeleteRemovesEveryRowOfTheArticle)

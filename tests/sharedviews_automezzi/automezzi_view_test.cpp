@@ -2,6 +2,7 @@
 // columns, the type-ahead search, the card's transaction with the deadlines recomputed, the
 // deletes refused while a vehicle is in use, and the deadlines already past at start-up.
 #include "AutomezziFixture.h"
+#include "OpenedCardChanged.h"
 
 #include "PropSheetEx.h"
 
@@ -289,6 +290,34 @@ TEST_P(AutomezziCardTest, ASummaryRowRefusedStoresNothing)
     EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, ab1), 0);
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Automezzi WHERE Nome = 'Cambiato'"), 0);
     EXPECT_EQ(Ends(), 2);
+}
+
+// Another workstation changes the vehicle while the card is open: asked at OK, nothing lost.
+TEST_P(AutomezziCardTest, ACardSavedOverAnotherWorkstationsChangesAsksAndKeepsTheTypedCard)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a SQLite card holds the file's write lock while it is open";
+    frame->ServeViews();
+    Show();
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    const std::wstring key = std::to_wstring(ab1);
+    shvwtest::OpenedCardChange c;
+    c.list = &List();
+    c.id = ab1;
+    c.otherChange = [&key](int round) {
+        return L"UPDATE Automezzi SET Targa = 'ZZ00" + std::to_wstring(round) + L"ZZ' WHERE IDAutomezzo = " + key;
+    };
+    c.typedEdit = CFirstAuto::IDC_EDIT_NOME;
+    c.typed = "Furgone nuovo";
+    c.cardWritten = [this, &key] {
+        return Scalar((L"SELECT COUNT(*) FROM Automezzi WHERE Nome = 'Furgone nuovo' AND Targa = 'AA111AA' AND "
+                       L"IDAutomezzo = " + key).c_str());
+    };
+    c.question = L"L'automezzo è stato modificato in un'altra postazione dopo l'apertura della scheda. Salvare "
+                 L"comunque i dati della scheda al posto di quelli? Scegliere No per tornare alla scheda.";
+    shvwtest::ExpectOpenedCardAskedWhenChanged(other, c);
+    EXPECT_FALSE(m_session.IsTransactionActive());
 }
 
 TEST_P(AutomezziCardTest, EditingRecomputesTheDeadlines)

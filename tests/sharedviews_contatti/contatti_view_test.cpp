@@ -7,12 +7,14 @@
 #include "Gui.h"
 #include "HeaderFilters.h"
 #include "MessageBoxHook.h"
+#include "OpenedCardChanged.h"
 #include "TestFrame.h"
 
 #include "ModelliDoc.h"
 #include "PropSheetEx.h"
 #include "ViewProtocol.h"
 #include "registers/ContattiView.h"
+#include "registers/FirstCont.h"
 
 #include "db/Utf8.h"
 #include "utl/Link.h"
@@ -413,6 +415,34 @@ TEST_P(ContattiViewTest, AddToCustomersCopiesTheNewContactsAllOrNothing)
               2);
     // The contacts list is not refilled: they stay listed.
     EXPECT_EQ(Ids(), (std::vector<long>{beta, gamma, epsilon}));
+}
+
+// Another workstation changes the contact while the card is open: asked at OK, nothing lost.
+TEST_P(ContattiViewTest, ACardSavedOverAnotherWorkstationsChangesAsksAndKeepsTheTypedCard)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a SQLite card holds the file's write lock while it is open";
+    frame->ServeViews();
+    Show();
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    const std::wstring key = std::to_wstring(beta);
+    shvwtest::OpenedCardChange c;
+    c.list = &List();
+    c.id = beta;
+    c.otherChange = [&key](int round) {
+        return L"UPDATE Contatti SET Indirizzo = 'Via Altra " + std::to_wstring(round) + L"' WHERE IDContatto = " + key;
+    };
+    c.typedEdit = CFirstCont::IDC_EDIT_RAGSOC;
+    c.typed = "Beta rinnovata";
+    c.cardWritten = [this, &key] {
+        return Scalar((L"SELECT COUNT(*) FROM Contatti WHERE RagSoc = 'Beta rinnovata' AND COALESCE(Indirizzo, '') = '' "
+                       L"AND IDContatto = " + key).c_str());
+    };
+    c.question = L"Il contatto è stato modificato in un'altra postazione dopo l'apertura della scheda. Salvare "
+                 L"comunque i dati della scheda al posto di quelli? Scegliere No per tornare alla scheda.";
+    shvwtest::ExpectOpenedCardAskedWhenChanged(other, c);
+    EXPECT_FALSE(m_session.IsTransactionActive());
 }
 
 TEST_P(ContattiViewTest, TheContextMenuGreysByTheSelection)

@@ -3,6 +3,7 @@
 // working time from the company's hours, the deletes refused while an employee is in use,
 // dialling from the telephone icons and the map.
 #include "DipendentiFixture.h"
+#include "OpenedCardChanged.h"
 
 #include "PropSheetEx.h"
 #include "TestEnv.h"
@@ -302,6 +303,34 @@ TEST_P(DipendentiCardTest, EditingStoresTheCardAndCancelEndsTheTransaction)
     // Two rows selected open nothing; a double click opens the row's employee.
     view->ReselectIds({d01, d02});
     EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, 0), 0);
+}
+
+// Another workstation changes the employee while the card is open: asked at OK, nothing lost.
+TEST_P(DipendentiCardTest, ACardSavedOverAnotherWorkstationsChangesAsksAndKeepsTheTypedCard)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a SQLite card holds the file's write lock while it is open";
+    frame->ServeViews();
+    Show();
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    const std::wstring key = std::to_wstring(d02);
+    shvwtest::OpenedCardChange c;
+    c.list = &List();
+    c.id = d02;
+    c.otherChange = [&key](int round) {
+        return L"UPDATE Dipendenti SET Cognome = 'Altro " + std::to_wstring(round) + L"' WHERE IDDipendente = " + key;
+    };
+    c.typedEdit = CFirstDip::IDC_EDIT_NOME;
+    c.typed = "Giuseppe";
+    c.cardWritten = [this, &key] {
+        return Scalar((L"SELECT COUNT(*) FROM Dipendenti WHERE Nome = 'Giuseppe' AND Cognome = 'Rossi' AND "
+                       L"IDDipendente = " + key).c_str());
+    };
+    c.question = L"Il dipendente è stato modificato in un'altra postazione dopo l'apertura della scheda. Salvare "
+                 L"comunque i dati della scheda al posto di quelli? Scegliere No per tornare alla scheda.";
+    shvwtest::ExpectOpenedCardAskedWhenChanged(other, c);
+    EXPECT_FALSE(m_session.IsTransactionActive());
 }
 
 TEST_P(DipendentiTest, AnEmployeeInUseIsNotDeleted)
