@@ -467,24 +467,10 @@ TEST_P(ArticoliViewTest, ACardSavedOverAnotherWorkstationsChangesAsksAndKeepsThe
         GTEST_SKIP() << "a SQLite card holds the file's write lock while it is open";
     frame->ServeViews();
     Show();
-    db::CSession other;
-    ASSERT_EQ(other.Open(m_dataSource), S_OK);
-    const std::wstring key = std::to_wstring(caldaia);
-    shvwtest::OpenedCardChange c;
-    c.list = &List();
-    c.id = caldaia;
-    c.otherChange = [&key](int round) {
-        return L"UPDATE Articoli SET Codice = 'B00" + std::to_wstring(round) + L"' WHERE IDArticolo = " + key;
-    };
-    c.typedEdit = CFirstArt::IDC_EDIT_DESCRIZIONE;
-    c.typed = "Caldaia rinnovata";
-    c.cardWritten = [this, &key] {
-        return Scalar((L"SELECT COUNT(*) FROM Articoli WHERE Descrizione = 'Caldaia rinnovata' AND Codice = 'A001' AND "
-                       L"IDArticolo = " + key).c_str());
-    };
-    c.question = L"L'articolo è stato modificato in un'altra postazione dopo l'apertura della scheda. Salvare "
-                 L"comunque i dati della scheda al posto di quelli? Scegliere No per tornare alla scheda.";
-    shvwtest::ExpectOpenedCardAskedWhenChanged(other, c);
+    shvwtest::ExpectOpenedCardAskedWhenChanged(m_dataSource, List(),
+                                               [this](const std::wstring& sql) { return Scalar(sql.c_str()); },
+                                               {L"Articoli", L"IDArticolo", caldaia, L"Codice", L"'A001'", CFirstArt::IDC_EDIT_DESCRIZIONE,
+                                                 L"Descrizione", L"Caldaia rinnovata", L"L'articolo"});
     EXPECT_FALSE(m_session.IsTransactionActive());
 }
 

@@ -299,24 +299,10 @@ TEST_P(AutomezziCardTest, ACardSavedOverAnotherWorkstationsChangesAsksAndKeepsTh
         GTEST_SKIP() << "a SQLite card holds the file's write lock while it is open";
     frame->ServeViews();
     Show();
-    db::CSession other;
-    ASSERT_EQ(other.Open(m_dataSource), S_OK);
-    const std::wstring key = std::to_wstring(ab1);
-    shvwtest::OpenedCardChange c;
-    c.list = &List();
-    c.id = ab1;
-    c.otherChange = [&key](int round) {
-        return L"UPDATE Automezzi SET Targa = 'ZZ00" + std::to_wstring(round) + L"ZZ' WHERE IDAutomezzo = " + key;
-    };
-    c.typedEdit = CFirstAuto::IDC_EDIT_NOME;
-    c.typed = "Furgone nuovo";
-    c.cardWritten = [this, &key] {
-        return Scalar((L"SELECT COUNT(*) FROM Automezzi WHERE Nome = 'Furgone nuovo' AND Targa = 'AA111AA' AND "
-                       L"IDAutomezzo = " + key).c_str());
-    };
-    c.question = L"L'automezzo è stato modificato in un'altra postazione dopo l'apertura della scheda. Salvare "
-                 L"comunque i dati della scheda al posto di quelli? Scegliere No per tornare alla scheda.";
-    shvwtest::ExpectOpenedCardAskedWhenChanged(other, c);
+    shvwtest::ExpectOpenedCardAskedWhenChanged(m_dataSource, List(),
+                                               [this](const std::wstring& sql) { return Scalar(sql.c_str()); },
+                                               {L"Automezzi", L"IDAutomezzo", ab1, L"Targa", L"'AA111AA'", CFirstAuto::IDC_EDIT_NOME, L"Nome",
+                                                 L"Furgone nuovo", L"L'automezzo"});
     EXPECT_FALSE(m_session.IsTransactionActive());
 }
 

@@ -424,24 +424,10 @@ TEST_P(ContattiViewTest, ACardSavedOverAnotherWorkstationsChangesAsksAndKeepsThe
         GTEST_SKIP() << "a SQLite card holds the file's write lock while it is open";
     frame->ServeViews();
     Show();
-    db::CSession other;
-    ASSERT_EQ(other.Open(m_dataSource), S_OK);
-    const std::wstring key = std::to_wstring(beta);
-    shvwtest::OpenedCardChange c;
-    c.list = &List();
-    c.id = beta;
-    c.otherChange = [&key](int round) {
-        return L"UPDATE Contatti SET Indirizzo = 'Via Altra " + std::to_wstring(round) + L"' WHERE IDContatto = " + key;
-    };
-    c.typedEdit = CFirstCont::IDC_EDIT_RAGSOC;
-    c.typed = "Beta rinnovata";
-    c.cardWritten = [this, &key] {
-        return Scalar((L"SELECT COUNT(*) FROM Contatti WHERE RagSoc = 'Beta rinnovata' AND COALESCE(Indirizzo, '') = '' "
-                       L"AND IDContatto = " + key).c_str());
-    };
-    c.question = L"Il contatto è stato modificato in un'altra postazione dopo l'apertura della scheda. Salvare "
-                 L"comunque i dati della scheda al posto di quelli? Scegliere No per tornare alla scheda.";
-    shvwtest::ExpectOpenedCardAskedWhenChanged(other, c);
+    shvwtest::ExpectOpenedCardAskedWhenChanged(m_dataSource, List(),
+                                               [this](const std::wstring& sql) { return Scalar(sql.c_str()); },
+                                               {L"Contatti", L"IDContatto", beta, L"RagSoc", L"'Beta'", CFirstCont::IDC_EDIT_NOME, L"Nome",
+                                                 L"Giuseppe", L"Il contatto"});
     EXPECT_FALSE(m_session.IsTransactionActive());
 }
 

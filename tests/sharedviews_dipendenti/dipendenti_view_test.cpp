@@ -312,24 +312,10 @@ TEST_P(DipendentiCardTest, ACardSavedOverAnotherWorkstationsChangesAsksAndKeepsT
         GTEST_SKIP() << "a SQLite card holds the file's write lock while it is open";
     frame->ServeViews();
     Show();
-    db::CSession other;
-    ASSERT_EQ(other.Open(m_dataSource), S_OK);
-    const std::wstring key = std::to_wstring(d02);
-    shvwtest::OpenedCardChange c;
-    c.list = &List();
-    c.id = d02;
-    c.otherChange = [&key](int round) {
-        return L"UPDATE Dipendenti SET Cognome = 'Altro " + std::to_wstring(round) + L"' WHERE IDDipendente = " + key;
-    };
-    c.typedEdit = CFirstDip::IDC_EDIT_NOME;
-    c.typed = "Giuseppe";
-    c.cardWritten = [this, &key] {
-        return Scalar((L"SELECT COUNT(*) FROM Dipendenti WHERE Nome = 'Giuseppe' AND Cognome = 'Rossi' AND "
-                       L"IDDipendente = " + key).c_str());
-    };
-    c.question = L"Il dipendente è stato modificato in un'altra postazione dopo l'apertura della scheda. Salvare "
-                 L"comunque i dati della scheda al posto di quelli? Scegliere No per tornare alla scheda.";
-    shvwtest::ExpectOpenedCardAskedWhenChanged(other, c);
+    shvwtest::ExpectOpenedCardAskedWhenChanged(m_dataSource, List(),
+                                               [this](const std::wstring& sql) { return Scalar(sql.c_str()); },
+                                               {L"Dipendenti", L"IDDipendente", d02, L"Cognome", L"'Rossi'", CFirstDip::IDC_EDIT_NOME, L"Nome", L"Giuseppe",
+                                                 L"Il dipendente"});
     EXPECT_FALSE(m_session.IsTransactionActive());
 }
 

@@ -21,20 +21,41 @@
 
 namespace shvwtest {
 
+// A record of a register, a column the other workstation changes, and a text box the user types
+// into (with its column).
 struct OpenedCardChange {
-    wxWindow* list = nullptr; // the view's list, which opens the card
-    long id = 0;              // the record opened
-    // The other workstation's change for a round (0, 1): an UPDATE of a column the card shows.
-    std::function<std::wstring(int round)> otherChange;
-    int typedEdit = 0;        // the first page's text box the user types into
-    wxString typed;           // what is typed there
-    // How many rows hold the typed text and the card's value over the other's change (1 expected).
-    std::function<long long()> cardWritten;
-    wxString question;        // the question asked
+    const wchar_t* table;
+    const wchar_t* key;
+    long id;
+    const wchar_t* otherColumn;
+    const wchar_t* stored; // its value as stored at first, an SQL literal
+    int typedEdit;         // the first page's text box
+    const wchar_t* typedColumn;
+    const wchar_t* typed;
+    const wchar_t* record; // as the question names it: "Il dipendente"
 };
 
-inline void ExpectOpenedCardAskedWhenChanged(db::CSession& other, const OpenedCardChange& c)
+// The card opened from the view's list (`count` runs a SELECT COUNT(*) on the test's session).
+inline void ExpectOpenedCardAskedWhenChanged(db::CDataSource& source, wxWindow& list,
+                                             const std::function<long long(const std::wstring&)>& count,
+                                             const OpenedCardChange& c)
 {
+    db::CSession other;
+    ASSERT_EQ(other.Open(source), S_OK);
+    const std::wstring key = std::to_wstring(c.id);
+    const std::wstring where = std::wstring(L" WHERE ") + c.key + L" = " + key;
+    const auto otherChange = [&](int round) {
+        return std::wstring(L"UPDATE ") + c.table + L" SET " + c.otherColumn + L" = 'Altro " + std::to_wstring(round) +
+               L"'" + where;
+    };
+    // The typed text stored, and the card's value written over the other workstation's.
+    const auto cardWritten = [&] {
+        return count(std::wstring(L"SELECT COUNT(*) FROM ") + c.table + where + L" AND " + c.typedColumn + L" = '" +
+                     c.typed + L"' AND " + c.otherColumn + L" = " + c.stored);
+    };
+    const wxString question = wxString(c.record) +
+                              L" è stato modificato in un'altra postazione dopo l'apertura della scheda. Salvare "
+                              L"comunque i dati della scheda al posto di quelli? Scegliere No per tornare alla scheda.";
     testenv::MessageBoxHook hook;
     int runs = 0;
     int round = 0;
@@ -44,33 +65,33 @@ inline void ExpectOpenedCardAskedWhenChanged(db::CSession& other, const OpenedCa
         ASSERT_NE(edit, nullptr);
         shown.push_back(edit->GetValue());
         if (++runs == 1) {
-            EXPECT_EQ(other.Execute(c.otherChange(round).c_str()), S_OK);
+            EXPECT_EQ(other.Execute(otherChange(round).c_str()), S_OK);
             edit->ChangeValue(c.typed);
         }
         EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
     });
     hook.Answer(wxID_NO);
-    EXPECT_EQ(SendMessage(c.list, WM_RECORDOPEN, 0, c.id), c.id);
+    EXPECT_EQ(SendMessage(&list, WM_RECORDOPEN, 0, c.id), c.id);
     EXPECT_EQ(runs, 2) << hook.last();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1], c.typed);
+    EXPECT_EQ(shown[1], wxString(c.typed));
     ASSERT_EQ(hook.messages().size(), 1u);
-    EXPECT_EQ(hook.last(), c.question);
-    EXPECT_EQ(c.cardWritten(), 1);
+    EXPECT_EQ(hook.last(), question);
+    EXPECT_EQ(cardWritten(), 1);
 
     // Changed again, and Yes: the card is written over it.
     runs = 0;
     round = 1;
     hook.Answer(wxID_YES);
-    EXPECT_EQ(SendMessage(c.list, WM_RECORDOPEN, 0, c.id), c.id);
+    EXPECT_EQ(SendMessage(&list, WM_RECORDOPEN, 0, c.id), c.id);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(hook.messages().size(), 2u);
-    EXPECT_EQ(hook.last(), c.question);
-    EXPECT_EQ(c.cardWritten(), 1);
+    EXPECT_EQ(hook.last(), question);
+    EXPECT_EQ(cardWritten(), 1);
 
     // Unchanged meanwhile: no question.
     testenv::DriveNextModal<CPropSheetEx>(hook, [](CPropSheetEx& s) { EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK)); });
-    EXPECT_EQ(SendMessage(c.list, WM_RECORDOPEN, 0, c.id), c.id);
+    EXPECT_EQ(SendMessage(&list, WM_RECORDOPEN, 0, c.id), c.id);
     EXPECT_EQ(hook.messages().size(), 2u);
 }
 
