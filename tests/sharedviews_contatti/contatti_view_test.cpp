@@ -12,6 +12,7 @@
 
 #include "ModelliDoc.h"
 #include "PropSheetEx.h"
+#include "RecordSheetMessages.h"
 #include "ViewProtocol.h"
 #include "registers/ContattiView.h"
 #include "registers/FirstCont.h"
@@ -429,6 +430,28 @@ TEST_P(ContattiViewTest, ACardSavedOverAnotherWorkstationsChangesAsksAndKeepsThe
                                                {L"Contatti", L"IDContatto", beta, L"RagSoc", L"'Beta'", CFirstCont::IDC_EDIT_NOME, L"Nome",
                                                  L"Giuseppe", L"Il contatto"});
     EXPECT_FALSE(m_session.IsTransactionActive());
+}
+
+// A card moved to the next contact compares at OK with that one as read: nothing asked.
+TEST_P(ContattiViewTest, ACardMovedToAnotherContactSavesBothWithoutAQuestion)
+{
+    frame->ServeViews();
+    Show();
+    testenv::MessageBoxHook hook;
+    view->ReselectIds({beta});
+    testenv::DriveNextModal<CPropSheetEx>(hook, [](CPropSheetEx& s) {
+        auto* edit = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(CFirstCont::IDC_EDIT_RAGSOC, &s));
+        ASSERT_NE(edit, nullptr);
+        edit->ChangeValue("Beta rinnovata");
+        wxCommandEvent next(wxEVT_BUTTON, ID_NEXTRECORD);
+        next.SetEventObject(&s);
+        s.ProcessWindowEvent(next);
+        edit->ChangeValue("Gamma rinnovata");
+        EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
+    });
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, 0), beta);
+    EXPECT_TRUE(hook.messages().empty()) << hook.last();
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Contatti WHERE RagSoc IN ('Beta rinnovata', 'Gamma rinnovata')"), 2);
 }
 
 TEST_P(ContattiViewTest, TheContextMenuGreysByTheSelection)
