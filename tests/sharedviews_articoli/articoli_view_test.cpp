@@ -438,6 +438,8 @@ TEST_P(ArticoliViewTest, OKRewritesTheSummaryOfEveryArticleTheCardStored)
     });
     EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, 0), caldaia);
     EXPECT_TRUE(navigation);
+    // Compared at OK with the article it moved to as read: nothing asked.
+    EXPECT_TRUE(hook.messages().empty()) << hook.last();
     EXPECT_FALSE(m_session.IsTransactionActive());
     EXPECT_EQ(SummaryText(caldaia, L"Descrizione"), "Caldaia rinnovata");
     EXPECT_EQ(SummaryText(kit, L"Descrizione"), "Kit rinnovato");
