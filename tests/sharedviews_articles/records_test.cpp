@@ -91,7 +91,8 @@ TEST_P(AssetAndEmployeeRecords, InsertThroughAccessorOneReadsTheKeyAndEveryColum
             for (std::size_t k = 0; k < read->Map().columns.size(); ++k) {
                 const db::Binding& w = written->Map().columns[k];
                 const db::Binding& r = read->Map().columns[k];
-                if (w.Status() == DBSTATUS_S_ISNULL)
+                // An employee's balances (accessor 2) are the postings' to write: an insert leaves them empty.
+                if (w.Status() == DBSTATUS_S_ISNULL || w.accessor == 2)
                     EXPECT_EQ(r.Status(), DBSTATUS_S_ISNULL) << r.name;
                 else
                     EXPECT_TRUE(shvwtest::Same(w, r));

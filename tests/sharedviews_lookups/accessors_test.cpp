@@ -115,6 +115,9 @@ TEST_P(AccessorClasses, InsertThroughAccessorOneReadsTheKeyBackAndEveryColumnRou
                 Fill(b, i++);
         }
         ASSERT_NE(key, nullptr);
+        // The columns of a second accessor (a register's balances) belong to the postings: an
+        // insert through accessor one leaves them empty.
+        const auto postings = [](const db::Binding& b) { return b.accessor == 2; };
         ASSERT_EQ(written->Insert(), S_OK) << c.name;
         const LONG newKey = *static_cast<const LONG*>(key->value);
         EXPECT_GT(newKey, 0);
@@ -130,8 +133,12 @@ TEST_P(AccessorClasses, InsertThroughAccessorOneReadsTheKeyBackAndEveryColumnRou
         }
         ASSERT_EQ(read->Open(m_session, newKey), S_OK);
         ASSERT_EQ(read->MoveFirst(), S_OK);
-        for (std::size_t k = 0; k < read->Map().columns.size(); ++k)
-            EXPECT_TRUE(Same(written->Map().columns[k], read->Map().columns[k]));
+        for (std::size_t k = 0; k < read->Map().columns.size(); ++k) {
+            if (postings(read->Map().columns[k]))
+                EXPECT_EQ(read->Map().columns[k].Status(), DBSTATUS_S_ISNULL) << read->Map().columns[k].name;
+            else
+                EXPECT_TRUE(Same(written->Map().columns[k], read->Map().columns[k]));
+        }
     }
 }
 

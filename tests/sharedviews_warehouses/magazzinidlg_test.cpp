@@ -379,27 +379,46 @@ TEST_P(MagazziniDlgTest, WarehouseDeleteChecksAndFailures)
         // A warehouse a note takes from is refused with its name.
         Tool(d, CMagazziniDlg::ID_DEL_MAG);
         EXPECT_EQ(hook.last(), L"Centrale utilizzato nei d.d.t., impossibile continuare!");
+        // A department delete that fails half-way leaves the table and the tree as they were.
         SelectRow(d, d.GetDataRow(vuoto));
-        // A delete that fails half-way leaves both tables and the list as they were.
-        hook.Answer(wxID_YES);
-        Tool(d, CMagazziniDlg::ID_DEL_MAG);
-        EXPECT_EQ(hook.messages()[hook.messages().size() - 2], L"Eliminare definitivamente il magazzino: Vuoto?");
-        EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Magazzini WHERE IDMagazzino = " + N(vuoto)).c_str()), 1);
-        EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Reparti WHERE IDMagazzino = " + N(vuoto)).c_str()), 2);
-        EXPECT_EQ(d.GetList()->GetItemCount(), 3);
-        // So does a department delete.
         d.GetTree()->SelectItem(Find(d.GetTree(), L"Padre"));
         hook.Answer(wxID_YES);
         d.OnTool(CMagazziniDlg::ID_DEL_REP);
         EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Reparti WHERE IDMagazzino = " + N(vuoto)).c_str()), 2);
         EXPECT_EQ(TreeText(d.GetTree()), L"Padre[Bloccato]");
-        // A free warehouse goes with its departments; the last one's delete disables the tree tools.
+        // A warehouse's delete leaves the list at once and the database at OK, with the others'.
+        SelectRow(d, d.GetDataRow(deposito));
+        hook.Answer(wxID_YES);
+        Tool(d, CMagazziniDlg::ID_DEL_MAG);
+        SelectRow(d, d.GetDataRow(vuoto));
+        hook.Answer(wxID_YES);
+        Tool(d, CMagazziniDlg::ID_DEL_MAG);
+        EXPECT_EQ(hook.last(), L"Eliminare definitivamente il magazzino: Vuoto?");
+        EXPECT_EQ(d.GetList()->GetItemCount(), 1);
+        EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Magazzini WHERE IDMagazzino = " + N(deposito)).c_str()), 1);
+        // Vuoto's department refuses its delete at OK: nothing of the dialog's deletes is kept.
+        testenv::ClickButton(&d, wxID_OK);
+        testenv::PumpEvents();
+        if (d.IsModal())
+            testenv::ClickButton(&d, wxID_CANCEL);
+    });
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Magazzini WHERE IDMagazzino = " + N(vuoto)).c_str()), 1);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Reparti WHERE IDMagazzino = " + N(vuoto)).c_str()), 2);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Magazzini WHERE IDMagazzino = " + N(deposito)).c_str()), 1);
+    EXPECT_FALSE(m_session.IsTransactionActive());
+    // A free warehouse goes with its departments at OK.
+    CMagazziniDlg again;
+    Open(again, centrale);
+    Run<CMagazziniDlg>(again, [&](CMagazziniDlg& d) {
+        d.FlushLoad();
         SelectRow(d, d.GetDataRow(deposito));
         hook.Answer(wxID_YES);
         Tool(d, CMagazziniDlg::ID_DEL_MAG);
         EXPECT_EQ(d.GetList()->GetItemCount(), 2);
-        EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Magazzini WHERE IDMagazzino = " + N(deposito)).c_str()), 0);
+        testenv::ClickButton(&d, wxID_OK);
     });
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Magazzini WHERE IDMagazzino = " + N(deposito)).c_str()), 0);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Reparti WHERE IDMagazzino = " + N(deposito)).c_str()), 0);
 }
 
 TEST_P(MagazziniDlgTest, OkReturnsThePairAnnullaUndoes)
@@ -430,7 +449,8 @@ TEST_P(MagazziniDlgTest, OkReturnsThePairAnnullaUndoes)
                       EXPECT_EQ(d.GetList()->GetItemText(Selected(d), 1), L"Deposito nuovo") << hook.last();
                       hook.Answer(wxID_YES);
                       Tool(d, CMagazziniDlg::ID_DEL_MAG);
-                      EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Magazzini WHERE IDDitta = 1"), 1);
+                      // The delete waits for OK.
+                      EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Magazzini WHERE IDDitta = 1"), 2);
                       testenv::ClickButton(&d, wxID_CANCEL);
                   }),
                   wxID_CANCEL);
