@@ -9,6 +9,7 @@
 #include "ModelliDoc.h"
 #include "OtherWorkstation.h"
 #include "SaveRetry.h"
+#include "WhenShown.h"
 #include "docviews/BolleView.h"
 #include "docviews/DocDeletion.h"
 #include "docviews/EvOrdRows.h"
@@ -33,34 +34,7 @@ namespace {
 
 using std::to_wstring;
 
-// What another workstation does at the moment a message box comes up here, before the fixture's
-// hook records and answers it: the two workstations are ordered by what this one shows.
-class WhenShown : public wxModalDialogHook {
-public:
-    WhenShown() { Register(); }
-    ~WhenShown() override { Unregister(); }
-    // `then` runs each time a box whose text starts with `start` comes up.
-    void On(const wxString& start, std::function<void()> then) { m_steps.push_back({start, std::move(then)}); }
-    void Clear() { m_steps.clear(); }
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog))
-            for (const Step& step : m_steps)
-                if (box->GetMessage().StartsWith(step.start))
-                    step.then();
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override {}
-
-private:
-    struct Step {
-        wxString start;
-        std::function<void()> then;
-    };
-    std::vector<Step> m_steps;
-};
+using testenv::WhenShown;
 
 class DocDeletionTest : public DocSheetGuiTest {
 protected:
