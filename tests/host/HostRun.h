@@ -24,6 +24,7 @@
 #include <vector>
 
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -44,10 +45,80 @@ inline std::string ReadAll(const std::filesystem::path& file)
     return text.str();
 }
 
+// A display of this test's own for the hosts it starts: the keyboard focus and the pointer of
+// the display every other test shares move with those tests, and a host waiting for its window
+// to be given the focus (a refused number selected again, say) would wait on them. Started once
+// (Xvfb tells its free display number), ended with the test; empty when it cannot start, and the
+// hosts then use the shared display.
+class PrivateDisplay {
+public:
+    static const std::string& Name()
+    {
+        static PrivateDisplay display;
+        return display.m_name;
+    }
+    ~PrivateDisplay()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+        }
+    }
+
+private:
+    PrivateDisplay()
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        std::string program = "Xvfb", displayFd = "-displayfd", fd = std::to_string(fds[1]), screen = "-screen",
+                    zero = "0", size = "1280x1024x24", nolisten = "-nolisten", tcp = "tcp";
+        std::vector<char*> argv{program.data(), displayFd.data(), fd.data(),       screen.data(), zero.data(),
+                                size.data(),    nolisten.data(),  tcp.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0)
+            m_pid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        // Xvfb writes its display number once it accepts clients; end of file when it failed.
+        std::string number;
+        char c = 0;
+        while (m_pid > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(fds[0]);
+        if (m_pid > 0 && !number.empty())
+            m_name = ":" + number;
+    }
+    pid_t m_pid = 0;
+    std::string m_name;
+};
+
+// The environment of a host: this one's, on the test's own display when there is one.
+inline std::vector<std::string> HostEnvironment()
+{
+    std::vector<std::string> env;
+    const std::string& display = PrivateDisplay::Name();
+    for (char** e = environ; *e; ++e)
+        if (display.empty() || std::string(*e).rfind("DISPLAY=", 0) != 0)
+            env.emplace_back(*e);
+    if (!display.empty())
+        env.push_back("DISPLAY=" + display);
+    return env;
+}
+
 // Starts the host with these arguments (no shell), its output and error to these files; its
 // process, or 0 when it could not start.
 inline pid_t SpawnHost(std::vector<std::string>& args, const std::string& out, const std::string& err)
 {
+    std::vector<std::string> env = HostEnvironment();
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -58,7 +129,7 @@ inline pid_t SpawnHost(std::vector<std::string>& args, const std::string& out, c
         argv.push_back(arg.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, SHVW_HOST, &actions, nullptr, argv.data(), environ) != 0)
+    if (posix_spawn(&pid, SHVW_HOST, &actions, nullptr, argv.data(), envp.data()) != 0)
         pid = 0;
     posix_spawn_file_actions_destroy(&actions);
     return pid;

@@ -197,8 +197,9 @@ TEST(HostDocumenti, ANewOrderIsDatedNumberedAndSummarisedOrCancelled)
     }
 }
 
-// Two workstations on one SQLite file create an order each in the same year: the second waits
-// for the first to be stored and is given the next number.
+// Two workstations on one SQLite file create an order each in the same year: while the first's
+// sheet is open, ready to finish, the second stores its order, which takes the number both were
+// proposed; the first then gives way to the next number.
 TEST(HostDocumenti, TwoWorkstationsOnOneFileNeverShareAnOrderNumber)
 {
     ASSERT_TRUE(SeedDocuments());
@@ -215,16 +216,14 @@ TEST(HostDocumenti, TwoWorkstationsOnOneFileNeverShareAnOrderNumber)
     for (int i = 0; i < 600 && !std::filesystem::exists(pause + ".pronto"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const bool ready = std::filesystem::exists(pause + ".pronto");
-    std::thread second([&] { two = RunHost(args({})); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    two = RunHost(args({}));
     std::ofstream(pause + ".via").close();
     first.join();
-    second.join();
     ASSERT_TRUE(ready) << one.out;
     ASSERT_EQ(one.code, 0) << one.err;
     ASSERT_EQ(two.code, 0) << two.err;
-    EXPECT_TRUE(one.out.find(" numero 1 data 31/12/2025") != std::string::npos) << one.out;
-    EXPECT_TRUE(two.out.find(" numero 2 data 31/12/2025") != std::string::npos) << two.out;
+    EXPECT_TRUE(two.out.find(" numero 1 data 31/12/2025") != std::string::npos) << two.out;
+    EXPECT_TRUE(one.out.find(" numero 2 data 31/12/2025") != std::string::npos) << one.out;
 }
 
 } // namespace
