@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds Brivolta in build/ (or $BRIVOLTA_BUILD_DIR).
+# Configures and builds Brivolta in build/ (or $BRIVOLTA_BUILD_DIR), with $BRIVOLTA_JOBS jobs
+# (all cores unless set).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BRIVOLTA_BUILD_DIR:-$here/build}
@@ -13,4 +14,4 @@ export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 fi
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${BRIVOLTA_JOBS:-$(nproc)}"

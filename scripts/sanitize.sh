@@ -47,5 +47,14 @@ if [ -z "${BRIVOLTA_TEST_MARIADB:-}" ]; then
   export BRIVOLTA_TEST_MARIADB
 fi
 
+# A display of its own for each job, as scripts/test.sh gives them.
+displays=$(mktemp -d /tmp/brivolta-displays.XXXXXX)
+resources=$(bash "$here/scripts/displays.sh" start "$displays" "$jobs")
 cd "$build"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$jobs" -L VmrShVw "$@"
+set +e
+ctest --output-on-failure -j "$jobs" --resource-spec-file "$resources" -L VmrShVw "$@"
+status=$?
+set -e
+bash "$here/scripts/displays.sh" stop "$displays"
+rmdir "$displays"
+exit "$status"

@@ -2,19 +2,28 @@
 # Installs what is missing, builds, and runs every test: the GUI tests in a real window under
 # Xvfb, the database tests on SQLite files in temporary folders, on a throw-away PostgreSQL
 # cluster and on a throw-away MariaDB server, both started here on loopback and stopped at the end.
+#
+# BRIVOLTA_JOBS caps the parallel jobs of the build and of the run (all cores by default). Each
+# job has an Xvfb display of its own (scripts/displays.sh): a window test runs alone on its display.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+started=$SECONDS
+jobs=${BRIVOLTA_JOBS:-$(nproc)}
+export BRIVOLTA_JOBS=$jobs
 bash "$here/scripts/setup.sh"
 bash "$here/scripts/build.sh"
+built=$SECONDS
 build=${BRIVOLTA_BUILD_DIR:-$here/build}
 
 pgdir=$(mktemp -d /tmp/brivolta-pg.XXXXXX)
 chmod 755 "$pgdir"
 stop_servers() {
+  bash "$here/scripts/displays.sh" stop "$pgdir/displays"
   bash "$here/scripts/pgcluster.sh" stop "$pgdir/cluster"
   bash "$here/scripts/mariadb.sh" stop "$pgdir/mariadb"
 }
 trap stop_servers EXIT
+resources=$(bash "$here/scripts/displays.sh" start "$pgdir/displays" "$jobs")
 BRIVOLTA_TEST_PG=$(bash "$here/scripts/pgcluster.sh" start "$pgdir/cluster")
 export BRIVOLTA_TEST_PG
 BRIVOLTA_TEST_MARIADB=$(bash "$here/scripts/mariadb.sh" start "$pgdir/mariadb")
@@ -28,7 +37,7 @@ marker='BRIVOLTA-TEST-NO-DISPLAY:'
 log=$(mktemp /tmp/brivolta-ctest.XXXXXX)
 trap 'rm -f "$log"; stop_servers' EXIT
 run_ctest() {
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" "$@"
+  ctest --output-on-failure -j "$jobs" --resource-spec-file "$resources" "$@"
 }
 
 failed="Testing/Temporary/LastTestsFailed.log"
@@ -83,4 +92,6 @@ if [ "${#again[@]}" -gt 0 ]; then
 else
   echo "Cases that needed a second run: none"
 fi
+minutes() { printf '%d min %02d s' $(($1 / 60)) $(($1 % 60)); }
+echo "Time with $jobs jobs: setup and build $(minutes $((built - started))), tests $(minutes $((SECONDS - built))), in all $(minutes $((SECONDS - started)))"
 exit "$status"

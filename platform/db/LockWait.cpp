@@ -1,6 +1,7 @@
 #include "db/LockWait.h"
 
 #include "db/Session.h"
+#include "db/SqliteConnection.h"
 
 #include <atomic>
 
@@ -18,6 +19,12 @@ void SetLockWaitMs(int milliseconds)
 int LockWaitMs()
 {
     return g_lockWaitMs;
+}
+
+void SetOwnLockWaitMs(const CSession& session, int milliseconds)
+{
+    if (auto* sqlite = dynamic_cast<SqliteConnection*>(session.GetConnection().get()))
+        sqlite->SetOwnLockWaitMs(milliseconds);
 }
 
 bool IsLockWaitFailure(const ErrorRecords& records)

@@ -14,6 +14,11 @@ class CSession;
 void SetLockWaitMs(int milliseconds);
 int LockWaitMs();
 
+// A bound of the session's connection's own, in place of LockWaitMs(), for as long as a save
+// waits in short slices (0: the process's bound again); the program's other connections keep
+// theirs. Only SQLite's wait is the program's own: on the other engines it does nothing.
+void SetOwnLockWaitMs(const CSession& session, int milliseconds);
+
 // The failure came from such a wait running out: another workstation was writing (SQLite busy
 // or locked, PostgreSQL lock_not_available or a deadlock).
 bool IsLockWaitFailure(const ErrorRecords& records);

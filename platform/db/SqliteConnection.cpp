@@ -174,7 +174,8 @@ int SqliteConnection::BusyWait(void* self, int count)
     const auto now = std::chrono::steady_clock::now();
     if (count == 0)
         connection->m_busySince = now;
-    if (now - connection->m_busySince >= std::chrono::milliseconds(LockWaitMs()))
+    const int bound = connection->m_ownLockWaitMs > 0 ? connection->m_ownLockWaitMs : LockWaitMs();
+    if (now - connection->m_busySince >= std::chrono::milliseconds(bound))
         return 0;
     // Short sleeps first: most writes of another workstation take a few milliseconds.
     sqlite3_sleep(count < 10 ? 2 : 20);

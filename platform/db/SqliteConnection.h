@@ -40,6 +40,8 @@ public:
     ~SqliteConnection() override;
 
     Engine engine() const override { return Engine::SQLite; }
+    // A bound of its own for its waits, in place of LockWaitMs() (0: that one again).
+    void SetOwnLockWaitMs(int milliseconds) { m_ownLockWaitMs = milliseconds > 0 ? milliseconds : 0; }
     HRESULT Prepare(std::string_view sql, std::unique_ptr<Statement>& out) override;
     HRESULT Execute(std::string_view sql, std::int64_t* rowsAffected) override;
     HRESULT BeginTransaction(Isolation isolation) override;
@@ -78,12 +80,14 @@ private:
     SqliteConnection() = default;
     HRESULT EndTransaction(const char* sql);
 
-    // Waits for another connection's lock up to LockWaitMs() (read at each wait).
+    // Waits for another connection's lock up to the connection's own bound, else LockWaitMs()
+    // (read at each wait).
     static int BusyWait(void* self, int count);
 
     sqlite3* m_db = nullptr;
     bool m_readOnly = false;
     std::chrono::steady_clock::time_point m_busySince;
+    int m_ownLockWaitMs = 0;
     PresenceLock m_presence;
     std::set<SqliteStatement*> m_live;
     StatementPool<PooledStatement> m_pool;

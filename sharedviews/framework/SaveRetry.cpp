@@ -22,8 +22,9 @@ namespace {
 // How long one attempt waits for another workstation's lock before the windows are repainted.
 constexpr int kSliceMs = 200;
 
-// Each statement's wait bounded by a slice, for as long as it lives: on SQLite the bound read at
-// each wait, on PostgreSQL the session's lock_timeout (set outside any transaction, so that no
+// Each statement's wait bounded by a slice, for as long as it lives: on SQLite the connection's
+// own bound (the program's other connections keep the whole wait), on PostgreSQL the session's
+// lock_timeout (set outside any transaction, so that no
 // rollback takes it back). Engines without a bound of their own are left alone.
 class SliceBound {
 public:
@@ -33,7 +34,7 @@ public:
             return;
         switch (session.GetEngine()) {
         case db::Engine::SQLite:
-            db::SetLockWaitMs(slice);
+            db::SetOwnLockWaitMs(session, slice);
             m_sqlite = m_active = true;
             break;
         case db::Engine::PostgreSQL:
@@ -48,7 +49,7 @@ public:
         if (!m_active)
             return;
         if (m_sqlite)
-            db::SetLockWaitMs(m_whole);
+            db::SetOwnLockWaitMs(m_session, 0);
         else
             SetTimeout(m_whole);
     }

@@ -5,6 +5,7 @@
 // kNoDisplayExitCode, so that the test command can tell it from a test that failed: only such
 // a run is tried a second time.
 #include "GuiMain.h"
+#include "TestDisplay.h"
 #include "TestEnv.h"
 #include "ui/ToolkitLanguage.h"
 #include "win/textenc.h"
@@ -96,6 +97,8 @@ int main(int argc, char** argv)
     if (testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
     testenv::IsolateHome();
+    std::unique_ptr<testenv::OwnDisplay> display;
+    testenv::UseTestDisplay(display);
     const int result = wxEntry(argc, argv);
     if (g_noDisplay) {
         const char* display = std::getenv("DISPLAY");

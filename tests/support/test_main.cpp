@@ -1,4 +1,5 @@
 // Main of the suites that need no window.
+#include "TestDisplay.h"
 #include "TestEnv.h"
 #include "win/textenc.h"
 
@@ -20,6 +21,10 @@ int main(int argc, char** argv)
     wxSetAssertHandler(FailOnAssert);
     testing::InitGoogleTest(&argc, argv);
     testenv::IsolateHome();
+    // Programs a suite starts open their windows on the test's display.
+    std::unique_ptr<testenv::OwnDisplay> display;
+    if (!testing::GTEST_FLAG(list_tests))
+        testenv::UseTestDisplay(display);
     UseUtf8ForNarrowText();
     wxInitializer wx; // wxString conversions, wxFileConfig and streams want the base library up
     if (!wx.IsOk())

@@ -42,6 +42,42 @@ TEST(LockWait, ASqliteWriterWaitsBoundedForAnotherProcess)
     EXPECT_EQ(session.Commit(), S_OK);
 }
 
+// A save that waits in short slices shortens its own connection's wait only: another connection
+// of the program, meeting the same lock meanwhile, still waits the whole bound and goes in.
+TEST(LockWait, AConnectionsOwnBoundLeavesTheOthersTheWholeWait)
+{
+    const testenv::TempDir dir("brivolta-lockwait");
+    const std::string file = (dir / "Brivolta.mdb").string();
+    testenv::OtherWorkstation other(file);
+    ASSERT_TRUE(other.Run("CREATE TABLE T (A INTEGER);", std::chrono::milliseconds(1000)));
+    const testenv::LockWaitForTest wholeWait(10000);
+    const auto open = [&file](db::CDataSource& source, db::CSession& session) {
+        ASSERT_EQ(source.OpenFromInitializationString(db::JetConnectionString(db::FromUtf8(file)).c_str()), S_OK);
+        ASSERT_EQ(session.Open(source), S_OK);
+    };
+    db::CDataSource sliceSource, otherSource;
+    db::CSession slice, whole;
+    open(sliceSource, slice);
+    open(otherSource, whole);
+    db::SetOwnLockWaitMs(slice, 50);
+
+    ASSERT_TRUE(other.HoldWriteLock(std::chrono::milliseconds(800)));
+    EXPECT_TRUE(FAILED(slice.StartTransaction()));
+    EXPECT_TRUE(db::LockWaitFailed(slice));
+    // Met while the lock is still held: this connection waits it out.
+    EXPECT_EQ(whole.StartTransaction(), S_OK);
+    EXPECT_EQ(whole.Execute(L"INSERT INTO T (A) VALUES (1)"), S_OK);
+    EXPECT_EQ(whole.Commit(), S_OK);
+    EXPECT_TRUE(other.Finished());
+
+    // Its own bound given back, the first connection waits the whole bound again.
+    db::SetOwnLockWaitMs(slice, 0);
+    ASSERT_TRUE(other.HoldWriteLock(std::chrono::milliseconds(300)));
+    EXPECT_EQ(slice.StartTransaction(), S_OK);
+    EXPECT_EQ(slice.Commit(), S_OK);
+    EXPECT_TRUE(other.Finished());
+}
+
 TEST(LockWait, OnlyAWaitThatRanOutCountsAsOne)
 {
     EXPECT_TRUE(db::IsLockWaitFailure({{"database is locked", 5, "HY000"}}));
