@@ -64,25 +64,14 @@ bool Fill(const std::filesystem::path& file, const DatabaseFiller& fill, std::st
 
 std::string JetCreateTableSql(const schema::TableDef& table)
 {
-    std::string sql = std::string("CREATE TABLE ") + table.name + " (";
-    for (std::size_t i = 0; i < table.columns.size(); ++i) {
-        if (i > 0)
-            sql += ", ";
-        sql += std::string(table.columns[i].name) + " " + table.columns[i].declared;
-    }
-    return sql + ")";
+    return db::CreateTableSql(table);
 }
 
 HRESULT CreateTables(db::CSession& session, const std::vector<schema::TableDef>& tables, int version)
 {
-    HRESULT hr = S_OK;
-    for (const auto& table : tables)
-        if (FAILED(hr = Run(session, JetCreateTableSql(table))))
-            return hr;
-    for (const auto& table : tables)
-        for (const auto& sql : schema::CreateIndexSql(table))
-            if (FAILED(hr = Run(session, sql)))
-                return hr;
+    HRESULT hr = db::CreateTables(session, tables);
+    if (FAILED(hr))
+        return hr;
     if (session.GetEngine() == db::Engine::PostgreSQL)
         for (const auto& table : schema::ServerIndexes())
             if (schema::FindTable(tables, table.name))

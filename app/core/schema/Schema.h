@@ -1,13 +1,15 @@
-// The layout of the main database: one definition from which the tables of every engine,
-// the shipped template databases and the layouts of older schema versions are made.
+// The layout of the main database: one table list from which the tables of every engine,
+// the shipped template databases and the layouts of older schema versions are made, with
+// the schema-definition types and DDL writer that the shared database uses too (db/SchemaDef.h).
 //
 // Each table lists its columns in the order in which the record classes bind them (the
 // burners are bound by position, so there the order is the format itself). A column carries
-// its Jet declaration, as the upgrade statements write it, and the way the program exchanges
-// it; the engine types come from the SQL dialect, never from here.
+// the type it is stored as and, where the record classes read it otherwise (dates as year,
+// month and day; small integers as 32-bit ones), the way they exchange it.
 #pragma once
 
 #include "db/Dialect.h"
+#include "db/SchemaDef.h"
 
 #include <string>
 #include <string_view>
@@ -22,49 +24,12 @@ constexpr int kLegacyTemplateVersion = 20;
 // Databases below this version are refused by the upgrade.
 constexpr int kOldestUpgradableVersion = 5;
 
-// How the record classes exchange a column.
-enum class BindKind {
-    Int32,        // 32-bit integer
-    Int16,        // 16-bit integer (the yes/no columns: 0 no, nonzero yes)
-    Single,       // 4-byte float
-    Double,       // 8-byte float
-    Currency,     // 64-bit integer scaled by 10,000
-    Date,         // automation date: days since 30 December 1899, time as the fraction
-    DbDate,       // year, month, day
-    DateAsDouble, // a double holding an automation date (the agenda's two dates)
-    Text,         // wide text of at most `size` characters
-    Bytes,        // image bytes in a buffer of `size` bytes
-};
-
-struct ColumnDef {
-    const char* name;
-    const char* declared; // Jet declaration: "TEXT(50)", "BIT", "COUNTER PRIMARY KEY" ...
-    BindKind bind;
-    int size = 0;  // characters for Text, bytes for Bytes, else 0
-    int since = 0; // schema version whose upgrade step adds the column; 0: it comes with the table
-};
-
-struct IndexDef {
-    const char* name;
-    std::vector<const char*> columns; // in key order
-    bool unique = false;
-};
-
-constexpr int kNoLastVersion = 1 << 30;
-
-struct TableDef {
-    const char* name;
-    std::vector<ColumnDef> columns;
-    std::vector<IndexDef> indexes = {};
-    int since = 0;                  // first schema version that has the table
-    int until = kNoLastVersion;     // last schema version that has it (the old layout ends at 19)
-
-    // The key column numbered by the database, or null (Informazioni has none).
-    const ColumnDef* Key() const;
-    // A column by name, compared as the engines compare identifiers (case-insensitively).
-    const ColumnDef* Column(std::string_view name) const;
-    bool IsKey(const ColumnDef& column) const { return &column == Key(); }
-};
+using db::BindKind;
+using db::ColumnDef;
+using db::ColumnType;
+using db::IndexDef;
+using db::kNoLastVersion;
+using db::TableDef;
 
 // The tables of the current schema (version 23), in a fixed order.
 const std::vector<TableDef>& MainSchema();
@@ -82,19 +47,17 @@ const std::vector<TableDef>& LegacySchema();
 // (each tagged with the version whose step adds it).
 const std::vector<TableDef>& OldLayoutTables();
 
-// A table of a list by name (case-insensitive), or null.
-const TableDef* FindTable(const std::vector<TableDef>& tables, std::string_view name);
+// Look-ups and DDL: FindTable, JetTypeOf, Declaration, ColumnSql, CreateTableSql (the
+// program's Jet form, or the engine's own) and CreateIndexSql (the same text on every engine).
+using db::ColumnSql;
+using db::CreateIndexSql;
+using db::CreateTableSql;
+using db::Declaration;
+using db::FindTable;
+using db::JetTypeOf;
 
-// The Jet type of a column's declaration ("COUNTER PRIMARY KEY" reads as a counter).
-db::JetType JetTypeOf(const ColumnDef& column, int* size = nullptr);
-
-// DDL. Identifiers are written unquoted: on PostgreSQL they fold to lower case, which is
-// what the program's unquoted SQL looks up there.
-std::string CreateTableSql(db::Engine engine, const TableDef& table);
-std::vector<std::string> CreateIndexSql(const TableDef& table); // the same text on both engines
-// One column's definition as CREATE TABLE writes it ("name type", the key with its clause).
-std::string ColumnSql(db::Engine engine, const ColumnDef& column);
-// Every table, then every index, then the one row of Informazioni with `version`.
+// Every table, then every index, in the engine's form, then the one row of Informazioni with
+// `version`.
 std::vector<std::string> CreateSchemaSql(db::Engine engine, const std::vector<TableDef>& tables, int version);
 // The current schema: CreateSchemaSql(engine, MainSchema(), kCurrentVersion).
 std::vector<std::string> CreateSchemaSql(db::Engine engine);

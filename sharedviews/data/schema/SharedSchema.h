@@ -1,5 +1,6 @@
-// The layout of the shared database: one definition from which the model databases, the
-// databases made on the server and the test fixtures are created.
+// The layout of the shared database: one table list from which the model databases, the
+// databases made on the server and the test fixtures are created, in the schema-definition
+// types and with the DDL writer that the program's own database uses too (db/SchemaDef.h).
 //
 // Each table lists its columns in a fixed order with the names and letter case the record
 // classes bind, each with the type its accessor exchanges (so the schema rowsets report what
@@ -7,6 +8,7 @@
 // empty value. Later work adds its tables and columns here; there is no second definition.
 #pragma once
 
+#include "db/SchemaDef.h"
 #include "db/Session.h"
 
 #include <string>
@@ -15,41 +17,10 @@
 
 namespace shschema {
 
-enum class ColumnType {
-    Key,      // 32-bit key numbered by the database
-    I4,       // 32-bit integer
-    I2,       // 16-bit integer: kinds, counts, choice indexes
-    YesNo,    // yes/no, stored 0/1 (a row copied from elsewhere may hold -1: test with <> 0)
-    R4,       // single-precision real: rates, fractions, weights and readings
-    R8,       // double-precision real: quantities, which must keep every digit typed
-    Currency, // currency, exchanged as a 64-bit integer scaled by 10,000
-    Date,     // date and time
-    Text,     // wide text of at most `size` characters (a memo above 255)
-    Bytes,    // long binary of at most `size` bytes (photos, logos)
-};
-
-struct ColumnDef {
-    const char* name;
-    ColumnType type;
-    int size = 0; // characters for Text, bytes for Bytes, else 0
-};
-
-struct IndexDef {
-    const char* name;
-    std::vector<const char*> columns; // in key order
-    bool unique = false;
-};
-
-struct TableDef {
-    const char* name;
-    std::vector<ColumnDef> columns;
-    std::vector<IndexDef> indexes = {};
-
-    // The key numbered by the database, or null (summary rows keyed by their document).
-    const ColumnDef* Key() const;
-    // A column by name, compared as the engines compare identifiers (case-insensitively).
-    const ColumnDef* Column(std::string_view name) const;
-};
+using db::ColumnDef;
+using db::ColumnType;
+using db::IndexDef;
+using db::TableDef;
 
 // Every table of the shared database, in a fixed order.
 const std::vector<TableDef>& SharedSchema();
@@ -57,16 +28,15 @@ const std::vector<TableDef>& SharedSchema();
 // A table by name (case-insensitive), or null.
 const TableDef* FindTable(std::string_view name);
 
-// The column's declaration in the program's DDL, which each engine's dialect maps to its
-// own types: "COUNTER PRIMARY KEY", "INTEGER", "BIT", "TEXT(50)", "MEMO", "LONGBINARY" ...
-std::string Declaration(const ColumnDef& column);
+// The column's declaration in the program's DDL, which each engine's dialect maps to its own
+// types (Declaration); CREATE TABLE and CREATE INDEX statements of one table in that form,
+// with the definition's identifiers written unquoted, as the library's SQL names them
+// (CreateTableSql(table), CreateIndexSql(table)).
+using db::CreateIndexSql;
+using db::CreateTableSql;
+using db::Declaration;
 
-// CREATE TABLE and CREATE INDEX statements of one table. Identifiers are the definition's own
-// and written unquoted, as the library's SQL names them.
-std::string CreateTableSql(const TableDef& table);
-std::vector<std::string> CreateIndexSql(const TableDef& table);
-
-// Creates every table, then every index, on the session (either engine). Stops at the first
+// Creates every table, then every index, on the session (any engine). Stops at the first
 // failure and returns it; the session's error records say why.
 HRESULT CreateSharedTables(db::CSession& session);
 

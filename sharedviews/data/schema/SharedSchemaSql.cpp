@@ -1,4 +1,4 @@
-// Look-ups in the shared schema and its DDL for both engines.
+// Look-ups in the shared schema, its creation and its upgrade.
 #include "data/schema/SharedSchema.h"
 
 #include "db/Dialect.h"
@@ -7,81 +7,14 @@
 
 namespace shschema {
 
-const ColumnDef* TableDef::Key() const
-{
-    for (const auto& c : columns)
-        if (c.type == ColumnType::Key)
-            return &c;
-    return nullptr;
-}
-
-const ColumnDef* TableDef::Column(std::string_view name) const
-{
-    for (const auto& c : columns)
-        if (EqualsNoCase(c.name, name))
-            return &c;
-    return nullptr;
-}
-
 const TableDef* FindTable(std::string_view name)
 {
-    for (const auto& t : SharedSchema())
-        if (EqualsNoCase(t.name, name))
-            return &t;
-    return nullptr;
-}
-
-std::string Declaration(const ColumnDef& column)
-{
-    switch (column.type) {
-    case ColumnType::Key: return "COUNTER PRIMARY KEY";
-    case ColumnType::I4: return "INTEGER";
-    case ColumnType::I2: return "SMALLINT";
-    case ColumnType::YesNo: return "BIT";
-    case ColumnType::R4: return "REAL";
-    case ColumnType::R8: return "FLOAT";
-    case ColumnType::Currency: return "CURRENCY";
-    case ColumnType::Date: return "DATETIME";
-    case ColumnType::Text:
-        // Jet's texts end at 255 characters; longer ones (the notes) are memos.
-        return column.size <= 255 ? "TEXT(" + std::to_string(column.size) + ")" : std::string("MEMO");
-    case ColumnType::Bytes: return "LONGBINARY";
-    }
-    return {};
-}
-
-std::string CreateTableSql(const TableDef& table)
-{
-    std::string sql = std::string("CREATE TABLE ") + table.name + " (";
-    for (std::size_t i = 0; i < table.columns.size(); ++i)
-        sql += (i ? ", " : "") + std::string(table.columns[i].name) + " " + Declaration(table.columns[i]);
-    return sql + ")";
-}
-
-std::vector<std::string> CreateIndexSql(const TableDef& table)
-{
-    std::vector<std::string> out;
-    for (const auto& index : table.indexes) {
-        std::string sql = std::string(index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + index.name + " ON " +
-                          table.name + " (";
-        for (std::size_t i = 0; i < index.columns.size(); ++i)
-            sql += (i ? ", " : "") + std::string(index.columns[i]);
-        out.push_back(sql + ")");
-    }
-    return out;
+    return db::FindTable(SharedSchema(), name);
 }
 
 HRESULT CreateSharedTables(db::CSession& session)
 {
-    HRESULT hr = S_OK;
-    for (const auto& table : SharedSchema())
-        if (FAILED(hr = session.Execute(db::FromUtf8(CreateTableSql(table)).c_str())))
-            return hr;
-    for (const auto& table : SharedSchema())
-        for (const auto& sql : CreateIndexSql(table))
-            if (FAILED(hr = session.Execute(db::FromUtf8(sql).c_str())))
-                return hr;
-    return S_OK;
+    return db::CreateTables(session, SharedSchema());
 }
 
 HRESULT UpgradeSharedTables(db::CSession& session)

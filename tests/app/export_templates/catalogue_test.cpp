@@ -138,7 +138,7 @@ TEST_P(CatalogueTest, EveryCatalogueFieldHasTheKindOfItsDeclaration)
         ASSERT_NE(column, nullptr) << c.originale;
         TipoCampo kind = TipoCampo::Altro;
         ASSERT_TRUE(ProbeTipoCampo(session(), c.tabOriginale, c.originale, kind)) << c.originale;
-        EXPECT_EQ(kind, KindOfDeclaration(column->declared)) << c.tabOriginale << "." << c.originale;
+        EXPECT_EQ(kind, KindOfDeclaration(schema::Declaration(*column).c_str())) << c.tabOriginale << "." << c.originale;
         ++seen[kind];
     }
     for (TipoCampo kind : {TipoCampo::Intero, TipoCampo::Decimale, TipoCampo::Data, TipoCampo::VeroFalso,

@@ -292,7 +292,7 @@ TEST_F(EditorTest, ChoosingAFieldShowsItsKind)
                 if (std::string(t.name) == campo.tabOriginale)
                     table = &t;
             const schema::ColumnDef* column = table ? table->Column(campo.originale) : nullptr;
-            if (column && std::string(column->declared).rfind(c.declaredPrefix, 0) == 0) {
+            if (column && schema::Declaration(*column).rfind(c.declaredPrefix, 0) == 0) {
                 picks.push_back({wxString::FromUTF8(campo.tabUtente), wxString::FromUTF8(campo.utente), &c});
                 break;
             }

@@ -1,0 +1,107 @@
+// The DDL of a schema definition, in the program's own form and in each engine's.
+#include "db/SchemaDef.h"
+
+#include "db/PgDialect.h"
+#include "db/Session.h"
+#include "db/Utf8.h"
+
+namespace db {
+
+std::string Declaration(const ColumnDef& column)
+{
+    switch (column.type) {
+    case ColumnType::Key: return "COUNTER PRIMARY KEY";
+    case ColumnType::I4: return "INTEGER";
+    case ColumnType::I2: return "SMALLINT";
+    case ColumnType::YesNo: return "BIT";
+    case ColumnType::R4: return "REAL";
+    case ColumnType::R8: return "FLOAT";
+    case ColumnType::Currency: return "CURRENCY";
+    case ColumnType::Date: return "DATETIME";
+    case ColumnType::Text:
+        return column.size <= 255 ? "TEXT(" + std::to_string(column.size) + ")" : std::string("MEMO");
+    case ColumnType::Bytes: return "LONGBINARY";
+    }
+    return {};
+}
+
+std::string ColumnSql(Engine engine, const ColumnDef& column)
+{
+    int size = 0;
+    const JetType type = JetTypeOf(column, &size);
+    if (type == JetType::Counter)
+        return KeyColumnSql(engine, column.name);
+    // On the server a text keeps its declared length as a check and a yes/no column its
+    // domain, so that the schema rowsets describe the same table on every engine.
+    if (engine == Engine::PostgreSQL)
+        return PgColumnDefinition(column.name, type, size);
+    return std::string(column.name) + " " + MapJetType(engine, type, size);
+}
+
+namespace {
+
+template <class ColumnText>
+std::string CreateTable(const TableDef& table, ColumnText columnText)
+{
+    std::string sql = std::string("CREATE TABLE ") + table.name + " (";
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        if (i > 0)
+            sql += ", ";
+        sql += columnText(table.columns[i]);
+    }
+    return sql + ")";
+}
+
+} // namespace
+
+std::string CreateTableSql(const TableDef& table)
+{
+    return CreateTable(table, [](const ColumnDef& c) { return std::string(c.name) + " " + Declaration(c); });
+}
+
+std::string CreateTableSql(Engine engine, const TableDef& table)
+{
+    return CreateTable(table, [engine](const ColumnDef& c) { return ColumnSql(engine, c); });
+}
+
+std::vector<std::string> CreateIndexSql(const TableDef& table)
+{
+    std::vector<std::string> out;
+    for (const auto& index : table.indexes) {
+        std::string sql = index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ";
+        sql += std::string(index.name) + " ON " + table.name + " (";
+        for (std::size_t i = 0; i < index.columns.size(); ++i) {
+            if (i > 0)
+                sql += ", ";
+            sql += index.columns[i];
+        }
+        out.push_back(sql + ")");
+    }
+    return out;
+}
+
+std::vector<std::string> CreateTablesSql(Engine engine, const std::vector<TableDef>& tables)
+{
+    std::vector<std::string> out;
+    for (const auto& table : tables)
+        out.push_back(CreateTableSql(engine, table));
+    for (const auto& table : tables)
+        for (auto& sql : CreateIndexSql(table))
+            out.push_back(std::move(sql));
+    return out;
+}
+
+HRESULT CreateTables(CSession& session, const std::vector<TableDef>& tables)
+{
+    HRESULT hr = S_OK;
+    for (const auto& table : tables)
+        if (FAILED(hr = session.Execute(FromUtf8(CreateTableSql(table)).c_str())))
+            return hr;
+    for (const auto& table : tables)
+        for (const auto& sql : CreateIndexSql(table))
+            if (FAILED(hr = session.Execute(FromUtf8(sql).c_str())))
+                return hr;
+    return S_OK;
+}
+
+} // namespace db
