@@ -770,19 +770,42 @@ sqlite3_module g_module = {
 };
 
 // ---- Writing back ----------------------------------------------------------------------------
+//
+// A drafted table may refer to its own rows (a tree: a parent column, a reference whose target is
+// the table itself): its new rows are written parents first, so that each child is written with
+// its parent's stored key, and what still names a row written after it is set once that row is.
 
-// A reference of one drafted table, by column position.
+// A reference of one drafted table, by column position. `self` when it names the table's own
+// rows, whose stored keys are given while the table itself is written.
 struct Remap {
     int column = -1;
     int kind = -1;
     std::int64_t kindValue = 0;
     const std::map<std::int64_t, std::int64_t>* keys = nullptr;
+    bool self = false;
+
+    // Whether the reference applies to the row (`row` from `first`, in column order).
+    bool AppliesTo(sqlite3_stmt* row, int first) const
+    {
+        return sqlite3_column_type(row, first + column) == SQLITE_INTEGER &&
+               (kind < 0 || (sqlite3_column_type(row, first + kind) == SQLITE_INTEGER &&
+                             sqlite3_column_int64(row, first + kind) == kindValue));
+    }
+};
+
+// A column of a written row that names a new row of its own table not written yet: set once it is.
+struct FixUp {
+    sqlite3_int64 rowid;
+    int column;
+    std::int64_t draftKey;
 };
 
 // Binds a draft row's column values (`row` from `first`, in column order) to a write, from
 // parameter `index` on; `skip` a column left out; references to new rows set to their stored keys.
+// A reference to a new row of the row's own table that has no stored key yet is bound as it is
+// and its column added to `later`.
 int BindRow(sqlite3_stmt* write, int index, sqlite3_stmt* row, int first, int columns, int skip,
-            const std::vector<Remap>& remaps)
+            const std::vector<Remap>& remaps, std::vector<std::pair<int, std::int64_t>>* later = nullptr)
 {
     for (int c = 0; c < columns; ++c) {
         if (c == skip)
@@ -791,14 +814,15 @@ int BindRow(sqlite3_stmt* write, int index, sqlite3_stmt* row, int first, int co
         int rc = SQLITE_OK;
         bool bound = false;
         for (const Remap& remap : remaps) {
-            if (remap.column != c || sqlite3_value_type(value) != SQLITE_INTEGER)
+            if (remap.column != c || !remap.AppliesTo(row, first))
                 continue;
-            if (remap.kind >= 0 && (sqlite3_column_type(row, first + remap.kind) != SQLITE_INTEGER ||
-                                    sqlite3_column_int64(row, first + remap.kind) != remap.kindValue))
+            const std::int64_t key = sqlite3_value_int64(value);
+            const auto found = remap.keys->find(key);
+            if (found == remap.keys->end()) {
+                if (remap.self && key >= kDraftKeyFloor && later)
+                    later->emplace_back(c, key);
                 continue;
-            const auto found = remap.keys->find(sqlite3_value_int64(value));
-            if (found == remap.keys->end())
-                continue;
+            }
             rc = sqlite3_bind_int64(write, index, found->second);
             bound = true;
             break;
@@ -808,6 +832,69 @@ int BindRow(sqlite3_stmt* write, int index, sqlite3_stmt* row, int first, int co
         if (rc != SQLITE_OK)
             return rc;
         ++index;
+    }
+    return SQLITE_OK;
+}
+
+// The draft's new rows of a table in the order they are written: by draft key, except that a row
+// naming another new row of the same table (a parent) comes after it. Rows that name each other
+// in a ring keep their order (their references are set after all are written).
+int NewRowOrder(sqlite3* db, const std::string& table, const std::vector<Remap>& remaps,
+                std::vector<std::int64_t>& order)
+{
+    order.clear();
+    std::vector<const Remap*> selfRefs;
+    for (const Remap& remap : remaps)
+        if (remap.self)
+            selfRefs.push_back(&remap);
+    std::vector<std::int64_t> keys;
+    std::map<std::int64_t, std::vector<std::int64_t>> parents;
+    {
+        // The columns in the table's order after the row id, as the references count them.
+        Stmt st;
+        int rc = st.Prepare(db, "SELECT rowid, * FROM temp." + Quote(table + "$d") + " WHERE rowid >= ? ORDER BY rowid");
+        if (rc != SQLITE_OK)
+            return rc;
+        sqlite3_bind_int64(st.get(), 1, kDraftKeyFloor);
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+            const std::int64_t key = sqlite3_column_int64(st.get(), 0);
+            keys.push_back(key);
+            for (const Remap* remap : selfRefs)
+                if (remap->AppliesTo(st.get(), 1)) {
+                    const std::int64_t parent = sqlite3_column_int64(st.get(), 1 + remap->column);
+                    if (parent >= kDraftKeyFloor && parent != key)
+                        parents[key].push_back(parent);
+                }
+        }
+        if (rc != SQLITE_DONE)
+            return rc;
+    }
+    const std::set<std::int64_t> known(keys.begin(), keys.end());
+    std::set<std::int64_t> placed, visiting;
+    // Depth first, parents before the row; a row met again while its own parents are being placed
+    // is a ring, broken where it was met.
+    std::vector<std::pair<std::int64_t, std::size_t>> stack;
+    for (std::int64_t start : keys) {
+        if (placed.count(start))
+            continue;
+        stack.emplace_back(start, 0);
+        visiting.insert(start);
+        while (!stack.empty()) {
+            auto& [key, next] = stack.back();
+            const auto found = parents.find(key);
+            if (found != parents.end() && next < found->second.size()) {
+                const std::int64_t parent = found->second[next++];
+                if (known.count(parent) && !placed.count(parent) && !visiting.count(parent)) {
+                    visiting.insert(parent);
+                    stack.emplace_back(parent, 0);
+                }
+                continue;
+            }
+            placed.insert(key);
+            visiting.erase(key);
+            order.push_back(key);
+            stack.pop_back();
+        }
     }
     return SQLITE_OK;
 }
@@ -1087,7 +1174,11 @@ HRESULT CDraftTables::WriteBack(DraftOutcome& outcome)
 
     // The changes, table after table, with stored keys.
     for (const Shape& s : shapes) {
+        // The stored keys of the table's new rows, filled as they are written: its references to
+        // its own rows read them on the way.
+        std::map<std::int64_t, std::int64_t> keys;
         std::vector<Remap> remaps;
+        bool selfReferring = false;
         for (const DraftReference& reference : m_setup.references) {
             if (!SameName(reference.table, s.name))
                 continue;
@@ -1095,11 +1186,16 @@ HRESULT CDraftTables::WriteBack(DraftOutcome& outcome)
             remap.column = s.Column(reference.column);
             remap.kind = reference.kindColumn.empty() ? -1 : s.Column(reference.kindColumn);
             remap.kindValue = reference.kindValue;
-            for (const auto& [target, keys] : outcome.keys)
-                if (SameName(target, reference.target))
-                    remap.keys = &keys;
-            if (remap.column >= 0 && remap.keys && (reference.kindColumn.empty() || remap.kind >= 0))
+            remap.self = SameName(reference.target, s.name);
+            if (remap.self)
+                remap.keys = &keys;
+            for (const auto& [target, stored] : outcome.keys)
+                if (!remap.self && SameName(target, reference.target))
+                    remap.keys = &stored;
+            if (remap.column >= 0 && remap.keys && (reference.kindColumn.empty() || remap.kind >= 0)) {
                 remaps.push_back(remap);
+                selfReferring = selfReferring || remap.self;
+            }
         }
         const int n = static_cast<int>(s.columns.size());
         const std::string shared = "main." + Quote(s.name);
@@ -1119,19 +1215,28 @@ HRESULT CDraftTables::WriteBack(DraftOutcome& outcome)
             rc = update.Prepare(db, "UPDATE " + shared + " SET " + set + " WHERE rowid = ?");
         if (rc == SQLITE_OK)
             rc = remove.Prepare(db, "DELETE FROM " + shared + " WHERE rowid = ?");
+        // Without references to its own rows the new rows go in the order the draft numbered
+        // them; with them one at a time, parents first.
         if (rc == SQLITE_OK)
             rc = added.Prepare(db, "SELECT rowid, " + s.List() + " FROM temp." + Own(s.name, "$d") +
-                                       " WHERE rowid >= ? ORDER BY rowid");
+                                       (selfReferring ? " WHERE rowid = ?" : " WHERE rowid >= ? ORDER BY rowid"));
         if (rc == SQLITE_OK)
             rc = insert.Prepare(db, "INSERT INTO " + shared + " (" + names + ") VALUES (" + markers + ")");
         if (rc != SQLITE_OK)
             return fail(rc);
+        std::vector<FixUp> fixUps;
+        std::vector<std::pair<int, std::int64_t>> later;
+        const auto laterFor = [&](sqlite3_int64 rowid) {
+            for (const auto& [column, draftKey] : later)
+                fixUps.push_back({rowid, column, draftKey});
+            later.clear();
+        };
         while ((rc = sqlite3_step(taken.get())) == SQLITE_ROW) {
             const sqlite3_int64 rowid = sqlite3_column_int64(taken.get(), 0);
             sqlite3_stmt* write = remove.get();
             if (sqlite3_column_int(taken.get(), 1) != 0) {
                 write = update.get();
-                if ((rc = BindRow(write, 1, taken.get(), 2, n, s.key, remaps)) != SQLITE_OK)
+                if ((rc = BindRow(write, 1, taken.get(), 2, n, s.key, remaps, &later)) != SQLITE_OK)
                     return fail(rc);
                 rc = sqlite3_bind_int64(write, n + (s.key >= 0 ? 0 : 1), rowid);
             } else {
@@ -1140,20 +1245,54 @@ HRESULT CDraftTables::WriteBack(DraftOutcome& outcome)
             if (rc != SQLITE_OK || (rc = sqlite3_step(write)) != SQLITE_DONE)
                 return fail(rc);
             sqlite3_reset(write);
+            laterFor(rowid);
         }
         if (rc != SQLITE_DONE)
             return fail(rc);
-        std::map<std::int64_t, std::int64_t> keys;
-        sqlite3_bind_int64(added.get(), 1, kDraftKeyFloor);
-        while ((rc = sqlite3_step(added.get())) == SQLITE_ROW) {
-            if ((rc = BindRow(insert.get(), 1, added.get(), 1, n, s.key, remaps)) != SQLITE_OK ||
-                (rc = sqlite3_step(insert.get())) != SQLITE_DONE)
-                return fail(rc);
+        const auto insertRow = [&]() {
+            int step = BindRow(insert.get(), 1, added.get(), 1, n, s.key, remaps, &later);
+            if (step == SQLITE_OK && (step = sqlite3_step(insert.get())) == SQLITE_DONE)
+                step = SQLITE_OK;
             sqlite3_reset(insert.get());
-            keys[sqlite3_column_int64(added.get(), 0)] = sqlite3_last_insert_rowid(db);
+            if (step != SQLITE_OK)
+                return step;
+            const sqlite3_int64 rowid = sqlite3_last_insert_rowid(db);
+            keys[sqlite3_column_int64(added.get(), 0)] = rowid;
+            laterFor(rowid);
+            return SQLITE_OK;
+        };
+        if (selfReferring) {
+            std::vector<std::int64_t> order;
+            if ((rc = NewRowOrder(db, s.name, remaps, order)) != SQLITE_OK)
+                return fail(rc);
+            for (const std::int64_t key : order) {
+                sqlite3_reset(added.get());
+                sqlite3_bind_int64(added.get(), 1, key);
+                if ((rc = sqlite3_step(added.get())) != SQLITE_ROW)
+                    return fail(rc == SQLITE_DONE ? SQLITE_CORRUPT : rc);
+                if ((rc = insertRow()) != SQLITE_OK)
+                    return fail(rc);
+            }
+            sqlite3_reset(added.get());
+        } else {
+            sqlite3_bind_int64(added.get(), 1, kDraftKeyFloor);
+            while ((rc = sqlite3_step(added.get())) == SQLITE_ROW)
+                if ((rc = insertRow()) != SQLITE_OK)
+                    return fail(rc);
+            if (rc != SQLITE_DONE)
+                return fail(rc);
         }
-        if (rc != SQLITE_DONE)
-            return fail(rc);
+        // What named a row of its own table written after it: a shared row moved under a new one,
+        // or rows naming each other in a ring.
+        for (const FixUp& fixUp : fixUps) {
+            const auto stored = keys.find(fixUp.draftKey);
+            if (stored == keys.end())
+                continue; // a row the draft deleted again: left as it was named
+            if ((rc = Run(db, "UPDATE " + shared + " SET " + Quote(s.columns[static_cast<std::size_t>(fixUp.column)]) +
+                                  " = ? WHERE rowid = ?",
+                          {stored->second, fixUp.rowid})) != SQLITE_OK)
+                return fail(rc);
+        }
         outcome.keys[s.name] = std::move(keys);
     }
     if (const int rc = DropAll(db, m_setup.tables, false); rc != SQLITE_OK)

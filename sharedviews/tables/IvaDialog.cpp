@@ -574,6 +574,22 @@ void CIvaDialog::OnDeletesRefused()
     OnRefresh();
 }
 
+db::DraftSetup CIvaDialog::DraftSetup() const
+{
+    // An account made from here may sit under another one made from here.
+    db::DraftSetup setup;
+    setup.tables = {"Conti", "Iva"};
+    setup.references = {{"Conti", "IDMastro", "Conti", "", 0},
+                        {"Iva", "IDConto", "Conti", "", 0},
+                        {"Iva", "IDContoInd", "Conti", "", 0}};
+    return setup;
+}
+
+void CIvaDialog::OnLanded()
+{
+    m_nIDIva = StoredKey("Iva", m_nIDIva);
+}
+
 void CIvaDialog::OnHdnItemclickListIva(wxCommandEvent& event)
 {
     if (CycleSort(static_cast<CHeaderEvent&>(event).GetItem()) >= 0)

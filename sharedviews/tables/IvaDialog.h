@@ -81,9 +81,11 @@ private:
     void OnDelIva();
     // The uses that keep a code from being deleted, in their order.
     static std::vector<TableUse> Uses();
-    // No draft: the accounts the frame's card makes meanwhile belong to the dialog's transaction,
-    // which Annulla takes back with them.
     void OnDeletesRefused() override;
+    // The codes and the accounts the frame's card makes meanwhile (on the same session) are kept
+    // in the draft: OK stores them together, Annulla takes both back.
+    db::DraftSetup DraftSetup() const override;
+    void OnLanded() override;
     void OnNewConto(bool ind);
     void OnOpenConto(bool ind);
     void OnEnChangeEditPercind();

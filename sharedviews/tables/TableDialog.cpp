@@ -470,6 +470,11 @@ const wchar_t* const kOthersNotStored = L"Le altre modifiche non sono ancora sta
 
 CTableDialog::Landing CTableDialog::LandChanges()
 {
+    // A row the draft added and the user then deleted has been written back with a stored key:
+    // its delete goes to that row.
+    const auto storedKeyOf = [this](const PendingDelete& pending) {
+        return StoredKey(wxString(pending.what.table).utf8_string().c_str(), pending.id);
+    };
     bool begun = false;
     std::vector<LONG> refused;
     saveretry::SheetFinish steps;
@@ -500,19 +505,20 @@ CTableDialog::Landing CTableDialog::LandChanges()
         refused.clear();
         wxString lines;
         for (const PendingDelete& pending : m_pendingDeletes) {
+            const LONG key = storedKeyOf(pending);
             // The row locked first, so that no other workstation changes it between the check and
             // the delete; SQLite's transaction already holds the whole file.
             if (m_session.GetEngine() == db::Engine::PostgreSQL) {
                 const std::wstring lock = std::wstring(L"SELECT ") + pending.what.key + L" FROM " + pending.what.table +
                                           L" WHERE " + pending.what.key + L" = ? FOR UPDATE";
                 std::vector<LONG> held;
-                if (!shvw::ReadIds(m_session, lock.c_str(), {pending.id}, held))
+                if (!shvw::ReadIds(m_session, lock.c_str(), {key}, held))
                     return m_session.Failed(E_FAIL);
                 if (held.empty())
                     continue; // gone meanwhile: nothing left to delete
             }
             wxString message;
-            const HRESULT hr = pending.what.findUse(pending.id, pending.name, message);
+            const HRESULT hr = pending.what.findUse(key, pending.name, message);
             if (FAILED(hr))
                 return hr;
             if (hr == S_FALSE) {
@@ -525,7 +531,7 @@ CTableDialog::Landing CTableDialog::LandChanges()
             return S_FALSE;
         }
         for (const PendingDelete& pending : m_pendingDeletes)
-            if (const HRESULT hr = pending.what.remove(pending.id); FAILED(hr))
+            if (const HRESULT hr = pending.what.remove(storedKeyOf(pending)); FAILED(hr))
                 return hr;
         return S_OK;
     };

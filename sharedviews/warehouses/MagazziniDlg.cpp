@@ -750,6 +750,21 @@ void CMagazziniDlg::OnDeletesRefused()
     FillMagazzini(selected, 0);
 }
 
+db::DraftSetup CMagazziniDlg::DraftSetup() const
+{
+    // A department sits under a warehouse and under another department, new ones too.
+    db::DraftSetup setup;
+    setup.tables = {"Magazzini", "Reparti"};
+    setup.references = {{"Reparti", "IDMagazzino", "Magazzini", "", 0}, {"Reparti", "IDParent", "Reparti", "", 0}};
+    return setup;
+}
+
+void CMagazziniDlg::OnLanded()
+{
+    m_nIDMagazzino = StoredKey("Magazzini", m_nIDMagazzino);
+    m_nIDReparto = StoredKey("Reparti", m_nIDReparto);
+}
+
 void CMagazziniDlg::OnCancelled()
 {
     m_nIDMagazzino = 0;

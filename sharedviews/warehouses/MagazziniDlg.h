@@ -96,6 +96,9 @@ protected:
     void OnRefresh() override;
     void OnCancelled() override;
     void OnDeletesRefused() override;
+    // The warehouses with their trees of departments are kept in the draft until OK.
+    db::DraftSetup DraftSetup() const override;
+    void OnLanded() override;
 
 private:
     void CreateControls();

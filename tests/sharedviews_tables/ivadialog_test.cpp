@@ -7,6 +7,7 @@
 #include "ComboBoxExExt.h"
 #include "CommitFailure.h"
 #include "Gui.h"
+#include "OtherWorkstation.h"
 #include "TestFrame.h"
 #include "PostingScript.h"
 #include "ViewProtocol.h"
@@ -14,6 +15,8 @@
 #include "tables/AccountChooser.h"
 #include "tables/IvaDialog.h"
 #include "ui/ListCtrl.h"
+
+#include <algorithm>
 
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
@@ -337,23 +340,29 @@ TEST_P(IvaDialogTest, NewAndOpenAccountAskTheFrameAndOkHandsBackTheCode)
     auto* frame = new testenv::CTestFrame;
     frame->ServeViews();
     std::vector<std::pair<UINT, LPARAM>> asked;
+    long made = 0; // the key the card's account got on the session
     frame->SetCardOpener(D::kViewKindConto, [&](UINT message, LPARAM context) -> LRESULT {
         asked.emplace_back(message, context);
         if (message == WM_RECORDOPEN)
             return context;
-        // The card makes a sub-account of the register under 2000 on the same session.
-        EXPECT_EQ(m_session.Execute(L"INSERT INTO Conti (IDConto, IDMastro, Tipo, Codice, Nome, IDDitta, Type) "
-                                    L"VALUES (23, 20, 196610, '03', 'IVA acquisti', 1, 0)"),
+        // The card makes a sub-account of the register under 2000 on the same session, numbered
+        // by it as the card's insert is.
+        EXPECT_EQ(m_session.Execute(L"INSERT INTO Conti (IDMastro, Tipo, Codice, Nome, IDDitta, Type) "
+                                    L"VALUES (20, 196610, '03', 'IVA acquisti', 1, 0)"),
                   S_OK);
-        return 23;
+        made = static_cast<long>(Scalar(L"SELECT IDConto FROM Conti WHERE Nome = 'IVA acquisti'"));
+        return made;
     });
     D dialog(frame);
     Open(dialog, iva22);
     const int result = Run<D>(dialog, [&](D& d) {
         d.FlushRefresh();
         Tool(d, D::ID_NEWCONTO);
-        EXPECT_EQ(Ids(d, false), (std::vector<long>{0, 20, 21, 23}));
-        EXPECT_EQ(Chosen(d, false), 23);
+        // Listed in key order, and the engine numbers the new account as it will.
+        std::vector<long> expected{0, 20, 21, made};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Ids(d, false), expected);
+        EXPECT_EQ(Chosen(d, false), made);
         EXPECT_EQ(Edit(d, D::IDC_CODCONTO), L"2000.03");
         Tool(d, D::ID_OPENCONTO);
         const int entry = d.GetChooser(false)->GetSelection();
@@ -368,13 +377,76 @@ TEST_P(IvaDialogTest, NewAndOpenAccountAskTheFrameAndOkHandsBackTheCode)
     EXPECT_EQ(dialog.m_nIDIva, iva22);
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0], (std::pair<UINT, LPARAM>{WM_RECORDNEW, 21}));
-    EXPECT_EQ(asked[1], (std::pair<UINT, LPARAM>{WM_RECORDOPEN, 23}));
+    EXPECT_EQ(asked[1], (std::pair<UINT, LPARAM>{WM_RECORDOPEN, made}));
     ASSERT_FALSE(frame->GetMessages().empty());
     EXPECT_EQ(frame->GetMessages().back().message, WM_ENDTRANSACTION);
     EXPECT_FALSE(m_session.IsTransactionActive());
-    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Conti WHERE IDConto = 23"), 1);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Conti WHERE Nome = 'IVA acquisti' AND IDMastro = 20 AND IDConto < 1000"), 1);
     EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Iva WHERE IDConto IS NULL AND IDIva = " + std::to_wstring(iva22)).c_str()),
               1);
+    frame->Destroy();
+}
+
+// Accounts made from the dialog, one under the other, and a code placed on the deeper one land at
+// OK with stored keys, while another workstation saved meanwhile (on SQLite the open dialog holds
+// no lock of the file); a code added and deleted again leaves nothing.
+TEST_P(IvaDialogTest, NestedAccountsAndCodesMadeMeanwhileLandAtOkWithStoredKeys)
+{
+    auto* frame = new testenv::CTestFrame;
+    frame->ServeViews();
+    int made = 0;
+    // The card makes an account of the VAT register under the chosen one, on the same session.
+    frame->SetCardOpener(D::kViewKindConto, [&](UINT, LPARAM parent) -> LRESULT {
+        const std::wstring name = L"Nuovo " + std::to_wstring(++made);
+        EXPECT_EQ(m_session.Execute((L"INSERT INTO Conti (IDMastro, Tipo, Codice, Nome, IDDitta, Type) VALUES (" +
+                                     std::to_wstring(parent) + L", 196610, '0" + std::to_wstring(made) + L"', '" +
+                                     name + L"', 1, 0)")
+                                        .c_str()),
+                  S_OK);
+        return static_cast<LRESULT>(Scalar((L"SELECT IDConto FROM Conti WHERE Nome = '" + name + L"'").c_str()));
+    });
+    testenv::LockWaitForTest wait{1500};
+    D dialog(frame);
+    Open(dialog, iva22);
+    long inner = 0;
+    const int result = Run<D>(dialog, [&](D& d) {
+        d.FlushRefresh();
+        Choose(d, false, FindAccountEntry(*d.GetChooser(false), 20));
+        Tool(d, D::ID_NEWCONTO);
+        Tool(d, D::ID_NEWCONTO); // under the one just made
+        inner = Chosen(d, false);
+        EXPECT_EQ(Edit(d, D::IDC_CODCONTO), L"2000.01.02");
+        SetEdit(d, D::IDC_CODICE, L"5");
+        SetEdit(d, D::IDC_DESCRIZIONE, L"Speciale");
+        Tool(d, CTableDialog::ID_INSERISCI);
+        SetEdit(d, D::IDC_CODICE, L"6");
+        SetEdit(d, D::IDC_DESCRIZIONE, L"Provvisoria");
+        Tool(d, CTableDialog::ID_INSERISCI);
+        hook.Answer(wxID_YES);
+        Tool(d, CTableDialog::ID_ELIMINA);
+        Select(d, static_cast<int>(d.GetList()->GetItemCount()) - 1);
+        d.FlushRefresh();
+        EXPECT_EQ(Edit(d, D::IDC_DESCRIZIONE), L"Speciale");
+        // Another workstation saves while the dialog is open.
+        db::CSession other;
+        ASSERT_EQ(other.Open(m_dataSource), S_OK);
+        EXPECT_EQ(other.Execute(L"INSERT INTO Conti (IDMastro, Codice, Nome, IDDitta, Type) VALUES (0, '9000', 'Altrove', 1, 0)"),
+                  S_OK);
+        other.Close();
+        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+    });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_FALSE(m_session.IsTransactionActive());
+    const long outer = static_cast<long>(Scalar(L"SELECT IDConto FROM Conti WHERE Nome = 'Nuovo 1'"));
+    const long stored = static_cast<long>(Scalar(L"SELECT IDConto FROM Conti WHERE Nome = 'Nuovo 2'"));
+    EXPECT_EQ(Scalar(L"SELECT IDMastro FROM Conti WHERE Nome = 'Nuovo 1'"), 20);
+    EXPECT_EQ(Scalar(L"SELECT IDMastro FROM Conti WHERE Nome = 'Nuovo 2'"), outer);
+    EXPECT_LT(stored, 1000);
+    EXPECT_TRUE(GetParam() != db::Engine::SQLite || inner != stored) << "a draft's own key";
+    EXPECT_EQ(Scalar(L"SELECT IDConto FROM Iva WHERE Codice = '5'"), stored);
+    EXPECT_EQ(dialog.m_nIDIva, Scalar(L"SELECT IDIva FROM Iva WHERE Codice = '5'"));
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Iva WHERE Codice = '6'"), 0);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Conti WHERE Nome = 'Altrove'"), 1);
     frame->Destroy();
 }
 
@@ -383,9 +455,9 @@ TEST_P(IvaDialogTest, AnnullaReturnsNothingAndUndoesTheAccountsAndCodesMadeMeanw
     auto* frame = new testenv::CTestFrame;
     frame->ServeViews();
     frame->SetCardOpener(D::kViewKindConto, [&](UINT, LPARAM) -> LRESULT {
-        m_session.Execute(L"INSERT INTO Conti (IDConto, IDMastro, Tipo, Codice, Nome, IDDitta, Type) "
-                          L"VALUES (30, 0, 196609, '3000', 'Nuovo', 1, 0)");
-        return 30;
+        m_session.Execute(L"INSERT INTO Conti (IDMastro, Tipo, Codice, Nome, IDDitta, Type) "
+                          L"VALUES (0, 196609, '3000', 'Nuovo', 1, 0)");
+        return static_cast<LRESULT>(Scalar(L"SELECT IDConto FROM Conti WHERE Codice = '3000'"));
     });
     D dialog(frame);
     Open(dialog, iva22);
@@ -400,7 +472,7 @@ TEST_P(IvaDialogTest, AnnullaReturnsNothingAndUndoesTheAccountsAndCodesMadeMeanw
     });
     EXPECT_EQ(result, wxID_CANCEL);
     EXPECT_EQ(dialog.m_nIDIva, 0);
-    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Conti WHERE IDConto = 30"), 0);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Conti WHERE Codice = '3000'"), 0);
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Iva"), 2);
     EXPECT_EQ(frame->GetMessages().back().message, WM_ENDTRANSACTION);
     frame->Destroy();

@@ -14,8 +14,12 @@
 #include "warehouses/MagazziniDlg.h"
 
 #include <wx/listctrl.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -58,6 +62,37 @@ protected:
         hook.Answer(wxID_YES);
         Tool(dialog, CTableDialog::ID_ELIMINA);
         dialog.FlushRefresh(); // the fields follow the new selection, as they do in a moment
+    }
+
+    // Types a name into the label editor the warehouses' tree opened and ends it with Enter.
+    static bool TypeLabel(CMagazziniDlg& dialog, const wxString& name)
+    {
+        wxTextCtrl* editor = dialog.GetTree()->GetEditControl();
+        if (!editor)
+            return false;
+        editor->SetFocus();
+        testenv::PumpUntil([&] { return wxWindow::FindFocus() == editor; }, std::chrono::seconds(3));
+        editor->SetValue(name);
+        wxUIActionSimulator sim;
+        sim.Char(WXK_RETURN);
+        const bool ended =
+            testenv::PumpUntil([&] { return dialog.GetTree()->GetEditControl() == nullptr; }, std::chrono::seconds(3));
+        testenv::PumpEvents();
+        return ended;
+    }
+    static wxTreeItemId FindItem(wxTreeCtrl* tree, const wxString& text, wxTreeItemId parent = wxTreeItemId())
+    {
+        if (!parent.IsOk())
+            parent = tree->GetRootItem();
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = tree->GetFirstChild(parent, cookie); child.IsOk();
+             child = tree->GetNextChild(parent, cookie)) {
+            if (tree->GetItemText(child) == text)
+                return child;
+            if (const wxTreeItemId below = FindItem(tree, text, child); below.IsOk())
+                return below;
+        }
+        return wxTreeItemId();
     }
 
     // The lock waits of this test short, so that a fault shows at once rather than after the
@@ -109,7 +144,7 @@ TEST_P(SharedTablesTest, ADeleteLandsAtOkAndIsRefusedWhenAnotherWorkstationUsedT
              d->m_nIDDitta = kDitta;
              return d;
          },
-         L"Iva", 1, false, L"Ordinaria", L"Ridotta",
+         L"Iva", 1, true, L"Ordinaria", L"Ridotta",
          [&](long key) {
              return L"INSERT INTO SottoFatture (IDFattura, Prezzo, Qt, IDIva) VALUES (" + std::to_wstring(fattura) +
                     L", 100, 1, " + std::to_wstring(key) + L")";
@@ -206,12 +241,10 @@ TEST_P(SharedTablesTest, ADeleteLandsAtOkAndIsRefusedWhenAnotherWorkstationUsedT
     EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM CauMag WHERE IDCausale = " + std::to_wstring(reso)).c_str()), 0);
 }
 
-// The warehouses keep their transaction (their departments refer to one another, which a draft
-// does not follow): the delete is checked again at OK on the server.
+// A warehouse's delete is checked again at OK: one that another workstation planned meanwhile
+// stays (on SQLite the open dialog keeps its work in a draft, so the other workstation can save).
 TEST_P(SharedTablesTest, AWarehouseUsedMeanwhileIsKeptAtOk)
 {
-    if (GetParam() != db::Engine::PostgreSQL)
-        GTEST_SKIP() << "the warehouses' dialog holds the SQLite file while open";
     const std::wstring ditta = std::to_wstring(kDitta);
     const long centrale = Insert(L"Magazzini", L"IDMagazzino", L"IDDitta, Codice, Descrizione", ditta + L", 'M1', 'Centrale'");
     Insert(L"Magazzini", L"IDMagazzino", L"IDDitta, Codice, Descrizione", ditta + L", 'M2', 'Furgone'");
@@ -233,6 +266,72 @@ TEST_P(SharedTablesTest, AWarehouseUsedMeanwhileIsKeptAtOk)
     EXPECT_EQ(result, wxID_OK);
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Magazzini"), 1);
     EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Magazzini WHERE IDMagazzino = " + std::to_wstring(centrale)).c_str()), 1);
+}
+
+// A new warehouse with a department, a shelf in it and a compartment in the shelf, and a shelf
+// added under a stored department of another warehouse, while another workstation saves: OK stores
+// them all with their stored keys, each under its own parent, and returns the stored pair chosen.
+TEST_P(SharedTablesTest, NewWarehousesAndNestedDepartmentsLandAtOkWithStoredKeys)
+{
+    const std::wstring ditta = std::to_wstring(kDitta);
+    const long centrale = Insert(L"Magazzini", L"IDMagazzino", L"IDDitta, Codice, Descrizione", ditta + L", 'M1', 'Centrale'");
+    const long reparto = Insert(L"Reparti", L"IDReparto", L"IDMagazzino, IDParent, Descrizione",
+                                std::to_wstring(centrale) + L", 0, 'Reparto A'");
+    CMagazziniDlg dialog;
+    dialog.m_session = m_session;
+    dialog.m_nIDDitta = kDitta;
+    dialog.m_nIDMagazzino = centrale;
+    const int result = Run<CTableDialog>(dialog, [&](CTableDialog&) {
+        CMagazziniDlg& d = dialog;
+        d.FlushLoad();
+        // Under the stored department.
+        d.GetTree()->SelectItem(FindItem(d.GetTree(), L"Reparto A"));
+        d.OnTool(CMagazziniDlg::ID_ADD_REP);
+        ASSERT_TRUE(TypeLabel(d, L"Scaffale A1"));
+        // A new warehouse with three levels, the first typed before the warehouse is saved.
+        d.OnTool(CMagazziniDlg::ID_ADD_MAG);
+        SetEdit(d, CMagazziniDlg::IDC_CODICE, L"M2");
+        SetEdit(d, CMagazziniDlg::IDC_DESCRIZIONE, L"Furgone");
+        d.OnTool(CMagazziniDlg::ID_ADD_ROOT);
+        ASSERT_TRUE(TypeLabel(d, L"Cassone"));
+        Tool(d, CMagazziniDlg::ID_SAVE_MAG);
+        ASSERT_FALSE(d.IsInserting()) << hook.last();
+        d.FlushLoad();
+        d.GetTree()->SelectItem(FindItem(d.GetTree(), L"Cassone"));
+        d.OnTool(CMagazziniDlg::ID_ADD_REP);
+        ASSERT_TRUE(TypeLabel(d, L"Ripiano"));
+        d.GetTree()->SelectItem(FindItem(d.GetTree(), L"Ripiano"));
+        d.OnTool(CMagazziniDlg::ID_ADD_REP);
+        ASSERT_TRUE(TypeLabel(d, L"Vano"));
+        d.GetTree()->SelectItem(FindItem(d.GetTree(), L"Vano"));
+        // Nothing of it keeps the other workstation waiting.
+        ASSERT_EQ(Elsewhere(L"INSERT INTO Magazzini (IDDitta, Codice, Descrizione) VALUES (" + ditta +
+                            L", 'M3', 'Altrove')"),
+                  S_OK);
+        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+    });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_FALSE(m_session.IsTransactionActive());
+    const long furgone = static_cast<long>(Scalar(L"SELECT IDMagazzino FROM Magazzini WHERE Codice = 'M2'"));
+    EXPECT_LT(furgone, 1000);
+    EXPECT_EQ(dialog.m_nIDMagazzino, furgone);
+    EXPECT_EQ(dialog.m_nIDReparto, Scalar(L"SELECT IDReparto FROM Reparti WHERE Descrizione = 'Vano'"));
+    // A department's warehouse and parent.
+    using Place = std::pair<long long, long long>;
+    const auto row = [&](const wchar_t* name) {
+        const std::wstring where = std::wstring(L" FROM Reparti WHERE Descrizione = '") + name + L"'";
+        return Place(Scalar((L"SELECT IDMagazzino" + where).c_str()), Scalar((L"SELECT IDParent" + where).c_str()));
+    };
+    const auto key = [&](const wchar_t* name) {
+        return Scalar((std::wstring(L"SELECT IDReparto FROM Reparti WHERE Descrizione = '") + name + L"'").c_str());
+    };
+    EXPECT_EQ(row(L"Scaffale A1"), (Place{centrale, reparto}));
+    EXPECT_EQ(row(L"Cassone"), (Place{furgone, 0}));
+    EXPECT_EQ(row(L"Ripiano"), (Place{furgone, key(L"Cassone")}));
+    EXPECT_EQ(row(L"Vano"), (Place{furgone, key(L"Ripiano")}));
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Reparti WHERE IDReparto >= 1000 OR IDMagazzino >= 1000 OR IDParent >= 1000"),
+              0);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Magazzini WHERE Codice = 'M3'"), 1);
 }
 
 // On one SQLite file: while a table dialog is open, with work of its own not yet stored, another

@@ -239,6 +239,12 @@ TEST_P(MagazziniDlgTest, FailedSaveAfterTheInsertLeavesNoWarehouseAndARetryInser
                                     L"BEGIN SELECT RAISE(ABORT, 'refused'); END"),
                   S_OK);
     }
+    // On a file the dialog would keep its work in a draft, which meets the file's trigger only at
+    // OK: here it works in the host's transaction, where the trigger refuses at once.
+    const bool hosted = GetParam() == db::Engine::SQLite;
+    if (hosted) {
+        ASSERT_EQ(m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+    }
     CMagazziniDlg dialog;
     Open(dialog, centrale);
     Run<CMagazziniDlg>(dialog, [&](CMagazziniDlg& d) {
@@ -266,6 +272,8 @@ TEST_P(MagazziniDlgTest, FailedSaveAfterTheInsertLeavesNoWarehouseAndARetryInser
         EXPECT_EQ(Scalar(L"SELECT IDMagazzino FROM Reparti WHERE Descrizione = 'In attesa'"), nuovo);
         EXPECT_EQ(d.GetList()->GetItemCount(), 3);
     });
+    if (hosted)
+        m_session.Abort();
 }
 
 TEST_P(MagazziniDlgTest, CancelledInsertDeletesItsDepartments)
@@ -384,8 +392,15 @@ TEST_P(MagazziniDlgTest, WarehouseDeleteChecksAndFailures)
         d.GetTree()->SelectItem(Find(d.GetTree(), L"Padre"));
         hook.Answer(wxID_YES);
         d.OnTool(CMagazziniDlg::ID_DEL_REP);
-        EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Reparti WHERE IDMagazzino = " + N(vuoto)).c_str()), 2);
-        EXPECT_EQ(TreeText(d.GetTree()), L"Padre[Bloccato]");
+        if (d.HasDraft()) {
+            // On a file the delete goes into the dialog's draft and meets the file's refusal only
+            // at OK, which then keeps nothing of the dialog's work (below).
+            EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Reparti WHERE IDMagazzino = " + N(vuoto)).c_str()), 0);
+            EXPECT_EQ(TreeText(d.GetTree()), L"");
+        } else {
+            EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Reparti WHERE IDMagazzino = " + N(vuoto)).c_str()), 2);
+            EXPECT_EQ(TreeText(d.GetTree()), L"Padre[Bloccato]");
+        }
         // A warehouse's delete leaves the list at once and the database at OK, with the others'.
         SelectRow(d, d.GetDataRow(deposito));
         hook.Answer(wxID_YES);

@@ -31,6 +31,8 @@ const wchar_t* const kSchema[] = {
     L"CREATE INDEX Link_A ON Link (TipoA, IDA)",
     L"CREATE TABLE Posto (IDRiga INTEGER, Kind SMALLINT, Qt REAL)",
     L"CREATE TABLE Altro (IDAltro COUNTER PRIMARY KEY, Nome TEXT(20))",
+    // A tree of one table (departments, accounts): the parent column names a row of the same table.
+    L"CREATE TABLE Ramo (IDRamo COUNTER PRIMARY KEY, IDParent INTEGER, Nome TEXT(20))",
 };
 
 // The header as the program's updatable classes read it: the key alone in accessor 0.
@@ -477,6 +479,65 @@ TEST_F(DraftTablesTest, ARolledBackWriteBackBringsTheDraftBack)
     EXPECT_EQ(Rows(m_other, "SELECT Riga.Descrizione FROM Riga INNER JOIN Doc ON Doc.IDDoc = Riga.IDDoc WHERE "
                             "Doc.Numero = '30' ORDER BY IDRiga"),
               "Riga; Altra");
+}
+
+// A tree drafted in one table: new rows under new rows (three deep, a child typed before the
+// parent it was then moved under, two rows naming each other in a ring), a shared row moved under a new
+// one, a new row under a shared one, while the other workstation adds a row of its own. WriteBack
+// gives every reference its row's stored key, parents numbered before their children, and leaves
+// no draft key in the file; a rollback brings the draft back for a second WriteBack.
+TEST_F(DraftTablesTest, ATreeOfOneTableIsWrittenBackWithItsOwnStoredKeys)
+{
+    Exec(m_other, L"INSERT INTO Ramo (IDParent, Nome) VALUES (0, 'Sede')");
+    Exec(m_other, L"INSERT INTO Ramo (IDParent, Nome) VALUES (1, 'Spostato')");
+    db::DraftSetup setup;
+    setup.tables = {"Ramo"};
+    setup.references = {{"Ramo", "IDParent", "Ramo", "", 0}};
+    m_draft = std::make_unique<db::CDraftTables>(m_mine);
+    ASSERT_EQ(m_draft->Open(setup), S_OK);
+    // Inserts a row under `parent` and gives its draft key.
+    const auto add = [&](long long parent, const wchar_t* name) {
+        Exec(m_mine, (L"INSERT INTO Ramo (IDParent, Nome) VALUES (" + std::to_wstring(parent) + L", '" + name + L"')")
+                         .c_str());
+        return Scalar(m_mine, "SELECT max(IDRamo) FROM Ramo");
+    };
+    const long long figlio = add(0, L"Figlio"); // typed first, moved under Padre below
+    const long long padre = add(0, L"Padre");
+    const long long nipote = add(padre, L"Nipote");
+    add(nipote, L"Pronipote");
+    add(1, L"Sotto sede");
+    const long long primo = add(0, L"Primo");
+    const long long secondo = add(primo, L"Secondo");
+    Exec(m_mine, (L"UPDATE Ramo SET IDParent = " + std::to_wstring(padre) + L" WHERE IDRamo = " +
+                  std::to_wstring(figlio))
+                     .c_str());
+    Exec(m_mine, (L"UPDATE Ramo SET IDParent = " + std::to_wstring(secondo) + L" WHERE IDRamo = " +
+                  std::to_wstring(primo))
+                     .c_str());
+    Exec(m_mine, (L"UPDATE Ramo SET IDParent = " + std::to_wstring(padre) + L" WHERE IDRamo = 2").c_str());
+    Exec(m_other, L"INSERT INTO Ramo (IDParent, Nome) VALUES (1, 'Altrove')");
+
+    const char* const tree = "SELECT c.Nome, p.Nome FROM Ramo AS c LEFT JOIN Ramo AS p ON p.IDRamo = c.IDParent "
+                             "ORDER BY c.Nome";
+    const std::string expected = "Altrove|Sede; Figlio|Padre; Nipote|Padre; Padre|-; Primo|Secondo; "
+                                 "Pronipote|Nipote; Secondo|Primo; Sede|-; Sotto sede|Sede; Spostato|Padre";
+    EXPECT_EQ(Rows(m_mine, tree), expected);
+    // A rollback of the first WriteBack brings the draft back whole.
+    ASSERT_EQ(m_mine.StartTransaction(), S_OK);
+    db::DraftOutcome outcome;
+    ASSERT_EQ(m_draft->WriteBack(outcome), S_OK);
+    ASSERT_EQ(m_mine.Abort(), S_OK);
+    EXPECT_EQ(Rows(m_mine, tree), expected);
+
+    ASSERT_EQ(WriteBack(outcome), S_OK);
+    EXPECT_EQ(Rows(m_other, tree), expected);
+    EXPECT_EQ(Scalar(m_other, "SELECT COUNT(*) FROM Ramo WHERE IDRamo >= 1500000000 OR IDParent >= 1500000000"), 0);
+    // Numbered after the other's row; every new row after its parent, also one typed before it.
+    EXPECT_EQ(outcome.StoredKey("Ramo", padre), 4);
+    EXPECT_LT(outcome.StoredKey("Ramo", padre), outcome.StoredKey("Ramo", figlio));
+    EXPECT_EQ(Scalar(m_other, "SELECT COUNT(*) FROM Ramo AS c INNER JOIN Ramo AS p ON p.IDRamo = c.IDParent "
+                              "WHERE c.IDRamo < p.IDRamo AND c.Nome NOT IN ('Spostato', 'Primo', 'Secondo')"),
+              0);
 }
 
 // The draft's rules: its keys are its own, a stored key does not change, a class of one accessor
