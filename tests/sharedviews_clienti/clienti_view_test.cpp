@@ -456,8 +456,9 @@ TEST_P(ClientiViewTest, AMoveToAnotherCustomerAsksBeforeWritingOverAnotherWorkst
     testenv::MessageBoxHook hook;
     db::CSession other;
     ASSERT_EQ(other.Open(m_dataSource), S_OK);
-    const long second = view->GetRowData(view->GetDataRow(rossi) + 1);
-    const long third = view->GetRowData(view->GetDataRow(rossi) + 2);
+    // A refused move leaves the list's selection where it put it: the next move goes on from there.
+    const long second = view->GetRowData(view->GetDataRow(rossi) + 2);
+    const long third = view->GetRowData(view->GetDataRow(rossi) + 3);
     ASSERT_GT(second, 0);
     ASSERT_GT(third, 0);
     const auto where = [](long id) { return L" WHERE IDCliente = " + std::to_wstring(id); };
@@ -503,7 +504,7 @@ TEST_P(ClientiViewTest, AMoveToAnotherCustomerAsksBeforeWritingOverAnotherWorkst
         EXPECT_EQ(m, question);
     EXPECT_EQ(otherKeptOnFirst, 1);
     EXPECT_EQ(Rows(where(rossi) + L" AND Nome = 'Giuseppe' AND RagSoc = 'Rossi'"), 1);
-    EXPECT_EQ(Rows(where(second) + L" AND Nome = 'Anna Maria' AND TelUff IS NULL"), 1);
+    EXPECT_EQ(Rows(where(second) + L" AND Nome = 'Anna Maria' AND TelUff = '02 555'"), 1);
     EXPECT_FALSE(m_session.IsTransactionActive());
 }
 
