@@ -2,6 +2,7 @@
 
 #include "SaveRetry.h"
 #include "db/LockWait.h"
+#include "docpages/DocReferences.h"
 #include "docpages/Fulfilment.h"
 #include "framework/BoundQuery.h"
 #include "win/oledate.h"
@@ -251,6 +252,7 @@ int CDocSheet::Finish(const std::function<bool()>& finishPages)
     steps.pages = finishPages;
     steps.pagesBusy = [this] { return m_second.IsNumberBusy(); };
     steps.store = [this](bool& shown, wxString& refusal) {
+        m_rowRefused = false;
         // The rows' sources, locked, before anything of this document is written.
         docpages::SourceConflict conflict;
         const HRESULT hr = docpages::CheckSourcesAtFinish(m_session, m_fattura != nullptr, DocumentKey(), conflict);
@@ -260,12 +262,25 @@ int CDocSheet::Finish(const std::function<bool()>& finishPages)
             refusal = docpages::SourceConflictMessage(conflict);
             return S_FALSE;
         }
+        // The parties and codes it refers to, held until the commit: a delete on another
+        // workstation then waits for the document, and one done meanwhile refuses it.
+        std::vector<docpages::DocReference> refs;
+        const D& header = m_fattura ? static_cast<const D&>(*m_fattura) : static_cast<const D&>(*m_bolla);
+        HRESULT held = docpages::DocumentReferences(m_session, header, m_fattura != nullptr, DocumentKey(), refs);
+        docpages::DocReference missing;
+        if (SUCCEEDED(held))
+            held = docpages::HoldReferences(m_session, refs, refusal, &missing);
+        if (held != S_OK) {
+            m_rowRefused = held == S_FALSE && missing.ofRow;
+            return held;
+        }
         const HRESULT stored = m_store(shown);
         return FAILED(stored) ? stored : S_OK;
     };
     steps.refused = [this] {
-        if (m_sheet.GetPageIndex(&m_second) >= 0)
-            m_sheet.SetActivePage(&m_second);
+        CPropertyPage* page = m_rowRefused ? static_cast<CPropertyPage*>(&m_third) : &m_second;
+        if (m_sheet.GetPageIndex(page) >= 0)
+            m_sheet.SetActivePage(page);
     };
     return saveretry::FinishSheet(m_session, &m_sheet, steps);
 }

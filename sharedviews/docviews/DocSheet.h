@@ -168,6 +168,8 @@ private:
     std::function<HRESULT(bool& shown)> m_store;
     db::CDraftTables* m_draft;
     bool m_wizard;
+    // The last refusal named a code of a row: the rows page is shown, not the header's.
+    bool m_rowRefused = false;
     CFirstMov m_first;
     CSecondMov m_second;
     CThirdMov m_third;

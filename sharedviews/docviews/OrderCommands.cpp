@@ -3,6 +3,7 @@
 #include "Lookups.h"
 #include "PropSheetEx.h"
 #include "SaveRetry.h"
+#include "docpages/DocReferences.h"
 #include "docviews/DocSheet.h"
 #include "docviews/FirstOrd.h"
 #include "docviews/SecondOrd.h"
@@ -315,8 +316,15 @@ int RunOrderSheet(const OrderSheetContext& context, MOVIMENTI::COrdiniSet& recor
                           steps);
             steps.pages = finishPages;
             steps.pagesBusy = [&] { return first.IsNumberBusy(); };
-            steps.store = [&](bool&, wxString&) {
-                const HRESULT hr = store();
+            steps.store = [&](bool&, wxString& refusal) {
+                // Its party and its rows' codes held until the commit, as a document's are.
+                std::vector<docpages::DocReference> refs;
+                HRESULT hr = docpages::OrderReferences(session, record, refs);
+                if (SUCCEEDED(hr))
+                    hr = docpages::HoldReferences(session, refs, refusal);
+                if (hr != S_OK)
+                    return hr;
+                hr = store();
                 return FAILED(hr) ? hr : S_OK;
             };
             return saveretry::FinishSheet(session, &sheet, steps);

@@ -351,6 +351,7 @@ int CAnagraficaView<TSet>::RunPages(bool wizard, bool navigation, std::initializ
     for (CCardPage* page : pages) {
         page->m_session = m_session;
         page->m_recordMoved = m_cardMoved;
+        page->m_recordLeaving = m_cardLeaving;
         sheet.AddPage(page);
     }
     return sheet.DoModal();

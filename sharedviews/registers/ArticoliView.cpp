@@ -423,6 +423,7 @@ int CArticoliView::RunSheet(ANAGRAFICHE::CArticoliSet& set, bool wizard, bool na
         page->m_session = m_session;
         page->m_nIDDitta = m_nIDDitta;
         page->m_recordMoved = m_cardMoved;
+        page->m_recordLeaving = m_cardLeaving;
         sheet.AddPage(page);
     }
     return sheet.DoModal();

@@ -75,6 +75,9 @@ public:
     // Called after a navigating card read another record into the shared one (or went back to
     // the one it left): the card's owner notes what it now shows as read.
     std::function<void()> m_recordMoved;
+    // Asked before a navigating card writes the record it leaves: false keeps the card on it as
+    // typed (another workstation changed it meanwhile and the user chose not to write over it).
+    std::function<bool()> m_recordLeaving;
 
     // Enables the sheet's Help button when the help videos have an address.
     BOOL OnSetActive() override;
@@ -126,7 +129,8 @@ protected:
     wxSizer* CreateContatti(const ContactIds& ids, CContactLists& contacts);
     // The tooltip of a command beside a contact box, for that box's text.
     static wxString ContactToolTip(const CContactLists& contacts, int id);
-    // The first page's move of a navigating card: the record written back, then the record
+    // The first page's move of a navigating card: the record written back (unless the user keeps
+    // the card on it, m_recordLeaving), then the record
     // `to` read into it (its key through keyParam, the company parameter too when asked). When
     // `to` cannot be read the card goes back to the record it left, so that it never stays
     // without one (when not even that, the error is shown and the card cancelled). True when the
@@ -135,7 +139,7 @@ protected:
     bool MoveRecord(Set* set, LONG std::type_identity_t<Set>::*key, LONG std::type_identity_t<Set>::*keyParam, LONG to,
                     bool setCompany)
     {
-        if (!set || set->SetData(1) != S_OK)
+        if (!set || (m_recordLeaving && !m_recordLeaving()) || set->SetData(1) != S_OK)
             return false;
         const LONG left = set->*key;
         set->Close();

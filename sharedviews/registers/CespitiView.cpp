@@ -353,30 +353,16 @@ LRESULT CCespitiView::OnNew(WPARAM, LPARAM)
 
 LRESULT CCespitiView::OnDel(WPARAM, LPARAM)
 {
-    if (!HasListCtrl())
-        return 0;
-    const std::vector<int> rows = SelectedRows();
-    if (rows.empty())
-        return 0;
-    if (!ConfirmDelete(rows.size(), "i cespiti selezionati", "il cespite selezionato"))
-        return 0;
-    wxBusyCursor wait;
-    std::vector<LONG> ids;
-    for (int r : rows)
-        ids.push_back(GetRowData(r));
-    // All the assets' rows or none: inside the host's transaction a savepoint, else one of its own.
-    const HRESULT hr = db::RunInSavepoint(m_session, [this, &ids] {
-        for (LONG id : ids)
-            for (const wchar_t* sql : {L"DELETE FROM MovCesp WHERE IDCespite = ?", L"DELETE FROM AppCespiti WHERE IDCespite = ?",
-                                       L"DELETE FROM Cespiti WHERE IDCespite = ?"})
-                if (const HRESULT r = shvw::ExecuteBound(m_session, sql, {id}); FAILED(r))
-                    return r;
-        return S_OK;
-    });
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        return 0;
-    }
-    RefillAfterDelete(rows.back());
-    return 1;
+    // No other record refers to an asset: nothing to check before the question. The asset's row
+    // is held first, so that a card saving it on another workstation (its movements with it)
+    // commits before the delete reads what to remove, and none of its movements is left behind.
+    return DeleteSelected([](long, wxString&) { return S_OK; }, "i cespiti selezionati", "il cespite selezionato",
+                          {L"SELECT IDCespite FROM Cespiti WHERE IDCespite = ? FOR UPDATE"}, [this](long id) {
+                              for (const wchar_t* sql : {L"DELETE FROM MovCesp WHERE IDCespite = ?",
+                                                         L"DELETE FROM AppCespiti WHERE IDCespite = ?",
+                                                         L"DELETE FROM Cespiti WHERE IDCespite = ?"})
+                                  if (const HRESULT hr = shvw::ExecuteBound(m_session, sql, {LONG(id)}); FAILED(hr))
+                                      return hr;
+                              return S_OK;
+                          });
 }

@@ -492,6 +492,7 @@ int CContattiView::RunSheet(ANAGRAFICHE::CContattiSet& set, bool wizard, bool na
         page->m_session = m_session;
         page->m_nIDDitta = m_nIDDitta;
         page->m_recordMoved = m_cardMoved;
+        page->m_recordLeaving = m_cardLeaving;
         sheet.AddPage(page);
     }
     return sheet.DoModal();

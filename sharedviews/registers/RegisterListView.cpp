@@ -1244,20 +1244,42 @@ LRESULT CRegisterListView::OpenCard(LPARAM lParam, const CardSteps& steps, bool 
     return 0;
 }
 
+HRESULT CRegisterListView::MayWriteOver(const CardSteps& steps) const
+{
+    const HRESULT hr = steps.changedElsewhere();
+    if (FAILED(hr))
+        return hr;
+    // Never written over another workstation's changes unasked.
+    return hr == S_OK || AfxMessageBox(steps.changedQuestion, MB_YESNO | MB_ICONQUESTION, Frame()) == IDYES ? S_OK
+                                                                                                          : S_FALSE;
+}
+
 int CRegisterListView::RunOpenedCard(const CardSteps& steps, bool navigation)
 {
+    // A move to another record writes the one it leaves: asked first as OK asks, and No keeps the
+    // card on it as typed.
+    struct Leaving {
+        std::function<bool()>& hook;
+        ~Leaving() { hook = nullptr; }
+    } leaving{m_cardLeaving};
+    if (steps.changedElsewhere)
+        m_cardLeaving = [this, &steps] {
+            const HRESULT hr = MayWriteOver(steps);
+            if (FAILED(hr))
+                GetOleError(hr);
+            return hr == S_OK;
+        };
     for (;;) {
         const int answer = steps.run(navigation);
         if (answer != IDOK || !steps.changedElsewhere)
             return answer;
-        const HRESULT hr = steps.changedElsewhere();
+        const HRESULT hr = MayWriteOver(steps);
         if (FAILED(hr)) {
             GetOleError(hr);
             return IDCANCEL;
         }
-        // Never written over another workstation's changes unasked, and never lost: No shows the
-        // card again as typed.
-        if (hr == S_OK || AfxMessageBox(steps.changedQuestion, MB_YESNO | MB_ICONQUESTION, Frame()) == IDYES)
+        // Never lost either: No shows the card again as typed.
+        if (hr == S_OK)
             return IDOK;
     }
 }

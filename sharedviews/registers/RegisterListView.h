@@ -216,8 +216,12 @@ protected:
     // inside the host's transaction takes back what the card wrote besides the record.
     LRESULT OpenCard(LPARAM lParam, const CardSteps& steps, bool savepoint = false);
     // The sheet of an opened record until it ends; at OK, when another workstation changed the
-    // record meanwhile, the user writes the card over it or goes back to the card as typed.
+    // record meanwhile, the user writes the card over it or goes back to the card as typed. The
+    // same question comes before a move of the card writes the record it leaves (m_cardLeaving).
     int RunOpenedCard(const CardSteps& steps, bool navigation);
+    // While RunOpenedCard runs a card that compares: what its pages ask before a move writes the
+    // record they leave (false: the card stays on it as typed, anything to tell told); else empty.
+    std::function<bool()> m_cardLeaving;
     // WM_RECORDNEW: the new record inserted before its wizard, kept at Finish and shown by
     // ShowNewRecord (record: "l'articolo"); its id, else 0.
     LRESULT NewCard(const CardSteps& steps, const wxString& record);
@@ -317,6 +321,9 @@ protected:
     bool m_bPreparingPreview = false;
 
 private:
+    // The comparison of CardSteps::changedElsewhere and its question: S_OK to write the card
+    // (unchanged elsewhere, or Yes), S_FALSE for No, or the comparison's failure.
+    HRESULT MayWriteOver(const CardSteps& steps) const;
     void PrintCard(wxDC& dc, const CPrintPageInfo& page);
     void PrintList(wxDC& dc, const CPrintPageInfo& page);
     // Takes every drawing object (the row copies too) out of the document.

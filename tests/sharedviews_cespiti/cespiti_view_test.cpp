@@ -8,11 +8,14 @@
 #include "Gui.h"
 #include "ListFilters.h"
 #include "MessageBoxHook.h"
+#include "OtherWorkstation.h"
 #include "TestFrame.h"
+#include "WhenShown.h"
 
 #include "ComboBoxExExt.h"
 #include "ModelliDoc.h"
 #include "PropSheetEx.h"
+#include "SaveRetry.h"
 #include "ViewProtocol.h"
 #include "registers/CespitiView.h"
 #include "registers/FirstCesp.h"
@@ -90,11 +93,12 @@ protected:
                std::to_wstring(id) + L", " + values);
     }
 
-    void Show(int fromYear = 2024, int toYear = 2024)
+    // The list over the years, on the fixture's session or on another connection of the database.
+    void Show(int fromYear = 2024, int toYear = 2024, db::CSession* session = nullptr)
     {
         view = new CCespitiView();
         view->m_pColumns = &layout;
-        view->m_session = m_session;
+        view->m_session = session ? *session : m_session;
         view->m_nIDDitta = 1;
         view->m_stFrom.wYear = static_cast<WORD>(fromYear);
         view->m_stFrom.wMonth = view->m_stFrom.wDay = 1;
@@ -348,6 +352,42 @@ TEST_P(CespitiViewTest, DeleteAsksAndRemovesTheAssetsRowsFromTheThreeTables)
     EXPECT_EQ(view->SelectedIds(), std::vector<long>{furgone});
     view->ReselectIds({});
     EXPECT_EQ(SendMessage(&List(), WM_RECORDDELETE, 0, 0), 0);
+}
+
+// Another workstation is saving a card of the asset, with a movement added, when the asset's
+// delete begins here: the delete waits for that save (says so, and on Riprova goes on once it is
+// committed) and then removes the new movement with the asset, leaving none of its rows behind.
+TEST_P(CespitiViewTest, ADeleteWaitsForACardBeingSavedAndTakesItsNewMovementsToo)
+{
+    const std::wstring key = std::to_wstring(caldaia);
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    ASSERT_EQ(other.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+    // What the card's OK writes: its movement, the asset and its summary.
+    for (const std::wstring& sql :
+         {L"INSERT INTO MovCesp (IDCespite, Anno, TipoMov, PercAmm, ValoreAmm) VALUES (" + key + L", 2024, 0, 1, 1000)",
+          L"UPDATE Cespiti SET Descrizione = 'Caldaia nuova' WHERE IDCespite = " + key,
+          L"UPDATE AppCespiti SET Accantonato = 0, Residuo = 1000 WHERE IDCespite = " + key})
+        ASSERT_EQ(other.Execute(sql.c_str()), S_OK);
+    testenv::LockWaitForTest shortWait(300);
+    db::CSession mine; // opened under the shorter wait
+    ASSERT_EQ(mine.Open(m_dataSource), S_OK);
+    Show(2024, 2024, &mine);
+    int busy = 0;
+    testenv::WhenShown when;
+    when.On(saveretry::BusyMessage(), [&] {
+        ++busy;
+        ASSERT_EQ(other.Commit(), S_OK);
+    });
+    view->ReselectIds({caldaia});
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDDELETE, 0, 0), 1) << hook.last();
+    EXPECT_EQ(busy, 1);
+    for (const wchar_t* table : {L"Cespiti", L"AppCespiti", L"MovCesp"})
+        EXPECT_EQ(Count(std::wstring(L"SELECT COUNT(*) FROM ") + table + L" WHERE IDCespite = " + key), 0) << table;
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Cespiti"), 4);
+    EXPECT_FALSE(mine.IsTransactionActive());
+    if (other.IsTransactionActive())
+        other.Abort();
 }
 
 SHVW_ENGINES(CespitiViewTest);

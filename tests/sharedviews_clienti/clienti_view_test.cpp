@@ -443,6 +443,71 @@ TEST_P(ClientiViewTest, ACardSavedOverAnotherWorkstationsChangesAsksAndKeepsTheT
     EXPECT_EQ(hook.messages().size(), 2u);
 }
 
+// The card's record toolbar writes the customer it leaves: changed by another workstation since the
+// card read it (on the server: a SQLite card holds the file's write lock), the move asks first, as
+// OK does. No keeps the card on that customer as typed and writes nothing; Yes writes the card over
+// it and moves on; a customer unchanged meanwhile is left without a question.
+TEST_P(ClientiViewTest, AMoveToAnotherCustomerAsksBeforeWritingOverAnotherWorkstationsChanges)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a SQLite card holds the file's write lock while it is open";
+    frame->ServeViews();
+    Show();
+    testenv::MessageBoxHook hook;
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    // A refused move leaves the list's selection where it put it: the next move goes on from there.
+    const long second = view->GetRowData(view->GetDataRow(rossi) + 2);
+    const long third = view->GetRowData(view->GetDataRow(rossi) + 3);
+    ASSERT_GT(second, 0);
+    ASSERT_GT(third, 0);
+    const auto where = [](long id) { return L" WHERE IDCliente = " + std::to_wstring(id); };
+    const wxString question = L"Il cliente è stato modificato in un'altra postazione dopo l'apertura della scheda. "
+                              L"Salvare comunque i dati della scheda al posto di quelli? Scegliere No per tornare alla "
+                              L"scheda.";
+    std::vector<long> shown; // the customer the card holds after each move
+    std::vector<size_t> asked; // the questions asked by then
+    long long otherKeptOnFirst = -1;
+    testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
+        ANAGRAFICHE::CClientiSet& set = *static_cast<CFirstCli*>(s.GetPage(0))->m_pSet;
+        auto* nome = static_cast<wxTextCtrl*>(s.GetPage(0)->FindWindow(CFirstCli::IDC_EDIT_NOME));
+        const auto next = [&] {
+            wxCommandEvent click(wxEVT_BUTTON, ID_NEXTRECORD);
+            click.SetEventObject(&s);
+            s.ProcessWindowEvent(click);
+            testenv::PumpEvents();
+            shown.push_back(set.m_IDCliente);
+            asked.push_back(hook.messages().size());
+        };
+        // Changed elsewhere, No: still the first customer, as typed, nothing written over.
+        ASSERT_EQ(other.Execute((L"UPDATE Clienti SET RagSoc = 'Rossi Impianti'" + where(rossi)).c_str()), S_OK);
+        nome->ChangeValue("Giuseppe");
+        hook.Answer(wxID_NO);
+        next();
+        EXPECT_EQ(nome->GetValue(), "Giuseppe");
+        otherKeptOnFirst = Rows(where(rossi) + L" AND RagSoc = 'Rossi Impianti' AND Nome = 'Mario'");
+        // Asked once about those changes: the next move writes the card.
+        next();
+        // Changed elsewhere, Yes: written over, and on to the next one.
+        ASSERT_EQ(other.Execute((L"UPDATE Clienti SET TelUff = '02 999'" + where(second)).c_str()), S_OK);
+        nome->ChangeValue("Anna Maria");
+        hook.Answer(wxID_YES);
+        next();
+        // Unchanged: no question at OK.
+        EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
+    });
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, rossi), rossi) << hook.last();
+    EXPECT_EQ(shown, (std::vector<long>{rossi, second, third}));
+    EXPECT_EQ(asked, (std::vector<size_t>{1, 1, 2}));
+    EXPECT_EQ(hook.messages().size(), 2u);
+    for (const wxString& m : hook.messages())
+        EXPECT_EQ(m, question);
+    EXPECT_EQ(otherKeptOnFirst, 1);
+    EXPECT_EQ(Rows(where(rossi) + L" AND Nome = 'Giuseppe' AND RagSoc = 'Rossi'"), 1);
+    EXPECT_EQ(Rows(where(second) + L" AND Nome = 'Anna Maria' AND TelUff = '02 555'"), 1);
+    EXPECT_FALSE(m_session.IsTransactionActive());
+}
+
 INSTANTIATE_TEST_SUITE_P(Clienti, ClientiViewTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
                          ::shvwtest::EngineName);
 

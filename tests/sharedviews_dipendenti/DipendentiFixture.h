@@ -1,6 +1,6 @@
 // The employees list in the test frame over a fixture of two companies: four listed employees
 // of company 1 (every kind of cell: a town, telephones, the three kinds and none, dates at
-// midnight and at 15:00, nulls) and one of company 2.
+// midnight and at 15:00, nulls, a stored fiscal code with a wrong check character) and one of company 2.
 #pragma once
 
 #include "RegisterListTest.h"

@@ -5,6 +5,7 @@
 #include "DipendentiFixture.h"
 #include "OpenedCardChanged.h"
 
+#include "AvvisoDlg.h"
 #include "PropSheetEx.h"
 #include "TestEnv.h"
 #include "data/DipendentiSet.h"
@@ -303,6 +304,62 @@ TEST_P(DipendentiCardTest, EditingStoresTheCardAndCancelEndsTheTransaction)
     // Two rows selected open nothing; a double click opens the row's employee.
     view->ReselectIds({d01, d02});
     EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, 0), 0);
+}
+
+// D01's stored fiscal code has a wrong check character: OK asks about it in the fiscal-code notice
+// (a dialog of its own, not a message box), as it does for a typed one. No keeps the card open as
+// typed with nothing written; Yes stores it. A valid code is not asked about.
+TEST_P(DipendentiCardTest, AStoredFiscalCodeWithAWrongCheckCharacterIsAskedAboutAtOK)
+{
+    frame->ServeViews();
+    Show();
+    testenv::MessageBoxHook hook;
+    const wxString notice = L"\nCodice Fiscale non valido!\nRitenete comunque che il valore da voi immesso sia giusto?";
+    const std::wstring key = std::to_wstring(d01);
+    std::vector<wxString> asked;
+    std::vector<int> answers;
+    bool keptAfterNo = false;
+    long long writtenAfterNo = -1;
+    const auto others = [&](wxDialog* dialog) -> int {
+        auto* question = dynamic_cast<CAvvisoDlg*>(dialog);
+        if (!question)
+            return wxID_CANCEL;
+        asked.push_back(question->m_strMessage);
+        const int answer = answers.empty() ? wxID_NO : answers.front();
+        if (!answers.empty())
+            answers.erase(answers.begin());
+        return answer;
+    };
+    answers = {wxID_NO, wxID_YES};
+    testenv::DriveNextModal<CPropSheetEx>(
+        hook,
+        [&](CPropSheetEx& sheet) {
+            static_cast<wxTextCtrl*>(wxWindow::FindWindowById(CFirstDip::IDC_EDIT_NOME, &sheet))->ChangeValue("Marco");
+            EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_OK));
+            testenv::PumpEvents();
+            keptAfterNo = sheet.IsModal();
+            writtenAfterNo = Scalar(L"SELECT COUNT(*) FROM Dipendenti WHERE Nome = 'Marco'");
+            EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_OK));
+        },
+        others);
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, d01), d01);
+    EXPECT_TRUE(keptAfterNo);
+    EXPECT_EQ(writtenAfterNo, 0);
+    EXPECT_EQ(asked, (std::vector<wxString>{notice, notice}));
+    EXPECT_TRUE(hook.messages().empty()) << hook.last();
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Dipendenti WHERE Nome = 'Marco' AND CodFisc = 'DNGMRA80A01E648X' AND "
+                      L"IDDipendente = " + key)
+                         .c_str()),
+              1);
+
+    // Its right check character: nothing asked.
+    ASSERT_EQ(m_session.Execute((L"UPDATE Dipendenti SET CodFisc = 'DNGMRA80A01E648N' WHERE IDDipendente = " + key).c_str()),
+              S_OK);
+    asked.clear();
+    testenv::DriveNextModal<CPropSheetEx>(
+        hook, [](CPropSheetEx& sheet) { EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_OK)); }, others);
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, d01), d01);
+    EXPECT_TRUE(asked.empty());
 }
 
 // Another workstation changes the employee while the card is open: asked at OK, nothing lost.

@@ -269,6 +269,56 @@ TEST_P(OrdersViewTest, AnotherWorkstationSavesWhileAnOrderSheetIsOpen)
     EXPECT_FALSE(m_session.IsTransactionActive());
 }
 
+// While a new order's sheet is open another workstation deletes its supplier, or the article of its
+// row (nothing of the order is stored yet, so that delete is allowed): Finish refuses naming it,
+// writes nothing and keeps the sheet.
+TEST_P(OrdersViewTest, APartyOrArticleDeletedMeanwhileRefusesTheFinish)
+{
+    Show(COleDateTime::GetCurrentTime().GetYear());
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    struct Case {
+        const char* name;
+        bool article; // else the order's supplier
+        const wchar_t* named;
+    };
+    for (const Case& c : {Case{"supplier", false, L"il fornitore"}, Case{"article", true, L"l'articolo di una riga"}}) {
+        SCOPED_TRACE(c.name);
+        Exec(L"INSERT INTO Articoli (IDDitta, Codice, Descrizione) VALUES (" + std::to_wstring(fx.ditta) +
+             L", 'VL9', 'Valvola')");
+        const long article = LastKey(L"Articoli", L"IDArticolo");
+        const long long orders = Count(L"Ordini"), rows = Count(L"SottoOrdini"), summaries = Count(L"AppOrd");
+        bool kept = false;
+        const LRESULT id = WithSheet(WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
+            Exec(L"INSERT INTO SottoOrdini (IDOrdine, IDArticolo, Qt) VALUES (" +
+                 std::to_wstring(First(sheet).m_pOrdine->m_IDOrdine) + L", " + std::to_wstring(article) + L", 2)");
+            ASSERT_TRUE(testenv::ClickButton(&sheet, ID_WIZNEXT));
+            testenv::PumpEvents();
+            const MOVIMENTI::COrdiniSet& order = *First(sheet).m_pOrdine;
+            ASSERT_EQ(order.m_IDCliForStatus, DBSTATUS_S_OK);
+            ASSERT_EQ(order.m_CliFor, 0);
+            const std::wstring remove = c.article ? L"DELETE FROM Articoli WHERE IDArticolo = " + std::to_wstring(article)
+                                                  : L"DELETE FROM Fornitori WHERE IDFornitore = " +
+                                                        std::to_wstring(order.m_IDCliFor);
+            ASSERT_EQ(other.Execute(remove.c_str()), S_OK);
+            EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH));
+            testenv::PumpEvents();
+            kept = sheet.IsModal();
+            testenv::ClickButton(&sheet, wxID_CANCEL);
+        });
+        EXPECT_EQ(id, 0);
+        EXPECT_TRUE(kept);
+        EXPECT_EQ(hook.last(), wxString::Format(L"Mentre il documento era aperto, un'altra postazione ha eliminato %s. "
+                                                L"Il documento non è stato salvato: sceglierne un altro e salvare di "
+                                                L"nuovo.",
+                                                c.named));
+        EXPECT_EQ(Count(L"Ordini"), orders);
+        EXPECT_EQ(Count(L"SottoOrdini"), rows);
+        EXPECT_EQ(Count(L"AppOrd"), summaries);
+        EXPECT_FALSE(m_session.IsTransactionActive());
+    }
+}
+
 // A stored order another workstation changed while its sheet was open is refused at OK, the
 // sheet kept with what was typed and nothing of it written; Cancel then leaves the other's change.
 // The server locks the order's row from the sheet's start, so that no other workstation changes

@@ -1,0 +1,207 @@
+#include "docpages/DocReferences.h"
+
+#include "docpages/DocCausals.h"
+#include "framework/BoundQuery.h"
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+
+namespace docpages {
+
+namespace {
+
+using Kind = DocReference::Kind;
+
+struct Target {
+    const wchar_t* table;
+    const wchar_t* key;
+    const wchar_t* name; // as the refusal names it
+};
+
+// The tables in the order their rows are locked.
+constexpr int kTables = 8;
+const Target kTargets[kTables] = {
+    {L"Causali", L"IDCausale", L"la causale"},
+    {L"Pagamenti", L"IDPagamento", L"il pagamento"},
+    {L"Clienti", L"IDCliente", L"il cliente"},
+    {L"Fornitori", L"IDFornitore", L"il fornitore"},
+    {L"Magazzini", L"IDMagazzino", L"il magazzino"},
+    {L"Articoli", L"IDArticolo", L"l'articolo"},
+    {L"Iva", L"IDIva", L"l'aliquota I.V.A."},
+    {L"UnMis", L"IDUM", L"l'unità di misura"},
+};
+
+int TableOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Causal: return 0;
+    case Kind::Payment: return 1;
+    case Kind::Customer: return 2;
+    case Kind::Supplier:
+    case Kind::Carrier: return 3;
+    case Kind::Warehouse: return 4;
+    case Kind::Article: return 5;
+    case Kind::Vat: return 6;
+    case Kind::Unit: return 7;
+    }
+    return 0;
+}
+
+void Add(std::vector<DocReference>& out, Kind kind, LONG id, DBSTATUS status, bool exclusive = false)
+{
+    if (status == DBSTATUS_S_OK && id > 0)
+        out.push_back({kind, id, wxString(), false, exclusive});
+}
+
+void AddRowCode(std::vector<DocReference>& out, Kind kind, shvw::CBoundQuery& rows, DBORDINAL column,
+                const wxString& description)
+{
+    LONG id = 0;
+    if (rows.GetValue(column, id) == DBSTATUS_S_OK && id > 0)
+        out.push_back({kind, id, description, true, false});
+}
+
+// The kind of register a document's origin (tipoDa: 1 customers, 2 suppliers, 3 warehouses)
+// or destination (tipoA: 0, 1, 2 the same) is; false for the others, which are not held here.
+bool PartyKind(int tipo, bool origin, Kind& kind)
+{
+    switch (origin ? tipo - 1 : tipo) {
+    case 0: kind = Kind::Customer; return true;
+    case 1: kind = Kind::Supplier; return true;
+    case 2: kind = Kind::Warehouse; return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+HRESULT DocumentReferences(db::CSession& session, const MOVIMENTI::DocumentColumns& header, bool invoice, LONG idDoc,
+                           std::vector<DocReference>& out)
+{
+    out.clear();
+    Add(out, Kind::Causal, header.m_IDCausale, header.m_IDCausaleStatus);
+    Add(out, Kind::Payment, header.m_IDPagamento, header.m_IDPagamentoStatus);
+    Add(out, Kind::Carrier, header.m_IDVettore1, header.m_IDVettore1Status);
+    Add(out, Kind::Carrier, header.m_IDVettore2, header.m_IDVettore2Status);
+    if (header.m_IDCausaleStatus == DBSTATUS_S_OK) {
+        const PartyKinds kinds = ReadPartyKinds(session, header.m_IDCausale, invoice);
+        Kind kind{};
+        // An invoice's posting recomputes its party's balance, whose row it updates.
+        if (PartyKind(kinds.tipoDa, true, kind))
+            Add(out, kind, header.m_IDDa, header.m_IDDaStatus, invoice && kind != Kind::Warehouse);
+        if (PartyKind(kinds.tipoA, false, kind))
+            Add(out, kind, header.m_IDA, header.m_IDAStatus, invoice && kind != Kind::Warehouse);
+    }
+    if (idDoc <= 0)
+        return S_OK;
+    shvw::CBoundQuery rows;
+    HRESULT hr = shvw::OpenBound(rows, session,
+                                 invoice ? L"SELECT IDArticolo, IDIva, IDUM, Descrizione FROM SottoFatture "
+                                           L"WHERE IDFattura = ? ORDER BY IDSottoFattura"
+                                         : L"SELECT IDArticolo, IDIva, IDUM, Descrizione FROM SottoBolle "
+                                           L"WHERE IDBolla = ? ORDER BY IDSottoBolla",
+                                 {idDoc});
+    if (hr != S_OK)
+        return FAILED(hr) ? hr : E_FAIL;
+    for (hr = rows.MoveFirst(); hr == S_OK; hr = rows.MoveNext()) {
+        std::wstring description;
+        if (rows.GetValue(4, description) != DBSTATUS_S_OK)
+            description.clear();
+        AddRowCode(out, Kind::Article, rows, 1, description);
+        AddRowCode(out, Kind::Vat, rows, 2, description);
+        AddRowCode(out, Kind::Unit, rows, 3, description);
+    }
+    if (FAILED(hr))
+        return hr;
+    rows.Close();
+    std::vector<LONG> warehouses;
+    if (!shvw::ReadIds(session,
+                       invoice ? L"SELECT ReordMag.IDMagazzino FROM ReordMag INNER JOIN SottoFatture ON "
+                                 L"ReordMag.IDSottoMov = SottoFatture.IDSottoFattura WHERE ReordMag.BollaFattura = 0 "
+                                 L"AND SottoFatture.IDFattura = ?"
+                               : L"SELECT ReordMag.IDMagazzino FROM ReordMag INNER JOIN SottoBolle ON "
+                                 L"ReordMag.IDSottoMov = SottoBolle.IDSottoBolla WHERE ReordMag.BollaFattura = 1 "
+                                 L"AND SottoBolle.IDBolla = ?",
+                       {idDoc}, warehouses))
+        return session.Failed(E_FAIL);
+    for (LONG id : warehouses)
+        Add(out, Kind::Warehouse, id, DBSTATUS_S_OK);
+    return S_OK;
+}
+
+HRESULT OrderReferences(db::CSession& session, const MOVIMENTI::_COrdiniSetAccessor& order,
+                        std::vector<DocReference>& out)
+{
+    out.clear();
+    const bool customer = order.m_CliForStatus != DBSTATUS_S_OK || order.m_CliFor != 0;
+    Add(out, customer ? Kind::Customer : Kind::Supplier, order.m_IDCliFor, order.m_IDCliForStatus);
+    if (order.m_IDOrdineStatus != DBSTATUS_S_OK || order.m_IDOrdine <= 0)
+        return S_OK;
+    shvw::CBoundQuery rows;
+    HRESULT hr = shvw::OpenBound(rows, session,
+                                 L"SELECT IDArticolo, IDUM FROM SottoOrdini WHERE IDOrdine = ? ORDER BY IDSottoOrdine",
+                                 {order.m_IDOrdine});
+    if (hr != S_OK)
+        return FAILED(hr) ? hr : E_FAIL;
+    for (hr = rows.MoveFirst(); hr == S_OK; hr = rows.MoveNext()) {
+        AddRowCode(out, Kind::Article, rows, 1, wxString());
+        AddRowCode(out, Kind::Unit, rows, 2, wxString());
+    }
+    return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT HoldReferences(db::CSession& session, std::vector<DocReference> refs, wxString& refusal, DocReference* missing)
+{
+    const auto order = [](const DocReference& r) { return std::make_tuple(TableOf(r.kind), r.id); };
+    // Table by table, key by key; one row held once, for update when any of its uses needs it.
+    std::stable_sort(refs.begin(), refs.end(), [&](const DocReference& a, const DocReference& b) {
+        return order(a) < order(b);
+    });
+    const wchar_t* suffix = L"";
+    const wchar_t* exclusiveSuffix = L"";
+    switch (session.GetEngine()) {
+    case db::Engine::PostgreSQL:
+        suffix = L" FOR KEY SHARE";
+        exclusiveSuffix = L" FOR UPDATE";
+        break;
+    case db::Engine::MariaDB:
+        suffix = L" LOCK IN SHARE MODE";
+        exclusiveSuffix = L" FOR UPDATE";
+        break;
+    case db::Engine::SQLite: // the saving transaction holds the whole file
+        break;
+    }
+    for (auto first = refs.begin(); first != refs.end();) {
+        auto last = std::find_if(first, refs.end(), [&](const DocReference& r) { return order(r) != order(*first); });
+        const bool exclusive = std::any_of(first, last, [](const DocReference& r) { return r.exclusive; });
+        const Target& target = kTargets[TableOf(first->kind)];
+        const std::wstring sql = std::wstring(L"SELECT ") + target.key + L" FROM " + target.table + L" WHERE " +
+                                 target.key + L" = ?" + (exclusive ? exclusiveSuffix : suffix);
+        std::vector<LONG> held;
+        if (!shvw::ReadIds(session, sql.c_str(), {first->id}, held))
+            return session.Failed(E_FAIL);
+        if (held.empty()) {
+            refusal = DeletedReferenceMessage(*first);
+            if (missing)
+                *missing = *first;
+            return S_FALSE;
+        }
+        first = last;
+    }
+    return S_OK;
+}
+
+wxString DeletedReferenceMessage(const DocReference& ref)
+{
+    wxString what = kTargets[TableOf(ref.kind)].name;
+    if (ref.kind == Kind::Carrier)
+        what = L"il vettore";
+    if (ref.ofRow)
+        what += ref.row.empty() ? wxString(L" di una riga") : wxString::Format(L" della riga \"%s\"", ref.row);
+    return wxString::Format(L"Mentre il documento era aperto, un'altra postazione ha eliminato %s. Il documento non è "
+                            L"stato salvato: sceglierne un altro e salvare di nuovo.",
+                            what);
+}
+
+} // namespace docpages
