@@ -2,14 +2,17 @@
 // delivery notes), and the suppliers list over as many suppliers (register 1), through the
 // list's own rows (CRegisterRows with the register's columns:
 // COUNT, the ordered keys, pages of rows by key) against the same statements run with the
-// sqlite3 API: the first screenful after a fill, a screenful at the end, a sort click, a
-// filter, type-to-find to a row near the end, and restoring a 1,000-id selection. Target: the
-// list within 2 times the raw figure in each case.
+// sqlite3 API on the file and libpq on the server, interleaved: the first screenful after a
+// fill, a screenful at the end, a sort click, a filter, type-to-find to a row near the end, and
+// restoring a 1,000-id selection. Target: the list within 2 times the raw figure in each case
+// (the ratio counter).
 //
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
-// empty database, the list's cases run on PostgreSQL as well (engine 1).
+// empty database, the cases run on PostgreSQL as well (engine 1).
 #include "GenShared.h"
+#include "Interleave.h"
 #include "ListLayout.h"
+#include "RawPgList.h"
 #include "RawSqlite.h"
 #include "SharedBenchDb.h"
 
@@ -18,9 +21,7 @@
 #include "utl/ListObject.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -116,9 +117,46 @@ listquery::Query ListQuery(const registers::CRegisterRows& rows, const Layout& l
     return listquery::BuildQuery(rows.QueryColumns(kCompany), layout.a, false, listquery::SortSlots{});
 }
 
-// ---- the list ---------------------------------------------------------------------------
+// ---- the list against the same statements run straight --------------------------------------
 
-void RunList(benchmark::State& state, Database& d)
+// A case's work through the raw statements (RawList on the file, RawPgList on the server).
+template <class Raw>
+std::size_t RawCase(Raw& raw, Case c, const Database& d, int reg, const registers::CRegisterRows& rows,
+                    const Layout& layout, const listquery::Query& query, std::vector<std::int64_t>& keys)
+{
+    std::size_t work = 0;
+    switch (c) {
+    case kFirst:
+    case kSort:
+    case kFilter:
+        work += static_cast<std::size_t>(raw.Count(query));
+        raw.ReadKeys(query, keys);
+        work += raw.Screen(keys, 0, kScreen);
+        break;
+    case kEnd:
+        work += raw.Screen(keys, static_cast<int>(keys.size()) - kScreen, kScreen);
+        break;
+    case kFind: {
+        const wxString code = wxString::Format("%c%ld", kRegisters[reg].letter, d.nearEnd[reg]);
+        work += static_cast<std::size_t>(
+            raw.Find(listquery::BuildSearch(rows.QueryColumns(kCompany), layout.a, 0, code), keys));
+        break;
+    }
+    case kRestore: {
+        raw.ReadKeys(query, keys);
+        std::unordered_map<std::int64_t, int> rowOf;
+        for (size_t r = 0; r < keys.size(); ++r)
+            rowOf.emplace(keys[r], static_cast<int>(r));
+        for (long id : d.restored[reg])
+            work += static_cast<std::size_t>(rowOf[id]);
+        break;
+    }
+    }
+    return work;
+}
+
+template <class Raw>
+void RunPair(benchmark::State& state, Database& d, Raw& raw, bench::Clock clock)
 {
     const int reg = static_cast<int>(state.range(1));
     const Case c = static_cast<Case>(state.range(2));
@@ -127,9 +165,12 @@ void RunList(benchmark::State& state, Database& d)
     registers::CRegisterRows rows(kRegisters[reg].def());
     rows.SetSession(d.session);
     const listquery::Query query = ListQuery(rows, layout);
-    if (c == kEnd || c == kFind)
+    std::vector<std::int64_t> keys;
+    if (c == kEnd || c == kFind) {
         rows.Open(query);
-    for (auto _ : state) {
+        raw.ReadKeys(query, keys);
+    }
+    const auto program = [&] {
         std::size_t work = 0;
         switch (c) {
         case kFirst:
@@ -154,73 +195,32 @@ void RunList(benchmark::State& state, Database& d)
                 work += static_cast<std::size_t>(rows.RowOf(id));
             break;
         }
-        benchmark::DoNotOptimize(work);
-    }
+        return work;
+    };
+    bench::Interleave(state, clock, program, [&] { return RawCase(raw, c, d, reg, rows, layout, query, keys); });
 }
 
 void BM_List(benchmark::State& state)
 {
-    if (Database* d = ForEngine(state))
-        RunList(state, *d);
-}
-
-// ---- the same statements through the sqlite3 API ------------------------------------------
-
-void RunRaw(benchmark::State& state, const Database& d)
-{
-    const int reg = static_cast<int>(state.range(1));
-    const Case c = static_cast<Case>(state.range(2));
-    Layout layout;
-    Configure(c, layout);
-    const registers::ListDef& def = kRegisters[reg].def();
-    registers::CRegisterRows rows(def);
-    const listquery::Query query = ListQuery(rows, layout);
-    const bench::RawSqlite db(d.path);
-    const bench::RawList raw(db, def);
-    std::vector<std::int64_t> keys;
-    if (c == kEnd || c == kFind)
-        raw.ReadKeys(query, keys);
-    for (auto _ : state) {
-        std::size_t work = 0;
-        switch (c) {
-        case kFirst:
-        case kSort:
-        case kFilter:
-            work += static_cast<std::size_t>(raw.Count(query));
-            raw.ReadKeys(query, keys);
-            work += raw.Screen(keys, 0, kScreen);
-            break;
-        case kEnd:
-            work += raw.Screen(keys, static_cast<int>(keys.size()) - kScreen, kScreen);
-            break;
-        case kFind: {
-            const wxString code = wxString::Format("%c%ld", kRegisters[reg].letter, d.nearEnd[reg]);
-            work += static_cast<std::size_t>(
-                raw.Find(listquery::BuildSearch(rows.QueryColumns(kCompany), layout.a, 0, code), keys));
-            break;
-        }
-        case kRestore: {
-            raw.ReadKeys(query, keys);
-            std::unordered_map<std::int64_t, int> rowOf;
-            for (size_t r = 0; r < keys.size(); ++r)
-                rowOf.emplace(keys[r], static_cast<int>(r));
-            for (long id : d.restored[reg])
-                work += static_cast<std::size_t>(rowOf[id]);
-            break;
-        }
-        }
-        benchmark::DoNotOptimize(work);
-    }
-}
-
-void BM_Raw(benchmark::State& state)
-{
-    if (state.range(0) != 0) {
-        state.SkipWithError("the raw figures are SQLite's");
+    Database* d = ForEngine(state);
+    if (!d)
+        return;
+    const registers::ListDef& def = kRegisters[state.range(1)].def();
+    if (state.range(0) == 0) {
+        const bench::RawSqlite db(d->path);
+        bench::RawList raw(db, def);
+        RunPair(state, *d, raw, bench::Clock::Cpu);
         return;
     }
-    if (Database* d = ForEngine(state))
-        RunRaw(state, *d);
+    const bench::RawPg pg;
+    if (!pg.Ok()) {
+        state.SkipWithError("no PostgreSQL connection for the baseline");
+        return;
+    }
+    bench::RawPgList raw(pg, def);
+    RunPair(state, *d, raw, bench::Clock::Wall);
+    if (!raw.Failure().empty())
+        state.SkipWithError(("baseline: " + raw.Failure()).c_str());
 }
 
 void Cases(benchmark::internal::Benchmark* b)
@@ -229,15 +229,9 @@ void Cases(benchmark::internal::Benchmark* b)
         for (int reg = 0; reg < kRegisterCount; ++reg)
             for (int c = kFirst; c <= kRestore; ++c)
                 b->Args({engine, reg, c});
-    b->ArgNames({"engine", "register", "case"})->Unit(benchmark::kMillisecond);
+    b->ArgNames({"engine", "register", "case"})->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_List)->Apply(Cases);
-BENCHMARK(BM_Raw)->Apply([](benchmark::internal::Benchmark* b) {
-    for (int reg = 0; reg < kRegisterCount; ++reg)
-        for (int c = kFirst; c <= kRestore; ++c)
-            b->Args({0, reg, c});
-    b->ArgNames({"engine", "register", "case"})->Unit(benchmark::kMillisecond);
-});
 
 } // namespace

@@ -1,12 +1,13 @@
 // The vehicles list over 50,000 vehicles with their summary rows (bench/gen_shared), through the
 // list's own rows (CRegisterRows with the vehicles' columns and the view's statement: the
 // company, the fixed date pairs, the filters bound) against the same statements run with the
-// sqlite3 API: the first screenful after a fill, a screenful at the end, a sort click on the
-// road-tax date, a purchase-date filter, a kind filter, and type-to-find on a code near the end.
-// Target: the list within 2 times the raw figure in each case.
+// sqlite3 API on the file and libpq on the server, interleaved: the first screenful after a fill,
+// a screenful at the end, a sort click on the road-tax date, a purchase-date filter, a kind
+// filter, and type-to-find on a code near the end.
+// Target: the list within 2 times the raw figure in each case (the ratio counter).
 //
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
-// empty database, the list's cases run on PostgreSQL as well (engine 1).
+// empty database, the cases run on PostgreSQL as well (engine 1).
 #include "GenShared.h"
 #include "RegisterListBench.h"
 #include "SharedBenchDb.h"
@@ -52,20 +53,9 @@ const bench::RegisterListSpec kSpec{
 void BM_List(benchmark::State& state)
 {
     if (Database* d = ForEngine(state))
-        bench::RunRegisterList(state, kSpec, d->session, kCompany, d->nearEnd);
-}
-
-void BM_Raw(benchmark::State& state)
-{
-    if (state.range(0) != 0) {
-        state.SkipWithError("the raw figures are SQLite's");
-        return;
-    }
-    if (Database* d = ForEngine(state))
-        bench::RunRegisterRaw(state, kSpec, d->path, kCompany, d->nearEnd);
+        bench::RunRegisterList(state, kSpec, *d, kCompany);
 }
 
 BENCHMARK(BM_List)->Apply(bench::RegisterListCases);
-BENCHMARK(BM_Raw)->Apply(bench::RegisterRawCases);
 
 } // namespace

@@ -1,13 +1,14 @@
 // The plants register over 100,000 plants (bench/gen_plants), through the list's own rows
 // (CPlantsList: COUNT, the ordered keys, pages of rows by key) against the same statements run
-// with the sqlite3 API as the list would run them row by row: the first screenful after a load,
-// a screenful at the middle and at the end, a sort click, a filter, type-to-find, and finding a
-// plant near the end by its id. Target: the list within 2 times the raw figure in each case.
+// with the sqlite3 API as the list would run them row by row, interleaved: the first screenful
+// after a load, a screenful at the middle and at the end, a sort click, a filter, type-to-find,
+// and finding a plant near the end by its id. Target: the list within 1.5 times the raw figure
+// in each case (the ratio counter).
 //
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
-// empty database, the list's cases run on PostgreSQL as well (the same generator fills it once),
-// and its loads (first screen, sort click, filter) against the same work written by hand through
-// the provider: the count, the keys ordered by the sorted column itself, the first screen by key.
+// empty database, the cases run on PostgreSQL as well (the same generator fills it once), against
+// the same work written by hand straight through libpq: a load as the count, the keys ordered by
+// the sorted column itself and the first screen by key.
 #include "GenPlants.h"
 #include "plants/ColumnLayouts.h"
 #include "plants/PlantsList.h"
@@ -15,6 +16,8 @@
 #include "db/ConnectionString.h"
 
 #include "BenchPg.h"
+#include "Interleave.h"
+#include "RawPg.h"
 #include "ScratchDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -84,6 +87,7 @@ struct PgData {
                 std::fprintf(stderr, "gen_plants on PostgreSQL: %s\n", error.c_str());
                 return std::unique_ptr<PgData>();
             }
+            bench::SettlePg(p->session);
             return p;
         }();
         return d.get();
@@ -134,59 +138,47 @@ long ReadScreen(plants::CPlantsList& list, int top)
     return chars;
 }
 
-void RunList(benchmark::State& state, const db::CSession& session, bool fileDatabase)
-{
-    const Case c = static_cast<Case>(state.range(0));
+// The list's work of a case; `target` the plant the select case looks for.
+struct ListCase {
+    Case c;
     Layout layout;
-    Configure(c, layout);
-    const plants::Query query = plants::BuildQuery(layout.a, fileDatabase, plants::SortSlots{});
+    plants::Query query;
     plants::CPlantsList list;
-    list.SetSession(session);
-    list.Open(query);
-    const long target = list.GetPlantId(list.GetRowCount() - 10);
-    for (auto _ : state) {
-        long work = 0;
+    long target = 0;
+
+    ListCase(Case kase, const db::CSession& session, bool fileDatabase) : c(kase)
+    {
+        Configure(c, layout);
+        query = plants::BuildQuery(layout.a, fileDatabase, plants::SortSlots{});
+        list.SetSession(session);
+        list.Open(query);
+        target = list.GetPlantId(list.GetRowCount() - 10);
+    }
+    long Run()
+    {
         switch (c) {
         case kFirst:
         case kSort:
-        case kFilter:
+        case kFilter: {
             // A load, as a start, a header click or the filter button makes it, then its screen.
-            work = list.Count(query);
+            long work = list.Count(query);
             list.Open(query);
-            work += ReadScreen(list, 0);
-            break;
+            return work + ReadScreen(list, 0);
+        }
         case kMiddle:
         case kEnd:
             list.DropPages();
-            work = ReadScreen(list, ScreenTop(c, list.GetRowCount()));
-            break;
+            return ReadScreen(list, ScreenTop(c, list.GetRowCount()));
         case kFind:
             list.DropPages();
-            work = list.FindText(1, "ross");
-            break;
+            return list.FindText(1, "ross");
         case kSelect:
             list.DropPages();
-            work = list.FindPlant(target);
-            break;
+            return list.FindPlant(target);
         }
-        benchmark::DoNotOptimize(work);
+        return 0;
     }
-}
-
-void BM_List(benchmark::State& state)
-{
-    RunList(state, Data::Get().session, true);
-}
-
-void BM_ListPostgres(benchmark::State& state)
-{
-    PgData* pg = PgData::Get();
-    if (!pg) {
-        state.SkipWithError("BRIVOLTA_BENCH_PG not set");
-        return;
-    }
-    RunList(state, pg->session, false);
-}
+};
 
 // ---- the same statements with the sqlite3 API -------------------------------------------
 
@@ -201,6 +193,12 @@ std::string RawWhere(Case c)
 std::string RawOrder(Case c)
 {
     return c == kSort ? " ORDER BY ComuneTit ASC, IDImpianto ASC" : " ORDER BY NomeTit ASC, IDImpianto ASC";
+}
+
+std::string RawScreenAt(Case c, long top)
+{
+    return "SELECT " + std::string(kRawColumns) + " FROM Impianti" + RawWhere(c) + RawOrder(c) + " LIMIT " +
+           std::to_string(kScreen) + " OFFSET " + std::to_string(top);
 }
 
 long Step(sqlite3_stmt* st, int rows)
@@ -222,127 +220,155 @@ long RawScalar(sqlite3* db, const std::string& sql)
     return v;
 }
 
-void BM_Raw(benchmark::State& state)
+// A case as the list would run it row by row: the load as the count and the first screen of the
+// ordered rows, a screen further down by its place, a search reading on to the first match.
+long RawSqliteCase(sqlite3* db, Case c, long rows, long target)
 {
-    const Case c = static_cast<Case>(state.range(0));
-    Data& d = Data::Get();
-    const long rows = RawScalar(d.raw, "SELECT COUNT(IDImpianto) FROM Impianti" + RawWhere(c));
-    const long target = RawScalar(d.raw, "SELECT IDImpianto FROM Impianti" + RawWhere(c) + RawOrder(c) + " LIMIT 1 OFFSET " +
-                                             std::to_string(rows - 10));
-    for (auto _ : state) {
-        long work = 0;
-        sqlite3_stmt* st = nullptr;
-        switch (c) {
-        case kFirst:
-        case kSort:
-        case kFilter:
-            work = RawScalar(d.raw, "SELECT COUNT(IDImpianto) FROM Impianti" + RawWhere(c));
-            sqlite3_prepare_v2(d.raw, ("SELECT " + std::string(kRawColumns) + " FROM Impianti" + RawWhere(c) + RawOrder(c)).c_str(),
-                               -1, &st, nullptr);
-            work += Step(st, kScreen);
-            break;
-        case kMiddle:
-        case kEnd: {
-            const long top = c == kMiddle ? rows / 2 : rows - kScreen;
-            sqlite3_prepare_v2(d.raw, ("SELECT " + std::string(kRawColumns) + " FROM Impianti" + RawWhere(c) + RawOrder(c) +
-                                       " LIMIT " + std::to_string(kScreen) + " OFFSET " + std::to_string(top)).c_str(),
-                               -1, &st, nullptr);
-            work = Step(st, kScreen);
-            break;
+    long work = 0;
+    sqlite3_stmt* st = nullptr;
+    switch (c) {
+    case kFirst:
+    case kSort:
+    case kFilter:
+        work = RawScalar(db, "SELECT COUNT(IDImpianto) FROM Impianti" + RawWhere(c));
+        sqlite3_prepare_v2(db, ("SELECT " + std::string(kRawColumns) + " FROM Impianti" + RawWhere(c) + RawOrder(c)).c_str(),
+                           -1, &st, nullptr);
+        work += Step(st, kScreen);
+        break;
+    case kMiddle:
+    case kEnd:
+        sqlite3_prepare_v2(db, RawScreenAt(c, c == kMiddle ? rows / 2 : rows - kScreen).c_str(), -1, &st, nullptr);
+        work = Step(st, kScreen);
+        break;
+    case kFind:
+        // The surnames in list order until the first that holds the text.
+        sqlite3_prepare_v2(db, ("SELECT CognomeTit FROM Impianti" + RawWhere(c) + RawOrder(c)).c_str(), -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            ++work;
+            if (t && strcasestr(t, "ross"))
+                break;
         }
-        case kFind:
-            // The surnames in list order until the first that holds the text.
-            sqlite3_prepare_v2(d.raw, ("SELECT CognomeTit FROM Impianti" + RawWhere(c) + RawOrder(c)).c_str(), -1, &st, nullptr);
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-                ++work;
-                if (t && strcasestr(t, "ross"))
-                    break;
-            }
-            break;
-        case kSelect:
-            // The keys in list order until the plant's.
-            sqlite3_prepare_v2(d.raw, ("SELECT IDImpianto FROM Impianti" + RawWhere(c) + RawOrder(c)).c_str(), -1, &st, nullptr);
-            while (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) != target)
-                ++work;
-            break;
-        }
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(work);
+        break;
+    case kSelect:
+        // The keys in list order until the plant's.
+        sqlite3_prepare_v2(db, ("SELECT IDImpianto FROM Impianti" + RawWhere(c) + RawOrder(c)).c_str(), -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) != target)
+            ++work;
+        break;
     }
+    sqlite3_finalize(st);
+    return work;
 }
 
-// ---- the loads on PostgreSQL, written by hand through the provider ----------------------
+// ---- the same work straight through libpq -----------------------------------------------
 
-// The first integer of a statement's first row; -1 when it fails.
-long PgScalar(db::Connection& conn, const std::string& sql)
+// A case as a hand-written client of the server makes it: a load as the count, the keys in the
+// order of the sorted column itself and the first screen's rows by key; a screen further down by
+// its place; a search over the column's texts in list order.
+long RawPgCase(const bench::RawPg& pg, const bench::RawPg::Prepared& screenByKey, Case c, long rows, long target,
+               std::string& failure)
 {
-    std::unique_ptr<db::Statement> st;
-    if (FAILED(conn.Prepare(sql, st)) || FAILED(st->Execute()) || st->MoveNext() != S_OK)
-        return -1;
-    return static_cast<long>(st->GetInt(0));
+    // A statement that failed did less than its work: the run is void.
+    const auto checked = [&failure](bench::PgRows r) {
+        if (!r.Ok() && failure.empty())
+            failure = r.Error();
+        return r;
+    };
+    long work = 0;
+    switch (c) {
+    case kFirst:
+    case kSort:
+    case kFilter: {
+        const bench::PgRows count = checked(pg.Exec("SELECT COUNT(IDImpianto) FROM Impianti" + RawWhere(c)));
+        work = count.Rows() ? static_cast<long>(count.Int(0, 0)) : -1;
+        const bench::PgRows keys = checked(pg.Exec("SELECT IDImpianto FROM Impianti" + RawWhere(c) + RawOrder(c)));
+        std::vector<std::int64_t> ids;
+        ids.reserve(static_cast<size_t>(keys.Rows()));
+        for (int i = 0; i < keys.Rows(); ++i)
+            ids.push_back(keys.Int(i, 0));
+        std::vector<bench::PgValue> values;
+        for (int i = 0; i < kScreen; ++i)
+            values.push_back(bench::PgInt(i < static_cast<int>(ids.size()) ? ids[static_cast<size_t>(i)] : 0));
+        const bench::PgRows screen = checked(screenByKey.Run(values));
+        for (int r = 0; r < screen.Rows(); ++r)
+            work += static_cast<long>(screen.RowChars(r));
+        break;
+    }
+    case kMiddle:
+    case kEnd: {
+        const bench::PgRows screen = checked(pg.Exec(RawScreenAt(c, c == kMiddle ? rows / 2 : rows - kScreen)));
+        for (int r = 0; r < screen.Rows(); ++r)
+            work += static_cast<long>(screen.RowChars(r));
+        break;
+    }
+    case kFind: {
+        const bench::PgRows names = checked(pg.Exec("SELECT CognomeTit FROM Impianti" + RawWhere(c) + RawOrder(c)));
+        for (int r = 0; r < names.Rows(); ++r) {
+            ++work;
+            if (!names.IsNull(r, 0) && strcasestr(names.Text(r, 0), "ross"))
+                break;
+        }
+        break;
+    }
+    case kSelect: {
+        const bench::PgRows keys = checked(pg.Exec("SELECT IDImpianto FROM Impianti" + RawWhere(c) + RawOrder(c)));
+        for (int r = 0; r < keys.Rows() && keys.Int(r, 0) != target; ++r)
+            ++work;
+        break;
+    }
+    }
+    return work;
 }
 
-// A load as a hand-written client makes it: the count, the keys in the order of the sorted
-// column itself, and the first screen's rows by key.
-void BM_RawPostgres(benchmark::State& state)
+// ---- the list against them, interleaved ---------------------------------------------------
+
+// Arguments: engine (0 the file, 1 the server), case.
+void BM_List(benchmark::State& state)
 {
-    const Case c = static_cast<Case>(state.range(0));
-    PgData* pg = PgData::Get();
-    if (!pg) {
+    const Case c = static_cast<Case>(state.range(1));
+    if (state.range(0) == 0) {
+        Data& d = Data::Get();
+        ListCase program(c, d.session, true);
+        const long rows = RawScalar(d.raw, "SELECT COUNT(IDImpianto) FROM Impianti" + RawWhere(c));
+        const long target = RawScalar(d.raw, "SELECT IDImpianto FROM Impianti" + RawWhere(c) + RawOrder(c) +
+                                                 " LIMIT 1 OFFSET " + std::to_string(rows - 10));
+        bench::Interleave(state, bench::Clock::Cpu, [&] { return program.Run(); },
+                          [&] { return RawSqliteCase(d.raw, c, rows, target); });
+        return;
+    }
+    PgData* d = PgData::Get();
+    const bench::RawPg pg;
+    if (!d || !pg.Ok()) {
         state.SkipWithError("BRIVOLTA_BENCH_PG not set");
         return;
     }
-    db::Connection& conn = *pg->session.GetConnection();
+    ListCase program(c, d->session, false);
+    const bench::PgRows count = pg.Exec("SELECT COUNT(IDImpianto) FROM Impianti" + RawWhere(c));
+    const long rows = count.Rows() ? static_cast<long>(count.Int(0, 0)) : 0;
+    const bench::PgRows at = pg.Exec("SELECT IDImpianto FROM Impianti" + RawWhere(c) + RawOrder(c) + " LIMIT 1 OFFSET " +
+                                     std::to_string(rows - 10));
+    const long target = at.Rows() ? static_cast<long>(at.Int(0, 0)) : 0;
     std::string screen = "SELECT " + std::string(kRawColumns) + ", IDImpianto FROM Impianti WHERE IDImpianto IN (?";
     for (int i = 1; i < kScreen; ++i)
         screen += ", ?";
     screen += ")";
-    for (auto _ : state) {
-        long work = PgScalar(conn, "SELECT COUNT(IDImpianto) FROM Impianti" + RawWhere(c));
-        std::unique_ptr<db::Statement> keys, rows;
-        std::vector<std::int64_t> ids;
-        if (FAILED(conn.Prepare("SELECT IDImpianto FROM Impianti" + RawWhere(c) + RawOrder(c), keys)) ||
-            FAILED(keys->Execute())) {
-            state.SkipWithError("keys");
-            return;
-        }
-        while (keys->MoveNext() == S_OK)
-            ids.push_back(keys->GetInt(0));
-        if (FAILED(conn.Prepare(screen, rows))) {
-            state.SkipWithError("screen");
-            return;
-        }
-        for (int i = 0; i < kScreen; ++i)
-            rows->BindInt(i + 1, i < static_cast<int>(ids.size()) ? ids[static_cast<size_t>(i)] : 0);
-        if (FAILED(rows->Execute())) {
-            state.SkipWithError("screen");
-            return;
-        }
-        while (rows->MoveNext() == S_OK)
-            for (int col = 0; col < rows->ColumnCount(); ++col)
-                work += static_cast<long>(rows->GetText(col).size());
-        benchmark::DoNotOptimize(work);
-    }
+    const bench::RawPg::Prepared screenByKey = pg.Prepare(screen);
+    std::string failure = screenByKey.Ok() ? "" : "the screen's statement cannot be prepared";
+    bench::Interleave(state, bench::Clock::Wall, [&] { return program.Run(); },
+                      [&] { return RawPgCase(pg, screenByKey, c, rows, target, failure); });
+    if (!failure.empty())
+        state.SkipWithError(("baseline: " + failure).c_str());
 }
 
 void Cases(benchmark::internal::Benchmark* b)
 {
-    for (int c = kFirst; c <= kSelect; ++c)
-        b->Arg(c);
-    b->ArgName("case")->Unit(benchmark::kMillisecond);
-}
-
-void LoadCases(benchmark::internal::Benchmark* b)
-{
-    for (int c : {kFirst, kSort, kFilter})
-        b->Arg(c);
-    b->ArgName("case")->Unit(benchmark::kMillisecond);
+    for (int engine = 0; engine <= 1; ++engine)
+        for (int c = kFirst; c <= kSelect; ++c)
+            b->Args({engine, c});
+    b->ArgNames({"engine", "case"})->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_List)->Apply(Cases);
-BENCHMARK(BM_Raw)->Apply(Cases);
-BENCHMARK(BM_ListPostgres)->Apply(Cases);
-BENCHMARK(BM_RawPostgres)->Apply(LoadCases);
 
 } // namespace

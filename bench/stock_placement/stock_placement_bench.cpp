@@ -2,14 +2,20 @@
 // empty database, on PostgreSQL:
 // - the import list of a party with 5,000 earlier delivery notes, 50,000 rows and 20,000 links
 //   (ReadImportable: rows with their quantity left, article texts, unit and amounts) against one
-//   hand-written aggregate statement of the quantities left; target within 3 times;
+//   hand-written aggregate statement of the quantities left (through the file provider on
+//   SQLite, libpq on the server); target within 3 times;
 // - the stock of a warehouse over 1,000,000 placements (GetMagGiac) against the raw sum of the
-//   same placements; target within 1.5 times.
+//   same placements straight on the engine (sqlite3 on the file, libpq on the server),
+//   interleaved; target within 1.5 times (the ratio counter).
 #include "docpages/ScaricaRows.h"
 #include "docpages/StockPlacement.h"
 #include "db/Command.h"
+#include "db/Utf8.h"
 
 #include "BulkInsert.h"
+#include "Interleave.h"
+#include "RawPg.h"
+#include "RawSqlite.h"
 #include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
@@ -31,6 +37,18 @@ constexpr int kPlacements = 1000000;
 constexpr int kWarehouses = 4;
 constexpr int kDepartments = 20;
 
+
+bool Fill(bench::SharedDb& d, const std::wstring& connection, bool pg);
+
+// The database with its file's path, for the baseline that reads the file straight.
+struct Database : bench::SharedDb {
+    std::string path;
+};
+
+bool FillWithPath(Database& d, const std::wstring& connection, bool pg)
+{
+    return Fill(d, connection, pg);
+}
 
 bool Fill(bench::SharedDb& d, const std::wstring& connection, bool pg)
 {
@@ -168,7 +186,7 @@ std::set<LONG> AllArticles()
 
 void BM_ImportList(benchmark::State& state)
 {
-    bench::SharedDb* s = bench::SharedDbFor<bench::SharedDb>(state, "stock_placement", Fill);
+    Database* s = bench::SharedDbWithPathFor<Database>(state, "stock_placement", FillWithPath);
     if (!s)
         return;
     const std::set<LONG> articles = AllArticles();
@@ -192,10 +210,28 @@ const wchar_t kLeft[] =
 
 void BM_ImportAggregate(benchmark::State& state)
 {
-    bench::SharedDb* s = bench::SharedDbFor<bench::SharedDb>(state, "stock_placement", Fill);
+    Database* s = bench::SharedDbWithPathFor<Database>(state, "stock_placement", FillWithPath);
     if (!s)
         return;
     long rows = 0;
+    if (state.range(0) != 0) {
+        // Straight through libpq on the server.
+        const bench::RawPg pg;
+        const std::string sql = db::ToUtf8(kLeft);
+        for (auto _ : state) {
+            const bench::PgRows r = pg.Exec(sql);
+            if (!r.Ok()) {
+                state.SkipWithError("the statement failed");
+                return;
+            }
+            rows = 0;
+            for (int i = 0; i < r.Rows(); ++i)
+                rows += r.Double(i, 2) > 0 ? 1 : 0;
+            benchmark::DoNotOptimize(rows);
+        }
+        state.counters["rows"] = static_cast<double>(rows);
+        return;
+    }
     for (auto _ : state) {
         db::CCommand<db::CDynamicAccessor> q;
         if (q.Open(s->session, kLeft) != S_OK)
@@ -211,9 +247,35 @@ void BM_ImportAggregate(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(rows);
 }
 
+// The same sum straight on the engine: the placements of article 1 in warehouse 1, what entered
+// less what left, each unit apart.
+const char kRawSum[] = "SELECT SUM(CASE WHEN Entrata <> 0 THEN Qt ELSE -Qt END) FROM ReordMag WHERE IDMagazzino = 1 AND "
+                       "IDArticolo = 1 AND IDSottoMov <> 0 GROUP BY IDUM";
+
+double SqliteSum(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, kRawSum, -1, &st, nullptr);
+    double stock = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        stock += sqlite3_column_double(st, 0);
+    sqlite3_finalize(st);
+    return stock;
+}
+
+double PgSum(const bench::RawPg& pg)
+{
+    const bench::PgRows r = pg.Exec(kRawSum);
+    double stock = 0;
+    for (int i = 0; i < r.Rows(); ++i)
+        stock += r.Double(i, 0);
+    return stock;
+}
+
+// GetMagGiac against the raw sum, interleaved. Argument 0: SQLite; 1: PostgreSQL.
 void BM_GetMagGiac(benchmark::State& state)
 {
-    bench::SharedDb* s = bench::SharedDbFor<bench::SharedDb>(state, "stock_placement", Fill);
+    Database* s = bench::SharedDbWithPathFor<Database>(state, "stock_placement", FillWithPath);
     if (!s)
         return;
     docpages::PlacedRow row;
@@ -222,25 +284,17 @@ void BM_GetMagGiac(benchmark::State& state)
     row.idArticolo = 1;
     row.idUM = 1;
     double stock = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(stock = docpages::GetMagGiac(s->session, row, 0));
-    state.counters["stock"] = stock;
-}
-
-void BM_RawSum(benchmark::State& state)
-{
-    bench::SharedDb* s = bench::SharedDbFor<bench::SharedDb>(state, "stock_placement", Fill);
-    if (!s)
-        return;
-    double stock = 0;
-    for (auto _ : state) {
-        db::CCommand<db::CDynamicAccessor> q;
-        if (q.Open(s->session, L"SELECT SUM(CASE WHEN Entrata <> 0 THEN Qt ELSE -Qt END) FROM ReordMag WHERE "
-                               L"IDMagazzino = 1 AND IDArticolo = 1 AND IDSottoMov <> 0 GROUP BY IDUM") != S_OK ||
-            q.MoveFirst() != S_OK)
-            state.SkipWithError("the statement failed");
-        q.GetValue(1, stock);
-        benchmark::DoNotOptimize(stock);
+    const auto program = [&] { return stock = docpages::GetMagGiac(s->session, row, 0); };
+    if (state.range(0) == 0) {
+        const bench::RawSqlite raw(s->path);
+        bench::Interleave(state, bench::Clock::Cpu, program, [&] { return SqliteSum(raw.db); });
+    } else {
+        const bench::RawPg pg;
+        if (!pg.Ok() || !pg.Exec(kRawSum).Ok()) {
+            state.SkipWithError("the baseline cannot run on PostgreSQL");
+            return;
+        }
+        bench::Interleave(state, bench::Clock::Wall, program, [&] { return PgSum(pg); });
     }
     state.counters["stock"] = stock;
 }
@@ -250,5 +304,4 @@ void BM_RawSum(benchmark::State& state)
 // Argument 0: SQLite; 1: PostgreSQL.
 BENCHMARK(BM_ImportList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportAggregate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetMagGiac)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawSum)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetMagGiac)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

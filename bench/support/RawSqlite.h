@@ -68,12 +68,16 @@ struct RawSqlite {
     }
 };
 
-// A register list's page statement: its key, columns and extra columns for 64 keys.
+// A register list's page statement: its key, columns (a cell's second column after its first)
+// and extra columns for 64 keys.
 inline std::string PageByKey(const registers::ListDef& def)
 {
     std::string sql = std::string("SELECT ") + def.key;
-    for (const auto& column : def.columns)
+    for (const auto& column : def.columns) {
         sql += std::string(", ") + column.name;
+        if (column.alsoSelect)
+            sql += std::string(", ") + column.alsoSelect;
+    }
     sql += std::string(def.extraColumns) + " FROM " + def.from + " WHERE " + def.key + " IN (?";
     for (int i = 1; i < 64; ++i)
         sql += ", ?";

@@ -1,12 +1,15 @@
 // The cases of a register list's benchmark whose statement carries its own fixed parameters (the
 // vehicles' and the employees' date pairs): through the list's own rows (CRegisterRows with the
-// view's columns and statement) and the same statements run with the sqlite3 API. The cases: the
-// first screenful after a fill, a screenful at the end, a sort click, a date filter, a kind
-// filter, and type-to-find on a code near the end.
+// view's columns and statement) against the same statements run straight on the engine (the
+// sqlite3 API on the file, libpq on the server), interleaved (Interleave.h). The cases: the first
+// screenful after a fill, a screenful at the end, a sort click, a date filter, a kind filter, and
+// type-to-find on a code near the end.
 #pragma once
 
 #include "GenShared.h"
+#include "Interleave.h"
 #include "ListLayout.h"
+#include "RawPgList.h"
 #include "RawSqlite.h"
 #include "SharedBenchDb.h"
 
@@ -112,18 +115,38 @@ struct RegisterStatement {
 
 constexpr int kRegisterScreen = 40;
 
-// The list's own rows: state.range(1) is the case.
-inline void RunRegisterList(benchmark::State& state, const RegisterListSpec& spec, const db::CSession& session,
-                            long company, const wxString& nearEnd)
+// A case's work through the raw statements (RawList on the file, RawPgList on the server).
+template <class Raw>
+std::size_t RawRegisterCase(Raw& raw, RegisterCase c, const RegisterStatement& statement,
+                            const listquery::Query& query, std::vector<std::int64_t>& keys, const wxString& nearEnd)
 {
+    switch (c) {
+    case kCaseEnd:
+        return raw.Screen(keys, static_cast<int>(keys.size()) - kRegisterScreen, kRegisterScreen);
+    case kCaseFind:
+        return static_cast<std::size_t>(raw.Find(statement.Search(nearEnd), keys));
+    default: {
+        std::size_t work = static_cast<std::size_t>(raw.Count(query));
+        raw.ReadKeys(query, keys);
+        return work + raw.Screen(keys, 0, kRegisterScreen);
+    }
+    }
+}
+
+// The list's own rows (state.range(1) the case) against the same statements run straight on the
+// engine of state.range(0): the sqlite3 API on the file, libpq on the server; interleaved.
+inline void RunRegisterList(benchmark::State& state, const RegisterListSpec& spec, const RegisterListDb& d,
+                            long company)
+{
+    const bool server = state.range(0) != 0;
     const auto c = static_cast<RegisterCase>(state.range(1));
     const RegisterStatement statement(spec, company, c);
     const listquery::Query query = statement.List();
     registers::CRegisterRows rows(spec.definition());
-    rows.SetSession(session);
+    rows.SetSession(d.session);
     if (c == kCaseEnd || c == kCaseFind)
         rows.Open(query);
-    for (auto _ : state) {
+    const auto program = [&] {
         std::size_t work = 0;
         switch (c) {
         case kCaseEnd:
@@ -131,7 +154,7 @@ inline void RunRegisterList(benchmark::State& state, const RegisterListSpec& spe
             work += ScreenCells(rows, rows.GetRowCount() - kRegisterScreen, kRegisterScreen);
             break;
         case kCaseFind:
-            work += static_cast<std::size_t>(rows.FirstFound(statement.Search(nearEnd)));
+            work += static_cast<std::size_t>(rows.FirstFound(statement.Search(d.nearEnd)));
             break;
         default:
             work += static_cast<std::size_t>(rows.Count(query));
@@ -139,58 +162,38 @@ inline void RunRegisterList(benchmark::State& state, const RegisterListSpec& spe
             work += ScreenCells(rows, 0, kRegisterScreen);
             break;
         }
-        benchmark::DoNotOptimize(work);
+        return work;
+    };
+    std::vector<std::int64_t> keys;
+    if (server) {
+        const RawPg pg;
+        if (!pg.Ok()) {
+            state.SkipWithError("no PostgreSQL connection for the baseline");
+            return;
+        }
+        RawPgList raw(pg, spec.definition());
+        if (c == kCaseEnd || c == kCaseFind)
+            raw.ReadKeys(query, keys);
+        Interleave(state, Clock::Wall, program, [&] { return RawRegisterCase(raw, c, statement, query, keys, d.nearEnd); });
+        if (!raw.Failure().empty())
+            state.SkipWithError(("baseline: " + raw.Failure()).c_str());
+    } else {
+        const RawSqlite db(d.path);
+        RawList raw(db, spec.definition());
+        if (c == kCaseEnd || c == kCaseFind)
+            raw.ReadKeys(query, keys);
+        Interleave(state, Clock::Cpu, program, [&] { return RawRegisterCase(raw, c, statement, query, keys, d.nearEnd); });
     }
     state.counters["rows"] = rows.GetRowCount();
 }
 
-// The same statements through the sqlite3 API on the benchmark's file.
-inline void RunRegisterRaw(benchmark::State& state, const RegisterListSpec& spec, const std::string& path, long company,
-                           const wxString& nearEnd)
-{
-    const auto c = static_cast<RegisterCase>(state.range(1));
-    const RegisterStatement statement(spec, company, c);
-    const listquery::Query query = statement.List();
-    const registers::ListDef& def = spec.definition();
-    const RawSqlite db(path);
-    const RawList raw(db, def);
-    std::vector<std::int64_t> keys;
-    if (c == kCaseEnd || c == kCaseFind)
-        raw.ReadKeys(query, keys);
-    for (auto _ : state) {
-        std::size_t work = 0;
-        switch (c) {
-        case kCaseEnd:
-            work += raw.Screen(keys, static_cast<int>(keys.size()) - kRegisterScreen, kRegisterScreen);
-            break;
-        case kCaseFind:
-            work += static_cast<std::size_t>(raw.Find(statement.Search(nearEnd), keys));
-            break;
-        default:
-            work += static_cast<std::size_t>(raw.Count(query));
-            raw.ReadKeys(query, keys);
-            work += raw.Screen(keys, 0, kRegisterScreen);
-            break;
-        }
-        benchmark::DoNotOptimize(work);
-    }
-    state.counters["rows"] = static_cast<double>(keys.size());
-}
-
-// The list's cases on both engines, the raw ones on SQLite.
+// The list's cases on both engines.
 inline void RegisterListCases(benchmark::internal::Benchmark* b)
 {
     for (int engine = 0; engine <= 1; ++engine)
         for (int c = kCaseFirst; c <= kCaseFind; ++c)
             b->Args({engine, c});
-    b->ArgNames({"engine", "case"})->Unit(benchmark::kMillisecond);
-}
-
-inline void RegisterRawCases(benchmark::internal::Benchmark* b)
-{
-    for (int c = kCaseFirst; c <= kCaseFind; ++c)
-        b->Args({0, c});
-    b->ArgNames({"engine", "case"})->Unit(benchmark::kMillisecond);
+    b->ArgNames({"engine", "case"})->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 } // namespace bench

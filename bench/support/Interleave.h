@@ -1,0 +1,128 @@
+// The program's work and its baseline's timed in one benchmark, their repetitions interleaved,
+// so that the ratio of one run holds on a busy machine: whatever slows one side down in a stretch
+// of the run slows the other as much.
+//
+//   void BM_FirstScreen(benchmark::State& state)
+//   {
+//       ...
+//       bench::Interleave(state, bench::ClockFor(state.range(0)),
+//                         [&] { return list.Count(query) + ReadScreen(list); },   // the program
+//                         [&] { return RawFirstScreen(raw); });                    // the baseline
+//   }
+//   BENCHMARK(BM_FirstScreen)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+//
+// Each iteration runs the program's work once and the baseline's once, the one first and then the
+// other in turn. The iteration's time (with UseManualTime) is the program's; the counters are
+//   program_ms   the median of the program's times, in milliseconds
+//   baseline_ms  the median of the baseline's times
+//   ratio        program_ms / baseline_ms: what the bound of a benchmark is set on.
+// With --benchmark_repetitions=N the aggregates give the median ratio of N runs.
+//
+// The clock: CPU time of this process where the work is all the client's (an SQLite file: the
+// engine runs in the process), which a loaded machine hardly changes; elapsed time where part of
+// it is another process's (the PostgreSQL server), which only interleaving keeps fair.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace bench {
+
+enum class Clock {
+    Cpu,  // the process's CPU time (every thread of it)
+    Wall, // elapsed time
+};
+
+// The clock of an engine argument as the benchmarks number them: 0 the SQLite file (CPU time),
+// anything else a server (elapsed time).
+inline Clock ClockFor(std::int64_t engine)
+{
+    return engine == 0 ? Clock::Cpu : Clock::Wall;
+}
+
+// Seconds on the clock.
+inline double Now(Clock clock)
+{
+    timespec t{};
+    clock_gettime(clock == Clock::Cpu ? CLOCK_PROCESS_CPUTIME_ID : CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+namespace detail {
+
+// Runs a side's work, its result kept from the optimiser; its time on the clock.
+template <class Work>
+double Timed(Clock clock, Work& work)
+{
+    const double start = Now(clock);
+    if constexpr (std::is_void_v<decltype(work())>) {
+        work();
+        benchmark::ClobberMemory();
+    } else {
+        auto result = work();
+        benchmark::DoNotOptimize(result);
+    }
+    return Now(clock) - start;
+}
+
+inline double Median(std::vector<double>& v)
+{
+    if (v.empty())
+        return 0;
+    const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+    std::nth_element(v.begin(), mid, v.end());
+    if (v.size() % 2)
+        return *mid;
+    return (*mid + *std::max_element(v.begin(), mid)) / 2;
+}
+
+struct NoPreparation {
+    void operator()() const {}
+};
+
+} // namespace detail
+
+// Times `program` and `baseline` (callables taking nothing; a result they return is kept from the
+// optimiser) alternately for each iteration of `state`, and sets the counters above. `prepare`,
+// when given, runs untimed before each side's turn (pages dropped, a cache emptied, ...).
+// Nothing is timed when the state was skipped before the call.
+template <class Program, class Baseline, class Prepare = detail::NoPreparation>
+void Interleave(benchmark::State& state, Clock clock, Program&& program, Baseline&& baseline,
+                Prepare&& prepare = Prepare{})
+{
+    std::vector<double> programTimes, baselineTimes;
+    bool programFirst = true;
+    for (auto _ : state) {
+        double p = 0, b = 0;
+        if (programFirst) {
+            prepare();
+            p = detail::Timed(clock, program);
+            prepare();
+            b = detail::Timed(clock, baseline);
+        } else {
+            prepare();
+            b = detail::Timed(clock, baseline);
+            prepare();
+            p = detail::Timed(clock, program);
+        }
+        programFirst = !programFirst;
+        programTimes.push_back(p);
+        baselineTimes.push_back(b);
+        state.SetIterationTime(p);
+    }
+    if (programTimes.empty())
+        return;
+    const double p = detail::Median(programTimes) * 1e3;
+    const double b = detail::Median(baselineTimes) * 1e3;
+    state.counters["program_ms"] = p;
+    state.counters["baseline_ms"] = b;
+    state.counters["ratio"] = b > 0 ? p / b : 0;
+}
+
+} // namespace bench

@@ -1,0 +1,120 @@
+// A register list's own statements run straight through libpq (RawPg.h), as RawList runs them
+// through sqlite3: its count, its ordered keys, a screenful of rows read by key, and the first key
+// a search finds. Each statement is prepared once, as a careful client of the server would.
+#pragma once
+
+#include "ListQuery.h"
+#include "RawPg.h"
+#include "RawSqlite.h"
+
+#include "registers/RegisterList.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// A list's bound value as its text.
+inline PgValue PgParam(const listquery::Param& p)
+{
+    switch (p.kind) {
+    case listquery::Param::Kind::Text: return p.text;
+    case listquery::Param::Kind::Date: return PgDate(p.date);
+    case listquery::Param::Kind::Currency: return PgAmount(p.number);
+    case listquery::Param::Kind::Real: return PgReal(p.real);
+    default: return std::to_string(p.number);
+    }
+}
+
+inline std::vector<PgValue> PgParams(const std::vector<listquery::Param>& params)
+{
+    std::vector<PgValue> out;
+    out.reserve(params.size());
+    for (const listquery::Param& p : params)
+        out.push_back(PgParam(p));
+    return out;
+}
+
+class RawPgList {
+public:
+    RawPgList(const RawPg& pg, const registers::ListDef& def) : m_pg(pg), m_def(def), m_page(pg.Prepare(PageByKey(def)))
+    {
+        if (!m_page.Ok())
+            m_failure = "the page statement cannot be prepared";
+    }
+
+    // The server's message of the first statement that failed; empty when none did. A baseline
+    // that failed did less than its work: the run is void.
+    const std::string& Failure() const { return m_failure; }
+
+    std::int64_t Count(const listquery::Query& query)
+    {
+        const PgRows r = Checked(Statement(std::string("SELECT COUNT(") + m_def.key + ") FROM " + m_def.from + query.where)
+                                     .Run(PgParams(query.params)));
+        return r.Rows() ? r.Int(0, 0) : 0;
+    }
+    void ReadKeys(const listquery::Query& query, std::vector<std::int64_t>& keys)
+    {
+        keys.clear();
+        const PgRows r = Checked(Statement(Select(query)).Run(PgParams(query.params)));
+        keys.reserve(static_cast<std::size_t>(r.Rows()));
+        for (int i = 0; i < r.Rows(); ++i)
+            keys.push_back(r.Int(i, 0));
+    }
+    // The characters of `rows` rows from `top`, read as one page by key.
+    std::size_t Screen(const std::vector<std::int64_t>& keys, int top, int rows)
+    {
+        top = std::max(0, top);
+        std::vector<PgValue> values;
+        values.reserve(kPage);
+        for (int i = 0; i < kPage; ++i)
+            values.push_back(PgInt(top + i < static_cast<int>(keys.size()) ? keys[static_cast<size_t>(top + i)] : 0));
+        const PgRows r = Checked(m_page.Run(values));
+        std::size_t work = 0;
+        for (int row = 0; row < std::min(rows, r.Rows()); ++row)
+            work += r.RowChars(row) - static_cast<std::size_t>(r.Length(row, 0));
+        return work;
+    }
+    // The position among the keys of the first row the search finds, -1 none.
+    std::int64_t Find(const listquery::Query& search, const std::vector<std::int64_t>& keys)
+    {
+        // Only the first row in list order, as the list asks for it.
+        const PgRows r = Checked(Statement(Select(search) + " LIMIT 1").Run(PgParams(search.params)));
+        if (!r.Rows())
+            return -1;
+        const std::int64_t id = r.Int(0, 0);
+        const auto at = std::find(keys.begin(), keys.end(), id);
+        return at == keys.end() ? -1 : at - keys.begin();
+    }
+
+private:
+    static constexpr int kPage = 64;
+    PgRows Checked(PgRows r)
+    {
+        if (!r.Ok() && m_failure.empty())
+            m_failure = r.Error();
+        return r;
+    }
+    std::string Select(const listquery::Query& query) const
+    {
+        return std::string("SELECT ") + m_def.key + " FROM " + m_def.from + query.where + query.orderBy;
+    }
+    const RawPg::Prepared& Statement(const std::string& sql)
+    {
+        auto it = m_statements.find(sql);
+        if (it == m_statements.end())
+            it = m_statements.emplace(sql, m_pg.Prepare(sql)).first;
+        return it->second;
+    }
+
+    const RawPg& m_pg;
+    const registers::ListDef& m_def;
+    RawPg::Prepared m_page;
+    std::string m_failure;
+    std::map<std::string, RawPg::Prepared> m_statements;
+};
+
+} // namespace bench
