@@ -54,7 +54,7 @@ public:
 // "YYYY-MM-DD HH:MM:SS" as both engines take a date.
 inline std::string DateText(const DBTIMESTAMP& t)
 {
-    char text[32];
+    char text[64];
     std::snprintf(text, sizeof text, "%04d-%02u-%02u %02u:%02u:%02u", t.year, t.month, t.day, t.hour, t.minute,
                   t.second);
     return text;
