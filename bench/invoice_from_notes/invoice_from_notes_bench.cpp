@@ -7,12 +7,14 @@
 // the first OK of the fulfilment dialog to the commit (the sheet's creation and the causal and
 // customer choices left out). Against it, in the same run: the same invoice by the library's
 // code the windows call, without the windows; and a hand-written sequence of bound statements
-// through the provider that writes the same rows, links, entry and lines, stock figures (in
-// the base unit, unpriced rows at the list price, the second unit by weight), summary and
-// reminders in one transaction. Each round deletes what it wrote, so that every round starts
-// from the same rows. Target: the library's figure (the sheet scripted without its windows)
-// within 2 times the statements', on SQLite and, with BRIVOLTA_BENCH_PG naming an empty
-// database, on PostgreSQL. The view's figure adds building and painting the fifty dialogs and
+// straight on sqlite3 or libpq (RawStatements.h) that writes the same rows, links, entry and
+// lines, stock figures (in the base unit, unpriced rows at the list price, the second unit by
+// weight), summary and reminders in one transaction. The library's rounds and the statements'
+// take turns in one benchmark, and each round's invoice is deleted before the next, so that
+// every round starts from the same rows; "ratio" is the library's median time over the
+// statements' (processor time on the file, elapsed time on the server). Target: the library's
+// figure (the sheet scripted without its windows) within 2 times the statements', on SQLite
+// and, with BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL. The view's figure adds building and painting the fifty dialogs and
 // the wizard's pages, which no statement does: it is shown beside them, with its parts.
 //
 // Counters of the view's figure: "oks" the time the 50 OKs took from press to the dialog
@@ -52,6 +54,8 @@
 #include "TestFrame.h"
 
 #include "BenchGui.h"
+#include "Interleave.h"
+#include "RawStatements.h"
 #include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
@@ -83,6 +87,7 @@ int Year()
 }
 
 struct Database : bench::SharedDb {
+    std::string path; // the SQLite file, for the hand-written statements' own connection
     benchgen::InvoicingKeys keys;
 };
 
@@ -115,7 +120,7 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
 
 Database* ForEngine(benchmark::State& state)
 {
-    return bench::SharedDbFor<Database>(state, "invoice_from_notes", Fill);
+    return bench::SharedDbWithPathFor<Database>(state, "invoice_from_notes", Fill);
 }
 
 // ---- statements through the provider ----------------------------------------------------------
@@ -511,39 +516,6 @@ private:
     const benchgen::InvoicingKeys& m_keys;
 };
 
-// Times each round of `writer` (its Write), checks what it wrote and deletes it again.
-template <class Writer>
-void TimeWrites(benchmark::State& state, Database& d, Writer& writer)
-{
-    for (auto _ : state) {
-        std::string error;
-        const Clock::time_point start = Clock::now();
-        const long id = writer.Write(error);
-        const Clock::time_point end = Clock::now();
-        if (id <= 0 || !Complete(d, id, error)) {
-            state.SkipWithError(error.c_str());
-            if (id > 0)
-                DeleteInvoice(d, id, error);
-            return;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        if (!DeleteInvoice(d, id, error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-    }
-}
-
-void BM_LibraryStatements(benchmark::State& state)
-{
-    Database* d = ForEngine(state);
-    // The toolkit's texts and language as the program has them, as on the view's side.
-    if (!d || !StartProgramGui())
-        return;
-    LibraryInvoice library(*d);
-    TimeWrites(state, *d, library);
-}
-
 // ---- the same writes by hand ----------------------------------------------------------------------
 
 DBTIMESTAMP Stamp(const COleDateTime& t)
@@ -555,7 +527,7 @@ DBTIMESTAMP Stamp(const COleDateTime& t)
 
 class RawInvoice {
 public:
-    explicit RawInvoice(Database& d) : m_d(d), m_c(*d.session.GetConnection()), m_keys(d.keys) {}
+    RawInvoice(rawsql::Connection& c, const benchgen::InvoicingKeys& keys) : m_c(c), m_keys(keys) {}
 
     // The invoice written in one transaction; its id, 0 with the error set.
     long Write(std::string& error)
@@ -564,8 +536,8 @@ public:
         m_rows.clear();
         m_today = COleDateTime::GetCurrentTime();
         m_today = COleDateTime(m_today.GetYear(), m_today.GetMonth(), m_today.GetDay(), 0, 0, 0);
-        const bool ok = SUCCEEDED(m_c.BeginTransaction(db::Isolation::ReadCommitted)) && Header() && Rows() &&
-                        Entry() && Stock() && Summary() && Reminders() && SUCCEEDED(m_c.Commit());
+        const bool ok = m_c.Begin() && Header() && Rows() && Entry() && Stock() && Summary() && Reminders() &&
+                        m_c.Commit();
         if (!ok) {
             m_c.Rollback();
             error = m_error.empty() ? "transaction" : m_error;
@@ -581,13 +553,48 @@ private:
         std::int64_t price = 0; // ten-thousandths
     };
 
-    std::unique_ptr<db::Statement> Query(const std::string& sql, const Binder& bind)
+    using RawBinder = std::function<void(rawsql::Statement&)>;
+    // A statement run with its values bound; its rows are read by the caller, who closes it.
+    rawsql::Statement* Query(const std::string& sql, const RawBinder& bind)
     {
-        return Run(m_c, sql, bind, m_error);
+        rawsql::Statement* st = m_c.Prepare(sql);
+        if (!st) {
+            m_error = "prepare: " + sql;
+            return nullptr;
+        }
+        bind(*st);
+        if (!st->Execute()) {
+            m_error = "execute: " + sql;
+            return nullptr;
+        }
+        return st;
     }
-    bool Do(const std::string& sql, const Binder& bind) { return Exec(m_c, sql, bind, m_error); }
+    bool Do(const std::string& sql, const RawBinder& bind)
+    {
+        rawsql::Statement* st = Query(sql, bind);
+        if (st)
+            st->Close();
+        return st != nullptr;
+    }
+    rawsql::Statement* Prepared(const std::string& sql)
+    {
+        rawsql::Statement* st = m_c.Prepare(sql);
+        if (!st)
+            m_error = "prepare: " + sql;
+        return st;
+    }
+    // The numbering lock of a series, held to the end of the transaction (on the server; the
+    // file's writer lock is the transaction's own).
+    bool Lock(std::int64_t key)
+    {
+        if (!m_c.IsServer())
+            return true;
+        return Do("SELECT pg_advisory_xact_lock(?)", [key](rawsql::Statement& s) { s.BindInt(1, key); });
+    }
+    db::Engine Engine() const { return m_c.IsServer() ? db::Engine::PostgreSQL : db::Engine::SQLite; }
+    bool Key(std::int64_t& key) { return m_c.LastInsertedKey(key) || (m_error = "key", false); }
     // The company and the invoice's year, from its first to its last moment, from marker `first` on.
-    void BindYear(db::Statement& s, int first) const
+    void BindYear(rawsql::Statement& s, int first) const
     {
         const int year = m_today.GetYear();
         s.BindInt(first, m_keys.company);
@@ -598,20 +605,20 @@ private:
     // The number under the series' lock, and the header.
     bool Header()
     {
-        if (FAILED(db::LockNumbering(m_d.session, "Fatture", m_keys.company, 1, m_today.GetYear())))
+        if (!Lock(db::NumberingKey("Fatture", m_keys.company, 1, m_today.GetYear())))
             return false;
-        auto highest = Query("SELECT " + db::MaxWholeNumberSql(m_c.engine(), "Numero") +
+        auto highest = Query("SELECT " + db::MaxWholeNumberSql(Engine(), "Numero") +
                                  " FROM Fatture WHERE IDDitta = ? AND Data BETWEEN ? AND ? AND IDCausale IN (SELECT "
                                  "IDCausale FROM Causali WHERE Numerazione = 1)",
-                             [&](db::Statement& s) { BindYear(s, 1); });
+                             [&](rawsql::Statement& s) { BindYear(s, 1); });
         if (!highest)
             return false;
-        const std::int64_t number = highest->MoveNext() == S_OK && !highest->IsNull(0) ? highest->GetInt(0) + 1 : 1;
-        highest.reset();
+        const std::int64_t number = highest->MoveNext() && !highest->IsNull(0) ? highest->GetInt(0) + 1 : 1;
+        highest->Close();
         m_numero = std::to_string(number);
         if (!Do("INSERT INTO Fatture (IDDitta, IDCausale, Numero, Data, IDA, IDPagamento, Valuta, NumColli, Aspetto, "
                 "Descrizione) VALUES (?, ?, ?, ?, ?, ?, 1, 1, 'VISIBILE', ?)",
-                [&](db::Statement& s) {
+                [&](rawsql::Statement& s) {
                     s.BindInt(1, m_keys.company);
                     s.BindInt(2, m_keys.invoiceCausal);
                     s.BindText(3, m_numero);
@@ -622,7 +629,7 @@ private:
                 }))
             return false;
         std::int64_t key = 0;
-        if (FAILED(m_c.LastInsertedKey("Fatture", "IDFattura", key)))
+        if (!Key(key))
             return false;
         m_id = static_cast<long>(key);
         return true;
@@ -631,23 +638,22 @@ private:
     // Each note's rows still open, copied with a link each.
     bool Rows()
     {
-        std::unique_ptr<db::Statement> insert, link;
-        if (FAILED(m_c.Prepare("INSERT INTO SottoFatture (IDFattura, IDArticolo, Descrizione, Qt, Prezzo, IDUM, IDIva, "
+        rawsql::Statement* insert = Prepared("INSERT INTO SottoFatture (IDFattura, IDArticolo, Descrizione, Qt, Prezzo, IDUM, IDIva, "
                                "IDVariante, Sconto1, Sconto2, Sconto3, Provvigione, NumLotto) VALUES (?, ?, ?, ?, ?, ?, ?, "
-                               "?, ?, ?, ?, ?, ?)",
-                               insert)) ||
-            FAILED(m_c.Prepare("INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (?, ?, ?, 2, 2)", link)))
+                               "?, ?, ?, ?, ?, ?)");
+        rawsql::Statement* link = Prepared("INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (?, ?, ?, 2, 2)");
+        if (!insert || !link)
             return false;
         for (long note : m_keys.notes) {
             auto rows = Query("SELECT IDSottoBolla, IDArticolo, Descrizione, Qt, Prezzo, IDUM, IDIva, IDVariante, Sconto1, "
                               "Sconto2, Sconto3, Provvigione, NumLotto, (SELECT SUM(Qt) FROM AssMov WHERE TipoDa = 2 AND "
                               "IDDa = SottoBolle.IDSottoBolla) FROM SottoBolle WHERE IDBolla = ? ORDER BY IDSottoBolla" +
                                   // The source rows held against another workstation carrying them meanwhile.
-                                  std::string(m_c.engine() == db::Engine::PostgreSQL ? " FOR UPDATE" : ""),
-                              [note](db::Statement& s) { s.BindInt(1, note); });
+                                  std::string(Engine() == db::Engine::PostgreSQL ? " FOR UPDATE" : ""),
+                              [note](rawsql::Statement& s) { s.BindInt(1, note); });
             if (!rows)
                 return false;
-            while (rows->MoveNext() == S_OK) {
+            while (rows->MoveNext()) {
                 const double open = rows->GetDouble(3) - (rows->IsNull(13) ? 0.0 : rows->GetDouble(13));
                 if (!(open > 0))
                     continue;
@@ -670,12 +676,12 @@ private:
                         insert->BindInt(at, rows->GetInt(column));
                 }
                 std::int64_t key = 0;
-                if (FAILED(insert->Execute()) || FAILED(m_c.LastInsertedKey("SottoFatture", "IDSottoFattura", key)))
+                if (!insert->Execute() || !Key(key))
                     return false;
                 link->BindInt(1, key);
                 link->BindInt(2, rows->GetInt(0));
                 link->BindDouble(3, open);
-                if (FAILED(link->Execute()))
+                if (!link->Execute())
                     return false;
                 m_rows.push_back(row);
             }
@@ -688,26 +694,26 @@ private:
     {
         const int year = m_today.GetYear();
         const std::string key = std::to_string(m_keys.company) + "." + std::to_string(year) + ".";
-        if (FAILED(db::LockNumbering(m_d.session, "PrimaNota.Numero." + key + "1")) ||
-            FAILED(db::LockNumbering(m_d.session, "PrimaNota.NumProt." + key + std::to_string(m_keys.vatRegister))))
+        if (!Lock(db::NumberingKey("PrimaNota.Numero." + key + "1")) ||
+            !Lock(db::NumberingKey("PrimaNota.NumProt." + key + std::to_string(m_keys.vatRegister))))
             return false;
-        auto highest = Query("SELECT " + db::MaxWholeNumberSql(m_c.engine(), "Numero") +
+        auto highest = Query("SELECT " + db::MaxWholeNumberSql(Engine(), "Numero") +
                                  ", (SELECT MAX(NumProt) FROM PrimaNota WHERE IDDitta = ? AND Data BETWEEN ? AND ? AND "
                                  "IDRegIva = ?) FROM PrimaNota WHERE IDDitta = ? AND Data BETWEEN ? AND ? AND "
                                  "Numerazione = 1",
-                             [&](db::Statement& s) {
+                             [&](rawsql::Statement& s) {
                                  BindYear(s, 1);
                                  s.BindInt(4, m_keys.vatRegister);
                                  BindYear(s, 5);
                              });
-        if (!highest || highest->MoveNext() != S_OK)
+        if (!highest || !highest->MoveNext())
             return false;
         const std::int64_t numero = highest->IsNull(0) ? 1 : highest->GetInt(0) + 1;
         const std::int64_t protocol = highest->IsNull(1) ? 1 : highest->GetInt(1) + 1;
-        highest.reset();
+        highest->Close();
         if (!Do("INSERT INTO PrimaNota (Data, Descrizione, IDDitta, IDFattura, Numerazione, Numero, NumProt, IDRegIva) "
                 "VALUES (?, 'Fattura differita', ?, ?, 1, ?, ?, ?)",
-                [&](db::Statement& s) {
+                [&](rawsql::Statement& s) {
                     s.BindDate(1, Stamp(m_today));
                     s.BindInt(2, m_keys.company);
                     s.BindInt(3, m_id);
@@ -717,7 +723,7 @@ private:
                 }))
             return false;
         std::int64_t entry = 0;
-        if (FAILED(m_c.LastInsertedKey("PrimaNota", "IDPrimaNota", entry)))
+        if (!Key(entry))
             return false;
         // Each row to the cent, the VAT on their sum (one code) to the cent, as the invoice prints them.
         m_net = 0;
@@ -733,10 +739,9 @@ private:
         } lines[] = {{m_keys.revenueAccount, 0, m_keys.customer, m_net, 0},
                      {m_keys.vatRegister, 0, m_keys.vat, m_tax, m_keys.vat},
                      {m_keys.customerAccount, 1, m_keys.customer, m_net + m_tax, 0}};
-        std::unique_ptr<db::Statement> insert;
-        if (FAILED(m_c.Prepare("INSERT INTO SottoPrimaNota (Arrotondamento, DarAve, IDAna, IDConto, IDPrimaNota, Importo, "
-                               "IDIva) VALUES (0, ?, ?, ?, ?, ?, ?)",
-                               insert)))
+        rawsql::Statement* insert = Prepared("INSERT INTO SottoPrimaNota (Arrotondamento, DarAve, IDAna, IDConto, IDPrimaNota, Importo, "
+                               "IDIva) VALUES (0, ?, ?, ?, ?, ?, ?)");
+        if (!insert)
             return false;
         for (const auto& line : lines) {
             insert->BindInt(1, line.dare);
@@ -748,7 +753,7 @@ private:
                 insert->BindInt(6, line.iva);
             else
                 insert->BindNull(6);
-            if (FAILED(insert->Execute()))
+            if (!insert->Execute())
                 return false;
         }
         return true;
@@ -762,7 +767,7 @@ private:
         std::set<long> articles;
         for (const Row& row : m_rows)
             articles.insert(row.article);
-        const db::Engine engine = m_c.engine();
+        const db::Engine engine = Engine();
         const std::string base = "(CASE WHEN M.IDUM <> A.IDUMBase AND A.PesoSpec > 0 THEN M.Qt / A.PesoSpec ELSE M.Qt END)";
         const std::string value = "(CASE WHEN M.Prezzo IS NULL THEN COALESCE(V.Prezzo, A.Prezzo) * " + base +
                                   " ELSE M.Prezzo * M.Qt END)";
@@ -780,11 +785,10 @@ private:
             "INNER JOIN CauMag ON CauFatt.IDCauMag = CauMag.IDCausale WHERE CauFatt.TipoFatt = 1 AND "
             "SottoFatture.IDArticolo = ? AND Fatture.Data <= ? AND (CauMag.TipoA = 2 OR CauMag.TipoDa = 3)) M "
             "LEFT JOIN Articoli A ON A.IDArticolo = ? LEFT JOIN VarArt V ON V.IDVarArt = M.IDVariante";
-        std::unique_ptr<db::Statement> figures, update;
-        if (FAILED(m_c.Prepare(figuresSql, figures)) ||
-            FAILED(m_c.Prepare("UPDATE Giacenze SET Carico1 = ?, Scarico1 = ?, Giacenza1 = ?, Carico2 = ?, Scarico2 = ?, "
-                               "Giacenza2 = ?, ValCarico = ?, ValScarico = ?, ValGiacenza = ? WHERE IDArticolo = ?",
-                               update)))
+        rawsql::Statement* figures = Prepared(figuresSql);
+        rawsql::Statement* update = Prepared("UPDATE Giacenze SET Carico1 = ?, Scarico1 = ?, Giacenza1 = ?, Carico2 = ?, Scarico2 = ?, "
+                               "Giacenza2 = ?, ValCarico = ?, ValScarico = ?, ValGiacenza = ? WHERE IDArticolo = ?");
+        if (!figures || !update)
             return false;
         const DBTIMESTAMP now = Stamp(COleDateTime::GetCurrentTime());
         for (long article : articles) {
@@ -793,7 +797,7 @@ private:
             figures->BindInt(3, article);
             figures->BindDate(4, now);
             figures->BindInt(5, article);
-            if (FAILED(figures->Execute()) || figures->MoveNext() != S_OK)
+            if (!figures->Execute() || !figures->MoveNext())
                 return false;
             const double loaded = figures->IsNull(0) ? 0.0 : figures->GetDouble(0);
             const double unloaded = figures->IsNull(1) ? 0.0 : figures->GetDouble(1);
@@ -809,7 +813,7 @@ private:
             update->BindCurrency(8, unloadValue);
             update->BindCurrency(9, loadValue - unloadValue);
             update->BindInt(10, article);
-            if (FAILED(update->Execute()))
+            if (!update->Execute())
                 return false;
         }
         return true;
@@ -820,18 +824,18 @@ private:
     {
         auto names = Query("SELECT Clienti.RagSoc, Causali.Descrizione FROM Clienti, Causali WHERE Clienti.IDCliente = ? "
                            "AND Causali.IDCausale = ?",
-                           [&](db::Statement& s) {
+                           [&](rawsql::Statement& s) {
                                s.BindInt(1, m_keys.customer);
                                s.BindInt(2, m_keys.invoiceCausal);
                            });
-        if (!names || names->MoveNext() != S_OK)
+        if (!names || !names->MoveNext())
             return false;
         m_customer = std::string(names->GetText(0));
         const std::string causal(names->GetText(1));
-        names.reset();
+        names->Close();
         return Do("INSERT INTO AppFatture (IDFattura, Da, A, Causale, Imponibile, Imposta, Totale, Numerazione) VALUES "
                   "(?, '', ?, ?, ?, ?, ?, 1)",
-                  [&](db::Statement& s) {
+                  [&](rawsql::Statement& s) {
                       s.BindInt(1, m_id);
                       s.BindText(2, m_customer);
                       s.BindText(3, causal);
@@ -846,17 +850,16 @@ private:
     bool Reminders()
     {
         auto company = Query("SELECT GiorniLav, OraInizioLavoro FROM Ditte WHERE IDDitta = ?",
-                             [&](db::Statement& s) { s.BindInt(1, m_keys.company); });
-        if (!company || company->MoveNext() != S_OK)
+                             [&](rawsql::Statement& s) { s.BindInt(1, m_keys.company); });
+        if (!company || !company->MoveNext())
             return false;
         const std::string days(company->IsNull(0) ? std::string_view() : company->GetText(0));
         DBTIMESTAMP start{};
         company->GetDate(1, start);
-        company.reset();
-        std::unique_ptr<db::Statement> insert;
-        if (FAILED(m_c.Prepare("INSERT INTO Scadenze (Tipo, IDHelper, IDDitta, DataInit, DataEnd, Oggetto, Descrizione, "
-                               "Chiuso, Ricorsivo) VALUES (2, ?, ?, ?, ?, 'Scadenza Rata', ?, 0, 0)",
-                               insert)))
+        company->Close();
+        rawsql::Statement* insert = Prepared("INSERT INTO Scadenze (Tipo, IDHelper, IDDitta, DataInit, DataEnd, Oggetto, Descrizione, "
+                               "Chiuso, Ricorsivo) VALUES (2, ?, ?, ?, ?, 'Scadenza Rata', ?, 0, 0)");
+        if (!insert)
             return false;
         const std::int64_t rate = (m_net + m_tax) / kInstalments;
         for (int n = 1; n <= kInstalments; ++n) {
@@ -872,14 +875,13 @@ private:
             insert->BindText(5, "Sta per scadere la rata N." + std::to_string(n) + " dell'ammontare di " +
                                     std::to_string(rate / 10000) + " del cliente " + m_customer +
                                     ", riguardante la fattura N." + m_numero);
-            if (FAILED(insert->Execute()))
+            if (!insert->Execute())
                 return false;
         }
         return true;
     }
 
-    Database& m_d;
-    db::Connection& m_c;
+    rawsql::Connection& m_c;
     const benchgen::InvoicingKeys& m_keys;
     std::string m_error, m_numero, m_customer;
     COleDateTime m_today;
@@ -888,19 +890,48 @@ private:
     std::int64_t m_net = 0, m_tax = 0;
 };
 
-void BM_RawStatements(benchmark::State& state)
+// The library's invoice against the hand-written one, their rounds interleaved. Each round's
+// invoice is checked and deleted again before the next side's turn, untimed.
+void BM_LibraryStatements(benchmark::State& state)
 {
     Database* d = ForEngine(state);
-    if (!d)
+    // The toolkit's texts and language as the program has them, as on the view's side.
+    if (!d || !StartProgramGui())
         return;
-    RawInvoice raw(*d);
-    TimeWrites(state, *d, raw);
+    const bool pg = state.range(0) != 0;
+    const std::unique_ptr<rawsql::Connection> connection =
+        rawsql::Connection::Open(pg, pg ? std::getenv("BRIVOLTA_BENCH_PG") : d->path);
+    if (!connection) {
+        state.SkipWithError("the hand-written statements cannot open the database");
+        return;
+    }
+    LibraryInvoice library(*d);
+    RawInvoice raw(*connection, d->keys);
+    long written = 0;
+    std::string error;
+    const auto write = [&error, &written](auto& writer) {
+        if (error.empty())
+            written = writer.Write(error);
+        return written;
+    };
+    // What the side before wrote: checked, then deleted.
+    const auto settle = [&] {
+        if (written > 0 && error.empty())
+            Complete(*d, written, error);
+        if (written > 0)
+            DeleteInvoice(*d, written, error);
+        written = 0;
+    };
+    bench::Interleave(
+        state, bench::ClockFor(state.range(0)), [&] { return write(library); }, [&] { return write(raw); }, settle);
+    settle();
+    if (!error.empty())
+        state.SkipWithError(error.c_str());
 }
 
 } // namespace
 
-// Argument 0: SQLite; 1: PostgreSQL. Timed by the clock over the span each side measures: on the
-// server the work is not the program's own processor time.
+// Argument 0: SQLite; 1: PostgreSQL. The view's figure is timed by the clock over the span it
+// measures; the library's and the statements' as Interleave does.
 BENCHMARK(BM_ViewInvoice)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_LibraryStatements)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_RawStatements)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();

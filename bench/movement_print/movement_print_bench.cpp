@@ -4,14 +4,17 @@
 // 20,000 notes and 20,000 invoices of 10 rows by default). 200 documents of each kind are
 // printed in one print job (its look-ups shared), each to a customer with a payment, bank,
 // carrier, agent, consignee town, VAT code, discounts, commission and its summary row. The
-// baseline ("Raw") reads the same values with three joined statements a document (header with
-// its summary, causal and look-ups; the party with its town; the rows with article, unit and
-// VAT code), prepared once per print, and formats them as texts. Target: the print within 2
-// times the baseline, on SQLite and, with BRIVOLTA_BENCH_PG naming an empty database, on
-// PostgreSQL.
+// baseline reads the same values with three joined statements a document (header with its
+// summary, causal and look-ups; the party with its town; the rows with article, unit and VAT
+// code), written straight on sqlite3 or libpq and prepared once, and formats them as texts.
+// The two take turns in one benchmark; "ratio" is the print's median time over the baseline's
+// (processor time on the file, elapsed time on the server). Target: the print within 2 times
+// the baseline, on SQLite and, with BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
 //
 // --documents=N sets the number of generated documents of each kind.
 #include "GenShared.h"
+#include "Interleave.h"
+#include "RawStatements.h"
 #include "SharedBenchDb.h"
 
 #include "docviews/DocSummary.h"
@@ -37,6 +40,7 @@ constexpr int kPrinted = 200;
 using docviews::MovementKind;
 
 struct Database : bench::SharedDb {
+    std::string path; // the SQLite file, for the baseline's own connection
     long company = 0;
     std::vector<long> notes, invoices; // the printed documents
 };
@@ -152,7 +156,7 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
 
 Database* ForEngine(benchmark::State& state)
 {
-    return bench::SharedDbFor<Database>(state, "movement_print", Fill);
+    return bench::SharedDbWithPathFor<Database>(state, "movement_print", Fill);
 }
 
 // ---- the print --------------------------------------------------------------------------------
@@ -196,30 +200,24 @@ std::size_t PrintDocuments(Database& d, MovementKind kind, const std::vector<lon
 
 // ---- the baseline: the same values by three joined statements a document ------------------------
 
-std::unique_ptr<db::Statement> Prepare(Database& d, const std::string& sql)
-{
-    std::unique_ptr<db::Statement> st;
-    if (FAILED(d.session.GetConnection()->Prepare(sql, st)))
-        return nullptr;
-    return st;
-}
-
 // Every column of the current row as its text; amounts (currency columns) formatted.
-std::size_t Texts(db::Statement& st, int firstMoney = -1, int lastMoney = -1)
+std::size_t Texts(rawsql::Statement& st, int firstMoney = -1, int lastMoney = -1)
 {
     std::size_t chars = 0;
     for (int col = 0; col < st.ColumnCount(); ++col) {
         if (st.IsNull(col))
             continue;
-        if (col >= firstMoney && col <= lastMoney)
+        if (col >= firstMoney && col <= lastMoney) {
             chars += FormatCurrency(COleCurrency::FromScaled(st.GetCurrency(col)), wxString()).length();
-        else
-            chars += registers::ColumnText(st, col).length();
+        } else {
+            const std::string_view text = st.GetText(col);
+            chars += wxString::FromUTF8(text.data(), text.size()).length();
+        }
     }
     return chars;
 }
 
-std::size_t RawDocuments(Database& d, MovementKind kind, const std::vector<long>& ids)
+std::size_t RawDocuments(rawsql::Connection& c, long company, MovementKind kind, const std::vector<long>& ids)
 {
     const bool note = kind == MovementKind::Note;
     const std::string h = note ? "Bolle" : "Fatture", key = note ? "IDBolla" : "IDFattura";
@@ -227,48 +225,48 @@ std::size_t RawDocuments(Database& d, MovementKind kind, const std::vector<long>
     const std::string s = note ? "AppBolle" : "AppFatture";
     const std::string kinds = note ? "LEFT JOIN CauMag ON CauMag.IDCausale = h.IDCausale "
                                    : "LEFT JOIN CauFatt ON CauFatt.IDCausale = h.IDCausale ";
-    const std::unique_ptr<db::Statement> header = Prepare(
-        d, "SELECT s.Imponibile, s.Imposta, s.Totale, h.SpeseTrasp, h.SpeseIncasso, h.SpeseVarie, h.EsenzBolli, "
-           "h.Numero, h.Data, h.Descrizione, h.IDDa, h.IDA, h.ScFinale, h.RagSocDest, h.IndirDest, h.NomeDest, "
-           "h.CauTra, h.Porto, h.Mezzo, h.DataRitMerce1, h.DataRitMerce2, h.Aspetto, h.NumColli, h.DataTrasp, "
-           "h.ContoBanca, h.PesoKg, h.Notes, h.Valuta, s.Causale, s.Da, s.A, Causali.Tipo, " +
-               std::string(note ? "CauMag.TipoDa, CauMag.TipoA" : "CauFatt.TipoFatt, CauFatt.IDCauMag") +
-               ", Pagamenti.Codice, Pagamenti.Descrizione, Banche.Banca, Banche.ABI, Banche.CAB, Banche.Agenzia, "
-               "Banche.Comune, Comuni.Comune, Comuni.CAP, Comuni.Provincia, Vettori.RagSoc, Vettori.Nome, "
-               "Dipendenti.Cognome, Dipendenti.Nome FROM " + h + " h LEFT JOIN " + s + " s ON s." + key + " = h." + key +
-               " LEFT JOIN Causali ON Causali.IDCausale = h.IDCausale " + kinds +
-               "LEFT JOIN Pagamenti ON Pagamenti.IDPagamento = h.IDPagamento "
-               "LEFT JOIN Banche ON Banche.IDBanca = h.IDBancaApp LEFT JOIN Comuni ON Comuni.IDComune = h.IDComDest "
-               "LEFT JOIN Fornitori Vettori ON Vettori.IDFornitore = h.IDVettore1 "
-               "LEFT JOIN Dipendenti ON Dipendenti.IDDipendente = h.IDAgente WHERE h." + key + " = ?");
-    const std::unique_ptr<db::Statement> party = Prepare(
-        d, "SELECT Clienti.CodFisc, Clienti.PartIva, Clienti.Indirizzo, Clienti.IDValuta, Comuni.Comune, Comuni.CAP, "
-           "Comuni.Provincia, Comuni.Regione FROM Clienti LEFT JOIN Comuni ON Comuni.IDComune = Clienti.IDComune "
-           "WHERE Clienti.IDCliente = ? AND Clienti.IDDitta = ?");
-    const std::unique_ptr<db::Statement> rows = Prepare(
-        d, "SELECT r.Prezzo, r.Qt, r.Sconto1, r.Sconto2, r.Sconto3, r.Provvigione, r.NumLotto, r.Descrizione, "
-           "Articoli.Codice, Articoli.CodForn, Articoli.Descrizione, UnMis.Sigla, UnMis.Descrizione, Iva.Codice, "
-           "Iva.Descrizione, Iva.Valore FROM " + r + " r LEFT JOIN Articoli ON Articoli.IDArticolo = r.IDArticolo "
-           "LEFT JOIN UnMis ON UnMis.IDUM = r.IDUM LEFT JOIN Iva ON Iva.IDIva = r.IDIva WHERE r." + key +
-               " = ? ORDER BY r." + rowKey);
+    rawsql::Statement* header = c.Prepare(
+        "SELECT s.Imponibile, s.Imposta, s.Totale, h.SpeseTrasp, h.SpeseIncasso, h.SpeseVarie, h.EsenzBolli, "
+        "h.Numero, h.Data, h.Descrizione, h.IDDa, h.IDA, h.ScFinale, h.RagSocDest, h.IndirDest, h.NomeDest, "
+        "h.CauTra, h.Porto, h.Mezzo, h.DataRitMerce1, h.DataRitMerce2, h.Aspetto, h.NumColli, h.DataTrasp, "
+        "h.ContoBanca, h.PesoKg, h.Notes, h.Valuta, s.Causale, s.Da, s.A, Causali.Tipo, " +
+        std::string(note ? "CauMag.TipoDa, CauMag.TipoA" : "CauFatt.TipoFatt, CauFatt.IDCauMag") +
+        ", Pagamenti.Codice, Pagamenti.Descrizione, Banche.Banca, Banche.ABI, Banche.CAB, Banche.Agenzia, "
+        "Banche.Comune, Comuni.Comune, Comuni.CAP, Comuni.Provincia, Vettori.RagSoc, Vettori.Nome, "
+        "Dipendenti.Cognome, Dipendenti.Nome FROM " + h + " h LEFT JOIN " + s + " s ON s." + key + " = h." + key +
+        " LEFT JOIN Causali ON Causali.IDCausale = h.IDCausale " + kinds +
+        "LEFT JOIN Pagamenti ON Pagamenti.IDPagamento = h.IDPagamento "
+        "LEFT JOIN Banche ON Banche.IDBanca = h.IDBancaApp LEFT JOIN Comuni ON Comuni.IDComune = h.IDComDest "
+        "LEFT JOIN Fornitori Vettori ON Vettori.IDFornitore = h.IDVettore1 "
+        "LEFT JOIN Dipendenti ON Dipendenti.IDDipendente = h.IDAgente WHERE h." + key + " = ?");
+    rawsql::Statement* party = c.Prepare(
+        "SELECT Clienti.CodFisc, Clienti.PartIva, Clienti.Indirizzo, Clienti.IDValuta, Comuni.Comune, Comuni.CAP, "
+        "Comuni.Provincia, Comuni.Regione FROM Clienti LEFT JOIN Comuni ON Comuni.IDComune = Clienti.IDComune "
+        "WHERE Clienti.IDCliente = ? AND Clienti.IDDitta = ?");
+    rawsql::Statement* rows = c.Prepare(
+        "SELECT r.Prezzo, r.Qt, r.Sconto1, r.Sconto2, r.Sconto3, r.Provvigione, r.NumLotto, r.Descrizione, "
+        "Articoli.Codice, Articoli.CodForn, Articoli.Descrizione, UnMis.Sigla, UnMis.Descrizione, Iva.Codice, "
+        "Iva.Descrizione, Iva.Valore FROM " + r + " r LEFT JOIN Articoli ON Articoli.IDArticolo = r.IDArticolo "
+        "LEFT JOIN UnMis ON UnMis.IDUM = r.IDUM LEFT JOIN Iva ON Iva.IDIva = r.IDIva WHERE r." + key +
+        " = ? ORDER BY r." + rowKey);
     if (!header || !party || !rows)
         return 0;
     std::size_t chars = 0;
     for (long id : ids) {
         header->BindInt(1, id);
-        if (FAILED(header->Execute()) || header->MoveNext() != S_OK)
+        if (!header->Execute() || !header->MoveNext())
             continue;
         chars += Texts(*header, 0, 6);
         if (!header->IsNull(11)) {
             party->BindInt(1, header->GetInt(11));
-            party->BindInt(2, d.company);
-            if (SUCCEEDED(party->Execute()) && party->MoveNext() == S_OK)
+            party->BindInt(2, company);
+            if (party->Execute() && party->MoveNext())
                 chars += Texts(*party);
         }
         rows->BindInt(1, id);
-        if (FAILED(rows->Execute()))
+        if (!rows->Execute())
             continue;
-        while (rows->MoveNext() == S_OK) {
+        while (rows->MoveNext()) {
             // The row's amounts as the print computes them: gross, the cascade, net, VAT, commission.
             COleCurrency net = rows->IsNull(0) ? COleCurrency::FromScaled(0)
                                                : MulCurrency(COleCurrency::FromScaled(rows->GetCurrency(0)),
@@ -287,38 +285,37 @@ std::size_t RawDocuments(Database& d, MovementKind kind, const std::vector<long>
                 chars += FormatCurrency(MulCurrency(net, rows->GetDouble(5)), wxString()).length();
             chars += Texts(*rows, 0, 0);
         }
+        header->Close();
+        party->Close();
+        rows->Close();
     }
     return chars;
 }
 
-// Prints the documents of the state's engine and kind with `print` in each iteration.
-void RunPrint(benchmark::State& state, std::size_t (*print)(Database&, MovementKind, const std::vector<long>&))
+// The print and its baseline for the state's engine and kind, their repetitions interleaved.
+void BM_Print(benchmark::State& state)
 {
     Database* d = ForEngine(state);
     if (!d)
         return;
+    const bool pg = state.range(0) != 0;
+    const std::unique_ptr<rawsql::Connection> raw = rawsql::Connection::Open(pg, pg ? std::getenv("BRIVOLTA_BENCH_PG") : d->path);
+    if (!raw) {
+        state.SkipWithError("the baseline cannot open the database");
+        return;
+    }
     const auto kind = static_cast<MovementKind>(state.range(1));
     const std::vector<long>& ids = kind == MovementKind::Note ? d->notes : d->invoices;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(print(*d, kind, ids));
+    bench::Interleave(
+        state, bench::ClockFor(state.range(0)), [&] { return PrintDocuments(*d, kind, ids); },
+        [&] { return RawDocuments(*raw, d->company, kind, ids); });
     state.counters["documents"] = static_cast<double>(ids.size());
-}
-
-void BM_Print(benchmark::State& state)
-{
-    RunPrint(state, PrintDocuments);
-}
-
-void BM_Raw(benchmark::State& state)
-{
-    RunPrint(state, RawDocuments);
 }
 
 } // namespace
 
 // Arguments: engine (0 SQLite, 1 PostgreSQL), kind (0 delivery notes, 1 invoices).
-BENCHMARK(BM_Print)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Raw)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Print)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

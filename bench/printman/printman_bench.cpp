@@ -9,17 +9,24 @@
 #include "interventions/PrintManRows.h"
 #include "win/oledate.h"
 
+#include "Interleave.h"
+#include "RawStatements.h"
 #include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
 
 namespace {
 
-bool Fill(bench::SharedDb& d, const std::wstring& connection, bool pg)
+struct Database : bench::SharedDb {
+    std::string path; // the SQLite file, for the query's own connection
+};
+
+bool Fill(Database& d, const std::wstring& connection, bool pg)
 {
     benchgen::PlantsOptions options; // 100,000 plants, 1,000,000 interventions
     benchgen::PlantsSummary summary;
@@ -28,9 +35,9 @@ bool Fill(bench::SharedDb& d, const std::wstring& connection, bool pg)
     return !pg || bench::SettlePg(d.session);
 }
 
-bench::SharedDb* ForEngine(benchmark::State& state)
+Database* ForEngine(benchmark::State& state)
 {
-    return bench::SharedDbFor<bench::SharedDb>(state, "printman", Fill);
+    return bench::SharedDbWithPathFor<Database>(state, "printman", Fill);
 }
 
 // The last 31 days of a month the generator fills.
@@ -43,75 +50,83 @@ DATE Ole(int y, int m, int d)
     return out;
 }
 
-void Report(benchmark::State& state)
+// The report's fill: its query through the record class, the maintainers' names, the rows with
+// their totals. The number of its rows.
+std::size_t Report(bench::SharedDb& data)
 {
-    bench::SharedDb* d = ForEngine(state);
-    if (!d)
-        return;
-    bench::SharedDb& data = *d;
-    size_t rows = 0;
-    for (auto _ : state) {
-        std::vector<printman::SourceRow> source;
-        printman::ReadVisits(data.session, Ole(kFirst[0], kFirst[1], kFirst[2]), Ole(kLast[0], kLast[1], kLast[2]) + 1,
-                             source);
-        printman::CMaintainerNames names(data.session);
-        const printman::Report report = printman::BuildReport(
-            source, printman::DayNumber(kFirst[0], kFirst[1], kFirst[2]), printman::DayNumber(kLast[0], kLast[1], kLast[2]),
-            nullptr, [&names](long id) { return names.Get(id); });
-        rows = report.rows.size();
-        benchmark::DoNotOptimize(report);
-    }
-    state.counters["rows"] = static_cast<double>(rows);
+    std::vector<printman::SourceRow> source;
+    printman::ReadVisits(data.session, Ole(kFirst[0], kFirst[1], kFirst[2]), Ole(kLast[0], kLast[1], kLast[2]) + 1,
+                         source);
+    printman::CMaintainerNames names(data.session);
+    const printman::Report report = printman::BuildReport(
+        source, printman::DayNumber(kFirst[0], kFirst[1], kFirst[2]), printman::DayNumber(kLast[0], kLast[1], kLast[2]),
+        nullptr, [&names](long id) { return names.Get(id); });
+    benchmark::DoNotOptimize(report);
+    return report.rows.size();
 }
 
-// The same visits in one statement: the maintainer joined, one row per visit group kept by the
-// caller as the report does.
-void HandWrittenQuery(benchmark::State& state)
+// The same visits in one hand-written statement on sqlite3 or libpq: the maintainer joined,
+// one row per visit group kept as the report does. The number of rows kept; -1 when it fails.
+long long HandWrittenQuery(rawsql::Connection& c)
 {
-    bench::SharedDb* d = ForEngine(state);
-    if (!d)
-        return;
-    const char* sql =
+    rawsql::Statement* st = c.Prepare(
         "SELECT i.IDIntervento, i.IDGruppo, i.DataIntervento, i.Pulizia, i.Controllo, i.OraArrivo, i.OraPartenza, "
         "p.IDImpianto, p.CognomeOcc, p.NomeOcc, p.RagSocOcc, m.Cognome, m.Nome, m.RagSoc, m.Telefono "
         "FROM Impianti p JOIN Interventi i ON p.IDImpianto = i.IDImpianto "
         "LEFT JOIN Manutentori m ON m.IDManutentore = i.IDManutentore "
-        "WHERE i.DataIntervento >= ? AND i.DataIntervento < ? ORDER BY p.IDImpianto, i.DataIntervento DESC";
+        "WHERE i.DataIntervento >= ? AND i.DataIntervento < ? ORDER BY p.IDImpianto, i.DataIntervento DESC");
     DBTIMESTAMP from{}, to{};
     from.year = static_cast<std::int16_t>(kFirst[0]);
     from.month = static_cast<std::uint16_t>(kFirst[1]);
     from.day = static_cast<std::uint16_t>(kFirst[2]);
     to = from;
     to.month = static_cast<std::uint16_t>(kFirst[1] + 1);
-    size_t rows = 0;
-    for (auto _ : state) {
-        std::unique_ptr<db::Statement> st;
-        if (FAILED(d->session.GetConnection()->Prepare(sql, st)) || FAILED(st->BindDate(1, from)) ||
-            FAILED(st->BindDate(2, to)) || FAILED(st->Execute())) {
-            state.SkipWithError("the hand-written query failed");
-            return;
-        }
-        std::set<long long> groups;
-        std::vector<std::string> texts;
-        rows = 0;
-        while (st->MoveNext() == S_OK) {
-            const long long group = st->IsNull(1) ? 0 : st->GetInt(1);
-            if (group > 0 && !groups.insert(group).second)
-                continue;
-            for (int c = 2; c < 15; ++c)
-                if (!st->IsNull(c))
-                    texts.emplace_back(st->GetText(c));
-            ++rows;
-        }
-        benchmark::DoNotOptimize(texts);
+    if (!st)
+        return -1;
+    st->BindDate(1, from);
+    st->BindDate(2, to);
+    if (!st->Execute())
+        return -1;
+    std::set<long long> groups;
+    std::vector<std::string> texts;
+    long long rows = 0;
+    while (st->MoveNext()) {
+        const long long group = st->IsNull(1) ? 0 : st->GetInt(1);
+        if (group > 0 && !groups.insert(group).second)
+            continue;
+        for (int c = 2; c < 15; ++c)
+            if (!st->IsNull(c))
+                texts.emplace_back(st->GetText(c));
+        ++rows;
     }
+    st->Close();
+    benchmark::DoNotOptimize(texts);
+    return rows;
+}
+
+// The report against the hand-written statement, their repetitions interleaved.
+void ReportAgainstQuery(benchmark::State& state)
+{
+    Database* d = ForEngine(state);
+    if (!d)
+        return;
+    const bool pg = state.range(0) != 0;
+    const std::unique_ptr<rawsql::Connection> raw = rawsql::Connection::Open(pg, pg ? std::getenv("BRIVOLTA_BENCH_PG") : d->path);
+    if (!raw || HandWrittenQuery(*raw) < 0) {
+        state.SkipWithError("the hand-written query failed");
+        return;
+    }
+    std::size_t rows = 0;
+    bench::Interleave(
+        state, bench::ClockFor(state.range(0)), [&] { return rows = Report(*d); },
+        [&] { return HandWrittenQuery(*raw); });
     state.counters["rows"] = static_cast<double>(rows);
 }
 
 // The query alone, through the record class.
 void ReadOnly(benchmark::State& state)
 {
-    bench::SharedDb* d = ForEngine(state);
+    Database* d = ForEngine(state);
     if (!d)
         return;
     bench::SharedDb& data = *d;
@@ -124,7 +139,6 @@ void ReadOnly(benchmark::State& state)
 }
 // Argument 0: SQLite; 1: PostgreSQL.
 BENCHMARK(ReadOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Report)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(HandWrittenQuery)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReportAgainstQuery)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -295,10 +295,7 @@ Summary MakeSummary(const std::vector<RowCells>& rows, const std::vector<RowAmou
 
 // ---- the document read for printing -------------------------------------------------------------
 
-struct Party {
-    wxString codFisc, partIva, indirizzo;
-    std::optional<long> idComune;
-};
+using Party = PrintLookups::PartyTexts;
 
 // The customer (customer true) or supplier of the company, by its bound key.
 Party ReadParty(db::CSession& session, bool customer, long idDitta, long id)
@@ -320,18 +317,22 @@ Party ReadParty(db::CSession& session, bool customer, long idDitta, long id)
 }
 
 // The origin's party record for origin kinds 1 (customer) and 2 (supplier), the destination's
-// for destination kinds 0 (customer) and 1 (supplier).
-Party OriginParty(db::CSession& session, long idDitta, int tipoDa, const Cell& idDa)
+// for destination kinds 0 (customer) and 1 (supplier); each read once a print job.
+Party JobParty(db::CSession& session, PrintLookups& lookups, long idDitta, bool customer, long id)
+{
+    return lookups.Party(customer, id, [&] { return ReadParty(session, customer, idDitta, id); });
+}
+Party OriginParty(db::CSession& session, PrintLookups& lookups, long idDitta, int tipoDa, const Cell& idDa)
 {
     if (!idDa.set || (tipoDa != 1 && tipoDa != 2))
         return {};
-    return ReadParty(session, tipoDa == 1, idDitta, idDa.integer);
+    return JobParty(session, lookups, idDitta, tipoDa == 1, idDa.integer);
 }
-Party DestinationParty(db::CSession& session, long idDitta, int tipoA, const Cell& idA)
+Party DestinationParty(db::CSession& session, PrintLookups& lookups, long idDitta, int tipoA, const Cell& idA)
 {
     if (!idA.set || (tipoA != 0 && tipoA != 1))
         return {};
-    return ReadParty(session, tipoA == 0, idDitta, idA.integer);
+    return JobParty(session, lookups, idDitta, tipoA == 0, idA.integer);
 }
 
 struct Document {
@@ -787,22 +788,10 @@ MovementContext ReadMovementContext(MovementKind kind, db::CSession& session, lo
 
 namespace {
 
-// The summary row's texts and amounts, in one statement; each unset when the row is missing.
-void ReadSummaryRow(db::CSession& session, const MovementTables& t, Document& doc)
-{
-    static constexpr std::array<Column, 6> columns{{{"Causale", Type::Text}, {"Da", Type::Text}, {"A", Type::Text},
-                                                   {"Imponibile", Type::Money}, {"Imposta", Type::Money},
-                                                   {"Totale", Type::Money}}};
-    const std::string sql = "SELECT " + ColumnList(t.summary, columns.data(), columns.size()) + " FROM " + t.summary +
-                            " WHERE " + t.key + " = ?";
-    const std::unique_ptr<db::Statement> st = registers::RunBound(session, sql, {registers::IntParam(doc.id)});
-    if (!st || st->MoveNext() != S_OK)
-        return;
-    const std::array<Cell, 6> cells = ReadCells(*st, columns);
-    Cell* targets[] = {&doc.causale, &doc.da, &doc.a, &doc.imponibile, &doc.imposta, &doc.totale};
-    for (size_t i = 0; i < cells.size(); ++i)
-        *targets[i] = cells[i];
-}
+// The summary row's texts and amounts, read with the header; each unset when the row is missing.
+constexpr std::array<Column, 6> kSummary{{{"Causale", Type::Text}, {"Da", Type::Text}, {"A", Type::Text},
+                                         {"Imponibile", Type::Money}, {"Imposta", Type::Money},
+                                         {"Totale", Type::Money}}};
 
 // The surcharge lines, the final discount and the charges of the header.
 docpages::FigureHeader FigureHeaderOf(const std::array<Cell, kHeadColumns>& h)
@@ -838,32 +827,50 @@ std::shared_ptr<Document> ReadDocument(MovementKind kind, db::CSession& session,
     // The rate of the document's save comes with its header, where the database keeps it.
     const bool invoice = kind == MovementKind::Invoice;
     const bool keepsRate = lookups->KeepsRate(invoice, [&] { return docpages::KeepsRate(session, invoice); });
+    // The header with its summary row, in one statement.
     const std::string sql = "SELECT " + ColumnList(t.head, kHead.data(), kHead.size()) +
-                            (keepsRate ? ", " + std::string(t.head) + ".Cambio" : std::string()) + " FROM " + t.head +
+                            (keepsRate ? ", " + std::string(t.head) + ".Cambio" : std::string()) + ", " +
+                            ColumnList(t.summary, kSummary.data(), kSummary.size()) + " FROM " + t.head +
+                            " LEFT JOIN " + t.summary + " ON " + t.summary + "." + t.key + " = " + t.head + "." + t.key +
                             " WHERE " + t.head + "." + t.key + " = ?";
     const std::unique_ptr<db::Statement> st = registers::RunBound(session, sql, {registers::IntParam(id)});
     if (!st || st->MoveNext() != S_OK)
         return nullptr;
+    std::vector<Cell> cells;
+    for (size_t i = 0; i < kHead.size(); ++i)
+        cells.push_back(ReadCell(*st, static_cast<int>(i), kHead[i].type));
+    if (keepsRate)
+        cells.push_back(ReadCell(*st, kHeadColumns, Type::Real));
+    for (size_t i = 0; i < kSummary.size(); ++i)
+        cells.push_back(ReadCell(*st, static_cast<int>(cells.size()), kSummary[i].type));
     auto doc = std::make_shared<Document>();
     doc->kind = kind;
     doc->session = session;
     doc->lookups = std::move(lookups);
     doc->idDitta = idDitta;
     doc->id = id;
-    doc->head = ReadCells(*st, kHead);
-    const Cell storedRate = keepsRate ? ReadCell(*st, kHeadColumns, Type::Real) : Cell();
+    std::copy(cells.begin(), cells.begin() + kHeadColumns, doc->head.begin());
+    const Cell storedRate = keepsRate ? cells[kHeadColumns] : Cell();
     const auto key = [](const Cell& c) { return c.set ? std::optional<long>(c.integer) : std::nullopt; };
-    if (doc->head[hIDCausale].set)
-        doc->context = ReadMovementContext(kind, session, idDitta, doc->head[hIDCausale].integer, key(doc->head[hIDDa]),
-                                           key(doc->head[hIDA]));
-    doc->origin = OriginParty(session, idDitta, doc->context.tipoDa, doc->head[hIDDa]);
-    doc->destination = DestinationParty(session, idDitta, doc->context.tipoA, doc->head[hIDA]);
-    ReadSummaryRow(session, t, *doc);
+    if (doc->head[hIDCausale].set) {
+        const long idCausale = doc->head[hIDCausale].integer;
+        const std::optional<long> idDa = key(doc->head[hIDDa]), idA = key(doc->head[hIDA]);
+        doc->context = doc->lookups->Context(
+            kind, idCausale, idDa, idA, [&] { return ReadMovementContext(kind, session, idDitta, idCausale, idDa, idA); });
+    }
+    doc->origin = OriginParty(session, *doc->lookups, idDitta, doc->context.tipoDa, doc->head[hIDDa]);
+    doc->destination = DestinationParty(session, *doc->lookups, idDitta, doc->context.tipoA, doc->head[hIDA]);
+    const Cell* summary = cells.data() + kHeadColumns + (keepsRate ? 1 : 0);
+    Cell* targets[] = {&doc->causale, &doc->da, &doc->a, &doc->imponibile, &doc->imposta, &doc->totale};
+    for (size_t i = 0; i < kSummary.size(); ++i)
+        *targets[i] = summary[i];
     if (!(doc->head[hValuta].set && doc->head[hValuta].integer != 0) && doc->context.currencyKey > 0) {
         if (storedRate.set && storedRate.real != 0)
             doc->cambio = storedRate.real;
         else
-            doc->cambio = docpages::CurrencyRate(session, doc->context.currencyKey);
+            doc->cambio = doc->lookups->Rate(doc->context.currencyKey, [&] {
+                return docpages::CurrencyRate(session, doc->context.currencyKey);
+            });
     }
     rows.clear();
     if (std::optional<std::vector<RowCells>> read = ReadRows(session, t, id))
@@ -931,6 +938,33 @@ bool PrintLookups::KeepsRate(bool invoice, const std::function<bool()>& read)
     if (!known)
         known = read();
     return *known;
+}
+
+const MovementContext& PrintLookups::Context(MovementKind kind, long idCausale, std::optional<long> idDa,
+                                             std::optional<long> idA, const std::function<MovementContext()>& read)
+{
+    const auto key = std::make_tuple(static_cast<int>(kind), idCausale, idDa, idA);
+    auto found = m_contexts.find(key);
+    if (found == m_contexts.end())
+        found = m_contexts.emplace(key, read()).first;
+    return found->second;
+}
+
+const PrintLookups::PartyTexts& PrintLookups::Party(bool customer, long id, const std::function<PartyTexts()>& read)
+{
+    const auto key = std::make_pair(customer, id);
+    auto found = m_parties.find(key);
+    if (found == m_parties.end())
+        found = m_parties.emplace(key, read()).first;
+    return found->second;
+}
+
+std::optional<double> PrintLookups::Rate(long idCambio, const std::function<std::optional<double>()>& read)
+{
+    auto found = m_rates.find(idCambio);
+    if (found == m_rates.end())
+        found = m_rates.emplace(idCambio, read()).first;
+    return found->second;
 }
 
 const PrintLookups::ArticleTexts& PrintLookups::Article(long id, long variant, const std::function<ArticleTexts()>& read)

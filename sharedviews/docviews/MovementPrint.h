@@ -62,10 +62,28 @@ public:
     // once a job.
     bool KeepsRate(bool invoice, const std::function<bool()>& read);
 
+    // The context of a document of this kind, causal and parties: the documents of a job mostly
+    // share their causal and their party.
+    const MovementContext& Context(MovementKind kind, long idCausale, std::optional<long> idDa, std::optional<long> idA,
+                                   const std::function<MovementContext()>& read);
+
+    // A customer's or supplier's fields that a document prints.
+    struct PartyTexts {
+        wxString codFisc, partIva, indirizzo;
+        std::optional<long> idComune;
+    };
+    const PartyTexts& Party(bool customer, long id, const std::function<PartyTexts()>& read);
+
+    // Today's rate of a currency.
+    std::optional<double> Rate(long idCambio, const std::function<std::optional<double>()>& read);
+
 private:
     std::map<std::tuple<char, long, int>, wxString> m_values;
     std::map<std::pair<long, long>, ArticleTexts> m_articles;
     std::optional<bool> m_keepsRate[2];
+    std::map<std::tuple<int, long, std::optional<long>, std::optional<long>>, MovementContext> m_contexts;
+    std::map<std::pair<bool, long>, PartyTexts> m_parties;
+    std::map<long, std::optional<double>> m_rates;
 };
 
 // The fields of the document `id` (its rows' fields are unknown); empty when it cannot be read.

@@ -1,7 +1,5 @@
 #include "core/records/PrintManSet.h"
 
-#include <string>
-
 HRESULT _CPrintManSetAccessor::GetDefaultCommand(const wchar_t** command)
 {
     *command = L"SELECT Impianti.AnniVer, Impianti.Anno, Impianti.CapOcc, Impianti.CapTit, Impianti.CognomeOcc, "
@@ -69,18 +67,36 @@ void _CPrintManSetAccessor::BindParameters(db::ParamMap&) {}
 
 HRESULT _CPrintManPeriodSetAccessor::GetDefaultCommand(const wchar_t** command)
 {
-    // The default command with the period before its order: the rows it keeps are the ones the
-    // report would keep of the whole table, without reading every plant.
-    static const std::wstring text = [] {
-        const wchar_t* all = nullptr;
-        _CPrintManSetAccessor::GetDefaultCommand(&all);
-        std::wstring sql(all);
-        sql.insert(sql.find(L" ORDER BY "),
-                   L" WHERE Interventi.DataIntervento >= ? AND Interventi.DataIntervento < ?");
-        return sql;
-    }();
-    *command = text.c_str();
+    // The period before the default command's order: the rows it keeps are the ones the report
+    // would keep of the whole table, without reading every plant.
+    *command = L"SELECT Interventi.DataIntervento, Impianti.CognomeOcc, Impianti.NomeOcc, Impianti.RagSocOcc, "
+        L"Impianti.IDImpianto, Interventi.Pulizia, Interventi.Controllo, Interventi.IDManutentore, "
+        L"Interventi.OraArrivo, Interventi.OraPartenza, Interventi.IDIntervento, Interventi.IDGruppo FROM Impianti "
+        L"LEFT JOIN Interventi ON Impianti.IDImpianto = Interventi.IDImpianto WHERE Interventi.DataIntervento >= ? "
+        L"AND Interventi.DataIntervento < ? ORDER BY Impianti.IDImpianto, Interventi.DataIntervento DESC";
     return S_OK;
+}
+
+void _CPrintManPeriodSetAccessor::GetRowsetProperties(db::CDBPropSet* set)
+{
+    db::GetReadRowsetProperties(set);
+}
+
+void _CPrintManPeriodSetAccessor::BindColumns(db::ColumnMap& map)
+{
+    map.Accessor(0);
+    map.Column(1, m_DataIntervento, m_DataInterventoLength, m_DataInterventoStatus);
+    map.Column(2, m_CognomeOcc, m_CognomeOccLength, m_CognomeOccStatus);
+    map.Column(3, m_NomeOcc, m_NomeOccLength, m_NomeOccStatus);
+    map.Column(4, m_RagSocOcc, m_RagSocOccLength, m_RagSocOccStatus);
+    map.Column(5, m_IDImpianto, m_IDImpiantoLength, m_IDImpiantoStatus);
+    map.Column(6, m_Pulizia, m_PuliziaLength, m_PuliziaStatus);
+    map.Column(7, m_Controllo, m_ControlloLength, m_ControlloStatus);
+    map.Column(8, m_IDManutentore, m_IDManutentoreLength, m_IDManutentoreStatus);
+    map.Column(9, db::DBTYPE_DATE, m_OraArrivo, m_OraArrivoLength, m_OraArrivoStatus);
+    map.Column(10, db::DBTYPE_DATE, m_OraPartenza, m_OraPartenzaLength, m_OraPartenzaStatus);
+    map.Column(11, m_IDIntervento, m_IDInterventoLength, m_IDInterventoStatus);
+    map.Column(12, m_IDGruppo, m_IDGruppoLength, m_IDGruppoStatus);
 }
 
 void _CPrintManPeriodSetAccessor::BindParameters(db::ParamMap& map)

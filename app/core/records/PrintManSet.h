@@ -1,7 +1,8 @@
 // The plants with their interventions, for the maintainers' time report and the due-maintenance
 // list: read only, bound by position. The default command reads every plant with all its visits,
 // newest first within a plant; callers may open a text of their own with the same columns.
-// CPrintManPeriodSet reads the same rows of the visits dated in a period, its two days bound.
+// CPrintManPeriodSet reads the same rows of the visits dated in a period, its two days bound,
+// with the columns the report uses.
 // A new record starts zeroed: every value 0 or empty, every length 0, every status 0.
 #pragma once
 
@@ -129,13 +130,55 @@ public:
 
 class CPrintManSet : public db::CCommand<db::CAccessor<_CPrintManSetAccessor>> {};
 
-class _CPrintManPeriodSetAccessor : public _CPrintManSetAccessor {
+// The columns the maintainers' time report reads, of the visits dated in a period: the same
+// rows as the default command's, without the plant's other columns, which the report never
+// shows and a month of visits would otherwise carry by the thousand.
+class _CPrintManPeriodSetAccessor {
 public:
+    DBDATE m_DataIntervento{};
+    DBLENGTH m_DataInterventoLength{};
+    DBSTATUS m_DataInterventoStatus{};
+    wchar_t m_CognomeOcc[50 + 1]{};
+    DBLENGTH m_CognomeOccLength{};
+    DBSTATUS m_CognomeOccStatus{};
+    wchar_t m_NomeOcc[50 + 1]{};
+    DBLENGTH m_NomeOccLength{};
+    DBSTATUS m_NomeOccStatus{};
+    wchar_t m_RagSocOcc[100 + 1]{};
+    DBLENGTH m_RagSocOccLength{};
+    DBSTATUS m_RagSocOccStatus{};
+    LONG m_IDImpianto{};
+    DBLENGTH m_IDImpiantoLength{};
+    DBSTATUS m_IDImpiantoStatus{};
+    short m_Pulizia{};
+    DBLENGTH m_PuliziaLength{};
+    DBSTATUS m_PuliziaStatus{};
+    short m_Controllo{};
+    DBLENGTH m_ControlloLength{};
+    DBSTATUS m_ControlloStatus{};
+    LONG m_IDManutentore{};
+    DBLENGTH m_IDManutentoreLength{};
+    DBSTATUS m_IDManutentoreStatus{};
+    DATE m_OraArrivo{};
+    DBLENGTH m_OraArrivoLength{};
+    DBSTATUS m_OraArrivoStatus{};
+    DATE m_OraPartenza{};
+    DBLENGTH m_OraPartenzaLength{};
+    DBSTATUS m_OraPartenzaStatus{};
+    LONG m_IDIntervento{};
+    DBLENGTH m_IDInterventoLength{};
+    DBSTATUS m_IDInterventoStatus{};
+    LONG m_IDGruppo{};
+    DBLENGTH m_IDGruppoLength{};
+    DBSTATUS m_IDGruppoStatus{};
+
     // The visits from the first day (inclusive) to the day after the last (exclusive).
     DATE m_DataDalParam{};
     DATE m_DataAlParam{};
 
     static HRESULT GetDefaultCommand(const wchar_t** command);
+    static void GetRowsetProperties(db::CDBPropSet* set);
+    void BindColumns(db::ColumnMap& map);
     void BindParameters(db::ParamMap& map);
 };
 

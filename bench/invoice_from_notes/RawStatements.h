@@ -1,0 +1,392 @@
+// Hand-written statements straight on the engine's own client library: sqlite3 on the file,
+// libpq on the server. The baselines of the document benchmarks write and read through these,
+// so that nothing of the program's record layer or provider is on the baseline's side.
+//
+// One small interface for both engines, in the provider's terms (markers "?", binds from 1,
+// columns from 0, amounts in ten-thousandths, dates as DBTIMESTAMP), so that a baseline is one
+// sequence of statements for both. Statements are prepared once per text and connection, as a
+// hand-written program keeps them.
+#pragma once
+
+#include "db/SqliteConnection.h"
+#include "win/oledate.h"
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rawsql {
+
+class Statement {
+public:
+    virtual ~Statement() = default;
+    virtual void BindNull(int index) = 0;
+    virtual void BindInt(int index, std::int64_t value) = 0;
+    virtual void BindDouble(int index, double value) = 0;
+    virtual void BindText(int index, std::string_view utf8) = 0;
+    virtual void BindCurrency(int index, std::int64_t tenThousandths) = 0;
+    virtual void BindDate(int index, const DBTIMESTAMP& value) = 0;
+    // Runs the statement with its bound values; false when it fails.
+    virtual bool Execute() = 0;
+    // The next row of the result; false at its end.
+    virtual bool MoveNext() = 0;
+    virtual int ColumnCount() = 0;
+    virtual bool IsNull(int col) = 0;
+    virtual std::int64_t GetInt(int col) = 0;
+    virtual double GetDouble(int col) = 0;
+    virtual std::string_view GetText(int col) = 0;
+    virtual std::int64_t GetCurrency(int col) = 0;
+    virtual bool GetDate(int col, DBTIMESTAMP& value) = 0;
+    // Lets the result go (the statement stays prepared).
+    virtual void Close() = 0;
+};
+
+// "YYYY-MM-DD HH:MM:SS" as both engines take a date.
+inline std::string DateText(const DBTIMESTAMP& t)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02u:%02u:%02u", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    return text;
+}
+
+inline bool ParseDate(const char* text, DBTIMESTAMP& t)
+{
+    int y = 0;
+    unsigned mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    const int n = std::sscanf(text, "%d-%u-%u%*[ T]%u:%u:%u", &y, &mo, &d, &h, &mi, &s);
+    if (n < 3)
+        return false;
+    t = DBTIMESTAMP{};
+    t.year = static_cast<std::int16_t>(y);
+    t.month = static_cast<std::uint16_t>(mo);
+    t.day = static_cast<std::uint16_t>(d);
+    if (n == 6) {
+        t.hour = static_cast<std::uint16_t>(h);
+        t.minute = static_cast<std::uint16_t>(mi);
+        t.second = static_cast<std::uint16_t>(s);
+    }
+    return true;
+}
+
+// A decimal text ("-12.3400") in ten-thousandths, exactly.
+inline std::int64_t ParseScaled(const char* text)
+{
+    const bool negative = *text == '-';
+    if (negative || *text == '+')
+        ++text;
+    std::int64_t whole = 0, fraction = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        whole = whole * 10 + (*text - '0');
+    if (*text == '.') {
+        int digits = 0;
+        for (++text; *text >= '0' && *text <= '9' && digits < 4; ++text, ++digits)
+            fraction = fraction * 10 + (*text - '0');
+        for (; digits < 4; ++digits)
+            fraction *= 10;
+    }
+    const std::int64_t value = whole * 10000 + fraction;
+    return negative ? -value : value;
+}
+
+// ---- sqlite3 ---------------------------------------------------------------------------------------
+
+class SqliteStatement final : public Statement {
+public:
+    explicit SqliteStatement(sqlite3_stmt* st) : m_st(st) {}
+    ~SqliteStatement() override { sqlite3_finalize(m_st); }
+
+    void BindNull(int i) override { Fresh(), sqlite3_bind_null(m_st, i); }
+    void BindInt(int i, std::int64_t v) override { Fresh(), sqlite3_bind_int64(m_st, i, v); }
+    void BindDouble(int i, double v) override { Fresh(), sqlite3_bind_double(m_st, i, v); }
+    void BindText(int i, std::string_view v) override
+    {
+        Fresh();
+        sqlite3_bind_text(m_st, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    }
+    // The file keeps amounts in currency units and dates as ISO text.
+    void BindCurrency(int i, std::int64_t v) override { BindDouble(i, static_cast<double>(v) / 10000); }
+    void BindDate(int i, const DBTIMESTAMP& v) override { BindText(i, DateText(v)); }
+
+    bool Execute() override
+    {
+        Fresh();
+        m_step = sqlite3_step(m_st);
+        m_pending = m_step == SQLITE_ROW;
+        m_used = true;
+        return m_step == SQLITE_ROW || m_step == SQLITE_DONE;
+    }
+    bool MoveNext() override
+    {
+        if (m_pending) {
+            m_pending = false;
+            return true;
+        }
+        if (m_step != SQLITE_ROW)
+            return false;
+        m_step = sqlite3_step(m_st);
+        return m_step == SQLITE_ROW;
+    }
+    int ColumnCount() override { return sqlite3_column_count(m_st); }
+    bool IsNull(int c) override { return sqlite3_column_type(m_st, c) == SQLITE_NULL; }
+    std::int64_t GetInt(int c) override { return sqlite3_column_int64(m_st, c); }
+    double GetDouble(int c) override { return sqlite3_column_double(m_st, c); }
+    std::string_view GetText(int c) override
+    {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_st, c));
+        return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(m_st, c)))
+                    : std::string_view();
+    }
+    std::int64_t GetCurrency(int c) override { return std::llround(sqlite3_column_double(m_st, c) * 10000); }
+    bool GetDate(int c, DBTIMESTAMP& v) override
+    {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_st, c));
+        return text && ParseDate(text, v);
+    }
+    void Close() override
+    {
+        sqlite3_reset(m_st);
+        m_used = m_pending = false;
+        m_step = SQLITE_DONE;
+    }
+
+private:
+    // A statement run before starts again with its new values.
+    void Fresh()
+    {
+        if (m_used)
+            Close();
+    }
+
+    sqlite3_stmt* m_st;
+    int m_step = SQLITE_DONE;
+    bool m_pending = false, m_used = false;
+};
+
+// ---- libpq ------------------------------------------------------------------------------------------
+
+class PgStatement final : public Statement {
+public:
+    PgStatement(PGconn* conn, std::string name, int params)
+        : m_conn(conn), m_name(std::move(name)), m_values(static_cast<std::size_t>(params)),
+          m_null(static_cast<std::size_t>(params), true), m_types(static_cast<std::size_t>(params), 0)
+    {
+    }
+    ~PgStatement() override { Close(); }
+
+    void BindNull(int i) override { Set(i, 0, nullptr); }
+    void BindInt(int i, std::int64_t v) override { Set(i, 20 /* int8 */, std::to_string(v).c_str()); }
+    void BindDouble(int i, double v) override
+    {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.17g", v);
+        Set(i, 701 /* float8 */, text);
+    }
+    // Text, amounts and dates go as literals whose type the statement gives them.
+    void BindText(int i, std::string_view v) override { Set(i, 0, std::string(v).c_str()); }
+    void BindCurrency(int i, std::int64_t v) override
+    {
+        char text[40];
+        const std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+        std::snprintf(text, sizeof text, "%s%llu.%04llu", v < 0 ? "-" : "",
+                      static_cast<unsigned long long>(magnitude / 10000), static_cast<unsigned long long>(magnitude % 10000));
+        Set(i, 0, text);
+    }
+    void BindDate(int i, const DBTIMESTAMP& v) override { Set(i, 0, DateText(v).c_str()); }
+
+    bool Execute() override
+    {
+        Close();
+        if (!m_prepared) {
+            // Prepared on first use with the types of the values bound then.
+            PGresult* r = PQprepare(m_conn, m_name.c_str(), m_sql.c_str(), static_cast<int>(m_types.size()),
+                                    m_types.data());
+            const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+            PQclear(r);
+            if (!ok)
+                return false;
+            m_prepared = true;
+        }
+        std::vector<const char*> values(m_values.size());
+        for (std::size_t i = 0; i < values.size(); ++i)
+            values[i] = m_null[i] ? nullptr : m_values[i].c_str();
+        m_result = PQexecPrepared(m_conn, m_name.c_str(), static_cast<int>(values.size()), values.data(), nullptr,
+                                  nullptr, 0);
+        const ExecStatusType status = PQresultStatus(m_result);
+        m_rows = PQntuples(m_result);
+        m_row = -1;
+        return status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK;
+    }
+    bool MoveNext() override { return m_result && ++m_row < m_rows; }
+    int ColumnCount() override { return m_result ? PQnfields(m_result) : 0; }
+    bool IsNull(int c) override { return PQgetisnull(m_result, m_row, c) != 0; }
+    std::int64_t GetInt(int c) override { return std::strtoll(PQgetvalue(m_result, m_row, c), nullptr, 10); }
+    double GetDouble(int c) override { return std::strtod(PQgetvalue(m_result, m_row, c), nullptr); }
+    std::string_view GetText(int c) override
+    {
+        return {PQgetvalue(m_result, m_row, c), static_cast<std::size_t>(PQgetlength(m_result, m_row, c))};
+    }
+    std::int64_t GetCurrency(int c) override { return ParseScaled(PQgetvalue(m_result, m_row, c)); }
+    bool GetDate(int c, DBTIMESTAMP& v) override { return ParseDate(PQgetvalue(m_result, m_row, c), v); }
+    void Close() override
+    {
+        if (m_result)
+            PQclear(m_result);
+        m_result = nullptr;
+        m_rows = 0;
+        m_row = -1;
+    }
+
+    std::string m_sql; // with $n markers
+
+private:
+    void Set(int i, Oid type, const char* text)
+    {
+        const auto at = static_cast<std::size_t>(i - 1);
+        if (at >= m_values.size())
+            return;
+        m_null[at] = text == nullptr;
+        if (text)
+            m_values[at] = text;
+        // A marker keeps the type it was prepared with.
+        if (!m_prepared && type != 0)
+            m_types[at] = type;
+    }
+
+    PGconn* m_conn;
+    std::string m_name;
+    std::vector<std::string> m_values;
+    std::vector<bool> m_null;
+    std::vector<Oid> m_types;
+    bool m_prepared = false;
+    PGresult* m_result = nullptr;
+    int m_rows = 0, m_row = -1;
+};
+
+// "?" markers as $1, $2, … outside quoted texts; their number in `count`.
+inline std::string NumberedMarkers(std::string_view sql, int& count)
+{
+    std::string out;
+    count = 0;
+    bool quoted = false;
+    for (char c : sql) {
+        if (c == '\'')
+            quoted = !quoted;
+        if (c == '?' && !quoted)
+            out += '$' + std::to_string(++count);
+        else
+            out += c;
+    }
+    return out;
+}
+
+// ---- the connection ---------------------------------------------------------------------------------
+
+class Connection {
+public:
+    // The SQLite file at `path` (with the engine's own SQL functions, as the file's users have
+    // them); or, `pg` true, the server database of libpq's `conninfo`.
+    static std::unique_ptr<Connection> Open(bool pg, const std::string& target)
+    {
+        auto c = std::unique_ptr<Connection>(new Connection);
+        if (pg) {
+            c->m_pg = PQconnectdb(target.c_str());
+            if (PQstatus(c->m_pg) != CONNECTION_OK)
+                return nullptr;
+            PQclear(PQexec(c->m_pg, "SET client_encoding = 'UTF8'"));
+        } else {
+            if (sqlite3_open_v2(target.c_str(), &c->m_lite, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+                return nullptr;
+            sqlite3_busy_timeout(c->m_lite, 10000);
+            db::RegisterSqliteFunctions(c->m_lite);
+        }
+        return c;
+    }
+    ~Connection()
+    {
+        m_statements.clear();
+        if (m_lite)
+            sqlite3_close(m_lite);
+        if (m_pg)
+            PQfinish(m_pg);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool IsServer() const { return m_pg != nullptr; }
+
+    // The statement of this text, prepared once; null when it cannot be prepared.
+    Statement* Prepare(const std::string& sql)
+    {
+        auto found = m_statements.find(sql);
+        if (found != m_statements.end()) {
+            found->second->Close();
+            return found->second.get();
+        }
+        std::unique_ptr<Statement> st;
+        if (m_pg) {
+            int params = 0;
+            std::string text = NumberedMarkers(sql, params);
+            auto pg = std::make_unique<PgStatement>(m_pg, "raw" + std::to_string(m_statements.size()), params);
+            pg->m_sql = std::move(text);
+            st = std::move(pg);
+        } else {
+            sqlite3_stmt* raw = nullptr;
+            if (sqlite3_prepare_v2(m_lite, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+                sqlite3_finalize(raw);
+                return nullptr;
+            }
+            st = std::make_unique<SqliteStatement>(raw);
+        }
+        return m_statements.emplace(sql, std::move(st)).first->second.get();
+    }
+
+    // A statement without values and rows.
+    bool Exec(const char* sql)
+    {
+        if (m_pg) {
+            PGresult* r = PQexec(m_pg, sql);
+            const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+            PQclear(r);
+            return ok;
+        }
+        return sqlite3_exec(m_lite, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+    bool Begin() { return Exec(m_pg ? "BEGIN ISOLATION LEVEL READ COMMITTED" : "BEGIN"); }
+    bool Commit() { return Exec("COMMIT"); }
+    void Rollback() { Exec("ROLLBACK"); }
+
+    // The key the last insert of this connection was given.
+    bool LastInsertedKey(std::int64_t& key)
+    {
+        if (!m_pg) {
+            key = sqlite3_last_insert_rowid(m_lite);
+            return true;
+        }
+        Statement* st = Prepare("SELECT lastval()");
+        if (!st || !st->Execute() || !st->MoveNext())
+            return false;
+        key = st->GetInt(0);
+        st->Close();
+        return true;
+    }
+
+private:
+    Connection() = default;
+    sqlite3* m_lite = nullptr;
+    PGconn* m_pg = nullptr;
+    std::map<std::string, std::unique_ptr<Statement>> m_statements;
+};
+
+} // namespace rawsql
