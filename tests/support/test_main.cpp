@@ -20,6 +20,7 @@ int main(int argc, char** argv)
     wxSetAssertHandler(FailOnAssert);
     testing::InitGoogleTest(&argc, argv);
     testenv::IsolateHome();
+    testenv::IsolateEachCase();
     UseUtf8ForNarrowText();
     wxInitializer wx; // wxString conversions, wxFileConfig and streams want the base library up
     if (!wx.IsOk())
