@@ -78,7 +78,7 @@ void DesignerTest::SetUp()
 
 void DesignerTest::SaneBackends(const std::string& backends)
 {
-    const std::filesystem::path dir = testenv::Home() / "sane";
+    const std::filesystem::path dir = testenv::SaneFolder();
     testenv::WriteFile(dir / "dll.conf", backends);
     testenv::WriteFile(dir / "test.conf", std::string());
     setenv("SANE_CONFIG_DIR", dir.c_str(), 1);

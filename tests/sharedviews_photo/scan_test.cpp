@@ -27,7 +27,7 @@ class SaneConfig {
 public:
     explicit SaneConfig(const std::string& backends, const std::string& testConf = std::string())
     {
-        const std::filesystem::path dir = testenv::Home() / "sane";
+        const std::filesystem::path dir = testenv::SaneFolder();
         testenv::WriteFile(dir / "dll.conf", backends);
         testenv::WriteFile(dir / "test.conf", testConf);
         // No trailing colon: the library reads this folder and no other.

@@ -7,6 +7,8 @@
 #include <wx/bitmap.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
 #include <wx/window.h>
 #include <wx/utils.h>
 
@@ -90,6 +92,24 @@ bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+bool WaitForInputFocus(wxWindow* window, wxWindow* focus, std::chrono::milliseconds limit)
+{
+    auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window));
+    if (!top)
+        return false;
+    PumpUntil([window] { return window->IsShownOnScreen(); }, limit);
+    top->Raise();
+    const wxPoint centre = window->GetScreenRect().GetPosition() + window->GetSize() / 2;
+    wxUIActionSimulator().MouseMove(centre);
+    if (focus)
+        focus->SetFocus();
+    return PumpUntil(
+        [top, focus, centre] {
+            return top->IsActive() && wxGetMousePosition() == centre && (!focus || wxWindow::FindFocus() == focus);
+        },
+        limit);
 }
 
 std::string SavePicture(const wxBitmap& picture, const std::string& name)

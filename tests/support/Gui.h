@@ -29,6 +29,13 @@ void PumpEvents();
 // Pumps events until the condition holds or the time is up; returns the condition.
 bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
+// Before keys or pointer events go through the display: raises the window's top-level window,
+// puts the pointer over `window` (the display may give the keys to the window under it) and
+// pumps until that top-level window has the keyboard focus, and `focus`, when given, the
+// focus inside it. False when the focus did not come.
+bool WaitForInputFocus(wxWindow* window, wxWindow* focus = nullptr,
+                       std::chrono::milliseconds limit = std::chrono::seconds(10));
+
 // Saves a window's picture as <build>/test-pictures/<name>.png for a person to look at;
 // answers the file's path (empty when it could not be written).
 std::string SavePicture(const wxBitmap& picture, const std::string& name);

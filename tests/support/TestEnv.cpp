@@ -1,5 +1,10 @@
 #include "TestEnv.h"
 
+#include "win/folders.h"
+#include "win/profile.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -57,10 +62,14 @@ TempDir::~TempDir()
     fs::remove_all(m_path, ec);
 }
 
-void IsolateHome()
+namespace {
+fs::path g_root;
+int g_cases = 0;
+
+// A new HOME with its XDG folders under the process's root, the variables pointed at it.
+void MakeHome()
 {
-    const char* base = std::getenv("TMPDIR");
-    g_home = MakeTemp(base && *base ? base : "/tmp", "brivolta-home");
+    g_home = MakeTemp(g_root, "case-" + std::to_string(++g_cases));
     for (const char* sub : {".config", ".local/share", ".cache", "tmp", "etc/xdg"})
         fs::create_directories(g_home / sub);
     setenv("HOME", g_home.c_str(), 1);
@@ -69,21 +78,57 @@ void IsolateHome()
     setenv("XDG_CACHE_HOME", (g_home / ".cache").c_str(), 1);
     // An installed copy of the program must not lend its machine-wide settings to the tests.
     setenv("XDG_CONFIG_DIRS", (g_home / "etc/xdg").c_str(), 1);
-    setenv("XDG_DATA_DIRS", MirrorDataDirsWithoutApplications(g_home / "share").c_str(), 1);
     setenv("TMPDIR", (g_home / "tmp").c_str(), 1);
     // Nor its scanner backends: every template view starts the scanner library, which would
-    // load and probe them all (USB included) and unload them at its end. A test that wants a
-    // backend names it in this folder's dll.conf; the library takes the folder once a process.
-    WriteFile(g_home / "sane" / "dll.conf", "# no backends\n");
-    setenv("SANE_CONFIG_DIR", (g_home / "sane").c_str(), 1);
+    // load and probe them all (USB included) and unload them at its end. The library takes
+    // its folder once a process but reads the files at each start: every case begins with
+    // none, and a test that wants a backend names it in dll.conf.
+    WriteFile(SaneFolder() / "dll.conf", "# no backends\n");
+    std::error_code ec;
+    fs::remove(SaneFolder() / "test.conf", ec);
+}
+} // namespace
+
+void IsolateHome()
+{
+    const char* base = std::getenv("TMPDIR");
+    g_root = MakeTemp(base && *base ? base : "/tmp", "brivolta-home");
+    setenv("XDG_DATA_DIRS", MirrorDataDirsWithoutApplications(g_root / "share").c_str(), 1);
+    setenv("SANE_CONFIG_DIR", SaneFolder().c_str(), 1);
+    MakeHome();
     std::atexit([] {
         std::error_code ec;
         if (!std::getenv("BRIVOLTA_KEEP_TEST_HOME"))
-            fs::remove_all(g_home, ec);
+            fs::remove_all(g_root, ec);
     });
 }
 
+void IsolateCase()
+{
+    if (g_root.empty())
+        return;
+    MakeHome();
+    // The process-wide profile and program folder belong to the case that set them.
+    SetAppProfile(nullptr);
+    SetProgramFolder(wxString());
+}
+
+namespace {
+// Every case starts as it would in a process of its own: so a suite run whole in one process
+// passes or fails case by case as its cases do alone.
+class CaseIsolation : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { IsolateCase(); }
+};
+} // namespace
+
+void IsolateEachCase()
+{
+    testing::UnitTest::GetInstance()->listeners().Append(new CaseIsolation);
+}
+
 fs::path Home() { return g_home; }
+
+fs::path SaneFolder() { return g_root / "sane"; }
 
 // The trees the tests were built from and into; the environment may point elsewhere.
 fs::path SourceDir()

@@ -26,8 +26,19 @@ private:
 // folder, so that nothing a test does reaches the real profile. Called once by the mains.
 void IsolateHome();
 
-// The temporary HOME of this test process.
+// A new temporary HOME (with its XDG folders and TMPDIR) for the case about to run, and the
+// process-wide profile and program folder back to what a new process has. The folders of
+// earlier cases stay until the process ends.
+void IsolateCase();
+// Runs IsolateCase before every case of the run (the mains call it after IsolateHome).
+void IsolateEachCase();
+
+// The temporary HOME of the running case.
 std::filesystem::path Home();
+
+// The scanner library's configuration folder of this process (SANE_CONFIG_DIR): its dll.conf
+// names the backends the library may load, none at the start of each case.
+std::filesystem::path SaneFolder();
 
 // The source tree and the build tree (for fixtures and built tools).
 std::filesystem::path SourceDir();

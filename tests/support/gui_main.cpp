@@ -5,6 +5,7 @@
 // kNoDisplayExitCode, so that the test command can tell it from a test that failed: only such
 // a run is tried a second time.
 #include "GuiMain.h"
+#include "Gui.h"
 #include "TestDisplay.h"
 #include "TestEnv.h"
 #include "ui/ToolkitLanguage.h"
@@ -20,6 +21,7 @@
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <wx/toplevel.h>
 
 namespace {
 
@@ -80,6 +82,25 @@ void FailOnToolkitCritical(const gchar* domain, GLogLevelFlags level, const gcha
         ADD_FAILURE() << (domain ? domain : "") << "-CRITICAL: " << (message ? message : "");
 }
 
+// What a case leaves on the screen ends with it, as it would with the case's own process: a
+// window still up would take the next case's pointer and keys, a capture its clicks.
+class WindowsOfTheCase : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        for (int i = 0; i < 10 && wxWindow::GetCapture(); ++i)
+            wxWindow::GetCapture()->ReleaseMouse();
+        for (int round = 0; round < 10 && !wxTopLevelWindows.empty(); ++round) {
+            const wxWindowList windows = wxTopLevelWindows;
+            for (wxWindow* window : windows)
+                if (!window->IsBeingDeleted())
+                    window->Destroy();
+            testenv::PumpEvents();
+        }
+        if (wxTheApp)
+            wxTheApp->SetTopWindow(nullptr);
+    }
+};
+
 // A failed wx assertion fails the running test instead of opening a dialog that would wait
 // for a click forever.
 void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
@@ -99,6 +120,8 @@ int main(int argc, char** argv)
     testenv::IsolateHome();
     std::unique_ptr<testenv::OwnDisplay> display;
     testenv::UseTestDisplay(display);
+    testenv::IsolateEachCase();
+    testing::UnitTest::GetInstance()->listeners().Append(new WindowsOfTheCase);
     const int result = wxEntry(argc, argv);
     if (g_noDisplay) {
         const char* display = std::getenv("DISPLAY");

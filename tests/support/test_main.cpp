@@ -25,6 +25,7 @@ int main(int argc, char** argv)
     std::unique_ptr<testenv::OwnDisplay> display;
     if (!testing::GTEST_FLAG(list_tests))
         testenv::UseTestDisplay(display);
+    testenv::IsolateEachCase();
     UseUtf8ForNarrowText();
     wxInitializer wx; // wxString conversions, wxFileConfig and streams want the base library up
     if (!wx.IsOk())

@@ -668,10 +668,9 @@ TEST_F(MainFrameTest, F7ReachesThePlantsViewWhateverControlHasTheFocus)
     wxView* plants = frame->GetView(MAIN_VIEW_PLANTS);
     plants->Bind(wxEVT_MENU, [&ran](wxCommandEvent&) { ++ran; }, IDCM_NEW);
     plants->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(true); }, IDCM_NEW);
-    frame->Raise();
+    // The keys go to the window with the focus: the frame's, once the display gave it.
+    ASSERT_TRUE(testenv::WaitForInputFocus(frame));
     wxUIActionSimulator sim;
-    sim.MouseMove(frame->GetScreenPosition() + wxPoint(frame->GetSize().x / 2, frame->GetSize().y / 2));
-    testenv::PumpEvents();
     auto pressF7 = [&] {
         const int before = ran;
         sim.Char(WXK_F7);

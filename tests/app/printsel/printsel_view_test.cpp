@@ -26,6 +26,7 @@
 #include <gtk/gtk.h>
 
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -158,18 +159,28 @@ TEST_F(PrintSelView, ANameTypedWithItsExtensionIsWrittenAsTyped)
             // The toolkit's own chooser proposes "Brivolta.csv" with "Brivolta" selected: "due.csv"
             // typed over the selection leaves "due.csv.csv" in it.
             files->CallAfter([files, folder, &typed] {
-                GtkWidget* chooser = files->GetHandle();
-                gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder.c_str());
-                gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), "due.csv.csv");
-                testenv::PumpEvents();
-                typed = true;
+                GtkFileChooser* chooser = GTK_FILE_CHOOSER(files->GetHandle());
+                gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+                gtk_file_chooser_set_current_name(chooser, "due.csv.csv");
+                // The chooser changes its folder in the background: answered before it took
+                // the folder, it would give the file of the folder it was on.
+                typed = testenv::PumpUntil([chooser, &folder] {
+                    gchar* current = gtk_file_chooser_get_current_folder(chooser);
+                    gchar* name = gtk_file_chooser_get_current_name(chooser);
+                    std::error_code error;
+                    const bool taken = current && name && std::filesystem::equivalent(folder, current, error) &&
+                                       std::string(name) == "due.csv.csv";
+                    g_free(current);
+                    g_free(name);
+                    return taken;
+                });
                 gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
             });
             return static_cast<int>(wxID_NONE);
         });
     PressF5();
     hook.onDialog = [](wxDialog*) { return static_cast<int>(wxID_CANCEL); };
-    EXPECT_TRUE(typed);
+    EXPECT_TRUE(typed) << "the chooser never showed the folder and the name typed";
     const auto written = m_dir.path() / "due.csv";
     EXPECT_EQ(hook.last(), wxString::Format("File %s creato con successo!", wxString::FromUTF8(written.string())));
     EXPECT_TRUE(std::filesystem::exists(written));
