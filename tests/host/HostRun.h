@@ -2,6 +2,7 @@
 // output and error kept, and the profile file it writes under the test's XDG folders.
 #pragma once
 
+#include "TestDisplay.h"
 #include "TestEnv.h"
 
 #include "db/ConnectionString.h"
@@ -45,56 +46,17 @@ inline std::string ReadAll(const std::filesystem::path& file)
     return text.str();
 }
 
-// A display of this test's own for the hosts it starts: the keyboard focus and the pointer of
-// the display every other test shares move with those tests, and a host waiting for its window
-// to be given the focus (a refused number selected again, say) would wait on them. Started once
-// (Xvfb tells its free display number), ended with the test; empty when it cannot start, and the
-// hosts then use the shared display.
+// A display of this test's own for the hosts it starts, whatever display the test was given: a
+// host waiting for its window to be given the focus (a refused number selected again, say) must
+// not wait on another program's windows. Started once, ended with the test; empty when it cannot
+// start, and the hosts then use the test's display.
 class PrivateDisplay {
 public:
     static const std::string& Name()
     {
-        static PrivateDisplay display;
-        return display.m_name;
+        static testenv::OwnDisplay display;
+        return display.Name();
     }
-    ~PrivateDisplay()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            int status = 0;
-            waitpid(m_pid, &status, 0);
-        }
-    }
-
-private:
-    PrivateDisplay()
-    {
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return;
-        std::string program = "Xvfb", displayFd = "-displayfd", fd = std::to_string(fds[1]), screen = "-screen",
-                    zero = "0", size = "1280x1024x24", nolisten = "-nolisten", tcp = "tcp";
-        std::vector<char*> argv{program.data(), displayFd.data(), fd.data(),       screen.data(), zero.data(),
-                                size.data(),    nolisten.data(),  tcp.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0)
-            m_pid = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        // Xvfb writes its display number once it accepts clients; end of file when it failed.
-        std::string number;
-        char c = 0;
-        while (m_pid > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(fds[0]);
-        if (m_pid > 0 && !number.empty())
-            m_name = ":" + number;
-    }
-    pid_t m_pid = 0;
-    std::string m_name;
 };
 
 // The environment of a host: this one's, on the test's own display when there is one.

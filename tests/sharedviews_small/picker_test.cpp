@@ -19,6 +19,7 @@
 #include <wx/settings.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -215,12 +216,15 @@ TEST_F(Picker, ReleaseOverTheMarginEndsWithNoColour)
     ASSERT_TRUE(popup);
     const wxRect cell = popup->GetCellRect(8);
     MoveTo(popup, cell.GetPosition() + wxSize(cell.width / 2, cell.height / 2));
-    testenv::PumpUntil([&] { return popup->GetCurrentIndex() == 8; });
-    // The left margin beside that row: inside the window, on no cell.
-    const wxPoint margin(1, cell.y + cell.height / 2);
+    ASSERT_TRUE(testenv::PumpUntil([&] { return popup->GetCurrentIndex() == 8; }));
+    // The middle of the left margin beside that row: inside the window, on no cell, and away
+    // from the window's edge, where the pointer could fall beside it.
+    const wxPoint margin(std::max(1, cell.x / 2), cell.y + cell.height / 2);
     ASSERT_EQ(popup->IndexAt(margin), CColourPopupXP::INVALID_COLOUR);
     MoveTo(popup, margin);
-    testenv::PumpUntil([&] { return popup->GetCurrentIndex() == CColourPopupXP::INVALID_COLOUR; });
+    ASSERT_TRUE(testenv::PumpUntil([&] { return popup->GetCurrentIndex() == CColourPopupXP::INVALID_COLOUR; }))
+        << "the pointer at " << margin.x << "," << margin.y << " of the palette, cell 8 at " << cell.x << ","
+        << cell.y;
     wxUIActionSimulator sim;
     sim.MouseClick();
     testenv::PumpUntil([this] { return !picker->GetPopup(); });
