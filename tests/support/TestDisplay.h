@@ -95,6 +95,9 @@ inline void UseTestDisplay(std::unique_ptr<OwnDisplay>& own)
     }
     if (!display.empty())
         ::setenv("DISPLAY", display.c_str(), 1);
+    // The display is given to this process: a test program it starts again (on a screen of
+    // another depth, say) takes the DISPLAY it is started with.
+    ::unsetenv("CTEST_RESOURCE_GROUP_COUNT");
 }
 
 } // namespace testenv
