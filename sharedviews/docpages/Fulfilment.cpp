@@ -111,7 +111,7 @@ HRESULT OpenQuantity(db::CSession& session, short tipoDa, LONG idRow, double qt,
 
 // A row with its link: each in a savepoint of its own when the rows made before are kept on a
 // failure (`taken` null, a tick of the list); the rows the dialog took go back together with
-// the savepoint of FulfilTakenRows.
+// the savepoint its OK holds around FulfilTakenRows.
 HRESULT InsertLinkedRow(db::CSession& session, CDocRowWriter& writer, const FulfilDoc& doc, const NewDocRow& row,
                         LONG idSource, double qt, const std::vector<TakenRow>* taken)
 {
@@ -422,9 +422,7 @@ HRESULT FulfilSourceEntry(db::CSession& session, const FulfilDoc& doc, LONG idEn
 HRESULT FulfilTakenRows(db::CSession& session, const FulfilDoc& doc, LONG idEntry, const std::vector<TakenRow>& taken,
                         const COleDateTime& now)
 {
-    return db::RunInSavepoint(session, [&] {
-        return doc.FromNotes() ? FulfilNote(session, doc, idEntry, &taken) : FulfilOrder(session, doc, idEntry, now, &taken);
-    });
+    return doc.FromNotes() ? FulfilNote(session, doc, idEntry, &taken) : FulfilOrder(session, doc, idEntry, now, &taken);
 }
 
 HRESULT UndoSourceEntry(db::CSession& session, const FulfilDoc& doc, LONG idEntry)

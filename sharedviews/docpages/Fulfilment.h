@@ -65,8 +65,9 @@ struct TakenRow {
 
 // Copies the rows taken from the order or delivery note `idEntry` into new rows of the
 // document, in the order given, each with its link carrying the quantity taken; a row that is
-// not one of the entry's is passed over. All of them or, on a failure (its result given),
-// none: one savepoint for the whole, rather than one a row.
+// not one of the entry's is passed over. S_OK, or the failing result with the rows made so far
+// left for the caller to undo: it runs inside the caller's savepoint (the fulfilment dialog's
+// OK holds one around its check and these writes), which a failure rolls back whole.
 HRESULT FulfilTakenRows(db::CSession& session, const FulfilDoc& doc, LONG idEntry, const std::vector<TakenRow>& taken,
                         const COleDateTime& now);
 

@@ -391,9 +391,36 @@ wxString Number(std::optional<double> value)
 {
     return value ? FormatNumber(*value, 0) : wxString();
 }
+// Two-digit parts joined by `separator`, as "%d/%m/%Y" and "%H.%M.%S" write them; written here
+// digit by digit, since a page of a print job asks for several of them per document.
+wxString Joined(int first, int second, int third, wchar_t separator, int thirdWidth)
+{
+    wchar_t text[16];
+    int n = 0;
+    const auto put = [&](int value, int width) {
+        wchar_t digits[12];
+        int count = 0;
+        do {
+            digits[count++] = static_cast<wchar_t>(L'0' + value % 10);
+            value /= 10;
+        } while (value > 0 && count < 11);
+        for (; count < width; ++count)
+            digits[count] = L'0';
+        while (count > 0)
+            text[n++] = digits[--count];
+    };
+    put(first, 2);
+    text[n++] = separator;
+    put(second, 2);
+    text[n++] = separator;
+    put(third, thirdWidth);
+    return wxString(text, static_cast<size_t>(n));
+}
+
 wxString DayMonthYear(const Cell& cell)
 {
-    return cell.set ? COleDateTime(cell.date).Format("%d/%m/%Y") : wxString();
+    OleDateParts p;
+    return cell.set && OleDateToParts(cell.date, p) ? Joined(p.day, p.month, p.year, L'/', 4) : wxString();
 }
 wxString LongDate(const Cell& cell)
 {
@@ -401,7 +428,8 @@ wxString LongDate(const Cell& cell)
 }
 wxString Time(const Cell& cell)
 {
-    return cell.set ? COleDateTime(cell.date).Format("%H.%M.%S") : wxString();
+    OleDateParts p;
+    return cell.set && OleDateToParts(cell.date, p) ? Joined(p.hour, p.minute, p.second, L'.', 2) : wxString();
 }
 wxString Text(const Cell& cell)
 {
