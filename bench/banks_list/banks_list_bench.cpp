@@ -8,9 +8,9 @@
 //   4 an applied filter ("Banca B*" on the name): the count and the first screen.
 // Against the statements returning the same rows, run with the sqlite3 API on the file and libpq
 // on the server, interleaved: the COUNT query and the list's SQL with LIMIT/OFFSET for a screen,
-// stepped to the bank for a search by key. Target: the dialog's list within 2 times the
-// statements (the ratio counter). SQLite (first argument 0) and, with BRIVOLTA_BENCH_PG naming an
-// empty database, PostgreSQL (1).
+// its keys in order stepped to the bank for a search by key. Target: the dialog's list within 2
+// times the statements (the ratio counter). SQLite (first argument 0) and, with
+// BRIVOLTA_BENCH_PG naming an empty database, PostgreSQL (1).
 #include "GenShared.h"
 #include "db/Dialect.h"
 #include "db/SqliteConnection.h"
@@ -142,7 +142,7 @@ struct SqliteSide {
         sqlite3_finalize(st);
         return n;
     }
-    // The row of the bank, stepped to with keys only, as a search by key must; -1 none.
+    // The row of the bank among the keys in the list's order; -1 none.
     long RowOf(const std::string& sql, const std::vector<std::string>& values, LONG bank) const
     {
         sqlite3_stmt* st = Run(sql, values);
@@ -199,7 +199,7 @@ struct PgSide {
 };
 
 // The dialog's list against the COUNT query and the list's SQL with LIMIT/OFFSET for a screen
-// (stepped to the bank for a search by key), run straight on the engine (Side), interleaved.
+// (its keys stepped to the bank for a search by key), run straight on the engine (Side), interleaved.
 template <class Side>
 void RunPair(benchmark::State& state, Database& d, const Side& side, db::Engine engine, bench::Clock clock)
 {
@@ -222,8 +222,12 @@ void RunPair(benchmark::State& state, Database& d, const Side& side, db::Engine 
     };
 
     // The statements as the engine receives them, the filters' values as their texts.
-    const std::string sql = db::RewriteSql(
-        engine, db::ToUtf8((BancheListSql(condition, q.sorted, q.ascending) + L", IDBanca").ToStdWstring()));
+    const wxString listed = BancheListSql(condition, q.sorted, q.ascending) + L", IDBanca";
+    const std::string sql = db::RewriteSql(engine, db::ToUtf8(listed.ToStdWstring()));
+    // A search by key reads the keys only, in the list's order.
+    wxString keyed = listed;
+    keyed.Replace(L"SELECT IDBanca, Banca, Agenzia, ABI, CAB, Indirizzo, Comune, Cin FROM", L"SELECT IDBanca FROM", false);
+    const std::string keys = db::RewriteSql(engine, db::ToUtf8(keyed.ToStdWstring()));
     const std::string counting = db::RewriteSql(engine, db::ToUtf8(BancheCountSql(condition).ToStdWstring()));
     std::vector<std::string> values;
     for (const SqlParam& value : condition.values)
@@ -235,7 +239,7 @@ void RunPair(benchmark::State& state, Database& d, const Side& side, db::Engine 
             count = side.Count(counting, values);
         long first = scene == NEAR_END ? count - kScreen : 0;
         if (q.bank)
-            first = side.RowOf(sql, values, q.bank);
+            first = side.RowOf(keys, values, q.bank);
         const std::size_t chars =
             first < 0 ? 0 : side.Screen(sql + " LIMIT " + std::to_string(kScreen) + " OFFSET " + std::to_string(first), values, text);
         ok = ok && chars > 0;
