@@ -28,7 +28,10 @@ struct Database : bench::ChartDb {
 
 bool Fill(Database& d, const std::wstring& connection, bool pg)
 {
-    return bench::FillChartDb(d, connection, pg, kDitta, {10, 4, 7, 6});
+    // The recursive queries walk down by parent and look up each account's first child: the
+    // index they need.
+    return bench::FillChartDb(d, connection, pg, kDitta, {10, 4, 7, 6},
+                              {L"CREATE INDEX Conti_Bench_IDMastro ON Conti (IDMastro)"});
 }
 
 Database* ForEngine(benchmark::State& state)
