@@ -165,6 +165,12 @@ void BM_DialogRowset(benchmark::State& state)
     else if (rows != static_cast<std::size_t>(kPage))
         state.SkipWithError("the statement gave another number of rows");
 }
-BENCHMARK(BM_DialogRowset)->ArgsProduct({{0, 1}, {0, 1, 2}})->UseManualTime()->Unit(benchmark::kMicrosecond);
+// A fixed number of turns: the iterations are counted on the program's time alone, and the
+// rowset reads its rows from memory while the statement goes to the engine each time.
+BENCHMARK(BM_DialogRowset)
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->UseManualTime()
+    ->Iterations(500)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
