@@ -1,15 +1,20 @@
 // The VAT codes' two account choosers (the position, accounts of the VAT register, and the whole
 // chart) filled from a generated chart of about 2,000 accounts on four levels, against one
 // recursive query per chooser returning the same entries (key, depth, text and the nature that
-// gives a parent its image) in the same order. Target: the chooser within 2 times the recursive
-// queries, on SQLite and, with BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
-#include "framework/BoundQuery.h"
+// gives a parent its image) in the same order, run with the sqlite3 API on the file and libpq on
+// the server, interleaved. Target: the chooser within 2 times the recursive queries (the ratio
+// counter), on SQLite and, with BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
+#include "db/Utf8.h"
 #include "tables/AccountChooser.h"
 
 #include "ChartBenchDb.h"
+#include "Interleave.h"
+#include "RawPgStatements.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,16 +22,21 @@ namespace {
 
 constexpr LONG kDitta = 1;
 
-using Database = bench::ChartDb;
+struct Database : bench::ChartDb {
+    std::string path; // the SQLite file, for the baseline
+};
 
 bool Fill(Database& d, const std::wstring& connection, bool pg)
 {
-    return bench::FillChartDb(d, connection, pg, kDitta, {10, 4, 7, 6});
+    // The recursive queries walk down by parent and look up each account's first child: the
+    // index they need.
+    return bench::FillChartDb(d, connection, pg, kDitta, {10, 4, 7, 6},
+                              {L"CREATE INDEX Conti_Bench_IDMastro ON Conti (IDMastro)"});
 }
 
 Database* ForEngine(benchmark::State& state)
 {
-    return bench::SharedDbFor<Database>(state, "account_chooser", Fill);
+    return bench::SharedDbWithPathFor<Database>(state, "account_chooser", Fill);
 }
 
 // The recursive query of a chooser: the register's accounts whose parent is not one of them as
@@ -54,29 +64,55 @@ std::wstring RecursiveSql(db::Engine engine, bool position)
            L"k.Type = 0 ORDER BY k.IDConto LIMIT 1) FROM tree ORDER BY Path";
 }
 
-// The entries of the recursive query: key and depth, the text as the chooser writes it.
-bool ReadRecursive(Database& d, bool position, std::vector<AccountEntry>& entries)
+// A recursive query's rows as the chooser's entries: key and depth, the text as the chooser
+// writes it, the image of the first child's nature.
+AccountEntry Entry(std::int64_t id, const char* codice, const char* nome, std::int64_t depth, bool hasNature,
+                   std::int64_t nature)
+{
+    AccountEntry e;
+    e.id = static_cast<long>(id);
+    e.text = wxString::FromUTF8(codice) + " " + wxString::FromUTF8(nome);
+    e.indent = static_cast<int>(depth);
+    e.image = hasNature ? static_cast<int>(nature & 0xFFFF) : -1;
+    return e;
+}
+
+void StartEntries(std::vector<AccountEntry>& entries)
 {
     entries.clear();
     entries.push_back({0, L"<Nessuno>", AI_NONE, 0});
-    shvw::CBoundQuery query;
-    if (shvw::OpenBound(query, d.session, RecursiveSql(d.engine, position).c_str(), {kDitta}) != S_OK)
+}
+
+// The entries of the recursive query through the sqlite3 API.
+bool ReadRecursive(sqlite3* db, bool position, std::vector<AccountEntry>& entries)
+{
+    StartEntries(entries);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, db::ToUtf8(RecursiveSql(db::Engine::SQLite, position)).c_str(), -1, &st, nullptr) !=
+        SQLITE_OK)
         return false;
-    for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
-        AccountEntry e;
-        LONG number = 0;
-        std::wstring codice, nome;
-        query.GetValue(1, number);
-        e.id = number;
-        query.GetValue(2, codice);
-        query.GetValue(3, nome);
-        e.text = codice + L" " + nome;
-        query.GetValue(4, number);
-        e.indent = number;
-        e.image = query.GetValue(5, number) == DBSTATUS_S_OK ? static_cast<int>(number & 0xFFFF) : -1;
-        entries.push_back(e);
-    }
-    query.Close();
+    sqlite3_bind_int64(st, 1, kDitta);
+    const auto text = [&](int col) {
+        const unsigned char* t = sqlite3_column_text(st, col);
+        return t ? reinterpret_cast<const char*>(t) : "";
+    };
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        entries.push_back(Entry(sqlite3_column_int64(st, 0), text(1), text(2), sqlite3_column_int64(st, 3),
+                                sqlite3_column_type(st, 4) != SQLITE_NULL, sqlite3_column_int64(st, 4)));
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
+}
+
+// The entries of the recursive query through libpq.
+bool ReadRecursive(bench::PgStatements& pg, bool position, std::vector<AccountEntry>& entries)
+{
+    StartEntries(entries);
+    const bench::PgRows r = pg.Run(db::ToUtf8(RecursiveSql(db::Engine::PostgreSQL, position)), {bench::PgInt(kDitta)});
+    if (!r.Ok())
+        return false;
+    for (int i = 0; i < r.Rows(); ++i)
+        entries.push_back(Entry(r.Int(i, 0), r.Text(i, 1), r.Text(i, 2), r.Int(i, 3), !r.IsNull(i, 4), r.Int(i, 4)));
     return true;
 }
 
@@ -91,47 +127,53 @@ bool Same(const std::vector<AccountEntry>& chooser, const std::vector<AccountEnt
     return true;
 }
 
+// Both choosers filled against both recursive queries, interleaved.
+template <class Raw>
+void RunPair(benchmark::State& state, Database& d, Raw& raw, bench::Clock clock)
+{
+    std::vector<AccountEntry> position, accounts, rawPosition, rawAccounts;
+    bool ok = true;
+    const auto program = [&] {
+        ok = ReadAccountEntries(d.session, kDitta, AccountChooserForm::VatPosition(), position) &&
+             ReadAccountEntries(d.session, kDitta, AccountChooserForm::VatAccounts(), accounts) && ok;
+        return position.size() + accounts.size();
+    };
+    const auto baseline = [&] {
+        ok = ReadRecursive(raw, true, rawPosition) && ReadRecursive(raw, false, rawAccounts) && ok;
+        return rawPosition.size() + rawAccounts.size();
+    };
+    bench::Interleave(state, clock, program, baseline);
+    if (!ok)
+        state.SkipWithError("a chooser or a recursive query failed");
+    else if (!Same(position, rawPosition) || !Same(accounts, rawAccounts))
+        state.SkipWithError("the recursive queries give other entries");
+    state.counters["entries"] = static_cast<double>(position.size() + accounts.size());
+}
+
+// Argument 0: SQLite (the sqlite3 API on the file, CPU time); 1: PostgreSQL (libpq, elapsed time).
 void BM_AccountChooser(benchmark::State& state)
 {
     Database* d = ForEngine(state);
     if (!d)
         return;
-    std::vector<AccountEntry> position, accounts, check;
-    for (auto _ : state) {
-        if (!ReadAccountEntries(d->session, kDitta, AccountChooserForm::VatPosition(), position) ||
-            !ReadAccountEntries(d->session, kDitta, AccountChooserForm::VatAccounts(), accounts)) {
-            state.SkipWithError("chart");
-            return;
-        }
-        benchmark::DoNotOptimize(position.data());
-        benchmark::DoNotOptimize(accounts.data());
-    }
-    if (!ReadRecursive(*d, true, check) || !Same(position, check) || !ReadRecursive(*d, false, check) ||
-        !Same(accounts, check))
-        state.SkipWithError("the recursive queries give other entries");
-    state.counters["entries"] = static_cast<double>(position.size() + accounts.size());
-}
-
-void BM_RecursiveQueries(benchmark::State& state)
-{
-    Database* d = ForEngine(state);
-    if (!d)
+    if (state.range(0) == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(d->path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        RunPair(state, *d, db, bench::Clock::Cpu);
+        sqlite3_close(db);
         return;
-    std::vector<AccountEntry> position, accounts;
-    for (auto _ : state) {
-        if (!ReadRecursive(*d, true, position) || !ReadRecursive(*d, false, accounts)) {
-            state.SkipWithError("recursive query");
-            return;
-        }
-        benchmark::DoNotOptimize(position.data());
-        benchmark::DoNotOptimize(accounts.data());
     }
-    state.counters["entries"] = static_cast<double>(position.size() + accounts.size());
+    const bench::RawPg pg;
+    if (!pg.Ok()) {
+        state.SkipWithError("no PostgreSQL connection for the baseline");
+        return;
+    }
+    bench::PgStatements statements(pg);
+    RunPair(state, *d, statements, bench::Clock::Wall);
+    if (!statements.Failure().empty())
+        state.SkipWithError(("baseline: " + statements.Failure()).c_str());
 }
 
-// Argument 0: SQLite; 1: PostgreSQL. Timed by the clock: on the server the work is not the
-// program's own processor time.
-BENCHMARK(BM_AccountChooser)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RecursiveQueries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AccountChooser)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

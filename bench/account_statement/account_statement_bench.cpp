@@ -2,12 +2,15 @@
 // four levels, a million entries over five years by default): the statement of one top-level
 // account with its sub-accounts over one year (GetTotalConto); the opening and period amounts
 // of every row of a kind-4 balance of the whole chart; the same for a cost-centre tree whose
-// items take shares of the chart's accounts. Against the same sums through the sqlite3 API
-// (one statement, the sub-trees added up by hand). Target: within 2 times the raw figure.
+// items take shares of the chart's accounts. Against the same sums run with the sqlite3 API on
+// the file and libpq on the server (one statement, the sub-trees added up by hand), interleaved.
+// Target: within 2 times the raw figure (the ratio counter).
 //
 // --entries=N sets the journal's size (CI runs a small one). With BRIVOLTA_BENCH_PG naming an
-// empty database, the library's cases run on PostgreSQL as well (engine 1).
+// empty database, the cases run on PostgreSQL as well (engine 1).
 #include "GenJournal.h"
+#include "Interleave.h"
+#include "RawPgStatements.h"
 #include "SharedBenchDb.h"
 
 #include "AccountTotals.h"
@@ -151,46 +154,6 @@ bilancio::Rows BalanceRows(Database& d, int type)
     return rows;
 }
 
-// ---- the library -------------------------------------------------------------------------
-
-void BM_Library(benchmark::State& state)
-{
-    Database* d = ForEngine(state);
-    if (!d)
-        return;
-    const Case c = static_cast<Case>(state.range(1));
-    if (c == kStatement) {
-        for (auto _ : state) {
-            COleCurrency dare, avere;
-            GetTotalConto(d->statementAccount, &d->session, kFrom, kTo, 0, dare, avere);
-            benchmark::DoNotOptimize(dare);
-        }
-        return;
-    }
-    const int mode = c == kChart ? 1 : 2;
-    const bilancio::Rows rows = BalanceRows(*d, mode - 1);
-    bilancio::Options options;
-    options.mode = mode;
-    options.saldoIniziale = true;
-    options.from = kFrom;
-    options.to = kTo;
-    bilancio::Amounts amounts;
-    for (auto _ : state) {
-        amounts.clear();
-        bilancio::ComputeAmounts(d->session, options, rows, amounts);
-        benchmark::DoNotOptimize(amounts.m_acurDare.data());
-    }
-    // The first account row against the totals functions.
-    COleCurrency dare, avere;
-    if (mode == 1)
-        GetTotalConto(rows.m_aPrintIds[0], &d->session, kFrom, kTo, 0, dare, avere);
-    else
-        GetTotalContoEx(rows.m_aPrintIds[0], &d->session, kFrom, kTo, 0, dare, avere);
-    if (rows.size() == 0 || !(dare == amounts.m_acurDare[0]) || !(avere == amounts.m_acurAvere[0]))
-        state.SkipWithError("the balance and the totals functions disagree");
-    state.counters["rows"] = static_cast<double>(rows.size());
-}
-
 // ---- the same sums through the sqlite3 API ----------------------------------------------------
 
 std::int64_t RoundToCent(std::int64_t v)
@@ -234,25 +197,35 @@ std::pair<std::int64_t, std::int64_t> RawStatement(const Raw& raw, long account)
     return {dare, avere};
 }
 
-// Every account's sums before and during the year, then each row's sub-tree (or centre) added
-// up: the opening amounts of account rows, the year's on account rows and all time up to the
-// end on total rows.
-void RawBalance(const Raw& raw, const bilancio::Rows& rows, bool centres, std::vector<std::int64_t>& out)
-{
+// What the balance's raw figures are made from: each account's sums before and during the year,
+// the chart's children and the centres' shares.
+struct BalanceData {
     struct Sums {
         std::int64_t v[2][2][2] = {}; // [before][rounding][debit]
     };
     std::unordered_map<long, Sums> sums;
     std::unordered_map<long, std::vector<long>> children;
     std::unordered_map<long, std::vector<std::pair<long, float>>> shares;
+
+    void Clear()
+    {
+        sums.clear();
+        children.clear();
+        shares.clear();
+    }
+};
+
+void LoadBalance(const Raw& raw, bool centres, BalanceData& data)
+{
+    data.Clear();
     sqlite3_stmt* st = raw.Prepare("SELECT IDConto, IDMastro FROM Conti");
     while (sqlite3_step(st) == SQLITE_ROW)
-        children[static_cast<long>(sqlite3_column_int64(st, 1))].push_back(static_cast<long>(sqlite3_column_int64(st, 0)));
+        data.children[static_cast<long>(sqlite3_column_int64(st, 1))].push_back(static_cast<long>(sqlite3_column_int64(st, 0)));
     sqlite3_finalize(st);
     if (centres) {
         st = raw.Prepare("SELECT IDCentro, IDConto, Valore FROM Associazioni");
         while (sqlite3_step(st) == SQLITE_ROW)
-            shares[static_cast<long>(sqlite3_column_int64(st, 0))].emplace_back(
+            data.shares[static_cast<long>(sqlite3_column_int64(st, 0))].emplace_back(
                 static_cast<long>(sqlite3_column_int64(st, 1)), static_cast<float>(sqlite3_column_double(st, 2)));
         sqlite3_finalize(st);
     }
@@ -263,11 +236,19 @@ void RawBalance(const Raw& raw, const bilancio::Rows& rows, bool centres, std::v
     sqlite3_bind_text(st, 1, kFromText, -1, SQLITE_STATIC);
     sqlite3_bind_text(st, 2, kToText, -1, SQLITE_STATIC);
     while (sqlite3_step(st) == SQLITE_ROW)
-        sums[static_cast<long>(sqlite3_column_int64(st, 0))]
+        data.sums[static_cast<long>(sqlite3_column_int64(st, 0))]
             .v[sqlite3_column_int(st, 1)][sqlite3_column_int(st, 2)][sqlite3_column_int(st, 3)] +=
             sqlite3_column_int64(st, 4);
     sqlite3_finalize(st);
+}
 
+// Then each row's sub-tree (or centre) added up: the opening amounts of account rows, the
+// year's on account rows and all time up to the end on total rows.
+void ComputeBalance(const BalanceData& data, const bilancio::Rows& rows, bool centres, std::vector<std::int64_t>& out)
+{
+    const auto& sums = data.sums;
+    const auto& children = data.children;
+    const auto& shares = data.shares;
     // range: 0 before, 1 the year, 2 both.
     const auto subtree = [&](long root, int range, std::int64_t& dare, std::int64_t& avere) {
         std::unordered_set<long> seen{root};
@@ -322,44 +303,139 @@ void RawBalance(const Raw& raw, const bilancio::Rows& rows, bool centres, std::v
     }
 }
 
-void BM_Raw(benchmark::State& state)
+// ---- the same sums through libpq ------------------------------------------------------------
+
+// The statement's sums on the server: the same statement in the server's words (a typed first
+// key, the yes/no tests as numbers), prepared once.
+std::pair<std::int64_t, std::int64_t> RawStatement(bench::PgStatements& pg, long account)
 {
-    if (state.range(0) != 0) {
-        state.SkipWithError("the raw figures are SQLite's");
+    const bench::PgRows r = pg.Run(
+        "WITH RECURSIVE Albero(IDConto) AS (SELECT CAST(? AS integer) UNION SELECT Conti.IDConto FROM Conti INNER JOIN "
+        "Albero ON Conti.IDMastro = Albero.IDConto) "
+        "SELECT CASE WHEN s.Arrotondamento <> 0 THEN 1 ELSE 0 END, CASE WHEN s.DarAve <> 0 THEN 1 ELSE 0 END, "
+        "SUM(CAST(ROUND(s.Importo * 10000) AS bigint)) "
+        "FROM PrimaNota p INNER JOIN SottoPrimaNota s ON p.IDPrimaNota = s.IDPrimaNota "
+        "WHERE s.IDConto IN (SELECT IDConto FROM Albero) AND p.Data BETWEEN ? AND ? "
+        "GROUP BY s.IDConto, 1, 2",
+        {bench::PgInt(account), std::string(kFromText), std::string(kToText)});
+    std::int64_t dare = 0, avere = 0;
+    for (int i = 0; i < r.Rows(); ++i) {
+        const std::int64_t v = r.Int(i, 2);
+        (r.Int(i, 1) ? dare : avere) += r.Int(i, 0) ? RoundToCent(v) : v;
+    }
+    return {dare, avere};
+}
+
+void LoadBalance(bench::PgStatements& pg, bool centres, BalanceData& data)
+{
+    data.Clear();
+    {
+        const bench::PgRows r = pg.Run("SELECT IDConto, IDMastro FROM Conti");
+        for (int i = 0; i < r.Rows(); ++i)
+            data.children[static_cast<long>(r.Int(i, 1))].push_back(static_cast<long>(r.Int(i, 0)));
+    }
+    if (centres) {
+        const bench::PgRows r = pg.Run("SELECT IDCentro, IDConto, Valore FROM Associazioni");
+        for (int i = 0; i < r.Rows(); ++i)
+            data.shares[static_cast<long>(r.Int(i, 0))].emplace_back(static_cast<long>(r.Int(i, 1)),
+                                                                     static_cast<float>(r.Double(i, 2)));
+    }
+    const bench::PgRows r = pg.Run(
+        "SELECT s.IDConto, CASE WHEN p.Data < ? THEN 1 ELSE 0 END, CASE WHEN s.Arrotondamento <> 0 THEN 1 ELSE 0 END, "
+        "CASE WHEN s.DarAve <> 0 THEN 1 ELSE 0 END, SUM(CAST(ROUND(s.Importo * 10000) AS bigint)) FROM PrimaNota p "
+        "INNER JOIN SottoPrimaNota s ON p.IDPrimaNota = s.IDPrimaNota WHERE s.Arrotondamento IS NOT NULL AND "
+        "s.DarAve IS NOT NULL AND p.Data BETWEEN '1800-01-01 00:00:00' AND ? GROUP BY 1, 2, 3, 4",
+        {std::string(kFromText), std::string(kToText)});
+    for (int i = 0; i < r.Rows(); ++i)
+        data.sums[static_cast<long>(r.Int(i, 0))].v[r.Int(i, 1)][r.Int(i, 2)][r.Int(i, 3)] += r.Int(i, 4);
+}
+
+// ---- the library against the same sums, interleaved ------------------------------------------
+
+template <class Side>
+void RunPair(benchmark::State& state, Database& d, Side& side, bench::Clock clock)
+{
+    const Case c = static_cast<Case>(state.range(1));
+    if (c == kStatement) {
+        COleCurrency dare, avere;
+        std::pair<std::int64_t, std::int64_t> raw;
+        bench::Interleave(
+            state, clock,
+            [&] {
+                GetTotalConto(d.statementAccount, &d.session, kFrom, kTo, 0, dare, avere);
+                return dare;
+            },
+            [&] { return raw = RawStatement(side, d.statementAccount); });
+        // 1 when the raw sums are the statement's.
+        state.counters["same"] = CURRENCY(dare).int64 == raw.first && CURRENCY(avere).int64 == raw.second ? 1 : 0;
         return;
     }
+    const int mode = c == kChart ? 1 : 2;
+    const bilancio::Rows rows = BalanceRows(d, mode - 1);
+    bilancio::Options options;
+    options.mode = mode;
+    options.saldoIniziale = true;
+    options.from = kFrom;
+    options.to = kTo;
+    bilancio::Amounts amounts;
+    BalanceData data;
+    std::vector<std::int64_t> figures;
+    bench::Interleave(
+        state, clock,
+        [&] {
+            amounts.clear();
+            bilancio::ComputeAmounts(d.session, options, rows, amounts);
+            return amounts.m_acurDare.size();
+        },
+        [&] {
+            LoadBalance(side, c == kCentres, data);
+            ComputeBalance(data, rows, c == kCentres, figures);
+            return figures.size();
+        });
+    // The first account row against the totals functions and the raw figures.
+    COleCurrency dare, avere;
+    if (mode == 1)
+        GetTotalConto(rows.m_aPrintIds[0], &d.session, kFrom, kTo, 0, dare, avere);
+    else
+        GetTotalContoEx(rows.m_aPrintIds[0], &d.session, kFrom, kTo, 0, dare, avere);
+    if (rows.size() == 0 || !(dare == amounts.m_acurDare[0]) || !(avere == amounts.m_acurAvere[0]))
+        state.SkipWithError("the balance and the totals functions disagree");
+    state.counters["rows"] = static_cast<double>(rows.size());
+    state.counters["figures"] = static_cast<double>(figures.size() / 4);
+}
+
+// A case of the library against the same sums run straight on the engine (0 SQLite, the sqlite3
+// API, CPU time; 1 PostgreSQL, libpq, elapsed time), interleaved.
+void BM_Case(benchmark::State& state)
+{
     Database* d = ForEngine(state);
     if (!d)
         return;
-    const Case c = static_cast<Case>(state.range(1));
-    Raw raw(d->path);
-    if (c == kStatement) {
-        for (auto _ : state)
-            benchmark::DoNotOptimize(RawStatement(raw, d->statementAccount));
+    if (state.range(0) == 0) {
+        Raw raw(d->path);
+        RunPair(state, *d, raw, bench::Clock::Cpu);
         return;
     }
-    const bilancio::Rows rows = BalanceRows(*d, c == kChart ? 0 : 1);
-    std::vector<std::int64_t> figures;
-    for (auto _ : state) {
-        RawBalance(raw, rows, c == kCentres, figures);
-        benchmark::DoNotOptimize(figures.data());
+    const bench::RawPg pg;
+    if (!pg.Ok()) {
+        state.SkipWithError("no PostgreSQL connection for the baseline");
+        return;
     }
-    state.counters["rows"] = static_cast<double>(rows.size());
+    bench::PgStatements statements(pg);
+    RunPair(state, *d, statements, bench::Clock::Wall);
+    if (!statements.Failure().empty())
+        state.SkipWithError(("baseline: " + statements.Failure()).c_str());
 }
 
 void Register()
 {
-    for (int c = kStatement; c < kCases; ++c) {
+    for (int c = kStatement; c < kCases; ++c)
         for (int engine = 0; engine <= 1; ++engine)
-            benchmark::RegisterBenchmark((std::string("Library/") + kNames[c]).c_str(), BM_Library)
+            benchmark::RegisterBenchmark((std::string("Library/") + kNames[c]).c_str(), BM_Case)
                 ->Args({engine, c})
                 ->ArgNames({"engine", "case"})
+                ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("Raw/") + kNames[c]).c_str(), BM_Raw)
-            ->Args({0, c})
-            ->ArgNames({"engine", "case"})
-            ->Unit(benchmark::kMillisecond);
-    }
 }
 
 } // namespace

@@ -1,18 +1,23 @@
 // Filling the chart-of-accounts view (every account of the tree, with its complete code and
 // its texts) over a generated chart of about 6,000 accounts on four levels, against one
 // recursive statement returning the same accounts in the same order, each with its complete
-// code, and the same texts made from them. Target: the view within 2 times the statement, on
+// code, and the same texts made from them, run with the sqlite3 API on the file and libpq on the
+// server, interleaved. Target: the view within 2 times the statement (the ratio counter), on
 // SQLite and, with BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL. Needs a display
 // (Xvfb will do): the view makes its images.
 #include "accounting/ContiView.h"
-#include "framework/BoundQuery.h"
+#include "db/Saturate.h"
+#include "db/Utf8.h"
 #include "utl/Format.h"
 #include "win/currency.h"
 
 #include "BenchGui.h"
 #include "ChartBenchDb.h"
+#include "Interleave.h"
+#include "RawPgStatements.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <array>
 #include <memory>
@@ -24,7 +29,9 @@ namespace {
 constexpr LONG kDitta = 1;
 const std::vector<int> kFanOut{10, 8, 8, 8};
 
-using Database = bench::ChartDb;
+struct Database : bench::ChartDb {
+    std::string path; // the SQLite file, for the baseline
+};
 
 bool Fill(Database& d, const std::wstring& connection, bool pg)
 {
@@ -35,7 +42,7 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
 
 Database* ForEngine(benchmark::State& state)
 {
-    return bench::SharedDbFor<Database>(state, "accounts_tree", Fill);
+    return bench::SharedDbWithPathFor<Database>(state, "accounts_tree", Fill);
 }
 
 // One shown account: its key and the six texts of its row.
@@ -67,36 +74,63 @@ std::wstring RecursiveSql(db::Engine engine)
            (pg ? L" COLLATE \"C\"" : L"");
 }
 
-wxString Amount(const shvw::CBoundQuery& query, DBORDINAL column)
+wxString Amount(std::int64_t tenThousandths)
 {
-    CURRENCY value{};
-    if (query.GetValue(column, value) != DBSTATUS_S_OK)
-        value = CURRENCY{};
-    return FormatCurrency(COleCurrency(value), wxString());
+    return FormatCurrency(COleCurrency::FromScaled(tenThousandths), wxString());
 }
 
-bool ReadRecursive(Database& d, std::vector<Row>& rows)
+wxString Text(const char* utf8)
+{
+    return wxString::FromUTF8(utf8);
+}
+
+// The accounts of the recursive statement through the sqlite3 API: columns 1, 2, 3 the name, the
+// complete code and the description, 4, 5, 6 the amounts.
+bool ReadRecursive(sqlite3* db, std::vector<Row>& rows)
 {
     rows.clear();
-    shvw::CBoundQuery query;
-    if (shvw::OpenBound(query, d.session, RecursiveSql(d.engine).c_str(), {kDitta, kDitta}) != S_OK)
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, db::ToUtf8(RecursiveSql(db::Engine::SQLite)).c_str(), -1, &st, nullptr) != SQLITE_OK)
         return false;
-    for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
+    sqlite3_bind_int64(st, 1, kDitta);
+    sqlite3_bind_int64(st, 2, kDitta);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         Row row;
-        LONG id = 0;
-        query.GetValue(1, id);
-        row.id = id;
-        for (DBORDINAL column : {2, 3, 4}) {
-            std::wstring text;
-            query.GetValue(column, text);
-            // Columns 2, 3, 4 of the statement are the name, the complete code and the description.
-            row.texts[column - 2] = text;
+        row.id = static_cast<long>(sqlite3_column_int64(st, 0));
+        for (int column = 1; column <= 3; ++column) {
+            const unsigned char* t = sqlite3_column_text(st, column);
+            row.texts[static_cast<size_t>(column - 1)] = Text(t ? reinterpret_cast<const char*>(t) : "");
         }
-        for (DBORDINAL column : {5, 6, 7})
-            row.texts[column - 2] = Amount(query, column);
+        for (int column = 4; column <= 6; ++column)
+            row.texts[static_cast<size_t>(column - 1)] = Amount(
+                sqlite3_column_type(st, column) == SQLITE_INTEGER
+                    ? db::CurrencyFromUnits(static_cast<long double>(sqlite3_column_int64(st, column)))
+                    : db::CurrencyFromUnits(sqlite3_column_double(st, column)));
         rows.push_back(std::move(row));
     }
-    query.Close();
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
+}
+
+// The same through libpq.
+bool ReadRecursive(bench::PgStatements& pg, std::vector<Row>& rows)
+{
+    rows.clear();
+    const bench::PgRows r =
+        pg.Run(db::ToUtf8(RecursiveSql(db::Engine::PostgreSQL)), {bench::PgInt(kDitta), bench::PgInt(kDitta)});
+    if (!r.Ok())
+        return false;
+    rows.reserve(static_cast<size_t>(r.Rows()));
+    for (int i = 0; i < r.Rows(); ++i) {
+        Row row;
+        row.id = static_cast<long>(r.Int(i, 0));
+        for (int column = 1; column <= 3; ++column)
+            row.texts[static_cast<size_t>(column - 1)] = Text(r.Text(i, column));
+        for (int column = 4; column <= 6; ++column)
+            row.texts[static_cast<size_t>(column - 1)] = Amount(r.IsNull(i, column) ? 0 : bench::PgTenThousandths(r.Text(i, column)));
+        rows.push_back(std::move(row));
+    }
     return true;
 }
 
@@ -135,6 +169,29 @@ std::unique_ptr<CContiView> MakeView(Database& d)
     return view;
 }
 
+// The view's fill against the recursive statement, interleaved.
+template <class Raw>
+void RunPair(benchmark::State& state, Database& d, Raw& raw, bench::Clock clock)
+{
+    std::unique_ptr<CContiView> view = MakeView(d);
+    std::vector<Row> check;
+    bool ok = true;
+    bench::Interleave(
+        state, clock, [&] { view->OnUpdateAllData(); },
+        [&] {
+            ok = ReadRecursive(raw, check) && ok;
+            return check.size();
+        });
+    std::vector<Row> shown;
+    Walk(view->GetTree().GetRoots(), shown);
+    if (!ok)
+        state.SkipWithError("the recursive statement failed");
+    else if (!Same(shown, check) || static_cast<int>(shown.size()) != benchgen::ChartSize(kFanOut))
+        state.SkipWithError("the recursive statement gives other accounts");
+    state.counters["accounts"] = static_cast<double>(shown.size());
+}
+
+// Argument 0: SQLite (the sqlite3 API on the file, CPU time); 1: PostgreSQL (libpq, elapsed time).
 void BM_ContiViewFill(benchmark::State& state)
 {
     if (!bench::StartGui()) {
@@ -144,40 +201,24 @@ void BM_ContiViewFill(benchmark::State& state)
     Database* d = ForEngine(state);
     if (!d)
         return;
-    std::unique_ptr<CContiView> view = MakeView(*d);
-    for (auto _ : state)
-        view->OnUpdateAllData();
-    std::vector<Row> shown, check;
-    Walk(view->GetTree().GetRoots(), shown);
-    if (!ReadRecursive(*d, check) || !Same(shown, check) ||
-        static_cast<int>(shown.size()) != benchgen::ChartSize(kFanOut))
-        state.SkipWithError("the recursive statement gives other accounts");
-    state.counters["accounts"] = static_cast<double>(shown.size());
-}
-
-void BM_RecursiveStatement(benchmark::State& state)
-{
-    if (!bench::StartGui()) {
-        state.SkipWithError("no display");
+    if (state.range(0) == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(d->path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        RunPair(state, *d, db, bench::Clock::Cpu);
+        sqlite3_close(db);
         return;
     }
-    Database* d = ForEngine(state);
-    if (!d)
+    const bench::RawPg pg;
+    if (!pg.Ok()) {
+        state.SkipWithError("no PostgreSQL connection for the baseline");
         return;
-    std::vector<Row> rows;
-    for (auto _ : state) {
-        if (!ReadRecursive(*d, rows)) {
-            state.SkipWithError("recursive statement");
-            return;
-        }
-        benchmark::DoNotOptimize(rows.data());
     }
-    state.counters["accounts"] = static_cast<double>(rows.size());
+    bench::PgStatements statements(pg);
+    RunPair(state, *d, statements, bench::Clock::Wall);
+    if (!statements.Failure().empty())
+        state.SkipWithError(("baseline: " + statements.Failure()).c_str());
 }
 
-// Argument 0: SQLite; 1: PostgreSQL. Timed by the clock: on the server the work is not the
-// program's own processor time.
-BENCHMARK(BM_ContiViewFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RecursiveStatement)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ContiViewFill)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

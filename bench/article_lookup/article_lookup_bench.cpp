@@ -1,14 +1,21 @@
 // What the rows page looks up as the user types, over 100,000 articles and 1,000,000
 // delivery-note rows (bench/gen_shared): the last prices of an article used in 5,000 rows, and
 // the article found by a code prefix; each against the hand-written statement doing the same
-// work through the provider's API. Target: within 1.5 times the statement on SQLite and, with
-// BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
+// work, run with the sqlite3 API on the file and libpq on the server, interleaved. Target: within
+// 1.5 times the statement (the ratio counter) on SQLite and, with BRIVOLTA_BENCH_PG naming an
+// empty database, on PostgreSQL.
 #include "GenShared.h"
+#include "db/Dialect.h"
+#include "db/Saturate.h"
+#include "db/SqliteConnection.h"
 #include "docpages/ArticleLookup.h"
 
+#include "Interleave.h"
+#include "RawPgStatements.h"
 #include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <set>
 #include <string>
@@ -16,6 +23,7 @@
 namespace {
 
 struct Database : bench::SharedDb {
+    std::string path; // the SQLite file, for the baseline
     long company = 0;
     long held = 0; // the article on 5,000 rows
 };
@@ -56,104 +64,163 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
 
 Database* ForEngine(benchmark::State& state)
 {
-    return bench::SharedDbFor<Database>(state, "articlelookup", Fill);
+    return bench::SharedDbWithPathFor<Database>(state, "articlelookup", Fill);
 }
 
-// The two statements of the last prices, each price kept once.
-size_t RawPrices(db::Connection& conn, long article)
-{
-    std::set<std::int64_t> seen;
-    size_t kept = 0;
-    for (const char* sql : {"SELECT Prezzo, IDUM FROM SottoBolle WHERE IDArticolo = ?",
-                            "SELECT Prezzo, IDUM FROM SottoFatture WHERE IDArticolo = ?"}) {
-        std::unique_ptr<db::Statement> st;
-        if (FAILED(conn.Prepare(sql, st)))
-            return 0;
-        st->BindInt(1, article);
-        if (FAILED(st->Execute()))
-            return 0;
-        while (st->MoveNext() == S_OK)
-            if (!st->IsNull(0) && seen.insert(st->GetCurrency(0)).second) {
-                benchmark::DoNotOptimize(st->IsNull(1) ? 0 : st->GetInt(1));
-                ++kept;
-            }
+// ---- the same statements run straight -----------------------------------------------------
+
+const char* const kPriceSql[] = {"SELECT Prezzo, IDUM FROM SottoBolle WHERE IDArticolo = ?",
+                                 "SELECT Prezzo, IDUM FROM SottoFatture WHERE IDArticolo = ?"};
+const char kCodeSql[] = "SELECT IDArticolo, 0, IDFamArt, Tipo, CASE WHEN Codice = ? THEN 0 ELSE 1 END AS Altro "
+                        "FROM Articoli WHERE Codice LIKE ? ESCAPE '\\' AND IDDitta = ? ORDER BY Altro, Codice";
+
+// Through the sqlite3 API on the file (with the engine's own functions, so that LIKE costs the
+// same), each statement prepared at its run as the look-ups' are.
+struct SqliteSide {
+    sqlite3* db = nullptr;
+    std::string code = db::RewriteSql(db::Engine::SQLite, kCodeSql);
+
+    // The two statements of the last prices, each price kept once.
+    size_t Prices(long article) const
+    {
+        std::set<std::int64_t> seen;
+        size_t kept = 0;
+        for (const char* sql : kPriceSql) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+                return 0;
+            sqlite3_bind_int64(st, 1, article);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                if (sqlite3_column_type(st, 0) != SQLITE_NULL &&
+                    seen.insert(db::CurrencyFromUnits(sqlite3_column_double(st, 0))).second) {
+                    benchmark::DoNotOptimize(sqlite3_column_int64(st, 1));
+                    ++kept;
+                }
+            sqlite3_finalize(st);
+        }
+        return kept;
     }
-    return kept;
-}
+    // The article whose code is the prefix, else the first one whose code begins with it.
+    long Code(long company) const
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, code.c_str(), -1, &st, nullptr) != SQLITE_OK)
+            return 0;
+        const std::string pattern = std::string(kPrefix) + "%";
+        sqlite3_bind_text(st, 1, kPrefix, -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, pattern.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_int64(st, 3, company);
+        const long found = sqlite3_step(st) == SQLITE_ROW ? static_cast<long>(sqlite3_column_int64(st, 0)) : 0;
+        sqlite3_finalize(st);
+        return found;
+    }
+};
 
-// The article whose code is the prefix, else the first one whose code begins with it.
-long RawCode(db::Connection& conn, long company)
-{
-    std::unique_ptr<db::Statement> st;
-    if (FAILED(conn.Prepare("SELECT IDArticolo, 0, IDFamArt, Tipo, CASE WHEN Codice = ? THEN 0 ELSE 1 END AS Altro "
-                            "FROM Articoli WHERE Codice LIKE ? ESCAPE '\\' AND IDDitta = ? ORDER BY Altro, Codice",
-                            st)))
-        return 0;
-    st->BindText(1, kPrefix);
-    st->BindText(2, std::string(kPrefix) + "%");
-    st->BindInt(3, company);
-    if (FAILED(st->Execute()) || st->MoveNext() != S_OK)
-        return 0;
-    return static_cast<long>(st->GetInt(0));
-}
+// Through libpq, each statement prepared once.
+struct PgSide {
+    bench::PgStatements& pg;
+    std::string code = db::RewriteSql(db::Engine::PostgreSQL, kCodeSql);
+
+    size_t Prices(long article) const
+    {
+        std::set<std::int64_t> seen;
+        size_t kept = 0;
+        for (const char* sql : kPriceSql) {
+            const bench::PgRows r = pg.Run(sql, {bench::PgInt(article)});
+            for (int i = 0; i < r.Rows(); ++i)
+                if (!r.IsNull(i, 0) && seen.insert(bench::PgTenThousandths(r.Text(i, 0))).second) {
+                    benchmark::DoNotOptimize(r.IsNull(i, 1) ? 0 : r.Int(i, 1));
+                    ++kept;
+                }
+        }
+        return kept;
+    }
+    long Code(long company) const
+    {
+        const bench::PgRows r = pg.Run(code, {std::string(kPrefix), std::string(kPrefix) + "%", bench::PgInt(company)});
+        return r.Rows() ? static_cast<long>(r.Int(0, 0)) : 0;
+    }
+};
 
 bool AllowAll(LONG, bool, LONG, bool)
 {
     return true;
 }
 
-void BM_LastPrices(benchmark::State& state)
+template <class Side>
+void RunLastPrices(benchmark::State& state, Database& d, const Side& side, bench::Clock clock)
 {
-    Database* d = ForEngine(state);
-    if (!d)
-        return;
-    size_t count = 0;
-    for (auto _ : state) {
-        const auto prices = docpages::LastPrices(d->session, d->held, 0);
-        count = prices.size();
-        benchmark::DoNotOptimize(count);
-    }
-    if (count == 0 || count != RawPrices(*d->session.GetConnection(), d->held))
+    size_t count = 0, raw = 0;
+    bench::Interleave(
+        state, clock, [&] { return count = docpages::LastPrices(d.session, d.held, 0).size(); },
+        [&] { return raw = side.Prices(d.held); });
+    if (count == 0 || count != raw)
         state.SkipWithError("the look-up and the statements disagree");
     state.counters["prices"] = static_cast<double>(count);
 }
 
-void BM_RawLastPrices(benchmark::State& state)
+template <class Side>
+void RunCodeTypeAhead(benchmark::State& state, Database& d, const Side& side, bench::Clock clock)
+{
+    docpages::ArticleHit hit;
+    long raw = 0;
+    bench::Interleave(
+        state, clock,
+        [&] {
+            hit = docpages::FindArticleByCode(d.session, d.company, kPrefix, AllowAll);
+            return hit.article;
+        },
+        [&] { return raw = side.Code(d.company); });
+    if (hit.article == 0 || hit.article != raw)
+        state.SkipWithError("the type-ahead and the statement disagree");
+}
+
+// A look-up against its statements run straight on the engine of argument 0 (0 SQLite, the
+// sqlite3 API, CPU time; 1 PostgreSQL, libpq, elapsed time), interleaved.
+template <bool kPrices>
+void BM_Lookup(benchmark::State& state)
 {
     Database* d = ForEngine(state);
     if (!d)
         return;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(RawPrices(*d->session.GetConnection(), d->held));
+    if (state.range(0) == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(d->path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        db::RegisterSqliteFunctions(db);
+        const SqliteSide side{db};
+        if constexpr (kPrices)
+            RunLastPrices(state, *d, side, bench::Clock::Cpu);
+        else
+            RunCodeTypeAhead(state, *d, side, bench::Clock::Cpu);
+        sqlite3_close(db);
+        return;
+    }
+    const bench::RawPg pg;
+    if (!pg.Ok()) {
+        state.SkipWithError("no PostgreSQL connection for the baseline");
+        return;
+    }
+    bench::PgStatements statements(pg);
+    const PgSide side{statements};
+    if constexpr (kPrices)
+        RunLastPrices(state, *d, side, bench::Clock::Wall);
+    else
+        RunCodeTypeAhead(state, *d, side, bench::Clock::Wall);
+    if (!statements.Failure().empty())
+        state.SkipWithError(("baseline: " + statements.Failure()).c_str());
+}
+
+void BM_LastPrices(benchmark::State& state)
+{
+    BM_Lookup<true>(state);
 }
 
 void BM_CodeTypeAhead(benchmark::State& state)
 {
-    Database* d = ForEngine(state);
-    if (!d)
-        return;
-    docpages::ArticleHit hit;
-    for (auto _ : state) {
-        hit = docpages::FindArticleByCode(d->session, d->company, kPrefix, AllowAll);
-        benchmark::DoNotOptimize(hit);
-    }
-    if (hit.article == 0 || hit.article != RawCode(*d->session.GetConnection(), d->company))
-        state.SkipWithError("the type-ahead and the statement disagree");
+    BM_Lookup<false>(state);
 }
 
-void BM_RawCodeTypeAhead(benchmark::State& state)
-{
-    Database* d = ForEngine(state);
-    if (!d)
-        return;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(RawCode(*d->session.GetConnection(), d->company));
-}
-
-// Argument 0: SQLite; 1: PostgreSQL.
-BENCHMARK(BM_LastPrices)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawLastPrices)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CodeTypeAhead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawCodeTypeAhead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LastPrices)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CodeTypeAhead)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

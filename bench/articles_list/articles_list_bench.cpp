@@ -1,15 +1,18 @@
 // The articles register over 100,000 articles and 1,000,000 document rows (bench/gen_shared,
 // with whole summary rows), through the list's own rows (CRegisterRows with the articles'
 // columns and cells: COUNT, the ordered keys, pages of rows by key) against the same
-// statements run with the sqlite3 API: the first screenful after opening, a screenful near the
-// end where the stored selection (LastArt) is, a sort click, an applied filter and type-to-find.
-// Target: the list within 2 times the raw figure in each case.
+// statements run with the sqlite3 API on the file and libpq on the server, interleaved: the first
+// screenful after opening, a screenful near the end where the stored selection (LastArt) is, a
+// sort click, an applied filter and type-to-find. Target: the list within 2 times the raw figure
+// in each case (the ratio counter).
 //
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
-// empty database, the list's cases run on PostgreSQL as well (engine 1).
+// empty database, the cases run on PostgreSQL as well (engine 1).
 #include "GenShared.h"
 #include "GenStock.h"
+#include "Interleave.h"
 #include "ListLayout.h"
+#include "RawPgList.h"
 #include "RawSqlite.h"
 #include "SharedBenchDb.h"
 
@@ -64,15 +67,6 @@ Database* ForEngine(benchmark::State& state)
 
 enum Case { kFirst, kEnd, kSort, kFilter, kFind };
 
-// (engine, case) for every case, on both engines (onServer) or on SQLite only (the raw figures).
-void Cases(benchmark::internal::Benchmark* b, bool onServer)
-{
-    for (int engine = 0; engine <= (onServer ? 1 : 0); ++engine)
-        for (int c = kFirst; c <= kFind; ++c)
-            b->Args({engine, c});
-    b->ArgNames({"engine", "case"})->Unit(benchmark::kMillisecond);
-}
-
 struct Layout : bench::ListLayout {
     Layout() : ListLayout(14) {}
 };
@@ -93,15 +87,44 @@ listquery::Query ListQuery(const registers::CRegisterRows& rows, const Layout& l
     return listquery::BuildQuery(rows.QueryColumns(kCompany), layout.a, false, listquery::SortSlots{});
 }
 
-// The texts of `count` rows of the list from `top`: their total length.
+// Type-to-find of a code near the end.
 listquery::Query FindQuery(const registers::CRegisterRows& rows, const Layout& layout, const Database& d)
 {
     return listquery::BuildSearch(rows.QueryColumns(kCompany), layout.a, 0, wxString(d.nearEnd));
 }
 
-// ---- the list ---------------------------------------------------------------------------
+// ---- the list against the same statements run straight ---------------------------------
 
-void RunList(benchmark::State& state, Database& d)
+// A case's work through the raw statements (RawList on the file, RawPgList on the server).
+template <class Raw>
+std::size_t RawCase(Raw& raw, Case c, const Database& d, const listquery::Query& query, const listquery::Query& find,
+                    std::vector<std::int64_t>& keys)
+{
+    std::size_t work = 0;
+    switch (c) {
+    case kFirst:
+    case kSort:
+    case kFilter:
+        work += static_cast<std::size_t>(raw.Count(query));
+        raw.ReadKeys(query, keys);
+        work += raw.Screen(keys, 0, kScreen);
+        break;
+    case kEnd: {
+        work += static_cast<std::size_t>(raw.Count(query));
+        raw.ReadKeys(query, keys);
+        const auto at = std::find(keys.begin(), keys.end(), static_cast<std::int64_t>(d.lastArt));
+        work += raw.Screen(keys, std::max(0, static_cast<int>(at - keys.begin()) - kScreen / 2), kScreen);
+        break;
+    }
+    case kFind:
+        work += static_cast<std::size_t>(raw.Find(find, keys));
+        break;
+    }
+    return work;
+}
+
+template <class Raw>
+void RunPair(benchmark::State& state, Database& d, Raw& raw, bench::Clock clock)
 {
     const Case c = static_cast<Case>(state.range(1));
     Layout layout;
@@ -109,9 +132,12 @@ void RunList(benchmark::State& state, Database& d)
     registers::CRegisterRows rows(CArticoliView::ListDefinition());
     rows.SetSession(d.session);
     const listquery::Query query = ListQuery(rows, layout);
-    if (c == kFind)
+    std::vector<std::int64_t> keys;
+    if (c == kFind) {
         rows.Open(query);
-    for (auto _ : state) {
+        raw.ReadKeys(query, keys);
+    }
+    const auto program = [&] {
         std::size_t work = 0;
         switch (c) {
         case kFirst:
@@ -132,67 +158,43 @@ void RunList(benchmark::State& state, Database& d)
             work += static_cast<std::size_t>(rows.FirstFound(FindQuery(rows, layout, d)));
             break;
         }
-        benchmark::DoNotOptimize(work);
-    }
+        return work;
+    };
+    bench::Interleave(state, clock, program,
+                      [&] { return RawCase(raw, c, d, query, FindQuery(rows, layout, d), keys); });
+    state.counters["rows"] = rows.GetRowCount();
 }
 
+// The list against its statements run straight, interleaved: the sqlite3 API on the file (with
+// the engine's own functions, so that a filter's LIKE costs the same), libpq on the server.
 void BM_List(benchmark::State& state)
 {
-    if (Database* d = ForEngine(state))
-        RunList(state, *d);
-}
-
-// ---- the same statements through the sqlite3 API ------------------------------------------
-
-void RunRaw(benchmark::State& state, const Database& d)
-{
-    const Case c = static_cast<Case>(state.range(1));
-    Layout layout;
-    Configure(c, layout);
+    Database* d = ForEngine(state);
+    if (!d)
+        return;
     const registers::ListDef& def = CArticoliView::ListDefinition();
-    registers::CRegisterRows rows(def);
-    const listquery::Query query = ListQuery(rows, layout);
-    const bench::RawSqlite db(d.path, true);
-    const bench::RawList raw(db, def);
-    std::vector<std::int64_t> keys;
-    if (c == kFind)
-        raw.ReadKeys(query, keys);
-    for (auto _ : state) {
-        std::size_t work = 0;
-        switch (c) {
-        case kFirst:
-        case kSort:
-        case kFilter:
-            work += static_cast<std::size_t>(raw.Count(query));
-            raw.ReadKeys(query, keys);
-            work += raw.Screen(keys, 0, kScreen);
-            break;
-        case kEnd: {
-            work += static_cast<std::size_t>(raw.Count(query));
-            raw.ReadKeys(query, keys);
-            const auto at = std::find(keys.begin(), keys.end(), static_cast<std::int64_t>(d.lastArt));
-            work += raw.Screen(keys, std::max(0, static_cast<int>(at - keys.begin()) - kScreen / 2), kScreen);
-            break;
-        }
-        case kFind:
-            work += static_cast<std::size_t>(raw.Find(FindQuery(rows, layout, d), keys));
-            break;
-        }
-        benchmark::DoNotOptimize(work);
-    }
-}
-
-void BM_Raw(benchmark::State& state)
-{
-    if (state.range(0) != 0) {
-        state.SkipWithError("the raw figures are SQLite's");
+    if (state.range(0) == 0) {
+        const bench::RawSqlite db(d->path, true);
+        bench::RawList raw(db, def);
+        RunPair(state, *d, raw, bench::Clock::Cpu);
         return;
     }
-    if (Database* d = ForEngine(state))
-        RunRaw(state, *d);
+    const bench::RawPg pg;
+    if (!pg.Ok()) {
+        state.SkipWithError("no PostgreSQL connection for the baseline");
+        return;
+    }
+    bench::RawPgList raw(pg, def);
+    RunPair(state, *d, raw, bench::Clock::Wall);
+    if (!raw.Failure().empty())
+        state.SkipWithError(("baseline: " + raw.Failure()).c_str());
 }
 
-BENCHMARK(BM_List)->Apply([](benchmark::internal::Benchmark* b) { Cases(b, true); });
-BENCHMARK(BM_Raw)->Apply([](benchmark::internal::Benchmark* b) { Cases(b, false); });
+BENCHMARK(BM_List)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int engine = 0; engine <= 1; ++engine)
+        for (int c = kFirst; c <= kFind; ++c)
+            b->Args({engine, c});
+    b->ArgNames({"engine", "case"})->UseManualTime()->Unit(benchmark::kMillisecond);
+});
 
 } // namespace

@@ -1,14 +1,17 @@
 // The fixed-assets list over 50,000 assets put into use over ten years (bench/gen_shared), one
 // in ten without its summary row, through the list's own rows (CRegisterRows with the assets'
 // columns and the period or date filter: COUNT, the ordered keys, pages of rows by key) against
-// the same statements run with the sqlite3 API: the first screenful after a fill restricted to
-// one year, a date filter in the period's place, an amount filter on the residual, a sort click
-// on the value, and type-to-find by code. Target: the list within 2 times the raw figure.
+// the same statements run with the sqlite3 API on the file and libpq on the server, interleaved:
+// the first screenful after a fill restricted to one year, a date filter in the period's place,
+// an amount filter on the residual, a sort click on the value, and type-to-find by code. Target:
+// the list within 2 times the raw figure (the ratio counter).
 //
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
-// empty database, the list's cases run on PostgreSQL as well (engine 1).
+// empty database, the cases run on PostgreSQL as well (engine 1).
 #include "GenShared.h"
+#include "Interleave.h"
 #include "ListLayout.h"
+#include "RawPgList.h"
 #include "RawSqlite.h"
 #include "SharedBenchDb.h"
 
@@ -17,8 +20,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -104,7 +109,20 @@ listquery::Columns Columns(const registers::CRegisterRows& rows, Layout& layout)
 
 const wxString kFound = "CES49990"; // near the end in key order
 
-void RunList(benchmark::State& state, Database& d)
+// A case's work through the raw statements (RawList on the file, RawPgList on the server).
+template <class Raw>
+std::size_t RawCase(Raw& raw, Case c, const listquery::Query& query, const listquery::Query& search,
+                    std::vector<std::int64_t>& keys)
+{
+    if (c == kFind)
+        return static_cast<std::size_t>(raw.Find(search, keys) + 1);
+    std::size_t work = static_cast<std::size_t>(raw.Count(query));
+    raw.ReadKeys(query, keys);
+    return work + raw.Screen(keys, 0, kScreen);
+}
+
+template <class Raw>
+void RunPair(benchmark::State& state, Database& d, Raw& raw, bench::Clock clock)
 {
     const Case c = static_cast<Case>(state.range(1));
     Layout layout;
@@ -113,9 +131,12 @@ void RunList(benchmark::State& state, Database& d)
     rows.SetSession(d.session);
     const listquery::Columns columns = Columns(rows, layout);
     const listquery::Query query = listquery::BuildQuery(columns, layout.a, false, listquery::SortSlots{});
-    if (c == kFind)
+    std::vector<std::int64_t> keys;
+    if (c == kFind) {
         rows.Open(query);
-    for (auto _ : state) {
+        raw.ReadKeys(query, keys);
+    }
+    const auto program = [&] {
         std::size_t work = 0;
         if (c == kFind) {
             work += static_cast<std::size_t>(rows.FirstFound(listquery::BuildSearch(columns, layout.a, 0, kFound)) + 1);
@@ -124,63 +145,43 @@ void RunList(benchmark::State& state, Database& d)
             rows.Open(query);
             work += bench::ScreenCells(rows, 0, kScreen);
         }
-        benchmark::DoNotOptimize(work);
-    }
+        return work;
+    };
+    bench::Interleave(state, clock, program,
+                      [&] { return RawCase(raw, c, query, listquery::BuildSearch(columns, layout.a, 0, kFound), keys); });
+    state.counters["rows"] = rows.GetRowCount();
 }
 
+// The list against its statements run straight, interleaved: the sqlite3 API on the file, libpq
+// on the server.
 void BM_List(benchmark::State& state)
 {
-    if (Database* d = ForEngine(state))
-        RunList(state, *d);
-}
-
-void RunRaw(benchmark::State& state, const Database& d)
-{
-    const Case c = static_cast<Case>(state.range(1));
-    Layout layout;
-    Configure(c, layout);
+    Database* d = ForEngine(state);
+    if (!d)
+        return;
     const registers::ListDef& def = CCespitiView::ListDefinition();
-    registers::CRegisterRows rows(def);
-    const listquery::Columns columns = Columns(rows, layout);
-    const listquery::Query query = listquery::BuildQuery(columns, layout.a, false, listquery::SortSlots{});
-    bench::RawSqlite raw(d.path);
-    const bench::RawList list(raw, def);
-    std::vector<std::int64_t> keys;
-    if (c == kFind)
-        list.ReadKeys(query, keys);
-    for (auto _ : state) {
-        std::size_t work = 0;
-        if (c == kFind) {
-            work += static_cast<std::size_t>(list.Find(listquery::BuildSearch(columns, layout.a, 0, kFound), keys) + 1);
-        } else {
-            work += static_cast<std::size_t>(list.Count(query));
-            list.ReadKeys(query, keys);
-            work += list.Screen(keys, 0, kScreen);
-        }
-        benchmark::DoNotOptimize(work);
-    }
-}
-
-void BM_Raw(benchmark::State& state)
-{
-    if (state.range(0) != 0) {
-        state.SkipWithError("the raw figures are SQLite's");
+    if (state.range(0) == 0) {
+        const bench::RawSqlite db(d->path);
+        bench::RawList raw(db, def);
+        RunPair(state, *d, raw, bench::Clock::Cpu);
         return;
     }
-    if (Database* d = ForEngine(state))
-        RunRaw(state, *d);
+    const bench::RawPg pg;
+    if (!pg.Ok()) {
+        state.SkipWithError("no PostgreSQL connection for the baseline");
+        return;
+    }
+    bench::RawPgList raw(pg, def);
+    RunPair(state, *d, raw, bench::Clock::Wall);
+    if (!raw.Failure().empty())
+        state.SkipWithError(("baseline: " + raw.Failure()).c_str());
 }
 
 BENCHMARK(BM_List)->Apply([](benchmark::internal::Benchmark* b) {
     for (int engine = 0; engine <= 1; ++engine)
         for (int c = kPeriod; c <= kFind; ++c)
             b->Args({engine, c});
-    b->ArgNames({"engine", "case"})->Unit(benchmark::kMillisecond);
-});
-BENCHMARK(BM_Raw)->Apply([](benchmark::internal::Benchmark* b) {
-    for (int c = kPeriod; c <= kFind; ++c)
-        b->Args({0, c});
-    b->ArgNames({"engine", "case"})->Unit(benchmark::kMillisecond);
+    b->ArgNames({"engine", "case"})->UseManualTime()->Unit(benchmark::kMillisecond);
 });
 
 } // namespace

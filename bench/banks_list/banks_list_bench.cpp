@@ -6,19 +6,25 @@
 //   2 opening on a bank near the end by its key: the count, the bank's row found, its screen;
 //   3 a sort click: the list reopened by branch, descending, and the selected bank found again;
 //   4 an applied filter ("Banca B*" on the name): the count and the first screen.
-// Against the provider's statements returning the same rows in the same run: the COUNT query and
-// the list's SQL with LIMIT/OFFSET for a screen, stepped to the bank for a search by key.
-// Target: the dialog's list within 2 times the statements. SQLite (first argument 0) and, with
+// Against the statements returning the same rows, run with the sqlite3 API on the file and libpq
+// on the server, interleaved: the COUNT query and the list's SQL with LIMIT/OFFSET for a screen,
+// its keys in order stepped to the bank for a search by key. Target: the dialog's list within 2
+// times the statements (the ratio counter). SQLite (first argument 0) and, with
 // BRIVOLTA_BENCH_PG naming an empty database, PostgreSQL (1).
 #include "GenShared.h"
-#include "db/Provider.h"
+#include "db/Dialect.h"
+#include "db/SqliteConnection.h"
 #include "db/Utf8.h"
 #include "tables/BancheList.h"
 
+#include "Interleave.h"
+#include "RawPgStatements.h"
 #include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +37,7 @@ constexpr int kScreen = 25;
 enum Scene { OPENING, NEAR_END, OPEN_BY_KEY, SORT_CLICK, FILTER };
 
 struct Database : bench::SharedDb {
+    std::string path; // the SQLite file, for the baseline
     LONG nearEnd = 0; // a bank among the last by name
 };
 
@@ -62,7 +69,7 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
 
 Database* ForEngine(benchmark::State& state)
 {
-    return bench::SharedDbFor<Database>(state, "banks_list", Fill);
+    return bench::SharedDbWithPathFor<Database>(state, "banks_list", Fill);
 }
 
 // What a scene lists: its filters, its sort and, for the scenes that look for one, the bank.
@@ -99,122 +106,187 @@ std::size_t ReadScreen(CBancheList& list, long first)
     return chars;
 }
 
+// ---- the same statements run straight -----------------------------------------------------
+
+// A row's five listed columns (Banca, Agenzia, ABI, CAB at 1-4, Comune at 6) as wide texts of
+// the record's sizes.
+template <class Cell>
+std::size_t ReadRow(Cell cell, std::vector<wchar_t>& text)
+{
+    std::size_t chars = 0;
+    for (int c : {1, 2, 3, 4, 6})
+        if (const char* utf8 = cell(c)) {
+            const std::wstring value = db::FromUtf8(utf8);
+            chars += value.copy(text.data(), std::min(value.size(), text.size() - 1));
+        }
+    return chars;
+}
+
+// The statements through the sqlite3 API, each prepared at its run.
+struct SqliteSide {
+    sqlite3* db = nullptr;
+
+    sqlite3_stmt* Run(const std::string& sql, const std::vector<std::string>& values) const
+    {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+        int at = 0;
+        for (const std::string& value : values)
+            sqlite3_bind_text(st, ++at, value.c_str(), static_cast<int>(value.size()), SQLITE_STATIC);
+        return st;
+    }
+    long Count(const std::string& sql, const std::vector<std::string>& values) const
+    {
+        sqlite3_stmt* st = Run(sql, values);
+        const long n = sqlite3_step(st) == SQLITE_ROW ? static_cast<long>(sqlite3_column_int64(st, 0)) : -1;
+        sqlite3_finalize(st);
+        return n;
+    }
+    // The row of the bank among the keys in the list's order; -1 none.
+    long RowOf(const std::string& sql, const std::vector<std::string>& values, LONG bank) const
+    {
+        sqlite3_stmt* st = Run(sql, values);
+        long found = -1;
+        for (long row = 0; sqlite3_step(st) == SQLITE_ROW; ++row)
+            if (sqlite3_column_int64(st, 0) == bank) {
+                found = row;
+                break;
+            }
+        sqlite3_finalize(st);
+        return found;
+    }
+    std::size_t Screen(const std::string& sql, const std::vector<std::string>& values, std::vector<wchar_t>& text) const
+    {
+        sqlite3_stmt* st = Run(sql, values);
+        std::size_t chars = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            chars += ReadRow(
+                [&](int c) { return reinterpret_cast<const char*>(sqlite3_column_text(st, c)); }, text);
+        sqlite3_finalize(st);
+        return chars;
+    }
+};
+
+// The same through libpq, each prepared once.
+struct PgSide {
+    bench::PgStatements& pg;
+
+    static std::vector<bench::PgValue> Values(const std::vector<std::string>& values)
+    {
+        return {values.begin(), values.end()};
+    }
+    long Count(const std::string& sql, const std::vector<std::string>& values) const
+    {
+        const bench::PgRows r = pg.Run(sql, Values(values));
+        return r.Rows() ? static_cast<long>(r.Int(0, 0)) : -1;
+    }
+    long RowOf(const std::string& sql, const std::vector<std::string>& values, LONG bank) const
+    {
+        const bench::PgRows r = pg.Run(sql, Values(values));
+        for (int row = 0; row < r.Rows(); ++row)
+            if (r.Int(row, 0) == bank)
+                return row;
+        return -1;
+    }
+    std::size_t Screen(const std::string& sql, const std::vector<std::string>& values, std::vector<wchar_t>& text) const
+    {
+        const bench::PgRows r = pg.Run(sql, Values(values));
+        std::size_t chars = 0;
+        for (int row = 0; row < r.Rows(); ++row)
+            chars += ReadRow([&](int c) { return r.IsNull(row, c) ? nullptr : r.Text(row, c); }, text);
+        return chars;
+    }
+};
+
+// The dialog's list against the COUNT query and the list's SQL with LIMIT/OFFSET for a screen
+// (its keys stepped to the bank for a search by key), run straight on the engine (Side), interleaved.
+template <class Side>
+void RunPair(benchmark::State& state, Database& d, const Side& side, db::Engine engine, bench::Clock clock)
+{
+    const auto scene = static_cast<Scene>(state.range(1));
+    const SceneQuery q = QueryOf(scene, d);
+    const BancheCondition condition = BancheWhere(q.filters);
+    CBancheList list;
+    bool ok = true;
+    const auto program = [&] {
+        if (scene != NEAR_END && list.Open(d.session, condition, q.sorted, q.ascending) != S_OK) {
+            ok = false;
+            return std::size_t{0};
+        }
+        long first = scene == NEAR_END ? list.GetCount() - kScreen : 0;
+        if (q.bank)
+            first = list.Find(q.bank);
+        const std::size_t chars = first < 0 ? 0 : ReadScreen(list, first);
+        ok = ok && chars > 0;
+        return chars;
+    };
+
+    // The statements as the engine receives them, the filters' values as their texts.
+    const wxString listed = BancheListSql(condition, q.sorted, q.ascending) + L", IDBanca";
+    const std::string sql = db::RewriteSql(engine, db::ToUtf8(listed.ToStdWstring()));
+    // A search by key reads the keys only, in the list's order.
+    wxString keyed = listed;
+    keyed.Replace(L"SELECT IDBanca, Banca, Agenzia, ABI, CAB, Indirizzo, Comune, Cin FROM", L"SELECT IDBanca FROM", false);
+    const std::string keys = db::RewriteSql(engine, db::ToUtf8(keyed.ToStdWstring()));
+    const std::string counting = db::RewriteSql(engine, db::ToUtf8(BancheCountSql(condition).ToStdWstring()));
+    std::vector<std::string> values;
+    for (const SqlParam& value : condition.values)
+        values.push_back(db::ToUtf8(std::get<std::wstring>(value)));
+    std::vector<wchar_t> text(151);
+    const auto baseline = [&] {
+        long count = kBanks;
+        if (scene != NEAR_END)
+            count = side.Count(counting, values);
+        long first = scene == NEAR_END ? count - kScreen : 0;
+        if (q.bank)
+            first = side.RowOf(keys, values, q.bank);
+        const std::size_t chars =
+            first < 0 ? 0 : side.Screen(sql + " LIMIT " + std::to_string(kScreen) + " OFFSET " + std::to_string(first), values, text);
+        ok = ok && chars > 0;
+        return chars;
+    };
+    // The screen near the end is read from the list the dialog has open: opening it anew before
+    // each turn is not timed.
+    const auto reopen = [&] {
+        if (scene == NEAR_END)
+            ok = list.Open(d.session, condition, q.sorted, q.ascending) == S_OK && ok;
+    };
+    bench::Interleave(state, clock, program, baseline, reopen);
+    if (!ok)
+        state.SkipWithError("a screen was not read (or the bank not found)");
+}
+
+// Arguments: the engine (0 SQLite, the sqlite3 API, CPU time; 1 PostgreSQL, libpq, elapsed
+// time), then the scene.
 void BM_DialogList(benchmark::State& state)
 {
     Database* d = ForEngine(state);
     if (!d)
         return;
-    const auto scene = static_cast<Scene>(state.range(1));
-    const SceneQuery q = QueryOf(scene, *d);
-    const BancheCondition condition = BancheWhere(q.filters);
-    CBancheList list;
-    for (auto _ : state) {
-        // The screen near the end is read from the list the dialog has open: opening it is not timed.
-        if (scene == NEAR_END)
-            state.PauseTiming();
-        const HRESULT hr = list.Open(d->session, condition, q.sorted, q.ascending);
-        if (scene == NEAR_END)
-            state.ResumeTiming();
-        if (hr != S_OK) {
-            state.SkipWithError("open");
-            return;
-        }
-        long first = scene == NEAR_END ? list.GetCount() - kScreen : 0;
-        if (q.bank) {
-            first = list.Find(q.bank);
-            if (first < 0) {
-                state.SkipWithError("bank not found");
-                return;
-            }
-        }
-        const std::size_t chars = ReadScreen(list, first);
-        if (!chars) {
-            state.SkipWithError("screen");
-            return;
-        }
-        benchmark::DoNotOptimize(chars);
-    }
-}
-
-// A statement run with the condition's values bound.
-std::unique_ptr<db::Statement> Run(db::CSession& session, const wxString& sql, const BancheCondition& condition)
-{
-    std::unique_ptr<db::Statement> st;
-    if (FAILED(session.GetConnection()->Prepare(db::ToUtf8(sql.ToStdWstring()), st)))
-        return nullptr;
-    int at = 0;
-    for (const SqlParam& value : condition.values)
-        if (FAILED(st->BindText(++at, db::ToUtf8(std::get<std::wstring>(value)))))
-            return nullptr;
-    return SUCCEEDED(st->Execute()) ? std::move(st) : nullptr;
-}
-
-// The five listed columns of the current row, as wide texts of the record's sizes.
-std::size_t ReadRow(db::Statement& st, std::vector<wchar_t>& text)
-{
-    std::size_t chars = 0;
-    for (int c = 1; c <= 4; ++c) // Banca, Agenzia, ABI, CAB
-        if (!st.IsNull(c)) {
-            const std::wstring value = db::FromUtf8(std::string(st.GetText(c)));
-            chars += value.copy(text.data(), std::min(value.size(), text.size() - 1));
-        }
-    if (!st.IsNull(6)) { // Comune
-        const std::wstring value = db::FromUtf8(std::string(st.GetText(6)));
-        chars += value.copy(text.data(), std::min(value.size(), text.size() - 1));
-    }
-    return chars;
-}
-
-void BM_RawStatements(benchmark::State& state)
-{
-    Database* d = ForEngine(state);
-    if (!d)
+    if (state.range(0) == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(d->path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        // The engine's own functions (its LIKE ignores case beyond ASCII), so that a filter
+        // costs the same work on both sides.
+        db::RegisterSqliteFunctions(db);
+        RunPair(state, *d, SqliteSide{db}, db::Engine::SQLite, bench::Clock::Cpu);
+        sqlite3_close(db);
         return;
-    const auto scene = static_cast<Scene>(state.range(1));
-    const SceneQuery q = QueryOf(scene, *d);
-    const BancheCondition condition = BancheWhere(q.filters);
-    const wxString list = BancheListSql(condition, q.sorted, q.ascending) + L", IDBanca";
-    std::vector<wchar_t> text(151);
-    for (auto _ : state) {
-        long count = kBanks;
-        if (scene != NEAR_END) {
-            auto st = Run(d->session, BancheCountSql(condition), condition);
-            if (!st || st->MoveNext() != S_OK) {
-                state.SkipWithError("count");
-                return;
-            }
-            count = static_cast<long>(st->GetInt(0));
-        }
-        long first = scene == NEAR_END ? count - kScreen : 0;
-        if (q.bank) {
-            // Stepped to the bank, keys only, as a search by key must.
-            auto st = Run(d->session, list, condition);
-            first = -1;
-            for (long row = 0; st && st->MoveNext() == S_OK; ++row)
-                if (st->GetInt(0) == q.bank) {
-                    first = row;
-                    break;
-                }
-            if (first < 0) {
-                state.SkipWithError("bank not found");
-                return;
-            }
-        }
-        auto st = Run(d->session, list + wxString::Format(L" LIMIT %d OFFSET %ld", kScreen, first), condition);
-        std::size_t chars = 0;
-        while (st && st->MoveNext() == S_OK)
-            chars += ReadRow(*st, text);
-        if (!chars) {
-            state.SkipWithError("screen");
-            return;
-        }
-        benchmark::DoNotOptimize(chars);
     }
+    const bench::RawPg pg;
+    if (!pg.Ok()) {
+        state.SkipWithError("no PostgreSQL connection for the baseline");
+        return;
+    }
+    bench::PgStatements statements(pg);
+    RunPair(state, *d, PgSide{statements}, db::Engine::PostgreSQL, bench::Clock::Wall);
+    if (!statements.Failure().empty())
+        state.SkipWithError(("baseline: " + statements.Failure()).c_str());
 }
 
-BENCHMARK(BM_DialogList)->ArgsProduct({{0, 1}, {OPENING, NEAR_END, OPEN_BY_KEY, SORT_CLICK, FILTER}})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawStatements)->ArgsProduct({{0, 1}, {OPENING, NEAR_END, OPEN_BY_KEY, SORT_CLICK, FILTER}})
+BENCHMARK(BM_DialogList)
+    ->ArgsProduct({{0, 1}, {OPENING, NEAR_END, OPEN_BY_KEY, SORT_CLICK, FILTER}})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

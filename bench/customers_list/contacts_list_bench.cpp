@@ -1,26 +1,27 @@
 // The contacts list over 100,000 contacts (bench/gen_shared: towns, ISTAT codes, last-contact
 // stamps at random seconds of the year, one in ten without one), through the list's own rows
 // (CRegisterRows with the contacts' columns and the view's query: the period or the
-// last-contact filter as bound dates) against the same statements run with the sqlite3 API:
-// the first screenful after a fill over the whole year, over a month by the last-contact
-// filter, under a filter on the ISTAT code, and the type-ahead on the last contact. Target: the
-// list within 2 times the raw figure in each case.
+// last-contact filter as bound dates) against the same statements run with the sqlite3 API on
+// the file and libpq on the server, interleaved: the first screenful after a fill over the
+// whole year, over a month by the last-contact filter, under a filter on the ISTAT code, and
+// the type-ahead on the last contact. Target: the list within 2 times the raw figure in each
+// case (the ratio counter).
 //
-// With BRIVOLTA_BENCH_PG set as for the customers list, the list's cases run on PostgreSQL as
-// well (engine 1).
+// With BRIVOLTA_BENCH_PG set as for the customers list, the cases run on PostgreSQL as well
+// (engine 1).
 #include "GenShared.h"
+#include "Interleave.h"
 #include "ListLayout.h"
+#include "RawPgList.h"
+#include "RawSqlite.h"
 #include "SharedBenchDb.h"
 
 #include "registers/ContattiView.h"
 #include "utl/ListObject.h"
 
-#include "db/DateText.h"
-
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
-#include <cstring>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,16 +125,33 @@ struct Query {
     }
 };
 
-void RunList(benchmark::State& state, Database& d)
+// A case's work through the raw statements (RawList on the file, RawPgList on the server).
+template <class Raw>
+std::size_t RawCase(Raw& raw, Case c, const Query& q, const listquery::Query& query, std::vector<std::int64_t>& keys)
+{
+    if (c == kFind) {
+        const std::int64_t at = raw.Find(q.Search(), keys);
+        return at < 0 ? 0 : static_cast<std::size_t>(at);
+    }
+    std::size_t work = static_cast<std::size_t>(raw.Count(query));
+    raw.ReadKeys(query, keys);
+    return work + raw.Screen(keys, 0, kScreen);
+}
+
+template <class Raw>
+void RunPair(benchmark::State& state, Database& d, Raw& raw, bench::Clock clock)
 {
     const Case c = static_cast<Case>(state.range(1));
-    Query q(c);
+    const Query q(c);
     registers::CRegisterRows rows(CContattiView::ListDefinition());
     rows.SetSession(d.session);
     const listquery::Query query = q.List();
-    if (c == kFind)
+    std::vector<std::int64_t> keys;
+    if (c == kFind) {
         rows.Open(query);
-    for (auto _ : state) {
+        raw.ReadKeys(query, keys);
+    }
+    const auto program = [&] {
         std::size_t work = 0;
         if (c == kFind) {
             work += static_cast<std::size_t>(rows.FirstFound(q.Search()));
@@ -142,121 +160,42 @@ void RunList(benchmark::State& state, Database& d)
             rows.Open(query);
             work += bench::ScreenCells(rows, 0, kScreen);
         }
-        benchmark::DoNotOptimize(work);
-    }
+        return work;
+    };
+    bench::Interleave(state, clock, program, [&] { return RawCase(raw, c, q, query, keys); });
+    state.counters["rows"] = rows.GetRowCount();
 }
 
+// The list against its statements run straight, interleaved: the sqlite3 API on the file, libpq
+// on the server.
 void BM_List(benchmark::State& state)
 {
-    if (Database* d = ForEngine(state))
-        RunList(state, *d);
-}
-
-// ---- the same statements through the sqlite3 API ------------------------------------------
-
-sqlite3_stmt* Prepare(sqlite3* db, const std::string& sql, const std::vector<listquery::Param>& params)
-{
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-    int i = 0;
-    for (const listquery::Param& p : params) {
-        ++i;
-        if (p.kind == listquery::Param::Kind::Text) {
-            sqlite3_bind_text(st, i, p.text.c_str(), -1, SQLITE_TRANSIENT);
-        } else if (p.kind == listquery::Param::Kind::Date) {
-            char text[20];
-            db::FormatDateText(p.date, text);
-            sqlite3_bind_text(st, i, text, 19, SQLITE_TRANSIENT);
-        } else {
-            sqlite3_bind_int64(st, i, p.number);
-        }
-    }
-    return st;
-}
-
-void RunRaw(benchmark::State& state, const Database& d)
-{
-    const Case c = static_cast<Case>(state.range(1));
-    Query q(c);
+    Database* d = ForEngine(state);
+    if (!d)
+        return;
     const registers::ListDef& def = CContattiView::ListDefinition();
-    registers::CRegisterRows rows(def);
-    const listquery::Query query = q.List();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(d.path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    std::string page = std::string("SELECT ") + def.key;
-    for (const auto& column : def.columns)
-        page += std::string(", ") + column.name + (column.alsoSelect ? std::string(", ") + column.alsoSelect : "");
-    page += std::string(" FROM ") + def.from + " WHERE " + def.key + " IN (?";
-    for (int i = 1; i < 64; ++i)
-        page += ", ?";
-    page += ")";
-    std::vector<std::int64_t> keys;
-    const auto readKeys = [&] {
-        keys.clear();
-        sqlite3_stmt* st = Prepare(db, std::string("SELECT ") + def.key + " FROM " + def.from + query.where + query.orderBy,
-                                   query.params);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            keys.push_back(sqlite3_column_int64(st, 0));
-        sqlite3_finalize(st);
-    };
-    if (c == kFind)
-        readKeys();
-    for (auto _ : state) {
-        std::size_t work = 0;
-        if (c == kFind) {
-            const listquery::Query search = q.Search();
-            sqlite3_stmt* st =
-                Prepare(db, std::string("SELECT ") + def.key + " FROM " + def.from + search.where + search.orderBy, search.params);
-            if (sqlite3_step(st) == SQLITE_ROW) {
-                const std::int64_t id = sqlite3_column_int64(st, 0);
-                for (size_t r = 0; r < keys.size(); ++r)
-                    if (keys[r] == id) {
-                        work += r;
-                        break;
-                    }
-            }
-            sqlite3_finalize(st);
-        } else {
-            sqlite3_stmt* st = Prepare(db, std::string("SELECT COUNT(") + def.key + ") FROM " + def.from + query.where,
-                                       query.params);
-            if (sqlite3_step(st) == SQLITE_ROW)
-                work += static_cast<std::size_t>(sqlite3_column_int64(st, 0));
-            sqlite3_finalize(st);
-            readKeys();
-            st = Prepare(db, page, {});
-            for (int i = 0; i < 64; ++i)
-                sqlite3_bind_int64(st, i + 1, i < static_cast<int>(keys.size()) ? keys[static_cast<size_t>(i)] : 0);
-            for (int r = 0; r < kScreen && sqlite3_step(st) == SQLITE_ROW; ++r)
-                for (int col = 1; col < sqlite3_column_count(st); ++col)
-                    if (const unsigned char* t = sqlite3_column_text(st, col))
-                        work += std::strlen(reinterpret_cast<const char*>(t));
-            sqlite3_finalize(st);
-        }
-        benchmark::DoNotOptimize(work);
-    }
-    sqlite3_close(db);
-}
-
-void BM_Raw(benchmark::State& state)
-{
-    if (state.range(0) != 0) {
-        state.SkipWithError("the raw figures are SQLite's");
+    if (state.range(0) == 0) {
+        const bench::RawSqlite db(d->path);
+        bench::RawList raw(db, def);
+        RunPair(state, *d, raw, bench::Clock::Cpu);
         return;
     }
-    if (Database* d = ForEngine(state))
-        RunRaw(state, *d);
+    const bench::RawPg pg;
+    if (!pg.Ok()) {
+        state.SkipWithError("no PostgreSQL connection for the baseline");
+        return;
+    }
+    bench::RawPgList raw(pg, def);
+    RunPair(state, *d, raw, bench::Clock::Wall);
+    if (!raw.Failure().empty())
+        state.SkipWithError(("baseline: " + raw.Failure()).c_str());
 }
 
 BENCHMARK(BM_List)->Apply([](benchmark::internal::Benchmark* b) {
     for (int engine = 0; engine <= 1; ++engine)
         for (int c = kYear; c <= kFind; ++c)
             b->Args({engine, c});
-    b->ArgNames({"engine", "case"})->Unit(benchmark::kMillisecond);
-});
-BENCHMARK(BM_Raw)->Apply([](benchmark::internal::Benchmark* b) {
-    for (int c = kYear; c <= kFind; ++c)
-        b->Args({0, c});
-    b->ArgNames({"engine", "case"})->Unit(benchmark::kMillisecond);
+    b->ArgNames({"engine", "case"})->UseManualTime()->Unit(benchmark::kMillisecond);
 });
 
 } // namespace

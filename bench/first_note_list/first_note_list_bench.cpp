@@ -1,15 +1,18 @@
 // The first-note journal list over a generated journal (bench/gen_shared: a million entries
 // over five years by default), through the list's own rows (CRegisterRows with the journal's
 // columns and period: COUNT, the first page by its place, the ordered keys when needed, pages
-// by key) against the same statements run with the sqlite3 API: the first screenful after
-// opening a one-year period, a screenful at the middle (its keys read) and at the end, a change
-// of period, a sort click, a date-range, a description and an amount filter, find-as-you-type
-// and restoring a selection near the end. Target: the list within 2 times the raw figure.
+// by key) against the same statements run with the sqlite3 API on the file and libpq on the
+// server, interleaved: the first screenful after opening a one-year period, a screenful at the
+// middle (its keys read) and at the end, a change of period, a sort click, a date-range, a
+// description and an amount filter, find-as-you-type and restoring a selection near the end.
+// Target: the list within 2 times the raw figure (the ratio counter).
 //
 // --entries=N sets the journal's size (CI runs a small one). With BRIVOLTA_BENCH_PG naming an
-// empty database, the list's cases run on PostgreSQL as well (engine 1).
+// empty database, the cases run on PostgreSQL as well (engine 1).
 #include "GenJournal.h"
+#include "Interleave.h"
 #include "ListLayout.h"
+#include "RawPgStatements.h"
 #include "RawSqlite.h"
 #include "SharedBenchDb.h"
 
@@ -108,14 +111,125 @@ listquery::Columns Columns(const registers::CRegisterRows& rows, const Database&
 // A search typed in the description's field: the transfers of the year's close.
 const wxString kFound = "Giroconto dell'";
 
-// ---- the list ---------------------------------------------------------------------------
+// ---- the same statements run straight ----------------------------------------------------
 
-void RunList(benchmark::State& state, Database& d)
+// The statements of the raw figures through the sqlite3 API, each prepared at its run.
+struct SqliteSide {
+    const bench::RawSqlite& raw;
+
+    std::size_t Count(const std::string& sql, const std::vector<listquery::Param>& params) const
+    {
+        sqlite3_stmt* st = raw.Prepare(sql, params);
+        const std::size_t n = sqlite3_step(st) == SQLITE_ROW ? static_cast<std::size_t>(sqlite3_column_int64(st, 0)) : 0;
+        sqlite3_finalize(st);
+        return n;
+    }
+    void Keys(const std::string& sql, const std::vector<listquery::Param>& params, std::vector<std::int64_t>& keys) const
+    {
+        keys = raw.Integers(sql, params);
+    }
+    // The first key of a statement, -1 when it finds none.
+    std::int64_t FirstKey(const std::string& sql, const std::vector<listquery::Param>& params) const
+    {
+        sqlite3_stmt* st = raw.Prepare(sql, params);
+        const std::int64_t id = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+        sqlite3_finalize(st);
+        return id;
+    }
+    // The cells of a page's statement: every row, as the list keeps whole pages.
+    std::size_t Page(const std::string& sql, const std::vector<listquery::Param>& params) const
+    {
+        sqlite3_stmt* st = raw.Prepare(sql, params);
+        const std::size_t work = ReadPage(st);
+        sqlite3_finalize(st);
+        return work;
+    }
+    // The pages by key that hold `count` rows from `top`.
+    std::size_t PagesByKey(const std::string& byKey, const std::vector<std::int64_t>& keys, int top, int count) const
+    {
+        std::size_t work = 0;
+        sqlite3_stmt* st = raw.Prepare(byKey, {});
+        const int rows = static_cast<int>(keys.size());
+        for (int page = top / kPage; page * kPage < std::min(rows, top + count); ++page) {
+            for (int i = 0; i < kPage; ++i) {
+                const int at = page * kPage + i;
+                sqlite3_bind_int64(st, i + 1, at < rows ? keys[static_cast<size_t>(at)] : 0);
+            }
+            work += ReadPage(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        return work;
+    }
+    static std::size_t ReadPage(sqlite3_stmt* st)
+    {
+        std::size_t work = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int col = 1; col < sqlite3_column_count(st); ++col)
+                if (const unsigned char* t = sqlite3_column_text(st, col))
+                    work += std::strlen(reinterpret_cast<const char*>(t));
+        return work;
+    }
+};
+
+// The same statements through libpq, each prepared once.
+struct PgSide {
+    bench::PgStatements& pg;
+
+    std::size_t Count(const std::string& sql, const std::vector<listquery::Param>& params) const
+    {
+        const bench::PgRows r = pg.Run(sql, params);
+        return r.Rows() ? static_cast<std::size_t>(r.Int(0, 0)) : 0;
+    }
+    void Keys(const std::string& sql, const std::vector<listquery::Param>& params, std::vector<std::int64_t>& keys) const
+    {
+        const bench::PgRows r = pg.Run(sql, params);
+        keys.clear();
+        keys.reserve(static_cast<std::size_t>(r.Rows()));
+        for (int i = 0; i < r.Rows(); ++i)
+            keys.push_back(r.Int(i, 0));
+    }
+    std::int64_t FirstKey(const std::string& sql, const std::vector<listquery::Param>& params) const
+    {
+        const bench::PgRows r = pg.Run(sql, params);
+        return r.Rows() ? r.Int(0, 0) : -1;
+    }
+    std::size_t Page(const std::string& sql, const std::vector<listquery::Param>& params) const
+    {
+        return Cells(pg.Run(sql, params));
+    }
+    std::size_t PagesByKey(const std::string& byKey, const std::vector<std::int64_t>& keys, int top, int count) const
+    {
+        std::size_t work = 0;
+        const int rows = static_cast<int>(keys.size());
+        std::vector<bench::PgValue> values(kPage);
+        for (int page = top / kPage; page * kPage < std::min(rows, top + count); ++page) {
+            for (int i = 0; i < kPage; ++i) {
+                const int at = page * kPage + i;
+                values[static_cast<size_t>(i)] = bench::PgInt(at < rows ? keys[static_cast<size_t>(at)] : 0);
+            }
+            work += Cells(pg.Run(byKey, values));
+        }
+        return work;
+    }
+    static std::size_t Cells(const bench::PgRows& r)
+    {
+        std::size_t work = 0;
+        for (int row = 0; row < r.Rows(); ++row)
+            work += r.RowChars(row) - static_cast<std::size_t>(r.Length(row, 0));
+        return work;
+    }
+};
+
+// The list's own rows against the same statements run straight on the engine (Side), interleaved.
+template <class Side>
+void RunPair(benchmark::State& state, Database& d, const Side& side, bench::Clock clock)
 {
     const Case c = static_cast<Case>(state.range(1));
     Layout layout;
     Configure(c, layout);
-    registers::CRegisterRows rows(CPNView::ListDefinition());
+    const registers::ListDef& def = CPNView::ListDefinition();
+    registers::CRegisterRows rows(def);
     rows.SetSession(d.session);
     const listquery::Columns columns = Columns(rows, d, c);
     const listquery::Query query = listquery::BuildQuery(columns, layout.a, false, listquery::SortSlots{});
@@ -124,7 +238,7 @@ void RunList(benchmark::State& state, Database& d)
     if (c == kEnd)
         rows.KeyOf(rows.GetRowCount() - 1); // the keys read: a scroll in an open list
     const long nearEnd = rows.KeyOf(rows.GetRowCount() - 5);
-    for (auto _ : state) {
+    const auto program = [&] {
         std::size_t work = 0;
         switch (c) {
         case kEnd:
@@ -149,111 +263,49 @@ void RunList(benchmark::State& state, Database& d)
             work += bench::ScreenCells(rows, 0, kScreen);
             break;
         }
-        benchmark::DoNotOptimize(work);
-    }
-    state.counters["rows"] = rows.GetRowCount();
-}
+        return work;
+    };
 
-void BM_List(benchmark::State& state)
-{
-    if (Database* d = ForEngine(state))
-        RunList(state, *d);
-}
-
-// ---- the same statements through the sqlite3 API ------------------------------------------
-
-// Reads the cells of a page's statement: every row, as the list keeps whole pages.
-std::size_t ReadPage(sqlite3_stmt* st)
-{
-    std::size_t work = 0;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (int col = 1; col < sqlite3_column_count(st); ++col)
-            if (const unsigned char* t = sqlite3_column_text(st, col))
-                work += std::strlen(reinterpret_cast<const char*>(t));
-    return work;
-}
-
-void RunRaw(benchmark::State& state, const Database& d)
-{
-    const Case c = static_cast<Case>(state.range(1));
-    Layout layout;
-    Configure(c, layout);
-    const registers::ListDef& def = CPNView::ListDefinition();
-    registers::CRegisterRows rows(def);
-    const listquery::Columns columns = Columns(rows, d, c);
-    const listquery::Query query = listquery::BuildQuery(columns, layout.a, false, listquery::SortSlots{});
-    bench::RawSqlite raw(d.path);
     std::string select = std::string("SELECT ") + def.key;
     for (const auto& column : def.columns)
         select += std::string(", ") + column.name;
     select += std::string(" FROM ") + def.from;
     const std::string byKey = bench::PageByKey(def);
     const std::string placed = select + query.where + query.orderBy + " LIMIT 64 OFFSET ?";
+    const std::string counting = std::string("SELECT COUNT(") + def.key + ") FROM " + def.from + query.where;
+    const std::string ordered = std::string("SELECT ") + def.key + " FROM " + def.from + query.where + query.orderBy;
+    std::vector<listquery::Param> placedParams = query.params;
+    placedParams.push_back(registers::IntParam(0));
     std::vector<std::int64_t> keys;
-    const auto count = [&] {
-        sqlite3_stmt* st = raw.Prepare(std::string("SELECT COUNT(") + def.key + ") FROM " + def.from + query.where, query.params);
-        std::size_t n = sqlite3_step(st) == SQLITE_ROW ? static_cast<std::size_t>(sqlite3_column_int64(st, 0)) : 0;
-        sqlite3_finalize(st);
-        return n;
-    };
-    const auto readKeys = [&] {
-        keys = raw.Integers(std::string("SELECT ") + def.key + " FROM " + def.from + query.where + query.orderBy,
-                            query.params);
-    };
-    const auto first = [&] {
-        sqlite3_stmt* st = raw.Prepare(placed, query.params);
-        sqlite3_bind_int64(st, static_cast<int>(query.params.size()) + 1, 0);
-        const std::size_t work = ReadPage(st);
-        sqlite3_finalize(st);
-        return work;
-    };
-    // The pages by key that hold the screen from row top.
-    const auto screen = [&](int top) {
-        std::size_t work = 0;
-        sqlite3_stmt* st = raw.Prepare(byKey, {});
-        const int rows = static_cast<int>(keys.size());
-        for (int page = top / kPage; page * kPage < std::min(rows, top + kScreen); ++page) {
-            for (int i = 0; i < kPage; ++i) {
-                const int at = page * kPage + i;
-                sqlite3_bind_int64(st, i + 1, at < rows ? keys[static_cast<size_t>(at)] : 0);
-            }
-            work += ReadPage(st);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-        return work;
-    };
-    readKeys();
-    const std::int64_t nearEnd = keys.size() >= 5 ? keys[keys.size() - 5] : 0;
-    for (auto _ : state) {
+    side.Keys(ordered, query.params, keys);
+    const auto baseline = [&] {
         std::size_t work = 0;
         switch (c) {
         case kEnd:
-            work += screen(static_cast<int>(keys.size()) - kScreen);
+            work += side.PagesByKey(byKey, keys, static_cast<int>(keys.size()) - kScreen, kScreen);
             break;
         case kMiddle:
-            readKeys();
-            work += screen(static_cast<int>(keys.size()) / 2);
+            side.Keys(ordered, query.params, keys);
+            work += side.PagesByKey(byKey, keys, static_cast<int>(keys.size()) / 2, kScreen);
             break;
         case kFind: {
             const listquery::Query search = listquery::BuildSearch(columns, layout.a, CPNView::kDescrizione, kFound);
-            sqlite3_stmt* st =
-                raw.Prepare(std::string("SELECT ") + def.key + " FROM " + def.from + search.where + search.orderBy, search.params);
-            if (sqlite3_step(st) == SQLITE_ROW) {
-                const std::int64_t id = sqlite3_column_int64(st, 0);
-                readKeys();
+            const std::int64_t id =
+                side.FirstKey(std::string("SELECT ") + def.key + " FROM " + def.from + search.where + search.orderBy,
+                              search.params);
+            if (id >= 0) {
+                side.Keys(ordered, query.params, keys);
                 for (size_t r = 0; r < keys.size(); ++r)
                     if (keys[r] == id) {
                         work += r;
                         break;
                     }
             }
-            sqlite3_finalize(st);
             break;
         }
         case kRestore: {
-            work += count();
-            readKeys();
+            work += side.Count(counting, query.params);
+            side.Keys(ordered, query.params, keys);
             std::unordered_map<std::int64_t, int> rowOf;
             for (size_t r = 0; r < keys.size(); ++r)
                 rowOf.emplace(keys[r], static_cast<int>(r));
@@ -261,37 +313,46 @@ void RunRaw(benchmark::State& state, const Database& d)
             break;
         }
         default:
-            work += count();
-            work += first();
+            work += side.Count(counting, query.params);
+            work += side.Page(placed, placedParams);
             break;
         }
-        benchmark::DoNotOptimize(work);
-    }
+        return work;
+    };
+    bench::Interleave(state, clock, program, baseline);
+    state.counters["rows"] = rows.GetRowCount();
 }
 
-void BM_Raw(benchmark::State& state)
+void BM_List(benchmark::State& state)
 {
-    if (state.range(0) != 0) {
-        state.SkipWithError("the raw figures are SQLite's");
+    Database* d = ForEngine(state);
+    if (!d)
+        return;
+    if (state.range(0) == 0) {
+        const bench::RawSqlite raw(d->path);
+        RunPair(state, *d, SqliteSide{raw}, bench::Clock::Cpu);
         return;
     }
-    if (Database* d = ForEngine(state))
-        RunRaw(state, *d);
+    const bench::RawPg pg;
+    if (!pg.Ok()) {
+        state.SkipWithError("no PostgreSQL connection for the baseline");
+        return;
+    }
+    bench::PgStatements statements(pg);
+    RunPair(state, *d, PgSide{statements}, bench::Clock::Wall);
+    if (!statements.Failure().empty())
+        state.SkipWithError(("baseline: " + statements.Failure()).c_str());
 }
 
 void Register()
 {
-    for (int c = kFirst; c < kCases; ++c) {
+    for (int c = kFirst; c < kCases; ++c)
         for (int engine = 0; engine <= 1; ++engine)
             benchmark::RegisterBenchmark((std::string("List/") + kNames[c]).c_str(), BM_List)
                 ->Args({engine, c})
                 ->ArgNames({"engine", "case"})
+                ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("Raw/") + kNames[c]).c_str(), BM_Raw)
-            ->Args({0, c})
-            ->ArgNames({"engine", "case"})
-            ->Unit(benchmark::kMillisecond);
-    }
 }
 
 } // namespace

@@ -3,13 +3,15 @@
 // (the customer with the most lines, a VAT line, a revenue line), the summary with the entry's
 // balance, the register balances of the customer and the chart's stored totals of the accounts
 // touched; then in another the lines zeroed, the balances recomputed, the rows deleted and the
-// chart's totals again. Against the same statements through the sqlite3 API in the same run.
-// Target: within 2 times the raw figure.
+// chart's totals again. Against the same statements run with the sqlite3 API on the file and
+// libpq on the server, interleaved. Target: within 2 times the raw figure (the ratio counter).
 //
 // --entries=N sets the journal's size. With BRIVOLTA_BENCH_PG naming an empty database, the
-// library's case runs on PostgreSQL as well (engine 1).
+// case runs on PostgreSQL as well (engine 1).
 #include "EntriesMain.h"
 #include "GenJournal.h"
+#include "Interleave.h"
+#include "RawPgStatements.h"
 #include "RawSqlite.h"
 #include "SharedBenchDb.h"
 
@@ -122,47 +124,46 @@ bool ChartTotals(Database& d, const std::vector<long>& accounts)
     return true;
 }
 
-void BM_Library(benchmark::State& state)
+// The library's posting and deletion of one entry; false when a step failed.
+bool Post(Database& d, const std::vector<long>& accounts)
 {
-    Database* d = ForEngine(state);
-    if (!d)
-        return;
-    const std::vector<long> accounts{d->customerAccount, d->vatAccount, d->revenueAccount};
-    for (auto _ : state) {
-        bool ok = d->session.StartTransaction() == S_OK;
-        MOVIMENTI::CPNSet record;
-        ok = ok && pn::InsertNewEntry(d->session, d->journal.company, COleDateTime(kYear, 6, 30, 0, 0, 0), record) == S_OK;
-        const LONG id = record.m_IDPrimaNota;
-        pn::Line lines[] = {{0, d->customerAccount, true, false, d->customer, COleCurrency(122, 0)},
-                            {0, d->vatAccount, false, false, 1, COleCurrency(22, 0)},
-                            {0, d->revenueAccount, false, false, 0, COleCurrency(100, 0)}};
-        for (pn::Line& line : lines)
-            ok = ok && pn::InsertLine(d->session, id, line) == S_OK;
-        pn::Totals totals;
-        std::vector<int> kinds;
-        ok = ok && pn::ComputeBalance(d->session, id, totals) &&
-             pn::InsertSummary(d->session, id, wxString(), totals) == S_OK &&
-             pn::UpdateAna(d->session, d->journal.company, id, kinds) == S_OK && ChartTotals(*d, accounts) &&
-             d->session.Commit() == S_OK;
-        // And deleted again.
-        ok = ok && d->session.StartTransaction() == S_OK &&
-             pn::DeleteEntry(d->session, d->journal.company, id, kinds) == S_OK && ChartTotals(*d, accounts) &&
-             d->session.Commit() == S_OK;
-        if (!ok) {
-            if (d->session.IsTransactionActive())
-                d->session.Abort();
-            state.SkipWithError("the posting failed");
-            return;
-        }
-        benchmark::DoNotOptimize(kinds.size());
-    }
+    bool ok = d.session.StartTransaction() == S_OK;
+    MOVIMENTI::CPNSet record;
+    ok = ok && pn::InsertNewEntry(d.session, d.journal.company, COleDateTime(kYear, 6, 30, 0, 0, 0), record) == S_OK;
+    const LONG id = record.m_IDPrimaNota;
+    pn::Line lines[] = {{0, d.customerAccount, true, false, d.customer, COleCurrency(122, 0)},
+                        {0, d.vatAccount, false, false, 1, COleCurrency(22, 0)},
+                        {0, d.revenueAccount, false, false, 0, COleCurrency(100, 0)}};
+    for (pn::Line& line : lines)
+        ok = ok && pn::InsertLine(d.session, id, line) == S_OK;
+    pn::Totals totals;
+    std::vector<int> kinds;
+    ok = ok && pn::ComputeBalance(d.session, id, totals) && pn::InsertSummary(d.session, id, wxString(), totals) == S_OK &&
+         pn::UpdateAna(d.session, d.journal.company, id, kinds) == S_OK && ChartTotals(d, accounts) &&
+         d.session.Commit() == S_OK;
+    // And deleted again.
+    ok = ok && d.session.StartTransaction() == S_OK &&
+         pn::DeleteEntry(d.session, d.journal.company, id, kinds) == S_OK && ChartTotals(d, accounts) &&
+         d.session.Commit() == S_OK;
+    if (!ok && d.session.IsTransactionActive())
+        d.session.Abort();
+    return ok;
 }
 
 // ---- the same statements through the sqlite3 API ------------------------------------------
 
 struct Raw {
+    static constexpr db::Engine kEngine = db::Engine::SQLite;
     explicit Raw(const std::string& path) : db(path) {}
     bench::RawSqlite db;
+
+    void Begin() { Exec("BEGIN IMMEDIATE"); }
+    // Runs an INSERT; the key it gave.
+    long Inserted(const std::string& sql, const std::vector<listquery::Param>& params)
+    {
+        Exec(sql, params);
+        return static_cast<long>(sqlite3_last_insert_rowid(db.db));
+    }
 
     void Exec(const std::string& sql, const std::vector<listquery::Param>& params = {})
     {
@@ -186,14 +187,43 @@ struct Raw {
     }
 };
 
+// The same statements through libpq, each prepared once.
+struct PgRaw {
+    static constexpr db::Engine kEngine = db::Engine::PostgreSQL;
+    explicit PgRaw(const bench::RawPg& pg) : statements(pg) {}
+    bench::PgStatements statements;
+
+    void Begin() { Exec("BEGIN"); }
+    long Inserted(const std::string& sql, const std::vector<listquery::Param>& params)
+    {
+        const bench::PgRows r = statements.Run(sql + " RETURNING IDPrimaNota", params);
+        return r.Rows() ? static_cast<long>(r.Int(0, 0)) : 0;
+    }
+    void Exec(const std::string& sql, const std::vector<listquery::Param>& params = {}) { statements.Run(sql, params); }
+    std::vector<std::vector<double>> Rows(const std::string& sql, const std::vector<listquery::Param>& params)
+    {
+        const bench::PgRows r = statements.Run(sql, params);
+        std::vector<std::vector<double>> rows;
+        rows.reserve(static_cast<size_t>(r.Rows()));
+        for (int i = 0; i < r.Rows(); ++i) {
+            std::vector<double> row;
+            for (int c = 0; c < r.Columns(); ++c)
+                row.push_back(r.IsNull(i, c) ? 0 : r.Double(i, c));
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }
+};
+
 const std::string kLines = "SELECT Arrotondamento, DarAve, IDAna, IDConto, IDPrimaNota, IDSottoPrimaNota, Importo FROM "
                            "SottoPrimaNota WHERE IDPrimaNota = ? ORDER BY IDSottoPrimaNota";
 
 // The register balances of the entry's lines, statement by statement as the library runs them.
-void RawUpdateAna(Raw& raw, long company, long id)
+template <class Side>
+void RawUpdateAna(Side& raw, long company, long id)
 {
     const std::string plain = "SELECT CASE WHEN DarAve <> 0 THEN 1 ELSE 0 END, " +
-                              db::ExactSumSql(db::Engine::SQLite, "Importo") +
+                              db::ExactSumSql(Side::kEngine, "Importo") +
                               " FROM SottoPrimaNota WHERE IDConto = ? AND IDAna = ? AND DarAve IS NOT NULL AND "
                               "Arrotondamento = 0 GROUP BY CASE WHEN DarAve <> 0 THEN 1 ELSE 0 END";
     for (const auto& line : raw.Rows(kLines, {Int(id)})) {
@@ -221,14 +251,15 @@ void RawUpdateAna(Raw& raw, long company, long id)
 }
 
 // The chart's subtree sums of each account and their rewrite.
-void RawChartTotals(Raw& raw, const std::vector<long>& accounts)
+template <class Side>
+void RawChartTotals(Side& raw, const std::vector<long>& accounts)
 {
     const std::string sums =
         "WITH RECURSIVE Albero(IDConto) AS (SELECT CAST(? AS INTEGER) UNION SELECT Conti.IDConto FROM Conti "
         "INNER JOIN Albero ON Conti.IDMastro = Albero.IDConto WHERE Conti.IDConto >= 1) "
         "SELECT CASE WHEN SottoPrimaNota.Arrotondamento <> 0 THEN 1 ELSE 0 END AS Arrotonda, "
         "CASE WHEN SottoPrimaNota.DarAve <> 0 THEN 1 ELSE 0 END AS Dare, " +
-        db::ExactSumSql(db::Engine::SQLite, "SottoPrimaNota.Importo") +
+        db::ExactSumSql(Side::kEngine, "SottoPrimaNota.Importo") +
         " AS Tot FROM PrimaNota INNER JOIN SottoPrimaNota ON PrimaNota.IDPrimaNota = SottoPrimaNota.IDPrimaNota "
         "WHERE SottoPrimaNota.IDConto IN (SELECT IDConto FROM Albero) AND SottoPrimaNota.Arrotondamento IS NOT NULL "
         "AND SottoPrimaNota.DarAve IS NOT NULL AND (PrimaNota.Data BETWEEN ? AND ?) AND PrimaNota.IDPrimaNota <> ? "
@@ -249,36 +280,31 @@ void RawChartTotals(Raw& raw, const std::vector<long>& accounts)
     }
 }
 
-void BM_Raw(benchmark::State& state)
+// The posting and deletion of the same entry through the statements run straight.
+template <class Side>
+void RunPair(benchmark::State& state, Database& d, Side& raw, bench::Clock clock)
 {
-    if (state.range(0) != 0) {
-        state.SkipWithError("the raw figures are SQLite's");
-        return;
-    }
-    Database* d = ForEngine(state);
-    if (!d)
-        return;
-    Raw raw(d->path);
-    const long company = d->journal.company;
-    const std::vector<long> accounts{d->customerAccount, d->vatAccount, d->revenueAccount};
+    const long company = d.journal.company;
+    const std::vector<long> accounts{d.customerAccount, d.vatAccount, d.revenueAccount};
     listquery::Param yearFrom, yearTo, day;
     yearFrom.kind = yearTo.kind = day.kind = listquery::Param::Kind::Date;
     COleDateTime(kYear, 1, 1, 0, 0, 0).GetAsDBTIMESTAMP(yearFrom.date);
     COleDateTime(kYear, 12, 31, 23, 59, 59).GetAsDBTIMESTAMP(yearTo.date);
     COleDateTime(kYear, 6, 30, 0, 0, 0).GetAsDBTIMESTAMP(day.date);
-    const std::string maxNumero = "SELECT " + db::MaxWholeNumberSql(db::Engine::SQLite, "Numero") +
+    const std::string maxNumero = "SELECT " + db::MaxWholeNumberSql(Side::kEngine, "Numero") +
                                   " FROM PrimaNota WHERE IDDitta = ? AND Data BETWEEN ? AND ? AND Numerazione = ? AND "
                                   "IDPrimaNota <> ?";
-    for (auto _ : state) {
-        raw.Exec("BEGIN IMMEDIATE");
+    bool ok = true;
+    const auto baseline = [&] {
+        raw.Begin();
         const auto numero = raw.Rows(maxNumero, {Int(company), yearFrom, yearTo, Int(0), Int(0)});
         const auto prot = raw.Rows("SELECT MAX(NumProt) FROM PrimaNota WHERE IDDitta = ? AND Data BETWEEN ? AND ? AND "
                                    "IDRegIva = ? AND IDPrimaNota <> ?",
                                    {Int(company), yearFrom, yearTo, Int(0), Int(0)});
-        raw.Exec("INSERT INTO PrimaNota (Data, IDDitta, Numerazione, Numero, NumProt) VALUES (?, ?, 0, ?, ?)",
-                 {day, Int(company), listquery::TextParam(wxString::Format("%ld", static_cast<long>(numero[0][0]) + 1)),
-                  Int(static_cast<long>(prot[0][0]) + 1)});
-        const long id = static_cast<long>(sqlite3_last_insert_rowid(raw.db.db));
+        const long id =
+            raw.Inserted("INSERT INTO PrimaNota (Data, IDDitta, Numerazione, Numero, NumProt) VALUES (?, ?, 0, ?, ?)",
+                         {day, Int(company), listquery::TextParam(wxString::Format("%ld", static_cast<long>(numero[0][0]) + 1)),
+                          Int(static_cast<long>(prot[0][0]) + 1)});
         raw.Rows("SELECT Data, Descrizione, IDDitta, IDFattura, IDPrimaNota, IDRegIva, Notes, Numerazione, Numero, "
                  "NumProt FROM PrimaNota WHERE IDPrimaNota = ?",
                  {Int(id)});
@@ -287,7 +313,7 @@ void BM_Raw(benchmark::State& state)
             int dare;
             long ana;
             long units;
-        } lines[] = {{d->customerAccount, 1, d->customer, 122}, {d->vatAccount, 0, 1, 22}, {d->revenueAccount, 0, 0, 100}};
+        } lines[] = {{d.customerAccount, 1, d.customer, 122}, {d.vatAccount, 0, 1, 22}, {d.revenueAccount, 0, 0, 100}};
         for (const auto& line : lines)
             raw.Exec("INSERT INTO SottoPrimaNota (Arrotondamento, DarAve, IDAna, IDConto, IDPrimaNota, Importo) VALUES "
                      "(0, ?, ?, ?, ?, ?)",
@@ -303,7 +329,7 @@ void BM_Raw(benchmark::State& state)
         RawChartTotals(raw, accounts);
         raw.Exec("COMMIT");
         // And deleted again.
-        raw.Exec("BEGIN IMMEDIATE");
+        raw.Begin();
         raw.Rows(kLines, {Int(id)});
         raw.Exec("UPDATE SottoPrimaNota SET Importo = ? WHERE IDPrimaNota = ?", {Amount(COleCurrency(0, 0)), Int(id)});
         RawUpdateAna(raw, company, id);
@@ -312,18 +338,50 @@ void BM_Raw(benchmark::State& state)
             raw.Exec(sql, {Int(id)});
         RawChartTotals(raw, accounts);
         raw.Exec("COMMIT");
-        benchmark::DoNotOptimize(dare);
+        return dare;
+    };
+    bench::Interleave(
+        state, clock,
+        [&] {
+            ok = ok && Post(d, accounts);
+            return ok;
+        },
+        baseline);
+    if (!ok)
+        state.SkipWithError("the posting failed");
+}
+
+// The library's posting against the same statements run straight on the engine (0 SQLite, the
+// sqlite3 API, CPU time; 1 PostgreSQL, libpq, elapsed time), interleaved.
+void BM_Posting(benchmark::State& state)
+{
+    Database* d = ForEngine(state);
+    if (!d)
+        return;
+    if (state.range(0) == 0) {
+        Raw raw(d->path);
+        RunPair(state, *d, raw, bench::Clock::Cpu);
+        return;
     }
+    const bench::RawPg pg;
+    if (!pg.Ok()) {
+        state.SkipWithError("no PostgreSQL connection for the baseline");
+        return;
+    }
+    PgRaw raw(pg);
+    RunPair(state, *d, raw, bench::Clock::Wall);
+    if (!raw.statements.Failure().empty())
+        state.SkipWithError(("baseline: " + raw.statements.Failure()).c_str());
 }
 
 void Register()
 {
     for (int engine = 0; engine <= 1; ++engine)
-        benchmark::RegisterBenchmark("Posting/new_and_delete", BM_Library)
+        benchmark::RegisterBenchmark("Posting/new_and_delete", BM_Posting)
             ->Args({engine})
             ->ArgNames({"engine"})
+            ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Raw/new_and_delete", BM_Raw)->Args({0})->ArgNames({"engine"})->Unit(benchmark::kMillisecond);
 }
 
 } // namespace

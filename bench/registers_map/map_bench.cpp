@@ -1,14 +1,16 @@
 // The counts the map of Italy shows when it opens for the customers (kind 2): the markers of
 // the provinces, then one count statement per province, as the dialog reads them. Over 100,000
 // customers of one company spread over the base municipalities (bench/gen_shared). Against one
-// grouped count by province run directly on the engine: the sqlite3 API on SQLite, the
-// provider's statement on PostgreSQL. Target: within 2 times the grouped count, on SQLite and,
+// grouped count by province run directly on the engine, interleaved: the sqlite3 API on SQLite,
+// libpq on PostgreSQL. Target: within 2 times the grouped count (the ratio counter), on SQLite and,
 // with BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
 // empty database, on PostgreSQL.
 #include "GenShared.h"
 #include "db/Provider.h"
 #include "map/ItalyFigures.h"
 
+#include "Interleave.h"
+#include "RawPg.h"
 #include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
@@ -81,28 +83,18 @@ Database* ForEngine(benchmark::State& state)
     return bench::SharedDbFor<Database>(state, "registers_map", Fill);
 }
 
-void BM_MapCountsByProvince(benchmark::State& state)
+// The dialog's counts: the markers, then one count per province.
+std::int64_t MapCounts(Database& d, bool& ok)
 {
-    Database* d = ForEngine(state);
-    if (!d)
-        return;
     std::int64_t total = 0;
-    for (auto _ : state) {
-        total = 0;
-        const auto markers = italymap::LoadMarkers(d->session);
-        for (const auto& marker : markers) {
-            const long count = italymap::CountInProvince(d->session, italymap::KIND_CLIENTI, marker.province, d->company);
-            benchmark::DoNotOptimize(italymap::MarkerColor(count));
-            total += count;
-        }
-        if (markers.size() != 107) {
-            state.SkipWithError("markers");
-            return;
-        }
+    const auto markers = italymap::LoadMarkers(d.session);
+    for (const auto& marker : markers) {
+        const long count = italymap::CountInProvince(d.session, italymap::KIND_CLIENTI, marker.province, d.company);
+        benchmark::DoNotOptimize(italymap::MarkerColor(count));
+        total += count;
     }
-    if (total != kCustomers)
-        state.SkipWithError("counts");
-    state.counters["customers"] = static_cast<double>(total);
+    ok = ok && markers.size() == 107;
+    return total;
 }
 
 // One grouped count through the sqlite3 API, prepared at each run as the dialog's are.
@@ -119,35 +111,45 @@ std::int64_t GroupedSqlite(sqlite3* raw, long company)
     return total;
 }
 
-std::int64_t GroupedProvider(db::CSession& session, long company)
+// The same through libpq, parsed and planned at each run.
+std::int64_t GroupedPg(const bench::RawPg& pg, long company)
 {
-    std::unique_ptr<db::Statement> st;
-    if (FAILED(session.GetConnection()->Prepare(kGroupedCount, st)) || FAILED(st->BindInt(1, company)) ||
-        FAILED(st->Execute()))
+    const bench::PgRows r = pg.Exec(kGroupedCount, {bench::PgInt(company)});
+    if (!r.Ok())
         return -1;
     std::int64_t total = 0;
-    while (st->MoveNext() == S_OK)
-        total += st->GetInt(1);
-    st->Close();
+    for (int i = 0; i < r.Rows(); ++i)
+        total += r.Int(i, 1);
     return total;
 }
 
-void BM_GroupedCount(benchmark::State& state)
+// The dialog's counts against one grouped count run straight on the engine, interleaved.
+// Argument 0: SQLite (CPU time); 1: PostgreSQL (elapsed time).
+void BM_MapCountsByProvince(benchmark::State& state)
 {
     Database* d = ForEngine(state);
     if (!d)
         return;
-    std::int64_t total = 0;
-    for (auto _ : state)
-        total = state.range(0) == 0 ? GroupedSqlite(d->raw.get(), d->company) : GroupedProvider(d->session, d->company);
-    if (total != kCustomers)
+    std::int64_t total = 0, grouped = 0;
+    bool ok = true;
+    const auto program = [&] { return total = MapCounts(*d, ok); };
+    if (state.range(0) == 0) {
+        bench::Interleave(state, bench::Clock::Cpu, program, [&] { return grouped = GroupedSqlite(d->raw.get(), d->company); });
+    } else {
+        const bench::RawPg pg;
+        if (!pg.Ok()) {
+            state.SkipWithError("no PostgreSQL connection for the baseline");
+            return;
+        }
+        bench::Interleave(state, bench::Clock::Wall, program, [&] { return grouped = GroupedPg(pg, d->company); });
+    }
+    if (!ok)
+        state.SkipWithError("markers");
+    else if (total != kCustomers || grouped != kCustomers)
         state.SkipWithError("counts");
     state.counters["customers"] = static_cast<double>(total);
 }
 
-// Argument 0: SQLite; 1: PostgreSQL. Timed by the clock: on the server the work is not the
-// program's own processor time. Equal warm runs on both sides.
-BENCHMARK(BM_MapCountsByProvince)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_GroupedCount)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_MapCountsByProvince)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,17 +1,20 @@
 // The municipalities dialog's list over 8,000 towns sorted by name: 50 rows read at the
 // start, the middle and the end through the dialog's own rowset (each row reached by its
-// position, as the list asks for it), against the provider's prepared statement returning the
-// same 50 rows (LIMIT 50 OFFSET r), with the index on the name. Target: the rowset within 2
-// times the statement, on SQLite and, with BRIVOLTA_BENCH_PG naming an empty database, on
-// PostgreSQL; both sides run on the same database in the same run.
+// position, as the list asks for it), against a prepared statement returning the same 50 rows
+// (LIMIT 50 OFFSET r), with the index on the name, run with the sqlite3 API on the file and
+// libpq on the server, interleaved. Target: the rowset within 2 times the statement (the ratio
+// counter), on SQLite and, with BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
 #include "ComuniList.h"
 #include "db/Provider.h"
 #include "db/Utf8.h"
 
 #include "BulkInsert.h"
+#include "Interleave.h"
+#include "RawPg.h"
 #include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cwchar>
 #include <string>
@@ -21,7 +24,11 @@ namespace {
 constexpr int kTowns = 8000;
 constexpr int kPage = 50;
 
-bool Fill(bench::SharedDb& d, const std::wstring& connection, bool pg)
+struct Database : bench::SharedDb {
+    std::string path; // the SQLite file, for the baseline
+};
+
+bool Fill(Database& d, const std::wstring& connection, bool pg)
 {
     if (!bench::OpenSharedDb(d, connection))
         return false;
@@ -56,9 +63,9 @@ bool Fill(bench::SharedDb& d, const std::wstring& connection, bool pg)
     return !pg || bench::SettlePg(d.session);
 }
 
-bench::SharedDb* ForEngine(benchmark::State& state)
+Database* ForEngine(benchmark::State& state)
 {
-    return bench::SharedDbFor<bench::SharedDb>(state, "comuni", Fill);
+    return bench::SharedDbWithPathFor<Database>(state, "comuni", Fill);
 }
 
 int StartRow(int where)
@@ -66,9 +73,30 @@ int StartRow(int where)
     return where == 0 ? 0 : where == 1 ? kTowns / 2 : kTowns - kPage;
 }
 
+const char kPageSql[] =
+    "SELECT IDComune, Comune, CF, CAP, Provincia, Regione FROM Comuni ORDER BY Comune ASC LIMIT 50 OFFSET ?";
+
+// A row's four shown texts as the dialog keeps them (wide), their length.
+std::size_t Shown(const char* comune, const char* cap, const char* provincia, const char* regione)
+{
+    std::size_t chars = 0;
+    for (const char* text : {comune, cap, provincia, regione})
+        chars += db::FromUtf8(text).size();
+    return chars;
+}
+
+const char* Column(sqlite3_stmt* st, int c)
+{
+    const unsigned char* t = sqlite3_column_text(st, c);
+    return t ? reinterpret_cast<const char*>(t) : "";
+}
+
+// The dialog's rowset, each row reached by its position, against the page statement prepared
+// once and run straight on the engine, interleaved. Arguments: the engine (0 SQLite, CPU time;
+// 1 PostgreSQL, elapsed time), then where the rows are (start, middle, end).
 void BM_DialogRowset(benchmark::State& state)
 {
-    bench::SharedDb* d = ForEngine(state);
+    Database* d = ForEngine(state);
     if (!d)
         return;
     const wxString filters[kComuniColumns];
@@ -84,49 +112,65 @@ void BM_DialogRowset(benchmark::State& state)
         return;
     }
     const int start = StartRow(static_cast<int>(state.range(1)));
-    for (auto _ : state) {
+    bool ok = true;
+    const auto program = [&] {
         std::size_t chars = 0;
         for (int r = start; r < start + kPage; ++r) {
             if (set.MoveToRow(r) != S_OK) {
-                state.SkipWithError("row not reached");
-                return;
+                ok = false;
+                break;
             }
             chars += wcslen(set.m_Comune) + wcslen(set.m_CAP) + wcslen(set.m_Provincia) + wcslen(set.m_Regione);
         }
-        benchmark::DoNotOptimize(chars);
-    }
-}
-// Arguments: the engine (0 SQLite, 1 PostgreSQL), then where the rows are (start, middle, end).
-BENCHMARK(BM_DialogRowset)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
-
-void BM_RawStatement(benchmark::State& state)
-{
-    bench::SharedDb* d = ForEngine(state);
-    if (!d)
-        return;
-    std::unique_ptr<db::Statement> st;
-    if (FAILED(d->session.GetConnection()->Prepare("SELECT IDComune, Comune, CF, CAP, Provincia, Regione FROM Comuni "
-                                                   "ORDER BY Comune ASC LIMIT 50 OFFSET ?",
-                                                   st))) {
-        state.SkipWithError("the statement did not prepare");
-        return;
-    }
-    const int start = StartRow(static_cast<int>(state.range(1)));
-    for (auto _ : state) {
-        std::size_t chars = 0;
-        st->BindInt(1, start);
-        if (FAILED(st->Execute())) {
-            state.SkipWithError("the statement failed");
+        return chars;
+    };
+    std::size_t rows = 0;
+    if (state.range(0) == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(d->path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, kPageSql, -1, &st, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            state.SkipWithError("the statement did not prepare");
             return;
         }
-        while (st->MoveNext() == S_OK)
-            for (int c = 1; c <= 5; ++c)
-                if (c != 2)
-                    chars += db::FromUtf8(std::string(st->GetText(c))).size();
-        st->Close();
-        benchmark::DoNotOptimize(chars);
+        bench::Interleave(state, bench::Clock::Cpu, program, [&] {
+            std::size_t chars = 0;
+            sqlite3_bind_int64(st, 1, start);
+            for (rows = 0; sqlite3_step(st) == SQLITE_ROW; ++rows)
+                chars += Shown(Column(st, 1), Column(st, 3), Column(st, 4), Column(st, 5));
+            sqlite3_reset(st);
+            return chars;
+        });
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    } else {
+        const bench::RawPg pg;
+        const bench::RawPg::Prepared page = pg.Prepare(kPageSql);
+        if (!pg.Ok() || !page.Ok()) {
+            state.SkipWithError("the statement did not prepare on PostgreSQL");
+            return;
+        }
+        bench::Interleave(state, bench::Clock::Wall, program, [&] {
+            const bench::PgRows r = page.Run({bench::PgInt(start)});
+            std::size_t chars = 0;
+            for (int i = 0; i < r.Rows(); ++i)
+                chars += Shown(r.Text(i, 1), r.Text(i, 3), r.Text(i, 4), r.Text(i, 5));
+            rows = static_cast<std::size_t>(r.Rows());
+            return chars;
+        });
     }
+    if (!ok)
+        state.SkipWithError("row not reached");
+    else if (rows != static_cast<std::size_t>(kPage))
+        state.SkipWithError("the statement gave another number of rows");
 }
-BENCHMARK(BM_RawStatement)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+// A fixed number of turns: the iterations are counted on the program's time alone, and the
+// rowset reads its rows from memory while the statement goes to the engine each time.
+BENCHMARK(BM_DialogRowset)
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->UseManualTime()
+    ->Iterations(500)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
