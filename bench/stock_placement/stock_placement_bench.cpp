@@ -5,8 +5,9 @@
 //   hand-written aggregate statement of the quantities left (through the file provider on
 //   SQLite, libpq on the server); target within 3 times;
 // - the stock of a warehouse over 1,000,000 placements (GetMagGiac) against the raw sum of the
-//   same placements straight on the engine (sqlite3 on the file, libpq on the server),
-//   interleaved; target within 1.5 times (the ratio counter).
+//   same placements straight on the engine (sqlite3 on the file, libpq on the server, on a
+//   session set as the program's: bench::ProgramSessionConninfo), interleaved; target within
+//   1.5 times (the ratio counter).
 #include "docpages/ScaricaRows.h"
 #include "docpages/StockPlacement.h"
 #include "db/Command.h"
@@ -15,6 +16,7 @@
 #include "BulkInsert.h"
 #include "Interleave.h"
 #include "RawPg.h"
+#include "RawPgList.h"
 #include "RawSqlite.h"
 #include "SharedBenchDb.h"
 
@@ -289,7 +291,9 @@ void BM_GetMagGiac(benchmark::State& state)
         const bench::RawSqlite raw(s->path);
         bench::Interleave(state, bench::Clock::Cpu, program, [&] { return SqliteSum(raw.db); });
     } else {
-        const bench::RawPg pg;
+        // The program's session settings: with the server's defaults the sum over a million
+        // placements runs in parallel workers that the program never starts.
+        const bench::RawPg pg(bench::ProgramSessionConninfo());
         if (!pg.Ok() || !pg.Exec(kRawSum).Ok()) {
             state.SkipWithError("the baseline cannot run on PostgreSQL");
             return;

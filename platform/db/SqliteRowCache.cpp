@@ -73,50 +73,59 @@ char* SqliteRowCache::Reserve(std::size_t bytes)
 
 void SqliteRowCache::AppendRow(sqlite3_stmt* stmt, int columns)
 {
-    // The row's size first, so that it goes whole into one block.
+    // Each value asked of the engine once: a large rowset is read whole into the cache, and the
+    // engine's calls cost as much as the copying. The values first, with the row's size, so
+    // that the row goes whole into one block. A text or blob stays where the engine has it until
+    // the statement steps on.
+    m_values.resize(static_cast<std::size_t>(columns));
     std::size_t size = 0;
     for (int c = 0; c < columns; ++c) {
-        switch (sqlite3_column_type(stmt, c)) {
+        Cell& cell = m_values[static_cast<std::size_t>(c)];
+        cell.type = sqlite3_column_type(stmt, c);
+        switch (cell.type) {
         case SQLITE_INTEGER:
-        case SQLITE_FLOAT: size += 1 + 8; break;
-        case SQLITE_TEXT:
-            sqlite3_column_text(stmt, c); // the text form, so that its byte count is the text's
-            size += 1 + 4 + static_cast<std::size_t>(sqlite3_column_bytes(stmt, c));
+            cell.i = sqlite3_column_int64(stmt, c);
+            size += 1 + 8;
             break;
-        case SQLITE_BLOB: size += 1 + 4 + static_cast<std::size_t>(sqlite3_column_bytes(stmt, c)); break;
-        default: size += 1; break;
+        case SQLITE_FLOAT:
+            cell.d = sqlite3_column_double(stmt, c);
+            size += 1 + 8;
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            // The text form first, so that the byte count is the text's.
+            cell.p = cell.type == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, c))
+                                              : static_cast<const char*>(sqlite3_column_blob(stmt, c));
+            cell.n = static_cast<std::uint32_t>(sqlite3_column_bytes(stmt, c));
+            size += 1 + 4 + cell.n;
+            break;
+        default:
+            cell.type = SQLITE_NULL;
+            size += 1;
+            break;
         }
     }
     char* p = Reserve(size);
     m_rowStart.push_back(p);
-    for (int c = 0; c < columns; ++c) {
-        const int type = sqlite3_column_type(stmt, c);
-        *p++ = static_cast<char>(type);
-        switch (type) {
-        case SQLITE_INTEGER: {
-            const sqlite3_int64 v = sqlite3_column_int64(stmt, c);
-            std::memcpy(p, &v, sizeof v);
-            p += sizeof v;
+    for (const Cell& cell : m_values) {
+        *p++ = static_cast<char>(cell.type);
+        switch (cell.type) {
+        case SQLITE_INTEGER:
+            std::memcpy(p, &cell.i, sizeof cell.i);
+            p += sizeof cell.i;
             break;
-        }
-        case SQLITE_FLOAT: {
-            const double v = sqlite3_column_double(stmt, c);
-            std::memcpy(p, &v, sizeof v);
-            p += sizeof v;
+        case SQLITE_FLOAT:
+            std::memcpy(p, &cell.d, sizeof cell.d);
+            p += sizeof cell.d;
             break;
-        }
         case SQLITE_TEXT:
-        case SQLITE_BLOB: {
-            const void* value = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, c))
-                                                    : sqlite3_column_blob(stmt, c);
-            const auto n = static_cast<std::uint32_t>(sqlite3_column_bytes(stmt, c));
-            std::memcpy(p, &n, sizeof n);
-            p += sizeof n;
-            if (n > 0)
-                std::memcpy(p, value, n);
-            p += n;
+        case SQLITE_BLOB:
+            std::memcpy(p, &cell.n, sizeof cell.n);
+            p += sizeof cell.n;
+            if (cell.n > 0)
+                std::memcpy(p, cell.p, cell.n);
+            p += cell.n;
             break;
-        }
         default: break;
         }
     }

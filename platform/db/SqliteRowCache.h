@@ -53,6 +53,7 @@ private:
     std::size_t m_blockSize = 0;
     std::size_t m_bytes = 0;
     std::vector<const char*> m_rowStart;
+    std::vector<Cell> m_values; // the row being appended, as the engine gives it
 };
 
 } // namespace db
