@@ -7,6 +7,7 @@
 // as text: what a hand-written client of the server does.
 #pragma once
 
+#include "db/PgConnectOptions.h"
 #include "db/Provider.h"
 
 #include <libpq-fe.h>
@@ -110,14 +111,36 @@ private:
     std::unique_ptr<PGresult, void (*)(PGresult*)> m_r;
 };
 
+// The connection BRIVOLTA_BENCH_PG names, with the session settings the program's own
+// connections start with (db::PgConnectOptions: no JIT compiling, no parallel workers); empty
+// when it is not set. A baseline of a statement that scans a large table runs, with the
+// server's defaults, in parallel workers the program never starts: its figure then swings with
+// the machine's load (half the program's time on a quiet machine, more than twice it on a busy
+// one) and says nothing of the program's own cost. With these settings both run the same plan.
+inline std::string ProgramSessionConninfo()
+{
+    const char* info = std::getenv("BRIVOLTA_BENCH_PG");
+    if (!info || !*info)
+        return {};
+    const db::PgConnectOptions program{db::ConnectParams{}};
+    std::string quoted;
+    for (const char c : program.Value("options")) {
+        if (c == '\\' || c == '\'')
+            quoted += '\\';
+        quoted += c;
+    }
+    return std::string(info) + " options='" + quoted + "'";
+}
+
 class RawPg {
 public:
-    // The connection BRIVOLTA_BENCH_PG names; Ok() false when it is not set or fails.
+    // The connection BRIVOLTA_BENCH_PG names, set as the program's sessions are
+    // (ProgramSessionConninfo); Ok() false when it is not set or fails.
     RawPg()
     {
-        const char* info = std::getenv("BRIVOLTA_BENCH_PG");
-        if (info && *info)
-            m_conn = PQconnectdb(info);
+        const std::string info = ProgramSessionConninfo();
+        if (!info.empty())
+            m_conn = PQconnectdb(info.c_str());
     }
     // The connection of a libpq connection string ("host=... dbname=...").
     explicit RawPg(const std::string& conninfo) : m_conn(PQconnectdb(conninfo.c_str())) {}

@@ -8,7 +8,6 @@
 #include "RawSqlite.h"
 
 #include "registers/RegisterList.h"
-#include "db/PgConnectOptions.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -38,27 +37,6 @@ inline std::vector<PgValue> PgParams(const std::vector<listquery::Param>& params
     for (const listquery::Param& p : params)
         out.push_back(PgParam(p));
     return out;
-}
-
-// The connection BRIVOLTA_BENCH_PG names, with the session settings the program's own
-// connections start with (db::PgConnectOptions: no JIT compiling, no parallel workers); empty
-// when it is not set. A baseline of a statement that scans a large table runs, with the
-// server's defaults, in parallel workers the program never starts: its figure then swings with
-// the machine's load (half the program's time on a quiet machine, more than twice it on a busy
-// one) and says nothing of the program's own cost. With these settings both run the same plan.
-inline std::string ProgramSessionConninfo()
-{
-    const char* info = std::getenv("BRIVOLTA_BENCH_PG");
-    if (!info || !*info)
-        return {};
-    const db::PgConnectOptions program{db::ConnectParams{}};
-    std::string quoted;
-    for (const char c : program.Value("options")) {
-        if (c == '\\' || c == '\'')
-            quoted += '\\';
-        quoted += c;
-    }
-    return std::string(info) + " options='" + quoted + "'";
 }
 
 class RawPgList {
