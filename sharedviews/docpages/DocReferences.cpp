@@ -20,13 +20,15 @@ struct Target {
 };
 
 // The tables in the order their rows are locked.
-constexpr int kTables = 8;
+constexpr int kTables = 10;
 const Target kTargets[kTables] = {
     {L"Causali", L"IDCausale", L"la causale"},
     {L"Pagamenti", L"IDPagamento", L"il pagamento"},
     {L"Clienti", L"IDCliente", L"il cliente"},
     {L"Fornitori", L"IDFornitore", L"il fornitore"},
+    {L"Automezzi", L"IDAutomezzo", L"l'automezzo"},
     {L"Magazzini", L"IDMagazzino", L"il magazzino"},
+    {L"Reparti", L"IDReparto", L"il reparto o scaffale"},
     {L"Articoli", L"IDArticolo", L"l'articolo"},
     {L"Iva", L"IDIva", L"l'aliquota I.V.A."},
     {L"UnMis", L"IDUM", L"l'unità di misura"},
@@ -40,10 +42,12 @@ int TableOf(Kind kind)
     case Kind::Customer: return 2;
     case Kind::Supplier:
     case Kind::Carrier: return 3;
-    case Kind::Warehouse: return 4;
-    case Kind::Article: return 5;
-    case Kind::Vat: return 6;
-    case Kind::Unit: return 7;
+    case Kind::Vehicle: return 4;
+    case Kind::Warehouse: return 5;
+    case Kind::Department: return 6;
+    case Kind::Article: return 7;
+    case Kind::Vat: return 8;
+    case Kind::Unit: return 9;
     }
     return 0;
 }
@@ -62,16 +66,34 @@ void AddRowCode(std::vector<DocReference>& out, Kind kind, shvw::CBoundQuery& ro
         out.push_back({kind, id, description, true, false});
 }
 
-// The kind of register a document's origin (tipoDa: 1 customers, 2 suppliers, 3 warehouses)
-// or destination (tipoA: 0, 1, 2 the same) is; false for the others, which are not held here.
+// The kind of register a document's origin (tipoDa: 1 customers, 2 suppliers, 3 warehouses,
+// 4 vehicles) or destination (tipoA: 0, 1, 2, 3 the same) is; false for the others, which are not
+// held here.
 bool PartyKind(int tipo, bool origin, Kind& kind)
 {
     switch (origin ? tipo - 1 : tipo) {
     case 0: kind = Kind::Customer; return true;
     case 1: kind = Kind::Supplier; return true;
     case 2: kind = Kind::Warehouse; return true;
+    case 3: kind = Kind::Vehicle; return true;
     default: return false;
     }
+}
+
+// A party of the document with what goes with it: a warehouse's department (its other column).
+// A vehicle is held where its delete looks for it, as a delivery note's party; an invoice's
+// vehicle party is held all the same, for update, because the invoice's rows may name it too and
+// its posting takes it for update later.
+void AddParty(std::vector<DocReference>& out, int tipo, bool origin, bool invoice, LONG id, DBSTATUS status,
+              LONG other, DBSTATUS otherStatus)
+{
+    Kind kind{};
+    if (!PartyKind(tipo, origin, kind))
+        return;
+    // An invoice's posting recomputes its party's balance, whose row it updates.
+    Add(out, kind, id, status, invoice && kind != Kind::Warehouse);
+    if (kind == Kind::Warehouse)
+        Add(out, Kind::Department, other, otherStatus);
 }
 
 } // namespace
@@ -86,18 +108,18 @@ HRESULT DocumentReferences(db::CSession& session, const MOVIMENTI::DocumentColum
     Add(out, Kind::Carrier, header.m_IDVettore2, header.m_IDVettore2Status);
     if (header.m_IDCausaleStatus == DBSTATUS_S_OK) {
         const PartyKinds kinds = ReadPartyKinds(session, header.m_IDCausale, invoice);
-        Kind kind{};
-        // An invoice's posting recomputes its party's balance, whose row it updates.
-        if (PartyKind(kinds.tipoDa, true, kind))
-            Add(out, kind, header.m_IDDa, header.m_IDDaStatus, invoice && kind != Kind::Warehouse);
-        if (PartyKind(kinds.tipoA, false, kind))
-            Add(out, kind, header.m_IDA, header.m_IDAStatus, invoice && kind != Kind::Warehouse);
+        AddParty(out, kinds.tipoDa, true, invoice, header.m_IDDa, header.m_IDDaStatus, header.m_IDDaOther,
+                 header.m_IDDaOtherStatus);
+        AddParty(out, kinds.tipoA, false, invoice, header.m_IDA, header.m_IDAStatus, header.m_IDAOther,
+                 header.m_IDAOtherStatus);
     }
     if (idDoc <= 0)
         return S_OK;
     shvw::CBoundQuery rows;
+    // An invoice row's vehicle is one its delete looks for; a delivery note row's vehicle or site
+    // is not.
     HRESULT hr = shvw::OpenBound(rows, session,
-                                 invoice ? L"SELECT IDArticolo, IDIva, IDUM, Descrizione FROM SottoFatture "
+                                 invoice ? L"SELECT IDArticolo, IDIva, IDUM, Descrizione, IDAutomezzo FROM SottoFatture "
                                            L"WHERE IDFattura = ? ORDER BY IDSottoFattura"
                                          : L"SELECT IDArticolo, IDIva, IDUM, Descrizione FROM SottoBolle "
                                            L"WHERE IDBolla = ? ORDER BY IDSottoBolla",
@@ -111,6 +133,8 @@ HRESULT DocumentReferences(db::CSession& session, const MOVIMENTI::DocumentColum
         AddRowCode(out, Kind::Article, rows, 1, description);
         AddRowCode(out, Kind::Vat, rows, 2, description);
         AddRowCode(out, Kind::Unit, rows, 3, description);
+        if (invoice)
+            AddRowCode(out, Kind::Vehicle, rows, 5, description);
     }
     if (FAILED(hr))
         return hr;

@@ -1,6 +1,6 @@
 // What a document refers to in the registers and tables (its parties and carriers, its causal,
-// payment terms and warehouse, its rows' articles, VAT codes and units), held at Finish or OK
-// until the document's commit. Another workstation may delete any of them while the sheet is
+// payment terms, warehouse and department, its rows' articles, VAT codes, units and vehicles),
+// held at Finish or OK until the document's commit. Another workstation may delete any of them while the sheet is
 // open: its delete runs the in-use checks under its own lock, which cannot see a document not yet
 // committed. On the server each referred row is therefore locked (FOR KEY SHARE) before the
 // document is written: a delete, which locks its rows FOR UPDATE, waits for the document's commit
@@ -19,7 +19,7 @@
 namespace docpages {
 
 struct DocReference {
-    enum class Kind { Causal, Payment, Customer, Supplier, Carrier, Warehouse, Article, Vat, Unit };
+    enum class Kind { Causal, Payment, Customer, Supplier, Carrier, Vehicle, Warehouse, Department, Article, Vat, Unit };
     Kind kind = Kind::Causal;
     LONG id = 0;
     // The row's description, for a code of a row ("" for the header's, or a row without one).
@@ -32,8 +32,11 @@ struct DocReference {
 };
 
 // A delivery note's or an invoice's: the header's causal, payment terms and carriers, the parties
-// its causal names (customers, suppliers, warehouses), and the articles, VAT codes and units of
-// its stored rows with the warehouses of their placements. An invoice's party is exclusive.
+// its causal names (customers, suppliers, warehouses with their department, a delivery note's
+// vehicles), and the articles, VAT codes and units of its stored rows (an invoice's: their
+// vehicles too) with the warehouses of their placements. An invoice's party is exclusive, a
+// vehicle included. What no delete looks for in documents (agents, building sites, a delivery
+// note row's vehicle or site) is not held: holding it would not keep it from being deleted.
 HRESULT DocumentReferences(db::CSession& session, const MOVIMENTI::DocumentColumns& header, bool invoice, LONG idDoc,
                            std::vector<DocReference>& out);
 

@@ -199,6 +199,31 @@ bool VerifyChildren(db::CSession& session, LONG idDitta, LONG idReparto)
     return RepartoCheck(session, idDitta).Children(idReparto);
 }
 
+HRESULT LockReparti(db::CSession& session, LONG idReparto)
+{
+    if (session.GetEngine() == db::Engine::SQLite)
+        return S_OK;
+    // The sub-tree as it is now; each department once, also where damaged parent links loop.
+    std::set<LONG> tree{idReparto};
+    std::vector<LONG> next{idReparto};
+    while (!next.empty()) {
+        std::vector<LONG> children;
+        if (!shvw::ReadIds(session, kFigli, {next.back()}, children))
+            return session.Failed(E_FAIL);
+        next.pop_back();
+        for (LONG child : children)
+            if (tree.insert(child).second)
+                next.push_back(child);
+    }
+    // Key order, as documents hold departments, so that neither waits for the other crosswise.
+    for (LONG id : tree) {
+        std::vector<LONG> held;
+        if (!shvw::ReadIds(session, L"SELECT IDReparto FROM Reparti WHERE IDReparto = ? FOR UPDATE", {id}, held))
+            return session.Failed(E_FAIL);
+    }
+    return S_OK;
+}
+
 HRESULT DeleteMagazzino(db::CSession& session, LONG idMagazzino)
 {
     return db::RunInSavepoint(session, [&] {

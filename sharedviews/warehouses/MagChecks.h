@@ -33,6 +33,12 @@ bool VerifyReparto(db::CSession& session, LONG idDitta, LONG idReparto);
 // True when every child of `idReparto`, with its sub-tree, is free.
 bool VerifyChildren(db::CSession& session, LONG idDitta, LONG idReparto);
 
+// On the server, the rows of department or shelf `idReparto` and of everything under it locked
+// for update, in key order, until the transaction ends: a document being stored that names one of
+// them (and holds it) is waited for, so that the checks that follow see it. A SQLite transaction
+// holds the whole file: nothing more is taken there. S_OK, or the failure (a lock wait included).
+HRESULT LockReparti(db::CSession& session, LONG idReparto);
+
 // Deletes the warehouse and its departments together: S_OK, or the failure with nothing deleted.
 HRESULT DeleteMagazzino(db::CSession& session, LONG idMagazzino);
 // Deletes a department or shelf with its sub-tree: S_OK, or the failure with nothing deleted.

@@ -28,6 +28,8 @@
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
 
+#include <algorithm>
+
 namespace {
 
 const std::vector<TableColumn> kColumns = {
@@ -346,7 +348,8 @@ void CMagazziniDlg::FillMagazzini(LONG idMagazzino, LONG)
     for (HRESULT row = query.MoveFirst(); row == S_OK; row = query.MoveNext()) {
         LONG key = 0;
         query.GetValue(1, key);
-        if (IsDeletePending(key))
+        if (IsDeletePending(key) &&
+            std::find(m_deletedMagazzini.begin(), m_deletedMagazzini.end(), key) != m_deletedMagazzini.end())
             continue; // deleted at OK
         const int item = m_pList->InsertItem(m_pList->GetItemCount(), wxString());
         m_pList->SetItemData(item, key);
@@ -707,6 +710,7 @@ void CMagazziniDlg::OnDelMag()
     const int row = DeleteSelectedAtOk(1, L"Eliminare definitivamente il magazzino: %s?", what);
     if (row < 0)
         return;
+    m_deletedMagazzini.push_back(GetRowData(row));
     m_pList->DeleteItem(row);
     m_pTree->DeleteChildren(m_pTree->GetRootItem());
     if (m_pList->GetItemCount() > 0) {
@@ -733,7 +737,10 @@ void CMagazziniDlg::OnOK(wxCommandEvent&)
     }
     m_nIDMagazzino = GetRowData(GetSelected());
     m_nIDReparto = reparto;
-    if (LandChanges() != Landing::Done) {
+    m_bLanding = true;
+    const Landing landing = LandChanges();
+    m_bLanding = false;
+    if (landing != Landing::Done) {
         ForgetEndedTransaction();
         return;
     }
@@ -743,6 +750,10 @@ void CMagazziniDlg::OnOK(wxCommandEvent&)
 
 void CMagazziniDlg::OnDeletesRefused()
 {
+    // The refused rows are back in the table: they show again.
+    for (std::vector<LONG>* deleted : {&m_deletedMagazzini, &m_deletedReparti})
+        deleted->erase(std::remove_if(deleted->begin(), deleted->end(), [this](LONG key) { return !IsDeletePending(key); }),
+                       deleted->end());
     const LONG selected = GetRowData(GetSelected());
     m_bArmed = false;
     m_pList->DeleteAllItems();

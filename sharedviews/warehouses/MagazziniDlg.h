@@ -142,6 +142,8 @@ private:
     void EndLabel(wxTreeItemId item, const wxString& name);
     HRESULT RenameReparto(LONG key, const wxString& name);
     HRESULT InsertReparto(const wxTreeItemId& item, const wxString& name, LONG& key, bool& pending);
+    // Whether the delete of department `key` waits for OK.
+    bool IsRepartoDeleted(LONG key) const;
     void OnSelChanged(wxTreeEvent& event);
     void OnItemExpanded(wxTreeEvent& event);
     void OnRightClick(wxTreeEvent& event);
@@ -149,6 +151,12 @@ private:
 
     bool m_bTransactionFailed = false;
     std::vector<LONG> m_pending;
+    // The warehouses and the departments whose delete waits for OK: kept out of the list and the
+    // tree until then. Their keys may meet (two tables), so each is told apart here.
+    std::vector<LONG> m_deletedMagazzini;
+    std::vector<LONG> m_deletedReparti;
+    // OK is landing the dialog's work: a department's delete is checked again, its rows locked.
+    bool m_bLanding = false;
     std::unique_ptr<TABELLE::CMagazziniSet> m_pRecord;
     wxTreeCtrl* m_pTree = nullptr;
     CFotoWnd* m_pFoto = nullptr;

@@ -19,6 +19,7 @@
 #include <wx/treectrl.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -84,6 +85,8 @@ void CMagazziniDlg::FillReparti(LONG idMagazzino, LONG)
     }
     std::vector<LONG> shown;
     for (const RepartoRow& row : rows) {
+        if (IsRepartoDeleted(row.key))
+            continue; // deleted at OK, with what is under it
         shown.push_back(row.key);
         InsertChildren(AppendItem(m_pTree->GetRootItem(), row.descrizione, MAG_IMG_SHELF, row.key), row.key, shown);
     }
@@ -99,7 +102,7 @@ void CMagazziniDlg::InsertChildren(const wxTreeItemId& parent, LONG idReparto, s
         return;
     for (const RepartoRow& row : rows) {
         // Parent links that loop (damaged data) would add the same rows for ever.
-        if (std::find(shown.begin(), shown.end(), row.key) != shown.end())
+        if (std::find(shown.begin(), shown.end(), row.key) != shown.end() || IsRepartoDeleted(row.key))
             continue;
         shown.push_back(row.key);
         const wxTreeItemId item = AppendItem(parent, row.descrizione, MAG_IMG_SHELF, row.key);
@@ -306,25 +309,54 @@ HRESULT CMagazziniDlg::InsertReparto(const wxTreeItemId& item, const wxString& n
     return hr == S_OK ? S_OK : E_FAIL;
 }
 
+bool CMagazziniDlg::IsRepartoDeleted(LONG key) const
+{
+    return std::find(m_deletedReparti.begin(), m_deletedReparti.end(), key) != m_deletedReparti.end();
+}
+
 void CMagazziniDlg::OnDelRep()
 {
+    static constexpr const wchar_t* kDomanda =
+        L"Si desidera eliminare il reparto o scaffale selezionato e tutti i sotto-reparti?";
+    static constexpr const wchar_t* kUsato = L"Reparto o scaffale utilizzato, eliminare tutti i movimenti e riprovare!";
     const wxTreeItemId item = m_pTree->GetSelection();
     if (!item.IsOk() || item == m_pTree->GetRootItem())
         return;
-    if (AfxMessageBox(L"Si desidera eliminare il reparto o scaffale selezionato e tutti i sotto-reparti?",
-                      MB_ICONQUESTION | MB_YESNO, this) != IDYES)
+    const LONG key = GetItemKey(item);
+    if (key == 0) {
+        // An item whose row was never made: only the tree has it.
+        if (AfxMessageBox(kDomanda, MB_ICONQUESTION | MB_YESNO, this) == IDYES)
+            m_pTree->Delete(item);
+        return;
+    }
+    // The delete lands at OK, with the rest of the dialog's work: there the department and
+    // everything under it are locked and checked again, since another workstation may have
+    // stored a document naming one of them meanwhile. Here the question comes first and the
+    // check after it; a department found in use keeps its (then empty) pending delete.
+    auto refused = std::make_shared<bool>(false);
+    const TableDelete what{
+        L"Reparti", L"IDReparto",
+        [this, refused](LONG id, const wxString&, wxString& message) -> HRESULT {
+            if (*refused || !m_bLanding)
+                return S_OK;
+            const HRESULT hr = magazzini::LockReparti(m_session, id);
+            if (FAILED(hr))
+                return hr;
+            if (magazzini::VerifyReparto(m_session, m_nIDDitta, id))
+                return S_OK;
+            message = kUsato;
+            return S_FALSE;
+        },
+        [this, refused](LONG id) { return *refused ? S_OK : magazzini::DeleteReparto(m_session, id); }};
+    if (!DeleteAtOk(key, m_pTree->GetItemText(item), kDomanda, what))
         return;
     shvw::CWaitCursor wait;
-    const LONG key = GetItemKey(item);
     if (!magazzini::VerifyReparto(m_session, m_nIDDitta, key)) {
-        AfxMessageBox(L"Reparto o scaffale utilizzato, eliminare tutti i movimenti e riprovare!", MB_OK, this);
+        *refused = true;
+        AfxMessageBox(kUsato, MB_OK, this);
         return;
     }
-    const HRESULT hr = magazzini::DeleteReparto(m_session, key);
-    if (hr != S_OK) {
-        GetOleError(hr);
-        return;
-    }
+    m_deletedReparti.push_back(key);
     m_pTree->Delete(item);
 }
 

@@ -5,6 +5,12 @@
 
 #include "ComuniDialog.h"
 #include "Gui.h"
+#include "OtherWorkstation.h"
+#include "SaveRetry.h"
+#include "WhenShown.h"
+#include "data/BolleSet.h"
+#include "docpages/DocReferences.h"
+#include "framework/BoundQuery.h"
 #include "ui/ListCtrl.h"
 #include "warehouses/MagazziniDlg.h"
 
@@ -15,6 +21,8 @@
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -362,7 +370,8 @@ TEST_P(MagazziniDlgTest, DepartmentDeleteAsksChecksAndRemovesTheSubTree)
         EXPECT_EQ(hook.last(), L"Reparto o scaffale utilizzato, eliminare tutti i movimenti e riprovare!");
         EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Reparti"), 4);
         ASSERT_EQ(m_session.Execute(L"DELETE FROM Bolle WHERE IDDaOther <> 0"), S_OK);
-        // No keeps everything; Yes deletes at every depth.
+        // No keeps everything; Yes takes the department out of the tree, and OK deletes it at every
+        // depth.
         hook.Answer(wxID_NO);
         d.OnTool(CMagazziniDlg::ID_DEL_REP);
         EXPECT_EQ(hook.last(), L"Si desidera eliminare il reparto o scaffale selezionato e tutti i sotto-reparti?");
@@ -370,8 +379,101 @@ TEST_P(MagazziniDlgTest, DepartmentDeleteAsksChecksAndRemovesTheSubTree)
         hook.Answer(wxID_YES);
         d.OnTool(CMagazziniDlg::ID_DEL_REP);
         EXPECT_EQ(TreeText(tree), L"Reparto B");
-        EXPECT_EQ(Rows(L"SELECT Descrizione, IDParent FROM Reparti"), L"Reparto B:0 ");
+        d.FlushLoad();
+        EXPECT_EQ(TreeText(tree), L"Reparto B");
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Reparti"), 4);
+        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
     });
+    EXPECT_EQ(Rows(L"SELECT Descrizione, IDParent FROM Reparti"), L"Reparto B:0 ");
+}
+
+// A department's delete lands at OK, where it is checked again with the department and everything
+// under it locked: one that another workstation's note named meanwhile (a shelf two levels down)
+// stays, with the dialog open and the refusal told; the free one goes at the next OK. The note
+// was either stored before OK or is being stored when OK comes (holding what it names), and OK
+// then waits for it.
+TEST_P(MagazziniDlgTest, ADepartmentUsedMeanwhileIsKeptAtOk)
+{
+    int round = 0;
+    for (const bool beingStored : {false, true}) {
+        SCOPED_TRACE(beingStored ? "being stored at OK" : "stored before OK");
+        const std::wstring n = N(++round);
+        const long used = Reparto(centrale, 0, L"Usato " + n);
+        const long shelf = Reparto(centrale, Reparto(centrale, used, L"Scaffale U" + n), L"Ripiano U" + n);
+        const long free = Reparto(centrale, 0, L"Libero " + n);
+        const std::wstring count = L"SELECT COUNT(*) FROM Reparti WHERE IDMagazzino = " + N(centrale);
+        const long long before = Scalar(count.c_str());
+
+        testenv::LockWaitForTest shortWait(300);
+        db::CSession mine; // the dialog's, opened under the shorter wait
+        ASSERT_EQ(mine.Open(m_dataSource), S_OK);
+        db::CSession other;
+        ASSERT_EQ(other.Open(m_dataSource), S_OK);
+        CMagazziniDlg dialog;
+        Open(dialog, centrale);
+        dialog.m_session = mine;
+        int busy = 0;
+        const int result = Run<CMagazziniDlg>(dialog, [&](CMagazziniDlg& d) {
+            d.FlushLoad();
+            wxTreeCtrl* tree = d.GetTree();
+            for (const wxString name : {L"Usato " + n, L"Libero " + n}) {
+                tree->SelectItem(Find(tree, name));
+                hook.Answer(wxID_YES);
+                d.OnTool(CMagazziniDlg::ID_DEL_REP);
+                EXPECT_EQ(hook.last(), L"Si desidera eliminare il reparto o scaffale selezionato e tutti i sotto-reparti?");
+                EXPECT_FALSE(Find(tree, name).IsOk());
+            }
+            // Both free when asked; nothing leaves the table before OK.
+            EXPECT_EQ(Scalar(count.c_str()), before);
+            const std::wstring note = L"INSERT INTO Bolle (IDDitta, IDCausale, IDDa, IDA, IDDaOther, IDAOther) VALUES (" +
+                                      N(kDitta) + L", " + N(uscita) + L", " + N(centrale) + L", 0, " + N(shelf) + L", 0)";
+            if (!beingStored) {
+                ASSERT_EQ(other.Execute(note.c_str()), S_OK);
+            } else {
+                // What a note's Finish does before its commit: written, and what it names held.
+                ASSERT_EQ(other.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+                ASSERT_EQ(other.Execute(note.c_str()), S_OK);
+                std::vector<LONG> last;
+                ASSERT_TRUE(shvw::ReadIds(other, L"SELECT MAX(IDBolla) FROM Bolle", {}, last));
+                MOVIMENTI::CBolleSet header;
+                header.m_IDBollaParam = last.at(0);
+                ASSERT_EQ(header.Open(other), S_OK);
+                ASSERT_EQ(header.MoveFirst(), S_OK);
+                std::vector<docpages::DocReference> refs;
+                ASSERT_EQ(docpages::DocumentReferences(other, header, false, last.at(0), refs), S_OK);
+                ASSERT_TRUE(std::any_of(refs.begin(), refs.end(), [&](const docpages::DocReference& r) {
+                    return r.kind == docpages::DocReference::Kind::Department && r.id == shelf;
+                }));
+                wxString refusal;
+                ASSERT_EQ(docpages::HoldReferences(other, refs, refusal), S_OK) << refusal;
+            }
+            testenv::WhenShown when;
+            when.On(saveretry::BusyMessage(), [&] {
+                ++busy;
+                ASSERT_EQ(other.Commit(), S_OK);
+            });
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+            testenv::PumpEvents();
+            ASSERT_TRUE(d.IsModal());
+            EXPECT_EQ(hook.last(), L"Usato " + n +
+                                       L": Reparto o scaffale utilizzato, eliminare tutti i movimenti e riprovare!\n\n"
+                                       L"Le altre modifiche non sono ancora state salvate: premere OK per salvarle.");
+            EXPECT_TRUE(Find(tree, L"Ripiano U" + n).IsOk());
+            EXPECT_FALSE(Find(tree, L"Libero " + n).IsOk());
+            EXPECT_EQ(Scalar(count.c_str()), before);
+            // The next OK lands the delete nobody objected to.
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+        });
+        EXPECT_EQ(result, wxID_OK);
+        EXPECT_EQ(busy, beingStored ? 1 : 0);
+        EXPECT_EQ(Scalar(count.c_str()), before - 1);
+        EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Reparti WHERE IDReparto IN (" + N(used) + L", " + N(shelf) + L")").c_str()),
+                  2);
+        EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Reparti WHERE IDReparto = " + N(free)).c_str()), 0);
+        EXPECT_FALSE(mine.IsTransactionActive());
+        if (other.IsTransactionActive())
+            other.Abort();
+    }
 }
 
 TEST_P(MagazziniDlgTest, WarehouseDeleteChecksAndFailures)
@@ -387,20 +489,14 @@ TEST_P(MagazziniDlgTest, WarehouseDeleteChecksAndFailures)
         // A warehouse a note takes from is refused with its name.
         Tool(d, CMagazziniDlg::ID_DEL_MAG);
         EXPECT_EQ(hook.last(), L"Centrale utilizzato nei d.d.t., impossibile continuare!");
-        // A department delete that fails half-way leaves the table and the tree as they were.
+        // A department's delete leaves the tree at once and the table only at OK, where it meets
+        // the refusal half-way and OK then keeps nothing of the dialog's work (below).
         SelectRow(d, d.GetDataRow(vuoto));
         d.GetTree()->SelectItem(Find(d.GetTree(), L"Padre"));
         hook.Answer(wxID_YES);
         d.OnTool(CMagazziniDlg::ID_DEL_REP);
-        if (d.HasDraft()) {
-            // On a file the delete goes into the dialog's draft and meets the file's refusal only
-            // at OK, which then keeps nothing of the dialog's work (below).
-            EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Reparti WHERE IDMagazzino = " + N(vuoto)).c_str()), 0);
-            EXPECT_EQ(TreeText(d.GetTree()), L"");
-        } else {
-            EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Reparti WHERE IDMagazzino = " + N(vuoto)).c_str()), 2);
-            EXPECT_EQ(TreeText(d.GetTree()), L"Padre[Bloccato]");
-        }
+        EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Reparti WHERE IDMagazzino = " + N(vuoto)).c_str()), 2);
+        EXPECT_EQ(TreeText(d.GetTree()), L"");
         // A warehouse's delete leaves the list at once and the database at OK, with the others'.
         SelectRow(d, d.GetDataRow(deposito));
         hook.Answer(wxID_YES);
