@@ -26,6 +26,7 @@ TEST(SerialPort, ReadGivesWhatArrivedSinceTheLastReadWithoutWaiting)
     Pty pty;
     ASSERT_TRUE(pty.Ok());
     pty.Send("stale"); // before the port is opened: not part of any reading
+    ASSERT_TRUE(pty.WaitArrived(5)); // at the port's end already when it opens
 
     CSerialPort port;
     // As the reader's page stores them: 9600 flag, 8 data bits flag, parity through a byte, one stop bit.
@@ -42,7 +43,7 @@ TEST(SerialPort, ReadGivesWhatArrivedSinceTheLastReadWithoutWaiting)
 
     pty.Send("8001234567890\r\n");
     ASSERT_TRUE(port.WaitForInput(1000));
-    usleep(20000);
+    ASSERT_TRUE(pty.WaitArrived(15)); // the whole line, not only its first bytes
     const DWORD n = port.Read(buffer, sizeof buffer);
     EXPECT_EQ(std::string(buffer, n), "8001234567890\r\n");
     EXPECT_EQ(port.Read(buffer, sizeof buffer), 0u);
@@ -50,7 +51,7 @@ TEST(SerialPort, ReadGivesWhatArrivedSinceTheLastReadWithoutWaiting)
     // A small buffer takes what fits; the rest waits for the next read.
     pty.Send("abcdef");
     ASSERT_TRUE(port.WaitForInput(1000));
-    usleep(20000);
+    ASSERT_TRUE(pty.WaitArrived(6));
     EXPECT_EQ(port.Read(buffer, 4), 4u);
     EXPECT_EQ(std::string(buffer, 4), "abcd");
     EXPECT_EQ(port.Read(buffer, sizeof buffer), 2u);
