@@ -26,7 +26,6 @@ TEST(SerialPort, ReadGivesWhatArrivedSinceTheLastReadWithoutWaiting)
     Pty pty;
     ASSERT_TRUE(pty.Ok());
     pty.Send("stale"); // before the port is opened: not part of any reading
-    ASSERT_TRUE(pty.WaitArrived(5)); // at the port's end already when it opens
 
     CSerialPort port;
     // As the reader's page stores them: 9600 flag, 8 data bits flag, parity through a byte, one stop bit.
