@@ -214,11 +214,13 @@ std::size_t Delays::Pick(std::size_t count)
     return std::uniform_int_distribution<std::size_t>(0, count - 1)(m_rng);
 }
 
-Budget::Budget(int maxRuns, std::chrono::seconds wall) : m_maxRuns(maxRuns), m_end(Clock::now() + wall) {}
+Budget::Budget(int maxRuns, std::chrono::seconds wall) : m_maxRuns(maxRuns), m_wall(wall) {}
 
 bool Budget::More(int runsDone) const
 {
-    return runsDone < m_maxRuns && Clock::now() < m_end;
+    if (!m_end)
+        m_end = Clock::now() + m_wall;
+    return runsDone < m_maxRuns && (runsDone == 0 || Clock::now() < *m_end);
 }
 
 void Tally::Fault(int& counter, const std::string& what, int amount)

@@ -68,7 +68,9 @@ private:
 };
 
 // How many runs a case makes: a count, cut short by a share of wall time so that the suite
-// stays short on a slow or loaded machine (the count actually made is printed).
+// stays short on a slow or loaded machine (the count actually made is printed). The time counts
+// from the first run, not from the case's setting up, and the first run is always made: however
+// slow the machine, a case checks at least one.
 class Budget {
 public:
     Budget(int maxRuns, std::chrono::seconds wall);
@@ -76,7 +78,8 @@ public:
 
 private:
     int m_maxRuns;
-    std::chrono::steady_clock::time_point m_end;
+    std::chrono::seconds m_wall;
+    mutable std::optional<std::chrono::steady_clock::time_point> m_end;
 };
 
 // The counts each case prints.

@@ -260,9 +260,9 @@ TEST_P(ContiView, KeysClicksAndDragsActAsTheUserExpects)
     const int h = view.GetRowHeight();
     const auto screen = [window](int x, int y) { return window->ClientToScreen(wxPoint(x, y)); };
     wxUIActionSimulator sim;
-    // Clicks far enough apart in time that none makes a double click with the one before.
+    // No click makes a double click with the one before, however quickly it follows it.
+    testenv::SingleClicks singleClicks;
     const auto click = [&](int x, int y) {
-        wxMilliSleep(600);
         sim.MouseMove(screen(x, y));
         testenv::PumpEvents();
         sim.MouseClick();
@@ -308,19 +308,15 @@ TEST_P(ContiView, KeysClicksAndDragsActAsTheUserExpects)
     const int labelX = view.GetIndent() + 30 + 4;
     sim.MouseMove(screen(labelX, 2 * h + h / 2));
     testenv::PumpEvents();
-    sim.MouseDblClick();
-    testenv::PumpEvents();
+    testenv::DoubleClick();
     EXPECT_FALSE(passivo->IsExpanded());
-    wxMilliSleep(600);
     sim.MouseMove(screen(400, 2 * h + h / 2));
     testenv::PumpEvents();
-    sim.MouseDblClick();
-    testenv::PumpEvents();
+    testenv::DoubleClick();
     EXPECT_FALSE(passivo->IsExpanded());
 
     // Dragging column 1's border (x 250) to 300 widens it by 50; to 160 (a width of 10) keeps it.
     const auto drag = [&](int from, int to) {
-        wxMilliSleep(600);
         sim.MouseMove(screen(from, h / 2));
         testenv::PumpEvents();
         sim.MouseDown();

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <gtk/gtk.h>
+
 namespace testenv {
 
 bool ClickButton(wxWindow* window, int id)
@@ -110,6 +112,58 @@ bool WaitForInputFocus(wxWindow* window, wxWindow* focus, std::chrono::milliseco
             return top->IsActive() && wxGetMousePosition() == centre && (!focus || wxWindow::FindFocus() == focus);
         },
         limit);
+}
+
+namespace {
+
+// The toolkit's double-click time: two presses of a button on one spot within it make a double
+// click (counted on the display's clock, in milliseconds).
+const char* const kDoubleClickTime = "gtk-double-click-time";
+
+int DoubleClickTime()
+{
+    int ms = 0;
+    g_object_get(gtk_settings_get_default(), kDoubleClickTime, &ms, nullptr);
+    return ms;
+}
+
+void SetDoubleClickTime(int ms)
+{
+    g_object_set(gtk_settings_get_default(), kDoubleClickTime, ms, nullptr);
+}
+
+} // namespace
+
+SingleClicks::SingleClicks()
+    : m_before(DoubleClickTime())
+{
+    PumpEvents(); // presses already sent count with the time they were sent under
+    SetDoubleClickTime(0);
+}
+
+SingleClicks::~SingleClicks()
+{
+    PumpEvents();
+    SetDoubleClickTime(m_before);
+}
+
+void DoubleClick()
+{
+    wxUIActionSimulator sim;
+    const int before = DoubleClickTime();
+    PumpEvents();
+    // The first click under no double-click time: it joins no click before it, not even the
+    // second of an earlier double click (which would make it a triple one).
+    SetDoubleClickTime(0);
+    sim.MouseClick();
+    // The simulator waits for the display to take each click; the toolkit reads it here, under
+    // the time it was sent with.
+    PumpEvents();
+    // An hour: far longer than any display takes between two clicks.
+    SetDoubleClickTime(3600 * 1000);
+    sim.MouseClick();
+    PumpEvents();
+    SetDoubleClickTime(before);
 }
 
 std::string SavePicture(const wxBitmap& picture, const std::string& name)

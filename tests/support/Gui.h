@@ -36,6 +36,27 @@ bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 bool WaitForInputFocus(wxWindow* window, wxWindow* focus = nullptr,
                        std::chrono::milliseconds limit = std::chrono::seconds(10));
 
+// While one lives, no two presses of a mouse button make a double click, however quickly the
+// second follows the first: the toolkit's double-click time is zero, and the value before comes
+// back at its end. A test that clicks twice on one spot gets two clicks whatever the machine's
+// speed.
+class SingleClicks {
+public:
+    SingleClicks();
+    ~SingleClicks();
+    SingleClicks(const SingleClicks&) = delete;
+    SingleClicks& operator=(const SingleClicks&) = delete;
+
+private:
+    int m_before;
+};
+
+// A double click of the left button through the display, at the pointer: the toolkit takes its
+// two clicks for one double click however long the display takes between them, and the first
+// for a click of its own whatever click came before (its double-click time is set for each
+// click, and put back after).
+void DoubleClick();
+
 // Saves a window's picture as <build>/test-pictures/<name>.png for a person to look at;
 // answers the file's path (empty when it could not be written).
 std::string SavePicture(const wxBitmap& picture, const std::string& name);

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <poll.h>
 #include <pty.h>
 #include <string>
+#include <sys/ioctl.h>
+#include <thread>
 #include <unistd.h>
 
 class Pty {
@@ -34,6 +37,25 @@ public:
     int Slave() const { return m_slave; } // kept open: its settings are the port's
 
     void Send(const std::string& bytes) const { ASSERT_EQ(write(m_master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+
+    // The bytes sent that wait at the device end for the port to read them (-1 when unknown).
+    int Waiting() const
+    {
+        int count = 0;
+        return ioctl(m_slave, FIONREAD, &count) == 0 ? count : -1;
+    }
+    // Waits until at least `count` bytes wait there: a byte written here reaches the device end
+    // a moment after the write, through the kernel's queue. False when they never did.
+    bool WaitArrived(int count, std::chrono::milliseconds limit = std::chrono::seconds(10)) const
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (Waiting() < count) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
 
     // What the port wrote, waiting up to the given time for the first byte.
     std::string Receive(int timeoutMs = 1000) const

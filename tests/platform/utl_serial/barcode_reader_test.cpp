@@ -84,18 +84,18 @@ TEST(BarCodeReader, KeepsAPartialCodeAcrossPolls)
     // "Dispari": a pseudo-terminal keeps no parity enable bit, but keeps which parity was asked.
     EXPECT_TRUE(tio.c_cflag & PARODD);
 
-    auto poll = [&] {
-        usleep(30000);
+    // Each poll reads what was sent before it, once that has reached the port.
+    auto sendAndPoll = [&](const std::string& bytes) {
+        pty.Send(bytes);
+        ASSERT_TRUE(pty.WaitArrived(static_cast<int>(bytes.size())));
         reader.Poll();
+        EXPECT_EQ(pty.Waiting(), 0);
     };
-    pty.Send("400638");
-    poll();
+    sendAndPoll("400638");
     EXPECT_TRUE(codes.empty());
-    pty.Send("133393\r\n4006");
-    poll();
+    sendAndPoll("133393\r\n4006");
     EXPECT_EQ(codes, std::vector<wxString>{"400638133393"});
-    pty.Send("381333931\r\n");
-    poll();
+    sendAndPoll("381333931\r\n");
     EXPECT_EQ(codes, (std::vector<wxString>{"400638133393", "4006381333931"}));
 
     reader.Close();

@@ -42,7 +42,7 @@ TEST(SerialPort, ReadGivesWhatArrivedSinceTheLastReadWithoutWaiting)
 
     pty.Send("8001234567890\r\n");
     ASSERT_TRUE(port.WaitForInput(1000));
-    usleep(20000);
+    ASSERT_TRUE(pty.WaitArrived(15)); // the whole line, not only its first bytes
     const DWORD n = port.Read(buffer, sizeof buffer);
     EXPECT_EQ(std::string(buffer, n), "8001234567890\r\n");
     EXPECT_EQ(port.Read(buffer, sizeof buffer), 0u);
@@ -50,7 +50,7 @@ TEST(SerialPort, ReadGivesWhatArrivedSinceTheLastReadWithoutWaiting)
     // A small buffer takes what fits; the rest waits for the next read.
     pty.Send("abcdef");
     ASSERT_TRUE(port.WaitForInput(1000));
-    usleep(20000);
+    ASSERT_TRUE(pty.WaitArrived(6));
     EXPECT_EQ(port.Read(buffer, 4), 4u);
     EXPECT_EQ(std::string(buffer, 4), "abcd");
     EXPECT_EQ(port.Read(buffer, sizeof buffer), 2u);
