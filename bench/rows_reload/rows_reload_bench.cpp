@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -204,7 +205,8 @@ Cells JoinCells(bench::RawDb& raw, bench::RawDb::Statement& st)
             }
         const COleCurrency commission =
             q.IsNull(13) ? COleCurrency() : MulCurrency(amount, static_cast<float>(q.Double(13)));
-        const double iva = q.IsNull(14) ? 0 : q.Double(14);
+        // The rate is a single-precision column: read as the program reads it.
+        const double iva = q.IsNull(14) ? 0 : static_cast<double>(static_cast<float>(q.Double(14)));
         const COleCurrency tax = MulCurrency(amount, iva);
         for (const wxString& cell : {FormatCurrency(price), FormatCurrency(line), FormatCurrency(discounts[0]),
                                      FormatCurrency(discounts[1]), FormatCurrency(discounts[2]), FormatCurrency(total),
@@ -214,6 +216,23 @@ Cells JoinCells(bench::RawDb& raw, bench::RawDb::Statement& st)
         cells.push_back(std::move(row));
     });
     return cells;
+}
+
+// Where two screens of cells differ first ("row 3, cell 7: '1,00' / '1,10'"); empty when they
+// are the same.
+std::string FirstDifference(const Cells& page, const Cells& join)
+{
+    if (page.size() != join.size())
+        return "rows " + std::to_string(page.size()) + " / " + std::to_string(join.size());
+    for (size_t r = 0; r < page.size(); ++r)
+        for (size_t c = 0; c < std::max(page[r].size(), join[r].size()); ++c) {
+            const wxString a = c < page[r].size() ? page[r][c] : wxString("(none)");
+            const wxString b = c < join[r].size() ? join[r][c] : wxString("(none)");
+            if (a != b)
+                return "row " + std::to_string(r) + ", cell " + std::to_string(c) + ": '" + a.utf8_string() + "' / '" +
+                       b.utf8_string() + "'";
+        }
+    return {};
 }
 
 // The page's whole activation against the join, interleaved. Argument 0: SQLite; 1: PostgreSQL.
@@ -246,8 +265,9 @@ void BM_RowsPageReload(benchmark::State& state)
         });
     if (!raw->Failure().empty())
         state.SkipWithError(("baseline: " + raw->Failure()).c_str());
-    else if (page->Rows()->GetItemCount() != kRows || joined.size() != kRows || PageCells(*page->Rows()) != joined)
-        state.SkipWithError("the page and the join show different cells");
+    else if (const std::string why = FirstDifference(PageCells(*page->Rows()), joined);
+             page->Rows()->GetItemCount() != kRows || joined.size() != kRows || !why.empty())
+        state.SkipWithError(("the page and the join show different cells: " + why).c_str());
     frame->Destroy();
 }
 
