@@ -205,8 +205,7 @@ Cells JoinCells(bench::RawDb& raw, bench::RawDb::Statement& st)
             }
         const COleCurrency commission =
             q.IsNull(13) ? COleCurrency() : MulCurrency(amount, static_cast<float>(q.Double(13)));
-        // The rate is a single-precision column: read as the program reads it.
-        const double iva = q.IsNull(14) ? 0 : static_cast<double>(static_cast<float>(q.Double(14)));
+        const double iva = q.IsNull(14) ? 0 : q.Double(14);
         const COleCurrency tax = MulCurrency(amount, iva);
         for (const wxString& cell : {FormatCurrency(price), FormatCurrency(line), FormatCurrency(discounts[0]),
                                      FormatCurrency(discounts[1]), FormatCurrency(discounts[2]), FormatCurrency(total),
