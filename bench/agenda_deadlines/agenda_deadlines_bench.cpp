@@ -1,22 +1,25 @@
 // The agenda's due plants of one day over 100,000 plants and about 1,000,000 visit rows
 // (bench/gen_plants: one to three burner rows per visit, intervals 1, 2, 4 and 60, cleanings
 // and checks; a tenth of the plants are then left without an interval), through the agenda's own scan of the counted visits against
-// one hand-written query that yields the same plants, in the same run. Target: the agenda within
-// 1.5 times the query, on SQLite and on PostgreSQL.
+// one hand-written query that yields the same plants, run straight on the engine (sqlite3 on the
+// file, libpq on the server), the repetitions interleaved. Target: the agenda within 1.5 times
+// the query (the ratio counter), on SQLite and on PostgreSQL.
 //
 // The calendar pane's marks of one page (February to April 2024, as March shows them) over the
 // same data and 5,000 appointments: the pane's mask function against one hand-written query that
-// yields the same marked days, in the same run. Same target.
+// yields the same marked days, straight on the engine and interleaved in the same way. Same
+// target.
 //
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
 // empty database, the same cases run on PostgreSQL as well.
 #include "GenPlants.h"
 #include "agenda/AgendaDeadline.h"
 #include "agenda/CalendarMarks.h"
-#include "db/Command.h"
 #include "db/ConnectionString.h"
 
 #include "BenchPg.h"
+#include "Interleave.h"
+#include "RawDb.h"
 #include "ScratchDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -159,51 +162,61 @@ Engine* PgData()
     return d.get();
 }
 
-std::vector<LONG> HandQuery(Engine& e)
+// The engine by the benchmark's argument: 0 the SQLite file, 1 the server; null when it cannot
+// be had.
+Engine* EngineFor(benchmark::State& state)
+{
+    Engine* e = state.range(0) == 0 ? static_cast<Engine*>(&SqliteData::Get()) : PgData();
+    if (!e)
+        state.SkipWithError("no database");
+    return e;
+}
+
+// The baseline's connection of the engine (sqlite3 on the file, libpq on the server); null when
+// it cannot be had.
+std::unique_ptr<bench::RawDb> RawFor(benchmark::State& state)
+{
+    auto raw = bench::RawDb::For(state.range(0), state.range(0) == 0 ? SqliteData::Get().scratch.path : std::string());
+    if (raw->Ok())
+        return raw;
+    state.SkipWithError("no connection for the baseline");
+    return nullptr;
+}
+
+std::vector<LONG> HandQuery(bench::RawDb& raw, bench::RawDb::Statement& st)
 {
     std::vector<LONG> plants;
-    db::CCommand<db::CDynamicAccessor> q;
-    if (q.Open(e.session, e.query) != S_OK)
-        return plants;
-    while (q.MoveNext() == S_OK) {
-        LONG id = 0;
-        q.GetValue(1, id);
-        plants.push_back(id);
-    }
+    raw.Run(st, {}, [&](const bench::RawRow& row) { plants.push_back(static_cast<LONG>(row.Int(0))); });
     return plants;
 }
 
-// The two give the same plants (as sorted lists, since the orders differ).
-void Check(benchmark::State& state, Engine& e)
+// The agenda against the query, interleaved, once both were seen to give the same plants (as
+// sorted lists, since the orders differ). Argument 0: SQLite; 1: PostgreSQL.
+void BM_DuePlants(benchmark::State& state)
 {
-    std::vector<LONG> agenda = agenda::DuePlants(e.session, e.settings, kDay);
-    std::vector<LONG> hand = HandQuery(e);
+    Engine* e = EngineFor(state);
+    if (!e)
+        return;
+    const auto raw = RawFor(state);
+    if (!raw)
+        return;
+    bench::RawDb::Statement st = raw->Prepare(std::wstring_view(e->query));
+    std::vector<LONG> agenda = agenda::DuePlants(e->session, e->settings, kDay);
+    std::vector<LONG> hand = HandQuery(*raw, st);
     std::sort(agenda.begin(), agenda.end());
     std::sort(hand.begin(), hand.end());
-    if (agenda != hand || agenda.empty())
+    if (!raw->Failure().empty()) {
+        state.SkipWithError(("baseline: " + raw->Failure()).c_str());
+        return;
+    }
+    if (agenda != hand || agenda.empty()) {
         state.SkipWithError("the agenda and the query disagree");
+        return;
+    }
     state.counters["plants"] = static_cast<double>(agenda.size());
-}
-
-void RunAgenda(benchmark::State& state, Engine* e)
-{
-    if (!e) {
-        state.SkipWithError("no database");
-        return;
-    }
-    Check(state, *e);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(agenda::DuePlants(e->session, e->settings, kDay));
-}
-
-void RunQuery(benchmark::State& state, Engine* e)
-{
-    if (!e) {
-        state.SkipWithError("no database");
-        return;
-    }
-    for (auto _ : state)
-        benchmark::DoNotOptimize(HandQuery(*e));
+    bench::Interleave(
+        state, bench::ClockFor(state.range(0)), [&] { return agenda::DuePlants(e->session, e->settings, kDay); },
+        [&] { return HandQuery(*raw, st); });
 }
 
 std::vector<std::uint32_t> PaneMasks(Engine& e)
@@ -212,57 +225,45 @@ std::vector<std::uint32_t> PaneMasks(Engine& e)
                                  kPage.last);
 }
 
-std::vector<std::uint32_t> HandMasks(Engine& e)
+std::vector<std::uint32_t> HandMasks(bench::RawDb& raw, bench::RawDb::Statement& st)
 {
     std::vector<std::uint32_t> masks(static_cast<std::size_t>(kPage.count), 0u);
-    db::CCommand<db::CDynamicAccessor> q;
-    if (q.Open(e.session, e.marksQuery) != S_OK)
-        return masks;
-    while (q.MoveNext() == S_OK) {
-        LONG day = 0;
-        if (q.GetValue(1, day) == DBSTATUS_S_OK)
-            agenda::MarkDay(masks, kPage.firstYear, kPage.firstMonth,
-                            COleDateTime(day / 10000, day / 100 % 100, day % 100, 0, 0, 0));
-    }
+    raw.Run(st, {}, [&](const bench::RawRow& row) {
+        if (row.IsNull(0))
+            return;
+        const long day = static_cast<long>(row.Int(0));
+        agenda::MarkDay(masks, kPage.firstYear, kPage.firstMonth,
+                        COleDateTime(static_cast<int>(day / 10000), static_cast<int>(day / 100 % 100),
+                                     static_cast<int>(day % 100), 0, 0, 0));
+    });
     return masks;
 }
 
-void RunMasks(benchmark::State& state, Engine* e, std::vector<std::uint32_t> (*masks)(Engine&))
+// The pane's marks against the query, interleaved, once both were seen to mark the same days.
+// Argument 0: SQLite; 1: PostgreSQL.
+void BM_PageMasks(benchmark::State& state)
 {
-    if (!e) {
-        state.SkipWithError("no database");
+    Engine* e = EngineFor(state);
+    if (!e)
         return;
-    }
+    const auto raw = RawFor(state);
+    if (!raw)
+        return;
+    bench::RawDb::Statement st = raw->Prepare(std::wstring_view(e->marksQuery));
     const std::vector<std::uint32_t> pane = PaneMasks(*e);
     int marked = 0;
     for (std::uint32_t mask : pane)
         marked += std::popcount(mask);
-    if (pane != HandMasks(*e) || marked == 0) {
-        state.SkipWithError("the pane and the query disagree");
+    if (pane != HandMasks(*raw, st) || marked == 0 || !raw->Failure().empty()) {
+        state.SkipWithError(("the pane and the query disagree " + raw->Failure()).c_str());
         return;
     }
     state.counters["days"] = marked;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(masks(*e));
+    bench::Interleave(
+        state, bench::ClockFor(state.range(0)), [&] { return PaneMasks(*e); }, [&] { return HandMasks(*raw, st); });
 }
 
-void BM_DuePlants_Agenda_SQLite(benchmark::State& state) { RunAgenda(state, &SqliteData::Get()); }
-void BM_DuePlants_Query_SQLite(benchmark::State& state) { RunQuery(state, &SqliteData::Get()); }
-void BM_DuePlants_Agenda_PostgreSQL(benchmark::State& state) { RunAgenda(state, PgData()); }
-void BM_DuePlants_Query_PostgreSQL(benchmark::State& state) { RunQuery(state, PgData()); }
-
-void BM_PageMasks_Pane_SQLite(benchmark::State& state) { RunMasks(state, &SqliteData::Get(), PaneMasks); }
-void BM_PageMasks_Query_SQLite(benchmark::State& state) { RunMasks(state, &SqliteData::Get(), HandMasks); }
-void BM_PageMasks_Pane_PostgreSQL(benchmark::State& state) { RunMasks(state, PgData(), PaneMasks); }
-void BM_PageMasks_Query_PostgreSQL(benchmark::State& state) { RunMasks(state, PgData(), HandMasks); }
-
-BENCHMARK(BM_DuePlants_Agenda_SQLite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DuePlants_Query_SQLite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DuePlants_Agenda_PostgreSQL)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DuePlants_Query_PostgreSQL)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PageMasks_Pane_SQLite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PageMasks_Query_SQLite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PageMasks_Pane_PostgreSQL)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PageMasks_Query_PostgreSQL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DuePlants)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageMasks)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

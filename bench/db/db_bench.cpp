@@ -1,15 +1,19 @@
 // The record-class layer against the raw SQLite API on a plants-like table of 113 columns:
-// reading 100,000 rows into a record, and inserting 10,000 rows in one transaction. The raw
-// side fills equivalent buffers (wide texts, OLE dates, scaled currency), so both do the
-// same work; the layer should stay within 1.5 times the raw figures. With BRIVOLTA_BENCH_PG
-// naming an empty database the same cases run on PostgreSQL, the raw side there being the
-// provider's own statement (prepared once, values bound and read one by one).
+// reading 100,000 rows into a record, inserting 10,000 rows in one transaction, and opening a
+// record by its key. The raw side fills equivalent buffers (wide texts, OLE dates, scaled
+// currency), so both do the same work; the layer should stay within 1.5 times the raw figures
+// (the ratio counter: the two sides' repetitions interleaved, on the process's CPU time for the
+// file and elapsed time for the server). With BRIVOLTA_BENCH_PG naming an empty database the
+// same cases run on PostgreSQL, the raw side there being libpq on a connection of its own (each
+// statement prepared once, values sent and read as text, the new key by RETURNING).
 #include "db/Command.h"
 #include "db/ConnectionString.h"
 #include "db/DateText.h"
 #include "db/Utf8.h"
 
 #include "BulkInsert.h"
+#include "Interleave.h"
+#include "RawPg.h"
 #include "ScratchDatabase.h"
 #include "SharedBenchDb.h"
 
@@ -21,6 +25,7 @@
 #include <cwchar>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -219,172 +224,172 @@ private:
     }
 };
 
-// The layer's read of every row, on a session of either engine.
-void ReadThroughLayer(benchmark::State& state, db::CSession& session)
+// ---- one pass of each side ------------------------------------------------------------------
+
+// The layer's read of every row, on a session of either engine; the rows, -1 when it failed.
+long long ReadThroughLayer(CPlantSet& set, db::CSession& session)
 {
-    auto set = std::make_unique<CPlantSet>();
+    if (set.OpenRowset(session, L"SELECT * FROM Impianti") != S_OK)
+        return -1;
     long long rows = 0;
-    for (auto _ : state) {
-        if (set->OpenRowset(session, L"SELECT * FROM Impianti") != S_OK) {
-            state.SkipWithError("open failed");
-            break;
-        }
-        while (set->MoveNext() == S_OK)
-            ++rows;
-        benchmark::DoNotOptimize(set->m_int[0]);
+    while (set.MoveNext() == S_OK)
+        ++rows;
+    benchmark::DoNotOptimize(set.m_int[0]);
+    return rows;
+}
+
+// The layer's insert of kInsertRows rows in one transaction; false when it failed.
+bool InsertThroughLayer(CPlantSet& set, db::CSession& session)
+{
+    session.StartTransaction();
+    set.OpenRowset(session, L"SELECT * FROM Nuovi WHERE IDImpianto = 0");
+    bool ok = true;
+    for (int row = 0; row < kInsertRows && ok; ++row) {
+        FillRecord(set, row);
+        ok = set.Insert(1) == S_OK;
     }
-    state.counters["rows"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
-}
-
-void BM_ReadThroughLayer(benchmark::State& state)
-{
-    Database& database = Database::Get();
-    db::CDataSource source;
-    db::CSession session;
-    source.OpenFromInitializationString(database.connection.c_str());
-    session.Open(source);
-    ReadThroughLayer(state, session);
-}
-
-void BM_ReadRawSqlite(benchmark::State& state)
-{
-    Database& database = Database::Get();
-    sqlite3* conn = nullptr;
-    sqlite3_open_v2(database.path.c_str(), &conn, SQLITE_OPEN_READONLY, nullptr);
-    auto r = std::make_unique<_CPlantAccessor>();
-    long long rows = 0;
-    for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(conn, "SELECT * FROM Impianti", -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            int c = 0;
-            r->m_id = sqlite3_column_int(st, c++);
-            r->m_idStatus = DBSTATUS_S_OK;
-            for (int i = 0; i < kTexts; ++i, ++c) {
-                if (sqlite3_column_type(st, c) == SQLITE_NULL) {
-                    r->m_textStatus[i] = DBSTATUS_S_ISNULL;
-                    continue;
-                }
-                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-                const auto n = static_cast<size_t>(sqlite3_column_bytes(st, c));
-                r->m_textLength[i] = db::Utf8ToWide({p, n}, r->m_text[i], 51) * 2;
-                r->m_textStatus[i] = DBSTATUS_S_OK;
-            }
-            for (int i = 0; i < kInts; ++i, ++c) {
-                r->m_int[i] = sqlite3_column_int(st, c);
-                r->m_intStatus[i] = DBSTATUS_S_OK;
-            }
-            for (int i = 0; i < kDates; ++i, ++c) {
-                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-                DBTIMESTAMP ts;
-                db::ParseDateText({p, static_cast<size_t>(sqlite3_column_bytes(st, c))}, ts);
-                db::TimestampToOleDate(ts, r->m_date[i]);
-                r->m_dateStatus[i] = DBSTATUS_S_OK;
-            }
-            for (int i = 0; i < kMoney; ++i, ++c) {
-                r->m_money[i].int64 = std::llround(sqlite3_column_double(st, c) * 10000.0);
-                r->m_moneyStatus[i] = DBSTATUS_S_OK;
-            }
-            for (int i = 0; i < kBits; ++i, ++c) {
-                r->m_bit[i] = sqlite3_column_int(st, c) != 0 ? -1 : 0;
-                r->m_bitStatus[i] = DBSTATUS_S_OK;
-            }
-            ++rows;
-        }
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(r->m_int[0]);
-    }
-    sqlite3_close(conn);
-    state.counters["rows"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
-}
-
-// The layer's insert of kInsertRows rows in one transaction, on a session of either engine.
-void InsertThroughLayer(benchmark::State& state, db::CSession& session)
-{
-    auto set = std::make_unique<CPlantSet>();
-    for (auto _ : state) {
-        state.PauseTiming();
-        session.Execute(L"DELETE FROM Nuovi");
-        state.ResumeTiming();
-        session.StartTransaction();
-        set->OpenRowset(session, L"SELECT * FROM Nuovi WHERE IDImpianto = 0");
-        for (int row = 0; row < kInsertRows; ++row) {
-            FillRecord(*set, row);
-            if (set->Insert(1) != S_OK) {
-                state.SkipWithError("insert failed");
-                break;
-            }
-        }
-        session.Commit();
-        benchmark::DoNotOptimize(set->m_id);
-    }
-}
-
-void BM_InsertThroughLayer(benchmark::State& state)
-{
-    Database& database = Database::Get();
-    db::CDataSource source;
-    db::CSession session;
-    source.OpenFromInitializationString(database.connection.c_str());
-    session.Open(source);
-    InsertThroughLayer(state, session);
-}
-
-void BM_InsertRawSqlite(benchmark::State& state)
-{
-    Database& database = Database::Get();
-    sqlite3* conn = nullptr;
-    sqlite3_open_v2(database.path.c_str(), &conn, SQLITE_OPEN_READWRITE, nullptr);
-    std::string sql = InsertSql();
-    sql.replace(sql.find("Impianti"), 8, "Nuovi");
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(conn, sql.c_str(), -1, &st, nullptr);
-    auto r = std::make_unique<_CPlantAccessor>();
-    std::vector<std::string> utf8(kTexts);
-    for (auto _ : state) {
-        state.PauseTiming();
-        sqlite3_exec(conn, "DELETE FROM Nuovi", nullptr, nullptr, nullptr);
-        state.ResumeTiming();
-        sqlite3_exec(conn, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        for (int row = 0; row < kInsertRows; ++row) {
-            FillRecord(*r, row);
-            BindRaw(st, *r, utf8);
-            sqlite3_step(st);
-            sqlite3_reset(st);
-            r->m_id = static_cast<LONG>(sqlite3_last_insert_rowid(conn));
-        }
-        sqlite3_exec(conn, "COMMIT", nullptr, nullptr, nullptr);
-        benchmark::DoNotOptimize(r->m_id);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(conn);
+    session.Commit();
+    benchmark::DoNotOptimize(set.m_id);
+    return ok;
 }
 
 // Opening a record by its key, as the program does once per plant in many loops.
-void OpenByKeyThroughLayer(benchmark::State& state, db::CSession& session)
+bool OpenByKeyThroughLayer(CPlantSet& set, db::CSession& session)
 {
-    auto set = std::make_unique<CPlantSet>();
-    set->m_IDImpiantoParam = 1;
-    for (auto _ : state) {
-        if (set->OpenRowset(session, L"SELECT * FROM Impianti WHERE IDImpianto = ?") != S_OK ||
-            set->MoveFirst() != S_OK) {
-            state.SkipWithError("open failed");
-            break;
+    const bool ok = set.OpenRowset(session, L"SELECT * FROM Impianti WHERE IDImpianto = ?") == S_OK &&
+                    set.MoveFirst() == S_OK;
+    set.m_IDImpiantoParam = set.m_IDImpiantoParam % kReadRows + 1;
+    benchmark::DoNotOptimize(set.m_int[0]);
+    return ok;
+}
+
+// A row's cells into the record as the layer fills it: texts by text(c), null(c), the rest by
+// their readers. Both engines' raw sides read through this.
+template <class Row>
+void ReadRecord(const Row& row, _CPlantAccessor& r)
+{
+    int c = 0;
+    r.m_id = static_cast<LONG>(row.Int(c++));
+    r.m_idStatus = DBSTATUS_S_OK;
+    for (int i = 0; i < kTexts; ++i, ++c) {
+        if (row.IsNull(c)) {
+            r.m_textStatus[i] = DBSTATUS_S_ISNULL;
+            continue;
         }
-        set->m_IDImpiantoParam = set->m_IDImpiantoParam % kReadRows + 1;
-        benchmark::DoNotOptimize(set->m_int[0]);
+        r.m_textLength[i] = db::Utf8ToWide(row.Text(c), r.m_text[i], 51) * 2;
+        r.m_textStatus[i] = DBSTATUS_S_OK;
+    }
+    for (int i = 0; i < kInts; ++i, ++c) {
+        r.m_int[i] = static_cast<LONG>(row.Int(c));
+        r.m_intStatus[i] = DBSTATUS_S_OK;
+    }
+    for (int i = 0; i < kDates; ++i, ++c) {
+        DBTIMESTAMP ts;
+        db::ParseDateText(row.Text(c), ts);
+        db::TimestampToOleDate(ts, r.m_date[i]);
+        r.m_dateStatus[i] = DBSTATUS_S_OK;
+    }
+    for (int i = 0; i < kMoney; ++i, ++c) {
+        r.m_money[i].int64 = row.Money(c);
+        r.m_moneyStatus[i] = DBSTATUS_S_OK;
+    }
+    for (int i = 0; i < kBits; ++i, ++c) {
+        r.m_bit[i] = row.Int(c) != 0 ? -1 : 0;
+        r.m_bitStatus[i] = DBSTATUS_S_OK;
     }
 }
 
-void BM_OpenByKeyThroughLayer(benchmark::State& state)
-{
-    Database& database = Database::Get();
-    db::CDataSource source;
-    db::CSession session;
-    source.OpenFromInitializationString(database.connection.c_str());
-    session.Open(source);
-    OpenByKeyThroughLayer(state, session);
-}
+// A row of the file, as the sqlite3 API gives it.
+struct SqliteRow {
+    sqlite3_stmt* st;
+    bool IsNull(int c) const { return sqlite3_column_type(st, c) == SQLITE_NULL; }
+    std::int64_t Int(int c) const { return sqlite3_column_int64(st, c); }
+    std::string_view Text(int c) const
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+        return {p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, c))};
+    }
+    std::int64_t Money(int c) const { return std::llround(sqlite3_column_double(st, c) * 10000.0); }
+};
+
+// A row of the server's result, as libpq gives it (text).
+struct PgRow {
+    const bench::PgRows& r;
+    int row;
+    bool IsNull(int c) const { return r.IsNull(row, c); }
+    std::int64_t Int(int c) const { return r.Int(row, c); }
+    std::string_view Text(int c) const { return {r.Text(row, c), static_cast<size_t>(r.Length(row, c))}; }
+    std::int64_t Money(int c) const { return std::llround(r.Double(row, c) * 10000.0); }
+};
+
+// ---- SQLite ------------------------------------------------------------------------------
+
+// The raw side on the file: its own connection and statements.
+struct RawFile {
+    sqlite3* conn = nullptr;
+    sqlite3_stmt* read = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* byKey = nullptr;
+    std::vector<std::string> utf8 = std::vector<std::string>(kTexts);
+    std::unique_ptr<_CPlantAccessor> r = std::make_unique<_CPlantAccessor>();
+    LONG key = 1;
+
+    explicit RawFile(const std::string& path)
+    {
+        sqlite3_open_v2(path.c_str(), &conn, SQLITE_OPEN_READWRITE, nullptr);
+        std::string sql = InsertSql();
+        sql.replace(sql.find("Impianti"), 8, "Nuovi");
+        sqlite3_prepare_v2(conn, "SELECT * FROM Impianti", -1, &read, nullptr);
+        sqlite3_prepare_v2(conn, sql.c_str(), -1, &insert, nullptr);
+        sqlite3_prepare_v2(conn, "SELECT * FROM Impianti WHERE IDImpianto = ?", -1, &byKey, nullptr);
+    }
+    ~RawFile()
+    {
+        sqlite3_finalize(read);
+        sqlite3_finalize(insert);
+        sqlite3_finalize(byKey);
+        sqlite3_close(conn);
+    }
+    RawFile(const RawFile&) = delete;
+    RawFile& operator=(const RawFile&) = delete;
+
+    long long Read()
+    {
+        long long rows = 0;
+        while (sqlite3_step(read) == SQLITE_ROW) {
+            ReadRecord(SqliteRow{read}, *r);
+            ++rows;
+        }
+        sqlite3_reset(read);
+        benchmark::DoNotOptimize(r->m_int[0]);
+        return rows;
+    }
+    bool Insert()
+    {
+        bool ok = sqlite3_exec(conn, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        for (int row = 0; row < kInsertRows && ok; ++row) {
+            FillRecord(*r, row);
+            BindRaw(insert, *r, utf8);
+            ok = sqlite3_step(insert) == SQLITE_DONE;
+            sqlite3_reset(insert);
+            r->m_id = static_cast<LONG>(sqlite3_last_insert_rowid(conn));
+        }
+        ok = sqlite3_exec(conn, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
+        benchmark::DoNotOptimize(r->m_id);
+        return ok;
+    }
+    bool OpenByKey()
+    {
+        sqlite3_bind_int64(byKey, 1, key);
+        const bool ok = sqlite3_step(byKey) == SQLITE_ROW;
+        if (ok)
+            ReadRecord(SqliteRow{byKey}, *r);
+        sqlite3_reset(byKey);
+        key = key % kReadRows + 1;
+        benchmark::DoNotOptimize(r->m_int[0]);
+        return ok;
+    }
+};
 
 // ---- PostgreSQL --------------------------------------------------------------------------
 
@@ -446,143 +451,169 @@ bench::SharedDb* Pg(benchmark::State& state)
     return bench::SharedDbFor<bench::SharedDb>(state, "db", FillPg);
 }
 
-void BM_ReadThroughLayerPg(benchmark::State& state)
-{
-    if (bench::SharedDb* d = Pg(state))
-        ReadThroughLayer(state, d->session);
-}
+// The raw side on the server: libpq on a connection of its own, each statement prepared once,
+// values sent as text.
+struct RawServer {
+    bench::RawPg pg;
+    bench::RawPg::Prepared read, insert, byKey;
+    std::unique_ptr<_CPlantAccessor> r = std::make_unique<_CPlantAccessor>();
+    LONG key = 1;
+    std::vector<std::string> texts = std::vector<std::string>(kColumns - 1);
 
-void BM_ReadRawStatementPg(benchmark::State& state)
-{
-    bench::SharedDb* d = Pg(state);
-    if (!d)
-        return;
-    std::unique_ptr<db::Statement> st;
-    if (FAILED(d->session.GetConnection()->Prepare("SELECT * FROM Impianti", st))) {
-        state.SkipWithError("prepare failed");
-        return;
-    }
-    auto r = std::make_unique<_CPlantAccessor>();
-    long long rows = 0;
-    for (auto _ : state) {
-        if (FAILED(st->Execute())) {
-            state.SkipWithError("execute failed");
+    RawServer()
+    {
+        if (!pg.Ok())
             return;
-        }
-        while (st->MoveNext() == S_OK) {
-            int c = 0;
-            r->m_id = static_cast<LONG>(st->GetInt(c++));
-            r->m_idStatus = DBSTATUS_S_OK;
-            for (int i = 0; i < kTexts; ++i, ++c) {
-                if (st->IsNull(c)) {
-                    r->m_textStatus[i] = DBSTATUS_S_ISNULL;
-                    continue;
-                }
-                r->m_textLength[i] = db::Utf8ToWide(st->GetText(c), r->m_text[i], 51) * 2;
-                r->m_textStatus[i] = DBSTATUS_S_OK;
-            }
-            for (int i = 0; i < kInts; ++i, ++c) {
-                r->m_int[i] = static_cast<LONG>(st->GetInt(c));
-                r->m_intStatus[i] = DBSTATUS_S_OK;
-            }
-            for (int i = 0; i < kDates; ++i, ++c) {
-                DBTIMESTAMP ts;
-                st->GetDate(c, ts);
-                db::TimestampToOleDate(ts, r->m_date[i]);
-                r->m_dateStatus[i] = DBSTATUS_S_OK;
-            }
-            for (int i = 0; i < kMoney; ++i, ++c) {
-                r->m_money[i].int64 = st->GetCurrency(c);
-                r->m_moneyStatus[i] = DBSTATUS_S_OK;
-            }
-            for (int i = 0; i < kBits; ++i, ++c) {
-                r->m_bit[i] = st->GetInt(c) != 0 ? -1 : 0;
-                r->m_bitStatus[i] = DBSTATUS_S_OK;
-            }
-            ++rows;
-        }
-        st->Close();
+        std::string sql = InsertSql();
+        sql.replace(sql.find("Impianti"), 8, "Nuovi");
+        read = pg.Prepare("SELECT * FROM Impianti");
+        insert = pg.Prepare(sql + " RETURNING IDImpianto");
+        byKey = pg.Prepare("SELECT * FROM Impianti WHERE IDImpianto = ?");
+    }
+    bool Ok() const { return pg.Ok() && read.Ok() && insert.Ok() && byKey.Ok(); }
+
+    long long Read()
+    {
+        const bench::PgRows rows = read.Run({});
+        if (!rows.Ok())
+            return -1;
+        for (int i = 0; i < rows.Rows(); ++i)
+            ReadRecord(PgRow{rows, i}, *r);
         benchmark::DoNotOptimize(r->m_int[0]);
+        return rows.Rows();
     }
-    state.counters["rows"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
-}
-
-void BM_InsertThroughLayerPg(benchmark::State& state)
-{
-    if (bench::SharedDb* d = Pg(state))
-        InsertThroughLayer(state, d->session);
-}
-
-void BM_InsertRawStatementPg(benchmark::State& state)
-{
-    bench::SharedDb* d = Pg(state);
-    if (!d)
-        return;
-    db::Connection& conn = *d->session.GetConnection();
-    std::string sql = InsertSql();
-    sql.replace(sql.find("Impianti"), 8, "Nuovi");
-    std::unique_ptr<db::Statement> st;
-    if (FAILED(conn.Prepare(sql, st))) {
-        state.SkipWithError("prepare failed");
-        return;
-    }
-    auto r = std::make_unique<_CPlantAccessor>();
-    std::string utf8;
-    for (auto _ : state) {
-        state.PauseTiming();
-        d->session.Execute(L"DELETE FROM Nuovi");
-        state.ResumeTiming();
-        conn.BeginTransaction(db::Isolation::Default);
-        for (int row = 0; row < kInsertRows; ++row) {
+    bool Insert()
+    {
+        bool ok = pg.Exec("BEGIN").Ok();
+        std::vector<bench::PgValue> values(static_cast<size_t>(kColumns - 1));
+        for (int row = 0; row < kInsertRows && ok; ++row) {
             FillRecord(*r, row);
-            int p = 1;
+            size_t p = 0;
             for (int i = 0; i < kTexts; ++i, ++p) {
                 const std::size_t n = wcsnlen(r->m_text[i], 51);
                 if (r->m_textStatus[i] != DBSTATUS_S_OK || n == 0) {
-                    st->BindNull(p);
+                    values[p].reset();
                     continue;
                 }
-                db::WideToUtf8(r->m_text[i], n, utf8);
-                st->BindText(p, utf8);
+                db::WideToUtf8(r->m_text[i], n, texts[p]);
+                values[p] = texts[p];
             }
-            for (int i = 0; i < kInts; ++i, ++p) st->BindInt(p, r->m_int[i]);
+            for (int i = 0; i < kInts; ++i, ++p) values[p] = bench::PgInt(r->m_int[i]);
             for (int i = 0; i < kDates; ++i, ++p) {
                 DBTIMESTAMP ts;
                 db::OleDateToTimestamp(r->m_date[i], ts);
-                st->BindDate(p, ts);
+                values[p] = bench::PgDate(ts);
             }
-            for (int i = 0; i < kMoney; ++i, ++p) st->BindCurrency(p, r->m_money[i].int64);
-            for (int i = 0; i < kBits; ++i, ++p) st->BindInt(p, r->m_bit[i] != 0);
-            if (FAILED(st->Execute())) {
-                state.SkipWithError("insert failed");
+            for (int i = 0; i < kMoney; ++i, ++p) values[p] = bench::PgAmount(r->m_money[i].int64);
+            for (int i = 0; i < kBits; ++i, ++p) values[p] = bench::PgInt(r->m_bit[i] != 0);
+            const bench::PgRows key = insert.Run(values);
+            ok = key.Ok() && key.Rows() == 1;
+            if (ok)
+                r->m_id = static_cast<LONG>(key.Int(0, 0));
+        }
+        ok = pg.Exec(ok ? "COMMIT" : "ROLLBACK").Ok() && ok;
+        benchmark::DoNotOptimize(r->m_id);
+        return ok;
+    }
+    bool OpenByKey()
+    {
+        const bench::PgRows rows = byKey.Run({bench::PgInt(key)});
+        const bool ok = rows.Ok() && rows.Rows() == 1;
+        if (ok)
+            ReadRecord(PgRow{rows, 0}, *r);
+        key = key % kReadRows + 1;
+        benchmark::DoNotOptimize(r->m_int[0]);
+        return ok;
+    }
+};
+
+// ---- the layer against the raw side, interleaved -------------------------------------------
+
+enum Case { kRead, kInsert, kOpenByKey };
+
+// The case on the layer's session against the raw side (RawFile or RawServer); the Nuovi table
+// emptied, untimed, before each insert.
+template <class Raw>
+void RunPair(benchmark::State& state, db::CSession& session, Raw& raw, bench::Clock clock)
+{
+    const Case c = static_cast<Case>(state.range(1));
+    auto set = std::make_unique<CPlantSet>();
+    set->m_IDImpiantoParam = 1;
+    long long layerRows = 0, rawRows = 0;
+    bool layerOk = true, rawOk = true;
+    const auto prepare = [&] {
+        if (c == kInsert)
+            session.Execute(L"DELETE FROM Nuovi");
+    };
+    bench::Interleave(
+        state, clock,
+        [&] {
+            switch (c) {
+            case kRead: {
+                const long long rows = ReadThroughLayer(*set, session);
+                layerOk = rows == kReadRows && layerOk;
+                layerRows += rows;
                 break;
             }
-            std::int64_t key = 0;
-            conn.LastInsertedKey("Nuovi", "IDImpianto", key);
-            r->m_id = static_cast<LONG>(key);
-        }
-        conn.Commit();
-        benchmark::DoNotOptimize(r->m_id);
-    }
+            case kInsert: layerOk = InsertThroughLayer(*set, session) && layerOk; break;
+            case kOpenByKey: layerOk = OpenByKeyThroughLayer(*set, session) && layerOk; break;
+            }
+        },
+        [&] {
+            switch (c) {
+            case kRead: {
+                const long long rows = raw.Read();
+                rawOk = rows == kReadRows && rawOk;
+                rawRows += rows;
+                break;
+            }
+            case kInsert: rawOk = raw.Insert() && rawOk; break;
+            case kOpenByKey: rawOk = raw.OpenByKey() && rawOk; break;
+            }
+        },
+        prepare);
+    if (c == kRead)
+        state.counters["rows"] = benchmark::Counter(static_cast<double>(layerRows), benchmark::Counter::kIsRate);
+    if (!layerOk)
+        state.SkipWithError("the layer failed");
+    else if (!rawOk)
+        state.SkipWithError("the raw side failed");
 }
 
-void BM_OpenByKeyThroughLayerPg(benchmark::State& state)
+// Arguments: the engine (0 SQLite, 1 PostgreSQL), the case.
+void BM_Layer(benchmark::State& state)
 {
-    if (bench::SharedDb* d = Pg(state))
-        OpenByKeyThroughLayer(state, d->session);
+    if (state.range(0) == 0) {
+        Database& database = Database::Get();
+        db::CDataSource source;
+        db::CSession session;
+        source.OpenFromInitializationString(database.connection.c_str());
+        session.Open(source);
+        RawFile raw(database.path);
+        RunPair(state, session, raw, bench::Clock::Cpu);
+        return;
+    }
+    bench::SharedDb* d = Pg(state);
+    if (!d)
+        return;
+    RawServer raw;
+    if (!raw.Ok()) {
+        state.SkipWithError("the raw side cannot run on PostgreSQL");
+        return;
+    }
+    RunPair(state, d->session, raw, bench::Clock::Wall);
 }
 
-BENCHMARK(BM_OpenByKeyThroughLayer)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReadThroughLayer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadRawSqlite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InsertThroughLayer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InsertRawSqlite)->Unit(benchmark::kMillisecond);
-// PostgreSQL (argument 1: the server database of BRIVOLTA_BENCH_PG, skipped with the reason
-// when it is not set).
-BENCHMARK(BM_OpenByKeyThroughLayerPg)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReadThroughLayerPg)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadRawStatementPg)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InsertThroughLayerPg)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InsertRawStatementPg)->Arg(1)->Unit(benchmark::kMillisecond);
+void Cases(benchmark::internal::Benchmark* b)
+{
+    for (int engine = 0; engine <= 1; ++engine)
+        for (int c = kRead; c <= kOpenByKey; ++c)
+            b->Args({engine, c});
+    b->ArgNames({"engine", "case"})->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+// Case 0 the read of every row, 1 the insert, 2 a record opened by its key. PostgreSQL (engine
+// 1: the server database of BRIVOLTA_BENCH_PG) is skipped with the reason when it is not set.
+BENCHMARK(BM_Layer)->Apply(Cases);
 
 } // namespace

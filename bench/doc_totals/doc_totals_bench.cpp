@@ -2,12 +2,14 @@
 // rows without price) among 40,000 rows of other documents: SumDocumentRows, which reads the
 // rows and adds them up with the currency arithmetic (each row to the cent, the VAT of each code
 // on its rows), against one hand-written aggregate statement computing the same taxable amount
-// and tax. Target: within 2 times the statement,
-// on SQLite and, with BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
+// and tax, run straight through sqlite3 on the file and libpq on the server, the repetitions
+// interleaved. Target: within 2 times the statement (the ratio counter), on SQLite and, with
+// BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
 #include "docpages/DocTotals.h"
-#include "db/Command.h"
 
 #include "BulkInsert.h"
+#include "Interleave.h"
+#include "RawDb.h"
 #include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
@@ -23,7 +25,11 @@ constexpr int kRowsPerDocument = 2000;
 constexpr long kDocument = 7;
 constexpr long kDitta = 1;
 
-bool Fill(bench::SharedDb& d, const std::wstring& connection, bool pg)
+struct Database : bench::SharedDb {
+    std::string path; // the SQLite file, for the baseline
+};
+
+bool Fill(Database& d, const std::wstring& connection, bool pg)
 {
     if (!bench::OpenWithTables(
             d, connection,
@@ -84,45 +90,49 @@ const wchar_t kAggregate[] =
     L"WHERE SottoBolle.IDBolla = 7 AND SottoBolle.Prezzo IS NOT NULL AND SottoBolle.Qt IS NOT NULL) AS Righe "
     L"GROUP BY IDIva) AS Codici LEFT JOIN Iva ON Iva.IDIva = Codici.IDIva AND Iva.IDDitta = 1";
 
-std::pair<double, double> ByStatement(db::CSession& session)
+// The statement straight on the engine (sqlite3 on the file, libpq on the server).
+std::pair<double, double> ByStatement(bench::RawDb& raw, bench::RawDb::Statement& st)
 {
-    db::CCommand<db::CDynamicAccessor> q;
-    double taxable = 0, tax = 0;
-    if (q.Open(session, kAggregate) != S_OK || q.MoveFirst() != S_OK || q.GetValue(1, taxable) != DBSTATUS_S_OK ||
-        q.GetValue(2, tax) != DBSTATUS_S_OK)
-        return {-1, -1};
+    double taxable = -1, tax = -1;
+    raw.Run(st, {}, [&](const bench::RawRow& row) {
+        taxable = row.Double(0);
+        tax = row.Double(1);
+    });
     return {taxable, tax};
 }
 
+// SumDocumentRows against the statement, interleaved. Argument 0: SQLite; 1: PostgreSQL.
 void BM_SumDocumentRows(benchmark::State& state)
 {
-    bench::SharedDb* s = bench::SharedDbFor<bench::SharedDb>(state, "doc_totals", Fill);
+    Database* s = bench::SharedDbWithPathFor<Database>(state, "doc_totals", Fill);
     if (!s)
         return;
-    docpages::RowSums sums;
-    for (auto _ : state) {
-        sums = docpages::SumDocumentRows(s->session, kDitta, kDocument, false, false);
-        benchmark::DoNotOptimize(sums);
+    const auto raw = bench::RawDb::For(state.range(0), s->path);
+    if (!raw->Ok()) {
+        state.SkipWithError("no connection for the baseline");
+        return;
     }
+    bench::RawDb::Statement st = raw->Prepare(std::wstring_view(kAggregate));
+    docpages::RowSums sums;
+    std::pair<double, double> byStatement;
+    bench::Interleave(
+        state, bench::ClockFor(state.range(0)),
+        [&] {
+            sums = docpages::SumDocumentRows(s->session, kDitta, kDocument, false, false);
+            return sums.taxable.ToDouble();
+        },
+        [&] { return (byStatement = ByStatement(*raw, st)).first; });
     // Both sides compute the same figures, or the comparison means nothing: to some cents over the
     // 2,000 rows, as the statement multiplies in floating point where the rows take each discount
     // off on four decimals, so that a row close to the half cent may round the other way.
-    const auto [taxable, tax] = ByStatement(s->session);
-    if (std::abs(sums.taxable.ToDouble() - taxable) > 0.5 || std::abs(sums.tax.ToDouble() - tax) > 0.5)
+    const auto [taxable, tax] = byStatement;
+    if (!raw->Failure().empty())
+        state.SkipWithError(("baseline: " + raw->Failure()).c_str());
+    else if (std::abs(sums.taxable.ToDouble() - taxable) > 0.5 || std::abs(sums.tax.ToDouble() - tax) > 0.5)
         state.SkipWithError("SumDocumentRows and the statement disagree");
-}
-
-void BM_AggregateStatement(benchmark::State& state)
-{
-    bench::SharedDb* s = bench::SharedDbFor<bench::SharedDb>(state, "doc_totals", Fill);
-    if (!s)
-        return;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ByStatement(s->session));
 }
 
 } // namespace
 
 // Argument 0: SQLite; 1: PostgreSQL.
-BENCHMARK(BM_SumDocumentRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AggregateStatement)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SumDocumentRows)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

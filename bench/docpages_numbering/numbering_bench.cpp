@@ -1,9 +1,11 @@
 // The header page's numbering over 1,000,000 delivery notes of one company, series and year
 // (bench/gen_shared): the next number proposed and then confirmed under the series' lock (the
 // highest number, the duplicate check, the lock, inside a savepoint of the transaction),
-// against the same statements run through the provider. Target: within 1.5 times. And the
-// origin combo filled with 100,000 customers against the provider's statement reading the
-// same rows and texts. Target: within 2 times. On SQLite and, with BRIVOLTA_BENCH_PG set to
+// against the same statements run straight on the engine (sqlite3 on the file, libpq on the
+// server). Target: within 1.5 times. And the origin combo filled with 100,000 customers against
+// the statement reading the same rows and texts, straight on the engine. Target: within 2 times.
+// Each pair's repetitions interleaved; the ratio counter is the figure the targets are set on.
+// On SQLite and, with BRIVOLTA_BENCH_PG set to
 // "host=... port=... user=... password=... dbname=..." naming an empty database, on PostgreSQL.
 #include "GenShared.h"
 #include "docpages/DocNumbering.h"
@@ -11,20 +13,19 @@
 
 #include "db/Dialect.h"
 #include "db/NumberingLock.h"
-#include "db/Provider.h"
 #include "db/Utf8.h"
 #include "win/oledate.h"
 
 #include "BenchGui.h"
 #include "BenchPage.h"
-#include "RawCustomers.h"
+#include "Interleave.h"
+#include "RawDbCustomers.h"
 #include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
 
 #include <wx/frame.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ constexpr int kCustomers = 100000;
 constexpr int kYear = 2024;
 
 struct Database : bench::SharedDb {
+    std::string path; // the SQLite file, for the baseline
     LONG company = 0;
     LONG causal = 0;
     short series = 0;
@@ -71,112 +73,115 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
 
 Database* ForEngine(benchmark::State& state)
 {
-    return bench::SharedDbFor<Database>(state, "docnumbering", Fill);
+    return bench::SharedDbWithPathFor<Database>(state, "docnumbering", Fill);
 }
 
+// The program's proposal and confirmation, in a transaction rolled back; false when it failed.
+bool ProposeAndConfirm(Database& d, const wxString& expected)
+{
+    if (d.session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED) != S_OK)
+        return false;
+    docpages::DocNumberToConfirm doc;
+    doc.idDitta = d.company;
+    doc.idCausale = d.causal;
+    doc.data = COleDateTime(kYear, 6, 1, 0, 0, 0);
+    doc.numero = docpages::NextDocNumber(d.session, false, d.company, kYear, d.series);
+    doc.proposed = true;
+    const docpages::NumberConfirm result = docpages::ConfirmDocNumber(d.session, doc);
+    d.session.Abort();
+    return result == docpages::NumberConfirm::Kept && doc.numero == expected;
+}
+
+// The same statements straight on the engine (sqlite3 on the file, libpq on the server), each
+// prepared once.
+class RawNumbering {
+public:
+    RawNumbering(bench::RawDb& raw, const Database& d, db::Engine engine)
+        : m_raw(raw), m_d(d), m_engine(engine),
+          m_max(raw.Prepare("SELECT " + db::MaxWholeNumberSql(engine, "Bolle.Numero") +
+                            " FROM Bolle WHERE Bolle.IDDitta = ? AND (Bolle.Data BETWEEN ? AND ?) AND Bolle.IDCausale IN "
+                            "(SELECT IDCausale FROM Causali WHERE Numerazione = ?)")),
+          m_series(raw.Prepare("SELECT Numerazione FROM Causali WHERE IDCausale = ?")),
+          m_lock(raw.Prepare(engine == db::Engine::PostgreSQL ? "SELECT pg_advisory_xact_lock(?)" : "SELECT ?")),
+          m_dup(raw.Prepare("SELECT Bolle.IDBolla FROM Bolle INNER JOIN Causali ON Bolle.IDCausale = Causali.IDCausale "
+                            "WHERE Bolle.IDDitta = ? AND Bolle.IDBolla <> ? AND (Bolle.Data BETWEEN ? AND ?) AND "
+                            "Causali.Numerazione = ? AND Bolle.Numero IN (?, ?, ?, ?)"))
+    {
+    }
+
+    // False when a statement failed or the figures are not the expected ones.
+    bool Run()
+    {
+        const bench::RawValue from = bench::RawDate(kYear, 1, 1), to = bench::RawDate(kYear, 12, 31, 23, 59, 59);
+        std::int64_t series = 0, highest = 0, found = 0;
+        const auto first = [](std::int64_t& value) {
+            value = 0;
+            return [&value](const bench::RawRow& row) {
+                if (!value)
+                    value = row.IsNull(0) ? -1 : row.Int(0);
+            };
+        };
+        bool ok = m_raw.Execute(m_engine == db::Engine::PostgreSQL ? "BEGIN ISOLATION LEVEL READ COMMITTED" : "BEGIN");
+        m_raw.Run(m_max, {bench::RawInt(m_d.company), from, to, bench::RawInt(m_d.series)}, first(highest));
+        const std::string number = std::to_string(highest + 1);
+        ok = ok && m_raw.Execute("SAVEPOINT numero");
+        m_raw.Run(m_series, {bench::RawInt(m_d.causal)}, first(series));
+        if (m_engine == db::Engine::PostgreSQL)
+            m_raw.Run(m_lock, {bench::RawInt(db::NumberingKey("Bolle", m_d.company, m_d.series, kYear))});
+        std::vector<bench::RawValue> dup = {bench::RawInt(m_d.company), bench::RawInt(0), from, to, bench::RawInt(series)};
+        // The number's spellings with leading zeros, up to 10 characters.
+        for (int zeros = 0; zeros < 4; ++zeros)
+            dup.push_back(bench::RawText(std::string(static_cast<size_t>(zeros), '0') + number));
+        m_raw.Run(m_dup, dup, first(found));
+        ok = ok && m_raw.Execute("RELEASE SAVEPOINT numero");
+        ok = m_raw.Execute("ROLLBACK") && ok;
+        return ok && m_raw.Failure().empty() && highest == kNotes && found == 0;
+    }
+
+private:
+    bench::RawDb& m_raw;
+    const Database& m_d;
+    db::Engine m_engine;
+    bench::RawDb::Statement m_max, m_series, m_lock, m_dup;
+};
+
+// The proposal and confirmation against the raw statements, interleaved.
 void BM_ProposeAndConfirm(benchmark::State& state)
 {
     Database* d = ForEngine(state);
     if (!d)
         return;
-    const wxString expected = wxString::Format("%d", kNotes + 1);
-    for (auto _ : state) {
-        if (d->session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED) != S_OK) {
-            state.SkipWithError("transaction");
-            return;
-        }
-        docpages::DocNumberToConfirm doc;
-        doc.idDitta = d->company;
-        doc.idCausale = d->causal;
-        doc.data = COleDateTime(kYear, 6, 1, 0, 0, 0);
-        doc.numero = docpages::NextDocNumber(d->session, false, d->company, kYear, d->series);
-        doc.proposed = true;
-        const docpages::NumberConfirm result = docpages::ConfirmDocNumber(d->session, doc);
-        d->session.Abort();
-        if (result != docpages::NumberConfirm::Kept || doc.numero != expected) {
-            state.SkipWithError("number");
-            return;
-        }
-    }
-}
-
-// One statement of the provider, run to its first row; the first column as an integer (-1 for
-// null), or false.
-bool RunFirst(db::Connection& c, const std::string& sql, const std::function<void(db::Statement&)>& bind,
-              std::int64_t& value)
-{
-    std::unique_ptr<db::Statement> st;
-    if (FAILED(c.Prepare(sql, st)))
-        return false;
-    bind(*st);
-    if (FAILED(st->Execute()))
-        return false;
-    value = 0;
-    if (st->MoveNext() == S_OK)
-        value = st->IsNull(0) ? -1 : st->GetInt(0);
-    st->Close();
-    return true;
-}
-
-void BM_RawStatements(benchmark::State& state)
-{
-    Database* d = ForEngine(state);
-    if (!d)
+    const auto raw = bench::RawDb::For(state.range(0), d->path);
+    if (!raw->Ok()) {
+        state.SkipWithError("no connection for the baseline");
         return;
-    db::Connection& c = *d->session.GetConnection();
-    const db::Engine engine = c.engine();
-    const std::string max = "SELECT " + db::MaxWholeNumberSql(engine, "Bolle.Numero") +
-                            " FROM Bolle WHERE Bolle.IDDitta = ? AND (Bolle.Data BETWEEN ? AND ?) AND Bolle.IDCausale IN "
-                            "(SELECT IDCausale FROM Causali WHERE Numerazione = ?)";
-    const std::string dup = "SELECT Bolle.IDBolla FROM Bolle INNER JOIN Causali ON Bolle.IDCausale = Causali.IDCausale "
-                            "WHERE Bolle.IDDitta = ? AND Bolle.IDBolla <> ? AND (Bolle.Data BETWEEN ? AND ?) AND "
-                            "Causali.Numerazione = ? AND Bolle.Numero IN (?, ?, ?, ?)";
-    const DBTIMESTAMP from{kYear, 1, 1, 0, 0, 0, 0}, to{kYear, 12, 31, 23, 59, 59, 0};
-    const std::int64_t key = db::NumberingKey("Bolle", d->company, d->series, kYear);
-    for (auto _ : state) {
-        std::int64_t series = 0, highest = 0, found = 0, locked = 0;
-        bool ok = SUCCEEDED(c.BeginTransaction(db::Isolation::ReadCommitted));
-        auto period = [&](db::Statement& st, int first) {
-            st.BindDate(first, from);
-            st.BindDate(first + 1, to);
-        };
-        ok = ok && RunFirst(c, max, [&](db::Statement& st) {
-                 st.BindInt(1, d->company);
-                 period(st, 2);
-                 st.BindInt(4, d->series);
-             }, highest);
-        const std::string number = std::to_string(highest + 1);
-        ok = ok && SUCCEEDED(c.SetSavepoint("numero"));
-        ok = ok && RunFirst(c, "SELECT Numerazione FROM Causali WHERE IDCausale = ?",
-                            [&](db::Statement& st) { st.BindInt(1, d->causal); }, series);
-        if (engine == db::Engine::PostgreSQL)
-            ok = ok && RunFirst(c, "SELECT pg_advisory_xact_lock(?)", [&](db::Statement& st) { st.BindInt(1, key); },
-                                locked);
-        ok = ok && RunFirst(c, dup, [&](db::Statement& st) {
-                 st.BindInt(1, d->company);
-                 st.BindInt(2, 0);
-                 period(st, 3);
-                 st.BindInt(5, series);
-                 // The number's spellings with leading zeros, up to 10 characters.
-                 for (int zeros = 0; zeros < 4; ++zeros)
-                     st.BindText(6 + zeros, std::string(static_cast<size_t>(zeros), '0') + number);
-             }, found);
-        ok = ok && SUCCEEDED(c.ReleaseSavepoint("numero"));
-        c.Rollback();
-        if (!ok || highest != kNotes || found != 0) {
-            state.SkipWithError("statements");
-            return;
-        }
     }
+    RawNumbering numbering(*raw, *d, d->session.GetEngine());
+    const wxString expected = wxString::Format("%d", kNotes + 1);
+    bool programOk = true, rawOk = true;
+    bench::Interleave(
+        state, bench::ClockFor(state.range(0)), [&] { programOk = ProposeAndConfirm(*d, expected) && programOk; },
+        [&] { rawOk = numbering.Run() && rawOk; });
+    if (!programOk)
+        state.SkipWithError("number");
+    else if (!rawOk)
+        state.SkipWithError(("baseline statements: " + raw->Failure()).c_str());
 }
 
 using BenchPage = bench::BenchPage<CSecondMov>;
 
+// The combo's fill against the same customers read straight on the engine, interleaved.
 void BM_FillComboCli(benchmark::State& state)
 {
     Database* d = ForEngine(state);
     if (!d || !bench::StartGui())
         return;
+    const auto raw = bench::RawDb::For(state.range(0), d->path);
+    if (!raw->Ok()) {
+        state.SkipWithError("no connection for the baseline");
+        return;
+    }
+    bench::RawDbCustomers customersRaw(*raw);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
     auto* page = new BenchPage;
     page->m_lIDDitta = d->company;
@@ -186,31 +191,32 @@ void BM_FillComboCli(benchmark::State& state)
         return;
     }
     auto* combo = dynamic_cast<wxItemContainer*>(page->FindWindow(CSecondMov::IDC_COMBOBOXEX_DA));
-    for (auto _ : state) {
-        page->FillComboCli(true, 0);
-        if (!combo || combo->GetCount() != static_cast<unsigned>(kCustomers)) {
-            state.SkipWithError("items");
-            break;
-        }
-    }
+    std::vector<std::wstring> texts;
+    texts.reserve(kCustomers);
+    std::vector<std::int64_t> ids;
+    ids.reserve(kCustomers);
+    bool items = true;
+    bench::Interleave(
+        state, bench::ClockFor(state.range(0)),
+        [&] {
+            page->FillComboCli(true, 0);
+            items = items && combo && combo->GetCount() == static_cast<unsigned>(kCustomers);
+        },
+        [&] {
+            customersRaw.Read(d->company, ids, texts);
+            return texts.data();
+        });
     frame->Destroy();
+    if (!items)
+        state.SkipWithError("items");
+    else if (!raw->Failure().empty() || texts.size() != static_cast<size_t>(kCustomers))
+        state.SkipWithError(("baseline rows: " + raw->Failure()).c_str());
 }
 
-void BM_RawCustomers(benchmark::State& state)
-{
-    Database* d = ForEngine(state);
-    if (!d)
-        return;
-    bench::TimeRawCustomers(state, *d->session.GetConnection(), d->company, static_cast<size_t>(kCustomers));
-}
-
-// Argument 0: SQLite; 1: PostgreSQL. Timed by the clock: on the server the work is not the
-// program's own processor time.
-BENCHMARK(BM_ProposeAndConfirm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RawStatements)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Argument 0: SQLite; 1: PostgreSQL.
+BENCHMARK(BM_ProposeAndConfirm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 // Equal warm runs on both sides: a single run of the combo measured first-use costs (the first
 // text measured, memory first touched), not the fill.
-BENCHMARK(BM_FillComboCli)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_RawCustomers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_FillComboCli)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 
 } // namespace

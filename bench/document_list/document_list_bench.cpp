@@ -2,15 +2,17 @@
 // summary rows over five years by default) through the list's own rows (CRegisterRows with the
 // invoices' columns, period and filters: COUNT, the first page by its place, the ordered keys
 // when needed, pages by key), against the same count and list statements stepped for one
-// screen: with the sqlite3 API on SQLite ("Raw") and through the session's own statements on
-// both engines ("Direct"). The cases: the first screen of a one-year period, a screen far down,
+// screen straight on the engine: with the sqlite3 API on SQLite and libpq on PostgreSQL, the
+// repetitions interleaved. The cases: the first screen of a one-year period, a screen far down,
 // a description filter, an amount range, a sort click, type-to-find and restoring a selection
-// near the end. Target: the list within 2 times the baseline.
+// near the end. Target: the list within 2 times the baseline (the ratio counter).
 //
 // --invoices=N sets the size (CI runs a small one). With BRIVOLTA_BENCH_PG naming an empty
-// database the list and Direct cases run on PostgreSQL as well (engine 1).
+// database the cases run on PostgreSQL as well (engine 1).
 #include "GenShared.h"
 #include "ListLayout.h"
+#include "Interleave.h"
+#include "RawPgList.h"
 #include "RawSqlite.h"
 #include "SharedBenchDb.h"
 
@@ -124,18 +126,83 @@ struct Statement {
     }
 };
 
-// ---- the list ---------------------------------------------------------------------------
+// ---- the list against the same statements straight on the engine ---------------------------
 
-void RunList(benchmark::State& state, Database& d)
+// The first screen by its place (LIMIT/OFFSET), straight on the file.
+std::size_t PlacedScreen(const bench::RawSqlite& db, const std::string& placed, const listquery::Query& query)
+{
+    sqlite3_stmt* st = db.Prepare(placed, query.params);
+    sqlite3_bind_int64(st, static_cast<int>(query.params.size()) + 1, 0);
+    std::size_t work = 0;
+    for (int r = 0; r < kScreen && sqlite3_step(st) == SQLITE_ROW; ++r)
+        for (int col = 1; col < sqlite3_column_count(st); ++col)
+            if (const unsigned char* t = sqlite3_column_text(st, col))
+                work += std::strlen(reinterpret_cast<const char*>(t));
+    sqlite3_finalize(st);
+    return work;
+}
+
+// The same on the server, the statement prepared once.
+std::size_t PlacedScreen(const bench::RawPg::Prepared& st, const listquery::Query& query)
+{
+    std::vector<bench::PgValue> values = bench::PgParams(query.params);
+    values.push_back(bench::PgInt(0));
+    const bench::PgRows r = st.Run(values);
+    std::size_t work = 0;
+    for (int row = 0; row < std::min(kScreen, r.Rows()); ++row)
+        work += r.RowChars(row) - static_cast<std::size_t>(r.Length(row, 0));
+    return work;
+}
+
+// A case's work through the raw statements (RawList on the file, RawPgList on the server);
+// first() reads the first screen by its place.
+template <class Raw, class First>
+std::size_t RawCase(Raw& raw, Case c, const Statement& statement, std::vector<std::int64_t>& keys, std::int64_t nearEnd,
+                    First&& first)
+{
+    const listquery::Query& query = statement.query;
+    std::size_t work = 0;
+    switch (c) {
+    case kFar:
+        work += static_cast<std::size_t>(raw.Count(query));
+        raw.ReadKeys(query, keys);
+        work += raw.Screen(keys, static_cast<int>(keys.size()) - kScreen, kScreen);
+        break;
+    case kFind:
+        raw.ReadKeys(query, keys);
+        work += static_cast<std::size_t>(raw.Find(statement.Search(), keys));
+        break;
+    case kRestore: {
+        work += static_cast<std::size_t>(raw.Count(query));
+        raw.ReadKeys(query, keys);
+        std::unordered_map<std::int64_t, int> rowOf;
+        for (size_t r = 0; r < keys.size(); ++r)
+            rowOf.emplace(keys[r], static_cast<int>(r));
+        work += static_cast<std::size_t>(rowOf[nearEnd]);
+        break;
+    }
+    default:
+        work += static_cast<std::size_t>(raw.Count(query));
+        work += first();
+        break;
+    }
+    return work;
+}
+
+// The list's case against its raw statements, interleaved. raw: RawList or RawPgList.
+template <class Raw, class First>
+void RunPair(benchmark::State& state, Database& d, Statement& statement, Raw& raw, First&& first)
 {
     const Case c = static_cast<Case>(state.range(1));
-    Statement statement(d, c);
     registers::CRegisterRows& rows = statement.rows;
     rows.SetSession(d.session);
     const long counted = rows.Count(statement.query);
     rows.OpenCounted(statement.query, counted);
     const long nearEnd = rows.KeyOf(rows.GetRowCount() - 5);
-    for (auto _ : state) {
+    std::vector<std::int64_t> keys;
+    raw.ReadKeys(statement.query, keys);
+    const std::int64_t rawNearEnd = keys.size() >= 5 ? keys[keys.size() - 5] : 0;
+    const auto program = [&] {
         std::size_t work = 0;
         switch (c) {
         case kFar:
@@ -155,188 +222,58 @@ void RunList(benchmark::State& state, Database& d)
             work += bench::ScreenCells(rows, 0, kScreen);
             break;
         }
-        benchmark::DoNotOptimize(work);
-    }
+        return work;
+    };
+    bench::Interleave(state, bench::ClockFor(state.range(0)), program,
+                      [&] { return RawCase(raw, c, statement, keys, rawNearEnd, first); });
     state.counters["rows"] = rows.GetRowCount();
 }
 
 void BM_List(benchmark::State& state)
 {
-    if (Database* d = ForEngine(state))
-        RunList(state, *d);
-}
-
-// ---- the same statements through the session's own statements, on both engines -------------
-
-std::size_t StepAll(db::Statement& st, int rows)
-{
-    std::size_t work = 0;
-    for (int r = 0; r < rows && st.MoveNext() == S_OK; ++r)
-        for (int col = 1; col < st.ColumnCount(); ++col)
-            if (!st.IsNull(col))
-                work += st.GetText(col).size();
-    return work;
-}
-
-void RunDirect(benchmark::State& state, Database& d)
-{
+    Database* d = ForEngine(state);
+    if (!d)
+        return;
     const Case c = static_cast<Case>(state.range(1));
-    const Statement statement(d, c);
+    Statement statement(*d, c);
     const registers::ListDef& def = CFattureView::Definition().list;
-    const listquery::Query& query = statement.query;
     std::string select = std::string("SELECT ") + def.key;
     for (const auto& column : def.columns)
         select += std::string(", ") + column.name;
-    const std::string from = std::string(" FROM ") + def.from;
-    const std::string keys = std::string("SELECT ") + def.key + from + query.where + query.orderBy;
-    const auto count = [&] {
-        auto st = registers::RunBound(d.session, std::string("SELECT COUNT(") + def.key + ")" + from + query.where,
-                                      query.params);
-        return st && st->MoveNext() == S_OK ? static_cast<std::size_t>(st->GetInt(0)) : 0;
-    };
-    const auto readKeys = [&](std::vector<long>& out) {
-        out.clear();
-        if (auto st = registers::RunBound(d.session, keys, query.params))
-            while (st->MoveNext() == S_OK)
-                out.push_back(static_cast<long>(st->GetInt(0)));
-    };
-    // One screen at `top` in list order, by its place.
-    const auto screen = [&](long top) {
-        std::vector<listquery::Param> params = query.params;
-        params.push_back(registers::IntParam(top));
-        auto st = registers::RunBound(d.session, select + from + query.where + query.orderBy + " LIMIT 64 OFFSET ?", params);
-        return st ? StepAll(*st, kScreen) : 0;
-    };
-    std::vector<long> ids;
-    readKeys(ids);
-    const long nearEnd = ids.size() >= 5 ? ids[ids.size() - 5] : 0;
-    for (auto _ : state) {
-        std::size_t work = 0;
-        switch (c) {
-        case kFar:
-            work += count();
-            work += screen(static_cast<long>(ids.size()) - kScreen);
-            break;
-        case kFind: {
-            const listquery::Query search = statement.Search();
-            if (auto st = registers::RunBound(d.session, std::string("SELECT ") + def.key + from + search.where + search.orderBy,
-                                              search.params);
-                st && st->MoveNext() == S_OK) {
-                const long id = static_cast<long>(st->GetInt(0));
-                readKeys(ids);
-                work += static_cast<std::size_t>(std::find(ids.begin(), ids.end(), id) - ids.begin());
-            }
-            break;
-        }
-        case kRestore:
-            work += count();
-            readKeys(ids);
-            work += static_cast<std::size_t>(std::find(ids.begin(), ids.end(), nearEnd) - ids.begin());
-            break;
-        default:
-            work += count();
-            work += screen(0);
-            break;
-        }
-        benchmark::DoNotOptimize(work);
-    }
-    state.counters["rows"] = static_cast<double>(ids.size());
-}
-
-void BM_Direct(benchmark::State& state)
-{
-    if (Database* d = ForEngine(state))
-        RunDirect(state, *d);
-}
-
-// ---- the same statements through the sqlite3 API ------------------------------------------
-
-void RunRaw(benchmark::State& state, const Database& d)
-{
-    const Case c = static_cast<Case>(state.range(1));
-    const Statement statement(d, c);
-    const registers::ListDef& def = CFattureView::Definition().list;
-    const listquery::Query& query = statement.query;
-    const bench::RawSqlite db(d.path);
-    const bench::RawList raw(db, def);
-    std::string select = std::string("SELECT ") + def.key;
-    for (const auto& column : def.columns)
-        select += std::string(", ") + column.name;
-    const std::string placed = select + " FROM " + def.from + query.where + query.orderBy + " LIMIT 64 OFFSET ?";
-    const auto first = [&] {
-        sqlite3_stmt* st = db.Prepare(placed, query.params);
-        sqlite3_bind_int64(st, static_cast<int>(query.params.size()) + 1, 0);
-        std::size_t work = 0;
-        for (int r = 0; r < kScreen && sqlite3_step(st) == SQLITE_ROW; ++r)
-            for (int col = 1; col < sqlite3_column_count(st); ++col)
-                if (const unsigned char* t = sqlite3_column_text(st, col))
-                    work += std::strlen(reinterpret_cast<const char*>(t));
-        sqlite3_finalize(st);
-        return work;
-    };
-    std::vector<std::int64_t> keys;
-    raw.ReadKeys(query, keys);
-    const std::int64_t nearEnd = keys.size() >= 5 ? keys[keys.size() - 5] : 0;
-    for (auto _ : state) {
-        std::size_t work = 0;
-        switch (c) {
-        case kFar:
-            work += static_cast<std::size_t>(raw.Count(query));
-            raw.ReadKeys(query, keys);
-            work += raw.Screen(keys, static_cast<int>(keys.size()) - kScreen, kScreen);
-            break;
-        case kFind:
-            raw.ReadKeys(query, keys);
-            work += static_cast<std::size_t>(raw.Find(statement.Search(), keys));
-            break;
-        case kRestore: {
-            work += static_cast<std::size_t>(raw.Count(query));
-            raw.ReadKeys(query, keys);
-            std::unordered_map<std::int64_t, int> rowOf;
-            for (size_t r = 0; r < keys.size(); ++r)
-                rowOf.emplace(keys[r], static_cast<int>(r));
-            work += static_cast<std::size_t>(rowOf[nearEnd]);
-            break;
-        }
-        default:
-            work += static_cast<std::size_t>(raw.Count(query));
-            work += first();
-            break;
-        }
-        benchmark::DoNotOptimize(work);
-    }
-}
-
-void BM_Raw(benchmark::State& state)
-{
-    if (state.range(0) != 0) {
-        state.SkipWithError("the raw figures are SQLite's");
+    const std::string placed =
+        select + " FROM " + def.from + statement.query.where + statement.query.orderBy + " LIMIT 64 OFFSET ?";
+    if (state.range(0) == 0) {
+        const bench::RawSqlite db(d->path);
+        bench::RawList raw(db, def);
+        RunPair(state, *d, statement, raw, [&] { return PlacedScreen(db, placed, statement.query); });
         return;
     }
-    if (Database* d = ForEngine(state))
-        RunRaw(state, *d);
+    const bench::RawPg pg;
+    if (!pg.Ok()) {
+        state.SkipWithError("no PostgreSQL connection for the baseline");
+        return;
+    }
+    bench::RawPgList raw(pg, def);
+    const bench::RawPg::Prepared first = pg.Prepare(placed);
+    if (!first.Ok()) {
+        state.SkipWithError("the first screen's statement cannot be prepared");
+        return;
+    }
+    RunPair(state, *d, statement, raw, [&] { return PlacedScreen(first, statement.query); });
+    if (!raw.Failure().empty())
+        state.SkipWithError(("baseline: " + raw.Failure()).c_str());
 }
 
 void Register()
 {
-    for (int c = kFirst; c < kCases; ++c) {
-        for (int engine = 0; engine <= 1; ++engine) {
+    for (int c = kFirst; c < kCases; ++c)
+        for (int engine = 0; engine <= 1; ++engine)
             benchmark::RegisterBenchmark((std::string("List/") + kNames[c]).c_str(), BM_List)
                 ->Args({engine, c})
                 ->ArgNames({"engine", "case"})
+                ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark((std::string("Direct/") + kNames[c]).c_str(), BM_Direct)
-                ->Args({engine, c})
-                ->ArgNames({"engine", "case"})
-                ->Unit(benchmark::kMillisecond);
-        }
-        benchmark::RegisterBenchmark((std::string("Raw/") + kNames[c]).c_str(), BM_Raw)
-            ->Args({0, c})
-            ->ArgNames({"engine", "case"})
-            ->Unit(benchmark::kMillisecond);
-    }
 }
-
 } // namespace
 
 int main(int argc, char** argv)

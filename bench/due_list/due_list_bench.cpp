@@ -17,13 +17,17 @@
 #include "utl/Format.h"
 
 #include "BenchPg.h"
+#include "Interleave.h"
+#include "RawDb.h"
 #include "ScratchDatabase.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -142,38 +146,36 @@ struct HandRow {
     wxString visit, burner, lastTest, technician;
 };
 
-std::optional<wxString> Text(db::Statement& st, int col)
+std::optional<wxString> Text(const bench::RawRow& row, int col)
 {
-    if (st.IsNull(col))
+    if (row.IsNull(col))
         return std::nullopt;
-    const auto t = st.GetText(col);
-    return wxString::FromUTF8(t.data(), t.size());
+    return wxString::FromUTF8(row.Text(col), row.Length(col));
 }
 
-wxString Day(db::Statement& st, int col)
+// A day as both engines give it ("YYYY-MM-DD ..."), formatted as the list shows it.
+wxString Day(const bench::RawRow& row, int col)
 {
-    DBTIMESTAMP ts{};
-    if (st.IsNull(col) || !st.GetDate(col, ts))
+    int y = 0, m = 0, d = 0;
+    if (row.IsNull(col) || std::sscanf(row.Text(col), "%d-%d-%d", &y, &m, &d) != 3)
         return wxString();
-    return FormatDate(COleDateTime(ts.year, ts.month, ts.day, 0, 0, 0));
+    return FormatDate(COleDateTime(y, m, d, 0, 0, 0));
 }
 
-std::vector<HandRow> RunHandQuery(Engine& e, const printsel::FillOptions& o)
+// The query straight on the engine (sqlite3 on the file, libpq on the server).
+std::vector<HandRow> RunHandQuery(bench::RawDb& raw, bench::RawDb::Statement& st)
 {
     std::vector<HandRow> rows;
-    std::unique_ptr<db::Statement> st;
-    if (FAILED(e.session.GetConnection()->Prepare(HandQuery(o, e.pg), st)) || FAILED(st->Execute()))
-        return rows;
-    while (st->MoveNext() == S_OK) {
+    raw.Run(st, {}, [&](const bench::RawRow& row) {
         HandRow r;
-        r.plant = static_cast<long>(st->GetInt(0));
-        r.test = st->GetInt(1) != 0;
-        r.visit = Day(*st, 2);
-        r.burner = Text(*st, 3).value_or(wxString());
-        r.lastTest = Day(*st, 4);
-        r.technician = printsel::TechnicianText(Text(*st, 5), Text(*st, 6), Text(*st, 7));
+        r.plant = static_cast<long>(row.Int(0));
+        r.test = row.Int(1) != 0;
+        r.visit = Day(row, 2);
+        r.burner = Text(row, 3).value_or(wxString());
+        r.lastTest = Day(row, 4);
+        r.technician = printsel::TechnicianText(Text(row, 5), Text(row, 6), Text(row, 7));
         rows.push_back(r);
-    }
+    });
     return rows;
 }
 
@@ -207,56 +209,38 @@ bool Same(const std::vector<printsel::Row>& fill, const std::vector<HandRow>& ha
     return true;
 }
 
-void RunFillCase(benchmark::State& state, Engine* e, int days)
+// The list's fill against the query, interleaved, once both were seen to give the same rows.
+// Arguments: the engine (0 SQLite, 1 PostgreSQL) and the period's days.
+void BM_DueList(benchmark::State& state)
 {
+    Engine* e = state.range(0) == 0 ? static_cast<Engine*>(&SqliteData::Get()) : PgData();
     if (!e) {
         state.SkipWithError("no database");
         return;
     }
-    const printsel::FillOptions o = Period(days);
+    const auto raw =
+        bench::RawDb::For(state.range(0), state.range(0) == 0 ? SqliteData::Get().scratch.path : std::string());
+    if (!raw->Ok()) {
+        state.SkipWithError("no connection for the baseline");
+        return;
+    }
+    const printsel::FillOptions o = Period(static_cast<int>(state.range(1)));
+    bench::RawDb::Statement st = raw->Prepare(HandQuery(o, e->pg));
     std::string why;
     const auto fill = RunFill(*e, o);
-    if (fill.empty() || !Same(fill, RunHandQuery(*e, o), why)) {
-        state.SkipWithError(("the list and the query disagree: " + why).c_str());
+    if (fill.empty() || !Same(fill, RunHandQuery(*raw, st), why) || !raw->Failure().empty()) {
+        state.SkipWithError(("the list and the query disagree: " + why + raw->Failure()).c_str());
         return;
     }
     state.counters["rows"] = static_cast<double>(fill.size());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(RunFill(*e, o));
+    bench::Interleave(
+        state, bench::ClockFor(state.range(0)), [&] { return RunFill(*e, o); }, [&] { return RunHandQuery(*raw, st); });
 }
 
-void RunQueryCase(benchmark::State& state, Engine* e, int days)
-{
-    if (!e) {
-        state.SkipWithError("no database");
-        return;
-    }
-    const printsel::FillOptions o = Period(days);
-    size_t rows = 0;
-    for (auto _ : state) {
-        const auto hand = RunHandQuery(*e, o);
-        rows = hand.size();
-        benchmark::DoNotOptimize(hand);
-    }
-    state.counters["rows"] = static_cast<double>(rows);
-}
-
-void BM_DueList_Fill_7_SQLite(benchmark::State& s) { RunFillCase(s, &SqliteData::Get(), 7); }
-void BM_DueList_Query_7_SQLite(benchmark::State& s) { RunQueryCase(s, &SqliteData::Get(), 7); }
-void BM_DueList_Fill_31_SQLite(benchmark::State& s) { RunFillCase(s, &SqliteData::Get(), 31); }
-void BM_DueList_Query_31_SQLite(benchmark::State& s) { RunQueryCase(s, &SqliteData::Get(), 31); }
-void BM_DueList_Fill_7_PostgreSQL(benchmark::State& s) { RunFillCase(s, PgData(), 7); }
-void BM_DueList_Query_7_PostgreSQL(benchmark::State& s) { RunQueryCase(s, PgData(), 7); }
-void BM_DueList_Fill_31_PostgreSQL(benchmark::State& s) { RunFillCase(s, PgData(), 31); }
-void BM_DueList_Query_31_PostgreSQL(benchmark::State& s) { RunQueryCase(s, PgData(), 31); }
-
-BENCHMARK(BM_DueList_Fill_7_SQLite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DueList_Query_7_SQLite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DueList_Fill_31_SQLite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DueList_Query_31_SQLite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DueList_Fill_7_PostgreSQL)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DueList_Query_7_PostgreSQL)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DueList_Fill_31_PostgreSQL)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DueList_Query_31_PostgreSQL)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DueList)
+    ->ArgsProduct({{0, 1}, {7, 31}})
+    ->ArgNames({"engine", "days"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,12 +2,15 @@
 // them carried in part by 3,000 links, among 100 orders of as many rows and 100,000 links of
 // the others: ReadOpenSourceRows, which reads the rows with their carried quantities, article,
 // variant and unit texts and keeps those still open, against one hand-written statement
-// giving the same open rows with a correlated sum per row. Target: within 2 times the
-// statement, on SQLite and, with BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
+// giving the same open rows with a correlated sum per row, run straight through sqlite3 on the
+// file and libpq on the server, the repetitions interleaved. Target: within 2 times the
+// statement (the ratio counter), on SQLite and, with BRIVOLTA_BENCH_PG naming an empty database,
+// on PostgreSQL.
 #include "docviews/EvOrdRows.h"
-#include "db/Command.h"
 
 #include "BulkInsert.h"
+#include "Interleave.h"
+#include "RawDb.h"
 #include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
@@ -23,7 +26,11 @@ constexpr int kRowsPerOrder = 1000;
 constexpr int kArticles = 500;
 constexpr int kLinks = 100000;
 
-bool Fill(bench::SharedDb& d, const std::wstring& connection, bool pg)
+struct Database : bench::SharedDb {
+    std::string path; // the SQLite file, for the baseline
+};
+
+bool Fill(Database& d, const std::wstring& connection, bool pg)
 {
     if (!bench::OpenWithTables(
             d, connection,
@@ -98,50 +105,53 @@ const wchar_t kStatement[] =
     L"COALESCE((SELECT SUM(Qt) FROM AssMov WHERE TipoDa = 1 AND IDDa = S.IDSottoOrdine), 0) > 0 ORDER BY "
     L"S.IDSottoOrdine";
 
-long ByStatement(db::CSession& session)
+// The statement straight on the engine (sqlite3 on the file, libpq on the server): its rows, each
+// cell's text read.
+long ByStatement(bench::RawDb& raw, bench::RawDb::Statement& st)
 {
-    db::CCommand<db::CDynamicAccessor> q;
-    if (q.Open(session, kStatement) != S_OK)
-        return -1;
     long count = 0;
-    for (HRESULT hr = q.MoveFirst(); hr == S_OK; hr = q.MoveNext()) {
-        std::wstring text;
-        q.GetValue(3, text);
+    std::size_t chars = 0;
+    raw.Run(st, {}, [&](const bench::RawRow& row) {
+        chars += row.Chars();
         ++count;
-    }
+    });
+    benchmark::DoNotOptimize(chars);
     return count;
 }
 
+// ReadOpenSourceRows against the statement, interleaved. Argument 0: SQLite; 1: PostgreSQL.
 void BM_ReadOpenSourceRows(benchmark::State& state)
 {
-    bench::SharedDb* s = bench::SharedDbFor<bench::SharedDb>(state, "evord_list", Fill);
+    Database* s = bench::SharedDbWithPathFor<Database>(state, "evord_list", Fill);
     if (!s)
         return;
-    std::vector<docviews::OpenSourceRow> rows;
-    for (auto _ : state) {
-        rows.clear();
-        if (docviews::ReadOpenSourceRows(s->session, kDitta, kOrdine, false, rows) != S_OK) {
-            state.SkipWithError("ReadOpenSourceRows failed");
-            return;
-        }
-        benchmark::DoNotOptimize(rows);
+    const auto raw = bench::RawDb::For(state.range(0), s->path);
+    if (!raw->Ok()) {
+        state.SkipWithError("no connection for the baseline");
+        return;
     }
+    bench::RawDb::Statement st = raw->Prepare(std::wstring_view(kStatement));
+    std::vector<docviews::OpenSourceRow> rows;
+    bool failed = false;
+    long byStatement = 0;
+    bench::Interleave(
+        state, bench::ClockFor(state.range(0)),
+        [&] {
+            rows.clear();
+            failed |= docviews::ReadOpenSourceRows(s->session, kDitta, kOrdine, false, rows) != S_OK;
+            return rows.size();
+        },
+        [&] { return byStatement = ByStatement(*raw, st); });
+    if (failed)
+        state.SkipWithError("ReadOpenSourceRows failed");
+    else if (!raw->Failure().empty())
+        state.SkipWithError(("baseline: " + raw->Failure()).c_str());
     // Both sides list the same rows, or the comparison means nothing.
-    if (static_cast<long>(rows.size()) != ByStatement(s->session) || rows.size() < 100)
+    else if (static_cast<long>(rows.size()) != byStatement || rows.size() < 100)
         state.SkipWithError("the two lists differ");
-}
-
-void BM_OpenRowsStatement(benchmark::State& state)
-{
-    bench::SharedDb* s = bench::SharedDbFor<bench::SharedDb>(state, "evord_list", Fill);
-    if (!s)
-        return;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ByStatement(s->session));
 }
 
 } // namespace
 
 // Argument 0: SQLite; 1: PostgreSQL.
-BENCHMARK(BM_ReadOpenSourceRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenRowsStatement)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadOpenSourceRows)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,14 +1,17 @@
 // The export writer (CExportWriter: one prepared statement per table, run over a few hundred
 // visits at a time) over 100,000 interventions of 30,000 plants with burners (bench/gen_plants),
 // through a 20-field template that covers every kind of value, to csv and to XML; against one
-// hand-written join query that formats the same values and writes them with a plain buffered
-// write. Each run checks that both give the same bytes. Target: the writer within 1.5 times
-// the join, on SQLite and on PostgreSQL.
+// hand-written join query, run straight on the engine (sqlite3 on the file, libpq on the server),
+// that formats the same values and writes them with a plain buffered write; the repetitions
+// interleaved. Each run checks that both give the same bytes. Target: the writer within 1.5
+// times the join (the ratio counter), on SQLite and on PostgreSQL.
 //
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
 // empty database, the same cases run on PostgreSQL as well.
 #include "GenPlants.h"
 #include "BenchPg.h"
+#include "Interleave.h"
+#include "RawDb.h"
 #include "ScratchDatabase.h"
 #include "db/ConnectionString.h"
 #include "db/Provider.h"
@@ -20,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -101,34 +105,61 @@ std::string JoinSql()
     return sql;
 }
 
-wxString Value(db::Statement& st, int col, const Field& f)
+// A day and time as both engines give it as text ("YYYY-MM-DD HH:MM:SS", the time optional).
+bool ParseDate(const char* text, DBTIMESTAMP& d)
+{
+    int y = 0, mo = 0, da = 0, h = 0, mi = 0, se = 0;
+    if (std::sscanf(text, "%d-%d-%d %d:%d:%d", &y, &mo, &da, &h, &mi, &se) < 3)
+        return false;
+    d = DBTIMESTAMP{};
+    d.year = static_cast<std::int16_t>(y);
+    d.month = static_cast<std::uint16_t>(mo);
+    d.day = static_cast<std::uint16_t>(da);
+    d.hour = static_cast<std::uint16_t>(h);
+    d.minute = static_cast<std::uint16_t>(mi);
+    d.second = static_cast<std::uint16_t>(se);
+    return true;
+}
+
+// A cell formatted by its column's type (as the schema declares it, read once before timing).
+wxString Value(const bench::RawRow& row, int col, const Field& f, db::DBTYPE type)
 {
     const wxString formato = f.formato;
     if (f.special)
-        return exportfmt::FormatSpeciale(!st.IsNull(col), formato);
-    if (st.IsNull(col))
+        return exportfmt::FormatSpeciale(!row.IsNull(col), formato);
+    if (row.IsNull(col))
         return wxString();
-    switch (st.Column(col).type) {
-    case db::DBTYPE_I2: return exportfmt::FormatIntero(static_cast<std::int16_t>(st.GetInt(col)), formato);
-    case db::DBTYPE_I4: return exportfmt::FormatIntero(static_cast<std::int32_t>(st.GetInt(col)), formato);
-    case db::DBTYPE_R4: return exportfmt::FormatDecimale(static_cast<float>(st.GetDouble(col)), formato);
-    case db::DBTYPE_R8: return exportfmt::FormatDecimale(st.GetDouble(col), formato);
-    case db::DBTYPE_CY: return exportfmt::FormatValuta(st.GetCurrency(col));
+    switch (type) {
+    case db::DBTYPE_I2: return exportfmt::FormatIntero(static_cast<std::int16_t>(row.Int(col)), formato);
+    case db::DBTYPE_I4: return exportfmt::FormatIntero(static_cast<std::int32_t>(row.Int(col)), formato);
+    case db::DBTYPE_R4: return exportfmt::FormatDecimale(static_cast<float>(row.Double(col)), formato);
+    case db::DBTYPE_R8: return exportfmt::FormatDecimale(row.Double(col), formato);
+    case db::DBTYPE_CY: return exportfmt::FormatValuta(std::llround(row.Double(col) * 10000));
     case db::DBTYPE_DATE:
     case db::DBTYPE_DBDATE:
     case db::DBTYPE_DBTIMESTAMP: {
         DBTIMESTAMP d;
-        return st.GetDate(col, d) ? exportfmt::FormatData(d, formato) : wxString();
+        return ParseDate(row.Text(col), d) ? exportfmt::FormatData(d, formato) : wxString();
     }
-    case db::DBTYPE_BOOL: return exportfmt::FormatVeroFalso(st.GetInt(col) != 0, formato);
+    case db::DBTYPE_BOOL: return exportfmt::FormatVeroFalso(row.Int(col) != 0, formato);
     case db::DBTYPE_STR:
     case db::DBTYPE_WSTR:
-    case db::DBTYPE_BSTR: {
-        const std::string_view text = st.GetText(col);
-        return exportfmt::TagliaTesto(wxString::FromUTF8(text.data(), text.size()), formato);
-    }
+    case db::DBTYPE_BSTR: return exportfmt::TagliaTesto(wxString::FromUTF8(row.Text(col), row.Length(col)), formato);
     default: return wxString();
     }
+}
+
+// The join's column types as the provider reports them: the schema's, not the engine's storage.
+std::vector<db::DBTYPE> JoinTypes(db::CSession& session)
+{
+    std::vector<db::DBTYPE> types;
+    std::unique_ptr<db::Statement> st;
+    if (FAILED(session.GetConnection()->Prepare(JoinSql() + " LIMIT 1", st)) || FAILED(st->Execute()) ||
+        st->MoveNext() != S_OK)
+        return types;
+    for (int col = 0; col < st->ColumnCount(); ++col)
+        types.push_back(st->Column(col).type);
+    return types;
 }
 
 void XmlField(std::string& out, const Field& f, const wxString& value)
@@ -148,12 +179,11 @@ void XmlField(std::string& out, const Field& f, const wxString& value)
     out += ">\r\n";
 }
 
-// The reference: one query, the same values, a plain buffered write.
-bool WriteByJoin(db::CSession& session, bool xml, const std::string& path, std::size_t visits)
+// The reference: one query straight on the engine (sqlite3 on the file, libpq on the server),
+// the same values, a plain buffered write.
+bool WriteByJoin(bench::RawDb& raw, bench::RawDb::Statement& st, const std::vector<db::DBTYPE>& types, bool xml,
+                 const std::string& path, std::size_t visits)
 {
-    std::unique_ptr<db::Statement> st;
-    if (FAILED(session.GetConnection()->Prepare(JoinSql(), st)) || FAILED(st->Execute()))
-        return false;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return false;
@@ -162,9 +192,9 @@ bool WriteByJoin(db::CSession& session, bool xml, const std::string& path, std::
         out += "<?xml version='1.0' encoding='UTF-8'?>\r\n\r\n<Database>\r\n";
     wxString line;
     std::size_t n = 0;
-    while (st->MoveNext() == S_OK) {
+    raw.Run(st, {}, [&](const bench::RawRow& row) {
         ++n;
-        const int category = st->IsNull(1) ? 0 : static_cast<int>(st->GetInt(1));
+        const int category = row.IsNull(1) ? 0 : static_cast<int>(row.Int(1));
         line.clear();
         bool first = true;
         if (xml)
@@ -173,7 +203,7 @@ bool WriteByJoin(db::CSession& session, bool xml, const std::string& path, std::
             const Field& f = kFields[k];
             if ((f.allegato == 2) != (category == 1))
                 continue;
-            const wxString value = Value(*st, static_cast<int>(k) + 2, f);
+            const wxString value = Value(row, static_cast<int>(k) + 2, f, types[k + 2]);
             if (xml) {
                 XmlField(out, f, value);
             } else {
@@ -194,11 +224,11 @@ bool WriteByJoin(db::CSession& session, bool xml, const std::string& path, std::
             std::fwrite(out.data(), 1, out.size(), file);
             out.clear();
         }
-    }
+    });
     if (xml)
         out += "</Database>";
     std::fwrite(out.data(), 1, out.size(), file);
-    return std::fclose(file) == 0 && n == visits;
+    return std::fclose(file) == 0 && n == visits && raw.Failure().empty();
 }
 
 std::string ReadAll(const std::string& path)
@@ -221,6 +251,7 @@ std::vector<LONG> AllVisits(db::CSession& session)
 }
 
 struct Data {
+    std::string path; // the SQLite file, for the baseline
     db::CDataSource source;
     db::CSession session;
     std::vector<LONG> visits;
@@ -248,6 +279,7 @@ Data* SqliteData()
     static bench::ScratchDatabase scratch{"export", "Brivolta.mdb"};
     static std::unique_ptr<Data> d = [] {
         auto p = std::make_unique<Data>();
+        p->path = scratch.path;
         p->folder = std::filesystem::path(scratch.path).parent_path().string();
         p->ok = SUCCEEDED(p->source.OpenFromInitializationString(scratch.connection.c_str())) &&
                 SUCCEEDED(p->session.Open(p->source)) && p->Fill();
@@ -271,8 +303,15 @@ Data* PgData()
     return d->ok ? d.get() : nullptr;
 }
 
+// The join's side: its connection and statement, and the column types it formats by.
+struct Join {
+    std::unique_ptr<bench::RawDb> raw;
+    bench::RawDb::Statement st;
+    std::vector<db::DBTYPE> types;
+};
+
 // The writer's file and the join's file must hold the same bytes.
-bool SameBytes(Data& d, bool xml, std::string& why)
+bool SameBytes(Data& d, Join& join, bool xml, std::string& why)
 {
     const CExportTemplate t = MakeTemplate();
     const std::string ext = xml ? ".xml" : ".csv";
@@ -283,8 +322,8 @@ bool SameBytes(Data& d, bool xml, std::string& why)
         why = "the writer failed: " + writer.GetError().utf8_string();
         return false;
     }
-    if (!WriteByJoin(d.session, xml, b, d.visits.size())) {
-        why = "the join failed";
+    if (!WriteByJoin(*join.raw, join.st, join.types, xml, b, d.visits.size())) {
+        why = "the join failed: " + join.raw->Failure();
         return false;
     }
     if (ReadAll(a) != ReadAll(b)) {
@@ -294,54 +333,50 @@ bool SameBytes(Data& d, bool xml, std::string& why)
     return true;
 }
 
-void RunWriter(benchmark::State& state, Data* d, bool xml)
+// The writer against the join, interleaved, once both were seen to write the same bytes.
+// Arguments: the engine (0 SQLite, 1 PostgreSQL), the format (0 csv, 1 XML).
+void BM_Export(benchmark::State& state)
 {
+    Data* d = state.range(0) == 0 ? SqliteData() : PgData();
     if (!d) {
         state.SkipWithError("no database (BRIVOLTA_BENCH_PG not set, or the data could not be made)");
         return;
     }
+    const bool xml = state.range(1) != 0;
+    Join join;
+    join.raw = bench::RawDb::For(state.range(0), d->path);
+    if (!join.raw->Ok()) {
+        state.SkipWithError("no connection for the baseline");
+        return;
+    }
+    join.st = join.raw->Prepare(JoinSql());
+    join.types = JoinTypes(d->session);
+    if (join.types.size() != std::size(kFields) + 2) {
+        state.SkipWithError("the join's column types");
+        return;
+    }
     std::string why;
-    if (!SameBytes(*d, xml, why)) {
+    if (!SameBytes(*d, join, xml, why)) {
         state.SkipWithError(why.c_str());
         return;
     }
     const CExportTemplate t = MakeTemplate();
     const wxString path = wxString::FromUTF8(d->folder + (xml ? "/bench.xml" : "/bench.csv"));
-    for (auto _ : state) {
-        CExportWriter writer(d->session, t);
-        benchmark::DoNotOptimize(writer.Write(d->visits, path, xml ? ExportKind::Xml : ExportKind::Csv));
-    }
+    const std::string joinPath = d->folder + (xml ? "/bench-join.xml" : "/bench-join.csv");
+    bench::Interleave(
+        state, bench::ClockFor(state.range(0)),
+        [&] {
+            CExportWriter writer(d->session, t);
+            return writer.Write(d->visits, path, xml ? ExportKind::Xml : ExportKind::Csv);
+        },
+        [&] { return WriteByJoin(*join.raw, join.st, join.types, xml, joinPath, d->visits.size()); });
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(d->visits.size()));
 }
-
-void RunJoin(benchmark::State& state, Data* d, bool xml)
-{
-    if (!d) {
-        state.SkipWithError("no database (BRIVOLTA_BENCH_PG not set, or the data could not be made)");
-        return;
-    }
-    const std::string path = d->folder + (xml ? "/bench-join.xml" : "/bench-join.csv");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(WriteByJoin(d->session, xml, path, d->visits.size()));
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(d->visits.size()));
-}
-
-void BM_WriterCsv(benchmark::State& s) { RunWriter(s, SqliteData(), false); }
-void BM_JoinCsv(benchmark::State& s) { RunJoin(s, SqliteData(), false); }
-void BM_WriterXml(benchmark::State& s) { RunWriter(s, SqliteData(), true); }
-void BM_JoinXml(benchmark::State& s) { RunJoin(s, SqliteData(), true); }
-void BM_WriterCsvPostgres(benchmark::State& s) { RunWriter(s, PgData(), false); }
-void BM_JoinCsvPostgres(benchmark::State& s) { RunJoin(s, PgData(), false); }
-void BM_WriterXmlPostgres(benchmark::State& s) { RunWriter(s, PgData(), true); }
-void BM_JoinXmlPostgres(benchmark::State& s) { RunJoin(s, PgData(), true); }
 
 } // namespace
 
-BENCHMARK(BM_WriterCsv)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JoinCsv)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriterXml)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JoinXml)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriterCsvPostgres)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JoinCsvPostgres)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriterXmlPostgres)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JoinXmlPostgres)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Export)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"engine", "xml"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

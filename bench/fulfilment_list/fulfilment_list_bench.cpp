@@ -2,12 +2,14 @@
 // 8,000 links (some into the delivery note being edited), among the orders of other customers:
 // ReadFulfilEntries, which reads every order with its rows' fulfilled quantities and applies the
 // fulfilment state row by row, against one hand-written grouped statement giving each order's
-// state. Target: within 3 times the statement, on SQLite and, with BRIVOLTA_BENCH_PG naming an
-// empty database, on PostgreSQL.
+// state, run straight through sqlite3 on the file and libpq on the server, the repetitions
+// interleaved. Target: within 3 times the statement (the ratio counter), on SQLite and, with
+// BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
 #include "docpages/Fulfilment.h"
-#include "db/Command.h"
 
 #include "BulkInsert.h"
+#include "Interleave.h"
+#include "RawDb.h"
 #include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
@@ -24,7 +26,11 @@ constexpr int kRowsPerOrder = 5;
 constexpr int kOtherCustomers = 4;
 constexpr int kLinks = 8000;
 
-bool Fill(bench::SharedDb& d, const std::wstring& connection, bool pg)
+struct Database : bench::SharedDb {
+    std::string path; // the SQLite file, for the baseline
+};
+
+bool Fill(Database& d, const std::wstring& connection, bool pg)
 {
     if (!bench::OpenWithTables(
             d, connection,
@@ -121,46 +127,49 @@ const wchar_t kGrouped[] =
     L"WHERE Ordini.IDDitta = 1 AND Ordini.CliFor <> 0 AND Ordini.IDCliFor = 1 "
     L"GROUP BY Ordini.IDOrdine ORDER BY MIN(Ordini.Data), Ordini.IDOrdine";
 
-long ByStatement(db::CSession& session)
+// The statement straight on the engine (sqlite3 on the file, libpq on the server): its orders,
+// each cell read.
+long ByStatement(bench::RawDb& raw, bench::RawDb::Statement& st)
 {
-    db::CCommand<db::CDynamicAccessor> q;
-    if (q.Open(session, kGrouped) != S_OK)
-        return -1;
-    long count = 0;
-    for (HRESULT hr = q.MoveFirst(); hr == S_OK; hr = q.MoveNext())
-        ++count;
+    std::size_t chars = 0;
+    const long count = raw.Run(st, {}, [&](const bench::RawRow& row) { chars += row.Chars(); });
+    benchmark::DoNotOptimize(chars);
     return count;
 }
 
+// ReadFulfilEntries against the statement, interleaved. Argument 0: SQLite; 1: PostgreSQL.
 void BM_FulfilmentList(benchmark::State& state)
 {
-    bench::SharedDb* s = bench::SharedDbFor<bench::SharedDb>(state, "fulfilment_list", Fill);
+    Database* s = bench::SharedDbWithPathFor<Database>(state, "fulfilment_list", Fill);
     if (!s)
         return;
-    std::vector<docpages::FulfilEntry> entries;
-    for (auto _ : state) {
-        entries.clear();
-        if (!docpages::ReadFulfilEntries(s->session, Doc(), kCliente, true, entries))
-            state.SkipWithError("ReadFulfilEntries failed");
-        benchmark::DoNotOptimize(entries);
+    const auto raw = bench::RawDb::For(state.range(0), s->path);
+    if (!raw->Ok()) {
+        state.SkipWithError("no connection for the baseline");
+        return;
     }
-    state.counters["entries"] = static_cast<double>(entries.size());
-}
-
-void BM_GroupedStatement(benchmark::State& state)
-{
-    bench::SharedDb* s = bench::SharedDbFor<bench::SharedDb>(state, "fulfilment_list", Fill);
-    if (!s)
-        return;
+    bench::RawDb::Statement st = raw->Prepare(std::wstring_view(kGrouped));
+    std::vector<docpages::FulfilEntry> entries;
+    bool failed = false;
     long orders = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(orders = ByStatement(s->session));
-    if (orders != kOrders)
+    bench::Interleave(
+        state, bench::ClockFor(state.range(0)),
+        [&] {
+            entries.clear();
+            failed |= !docpages::ReadFulfilEntries(s->session, Doc(), kCliente, true, entries);
+            return entries.size();
+        },
+        [&] { return orders = ByStatement(*raw, st); });
+    state.counters["entries"] = static_cast<double>(entries.size());
+    if (failed)
+        state.SkipWithError("ReadFulfilEntries failed");
+    else if (!raw->Failure().empty())
+        state.SkipWithError(("baseline: " + raw->Failure()).c_str());
+    else if (orders != kOrders)
         state.SkipWithError("the statement does not give every order");
 }
 
 } // namespace
 
 // Argument 0: SQLite; 1: PostgreSQL.
-BENCHMARK(BM_FulfilmentList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GroupedStatement)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FulfilmentList)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

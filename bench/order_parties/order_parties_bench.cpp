@@ -1,7 +1,9 @@
 // The order header page's party list filled with a company's 10,000 or 100,000 customers
 // (bench/gen_shared),
 // as the page does when an order of a customer is opened or the customers' radio is chosen,
-// against the provider's statement reading the same rows and texts. Target: within 2 times. On
+// against the statement reading the same rows and texts straight on the engine (sqlite3 on the
+// file, libpq on the server), the repetitions interleaved. Target: within 2 times (the ratio
+// counter). On
 // SQLite and, with BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..."
 // naming an empty database, on PostgreSQL.
 #include "GenShared.h"
@@ -12,7 +14,8 @@
 
 #include "BenchGui.h"
 #include "BenchPage.h"
-#include "RawCustomers.h"
+#include "Interleave.h"
+#include "RawDbCustomers.h"
 #include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
@@ -31,6 +34,7 @@ constexpr int kSmall = 10000;
 
 // Two companies: the first with the large count of customers, the second with the small one.
 struct Database : bench::SharedDb {
+    std::string path; // the SQLite file, for the baseline
     LONG companyLarge = 0;
     LONG companySmall = 0;
     LONG Company(int customers) const { return customers == kLarge ? companyLarge : companySmall; }
@@ -75,17 +79,25 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
 
 Database* ForEngine(benchmark::State& state)
 {
-    return bench::SharedDbFor<Database>(state, "orderparties", Fill);
+    return bench::SharedDbWithPathFor<Database>(state, "orderparties", Fill);
 }
 
 // The page, made without a sheet: its controls and set-up, so that its list can be filled.
 using BenchPage = bench::BenchPage<CFirstOrd>;
 
+// The page's fill against the same statement straight on the engine (each row's key and its
+// "RagSoc Nome" text), interleaved.
 void BM_FillClienti(benchmark::State& state)
 {
     Database* d = ForEngine(state);
     if (!d || !bench::StartGui())
         return;
+    const auto raw = bench::RawDb::For(state.range(0), d->path);
+    if (!raw->Ok()) {
+        state.SkipWithError("no connection for the baseline");
+        return;
+    }
+    bench::RawDbCustomers customersRaw(*raw);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
     auto* page = new BenchPage;
     const int customers = static_cast<int>(state.range(1));
@@ -97,39 +109,35 @@ void BM_FillClienti(benchmark::State& state)
         return;
     }
     auto* list = dynamic_cast<wxItemContainer*>(page->FindWindow(CFirstOrd::IDC_COMBO_CF));
-    for (auto _ : state) {
-        page->FillClienti(0);
-        if (!list || list->GetCount() != static_cast<unsigned>(customers)) {
-            state.SkipWithError("items");
-            break;
-        }
-    }
+    std::vector<std::wstring> texts;
+    texts.reserve(static_cast<size_t>(customers));
+    std::vector<std::int64_t> ids;
+    ids.reserve(static_cast<size_t>(customers));
+    bool items = true;
+    bench::Interleave(
+        state, bench::ClockFor(state.range(0)),
+        [&] {
+            page->FillClienti(0);
+            items = items && list && list->GetCount() == static_cast<unsigned>(customers);
+        },
+        [&] {
+            customersRaw.Read(d->Company(customers), ids, texts);
+            return texts.data();
+        });
     frame->Destroy();
+    if (!items)
+        state.SkipWithError("items");
+    else if (!raw->Failure().empty() || texts.size() != static_cast<size_t>(customers))
+        state.SkipWithError(("baseline rows: " + raw->Failure()).c_str());
 }
 
-// The same statement through the provider: each row's key and its "RagSoc Nome" text.
-void BM_RawClienti(benchmark::State& state)
-{
-    Database* d = ForEngine(state);
-    if (!d)
-        return;
-    const int customers = static_cast<int>(state.range(1));
-    bench::TimeRawCustomers(state, *d->session.GetConnection(), d->Company(customers), static_cast<size_t>(customers));
-}
-
-// Arguments: the engine (0 SQLite, 1 PostgreSQL), the customers. Timed by the clock: on the
-// server the work is not the program's own processor time. Equal warm runs on both sides: a
-// single run of the list measured first-use costs (the first text measured, memory first
+// Arguments: the engine (0 SQLite, 1 PostgreSQL), the customers. Equal warm runs on both sides:
+// a single run of the list measured first-use costs (the first text measured, memory first
 // touched), not the fill.
 BENCHMARK(BM_FillClienti)
     ->ArgsProduct({{0, 1}, {kSmall, kLarge}})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(5);
-BENCHMARK(BM_RawClienti)
-    ->ArgsProduct({{0, 1}, {kSmall, kLarge}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(5);
+    ->UseManualTime()
+    ->Iterations(6);
 
 } // namespace

@@ -1,13 +1,17 @@
 // The rows page reloading a delivery note of 1,000 rows (articles, variants, kits, generic
 // descriptions, three discounts, each row's own VAT code) among 20,000 rows of other notes:
 // the page's whole activation (causal, columns, rows with every figure, totals) against one
-// hand-written join that yields the same cell texts. Target: within 3 times the join on SQLite;
-// PostgreSQL (BRIVOLTA_BENCH_PG naming an empty database) reported beside.
+// hand-written join that yields the same cell texts, run straight on the engine (sqlite3 on the
+// file, libpq on the server) and formatted as the page formats them, the repetitions
+// interleaved. Target: within 3 times the join on SQLite (the ratio counter); PostgreSQL
+// (BRIVOLTA_BENCH_PG naming an empty database) reported beside.
 #include "docpages/ThirdMov.h"
 
 #include "BenchGui.h"
 #include "BenchPage.h"
 #include "BulkInsert.h"
+#include "Interleave.h"
+#include "RawDb.h"
 #include "SharedBenchDb.h"
 
 #include "data/schema/SharedSchema.h"
@@ -19,6 +23,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,6 +40,7 @@ constexpr long kNote = 7;
 constexpr int kArticles = 300;
 
 struct Db : bench::SharedDb {
+    std::string path; // the SQLite file, for the baseline
     MOVIMENTI::CBolleSet note;
 };
 
@@ -159,51 +166,46 @@ const wchar_t kJoin[] =
     L"SottoBolle.IDVariante) LEFT JOIN UnMis ON UnMis.IDUM = SottoBolle.IDUM AND UnMis.IDDitta = 1) LEFT JOIN Iva ON "
     L"Iva.IDIva = SottoBolle.IDIva AND Iva.IDDitta = 1) WHERE SottoBolle.IDBolla = 7 ORDER BY SottoBolle.IDSottoBolla";
 
-Cells JoinCells(db::CSession& session)
+// An amount read as the file or the server gives it (a real, a decimal's text), in
+// ten-thousandths as the program keeps it.
+COleCurrency RawCurrency(const bench::RawRow& row, int col)
+{
+    CURRENCY c{};
+    c.int64 = std::llround(row.Double(col) * 10000);
+    return COleCurrency(c);
+}
+
+// The join straight on the engine (sqlite3 on the file, libpq on the server), each row's cells
+// formatted as the page formats them.
+Cells JoinCells(bench::RawDb& raw, bench::RawDb::Statement& st)
 {
     Cells cells;
-    db::CCommand<db::CDynamicAccessor> q;
-    if (q.Open(session, kJoin) != S_OK)
-        return cells;
-    for (HRESULT hr = q.MoveFirst(); hr == S_OK; hr = q.MoveNext()) {
-        std::wstring rowText, artText, varText, sigla, lotto;
-        LONG idArticolo = 0, tipo = 0, idVar = 0;
-        double qt = 0, iva = 0;
-        CURRENCY prezzo{};
-        q.GetValue(2, idArticolo);
-        const bool kit = q.GetValue(4, tipo) == DBSTATUS_S_OK && tipo == 5;
+    raw.Run(st, {}, [&](const bench::RawRow& q) {
+        const long idArticolo = q.IsNull(1) ? 0 : static_cast<long>(q.Int(1));
         wxString text;
         if (idArticolo <= 0) {
-            q.GetValue(1, rowText);
-            text = rowText;
+            text = wxString::FromUTF8(q.Text(0));
         } else {
-            q.GetValue(3, artText);
-            text = artText;
-            if (q.GetValue(5, idVar) == DBSTATUS_S_OK && q.GetValue(6, varText) == DBSTATUS_S_OK && !varText.empty())
-                text += " --> " + wxString(varText);
+            text = wxString::FromUTF8(q.Text(2));
+            if (!q.IsNull(4) && !q.IsNull(5) && *q.Text(5))
+                text += " --> " + wxString::FromUTF8(q.Text(5));
         }
-        q.GetValue(7, sigla);
-        q.GetValue(8, qt);
-        q.GetValue(9, lotto);
-        (void)kit;
-        std::vector<wxString> row{wxString::Format("%d", static_cast<int>(cells.size()) + 1), text, sigla,
-                                  FormatNumber(qt), lotto};
-        const COleCurrency price = q.GetValue(10, prezzo) == DBSTATUS_S_OK ? COleCurrency(prezzo) : COleCurrency();
+        const double qt = q.IsNull(7) ? 0 : q.Double(7);
+        std::vector<wxString> row{wxString::Format("%d", static_cast<int>(cells.size()) + 1), text,
+                                  wxString::FromUTF8(q.Text(6)), FormatNumber(qt), wxString::FromUTF8(q.Text(8))};
+        const COleCurrency price = q.IsNull(9) ? COleCurrency() : RawCurrency(q, 9);
         COleCurrency amount = MulCurrency(price, qt);
         const COleCurrency line = amount;
         COleCurrency discounts[3], total;
-        for (int s = 0; s < 3; ++s) {
-            float sconto = 0;
-            if (q.GetValue(static_cast<DBORDINAL>(11 + s), sconto) == DBSTATUS_S_OK) {
-                discounts[s] = MulCurrency(amount, sconto);
+        for (int s = 0; s < 3; ++s)
+            if (!q.IsNull(10 + s)) {
+                discounts[s] = MulCurrency(amount, static_cast<float>(q.Double(10 + s)));
                 total += discounts[s];
                 amount -= discounts[s];
             }
-        }
-        float provv = 0;
-        const COleCurrency commission = q.GetValue(14, provv) == DBSTATUS_S_OK ? MulCurrency(amount, provv) : COleCurrency();
-        if (q.GetValue(15, iva) != DBSTATUS_S_OK)
-            iva = 0;
+        const COleCurrency commission =
+            q.IsNull(13) ? COleCurrency() : MulCurrency(amount, static_cast<float>(q.Double(13)));
+        const double iva = q.IsNull(14) ? 0 : q.Double(14);
         const COleCurrency tax = MulCurrency(amount, iva);
         for (const wxString& cell : {FormatCurrency(price), FormatCurrency(line), FormatCurrency(discounts[0]),
                                      FormatCurrency(discounts[1]), FormatCurrency(discounts[2]), FormatCurrency(total),
@@ -211,15 +213,39 @@ Cells JoinCells(db::CSession& session)
                                      FormatCurrency(commission), FormatCurrency(amount + tax)})
             row.push_back(cell);
         cells.push_back(std::move(row));
-    }
+    });
     return cells;
 }
 
+// Where two screens of cells differ first ("row 3, cell 7: '1,00' / '1,10'"); empty when they
+// are the same.
+std::string FirstDifference(const Cells& page, const Cells& join)
+{
+    if (page.size() != join.size())
+        return "rows " + std::to_string(page.size()) + " / " + std::to_string(join.size());
+    for (size_t r = 0; r < page.size(); ++r)
+        for (size_t c = 0; c < std::max(page[r].size(), join[r].size()); ++c) {
+            const wxString a = c < page[r].size() ? page[r][c] : wxString("(none)");
+            const wxString b = c < join[r].size() ? join[r][c] : wxString("(none)");
+            if (a != b)
+                return "row " + std::to_string(r) + ", cell " + std::to_string(c) + ": '" + a.utf8_string() + "' / '" +
+                       b.utf8_string() + "'";
+        }
+    return {};
+}
+
+// The page's whole activation against the join, interleaved. Argument 0: SQLite; 1: PostgreSQL.
 void BM_RowsPageReload(benchmark::State& state)
 {
-    Db* d = bench::SharedDbFor<Db>(state, "rows_reload", Fill);
+    Db* d = bench::SharedDbWithPathFor<Db>(state, "rows_reload", Fill);
     if (!d || !bench::StartGui())
         return;
+    const auto raw = bench::RawDb::For(state.range(0), d->path);
+    if (!raw->Ok()) {
+        state.SkipWithError("no connection for the baseline");
+        return;
+    }
+    bench::RawDb::Statement st = raw->Prepare(std::wstring_view(kJoin));
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
     auto* page = new BenchPage;
     page->m_pBolla = &d->note;
@@ -229,30 +255,22 @@ void BM_RowsPageReload(benchmark::State& state)
         state.SkipWithError("page");
         return;
     }
-    for (auto _ : state)
-        page->OnSetActive();
-    if (page->Rows()->GetItemCount() != kRows || PageCells(*page->Rows()) != JoinCells(d->session))
-        state.SkipWithError("the page and the join show different cells");
+    Cells joined;
+    bench::Interleave(
+        state, bench::ClockFor(state.range(0)), [&] { page->OnSetActive(); },
+        [&] {
+            joined = JoinCells(*raw, st);
+            return joined.size();
+        });
+    if (!raw->Failure().empty())
+        state.SkipWithError(("baseline: " + raw->Failure()).c_str());
+    else if (const std::string why = FirstDifference(PageCells(*page->Rows()), joined);
+             page->Rows()->GetItemCount() != kRows || joined.size() != kRows || !why.empty())
+        state.SkipWithError(("the page and the join show different cells: " + why).c_str());
     frame->Destroy();
-}
-
-void BM_RowsJoin(benchmark::State& state)
-{
-    Db* d = bench::SharedDbFor<Db>(state, "rows_reload", Fill);
-    if (!d)
-        return;
-    for (auto _ : state) {
-        Cells cells = JoinCells(d->session);
-        if (cells.size() != kRows) {
-            state.SkipWithError("rows");
-            break;
-        }
-        benchmark::DoNotOptimize(cells);
-    }
 }
 
 } // namespace
 
 // Argument 0: SQLite; 1: PostgreSQL.
-BENCHMARK(BM_RowsPageReload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RowsJoin)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowsPageReload)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

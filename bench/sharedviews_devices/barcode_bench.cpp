@@ -1,14 +1,17 @@
 // The reader's article lookup: 1,000 bar codes among 100,000 articles with a variant each
 // (bench/gen_shared), a third the articles' own codes, a third their variants', a third
 // nobody's, looked up as the reader test does (FindArticleByBarCode) against the same two
-// statements through the provider's own API, prepared once, in the same run. Target: the
-// lookup within 1.5 times the statements, on SQLite and, with BRIVOLTA_BENCH_PG set to
-// "host=... port=... user=... password=... dbname=..." naming an empty database, on PostgreSQL.
+// statements straight on the engine (sqlite3 on the file, libpq on the server), prepared once,
+// the repetitions interleaved. Target: the lookup within 1.5 times the statements (the ratio
+// counter), on SQLite and, with BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an empty
+// database, on PostgreSQL.
 #include "GenShared.h"
 #include "devices/BarCodeLookup.h"
 #include "db/Provider.h"
 #include "db/Utf8.h"
 
+#include "Interleave.h"
+#include "RawDb.h"
 #include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
@@ -23,6 +26,7 @@ constexpr int kArticles = 100000;
 constexpr int kCodes = 1000;
 
 struct Database : bench::SharedDb {
+    std::string path; // the SQLite file, for the baseline
     LONG company = 0;
     std::vector<std::string> codes;
     int existing = 0; // how many of them name an article or a variant
@@ -64,64 +68,66 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
 
 Database* ForEngine(benchmark::State& state)
 {
-    return bench::SharedDbFor<Database>(state, "devices", Fill);
+    return bench::SharedDbWithPathFor<Database>(state, "devices", Fill);
 }
 
+// The look-up of every code against the two statements straight on the engine (sqlite3 on the
+// file, libpq on the server, each prepared once), interleaved. Argument 0: SQLite; 1: PostgreSQL.
 void BM_FindArticleByBarCode(benchmark::State& state)
 {
     Database* d = ForEngine(state);
     if (!d)
         return;
-    for (auto _ : state) {
-        int found = 0;
-        for (const std::string& code : d->codes) {
-            long article = 0, variant = 0;
-            found += devices::FindArticleByBarCode(d->session, d->company, wxString(code), article, variant) ? 1 : 0;
-        }
-        if (found != d->existing) {
-            state.SkipWithError("wrong number of articles found");
-            return;
-        }
-    }
-}
-
-void BM_Statements(benchmark::State& state)
-{
-    Database* d = ForEngine(state);
-    if (!d)
-        return;
-    db::Connection& conn = *d->session.GetConnection();
-    std::unique_ptr<db::Statement> article, variant;
-    if (FAILED(conn.Prepare(db::ToUtf8(devices::ArticleBarCodeQuery()), article)) ||
-        FAILED(conn.Prepare(db::ToUtf8(devices::VariantBarCodeQuery()), variant))) {
-        state.SkipWithError("cannot prepare");
+    const auto raw = bench::RawDb::For(state.range(0), d->path);
+    if (!raw->Ok()) {
+        state.SkipWithError("no connection for the baseline");
         return;
     }
-    for (auto _ : state) {
-        int found = 0;
-        for (const std::string& code : d->codes) {
-            article->BindInt(1, d->company);
-            article->BindText(2, code);
-            if (SUCCEEDED(article->Execute()) && article->MoveNext() == S_OK && !article->IsNull(0)) {
-                benchmark::DoNotOptimize(article->GetInt(0));
-                ++found;
-                continue;
+    bench::RawDb::Statement article = raw->Prepare(devices::ArticleBarCodeQuery());
+    bench::RawDb::Statement variant = raw->Prepare(devices::VariantBarCodeQuery());
+    int programFound = d->existing, rawFound = d->existing;
+    bench::Interleave(
+        state, bench::ClockFor(state.range(0)),
+        [&] {
+            int found = 0;
+            for (const std::string& code : d->codes) {
+                long a = 0, v = 0;
+                found += devices::FindArticleByBarCode(d->session, d->company, wxString(code), a, v) ? 1 : 0;
             }
-            variant->BindInt(1, d->company);
-            variant->BindText(2, code);
-            if (SUCCEEDED(variant->Execute()) && variant->MoveNext() == S_OK && !variant->IsNull(0)) {
-                benchmark::DoNotOptimize(variant->GetInt(0) + (variant->IsNull(1) ? 0 : variant->GetInt(1)));
-                ++found;
+            if (found != d->existing)
+                programFound = found;
+        },
+        [&] {
+            int found = 0;
+            std::int64_t keys = 0;
+            const bench::RawValue company = bench::RawInt(d->company);
+            for (const std::string& code : d->codes) {
+                bool hit = false;
+                raw->Run(article, {company, bench::RawText(code)}, [&](const bench::RawRow& row) {
+                    if (!hit && !row.IsNull(0)) {
+                        keys += row.Int(0);
+                        hit = true;
+                    }
+                });
+                if (!hit)
+                    raw->Run(variant, {company, bench::RawText(code)}, [&](const bench::RawRow& row) {
+                        if (!hit && !row.IsNull(0)) {
+                            keys += row.Int(0) + (row.IsNull(1) ? 0 : row.Int(1));
+                            hit = true;
+                        }
+                    });
+                found += hit ? 1 : 0;
             }
-        }
-        if (found != d->existing) {
-            state.SkipWithError("wrong number of articles found");
-            return;
-        }
-    }
+            if (found != d->existing)
+                rawFound = found;
+            return keys;
+        });
+    if (!raw->Failure().empty())
+        state.SkipWithError(("baseline: " + raw->Failure()).c_str());
+    else if (programFound != d->existing || rawFound != d->existing)
+        state.SkipWithError("wrong number of articles found");
 }
 
 } // namespace
 
-BENCHMARK(BM_FindArticleByBarCode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Statements)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindArticleByBarCode)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -4,14 +4,13 @@
 //   the highest number of one company, series and year   CNumBolleSet (the engine's text)
 //   the duplicate check of a number                       CVerifyNumBolla
 //   the refuellings of one van over a year                CFillRifAutoSet
-// each against the same statement through the provider's own API, in the same run (prepared
-// once, and prepared for each query as one opening of the class is). Target:
-// the record class within 1.2 times the statement, on SQLite and, with BRIVOLTA_BENCH_PG
-// set to "host=... port=... user=... password=... dbname=..." naming an empty database, on
-// PostgreSQL. Each engine's plan of the three statements is printed once, before the runs.
-// On the server the figures are the server's time: on a loaded machine compare the medians of
-// many short interleaved repetitions (--benchmark_repetitions=12 --benchmark_min_time=0.02
-// --benchmark_enable_random_interleaving=true), not one long run of each case after the other.
+// each against the same statement straight on the engine (sqlite3 on the file, libpq on the
+// server; prepared once, and prepared for each query as one opening of the class is), the
+// repetitions interleaved so that one run's ratio holds on a busy machine. Target: the record
+// class within 1.2 times the statement (the ratio counter), on SQLite and, with
+// BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an empty
+// database, on PostgreSQL. Each engine's plan of the three statements is printed once, before
+// the runs.
 #include "GenShared.h"
 #include "data/FillRifAutoSet.h"
 #include "data/NumBolleSet.h"
@@ -21,6 +20,8 @@
 #include "db/Utf8.h"
 #include "win/oledate.h"
 
+#include "Interleave.h"
+#include "RawDb.h"
 #include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
@@ -29,6 +30,7 @@
 #include <cwchar>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,6 +38,7 @@ constexpr int kNotes = 1000000;
 constexpr int kYear = 2022; // the middle of the five years
 
 struct Database {
+    std::string path;       // the SQLite file, for the baseline
     db::CDataSource source;
     db::CSession session;
     int dbmsType = 0;       // the host's DBMSType: 3 on the server
@@ -187,10 +190,63 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
 
 Database* ForEngine(benchmark::State& state)
 {
-    return bench::SharedDbFor<Database>(state, "records", Fill);
+    return bench::SharedDbWithPathFor<Database>(state, "records", Fill);
 }
 
-// ---- the record classes -------------------------------------------------------------------
+// ---- each record class against its statement straight on the engine -------------------------
+
+// The three statements' values, as both sides bind them.
+std::vector<bench::RawValue> RawNumbering(const Database& d)
+{
+    return {bench::RawInt(d.company), bench::RawDate(kYear, 1, 1), bench::RawDate(kYear, 12, 31, 23, 59, 59),
+            bench::RawInt(1)};
+}
+std::vector<bench::RawValue> RawVerify(const Database& d)
+{
+    return {bench::RawInt(d.company), bench::RawInt(0),   bench::RawDate(kYear, 1, 1), bench::RawDate(kYear, 12, 31, 23, 59, 59),
+            bench::RawInt(1),         bench::RawText(db::ToUtf8(d.number))};
+}
+std::vector<bench::RawValue> RawRefuels(const Database& d)
+{
+    return {bench::RawInt(d.vehicle), bench::RawDate(kYear, 1, 1), bench::RawDate(kYear, 12, 31, 23, 59, 59)};
+}
+
+// The class's opening (program() false when it failed) against the statement through sqlite3 on
+// the file and libpq on the server, interleaved. Second argument 1: the statement prepared for
+// each query, as a caller that checks one number on each save does; 0: prepared once and run
+// again.
+template <class Program>
+void RunPair(benchmark::State& state, Database& d, Program&& program, const std::string& sql,
+             const std::vector<bench::RawValue>& values, int columns)
+{
+    const auto raw = bench::RawDb::For(state.range(0), d.path);
+    if (!raw->Ok()) {
+        state.SkipWithError("no connection for the baseline");
+        return;
+    }
+    const bool prepareEach = state.range(1) != 0;
+    bench::RawDb::Statement st = raw->Prepare(sql);
+    const std::string form = raw->Form(sql);
+    bool programOk = true, rawOk = true;
+    bench::Interleave(
+        state, bench::ClockFor(state.range(0)), [&] { programOk = program() && programOk; },
+        [&] {
+            double sum = 0;
+            const auto add = [&](const bench::RawRow& row) {
+                for (int c = 0; c < columns; ++c)
+                    sum += row.IsNull(c) ? 0.0 : row.Double(c);
+            };
+            const int rows = prepareEach ? raw->RunForm(form, values, add) : raw->Run(st, values, add);
+            rawOk = rows > 0 && rawOk;
+            return sum;
+        });
+    if (!programOk)
+        state.SkipWithError("open");
+    else if (!raw->Failure().empty())
+        state.SkipWithError(("baseline: " + raw->Failure()).c_str());
+    else if (!rawOk)
+        state.SkipWithError("no row");
+}
 
 void BM_CNumBolleSet(benchmark::State& state)
 {
@@ -203,15 +259,16 @@ void BM_CNumBolleSet(benchmark::State& state)
     set->m_DataFineParam = Ole(kTo);
     set->m_NumerazioneParam = 1;
     const wchar_t* text = MOVIMENTI::CNumBolleSet::CommandFor(d->dbmsType);
-    for (auto _ : state) {
-        if (set->OpenRowset(d->session, text) != S_OK || set->MoveFirst() != S_OK ||
-            set->m_TotStatus != DBSTATUS_S_OK) {
-            state.SkipWithError("open");
-            return;
-        }
-        benchmark::DoNotOptimize(set->m_Tot);
-        set->Close();
-    }
+    RunPair(
+        state, *d,
+        [&] {
+            const bool ok =
+                set->OpenRowset(d->session, text) == S_OK && set->MoveFirst() == S_OK && set->m_TotStatus == DBSTATUS_S_OK;
+            benchmark::DoNotOptimize(set->m_Tot);
+            set->Close();
+            return ok;
+        },
+        db::ToUtf8(text), RawNumbering(*d), 1);
 }
 
 void BM_CVerifyNumBolla(benchmark::State& state)
@@ -226,13 +283,14 @@ void BM_CVerifyNumBolla(benchmark::State& state)
     set->m_DataFineParam = Ole(kTo);
     set->m_NumerazioneParam = 1;
     std::wcsncpy(set->m_NumeroParam, d->number.c_str(), 10);
-    for (auto _ : state) {
-        if (set->OpenRowset(d->session) != S_OK || set->MoveFirst() != S_OK || set->m_IDBolla != d->own) {
-            state.SkipWithError("open");
-            return;
-        }
-        set->Close();
-    }
+    RunPair(
+        state, *d,
+        [&] {
+            const bool ok = set->OpenRowset(d->session) == S_OK && set->MoveFirst() == S_OK && set->m_IDBolla == d->own;
+            set->Close();
+            return ok;
+        },
+        VerifyText(), RawVerify(*d), 1);
 }
 
 void BM_CFillRifAutoSet(benchmark::State& state)
@@ -244,87 +302,26 @@ void BM_CFillRifAutoSet(benchmark::State& state)
     set->m_IDAutoCantParam = d->vehicle;
     set->m_DataInizioParam = Ole(kFrom);
     set->m_DataFineParam = Ole(kTo);
-    for (auto _ : state) {
-        if (set->OpenRowset(d->session) != S_OK) {
-            state.SkipWithError("open");
-            return;
-        }
-        int rows = 0;
-        for (HRESULT hr = set->MoveFirst(); hr == S_OK; hr = set->MoveNext()) {
-            benchmark::DoNotOptimize(set->m_Tot);
-            ++rows;
-        }
-        if (rows == 0) {
-            state.SkipWithError("no refuelling");
-            return;
-        }
-        set->Close();
-    }
+    RunPair(
+        state, *d,
+        [&] {
+            if (set->OpenRowset(d->session) != S_OK)
+                return false;
+            int rows = 0;
+            for (HRESULT hr = set->MoveFirst(); hr == S_OK; hr = set->MoveNext()) {
+                benchmark::DoNotOptimize(set->m_Tot);
+                ++rows;
+            }
+            set->Close();
+            return rows > 0;
+        },
+        RefuelText(), RawRefuels(*d), 5);
 }
 
-// ---- the same statements through the provider's API ----------------------------------------
-
-void RunRaw(benchmark::State& state, const std::string& sql, void (*bind)(db::Statement&, const Database&),
-            int columns)
-{
-    Database* d = ForEngine(state);
-    if (!d)
-        return;
-    // Second argument 1: prepared for each query, as a caller of the API that checks one
-    // number on each save does; 0: prepared once and run again.
-    const bool prepareEach = state.range(1) != 0;
-    std::unique_ptr<db::Statement> st;
-    if (FAILED(d->session.GetConnection()->Prepare(sql, st))) {
-        state.SkipWithError("prepare");
-        return;
-    }
-    for (auto _ : state) {
-        if (prepareEach && FAILED(d->session.GetConnection()->Prepare(sql, st))) {
-            state.SkipWithError("prepare");
-            return;
-        }
-        bind(*st, *d);
-        if (FAILED(st->Execute())) {
-            state.SkipWithError("statement");
-            return;
-        }
-        int rows = 0;
-        while (st->MoveNext() == S_OK) {
-            for (int c = 0; c < columns; ++c)
-                benchmark::DoNotOptimize(st->IsNull(c) ? 0.0 : st->GetDouble(c));
-            ++rows;
-        }
-        if (rows == 0) {
-            state.SkipWithError("no row");
-            return;
-        }
-    }
-}
-
-void BM_RawNumBolle(benchmark::State& state)
-{
-    Database* d = ForEngine(state);
-    if (d)
-        RunRaw(state, db::ToUtf8(MOVIMENTI::CNumBolleSet::CommandFor(d->dbmsType)), BindNumbering, 1);
-}
-
-void BM_RawVerifyNumBolla(benchmark::State& state)
-{
-    RunRaw(state, VerifyText(), BindVerify, 1);
-}
-
-void BM_RawFillRifAuto(benchmark::State& state)
-{
-    RunRaw(state, RefuelText(), BindRefuels, 5);
-}
-
-// First argument: 0 SQLite, 1 PostgreSQL. Each class runs beside its statement, prepared
-// once (second argument 0) and for each query (1).
-BENCHMARK(BM_CNumBolleSet)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawNumBolle)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CVerifyNumBolla)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawVerifyNumBolla)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CFillRifAutoSet)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawFillRifAuto)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+// First argument: 0 SQLite, 1 PostgreSQL; second: the baseline's statement prepared once (0) or
+// for each query (1).
+BENCHMARK(BM_CNumBolleSet)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CVerifyNumBolla)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CFillRifAutoSet)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -2,8 +2,9 @@
 // 24 accounts each) and 100,000 journal lines of a year: GetTotalConto, which has the server
 // walk the tree and sum each account's lines by kind and side and rounds on its own side,
 // against one recursive SQL statement computing the same two totals (rounding lines rounded per
-// account). Target: GetTotalConto within 3 times the statement, on SQLite and, with
-// BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
+// account), run straight through sqlite3 on the file and libpq on the server, the repetitions
+// interleaved. Target: GetTotalConto within 3 times the statement (the ratio counter), on SQLite
+// and, with BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
 // Both run on the same database, with the indexes a shared database keeps on its keys.
 #include "AccountTotals.h"
 #include "db/Command.h"
@@ -11,11 +12,14 @@
 #include "db/Utf8.h"
 
 #include "BulkInsert.h"
+#include "Interleave.h"
+#include "RawDb.h"
 #include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -34,7 +38,11 @@ bool Check(bool ok, const char* what, std::string& error)
     return ok;
 }
 
-bool Fill(bench::SharedDb& d, const std::wstring& connection, bool pg)
+struct Database : bench::SharedDb {
+    std::string path; // the SQLite file, for the baseline
+};
+
+bool Fill(Database& d, const std::wstring& connection, bool pg)
 {
     if (!bench::OpenSharedDb(d, connection))
         return false;
@@ -105,47 +113,47 @@ const wchar_t kRecursive[] =
     L"WHERE s.IDConto IN (SELECT IDConto FROM Albero) AND p.Data BETWEEN '2011-01-01 00:00:00' AND "
     L"'2011-12-31 23:59:59' AND p.IDPrimaNota <> 777 GROUP BY s.IDConto, s.Arrotondamento, s.DarAve) AS Somme";
 
-std::pair<std::int64_t, std::int64_t> ByStatement(db::CSession& session)
+// The statement straight on the engine (sqlite3 on the file, libpq on the server): the two
+// totals in ten-thousandths, as an amount is kept.
+std::pair<std::int64_t, std::int64_t> ByStatement(bench::RawDb& raw, bench::RawDb::Statement& st)
 {
-    db::CCommand<db::CDynamicAccessor> q;
-    if (q.Open(session, kRecursive) != S_OK || q.MoveFirst() != S_OK) {
-        std::fprintf(stderr, "the recursive statement failed\n");
-        std::abort();
-    }
-    CURRENCY dare{}, avere{};
-    q.GetValue(1, dare);
-    q.GetValue(2, avere);
-    return {dare.int64, avere.int64};
+    std::pair<std::int64_t, std::int64_t> totals{-1, -1};
+    raw.Run(st, {}, [&](const bench::RawRow& row) {
+        totals = {std::llround(row.Double(0) * 10000), std::llround(row.Double(1) * 10000)};
+    });
+    return totals;
 }
 
+// GetTotalConto against the statement, interleaved. Argument 0: SQLite; 1: PostgreSQL.
 void BM_GetTotalConto(benchmark::State& state)
 {
-    bench::SharedDb* s = bench::SharedDbFor<bench::SharedDb>(state, "totals", Fill);
+    Database* s = bench::SharedDbWithPathFor<Database>(state, "totals", Fill);
     if (!s)
         return;
-    COleCurrency dare, avere;
-    for (auto _ : state) {
-        dare = COleCurrency();
-        avere = COleCurrency();
-        GetTotalConto(1, &s->session, kFrom, kTo, kLeftOut, dare, avere);
-        benchmark::DoNotOptimize(dare);
+    const auto raw = bench::RawDb::For(state.range(0), s->path);
+    if (!raw->Ok()) {
+        state.SkipWithError("no connection for the baseline");
+        return;
     }
+    bench::RawDb::Statement st = raw->Prepare(std::wstring_view(kRecursive));
+    COleCurrency dare, avere;
+    std::pair<std::int64_t, std::int64_t> byStatement;
+    bench::Interleave(
+        state, bench::ClockFor(state.range(0)),
+        [&] {
+            dare = COleCurrency();
+            avere = COleCurrency();
+            GetTotalConto(1, &s->session, kFrom, kTo, kLeftOut, dare, avere);
+            return dare.m_cur.int64;
+        },
+        [&] { return (byStatement = ByStatement(*raw, st)).first; });
     // Both sides compute the same figures, or the comparison means nothing.
-    const auto [d, a] = ByStatement(s->session);
-    if (d != dare.m_cur.int64 || a != avere.m_cur.int64)
+    if (!raw->Failure().empty())
+        state.SkipWithError(("baseline: " + raw->Failure()).c_str());
+    else if (byStatement.first != dare.m_cur.int64 || byStatement.second != avere.m_cur.int64)
         state.SkipWithError("GetTotalConto and the recursive statement disagree");
 }
 // Argument 0: SQLite; 1: PostgreSQL.
-BENCHMARK(BM_GetTotalConto)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-void BM_RecursiveStatement(benchmark::State& state)
-{
-    bench::SharedDb* s = bench::SharedDbFor<bench::SharedDb>(state, "totals", Fill);
-    if (!s)
-        return;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ByStatement(s->session));
-}
-BENCHMARK(BM_RecursiveStatement)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetTotalConto)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

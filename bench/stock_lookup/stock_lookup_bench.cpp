@@ -1,24 +1,29 @@
 // The stock figures of single articles at a date over 100,000 articles and 1,000,000 document
 // rows (bench/gen_shared): GetGiacenza, through the library's command layer, against one
-// hand-written statement (four sums, one per document kind and direction) run through the
-// provider's API, for a much-moved article (about 20,000 rows) and a rarely moved one.
-// Before timing, every figure of a few articles and a variant is checked against its
-// hand-written statement. Target: the look-up within 2 times the statement on SQLite; the
-// PostgreSQL figures (BRIVOLTA_BENCH_PG naming an empty database) beside them.
+// hand-written statement (four sums, one per document kind and direction) run straight on the
+// engine (sqlite3 on the file, libpq on the server), the repetitions interleaved, for a
+// much-moved article (about 20,000 rows) and a rarely moved one. Before timing, every figure of
+// a few articles and a variant is checked against its hand-written statement. Target: the
+// look-up within 2 times the statement on SQLite (the ratio counter); the PostgreSQL figures
+// (BRIVOLTA_BENCH_PG naming an empty database) beside them.
 #include "GenShared.h"
 #include "GenStock.h"
 #include "data/Giacenza.h"
 
+#include "Interleave.h"
+#include "RawDb.h"
 #include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
 struct Database : bench::SharedDb {
+    std::string path; // the SQLite file, for the baseline
     benchgen::StockKeys keys;
     bool pg = false;
 };
@@ -167,7 +172,7 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
 
 Database* ForEngine(benchmark::State& state)
 {
-    return bench::SharedDbFor<Database>(state, "stocklookup", Fill);
+    return bench::SharedDbWithPathFor<Database>(state, "stocklookup", Fill);
 }
 
 long Article(const Database& d, benchmark::State& state)
@@ -175,6 +180,8 @@ long Article(const Database& d, benchmark::State& state)
     return state.range(1) == 0 ? d.keys.heldArticle : d.keys.rareArticle;
 }
 
+// GetGiacenza against the hand-written statement straight on the engine (sqlite3 on the file,
+// libpq on the server, prepared once), interleaved.
 void BM_GetGiacenza(benchmark::State& state)
 {
     Database* d = ForEngine(state);
@@ -182,33 +189,32 @@ void BM_GetGiacenza(benchmark::State& state)
         return;
     const long article = Article(*d, state);
     const SYSTEMTIME moment = Moment();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(GetGiacenza(&d->session, article, 0, moment));
-}
-
-void BM_RawStatement(benchmark::State& state)
-{
-    Database* d = ForEngine(state);
-    if (!d)
-        return;
-    const long article = Article(*d, state);
-    std::unique_ptr<db::Statement> st;
-    if (FAILED(d->session.GetConnection()->Prepare(RawSql(d->pg, giacenza::Figure::Giacenza, false), st))) {
-        state.SkipWithError("prepare");
+    const auto raw = bench::RawDb::For(state.range(0), d->path);
+    if (!raw->Ok()) {
+        state.SkipWithError("no connection for the baseline");
         return;
     }
-    for (auto _ : state) {
-        double stock = 0;
-        if (!RunRaw(*st, article, 0, 4, stock)) {
-            state.SkipWithError("statement");
-            return;
-        }
-        benchmark::DoNotOptimize(stock);
+    bench::RawDb::Statement st = raw->Prepare(RawSql(d->pg, giacenza::Figure::Giacenza, false));
+    std::vector<bench::RawValue> values;
+    for (int s = 0; s < Sums(giacenza::Figure::Giacenza); ++s) {
+        values.push_back(bench::RawInt(article));
+        values.push_back(bench::RawDate(kMoment.year, kMoment.month, kMoment.day, kMoment.hour, kMoment.minute,
+                                        kMoment.second));
     }
+    double program = 0, byStatement = 0;
+    bench::Interleave(
+        state, bench::ClockFor(state.range(0)), [&] { return program = GetGiacenza(&d->session, article, 0, moment); },
+        [&] {
+            raw->Run(st, values, [&](const bench::RawRow& row) { byStatement = row.Double(0); });
+            return byStatement;
+        });
+    if (!raw->Failure().empty())
+        state.SkipWithError(("baseline: " + raw->Failure()).c_str());
+    else if (std::abs(program - byStatement) > 1e-6 * std::max(1.0, std::abs(byStatement)))
+        state.SkipWithError("GetGiacenza and the statement disagree");
 }
 
 // Arguments: engine (0 SQLite, 1 PostgreSQL); article (0 the much-moved one, 1 a rare one).
-BENCHMARK(BM_GetGiacenza)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawStatement)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetGiacenza)->ArgsProduct({{0, 1}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,67 +1,83 @@
 // The stock recomputation over 100,000 articles, 500,000 load rows and 300,000 unloads
 // (bench/gen_articoli), against one hand-written set-based UPDATE of the same four columns.
 // Each runs in a transaction that is rolled back, so every round starts from the same rows.
-// Target: the recomputation within 1.5 times the raw figure, on SQLite and, with
-// BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
+// The UPDATE runs straight through sqlite3 on the file and libpq on the server, the repetitions
+// interleaved. Target: the recomputation within 1.5 times the raw figure (the ratio counter), on
+// SQLite and, with BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
 #include "GenArticoli.h"
 #include "warehouse/ArticoliList.h"
 
+#include "Interleave.h"
+#include "RawDb.h"
 #include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-bool Fill(bench::SharedDb& d, const std::wstring& connection, bool pg)
+struct Database : bench::SharedDb {
+    std::string path; // the SQLite file, for the baseline
+};
+
+bool Fill(Database& d, const std::wstring& connection, bool pg)
 {
     if (!bench::OpenSharedDb(d, connection) || !benchgen::GenerateArticoli(d.session, benchgen::ArticoliOptions{}, d.error))
         return false;
     return !pg || bench::SettlePg(d.session);
 }
 
-bench::SharedDb* ForEngine(benchmark::State& state)
+Database* ForEngine(benchmark::State& state)
 {
-    return bench::SharedDbFor<bench::SharedDb>(state, "stock", Fill);
+    return bench::SharedDbWithPathFor<Database>(state, "stock", Fill);
 }
 
+const char kSetBased[] =
+    "UPDATE Articoli SET "
+    "Carichi = COALESCE((SELECT SUM(Qt) FROM SottoCarichi WHERE SottoCarichi.IDArticolo = Articoli.IDArticolo), 0), "
+    "Scarichi = COALESCE((SELECT SUM(Qt) FROM Scarichi WHERE Scarichi.IDArticolo = Articoli.IDArticolo), 0), "
+    "Giacenza = COALESCE((SELECT SUM(Qt) FROM SottoCarichi WHERE SottoCarichi.IDArticolo = Articoli.IDArticolo), 0)"
+    " - COALESCE((SELECT SUM(Qt) FROM Scarichi WHERE Scarichi.IDArticolo = Articoli.IDArticolo), 0), "
+    "Riordino = COALESCE((SELECT SUM(Qt) FROM SottoCarichi WHERE SottoCarichi.IDArticolo = Articoli.IDArticolo), 0)"
+    " - COALESCE((SELECT SUM(Qt) FROM Scarichi WHERE Scarichi.IDArticolo = Articoli.IDArticolo), 0)"
+    " - COALESCE(ScortaMin, 0)";
+
+// The recomputation against the set-based UPDATE straight on the engine (sqlite3 on the file,
+// libpq on the server), interleaved; each side's transaction is rolled back, untimed, before the
+// next turn. Argument 0: SQLite; 1: PostgreSQL.
 void BM_UpdateGiacenze(benchmark::State& state)
 {
-    bench::SharedDb* d = ForEngine(state);
+    Database* d = ForEngine(state);
     if (!d)
         return;
-    for (auto _ : state) {
-        d->session.StartTransaction();
-        benchmark::DoNotOptimize(warehouse::UpdateGiacenze(d->session));
-        state.PauseTiming();
-        d->session.Abort();
-        state.ResumeTiming();
-    }
-}
-// Argument 0: SQLite; 1: PostgreSQL.
-BENCHMARK(BM_UpdateGiacenze)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-void BM_RawSetBasedUpdate(benchmark::State& state)
-{
-    bench::SharedDb* d = ForEngine(state);
-    if (!d)
+    const auto raw = bench::RawDb::For(state.range(0), d->path);
+    if (!raw->Ok()) {
+        state.SkipWithError("no connection for the baseline");
         return;
-    const wchar_t* sql =
-        L"UPDATE Articoli SET "
-        L"Carichi = COALESCE((SELECT SUM(Qt) FROM SottoCarichi WHERE SottoCarichi.IDArticolo = Articoli.IDArticolo), 0), "
-        L"Scarichi = COALESCE((SELECT SUM(Qt) FROM Scarichi WHERE Scarichi.IDArticolo = Articoli.IDArticolo), 0), "
-        L"Giacenza = COALESCE((SELECT SUM(Qt) FROM SottoCarichi WHERE SottoCarichi.IDArticolo = Articoli.IDArticolo), 0)"
-        L" - COALESCE((SELECT SUM(Qt) FROM Scarichi WHERE Scarichi.IDArticolo = Articoli.IDArticolo), 0), "
-        L"Riordino = COALESCE((SELECT SUM(Qt) FROM SottoCarichi WHERE SottoCarichi.IDArticolo = Articoli.IDArticolo), 0)"
-        L" - COALESCE((SELECT SUM(Qt) FROM Scarichi WHERE Scarichi.IDArticolo = Articoli.IDArticolo), 0)"
-        L" - COALESCE(ScortaMin, 0)";
-    for (auto _ : state) {
-        d->session.StartTransaction();
-        benchmark::DoNotOptimize(d->session.Execute(sql));
-        state.PauseTiming();
-        d->session.Abort();
-        state.ResumeTiming();
     }
+    bool programOpen = false, rawOpen = false;
+    const auto rollBack = [&] {
+        if (programOpen)
+            d->session.Abort();
+        if (rawOpen)
+            raw->Execute("ROLLBACK");
+        programOpen = rawOpen = false;
+    };
+    bench::Interleave(
+        state, bench::ClockFor(state.range(0)),
+        [&] {
+            d->session.StartTransaction();
+            programOpen = true;
+            return warehouse::UpdateGiacenze(d->session);
+        },
+        [&] {
+            rawOpen = raw->Execute("BEGIN");
+            return raw->Execute(kSetBased);
+        },
+        rollBack);
+    rollBack();
+    if (!raw->Failure().empty())
+        state.SkipWithError(("baseline: " + raw->Failure()).c_str());
 }
-BENCHMARK(BM_RawSetBasedUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateGiacenze)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

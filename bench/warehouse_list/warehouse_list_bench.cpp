@@ -1,14 +1,17 @@
 // The spare-parts list over 100,000 articles (bench/gen_articoli), opened with LastArt near the
 // end: the list's own rows (CArticoliList: COUNT, the ordered keys, finding LastArt by its key,
 // pages of rows by key) for the first page and a page near row 99,000, against the raw form:
-// COUNT, the position of LastArt with one query, and the same pages read with LIMIT/OFFSET.
-// Target: the list within 2 times the raw figure, on SQLite and, with BRIVOLTA_BENCH_PG naming
-// an empty database, on PostgreSQL.
+// COUNT, the position of LastArt with one query, and the same pages read with LIMIT/OFFSET,
+// straight through sqlite3 on the file and libpq on the server, the repetitions interleaved.
+// Target: the list within 2 times the raw figure (the ratio counter), on SQLite and, with
+// BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
 #include "GenArticoli.h"
 #include "plants/ColumnLayouts.h"
 #include "utl/ListObject.h"
 #include "warehouse/ArticoliList.h"
 
+#include "Interleave.h"
+#include "RawDb.h"
 #include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
@@ -22,6 +25,7 @@ constexpr int kFarRow = 99000;
 constexpr int kPage = warehouse::CArticoliList::kPageRows;
 
 struct Data : bench::SharedDb {
+    std::string path; // the SQLite file, for the baseline
     CObArray layout;
     long nearEnd = 0;
     std::string nearEndCode;
@@ -51,9 +55,36 @@ bool Fill(Data& d, const std::wstring& connection, bool pg)
 
 Data* ForEngine(benchmark::State& state)
 {
-    return bench::SharedDbFor<Data>(state, "warehouse", Fill);
+    return bench::SharedDbWithPathFor<Data>(state, "warehouse", Fill);
 }
 
+// The raw form's statements, prepared once.
+struct RawForm {
+    bench::RawDb::Statement count, position, page;
+    explicit RawForm(bench::RawDb& raw)
+        : count(raw.Prepare("SELECT COUNT(IDArticolo) FROM Articoli WHERE IDArticolo > ?")),
+          position(raw.Prepare("SELECT COUNT(IDArticolo) FROM Articoli WHERE IDArticolo > ? AND (Codice < ? OR "
+                               "(Codice = ? AND IDArticolo < ?))")),
+          page(raw.Prepare("SELECT * FROM Articoli WHERE IDArticolo > ? ORDER BY Codice ASC, IDArticolo ASC LIMIT ? OFFSET ?"))
+    {
+    }
+};
+
+long RawWork(bench::RawDb& raw, RawForm& form, const Data& d)
+{
+    long total = 0;
+    const auto first = [&](const bench::RawRow& row) { total += static_cast<long>(row.Int(0)); };
+    raw.Run(form.count, {bench::RawInt(0)}, first);
+    raw.Run(form.position,
+            {bench::RawInt(0), bench::RawText(d.nearEndCode), bench::RawText(d.nearEndCode), bench::RawInt(d.nearEnd)},
+            first);
+    for (int offset : {0, kFarRow})
+        raw.Run(form.page, {bench::RawInt(0), bench::RawInt(kPage), bench::RawInt(offset)},
+                [&](const bench::RawRow& row) { total += static_cast<long>(row.Length(2)); });
+    return total;
+}
+
+// The list against the raw form, interleaved. Argument 0: SQLite; 1: PostgreSQL.
 void BM_ListOpenAndPages(benchmark::State& state)
 {
     Data* p = ForEngine(state);
@@ -63,7 +94,7 @@ void BM_ListOpenAndPages(benchmark::State& state)
     warehouse::CArticoliList list;
     list.SetSession(d.session);
     list.LoadUnits();
-    for (auto _ : state) {
+    const auto program = [&] {
         const warehouse::Query q = warehouse::BuildQuery(d.layout, true, {});
         const long count = list.Count(q);
         list.Open(q);
@@ -73,46 +104,18 @@ void BM_ListOpenAndPages(benchmark::State& state)
             text += list.GetCellText(r, warehouse::Descrizione);
         for (int r = kFarRow; r < kFarRow + kPage; ++r)
             text += list.GetCellText(r, warehouse::Descrizione);
-        benchmark::DoNotOptimize(count + row + static_cast<long>(text.length()));
-    }
-}
-// Argument 0: SQLite; 1: PostgreSQL.
-BENCHMARK(BM_ListOpenAndPages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-void BM_RawLimitOffset(benchmark::State& state)
-{
-    Data* p = ForEngine(state);
-    if (!p)
+        return count + row + static_cast<long>(text.length());
+    };
+    const auto raw = bench::RawDb::For(state.range(0), d.path);
+    if (!raw->Ok()) {
+        state.SkipWithError("no connection for the baseline");
         return;
-    Data& d = *p;
-    warehouse::Param zero;
-    for (auto _ : state) {
-        long total = 0;
-        auto count = warehouse::Run(d.session, "SELECT COUNT(IDArticolo) FROM Articoli WHERE IDArticolo > ?", {zero});
-        if (count && count->MoveNext() == S_OK)
-            total += static_cast<long>(count->GetInt(0));
-        warehouse::Param code;
-        code.kind = warehouse::Param::Kind::Text;
-        code.text = d.nearEndCode;
-        warehouse::Param key;
-        key.number = d.nearEnd;
-        auto position = warehouse::Run(d.session,
-                                       "SELECT COUNT(IDArticolo) FROM Articoli WHERE IDArticolo > ? AND (Codice < ? OR "
-                                       "(Codice = ? AND IDArticolo < ?))",
-                                       {zero, code, code, key});
-        if (position && position->MoveNext() == S_OK)
-            total += static_cast<long>(position->GetInt(0));
-        for (int offset : {0, kFarRow}) {
-            auto page = warehouse::Run(d.session,
-                                       "SELECT * FROM Articoli WHERE IDArticolo > ? ORDER BY Codice ASC, IDArticolo ASC LIMIT " +
-                                           std::to_string(kPage) + " OFFSET " + std::to_string(offset),
-                                       {zero});
-            while (page && page->MoveNext() == S_OK)
-                total += static_cast<long>(page->GetText(2).size());
-        }
-        benchmark::DoNotOptimize(total);
     }
+    RawForm form(*raw);
+    bench::Interleave(state, bench::ClockFor(state.range(0)), program, [&] { return RawWork(*raw, form, d); });
+    if (!raw->Failure().empty())
+        state.SkipWithError(("baseline: " + raw->Failure()).c_str());
 }
-BENCHMARK(BM_RawLimitOffset)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListOpenAndPages)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,14 +3,16 @@
 // warehouses): GetMagVal, which groups each movement's rows before pricing them, against one
 // hand-written statement that prices every row on its own and sums the same total (the rows'
 // quantities are whole and their prices whole cents, so grouping changes nothing). Both sum
-// exactly. Target: GetMagVal within 2 times the statement, on SQLite and, with BRIVOLTA_BENCH_PG
-// naming an empty database, on PostgreSQL.
+// exactly. The statement runs straight through sqlite3 on the file and libpq on the server, the
+// repetitions interleaved with GetMagVal's. Target: GetMagVal within 2 times the statement (the
+// ratio counter), on SQLite and, with BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
 #include "GenShared.h"
 #include "db/Dialect.h"
 #include "db/Utf8.h"
-#include "framework/BoundQuery.h"
 #include "warehouses/MagValue.h"
 
+#include "Interleave.h"
+#include "RawDb.h"
 #include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
@@ -21,6 +23,7 @@
 namespace {
 
 struct Database : bench::SharedDb {
+    std::string path; // the SQLite file, for the baseline
     LONG company = 0;
     LONG warehouse = 0;
 };
@@ -58,7 +61,7 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
 
 Database* ForEngine(benchmark::State& state)
 {
-    return bench::SharedDbFor<Database>(state, "warehouse_value", Fill);
+    return bench::SharedDbWithPathFor<Database>(state, "warehouse_value", Fill);
 }
 
 // Every row priced on its own: in (+) by delivery notes and accompanying invoices to the
@@ -88,43 +91,42 @@ std::wstring HandWritten(db::Engine engine)
                         "WHERE Righe.Qt > 0");
 }
 
-std::int64_t ByStatement(Database& d)
+// The statement straight on the engine (sqlite3 on the file, libpq on the server).
+std::int64_t ByStatement(bench::RawDb& raw, bench::RawDb::Statement& st, const Database& d)
 {
-    shvw::CBoundQuery query;
-    const std::wstring sql = HandWritten(d.session.GetEngine());
     std::int64_t total = -1;
-    if (shvw::OpenBound(query, d.session, sql.c_str(), {d.warehouse, d.warehouse, d.warehouse, d.warehouse, d.company}) ==
-            S_OK &&
-        query.MoveFirst() == S_OK)
-        query.GetValue(1, total);
+    const bench::RawValue w = bench::RawInt(d.warehouse);
+    raw.Run(st, {w, w, w, w, bench::RawInt(d.company)}, [&](const bench::RawRow& row) { total = row.Int(0); });
     return total;
 }
 
+// GetMagVal against the statement, interleaved. Argument 0: SQLite; 1: PostgreSQL.
 void BM_GetMagVal(benchmark::State& state)
 {
     Database* d = ForEngine(state);
     if (!d)
         return;
-    COleCurrency value;
-    for (auto _ : state) {
-        value = magazzini::GetMagVal(d->session, d->company, d->warehouse);
-        benchmark::DoNotOptimize(value);
+    const auto raw = bench::RawDb::For(state.range(0), d->path);
+    if (!raw->Ok()) {
+        state.SkipWithError("no connection for the baseline");
+        return;
     }
+    bench::RawDb::Statement st = raw->Prepare(HandWritten(d->session.GetEngine()));
+    COleCurrency value;
+    std::int64_t total = 0;
+    bench::Interleave(
+        state, bench::ClockFor(state.range(0)),
+        [&] {
+            value = magazzini::GetMagVal(d->session, d->company, d->warehouse);
+            return value.m_cur.int64;
+        },
+        [&] { return total = ByStatement(*raw, st, *d); });
+    if (!raw->Failure().empty())
+        state.SkipWithError(("baseline: " + raw->Failure()).c_str());
     // Both sides compute the same figure, or the comparison means nothing.
-    if (value.m_cur.int64 != ByStatement(*d) || value.m_cur.int64 == 0)
+    else if (value.m_cur.int64 != total || value.m_cur.int64 == 0)
         state.SkipWithError("GetMagVal and the hand-written statement disagree");
 }
-// Argument 0: SQLite; 1: PostgreSQL.
-BENCHMARK(BM_GetMagVal)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
-
-void BM_HandWrittenStatement(benchmark::State& state)
-{
-    Database* d = ForEngine(state);
-    if (!d)
-        return;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ByStatement(*d));
-}
-BENCHMARK(BM_HandWrittenStatement)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetMagVal)->Arg(0)->Arg(1)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,0 +1,323 @@
+// A baseline's statements on either engine, straight: sqlite3 on the benchmark's file, libpq on
+// the server database BRIVOLTA_BENCH_PG names. One hand-written statement serves both: it is
+// written as the program writes its own (Jet forms, "?" markers), given the engine's form once
+// when prepared (untimed), and then run with nothing of the record layer in between.
+//
+//   bench::RawDb raw = bench::RawDb::For(state.range(0), d->path);
+//   bench::RawDb::Statement st = raw.Prepare("SELECT Qt FROM SottoBolle WHERE IDBolla = ?");
+//   double sum = 0;
+//   raw.Run(st, {bench::RawInt(id)}, [&](const bench::RawRow& row) { sum += row.Double(0); });
+//
+// Values are bound as the engine takes them: integers and reals as such on the file, as text on
+// the server; a date as its ISO text on both (the file keeps dates so).
+#pragma once
+
+#include "RawPg.h"
+
+#include "db/Dialect.h"
+#include "db/SqliteConnection.h"
+#include "db/Utf8.h"
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace bench {
+
+// A bound value.
+struct RawValue {
+    enum class Kind { Null, Int, Real, Text } kind = Kind::Null;
+    std::int64_t i = 0;
+    double r = 0;
+    std::string t;
+};
+
+inline RawValue RawInt(std::int64_t v)
+{
+    RawValue x;
+    x.kind = RawValue::Kind::Int;
+    x.i = v;
+    return x;
+}
+inline RawValue RawReal(double v)
+{
+    RawValue x;
+    x.kind = RawValue::Kind::Real;
+    x.r = v;
+    return x;
+}
+inline RawValue RawText(std::string v)
+{
+    RawValue x;
+    x.kind = RawValue::Kind::Text;
+    x.t = std::move(v);
+    return x;
+}
+inline RawValue RawNull()
+{
+    return RawValue{};
+}
+// A day (and time) as both engines read it from a bound text.
+inline RawValue RawDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+    return RawText(text);
+}
+
+// One row of a result, read by place.
+class RawRow {
+public:
+    bool IsNull(int col) const
+    {
+        return m_st ? sqlite3_column_type(m_st, col) == SQLITE_NULL : m_pg->IsNull(m_row, col);
+    }
+    std::int64_t Int(int col) const { return m_st ? sqlite3_column_int64(m_st, col) : m_pg->Int(m_row, col); }
+    double Double(int col) const { return m_st ? sqlite3_column_double(m_st, col) : m_pg->Double(m_row, col); }
+    // The cell's text ("" for null).
+    const char* Text(int col) const
+    {
+        if (m_st) {
+            const unsigned char* t = sqlite3_column_text(m_st, col);
+            return t ? reinterpret_cast<const char*>(t) : "";
+        }
+        return m_pg->Text(m_row, col);
+    }
+    std::size_t Length(int col) const
+    {
+        if (m_st) {
+            sqlite3_column_text(m_st, col);
+            return static_cast<std::size_t>(sqlite3_column_bytes(m_st, col));
+        }
+        return static_cast<std::size_t>(m_pg->Length(m_row, col));
+    }
+    int Columns() const { return m_st ? sqlite3_column_count(m_st) : m_pg->Columns(); }
+    // The characters of every cell: what showing the row costs at the least.
+    std::size_t Chars() const
+    {
+        std::size_t n = 0;
+        for (int col = 0; col < Columns(); ++col)
+            n += Length(col);
+        return n;
+    }
+
+private:
+    friend class RawDb;
+    sqlite3_stmt* m_st = nullptr;
+    const PgRows* m_pg = nullptr;
+    int m_row = 0;
+};
+
+class RawDb {
+public:
+    // The engine of a benchmark's argument: 0 the SQLite file at `path`, else the server.
+    static std::unique_ptr<RawDb> For(std::int64_t engine, const std::string& path)
+    {
+        auto raw = std::unique_ptr<RawDb>(new RawDb);
+        if (engine == 0) {
+            // The engine's own SQL functions (its LIKE ignores case beyond ASCII), as the
+            // program's connection has them, so that a statement costs the same work.
+            if (sqlite3_open_v2(path.c_str(), &raw->m_file, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+                db::RegisterSqliteFunctions(raw->m_file);
+            } else {
+                sqlite3_close(raw->m_file);
+                raw->m_file = nullptr;
+            }
+        } else
+            raw->m_pg = std::make_unique<RawPg>();
+        return raw;
+    }
+
+    bool Ok() const { return m_pg ? m_pg->Ok() : m_file != nullptr; }
+    ~RawDb() { sqlite3_close(m_file); }
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+    bool OnServer() const { return m_pg != nullptr; }
+    // The first failure met; empty when none. A baseline that failed did less than its work.
+    const std::string& Failure() const { return m_failure; }
+
+    class Statement {
+    public:
+        Statement() = default;
+        Statement(Statement&& o) noexcept : m_st(o.m_st), m_pg(std::move(o.m_pg)) { o.m_st = nullptr; }
+        Statement& operator=(Statement&& o) noexcept
+        {
+            std::swap(m_st, o.m_st);
+            m_pg = std::move(o.m_pg);
+            return *this;
+        }
+        ~Statement() { sqlite3_finalize(m_st); }
+
+    private:
+        friend class RawDb;
+        sqlite3_stmt* m_st = nullptr;
+        RawPg::Prepared m_pg;
+    };
+
+    // The statement prepared once in the engine's form.
+    Statement Prepare(std::string_view sql)
+    {
+        Statement s;
+        if (m_file) {
+            const std::string text = db::RewriteForSqlite(sql);
+            if (sqlite3_prepare_v2(m_file, text.c_str(), -1, &s.m_st, nullptr) != SQLITE_OK)
+                Fail(sqlite3_errmsg(m_file));
+        } else {
+            s.m_pg = m_pg->Prepare(db::RewriteForPostgres(sql));
+            if (!s.m_pg.Ok())
+                Fail("cannot prepare: " + std::string(PQerrorMessage(m_pg->Raw())));
+        }
+        return s;
+    }
+    Statement Prepare(std::wstring_view sql) { return Prepare(db::ToUtf8(std::wstring(sql))); }
+
+    // Runs the statement with its values, each row given to eachRow(const RawRow&); the rows.
+    template <class EachRow>
+    int Run(Statement& s, const std::vector<RawValue>& values, EachRow&& eachRow)
+    {
+        if (m_file)
+            return s.m_st ? Step(s.m_st, values, eachRow) : 0;
+        const PgRows r = s.m_pg.Run(Texts(values));
+        return Rows(r, eachRow);
+    }
+
+    // The statement's text in the engine's form, for RunForm.
+    std::string Form(std::string_view sql) const
+    {
+        return m_file ? db::RewriteForSqlite(sql) : db::RewriteForPostgres(sql);
+    }
+
+    // Runs a statement in the engine's form (Form) prepared for this run only: parsed and
+    // planned each time, as a caller that prepares a statement for each query has it.
+    template <class EachRow>
+    int RunForm(const std::string& form, const std::vector<RawValue>& values, EachRow&& eachRow)
+    {
+        if (m_file) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(m_file, form.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+                Fail(sqlite3_errmsg(m_file));
+                sqlite3_finalize(st);
+                return 0;
+            }
+            const int rows = Step(st, values, eachRow);
+            sqlite3_finalize(st);
+            return rows;
+        }
+        const std::vector<PgValue> texts = Texts(values);
+        std::vector<const char*> v;
+        v.reserve(texts.size());
+        for (const PgValue& t : texts)
+            v.push_back(t ? t->c_str() : nullptr);
+        const PgRows r(PQexecParams(m_pg->Raw(), NumberMarkers(form).c_str(), static_cast<int>(v.size()), nullptr,
+                                    v.data(), nullptr, nullptr, 0));
+        return Rows(r, eachRow);
+    }
+
+    int Run(Statement& s, const std::vector<RawValue>& values = {})
+    {
+        return Run(s, values, [](const RawRow&) {});
+    }
+
+    // A statement without result run once (BEGIN, ROLLBACK, an UPDATE), in the engine's form.
+    bool Execute(std::string_view sql)
+    {
+        if (m_file) {
+            char* error = nullptr;
+            if (sqlite3_exec(m_file, db::RewriteForSqlite(sql).c_str(), nullptr, nullptr, &error) == SQLITE_OK)
+                return true;
+            Fail(error ? error : "failed");
+            sqlite3_free(error);
+            return false;
+        }
+        const PgRows r = m_pg->Exec(db::RewriteForPostgres(sql));
+        if (!r.Ok())
+            Fail(r.Error());
+        return r.Ok();
+    }
+    bool Execute(std::wstring_view sql) { return Execute(db::ToUtf8(std::wstring(sql))); }
+
+    sqlite3* File() const { return m_file; }
+    const RawPg* Server() const { return m_pg.get(); }
+
+private:
+    RawDb() = default;
+
+    template <class EachRow>
+    int Step(sqlite3_stmt* st, const std::vector<RawValue>& values, EachRow& eachRow)
+    {
+        sqlite3_reset(st);
+        int i = 0;
+        for (const RawValue& v : values) {
+            ++i;
+            switch (v.kind) {
+            case RawValue::Kind::Null: sqlite3_bind_null(st, i); break;
+            case RawValue::Kind::Int: sqlite3_bind_int64(st, i, v.i); break;
+            case RawValue::Kind::Real: sqlite3_bind_double(st, i, v.r); break;
+            case RawValue::Kind::Text:
+                sqlite3_bind_text(st, i, v.t.c_str(), static_cast<int>(v.t.size()), SQLITE_STATIC);
+                break;
+            }
+        }
+        RawRow row;
+        row.m_st = st;
+        int rows = 0, rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            eachRow(std::as_const(row));
+            ++rows;
+        }
+        if (rc != SQLITE_DONE)
+            Fail(sqlite3_errmsg(m_file));
+        sqlite3_reset(st);
+        return rows;
+    }
+
+    static std::vector<PgValue> Texts(const std::vector<RawValue>& values)
+    {
+        std::vector<PgValue> texts;
+        texts.reserve(values.size());
+        for (const RawValue& v : values) {
+            switch (v.kind) {
+            case RawValue::Kind::Null: texts.emplace_back(); break;
+            case RawValue::Kind::Int: texts.push_back(PgInt(v.i)); break;
+            case RawValue::Kind::Real: texts.push_back(PgReal(v.r)); break;
+            case RawValue::Kind::Text: texts.push_back(v.t); break;
+            }
+        }
+        return texts;
+    }
+
+    template <class EachRow>
+    int Rows(const PgRows& r, EachRow& eachRow)
+    {
+        if (!r.Ok()) {
+            Fail(r.Error());
+            return 0;
+        }
+        RawRow row;
+        row.m_pg = &r;
+        for (int i = 0; i < r.Rows(); ++i) {
+            row.m_row = i;
+            eachRow(std::as_const(row));
+        }
+        return r.Rows();
+    }
+
+    void Fail(const std::string& why)
+    {
+        if (m_failure.empty())
+            m_failure = why;
+    }
+
+    sqlite3* m_file = nullptr;
+    std::unique_ptr<RawPg> m_pg;
+    std::string m_failure;
+};
+
+} // namespace bench
