@@ -1,6 +1,5 @@
 #include "registers/RegisterListView.h"
 #include "registers/RegisterDeletion.h"
-#include "registers/CardSnapshot.h"
 
 #include "DrawObj.h"
 #include "HelpVideo.h"

@@ -692,6 +692,50 @@ TEST_P(RegisterViewTest, AnOpenCardLetsAnotherWorkstationSave)
          clienti ? 1 : 2});
 }
 
+// The card's OK finds the file held by another workstation's save past the wait: the user is told,
+// the card kept, and Riprova once the other has committed stores it.
+TEST_P(RegisterViewTest, ABusyFileAtOkOffersRiprovaAndKeepsTheCard)
+{
+    if (GetParam() != db::Engine::SQLite)
+        GTEST_SKIP() << "the server holds rows, not the whole database";
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    testenv::LockWaitForTest shortWait(300);
+    db::CSession mine; // opened under the shorter wait
+    ASSERT_EQ(mine.Open(m_dataSource), S_OK);
+    frame->ServeViews();
+    Show(&mine);
+    testenv::MessageBoxHook hook;
+    int busy = 0;
+    testenv::WhenShown when;
+    when.On(saveretry::BusyMessage(), [&] {
+        ++busy;
+        ASSERT_EQ(other.Commit(), S_OK);
+    });
+    const std::wstring key = L" WHERE " + std::wstring(reg->key) + L" = " + std::to_wstring(rossi);
+    testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
+        ASSERT_EQ(other.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+        ASSERT_EQ(other.Execute((L"UPDATE " + std::wstring(reg->table) + L" SET TelUff = '02 999' WHERE " + reg->key +
+                                 L" = " + std::to_wstring(order))
+                                    .c_str()),
+                  S_OK);
+        auto* nome = dynamic_cast<wxTextCtrl*>(
+            wxWindow::FindWindowById(reg == &kClienti ? static_cast<int>(CFirstCli::IDC_EDIT_NOME)
+                                                      : static_cast<int>(CFirstFor::IDC_EDIT_NOME),
+                                     &s));
+        ASSERT_NE(nome, nullptr);
+        nome->ChangeValue("Giuseppe");
+        EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
+    });
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, rossi), rossi) << hook.last();
+    EXPECT_EQ(busy, 1);
+    EXPECT_EQ(Rows(key + L" AND Nome = 'Giuseppe'"), 1);
+    EXPECT_EQ(Rows(L" WHERE TelUff = '02 999'"), 1);
+    EXPECT_FALSE(mine.IsTransactionActive());
+    if (other.IsTransactionActive())
+        other.Abort();
+}
+
 // A commit the engine refuses (a check deferred to the commit) leaves no transaction open on
 // the session and no customer behind; the frame hears the end, and the user the engine's error.
 TEST_P(RegisterViewTest, ACommitTheEngineRefusesLeavesNoTransactionOpen)
