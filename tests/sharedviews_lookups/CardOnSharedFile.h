@@ -70,8 +70,9 @@ inline void ExpectTheCardHoldsNoLockWhileOpen(db::CDataSource& source, wxWindow&
     // Annulla of a new card: the other workstation's row stays, nothing of the card's.
     testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
         type(s, L"Annullata", L"0371 100");
-        if (c.newTakesTyped)
+        if (c.newTakesTyped) {
             EXPECT_TRUE(s.GetPage(0)->UpdateData(true)) << hook.last();
+        }
         EXPECT_EQ(otherSaves(), S_OK);
         s.EndModal(wxID_CANCEL);
     });
@@ -84,8 +85,9 @@ inline void ExpectTheCardHoldsNoLockWhileOpen(db::CDataSource& source, wxWindow&
     // its list with it.
     testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
         type(s, L"Nuova", L"0371 200");
-        if (c.newTakesTyped)
+        if (c.newTakesTyped) {
             EXPECT_TRUE(s.GetPage(0)->UpdateData(true)) << hook.last();
+        }
         EXPECT_EQ(otherSaves(), S_OK);
         s.EndModal(ID_WIZFINISH);
     });
@@ -95,10 +97,12 @@ inline void ExpectTheCardHoldsNoLockWhileOpen(db::CDataSource& source, wxWindow&
     EXPECT_EQ(rows(L""), all + 3);
     const std::wstring addedKey = L" WHERE " + std::wstring(c.key) + L" = " + std::to_wstring(added);
     EXPECT_EQ(rows(addedKey), 1);
-    if (c.newTakesTyped)
+    if (c.newTakesTyped) {
         EXPECT_EQ(rows(addedKey + L" AND " + c.typedColumn + L" = 'Nuova'"), 1);
-    if (c.telBox)
+    }
+    if (c.telBox) {
         EXPECT_EQ(lists(added, L"0371 200"), 1);
+    }
 
     // A stored card: the other workstation saves while it is open; OK writes the card and its list.
     testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
@@ -111,8 +115,9 @@ inline void ExpectTheCardHoldsNoLockWhileOpen(db::CDataSource& source, wxWindow&
     EXPECT_EQ(rows(L" WHERE " + std::wstring(c.key) + L" = " + std::to_wstring(c.stored) + L" AND " + c.typedColumn +
                    L" = 'Aperta'"),
               1);
-    if (c.telBox)
+    if (c.telBox) {
         EXPECT_EQ(lists(c.stored, L"0371 300"), 1);
+    }
     EXPECT_TRUE(hook.messages().empty()) << hook.last();
 }
 
