@@ -1114,7 +1114,7 @@ HRESULT CDraftTables::Discard()
     return hr;
 }
 
-HRESULT CDraftTables::WriteBack(DraftOutcome& outcome)
+HRESULT CDraftTables::WriteBack(DraftOutcome& outcome, bool writeOver)
 {
     outcome = DraftOutcome{};
     SqliteConnection* connection = SqliteOf(m_session);
@@ -1134,11 +1134,23 @@ HRESULT CDraftTables::WriteBack(DraftOutcome& outcome)
         if (const int rc = ReadShape(db, m_setup.tables[i], shapes[i], error); rc != SQLITE_OK)
             return fail(rc);
 
+    // The columns of each table the draft writes in a shared row (all of them unless named).
+    const auto writes = [&](const Shape& s, int column) {
+        const auto named = std::find_if(m_setup.written.begin(), m_setup.written.end(),
+                                        [&](const DraftColumns& w) { return SameName(w.table, s.name); });
+        if (named == m_setup.written.end())
+            return true;
+        return std::any_of(named->columns.begin(), named->columns.end(), [&](const std::string& c) {
+            return SameName(c, s.columns[static_cast<std::size_t>(column)]);
+        });
+    };
     // Every row the draft took over, and every watched one, as it found them.
-    for (const Shape& s : shapes) {
+    for (const Shape& s : writeOver ? std::vector<Shape>{} : shapes) {
         std::string same;
-        for (const auto& column : s.columns)
-            same += " AND m." + Quote(column) + " IS b." + Quote(column) + " COLLATE BINARY";
+        for (int c = 0; c < static_cast<int>(s.columns.size()); ++c)
+            if (writes(s, c))
+                same += " AND m." + Quote(s.columns[static_cast<std::size_t>(c)]) + " IS b." +
+                        Quote(s.columns[static_cast<std::size_t>(c)]) + " COLLATE BINARY";
         std::int64_t key = 0;
         bool found = false;
         if (const int rc = ReadInt(db,
@@ -1153,7 +1165,7 @@ HRESULT CDraftTables::WriteBack(DraftOutcome& outcome)
             return S_FALSE;
         }
     }
-    for (const DraftWatch& watch : m_setup.watches) {
+    for (const DraftWatch& watch : writeOver ? std::vector<DraftWatch>{} : m_setup.watches) {
         const auto shape = std::find_if(shapes.begin(), shapes.end(),
                                         [&](const Shape& s) { return SameName(s.name, watch.table); });
         Stmt st;
@@ -1199,20 +1211,28 @@ HRESULT CDraftTables::WriteBack(DraftOutcome& outcome)
         }
         const int n = static_cast<int>(s.columns.size());
         const std::string shared = "main." + Quote(s.name);
+        // The update names its values by position (every column but the key is bound, in order),
+        // so that the columns it leaves as stored are simply not named.
         std::string set, names, markers;
-        for (int c = 0; c < n; ++c) {
+        for (int c = 0, index = 1; c < n; ++c) {
             if (c == s.key)
                 continue;
-            set += (set.empty() ? "" : ", ") + Quote(s.columns[static_cast<std::size_t>(c)]) + " = ?";
+            if (writes(s, c))
+                set += (set.empty() ? "" : ", ") + Quote(s.columns[static_cast<std::size_t>(c)]) + " = ?" +
+                       std::to_string(index);
+            ++index;
             names += (names.empty() ? "" : ", ") + Quote(s.columns[static_cast<std::size_t>(c)]);
             markers += markers.empty() ? "?" : ", ?";
         }
+        const int rowidIndex = n + (s.key >= 0 ? 0 : 1);
+        if (set.empty())
+            set = "rowid = rowid"; // nothing of the row is the draft's: it stays as stored
         Stmt taken, update, remove, added, insert;
         int rc = taken.Prepare(db, "SELECT h.k, d.rowid IS NOT NULL, " + s.List("d.") + " FROM temp." +
                                        Own(s.name, "$h") + " AS h LEFT JOIN temp." + Own(s.name, "$d") +
                                        " AS d ON d.rowid = h.k ORDER BY h.k");
         if (rc == SQLITE_OK)
-            rc = update.Prepare(db, "UPDATE " + shared + " SET " + set + " WHERE rowid = ?");
+            rc = update.Prepare(db, "UPDATE " + shared + " SET " + set + " WHERE rowid = ?" + std::to_string(rowidIndex));
         if (rc == SQLITE_OK)
             rc = remove.Prepare(db, "DELETE FROM " + shared + " WHERE rowid = ?");
         // Without references to its own rows the new rows go in the order the draft numbered
@@ -1238,7 +1258,7 @@ HRESULT CDraftTables::WriteBack(DraftOutcome& outcome)
                 write = update.get();
                 if ((rc = BindRow(write, 1, taken.get(), 2, n, s.key, remaps, &later)) != SQLITE_OK)
                     return fail(rc);
-                rc = sqlite3_bind_int64(write, n + (s.key >= 0 ? 0 : 1), rowid);
+                rc = sqlite3_bind_int64(write, rowidIndex, rowid);
             } else {
                 rc = sqlite3_bind_int64(write, 1, rowid);
             }

@@ -49,11 +49,21 @@ struct DraftWatch {
     std::vector<std::int64_t> values;
 };
 
+// The columns of a drafted table that are the draft's to write in a shared row: WriteBack compares
+// only them with the row as the draft found it and writes only them, leaving the others as they
+// are stored (columns that other work keeps up meanwhile, such as a party's balances).
+struct DraftColumns {
+    std::string table;
+    std::vector<std::string> columns;
+};
+
 struct DraftSetup {
     // The tables, in the order WriteBack writes them: a table before those referring to it.
     std::vector<std::string> tables;
     std::vector<DraftReference> references;
     std::vector<DraftWatch> watches;
+    // Tables written only in some columns; a table not named here is written whole.
+    std::vector<DraftColumns> written;
 };
 
 struct DraftOutcome {
@@ -89,8 +99,9 @@ public:
     // Inside the session's transaction: the checks, then the changes written and the draft's
     // tables dropped. S_OK when written; S_FALSE when `outcome.changedElsewhere` (nothing
     // written, the draft's tables out of the way until the caller rolls the transaction back,
-    // which it must); a failure otherwise (the caller rolls back likewise).
-    HRESULT WriteBack(DraftOutcome& outcome);
+    // which it must); a failure otherwise (the caller rolls back likewise). With `writeOver` (the
+    // user chose to write over another workstation's changes) nothing is compared.
+    HRESULT WriteBack(DraftOutcome& outcome, bool writeOver = false);
     // Drops the draft: nothing of it reaches the shared file.
     HRESULT Discard();
 

@@ -9,6 +9,7 @@
 #include "data/CauMagSet.h"
 #include "data/ClientiSet.h"
 #include "data/FornitoriSet.h"
+#include "registers/CardDraft.h"
 #include "registers/CardPage.h"
 #include "registers/CardSnapshot.h"
 
@@ -407,6 +408,10 @@ LRESULT CAnagraficaView<TSet>::OnOpen(WPARAM, LPARAM lParam)
                                      L"scheda.";
     steps.save = [&set] { return set->SetData(1); };
     steps.release = [&set] { set.reset(); };
+    steps.draft = [this](long id) {
+        return OpenCardDraft(registers::CardDraftSetup<TSet>(m_ana.table, id, m_ana.contactLists));
+    };
+    steps.table = m_ana.table;
     const LRESULT result = OpenCard(lParam, steps);
     m_cardMoved = nullptr;
     return result;
@@ -446,6 +451,10 @@ LRESULT CAnagraficaView<TSet>::OnNew(WPARAM, LPARAM)
     steps.run = [this, &set](bool) { return RunSheet(*set, true, false); };
     steps.save = [&set] { return set->SetData(1); };
     steps.release = [&set] { set.reset(); };
+    steps.draft = [this](long id) {
+        return OpenCardDraft(registers::CardDraftSetup<TSet>(m_ana.table, id, m_ana.contactLists));
+    };
+    steps.table = m_ana.table;
     return NewCard(steps, m_ana.newRecord);
 }
 

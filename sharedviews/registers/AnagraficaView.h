@@ -32,6 +32,8 @@ public:
         std::vector<const wchar_t*> deletes; // the statements that delete one party, its id bound
         int thirdKind;                // the VIEW_KIND of the third side list
         const wchar_t* lock;          // the party's row held by a delete on the server, its id bound
+        const char* table;            // "Clienti"
+        int contactLists;             // the AnaData register of its lists (AnaData.TipoAna)
     };
 
     CAnagraficaView(const registers::ListDef& def, const AnaDef& ana);

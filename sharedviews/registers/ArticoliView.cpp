@@ -13,6 +13,8 @@
 #include "data/UnMisSet.h"
 #include "data/VarArtSet.h"
 #include "framework/BoundQuery.h"
+#include "articles/ArticleRules.h"
+#include "registers/CardDraft.h"
 #include "registers/CardSnapshot.h"
 
 #include "utl/Filter.h"
@@ -426,7 +428,52 @@ int CArticoliView::RunSheet(ANAGRAFICHE::CArticoliSet& set, bool wizard, bool na
         page->m_recordLeaving = m_cardLeaving;
         sheet.AddPage(page);
     }
+    // A card that keeps its work in a draft runs no transaction: its pages' last checks at OK
+    // (the code looked up under its lock) run in a deferred one of their own, which reads the
+    // file and writes only the draft, so that no write lock is taken. The code is checked again
+    // when the draft is written back.
+    sheet.m_onFinish = [this](const std::function<bool()>& finishPages) {
+        const bool own = !m_session.IsTransactionActive() && m_session.GetEngine() == db::Engine::SQLite;
+        if (own && FAILED(m_session.Execute(L"SAVEPOINT card_finish")))
+            return static_cast<int>(CPropSheetEx::kFinishStay);
+        const bool finished = finishPages();
+        if (own) {
+            if (!finished)
+                (void)m_session.Execute(L"ROLLBACK TO card_finish");
+            (void)m_session.Execute(L"RELEASE card_finish");
+        }
+        return static_cast<int>(finished ? CPropSheetEx::kFinishClose : CPropSheetEx::kFinishStay);
+    };
     return sheet.DoModal();
+}
+
+HRESULT CArticoliView::CodeStillFree(const ANAGRAFICHE::CArticoliSet& set, long id, wxString& refusal)
+{
+    if (set.m_CodiceStatus != DBSTATUS_S_OK || !set.m_Codice[0])
+        return S_OK;
+    const wxString code = shvw::Text(set.m_Codice);
+    const HRESULT hr = articles::FindArticleCode(m_session, m_nIDDitta, id, code);
+    if (hr == S_FALSE)
+        refusal = wxString::Format(L"Il codice %s è già assegnato a un altro articolo: sceglierne un altro.", code);
+    return hr;
+}
+
+db::DraftSetup CArticoliView::ArticleDraftSetup(long id)
+{
+    // The article and what its pages write as the user goes: variants, price lists, a kit's rows.
+    db::DraftSetup setup = registers::CardDraftSetup<ANAGRAFICHE::CArticoliSet>("Articoli", id);
+    setup.tables.insert(setup.tables.end(), {"VarArt", "Listini", "ArtInKit"});
+    setup.references.insert(setup.references.end(), {{"VarArt", "IDArticolo", "Articoli", "", 0},
+                                                      {"Listini", "IDArticolo", "Articoli", "", 0},
+                                                      {"Listini", "IDVariante", "VarArt", "", 0},
+                                                      {"ArtInKit", "IDKit", "Articoli", "", 0},
+                                                      {"ArtInKit", "IDArticolo", "Articoli", "", 0},
+                                                      {"ArtInKit", "IDVariante", "VarArt", "", 0}});
+    if (id > 0)
+        setup.watches.insert(setup.watches.end(), {{"VarArt", "IDArticolo = ?", {id}},
+                                                   {"Listini", "IDArticolo = ?", {id}},
+                                                   {"ArtInKit", "IDKit = ?", {id}}});
+    return setup;
 }
 
 LRESULT CArticoliView::OnGetItemData(WPARAM wParam, LPARAM lParam)
@@ -460,8 +507,12 @@ LRESULT CArticoliView::OnOpen(WPARAM, LPARAM lParam)
         m_bRecordVisits = false;
         return answer;
     };
-    steps.save = [this, &set] {
-        HRESULT hr = set->SetData(1);
+    steps.save = [&set] { return set->SetData(1); };
+    steps.stored = [this, &set](long, wxString& refusal) {
+        // The article the card shows now, wherever it moved.
+        HRESULT hr = CodeStillFree(*set, set->m_IDArticolo, refusal);
+        if (hr != S_OK)
+            return hr;
         // Every article the card moved through was stored when it was left: each summary
         // follows its article, not only the one shown at OK.
         std::vector<long> done;
@@ -476,6 +527,8 @@ LRESULT CArticoliView::OnOpen(WPARAM, LPARAM lParam)
         return hr;
     };
     steps.release = [&set] { set.reset(); };
+    steps.draft = [this](long id) { return OpenCardDraft(ArticleDraftSetup(id)); };
+    steps.table = "Articoli";
     const LRESULT result = OpenCard(lParam, steps);
     m_cardMoved = nullptr;
     return result;
@@ -514,11 +567,20 @@ LRESULT CArticoliView::OnNew(WPARAM, LPARAM)
         return hr;
     };
     steps.run = [this, &set](bool) { return RunSheet(*set, true, false); };
-    steps.save = [this, &set] {
-        const HRESULT hr = set->SetData(1);
-        return SUCCEEDED(hr) ? WriteSummary(*set, true) : hr;
+    steps.save = [&set] { return set->SetData(1); };
+    // The summary of the article as stored, on its stored key.
+    steps.stored = [this, &set](long id, wxString& refusal) {
+        HRESULT hr = CodeStillFree(*set, id, refusal);
+        if (hr != S_OK)
+            return hr;
+        const std::unique_ptr<ANAGRAFICHE::CArticoliSet> stored = ReadArticle(id, &hr);
+        if (!stored)
+            return FAILED(hr) ? hr : DB_E_DELETEDROW;
+        return WriteSummary(*stored, true);
     };
     steps.release = [&set] { set.reset(); };
+    steps.draft = [this](long id) { return OpenCardDraft(ArticleDraftSetup(id)); };
+    steps.table = "Articoli";
     return NewCard(steps, "l'articolo");
 }
 

@@ -79,6 +79,12 @@ private:
     HRESULT WriteSummary(const ANAGRAFICHE::CArticoliSet& article, bool create);
     // The summary of an article read afresh.
     HRESULT RewriteSummary(long id);
+    // At the card's write-back: S_FALSE when the card's code is now another article's of the
+    // company (`refusal` saying so), S_OK when free or empty, or the failure.
+    HRESULT CodeStillFree(const ANAGRAFICHE::CArticoliSet& set, long id, wxString& refusal);
+    // The draft of the card of article `id` (0 a new one): the article, its variants, price lists
+    // and kit rows.
+    static db::DraftSetup ArticleDraftSetup(long id);
     // The first check that finds the article in use: its message, empty when none; a failure when
     // the article or a check could not be read (the session's error records say why). Run before
     // the question and again inside the deleting transaction.

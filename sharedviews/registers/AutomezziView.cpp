@@ -16,6 +16,7 @@
 #include "data/UnMisSet.h"
 #include "data/VarArtSet.h"
 #include "framework/BoundQuery.h"
+#include "registers/CardDraft.h"
 #include "registers/CardSnapshot.h"
 #include "registers/FirstAuto.h"
 #include "registers/PlanHours.h"
@@ -694,20 +695,27 @@ LRESULT CAutomezziView::OnNew(WPARAM, LPARAM)
         return S_OK;
     };
     steps.run = [this, &set](bool) { return RunSheet(*set, true); };
-    steps.save = [this, &set, &stored] {
+    // A Finish tried again (the file busy, the wizard shown again) writes the row it inserted.
+    steps.save = [&set, &stored] {
         CutDates(*set);
+        if (stored != 0)
+            return set->SetData(1);
         HRESULT hr = set->Insert(1);
         if (hr == S_OK)
             hr = set->GetData(0);
-        stored = set->m_IDAutomezzo;
-        set.reset();
         if (hr != S_OK)
             return FAILED(hr) ? hr : E_FAIL;
-        // A vehicle without its summary row could not be listed, opened nor deleted.
-        return RecalcScadenzeAutomezzi(m_session, m_nIDDitta, stored, Now());
+        stored = set->m_IDAutomezzo;
+        return S_OK;
     };
+    // A vehicle without its summary row could not be listed, opened nor deleted.
+    steps.stored = [this](long id, wxString&) { return RecalcScadenzeAutomezzi(m_session, m_nIDDitta, id, Now()); };
     steps.savedId = [&stored] { return stored; };
     steps.release = [&set] { set.reset(); };
+    steps.draft = [this](long id) {
+        return OpenCardDraft(registers::CardDraftSetup<ANAGRAFICHE::CAutomezziSet>("Automezzi", id));
+    };
+    steps.table = "Automezzi";
     const LRESULT id = NewCard(steps, "l'automezzo");
     if (id > 0)
         SendToFrame(WM_UPDATESCADENZE, 0, 1);
@@ -744,13 +752,16 @@ LRESULT CAutomezziView::OnOpen(WPARAM, LPARAM lParam)
     steps.changedElsewhere = registers::ChangedSinceRead<ANAGRAFICHE::CAutomezziSet>(
         read, [&opened, readVehicle](HRESULT& hr) { return readVehicle(opened, hr); });
     steps.changedQuestion = registers::ChangedElsewhereQuestion("l'automezzo");
-    steps.save = [this, &set, &opened] {
+    steps.save = [&set] {
         CutDates(*set);
-        const HRESULT hr = set->SetData(1);
-        set.reset();
-        return FAILED(hr) ? hr : RecalcScadenzeAutomezzi(m_session, m_nIDDitta, opened, Now());
+        return set->SetData(1);
     };
+    steps.stored = [this](long id, wxString&) { return RecalcScadenzeAutomezzi(m_session, m_nIDDitta, id, Now()); };
     steps.release = [&set] { set.reset(); };
+    steps.draft = [this](long id) {
+        return OpenCardDraft(registers::CardDraftSetup<ANAGRAFICHE::CAutomezziSet>("Automezzi", id));
+    };
+    steps.table = "Automezzi";
     // The summary row and the reminders are written with the vehicle: a cancel takes them back.
     const LRESULT id = OpenCard(lParam, steps, true);
     if (id > 0)

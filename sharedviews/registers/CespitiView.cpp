@@ -5,6 +5,8 @@
 #include "ViewProtocol.h"
 #include "data/CespitiSet.h"
 #include "framework/BoundQuery.h"
+#include "registers/CardDraft.h"
+#include "registers/CardSnapshot.h"
 #include "registers/DepreciationPlan.h"
 #include "registers/FirstCesp.h"
 #include "registers/SecondCesp.h"
@@ -205,6 +207,8 @@ int CCespitiView::RunSheet(ANAGRAFICHE::CCespitiSet& set, bool wizard, bool navi
     for (CCardPage* page : std::initializer_list<CCardPage*>{&first, &second}) {
         page->m_session = m_session;
         page->m_nIDDitta = m_nIDDitta;
+        page->m_recordMoved = m_cardMoved;
+        page->m_recordLeaving = m_cardLeaving;
         sheet.AddPage(page);
     }
     return sheet.DoModal();
@@ -251,102 +255,95 @@ void CCespitiView::InitNewAsset(ANAGRAFICHE::CCespitiSet& set)
     }
 }
 
-bool CCespitiView::StoreCard(ANAGRAFICHE::CCespitiSet& set, const std::set<long>& touched)
+HRESULT CCespitiView::StoreCard(ANAGRAFICHE::CCespitiSet& set)
 {
     // Assets are dated by the day only, so that a date filter "UGUALE a" finds them.
     for (auto [date, status] : {std::pair{&set.m_DataAcq, set.m_DataAcqStatus}, {&set.m_DataUtil, set.m_DataUtilStatus}})
         if (status == DBSTATUS_S_OK)
             *date = static_cast<DATE>(static_cast<long long>(*date));
-    HRESULT hr = set.SetData(1);
-    std::set<long> ids = touched;
-    ids.insert(set.m_IDCespite);
-    for (auto it = ids.begin(); SUCCEEDED(hr) && it != ids.end(); ++it)
-        hr = cespiti::StoreSummary(m_session, *it);
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        return false;
-    }
-    return true;
+    return set.SetData(1);
+}
+
+HRESULT CCespitiView::StoreSummaries(const std::set<long>& touched, long draftId, long id)
+{
+    // Every asset the card moved through was stored when it was left, and the movements page
+    // may have written each one's initial cost: each summary follows its asset.
+    HRESULT hr = S_OK;
+    for (auto it = touched.begin(); SUCCEEDED(hr) && it != touched.end(); ++it)
+        hr = cespiti::StoreSummary(m_session, *it == draftId ? id : *it);
+    return hr;
 }
 
 LRESULT CCespitiView::OnOpen(WPARAM, LPARAM lParam)
 {
-    if (!HasListCtrl())
-        return 0;
-    long id = static_cast<long>(lParam);
-    if (id == 0)
-        id = SingleSelectedId();
-    if (id <= 0 || GetDataRow(id) < 0)
-        return 0;
-    wxBusyCursor wait;
-    bool own = false;
-    if (!BeginOwnTransaction(own))
-        return 0;
-    HRESULT hr = S_OK;
-    std::unique_ptr<ANAGRAFICHE::CCespitiSet> set = ReadAsset(id, hr);
-    if (!set) {
-        GetOleError(FAILED(hr) ? hr : DB_E_DELETEDROW);
-        AbortOwnTransaction(own, false);
-        return 0;
-    }
-    std::set<long> touched{id};
-    if (RunSheet(*set, false, own, touched) == IDOK && StoreCard(*set, touched)) {
-        set.reset();
-        if (!CommitOwnTransaction(own))
-            return 0;
-        ClearSelection();
-        FillData();
-        SelectRow(GetDataRow(id), true);
-        return id;
-    }
-    set.reset();
-    AbortOwnTransaction(own, true);
-    return 0;
+    std::unique_ptr<ANAGRAFICHE::CCespitiSet> set;
+    std::set<long> touched;
+    // What the card wrote over is what it read: another workstation's save meanwhile is told.
+    std::vector<std::uint8_t> read;
+    CardSteps steps;
+    steps.read = [this, &set, &touched, &read](long id) {
+        HRESULT hr = S_OK;
+        if (!(set = ReadAsset(id, hr))) {
+            GetOleError(FAILED(hr) ? hr : DB_E_DELETEDROW);
+            return false;
+        }
+        touched = {id};
+        read = registers::CardColumns(*set);
+        return true;
+    };
+    m_cardMoved = [&set, &read] { read = registers::CardColumns(*set); };
+    steps.changedElsewhere = registers::ChangedSinceRead<ANAGRAFICHE::CCespitiSet>(
+        read, [this, &set](HRESULT& hr) { return ReadAsset(set->m_IDCespite, hr); });
+    steps.changedQuestion = registers::ChangedElsewhereQuestion("il cespite");
+    steps.run = [this, &set, &touched](bool navigation) { return RunSheet(*set, false, navigation, touched); };
+    steps.save = [this, &set] { return StoreCard(*set); };
+    steps.stored = [this, &touched](long id, wxString&) { return StoreSummaries(touched, id, id); };
+    steps.release = [&set] { set.reset(); };
+    steps.draft = [this](long id) { return OpenCardDraft(AssetDraftSetup(id)); };
+    steps.table = "Cespiti";
+    const LRESULT result = OpenCard(lParam, steps);
+    m_cardMoved = nullptr;
+    return result;
 }
 
 LRESULT CCespitiView::OnNew(WPARAM, LPARAM)
 {
-    if (!HasListCtrl())
-        return 0;
-    wxBusyCursor wait;
-    bool own = false;
-    if (!BeginOwnTransaction(own))
-        return 0;
-    // Inside the host's transaction a cancelled wizard takes its asset back with it.
-    db::CSavepoint guard(m_session);
-    HRESULT hr = own ? S_OK : guard.Start();
     std::unique_ptr<ANAGRAFICHE::CCespitiSet> set;
-    if (SUCCEEDED(hr))
-        set = ReadAsset(0, hr);
-    if (set) {
+    std::set<long> touched;
+    long draftId = 0;
+    CardSteps steps;
+    // Inside the host's transaction a cancelled wizard takes its asset back with it.
+    steps.insert = [this, &set, &touched, &draftId](long& id) {
+        HRESULT hr = S_OK;
+        if (!(set = ReadAsset(0, hr)))
+            return FAILED(hr) ? hr : E_FAIL;
         set->ClearRecord();
         InitNewAsset(*set);
         hr = set->Insert(1);
         if (hr == S_OK)
             hr = set->GetData(0);
-    }
-    if (hr != S_OK) {
-        GetOleError(FAILED(hr) ? hr : E_FAIL);
-        set.reset();
-        AbortOwnTransaction(own, false);
-        return 0;
-    }
-    const long id = set->m_IDCespite;
-    std::set<long> touched{id};
-    if (RunSheet(*set, true, false, touched) == ID_WIZFINISH && StoreCard(*set, touched)) {
-        set.reset();
-        if (!own)
-            guard.Release();
-        if (!CommitOwnTransaction(own))
-            return 0;
-        ShowNewRecord(id, "il cespite");
-        return id;
-    }
-    set.reset();
-    if (!own)
-        guard.Rollback();
-    AbortOwnTransaction(own, true);
-    return 0;
+        id = draftId = set->m_IDCespite;
+        touched = {id};
+        return hr;
+    };
+    steps.run = [this, &set, &touched](bool) { return RunSheet(*set, true, false, touched); };
+    steps.save = [this, &set] { return StoreCard(*set); };
+    steps.stored = [this, &touched, &draftId](long id, wxString&) { return StoreSummaries(touched, draftId, id); };
+    steps.release = [&set] { set.reset(); };
+    steps.draft = [this](long id) { return OpenCardDraft(AssetDraftSetup(id)); };
+    steps.table = "Cespiti";
+    return NewCard(steps, "il cespite");
+}
+
+db::DraftSetup CCespitiView::AssetDraftSetup(long id) const
+{
+    // The asset and its movements, which its second page writes as the user goes.
+    db::DraftSetup setup = registers::CardDraftSetup<ANAGRAFICHE::CCespitiSet>("Cespiti", id);
+    setup.tables.push_back("MovCesp");
+    setup.references.push_back({"MovCesp", "IDCespite", "Cespiti", "", 0});
+    if (id > 0)
+        setup.watches.push_back({"MovCesp", "IDCespite = ?", {id}});
+    return setup;
 }
 
 // ---- deleting ---------------------------------------------------------------------------

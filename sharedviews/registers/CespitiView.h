@@ -51,12 +51,19 @@ private:
     int RunSheet(ANAGRAFICHE::CCespitiSet& set, bool wizard, bool navigation, std::set<long>& touched);
     // The defaults of a new asset: today or the period's end, 20 %, the least-used accounts.
     void InitNewAsset(ANAGRAFICHE::CCespitiSet& set);
-    // Writes the card, then the summaries of the assets touched; false with the error shown.
-    bool StoreCard(ANAGRAFICHE::CCespitiSet& set, const std::set<long>& touched);
+    // Writes the card's record.
+    HRESULT StoreCard(ANAGRAFICHE::CCespitiSet& set);
+    // The summaries of the assets the card touched, `draftId` standing for `id` (a new asset's
+    // stored key once its draft is written back).
+    HRESULT StoreSummaries(const std::set<long>& touched, long draftId, long id);
+    // The draft of the card of asset `id` (0 a new one): the asset and its movements.
+    db::DraftSetup AssetDraftSetup(long id) const;
     void OnRowActivated(wxListEvent& event);
     void OnHelpCommand(wxCommandEvent& event);
 
     bool m_bListBound = false;
+    // While an opened card runs: what its first page calls after navigation read another asset.
+    std::function<void()> m_cardMoved;
 
     wxDECLARE_DYNAMIC_CLASS(CCespitiView);
 };

@@ -1,4 +1,5 @@
 #include "registers/ClientiView.h"
+#include "registers/ContactLists.h"
 
 #include "ViewProtocol.h"
 #include "map/ItalyFigures.h"
@@ -58,7 +59,9 @@ CClientiView::CClientiView()
                        L"Trovato il cliente %s nella prima nota, eliminare tutte le registrazioni del cliente e riprovare!",
                        {L"DELETE FROM AnaData WHERE TipoAna = 1 AND IDAna = ?", L"DELETE FROM Clienti WHERE IDCliente = ?"},
                        VIEW_KIND_CANTIERI,
-                       L"SELECT IDCliente FROM Clienti WHERE IDCliente = ? FOR UPDATE"})
+                       L"SELECT IDCliente FROM Clienti WHERE IDCliente = ? FOR UPDATE",
+                       "Clienti",
+                       ANA_CLIENTI})
 {
 }
 

@@ -68,20 +68,37 @@ bool LoadContactValues(db::CSession& session, AnaRegister reg, LONG idAna, Conta
 HRESULT StoreContactValues(db::CSession& session, AnaRegister reg, LONG idAna, const ContactValues& values)
 {
     const LONG tipoAna = reg;
-    return db::RunInSavepoint(session, [&]() -> HRESULT {
+    const auto store = [&] {
+        return db::RunInSavepoint(session, [&]() -> HRESULT {
         // The entry's lists held on the server by a lock of their own (as a numbering series is),
         // which holds nothing else: the record itself stays free for the postings.
-        HRESULT hr = db::LockNumbering(session, "AnaData " + std::to_string(tipoAna) + " " + std::to_string(idAna));
-        if (SUCCEEDED(hr))
-            hr = shvw::ExecuteBound(session, L"DELETE FROM AnaData WHERE TipoAna = ? AND IDAna = ?", {tipoAna, idAna});
-        for (LONG kind : {CK_TELUFF, CK_TELCEL, CK_FAX, CK_EMAIL, CK_WEB})
-            for (const wxString& value : values[kind])
-                if (SUCCEEDED(hr))
-                    hr = shvw::ExecuteBound(session,
-                                            L"INSERT INTO AnaData (Data, IDAna, Tipo, TipoAna) VALUES(?, ?, ?, ?)",
-                                            {value.ToStdWstring(), idAna, kind, tipoAna});
-        return FAILED(hr) ? hr : S_OK;
-    });
+            HRESULT hr =
+                db::LockNumbering(session, "AnaData " + std::to_string(tipoAna) + " " + std::to_string(idAna));
+            if (SUCCEEDED(hr))
+                hr = shvw::ExecuteBound(session, L"DELETE FROM AnaData WHERE TipoAna = ? AND IDAna = ?",
+                                        {tipoAna, idAna});
+            for (LONG kind : {CK_TELUFF, CK_TELCEL, CK_FAX, CK_EMAIL, CK_WEB})
+                for (const wxString& value : values[kind])
+                    if (SUCCEEDED(hr))
+                        hr = shvw::ExecuteBound(session,
+                                                L"INSERT INTO AnaData (Data, IDAna, Tipo, TipoAna) VALUES(?, ?, ?, ?)",
+                                                {value.ToStdWstring(), idAna, kind, tipoAna});
+            return FAILED(hr) ? hr : S_OK;
+        });
+    };
+    if (session.IsTransactionActive() || session.GetEngine() != db::Engine::SQLite)
+        return store();
+    // A card that keeps its work in a draft runs no transaction: the lists go into the draft
+    // whole or not at all inside a deferred one of their own, which writes only the connection's
+    // temporary tables and so takes no write lock of the shared file.
+    HRESULT hr = session.Execute(L"SAVEPOINT contact_lists");
+    if (FAILED(hr))
+        return hr;
+    hr = store();
+    if (FAILED(hr))
+        (void)session.Execute(L"ROLLBACK TO contact_lists");
+    const HRESULT released = session.Execute(L"RELEASE contact_lists");
+    return FAILED(hr) ? hr : released;
 }
 
 void CContactLists::Attach(const std::array<wxComboBox*, CK_COUNT>& boxes)

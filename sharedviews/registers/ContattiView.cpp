@@ -9,6 +9,7 @@
 #include "data/ContattiSet.h"
 #include "framework/BoundQuery.h"
 #include "map/ItalyFigures.h"
+#include "registers/CardDraft.h"
 #include "registers/CardSnapshot.h"
 #include "registers/ContactLists.h"
 #include "registers/FirstCont.h"
@@ -521,6 +522,10 @@ LRESULT CContattiView::OnOpen(WPARAM, LPARAM lParam)
     steps.run = [this, &set](bool navigation) { return RunSheet(*set, false, navigation); };
     steps.save = [&set] { return set->SetData(1); };
     steps.release = [&set] { set.reset(); };
+    steps.draft = [this](long id) {
+        return OpenCardDraft(registers::CardDraftSetup<ANAGRAFICHE::CContattiSet>("Contatti", id, ANA_CONTATTI));
+    };
+    steps.table = "Contatti";
     // The card writes the contact's further values as it goes: a cancel takes them back too.
     const LRESULT result = OpenCard(lParam, steps, true);
     m_cardMoved = nullptr;
@@ -548,6 +553,10 @@ LRESULT CContattiView::OnNew(WPARAM, LPARAM)
     steps.run = [this, &set](bool) { return RunSheet(*set, true, false); };
     steps.save = [&set] { return set->SetData(1); };
     steps.release = [&set] { set.reset(); };
+    steps.draft = [this](long id) {
+        return OpenCardDraft(registers::CardDraftSetup<ANAGRAFICHE::CContattiSet>("Contatti", id, ANA_CONTATTI));
+    };
+    steps.table = "Contatti";
     return NewCard(steps, "il contatto");
 }
 

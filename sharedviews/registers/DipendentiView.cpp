@@ -10,6 +10,7 @@
 #include "data/FillDipLavSet.h"
 #include "framework/BoundQuery.h"
 #include "map/ItalyFigures.h"
+#include "registers/CardDraft.h"
 #include "registers/CardSnapshot.h"
 #include "registers/EmployeeHours.h"
 #include "registers/EmployeePrintFields.h"
@@ -291,44 +292,40 @@ int CDipendentiView::RunSheet(ANAGRAFICHE::CDipendentiSet& set, bool wizard)
 
 LRESULT CDipendentiView::OnNew(WPARAM, LPARAM)
 {
-    if (!HasListCtrl())
-        return 0;
-    wxBusyCursor wait;
-    CardTransaction transaction;
-    if (!BeginCard(transaction, true))
-        return 0;
-    auto set = std::make_unique<ANAGRAFICHE::CDipendentiSet>(); // photo and notes: a large record
-    set->m_IDDittaParam = m_nIDDitta;
-    set->m_IDDipendenteParam = 0; // an empty rowset to insert into
-    HRESULT hr = set->OpenRowset(m_session);
-    if (hr != S_OK) {
-        GetOleError(FAILED(hr) ? hr : E_FAIL);
-        set.reset();
-        CancelCard(transaction, false);
-        return 0;
-    }
-    InitNewDipendente(*set, m_session, m_nIDDitta);
+    std::unique_ptr<ANAGRAFICHE::CDipendentiSet> set;
+    bool inserted = false;
+    CardSteps steps;
     // The row is written only at Finish.
-    if (RunSheet(*set, true) != ID_WIZFINISH) {
-        set.reset();
-        CancelCard(transaction, true);
-        return 0;
-    }
-    CutDates(*set);
-    hr = set->Insert(1);
-    if (hr == S_OK)
-        hr = set->GetData(0);
-    const long id = set->m_IDDipendente;
-    set.reset();
-    if (hr != S_OK) {
-        GetOleError(FAILED(hr) ? hr : E_FAIL);
-        CancelCard(transaction, true);
-        return 0;
-    }
-    if (!CommitCard(transaction))
-        return 0;
-    ShowNewRecord(id, "il dipendente");
-    return id;
+    steps.insert = [this, &set](long& id) {
+        set = std::make_unique<ANAGRAFICHE::CDipendentiSet>(); // photo and notes: a large record
+        set->m_IDDittaParam = m_nIDDitta;
+        set->m_IDDipendenteParam = 0; // an empty rowset to insert into
+        const HRESULT hr = set->OpenRowset(m_session);
+        if (hr != S_OK)
+            return FAILED(hr) ? hr : E_FAIL;
+        InitNewDipendente(*set, m_session, m_nIDDitta);
+        id = 0;
+        return S_OK;
+    };
+    steps.run = [this, &set](bool) { return RunSheet(*set, true); };
+    // A Finish tried again (the file busy, the wizard shown again) writes the row it inserted.
+    steps.save = [&set, &inserted] {
+        CutDates(*set);
+        if (inserted)
+            return set->SetData(1);
+        HRESULT hr = set->Insert(1);
+        if (hr == S_OK)
+            hr = set->GetData(0);
+        inserted = hr == S_OK;
+        return hr == S_OK ? S_OK : (FAILED(hr) ? hr : E_FAIL);
+    };
+    steps.savedId = [&set] { return static_cast<long>(set->m_IDDipendente); };
+    steps.release = [&set] { set.reset(); };
+    steps.draft = [this](long id) {
+        return OpenCardDraft(registers::CardDraftSetup<ANAGRAFICHE::CDipendentiSet>("Dipendenti", id));
+    };
+    steps.table = "Dipendenti";
+    return NewCard(steps, "il dipendente");
 }
 
 LRESULT CDipendentiView::OnOpen(WPARAM, LPARAM lParam)
@@ -356,6 +353,10 @@ LRESULT CDipendentiView::OnOpen(WPARAM, LPARAM lParam)
         return set->SetData(1);
     };
     steps.release = [&set] { set.reset(); };
+    steps.draft = [this](long id) {
+        return OpenCardDraft(registers::CardDraftSetup<ANAGRAFICHE::CDipendentiSet>("Dipendenti", id));
+    };
+    steps.table = "Dipendenti";
     return OpenCard(lParam, steps);
 }
 

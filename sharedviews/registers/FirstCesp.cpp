@@ -441,7 +441,8 @@ LRESULT CFirstCesp::OnSelVal(WPARAM wParam, LPARAM lParam)
         QuerySiblings(1, lParam);
         return 1;
     }
-    if (!m_pSet->IsOpen() || m_pSet->SetData(1) != S_OK)
+    // The record it leaves is written: asked first when another workstation changed it meanwhile.
+    if (!m_pSet->IsOpen() || (m_recordLeaving && !m_recordLeaving()) || m_pSet->SetData(1) != S_OK)
         return 0;
     const LONG left = m_pSet->m_IDCespite;
     if (m_pTouched)
@@ -462,6 +463,8 @@ LRESULT CFirstCesp::OnSelVal(WPARAM wParam, LPARAM lParam)
     }
     if (m_pTouched)
         m_pTouched->insert(static_cast<long>(lParam)); // its movements page writes its initial cost
+    if (m_recordMoved)
+        m_recordMoved();
     UpdateData(false);
     for (auto& account : m_accounts)
         account->ShowSelectedCode();

@@ -1,4 +1,5 @@
 #include "registers/FornitoriView.h"
+#include "registers/ContactLists.h"
 
 #include "ViewProtocol.h"
 #include "map/ItalyFigures.h"
@@ -65,7 +66,9 @@ CFornitoriView::CFornitoriView()
                        // supplier takes over the rows left behind.
                        {L"DELETE FROM Fornitori WHERE IDFornitore = ?"},
                        VIEW_KIND_ORDINI,
-                       L"SELECT IDFornitore FROM Fornitori WHERE IDFornitore = ? FOR UPDATE"})
+                       L"SELECT IDFornitore FROM Fornitori WHERE IDFornitore = ? FOR UPDATE",
+                       "Fornitori",
+                       ANA_FORNITORI})
 {
 }
 

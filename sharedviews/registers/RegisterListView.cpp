@@ -8,6 +8,7 @@
 #include "PropSheetEx.h"
 #include "ModelliView.h"
 #include "PropertiesDlg.h"
+#include "SaveRetry.h"
 #include "ViewProtocol.h"
 #include "map/CntItalyDlg.h"
 #include "DialogPhone.h"
@@ -1228,20 +1229,98 @@ LRESULT CRegisterListView::OpenCard(LPARAM lParam, const CardSteps& steps, bool 
         CancelCard(transaction, false);
         return 0;
     }
-    if (RunOpenedCard(steps, transaction.own) == IDOK) {
-        const HRESULT hr = steps.save();
-        if (SUCCEEDED(hr)) {
-            steps.release();
-            if (!CommitCard(transaction))
-                return 0;
-            ShowEdited(id);
-            return id;
+    while (RunOpenedCard(steps, transaction.own) == IDOK) {
+        HRESULT hr = steps.save();
+        if (SUCCEEDED(hr) && transaction.draft) {
+            long stored = id;
+            hr = StoreDraft(transaction, steps, stored);
+            if (hr == S_FALSE)
+                continue; // the card again, as typed
+            if (FAILED(hr))
+                break; // told
+        } else {
+            wxString refusal;
+            if (SUCCEEDED(hr) && steps.stored && (hr = steps.stored(id, refusal)) == S_FALSE) {
+                AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION, Frame());
+                break;
+            }
+            if (FAILED(hr)) {
+                GetOleError(hr);
+                break;
+            }
         }
-        GetOleError(hr);
+        steps.release();
+        if (!CommitCard(transaction))
+            return 0;
+        ShowEdited(id);
+        return id;
     }
     steps.release();
     CancelCard(transaction, true);
     return 0;
+}
+
+std::unique_ptr<db::CDraftTables> CRegisterListView::OpenCardDraft(const db::DraftSetup& setup)
+{
+    if (!db::CDraftTables::Supported(m_session) || m_session.IsTransactionActive())
+        return nullptr;
+    auto draft = std::make_unique<db::CDraftTables>(m_session);
+    if (draft->Open(setup) != S_OK)
+        return nullptr;
+    return draft;
+}
+
+HRESULT CRegisterListView::StoreDraft(CardTransaction& t, const CardSteps& steps, long& id)
+{
+    bool writeOver = false;
+    for (;;) {
+        db::DraftOutcome outcome;
+        bool busy = false;
+        wxString refusal;
+        const HRESULT hr = saveretry::Run(
+            m_session, Frame(),
+            [&] {
+                HRESULT step = m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED);
+                if (SUCCEEDED(step))
+                    step = t.draft->WriteBack(outcome, writeOver);
+                refusal.clear();
+                if (step == S_OK && steps.stored &&
+                    (step = steps.stored(static_cast<long>(outcome.StoredKey(steps.table, id)), refusal)) != S_FALSE &&
+                    SUCCEEDED(step))
+                    step = S_OK;
+                if (step == S_OK)
+                    step = m_session.Commit();
+                // Anything but a commit gives the file back at once, and the draft as it was.
+                if (step != S_OK && m_session.IsTransactionActive())
+                    m_session.Abort();
+                return step;
+            },
+            &busy);
+        if (hr == S_OK) {
+            id = static_cast<long>(outcome.StoredKey(steps.table, id));
+            return S_OK;
+        }
+        if (busy)
+            return S_FALSE; // told, and "Annulla" chosen: the card stays as typed
+        if (FAILED(hr)) {
+            GetOleError(hr);
+            return hr;
+        }
+        if (!refusal.empty()) {
+            AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION, Frame());
+            return S_FALSE;
+        }
+        // Another workstation changed what the card wrote (a record it moved through, its
+        // contact lists) meanwhile: written over only when the user says so.
+        const wxString question =
+            !steps.changedQuestion.empty()
+                ? steps.changedQuestion
+                : wxString(L"Un'altra postazione ha modificato i dati della scheda dopo la sua apertura. Salvare "
+                           L"comunque i dati della scheda al posto di quelli? Scegliere No per tornare alla scheda.");
+        if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION, Frame()) != IDYES)
+            return S_FALSE;
+        writeOver = true;
+    }
 }
 
 HRESULT CRegisterListView::MayWriteOver(const CardSteps& steps) const
@@ -1301,18 +1380,33 @@ LRESULT CRegisterListView::NewCard(const CardSteps& steps, const wxString& recor
         CancelCard(transaction, false);
         return 0;
     }
-    if (steps.run(false) == ID_WIZFINISH) {
+    while (steps.run(false) == ID_WIZFINISH) {
         hr = steps.save();
-        if (SUCCEEDED(hr)) {
-            if (steps.savedId)
-                id = steps.savedId();
-            steps.release();
-            if (!CommitCard(transaction))
-                return 0;
-            ShowNewRecord(id, record);
-            return id;
+        if (FAILED(hr)) {
+            GetOleError(hr);
+            break;
         }
-        GetOleError(hr);
+        if (steps.savedId)
+            id = steps.savedId();
+        if (transaction.draft) {
+            hr = StoreDraft(transaction, steps, id);
+            if (hr == S_FALSE)
+                continue; // the wizard again, as typed
+            if (FAILED(hr))
+                break; // told
+        } else if (wxString refusal; steps.stored && (hr = steps.stored(id, refusal)) != S_OK) {
+            if (hr == S_FALSE)
+                AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION, Frame());
+            else if (FAILED(hr))
+                GetOleError(hr);
+            if (hr == S_FALSE || FAILED(hr))
+                break;
+        }
+        steps.release();
+        if (!CommitCard(transaction))
+            return 0;
+        ShowNewRecord(id, record);
+        return id;
     }
     steps.release();
     CancelCard(transaction, true);

@@ -20,6 +20,7 @@
 #include <functional>
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CDrawObj;
@@ -210,7 +211,18 @@ protected:
         wxString changedQuestion;
         // The card's draft (BeginCard) for the record's id (0 a new one); none without it.
         std::function<std::unique_ptr<db::CDraftTables>(long id)> draft;
+        // The record's table: a new record written back from the draft has its stored key there.
+        std::string table;
+        // What is written with the record once it has its stored key (its summary rows, say): right
+        // after save, or with a draft inside the write-back's transaction. S_FALSE refuses the
+        // save, `refusal` saying why: the card is shown again as typed. Optional.
+        std::function<HRESULT(long id, wxString& refusal)> stored;
     };
+    // The draft a card of the view's own transaction keeps its work in while a person types (an
+    // SQLite file: nothing is written, and no lock of the file held, until OK or Finish); null
+    // when the card works in a transaction as ever (the server, whose open transaction holds no
+    // lock that others wait for; a transaction of the host's running; a draft that cannot open).
+    std::unique_ptr<db::CDraftTables> OpenCardDraft(const db::DraftSetup& setup);
     // WM_RECORDOPEN: the record lParam names (0: the one selected row), when it is listed, in
     // its card inside a transaction; its id when saved, else 0. With `savepoint` a cancel
     // inside the host's transaction takes back what the card wrote besides the record.
@@ -324,6 +336,12 @@ private:
     // The comparison of CardSteps::changedElsewhere and its question: S_OK to write the card
     // (unchanged elsewhere, or Yes), S_FALSE for No, or the comparison's failure.
     HRESULT MayWriteOver(const CardSteps& steps) const;
+    // OK or Finish of a card that keeps its work in a draft, once the card has saved into it: the
+    // draft written back in a short transaction of its own and committed. S_OK when stored (the
+    // record's stored key in `id`); S_FALSE when the user goes back to the card as typed (another
+    // workstation holding the file past the wait and "Annulla" chosen, or changes made elsewhere
+    // meanwhile not to be written over), nothing written; a failure, shown, otherwise.
+    HRESULT StoreDraft(CardTransaction& t, const CardSteps& steps, long& id);
     void PrintCard(wxDC& dc, const CPrintPageInfo& page);
     void PrintList(wxDC& dc, const CPrintPageInfo& page);
     // Takes every drawing object (the row copies too) out of the document.

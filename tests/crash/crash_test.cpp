@@ -23,6 +23,7 @@
 #include "conn/NewDatabaseFile.h"
 #include "conn/SchemaReplay.h"
 #include "data/BolleSet.h"
+#include "data/ClientiSet.h"
 #include "data/DitteSet.h"
 #include "data/PNSet.h"
 #include "data/schema/SharedSchema.h"
@@ -30,6 +31,8 @@
 #include "docpages/DocRowWrite.h"
 #include "docpages/StockPlacement.h"
 #include "docviews/DocSheet.h"
+#include "registers/CardDraft.h"
+#include "registers/ContactLists.h"
 #include "win/durable.h"
 #include "win/folders.h"
 #include "win/oledate.h"
@@ -895,6 +898,119 @@ TEST(Crash, DocumentDraftOnOneFile)
                                    "(SELECT 1 FROM SottoBolle r WHERE r.IDSottoBolla = m.IDSottoMov)")
                  .empty())
             tally.Fault(tally.corrupt, "rows without their note");
+        tally.Count(o, before);
+    }
+    crash::Report(name, delays, tally);
+}
+
+// ---- A register card's draft on one SQLite file ------------------------------------------
+
+// One new customer as its card makes it on one SQLite file: the draft opened, the empty record
+// inserted, its two telephones stored and its name written (all in the draft), then OK: the draft
+// written back and committed. Says "typing", "commit" and "committed" with the customer's code.
+int DraftedCustomer(Channel& channel, db::CSession& s, long long code)
+{
+    const std::string n = std::to_string(code);
+    auto draft = std::make_unique<db::CDraftTables>(s);
+    if (draft->Open(registers::CardDraftSetup<ANAGRAFICHE::CClientiSet>("Clienti", 0, ANA_CLIENTI)) != S_OK)
+        return 10;
+    channel.Say("typing " + n);
+    auto set = std::make_unique<ANAGRAFICHE::CClientiSet>();
+    set->m_IDDittaParam = 1;
+    set->m_IDClienteParam = 0;
+    if (set->OpenRowset(s) != S_OK)
+        return 11;
+    set->m_IDDitta = 1;
+    set->m_IDDittaStatus = DBSTATUS_S_OK;
+    if (set->Insert(1) != S_OK || set->GetData(0) != S_OK)
+        return 12;
+    ContactValues values;
+    values[CK_TELUFF] = {wxString("0371 ") + n, wxString("02 ") + n};
+    if (StoreContactValues(s, ANA_CLIENTI, set->m_IDCliente, values) != S_OK)
+        return 13;
+    const std::wstring text = db::FromUtf8(n);
+    std::wcsncpy(set->m_Codice, text.c_str(), 10);
+    set->m_CodiceLength = text.size() * sizeof(wchar_t);
+    set->m_CodiceStatus = DBSTATUS_S_OK;
+    if (set->SetData(1) != S_OK)
+        return 14;
+    set.reset();
+    channel.Say("commit " + n);
+    db::DraftOutcome outcome;
+    if (s.StartTransaction() != S_OK || draft->WriteBack(outcome) != S_OK || s.Commit() != S_OK)
+        return 15;
+    channel.Say("committed " + n);
+    return 0;
+}
+
+// The writer makes customers one after the other, each killed anywhere from the card's draft to
+// its commit: a customer whose commit the writer saw is there with both telephones on its stored
+// key; one it was committing is whole or absent; one it was typing left nothing.
+TEST(Crash, CustomerCardDraftOnOneFile)
+{
+    const Budget budget(60, 6s);
+    const ScratchDatabase scratch(true, "card");
+    const std::wstring& connection = scratch.connection;
+    {
+        db::CDataSource ds;
+        db::CSession s;
+        ASSERT_EQ(scratch.Open(ds, s), "");
+        ASSERT_EQ(shschema::CreateSharedTables(s), S_OK);
+    }
+    const std::string name = "customer card draft (SQLite)";
+    Delays delays(name);
+    Tally tally;
+    std::set<long long> committed, uncertain;
+    long long next = 1;
+    while (budget.More(tally.runs)) {
+        const long long first = next;
+        const Outcome o = RunWriter(
+            [&](Channel& channel) {
+                db::CDataSource ds;
+                db::CSession s;
+                if (!fixtures::Open(ds, s, connection).empty())
+                    return 2;
+                channel.Ready();
+                for (long long code = first;; ++code)
+                    if (const int failed = DraftedCustomer(channel, s, code))
+                        return failed;
+            },
+            delays.Within(40ms));
+        const int before = tally.Faults();
+        CheckWriter(tally, o);
+        NoteCommitted(o, committed);
+        const long long committing = o.Last("commit");
+        if (committing >= 0 && !committed.count(committing))
+            uncertain.insert(committing);
+        next = std::max(next, std::max(committing, o.Last("typing")) + 1);
+
+        db::CDataSource ds;
+        db::CSession s;
+        if (!scratch.Reopen(tally, ds, s)) {
+            tally.Count(o, before);
+            break;
+        }
+        std::set<long long> there;
+        for (const auto& r : upgradetest::Query(
+                 s, "SELECT c.Codice, (SELECT COUNT(*) FROM AnaData a WHERE a.TipoAna = 1 AND a.Tipo = 0 AND a.IDAna = "
+                    "c.IDCliente AND (a.Data = '0371 ' || c.Codice OR a.Data = '02 ' || c.Codice)) FROM Clienti c")) {
+            if (r.size() != 2)
+                continue;
+            const long long code = std::stoll(r[0]);
+            there.insert(code);
+            if (!committed.count(code) && !uncertain.count(code))
+                tally.Fault(tally.corrupt, "customer " + r[0] + " is there but was never committed");
+            if (r[1] != "2")
+                tally.Fault(tally.corrupt, "customer " + r[0] + " holds " + r[1] + " of its two telephones");
+        }
+        for (long long code : committed)
+            if (!there.count(code))
+                tally.Fault(tally.lostRows, "committed customer " + std::to_string(code) + " is missing");
+        if (!upgradetest::Query(s, "SELECT 1 FROM Clienti WHERE IDCliente >= 1500000000 OR Codice IS NULL UNION ALL "
+                                   "SELECT 1 FROM AnaData WHERE IDAna >= 1500000000 OR NOT EXISTS (SELECT 1 FROM "
+                                   "Clienti c WHERE c.IDCliente = AnaData.IDAna)")
+                 .empty())
+            tally.Fault(tally.corrupt, "a draft's key or half a customer reached the file");
         tally.Count(o, before);
     }
     crash::Report(name, delays, tally);

@@ -6,6 +6,7 @@
 
 #include "Gui.h"
 #include "MessageBoxHook.h"
+#include "CardOnSharedFile.h"
 #include "OpenedCardChanged.h"
 #include "WhenShown.h"
 #include "PdfText.h"
@@ -465,14 +466,27 @@ TEST_P(ArticoliViewTest, OKRewritesTheSummaryOfEveryArticleTheCardStored)
 // Another workstation changes the article while the card is open: asked at OK, nothing lost.
 TEST_P(ArticoliViewTest, ACardSavedOverAnotherWorkstationsChangesAsksAndKeepsTheTypedCard)
 {
-    if (GetParam() != db::Engine::PostgreSQL)
-        GTEST_SKIP() << "a SQLite card holds the file's write lock while it is open";
     frame->ServeViews();
     Show();
     shvwtest::ExpectOpenedCardAskedWhenChanged(m_dataSource, List(),
                                                [this](const std::wstring& sql) { return Scalar(sql.c_str()); },
                                                {L"Articoli", L"IDArticolo", caldaia, L"Codice", L"'A001'", CFirstArt::IDC_EDIT_DESCRIZIONE,
                                                  L"Descrizione", L"Caldaia rinnovata", L"L'articolo"});
+    EXPECT_FALSE(m_session.IsTransactionActive());
+}
+
+// Another workstation saves while a card is open here, new or stored: nothing waits for the card,
+// which then lands with its own key; Annulla leaves nothing.
+TEST_P(ArticoliViewTest, AnOpenCardLetsAnotherWorkstationSave)
+{
+    frame->ServeViews();
+    Show();
+    shvwtest::CardOnSharedFile c{L"Articoli", L"IDArticolo", caldaia,
+                                 L"(IDDitta, Codice, Descrizione) VALUES (1, NULL, 'Altra postazione')",
+                                 CFirstArt::IDC_EDIT_DESCRIZIONE, L"Descrizione", 0, 0};
+    c.newTakesTyped = false; // a new article's page asks for more
+    shvwtest::ExpectTheCardHoldsNoLockWhileOpen(m_dataSource, List(),
+                                                [this](const std::wstring& sql) { return Scalar(sql.c_str()); }, c);
     EXPECT_FALSE(m_session.IsTransactionActive());
 }
 

@@ -2,6 +2,7 @@
 // columns, the type-ahead search, the card's transaction with the deadlines recomputed, the
 // deletes refused while a vehicle is in use, and the deadlines already past at start-up.
 #include "AutomezziFixture.h"
+#include "CardOnSharedFile.h"
 #include "OpenedCardChanged.h"
 
 #include "PropSheetEx.h"
@@ -295,14 +296,24 @@ TEST_P(AutomezziCardTest, ASummaryRowRefusedStoresNothing)
 // Another workstation changes the vehicle while the card is open: asked at OK, nothing lost.
 TEST_P(AutomezziCardTest, ACardSavedOverAnotherWorkstationsChangesAsksAndKeepsTheTypedCard)
 {
-    if (GetParam() != db::Engine::PostgreSQL)
-        GTEST_SKIP() << "a SQLite card holds the file's write lock while it is open";
     frame->ServeViews();
     Show();
     shvwtest::ExpectOpenedCardAskedWhenChanged(m_dataSource, List(),
                                                [this](const std::wstring& sql) { return Scalar(sql.c_str()); },
                                                {L"Automezzi", L"IDAutomezzo", ab1, L"Targa", L"'AA111AA'", CFirstAuto::IDC_EDIT_NOME, L"Nome",
                                                  L"Furgone nuovo", L"L'automezzo"});
+    EXPECT_FALSE(m_session.IsTransactionActive());
+}
+
+// Another workstation saves while a card is open here, new or stored: nothing waits for the card,
+// which then lands with its own key; Annulla leaves nothing.
+TEST_P(AutomezziCardTest, AnOpenCardLetsAnotherWorkstationSave)
+{
+    frame->ServeViews();
+    Show();
+    shvwtest::ExpectTheCardHoldsNoLockWhileOpen(m_dataSource, List(),
+                                                [this](const std::wstring& sql) { return Scalar(sql.c_str()); },
+                                                {L"Automezzi", L"IDAutomezzo", ab1, L"(IDDitta, Nome, Targa) VALUES (1, 'Altra postazione', 'ZZ999ZZ')", CFirstAuto::IDC_EDIT_NOME, L"Nome", 0, -1});
     EXPECT_FALSE(m_session.IsTransactionActive());
 }
 

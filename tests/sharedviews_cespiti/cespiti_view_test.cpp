@@ -7,6 +7,7 @@
 
 #include "Gui.h"
 #include "ListFilters.h"
+#include "CardOnSharedFile.h"
 #include "MessageBoxHook.h"
 #include "OtherWorkstation.h"
 #include "TestFrame.h"
@@ -388,6 +389,63 @@ TEST_P(CespitiViewTest, ADeleteWaitsForACardBeingSavedAndTakesItsNewMovementsToo
     EXPECT_FALSE(mine.IsTransactionActive());
     if (other.IsTransactionActive())
         other.Abort();
+}
+
+// The card's record toolbar writes the asset it leaves: changed by another workstation since the
+// card read it, the move asks first, as OK does. No keeps the card on that asset as typed and
+// writes nothing; Yes writes the card over it and moves on.
+TEST_P(CespitiViewTest, AMoveToAnotherAssetAsksBeforeWritingOverAnotherWorkstationsChanges)
+{
+    frame->ServeViews();
+    Show();
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    const std::wstring key = L" WHERE IDCespite = " + std::to_wstring(caldaia);
+    const wxString question = L"Il cespite è stato modificato in un'altra postazione dopo l'apertura della scheda. "
+                              L"Salvare comunque i dati della scheda al posto di quelli? Scegliere No per tornare alla "
+                              L"scheda.";
+    long long keptOnNo = -1;
+    testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
+        auto* first = static_cast<CFirstCesp*>(s.GetPage(0));
+        testenv::PumpEvents();
+        auto* codice = static_cast<wxTextCtrl*>(first->FindWindow(CFirstCesp::IDC_EDIT_CODICE));
+        ASSERT_EQ(other.Execute((L"UPDATE Cespiti SET Descrizione = 'Caldaia altrove'" + key).c_str()), S_OK);
+        codice->ChangeValue("CES101");
+        hook.Answer(wxID_NO);
+        EXPECT_EQ(SendMessage(first, WM_SELVAL, 1, furgone), 1);
+        EXPECT_EQ(SendMessage(first, WM_SELVAL, 0, furgone), 0);
+        EXPECT_EQ(first->m_pSet->m_IDCespite, caldaia);
+        EXPECT_EQ(codice->GetValue(), "CES101");
+        keptOnNo = Count(L"SELECT COUNT(*) FROM Cespiti" + key + L" AND Descrizione = 'Caldaia altrove' AND Codice = 'CES001'");
+        ASSERT_EQ(other.Execute((L"UPDATE Cespiti SET Descrizione = 'Caldaia di nuovo'" + key).c_str()), S_OK);
+        hook.Answer(wxID_YES);
+        EXPECT_EQ(SendMessage(first, WM_SELVAL, 1, furgone), 1);
+        EXPECT_EQ(SendMessage(first, WM_SELVAL, 0, furgone), 1);
+        EXPECT_EQ(first->m_pSet->m_IDCespite, furgone);
+        ASSERT_TRUE(testenv::ClickButton(&s, wxID_OK));
+    });
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, caldaia), caldaia) << hook.last();
+    EXPECT_EQ(keptOnNo, 1);
+    ASSERT_EQ(hook.messages().size(), 2u);
+    for (const wxString& m : hook.messages())
+        EXPECT_EQ(m, question);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Cespiti" + key + L" AND Codice = 'CES101' AND Descrizione = 'Caldaia'"), 1);
+    EXPECT_FALSE(m_session.IsTransactionActive());
+}
+
+// Another workstation saves while a card is open here, new or stored: nothing waits for the card,
+// which then lands with its own key; Annulla leaves nothing.
+TEST_P(CespitiViewTest, AnOpenCardLetsAnotherWorkstationSave)
+{
+    frame->ServeViews();
+    Show();
+    shvwtest::CardOnSharedFile c{L"Cespiti", L"IDCespite", caldaia,
+                                 L"(IDDitta, Codice, Descrizione, Valore) VALUES (1, 'CES900', 'Altra postazione', 10)",
+                                 CFirstCesp::IDC_EDIT_CODICE, L"Codice", 0, 0};
+    c.newTakesTyped = false; // a new asset's page asks for its value too
+    shvwtest::ExpectTheCardHoldsNoLockWhileOpen(m_dataSource, List(), [this](const std::wstring& sql) { return Count(sql); },
+                                                c);
+    EXPECT_FALSE(m_session.IsTransactionActive());
 }
 
 SHVW_ENGINES(CespitiViewTest);

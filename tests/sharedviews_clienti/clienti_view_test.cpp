@@ -5,6 +5,7 @@
 // registers: an instantiation's prefix ("Clienti/", "Fornitori/") names the register.
 #include "SharedSchema.h"
 
+#include "CardOnSharedFile.h"
 #include "Gui.h"
 #include "ListViewTest.h"
 #include "MessageBoxHook.h"
@@ -19,6 +20,7 @@
 #include "ViewProtocol.h"
 #include "registers/ClientiView.h"
 #include "registers/FirstCli.h"
+#include "registers/FirstFor.h"
 #include "data/ClientiSet.h"
 #include "registers/FornitoriView.h"
 #include "map/CntItalyDlg.h"
@@ -396,8 +398,6 @@ TEST_P(ClientiViewTest, DeleteChecksStopEverythingAndAConfirmedDeleteRemovesTheR
 // again as typed, and its next OK writes it.
 TEST_P(ClientiViewTest, ACardSavedOverAnotherWorkstationsChangesAsksAndKeepsTheTypedCard)
 {
-    if (GetParam() != db::Engine::PostgreSQL)
-        GTEST_SKIP() << "a SQLite card holds the file's write lock while it is open";
     frame->ServeViews();
     Show();
     testenv::MessageBoxHook hook;
@@ -444,13 +444,10 @@ TEST_P(ClientiViewTest, ACardSavedOverAnotherWorkstationsChangesAsksAndKeepsTheT
 }
 
 // The card's record toolbar writes the customer it leaves: changed by another workstation since the
-// card read it (on the server: a SQLite card holds the file's write lock), the move asks first, as
-// OK does. No keeps the card on that customer as typed and writes nothing; Yes writes the card over
+// card read it, the move asks first, as OK does. No keeps the card on that customer as typed and writes nothing; Yes writes the card over
 // it and moves on; a customer unchanged meanwhile is left without a question.
 TEST_P(ClientiViewTest, AMoveToAnotherCustomerAsksBeforeWritingOverAnotherWorkstationsChanges)
 {
-    if (GetParam() != db::Engine::PostgreSQL)
-        GTEST_SKIP() << "a SQLite card holds the file's write lock while it is open";
     frame->ServeViews();
     Show();
     testenv::MessageBoxHook hook;
@@ -659,12 +656,9 @@ TEST_P(RegisterViewTest, WhatAnotherWorkstationSavedMeanwhileKeepsEverySelectedP
 }
 
 // Another workstation posts an entry of the party while its card is open here: OK writes the
-// card, never the balance it read at open. (On SQLite the open card holds the file's write lock,
-// so the posting waits for it; the record classes' suite shows the same write there.)
+// card, never the balance it read at open.
 TEST_P(RegisterViewTest, ACardSavedAfterAnotherWorkstationPostedKeepsTheNewBalance)
 {
-    if (GetParam() != db::Engine::PostgreSQL)
-        GTEST_SKIP() << "a SQLite card holds the file's write lock while it is open";
     frame->ServeViews();
     Show();
     testenv::MessageBoxHook hook;
@@ -680,6 +674,66 @@ TEST_P(RegisterViewTest, ACardSavedAfterAnotherWorkstationPostedKeepsTheNewBalan
     EXPECT_EQ(Rows(L" WHERE " + std::wstring(reg->key) + L" = " + std::to_wstring(rossi) +
                    L" AND Dare = 1220 AND Avere = 0 AND Saldo = 1220 AND RagSoc = 'Rossi'"),
               1);
+}
+
+// Another workstation saves parties while a card is open here, new or stored: nothing waits for
+// the card, which then lands with its own key and its list of telephones; Annulla leaves nothing.
+TEST_P(RegisterViewTest, AnOpenCardLetsAnotherWorkstationSave)
+{
+    frame->ServeViews();
+    Show();
+    const bool clienti = reg == &kClienti;
+    shvwtest::ExpectTheCardHoldsNoLockWhileOpen(
+        m_dataSource, List(), [this](const std::wstring& sql) { return Scalar(sql.c_str()); },
+        {reg->table, reg->key, rossi,
+         L"(IDDitta, Codice, RagSoc, PerSoc, Sesso, Nazione) VALUES (1, NULL, 'Altra postazione', 0, 0, 'IT')",
+         clienti ? static_cast<int>(CFirstCli::IDC_EDIT_NOME) : static_cast<int>(CFirstFor::IDC_EDIT_NOME), L"Nome",
+         clienti ? static_cast<int>(CFirstCli::IDC_COMBO_TELUFF) : static_cast<int>(CFirstFor::IDC_COMBO_TELUFF),
+         clienti ? 1 : 2});
+}
+
+// The card's OK finds the file held by another workstation's save past the wait: the user is told,
+// the card kept, and Riprova once the other has committed stores it.
+TEST_P(RegisterViewTest, ABusyFileAtOkOffersRiprovaAndKeepsTheCard)
+{
+    if (GetParam() != db::Engine::SQLite)
+        GTEST_SKIP() << "the server holds rows, not the whole database";
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    testenv::LockWaitForTest shortWait(300);
+    db::CSession mine; // opened under the shorter wait
+    ASSERT_EQ(mine.Open(m_dataSource), S_OK);
+    frame->ServeViews();
+    Show(&mine);
+    testenv::MessageBoxHook hook;
+    int busy = 0;
+    testenv::WhenShown when;
+    when.On(saveretry::BusyMessage(), [&] {
+        ++busy;
+        ASSERT_EQ(other.Commit(), S_OK);
+    });
+    const std::wstring key = L" WHERE " + std::wstring(reg->key) + L" = " + std::to_wstring(rossi);
+    testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
+        ASSERT_EQ(other.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+        ASSERT_EQ(other.Execute((L"UPDATE " + std::wstring(reg->table) + L" SET TelUff = '02 999' WHERE " + reg->key +
+                                 L" = " + std::to_wstring(order))
+                                    .c_str()),
+                  S_OK);
+        auto* nome = dynamic_cast<wxTextCtrl*>(
+            wxWindow::FindWindowById(reg == &kClienti ? static_cast<int>(CFirstCli::IDC_EDIT_NOME)
+                                                      : static_cast<int>(CFirstFor::IDC_EDIT_NOME),
+                                     &s));
+        ASSERT_NE(nome, nullptr);
+        nome->ChangeValue("Giuseppe");
+        EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
+    });
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, rossi), rossi) << hook.last();
+    EXPECT_EQ(busy, 1);
+    EXPECT_EQ(Rows(key + L" AND Nome = 'Giuseppe'"), 1);
+    EXPECT_EQ(Rows(L" WHERE TelUff = '02 999'"), 1);
+    EXPECT_FALSE(mine.IsTransactionActive());
+    if (other.IsTransactionActive())
+        other.Abort();
 }
 
 // A commit the engine refuses (a check deferred to the commit) leaves no transaction open on

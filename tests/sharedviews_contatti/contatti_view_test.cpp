@@ -7,6 +7,7 @@
 #include "Gui.h"
 #include "HeaderFilters.h"
 #include "MessageBoxHook.h"
+#include "CardOnSharedFile.h"
 #include "OpenedCardChanged.h"
 #include "TestFrame.h"
 
@@ -421,14 +422,24 @@ TEST_P(ContattiViewTest, AddToCustomersCopiesTheNewContactsAllOrNothing)
 // Another workstation changes the contact while the card is open: asked at OK, nothing lost.
 TEST_P(ContattiViewTest, ACardSavedOverAnotherWorkstationsChangesAsksAndKeepsTheTypedCard)
 {
-    if (GetParam() != db::Engine::PostgreSQL)
-        GTEST_SKIP() << "a SQLite card holds the file's write lock while it is open";
     frame->ServeViews();
     Show();
     shvwtest::ExpectOpenedCardAskedWhenChanged(m_dataSource, List(),
                                                [this](const std::wstring& sql) { return Scalar(sql.c_str()); },
                                                {L"Contatti", L"IDContatto", beta, L"RagSoc", L"'Beta'", CFirstCont::IDC_EDIT_NOME, L"Nome",
                                                  L"Giuseppe", L"Il contatto"});
+    EXPECT_FALSE(m_session.IsTransactionActive());
+}
+
+// Another workstation saves while a card is open here, new or stored: nothing waits for the card,
+// which then lands with its own key; Annulla leaves nothing.
+TEST_P(ContattiViewTest, AnOpenCardLetsAnotherWorkstationSave)
+{
+    frame->ServeViews();
+    Show();
+    shvwtest::ExpectTheCardHoldsNoLockWhileOpen(m_dataSource, List(),
+                                                [this](const std::wstring& sql) { return Scalar(sql.c_str()); },
+                                                {L"Contatti", L"IDContatto", beta, L"(IDDitta, RagSoc, PerSoc) VALUES (1, 'Altra postazione', 0)", CFirstCont::IDC_EDIT_NOME, L"Nome", CFirstCont::IDC_COMBO_TELUFF, 0});
     EXPECT_FALSE(m_session.IsTransactionActive());
 }
 

@@ -3,6 +3,7 @@
 // working time from the company's hours, the deletes refused while an employee is in use,
 // dialling from the telephone icons and the map.
 #include "DipendentiFixture.h"
+#include "CardOnSharedFile.h"
 #include "OpenedCardChanged.h"
 
 #include "AvvisoDlg.h"
@@ -365,14 +366,24 @@ TEST_P(DipendentiCardTest, AStoredFiscalCodeWithAWrongCheckCharacterIsAskedAbout
 // Another workstation changes the employee while the card is open: asked at OK, nothing lost.
 TEST_P(DipendentiCardTest, ACardSavedOverAnotherWorkstationsChangesAsksAndKeepsTheTypedCard)
 {
-    if (GetParam() != db::Engine::PostgreSQL)
-        GTEST_SKIP() << "a SQLite card holds the file's write lock while it is open";
     frame->ServeViews();
     Show();
     shvwtest::ExpectOpenedCardAskedWhenChanged(m_dataSource, List(),
                                                [this](const std::wstring& sql) { return Scalar(sql.c_str()); },
                                                {L"Dipendenti", L"IDDipendente", d02, L"Cognome", L"'Rossi'", CFirstDip::IDC_EDIT_NOME, L"Nome", L"Giuseppe",
                                                  L"Il dipendente"});
+    EXPECT_FALSE(m_session.IsTransactionActive());
+}
+
+// Another workstation saves while a card is open here, new or stored: nothing waits for the card,
+// which then lands with its own key; Annulla leaves nothing.
+TEST_P(DipendentiCardTest, AnOpenCardLetsAnotherWorkstationSave)
+{
+    frame->ServeViews();
+    Show();
+    shvwtest::ExpectTheCardHoldsNoLockWhileOpen(m_dataSource, List(),
+                                                [this](const std::wstring& sql) { return Scalar(sql.c_str()); },
+                                                {L"Dipendenti", L"IDDipendente", d02, L"(IDDitta, Cognome) VALUES (1, 'Altra postazione')", CFirstDip::IDC_EDIT_NOME, L"Nome", 0, -1});
     EXPECT_FALSE(m_session.IsTransactionActive());
 }
 

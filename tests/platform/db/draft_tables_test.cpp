@@ -458,6 +458,49 @@ TEST_F(DraftTablesTest, ChangesOfAnotherWorkstationToTheWatchedRowsRefuseTheWrit
     }
 }
 
+// A table the draft writes only in some columns: a shared row it changed is written back in those
+// columns alone, so what another workstation wrote meanwhile in the others stays (and refuses
+// nothing); a change elsewhere to a column of the draft's still refuses, until the caller writes
+// over it.
+TEST_F(DraftTablesTest, ATableWrittenInSomeColumnsKeepsTheOthersAsStored)
+{
+    const struct {
+        const char* what;
+        const wchar_t* other;
+        bool writeOver;
+        HRESULT result;
+        const char* stored; // Numero and Totale of document 1 afterwards
+    } cases[] = {
+        {"the other's column kept", L"UPDATE Doc SET Totale = 99 WHERE IDDoc = 1", false, S_OK,
+         "1bis|99"},
+        {"the draft's column refuses", L"UPDATE Doc SET Numero = '7' WHERE IDDoc = 1", false, S_FALSE,
+         "7|30"},
+        {"written over when asked", L"UPDATE Doc SET Numero = '7', Totale = 99 WHERE IDDoc = 1", true, S_OK,
+         "1bis|99"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db::DraftSetup setup;
+        setup.tables = {"Doc"};
+        setup.written = {{"Doc", {"Numero", "Data"}}};
+        m_draft = std::make_unique<db::CDraftTables>(m_mine);
+        ASSERT_EQ(m_draft->Open(setup), S_OK);
+        Exec(m_mine, L"UPDATE Doc SET Numero = '1bis', Totale = 1 WHERE IDDoc = 1");
+        Exec(m_other, c.other);
+        db::DraftOutcome outcome;
+        ASSERT_EQ(m_mine.StartTransaction(), S_OK);
+        const HRESULT hr = m_draft->WriteBack(outcome, c.writeOver);
+        EXPECT_EQ(hr, c.result);
+        if (hr == S_OK)
+            EXPECT_EQ(m_mine.Commit(), S_OK);
+        else
+            m_mine.Abort();
+        EXPECT_EQ(Rows(m_other, "SELECT Numero, Totale FROM Doc WHERE IDDoc = 1"), c.stored);
+        m_draft.reset();
+        Exec(m_other, L"UPDATE Doc SET Numero = '1', Totale = 30 WHERE IDDoc = 1");
+    }
+}
+
 // A WriteBack whose transaction rolls back leaves the file as it was and the draft as it was, to
 // be written back again.
 TEST_F(DraftTablesTest, ARolledBackWriteBackBringsTheDraftBack)

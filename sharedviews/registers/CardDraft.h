@@ -1,0 +1,43 @@
+// What a register card writes while it is open, for the draft it keeps its work in on an SQLite
+// file (CRegisterListView::OpenCardDraft): the record's table, whose stored rows the card writes
+// only in its own columns (accessor 1: the balances the postings keep are never written back,
+// nor compared), and a party's or contact's lists of telephones and addresses (AnaData of its
+// register, keyed to the record; those of a stored record watched, so that lists another
+// workstation stored meanwhile are not silently replaced).
+#pragma once
+
+#include "db/ColumnMap.h"
+#include "db/DraftTables.h"
+
+#include <memory>
+#include <string>
+
+namespace registers {
+
+// The register of the AnaData rows a card keeps (AnaData.TipoAna); kNoContactLists for none.
+constexpr int kNoContactLists = -1;
+
+template <class Set>
+db::DraftSetup CardDraftSetup(const std::string& table, long id, int contactLists = kNoContactLists)
+{
+    db::DraftSetup setup;
+    setup.tables = {table};
+    db::DraftColumns written{table, {}};
+    auto set = std::make_unique<Set>(); // a large record
+    db::RecordMap map;
+    db::ColumnMap columns(map);
+    set->BindColumns(columns);
+    for (const db::Binding& b : map.columns)
+        if (b.accessor == 1 && !b.name.empty())
+            written.columns.push_back(b.name);
+    setup.written.push_back(std::move(written));
+    if (contactLists != kNoContactLists) {
+        setup.tables.push_back("AnaData");
+        setup.references.push_back({"AnaData", "IDAna", table, "TipoAna", contactLists});
+        if (id > 0)
+            setup.watches.push_back({"AnaData", "TipoAna = ? AND IDAna = ?", {contactLists, id}});
+    }
+    return setup;
+}
+
+} // namespace registers
