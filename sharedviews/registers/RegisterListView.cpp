@@ -1231,7 +1231,8 @@ LRESULT CRegisterListView::OpenCard(LPARAM lParam, const CardSteps& steps, bool 
     }
     while (RunOpenedCard(steps, transaction.own) == IDOK) {
         HRESULT hr = steps.save();
-        if (SUCCEEDED(hr) && transaction.draft) {
+        // A sheet that stores at its own Finish has written its draft back already.
+        if (SUCCEEDED(hr) && transaction.draft && transaction.draft->IsOpen()) {
             long stored = id;
             hr = StoreDraft(transaction, steps, stored);
             if (hr == S_FALSE)
@@ -1388,7 +1389,7 @@ LRESULT CRegisterListView::NewCard(const CardSteps& steps, const wxString& recor
         }
         if (steps.savedId)
             id = steps.savedId();
-        if (transaction.draft) {
+        if (transaction.draft && transaction.draft->IsOpen()) {
             hr = StoreDraft(transaction, steps, id);
             if (hr == S_FALSE)
                 continue; // the wizard again, as typed
