@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache pkg-config git lld
   libwxgtk3.2-dev
   libsqlite3-dev sqlite3
   libpq-dev postgresql postgresql-contrib

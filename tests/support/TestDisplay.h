@@ -95,6 +95,11 @@ inline void UseTestDisplay(std::unique_ptr<OwnDisplay>& own)
     }
     if (!display.empty())
         ::setenv("DISPLAY", display.c_str(), 1);
+    // No window of ours draws with OpenGL, yet the toolkit opens the GL library when it opens the
+    // display, to choose its visuals; the software renderer then moves the process onto every
+    // CPU in turn to learn their layout, which costs each test process up to a second when the
+    // run keeps every core busy (and steps outside the cores it was given).
+    ::setenv("GDK_GL", "disable", 0);
     // The display is given to this process: a test program it starts again (on a screen of
     // another depth, say) takes the DISPLAY it is started with.
     ::unsetenv("CTEST_RESOURCE_GROUP_COUNT");
