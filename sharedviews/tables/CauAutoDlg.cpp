@@ -5,6 +5,7 @@
 #include "Lookups.h"
 #include "ViewProtocol.h"
 #include "db/Savepoint.h"
+#include "docpages/DocReferences.h"
 #include "framework/BoundQuery.h"
 #include "tables/CausaleModel.h"
 #include "tables/PagamentiDialog.h"
@@ -531,6 +532,29 @@ HRESULT CCauAutoDlg::WriteCategories()
     return S_OK;
 }
 
+HRESULT CCauAutoDlg::HoldSource(wxString& refusal)
+{
+    // Another workstation's delete of the warehouse or department checks the causals under its
+    // own lock, which cannot see this one until it is committed: held here, that delete waits for
+    // the commit and then finds the causal naming them; one deleted already refuses the OK.
+    const TABELLE::CCauAutoSet& r = *m_pCauAuto;
+    if (!IsWarehouseMode())
+        return S_OK;
+    std::vector<docpages::DocReference> refs;
+    using Kind = docpages::DocReference::Kind;
+    if (r.m_IDMagForStatus == DBSTATUS_S_OK && r.m_IDMagFor > 0)
+        refs.push_back({Kind::Warehouse, r.m_IDMagFor});
+    if (r.m_IDRepartoStatus == DBSTATUS_S_OK && r.m_IDReparto > 0)
+        refs.push_back({Kind::Department, r.m_IDReparto});
+    docpages::DocReference missing;
+    const HRESULT hr = docpages::HoldReferences(m_session, refs, refusal, &missing);
+    if (hr == S_FALSE)
+        refusal = wxString::Format(L"Mentre la causale era aperta, un'altra postazione ha eliminato %s. La causale non "
+                                   L"è stata salvata: sceglierne un altro e salvare di nuovo.",
+                                   docpages::ReferenceName(missing));
+    return hr;
+}
+
 HRESULT CCauAutoDlg::WriteCauAuto()
 {
     TABELLE::CCauAutoSet& r = *m_pCauAuto;
@@ -572,7 +596,18 @@ void CCauAutoDlg::OnOK(wxCommandEvent&)
         FindWindow(IDC_CARBURANTI)->SetFocus();
         return;
     }
-    // A failure of the first look-up leaves the dialog open; later ones close it as cancelled.
+    // A failure of the first look-ups leaves the dialog open; later ones close it as cancelled.
+    wxString refusal;
+    hr = HoldSource(refusal);
+    if (hr != S_OK) {
+        guard.Rollback();
+        if (hr == S_FALSE)
+            AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION, this);
+        else
+            GetOleError(hr);
+        FindWindow(IDC_FONTE)->SetFocus();
+        return;
+    }
     std::vector<LONG> found;
     if (fuels && !shvw::ReadIds(m_session, L"SELECT IDCausale FROM TypeInMov WHERE IDCausale = ? AND Tipo = 3",
                                 {IDCausale()}, found)) {
