@@ -541,11 +541,16 @@ HRESULT CCauAutoDlg::HoldSource(wxString& refusal)
     if (!IsWarehouseMode())
         return S_OK;
     std::vector<docpages::DocReference> refs;
-    using Kind = docpages::DocReference::Kind;
-    if (r.m_IDMagForStatus == DBSTATUS_S_OK && r.m_IDMagFor > 0)
-        refs.push_back({Kind::Warehouse, r.m_IDMagFor});
-    if (r.m_IDRepartoStatus == DBSTATUS_S_OK && r.m_IDReparto > 0)
-        refs.push_back({Kind::Department, r.m_IDReparto});
+    const auto add = [&refs](docpages::DocReference::Kind kind, LONG id, DBSTATUS status) {
+        if (status != DBSTATUS_S_OK || id <= 0)
+            return;
+        docpages::DocReference ref;
+        ref.kind = kind;
+        ref.id = id;
+        refs.push_back(ref);
+    };
+    add(docpages::DocReference::Kind::Warehouse, r.m_IDMagFor, r.m_IDMagForStatus);
+    add(docpages::DocReference::Kind::Department, r.m_IDReparto, r.m_IDRepartoStatus);
     docpages::DocReference missing;
     const HRESULT hr = docpages::HoldReferences(m_session, refs, refusal, &missing);
     if (hr == S_FALSE)
