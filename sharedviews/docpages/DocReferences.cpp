@@ -216,16 +216,21 @@ HRESULT HoldReferences(db::CSession& session, std::vector<DocReference> refs, wx
     return S_OK;
 }
 
-wxString DeletedReferenceMessage(const DocReference& ref)
+wxString ReferenceName(const DocReference& ref)
 {
     wxString what = kTargets[TableOf(ref.kind)].name;
     if (ref.kind == Kind::Carrier)
         what = L"il vettore";
     if (ref.ofRow)
         what += ref.row.empty() ? wxString(L" di una riga") : wxString::Format(L" della riga \"%s\"", ref.row);
+    return what;
+}
+
+wxString DeletedReferenceMessage(const DocReference& ref)
+{
     return wxString::Format(L"Mentre il documento era aperto, un'altra postazione ha eliminato %s. Il documento non è "
                             L"stato salvato: sceglierne un altro e salvare di nuovo.",
-                            what);
+                            ReferenceName(ref));
 }
 
 } // namespace docpages

@@ -54,4 +54,7 @@ HRESULT HoldReferences(db::CSession& session, std::vector<DocReference> refs, wx
 // The refusal of a document that refers to something another workstation deleted meanwhile.
 wxString DeletedReferenceMessage(const DocReference& ref);
 
+// What a refusal calls the referred row: "il reparto o scaffale", "l'articolo della riga …".
+wxString ReferenceName(const DocReference& ref);
+
 } // namespace docpages

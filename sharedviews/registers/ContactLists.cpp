@@ -70,8 +70,8 @@ HRESULT StoreContactValues(db::CSession& session, AnaRegister reg, LONG idAna, c
     const LONG tipoAna = reg;
     const auto store = [&] {
         return db::RunInSavepoint(session, [&]() -> HRESULT {
-        // The entry's lists held on the server by a lock of their own (as a numbering series is),
-        // which holds nothing else: the record itself stays free for the postings.
+            // The entry's lists held on the server by a lock of their own (as a numbering series
+            // is), which holds nothing else: the record itself stays free for the postings.
             HRESULT hr =
                 db::LockNumbering(session, "AnaData " + std::to_string(tipoAna) + " " + std::to_string(idAna));
             if (SUCCEEDED(hr))

@@ -5,6 +5,7 @@
 #include "Lookups.h"
 #include "ViewProtocol.h"
 #include "db/Savepoint.h"
+#include "docpages/DocReferences.h"
 #include "framework/BoundQuery.h"
 #include "tables/CausaleModel.h"
 #include "tables/PagamentiDialog.h"
@@ -531,6 +532,34 @@ HRESULT CCauAutoDlg::WriteCategories()
     return S_OK;
 }
 
+HRESULT CCauAutoDlg::HoldSource(wxString& refusal)
+{
+    // Another workstation's delete of the warehouse or department checks the causals under its
+    // own lock, which cannot see this one until it is committed: held here, that delete waits for
+    // the commit and then finds the causal naming them; one deleted already refuses the OK.
+    const TABELLE::CCauAutoSet& r = *m_pCauAuto;
+    if (!IsWarehouseMode())
+        return S_OK;
+    std::vector<docpages::DocReference> refs;
+    const auto add = [&refs](docpages::DocReference::Kind kind, LONG id, DBSTATUS status) {
+        if (status != DBSTATUS_S_OK || id <= 0)
+            return;
+        docpages::DocReference ref;
+        ref.kind = kind;
+        ref.id = id;
+        refs.push_back(ref);
+    };
+    add(docpages::DocReference::Kind::Warehouse, r.m_IDMagFor, r.m_IDMagForStatus);
+    add(docpages::DocReference::Kind::Department, r.m_IDReparto, r.m_IDRepartoStatus);
+    docpages::DocReference missing;
+    const HRESULT hr = docpages::HoldReferences(m_session, refs, refusal, &missing);
+    if (hr == S_FALSE)
+        refusal = wxString::Format(L"Mentre la causale era aperta, un'altra postazione ha eliminato %s. La causale non "
+                                   L"è stata salvata: sceglierne un altro e salvare di nuovo.",
+                                   docpages::ReferenceName(missing));
+    return hr;
+}
+
 HRESULT CCauAutoDlg::WriteCauAuto()
 {
     TABELLE::CCauAutoSet& r = *m_pCauAuto;
@@ -572,7 +601,18 @@ void CCauAutoDlg::OnOK(wxCommandEvent&)
         FindWindow(IDC_CARBURANTI)->SetFocus();
         return;
     }
-    // A failure of the first look-up leaves the dialog open; later ones close it as cancelled.
+    // A failure of the first look-ups leaves the dialog open; later ones close it as cancelled.
+    wxString refusal;
+    hr = HoldSource(refusal);
+    if (hr != S_OK) {
+        guard.Rollback();
+        if (hr == S_FALSE)
+            AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION, this);
+        else
+            GetOleError(hr);
+        FindWindow(IDC_FONTE)->SetFocus();
+        return;
+    }
     std::vector<LONG> found;
     if (fuels && !shvw::ReadIds(m_session, L"SELECT IDCausale FROM TypeInMov WHERE IDCausale = ? AND Tipo = 3",
                                 {IDCausale()}, found)) {

@@ -82,6 +82,7 @@ private:
     void OnOK(wxCommandEvent& event);
     HRESULT WriteType(short type, bool checked);
     HRESULT WriteCategories();
+    HRESULT HoldSource(wxString& refusal);
     HRESULT WriteCauAuto();
     wxWindow* Frame() const;
 

@@ -279,6 +279,54 @@ TEST_P(CauAutoDlgTest, AnOkFailingPartWayLeavesEveryTableAsItWas)
     }
 }
 
+// The department the fuel comes from, chosen while another workstation deletes it (whose checks
+// could not see this causal, not yet stored): OK refuses naming it, keeps the editor open and
+// writes nothing. One still there is held from OK on: a delete that locks it before the causals'
+// transaction ends waits for the commit, and then finds the causal.
+TEST_P(CauAutoDlgTest, ADepartmentDeletedMeanwhileRefusesTheOkAndOneChosenIsHeld)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "the editor's transaction holds the whole file: no delete lands while it is open";
+    const long causale = AddCausale(1, L"RIF", CAUSALE_AUTOMEZZI);
+    Insert(L"CauAuto", L"IDCauAuto", L"IDCausale, MagFor, IDMagFor, IDReparto, Fatturare",
+           wxString::Format(L"%ld, 0, %ld, NULL, 0", causale, alfa).ToStdWstring());
+    Insert(L"TypeInMov", L"IDTypeInMov", L"IDCausale, Tipo", wxString::Format(L"%ld, 3", causale).ToStdWstring());
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    const std::wstring before = Everything();
+    CausaleEdit edit;
+    edit.idCausale = causale;
+    const int refused = Edit<D>(edit, [&](D& d) {
+        Mode(d, true);
+        Choose(d, 2);
+        ASSERT_EQ(Chosen(d), L"Banco");
+        ASSERT_EQ(other.Execute((L"DELETE FROM Reparti WHERE IDReparto = " + std::to_wstring(banco)).c_str()), S_OK);
+        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+        EXPECT_TRUE(d.IsModal());
+        EXPECT_EQ(hook.last(), L"Mentre la causale era aperta, un'altra postazione ha eliminato il reparto o scaffale. "
+                               L"La causale non è stata salvata: sceglierne un altro e salvare di nuovo.");
+    });
+    EXPECT_EQ(refused, wxID_CANCEL);
+    EXPECT_EQ(Everything(), before);
+
+    const std::wstring lockOfficina =
+        L"SELECT IDReparto FROM Reparti WHERE IDReparto = " + std::to_wstring(officina) + L" FOR UPDATE NOWAIT";
+    ASSERT_EQ(m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK); // the causals list's
+    const int stored = Edit<D>(edit, [&](D& d) {
+        Mode(d, true);
+        Choose(d, 1);
+        ASSERT_EQ(Chosen(d), L"Officina");
+        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+    });
+    EXPECT_EQ(stored, wxID_OK);
+    EXPECT_NE(other.Execute(lockOfficina.c_str()), S_OK);
+    ASSERT_EQ(m_session.Commit(), S_OK);
+    EXPECT_EQ(other.Execute(lockOfficina.c_str()), S_OK);
+    EXPECT_EQ(Rows((L"SELECT MagFor, IDMagFor, IDReparto FROM CauAuto WHERE IDCausale = " + std::to_wstring(causale))
+                       .c_str()),
+              L"1:" + std::to_wstring(sede) + L":" + std::to_wstring(officina));
+}
+
 SHVW_ENGINES(CauAutoDlgTest);
 
 } // namespace

@@ -435,11 +435,17 @@ TEST_P(CespitiViewTest, AMoveToAnotherAssetAsksBeforeWritingOverAnotherWorkstati
 
 // Another workstation saves while a card is open here, new or stored: nothing waits for the card,
 // which then lands with its own key; Annulla leaves nothing.
-// Not run until its fixture is finished: the counts after Annulla of a new asset do not add up yet.
-TEST_P(CespitiViewTest, DISABLED_AnOpenCardLetsAnotherWorkstationSave)
+TEST_P(CespitiViewTest, AnOpenCardLetsAnotherWorkstationSave)
 {
     frame->ServeViews();
     Show();
+    // The shared steps drive the card and answer the messages with a hook of their own: the
+    // fixture's, which would close the card unseen, stands aside meanwhile.
+    struct StandAside {
+        testenv::MessageBoxHook& hook;
+        explicit StandAside(testenv::MessageBoxHook& h) : hook(h) { hook.Unregister(); }
+        ~StandAside() { hook.Register(); }
+    } aside(hook);
     shvwtest::CardOnSharedFile c{L"Cespiti", L"IDCespite", caldaia,
                                  L"(IDDitta, Codice, Descrizione, Valore) VALUES (1, 'CES900', 'Altra postazione', 10)",
                                  CFirstCesp::IDC_EDIT_CODICE, L"Codice", 0, 0};

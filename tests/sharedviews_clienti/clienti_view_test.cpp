@@ -678,8 +678,8 @@ TEST_P(RegisterViewTest, ACardSavedAfterAnotherWorkstationPostedKeepsTheNewBalan
 
 // Another workstation saves parties while a card is open here, new or stored: nothing waits for
 // the card, which then lands with its own key and its list of telephones; Annulla leaves nothing.
-// Not run until its fixture fills every field the first page requires.
-TEST_P(RegisterViewTest, DISABLED_AnOpenCardLetsAnotherWorkstationSave)
+// The name typed is the one the first page requires.
+TEST_P(RegisterViewTest, AnOpenCardLetsAnotherWorkstationSave)
 {
     frame->ServeViews();
     Show();
@@ -688,7 +688,8 @@ TEST_P(RegisterViewTest, DISABLED_AnOpenCardLetsAnotherWorkstationSave)
         m_dataSource, List(), [this](const std::wstring& sql) { return Scalar(sql.c_str()); },
         {reg->table, reg->key, rossi,
          L"(IDDitta, Codice, RagSoc, PerSoc, Sesso, Nazione) VALUES (1, NULL, 'Altra postazione', 0, 0, 'IT')",
-         clienti ? static_cast<int>(CFirstCli::IDC_EDIT_NOME) : static_cast<int>(CFirstFor::IDC_EDIT_NOME), L"Nome",
+         clienti ? static_cast<int>(CFirstCli::IDC_EDIT_RAGSOC) : static_cast<int>(CFirstFor::IDC_EDIT_RAGSOC),
+         L"RagSoc",
          clienti ? static_cast<int>(CFirstCli::IDC_COMBO_TELUFF) : static_cast<int>(CFirstFor::IDC_COMBO_TELUFF),
          clienti ? 1 : 2});
 }

@@ -217,19 +217,23 @@ TEST_P(DocReferencesTest, ARegisterDeleteWaitsForTheDocumentBeingStoredAndThenRe
 // While a new document's sheet is open another workstation deletes what it refers to (nothing of
 // the document is stored yet, so that delete is allowed): Finish refuses naming it, writes
 // nothing, keeps the sheet on the page to change, and Cancel leaves nothing. A sale from a
-// department of the company's warehouse to a customer, or a note from a customer to a vehicle.
+// department of the company's warehouse to a customer, a note from a customer to a vehicle, or a
+// refuelling from the department its causal names.
 TEST_P(DocReferencesTest, WhatAnotherWorkstationDeletedMeanwhileRefusesTheFinish)
 {
+    enum class To { Customer, Vehicle, Rows }; // a refuelling names its vehicles row by row
     struct Case {
         const char* name;
         const char* causal;
-        // Chooses the parties on the parties' page; the destination is then the vehicle (else the
-        // customer). The other workstation's statement for the note.
+        // Chooses the parties on the parties' page, and the destination they give. The other
+        // workstation's statement for the note.
         std::function<void(CSecondMov&, const std::wstring& code)> choose;
-        bool toVehicle;
+        To to;
         std::function<std::wstring(const MOVIMENTI::CBolleSet&)> remove;
         const wchar_t* named;
         bool rowsPage;
+        // Before the sheet opens: what the causal names.
+        std::function<void()> prepare = [] {};
     };
     const auto toCustomer = [](CSecondMov& page, const std::wstring& code) {
         static_cast<wxTextCtrl*>(page.FindWindow(CSecondMov::IDC_EDIT_CODA))->SetValue(code);
@@ -240,21 +244,21 @@ TEST_P(DocReferencesTest, WhatAnotherWorkstationDeletedMeanwhileRefusesTheFinish
     };
     // The warehouse last: the sale takes the company's one.
     const std::vector<Case> cases = {
-        {"customer", "vendita", toCustomer, false,
+        {"customer", "vendita", toCustomer, To::Customer,
          [&](const MOVIMENTI::CBolleSet&) {
              return L"DELETE FROM Clienti WHERE IDCliente = " + to_wstring(verdi);
          },
          L"il cliente", false},
-        {"article", "vendita", toCustomer, false,
+        {"article", "vendita", toCustomer, To::Customer,
          [&](const MOVIMENTI::CBolleSet&) { return L"DELETE FROM Articoli WHERE IDArticolo = " + to_wstring(article); },
          L"l'articolo della riga \"Caldaia murale\"", true},
-        {"VAT code", "vendita", toCustomer, false,
+        {"VAT code", "vendita", toCustomer, To::Customer,
          [&](const MOVIMENTI::CBolleSet&) { return L"DELETE FROM Iva WHERE IDIva = " + to_wstring(vat); },
          L"l'aliquota I.V.A. della riga \"Caldaia murale\"", true},
-        {"unit", "vendita", toCustomer, false,
+        {"unit", "vendita", toCustomer, To::Customer,
          [&](const MOVIMENTI::CBolleSet&) { return L"DELETE FROM UnMis WHERE IDUM = " + to_wstring(unit); },
          L"l'unità di misura della riga \"Caldaia murale\"", true},
-        {"vehicle", "semplice", toVehicle, true,
+        {"vehicle", "semplice", toVehicle, To::Vehicle,
          [&](const MOVIMENTI::CBolleSet&) {
              return L"DELETE FROM Automezzi WHERE IDAutomezzo = " + to_wstring(vehicle);
          },
@@ -264,14 +268,29 @@ TEST_P(DocReferencesTest, WhatAnotherWorkstationDeletedMeanwhileRefusesTheFinish
              toCustomer(page, code);
              page.FillComboMag(true, fx.magazzino, department);
          },
-         false,
+         To::Customer,
          [&](const MOVIMENTI::CBolleSet& note) {
              EXPECT_EQ(note.m_IDDaOtherStatus, DBSTATUS_S_OK);
              EXPECT_EQ(note.m_IDDaOther, department);
              return L"DELETE FROM Reparti WHERE IDReparto = " + to_wstring(department);
          },
          L"il reparto o scaffale", false},
-        {"warehouse", "vendita", toCustomer, false,
+        {"department of a refuelling causal", "autoMagazzino", [](CSecondMov&, const std::wstring&) {}, To::Rows,
+         [&](const MOVIMENTI::CBolleSet& note) {
+             EXPECT_EQ(note.m_IDDa, fx.magazzino);
+             EXPECT_EQ(note.m_IDDaOtherStatus, DBSTATUS_S_OK);
+             EXPECT_EQ(note.m_IDDaOther, department);
+             return L"DELETE FROM Reparti WHERE IDReparto = " + to_wstring(department);
+         },
+         L"il reparto o scaffale", false,
+         [&] {
+             ASSERT_EQ(m_session.Execute((L"UPDATE CauAuto SET IDMagFor = " + to_wstring(fx.magazzino) +
+                                          L", IDReparto = " + to_wstring(department) + L" WHERE IDCausale = " +
+                                          to_wstring(C("autoMagazzino")))
+                                             .c_str()),
+                       S_OK);
+         }},
+        {"warehouse", "vendita", toCustomer, To::Customer,
          [](const MOVIMENTI::CBolleSet& note) { return L"DELETE FROM Magazzini WHERE IDMagazzino = " + to_wstring(note.m_IDDa); },
          L"il magazzino", false},
     };
@@ -284,6 +303,7 @@ TEST_P(DocReferencesTest, WhatAnotherWorkstationDeletedMeanwhileRefusesTheFinish
         SCOPED_TRACE(c.name);
         const std::wstring code = L"C8" + to_wstring(++round);
         Fresh(code);
+        c.prepare();
         bool kept = false;
         bool onRowsPage = false;
         const LRESULT result = Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
@@ -304,8 +324,10 @@ TEST_P(DocReferencesTest, WhatAnotherWorkstationDeletedMeanwhileRefusesTheFinish
                 testenv::PumpEvents();
             }
             const MOVIMENTI::CBolleSet& note = *First(sheet)->m_pBolla;
-            ASSERT_EQ(note.m_IDAStatus, DBSTATUS_S_OK);
-            ASSERT_EQ(note.m_IDA, c.toVehicle ? vehicle : verdi);
+            if (c.to != To::Rows) {
+                ASSERT_EQ(note.m_IDAStatus, DBSTATUS_S_OK);
+                ASSERT_EQ(note.m_IDA, c.to == To::Vehicle ? vehicle : verdi);
+            }
             ASSERT_EQ(note.m_IDDaStatus, DBSTATUS_S_OK);
             ASSERT_EQ(other.Execute(c.remove(note).c_str()), S_OK);
             EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH));
