@@ -6,6 +6,7 @@
 #include "TableDialogFixture.h"
 
 #include "Gui.h"
+#include "OtherWorkstation.h"
 #include "data/ClientiSet.h"
 #include "db/DraftTables.h"
 #include "db/Utf8.h"

@@ -645,7 +645,10 @@ protected:
         return level;
     }
     // The tables left in the temporary schema.
-    long long TempTables() { return Scalar(m_mine, "SELECT COUNT(*) FROM temp.sqlite_master WHERE type = 'table'"); }
+    long long TempTables()
+    {
+        return Scalar(m_mine, "SELECT COUNT(*) FROM temp.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'");
+    }
 };
 
 // The dialog's new rows (a row of Altro, a branch under a new branch) stay private while the other
