@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string_view>
 
@@ -991,18 +992,151 @@ int DropAll(sqlite3* db, const std::vector<std::string>& tables, bool standIns)
     return standIns ? SQLITE_OK : Run(db, std::string("DROP TABLE IF EXISTS temp.") + Quote(kKeys));
 }
 
+// What the draft open on a connection holds, its levels' tables with it, and where each level
+// began in it. Kept beside the connection's temporary tables, which alone tell what is open: a
+// rollback that brings a level back finds its beginning still here.
+struct LevelStart {
+    std::size_t tables = 0, references = 0, watches = 0, written = 0;
+};
+struct ConnectionDraft {
+    DraftSetup setup;
+    std::map<int, LevelStart> levels;
+};
+
+std::mutex g_draftsLock;
+std::map<sqlite3*, ConnectionDraft> g_drafts;
+
+bool HasTempTable(sqlite3* db, const std::string& name)
+{
+    std::int64_t one = 0;
+    bool found = false;
+    return ReadInt(db, "SELECT 1 FROM temp.sqlite_master WHERE type = 'table' AND name = ?", {name}, one, found) ==
+               SQLITE_OK &&
+           found;
+}
+
+// The copy a level keeps of the draft's table `own` (T$d, T$h, ...) as it found it.
+std::string LevelCopy(const std::string& own, int level)
+{
+    return own + "@" + std::to_string(level);
+}
+
+std::string KeysCopy(int level)
+{
+    return LevelCopy(kKeys, level);
+}
+
+// The highest level open on the connection, 0 with none.
+int TopLevel(sqlite3* db)
+{
+    int top = 0;
+    Stmt st;
+    if (st.Prepare(db, "SELECT name FROM temp.sqlite_master WHERE type = 'table' AND name GLOB ?") != SQLITE_OK)
+        return 0;
+    const std::string pattern = std::string(kKeys) + "@*";
+    sqlite3_bind_text(st.get(), 1, pattern.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+        if (name)
+            top = std::max(top, std::atoi(name + std::strlen(kKeys) + 1));
+    }
+    return top;
+}
+
+// Drops a level's copies of the tables it found drafted.
+int DropLevelCopies(sqlite3* db, const std::vector<std::string>& tables, int level)
+{
+    for (const std::string& table : tables)
+        for (const char* suffix : {"$d", "$h", "$b", "$w"})
+            if (const int rc = Run(db, "DROP TABLE IF EXISTS temp." + Quote(LevelCopy(table + suffix, level)));
+                rc != SQLITE_OK)
+                return rc;
+    return Run(db, "DROP TABLE IF EXISTS temp." + Quote(KeysCopy(level)));
+}
+
+// Besides the references a setup names: a column of a drafted table named like the key column of
+// another drafted table holds that table's keys (the database names them so).
+void AddNamedReferences(const std::vector<Shape>& shapes, std::vector<DraftReference>& references)
+{
+    for (const Shape& from : shapes)
+        for (const Shape& to : shapes) {
+            if (&from == &to || to.key < 0)
+                continue;
+            const int column = from.Column(to.columns[static_cast<std::size_t>(to.key)]);
+            if (column < 0 || column == from.key)
+                continue;
+            const std::string& name = from.columns[static_cast<std::size_t>(column)];
+            if (std::none_of(references.begin(), references.end(), [&](const DraftReference& r) {
+                    return SameName(r.table, from.name) && SameName(r.column, name);
+                }))
+                references.push_back({from.name, name, to.name, "", 0});
+        }
+}
+
+// The tables in the order they are written: each after the other tables it refers to, else as
+// listed (tables that refer to each other keep their order).
+std::vector<Shape> WritingOrder(std::vector<Shape> shapes, const std::vector<DraftReference>& references)
+{
+    std::vector<Shape> ordered;
+    while (!shapes.empty()) {
+        const auto ready = std::find_if(shapes.begin(), shapes.end(), [&](const Shape& s) {
+            return std::none_of(references.begin(), references.end(), [&](const DraftReference& r) {
+                return SameName(r.table, s.name) && !SameName(r.target, s.name) &&
+                       std::any_of(shapes.begin(), shapes.end(),
+                                   [&](const Shape& other) { return SameName(other.name, r.target); });
+            });
+        });
+        const auto next = ready == shapes.end() ? shapes.begin() : ready;
+        ordered.push_back(std::move(*next));
+        shapes.erase(next);
+    }
+    return ordered;
+}
+
+// The draft's own tables of a drafted table, empty, and its first key.
+int CreateOwn(sqlite3* db, const Shape& s)
+{
+    int rc = Run(db, "CREATE TEMP TABLE " + Own(s.name, "$d") + " " + s.columnsSql);
+    for (std::size_t x = 0; rc == SQLITE_OK && x < s.indexes.size(); ++x) {
+        std::string columns;
+        for (int c : s.indexes[x])
+            columns += (columns.empty() ? "" : ", ") + Quote(s.columns[static_cast<std::size_t>(c)]);
+        rc = Run(db, "CREATE INDEX temp." + Quote(s.name + "$d" + std::to_string(x)) + " ON " + Own(s.name, "$d") +
+                         " (" + columns + ")");
+    }
+    if (rc == SQLITE_OK)
+        rc = Run(db, "CREATE TEMP TABLE " + Own(s.name, "$b") + " " + s.columnsSql);
+    if (rc == SQLITE_OK)
+        rc = Run(db, "CREATE TEMP TABLE " + Own(s.name, "$h") + " (k INTEGER PRIMARY KEY)");
+    if (rc == SQLITE_OK)
+        rc = Run(db, "CREATE TEMP TABLE " + Own(s.name, "$w") + " (k INTEGER PRIMARY KEY)");
+    if (rc == SQLITE_OK) {
+        Stmt st;
+        rc = st.Prepare(db, std::string("INSERT INTO temp.") + Quote(kKeys) + " (name, next) VALUES (?, ?)");
+        if (rc == SQLITE_OK) {
+            sqlite3_bind_text(st.get(), 1, s.name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(st.get(), 2, kDraftKeyFloor);
+            rc = sqlite3_step(st.get()) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+        }
+    }
+    return rc;
+}
+
 } // namespace
+
+bool CDraftTables::IsOpenOn(const CSession& session)
+{
+    SqliteConnection* connection = SqliteOf(session);
+    return connection && HasTempTable(connection->handle(), kKeys);
+}
 
 bool CDraftTables::IsOpen() const
 {
     SqliteConnection* connection = SqliteOf(m_session);
     if (!connection || m_setup.tables.empty())
         return false;
-    std::int64_t one = 0;
-    bool found = false;
-    return ReadInt(connection->handle(), "SELECT 1 FROM temp.sqlite_master WHERE type = 'table' AND name = ?",
-                   {kKeys}, one, found) == SQLITE_OK &&
-           found;
+    return HasTempTable(connection->handle(), kKeys) &&
+           (m_level == 0 || HasTempTable(connection->handle(), KeysCopy(m_level)));
 }
 
 HRESULT CDraftTables::Open(const DraftSetup& setup)
@@ -1017,7 +1151,7 @@ HRESULT CDraftTables::Open(const DraftSetup& setup)
         rc != SQLITE_OK)
         return Failed(m_session, *connection, rc);
     if (open)
-        return m_session.Failed(connection->Fail(E_UNEXPECTED, "a draft is already open on this connection"));
+        return Join(setup);
     if (HRESULT hr = connection->DetachLiveRowsets(nullptr); FAILED(hr))
         return m_session.Failed(hr);
     // One read of the shared file for the whole setup: the watched rows agree with each other.
@@ -1032,32 +1166,8 @@ HRESULT CDraftTables::Open(const DraftSetup& setup)
     }
     if (rc == SQLITE_OK)
         rc = Run(db, std::string("CREATE TEMP TABLE ") + Quote(kKeys) + " (name TEXT PRIMARY KEY, next INTEGER NOT NULL)");
-    for (std::size_t i = 0; rc == SQLITE_OK && i < shapes.size(); ++i) {
-        const Shape& s = shapes[i];
-        rc = Run(db, "CREATE TEMP TABLE " + Own(s.name, "$d") + " " + s.columnsSql);
-        for (std::size_t x = 0; rc == SQLITE_OK && x < s.indexes.size(); ++x) {
-            std::string columns;
-            for (int c : s.indexes[x])
-                columns += (columns.empty() ? "" : ", ") + Quote(s.columns[static_cast<std::size_t>(c)]);
-            rc = Run(db, "CREATE INDEX temp." + Quote(s.name + "$d" + std::to_string(x)) + " ON " + Own(s.name, "$d") +
-                             " (" + columns + ")");
-        }
-        if (rc == SQLITE_OK)
-            rc = Run(db, "CREATE TEMP TABLE " + Own(s.name, "$b") + " " + s.columnsSql);
-        if (rc == SQLITE_OK)
-            rc = Run(db, "CREATE TEMP TABLE " + Own(s.name, "$h") + " (k INTEGER PRIMARY KEY)");
-        if (rc == SQLITE_OK)
-            rc = Run(db, "CREATE TEMP TABLE " + Own(s.name, "$w") + " (k INTEGER PRIMARY KEY)");
-        if (rc == SQLITE_OK) {
-            Stmt st;
-            rc = st.Prepare(db, std::string("INSERT INTO temp.") + Quote(kKeys) + " (name, next) VALUES (?, ?)");
-            if (rc == SQLITE_OK) {
-                sqlite3_bind_text(st.get(), 1, s.name.c_str(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_int64(st.get(), 2, kDraftKeyFloor);
-                rc = sqlite3_step(st.get()) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
-            }
-        }
-    }
+    for (std::size_t i = 0; rc == SQLITE_OK && i < shapes.size(); ++i)
+        rc = CreateOwn(db, shapes[i]);
     // The watched rows, before the stand-ins take the tables' names.
     for (const DraftWatch& watch : setup.watches) {
         if (rc != SQLITE_OK)
@@ -1088,6 +1198,175 @@ HRESULT CDraftTables::Open(const DraftSetup& setup)
     m_setup = setup;
     for (std::size_t i = 0; i < shapes.size(); ++i)
         m_setup.tables[i] = shapes[i].name;
+    m_level = 0;
+    std::lock_guard<std::mutex> lock(g_draftsLock);
+    g_drafts[db] = ConnectionDraft{m_setup, {}};
+    return S_OK;
+}
+
+HRESULT CDraftTables::Join(const DraftSetup& setup)
+{
+    SqliteConnection* connection = SqliteOf(m_session);
+    sqlite3* db = connection->handle();
+    ConnectionDraft joined;
+    {
+        std::lock_guard<std::mutex> lock(g_draftsLock);
+        const auto found = g_drafts.find(db);
+        if (found == g_drafts.end())
+            return m_session.Failed(connection->Fail(E_UNEXPECTED, "a draft of another kind is open on this connection"));
+        joined = found->second;
+    }
+    if (HRESULT hr = connection->DetachLiveRowsets(nullptr); FAILED(hr))
+        return m_session.Failed(hr);
+    const int level = TopLevel(db) + 1;
+    LevelStart start{joined.setup.tables.size(), joined.setup.references.size(), joined.setup.watches.size(),
+                     joined.setup.written.size()};
+    Step step(db);
+    int rc = step.Start();
+    std::string error;
+    // What the draft holds now, for a discard of the level to come back to.
+    std::vector<Shape> found(joined.setup.tables.size());
+    for (std::size_t i = 0; rc == SQLITE_OK && i < found.size(); ++i) {
+        const Shape& s = found[i];
+        rc = ReadShape(db, joined.setup.tables[i], found[i], error);
+        for (const char* suffix : {"$d", "$b"})
+            if (rc == SQLITE_OK)
+                rc = Run(db, "CREATE TEMP TABLE " + Quote(LevelCopy(s.name + suffix, level)) + " AS SELECT " +
+                                 s.RowList() + " FROM temp." +
+                                 Own(s.name, suffix));
+        for (const char* suffix : {"$h", "$w"})
+            if (rc == SQLITE_OK)
+                rc = Run(db, "CREATE TEMP TABLE " + Quote(LevelCopy(s.name + suffix, level)) + " AS SELECT k FROM temp." +
+                                 Own(s.name, suffix));
+    }
+    if (rc == SQLITE_OK)
+        rc = Run(db, "CREATE TEMP TABLE " + Quote(KeysCopy(level)) + " AS SELECT name, next FROM temp." + Quote(kKeys));
+    // The level's own tables.
+    std::vector<Shape> added;
+    for (std::size_t i = 0; rc == SQLITE_OK && i < setup.tables.size(); ++i) {
+        if (std::any_of(found.begin(), found.end(), [&](const Shape& s) { return SameName(s.name, setup.tables[i]); }) ||
+            std::any_of(added.begin(), added.end(), [&](const Shape& s) { return SameName(s.name, setup.tables[i]); }))
+            continue;
+        Shape shape;
+        rc = ReadShape(db, setup.tables[i], shape, error);
+        if (rc == SQLITE_OK && shape.highest >= kDraftKeyFloor - kKeyMargin)
+            return m_session.Failed(connection->Fail(E_FAIL, "the keys of " + shape.name + " leave a draft no room"));
+        if (rc == SQLITE_OK)
+            rc = CreateOwn(db, shape);
+        added.push_back(std::move(shape));
+    }
+    for (const DraftWatch& watch : setup.watches) {
+        if (rc != SQLITE_OK)
+            break;
+        const auto named = [&](const Shape& s) { return SameName(s.name, watch.table); };
+        const Shape* shape = nullptr;
+        if (const auto f = std::find_if(found.begin(), found.end(), named); f != found.end())
+            shape = &*f;
+        else if (const auto a = std::find_if(added.begin(), added.end(), named); a != added.end())
+            shape = &*a;
+        if (!shape)
+            return m_session.Failed(connection->Fail(E_INVALIDARG, "a watch names a table the draft does not hold"));
+        rc = Run(db, "INSERT OR IGNORE INTO temp." + Own(shape->name, "$w") + " (k) SELECT rowid FROM main." +
+                         Quote(shape->name) + " WHERE (" + watch.condition + ")",
+                 watch.values);
+        if (rc == SQLITE_OK)
+            rc = Run(db, "INSERT OR IGNORE INTO temp." + Own(shape->name, "$b") + " (" + shape->RowList() + ") SELECT " +
+                             shape->RowList() + " FROM main." + Quote(shape->name) + " WHERE rowid IN (SELECT k FROM temp." +
+                             Own(shape->name, "$w") + ")");
+    }
+    for (std::size_t i = 0; rc == SQLITE_OK && i < added.size(); ++i)
+        rc = Run(db, "CREATE VIRTUAL TABLE temp." + Quote(added[i].name) + " USING " + kModule + "(" +
+                         Quote(added[i].name) + ")");
+    if (rc == SQLITE_OK)
+        rc = step.Keep();
+    if (rc != SQLITE_OK) {
+        const HRESULT hr = Failed(m_session, *connection, rc);
+        step.Undo();
+        return hr;
+    }
+    m_setup = setup;
+    m_level = level;
+    std::lock_guard<std::mutex> lock(g_draftsLock);
+    ConnectionDraft& draft = g_drafts[db];
+    draft.setup.tables.resize(start.tables);
+    draft.setup.references.resize(start.references);
+    draft.setup.watches.resize(start.watches);
+    draft.setup.written.resize(start.written);
+    for (const Shape& shape : added)
+        draft.setup.tables.push_back(shape.name);
+    draft.setup.references.insert(draft.setup.references.end(), setup.references.begin(), setup.references.end());
+    draft.setup.watches.insert(draft.setup.watches.end(), setup.watches.begin(), setup.watches.end());
+    for (const DraftColumns& written : setup.written)
+        if (std::any_of(added.begin(), added.end(), [&](const Shape& s) { return SameName(s.name, written.table); }))
+            draft.setup.written.push_back(written);
+    draft.levels[level] = start;
+    return S_OK;
+}
+
+HRESULT CDraftTables::DiscardLevel()
+{
+    SqliteConnection* connection = SqliteOf(m_session);
+    sqlite3* db = connection->handle();
+    ConnectionDraft draft;
+    {
+        std::lock_guard<std::mutex> lock(g_draftsLock);
+        draft = g_drafts[db];
+    }
+    const LevelStart start = draft.levels[m_level];
+    const std::vector<std::string> before(draft.setup.tables.begin(),
+                                          draft.setup.tables.begin() +
+                                              static_cast<std::ptrdiff_t>(std::min(start.tables, draft.setup.tables.size())));
+    const std::vector<std::string> added(draft.setup.tables.begin() + static_cast<std::ptrdiff_t>(before.size()),
+                                         draft.setup.tables.end());
+    if (HRESULT hr = connection->DetachLiveRowsets(nullptr); FAILED(hr))
+        return m_session.Failed(hr);
+    Step step(db);
+    int rc = step.Start();
+    std::string error;
+    for (std::size_t i = 0; rc == SQLITE_OK && i < before.size(); ++i) {
+        Shape s;
+        rc = ReadShape(db, before[i], s, error);
+        for (const char* suffix : {"$d", "$b"}) {
+            if (rc == SQLITE_OK)
+                rc = Run(db, "DELETE FROM temp." + Own(s.name, suffix));
+            if (rc == SQLITE_OK)
+                rc = Run(db, "INSERT INTO temp." + Own(s.name, suffix) + " (" + s.RowList() + ") SELECT " + s.RowList() +
+                                 " FROM temp." + Quote(LevelCopy(s.name + suffix, m_level)));
+        }
+        for (const char* suffix : {"$h", "$w"}) {
+            if (rc == SQLITE_OK)
+                rc = Run(db, "DELETE FROM temp." + Own(s.name, suffix));
+            if (rc == SQLITE_OK)
+                rc = Run(db, "INSERT INTO temp." + Own(s.name, suffix) + " (k) SELECT k FROM temp." +
+                                 Quote(LevelCopy(s.name + suffix, m_level)));
+        }
+    }
+    if (rc == SQLITE_OK)
+        rc = DropAll(db, added, true);
+    for (const std::string& table : added)
+        for (const char* suffix : {"$d", "$h", "$b", "$w"})
+            if (rc == SQLITE_OK)
+                rc = Run(db, "DROP TABLE IF EXISTS temp." + Own(table, suffix));
+    if (rc == SQLITE_OK)
+        rc = Run(db, "DELETE FROM temp." + Quote(kKeys));
+    if (rc == SQLITE_OK)
+        rc = Run(db, "INSERT INTO temp." + Quote(kKeys) + " (name, next) SELECT name, next FROM temp." +
+                         Quote(KeysCopy(m_level)));
+    if (rc == SQLITE_OK)
+        rc = DropLevelCopies(db, before, m_level);
+    if (rc == SQLITE_OK)
+        rc = step.Keep();
+    if (rc != SQLITE_OK) {
+        const HRESULT hr = Failed(m_session, *connection, rc);
+        step.Undo();
+        return hr;
+    }
+    std::lock_guard<std::mutex> lock(g_draftsLock);
+    ConnectionDraft& kept = g_drafts[db];
+    kept.setup.tables.resize(std::min(start.tables, kept.setup.tables.size()));
+    kept.setup.references.resize(std::min(start.references, kept.setup.references.size()));
+    kept.setup.watches.resize(std::min(start.watches, kept.setup.watches.size()));
+    kept.setup.written.resize(std::min(start.written, kept.setup.written.size()));
     return S_OK;
 }
 
@@ -1096,19 +1375,33 @@ HRESULT CDraftTables::Discard()
     SqliteConnection* connection = SqliteOf(m_session);
     if (!IsOpen())
         return S_OK;
+    if (m_level > 0)
+        return DiscardLevel();
     sqlite3* db = connection->handle();
     if (HRESULT hr = connection->DetachLiveRowsets(nullptr); FAILED(hr))
         return m_session.Failed(hr);
+    ConnectionDraft draft{m_setup, {}};
+    {
+        std::lock_guard<std::mutex> lock(g_draftsLock);
+        if (const auto found = g_drafts.find(db); found != g_drafts.end())
+            draft = found->second;
+    }
     Step step(db);
     int rc = step.Start();
     if (rc == SQLITE_OK)
-        rc = DropAll(db, m_setup.tables, true);
+        rc = DropAll(db, draft.setup.tables, true);
     if (rc == SQLITE_OK)
-        rc = DropAll(db, m_setup.tables, false);
+        rc = DropAll(db, draft.setup.tables, false);
+    for (const auto& [level, start] : draft.levels)
+        if (rc == SQLITE_OK)
+            rc = DropLevelCopies(db, draft.setup.tables, level);
     if (rc == SQLITE_OK)
         rc = step.Keep();
-    if (rc == SQLITE_OK)
+    if (rc == SQLITE_OK) {
+        std::lock_guard<std::mutex> lock(g_draftsLock);
+        g_drafts.erase(db);
         return S_OK;
+    }
     const HRESULT hr = Failed(m_session, *connection, rc);
     step.Undo();
     return hr;
@@ -1118,27 +1411,54 @@ HRESULT CDraftTables::WriteBack(DraftOutcome& outcome, bool writeOver)
 {
     outcome = DraftOutcome{};
     SqliteConnection* connection = SqliteOf(m_session);
-    if (!IsOpen() || !connection->InTransaction())
+    if (!IsOpen() || (m_level == 0 && !connection->InTransaction()))
         return m_session.Failed(connection ? connection->Fail(E_UNEXPECTED, "no draft, or no transaction to write it in")
                                            : E_UNEXPECTED);
     sqlite3* db = connection->handle();
     if (HRESULT hr = connection->DetachLiveRowsets(nullptr); FAILED(hr))
         return m_session.Failed(hr);
     const auto fail = [&](int rc) { return Failed(m_session, *connection, rc); };
+    ConnectionDraft draft{m_setup, {}};
+    {
+        std::lock_guard<std::mutex> lock(g_draftsLock);
+        if (const auto found = g_drafts.find(db); found != g_drafts.end())
+            draft = found->second;
+    }
+    if (m_level > 0) {
+        // A level hands its work to the draft it joined: only what it kept aside goes.
+        const LevelStart start = draft.levels[m_level];
+        const std::vector<std::string> before(
+            draft.setup.tables.begin(),
+            draft.setup.tables.begin() + static_cast<std::ptrdiff_t>(std::min(start.tables, draft.setup.tables.size())));
+        Step step(db);
+        int rc = step.Start();
+        if (rc == SQLITE_OK)
+            rc = DropLevelCopies(db, before, m_level);
+        if (rc == SQLITE_OK)
+            rc = step.Keep();
+        if (rc == SQLITE_OK)
+            return S_OK;
+        const HRESULT hr = fail(rc);
+        step.Undo();
+        return hr;
+    }
+    const DraftSetup& setup = draft.setup;
     // The stand-ins out of the way: from here on the tables' names are the shared tables.
-    if (const int rc = DropAll(db, m_setup.tables, true); rc != SQLITE_OK)
+    if (const int rc = DropAll(db, setup.tables, true); rc != SQLITE_OK)
         return fail(rc);
-    std::vector<Shape> shapes(m_setup.tables.size());
+    std::vector<Shape> shapes(setup.tables.size());
     std::string error;
     for (std::size_t i = 0; i < shapes.size(); ++i)
-        if (const int rc = ReadShape(db, m_setup.tables[i], shapes[i], error); rc != SQLITE_OK)
+        if (const int rc = ReadShape(db, setup.tables[i], shapes[i], error); rc != SQLITE_OK)
             return fail(rc);
+    std::vector<DraftReference> references = setup.references;
+    AddNamedReferences(shapes, references);
 
     // The columns of each table the draft writes in a shared row (all of them unless named).
     const auto writes = [&](const Shape& s, int column) {
-        const auto named = std::find_if(m_setup.written.begin(), m_setup.written.end(),
+        const auto named = std::find_if(setup.written.begin(), setup.written.end(),
                                         [&](const DraftColumns& w) { return SameName(w.table, s.name); });
-        if (named == m_setup.written.end())
+        if (named == setup.written.end())
             return true;
         return std::any_of(named->columns.begin(), named->columns.end(), [&](const std::string& c) {
             return SameName(c, s.columns[static_cast<std::size_t>(column)]);
@@ -1165,7 +1485,7 @@ HRESULT CDraftTables::WriteBack(DraftOutcome& outcome, bool writeOver)
             return S_FALSE;
         }
     }
-    for (const DraftWatch& watch : writeOver ? std::vector<DraftWatch>{} : m_setup.watches) {
+    for (const DraftWatch& watch : writeOver ? std::vector<DraftWatch>{} : setup.watches) {
         const auto shape = std::find_if(shapes.begin(), shapes.end(),
                                         [&](const Shape& s) { return SameName(s.name, watch.table); });
         Stmt st;
@@ -1185,13 +1505,13 @@ HRESULT CDraftTables::WriteBack(DraftOutcome& outcome, bool writeOver)
     }
 
     // The changes, table after table, with stored keys.
-    for (const Shape& s : shapes) {
+    for (const Shape& s : WritingOrder(shapes, references)) {
         // The stored keys of the table's new rows, filled as they are written: its references to
         // its own rows read them on the way.
         std::map<std::int64_t, std::int64_t> keys;
         std::vector<Remap> remaps;
         bool selfReferring = false;
-        for (const DraftReference& reference : m_setup.references) {
+        for (const DraftReference& reference : references) {
             if (!SameName(reference.table, s.name))
                 continue;
             Remap remap;
@@ -1315,8 +1635,11 @@ HRESULT CDraftTables::WriteBack(DraftOutcome& outcome, bool writeOver)
         }
         outcome.keys[s.name] = std::move(keys);
     }
-    if (const int rc = DropAll(db, m_setup.tables, false); rc != SQLITE_OK)
+    if (const int rc = DropAll(db, setup.tables, false); rc != SQLITE_OK)
         return fail(rc);
+    for (const auto& [level, start] : draft.levels)
+        if (const int rc = DropLevelCopies(db, setup.tables, level); rc != SQLITE_OK)
+            return fail(rc);
     return S_OK;
 }
 

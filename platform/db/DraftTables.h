@@ -19,6 +19,15 @@
 // the draft numbered them, and the columns that refer to new rows of another drafted table set
 // to their stored keys. The draft's tables are dropped inside the caller's transaction, so that
 // a rollback brings the draft back as it was.
+//
+// A draft opened on a connection whose draft is open already (a dialog opened from a card that
+// keeps its work in one) joins it as a level of its own: its tables are added to the draft's,
+// and what the draft held when the level opened is kept aside. Its WriteBack writes nothing to
+// the file: the level's work becomes the outer draft's, to be stored with it (or dropped with
+// it); its Discard brings the draft back as the level found it. Only the outermost draft
+// reaches the file. A column named like the key column of another drafted table refers to it,
+// besides the references the setups name, so that a new row made in a level and chosen by the
+// card is stored with its real key.
 #pragma once
 
 #include "db/Session.h"
@@ -88,14 +97,21 @@ public:
 
     // Whether the session's engine can keep a draft (SQLite).
     static bool Supported(const CSession& session);
+    // Whether a draft is open on the session's connection (a card's, say, that a draft opened
+    // now would be a level of).
+    static bool IsOpenOn(const CSession& session);
 
-    // Opens the draft over the setup's tables; fails (nothing left behind) when the engine has
-    // none, a table is missing or its keys come near kDraftKeyFloor, or a draft is already open
-    // on the connection. The watched rows are read as they are now.
+    // Opens the draft over the setup's tables, or a level of the draft already open on the
+    // connection; fails (nothing left behind) when the engine has none, or a table is missing or
+    // its keys come near kDraftKeyFloor. The watched rows are read as they are now.
     HRESULT Open(const DraftSetup& setup);
     // The draft's tables are in place: opened and neither written back nor discarded (a
-    // rollback of the transaction that wrote it back brings it back).
+    // rollback of the transaction that wrote it back brings it back). Of a level: the level is
+    // still its own.
     bool IsOpen() const;
+    // A level of a draft opened before it on the connection: its WriteBack only hands its work
+    // to that draft, and needs no transaction.
+    bool IsNested() const { return m_level > 0; }
     // Inside the session's transaction: the checks, then the changes written and the draft's
     // tables dropped. S_OK when written; S_FALSE when `outcome.changedElsewhere` (nothing
     // written, the draft's tables out of the way until the caller rolls the transaction back,
@@ -106,8 +122,13 @@ public:
     HRESULT Discard();
 
 private:
+    HRESULT Join(const DraftSetup& setup);
+    HRESULT DiscardLevel();
+
     CSession m_session;
     DraftSetup m_setup;
+    // 0 the outermost draft; else the level this one opened.
+    int m_level = 0;
 };
 
 } // namespace db

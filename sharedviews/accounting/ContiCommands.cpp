@@ -5,6 +5,7 @@
 #include "accounting/CentriDlg.h"
 #include "accounting/ContiDialog.h"
 #include "accounting/ContiView.h"
+#include "db/DraftTables.h"
 #include "accounting/ContiWnd.h"
 
 #include "AccountTotals.h"
@@ -341,6 +342,24 @@ long CContiView::NewCentro(Item* parent, ANAGRAFICHE::CContiSet& set, bool bySum
 
 bool CContiView::StoreCentro(wxWindow* window, const std::function<HRESULT()>& write)
 {
+    // Opened from a card that keeps its work in a draft, the account is that card's work, as in
+    // the card's transaction: kept in a level of its draft, stored with the card or dropped with it.
+    if (db::CDraftTables::IsOpenOn(*m_session)) {
+        db::CDraftTables level(*m_session);
+        db::DraftSetup setup;
+        setup.tables = {"Conti", "Associazioni"};
+        setup.references = {{"Conti", "IDMastro", "Conti", "", 0}};
+        db::DraftOutcome handed;
+        HRESULT hr = level.Open(setup);
+        if (SUCCEEDED(hr))
+            hr = write();
+        if (SUCCEEDED(hr))
+            hr = level.WriteBack(handed);
+        if (SUCCEEDED(hr))
+            return true;
+        GetOleError(hr);
+        return false;
+    }
     bool busy = false;
     const HRESULT hr = saveretry::Run(
         *m_session, window,

@@ -406,3 +406,15 @@ void CComuniDialog::OnCancelled()
 {
     m_nIDComune = 0;
 }
+
+db::DraftSetup CComuniDialog::DraftSetup() const
+{
+    db::DraftSetup setup;
+    setup.tables = {"Comuni"};
+    return setup;
+}
+
+void CComuniDialog::OnLanded()
+{
+    m_nIDComune = StoredKey("Comuni", m_nIDComune);
+}

@@ -61,6 +61,9 @@ private:
     void OnFilterChange(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
     void OnCancelled() override;
+    // Its rows kept in a draft on an SQLite file (a level of a card's draft when a card opened it).
+    db::DraftSetup DraftSetup() const override;
+    void OnLanded() override;
 
     std::unique_ptr<ListSet> m_list;
     int m_nCount = 0;

@@ -3,7 +3,10 @@
 // only in its own columns (accessor 1: the balances the postings keep are never written back,
 // nor compared), and a party's or contact's lists of telephones and addresses (AnaData of its
 // register, keyed to the record; those of a stored record watched, so that lists another
-// workstation stored meanwhile are not silently replaced).
+// workstation stored meanwhile are not silently replaced). A card's dialogs and the cards it
+// opens (a bank, a payment term, an agent, ...) keep what they make in the same draft: a new row
+// chosen there is written back before the record, which takes its stored key (columns named
+// like that table's key are known to the draft; the others are named here).
 #pragma once
 
 #include "db/ColumnMap.h"
@@ -17,6 +20,17 @@ namespace registers {
 // The register of the AnaData rows a card keeps (AnaData.TipoAna); kNoContactLists for none.
 constexpr int kNoContactLists = -1;
 
+// The record's columns that name a row of another table by a name other than its key's.
+struct CardColumnTarget {
+    const char* column;
+    const char* table;
+};
+inline constexpr CardColumnTarget kCardColumnTargets[] = {
+    {"IDAgente", "Dipendenti"}, {"IDAssicuratore", "Fornitori"}, {"IDValuta", "Cambi"},
+    {"IDUMBase", "UnMis"},      {"IDUMSecondo", "UnMis"},        {"IDComNasc", "Comuni"},
+    {"IDComFatt", "Comuni"},    {"IDComDest", "Comuni"},
+};
+
 template <class Set>
 db::DraftSetup CardDraftSetup(const std::string& table, long id, int contactLists = kNoContactLists)
 {
@@ -28,8 +42,12 @@ db::DraftSetup CardDraftSetup(const std::string& table, long id, int contactList
     db::ColumnMap columns(map);
     set->BindColumns(columns);
     for (const db::Binding& b : map.columns)
-        if (b.accessor == 1 && !b.name.empty())
+        if (b.accessor == 1 && !b.name.empty()) {
             written.columns.push_back(b.name);
+            for (const CardColumnTarget& target : kCardColumnTargets)
+                if (b.name == target.column)
+                    setup.references.push_back({table, b.name, target.table, "", 0});
+        }
     setup.written.push_back(std::move(written));
     if (contactLists != kNoContactLists) {
         setup.tables.push_back("AnaData");

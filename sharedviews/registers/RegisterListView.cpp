@@ -1106,7 +1106,11 @@ void CRegisterListView::OnItemChanged(CListItemChangeEvent& event)
 bool CRegisterListView::BeginCard(CardTransaction& t, bool savepoint, const DraftOpener& draft)
 {
     if (draft && !m_session.IsTransactionActive() && (t.draft = draft())) {
-        t.own = true;
+        // Opened from a card that keeps its work in a draft, the card's draft takes this one's
+        // work as the card's transaction would: kept with the card, and dropped with it. Annulla
+        // takes back only what a savepoint would have taken back.
+        t.own = !t.draft->IsNested();
+        t.keepAtCancel = t.draft->IsNested() && !savepoint;
         return true;
     }
     const HRESULT hr = StartCard(t, savepoint);
@@ -1161,8 +1165,12 @@ void CRegisterListView::CancelCard(CardTransaction& t, bool tellFrame)
     // A transaction begun by the save is aborted first: that brings the draft back, which then goes.
     if (m_session.IsTransactionActive())
         m_session.Abort();
+    if (t.keepAtCancel && t.draft->IsOpen()) {
+        db::DraftOutcome kept;
+        t.draft->WriteBack(kept);
+    }
     t.draft.reset();
-    if (tellFrame)
+    if (tellFrame && t.own)
         SendToFrame(WM_ENDTRANSACTION, 0, 0);
 }
 

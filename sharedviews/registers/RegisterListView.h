@@ -169,6 +169,9 @@ protected:
         bool own = false;
         std::unique_ptr<db::CSavepoint> guard;
         std::unique_ptr<db::CDraftTables> draft;
+        // A level of the draft of the card that opened this one, which keeps what the level holds
+        // when this card is cancelled (as a transaction without a savepoint would).
+        bool keepAtCancel = false;
     };
     // The draft of a card, or null when the card works in the transaction as ever.
     using DraftOpener = std::function<std::unique_ptr<db::CDraftTables>()>;

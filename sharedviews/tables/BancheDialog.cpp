@@ -362,3 +362,15 @@ void CBancheDialog::OnCancelled()
 {
     m_nIDBanca = 0;
 }
+
+db::DraftSetup CBancheDialog::DraftSetup() const
+{
+    db::DraftSetup setup;
+    setup.tables = {"Banche"};
+    return setup;
+}
+
+void CBancheDialog::OnLanded()
+{
+    m_nIDBanca = StoredKey("Banche", m_nIDBanca);
+}

@@ -68,6 +68,9 @@ private:
     void OnHdnFilterBtnClickListBanche(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
     void OnCancelled() override;
+    // Its rows kept in a draft on an SQLite file (a level of a card's draft when a card opened it).
+    db::DraftSetup DraftSetup() const override;
+    void OnLanded() override;
     template <class Set>
     void CopyEdits(Set& set) const;
 

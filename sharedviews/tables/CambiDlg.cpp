@@ -302,6 +302,10 @@ void CCambiDlg::OnHdnItemclickListCambi(wxCommandEvent& event)
 
 void CCambiDlg::OnOK(wxCommandEvent&)
 {
+    if (HasDraft()) {
+        CommitAndClose(); // the draft written back, or the dialog stays as the user left it
+        return;
+    }
     const HRESULT hr = CommitTransaction();
     if (hr != S_OK) {
         GetOleError(hr);
@@ -311,4 +315,16 @@ void CCambiDlg::OnOK(wxCommandEvent&)
     }
     SaveWidths();
     EndModal(wxID_OK);
+}
+
+db::DraftSetup CCambiDlg::DraftSetup() const
+{
+    db::DraftSetup setup;
+    setup.tables = {"Cambi"};
+    return setup;
+}
+
+void CCambiDlg::OnLanded()
+{
+    m_nIDCambio = StoredKey("Cambi", m_nIDCambio);
 }

@@ -45,6 +45,9 @@ private:
     void RetriveData();
     void OnTool(int id) override;
     void OnRefresh() override;
+    // Its rows kept in a draft on an SQLite file (a level of a card's draft when a card opened it).
+    db::DraftSetup DraftSetup() const override;
+    void OnLanded() override;
     void WriteRow(int row, const TABELLE::CCambiSet& set);
     // The required fields and a value above zero; refused with the message and the focus.
     bool CheckFields();

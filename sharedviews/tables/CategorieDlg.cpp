@@ -227,3 +227,17 @@ void CCategorieDlg::OnDelCat()
     m_pTree->DeleteItemEx(item);
     FollowSelection();
 }
+
+db::DraftSetup CCategorieDlg::DraftSetup() const
+{
+    // A category made here may sit under another one made here, and take its causals with it.
+    db::DraftSetup setup;
+    setup.tables = {"FamArt", "CatInMov"};
+    setup.references = {{"FamArt", "IDParent", "FamArt", "", 0}, {"CatInMov", "IDFamArt", "FamArt", "", 0}};
+    return setup;
+}
+
+void CCategorieDlg::OnLanded()
+{
+    m_nIDFamArt = StoredKey("FamArt", m_nIDFamArt);
+}

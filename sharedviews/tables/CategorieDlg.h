@@ -41,6 +41,9 @@ private:
     void AddCategory(const wxTreeItemId& parent);
     void ChooseCausals(LONG id);
     HRESULT WriteRow(LONG key, const wxString& text) override;
+    // Its rows kept in a draft on an SQLite file (a level of a card's draft when a card opened it).
+    db::DraftSetup DraftSetup() const override;
+    void OnLanded() override;
     void OnDelCat();
     bool IsUsed(LONG id, bool& used);
 };

@@ -414,8 +414,9 @@ HRESULT CTableDialog::StartTransaction()
     if (m_session.IsTransactionActive())
         return S_OK;
     // A draft keeps the shared file free while the user works: its transaction begins at OK.
-    // Where none can be kept (another engine, or a draft of the caller's already open on the
-    // connection) the dialog works in a transaction of its own.
+    // Opened from a card that keeps its work in a draft, the dialog's draft is a level of the
+    // card's: what it stores lands with the card, or goes with it. Where no draft can be kept
+    // (another engine) the dialog works in a transaction of its own.
     if (const db::DraftSetup setup = DraftSetup(); !setup.tables.empty() && db::CDraftTables::Supported(m_session)) {
         auto draft = std::make_unique<db::CDraftTables>(m_session);
         if (draft->Open(setup) == S_OK) {
@@ -442,7 +443,12 @@ void CTableDialog::AbortTransaction()
 {
     m_pendingDeletes.clear();
     if (m_draft) {
-        if (m_draft->IsOpen())
+        // Inside a card's draft, as inside a card's transaction, what the dialog stored stays the
+        // card's to keep or drop; only the deletes waiting for OK go.
+        db::DraftOutcome kept;
+        if (m_draft->IsNested() && m_draft->IsOpen())
+            m_draft->WriteBack(kept);
+        else if (m_draft->IsOpen())
             m_draft->Discard();
         m_draft.reset();
     }

@@ -114,8 +114,9 @@ public:
     // is not listed or the key is 0 or less); by default the rows' item data.
     virtual LONG GetRowData(int nRow) const;
     virtual int GetDataRow(LONG id) const;
-    // True while the dialog runs a transaction it started itself, or keeps its work in a draft.
-    bool OwnsTransaction() const { return m_bTransaction || HasDraft(); }
+    // True while the dialog runs a transaction it started itself, or keeps its work in a draft of
+    // its own (a level of a card's draft is the card's, as the card's transaction would be).
+    bool OwnsTransaction() const { return m_bTransaction || (HasDraft() && !m_draft->IsNested()); }
     // The dialog keeps its work in a private draft (SQLite): nothing of it, and no lock, reaches
     // the shared file before OK.
     bool HasDraft() const { return m_draft && m_draft->IsOpen(); }
@@ -173,7 +174,10 @@ protected:
 
     // The transaction: none is started while the session runs one (the caller's, which the
     // dialog never ends). On an engine that keeps drafts the dialog's tables (DraftSetup) are
-    // drafted instead, and the transaction begins only at OK. S_OK when the dialog may go on.
+    // drafted instead, and the transaction begins only at OK; inside the draft of a card that
+    // opened the dialog, as a level of it that the card keeps or drops (Annulla of the dialog
+    // leaves what it stored to the card, as in the card's transaction). S_OK when the dialog may
+    // go on.
     HRESULT StartTransaction();
     HRESULT CommitTransaction();
     void AbortTransaction();

@@ -165,6 +165,10 @@ void CVariantiDlg::OnDelVar()
 
 void CVariantiDlg::OnOK(wxCommandEvent&)
 {
+    if (HasDraft()) {
+        CommitAndClose(); // the draft written back, or the dialog stays as the user left it
+        return;
+    }
     const HRESULT hr = CommitTransaction();
     if (hr != S_OK) {
         GetOleError(hr);
@@ -173,4 +177,18 @@ void CVariantiDlg::OnOK(wxCommandEvent&)
         return;
     }
     EndModal(wxID_OK);
+}
+
+db::DraftSetup CVariantiDlg::DraftSetup() const
+{
+    // A variant made here may sit under another one made here.
+    db::DraftSetup setup;
+    setup.tables = {"Varianti"};
+    setup.references = {{"Varianti", "IDParent", "Varianti", "", 0}};
+    return setup;
+}
+
+void CVariantiDlg::OnLanded()
+{
+    m_nIDVariante = StoredKey("Varianti", m_nIDVariante);
 }

@@ -35,6 +35,9 @@ private:
     void OnAddVarP();
     void AddVariant(const wxTreeItemId& principal);
     HRESULT WriteRow(LONG key, const wxString& text) override;
+    // Its rows kept in a draft on an SQLite file (a level of a card's draft when a card opened it).
+    db::DraftSetup DraftSetup() const override;
+    void OnLanded() override;
     void OnDelVar();
     void OnOK(wxCommandEvent& event);
 };

@@ -928,6 +928,22 @@ int DraftedCustomer(Channel& channel, db::CSession& s, long long code)
     values[CK_TELUFF] = {wxString("0371 ") + n, wxString("02 ") + n};
     if (StoreContactValues(s, ANA_CLIENTI, set->m_IDCliente, values) != S_OK)
         return 13;
+    // The banks' dialog opened from the card: its new bank kept in a level of the card's draft,
+    // handed to the card at its OK and chosen by the customer.
+    {
+        db::CDraftTables banks(s);
+        db::DraftSetup setup;
+        setup.tables = {"Banche"};
+        db::DraftOutcome handed;
+        if (banks.Open(setup) != S_OK || !banks.IsNested() ||
+            s.Execute(db::FromUtf8("INSERT INTO Banche (Banca) VALUES ('Banca " + n + "')").c_str()) != S_OK)
+            return 16;
+        const std::string bank = upgradetest::Value(s, "SELECT IDBanca FROM Banche WHERE Banca = 'Banca " + n + "'");
+        if (bank.empty() || banks.WriteBack(handed) != S_OK)
+            return 16;
+        set->m_IDBanca = static_cast<LONG>(std::stoll(bank));
+        set->m_IDBancaStatus = DBSTATUS_S_OK;
+    }
     const std::wstring text = db::FromUtf8(n);
     std::wcsncpy(set->m_Codice, text.c_str(), 10);
     set->m_CodiceLength = text.size() * sizeof(wchar_t);
@@ -945,7 +961,8 @@ int DraftedCustomer(Channel& channel, db::CSession& s, long long code)
 
 // The writer makes customers one after the other, each killed anywhere from the card's draft to
 // its commit: a customer whose commit the writer saw is there with both telephones on its stored
-// key; one it was committing is whole or absent; one it was typing left nothing.
+// key and the bank its card's dialog made; one it was committing is whole or absent; one it was
+// typing left nothing.
 TEST(Crash, CustomerCardDraftOnOneFile)
 {
     const Budget budget(60, 6s);
@@ -1011,6 +1028,13 @@ TEST(Crash, CustomerCardDraftOnOneFile)
                                    "Clienti c WHERE c.IDCliente = AnaData.IDAna)")
                  .empty())
             tally.Fault(tally.corrupt, "a draft's key or half a customer reached the file");
+        // The bank made in the card's dialog lands with its customer, on its stored key, or not at all.
+        if (!upgradetest::Query(s, "SELECT 1 FROM Clienti c WHERE NOT EXISTS (SELECT 1 FROM Banche b WHERE b.IDBanca = "
+                                   "c.IDBanca AND b.Banca = 'Banca ' || c.Codice) UNION ALL SELECT 1 FROM Banche b "
+                                   "WHERE b.IDBanca >= 1500000000 OR NOT EXISTS (SELECT 1 FROM Clienti c WHERE "
+                                   "c.IDBanca = b.IDBanca)")
+                 .empty())
+            tally.Fault(tally.corrupt, "a bank of a card's dialog reached the file without its customer, or the other way");
         tally.Count(o, before);
     }
     crash::Report(name, delays, tally);

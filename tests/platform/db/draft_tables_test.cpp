@@ -33,6 +33,8 @@ const wchar_t* const kSchema[] = {
     L"CREATE TABLE Altro (IDAltro COUNTER PRIMARY KEY, Nome TEXT(20))",
     // A tree of one table (departments, accounts): the parent column names a row of the same table.
     L"CREATE TABLE Ramo (IDRamo COUNTER PRIMARY KEY, IDParent INTEGER, Nome TEXT(20))",
+    // A card naming a row of a table its dialogs keep (Altro, by its key's name) and a branch.
+    L"CREATE TABLE Scheda (IDScheda COUNTER PRIMARY KEY, Nome TEXT(20), IDAltro INTEGER, IDScelto INTEGER)",
 };
 
 // The header as the program's updatable classes read it: the key alone in accessor 0.
@@ -584,8 +586,8 @@ TEST_F(DraftTablesTest, ATreeOfOneTableIsWrittenBackWithItsOwnStoredKeys)
 }
 
 // The draft's rules: its keys are its own, a stored key does not change, a class of one accessor
-// leaves its numbered key out, a second draft on the same connection is refused, and a server
-// keeps none.
+// leaves its numbered key out, a second draft on the same connection is a level of the first,
+// and a server keeps none.
 TEST_F(DraftTablesTest, TheDraftNumbersItsOwnRows)
 {
     ASSERT_TRUE(OpenDraft(false));
@@ -594,7 +596,10 @@ TEST_F(DraftTablesTest, TheDraftNumbersItsOwnRows)
     db::CDraftTables second(m_mine);
     db::DraftSetup setup;
     setup.tables = {"Altro"};
-    EXPECT_TRUE(FAILED(second.Open(setup)));
+    ASSERT_EQ(second.Open(setup), S_OK);
+    EXPECT_TRUE(second.IsNested());
+    EXPECT_FALSE(m_draft->IsNested());
+    ASSERT_EQ(second.Discard(), S_OK);
     m_draft.reset();
 
     db::CDraftTables altro(m_mine);
@@ -613,9 +618,143 @@ TEST_F(DraftTablesTest, TheDraftNumbersItsOwnRows)
 
 namespace {
 
+// A card's draft and a dialog opened from the card: the dialog's draft is a level of the card's.
+class DraftLevelsTest : public DraftTablesTest {
+protected:
+    // The card's draft over the cards, a new card typed in it; its draft key.
+    LONG OpenCard()
+    {
+        db::DraftSetup setup;
+        setup.tables = {"Scheda"};
+        setup.references = {{"Scheda", "IDScelto", "Ramo", "", 0}};
+        m_draft = std::make_unique<db::CDraftTables>(m_mine);
+        EXPECT_EQ(m_draft->Open(setup), S_OK);
+        Exec(m_mine, L"INSERT INTO Scheda (Nome) VALUES ('Rossi')");
+        return static_cast<LONG>(Scalar(m_mine, "SELECT max(IDScheda) FROM Scheda"));
+    }
+    // A level over `tables`, opened on the card's connection.
+    std::unique_ptr<db::CDraftTables> OpenLevel(std::vector<std::string> tables)
+    {
+        db::DraftSetup setup;
+        setup.tables = std::move(tables);
+        setup.references = {{"Ramo", "IDParent", "Ramo", "", 0}};
+        auto level = std::make_unique<db::CDraftTables>(m_mine);
+        EXPECT_EQ(level->Open(setup), S_OK) << (m_mine.GetErrorRecords().empty() ? ""
+                                                                                : m_mine.GetErrorRecords()[0].message);
+        EXPECT_TRUE(level->IsNested());
+        return level;
+    }
+    // The tables left in the temporary schema.
+    long long TempTables()
+    {
+        return Scalar(m_mine, "SELECT COUNT(*) FROM temp.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'");
+    }
+};
+
+// The dialog's new rows (a row of Altro, a branch under a new branch) stay private while the other
+// workstation saves without waiting; the dialog's OK hands them to the card's draft, which the
+// card then chooses them in; the card's write-back stores them with stored keys, the card naming
+// them, and leaves no draft behind.
+TEST_F(DraftLevelsTest, ADialogOpenedFromACardLandsWithTheCard)
+{
+    const LONG card = OpenCard();
+    auto level = OpenLevel({"Altro", "Ramo"});
+    Exec(m_mine, L"INSERT INTO Altro (Nome) VALUES ('Banca')");
+    Exec(m_mine, L"INSERT INTO Ramo (IDParent, Nome) VALUES (0, 'Padre')");
+    const long long altro = Scalar(m_mine, "SELECT IDAltro FROM Altro WHERE Nome = 'Banca'");
+    const long long padre = Scalar(m_mine, "SELECT IDRamo FROM Ramo WHERE Nome = 'Padre'");
+    Exec(m_mine, (L"INSERT INTO Ramo (IDParent, Nome) VALUES (" + std::to_wstring(padre) + L", 'Figlio')").c_str());
+    const long long figlio = Scalar(m_mine, "SELECT IDRamo FROM Ramo WHERE Nome = 'Figlio'");
+    EXPECT_GE(altro, db::kDraftKeyFloor);
+    ASSERT_EQ(OtherSaves(L"99"), S_OK);
+    Exec(m_other, L"INSERT INTO Altro (Nome) VALUES ('Altrove')");
+
+    db::DraftOutcome handed;
+    ASSERT_EQ(level->WriteBack(handed), S_OK); // no transaction needed: nothing reaches the file
+    EXPECT_FALSE(level->IsOpen());
+    level.reset();
+    ASSERT_TRUE(m_draft->IsOpen());
+    EXPECT_EQ(Scalar(m_mine, "SELECT COUNT(*) FROM Altro WHERE Nome = 'Banca'"), 1);
+    Exec(m_mine, (L"UPDATE Scheda SET IDAltro = " + std::to_wstring(altro) + L", IDScelto = " +
+                  std::to_wstring(figlio) + L" WHERE IDScheda = " + std::to_wstring(card))
+                     .c_str());
+    EXPECT_EQ(Scalar(m_other, "SELECT COUNT(*) FROM Altro WHERE Nome = 'Banca'"), 0);
+    EXPECT_EQ(Scalar(m_other, "SELECT COUNT(*) FROM Scheda"), 0);
+    ASSERT_EQ(OtherSaves(L"98"), S_OK);
+
+    db::DraftOutcome outcome;
+    ASSERT_EQ(WriteBack(outcome), S_OK);
+    EXPECT_EQ(Rows(m_other, "SELECT Scheda.Nome, Altro.Nome, Ramo.Nome, Padre.Nome FROM Scheda "
+                            "INNER JOIN Altro ON Altro.IDAltro = Scheda.IDAltro "
+                            "INNER JOIN Ramo ON Ramo.IDRamo = Scheda.IDScelto "
+                            "INNER JOIN Ramo AS Padre ON Padre.IDRamo = Ramo.IDParent"),
+              "Rossi|Banca|Figlio|Padre");
+    EXPECT_EQ(Scalar(m_other, "SELECT COUNT(*) FROM Altro"), 2);
+    EXPECT_EQ(Scalar(m_other, "SELECT COUNT(*) FROM Scheda WHERE IDAltro >= 1500000000 OR IDScelto >= 1500000000"), 0);
+    EXPECT_EQ(Scalar(m_other, "SELECT COUNT(*) FROM Ramo WHERE IDParent >= 1500000000"), 0);
+    EXPECT_EQ(TempTables(), 0);
+}
+
+// Annulla of the card drops what its dialogs handed to it, as the card's transaction would; the
+// connection then keeps a draft again.
+TEST_F(DraftLevelsTest, ACancelledCardDropsWhatItsDialogsStored)
+{
+    OpenCard();
+    auto level = OpenLevel({"Altro"});
+    Exec(m_mine, L"INSERT INTO Altro (Nome) VALUES ('Banca')");
+    db::DraftOutcome handed;
+    ASSERT_EQ(level->WriteBack(handed), S_OK);
+    ASSERT_EQ(m_draft->Discard(), S_OK);
+    EXPECT_EQ(TempTables(), 0);
+    EXPECT_EQ(Scalar(m_mine, "SELECT COUNT(*) FROM Altro"), 0);
+    EXPECT_EQ(Scalar(m_other, "SELECT COUNT(*) FROM Altro"), 0);
+    EXPECT_EQ(Scalar(m_other, "SELECT COUNT(*) FROM Scheda"), 0);
+    ASSERT_TRUE(OpenDraft(false));
+    EXPECT_FALSE(m_draft->IsNested());
+}
+
+// A level discarded (a new card opened from a card, cancelled) takes back only its own work: the
+// card's rows it changed and added are as the level found them, the tables it drafted are the
+// shared ones again, its keys are handed out again; a rollback of a level's hand-over brings the
+// level back. The card then stores only its own work.
+TEST_F(DraftLevelsTest, ADiscardedLevelBringsTheCardsDraftBack)
+{
+    const LONG card = OpenCard();
+    Exec(m_other, L"INSERT INTO Scheda (Nome) VALUES ('Stored')");
+    auto level = OpenLevel({"Scheda", "Altro"});
+    Exec(m_mine, L"UPDATE Scheda SET Nome = 'Bianchi'");
+    Exec(m_mine, L"INSERT INTO Scheda (Nome) VALUES ('Verdi')");
+    const long long verdi = Scalar(m_mine, "SELECT IDScheda FROM Scheda WHERE Nome = 'Verdi'");
+    Exec(m_mine, L"INSERT INTO Altro (Nome) VALUES ('Banca')");
+
+    // A hand-over rolled back with the transaction it ran in.
+    ASSERT_EQ(m_mine.StartTransaction(), S_OK);
+    db::DraftOutcome handed;
+    ASSERT_EQ(level->WriteBack(handed), S_OK);
+    ASSERT_EQ(m_mine.Abort(), S_OK);
+    ASSERT_TRUE(level->IsOpen());
+
+    ASSERT_EQ(level->Discard(), S_OK);
+    EXPECT_FALSE(level->IsOpen());
+    level.reset();
+    EXPECT_EQ(Rows(m_mine, "SELECT Nome FROM Scheda ORDER BY Nome"), "Rossi; Stored");
+    EXPECT_EQ(Scalar(m_mine, "SELECT COUNT(*) FROM temp.sqlite_master WHERE name = 'Altro'"), 0);
+    Exec(m_mine, L"INSERT INTO Scheda (Nome) VALUES ('Neri')");
+    EXPECT_EQ(Scalar(m_mine, "SELECT IDScheda FROM Scheda WHERE Nome = 'Neri'"), verdi);
+
+    db::DraftOutcome outcome;
+    ASSERT_EQ(WriteBack(outcome), S_OK);
+    EXPECT_EQ(Rows(m_other, "SELECT Nome FROM Scheda ORDER BY IDScheda"), "Stored; Rossi; Neri");
+    EXPECT_EQ(outcome.StoredKey("Scheda", card), Scalar(m_other, "SELECT IDScheda FROM Scheda WHERE Nome = 'Rossi'"));
+    EXPECT_EQ(Scalar(m_other, "SELECT COUNT(*) FROM Altro"), 0);
+    EXPECT_EQ(TempTables(), 0);
+}
+
 // Only one SQLite file keeps a draft: a server's transaction holds no lock that others wait for
 // while the user types, and its sheets keep working in it.
 class DraftEngineTest : public dbtest::DbEngineTest {};
+
+
 
 TEST_P(DraftEngineTest, OnlyAnSqliteFileKeepsADraft)
 {
