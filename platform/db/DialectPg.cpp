@@ -17,7 +17,10 @@
 //                              COUNTER / INT IDENTITY an identity key, text lengths a CHECK.
 //                              The engine's own type names (integer, citext ...) pass as written.
 //   ORDER BY keys           -> NULLS FIRST going up, NULLS LAST going down, as the file
-//                              database sorts nulls; CREATE INDEX keys the same way.
+//                              database sorts nulls; CREATE INDEX keys the same way. Not on
+//                              a first key that reads a primary key (or another column
+//                              without nulls leading an index in the server's own order),
+//                              when the connection says which columns those are.
 // Everything else (CAST(x AS INT), SELECT ... INTO) runs as written.
 #include "db/Dialect.h"
 #include "db/PgDialect.h"
@@ -25,6 +28,9 @@
 
 #include <cctype>
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace db {
 
@@ -556,12 +562,378 @@ size_t IndexKeyList(const Tokens& t)
     return npos;
 }
 
+// ---- The column a sort key reads -------------------------------------------------------
+
+bool IsName(const SqlToken& t)
+{
+    return t.kind == SqlToken::Word || (t.kind == SqlToken::QuotedIdent && t.text.size() > 2);
+}
+
+// A name as the server compares it: plain and bracketed names fold to lower case, a name in
+// double quotes is kept as written.
+std::string ServerName(const SqlToken& t)
+{
+    if (t.kind == SqlToken::QuotedIdent && t.text[0] == '"')
+        return BareName(t);
+    return PgFoldIdentifier(BareName(t));
+}
+
+// Words that start a join.
+bool StartsJoin(const SqlToken& t)
+{
+    for (std::string_view w : {"JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL"})
+        if (t.isWord(w))
+            return true;
+    return false;
+}
+
+// Words after which the FROM list is over, or that a FROM list may hold without being names.
+bool IsClauseWord(const SqlToken& t)
+{
+    if (StartsJoin(t))
+        return true;
+    for (std::string_view w : {"ON", "USING", "OUTER", "AS", "WHERE", "GROUP", "HAVING", "ORDER", "WINDOW", "LIMIT",
+                               "OFFSET", "FETCH", "FOR", "UNION", "EXCEPT", "INTERSECT", "INTO", "LATERAL", "ONLY",
+                               "TABLESAMPLE", "SELECT", "FROM", "VALUES", "WITH"})
+        if (t.isWord(w))
+            return true;
+    return false;
+}
+
+// One table of a FROM list, as a sort key may name it.
+struct FromItem {
+    std::string table; // as the server keeps it; empty for a sub-select or a table named with its schema
+    std::string alias; // empty when none
+    bool nullable;     // on the side an outer join fills with nulls
+};
+
+// Reads the tables of a FROM list and which of them an outer join may fill with nulls. Any
+// form it does not know makes it give up (a right or full join, a function, an alias over a
+// parenthesised join): the caller then knows nothing of the list.
+class FromReader {
+public:
+    explicit FromReader(const Tokens& t) : m_t(t) {}
+
+    bool ReadList(size_t& i, std::vector<FromItem>& items)
+    {
+        for (;;) {
+            if (!ReadJoined(i, false, items))
+                return false;
+            const size_t j = NextSig(m_t, i);
+            if (j >= m_t.size() || !IsPunct(m_t[j], ","))
+                return true;
+            i = j + 1;
+        }
+    }
+
+private:
+    // A table or parenthesised join, then the joins that follow it.
+    bool ReadJoined(size_t& i, bool nullable, std::vector<FromItem>& items)
+    {
+        if (!ReadPrimary(i, nullable, items))
+            return false;
+        for (;;) {
+            size_t j = NextSig(m_t, i);
+            if (j >= m_t.size() || !StartsJoin(m_t[j]))
+                return true;
+            bool outer = false;
+            bool cross = false;
+            if (m_t[j].isWord("INNER")) {
+                j = NextSig(m_t, j + 1);
+            } else if (m_t[j].isWord("CROSS")) {
+                cross = true;
+                j = NextSig(m_t, j + 1);
+            } else if (m_t[j].isWord("LEFT")) {
+                outer = true;
+                j = NextSig(m_t, j + 1);
+                if (WordAt(m_t, j, "OUTER"))
+                    j = NextSig(m_t, j + 1);
+            }
+            if (!WordAt(m_t, j, "JOIN"))
+                return false; // RIGHT, FULL, NATURAL: not read
+            i = j + 1;
+            if (!ReadPrimary(i, nullable || outer, items))
+                return false;
+            if (!cross && !SkipCondition(i))
+                return false;
+        }
+    }
+
+    // ON <condition> up to the next join or the end of the list; USING (...).
+    bool SkipCondition(size_t& i)
+    {
+        size_t j = NextSig(m_t, i);
+        if (WordAt(m_t, j, "USING")) {
+            j = NextSig(m_t, j + 1);
+            if (j >= m_t.size() || !IsPunct(m_t[j], "("))
+                return false;
+            i = MatchParen(m_t, j);
+            if (i >= m_t.size())
+                return false;
+            ++i;
+            return true;
+        }
+        if (!WordAt(m_t, j, "ON"))
+            return false;
+        int depth = 0;
+        for (i = j + 1; i < m_t.size(); ++i) {
+            const SqlToken& tok = m_t[i];
+            if (IsPunct(tok, "("))
+                ++depth;
+            else if (IsPunct(tok, ")") && depth-- == 0)
+                return true;
+            else if (depth == 0 && (IsPunct(tok, ",") || IsPunct(tok, ";") || StartsJoin(tok) ||
+                                    (IsClauseWord(tok) && !tok.isWord("ON") && !tok.isWord("AS") &&
+                                     !tok.isWord("SELECT") && !tok.isWord("FROM"))))
+                return true;
+        }
+        return true;
+    }
+
+    bool ReadPrimary(size_t& i, bool nullable, std::vector<FromItem>& items)
+    {
+        const size_t j = NextSig(m_t, i);
+        if (j >= m_t.size())
+            return false;
+        if (IsPunct(m_t[j], "(")) {
+            const size_t inner = NextSig(m_t, j + 1);
+            if (WordAt(m_t, inner, "SELECT") || WordAt(m_t, inner, "VALUES") || WordAt(m_t, inner, "WITH")) {
+                i = MatchParen(m_t, j);
+                if (i >= m_t.size())
+                    return false;
+                ++i;
+                FromItem item{"", "", nullable};
+                return ReadAlias(i, item.alias) && (items.push_back(item), true);
+            }
+            i = j + 1;
+            if (!ReadJoined(i, nullable, items))
+                return false;
+            const size_t close = NextSig(m_t, i);
+            if (close >= m_t.size() || !IsPunct(m_t[close], ")"))
+                return false;
+            i = close + 1;
+            std::string alias;
+            return ReadAlias(i, alias) && alias.empty();
+        }
+        if (!IsName(m_t[j]) || IsClauseWord(m_t[j]))
+            return false;
+        FromItem item{ServerName(m_t[j]), "", nullable};
+        i = j + 1;
+        size_t k = NextSig(m_t, i);
+        if (k < m_t.size() && IsPunct(m_t[k], "(")) // a function's rows
+            return false;
+        if (k < m_t.size() && IsPunct(m_t[k], ".")) { // schema.table: not looked up
+            k = NextSig(m_t, k + 1);
+            if (k >= m_t.size() || !IsName(m_t[k]))
+                return false;
+            item.table.clear();
+            i = k + 1;
+        }
+        if (!ReadAlias(i, item.alias))
+            return false;
+        items.push_back(std::move(item));
+        return true;
+    }
+
+    // [AS] alias, when there is one; false for an alias with a column list.
+    bool ReadAlias(size_t& i, std::string& alias)
+    {
+        size_t j = NextSig(m_t, i);
+        const bool as = WordAt(m_t, j, "AS");
+        if (as)
+            j = NextSig(m_t, j + 1);
+        if (j >= m_t.size() || !IsName(m_t[j]) || IsClauseWord(m_t[j]))
+            return !as;
+        alias = ServerName(m_t[j]);
+        i = j + 1;
+        const size_t k = NextSig(m_t, i);
+        return k >= m_t.size() || !IsPunct(m_t[k], "(");
+    }
+
+    const Tokens& m_t;
+};
+
+// A column reference: [qualifier .] name, read from the significant tokens of [b, e).
+struct ColumnRef {
+    std::string qualifier; // empty when none
+    std::string name;
+};
+
+bool ReadColumnRef(const Tokens& t, size_t b, size_t e, ColumnRef& out)
+{
+    std::vector<size_t> sig;
+    for (size_t i = b; i < e; ++i)
+        if (Significant(t[i]))
+            sig.push_back(i);
+    if (sig.size() == 1 && IsName(t[sig[0]]) && !IsClauseWord(t[sig[0]])) {
+        out = {"", ServerName(t[sig[0]])};
+        return true;
+    }
+    if (sig.size() == 3 && IsName(t[sig[0]]) && IsPunct(t[sig[1]], ".") && IsName(t[sig[2]])) {
+        out = {ServerName(t[sig[0]]), ServerName(t[sig[2]])};
+        return true;
+    }
+    return false;
+}
+
+// The SELECT a sort key belongs to: the tables of its FROM list and its output columns.
+struct SelectLevel {
+    std::vector<FromItem> from;
+    std::vector<std::pair<size_t, size_t>> outputs; // each output column's tokens
+};
+
+// The SELECT whose ORDER BY starts at `order`, read at its own level of parentheses; false
+// for a sort that is not one of a plain SELECT (a window's, a set operation's, a statement
+// with common table expressions, grouping sets).
+bool ReadSelectLevel(const Tokens& t, size_t order, SelectLevel& out)
+{
+    if (WordAt(t, NextSig(t, 0), "WITH"))
+        return false;
+    // The start of the level: the '(' that opens it, or the statement's start.
+    size_t begin = 0;
+    int depth = 0;
+    for (size_t i = order; i-- > 0;) {
+        if (IsPunct(t[i], ")"))
+            ++depth;
+        else if (IsPunct(t[i], "(") && depth-- == 0) {
+            begin = i + 1;
+            break;
+        }
+    }
+    size_t select = npos, from = npos;
+    depth = 0;
+    for (size_t i = begin; i < order; ++i) {
+        if (IsPunct(t[i], "("))
+            ++depth;
+        else if (IsPunct(t[i], ")"))
+            --depth;
+        else if (depth == 0) {
+            if (t[i].isWord("UNION") || t[i].isWord("EXCEPT") || t[i].isWord("INTERSECT") || t[i].isWord("ROLLUP") ||
+                t[i].isWord("CUBE") || t[i].isWord("GROUPING"))
+                return false;
+            if (t[i].isWord("SELECT")) {
+                select = i;
+                from = npos;
+            } else if (select != npos && from == npos && t[i].isWord("FROM")) {
+                from = i;
+            }
+        }
+    }
+    if (select == npos || from == npos)
+        return false;
+    size_t list = NextSig(t, select + 1);
+    if (WordAt(t, list, "DISTINCT") || WordAt(t, list, "ALL"))
+        list = NextSig(t, list + 1);
+    if (WordAt(t, list, "DISTINCT") && WordAt(t, NextSig(t, list + 1), "ON"))
+        return false;
+    if (WordAt(t, list, "TOP")) {
+        const size_t n = NextSig(t, list + 1);
+        if (n >= t.size() || !(t[n].is(SqlToken::Number) || t[n].is(SqlToken::Param)))
+            return false;
+        list = n + 1;
+    }
+    out.outputs = SplitTopLevel(t, list, from);
+    size_t i = from + 1;
+    FromReader reader(t);
+    if (!reader.ReadList(i, out.from))
+        return false;
+    // The list must end where the SELECT's next clause starts.
+    const size_t next = NextSig(t, i);
+    return next <= order && (next == order || IsClauseWord(t[next]) || IsPunct(t[next], ";"));
+}
+
+// Whether `ref` reads a column of a table the FROM list never fills with nulls, that
+// `indexedNotNull` knows.
+bool ReadsIndexedNotNull(const SelectLevel& level, const ColumnRef& ref, const PgIndexedNotNull& indexedNotNull)
+{
+    int found = 0;
+    for (const FromItem& item : level.from) {
+        const bool named = ref.qualifier.empty() ||
+                           (item.alias.empty() ? item.table == ref.qualifier : item.alias == ref.qualifier);
+        if (!named)
+            continue;
+        if (!ref.qualifier.empty()) {
+            // The one table the qualifier names.
+            if (++found > 1 || item.table.empty() || item.nullable || !indexedNotNull(item.table, ref.name))
+                return false;
+        } else if (!item.table.empty() && !item.nullable && indexedNotNull(item.table, ref.name)) {
+            // A plain name found in two tables is refused by the server as ambiguous.
+            ++found;
+        }
+    }
+    return found == 1;
+}
+
+// Whether a sort key is a column that never holds null and leads an index in the server's own
+// null order (a primary key): its null placement changes nothing, and leaving it out lets the
+// server read the order from that index.
+bool KeyNeedsNoNullPlacement(const Tokens& t, size_t order, size_t b, size_t e, const PgIndexedNotNull& indexedNotNull)
+{
+    if (!indexedNotNull)
+        return false;
+    size_t last = PrevSig(t, e);
+    if (last == npos || last < b)
+        return false;
+    if (t[last].isWord("ASC") || t[last].isWord("DESC"))
+        e = last;
+    ColumnRef ref;
+    if (!ReadColumnRef(t, b, e, ref))
+        return false;
+    SelectLevel level;
+    if (!ReadSelectLevel(t, order, level))
+        return false;
+    if (ref.qualifier.empty()) {
+        // A plain name is first an output column's: one of the same name must be that very column.
+        int outputs = 0;
+        ColumnRef shown;
+        for (const auto& [ob, oe] : level.outputs) {
+            ColumnRef column;
+            size_t end = oe;
+            std::string alias;
+            const size_t lastTok = PrevSig(t, oe);
+            if (lastTok != npos && lastTok >= ob && IsName(t[lastTok]) && !IsClauseWord(t[lastTok])) {
+                const size_t before = PrevSig(t, lastTok);
+                if (before != npos && before >= ob && WordAt(t, before, "AS")) {
+                    alias = ServerName(t[lastTok]);
+                    end = before;
+                } else if (before != npos && before >= ob && IsName(t[before])) {
+                    alias = ServerName(t[lastTok]); // an alias without AS
+                    end = lastTok;
+                }
+            }
+            if (ReadColumnRef(t, ob, end, column)) {
+                if ((alias.empty() ? column.name : alias) == ref.name) {
+                    ++outputs;
+                    shown = column;
+                }
+                continue;
+            }
+            // Any other expression is called by its alias; without one, by a name inside it
+            // (a cast's column, a function's name): any name of it like the key's is refused.
+            if (!alias.empty() ? alias == ref.name : [&] {
+                    for (size_t i = ob; i < oe; ++i)
+                        if (IsName(t[i]) && ServerName(t[i]) == ref.name)
+                            return true;
+                    return false;
+                }())
+                return false;
+        }
+        if (outputs > 1)
+            return false;
+        if (outputs == 1)
+            ref = shown;
+    }
+    return ReadsIndexedNotNull(level, ref, indexedNotNull);
+}
+
 // Every key of every ORDER BY gets the null placement of the file database: nulls sort below
 // every value, so first going up and last going down. The server sorts them above every value,
 // which made "newest first" start with a row that has no date at all. The keys of an index get
 // the same placement, so that the server can read such an order from the index instead of
-// sorting (a list of 100,000 plants by name).
-Tokens RewriteNullOrder(const Tokens& t)
+// sorting (a list of 100,000 plants by name). The first key of a SELECT's order that reads a
+// column without nulls leading an index in the server's own order gets none (see
+// KeyNeedsNoNullPlacement); the keys after it keep theirs, as the program's indexes carry them.
+Tokens RewriteNullOrder(const Tokens& t, const PgIndexedNotNull& indexedNotNull)
 {
     std::vector<std::pair<size_t, const char*>> inserts; // after token index, text
     const size_t indexKeys = IndexKeyList(t);
@@ -576,8 +948,10 @@ Tokens RewriteNullOrder(const Tokens& t)
         }
         if (listStart == npos)
             continue;
+        const bool orderBy = i != indexKeys;
         int depth = 0;
         bool hasNulls = false;
+        bool firstKey = true;
         size_t start = listStart;
         for (size_t j = start; j <= t.size(); ++j) {
             const bool atEnd = j == t.size();
@@ -597,9 +971,11 @@ Tokens RewriteNullOrder(const Tokens& t)
             }
             if (endOfKey) {
                 const size_t last = PrevSig(t, j);
-                if (!hasNulls && last != npos && last >= start)
+                if (!hasNulls && last != npos && last >= start &&
+                    !(orderBy && firstKey && KeyNeedsNoNullPlacement(t, i, start, j, indexedNotNull)))
                     inserts.emplace_back(last, t[last].isWord("DESC") ? " NULLS LAST" : " NULLS FIRST");
                 hasNulls = false;
+                firstKey = false;
                 start = j + 1;
             }
             if (endOfList)
@@ -666,11 +1042,16 @@ std::string PgLengthConstraintName(std::string_view column)
 
 std::string RewriteForPostgres(std::string_view sql)
 {
+    return RewriteForPostgres(sql, PgIndexedNotNull());
+}
+
+std::string RewriteForPostgres(std::string_view sql, const PgIndexedNotNull& indexedNotNull)
+{
     bool ddl = false;
     const std::string afterDdl = RewriteDdl(TokenizeSql(sql), ddl);
     Tokens t = RewriteExpressions(TokenizeSql(afterDdl));
     if (!ddl)
-        t = RewriteTop(RewriteNullOrder(t));
+        t = RewriteTop(RewriteNullOrder(t, indexedNotNull));
     return JoinSql(t);
 }
 

@@ -265,6 +265,9 @@ void PgConnection::KeepPreparedStatement(std::string sql, std::string name)
 void PgConnection::ForgetSchemaCache()
 {
     m_tableColumns.clear();
+    m_serverForms = {};
+    m_indexedNotNullRead = false;
+    m_indexedNotNull.clear();
     const bool connected = PQstatus(m_conn) == CONNECTION_OK;
     m_preparedPool.Clear([this, connected](const std::string& name) {
         if (connected)
@@ -286,30 +289,50 @@ void PgConnection::EnsureHelpersFor(bool createsOrAlters)
     m_errors = kept;
 }
 
-namespace {
-
-// The server's form of a text with its markers numbered, how many there are, and what its first
-// word makes of it: a record opened again and again prepares the same text each time.
-struct ServerForm {
-    std::string text;
-    int count = 0;
-    bool createsOrAlters = false;
-    bool ddl = false; // CREATE, ALTER or DROP
-};
-
-ServerForm ServerText(std::string_view sql)
+bool PgConnection::IndexedNotNull(std::string_view table, std::string_view column)
 {
-    thread_local TextMemo<ServerForm> kept;
-    return kept.Get(sql, [](std::string_view text) {
+    if (!m_indexedNotNullRead) {
+        m_indexedNotNullRead = true;
+        // The columns without nulls that lead a whole index whose first key sorts nulls last going
+        // up (or, read backwards, first going down): the primary keys, the server's own indexes.
+        // The program's indexes sort nulls first going up and are not among them.
+        const ErrorRecords kept = m_errors; // a lookup that fails is no failure of the caller's
+        const PgResultPtr r = Query("SELECT c.relname, a.attname FROM pg_catalog.pg_index i "
+                                    "JOIN pg_catalog.pg_class c ON c.oid = i.indrelid "
+                                    "JOIN pg_catalog.pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0] "
+                                    "WHERE a.attnotnull AND i.indisvalid AND i.indpred IS NULL "
+                                    "AND i.indoption[0] IN (0, 3) AND c.relkind IN ('r', 'p') "
+                                    "AND c.relnamespace <> 'pg_catalog'::regnamespace "
+                                    "AND c.relnamespace <> 'information_schema'::regnamespace "
+                                    "AND pg_catalog.pg_table_is_visible(c.oid)");
+        if (Succeeded(r.get()))
+            for (int i = 0; i < PQntuples(r.get()); ++i)
+                m_indexedNotNull.insert(std::string(PQgetvalue(r.get(), i, 0)) + "." + PQgetvalue(r.get(), i, 1));
+        m_errors = kept;
+    }
+    std::string key;
+    key.reserve(table.size() + column.size() + 1);
+    key.append(table).append(".").append(column);
+    return m_indexedNotNull.count(key) != 0;
+}
+
+std::string PgConnection::RewriteText(std::string_view sql)
+{
+    return RewriteForPostgres(sql, [this](std::string_view table, std::string_view column) {
+        return IndexedNotNull(table, column);
+    });
+}
+
+PgConnection::ServerForm PgConnection::ServerText(std::string_view sql)
+{
+    return m_serverForms.Get(sql, [this](std::string_view text) {
         ServerForm form;
-        form.text = NumberPgParameters(RewriteForPostgres(text), form.count);
+        form.text = NumberPgParameters(RewriteText(text), form.count);
         form.createsOrAlters = StartsWithWord(form.text, {"CREATE", "ALTER"});
         form.ddl = form.createsOrAlters || StartsWithWord(form.text, {"DROP"});
         return form;
     });
 }
-
-} // namespace
 
 HRESULT PgConnection::Prepare(std::string_view sql, std::unique_ptr<Statement>& out)
 {
@@ -323,7 +346,7 @@ HRESULT PgConnection::Prepare(std::string_view sql, std::unique_ptr<Statement>& 
 HRESULT PgConnection::Execute(std::string_view sql, std::int64_t* rowsAffected)
 {
     int count = 0;
-    const std::string text = NumberPgParameters(RewriteForPostgres(sql), count);
+    const std::string text = NumberPgParameters(RewriteText(sql), count);
     EnsureHelpersFor(StartsWithWord(text, {"CREATE", "ALTER"}));
     const PgResultPtr r = Query(text);
     if (!Succeeded(r.get()))

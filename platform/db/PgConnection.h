@@ -8,12 +8,14 @@
 
 #include "db/Provider.h"
 #include "db/StatementPool.h"
+#include "db/TextMemo.h"
 
 #include <libpq-fe.h>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -91,6 +93,21 @@ private:
     // One savepoint command of the caller's, run outside the statement savepoint.
     HRESULT RunSavepointCommand(const char* verb, std::string_view name);
 
+    // The server's form of a program text with its markers numbered, how many there are, and
+    // what its first word makes of it; kept by the text until DDL runs (a record opened again
+    // and again prepares the same text each time).
+    struct ServerForm {
+        std::string text;
+        int count = 0;
+        bool createsOrAlters = false;
+        bool ddl = false; // CREATE, ALTER or DROP
+    };
+    ServerForm ServerText(std::string_view sql);
+    std::string RewriteText(std::string_view sql);
+    // Whether a column never holds null and leads an index in the server's own null order
+    // (PgIndexedNotNull), from the catalog read once and kept until DDL runs.
+    bool IndexedNotNull(std::string_view table, std::string_view column);
+
     PGconn* m_conn;
     ErrorRecords m_errors;
     bool m_inTransaction = false;
@@ -100,6 +117,9 @@ private:
     unsigned m_nextStatement = 0;
     StatementPool<std::string> m_preparedPool; // statement names by their text
     std::map<unsigned, std::vector<SchemaColumn>> m_tableColumns;
+    TextMemo<ServerForm> m_serverForms;
+    bool m_indexedNotNullRead = false;
+    std::set<std::string, std::less<>> m_indexedNotNull; // "table.column"
 };
 
 // The error record of a failed result, or of the connection when r is null.

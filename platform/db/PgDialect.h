@@ -10,11 +10,23 @@
 
 #include "db/Dialect.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace db {
+
+// Whether a table's column never holds null and leads an index in the server's own null order
+// (nulls last going up), as a primary key does; table and column as the server keeps their
+// names (folded to lower case). The connection answers it from the catalog.
+using PgIndexedNotNull = std::function<bool(std::string_view table, std::string_view column)>;
+
+// RewriteForPostgres, where the first key of a SELECT's ORDER BY gets no null placement when
+// it reads such a column of a table that no outer join fills with nulls: there the placement
+// changes no row's place, and it would keep the server from reading the order from the index
+// (a list by its key would scan and sort every row). Every other key keeps its placement.
+std::string RewriteForPostgres(std::string_view sql, const PgIndexedNotNull& indexedNotNull);
 
 // "?" markers outside strings, quoted names and comments become $1, $2 ... in order;
 // count receives the number of markers.

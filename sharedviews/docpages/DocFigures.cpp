@@ -128,20 +128,23 @@ RowFigures FigureOfRow(const FigureRow& row, bool refuelling, std::optional<doub
     return f;
 }
 
-RowSums SumRows(const std::vector<FigureRow>& rows, bool refuelling, std::optional<double> cambio)
-{
-    RowSums sums{Zero(), Zero(), Zero(), Zero(), {}};
-    // Without a code first, then by code.
-    std::map<std::pair<bool, LONG>, VatFigures> codes;
-    for (const FigureRow& row : rows) {
-        const RowFigures f = FigureOfRow(row, refuelling, cambio);
+namespace {
+
+// Row sums added up one row at a time: a document's rows need not be kept to be summed.
+class RowSummer {
+public:
+    RowSummer(bool refuelling, std::optional<double> cambio) : m_refuelling(refuelling), m_cambio(cambio) {}
+
+    void Add(const FigureRow& row)
+    {
+        const RowFigures f = FigureOfRow(row, m_refuelling, m_cambio);
         if (!f.priced)
-            continue;
-        sums.taxable += f.net;
-        sums.discounts += f.discounts;
-        sums.commission += f.commission;
+            return;
+        m_sums.taxable += f.net;
+        m_sums.discounts += f.discounts;
+        m_sums.commission += f.commission;
         const auto key = std::make_pair(row.idIva.has_value(), row.idIva.value_or(0));
-        auto [found, added] = codes.try_emplace(key);
+        auto [found, added] = m_codes.try_emplace(key);
         VatFigures& code = found->second;
         if (added) {
             code.idIva = row.idIva;
@@ -150,14 +153,35 @@ RowSums SumRows(const std::vector<FigureRow>& rows, bool refuelling, std::option
         }
         code.rows += f.net;
     }
-    for (auto& [key, code] : codes) {
-        code.taxable = code.rows;
-        if (code.rate)
-            code.vat = ToCent(MulCurrency(code.rows, *code.rate));
-        sums.tax += code.vat;
-        sums.codes.push_back(code);
+
+    RowSums Finish()
+    {
+        for (auto& [key, code] : m_codes) {
+            code.taxable = code.rows;
+            if (code.rate)
+                code.vat = ToCent(MulCurrency(code.rows, *code.rate));
+            m_sums.tax += code.vat;
+            m_sums.codes.push_back(code);
+        }
+        return m_sums;
     }
-    return sums;
+
+private:
+    bool m_refuelling;
+    std::optional<double> m_cambio;
+    RowSums m_sums{Zero(), Zero(), Zero(), Zero(), {}};
+    // Without a code first, then by code.
+    std::map<std::pair<bool, LONG>, VatFigures> m_codes;
+};
+
+} // namespace
+
+RowSums SumRows(const std::vector<FigureRow>& rows, bool refuelling, std::optional<double> cambio)
+{
+    RowSummer summer(refuelling, cambio);
+    for (const FigureRow& row : rows)
+        summer.Add(row);
+    return summer.Finish();
 }
 
 std::vector<VatFigures> DiscountedCodes(const RowSums& sums, std::optional<double> scFinale)
@@ -270,9 +294,13 @@ bool ReadFigureRows(db::CSession& session, LONG idDitta, LONG idDocument, bool i
 RowSums SumDocumentRows(db::CSession& session, LONG idDitta, LONG idDocument, bool invoice, bool refuelling,
                         std::optional<double> cambio)
 {
-    std::vector<FigureRow> rows;
-    ReadFigureRows(session, idDitta, idDocument, invoice, rows);
-    return SumRows(rows, refuelling, cambio);
+    // Each row is summed as it is read: a long document's rows are never all held at once.
+    RowSummer summer(refuelling, cambio);
+    shvw::CBoundQuery q;
+    if (shvw::OpenBound(q, session, RowsSql(invoice), {idDitta, idDocument}) == S_OK)
+        for (HRESULT hr = q.MoveFirst(); hr == S_OK; hr = q.MoveNext())
+            summer.Add(ReadRow(q));
+    return summer.Finish();
 }
 
 namespace {

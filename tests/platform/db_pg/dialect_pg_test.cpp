@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -177,6 +178,79 @@ TEST(PgDialect, AnIndexServesTheProgramsOrderOfItsKeys)
         EXPECT_EQ(plan.find("Sort"), std::string::npos) << plan;
         EXPECT_NE(plan.find("p_nome"), std::string::npos) << plan;
     }
+}
+
+// The first key of an order that reads a column without nulls leading an index in the server's
+// own order (a primary key) gets no null placement, so that the server can walk that index; a
+// key that may be null keeps it, and with it the file database's order (nulls first going up).
+TEST(PgDialect, OnlyAKeyThatCannotBeNullLosesItsNullPlacement)
+{
+    const db::PgIndexedNotNull keys = [](std::string_view table, std::string_view column) {
+        return (table == "t" && column == "idt") || (table == "u" && column == "idu") ||
+               (table == "v" && column == "idv");
+    };
+    const Case cases[] = {
+        // Table T's key, bare, qualified, through an alias, going down, as TOP's order.
+        {"SELECT IDT, Nome FROM T ORDER BY IDT", "SELECT IDT, Nome FROM T ORDER BY IDT"},
+        {"SELECT T.IDT FROM T WHERE Nome > ? ORDER BY T.IDT ASC", "SELECT T.IDT FROM T WHERE Nome > $1 ORDER BY T.IDT ASC"},
+        {"SELECT a.IDT FROM T AS a ORDER BY a.[IDT] DESC", "SELECT a.IDT FROM T AS a ORDER BY a.\"idt\" DESC"},
+        {"SELECT * FROM U WHERE IDT IN (SELECT TOP 1 IDT FROM T ORDER BY IDT DESC)",
+         "SELECT * FROM U WHERE IDT IN (SELECT IDT FROM T ORDER BY IDT DESC LIMIT 1)"},
+        // Tables joined inside parentheses, as the file database wants them; the outer join's
+        // other side keeps its placement: a missing row reads as null there.
+        {"SELECT T.IDT FROM (T INNER JOIN U ON U.IDT = T.IDT) LEFT JOIN V ON V.IDU = U.IDU ORDER BY U.IDU",
+         "SELECT T.IDT FROM (T INNER JOIN U ON U.IDT = T.IDT) LEFT JOIN V ON V.IDU = U.IDU ORDER BY U.IDU"},
+        {"SELECT U.IDU FROM U LEFT JOIN T ON T.IDT = U.IDT ORDER BY T.IDT, U.IDU",
+         "SELECT U.IDU FROM U LEFT JOIN T ON T.IDT = U.IDT ORDER BY T.IDT NULLS FIRST, U.IDU NULLS FIRST"},
+        {"SELECT U.IDU FROM U LEFT OUTER JOIN (T INNER JOIN V ON V.IDU = T.IDT) ON T.IDT = U.IDT ORDER BY V.IDV DESC",
+         "SELECT U.IDU FROM U LEFT OUTER JOIN (T INNER JOIN V ON V.IDU = T.IDT) ON T.IDT = U.IDT ORDER BY V.IDV DESC "
+         "NULLS LAST"},
+        {"SELECT T.IDT FROM U RIGHT JOIN T ON T.IDT = U.IDT ORDER BY U.IDU",
+         "SELECT T.IDT FROM U RIGHT JOIN T ON T.IDT = U.IDT ORDER BY U.IDU NULLS FIRST"},
+        // A key that may be null, a later key, an expression: as before.
+        {"SELECT IDT FROM T ORDER BY Nome, IDT", "SELECT IDT FROM T ORDER BY Nome NULLS FIRST, IDT NULLS FIRST"},
+        {"SELECT IDT FROM T ORDER BY IDT + 0", "SELECT IDT FROM T ORDER BY IDT + 0 NULLS FIRST"},
+        // A bare name is first an output column's: another column called so keeps the placement.
+        {"SELECT Nome AS IDT FROM T ORDER BY IDT", "SELECT Nome AS IDT FROM T ORDER BY IDT NULLS FIRST"},
+        {"SELECT COALESCE(IDT, 0) FROM T ORDER BY IDT", "SELECT COALESCE(IDT, 0) FROM T ORDER BY IDT NULLS FIRST"},
+        {"SELECT IDT, ROW_NUMBER() OVER (ORDER BY IDT) AS n FROM T ORDER BY IDT",
+         "SELECT IDT, ROW_NUMBER() OVER (ORDER BY IDT NULLS FIRST) AS n FROM T ORDER BY IDT"},
+        // A sub-select's column, a set operation's order, an index's keys: as before.
+        {"SELECT x.IDT FROM (SELECT IDT FROM T ORDER BY IDT) x ORDER BY x.IDT",
+         "SELECT x.IDT FROM (SELECT IDT FROM T ORDER BY IDT) x ORDER BY x.IDT NULLS FIRST"},
+        {"SELECT IDT FROM T UNION SELECT IDU FROM U ORDER BY IDT",
+         "SELECT IDT FROM T UNION SELECT IDU FROM U ORDER BY IDT NULLS FIRST"},
+        {"CREATE INDEX T_IDT ON T (IDT)", "CREATE INDEX T_IDT ON T (IDT NULLS FIRST)"},
+    };
+    REQUIRE_PG();
+    testenv::ScratchPgDatabase scratch;
+    Server server(scratch);
+    ASSERT_TRUE(Ok(server.RunProgramSql("CREATE TABLE T (IDT COUNTER PRIMARY KEY, Nome TEXT(20))")));
+    ASSERT_TRUE(Ok(server.RunProgramSql("CREATE TABLE U (IDU COUNTER PRIMARY KEY, IDT INTEGER)")));
+    ASSERT_TRUE(Ok(server.RunProgramSql("CREATE TABLE V (IDV COUNTER PRIMARY KEY, IDU INTEGER)")));
+    ASSERT_TRUE(Ok(server.RunProgramSql("INSERT INTO T (Nome) VALUES ('b')")));
+    ASSERT_TRUE(Ok(server.RunProgramSql("INSERT INTO T (Nome) VALUES (NULL)")));
+    ASSERT_TRUE(Ok(server.RunProgramSql("INSERT INTO U (IDT) VALUES (1)")));
+    ASSERT_TRUE(Ok(server.RunProgramSql("INSERT INTO U (IDT) VALUES (7)")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        int count = 0;
+        EXPECT_EQ(db::NumberPgParameters(db::RewriteForPostgres(c.program, keys), count), c.expected);
+        EXPECT_TRUE(Ok(server.Run(db::RewriteForPostgres(c.program, keys), "a"))) << server.Error();
+    }
+    // Nulls still come first going up: a name left empty, a row the outer join does not find.
+    const auto column = [&](const char* program) {
+        const Result r = server.Run(db::RewriteForPostgres(program, keys));
+        std::vector<std::string> cells;
+        for (int row = 0; Ok(r) && row < PQntuples(r.get()); ++row)
+            cells.push_back(Cell(r, row, 0));
+        return cells;
+    };
+    EXPECT_EQ(column("SELECT Nome FROM T ORDER BY Nome, IDT"), (std::vector<std::string>{"<null>", "b"}));
+    EXPECT_EQ(column("SELECT T.IDT FROM U LEFT JOIN T ON T.IDT = U.IDT ORDER BY T.IDT, U.IDU"),
+              (std::vector<std::string>{"<null>", "1"}));
+    EXPECT_EQ(column("SELECT T.IDT FROM U LEFT JOIN T ON T.IDT = U.IDT ORDER BY T.IDT DESC"),
+              (std::vector<std::string>{"1", "<null>"}));
 }
 
 TEST(PgDialect, ParameterMarkersOutsideStringsAndComments)

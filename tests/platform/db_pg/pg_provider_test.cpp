@@ -318,6 +318,58 @@ TEST(PgProvider, AFailedStatementLeavesTheTransactionGoing)
     EXPECT_EQ(names, (std::vector<std::string>{"Anna", "Bruno"}));
 }
 
+// A list by its key reads the key's index rather than sorting every row, both ways, also on a
+// table made after the connection's first sorted list; a list by a name still puts the rows
+// without one first, and the program's index on a name and the key still serves that order.
+TEST(PgProvider, AListByItsKeyWalksTheKeysIndex)
+{
+    REQUIRE_PG();
+    testenv::ScratchPgDatabase scratch;
+    auto conn = Open(scratch);
+    const auto column = [&](const std::string& sql) {
+        std::vector<std::string> cells;
+        std::unique_ptr<db::Statement> s;
+        EXPECT_EQ(conn->Prepare(sql, s), S_OK) << sql;
+        if (s && s->Execute() == S_OK)
+            while (s->MoveNext() == S_OK)
+                cells.emplace_back(s->IsNull(0) ? "<null>" : std::string(s->GetText(0)));
+        return cells;
+    };
+    const auto plan = [&](const std::string& sql) {
+        std::string text;
+        for (const std::string& line : column("EXPLAIN " + sql))
+            text += line + "\n";
+        return text;
+    };
+    ASSERT_EQ(conn->Execute("CREATE TABLE Nomi (IDNome COUNTER PRIMARY KEY, Nome TEXT(20))"), S_OK);
+    ASSERT_EQ(conn->Execute("CREATE INDEX Nomi_Nome ON Nomi (Nome, IDNome)"), S_OK);
+    for (const char* name : {"'Bruno'", "NULL", "'Anna'"})
+        ASSERT_EQ(conn->Execute(std::string("INSERT INTO Nomi (Nome) VALUES (") + name + ")"), S_OK);
+    ASSERT_EQ(conn->Execute("SET enable_seqscan = off"), S_OK);
+    ASSERT_EQ(conn->Execute("SET enable_bitmapscan = off"), S_OK);
+
+    for (const char* order : {"IDNome", "Nomi.IDNome DESC"}) {
+        const std::string p = plan(std::string("SELECT IDNome FROM Nomi WHERE Nome <> 'x' ORDER BY ") + order);
+        EXPECT_EQ(p.find("Sort"), std::string::npos) << p;
+        EXPECT_NE(p.find("nomi_pkey"), std::string::npos) << p;
+    }
+    const std::string byName = plan("SELECT IDNome FROM Nomi ORDER BY Nome, IDNome");
+    EXPECT_EQ(byName.find("Sort"), std::string::npos) << byName;
+    EXPECT_NE(byName.find("nomi_nome"), std::string::npos) << byName;
+    EXPECT_EQ(column("SELECT Nome FROM Nomi ORDER BY Nome, IDNome"),
+              (std::vector<std::string>{"<null>", "Anna", "Bruno"}));
+    EXPECT_EQ(column("SELECT Nome FROM Nomi ORDER BY Nome DESC"), (std::vector<std::string>{"Bruno", "Anna", "<null>"}));
+
+    ASSERT_EQ(conn->Execute("CREATE TABLE Note (IDNota COUNTER PRIMARY KEY, IDNome INTEGER)"), S_OK);
+    ASSERT_EQ(conn->Execute("INSERT INTO Note (IDNome) VALUES (3)"), S_OK);
+    ASSERT_EQ(conn->Execute("INSERT INTO Note (IDNome) VALUES (9)"), S_OK);
+    const std::string notes = plan("SELECT IDNota FROM Note ORDER BY IDNota");
+    EXPECT_EQ(notes.find("Sort"), std::string::npos) << notes;
+    // A note whose name is gone reads a null key, which sorts first.
+    EXPECT_EQ(column("SELECT Nomi.IDNome FROM Note LEFT JOIN Nomi ON Nomi.IDNome = Note.IDNome ORDER BY Nomi.IDNome"),
+              (std::vector<std::string>{"<null>", "3"}));
+}
+
 TEST(PgProvider, RowsetsStayReadableAfterCommitAndRollback)
 {
     REQUIRE_PG();
