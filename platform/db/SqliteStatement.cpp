@@ -47,8 +47,11 @@ SqliteStatement::SqliteStatement(std::shared_ptr<SqliteConnection> connection, s
 
 SqliteStatement::SqliteStatement(std::shared_ptr<SqliteConnection> connection, PooledStatement&& pooled)
     : m_connection(std::move(connection)), m_stmt(pooled.stmt), m_columns(std::move(pooled.columns)),
-      m_typeFromValue(std::move(pooled.typeFromValue)), m_reprepares(pooled.reprepares)
+      m_typeFromValue(std::move(pooled.typeFromValue)), m_reprepares(pooled.reprepares),
+      m_cells(std::move(pooled.cells))
 {
+    m_cells.clear();
+    m_cache.AdoptScratch(std::move(pooled.appendCells));
 }
 
 SqliteStatement::~SqliteStatement()
@@ -59,6 +62,8 @@ SqliteStatement::~SqliteStatement()
     pooled.columns = std::move(m_columns);
     pooled.typeFromValue = std::move(m_typeFromValue);
     pooled.reprepares = m_reprepares;
+    pooled.cells = std::move(m_cells);
+    pooled.appendCells = m_cache.TakeScratch();
     m_connection->Recycle(std::move(pooled));
 }
 
