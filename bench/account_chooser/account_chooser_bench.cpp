@@ -1,21 +1,22 @@
 // The VAT codes' two account choosers (the position, accounts of the VAT register, and the whole
-// chart) filled from a generated chart of about 2,000 accounts on four levels, against one
-// recursive query per chooser returning the same entries (key, depth, text and the nature that
-// gives a parent its image) in the same order, run with the sqlite3 API on the file and libpq on
-// the server, interleaved. Target: the chooser within 2 times the recursive queries (the ratio
-// counter), on SQLite and, with BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
-#include "db/Utf8.h"
+// chart) filled from a generated chart of about 2,000 accounts on four levels, against the same
+// work written by hand: the chooser's own statement (the company's accounts in key order) run
+// straight on the engine (sqlite3 on the file, libpq on the server), and the tree built from its
+// rows with the chooser's rules (depth first, sub-accounts in key order, the register's accounts
+// whose parent is not one of them at the top, a parent's image from its first sub-account's
+// nature), the repetitions interleaved. Target: the chooser within 2 times the hand-written side
+// (the ratio counter), on SQLite and, with BRIVOLTA_BENCH_PG naming an empty database, on
+// PostgreSQL.
 #include "tables/AccountChooser.h"
 
 #include "ChartBenchDb.h"
-#include "Interleave.h"
-#include "RawPgStatements.h"
+#include "EnginePair.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -28,10 +29,7 @@ struct Database : bench::ChartDb {
 
 bool Fill(Database& d, const std::wstring& connection, bool pg)
 {
-    // The recursive queries walk down by parent and look up each account's first child: the
-    // index they need.
-    return bench::FillChartDb(d, connection, pg, kDitta, {10, 4, 7, 6},
-                              {L"CREATE INDEX Conti_Bench_IDMastro ON Conti (IDMastro)"});
+    return bench::FillChartDb(d, connection, pg, kDitta, {10, 4, 7, 6});
 }
 
 Database* ForEngine(benchmark::State& state)
@@ -39,139 +37,143 @@ Database* ForEngine(benchmark::State& state)
     return bench::SharedDbWithPathFor<Database>(state, "account_chooser", Fill);
 }
 
-// The recursive query of a chooser: the register's accounts whose parent is not one of them as
-// roots, each with its sub-accounts of the register; or the whole chart from the top.
-std::wstring RecursiveSql(db::Engine engine, bool position)
+// The chooser's statement.
+const wchar_t kAccounts[] =
+    L"SELECT IDConto, IDMastro, Tipo, Codice, Nome FROM Conti WHERE IDDitta = ? AND Type = 0 ORDER BY IDConto";
+
+// One row of the statement.
+struct Account {
+    long id = 0, parent = 0;
+    bool hasTipo = false, hasCodice = false, hasNome = false;
+    long tipo = 0;
+    wxString codice, nome;
+};
+
+// The chart as the statement gives it, with each account's sub-accounts (their places in key
+// order) and the accounts without a parent.
+struct Chart {
+    std::vector<Account> accounts;
+    std::unordered_map<long, std::vector<int>> children;
+
+    void Read(bench::RawDb& raw, bench::RawDb::Statement& st)
+    {
+        accounts.clear();
+        children.clear();
+        raw.Run(st, {bench::RawInt(kDitta)}, [&](const bench::RawRow& q) {
+            Account a;
+            a.id = q.IsNull(0) ? 0 : static_cast<long>(q.Int(0));
+            a.parent = q.IsNull(1) ? 0 : static_cast<long>(q.Int(1));
+            a.hasTipo = !q.IsNull(2);
+            a.tipo = a.hasTipo ? static_cast<long>(q.Int(2)) : 0;
+            a.hasCodice = !q.IsNull(3);
+            a.codice = wxString::FromUTF8(q.Text(3));
+            a.hasNome = !q.IsNull(4);
+            a.nome = wxString::FromUTF8(q.Text(4));
+            children[a.parent].push_back(static_cast<int>(accounts.size()));
+            accounts.push_back(std::move(a));
+        });
+    }
+};
+
+int ParentImage(long tipo)
 {
-    const std::wstring pad = engine == db::Engine::PostgreSQL ? L"right('0000000000' || CAST(%s AS text), 10)"
-                                                              : L"substr('0000000000' || %s, -10)";
-    auto padded = [&](const wchar_t* column) {
-        std::wstring text = pad;
-        text.replace(text.find(L"%s"), 2, column);
-        return text;
-    };
-    const std::wstring roots =
-        position ? L"Tipo / 65536 = 3 AND NOT EXISTS (SELECT 1 FROM Conti p WHERE p.IDConto = Conti.IDMastro "
-                   L"AND p.Type = 0 AND p.Tipo / 65536 = 3)"
-                 : L"IDMastro = 0";
-    return L"WITH RECURSIVE tree (IDConto, Codice, Nome, Depth, Path) AS ("
-           L"SELECT IDConto, Codice, Nome, 0, " + padded(L"IDConto") +
-           L" FROM Conti WHERE IDDitta = ? AND Type = 0 AND Tipo IS NOT NULL AND " + roots +
-           L" UNION ALL SELECT c.IDConto, c.Codice, c.Nome, t.Depth + 1, t.Path || " + padded(L"c.IDConto") +
-           L" FROM Conti c INNER JOIN tree t ON c.IDMastro = t.IDConto WHERE c.Type = 0 AND c.Tipo IS NOT NULL" +
-           (position ? L" AND c.Tipo / 65536 = 3" : L"") +
-           L") SELECT IDConto, Codice, Nome, Depth, (SELECT k.Tipo FROM Conti k WHERE k.IDMastro = tree.IDConto AND "
-           L"k.Type = 0 ORDER BY k.IDConto LIMIT 1) FROM tree ORDER BY Path";
+    const long nature = tipo & 0xFFFF;
+    return nature == 1 || nature == 3 ? AI_PARENT_13 : nature == 2 || nature == 4 ? AI_PARENT_24 : AI_PARENT;
 }
 
-// A recursive query's rows as the chooser's entries: key and depth, the text as the chooser
-// writes it, the image of the first child's nature.
-AccountEntry Entry(std::int64_t id, const char* codice, const char* nome, std::int64_t depth, bool hasNature,
-                   std::int64_t nature)
-{
-    AccountEntry e;
-    e.id = static_cast<long>(id);
-    e.text = wxString::FromUTF8(codice) + " " + wxString::FromUTF8(nome);
-    e.indent = static_cast<int>(depth);
-    e.image = hasNature ? static_cast<int>(nature & 0xFFFF) : -1;
-    return e;
-}
+// The entries of a strict form (the VAT codes' choosers) built from the chart.
+class Tree {
+public:
+    Tree(const Chart& chart, const AccountChooserForm& form, std::vector<AccountEntry>& entries)
+        : m_chart(chart), m_form(form), m_entries(entries), m_placed(chart.accounts.size(), false)
+    {
+        m_entries.clear();
+        m_entries.push_back({0, L"<Nessuno>", AI_NONE, 0});
+        if (form.associa >= 0) {
+            for (int i = 0; i < static_cast<int>(chart.accounts.size()); ++i)
+                Place(i, 0);
+        } else if (const auto top = chart.children.find(0); top != chart.children.end()) {
+            for (const int i : top->second)
+                Place(i, 0);
+        }
+    }
 
-void StartEntries(std::vector<AccountEntry>& entries)
-{
-    entries.clear();
-    entries.push_back({0, L"<Nessuno>", AI_NONE, 0});
-}
+private:
+    void Place(int i, int depth)
+    {
+        const Account& a = m_chart.accounts[static_cast<std::size_t>(i)];
+        if (!a.hasTipo || m_placed[static_cast<std::size_t>(i)] ||
+            (m_form.associa >= 0 && (a.tipo >> 16) != m_form.associa))
+            return;
+        m_placed[static_cast<std::size_t>(i)] = true;
+        int entry = -1;
+        if (a.hasCodice) {
+            entry = static_cast<int>(m_entries.size());
+            m_entries.push_back({a.id, AccountEntryText(m_form, a.codice, a.hasNome ? &a.nome : nullptr),
+                                 AccountLeafImage(a.tipo), depth});
+        }
+        const auto children = m_chart.children.find(a.id);
+        if (children == m_chart.children.end())
+            return;
+        if (entry >= 0) {
+            const Account& first = m_chart.accounts[static_cast<std::size_t>(children->second.front())];
+            m_entries[static_cast<std::size_t>(entry)].image = first.hasTipo ? ParentImage(first.tipo) : AI_PARENT;
+        }
+        for (const int child : children->second)
+            Place(child, depth + 1);
+    }
 
-// The entries of the recursive query through the sqlite3 API.
-bool ReadRecursive(sqlite3* db, bool position, std::vector<AccountEntry>& entries)
-{
-    StartEntries(entries);
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, db::ToUtf8(RecursiveSql(db::Engine::SQLite, position)).c_str(), -1, &st, nullptr) !=
-        SQLITE_OK)
-        return false;
-    sqlite3_bind_int64(st, 1, kDitta);
-    const auto text = [&](int col) {
-        const unsigned char* t = sqlite3_column_text(st, col);
-        return t ? reinterpret_cast<const char*>(t) : "";
-    };
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        entries.push_back(Entry(sqlite3_column_int64(st, 0), text(1), text(2), sqlite3_column_int64(st, 3),
-                                sqlite3_column_type(st, 4) != SQLITE_NULL, sqlite3_column_int64(st, 4)));
-    sqlite3_finalize(st);
-    return rc == SQLITE_DONE;
-}
+    const Chart& m_chart;
+    const AccountChooserForm& m_form;
+    std::vector<AccountEntry>& m_entries;
+    std::vector<bool> m_placed;
+};
 
-// The entries of the recursive query through libpq.
-bool ReadRecursive(bench::PgStatements& pg, bool position, std::vector<AccountEntry>& entries)
+bool Same(const std::vector<AccountEntry>& chooser, const std::vector<AccountEntry>& raw)
 {
-    StartEntries(entries);
-    const bench::PgRows r = pg.Run(db::ToUtf8(RecursiveSql(db::Engine::PostgreSQL, position)), {bench::PgInt(kDitta)});
-    if (!r.Ok())
-        return false;
-    for (int i = 0; i < r.Rows(); ++i)
-        entries.push_back(Entry(r.Int(i, 0), r.Text(i, 1), r.Text(i, 2), r.Int(i, 3), !r.IsNull(i, 4), r.Int(i, 4)));
-    return true;
-}
-
-bool Same(const std::vector<AccountEntry>& chooser, const std::vector<AccountEntry>& recursive)
-{
-    if (chooser.size() != recursive.size())
+    if (chooser.size() != raw.size())
         return false;
     for (std::size_t i = 0; i < chooser.size(); ++i)
-        if (chooser[i].id != recursive[i].id || chooser[i].indent != recursive[i].indent ||
-            chooser[i].text != recursive[i].text)
+        if (chooser[i].id != raw[i].id || chooser[i].indent != raw[i].indent ||
+            chooser[i].text != raw[i].text || chooser[i].image != raw[i].image)
             return false;
     return true;
 }
 
-// Both choosers filled against both recursive queries, interleaved.
-template <class Raw>
-void RunPair(benchmark::State& state, Database& d, Raw& raw, bench::Clock clock)
-{
-    std::vector<AccountEntry> position, accounts, rawPosition, rawAccounts;
-    bool ok = true;
-    const auto program = [&] {
-        ok = ReadAccountEntries(d.session, kDitta, AccountChooserForm::VatPosition(), position) &&
-             ReadAccountEntries(d.session, kDitta, AccountChooserForm::VatAccounts(), accounts) && ok;
-        return position.size() + accounts.size();
-    };
-    const auto baseline = [&] {
-        ok = ReadRecursive(raw, true, rawPosition) && ReadRecursive(raw, false, rawAccounts) && ok;
-        return rawPosition.size() + rawAccounts.size();
-    };
-    bench::Interleave(state, clock, program, baseline);
-    if (!ok)
-        state.SkipWithError("a chooser or a recursive query failed");
-    else if (!Same(position, rawPosition) || !Same(accounts, rawAccounts))
-        state.SkipWithError("the recursive queries give other entries");
-    state.counters["entries"] = static_cast<double>(position.size() + accounts.size());
-}
-
-// Argument 0: SQLite (the sqlite3 API on the file, CPU time); 1: PostgreSQL (libpq, elapsed time).
+// Both choosers filled against the hand-written side, interleaved. Argument 0: SQLite (the
+// sqlite3 API on the file, CPU time); 1: PostgreSQL (libpq, elapsed time).
 void BM_AccountChooser(benchmark::State& state)
 {
     Database* d = ForEngine(state);
     if (!d)
         return;
-    if (state.range(0) == 0) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(d->path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        RunPair(state, *d, db, bench::Clock::Cpu);
-        sqlite3_close(db);
+    const auto raw = bench::OpenBaseline(state, d->path);
+    if (!raw)
         return;
-    }
-    const bench::RawPg pg;
-    if (!pg.Ok()) {
-        state.SkipWithError("no PostgreSQL connection for the baseline");
+    bench::RawDb::Statement st = raw->Prepare(std::wstring_view(kAccounts));
+    std::vector<AccountEntry> position, accounts, rawPosition, rawAccounts;
+    Chart chart;
+    bool ok = true;
+    const auto program = [&] {
+        ok = ReadAccountEntries(d->session, kDitta, AccountChooserForm::VatPosition(), position) &&
+             ReadAccountEntries(d->session, kDitta, AccountChooserForm::VatAccounts(), accounts) && ok;
+        return position.size() + accounts.size();
+    };
+    // Each chooser reads the chart on its own, as the program's two do.
+    const auto baseline = [&] {
+        chart.Read(*raw, st);
+        Tree(chart, AccountChooserForm::VatPosition(), rawPosition);
+        chart.Read(*raw, st);
+        Tree(chart, AccountChooserForm::VatAccounts(), rawAccounts);
+        return rawPosition.size() + rawAccounts.size();
+    };
+    if (!bench::InterleaveOn(state, *raw, program, baseline))
         return;
-    }
-    bench::PgStatements statements(pg);
-    RunPair(state, *d, statements, bench::Clock::Wall);
-    if (!statements.Failure().empty())
-        state.SkipWithError(("baseline: " + statements.Failure()).c_str());
+    if (!ok)
+        state.SkipWithError("a chooser failed");
+    else if (!Same(position, rawPosition) || !Same(accounts, rawAccounts))
+        state.SkipWithError("the hand-written side gives other entries");
+    state.counters["entries"] = static_cast<double>(position.size() + accounts.size());
 }
 
 BENCHMARK(BM_AccountChooser)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

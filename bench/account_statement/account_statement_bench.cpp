@@ -8,6 +8,7 @@
 //
 // --entries=N sets the journal's size (CI runs a small one). With BRIVOLTA_BENCH_PG naming an
 // empty database, the cases run on PostgreSQL as well (engine 1).
+#include "EnginePair.h"
 #include "GenJournal.h"
 #include "Interleave.h"
 #include "RawPgStatements.h"
@@ -416,15 +417,12 @@ void BM_Case(benchmark::State& state)
         RunPair(state, *d, raw, bench::Clock::Cpu);
         return;
     }
-    const bench::RawPg pg;
-    if (!pg.Ok()) {
-        state.SkipWithError("no PostgreSQL connection for the baseline");
+    const auto pg = bench::OpenPgBaseline(state);
+    if (!pg)
         return;
-    }
-    bench::PgStatements statements(pg);
+    bench::PgStatements statements(*pg);
     RunPair(state, *d, statements, bench::Clock::Wall);
-    if (!statements.Failure().empty())
-        state.SkipWithError(("baseline: " + statements.Failure()).c_str());
+    bench::BaselineFailed(state, statements);
 }
 
 void Register()

@@ -13,6 +13,7 @@
 
 #include "BenchGui.h"
 #include "ChartBenchDb.h"
+#include "EnginePair.h"
 #include "Interleave.h"
 #include "RawPgStatements.h"
 
@@ -208,15 +209,12 @@ void BM_ContiViewFill(benchmark::State& state)
         sqlite3_close(db);
         return;
     }
-    const bench::RawPg pg;
-    if (!pg.Ok()) {
-        state.SkipWithError("no PostgreSQL connection for the baseline");
+    const auto pg = bench::OpenPgBaseline(state);
+    if (!pg)
         return;
-    }
-    bench::PgStatements statements(pg);
+    bench::PgStatements statements(*pg);
     RunPair(state, *d, statements, bench::Clock::Wall);
-    if (!statements.Failure().empty())
-        state.SkipWithError(("baseline: " + statements.Failure()).c_str());
+    bench::BaselineFailed(state, statements);
 }
 
 BENCHMARK(BM_ContiViewFill)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

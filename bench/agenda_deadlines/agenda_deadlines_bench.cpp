@@ -18,6 +18,7 @@
 #include "db/ConnectionString.h"
 
 #include "BenchPg.h"
+#include "EnginePair.h"
 #include "Interleave.h"
 #include "RawDb.h"
 #include "ScratchDatabase.h"
@@ -176,11 +177,7 @@ Engine* EngineFor(benchmark::State& state)
 // it cannot be had.
 std::unique_ptr<bench::RawDb> RawFor(benchmark::State& state)
 {
-    auto raw = bench::RawDb::For(state.range(0), state.range(0) == 0 ? SqliteData::Get().scratch.path : std::string());
-    if (raw->Ok())
-        return raw;
-    state.SkipWithError("no connection for the baseline");
-    return nullptr;
+    return bench::OpenBaseline(state, state.range(0) == 0 ? SqliteData::Get().scratch.path : std::string());
 }
 
 std::vector<LONG> HandQuery(bench::RawDb& raw, bench::RawDb::Statement& st)
@@ -205,10 +202,8 @@ void BM_DuePlants(benchmark::State& state)
     std::vector<LONG> hand = HandQuery(*raw, st);
     std::sort(agenda.begin(), agenda.end());
     std::sort(hand.begin(), hand.end());
-    if (!raw->Failure().empty()) {
-        state.SkipWithError(("baseline: " + raw->Failure()).c_str());
+    if (bench::BaselineFailed(state, *raw))
         return;
-    }
     if (agenda != hand || agenda.empty()) {
         state.SkipWithError("the agenda and the query disagree");
         return;

@@ -10,6 +10,7 @@
 #include "db/SqliteConnection.h"
 #include "docpages/ArticleLookup.h"
 
+#include "EnginePair.h"
 #include "Interleave.h"
 #include "RawPgStatements.h"
 #include "SharedBenchDb.h"
@@ -195,19 +196,16 @@ void BM_Lookup(benchmark::State& state)
         sqlite3_close(db);
         return;
     }
-    const bench::RawPg pg;
-    if (!pg.Ok()) {
-        state.SkipWithError("no PostgreSQL connection for the baseline");
+    const auto pg = bench::OpenPgBaseline(state);
+    if (!pg)
         return;
-    }
-    bench::PgStatements statements(pg);
+    bench::PgStatements statements(*pg);
     const PgSide side{statements};
     if constexpr (kPrices)
         RunLastPrices(state, *d, side, bench::Clock::Wall);
     else
         RunCodeTypeAhead(state, *d, side, bench::Clock::Wall);
-    if (!statements.Failure().empty())
-        state.SkipWithError(("baseline: " + statements.Failure()).c_str());
+    bench::BaselineFailed(state, statements);
 }
 
 void BM_LastPrices(benchmark::State& state)

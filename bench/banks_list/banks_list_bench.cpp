@@ -17,6 +17,7 @@
 #include "db/Utf8.h"
 #include "tables/BancheList.h"
 
+#include "EnginePair.h"
 #include "Interleave.h"
 #include "RawPgStatements.h"
 #include "SharedBenchDb.h"
@@ -273,15 +274,12 @@ void BM_DialogList(benchmark::State& state)
         sqlite3_close(db);
         return;
     }
-    const bench::RawPg pg;
-    if (!pg.Ok()) {
-        state.SkipWithError("no PostgreSQL connection for the baseline");
+    const auto pg = bench::OpenPgBaseline(state);
+    if (!pg)
         return;
-    }
-    bench::PgStatements statements(pg);
+    bench::PgStatements statements(*pg);
     RunPair(state, *d, PgSide{statements}, db::Engine::PostgreSQL, bench::Clock::Wall);
-    if (!statements.Failure().empty())
-        state.SkipWithError(("baseline: " + statements.Failure()).c_str());
+    bench::BaselineFailed(state, statements);
 }
 
 BENCHMARK(BM_DialogList)

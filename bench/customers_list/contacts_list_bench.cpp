@@ -9,6 +9,7 @@
 //
 // With BRIVOLTA_BENCH_PG set as for the customers list, the cases run on PostgreSQL as well
 // (engine 1).
+#include "EnginePair.h"
 #include "GenShared.h"
 #include "Interleave.h"
 #include "ListLayout.h"
@@ -180,15 +181,12 @@ void BM_List(benchmark::State& state)
         RunPair(state, *d, raw, bench::Clock::Cpu);
         return;
     }
-    const bench::RawPg pg;
-    if (!pg.Ok()) {
-        state.SkipWithError("no PostgreSQL connection for the baseline");
+    const auto pg = bench::OpenPgBaseline(state);
+    if (!pg)
         return;
-    }
-    bench::RawPgList raw(pg, def);
+    bench::RawPgList raw(*pg, def);
     RunPair(state, *d, raw, bench::Clock::Wall);
-    if (!raw.Failure().empty())
-        state.SkipWithError(("baseline: " + raw.Failure()).c_str());
+    bench::BaselineFailed(state, raw);
 }
 
 BENCHMARK(BM_List)->Apply([](benchmark::internal::Benchmark* b) {

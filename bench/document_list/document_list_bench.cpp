@@ -9,6 +9,7 @@
 //
 // --invoices=N sets the size (CI runs a small one). With BRIVOLTA_BENCH_PG naming an empty
 // database the cases run on PostgreSQL as well (engine 1).
+#include "EnginePair.h"
 #include "GenShared.h"
 #include "ListLayout.h"
 #include "Interleave.h"
@@ -248,20 +249,17 @@ void BM_List(benchmark::State& state)
         RunPair(state, *d, statement, raw, [&] { return PlacedScreen(db, placed, statement.query); });
         return;
     }
-    const bench::RawPg pg;
-    if (!pg.Ok()) {
-        state.SkipWithError("no PostgreSQL connection for the baseline");
+    const auto pg = bench::OpenPgBaseline(state);
+    if (!pg)
         return;
-    }
-    bench::RawPgList raw(pg, def);
-    const bench::RawPg::Prepared first = pg.Prepare(placed);
+    bench::RawPgList raw(*pg, def);
+    const bench::RawPg::Prepared first = pg->Prepare(placed);
     if (!first.Ok()) {
         state.SkipWithError("the first screen's statement cannot be prepared");
         return;
     }
     RunPair(state, *d, statement, raw, [&] { return PlacedScreen(first, statement.query); });
-    if (!raw.Failure().empty())
-        state.SkipWithError(("baseline: " + raw.Failure()).c_str());
+    bench::BaselineFailed(state, raw);
 }
 
 void Register()

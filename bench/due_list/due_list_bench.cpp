@@ -17,6 +17,7 @@
 #include "utl/Format.h"
 
 #include "BenchPg.h"
+#include "EnginePair.h"
 #include "Interleave.h"
 #include "RawDb.h"
 #include "ScratchDatabase.h"
@@ -218,12 +219,9 @@ void BM_DueList(benchmark::State& state)
         state.SkipWithError("no database");
         return;
     }
-    const auto raw =
-        bench::RawDb::For(state.range(0), state.range(0) == 0 ? SqliteData::Get().scratch.path : std::string());
-    if (!raw->Ok()) {
-        state.SkipWithError("no connection for the baseline");
+    const auto raw = bench::OpenBaseline(state, state.range(0) == 0 ? SqliteData::Get().scratch.path : std::string());
+    if (!raw)
         return;
-    }
     const printsel::FillOptions o = Period(static_cast<int>(state.range(1)));
     bench::RawDb::Statement st = raw->Prepare(HandQuery(o, e->pg));
     std::string why;

@@ -9,6 +9,7 @@
 #include "docviews/EvOrdRows.h"
 
 #include "BulkInsert.h"
+#include "EnginePair.h"
 #include "Interleave.h"
 #include "RawDb.h"
 #include "SharedBenchDb.h"
@@ -125,27 +126,25 @@ void BM_ReadOpenSourceRows(benchmark::State& state)
     Database* s = bench::SharedDbWithPathFor<Database>(state, "evord_list", Fill);
     if (!s)
         return;
-    const auto raw = bench::RawDb::For(state.range(0), s->path);
-    if (!raw->Ok()) {
-        state.SkipWithError("no connection for the baseline");
+    const auto raw = bench::OpenBaseline(state, s->path);
+    if (!raw)
         return;
-    }
     bench::RawDb::Statement st = raw->Prepare(std::wstring_view(kStatement));
     std::vector<docviews::OpenSourceRow> rows;
     bool failed = false;
     long byStatement = 0;
-    bench::Interleave(
-        state, bench::ClockFor(state.range(0)),
+    const bool baselineOk = bench::InterleaveOn(
+        state, *raw,
         [&] {
             rows.clear();
             failed |= docviews::ReadOpenSourceRows(s->session, kDitta, kOrdine, false, rows) != S_OK;
             return rows.size();
         },
         [&] { return byStatement = ByStatement(*raw, st); });
+    if (!baselineOk)
+        return;
     if (failed)
         state.SkipWithError("ReadOpenSourceRows failed");
-    else if (!raw->Failure().empty())
-        state.SkipWithError(("baseline: " + raw->Failure()).c_str());
     // Both sides list the same rows, or the comparison means nothing.
     else if (static_cast<long>(rows.size()) != byStatement || rows.size() < 100)
         state.SkipWithError("the two lists differ");

@@ -8,6 +8,7 @@
 //
 // --entries=N sets the journal's size. With BRIVOLTA_BENCH_PG naming an empty database, the
 // case runs on PostgreSQL as well (engine 1).
+#include "EnginePair.h"
 #include "EntriesMain.h"
 #include "GenJournal.h"
 #include "Interleave.h"
@@ -363,15 +364,12 @@ void BM_Posting(benchmark::State& state)
         RunPair(state, *d, raw, bench::Clock::Cpu);
         return;
     }
-    const bench::RawPg pg;
-    if (!pg.Ok()) {
-        state.SkipWithError("no PostgreSQL connection for the baseline");
+    const auto pg = bench::OpenPgBaseline(state);
+    if (!pg)
         return;
-    }
-    PgRaw raw(pg);
+    PgRaw raw(*pg);
     RunPair(state, *d, raw, bench::Clock::Wall);
-    if (!raw.statements.Failure().empty())
-        state.SkipWithError(("baseline: " + raw.statements.Failure()).c_str());
+    bench::BaselineFailed(state, raw.statements);
 }
 
 void Register()

@@ -8,6 +8,7 @@
 #include "docpages/Fulfilment.h"
 
 #include "BulkInsert.h"
+#include "EnginePair.h"
 #include "Interleave.h"
 #include "RawDb.h"
 #include "SharedBenchDb.h"
@@ -143,17 +144,15 @@ void BM_FulfilmentList(benchmark::State& state)
     Database* s = bench::SharedDbWithPathFor<Database>(state, "fulfilment_list", Fill);
     if (!s)
         return;
-    const auto raw = bench::RawDb::For(state.range(0), s->path);
-    if (!raw->Ok()) {
-        state.SkipWithError("no connection for the baseline");
+    const auto raw = bench::OpenBaseline(state, s->path);
+    if (!raw)
         return;
-    }
     bench::RawDb::Statement st = raw->Prepare(std::wstring_view(kGrouped));
     std::vector<docpages::FulfilEntry> entries;
     bool failed = false;
     long orders = 0;
-    bench::Interleave(
-        state, bench::ClockFor(state.range(0)),
+    const bool baselineOk = bench::InterleaveOn(
+        state, *raw,
         [&] {
             entries.clear();
             failed |= !docpages::ReadFulfilEntries(s->session, Doc(), kCliente, true, entries);
@@ -161,10 +160,10 @@ void BM_FulfilmentList(benchmark::State& state)
         },
         [&] { return orders = ByStatement(*raw, st); });
     state.counters["entries"] = static_cast<double>(entries.size());
+    if (!baselineOk)
+        return;
     if (failed)
         state.SkipWithError("ReadFulfilEntries failed");
-    else if (!raw->Failure().empty())
-        state.SkipWithError(("baseline: " + raw->Failure()).c_str());
     else if (orders != kOrders)
         state.SkipWithError("the statement does not give every order");
 }

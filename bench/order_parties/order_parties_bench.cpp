@@ -14,6 +14,7 @@
 
 #include "BenchGui.h"
 #include "BenchPage.h"
+#include "EnginePair.h"
 #include "Interleave.h"
 #include "RawDbCustomers.h"
 #include "SharedBenchDb.h"
@@ -92,11 +93,9 @@ void BM_FillClienti(benchmark::State& state)
     Database* d = ForEngine(state);
     if (!d || !bench::StartGui())
         return;
-    const auto raw = bench::RawDb::For(state.range(0), d->path);
-    if (!raw->Ok()) {
-        state.SkipWithError("no connection for the baseline");
+    const auto raw = bench::OpenBaseline(state, d->path);
+    if (!raw)
         return;
-    }
     bench::RawDbCustomers customersRaw(*raw);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
     auto* page = new BenchPage;

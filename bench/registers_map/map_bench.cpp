@@ -9,6 +9,7 @@
 #include "db/Provider.h"
 #include "map/ItalyFigures.h"
 
+#include "EnginePair.h"
 #include "Interleave.h"
 #include "RawPg.h"
 #include "SharedBenchDb.h"
@@ -136,12 +137,10 @@ void BM_MapCountsByProvince(benchmark::State& state)
     if (state.range(0) == 0) {
         bench::Interleave(state, bench::Clock::Cpu, program, [&] { return grouped = GroupedSqlite(d->raw.get(), d->company); });
     } else {
-        const bench::RawPg pg;
-        if (!pg.Ok()) {
-            state.SkipWithError("no PostgreSQL connection for the baseline");
+        const auto pg = bench::OpenPgBaseline(state);
+        if (!pg)
             return;
-        }
-        bench::Interleave(state, bench::Clock::Wall, program, [&] { return grouped = GroupedPg(pg, d->company); });
+        bench::Interleave(state, bench::Clock::Wall, program, [&] { return grouped = GroupedPg(*pg, d->company); });
     }
     if (!ok)
         state.SkipWithError("markers");

@@ -10,6 +10,7 @@
 #include "BenchGui.h"
 #include "BenchPage.h"
 #include "BulkInsert.h"
+#include "EnginePair.h"
 #include "Interleave.h"
 #include "RawDb.h"
 #include "SharedBenchDb.h"
@@ -193,20 +194,25 @@ Cells JoinCells(bench::RawDb& raw, bench::RawDb::Statement& st)
         const double qt = q.IsNull(7) ? 0 : q.Double(7);
         std::vector<wxString> row{wxString::Format("%d", static_cast<int>(cells.size()) + 1), text,
                                   wxString::FromUTF8(q.Text(6)), FormatNumber(qt), wxString::FromUTF8(q.Text(8))};
+        // The row's figures to the cent, half away from zero: the cascade of discounts on four
+        // decimals, each discount, the gross and the net amount rounded from it; the VAT and
+        // the commission on the rounded net amount; the discounts together as gross less net,
+        // so that the cells of a row add up.
         const COleCurrency price = q.IsNull(9) ? COleCurrency() : RawCurrency(q, 9);
-        COleCurrency amount = MulCurrency(price, qt);
-        const COleCurrency line = amount;
-        COleCurrency discounts[3], total;
+        const COleCurrency gross = MulCurrency(price, qt);
+        COleCurrency net = gross;
+        COleCurrency discounts[3];
         for (int s = 0; s < 3; ++s)
             if (!q.IsNull(10 + s)) {
-                discounts[s] = MulCurrency(amount, static_cast<float>(q.Double(10 + s)));
-                total += discounts[s];
-                amount -= discounts[s];
+                const COleCurrency discount = MulCurrency(net, static_cast<float>(q.Double(10 + s)));
+                discounts[s] = RoundCurrency(discount);
+                net -= discount;
             }
+        const COleCurrency line = RoundCurrency(gross), amount = RoundCurrency(net), total = line - amount;
         const COleCurrency commission =
-            q.IsNull(13) ? COleCurrency() : MulCurrency(amount, static_cast<float>(q.Double(13)));
+            q.IsNull(13) ? COleCurrency() : RoundCurrency(MulCurrency(amount, static_cast<float>(q.Double(13))));
         const double iva = q.IsNull(14) ? 0 : q.Double(14);
-        const COleCurrency tax = MulCurrency(amount, iva);
+        const COleCurrency tax = q.IsNull(14) ? COleCurrency() : RoundCurrency(MulCurrency(amount, iva));
         for (const wxString& cell : {FormatCurrency(price), FormatCurrency(line), FormatCurrency(discounts[0]),
                                      FormatCurrency(discounts[1]), FormatCurrency(discounts[2]), FormatCurrency(total),
                                      FormatCurrency(amount), FormatNumber(iva, 1), FormatCurrency(tax),
@@ -240,11 +246,9 @@ void BM_RowsPageReload(benchmark::State& state)
     Db* d = bench::SharedDbWithPathFor<Db>(state, "rows_reload", Fill);
     if (!d || !bench::StartGui())
         return;
-    const auto raw = bench::RawDb::For(state.range(0), d->path);
-    if (!raw->Ok()) {
-        state.SkipWithError("no connection for the baseline");
+    const auto raw = bench::OpenBaseline(state, d->path);
+    if (!raw)
         return;
-    }
     bench::RawDb::Statement st = raw->Prepare(std::wstring_view(kJoin));
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
     auto* page = new BenchPage;
@@ -256,17 +260,17 @@ void BM_RowsPageReload(benchmark::State& state)
         return;
     }
     Cells joined;
-    bench::Interleave(
-        state, bench::ClockFor(state.range(0)), [&] { page->OnSetActive(); },
+    const bool baselineOk = bench::InterleaveOn(
+        state, *raw, [&] { page->OnSetActive(); },
         [&] {
             joined = JoinCells(*raw, st);
             return joined.size();
         });
-    if (!raw->Failure().empty())
-        state.SkipWithError(("baseline: " + raw->Failure()).c_str());
-    else if (const std::string why = FirstDifference(PageCells(*page->Rows()), joined);
-             page->Rows()->GetItemCount() != kRows || joined.size() != kRows || !why.empty())
-        state.SkipWithError(("the page and the join show different cells: " + why).c_str());
+    if (baselineOk) {
+        const std::string why = FirstDifference(PageCells(*page->Rows()), joined);
+        if (page->Rows()->GetItemCount() != kRows || joined.size() != kRows || !why.empty())
+            state.SkipWithError(("the page and the join show different cells: " + why).c_str());
+    }
     frame->Destroy();
 }
 

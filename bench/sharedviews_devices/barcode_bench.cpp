@@ -10,6 +10,7 @@
 #include "db/Provider.h"
 #include "db/Utf8.h"
 
+#include "EnginePair.h"
 #include "Interleave.h"
 #include "RawDb.h"
 #include "SharedBenchDb.h"
@@ -78,16 +79,14 @@ void BM_FindArticleByBarCode(benchmark::State& state)
     Database* d = ForEngine(state);
     if (!d)
         return;
-    const auto raw = bench::RawDb::For(state.range(0), d->path);
-    if (!raw->Ok()) {
-        state.SkipWithError("no connection for the baseline");
+    const auto raw = bench::OpenBaseline(state, d->path);
+    if (!raw)
         return;
-    }
     bench::RawDb::Statement article = raw->Prepare(devices::ArticleBarCodeQuery());
     bench::RawDb::Statement variant = raw->Prepare(devices::VariantBarCodeQuery());
     int programFound = d->existing, rawFound = d->existing;
-    bench::Interleave(
-        state, bench::ClockFor(state.range(0)),
+    const bool baselineOk = bench::InterleaveOn(
+        state, *raw,
         [&] {
             int found = 0;
             for (const std::string& code : d->codes) {
@@ -122,9 +121,9 @@ void BM_FindArticleByBarCode(benchmark::State& state)
                 rawFound = found;
             return keys;
         });
-    if (!raw->Failure().empty())
-        state.SkipWithError(("baseline: " + raw->Failure()).c_str());
-    else if (programFound != d->existing || rawFound != d->existing)
+    if (!baselineOk)
+        return;
+    if (programFound != d->existing || rawFound != d->existing)
         state.SkipWithError("wrong number of articles found");
 }
 

@@ -20,6 +20,7 @@
 #include "db/Utf8.h"
 #include "win/oledate.h"
 
+#include "EnginePair.h"
 #include "Interleave.h"
 #include "RawDb.h"
 #include "SharedBenchDb.h"
@@ -219,17 +220,15 @@ template <class Program>
 void RunPair(benchmark::State& state, Database& d, Program&& program, const std::string& sql,
              const std::vector<bench::RawValue>& values, int columns)
 {
-    const auto raw = bench::RawDb::For(state.range(0), d.path);
-    if (!raw->Ok()) {
-        state.SkipWithError("no connection for the baseline");
+    const auto raw = bench::OpenBaseline(state, d.path);
+    if (!raw)
         return;
-    }
     const bool prepareEach = state.range(1) != 0;
     bench::RawDb::Statement st = raw->Prepare(sql);
     const std::string form = raw->Form(sql);
     bool programOk = true, rawOk = true;
-    bench::Interleave(
-        state, bench::ClockFor(state.range(0)), [&] { programOk = program() && programOk; },
+    const bool baselineOk = bench::InterleaveOn(
+        state, *raw, [&] { programOk = program() && programOk; },
         [&] {
             double sum = 0;
             const auto add = [&](const bench::RawRow& row) {
@@ -240,10 +239,10 @@ void RunPair(benchmark::State& state, Database& d, Program&& program, const std:
             rawOk = rows > 0 && rawOk;
             return sum;
         });
+    if (!baselineOk)
+        return;
     if (!programOk)
         state.SkipWithError("open");
-    else if (!raw->Failure().empty())
-        state.SkipWithError(("baseline: " + raw->Failure()).c_str());
     else if (!rawOk)
         state.SkipWithError("no row");
 }

@@ -10,6 +10,7 @@
 #include "db/Dialect.h"
 #include "db/Utf8.h"
 
+#include "EnginePair.h"
 #include "Interleave.h"
 #include "RawPg.h"
 #include "SharedBenchDb.h"
@@ -145,15 +146,13 @@ void BM_CBolleArtSet(benchmark::State& state)
         });
         sqlite3_close(db);
     } else {
-        const bench::RawPg pg;
-        if (!pg.Ok()) {
-            state.SkipWithError("no PostgreSQL connection for the baseline");
+        const auto pg = bench::OpenPgBaseline(state);
+        if (!pg)
             return;
-        }
         bench::Interleave(state, bench::Clock::Wall, program, [&] {
             // Parsed and planned for the values bound at each opening, as the server plans the
             // record class's query.
-            const bench::PgRows r = pg.Exec(sql, {bench::PgInt(d->article), bench::PgInt(d->company), from, to});
+            const bench::PgRows r = pg->Exec(sql, {bench::PgInt(d->article), bench::PgInt(d->company), from, to});
             for (int i = 0; i < r.Rows(); ++i)
                 ReadRow(r.Int(i, 0), r.Text(i, 1), r.Text(i, 2), r.Text(i, 3), r.Text(i, 4), text);
             return rawRows = r.Rows();

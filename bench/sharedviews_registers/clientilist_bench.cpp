@@ -10,6 +10,7 @@
 #include "db/Provider.h"
 #include "db/Utf8.h"
 
+#include "EnginePair.h"
 #include "Interleave.h"
 #include "RawPg.h"
 #include "SharedBenchDb.h"
@@ -167,15 +168,13 @@ void BM_Pages(benchmark::State& state)
         });
         return;
     }
-    const bench::RawPg pg;
-    if (!pg.Ok()) {
-        state.SkipWithError("no PostgreSQL connection for the baseline");
+    const auto pg = bench::OpenPgBaseline(state);
+    if (!pg)
         return;
-    }
     // The text as the server takes it: what the provider sends for it.
     std::string sql = db::ToUtf8(d->command);
     bench::Interleave(state, bench::Clock::Wall, program, [&] {
-        const std::int64_t read = ServerPages(pg, sql, text);
+        const std::int64_t read = ServerPages(*pg, sql, text);
         if (read < 0)
             state.SkipWithError("the statement failed");
         return read;

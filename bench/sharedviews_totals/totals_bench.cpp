@@ -12,6 +12,7 @@
 #include "db/Utf8.h"
 
 #include "BulkInsert.h"
+#include "EnginePair.h"
 #include "Interleave.h"
 #include "RawDb.h"
 #include "SharedBenchDb.h"
@@ -130,16 +131,14 @@ void BM_GetTotalConto(benchmark::State& state)
     Database* s = bench::SharedDbWithPathFor<Database>(state, "totals", Fill);
     if (!s)
         return;
-    const auto raw = bench::RawDb::For(state.range(0), s->path);
-    if (!raw->Ok()) {
-        state.SkipWithError("no connection for the baseline");
+    const auto raw = bench::OpenBaseline(state, s->path);
+    if (!raw)
         return;
-    }
     bench::RawDb::Statement st = raw->Prepare(std::wstring_view(kRecursive));
     COleCurrency dare, avere;
     std::pair<std::int64_t, std::int64_t> byStatement;
-    bench::Interleave(
-        state, bench::ClockFor(state.range(0)),
+    const bool baselineOk = bench::InterleaveOn(
+        state, *raw,
         [&] {
             dare = COleCurrency();
             avere = COleCurrency();
@@ -147,10 +146,10 @@ void BM_GetTotalConto(benchmark::State& state)
             return dare.m_cur.int64;
         },
         [&] { return (byStatement = ByStatement(*raw, st)).first; });
+    if (!baselineOk)
+        return;
     // Both sides compute the same figures, or the comparison means nothing.
-    if (!raw->Failure().empty())
-        state.SkipWithError(("baseline: " + raw->Failure()).c_str());
-    else if (byStatement.first != dare.m_cur.int64 || byStatement.second != avere.m_cur.int64)
+    if (byStatement.first != dare.m_cur.int64 || byStatement.second != avere.m_cur.int64)
         state.SkipWithError("GetTotalConto and the recursive statement disagree");
 }
 // Argument 0: SQLite; 1: PostgreSQL.

@@ -10,6 +10,7 @@
 #include "GenStock.h"
 #include "data/Giacenza.h"
 
+#include "EnginePair.h"
 #include "Interleave.h"
 #include "RawDb.h"
 #include "SharedBenchDb.h"
@@ -189,11 +190,9 @@ void BM_GetGiacenza(benchmark::State& state)
         return;
     const long article = Article(*d, state);
     const SYSTEMTIME moment = Moment();
-    const auto raw = bench::RawDb::For(state.range(0), d->path);
-    if (!raw->Ok()) {
-        state.SkipWithError("no connection for the baseline");
+    const auto raw = bench::OpenBaseline(state, d->path);
+    if (!raw)
         return;
-    }
     bench::RawDb::Statement st = raw->Prepare(RawSql(d->pg, giacenza::Figure::Giacenza, false));
     std::vector<bench::RawValue> values;
     for (int s = 0; s < Sums(giacenza::Figure::Giacenza); ++s) {
@@ -202,15 +201,15 @@ void BM_GetGiacenza(benchmark::State& state)
                                         kMoment.second));
     }
     double program = 0, byStatement = 0;
-    bench::Interleave(
-        state, bench::ClockFor(state.range(0)), [&] { return program = GetGiacenza(&d->session, article, 0, moment); },
+    const bool baselineOk = bench::InterleaveOn(
+        state, *raw, [&] { return program = GetGiacenza(&d->session, article, 0, moment); },
         [&] {
             raw->Run(st, values, [&](const bench::RawRow& row) { byStatement = row.Double(0); });
             return byStatement;
         });
-    if (!raw->Failure().empty())
-        state.SkipWithError(("baseline: " + raw->Failure()).c_str());
-    else if (std::abs(program - byStatement) > 1e-6 * std::max(1.0, std::abs(byStatement)))
+    if (!baselineOk)
+        return;
+    if (std::abs(program - byStatement) > 1e-6 * std::max(1.0, std::abs(byStatement)))
         state.SkipWithError("GetGiacenza and the statement disagree");
 }
 

@@ -7,6 +7,7 @@
 #include "GenArticoli.h"
 #include "warehouse/ArticoliList.h"
 
+#include "EnginePair.h"
 #include "Interleave.h"
 #include "RawDb.h"
 #include "SharedBenchDb.h"
@@ -49,11 +50,9 @@ void BM_UpdateGiacenze(benchmark::State& state)
     Database* d = ForEngine(state);
     if (!d)
         return;
-    const auto raw = bench::RawDb::For(state.range(0), d->path);
-    if (!raw->Ok()) {
-        state.SkipWithError("no connection for the baseline");
+    const auto raw = bench::OpenBaseline(state, d->path);
+    if (!raw)
         return;
-    }
     bool programOpen = false, rawOpen = false;
     const auto rollBack = [&] {
         if (programOpen)
@@ -75,8 +74,7 @@ void BM_UpdateGiacenze(benchmark::State& state)
         },
         rollBack);
     rollBack();
-    if (!raw->Failure().empty())
-        state.SkipWithError(("baseline: " + raw->Failure()).c_str());
+    bench::BaselineFailed(state, *raw);
 }
 BENCHMARK(BM_UpdateGiacenze)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 // type-to-find on a code near the end.
 #pragma once
 
+#include "EnginePair.h"
 #include "GenShared.h"
 #include "Interleave.h"
 #include "ListLayout.h"
@@ -166,17 +167,14 @@ inline void RunRegisterList(benchmark::State& state, const RegisterListSpec& spe
     };
     std::vector<std::int64_t> keys;
     if (server) {
-        const RawPg pg;
-        if (!pg.Ok()) {
-            state.SkipWithError("no PostgreSQL connection for the baseline");
+        const auto pg = OpenPgBaseline(state);
+        if (!pg)
             return;
-        }
-        RawPgList raw(pg, spec.definition());
+        RawPgList raw(*pg, spec.definition());
         if (c == kCaseEnd || c == kCaseFind)
             raw.ReadKeys(query, keys);
         Interleave(state, Clock::Wall, program, [&] { return RawRegisterCase(raw, c, statement, query, keys, d.nearEnd); });
-        if (!raw.Failure().empty())
-            state.SkipWithError(("baseline: " + raw.Failure()).c_str());
+        BaselineFailed(state, raw);
     } else {
         const RawSqlite db(d.path);
         RawList raw(db, spec.definition());

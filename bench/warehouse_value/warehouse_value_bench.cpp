@@ -11,6 +11,7 @@
 #include "db/Utf8.h"
 #include "warehouses/MagValue.h"
 
+#include "EnginePair.h"
 #include "Interleave.h"
 #include "RawDb.h"
 #include "SharedBenchDb.h"
@@ -106,25 +107,23 @@ void BM_GetMagVal(benchmark::State& state)
     Database* d = ForEngine(state);
     if (!d)
         return;
-    const auto raw = bench::RawDb::For(state.range(0), d->path);
-    if (!raw->Ok()) {
-        state.SkipWithError("no connection for the baseline");
+    const auto raw = bench::OpenBaseline(state, d->path);
+    if (!raw)
         return;
-    }
     bench::RawDb::Statement st = raw->Prepare(HandWritten(d->session.GetEngine()));
     COleCurrency value;
     std::int64_t total = 0;
-    bench::Interleave(
-        state, bench::ClockFor(state.range(0)),
+    const bool baselineOk = bench::InterleaveOn(
+        state, *raw,
         [&] {
             value = magazzini::GetMagVal(d->session, d->company, d->warehouse);
             return value.m_cur.int64;
         },
         [&] { return total = ByStatement(*raw, st, *d); });
-    if (!raw->Failure().empty())
-        state.SkipWithError(("baseline: " + raw->Failure()).c_str());
+    if (!baselineOk)
+        return;
     // Both sides compute the same figure, or the comparison means nothing.
-    else if (value.m_cur.int64 != total || value.m_cur.int64 == 0)
+    if (value.m_cur.int64 != total || value.m_cur.int64 == 0)
         state.SkipWithError("GetMagVal and the hand-written statement disagree");
 }
 BENCHMARK(BM_GetMagVal)->Arg(0)->Arg(1)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -12,6 +12,7 @@
 
 #include "db/PresenceLock.h"
 #include "db/Provider.h"
+#include "db/SqliteRowCache.h"
 #include "db/StatementPool.h"
 
 #include <sqlite3.h>
@@ -32,6 +33,10 @@ struct PooledStatement {
     std::vector<ColumnInfo> columns;
     std::vector<bool> typeFromValue;
     int reprepares = 0;
+    // The memory of the statement's row cells, so that a record opened again and again by its
+    // key (a statement of a hundred columns, taken from the pool each time) does not ask the
+    // allocator for it at each opening.
+    std::vector<SqliteRowCache::Cell> cells, appendCells;
 };
 
 class SqliteConnection final : public Connection {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct sqlite3_stmt;
@@ -38,6 +39,9 @@ public:
     std::size_t Bytes() const { return m_bytes; }
     // The cells of one row; pointers stay valid until Clear.
     void DecodeRow(std::size_t row, int columns, std::vector<Cell>& cells) const;
+    // The memory AppendRow works in, handed over to be kept for another cache and taken back.
+    std::vector<Cell> TakeScratch() { return std::move(m_values); }
+    void AdoptScratch(std::vector<Cell>&& scratch) { m_values = std::move(scratch); }
 
 private:
     static constexpr std::size_t kBlockBytes = 1 << 20;

@@ -4,6 +4,7 @@
 #include "db/Saturate.h"
 #include "db/SqliteConnection.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -46,8 +47,11 @@ SqliteStatement::SqliteStatement(std::shared_ptr<SqliteConnection> connection, s
 
 SqliteStatement::SqliteStatement(std::shared_ptr<SqliteConnection> connection, PooledStatement&& pooled)
     : m_connection(std::move(connection)), m_stmt(pooled.stmt), m_columns(std::move(pooled.columns)),
-      m_typeFromValue(std::move(pooled.typeFromValue)), m_reprepares(pooled.reprepares)
+      m_typeFromValue(std::move(pooled.typeFromValue)), m_reprepares(pooled.reprepares),
+      m_cells(std::move(pooled.cells))
 {
+    m_cells.clear();
+    m_cache.AdoptScratch(std::move(pooled.appendCells));
 }
 
 SqliteStatement::~SqliteStatement()
@@ -58,6 +62,8 @@ SqliteStatement::~SqliteStatement()
     pooled.columns = std::move(m_columns);
     pooled.typeFromValue = std::move(m_typeFromValue);
     pooled.reprepares = m_reprepares;
+    pooled.cells = std::move(m_cells);
+    pooled.appendCells = m_cache.TakeScratch();
     m_connection->Recycle(std::move(pooled));
 }
 
@@ -104,13 +110,15 @@ void SqliteStatement::DescribeColumns()
 
 void SqliteStatement::RefineColumnTypes()
 {
-    if (m_cache.RowCount() == 0)
+    // Most rowsets have a declared type for every column, and a record opened by its key runs
+    // this at each opening: the first row is looked at only when a column waits for it, and
+    // decoded into the cells the row moves reuse (no row is shown yet).
+    if (m_cache.RowCount() == 0 || std::find(m_typeFromValue.begin(), m_typeFromValue.end(), true) == m_typeFromValue.end())
         return;
-    std::vector<SqliteRowCache::Cell> first;
-    m_cache.DecodeRow(0, ColumnCount(), first);
+    m_cache.DecodeRow(0, ColumnCount(), m_cells);
     for (std::size_t c = 0; c < m_columns.size(); ++c) {
-        if (m_typeFromValue[c] && first[c].type != SQLITE_NULL) {
-            m_columns[c].type = TypeOfValue(first[c].type, first[c].i);
+        if (m_typeFromValue[c] && m_cells[c].type != SQLITE_NULL) {
+            m_columns[c].type = TypeOfValue(m_cells[c].type, m_cells[c].i);
             m_typeFromValue[c] = false;
         }
     }

@@ -10,35 +10,39 @@ namespace {
 
 // The four movements of a warehouse, each grouped by unit, price, article and variant so that a
 // group's quantities are summed before they are priced: delivery notes and accompanying invoices
-// (TipoFatt 1) into it (kind 2, added) and out of it (kind 3, taken away). Each keeps the joins
-// of its own grouped query; the warehouse and the kind are bound.
+// (TipoFatt 1) into it (kind 2, added) and out of it (kind 3, taken away). The warehouse and the
+// kind are bound. Rows without a unit never count: they are left out before they are grouped
+// rather than after, so that the engine sorts only the rows that count (a note without rows
+// has nothing to group either).
 constexpr const char* kMovimenti =
     "SELECT 1 AS Segno, SottoBolle.IDUM, SUM(SottoBolle.Qt) AS Qt, SottoBolle.Prezzo, SottoBolle.IDArticolo, "
     "SottoBolle.IDVariante "
-    "FROM CauMag LEFT JOIN (Bolle LEFT JOIN SottoBolle ON Bolle.IDBolla = SottoBolle.IDBolla) "
-    "ON CauMag.IDCausale = Bolle.IDCausale WHERE Bolle.IDA = ? AND CauMag.TipoA = ? "
+    "FROM (Bolle INNER JOIN CauMag ON CauMag.IDCausale = Bolle.IDCausale) "
+    "INNER JOIN SottoBolle ON SottoBolle.IDBolla = Bolle.IDBolla "
+    "WHERE Bolle.IDA = ? AND CauMag.TipoA = ? AND SottoBolle.IDUM IS NOT NULL "
     "GROUP BY SottoBolle.IDUM, SottoBolle.Prezzo, SottoBolle.IDArticolo, SottoBolle.IDVariante "
     "UNION ALL "
     "SELECT 1 AS Segno, SottoFatture.IDUM, SUM(SottoFatture.Qt) AS Qt, SottoFatture.Prezzo, "
     "SottoFatture.IDArticolo, SottoFatture.IDVariante "
     "FROM ((CauFatt INNER JOIN CauMag ON CauFatt.IDCauMag = CauMag.IDCausale) "
     "INNER JOIN Fatture ON CauFatt.IDCausale = Fatture.IDCausale) "
-    "LEFT JOIN SottoFatture ON Fatture.IDFattura = SottoFatture.IDFattura "
-    "WHERE CauFatt.TipoFatt = 1 AND Fatture.IDA = ? AND CauMag.TipoA = ? "
+    "INNER JOIN SottoFatture ON Fatture.IDFattura = SottoFatture.IDFattura "
+    "WHERE CauFatt.TipoFatt = 1 AND Fatture.IDA = ? AND CauMag.TipoA = ? AND SottoFatture.IDUM IS NOT NULL "
     "GROUP BY SottoFatture.IDUM, SottoFatture.Prezzo, SottoFatture.IDArticolo, SottoFatture.IDVariante "
     "UNION ALL "
     "SELECT -1 AS Segno, SottoBolle.IDUM, SUM(SottoBolle.Qt) AS Qt, SottoBolle.Prezzo, SottoBolle.IDArticolo, "
     "SottoBolle.IDVariante "
-    "FROM CauMag LEFT JOIN (Bolle LEFT JOIN SottoBolle ON Bolle.IDBolla = SottoBolle.IDBolla) "
-    "ON CauMag.IDCausale = Bolle.IDCausale WHERE Bolle.IDDa = ? AND CauMag.TipoDa = ? "
+    "FROM (Bolle INNER JOIN CauMag ON CauMag.IDCausale = Bolle.IDCausale) "
+    "INNER JOIN SottoBolle ON SottoBolle.IDBolla = Bolle.IDBolla "
+    "WHERE Bolle.IDDa = ? AND CauMag.TipoDa = ? AND SottoBolle.IDUM IS NOT NULL "
     "GROUP BY SottoBolle.IDUM, SottoBolle.Prezzo, SottoBolle.IDArticolo, SottoBolle.IDVariante "
     "UNION ALL "
     "SELECT -1 AS Segno, SottoFatture.IDUM, SUM(SottoFatture.Qt) AS Qt, SottoFatture.Prezzo, "
     "SottoFatture.IDArticolo, SottoFatture.IDVariante "
     "FROM ((CauFatt INNER JOIN CauMag ON CauFatt.IDCauMag = CauMag.IDCausale) "
     "INNER JOIN Fatture ON CauFatt.IDCausale = Fatture.IDCausale) "
-    "LEFT JOIN SottoFatture ON Fatture.IDFattura = SottoFatture.IDFattura "
-    "WHERE CauFatt.TipoFatt = 1 AND Fatture.IDDa = ? AND CauMag.TipoDa = ? "
+    "INNER JOIN SottoFatture ON Fatture.IDFattura = SottoFatture.IDFattura "
+    "WHERE CauFatt.TipoFatt = 1 AND Fatture.IDDa = ? AND CauMag.TipoDa = ? AND SottoFatture.IDUM IS NOT NULL "
     "GROUP BY SottoFatture.IDUM, SottoFatture.Prezzo, SottoFatture.IDArticolo, SottoFatture.IDVariante";
 
 constexpr LONG kVersoMagazzino = 2; // MOV_A_KIND: a warehouse as destination
@@ -49,14 +53,14 @@ constexpr LONG kDaMagazzino = 3;    // MOV_DA_KIND: a warehouse as origin
 std::wstring MagValSql(db::Engine engine)
 {
     // A group without a price counts at its variant's list price, else at its article's (of the
-    // company), else at zero; groups without a unit or with no positive quantity do not count.
+    // company), else at zero; a group with no positive quantity does not count.
     const std::string sql =
         "SELECT " +
         db::ExactSumSql(engine, "Mov.Segno * COALESCE(Mov.Prezzo, VarArt.Prezzo, Articoli.Prezzo, 0) * Mov.Qt") +
         " AS Valore FROM (" + kMovimenti +
         ") Mov LEFT JOIN Articoli ON Articoli.IDArticolo = Mov.IDArticolo AND Articoli.IDDitta = ? "
         "LEFT JOIN VarArt ON VarArt.IDVarArt = Mov.IDVariante AND Mov.IDVariante > 0 "
-        "WHERE Mov.IDUM IS NOT NULL AND Mov.Qt > 0";
+        "WHERE Mov.Qt > 0";
     return db::FromUtf8(sql);
 }
 

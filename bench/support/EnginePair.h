@@ -1,0 +1,69 @@
+// What every benchmark with a server side does around its own work: the baseline's connection
+// for the engine of the benchmark's first argument (0 the SQLite file, anything else the server
+// database BRIVOLTA_BENCH_PG names), the program's and the baseline's repetitions interleaved on
+// that engine's clock, and a baseline that failed reported instead of its ratio.
+//
+//   const auto raw = bench::OpenBaseline(state, d->path);
+//   if (!raw)
+//       return;
+//   bench::RawDb::Statement st = raw->Prepare(kJoin);
+//   if (!bench::InterleaveOn(state, *raw, [&] { return Program(); }, [&] { return Baseline(*raw, st); }))
+//       return;   // skipped with the baseline's failure
+#pragma once
+
+#include "Interleave.h"
+#include "RawDb.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace bench {
+
+// The baseline's connection on the engine of the state's first argument: sqlite3 on the file at
+// `path`, or libpq on the server. Null, the state skipped with the reason, when there is none.
+inline std::unique_ptr<RawDb> OpenBaseline(benchmark::State& state, const std::string& path)
+{
+    auto raw = RawDb::For(state.range(0), path);
+    if (raw->Ok())
+        return raw;
+    state.SkipWithError("no connection for the baseline");
+    return nullptr;
+}
+
+// The baseline's libpq connection of a benchmark whose server side is written for libpq alone;
+// null, the state skipped with the reason, when there is none.
+inline std::unique_ptr<RawPg> OpenPgBaseline(benchmark::State& state)
+{
+    auto pg = std::make_unique<RawPg>();
+    if (pg->Ok())
+        return pg;
+    state.SkipWithError("no PostgreSQL connection for the baseline");
+    return nullptr;
+}
+
+// Skips the state with the baseline's first failure (Failure() of a RawDb, PgStatements,
+// RawPgList ...): a baseline that failed did less than its work. True when there was one.
+template <class Raw>
+bool BaselineFailed(benchmark::State& state, const Raw& raw)
+{
+    if (raw.Failure().empty())
+        return false;
+    state.SkipWithError(("baseline: " + raw.Failure()).c_str());
+    return true;
+}
+
+// The program's work against the baseline's, interleaved (bench::Interleave) on the clock of
+// the state's engine; false, the state skipped, when the baseline failed.
+template <class Raw, class Program, class Baseline, class Prepare = detail::NoPreparation>
+bool InterleaveOn(benchmark::State& state, const Raw& raw, Program&& program, Baseline&& baseline,
+                  Prepare&& prepare = Prepare{})
+{
+    Interleave(state, ClockFor(state.range(0)), std::forward<Program>(program), std::forward<Baseline>(baseline),
+               std::forward<Prepare>(prepare));
+    return !BaselineFailed(state, raw);
+}
+
+} // namespace bench
