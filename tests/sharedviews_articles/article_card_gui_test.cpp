@@ -38,9 +38,7 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -293,11 +291,7 @@ TEST_P(ArticleCardTest, BarCodePartsRedrawAndAReaderFillsThemThroughItsPort)
 
         ASSERT_TRUE(f.IsReaderOpen());
         pty.Send("4006381333931\r\n");
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        while (Edit(&f, F::IDC_EDIT_CODART)->GetValue() != "33393" && std::chrono::steady_clock::now() < until) {
-            testenv::PumpEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        ASSERT_TRUE(testenv::PumpUntil([&] { return Edit(&f, F::IDC_EDIT_CODART)->GetValue() == "33393"; }));
         EXPECT_EQ(Edit(&f, F::IDC_EDIT_CODNAT)->GetValue(), "40");
         EXPECT_EQ(Edit(&f, F::IDC_EDIT_CODINDICOD)->GetValue(), "06381");
         EXPECT_EQ(Edit(&f, F::IDC_EDIT_CODART)->GetValue(), "33393");

@@ -314,7 +314,10 @@ TEST_P(ReaderTest, ACodeFromThePortIsSearchedWholeAndAnswered)
 
         // A reading in two parts, across polls: the whole code is searched, not its second half.
         pty.Send(code13.substr(0, 6));
-        testenv::PumpUntil([] { return false; }, 450ms);
+        // The port polls on this thread: the bytes wait at the device end until a poll takes them.
+        ASSERT_TRUE(pty.WaitArrived(6));
+        ASSERT_TRUE(testenv::PumpUntil([&] { return pty.Waiting() == 0; }, 3s));
+        testenv::PumpEvents();
         EXPECT_EQ(d.GetCodeEdit()->GetValue(), L"");
         pty.Send(halfCode + "\r\n");
         ASSERT_TRUE(testenv::PumpUntil([&] { return !Message(d).empty(); }, 3s));

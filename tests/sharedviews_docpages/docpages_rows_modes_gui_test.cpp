@@ -407,7 +407,10 @@ TEST_P(RowsModesTest, TheReaderSelectsTheArticleOfTheCodeItReads)
         // Blanks only: nothing happens.
         qt->ChangeValue("7");
         pty.Send("   \r\n");
-        testenv::PumpUntil([] { return false; }, 450ms);
+        // Polled on this thread: the reading waits at the device end until a poll takes it.
+        ASSERT_TRUE(pty.WaitArrived(5));
+        ASSERT_TRUE(testenv::PumpUntil([&] { return pty.Waiting() == 0; }, 3s));
+        testenv::PumpEvents();
         EXPECT_EQ(qt->GetValue(), "7");
     });
     // A code with a quote and a semicolon is a plain value to match.

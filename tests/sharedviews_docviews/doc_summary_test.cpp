@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <cmath>
 #include <string>
@@ -465,12 +467,34 @@ TEST_P(StockRefreshTest, FiguresRecomputedOnceAndOnlyWhereTheRowExists)
     ExpectRecomputed(pesante, 2.5);
 }
 
+// The server's process of a session.
+long BackendOf(db::CSession& session)
+{
+    std::unique_ptr<db::Statement> st;
+    return SUCCEEDED(session.GetConnection()->Prepare("SELECT pg_backend_pid()", st)) && SUCCEEDED(st->Execute()) &&
+                   st->MoveNext() == S_OK
+               ? static_cast<long>(st->GetInt(0))
+               : 0;
+}
+
+// Whether that process waits for a lock another holds.
+bool WaitsForALock(db::CSession& watcher, long backend)
+{
+    std::unique_ptr<db::Statement> st;
+    return SUCCEEDED(watcher.GetConnection()->Prepare(
+               "SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND pid = " + std::to_string(backend), st)) &&
+           SUCCEEDED(st->Execute()) && st->MoveNext() == S_OK && st->GetInt(0) > 0;
+}
+
 TEST_P(StockRefreshTest, TwoWorkstationsMovingOneArticleCountBothMovements)
 {
     if (GetParam() != db::Engine::PostgreSQL)
         GTEST_SKIP() << "two connections meet on the server";
-    db::CSession other;
+    db::CSession other, watcher;
     ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    ASSERT_EQ(watcher.Open(m_dataSource), S_OK);
+    const long backend = BackendOf(other);
+    ASSERT_GT(backend, 0);
     ASSERT_EQ(m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
     Move(m_session, pesante, true, L"10", L"2");
     ASSERT_EQ(giacenza::RefreshStock(m_session, 1, {leggero, pesante}), S_OK);
@@ -479,12 +503,16 @@ TEST_P(StockRefreshTest, TwoWorkstationsMovingOneArticleCountBothMovements)
     ASSERT_EQ(other.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
     Move(other, pesante, true, L"5", L"2");
     HRESULT otherResult = E_FAIL;
+    std::atomic<bool> otherDone{false};
     std::thread second([&] {
         otherResult = giacenza::RefreshStock(other, 1, {pesante, leggero});
         if (SUCCEEDED(otherResult))
             otherResult = other.Commit();
+        otherDone = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // This one commits once the other waits for it (or has ended without meeting it).
+    while (!otherDone.load() && !WaitsForALock(watcher, backend))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(m_session.Commit(), S_OK);
     second.join();
     ASSERT_EQ(otherResult, S_OK);

@@ -8,6 +8,7 @@
 #include "TestEnv.h"
 #include "TestFrame.h"
 
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,10 +20,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path XdgFolder(const char* variable)
+// GLib takes the user's data and configuration folders once a process (in a run of the whole
+// binary, those of the case that first asked) and keeps what it read there until its file
+// monitors report a change: the stub is registered where GLib looks, and a case goes on once
+// GLib's answer is the one it set up.
+fs::path GlibDataHome() { return g_get_user_data_dir(); }
+fs::path GlibConfigHome() { return g_get_user_config_dir(); }
+
+// The program GLib opens JPEG pictures with now; empty when there is none.
+fs::path DefaultJpegEditor()
 {
-    const char* value = std::getenv(variable);
-    return value ? fs::path(value) : fs::path();
+    GAppInfo* app = g_app_info_get_default_for_type("image/jpeg", FALSE);
+    if (!app)
+        return fs::path();
+    const char* executable = g_app_info_get_executable(app);
+    fs::path found = executable ? fs::path(executable) : fs::path();
+    g_object_unref(app);
+    return found;
+}
+
+// Writes the whole file under another name and renames it: GLib never reads half of it.
+void WriteWhole(const fs::path& file, const std::string& bytes)
+{
+    const fs::path part = file.parent_path().parent_path() / (file.filename().string() + ".part");
+    testenv::WriteFile(part, bytes);
+    fs::create_directories(file.parent_path());
+    fs::rename(part, file);
 }
 
 // Registers a stub editor for image/jpeg: it records its arguments, replaces the file with
@@ -36,11 +59,23 @@ void RegisterStubEditor(const fs::path& folder, const fs::path& replacement)
     body += "exit 3\n";
     testenv::WriteFile(script, body);
     fs::permissions(script, fs::perms::owner_all);
-    testenv::WriteFile(XdgFolder("XDG_DATA_HOME") / "applications" / "stub-editor.desktop",
-                       "[Desktop Entry]\nType=Application\nName=Stub editor\nExec=" + script.string() +
-                           " %f\nMimeType=image/jpeg;\nNoDisplay=true\n");
-    testenv::WriteFile(XdgFolder("XDG_CONFIG_HOME") / "mimeapps.list",
-                       "[Default Applications]\nimage/jpeg=stub-editor.desktop\n");
+    WriteWhole(GlibDataHome() / "applications" / "stub-editor.desktop",
+               "[Desktop Entry]\nType=Application\nName=Stub editor\nExec=" + script.string() +
+                   " %f\nMimeType=image/jpeg;\nNoDisplay=true\n");
+    WriteWhole(GlibConfigHome() / "mimeapps.list",
+               "[Default Applications]\nimage/jpeg=stub-editor.desktop\n");
+    ASSERT_TRUE(testenv::PumpUntil([&] { return DefaultJpegEditor() == script; }))
+        << "GLib opens JPEG pictures with " << DefaultJpegEditor();
+}
+
+// Takes back the stub an earlier case of the process registered.
+void UnregisterStubEditor()
+{
+    std::error_code ignored;
+    fs::remove(GlibDataHome() / "applications" / "stub-editor.desktop", ignored);
+    fs::remove(GlibConfigHome() / "mimeapps.list", ignored);
+    ASSERT_TRUE(testenv::PumpUntil([] { return DefaultJpegEditor().empty(); }))
+        << "GLib opens JPEG pictures with " << DefaultJpegEditor();
 }
 
 class EditorTest : public ::testing::Test {
@@ -78,7 +113,7 @@ protected:
 TEST_F(EditorTest, ModificaReloadsThePictureTheEditorLeft)
 {
     phototest::SavePicture(phototest::Solid(80, 60, *wxRED), dir / "edited.jpg");
-    RegisterStubEditor(dir.path(), dir / "edited.jpg");
+    ASSERT_NO_FATAL_FAILURE(RegisterStubEditor(dir.path(), dir / "edited.jpg"));
     Modify();
     EXPECT_TRUE(hook.messages().empty());
     ASSERT_TRUE(box->HasPhoto());
@@ -94,7 +129,7 @@ TEST_F(EditorTest, ModificaReloadsThePictureTheEditorLeft)
 
 TEST_F(EditorTest, AnEditorThatChangesNothingLeavesThePhotoAsItWas)
 {
-    RegisterStubEditor(dir.path(), fs::path());
+    ASSERT_NO_FATAL_FAILURE(RegisterStubEditor(dir.path(), fs::path()));
     Modify();
     EXPECT_TRUE(hook.messages().empty());
     EXPECT_EQ(box->GetJpegBytes(), kept);
@@ -105,7 +140,7 @@ TEST_F(EditorTest, AnEditedPictureTooLargeIsRefused)
 {
     const wxImage big = phototest::Noise(500, 500);
     phototest::SavePicture(big, dir / "big.png");
-    RegisterStubEditor(dir.path(), dir / "big.png");
+    ASSERT_NO_FATAL_FAILURE(RegisterStubEditor(dir.path(), dir / "big.png"));
     Modify();
     ASSERT_EQ(hook.messages().size(), 1u);
     EXPECT_TRUE(hook.last().StartsWith(wxString::FromUTF8("La dimensione dell'immagine è ")));
@@ -121,6 +156,7 @@ TEST_F(EditorTest, WithoutAnEditorTheMessageAppearsAndNothingChanges)
     std::istringstream folders(dirs);
     for (std::string folder; std::getline(folders, folder, ':');)
         EXPECT_FALSE(fs::exists(fs::path(folder) / "applications")) << folder;
+    ASSERT_NO_FATAL_FAILURE(UnregisterStubEditor());
     Modify();
     EXPECT_EQ(hook.messages(), std::vector<wxString>{"Nessun programma installato per modificare immagini bitmap!"});
     EXPECT_EQ(box->GetJpegBytes(), kept);
