@@ -1122,6 +1122,31 @@ int CreateOwn(sqlite3* db, const Shape& s)
     return rc;
 }
 
+// A watched table's rows as stored now, kept aside to tell at write-back what another
+// workstation changed: one read of the condition (it may have to scan the table), then the
+// rows by their keys.
+int KeepWatchedRows(sqlite3* db, const Shape& shape, const DraftWatch& watch)
+{
+    int rc = Run(db, "INSERT OR IGNORE INTO temp." + Own(shape.name, "$w") + " (k) SELECT rowid FROM main." +
+                         Quote(shape.name) + " WHERE (" + watch.condition + ")",
+                 watch.values);
+    if (rc == SQLITE_OK)
+        rc = Run(db, "INSERT OR IGNORE INTO temp." + Own(shape.name, "$b") + " (" + shape.RowList() + ") SELECT " +
+                         shape.RowList() + " FROM main." + Quote(shape.name) + " WHERE rowid IN (SELECT k FROM temp." +
+                         Own(shape.name, "$w") + ")");
+    return rc;
+}
+
+// The stand-ins that take the tables' names for this connection.
+int CreateStandIns(sqlite3* db, const std::vector<Shape>& shapes)
+{
+    int rc = SQLITE_OK;
+    for (std::size_t i = 0; rc == SQLITE_OK && i < shapes.size(); ++i)
+        rc = Run(db, "CREATE VIRTUAL TABLE temp." + Quote(shapes[i].name) + " USING " + kModule + "(" +
+                         Quote(shapes[i].name) + ")");
+    return rc;
+}
+
 } // namespace
 
 bool CDraftTables::IsOpenOn(const CSession& session)
@@ -1176,18 +1201,10 @@ HRESULT CDraftTables::Open(const DraftSetup& setup)
                                         [&](const Shape& s) { return SameName(s.name, watch.table); });
         if (shape == shapes.end())
             return m_session.Failed(connection->Fail(E_INVALIDARG, "a watch names a table the draft does not hold"));
-        // One read of the condition (it may have to scan the table), then the rows by their keys.
-        rc = Run(db, "INSERT OR IGNORE INTO temp." + Own(shape->name, "$w") + " (k) SELECT rowid FROM main." +
-                         Quote(shape->name) + " WHERE (" + watch.condition + ")",
-                 watch.values);
-        if (rc == SQLITE_OK)
-            rc = Run(db, "INSERT OR IGNORE INTO temp." + Own(shape->name, "$b") + " (" + shape->RowList() + ") SELECT " +
-                             shape->RowList() + " FROM main." + Quote(shape->name) + " WHERE rowid IN (SELECT k FROM temp." +
-                             Own(shape->name, "$w") + ")");
+        rc = KeepWatchedRows(db, *shape, watch);
     }
-    for (std::size_t i = 0; rc == SQLITE_OK && i < shapes.size(); ++i)
-        rc = Run(db, "CREATE VIRTUAL TABLE temp." + Quote(shapes[i].name) + " USING " + kModule + "(" +
-                         Quote(shapes[i].name) + ")");
+    if (rc == SQLITE_OK)
+        rc = CreateStandIns(db, shapes);
     if (rc == SQLITE_OK)
         rc = step.Keep();
     if (rc != SQLITE_OK) {
@@ -1266,17 +1283,10 @@ HRESULT CDraftTables::Join(const DraftSetup& setup)
             shape = &*a;
         if (!shape)
             return m_session.Failed(connection->Fail(E_INVALIDARG, "a watch names a table the draft does not hold"));
-        rc = Run(db, "INSERT OR IGNORE INTO temp." + Own(shape->name, "$w") + " (k) SELECT rowid FROM main." +
-                         Quote(shape->name) + " WHERE (" + watch.condition + ")",
-                 watch.values);
-        if (rc == SQLITE_OK)
-            rc = Run(db, "INSERT OR IGNORE INTO temp." + Own(shape->name, "$b") + " (" + shape->RowList() + ") SELECT " +
-                             shape->RowList() + " FROM main." + Quote(shape->name) + " WHERE rowid IN (SELECT k FROM temp." +
-                             Own(shape->name, "$w") + ")");
+        rc = KeepWatchedRows(db, *shape, watch);
     }
-    for (std::size_t i = 0; rc == SQLITE_OK && i < added.size(); ++i)
-        rc = Run(db, "CREATE VIRTUAL TABLE temp." + Quote(added[i].name) + " USING " + kModule + "(" +
-                         Quote(added[i].name) + ")");
+    if (rc == SQLITE_OK)
+        rc = CreateStandIns(db, added);
     if (rc == SQLITE_OK)
         rc = step.Keep();
     if (rc != SQLITE_OK) {

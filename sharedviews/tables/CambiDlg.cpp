@@ -303,7 +303,13 @@ void CCambiDlg::OnHdnItemclickListCambi(wxCommandEvent& event)
 void CCambiDlg::OnOK(wxCommandEvent&)
 {
     if (HasDraft()) {
-        CommitAndClose(); // the draft written back, or the dialog stays as the user left it
+        // The draft written back; a landing that fails leaves the dialog as the user left it.
+        if (LandChanges() != Landing::Done) {
+            ForgetEndedTransaction();
+            return;
+        }
+        SaveWidths();
+        EndModal(wxID_OK);
         return;
     }
     const HRESULT hr = CommitTransaction();

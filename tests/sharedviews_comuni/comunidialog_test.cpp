@@ -314,7 +314,10 @@ TEST_P(ComuniDialogTest, AFailedCommitLeavesNoTransaction)
     dialog.m_session = m_session;
     dialog.m_nIDComune = roma;
     const int result = Run(dialog, [&](CComuniDialog& d) {
-        ASSERT_TRUE(tablestest::BreakCommit(m_session));
+        // A draft writes back only what changed: a row saved.
+        d.FlushRefresh();
+        Tool(d, CComuniDialog::ID_SALVA);
+        ASSERT_TRUE(tablestest::BreakLanding(m_session, L"Comuni", d.HasDraft()));
         EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
     });
     EXPECT_EQ(result, wxID_CANCEL);

@@ -13,6 +13,8 @@
 
 #include "win/currency.h"
 
+#include "PgLocks.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -467,25 +469,6 @@ TEST_P(StockRefreshTest, FiguresRecomputedOnceAndOnlyWhereTheRowExists)
     ExpectRecomputed(pesante, 2.5);
 }
 
-// The server's process of a session.
-long BackendOf(db::CSession& session)
-{
-    std::unique_ptr<db::Statement> st;
-    return SUCCEEDED(session.GetConnection()->Prepare("SELECT pg_backend_pid()", st)) && SUCCEEDED(st->Execute()) &&
-                   st->MoveNext() == S_OK
-               ? static_cast<long>(st->GetInt(0))
-               : 0;
-}
-
-// Whether that process waits for a lock another holds.
-bool WaitsForALock(db::CSession& watcher, long backend)
-{
-    std::unique_ptr<db::Statement> st;
-    return SUCCEEDED(watcher.GetConnection()->Prepare(
-               "SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND pid = " + std::to_string(backend), st)) &&
-           SUCCEEDED(st->Execute()) && st->MoveNext() == S_OK && st->GetInt(0) > 0;
-}
-
 TEST_P(StockRefreshTest, TwoWorkstationsMovingOneArticleCountBothMovements)
 {
     if (GetParam() != db::Engine::PostgreSQL)
@@ -493,7 +476,7 @@ TEST_P(StockRefreshTest, TwoWorkstationsMovingOneArticleCountBothMovements)
     db::CSession other, watcher;
     ASSERT_EQ(other.Open(m_dataSource), S_OK);
     ASSERT_EQ(watcher.Open(m_dataSource), S_OK);
-    const long backend = BackendOf(other);
+    const long backend = testenv::BackendOf(other);
     ASSERT_GT(backend, 0);
     ASSERT_EQ(m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
     Move(m_session, pesante, true, L"10", L"2");
@@ -511,7 +494,7 @@ TEST_P(StockRefreshTest, TwoWorkstationsMovingOneArticleCountBothMovements)
         otherDone = true;
     });
     // This one commits once the other waits for it (or has ended without meeting it).
-    while (!otherDone.load() && !WaitsForALock(watcher, backend))
+    while (!otherDone.load() && !testenv::WaitsForALock(watcher, backend))
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(m_session.Commit(), S_OK);
     second.join();

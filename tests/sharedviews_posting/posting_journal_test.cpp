@@ -8,6 +8,8 @@
 
 #include "db/Session.h"
 
+#include "PgLocks.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -141,25 +143,6 @@ TEST_P(PostingJournalTest, AFailedSummaryOrBalanceKeepsNothing)
     }
 }
 
-// The server's process of a session.
-long BackendOf(db::CSession& session)
-{
-    std::unique_ptr<db::Statement> st;
-    return SUCCEEDED(session.GetConnection()->Prepare("SELECT pg_backend_pid()", st)) && SUCCEEDED(st->Execute()) &&
-                   st->MoveNext() == S_OK
-               ? static_cast<long>(st->GetInt(0))
-               : 0;
-}
-
-// Whether that process waits for a lock another holds.
-bool Waits(db::CSession& watcher, long backend)
-{
-    std::unique_ptr<db::Statement> st;
-    return SUCCEEDED(watcher.GetConnection()->Prepare(
-               "SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND pid = " + std::to_string(backend), st)) &&
-           SUCCEEDED(st->Execute()) && st->MoveNext() == S_OK && st->GetInt(0) > 0;
-}
-
 // Two workstations post an invoice each to one customer, in series and VAT registers of their
 // own, so that nothing else orders them: the first has posted and not yet committed when the
 // second reaches the customer's balance; the second must count the first's lines once it may go
@@ -181,7 +164,7 @@ TEST_P(PostingJournalTest, TwoWorkstationsPostingToOneCustomerBothCountInItsBala
     ASSERT_EQ(first.Open(m_dataSource), S_OK);
     ASSERT_EQ(second.Open(m_dataSource), S_OK);
     ASSERT_EQ(watcher.Open(m_dataSource), S_OK);
-    const long backend = BackendOf(second);
+    const long backend = testenv::BackendOf(second);
     ASSERT_GT(backend, 0);
     ASSERT_EQ(first.StartTransaction(), S_OK);
     testenv::PostingScript firstHost;
@@ -203,7 +186,7 @@ TEST_P(PostingJournalTest, TwoWorkstationsPostingToOneCustomerBothCountInItsBala
     });
     // The second goes on as far as it can; the first commits once the second waits for it (or
     // has ended without meeting it).
-    while (!secondDone.load() && !Waits(watcher, backend))
+    while (!secondDone.load() && !testenv::WaitsForALock(watcher, backend))
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(first.Commit(), S_OK);
     other.join();

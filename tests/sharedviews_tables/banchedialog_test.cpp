@@ -279,7 +279,10 @@ TEST_P(BancheDialogTest, AFailedCommitLeavesNoTransaction)
     CBancheDialog dialog;
     Open(dialog, alba);
     const int result = Run<CBancheDialog>(dialog, [&](CBancheDialog& d) {
-        ASSERT_TRUE(tablestest::BreakCommit(m_session));
+        // A draft writes back only what changed: a row saved.
+        d.FlushRefresh();
+        Tool(d, CTableDialog::ID_SALVA);
+        ASSERT_TRUE(tablestest::BreakLanding(m_session, L"Banche", d.HasDraft()));
         EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
     });
     EXPECT_EQ(result, wxID_CANCEL);

@@ -264,11 +264,15 @@ TEST_P(CambiDlgTest, AFailedCommitKeepsTheDialogOpen)
     D dialog;
     Open(dialog, usa);
     Run<D>(dialog, [&](D& d) {
-        ASSERT_TRUE(tablestest::BreakCommit(m_session));
+        // A draft writes back only what changed: a row saved.
+        d.FlushRefresh();
+        Tool(d, CTableDialog::ID_SALVA);
+        ASSERT_TRUE(tablestest::BreakLanding(m_session, L"Cambi", d.HasDraft()));
         EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
         EXPECT_TRUE(d.IsModal());
         EXPECT_EQ(hook.messages().size(), 1u);
-        EXPECT_EQ(d.OwnsTransaction(), m_session.IsTransactionActive());
+        // A draft the failed landing brought back is still the dialog's own.
+        EXPECT_EQ(d.OwnsTransaction(), m_session.IsTransactionActive() || d.HasDraft());
         EXPECT_TRUE(testenv::ClickButton(&d, wxID_CANCEL));
     });
     EXPECT_FALSE(m_session.IsTransactionActive());

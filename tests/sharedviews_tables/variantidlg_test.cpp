@@ -198,14 +198,28 @@ TEST_P(VariantiDlgTest, ADeleteRefusedHalfWayLeavesTableAndTreeAsTheyWere)
     const std::wstring before = Table();
     CVariantiDlg dialog;
     Open(dialog, rosso);
-    Run<CVariantiDlg>(dialog, [&](CVariantiDlg& d) {
+    bool drafted = false;
+    const int result = Run<CVariantiDlg>(dialog, [&](CVariantiDlg& d) {
         hook.Answer(wxID_YES);
         Tool(d, CVariantiDlg::ID_ELIMINA_NODO);
+        drafted = d.HasDraft();
+        if (drafted) {
+            // The draft takes the whole delete; the file refuses it at OK, when the draft is
+            // written back, and nothing of the sub-tree is removed.
+            EXPECT_EQ(hook.messages().size(), 1u);
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+            return;
+        }
         EXPECT_EQ(hook.messages().size(), 2u); // the question, then the error
         EXPECT_EQ(TreeText(d), L"Blu[Opaco],Rosso[Chiaro,Scuro]");
         EXPECT_EQ(Table(), before);
         EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
     });
+    if (drafted) {
+        EXPECT_EQ(result, wxID_CANCEL);
+        EXPECT_EQ(hook.messages().size(), 2u); // the question, then the refusal at OK
+        EXPECT_FALSE(m_session.IsTransactionActive());
+    }
     EXPECT_EQ(Table(), before);
 }
 
