@@ -7,6 +7,8 @@ build=${BRIVOLTA_BUILD_DIR:-$here/build}
 
 # ccache and precompiled headers: let ccache accept the PCH build.
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+# The precompiled header is hashed through its checksum file (cmake/Pch.cmake), not read whole.
+export CCACHE_PCH_EXTSUM=${CCACHE_PCH_EXTSUM:-true}
 export CCACHE_BASEDIR=$here
 # Debug info names the build folder; let worktrees and clean clones share the cache all the same.
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}

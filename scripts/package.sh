@@ -10,6 +10,8 @@ out=${BRIVOLTA_PACKAGE_DIR:-$here/dist}
 
 bash "$here/scripts/setup.sh"
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+# The precompiled header is hashed through its checksum file (cmake/Pch.cmake), not read whole.
+export CCACHE_PCH_EXTSUM=${CCACHE_PCH_EXTSUM:-true}
 export CCACHE_BASEDIR=$here
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \

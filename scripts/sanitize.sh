@@ -11,6 +11,8 @@ build=${BRIVOLTA_ASAN_DIR:-$here/build-asan}
 jobs=${BRIVOLTA_JOBS:-$(nproc)}
 
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+# The precompiled header is hashed through its checksum file (cmake/Pch.cmake), not read whole.
+export CCACHE_PCH_EXTSUM=${CCACHE_PCH_EXTSUM:-true}
 export CCACHE_BASEDIR=$here
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 

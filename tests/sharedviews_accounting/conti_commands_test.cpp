@@ -351,8 +351,10 @@ TEST_P(ContiCommands, TypingACodeProposesTheNextFreeOneUnlessDeleting)
     testenv::PumpEvents();
     wxUIActionSimulator sim;
     const auto type = [&sim](wxTextCtrl* edit, std::function<void()> keys) {
+        // The keys go to the edit only once the display has given it the focus: the focus coming
+        // after the first key would select that key's text, for the next key to replace.
         edit->SetFocus();
-        testenv::PumpEvents();
+        ASSERT_TRUE(testenv::WaitForInputFocus(edit, edit));
         keys();
         testenv::PumpEvents();
     };

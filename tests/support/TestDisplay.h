@@ -100,6 +100,10 @@ inline void UseTestDisplay(std::unique_ptr<OwnDisplay>& own)
     // CPU in turn to learn their layout, which costs each test process up to a second when the
     // run keeps every core busy (and steps outside the cores it was given).
     ::setenv("GDK_GL", "disable", 0);
+    // Nor does a test read the screen through the accessibility bus: looking for it, the toolkit
+    // has the message-bus library start a bus of its own for the display, which fails here after
+    // half a second of every test process's start.
+    ::setenv("NO_AT_BRIDGE", "1", 0);
     // The display is given to this process: a test program it starts again (on a screen of
     // another depth, say) takes the DISPLAY it is started with.
     ::unsetenv("CTEST_RESOURCE_GROUP_COUNT");

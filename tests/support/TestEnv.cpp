@@ -21,6 +21,8 @@ fs::path g_home;
 // The machine's shared data folders as the tests see them: everything but the desktop
 // entries, so that no program installed on the machine answers for a file type (a test
 // registers its own under XDG_DATA_HOME). Icons, MIME types and the toolkit's settings stay.
+// Nor the fonts: the font library finds them in the machine's own folders, whose cache it
+// has; under a folder of this process it would read every font file again at each start.
 std::string MirrorDataDirsWithoutApplications(const fs::path& root)
 {
     const char* value = std::getenv("XDG_DATA_DIRS");
@@ -33,7 +35,7 @@ std::string MirrorDataDirsWithoutApplications(const fs::path& root)
         const fs::path mirror = root / std::to_string(n++);
         fs::create_directories(mirror);
         for (const auto& entry : fs::directory_iterator(dir, ec))
-            if (entry.path().filename() != "applications")
+            if (entry.path().filename() != "applications" && entry.path().filename() != "fonts")
                 fs::create_symlink(entry.path(), mirror / entry.path().filename(), ec);
         mirrors += (mirrors.empty() ? "" : ":") + mirror.string();
     }
