@@ -996,11 +996,17 @@ int DropAll(sqlite3* db, const std::vector<std::string>& tables, bool standIns)
 // began in it. Kept beside the connection's temporary tables, which alone tell what is open: a
 // rollback that brings a level back finds its beginning still here.
 struct LevelStart {
-    std::size_t tables = 0, references = 0, watches = 0, written = 0;
+    std::size_t tables = 0, references = 0, watches = 0, written = 0, checks = 0;
+};
+// A check of the landing; `withdrawn` once it refused and its change is to be taken out.
+struct HeldCheck {
+    DraftCheck check;
+    bool withdrawn = false;
 };
 struct ConnectionDraft {
     DraftSetup setup;
     std::map<int, LevelStart> levels;
+    std::vector<HeldCheck> checks;
 };
 
 std::mutex g_draftsLock;
@@ -1147,6 +1153,130 @@ int CreateStandIns(sqlite3* db, const std::vector<Shape>& shapes)
     return rc;
 }
 
+// The last steps of an opening, a draft's or a level's: the watched rows kept aside (each watch's
+// table among `held`), the stand-ins of `created` put in place and the step kept; after a failure
+// anywhere (`rc` that of the steps so far) everything is taken back.
+HRESULT EndOpening(const CSession& session, SqliteConnection& connection, Step& step, int rc,
+                   const std::vector<DraftWatch>& watches, const std::vector<const Shape*>& held,
+                   const std::vector<Shape>& created)
+{
+    sqlite3* db = connection.handle();
+    for (const DraftWatch& watch : watches) {
+        if (rc != SQLITE_OK)
+            break;
+        const auto shape =
+            std::find_if(held.begin(), held.end(), [&](const Shape* s) { return SameName(s->name, watch.table); });
+        if (shape == held.end()) {
+            step.Undo();
+            return session.Failed(connection.Fail(E_INVALIDARG, "a watch names a table the draft does not hold"));
+        }
+        rc = KeepWatchedRows(db, **shape, watch);
+    }
+    if (rc == SQLITE_OK)
+        rc = CreateStandIns(db, created);
+    if (rc == SQLITE_OK)
+        rc = step.Keep();
+    if (rc == SQLITE_OK)
+        return S_OK;
+    const HRESULT hr = Failed(session, connection, rc);
+    step.Undo();
+    return hr;
+}
+
+// The shared rows of a drafted table that the draft deletes: hidden, with no version of its own.
+int ReadDeleted(sqlite3* db, const std::string& table, std::set<std::int64_t>& keys)
+{
+    if (!HasTempTable(db, table + "$h"))
+        return SQLITE_OK;
+    Stmt st;
+    int rc = st.Prepare(db, "SELECT k FROM temp." + Own(table, "$h") + " WHERE k NOT IN (SELECT rowid FROM temp." +
+                                Own(table, "$d") + ")");
+    if (rc != SQLITE_OK)
+        return rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
+        keys.insert(sqlite3_column_int64(st.get(), 0));
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Puts back the rows of the withdrawn checks: the draft deletes them no more, and keeps them aside
+// only where a watch names them.
+int PutBackWithdrawn(sqlite3* db, const ConnectionDraft& draft)
+{
+    for (const HeldCheck& held : draft.checks) {
+        if (!held.withdrawn)
+            continue;
+        for (const auto& [table, keys] : held.check.deleted) {
+            if (!HasTempTable(db, table + "$h"))
+                continue;
+            for (const std::int64_t key : keys) {
+                int rc = Run(db, "DELETE FROM temp." + Own(table, "$h") + " WHERE k = ? AND k NOT IN (SELECT rowid FROM temp." +
+                                     Own(table, "$d") + ")",
+                             {key});
+                if (rc == SQLITE_OK)
+                    rc = Run(db, "DELETE FROM temp." + Own(table, "$b") + " WHERE rowid = ? AND rowid NOT IN (SELECT k FROM temp." +
+                                     Own(table, "$w") + ") AND rowid NOT IN (SELECT k FROM temp." + Own(table, "$h") + ")",
+                             {key});
+                if (rc != SQLITE_OK)
+                    return rc;
+            }
+        }
+    }
+    return SQLITE_OK;
+}
+
+// The withdrawn checks forgotten, once their rows are back for good; the levels' beginnings
+// follow.
+void ForgetWithdrawn(ConnectionDraft& draft)
+{
+    std::vector<HeldCheck> kept;
+    for (auto& [level, start] : draft.levels) {
+        std::size_t gone = 0;
+        for (std::size_t i = 0; i < start.checks && i < draft.checks.size(); ++i)
+            gone += draft.checks[i].withdrawn ? 1 : 0;
+        start.checks -= std::min(gone, start.checks);
+    }
+    for (HeldCheck& held : draft.checks)
+        if (!held.withdrawn)
+            kept.push_back(std::move(held));
+    draft.checks = std::move(kept);
+}
+
+// Takes the withdrawn changes out of the connection's draft for good, outside any transaction (a
+// rollback would bring them back, and the checks are gone by then); inside one, the next landing
+// or level does it.
+HRESULT SettleWithdrawn(const CSession& session, SqliteConnection& connection)
+{
+    sqlite3* db = connection.handle();
+    ConnectionDraft draft;
+    {
+        std::lock_guard<std::mutex> lock(g_draftsLock);
+        const auto found = g_drafts.find(db);
+        if (found == g_drafts.end())
+            return S_OK;
+        draft = found->second;
+    }
+    if (connection.InTransaction() ||
+        std::none_of(draft.checks.begin(), draft.checks.end(), [](const HeldCheck& held) { return held.withdrawn; }))
+        return S_OK;
+    if (HRESULT hr = connection.DetachLiveRowsets(nullptr); FAILED(hr))
+        return session.Failed(hr);
+    Step step(db);
+    int rc = step.Start();
+    if (rc == SQLITE_OK)
+        rc = PutBackWithdrawn(db, draft);
+    if (rc == SQLITE_OK)
+        rc = step.Keep();
+    if (rc != SQLITE_OK) {
+        const HRESULT hr = Failed(session, connection, rc);
+        step.Undo();
+        return hr;
+    }
+    std::lock_guard<std::mutex> lock(g_draftsLock);
+    if (const auto found = g_drafts.find(db); found != g_drafts.end())
+        ForgetWithdrawn(found->second);
+    return S_OK;
+}
+
 } // namespace
 
 bool CDraftTables::IsOpenOn(const CSession& session)
@@ -1193,31 +1323,17 @@ HRESULT CDraftTables::Open(const DraftSetup& setup)
         rc = Run(db, std::string("CREATE TEMP TABLE ") + Quote(kKeys) + " (name TEXT PRIMARY KEY, next INTEGER NOT NULL)");
     for (std::size_t i = 0; rc == SQLITE_OK && i < shapes.size(); ++i)
         rc = CreateOwn(db, shapes[i]);
-    // The watched rows, before the stand-ins take the tables' names.
-    for (const DraftWatch& watch : setup.watches) {
-        if (rc != SQLITE_OK)
-            break;
-        const auto shape = std::find_if(shapes.begin(), shapes.end(),
-                                        [&](const Shape& s) { return SameName(s.name, watch.table); });
-        if (shape == shapes.end())
-            return m_session.Failed(connection->Fail(E_INVALIDARG, "a watch names a table the draft does not hold"));
-        rc = KeepWatchedRows(db, *shape, watch);
-    }
-    if (rc == SQLITE_OK)
-        rc = CreateStandIns(db, shapes);
-    if (rc == SQLITE_OK)
-        rc = step.Keep();
-    if (rc != SQLITE_OK) {
-        const HRESULT hr = Failed(m_session, *connection, rc);
-        step.Undo();
+    std::vector<const Shape*> held;
+    for (const Shape& shape : shapes)
+        held.push_back(&shape);
+    if (const HRESULT hr = EndOpening(m_session, *connection, step, rc, setup.watches, held, shapes); hr != S_OK)
         return hr;
-    }
     m_setup = setup;
     for (std::size_t i = 0; i < shapes.size(); ++i)
         m_setup.tables[i] = shapes[i].name;
     m_level = 0;
     std::lock_guard<std::mutex> lock(g_draftsLock);
-    g_drafts[db] = ConnectionDraft{m_setup, {}};
+    g_drafts[db] = ConnectionDraft{m_setup, {}, {}};
     return S_OK;
 }
 
@@ -1225,6 +1341,9 @@ HRESULT CDraftTables::Join(const DraftSetup& setup)
 {
     SqliteConnection* connection = SqliteOf(m_session);
     sqlite3* db = connection->handle();
+    // What a refused landing withdrew is out of the draft before the level sees it.
+    if (const HRESULT hr = SettleWithdrawn(m_session, *connection); FAILED(hr))
+        return hr;
     ConnectionDraft joined;
     {
         std::lock_guard<std::mutex> lock(g_draftsLock);
@@ -1237,7 +1356,7 @@ HRESULT CDraftTables::Join(const DraftSetup& setup)
         return m_session.Failed(hr);
     const int level = TopLevel(db) + 1;
     LevelStart start{joined.setup.tables.size(), joined.setup.references.size(), joined.setup.watches.size(),
-                     joined.setup.written.size()};
+                     joined.setup.written.size(), joined.checks.size()};
     Step step(db);
     int rc = step.Start();
     std::string error;
@@ -1272,28 +1391,13 @@ HRESULT CDraftTables::Join(const DraftSetup& setup)
             rc = CreateOwn(db, shape);
         added.push_back(std::move(shape));
     }
-    for (const DraftWatch& watch : setup.watches) {
-        if (rc != SQLITE_OK)
-            break;
-        const auto named = [&](const Shape& s) { return SameName(s.name, watch.table); };
-        const Shape* shape = nullptr;
-        if (const auto f = std::find_if(found.begin(), found.end(), named); f != found.end())
-            shape = &*f;
-        else if (const auto a = std::find_if(added.begin(), added.end(), named); a != added.end())
-            shape = &*a;
-        if (!shape)
-            return m_session.Failed(connection->Fail(E_INVALIDARG, "a watch names a table the draft does not hold"));
-        rc = KeepWatchedRows(db, *shape, watch);
-    }
-    if (rc == SQLITE_OK)
-        rc = CreateStandIns(db, added);
-    if (rc == SQLITE_OK)
-        rc = step.Keep();
-    if (rc != SQLITE_OK) {
-        const HRESULT hr = Failed(m_session, *connection, rc);
-        step.Undo();
+    // A watch finds its table among those drafted before, else among the level's own.
+    std::vector<const Shape*> held;
+    for (const std::vector<Shape>* shapes : {&found, &added})
+        for (const Shape& shape : *shapes)
+            held.push_back(&shape);
+    if (const HRESULT hr = EndOpening(m_session, *connection, step, rc, setup.watches, held, added); hr != S_OK)
         return hr;
-    }
     m_setup = setup;
     m_level = level;
     std::lock_guard<std::mutex> lock(g_draftsLock);
@@ -1377,6 +1481,9 @@ HRESULT CDraftTables::DiscardLevel()
     kept.setup.references.resize(std::min(start.references, kept.setup.references.size()));
     kept.setup.watches.resize(std::min(start.watches, kept.setup.watches.size()));
     kept.setup.written.resize(std::min(start.written, kept.setup.written.size()));
+    // The level's checks go with its work.
+    if (start.checks < kept.checks.size())
+        kept.checks.erase(kept.checks.begin() + static_cast<std::ptrdiff_t>(start.checks), kept.checks.end());
     return S_OK;
 }
 
@@ -1390,7 +1497,7 @@ HRESULT CDraftTables::Discard()
     sqlite3* db = connection->handle();
     if (HRESULT hr = connection->DetachLiveRowsets(nullptr); FAILED(hr))
         return m_session.Failed(hr);
-    ConnectionDraft draft{m_setup, {}};
+    ConnectionDraft draft{m_setup, {}, {}};
     {
         std::lock_guard<std::mutex> lock(g_draftsLock);
         if (const auto found = g_drafts.find(db); found != g_drafts.end())
@@ -1428,7 +1535,7 @@ HRESULT CDraftTables::WriteBack(DraftOutcome& outcome, bool writeOver)
     if (HRESULT hr = connection->DetachLiveRowsets(nullptr); FAILED(hr))
         return m_session.Failed(hr);
     const auto fail = [&](int rc) { return Failed(m_session, *connection, rc); };
-    ConnectionDraft draft{m_setup, {}};
+    ConnectionDraft draft{m_setup, {}, {}};
     {
         std::lock_guard<std::mutex> lock(g_draftsLock);
         if (const auto found = g_drafts.find(db); found != g_drafts.end())
@@ -1453,6 +1560,9 @@ HRESULT CDraftTables::WriteBack(DraftOutcome& outcome, bool writeOver)
         return hr;
     }
     const DraftSetup& setup = draft.setup;
+    // What an earlier refusal withdrew stays out, whatever became of its putting back.
+    if (const int rc = PutBackWithdrawn(db, draft); rc != SQLITE_OK)
+        return fail(rc);
     // The stand-ins out of the way: from here on the tables' names are the shared tables.
     if (const int rc = DropAll(db, setup.tables, true); rc != SQLITE_OK)
         return fail(rc);
@@ -1645,12 +1755,83 @@ HRESULT CDraftTables::WriteBack(DraftOutcome& outcome, bool writeOver)
         }
         outcome.keys[s.name] = std::move(keys);
     }
+    // The checks again, on the rows as they now stand in the file.
+    std::vector<std::size_t> refused;
+    for (std::size_t i = 0; i < draft.checks.size(); ++i) {
+        const HeldCheck& held = draft.checks[i];
+        if (held.withdrawn || !held.check.run)
+            continue;
+        std::string why;
+        const HRESULT hr = held.check.run(m_session, outcome, why);
+        if (FAILED(hr))
+            return m_session.Failed(hr);
+        if (hr != S_FALSE)
+            continue;
+        refused.push_back(i);
+        // The same refusal from two checks is told once.
+        if (!why.empty() && ("\n" + outcome.refusal + "\n").find("\n" + why + "\n") == std::string::npos)
+            outcome.refusal += (outcome.refusal.empty() ? "" : "\n") + why;
+        outcome.withdrawn = outcome.withdrawn || !held.check.deleted.empty();
+    }
+    if (HRESULT hr = connection->DetachLiveRowsets(nullptr); FAILED(hr))
+        return m_session.Failed(hr);
+    if (!refused.empty()) {
+        std::lock_guard<std::mutex> lock(g_draftsLock);
+        if (const auto found = g_drafts.find(db); found != g_drafts.end())
+            for (const std::size_t i : refused)
+                if (i < found->second.checks.size() && !found->second.checks[i].check.deleted.empty())
+                    found->second.checks[i].withdrawn = true;
+        return S_FALSE;
+    }
     if (const int rc = DropAll(db, setup.tables, false); rc != SQLITE_OK)
         return fail(rc);
     for (const auto& [level, start] : draft.levels)
         if (const int rc = DropLevelCopies(db, setup.tables, level); rc != SQLITE_OK)
             return fail(rc);
     return S_OK;
+}
+
+HRESULT CDraftTables::DeletedRows(const CSession& session, DraftRows& rows)
+{
+    rows.clear();
+    SqliteConnection* connection = SqliteOf(session);
+    if (!connection)
+        return session.Failed(E_NOTIMPL);
+    sqlite3* db = connection->handle();
+    std::vector<std::string> tables;
+    {
+        std::lock_guard<std::mutex> lock(g_draftsLock);
+        if (const auto found = g_drafts.find(db); found != g_drafts.end())
+            tables = found->second.setup.tables;
+    }
+    for (const std::string& table : tables) {
+        std::set<std::int64_t> keys;
+        if (const int rc = ReadDeleted(db, table, keys); rc != SQLITE_OK)
+            return Failed(session, *connection, rc);
+        if (!keys.empty())
+            rows[table] = std::move(keys);
+    }
+    return S_OK;
+}
+
+HRESULT CDraftTables::AddCheck(const CSession& session, DraftCheck check)
+{
+    SqliteConnection* connection = SqliteOf(session);
+    if (!connection || !check.run || !IsOpenOn(session))
+        return session.Failed(connection ? connection->Fail(E_UNEXPECTED, "no draft to check at its landing")
+                                         : E_UNEXPECTED);
+    std::lock_guard<std::mutex> lock(g_draftsLock);
+    const auto found = g_drafts.find(connection->handle());
+    if (found == g_drafts.end())
+        return session.Failed(connection->Fail(E_UNEXPECTED, "a draft of another kind is open on this connection"));
+    found->second.checks.push_back({std::move(check), false});
+    return S_OK;
+}
+
+HRESULT CDraftTables::Withdraw(const CSession& session)
+{
+    SqliteConnection* connection = SqliteOf(session);
+    return connection ? SettleWithdrawn(session, *connection) : S_OK;
 }
 
 } // namespace db

@@ -28,12 +28,20 @@
 // reaches the file. A column named like the key column of another drafted table refers to it,
 // besides the references the setups name, so that a new row made in a level and chosen by the
 // card is stored with its real key.
+//
+// What a user of the draft checked against the shared rows while the draft was open (a delete's
+// in-use checks, a row a new one names) may no longer hold when the draft lands: another
+// workstation may have stored meanwhile. Such checks go with the draft (DraftCheck) and run again
+// inside the transaction that writes it back, after its rows are written; one that fails refuses
+// the whole landing. A level's checks become the draft's with its work, and go with it.
 #pragma once
 
 #include "db/Session.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,11 +88,31 @@ struct DraftOutcome {
     // meanwhile: nothing was written. `table` names where it was seen.
     bool changedElsewhere = false;
     std::string table;
+    // A check refused the landing: nothing was written; why, the refusing checks' texts one a line.
+    std::string refusal;
+    // Some of the refused changes are taken out of the draft (Withdraw): the next landing goes
+    // without them.
+    bool withdrawn = false;
     // The stored key of each new row, by table and draft key.
     std::map<std::string, std::map<std::int64_t, std::int64_t>> keys;
 
     // The stored key of a draft key of the table; any other key as it is.
     std::int64_t StoredKey(const std::string& table, std::int64_t key) const;
+};
+
+// Shared rows by table (their keys).
+using DraftRows = std::map<std::string, std::set<std::int64_t>>;
+
+// A check run again when the draft lands, inside the caller's transaction, after the draft's rows
+// are written (`outcome` holds their stored keys). It must not refer to a window that may be gone
+// by then: it holds what it checks by value and is handed the session.
+struct DraftCheck {
+    // S_OK passes; S_FALSE refuses, with `refusal` telling why; a failure otherwise.
+    std::function<HRESULT(CSession& session, const DraftOutcome& outcome, std::string& refusal)> run;
+    // The shared rows the checked change deleted from the draft. A refusal withdraws that change
+    // (the rows are put back, the check goes) so that the next landing stores the rest; a check
+    // without them refuses every landing until what it checks holds again.
+    DraftRows deleted;
 };
 
 class CDraftTables {
@@ -112,14 +140,25 @@ public:
     // A level of a draft opened before it on the connection: its WriteBack only hands its work
     // to that draft, and needs no transaction.
     bool IsNested() const { return m_level > 0; }
-    // Inside the session's transaction: the checks, then the changes written and the draft's
-    // tables dropped. S_OK when written; S_FALSE when `outcome.changedElsewhere` (nothing
-    // written, the draft's tables out of the way until the caller rolls the transaction back,
-    // which it must); a failure otherwise (the caller rolls back likewise). With `writeOver` (the
-    // user chose to write over another workstation's changes) nothing is compared.
+    // Inside the session's transaction: the comparisons, the changes written, the checks run
+    // again and the draft's tables dropped. S_OK when written; S_FALSE when
+    // `outcome.changedElsewhere` or a check refused (`outcome.refusal`): nothing written, the
+    // draft's tables out of the way until the caller rolls the transaction back, which it must;
+    // a failure otherwise (the caller rolls back likewise). With `writeOver` (the user chose to
+    // write over another workstation's changes) nothing is compared; the checks still run.
     HRESULT WriteBack(DraftOutcome& outcome, bool writeOver = false);
     // Drops the draft: nothing of it reaches the shared file.
     HRESULT Discard();
+
+    // The shared rows that the draft open on the session's connection deletes now.
+    static HRESULT DeletedRows(const CSession& session, DraftRows& rows);
+    // Adds a check to the draft open on the session's connection; it belongs to the level opened
+    // last (dropped with it, handed on with its work).
+    static HRESULT AddCheck(const CSession& session, DraftCheck check);
+    // After a landing whose refusal withdrew changes, once its transaction is rolled back: they
+    // are taken out of the draft now (else by the next landing or level), so that what the user
+    // sees again is what the next landing stores.
+    static HRESULT Withdraw(const CSession& session);
 
 private:
     HRESULT Join(const DraftSetup& setup);

@@ -5,6 +5,7 @@
 #include "docpages/DocReferences.h"
 #include "docpages/Fulfilment.h"
 #include "framework/BoundQuery.h"
+#include "tables/TableDialog.h"
 #include "win/oledate.h"
 
 #include <cmath>
@@ -212,6 +213,7 @@ void AddDraftSteps(db::CSession& session, const DraftedRecord& record, saveretry
 {
     struct Attempt {
         bool begun = false;
+        bool withdrawn = false;
         LONG draftKey = 0;
     };
     auto attempt = std::make_shared<Attempt>();
@@ -224,6 +226,10 @@ void AddDraftSteps(db::CSession& session, const DraftedRecord& record, saveretry
         if (attempt->begun && session.IsTransactionActive())
             session.Abort(); // which brings the draft back as the pages left it
         attempt->begun = false;
+        // Less what a refused check withdrew, as the next attempt will store it.
+        if (attempt->withdrawn && FAILED(db::CDraftTables::Withdraw(session)))
+            GetOleError(E_FAIL);
+        attempt->withdrawn = false;
         if (record.key() != attempt->draftKey)
             record.rekey(attempt->draftKey);
     };
@@ -233,7 +239,9 @@ void AddDraftSteps(db::CSession& session, const DraftedRecord& record, saveretry
         db::DraftOutcome outcome;
         HRESULT hr = record.draft->WriteBack(outcome);
         if (hr == S_FALSE) {
-            refusal = kChangedElsewhere;
+            // A check of what a dialog opened from the sheet did, or the record changed elsewhere.
+            attempt->withdrawn = outcome.withdrawn;
+            refusal = outcome.refusal.empty() ? wxString(kChangedElsewhere) : LandingRefusal(outcome, wxString());
             return S_FALSE;
         }
         const LONG stored = static_cast<LONG>(outcome.StoredKey(record.table, attempt->draftKey));

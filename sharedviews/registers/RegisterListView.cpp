@@ -11,6 +11,7 @@
 #include "SaveRetry.h"
 #include "ViewProtocol.h"
 #include "map/CntItalyDlg.h"
+#include "tables/TableDialog.h"
 #include "DialogPhone.h"
 
 #include "db/Savepoint.h"
@@ -1242,7 +1243,7 @@ LRESULT CRegisterListView::OpenCard(LPARAM lParam, const CardSteps& steps, bool 
         // A sheet that stores at its own Finish has written its draft back already.
         if (SUCCEEDED(hr) && transaction.draft && transaction.draft->IsOpen()) {
             long stored = id;
-            hr = StoreDraft(transaction, steps, stored);
+            hr = StoreDraft(transaction, steps, stored, L"OK");
             if (hr == S_FALSE)
                 continue; // the card again, as typed
             if (FAILED(hr))
@@ -1279,7 +1280,7 @@ std::unique_ptr<db::CDraftTables> CRegisterListView::OpenCardDraft(const db::Dra
     return draft;
 }
 
-HRESULT CRegisterListView::StoreDraft(CardTransaction& t, const CardSteps& steps, long& id)
+HRESULT CRegisterListView::StoreDraft(CardTransaction& t, const CardSteps& steps, long& id, const wchar_t* button)
 {
     bool writeOver = false;
     for (;;) {
@@ -1314,6 +1315,14 @@ HRESULT CRegisterListView::StoreDraft(CardTransaction& t, const CardSteps& steps
         if (FAILED(hr)) {
             GetOleError(hr);
             return hr;
+        }
+        if (!outcome.refusal.empty()) {
+            // What a refused check withdrew leaves the draft before the card shows again.
+            if (const HRESULT withdrawn = db::CDraftTables::Withdraw(m_session); FAILED(withdrawn)) {
+                GetOleError(withdrawn);
+                return withdrawn;
+            }
+            refusal = LandingRefusal(outcome, button);
         }
         if (!refusal.empty()) {
             AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION, Frame());
@@ -1398,7 +1407,7 @@ LRESULT CRegisterListView::NewCard(const CardSteps& steps, const wxString& recor
         if (steps.savedId)
             id = steps.savedId();
         if (transaction.draft && transaction.draft->IsOpen()) {
-            hr = StoreDraft(transaction, steps, id);
+            hr = StoreDraft(transaction, steps, id, L"Fine");
             if (hr == S_FALSE)
                 continue; // the wizard again, as typed
             if (FAILED(hr))

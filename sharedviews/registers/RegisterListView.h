@@ -342,9 +342,10 @@ private:
     // OK or Finish of a card that keeps its work in a draft, once the card has saved into it: the
     // draft written back in a short transaction of its own and committed. S_OK when stored (the
     // record's stored key in `id`); S_FALSE when the user goes back to the card as typed (another
-    // workstation holding the file past the wait and "Annulla" chosen, or changes made elsewhere
-    // meanwhile not to be written over), nothing written; a failure, shown, otherwise.
-    HRESULT StoreDraft(CardTransaction& t, const CardSteps& steps, long& id);
+    // workstation holding the file past the wait and "Annulla" chosen, changes made elsewhere
+    // meanwhile not to be written over, or a check of what its dialogs did refusing, told with
+    // `button` as the way to store the rest), nothing written; a failure, shown, otherwise.
+    HRESULT StoreDraft(CardTransaction& t, const CardSteps& steps, long& id, const wchar_t* button);
     void PrintCard(wxDC& dc, const CPrintPageInfo& page);
     void PrintList(wxDC& dc, const CPrintPageInfo& page);
     // Takes every drawing object (the row copies too) out of the document.

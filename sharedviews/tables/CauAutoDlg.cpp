@@ -532,6 +532,51 @@ HRESULT CCauAutoDlg::WriteCategories()
     return S_OK;
 }
 
+namespace {
+
+wxString SourceDeletedMessage(const docpages::DocReference& missing)
+{
+    return wxString::Format(L"Mentre la causale era aperta, un'altra postazione ha eliminato %s. La causale non "
+                            L"è stata salvata: sceglierne un altro e salvare di nuovo.",
+                            docpages::ReferenceName(missing));
+}
+
+// Holds the warehouse and the department that a refuelling causal's row names: S_FALSE with the
+// refusal when one is gone.
+HRESULT HoldSourceOf(db::CSession& session, std::vector<docpages::DocReference> refs, wxString& refusal)
+{
+    docpages::DocReference missing;
+    const HRESULT hr = docpages::HoldReferences(session, std::move(refs), refusal, &missing);
+    if (hr == S_FALSE)
+        refusal = SourceDeletedMessage(missing);
+    return hr;
+}
+
+// The source as the causal's stored row names it, when it is a warehouse.
+HRESULT StoredSource(db::CSession& session, LONG idCausale, std::vector<docpages::DocReference>& refs)
+{
+    refs.clear();
+    const std::vector<std::pair<docpages::DocReference::Kind, const wchar_t*>> columns = {
+        {docpages::DocReference::Kind::Warehouse,
+         L"SELECT IDMagFor FROM CauAuto WHERE IDCausale = ? AND MagFor <> 0 AND IDMagFor > 0"},
+        {docpages::DocReference::Kind::Department,
+         L"SELECT IDReparto FROM CauAuto WHERE IDCausale = ? AND MagFor <> 0 AND IDReparto > 0"}};
+    for (const auto& [kind, sql] : columns) {
+        std::vector<LONG> ids;
+        if (!shvw::ReadIds(session, sql, {idCausale}, ids))
+            return session.Failed(E_FAIL);
+        for (LONG id : ids) {
+            docpages::DocReference ref;
+            ref.kind = kind;
+            ref.id = id;
+            refs.push_back(ref);
+        }
+    }
+    return S_OK;
+}
+
+} // namespace
+
 HRESULT CCauAutoDlg::HoldSource(wxString& refusal)
 {
     // Another workstation's delete of the warehouse or department checks the causals under its
@@ -551,13 +596,30 @@ HRESULT CCauAutoDlg::HoldSource(wxString& refusal)
     };
     add(docpages::DocReference::Kind::Warehouse, r.m_IDMagFor, r.m_IDMagForStatus);
     add(docpages::DocReference::Kind::Department, r.m_IDReparto, r.m_IDRepartoStatus);
-    docpages::DocReference missing;
-    const HRESULT hr = docpages::HoldReferences(m_session, refs, refusal, &missing);
-    if (hr == S_FALSE)
-        refusal = wxString::Format(L"Mentre la causale era aperta, un'altra postazione ha eliminato %s. La causale non "
-                                   L"è stata salvata: sceglierne un altro e salvare di nuovo.",
-                                   docpages::ReferenceName(missing));
-    return hr;
+    return HoldSourceOf(m_session, std::move(refs), refusal);
+}
+
+HRESULT CCauAutoDlg::HoldSourceAtLanding()
+{
+    // Kept in a draft (the causals' on a file), the causal reaches the file only when the draft
+    // lands, and until then another workstation's delete of its source cannot see it: the draft
+    // holds the source again then, as its stored row names it.
+    if (!db::CDraftTables::IsOpenOn(m_session))
+        return S_OK;
+    db::DraftCheck check;
+    check.run = [idCausale = IDCausale()](db::CSession& session, const db::DraftOutcome& outcome,
+                                          std::string& refusal) {
+        std::vector<docpages::DocReference> refs;
+        HRESULT hr = StoredSource(session, static_cast<LONG>(outcome.StoredKey("Causali", idCausale)), refs);
+        if (FAILED(hr) || refs.empty())
+            return hr;
+        wxString why;
+        hr = HoldSourceOf(session, std::move(refs), why);
+        if (hr == S_FALSE)
+            refusal = why.utf8_string();
+        return hr;
+    };
+    return db::CDraftTables::AddCheck(m_session, std::move(check));
 }
 
 HRESULT CCauAutoDlg::WriteCauAuto()
@@ -628,6 +690,8 @@ void CCauAutoDlg::OnOK(wxCommandEvent&)
     const bool inserting = m_pCauAuto->m_IDCauAutoStatus != DBSTATUS_S_OK;
     if (SUCCEEDED(hr))
         hr = WriteCauAuto();
+    if (SUCCEEDED(hr))
+        hr = HoldSourceAtLanding();
     if (SUCCEEDED(hr))
         hr = guard.Release();
     if (FAILED(hr)) {

@@ -83,6 +83,7 @@ private:
     HRESULT WriteType(short type, bool checked);
     HRESULT WriteCategories();
     HRESULT HoldSource(wxString& refusal);
+    HRESULT HoldSourceAtLanding();
     HRESULT WriteCauAuto();
     wxWindow* Frame() const;
 

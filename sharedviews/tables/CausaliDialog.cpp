@@ -327,19 +327,8 @@ void CCausaliDialog::OnDelete()
     const short kind = m_nKind;
     const wchar_t* const usedSql = kind == CAUSALE_FATTURA ? L"SELECT IDCausale FROM Fatture WHERE IDCausale = ?"
                                                            : L"SELECT IDCausale FROM Bolle WHERE IDCausale = ?";
-    const TableDelete what{
-        L"Causali", L"IDCausale",
-        [this, usedSql](LONG key, const wxString&, wxString& message) -> HRESULT {
-            shvw::CBoundQuery query;
-            const HRESULT hr = shvw::OpenBound(query, m_session, usedSql, {key});
-            if (hr != S_OK)
-                return FAILED(hr) ? hr : E_FAIL;
-            if (query.MoveFirst() != S_OK)
-                return S_OK;
-            message = L"Causale utilizzata, impossibile eliminarla!";
-            return S_FALSE;
-        },
-        [this, kind](LONG key) { return DeleteCausale(m_session, key, kind); }};
+    const TableDelete what{L"Causali", L"IDCausale", UsesOf(0, {{usedSql, L"Causale utilizzata, impossibile eliminarla!"}}),
+                           [this, kind](LONG key) { return DeleteCausale(m_session, key, kind); }};
     const wxString name = m_pCausali->GetItemText(item);
     if (!DeleteAtOk(id, name, wxString::Format(L"Eliminare definitivamente %s?", name), what))
         return;

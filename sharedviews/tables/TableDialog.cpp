@@ -470,9 +470,66 @@ const wchar_t* const kDraftChangedElsewhere =
     L"Mentre la finestra era aperta, un'altra postazione ha modificato o eliminato gli stessi dati: salvando ora se "
     L"ne perderebbero le modifiche. Annullare e riaprire la finestra per lavorare sui dati aggiornati.";
 
-const wchar_t* const kOthersNotStored = L"Le altre modifiche non sono ancora state salvate: premere OK per salvarle.";
+wxString OthersNotStored(const wxString& button)
+{
+    return button.empty() ? wxString(L"Le altre modifiche non sono ancora state salvate: confermare di nuovo per salvarle.")
+                          : L"Le altre modifiche non sono ancora state salvate: premere " + button + L" per salvarle.";
+}
+
+// A refused delete's line: its message, with the row's name in front unless it names it.
+wxString UseLine(const wxString& name, const wxString& message)
+{
+    return message.Contains(name) ? message : name + L": " + message;
+}
+
+// Runs `change` in the draft open on the session; `deleted` the shared rows it deleted there.
+HRESULT DeletingInDraft(db::CSession& session, const std::function<HRESULT()>& change, db::DraftRows& deleted)
+{
+    deleted.clear();
+    db::DraftRows before, after;
+    HRESULT hr = db::CDraftTables::DeletedRows(session, before);
+    if (SUCCEEDED(hr))
+        hr = change();
+    if (FAILED(hr))
+        return hr;
+    if (const HRESULT read = db::CDraftTables::DeletedRows(session, after); FAILED(read))
+        return read;
+    for (auto& [table, keys] : after) {
+        const auto was = before.find(table);
+        for (const std::int64_t key : keys)
+            if (was == before.end() || !was->second.count(key))
+                deleted[table].insert(key);
+    }
+    return hr;
+}
+
+// The checks a delete in a draft passed, run again when the draft lands: a use stored meanwhile
+// refuses the landing, and the delete is withdrawn. Only the uses and the row are held.
+db::DraftCheck UseCheckAtLanding(const TableUseCheck& passed, LONG id, const wxString& name, db::DraftRows deleted)
+{
+    db::DraftCheck check;
+    check.deleted = std::move(deleted);
+    TableUseCheck uses{db::CSession(), passed.company, passed.uses};
+    check.run = [uses = std::move(uses), id, name](db::CSession& session, const db::DraftOutcome&,
+                                                   std::string& refusal) {
+        wxString message;
+        const HRESULT hr = uses.Find(session, id, name, message);
+        if (hr == S_FALSE)
+            refusal = UseLine(name, message).utf8_string();
+        return hr;
+    };
+    return check;
+}
 
 } // namespace
+
+wxString LandingRefusal(const db::DraftOutcome& outcome, const wxString& button)
+{
+    wxString text = wxString::FromUTF8(outcome.refusal);
+    if (outcome.withdrawn)
+        text += L"\n\n" + OthersNotStored(button);
+    return text;
+}
 
 CTableDialog::Landing CTableDialog::LandChanges()
 {
@@ -482,7 +539,12 @@ CTableDialog::Landing CTableDialog::LandChanges()
         return StoredKey(wxString(pending.what.table).utf8_string().c_str(), pending.id);
     };
     bool begun = false;
+    bool withdrawn = false;
     std::vector<LONG> refused;
+    // A level's deletes go into the card's draft: what they were checked for is checked again
+    // when the card lands, once this landing has committed.
+    const bool nested = m_draft && m_draft->IsNested();
+    std::vector<db::DraftCheck> atCardLanding;
     saveretry::SheetFinish steps;
     // With a draft the transaction, and with it the file's write lock, lasts one attempt.
     steps.begin = [&] {
@@ -493,6 +555,9 @@ CTableDialog::Landing CTableDialog::LandChanges()
         if (begun && m_session.IsTransactionActive())
             m_session.Abort(); // which brings the draft back as the user left it
         begun = false;
+        // Less what a refused check withdrew, as the next OK will store it.
+        if (withdrawn && HasDraft() && FAILED(db::CDraftTables::Withdraw(m_session)))
+            GetOleError(E_FAIL);
     };
     steps.prepare = [&](wxString& refusal) {
         if (!HasDraft())
@@ -501,7 +566,8 @@ CTableDialog::Landing CTableDialog::LandChanges()
         outcome = {};
         const HRESULT hr = m_draft->WriteBack(outcome);
         if (hr == S_FALSE) {
-            refusal = kDraftChangedElsewhere;
+            withdrawn = outcome.withdrawn;
+            refusal = outcome.refusal.empty() ? wxString(kDraftChangedElsewhere) : LandingRefusal(outcome);
             return S_FALSE;
         }
         return FAILED(hr) ? hr : S_OK;
@@ -509,6 +575,7 @@ CTableDialog::Landing CTableDialog::LandChanges()
     steps.pages = [] { return true; };
     steps.store = [&](bool&, wxString& refusal) {
         refused.clear();
+        atCardLanding.clear();
         wxString lines;
         for (const PendingDelete& pending : m_pendingDeletes) {
             const LONG key = storedKeyOf(pending);
@@ -529,16 +596,28 @@ CTableDialog::Landing CTableDialog::LandChanges()
                 return hr;
             if (hr == S_FALSE) {
                 refused.push_back(pending.id);
-                lines += (message.Contains(pending.name) ? message : pending.name + L": " + message) + L"\n";
+                lines += UseLine(pending.name, message) + L"\n";
             }
         }
         if (!refused.empty()) {
-            refusal = lines + L"\n" + kOthersNotStored;
+            refusal = lines + L"\n" + OthersNotStored(L"OK");
             return S_FALSE;
         }
-        for (const PendingDelete& pending : m_pendingDeletes)
-            if (const HRESULT hr = pending.what.remove(storedKeyOf(pending)); FAILED(hr))
+        for (const PendingDelete& pending : m_pendingDeletes) {
+            const LONG key = storedKeyOf(pending);
+            const TableUseCheck* uses = pending.what.findUse.target<TableUseCheck>();
+            if (!nested || !uses) {
+                if (const HRESULT hr = pending.what.remove(key); FAILED(hr))
+                    return hr;
+                continue;
+            }
+            db::DraftRows deleted;
+            if (const HRESULT hr = DeletingInDraft(m_session, [&] { return pending.what.remove(key); }, deleted);
+                FAILED(hr))
                 return hr;
+            if (!deleted.empty())
+                atCardLanding.push_back(UseCheckAtLanding(*uses, key, pending.name, std::move(deleted)));
+        }
         return S_OK;
     };
     steps.refused = [&] {
@@ -549,7 +628,7 @@ CTableDialog::Landing CTableDialog::LandChanges()
                                                          refused.end();
                                               }),
                                m_pendingDeletes.end());
-        if (!refused.empty())
+        if (!refused.empty() || withdrawn)
             OnDeletesRefused();
     };
     const int answer = saveretry::FinishSheet(m_session, this, steps);
@@ -567,6 +646,9 @@ CTableDialog::Landing CTableDialog::LandChanges()
                 m_session.Abort();
             return Landing::Failed;
         }
+        for (db::DraftCheck& check : atCardLanding)
+            if (const HRESULT added = db::CDraftTables::AddCheck(m_session, std::move(check)); FAILED(added))
+                GetOleError(added);
         m_draft.reset();
         OnLanded();
     }
@@ -601,17 +683,20 @@ bool CTableDialog::IsUsedBy(LONG id, const wxString& name, const std::vector<Tab
 
 bool CTableDialog::IsUsedBy(LONG company, LONG id, const wxString& name, const std::vector<TableUse>& uses)
 {
+    m_passed.reset();
+    TableUseCheck check = UsesOf(company, uses);
     wxString message;
-    const HRESULT hr = FindUse(company, id, name, uses, message);
+    const HRESULT hr = check(id, name, message);
     if (FAILED(hr))
         GetOleError(hr);
     else if (hr == S_FALSE)
         AfxMessageBox(message, MB_OK, this);
+    else
+        m_passed.reset(new PassedUses{id, name, std::move(check)});
     return hr != S_OK;
 }
 
-HRESULT CTableDialog::FindUse(LONG company, LONG id, const wxString& name, const std::vector<TableUse>& uses,
-                              wxString& message)
+HRESULT TableUseCheck::Find(db::CSession& on, LONG id, const wxString& name, wxString& message) const
 {
     for (const TableUse& use : uses) {
         const auto markers = std::count(use.sql, use.sql + wcslen(use.sql), L'?');
@@ -619,24 +704,23 @@ HRESULT CTableDialog::FindUse(LONG company, LONG id, const wxString& name, const
         if (company > 0 && !params.empty())
             params.front() = company;
         shvw::CBoundQuery query;
-        const HRESULT hr = shvw::OpenBound(query, m_session, use.sql, params);
+        const HRESULT hr = shvw::OpenBound(query, on, use.sql, params);
         if (hr != S_OK)
             return FAILED(hr) ? hr : E_FAIL;
         const bool used = query.MoveFirst() == S_OK;
         query.Close();
         if (used) {
-            message = wxString::Format(use.message, name);
+            const wxString text(use.message);
+            message = text.Contains(L"%s") ? wxString::Format(text, name) : text;
             return S_FALSE;
         }
     }
     return S_OK;
 }
 
-std::function<HRESULT(LONG, const wxString&, wxString&)> CTableDialog::UsesOf(LONG company, std::vector<TableUse> uses)
+TableUseCheck CTableDialog::UsesOf(LONG company, std::vector<TableUse> uses) const
 {
-    return [this, company, uses = std::move(uses)](LONG id, const wxString& name, wxString& message) {
-        return FindUse(company, id, name, uses, message);
-    };
+    return TableUseCheck{m_session, company, std::move(uses)};
 }
 
 bool CTableDialog::DeleteAtOk(LONG id, const wxString& name, const wxString& question, const TableDelete& what)
@@ -659,13 +743,23 @@ bool CTableDialog::DeleteAtOk(LONG id, const wxString& name, const wxString& que
 
 bool CTableDialog::ConfirmDelete(const wxString& question, const wchar_t* sql, LONG id)
 {
+    std::unique_ptr<PassedUses> passed = std::move(m_passed);
     if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION, this) != IDYES)
         return false;
-    const HRESULT hr = shvw::ExecuteBound(m_session, sql, {id});
+    const auto remove = [&] { return shvw::ExecuteBound(m_session, sql, {id}); };
+    // In a draft the delete reaches the file only when the draft lands, and another workstation
+    // may use the row until then: the checks it passed go with it.
+    db::DraftRows deleted;
+    const HRESULT hr = HasDraft() && passed && passed->id == id ? DeletingInDraft(m_session, remove, deleted) : remove();
     if (hr != S_OK) {
         GetOleError(hr);
         return false;
     }
+    if (!deleted.empty())
+        if (const HRESULT added =
+                db::CDraftTables::AddCheck(m_session, UseCheckAtLanding(passed->uses, id, passed->name, std::move(deleted)));
+            FAILED(added))
+            GetOleError(added);
     return true;
 }
 

@@ -49,6 +49,26 @@ struct TableUse {
     const wchar_t* message;
 };
 
+// The in-use checks of a row, held by value with the session they run on, as UsesOf makes them for
+// a TableDelete: the first marker of each query takes `company` when it is above 0, the others the
+// key. Held so, they can run again after the dialog is gone, when the card's draft it handed the
+// delete to lands.
+struct TableUseCheck {
+    db::CSession session;
+    LONG company = 0;
+    std::vector<TableUse> uses;
+
+    HRESULT operator()(LONG id, const wxString& name, wxString& message) { return Find(session, id, name, message); }
+    // The first use found on `on`: S_FALSE with its message, S_OK with none, the failure of a query
+    // that cannot run.
+    HRESULT Find(db::CSession& on, LONG id, const wxString& name, wxString& message) const;
+};
+
+// What a refused landing of a draft says: the checks' refusals, and when the refused changes were
+// taken out, that the rest waits for `button` ("OK", "Fine"; empty: a window that has either) to
+// be pressed again.
+wxString LandingRefusal(const db::DraftOutcome& outcome, const wxString& button = L"OK");
+
 // A row whose delete the user confirmed. It lands only at OK, so that the checks run again there,
 // with the row locked, over what other workstations stored meanwhile: `table` and `key` name the
 // row (names of this library, never typed text); `findUse` looks for a use (S_FALSE with the
@@ -217,15 +237,12 @@ protected:
     // The same for uses within a company: the first marker takes the company, the others the key.
     bool IsUsedBy(LONG company, LONG id, const wxString& name, const std::vector<TableUse>& uses);
 
-    // The first use found, as IsUsedBy looks for them: S_FALSE with its message, S_OK with none,
-    // the failure of a query that cannot run.
-    HRESULT FindUse(LONG company, LONG id, const wxString& name, const std::vector<TableUse>& uses,
-                    wxString& message);
-    // A `findUse` of TableDelete over those checks.
-    std::function<HRESULT(LONG, const wxString&, wxString&)> UsesOf(LONG company, std::vector<TableUse> uses);
+    // A `findUse` of TableDelete over those checks, which a card's draft runs again when it lands.
+    TableUseCheck UsesOf(LONG company, std::vector<TableUse> uses) const;
 
     // The delete after its checks: asks `question` and runs `sql` with the key bound; true when
-    // the row is gone (a failure shown).
+    // the row is gone (a failure shown). In a draft, the checks IsUsedBy last passed for the key
+    // run again when the draft lands.
     bool ConfirmDelete(const wxString& question, const wchar_t* sql, LONG id);
     // The delete of row `id` that lands at OK: its uses (told, nothing done, when one is found),
     // then `question`; true when the user confirmed it, the row to be taken out of the list.
@@ -289,6 +306,13 @@ private:
         TableDelete what;
     };
     std::vector<PendingDelete> m_pendingDeletes;
+    // The checks IsUsedBy last found no use by, for the delete that follows them.
+    struct PassedUses {
+        LONG id = 0;
+        wxString name;
+        TableUseCheck uses;
+    };
+    std::unique_ptr<PassedUses> m_passed;
     int m_nHelpId;
     int m_nHelpMovie;
 };

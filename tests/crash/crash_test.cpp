@@ -758,6 +758,73 @@ TEST(Crash, NewDatabaseFileFromTheModel)
     crash::Report("new database file", delays, tally);
 }
 
+// ---- Drafts on one SQLite file -----------------------------------------------------------
+
+// What a draft case's writer made up to a kill: the numbers whose commit it saw, those it was
+// committing when killed (there whole or not at all), and those it began typing (all of them,
+// whatever became of them).
+struct DraftRecords {
+    std::set<long long> committed, uncertain, typed;
+};
+
+// A draft case: a scratch file with the shared tables; a writer making one record after another
+// with `make` (which says "typing", "commit" and "committed" with the record's number), killed
+// anywhere within `span` of its start; after each kill the file reopened and `check`ed against
+// what the writer said.
+void RunDraftCase(const std::string& name, const char* tag, std::chrono::milliseconds span,
+                  const std::function<int(Channel&, db::CSession&, long long)>& make,
+                  const std::function<void(db::CSession&, const DraftRecords&, Tally&)>& check)
+{
+    const Budget budget(60, 6s);
+    const ScratchDatabase scratch(true, tag);
+    const std::wstring& connection = scratch.connection;
+    {
+        db::CDataSource ds;
+        db::CSession s;
+        ASSERT_EQ(scratch.Open(ds, s), "");
+        ASSERT_EQ(shschema::CreateSharedTables(s), S_OK);
+    }
+    Delays delays(name);
+    Tally tally;
+    DraftRecords records;
+    long long next = 1;
+    while (budget.More(tally.runs)) {
+        const long long first = next;
+        const Outcome o = RunWriter(
+            [&](Channel& channel) {
+                db::CDataSource ds;
+                db::CSession s;
+                if (!fixtures::Open(ds, s, connection).empty())
+                    return 2;
+                channel.Ready();
+                for (long long n = first;; ++n)
+                    if (const int failed = make(channel, s, n))
+                        return failed;
+            },
+            delays.Within(span));
+        const int before = tally.Faults();
+        CheckWriter(tally, o);
+        NoteCommitted(o, records.committed);
+        const long long committing = o.Last("commit");
+        if (committing >= 0 && !records.committed.count(committing))
+            records.uncertain.insert(committing);
+        const long long typing = o.Last("typing");
+        for (long long n = first; n <= typing; ++n)
+            records.typed.insert(n);
+        next = std::max(next, std::max(committing, typing) + 1);
+
+        db::CDataSource ds;
+        db::CSession s;
+        if (!scratch.Reopen(tally, ds, s)) {
+            tally.Count(o, before);
+            break;
+        }
+        check(s, records, tally);
+        tally.Count(o, before);
+    }
+    crash::Report(name, delays, tally);
+}
+
 // ---- A document sheet's draft on one SQLite file -----------------------------------------
 
 constexpr int kDraftRows = 4; // rows typed per note; the second is taken away again
@@ -819,98 +886,69 @@ int DraftedNote(Channel& channel, db::CSession& s, long long numero, LONG order)
 // committing is whole or absent; one it was typing left nothing, nor did its draft's keys.
 TEST(Crash, DocumentDraftOnOneFile)
 {
-    const Budget budget(60, 6s);
-    const ScratchDatabase scratch(true, "draft");
-    const std::wstring& connection = scratch.connection;
-    {
-        db::CDataSource ds;
-        db::CSession s;
-        ASSERT_EQ(scratch.Open(ds, s), "");
-        ASSERT_EQ(shschema::CreateSharedTables(s), S_OK);
-    }
     const LONG order = 500; // the rows the notes' rows are linked to: 500 and on
-
-    const std::string name = "document draft (SQLite)";
-    Delays delays(name);
-    Tally tally;
-    std::set<long long> committed, uncertain;
-    long long next = 1;
-    while (budget.More(tally.runs)) {
-        const long long first = next;
-        const Outcome o = RunWriter(
-            [&](Channel& channel) {
-                db::CDataSource ds;
-                db::CSession s;
-                if (!fixtures::Open(ds, s, connection).empty())
-                    return 2;
-                channel.Ready();
-                for (long long numero = first;; ++numero)
-                    if (const int failed = DraftedNote(channel, s, numero, order))
-                        return failed;
-            },
-            delays.Within(60ms));
-        const int before = tally.Faults();
-        CheckWriter(tally, o);
-        NoteCommitted(o, committed);
-        const long long committing = o.Last("commit");
-        if (committing >= 0 && !committed.count(committing))
-            uncertain.insert(committing);
-        next = std::max(next, std::max(committing, o.Last("typing")) + 1);
-
-        db::CDataSource ds;
-        db::CSession s;
-        if (!scratch.Reopen(tally, ds, s)) {
-            tally.Count(o, before);
-            break;
-        }
-        // Every note there: committed, or being committed; whole, its rows, links and placements
-        // on its own stored keys.
-        std::set<long long> there;
-        for (const auto& r : upgradetest::Query(
-                 s, "SELECT b.Numero, (SELECT COUNT(*) FROM SottoBolle r WHERE r.IDBolla = b.IDBolla), (SELECT COUNT(*) "
-                    "FROM AssMov a INNER JOIN SottoBolle r ON a.IDA = r.IDSottoBolla WHERE a.TipoA = 1 AND r.IDBolla = "
-                    "b.IDBolla AND a.Qt = r.Qt AND a.IDDa = 499 + r.Qt), (SELECT COUNT(*) FROM ReordMag m INNER JOIN "
-                    "SottoBolle r ON m.IDSottoMov = r.IDSottoBolla WHERE m.BollaFattura = 1 AND r.IDBolla = b.IDBolla "
-                    "AND m.Qt = r.Qt) FROM Bolle b")) {
-            if (r.size() != 4)
-                continue;
-            const long long numero = std::stoll(r[0]);
-            there.insert(numero);
-            if (!committed.count(numero) && !uncertain.count(numero))
-                tally.Fault(tally.corrupt, "note " + r[0] + " is there but was never committed");
-            const std::string whole = std::to_string(kDraftRows - 1);
-            if (r[1] != whole || r[2] != whole || r[3] != whole)
-                tally.Fault(tally.corrupt, "note " + r[0] + " holds " + r[1] + " rows, " + r[2] + " links, " + r[3] +
-                                               " placements");
-        }
-        for (long long numero : committed)
-            if (!there.count(numero))
-                tally.Fault(tally.lostRows, "committed note " + std::to_string(numero) + " is missing");
-        if (!upgradetest::Query(s, "SELECT 1 FROM Bolle WHERE IDBolla >= 1500000000 UNION ALL SELECT 1 FROM SottoBolle "
-                                   "WHERE IDSottoBolla >= 1500000000 OR IDBolla >= 1500000000 UNION ALL SELECT 1 FROM "
-                                   "AssMov WHERE IDA >= 1500000000 UNION ALL SELECT 1 FROM ReordMag WHERE IDSottoMov >= "
-                                   "1500000000")
-                 .empty())
-            tally.Fault(tally.corrupt, "a draft's key reached the file");
-        if (!upgradetest::Query(s, "SELECT 1 FROM SottoBolle r WHERE NOT EXISTS (SELECT 1 FROM Bolle b WHERE b.IDBolla = "
-                                   "r.IDBolla) UNION ALL SELECT 1 FROM AssMov a WHERE NOT EXISTS (SELECT 1 FROM SottoBolle "
-                                   "r WHERE r.IDSottoBolla = a.IDA) UNION ALL SELECT 1 FROM ReordMag m WHERE NOT EXISTS "
-                                   "(SELECT 1 FROM SottoBolle r WHERE r.IDSottoBolla = m.IDSottoMov)")
-                 .empty())
-            tally.Fault(tally.corrupt, "rows without their note");
-        tally.Count(o, before);
-    }
-    crash::Report(name, delays, tally);
+    RunDraftCase(
+        "document draft (SQLite)", "draft", 60ms,
+        [&](Channel& channel, db::CSession& s, long long numero) { return DraftedNote(channel, s, numero, order); },
+        [](db::CSession& s, const DraftRecords& records, Tally& tally) {
+            // Every note there: committed, or being committed; whole, its rows, links and
+            // placements on its own stored keys.
+            std::set<long long> there;
+            for (const auto& r : upgradetest::Query(
+                     s, "SELECT b.Numero, (SELECT COUNT(*) FROM SottoBolle r WHERE r.IDBolla = b.IDBolla), (SELECT "
+                        "COUNT(*) FROM AssMov a INNER JOIN SottoBolle r ON a.IDA = r.IDSottoBolla WHERE a.TipoA = 1 AND "
+                        "r.IDBolla = b.IDBolla AND a.Qt = r.Qt AND a.IDDa = 499 + r.Qt), (SELECT COUNT(*) FROM ReordMag "
+                        "m INNER JOIN SottoBolle r ON m.IDSottoMov = r.IDSottoBolla WHERE m.BollaFattura = 1 AND "
+                        "r.IDBolla = b.IDBolla AND m.Qt = r.Qt) FROM Bolle b")) {
+                if (r.size() != 4)
+                    continue;
+                const long long numero = std::stoll(r[0]);
+                there.insert(numero);
+                if (!records.committed.count(numero) && !records.uncertain.count(numero))
+                    tally.Fault(tally.corrupt, "note " + r[0] + " is there but was never committed");
+                const std::string whole = std::to_string(kDraftRows - 1);
+                if (r[1] != whole || r[2] != whole || r[3] != whole)
+                    tally.Fault(tally.corrupt, "note " + r[0] + " holds " + r[1] + " rows, " + r[2] + " links, " +
+                                                   r[3] + " placements");
+            }
+            for (long long numero : records.committed)
+                if (!there.count(numero))
+                    tally.Fault(tally.lostRows, "committed note " + std::to_string(numero) + " is missing");
+            if (!upgradetest::Query(s, "SELECT 1 FROM Bolle WHERE IDBolla >= 1500000000 UNION ALL SELECT 1 FROM "
+                                       "SottoBolle WHERE IDSottoBolla >= 1500000000 OR IDBolla >= 1500000000 UNION ALL "
+                                       "SELECT 1 FROM AssMov WHERE IDA >= 1500000000 UNION ALL SELECT 1 FROM ReordMag "
+                                       "WHERE IDSottoMov >= 1500000000")
+                     .empty())
+                tally.Fault(tally.corrupt, "a draft's key reached the file");
+            if (!upgradetest::Query(s, "SELECT 1 FROM SottoBolle r WHERE NOT EXISTS (SELECT 1 FROM Bolle b WHERE "
+                                       "b.IDBolla = r.IDBolla) UNION ALL SELECT 1 FROM AssMov a WHERE NOT EXISTS (SELECT "
+                                       "1 FROM SottoBolle r WHERE r.IDSottoBolla = a.IDA) UNION ALL SELECT 1 FROM "
+                                       "ReordMag m WHERE NOT EXISTS (SELECT 1 FROM SottoBolle r WHERE r.IDSottoBolla = "
+                                       "m.IDSottoMov)")
+                     .empty())
+                tally.Fault(tally.corrupt, "rows without their note");
+        });
 }
 
 // ---- A register card's draft on one SQLite file ------------------------------------------
 
 // One new customer as its card makes it on one SQLite file: the draft opened, the empty record
 // inserted, its two telephones stored and its name written (all in the draft), then OK: the draft
-// written back and committed. Says "typing", "commit" and "committed" with the customer's code.
+// written back and committed. Meanwhile the banks' dialog opened from the card makes a bank the
+// customer chooses and deletes a stored one nobody uses ("Riserva <code>", stored before the card
+// opens), whose in-use check the card's landing runs again. Says "typing", "commit" and
+// "committed" with the customer's code.
 int DraftedCustomer(Channel& channel, db::CSession& s, long long code)
 {
     const std::string n = std::to_string(code);
+    const std::string spare = "Riserva " + n;
+    if (s.Execute(db::FromUtf8("INSERT INTO Banche (Banca) SELECT '" + spare + "' WHERE NOT EXISTS (SELECT 1 FROM "
+                               "Banche WHERE Banca = '" + spare + "')")
+                      .c_str()) != S_OK)
+        return 17;
+    const std::string spareKey = upgradetest::Value(s, "SELECT IDBanca FROM Banche WHERE Banca = '" + spare + "'");
+    if (spareKey.empty())
+        return 17;
     auto draft = std::make_unique<db::CDraftTables>(s);
     if (draft->Open(registers::CardDraftSetup<ANAGRAFICHE::CClientiSet>("Clienti", 0, ANA_CLIENTI)) != S_OK)
         return 10;
@@ -939,7 +977,17 @@ int DraftedCustomer(Channel& channel, db::CSession& s, long long code)
             s.Execute(db::FromUtf8("INSERT INTO Banche (Banca) VALUES ('Banca " + n + "')").c_str()) != S_OK)
             return 16;
         const std::string bank = upgradetest::Value(s, "SELECT IDBanca FROM Banche WHERE Banca = 'Banca " + n + "'");
-        if (bank.empty() || banks.WriteBack(handed) != S_OK)
+        if (s.Execute(db::FromUtf8("DELETE FROM Banche WHERE IDBanca = " + spareKey).c_str()) != S_OK)
+            return 18;
+        db::DraftCheck check;
+        check.deleted = {{"Banche", {std::stoll(spareKey)}}};
+        check.run = [spareKey](db::CSession& session, const db::DraftOutcome&, std::string& refusal) -> HRESULT {
+            if (upgradetest::Value(session, "SELECT COUNT(*) FROM Clienti WHERE IDBanca = " + spareKey) == "0")
+                return S_OK;
+            refusal = "in use";
+            return S_FALSE;
+        };
+        if (bank.empty() || banks.WriteBack(handed) != S_OK || db::CDraftTables::AddCheck(s, std::move(check)) != S_OK)
             return 16;
         set->m_IDBanca = static_cast<LONG>(std::stoll(bank));
         set->m_IDBancaStatus = DBSTATUS_S_OK;
@@ -961,52 +1009,14 @@ int DraftedCustomer(Channel& channel, db::CSession& s, long long code)
 
 // The writer makes customers one after the other, each killed anywhere from the card's draft to
 // its commit: a customer whose commit the writer saw is there with both telephones on its stored
-// key and the bank its card's dialog made; one it was committing is whole or absent; one it was
-// typing left nothing.
+// key and the bank its card's dialog made, and the bank the dialog deleted is gone; one it was
+// committing is whole or absent, that bank gone with it or there without it; one it was typing
+// left nothing and took no bank.
 TEST(Crash, CustomerCardDraftOnOneFile)
 {
-    const Budget budget(60, 6s);
-    const ScratchDatabase scratch(true, "card");
-    const std::wstring& connection = scratch.connection;
-    {
-        db::CDataSource ds;
-        db::CSession s;
-        ASSERT_EQ(scratch.Open(ds, s), "");
-        ASSERT_EQ(shschema::CreateSharedTables(s), S_OK);
-    }
-    const std::string name = "customer card draft (SQLite)";
-    Delays delays(name);
-    Tally tally;
-    std::set<long long> committed, uncertain;
-    long long next = 1;
-    while (budget.More(tally.runs)) {
-        const long long first = next;
-        const Outcome o = RunWriter(
-            [&](Channel& channel) {
-                db::CDataSource ds;
-                db::CSession s;
-                if (!fixtures::Open(ds, s, connection).empty())
-                    return 2;
-                channel.Ready();
-                for (long long code = first;; ++code)
-                    if (const int failed = DraftedCustomer(channel, s, code))
-                        return failed;
-            },
-            delays.Within(40ms));
-        const int before = tally.Faults();
-        CheckWriter(tally, o);
-        NoteCommitted(o, committed);
-        const long long committing = o.Last("commit");
-        if (committing >= 0 && !committed.count(committing))
-            uncertain.insert(committing);
-        next = std::max(next, std::max(committing, o.Last("typing")) + 1);
-
-        db::CDataSource ds;
-        db::CSession s;
-        if (!scratch.Reopen(tally, ds, s)) {
-            tally.Count(o, before);
-            break;
-        }
+    RunDraftCase("customer card draft (SQLite)", "card", 40ms, DraftedCustomer, [](db::CSession& s,
+                                                                                 const DraftRecords& records,
+                                                                                 Tally& tally) {
         std::set<long long> there;
         for (const auto& r : upgradetest::Query(
                  s, "SELECT c.Codice, (SELECT COUNT(*) FROM AnaData a WHERE a.TipoAna = 1 AND a.Tipo = 0 AND a.IDAna = "
@@ -1015,12 +1025,12 @@ TEST(Crash, CustomerCardDraftOnOneFile)
                 continue;
             const long long code = std::stoll(r[0]);
             there.insert(code);
-            if (!committed.count(code) && !uncertain.count(code))
+            if (!records.committed.count(code) && !records.uncertain.count(code))
                 tally.Fault(tally.corrupt, "customer " + r[0] + " is there but was never committed");
             if (r[1] != "2")
                 tally.Fault(tally.corrupt, "customer " + r[0] + " holds " + r[1] + " of its two telephones");
         }
-        for (long long code : committed)
+        for (long long code : records.committed)
             if (!there.count(code))
                 tally.Fault(tally.lostRows, "committed customer " + std::to_string(code) + " is missing");
         if (!upgradetest::Query(s, "SELECT 1 FROM Clienti WHERE IDCliente >= 1500000000 OR Codice IS NULL UNION ALL "
@@ -1031,13 +1041,21 @@ TEST(Crash, CustomerCardDraftOnOneFile)
         // The bank made in the card's dialog lands with its customer, on its stored key, or not at all.
         if (!upgradetest::Query(s, "SELECT 1 FROM Clienti c WHERE NOT EXISTS (SELECT 1 FROM Banche b WHERE b.IDBanca = "
                                    "c.IDBanca AND b.Banca = 'Banca ' || c.Codice) UNION ALL SELECT 1 FROM Banche b "
-                                   "WHERE b.IDBanca >= 1500000000 OR NOT EXISTS (SELECT 1 FROM Clienti c WHERE "
-                                   "c.IDBanca = b.IDBanca)")
+                                   "WHERE b.IDBanca >= 1500000000 OR (b.Banca NOT LIKE 'Riserva %' AND NOT EXISTS "
+                                   "(SELECT 1 FROM Clienti c WHERE c.IDBanca = b.IDBanca))")
                  .empty())
             tally.Fault(tally.corrupt, "a bank of a card's dialog reached the file without its customer, or the other way");
-        tally.Count(o, before);
-    }
-    crash::Report(name, delays, tally);
+        // So does the delete of the dialog, checked again at the landing: gone with its customer.
+        std::set<long long> spares;
+        for (const auto& r : upgradetest::Query(s, "SELECT substr(Banca, 9) FROM Banche WHERE Banca LIKE 'Riserva %'"))
+            if (r.size() == 1)
+                spares.insert(std::stoll(r[0]));
+        for (long long code : records.typed)
+            if (there.count(code) == spares.count(code))
+                tally.Fault(tally.corrupt, "customer " + std::to_string(code) +
+                                               (there.count(code) ? " landed without its dialog's delete"
+                                                                  : " is missing and its dialog's delete landed"));
+    });
 }
 
 // ---- The upgrade and the conversion ------------------------------------------------------

@@ -7,8 +7,12 @@
 #include "ViewProtocol.h"
 #include "tables/CauAutoDlg.h"
 #include "tables/CausaleModel.h"
+#include "framework/BoundQuery.h"
+#include "tables/CausaliDialog.h"
+#include "warehouses/MagChecks.h"
 
 #include <wx/checkbox.h>
+#include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -325,6 +329,56 @@ TEST_P(CauAutoDlgTest, ADepartmentDeletedMeanwhileRefusesTheOkAndOneChosenIsHeld
     EXPECT_EQ(Rows((L"SELECT MagFor, IDMagFor, IDReparto FROM CauAuto WHERE IDCausale = " + std::to_wstring(causale))
                        .c_str()),
               L"1:" + std::to_wstring(sede) + L":" + std::to_wstring(officina));
+}
+
+// On a file the causals' list keeps its work in a draft, and the department the editor chose
+// there reaches the file only with the list's "Chiudi": deleted meanwhile by another workstation
+// (whose checks could not see the causal), it refuses the landing with the editor's message and
+// nothing is written. Another one chosen lands, and then it is the department's own check that
+// refuses its delete.
+TEST_P(CauAutoDlgTest, ADepartmentDeletedBeforeTheCausalsLandIsRefusedThere)
+{
+    if (GetParam() != db::Engine::SQLite)
+        GTEST_SKIP() << "the server holds the department from the editor's OK to the causals' commit";
+    const long causale = AddCausale(1, L"RIF", CAUSALE_AUTOMEZZI);
+    Insert(L"CauAuto", L"IDCauAuto", L"IDCausale, MagFor, IDMagFor, IDReparto, Fatturare",
+           wxString::Format(L"%ld, 0, %ld, NULL, 0", causale, alfa).ToStdWstring());
+    Insert(L"TypeInMov", L"IDTypeInMov", L"IDCausale, Tipo", wxString::Format(L"%ld, 3", causale).ToStdWstring());
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    const std::wstring source = L"SELECT MagFor, IDMagFor, IDReparto FROM CauAuto WHERE IDCausale = " +
+                                std::to_wstring(causale);
+    const auto choose = [&](CCausaliDialog& b, int entry, const wchar_t* name) {
+        testenv::DriveNextModal<D>(hook, [&](D& d) {
+            Mode(d, true);
+            Choose(d, entry);
+            ASSERT_EQ(Chosen(d), name);
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+        });
+        b.GetCausali()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        b.OnOpen();
+    };
+    testenv::DriveNextModal<CCausaliDialog>(hook, [&](CCausaliDialog& b) {
+        b.OnCategory(CAUSALE_AUTOMEZZI);
+        choose(b, 2, L"Banco");
+        ASSERT_EQ(other.Execute((L"DELETE FROM Reparti WHERE IDReparto = " + std::to_wstring(banco)).c_str()), S_OK);
+        b.OnExit();
+        EXPECT_TRUE(b.IsModal());
+        EXPECT_EQ(hook.last(), L"Mentre la causale era aperta, un'altra postazione ha eliminato il reparto o scaffale. "
+                               L"La causale non è stata salvata: sceglierne un altro e salvare di nuovo.");
+        std::vector<LONG> stored;
+        EXPECT_TRUE(shvw::ReadIds(other, L"SELECT IDMagFor FROM CauAuto WHERE IDCausale = ?",
+                                  {static_cast<LONG>(causale)}, stored));
+        EXPECT_EQ(stored, std::vector<LONG>{static_cast<LONG>(alfa)}); // as it was: from the supplier
+        choose(b, 1, L"Officina");
+        b.OnExit();
+    });
+    CCausaliDialog browser;
+    browser.m_session = m_session;
+    browser.m_nIDDitta = 1;
+    EXPECT_EQ(browser.ShowModal(), wxID_OK);
+    EXPECT_EQ(Rows(source.c_str()), L"1:" + std::to_wstring(sede) + L":" + std::to_wstring(officina));
+    EXPECT_FALSE(magazzini::VerifyReparto(other, 1, officina));
 }
 
 SHVW_ENGINES(CauAutoDlgTest);

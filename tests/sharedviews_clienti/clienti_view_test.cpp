@@ -23,6 +23,7 @@
 #include "registers/FirstFor.h"
 #include "data/ClientiSet.h"
 #include "registers/FornitoriView.h"
+#include "tables/BancheDialog.h"
 #include "map/CntItalyDlg.h"
 #include "map/ItalyFigures.h"
 
@@ -736,6 +737,64 @@ TEST_P(RegisterViewTest, ABusyFileAtOkOffersRiprovaAndKeepsTheCard)
     EXPECT_FALSE(mine.IsTransactionActive());
     if (other.IsTransactionActive())
         other.Abort();
+}
+
+// On a file the banks' dialog opened from the card deletes into the card's draft, and the bank
+// reaches the file only with the card: another workstation that saved a customer with it meanwhile
+// makes the card's OK refuse with the dialog's message, nothing stored, the card shown again as
+// typed; the delete is then dropped, and the next OK stores the card.
+TEST_P(RegisterViewTest, ABankItsDialogDeletedAndAnotherWorkstationUsedRefusesTheCardsOk)
+{
+    if (GetParam() != db::Engine::SQLite)
+        GTEST_SKIP() << "the server keeps the deleted bank locked until the card's commit";
+    const long usata = Insert(L"Banche", L"IDBanca", L"Banca", L"'Usata'");
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    frame->ServeViews();
+    Show();
+    testenv::MessageBoxHook hook;
+    int shownAgain = 0;
+    const int nomeId = reg == &kClienti ? static_cast<int>(CFirstCli::IDC_EDIT_NOME)
+                                        : static_cast<int>(CFirstFor::IDC_EDIT_NOME);
+    const auto nome = [&](CPropSheetEx& s) { return dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(nomeId, &s)); };
+    testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
+        testenv::DriveNextModal<CBancheDialog>(hook, [&](CBancheDialog& d) {
+            d.GetList()->SelectItem(d.GetDataRow(usata));
+            d.FlushRefresh();
+            hook.Answer(wxID_YES);
+            wxCommandEvent tool(wxEVT_TOOL, CTableDialog::ID_ELIMINA);
+            tool.SetEventObject(d.GetToolBar());
+            d.GetToolBar()->ProcessWindowEvent(tool);
+            d.FlushRefresh();
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+        });
+        CBancheDialog banche(&s);
+        banche.m_session = m_session;
+        ASSERT_EQ(banche.ShowModal(), wxID_OK) << hook.last();
+        ASSERT_EQ(other.Execute((L"INSERT INTO Clienti (IDDitta, Codice, IDBanca) VALUES (1, 'ALTRO', " +
+                                 std::to_wstring(usata) + L")")
+                                    .c_str()),
+                  S_OK);
+        ASSERT_NE(nome(s), nullptr);
+        nome(s)->ChangeValue("Giuseppe");
+        testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& again) {
+            ++shownAgain;
+            EXPECT_EQ(hook.last(), L"Usata utilizzata nei clienti, impossibile continuare!\n\nLe altre modifiche non "
+                                   L"sono ancora state salvate: premere OK per salvarle.");
+            ASSERT_NE(nome(again), nullptr);
+            EXPECT_EQ(nome(again)->GetValue(), L"Giuseppe");
+            EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Banche WHERE IDBanca = " + std::to_wstring(usata)).c_str()), 1);
+            EXPECT_TRUE(testenv::ClickButton(&again, wxID_OK));
+        });
+        EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
+    });
+    EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, rossi), rossi) << hook.last();
+    const std::wstring key = L" WHERE " + std::wstring(reg->key) + L" = " + std::to_wstring(rossi);
+    EXPECT_EQ(shownAgain, 1);
+    EXPECT_EQ(Rows(key + L" AND Nome = 'Giuseppe'"), 1);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Clienti INNER JOIN Banche ON Banche.IDBanca = Clienti.IDBanca WHERE "
+                     L"Clienti.Codice = 'ALTRO' AND Banche.Banca = 'Usata'"),
+              1);
 }
 
 // A commit the engine refuses (a check deferred to the commit) leaves no transaction open on

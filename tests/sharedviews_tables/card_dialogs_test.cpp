@@ -3,50 +3,26 @@
 // that OK of the card stores it with the card, Annulla of the card leaves none of it, and Annulla
 // of the dialog leaves what it stored to the card; on one SQLite file, meanwhile, another
 // workstation saves without waiting.
-#include "TableDialogFixture.h"
+#include "ElsewhereFixture.h"
 
 #include "Gui.h"
-#include "OtherWorkstation.h"
 #include "data/ClientiSet.h"
 #include "db/DraftTables.h"
-#include "db/Utf8.h"
 #include "registers/CardDraft.h"
 #include "registers/ContactLists.h"
 #include "tables/BancheDialog.h"
 #include "tables/PagamentiDialog.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace {
 
-using tablestest::TableDialogTest;
-
 constexpr long kDitta = 1;
 
-class CardDialogsTest : public TableDialogTest {
+class CardDialogsTest : public tablestest::ElsewhereTest {
 protected:
-    // Another workstation's statement on a connection of its own, committed at once.
-    HRESULT Elsewhere(const std::wstring& sql)
-    {
-        db::CSession other;
-        if (other.Open(m_dataSource) != S_OK)
-            return E_FAIL;
-        return other.Execute(sql.c_str());
-    }
-    // A count as another workstation reads it.
-    long long CountElsewhere(const std::wstring& sql)
-    {
-        db::CSession other;
-        if (other.Open(m_dataSource) != S_OK)
-            return -1;
-        std::unique_ptr<db::Statement> st;
-        if (FAILED(other.GetConnection()->Prepare(db::ToUtf8(sql), st)) || FAILED(st->Execute()) ||
-            st->MoveNext() != S_OK)
-            return -1;
-        return st->GetInt(0);
-    }
-
     // The card's work begun as a customer card begins it: a draft of the customer and its lists on
     // a file (nothing written, no lock held, until OK), a transaction on the server.
     void BeginCard(long id)
@@ -59,8 +35,10 @@ protected:
             ASSERT_EQ(m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
         }
     }
-    // OK (the draft written back in a short transaction) or Annulla of the card.
-    HRESULT EndCard(bool ok)
+    // OK (the draft written back in a short transaction) or Annulla of the card. A refused
+    // landing: S_FALSE, as the card tells it in `refusal`, the card's draft as the user left it
+    // less what the refusal withdrew.
+    HRESULT EndCard(bool ok, wxString* refusal = nullptr)
     {
         if (!m_card)
             return ok ? m_session.Commit() : m_session.Abort();
@@ -73,13 +51,14 @@ protected:
         if (hr == S_OK)
             return m_session.Commit();
         m_session.Abort();
+        if (hr == S_FALSE && !outcome.refusal.empty() && refusal) {
+            *refusal = LandingRefusal(outcome);
+            return db::CDraftTables::Withdraw(m_session) == S_OK ? S_FALSE : E_FAIL;
+        }
         return FAILED(hr) ? hr : E_FAIL;
     }
 
     std::unique_ptr<db::CDraftTables> m_card;
-    // A lock held by the card or its dialogs fails the other workstation soon rather than after
-    // the normal wait.
-    testenv::LockWaitForTest wait{1500};
 };
 
 // The card opens the payment terms and the banks, adds one in each while another workstation
@@ -164,6 +143,118 @@ TEST_P(CardDialogsTest, WhatTheCardsDialogsStoreLandsWithTheCardOrGoesWithIt)
                              .c_str()),
                   c.dialogOk && c.cardOk ? 1 : 0);
         EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Fornitori"), 2 * n);
+    }
+}
+
+// A code deleted in a dialog opened from the open card lands only with the card, and another
+// workstation may use it until then: the card's landing checks it again. One used meanwhile
+// refuses the landing with the dialog's message, nothing of the card written, and its delete is
+// withdrawn, so that the next OK stores the rest of the card's work; one nobody used lands.
+TEST_P(CardDialogsTest, ACodeDeletedFromTheCardsDialogIsCheckedAgainWhenTheCardLands)
+{
+    if (GetParam() != db::Engine::SQLite)
+        GTEST_SKIP() << "the server keeps the deleted row locked until the card's commit";
+    const std::wstring ditta = std::to_wstring(kDitta);
+    struct DialogCase {
+        const char* what;
+        std::function<std::unique_ptr<CTableDialog>(db::CSession&)> open;
+        const wchar_t* table;
+        const wchar_t* key;
+        const wchar_t* columns;                                 // a row's columns
+        std::function<std::wstring(const std::wstring&)> values; // their values for a name
+        int column;             // the list column showing the name
+        std::function<std::wstring(long)> use; // the other workstation's save using the key
+        const wchar_t* message;
+    };
+    const DialogCase dialogs[] = {
+        {"payment terms",
+         [](db::CSession& s) {
+             auto d = std::make_unique<CPagamentiDialog>();
+             d->m_session = s;
+             d->m_nIDDitta = kDitta;
+             return d;
+         },
+         L"Pagamenti", L"IDPagamento", L"IDDitta, Codice, Descrizione",
+         [](const std::wstring& name) { return L"1, '" + name.substr(0, 2) + L"', '" + name + L"'"; }, 1,
+         [&](long key) {
+             return L"INSERT INTO Clienti (IDDitta, Codice, IDPagamento) VALUES (" + ditta + L", 'ALTRO', " +
+                    std::to_wstring(key) + L")";
+         },
+         L"Usato utilizzato nei clienti, impossibile continuare!"},
+        {"banks",
+         [](db::CSession& s) {
+             auto d = std::make_unique<CBancheDialog>();
+             d->m_session = s;
+             return d;
+         },
+         L"Banche", L"IDBanca", L"Banca", [](const std::wstring& name) { return L"'" + name + L"'"; }, 0,
+         [&](long key) {
+             return L"INSERT INTO Fornitori (IDDitta, Codice, IDBanca) VALUES (" + ditta + L", 'ALTRO', " +
+                    std::to_wstring(key) + L")";
+         },
+         L"Usato utilizzata nei fornitori, impossibile continuare!"},
+    };
+    int n = 0;
+    for (const DialogCase& c : dialogs) {
+        for (const bool usedMeanwhile : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (usedMeanwhile ? ", used meanwhile" : ", unused"));
+            const std::wstring tag = std::to_wstring(++n);
+            const std::wstring table = c.table, key = c.key;
+            const auto add = [&](const wchar_t* name) {
+                return Insert(c.table, c.key, c.columns, c.values(name));
+            };
+            const long used = add(L"Usato");
+            const long free = add(L"Libero");
+            add(L"Resta"); // a row that stays, for the selection OK saves
+            const long card = Insert(L"Clienti", L"IDCliente", L"IDDitta, Codice, RagSoc",
+                                     ditta + L", 'C" + tag + L"', 'Cliente " + tag + L"'");
+            BeginCard(card);
+            std::unique_ptr<CTableDialog> dialog = c.open(m_session);
+            EXPECT_EQ(Run<CTableDialog>(*dialog,
+                                        [&](CTableDialog& d) {
+                                            d.FlushRefresh();
+                                            Delete(d, c.column, L"Usato");
+                                            Delete(d, c.column, L"Libero");
+                                            Select(d, Row(d, c.column, L"Resta"));
+                                            d.FlushRefresh();
+                                            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+                                        }),
+                      wxID_OK)
+                << hook.last();
+            ASSERT_EQ(m_session.Execute((L"UPDATE Clienti SET RagSoc = 'Cambiato " + tag + L"' WHERE IDCliente = " +
+                                         std::to_wstring(card))
+                                            .c_str()),
+                      S_OK);
+            const std::wstring count = L"SELECT COUNT(*) FROM " + table + L" WHERE " + key + L" = ";
+            const std::wstring renamed = L"SELECT COUNT(*) FROM Clienti WHERE RagSoc = 'Cambiato " + tag + L"'";
+            if (usedMeanwhile) {
+                // Nothing deleted before the card's OK: the other workstation saves with the code.
+                ASSERT_EQ(Elsewhere(c.use(used)), S_OK);
+                wxString refusal;
+                ASSERT_EQ(EndCard(true, &refusal), S_FALSE);
+                EXPECT_EQ(refusal, wxString(c.message) + L"\n\nLe altre modifiche non sono ancora state salvate: "
+                                                         L"premere OK per salvarle.");
+                EXPECT_EQ(CountElsewhere(renamed), 0);
+                EXPECT_EQ(CountElsewhere(count + std::to_wstring(free)), 1);
+                // The withdrawn delete is out of the card's work; the other is still in it.
+                EXPECT_EQ(Scalar((count + std::to_wstring(used)).c_str()), 1);
+                EXPECT_EQ(Scalar((count + std::to_wstring(free)).c_str()), 0);
+            }
+            ASSERT_EQ(EndCard(true), S_OK);
+            m_card.reset();
+            EXPECT_EQ(Scalar(renamed.c_str()), 1);
+            EXPECT_EQ(Scalar((count + std::to_wstring(free)).c_str()), 0);
+            EXPECT_EQ(Scalar((count + std::to_wstring(used)).c_str()), usedMeanwhile ? 1 : 0);
+            if (usedMeanwhile) {
+                const std::wstring user = table == L"Pagamenti" ? L"Clienti" : L"Fornitori";
+                EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM " + user + L" WHERE Codice = 'ALTRO' AND " + key + L" = " +
+                                  std::to_wstring(used))
+                                     .c_str()),
+                          1);
+                ASSERT_EQ(Elsewhere(L"DELETE FROM " + user + L" WHERE Codice = 'ALTRO'"), S_OK);
+            }
+            ASSERT_EQ(Elsewhere(L"DELETE FROM " + table), S_OK);
+        }
     }
 }
 

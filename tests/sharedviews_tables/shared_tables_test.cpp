@@ -2,10 +2,9 @@
 // in the dialog lands only at OK, where it is checked again with its row locked and refused when
 // the other workstation used it meanwhile (the code kept, the other deletes left for the next
 // OK); and on SQLite an open dialog leaves the file free for the other workstation's saves.
-#include "TableDialogFixture.h"
+#include "ElsewhereFixture.h"
 
 #include "Gui.h"
-#include "OtherWorkstation.h"
 #include "tables/CausaliDialog.h"
 #include "tables/IvaDialog.h"
 #include "tables/PagamentiDialog.h"
@@ -25,45 +24,10 @@
 
 namespace {
 
-using tablestest::TableDialogTest;
-
 constexpr long kDitta = 1;
 
-class SharedTablesTest : public TableDialogTest {
+class SharedTablesTest : public tablestest::ElsewhereTest {
 protected:
-    // Another workstation's statement on a connection of its own, committed at once.
-    HRESULT Elsewhere(const std::wstring& sql)
-    {
-        db::CSession other;
-        if (other.Open(m_dataSource) != S_OK)
-            return E_FAIL;
-        return other.Execute(sql.c_str());
-    }
-
-    static bool Listed(CTableDialog& dialog, int column, const wxString& text)
-    {
-        const std::vector<wxString> rows = Column(dialog, column);
-        return std::find(rows.begin(), rows.end(), text) != rows.end();
-    }
-
-    static int Row(CTableDialog& dialog, int column, const wxString& text)
-    {
-        const std::vector<wxString> rows = Column(dialog, column);
-        const auto found = std::find(rows.begin(), rows.end(), text);
-        return found == rows.end() ? -1 : static_cast<int>(found - rows.begin());
-    }
-
-    // Deletes the listed row whose column shows `text`, answering Yes.
-    void Delete(CTableDialog& dialog, int column, const wxString& text)
-    {
-        const int row = Row(dialog, column, text);
-        ASSERT_GE(row, 0) << text;
-        Select(dialog, row);
-        hook.Answer(wxID_YES);
-        Tool(dialog, CTableDialog::ID_ELIMINA);
-        dialog.FlushRefresh(); // the fields follow the new selection, as they do in a moment
-    }
-
     // Types a name into the label editor the warehouses' tree opened and ends it with Enter.
     static bool TypeLabel(CMagazziniDlg& dialog, const wxString& name)
     {
@@ -94,10 +58,6 @@ protected:
         }
         return wxTreeItemId();
     }
-
-    // The lock waits of this test short, so that a fault shows at once rather than after the
-    // normal wait.
-    testenv::LockWaitForTest wait{1500};
 };
 
 // Each dialog with the table it keeps, a row to delete that another workstation then uses, and

@@ -649,6 +649,43 @@ protected:
     {
         return Scalar(m_mine, "SELECT COUNT(*) FROM temp.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'");
     }
+    // Runs `sql` on the draft; the shared rows it deleted there.
+    db::DraftRows Deleting(const wchar_t* sql)
+    {
+        db::DraftRows before, after, deleted;
+        EXPECT_EQ(db::CDraftTables::DeletedRows(m_mine, before), S_OK);
+        Exec(m_mine, sql);
+        EXPECT_EQ(db::CDraftTables::DeletedRows(m_mine, after), S_OK);
+        for (const auto& [table, keys] : after)
+            for (const std::int64_t key : keys)
+                if (!before[table].count(key))
+                    deleted[table].insert(key);
+        return deleted;
+    }
+    // A check that refuses, with `text`, while `sql` (on the landed rows, "?" the stored key of
+    // the card's row `card`) finds a row.
+    static db::DraftCheck RefusedWhile(std::string sql, LONG card, std::string text, db::DraftRows deleted = {})
+    {
+        db::DraftCheck check;
+        check.deleted = std::move(deleted);
+        check.run = [sql = std::move(sql), card, text = std::move(text)](db::CSession& session,
+                                                                          const db::DraftOutcome& outcome,
+                                                                          std::string& refusal) -> HRESULT {
+            std::unique_ptr<db::Statement> st;
+            HRESULT hr = session.GetConnection()->Prepare(sql, st);
+            if (SUCCEEDED(hr) && sql.find('?') != std::string::npos)
+                hr = st->BindInt(1, outcome.StoredKey("Scheda", card));
+            if (SUCCEEDED(hr))
+                hr = st->Execute();
+            if (FAILED(hr))
+                return hr;
+            if (st->MoveNext() != S_OK)
+                return S_OK;
+            refusal = text;
+            return S_FALSE;
+        };
+        return check;
+    }
 };
 
 // The dialog's new rows (a row of Altro, a branch under a new branch) stay private while the other
@@ -748,6 +785,89 @@ TEST_F(DraftLevelsTest, ADiscardedLevelBringsTheCardsDraftBack)
     EXPECT_EQ(outcome.StoredKey("Scheda", card), Scalar(m_other, "SELECT IDScheda FROM Scheda WHERE Nome = 'Rossi'"));
     EXPECT_EQ(Scalar(m_other, "SELECT COUNT(*) FROM Altro"), 0);
     EXPECT_EQ(TempTables(), 0);
+}
+
+// A level's deletes land with the card, and the checks they passed are run again by the card's
+// landing: a row another workstation used meanwhile refuses it, nothing written; that delete is
+// withdrawn (the row back in the card's draft) and the next landing stores the rest.
+TEST_F(DraftLevelsTest, ALevelsDeleteUsedMeanwhileRefusesTheCardsLandingAndIsWithdrawn)
+{
+    Exec(m_other, L"INSERT INTO Altro (Nome) VALUES ('Usato')");
+    Exec(m_other, L"INSERT INTO Altro (Nome) VALUES ('Libero')");
+    const long long usato = Scalar(m_other, "SELECT IDAltro FROM Altro WHERE Nome = 'Usato'");
+    const long long libero = Scalar(m_other, "SELECT IDAltro FROM Altro WHERE Nome = 'Libero'");
+    const LONG card = OpenCard();
+    auto level = OpenLevel({"Altro"});
+    std::vector<db::DraftCheck> checks;
+    for (const auto& [key, name] : {std::pair(usato, "Usato"), std::pair(libero, "Libero")}) {
+        const db::DraftRows deleted = Deleting((L"DELETE FROM Altro WHERE IDAltro = " + std::to_wstring(key)).c_str());
+        EXPECT_EQ(deleted, (db::DraftRows{{"Altro", {key}}}));
+        checks.push_back(RefusedWhile("SELECT 1 FROM Scheda WHERE IDAltro = " + std::to_string(key), card,
+                                      std::string(name) + " in uso", deleted));
+    }
+    db::DraftOutcome handed;
+    ASSERT_EQ(level->WriteBack(handed), S_OK);
+    level.reset();
+    for (db::DraftCheck& check : checks)
+        ASSERT_EQ(db::CDraftTables::AddCheck(m_mine, std::move(check)), S_OK);
+    // Nothing deleted in the file yet: the other workstation saves a card naming the row.
+    Exec(m_other, (L"INSERT INTO Scheda (Nome, IDAltro) VALUES ('Altrove', " + std::to_wstring(usato) + L")").c_str());
+
+    db::DraftOutcome outcome;
+    ASSERT_EQ(WriteBack(outcome), S_FALSE);
+    EXPECT_FALSE(outcome.changedElsewhere);
+    EXPECT_EQ(outcome.refusal, "Usato in uso");
+    EXPECT_TRUE(outcome.withdrawn);
+    EXPECT_EQ(Rows(m_other, "SELECT Nome FROM Altro ORDER BY Nome"), "Libero; Usato");
+    EXPECT_EQ(Rows(m_other, "SELECT Nome FROM Scheda"), "Altrove");
+    ASSERT_EQ(db::CDraftTables::Withdraw(m_mine), S_OK);
+    EXPECT_EQ(Rows(m_mine, "SELECT Nome FROM Altro ORDER BY Nome"), "Usato");
+
+    ASSERT_EQ(WriteBack(outcome), S_OK);
+    EXPECT_EQ(Rows(m_other, "SELECT Nome FROM Altro"), "Usato");
+    EXPECT_EQ(Rows(m_other, "SELECT Nome, IDAltro FROM Scheda ORDER BY Nome"),
+              "Altrove|" + std::to_string(usato) + "; Rossi|-");
+    EXPECT_EQ(TempTables(), 0);
+}
+
+// A check with nothing to withdraw (a row the card names must still be there, read on the card's
+// stored key) refuses every landing until it holds again; a discarded level takes its checks with
+// it.
+TEST_F(DraftLevelsTest, ACheckRefusesUntilItHoldsAndADiscardedLevelTakesItsChecks)
+{
+    Exec(m_other, L"INSERT INTO Altro (Nome) VALUES ('Scelto')");
+    Exec(m_other, L"INSERT INTO Altro (Nome) VALUES ('Secondo')");
+    const long long scelto = Scalar(m_other, "SELECT IDAltro FROM Altro WHERE Nome = 'Scelto'");
+    const long long secondo = Scalar(m_other, "SELECT IDAltro FROM Altro WHERE Nome = 'Secondo'");
+    const LONG card = OpenCard();
+    const auto choose = [&](long long altro) {
+        Exec(m_mine, (L"UPDATE Scheda SET IDAltro = " + std::to_wstring(altro) + L" WHERE IDScheda = " +
+                      std::to_wstring(card))
+                         .c_str());
+    };
+    choose(scelto);
+    ASSERT_EQ(db::CDraftTables::AddCheck(m_mine, RefusedWhile("SELECT 1 FROM Scheda s WHERE s.IDScheda = ? AND NOT "
+                                                              "EXISTS (SELECT 1 FROM Altro a WHERE a.IDAltro = s.IDAltro)",
+                                                              card, "scelto eliminato")),
+              S_OK);
+    auto level = OpenLevel({"Altro"});
+    ASSERT_EQ(db::CDraftTables::AddCheck(m_mine, RefusedWhile("SELECT 1", card, "mai")), S_OK);
+    ASSERT_EQ(level->Discard(), S_OK);
+    level.reset();
+    Exec(m_other, (L"DELETE FROM Altro WHERE IDAltro = " + std::to_wstring(scelto)).c_str());
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        db::DraftOutcome outcome;
+        ASSERT_EQ(WriteBack(outcome), S_FALSE);
+        EXPECT_EQ(outcome.refusal, "scelto eliminato");
+        EXPECT_FALSE(outcome.withdrawn);
+        ASSERT_EQ(db::CDraftTables::Withdraw(m_mine), S_OK);
+        EXPECT_EQ(Scalar(m_other, "SELECT COUNT(*) FROM Scheda"), 0);
+    }
+    choose(secondo);
+    db::DraftOutcome outcome;
+    ASSERT_EQ(WriteBack(outcome), S_OK);
+    EXPECT_EQ(Rows(m_other, "SELECT Nome, IDAltro FROM Scheda"), "Rossi|" + std::to_string(secondo));
 }
 
 // Only one SQLite file keeps a draft: a server's transaction holds no lock that others wait for
