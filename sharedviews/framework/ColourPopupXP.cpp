@@ -10,6 +10,7 @@
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/settings.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 
@@ -352,9 +353,17 @@ void CColourPopupXP::EndSelection(UINT nMessage)
         Destroy();
 }
 
-void CColourPopupXP::OnMouseMove(wxMouseEvent& event)
+void CColourPopupXP::OnMouseMove(wxMouseEvent&)
 {
-    const int index = IndexAt(event.GetPosition());
+    TrackPointer();
+}
+
+void CColourPopupXP::TrackPointer()
+{
+    // The toolkit hands motions over as hints: one may come late, with the position of its own
+    // moment, while the motions after it were dropped waiting for it. The pointer is where it
+    // is now: read there, the highlight never stays on a cell the pointer has left.
+    const int index = IndexAt(ScreenToClient(wxGetMousePosition()));
     if (index != m_nCurrentSel)
         ChangeSelection(index);
 }
@@ -383,12 +392,8 @@ int CColourPopupXP::FilterEvent(wxEvent& event)
     auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
     if (!window || window == this)
         return Event_Skip;
-    auto& mouse = static_cast<wxMouseEvent&>(event);
-    const wxPoint here = ScreenToClient(window->ClientToScreen(mouse.GetPosition()));
     if (type == wxEVT_MOTION) {
-        const int index = IndexAt(here);
-        if (index != m_nCurrentSel)
-            ChangeSelection(index);
+        TrackPointer();
     } else if (type == wxEVT_LEFT_UP) {
         CallAfter([this] { EndSelection(WM_COLOURSELENDCANCEL); });
     }

@@ -63,6 +63,8 @@ private:
     void DrawCell(wxDC& dc, int nIndex);
     void OnPaint(wxPaintEvent& event);
     void OnMouseMove(wxMouseEvent& event);
+    // Highlights what is under the pointer now.
+    void TrackPointer();
     void OnLeftUp(wxMouseEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     int FilterEvent(wxEvent& event) override;

@@ -20,6 +20,7 @@
 #include "ModelliDoc.h"
 #include "ModelliView.h"
 #include "PropSheetEx.h"
+#include "Gui.h"
 #include "TestFrame.h"
 #include "ViewProtocol.h"
 #include "registers/ClientiView.h"
@@ -90,10 +91,7 @@ LRESULT OpenPartyCard(HostContext& context, int kind, UINT message, LPARAM lPara
     // The wait below lets queued events run, a --quit among them.
     CCardInProgress card;
     // A card shown before the window manager maps the frame would end up below it.
-    for (int i = 0; i < 50 && !context.frame.IsShownOnScreen(); ++i) {
-        wxMilliSleep(10);
-        wxYield();
-    }
+    testenv::PaintOnScreen(context.frame);
     const PartyCard& party = PartyCards().at(kind);
     if (const wxString answer = context.Member(party.member); !answer.empty())
         AnswerCard(party.title, answer);

@@ -9,6 +9,7 @@
 // run scripts that answer; --set carta=<name>,<code> fills in the card that opens and presses OK.
 #include "HostRegistry.h"
 
+#include "Gui.h"
 #include "TestFrame.h"
 #include "ViewProtocol.h"
 #include "accounting/ContiDialog.h"
@@ -65,10 +66,7 @@ LRESULT OpenAccountCard(HostContext& context, UINT message, LPARAM lParam)
     // The wait below lets queued events run, a --quit among them.
     CCardInProgress card;
     // A card shown before the window manager maps the frame would end up below it.
-    for (int i = 0; i < 50 && !context.frame.IsShownOnScreen(); ++i) {
-        wxMilliSleep(10);
-        wxYield();
-    }
+    testenv::PaintOnScreen(context.frame);
     CContiView* view = s_shownChart && s_shownChart->m_nMode == 1 ? s_shownChart : nullptr;
     std::unique_ptr<CContiView> hidden;
     if (!view) {

@@ -7,6 +7,7 @@
 #include "HostRegistry.h"
 #include "HostTestView.h"
 
+#include "Gui.h"
 #include "TestFrame.h"
 #include "ViewProtocol.h"
 #include "docviews/DocListView.h"
@@ -342,12 +343,7 @@ bool CHostApp::Setup(wxCmdLineParser& parser)
 // would end up below it, or above it unpainted.
 void CHostApp::LetFrameShow()
 {
-    for (int i = 0; i < 50 && !m_frame->IsShownOnScreen(); ++i) {
-        wxMilliSleep(10);
-        wxYield();
-    }
-    wxMilliSleep(100);
-    wxYield();
+    testenv::PaintOnScreen(*m_frame);
 }
 
 void CHostApp::Open(const HostFactory& factory)

@@ -17,12 +17,9 @@
 
 #include <wx/checklst.h>
 #include <wx/choice.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
-#include <wx/utils.h>
 
 #include <cmath>
 #include <cwchar>
@@ -57,17 +54,7 @@ wxTextCtrl* Edit(wxWindow& dialog, int id)
 // The dialog as shown, for a person to look at.
 void Picture(wxWindow& dialog, const std::string& name)
 {
-    for (int i = 0; i < 10; ++i) {
-        wxMilliSleep(50);
-        testenv::PumpEvents();
-    }
-    const wxRect rect = dialog.GetScreenRect();
-    wxBitmap bitmap(rect.GetSize());
-    wxMemoryDC memory(bitmap);
-    wxScreenDC screen;
-    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    memory.SelectObject(wxNullBitmap);
-    testenv::SavePicture(bitmap, name);
+    testenv::SaveScreenPicture(dialog, name);
 }
 
 wxChoice* Combo(wxWindow& dialog, int id)

@@ -15,8 +15,6 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/choice.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/stattext.h>
@@ -94,20 +92,7 @@ protected:
         dlg.m_cbTipoData->ProcessWindowEvent(event);
     }
     // The dialog as the screen shows it, saved for a person to look at.
-    static void Picture(wxWindow& dlg, const std::string& name)
-    {
-        testenv::PumpUntil([&] { return dlg.IsShownOnScreen(); });
-        dlg.Refresh();
-        dlg.Update();
-        testenv::PumpUntil([] { return false; }, std::chrono::milliseconds(300)); // let it paint
-        const wxRect rect = dlg.GetScreenRect();
-        wxBitmap picture(rect.GetSize());
-        wxScreenDC screen;
-        wxMemoryDC memory(picture);
-        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-        memory.SelectObject(wxNullBitmap);
-        testenv::SavePicture(picture, name);
-    }
+    static void Picture(wxWindow& dlg, const std::string& name) { testenv::SaveScreenPicture(dlg, name); }
     static bool Shown(wxWindow& dlg, int id) { return dlg.FindWindow(id)->IsShown(); }
     static bool OkEnabled(wxWindow& dlg) { return dlg.FindWindow(wxID_OK)->IsEnabled(); }
 

@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 
 namespace {
 
@@ -47,14 +46,16 @@ std::vector<int> Repainted(const CTastiDialog& dlg, const std::array<int, kTasti
     return keys;
 }
 
-// Lets the paints that earlier changes asked for happen, until no key paints any more.
-void Settle(const CTastiDialog& dlg)
+// Draws now the paints that earlier changes asked for (the toolkit would draw them on a later
+// frame), round after round until a round of events and drawing paints no key.
+void Settle(CTastiDialog& dlg)
 {
-    auto last = Paints(dlg);
-    for (int quiet = 0; quiet < 3;) {
-        testenv::PumpUntil([] { return false; }, std::chrono::milliseconds(60));
+    for (auto last = Paints(dlg);;) {
+        testenv::PumpEvents();
+        dlg.Update();
         const auto now = Paints(dlg);
-        quiet = now == last ? quiet + 1 : 0;
+        if (now == last)
+            return;
         last = now;
     }
 }

@@ -6,6 +6,7 @@
 #include "DocViewGui.h"
 
 #include "ListFilters.h"
+#include "TwoWorkstations.h"
 #include "db/DraftTables.h"
 #include "db/LockWait.h"
 #include "docviews/DocSheet.h"
@@ -504,7 +505,7 @@ TEST_P(BolleViewTest, CancelInsideTheHostsTransactionTakesBackTheNewHeaderOnly)
 // Two workstations save a movement of one series with the same proposed number: this one through
 // the view, the other through the same steps on a connection of its own (on a thread: in one
 // process a second modal sheet cannot wait for the first). The other confirms the number first
-// and keeps its transaction a while; the view's Finish waits for that commit and takes the next.
+// and keeps its transaction until the view's Finish waits for it; that Finish then takes the next.
 TEST_P(BolleViewTest, TwoMovementsOfOneProposedNumberEndConsecutive)
 {
     CBolleView* view = Show<CBolleView>();
@@ -512,9 +513,9 @@ TEST_P(BolleViewTest, TwoMovementsOfOneProposedNumberEndConsecutive)
     wxString proposal;
     long id = 0, otherId = 0;
     HRESULT otherResult = E_FAIL;
-    std::atomic<bool> confirmed{false};
+    std::atomic<bool> confirmed{false}, finished{false};
     // The other workstation: header, the number confirmed under its series' lock, the summary
-    // row, then the commit a while later.
+    // row, then the commit once this one waits for it (or has finished without meeting it).
     const auto saveElsewhere = [&](DATE data) {
         // Whatever stops the other workstation, this one is let go (and the test fails).
         struct LetGo {
@@ -541,12 +542,13 @@ TEST_P(BolleViewTest, TwoMovementsOfOneProposedNumberEndConsecutive)
             return;
         doc.idDoc = otherId;
         const docpages::NumberConfirm result = docpages::ConfirmDocNumber(session, doc);
-        confirmed = true;
         if (result != docpages::NumberConfirm::Kept || docviews::CalcBolla(session, fx.ditta, otherId) != S_OK) {
             session.Abort();
             return;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        testenv::LockWaiters waiters(m_dataSource, session);
+        confirmed = true;
+        testenv::UntilWaitedForOrDone(waiters, finished);
         otherResult = session.Commit();
     };
     std::thread other;
@@ -561,8 +563,10 @@ TEST_P(BolleViewTest, TwoMovementsOfOneProposedNumberEndConsecutive)
         while (!confirmed.load())
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH)) << hook.last();
+        finished = true;
         testenv::PumpEvents();
     });
+    finished = true;
     other.join();
     ASSERT_EQ(otherResult, S_OK);
     ASSERT_GT(result, 0) << hook.last();

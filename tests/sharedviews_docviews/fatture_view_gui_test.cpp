@@ -562,7 +562,7 @@ TEST_P(FattureViewTest, InvoicesOfASeriesAreNumberedWithoutGaps)
 // Two workstations save an invoice of one series with the same proposed number: this one through
 // the view, the other through the same steps on a connection of its own (on a thread: in one
 // process a second modal sheet cannot wait for the first). The other confirms the number and
-// posts first and keeps its transaction a while; the view's Finish waits for that commit and
+// posts first and keeps its transaction until the view's Finish waits for it; that Finish then
 // takes the next number, entry number and protocol.
 TEST_P(FattureViewTest, TwoInvoicesOfOneProposedNumberEndConsecutive)
 {

@@ -225,6 +225,14 @@ TEST_F(Picker, ReleaseOverTheMarginEndsWithNoColour)
     ASSERT_TRUE(testenv::PumpUntil([&] { return popup->GetCurrentIndex() == CColourPopupXP::INVALID_COLOUR; }))
         << "the pointer at " << margin.x << "," << margin.y << " of the palette, cell 8 at " << cell.x << ","
         << cell.y;
+    // The toolkit hands motions over as hints: one may come late, with the position the pointer
+    // had over cell 8, while the motion that moved it on never comes. The highlight stays with
+    // what is under the pointer, and so does the colour of the release.
+    wxMouseEvent late(wxEVT_MOTION);
+    late.SetPosition(cell.GetPosition() + wxSize(cell.width / 2, cell.height / 2));
+    late.SetEventObject(popup);
+    popup->ProcessWindowEvent(late);
+    EXPECT_EQ(popup->GetCurrentIndex(), CColourPopupXP::INVALID_COLOUR);
     wxUIActionSimulator sim;
     sim.MouseClick();
     testenv::PumpUntil([this] { return !picker->GetPopup(); });

@@ -7,6 +7,7 @@
 #include <wx/bitmap.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
@@ -166,6 +167,33 @@ void DoubleClick()
     SetDoubleClickTime(before);
 }
 
+namespace {
+
+struct PaintSeen : wxEvtHandler {
+    bool seen = false;
+    void OnPaint(wxPaintEvent& event)
+    {
+        seen = true;
+        event.Skip();
+    }
+};
+
+} // namespace
+
+bool PaintOnScreen(wxWindow& window, std::chrono::milliseconds limit)
+{
+    // A paint comes only to a window the display shows: before it is mapped, the refresh waits
+    // for the exposure that mapping brings.
+    PaintSeen paint;
+    window.Bind(wxEVT_PAINT, &PaintSeen::OnPaint, &paint);
+    window.Refresh();
+    const bool painted = PumpUntil([&paint] { return paint.seen; }, limit);
+    window.Unbind(wxEVT_PAINT, &PaintSeen::OnPaint, &paint);
+    // Whatever that paint drew is on the display before anything reads it back.
+    gdk_display_sync(gdk_display_get_default());
+    return painted;
+}
+
 std::string SavePicture(const wxBitmap& picture, const std::string& name)
 {
     std::error_code error;
@@ -186,6 +214,18 @@ std::string SaveWindowPicture(wxWindow& window, const std::string& name)
     wxBitmap picture(size.x, size.y, 24);
     wxMemoryDC memory(picture);
     memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    return SavePicture(picture, name);
+}
+
+std::string SaveScreenPicture(wxWindow& window, const std::string& name)
+{
+    PaintOnScreen(window);
+    const wxRect rect = window.GetScreenRect();
+    wxBitmap picture(rect.GetSize());
+    wxScreenDC screen;
+    wxMemoryDC memory(picture);
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
     memory.SelectObject(wxNullBitmap);
     return SavePicture(picture, name);
 }

@@ -57,10 +57,17 @@ private:
 // click, and put back after).
 void DoubleClick();
 
+// Asks the window for a paint and pumps until it has painted: it is on the screen then, drawn
+// as it is now (what it drew has reached the display). For a window that must be up before
+// another opens over it, or before the screen is read. False when no paint came in the time.
+bool PaintOnScreen(wxWindow& window, std::chrono::milliseconds limit = std::chrono::seconds(10));
+
 // Saves a window's picture as <build>/test-pictures/<name>.png for a person to look at;
 // answers the file's path (empty when it could not be written).
 std::string SavePicture(const wxBitmap& picture, const std::string& name);
 // The same for a window as it is painted on the screen now (raised and repainted first).
 std::string SaveWindowPicture(wxWindow& window, const std::string& name);
+// The same for the whole window (its frame and client area) as the screen shows it, once painted.
+std::string SaveScreenPicture(wxWindow& window, const std::string& name);
 
 } // namespace testenv

@@ -50,7 +50,6 @@
 #include <optional>
 #include <sys/inotify.h>
 #include <filesystem>
-#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -701,18 +700,25 @@ TEST_F(Restore, TheWaitForTheOtherWorkstationsIsShownAtOnce)
 TEST_F(Restore, ABackupAnotherStartRestoredWhileThisOneWaitedIsNotReportedAsFailed)
 {
     Prepare();
-    // Another workstation's start holds the database while it restores the same backup, then
-    // lets go: the waiting start finds nothing left to restore.
+    // Another workstation's start holds the database and, once this start shows that it waits,
+    // restores the same backup and lets go: the waiting start finds nothing left to restore.
     db::PresenceLock other;
     ASSERT_TRUE(other.Acquire(database.string(), db::PresenceLock::Mode::Exclusive));
-    std::thread otherStart([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    bool restoredElsewhere = false;
+    wxTimer poll;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        const CRestoreWaitWnd* window = CRestoreWaitWnd::Current();
+        if (restoredElsewhere || !window || !window->IsShown())
+            return;
+        restoredElsewhere = true;
         fs::copy_file(userFolder / "vmrbck11.mdb", database, fs::copy_options::overwrite_existing);
         fs::remove(userFolder / "vmrbck11.mdb");
         other.Release();
     });
+    poll.Start(10);
     CompletePendingRestore(60000);
-    otherStart.join();
+    poll.Stop();
+    EXPECT_TRUE(restoredElsewhere);
     EXPECT_TRUE(hook.messages().empty()) << hook.last();
     EXPECT_EQ(testenv::ReadFile(database), restored);
     EXPECT_FALSE(fs::exists(userFolder / "vmrbck11.mdb"));

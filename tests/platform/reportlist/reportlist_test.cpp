@@ -365,19 +365,15 @@ protected:
         testenv::PumpUntil([this] { return list->IsShownOnScreen() && list->GetClientSize().y > 100; });
         testenv::PumpEvents();
     }
-    // Lets the paints already due through: on a busy display GTK draws them on a later frame,
-    // so the list is settled once three frames in a row have asked for nothing.
+    // Draws now the paints already due (GTK would draw them on a later frame), round after round
+    // until a round of events and drawing asks the owner for nothing.
     void SettlePaints()
     {
-        int quiet = 0;
-        int before = source.calls;
-        testenv::PumpUntil([&] {
-            testenv::PumpEvents();
-            wxMilliSleep(20);
-            quiet = source.calls == before ? quiet + 1 : 0;
+        for (int before = -1; before != source.calls;) {
             before = source.calls;
-            return quiet >= 3;
-        });
+            testenv::PumpEvents();
+            list->Update();
+        }
     }
     // Every row asked for since the last call lies in the page on screen now.
     void ExpectOnlyVisibleAsked()
