@@ -32,11 +32,6 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
     return bench::FillChartDb(d, connection, pg, kDitta, {10, 4, 7, 6});
 }
 
-Database* ForEngine(benchmark::State& state)
-{
-    return bench::SharedDbWithPathFor<Database>(state, "account_chooser", Fill);
-}
-
 // The chooser's statement.
 const wchar_t kAccounts[] =
     L"SELECT IDConto, IDMastro, Tipo, Codice, Nome FROM Conti WHERE IDDitta = ? AND Type = 0 ORDER BY IDConto";
@@ -144,10 +139,7 @@ bool Same(const std::vector<AccountEntry>& chooser, const std::vector<AccountEnt
 // sqlite3 API on the file, CPU time); 1: PostgreSQL (libpq, elapsed time).
 void BM_AccountChooser(benchmark::State& state)
 {
-    Database* d = ForEngine(state);
-    if (!d)
-        return;
-    const auto raw = bench::OpenBaseline(state, d->path);
+    auto [d, raw] = bench::OpenWithBaseline<Database>(state, "account_chooser", Fill);
     if (!raw)
         return;
     bench::RawDb::Statement st = raw->Prepare(std::wstring_view(kAccounts));

@@ -15,6 +15,7 @@
 #include "SharedBenchDb.h"
 
 #include "AccountTotals.h"
+#include "db/SqliteSession.h"
 #include "db/Utf8.h"
 #include "accounting/Bilancio.h"
 #include "utl/Format.h"
@@ -164,7 +165,7 @@ std::int64_t RoundToCent(std::int64_t v)
 
 struct Raw {
     sqlite3* db = nullptr;
-    explicit Raw(const std::string& path) { sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr); }
+    explicit Raw(const std::string& path) { db::OpenSqliteSession(path, true, &db); }
     ~Raw() { sqlite3_close(db); }
     sqlite3_stmt* Prepare(const char* sql) const
     {

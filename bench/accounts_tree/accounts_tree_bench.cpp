@@ -7,6 +7,7 @@
 // (Xvfb will do): the view makes its images.
 #include "accounting/ContiView.h"
 #include "db/Saturate.h"
+#include "db/SqliteSession.h"
 #include "db/Utf8.h"
 #include "utl/Format.h"
 #include "win/currency.h"
@@ -204,7 +205,7 @@ void BM_ContiViewFill(benchmark::State& state)
         return;
     if (state.range(0) == 0) {
         sqlite3* db = nullptr;
-        sqlite3_open_v2(d->path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        db::OpenSqliteSession(d->path, true, &db);
         RunPair(state, *d, db, bench::Clock::Cpu);
         sqlite3_close(db);
         return;

@@ -8,6 +8,7 @@
 #include "db/Dialect.h"
 #include "db/Saturate.h"
 #include "db/SqliteConnection.h"
+#include "db/SqliteSession.h"
 #include "docpages/ArticleLookup.h"
 
 #include "EnginePair.h"
@@ -186,7 +187,7 @@ void BM_Lookup(benchmark::State& state)
         return;
     if (state.range(0) == 0) {
         sqlite3* db = nullptr;
-        sqlite3_open_v2(d->path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        db::OpenSqliteSession(d->path, false, &db);
         db::RegisterSqliteFunctions(db);
         const SqliteSide side{db};
         if constexpr (kPrices)

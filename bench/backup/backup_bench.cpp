@@ -3,6 +3,7 @@
 // worker thread; its window only reads the progress); against a baseline doing the same work
 // in the same run: VACUUM INTO through the sqlite3 API, then the zip command at level 9 over
 // the same files. Each reports its archive's size. Target: within 1.2 times the baseline.
+#include "db/SqliteSession.h"
 #include "GenPlants.h"
 
 #include "plants/Backup.h"
@@ -103,7 +104,7 @@ void SqliteAndZipCommand(benchmark::State& state)
         const fs::path copy = work / "Brivolta.mdb";
         sqlite3* db = nullptr;
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_open_v2(data.database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        db::OpenSqliteSession(data.database.string(), false, &db);
         sqlite3_prepare_v2(db, "VACUUM INTO ?1", -1, &stmt, nullptr);
         sqlite3_bind_text(stmt, 1, copy.c_str(), -1, SQLITE_TRANSIENT);
         const int rc = sqlite3_step(stmt);

@@ -14,6 +14,7 @@
 #include "GenShared.h"
 #include "db/Dialect.h"
 #include "db/SqliteConnection.h"
+#include "db/SqliteSession.h"
 #include "db/Utf8.h"
 #include "tables/BancheList.h"
 
@@ -266,7 +267,7 @@ void BM_DialogList(benchmark::State& state)
         return;
     if (state.range(0) == 0) {
         sqlite3* db = nullptr;
-        sqlite3_open_v2(d->path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        db::OpenSqliteSession(d->path, false, &db);
         // The engine's own functions (its LIKE ignores case beyond ASCII), so that a filter
         // costs the same work on both sides.
         db::RegisterSqliteFunctions(db);

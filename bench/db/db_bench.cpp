@@ -9,6 +9,7 @@
 #include "db/Command.h"
 #include "db/ConnectionString.h"
 #include "db/DateText.h"
+#include "db/SqliteSession.h"
 #include "db/Utf8.h"
 
 #include "BulkInsert.h"
@@ -324,7 +325,8 @@ struct PgRow {
 
 // ---- SQLite ------------------------------------------------------------------------------
 
-// The raw side on the file: its own connection and statements.
+// The raw side on the file: its own connection, opened with the program's session settings,
+// and statements.
 struct RawFile {
     sqlite3* conn = nullptr;
     sqlite3_stmt* read = nullptr;
@@ -336,7 +338,7 @@ struct RawFile {
 
     explicit RawFile(const std::string& path)
     {
-        sqlite3_open_v2(path.c_str(), &conn, SQLITE_OPEN_READWRITE, nullptr);
+        db::OpenSqliteSession(path, false, &conn);
         std::string sql = InsertSql();
         sql.replace(sql.find("Impianti"), 8, "Nuovi");
         sqlite3_prepare_v2(conn, "SELECT * FROM Impianti", -1, &read, nullptr);
@@ -604,16 +606,28 @@ void BM_Layer(benchmark::State& state)
     RunPair(state, d->session, raw, bench::Clock::Wall);
 }
 
-void Cases(benchmark::internal::Benchmark* b)
+// The read and the insert take a second or more a turn: a count of turns of the library's own
+// choosing would be one, the layer always first and alone paying what a first pass costs the
+// process (1.6 times the raw side where five turns give 1.1). Five each: the median then has
+// each side first in turn.
+void WholeTableCases(benchmark::internal::Benchmark* b)
 {
     for (int engine = 0; engine <= 1; ++engine)
-        for (int c = kRead; c <= kOpenByKey; ++c)
+        for (int c = kRead; c <= kInsert; ++c)
             b->Args({engine, c});
+    b->ArgNames({"engine", "case"})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+void ByKeyCases(benchmark::internal::Benchmark* b)
+{
+    for (int engine = 0; engine <= 1; ++engine)
+        b->Args({engine, kOpenByKey});
     b->ArgNames({"engine", "case"})->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 // Case 0 the read of every row, 1 the insert, 2 a record opened by its key. PostgreSQL (engine
 // 1: the server database of BRIVOLTA_BENCH_PG) is skipped with the reason when it is not set.
-BENCHMARK(BM_Layer)->Apply(Cases);
+BENCHMARK(BM_Layer)->Apply(WholeTableCases);
+BENCHMARK(BM_Layer)->Apply(ByKeyCases);
 
 } // namespace

@@ -141,10 +141,7 @@ long ByStatement(bench::RawDb& raw, bench::RawDb::Statement& st)
 // ReadFulfilEntries against the statement, interleaved. Argument 0: SQLite; 1: PostgreSQL.
 void BM_FulfilmentList(benchmark::State& state)
 {
-    Database* s = bench::SharedDbWithPathFor<Database>(state, "fulfilment_list", Fill);
-    if (!s)
-        return;
-    const auto raw = bench::OpenBaseline(state, s->path);
+    auto [s, raw] = bench::OpenWithBaseline<Database>(state, "fulfilment_list", Fill);
     if (!raw)
         return;
     bench::RawDb::Statement st = raw->Prepare(std::wstring_view(kGrouped));

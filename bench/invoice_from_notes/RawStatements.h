@@ -9,6 +9,7 @@
 #pragma once
 
 #include "db/SqliteConnection.h"
+#include "db/SqliteSession.h"
 #include "win/oledate.h"
 
 #include <libpq-fe.h>
@@ -305,7 +306,7 @@ public:
                 return nullptr;
             PQclear(PQexec(c->m_pg, "SET client_encoding = 'UTF8'"));
         } else {
-            if (sqlite3_open_v2(target.c_str(), &c->m_lite, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            if (db::OpenSqliteSession(target, false, &c->m_lite) != SQLITE_OK)
                 return nullptr;
             sqlite3_busy_timeout(c->m_lite, 10000);
             db::RegisterSqliteFunctions(c->m_lite);

@@ -78,11 +78,6 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
     return true;
 }
 
-Database* ForEngine(benchmark::State& state)
-{
-    return bench::SharedDbWithPathFor<Database>(state, "orderparties", Fill);
-}
-
 // The page, made without a sheet: its controls and set-up, so that its list can be filled.
 using BenchPage = bench::BenchPage<CFirstOrd>;
 
@@ -90,11 +85,8 @@ using BenchPage = bench::BenchPage<CFirstOrd>;
 // "RagSoc Nome" text), interleaved.
 void BM_FillClienti(benchmark::State& state)
 {
-    Database* d = ForEngine(state);
-    if (!d || !bench::StartGui())
-        return;
-    const auto raw = bench::OpenBaseline(state, d->path);
-    if (!raw)
+    auto [d, raw] = bench::OpenWithBaseline<Database>(state, "orderparties", Fill);
+    if (!raw || !bench::StartGui())
         return;
     bench::RawDbCustomers customersRaw(*raw);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");

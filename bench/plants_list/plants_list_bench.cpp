@@ -14,6 +14,7 @@
 #include "plants/PlantsList.h"
 #include "utl/ListObject.h"
 #include "db/ConnectionString.h"
+#include "db/SqliteSession.h"
 
 #include "BenchPg.h"
 #include "Interleave.h"
@@ -63,7 +64,7 @@ private:
         session.Open(source);
         if (!benchgen::GeneratePlants(session, options, summary, error))
             std::fprintf(stderr, "gen_plants: %s\n", error.c_str());
-        sqlite3_open_v2(scratch.path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        db::OpenSqliteSession(scratch.path, false, &raw);
     }
 };
 

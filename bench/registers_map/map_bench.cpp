@@ -7,6 +7,7 @@
 // empty database, on PostgreSQL.
 #include "GenShared.h"
 #include "db/Provider.h"
+#include "db/SqliteSession.h"
 #include "map/ItalyFigures.h"
 
 #include "EnginePair.h"
@@ -69,7 +70,7 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
         const std::string file(st->GetText(2));
         st->Close();
         sqlite3* raw = nullptr;
-        const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        const int rc = db::OpenSqliteSession(file, true, &raw);
         d.raw.reset(raw);
         if (rc != SQLITE_OK) {
             d.error = "cannot open " + file;

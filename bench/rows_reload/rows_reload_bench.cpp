@@ -243,11 +243,8 @@ std::string FirstDifference(const Cells& page, const Cells& join)
 // The page's whole activation against the join, interleaved. Argument 0: SQLite; 1: PostgreSQL.
 void BM_RowsPageReload(benchmark::State& state)
 {
-    Db* d = bench::SharedDbWithPathFor<Db>(state, "rows_reload", Fill);
-    if (!d || !bench::StartGui())
-        return;
-    const auto raw = bench::OpenBaseline(state, d->path);
-    if (!raw)
+    auto [d, raw] = bench::OpenWithBaseline<Db>(state, "rows_reload", Fill);
+    if (!raw || !bench::StartGui())
         return;
     bench::RawDb::Statement st = raw->Prepare(std::wstring_view(kJoin));
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");

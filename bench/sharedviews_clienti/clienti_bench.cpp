@@ -11,6 +11,7 @@
 #include "db/Dialect.h"
 #include "db/Provider.h"
 #include "db/Saturate.h"
+#include "db/SqliteSession.h"
 #include "db/Utf8.h"
 
 #include "Interleave.h"
@@ -154,7 +155,7 @@ void BM_CClientiSetByKey(benchmark::State& state)
     Buffers buffers;
     if (!server) {
         sqlite3* db = nullptr;
-        sqlite3_open_v2(d->path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        db::OpenSqliteSession(d->path, true, &db);
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
             sqlite3_close(db);

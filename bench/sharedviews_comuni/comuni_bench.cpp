@@ -6,6 +6,7 @@
 // counter), on SQLite and, with BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
 #include "ComuniList.h"
 #include "db/Provider.h"
+#include "db/SqliteSession.h"
 #include "db/Utf8.h"
 
 #include "BulkInsert.h"
@@ -127,7 +128,7 @@ void BM_DialogRowset(benchmark::State& state)
     std::size_t rows = 0;
     if (state.range(0) == 0) {
         sqlite3* db = nullptr;
-        sqlite3_open_v2(d->path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        db::OpenSqliteSession(d->path, true, &db);
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, kPageSql, -1, &st, nullptr) != SQLITE_OK) {
             sqlite3_close(db);

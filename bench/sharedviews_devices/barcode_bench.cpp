@@ -67,19 +67,11 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
     return true;
 }
 
-Database* ForEngine(benchmark::State& state)
-{
-    return bench::SharedDbWithPathFor<Database>(state, "devices", Fill);
-}
-
 // The look-up of every code against the two statements straight on the engine (sqlite3 on the
 // file, libpq on the server, each prepared once), interleaved. Argument 0: SQLite; 1: PostgreSQL.
 void BM_FindArticleByBarCode(benchmark::State& state)
 {
-    Database* d = ForEngine(state);
-    if (!d)
-        return;
-    const auto raw = bench::OpenBaseline(state, d->path);
+    auto [d, raw] = bench::OpenWithBaseline<Database>(state, "devices", Fill);
     if (!raw)
         return;
     bench::RawDb::Statement article = raw->Prepare(devices::ArticleBarCodeQuery());

@@ -8,6 +8,7 @@
 #include "data/BolleArtSet.h"
 #include "db/DateText.h"
 #include "db/Dialect.h"
+#include "db/SqliteSession.h"
 #include "db/Utf8.h"
 
 #include "EnginePair.h"
@@ -127,7 +128,7 @@ void BM_CBolleArtSet(benchmark::State& state)
     std::vector<wchar_t> text(201);
     if (!server) {
         sqlite3* db = nullptr;
-        sqlite3_open_v2(d->path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        db::OpenSqliteSession(d->path, true, &db);
         bench::Interleave(state, bench::Clock::Cpu, program, [&] {
             // Prepared at each opening, as the record class is: the pane opens its query anew
             // for each article.

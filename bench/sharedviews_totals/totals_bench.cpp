@@ -128,10 +128,7 @@ std::pair<std::int64_t, std::int64_t> ByStatement(bench::RawDb& raw, bench::RawD
 // GetTotalConto against the statement, interleaved. Argument 0: SQLite; 1: PostgreSQL.
 void BM_GetTotalConto(benchmark::State& state)
 {
-    Database* s = bench::SharedDbWithPathFor<Database>(state, "totals", Fill);
-    if (!s)
-        return;
-    const auto raw = bench::OpenBaseline(state, s->path);
+    auto [s, raw] = bench::OpenWithBaseline<Database>(state, "totals", Fill);
     if (!raw)
         return;
     bench::RawDb::Statement st = raw->Prepare(std::wstring_view(kRecursive));

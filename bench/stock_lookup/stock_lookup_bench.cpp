@@ -171,11 +171,6 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
     return Agree(d);
 }
 
-Database* ForEngine(benchmark::State& state)
-{
-    return bench::SharedDbWithPathFor<Database>(state, "stocklookup", Fill);
-}
-
 long Article(const Database& d, benchmark::State& state)
 {
     return state.range(1) == 0 ? d.keys.heldArticle : d.keys.rareArticle;
@@ -185,14 +180,11 @@ long Article(const Database& d, benchmark::State& state)
 // libpq on the server, prepared once), interleaved.
 void BM_GetGiacenza(benchmark::State& state)
 {
-    Database* d = ForEngine(state);
-    if (!d)
+    auto [d, raw] = bench::OpenWithBaseline<Database>(state, "stocklookup", Fill);
+    if (!raw)
         return;
     const long article = Article(*d, state);
     const SYSTEMTIME moment = Moment();
-    const auto raw = bench::OpenBaseline(state, d->path);
-    if (!raw)
-        return;
     bench::RawDb::Statement st = raw->Prepare(RawSql(d->pg, giacenza::Figure::Giacenza, false));
     std::vector<bench::RawValue> values;
     for (int s = 0; s < Sums(giacenza::Figure::Giacenza); ++s) {

@@ -27,11 +27,6 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
     return !pg || bench::SettlePg(d.session);
 }
 
-Database* ForEngine(benchmark::State& state)
-{
-    return bench::SharedDbWithPathFor<Database>(state, "stock", Fill);
-}
-
 const char kSetBased[] =
     "UPDATE Articoli SET "
     "Carichi = COALESCE((SELECT SUM(Qt) FROM SottoCarichi WHERE SottoCarichi.IDArticolo = Articoli.IDArticolo), 0), "
@@ -47,10 +42,7 @@ const char kSetBased[] =
 // next turn. Argument 0: SQLite; 1: PostgreSQL.
 void BM_UpdateGiacenze(benchmark::State& state)
 {
-    Database* d = ForEngine(state);
-    if (!d)
-        return;
-    const auto raw = bench::OpenBaseline(state, d->path);
+    auto [d, raw] = bench::OpenWithBaseline<Database>(state, "stock", Fill);
     if (!raw)
         return;
     bool programOpen = false, rawOpen = false;

@@ -3,7 +3,7 @@
 // database BRIVOLTA_BENCH_PG names), the program's and the baseline's repetitions interleaved on
 // that engine's clock, and a baseline that failed reported instead of its ratio.
 //
-//   const auto raw = bench::OpenBaseline(state, d->path);
+//   auto [d, raw] = bench::OpenWithBaseline<Database>(state, "tag", Fill);
 //   if (!raw)
 //       return;
 //   bench::RawDb::Statement st = raw->Prepare(kJoin);
@@ -13,6 +13,7 @@
 
 #include "Interleave.h"
 #include "RawDb.h"
+#include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +32,27 @@ inline std::unique_ptr<RawDb> OpenBaseline(benchmark::State& state, const std::s
         return raw;
     state.SkipWithError("no connection for the baseline");
     return nullptr;
+}
+
+// A benchmark's database on the state's engine and the baseline's connection on it.
+template <class Db>
+struct DbWithBaseline {
+    Db* d = nullptr;
+    std::unique_ptr<RawDb> raw; // null when either is missing
+};
+
+// The database of the state's engine, filled by fill(d, connection, onServer) the first time
+// (SharedDbWithPathFor), and the baseline's connection on it (OpenBaseline); raw null, the
+// state skipped with the reason, when either cannot be had.
+template <class Db>
+DbWithBaseline<Db> OpenWithBaseline(benchmark::State& state, const char* tag,
+                                    bool (*fill)(Db&, const std::wstring&, bool))
+{
+    DbWithBaseline<Db> opened;
+    opened.d = SharedDbWithPathFor<Db>(state, tag, fill);
+    if (opened.d)
+        opened.raw = OpenBaseline(state, opened.d->path);
+    return opened;
 }
 
 // The baseline's libpq connection of a benchmark whose server side is written for libpq alone;

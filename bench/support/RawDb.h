@@ -16,6 +16,7 @@
 
 #include "db/Dialect.h"
 #include "db/SqliteConnection.h"
+#include "db/SqliteSession.h"
 #include "db/Utf8.h"
 
 #include <sqlite3.h>
@@ -124,7 +125,7 @@ public:
         if (engine == 0) {
             // The engine's own SQL functions (its LIKE ignores case beyond ASCII), as the
             // program's connection has them, so that a statement costs the same work.
-            if (sqlite3_open_v2(path.c_str(), &raw->m_file, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            if (db::OpenSqliteSession(path, false, &raw->m_file) == SQLITE_OK) {
                 db::RegisterSqliteFunctions(raw->m_file);
             } else {
                 sqlite3_close(raw->m_file);

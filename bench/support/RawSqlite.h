@@ -4,6 +4,7 @@
 
 #include "ListQuery.h"
 #include "db/SqliteConnection.h"
+#include "db/SqliteSession.h"
 #include "registers/RegisterList.h"
 
 #include <sqlite3.h>
@@ -23,7 +24,7 @@ struct RawSqlite {
     // that a filter costs the same work on both sides.
     explicit RawSqlite(const std::string& path, bool engineFunctions = false)
     {
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        db::OpenSqliteSession(path, false, &db);
         if (engineFunctions)
             db::RegisterSqliteFunctions(db);
     }

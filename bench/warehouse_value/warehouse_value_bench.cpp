@@ -60,11 +60,6 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
     return true;
 }
 
-Database* ForEngine(benchmark::State& state)
-{
-    return bench::SharedDbWithPathFor<Database>(state, "warehouse_value", Fill);
-}
-
 // Every row priced on its own: in (+) by delivery notes and accompanying invoices to the
 // warehouse, out (-) by those from it; a row without a price at its variant's or article's.
 std::wstring HandWritten(db::Engine engine)
@@ -104,10 +99,7 @@ std::int64_t ByStatement(bench::RawDb& raw, bench::RawDb::Statement& st, const D
 // GetMagVal against the statement, interleaved. Argument 0: SQLite; 1: PostgreSQL.
 void BM_GetMagVal(benchmark::State& state)
 {
-    Database* d = ForEngine(state);
-    if (!d)
-        return;
-    const auto raw = bench::OpenBaseline(state, d->path);
+    auto [d, raw] = bench::OpenWithBaseline<Database>(state, "warehouse_value", Fill);
     if (!raw)
         return;
     bench::RawDb::Statement st = raw->Prepare(HandWritten(d->session.GetEngine()));

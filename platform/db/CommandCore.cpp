@@ -43,9 +43,11 @@ bool SameAsciiText(const wchar_t* wide, const std::string& utf8)
     return i == utf8.size();
 }
 
+// Plain ASCII: names are UTF-8, whose bytes beyond ASCII no locale may change, and a wide
+// record compares a hundred names at each opening.
 char Lower(char c)
 {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // A lower-case name against a name compared without regard to case: <0, 0, >0.

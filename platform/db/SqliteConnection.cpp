@@ -2,6 +2,7 @@
 
 #include "db/Dialect.h"
 #include "db/LockWait.h"
+#include "db/SqliteSession.h"
 #include "db/SqliteStatement.h"
 
 #include <algorithm>
@@ -137,9 +138,7 @@ HRESULT SqliteConnection::Open(const ConnectParams& params, std::shared_ptr<Conn
     if (!connection->m_presence.Acquire(params.path, PresenceLock::Mode::Shared))
         return fail(E_FAIL, connection->m_presence.Error());
 
-    const int flags = (params.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
-                      SQLITE_OPEN_EXRESCODE;
-    int rc = sqlite3_open_v2(params.path.c_str(), &connection->m_db, flags, nullptr);
+    int rc = sqlite3_open_v2(params.path.c_str(), &connection->m_db, SqliteOpenFlags(params.readOnly), nullptr);
     if (rc != SQLITE_OK) {
         std::string message = connection->m_db ? sqlite3_errmsg(connection->m_db) : sqlite3_errstr(rc);
         return fail(E_FAIL, message + ": " + params.path, rc);
@@ -155,13 +154,7 @@ HRESULT SqliteConnection::Open(const ConnectParams& params, std::shared_ptr<Conn
         return fail(E_FAIL, "a column declares a size out of range (" + bad + "): " + params.path);
     if (!unreadable.empty())
         return fail(E_FAIL, unreadable + ": " + params.path);
-    // Rollback journal, never WAL: WAL's shared memory does not work on network folders.
-    if (!params.readOnly)
-        sqlite3_exec(connection->m_db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
-    // The engine's default page cache (2 MB) is smaller than a year of a firm's documents: a
-    // save that reads the movements of its articles would read the same pages from the file
-    // again and again.
-    sqlite3_exec(connection->m_db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+    ApplySqliteSession(connection->m_db, params.readOnly);
     RegisterSqliteFunctions(connection->m_db);
     RegisterDraftModule(connection->m_db);
     out = std::move(connection);

@@ -13,14 +13,16 @@ namespace {
 // (TipoFatt 1) into it (kind 2, added) and out of it (kind 3, taken away). The warehouse and the
 // kind are bound. Rows without a unit never count: they are left out before they are grouped
 // rather than after, so that the engine sorts only the rows that count (a note without rows
-// has nothing to group either).
+// has nothing to group either). The article leads the grouping: SQLite's sort settles a
+// comparison on a leading whole number without decoding the rest of the row, and rows share
+// their unit far more often than their article.
 constexpr const char* kMovimenti =
     "SELECT 1 AS Segno, SottoBolle.IDUM, SUM(SottoBolle.Qt) AS Qt, SottoBolle.Prezzo, SottoBolle.IDArticolo, "
     "SottoBolle.IDVariante "
     "FROM (Bolle INNER JOIN CauMag ON CauMag.IDCausale = Bolle.IDCausale) "
     "INNER JOIN SottoBolle ON SottoBolle.IDBolla = Bolle.IDBolla "
     "WHERE Bolle.IDA = ? AND CauMag.TipoA = ? AND SottoBolle.IDUM IS NOT NULL "
-    "GROUP BY SottoBolle.IDUM, SottoBolle.Prezzo, SottoBolle.IDArticolo, SottoBolle.IDVariante "
+    "GROUP BY SottoBolle.IDArticolo, SottoBolle.IDUM, SottoBolle.Prezzo, SottoBolle.IDVariante "
     "UNION ALL "
     "SELECT 1 AS Segno, SottoFatture.IDUM, SUM(SottoFatture.Qt) AS Qt, SottoFatture.Prezzo, "
     "SottoFatture.IDArticolo, SottoFatture.IDVariante "
@@ -28,14 +30,14 @@ constexpr const char* kMovimenti =
     "INNER JOIN Fatture ON CauFatt.IDCausale = Fatture.IDCausale) "
     "INNER JOIN SottoFatture ON Fatture.IDFattura = SottoFatture.IDFattura "
     "WHERE CauFatt.TipoFatt = 1 AND Fatture.IDA = ? AND CauMag.TipoA = ? AND SottoFatture.IDUM IS NOT NULL "
-    "GROUP BY SottoFatture.IDUM, SottoFatture.Prezzo, SottoFatture.IDArticolo, SottoFatture.IDVariante "
+    "GROUP BY SottoFatture.IDArticolo, SottoFatture.IDUM, SottoFatture.Prezzo, SottoFatture.IDVariante "
     "UNION ALL "
     "SELECT -1 AS Segno, SottoBolle.IDUM, SUM(SottoBolle.Qt) AS Qt, SottoBolle.Prezzo, SottoBolle.IDArticolo, "
     "SottoBolle.IDVariante "
     "FROM (Bolle INNER JOIN CauMag ON CauMag.IDCausale = Bolle.IDCausale) "
     "INNER JOIN SottoBolle ON SottoBolle.IDBolla = Bolle.IDBolla "
     "WHERE Bolle.IDDa = ? AND CauMag.TipoDa = ? AND SottoBolle.IDUM IS NOT NULL "
-    "GROUP BY SottoBolle.IDUM, SottoBolle.Prezzo, SottoBolle.IDArticolo, SottoBolle.IDVariante "
+    "GROUP BY SottoBolle.IDArticolo, SottoBolle.IDUM, SottoBolle.Prezzo, SottoBolle.IDVariante "
     "UNION ALL "
     "SELECT -1 AS Segno, SottoFatture.IDUM, SUM(SottoFatture.Qt) AS Qt, SottoFatture.Prezzo, "
     "SottoFatture.IDArticolo, SottoFatture.IDVariante "
@@ -43,7 +45,7 @@ constexpr const char* kMovimenti =
     "INNER JOIN Fatture ON CauFatt.IDCausale = Fatture.IDCausale) "
     "INNER JOIN SottoFatture ON Fatture.IDFattura = SottoFatture.IDFattura "
     "WHERE CauFatt.TipoFatt = 1 AND Fatture.IDDa = ? AND CauMag.TipoDa = ? AND SottoFatture.IDUM IS NOT NULL "
-    "GROUP BY SottoFatture.IDUM, SottoFatture.Prezzo, SottoFatture.IDArticolo, SottoFatture.IDVariante";
+    "GROUP BY SottoFatture.IDArticolo, SottoFatture.IDUM, SottoFatture.Prezzo, SottoFatture.IDVariante";
 
 constexpr LONG kVersoMagazzino = 2; // MOV_A_KIND: a warehouse as destination
 constexpr LONG kDaMagazzino = 3;    // MOV_DA_KIND: a warehouse as origin
