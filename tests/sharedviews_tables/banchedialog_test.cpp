@@ -216,36 +216,32 @@ TEST_P(BancheDialogTest, ABankInUseIsNotDeleted)
     CBancheDialog dialog;
     Open(dialog, sondrio);
     bool drafted = false;
-    EXPECT_EQ(Run<CBancheDialog>(dialog,
-                                 [&](CBancheDialog& d) {
-                                     Select(d, d.GetDataRow(alba));
-                                     hook.Answer(wxID_YES);
-                                     Tool(d, CTableDialog::ID_ELIMINA);
-                                     EXPECT_EQ(CountText(d), L"5 Banche");
-                                     drafted = d.HasDraft();
-                                     if (!drafted) {
-                                         EXPECT_TRUE(testenv::ClickButton(&d, wxID_CANCEL));
-                                         return; // the server holds the deleted bank until the dialog ends
-                                     }
-                                     ASSERT_EQ(Elsewhere(L"INSERT INTO Fornitori (IDDitta, Codice, IDBanca) VALUES (1, "
-                                                         L"'ALTRO', " +
-                                                         std::to_wstring(alba) + L")"),
-                                               S_OK);
-                                     Select(d, d.GetDataRow(sondrio));
-                                     d.FlushRefresh();
-                                     EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
-                                     ASSERT_TRUE(d.IsModal());
-                                     EXPECT_EQ(hook.last(),
-                                               L"Banca Alba d'Italia utilizzata nei fornitori, impossibile continuare!"
-                                               L"\n\nLe altre modifiche non sono ancora state salvate: premere OK per "
-                                               L"salvarle.");
-                                     EXPECT_EQ(CountText(d), L"6 Banche");
-                                     EXPECT_GE(d.GetDataRow(alba), 0);
-                                     EXPECT_EQ(SelectedBank(d), sondrio);
-                                     EXPECT_EQ(Edit(d, CBancheDialog::IDC_BANCA), L"Banca Popolare di Sondrio");
-                                     EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
-                                 }),
-              drafted ? wxID_OK : wxID_CANCEL);
+    const int result = Run<CBancheDialog>(dialog, [&](CBancheDialog& d) {
+        Select(d, d.GetDataRow(alba));
+        hook.Answer(wxID_YES);
+        Tool(d, CTableDialog::ID_ELIMINA);
+        EXPECT_EQ(CountText(d), L"5 Banche");
+        drafted = d.HasDraft();
+        if (!drafted) {
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_CANCEL));
+            return; // the server holds the deleted bank until the dialog ends
+        }
+        ASSERT_EQ(Elsewhere(L"INSERT INTO Fornitori (IDDitta, Codice, IDBanca) VALUES (1, 'ALTRO', " +
+                            std::to_wstring(alba) + L")"),
+                  S_OK);
+        Select(d, d.GetDataRow(sondrio));
+        d.FlushRefresh();
+        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+        ASSERT_TRUE(d.IsModal());
+        EXPECT_EQ(hook.last(), L"Banca Alba d'Italia utilizzata nei fornitori, impossibile continuare!\n\nLe altre "
+                               L"modifiche non sono ancora state salvate: premere OK per salvarle.");
+        EXPECT_EQ(CountText(d), L"6 Banche");
+        EXPECT_GE(d.GetDataRow(alba), 0);
+        EXPECT_EQ(SelectedBank(d), sondrio);
+        EXPECT_EQ(Edit(d, CBancheDialog::IDC_BANCA), L"Banca Popolare di Sondrio");
+        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+    });
+    EXPECT_EQ(result, drafted ? wxID_OK : wxID_CANCEL);
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Banche"), 6);
 }
 

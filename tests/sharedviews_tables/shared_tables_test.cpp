@@ -402,8 +402,9 @@ TEST_P(SharedTablesTest, AWarehouseDeleteInsideAnotherDraftIsCheckedAgainWhenTha
             << hook.last();
         // Nothing of it reached the file yet: the other workstation saves without waiting.
         EXPECT_EQ(CountElsewhere(goneCount), 2);
-        if (c.use)
+        if (c.use) {
             ASSERT_EQ(Elsewhere(c.use(k)), S_OK);
+        }
         const auto land = [&](db::DraftOutcome& outcome) {
             HRESULT hr = m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED);
             if (hr == S_OK)
