@@ -28,8 +28,8 @@ enum class Uso {
 Uso VerificaMagazzino(db::CSession& session, LONG idDitta, LONG idMagazzino, const wxString& nome,
                       wxString& messaggio, const std::vector<LONG>& repartiTolti = {});
 
-// Whether the departments or shelves, each with what is under it now, are free; Usato when any of
-// them is used.
+// Whether the departments or shelves, each with what is under it now, are free: Usato when any of
+// them is used, Fallito when a query failed.
 Uso VerificaReparti(db::CSession& session, LONG idDitta, const std::vector<LONG>& reparti);
 
 // The departments and shelves among the shared rows a delete in a draft took out.
