@@ -363,6 +363,15 @@ void CBancheDialog::OnCancelled()
     m_nIDBanca = 0;
 }
 
+void CBancheDialog::OnDeletesRefused()
+{
+    // A bank whose delete OK refused is back in the table: listed again, with the bank OK was
+    // choosing still selected (its row may have moved).
+    FillData();
+    Select(GetDataRow(m_nIDBanca));
+    FlushRefresh();
+}
+
 db::DraftSetup CBancheDialog::DraftSetup() const
 {
     db::DraftSetup setup;

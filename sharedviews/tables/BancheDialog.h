@@ -68,6 +68,7 @@ private:
     void OnHdnFilterBtnClickListBanche(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
     void OnCancelled() override;
+    void OnDeletesRefused() override;
     // Its rows kept in a draft on an SQLite file (a level of a card's draft when a card opened it).
     db::DraftSetup DraftSetup() const override;
     void OnLanded() override;

@@ -504,21 +504,40 @@ HRESULT DeletingInDraft(db::CSession& session, const std::function<HRESULT()>& c
 }
 
 // The checks a delete in a draft passed, run again when the draft lands: a use stored meanwhile
-// refuses the landing, and the delete is withdrawn. Only the uses and the row are held.
-db::DraftCheck UseCheckAtLanding(const TableUseCheck& passed, LONG id, const wxString& name, db::DraftRows deleted)
+// refuses the landing, and the delete is withdrawn. Only the checks, the row and what went with it
+// are held.
+db::DraftCheck UseCheckAtLanding(TableUseRecheck recheck, LONG id, const wxString& name, db::DraftRows deleted)
 {
     db::DraftCheck check;
-    check.deleted = std::move(deleted);
-    TableUseCheck uses{db::CSession(), passed.company, passed.uses};
-    check.run = [uses = std::move(uses), id, name](db::CSession& session, const db::DraftOutcome&,
-                                                   std::string& refusal) {
+    check.deleted = deleted;
+    check.run = [recheck = std::move(recheck), id, name, deleted = std::move(deleted)](
+                    db::CSession& session, const db::DraftOutcome&, std::string& refusal) {
         wxString message;
-        const HRESULT hr = uses.Find(session, id, name, message);
+        const HRESULT hr = recheck(session, id, name, deleted, message);
         if (hr == S_FALSE)
             refusal = UseLine(name, message).utf8_string();
         return hr;
     };
     return check;
+}
+
+// The checks UsesOf made, without the dialog's session: the queries and the company.
+TableUseRecheck RecheckOf(const TableUseCheck& passed)
+{
+    return [uses = TableUseCheck{db::CSession(), passed.company, passed.uses}](
+               db::CSession& session, LONG id, const wxString& name, const db::DraftRows&, wxString& message) {
+        return uses.Find(session, id, name, message);
+    };
+}
+
+// What a card's draft checks again for a delete the dialog hands it; none when it has nothing to.
+TableUseRecheck RecheckOf(const TableDelete& what)
+{
+    if (what.recheck)
+        return what.recheck;
+    if (const TableUseCheck* uses = what.findUse.target<TableUseCheck>())
+        return RecheckOf(*uses);
+    return nullptr;
 }
 
 } // namespace
@@ -605,8 +624,8 @@ CTableDialog::Landing CTableDialog::LandChanges()
         }
         for (const PendingDelete& pending : m_pendingDeletes) {
             const LONG key = storedKeyOf(pending);
-            const TableUseCheck* uses = pending.what.findUse.target<TableUseCheck>();
-            if (!nested || !uses) {
+            TableUseRecheck recheck = nested ? RecheckOf(pending.what) : nullptr;
+            if (!recheck) {
                 if (const HRESULT hr = pending.what.remove(key); FAILED(hr))
                     return hr;
                 continue;
@@ -616,7 +635,7 @@ CTableDialog::Landing CTableDialog::LandChanges()
                 FAILED(hr))
                 return hr;
             if (!deleted.empty())
-                atCardLanding.push_back(UseCheckAtLanding(*uses, key, pending.name, std::move(deleted)));
+                atCardLanding.push_back(UseCheckAtLanding(std::move(recheck), key, pending.name, std::move(deleted)));
         }
         return S_OK;
     };
@@ -757,7 +776,8 @@ bool CTableDialog::ConfirmDelete(const wxString& question, const wchar_t* sql, L
     }
     if (!deleted.empty())
         if (const HRESULT added =
-                db::CDraftTables::AddCheck(m_session, UseCheckAtLanding(passed->uses, id, passed->name, std::move(deleted)));
+                db::CDraftTables::AddCheck(m_session, UseCheckAtLanding(RecheckOf(passed->uses), id, passed->name,
+                                                                         std::move(deleted)));
             FAILED(added))
             GetOleError(added);
     return true;

@@ -69,15 +69,25 @@ struct TableUseCheck {
 // be pressed again.
 wxString LandingRefusal(const db::DraftOutcome& outcome, const wxString& button = L"OK");
 
+// A row's in-use checks as a card's draft runs them again when it lands, after the dialog is
+// gone: they hold what they look for by value and are handed the session, and `deleted` the shared
+// rows the delete took out with the row (gone from their tables by then). S_FALSE with the message
+// naming the row, S_OK when free, a failure otherwise.
+using TableUseRecheck = std::function<HRESULT(db::CSession& session, LONG id, const wxString& name,
+                                              const db::DraftRows& deleted, wxString& message)>;
+
 // A row whose delete the user confirmed. It lands only at OK, so that the checks run again there,
 // with the row locked, over what other workstations stored meanwhile: `table` and `key` name the
 // row (names of this library, never typed text); `findUse` looks for a use (S_FALSE with the
 // message naming the row, S_OK when free, a failure); `remove` deletes it with what goes with it.
+// Inside a card's draft the delete lands with the card, which runs `recheck` then: a `findUse`
+// made by UsesOf serves as its own; without either nothing is checked there.
 struct TableDelete {
     const wchar_t* table;
     const wchar_t* key;
     std::function<HRESULT(LONG id, const wxString& name, wxString& message)> findUse;
     std::function<HRESULT(LONG id)> remove;
+    TableUseRecheck recheck = nullptr;
 };
 
 // A list column: its title, its profile key under "Lists", its width when the key is missing and

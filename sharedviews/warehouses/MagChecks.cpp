@@ -93,14 +93,15 @@ class RepartoCheck {
 public:
     RepartoCheck(db::CSession& session, LONG idDitta) : m_session(session), m_idDitta(idDitta) {}
 
+    // False when the department or anything under it is used, or a query failed (Failed()).
     bool Reparto(LONG id)
     {
         if (!m_visited.insert(id).second)
             return true;
-        if (HasRow(m_session, kRifornimentoReparto, {id, m_idDitta}) != Trovato::No)
+        if (!Free(HasRow(m_session, kRifornimentoReparto, {id, m_idDitta})))
             return false;
         for (std::size_t i = 0; i < std::size(kRepartoDocs); ++i) {
-            if (!ReadCausali(i) || UsedByDocuments(m_session, m_causali[i], kRepartoDocs[i].documento, id) != Trovato::No)
+            if (!ReadCausali(i) || !Free(UsedByDocuments(m_session, m_causali[i], kRepartoDocs[i].documento, id)))
                 return false;
         }
         return Children(id);
@@ -109,25 +110,37 @@ public:
     bool Children(LONG id)
     {
         std::vector<LONG> children;
-        if (!shvw::ReadIds(m_session, kFigli, {id}, children))
+        if (!shvw::ReadIds(m_session, kFigli, {id}, children)) {
+            m_failed = true;
             return false;
+        }
         for (LONG child : children)
             if (!Reparto(child))
                 return false;
         return true;
     }
 
+    bool Failed() const { return m_failed; }
+
 private:
+    bool Free(Trovato found)
+    {
+        m_failed = m_failed || found == Trovato::Errore;
+        return found == Trovato::No;
+    }
+
     bool ReadCausali(std::size_t i)
     {
         if (m_read[i])
             return true;
         m_read[i] = shvw::ReadIds(m_session, kRepartoDocs[i].causali, {m_idDitta}, m_causali[i]);
+        m_failed = m_failed || !m_read[i];
         return m_read[i];
     }
 
     db::CSession& m_session;
     LONG m_idDitta;
+    bool m_failed = false;
     std::set<LONG> m_visited;
     std::vector<LONG> m_causali[std::size(kRepartoDocs)];
     bool m_read[std::size(kRepartoDocs)] = {};
@@ -157,7 +170,7 @@ HRESULT DeleteTree(db::CSession& session, LONG id, std::set<LONG>& visited)
 } // namespace
 
 Uso VerificaMagazzino(db::CSession& session, LONG idDitta, LONG idMagazzino, const wxString& nome,
-                      wxString& messaggio)
+                      wxString& messaggio, const std::vector<LONG>& repartiTolti)
 {
     switch (HasRow(session, kRifornimentoMagazzino, {idMagazzino, idDitta})) {
     case Trovato::Si: return Refuse(L"%s utilizzato nel rifornimento automezzi, impossibile continuare!", nome, messaggio);
@@ -177,16 +190,36 @@ Uso VerificaMagazzino(db::CSession& session, LONG idDitta, LONG idMagazzino, con
     std::vector<LONG> reparti;
     if (!shvw::ReadIds(session, L"SELECT IDReparto FROM Reparti WHERE IDMagazzino = ?", {idMagazzino}, reparti))
         return Uso::Fallito;
-    RepartoCheck check(session, idDitta);
-    for (LONG reparto : reparti)
-        if (!check.Reparto(reparto))
-            return Refuse(L"%s ha dei reparti utilizzati, impossibile continuare!", nome, messaggio);
+    reparti.insert(reparti.end(), repartiTolti.begin(), repartiTolti.end());
+    switch (VerificaReparti(session, idDitta, reparti)) {
+    case Uso::Usato: return Refuse(L"%s ha dei reparti utilizzati, impossibile continuare!", nome, messaggio);
+    case Uso::Fallito: return Uso::Fallito;
+    case Uso::Libero: break;
+    }
     switch (HasRow(session, L"SELECT IDCantiere FROM SottoPiani WHERE IDCantiere = ? AND TipoCant = 2", {idMagazzino})) {
     case Trovato::Si: return Refuse(L"%s è utilizzato nelle pianificazioni, impossibile continuare!", nome, messaggio);
     case Trovato::Errore: return Uso::Fallito;
     case Trovato::No: break;
     }
     return Uso::Libero;
+}
+
+Uso VerificaReparti(db::CSession& session, LONG idDitta, const std::vector<LONG>& reparti)
+{
+    RepartoCheck check(session, idDitta);
+    for (LONG reparto : reparti)
+        if (!check.Reparto(reparto))
+            return check.Failed() ? Uso::Fallito : Uso::Usato;
+    return Uso::Libero;
+}
+
+std::vector<LONG> RepartiTolti(const db::DraftRows& deleted)
+{
+    std::vector<LONG> reparti;
+    if (const auto found = deleted.find("Reparti"); found != deleted.end())
+        for (const std::int64_t key : found->second)
+            reparti.push_back(static_cast<LONG>(key));
+    return reparti;
 }
 
 bool VerifyReparto(db::CSession& session, LONG idDitta, LONG idReparto)

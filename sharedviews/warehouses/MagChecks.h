@@ -5,6 +5,7 @@
 // themselves whole when a statement fails.
 #pragma once
 
+#include "db/DraftTables.h"
 #include "db/Session.h"
 #include "win/types.h"
 
@@ -22,9 +23,17 @@ enum class Uso {
 
 // The checks of a warehouse in their order (refuelling causals, delivery notes from and to it,
 // invoices from and to it, its departments, the planning). `nome` takes the place of %s in the
-// message of the first use found.
+// message of the first use found. `repartiTolti`: departments of it no longer in the table (a
+// draft that deleted them with it has written its rows back), checked among its own.
 Uso VerificaMagazzino(db::CSession& session, LONG idDitta, LONG idMagazzino, const wxString& nome,
-                      wxString& messaggio);
+                      wxString& messaggio, const std::vector<LONG>& repartiTolti = {});
+
+// Whether the departments or shelves, each with what is under it now, are free: Usato when any of
+// them is used, Fallito when a query failed.
+Uso VerificaReparti(db::CSession& session, LONG idDitta, const std::vector<LONG>& reparti);
+
+// The departments and shelves among the shared rows a delete in a draft took out.
+std::vector<LONG> RepartiTolti(const db::DraftRows& deleted);
 
 // True when department or shelf `idReparto` and its whole sub-tree are free; false when any of
 // them is used or a query failed. Each department is looked at once, also where damaged parent

@@ -697,16 +697,21 @@ void CMagazziniDlg::OnDelMag()
 {
     if (!m_pRecord)
         return;
-    const TableDelete what{L"Magazzini", L"IDMagazzino",
-                           [this](LONG id, const wxString& nome, wxString& message) -> HRESULT {
-                               switch (magazzini::VerificaMagazzino(m_session, m_nIDDitta, id, nome, message)) {
-                               case magazzini::Uso::Usato: return S_FALSE;
-                               case magazzini::Uso::Fallito: return m_session.Failed(E_FAIL);
-                               case magazzini::Uso::Libero: break;
-                               }
-                               return S_OK;
-                           },
-                           [this](LONG id) { return magazzini::DeleteMagazzino(m_session, id); }};
+    // The checks hold the company, not the dialog: inside another window's draft they run again
+    // when that draft lands, the warehouse's departments gone from the table by then.
+    const TableUseRecheck uses = [idDitta = m_nIDDitta](db::CSession& session, LONG id, const wxString& nome,
+                                                        const db::DraftRows& deleted, wxString& message) -> HRESULT {
+        switch (magazzini::VerificaMagazzino(session, idDitta, id, nome, message, magazzini::RepartiTolti(deleted))) {
+        case magazzini::Uso::Usato: return S_FALSE;
+        case magazzini::Uso::Fallito: return session.Failed(E_FAIL);
+        case magazzini::Uso::Libero: break;
+        }
+        return S_OK;
+    };
+    const TableDelete what{
+        L"Magazzini", L"IDMagazzino",
+        [this, uses](LONG id, const wxString& nome, wxString& message) { return uses(m_session, id, nome, {}, message); },
+        [this](LONG id) { return magazzini::DeleteMagazzino(m_session, id); }, uses};
     const int row = DeleteSelectedAtOk(1, L"Eliminare definitivamente il magazzino: %s?", what);
     if (row < 0)
         return;

@@ -333,21 +333,29 @@ void CMagazziniDlg::OnDelRep()
     // everything under it are locked and checked again, since another workstation may have
     // stored a document naming one of them meanwhile. Here the question comes first and the
     // check after it; a department found in use keeps its (then empty) pending delete.
+    // The checks hold the company, not the dialog: inside another window's draft they run again
+    // when that draft lands, on the department and what was under it, gone from the table by then.
+    const TableUseRecheck uses = [idDitta = m_nIDDitta](db::CSession& session, LONG id, const wxString&,
+                                                        const db::DraftRows& deleted, wxString& message) -> HRESULT {
+        std::vector<LONG> reparti = magazzini::RepartiTolti(deleted);
+        reparti.insert(reparti.begin(), id);
+        switch (magazzini::VerificaReparti(session, idDitta, reparti)) {
+        case magazzini::Uso::Usato: message = kUsato; return S_FALSE;
+        case magazzini::Uso::Fallito: return session.Failed(E_FAIL);
+        case magazzini::Uso::Libero: break;
+        }
+        return S_OK;
+    };
     auto refused = std::make_shared<bool>(false);
     const TableDelete what{
         L"Reparti", L"IDReparto",
-        [this, refused](LONG id, const wxString&, wxString& message) -> HRESULT {
+        [this, refused, uses](LONG id, const wxString& name, wxString& message) -> HRESULT {
             if (*refused || !m_bLanding)
                 return S_OK;
             const HRESULT hr = magazzini::LockReparti(m_session, id);
-            if (FAILED(hr))
-                return hr;
-            if (magazzini::VerifyReparto(m_session, m_nIDDitta, id))
-                return S_OK;
-            message = kUsato;
-            return S_FALSE;
+            return FAILED(hr) ? hr : uses(m_session, id, name, {}, message);
         },
-        [this, refused](LONG id) { return *refused ? S_OK : magazzini::DeleteReparto(m_session, id); }};
+        [this, refused](LONG id) { return *refused ? S_OK : magazzini::DeleteReparto(m_session, id); }, uses};
     if (!DeleteAtOk(key, m_pTree->GetItemText(item), kDomanda, what))
         return;
     shvw::CWaitCursor wait;

@@ -1,7 +1,7 @@
 // "Gestione Banche" run modally under Xvfb on both engines: the filters (bound, literal but for
 // the asterisk, kept in the profile as typed), find-as-you-type, sorting with the selection
 // kept, the five uses that refuse a delete, the row selected after one, and the transaction.
-#include "TableDialogFixture.h"
+#include "ElsewhereFixture.h"
 
 #include "CommitFailure.h"
 #include "Gui.h"
@@ -16,13 +16,11 @@
 
 namespace {
 
-using tablestest::TableDialogTest;
-
-class BancheDialogTest : public TableDialogTest {
+class BancheDialogTest : public tablestest::ElsewhereTest {
 protected:
     void SetUp() override
     {
-        TableDialogTest::SetUp();
+        ElsewhereTest::SetUp();
         if (IsSkipped())
             return;
         alba = Bank(L"'Banca Alba d''Italia', 'Filiale 2', 'Alba', '08530', '22500'");
@@ -212,6 +210,38 @@ TEST_P(BancheDialogTest, ABankInUseIsNotDeleted)
                                         .c_str()),
                   S_OK);
     }
+    // Free when deleted, used by another workstation before OK: on a file the delete waits in the
+    // dialog's draft, and OK checks it again, refuses, and lists the bank again at once, the bank
+    // being chosen still selected; the next OK chooses it.
+    CBancheDialog dialog;
+    Open(dialog, sondrio);
+    bool drafted = false;
+    const int result = Run<CBancheDialog>(dialog, [&](CBancheDialog& d) {
+        Select(d, d.GetDataRow(alba));
+        hook.Answer(wxID_YES);
+        Tool(d, CTableDialog::ID_ELIMINA);
+        EXPECT_EQ(CountText(d), L"5 Banche");
+        drafted = d.HasDraft();
+        if (!drafted) {
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_CANCEL));
+            return; // the server holds the deleted bank until the dialog ends
+        }
+        ASSERT_EQ(Elsewhere(L"INSERT INTO Fornitori (IDDitta, Codice, IDBanca) VALUES (1, 'ALTRO', " +
+                            std::to_wstring(alba) + L")"),
+                  S_OK);
+        Select(d, d.GetDataRow(sondrio));
+        d.FlushRefresh();
+        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+        ASSERT_TRUE(d.IsModal());
+        EXPECT_EQ(hook.last(), L"Banca Alba d'Italia utilizzata nei fornitori, impossibile continuare!\n\nLe altre "
+                               L"modifiche non sono ancora state salvate: premere OK per salvarle.");
+        EXPECT_EQ(CountText(d), L"6 Banche");
+        EXPECT_GE(d.GetDataRow(alba), 0);
+        EXPECT_EQ(SelectedBank(d), sondrio);
+        EXPECT_EQ(Edit(d, CBancheDialog::IDC_BANCA), L"Banca Popolare di Sondrio");
+        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+    });
+    EXPECT_EQ(result, drafted ? wxID_OK : wxID_CANCEL);
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Banche"), 6);
 }
 

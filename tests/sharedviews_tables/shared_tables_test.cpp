@@ -5,6 +5,7 @@
 #include "ElsewhereFixture.h"
 
 #include "Gui.h"
+#include "db/DraftTables.h"
 #include "tables/CausaliDialog.h"
 #include "tables/IvaDialog.h"
 #include "tables/PagamentiDialog.h"
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -292,6 +294,149 @@ TEST_P(SharedTablesTest, NewWarehousesAndNestedDepartmentsLandAtOkWithStoredKeys
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Reparti WHERE IDReparto >= 1000 OR IDMagazzino >= 1000 OR IDParent >= 1000"),
               0);
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Magazzini WHERE Codice = 'M3'"), 1);
+}
+
+// Opened inside another window's draft (the causals' list, from the refuelling causal's editor),
+// the warehouses dialog's deletes reach the file only when that draft lands, and another
+// workstation may use the rows until then: the landing checks them again, the department with
+// the shelves under it and the warehouse with its departments, though they are gone from the
+// table by then. A use stored meanwhile refuses the landing with the dialog's message, nothing
+// written, and the delete is withdrawn, so that the next landing stores the rest; unused, the
+// delete lands.
+TEST_P(SharedTablesTest, AWarehouseDeleteInsideAnotherDraftIsCheckedAgainWhenThatDraftLands)
+{
+    if (GetParam() != db::Engine::SQLite)
+        GTEST_SKIP() << "the server keeps the deleted rows locked until the caller's commit";
+    const std::wstring ditta = std::to_wstring(kDitta);
+    const long rifornimento = Insert(L"Causali", L"IDCausale", L"IDDitta, Codice, Descrizione, Tipo, Numerazione",
+                                     ditta + L", 'RIF', 'Rifornimento', 3, 0");
+    const long vendita = Insert(L"Causali", L"IDCausale", L"IDDitta, Codice, Descrizione, Tipo, Numerazione",
+                                ditta + L", 'V', 'Vendita', 1, 0");
+    Insert(L"CauMag", L"IDCauMag", L"IDCausale, TipoDa, TipoA", std::to_wstring(vendita) + L", 3, 0");
+    // The rows of one case.
+    struct Keys {
+        long centrale, furgone, repartoA, scaffale, cassone;
+    };
+    const auto causal = [&](long reparto, const Keys& k) {
+        return L"INSERT INTO CauAuto (IDCausale, MagFor, IDMagFor, IDReparto, Fatturare) VALUES (" +
+               std::to_wstring(rifornimento) + L", 1, " + std::to_wstring(k.centrale) + L", " +
+               std::to_wstring(reparto) + L", 0)";
+    };
+    const auto note = [&](long reparto) {
+        return L"INSERT INTO Bolle (IDDitta, IDCausale, IDDaOther) VALUES (" + ditta + L", " +
+               std::to_wstring(vendita) + L", " + std::to_wstring(reparto) + L")";
+    };
+    struct Case {
+        const char* what;
+        bool department; // "Reparto A" deleted in the dialog, else the warehouse "Furgone"
+        std::function<std::wstring(const Keys&)> use; // the other workstation's save; none
+        const wchar_t* message;
+    };
+    const wchar_t* const kUsato = L"Reparto A: Reparto o scaffale utilizzato, eliminare tutti i movimenti e riprovare!";
+    const Case cases[] = {
+        {"the department, used", true, [&](const Keys& k) { return causal(k.repartoA, k); }, kUsato},
+        {"the department, a shelf under it used", true, [&](const Keys& k) { return note(k.scaffale); }, kUsato},
+        {"the department, unused", true, nullptr, nullptr},
+        {"the warehouse, a department used", false, [&](const Keys& k) { return note(k.cassone); },
+         L"Furgone ha dei reparti utilizzati, impossibile continuare!"},
+        {"the warehouse, planned", false,
+         [](const Keys& k) {
+             return L"INSERT INTO SottoPiani (IDCantiere, TipoCant) VALUES (" + std::to_wstring(k.furgone) + L", 2)";
+         },
+         L"Furgone è utilizzato nelle pianificazioni, impossibile continuare!"},
+        {"the warehouse, unused", false, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Keys k{};
+        k.centrale = Insert(L"Magazzini", L"IDMagazzino", L"IDDitta, Codice, Descrizione", ditta + L", 'M1', 'Centrale'");
+        k.furgone = Insert(L"Magazzini", L"IDMagazzino", L"IDDitta, Codice, Descrizione", ditta + L", 'M2', 'Furgone'");
+        const auto reparto = [&](long magazzino, long parent, const wchar_t* name) {
+            return Insert(L"Reparti", L"IDReparto", L"IDMagazzino, IDParent, Descrizione",
+                          std::to_wstring(magazzino) + L", " + std::to_wstring(parent) + L", '" + name + L"'");
+        };
+        k.repartoA = reparto(k.centrale, 0, L"Reparto A");
+        k.scaffale = reparto(k.centrale, k.repartoA, L"Scaffale A1");
+        reparto(k.centrale, 0, L"Reparto B");
+        k.cassone = reparto(k.furgone, 0, L"Cassone");
+        // The rows the delete takes: the department with its shelf, or the warehouse with its
+        // department.
+        const std::wstring goneCount =
+            c.department ? L"SELECT COUNT(*) FROM Reparti WHERE IDReparto IN (" + std::to_wstring(k.repartoA) + L", " +
+                               std::to_wstring(k.scaffale) + L")"
+                         : L"SELECT (SELECT COUNT(*) FROM Magazzini WHERE IDMagazzino = " + std::to_wstring(k.furgone) +
+                               L") + (SELECT COUNT(*) FROM Reparti WHERE IDReparto = " + std::to_wstring(k.cassone) +
+                               L")";
+        ASSERT_EQ(Scalar(goneCount.c_str()), 2);
+
+        // The outer window's draft, with a change of its own.
+        db::CDraftTables outer(m_session);
+        db::DraftSetup setup;
+        setup.tables = {"Causali", "CauAuto"};
+        setup.references = {{"CauAuto", "IDCausale", "Causali", "", 0}};
+        ASSERT_EQ(outer.Open(setup), S_OK);
+        ASSERT_EQ(m_session.Execute((L"UPDATE Causali SET Descrizione = 'Cambiata' WHERE IDCausale = " +
+                                     std::to_wstring(rifornimento))
+                                        .c_str()),
+                  S_OK);
+        CMagazziniDlg dialog;
+        dialog.m_session = m_session;
+        dialog.m_nIDDitta = kDitta;
+        dialog.m_nIDMagazzino = k.centrale;
+        EXPECT_EQ(Run<CTableDialog>(dialog,
+                                    [&](CTableDialog&) {
+                                        CMagazziniDlg& d = dialog;
+                                        d.FlushLoad();
+                                        if (c.department) {
+                                            d.GetTree()->SelectItem(FindItem(d.GetTree(), L"Reparto A"));
+                                            hook.Answer(wxID_YES);
+                                            d.OnTool(CMagazziniDlg::ID_DEL_REP);
+                                            EXPECT_FALSE(FindItem(d.GetTree(), L"Reparto A").IsOk());
+                                        } else {
+                                            Delete(d, 1, L"Furgone");
+                                            EXPECT_FALSE(Listed(d, 1, L"Furgone"));
+                                        }
+                                        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+                                    }),
+                  wxID_OK)
+            << hook.last();
+        // Nothing of it reached the file yet: the other workstation saves without waiting.
+        EXPECT_EQ(CountElsewhere(goneCount), 2);
+        if (c.use) {
+            ASSERT_EQ(Elsewhere(c.use(k)), S_OK);
+        }
+        const auto land = [&](db::DraftOutcome& outcome) {
+            HRESULT hr = m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED);
+            if (hr == S_OK)
+                hr = outer.WriteBack(outcome);
+            if (hr == S_OK)
+                return m_session.Commit();
+            m_session.Abort();
+            return hr;
+        };
+        const std::wstring changed = L"SELECT COUNT(*) FROM Causali WHERE Descrizione = 'Cambiata'";
+        db::DraftOutcome outcome;
+        if (c.message) {
+            ASSERT_EQ(land(outcome), S_FALSE);
+            EXPECT_EQ(wxString::FromUTF8(outcome.refusal), c.message);
+            EXPECT_TRUE(outcome.withdrawn);
+            EXPECT_EQ(CountElsewhere(changed), 0);
+            EXPECT_EQ(CountElsewhere(goneCount), 2);
+            // The refused delete is out of the draft: the rows show there again.
+            ASSERT_EQ(db::CDraftTables::Withdraw(m_session), S_OK);
+            EXPECT_EQ(Scalar(goneCount.c_str()), 2);
+            outcome = {};
+        }
+        ASSERT_EQ(land(outcome), S_OK) << outcome.refusal;
+        EXPECT_EQ(Scalar(changed.c_str()), 1);
+        EXPECT_EQ(Scalar(goneCount.c_str()), c.message ? 2 : 0);
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Reparti WHERE Descrizione = 'Reparto B'"), 1);
+        for (const wchar_t* table : {L"Magazzini", L"Reparti", L"CauAuto", L"Bolle", L"SottoPiani"})
+            ASSERT_EQ(Elsewhere(std::wstring(L"DELETE FROM ") + table), S_OK);
+        ASSERT_EQ(Elsewhere(L"UPDATE Causali SET Descrizione = 'Rifornimento' WHERE IDCausale = " +
+                            std::to_wstring(rifornimento)),
+                  S_OK);
+    }
 }
 
 // On one SQLite file: while a table dialog is open, with work of its own not yet stored, another
