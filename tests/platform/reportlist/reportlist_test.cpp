@@ -365,15 +365,19 @@ protected:
         testenv::PumpUntil([this] { return list->IsShownOnScreen() && list->GetClientSize().y > 100; });
         testenv::PumpEvents();
     }
-    // Draws now the paints already due (GTK would draw them on a later frame), round after round
-    // until a round of events and drawing asks the owner for nothing.
+    // Lets the paints already due through: on a busy display GTK draws them on a later frame,
+    // so the list is settled once three frames in a row have asked for nothing.
     void SettlePaints()
     {
-        for (int before = -1; before != source.calls;) {
-            before = source.calls;
+        int quiet = 0;
+        int before = source.calls;
+        testenv::PumpUntil([&] {
             testenv::PumpEvents();
-            list->Update();
-        }
+            wxMilliSleep(20);
+            quiet = source.calls == before ? quiet + 1 : 0;
+            before = source.calls;
+            return quiet >= 3;
+        });
     }
     // Every row asked for since the last call lies in the page on screen now.
     void ExpectOnlyVisibleAsked()
