@@ -169,7 +169,7 @@ void CDitteDialog::OnBnClickedButtonDelete()
     if (row < 0)
         return;
     // Only the company row goes, as the question warns; a failed delete keeps the row listed.
-    if (!ConfirmDelete(kDeleteQuestion, L"DELETE FROM Ditte WHERE IDDitta = ?", GetRowData(row)))
+    if (!ConfirmDelete(kDeleteQuestion, L"Ditte", L"IDDitta", GetRowData(row)))
         return;
     m_pList->DeleteItem(row);
     EnableButtons();

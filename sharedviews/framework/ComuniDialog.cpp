@@ -335,7 +335,7 @@ void CComuniDialog::OnElimina()
     const wxString question = wxString::Format(
         L"Eliminare definitivamente il comune: %s? Attenzione i comuni sono utilizzati da tutte le ditte! Continuare?",
         name);
-    if (!ConfirmDelete(question, L"DELETE FROM Comuni WHERE IDComune = ?", id))
+    if (!ConfirmDelete(question, L"Comuni", L"IDComune", id))
         return;
     FillData();
     SelectAfterDelete(m_nCount);

@@ -300,7 +300,7 @@ void CBancheDialog::OnDelBan()
     const wxString question = wxString::Format(
         L"Eliminare definitivamente la banca: %s? Attenzione le banche sono utilizzate da tutte le ditte! Continuare?",
         name);
-    if (!ConfirmDelete(question, L"DELETE FROM Banche WHERE IDBanca = ?", id))
+    if (!ConfirmDelete(question, L"Banche", L"IDBanca", id))
         return;
     FillData();
     SelectAfterDelete(static_cast<int>(m_nCount));

@@ -281,7 +281,7 @@ bool CCambiDlg::IsUsed(LONG id, const wxString& symbol)
 void CCambiDlg::OnDelCam()
 {
     // The currency is named by its symbol.
-    if (DeleteSelectedRow(1, L"Eliminare definitivamente la valuta: %s?", L"DELETE FROM Cambi WHERE IDCambio = ?",
+    if (DeleteSelectedRow(1, L"Eliminare definitivamente la valuta: %s?", L"Cambi", L"IDCambio",
                           [this](LONG id, const wxString& symbol) { return IsUsed(id, symbol); }, m_nIDCambio))
         RetriveData();
 }

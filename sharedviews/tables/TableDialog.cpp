@@ -452,10 +452,11 @@ void CTableDialog::AbortTransaction()
             m_draft->Discard();
         m_draft.reset();
     }
-    if (!m_bTransaction)
-        return;
-    m_bTransaction = false;
-    m_session.Abort();
+    if (m_bTransaction) {
+        m_bTransaction = false;
+        m_session.Abort();
+    }
+    DropCopies();
 }
 
 bool CTableDialog::IsDeletePending(LONG id) const
@@ -559,7 +560,7 @@ CTableDialog::Landing CTableDialog::LandChanges()
     };
     bool begun = false;
     bool withdrawn = false;
-    std::vector<LONG> refused;
+    std::vector<LONG> refused, putBack;
     // A level's deletes go into the card's draft: what they were checked for is checked again
     // when the card lands, once this landing has committed.
     const bool nested = m_draft && m_draft->IsNested();
@@ -596,6 +597,12 @@ CTableDialog::Landing CTableDialog::LandChanges()
         refused.clear();
         atCardLanding.clear();
         wxString lines;
+        // The deletes done at once first: a row used meanwhile goes back once this attempt is
+        // given back.
+        putBack.clear();
+        const HRESULT done = RecheckDoneDeletes(lines, putBack);
+        if (FAILED(done))
+            return done;
         for (const PendingDelete& pending : m_pendingDeletes) {
             const LONG key = storedKeyOf(pending);
             // The row locked first, so that no other workstation changes it between the check and
@@ -618,7 +625,7 @@ CTableDialog::Landing CTableDialog::LandChanges()
                 lines += UseLine(pending.name, message) + L"\n";
             }
         }
-        if (!refused.empty()) {
+        if (!refused.empty() || done == S_FALSE) {
             refusal = lines + L"\n" + OthersNotStored(L"OK");
             return S_FALSE;
         }
@@ -647,7 +654,10 @@ CTableDialog::Landing CTableDialog::LandChanges()
                                                          refused.end();
                                               }),
                                m_pendingDeletes.end());
-        if (!refused.empty() || withdrawn)
+        if (!putBack.empty())
+            if (const HRESULT hr = PutBack(putBack); FAILED(hr))
+                GetOleError(hr);
+        if (!refused.empty() || withdrawn || !putBack.empty())
             OnDeletesRefused();
     };
     const int answer = saveretry::FinishSheet(m_session, this, steps);
@@ -677,6 +687,7 @@ CTableDialog::Landing CTableDialog::LandChanges()
         GetOleError(hr);
         return Landing::Failed;
     }
+    DropCopies();
     return Landing::Done;
 }
 
@@ -760,16 +771,24 @@ bool CTableDialog::DeleteAtOk(LONG id, const wxString& name, const wxString& que
     return true;
 }
 
-bool CTableDialog::ConfirmDelete(const wxString& question, const wchar_t* sql, LONG id)
+bool CTableDialog::ConfirmDelete(const wxString& question, const wchar_t* table, const wchar_t* key, LONG id)
 {
     std::unique_ptr<PassedUses> passed = std::move(m_passed);
     if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION, this) != IDYES)
         return false;
-    const auto remove = [&] { return shvw::ExecuteBound(m_session, sql, {id}); };
-    // In a draft the delete reaches the file only when the draft lands, and another workstation
-    // may use the row until then: the checks it passed go with it.
+    const std::wstring sql = std::wstring(L"DELETE FROM ") + table + L" WHERE " + key + L" = ?";
+    const auto remove = [&] { return shvw::ExecuteBound(m_session, sql.c_str(), {id}); };
+    // Another workstation may use the row until the work lands: the checks it passed go with the
+    // delete, to run again in a draft's landing or at the transaction's OK.
+    const bool checked = passed && passed->id == id;
     db::DraftRows deleted;
-    const HRESULT hr = HasDraft() && passed && passed->id == id ? DeletingInDraft(m_session, remove, deleted) : remove();
+    HRESULT hr = S_OK;
+    if (checked && HasDraft())
+        hr = DeletingInDraft(m_session, remove, deleted);
+    else if (checked && m_bTransaction)
+        hr = DeleteKeepingCopy(table, key, id, *passed);
+    else
+        hr = remove();
     if (hr != S_OK) {
         GetOleError(hr);
         return false;
@@ -781,6 +800,68 @@ bool CTableDialog::ConfirmDelete(const wxString& question, const wchar_t* sql, L
             FAILED(added))
             GetOleError(added);
     return true;
+}
+
+HRESULT CTableDialog::DeleteKeepingCopy(const wchar_t* table, const wchar_t* key, LONG id, PassedUses& passed)
+{
+    // Named per process, so that no two dialogs on one connection share a copy.
+    static int copies = 0;
+    const std::wstring copy = L"DeletedRow" + std::to_wstring(++copies);
+    const std::wstring where = std::wstring(L" WHERE ") + key + L" = ?";
+    HRESULT hr = m_session.Execute((L"CREATE TEMPORARY TABLE " + copy + L" AS SELECT * FROM " + table + L" WHERE 1 = 0").c_str());
+    if (hr != S_OK)
+        return FAILED(hr) ? hr : E_FAIL;
+    m_copies.push_back(copy);
+    hr = shvw::ExecuteBound(m_session, (L"INSERT INTO " + copy + L" SELECT * FROM " + table + where).c_str(), {id});
+    if (hr == S_OK)
+        hr = shvw::ExecuteBound(m_session, (std::wstring(L"DELETE FROM ") + table + where).c_str(), {id});
+    if (hr != S_OK)
+        return hr;
+    m_doneDeletes.push_back({id, passed.name, std::move(passed.uses), table, copy});
+    return S_OK;
+}
+
+HRESULT CTableDialog::RecheckDoneDeletes(wxString& lines, std::vector<LONG>& used)
+{
+    for (const DoneDelete& done : m_doneDeletes) {
+        wxString message;
+        const HRESULT hr = done.uses.Find(m_session, done.id, done.name, message);
+        if (FAILED(hr))
+            return hr;
+        if (hr == S_FALSE) {
+            lines += UseLine(done.name, message) + L"\n";
+            used.push_back(done.id);
+        }
+    }
+    return used.empty() ? S_OK : S_FALSE;
+}
+
+HRESULT CTableDialog::PutBack(const std::vector<LONG>& used)
+{
+    for (auto done = m_doneDeletes.begin(); done != m_doneDeletes.end();) {
+        if (std::find(used.begin(), used.end(), done->id) == used.end()) {
+            ++done;
+            continue;
+        }
+        // The row comes back as it was, with its key.
+        if (const HRESULT hr = m_session.Execute((L"INSERT INTO " + done->table + L" SELECT * FROM " + done->copy).c_str());
+            FAILED(hr))
+            return hr;
+        done = m_doneDeletes.erase(done);
+    }
+    return S_OK;
+}
+
+void CTableDialog::DropCopies()
+{
+    m_doneDeletes.clear();
+    // After the transaction: a copy the server dropped with a rollback is no longer there.
+    for (const std::wstring& copy : m_copies)
+        m_session.Execute(((m_session.GetEngine() == db::Engine::MariaDB ? L"DROP TEMPORARY TABLE IF EXISTS "
+                                                                         : L"DROP TABLE IF EXISTS ") +
+                           copy)
+                              .c_str());
+    m_copies.clear();
 }
 
 int CTableDialog::DeleteSelectedAtOk(int nameColumn, const wchar_t* question, const TableDelete& what)
@@ -816,7 +897,7 @@ LONG CTableDialog::RemoveDeletedRow(int nRow)
     return id;
 }
 
-bool CTableDialog::DeleteSelectedRow(int nameColumn, const wchar_t* question, const wchar_t* sql,
+bool CTableDialog::DeleteSelectedRow(int nameColumn, const wchar_t* question, const wchar_t* table, const wchar_t* key,
                                      const std::function<bool(LONG, const wxString&)>& isUsed, LONG& current)
 {
     shvw::CWaitCursor wait;
@@ -825,7 +906,7 @@ bool CTableDialog::DeleteSelectedRow(int nameColumn, const wchar_t* question, co
         return false;
     const LONG id = GetRowData(row);
     const wxString name = m_pList->GetItemText(row, nameColumn);
-    if (isUsed(id, name) || !ConfirmDelete(wxString::Format(question, name), sql, id))
+    if (isUsed(id, name) || !ConfirmDelete(wxString::Format(question, name), table, key, id))
         return false;
     current = RemoveDeletedRow(row);
     return true;

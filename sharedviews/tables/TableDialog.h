@@ -250,10 +250,12 @@ protected:
     // A `findUse` of TableDelete over those checks, which a card's draft runs again when it lands.
     TableUseCheck UsesOf(LONG company, std::vector<TableUse> uses) const;
 
-    // The delete after its checks: asks `question` and runs `sql` with the key bound; true when
-    // the row is gone (a failure shown). In a draft, the checks IsUsedBy last passed for the key
-    // run again when the draft lands.
-    bool ConfirmDelete(const wxString& question, const wchar_t* sql, LONG id);
+    // The delete after its checks: asks `question` and deletes row `id` of `table` (key column
+    // `key`: names of this library, never typed text); true when the row is gone (a failure
+    // shown). The checks IsUsedBy last passed for the key run again when the work lands: a
+    // draft's when it is written back, a transaction's at OK, where a row used meanwhile comes
+    // back.
+    bool ConfirmDelete(const wxString& question, const wchar_t* table, const wchar_t* key, LONG id);
     // The delete of row `id` that lands at OK: its uses (told, nothing done, when one is found),
     // then `question`; true when the user confirmed it, the row to be taken out of the list.
     bool DeleteAtOk(LONG id, const wxString& name, const wxString& question, const TableDelete& what);
@@ -269,9 +271,9 @@ protected:
     LONG RemoveDeletedRow(int nRow);
     // The delete command of a list that is not read again: the selected row (none: nothing), its
     // uses (`isUsed` with the key and the text of column `nameColumn`), the question (%s that
-    // text) and `sql` with the key bound; then RemoveDeletedRow. True when the row went, with the
-    // new current key in `current`.
-    bool DeleteSelectedRow(int nameColumn, const wchar_t* question, const wchar_t* sql,
+    // text) and the delete of the row of `table` by `key`; then RemoveDeletedRow. True when the
+    // row went, with the new current key in `current`.
+    bool DeleteSelectedRow(int nameColumn, const wchar_t* question, const wchar_t* table, const wchar_t* key,
                            const std::function<bool(LONG, const wxString&)>& isUsed, LONG& current);
     // A refill that writes over the rows already listed: ListRow makes row nRow when the list is
     // shorter and returns it; EndRefill drops the rows past the `count` written and selects, with
@@ -323,6 +325,23 @@ private:
         TableUseCheck uses;
     };
     std::unique_ptr<PassedUses> m_passed;
+    // A delete run at once in the dialog's own transaction, with a copy of its row kept in a
+    // temporary table: at OK its checks run again, and a row used meanwhile is put back.
+    struct DoneDelete {
+        LONG id;
+        wxString name;
+        TableUseCheck uses;
+        std::wstring table;
+        std::wstring copy;
+    };
+    std::vector<DoneDelete> m_doneDeletes;
+    std::vector<std::wstring> m_copies;
+    HRESULT DeleteKeepingCopy(const wchar_t* table, const wchar_t* key, LONG id, PassedUses& passed);
+    // The done deletes' checks again: S_FALSE with `lines` naming the rows now in use, their keys
+    // in `used`; PutBack restores those rows from their copies.
+    HRESULT RecheckDoneDeletes(wxString& lines, std::vector<LONG>& used);
+    HRESULT PutBack(const std::vector<LONG>& used);
+    void DropCopies();
     int m_nHelpId;
     int m_nHelpMovie;
 };

@@ -6,6 +6,7 @@
 
 #include "Gui.h"
 #include "db/DraftTables.h"
+#include "tables/BancheDialog.h"
 #include "tables/CausaliDialog.h"
 #include "tables/IvaDialog.h"
 #include "tables/PagamentiDialog.h"
@@ -201,6 +202,39 @@ TEST_P(SharedTablesTest, ADeleteLandsAtOkAndIsRefusedWhenAnotherWorkstationUsedT
     EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Causali WHERE IDCausale = " + std::to_wstring(vendita)).c_str()), 1);
     EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Causali WHERE IDCausale = " + std::to_wstring(reso)).c_str()), 0);
     EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM CauMag WHERE IDCausale = " + std::to_wstring(reso)).c_str()), 0);
+}
+
+// The banks are deleted at once in the dialog's work (a draft on SQLite, the dialog's transaction
+// on the server): at OK a bank another workstation used meanwhile comes back, named, and the next
+// OK stores the other delete.
+TEST_P(SharedTablesTest, ABankDeletedAndUsedMeanwhileComesBackAtOk)
+{
+    const long used = Insert(L"Banche", L"IDBanca", L"Banca", L"'Banca Alfa'");
+    Insert(L"Banche", L"IDBanca", L"Banca", L"'Banca Beta'");
+    Insert(L"Banche", L"IDBanca", L"Banca", L"'Banca Gamma'");
+    CBancheDialog dialog;
+    dialog.m_session = m_session;
+    const int result = Run<CTableDialog>(dialog, [&](CTableDialog& d) {
+        d.FlushRefresh();
+        Delete(d, 0, L"Banca Alfa");
+        Delete(d, 0, L"Banca Beta");
+        EXPECT_FALSE(Listed(d, 0, L"Banca Alfa"));
+        ASSERT_EQ(Elsewhere(L"INSERT INTO Clienti (IDDitta, Codice, IDBanca) VALUES (" + std::to_wstring(kDitta) +
+                            L", 'C1', " + std::to_wstring(used) + L")"),
+                  S_OK);
+        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+        ASSERT_TRUE(d.IsModal());
+        EXPECT_EQ(hook.last(), L"Banca Alfa utilizzata nei clienti, impossibile continuare!\n\nLe altre modifiche "
+                               L"non sono ancora state salvate: premere OK per salvarle.");
+        EXPECT_TRUE(Listed(d, 0, L"Banca Alfa"));
+        EXPECT_FALSE(Listed(d, 0, L"Banca Beta"));
+        EXPECT_EQ(CountElsewhere(L"SELECT COUNT(*) FROM Banche"), 3);
+        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+    });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_FALSE(m_session.IsTransactionActive());
+    EXPECT_EQ(CountElsewhere(L"SELECT COUNT(*) FROM Banche"), 2);
+    EXPECT_EQ(CountElsewhere(L"SELECT COUNT(*) FROM Banche WHERE Banca = 'Banca Alfa'"), 1);
 }
 
 // A warehouse's delete is checked again at OK: one that another workstation planned meanwhile
