@@ -228,16 +228,28 @@ TEST_P(WriterTest, ValuesOfEachKind)
 
 namespace {
 
-// The fields of a delimited file as Python's csv module reads them; the file is decoded with
-// the encoding and split with the separator.
-std::vector<std::vector<wxString>> ReadBack(const fs::path& file, const char* encoding, wxUniChar separator)
+// A delimited file to read back: its path, the encoding to decode it with and its separator.
+struct Delimited {
+    fs::path file;
+    const char* encoding;
+    wxUniChar separator;
+};
+
+// The fields of each file as Python's csv module reads them, all files in one run of the
+// interpreter (its start is most of the time a run takes).
+std::vector<std::vector<std::vector<wxString>>> ReadBack(const std::vector<Delimited>& files)
 {
-    const std::string command =
+    std::string command =
         "python3 -c 'import csv, sys\n"
-        "with open(sys.argv[1], encoding=sys.argv[2], newline=\"\") as f:\n"
-        "    rows = [\"\\x1f\".join(r) for r in csv.reader(f, delimiter=sys.argv[3])]\n"
-        "sys.stdout.buffer.write(\"\\x1e\".join(rows).encode(\"utf-8\"))' '" +
-        file.string() + "' " + encoding + " '" + std::string(1, static_cast<char>(separator.GetValue())) + "'";
+        "a = sys.argv[1:]\n"
+        "out = []\n"
+        "for i in range(0, len(a), 3):\n"
+        "    with open(a[i], encoding=a[i + 1], newline=\"\") as f:\n"
+        "        out.append(\"\\x1e\".join(\"\\x1f\".join(r) for r in csv.reader(f, delimiter=a[i + 2])))\n"
+        "sys.stdout.buffer.write(\"\\x1d\".join(out).encode(\"utf-8\"))'";
+    for (const Delimited& d : files)
+        command += " '" + d.file.string() + "' " + d.encoding + " '" +
+                   std::string(1, static_cast<char>(d.separator.GetValue())) + "'";
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[4096];
@@ -245,13 +257,16 @@ std::vector<std::vector<wxString>> ReadBack(const fs::path& file, const char* en
             out.append(buffer, n);
         EXPECT_EQ(pclose(pipe), 0) << command;
     }
-    std::vector<std::vector<wxString>> rows;
-    for (const wxString& row : wxSplit(wxString::FromUTF8(out), '\x1e', '\0')) {
-        rows.emplace_back();
-        for (const wxString& field : wxSplit(row, '\x1f', '\0'))
-            rows.back().push_back(field);
+    std::vector<std::vector<std::vector<wxString>>> read;
+    for (const wxString& file : wxSplit(wxString::FromUTF8(out), '\x1d', '\0')) {
+        auto& rows = read.emplace_back();
+        for (const wxString& row : wxSplit(file, '\x1e', '\0')) {
+            rows.emplace_back();
+            for (const wxString& field : wxSplit(row, '\x1f', '\0'))
+                rows.back().push_back(field);
+        }
     }
-    return rows;
+    return read;
 }
 
 } // namespace
@@ -287,15 +302,21 @@ TEST_P(WriterTest, DelimitedFilesReadBackIntoTheTemplatesFieldsWithEverySeparato
     };
     const Kind kinds[] = {{"r.csv", "cp1252", oneByte10}, {"r.txt", "cp1252", oneByte10},
                           {"r.dat", "utf-16-le", note10}};
+    std::vector<Delimited> written;
+    std::vector<const Kind*> kindOf;
     for (LONG index = 0; index < 8; ++index) {
         t.m_nSeparatore = index;
-        const wxUniChar separator = CExportTemplate::SeparatorChar(index);
         for (const Kind& k : kinds) {
-            SCOPED_TRACE(k.name + " separator " + std::to_string(index));
-            ASSERT_EQ(Write(t, {10, 12}, k.name), R::Ok);
-            EXPECT_EQ(ReadBack(m_dir.path() / k.name, k.encoding, separator), expected(k.note));
+            const std::string name = std::to_string(index) + k.name;
+            ASSERT_EQ(Write(t, {10, 12}, name), R::Ok) << name;
+            written.push_back({m_dir.path() / name, k.encoding, CExportTemplate::SeparatorChar(index)});
+            kindOf.push_back(&k);
         }
     }
+    const auto read = ReadBack(written);
+    ASSERT_EQ(read.size(), written.size());
+    for (size_t i = 0; i < read.size(); ++i)
+        EXPECT_EQ(read[i], expected(kindOf[i]->note)) << written[i].file.filename();
 
     // Values that need no quoting are written as before, byte for byte.
     CExportTemplate plain;
