@@ -91,7 +91,7 @@ LRESULT OpenPartyCard(HostContext& context, int kind, UINT message, LPARAM lPara
     // The wait below lets queued events run, a --quit among them.
     CCardInProgress card;
     // A card shown before the window manager maps the frame would end up below it.
-    testenv::PaintOnScreen(context.frame);
+    testenv::MappedOnScreen(context.frame);
     const PartyCard& party = PartyCards().at(kind);
     if (const wxString answer = context.Member(party.member); !answer.empty())
         AnswerCard(party.title, answer);

@@ -66,7 +66,7 @@ LRESULT OpenAccountCard(HostContext& context, UINT message, LPARAM lParam)
     // The wait below lets queued events run, a --quit among them.
     CCardInProgress card;
     // A card shown before the window manager maps the frame would end up below it.
-    testenv::PaintOnScreen(context.frame);
+    testenv::MappedOnScreen(context.frame);
     CContiView* view = s_shownChart && s_shownChart->m_nMode == 1 ? s_shownChart : nullptr;
     std::unique_ptr<CContiView> hidden;
     if (!view) {

@@ -343,7 +343,7 @@ bool CHostApp::Setup(wxCmdLineParser& parser)
 // would end up below it, or above it unpainted.
 void CHostApp::LetFrameShow()
 {
-    testenv::PaintOnScreen(*m_frame);
+    testenv::MappedOnScreen(*m_frame);
 }
 
 void CHostApp::Open(const HostFactory& factory)

@@ -194,6 +194,20 @@ bool PaintOnScreen(wxWindow& window, std::chrono::milliseconds limit)
     return painted;
 }
 
+bool MappedOnScreen(wxWindow& window, std::chrono::milliseconds limit)
+{
+    // GDK clears a top-level window's withdrawn state when the display reports it mapped, which
+    // under a window manager comes some time after Show.
+    GtkWidget* widget = window.GetHandle();
+    return PumpUntil(
+        [widget] {
+            GdkWindow* shown = widget ? gtk_widget_get_window(widget) : nullptr;
+            return shown && !(gdk_window_get_state(shown) & GDK_WINDOW_STATE_WITHDRAWN) &&
+                   gdk_window_is_viewable(shown);
+        },
+        limit);
+}
+
 std::string SavePicture(const wxBitmap& picture, const std::string& name)
 {
     std::error_code error;

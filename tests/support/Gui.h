@@ -61,6 +61,10 @@ void DoubleClick();
 // as it is now (what it drew has reached the display). For a window that must be up before
 // another opens over it, or before the screen is read. False when no paint came in the time.
 bool PaintOnScreen(wxWindow& window, std::chrono::milliseconds limit = std::chrono::seconds(10));
+// Pumps until the display has mapped the top-level window (under a window manager, some time
+// after Show): a dialog opened after that is above it. A window with nothing to paint (a frame
+// without a view) gets no paint to wait for. False when it was not mapped in the time.
+bool MappedOnScreen(wxWindow& window, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 // Saves a window's picture as <build>/test-pictures/<name>.png for a person to look at;
 // answers the file's path (empty when it could not be written).
