@@ -4,6 +4,7 @@
 // options give the same rows on every run and on both engines, so figures can be compared.
 #pragma once
 
+#include "BuildPaths.h"
 #include "db/Session.h"
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 // i alone, so the same options give the same rows.
 #pragma once
 
+#include "BuildPaths.h"
 #include "db/Session.h"
 
 #include <filesystem>

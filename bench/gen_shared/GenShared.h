@@ -3,6 +3,7 @@
 // shared schema. Later benchmarks of the library add their registers and documents here.
 #pragma once
 
+#include "BuildPaths.h"
 #include "db/Session.h"
 
 #include <filesystem>

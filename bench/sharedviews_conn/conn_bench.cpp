@@ -3,6 +3,7 @@
 // in one transaction into the same tables made from the shared schema. Argument: 0 an SQLite
 // file, 1 a database of the server that BRIVOLTA_BENCH_PG names.
 #include "BenchPg.h"
+#include "BuildPaths.h"
 
 #include "conn/BaseCopy.h"
 #include "conn/SchemaReplay.h"
@@ -88,7 +89,7 @@ struct Model {
     Model()
     {
         const std::wstring conn =
-            db::BuildConnectionString({{L"Provider", L"Microsoft.Jet.OLEDB.4.0"}, {L"Data Source", db::FromUtf8(CONN_MODEL)},
+            db::BuildConnectionString({{L"Provider", L"Microsoft.Jet.OLEDB.4.0"}, {L"Data Source", db::FromUtf8(std::string(buildpaths::ProgramDir()) + "/ModZor.mdb")},
                                        {L"Mode", L"Read"}},
                                       true);
         ok = SUCCEEDED(source.OpenFromInitializationString(conn.c_str())) && SUCCEEDED(session.Open(source));

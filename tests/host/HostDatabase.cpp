@@ -1,4 +1,5 @@
 #include "HostDatabase.h"
+#include "BuildPaths.h"
 
 #include "HostPgModel.h"
 #include "PgTest.h"
@@ -91,7 +92,7 @@ bool HostDatabase::Open(const DatabaseChoice& choice, wxString& error)
         const wxString folder = GetUserDataFolder("Velmora", choice.appName);
         file = wxFileName(folder, "shvw_host.mdb").GetFullPath();
         if (choice.fresh || !wxFileExists(file)) {
-            const wxString model = wxFileName(SHVW_PROGRAM_DIR, choice.appName == "Caspilo" ? "Caspilo.mdb" : "ModZor.mdb").GetFullPath();
+            const wxString model = wxFileName(buildpaths::ProgramDir(), choice.appName == "Caspilo" ? "Caspilo.mdb" : "ModZor.mdb").GetFullPath();
             if (!wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL) || !wxCopyFile(model, file, true)) {
                 error = "Impossibile copiare il modello " + model + " in " + file;
                 return false;

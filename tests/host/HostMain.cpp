@@ -3,6 +3,7 @@
 // of the test cluster) with a company and a period, in the GUI test frame, and answers and
 // records what they send their frame, as a host program does.
 #include "HostDatabase.h"
+#include "BuildPaths.h"
 #include "HostPrefs.h"
 #include "HostRegistry.h"
 #include "HostTestView.h"
@@ -231,7 +232,7 @@ bool CHostApp::Setup(wxCmdLineParser& parser)
     SetAppName(appName);
     SetAppProfile(CProfile::OpenUser("Velmora", appName));
     CProfile& profile = GetAppProfile();
-    profile.WriteProfileString("Settings", "Directory", wxString(SHVW_PROGRAM_DIR) + "/");
+    profile.WriteProfileString("Settings", "Directory", wxString(buildpaths::ProgramDir()) + "/");
     // Without a site the help buttons stay disabled: the host never reaches the maker's server.
     wxString siteHost;
     parser.Found("site-host", &siteHost);

@@ -1,4 +1,5 @@
 #include "HostPgModel.h"
+#include "BuildPaths.h"
 
 #include "PgTest.h"
 #include "SharedModel.h"
@@ -38,8 +39,8 @@ std::string PgModelTemplate()
         std::string error;
         if (FAILED(source.OpenFromInitializationString(PgServerString(name).c_str())) || FAILED(session.Open(source)) ||
             !sharedmodel::FillSharedModel(session,
-                                          sharedmodel::SharedBaseRows(SHVW_APP_DATA_DIR, SHVW_SHARED_DATA_DIR, notes,
-                                                                      SHVW_PROVINCE_MARKERS),
+                                          sharedmodel::SharedBaseRows(buildpaths::AppDataDir(), buildpaths::SharedDataDir(), notes,
+                                                                      buildpaths::ProvinceMarkers()),
                                           error))
             throw std::runtime_error("cannot fill the model database: " + error);
     });

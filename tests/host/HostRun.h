@@ -3,6 +3,7 @@
 #pragma once
 
 #include "TestDisplay.h"
+#include "BuildPaths.h"
 #include "TestEnv.h"
 
 #include "db/ConnectionString.h"
@@ -85,13 +86,13 @@ inline pid_t SpawnHost(std::vector<std::string>& args, const std::string& out, c
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::string program = SHVW_HOST;
+    std::string program = buildpaths::HostProgram();
     std::vector<char*> argv{program.data()};
     for (auto& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, SHVW_HOST, &actions, nullptr, argv.data(), envp.data()) != 0)
+    if (posix_spawn(&pid, buildpaths::HostProgram(), &actions, nullptr, argv.data(), envp.data()) != 0)
         pid = 0;
     posix_spawn_file_actions_destroy(&actions);
     return pid;

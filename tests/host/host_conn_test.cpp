@@ -1,12 +1,13 @@
 // The host offers the connection dialog by name.
 #include <gtest/gtest.h>
+#include "BuildPaths.h"
 
 #include <cstdio>
 #include <string>
 
 TEST(HostConnessione, TheDialogIsOfferedByName)
 {
-    std::FILE* list = ::popen(SHVW_HOST " --list", "r");
+    std::FILE* list = ::popen((std::string(buildpaths::HostProgram()) + " --list").c_str(), "r");
     ASSERT_TRUE(list);
     std::string names;
     char buffer[256];

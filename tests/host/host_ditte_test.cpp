@@ -1,6 +1,7 @@
 // The companies dialog by name: it runs on the host's session with the host's company active
 // and hands it back after OK; a new database's first company comes seeded.
 #include <gtest/gtest.h>
+#include "BuildPaths.h"
 
 #include <cstdio>
 #include <string>
@@ -9,7 +10,7 @@ namespace {
 
 std::string RunHostCommand(const std::string& arguments, int& code)
 {
-    std::string command(SHVW_HOST);
+    std::string command(buildpaths::HostProgram());
     command.append(" ").append(arguments).append(" 2>&1");
     std::FILE* out = ::popen(command.c_str(), "r");
     if (!out)

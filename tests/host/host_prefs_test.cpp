@@ -1,6 +1,7 @@
 // The host's preference sheet: after OK the profile holds what the pages hold and no password,
 // and a start with --stored opens on the stored database, period and company.
 #include "HostRun.h"
+#include "BuildPaths.h"
 #include "win/profile.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ TEST(HostPreferenze, OkStoresThePagesAndARestartOpensOnThem)
     // Another database, with its first company made by a start on it.
     testenv::TempDir dir("prefs");
     const std::string other = (dir.path() / "altro.mdb").string();
-    std::filesystem::copy_file(std::filesystem::path(SHVW_PROGRAM_DIR) / "ModZor.mdb", other);
+    std::filesystem::copy_file(std::filesystem::path(buildpaths::ProgramDir()) / "ModZor.mdb", other);
     ASSERT_EQ(RunHost({"--db", other, "--quit"}).code, 0);
 
     const std::string conn = "conn=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + other + ";Password=segreta;";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ConnDlg.h"
+#include "BuildPaths.h"
 
 #include "Gui.h"
 #include "MessageBoxHook.h"
@@ -39,7 +40,7 @@ protected:
     {
         SetHost("Zorbenta");
         SetAppProfile(std::make_unique<CProfile>());
-        GetAppProfile().WriteProfileString("Settings", "Directory", CONN_PROGRAM_DIR);
+        GetAppProfile().WriteProfileString("Settings", "Directory", wxString(buildpaths::ProgramDir()) + "/");
         frame = new wxFrame(nullptr, wxID_ANY, "host", wxPoint(40, 40), wxSize(300, 200));
         frame->Show();
         testenv::PumpEvents();

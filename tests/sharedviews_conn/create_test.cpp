@@ -2,6 +2,7 @@
 // schema, the base rows as the copy writes them, stopping the copy, and the clean-up of every
 // failure, on a file, on the test cluster and on the test MariaDB server.
 #include "ConnFixture.h"
+#include "BuildPaths.h"
 
 #include "MsgDlg.h"
 #include "conn/SchemaReplay.h"
@@ -64,7 +65,7 @@ protected:
     {
         ConnTest::SetUp();
         const auto model = dir / "ModZor.mdb";
-        std::filesystem::copy_file(std::filesystem::path(CONN_PROGRAM_DIR) / "ModZor.mdb", model);
+        std::filesystem::copy_file(std::filesystem::path(buildpaths::ProgramDir()) / "ModZor.mdb", model);
         db::CDataSource source;
         db::CSession s;
         ASSERT_TRUE(Open(db::JetConnectionString(model.wstring()), source, s));

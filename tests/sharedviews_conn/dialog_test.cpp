@@ -2,6 +2,7 @@
 // OK enabled only by a successful test, the hosts' limits on the kinds, and the test and the
 // catalog list against real databases.
 #include "ConnFixture.h"
+#include "BuildPaths.h"
 
 #include "MariaTest.h"
 #include "PgTest.h"
@@ -91,7 +92,7 @@ TEST_F(ConnTest, OkFollowsASuccessfulTestAndChangesOfTheLoginDisableIt)
 {
     testenv::TempDir dir("conn");
     const auto file = dir / "shared.mdb";
-    const std::filesystem::path model = std::filesystem::path(CONN_PROGRAM_DIR) / "ModZor.mdb";
+    const std::filesystem::path model = std::filesystem::path(buildpaths::ProgramDir()) / "ModZor.mdb";
     std::filesystem::copy_file(model, file);
     CConnDlgProbe dlg(frame);
     const int result = Run(dlg, JetString(file), [&](CConnDlgProbe& d) {

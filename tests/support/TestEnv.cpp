@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "BuildPaths.h"
 
 #include "win/folders.h"
 #include "win/profile.h"
@@ -136,13 +137,13 @@ fs::path SaneFolder() { return g_root / "sane"; }
 fs::path SourceDir()
 {
     const char* dir = std::getenv("BRIVOLTA_SOURCE_DIR");
-    return dir && *dir ? fs::path(dir) : fs::path(BRIVOLTA_TEST_SOURCE_DIR);
+    return dir && *dir ? fs::path(dir) : fs::path(buildpaths::SourceDir());
 }
 
 fs::path BinaryDir()
 {
     const char* dir = std::getenv("BRIVOLTA_BINARY_DIR");
-    return dir && *dir ? fs::path(dir) : fs::path(BRIVOLTA_TEST_BINARY_DIR);
+    return dir && *dir ? fs::path(dir) : fs::path(buildpaths::BinaryDir());
 }
 
 fs::path CachedFile(const std::string& name, const std::function<void(const fs::path&)>& make)
