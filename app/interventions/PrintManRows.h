@@ -12,7 +12,8 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace printman {
@@ -76,9 +77,9 @@ private:
     // name's).
     std::vector<NameSlot> m_slots;
     std::map<wxString, std::size_t> m_slotOfName;
-    std::map<long, std::size_t> m_slotOfMaintainer;
+    std::unordered_map<long, std::size_t> m_slotOfMaintainer;
     std::vector<std::size_t> m_rowSlots;
-    std::set<long> m_groups;
+    std::unordered_set<long> m_groups;
 };
 
 // The report of `source` at once (see CReportBuilder).
