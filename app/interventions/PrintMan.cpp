@@ -143,14 +143,13 @@ void CPrintMan::FillList()
     const int chosen = m_pManutentore->GetSelection();
     const bool filtered = m_pManutentore->GetCount() >= 2 && chosen > 0;
     const wxString filter = filtered ? m_pManutentore->GetString(static_cast<unsigned>(chosen)) : wxString();
-    std::vector<printman::SourceRow> rows;
-    if (!printman::ReadVisits(m_session, OleDay(GetStart()), OleDay(GetEnd() + wxDateSpan::Day()), rows))
-        return;
     printman::CMaintainerNames names(m_session);
-    const printman::Report report =
-        printman::BuildReport(rows, DayNumberOf(GetStart()), DayNumberOf(GetEnd()), filtered ? &filter : nullptr,
-                              [&names](long id) { return names.Get(id); });
-    ShowReport(report, filtered);
+    printman::CReportBuilder builder(DayNumberOf(GetStart()), DayNumberOf(GetEnd()), filtered ? &filter : nullptr,
+                                     [&names](long id) { return names.Get(id); });
+    if (!printman::ReadVisits(m_session, OleDay(GetStart()), OleDay(GetEnd() + wxDateSpan::Day()),
+                              [&builder](const printman::SourceRow& row) { builder.Add(row); }))
+        return;
+    ShowReport(builder.Finish(), filtered);
 }
 
 void CPrintMan::ShowReport(const printman::Report& report, bool filtered)

@@ -15,6 +15,17 @@ std::optional<wxString> Text(const wchar_t* value, DBSTATUS status)
     return wxString(value);
 }
 
+// A text into the reused row's own, whose buffer keeps its room from row to row.
+void ReadText(std::optional<wxString>& out, const wchar_t* value, DBSTATUS status)
+{
+    if (status != DBSTATUS_S_OK)
+        out.reset();
+    else if (out)
+        out->assign(value);
+    else
+        out.emplace(value);
+}
+
 template <class T>
 std::optional<T> Value(T value, DBSTATUS status)
 {
@@ -29,13 +40,17 @@ std::optional<int> Seconds(DATE value, DBSTATUS status)
     return parts.hour * 3600 + parts.minute * 60 + parts.second;
 }
 
-SourceRow RowOf(const CPrintManPeriodSet& set)
+// Every member of the reused row is written.
+void ReadRow(const CPrintManPeriodSet& set, SourceRow& row)
 {
-    SourceRow row;
     if (set.m_DataInterventoStatus == DBSTATUS_S_OK) {
         row.year = set.m_DataIntervento.year;
         row.month = set.m_DataIntervento.month;
         row.day = set.m_DataIntervento.day;
+    } else {
+        row.year.reset();
+        row.month.reset();
+        row.day.reset();
     }
     row.pulizia = Value<int>(set.m_Pulizia, set.m_PuliziaStatus);
     row.controllo = Value<int>(set.m_Controllo, set.m_ControlloStatus);
@@ -45,23 +60,25 @@ SourceRow RowOf(const CPrintManPeriodSet& set)
     row.idIntervento = Value<long>(set.m_IDIntervento, set.m_IDInterventoStatus);
     row.idGruppo = Value<long>(set.m_IDGruppo, set.m_IDGruppoStatus);
     row.idImpianto = Value<long>(set.m_IDImpianto, set.m_IDImpiantoStatus);
-    row.cognomeOcc = Text(set.m_CognomeOcc, set.m_CognomeOccStatus);
-    row.nomeOcc = Text(set.m_NomeOcc, set.m_NomeOccStatus);
-    row.ragSocOcc = Text(set.m_RagSocOcc, set.m_RagSocOccStatus);
-    return row;
+    ReadText(row.cognomeOcc, set.m_CognomeOcc, set.m_CognomeOccStatus);
+    ReadText(row.nomeOcc, set.m_NomeOcc, set.m_NomeOccStatus);
+    ReadText(row.ragSocOcc, set.m_RagSocOcc, set.m_RagSocOccStatus);
 }
 
 } // namespace
 
-bool ReadVisits(const db::CSession& session, DATE from, DATE to, std::vector<SourceRow>& rows)
+bool ReadVisits(const db::CSession& session, DATE from, DATE to, const std::function<void(const SourceRow&)>& add)
 {
     auto set = std::make_unique<CPrintManPeriodSet>(); // a large record: on the heap
     set->m_DataDalParam = from;
     set->m_DataAlParam = to;
     if (set->Open(session) != S_OK)
         return false;
-    for (HRESULT hr = set->MoveFirst(); hr == S_OK; hr = set->MoveNext())
-        rows.push_back(RowOf(*set));
+    SourceRow row;
+    for (HRESULT hr = set->MoveFirst(); hr == S_OK; hr = set->MoveNext()) {
+        ReadRow(*set, row);
+        add(row);
+    }
     return true;
 }
 

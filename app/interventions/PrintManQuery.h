@@ -6,14 +6,15 @@
 #include "interventions/PrintManRows.h"
 #include "win/types.h"
 
+#include <functional>
 #include <map>
-#include <vector>
 
 namespace printman {
 
-// The rows of the visits dated from `from` (inclusive) to `to` (exclusive), in the report's order:
-// by plant, newest first. False when the query cannot be run.
-bool ReadVisits(const db::CSession& session, DATE from, DATE to, std::vector<SourceRow>& rows);
+// The rows of the visits dated from `from` (inclusive) to `to` (exclusive), in the report's order
+// (by plant, newest first), each handed to `add` as it is read: the row is one object, reused,
+// so that a period of visits is never held twice. False when the query cannot be run.
+bool ReadVisits(const db::CSession& session, DATE from, DATE to, const std::function<void(const SourceRow&)>& add);
 
 // The maintainers' names, each read once: every visit of a period names few of them.
 class CMaintainerNames {

@@ -7,8 +7,13 @@
 
 #include <wx/string.h>
 
+#include <cstddef>
+#include <deque>
 #include <functional>
+#include <map>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace printman {
@@ -33,15 +38,51 @@ struct ReportRow {
 };
 
 struct Report {
-    std::vector<ReportRow> rows;
+    // Each row stays where it was built: a period's rows are thousands, and the toolkit's strings
+    // are copied, never moved.
+    std::deque<ReportRow> rows;
     std::vector<wxString> names; // the maintainers met, in order of first appearance
 };
 
 // The name of a maintainer by key; empty when it cannot be read.
 using MaintainerNameFn = std::function<wxString(long)>;
 
-// The visits dated from `first` to `last`, both days included (whatever time of day the caller's
-// values carry); with a filter only the rows whose maintainer name equals it.
+// The report of the visits dated from `first` to `last`, both days included (whatever time of day
+// the caller's values carry); with a filter only the rows whose maintainer name equals it. Built
+// one source row at a time, as the query reads them, so that no copy of the rows is kept.
+class CReportBuilder {
+public:
+    CReportBuilder(int firstDay, int lastDay, const wxString* filter, MaintainerNameFn maintainerName);
+    void Add(const SourceRow& in);
+    // The report with its totals; the builder is spent.
+    Report Finish();
+
+private:
+    // A maintainer's name as the report meets it: whether the filter keeps its rows, whether it
+    // is listed yet, and the seconds of its visits.
+    struct NameSlot {
+        wxString name;
+        bool kept = true;
+        bool listed = false;
+        long seconds = 0;
+    };
+    std::size_t SlotOf(const std::optional<long>& maintainer);
+
+    int m_firstDay, m_lastDay;
+    const wxString* m_filter;
+    MaintainerNameFn m_maintainerName;
+    Report m_report;
+    // Each maintainer is asked for once; its rows count towards the slot of its name
+    // (maintainers of the same name share their total, as the rows without one share the empty
+    // name's).
+    std::vector<NameSlot> m_slots;
+    std::map<wxString, std::size_t> m_slotOfName;
+    std::unordered_map<long, std::size_t> m_slotOfMaintainer;
+    std::vector<std::size_t> m_rowSlots;
+    std::unordered_set<long> m_groups;
+};
+
+// The report of `source` at once (see CReportBuilder).
 Report BuildReport(const std::vector<SourceRow>& source, int firstDay, int lastDay, const wxString* filter,
                    const MaintainerNameFn& maintainerName);
 

@@ -54,13 +54,13 @@ DATE Ole(int y, int m, int d)
 // their totals. The number of its rows.
 std::size_t Report(bench::SharedDb& data)
 {
-    std::vector<printman::SourceRow> source;
-    printman::ReadVisits(data.session, Ole(kFirst[0], kFirst[1], kFirst[2]), Ole(kLast[0], kLast[1], kLast[2]) + 1,
-                         source);
     printman::CMaintainerNames names(data.session);
-    const printman::Report report = printman::BuildReport(
-        source, printman::DayNumber(kFirst[0], kFirst[1], kFirst[2]), printman::DayNumber(kLast[0], kLast[1], kLast[2]),
-        nullptr, [&names](long id) { return names.Get(id); });
+    printman::CReportBuilder builder(printman::DayNumber(kFirst[0], kFirst[1], kFirst[2]),
+                                     printman::DayNumber(kLast[0], kLast[1], kLast[2]), nullptr,
+                                     [&names](long id) { return names.Get(id); });
+    printman::ReadVisits(data.session, Ole(kFirst[0], kFirst[1], kFirst[2]), Ole(kLast[0], kLast[1], kLast[2]) + 1,
+                         [&builder](const printman::SourceRow& row) { builder.Add(row); });
+    const printman::Report report = builder.Finish();
     benchmark::DoNotOptimize(report);
     return report.rows.size();
 }
@@ -131,10 +131,10 @@ void ReadOnly(benchmark::State& state)
         return;
     bench::SharedDb& data = *d;
     for (auto _ : state) {
-        std::vector<printman::SourceRow> source;
+        std::size_t rows = 0;
         printman::ReadVisits(data.session, Ole(kFirst[0], kFirst[1], kFirst[2]), Ole(kLast[0], kLast[1], kLast[2]) + 1,
-                             source);
-        benchmark::DoNotOptimize(source);
+                             [&rows](const printman::SourceRow& row) { rows += row.idIntervento.has_value(); });
+        benchmark::DoNotOptimize(rows);
     }
 }
 // Argument 0: SQLite; 1: PostgreSQL.

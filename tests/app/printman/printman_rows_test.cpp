@@ -135,3 +135,18 @@ TEST(PrintManRows, AFilterKeepsOnlyItsMaintainersRows)
     EXPECT_EQ(report.rows[1].cells[8], "17:00:00");
     EXPECT_EQ(report.names, std::vector<wxString>{"Rossi Mario"});
 }
+
+TEST(PrintManRows, MaintainersOfTheSameNameShareTheirEntryAndTotal)
+{
+    // Two maintainers named alike, and a nameless one with the rows that name none.
+    const auto name = [](long id) { return id == 5 ? wxString() : wxString("Verdi Anna"); };
+    const std::vector<SourceRow> rows = {Visit(1, 10, 3), Visit(2, 11, 4), Visit(3, 12, std::nullopt, At(8, 0), At(9, 0)),
+                                         Visit(4, 13, 5, At(8, 0), At(10, 0))};
+    const Report report = BuildReport(rows, DayNumber(2026, 3, 1), DayNumber(2026, 3, 31), nullptr, name);
+    ASSERT_EQ(report.rows.size(), 4u);
+    EXPECT_EQ(report.names, (std::vector<wxString>{"Verdi Anna", ""}));
+    for (const int r : {0, 1})
+        EXPECT_EQ(report.rows[static_cast<size_t>(r)].cells[8], "17:00:00") << r;
+    for (const int r : {2, 3})
+        EXPECT_EQ(report.rows[static_cast<size_t>(r)].cells[8], "03:00:00") << r;
+}
