@@ -9,8 +9,9 @@
 // code the windows call, without the windows; and a hand-written sequence of bound statements
 // straight on sqlite3 or libpq (RawStatements.h) that writes the same rows, links, entry and
 // lines, stock figures (in the base unit, unpriced rows at the list price, the second unit by
-// weight), summary and reminders in one transaction. The library's rounds and the statements'
-// take turns in one benchmark, and each round's invoice is deleted before the next, so that
+// weight, each article's stock row locked first on the server), summary and reminders in one
+// transaction. The library's rounds and the statements' take turns in one benchmark, and each
+// round's invoice is deleted before the next, so that
 // every round starts from the same rows; "ratio" is the library's median time over the
 // statements' (processor time on the file, elapsed time on the server). Target: the library's
 // figure (the sheet scripted without its windows) within 2 times the statements', on SQLite
@@ -825,8 +826,21 @@ private:
                                "Giacenza2 = ?, ValCarico = ?, ValScarico = ?, ValGiacenza = ? WHERE IDArticolo = ?");
         if (!figures || !update)
             return false;
+        // On the server each article's row is locked before its figures are summed: another
+        // workstation refreshing the same article waits, and then sums with its movements too
+        // (the file's writer lock holds the whole transaction anyway).
+        rawsql::Statement* lock =
+            m_c.IsServer() ? Prepared("SELECT IDArticolo FROM Giacenze WHERE IDArticolo = ? FOR UPDATE") : nullptr;
+        if (m_c.IsServer() && !lock)
+            return false;
         const DBTIMESTAMP now = Stamp(COleDateTime::GetCurrentTime());
         for (long article : articles) {
+            if (lock) {
+                lock->BindInt(1, article);
+                if (!lock->Execute())
+                    return false;
+                lock->Close();
+            }
             figures->BindInt(1, article);
             figures->BindDate(2, now);
             figures->BindInt(3, article);
