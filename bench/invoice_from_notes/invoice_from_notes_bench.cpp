@@ -9,8 +9,9 @@
 // code the windows call, without the windows; and a hand-written sequence of bound statements
 // straight on sqlite3 or libpq (RawStatements.h) that writes the same rows, links, entry and
 // lines, stock figures (in the base unit, unpriced rows at the list price, the second unit by
-// weight), summary and reminders in one transaction. The library's rounds and the statements'
-// take turns in one benchmark, and each round's invoice is deleted before the next, so that
+// weight, each article's stock row locked first on the server), summary and reminders in one
+// transaction. The library's rounds and the statements' take turns in one benchmark, and each
+// round's invoice is deleted before the next, so that
 // every round starts from the same rows; "ratio" is the library's median time over the
 // statements' (processor time on the file, elapsed time on the server). Target: the library's
 // figure (the sheet scripted without its windows) within 2 times the statements', on SQLite
@@ -35,6 +36,7 @@
 #include "docviews/InvoiceSave.h"
 
 #include "ModelliDoc.h"
+#include "framework/BoundQuery.h"
 #include "PropSheetEx.h"
 #include "ViewProtocol.h"
 #include "db/Dialect.h"
@@ -91,6 +93,40 @@ struct Database : bench::SharedDb {
     benchgen::InvoicingKeys keys;
 };
 
+// What a firm's database holds besides the generated documents: the unit of measure the rows
+// count in (its saved invoice checks that every unit it names is stored), and the links of the
+// other customers' invoices to the notes they were made from, so that the links' table has the
+// size and spread a firm's has and the server plans its lookups as it would there.
+bool FirmData(Database& d)
+{
+    const std::wstring company = std::to_wstring(d.keys.company);
+    const std::wstring customer = std::to_wstring(d.keys.customer);
+    const std::wstring statements[] = {
+        L"INSERT INTO UnMis (IDUM, IDDitta, Sigla, Descrizione) VALUES (1, " + company + L", 'PZ', 'Pezzi')",
+        L"INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) SELECT F.IDSottoFattura, B.IDSottoBolla, B.Qt, 2, 2 FROM "
+        L"(SELECT IDSottoFattura, ROW_NUMBER() OVER (ORDER BY IDSottoFattura) AS N FROM SottoFatture) F INNER JOIN "
+        L"(SELECT SottoBolle.IDSottoBolla, SottoBolle.Qt, ROW_NUMBER() OVER (ORDER BY SottoBolle.IDSottoBolla) AS N "
+        L"FROM SottoBolle INNER JOIN Bolle ON Bolle.IDBolla = SottoBolle.IDBolla WHERE Bolle.IDA <> " + customer +
+            L") B ON B.N = F.N",
+    };
+    for (const std::wstring& sql : statements)
+        if (FAILED(d.session.Execute(sql.c_str()))) {
+            d.error = "cannot store the firm's units and links";
+            return false;
+        }
+    // Every unit a row names is stored.
+    shvw::CBoundQuery missing;
+    LONG count = -1;
+    if (shvw::OpenBound(missing, d.session,
+                        L"SELECT COUNT(*) FROM SottoBolle WHERE IDUM IS NOT NULL AND IDUM NOT IN (SELECT IDUM FROM UnMis)",
+                        {}) != S_OK ||
+        missing.MoveFirst() != S_OK || missing.GetValue(1, count) != DBSTATUS_S_OK || count != 0) {
+        d.error = "the notes' rows name a unit of measure that is not stored";
+        return false;
+    }
+    return true;
+}
+
 bool Fill(Database& d, const std::wstring& connection, bool pg)
 {
     if (!bench::OpenSharedDb(d, connection))
@@ -113,7 +149,7 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
     invoicing.instalments = kInstalments;
     invoicing.year = Year();
     if (!benchgen::GenerateShared(d.session, BRIVOLTA_DATA_DIR, shared, d.error) ||
-        !benchgen::GenerateInvoicing(d.session, invoicing, d.keys, d.error))
+        !benchgen::GenerateInvoicing(d.session, invoicing, d.keys, d.error) || !FirmData(d))
         return false;
     return pg ? bench::SettlePg(d.session) : SUCCEEDED(d.session.Execute(L"ANALYZE"));
 }
@@ -790,8 +826,21 @@ private:
                                "Giacenza2 = ?, ValCarico = ?, ValScarico = ?, ValGiacenza = ? WHERE IDArticolo = ?");
         if (!figures || !update)
             return false;
+        // On the server each article's row is locked before its figures are summed: another
+        // workstation refreshing the same article waits, and then sums with its movements too
+        // (the file's writer lock holds the whole transaction anyway).
+        rawsql::Statement* lock =
+            m_c.IsServer() ? Prepared("SELECT IDArticolo FROM Giacenze WHERE IDArticolo = ? FOR UPDATE") : nullptr;
+        if (m_c.IsServer() && !lock)
+            return false;
         const DBTIMESTAMP now = Stamp(COleDateTime::GetCurrentTime());
         for (long article : articles) {
+            if (lock) {
+                lock->BindInt(1, article);
+                if (!lock->Execute())
+                    return false;
+                lock->Close();
+            }
             figures->BindInt(1, article);
             figures->BindDate(2, now);
             figures->BindInt(3, article);

@@ -635,7 +635,12 @@ HRESULT CommandCore::Insert(int accessor)
             changed = true;
         }
     }
-    if (changed || m_insertSql[slot].empty()) {
+    // On the server the new key comes back from the insert itself, instead of from a statement
+    // of its own after it: one round trip per row.
+    const Binding* key = KeyBinding();
+    const bool returning = key && m_connection->engine() == Engine::PostgreSQL;
+    if (changed || m_insertSql[slot].empty() ||
+        (m_insertSql[slot].find(" RETURNING ") != std::string::npos) != returning) {
         std::string names, markers;
         for (std::size_t i = 0; i < m_map.columns.size(); ++i) {
             if (!mask[i])
@@ -646,6 +651,8 @@ HRESULT CommandCore::Insert(int accessor)
         m_insertSql[slot] = names.empty() ? "INSERT INTO " + SqlName(TableName()) + " DEFAULT VALUES"
                                           : "INSERT INTO " + SqlName(TableName()) + " (" + names + ") VALUES (" +
                                                 markers + ")";
+        if (returning)
+            m_insertSql[slot] += " RETURNING " + SqlName(ColumnName(*key));
     }
     Statement* st = nullptr;
     if (FAILED(hr = Writer(m_insertSql[slot], st)))
@@ -660,10 +667,17 @@ HRESULT CommandCore::Insert(int accessor)
     m_afterInsert = true;
     m_onRow = false;
     m_haveInsertedKey = false;
-    if (const Binding* key = KeyBinding()) {
+    if (key) {
         std::int64_t value = 0;
-        if (FAILED(hr = m_connection->LastInsertedKey(TableName(), ColumnName(*key), value)))
+        if (returning) {
+            const bool numbered = st->MoveNext() == S_OK && !st->IsNull(0);
+            value = numbered ? st->GetInt(0) : 0;
+            st->Close();
+            if (!numbered)
+                return Fail(E_FAIL, "the column is not a key numbered by the database");
+        } else if (FAILED(hr = m_connection->LastInsertedKey(TableName(), ColumnName(*key), value))) {
             return FailFromConnection(hr);
+        }
         m_insertedKey = value;
         m_haveInsertedKey = true;
         if (key->type == BindType::I2)

@@ -204,27 +204,91 @@ HRESULT PgConnection::Fail(HRESULT hr, std::string message)
     return hr;
 }
 
-PgResultPtr PgConnection::RunGuarded(const std::function<PGresult*()>& call)
+namespace {
+
+// The results of one command sent: the first failure among them, else the last (as PQexec
+// gives them); null when there was none. Stops at the null that ends the command's results.
+PgResultPtr CommandResult(PGconn* conn)
 {
-    if (m_inTransaction && (!m_savepointSet || m_savepointStale)) {
-        // Move the savepoint past the statements that succeeded since it was set.
-        const std::string guard = m_savepointSet
-                                      ? std::string("RELEASE SAVEPOINT ") + kSavepoint + "; SAVEPOINT " + kSavepoint
-                                      : std::string("SAVEPOINT ") + kSavepoint;
-        PgResultPtr g(PQexec(m_conn, guard.c_str()), &PQclear);
-        if (!Succeeded(g.get()))
-            return g;
-        m_savepointSet = true;
-        m_savepointStale = false;
+    PgResultPtr kept(nullptr, &PQclear);
+    while (PGresult* next = PQgetResult(conn)) {
+        PgResultPtr r(next, &PQclear);
+        if (!kept || PgConnection::Succeeded(kept.get()))
+            kept = std::move(r);
     }
-    PgResultPtr r(call(), &PQclear);
-    if (m_inTransaction) {
-        if (Succeeded(r.get())) {
-            m_savepointStale = true;
-        } else {
-            PgResultPtr back(PQexec(m_conn, (std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint).c_str()), &PQclear);
-            (void)back; // if even this fails the connection is gone, and the next call says so
+    return kept;
+}
+
+} // namespace
+
+PgResultPtr PgConnection::RunAlone(const std::function<int()>& send)
+{
+    if (!send())
+        return PgResultPtr(nullptr, &PQclear);
+    return CommandResult(m_conn);
+}
+
+// The savepoint's move and the statement go to the server together, as one pipeline: one round
+// trip where there were two. The server runs them in order and skips the rest of the pipeline
+// after the first that fails, so a statement never runs without its savepoint.
+PgResultPtr PgConnection::RunAfterGuard(const std::function<int()>& send, bool& guardFailed)
+{
+    const std::string release = std::string("RELEASE SAVEPOINT ") + kSavepoint;
+    const std::string set = std::string("SAVEPOINT ") + kSavepoint;
+    std::vector<const std::string*> guards;
+    if (m_savepointSet)
+        guards.push_back(&release);
+    guards.push_back(&set);
+    PgResultPtr guard(nullptr, &PQclear), statement(nullptr, &PQclear);
+    if (PQenterPipelineMode(m_conn) == 1) {
+        std::size_t sent = 0;
+        while (sent < guards.size() &&
+               PQsendQueryParams(m_conn, guards[sent]->c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1)
+            ++sent;
+        const bool statementSent = sent == guards.size() && send() == 1;
+        PQpipelineSync(m_conn);
+        for (std::size_t i = 0; i < sent; ++i)
+            if (PgResultPtr r = CommandResult(m_conn); !guard || Succeeded(guard.get()))
+                guard = std::move(r);
+        if (statementSent)
+            statement = CommandResult(m_conn);
+        // The sync's own result ends the pipeline.
+        for (PGresult* r = PQgetResult(m_conn); r; r = PQgetResult(m_conn)) {
+            const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+            if (sync)
+                break;
         }
+        PQexitPipelineMode(m_conn);
+        if (sent < guards.size() && Succeeded(guard.get()))
+            guard.reset(); // a guard that could not be sent: the connection's failure
+    } else {
+        // A connection that cannot take a pipeline: the savepoint first, then the statement.
+        guard.reset(PQexec(m_conn, m_savepointSet ? (release + "; " + set).c_str() : set.c_str()));
+        if (Succeeded(guard.get()))
+            statement = RunAlone(send);
+    }
+    guardFailed = !Succeeded(guard.get());
+    if (guardFailed)
+        return guard;
+    m_savepointSet = true;
+    m_savepointStale = false;
+    return statement;
+}
+
+PgResultPtr PgConnection::RunGuarded(const std::function<int()>& send)
+{
+    if (!m_inTransaction)
+        return RunAlone(send);
+    bool guardFailed = false;
+    PgResultPtr r = m_savepointSet && !m_savepointStale ? RunAlone(send) : RunAfterGuard(send, guardFailed);
+    if (guardFailed)
+        return r;
+    if (Succeeded(r.get())) {
+        m_savepointStale = true;
+    } else {
+        PgResultPtr back(PQexec(m_conn, (std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint).c_str()), &PQclear);
+        (void)back; // if even this fails the connection is gone, and the next call says so
     }
     return r;
 }
@@ -232,8 +296,8 @@ PgResultPtr PgConnection::RunGuarded(const std::function<PGresult*()>& call)
 PgResultPtr PgConnection::Query(const std::string& sql, const std::vector<const char*>& params)
 {
     return RunGuarded([&] {
-        return PQexecParams(m_conn, sql.c_str(), static_cast<int>(params.size()), nullptr, params.data(), nullptr,
-                            nullptr, 0);
+        return PQsendQueryParams(m_conn, sql.c_str(), static_cast<int>(params.size()), nullptr, params.data(),
+                                 nullptr, nullptr, 0);
     });
 }
 

@@ -58,8 +58,9 @@ public:
 
     // Runs SQL exactly as given (no rewriting), without parameters.
     HRESULT ExecuteRaw(const std::string& sql);
-    // Runs one libpq call, under the statement savepoint when a transaction is open.
-    PgResultPtr RunGuarded(const std::function<PGresult*()>& call);
+    // Runs one command that `send` queues with a libpq PQsend… call (1 when sent), under the
+    // statement savepoint when a transaction is open; its result, null when it was not sent.
+    PgResultPtr RunGuarded(const std::function<int()>& send);
     // A statement's query with text parameters (null pointers are NULL), guarded.
     PgResultPtr Query(const std::string& sql, const std::vector<const char*>& params = {});
 
@@ -90,6 +91,10 @@ private:
     void EnsureHelpersFor(bool createsOrAlters);
     HRESULT LoadColumns(const std::string& where, const std::vector<const char*>& params,
                         std::vector<SchemaColumn>& out);
+    // The command sent and its result awaited; the statement savepoint moved first, in the
+    // same round trip.
+    PgResultPtr RunAlone(const std::function<int()>& send);
+    PgResultPtr RunAfterGuard(const std::function<int()>& send, bool& guardFailed);
     // One savepoint command of the caller's, run outside the statement savepoint.
     HRESULT RunSavepointCommand(const char* verb, std::string_view name);
 

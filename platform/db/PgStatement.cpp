@@ -77,7 +77,7 @@ HRESULT PgStatement::PrepareOnServer()
     // Parameter types are left to the server, which takes them from where the markers
     // stand (a citext column makes a citext parameter, so comparisons ignore case).
     const PgResultPtr r = m_conn->RunGuarded([&] {
-        return PQprepare(m_conn->raw(), m_name.c_str(), m_sql.c_str(), static_cast<int>(m_params.size()), nullptr);
+        return PQsendPrepare(m_conn->raw(), m_name.c_str(), m_sql.c_str(), static_cast<int>(m_params.size()), nullptr);
     });
     return PgConnection::Succeeded(r.get()) ? S_OK : m_conn->Fail(r.get());
 }
@@ -173,8 +173,8 @@ PgResultPtr PgStatement::Run()
         m_formats[i] = p.kind == Param::Bytes ? 1 : 0; // bytes go binary: no escaping, no doubling
     }
     return m_conn->RunGuarded([&] {
-        return PQexecPrepared(m_conn->raw(), m_name.c_str(), static_cast<int>(m_params.size()), m_values.data(),
-                              m_lengths.data(), m_formats.data(), 0);
+        return PQsendQueryPrepared(m_conn->raw(), m_name.c_str(), static_cast<int>(m_params.size()), m_values.data(),
+                                   m_lengths.data(), m_formats.data(), 0);
     });
 }
 

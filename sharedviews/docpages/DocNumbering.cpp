@@ -135,9 +135,13 @@ NumberUse FindDocNumber(db::CSession& session, bool invoice, LONG idDitta, LONG 
     const std::wstring table = Table(invoice);
     const std::wstring key = table + (invoice ? L".IDFattura" : L".IDBolla");
     std::vector<SqlParam> values{idDitta, idDoc, YearStart(year), YearEnd(year), LONG{numerazione}};
+    // The number's index finds the few documents with one of its spellings, in every year; the
+    // year is checked on those. Left bare, the date would draw the engine to the date's index and
+    // a walk through every document of the year.
     const std::wstring sql = L"SELECT " + key + L" FROM " + table + L" INNER JOIN Causali ON " + table +
                              L".IDCausale = Causali.IDCausale WHERE " + table + L".IDDitta = ? AND " + key +
-                             L" <> ? AND (" + table + L".Data BETWEEN ? AND ?) AND Causali.Numerazione = ? AND " +
+                             L" <> ? AND (COALESCE(" + table + L".Data, NULL) BETWEEN ? AND ?) AND "
+                             L"Causali.Numerazione = ? AND " +
                              SameNumberCondition(table + L".Numero", CleanDocNumber(numero).Left(kNumberChars), values);
     shvw::CBoundQuery query;
     if (shvw::OpenBound(query, session, sql.c_str(), values) != S_OK)

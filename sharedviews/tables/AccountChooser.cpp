@@ -9,19 +9,22 @@
 #include <wx/dcmemory.h>
 #include <wx/imaglist.h>
 
-#include <map>
-#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
+// One row of the chart. The texts stay standard strings until an entry is made of them: they
+// move when the rows' vector grows, where a wxString would be copied.
 struct Account {
     long id = 0;
     long parent = 0;
     bool hasTipo = false;
     long tipo = 0;
     bool hasCodice = false;
-    wxString codice, nome;
     bool hasNome = false;
+    std::wstring codice, nome;
 };
 
 int Nature(const Account& a)
@@ -39,58 +42,88 @@ int ParentImage(int nature)
     return nature == 1 || nature == 3 ? AI_PARENT_13 : nature == 2 || nature == 4 ? AI_PARENT_24 : AI_PARENT;
 }
 
+wxString EntryText(const AccountChooserForm& form, std::wstring_view codice, const std::wstring_view* nome)
+{
+    wxString text;
+    if (form.bracketed) {
+        const std::wstring_view name = nome ? *nome : std::wstring_view();
+        text.reserve(codice.size() + name.size() + 3);
+        text.append(L"[").append(codice.data(), codice.size()).append(L"] ").append(name.data(), name.size());
+        return text;
+    }
+    text.reserve(codice.size() + (nome ? nome->size() + 3 : 0));
+    text.append(codice.data(), codice.size());
+    if (!nome)
+        return text;
+    if (form.parenthesised)
+        text.append(L" (").append(nome->data(), nome->size()).append(L")");
+    else
+        text.append(L" ").append(nome->data(), nome->size());
+    return text;
+}
+
+// The accounts in key order and each one's sub-accounts (their places, in key order), as
+// indices: building the tree copies no row.
 class TreeBuilder {
 public:
-    TreeBuilder(const AccountChooserForm& form, std::vector<AccountEntry>& entries) : m_form(form), m_entries(entries) {}
-
-    void Add(const Account& account) { m_children[account.parent].push_back(account); m_all.push_back(account); }
+    TreeBuilder(const AccountChooserForm& form, const std::vector<Account>& accounts, std::vector<AccountEntry>& entries)
+        : m_form(form), m_accounts(accounts), m_entries(entries), m_placed(accounts.size(), false)
+    {
+        m_children.reserve(accounts.size());
+        for (std::size_t i = 0; i < accounts.size(); ++i)
+            m_children[accounts[i].parent].push_back(static_cast<int>(i));
+    }
 
     void Build()
     {
+        m_entries.reserve(m_entries.size() + m_accounts.size());
         // The VAT register's form walks every account, so that one whose parent is left out
         // still shows at the top; the others start from the top-level accounts.
-        const std::vector<Account>& top = m_form.associa >= 0 ? m_all : m_children[0];
-        for (const Account& account : top)
-            Place(account, 0);
+        if (m_form.associa >= 0) {
+            for (std::size_t i = 0; i < m_accounts.size(); ++i)
+                Place(static_cast<int>(i), 0);
+        } else if (const auto top = m_children.find(0); top != m_children.end()) {
+            for (const int i : top->second)
+                Place(i, 0);
+        }
     }
 
 private:
-    void Place(const Account& account, int depth)
+    void Place(int index, int depth)
     {
+        const Account& account = m_accounts[static_cast<std::size_t>(index)];
         if (m_form.strict && !account.hasTipo)
             return;
-        if (m_placed.count(account.id))
+        if (m_placed[static_cast<std::size_t>(index)])
             return;
         if (m_form.associa >= 0 && (account.tipo >> 16) != m_form.associa)
             return;
-        m_placed.insert(account.id);
+        m_placed[static_cast<std::size_t>(index)] = true;
         int entry = -1;
         if (account.hasCodice || !m_form.strict) {
-            AccountEntry e;
-            e.id = account.id;
-            e.text = AccountEntryText(m_form, account.codice, account.hasNome ? &account.nome : nullptr);
-            e.image = LeafImage(Nature(account));
-            e.indent = depth;
+            const std::wstring_view nome(account.nome);
             entry = static_cast<int>(m_entries.size());
-            m_entries.push_back(e);
+            m_entries.push_back({account.id, EntryText(m_form, account.codice, account.hasNome ? &nome : nullptr),
+                                 LeafImage(Nature(account)), depth});
         }
         const auto children = m_children.find(account.id);
         if (children == m_children.end())
             return;
         const std::size_t before = m_entries.size();
         if (m_form.strict && entry >= 0)
-            m_entries[entry].image = ParentImage(Nature(children->second.front()));
-        for (const Account& child : children->second)
+            m_entries[static_cast<std::size_t>(entry)].image =
+                ParentImage(Nature(m_accounts[static_cast<std::size_t>(children->second.front())]));
+        for (const int child : children->second)
             Place(child, depth + 1);
         if (!m_form.strict && entry >= 0 && m_entries.size() > before)
-            m_entries[entry].image = ParentImage(Nature(account));
+            m_entries[static_cast<std::size_t>(entry)].image = ParentImage(Nature(account));
     }
 
     const AccountChooserForm& m_form;
+    const std::vector<Account>& m_accounts;
     std::vector<AccountEntry>& m_entries;
-    std::map<long, std::vector<Account>> m_children;
-    std::vector<Account> m_all;
-    std::set<long> m_placed;
+    std::unordered_map<long, std::vector<int>> m_children;
+    std::vector<bool> m_placed;
 };
 
 } // namespace
@@ -102,11 +135,8 @@ int AccountLeafImage(long tipo)
 
 wxString AccountEntryText(const AccountChooserForm& form, const wxString& codice, const wxString* nome)
 {
-    if (form.bracketed)
-        return wxString::Format(L"[%s] %s", codice, nome ? *nome : wxString());
-    if (!nome)
-        return codice;
-    return form.parenthesised ? wxString::Format(L"%s (%s)", codice, *nome) : codice + L" " + *nome;
+    const std::wstring_view name = nome ? std::wstring_view(nome->wc_str(), nome->length()) : std::wstring_view();
+    return EntryText(form, std::wstring_view(codice.wc_str(), codice.length()), nome ? &name : nullptr);
 }
 
 wxImageList* CreateAccountImages()
@@ -156,25 +186,19 @@ bool ReadAccountEntries(db::CSession& session, long idDitta, const AccountChoose
                         L"ORDER BY IDConto",
                         {static_cast<LONG>(idDitta)}) != S_OK)
         return false;
-    std::vector<AccountEntry> built;
-    TreeBuilder tree(form, built);
+    std::vector<Account> accounts;
     for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
-        Account a;
+        Account& a = accounts.emplace_back();
         LONG number = 0;
-        std::wstring text;
         a.id = query.GetValue(1, number) == DBSTATUS_S_OK ? number : 0;
         a.parent = query.GetValue(2, number) == DBSTATUS_S_OK ? number : 0;
         a.hasTipo = query.GetValue(3, number) == DBSTATUS_S_OK;
         a.tipo = a.hasTipo ? number : 0;
-        a.hasCodice = query.GetValue(4, text) == DBSTATUS_S_OK;
-        a.codice = a.hasCodice ? wxString(text) : wxString();
-        a.hasNome = query.GetValue(5, text) == DBSTATUS_S_OK;
-        a.nome = a.hasNome ? wxString(text) : wxString();
-        tree.Add(a);
+        a.hasCodice = query.GetValue(4, a.codice) == DBSTATUS_S_OK;
+        a.hasNome = query.GetValue(5, a.nome) == DBSTATUS_S_OK;
     }
     query.Close();
-    tree.Build();
-    entries.insert(entries.end(), built.begin(), built.end());
+    TreeBuilder(form, accounts, entries).Build();
     return true;
 }
 

@@ -77,6 +77,21 @@ TEST_P(AccountChooserTest, TheVatPositionOffersTheRegistersAccountsWithTheirOwnS
                                                           }));
 }
 
+TEST_P(AccountChooserTest, ThePartyFormNamesEachAccountInParentheses)
+{
+    // The register's accounts as the VAT position offers them; a name in parentheses after
+    // the code, none after a code without a name.
+    EXPECT_EQ(Entries(AccountChooserForm::Party(3)), (std::vector<std::string>{
+                                                         "0|9|0|<Nessuno>",
+                                                         "0|8|5|009 (Sotto altro)",
+                                                         "0|4|14|02 (Erario)",
+                                                         "1|5|15|001 (IVA vendite)",
+                                                         "0|7|30|2000 (Passivo)",
+                                                         "1|8|31|01 (IVA acquisti)",
+                                                         "1|8|51|05",
+                                                     }));
+}
+
 TEST_P(AccountChooserTest, TheVatAccountsShowTheWholeChartIndented)
 {
     // The parent's image follows its first sub-account's nature; no Tipo leaves the account
