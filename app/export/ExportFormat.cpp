@@ -179,12 +179,60 @@ wxString FormatValuta(std::int64_t tenThousandths)
     return negative ? "-" + text : text;
 }
 
+namespace {
+
+// The codes a date's own numbers give (%d %H %m %M %S %y %Y, and %% for itself), written
+// straight from its parts as the calendar's formatter writes them; false for any other code
+// (names of days and months, the locale's forms, the zone, the day of the year ...). Building
+// the calendar's date reads the machine's time zone each time: an export formats a date for
+// every row.
+bool FormatDateNumbers(const DBTIMESTAMP& value, const wxString& format, wxString& out)
+{
+    if (value.year < 1 || value.year > 9999)
+        return false;
+    wxString text;
+    const auto digits = [&text](int n, int width) {
+        wchar_t d[4];
+        for (int i = width - 1; i >= 0; --i, n /= 10)
+            d[i] = static_cast<wchar_t>(L'0' + n % 10);
+        text.append(d, static_cast<std::size_t>(width));
+    };
+    for (std::size_t i = 0; i < format.length(); ++i) {
+        const wxUniChar c = format[i];
+        if (c != '%') {
+            text += c;
+            continue;
+        }
+        if (++i == format.length())
+            return false;
+        switch (format[i].GetValue()) {
+        case 'd': digits(value.day, 2); break;
+        case 'H': digits(value.hour, 2); break;
+        case 'm': digits(value.month, 2); break;
+        case 'M': digits(value.minute, 2); break;
+        case 'S': digits(value.second, 2); break;
+        case 'y': digits(value.year % 100, 2); break;
+        case 'Y': digits(value.year, 4); break;
+        case '%': text += '%'; break;
+        default: return false;
+        }
+    }
+    out = text;
+    return true;
+}
+
+} // namespace
+
 wxString FormatData(const DBTIMESTAMP& value, const wxString& formato)
 {
     if (value.month < 1 || value.month > 12 || value.day < 1 ||
         value.day > wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(value.month - 1), value.year) ||
         value.hour > 23 || value.minute > 59 || value.second > 59)
         return wxString();
+    const wxString format = !formato.empty() && SafeDateFormat(formato) ? formato : wxString("%Y%m%d");
+    wxString numbers;
+    if (FormatDateNumbers(value, format, numbers))
+        return numbers;
     const wxDateTime date(static_cast<wxDateTime::wxDateTime_t>(value.day),
                           static_cast<wxDateTime::Month>(value.month - 1), value.year,
                           static_cast<wxDateTime::wxDateTime_t>(value.hour),
@@ -192,7 +240,7 @@ wxString FormatData(const DBTIMESTAMP& value, const wxString& formato)
                           static_cast<wxDateTime::wxDateTime_t>(value.second));
     if (!date.IsValid())
         return wxString();
-    return date.Format(!formato.empty() && SafeDateFormat(formato) ? formato : wxString("%Y%m%d"));
+    return date.Format(format);
 }
 
 wxString FormatVeroFalso(bool value, const wxString& formato)

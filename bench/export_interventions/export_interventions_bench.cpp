@@ -375,8 +375,11 @@ void BM_Export(benchmark::State& state)
 
 } // namespace
 
+// A fixed number of turns: one turn takes seconds, so the time alone would give a single pair,
+// whose ratio is whatever the machine and the server did in those seconds.
 BENCHMARK(BM_Export)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->ArgNames({"engine", "xml"})
     ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);

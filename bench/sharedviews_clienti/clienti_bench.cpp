@@ -1,6 +1,7 @@
 // One customer card opened by key (CClientiSet: 43 columns, the notes and photo buffers in
 // the record) for 1,000 of 100,000 customers (bench/gen_shared), against a prepared statement
-// reading the same columns of the same rows, run with the sqlite3 API on the file and libpq on
+// reading the same columns of the same rows into buffers as large as the record's, emptied after
+// each card as closing the record empties it, run with the sqlite3 API on the file and libpq on
 // the server, interleaved. Target: the record class within 2 times the statement (the ratio
 // counter), on SQLite and, with BRIVOLTA_BENCH_PG set to "host=...
 // port=... user=... password=... dbname=..." naming an empty database, on PostgreSQL.
@@ -110,6 +111,14 @@ struct Buffers {
         DBTIMESTAMP t{};
         benchmark::DoNotOptimize(db::ParseDateText(text, t));
     }
+    // Emptied after each card, as closing the record empties its members: the next card must
+    // not show this one's notes or photo where it has none.
+    void Clear()
+    {
+        std::fill(notes.begin(), notes.end(), L'\0');
+        std::fill(photo.begin(), photo.end(), BYTE{0});
+        benchmark::ClobberMemory();
+    }
 };
 
 // The card's statement prepared once and run for each key, against the record class opened by
@@ -188,6 +197,7 @@ void BM_CClientiSetByKey(benchmark::State& state)
                     }
                 }
                 benchmark::DoNotOptimize(buffers.photo.data());
+                buffers.Clear();
                 sqlite3_reset(st);
             }
         });
@@ -226,6 +236,7 @@ void BM_CClientiSetByKey(benchmark::State& state)
                     }
                 }
                 benchmark::DoNotOptimize(buffers.photo.data());
+                buffers.Clear();
             }
         });
     }
@@ -233,6 +244,8 @@ void BM_CClientiSetByKey(benchmark::State& state)
         state.SkipWithError("a card was not read");
 }
 
-BENCHMARK(BM_CClientiSetByKey)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// A fixed number of turns: on the server a turn takes most of a second, and the median of the two
+// or three the time alone would give swings with the server's other work.
+BENCHMARK(BM_CClientiSetByKey)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace

@@ -116,6 +116,7 @@ void BM_ListOpenAndPages(benchmark::State& state)
     if (!raw->Failure().empty())
         state.SkipWithError(("baseline: " + raw->Failure()).c_str());
 }
-BENCHMARK(BM_ListOpenAndPages)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// At least five turns: on the server a turn takes most of a second, and the time alone gave one.
+BENCHMARK(BM_ListOpenAndPages)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 } // namespace

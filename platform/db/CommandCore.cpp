@@ -166,28 +166,36 @@ void CommandCore::Close()
 
 HRESULT CommandCore::ResolveColumns()
 {
-    // Names compare without regard to case; the rowset's names are sorted (the first of equal
-    // names keeps the lowest position) so that wide records bind in n log n. A record opened
-    // again with the same text gets the same names: they are sorted only when they change.
+    // A record opened again with the same text gets the same rowset columns (the statement
+    // comes back from the connection's pool): when the names are byte for byte those of the
+    // last opening, each member keeps the column it was matched to then.
     const int count = m_statement->ColumnCount();
-    bool same = m_lowered.size() == static_cast<std::size_t>(count);
+    bool same = m_resolvedNames.size() == static_cast<std::size_t>(count) &&
+                m_resolved.size() == m_map.columns.size();
     for (int c = 0; same && c < count; ++c)
-        same = CompareLowered(m_lowered[static_cast<std::size_t>(c)], m_statement->Column(c).name) == 0;
-    if (!same) {
-        m_lowered.resize(static_cast<std::size_t>(count));
-        m_order.resize(static_cast<std::size_t>(count));
-        for (int c = 0; c < count; ++c) {
-            std::string& lowered = m_lowered[static_cast<std::size_t>(c)];
-            lowered.assign(m_statement->Column(c).name);
-            for (char& ch : lowered)
-                ch = Lower(ch);
-            m_order[static_cast<std::size_t>(c)] = c;
-        }
-        std::sort(m_order.begin(), m_order.end(), [this](int a, int b) {
-            const int order = m_lowered[static_cast<std::size_t>(a)].compare(m_lowered[static_cast<std::size_t>(b)]);
-            return order != 0 ? order < 0 : a < b;
-        });
+        same = m_resolvedNames[static_cast<std::size_t>(c)] == m_statement->Column(c).name;
+    if (same) {
+        for (std::size_t i = 0; i < m_resolved.size(); ++i)
+            m_map.columns[i].column = m_resolved[i];
+        return S_OK;
     }
+    m_resolved.clear();
+    m_resolvedNames.clear();
+    // Names compare without regard to case; the rowset's names are sorted (the first of equal
+    // names keeps the lowest position) so that wide records bind in n log n.
+    m_lowered.resize(static_cast<std::size_t>(count));
+    m_order.resize(static_cast<std::size_t>(count));
+    for (int c = 0; c < count; ++c) {
+        std::string& lowered = m_lowered[static_cast<std::size_t>(c)];
+        lowered.assign(m_statement->Column(c).name);
+        for (char& ch : lowered)
+            ch = Lower(ch);
+        m_order[static_cast<std::size_t>(c)] = c;
+    }
+    std::sort(m_order.begin(), m_order.end(), [this](int a, int b) {
+        const int order = m_lowered[static_cast<std::size_t>(a)].compare(m_lowered[static_cast<std::size_t>(b)]);
+        return order != 0 ? order < 0 : a < b;
+    });
     for (auto& b : m_map.columns) {
         b.column = -1;
         if (b.name.empty()) {
@@ -205,6 +213,12 @@ HRESULT CommandCore::ResolveColumns()
         b.column = *it;
     }
     m_columnScratch.resize(m_map.columns.size());
+    m_resolved.reserve(m_map.columns.size());
+    for (const auto& b : m_map.columns)
+        m_resolved.push_back(b.column);
+    m_resolvedNames.reserve(static_cast<std::size_t>(count));
+    for (int c = 0; c < count; ++c)
+        m_resolvedNames.push_back(m_statement->Column(c).name);
     return S_OK;
 }
 

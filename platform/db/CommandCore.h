@@ -130,6 +130,9 @@ private:
     std::vector<bool> m_insertMask[2];
     std::vector<std::string> m_lowered; // rowset column names in lower case, for binding by name
     std::vector<int> m_order;
+    // The rowset's column names at the last matching, and the column each member got then.
+    std::vector<std::string> m_resolvedNames;
+    std::vector<int> m_resolved;
 };
 
 } // namespace db

@@ -303,10 +303,14 @@ wxString FormatDate(DATE date)
     OleDateParts p;
     if (!OleDateToParts(date, p))
         return wxString();
-    // Formatted narrow: a list formats thousands of these a screen.
-    char text[40];
-    std::snprintf(text, sizeof text, "%02d/%02d/%04d", p.day, p.month, p.year);
-    return wxString::FromAscii(text);
+    // Written digit by digit into the wide text: a list formats thousands of these a screen. A
+    // valid date's day and month have two digits and its year four (100 to 9999, zero-padded).
+    const auto digit = [](int n) { return static_cast<wchar_t>(L'0' + n % 10); };
+    const wchar_t text[] = {digit(p.day / 10),  digit(p.day),        L'/',
+                            digit(p.month / 10), digit(p.month),      L'/',
+                            digit(p.year / 1000), digit(p.year / 100), digit(p.year / 10),
+                            digit(p.year)};
+    return wxString(text, std::size(text));
 }
 
 wxString FormatDate(const COleDateTime& date)

@@ -99,6 +99,27 @@ TEST(ExportFormat, Dates)
     // A code the formatter does not know gives the default.
     EXPECT_EQ(FormatData(d, "%Q"), "20260305");
     EXPECT_EQ(FormatData(d, "%d%"), "20260305");
+    // Every code of a date's numbers, literal text among them, and codes of other kinds.
+    d.second = 9;
+    const struct {
+        const char* format;
+        const char* text;
+    } cases[] = {
+        {"%y%m%d", "260305"},
+        {"%H:%M:%S", "14:07:09"},
+        {"Data: %d.%m.%Y ore %H", "Data: 05.03.2026 ore 14"},
+        {"100%% %d", "100% 05"},
+        {"%j/%Y", "064/2026"},
+        {"%w %d", "4 05"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatData(d, c.format), c.text) << c.format;
+    d.year = 999;
+    d.month = 1;
+    d.day = 2;
+    d.hour = 0;
+    EXPECT_EQ(FormatData(d, "%d/%m/%Y %y"), "02/01/0999 99");
+    d.year = 2026;
     d.month = 2;
     d.day = 30;
     EXPECT_EQ(FormatData(d, ""), "");

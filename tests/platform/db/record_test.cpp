@@ -775,6 +775,21 @@ TEST_P(RecordTest, OneCommandOpenedWithOtherTextsBindsEachRowset)
     ASSERT_EQ(set->MoveFirst(), S_OK);
     EXPECT_STREQ(set->m_Nome, L"Bruno");
     EXPECT_EQ(set->m_Punti, 4);
+    set->Close();
+    // And once the table is made again with its columns in another order: the same text, the
+    // same number of columns of the same names, each at another place.
+    Exec(L"DROP TABLE Clienti");
+    Exec(L"CREATE TABLE Clienti (Punti INTEGER, Citta TEXT(50), Foto LONGBINARY, Nome TEXT(50), Altezza FLOAT, "
+         L"IDCliente INTEGER, Extra INTEGER, Peso REAL, Attivo BIT, Ora DATETIME, Nato DATETIME, Saldo CURRENCY, "
+         L"Eta SMALLINT)");
+    Exec(L"INSERT INTO Clienti (Punti, Citta, Nome, IDCliente) VALUES (8, 'Lodi', 'Carla', 9)");
+    set->m_IDClienteParam = 9;
+    ASSERT_EQ(set->OpenRowset(m_session), S_OK) << LastError();
+    ASSERT_EQ(set->MoveFirst(), S_OK);
+    EXPECT_STREQ(set->m_Nome, L"Carla");
+    EXPECT_STREQ(set->m_Citta, L"Lodi");
+    EXPECT_EQ(set->m_Punti, 8);
+    EXPECT_EQ(set->m_IDCliente, 9);
 }
 
 TEST_P(RecordTest, LikeIgnoresCase)
