@@ -12,6 +12,9 @@ const char* ProgramDir();
 // The reference data of the program (towns, base rows) and of the shared database.
 const char* AppDataDir();
 const char* SharedDataDir();
+// The program, and the machine-wide settings folder the build gives it.
+const char* Program();
+const char* MachineConfig();
 // The shared views' test host.
 const char* HostProgram();
 // The map's province markers.
