@@ -328,23 +328,40 @@ TEST_F(ReportList, CheckBoxesWithoutAStateListToggleByClickAndSpace)
 class CountingSource : public CListRowSource {
 public:
     mutable std::set<int> asked;
-    mutable int calls = 0;
+    // Rows asked for that were not on the page the list showed at that moment.
+    mutable std::set<int> offPage;
+    const CListCtrl* list = nullptr;
     int redRow = -1;
 
+    void Forget() const
+    {
+        asked.clear();
+        offPage.clear();
+    }
     wxString GetCellText(int nItem, int nSubItem) const override
     {
-        ++calls;
-        asked.insert(nItem);
+        Note(nItem);
         return wxString::Format("R%d/%d", nItem, nSubItem);
     }
     bool GetCellColours(int nItem, int nSubItem, wxColour& text, wxColour& back) const override
     {
-        asked.insert(nItem);
+        Note(nItem);
         if (nItem != redRow || nSubItem != 1)
             return false;
         text = *wxWHITE;
         back = wxColour(255, 0, 0);
         return true;
+    }
+
+private:
+    // Judged when asked, not after: a paint GTK had due before a key may come after it, and it
+    // rightly asks for the page that was on screen then.
+    void Note(int nItem) const
+    {
+        asked.insert(nItem);
+        const int top = list->GetTopIndex();
+        if (nItem < top || nItem > top + list->GetCountPerPage()) // the row partly shown under the page
+            offPage.insert(nItem);
     }
 };
 
@@ -360,33 +377,18 @@ protected:
         list->InsertColumn(0, "Codice", LVCFMT_LEFT, 100);
         list->InsertColumn(1, "Descrizione", LVCFMT_LEFT, 200);
         list->InsertColumn(2, "Prezzo", LVCFMT_RIGHT, 80);
+        source.list = list;
         list->SetRowSource(&source);
         list->SetItemCountEx(kRows);
         testenv::PumpUntil([this] { return list->IsShownOnScreen() && list->GetClientSize().y > 100; });
         testenv::PumpEvents();
     }
-    // Lets the paints already due through: on a busy display GTK draws them on a later frame,
-    // so the list is settled once three frames in a row have asked for nothing.
-    void SettlePaints()
-    {
-        int quiet = 0;
-        int before = source.calls;
-        testenv::PumpUntil([&] {
-            testenv::PumpEvents();
-            wxMilliSleep(20);
-            quiet = source.calls == before ? quiet + 1 : 0;
-            before = source.calls;
-            return quiet >= 3;
-        });
-    }
-    // Every row asked for since the last call lies in the page on screen now.
+    // Rows were asked for since the last call, each one on the page on screen when it was asked.
     void ExpectOnlyVisibleAsked()
     {
         ASSERT_FALSE(source.asked.empty());
-        int top = list->GetTopIndex();
-        EXPECT_GE(*source.asked.begin(), top);
-        EXPECT_LE(*source.asked.rbegin(), top + list->GetCountPerPage()); // the row partly shown under the page
-        source.asked.clear();
+        EXPECT_TRUE(source.offPage.empty()) << "first row off the page: " << *source.offPage.begin();
+        source.Forget();
     }
     CountingSource source;
 };
@@ -404,7 +406,7 @@ TEST_F(VirtualRows, OnlyRowsOnScreenAreAskedForAndTheEndIsReached)
     list->Refresh();
     list->Update();
     testenv::PumpEvents();
-    source.asked.clear();
+    source.Forget();
     list->GrabClient();
     EXPECT_EQ(*source.asked.begin(), 0);
     ExpectOnlyVisibleAsked();
@@ -412,8 +414,7 @@ TEST_F(VirtualRows, OnlyRowsOnScreenAreAskedForAndTheEndIsReached)
     // Keys and the list's own paints to the last row.
     Click(wxPoint(150, RowMiddle(2)));
     ASSERT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 2);
-    SettlePaints(); // the click's repaint of the first page is not the key's
-    source.asked.clear();
+    source.Forget();
     Key(WXK_END);
     list->Update();
     testenv::PumpEvents();
@@ -421,6 +422,8 @@ TEST_F(VirtualRows, OnlyRowsOnScreenAreAskedForAndTheEndIsReached)
     EXPECT_EQ(list->GetNextItem(-1, LVNI_FOCUSED), kRows - 1);
     EXPECT_EQ(list->GetSelectedCount(), 1);
     EXPECT_EQ(list->GetTopIndex(), kRows - list->GetCountPerPage());
+    ASSERT_FALSE(source.asked.empty());
+    EXPECT_GE(*source.asked.rbegin(), list->GetTopIndex()); // the last page was painted
     ExpectOnlyVisibleAsked();
 
     // The last row is painted with its text and the owner's colours.
@@ -488,7 +491,7 @@ TEST_F(VirtualRows, SelectionIsKeptByRowThroughScrollingAndCountChanges)
 
 TEST_F(VirtualRows, TheScrollBarReachesTheLastRowAndShowsIt)
 {
-    source.asked.clear();
+    source.Forget();
     // Dragging the thumb to the end of the scroll bar: the last page, with the last row whole.
     wxScrollWinEvent drag(wxEVT_SCROLLWIN_THUMBTRACK, kRows, wxVERTICAL);
     drag.SetEventObject(list);
@@ -533,6 +536,7 @@ public:
 TEST_F(VirtualRows, ImagesIndentsItemDataAndCheckBoxesComeFromTheOwner)
 {
     RichSource rich;
+    rich.list = list;
     list->SetRowSource(&rich);
     wxImageList images(16, 16);
     wxBitmap square(16, 16);
