@@ -425,10 +425,35 @@ int Disconnect(sqlite3_vtab* vtab)
     return SQLITE_OK;
 }
 
+// Of the table's indexes, the one whose leading columns the `equal` columns fix the fewest rows
+// of (by the statistics, else SQLite's own guess of ten a column), with how many leading columns
+// they fix; -1 when none has its first column fixed.
+int NarrowestIndex(const Shape& shape, const std::set<int>& equal, double& found, std::size_t& fixed)
+{
+    int best = -1;
+    for (std::size_t x = 0; x < shape.indexes.size(); ++x) {
+        const auto& index = shape.indexes[x];
+        std::size_t n = 0;
+        while (n < index.size() && equal.count(index[n]))
+            ++n;
+        if (n == 0)
+            continue;
+        const auto& stat = shape.indexRows[x];
+        const double rows = stat.size() >= n ? std::max(1.0, stat[n - 1]) : std::max(1.0, 11.0 - static_cast<double>(n));
+        if (rows < found) {
+            found = rows;
+            fixed = n;
+            best = static_cast<int>(x);
+        }
+    }
+    return best;
+}
+
 int BestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info)
 {
     auto& t = *static_cast<DraftTable*>(vtab);
-    std::vector<std::pair<int, int>> terms;
+    // The constraints the shared table can take, as (constraint, column): -1 the row id.
+    std::vector<std::pair<int, int>> usable;
     std::set<int> equal;
     bool unique = false, ranged = false;
     for (int i = 0; i < info->nConstraint; ++i) {
@@ -442,32 +467,38 @@ int BestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info)
             if (!SameName(collation ? collation : "BINARY", t.shape.collations[static_cast<std::size_t>(c.iColumn)]))
                 continue;
         }
-        const int column = c.iColumn == t.shape.key ? -1 : c.iColumn;
+        usable.emplace_back(i, c.iColumn == t.shape.key ? -1 : c.iColumn);
+        if (c.op == SQLITE_INDEX_CONSTRAINT_EQ || c.op == SQLITE_INDEX_CONSTRAINT_IS)
+            equal.insert(usable.back().second);
+    }
+    // Rows read, as SQLite reckons them for the shared table: one for a key; for the index whose
+    // leading columns are fixed the fewest rows; a quarter of the table for a range; every row
+    // otherwise. A row through the draft costs more than one of a table.
+    const double rows = std::max(t.shape.rows, 1000.0);
+    double found = rows;
+    std::size_t fixed = 0;
+    const int narrowest = NarrowestIndex(t.shape, equal, found, fixed);
+    std::vector<std::pair<int, int>> terms;
+    for (const auto& [i, column] : usable) {
+        const auto& c = info->aConstraint[i];
+        const bool isEqual = c.op == SQLITE_INDEX_CONSTRAINT_EQ || c.op == SQLITE_INDEX_CONSTRAINT_IS;
+        // A list of values (IN) makes SQLite read the table once a value. Where the column does
+        // not narrow the index the shared table is read by (the company's documents of a year,
+        // and of those the ones of some causals), each value would read the same rows again:
+        // such a list is left to SQLite, which checks it on the rows read once.
+        if (isEqual && column >= 0 && sqlite3_vtab_in(info, i, -1)) {
+            const auto& index = t.shape.indexes[static_cast<std::size_t>(std::max(narrowest, 0))];
+            if (narrowest < 0 || std::find(index.begin(), index.begin() + static_cast<std::ptrdiff_t>(fixed), column) ==
+                                     index.begin() + static_cast<std::ptrdiff_t>(fixed))
+                continue;
+        }
         info->aConstraintUsage[i].argvIndex = static_cast<int>(terms.size()) + 1;
         info->aConstraintUsage[i].omit = 1;
         terms.emplace_back(column, c.op);
-        if (c.op == SQLITE_INDEX_CONSTRAINT_EQ || c.op == SQLITE_INDEX_CONSTRAINT_IS) {
-            equal.insert(column);
+        if (isEqual)
             unique = unique || column < 0;
-        } else {
+        else
             ranged = true;
-        }
-    }
-    // Rows read, as SQLite reckons them for the shared table: one for a key; for the index whose
-    // leading columns are fixed the fewest rows (by the statistics, else SQLite's own guess of
-    // ten); a quarter of the table for a range; every row otherwise. A row through the draft
-    // costs more than one of a table.
-    const double rows = std::max(t.shape.rows, 1000.0);
-    double found = rows;
-    for (std::size_t x = 0; x < t.shape.indexes.size(); ++x) {
-        const auto& index = t.shape.indexes[x];
-        std::size_t n = 0;
-        while (n < index.size() && equal.count(index[n]))
-            ++n;
-        if (n == 0)
-            continue;
-        const auto& stat = t.shape.indexRows[x];
-        found = std::min(found, stat.size() >= n ? std::max(1.0, stat[n - 1]) : std::max(1.0, 11.0 - n));
     }
     if (unique)
         found = 1;
