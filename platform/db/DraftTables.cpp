@@ -608,7 +608,27 @@ int Column(sqlite3_vtab_cursor* c, sqlite3_context* context, int column)
     auto& t = *static_cast<DraftTable*>(cursor.pVtab);
     sqlite3_stmt* row = cursor.scan->part[cursor.part].get();
     if (const int place = cursor.scan->place[static_cast<std::size_t>(column)]; place >= 0) {
-        sqlite3_result_value(context, sqlite3_column_value(row, place));
+        // By the value's class rather than sqlite3_result_value, whose copy allocates afresh for
+        // every text where a text given as such goes into the buffer the result already has; and
+        // read through the one value, each column call taking the connection's lock. Every row
+        // of a long read passes here once for each use of each column.
+        sqlite3_value* value = sqlite3_column_value(row, place);
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER: sqlite3_result_int64(context, sqlite3_value_int64(value)); break;
+        case SQLITE_FLOAT: sqlite3_result_double(context, sqlite3_value_double(value)); break;
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            sqlite3_result_text(context, text, sqlite3_value_bytes(value), SQLITE_TRANSIENT);
+            break;
+        }
+        case SQLITE_BLOB:
+            if (const int size = sqlite3_value_bytes(value); size > 0)
+                sqlite3_result_blob(context, sqlite3_value_blob(value), size, SQLITE_TRANSIENT);
+            else
+                sqlite3_result_zeroblob(context, 0);
+            break;
+        default: sqlite3_result_null(context); break;
+        }
         return SQLITE_OK;
     }
     // A column the plan did not read: fetched on its own.
