@@ -609,7 +609,7 @@ int Column(sqlite3_vtab_cursor* c, sqlite3_context* context, int column)
     sqlite3_stmt* row = cursor.scan->part[cursor.part].get();
     if (const int place = cursor.scan->place[static_cast<std::size_t>(column)]; place >= 0) {
         // By the value's class rather than sqlite3_result_value, whose copy allocates afresh for
-        // every text where a text given as such goes into the buffer the result already has; and
+        // every text, where a text given as such goes into the buffer the result already has; and
         // read through the one value, each column call taking the connection's lock. Every row
         // of a long read passes here once for each use of each column.
         sqlite3_value* value = sqlite3_column_value(row, place);
@@ -617,8 +617,13 @@ int Column(sqlite3_vtab_cursor* c, sqlite3_context* context, int column)
         case SQLITE_INTEGER: sqlite3_result_int64(context, sqlite3_value_int64(value)); break;
         case SQLITE_FLOAT: sqlite3_result_double(context, sqlite3_value_double(value)); break;
         case SQLITE_TEXT: {
+            // Given with its length a text is kept without its terminating zero, which the first
+            // function that reads it (length, glob ...) then adds by shrinking the buffer, and the
+            // next row's text allocates another. A text without a zero inside is given by its end.
             const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-            sqlite3_result_text(context, text, sqlite3_value_bytes(value), SQLITE_TRANSIENT);
+            const int bytes = sqlite3_value_bytes(value);
+            sqlite3_result_text(context, text, std::strlen(text) == static_cast<std::size_t>(bytes) ? -1 : bytes,
+                                SQLITE_TRANSIENT);
             break;
         }
         case SQLITE_BLOB:

@@ -317,6 +317,9 @@ TEST_F(DraftTablesTest, AnUntouchedDraftReadsAsTheTables)
     Exec(m_other, L"INSERT INTO Riga (IDDoc, Descrizione, Qt, Prezzo) VALUES (2, 'valvola', 3, NULL)");
     Exec(m_other, L"INSERT INTO Riga (IDDoc, Descrizione, Qt, Prezzo) VALUES (NULL, 'Sfuso', 4, 1)");
     Exec(m_other, L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (4, 71, 3, 2)");
+    // A text with a zero inside, and an empty one: read whole, as stored.
+    Exec(m_other, L"INSERT INTO Riga (IDDoc, Descrizione, Qt) VALUES (5, 'a' || char(0) || 'b', 1)");
+    Exec(m_other, L"INSERT INTO Riga (IDDoc, Descrizione, Qt) VALUES (5, '', 2)");
     const char* const queries[] = {
         "SELECT IDRiga, Descrizione FROM Riga WHERE IDDoc = 1 ORDER BY IDRiga",
         "SELECT IDRiga FROM Riga WHERE IDDoc IN (1, 2) ORDER BY IDRiga",
@@ -336,6 +339,8 @@ TEST_F(DraftTablesTest, AnUntouchedDraftReadsAsTheTables)
         "SELECT (SELECT MAX(Qt) FROM Riga r WHERE r.IDDoc = d.IDDoc) FROM Doc d ORDER BY d.IDDoc",
         "SELECT Numero, Data FROM Doc WHERE Data >= '2026-03-03' ORDER BY Numero",
         "SELECT IDRiga FROM Posto WHERE Kind = 1 AND Qt > 0",
+        "SELECT IDRiga, hex(Descrizione), length(Descrizione), typeof(Descrizione), Descrizione GLOB 'a*' FROM Riga "
+        "WHERE IDDoc = 5 ORDER BY IDRiga",
         // Lists of values on columns that do not narrow the index read (or on no index at all).
         "SELECT IDRiga FROM Riga WHERE IDDoc = 1 AND Descrizione IN ('TUBO', 'valvola', 'x') ORDER BY IDRiga",
         "SELECT IDRiga FROM Riga WHERE Qt IN (1, 3) ORDER BY IDRiga",
