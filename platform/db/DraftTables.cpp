@@ -581,13 +581,18 @@ int Filter(sqlite3_vtab_cursor* c, int, const char* plan, int argc, sqlite3_valu
             return rc;
         }
     }
-    for (Stmt& part : cursor.scan->part) {
-        sqlite3_reset(part.get());
+    // The shared rows are read by one of parts 0 and 2, then the draft's by part 1: only those two
+    // are given the values (a join runs this once for each row of the table it reads first).
+    cursor.part = t.tookOver ? 0 : 2;
+    for (int p = 0; p < 3; ++p) {
+        sqlite3_stmt* part = cursor.scan->part[p].get();
+        sqlite3_reset(part);
+        if (p != 1 && p != cursor.part)
+            continue;
         for (int i = 0; i < argc; ++i)
-            if (const int rc = sqlite3_bind_value(part.get(), i + 1, argv[i]); rc != SQLITE_OK)
+            if (const int rc = sqlite3_bind_value(part, i + 1, argv[i]); rc != SQLITE_OK)
                 return t.Fail(rc);
     }
-    cursor.part = t.tookOver ? 0 : 2;
     return Advance(t, cursor);
 }
 
