@@ -299,6 +299,7 @@ const char* OperatorSql(unsigned char op)
 struct Scan {
     Stmt part[3];
     std::vector<int> place;
+    int keyValue = -1; // the value (from 0) the row id is asked equal to, -1 none
 };
 
 struct DraftTable;
@@ -307,6 +308,7 @@ struct DraftCursor : sqlite3_vtab_cursor {
     std::string plan;
     std::unique_ptr<Scan> scan;
     int part = 0; // the statement stepping: 0 or 2 the shared rows, then 1 the draft's
+    bool draftToo = true; // part 1 follows the shared rows
     bool eof = true;
 };
 
@@ -370,6 +372,8 @@ int PrepareScan(DraftTable& t, const std::string& plan, std::unique_ptr<Scan>& o
         const int column = std::atoi(plan.substr(at, colon - at).c_str());
         const int op = std::atoi(plan.substr(colon + 1, comma - colon - 1).c_str());
         where += where.empty() ? " WHERE " : " AND ";
+        if (column < 0 && op == SQLITE_INDEX_CONSTRAINT_EQ)
+            scan->keyValue = value;
         where += column < 0 ? std::string("rowid") : Quote(t.shape.columns[static_cast<std::size_t>(column)]);
         where += std::string(OperatorSql(static_cast<unsigned char>(op))) + "?" + std::to_string(++value);
         at = comma + 1;
@@ -558,7 +562,7 @@ int Advance(DraftTable& t, DraftCursor& cursor)
         sqlite3_reset(st);
         if (rc != SQLITE_DONE)
             return t.Fail(rc);
-        if (cursor.part == 1) {
+        if (cursor.part == 1 || !cursor.draftToo) {
             cursor.eof = true;
             return SQLITE_OK;
         }
@@ -584,10 +588,16 @@ int Filter(sqlite3_vtab_cursor* c, int, const char* plan, int argc, sqlite3_valu
     // The shared rows are read by one of parts 0 and 2, then the draft's by part 1: only those two
     // are given the values (a join runs this once for each row of the table it reads first).
     cursor.part = t.tookOver ? 0 : 2;
+    // A shared row asked by its key (a join's lookup): with no shared row taken over, the draft
+    // holds only its new rows, all keyed from kDraftKeyFloor up, and a smaller key is not among
+    // them.
+    const int key = cursor.scan->keyValue;
+    cursor.draftToo = t.tookOver || key < 0 || key >= argc || sqlite3_value_type(argv[key]) != SQLITE_INTEGER ||
+                      sqlite3_value_int64(argv[key]) >= kDraftKeyFloor;
     for (int p = 0; p < 3; ++p) {
         sqlite3_stmt* part = cursor.scan->part[p].get();
         sqlite3_reset(part);
-        if (p != 1 && p != cursor.part)
+        if (p == 1 ? !cursor.draftToo : p != cursor.part)
             continue;
         for (int i = 0; i < argc; ++i)
             if (const int rc = sqlite3_bind_value(part, i + 1, argv[i]); rc != SQLITE_OK)

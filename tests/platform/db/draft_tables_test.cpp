@@ -411,6 +411,24 @@ TEST_F(DraftTablesTest, AListOfValuesReadsTheSharedRowsOnce)
     EXPECT_LT(cases[3].steps, 3 * cases[2].steps);
 }
 
+// A join that finds each row of the other table by its key finds the shared rows, the draft's new
+// ones and the shared rows the draft changed, before and after the draft first changes one.
+TEST_F(DraftTablesTest, AJoinFindsEachRowByItsKeyInTheSharedRowsAndTheDrafts)
+{
+    ASSERT_TRUE(OpenDraft(false));
+    const LONG added = InsertHeader(L"9");
+    ASSERT_GE(added, db::kDraftKeyFloor);
+    const std::wstring row = L"INSERT INTO Riga (IDDoc, Descrizione, Qt) VALUES (" + std::to_wstring(added) + L", 'Nuova', 1)";
+    Exec(m_mine, row.c_str());
+    const char* const join = "SELECT Riga.Descrizione, Doc.Numero FROM Riga INNER JOIN Doc ON Doc.IDDoc = Riga.IDDoc "
+                             "ORDER BY Riga.IDRiga";
+    EXPECT_EQ(Rows(m_mine, join), "Caldaia|1; Tubo|1; Valvola|2; Nuova|9");
+    Exec(m_mine, L"UPDATE Doc SET Numero = '2b' WHERE IDDoc = 2");
+    EXPECT_EQ(Rows(m_mine, join), "Caldaia|1; Tubo|1; Valvola|2b; Nuova|9");
+    Exec(m_mine, L"DELETE FROM Doc WHERE IDDoc = 1");
+    EXPECT_EQ(Rows(m_mine, join), "Valvola|2b; Nuova|9");
+}
+
 // Discarded, the draft leaves the file as it was: no row, no key used.
 TEST_F(DraftTablesTest, ADiscardedDraftLeavesNothing)
 {
