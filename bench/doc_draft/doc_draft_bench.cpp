@@ -37,6 +37,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -287,8 +288,8 @@ bool TimedReads(const Read& read, Database& d, int times, double& seconds)
 // A read through the draft (the program) against the same read on the tables (the baseline), their
 // turns interleaved, on the CPU clock (the file's engine runs in the process). Each turn opens the
 // draft, reads once untimed (the draft's statements are made at the first read, as the sheet's
-// first page makes them), times a few reads and drops the draft; the tables' turn likewise reads
-// once untimed first. The counters are those of bench::Interleave: program_ms and baseline_ms the
+// first page makes them), times at least five reads and drops the draft; the tables' turn likewise
+// reads once untimed first. The counters are those of bench::Interleave: program_ms and baseline_ms the
 // medians of one read, ratio their quotient.
 void BM_Read(benchmark::State& state)
 {
@@ -309,12 +310,20 @@ void BM_Read(benchmark::State& state)
                 state.SkipWithError("the draft cannot be opened");
                 return;
             }
+            // The untimed read also sets how many are timed: enough for a turn of some 20 ms, so
+            // that a short read is not measured on the caches the draft's opening has just
+            // filled with other rows.
             double seconds = 0;
-            if (!read(*d) || !TimedReads(read, *d, kReads, seconds)) {
+            if (!TimedReads(read, *d, 1, seconds)) {
                 state.SkipWithError(name);
                 return;
             }
-            (throughDraft ? draftTime : tableTime) = seconds / kReads;
+            const int reads = std::clamp(static_cast<int>(0.02 / std::max(seconds, 1e-6)), kReads, 400);
+            if (!TimedReads(read, *d, reads, seconds)) {
+                state.SkipWithError(name);
+                return;
+            }
+            (throughDraft ? draftTime : tableTime) = seconds / reads;
             if (draft && draft->Discard() != S_OK) {
                 state.SkipWithError("the draft cannot be dropped");
                 return;
