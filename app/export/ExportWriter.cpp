@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -29,9 +30,10 @@ constexpr std::size_t kBatchVisits = 1024;
 // The fields of one table: one statement keyed by the plant (Impianti, Bruciatori) or by the
 // visit (any other table), run once per batch of visits over the keys of the batch. Each key
 // keeps its first row (a plant's first burner), with the values of the fields of this table
-// already formatted.
+// already formatted and encoded as the file holds them: a plant's values are made once for all
+// its visits, and a visit's line or element is only their bytes put together.
 struct CExportWriter::GroupRow {
-    std::vector<wxString> values; // one a field of the table, in the group's `fields` order
+    std::vector<std::string> values; // one a field of the table, in the group's `fields` order
     LONG number = 0;              // the visit's plant (Interventi), the plant's category (Impianti)
     bool known = false;           // the visit's plant column holds a value
 };
@@ -60,6 +62,7 @@ struct CExportWriter::Field {
     Group* group = nullptr; // null: the table or column is not in the schema
     int column = -1;
     std::size_t slot = 0; // its place among the group's values
+    std::string open, close; // the element's tags around the value (xml)
 };
 
 CExportWriter::CExportWriter(const db::CSession& session, const CExportTemplate& model)
@@ -143,6 +146,16 @@ void CExportWriter::Prepare()
         // Which key the table is read by goes by the name exactly as the template spells it.
         const bool byPlant = special || tableName == "Impianti" || tableName == "Bruciatori";
         field.group = groupOf(tableName, columnName, byPlant, field.column);
+        if (m_kind == ExportKind::Xml) {
+            // The element of a special field is named by its code, inside "Speciale".
+            const wxString table = special ? CRowModel::kSpeciale : row->TabOriginale;
+            const wxString column = special ? wxString::Format("%ld", static_cast<long>(row->IDCampo)) : row->Originale;
+            std::string tableName8, columnName8;
+            exportfmt::AppendXmlName(tableName8, table);
+            exportfmt::AppendXmlName(columnName8, column);
+            field.open = "<" + tableName8 + ">\r\n<" + columnName8 + ">";
+            field.close = "</" + columnName8 + ">\r\n</" + tableName8 + ">\r\n";
+        }
         if (field.group) {
             field.slot = field.group->fields.size();
             field.group->fields.push_back(m_fields.size());
@@ -212,8 +225,42 @@ void CExportWriter::ReadGroupRow(const Group& group, db::Statement& st, GroupRow
     row.values.resize(group.fields.size());
     for (std::size_t i = 0; i < group.fields.size(); ++i) {
         const Field& field = m_fields[group.fields[i]];
-        row.values[i] = FormatValue(*field.row, st, field.column + 1);
+        row.values[i] = Encode(FormatValue(*field.row, st, field.column + 1));
     }
+}
+
+std::string CExportWriter::Encode(const wxString& value) const
+{
+    std::string bytes;
+    switch (m_kind) {
+    case ExportKind::Xml:
+        exportfmt::AppendXmlText(bytes, value);
+        break;
+    case ExportKind::Other:
+        exportfmt::AppendUtf16(bytes, CsvField(value, m_separator));
+        break;
+    case ExportKind::Csv:
+    case ExportKind::Txt: {
+        // Quoted where the value would otherwise break the line into other fields, as it is
+        // written: a character the code page lacks becomes "?", which may be the separator. The
+        // separators are all ASCII, so a look at the bytes finds the same characters.
+        exportfmt::AppendWindows1252(bytes, value);
+        const char separator = static_cast<char>(m_separator.GetValue());
+        if (bytes.find_first_of(std::string_view("\"\r\n", 3)) == std::string::npos &&
+            bytes.find(separator) == std::string::npos)
+            break;
+        std::string quoted = "\"";
+        for (char c : bytes) {
+            quoted += c;
+            if (c == '"')
+                quoted += '"';
+        }
+        quoted += '"';
+        bytes = std::move(quoted);
+        break;
+    }
+    }
+    return bytes;
 }
 
 void CExportWriter::ReadBatch(const std::vector<LONG>& visits)
@@ -297,16 +344,17 @@ wxString CExportWriter::FormatValue(const CRowModel& row, db::Statement& st, int
     return value;
 }
 
-bool CExportWriter::FieldValue(const Field& field, LONG visit, LONG plant, wxString& value)
+bool CExportWriter::FieldValue(const Field& field, LONG visit, LONG plant, const std::string*& value)
 {
-    value.clear();
+    static const std::string kEmpty;
+    value = &kEmpty;
     const CRowModel& row = *field.row;
     const Group* group = field.group;
     const Group::Row* found = group && group->ok ? group->Find(group->byPlant ? plant : visit) : nullptr;
     if (CRowModel::IsSpecial(row.IDCampo)) {
         // A query that fails gives an empty value and the export goes on.
         if (found)
-            value = found->values[field.slot];
+            value = &found->values[field.slot];
         return true;
     }
     if (!group || !group->ok) {
@@ -314,7 +362,7 @@ bool CExportWriter::FieldValue(const Field& field, LONG visit, LONG plant, wxStr
         return false;
     }
     if (found)
-        value = found->values[field.slot];
+        value = &found->values[field.slot];
     return true;
 }
 
@@ -327,16 +375,16 @@ CExportWriter::Result CExportWriter::Write(const std::vector<LONG>& visits, cons
         m_error = file.GetError();
         return Result::CannotCreate;
     }
+    m_kind = kind;
+    m_separator = CExportTemplate::SeparatorChar(m_model.m_nSeparatore);
     Prepare();
 
     const bool xml = kind == ExportKind::Xml;
-    const wxString separator(CExportTemplate::SeparatorChar(m_model.m_nSeparatore));
-    auto encode = [kind](std::string& out, const wxString& text) {
-        if (kind == ExportKind::Other)
-            exportfmt::AppendUtf16(out, text);
-        else
-            exportfmt::AppendWindows1252(out, text);
-    };
+    std::string separator;
+    if (kind == ExportKind::Other)
+        exportfmt::AppendUtf16(separator, wxString(m_separator));
+    else
+        exportfmt::AppendWindows1252(separator, wxString(m_separator));
     const std::string lineEnd = kind == ExportKind::Other ? std::string("\n\0", 2) : std::string("\r\n");
 
     std::string out;
@@ -350,9 +398,8 @@ CExportWriter::Result CExportWriter::Write(const std::vector<LONG>& visits, cons
         out += "<?xml version='1.0' encoding='UTF-8'?>\r\n\r\n<Database>\r\n";
 
     bool failed = false;
-    std::string element;
-    wxString line;
-    wxString value;
+    std::string line; // a visit's line or element, added to the file once whole
+    const std::string* value = nullptr;
     for (std::size_t i = 0; i < visits.size() && !failed && !writeFailed; ++i) {
         if (i % kBatchVisits == 0)
             ReadBatch(std::vector<LONG>(visits.begin() + static_cast<std::ptrdiff_t>(i),
@@ -363,11 +410,10 @@ CExportWriter::Result CExportWriter::Write(const std::vector<LONG>& visits, cons
             failed = true;
             break;
         }
-        element.clear();
         line.clear();
         bool first = true;
         if (xml)
-            element += "<Manutenzione>\r\n";
+            line += "<Manutenzione>\r\n";
         for (const Field& field : m_fields) {
             // Annex F rows belong to the larger plants (category 1), the others to the rest.
             if ((field.row->Allegato == CRowModel::ALLEGATO_F) != (category == 1))
@@ -377,28 +423,13 @@ CExportWriter::Result CExportWriter::Write(const std::vector<LONG>& visits, cons
                 break;
             }
             if (xml) {
-                const bool special = CRowModel::IsSpecial(field.row->IDCampo);
-                const wxString table = special ? CRowModel::kSpeciale : field.row->TabOriginale;
-                const wxString column =
-                    special ? wxString::Format("%ld", static_cast<long>(field.row->IDCampo)) : field.row->Originale;
-                element += '<';
-                exportfmt::AppendXmlName(element, table);
-                element += ">\r\n<";
-                exportfmt::AppendXmlName(element, column);
-                element += '>';
-                exportfmt::AppendXmlText(element, value);
-                element += "</";
-                exportfmt::AppendXmlName(element, column);
-                element += ">\r\n</";
-                exportfmt::AppendXmlName(element, table);
-                element += ">\r\n";
+                line += field.open;
+                line += *value;
+                line += field.close;
             } else {
                 if (!first)
                     line += separator;
-                // Quoted where the value would otherwise break the line into other fields, as
-                // it will be written: a character the one-byte kinds turn into "?" may be the
-                // separator.
-                line += CsvField(kind == ExportKind::Other ? value : exportfmt::Windows1252Range(value), separator[0]);
+                line += *value;
                 first = false;
             }
         }
@@ -406,10 +437,10 @@ CExportWriter::Result CExportWriter::Write(const std::vector<LONG>& visits, cons
         if (failed)
             break;
         if (xml) {
-            element += "</Manutenzione>\r\n";
-            out += element;
+            line += "</Manutenzione>\r\n";
+            out += line;
         } else if (!line.empty()) {
-            encode(out, line);
+            out += line;
             if (i + 1 < visits.size())
                 out += lineEnd;
         }

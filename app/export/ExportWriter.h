@@ -26,6 +26,7 @@
 #include <wx/string.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class CExportTemplate;
@@ -65,8 +66,12 @@ private:
     void ReadGroupRow(const Group& group, db::Statement& st, GroupRow& row);
     bool ReadPlant(LONG visit, LONG& plant, int& category);
     // The value of a field for the visit, from its batch; false when it cannot be read.
-    bool FieldValue(const Field& field, LONG visit, LONG plant, wxString& value);
+    // `value` is left pointing at its bytes as the file holds them.
+    bool FieldValue(const Field& field, LONG visit, LONG plant, const std::string*& value);
     static wxString FormatValue(const CRowModel& row, db::Statement& st, int col);
+    // A value's bytes as the file of the export's kind holds them (a line's field quoted where
+    // it needs it).
+    std::string Encode(const wxString& value) const;
 
     db::CSession m_session;
     const CExportTemplate& m_model;
@@ -77,5 +82,7 @@ private:
     int m_plantColumn = -1;
     int m_categoryColumn = -1;
     int m_visitsWritten = 0;
+    ExportKind m_kind = ExportKind::Csv;
+    wxUniChar m_separator = ';';
     wxString m_error;
 };

@@ -5,7 +5,8 @@
 // - opening: the draft opened (with a stored note's rows watched) and dropped, against the
 //   transaction begun and rolled back; and, for the record, what copying the written tables and
 //   their indexes would cost at every opening (the alternative of private copies);
-// - what the pages read while the sheet is open, each on the draft and on the tables: the stored
+// - what the pages read while the sheet is open, each on the draft and on the tables, their turns
+//   interleaved (the ratio counter): the stored
 //   note's header, its rows as the side list shows them, its totals, the next number of the
 //   year, an article's stock figures and last prices, a warehouse's placed stock and the
 //   fulfilment list of a customer with 2,000 orders;
@@ -18,6 +19,7 @@
 // transaction's time or less.
 #include "GenShared.h"
 #include "BulkInsert.h"
+#include "Interleave.h"
 #include "SharedBenchDb.h"
 
 #include "data/BolleSet.h"
@@ -35,6 +37,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -156,17 +159,6 @@ Database* Db(benchmark::State& state)
     return bench::SharedDbFor<Database>(state, "docdraft", Fill);
 }
 
-// The draft of a stored note's sheet (argument 1) or nothing (0): on the view's session.
-std::unique_ptr<db::CDraftTables> Draft(benchmark::State& state, Database& d)
-{
-    if (state.range(1) == 0)
-        return nullptr;
-    auto draft = docviews::OpenDocumentDraft(d.session, false, d.note);
-    if (!draft)
-        state.SkipWithError("the draft cannot be opened");
-    return draft;
-}
-
 // ---- Opening -------------------------------------------------------------------------------------
 
 void BM_OpenSheet(benchmark::State& state)
@@ -282,31 +274,79 @@ const std::vector<std::pair<const char*, Read>>& Reads()
     return reads;
 }
 
+// Runs a read `times` times; its CPU time in `seconds`, false when one failed.
+bool TimedReads(const Read& read, Database& d, int times, double& seconds)
+{
+    const double start = bench::Now(bench::Clock::Cpu);
+    for (int i = 0; i < times; ++i)
+        if (!read(d))
+            return false;
+    seconds = bench::Now(bench::Clock::Cpu) - start;
+    return true;
+}
+
+// A read through the draft (the program) against the same read on the tables (the baseline), their
+// turns interleaved, on the CPU clock (the file's engine runs in the process). Each turn opens the
+// draft, reads once untimed (the draft's statements are made at the first read, as the sheet's
+// first page makes them), times at least five reads and drops the draft; the tables' turn likewise
+// reads once untimed first. The counters are those of bench::Interleave: program_ms and baseline_ms the
+// medians of one read, ratio their quotient.
 void BM_Read(benchmark::State& state)
 {
     Database* d = Db(state);
     if (!d)
         return;
-    const auto& [name, read] = Reads()[static_cast<std::size_t>(state.range(2))];
+    const auto& [name, read] = Reads()[static_cast<std::size_t>(state.range(1))];
     state.SetLabel(name);
-    const auto draft = Draft(state, *d);
-    if (state.range(1) != 0 && !draft)
-        return;
-    for (auto _ : state)
-        if (!read(*d)) {
-            state.SkipWithError(name);
-            break;
+    constexpr int kReads = 5;
+    std::vector<double> draftTimes, tableTimes;
+    bool draftFirst = true;
+    for (auto _ : state) {
+        double draftTime = 0, tableTime = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool throughDraft = (turn == 0) == draftFirst;
+            std::unique_ptr<db::CDraftTables> draft;
+            if (throughDraft && !(draft = docviews::OpenDocumentDraft(d->session, false, d->note))) {
+                state.SkipWithError("the draft cannot be opened");
+                return;
+            }
+            // The untimed read also sets how many are timed: enough for a turn of some 20 ms, so
+            // that a short read is not measured on the caches the draft's opening has just
+            // filled with other rows.
+            double seconds = 0;
+            if (!TimedReads(read, *d, 1, seconds)) {
+                state.SkipWithError(name);
+                return;
+            }
+            const int reads = std::clamp(static_cast<int>(0.02 / std::max(seconds, 1e-6)), kReads, 400);
+            if (!TimedReads(read, *d, reads, seconds)) {
+                state.SkipWithError(name);
+                return;
+            }
+            (throughDraft ? draftTime : tableTime) = seconds / reads;
+            if (draft && draft->Discard() != S_OK) {
+                state.SkipWithError("the draft cannot be dropped");
+                return;
+            }
         }
+        draftFirst = !draftFirst;
+        draftTimes.push_back(draftTime);
+        tableTimes.push_back(tableTime);
+        state.SetIterationTime(draftTime);
+    }
+    const double p = bench::detail::Median(draftTimes) * 1e3, b = bench::detail::Median(tableTimes) * 1e3;
+    state.counters["program_ms"] = p;
+    state.counters["baseline_ms"] = b;
+    state.counters["ratio"] = b > 0 ? p / b : 0;
 }
 
 void ReadArgs(benchmark::internal::Benchmark* b)
 {
-    b->ArgNames({"engine", "draft", "read"});
+    b->ArgNames({"engine", "read"});
     for (int read = 0; read < static_cast<int>(Reads().size()); ++read)
-        for (int draft : {0, 1})
-            b->Args({0, draft, read});
+        b->Args({0, read});
 }
-BENCHMARK(BM_Read)->Apply(ReadArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Read)->Apply(ReadArgs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 // ---- A new note stored ---------------------------------------------------------------------------
 

@@ -299,6 +299,7 @@ const char* OperatorSql(unsigned char op)
 struct Scan {
     Stmt part[3];
     std::vector<int> place;
+    int keyValue = -1; // the value (from 0) the row id is asked equal to, -1 none
 };
 
 struct DraftTable;
@@ -307,6 +308,7 @@ struct DraftCursor : sqlite3_vtab_cursor {
     std::string plan;
     std::unique_ptr<Scan> scan;
     int part = 0; // the statement stepping: 0 or 2 the shared rows, then 1 the draft's
+    bool draftToo = true; // part 1 follows the shared rows
     bool eof = true;
 };
 
@@ -370,6 +372,8 @@ int PrepareScan(DraftTable& t, const std::string& plan, std::unique_ptr<Scan>& o
         const int column = std::atoi(plan.substr(at, colon - at).c_str());
         const int op = std::atoi(plan.substr(colon + 1, comma - colon - 1).c_str());
         where += where.empty() ? " WHERE " : " AND ";
+        if (column < 0 && op == SQLITE_INDEX_CONSTRAINT_EQ)
+            scan->keyValue = value;
         where += column < 0 ? std::string("rowid") : Quote(t.shape.columns[static_cast<std::size_t>(column)]);
         where += std::string(OperatorSql(static_cast<unsigned char>(op))) + "?" + std::to_string(++value);
         at = comma + 1;
@@ -425,10 +429,35 @@ int Disconnect(sqlite3_vtab* vtab)
     return SQLITE_OK;
 }
 
+// Of the table's indexes, the one whose leading columns the `equal` columns fix the fewest rows
+// of (by the statistics, else SQLite's own guess of ten a column), with how many leading columns
+// they fix; -1 when none has its first column fixed.
+int NarrowestIndex(const Shape& shape, const std::set<int>& equal, double& found, std::size_t& fixed)
+{
+    int best = -1;
+    for (std::size_t x = 0; x < shape.indexes.size(); ++x) {
+        const auto& index = shape.indexes[x];
+        std::size_t n = 0;
+        while (n < index.size() && equal.count(index[n]))
+            ++n;
+        if (n == 0)
+            continue;
+        const auto& stat = shape.indexRows[x];
+        const double rows = stat.size() >= n ? std::max(1.0, stat[n - 1]) : std::max(1.0, 11.0 - static_cast<double>(n));
+        if (rows < found) {
+            found = rows;
+            fixed = n;
+            best = static_cast<int>(x);
+        }
+    }
+    return best;
+}
+
 int BestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info)
 {
     auto& t = *static_cast<DraftTable*>(vtab);
-    std::vector<std::pair<int, int>> terms;
+    // The constraints the shared table can take, as (constraint, column): -1 the row id.
+    std::vector<std::pair<int, int>> usable;
     std::set<int> equal;
     bool unique = false, ranged = false;
     for (int i = 0; i < info->nConstraint; ++i) {
@@ -442,32 +471,38 @@ int BestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info)
             if (!SameName(collation ? collation : "BINARY", t.shape.collations[static_cast<std::size_t>(c.iColumn)]))
                 continue;
         }
-        const int column = c.iColumn == t.shape.key ? -1 : c.iColumn;
+        usable.emplace_back(i, c.iColumn == t.shape.key ? -1 : c.iColumn);
+        if (c.op == SQLITE_INDEX_CONSTRAINT_EQ || c.op == SQLITE_INDEX_CONSTRAINT_IS)
+            equal.insert(usable.back().second);
+    }
+    // Rows read, as SQLite reckons them for the shared table: one for a key; for the index whose
+    // leading columns are fixed the fewest rows; a quarter of the table for a range; every row
+    // otherwise. A row through the draft costs more than one of a table.
+    const double rows = std::max(t.shape.rows, 1000.0);
+    double found = rows;
+    std::size_t fixed = 0;
+    const int narrowest = NarrowestIndex(t.shape, equal, found, fixed);
+    std::vector<std::pair<int, int>> terms;
+    for (const auto& [i, column] : usable) {
+        const auto& c = info->aConstraint[i];
+        const bool isEqual = c.op == SQLITE_INDEX_CONSTRAINT_EQ || c.op == SQLITE_INDEX_CONSTRAINT_IS;
+        // A list of values (IN) makes SQLite read the table once a value. Where the column does
+        // not narrow the index the shared table is read by (the company's documents of a year,
+        // and of those the ones of some causals), each value would read the same rows again:
+        // such a list is left to SQLite, which checks it on the rows read once.
+        if (isEqual && column >= 0 && sqlite3_vtab_in(info, i, -1)) {
+            const auto& index = t.shape.indexes[static_cast<std::size_t>(std::max(narrowest, 0))];
+            if (narrowest < 0 || std::find(index.begin(), index.begin() + static_cast<std::ptrdiff_t>(fixed), column) ==
+                                     index.begin() + static_cast<std::ptrdiff_t>(fixed))
+                continue;
+        }
         info->aConstraintUsage[i].argvIndex = static_cast<int>(terms.size()) + 1;
         info->aConstraintUsage[i].omit = 1;
         terms.emplace_back(column, c.op);
-        if (c.op == SQLITE_INDEX_CONSTRAINT_EQ || c.op == SQLITE_INDEX_CONSTRAINT_IS) {
-            equal.insert(column);
+        if (isEqual)
             unique = unique || column < 0;
-        } else {
+        else
             ranged = true;
-        }
-    }
-    // Rows read, as SQLite reckons them for the shared table: one for a key; for the index whose
-    // leading columns are fixed the fewest rows (by the statistics, else SQLite's own guess of
-    // ten); a quarter of the table for a range; every row otherwise. A row through the draft
-    // costs more than one of a table.
-    const double rows = std::max(t.shape.rows, 1000.0);
-    double found = rows;
-    for (std::size_t x = 0; x < t.shape.indexes.size(); ++x) {
-        const auto& index = t.shape.indexes[x];
-        std::size_t n = 0;
-        while (n < index.size() && equal.count(index[n]))
-            ++n;
-        if (n == 0)
-            continue;
-        const auto& stat = t.shape.indexRows[x];
-        found = std::min(found, stat.size() >= n ? std::max(1.0, stat[n - 1]) : std::max(1.0, 11.0 - n));
     }
     if (unique)
         found = 1;
@@ -527,7 +562,7 @@ int Advance(DraftTable& t, DraftCursor& cursor)
         sqlite3_reset(st);
         if (rc != SQLITE_DONE)
             return t.Fail(rc);
-        if (cursor.part == 1) {
+        if (cursor.part == 1 || !cursor.draftToo) {
             cursor.eof = true;
             return SQLITE_OK;
         }
@@ -550,13 +585,24 @@ int Filter(sqlite3_vtab_cursor* c, int, const char* plan, int argc, sqlite3_valu
             return rc;
         }
     }
-    for (Stmt& part : cursor.scan->part) {
-        sqlite3_reset(part.get());
+    // The shared rows are read by one of parts 0 and 2, then the draft's by part 1: only those two
+    // are given the values (a join runs this once for each row of the table it reads first).
+    cursor.part = t.tookOver ? 0 : 2;
+    // A shared row asked by its key (a join's lookup): with no shared row taken over, the draft
+    // holds only its new rows, all keyed from kDraftKeyFloor up, and a smaller key is not among
+    // them.
+    const int key = cursor.scan->keyValue;
+    cursor.draftToo = t.tookOver || key < 0 || key >= argc || sqlite3_value_type(argv[key]) != SQLITE_INTEGER ||
+                      sqlite3_value_int64(argv[key]) >= kDraftKeyFloor;
+    for (int p = 0; p < 3; ++p) {
+        sqlite3_stmt* part = cursor.scan->part[p].get();
+        sqlite3_reset(part);
+        if (p == 1 ? !cursor.draftToo : p != cursor.part)
+            continue;
         for (int i = 0; i < argc; ++i)
-            if (const int rc = sqlite3_bind_value(part.get(), i + 1, argv[i]); rc != SQLITE_OK)
+            if (const int rc = sqlite3_bind_value(part, i + 1, argv[i]); rc != SQLITE_OK)
                 return t.Fail(rc);
     }
-    cursor.part = t.tookOver ? 0 : 2;
     return Advance(t, cursor);
 }
 
@@ -577,7 +623,32 @@ int Column(sqlite3_vtab_cursor* c, sqlite3_context* context, int column)
     auto& t = *static_cast<DraftTable*>(cursor.pVtab);
     sqlite3_stmt* row = cursor.scan->part[cursor.part].get();
     if (const int place = cursor.scan->place[static_cast<std::size_t>(column)]; place >= 0) {
-        sqlite3_result_value(context, sqlite3_column_value(row, place));
+        // By the value's class rather than sqlite3_result_value, whose copy allocates afresh for
+        // every text, where a text given as such goes into the buffer the result already has; and
+        // read through the one value, each column call taking the connection's lock. Every row
+        // of a long read passes here once for each use of each column.
+        sqlite3_value* value = sqlite3_column_value(row, place);
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER: sqlite3_result_int64(context, sqlite3_value_int64(value)); break;
+        case SQLITE_FLOAT: sqlite3_result_double(context, sqlite3_value_double(value)); break;
+        case SQLITE_TEXT: {
+            // Given with its length a text is kept without its terminating zero, which the first
+            // function that reads it (length, glob ...) then adds by shrinking the buffer, and the
+            // next row's text allocates another. A text without a zero inside is given by its end.
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            const int bytes = sqlite3_value_bytes(value);
+            sqlite3_result_text(context, text, std::strlen(text) == static_cast<std::size_t>(bytes) ? -1 : bytes,
+                                SQLITE_TRANSIENT);
+            break;
+        }
+        case SQLITE_BLOB:
+            if (const int size = sqlite3_value_bytes(value); size > 0)
+                sqlite3_result_blob(context, sqlite3_value_blob(value), size, SQLITE_TRANSIENT);
+            else
+                sqlite3_result_zeroblob(context, 0);
+            break;
+        default: sqlite3_result_null(context); break;
+        }
         return SQLITE_OK;
     }
     // A column the plan did not read: fetched on its own.

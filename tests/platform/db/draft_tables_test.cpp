@@ -10,7 +10,10 @@
 #include "db/DraftTables.h"
 #include "db/LockWait.h"
 #include "db/Savepoint.h"
+#include "db/SqliteConnection.h"
 #include "db/Utf8.h"
+
+#include <sqlite3.h>
 
 #include <cwchar>
 #include <map>
@@ -314,6 +317,9 @@ TEST_F(DraftTablesTest, AnUntouchedDraftReadsAsTheTables)
     Exec(m_other, L"INSERT INTO Riga (IDDoc, Descrizione, Qt, Prezzo) VALUES (2, 'valvola', 3, NULL)");
     Exec(m_other, L"INSERT INTO Riga (IDDoc, Descrizione, Qt, Prezzo) VALUES (NULL, 'Sfuso', 4, 1)");
     Exec(m_other, L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (4, 71, 3, 2)");
+    // A text with a zero inside, and an empty one: read whole, as stored.
+    Exec(m_other, L"INSERT INTO Riga (IDDoc, Descrizione, Qt) VALUES (5, 'a' || char(0) || 'b', 1)");
+    Exec(m_other, L"INSERT INTO Riga (IDDoc, Descrizione, Qt) VALUES (5, '', 2)");
     const char* const queries[] = {
         "SELECT IDRiga, Descrizione FROM Riga WHERE IDDoc = 1 ORDER BY IDRiga",
         "SELECT IDRiga FROM Riga WHERE IDDoc IN (1, 2) ORDER BY IDRiga",
@@ -333,6 +339,14 @@ TEST_F(DraftTablesTest, AnUntouchedDraftReadsAsTheTables)
         "SELECT (SELECT MAX(Qt) FROM Riga r WHERE r.IDDoc = d.IDDoc) FROM Doc d ORDER BY d.IDDoc",
         "SELECT Numero, Data FROM Doc WHERE Data >= '2026-03-03' ORDER BY Numero",
         "SELECT IDRiga FROM Posto WHERE Kind = 1 AND Qt > 0",
+        "SELECT IDRiga, hex(Descrizione), length(Descrizione), typeof(Descrizione), Descrizione GLOB 'a*' FROM Riga "
+        "WHERE IDDoc = 5 ORDER BY IDRiga",
+        // Lists of values on columns that do not narrow the index read (or on no index at all).
+        "SELECT IDRiga FROM Riga WHERE IDDoc = 1 AND Descrizione IN ('TUBO', 'valvola', 'x') ORDER BY IDRiga",
+        "SELECT IDRiga FROM Riga WHERE Qt IN (1, 3) ORDER BY IDRiga",
+        "SELECT Numero FROM Doc WHERE Data >= '2026-03-01' AND Numero IN (SELECT Numero FROM Doc WHERE Totale > 10) "
+        "ORDER BY Numero",
+        "SELECT IDDa FROM Link WHERE TipoA = 1 AND IDDa IN (SELECT IDDoc + 70 FROM Doc) ORDER BY IDDa",
     };
     for (const bool analyzed : {false, true}) {
         SCOPED_TRACE(analyzed ? "with statistics" : "without statistics");
@@ -346,6 +360,73 @@ TEST_F(DraftTablesTest, AnUntouchedDraftReadsAsTheTables)
             EXPECT_EQ(Rows(m_mine, queries[i]), tables[i]) << queries[i];
         ASSERT_EQ(m_draft->Discard(), S_OK);
     }
+}
+
+// A list of values on a column that does not narrow the shared table's index reads the shared rows
+// once, as on the tables, not once a value; a list on the indexed column still finds its rows by
+// the index. The shared table's work is what the draft's statements over it step through.
+TEST_F(DraftTablesTest, AListOfValuesReadsTheSharedRowsOnce)
+{
+    const wchar_t* const names[] = {L"a", L"b", L"c", L"d", L"e"};
+    for (int i = 0; i < 200; ++i) {
+        // Ten documents of twenty rows, four of each description.
+        const std::wstring sql = L"INSERT INTO Riga (IDDoc, Descrizione, Qt) VALUES (" + std::to_wstring(3 + i % 10) +
+                                 L", '" + names[(i / 10) % 5] + L"', 1)";
+        Exec(m_other, sql.c_str());
+    }
+    Exec(m_other, L"ANALYZE");
+    sqlite3* raw = static_cast<db::SqliteConnection&>(*m_mine.GetConnection()).handle();
+    // The steps of the draft's statements over the shared rows of Riga since the last call.
+    auto sharedSteps = [raw] {
+        int steps = 0;
+        for (sqlite3_stmt* st = sqlite3_next_stmt(raw, nullptr); st; st = sqlite3_next_stmt(raw, st))
+            if (std::string(sqlite3_sql(st)).find("FROM main.\"Riga\"") != std::string::npos)
+                steps += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 1);
+        return steps;
+    };
+    struct Case {
+        const char* sql;
+        std::string rows; // as on the tables
+        int steps = 0;
+    };
+    Case cases[] = {
+        {"SELECT COUNT(*) FROM Riga WHERE IDDoc = 3 AND Descrizione = 'a'", ""},
+        {"SELECT COUNT(*) FROM Riga WHERE IDDoc = 3 AND Descrizione IN ('a', 'b', 'c', 'd', 'e')", ""},
+        {"SELECT COUNT(*) FROM Riga WHERE IDDoc = 3", ""},
+        {"SELECT COUNT(*) FROM Riga WHERE IDDoc IN (3, 4)", ""},
+    };
+    for (Case& c : cases)
+        c.rows = Rows(m_mine, c.sql);
+    ASSERT_TRUE(OpenDraft(false));
+    for (Case& c : cases) {
+        Rows(m_mine, c.sql); // the draft's statements made
+        sharedSteps();
+        EXPECT_EQ(Rows(m_mine, c.sql), c.rows) << c.sql;
+        c.steps = sharedSteps();
+        EXPECT_GT(c.steps, 0) << c.sql;
+    }
+    // Five values read the twenty rows of the document once, as one value does.
+    EXPECT_LT(cases[1].steps, 2 * cases[0].steps);
+    // Two documents by the index: their rows, not every row twice.
+    EXPECT_LT(cases[3].steps, 3 * cases[2].steps);
+}
+
+// A join that finds each row of the other table by its key finds the shared rows, the draft's new
+// ones and the shared rows the draft changed, before and after the draft first changes one.
+TEST_F(DraftTablesTest, AJoinFindsEachRowByItsKeyInTheSharedRowsAndTheDrafts)
+{
+    ASSERT_TRUE(OpenDraft(false));
+    const LONG added = InsertHeader(L"9");
+    ASSERT_GE(added, db::kDraftKeyFloor);
+    const std::wstring row = L"INSERT INTO Riga (IDDoc, Descrizione, Qt) VALUES (" + std::to_wstring(added) + L", 'Nuova', 1)";
+    Exec(m_mine, row.c_str());
+    const char* const join = "SELECT Riga.Descrizione, Doc.Numero FROM Riga INNER JOIN Doc ON Doc.IDDoc = Riga.IDDoc "
+                             "ORDER BY Riga.IDRiga";
+    EXPECT_EQ(Rows(m_mine, join), "Caldaia|1; Tubo|1; Valvola|2; Nuova|9");
+    Exec(m_mine, L"UPDATE Doc SET Numero = '2b' WHERE IDDoc = 2");
+    EXPECT_EQ(Rows(m_mine, join), "Caldaia|1; Tubo|1; Valvola|2b; Nuova|9");
+    Exec(m_mine, L"DELETE FROM Doc WHERE IDDoc = 1");
+    EXPECT_EQ(Rows(m_mine, join), "Valvola|2b; Nuova|9");
 }
 
 // Discarded, the draft leaves the file as it was: no row, no key used.
