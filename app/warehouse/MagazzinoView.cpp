@@ -295,13 +295,12 @@ void CMagazzinoView::Requery()
     const bool fileDatabase = ReadProfile("TypeConnection", 0) == 0;
     const warehouse::Query query = warehouse::BuildQuery(*m_pLayout, fileDatabase, slots);
 
-    const long counted = m_rows.Count(query);
-    // A query the database refuses leaves the list as it was.
-    if (FAILED(m_rows.Open(query)))
+    // The count sizes the list; its keys are read only when it needs them, so that the last
+    // article's row, far down, costs no read of every key before it. A query the database
+    // refuses leaves the list as it was.
+    if (FAILED(m_rows.OpenCounted(query, m_rows.Count(query))))
         return;
-    // The keys just read are the rows; they differ from the count only when another
-    // workstation changed the table in between.
-    const long count = counted == m_rows.GetRowCount() ? counted : m_rows.GetRowCount();
+    const long count = m_rows.GetRowCount();
     list.SetItemCountEx(static_cast<int>(count));
     list.Refresh();
     SendToFrame(WM_SETSTATUSCOUNT, kArticle, count);

@@ -64,6 +64,13 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
         bench::SettlePg(d.session);
     else
         d.session.Execute(L"ANALYZE");
+    // The generator's million invoices fill this session's page cache, on which the same
+    // statements ran a fifth to a third slower than on a connection opened afresh: the list
+    // gets a session opened as a workstation opens the database, as the baseline's is.
+    d.session.Close();
+    d.source.Close();
+    if (!bench::OpenSharedDb(d, connection))
+        return false;
     d.company = static_cast<long>(bench::FirstInt(d.session, "SELECT MIN(IDDitta) FROM Ditte"));
     return true;
 }
@@ -244,7 +251,9 @@ void BM_List(benchmark::State& state)
     const std::string placed =
         select + " FROM " + def.from + statement.query.where + statement.query.orderBy + " LIMIT 64 OFFSET ?";
     if (state.range(0) == 0) {
-        const bench::RawSqlite db(d->path);
+        // The program's LIKE ignores case beyond ASCII: the description filter costs the same
+        // work on both sides.
+        const bench::RawSqlite db(d->path, true);
         bench::RawList raw(db, def);
         RunPair(state, *d, statement, raw, [&] { return PlacedScreen(db, placed, statement.query); });
         return;

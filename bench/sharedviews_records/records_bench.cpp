@@ -154,6 +154,15 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
         return false;
     if (pg)
         bench::SettlePg(d.session);
+    // The generator wrote a million notes through this session, whose page cache they fill: the
+    // same statement ran a third slower on it than on a connection opened afresh. A workstation
+    // opens the database as the baseline does, so the record classes get a session of their own.
+    d.session.Close();
+    d.source.Close();
+    if (d.source.OpenFromInitializationString(connection.c_str()) != S_OK || d.session.Open(d.source) != S_OK) {
+        d.error = "cannot open the database again";
+        return false;
+    }
     d.dbmsType = pg ? 3 : 0;
     db::Connection& conn = *d.session.GetConnection();
     std::int64_t company = 0, vehicle = 0, own = 0;

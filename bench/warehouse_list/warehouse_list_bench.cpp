@@ -1,6 +1,6 @@
 // The spare-parts list over 100,000 articles (bench/gen_articoli), opened with LastArt near the
-// end: the list's own rows (CArticoliList: COUNT, the ordered keys, finding LastArt by its key,
-// pages of rows by key) for the first page and a page near row 99,000, against the raw form:
+// end: the list's own rows as the window opens them (CArticoliList: COUNT, LastArt's row, the
+// pages by their place) for the first page and a page near row 99,000, against the raw form:
 // COUNT, the position of LastArt with one query, and the same pages read with LIMIT/OFFSET,
 // straight through sqlite3 on the file and libpq on the server, the repetitions interleaved.
 // Target: the list within 2 times the raw figure (the ratio counter), on SQLite and, with
@@ -97,7 +97,7 @@ void BM_ListOpenAndPages(benchmark::State& state)
     const auto program = [&] {
         const warehouse::Query q = warehouse::BuildQuery(d.layout, true, {});
         const long count = list.Count(q);
-        list.Open(q);
+        list.OpenCounted(q, count);
         const int row = list.FindArticolo(d.nearEnd);
         wxString text;
         for (int r = 0; r < kPage; ++r)

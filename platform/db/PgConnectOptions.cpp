@@ -37,7 +37,12 @@ PgConnectOptions::PgConnectOptions(const ConnectParams& p)
     // interactive program gain from it, and under load far more (the refuellings of a van, 20 ms
     // alone, took 140-400 ms with one worker; the due list's test plants, 44 ms of scanning,
     // 370-800 ms).
-    std::string options = "-c DateStyle=ISO,YMD -c jit=off -c max_parallel_workers_per_gather=0";
+    // Every statement planned for its own values: a kept statement otherwise gets, from its
+    // sixth run on, a plan made without them, and a list's count or first page over a year of a
+    // million invoices then ran two to nine times as long as with its values (the period and a
+    // typed description decide whether an index range or a walk in key order is cheaper).
+    std::string options =
+        "-c DateStyle=ISO,YMD -c jit=off -c max_parallel_workers_per_gather=0 -c plan_cache_mode=force_custom_plan";
     if (p.readOnly)
         options += " -c default_transaction_read_only=on";
     Add("options", options);

@@ -12,8 +12,10 @@ namespace listquery {
 
 namespace {
 
-void AppendKey(std::string& order, const char* column, bool ascending)
+void AppendKey(std::string& order, std::vector<SortTerm>* terms, const char* column, bool ascending)
 {
+    if (terms)
+        terms->push_back({column, ascending});
     order += order.empty() ? " ORDER BY " : ", ";
     order += column;
     order += ascending ? " ASC" : " DESC";
@@ -214,9 +216,11 @@ Query BuildWhere(const Columns& columns, const CObArray& layout)
 }
 
 std::string BuildOrder(const Columns& columns, const CObArray& layout, bool secondaryKeys, const SortSlots& slots,
-                       int* primary)
+                       int* primary, std::vector<SortTerm>* terms)
 {
     std::string order;
+    if (terms)
+        terms->clear();
     int sorted = -1;
     bool sortedAscending = true;
     const int n = ShownCount(columns, layout);
@@ -226,12 +230,12 @@ std::string BuildOrder(const Columns& columns, const CObArray& layout, bool seco
         if (!column || !IsSorted(columns, column->m_nSort, &ascending))
             continue;
         if (columns.sortStates == SortStates::Program)
-            AppendKey(order, SortKey(columns, i, ascending), ascending);
+            AppendKey(order, terms, SortKey(columns, i, ascending), ascending);
         sorted = i;
         sortedAscending = ascending;
     }
     if (columns.sortStates == SortStates::Library && sorted >= 0)
-        AppendKey(order, SortKey(columns, sorted, sortedAscending), sortedAscending);
+        AppendKey(order, terms, SortKey(columns, sorted, sortedAscending), sortedAscending);
     // Going back from the last click, the four clicks before it break the ties.
     if (secondaryKeys && sorted >= 0 && slots.last > 0 && slots.last <= 5) {
         int s = slots.last;
@@ -240,12 +244,10 @@ std::string BuildOrder(const Columns& columns, const CObArray& layout, bool seco
             const int value = slots.slot[static_cast<size_t>(s - 1)];
             const int index = value < 0 ? -value : value;
             if (value > -1000 && index < columns.count && index != sorted)
-                AppendKey(order, SortKey(columns, index, value > 0), value > 0);
+                AppendKey(order, terms, SortKey(columns, index, value > 0), value > 0);
         }
     }
-    order += order.empty() ? " ORDER BY " : ", ";
-    order += columns.key;
-    order += " ASC";
+    AppendKey(order, terms, columns.key, true);
     if (primary)
         *primary = sorted;
     return order;
@@ -254,7 +256,7 @@ std::string BuildOrder(const Columns& columns, const CObArray& layout, bool seco
 Query BuildQuery(const Columns& columns, const CObArray& layout, bool secondaryKeys, const SortSlots& slots)
 {
     Query q = BuildWhere(columns, layout);
-    q.orderBy = BuildOrder(columns, layout, secondaryKeys, slots, &q.primary);
+    q.orderBy = BuildOrder(columns, layout, secondaryKeys, slots, &q.primary, &q.order);
     return q;
 }
 
@@ -272,7 +274,7 @@ Query BuildSearch(const Columns& columns, const CObArray& layout, int index, con
     }
     q.where += " AND " + f.sql;
     q.params.insert(q.params.end(), f.params.begin(), f.params.end());
-    q.orderBy = BuildOrder(columns, layout, false, SortSlots{}, &q.primary);
+    q.orderBy = BuildOrder(columns, layout, false, SortSlots{}, &q.primary, &q.order);
     return q;
 }
 

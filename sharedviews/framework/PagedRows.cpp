@@ -1,5 +1,7 @@
 #include "PagedRows.h"
 
+#include <string_view>
+
 namespace listquery {
 
 CKeyedRows::CKeyedRows(const char* table, const char* key, int columns)
@@ -42,6 +44,7 @@ HRESULT CKeyedRows::Open(const Query& query)
     m_keysPending = false;
     m_placedKeys.clear();
     m_placedStatement.reset();
+    m_placedKeyStatement.reset();
     // A reload that finds the same rows in the same order (an edit, a refresh) keeps the table
     // of rows by key: at a million rows it takes a second to make again.
     if (keys != m_keys) {
@@ -64,7 +67,9 @@ HRESULT CKeyedRows::OpenCounted(const Query& query, long count)
     m_keysPending = true;
     m_pendingCount = static_cast<int>(count);
     m_placedKeys.clear();
+    m_placedReadsFurther = 0;
     m_placedStatement.reset();
+    m_placedKeyStatement.reset();
     return S_OK;
 }
 
@@ -95,6 +100,7 @@ void CKeyedRows::Close()
     m_keysPending = false;
     m_placedKeys.clear();
     m_placedStatement.reset();
+    m_placedKeyStatement.reset();
     m_keys.clear();
     m_rowOfKey.clear();
     DropPages();
@@ -124,7 +130,17 @@ long CKeyedRows::KeyAt(int row) const
 
 int CKeyedRows::FindKey(long id) const
 {
-    if (id <= 0 || !ReadKeys())
+    if (id <= 0)
+        return -1;
+    if (m_keysPending && OnServer()) {
+        for (const auto& [row, key] : m_placedKeys)
+            if (key == id)
+                return row;
+        const int placed = PlaceOfKey(id);
+        if (placed != -2)
+            return placed;
+    }
+    if (!ReadKeys())
         return -1;
     if (m_rowOfKey.empty() && !m_keys.empty()) {
         m_rowOfKey.reserve(m_keys.size());
@@ -133,6 +149,85 @@ int CKeyedRows::FindKey(long id) const
     }
     const auto it = m_rowOfKey.find(static_cast<std::int32_t>(id));
     return it == m_rowOfKey.end() ? -1 : it->second;
+}
+
+bool CKeyedRows::OnServer() const
+{
+    return m_session.IsOpen() && m_session.GetConnection()->engine() != db::Engine::SQLite;
+}
+
+int CKeyedRows::PlaceOfKey(long id) const
+{
+    static constexpr std::string_view kWhere = " WHERE ";
+    const std::vector<SortTerm>& order = m_query.order;
+    if (order.empty() || order.back().expression != m_key || !m_query.where.starts_with(kWhere) ||
+        !m_session.IsOpen())
+        return -2;
+    db::Connection& connection = *m_session.GetConnection();
+    const std::string condition = " WHERE (" + m_query.where.substr(kWhere.size()) + ")";
+    const int keyParam = static_cast<int>(m_query.params.size()) + 1;
+
+    // Whether the query holds the key, and which of its sort values are null: a null sorts
+    // apart from every value, and compares equal to none.
+    std::string sql = "SELECT ";
+    for (size_t i = 0; i < order.size(); ++i)
+        sql += (i ? ", " : "") + order[i].expression;
+    sql += std::string(" FROM ") + m_table + condition + " AND " + m_key + " = ?";
+    std::unique_ptr<db::Statement> st;
+    if (FAILED(connection.Prepare(sql, st)) || FAILED(Bind(*st, m_query.params)) ||
+        FAILED(st->BindInt(keyParam, id)) || FAILED(st->Execute()))
+        return -2;
+    const HRESULT found = st->MoveNext();
+    if (found != S_OK)
+        return FAILED(found) ? -2 : -1;
+    std::vector<bool> null(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        null[i] = st->IsNull(static_cast<int>(i));
+    st->Close();
+
+    // The rows before the key's in the query's order, its own values read by the statement
+    // itself so that they compare exactly as the order does (a single-precision number read
+    // back and bound again would not). A null sorts below every value, on every engine (the
+    // server's order is written so).
+    std::string before; // from the last key back to the first
+    for (size_t i = order.size(); i-- > 0;) {
+        const std::string& e = order[i].expression;
+        const bool ascending = order[i].ascending;
+        const bool isKey = i + 1 == order.size();
+        const std::string value = isKey ? "?" : "(SELECT " + e + " FROM " + m_table + " WHERE " + m_key + " = ?)";
+        const bool nullsFirst = ascending;
+        std::string less; // empty: no row comes before on this key alone
+        if (null[i])
+            less = nullsFirst ? "" : e + " IS NOT NULL";
+        else {
+            less = e + (ascending ? " < " : " > ") + value;
+            if (nullsFirst && !isKey)
+                less = "(" + e + " IS NULL OR " + less + ")";
+        }
+        if (isKey || before.empty()) {
+            before = less;
+            continue;
+        }
+        const std::string tie = (null[i] ? e + " IS NULL" : e + " = " + value) + " AND (" + before + ")";
+        before = less.empty() ? tie : "(" + less + " OR (" + tie + "))";
+    }
+    if (before.empty())
+        return 0;
+    sql = std::string("SELECT COUNT(") + m_key + ") FROM " + m_table + condition + " AND " + before;
+    if (FAILED(connection.Prepare(sql, st)) || FAILED(Bind(*st, m_query.params)))
+        return -2;
+    for (int p = keyParam; p <= st->ParamCount(); ++p)
+        if (FAILED(st->BindInt(p, id)))
+            return -2;
+    if (FAILED(st->Execute()) || st->MoveNext() != S_OK || st->IsNull(0))
+        return -2;
+    const std::int64_t row = st->GetInt(0);
+    st->Close();
+    // Past the rows counted, the table changed since the count: the keys tell.
+    if (row >= GetRowCount())
+        return -2;
+    m_placedKeys[static_cast<int>(row)] = static_cast<std::int32_t>(id);
+    return static_cast<int>(row);
 }
 
 // ---- pages --------------------------------------------------------------------------------
@@ -152,17 +247,33 @@ bool CKeyedRows::PreparePage()
 
 bool CKeyedRows::ReadRows(int first, int count, const std::function<void(int, db::Statement&)>& read)
 {
-    if (m_keysPending && first + count <= kPlacedPages * kPageRows)
-        return ReadPlacedRows(first, count, read);
-    if (!m_session.IsOpen() || !ReadKeys() || (!m_pageStatement && !PreparePage()))
+    if (m_keysPending) {
+        if (first + count <= kPlacedPages * kPageRows)
+            return ReadPlacedRows(first, count, read);
+        // Further down, only the keys of the rows by their place: skipping to it then sorts
+        // keys, not whole rows.
+        if (m_placedReadsFurther < kPlacedReadsFurther && OnServer()) {
+            ++m_placedReadsFurther;
+            std::vector<std::int32_t> keys;
+            return ReadPlacedKeys(first, count, keys) && ReadByKeys(keys.data(), static_cast<int>(keys.size()), read);
+        }
+    }
+    if (!m_session.IsOpen() || !ReadKeys())
         return false;
-    db::Statement& st = *m_pageStatement;
     // The keys just read may be fewer than the rows counted.
     count = std::clamp(std::min(count, GetRowCount() - first), 0, kPageRows);
+    return ReadByKeys(m_keys.data() + first, count, read);
+}
+
+bool CKeyedRows::ReadByKeys(const std::int32_t* keys, int count, const std::function<void(int, db::Statement&)>& read)
+{
+    if (!m_session.IsOpen() || (!m_pageStatement && !PreparePage()))
+        return false;
+    db::Statement& st = *m_pageStatement;
     // One statement for every read: the places past the rows asked for are bound to 0.
     std::unordered_map<std::int32_t, int> at;
     for (int i = 0; i < kPageRows; ++i) {
-        const std::int32_t key = i < count ? m_keys[static_cast<size_t>(first + i)] : 0;
+        const std::int32_t key = i < count ? keys[i] : 0;
         st.BindInt(i + 1, key);
         if (i < count)
             at.emplace(key, i);
@@ -174,6 +285,31 @@ bool CKeyedRows::ReadRows(int first, int count, const std::function<void(int, db
         const auto it = at.find(static_cast<std::int32_t>(st.GetInt(0)));
         if (it != at.end())
             read(it->second, st);
+    }
+    st.Close();
+    return SUCCEEDED(hr);
+}
+
+bool CKeyedRows::ReadPlacedKeys(int first, int count, std::vector<std::int32_t>& keys)
+{
+    if (!m_session.IsOpen())
+        return false;
+    if (!m_placedKeyStatement) {
+        const std::string sql = std::string("SELECT ") + m_key + " FROM " + m_table + m_query.where +
+                                m_query.orderBy + " LIMIT " + std::to_string(kPageRows) + " OFFSET ?";
+        if (FAILED(m_session.GetConnection()->Prepare(sql, m_placedKeyStatement))) {
+            m_placedKeyStatement.reset();
+            return false;
+        }
+    }
+    db::Statement& st = *m_placedKeyStatement;
+    if (FAILED(Bind(st, m_query.params)) ||
+        FAILED(st.BindInt(static_cast<int>(m_query.params.size()) + 1, first)) || FAILED(st.Execute()))
+        return false;
+    HRESULT hr = S_OK;
+    while (static_cast<int>(keys.size()) < count && (hr = st.MoveNext()) == S_OK) {
+        keys.push_back(static_cast<std::int32_t>(st.GetInt(0)));
+        m_placedKeys[first + static_cast<int>(keys.size()) - 1] = keys.back();
     }
     st.Close();
     return SUCCEEDED(hr);

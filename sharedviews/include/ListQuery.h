@@ -63,9 +63,17 @@ struct SortSlots {
     std::array<int, 5> slot{-1000, -1000, -1000, -1000, -1000};
 };
 
+// A key of the ORDER BY part: what it sorts on and which way.
+struct SortTerm {
+    std::string expression; // "Codice", "lower(CAST(NomeTit AS text))"
+    bool ascending = true;
+    bool operator==(const SortTerm&) const = default;
+};
+
 struct Query {
     std::string where;   // " WHERE <key> > ? ..."
     std::string orderBy; // " ORDER BY ... <key> ASC"
+    std::vector<SortTerm> order; // the keys of orderBy in turn (empty when the query was made by hand)
     std::vector<Param> params; // the values of the WHERE part (the ORDER BY part has none)
     int primary = -1;    // layout index of the sorted column, -1 none
 };
@@ -102,7 +110,7 @@ Query BuildWhere(const Columns& columns, const CObArray& layout);
 // The ORDER BY part of the list: the sorted column (its index in *primary, -1 none), then
 // (secondaryKeys: the file database) the remembered sort clicks, then the key.
 std::string BuildOrder(const Columns& columns, const CObArray& layout, bool secondaryKeys, const SortSlots& slots,
-                       int* primary = nullptr);
+                       int* primary = nullptr, std::vector<SortTerm>* terms = nullptr);
 // The list's query: BuildWhere and BuildOrder together.
 Query BuildQuery(const Columns& columns, const CObArray& layout, bool secondaryKeys, const SortSlots& slots);
 // A search in the list's order for the rows whose column `index` matches `text` as its filter

@@ -37,10 +37,12 @@ public:
     // Reads the ordered keys of the query; on failure the rows before stay as they were.
     HRESULT Open(const Query& query);
     // Takes the query with its row count (CountRows) and reads no key yet: the first pages
-    // come by their place in the query, and the ordered keys are read once, when a row further
-    // down, the row of a key or the key of an unread row is first asked for. A list of a
-    // million rows thus shows its first screen without waiting for all of them. A count below
-    // 0 (the count failed) keeps the rows before.
+    // come by their place in the query, and the ordered keys are read once, when first needed.
+    // On a server, where every key crosses the network, a few pages further down also come by
+    // their place and the row of a key by counting the rows before it in the query's order;
+    // the keys wait for the key of an unread row, a search or more pages further down.
+    // A list of a million rows thus shows its first screen, wherever the selection is, without
+    // waiting for all of them. A count below 0 (the count failed) keeps the rows before.
     HRESULT OpenCounted(const Query& query, long count);
     void Close();
     // Forgets the rows read so far (the next cells are read again); the keys stay.
@@ -76,13 +78,26 @@ protected:
     bool ReadRows(int first, int count, const std::function<void(int, db::Statement&)>& read);
 
 private:
-    // Pages of a counted query read by their place, before its keys are read.
+    // Pages of a counted query read by their place, before its keys are read: the first ones,
+    // and on a server a few reads further down (the screen of the selected row, a jump of the
+    // scroll bar). Each read far down costs a walk to its place, so scrolling on reads the
+    // keys; on the file the keys come from the engine in the process, and are read at once.
     static constexpr int kPlacedPages = 2;
+    static constexpr int kPlacedReadsFurther = 4;
 
     bool PreparePage();
     // Reads the ordered keys of a counted query; false when they cannot be read.
     bool ReadKeys() const;
     bool ReadPlacedRows(int first, int count, const std::function<void(int, db::Statement&)>& read);
+    // The keys of `count` rows from `first` by their place, added to `keys`.
+    bool ReadPlacedKeys(int first, int count, std::vector<std::int32_t>& keys);
+    // The rows of up to a page of keys; `read` gets each with its place among them.
+    bool ReadByKeys(const std::int32_t* keys, int count, const std::function<void(int, db::Statement&)>& read);
+    // The server's keys cross the network: a counted query there reads them as late as it can.
+    bool OnServer() const;
+    // The row of a key in a counted query from the rows before it in the query's order:
+    // -1 when the query leaves the key out, -2 when it cannot tell (the keys must be read).
+    int PlaceOfKey(long id) const;
     void StartFind(int index);
     // The first row found so far whose text contains `wanted` (lower case); -1.
     int FoundRow(const wxString& wanted) const;
@@ -99,8 +114,11 @@ private:
     mutable std::vector<std::int32_t> m_keys;
     mutable bool m_keysPending = false;
     int m_pendingCount = 0;
-    std::unordered_map<int, std::int32_t> m_placedKeys; // by row, from the pages read by place
+    // By row, from the pages read by place and the keys placed by counting.
+    mutable std::unordered_map<int, std::int32_t> m_placedKeys;
+    int m_placedReadsFurther = 0;
     std::unique_ptr<db::Statement> m_placedStatement;
+    std::unique_ptr<db::Statement> m_placedKeyStatement;
     mutable std::unordered_map<std::int32_t, int> m_rowOfKey; // made on the first search
     std::unique_ptr<db::Statement> m_pageStatement;
     // The search of a column: its rows read so far, in list order (row, lower-case text), and

@@ -220,6 +220,53 @@ TEST_P(WarehouseRows, CellsShowTheUnitBeforeEachQuantity)
     EXPECT_EQ(list.FindArticolo(123456), -1);
 }
 
+// The window opens the list counted: the row of an article and the cells come before the
+// ordered keys are read, and are those the keys give, whatever the sort (nulls, single-precision
+// quantities, codes that differ in case only) and the filter.
+TEST_P(WarehouseRows, ACountedOpeningFindsTheRowsTheKeysGive)
+{
+    struct Case {
+        std::vector<std::pair<int, int>> sorts; // (column, 1 down / 2 up)
+        std::vector<std::pair<int, const char*>> filters = {};
+    };
+    const Case cases[] = {
+        {{}},
+        {{{wh::Giacenza, 2}}},
+        {{{wh::Giacenza, 1}}},
+        {{{wh::ScortaMin, 1}, {wh::Codice, 2}}},
+        {{{wh::Prezzo, 2}, {wh::Marca, 1}}},
+        {{{wh::Descrizione, 2}}, {{wh::Codice, "a"}}},
+    };
+    for (const Case& c : cases) {
+        Layout layout;
+        for (const auto& [index, sort] : c.sorts) {
+            layout[index].m_bVisible = true;
+            layout[index].m_nSort = sort;
+        }
+        for (const auto& [index, text] : c.filters)
+            layout.Filter(index, wxString::FromUTF8(text));
+        const wh::Query q = wh::BuildQuery(layout.a, !GetParam(), wh::SortSlots{});
+        SCOPED_TRACE(q.where + q.orderBy);
+        ASSERT_EQ(list.Open(q), S_OK);
+        std::vector<long> order;
+        std::vector<wxString> codes;
+        for (int r = 0; r < list.GetRowCount(); ++r) {
+            order.push_back(list.GetIDArticolo(r));
+            codes.push_back(list.GetCellText(r, wh::Codice));
+        }
+        for (const long id : ids) {
+            ASSERT_EQ(list.OpenCounted(q, list.Count(q)), S_OK);
+            const auto at = std::find(order.begin(), order.end(), id);
+            const int row = list.FindArticolo(id);
+            EXPECT_EQ(row, at == order.end() ? -1 : static_cast<int>(at - order.begin())) << id;
+            if (row >= 0) {
+                EXPECT_EQ(list.GetIDArticolo(row), id);
+                EXPECT_EQ(list.GetCellText(row, wh::Codice), codes[static_cast<size_t>(row)]);
+            }
+        }
+    }
+}
+
 TEST_P(WarehouseRows, FindingATextInAColumn)
 {
     Layout layout;

@@ -190,7 +190,8 @@ TEST(PgConnectOptions, ReadOnlySessions)
 // ---- Connecting -----------------------------------------------------------------------
 
 // The program's sessions, and the read-only ones of its workers, plan without JIT compiling.
-// Every session plans without JIT compiling and without parallel workers.
+// Every session plans without JIT compiling and without parallel workers, and plans a kept
+// statement for the values of each run.
 TEST(PgProvider, SessionsCompileNoPlansAndStartNoWorkers)
 {
     REQUIRE_PG();
@@ -200,13 +201,15 @@ TEST(PgProvider, SessionsCompileNoPlansAndStartNoWorkers)
         std::shared_ptr<db::Connection> conn;
         ASSERT_EQ(db::OpenConnection(db::Engine::PostgreSQL, p, conn), S_OK);
         std::unique_ptr<db::Statement> st;
-        ASSERT_EQ(conn->Prepare("SELECT current_setting('jit'), current_setting('max_parallel_workers_per_gather')",
+        ASSERT_EQ(conn->Prepare("SELECT current_setting('jit'), current_setting('max_parallel_workers_per_gather'), "
+                                "current_setting('plan_cache_mode')",
                                 st),
                   S_OK);
         ASSERT_EQ(st->Execute(), S_OK);
         ASSERT_EQ(st->MoveNext(), S_OK);
         EXPECT_EQ(st->GetText(0), "off") << (readOnly ? "read-only" : "read-write");
         EXPECT_EQ(st->GetText(1), "0") << (readOnly ? "read-only" : "read-write");
+        EXPECT_EQ(st->GetText(2), "force_custom_plan") << (readOnly ? "read-only" : "read-write");
     }
 }
 

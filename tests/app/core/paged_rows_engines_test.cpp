@@ -1,0 +1,140 @@
+// The keyed pages of a counted query on every engine: the row of a key and the rows far down,
+// read before the ordered keys, are the rows the keys give, whatever the order (nulls, ties,
+// single-precision numbers, text that the engine compares without case) and the filter.
+#include "PagedRows.h"
+#include "db/Utf8.h"
+
+#include "DbFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 300;
+
+struct Row {
+    std::array<wxString, 1> text;
+};
+
+// Voci(IDVoce, Testo, Numero, Gruppo); a row's cell is its key.
+class CVoci : public listquery::CPagedRows<Row> {
+public:
+    CVoci() : CPagedRows("Voci", "IDVoce") {}
+    using CPagedRows::CountRows;
+    using CPagedRows::FindKey;
+    using CPagedRows::KeyAt;
+
+private:
+    std::string PageSelect() const override { return "SELECT IDVoce, Testo"; }
+    std::string FindSelect(int) const override { return "SELECT IDVoce, Testo"; }
+    wxString FoundText(db::Statement& st, int) override { return Text(st); }
+    void ReadRow(db::Statement& st, Row& row) override { row.text[0] = std::to_string(st.GetInt(0)); }
+    static wxString Text(db::Statement& st)
+    {
+        const std::string_view v = st.GetText(1);
+        return wxString::FromUTF8(v.data(), v.size());
+    }
+};
+
+class CountedRows : public dbtest::DbEngineTest {
+protected:
+    void SetUp() override
+    {
+        DbEngineTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        Exec(L"CREATE TABLE Voci (IDVoce COUNTER PRIMARY KEY, Testo TEXT(20), Numero REAL, Gruppo INTEGER)");
+        // Few distinct values, each column with its nulls, so that most rows tie on the first
+        // keys; 0.1 and 1.1 are not exact in single precision.
+        const char* const texts[] = {"'alfa'", "'Alfa'", "'beta'", "NULL", "'gamma'", "'Beta'", "''"};
+        const char* const numbers[] = {"0.1", "NULL", "1.1", "2.5", "-3", "1.1", "NULL", "0"};
+        const char* const groups[] = {"1", "2", "NULL", "3"};
+        ASSERT_EQ(m_session.StartTransaction(), S_OK);
+        for (int i = 0; i < kRows; ++i) {
+            const std::string sql = std::string("INSERT INTO Voci (Testo, Numero, Gruppo) VALUES (") +
+                                    texts[(i * 5) % 7] + ", " + numbers[(i * 3) % 8] + ", " + groups[(i / 3) % 4] + ")";
+            Exec(db::FromUtf8(sql).c_str());
+        }
+        ASSERT_EQ(m_session.Commit(), S_OK);
+        rows.SetSession(m_session);
+    }
+
+    static listquery::Query MakeQuery(const std::vector<listquery::SortTerm>& order, bool filtered)
+    {
+        listquery::Query q;
+        q.where = filtered ? " WHERE IDVoce > ? AND (Gruppo = ? OR Numero > ?)" : " WHERE IDVoce > ?";
+        q.params = {listquery::Param{}};
+        if (filtered) {
+            listquery::Param group, number;
+            group.number = 2;
+            number.kind = listquery::Param::Kind::Real;
+            number.real = 1;
+            q.params.push_back(group);
+            q.params.push_back(number);
+        }
+        q.order = order;
+        q.order.push_back({"IDVoce", true});
+        for (const auto& term : q.order)
+            q.orderBy += (q.orderBy.empty() ? " ORDER BY " : ", ") + term.expression + (term.ascending ? " ASC" : " DESC");
+        return q;
+    }
+
+    CVoci rows;
+};
+
+TEST_P(CountedRows, KeysAndFarRowsAreTheRowsOfTheOrderedKeys)
+{
+    using T = listquery::SortTerm;
+    const std::vector<std::vector<T>> orders = {
+        {},
+        {{"Testo", true}},
+        {{"Testo", false}},
+        {{"Numero", true}, {"Testo", false}},
+        {{"Numero", false}, {"Gruppo", true}},
+        {{"Gruppo", false}, {"Numero", true}, {"Testo", true}},
+    };
+    for (const bool filtered : {false, true}) {
+        for (const auto& order : orders) {
+            const listquery::Query q = MakeQuery(order, filtered);
+            SCOPED_TRACE(q.where + q.orderBy);
+            // What the ordered keys give.
+            ASSERT_EQ(rows.Open(q), S_OK);
+            const int count = rows.GetRowCount();
+            ASSERT_EQ(rows.CountRows(q), count);
+            ASSERT_GT(count, 150);
+            std::vector<long> keys;
+            for (int r = 0; r < count; ++r)
+                keys.push_back(rows.KeyAt(r));
+            // Each key found first thing after a counted opening, and the ones the filter
+            // leaves out not found.
+            for (long id = 1; id <= kRows; id += 3) {
+                ASSERT_EQ(rows.OpenCounted(q, count), S_OK);
+                const auto at = std::find(keys.begin(), keys.end(), id);
+                const int expected = at == keys.end() ? -1 : static_cast<int>(at - keys.begin());
+                ASSERT_EQ(rows.FindKey(id), expected) << "key " << id;
+                if (expected >= 0) {
+                    ASSERT_EQ(rows.KeyAt(expected), id);
+                }
+            }
+            // Far rows before any key is read, then more of them than are read by place, then
+            // a key: the same rows throughout.
+            ASSERT_EQ(rows.OpenCounted(q, count), S_OK);
+            for (const int top : {count - 5, 140, 190, count - 70, 150, 129, 200, 170, 0})
+                for (int r = top; r < std::min(count, top + 8); ++r)
+                    ASSERT_EQ(rows.GetCellText(r, 0), std::to_string(keys[static_cast<size_t>(r)])) << "row " << r;
+            EXPECT_EQ(rows.FindKey(keys[100]), 100);
+            EXPECT_EQ(rows.GetRowCount(), count);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CountedRows,
+                         ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL, db::Engine::MariaDB),
+                         dbtest::EngineName);
+
+} // namespace
