@@ -290,22 +290,28 @@ bool CKeyedRows::ReadByKeys(const std::int32_t* keys, int count, const std::func
     return SUCCEEDED(hr);
 }
 
-bool CKeyedRows::ReadPlacedKeys(int first, int count, std::vector<std::int32_t>& keys)
+bool CKeyedRows::ExecutePlaced(std::unique_ptr<db::Statement>& statement, const std::string& select, int first)
 {
     if (!m_session.IsOpen())
         return false;
-    if (!m_placedKeyStatement) {
-        const std::string sql = std::string("SELECT ") + m_key + " FROM " + m_table + m_query.where +
-                                m_query.orderBy + " LIMIT " + std::to_string(kPageRows) + " OFFSET ?";
-        if (FAILED(m_session.GetConnection()->Prepare(sql, m_placedKeyStatement))) {
-            m_placedKeyStatement.reset();
+    if (!statement) {
+        const std::string sql = select + " FROM " + m_table + m_query.where + m_query.orderBy + " LIMIT " +
+                                std::to_string(kPageRows) + " OFFSET ?";
+        if (FAILED(m_session.GetConnection()->Prepare(sql, statement))) {
+            statement.reset();
             return false;
         }
     }
-    db::Statement& st = *m_placedKeyStatement;
-    if (FAILED(Bind(st, m_query.params)) ||
-        FAILED(st.BindInt(static_cast<int>(m_query.params.size()) + 1, first)) || FAILED(st.Execute()))
+    return SUCCEEDED(Bind(*statement, m_query.params)) &&
+           SUCCEEDED(statement->BindInt(static_cast<int>(m_query.params.size()) + 1, first)) &&
+           SUCCEEDED(statement->Execute());
+}
+
+bool CKeyedRows::ReadPlacedKeys(int first, int count, std::vector<std::int32_t>& keys)
+{
+    if (!ExecutePlaced(m_placedKeyStatement, std::string("SELECT ") + m_key, first))
         return false;
+    db::Statement& st = *m_placedKeyStatement;
     HRESULT hr = S_OK;
     while (static_cast<int>(keys.size()) < count && (hr = st.MoveNext()) == S_OK) {
         keys.push_back(static_cast<std::int32_t>(st.GetInt(0)));
@@ -317,20 +323,9 @@ bool CKeyedRows::ReadPlacedKeys(int first, int count, std::vector<std::int32_t>&
 
 bool CKeyedRows::ReadPlacedRows(int first, int count, const std::function<void(int, db::Statement&)>& read)
 {
-    if (!m_session.IsOpen())
+    if (!ExecutePlaced(m_placedStatement, PageSelect(), first))
         return false;
-    if (!m_placedStatement) {
-        const std::string sql = PageSelect() + " FROM " + m_table + m_query.where + m_query.orderBy + " LIMIT " +
-                                std::to_string(kPageRows) + " OFFSET ?";
-        if (FAILED(m_session.GetConnection()->Prepare(sql, m_placedStatement))) {
-            m_placedStatement.reset();
-            return false;
-        }
-    }
     db::Statement& st = *m_placedStatement;
-    if (FAILED(Bind(st, m_query.params)) ||
-        FAILED(st.BindInt(static_cast<int>(m_query.params.size()) + 1, first)) || FAILED(st.Execute()))
-        return false;
     HRESULT hr = S_OK;
     int at = 0;
     while (at < count && (hr = st.MoveNext()) == S_OK) {

@@ -89,6 +89,8 @@ private:
     // Reads the ordered keys of a counted query; false when they cannot be read.
     bool ReadKeys() const;
     bool ReadPlacedRows(int first, int count, const std::function<void(int, db::Statement&)>& read);
+    // Prepares once (`select` then the query, a page from a bound place) and runs from `first`.
+    bool ExecutePlaced(std::unique_ptr<db::Statement>& statement, const std::string& select, int first);
     // The keys of `count` rows from `first` by their place, added to `keys`.
     bool ReadPlacedKeys(int first, int count, std::vector<std::int32_t>& keys);
     // The rows of up to a page of keys; `read` gets each with its place among them.
