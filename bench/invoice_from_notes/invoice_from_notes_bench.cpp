@@ -431,7 +431,7 @@ void BM_ViewInvoice(benchmark::State& state)
 {
     Database* d = ForEngine(state);
     if (!d || !StartProgramGui())
-        return;
+        return state.SkipWithError("no database of this engine, or no display for the program's windows");
     InvoiceSession run(*d);
     double oks = 0, finish = 0, opens = 0, pages = 0;
     for (auto _ : state) {
@@ -946,7 +946,7 @@ void BM_LibraryStatements(benchmark::State& state)
     Database* d = ForEngine(state);
     // The toolkit's texts and language as the program has them, as on the view's side.
     if (!d || !StartProgramGui())
-        return;
+        return state.SkipWithError("no database of this engine, or no display for the program's windows");
     const bool pg = state.range(0) != 0;
     const std::unique_ptr<rawsql::Connection> connection =
         rawsql::Connection::Open(pg, pg ? std::getenv("BRIVOLTA_BENCH_PG") : d->path);
