@@ -367,7 +367,10 @@ void Cases(benchmark::internal::Benchmark* b)
     for (int engine = 0; engine <= 1; ++engine)
         for (int c = kFirst; c <= kSelect; ++c)
             b->Args({engine, c});
-    b->ArgNames({"engine", "case"})->UseManualTime()->Unit(benchmark::kMillisecond);
+    // A fixed number of turns: the iteration's time is the program's, and where it is a fraction
+    // of a millisecond against a baseline of a third of a second (a find, a restored selection)
+    // the library would repeat the case until the program alone filled its minimum time.
+    b->ArgNames({"engine", "case"})->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_List)->Apply(Cases);
