@@ -3,7 +3,9 @@
 // invoices' columns, period and filters: COUNT, the first page by its place, the ordered keys
 // when needed, pages by key), against the same count and list statements stepped for one
 // screen straight on the engine: with the sqlite3 API on SQLite and libpq on PostgreSQL, the
-// repetitions interleaved. The cases: the first screen of a one-year period, a screen far down,
+// repetitions interleaved. Each side does what the list does on its engine: on the file the
+// ordered keys place far rows and keys; on the server far rows come by their place and a key's
+// row is counted there. The cases: the first screen of a one-year period, a screen far down,
 // a description filter, an amount range, a sort click, type-to-find and restoring a selection
 // near the end. Target: the list within 2 times the baseline (the ratio counter).
 //
@@ -150,11 +152,11 @@ std::size_t PlacedScreen(const bench::RawSqlite& db, const std::string& placed, 
     return work;
 }
 
-// The same on the server, the statement prepared once.
-std::size_t PlacedScreen(const bench::RawPg::Prepared& st, const listquery::Query& query)
+// A screen from `top` by its place on the server, the statement prepared once.
+std::size_t PlacedScreen(const bench::RawPg::Prepared& st, const listquery::Query& query, std::int64_t top)
 {
     std::vector<bench::PgValue> values = bench::PgParams(query.params);
-    values.push_back(bench::PgInt(0));
+    values.push_back(bench::PgInt(std::max<std::int64_t>(0, top)));
     const bench::PgRows r = st.Run(values);
     std::size_t work = 0;
     for (int row = 0; row < std::min(kScreen, r.Rows()); ++row)
@@ -162,11 +164,12 @@ std::size_t PlacedScreen(const bench::RawPg::Prepared& st, const listquery::Quer
     return work;
 }
 
-// A case's work through the raw statements (RawList on the file, RawPgList on the server);
-// first() reads the first screen by its place.
-template <class Raw, class First>
-std::size_t RawCase(Raw& raw, Case c, const Statement& statement, std::vector<std::int64_t>& keys, std::int64_t nearEnd,
-                    First&& first)
+// A case's work through the raw statements on the file: the ordered keys come from the engine
+// in the process, and a far screen, a found row and a restored key are placed by them, as the
+// list does there; first() reads the first screen by its place.
+template <class First>
+std::size_t RawCase(bench::RawList& raw, Case c, const Statement& statement, std::vector<std::int64_t>& keys,
+                    std::int64_t nearEnd, First&& first)
 {
     const listquery::Query& query = statement.query;
     std::size_t work = 0;
@@ -197,9 +200,39 @@ std::size_t RawCase(Raw& raw, Case c, const Statement& statement, std::vector<st
     return work;
 }
 
+// The same on the server, where every key would cross the network: a far screen comes by its
+// place, and the row of a found or restored key is counted by the server, as the list's counted
+// opening does there; placed(top) reads a screen by its place.
+template <class Placed>
+std::size_t RawCase(bench::RawPgList& raw, Case c, const Statement& statement, std::vector<std::int64_t>&,
+                    std::int64_t nearEnd, Placed&& placed)
+{
+    const listquery::Query& query = statement.query;
+    std::size_t work = 0;
+    switch (c) {
+    case kFar: {
+        const std::int64_t count = raw.Count(query);
+        work += static_cast<std::size_t>(count) + placed(count - kScreen);
+        break;
+    }
+    case kFind:
+        work += static_cast<std::size_t>(raw.PlaceOf(query, raw.FirstKey(statement.Search())));
+        break;
+    case kRestore:
+        work += static_cast<std::size_t>(raw.Count(query));
+        work += static_cast<std::size_t>(raw.PlaceOf(query, nearEnd));
+        break;
+    default:
+        work += static_cast<std::size_t>(raw.Count(query));
+        work += placed(0);
+        break;
+    }
+    return work;
+}
+
 // The list's case against its raw statements, interleaved. raw: RawList or RawPgList.
-template <class Raw, class First>
-void RunPair(benchmark::State& state, Database& d, Statement& statement, Raw& raw, First&& first)
+template <class Raw, class Screen>
+void RunPair(benchmark::State& state, Database& d, Statement& statement, Raw& raw, Screen&& screen)
 {
     const Case c = static_cast<Case>(state.range(1));
     registers::CRegisterRows& rows = statement.rows;
@@ -233,7 +266,7 @@ void RunPair(benchmark::State& state, Database& d, Statement& statement, Raw& ra
         return work;
     };
     bench::Interleave(state, bench::ClockFor(state.range(0)), program,
-                      [&] { return RawCase(raw, c, statement, keys, rawNearEnd, first); });
+                      [&] { return RawCase(raw, c, statement, keys, rawNearEnd, screen); });
     state.counters["rows"] = rows.GetRowCount();
 }
 
@@ -262,12 +295,12 @@ void BM_List(benchmark::State& state)
     if (!pg)
         return;
     bench::RawPgList raw(*pg, def);
-    const bench::RawPg::Prepared first = pg->Prepare(placed);
-    if (!first.Ok()) {
-        state.SkipWithError("the first screen's statement cannot be prepared");
+    const bench::RawPg::Prepared screen = pg->Prepare(placed);
+    if (!screen.Ok()) {
+        state.SkipWithError("the screen's statement cannot be prepared");
         return;
     }
-    RunPair(state, *d, statement, raw, [&] { return PlacedScreen(first, statement.query); });
+    RunPair(state, *d, statement, raw, [&](std::int64_t top) { return PlacedScreen(screen, statement.query, top); });
     bench::BaselineFailed(state, raw);
 }
 

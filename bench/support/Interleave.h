@@ -12,7 +12,10 @@
 //   BENCHMARK(BM_FirstScreen)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 //
 // Each iteration runs the program's work once and the baseline's once, the one first and then the
-// other in turn. The iteration's time (with UseManualTime) is the program's; the counters are
+// other in turn. The iteration's time (with UseManualTime) is the turn's, both sides: the library
+// counts the iterations that fill its minimum time from it, and a case whose program takes a
+// fraction of a millisecond against a baseline of a second would otherwise run for an hour.
+// What a benchmark's bound is set on are the counters:
 //   program_ms   the median of the program's times, in milliseconds
 //   baseline_ms  the median of the baseline's times
 //   ratio        program_ms / baseline_ms: what the bound of a benchmark is set on.
@@ -114,7 +117,7 @@ void Interleave(benchmark::State& state, Clock clock, Program&& program, Baselin
         programFirst = !programFirst;
         programTimes.push_back(p);
         baselineTimes.push_back(b);
-        state.SetIterationTime(p);
+        state.SetIterationTime(p + b);
     }
     if (programTimes.empty())
         return;

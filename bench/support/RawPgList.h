@@ -1,6 +1,7 @@
 // A register list's own statements run straight through libpq (RawPg.h), as RawList runs them
-// through sqlite3: its count, its ordered keys, a screenful of rows read by key, and the first key
-// a search finds. Each statement is prepared once, as a careful client of the server would.
+// through sqlite3: its count, its ordered keys, a screenful of rows read by key, the first key
+// a search finds and the row of a key counted in the query's order. Each statement is prepared
+// once, as a careful client of the server would.
 #pragma once
 
 #include "ListQuery.h"
@@ -82,17 +83,56 @@ public:
     // The position among the keys of the first row the search finds, -1 none.
     std::int64_t Find(const listquery::Query& search, const std::vector<std::int64_t>& keys)
     {
-        // Only the first row in list order, as the list asks for it.
-        const PgRows r = Checked(Statement(Select(search) + " LIMIT 1").Run(PgParams(search.params)));
-        if (!r.Rows())
-            return -1;
-        const std::int64_t id = r.Int(0, 0);
+        const std::int64_t id = FirstKey(search);
         const auto at = std::find(keys.begin(), keys.end(), id);
-        return at == keys.end() ? -1 : at - keys.begin();
+        return id <= 0 || at == keys.end() ? -1 : at - keys.begin();
+    }
+    // The key of the first row the search finds, 0 none: only that row in list order, as the
+    // list asks for it.
+    std::int64_t FirstKey(const listquery::Query& search)
+    {
+        const PgRows r = Checked(Statement(Select(search) + " LIMIT 1").Run(PgParams(search.params)));
+        return r.Rows() ? r.Int(0, 0) : 0;
+    }
+
+    // The row of `id` in the query's order, -1 when the query leaves it out: whether the query
+    // holds it and the rows before it, counted by the server in one statement, the order's terms
+    // compared as one row. An order with terms both ways has no such row: the run is void.
+    std::int64_t PlaceOf(const listquery::Query& query, std::int64_t id)
+    {
+        std::string terms;
+        for (const listquery::SortTerm& t : query.order) {
+            if (t.ascending != query.order.front().ascending) {
+                Fail("an order with terms both ways has no row comparison");
+                return -1;
+            }
+            terms += (terms.empty() ? "" : ", ") + t.expression;
+        }
+        if (terms.empty() || !query.where.starts_with(" WHERE ")) {
+            Fail("the query has no order or no condition");
+            return -1;
+        }
+        const std::string from = std::string(" FROM ") + m_def.from + " WHERE (" + query.where.substr(7) + ") AND ";
+        const std::string count = std::string("SELECT COUNT(") + m_def.key + ")" + from;
+        const std::string sql = "SELECT (" + count + m_def.key + " = ?), (" + count + "(" + terms + ")" +
+                                (query.order.front().ascending ? " < " : " > ") + "(SELECT " + terms + " FROM " +
+                                m_def.from + " WHERE " + m_def.key + " = ?))";
+        std::vector<PgValue> values = PgParams(query.params);
+        values.push_back(PgInt(id));
+        const std::vector<PgValue> where = PgParams(query.params);
+        values.insert(values.end(), where.begin(), where.end());
+        values.push_back(PgInt(id));
+        const PgRows r = Checked(Statement(sql).Run(values));
+        return r.Rows() && r.Int(0, 0) > 0 ? r.Int(0, 1) : -1;
     }
 
 private:
     static constexpr int kPage = 64;
+    void Fail(const char* why)
+    {
+        if (m_failure.empty())
+            m_failure = why;
+    }
     PgRows Checked(PgRows r)
     {
         if (!r.Ok() && m_failure.empty())

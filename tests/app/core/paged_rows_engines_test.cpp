@@ -21,10 +21,11 @@ struct Row {
     std::array<wxString, 1> text;
 };
 
-// Voci(IDVoce, Testo, Numero, Gruppo); a row's cell is its key.
+// Voci(IDVoce, Testo, Numero, Gruppo), alone or joined to the groups' names; a row's cell is
+// its key.
 class CVoci : public listquery::CPagedRows<Row> {
 public:
-    CVoci() : CPagedRows("Voci", "IDVoce") {}
+    CVoci(const char* table = "Voci", const char* key = "IDVoce") : CPagedRows(table, key) {}
     using CPagedRows::CountRows;
     using CPagedRows::FindKey;
     using CPagedRows::KeyAt;
@@ -60,11 +61,20 @@ protected:
                                     texts[(i * 5) % 7] + ", " + numbers[(i * 3) % 8] + ", " + groups[(i / 3) % 4] + ")";
             Exec(db::FromUtf8(sql).c_str());
         }
+        // Group 3 has no name and group 4 no row: the join gives nulls both ways; two names
+        // differ only in case.
+        Exec(L"CREATE TABLE Gruppi (IDGruppo INTEGER PRIMARY KEY, Nome TEXT(20))");
+        Exec(L"INSERT INTO Gruppi (IDGruppo, Nome) VALUES (1, 'nord')");
+        Exec(L"INSERT INTO Gruppi (IDGruppo, Nome) VALUES (2, 'Nord')");
+        Exec(L"INSERT INTO Gruppi (IDGruppo, Nome) VALUES (3, NULL)");
+        Exec(L"UPDATE Voci SET Gruppo = 4 WHERE IDVoce % 11 = 0");
         ASSERT_EQ(m_session.Commit(), S_OK);
         rows.SetSession(m_session);
+        joined.SetSession(m_session);
     }
 
-    static listquery::Query MakeQuery(const std::vector<listquery::SortTerm>& order, bool filtered)
+    static listquery::Query MakeQuery(const std::vector<listquery::SortTerm>& order, bool filtered,
+                                      const std::string& key = "IDVoce")
     {
         listquery::Query q;
         q.where = filtered ? " WHERE IDVoce > ? AND (Gruppo = ? OR Numero > ?)" : " WHERE IDVoce > ?";
@@ -78,29 +88,27 @@ protected:
             q.params.push_back(number);
         }
         q.order = order;
-        q.order.push_back({"IDVoce", true});
+        q.order.push_back({key, true});
         for (const auto& term : q.order)
             q.orderBy += (q.orderBy.empty() ? " ORDER BY " : ", ") + term.expression + (term.ascending ? " ASC" : " DESC");
         return q;
     }
 
+    // Each key's row and far rows after a counted opening against the ordered keys, for every
+    // order with and without the filter.
+    static void CheckOrders(CVoci& rows, const std::vector<std::vector<listquery::SortTerm>>& orders,
+                            const std::string& key);
+
     CVoci rows;
+    CVoci joined{"Voci LEFT JOIN Gruppi ON Voci.Gruppo = Gruppi.IDGruppo", "Voci.IDVoce"};
 };
 
-TEST_P(CountedRows, KeysAndFarRowsAreTheRowsOfTheOrderedKeys)
+void CountedRows::CheckOrders(CVoci& rows, const std::vector<std::vector<listquery::SortTerm>>& orders,
+                              const std::string& key)
 {
-    using T = listquery::SortTerm;
-    const std::vector<std::vector<T>> orders = {
-        {},
-        {{"Testo", true}},
-        {{"Testo", false}},
-        {{"Numero", true}, {"Testo", false}},
-        {{"Numero", false}, {"Gruppo", true}},
-        {{"Gruppo", false}, {"Numero", true}, {"Testo", true}},
-    };
     for (const bool filtered : {false, true}) {
         for (const auto& order : orders) {
-            const listquery::Query q = MakeQuery(order, filtered);
+            const listquery::Query q = MakeQuery(order, filtered, key);
             SCOPED_TRACE(q.where + q.orderBy);
             // What the ordered keys give.
             ASSERT_EQ(rows.Open(q), S_OK);
@@ -131,6 +139,33 @@ TEST_P(CountedRows, KeysAndFarRowsAreTheRowsOfTheOrderedKeys)
             EXPECT_EQ(rows.GetRowCount(), count);
         }
     }
+}
+
+TEST_P(CountedRows, KeysAndFarRowsAreTheRowsOfTheOrderedKeys)
+{
+    CheckOrders(rows,
+                {
+                    {},
+                    {{"Testo", true}},
+                    {{"Testo", false}},
+                    {{"Numero", true}, {"Testo", false}},
+                    {{"Numero", false}, {"Gruppo", true}},
+                    {{"Gruppo", false}, {"Numero", true}, {"Testo", true}},
+                },
+                "IDVoce");
+}
+
+// A list over a join sorted by the joined table's column, null where the join finds no name.
+TEST_P(CountedRows, AJoinedListSortedByAJoinedColumnPlacesItsKeysAsItsOrder)
+{
+    CheckOrders(joined,
+                {
+                    {{"Gruppi.Nome", true}},
+                    {{"Gruppi.Nome", false}},
+                    {{"Gruppi.Nome", true}, {"Testo", false}},
+                    {{"Numero", false}, {"Gruppi.Nome", false}},
+                },
+                "Voci.IDVoce");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CountedRows,
