@@ -367,9 +367,8 @@ void Cases(benchmark::internal::Benchmark* b)
     for (int engine = 0; engine <= 1; ++engine)
         for (int c = kFirst; c <= kSelect; ++c)
             b->Args({engine, c});
-    // A fixed number of turns: the iteration's time is the program's, and where it is a fraction
-    // of a millisecond against a baseline of a third of a second (a find, a restored selection)
-    // the library would repeat the case until the program alone filled its minimum time.
+    // Nine turns each, whatever minimum time is asked: the median of a case whose baseline takes
+    // a third of a second comes from nine of them, and the whole set runs in minutes.
     b->ArgNames({"engine", "case"})->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 

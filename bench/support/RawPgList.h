@@ -95,35 +95,38 @@ public:
         return r.Rows() ? r.Int(0, 0) : 0;
     }
 
-    // The row of `id` in the query's order, -1 when the query leaves it out: whether the query
-    // holds it and the rows before it, counted by the server in one statement, the order's terms
-    // compared as one row. An order with terms both ways has no such row: the run is void.
+    // The row of `id` in the query's order, -1 when the query leaves it out: its values of the
+    // order's terms read with the query's condition (none: the query leaves it out), then the
+    // rows before them counted, the terms compared as one row. An order with terms both ways
+    // has no such row: the run is void.
     std::int64_t PlaceOf(const listquery::Query& query, std::int64_t id)
     {
-        std::string terms;
+        std::string terms, values;
         for (const listquery::SortTerm& t : query.order) {
             if (t.ascending != query.order.front().ascending) {
                 Fail("an order with terms both ways has no row comparison");
                 return -1;
             }
             terms += (terms.empty() ? "" : ", ") + t.expression;
+            values += values.empty() ? "?" : ", ?";
         }
         if (terms.empty() || !query.where.starts_with(" WHERE ")) {
             Fail("the query has no order or no condition");
             return -1;
         }
-        const std::string from = std::string(" FROM ") + m_def.from + " WHERE (" + query.where.substr(7) + ") AND ";
-        const std::string count = std::string("SELECT COUNT(") + m_def.key + ")" + from;
-        const std::string sql = "SELECT (" + count + m_def.key + " = ?), (" + count + "(" + terms + ")" +
-                                (query.order.front().ascending ? " < " : " > ") + "(SELECT " + terms + " FROM " +
-                                m_def.from + " WHERE " + m_def.key + " = ?))";
-        std::vector<PgValue> values = PgParams(query.params);
-        values.push_back(PgInt(id));
-        const std::vector<PgValue> where = PgParams(query.params);
-        values.insert(values.end(), where.begin(), where.end());
-        values.push_back(PgInt(id));
-        const PgRows r = Checked(Statement(sql).Run(values));
-        return r.Rows() && r.Int(0, 0) > 0 ? r.Int(0, 1) : -1;
+        const std::string where = std::string(" FROM ") + m_def.from + " WHERE (" + query.where.substr(7) + ") AND ";
+        std::vector<PgValue> params = PgParams(query.params);
+        params.push_back(PgInt(id));
+        const PgRows own = Checked(Statement("SELECT " + terms + where + m_def.key + " = ?").Run(params));
+        if (!own.Rows())
+            return -1;
+        params.pop_back();
+        for (int i = 0; i < static_cast<int>(query.order.size()); ++i)
+            params.push_back(own.IsNull(0, i) ? PgValue{} : PgValue{own.Text(0, i)});
+        const std::string count = std::string("SELECT COUNT(") + m_def.key + ")" + where + "(" + terms + ")" +
+                                  (query.order.front().ascending ? " < (" : " > (") + values + ")";
+        const PgRows r = Checked(Statement(count).Run(params));
+        return r.Rows() ? r.Int(0, 0) : -1;
     }
 
 private:

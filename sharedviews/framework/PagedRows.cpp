@@ -44,7 +44,6 @@ HRESULT CKeyedRows::Open(const Query& query)
     m_keysPending = false;
     m_placedKeys.clear();
     m_placedStatement.reset();
-    m_placedKeyStatement.reset();
     // A reload that finds the same rows in the same order (an edit, a refresh) keeps the table
     // of rows by key: at a million rows it takes a second to make again.
     if (keys != m_keys) {
@@ -69,7 +68,6 @@ HRESULT CKeyedRows::OpenCounted(const Query& query, long count)
     m_placedKeys.clear();
     m_placedReadsFurther = 0;
     m_placedStatement.reset();
-    m_placedKeyStatement.reset();
     return S_OK;
 }
 
@@ -100,7 +98,6 @@ void CKeyedRows::Close()
     m_keysPending = false;
     m_placedKeys.clear();
     m_placedStatement.reset();
-    m_placedKeyStatement.reset();
     m_keys.clear();
     m_rowOfKey.clear();
     DropPages();
@@ -250,12 +247,13 @@ bool CKeyedRows::ReadRows(int first, int count, const std::function<void(int, db
     if (m_keysPending) {
         if (first + count <= kPlacedPages * kPageRows)
             return ReadPlacedRows(first, count, read);
-        // Further down, only the keys of the rows by their place: skipping to it then sorts
-        // keys, not whole rows.
+        // Further down the rows come whole by their place as well, in one statement. Reading
+        // only their keys so would look cheaper to the server's planner, which then sorts every
+        // row's text rather than walking the sorted column's index: on a case-insensitive code
+        // that sort took seven times as long as the index.
         if (m_placedReadsFurther < kPlacedReadsFurther && OnServer()) {
             ++m_placedReadsFurther;
-            std::vector<std::int32_t> keys;
-            return ReadPlacedKeys(first, count, keys) && ReadByKeys(keys.data(), static_cast<int>(keys.size()), read);
+            return ReadPlacedRows(first, count, read);
         }
     }
     if (!m_session.IsOpen() || !ReadKeys())
@@ -290,42 +288,22 @@ bool CKeyedRows::ReadByKeys(const std::int32_t* keys, int count, const std::func
     return SUCCEEDED(hr);
 }
 
-bool CKeyedRows::ExecutePlaced(std::unique_ptr<db::Statement>& statement, const std::string& select, int first)
+bool CKeyedRows::ReadPlacedRows(int first, int count, const std::function<void(int, db::Statement&)>& read)
 {
     if (!m_session.IsOpen())
         return false;
-    if (!statement) {
-        const std::string sql = select + " FROM " + m_table + m_query.where + m_query.orderBy + " LIMIT " +
+    if (!m_placedStatement) {
+        const std::string sql = PageSelect() + " FROM " + m_table + m_query.where + m_query.orderBy + " LIMIT " +
                                 std::to_string(kPageRows) + " OFFSET ?";
-        if (FAILED(m_session.GetConnection()->Prepare(sql, statement))) {
-            statement.reset();
+        if (FAILED(m_session.GetConnection()->Prepare(sql, m_placedStatement))) {
+            m_placedStatement.reset();
             return false;
         }
     }
-    return SUCCEEDED(Bind(*statement, m_query.params)) &&
-           SUCCEEDED(statement->BindInt(static_cast<int>(m_query.params.size()) + 1, first)) &&
-           SUCCEEDED(statement->Execute());
-}
-
-bool CKeyedRows::ReadPlacedKeys(int first, int count, std::vector<std::int32_t>& keys)
-{
-    if (!ExecutePlaced(m_placedKeyStatement, std::string("SELECT ") + m_key, first))
-        return false;
-    db::Statement& st = *m_placedKeyStatement;
-    HRESULT hr = S_OK;
-    while (static_cast<int>(keys.size()) < count && (hr = st.MoveNext()) == S_OK) {
-        keys.push_back(static_cast<std::int32_t>(st.GetInt(0)));
-        m_placedKeys[first + static_cast<int>(keys.size()) - 1] = keys.back();
-    }
-    st.Close();
-    return SUCCEEDED(hr);
-}
-
-bool CKeyedRows::ReadPlacedRows(int first, int count, const std::function<void(int, db::Statement&)>& read)
-{
-    if (!ExecutePlaced(m_placedStatement, PageSelect(), first))
-        return false;
     db::Statement& st = *m_placedStatement;
+    if (FAILED(Bind(st, m_query.params)) ||
+        FAILED(st.BindInt(static_cast<int>(m_query.params.size()) + 1, first)) || FAILED(st.Execute()))
+        return false;
     HRESULT hr = S_OK;
     int at = 0;
     while (at < count && (hr = st.MoveNext()) == S_OK) {

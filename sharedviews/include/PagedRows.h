@@ -88,11 +88,8 @@ private:
     bool PreparePage();
     // Reads the ordered keys of a counted query; false when they cannot be read.
     bool ReadKeys() const;
+    // Up to a page of rows from `first` by their place; `read` gets each with its place from it.
     bool ReadPlacedRows(int first, int count, const std::function<void(int, db::Statement&)>& read);
-    // Prepares once (`select` then the query, a page from a bound place) and runs from `first`.
-    bool ExecutePlaced(std::unique_ptr<db::Statement>& statement, const std::string& select, int first);
-    // The keys of `count` rows from `first` by their place, added to `keys`.
-    bool ReadPlacedKeys(int first, int count, std::vector<std::int32_t>& keys);
     // The rows of up to a page of keys; `read` gets each with its place among them.
     bool ReadByKeys(const std::int32_t* keys, int count, const std::function<void(int, db::Statement&)>& read);
     // The server's keys cross the network: a counted query there reads them as late as it can.
@@ -120,7 +117,6 @@ private:
     mutable std::unordered_map<int, std::int32_t> m_placedKeys;
     int m_placedReadsFurther = 0;
     std::unique_ptr<db::Statement> m_placedStatement;
-    std::unique_ptr<db::Statement> m_placedKeyStatement;
     mutable std::unordered_map<std::int32_t, int> m_rowOfKey; // made on the first search
     std::unique_ptr<db::Statement> m_pageStatement;
     // The search of a column: its rows read so far, in list order (row, lower-case text), and
