@@ -1,6 +1,7 @@
 #include "PagedRows.h"
 
 #include <string_view>
+#include <variant>
 
 namespace listquery {
 
@@ -153,6 +154,24 @@ bool CKeyedRows::OnServer() const
     return m_session.IsOpen() && m_session.GetConnection()->engine() != db::Engine::SQLite;
 }
 
+namespace {
+
+// A sort value of a key's row as the count of the rows before it takes it: bound as read, or
+// read again by a sub-select on the key (an empty text).
+struct OwnValue {
+    std::string sub;
+    std::variant<std::int64_t, std::string> bound;
+};
+
+// Integers and texts compare as they read; a single-precision number read back and bound as a
+// double, or a date through its fields, might not.
+bool BindsAsRead(db::DBTYPE type)
+{
+    return type == db::DBTYPE_I2 || type == db::DBTYPE_I4 || type == db::DBTYPE_I8 || type == db::DBTYPE_WSTR;
+}
+
+} // namespace
+
 int CKeyedRows::PlaceOfKey(long id) const
 {
     static constexpr std::string_view kWhere = " WHERE ";
@@ -162,60 +181,90 @@ int CKeyedRows::PlaceOfKey(long id) const
         return -2;
     db::Connection& connection = *m_session.GetConnection();
     const std::string condition = " WHERE (" + m_query.where.substr(kWhere.size()) + ")";
-    const int keyParam = static_cast<int>(m_query.params.size()) + 1;
 
-    // Whether the query holds the key, and which of its sort values are null: a null sorts
-    // apart from every value, and compares equal to none.
+    // Whether the query holds the key, and its sort values: a null sorts apart from every
+    // value, and compares equal to none.
     std::string sql = "SELECT ";
     for (size_t i = 0; i < order.size(); ++i)
         sql += (i ? ", " : "") + order[i].expression;
     sql += std::string(" FROM ") + m_table + condition + " AND " + m_key + " = ?";
     std::unique_ptr<db::Statement> st;
     if (FAILED(connection.Prepare(sql, st)) || FAILED(Bind(*st, m_query.params)) ||
-        FAILED(st->BindInt(keyParam, id)) || FAILED(st->Execute()))
+        FAILED(st->BindInt(static_cast<int>(m_query.params.size()) + 1, id)) || FAILED(st->Execute()))
         return -2;
     const HRESULT found = st->MoveNext();
     if (found != S_OK)
         return FAILED(found) ? -2 : -1;
+    // The key's own values: an integer or a text bound as read, so that the server plans the
+    // count for it (most rows before a key far down are then read by a plain scan, not through
+    // the index); any other kind read again by the count itself, so that it compares exactly
+    // as the order does.
     std::vector<bool> null(order.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        null[i] = st->IsNull(static_cast<int>(i));
+    std::vector<OwnValue> own(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        const int col = static_cast<int>(i);
+        null[i] = st->IsNull(col);
+        const db::DBTYPE type = st->Column(col).type;
+        if (null[i])
+            continue;
+        if (!BindsAsRead(type))
+            own[i].sub = "(SELECT " + order[i].expression + " FROM " + m_table + " WHERE " + m_key + " = ?)";
+        else if (type == db::DBTYPE_WSTR)
+            own[i].bound = std::string(st->GetText(col));
+        else
+            own[i].bound = st->GetInt(col);
+    }
     st->Close();
 
-    // The rows before the key's in the query's order, its own values read by the statement
-    // itself so that they compare exactly as the order does (a single-precision number read
-    // back and bound again would not). A null sorts below every value, on every engine (the
-    // server's order is written so).
+    // The rows before the key's in the query's order. A null sorts below every value, on every
+    // engine (the server's order is written so). Each value's markers are listed in the order
+    // they appear in the statement.
     std::string before; // from the last key back to the first
+    std::vector<const OwnValue*> markers;
     for (size_t i = order.size(); i-- > 0;) {
         const std::string& e = order[i].expression;
         const bool ascending = order[i].ascending;
         const bool isKey = i + 1 == order.size();
-        const std::string value = isKey ? "?" : "(SELECT " + e + " FROM " + m_table + " WHERE " + m_key + " = ?)";
+        const std::string value = own[i].sub.empty() ? "?" : own[i].sub;
         const bool nullsFirst = ascending;
         std::string less; // empty: no row comes before on this key alone
+        std::vector<const OwnValue*> lessMarkers;
         if (null[i])
             less = nullsFirst ? "" : e + " IS NOT NULL";
         else {
             less = e + (ascending ? " < " : " > ") + value;
+            lessMarkers.push_back(&own[i]);
             if (nullsFirst && !isKey)
                 less = "(" + e + " IS NULL OR " + less + ")";
         }
         if (isKey || before.empty()) {
             before = less;
+            markers = lessMarkers;
             continue;
         }
+        std::vector<const OwnValue*> tieMarkers;
+        if (!null[i])
+            tieMarkers.push_back(&own[i]);
+        tieMarkers.insert(tieMarkers.end(), markers.begin(), markers.end());
         const std::string tie = (null[i] ? e + " IS NULL" : e + " = " + value) + " AND (" + before + ")";
         before = less.empty() ? tie : "(" + less + " OR (" + tie + "))";
+        markers = lessMarkers;
+        markers.insert(markers.end(), tieMarkers.begin(), tieMarkers.end());
     }
     if (before.empty())
         return 0;
     sql = std::string("SELECT COUNT(") + m_key + ") FROM " + m_table + condition + " AND " + before;
     if (FAILED(connection.Prepare(sql, st)) || FAILED(Bind(*st, m_query.params)))
         return -2;
-    for (int p = keyParam; p <= st->ParamCount(); ++p)
-        if (FAILED(st->BindInt(p, id)))
+    int p = static_cast<int>(m_query.params.size());
+    for (const OwnValue* v : markers) {
+        const HRESULT hr = !v->sub.empty() ? st->BindInt(++p, id)
+                           : std::holds_alternative<std::string>(v->bound)
+                               ? st->BindText(++p, std::get<std::string>(v->bound))
+                               : st->BindInt(++p, std::get<std::int64_t>(v->bound));
+        if (FAILED(hr))
             return -2;
+    }
     if (FAILED(st->Execute()) || st->MoveNext() != S_OK || st->IsNull(0))
         return -2;
     const std::int64_t row = st->GetInt(0);
