@@ -312,7 +312,9 @@ void Register()
                 ->Args({engine, c})
                 ->ArgNames({"engine", "case"})
                 ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
+                ->Unit(benchmark::kMillisecond)
+                // Several turns a run: on the server a turn takes up to a second or two a side.
+                ->MinTime(5.0);
 }
 } // namespace
 

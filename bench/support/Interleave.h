@@ -100,7 +100,11 @@ void Interleave(benchmark::State& state, Clock clock, Program&& program, Baselin
                 Prepare&& prepare = Prepare{})
 {
     std::vector<double> programTimes, baselineTimes;
-    bool programFirst = true;
+    // Which side goes first alternates from run to run as well: a repetition of one iteration
+    // would otherwise always time the program on the caches its baseline had not warmed.
+    static bool s_programFirst = false;
+    s_programFirst = !s_programFirst;
+    bool programFirst = s_programFirst;
     for (auto _ : state) {
         double p = 0, b = 0;
         if (programFirst) {
