@@ -15,7 +15,7 @@
 // other in turn. The iteration's time (with UseManualTime) is the turn's, both sides: the library
 // counts the iterations that fill its minimum time from it, and a case whose program takes a
 // fraction of a millisecond against a baseline of a second would otherwise run for an hour.
-// What a benchmark's bound is set on are the counters:
+// The counters are:
 //   program_ms   the median of the program's times, in milliseconds
 //   baseline_ms  the median of the baseline's times
 //   ratio        program_ms / baseline_ms: what the bound of a benchmark is set on.
