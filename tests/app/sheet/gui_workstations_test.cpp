@@ -57,6 +57,18 @@ TEST_F(SheetTest, AnnullaAtTheBusyMessageGoesBackToTheSheetWithWhatWasTyped)
     EXPECT_FALSE(InTransaction());
 }
 
+// After a save refused for a spare part that another workstation deleted: whether the sheet
+// stayed open on "Scarico Ricambi"; there the selected row is then taken out.
+bool StayedOnSparePartsAndRemovedTheRow(CPropSheetEx& sheet)
+{
+    auto* spareParts = sheet.IsModal() ? dynamic_cast<CScarichiDlg*>(Page(sheet)) : nullptr;
+    if (!spareParts)
+        return false;
+    wxCommandEvent none;
+    spareParts->OnRimuovi(none);
+    return Page(sheet)->GetCaption() == "Scarico Ricambi";
+}
+
 // The same cases on the file (another process) and on the server (another session).
 class Workstations : public SheetTest, public testing::WithParamInterface<bool> {
 protected:
@@ -150,20 +162,15 @@ TEST_P(Workstations, ASparePartDeletedMeanwhileKeepsTheSheetAndStoresNothing)
 {
     const long plant = AddPlant(0, 0, 20.0);
     bool keptOpen = false;
-    wxString shown;
     long storedMeanwhile = -1;
     const long visits = Number(L"SELECT COUNT(*) FROM Interventi");
     const long parts = Number(L"SELECT COUNT(*) FROM Scarichi");
     const long id = Open(true, plant, 0, 0, [&](CPropSheetEx& sheet) {
         FillNewSheet(sheet, [&] { Other(L"DELETE FROM Articoli WHERE Codice = 'UG-10'"); });
         Press(sheet, ID_WIZFINISH);
-        keptOpen = sheet.IsModal();
-        shown = Page(sheet) ? Page(sheet)->GetCaption() : wxString();
         storedMeanwhile = Number(L"SELECT COUNT(*) FROM Interventi") - visits;
-        auto* spareParts = dynamic_cast<CScarichiDlg*>(Page(sheet));
-        ASSERT_NE(spareParts, nullptr);
-        wxCommandEvent none;
-        spareParts->OnRimuovi(none);
+        keptOpen = StayedOnSparePartsAndRemovedTheRow(sheet);
+        ASSERT_TRUE(keptOpen);
         ASSERT_TRUE(GoTo(sheet, "Manutentore"));
         Press(sheet, ID_WIZFINISH);
     });
@@ -172,7 +179,6 @@ TEST_P(Workstations, ASparePartDeletedMeanwhileKeepsTheSheetAndStoresNothing)
                                             "\"Scarico Ricambi\" e salvare di nuovo.")))
         << hook.last();
     EXPECT_TRUE(keptOpen);
-    EXPECT_EQ(shown, "Scarico Ricambi");
     EXPECT_EQ(storedMeanwhile, 0);
     ASSERT_GT(id, 0) << hook.last();
     EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Scarichi"), parts);
@@ -359,7 +365,6 @@ TEST_P(Workstations, ASparePartChangedHereAndDeletedThereIsTold)
     Exec(L"INSERT INTO Scarichi (IDIntervento, IDUM, IDArticolo, Qt) SELECT " + std::to_wstring(id) +
          L", 1, IDArticolo, 2 FROM Articoli");
     bool keptOpen = false;
-    wxString shown;
     std::wstring notesMeanwhile;
     Open(false, plant, id, 0, [&](CPropSheetEx& sheet) {
         ASSERT_TRUE(ShowPage(sheet, "Prova Fumi"));
@@ -370,12 +375,9 @@ TEST_P(Workstations, ASparePartChangedHereAndDeletedThereIsTold)
         dynamic_cast<CScarichiDlg*>(Page(sheet))->OnSalva(none);
         Other(L"DELETE FROM Scarichi" + where);
         Press(sheet, wxID_OK);
-        keptOpen = sheet.IsModal();
-        shown = Page(sheet) ? Page(sheet)->GetCaption() : wxString();
         notesMeanwhile = One(L"SELECT Osservazioni FROM Interventi" + where);
-        auto* spareParts = dynamic_cast<CScarichiDlg*>(Page(sheet));
-        ASSERT_NE(spareParts, nullptr);
-        spareParts->OnRimuovi(none);
+        keptOpen = StayedOnSparePartsAndRemovedTheRow(sheet);
+        ASSERT_TRUE(keptOpen);
         Press(sheet, wxID_OK);
     });
     EXPECT_TRUE(hook.saw(wxString::FromUTF8("La riga del ricambio \"Ugello 10\" è stata eliminata da un'altra "
@@ -383,7 +385,6 @@ TEST_P(Workstations, ASparePartChangedHereAndDeletedThereIsTold)
                                             "scheda \"Scarico Ricambi\" e salvare di nuovo.")))
         << hook.last();
     EXPECT_TRUE(keptOpen);
-    EXPECT_EQ(shown, "Scarico Ricambi");
     EXPECT_EQ(notesMeanwhile, L"<null>");
     EXPECT_EQ(One(L"SELECT Osservazioni FROM Interventi" + where), L"bruciatore pulito");
     EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Scarichi" + where), 0);
