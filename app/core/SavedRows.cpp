@@ -1,6 +1,7 @@
 #include "core/SavedRows.h"
 
 #include <memory>
+#include <utility>
 
 namespace savedrows {
 
@@ -34,6 +35,23 @@ HRESULT Query(const db::CSession& session, const std::string& sql, LONG id, std:
     return FAILED(hr) ? session.Failed(hr) : (hr == S_OK ? S_OK : S_FALSE);
 }
 
+// The current row's columns from `first` on.
+Row Values(db::Statement& st, int first)
+{
+    Row out;
+    for (int col = first; col < st.ColumnCount(); ++col) {
+        if (st.IsNull(col)) {
+            out.emplace_back();
+        } else if (st.Column(col).type == db::DBTYPE_BYTES) {
+            const auto bytes = st.GetBytes(col);
+            out.emplace_back(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        } else {
+            out.emplace_back(std::string(st.GetText(col)));
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 HRESULT Read(const db::CSession& session, const char* table, const char* key, LONG id, bool lock, Row& out)
@@ -45,16 +63,7 @@ HRESULT Read(const db::CSession& session, const char* table, const char* key, LO
     const HRESULT hr = Query(session, sql, id, st);
     if (hr != S_OK)
         return hr;
-    for (int col = 0; col < st->ColumnCount(); ++col) {
-        if (st->IsNull(col)) {
-            out.emplace_back();
-        } else if (st->Column(col).type == db::DBTYPE_BYTES) {
-            const auto bytes = st->GetBytes(col);
-            out.emplace_back(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        } else {
-            out.emplace_back(std::string(st->GetText(col)));
-        }
-    }
+    out = Values(*st, 0);
     return S_OK;
 }
 
@@ -75,20 +84,92 @@ HRESULT Exists(const db::CSession& session, const char* table, const char* key, 
 
 namespace savedrows {
 
+void CChildRows::WritesAll()
+{
+    m_writes = Writes::All;
+}
+
+void CChildRows::WritesRows(std::vector<LONG> changes, std::vector<LONG> deletes)
+{
+    m_writes = Writes::Rows;
+    m_changes = std::move(changes);
+    m_deletes = std::move(deletes);
+}
+
+void CChildRows::WritesNone()
+{
+    m_writes = Writes::None;
+}
+
+HRESULT CChildRows::Read(const db::CSession& session, LONG parentId, bool lock, std::map<LONG, Row>& out) const
+{
+    out.clear();
+    std::unique_ptr<db::Statement> st;
+    const std::string sql = std::string("SELECT ") + m_key + ", " + m_table + ".* FROM " + m_table + " WHERE " +
+                            m_parent + " = ?" + (lock ? LockClause(session, true) : "");
+    HRESULT hr = Query(session, sql, parentId, st);
+    if (FAILED(hr))
+        return hr;
+    for (; hr == S_OK; hr = st->MoveNext())
+        out[static_cast<LONG>(st->GetInt(0))] = Values(*st, 1);
+    return FAILED(hr) ? session.Failed(hr) : S_OK;
+}
+
+bool CChildRows::Unchanged()
+{
+    m_gone = 0;
+    switch (m_writes) {
+    case Writes::None:
+        return true;
+    case Writes::All:
+        return m_found == m_read;
+    case Writes::Rows:
+        break;
+    }
+    // A row the sheet lists but had not read when it opened was added since: changed too.
+    auto same = [this](LONG key) {
+        const auto read = m_read.find(key);
+        return read != m_read.end() && read->second == m_found.at(key);
+    };
+    for (LONG key : m_changes) {
+        if (!m_found.contains(key)) {
+            m_gone = key;
+            return false;
+        }
+        if (!same(key))
+            return false;
+    }
+    for (LONG key : m_deletes)
+        if (m_found.contains(key) && !same(key))
+            return false;
+    return true;
+}
+
 HRESULT CEditedRow::Remember(const db::CSession& session)
 {
-    const HRESULT hr = Read(session, m_table, m_key, m_id, false, m_read);
+    HRESULT hr = Read(session, m_table, m_key, m_id, false, m_read);
+    for (CChildRows* children : m_children)
+        if (SUCCEEDED(hr))
+            hr = children->Read(session, m_id, false, children->m_read);
     return FAILED(hr) ? hr : S_OK;
 }
 
 HRESULT CEditedRow::Check(const db::CSession& session)
 {
     m_gone = false;
-    const HRESULT hr = Read(session, m_table, m_key, m_id, true, m_found);
+    HRESULT hr = Read(session, m_table, m_key, m_id, true, m_found);
     if (FAILED(hr))
         return hr;
     m_gone = hr == S_FALSE;
-    return !m_gone && m_found == m_read ? S_OK : S_FALSE;
+    if (m_gone)
+        return S_FALSE;
+    bool unchanged = m_found == m_read;
+    for (CChildRows* children : m_children) {
+        if (FAILED(hr = children->Read(session, m_id, true, children->m_found)))
+            return hr;
+        unchanged = children->Unchanged() && unchanged;
+    }
+    return unchanged ? S_OK : S_FALSE;
 }
 
 std::optional<int> CEditedRow::Resolve(wxWindow* window, const wxString& deleted, const wxString& changed,
@@ -105,6 +186,8 @@ std::optional<int> CEditedRow::Resolve(wxWindow* window, const wxString& deleted
     switch (AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONWARNING, window)) {
     case IDYES:
         m_read = m_found;
+        for (CChildRows* children : m_children)
+            children->m_read = children->m_found;
         return std::nullopt;
     case IDNO:
         reload = true;

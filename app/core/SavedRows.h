@@ -8,6 +8,7 @@
 #include "db/Session.h"
 #include "win/types.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,15 +34,59 @@ class wxString;
 
 namespace savedrows {
 
+// Rows of another table that hang on an edited row (their column `parent` holds its key) and
+// are written with it, each known by its own key `key`: a visit's documentation, regional and
+// spare-part rows.
+class CChildRows {
+public:
+    CChildRows(const char* table, const char* key, const char* parent) : m_table(table), m_key(key), m_parent(parent)
+    {
+    }
+
+    // What the next write touches, said before each check: every row of the parent (a row
+    // added meanwhile counts too: the write would store a second one beside it); only the
+    // rows with these keys (one it changes must still be there, one it deletes may be gone);
+    // or none.
+    void WritesAll();
+    void WritesRows(std::vector<LONG> changes, std::vector<LONG> deletes);
+    void WritesNone();
+    // After a check that found the rows changed: a row the write changes that another
+    // workstation deleted, else 0.
+    LONG Gone() const { return m_gone; }
+
+private:
+    friend class CEditedRow;
+    HRESULT Read(const db::CSession& session, LONG parentId, bool lock, std::map<LONG, Row>& out) const;
+    // The rows found against those read, as far as the write touches them.
+    bool Unchanged();
+
+    enum class Writes { All, Rows, None };
+    const char* m_table;
+    const char* m_key;
+    const char* m_parent;
+    Writes m_writes = Writes::All;
+    std::vector<LONG> m_changes;
+    std::vector<LONG> m_deletes;
+    std::map<LONG, Row> m_read;
+    std::map<LONG, Row> m_found;
+    LONG m_gone = 0;
+};
+
 // The row a window edits, as it was read when the window opened.
 class CEditedRow {
 public:
     CEditedRow(const char* table, const char* key, LONG id) : m_table(table), m_key(key), m_id(id) {}
 
-    // Reads the row as the window reads it, when it opens.
+    // Rows of other tables written with this one: read and checked with it. They stay the
+    // caller's and must live as long as this.
+    void AddChildren(CChildRows& rows) { m_children.push_back(&rows); }
+
+    // Reads the row (and its children) as the window reads it, when it opens.
     HRESULT Remember(const db::CSession& session);
-    // Inside the write's transaction, before the row is written: S_OK when it is as it was read
-    // (and now locked); S_FALSE when another workstation deleted it (Gone) or changed it.
+    // Inside the write's transaction, before the row is written: S_OK when it and the children
+    // that the write touches are as they were read (and now locked); S_FALSE when another
+    // workstation deleted the row (Gone), deleted a child the write changes (the child's Gone)
+    // or changed any of them.
     HRESULT Check(const db::CSession& session);
     bool Gone() const { return m_gone; }
 
@@ -50,7 +95,7 @@ public:
     // back to it with what was typed (kFinishStay), or closed (kFinishAbandon) when the row was
     // deleted (told) or when the sheet is to be opened again on the row as stored (`reload`
     // set); nothing when the row as it is now is to be overwritten knowingly (the next Check
-    // takes it as read).
+    // takes it and its children as read).
     std::optional<int> Resolve(wxWindow* window, const wxString& deleted, const wxString& changed, bool& reload);
 
 private:
@@ -60,6 +105,7 @@ private:
     Row m_read;
     Row m_found;
     bool m_gone = false;
+    std::vector<CChildRows*> m_children;
 };
 
 } // namespace savedrows

@@ -186,12 +186,21 @@ void CCaldLomb::OnOK(wxCommandEvent&)
 
 HRESULT CCaldLomb::Write(LONG nIDIntervento)
 {
-    CInterventiLombSet& s = *m_pSet;
-    if (!s.IsOpen())
+    if (!m_pSet->IsOpen() || (m_nIDInterventoLomb > 0 && !m_bLoaded))
         return E_FAIL;
-    if (m_nIDInterventoLomb > 0)
-        return m_bLoaded ? s.SetData(1) : E_FAIL;
-    s.m_IDIntervento = nIDIntervento;
-    s.m_IDInterventoStatus = DBSTATUS_S_OK;
-    return s.Insert(1);
+    // The intervention's one regional row as it is now: the row there is updated (one another
+    // workstation stored meanwhile too, once the user chose to replace it), and a row is
+    // inserted only when there is none.
+    CInterventiLombSet row;
+    row.m_IDInterventoLombParam = nIDIntervento; // the record's one parameter, here the intervention
+    HRESULT hr = row.OpenRowset(m_session, L"SELECT * FROM InterventiLomb WHERE IDIntervento = ?");
+    if (hr != S_OK)
+        return FAILED(hr) ? hr : E_FAIL;
+    const HRESULT there = row.MoveFirst();
+    if (FAILED(there))
+        return there;
+    row = *m_pSet;
+    row.m_IDIntervento = nIDIntervento;
+    row.m_IDInterventoStatus = DBSTATUS_S_OK;
+    return there == S_OK ? row.SetData(1) : row.Insert(1);
 }

@@ -29,8 +29,8 @@ public:
 
     // "Chiudi" was pressed: the values are to be written.
     bool IsAccepted() const { return m_bAccepted; }
-    // Writes the row for the intervention (a new one, or the one the dialog was opened on),
-    // inside the caller's transaction.
+    // Writes the values as the intervention's regional row, inside the caller's transaction: over
+    // the row it has (the one the dialog was opened on, or one stored meanwhile), else as a new one.
     HRESULT Write(LONG nIDIntervento);
 
 protected:

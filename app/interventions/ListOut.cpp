@@ -248,8 +248,18 @@ void CListOut::OpenIntervento(LONG* pIDIntervento, bool bNew, LONG nIDImpianto, 
         rowRead = set->MoveFirst() == S_OK;
     }
 
+    // What another workstation saves or deletes meanwhile is found at the write, not overwritten:
+    // the visit's row and every row written with it, as read before the pages read them.
+    savedrows::CEditedRow edited("Interventi", "IDIntervento", bNew ? 0 : set->m_IDIntervento);
+    savedrows::CChildRows docs("InterventiF", "IDInterventoF", "IDIntervento");
+    savedrows::CChildRows regional("InterventiLomb", "IDInterventoLomb", "IDIntervento");
+    savedrows::CChildRows spareParts("Scarichi", "IDScarico", "IDIntervento");
+    for (savedrows::CChildRows* children : {&docs, &regional, &spareParts})
+        edited.AddChildren(*children);
+    if (!bNew && rowRead && FAILED(edited.Remember(session)))
+        return;
+
     bool allegatoF = false;
-    bool insertF = true;
     bool deleteF = false; // the documentation row of a plant that no longer needs it, at the save
     auto setF = std::make_unique<CInterventiFSet>();
     if (bNew) {
@@ -261,9 +271,7 @@ void CListOut::OpenIntervento(LONG* pIDIntervento, bool bNew, LONG nIDImpianto, 
             setF->m_IDInterventoParam = id;
             if (setF->OpenRowset(session) != S_OK)
                 return;
-            if (setF->MoveFirst() == S_OK) {
-                insertF = false;
-            } else {
+            if (setF->MoveFirst() != S_OK) {
                 setF->m_IDIntervento = id;
                 setF->m_IDInterventoStatus = DBSTATUS_S_OK;
             }
@@ -357,11 +365,6 @@ void CListOut::OpenIntervento(LONG* pIDIntervento, bool bNew, LONG nIDImpianto, 
     for (CManPage* page : pages)
         sheet.AddPage(page);
 
-    // What another workstation saves or deletes meanwhile is found at the write, not overwritten.
-    savedrows::CEditedRow edited("Interventi", "IDIntervento", bNew ? 0 : set->m_IDIntervento);
-    if (!bNew && rowRead && FAILED(edited.Remember(session)))
-        return;
-
     CCaldLomb lomb;
     bool lombAsked = false;
     wxString takenNumber;    // a typed number another workstation stored in the meantime
@@ -386,8 +389,26 @@ void CListOut::OpenIntervento(LONG* pIDIntervento, bool bNew, LONG nIDImpianto, 
             return S_FALSE;
         };
         if (!bNew && rowRead) {
-            if ((hr = edited.Check(session)) == S_FALSE)
+            // The documentation row is always written (or deleted), the regional one when its
+            // dialog was closed with "Chiudi", the spare parts as the page edited them.
+            docs.WritesAll();
+            if (lomb.IsAccepted())
+                regional.WritesAll();
+            else
+                regional.WritesNone();
+            const CArticleRows& rows = scarichi.Rows();
+            spareParts.WritesRows(rows.ChangedKeys(), rows.RemovedKeys());
+            if ((hr = edited.Check(session)) == S_FALSE) {
+                if (const LONG gone = spareParts.Gone()) {
+                    const wxString name = rows.ArticleText(gone);
+                    deletedRow = name.empty() ? wxString::FromUTF8("Una riga dei ricambi è stata eliminata")
+                                              : wxString::Format(wxString::FromUTF8("La riga del ricambio \"%s\" è "
+                                                                                    "stata eliminata"),
+                                                                 name);
+                    return refused(Missing::SparePart);
+                }
                 return refused(edited.Gone() ? Missing::Intervention : Missing::Changed);
+            }
         } else if ((hr = savedrows::Exists(session, "Impianti", "IDImpianto", plant)) == S_FALSE) {
             return refused(Missing::Plant);
         } else if (hr == S_OK && nIDBruciatore > 0 &&
@@ -436,18 +457,20 @@ void CListOut::OpenIntervento(LONG* pIDIntervento, bool bNew, LONG nIDImpianto, 
         if (deleteF && FAILED(hr = sheetsql::Execute(session, "DELETE FROM InterventiF WHERE IDIntervento = ?", {id})))
             return fail(hr);
         if (allegatoF) {
-            if (insertF) {
-                auto fresh = std::make_unique<CInterventiFSet>();
-                fresh->m_IDInterventoParam = 0;
-                if ((hr = fresh->OpenRowset(session)) != S_OK)
-                    return fail(hr);
-                *fresh = *setF;
-                fresh->m_IDIntervento = id;
-                fresh->m_IDInterventoStatus = DBSTATUS_S_OK;
-                hr = fresh->Insert(1);
-            } else {
-                hr = setF->SetData(1);
-            }
+            // The visit's one documentation row, as it is now: the row there is updated (one
+            // another workstation stored meanwhile too, once the user chose to replace it), and
+            // a row is inserted only when there is none.
+            auto row = std::make_unique<CInterventiFSet>();
+            row->m_IDInterventoParam = id;
+            if ((hr = row->OpenRowset(session)) != S_OK)
+                return fail(hr);
+            const HRESULT there = row->MoveFirst();
+            if (FAILED(there))
+                return fail(there);
+            *row = *setF;
+            row->m_IDIntervento = id;
+            row->m_IDInterventoStatus = DBSTATUS_S_OK;
+            hr = there == S_OK ? row->SetData(1) : row->Insert(1);
             if (hr != S_OK)
                 return fail(hr);
         }

@@ -37,6 +37,8 @@ public:
     {
         return m_rows.CheckEdits(session, deleted);
     }
+    // The rows as edited: which stored rows the save changes and deletes, and their articles.
+    const CArticleRows& Rows() const { return m_rows; }
 
     // The command handlers (also driven by tests).
     void OnInserisci(wxCommandEvent& event);

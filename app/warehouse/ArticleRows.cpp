@@ -126,10 +126,7 @@ HRESULT CArticleRows::CheckEdits(const db::CSession& session, wxString& deleted)
     for (const Edit& edit : m_edits) {
         HRESULT hr = savedrows::Exists(session, "Articoli", "IDArticolo", edit.idArticolo);
         if (hr == S_FALSE) {
-            wxString name;
-            for (int n = 0; m_pList && n < m_pList->GetItemCount(); ++n)
-                if (m_pList->GetItemData(n) == static_cast<LPARAM>(edit.key))
-                    name = m_pList->GetItemText(n, 1);
+            const wxString name = ArticleText(edit.key);
             deleted = name.empty() ? wxString::FromUTF8("Un articolo è stato eliminato")
                                    : wxString::Format(wxString::FromUTF8("L'articolo \"%s\" è stato eliminato"), name);
             return S_FALSE;
@@ -145,6 +142,23 @@ HRESULT CArticleRows::CheckEdits(const db::CSession& session, wxString& deleted)
             return hr;
     }
     return S_OK;
+}
+
+wxString CArticleRows::ArticleText(LONG key) const
+{
+    for (int n = 0; m_pList && n < m_pList->GetItemCount(); ++n)
+        if (m_pList->GetItemData(n) == static_cast<LPARAM>(key))
+            return m_pList->GetItemText(n, 1);
+    return {};
+}
+
+std::vector<LONG> CArticleRows::ChangedKeys() const
+{
+    std::vector<LONG> keys;
+    for (const Edit& e : m_edits)
+        if (e.key > 0)
+            keys.push_back(e.key);
+    return keys;
 }
 
 wxString CArticleRows::UnitText(LONG idum) const

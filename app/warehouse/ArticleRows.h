@@ -62,6 +62,11 @@ public:
     // The values of a row added or changed here; null for a stored row left as it is.
     const Edit* FindEdit(LONG key) const;
     bool HasEdits() const { return !m_edits.empty() || !m_removed.empty(); }
+    // The stored rows that the save changes, and those it deletes.
+    std::vector<LONG> ChangedKeys() const;
+    const std::vector<LONG>& RemovedKeys() const { return m_removed; }
+    // The article's description that the list shows for the row with the key; empty without one.
+    wxString ArticleText(LONG key) const;
     // The values of the row with the key: as edited here, else as stored (read through byKey).
     // False when a stored row cannot be read.
     template <class Row, class Accessor>

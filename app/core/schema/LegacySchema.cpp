@@ -27,6 +27,7 @@
 // Scarichi itself, empty as the copy would be, from the old-layout definition below:
 // CreateTableSql(engine, *FindTable(SchemaAt(9), "Scarichi")).
 #include "core/schema/Schema.h"
+#include "core/schema/SchemaIndexes.h"
 
 namespace schema {
 
@@ -326,8 +327,12 @@ void AddTablesAt(const std::vector<TableDef>& from, int version, std::vector<Tab
                 bool present = true;
                 for (const char* name : index.columns)
                     present = present && t.Column(name) != nullptr;
-                if (present)
+                if (present) {
                     t.indexes.push_back(index);
+                    // Made unique as a database opens, so at no version of the layout.
+                    if (UniqueOnOpening(index.name))
+                        t.indexes.back().unique = false;
+                }
             }
         }
         out.push_back(std::move(t));

@@ -14,9 +14,10 @@ constexpr int kConversion = 20;
 // Columns are in binding order. Indexes serve the program's lookups: the burners and visits
 // of a plant, the rows of a visit, the rows of a document, the type-ahead of towns and names;
 // the newest visits and the document numbers of a year; the field catalogue's names are
-// unique within a category. Tables created by an upgrade step after the template
-// (InterventiLomb) have none. An index missing from a database (one made before the index was
-// added here) is created when the database is opened (CreateMissingIndexes).
+// unique within a category, and a visit has one documentation row. Tables created by an
+// upgrade step after the template (InterventiLomb) have none. An index missing from a database
+// (one made before the index was added here) is created when the database is opened
+// (CreateMissingIndexes), and so is the uniqueness of one that older databases hold plain.
 const std::vector<TableDef> kMainSchema = {
     {"Informazioni",
      {
@@ -289,7 +290,7 @@ const std::vector<TableDef> kMainSchema = {
          {"NoteSchemiElettrici", T::Text, 50},
          {"EsameLineeElettriche", T::YesNo},
      },
-     {{"InterventiF_IDIntervento", {"IDIntervento"}}},
+     {{"InterventiF_IDIntervento", {"IDIntervento"}, true}},
      kConversion},
     {"InterventiLomb",
      {

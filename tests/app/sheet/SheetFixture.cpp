@@ -221,3 +221,13 @@ bool GoTo(CPropSheetEx& sheet, const wxString& caption)
     }
     return Page(sheet) && Page(sheet)->GetCaption() == caption;
 }
+
+bool ShowPage(CPropSheetEx& sheet, const wxString& caption)
+{
+    for (int page = 0; page < sheet.GetPageCount(); ++page)
+        if (sheet.GetPage(page)->GetCaption() == caption) {
+            sheet.SetActivePage(page);
+            testenv::PumpEvents();
+        }
+    return Page(sheet) && Page(sheet)->GetCaption() == caption;
+}

@@ -79,6 +79,9 @@ void SetRadio(CPropSheetEx& sheet, int id);
 void SetChoice(CPropSheetEx& sheet, int id, int index);
 // Walks Next to the page with this caption; false when it is not reached.
 bool GoTo(CPropSheetEx& sheet, const wxString& caption);
+// Shows the page with this caption of a stored visit's sheet (its pages as tabs); false when it
+// has none.
+bool ShowPage(CPropSheetEx& sheet, const wxString& caption);
 // Fills what "Altri Dati" requires (hardness and depression) when it is shown.
 void FillRequired(CPropSheetEx& sheet);
 // Walks a new sheet to its last page, with one spare part (2 of "Ugello 10") and the number

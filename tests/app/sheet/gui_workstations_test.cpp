@@ -6,11 +6,19 @@
 #include "PropSheetEx.h"
 #include "core/WriteRetry.h"
 #include "db/Utf8.h"
+#include "db/ConnectionString.h"
+#include "interventions/CaldLomb.h"
+#include "interventions/ManFifth.h"
 #include "interventions/ScarichiDlg.h"
 
 #include "OtherWorkstation.h"
 
+#include <wx/choice.h>
+#include <wx/textctrl.h>
+
 #include <chrono>
+#include <cwchar>
+#include <functional>
 
 namespace {
 
@@ -49,6 +57,18 @@ TEST_F(SheetTest, AnnullaAtTheBusyMessageGoesBackToTheSheetWithWhatWasTyped)
     EXPECT_FALSE(InTransaction());
 }
 
+// After a save refused for a spare part that another workstation deleted: whether the sheet
+// stayed open on "Scarico Ricambi"; there the selected row is then taken out.
+bool StayedOnSparePartsAndRemovedTheRow(CPropSheetEx& sheet)
+{
+    auto* spareParts = sheet.IsModal() ? dynamic_cast<CScarichiDlg*>(Page(sheet)) : nullptr;
+    if (!spareParts)
+        return false;
+    wxCommandEvent none;
+    spareParts->OnRimuovi(none);
+    return Page(sheet)->GetCaption() == "Scarico Ricambi";
+}
+
 // The same cases on the file (another process) and on the server (another session).
 class Workstations : public SheetTest, public testing::WithParamInterface<bool> {
 protected:
@@ -77,9 +97,44 @@ protected:
         ASSERT_EQ(other.Execute(sql.c_str()), S_OK) << wxString(sql);
     }
 
+    // The other workstation's own sheet on a stored visit, driven by `drive` while this one's
+    // may be open: the same program on a session of its own (a second connection to the file,
+    // a second session on the server).
+    void OtherSheet(long plant, long id, const std::function<void(CPropSheetEx&)>& drive)
+    {
+        if (!sheetSession.IsOpen()) {
+            const std::wstring text = GetParam() ? serverText : db::JetConnectionString(db::FromUtf8(DatabaseFile()));
+            ASSERT_EQ(sheetSource.OpenFromInitializationString(text.c_str()), S_OK);
+            ASSERT_EQ(sheetSession.Open(sheetSource), S_OK);
+        }
+        const db::CSession mine = App().m_session;
+        const auto onDialog = hook.onDialog;
+        App().m_session = sheetSession;
+        Open(false, plant, id, 0, drive);
+        App().m_session = mine;
+        hook.onDialog = onDialog;
+    }
+
+    // A visit of the plant on 3 February 2025; with `saved`, as a sheet stores it (a sheet's OK
+    // then writes its row unchanged).
+    long AddVisit(long plant, bool saved = false)
+    {
+        Exec(L"INSERT INTO Interventi (IDImpianto, DataIntervento, NumeroDocumento) VALUES (" +
+             std::to_wstring(plant) + L", '2025-02-03', '5')");
+        const long id = Number(L"SELECT MAX(IDIntervento) FROM Interventi");
+        if (saved)
+            Open(false, plant, id, 0, [](CPropSheetEx& sheet) { Press(sheet, wxID_OK); });
+        return id;
+    }
+
     db::CDataSource otherSource;
     db::CSession other;
+    db::CDataSource sheetSource;
+    db::CSession sheetSession;
 };
+
+const wxString kChanged =
+    wxString::FromUTF8("L'intervento è stato modificato da un'altra postazione dopo l'apertura della scheda.");
 
 // A plant deleted while its new visit is open: Finish stores no visit, no spare part and uses no
 // number, and says what happened.
@@ -107,20 +162,15 @@ TEST_P(Workstations, ASparePartDeletedMeanwhileKeepsTheSheetAndStoresNothing)
 {
     const long plant = AddPlant(0, 0, 20.0);
     bool keptOpen = false;
-    wxString shown;
     long storedMeanwhile = -1;
     const long visits = Number(L"SELECT COUNT(*) FROM Interventi");
     const long parts = Number(L"SELECT COUNT(*) FROM Scarichi");
     const long id = Open(true, plant, 0, 0, [&](CPropSheetEx& sheet) {
         FillNewSheet(sheet, [&] { Other(L"DELETE FROM Articoli WHERE Codice = 'UG-10'"); });
         Press(sheet, ID_WIZFINISH);
-        keptOpen = sheet.IsModal();
-        shown = Page(sheet) ? Page(sheet)->GetCaption() : wxString();
         storedMeanwhile = Number(L"SELECT COUNT(*) FROM Interventi") - visits;
-        auto* spareParts = dynamic_cast<CScarichiDlg*>(Page(sheet));
-        ASSERT_NE(spareParts, nullptr);
-        wxCommandEvent none;
-        spareParts->OnRimuovi(none);
+        keptOpen = StayedOnSparePartsAndRemovedTheRow(sheet);
+        ASSERT_TRUE(keptOpen);
         ASSERT_TRUE(GoTo(sheet, "Manutentore"));
         Press(sheet, ID_WIZFINISH);
     });
@@ -129,7 +179,6 @@ TEST_P(Workstations, ASparePartDeletedMeanwhileKeepsTheSheetAndStoresNothing)
                                             "\"Scarico Ricambi\" e salvare di nuovo.")))
         << hook.last();
     EXPECT_TRUE(keptOpen);
-    EXPECT_EQ(shown, "Scarico Ricambi");
     EXPECT_EQ(storedMeanwhile, 0);
     ASSERT_GT(id, 0) << hook.last();
     EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Scarichi"), parts);
@@ -145,8 +194,6 @@ TEST_P(Workstations, TheLaterOfTwoEditorsIsAskedBeforeOverwriting)
          std::to_wstring(plant) + L", '2025-02-03', '5', 80)");
     const long id = Number(L"SELECT MAX(IDIntervento) FROM Interventi");
     const std::wstring where = L" WHERE IDIntervento = " + std::to_wstring(id);
-    const wxString changed = wxString::FromUTF8(
-        "L'intervento è stato modificato da un'altra postazione dopo l'apertura della scheda.");
 
     bool keptOpen = false;
     long totalMeanwhile = -1;
@@ -159,7 +206,7 @@ TEST_P(Workstations, TheLaterOfTwoEditorsIsAskedBeforeOverwriting)
         hook.Answer(wxID_YES);
         Press(sheet, wxID_OK);
     });
-    EXPECT_TRUE(hook.last().StartsWith(changed)) << hook.last();
+    EXPECT_TRUE(hook.last().StartsWith(kChanged)) << hook.last();
     EXPECT_TRUE(keptOpen);
     EXPECT_EQ(totalMeanwhile, 95);
     EXPECT_EQ(Number(L"SELECT Totale FROM Interventi" + where), 80); // overwritten knowingly
@@ -183,6 +230,190 @@ TEST_P(Workstations, TheLaterOfTwoEditorsIsAskedBeforeOverwriting)
                                               "non sono state salvate."));
     EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Interventi" + where), 0);
     EXPECT_FALSE(InTransaction());
+}
+
+// The documentation pages of a large plant's visit, saved by another workstation's sheet while
+// this one's is open: OK here, which changed only the observations, asks before it writes the
+// pages as it read them. "Annulla" goes back to the sheet; "No" opens it again on what the
+// other stored, which stays.
+TEST_P(Workstations, DocumentationSavedByAnotherSheetIsAskedAboutNotWrittenOver)
+{
+    const long plant = AddPlant(0, 0, 40.0);
+    const long id = AddVisit(plant, true);
+    const std::wstring where = L" WHERE IDIntervento = " + std::to_wstring(id);
+    Exec(L"UPDATE InterventiF SET LibCentrale = 0, NoteLibCentrale = NULL" + where);
+    auto docs = [&] {
+        return One(L"SELECT LibCentrale FROM InterventiF" + where) + L"|" +
+               One(L"SELECT NoteLibCentrale FROM InterventiF" + where);
+    };
+
+    int opened = 0;
+    bool keptOpen = false;
+    std::wstring docsMeanwhile;
+    wxString reopenedNote;
+    Open(false, plant, id, 0, [&](CPropSheetEx& sheet) {
+        if (++opened > 1) {
+            ASSERT_TRUE(ShowPage(sheet, "Documentazione I"));
+            reopenedNote = Ctrl<wxChoice>(sheet, 388)->GetStringSelection() + "|" +
+                           Ctrl<wxTextCtrl>(sheet, 390)->GetValue();
+            Press(sheet, wxID_CANCEL);
+            return;
+        }
+        OtherSheet(plant, id, [&](CPropSheetEx& theirs) {
+            ASSERT_TRUE(ShowPage(theirs, "Documentazione I"));
+            SetChoice(theirs, 388, 0);
+            SetText(theirs, 390, "in centrale termica");
+            Press(theirs, wxID_OK);
+        });
+        ASSERT_TRUE(ShowPage(sheet, "Prova Fumi"));
+        SetText(sheet, CManFifth::IDC_OSSERVAZIONI, "bruciatore pulito");
+        hook.Answer(wxID_CANCEL);
+        Press(sheet, wxID_OK);
+        keptOpen = sheet.IsModal();
+        docsMeanwhile = docs();
+        hook.Answer(wxID_NO);
+        Press(sheet, wxID_OK);
+    });
+    EXPECT_TRUE(hook.saw(kChanged + wxString::FromUTF8("\n\nSì: salvare i dati inseriti, sostituendo quelli "
+                                                       "salvati dall'altra postazione.\nNo: riaprire la scheda con "
+                                                       "i dati salvati dall'altra postazione (i dati inseriti "
+                                                       "andranno persi).\nAnnulla: tornare alla scheda.")))
+        << hook.last();
+    EXPECT_TRUE(keptOpen);
+    EXPECT_EQ(docsMeanwhile, L"1|in centrale termica");
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(reopenedNote, "Presente|in centrale termica");
+    EXPECT_EQ(docs(), L"1|in centrale termica");
+    EXPECT_EQ(One(L"SELECT Osservazioni FROM Interventi" + where), L"<null>");
+    EXPECT_FALSE(InTransaction());
+}
+
+// Every row the sheet writes with the visit is compared with what it read: the documentation,
+// the regional data and the spare parts that another workstation changed meanwhile are asked
+// about, and "Sì" replaces them knowingly with what this sheet holds.
+TEST_P(Workstations, EveryRowTheSheetWritesIsComparedWithWhatItRead)
+{
+    // This sheet changes a spare part's quantity to 5 and the regional CO to 15, and keeps the
+    // documentation as it read it (the central-plant booklet absent).
+    struct Case {
+        const char* name;
+        const wchar_t* theirs; // the other workstation's change, {id} for the visit
+        const wchar_t* stored; // the changed value, {id} for the visit
+        const wchar_t* ours;   // what this sheet writes there
+    };
+    const Case cases[] = {
+        {"documentation", L"UPDATE InterventiF SET LibCentrale = 1 WHERE IDIntervento = {id}",
+         L"SELECT LibCentrale FROM InterventiF WHERE IDIntervento = {id}", L"0"},
+        {"regional", L"UPDATE InterventiLomb SET COSecco = '40' WHERE IDIntervento = {id}",
+         L"SELECT COSecco FROM InterventiLomb WHERE IDIntervento = {id}", L"15"},
+        {"spare part", L"UPDATE Scarichi SET Qt = 7 WHERE IDIntervento = {id}",
+         L"SELECT Qt FROM Scarichi WHERE IDIntervento = {id}", L"5"},
+    };
+    const long plant = AddPlant(0, 0, 40.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long id = AddVisit(plant);
+        auto withId = [id](std::wstring sql) {
+            return sql.replace(sql.find(L"{id}"), 4, std::to_wstring(id));
+        };
+        const std::wstring key = std::to_wstring(id);
+        Exec(L"INSERT INTO InterventiF (IDIntervento, LibCentrale) VALUES (" + key + L", 0)");
+        Exec(L"INSERT INTO InterventiLomb (IDIntervento, COSecco) VALUES (" + key + L", '12')");
+        Exec(L"INSERT INTO Scarichi (IDIntervento, IDUM, IDArticolo, Qt) SELECT " + key +
+             L", 1, IDArticolo, 2 FROM Articoli");
+        const long asked = static_cast<long>(hook.messages().size());
+        std::wstring meanwhile;
+        Open(false, plant, id, 0, [&](CPropSheetEx& sheet) {
+            ASSERT_TRUE(ShowPage(sheet, "Scarico Ricambi"));
+            SetText(sheet, CScarichiDlg::IDC_QT, "5");
+            wxCommandEvent none;
+            dynamic_cast<CScarichiDlg*>(Page(sheet))->OnSalva(none);
+            Other(withId(c.theirs));
+            meanwhile = One(withId(c.stored));
+            hook.Answer(wxID_YES);
+            Press(sheet, wxID_OK);
+        }, [](wxDialog* dialog) {
+            auto* lomb = dynamic_cast<CCaldLomb*>(dialog);
+            if (!lomb)
+                return static_cast<int>(wxID_CANCEL);
+            lomb->CallAfter([lomb] {
+                static_cast<wxTextCtrl*>(lomb->FindWindow(718))->SetValue("15");
+                wxCommandEvent none;
+                lomb->OnOK(none);
+            });
+            return static_cast<int>(wxID_NONE);
+        });
+        EXPECT_NE(meanwhile.substr(0, wcslen(c.ours)), c.ours);
+        ASSERT_EQ(static_cast<long>(hook.messages().size()), asked + 1);
+        EXPECT_TRUE(hook.last().StartsWith(kChanged)) << hook.last();
+        EXPECT_EQ(One(withId(c.stored)).substr(0, wcslen(c.ours)), c.ours);
+        for (const wchar_t* table : {L"InterventiF", L"InterventiLomb", L"Scarichi"})
+            EXPECT_EQ(Number(std::wstring(L"SELECT COUNT(*) FROM ") + table + L" WHERE IDIntervento = " + key), 1)
+                << wxString(table);
+        EXPECT_FALSE(InTransaction());
+    }
+}
+
+// A spare part changed here and deleted by another workstation meanwhile is told, not skipped:
+// nothing is stored and the sheet stays on its spare parts; with the row taken out, OK stores
+// the rest.
+TEST_P(Workstations, ASparePartChangedHereAndDeletedThereIsTold)
+{
+    const long plant = AddPlant(0, 0, 20.0);
+    const long id = AddVisit(plant);
+    const std::wstring where = L" WHERE IDIntervento = " + std::to_wstring(id);
+    Exec(L"INSERT INTO Scarichi (IDIntervento, IDUM, IDArticolo, Qt) SELECT " + std::to_wstring(id) +
+         L", 1, IDArticolo, 2 FROM Articoli");
+    bool keptOpen = false;
+    std::wstring notesMeanwhile;
+    Open(false, plant, id, 0, [&](CPropSheetEx& sheet) {
+        ASSERT_TRUE(ShowPage(sheet, "Prova Fumi"));
+        SetText(sheet, CManFifth::IDC_OSSERVAZIONI, "bruciatore pulito");
+        ASSERT_TRUE(ShowPage(sheet, "Scarico Ricambi"));
+        SetText(sheet, CScarichiDlg::IDC_QT, "5");
+        wxCommandEvent none;
+        dynamic_cast<CScarichiDlg*>(Page(sheet))->OnSalva(none);
+        Other(L"DELETE FROM Scarichi" + where);
+        Press(sheet, wxID_OK);
+        notesMeanwhile = One(L"SELECT Osservazioni FROM Interventi" + where);
+        keptOpen = StayedOnSparePartsAndRemovedTheRow(sheet);
+        ASSERT_TRUE(keptOpen);
+        Press(sheet, wxID_OK);
+    });
+    EXPECT_TRUE(hook.saw(wxString::FromUTF8("La riga del ricambio \"Ugello 10\" è stata eliminata da un'altra "
+                                            "postazione: l'intervento non è stato salvato. Togliere la riga dalla "
+                                            "scheda \"Scarico Ricambi\" e salvare di nuovo.")))
+        << hook.last();
+    EXPECT_TRUE(keptOpen);
+    EXPECT_EQ(notesMeanwhile, L"<null>");
+    EXPECT_EQ(One(L"SELECT Osservazioni FROM Interventi" + where), L"bruciatore pulito");
+    EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Scarichi" + where), 0);
+    EXPECT_FALSE(InTransaction());
+}
+
+// A visit recorded before its plant reached 35 kW has no documentation row. Two workstations
+// open it and press OK without changing anything: the second is asked about the row the first
+// stored, and "Sì" writes over it; the visit keeps one row, and the database refuses a second.
+TEST_P(Workstations, TwoSheetsOfAVisitWithoutItsDocumentationStoreOneRow)
+{
+    const long plant = AddPlant(0, 0, 20.0);
+    const long id = AddVisit(plant, true);
+    Exec(L"UPDATE Impianti SET Potenza = 40 WHERE IDImpianto = " + std::to_wstring(plant));
+    const std::wstring count = L"SELECT COUNT(*) FROM InterventiF WHERE IDIntervento = " + std::to_wstring(id);
+    long rowsMeanwhile = -1;
+    Open(false, plant, id, 0, [&](CPropSheetEx& sheet) {
+        OtherSheet(plant, id, [](CPropSheetEx& theirs) { Press(theirs, wxID_OK); });
+        rowsMeanwhile = Number(count);
+        hook.Answer(wxID_YES);
+        Press(sheet, wxID_OK);
+    });
+    EXPECT_EQ(rowsMeanwhile, 1);
+    ASSERT_EQ(Number(count), 1);
+    EXPECT_TRUE(hook.last().StartsWith(kChanged)) << hook.last();
+    EXPECT_FALSE(InTransaction());
+    EXPECT_TRUE(FAILED(Session().Execute(
+        (L"INSERT INTO InterventiF (IDIntervento) VALUES (" + std::to_wstring(id) + L")").c_str())));
+    EXPECT_EQ(Number(count), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Workstations, testing::Values(false, true),

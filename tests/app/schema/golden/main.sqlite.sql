@@ -420,7 +420,7 @@
 [56]
 [57]
 [58]
-[59]
+[80] CREATE UNIQUE INDEX InterventiF_IDIntervento ON InterventiF (IDIntervento)
 [60]
 [61]
 [62]
@@ -818,4 +818,4 @@
 [35]
 [36]
 == server indexes
-[80] CREATE INDEX Impianti_NomeTit ON Impianti (NomeTit, IDImpianto, TipoImp)
+[81] CREATE INDEX Impianti_NomeTit ON Impianti (NomeTit, IDImpianto, TipoImp)
