@@ -623,6 +623,8 @@ const std::vector<TableDef> kSharedSchema = {
      },
      {
          {"Articoli_IDDitta", {"IDDitta"}},
+         // The search by bar code: the candidates whose first two parts begin the code.
+         {"Articoli_CodNat", {"IDDitta", "CodNat", "CodIndicod"}},
      }},
     {"Giacenze",
      {
