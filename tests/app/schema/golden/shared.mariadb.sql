@@ -141,5 +141,6 @@
 [139] CREATE INDEX PrimaNota_IDFattura ON PrimaNota (IDFattura)
 [140] CREATE INDEX SottoPrimaNota_IDPrimaNota ON SottoPrimaNota (IDPrimaNota)
 [141] CREATE INDEX SottoPrimaNota_IDConto ON SottoPrimaNota (IDConto, IDAna)
-[142] CREATE UNIQUE INDEX AppPN_IDPN ON AppPN (IDPN)
-[143] CREATE INDEX Scadenze_IDDitta ON Scadenze (IDDitta)
+[142] CREATE INDEX SottoPrimaNota_IDConto_IDPrimaNota ON SottoPrimaNota (IDConto, IDPrimaNota, DarAve, Arrotondamento, Importo)
+[143] CREATE UNIQUE INDEX AppPN_IDPN ON AppPN (IDPN)
+[144] CREATE INDEX Scadenze_IDDitta ON Scadenze (IDDitta)
