@@ -364,6 +364,8 @@ void RunPair(benchmark::State& state, Database& d, Side& side, bench::Clock cloc
         bench::Interleave(
             state, clock,
             [&] {
+                // The totals are added to what the caller holds: each turn starts from zero.
+                dare = avere = COleCurrency();
                 GetTotalConto(d.statementAccount, &d.session, kFrom, kTo, 0, dare, avere);
                 return dare;
             },

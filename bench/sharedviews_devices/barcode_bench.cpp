@@ -2,9 +2,9 @@
 // (bench/gen_shared), a third the articles' own codes, a third their variants', a third
 // nobody's, looked up as the reader test does (FindArticleByBarCode) against the same two
 // statements straight on the engine (sqlite3 on the file, libpq on the server), prepared once,
-// the repetitions interleaved. Target: the lookup within 1.5 times the statements (the ratio
-// counter), on SQLite and, with BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an empty
-// database, on PostgreSQL.
+// with the values each code binds, the repetitions interleaved. Target: the lookup within 1.5
+// times the statements (the ratio counter), on SQLite and, with BRIVOLTA_BENCH_PG set to
+// "host=... port=... user=... password=... dbname=..." naming an empty database, on PostgreSQL.
 #include "GenShared.h"
 #include "devices/BarCodeLookup.h"
 #include "db/Provider.h"
@@ -17,8 +17,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -74,8 +77,10 @@ void BM_FindArticleByBarCode(benchmark::State& state)
     auto [d, raw] = bench::OpenWithBaseline<Database>(state, "devices", Fill);
     if (!raw)
         return;
-    bench::RawDb::Statement article = raw->Prepare(devices::ArticleBarCodeQuery());
-    bench::RawDb::Statement variant = raw->Prepare(devices::VariantBarCodeQuery());
+    // The statements of the codes' one length, prepared once.
+    const std::size_t length = d->codes.front().size();
+    bench::RawDb::Statement article = raw->Prepare(devices::ArticleBarCodeQuery(length));
+    bench::RawDb::Statement variant = raw->Prepare(devices::VariantBarCodeQuery(length));
     int programFound = d->existing, rawFound = d->existing;
     const bool baselineOk = bench::InterleaveOn(
         state, *raw,
@@ -89,24 +94,37 @@ void BM_FindArticleByBarCode(benchmark::State& state)
                 programFound = found;
         },
         [&] {
+            // The lowest key of each code's rows, as the lookup takes it.
             int found = 0;
             std::int64_t keys = 0;
-            const bench::RawValue company = bench::RawInt(d->company);
+            std::vector<bench::RawValue> v;
             for (const std::string& code : d->codes) {
+                // The values the lookup binds: the company, the code and its pieces.
+                v.clear();
+                for (const SqlParam& p : devices::BarCodeValues(d->company, db::FromUtf8(code)))
+                    v.push_back(std::holds_alternative<LONG>(p)
+                                    ? bench::RawInt(std::get<LONG>(p))
+                                    : bench::RawText(db::ToUtf8(std::get<std::wstring>(p))));
                 bool hit = false;
-                raw->Run(article, {company, bench::RawText(code)}, [&](const bench::RawRow& row) {
-                    if (!hit && !row.IsNull(0)) {
-                        keys += row.Int(0);
+                std::int64_t lowest = 0;
+                raw->Run(article, v, [&](const bench::RawRow& row) {
+                    if (!row.IsNull(0) && (!hit || row.Int(0) < lowest)) {
+                        lowest = row.Int(0);
                         hit = true;
                     }
                 });
-                if (!hit)
-                    raw->Run(variant, {company, bench::RawText(code)}, [&](const bench::RawRow& row) {
-                        if (!hit && !row.IsNull(0)) {
-                            keys += row.Int(0) + (row.IsNull(1) ? 0 : row.Int(1));
+                if (!hit) {
+                    std::pair<std::int64_t, std::int64_t> low{0, 0};
+                    raw->Run(variant, v, [&](const bench::RawRow& row) {
+                        const std::pair<std::int64_t, std::int64_t> k{row.Int(0), row.IsNull(1) ? -1 : row.Int(1)};
+                        if (!row.IsNull(0) && (!hit || k < low)) {
+                            low = k;
                             hit = true;
                         }
                     });
+                    lowest = low.first + std::max<std::int64_t>(0, low.second);
+                }
+                keys += lowest;
                 found += hit ? 1 : 0;
             }
             if (found != d->existing)

@@ -138,4 +138,10 @@ std::vector<std::string> CreateTablesSql(Engine engine, const std::vector<TableD
 // first failure and returns it; the session's error records say why.
 HRESULT CreateTables(CSession& session, const std::vector<TableDef>& tables);
 
+// Creates each index of the tables that the database open on the session lacks (found by name,
+// without regard to case), for a database made before the index was added; a table the
+// database does not have is passed over. An index changes no result, so the others are made
+// all the same: false when one could not be made.
+bool CreateMissingIndexes(CSession& session, const std::vector<TableDef>& tables);
+
 } // namespace db

@@ -3,6 +3,8 @@
 #include "framework/BoundQuery.h"
 #include "win/msgbox.h"
 
+#include <utility>
+
 namespace devices {
 
 namespace {
@@ -17,16 +19,55 @@ const wchar_t kVariantQuery[] =
     L"ON Articoli.IDArticolo = VarArt.IDArticolo WHERE Articoli.IDDitta = ? "
     L"AND Articoli.CodNat + '' + Articoli.CodIndicod + '' + VarArt.CodArt = ?";
 
-} // namespace
+// Longer codes are compared on every article of the company: no reader gives one, and their
+// pieces would be too many values to bind.
+constexpr size_t kLongestNarrowed = 24;
 
-const wchar_t* ArticleBarCodeQuery()
+// The joined parts can only equal the code when CodNat is one of its beginnings and
+// CodIndicod one of its pieces: saying so lets the engines find the candidates through the
+// company's index on those two columns instead of joining every article's parts. Each list
+// holds the empty text as a literal (a bound empty text may reach the engine as null), then a
+// marker for each beginning and each piece (repeats included, so that the text depends only on
+// the code's length).
+std::wstring Narrowed(const wchar_t* query, const wchar_t* table, size_t length)
 {
-    return kArticleQuery;
+    std::wstring sql = query;
+    if (length > kLongestNarrowed)
+        return sql;
+    std::wstring heads = L"''", pieces = L"''";
+    for (size_t i = 0; i < length; ++i)
+        heads += L", ?";
+    for (size_t n = length * (length + 1) / 2; n > 0; --n)
+        pieces += L", ?";
+    sql += std::wstring(L" AND ") + table + L"CodNat IN (" + heads + L") AND " + table + L"CodIndicod IN (" + pieces +
+           L")";
+    return sql;
 }
 
-const wchar_t* VariantBarCodeQuery()
+} // namespace
+
+std::wstring ArticleBarCodeQuery(size_t nLength)
 {
-    return kVariantQuery;
+    return Narrowed(kArticleQuery, L"", nLength);
+}
+
+std::wstring VariantBarCodeQuery(size_t nLength)
+{
+    return Narrowed(kVariantQuery, L"Articoli.", nLength);
+}
+
+std::vector<SqlParam> BarCodeValues(long nIDDitta, const std::wstring& strCode)
+{
+    std::vector<SqlParam> values = {static_cast<LONG>(nIDDitta), strCode};
+    const size_t length = strCode.size();
+    if (length > kLongestNarrowed)
+        return values;
+    for (size_t i = 1; i <= length; ++i)
+        values.emplace_back(strCode.substr(0, i));
+    for (size_t from = 0; from < length; ++from)
+        for (size_t to = from + 1; to <= length; ++to)
+            values.emplace_back(strCode.substr(from, to - from));
+    return values;
 }
 
 bool BarCodeToSearch(const wxString& strText, bool bManuale, wxString& strCode)
@@ -43,25 +84,48 @@ bool BarCodeToSearch(const wxString& strText, bool bManuale, wxString& strCode)
 bool FindArticleByBarCode(db::CSession& session, long nIDDitta, const wxString& strCode, long& nIDArticolo,
                           long& nIDVarArt)
 {
-    const std::vector<SqlParam> params = {static_cast<LONG>(nIDDitta), strCode.ToStdWstring()};
+    const std::wstring code = strCode.ToStdWstring();
+    const std::vector<SqlParam> params = BarCodeValues(nIDDitta, code);
+    // Of several articles with the code, the lowest key: the one the search gave when it read
+    // the company's articles in key order.
     {
         shvw::CBoundQuery query;
-        LONG id = 0;
-        if (shvw::OpenBound(query, session, kArticleQuery, params) == S_OK && query.MoveFirst() == S_OK &&
-            query.GetValue(1, id) == DBSTATUS_S_OK) {
-            nIDArticolo = id;
+        bool found = false;
+        LONG lowest = 0;
+        if (shvw::OpenBound(query, session, ArticleBarCodeQuery(code.size()).c_str(), params) == S_OK)
+            for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
+                LONG id = 0;
+                if (query.GetValue(1, id) == DBSTATUS_S_OK && (!found || id < lowest)) {
+                    lowest = id;
+                    found = true;
+                }
+            }
+        if (found) {
+            nIDArticolo = lowest;
             return true;
         }
     }
     shvw::CBoundQuery query;
-    LONG id = 0;
-    if (shvw::OpenBound(query, session, kVariantQuery, params) != S_OK || query.MoveFirst() != S_OK ||
-        query.GetValue(1, id) != DBSTATUS_S_OK)
+    if (shvw::OpenBound(query, session, VariantBarCodeQuery(code.size()).c_str(), params) != S_OK)
         return false;
-    nIDArticolo = id;
-    LONG variant = 0;
-    if (query.GetValue(2, variant) == DBSTATUS_S_OK)
-        nIDVarArt = variant;
+    bool found = false;
+    std::pair<LONG, LONG> lowest{0, 0}; // the article, then the variant (-1 when null)
+    for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
+        std::pair<LONG, LONG> keys{0, -1};
+        if (query.GetValue(1, keys.first) != DBSTATUS_S_OK)
+            continue;
+        if (query.GetValue(2, keys.second) != DBSTATUS_S_OK)
+            keys.second = -1;
+        if (!found || keys < lowest) {
+            lowest = keys;
+            found = true;
+        }
+    }
+    if (!found)
+        return false;
+    nIDArticolo = lowest.first;
+    if (lowest.second >= 0)
+        nIDVarArt = lowest.second;
     return true;
 }
 

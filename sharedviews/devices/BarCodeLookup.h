@@ -2,9 +2,13 @@
 // searched, and the answer shown.
 #pragma once
 
+#include "Lookups.h"
 #include "db/Session.h"
 
 #include <wx/string.h>
+
+#include <string>
+#include <vector>
 
 namespace devices {
 
@@ -18,10 +22,12 @@ bool BarCodeToSearch(const wxString& strText, bool bManuale, wxString& strCode);
 bool FindArticleByBarCode(db::CSession& session, long nIDDitta, const wxString& strCode, long& nIDArticolo,
                           long& nIDVarArt);
 
-// The two statements of the search (the article's own code, then its variants'), with the
-// company and the code as parameters.
-const wchar_t* ArticleBarCodeQuery();
-const wchar_t* VariantBarCodeQuery();
+// The two statements of the search for a code of nLength characters (the article's own code,
+// then its variants'), and the values both take for a company and a code: the company, the
+// code, then the pieces of the code that let the engine find it through an index.
+std::wstring ArticleBarCodeQuery(size_t nLength);
+std::wstring VariantBarCodeQuery(size_t nLength);
+std::vector<SqlParam> BarCodeValues(long nIDDitta, const std::wstring& strCode);
 
 // The answer to a search: the message, and the beep (MB_ICONINFORMATION, MB_ICONWARNING, or
 // 0 for none).

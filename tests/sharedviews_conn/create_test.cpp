@@ -10,6 +10,7 @@
 #include "MariaTest.h"
 #include "PgTest.h"
 #include "conn/ConnStrings.h"
+#include "data/schema/SharedSchema.h"
 #include "db/MariaProvider.h"
 #include "db/ConnectionString.h"
 #include "db/PgProvider.h"
@@ -159,9 +160,19 @@ protected:
             for (const auto& index : ia)
                 if (!index.primaryKey)
                     want[wxString::FromUTF8(index.name).Lower().utf8_string()] = describe(index);
-            for (const auto& index : ib)
-                if (!index.primaryKey && index.name.rfind("sqlite_autoindex", 0) != 0)
-                    got[wxString::FromUTF8(index.name).Lower().utf8_string()] = describe(index);
+            // The connection that follows the creation adds the indexes of the shared schema a
+            // model made before lacks: those only may stand beside the model's.
+            const db::TableDef* defined = shschema::FindTable(table.name);
+            for (const auto& index : ib) {
+                const std::string name = wxString::FromUTF8(index.name).Lower().utf8_string();
+                if (index.primaryKey || index.name.rfind("sqlite_autoindex", 0) == 0)
+                    continue;
+                bool added = false;
+                for (const auto& d : defined ? defined->indexes : std::vector<db::IndexDef>{})
+                    added = added || (!want.count(name) && EqualsNoCase(d.name, index.name));
+                if (!added)
+                    got[name] = describe(index);
+            }
             EXPECT_EQ(got, want);
         }
     }

@@ -52,6 +52,7 @@
 #include <functional>
 #include <memory>
 #include <regex>
+#include <utility>
 
 namespace {
 
@@ -277,6 +278,47 @@ TEST_P(SharedSchemaOnEngine, BaseTableRowsetsStayReadableAfterCommitAndRollback)
         ASSERT_EQ(cambi->MoveFirst(), S_OK);
         EXPECT_STREQ(cambi->m_Simbolo, L"CHF");
     }
+}
+
+// A database made before an index was added to the definition gets it when the library
+// connects to it (the upgrade), its rows as they were; the next connection finds nothing to do.
+TEST_P(SharedSchemaOnEngine, ADatabaseMadeBeforeAnIndexGainsItOnUpgradeKeepingItsRows)
+{
+    const long article = Insert(L"Articoli", L"IDArticolo", L"IDDitta, Descrizione, CodNat, CodIndicod, CodArt",
+                                L"1, 'Caldaia', '80', '12345', '67890'");
+    Insert(L"SottoPrimaNota", L"IDSottoPrimaNota", L"IDPrimaNota, IDConto, Importo, DarAve, Arrotondamento",
+           L"7, 3, 12.5, 1, 0");
+    const std::pair<const wchar_t*, const char*> added[] = {{L"Articoli", "Articoli_CodNat"},
+                                                            {L"SottoPrimaNota", "SottoPrimaNota_IDConto_IDPrimaNota"}};
+    const auto find = [&](const wchar_t* table, const char* name) {
+        std::vector<db::SchemaIndex> indexes;
+        EXPECT_EQ(m_session.GetIndexes(table, indexes), S_OK);
+        for (const auto& index : indexes)
+            if (EqualsNoCase(index.name, name))
+                return index;
+        return db::SchemaIndex{};
+    };
+    for (const auto& [table, name] : added) {
+        ASSERT_EQ(m_session.Execute((L"DROP INDEX " + db::FromUtf8(name)).c_str()), S_OK);
+        EXPECT_TRUE(find(table, name).name.empty()) << name;
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_EQ(shschema::UpgradeSharedTables(m_session), S_OK);
+        for (const auto& [table, name] : added) {
+            const db::SchemaIndex index = find(table, name);
+            std::vector<std::string> defined;
+            for (const auto& i : shschema::FindTable(db::ToUtf8(table))->indexes)
+                if (EqualsNoCase(i.name, name))
+                    defined.assign(i.columns.begin(), i.columns.end());
+            ASSERT_EQ(index.columns.size(), defined.size()) << name;
+            for (size_t c = 0; c < defined.size(); ++c)
+                EXPECT_TRUE(EqualsNoCase(index.columns[c], defined[c])) << name << " " << index.columns[c];
+        }
+    }
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Articoli"), 1);
+    EXPECT_EQ(Scalar(L"SELECT IDArticolo FROM Articoli WHERE CodIndicod = '12345'"), article);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM SottoPrimaNota WHERE IDConto = 3 AND IDPrimaNota = 7"), 1);
 }
 
 SHVW_ENGINES(SharedSchemaOnEngine);

@@ -128,32 +128,6 @@ bool MakeUnique(db::CSession& session, const UniqueLater& u)
     return false;
 }
 
-bool CreateMissing(db::CSession& session, const std::vector<TableDef>& tables)
-{
-    bool ok = true;
-    for (const TableDef& table : tables) {
-        if (table.indexes.empty())
-            continue;
-        const std::wstring name = db::FromUtf8(table.name);
-        std::vector<db::SchemaColumn> columns;
-        std::vector<db::SchemaIndex> present;
-        if (FAILED(session.GetColumns(name.c_str(), columns)) || columns.empty() ||
-            FAILED(session.GetIndexes(name.c_str(), present)))
-            continue; // no such table here
-        TableDef missing{table.name, {}, {}};
-        for (const IndexDef& index : table.indexes) {
-            bool found = false;
-            for (const db::SchemaIndex& p : present)
-                found = found || wxString(p.name).IsSameAs(index.name, false);
-            if (!found)
-                missing.indexes.push_back(index);
-        }
-        for (const std::string& sql : CreateIndexSql(missing))
-            ok = SUCCEEDED(session.Execute(db::FromUtf8(sql).c_str())) && ok;
-    }
-    return ok;
-}
-
 } // namespace
 
 bool MakeIndexesUnique(db::CSession& session)
@@ -175,8 +149,8 @@ bool UniqueOnOpening(std::string_view index)
 bool CreateMissingIndexes(db::CSession& session)
 {
     const bool unique = MakeIndexesUnique(session);
-    const bool ok = CreateMissing(session, MainSchema()) && unique;
-    return (session.GetEngine() != db::Engine::PostgreSQL || CreateMissing(session, ServerIndexes())) && ok;
+    const bool ok = db::CreateMissingIndexes(session, MainSchema()) && unique;
+    return (session.GetEngine() != db::Engine::PostgreSQL || db::CreateMissingIndexes(session, ServerIndexes())) && ok;
 }
 
 } // namespace schema

@@ -623,6 +623,8 @@ const std::vector<TableDef> kSharedSchema = {
      },
      {
          {"Articoli_IDDitta", {"IDDitta"}},
+         // The search by bar code: the candidates whose first two parts begin the code.
+         {"Articoli_CodNat", {"IDDitta", "CodNat", "CodIndicod"}},
      }},
     {"Giacenze",
      {
@@ -1053,6 +1055,11 @@ const std::vector<TableDef> kSharedSchema = {
          {"SottoPrimaNota_IDPrimaNota", {"IDPrimaNota"}},
          // The account and register sums of the journal's lines.
          {"SottoPrimaNota_IDConto", {"IDConto", "IDAna"}},
+         // The statement and balance sums of a subtree read from the index alone, the lines of
+         // each account in the order of their entries: the entries' dates are then read going
+         // forward through their table rather than at random, which grew far faster than the
+         // journal on the file engine.
+         {"SottoPrimaNota_IDConto_IDPrimaNota", {"IDConto", "IDPrimaNota", "DarAve", "Arrotondamento", "Importo"}},
      }},
     {"AppPN",
      {
