@@ -176,6 +176,9 @@ public:
     // The accelerator command of Ctrl+key in the layout shown, 0 when absent.
     int KeyCommand(int key) const;
     CListCtrl* Rows() const { return m_lcRighe; }
+    // The rows read again, once a refused save put back rows deleted here (nothing before the
+    // page was first shown).
+    void ShowRowsAgain();
     CComboBoxExExt* ArticleCombo() const { return m_cbArticolo; }
     wxChoice* VatCombo() const { return m_cbIva; }
     wxChoice* UnitCombo() const { return m_cbUM; }

@@ -462,6 +462,14 @@ void CThirdMov::FinishActivation()
     QuerySiblings(QUERYSIB_SETCAUSALE, 0);
 }
 
+void CThirdMov::ShowRowsAgain()
+{
+    if (m_bPrimaAttivazione || !m_lcRighe)
+        return;
+    m_lcRighe->DeleteAllItems();
+    LoadRows();
+}
+
 void CThirdMov::LoadRows()
 {
     ShowDocumentRows(false);

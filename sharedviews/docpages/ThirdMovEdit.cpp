@@ -5,9 +5,10 @@
 #include "ComboBoxExExt.h"
 #include "Lookups.h"
 #include "PropSheetEx.h"
+#include "SaveRetry.h"
 #include "data/ConvertValuta.h"
-#include "db/Savepoint.h"
 #include "devices/TestDispDialog.h"
+#include "docpages/CarriedRow.h"
 #include "framework/BoundQuery.h"
 #include "tables/ReaderSettings.h"
 #include "tables/TableDialog.h"
@@ -362,22 +363,36 @@ void CThirdMov::OnDeleteRow()
         return;
     const int item = m_lcRighe->GetNextItem(-1, LVNI_SELECTED);
     const LONG key = static_cast<LONG>(m_lcRighe->GetItemData(item));
-    // The row goes with its placements and the links that make it a fulfilment; links that
-    // carry it into a later document stay.
-    const HRESULT hr = db::RunInSavepoint(m_session, [&] {
-        HRESULT result = shvw::ExecuteBound(m_session, L"DELETE FROM ReordMag WHERE IDSottoMov = ? AND BollaFattura = ?",
-                                            {key, PlacementKind()});
-        if (result == S_OK)
-            result = shvw::ExecuteBound(m_session, L"DELETE FROM AssMov WHERE TipoA = ? AND IDA = ?", {LinkKind(), key});
-        if (result == S_OK)
-            result = shvw::ExecuteBound(m_session,
-                                        IsInvoice() ? L"DELETE FROM SottoFatture WHERE IDSottoFattura = ?"
-                                                    : L"DELETE FROM SottoBolle WHERE IDSottoBolla = ?",
-                                        {key});
-        return result;
-    });
+    // The row goes with its placements and the links that make it a fulfilment; a row that links
+    // carry into a later document stays.
+    const docpages::CarriedRowKind kind = IsInvoice() ? docpages::kInvoiceRow : docpages::kNoteRow;
+    bool busy = false;
+    const HRESULT hr = saveretry::Run(
+        m_session, this,
+        [&] {
+            return docpages::DeleteUncarriedRow(m_session, kind, key, [&] {
+                HRESULT result = shvw::ExecuteBound(m_session,
+                                                    L"DELETE FROM ReordMag WHERE IDSottoMov = ? AND BollaFattura = ?",
+                                                    {key, PlacementKind()});
+                if (result == S_OK)
+                    result = shvw::ExecuteBound(m_session, L"DELETE FROM AssMov WHERE TipoA = ? AND IDA = ?",
+                                                {LinkKind(), key});
+                if (result == S_OK)
+                    result = shvw::ExecuteBound(m_session,
+                                                IsInvoice() ? L"DELETE FROM SottoFatture WHERE IDSottoFattura = ?"
+                                                            : L"DELETE FROM SottoBolle WHERE IDSottoBolla = ?",
+                                                {key});
+                return result;
+            });
+        },
+        &busy);
+    if (hr == S_FALSE) {
+        AfxMessageBox(docpages::CarriedRowRefusal(kind), MB_OK, this);
+        return;
+    }
     if (hr != S_OK) {
-        GetOleError(hr);
+        if (!busy)
+            GetOleError(hr);
         return;
     }
     if (m_bFatturare)

@@ -227,8 +227,12 @@ void AddDraftSteps(db::CSession& session, const DraftedRecord& record, saveretry
             session.Abort(); // which brings the draft back as the pages left it
         attempt->begun = false;
         // Less what a refused check withdrew, as the next attempt will store it.
-        if (attempt->withdrawn && FAILED(db::CDraftTables::Withdraw(session)))
-            GetOleError(E_FAIL);
+        if (attempt->withdrawn) {
+            if (FAILED(db::CDraftTables::Withdraw(session)))
+                GetOleError(E_FAIL);
+            else if (record.withdrawn)
+                record.withdrawn();
+        }
         attempt->withdrawn = false;
         if (record.key() != attempt->draftKey)
             record.rekey(attempt->draftKey);
@@ -255,7 +259,7 @@ int CDocSheet::Finish(const std::function<bool()>& finishPages)
 {
     saveretry::SheetFinish steps;
     AddDraftSteps(m_session, {m_draft, m_fattura ? "Fatture" : "Bolle", [this] { return DocumentKey(); },
-                              [this](LONG key) { return Rekey(key); }},
+                              [this](LONG key) { return Rekey(key); }, [this] { m_third.ShowRowsAgain(); }},
                   steps);
     steps.pages = finishPages;
     steps.pagesBusy = [this] { return m_second.IsNumberBusy(); };

@@ -107,6 +107,7 @@ struct DraftedRecord {
     std::string table;                   // the record's table, whose new key the write-back gives
     std::function<LONG()> key;           // the record's key now
     std::function<HRESULT(LONG)> rekey;  // the record put on another key's row (ReopenRecordAt)
+    std::function<void()> withdrawn;     // the pages show again what a refused landing put back
 };
 // Fills the begin, undo and prepare steps of a sheet's Finish for such a record: with a draft the
 // transaction, and with it the SQLite file's write lock, begins at each attempt and ends with

@@ -312,7 +312,8 @@ int RunOrderSheet(const OrderSheetContext& context, MOVIMENTI::COrdiniSet& recor
                                return ReopenRecordAt<MOVIMENTI::_COrdiniSetAccessor>(
                                    record, session, record.m_IDOrdineParam, record.m_IDOrdine,
                                    record.m_IDOrdineStatus, key);
-                           }},
+                           },
+                           [&] { second.ShowRowsAgain(); }},
                           steps);
             steps.pages = finishPages;
             steps.pagesBusy = [&] { return first.IsNumberBusy(); };

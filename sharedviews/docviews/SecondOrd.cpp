@@ -4,12 +4,14 @@
 #include "HelpVideo.h"
 #include "Lookups.h"
 #include "PropSheetEx.h"
+#include "SaveRetry.h"
 #include "ViewProtocol.h"
 #include "articles/ArticleImages.h"
 #include "articles/ArticleToolBar.h"
 #include "articles/FindArtDlg.h"
 #include "data/Giacenza.h"
 #include "data/SottoOrdiniSet.h"
+#include "docpages/CarriedRow.h"
 #include "framework/BoundQuery.h"
 #include "framework/HeaderSort.h"
 #include "tables/TableDialog.h"
@@ -205,17 +207,7 @@ void CSecondOrd::OnInitDialog()
              {WXK_DELETE, ID_DELETE_ROW}, {'S', ID_SAVE_ROW}});
     UpdateToolTips();
 
-    int rows = 0;
-    MOVIMENTI::CSottoOrdiniSet set;
-    set.m_IDOrdineParam = m_pOrdine ? m_pOrdine->m_IDOrdine : 0;
-    std::vector<LONG> keys;
-    if (set.Open(m_session) == S_OK)
-        for (HRESULT hr = set.MoveFirst(); hr == S_OK; hr = set.MoveNext())
-            if (set.m_IDSottoOrdineStatus == DBSTATUS_S_OK)
-                keys.push_back(set.m_IDSottoOrdine);
-    set.Close();
-    for (LONG key : keys)
-        FillRow(rows++, key);
+    const int rows = FillRows();
 
     shvw::CBoundQuery units;
     if (shvw::OpenBound(units, m_session, L"SELECT IDUM, Sigla FROM UnMis WHERE IDDitta = ?", {LONG(m_nIDDitta)}) ==
@@ -240,14 +232,45 @@ void CSecondOrd::OnInitDialog()
             OnCbnSelendokComboboxexArt(none);
         }
     }
-    if (m_lstRows->GetItemCount() > 0) {
-        m_lstRows->SelectItem(0);
-        SortItems(0, TRUE);
-        SelectRow(0);
-        for (int id : {ID_DELETE_ROW, ID_SAVE_ROW, ID_ADD_ROW})
-            EnableTool(id, true);
-    }
+    ShowFirstRow();
     m_bNotify = true;
+}
+
+int CSecondOrd::FillRows()
+{
+    int rows = 0;
+    MOVIMENTI::CSottoOrdiniSet set;
+    set.m_IDOrdineParam = m_pOrdine ? m_pOrdine->m_IDOrdine : 0;
+    std::vector<LONG> keys;
+    if (set.Open(m_session) == S_OK)
+        for (HRESULT hr = set.MoveFirst(); hr == S_OK; hr = set.MoveNext())
+            if (set.m_IDSottoOrdineStatus == DBSTATUS_S_OK)
+                keys.push_back(set.m_IDSottoOrdine);
+    set.Close();
+    for (LONG key : keys)
+        FillRow(rows++, key);
+    return rows;
+}
+
+void CSecondOrd::ShowFirstRow()
+{
+    if (m_lstRows->GetItemCount() == 0)
+        return;
+    m_lstRows->SelectItem(0);
+    SortItems(0, TRUE);
+    SelectRow(0);
+    for (int id : {ID_DELETE_ROW, ID_SAVE_ROW, ID_ADD_ROW})
+        EnableTool(id, true);
+}
+
+void CSecondOrd::ShowRowsAgain()
+{
+    if (!m_lstRows)
+        return;
+    CHandlersOff off(m_bNotify);
+    m_lstRows->DeleteAllItems();
+    FillRows();
+    ShowFirstRow();
 }
 
 BOOL CSecondOrd::OnSetActive()
@@ -449,21 +472,35 @@ void CSecondOrd::OnDeleteRow(wxCommandEvent&)
     if (item < 0)
         return;
     const LONG key = static_cast<LONG>(m_lstRows->GetItemData(item));
-    shvw::CBoundQuery links;
-    HRESULT hr = shvw::OpenBound(links, m_session, L"SELECT Qt FROM AssMov WHERE TipoDa = 1 AND IDDa = ?", {key});
+    bool carried = false;
+    HRESULT hr = docpages::IsRowCarried(m_session, docpages::kOrderRow, key, carried);
     if (hr != S_OK) {
         GetOleError(hr);
         return;
     }
-    if (links.MoveFirst() == S_OK) {
-        AfxMessageBox("La riga dell'ordine è stata evasa, impossibile continuare!", MB_OK, this);
+    if (carried) {
+        AfxMessageBox(docpages::CarriedRowRefusal(docpages::kOrderRow), MB_OK, this);
         return;
     }
-    links.Close();
     if (AfxMessageBox("Eliminare la riga selezionata?", MB_YESNO | MB_ICONQUESTION, this) == IDNO)
         return;
-    if (hr = shvw::ExecuteBound(m_session, L"DELETE FROM SottoOrdini WHERE IDSottoOrdine = ?", {key}); hr != S_OK) {
-        GetOleError(hr);
+    // Checked again as the row goes: another workstation may have carried it meanwhile.
+    bool busy = false;
+    hr = saveretry::Run(
+        m_session, this,
+        [&] {
+            return docpages::DeleteUncarriedRow(m_session, docpages::kOrderRow, key, [&] {
+                return shvw::ExecuteBound(m_session, L"DELETE FROM SottoOrdini WHERE IDSottoOrdine = ?", {key});
+            });
+        },
+        &busy);
+    if (hr == S_FALSE) {
+        AfxMessageBox(docpages::CarriedRowRefusal(docpages::kOrderRow), MB_OK, this);
+        return;
+    }
+    if (hr != S_OK) {
+        if (!busy)
+            GetOleError(hr);
         return;
     }
     {

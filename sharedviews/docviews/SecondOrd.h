@@ -74,6 +74,8 @@ public:
     bool IsToolEnabled(int id) const;
     // Runs the pending type-ahead lookup of this timer now (the tests' way to skip the pause).
     void FlushLookup(int timer);
+    // The rows read again, once a refused save put back rows deleted here.
+    void ShowRowsAgain();
 
     // Sorts the rows by the column (0 row, 1 article, 2 unit, 3 quantity); equal rows keep
     // their order.
@@ -91,6 +93,10 @@ private:
         double qt = 0;
     };
     bool ReadRow(LONG key, Row& row);
+    // The order's rows into the list; how many.
+    int FillRows();
+    // With rows: the first one in row-number order selected and shown, its buttons enabled.
+    void ShowFirstRow();
     void FillRow(int nItem, long nIDSottoOrdine);
     void SelectRow(int nItem);
     void SelectArt(long nIDArticolo, long nIDVariante, long nIDUM);

@@ -1,6 +1,7 @@
 #include "tables/TableDialog.h"
 
 #include "framework/BoundQuery.h"
+#include "tables/DeletingInDraft.h"
 #include "HelpVideo.h"
 #include "Lookups.h"
 #include "PropSheetEx.h"
@@ -483,7 +484,8 @@ wxString UseLine(const wxString& name, const wxString& message)
     return message.Contains(name) ? message : name + L": " + message;
 }
 
-// Runs `change` in the draft open on the session; `deleted` the shared rows it deleted there.
+} // namespace
+
 HRESULT DeletingInDraft(db::CSession& session, const std::function<HRESULT()>& change, db::DraftRows& deleted)
 {
     deleted.clear();
@@ -503,6 +505,8 @@ HRESULT DeletingInDraft(db::CSession& session, const std::function<HRESULT()>& c
     }
     return hr;
 }
+
+namespace {
 
 // The checks a delete in a draft passed, run again when the draft lands: a use stored meanwhile
 // refuses the landing, and the delete is withdrawn. Only the checks, the row and what went with it

@@ -157,6 +157,13 @@ protected:
                 return page;
         return nullptr;
     }
+    static CThirdMov* Third(CPropSheetEx& sheet)
+    {
+        for (int n = 0; n < sheet.GetPageCount(); ++n)
+            if (auto* page = dynamic_cast<CThirdMov*>(sheet.GetPage(n)))
+                return page;
+        return nullptr;
+    }
     static CForthMov* Forth(CPropSheetEx& sheet)
     {
         for (int n = 0; n < sheet.GetPageCount(); ++n)

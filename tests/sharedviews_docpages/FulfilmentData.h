@@ -4,9 +4,14 @@
 
 #include "DocumentsFixture.h"
 
+#include "db/Session.h"
+#include "docpages/Fulfilment.h"
+#include "framework/BoundQuery.h"
+
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace docpagestest {
 
@@ -63,6 +68,51 @@ private:
     const testenv::DocumentsFixture& m_fx;
     InsertFn m_insert;
 };
+
+// Another workstation carries every open quantity of an order (into a new delivery note to the
+// customer C1) or of a delivery note (into a new invoice of C1) on its own session, as its header
+// page and Finish do, and stores it. S_OK with `document` the new one's key.
+inline HRESULT CarryOnElsewhere(db::CSession& other, const testenv::DocumentsFixture& fx, bool fromNote, LONG source,
+                                LONG& document)
+{
+    const std::wstring ditta = std::to_wstring(fx.ditta), c1 = std::to_wstring(fx.clienti.at("C1"));
+    const std::wstring header =
+        fromNote ? L"INSERT INTO Fatture (IDDitta, Numero, Data, IDCausale, IDA) VALUES (" + ditta + L", '61', "
+                       L"'2026-05-05 00:00:00', " + std::to_wstring(fx.causali.at("fatturaClienti")) + L", " + c1 + L")"
+                 : L"INSERT INTO Bolle (IDDitta, Numero, Data, IDCausale, Aspetto, IDDa, IDA) VALUES (" + ditta +
+                       L", '60', '2026-05-04 00:00:00', " + std::to_wstring(fx.causali.at("vendita")) +
+                       L", 'VISIBILE', " + std::to_wstring(fx.magazzino) + L", " + c1 + L")";
+    HRESULT hr = other.StartTransaction();
+    if (hr == S_OK)
+        hr = other.Execute(header.c_str());
+    std::vector<LONG> key;
+    if (hr == S_OK &&
+        !shvw::ReadIds(other, fromNote ? L"SELECT MAX(IDFattura) FROM Fatture" : L"SELECT MAX(IDBolla) FROM Bolle", {},
+                       key))
+        hr = E_FAIL;
+    docpages::FulfilDoc doc;
+    doc.idDitta = fx.ditta;
+    doc.invoice = fromNote;
+    doc.idDoc = key.empty() ? 0 : key.front();
+    doc.tipoFatt = fromNote ? 0 : -1;
+    doc.tipoDa = fromNote ? -1 : 3;
+    doc.tipoA = 0;
+    doc.idA = fx.clienti.at("C1");
+    doc.source = fromNote ? 1 : 0;
+    if (hr == S_OK)
+        hr = docpages::FulfilSourceEntry(other, doc, source, COleDateTime::GetCurrentTime());
+    docpages::SourceConflict conflict;
+    if (hr == S_OK)
+        hr = docpages::CheckSourcesAtFinish(other, fromNote, doc.idDoc, conflict);
+    if (hr == S_OK && conflict.kind != docpages::SourceConflict::Kind::None)
+        hr = S_FALSE;
+    if (hr == S_OK)
+        hr = other.Commit();
+    else if (other.IsTransactionActive())
+        other.Abort();
+    document = doc.idDoc;
+    return hr;
+}
 
 // A documents' suite with the builder of orders, notes and links over its fixture and session.
 template <class Suite>

@@ -512,7 +512,6 @@ TEST_P(ThirdMovEditTest, DeletingARowTakesItsPlacementsAndItsFulfilmentLinksAndN
     Exec(L"INSERT INTO ReordMag (BollaFattura, IDSottoMov, Qt) VALUES (0, " + N(row) + L", 4)"); // an invoice row's
     Exec(L"INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (" + N(row) + L", 77, 1, 1, 1)");   // fulfils an order
     Exec(L"INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (" + N(row) + L", 78, 1, 2, 1)");   // an invoice row's link
-    Exec(L"INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (99, " + N(row) + L", 1, 2, 2)");   // carried into an invoice
     RunDocument(rows.bollaRighe, [&](T& page) {
         Select(page, ItemOf(page, row));
         const int items = page.Rows()->GetItemCount();
@@ -525,7 +524,51 @@ TEST_P(ThirdMovEditTest, DeletingARowTakesItsPlacementsAndItsFulfilmentLinksAndN
     EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM ReordMag WHERE IDSottoMov = " + N(row) + L" AND BollaFattura = 0").c_str()), 1);
     EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM AssMov WHERE IDA = " + N(row) + L" AND TipoA = 1").c_str()), 0);
     EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM AssMov WHERE IDA = " + N(row) + L" AND TipoA = 2").c_str()), 1);
-    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM AssMov WHERE IDDa = " + N(row)).c_str()), 1);
+}
+
+// A row that links carry into a later document stays, with its placements and links, and the page
+// says why: a delivery-note row invoiced, an invoice row carried on.
+TEST_P(ThirdMovEditTest, ARowCarriedIntoALaterDocumentIsNotDeleted)
+{
+    const long invoiceRow =
+        Insert(L"INSERT INTO SottoFatture (Descrizione, IDArticolo, IDFattura, Qt) VALUES ('Tubo', 0, " + N(fx.fattura) +
+                   L", 1)",
+               L"SELECT MAX(IDSottoFattura) FROM SottoFatture");
+    struct Case {
+        bool invoice;
+        long row;
+        int placed, linkTo, linkFrom; // its placements' and links' kinds
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {false, rows.rigaArticolo, 1, 1, 2, "La riga del D.D.T. è stata fatturata: impossibile eliminarla!"},
+        {true, invoiceRow, 0, 2, 3, "La riga della fattura è stata scaricata: impossibile eliminarla!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        const std::wstring row = N(c.row);
+        Exec(L"INSERT INTO ReordMag (BollaFattura, IDSottoMov, Qt) VALUES (" + N(c.placed) + L", " + row + L", 1)");
+        const std::wstring link = L"INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (";
+        Exec(link + row + L", 77, 1, " + N(c.linkTo) + L", 1)");
+        Exec(link + L"99, " + row + L", 1, 2, " + N(c.linkFrom) + L")");
+        const auto drive = [&](T& page) {
+            Select(page, ItemOf(page, c.row));
+            const int items = page.Rows()->GetItemCount();
+            Command(page, T::ID_DELETE_ROW);
+            EXPECT_EQ(page.Rows()->GetItemCount(), items);
+            EXPECT_NE(ItemOf(page, c.row), -1);
+        };
+        if (c.invoice)
+            RunPage(true, C("ddtClienti"), drive, nullptr, fx.fattura);
+        else
+            RunDocument(rows.bollaRighe, drive);
+        EXPECT_EQ(hook.last(), c.refusal);
+        EXPECT_TRUE(RowHas(L"Qt = 1", c.row, c.invoice) || RowHas(L"Qt <> 1", c.row, c.invoice));
+        EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM ReordMag WHERE IDSottoMov = " + row).c_str()), 1);
+        EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM AssMov WHERE IDA = " + row + L" OR IDDa = " + row).c_str()), 2);
+        Exec(L"DELETE FROM ReordMag WHERE IDSottoMov = " + row);
+        Exec(L"DELETE FROM AssMov WHERE IDA = " + row + L" OR IDDa = " + row);
+    }
 }
 
 TEST_P(ThirdMovEditTest, SavingADeliveryNoteRowKeepsTheInvoiceRowsPlacementsOfTheSameKey)

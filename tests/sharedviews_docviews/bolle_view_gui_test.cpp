@@ -308,6 +308,73 @@ TEST_P(BolleViewTest, AStoredMovementChangedElsewhereMeanwhileIsRefusedWithTheSh
     EXPECT_EQ(Told(), (decltype(Told()){{WM_ENDTRANSACTION, {0, 0}}}));
 }
 
+// On one SQLite file a movement's rows reach the file only at OK: a row deleted on the rows page
+// that another workstation invoices meanwhile refuses the OK with the page's own message, and the
+// delete is withdrawn (the row back with its placement), so that the next OK stores the rest with
+// the row kept under the invoice's link.
+TEST_P(BolleViewTest, ARowInvoicedElsewhereBeforeItsDeleteIsStoredRefusesTheOkAndStays)
+{
+    if (GetParam() != db::Engine::SQLite)
+        GTEST_SKIP() << "the server keeps the deleted row locked until the sheet ends: a workstation invoicing it "
+                        "waits, then finds it gone";
+    // A sale to the customer C1, with two rows, the first one placed in the warehouse.
+    const long id = static_cast<long>(Insert(L"Bolle", L"IDBolla", L"IDDitta, Numero, Data, IDCausale, Aspetto, IDDa, IDA",
+                                             to_wstring(fx.ditta) + L", '9', '2026-03-22 00:00:00', " +
+                                                 to_wstring(C("vendita")) + L", 'VISIBILE', " +
+                                                 to_wstring(fx.magazzino) + L", " + to_wstring(fx.clienti.at("C1"))));
+    AddRow(id, fx.articolo, L"2");
+    AddRow(id, fx.kit, L"1");
+    const long row =
+        static_cast<long>(Scalar((L"SELECT MIN(IDSottoBolla) FROM SottoBolle WHERE IDBolla = " + to_wstring(id)).c_str()));
+    ASSERT_EQ(m_session.Execute(
+                  (L"INSERT INTO ReordMag (BollaFattura, IDSottoMov, Qt) VALUES (1, " + to_wstring(row) + L", 2)").c_str()),
+              S_OK);
+    ASSERT_EQ(docviews::CalcBolla(m_session, fx.ditta, id), S_OK);
+    CBolleView* view = Show<CBolleView>();
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    LONG invoice = 0;
+    HRESULT invoiced = E_FAIL;
+    bool kept = false;
+    EXPECT_EQ(Send(view, WM_RECORDOPEN, id,
+                   [&](CPropSheetEx& sheet) {
+                       CThirdMov* page = Third(sheet);
+                       ASSERT_NE(page, nullptr);
+                       sheet.SetActivePage(page);
+                       testenv::PumpEvents();
+                       ASSERT_EQ(page->Rows()->GetItemCount(), 2);
+                       ASSERT_EQ(static_cast<long>(page->Rows()->GetItemData(0)), row);
+                       page->Rows()->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+                       wxCommandEvent remove(wxEVT_MENU, CThirdMov::ID_DELETE_ROW);
+                       remove.SetEventObject(page);
+                       page->ProcessWindowEvent(remove);
+                       ASSERT_EQ(page->Rows()->GetItemCount(), 1) << hook.last();
+                       invoiced = docpagestest::CarryOnElsewhere(other, fx, true, id, invoice);
+                       testenv::ClickButton(&sheet, wxID_OK);
+                       testenv::PumpEvents();
+                       kept = sheet.IsModal();
+                       // The row is shown again, as the next OK keeps it.
+                       EXPECT_EQ(page->Rows()->GetItemCount(), 2);
+                       if (kept)
+                           testenv::ClickButton(&sheet, wxID_OK);
+                   }),
+              id)
+        << hook.last();
+    EXPECT_EQ(invoiced, S_OK);
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(hook.saw(L"La riga del D.D.T. è stata fatturata: impossibile eliminarla!\n\nLe altre modifiche non "
+                         L"sono ancora state salvate: confermare di nuovo per salvarle."))
+        << hook.last();
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE IDSottoBolla = " + to_wstring(row)).c_str()), 1);
+    EXPECT_EQ(
+        Scalar((L"SELECT COUNT(*) FROM ReordMag WHERE BollaFattura = 1 AND IDSottoMov = " + to_wstring(row)).c_str()), 1);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM AssMov INNER JOIN SottoFatture ON AssMov.IDA = SottoFatture.IDSottoFattura "
+                      L"WHERE AssMov.TipoDa = 2 AND AssMov.TipoA = 2 AND AssMov.IDDa = " +
+                      to_wstring(row) + L" AND SottoFatture.IDFattura = " + to_wstring(invoice))
+                         .c_str()),
+              1);
+}
+
 // What the pages show of a new sale while its sheet is open (the order's rows taken by ticking
 // it in the header page's fulfilment list, their links, a placement as the placement dialog
 // writes it) is what Finish stores, under the stored keys; the stored movement's fulfilment

@@ -4,6 +4,7 @@
 // number that two workstations never both keep, and a failing statement at each step.
 #include "OrderSheetGui.h"
 
+#include "FulfilmentData.h"
 #include "ListFilters.h"
 #include "ListViewTest.h"
 #include "ModelliDoc.h"
@@ -353,6 +354,52 @@ TEST_P(OrdersViewTest, AStoredOrderChangedElsewhereMeanwhileIsRefusedWithTheShee
     EXPECT_FALSE(m_session.IsTransactionActive());
     EXPECT_EQ(Count(L"Ordini WHERE Descrizione = 'altrove' AND IDOrdine = " + std::to_wstring(fx.ordineCliente)), 1);
     EXPECT_EQ(Count(L"SottoOrdini WHERE CAST(Qt AS INTEGER) = 3 AND IDSottoOrdine = " + std::to_wstring(row)), 1);
+}
+
+// On one SQLite file an order's rows reach the file only at OK: a row deleted in the sheet that
+// another workstation carries into a delivery note meanwhile refuses the OK with the rows page's
+// own message, and the delete is withdrawn, so that the next OK stores the rest with the row kept
+// under the note's link.
+TEST_P(OrdersViewTest, ARowCarriedElsewhereBeforeItsDeleteIsStoredRefusesTheOkAndStays)
+{
+    if (GetParam() != db::Engine::SQLite)
+        GTEST_SKIP() << "the server keeps the deleted row locked until the sheet ends: a workstation carrying it "
+                        "waits, then finds it gone";
+    Show();
+    const long carried = OrderRow(fx.ordineCliente, L"3");
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    LONG note = 0;
+    HRESULT stored = E_FAIL;
+    bool kept = false;
+    EXPECT_EQ(WithSheet(WM_RECORDOPEN, fx.ordineCliente,
+                        [&](CPropSheetEx& sheet) {
+                            Text(&First(sheet), CFirstOrd::IDC_EDIT_DESCRIZIONE)->SetValue("Mio testo");
+                            CSecondOrd& page = Second(sheet);
+                            ASSERT_EQ(page.List()->GetItemCount(), 1);
+                            Command(&page, CSecondOrd::ID_DELETE_ROW);
+                            ASSERT_EQ(page.List()->GetItemCount(), 0) << hook.last();
+                            stored = docpagestest::CarryOnElsewhere(other, fx, false, carried, note);
+                            Ok(sheet);
+                            testenv::PumpEvents();
+                            kept = sheet.IsModal();
+                            // The row is shown again, as the next OK keeps it.
+                            EXPECT_EQ(page.List()->GetItemCount(), 1);
+                            if (kept)
+                                Ok(sheet);
+                        }),
+              fx.ordineCliente);
+    EXPECT_EQ(stored, S_OK);
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(hook.saw(L"La riga dell'ordine è stata evasa, impossibile continuare!\n\nLe altre modifiche non "
+                         L"sono ancora state salvate: confermare di nuovo per salvarle."))
+        << hook.last();
+    EXPECT_EQ(Count(L"Ordini WHERE Descrizione = 'Mio testo' AND IDOrdine = " + std::to_wstring(fx.ordineCliente)), 1);
+    EXPECT_EQ(Count(L"SottoOrdini WHERE IDSottoOrdine = " + std::to_wstring(carried)), 1);
+    EXPECT_EQ(Count(L"AssMov INNER JOIN SottoBolle ON AssMov.IDA = SottoBolle.IDSottoBolla WHERE AssMov.TipoDa = 1 "
+                    L"AND AssMov.IDDa = " +
+                    std::to_wstring(carried) + L" AND SottoBolle.IDBolla = " + std::to_wstring(note)),
+              1);
 }
 
 TEST_P(OrdersViewTest, ACancelledNewOrderLeavesNothingInTheViewsTransactionOrInTheCallers)
