@@ -4,6 +4,7 @@
 #include "db/PgDialect.h"
 #include "db/Session.h"
 #include "db/Utf8.h"
+#include "win/nocase.h"
 
 namespace db {
 
@@ -102,6 +103,32 @@ HRESULT CreateTables(CSession& session, const std::vector<TableDef>& tables)
             if (FAILED(hr = session.Execute(FromUtf8(sql).c_str())))
                 return hr;
     return S_OK;
+}
+
+bool CreateMissingIndexes(CSession& session, const std::vector<TableDef>& tables)
+{
+    bool ok = true;
+    for (const TableDef& table : tables) {
+        if (table.indexes.empty())
+            continue;
+        const std::wstring name = FromUtf8(table.name);
+        std::vector<SchemaColumn> columns;
+        std::vector<SchemaIndex> present;
+        if (FAILED(session.GetColumns(name.c_str(), columns)) || columns.empty() ||
+            FAILED(session.GetIndexes(name.c_str(), present)))
+            continue; // no such table here
+        TableDef missing{table.name, {}, {}};
+        for (const IndexDef& index : table.indexes) {
+            bool found = false;
+            for (const SchemaIndex& p : present)
+                found = found || EqualsNoCase(p.name, index.name);
+            if (!found)
+                missing.indexes.push_back(index);
+        }
+        for (const std::string& sql : CreateIndexSql(missing))
+            ok = SUCCEEDED(session.Execute(FromUtf8(sql).c_str())) && ok;
+    }
+    return ok;
 }
 
 } // namespace db

@@ -19,6 +19,10 @@ HRESULT CreateSharedTables(db::CSession& session)
 
 HRESULT UpgradeSharedTables(db::CSession& session)
 {
+    // The indexes added to the definition since the database was made, on every engine. An
+    // index changes no result: one that cannot be made now (another workstation holds its
+    // table) is made at a later connection.
+    db::CreateMissingIndexes(session, SharedSchema());
     // Only the server keeps single precision in a `real` column; the file database stores
     // every real in eight bytes whatever the declaration says.
     if (session.GetEngine() != db::Engine::PostgreSQL)
