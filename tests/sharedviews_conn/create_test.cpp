@@ -2,6 +2,7 @@
 // schema, the base rows as the copy writes them, stopping the copy, and the clean-up of every
 // failure, on a file, on the test cluster and on the test MariaDB server.
 #include "ConnFixture.h"
+#include "data/schema/SharedSchema.h"
 #include "BuildPaths.h"
 
 #include "MsgDlg.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <map>
 
 #include <unistd.h>
@@ -162,6 +164,18 @@ protected:
             for (const auto& index : ib)
                 if (!index.primaryKey && index.name.rfind("sqlite_autoindex", 0) != 0)
                     got[wxString::FromUTF8(index.name).Lower().utf8_string()] = describe(index);
+            // Beside the model's own, the connection's test makes those of the definition that the
+            // model lacks.
+            const db::TableDef* defined = shschema::FindTable(table.name);
+            for (auto it = got.begin(); it != got.end();) {
+                bool addedByUpgrade = !want.count(it->first) && defined;
+                if (addedByUpgrade) {
+                    addedByUpgrade = false;
+                    for (const auto& index : defined->indexes)
+                        addedByUpgrade = addedByUpgrade || wxString(index.name).Lower().utf8_string() == it->first;
+                }
+                it = addedByUpgrade ? got.erase(it) : std::next(it);
+            }
             EXPECT_EQ(got, want);
         }
     }
