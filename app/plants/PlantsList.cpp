@@ -154,14 +154,45 @@ const char* ServerSortKey(int index, bool ascending)
     return lowered[static_cast<size_t>(index)].c_str();
 }
 
+namespace {
+
+// The file engine walks the owner's-name index for any order that starts with the name, and
+// then reads each plant it needs through it: right for the list's first order alone (the keys
+// come from the index, no plant is read), slower than one pass over the table and a sort when a
+// filter leaves few plants (every plant is read through the index to be tested) or further sort
+// keys need every plant's row. There the name is written "+NomeTit": the same order, in the
+// column's own collation, that the engine does not read from the index.
+const char* FileUnindexedSortKey(int index, bool)
+{
+    return index == kOwnerName ? "+NomeTit" : nullptr;
+}
+
+// Whether the owner's-name index alone gives the file query's rows in order: no filter, and
+// the order the name and the key (the index holds both: ties of a name going down are put in
+// order among themselves, no plant read).
+bool IndexGivesOrder(const Query& q, const std::string& where)
+{
+    return q.where == where && q.order.size() == 2 && q.order[0].expression == SortColumn(kOwnerName);
+}
+
+} // namespace
+
 Query BuildQuery(const CObArray& layout, bool fileDatabase, const SortSlots& slots)
 {
-    static const char* const where = " WHERE IDImpianto > ? AND TipoImp = 0";
+    static const std::string where = " WHERE IDImpianto > ? AND TipoImp = 0";
     static const listquery::Columns file{.count = kColumns, .key = "IDImpianto", .where = where,
                                          .name = SortColumn, .makeFilter = MakeFilter};
+    static const listquery::Columns fileUnindexed{.count = kColumns, .key = "IDImpianto", .where = where,
+                                                  .name = SortColumn, .makeFilter = MakeFilter,
+                                                  .sortKey = FileUnindexedSortKey};
     static const listquery::Columns server{.count = kColumns, .key = "IDImpianto", .where = where,
                                            .name = SortColumn, .makeFilter = MakeFilter, .sortKey = ServerSortKey};
-    return listquery::BuildQuery(fileDatabase ? file : server, layout, fileDatabase, slots);
+    if (!fileDatabase)
+        return listquery::BuildQuery(server, layout, false, slots);
+    Query q = listquery::BuildQuery(file, layout, true, slots);
+    if (!q.order.empty() && q.order[0].expression == SortColumn(kOwnerName) && !IndexGivesOrder(q, where))
+        q.orderBy = listquery::BuildOrder(fileUnindexed, layout, true, slots, &q.primary, &q.order);
+    return q;
 }
 
 long CPlantsList::Count(const Query& query)

@@ -13,8 +13,8 @@
 // - a new note of 20 rows, each with its link and placement, written and stored: through the
 //   draft (the file locked only for the write-back and the commit) against the same writes in
 //   one transaction; the counter "locked_ms" is how long the file's write lock was held.
-// Targets: opening with the draft within 50 milliseconds (a stored note's placements are found by
-// reading them all: the table has no index for them); every read through the draft within 3
+// Targets: opening with the draft within 50 milliseconds (a stored note's placements are found
+// through the placements' index on their row); every read through the draft within 3
 // times the same read on the tables; the file locked by the draft's save for a twentieth of the
 // transaction's time or less.
 #include "GenShared.h"

@@ -8,6 +8,8 @@
 // hand-written program keeps them.
 #pragma once
 
+#include "RawPg.h"
+
 #include "db/SqliteConnection.h"
 #include "db/SqliteSession.h"
 #include "win/oledate.h"
@@ -296,17 +298,19 @@ inline std::string NumberedMarkers(std::string_view sql, int& count)
 class Connection {
 public:
     // The SQLite file at `path` (with the engine's own SQL functions, as the file's users have
-    // them); or, `pg` true, the server database of libpq's `conninfo`.
-    static std::unique_ptr<Connection> Open(bool pg, const std::string& target)
+    // them); or, `pg` true, the server database BRIVOLTA_BENCH_PG names, on a session set as the
+    // program's (bench::ConnectAsProgram): with the server's defaults a large read would be
+    // compiled or spread over parallel workers, which the program's sessions never do.
+    static std::unique_ptr<Connection> Open(bool pg, const std::string& path)
     {
         auto c = std::unique_ptr<Connection>(new Connection);
         if (pg) {
-            c->m_pg = PQconnectdb(target.c_str());
-            if (PQstatus(c->m_pg) != CONNECTION_OK)
+            c->m_pg = bench::ConnectAsProgram();
+            if (!c->m_pg || PQstatus(c->m_pg) != CONNECTION_OK)
                 return nullptr;
             PQclear(PQexec(c->m_pg, "SET client_encoding = 'UTF8'"));
         } else {
-            if (db::OpenSqliteSession(target, false, &c->m_lite) != SQLITE_OK)
+            if (db::OpenSqliteSession(path, false, &c->m_lite) != SQLITE_OK)
                 return nullptr;
             sqlite3_busy_timeout(c->m_lite, 10000);
             db::RegisterSqliteFunctions(c->m_lite);

@@ -949,7 +949,7 @@ void BM_LibraryStatements(benchmark::State& state)
         return state.SkipWithError("no database of this engine, or no display for the program's windows");
     const bool pg = state.range(0) != 0;
     const std::unique_ptr<rawsql::Connection> connection =
-        rawsql::Connection::Open(pg, pg ? std::getenv("BRIVOLTA_BENCH_PG") : d->path);
+        rawsql::Connection::Open(pg, d->path);
     if (!connection) {
         state.SkipWithError("the hand-written statements cannot open the database");
         return;

@@ -299,7 +299,7 @@ void BM_Print(benchmark::State& state)
     if (!d)
         return;
     const bool pg = state.range(0) != 0;
-    const std::unique_ptr<rawsql::Connection> raw = rawsql::Connection::Open(pg, pg ? std::getenv("BRIVOLTA_BENCH_PG") : d->path);
+    const std::unique_ptr<rawsql::Connection> raw = rawsql::Connection::Open(pg, d->path);
     if (!raw) {
         state.SkipWithError("the baseline cannot open the database");
         return;

@@ -7,18 +7,20 @@
 //
 // With BRIVOLTA_BENCH_PG set to "host=... port=... user=... password=... dbname=..." naming an
 // empty database, the cases run on PostgreSQL as well (the same generator fills it once), against
-// the same work written by hand straight through libpq: a load as the count, the keys ordered by
-// the sorted column itself and the first screen by key.
+// the same work written by hand straight through libpq, in the list's own statement text as the
+// program's connection sends it: a load as the count, the keys in the list's order and the first
+// screen by key.
 #include "GenPlants.h"
 #include "plants/ColumnLayouts.h"
 #include "plants/PlantsList.h"
 #include "utl/ListObject.h"
 #include "db/ConnectionString.h"
+#include "db/Dialect.h"
 #include "db/SqliteSession.h"
 
 #include "BenchPg.h"
 #include "Interleave.h"
-#include "RawPg.h"
+#include "RawPgList.h"
 #include "ScratchDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -191,9 +193,18 @@ std::string RawWhere(Case c)
     return std::string(" WHERE IDImpianto > 0 AND TipoImp = 0") + (c == kFilter ? " AND CognomeTit LIKE 'Ro%'" : "");
 }
 
+// The list's own ORDER BY on the file (the program's query, whose text says whether the engine
+// reads the owner's name from its index): the same text, so that both sides run the same plan.
 std::string RawOrder(Case c)
 {
-    return c == kSort ? " ORDER BY ComuneTit ASC, IDImpianto ASC" : " ORDER BY NomeTit ASC, IDImpianto ASC";
+    static std::map<Case, std::string> orders;
+    auto it = orders.find(c);
+    if (it == orders.end()) {
+        Layout layout;
+        Configure(c, layout);
+        it = orders.emplace(c, db::RewriteForSqlite(plants::BuildQuery(layout.a, true, plants::SortSlots{}).orderBy)).first;
+    }
+    return it->second;
 }
 
 std::string RawScreenAt(Case c, long top)
@@ -264,11 +275,28 @@ long RawSqliteCase(sqlite3* db, Case c, long rows, long target)
 
 // ---- the same work straight through libpq -----------------------------------------------
 
+// The list's own query as the program's connection sends it (RawPg::ServerText): the same
+// condition, the same order with its null placement and the same bound values, so that the
+// server plans the same statement for both sides.
+struct ServerQuery {
+    std::string where, order;
+    std::vector<bench::PgValue> params;
+
+    explicit ServerQuery(const plants::Query& query)
+        : where(query.where), order(query.orderBy), params(bench::PgParams(query.params))
+    {
+    }
+    bench::PgRows Run(const bench::RawPg& pg, const std::string& head, const std::string& tail = {}) const
+    {
+        return pg.Exec(pg.ServerText(head + " FROM Impianti" + where + tail), params);
+    }
+};
+
 // A case as a hand-written client of the server makes it: a load as the count, the keys in the
-// order of the sorted column itself and the first screen's rows by key; a screen further down by
-// its place; a search over the column's texts in list order.
-long RawPgCase(const bench::RawPg& pg, const bench::RawPg::Prepared& screenByKey, Case c, long rows, long target,
-               std::string& failure)
+// list's order and the first screen's rows by key; a screen further down by its place; a search
+// over the column's texts in list order.
+long RawPgCase(const bench::RawPg& pg, const bench::RawPg::Prepared& screenByKey, const ServerQuery& q, Case c,
+               long rows, long target, std::string& failure)
 {
     // A statement that failed did less than its work: the run is void.
     const auto checked = [&failure](bench::PgRows r) {
@@ -281,9 +309,9 @@ long RawPgCase(const bench::RawPg& pg, const bench::RawPg::Prepared& screenByKey
     case kFirst:
     case kSort:
     case kFilter: {
-        const bench::PgRows count = checked(pg.Exec("SELECT COUNT(IDImpianto) FROM Impianti" + RawWhere(c)));
+        const bench::PgRows count = checked(q.Run(pg, "SELECT COUNT(IDImpianto)"));
         work = count.Rows() ? static_cast<long>(count.Int(0, 0)) : -1;
-        const bench::PgRows keys = checked(pg.Exec("SELECT IDImpianto FROM Impianti" + RawWhere(c) + RawOrder(c)));
+        const bench::PgRows keys = checked(q.Run(pg, "SELECT IDImpianto", q.order));
         std::vector<std::int64_t> ids;
         ids.reserve(static_cast<size_t>(keys.Rows()));
         for (int i = 0; i < keys.Rows(); ++i)
@@ -298,13 +326,16 @@ long RawPgCase(const bench::RawPg& pg, const bench::RawPg::Prepared& screenByKey
     }
     case kMiddle:
     case kEnd: {
-        const bench::PgRows screen = checked(pg.Exec(RawScreenAt(c, c == kMiddle ? rows / 2 : rows - kScreen)));
+        const long top = c == kMiddle ? rows / 2 : rows - kScreen;
+        const bench::PgRows screen =
+            checked(q.Run(pg, "SELECT " + std::string(kRawColumns),
+                          q.order + " LIMIT " + std::to_string(kScreen) + " OFFSET " + std::to_string(top)));
         for (int r = 0; r < screen.Rows(); ++r)
             work += static_cast<long>(screen.RowChars(r));
         break;
     }
     case kFind: {
-        const bench::PgRows names = checked(pg.Exec("SELECT CognomeTit FROM Impianti" + RawWhere(c) + RawOrder(c)));
+        const bench::PgRows names = checked(q.Run(pg, "SELECT CognomeTit", q.order));
         for (int r = 0; r < names.Rows(); ++r) {
             ++work;
             if (!names.IsNull(r, 0) && strcasestr(names.Text(r, 0), "ross"))
@@ -313,7 +344,7 @@ long RawPgCase(const bench::RawPg& pg, const bench::RawPg::Prepared& screenByKey
         break;
     }
     case kSelect: {
-        const bench::PgRows keys = checked(pg.Exec("SELECT IDImpianto FROM Impianti" + RawWhere(c) + RawOrder(c)));
+        const bench::PgRows keys = checked(q.Run(pg, "SELECT IDImpianto", q.order));
         for (int r = 0; r < keys.Rows() && keys.Int(r, 0) != target; ++r)
             ++work;
         break;
@@ -345,10 +376,10 @@ void BM_List(benchmark::State& state)
         return;
     }
     ListCase program(c, d->session, false);
-    const bench::PgRows count = pg.Exec("SELECT COUNT(IDImpianto) FROM Impianti" + RawWhere(c));
+    const ServerQuery q(program.query);
+    const bench::PgRows count = q.Run(pg, "SELECT COUNT(IDImpianto)");
     const long rows = count.Rows() ? static_cast<long>(count.Int(0, 0)) : 0;
-    const bench::PgRows at = pg.Exec("SELECT IDImpianto FROM Impianti" + RawWhere(c) + RawOrder(c) + " LIMIT 1 OFFSET " +
-                                     std::to_string(rows - 10));
+    const bench::PgRows at = q.Run(pg, "SELECT IDImpianto", q.order + " LIMIT 1 OFFSET " + std::to_string(rows - 10));
     const long target = at.Rows() ? static_cast<long>(at.Int(0, 0)) : 0;
     std::string screen = "SELECT " + std::string(kRawColumns) + ", IDImpianto FROM Impianti WHERE IDImpianto IN (?";
     for (int i = 1; i < kScreen; ++i)
@@ -357,7 +388,7 @@ void BM_List(benchmark::State& state)
     const bench::RawPg::Prepared screenByKey = pg.Prepare(screen);
     std::string failure = screenByKey.Ok() ? "" : "the screen's statement cannot be prepared";
     bench::Interleave(state, bench::Clock::Wall, [&] { return program.Run(); },
-                      [&] { return RawPgCase(pg, screenByKey, c, rows, target, failure); });
+                      [&] { return RawPgCase(pg, screenByKey, q, c, rows, target, failure); });
     if (!failure.empty())
         state.SkipWithError(("baseline: " + failure).c_str());
 }

@@ -111,7 +111,7 @@ void ReportAgainstQuery(benchmark::State& state)
     if (!d)
         return;
     const bool pg = state.range(0) != 0;
-    const std::unique_ptr<rawsql::Connection> raw = rawsql::Connection::Open(pg, pg ? std::getenv("BRIVOLTA_BENCH_PG") : d->path);
+    const std::unique_ptr<rawsql::Connection> raw = rawsql::Connection::Open(pg, d->path);
     if (!raw || HandWrittenQuery(*raw) < 0) {
         state.SkipWithError("the hand-written query failed");
         return;

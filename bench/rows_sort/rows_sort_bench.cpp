@@ -1,13 +1,17 @@
-// The rows page's list sorted by an amount column and grouped, on 2,000 stored list rows,
-// beside a plain stable sort of the same amounts, parsed beforehand and parsed in the loop
-// (the floor any sort of the list stands on).
+// The rows page's list sorted by an amount column and grouped, on 2,000 stored list rows; the
+// sort against a plain stable sort of the same amounts, read and parsed in its turn as the
+// list's sort must (the floor any sort of the list stands on).
 #include "docpages/ThirdMovSort.h"
 #include "ui/ListRows.h"
 #include "utl/Format.h"
 
+#include "Interleave.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -34,52 +38,42 @@ CListRows MakeList()
 
 const docpages::RowLayout kLayout{false, docpages::RowLayoutKind::Standard, true, -1};
 
+// The list's sort against a plain stable sort of the same column, interleaved (the ratio
+// counter): the baseline reads and parses the amounts' texts in its turn, as the list's sort
+// must, and turns its order round the same way: descending after ascending and back, all of it
+// reversed each time.
 void BM_ListSortByAmount(benchmark::State& state)
 {
     CListRows rows = MakeList();
-    // Each pass turns the list round: descending after ascending and back, all of it reversed.
     bool ascending = false;
-    for (auto _ : state) {
-        docpages::SortRows(rows, kAmountColumn, docpages::RowCellKind(kLayout, kAmountColumn), ascending);
-        ascending = !ascending;
-        benchmark::DoNotOptimize(rows.GetItemData(0));
-    }
-}
-BENCHMARK(BM_ListSortByAmount)->Unit(benchmark::kMillisecond);
-
-// The baseline: the same amounts, parsed beforehand, in a plain stable sort.
-// The baseline: the same amounts, parsed beforehand, in a plain stable sort turned round the same way.
-void BM_StableSortParsedAmounts(benchmark::State& state)
-{
     const CListRows list = MakeList();
-    std::vector<std::pair<COleCurrency, int>> keys;
+    std::vector<int> order(kRows);
     for (int n = 0; n < kRows; ++n)
-        keys.emplace_back(ParseCurrency(list.GetItemText(n, kAmountColumn), 1), n);
-    bool ascending = false;
-    for (auto _ : state) {
-        std::stable_sort(keys.begin(), keys.end(), [ascending](const auto& a, const auto& b) {
-            return ascending ? a.first < b.first : b.first < a.first;
+        order[static_cast<size_t>(n)] = n;
+    bool rawAscending = false;
+    std::vector<std::pair<COleCurrency, int>> keys;
+    bench::Interleave(
+        state, bench::Clock::Cpu,
+        [&] {
+            docpages::SortRows(rows, kAmountColumn, docpages::RowCellKind(kLayout, kAmountColumn), ascending);
+            ascending = !ascending;
+            return rows.GetItemData(0);
+        },
+        [&] {
+            keys.clear();
+            keys.reserve(kRows);
+            for (const int n : order)
+                keys.emplace_back(ParseCurrency(list.GetItemText(n, kAmountColumn), 1), n);
+            std::stable_sort(keys.begin(), keys.end(), [up = rawAscending](const auto& a, const auto& b) {
+                return up ? a.first < b.first : b.first < a.first;
+            });
+            for (int i = 0; i < kRows; ++i)
+                order[static_cast<size_t>(i)] = keys[static_cast<size_t>(i)].second;
+            rawAscending = !rawAscending;
+            return order.front();
         });
-        ascending = !ascending;
-        benchmark::DoNotOptimize(keys.front().second);
-    }
 }
-BENCHMARK(BM_StableSortParsedAmounts)->Unit(benchmark::kMillisecond);
-
-// The same with the column's texts read and parsed in the timed part, as the list's sort does.
-void BM_ParseAndStableSortAmounts(benchmark::State& state)
-{
-    const CListRows list = MakeList();
-    for (auto _ : state) {
-        std::vector<std::pair<COleCurrency, int>> keys;
-        keys.reserve(kRows);
-        for (int n = 0; n < kRows; ++n)
-            keys.emplace_back(ParseCurrency(list.GetItemText(n, kAmountColumn), 1), n);
-        std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
-        benchmark::DoNotOptimize(keys.front().second);
-    }
-}
-BENCHMARK(BM_ParseAndStableSortAmounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListSortByAmount)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ListGroup(benchmark::State& state)
 {

@@ -172,7 +172,7 @@ void BM_Pages(benchmark::State& state)
     if (!pg)
         return;
     // The text as the server takes it: what the provider sends for it.
-    std::string sql = db::ToUtf8(d->command);
+    const std::string sql = pg->ServerText(db::ToUtf8(d->command));
     bench::Interleave(state, bench::Clock::Wall, program, [&] {
         const std::int64_t read = ServerPages(*pg, sql, text);
         if (read < 0)

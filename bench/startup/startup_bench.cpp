@@ -1,7 +1,9 @@
-// The program's start on an empty database against the start on a register of 100,000 plants
-// (a million interventions), in one run: each iteration starts the real program, which ends
-// as soon as its plants list has painted once (BRIVOLTA_EXIT_AFTER_FIRST_PAINT). Wall time,
-// from the process start to its end. Run under a display (xvfb-run -a).
+// The program's start on a register of 100,000 plants (a million interventions) against its start
+// on an empty database, their turns interleaved in one benchmark per engine: each turn starts the
+// real program, which ends as soon as its plants list has painted once
+// (BRIVOLTA_EXIT_AFTER_FIRST_PAINT). Wall time, from the process start to its end. Target: the
+// large start within 1.3 times the empty one (the ratio counter). Run under a display
+// (xvfb-run -a).
 //
 // Each case has a profile of its own (XDG folders in a temporary folder): the empty case lets
 // the program make its per-user database from the template at an untimed first start, the
@@ -22,13 +24,13 @@
 #include "db/PgProvider.h"
 
 #include "BenchPg.h"
+#include "Interleave.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -227,62 +229,52 @@ struct LargeRegister {
     fs::path file;
 };
 
-void TimeStarts(benchmark::State& state, const StartProfile& profile)
+// The start on the large register against the start on the empty database, interleaved on the
+// clock of elapsed time (bench::Interleave: its warm-up is the first start of each profile, which
+// makes what a first start makes, the per-user database and the settings). "ratio" is the large
+// start's median over the empty one's: a swing of the machine's load moves both alike.
+void TimeStarts(benchmark::State& state, const StartProfile& large, const StartProfile& empty)
 {
-    // The first start makes what a first start makes (the per-user database, the settings).
-    if (!profile.Run()) {
-        state.SkipWithError("the program did not start and end after its first paint");
-        return;
-    }
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    const auto start = [&state](const StartProfile& profile) {
         const bool ok = profile.Run();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        if (!ok) {
+        if (!ok && !state.error_occurred())
             state.SkipWithError("the program did not start and end after its first paint");
-            return;
-        }
-    }
+        return ok;
+    };
+    bench::Interleave(state, bench::Clock::Wall, [&] { return start(large); }, [&] { return start(empty); });
 }
 
-void BM_Startup_Empty_SQLite(benchmark::State& state)
-{
-    const StartProfile profile("empty", fs::path());
-    TimeStarts(state, profile);
-}
-
-void BM_Startup_100k_SQLite(benchmark::State& state)
+void BM_Startup_SQLite(benchmark::State& state)
 {
     LargeRegister* data = LargeRegister::Get();
     if (!data) {
         state.SkipWithError("the plants database could not be written");
         return;
     }
-    const StartProfile profile("100k", data->file);
-    TimeStarts(state, profile);
+    const StartProfile large("100k", data->file);
+    const StartProfile empty("empty", fs::path());
+    TimeStarts(state, large, empty);
 }
 
-void RunServerCase(benchmark::State& state, const std::string& tag, bool large)
+void BM_Startup_PostgreSQL(benchmark::State& state)
 {
     if (BenchServer().host.empty()) {
         state.SkipWithError("BRIVOLTA_BENCH_PG is not set");
         return;
     }
-    const std::unique_ptr<ServerDatabase> database = ServerDatabase::Make(tag, large);
-    if (!database) {
-        state.SkipWithError("the server database could not be made");
+    const std::unique_ptr<ServerDatabase> largeDb = ServerDatabase::Make("100k", true);
+    const std::unique_ptr<ServerDatabase> emptyDb = largeDb ? ServerDatabase::Make("empty", false) : nullptr;
+    if (!largeDb || !emptyDb) {
+        state.SkipWithError("the server databases could not be made");
         return;
     }
-    const StartProfile profile(tag + "-pg", OnServer{database->name});
-    TimeStarts(state, profile);
+    const StartProfile large("100k-pg", OnServer{largeDb->name});
+    const StartProfile empty("empty-pg", OnServer{emptyDb->name});
+    TimeStarts(state, large, empty);
 }
-
-void BM_Startup_Empty_PostgreSQL(benchmark::State& state) { RunServerCase(state, "empty", false); }
-void BM_Startup_100k_PostgreSQL(benchmark::State& state) { RunServerCase(state, "100k", true); }
 
 } // namespace
 
-BENCHMARK(BM_Startup_Empty_SQLite)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Startup_100k_SQLite)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Startup_Empty_PostgreSQL)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Startup_100k_PostgreSQL)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+// Five turns of each start: a start takes seconds, and the median of five holds on a loaded machine.
+BENCHMARK(BM_Startup_SQLite)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup_PostgreSQL)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -3,7 +3,7 @@
 // - the import list of a party with 5,000 earlier delivery notes, 50,000 rows and 20,000 links
 //   (ReadImportable: rows with their quantity left, article texts, unit and amounts) against one
 //   hand-written aggregate statement of the quantities left (through the file provider on
-//   SQLite, libpq on the server); target within 3 times;
+//   SQLite, libpq on the server), interleaved; target within 3 times (the ratio counter);
 // - the stock of a warehouse over 1,000,000 placements (GetMagGiac) against the raw sum of the
 //   same placements straight on the engine (sqlite3 on the file, libpq on the server, on a
 //   session set as the program's: bench::ProgramSessionConninfo), interleaved; target within
@@ -186,23 +186,6 @@ std::set<LONG> AllArticles()
     return all;
 }
 
-void BM_ImportList(benchmark::State& state)
-{
-    Database* s = bench::SharedDbWithPathFor<Database>(state, "stock_placement", FillWithPath);
-    if (!s)
-        return;
-    const std::set<LONG> articles = AllArticles();
-    size_t documents = 0;
-    for (auto _ : state) {
-        std::vector<docpages::ImportDocument> out;
-        if (docpages::ReadImportable(s->session, Target(), 3, true, articles, out) != S_OK)
-            state.SkipWithError("ReadImportable failed");
-        documents = out.size();
-        benchmark::DoNotOptimize(out);
-    }
-    state.counters["documents"] = static_cast<double>(documents);
-}
-
 // The quantities left of the party's rows in one grouped statement.
 const wchar_t kLeft[] =
     L"SELECT Bolle.IDBolla, SottoBolle.IDSottoBolla, SottoBolle.Qt - COALESCE(SUM(AssMov.Qt), 0) FROM (Bolle INNER "
@@ -210,42 +193,59 @@ const wchar_t kLeft[] =
     L"SottoBolle.IDSottoBolla WHERE Bolle.IDDitta = 1 AND Bolle.IDA = 1 GROUP BY Bolle.IDBolla, SottoBolle.IDSottoBolla, "
     L"SottoBolle.Qt ORDER BY Bolle.IDBolla, SottoBolle.IDSottoBolla";
 
-void BM_ImportAggregate(benchmark::State& state)
+// The rows with a quantity left, through the file provider.
+long ProviderLeft(db::CSession& session)
+{
+    db::CCommand<db::CDynamicAccessor> q;
+    if (q.Open(session, kLeft) != S_OK)
+        return -1;
+    long rows = 0;
+    for (HRESULT hr = q.MoveFirst(); hr == S_OK; hr = q.MoveNext()) {
+        double left = 0;
+        q.GetValue(3, left);
+        rows += left > 0 ? 1 : 0;
+    }
+    return rows;
+}
+
+// The same straight through libpq on the server.
+long ServerLeft(const bench::RawPg& pg, const std::string& sql)
+{
+    const bench::PgRows r = pg.Exec(sql);
+    if (!r.Ok())
+        return -1;
+    long rows = 0;
+    for (int i = 0; i < r.Rows(); ++i)
+        rows += r.Double(i, 2) > 0 ? 1 : 0;
+    return rows;
+}
+
+// ReadImportable against the aggregate statement, interleaved. Argument 0: SQLite; 1: PostgreSQL.
+void BM_ImportList(benchmark::State& state)
 {
     Database* s = bench::SharedDbWithPathFor<Database>(state, "stock_placement", FillWithPath);
     if (!s)
         return;
+    const std::set<LONG> articles = AllArticles();
+    size_t documents = 0;
     long rows = 0;
-    if (state.range(0) != 0) {
-        // Straight through libpq on the server.
+    const auto program = [&] {
+        std::vector<docpages::ImportDocument> out;
+        if (docpages::ReadImportable(s->session, Target(), 3, true, articles, out) != S_OK)
+            state.SkipWithError("ReadImportable failed");
+        documents = out.size();
+        return out.size();
+    };
+    if (state.range(0) == 0) {
+        bench::Interleave(state, bench::Clock::Cpu, program, [&] { return rows = ProviderLeft(s->session); });
+    } else {
         const bench::RawPg pg;
-        const std::string sql = db::ToUtf8(kLeft);
-        for (auto _ : state) {
-            const bench::PgRows r = pg.Exec(sql);
-            if (!r.Ok()) {
-                state.SkipWithError("the statement failed");
-                return;
-            }
-            rows = 0;
-            for (int i = 0; i < r.Rows(); ++i)
-                rows += r.Double(i, 2) > 0 ? 1 : 0;
-            benchmark::DoNotOptimize(rows);
-        }
-        state.counters["rows"] = static_cast<double>(rows);
-        return;
+        const std::string sql = pg.ServerText(db::ToUtf8(kLeft));
+        bench::Interleave(state, bench::Clock::Wall, program, [&] { return rows = ServerLeft(pg, sql); });
     }
-    for (auto _ : state) {
-        db::CCommand<db::CDynamicAccessor> q;
-        if (q.Open(s->session, kLeft) != S_OK)
-            state.SkipWithError("the statement failed");
-        rows = 0;
-        for (HRESULT hr = q.MoveFirst(); hr == S_OK; hr = q.MoveNext()) {
-            double left = 0;
-            q.GetValue(3, left);
-            rows += left > 0 ? 1 : 0;
-        }
-        benchmark::DoNotOptimize(rows);
-    }
+    if (rows < 0)
+        state.SkipWithError("the aggregate statement failed");
+    state.counters["documents"] = static_cast<double>(documents);
     state.counters["rows"] = static_cast<double>(rows);
 }
 
@@ -293,7 +293,7 @@ void BM_GetMagGiac(benchmark::State& state)
     } else {
         // The program's session settings: with the server's defaults the sum over a million
         // placements runs in parallel workers that the program never starts.
-        const bench::RawPg pg(bench::ProgramSessionConninfo());
+        const bench::RawPg pg;
         if (!pg.Ok() || !pg.Exec(kRawSum).Ok()) {
             state.SkipWithError("the baseline cannot run on PostgreSQL");
             return;
@@ -306,6 +306,5 @@ void BM_GetMagGiac(benchmark::State& state)
 } // namespace
 
 // Argument 0: SQLite; 1: PostgreSQL.
-BENCHMARK(BM_ImportList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportAggregate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportList)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetMagGiac)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

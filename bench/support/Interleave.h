@@ -11,6 +11,12 @@
 //   }
 //   BENCHMARK(BM_FirstScreen)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 //
+// Before the first iteration each side runs once untimed, so that both are timed warm: a
+// baseline's connection opened just before the call (an SQLite page cache still empty, a server
+// backend that has read no catalog yet) against the program's session kept from the cases
+// before would otherwise time the baseline cold, most of all where a turn is long and a
+// repetition holds one iteration.
+//
 // Each iteration runs the program's work once and the baseline's once, the one first and then the
 // other in turn. The iteration's time (with UseManualTime) is the turn's, both sides: the library
 // counts the iterations that fill its minimum time from it, and a case whose program takes a
@@ -93,8 +99,8 @@ struct NoPreparation {
 
 // Times `program` and `baseline` (callables taking nothing; a result they return is kept from the
 // optimiser) alternately for each iteration of `state`, and sets the counters above. `prepare`,
-// when given, runs untimed before each side's turn (pages dropped, a cache emptied, ...).
-// Nothing is timed when the state was skipped before the call.
+// when given, runs untimed before each side's turn (pages dropped, a cache emptied, ...), the
+// warm-up's turns included. Nothing is run when the state was skipped before the call.
 template <class Program, class Baseline, class Prepare = detail::NoPreparation>
 void Interleave(benchmark::State& state, Clock clock, Program&& program, Baseline&& baseline,
                 Prepare&& prepare = Prepare{})
@@ -105,6 +111,14 @@ void Interleave(benchmark::State& state, Clock clock, Program&& program, Baselin
     static bool s_programFirst = false;
     s_programFirst = !s_programFirst;
     bool programFirst = s_programFirst;
+    if (!state.error_occurred()) {
+        prepare();
+        detail::Timed(clock, program);
+    }
+    if (!state.error_occurred()) {
+        prepare();
+        detail::Timed(clock, baseline);
+    }
     for (auto _ : state) {
         double p = 0, b = 0;
         if (programFirst) {

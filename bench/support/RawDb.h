@@ -1,7 +1,8 @@
 // A baseline's statements on either engine, straight: sqlite3 on the benchmark's file, libpq on
 // the server database BRIVOLTA_BENCH_PG names. One hand-written statement serves both: it is
 // written as the program writes its own (Jet forms, "?" markers), given the engine's form once
-// when prepared (untimed), and then run with nothing of the record layer in between.
+// when prepared (untimed: on the server the very text the program's connection sends,
+// RawPg::ServerText), and then run with nothing of the record layer in between.
 //
 //   bench::RawDb raw = bench::RawDb::For(state.range(0), d->path);
 //   bench::RawDb::Statement st = raw.Prepare("SELECT Qt FROM SottoBolle WHERE IDBolla = ?");
@@ -171,7 +172,7 @@ public:
             if (sqlite3_prepare_v2(m_file, text.c_str(), -1, &s.m_st, nullptr) != SQLITE_OK)
                 Fail(sqlite3_errmsg(m_file));
         } else {
-            s.m_pg = m_pg->Prepare(db::RewriteForPostgres(sql));
+            s.m_pg = m_pg->Prepare(m_pg->ServerText(sql));
             if (!s.m_pg.Ok())
                 Fail("cannot prepare: " + std::string(PQerrorMessage(m_pg->Raw())));
         }
@@ -192,7 +193,7 @@ public:
     // The statement's text in the engine's form, for RunForm.
     std::string Form(std::string_view sql) const
     {
-        return m_file ? db::RewriteForSqlite(sql) : db::RewriteForPostgres(sql);
+        return m_file ? db::RewriteForSqlite(sql) : m_pg->ServerText(sql);
     }
 
     // Runs a statement in the engine's form (Form) prepared for this run only: parsed and
@@ -237,7 +238,7 @@ public:
             sqlite3_free(error);
             return false;
         }
-        const PgRows r = m_pg->Exec(db::RewriteForPostgres(sql));
+        const PgRows r = m_pg->Exec(m_pg->ServerText(sql));
         if (!r.Ok())
             Fail(r.Error());
         return r.Ok();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "db/PgConnectOptions.h"
+#include "db/PgDialect.h"
 #include "db/Provider.h"
 
 #include <libpq-fe.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -132,24 +134,43 @@ inline std::string ProgramSessionConninfo()
     return std::string(info) + " options='" + quoted + "'";
 }
 
+// A new connection to the database BRIVOLTA_BENCH_PG names, set as the program's sessions are
+// (ProgramSessionConninfo): every baseline on the server connects through here, so that its
+// statements run under the settings the program's run under. Null when it is not set.
+inline PGconn* ConnectAsProgram()
+{
+    const std::string info = ProgramSessionConninfo();
+    return info.empty() ? nullptr : PQconnectdb(info.c_str());
+}
+
 class RawPg {
 public:
     // The connection BRIVOLTA_BENCH_PG names, set as the program's sessions are
-    // (ProgramSessionConninfo); Ok() false when it is not set or fails.
-    RawPg()
-    {
-        const std::string info = ProgramSessionConninfo();
-        if (!info.empty())
-            m_conn = PQconnectdb(info.c_str());
-    }
-    // The connection of a libpq connection string ("host=... dbname=...").
-    explicit RawPg(const std::string& conninfo) : m_conn(PQconnectdb(conninfo.c_str())) {}
+    // (ConnectAsProgram); Ok() false when it is not set or fails.
+    RawPg() : m_conn(ConnectAsProgram()) {}
     ~RawPg() { PQfinish(m_conn); }
     RawPg(const RawPg&) = delete;
     RawPg& operator=(const RawPg&) = delete;
 
     bool Ok() const { return m_conn && PQstatus(m_conn) == CONNECTION_OK; }
     PGconn* Raw() const { return m_conn; }
+
+    // A statement in the program's form ("?" markers, the file database's forms) as the
+    // program's own connection sends it to the server (db::RewriteForPostgres, each ORDER BY key
+    // with its null placement unless the catalog says it needs none): the same text, so that the
+    // server plans the same query for the baseline as for the program.
+    std::string ServerText(std::string_view programSql) const
+    {
+        if (!m_indexedNotNullRead) {
+            m_indexedNotNullRead = true;
+            const PgRows r(PQexec(m_conn, db::kPgIndexedNotNullSql));
+            for (int i = 0; r.Ok() && i < r.Rows(); ++i)
+                m_indexedNotNull.insert(std::string(r.Text(i, 0)) + "." + r.Text(i, 1));
+        }
+        return db::RewriteForPostgres(programSql, [this](std::string_view table, std::string_view column) {
+            return m_indexedNotNull.count(std::string(table) + "." + std::string(column)) != 0;
+        });
+    }
 
     // Runs a statement once (parsed and planned each time).
     PgRows Exec(std::string_view sql, const std::vector<PgValue>& values = {}) const
@@ -198,6 +219,8 @@ private:
     }
 
     PGconn* m_conn = nullptr;
+    mutable bool m_indexedNotNullRead = false;
+    mutable std::set<std::string> m_indexedNotNull; // "table.column"
 };
 
 } // namespace bench

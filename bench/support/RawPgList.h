@@ -1,7 +1,7 @@
 // A register list's own statements run straight through libpq (RawPg.h), as RawList runs them
 // through sqlite3: its count, its ordered keys, a screenful of rows read by key, the first key
 // a search finds and the row of a key counted in the query's order. Each statement is prepared
-// once, as a careful client of the server would.
+// once, as a careful client of the server would, in the text the program's connection sends.
 #pragma once
 
 #include "ListQuery.h"
@@ -42,7 +42,8 @@ inline std::vector<PgValue> PgParams(const std::vector<listquery::Param>& params
 
 class RawPgList {
 public:
-    RawPgList(const RawPg& pg, const registers::ListDef& def) : m_pg(pg), m_def(def), m_page(pg.Prepare(PageByKey(def)))
+    RawPgList(const RawPg& pg, const registers::ListDef& def)
+        : m_pg(pg), m_def(def), m_page(pg.Prepare(pg.ServerText(PageByKey(def))))
     {
         if (!m_page.Ok())
             m_failure = "the page statement cannot be prepared";
@@ -150,7 +151,7 @@ private:
     {
         auto it = m_statements.find(sql);
         if (it == m_statements.end())
-            it = m_statements.emplace(sql, m_pg.Prepare(sql)).first;
+            it = m_statements.emplace(sql, m_pg.Prepare(m_pg.ServerText(sql))).first;
         return it->second;
     }
 

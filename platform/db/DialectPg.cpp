@@ -1045,6 +1045,16 @@ std::string RewriteForPostgres(std::string_view sql)
     return RewriteForPostgres(sql, PgIndexedNotNull());
 }
 
+const char* const kPgIndexedNotNullSql =
+    "SELECT c.relname, a.attname FROM pg_catalog.pg_index i "
+    "JOIN pg_catalog.pg_class c ON c.oid = i.indrelid "
+    "JOIN pg_catalog.pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0] "
+    "WHERE a.attnotnull AND i.indisvalid AND i.indpred IS NULL "
+    "AND i.indoption[0] IN (0, 3) AND c.relkind IN ('r', 'p') "
+    "AND c.relnamespace <> 'pg_catalog'::regnamespace "
+    "AND c.relnamespace <> 'information_schema'::regnamespace "
+    "AND pg_catalog.pg_table_is_visible(c.oid)";
+
 std::string RewriteForPostgres(std::string_view sql, const PgIndexedNotNull& indexedNotNull)
 {
     bool ddl = false;

@@ -357,18 +357,9 @@ bool PgConnection::IndexedNotNull(std::string_view table, std::string_view colum
 {
     if (!m_indexedNotNullRead) {
         m_indexedNotNullRead = true;
-        // The columns without nulls that lead a whole index whose first key sorts nulls last going
-        // up (or, read backwards, first going down): the primary keys, the server's own indexes.
         // The program's indexes sort nulls first going up and are not among them.
         const ErrorRecords kept = m_errors; // a lookup that fails is no failure of the caller's
-        const PgResultPtr r = Query("SELECT c.relname, a.attname FROM pg_catalog.pg_index i "
-                                    "JOIN pg_catalog.pg_class c ON c.oid = i.indrelid "
-                                    "JOIN pg_catalog.pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0] "
-                                    "WHERE a.attnotnull AND i.indisvalid AND i.indpred IS NULL "
-                                    "AND i.indoption[0] IN (0, 3) AND c.relkind IN ('r', 'p') "
-                                    "AND c.relnamespace <> 'pg_catalog'::regnamespace "
-                                    "AND c.relnamespace <> 'information_schema'::regnamespace "
-                                    "AND pg_catalog.pg_table_is_visible(c.oid)");
+        const PgResultPtr r = Query(kPgIndexedNotNullSql);
         if (Succeeded(r.get()))
             for (int i = 0; i < PQntuples(r.get()); ++i)
                 m_indexedNotNull.insert(std::string(PQgetvalue(r.get(), i, 0)) + "." + PQgetvalue(r.get(), i, 1));

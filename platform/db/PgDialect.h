@@ -28,6 +28,11 @@ using PgIndexedNotNull = std::function<bool(std::string_view table, std::string_
 // (a list by its key would scan and sort every row). Every other key keeps its placement.
 std::string RewriteForPostgres(std::string_view sql, const PgIndexedNotNull& indexedNotNull);
 
+// The catalog statement whose rows (table, column) are the columns PgIndexedNotNull holds for:
+// those without nulls that lead a whole index whose first key sorts nulls last going up (or,
+// read backwards, first going down), as the primary keys and the server's own indexes do.
+extern const char* const kPgIndexedNotNullSql;
+
 // "?" markers outside strings, quoted names and comments become $1, $2 ... in order;
 // count receives the number of markers.
 std::string NumberPgParameters(std::string_view sql, int& count);

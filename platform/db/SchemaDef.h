@@ -137,6 +137,11 @@ std::vector<std::string> CreateTablesSql(Engine engine, const std::vector<TableD
 // Runs every table, then every index, in the program's form on the session. Stops at the
 // first failure and returns it; the session's error records say why.
 HRESULT CreateTables(CSession& session, const std::vector<TableDef>& tables);
+// Creates each index of the tables that the database open on the session lacks (found by name,
+// without regard to case; a table it does not have is passed over): a database made before an
+// index was added gets it, its rows as they are. An index changes no result, so a failure is
+// only reported: false when one could not be made.
+bool CreateMissingIndexes(CSession& session, const std::vector<TableDef>& tables);
 
 // Creates each index of the tables that the database open on the session lacks (found by name,
 // without regard to case), for a database made before the index was added; a table the

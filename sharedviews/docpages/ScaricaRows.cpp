@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <map>
-#include <tuple>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace docpages {
 
@@ -93,23 +95,31 @@ void Amounts(const shvw::CBoundQuery& query, ImportRow& row)
 // A document's place in the list: undated ones first, then by date and key.
 using DocumentKey = std::tuple<bool, DATE, LONG>;
 
-// The document of the current row, made on its first row.
-ImportDocument& Document(const shvw::CBoundQuery& query, bool invoices, LONG idDoc,
-                         std::map<DocumentKey, ImportDocument>& documents)
+// A document met among the rows, with its place in the list.
+struct FoundDocument {
+    DocumentKey key;
+    ImportDocument doc;
+    std::size_t rows = 0;
+};
+
+// The document of the current row, made on its first row: its index among `documents`.
+std::size_t Document(const shvw::CBoundQuery& query, bool invoices, LONG idDoc, std::vector<FoundDocument>& documents,
+                     std::unordered_map<LONG, std::size_t>& byId)
 {
+    const auto made = byId.try_emplace(idDoc, documents.size());
+    if (!made.second)
+        return made.first->second;
     DBTIMESTAMP stamp{};
     const bool dated = query.GetValue(3, stamp) == DBSTATUS_S_OK;
     const COleDateTime data = dated ? TimeStampToOleDate(stamp) : COleDateTime();
-    const auto made = documents.try_emplace(DocumentKey{dated, dated ? DATE(data) : 0.0, idDoc});
-    ImportDocument& doc = made.first->second;
-    if (made.second) {
-        doc.id = idDoc;
-        doc.invoice = invoices;
-        doc.text = (invoices ? L"Fattura N." : L"D.D.T. N.") + Column(query, 2).Left(10);
-        if (dated)
-            doc.data = data;
-    }
-    return doc;
+    FoundDocument& found = documents.emplace_back();
+    found.key = DocumentKey{dated, dated ? DATE(data) : 0.0, idDoc};
+    found.doc.id = idDoc;
+    found.doc.invoice = invoices;
+    found.doc.text = (invoices ? L"Fattura N." : L"D.D.T. N.") + Column(query, 2).Left(10);
+    if (dated)
+        found.doc.data = data;
+    return made.first->second;
 }
 
 HRESULT ReadKind(db::CSession& session, const ImportTarget& target, int tipoDa, bool invoices, bool prices,
@@ -117,8 +127,14 @@ HRESULT ReadKind(db::CSession& session, const ImportTarget& target, int tipoDa, 
 {
     std::map<std::pair<LONG, LONG>, wxString> texts;
     std::map<LONG, wxString> units;
-    std::map<DocumentKey, ImportDocument> documents;
-    ImportDocument* last = nullptr; // rows come mostly document by document
+    std::vector<FoundDocument> documents;
+    std::unordered_map<LONG, std::size_t> byId;
+    // Every row in one list, with its document's index, and handed to the documents once
+    // counted: thousands of documents each grown a row at a time would allocate again and
+    // again.
+    std::vector<std::pair<std::size_t, ImportRow>> found;
+    std::size_t last = 0;
+    LONG lastId = 0; // rows come mostly document by document
     shvw::CBoundQuery query;
     const HRESULT hr = shvw::OpenBound(query, session, RowsStatement(invoices).c_str(),
                                        {LONG(invoices ? 3 : 2), target.idDitta, LONG(tipoDa - 1), target.idDa, target.data});
@@ -133,14 +149,17 @@ HRESULT ReadKind(db::CSession& session, const ImportTarget& target, int tipoDa, 
             qt = 0;
         if (query.GetValue(7, taken) != DBSTATUS_S_OK)
             taken = 0;
-        ImportRow row;
-        row.left = qt - taken;
-        if (!quantity::Positive(row.left))
+        if (!quantity::Positive(qt - taken))
             continue;
         LONG idDoc = 0;
         query.GetValue(1, idDoc);
-        if (!last || last->id != idDoc)
-            last = &Document(query, invoices, idDoc, documents);
+        if (documents.empty() || lastId != idDoc) {
+            last = Document(query, invoices, idDoc, documents, byId);
+            lastId = idDoc;
+        }
+        ++documents[last].rows;
+        ImportRow& row = found.emplace_back(last, ImportRow()).second;
+        row.left = qt - taken;
         query.GetValue(4, row.id);
         row.kind = invoices ? 2 : 1;
         // Texts repeat over thousands of rows: each article and variant's, and each unit's, is read once.
@@ -160,16 +179,21 @@ HRESULT ReadKind(db::CSession& session, const ImportTarget& target, int tipoDa, 
         row.um = unit.first->second;
         if (prices)
             Amounts(query, row);
-        last->rows.push_back(std::move(row));
     }
+    for (FoundDocument& d : documents)
+        d.doc.rows.reserve(d.rows);
+    for (auto& [index, row] : found)
+        documents[index].doc.rows.push_back(std::move(row));
     // By date and number, as the list shows them, each document's rows in the order written.
+    std::sort(documents.begin(), documents.end(),
+              [](const FoundDocument& a, const FoundDocument& b) { return a.key < b.key; });
     out.reserve(out.size() + documents.size());
-    const auto byId = [](const ImportRow& a, const ImportRow& b) { return a.id < b.id; };
-    for (auto& entry : documents) {
-        std::vector<ImportRow>& rows = entry.second.rows;
-        if (!std::is_sorted(rows.begin(), rows.end(), byId))
-            std::sort(rows.begin(), rows.end(), byId);
-        out.push_back(std::move(entry.second));
+    const auto byKey = [](const ImportRow& a, const ImportRow& b) { return a.id < b.id; };
+    for (FoundDocument& d : documents) {
+        std::vector<ImportRow>& rows = d.doc.rows;
+        if (!std::is_sorted(rows.begin(), rows.end(), byKey))
+            std::sort(rows.begin(), rows.end(), byKey);
+        out.push_back(std::move(d.doc));
     }
     return S_OK;
 }

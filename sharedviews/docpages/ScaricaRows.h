@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace docpages {
@@ -36,12 +37,28 @@ struct ImportRow {
     bool amounts = false; // the price columns are shown
     COleCurrency prezzo, importo, sconti, imponibile, imposta, totale;
 
-    // Moved, never copied, when the lists of thousands of rows grow.
+    // Moved, never copied, when the lists of thousands of rows grow. The toolkit's string has
+    // no move of its own (a defaulted move copies its text): its texts are swapped.
     ImportRow() = default;
     ImportRow(const ImportRow&) = default;
-    ImportRow(ImportRow&&) noexcept = default;
+    ImportRow(ImportRow&& o) noexcept { *this = std::move(o); }
     ImportRow& operator=(const ImportRow&) = default;
-    ImportRow& operator=(ImportRow&&) noexcept = default;
+    ImportRow& operator=(ImportRow&& o) noexcept
+    {
+        id = o.id;
+        kind = o.kind;
+        left = o.left;
+        text.swap(o.text);
+        um.swap(o.um);
+        amounts = o.amounts;
+        prezzo = o.prezzo;
+        importo = o.importo;
+        sconti = o.sconti;
+        imponibile = o.imponibile;
+        imposta = o.imposta;
+        totale = o.totale;
+        return *this;
+    }
 };
 
 struct ImportDocument {
@@ -53,9 +70,17 @@ struct ImportDocument {
 
     ImportDocument() = default;
     ImportDocument(const ImportDocument&) = default;
-    ImportDocument(ImportDocument&&) noexcept = default;
+    ImportDocument(ImportDocument&& o) noexcept { *this = std::move(o); }
     ImportDocument& operator=(const ImportDocument&) = default;
-    ImportDocument& operator=(ImportDocument&&) noexcept = default;
+    ImportDocument& operator=(ImportDocument&& o) noexcept
+    {
+        id = o.id;
+        invoice = o.invoice;
+        text.swap(o.text);
+        data = o.data;
+        rows.swap(o.rows);
+        return *this;
+    }
 };
 
 // The causal of the current document: the origin kind (-1 unreadable) and whether it is to be

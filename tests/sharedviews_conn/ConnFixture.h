@@ -21,8 +21,16 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+
+// The connection string of a file database, as the dialog writes it.
+inline wxString JetString(const std::filesystem::path& file)
+{
+    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + wxString(file.string()) +
+           ";User ID=Admin;Password=;Mode=Share Deny None";
+}
 
 // Gives the tests the protected members (the creation routines, the folders).
 class CConnDlgProbe : public CConnDlg {

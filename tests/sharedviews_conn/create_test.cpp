@@ -2,6 +2,7 @@
 // schema, the base rows as the copy writes them, stopping the copy, and the clean-up of every
 // failure, on a file, on the test cluster and on the test MariaDB server.
 #include "ConnFixture.h"
+#include "data/schema/SharedSchema.h"
 #include "BuildPaths.h"
 
 #include "MsgDlg.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <map>
 
 #include <unistd.h>

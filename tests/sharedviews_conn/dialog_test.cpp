@@ -21,12 +21,6 @@ namespace {
 const wxString kParseError = "Errore nell'analizzare la stringa di connessione!";
 const wxString kSuccess = "Connessione avvenuta con successo";
 
-wxString JetString(const std::filesystem::path& file)
-{
-    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + wxString(file.string()) +
-           ";User ID=Admin;Password=;Mode=Share Deny None";
-}
-
 TEST_F(ConnTest, UnreadableStringsShowTheParseMessageAndCancel)
 {
     for (const char* conn : {"", "Provider=SQLOLEDB.1", "Provider=OraOLEDB;Data Source=x"}) {

@@ -1,7 +1,9 @@
 // A server database made before keeps its quantities in single-precision columns: when the
 // library connects to it, the connection dialog's test widens them to double precision,
-// keeping every value stored, so that what is typed afterwards keeps its last digit.
+// keeping every value stored, so that what is typed afterwards keeps its last digit. A database
+// of either kind made before an index was added gets it there as well, its rows as they were.
 #include "ConnFixture.h"
+#include "BuildPaths.h"
 
 #include "PgTest.h"
 #include "data/schema/SharedSchema.h"
@@ -11,8 +13,10 @@
 #include "db/PgProvider.h"
 #include "db/Utf8.h"
 
+#include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -58,7 +62,22 @@ struct Server {
     }
 };
 
-TEST_F(ConnTest, AServerDatabaseMadeBeforeHasItsQuantitiesWidenedWhenTheLibraryConnects)
+class UpgradeTest : public ConnTest {
+protected:
+    // The library connects to the database twice, as the connection dialog's test does.
+    void ConnectTwice(const std::wstring& connection)
+    {
+        for (int pass = 0; pass < 2; ++pass) {
+            CConnDlgProbe dlg(frame);
+            Run(dlg, connection, [&](CConnDlgProbe& d) {
+                ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_CONNREADY));
+                EXPECT_EQ(hook.last(), "Connessione avvenuta con successo");
+            });
+        }
+    }
+};
+
+TEST_F(UpgradeTest, AServerDatabaseMadeBeforeHasItsQuantitiesWidenedWhenTheLibraryConnects)
 {
     REQUIRE_PG();
     testenv::ScratchPgDatabase scratch;
@@ -84,13 +103,7 @@ TEST_F(ConnTest, AServerDatabaseMadeBeforeHasItsQuantitiesWidenedWhenTheLibraryC
     EXPECT_EQ(linkBefore, static_cast<double>(0.1f));
 
     // Twice: the second connection finds nothing left to widen.
-    for (int pass = 0; pass < 2; ++pass) {
-        CConnDlgProbe dlg(frame);
-        Run(dlg, connection, [&](CConnDlgProbe& d) {
-            ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_CONNREADY));
-            EXPECT_EQ(hook.last(), "Connessione avvenuta con successo");
-        });
-    }
+    ConnectTwice(connection);
 
     Server now(connection);
     for (const auto& [table, column] : kQuantities)
@@ -101,6 +114,42 @@ TEST_F(ConnTest, AServerDatabaseMadeBeforeHasItsQuantitiesWidenedWhenTheLibraryC
     EXPECT_EQ(now.Number("SELECT Qt FROM AssMov WHERE IDA = 1"), linkBefore);
     now.Exec("UPDATE SottoFatture SET Qt = 4321.987 WHERE IDFattura = 1");
     EXPECT_EQ(now.Number("SELECT Qt FROM SottoFatture WHERE IDFattura = 1"), 4321.987);
+}
+
+TEST_F(UpgradeTest, AFileDatabaseMadeBeforeGetsTheIndexesItLacksWhenTheLibraryConnects)
+{
+    testenv::TempDir dir("upgrade");
+    const auto file = dir / "shared.mdb";
+    std::filesystem::copy_file(std::filesystem::path(buildpaths::ProgramDir()) / "ModZor.mdb", file);
+    const std::wstring connection = JetString(file).ToStdWstring();
+    const std::string placements = "SELECT IDSottoMov, BollaFattura, Qt FROM ReordMag ORDER BY IDSottoMov, BollaFattura";
+    const auto hasIndex = [](Server& db) {
+        std::vector<db::SchemaIndex> indexes;
+        EXPECT_EQ(db.session.GetIndexes(L"ReordMag", indexes), S_OK);
+        for (const auto& index : indexes)
+            if (index.name == "ReordMag_IDSottoMov")
+                return index.columns == std::vector<std::string>{"IDSottoMov", "BollaFattura"};
+        return false;
+    };
+    std::wstring before;
+    {
+        // A database made before the placements of a document's rows had their index.
+        Server old(connection);
+        old.Exec("DROP INDEX ReordMag_IDSottoMov");
+        old.Exec("INSERT INTO ReordMag (IDSottoMov, BollaFattura, Qt) VALUES (7, 1, 2.5)");
+        old.Exec("INSERT INTO ReordMag (IDSottoMov, BollaFattura, Qt) VALUES (7, 0, 1)");
+        EXPECT_FALSE(hasIndex(old));
+        before = old.Text("SELECT GROUP_CONCAT(IDSottoMov || ':' || BollaFattura || ':' || Qt, ';') FROM (" +
+                          placements + ")");
+    }
+    ASSERT_FALSE(before.empty());
+    // Twice: the second connection finds nothing left to make.
+    ConnectTwice(connection);
+    Server now(connection);
+    EXPECT_TRUE(hasIndex(now));
+    EXPECT_EQ(now.Text("SELECT GROUP_CONCAT(IDSottoMov || ':' || BollaFattura || ':' || Qt, ';') FROM (" + placements +
+                       ")"),
+              before);
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 #include "core/records/TemplateDatabase.h"
 
-#include "core/schema/SchemaIndexes.h"
-
 #include "db/ConnectionString.h"
 #include "db/DataSource.h"
 #include "db/Utf8.h"
@@ -72,12 +70,6 @@ HRESULT CreateTables(db::CSession& session, const std::vector<schema::TableDef>&
     HRESULT hr = db::CreateTables(session, tables);
     if (FAILED(hr))
         return hr;
-    if (session.GetEngine() == db::Engine::PostgreSQL)
-        for (const auto& table : schema::ServerIndexes())
-            if (schema::FindTable(tables, table.name))
-                for (const auto& sql : schema::CreateIndexSql(table))
-                    if (FAILED(hr = Run(session, sql)))
-                        return hr;
     return Run(session, "INSERT INTO Informazioni (Versione) VALUES (" + std::to_string(version) + ")");
 }
 

@@ -13,11 +13,14 @@ constexpr int kConversion = 20;
 
 // Columns are in binding order. Indexes serve the program's lookups: the burners and visits
 // of a plant, the rows of a visit, the rows of a document, the type-ahead of towns and names;
-// the newest visits and the document numbers of a year; the field catalogue's names are
-// unique within a category, and a visit has one documentation row. Tables created by an
-// upgrade step after the template (InterventiLomb) have none. An index missing from a database
-// (one made before the index was added here) is created when the database is opened
-// (CreateMissingIndexes), and so is the uniqueness of one that older databases hold plain.
+// the newest visits and the document numbers of a year; the plants list in its first order
+// (by owner's name, the key and the kind with it, so that the list's keys are read from the
+// index alone: a start on 100,000 plants would otherwise read and sort the whole register);
+// the field catalogue's names are unique within a category, and a visit has one documentation
+// row. Tables created by an upgrade step after the template (InterventiLomb) have none. An
+// index missing from a database (one made before the index was added here) is created when the
+// database is opened (CreateMissingIndexes), and so is the uniqueness of one that older
+// databases hold plain.
 const std::vector<TableDef> kMainSchema = {
     {"Informazioni",
      {
@@ -140,7 +143,7 @@ const std::vector<TableDef> kMainSchema = {
          {"PotUtile", T::Text, 20, 21},
          {"AltroLomb", T::Text, 50, 22},
      },
-     {},
+     {{"Impianti_NomeTit", {"NomeTit", "IDImpianto", "TipoImp"}}},
      kConversion},
     {"Bruciatori",
      {

@@ -14,14 +14,6 @@
 
 namespace schema {
 
-const std::vector<TableDef>& ServerIndexes()
-{
-    static const std::vector<TableDef> kIndexes = {
-        {"Impianti", {}, {{"Impianti_NomeTit", {"NomeTit", "IDImpianto", "TipoImp"}}}},
-    };
-    return kIndexes;
-}
-
 namespace {
 
 // An index that databases made before hold plain: the value column it keys and the table's
@@ -149,8 +141,7 @@ bool UniqueOnOpening(std::string_view index)
 bool CreateMissingIndexes(db::CSession& session)
 {
     const bool unique = MakeIndexesUnique(session);
-    const bool ok = db::CreateMissingIndexes(session, MainSchema()) && unique;
-    return (session.GetEngine() != db::Engine::PostgreSQL || db::CreateMissingIndexes(session, ServerIndexes())) && ok;
+    return db::CreateMissingIndexes(session, MainSchema()) && unique;
 }
 
 } // namespace schema

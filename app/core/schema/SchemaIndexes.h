@@ -24,11 +24,4 @@ bool MakeIndexesUnique(db::CSession& session);
 // The index is one of those: the layouts of the schema's versions have it plain.
 bool UniqueOnOpening(std::string_view index);
 
-// Indexes that only a server database has: the plants list's first order (by the owner's name,
-// with the key and the kind, so that the list's keys are read from the index alone). The server
-// compares those names case-insensitively at a high cost per comparison and would sort 100,000
-// of them at every start; the file engine sorts them cheaply, and with the index it would read
-// every plant through it when a filter leaves few.
-const std::vector<TableDef>& ServerIndexes();
-
 } // namespace schema

@@ -884,6 +884,7 @@ const std::vector<TableDef> kSharedSchema = {
      },
      {
          {"ReordMag_IDArticolo", {"IDArticolo"}},
+         {"ReordMag_IDSottoMov", {"IDSottoMov", "BollaFattura"}},
      }},
     {"Conti",
      {

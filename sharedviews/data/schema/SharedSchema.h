@@ -40,8 +40,8 @@ using db::Declaration;
 // failure and returns it; the session's error records say why.
 HRESULT CreateSharedTables(db::CSession& session);
 
-// Brings a shared database made before up to the definition: the indexes added since are
-// made (on any engine; one that cannot be made is left for a later connection), and where the
+// Brings a shared database made before up to the definition: the indexes it lacks are made
+// (on every engine; one that cannot be made now is left for a later connection), and where the
 // engine would otherwise round what is written, on PostgreSQL, the double-precision columns
 // still `real` (the quantities of older databases) become double precision, all in one
 // transaction, keeping their values. A database already up to date, a file database's columns

@@ -19,9 +19,9 @@ HRESULT CreateSharedTables(db::CSession& session)
 
 HRESULT UpgradeSharedTables(db::CSession& session)
 {
-    // The indexes added since the database was made; none of them changes a result, so one
-    // that cannot be made now (another workstation writing the table) is left to a later
-    // connection.
+    // The indexes added to the definition since the database was made, on every engine. An
+    // index changes no result: one that cannot be made now (another workstation holds its
+    // table) is made at a later connection.
     db::CreateMissingIndexes(session, SharedSchema());
     // Only the server keeps single precision in a `real` column; the file database stores
     // every real in eight bytes whatever the declaration says.

@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -79,7 +83,9 @@ TEST(PlantsQuery, SortKeys)
     slots.last = 3;
     slots.slot = {4, -1, 0, 99, -1000};
     const plants::Query file = plants::BuildQuery(layout.a, true, slots);
-    EXPECT_EQ(file.orderBy, " ORDER BY NomeTit ASC, CognomeTit DESC, ComuneTit ASC, IDImpianto ASC");
+    // The owner's name, read from its index only when that gives the whole order, is written so
+    // that the file engine sorts it apart.
+    EXPECT_EQ(file.orderBy, " ORDER BY +NomeTit ASC, CognomeTit DESC, ComuneTit ASC, IDImpianto ASC");
     EXPECT_EQ(file.primary, 0);
     // On the server only the clicked column orders.
     EXPECT_EQ(plants::BuildQuery(layout.a, false, slots).orderBy, " ORDER BY NomeTit ASC, IDImpianto ASC");
@@ -251,7 +257,8 @@ TEST(PlantsList, CellsOnPostgres)
 
 // A text column sorts in the order of the column itself on each engine, whatever key the list
 // sorts by: case and accents compared as the column compares them, nulls first going up.
-void TextOrderOn(PlantsDb& db)
+// Plants whose names, surnames and towns differ in case and accents, some without one.
+void AddTextPlants(PlantsDb& db)
 {
     const std::vector<std::optional<std::string>> texts = {
         "arezzo", "Arezzo", "ARONA", "Àlba", "àlba", "Alba", "Érice", "erice", "Zola", "_Centro",
@@ -266,6 +273,11 @@ void TextOrderOn(PlantsDb& db)
         plants.push_back(p);
     }
     db.Add(plants);
+}
+
+void TextOrderOn(PlantsDb& db)
+{
+    AddTextPlants(db);
     struct Case {
         int index;
         const char* column;
@@ -302,6 +314,51 @@ TEST(PlantsList, TextSortsInTheColumnsOrderOnPostgres)
 {
     REQUIRE_PG();
     TextOrderOn(*PlantsDb::Postgres());
+}
+
+// On the file the owner's name orders through its index only where the index gives the whole
+// order (no filter, no further sort keys); otherwise it is sorted apart ("+NomeTit"). Either way
+// the rows come in the order of the column itself: case compared as the column compares it,
+// nulls first going up.
+TEST(PlantsList, TheOwnersNameOrdersAlikeThroughItsIndexOrNotOnSqlite)
+{
+    auto db = PlantsDb::Sqlite();
+    AddTextPlants(*db);
+    plants::SortSlots slots;
+    slots.last = 3;
+    slots.slot = {4, -1, 0, 99, -1000};
+    struct Case {
+        const char* filter; // on the surname, or none
+        bool slots;
+        bool ascending;
+        bool indexed; // the index gives the order
+    };
+    for (const Case c : {Case{nullptr, false, true, true}, Case{nullptr, false, false, true},
+                         Case{"a*", false, true, false}, Case{nullptr, true, true, false},
+                         Case{"A*", true, false, false}}) {
+        Layout layout;
+        layout[0].m_nSort = c.ascending ? 2 : 1;
+        if (c.filter)
+            layout.Filter(1, c.filter);
+        const plants::Query q = plants::BuildQuery(layout.a, true, c.slots ? slots : plants::SortSlots{});
+        EXPECT_EQ(q.orderBy.find("+NomeTit") == std::string::npos, c.indexed) << q.orderBy;
+        plants::CPlantsList list;
+        list.SetSession(db->session);
+        ASSERT_EQ(list.Open(q), S_OK);
+        // The same statement with the name as the plain column.
+        std::string order = q.orderBy;
+        if (const size_t plus = order.find("+NomeTit"); plus != std::string::npos)
+            order.erase(plus, 1);
+        std::unique_ptr<db::Statement> st;
+        ASSERT_EQ(db->session.GetConnection()->Prepare("SELECT IDImpianto FROM Impianti" + q.where + order, st), S_OK);
+        ASSERT_EQ(listquery::Bind(*st, q.params), S_OK);
+        ASSERT_EQ(st->Execute(), S_OK);
+        std::vector<long> expected;
+        while (st->MoveNext() == S_OK)
+            expected.push_back(static_cast<long>(st->GetInt(0)));
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(ListedIds(list), expected) << q.where << q.orderBy;
+    }
 }
 
 TEST(PlantsList, PagesFollowTheKeysAcrossManyRows)

@@ -10,7 +10,6 @@
 #include "TestEnv.h"
 #include "core/records/TemplateDatabase.h"
 #include "core/schema/Schema.h"
-#include "core/schema/SchemaIndexes.h"
 #include "data/schema/SharedSchema.h"
 #include "db/Dialect.h"
 
@@ -112,9 +111,6 @@ std::string RenderMain(db::Engine engine)
     r.Section("program form, legacy template");
     for (const auto& table : schema::LegacySchema())
         r.Statement(records::JetCreateTableSql(table));
-    r.Section("server indexes");
-    for (const auto& table : schema::ServerIndexes())
-        r.Statements(schema::CreateIndexSql(table));
     return r.Text();
 }
 

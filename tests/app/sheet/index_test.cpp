@@ -71,9 +71,9 @@ TEST(SchemaIndexes, AMissingIndexIsCreatedAndTheOthersAreLeftAlone)
     EXPECT_EQ(IndexNames(session, L"Interventi"), after);
 }
 
-// The plants list's first order is read from an index on the server only: there it comes with
-// the tables and comes back when missing; a file database never gets it.
-TEST(SchemaIndexes, TheServerAloneGetsThePlantsListIndex)
+// The plants list's first order is read from an index on either engine: it comes with the
+// tables and comes back when missing.
+TEST(SchemaIndexes, EveryDatabaseGetsThePlantsListIndex)
 {
     {
         testenv::TempDir dir("indexes");
@@ -81,8 +81,10 @@ TEST(SchemaIndexes, TheServerAloneGetsThePlantsListIndex)
         db::CSession session;
         OpenNewFile(dir, source, session);
         ASSERT_EQ(records::CreateTables(session, schema::MainSchema(), schema::kCurrentVersion), S_OK);
+        EXPECT_EQ(CountOf(IndexNames(session, L"Impianti"), "impianti_nometit"), 1);
+        ASSERT_EQ(session.Execute(L"DROP INDEX Impianti_NomeTit"), S_OK);
         EXPECT_TRUE(schema::CreateMissingIndexes(session));
-        EXPECT_EQ(CountOf(IndexNames(session, L"Impianti"), "impianti_nometit"), 0);
+        EXPECT_EQ(CountOf(IndexNames(session, L"Impianti"), "impianti_nometit"), 1);
     }
     REQUIRE_PG();
     testenv::ScratchPgDatabase scratch;

@@ -294,6 +294,7 @@
 [34]
 [35]
 [36]
+[74] CREATE INDEX Impianti_NomeTit ON Impianti (NomeTit, IDImpianto, TipoImp)
 [53]
 [54]
 [55]
@@ -312,14 +313,14 @@
 [68]
 [69]
 [70]
-[74] INSERT INTO Informazioni (Versione) VALUES (21)
+[75] INSERT INTO Informazioni (Versione) VALUES (21)
 == engine form, version 22
 [5]
-[75] CREATE TABLE Impianti (IDImpianto INT AUTO_INCREMENT PRIMARY KEY, NomeTit VARCHAR(50), CognomeTit VARCHAR(50), RagSocTit VARCHAR(100), TipoIndTit VARCHAR(20), IndirizzoTit VARCHAR(100), NumCivTit VARCHAR(10), PianoTit VARCHAR(10), InternoTit VARCHAR(10), ComuneTit VARCHAR(50), CapTit VARCHAR(5), ProvinciaTit VARCHAR(10), TelefonoTit VARCHAR(50), Occupante BOOLEAN, NomeOcc VARCHAR(50), CognomeOcc VARCHAR(50), RagSocOcc VARCHAR(100), TipoIndOcc VARCHAR(20), IndirizzoOcc VARCHAR(100), NumCivOcc VARCHAR(10), PianoOcc VARCHAR(10), InternoOcc VARCHAR(10), ComuneOcc VARCHAR(50), CapOcc VARCHAR(5), ProvinciaOcc VARCHAR(10), TelefonoOcc VARCHAR(50), TerzoResponsabile BOOLEAN, CognomeTR VARCHAR(50), NomeTR VARCHAR(50), RagSocTR VARCHAR(100), TipoIndTR VARCHAR(20), IndirizzoTR VARCHAR(100), NumCivTR VARCHAR(10), PianoTR VARCHAR(10), InternoTR VARCHAR(10), ComuneTR VARCHAR(50), CapTR VARCHAR(5), ProvinciaTR VARCHAR(10), TelefonoTR VARCHAR(50), CodFiscTR VARCHAR(16), Matricola VARCHAR(50), Caldaia VARCHAR(50), Costruttore VARCHAR(50), Modello VARCHAR(50), Anno VARCHAR(50), Potenza DOUBLE, Tipo VARCHAR(50), Tiraggio VARCHAR(50), Combustibile VARCHAR(50), DataInstallazione DATETIME, Note MEDIUMTEXT, Riscaldamento BOOLEAN, AcquaCalda BOOLEAN, CodiceImpianto VARCHAR(50), EfficienzaEnergetica VARCHAR(50), FluidoTermF VARCHAR(50), NomeAmm VARCHAR(50), CognomeAmm VARCHAR(50), RagSocAmm VARCHAR(100), TipoIndAmm VARCHAR(20), IndirizzoAmm VARCHAR(100), NumCivAmm VARCHAR(10), PianoAmm VARCHAR(10), InternoAmm VARCHAR(10), ComuneAmm VARCHAR(50), CapAmm VARCHAR(5), ProvinciaAmm VARCHAR(10), TelefonoAmm VARCHAR(50), CodFiscTit VARCHAR(16), CodFiscOcc VARCHAR(16), CodFiscAmm VARCHAR(16), CellulareTit VARCHAR(50), CellulareOcc VARCHAR(50), CellulareTR VARCHAR(50), CellulareAmm VARCHAR(50), CodCat VARCHAR(50), PotFoc VARCHAR(50), Volumetria VARCHAR(20), Locale VARCHAR(50), DataRealizzo DATETIME, AmmDiverso BOOLEAN, AnniVer INT, Foto MEDIUMBLOB, Scala VARCHAR(50), Descrizione VARCHAR(250), Inteso VARCHAR(250), Adibito INT, Progetto BOOLEAN, DescProgetto VARCHAR(250), Normativa BOOLEAN, DescNormativa VARCHAR(250), CompAdatti BOOLEAN, ImpSicurezza BOOLEAN, Progetto57 BOOLEAN, RelMat BOOLEAN, SchemaImp BOOLEAN, DichConf BOOLEAN, Certificato BOOLEAN, AttConf BOOLEAN, AllFac1 VARCHAR(250), AllFac2 VARCHAR(250), DataFumi DATETIME, SchedaSucc INT, TipoImp SMALLINT, Palazzo VARCHAR(20), PartIvaTit VARCHAR(11), PartIvaOcc VARCHAR(11), PartIvaTR VARCHAR(11), PartIvaAmm VARCHAR(11), CodGruppo VARCHAR(20), CatImp SMALLINT, PotUtile VARCHAR(20), AltroLomb VARCHAR(50))
+[76] CREATE TABLE Impianti (IDImpianto INT AUTO_INCREMENT PRIMARY KEY, NomeTit VARCHAR(50), CognomeTit VARCHAR(50), RagSocTit VARCHAR(100), TipoIndTit VARCHAR(20), IndirizzoTit VARCHAR(100), NumCivTit VARCHAR(10), PianoTit VARCHAR(10), InternoTit VARCHAR(10), ComuneTit VARCHAR(50), CapTit VARCHAR(5), ProvinciaTit VARCHAR(10), TelefonoTit VARCHAR(50), Occupante BOOLEAN, NomeOcc VARCHAR(50), CognomeOcc VARCHAR(50), RagSocOcc VARCHAR(100), TipoIndOcc VARCHAR(20), IndirizzoOcc VARCHAR(100), NumCivOcc VARCHAR(10), PianoOcc VARCHAR(10), InternoOcc VARCHAR(10), ComuneOcc VARCHAR(50), CapOcc VARCHAR(5), ProvinciaOcc VARCHAR(10), TelefonoOcc VARCHAR(50), TerzoResponsabile BOOLEAN, CognomeTR VARCHAR(50), NomeTR VARCHAR(50), RagSocTR VARCHAR(100), TipoIndTR VARCHAR(20), IndirizzoTR VARCHAR(100), NumCivTR VARCHAR(10), PianoTR VARCHAR(10), InternoTR VARCHAR(10), ComuneTR VARCHAR(50), CapTR VARCHAR(5), ProvinciaTR VARCHAR(10), TelefonoTR VARCHAR(50), CodFiscTR VARCHAR(16), Matricola VARCHAR(50), Caldaia VARCHAR(50), Costruttore VARCHAR(50), Modello VARCHAR(50), Anno VARCHAR(50), Potenza DOUBLE, Tipo VARCHAR(50), Tiraggio VARCHAR(50), Combustibile VARCHAR(50), DataInstallazione DATETIME, Note MEDIUMTEXT, Riscaldamento BOOLEAN, AcquaCalda BOOLEAN, CodiceImpianto VARCHAR(50), EfficienzaEnergetica VARCHAR(50), FluidoTermF VARCHAR(50), NomeAmm VARCHAR(50), CognomeAmm VARCHAR(50), RagSocAmm VARCHAR(100), TipoIndAmm VARCHAR(20), IndirizzoAmm VARCHAR(100), NumCivAmm VARCHAR(10), PianoAmm VARCHAR(10), InternoAmm VARCHAR(10), ComuneAmm VARCHAR(50), CapAmm VARCHAR(5), ProvinciaAmm VARCHAR(10), TelefonoAmm VARCHAR(50), CodFiscTit VARCHAR(16), CodFiscOcc VARCHAR(16), CodFiscAmm VARCHAR(16), CellulareTit VARCHAR(50), CellulareOcc VARCHAR(50), CellulareTR VARCHAR(50), CellulareAmm VARCHAR(50), CodCat VARCHAR(50), PotFoc VARCHAR(50), Volumetria VARCHAR(20), Locale VARCHAR(50), DataRealizzo DATETIME, AmmDiverso BOOLEAN, AnniVer INT, Foto MEDIUMBLOB, Scala VARCHAR(50), Descrizione VARCHAR(250), Inteso VARCHAR(250), Adibito INT, Progetto BOOLEAN, DescProgetto VARCHAR(250), Normativa BOOLEAN, DescNormativa VARCHAR(250), CompAdatti BOOLEAN, ImpSicurezza BOOLEAN, Progetto57 BOOLEAN, RelMat BOOLEAN, SchemaImp BOOLEAN, DichConf BOOLEAN, Certificato BOOLEAN, AttConf BOOLEAN, AllFac1 VARCHAR(250), AllFac2 VARCHAR(250), DataFumi DATETIME, SchedaSucc INT, TipoImp SMALLINT, Palazzo VARCHAR(20), PartIvaTit VARCHAR(11), PartIvaOcc VARCHAR(11), PartIvaTR VARCHAR(11), PartIvaAmm VARCHAR(11), CodGruppo VARCHAR(20), CatImp SMALLINT, PotUtile VARCHAR(20), AltroLomb VARCHAR(50))
 [48]
 [73]
 [50]
-[76] CREATE TABLE InterventiLomb (IDInterventoLomb INT AUTO_INCREMENT PRIMARY KEY, IDIntervento INT, COSecco VARCHAR(20), Portata VARCHAR(20), RispettaBach BOOLEAN, COFumi BOOLEAN, Rendimento BOOLEAN, Esercizio1 VARCHAR(20), LetturaInit1 VARCHAR(20), LetturaEnd1 VARCHAR(20), Consumo1 VARCHAR(20), Esercizio2 VARCHAR(20), LetturaInit2 VARCHAR(20), LetturaEnd2 VARCHAR(20), Consumo2 VARCHAR(20), TrattAcqua1 VARCHAR(30), Esercizio3 VARCHAR(20), Qt1 VARCHAR(20), Unit1 VARCHAR(20), Circuito1 SMALLINT, TrattAcqua2 VARCHAR(30), Esercizio4 VARCHAR(20), Qt2 VARCHAR(20), Unit2 VARCHAR(20), Circuito2 SMALLINT, Combustibile1 VARCHAR(20), Unit3 VARCHAR(20), Esercizio5 VARCHAR(20), Acquisti1 VARCHAR(20), ScortaInit1 VARCHAR(20), ScortaEnd1 VARCHAR(20), Consumo3 VARCHAR(20), Combustibile2 VARCHAR(20), Unit4 VARCHAR(20), Esercizio6 VARCHAR(20), Acquisti2 VARCHAR(20), ScortaInit2 VARCHAR(20), ScortaEnd2 VARCHAR(20), Consumo4 VARCHAR(20), Esercizio7 VARCHAR(20), LetturaInit3 VARCHAR(20), LetturaEnd3 VARCHAR(20), Consumo5 VARCHAR(20), Esercizio8 VARCHAR(20), LetturaInit4 VARCHAR(20), LetturaEnd4 VARCHAR(20), Consumo6 VARCHAR(20))
+[77] CREATE TABLE InterventiLomb (IDInterventoLomb INT AUTO_INCREMENT PRIMARY KEY, IDIntervento INT, COSecco VARCHAR(20), Portata VARCHAR(20), RispettaBach BOOLEAN, COFumi BOOLEAN, Rendimento BOOLEAN, Esercizio1 VARCHAR(20), LetturaInit1 VARCHAR(20), LetturaEnd1 VARCHAR(20), Consumo1 VARCHAR(20), Esercizio2 VARCHAR(20), LetturaInit2 VARCHAR(20), LetturaEnd2 VARCHAR(20), Consumo2 VARCHAR(20), TrattAcqua1 VARCHAR(30), Esercizio3 VARCHAR(20), Qt1 VARCHAR(20), Unit1 VARCHAR(20), Circuito1 SMALLINT, TrattAcqua2 VARCHAR(30), Esercizio4 VARCHAR(20), Qt2 VARCHAR(20), Unit2 VARCHAR(20), Circuito2 SMALLINT, Combustibile1 VARCHAR(20), Unit3 VARCHAR(20), Esercizio5 VARCHAR(20), Acquisti1 VARCHAR(20), ScortaInit1 VARCHAR(20), ScortaEnd1 VARCHAR(20), Consumo3 VARCHAR(20), Combustibile2 VARCHAR(20), Unit4 VARCHAR(20), Esercizio6 VARCHAR(20), Acquisti2 VARCHAR(20), ScortaInit2 VARCHAR(20), ScortaEnd2 VARCHAR(20), Consumo4 VARCHAR(20), Esercizio7 VARCHAR(20), LetturaInit3 VARCHAR(20), LetturaEnd3 VARCHAR(20), Consumo5 VARCHAR(20), Esercizio8 VARCHAR(20), LetturaInit4 VARCHAR(20), LetturaEnd4 VARCHAR(20), Consumo6 VARCHAR(20))
 [51]
 [29]
 [18]
@@ -334,6 +335,7 @@
 [34]
 [35]
 [36]
+[74]
 [53]
 [54]
 [55]
@@ -352,14 +354,14 @@
 [68]
 [69]
 [70]
-[77] INSERT INTO Informazioni (Versione) VALUES (22)
+[78] INSERT INTO Informazioni (Versione) VALUES (22)
 == engine form, version 23
 [5]
-[75]
-[78] CREATE TABLE Bruciatori (IDBruciatore INT AUTO_INCREMENT PRIMARY KEY, IDImpianto INT, Costruttore VARCHAR(50), Modello VARCHAR(50), Matricola VARCHAR(50), Anno VARCHAR(4), Tipo VARCHAR(50), CampoFunz VARCHAR(50), CostruttoreGen VARCHAR(50), ModelloGen VARCHAR(50), MatricolaGen VARCHAR(50), AnnoCostruzioneGen VARCHAR(4), TipoGen VARCHAR(50), EffEnergeticaGen VARCHAR(50), PotenzaTermGen VARCHAR(50), PotenzaFocGen VARCHAR(50), FluidoTGen VARCHAR(50), DataInstBruc DATETIME, Codice VARCHAR(30))
+[76]
+[79] CREATE TABLE Bruciatori (IDBruciatore INT AUTO_INCREMENT PRIMARY KEY, IDImpianto INT, Costruttore VARCHAR(50), Modello VARCHAR(50), Matricola VARCHAR(50), Anno VARCHAR(4), Tipo VARCHAR(50), CampoFunz VARCHAR(50), CostruttoreGen VARCHAR(50), ModelloGen VARCHAR(50), MatricolaGen VARCHAR(50), AnnoCostruzioneGen VARCHAR(4), TipoGen VARCHAR(50), EffEnergeticaGen VARCHAR(50), PotenzaTermGen VARCHAR(50), PotenzaFocGen VARCHAR(50), FluidoTGen VARCHAR(50), DataInstBruc DATETIME, Codice VARCHAR(30))
 [73]
 [50]
-[76]
+[77]
 [51]
 [29]
 [18]
@@ -374,6 +376,7 @@
 [34]
 [35]
 [36]
+[74]
 [53]
 [54]
 [55]
@@ -392,14 +395,14 @@
 [68]
 [69]
 [70]
-[79] INSERT INTO Informazioni (Versione) VALUES (23)
+[80] INSERT INTO Informazioni (Versione) VALUES (23)
 == engine form, current schema
 [5]
-[75]
-[78]
+[76]
+[79]
 [73]
 [50]
-[76]
+[77]
 [51]
 [29]
 [18]
@@ -414,6 +417,7 @@
 [34]
 [35]
 [36]
+[74]
 [53]
 [54]
 [55]
@@ -432,7 +436,7 @@
 [68]
 [69]
 [70]
-[79]
+[80]
 == engine form, legacy template
 [5]
 [47]
@@ -736,11 +740,11 @@
 [85]
 == program form, version 22
 [5]
-[75]
+[76]
 [48]
 [73]
 [50]
-[76]
+[77]
 [51]
 [29]
 [82]
@@ -757,11 +761,11 @@
 [85]
 == program form, version 23
 [5]
-[75]
-[78]
+[76]
+[79]
 [73]
 [50]
-[76]
+[77]
 [51]
 [29]
 [82]
@@ -778,11 +782,11 @@
 [85]
 == program form, current schema
 [5]
-[75]
-[78]
+[76]
+[79]
 [73]
 [50]
-[76]
+[77]
 [51]
 [29]
 [82]
@@ -817,5 +821,3 @@
 [84]
 [35]
 [85]
-== server indexes
-[87] CREATE INDEX Impianti_NomeTit ON Impianti (NomeTit, IDImpianto, TipoImp)
