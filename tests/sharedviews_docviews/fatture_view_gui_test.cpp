@@ -339,8 +339,9 @@ TEST_P(FattureViewTest, FinishStoresTheInvoiceWithEverythingThatFollowsAndTellsT
                   "2 ditta 2026-09-02 08:30:00-2026-09-02 10:30:00 0 0 null | " + head + "2 dell'ammontare di 100,00 " + tail,
                   "2 ditta 2026-10-02 08:30:00-2026-10-02 10:30:00 0 0 null | " + head + "3 dell'ammontare di 100,00 " + tail}));
 
-    // The deadlines view hears inside the transaction; a sale is no accompanying invoice.
-    EXPECT_EQ(told, (std::vector<Told>{{WM_UPDATESCADENZE, 0, 0, true}, {WM_UPDATEREG, VIEW_KIND_PRIMANOTA, entry, false}}));
+    // The deadlines view hears once the invoice is committed: nothing the frame does then can keep
+    // another workstation waiting. A sale is no accompanying invoice.
+    EXPECT_EQ(told, (std::vector<Told>{{WM_UPDATESCADENZE, 0, 0, false}, {WM_UPDATEREG, VIEW_KIND_PRIMANOTA, entry, false}}));
     EXPECT_EQ(view->SelectedIds(), std::vector<long>{id});
 
     // An accompanying invoice makes the frame recompute the orders' fulfilment; it posts nothing.
@@ -426,7 +427,7 @@ TEST_P(FattureViewTest, AFailureAtAnyStepOfTheSaveLeavesNothing)
         EXPECT_EQ(Rows(L"Probe"), 0);
         ASSERT_FALSE(told.empty());
         EXPECT_EQ(told.back(), (Told{WM_ENDTRANSACTION, 0, 0, false}));
-        EXPECT_EQ(told.size(), c.trigger ? 1u : 2u); // the deadlines view was told before the commit
+        EXPECT_EQ(told.size(), 1u); // nor the deadlines view of reminders that were not kept
         EXPECT_FALSE(m_session.IsTransactionActive());
         if (c.trigger || !pg)
             Exec(pg ? L"DROP TRIGGER guasto ON " + std::wstring(c.trigger).substr(std::wstring(c.trigger).rfind(L' ') + 1)
@@ -534,7 +535,7 @@ TEST_P(FattureViewTest, TheNoticeComesOnceTheInvoiceIsKeptAndOnlyThen)
         const std::wstring key = to_wstring(id);
         const long entry = static_cast<long>(Scalar((L"SELECT IDPrimaNota FROM PrimaNota WHERE IDFattura = " + key).c_str()));
         EXPECT_FALSE(seen.inTransaction);
-        EXPECT_EQ(seen.toldBefore, (std::vector<Told>{{WM_UPDATESCADENZE, 0, 0, true},
+        EXPECT_EQ(seen.toldBefore, (std::vector<Told>{{WM_UPDATESCADENZE, 0, 0, false},
                                                       {WM_UPDATEREG, VIEW_KIND_PRIMANOTA, entry, false}}));
         EXPECT_EQ(seen.invoices, 1);
         EXPECT_EQ(seen.listed, 1);
