@@ -3,8 +3,25 @@
 #include "db/ConnectionString.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace db {
+
+namespace {
+
+std::atomic<int> g_deadLinkSeconds{60};
+
+} // namespace
+
+void SetPgDeadLinkSeconds(int seconds)
+{
+    g_deadLinkSeconds = std::max(seconds, 3);
+}
+
+int PgDeadLinkSeconds()
+{
+    return g_deadLinkSeconds;
+}
 
 PgConnectOptions::PgConnectOptions(const ConnectParams& p)
 {
@@ -28,6 +45,21 @@ PgConnectOptions::PgConnectOptions(const ConnectParams& p)
             Add("password", p.password);
     }
     Add("client_encoding", "UTF8");
+    // A dead link bounded on both sides. Without it the server keeps a vanished workstation's
+    // session, open transaction and locks for as long as the operating system's keepalive takes
+    // (over two hours), and every other workstation waits for them. The link is probed after half
+    // the bound without traffic, three times in the other half; unacknowledged data gives up at
+    // the bound too. Here for this program's end (a server out of reach is noticed), and below as
+    // the server's settings for its end of the session.
+    const int bound = PgDeadLinkSeconds();
+    const int idle = bound / 2;
+    const int interval = std::max((bound - idle) / 3, 1);
+    const std::string userTimeout = std::to_string(bound * 1000);
+    Add("keepalives", "1");
+    Add("keepalives_idle", std::to_string(idle));
+    Add("keepalives_interval", std::to_string(interval));
+    Add("keepalives_count", "3");
+    Add("tcp_user_timeout", userTimeout);
     // Timestamps in the ISO form that the value conversions read.
     // No JIT compiling of plans: the server compiles every statement whose estimate passes its
     // threshold (a list's statement over a large table does), and that compiling, in each
@@ -43,6 +75,8 @@ PgConnectOptions::PgConnectOptions(const ConnectParams& p)
     // typed description decide whether an index range or a walk in key order is cheaper).
     std::string options =
         "-c DateStyle=ISO,YMD -c jit=off -c max_parallel_workers_per_gather=0 -c plan_cache_mode=force_custom_plan";
+    options += " -c tcp_keepalives_idle=" + std::to_string(idle) + " -c tcp_keepalives_interval=" +
+               std::to_string(interval) + " -c tcp_keepalives_count=3 -c tcp_user_timeout=" + userTimeout;
     if (p.readOnly)
         options += " -c default_transaction_read_only=on";
     Add("options", options);

@@ -27,7 +27,7 @@ public:
     bool Has(std::string_view keyword) const;
 
 private:
-    static constexpr size_t kMaxKeywords = 8;
+    static constexpr size_t kMaxKeywords = 16;
     void Add(const char* keyword, std::string value);
 
     std::vector<std::string> m_keywords;
@@ -35,6 +35,14 @@ private:
     std::vector<const char*> m_keywordPtrs;
     std::vector<const char*> m_valuePtrs;
 };
+
+// How long a connection whose other end went silent (a workstation that died or lost its
+// network, a server out of reach) lives on: each side probes an idle link and gives it up once
+// that long has passed without an answer, so that the server ends a dead workstation's session,
+// and with it every lock the session held, within about that time. 60 seconds unless set; taken
+// by the connections opened after it is set.
+void SetPgDeadLinkSeconds(int seconds);
+int PgDeadLinkSeconds();
 
 // The database a connection without a catalog opens: the server's maintenance database,
 // from which databases are listed, created and dropped.

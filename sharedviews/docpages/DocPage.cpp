@@ -174,7 +174,7 @@ BOOL CDocPage::OnSheetFinish(CPropertyPage*& pShow)
     if (!OnDocFinish(pShow))
         return FALSE;
     CPropSheetEx* sheet = GetSheet();
-    if (!sheet)
+    if (!sheet || m_bNumeroAlSalvataggio)
         return TRUE;
     // Once per Finish or OK, after every other page's step: the lock it may take lasts until the
     // document is stored.

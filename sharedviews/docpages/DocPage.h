@@ -61,6 +61,9 @@ public:
     MOVIMENTI::CFattureSet* m_pFattura = nullptr;
     LONG m_lIDDitta = 0;
     db::CSession m_session;
+    // Set by a sheet whose own store confirms the number, after the document's other locks:
+    // the pages' finish then leaves it to the sheet.
+    bool m_bNumeroAlSalvataggio = false;
 
     // The record that is set (both have the same columns), null when none is.
     MOVIMENTI::DocumentColumns* Record() const;

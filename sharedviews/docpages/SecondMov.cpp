@@ -363,6 +363,11 @@ void CSecondMov::WriteNumber(MOVIMENTI::DocumentColumns& r, const wxString& nume
 void CSecondMov::RefuseNumber(const wxString& message)
 {
     AfxMessageBox(message, MB_OK, this);
+    FocusNumber();
+}
+
+void CSecondMov::FocusNumber()
+{
     // Once the sheet has shown this page again: showing it moves the focus, and a selection
     // made before could be lost with it.
     CallAfter([this] {
@@ -601,7 +606,7 @@ LRESULT CSecondMov::OnQuerySiblings(WPARAM wParam, LPARAM lParam)
     }
 }
 
-bool CSecondMov::ConfirmNumber()
+bool CSecondMov::ConfirmNumber(wxString* refusal)
 {
     MOVIMENTI::DocumentColumns* r = Record();
     if (!r)
@@ -615,7 +620,8 @@ bool CSecondMov::ConfirmNumber()
     doc.numero = r->m_NumeroStatus == DBSTATUS_S_OK ? shvw::Text(r->m_Numero) : wxString();
     doc.proposed = !m_strNumeroProposto.empty() && doc.numero == m_strNumeroProposto;
     m_bNumeroOccupato = false;
-    switch (ConfirmDocNumber(m_session, doc)) {
+    const NumberConfirm result = ConfirmDocNumber(m_session, doc);
+    switch (result) {
     case NumberConfirm::Kept:
         // The number as it is stored: cleaned of what the user typed around it.
         if (doc.numero != shvw::Text(r->m_Numero))
@@ -627,11 +633,16 @@ bool CSecondMov::ConfirmNumber()
         m_strNumeroProposto = doc.numero;
         return true;
     case NumberConfirm::Taken:
-        RefuseNumber(doc.invoice ? "Numero della fattura duplicato!" : "Numero del D.D.T. duplicato!");
+    case NumberConfirm::Missing: {
+        const bool taken = result == NumberConfirm::Taken;
+        const wxString message = doc.invoice ? (taken ? "Numero della fattura duplicato!" : "Numero della fattura mancante!")
+                                             : (taken ? "Numero del D.D.T. duplicato!" : "Numero del D.D.T. mancante!");
+        if (refusal)
+            *refusal = message;
+        else
+            RefuseNumber(message);
         return false;
-    case NumberConfirm::Missing:
-        RefuseNumber(doc.invoice ? "Numero della fattura mancante!" : "Numero del D.D.T. mancante!");
-        return false;
+    }
     case NumberConfirm::Failed:
         if (db::LockWaitFailed(m_session))
             m_bNumeroOccupato = true;

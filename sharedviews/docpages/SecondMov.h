@@ -140,6 +140,14 @@ public:
     // The last confirmation of the number waited past the bound for another workstation's lock
     // on the series: not told here, the sheet offers to try again.
     bool IsNumberBusy() const { return m_bNumeroOccupato; }
+    // The confirmation of the number under its series' lock, run by a sheet that stores the
+    // document while it is open, last before the document is written (the series' lock, which
+    // every document of the series waits for, is then never held while the sheet waits for a
+    // row). False when refused, `refusal` saying why (FocusNumber once it is told), or failed,
+    // `refusal` empty: IsNumberBusy, or another failure already shown.
+    bool ConfirmNumberAtStore(wxString& refusal) { return ConfirmNumber(&refusal); }
+    // The number selected for retyping, once the sheet shows this page again.
+    void FocusNumber();
 
 protected:
     void BuildControls() override;
@@ -237,8 +245,9 @@ private:
     // The refusal of the number: the message, then the number selected for retyping.
     void RefuseNumber(const wxString& message);
     void CompleteBank(MOVIMENTI::DocumentColumns& r);
-    // The confirmation at Finish or OK: false keeps the sheet open on this page.
-    bool ConfirmNumber();
+    // The confirmation at Finish or OK: false keeps the sheet open on this page. A refusal is
+    // told here, or handed to `refusal` when given.
+    bool ConfirmNumber(wxString* refusal = nullptr);
     COleDateTime PeriodStart() const;
     COleDateTime PeriodEnd() const;
 

@@ -180,6 +180,7 @@ CDocSheet::CDocSheet(const DocSheetInputs& in)
         page->m_pFattura = in.fattura;
         page->m_lIDDitta = in.idDitta;
         page->m_session = in.session;
+        page->m_bNumeroAlSalvataggio = static_cast<bool>(in.store);
     }
     for (int page : in.pages) {
         switch (page) {
@@ -262,9 +263,9 @@ int CDocSheet::Finish(const std::function<bool()>& finishPages)
                               [this](LONG key) { return Rekey(key); }, [this] { m_third.ShowRowsAgain(); }},
                   steps);
     steps.pages = finishPages;
-    steps.pagesBusy = [this] { return m_second.IsNumberBusy(); };
     steps.store = [this](bool& shown, wxString& refusal) {
         m_rowRefused = false;
+        m_numberRefused = false;
         // The rows' sources, locked, before anything of this document is written.
         docpages::SourceConflict conflict;
         const HRESULT hr = docpages::CheckSourcesAtFinish(m_session, m_fattura != nullptr, DocumentKey(), conflict);
@@ -286,6 +287,17 @@ int CDocSheet::Finish(const std::function<bool()>& finishPages)
             m_rowRefused = held == S_FALSE && missing.ofRow;
             return held;
         }
+        // The number last, just before the document is written: the series' lock, which every
+        // document of the series waits for, is never held while this one waits for a row above.
+        if (m_sheet.GetPageIndex(&m_second) >= 0 && m_second.IsCreated() && !m_second.ConfirmNumberAtStore(refusal)) {
+            if (!refusal.empty()) {
+                m_numberRefused = true;
+                return S_FALSE;
+            }
+            // Another workstation held the series past the wait: a failure, so that the sheet
+            // offers to try again; any other failure was told, and the sheet stays as it did.
+            return m_second.IsNumberBusy() ? E_FAIL : S_FALSE;
+        }
         const HRESULT stored = m_store(shown);
         return FAILED(stored) ? stored : S_OK;
     };
@@ -293,6 +305,8 @@ int CDocSheet::Finish(const std::function<bool()>& finishPages)
         CPropertyPage* page = m_rowRefused ? static_cast<CPropertyPage*>(&m_third) : &m_second;
         if (m_sheet.GetPageIndex(page) >= 0)
             m_sheet.SetActivePage(page);
+        if (m_numberRefused)
+            m_second.FocusNumber();
     };
     return saveretry::FinishSheet(m_session, &m_sheet, steps);
 }

@@ -153,10 +153,10 @@ public:
 
 private:
     // OK or Finish with a store: the draft written back (with a draft, in a transaction begun
-    // then; a document changed elsewhere meanwhile is refused), the pages' steps (the number
-    // confirmed under its series' lock), the sources of the rows checked under theirs (another
-    // document that took them meanwhile is told, and the header page shown), then the store,
-    // all in one savepoint.
+    // then; a document changed elsewhere meanwhile is refused), the pages' steps, the sources of
+    // the rows checked under their locks (another document that took them meanwhile is told, and
+    // the header page shown), the references held, and only then the number confirmed under its
+    // series' lock and the store, all in one savepoint.
     int Finish(const std::function<bool()>& finishPages);
     // The record on the row of `key`, keeping every value the pages put into it.
     HRESULT Rekey(LONG key);
@@ -171,6 +171,8 @@ private:
     bool m_wizard;
     // The last refusal named a code of a row: the rows page is shown, not the header's.
     bool m_rowRefused = false;
+    // The last refusal was the number's: the header page is shown with the number selected.
+    bool m_numberRefused = false;
     CFirstMov m_first;
     CSecondMov m_second;
     CThirdMov m_third;

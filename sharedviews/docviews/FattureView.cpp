@@ -125,11 +125,12 @@ long CFattureView::Store(CardTransaction& transaction, Record& record, int answe
     // The sheet saved the invoice at Finish or OK, keeping itself open on a refusal.
     const long id = record->m_IDFattura;
     record.reset();
-    // Before the commit: the deadlines view reads the reminders inside this transaction.
-    if (save.tellDeadlines)
-        SendToFrame(WM_UPDATESCADENZE, 0, 0);
+    // Nothing that the frame may do (a window, a question) runs before the commit: the stored
+    // invoice holds its series, rows and parties, and every other workstation waits until then.
     if (!CommitCard(transaction))
         return 0;
+    if (save.tellDeadlines)
+        SendToFrame(WM_UPDATESCADENZE, 0, 0);
     if (save.tipoFatt == 1)
         SendToFrame(WM_UPDATEEVASIONE, 2, id);
     SendToFrame(WM_UPDATEREG, VIEW_KIND_PRIMANOTA, save.entry);

@@ -1239,26 +1239,23 @@ LRESULT CRegisterListView::OpenCard(LPARAM lParam, const CardSteps& steps, bool 
         return 0;
     }
     while (RunOpenedCard(steps, transaction.own) == IDOK) {
-        HRESULT hr = steps.save();
+        HRESULT hr = S_OK;
         // A sheet that stores at its own Finish has written its draft back already.
-        if (SUCCEEDED(hr) && transaction.draft && transaction.draft->IsOpen()) {
-            long stored = id;
-            hr = StoreDraft(transaction, steps, stored, L"OK");
-            if (hr == S_FALSE)
-                continue; // the card again, as typed
-            if (FAILED(hr))
-                break; // told
-        } else {
-            wxString refusal;
-            if (SUCCEEDED(hr) && steps.stored && (hr = steps.stored(id, refusal)) == S_FALSE) {
-                AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION, Frame());
-                break;
-            }
-            if (FAILED(hr)) {
+        if (transaction.draft && transaction.draft->IsOpen()) {
+            if (FAILED(hr = steps.save())) {
                 GetOleError(hr);
                 break;
             }
+            long stored = id;
+            hr = StoreDraft(transaction, steps, stored, L"OK");
+        } else {
+            long stored = id;
+            hr = StoreInTransaction(steps, stored);
         }
+        if (hr == S_FALSE)
+            continue; // the card again, as typed
+        if (FAILED(hr))
+            break; // told
         steps.release();
         if (!CommitCard(transaction))
             return 0;
@@ -1341,6 +1338,39 @@ HRESULT CRegisterListView::StoreDraft(CardTransaction& t, const CardSteps& steps
     }
 }
 
+HRESULT CRegisterListView::StoreInTransaction(const CardSteps& steps, long& id)
+{
+    wxString refusal;
+    bool busy = false;
+    const HRESULT hr = saveretry::Run(
+        m_session, Frame(),
+        [&] {
+            refusal.clear();
+            // Anything but a success takes back this attempt's writes, and with them its locks.
+            db::CSavepoint attempt(m_session);
+            HRESULT step = attempt.Start();
+            if (SUCCEEDED(step))
+                step = steps.save();
+            if (FAILED(step))
+                return step;
+            if (steps.savedId)
+                id = steps.savedId();
+            if (steps.stored && ((step = steps.stored(id, refusal)) == S_FALSE || FAILED(step)))
+                return step;
+            return attempt.Release();
+        },
+        &busy);
+    if (busy)
+        return S_FALSE; // told, and "Annulla" chosen: the card stays as typed
+    if (hr == S_FALSE) {
+        AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION, Frame());
+        return S_FALSE;
+    }
+    if (FAILED(hr))
+        GetOleError(hr);
+    return hr;
+}
+
 HRESULT CRegisterListView::MayWriteOver(const CardSteps& steps) const
 {
     const HRESULT hr = steps.changedElsewhere();
@@ -1399,27 +1429,22 @@ LRESULT CRegisterListView::NewCard(const CardSteps& steps, const wxString& recor
         return 0;
     }
     while (steps.run(false) == ID_WIZFINISH) {
-        hr = steps.save();
-        if (FAILED(hr)) {
-            GetOleError(hr);
-            break;
-        }
-        if (steps.savedId)
-            id = steps.savedId();
         if (transaction.draft && transaction.draft->IsOpen()) {
-            hr = StoreDraft(transaction, steps, id, L"Fine");
-            if (hr == S_FALSE)
-                continue; // the wizard again, as typed
-            if (FAILED(hr))
-                break; // told
-        } else if (wxString refusal; steps.stored && (hr = steps.stored(id, refusal)) != S_OK) {
-            if (hr == S_FALSE)
-                AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION, Frame());
-            else if (FAILED(hr))
+            hr = steps.save();
+            if (FAILED(hr)) {
                 GetOleError(hr);
-            if (hr == S_FALSE || FAILED(hr))
                 break;
+            }
+            if (steps.savedId)
+                id = steps.savedId();
+            hr = StoreDraft(transaction, steps, id, L"Fine");
+        } else {
+            hr = StoreInTransaction(steps, id);
         }
+        if (hr == S_FALSE)
+            continue; // the wizard again, as typed
+        if (FAILED(hr))
+            break; // told
         steps.release();
         if (!CommitCard(transaction))
             return 0;

@@ -346,6 +346,12 @@ private:
     // meanwhile not to be written over, or a check of what its dialogs did refusing, told with
     // `button` as the way to store the rest), nothing written; a failure, shown, otherwise.
     HRESULT StoreDraft(CardTransaction& t, const CardSteps& steps, long& id, const wchar_t* button);
+    // The same for a card that works in the transaction (the server's, or the host's): its save
+    // and what goes with it in a savepoint, so that a save that met another workstation's lock
+    // past the wait leaves nothing, says so and offers "Riprova". S_OK when stored (`id` the
+    // record's, as savedId tells for a new one); S_FALSE when the user goes back to the card as
+    // typed ("Annulla" after such a wait, or a refusal of `stored`, told); a failure, shown.
+    HRESULT StoreInTransaction(const CardSteps& steps, long& id);
     void PrintCard(wxDC& dc, const CPrintPageInfo& page);
     void PrintList(wxDC& dc, const CPrintPageInfo& page);
     // Takes every drawing object (the row copies too) out of the document.

@@ -77,9 +77,8 @@ protected:
 };
 
 // A cancelled wizard leaves nothing and tells the frame; then each invoice saved takes the next
-// number, and so do its entry and its protocol. The frame hears of the reminders inside the
-// transaction, then, after the commit, of the fulfilment for an accompanying invoice only, and
-// of the journal entry.
+// number, and so do its entry and its protocol. After the commit the frame hears of the
+// reminders, then of the fulfilment for an accompanying invoice only, and of the journal entry.
 TEST_P(HostFatture, NewInvoicesAreNumberedPostedAndTellTheFrameInOrder)
 {
     const HostRun cancelled =
@@ -118,7 +117,7 @@ TEST_P(HostFatture, NewInvoicesAreNumberedPostedAndTellTheFrameInOrder)
         ASSERT_NE(entry.find(" numero " + number + " protocollo " + number), std::string::npos) << run.out;
         const std::string entryId = entry.substr(0, entry.find(' '));
 
-        const size_t deadlines = LineAt(run, "frame WM_UPDATESCADENZE 0 0 transazione 1");
+        const size_t deadlines = LineAt(run, "frame WM_UPDATESCADENZE 0 0 transazione 0");
         const size_t fulfilment = run.out.find("\nframe WM_UPDATEEVASIONE 2 " + id + " -> ");
         const size_t journal = LineAt(run, "frame WM_UPDATEREG 15 " + entryId);
         ASSERT_NE(deadlines, std::string::npos) << run.out;

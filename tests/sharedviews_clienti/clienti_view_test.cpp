@@ -695,12 +695,11 @@ TEST_P(RegisterViewTest, AnOpenCardLetsAnotherWorkstationSave)
          clienti ? 1 : 2});
 }
 
-// The card's OK finds the file held by another workstation's save past the wait: the user is told,
-// the card kept, and Riprova once the other has committed stores it.
-TEST_P(RegisterViewTest, ABusyFileAtOkOffersRiprovaAndKeepsTheCard)
+// The card's OK finds another workstation's save holding what it writes past the wait (on one
+// SQLite file the file, on the server the record's row): the user is told and the card kept;
+// "Annulla" shows the card again as typed, and Riprova once the other has committed stores it.
+TEST_P(RegisterViewTest, ABusyRecordAtOkOffersRiprovaAndKeepsTheCard)
 {
-    if (GetParam() != db::Engine::SQLite)
-        GTEST_SKIP() << "the server holds rows, not the whole database";
     db::CSession other;
     ASSERT_EQ(other.Open(m_dataSource), S_OK);
     testenv::LockWaitForTest shortWait(300);
@@ -709,29 +708,45 @@ TEST_P(RegisterViewTest, ABusyFileAtOkOffersRiprovaAndKeepsTheCard)
     frame->ServeViews();
     Show(&mine);
     testenv::MessageBoxHook hook;
+    hook.Answer(wxID_CANCEL); // "Annulla" at the first wait
     int busy = 0;
     testenv::WhenShown when;
     when.On(saveretry::BusyMessage(), [&] {
-        ++busy;
-        ASSERT_EQ(other.Commit(), S_OK);
+        if (++busy == 2) {
+            ASSERT_EQ(other.Commit(), S_OK);
+        }
     });
     const std::wstring key = L" WHERE " + std::wstring(reg->key) + L" = " + std::to_wstring(rossi);
+    const int nomeId = reg == &kClienti ? static_cast<int>(CFirstCli::IDC_EDIT_NOME)
+                                        : static_cast<int>(CFirstFor::IDC_EDIT_NOME);
+    int shown = 0;
+    wxString typedAgain;
     testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
-        ASSERT_EQ(other.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
-        ASSERT_EQ(other.Execute((L"UPDATE " + std::wstring(reg->table) + L" SET TelUff = '02 999' WHERE " + reg->key +
-                                 L" = " + std::to_wstring(order))
-                                    .c_str()),
-                  S_OK);
-        auto* nome = dynamic_cast<wxTextCtrl*>(
-            wxWindow::FindWindowById(reg == &kClienti ? static_cast<int>(CFirstCli::IDC_EDIT_NOME)
-                                                      : static_cast<int>(CFirstFor::IDC_EDIT_NOME),
-                                     &s));
+        auto* nome = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(nomeId, &s));
         ASSERT_NE(nome, nullptr);
-        nome->ChangeValue("Giuseppe");
+        if (++shown == 1) {
+            ASSERT_EQ(other.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+            ASSERT_EQ(other.Execute((L"UPDATE " + std::wstring(reg->table) + L" SET TelUff = '02 999' WHERE " +
+                                     reg->key + L" = " + std::to_wstring(order))
+                                        .c_str()),
+                      S_OK);
+            // On the server a posting of the party holds its row.
+            if (GetParam() == db::Engine::PostgreSQL) {
+                ASSERT_EQ(other.Execute((L"SELECT " + std::wstring(reg->key) + L" FROM " + reg->table + key +
+                                         L" FOR UPDATE")
+                                            .c_str()),
+                          S_OK);
+            }
+            nome->ChangeValue("Giuseppe");
+        } else {
+            typedAgain = nome->GetValue();
+        }
         EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
     });
     EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, rossi), rossi) << hook.last();
-    EXPECT_EQ(busy, 1);
+    EXPECT_EQ(busy, 2);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(typedAgain, "Giuseppe");
     EXPECT_EQ(Rows(key + L" AND Nome = 'Giuseppe'"), 1);
     EXPECT_EQ(Rows(L" WHERE TelUff = '02 999'"), 1);
     EXPECT_FALSE(mine.IsTransactionActive());

@@ -18,6 +18,7 @@
 #include "db/NumberingLock.h"
 #include "docviews/DocSheet.h"
 #include "docpages/DocNumbering.h"
+#include "docpages/Fulfilment.h"
 #include "docviews/DocSummary.h"
 #include "docviews/FatturaPosting.h"
 #include "docviews/FattureView.h"
@@ -28,7 +29,10 @@
 #include <wx/datectrl.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <map>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -123,6 +127,22 @@ protected:
             testenv::ClickButton(&sheet, ID_WIZNEXT);
             testenv::PumpEvents();
         }
+    }
+    // A row of 2 pieces of the article in the fixture's customer order.
+    long OrderRow()
+    {
+        return Insert(L"SottoOrdini", L"IDSottoOrdine", L"IDOrdine, IDArticolo, IDUM, Qt",
+                      to_wstring(fx.ordineCliente) + L", " + to_wstring(fx.articolo) + L", " +
+                          to_wstring(fx.umPezzi) + L", 2");
+    }
+    // The sheet's first row made from that order row, all of it.
+    void LinkFirstRow(CPropSheetEx& sheet, long riga)
+    {
+        const long mine = static_cast<long>(Scalar((L"SELECT MIN(IDSottoFattura) FROM SottoFatture WHERE IDFattura = " +
+                                                    to_wstring(First(sheet)->m_pFattura->m_IDFattura))
+                                                       .c_str()));
+        Exec(L"INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (" + to_wstring(mine) + L", " +
+             to_wstring(riga) + L", 2, 2, 1)");
     }
     void ClickFinish(CPropSheetEx& sheet)
     {
@@ -319,8 +339,9 @@ TEST_P(FattureViewTest, FinishStoresTheInvoiceWithEverythingThatFollowsAndTellsT
                   "2 ditta 2026-09-02 08:30:00-2026-09-02 10:30:00 0 0 null | " + head + "2 dell'ammontare di 100,00 " + tail,
                   "2 ditta 2026-10-02 08:30:00-2026-10-02 10:30:00 0 0 null | " + head + "3 dell'ammontare di 100,00 " + tail}));
 
-    // The deadlines view hears inside the transaction; a sale is no accompanying invoice.
-    EXPECT_EQ(told, (std::vector<Told>{{WM_UPDATESCADENZE, 0, 0, true}, {WM_UPDATEREG, VIEW_KIND_PRIMANOTA, entry, false}}));
+    // The deadlines view hears once the invoice is committed: nothing the frame does then can keep
+    // another workstation waiting. A sale is no accompanying invoice.
+    EXPECT_EQ(told, (std::vector<Told>{{WM_UPDATESCADENZE, 0, 0, false}, {WM_UPDATEREG, VIEW_KIND_PRIMANOTA, entry, false}}));
     EXPECT_EQ(view->SelectedIds(), std::vector<long>{id});
 
     // An accompanying invoice makes the frame recompute the orders' fulfilment; it posts nothing.
@@ -406,7 +427,7 @@ TEST_P(FattureViewTest, AFailureAtAnyStepOfTheSaveLeavesNothing)
         EXPECT_EQ(Rows(L"Probe"), 0);
         ASSERT_FALSE(told.empty());
         EXPECT_EQ(told.back(), (Told{WM_ENDTRANSACTION, 0, 0, false}));
-        EXPECT_EQ(told.size(), c.trigger ? 1u : 2u); // the deadlines view was told before the commit
+        EXPECT_EQ(told.size(), 1u); // nor the deadlines view of reminders that were not kept
         EXPECT_FALSE(m_session.IsTransactionActive());
         if (c.trigger || !pg)
             Exec(pg ? L"DROP TRIGGER guasto ON " + std::wstring(c.trigger).substr(std::wstring(c.trigger).rfind(L' ') + 1)
@@ -514,7 +535,7 @@ TEST_P(FattureViewTest, TheNoticeComesOnceTheInvoiceIsKeptAndOnlyThen)
         const std::wstring key = to_wstring(id);
         const long entry = static_cast<long>(Scalar((L"SELECT IDPrimaNota FROM PrimaNota WHERE IDFattura = " + key).c_str()));
         EXPECT_FALSE(seen.inTransaction);
-        EXPECT_EQ(seen.toldBefore, (std::vector<Told>{{WM_UPDATESCADENZE, 0, 0, true},
+        EXPECT_EQ(seen.toldBefore, (std::vector<Told>{{WM_UPDATESCADENZE, 0, 0, false},
                                                       {WM_UPDATEREG, VIEW_KIND_PRIMANOTA, entry, false}}));
         EXPECT_EQ(seen.invoices, 1);
         EXPECT_EQ(seen.listed, 1);
@@ -670,9 +691,7 @@ TEST_P(FattureViewTest, ABusySeriesAtFinishKeepsTheSheetAndSavesOnceFree)
 // row and commits. Finish tells it, keeps the sheet on the header page and writes nothing.
 TEST_P(FattureViewTest, AnOrderFulfilledElsewhereMeanwhileKeepsTheSheet)
 {
-    const long riga = Insert(L"SottoOrdini", L"IDSottoOrdine", L"IDOrdine, IDArticolo, IDUM, Qt",
-                             to_wstring(fx.ordineCliente) + L", " + to_wstring(fx.articolo) + L", " +
-                                 to_wstring(fx.umPezzi) + L", 2");
+    const long riga = OrderRow();
     const long altra = Insert(L"Fatture", L"IDFattura", L"Data, IDCausale, IDDitta, Numero, Valuta",
                               L"'2026-03-12 00:00:00', " + to_wstring(C("fatturaClienti")) + L", " +
                                   to_wstring(fx.ditta) + L", '99', 1");
@@ -683,11 +702,7 @@ TEST_P(FattureViewTest, AnOrderFulfilledElsewhereMeanwhileKeepsTheSheet)
     bool kept = false;
     const LRESULT result = Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
         SaleToLastPage(sheet);
-        const long mine = static_cast<long>(Scalar((L"SELECT MIN(IDSottoFattura) FROM SottoFatture WHERE IDFattura = " +
-                                                    to_wstring(First(sheet)->m_pFattura->m_IDFattura))
-                                                       .c_str()));
-        Exec(L"INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (" + to_wstring(mine) + L", " +
-             to_wstring(riga) + L", 2, 2, 1)");
+        LinkFirstRow(sheet, riga);
         db::CSession other;
         ASSERT_EQ(other.Open(m_dataSource), S_OK);
         const std::wstring link = L"INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (" +
@@ -706,6 +721,99 @@ TEST_P(FattureViewTest, AnOrderFulfilledElsewhereMeanwhileKeepsTheSheet)
     EXPECT_TRUE(kept);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Written(), before);
+}
+
+// Two workstations over one order row on the server: the other took it for its invoice and holds
+// it (as its fulfilment dialog holds the rows it took for the sheet's life); this one links it too,
+// and its Finish waits for the row holding nothing the company's other invoices wait for: a third
+// workstation takes the series' lock at once, and the other confirms its number and stores. This
+// one is then told that the order was fulfilled meanwhile, and keeps its sheet.
+TEST_P(FattureViewTest, AFinishWaitingForASourceRowHoldsNoSeriesLock)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "a SQLite transaction holds the whole file";
+    const long riga = OrderRow();
+    const long causal = C("fatturaClienti");
+    short series = 0;
+    ASSERT_TRUE(docpages::ReadNumerazione(m_session, causal, series));
+    const std::wstring seriesLock = L"SELECT CASE WHEN pg_try_advisory_xact_lock(" +
+                                    to_wstring(db::NumberingKey("Fatture", fx.ditta, series, 2026)) +
+                                    L") THEN 1 ELSE 0 END";
+    // The other workstation's invoice, with the order row taken and held.
+    db::CSession other, third;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    ASSERT_EQ(third.Open(m_dataSource), S_OK);
+    ASSERT_EQ(other.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+    const COleDateTime data(2026, 7, 2, 0, 0, 0);
+    ASSERT_EQ(shvw::ExecuteBound(other,
+                                 L"INSERT INTO Fatture (Aspetto, Data, IDA, IDCausale, IDDitta, NumColli, Numero, Valuta) "
+                                 L"VALUES ('VISIBILE', ?, ?, ?, ?, 1, '77', 1)",
+                                 {data, LONG(fx.clienti.at("C1")), LONG(causal), LONG(fx.ditta)}),
+              S_OK);
+    std::vector<LONG> ids;
+    ASSERT_TRUE(shvw::ReadIds(other, L"SELECT MAX(IDFattura) FROM Fatture", {}, ids) && ids.size() == 1);
+    const LONG otherInvoice = ids[0];
+    ASSERT_EQ(shvw::ExecuteBound(other, L"INSERT INTO SottoFatture (IDFattura, IDArticolo, IDUM, Qt) VALUES (?, ?, ?, 2)",
+                                 {otherInvoice, LONG(fx.articolo), LONG(fx.umPezzi)}),
+              S_OK);
+    ids.clear();
+    ASSERT_TRUE(shvw::ReadIds(other, L"SELECT MAX(IDSottoFattura) FROM SottoFatture", {}, ids) && ids.size() == 1);
+    ASSERT_EQ(shvw::ExecuteBound(other, L"INSERT INTO AssMov (IDA, IDDa, Qt, TipoA, TipoDa) VALUES (?, ?, 2, 2, 1)",
+                                 {ids[0], LONG(riga)}),
+              S_OK);
+    std::map<LONG, docpages::SourceRowNow> held;
+    ASSERT_EQ(docpages::LockSourceRows(other, 1, {LONG(riga)}, true, held), S_OK);
+
+    CFattureView* view = Show();
+    bool kept = false;
+    long thirdTook = -1;
+    docpages::NumberConfirm otherNumber = docpages::NumberConfirm::Failed;
+    HRESULT otherCommit = E_FAIL;
+    const LRESULT result = Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
+        SaleToLastPage(sheet);
+        LinkFirstRow(sheet, riga);
+        std::atomic<bool> finished{false};
+        std::thread elsewhere([&] {
+            {
+                testenv::LockWaiters waiters(m_dataSource, other);
+                testenv::UntilWaitedForOrDone(waiters, finished);
+            }
+            // While this Finish waits for the row: another invoice of the series is not kept waiting.
+            std::vector<LONG> took;
+            if (third.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED) == S_OK &&
+                shvw::ReadIds(third, seriesLock.c_str(), {}, took) && took.size() == 1)
+                thirdTook = took[0];
+            if (third.IsTransactionActive())
+                third.Abort();
+            // Nor is the workstation that holds the row, which stores its invoice.
+            other.Execute(L"SET lock_timeout = 2000");
+            docpages::DocNumberToConfirm doc;
+            doc.invoice = true;
+            doc.idDitta = fx.ditta;
+            doc.idDoc = otherInvoice;
+            doc.idCausale = causal;
+            doc.data = data;
+            doc.numero = L"77";
+            otherNumber = docpages::ConfirmDocNumber(other, doc);
+            otherCommit = otherNumber == docpages::NumberConfirm::Kept ? other.Commit() : E_FAIL;
+            if (other.IsTransactionActive())
+                other.Abort();
+        });
+        ClickFinish(sheet);
+        finished = true;
+        elsewhere.join();
+        kept = sheet.IsModal() && sheet.GetActivePage() == Second(sheet);
+        EXPECT_TRUE(hook.last().Contains(wxString::FromUTF8("un'altra postazione ha già evaso l'ordine N.1")))
+            << hook.last();
+        testenv::ClickButton(&sheet, wxID_CANCEL);
+    });
+    EXPECT_EQ(thirdTook, 1);
+    EXPECT_EQ(otherNumber, docpages::NumberConfirm::Kept);
+    EXPECT_EQ(otherCommit, S_OK);
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Rows(L"Fatture WHERE IDFattura = " + to_wstring(otherInvoice) + L" AND Numero = '77'"), 1);
+    EXPECT_EQ(Rows(L"AssMov WHERE IDDa = " + to_wstring(riga)), 1);
 }
 
 // A stored invoice open for change on another workstation is not opened a second time.

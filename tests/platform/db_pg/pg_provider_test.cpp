@@ -107,7 +107,8 @@ TEST(PgConnectOptions, ValuesStayWhole)
         // Nothing but the keywords the provider sets.
         for (const std::string& k : Keywords(o))
             EXPECT_TRUE(k == "host" || k == "port" || k == "dbname" || k == "user" || k == "password" ||
-                        k == "client_encoding" || k == "options")
+                        k == "client_encoding" || k == "options" || k.starts_with("keepalives") ||
+                        k == "tcp_user_timeout")
                 << k;
         const auto all = Keywords(o);
         EXPECT_EQ(std::count(all.begin(), all.end(), "dbname"), 1);
