@@ -21,6 +21,16 @@ namespace {
 
 constexpr long kDitta = 1;
 
+// A dialog of the company on the session, as its window opens it.
+template <class D>
+std::unique_ptr<CTableDialog> OpenDialog(db::CSession& session)
+{
+    auto dialog = std::make_unique<D>();
+    dialog->m_session = session;
+    dialog->m_nIDDitta = kDitta;
+    return dialog;
+}
+
 class ChangedElsewhereTest : public tablestest::ElsewhereTest {
 protected:
     void SetUp() override
@@ -94,24 +104,14 @@ TEST_P(ChangedElsewhereTest, ARowChangedElsewhereSinceItWasShownIsNamedAndAskedA
         std::wstring untouched; // B's change of the row A looked at stands
     } cases[] = {
         {"VAT",
-         [](db::CSession& s) {
-             auto d = std::make_unique<CIvaDialog>();
-             d->m_session = s;
-             d->m_nIDDitta = kDitta;
-             return std::unique_ptr<CTableDialog>(std::move(d));
-         },
+         OpenDialog<CIvaDialog>,
          L"10", L"22", CIvaDialog::IDC_DESCRIZIONE, L"Ordinaria nuova",
          {L"UPDATE Iva SET Valore = 0.23 WHERE Codice = '22'", L"UPDATE Iva SET Descrizione = 'Ridotta B' WHERE Codice = '10'"},
          L"SELECT COUNT(*) FROM Iva WHERE Codice = '22' AND Descrizione = 'Ordinaria' AND abs(Valore - 0.23) < 0.001",
          L"SELECT COUNT(*) FROM Iva WHERE Codice = '22' AND Descrizione = 'Ordinaria nuova' AND abs(Valore - 0.22) < 0.001",
          L"SELECT COUNT(*) FROM Iva WHERE Codice = '10' AND Descrizione = 'Ridotta B'"},
         {"units",
-         [](db::CSession& s) {
-             auto d = std::make_unique<CUniMisDialog>();
-             d->m_session = s;
-             d->m_nIDDitta = kDitta;
-             return std::unique_ptr<CTableDialog>(std::move(d));
-         },
+         OpenDialog<CUniMisDialog>,
          L"KG", L"PZ", CUniMisDialog::IDC_DESCRIZIONE, L"Pezzi A",
          {L"UPDATE UnMis SET Descrizione = 'Pezzi B' WHERE Sigla = 'PZ'",
           L"UPDATE UnMis SET Descrizione = 'Chili B' WHERE Sigla = 'KG'"},
