@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -319,6 +320,9 @@ struct DraftTable : sqlite3_vtab {
     // Scans not in use, by plan.
     std::multimap<std::string, std::unique_ptr<Scan>> idle;
     Stmt inDraft, readDraft, readShared, write, unwrite, hide, keep, nextKey, takeKey;
+    // The columns the draft writes back in a shared row it took over, when not all of them: the
+    // others read as stored now (figures other work keeps up), not as they were at the take-over.
+    std::vector<bool> own;
     // Whether the draft may have taken over shared rows: read when connecting, set by a take-over.
     // A rollback may leave it set with none taken over, which costs a little time, never a row.
     bool tookOver = true;
@@ -349,40 +353,80 @@ std::string MakePlan(sqlite3_uint64 used, const std::vector<std::pair<int, int>>
     return plan;
 }
 
-int PrepareScan(DraftTable& t, const std::string& plan, std::unique_ptr<Scan>& out)
+// A column of the draft's rows as read: a column the draft does not write back, of a shared row
+// it took over, as the shared row holds it now.
+std::string DraftValue(const DraftTable& t, int column)
 {
-    auto scan = std::make_unique<Scan>();
+    const std::string name = Quote(t.shape.columns[static_cast<std::size_t>(column)]);
+    if (t.own.empty() || t.own[static_cast<std::size_t>(column)])
+        return "d." + name;
+    return "(CASE WHEN m.rowid IS NULL THEN d." + name + " ELSE m." + name + " END) COLLATE " +
+           t.shape.collations[static_cast<std::size_t>(column)];
+}
+
+std::string DraftRowsFrom(const DraftTable& t)
+{
+    return " FROM " + t.draft + " AS d LEFT JOIN " + t.shared + " AS m ON m.rowid = d.rowid AND d.rowid < " +
+           std::to_string(kDraftKeyFloor);
+}
+
+// A plan's select list and conditions, each column (-1 the row id) as `value` names it; with a
+// scan, where each column lies in the rows and which value the row id is asked equal to.
+void PlanSql(const DraftTable& t, const std::string& plan, const std::function<std::string(int)>& value,
+             std::string& select, std::string& where, Scan* scan)
+{
     const std::size_t bar = plan.find('|');
     const sqlite3_uint64 used = std::strtoull(plan.substr(0, bar).c_str(), nullptr, 16);
     const int n = static_cast<int>(t.shape.columns.size());
-    std::string select = "SELECT rowid";
-    scan->place.assign(static_cast<std::size_t>(n), -1);
+    select = "SELECT " + value(-1);
+    if (scan)
+        scan->place.assign(static_cast<std::size_t>(n), -1);
     int next = 1;
     for (int c = 0; c < n; ++c) {
         // Bit 63 stands for every column from the 64th on.
         if (n > 63 || (used & (c < 63 ? (sqlite3_uint64(1) << c) : (sqlite3_uint64(1) << 63)))) {
-            select += ", " + Quote(t.shape.columns[static_cast<std::size_t>(c)]);
-            scan->place[static_cast<std::size_t>(c)] = next++;
+            select += ", " + value(c);
+            if (scan)
+                scan->place[static_cast<std::size_t>(c)] = next;
+            ++next;
         }
     }
-    std::string where;
-    int value = 0;
+    where.clear();
+    int marker = 0;
     for (std::size_t at = bar + 1; at < plan.size();) {
         const std::size_t colon = plan.find(':', at), comma = plan.find(',', at);
         const int column = std::atoi(plan.substr(at, colon - at).c_str());
         const int op = std::atoi(plan.substr(colon + 1, comma - colon - 1).c_str());
         where += where.empty() ? " WHERE " : " AND ";
-        if (column < 0 && op == SQLITE_INDEX_CONSTRAINT_EQ)
-            scan->keyValue = value;
-        where += column < 0 ? std::string("rowid") : Quote(t.shape.columns[static_cast<std::size_t>(column)]);
-        where += std::string(OperatorSql(static_cast<unsigned char>(op))) + "?" + std::to_string(++value);
+        if (scan && column < 0 && op == SQLITE_INDEX_CONSTRAINT_EQ)
+            scan->keyValue = marker;
+        where += value(column < 0 ? -1 : column);
+        where += std::string(OperatorSql(static_cast<unsigned char>(op))) + "?" + std::to_string(++marker);
         at = comma + 1;
     }
+}
+
+int PrepareScan(DraftTable& t, const std::string& plan, std::unique_ptr<Scan>& out)
+{
+    auto scan = std::make_unique<Scan>();
+    std::string select, where;
+    PlanSql(
+        t, plan,
+        [&](int c) { return c < 0 ? std::string("rowid") : Quote(t.shape.columns[static_cast<std::size_t>(c)]); },
+        select, where, scan.get());
+    // The draft's rows of a table it writes only in some columns: the others as the shared rows
+    // hold them now.
+    std::string draftSelect = select, draftWhere = where;
+    if (!t.own.empty())
+        PlanSql(
+            t, plan, [&](int c) { return c < 0 ? std::string("d.rowid") : DraftValue(t, c); }, draftSelect,
+            draftWhere, nullptr);
     const std::string shared = select + " FROM " + t.shared + where + (where.empty() ? " WHERE " : " AND ") +
                                "rowid NOT IN (SELECT k FROM " + t.hidden + ")";
     int rc = scan->part[0].Prepare(t.db, shared);
     if (rc == SQLITE_OK)
-        rc = scan->part[1].Prepare(t.db, select + " FROM " + t.draft + where);
+        rc = scan->part[1].Prepare(t.db, t.own.empty() ? select + " FROM " + t.draft + where
+                                                       : draftSelect + DraftRowsFrom(t) + draftWhere);
     if (rc == SQLITE_OK)
         rc = scan->part[2].Prepare(t.db, select + " FROM " + t.shared + where);
     if (rc != SQLITE_OK)
@@ -410,6 +454,24 @@ int Connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab*
     if (rc != SQLITE_OK) {
         *error = sqlite3_mprintf("%s", sqlite3_errmsg(db));
         return rc;
+    }
+    // The columns written back, when the stand-in names them after the table.
+    for (int i = 4; i < argc; ++i) {
+        std::string column = argv[i];
+        if (column.size() >= 2 && column.front() == '"' && column.back() == '"') {
+            std::string plain;
+            for (std::size_t c = 1; c + 1 < column.size(); ++c) {
+                plain += column[c];
+                if (column[c] == '"')
+                    ++c; // a quote doubled inside the name
+            }
+            column = plain;
+        }
+        const int found = table->shape.Column(column);
+        if (found < 0)
+            continue;
+        table->own.resize(table->shape.columns.size(), false);
+        table->own[static_cast<std::size_t>(found)] = true;
     }
     const std::string& name = table->shape.name;
     table->shared = "main." + Quote(name);
@@ -653,8 +715,9 @@ int Column(sqlite3_vtab_cursor* c, sqlite3_context* context, int column)
     }
     // A column the plan did not read: fetched on its own.
     Stmt one;
-    int rc = one.Prepare(t.db, "SELECT " + Quote(t.shape.columns[static_cast<std::size_t>(column)]) + " FROM " +
-                                   (cursor.part == 1 ? t.draft : t.shared) + " WHERE rowid = ?");
+    int rc = cursor.part == 1 ? one.Prepare(t.db, "SELECT " + DraftValue(t, column) + DraftRowsFrom(t) + " WHERE d.rowid = ?")
+                              : one.Prepare(t.db, "SELECT " + Quote(t.shape.columns[static_cast<std::size_t>(column)]) +
+                                                      " FROM " + t.shared + " WHERE rowid = ?");
     if (rc == SQLITE_OK)
         rc = sqlite3_bind_int64(one.get(), 1, sqlite3_column_int64(row, 0));
     if (rc == SQLITE_OK && (rc = sqlite3_step(one.get())) == SQLITE_ROW) {
@@ -1214,13 +1277,34 @@ int KeepWatchedRows(sqlite3* db, const Shape& shape, const DraftWatch& watch)
     return rc;
 }
 
-// The stand-ins that take the tables' names for this connection.
-int CreateStandIns(sqlite3* db, const std::vector<Shape>& shapes)
+// The columns of `table` the draft writes back: those the setups' limits name (every limit of the
+// table, its levels' too); empty when no limit names the table (all of them).
+std::vector<std::string> WrittenColumns(const std::vector<DraftColumns>& written, const std::string& table)
+{
+    std::vector<std::string> columns;
+    for (const DraftColumns& w : written)
+        if (SameName(w.table, table))
+            for (const std::string& column : w.columns)
+                if (std::none_of(columns.begin(), columns.end(), [&](const std::string& c) { return SameName(c, column); }))
+                    columns.push_back(column);
+    return columns;
+}
+
+// The stand-in that takes a table's name for this connection, told the columns the draft writes
+// back when not all of them.
+int CreateStandIn(sqlite3* db, const Shape& shape, const std::vector<std::string>& columns)
+{
+    std::string args = Quote(shape.name);
+    for (const std::string& column : columns)
+        args += ", " + Quote(column);
+    return Run(db, "CREATE VIRTUAL TABLE temp." + Quote(shape.name) + " USING " + kModule + "(" + args + ")");
+}
+
+int CreateStandIns(sqlite3* db, const std::vector<Shape>& shapes, const std::vector<DraftColumns>& written)
 {
     int rc = SQLITE_OK;
     for (std::size_t i = 0; rc == SQLITE_OK && i < shapes.size(); ++i)
-        rc = Run(db, "CREATE VIRTUAL TABLE temp." + Quote(shapes[i].name) + " USING " + kModule + "(" +
-                         Quote(shapes[i].name) + ")");
+        rc = CreateStandIn(db, shapes[i], WrittenColumns(written, shapes[i].name));
     return rc;
 }
 
@@ -1229,7 +1313,7 @@ int CreateStandIns(sqlite3* db, const std::vector<Shape>& shapes)
 // anywhere (`rc` that of the steps so far) everything is taken back.
 HRESULT EndOpening(const CSession& session, SqliteConnection& connection, Step& step, int rc,
                    const std::vector<DraftWatch>& watches, const std::vector<const Shape*>& held,
-                   const std::vector<Shape>& created)
+                   const std::vector<Shape>& created, const std::vector<DraftColumns>& written)
 {
     sqlite3* db = connection.handle();
     for (const DraftWatch& watch : watches) {
@@ -1244,7 +1328,7 @@ HRESULT EndOpening(const CSession& session, SqliteConnection& connection, Step& 
         rc = KeepWatchedRows(db, **shape, watch);
     }
     if (rc == SQLITE_OK)
-        rc = CreateStandIns(db, created);
+        rc = CreateStandIns(db, created, written);
     if (rc == SQLITE_OK)
         rc = step.Keep();
     if (rc == SQLITE_OK)
@@ -1397,7 +1481,8 @@ HRESULT CDraftTables::Open(const DraftSetup& setup)
     std::vector<const Shape*> held;
     for (const Shape& shape : shapes)
         held.push_back(&shape);
-    if (const HRESULT hr = EndOpening(m_session, *connection, step, rc, setup.watches, held, shapes); hr != S_OK)
+    if (const HRESULT hr = EndOpening(m_session, *connection, step, rc, setup.watches, held, shapes, setup.written);
+        hr != S_OK)
         return hr;
     m_setup = setup;
     for (std::size_t i = 0; i < shapes.size(); ++i)
@@ -1462,12 +1547,25 @@ HRESULT CDraftTables::Join(const DraftSetup& setup)
             rc = CreateOwn(db, shape);
         added.push_back(std::move(shape));
     }
+    // A table held before in some columns and named by the level in others reads the level's as
+    // the draft holds them too.
+    std::vector<DraftColumns> written = joined.setup.written;
+    written.insert(written.end(), setup.written.begin(), setup.written.end());
+    for (const Shape& shape : found) {
+        const std::vector<std::string> before = WrittenColumns(joined.setup.written, shape.name);
+        if (rc != SQLITE_OK || before.empty() || WrittenColumns(setup.written, shape.name).empty())
+            continue;
+        rc = Run(db, "DROP TABLE temp." + Quote(shape.name));
+        if (rc == SQLITE_OK)
+            rc = CreateStandIn(db, shape, WrittenColumns(written, shape.name));
+    }
     // A watch finds its table among those drafted before, else among the level's own.
     std::vector<const Shape*> held;
     for (const std::vector<Shape>* shapes : {&found, &added})
         for (const Shape& shape : *shapes)
             held.push_back(&shape);
-    if (const HRESULT hr = EndOpening(m_session, *connection, step, rc, setup.watches, held, added); hr != S_OK)
+    if (const HRESULT hr = EndOpening(m_session, *connection, step, rc, setup.watches, held, added, setup.written);
+        hr != S_OK)
         return hr;
     m_setup = setup;
     m_level = level;
@@ -1481,8 +1579,12 @@ HRESULT CDraftTables::Join(const DraftSetup& setup)
         draft.setup.tables.push_back(shape.name);
     draft.setup.references.insert(draft.setup.references.end(), setup.references.begin(), setup.references.end());
     draft.setup.watches.insert(draft.setup.watches.end(), setup.watches.begin(), setup.watches.end());
+    // A table the level adds is written as the level says; one held before keeps how it was held,
+    // with the level's columns added to a limit (never the figures neither of them owns).
     for (const DraftColumns& written : setup.written)
-        if (std::any_of(added.begin(), added.end(), [&](const Shape& s) { return SameName(s.name, written.table); }))
+        if (std::any_of(added.begin(), added.end(), [&](const Shape& s) { return SameName(s.name, written.table); }) ||
+            std::any_of(draft.setup.written.begin(), draft.setup.written.begin() + static_cast<std::ptrdiff_t>(start.written),
+                        [&](const DraftColumns& held) { return SameName(held.table, written.table); }))
             draft.setup.written.push_back(written);
     draft.levels[level] = start;
     return S_OK;
@@ -1645,37 +1747,47 @@ HRESULT CDraftTables::WriteBack(DraftOutcome& outcome, bool writeOver)
     std::vector<DraftReference> references = setup.references;
     AddNamedReferences(shapes, references);
 
-    // The columns of each table the draft writes in a shared row (all of them unless named).
+    // The columns of each table the draft writes in a shared row: all of them unless named, else
+    // those any of its levels named.
     const auto writes = [&](const Shape& s, int column) {
-        const auto named = std::find_if(setup.written.begin(), setup.written.end(),
-                                        [&](const DraftColumns& w) { return SameName(w.table, s.name); });
-        if (named == setup.written.end())
-            return true;
-        return std::any_of(named->columns.begin(), named->columns.end(), [&](const std::string& c) {
-            return SameName(c, s.columns[static_cast<std::size_t>(column)]);
-        });
+        bool limited = false;
+        for (const DraftColumns& w : setup.written) {
+            if (!SameName(w.table, s.name))
+                continue;
+            limited = true;
+            if (std::any_of(w.columns.begin(), w.columns.end(), [&](const std::string& c) {
+                    return SameName(c, s.columns[static_cast<std::size_t>(column)]);
+                }))
+                return true;
+        }
+        return !limited;
     };
-    // Every row the draft took over, and every watched one, as it found them.
+    // Every row the draft took over, and every watched one, as it found them (rows only shown to
+    // the user are kept aside too, and count only once the draft changed them).
     for (const Shape& s : writeOver ? std::vector<Shape>{} : shapes) {
         std::string same;
         for (int c = 0; c < static_cast<int>(s.columns.size()); ++c)
             if (writes(s, c))
                 same += " AND m." + Quote(s.columns[static_cast<std::size_t>(c)]) + " IS b." +
                         Quote(s.columns[static_cast<std::size_t>(c)]) + " COLLATE BINARY";
-        std::int64_t key = 0;
-        bool found = false;
-        if (const int rc = ReadInt(db,
-                                   "SELECT b.rowid FROM temp." + Own(s.name, "$b") + " AS b WHERE NOT EXISTS (SELECT 1 FROM " +
-                                       "main." + Quote(s.name) + " AS m WHERE m.rowid = b.rowid" + same + ") LIMIT 1",
-                                   {}, key, found);
-            rc != SQLITE_OK)
+        Stmt st;
+        int rc = st.Prepare(db, "SELECT b.rowid FROM temp." + Own(s.name, "$b") + " AS b WHERE (b.rowid IN (SELECT k FROM temp." +
+                                    Own(s.name, "$h") + ") OR b.rowid IN (SELECT k FROM temp." + Own(s.name, "$w") +
+                                    ")) AND NOT EXISTS (SELECT 1 FROM main." + Quote(s.name) +
+                                    " AS m WHERE m.rowid = b.rowid" + same + ")");
+        if (rc != SQLITE_OK)
             return fail(rc);
-        if (found) {
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+            if (!outcome.changedElsewhere)
+                outcome.table = s.name;
             outcome.changedElsewhere = true;
-            outcome.table = s.name;
-            return S_FALSE;
+            outcome.changed[s.name].insert(sqlite3_column_int64(st.get(), 0));
         }
+        if (rc != SQLITE_DONE)
+            return fail(rc);
     }
+    if (outcome.changedElsewhere)
+        return S_FALSE;
     for (const DraftWatch& watch : writeOver ? std::vector<DraftWatch>{} : setup.watches) {
         const auto shape = std::find_if(shapes.begin(), shapes.end(),
                                         [&](const Shape& s) { return SameName(s.name, watch.table); });
@@ -1860,6 +1972,37 @@ HRESULT CDraftTables::WriteBack(DraftOutcome& outcome, bool writeOver)
         if (const int rc = DropLevelCopies(db, setup.tables, level); rc != SQLITE_OK)
             return fail(rc);
     return S_OK;
+}
+
+HRESULT CDraftTables::Shown(const CSession& session, const std::string& table, std::int64_t key)
+{
+    SqliteConnection* connection = SqliteOf(session);
+    if (!connection || key <= 0 || key >= kDraftKeyFloor || !IsOpenOn(session))
+        return S_OK;
+    sqlite3* db = connection->handle();
+    std::string name;
+    {
+        std::lock_guard<std::mutex> lock(g_draftsLock);
+        const auto found = g_drafts.find(db);
+        if (found == g_drafts.end())
+            return S_OK;
+        for (const std::string& held : found->second.setup.tables)
+            if (SameName(held, table))
+                name = held;
+    }
+    if (name.empty())
+        return S_OK;
+    Shape shape;
+    std::string error;
+    int rc = ReadShape(db, name, shape, error);
+    // Kept as shown until the draft takes the row over; a watched row stays as the draft found it.
+    if (rc == SQLITE_OK)
+        rc = Run(db,
+                 "INSERT OR REPLACE INTO temp." + Own(name, "$b") + " (" + shape.RowList() + ") SELECT " + shape.RowList() +
+                     " FROM main." + Quote(name) + " WHERE rowid = ?1 AND ?1 NOT IN (SELECT k FROM temp." + Own(name, "$h") +
+                     ") AND ?1 NOT IN (SELECT k FROM temp." + Own(name, "$w") + ")",
+                 {key});
+    return rc == SQLITE_OK ? S_OK : Failed(session, *connection, rc);
 }
 
 HRESULT CDraftTables::DeletedRows(const CSession& session, DraftRows& rows)

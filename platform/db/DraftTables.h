@@ -13,8 +13,9 @@
 // workstations add meanwhile never meet them.
 //
 // WriteBack first checks that every shared row the draft changed or deleted, and every row the
-// watches named when the draft opened, is still as the draft found it, and that no row has joined
-// a watch since: otherwise nothing is written (another workstation changed them meanwhile).
+// watches named when the draft opened, is still as the draft found it (a row shown to the user
+// before the change, as it was shown), and that no row has joined a watch since: otherwise
+// nothing is written (another workstation changed them meanwhile).
 // Then it writes the changes with real keys: new rows numbered by the shared table, in the order
 // the draft numbered them, and the columns that refer to new rows of another drafted table set
 // to their stored keys. The draft's tables are dropped inside the caller's transaction, so that
@@ -68,7 +69,9 @@ struct DraftWatch {
 
 // The columns of a drafted table that are the draft's to write in a shared row: WriteBack compares
 // only them with the row as the draft found it and writes only them, leaving the others as they
-// are stored (columns that other work keeps up meanwhile, such as a party's balances).
+// are stored (columns that other work keeps up meanwhile, such as a party's balances). A level
+// naming a table the draft already holds in some columns adds its own to them; one the draft
+// holds whole stays whole.
 struct DraftColumns {
     std::string table;
     std::vector<std::string> columns;
@@ -85,9 +88,11 @@ struct DraftSetup {
 
 struct DraftOutcome {
     // Another workstation changed, deleted or added a watched row, or a row the draft changed,
-    // meanwhile: nothing was written. `table` names where it was seen.
+    // meanwhile: nothing was written. `table` names where it was seen, `changed` the rows the
+    // draft changed or deleted that were changed or deleted there (by table, their keys).
     bool changedElsewhere = false;
     std::string table;
+    std::map<std::string, std::set<std::int64_t>> changed;
     // A check refused the landing: nothing was written; why, the refusing checks' texts one a line.
     std::string refusal;
     // Some of the refused changes are taken out of the draft (Withdraw): the next landing goes
@@ -150,6 +155,11 @@ public:
     // Drops the draft: nothing of it reaches the shared file.
     HRESULT Discard();
 
+    // The shared row `key` of a drafted table as the user is shown it now (a dialog's fields filled
+    // from it): what a change of it made later is compared with at WriteBack, so that another
+    // workstation's change in between is not written over unasked. Nothing for a row the draft has
+    // changed already, one a watch keeps, or a table the draft does not hold.
+    static HRESULT Shown(const CSession& session, const std::string& table, std::int64_t key);
     // The shared rows that the draft open on the session's connection deletes now.
     static HRESULT DeletedRows(const CSession& session, DraftRows& rows);
     // Adds a check to the draft open on the session's connection; it belongs to the level opened

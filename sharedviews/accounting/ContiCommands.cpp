@@ -13,6 +13,7 @@
 #include "Lookups.h"
 #include "SaveRetry.h"
 #include "ViewProtocol.h"
+#include "data/ContoDraft.h"
 #include "data/ContoTexts.h"
 #include "registers/RegisterDeletion.h"
 #include "db/Savepoint.h"
@@ -349,6 +350,7 @@ bool CContiView::StoreCentro(wxWindow* window, const std::function<HRESULT()>& w
         db::DraftSetup setup;
         setup.tables = {"Conti", "Associazioni"};
         setup.references = {{"Conti", "IDMastro", "Conti", "", 0}};
+        setup.written = {AccountDraftColumns()};
         db::DraftOutcome handed;
         HRESULT hr = level.Open(setup);
         if (SUCCEEDED(hr))

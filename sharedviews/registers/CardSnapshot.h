@@ -71,12 +71,13 @@ std::function<HRESULT()> ChangedSinceRead(std::vector<std::uint8_t>& read,
     };
 }
 
-// The question asked then, naming the record as the register does ("il dipendente").
-inline wxString ChangedElsewhereQuestion(const wxString& record)
+// The question asked then, naming the record as the register does ("il dipendente"); a window
+// other than a card names itself (`window`: "finestra").
+inline wxString ChangedElsewhereQuestion(const wxString& record, const wxString& window = L"scheda")
 {
-    return record.Left(1).Upper() + record.Mid(1) +
-           L" è stato modificato in un'altra postazione dopo l'apertura della scheda. Salvare comunque i dati della "
-           L"scheda al posto di quelli? Scegliere No per tornare alla scheda.";
+    return record.Left(1).Upper() + record.Mid(1) + L" è stato modificato in un'altra postazione dopo l'apertura della " +
+           window + L". Salvare comunque i dati della " + window + L" al posto di quelli? Scegliere No per tornare alla " +
+           window + L".";
 }
 
 } // namespace registers

@@ -43,6 +43,7 @@ private:
     HRESULT WriteRow(LONG key, const wxString& text) override;
     // Its rows kept in a draft on an SQLite file (a level of a card's draft when a card opened it).
     db::DraftSetup DraftSetup() const override;
+    std::string ListedTable() const override { return "FamArt"; }
     void OnLanded() override;
     void OnDelCat();
     bool IsUsed(LONG id, bool& used);

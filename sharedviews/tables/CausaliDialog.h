@@ -68,6 +68,7 @@ protected:
     void OnRefresh() override {}
     void OnDeletesRefused() override;
     db::DraftSetup DraftSetup() const override;
+    std::string ListedTable() const override { return "Causali"; }
     void OnCancel(wxCommandEvent& event) override;
 
 private:

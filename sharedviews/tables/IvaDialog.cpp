@@ -6,6 +6,7 @@
 #include "Lookups.h"
 #include "ViewProtocol.h"
 #include "data/ContiSet.h"
+#include "data/ContoDraft.h"
 #include "data/ContoTexts.h"
 #include "data/IvaSet.h"
 #include "tables/AccountChooser.h"
@@ -576,12 +577,18 @@ void CIvaDialog::OnDeletesRefused()
 
 db::DraftSetup CIvaDialog::DraftSetup() const
 {
+    return Drafted();
+}
+
+db::DraftSetup CIvaDialog::Drafted()
+{
     // An account made from here may sit under another one made from here.
     db::DraftSetup setup;
     setup.tables = {"Conti", "Iva"};
     setup.references = {{"Conti", "IDMastro", "Conti", "", 0},
                         {"Iva", "IDConto", "Conti", "", 0},
                         {"Iva", "IDContoInd", "Conti", "", 0}};
+    setup.written = {AccountDraftColumns()};
     return setup;
 }
 

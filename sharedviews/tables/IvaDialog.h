@@ -18,6 +18,8 @@ class CIvaSet;
 
 class CIvaDialog : public CTableDialog {
 public:
+    // The tables the dialog keeps its work in on an SQLite file, as its draft opens them.
+    static db::DraftSetup Drafted();
     enum {
         IDD = 544,
         IDC_DESCRIZIONE = 3230,
@@ -85,6 +87,7 @@ private:
     // The codes and the accounts the frame's card makes meanwhile (on the same session) are kept
     // in the draft: OK stores them together, Annulla takes both back.
     db::DraftSetup DraftSetup() const override;
+    std::string ListedTable() const override { return "Iva"; }
     void OnLanded() override;
     void OnNewConto(bool ind);
     void OnOpenConto(bool ind);

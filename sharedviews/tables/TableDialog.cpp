@@ -6,6 +6,7 @@
 #include "Lookups.h"
 #include "PropSheetEx.h"
 #include "SaveRetry.h"
+#include "registers/CardSnapshot.h"
 #include "ui/ListCtrl.h"
 #include "ui/ToolBarLook.h"
 #include "utl/Color.h"
@@ -406,7 +407,33 @@ void CTableDialog::FlushRefresh()
 {
     m_refreshTimer.Stop();
     m_bPending = false;
+    // Kept as shown before the fields read it: a change stored elsewhere in between is asked about
+    // at OK rather than missed.
+    if (m_pList)
+        HoldShown(GetRowData(GetSelected()));
     OnRefresh();
+}
+
+std::string CTableDialog::ListedTable() const
+{
+    const db::DraftSetup setup = DraftSetup();
+    return setup.tables.size() == 1 ? setup.tables.front() : std::string();
+}
+
+void CTableDialog::HoldShown(LONG key)
+{
+    if (key <= 0 || !HasDraft())
+        return;
+    const std::string table = ListedTable();
+    // A row that cannot be kept aside is compared as the draft takes it over, as before.
+    if (!table.empty())
+        (void)db::CDraftTables::Shown(m_session, table, key);
+}
+
+wxString CTableDialog::RowName(LONG key) const
+{
+    const int row = m_pList ? GetDataRow(key) : -1;
+    return row >= 0 ? m_pList->GetItemText(row, 0) : wxString();
 }
 
 HRESULT CTableDialog::StartTransaction()
@@ -422,6 +449,9 @@ HRESULT CTableDialog::StartTransaction()
         auto draft = std::make_unique<db::CDraftTables>(m_session);
         if (draft->Open(setup) == S_OK) {
             m_draft = std::move(draft);
+            // The row the fields may show already, filled before the draft opened.
+            if (m_pList)
+                HoldShown(GetRowData(GetSelected()));
             return S_OK;
         }
     }
@@ -547,6 +577,25 @@ TableUseRecheck RecheckOf(const TableDelete& what)
 
 } // namespace
 
+wxString CTableDialog::ChangedElsewhereQuestion(const std::map<std::string, std::set<std::int64_t>>& changed) const
+{
+    // The rows the list shows by their names, the first named and the others counted.
+    const wxString listed = wxString::FromUTF8(ListedTable());
+    wxString first;
+    std::size_t rows = 0;
+    for (const auto& [table, keys] : changed) {
+        rows += keys.size();
+        if (first.empty() && !listed.empty() && listed.IsSameAs(wxString::FromUTF8(table), false))
+            for (const std::int64_t key : keys)
+                if (first.empty())
+                    first = RowName(static_cast<LONG>(key));
+    }
+    wxString record = first.empty() ? wxString(L"un dato della finestra") : L"il dato «" + first + L"»";
+    if (!first.empty() && rows > 1)
+        record += wxString::Format(L" (con altri %zu)", rows - 1);
+    return registers::ChangedElsewhereQuestion(record, L"finestra");
+}
+
 wxString LandingRefusal(const db::DraftOutcome& outcome, const wxString& button)
 {
     wxString text = wxString::FromUTF8(outcome.refusal);
@@ -564,6 +613,8 @@ CTableDialog::Landing CTableDialog::LandChanges()
     };
     bool begun = false;
     bool withdrawn = false;
+    // Another workstation changed rows the draft changed: asked, and written over only on Yes.
+    bool askOver = false, writeOver = false;
     std::vector<LONG> refused, putBack;
     // A level's deletes go into the card's draft: what they were checked for is checked again
     // when the card lands, once this landing has committed.
@@ -588,10 +639,13 @@ CTableDialog::Landing CTableDialog::LandChanges()
             return S_OK;
         db::DraftOutcome& outcome = m_landed;
         outcome = {};
-        const HRESULT hr = m_draft->WriteBack(outcome);
+        const HRESULT hr = m_draft->WriteBack(outcome, writeOver);
         if (hr == S_FALSE) {
             withdrawn = outcome.withdrawn;
-            refusal = outcome.refusal.empty() ? wxString(kDraftChangedElsewhere) : LandingRefusal(outcome);
+            // The rows another workstation changed are asked about once nothing is held.
+            askOver = outcome.refusal.empty() && !outcome.changed.empty();
+            if (!askOver)
+                refusal = outcome.refusal.empty() ? wxString(kDraftChangedElsewhere) : LandingRefusal(outcome);
             return S_FALSE;
         }
         return FAILED(hr) ? hr : S_OK;
@@ -664,7 +718,17 @@ CTableDialog::Landing CTableDialog::LandChanges()
         if (!refused.empty() || withdrawn || !putBack.empty())
             OnDeletesRefused();
     };
-    const int answer = saveretry::FinishSheet(m_session, this, steps);
+    int answer = CPropSheetEx::kFinishStay;
+    for (;;) {
+        askOver = false;
+        answer = saveretry::FinishSheet(m_session, this, steps);
+        if (answer != CPropSheetEx::kFinishStay || !askOver)
+            break;
+        // No keeps the dialog as the user left it, nothing written.
+        if (AfxMessageBox(ChangedElsewhereQuestion(m_landed.changed), MB_YESNO | MB_ICONQUESTION, this) != IDYES)
+            return Landing::Stay;
+        writeOver = true;
+    }
     if (answer == CPropSheetEx::kFinishStay)
         return Landing::Stay;
     if (answer != CPropSheetEx::kFinishClose)

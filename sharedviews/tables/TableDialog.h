@@ -17,7 +17,10 @@
 #include <wx/timer.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 class CListCtrl;
@@ -213,6 +216,19 @@ protected:
     void AbortTransaction();
     // The tables the dialog writes, for its draft; none (the default) keeps the transaction.
     virtual db::DraftSetup DraftSetup() const { return {}; }
+    // The drafted table whose rows the list shows, by key (GetRowData); by default the draft's
+    // only table, none when it has several.
+    virtual std::string ListedTable() const;
+    // The row `key` of ListedTable is shown to the user now (the fields filled from it): kept as
+    // shown, so that OK asks before writing over what another workstation changed in it since.
+    // The list's selection does it before each refresh of the fields.
+    void HoldShown(LONG key);
+    // The name the list shows a row of ListedTable by (its first column), empty when not listed:
+    // how OK's question names a row another workstation changed.
+    virtual wxString RowName(LONG key) const;
+    // The question before writing over the rows another workstation changed since the dialog
+    // showed or changed them (by table, their keys).
+    wxString ChangedElsewhereQuestion(const std::map<std::string, std::set<std::int64_t>>& changed) const;
 
     // How OK's landing of the dialog's work ended.
     enum class Landing {

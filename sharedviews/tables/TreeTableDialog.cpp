@@ -217,5 +217,13 @@ void CTreeTableDialog::FollowSelection()
     m_pToolBar->EnableTool(ID_SECONDARIA, selected && AcceptsChildren(item));
     m_pToolBar->EnableTool(ID_SALVA_NODO, selected);
     m_pToolBar->EnableTool(ID_ELIMINA_NODO, selected);
+    if (selected)
+        HoldShown(GetItemKey(item));
     SetCurrentKey(selected ? GetItemKey(item) : 0);
+}
+
+wxString CTreeTableDialog::RowName(LONG key) const
+{
+    const wxTreeItemId item = key > 0 ? FindItem(key) : wxTreeItemId();
+    return item.IsOk() ? m_pTree->GetItemText(item) : wxString();
 }

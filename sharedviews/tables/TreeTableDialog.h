@@ -74,6 +74,7 @@ protected:
     // Whether "Se&condaria" may add under this item.
     virtual bool AcceptsChildren(const wxTreeItemId& item) const = 0;
     void OnRefresh() override {}
+    wxString RowName(LONG key) const override;
 
     CTreeCtrlEx* m_pTree = nullptr;
     wxTextCtrl* m_pDescrizione = nullptr;

@@ -206,20 +206,20 @@ bool CUniMisDialog::SaveData()
     }
     m_pList->SetItemText(row, 0, m_pSigla->GetValue());
     m_pList->SetItemText(row, 1, m_pDescrizione->GetValue());
-    UpdateStock(id, m_pSigla->GetValue());
+    UpdateStock(m_session, id, m_pSigla->GetValue());
     return true;
 }
 
-void CUniMisDialog::UpdateStock(LONG id, const wxString& sigla)
+void CUniMisDialog::UpdateStock(db::CSession& session, LONG id, const wxString& sigla)
 {
     // The stock rows keep the symbols of their article's units. A failure here leaves them as
     // they were and the unit saved.
     const std::vector<SqlParam> values{sigla.ToStdWstring(), id};
-    shvw::ExecuteBound(m_session,
+    shvw::ExecuteBound(session,
                        L"UPDATE Giacenze SET UM1 = ? WHERE IDArticolo IN "
                        L"(SELECT IDArticolo FROM Articoli WHERE IDUMBase = ?)",
                        values);
-    shvw::ExecuteBound(m_session,
+    shvw::ExecuteBound(session,
                        L"UPDATE Giacenze SET UM2 = ? WHERE IDArticolo IN "
                        L"(SELECT IDArticolo FROM Articoli WHERE IDUMSecondo = ?)",
                        values);
@@ -266,9 +266,16 @@ void CUniMisDialog::OnLanded()
 
 db::DraftSetup CUniMisDialog::DraftSetup() const
 {
-    // A unit's symbol is copied into the stock rows of its articles when it is saved.
+    return Drafted();
+}
+
+db::DraftSetup CUniMisDialog::Drafted()
+{
+    // A unit's symbol is copied into the stock rows of its articles when it is saved: only the
+    // symbols are the dialog's there, the figures are the movements'.
     db::DraftSetup setup;
     setup.tables = {"UnMis", "Giacenze"};
+    setup.written = {{"Giacenze", {"UM1", "UM2"}}};
     return setup;
 }
 

@@ -13,6 +13,10 @@ class CUnMisSet;
 
 class CUniMisDialog : public CTableDialog {
 public:
+    // The tables the dialog keeps its work in on an SQLite file, as its draft opens them.
+    static db::DraftSetup Drafted();
+    // A unit saved with `sigla`: the stock rows of its articles take the symbol, on `session`.
+    static void UpdateStock(db::CSession& session, LONG id, const wxString& sigla);
     enum {
         IDD = 546,
         // The toolkit keeps window ids below 32767: these stand for 35060, 35061 and 35062.
@@ -48,8 +52,8 @@ private:
     void OnDelUm();
     void OnDeletesRefused() override;
     db::DraftSetup DraftSetup() const override;
+    std::string ListedTable() const override { return "UnMis"; }
     void OnLanded() override;
-    void UpdateStock(LONG id, const wxString& sigla);
     void OnHdnItemclickListUniMis(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
 

@@ -98,6 +98,7 @@ protected:
     void OnDeletesRefused() override;
     // The warehouses with their trees of departments are kept in the draft until OK.
     db::DraftSetup DraftSetup() const override;
+    std::string ListedTable() const override { return "Magazzini"; }
     void OnLanded() override;
 
 private:

@@ -28,11 +28,15 @@
 #include "data/PNSet.h"
 #include "data/schema/SharedSchema.h"
 #include "db/DraftTables.h"
+#include "db/LockWait.h"
 #include "docpages/DocRowWrite.h"
 #include "docpages/StockPlacement.h"
 #include "docviews/DocSheet.h"
 #include "registers/CardDraft.h"
 #include "registers/ContactLists.h"
+#include "tables/UniMisDialog.h"
+#include "tables/IvaDialog.h"
+#include "data/StockRefresh.h"
 #include "win/durable.h"
 #include "win/folders.h"
 #include "win/oledate.h"
@@ -43,6 +47,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cwchar>
 #include <map>
 #include <set>
@@ -1471,6 +1480,363 @@ TEST(Crash, ZipBackup)
         tally.Count(o, before);
     }
     crash::Report("zip backup", delays, tally);
+}
+
+
+// ---- A day's work of three workstations on one file ----------------------------------------
+//
+// Three workstations (processes) work at once on one SQLite file, each keeping its work in the
+// drafts its windows keep: the VAT and units dialogs (a row shown, changed, then OK), a customer's
+// card (its name), sale and load notes with their articles' stock refreshed as they land, and
+// first-note entries with the customer's balance. Between a window's opening and its OK each waits
+// a random while. A landing refused because another workstation changed the same rows is answered
+// at random, as the user would: written over (Yes) or given up (No).
+
+constexpr int kDaySteps = 14;
+const char* const kDayArticles = "1, 2, 3";
+
+// The versions a workstation's windows store are "w<workstation>.<step>"; what it logs, a line each:
+// "landed <table> <key> <shown> <stored> <over>" (over 1: written over on Yes), "declined <table>",
+// "note <numero>", "posted <amount>".
+struct DayWorkstation {
+    int which;
+    std::mt19937_64 rng;
+    std::ofstream log;
+    db::CSession& s;
+
+    void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 20)); }
+    // OK: the draft written back in a short transaction, `after` run in it once the draft's rows
+    // are stored. Another workstation's change of the same rows is asked about: Yes writes over,
+    // No gives the window's work up. "landed", "over", "declined", or empty on a failure.
+    std::string Land(db::CDraftTables& draft, const std::function<HRESULT()>& after = nullptr)
+    {
+        bool over = false;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            db::DraftOutcome outcome;
+            HRESULT hr = s.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED);
+            if (hr == S_OK)
+                hr = draft.WriteBack(outcome, over);
+            if (hr == S_OK && after)
+                hr = after();
+            if (hr == S_OK)
+                hr = s.Commit();
+            if (hr == S_OK)
+                return over ? "over" : "landed";
+            const bool busy = db::LockWaitFailed(s);
+            if (s.IsTransactionActive())
+                s.Abort();
+            if (hr == S_FALSE && outcome.changedElsewhere && outcome.refusal.empty() && !outcome.changed.empty()) {
+                if (rng() % 2 == 0) {
+                    over = true;
+                    continue;
+                }
+                return draft.Discard() == S_OK ? "declined" : "";
+            }
+            if (!busy)
+                return "";
+        }
+        return "";
+    }
+    bool Landed(const std::string& how, const std::string& table, LONG key, const std::string& shown,
+                const std::string& stored)
+    {
+        if (how == "declined")
+            log << "declined " << table << "\n";
+        else if (!how.empty())
+            log << "landed " << table << " " << key << " " << shown << " " << stored << " " << (how == "over") << "\n";
+        log.flush();
+        return !how.empty();
+    }
+
+    // The VAT dialog: a code shown, its description typed, Salva (every field written from the
+    // controls), OK.
+    bool Vat(const std::string& version)
+    {
+        db::CDraftTables draft(s);
+        if (draft.Open(CIvaDialog::Drafted()) != S_OK)
+            return false;
+        const LONG key = static_cast<LONG>(1 + rng() % 2);
+        if (db::CDraftTables::Shown(s, "Iva", key) != S_OK)
+            return false;
+        const auto row = upgradetest::Query(s, "SELECT Descrizione, Codice, Valore FROM Iva WHERE IDIva = " +
+                                                   std::to_string(key));
+        if (row.size() != 1 || row[0].size() != 3)
+            return false;
+        Pause();
+        if (s.Execute(db::FromUtf8("UPDATE Iva SET Descrizione = '" + version + "', Codice = '" + row[0][1] +
+                                   "', Valore = " + row[0][2] + ", IDDitta = 1 WHERE IDIva = " + std::to_string(key))
+                          .c_str()) != S_OK)
+            return false;
+        Pause();
+        return Landed(Land(draft), "Iva", key, row[0][0], version);
+    }
+
+    // The units dialog: a unit shown, its description (and maybe its symbol) typed, Salva (the
+    // symbol copied into its articles' stock rows), OK.
+    bool Units(const std::string& version)
+    {
+        db::CDraftTables draft(s);
+        if (draft.Open(CUniMisDialog::Drafted()) != S_OK)
+            return false;
+        const LONG key = static_cast<LONG>(1 + rng() % 2);
+        if (db::CDraftTables::Shown(s, "UnMis", key) != S_OK)
+            return false;
+        const std::string shown = upgradetest::Value(s, "SELECT Descrizione FROM UnMis WHERE IDUM = " + std::to_string(key));
+        const char* symbols[2][2] = {{"PZ", "NR"}, {"KG", "CH"}};
+        const std::string sigla = symbols[key - 1][rng() % 2];
+        Pause();
+        if (s.Execute(db::FromUtf8("UPDATE UnMis SET Sigla = '" + sigla + "', Descrizione = '" + version +
+                                   "', IDDitta = 1 WHERE IDUM = " + std::to_string(key))
+                          .c_str()) != S_OK)
+            return false;
+        CUniMisDialog::UpdateStock(s, key, wxString(sigla));
+        Pause();
+        return Landed(Land(draft), "UnMis", key, shown, version);
+    }
+
+    // The customer's card: its name typed over the one shown, OK.
+    bool Card(const std::string& version)
+    {
+        db::CDraftTables draft(s);
+        if (draft.Open(registers::CardDraftSetup<ANAGRAFICHE::CClientiSet>("Clienti", 1, ANA_CLIENTI)) != S_OK ||
+            db::CDraftTables::Shown(s, "Clienti", 1) != S_OK)
+            return false;
+        auto set = std::make_unique<ANAGRAFICHE::CClientiSet>();
+        set->m_IDDittaParam = 1;
+        set->m_IDClienteParam = 1;
+        if (set->OpenRowset(s) != S_OK || set->MoveFirst() != S_OK)
+            return false;
+        const std::string shown = db::ToUtf8(std::wstring(set->m_RagSoc));
+        Pause();
+        const std::wstring text = db::FromUtf8(version);
+        std::wcsncpy(set->m_RagSoc, text.c_str(), 100);
+        set->m_RagSocLength = text.size() * sizeof(wchar_t);
+        set->m_RagSocStatus = DBSTATUS_S_OK;
+        if (set->SetData(1) != S_OK)
+            return false;
+        set.reset();
+        Pause();
+        return Landed(Land(draft), "Clienti", 1, shown, version);
+    }
+
+    // A sale (causal 1) or load (causal 2) note of one or two articles; at OK the articles' stock.
+    bool Note(const std::string& version)
+    {
+        std::unique_ptr<db::CDraftTables> draft = docviews::OpenDocumentDraft(s, false, 0);
+        if (!draft)
+            return false;
+        auto header = std::make_unique<MOVIMENTI::CBolleSet>();
+        header->m_IDBollaParam = 0;
+        if (header->OpenRowset(s) != S_OK)
+            return false;
+        docviews::FillNewHeader(*header, 1, {2026, 1, 0, 1, 0, 0, 0, 0}, {2026, 12, 0, 31, 0, 0, 0, 0}, 0);
+        const std::wstring text = db::FromUtf8(version);
+        std::wcsncpy(header->m_Numero, text.c_str(), 10);
+        header->m_NumeroLength = text.size() * sizeof(wchar_t);
+        header->m_NumeroStatus = DBSTATUS_S_OK;
+        header->m_IDCausale = static_cast<LONG>(1 + rng() % 2);
+        header->m_IDCausaleStatus = DBSTATUS_S_OK;
+        if (header->Insert(1) != S_OK)
+            return false;
+        const LONG key = header->m_IDBolla;
+        header.reset();
+        std::vector<LONG> articles;
+        for (int r = 0, rows = 1 + static_cast<int>(rng() % 2); r < rows; ++r) {
+            docpages::NewDocRow row;
+            row.cols.m_IDArticolo = static_cast<LONG>(1 + rng() % 3);
+            row.cols.m_IDArticoloStatus = DBSTATUS_S_OK;
+            row.cols.m_Qt = static_cast<float>(1 + rng() % 5);
+            row.cols.m_QtStatus = DBSTATUS_S_OK;
+            LONG rowKey = 0;
+            if (docpages::InsertDocRow(s, false, key, row, rowKey) != S_OK)
+                return false;
+            articles.push_back(row.cols.m_IDArticolo);
+            Pause();
+        }
+        const std::string how = Land(*draft, [&] { return giacenza::RefreshStock(s, 1, articles); });
+        if (how.empty())
+            return false;
+        log << "note " << version << "\n";
+        log.flush();
+        return true;
+    }
+
+    // A first-note entry of the customer, its balance with it.
+    bool Posting()
+    {
+        const long amount = static_cast<long>(1 + rng() % 90);
+        if (PostEntry(s, amount) <= 0 || s.Commit() != S_OK) {
+            if (s.IsTransactionActive())
+                s.Abort();
+            return false;
+        }
+        log << "posted " << amount << "\n";
+        log.flush();
+        return true;
+    }
+
+    int Run()
+    {
+        for (int step = 0; step < kDaySteps; ++step) {
+            const std::string version = "w" + std::to_string(which) + "." + std::to_string(step);
+            bool done = false;
+            switch (rng() % 5) {
+            case 0: done = Vat(version); break;
+            case 1: done = Units(version); break;
+            case 2: done = Card(version); break;
+            case 3: done = Note(version); break;
+            default: done = Posting(); break;
+            }
+            if (!done) {
+                log << "failed at step " << step << "\n";
+                return 10;
+            }
+        }
+        return 0;
+    }
+};
+
+TEST(DaysWork, ThreeWorkstationsOnOneFileKeepEveryFigureAndAskBeforeWritingOver)
+{
+    const ScratchDatabase scratch(true, "day");
+    {
+        db::CDataSource ds;
+        db::CSession s;
+        ASSERT_EQ(scratch.Open(ds, s), "");
+        ASSERT_EQ(shschema::CreateSharedTables(s), S_OK);
+        for (const std::string& sql : {
+                 "INSERT INTO Conti (IDConto, IDDitta, Codice, IDMastro, Type, Tipo) VALUES (1, 1, '10', 0, 0, " +
+                     std::to_string(kCustomerKind) + ")",
+                 std::string("INSERT INTO Conti (IDConto, IDDitta, Codice, IDMastro, Type, Tipo) VALUES (2, 1, '40', 0, 0, 3)"),
+                 std::string("INSERT INTO Clienti (IDCliente, IDDitta, Codice, RagSoc) VALUES (1, 1, 'C1', 'Rossi')"),
+                 std::string("INSERT INTO Iva (IDIva, IDDitta, Codice, Descrizione, Valore, IDConto) VALUES "
+                             "(1, 1, '22', 'Ordinaria', 0.22, 2), (2, 1, '10', 'Ridotta', 0.1, 2)"),
+                 std::string("INSERT INTO UnMis (IDUM, IDDitta, Sigla, Descrizione) VALUES (1, 1, 'PZ', 'Pezzi'), "
+                             "(2, 1, 'KG', 'Chili')"),
+                 std::string("INSERT INTO Articoli (IDArticolo, IDDitta, Codice, IDUMBase, PesoSpec, Prezzo) VALUES "
+                             "(1, 1, 'A1', 1, 1, 10), (2, 1, 'A2', 1, 1, 20), (3, 1, 'A3', 2, 1, 30)"),
+                 std::string("INSERT INTO Giacenze (IDArticolo, IDDitta, Codice, UM1) VALUES (1, 1, 'A1', 'PZ'), "
+                             "(2, 1, 'A2', 'PZ'), (3, 1, 'A3', 'KG')"),
+                 std::string("INSERT INTO Causali (IDCausale, IDDitta, Codice, Descrizione) VALUES (1, 1, 'VEN', "
+                             "'Vendita'), (2, 1, 'CAR', 'Carico')"),
+                 std::string("INSERT INTO CauMag (IDCausale, TipoDa, TipoA) VALUES (1, 3, 0), (2, 0, 2)"),
+                 // Each stored version of the rows the windows name, after the one it replaced.
+                 std::string("CREATE TABLE DayLog (tbl TEXT, k INTEGER, old TEXT, new TEXT)"),
+                 std::string("CREATE TRIGGER DayIva AFTER UPDATE ON Iva WHEN old.Descrizione IS NOT new.Descrizione "
+                             "BEGIN INSERT INTO DayLog VALUES ('Iva', new.IDIva, old.Descrizione, new.Descrizione); END"),
+                 std::string("CREATE TRIGGER DayUnMis AFTER UPDATE ON UnMis WHEN old.Descrizione IS NOT "
+                             "new.Descrizione BEGIN INSERT INTO DayLog VALUES ('UnMis', new.IDUM, old.Descrizione, "
+                             "new.Descrizione); END"),
+                 std::string("CREATE TRIGGER DayClienti AFTER UPDATE ON Clienti WHEN old.RagSoc IS NOT new.RagSoc "
+                             "BEGIN INSERT INTO DayLog VALUES ('Clienti', new.IDCliente, old.RagSoc, new.RagSoc); END")})
+            ASSERT_EQ(s.Execute(db::FromUtf8(sql).c_str()), S_OK) << sql;
+        ASSERT_EQ(giacenza::RefreshStock(s, 1, {1, 2, 3}), S_OK);
+    }
+    Delays delays("day's work");
+    std::cout << "day's work: seed " << delays.Seed() << " (BRIVOLTA_CRASH_SEED=" << delays.Seed() << " replays it)"
+              << std::endl;
+    std::fflush(nullptr);
+    std::vector<pid_t> children;
+    for (int which = 0; which < 3; ++which) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int code = 2;
+            try {
+                db::CDataSource ds;
+                db::CSession s;
+                if (fixtures::Open(ds, s, scratch.connection).empty()) {
+                    DayWorkstation w{which, std::mt19937_64(delays.Seed() * 3 + static_cast<std::uint64_t>(which)),
+                                     std::ofstream(*scratch.dir / ("ws" + std::to_string(which) + ".log")), s};
+                    code = w.Run();
+                }
+            } catch (...) {
+                code = 99;
+            }
+            _exit(code);
+        }
+        children.push_back(pid);
+    }
+    // What each workstation stored and how: the version stored, what it was shown, written over.
+    std::map<std::string, std::pair<std::string, bool>> landed;
+    int declined = 0, over = 0, notes = 0, postings = 0;
+    for (int which = 0; which < 3; ++which) {
+        int status = 0;
+        ASSERT_EQ(waitpid(children[static_cast<std::size_t>(which)], &status, 0), children[static_cast<std::size_t>(which)]);
+        std::ifstream log(*scratch.dir / ("ws" + std::to_string(which) + ".log"));
+        std::string last;
+        for (std::string line; std::getline(log, line);) {
+            last = line;
+            std::istringstream words(line);
+            std::string word, table, shown, stored;
+            long key = 0;
+            int wroteOver = 0;
+            words >> word;
+            if (word == "landed" && words >> table >> key >> shown >> stored >> wroteOver) {
+                landed[table + " " + std::to_string(key) + " " + stored] = {shown, wroteOver != 0};
+                over += wroteOver;
+            }
+            declined += word == "declined";
+            notes += word == "note";
+            postings += word == "posted";
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "workstation " << which << " ended with " << status << ", last said \"" << last << "\"";
+    }
+    std::cout << "day's work: " << landed.size() << " rows stored, " << over << " written over and " << declined
+              << " given up after the question, " << notes << " notes, " << postings << " entries" << std::endl;
+
+    db::CDataSource ds;
+    db::CSession s;
+    ASSERT_EQ(fixtures::Open(ds, s, scratch.connection), "");
+    // Never written over unasked: each stored version follows the one its workstation was shown,
+    // unless the user chose to write over another workstation's.
+    for (const auto& r : upgradetest::Query(s, "SELECT tbl, k, old, new FROM DayLog ORDER BY rowid")) {
+        ASSERT_EQ(r.size(), 4u);
+        const auto found = landed.find(r[0] + " " + r[1] + " " + r[3]);
+        if (found == landed.end()) {
+            ADD_FAILURE() << r[0] << " " << r[1] << ": " << r[3] << " stored by no window";
+            continue;
+        }
+        if (!found->second.second) {
+            EXPECT_EQ(r[2], found->second.first)
+                << r[0] << " " << r[1] << ": " << r[3] << " written over " << r[2] << " unasked (it was shown "
+                << found->second.first << ")";
+        }
+    }
+    // Every stock figure as the movements give it again.
+    const std::string figures = std::string("SELECT IDArticolo, Carico1, Scarico1, Giacenza1, ValCarico, ValScarico, "
+                                            "ValGiacenza FROM Giacenze WHERE IDArticolo IN (") +
+                                kDayArticles + ") ORDER BY IDArticolo";
+    const auto stock = upgradetest::Query(s, figures);
+    ASSERT_EQ(s.StartTransaction(), S_OK);
+    ASSERT_EQ(giacenza::RefreshStock(s, 1, {1, 2, 3}), S_OK);
+    ASSERT_EQ(s.Commit(), S_OK);
+    EXPECT_EQ(stock, upgradetest::Query(s, figures));
+    // The stock rows' symbols are their units', the customer's balance counts every entry, every
+    // entry has its summary.
+    EXPECT_EQ(upgradetest::Query(s, "SELECT g.IDArticolo FROM Giacenze g INNER JOIN Articoli a ON a.IDArticolo = "
+                                    "g.IDArticolo INNER JOIN UnMis u ON u.IDUM = a.IDUMBase WHERE g.UM1 IS NOT u.Sigla"),
+              upgradetest::Rows{});
+    EXPECT_EQ(upgradetest::Query(s, "SELECT CAST(ROUND(c.Dare * 100) AS INTEGER) - (SELECT CAST(ROUND(COALESCE(SUM("
+                                    "Importo), 0) * 100) AS INTEGER) FROM SottoPrimaNota WHERE DarAve <> 0), "
+                                    "CAST(ROUND((c.Dare - c.Avere - c.Saldo) * 100) AS INTEGER) FROM Clienti c"),
+              (upgradetest::Rows{std::vector<std::string>{"0", "0"}}));
+    EXPECT_EQ(upgradetest::Query(s, "SELECT p.IDPrimaNota FROM PrimaNota p WHERE (SELECT COUNT(*) FROM AppPN a WHERE "
+                                    "a.IDPN = p.IDPrimaNota) <> 1"),
+              upgradetest::Rows{});
+    // No row names a missing one, no draft's key reached the file.
+    EXPECT_EQ(upgradetest::Query(s, "SELECT 'row ' || IDSottoBolla FROM SottoBolle r WHERE NOT EXISTS (SELECT 1 FROM "
+                                    "Bolle b WHERE b.IDBolla = r.IDBolla) OR IDSottoBolla >= 1500000000 UNION ALL "
+                                    "SELECT 'note ' || IDBolla FROM Bolle WHERE IDBolla >= 1500000000 OR NOT EXISTS "
+                                    "(SELECT 1 FROM Causali c WHERE c.IDCausale = Bolle.IDCausale) UNION ALL SELECT "
+                                    "'article ' || IDArticolo FROM Articoli a WHERE NOT EXISTS (SELECT 1 FROM UnMis u "
+                                    "WHERE u.IDUM = a.IDUMBase) UNION ALL SELECT 'vat ' || IDIva FROM Iva WHERE NOT "
+                                    "EXISTS (SELECT 1 FROM Conti c WHERE c.IDConto = Iva.IDConto) UNION ALL SELECT "
+                                    "'line ' || IDPrimaNota FROM SottoPrimaNota l WHERE NOT EXISTS (SELECT 1 FROM "
+                                    "PrimaNota p WHERE p.IDPrimaNota = l.IDPrimaNota)"),
+              upgradetest::Rows{});
+    EXPECT_EQ(upgradetest::Value(s, "SELECT COUNT(*) FROM Bolle"), std::to_string(notes));
 }
 
 } // namespace

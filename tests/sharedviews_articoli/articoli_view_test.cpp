@@ -24,6 +24,8 @@
 #include "data/StockRefresh.h"
 #include "framework/BoundQuery.h"
 #include "registers/ArticoliView.h"
+#include "tables/UniMisDialog.h"
+#include "ui/ListCtrl.h"
 
 #include "db/Utf8.h"
 #include "ui/HeaderCtrl.h"
@@ -35,6 +37,7 @@
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
 #include <wx/textctrl.h>
+#include <wx/toolbar.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -473,6 +476,86 @@ TEST_P(ArticoliViewTest, ACardSavedOverAnotherWorkstationsChangesAsksAndKeepsThe
                                                {L"Articoli", L"IDArticolo", caldaia, L"Codice", L"'A001'", CFirstArt::IDC_EDIT_DESCRIZIONE,
                                                  L"Descrizione", L"Caldaia rinnovata", L"L'articolo"});
     EXPECT_FALSE(m_session.IsTransactionActive());
+}
+
+// The units dialog opened from an article card renames the unit two articles count in; another
+// workstation moves their stock before the card's OK. The card stores without a question and the
+// stock stays as moved; when the unit itself was changed there too, the card asks, and writing
+// over it still leaves the stock as moved.
+TEST_P(ArticoliViewTest, TheUnitsDialogOfACardNeverWritesTheStockBack)
+{
+    if (GetParam() != db::Engine::SQLite)
+        GTEST_SKIP() << "a card keeps a draft on a file only";
+    ASSERT_EQ(m_session.Execute((L"UPDATE Articoli SET IDUMBase = " + std::to_wstring(pz) + L" WHERE IDArticolo IN (" +
+                                 std::to_wstring(kit) + L", " + std::to_wstring(valvola) + L")")
+                                    .c_str()),
+              S_OK);
+    frame->ServeViews();
+    Show();
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    const std::wstring both = L" WHERE IDArticolo IN (" + std::to_wstring(kit) + L", " + std::to_wstring(valvola) + L")";
+    int moved = 0;
+    for (const bool unitChanged : {false, true}) {
+        SCOPED_TRACE(unitChanged ? "the unit changed elsewhere too" : "only the stock moved");
+        moved += 10;
+        const wxString typed = unitChanged ? "Pezzi C" : "Pezzi A";
+        testenv::MessageBoxHook hook;
+        view->ReselectIds({valvola});
+        bool renamed = false;
+        EndCardWith(hook, 0, [&](CPropSheetEx& s) {
+            hook.onDialog = [&](wxDialog* dialog) -> int {
+                auto* units = dynamic_cast<CUniMisDialog*>(dialog);
+                if (!units)
+                    return wxID_CANCEL;
+                units->CallAfter([units, typed, &renamed] {
+                    CListCtrl* list = units->GetList();
+                    for (int row = 0; row < list->GetItemCount(); ++row)
+                        if (list->GetItemText(row, 0) == "PZ")
+                            list->SelectItem(row);
+                    units->FlushRefresh();
+                    static_cast<wxTextCtrl*>(units->FindWindow(CUniMisDialog::IDC_DESCRIZIONE))->ChangeValue(typed);
+                    wxCommandEvent save(wxEVT_TOOL, CTableDialog::ID_SALVA);
+                    save.SetEventObject(units->GetToolBar());
+                    units->GetToolBar()->ProcessWindowEvent(save);
+                    renamed = testenv::ClickButton(units, wxID_OK) && !units->IsModal();
+                    if (units->IsModal())
+                        units->EndModal(wxID_CANCEL);
+                });
+                return wxID_NONE;
+            };
+            wxCommandEvent open(wxEVT_MENU, CFirstArt::ID_GEST_UM1);
+            s.GetPage(0)->ProcessWindowEvent(open);
+            hook.onDialog = nullptr;
+            // Another workstation's sale of both articles, and maybe its own name for the unit.
+            EXPECT_EQ(other.Execute((L"UPDATE Giacenze SET Scarico1 = " + std::to_wstring(moved) + L", ValScarico = " +
+                                     std::to_wstring(moved * 10) + both)
+                                        .c_str()),
+                      S_OK);
+            if (unitChanged) {
+                EXPECT_EQ(other.Execute(L"UPDATE UnMis SET Descrizione = 'Pezzi B' WHERE Sigla = 'PZ'"), S_OK);
+            }
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(&s);
+            s.ProcessWindowEvent(ok);
+        });
+        hook.Answer(wxID_YES); // writing over, when asked
+        EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, 0), valvola);
+        EXPECT_TRUE(renamed);
+        EXPECT_EQ(hook.messages().size(), unitChanged ? 1u : 0u) << hook.last();
+        if (unitChanged) {
+            EXPECT_TRUE(hook.last().Contains(L"è stato modificato in un'altra postazione"));
+        }
+        EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM UnMis WHERE Sigla = 'PZ' AND Descrizione = '" + typed.ToStdWstring() +
+                          L"'")
+                             .c_str()),
+                  1);
+        EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Giacenze" + both + L" AND UM1 = 'PZ' AND Scarico1 = " +
+                          std::to_wstring(moved) + L" AND ValScarico = " + std::to_wstring(moved * 10))
+                             .c_str()),
+                  2);
+        EXPECT_FALSE(m_session.IsTransactionActive());
+    }
 }
 
 // Another workstation saves while a card is open here, new or stored: nothing waits for the card,

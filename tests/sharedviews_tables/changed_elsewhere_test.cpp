@@ -1,0 +1,185 @@
+// The table dialogs on an SQLite file that another workstation writes meanwhile: a row the dialog
+// changes after another workstation changed it since it was shown is named and asked about at OK,
+// never written over unasked (No keeps the dialog as typed, Yes writes it); a row only looked at
+// asks nothing. The units dialog owns only the symbols of the stock rows: movements stored
+// meanwhile neither refuse its OK nor are set back by it.
+#include "ElsewhereFixture.h"
+
+#include "Gui.h"
+#include "db/DraftTables.h"
+#include "tables/IvaDialog.h"
+#include "tables/UniMisDialog.h"
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr long kDitta = 1;
+
+// A dialog of the company on the session, as its window opens it.
+template <class D>
+std::unique_ptr<CTableDialog> OpenDialog(db::CSession& session)
+{
+    auto dialog = std::make_unique<D>();
+    dialog->m_session = session;
+    dialog->m_nIDDitta = kDitta;
+    return dialog;
+}
+
+class ChangedElsewhereTest : public tablestest::ElsewhereTest {
+protected:
+    void SetUp() override
+    {
+        ElsewhereTest::SetUp();
+        if (IsSkipped())
+            return;
+        const std::wstring ditta = std::to_wstring(kDitta);
+        Insert(L"Iva", L"IDIva", L"IDDitta, Codice, Descrizione, Valore, Ventilazione", ditta + L", '22', 'Ordinaria', 0.22, 0");
+        Insert(L"Iva", L"IDIva", L"IDDitta, Codice, Descrizione, Valore, Ventilazione", ditta + L", '10', 'Ridotta', 0.1, 0");
+        pz = Insert(L"UnMis", L"IDUM", L"IDDitta, Sigla, Descrizione", ditta + L", 'PZ', 'Pezzi'");
+        Insert(L"UnMis", L"IDUM", L"IDDitta, Sigla, Descrizione", ditta + L", 'KG', 'Chilogrammi'");
+        // Two articles counted in pieces, with their stock.
+        for (const wchar_t* stock : {L"2", L"4"}) {
+            const long id = Insert(L"Articoli", L"IDArticolo", L"IDDitta, Codice, IDUMBase",
+                                   ditta + L", 'A" + stock + L"', " + std::to_wstring(pz));
+            articles.push_back(id);
+            Insert(L"Giacenze", L"IDArticolo", L"IDArticolo, IDDitta, UM1, Carico1, Scarico1, Giacenza1, ValGiacenza",
+                   std::to_wstring(id) + L", " + ditta + L", 'PZ', " + stock + L", 0, " + stock + L", " + stock + L"0");
+        }
+    }
+
+    // Another workstation's movement of both articles: their stock moved to `first` and `second`.
+    void MoveStockElsewhere(int first, int second)
+    {
+        const int moved[] = {first, second};
+        for (std::size_t i = 0; i < articles.size(); ++i)
+            ASSERT_EQ(Elsewhere(L"UPDATE Giacenze SET Scarico1 = Scarico1 + 1, Giacenza1 = " + std::to_wstring(moved[i]) +
+                                L", ValGiacenza = " + std::to_wstring(moved[i] * 10) + L" WHERE IDArticolo = " +
+                                std::to_wstring(articles[i])),
+                      S_OK);
+    }
+    // The stock as another workstation moved it, untouched, the symbols those of the units.
+    void ExpectStock(int first, int second)
+    {
+        EXPECT_EQ(CountElsewhere(L"SELECT COUNT(*) FROM Giacenze WHERE UM1 = 'PZ' AND ((IDArticolo = " +
+                                 std::to_wstring(articles[0]) + L" AND Giacenza1 = " + std::to_wstring(first) +
+                                 L" AND ValGiacenza = " + std::to_wstring(first * 10) + L") OR (IDArticolo = " +
+                                 std::to_wstring(articles[1]) + L" AND Giacenza1 = " + std::to_wstring(second) +
+                                 L" AND ValGiacenza = " + std::to_wstring(second * 10) + L"))"),
+                  2);
+    }
+    // The units dialog: the description of PZ typed and saved.
+    void RenamePieces(CTableDialog& d, const wchar_t* description)
+    {
+        Select(d, Row(d, 0, L"PZ"));
+        d.FlushRefresh();
+        SetEdit(d, CUniMisDialog::IDC_DESCRIZIONE, description);
+        Tool(d, CTableDialog::ID_SALVA);
+    }
+
+    long pz = 0;
+    std::vector<long> articles;
+};
+
+// A looks at one row, then changes another; meanwhile B changes both. A's OK names the changed row
+// and asks: No keeps the dialog and B's rows; Yes writes A's row and leaves B's other row as B made
+// it.
+TEST_P(ChangedElsewhereTest, ARowChangedElsewhereSinceItWasShownIsNamedAndAskedAtOk)
+{
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<CTableDialog>(db::CSession&)> open;
+        const wchar_t* looked;  // the row only looked at (its first column)
+        const wchar_t* changed; // the row A changes
+        int field;
+        const wchar_t* typed;
+        std::vector<std::wstring> others; // B's statements
+        std::wstring theirs;   // B's change of A's row stands
+        std::wstring mine;     // A's row as A typed it
+        std::wstring untouched; // B's change of the row A looked at stands
+    } cases[] = {
+        {"VAT",
+         OpenDialog<CIvaDialog>,
+         L"10", L"22", CIvaDialog::IDC_DESCRIZIONE, L"Ordinaria nuova",
+         {L"UPDATE Iva SET Valore = 0.23 WHERE Codice = '22'", L"UPDATE Iva SET Descrizione = 'Ridotta B' WHERE Codice = '10'"},
+         L"SELECT COUNT(*) FROM Iva WHERE Codice = '22' AND Descrizione = 'Ordinaria' AND abs(Valore - 0.23) < 0.001",
+         L"SELECT COUNT(*) FROM Iva WHERE Codice = '22' AND Descrizione = 'Ordinaria nuova' AND abs(Valore - 0.22) < 0.001",
+         L"SELECT COUNT(*) FROM Iva WHERE Codice = '10' AND Descrizione = 'Ridotta B'"},
+        {"units",
+         OpenDialog<CUniMisDialog>,
+         L"KG", L"PZ", CUniMisDialog::IDC_DESCRIZIONE, L"Pezzi A",
+         {L"UPDATE UnMis SET Descrizione = 'Pezzi B' WHERE Sigla = 'PZ'",
+          L"UPDATE UnMis SET Descrizione = 'Chili B' WHERE Sigla = 'KG'"},
+         L"SELECT COUNT(*) FROM UnMis WHERE Sigla = 'PZ' AND Descrizione = 'Pezzi B'",
+         L"SELECT COUNT(*) FROM UnMis WHERE Sigla = 'PZ' AND Descrizione = 'Pezzi A'",
+         L"SELECT COUNT(*) FROM UnMis WHERE Sigla = 'KG' AND Descrizione = 'Chili B'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CTableDialog> dialog = c.open(m_session);
+        bool stayed = false;
+        EXPECT_EQ(Run<CTableDialog>(*dialog,
+                                    [&](CTableDialog& d) {
+                                        ASSERT_TRUE(d.HasDraft());
+                                        Select(d, Row(d, 0, c.looked));
+                                        d.FlushRefresh();
+                                        Select(d, Row(d, 0, c.changed));
+                                        d.FlushRefresh();
+                                        SetEdit(d, c.field, c.typed);
+                                        for (const std::wstring& sql : c.others)
+                                            ASSERT_EQ(Elsewhere(sql), S_OK);
+                                        Tool(d, CTableDialog::ID_SALVA);
+                                        const std::size_t told = hook.messages().size();
+                                        hook.Answer(wxID_NO);
+                                        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+                                        stayed = d.IsModal();
+                                        ASSERT_EQ(hook.messages().size(), told + 1);
+                                        EXPECT_TRUE(hook.last().Contains(L"«" + wxString(c.changed) + L"»"))
+                                            << hook.last();
+                                        EXPECT_TRUE(hook.last().Contains(L"è stato modificato in un'altra postazione"));
+                                        EXPECT_FALSE(hook.last().Contains(L"«" + wxString(c.looked) + L"»"));
+                                        EXPECT_EQ(CountElsewhere(c.theirs), 1);
+                                        hook.Answer(wxID_YES);
+                                        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+                                    }),
+                  wxID_OK);
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(Scalar(c.mine.c_str()), 1);
+        EXPECT_EQ(Scalar(c.untouched.c_str()), 1);
+    }
+}
+
+// A renames a unit while another workstation moves the stock of its articles: A reads the stock as
+// moved meanwhile, and OK stores the unit without a word, the stock staying as moved.
+TEST_P(ChangedElsewhereTest, TheUnitsDialogIsNotRefusedByStockMovedElsewhereNorSetsItBack)
+{
+    CUniMisDialog units;
+    units.m_session = m_session;
+    units.m_nIDDitta = kDitta;
+    const std::size_t told = hook.messages().size();
+    EXPECT_EQ(Run<CTableDialog>(units,
+                                [&](CTableDialog& d) {
+                                    ASSERT_TRUE(d.HasDraft());
+                                    RenamePieces(d, L"Pezzi A");
+                                    MoveStockElsewhere(6, 7);
+                                    // Read here meanwhile: the stock as moved, the unit as typed.
+                                    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Giacenze WHERE Giacenza1 = 6 AND "
+                                                     L"ValGiacenza = 60 AND Scarico1 = 1 AND UM1 = 'PZ'"),
+                                              1);
+                                    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM UnMis WHERE Descrizione = 'Pezzi A'"), 1);
+                                    EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+                                }),
+              wxID_OK);
+    EXPECT_EQ(hook.messages().size(), told) << hook.last();
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM UnMis WHERE Sigla = 'PZ' AND Descrizione = 'Pezzi A'"), 1);
+    ExpectStock(6, 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ChangedElsewhereTest, ::testing::Values(db::Engine::SQLite), ::shvwtest::EngineName);
+
+} // namespace
