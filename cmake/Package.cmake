@@ -37,6 +37,8 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/package/changelog.gz
   DEPENDS ${CMAKE_BINARY_DIR}/package/changelog
   VERBATIM)
 add_custom_target(brivolta_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/package/changelog.gz)
+# So that an install after the program's build alone (the run command's) is whole.
+add_dependencies(brivolta brivolta_changelog)
 install(FILES ${CMAKE_SOURCE_DIR}/app/res/package/copyright ${CMAKE_BINARY_DIR}/package/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brivolta)
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds Brivolta in build/ (or $BRIVOLTA_BUILD_DIR), with $BRIVOLTA_JOBS jobs
-# (all cores unless set).
+# (all cores unless set). Arguments name the targets to build (e.g. `brivolta`: the program with
+# its libraries and everything it reads at run time); without any, everything, tests and
+# benchmarks included.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BRIVOLTA_BUILD_DIR:-$here/build}
@@ -14,6 +16,10 @@ export CCACHE_BASEDIR=$here
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" -j "${BRIVOLTA_JOBS:-$(nproc)}"
+targets=()
+for target in "$@"; do
+  targets+=(--target "$target")
+done
+cmake --build "$build" -j "${BRIVOLTA_JOBS:-$(nproc)}" "${targets[@]}"

@@ -7,12 +7,14 @@
 #include "db/SqliteFile.h"
 #include "plants/BackupTempFolder.h"
 #include "plants/ColumnLayouts.h"
+#include "plants/Restore.h"
 #include "utl/RegEx.h"
 #include "win/durable.h"
 #include "win/folders.h"
 #include "win/msgbox.h"
 #include "win/profile.h"
 
+#include <wx/datetime.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/utils.h>
@@ -20,9 +22,11 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -221,6 +225,57 @@ void RefuseRestore()
                   MB_ICONWARNING);
 }
 
+// The staged restore and its base go together: once it is carried out or refused by the user.
+void DropStagedRestore(const wxString& backup)
+{
+    RemoveDurably(backup);
+    RemoveDurably(wxFileName(wxFileName(backup).GetPath(), kStagedBase).GetFullPath());
+}
+
+// The two files hold the same bytes.
+bool SameBytes(const wxString& first, const wxString& second)
+{
+    std::FILE* a = std::fopen(Native(first).c_str(), "rbe");
+    std::FILE* b = a ? std::fopen(Native(second).c_str(), "rbe") : nullptr;
+    bool same = a && b;
+    std::vector<char> bufA(1 << 16), bufB(1 << 16);
+    while (same) {
+        const std::size_t n = std::fread(bufA.data(), 1, bufA.size(), a);
+        const std::size_t m = std::fread(bufB.data(), 1, bufB.size(), b);
+        same = n == m && std::memcmp(bufA.data(), bufB.data(), n) == 0 && !std::ferror(a) && !std::ferror(b);
+        if (n == 0)
+            break;
+    }
+    if (a)
+        std::fclose(a);
+    if (b)
+        std::fclose(b);
+    return same;
+}
+
+// Under the exclusive presence lock: whether the restore may go on. The user is asked when
+// the database changed after the restore was staged (another workstation's work while this
+// one's start was refused, or this run's own), since all of that would be lost; also when the
+// restore was staged without a record of the database then. Nothing is asked when the database
+// is as it was, or is the restored one already (a start cut short after the swap).
+bool ConfirmRestore(const wxString& backup, const wxString& database)
+{
+    if (!wxFileName::FileExists(database))
+        return true;
+    // What a write cut short left beside the file is played back first, as the next open would:
+    // the question is about what was saved.
+    if (HasJournal(database))
+        db::RecoverSqliteFile(Native(database));
+    if (MatchesStagedBase(wxFileName(backup).GetPath(), database) || SameBytes(database, backup))
+        return true;
+    const wxDateTime staged = wxFileName(backup).GetModificationTime();
+    const wxString since = staged.IsValid() ? " dal " + staged.Format("%d/%m/%Y alle %H:%M") : wxString();
+    return AfxMessageBox(wxString::FromUTF8("È in attesa") + since +
+                             wxString::FromUTF8(" un ripristino dei dati: ciò che è stato salvato dopo quella data "
+                                                "andrà perso. Eseguire il ripristino?"),
+                         MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
 // The swap itself, under the exclusive presence lock.
 void SwapInBackup(const wxString& backup, const wxString& database)
 {
@@ -265,7 +320,7 @@ void SwapInBackup(const wxString& backup, const wxString& database)
         return refuse();
     }
     // Only once the restored file is in place, and the previous one named where it stays.
-    RemoveDurably(backup);
+    DropStagedRestore(backup);
     if (check == "ok") {
         if (!previous.empty())
             RemoveDurably(previous);
@@ -323,7 +378,7 @@ bool ImportFromEarlierProduct()
 void CompletePendingRestore(int waitMilliseconds)
 {
     CProfile& profile = GetAppProfile();
-    const wxString backup = wxFileName(UserFolder("Brivolta"), "vmrbck11.mdb").GetFullPath();
+    const wxString backup = wxFileName(UserFolder("Brivolta"), kStagedDatabase).GetFullPath();
     const wxString connection = profile.GetProfileString("Settings", "Connection");
     if (!wxFileName::FileExists(backup) || connection.empty())
         return;
@@ -352,7 +407,11 @@ void CompletePendingRestore(int waitMilliseconds)
         return;
     if (!alone)
         return RefuseRestore();
-    SwapInBackup(backup, ResolvedPath(database));
+    const wxString resolved = ResolvedPath(database);
+    // Refused, the restore is dropped and the database stays as it is.
+    if (!ConfirmRestore(backup, resolved))
+        return DropStagedRestore(backup);
+    SwapInBackup(backup, resolved);
 }
 
 void RemoveLeftoverTemporaries(std::chrono::system_clock::time_point before)

@@ -46,7 +46,8 @@ bool ImportFromEarlierProduct();
 // the restored file is in place. Waits a bounded time, with a small window that says so. What
 // a write cut short left beside the old file (its journal) never reaches the restored one; the
 // restored file is checked, and when it is not sound the old one is kept under another name
-// and the user told where.
+// and the user told where. When the database changed after the restore was staged, the user
+// is asked first (with the date it was staged): No drops the restore and keeps the database.
 void CompletePendingRestore(int waitMilliseconds = 10000);
 
 // Removes what writers killed in an earlier run left (temporary names older than `before`

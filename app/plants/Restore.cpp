@@ -1,5 +1,6 @@
 #include "plants/Restore.h"
 
+#include "core/Startup.h"
 #include "plants/Backup.h"
 #include "plants/BackupTempFolder.h"
 #include "plants/FirmDataFile.h"
@@ -11,9 +12,11 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include <sodium.h>
 #include <sqlite3.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -162,7 +165,68 @@ std::unique_ptr<CDurableFile> Prepare(const wxString& from, const wxString& targ
     return file;
 }
 
+wxString StagedBasePath(const wxString& dataFolder)
+{
+    return wxFileName(dataFolder, kStagedBase).GetFullPath();
+}
+
+// The database's size and a digest of all its bytes, as the base's record holds them; empty
+// when the file cannot be read whole.
+std::string StateOf(const wxString& database)
+{
+    if (database.empty() || sodium_init() < 0)
+        return std::string();
+    std::FILE* in = std::fopen(database.utf8_str(), "rbe");
+    if (!in)
+        return std::string();
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES);
+    std::vector<unsigned char> buf(1 << 16);
+    unsigned long long size = 0;
+    while (const std::size_t n = std::fread(buf.data(), 1, buf.size(), in)) {
+        crypto_generichash_update(&state, buf.data(), n);
+        size += n;
+    }
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed)
+        return std::string();
+    unsigned char digest[crypto_generichash_BYTES];
+    crypto_generichash_final(&state, digest, sizeof digest);
+    char hex[2 * sizeof digest + 1];
+    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+    return "size " + std::to_string(size) + "\nblake2b " + hex + "\n";
+}
+
+void RemoveStagedBase(const wxString& dataFolder)
+{
+    const wxString record = StagedBasePath(dataFolder);
+    if (wxFileName::FileExists(record) && wxRemoveFile(record))
+        SyncFolderOf(record);
+}
+
 } // namespace
+
+bool RecordStagedBase(const wxString& dataFolder, const wxString& database)
+{
+    const std::string state = StateOf(database);
+    if (state.empty() || !DurableWriteFile(StagedBasePath(dataFolder), state.data(), state.size())) {
+        RemoveStagedBase(dataFolder);
+        return false;
+    }
+    return true;
+}
+
+bool MatchesStagedBase(const wxString& dataFolder, const wxString& database)
+{
+    wxLogNull noLog;
+    wxFFile in(StagedBasePath(dataFolder), "rb");
+    wxString recorded;
+    if (!in.IsOpened() || in.Length() > 4096 || !in.ReadAll(&recorded, wxConvUTF8))
+        return false;
+    const std::string state = StateOf(database);
+    return !state.empty() && recorded.utf8_string() == state;
+}
 
 RestoreOutcome RestoreBackup(const wxString& archivePath, const wxString& dataFolder, CProfile& profile)
 {
@@ -220,10 +284,14 @@ RestoreOutcome RestoreBackup(const wxString& archivePath, const wxString& dataFo
             return Refuse(RestoreResult::WriteFailed, why);
     }
 
+    // The base of a restore staged earlier must not stand for this one: a restore without a
+    // base of its own is asked about at the start.
+    RemoveStagedBase(dataFolder);
     StoreFirmValues(profile, values);
     for (auto& file : ready)
         if (!file->Commit())
             return Refuse(RestoreResult::WriteFailed, file->GetError());
+    RecordStagedBase(dataFolder, DatabasePathOf(profile.GetProfileString("Settings", "Connection")));
 
     RestoreOutcome outcome;
     outcome.result = RestoreResult::Ok;

@@ -33,5 +33,19 @@ struct RestoreOutcome {
 
 // The staged database in the data folder.
 constexpr const char* kStagedDatabase = "vmrbck11.mdb";
+// Beside it, what the database in use was when the restore was staged (its size and a digest
+// of its bytes): the start that carries the restore out compares, so that what was saved after
+// the restore was staged is not thrown away without the user's word.
+constexpr const char* kStagedBase = "vmrbck11.base";
 
+// Stages the archive's database for the next start, with the state of the database the
+// profile's connection names as the base it replaces.
 RestoreOutcome RestoreBackup(const wxString& archivePath, const wxString& dataFolder, CProfile& profile);
+
+// Records the database's present state as the base of the restore staged in `dataFolder`. False
+// (and no record left) when the database cannot be read.
+bool RecordStagedBase(const wxString& dataFolder, const wxString& database);
+// True when the database is as it was recorded for the restore staged in `dataFolder`; false
+// when it changed, cannot be read, or no base was recorded (a restore staged by an earlier
+// version).
+bool MatchesStagedBase(const wxString& dataFolder, const wxString& database);

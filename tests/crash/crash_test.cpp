@@ -32,6 +32,8 @@
 #include "docpages/DocRowWrite.h"
 #include "docpages/StockPlacement.h"
 #include "docviews/DocSheet.h"
+#include "db/SqliteFile.h"
+#include "plants/Restore.h"
 #include "registers/CardDraft.h"
 #include "registers/ContactLists.h"
 #include "tables/UniMisDialog.h"
@@ -1335,6 +1337,18 @@ TEST(Crash, PendingRestore)
     ASSERT_TRUE(fixtures::CutWriteShort(database));
     const std::string inUse = *crash::Bytes(database);
     const std::string inUseJournal = *crash::Bytes(journal);
+    // The restore was staged on the database as it was before the write that was cut short
+    // (what the journal brings back), as the restore command records it.
+    const fs::path base = backup.parent_path() / kStagedBase;
+    {
+        const fs::path copy = dir / "base" / "Brivolta.mdb";
+        fs::create_directories(copy.parent_path());
+        testenv::WriteFile(copy, inUse);
+        testenv::WriteFile(copy.string() + "-journal", inUseJournal);
+        ASSERT_TRUE(db::RecoverSqliteFile(copy.string()));
+        ASSERT_TRUE(RecordStagedBase(Wx(backup.parent_path()), Wx(copy)));
+    }
+    const std::string baseRecord = *crash::Bytes(base);
     fixtures::MakeTaggedFile(dir / "ripristino.mdb", "ripristinato ");
     const std::string restored = *crash::Bytes(dir / "ripristino.mdb");
     const fs::path profile = dir / "Brivolta.conf";
@@ -1355,6 +1369,7 @@ TEST(Crash, PendingRestore)
         testenv::WriteFile(database, inUse);
         testenv::WriteFile(journal, inUseJournal);
         testenv::WriteFile(backup, restored);
+        testenv::WriteFile(base, baseRecord);
     };
     // What the next open of the database reads, looked at on a copy (with the journal, when
     // there is one), so that the next start finds the files as the kill left them.

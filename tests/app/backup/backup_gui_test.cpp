@@ -8,8 +8,12 @@
 
 #include "core/MainApp.h"
 #include "core/SplashWnd.h"
+#include "core/Startup.h"
 #include "db/Command.h"
+#include "db/DataSource.h"
 #include "db/DynamicAccessor.h"
+#include "db/Session.h"
+#include "db/Utf8.h"
 #include "plants/Backup.h"
 #include "plants/ExitBackup.h"
 #include "plants/FirmDataFile.h"
@@ -22,14 +26,21 @@
 
 #include <gtest/gtest.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/gauge.h>
 #include <wx/stattext.h>
 
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace backuptest;
@@ -403,5 +414,186 @@ TEST_F(BackupWindow, RipristinoDatiRefusesAnArchiveWithoutDatabase)
     EXPECT_EQ(Snapshot(userFolder), before);
     EXPECT_EQ(Profile().GetProfileString("Settings", "Nome"), "Giulia");
 }
+
+// Another workstation: a process of its own that opens the database through the record layer,
+// as the program does (so that it holds the database's presence lock), runs the statements it
+// is sent, one a line, and closes the database and ends at an empty line. Made while this
+// process has no database open.
+class WorkstationProcess {
+public:
+    WorkstationProcess() = default;
+    WorkstationProcess(const WorkstationProcess&) = delete;
+    WorkstationProcess& operator=(const WorkstationProcess&) = delete;
+    ~WorkstationProcess() { Close(); }
+
+    // True once the other process has the database open.
+    bool Open(const std::wstring& connection)
+    {
+        int toChild[2], fromChild[2];
+        if (pipe2(toChild, O_CLOEXEC) != 0)
+            return false;
+        if (pipe2(fromChild, O_CLOEXEC) != 0) {
+            close(toChild[0]);
+            close(toChild[1]);
+            return false;
+        }
+        std::fflush(nullptr);
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(toChild[1]);
+            close(fromChild[0]);
+            _exit(Serve(connection, toChild[0], fromChild[1]));
+        }
+        close(toChild[0]);
+        close(fromChild[1]);
+        m_to = toChild[1];
+        m_from = fromChild[0];
+        return m_pid > 0 && Answered();
+    }
+
+    bool Execute(const std::string& sql) { return Send(sql) && Answered(); }
+
+    // Closes the database and waits for the process: true when it ended cleanly.
+    bool Close()
+    {
+        if (m_pid <= 0)
+            return true;
+        Send("");
+        close(m_to);
+        close(m_from);
+        int status = 0;
+        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_pid = -1;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    static bool ReadLine(int fd, std::string& line)
+    {
+        line.clear();
+        for (char c; read(fd, &c, 1) == 1;) {
+            if (c == '\n')
+                return true;
+            line += c;
+        }
+        return false;
+    }
+
+    static void Say(int fd, bool ok) { (void)!write(fd, ok ? "1" : "0", 1); }
+
+    // The other process's whole life.
+    static int Serve(const std::wstring& connection, int in, int out)
+    {
+        db::CDataSource source;
+        db::CSession session;
+        const bool open = source.OpenFromInitializationString(connection.c_str()) == S_OK && session.Open(source) == S_OK;
+        Say(out, open);
+        if (!open)
+            return 1;
+        for (std::string line; ReadLine(in, line) && !line.empty();)
+            Say(out, session.Execute(db::FromUtf8(line).c_str()) == S_OK);
+        session.Close();
+        source.Close();
+        return 0;
+    }
+
+    bool Send(const std::string& line)
+    {
+        const std::string text = line + "\n";
+        return write(m_to, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    }
+
+    // The other process's answer to the last request (false when it ended instead).
+    bool Answered()
+    {
+        char c = 0;
+        return read(m_from, &c, 1) == 1 && c == '1';
+    }
+
+    pid_t m_pid = -1;
+    int m_to = -1;
+    int m_from = -1;
+};
+
+// A restore staged while another workstation works. This workstation's next start is refused
+// while the other has the database open, and goes on; the other records a visit and renames the
+// plant's owner, and both close. The start that then finds the database to itself asks before
+// it throws that work away, with the day the restore was staged: Yes restores, No drops the
+// restore and keeps every row. With nothing saved since, the restore goes through unasked.
+struct OtherWork {
+    const char* name;
+    bool saves;
+    int answer; // wxID_YES, wxID_NO, or 0 when nothing must be asked
+};
+
+class RestoreWhileAnotherWorks : public BackupWindow, public testing::WithParamInterface<OtherWork> {};
+
+TEST_P(RestoreWhileAnotherWorks, TheStartAsksBeforeLosingWhatWasSavedSince)
+{
+    const OtherWork& c = GetParam();
+    Start();
+    LayoutFiles();
+    Execute(L"INSERT INTO UnMis (Sigla) VALUES ('bak')");
+    const fs::path archive = dir / "Brivolta.zip";
+    ChooseFile(archive);
+    Command(ID_FILE_BACKUP);
+    ASSERT_EQ(hook.last(), "Backup effettuato con successo!");
+    Execute(L"INSERT INTO UnMis (Sigla) VALUES ('prima')");
+    ChooseFile(archive);
+    hook.Answer(wxID_YES);
+    Command(ID_FILE_RIPRISTINO);
+    ASSERT_EQ(hook.last(), "Ripristino dati avvenuto con successo! Riavviare il programma per visualizzare i nuovi dati.");
+    wxDateTime staged(14, wxDateTime::Dec, 2026, 9, 30);
+    ASSERT_TRUE(wxFileName((userFolder / "vmrbck11.mdb").string()).SetTimes(nullptr, &staged, nullptr));
+    const std::wstring connection = Profile().GetProfileString("Settings", "Connection").ToStdWstring();
+    Exit(16);
+    Stop();
+
+    WorkstationProcess other;
+    ASSERT_TRUE(other.Open(connection));
+    CompletePendingRestore(200);
+    EXPECT_EQ(hook.last(), "Impossibile ripristinare l'archivio dati in uso, chiudere tutti i client di Brivolta che ne "
+                           "fanno uso e riavviare l'applicazione!");
+    ASSERT_TRUE(fs::exists(userFolder / "vmrbck11.mdb"));
+    if (c.saves) {
+        ASSERT_TRUE(other.Execute("INSERT INTO Impianti (CognomeTit) VALUES ('Rossi')"));
+        ASSERT_TRUE(other.Execute("INSERT INTO Interventi (IDImpianto, DataIntervento) SELECT MAX(IDImpianto), "
+                                  "'2026-12-15 00:00:00' FROM Impianti"));
+        ASSERT_TRUE(other.Execute("UPDATE Impianti SET CognomeTit = 'Rossi Bianchi' WHERE CognomeTit = 'Rossi'"));
+    }
+    ASSERT_TRUE(other.Close());
+
+    const std::size_t before = hook.messages().size();
+    if (c.answer)
+        hook.Answer(c.answer);
+    Start();
+    const std::vector<wxString> said(hook.messages().begin() + static_cast<std::ptrdiff_t>(before),
+                                     hook.messages().end());
+    std::vector<wxString> expected;
+    if (c.answer)
+        expected.push_back(wxString::FromUTF8("È in attesa dal 14/12/2026 alle 09:30 un ripristino dei dati: ciò che "
+                                              "è stato salvato dopo quella data andrà perso. Eseguire il ripristino?"));
+    EXPECT_EQ(said, expected);
+    const bool kept = c.answer == wxID_NO;
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM UnMis WHERE Sigla = 'bak'"), 1);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM UnMis WHERE Sigla = 'prima'"), kept ? 1 : 0);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Interventi"), kept ? 1 : 0);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Impianti WHERE CognomeTit = 'Rossi Bianchi'"), kept ? 1 : 0);
+    EXPECT_FALSE(fs::exists(userFolder / "vmrbck11.mdb"));
+    EXPECT_FALSE(fs::exists(userFolder / "vmrbck11.base"));
+
+    // Either way the restore is over: the next start asks nothing.
+    Stop();
+    const std::size_t after = hook.messages().size();
+    Start();
+    EXPECT_EQ(hook.messages().size(), after) << hook.last();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RestoreWhileAnotherWorks,
+                         testing::Values(OtherWork{"NothingSavedSince", false, 0},
+                                         OtherWork{"SavedSinceYes", true, wxID_YES},
+                                         OtherWork{"SavedSinceNo", true, wxID_NO}),
+                         [](const testing::TestParamInfo<OtherWork>& info) { return std::string(info.param.name); });
 
 } // namespace

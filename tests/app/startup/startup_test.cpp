@@ -11,6 +11,7 @@
 #include "plants/ColumnLayouts.h"
 #include "plants/MainFrame.h"
 #include "plants/MainMessages.h"
+#include "plants/Restore.h"
 #include "core/server/SQLConnDlg.h"
 
 #include "Fixtures.h"
@@ -36,6 +37,7 @@
 #include <gtest/gtest.h>
 #include <wx/docview.h>
 #include <wx/filehistory.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -613,7 +615,12 @@ protected:
         fixtures::MakeTaggedFile(userFolder / "vmrbck11.mdb", "ripristinato ");
         restored = testenv::ReadFile(userFolder / "vmrbck11.mdb");
         original = testenv::ReadFile(database);
+        RecordBase();
     }
+
+    // The database as it is now is the one the staged restore replaces, as the restore
+    // command records it.
+    void RecordBase() { ASSERT_TRUE(RecordStagedBase(userFolder.string(), database.string())); }
 
     static std::vector<std::string> Tagged(const std::string& tag)
     {
@@ -644,6 +651,7 @@ TEST_F(Restore, AWaitingBackupReplacesTheDatabase)
     CompletePendingRestore(200);
     EXPECT_EQ(testenv::ReadFile(database), restored);
     EXPECT_FALSE(fs::exists(userFolder / "vmrbck11.mdb"));
+    EXPECT_FALSE(fs::exists(userFolder / "vmrbck11.base"));
     EXPECT_TRUE(hook.messages().empty());
 }
 
@@ -660,6 +668,63 @@ TEST_F(Restore, ADatabaseHeldOpenElsewhereIsKeptWithTheBackup)
     EXPECT_EQ(testenv::ReadFile(database), original);
     EXPECT_EQ(testenv::ReadFile(userFolder / "vmrbck11.mdb"), restored);
 }
+
+// What the database became after the restore was staged, and the user's answer: when what was
+// saved since would be lost, the start asks first, with the date the restore was staged; Yes
+// restores, No drops the restore and keeps the database as it is. A restore staged without a
+// record of the database (by an earlier version) is asked about too; a database that is the
+// restored one already (a start cut short after the swap) is not.
+struct PendingCase {
+    const char* name;
+    enum Since { Saved, NoBase, AlreadyRestored } since;
+    int answer; // wxID_YES, wxID_NO, or 0 when nothing must be asked
+};
+
+class PendingRestore : public Restore, public testing::WithParamInterface<PendingCase> {};
+
+TEST_P(PendingRestore, AsksOnlyWhenWorkSavedSinceWouldBeLost)
+{
+    const PendingCase& c = GetParam();
+    Prepare();
+    if (c.since == PendingCase::Saved) {
+        // Another workstation's visit, saved after the restore was staged.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "INSERT INTO Interventi (IDImpianto) VALUES (7)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    } else if (c.since == PendingCase::NoBase) {
+        fs::remove(userFolder / "vmrbck11.base");
+    } else if (c.since == PendingCase::AlreadyRestored) {
+        testenv::WriteFile(database, restored);
+    }
+    const std::string before = testenv::ReadFile(database);
+    wxDateTime staged(14, wxDateTime::Dec, 2026, 9, 30);
+    ASSERT_TRUE(wxFileName((userFolder / "vmrbck11.mdb").string()).SetTimes(nullptr, &staged, nullptr));
+    if (c.answer)
+        hook.Answer(c.answer);
+
+    CompletePendingRestore(200);
+    if (c.answer) {
+        ASSERT_EQ(hook.messages().size(), 1u) << hook.last();
+        EXPECT_EQ(hook.last(), wxString::FromUTF8("È in attesa dal 14/12/2026 alle 09:30 un ripristino dei dati: ciò "
+                                                  "che è stato salvato dopo quella data andrà perso. Eseguire il "
+                                                  "ripristino?"));
+    } else {
+        EXPECT_TRUE(hook.messages().empty()) << hook.last();
+    }
+    EXPECT_EQ(testenv::ReadFile(database), c.answer == wxID_NO ? before : restored);
+    EXPECT_FALSE(fs::exists(userFolder / "vmrbck11.mdb"));
+    EXPECT_FALSE(fs::exists(userFolder / "vmrbck11.base"));
+    ExpectNothingBesideTheDatabase();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PendingRestore,
+                         testing::Values(PendingCase{"SavedSinceYes", PendingCase::Saved, wxID_YES},
+                                         PendingCase{"SavedSinceNo", PendingCase::Saved, wxID_NO},
+                                         PendingCase{"NoBaseYes", PendingCase::NoBase, wxID_YES},
+                                         PendingCase{"NoBaseNo", PendingCase::NoBase, wxID_NO},
+                                         PendingCase{"AlreadyRestored", PendingCase::AlreadyRestored, 0}),
+                         [](const testing::TestParamInfo<PendingCase>& info) { return std::string(info.param.name); });
 
 // While another workstation has the database open, the start shows at once, with the wait
 // cursor, that it waits for it; once the other workstation closes, the restore goes on.
@@ -743,6 +808,7 @@ TEST_F(Restore, AWriteCutShortOnTheOldDatabaseDoesNotReachTheRestoredOne)
 {
     Prepare();
     fixtures::MakeTaggedFile(database, "in uso ");
+    RecordBase();
     ASSERT_TRUE(fixtures::CutWriteShort(database));
     CompletePendingRestore(200);
     EXPECT_TRUE(hook.messages().empty()) << hook.last();
@@ -760,11 +826,14 @@ TEST_F(Restore, ADamagedRestoredFileKeepsThePreviousDatabaseAndSaysWhere)
 {
     Prepare();
     fixtures::MakeTaggedFile(database, "in uso ");
+    RecordBase();
     ASSERT_TRUE(fixtures::CutWriteShort(database));
     const std::string damaged = restored.substr(0, restored.size() / 2);
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE(attempt);
         testenv::WriteFile(userFolder / "vmrbck11.mdb", damaged);
+        if (attempt == 2)
+            RecordBase();
         CompletePendingRestore(200);
         const fs::path kept = fs::canonical(userFolder) / (attempt == 1 ? "Brivolta prima del ripristino.mdb"
                                                                          : "Brivolta prima del ripristino (2).mdb");
