@@ -5,8 +5,10 @@
 
 #include "db/Session.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace testenv {
 
@@ -20,6 +22,13 @@ inline long long ServerScalar(db::CSession& session, const std::string& sql)
                : -1;
 }
 
+// MariaDB refreshes its tables of transactions and lock waits only when they were not read for a
+// tenth of a second: a poll that read them more often would read the same table for ever.
+inline void PaceMariaPoll()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+}
+
 // The server's process (MariaDB: connection) of a session (0 when it cannot be read).
 inline long BackendOf(db::CSession& session)
 {
@@ -31,19 +40,23 @@ inline long BackendOf(db::CSession& session)
 // Whether that process waits for a lock another holds, as a third session sees it.
 inline bool WaitsForALock(db::CSession& watcher, long backend)
 {
-    if (watcher.GetEngine() == db::Engine::MariaDB)
+    if (watcher.GetEngine() == db::Engine::MariaDB) {
+        PaceMariaPoll();
         return ServerScalar(watcher, "SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_state = 'LOCK WAIT' "
                                      "AND trx_mysql_thread_id = " + std::to_string(backend)) > 0;
+    }
     return ServerScalar(watcher, "SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND pid = " + std::to_string(backend)) > 0;
 }
 
 // Whether another session waits for a lock that process holds.
 inline bool WaitedForBy(db::CSession& watcher, long backend)
 {
-    if (watcher.GetEngine() == db::Engine::MariaDB)
+    if (watcher.GetEngine() == db::Engine::MariaDB) {
+        PaceMariaPoll();
         return ServerScalar(watcher, "SELECT COUNT(*) FROM information_schema.INNODB_LOCK_WAITS w JOIN "
                                      "information_schema.INNODB_TRX t ON t.trx_id = w.blocking_trx_id WHERE "
                                      "t.trx_mysql_thread_id = " + std::to_string(backend)) > 0;
+    }
     return ServerScalar(watcher, "SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND " + std::to_string(backend) +
                                      " = ANY(pg_blocking_pids(pid))") > 0;
 }
