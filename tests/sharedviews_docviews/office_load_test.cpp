@@ -61,11 +61,21 @@ protected:
 
     void Exec(const std::wstring& sql) { ASSERT_EQ(m_session.Execute(sql.c_str()), S_OK) << db::ToUtf8(sql); }
 
-    static HRESULT Key(db::CSession& session, const char* table, const char* column, LONG& key)
+    // A new document's header with the proposed number; `id` its key.
+    HRESULT Header(db::CSession& session, bool invoice, const COleDateTime& data, long customer,
+                   const wxString& proposal, LONG& id)
     {
-        std::int64_t read = 0;
-        const HRESULT hr = session.GetConnection()->LastInsertedKey(table, column, read);
-        key = static_cast<LONG>(read);
+        const std::wstring sql = std::wstring(L"INSERT INTO ") + (invoice ? L"Fatture" : L"Bolle") +
+                                 L" (Aspetto, Data, IDA, IDCausale, IDDitta, NumColli, Numero, Valuta) VALUES "
+                                 L"('VISIBILE', ?, ?, ?, ?, 1, ?, 1)";
+        HRESULT hr = shvw::ExecuteBound(session, sql.c_str(),
+                                        {data, LONG(customer), LONG(C(invoice ? "fatturaClienti" : "vendita")),
+                                         LONG(fx.ditta), proposal.ToStdWstring()});
+        std::int64_t key = 0;
+        if (SUCCEEDED(hr))
+            hr = session.GetConnection()->LastInsertedKey(invoice ? "Fatture" : "Bolle", invoice ? "IDFattura" : "IDBolla",
+                                                         key);
+        id = static_cast<LONG>(key);
         return hr;
     }
 
@@ -97,13 +107,7 @@ protected:
     {
         const COleDateTime data(2026, 5, 5, 0, 0, 0);
         LONG id = 0;
-        HRESULT hr = shvw::ExecuteBound(session,
-                                        L"INSERT INTO Fatture (Aspetto, Data, IDA, IDCausale, IDDitta, NumColli, Numero, "
-                                        L"Valuta) VALUES ('VISIBILE', ?, ?, ?, ?, 1, ?, 1)",
-                                        {data, LONG(customer), LONG(C("fatturaClienti")), LONG(fx.ditta),
-                                         proposal.ToStdWstring()});
-        if (SUCCEEDED(hr))
-            hr = Key(session, "Fatture", "IDFattura", id);
+        HRESULT hr = Header(session, true, data, customer, proposal, id);
         if (SUCCEEDED(hr))
             hr = shvw::ExecuteBound(session,
                                     L"INSERT INTO SottoFatture (IDFattura, IDArticolo, IDUM, IDIva, Qt, Prezzo) VALUES "
@@ -127,13 +131,7 @@ protected:
     {
         const COleDateTime data(2026, 5, 6, 0, 0, 0);
         LONG id = 0;
-        HRESULT hr = shvw::ExecuteBound(session,
-                                        L"INSERT INTO Bolle (Aspetto, Data, IDA, IDCausale, IDDitta, NumColli, Numero, "
-                                        L"Valuta) VALUES ('VISIBILE', ?, ?, ?, ?, 1, ?, 1)",
-                                        {data, LONG(customer), LONG(C("vendita")), LONG(fx.ditta),
-                                         proposal.ToStdWstring()});
-        if (SUCCEEDED(hr))
-            hr = Key(session, "Bolle", "IDBolla", id);
+        HRESULT hr = Header(session, false, data, customer, proposal, id);
         if (SUCCEEDED(hr))
             hr = shvw::ExecuteBound(session,
                                     L"INSERT INTO SottoBolle (IDBolla, IDArticolo, IDUM, Qt, Prezzo) VALUES (?, ?, ?, 2, 40)",
