@@ -5,12 +5,15 @@
 
 #include "db/Provider.h"
 
+#include <string>
+
 namespace db {
 
 class CSession;
 
-// The bound: the busy wait on SQLite (read at each wait), lock_timeout on PostgreSQL (taken by
-// the connections opened after it is set). 15 seconds unless set.
+// The bound: the busy wait on SQLite (read at each wait), lock_timeout on PostgreSQL and
+// innodb_lock_wait_timeout on MariaDB (taken by the connections opened after it is set; MariaDB
+// counts it in whole seconds, so there it is rounded up). 15 seconds unless set.
 void SetLockWaitMs(int milliseconds);
 int LockWaitMs();
 
@@ -19,8 +22,18 @@ int LockWaitMs();
 // theirs. Only SQLite's wait is the program's own: on the other engines it does nothing.
 void SetOwnLockWaitMs(const CSession& session, int milliseconds);
 
+// A server session's own wait for each statement from now on (until set again): lock_timeout on
+// PostgreSQL, innodb_lock_wait_timeout on MariaDB (in whole seconds, rounded up; at least one).
+// Neither is taken back by a rollback. Nothing on SQLite (see SetOwnLockWaitMs).
+HRESULT SetServerLockWaitMs(const CSession& session, int milliseconds);
+// The wait the engine can be bound to that is nearest to `milliseconds` and not shorter.
+int LockWaitBoundMs(Engine engine, int milliseconds);
+// The statement that sets a MariaDB session's wait (see SetServerLockWaitMs).
+std::string MariaLockWaitSql(int milliseconds);
+
 // The failure came from such a wait running out: another workstation was writing (SQLite busy
-// or locked, PostgreSQL lock_not_available or a deadlock).
+// or locked, PostgreSQL lock_not_available or a deadlock, MariaDB's lock wait timeout or
+// deadlock).
 bool IsLockWaitFailure(const ErrorRecords& records);
 // The last failure on the session's connection was one.
 bool LockWaitFailed(const CSession& session);

@@ -1,5 +1,6 @@
 #include "db/MariaConnection.h"
 
+#include "db/LockWait.h"
 #include "db/MariaStatement.h"
 #include "db/Utf8.h"
 #include "win/nocase.h"
@@ -40,6 +41,9 @@ const char* const kSessionSetup[] = {
     "SET NAMES utf8mb4 COLLATE utf8mb4_uca1400_as_ci",
     "SET SESSION sql_mode = CONCAT(@@sql_mode, ',ANSI_QUOTES,PIPES_AS_CONCAT,NO_BACKSLASH_ESCAPES')",
     "SET SESSION default_storage_engine = InnoDB",
+    // As on PostgreSQL, each statement of a transaction reads what is committed when it starts:
+    // a sum read after a row lock then counts what the lock's holder committed.
+    "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED",
 };
 
 ErrorRecord RecordOf(unsigned number, const char* message, const char* sqlState)
@@ -132,6 +136,13 @@ HRESULT MariaConnection::Open(const ConnectParams& params, std::shared_ptr<Conne
                 *errors = connection->Errors();
             return E_FAIL;
         }
+    // Every lock wait is bounded by the program's own bound, not the server's 50 seconds: past
+    // it the statement fails as a wait the program tells apart, and the user may try again.
+    if (FAILED(connection->ExecuteRaw(MariaLockWaitSql(LockWaitMs())))) {
+        if (errors)
+            *errors = connection->Errors();
+        return E_FAIL;
+    }
     if (params.readOnly && FAILED(connection->ExecuteRaw("SET SESSION TRANSACTION READ ONLY"))) {
         if (errors)
             *errors = connection->Errors();
@@ -148,18 +159,31 @@ MariaConnection::~MariaConnection()
     mysql_close(m_conn);
 }
 
+HRESULT MariaConnection::Record(ErrorRecord record)
+{
+    m_rolledBack = m_rolledBack || (m_inTransaction && record.nativeError == ER_LOCK_DEADLOCK);
+    m_errors = {std::move(record)};
+    return MariaHResult(static_cast<unsigned>(m_errors[0].nativeError), m_errors[0].sqlState);
+}
+
+HRESULT MariaConnection::RefuseAfterRollback()
+{
+    if (!m_rolledBack)
+        return S_OK;
+    // Not a wait: trying the statement again cannot bring back what the server undid.
+    return Fail(E_FAIL,
+                "the server ended the transaction to break a deadlock with another session: nothing of it was kept",
+                "40000");
+}
+
 HRESULT MariaConnection::Fail()
 {
-    const unsigned number = mysql_errno(m_conn);
-    m_errors = {RecordOf(number, mysql_error(m_conn), mysql_sqlstate(m_conn))};
-    return MariaHResult(number, m_errors[0].sqlState);
+    return Record(RecordOf(mysql_errno(m_conn), mysql_error(m_conn), mysql_sqlstate(m_conn)));
 }
 
 HRESULT MariaConnection::Fail(MYSQL_STMT* stmt)
 {
-    const unsigned number = mysql_stmt_errno(stmt);
-    m_errors = {RecordOf(number, mysql_stmt_error(stmt), mysql_stmt_sqlstate(stmt))};
-    return MariaHResult(number, m_errors[0].sqlState);
+    return Record(RecordOf(mysql_stmt_errno(stmt), mysql_stmt_error(stmt), mysql_stmt_sqlstate(stmt)));
 }
 
 HRESULT MariaConnection::Fail(HRESULT hr, std::string message, std::string sqlState)
@@ -187,6 +211,8 @@ HRESULT MariaConnection::Prepare(std::string_view sql, std::unique_ptr<Statement
 
 HRESULT MariaConnection::ExecuteRaw(std::string_view sql, std::int64_t* rowsAffected)
 {
+    if (const HRESULT hr = RefuseAfterRollback(); FAILED(hr))
+        return hr;
     if (mysql_real_query(m_conn, sql.data(), sql.size()) != 0)
         return Fail();
     // A statement that returns rows: they are read and dropped.
@@ -233,6 +259,7 @@ HRESULT MariaConnection::BeginTransaction(Isolation isolation)
         if (FAILED(hr))
             return hr;
     }
+    m_rolledBack = false;
     const HRESULT hr = ExecuteRaw("START TRANSACTION");
     if (SUCCEEDED(hr))
         m_inTransaction = true;
@@ -244,8 +271,11 @@ HRESULT MariaConnection::Commit()
     if (!m_inTransaction)
         return Fail(DB_E_NOTRANSACTION, "no transaction is running");
     const HRESULT hr = ExecuteRaw("COMMIT");
-    if (SUCCEEDED(hr))
+    if (SUCCEEDED(hr) || m_rolledBack) {
+        // Nothing of a transaction the server undid is committed: it is over all the same.
         m_inTransaction = false;
+        m_rolledBack = false;
+    }
     return hr;
 }
 
@@ -253,6 +283,7 @@ HRESULT MariaConnection::Rollback()
 {
     if (!m_inTransaction)
         return Fail(DB_E_NOTRANSACTION, "no transaction is running");
+    m_rolledBack = false;
     const HRESULT hr = ExecuteRaw("ROLLBACK");
     m_inTransaction = false;
     return hr;

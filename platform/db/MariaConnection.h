@@ -1,10 +1,16 @@
 // A connection to a MariaDB (MySQL) server through MariaDB Connector/C.
 //
 // The session is set up so that the program's SQL means what it means on the other engines:
-// utf8mb4 texts compared without regard to case but with regard to accents, "name" as an identifier and || as concatenation, no backslash escapes in
-// literals and LIKE patterns, tables made on InnoDB (local transactions), and UPDATE counts
-// the rows it matched rather than those whose values changed. A failed statement inside a
-// transaction undoes only itself on InnoDB, so no statement savepoint is needed.
+// utf8mb4 texts compared without regard to case but with regard to accents, "name" as an
+// identifier and || as concatenation, no backslash escapes in literals and LIKE patterns, tables
+// made on InnoDB (local transactions), each statement of a transaction reading what is committed
+// when it starts (as on PostgreSQL), and UPDATE counts the rows it matched rather than those
+// whose values changed. A failed statement inside a transaction undoes only itself on InnoDB, so
+// no statement savepoint is needed; but a deadlock makes the server undo the whole transaction
+// and go on without one, so from there on every statement fails until the program rolls back
+// (as after a failure on PostgreSQL), rather than writing, row by row, what the transaction was
+// to write whole. Each statement waits for another session's row lock up to the program's bound
+// (LockWait.h), not the server's 50 seconds.
 #pragma once
 
 #include "db/Provider.h"
@@ -60,6 +66,8 @@ public:
     HRESULT Fail();
     HRESULT Fail(MYSQL_STMT* stmt);
     HRESULT Fail(HRESULT hr, std::string message, std::string sqlState = "");
+    // After the server undid the running transaction: fails with its cause (S_OK otherwise).
+    HRESULT RefuseAfterRollback();
     // After an insert: the key the server numbered (0 when none).
     void NoteInsertedKey(std::uint64_t key);
 
@@ -67,10 +75,13 @@ public:
 
 private:
     HRESULT SavepointCommand(const char* verb, std::string_view name);
+    // Records the server's error; a deadlock inside the transaction ended it (see above).
+    HRESULT Record(ErrorRecord record);
 
     MYSQL* m_conn;
     ErrorRecords m_errors;
     bool m_inTransaction = false;
+    bool m_rolledBack = false; // the server ended the running transaction for a deadlock
     std::int64_t m_lastInsertedKey = 0;
 };
 

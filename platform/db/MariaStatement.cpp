@@ -216,6 +216,8 @@ HRESULT MariaStatement::Execute()
     Close();
     m_columns.clear();
     m_rowsAffected = 0;
+    if (const HRESULT hr = m_conn->RefuseAfterRollback(); FAILED(hr))
+        return hr;
     if (!m_paramBinds.empty() && mysql_stmt_bind_param(m_stmt, m_paramBinds.data()) != 0)
         return m_conn->Fail(m_stmt);
     if (mysql_stmt_execute(m_stmt) != 0)

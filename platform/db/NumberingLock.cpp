@@ -1,5 +1,6 @@
 #include "db/NumberingLock.h"
 
+#include "db/MariaConnection.h"
 #include "db/Provider.h"
 
 #include <string>
@@ -8,20 +9,51 @@ namespace db {
 
 namespace {
 
+// MariaDB's series rows: a key takes the row of its slot. Two series that share a slot wait for
+// each other's commit, no more; enough slots make that rare.
+constexpr int kMariaSlots = 4096;
+static_assert(std::string_view(kNumberingTable) == "NumberingSlots", "the statements below name it");
+
+HRESULT Run(const CSession& session, Connection& connection, const std::string& sql, std::int64_t key, bool* found)
+{
+    std::unique_ptr<Statement> st;
+    HRESULT hr = connection.Prepare(sql, st);
+    if (FAILED(hr))
+        return session.Failed(hr);
+    if (FAILED(hr = st->BindInt(1, key)) || FAILED(hr = st->Execute()))
+        return session.Failed(hr);
+    if (found) {
+        if (FAILED(hr = st->MoveNext()))
+            return session.Failed(hr);
+        *found = hr == S_OK;
+    }
+    st->Close();
+    return S_OK;
+}
+
 HRESULT LockKey(const CSession& session, std::int64_t key)
 {
     const std::shared_ptr<Connection>& connection = session.GetConnection();
     if (!connection || !connection->InTransaction())
         return E_UNEXPECTED;
-    if (connection->engine() != Engine::PostgreSQL)
-        return S_OK;
-    std::unique_ptr<Statement> st;
-    HRESULT hr = connection->Prepare("SELECT pg_advisory_xact_lock(?)", st);
-    if (FAILED(hr))
-        return session.Failed(hr);
-    if (FAILED(hr = st->BindInt(1, key)) || FAILED(hr = st->Execute()))
-        return session.Failed(hr);
-    st->Close();
+    switch (connection->engine()) {
+    case Engine::PostgreSQL:
+        return Run(session, *connection, "SELECT pg_advisory_xact_lock(?)", key, nullptr);
+    case Engine::MariaDB: {
+        const std::int64_t slot = static_cast<std::int64_t>(static_cast<std::uint64_t>(key) % kMariaSlots);
+        bool found = false;
+        const HRESULT hr =
+            Run(session, *connection, "SELECT Slot FROM NumberingSlots WHERE Slot = ? FOR UPDATE", slot, &found);
+        if (FAILED(hr) || found)
+            return hr;
+        // A number read without the lock could be handed out twice: nothing is numbered then.
+        auto& maria = static_cast<MariaConnection&>(*connection);
+        return session.Failed(
+            maria.Fail(E_FAIL, "the numbering table NumberingSlots lacks its rows: bring the database up to date"));
+    }
+    case Engine::SQLite:
+        break;
+    }
     return S_OK;
 }
 
@@ -54,6 +86,26 @@ HRESULT LockNumbering(const CSession& session, std::string_view series)
 HRESULT LockNumbering(const CSession& session, std::string_view table, long company, long series, int year)
 {
     return LockKey(session, NumberingKey(table, company, series, year));
+}
+
+HRESULT CreateNumberingTable(const CSession& session)
+{
+    auto* maria = dynamic_cast<MariaConnection*>(session.GetConnection().get());
+    if (!maria)
+        return S_OK;
+    HRESULT hr = maria->ExecuteRaw("CREATE TABLE IF NOT EXISTS NumberingSlots (Slot INT NOT NULL PRIMARY KEY) "
+                                   "ENGINE=InnoDB");
+    if (FAILED(hr))
+        return session.Failed(hr);
+    std::string rows = "INSERT IGNORE INTO NumberingSlots (Slot) VALUES ";
+    for (int slot = 0; slot < kMariaSlots; ++slot) {
+        rows.append(slot ? ",(" : "(");
+        rows.append(std::to_string(slot));
+        rows.push_back(')');
+    }
+    if (FAILED(hr = maria->ExecuteRaw(rows)))
+        return session.Failed(hr);
+    return S_OK;
 }
 
 } // namespace db

@@ -4,8 +4,11 @@
 // Call it inside the session's local transaction, before reading the highest number of the
 // series; the lock lasts until the transaction commits or aborts. On PostgreSQL it is a
 // transaction-scoped advisory lock on the series (other workstations wait on the same series
-// only); a SQLite transaction already holds the file's write lock from its start, which
-// serialises every writer, so there nothing more is taken.
+// only). MariaDB has no lock that ends with the transaction but a row's: there the series takes
+// a row of a small table of its own FOR UPDATE (the row of its key's slot: the rows are made
+// with the table, so that no insert, nor the gap locks an insert meets, is ever part of a save).
+// A SQLite transaction already holds the file's write lock from its start, which serialises
+// every writer, so there nothing more is taken.
 #pragma once
 
 #include "db/Session.h"
@@ -26,5 +29,13 @@ std::int64_t NumberingKey(std::string_view table, long company, long series, int
 HRESULT LockNumbering(const CSession& session, std::string_view series);
 // The same for a document table's series (the key above).
 HRESULT LockNumbering(const CSession& session, std::string_view table, long company, long series, int year);
+
+// The table MariaDB's numbering locks rows of, and its rows: made where a database's schema is
+// made and when an older one is brought up to date (both outside any transaction, as every
+// table definition on MariaDB commits the running one). Nothing is done on the other engines,
+// nor where the table is there already.
+HRESULT CreateNumberingTable(const CSession& session);
+// That table's name.
+inline constexpr const char* kNumberingTable = "NumberingSlots";
 
 } // namespace db

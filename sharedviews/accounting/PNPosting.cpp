@@ -118,13 +118,13 @@ HRESULT NamedBy(db::CSession& session, const std::vector<Line>& lines, std::vect
     return S_OK;
 }
 
-// On the server, the rows of the records locked for the rest of the transaction, in one order
+// On a server, the rows of the records locked for the rest of the transaction, in one order
 // (kind, then record) whatever the lines' order, so that two postings wait for each other in
 // turn: a balance summed before another workstation's lines are committed would overwrite
 // theirs. An SQLite writer already holds the whole file.
 HRESULT LockRegisterRows(db::CSession& session, const std::vector<Named>& named)
 {
-    if (session.GetEngine() != db::Engine::PostgreSQL)
+    if (session.GetEngine() == db::Engine::SQLite)
         return S_OK;
     std::set<std::pair<int, LONG>> rows;
     for (const Named& n : named)
@@ -141,12 +141,12 @@ HRESULT LockRegisterRows(db::CSession& session, const std::vector<Named>& named)
     return S_OK;
 }
 
-// On the server the entry's row locked for the rest of the transaction, so that two workstations
+// On a server the entry's row locked for the rest of the transaction, so that two workstations
 // that write one entry (edit, delete, post) do so one after the other; a SQLite transaction already
 // holds the whole file.
 HRESULT LockEntry(db::CSession& session, LONG idPrimaNota)
 {
-    if (session.GetEngine() != db::Engine::PostgreSQL)
+    if (session.GetEngine() == db::Engine::SQLite)
         return S_OK;
     std::unique_ptr<db::Statement> st;
     return Run(session, "SELECT IDPrimaNota FROM PrimaNota WHERE IDPrimaNota = ? FOR UPDATE", {Int(idPrimaNota)}, &st);

@@ -10,17 +10,29 @@ namespace giacenza {
 
 namespace {
 
-// Whether the article has its row, locked on PostgreSQL for the rest of the transaction, and
-// its specific weight (1 when it has none, or is not the company's).
+// Whether the article has its row, locked on a server for the rest of the transaction, and its
+// specific weight (1 when it has none, or is not the company's). Only the stock row is locked:
+// the article's own row is held, shared, by every document that names it.
 HRESULT LockRow(db::CSession& session, LONG idDitta, LONG idArticolo, bool& found, double& weight)
 {
-    const bool server = session.GetEngine() == db::Engine::PostgreSQL;
+    const db::Engine engine = session.GetEngine();
+    if (engine == db::Engine::MariaDB) {
+        // No "FOR UPDATE OF" there: the stock row is locked alone, before it is read.
+        std::vector<LONG> held;
+        if (!shvw::ReadIds(session, L"SELECT IDArticolo FROM Giacenze WHERE IDArticolo = ? FOR UPDATE", {idArticolo},
+                           held))
+            return session.Failed(E_FAIL);
+        if (held.empty()) {
+            found = false;
+            return S_OK;
+        }
+    }
     std::wstring sql = L"SELECT Giacenze.IDArticolo, Articoli.PesoSpec FROM Giacenze LEFT JOIN Articoli ON "
                        L"Articoli.IDArticolo = Giacenze.IDArticolo";
     if (idDitta > 0)
         sql += L" AND Articoli.IDDitta = ?";
     sql += L" WHERE Giacenze.IDArticolo = ?";
-    if (server)
+    if (engine == db::Engine::PostgreSQL)
         sql += L" FOR UPDATE OF Giacenze";
     shvw::CBoundQuery q;
     const HRESULT hr = idDitta > 0 ? shvw::OpenBound(q, session, sql.c_str(), {idDitta, idArticolo})

@@ -23,25 +23,21 @@ namespace {
 constexpr int kSliceMs = 200;
 
 // Each statement's wait bounded by a slice, for as long as it lives: on SQLite the connection's
-// own bound (the program's other connections keep the whole wait), on PostgreSQL the session's
-// lock_timeout (set outside any transaction, so that no
-// rollback takes it back). Engines without a bound of their own are left alone.
+// own bound (the program's other connections keep the whole wait), on a server the session's
+// (set outside any transaction, so that no rollback takes it back; MariaDB's in whole seconds,
+// so there a slice is a second).
 class SliceBound {
 public:
     SliceBound(const db::CSession& session, int slice) : m_session(session), m_whole(db::LockWaitMs())
     {
         if (session.IsTransactionActive())
             return;
-        switch (session.GetEngine()) {
-        case db::Engine::SQLite:
+        m_sqlite = session.GetEngine() == db::Engine::SQLite;
+        if (m_sqlite) {
             db::SetOwnLockWaitMs(session, slice);
-            m_sqlite = m_active = true;
-            break;
-        case db::Engine::PostgreSQL:
-            m_active = SUCCEEDED(SetTimeout(slice));
-            break;
-        default:
-            break;
+            m_active = true;
+        } else {
+            m_active = SUCCEEDED(db::SetServerLockWaitMs(session, slice));
         }
     }
     ~SliceBound()
@@ -51,7 +47,7 @@ public:
         if (m_sqlite)
             db::SetOwnLockWaitMs(m_session, 0);
         else
-            SetTimeout(m_whole);
+            db::SetServerLockWaitMs(m_session, m_whole);
     }
     SliceBound(const SliceBound&) = delete;
     SliceBound& operator=(const SliceBound&) = delete;
@@ -60,12 +56,6 @@ public:
     int Whole() const { return m_whole; }
 
 private:
-    HRESULT SetTimeout(int ms)
-    {
-        const std::wstring sql = L"SET lock_timeout = " + std::to_wstring(ms);
-        return m_session.Execute(sql.c_str());
-    }
-
     db::CSession m_session;
     int m_whole;
     bool m_sqlite = false;
@@ -86,7 +76,7 @@ void KeepPainting()
 // waits shows it. True when the last attempt still found the lock.
 bool WaitInSlices(const db::CSession& session, const std::function<bool()>& attempt)
 {
-    SliceBound bound(session, std::min(kSliceMs, db::LockWaitMs()));
+    SliceBound bound(session, db::LockWaitBoundMs(session.GetEngine(), std::min(kSliceMs, db::LockWaitMs())));
     if (!bound.IsActive())
         return attempt();
     using Clock = std::chrono::steady_clock;
@@ -200,9 +190,11 @@ int FinishSheet(db::CSession& session, wxWindow* parent, const SheetFinish& step
             }
             return CPropSheetEx::kFinishStay;
         default:
+            // Whatever failed, what was typed is still there: the user reads why and decides
+            // (only "Annulla" of the sheet throws it away).
             if (!shown)
                 GetOleError(hr);
-            return CPropSheetEx::kFinishAbandon;
+            return CPropSheetEx::kFinishStay;
         }
     }
 }

@@ -53,7 +53,8 @@ struct SheetFinish {
 // OK or Finish of such a sheet: every step in one savepoint of the session, so that a refusal or
 // a busy database undoes every lock and write of the attempt, tells why with nothing held, and
 // keeps the sheet with what was typed ("Riprova" tries the whole again); any other failure is
-// told and closes the sheet as cancelled. The answer for CPropSheetEx::m_onFinish.
+// told and keeps the sheet too, nothing of the attempt held. The answer for
+// CPropSheetEx::m_onFinish.
 int FinishSheet(db::CSession& session, wxWindow* parent, const SheetFinish& steps);
 
 } // namespace saveretry

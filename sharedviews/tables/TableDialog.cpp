@@ -665,7 +665,7 @@ CTableDialog::Landing CTableDialog::LandChanges()
             const LONG key = storedKeyOf(pending);
             // The row locked first, so that no other workstation changes it between the check and
             // the delete; SQLite's transaction already holds the whole file.
-            if (m_session.GetEngine() == db::Engine::PostgreSQL) {
+            if (m_session.GetEngine() != db::Engine::SQLite) {
                 const std::wstring lock = std::wstring(L"SELECT ") + pending.what.key + L" FROM " + pending.what.table +
                                           L" WHERE " + pending.what.key + L" = ? FOR UPDATE";
                 std::vector<LONG> held;

@@ -13,6 +13,7 @@
 #include "conn/ConnStrings.h"
 #include "data/schema/SharedSchema.h"
 #include "db/MariaProvider.h"
+#include "db/NumberingLock.h"
 #include "db/ConnectionString.h"
 #include "db/PgProvider.h"
 #include "db/Session.h"
@@ -137,6 +138,13 @@ protected:
         std::vector<db::SchemaTable> tables, madeTables;
         ASSERT_EQ(model.GetTables(tables), S_OK);
         ASSERT_EQ(made.GetTables(madeTables), S_OK);
+        // A MariaDB database has the numbering's own table besides (none is needed elsewhere).
+        const auto numbering = std::find_if(madeTables.begin(), madeTables.end(), [](const db::SchemaTable& t) {
+            return EqualsNoCase(t.name, db::kNumberingTable);
+        });
+        EXPECT_EQ(numbering != madeTables.end(), made.GetEngine() == db::Engine::MariaDB);
+        if (numbering != madeTables.end())
+            madeTables.erase(numbering);
         ASSERT_EQ(madeTables.size(), tables.size());
         for (const auto& table : tables) {
             SCOPED_TRACE(table.name);
@@ -570,7 +578,9 @@ TEST_F(CreateMariaTest, ANewMySqlDatabaseHoldsTheModelOnInnoDbInTheMySqlTypes)
     EXPECT_EQ(CountColumns("DATA_TYPE = 'decimal' AND COLUMN_TYPE <> 'decimal(15,4)'"), "0");
     EXPECT_EQ(CountColumns("DATA_TYPE = 'tinyint' AND COLUMN_TYPE <> 'tinyint(1)'"), "0");
     EXPECT_EQ(CountColumns("DATA_TYPE = 'blob' AND COLUMN_NAME <> 'FixDays'"), "0");
-    EXPECT_EQ(CountColumns("COLUMN_KEY = 'PRI' AND EXTRA NOT LIKE '%auto_increment%'"), "0");
+    EXPECT_EQ(CountColumns("COLUMN_KEY = 'PRI' AND EXTRA NOT LIKE '%auto_increment%' AND TABLE_NAME <> '" +
+                           std::string(db::kNumberingTable) + "'"),
+              "0");
     {
         db::CDataSource source;
         db::CSession s;

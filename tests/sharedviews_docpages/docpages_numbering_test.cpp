@@ -251,10 +251,10 @@ TEST_P(DocNumberingTest, TwoSessionsNeverCommitOneNumber)
 
 SHVW_ENGINES(DocNumberingTest);
 
-// Concurrent workstations: only the server engine lets two transactions write at once.
-class DocNumberingPgTest : public DocNumberingTest {};
+// Concurrent workstations: only the servers let two transactions write at once.
+class DocNumberingServerTest : public DocNumberingTest {};
 
-TEST_P(DocNumberingPgTest, ConfirmWaitsForTheOtherUntilItsCommitOrAbort)
+TEST_P(DocNumberingServerTest, ConfirmWaitsForTheOtherUntilItsCommitOrAbort)
 {
     for (bool commit : {true, false}) {
         SCOPED_TRACE(commit ? "commit" : "abort");
@@ -283,6 +283,10 @@ TEST_P(DocNumberingPgTest, ConfirmWaitsForTheOtherUntilItsCommitOrAbort)
     }
 }
 
+// PostgreSQL gives back the series' lock with the refusal's savepoint; a MariaDB row lock lasts
+// until the transaction ends.
+class DocNumberingPgTest : public DocNumberingTest {};
+
 TEST_P(DocNumberingPgTest, RefusedNumberReleasesTheLock)
 {
     auto other = OtherSession();
@@ -299,7 +303,7 @@ TEST_P(DocNumberingPgTest, RefusedNumberReleasesTheLock)
     m_session.Abort();
 }
 
-TEST_P(DocNumberingPgTest, EightWorkstationsCommitDistinctNumbersWithoutGaps)
+TEST_P(DocNumberingServerTest, EightWorkstationsCommitDistinctNumbersWithoutGaps)
 {
     constexpr int kSessions = 8, kRounds = 4;
     std::vector<std::unique_ptr<db::CSession>> sessions;
@@ -360,5 +364,6 @@ TEST_P(DocNumberingPgTest, EightWorkstationsCommitDistinctNumbersWithoutGaps)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DocNumberingPgTest, ::testing::Values(db::Engine::PostgreSQL), ::shvwtest::EngineName);
+SHVW_SERVERS(DocNumberingServerTest);
 
 } // namespace

@@ -469,10 +469,11 @@ TEST_P(StockRefreshTest, FiguresRecomputedOnceAndOnlyWhereTheRowExists)
     ExpectRecomputed(pesante, 2.5);
 }
 
-TEST_P(StockRefreshTest, TwoWorkstationsMovingOneArticleCountBothMovements)
+// Two connections meet on a server only (an SQLite transaction holds the whole file).
+class StockRefreshServerTest : public StockRefreshTest {};
+
+TEST_P(StockRefreshServerTest, TwoWorkstationsMovingOneArticleCountBothMovements)
 {
-    if (GetParam() != db::Engine::PostgreSQL)
-        GTEST_SKIP() << "two connections meet on the server";
     db::CSession other, watcher;
     ASSERT_EQ(other.Open(m_dataSource), S_OK);
     ASSERT_EQ(watcher.Open(m_dataSource), S_OK);
@@ -505,5 +506,6 @@ TEST_P(StockRefreshTest, TwoWorkstationsMovingOneArticleCountBothMovements)
 
 SHVW_ENGINES(DocSummaryTest);
 SHVW_ENGINES(StockRefreshTest);
+SHVW_SERVERS(StockRefreshServerTest);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "SharedSchema.h"
 
+#include "MariaTest.h"
 #include "PgTest.h"
 #include "TestEnv.h"
 #include "data/schema/SharedSchema.h"
@@ -86,11 +87,17 @@ std::filesystem::path EmptySqliteSchema()
 struct SharedDbTest::State {
     std::unique_ptr<testenv::TempDir> dir;
     std::unique_ptr<testenv::ScratchPgDatabase> pg;
+    std::unique_ptr<testenv::ScratchMariaDatabase> maria;
 };
 
 std::string EngineName(const ::testing::TestParamInfo<db::Engine>& info)
 {
-    return info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL";
+    switch (info.param) {
+    case db::Engine::SQLite: return "SQLite";
+    case db::Engine::PostgreSQL: return "PostgreSQL";
+    case db::Engine::MariaDB: return "MariaDB";
+    }
+    return "Unknown";
 }
 
 void SharedDbTest::SetUp()
@@ -103,6 +110,12 @@ void SharedDbTest::SetUp()
         const std::filesystem::path file = m_state->dir->path() / "shared.mdb";
         std::filesystem::copy_file(empty, file);
         connection = db::JetConnectionString(db::FromUtf8(file.string()));
+    } else if (GetParam() == db::Engine::MariaDB) {
+        // No template databases there: each test's database is made with the schema.
+        REQUIRE_MARIADB();
+        m_state->maria = std::make_unique<testenv::ScratchMariaDatabase>();
+        connection = m_state->maria->connectionString();
+        MakeSchema(connection, false);
     } else {
         REQUIRE_PG();
         const std::string templateName = testenv::PgTemplateDatabase(

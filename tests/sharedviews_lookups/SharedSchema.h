@@ -1,7 +1,7 @@
-// The shared database's tables, from the one schema definition, on either engine, and a
-// fixture over both: an SQLite file in a temporary folder or a scratch PostgreSQL database,
-// each a copy of an empty shared database made once per run (a file copy on SQLite, a
-// template database on PostgreSQL).
+// The shared database's tables, from the one schema definition, on any engine, and a fixture
+// over them: an SQLite file in a temporary folder or a scratch PostgreSQL database, each a copy
+// of an empty shared database made once per run (a file copy on SQLite, a template database on
+// PostgreSQL), or a scratch MariaDB database made with the schema (for the suites that run there).
 #pragma once
 
 #include "db/Command.h"
@@ -45,6 +45,11 @@ private:
 
 #define SHVW_ENGINES(Suite)                                                                                     \
     INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), \
+                             ::shvwtest::EngineName)
+
+// The two servers, for what only meets between workstations on a server.
+#define SHVW_SERVERS(Suite)                                                                                      \
+    INSTANTIATE_TEST_SUITE_P(Servers, Suite, ::testing::Values(db::Engine::PostgreSQL, db::Engine::MariaDB), \
                              ::shvwtest::EngineName)
 
 } // namespace shvwtest

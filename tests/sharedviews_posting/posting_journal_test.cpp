@@ -3,7 +3,7 @@
 // with its summary, the customer's balance counting it; posted again after an edit, the summary
 // follows and a customer the invoice no longer names loses its lines; and two workstations
 // posting to one customer at once both count in its balance. On both engines (the last on the
-// server only).
+// servers only, PostgreSQL and MariaDB).
 #include "PostingFixture.h"
 
 #include "db/Session.h"
@@ -147,10 +147,11 @@ TEST_P(PostingJournalTest, AFailedSummaryOrBalanceKeepsNothing)
 // own, so that nothing else orders them: the first has posted and not yet committed when the
 // second reaches the customer's balance; the second must count the first's lines once it may go
 // on, not write a balance summed before them.
-TEST_P(PostingJournalTest, TwoWorkstationsPostingToOneCustomerBothCountInItsBalance)
+// On a server only: a SQLite transaction holds the whole file.
+class PostingJournalServerTest : public PostingJournalTest {};
+
+TEST_P(PostingJournalServerTest, TwoWorkstationsPostingToOneCustomerBothCountInItsBalance)
 {
-    if (GetParam() != db::Engine::PostgreSQL)
-        GTEST_SKIP() << "a SQLite transaction holds the whole file";
     GetAppProfile().WriteProfileInt(L"Settings", L"AvvRPN", 1);
     const long primo = Causale({{ricavi, false, 0}, {registro, false, 0}, {clienti, true, 0}}, 2, 1);
     const long secondo = Causale({{ricavi, false, 0}, {registroAcq, false, 0}, {clienti, true, 0}}, 2, 2);
@@ -199,5 +200,6 @@ TEST_P(PostingJournalTest, TwoWorkstationsPostingToOneCustomerBothCountInItsBala
 }
 
 SHVW_ENGINES(PostingJournalTest);
+SHVW_SERVERS(PostingJournalServerTest);
 
 } // namespace

@@ -84,14 +84,7 @@ bool LockWaiters::Any()
 {
     if (m_engine == db::Engine::SQLite)
         return SqliteSleepsBesides(m_holderThread) > m_sleepsBefore;
-    if (m_backend <= 0)
-        return false;
-    std::unique_ptr<db::Statement> st;
-    return SUCCEEDED(m_watcher.GetConnection()->Prepare(
-               "SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND " + std::to_string(m_backend) +
-                   " = ANY(pg_blocking_pids(pid))",
-               st)) &&
-           SUCCEEDED(st->Execute()) && st->MoveNext() == S_OK && st->GetInt(0) > 0;
+    return m_backend > 0 && WaitedForBy(m_watcher, m_backend);
 }
 
 } // namespace testenv

@@ -1,8 +1,8 @@
 // Two workstations meet at a lock: the one holding it goes on (commits, say) only once the other
 // is seen waiting for it, never after a pause. On the server the waiting session shows in the
 // server's lock table, blocked by the holder's; on one SQLite file the waiting connection sleeps
-// in its busy wait, and the engine's sleeps of this process are counted by thread. (SQLite and
-// PostgreSQL.)
+// in its busy wait, and the engine's sleeps of this process are counted by thread. (SQLite,
+// PostgreSQL and MariaDB.)
 #pragma once
 
 #include "db/DataSource.h"

@@ -36,17 +36,19 @@ using db::CreateIndexSql;
 using db::CreateTableSql;
 using db::Declaration;
 
-// Creates every table, then every index, on the session (any engine). Stops at the first
-// failure and returns it; the session's error records say why.
+// Creates every table, then every index, on the session (any engine), and on MariaDB the
+// numbering's table. Stops at the first failure and returns it; the session's error records say
+// why.
 HRESULT CreateSharedTables(db::CSession& session);
 
 // Brings a shared database made before up to the definition: the indexes it lacks are made
-// (on every engine; one that cannot be made now is left for a later connection), and where the
-// engine would otherwise round what is written, on PostgreSQL, the double-precision columns
-// still `real` (the quantities of older databases) become double precision, all in one
-// transaction, keeping their values. A database already up to date, a file database's columns
-// (it keeps every real in eight bytes) or a table that is not there is left as it is. S_OK, or
-// the failure of the widening with the session's error records (no column changed then).
+// (on every engine; one that cannot be made now is left for a later connection); on MariaDB,
+// the table the numbering locks (NumberingLock.h) is made when missing; and where the engine
+// would otherwise round what is written, on PostgreSQL, the double-precision columns still
+// `real` (the quantities of older databases) become double precision, all in one transaction,
+// keeping their values. A database already up to date, a file database's columns (it keeps
+// every real in eight bytes) or a table that is not there is left as it is. S_OK, or the
+// failure with the session's error records (no column changed then).
 HRESULT UpgradeSharedTables(db::CSession& session);
 
 } // namespace shschema

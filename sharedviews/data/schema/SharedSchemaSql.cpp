@@ -2,6 +2,7 @@
 #include "data/schema/SharedSchema.h"
 
 #include "db/Dialect.h"
+#include "db/NumberingLock.h"
 #include "db/Utf8.h"
 #include "win/nocase.h"
 
@@ -14,7 +15,8 @@ const TableDef* FindTable(std::string_view name)
 
 HRESULT CreateSharedTables(db::CSession& session)
 {
-    return db::CreateTables(session, SharedSchema());
+    const HRESULT hr = db::CreateTables(session, SharedSchema());
+    return FAILED(hr) ? hr : db::CreateNumberingTable(session);
 }
 
 HRESULT UpgradeSharedTables(db::CSession& session)
@@ -23,6 +25,9 @@ HRESULT UpgradeSharedTables(db::CSession& session)
     // index changes no result: one that cannot be made now (another workstation holds its
     // table) is made at a later connection.
     db::CreateMissingIndexes(session, SharedSchema());
+    // A MariaDB database made before numbers documents under row locks of a table of its own.
+    if (const HRESULT hr = db::CreateNumberingTable(session); FAILED(hr))
+        return hr;
     // Only the server keeps single precision in a `real` column; the file database stores
     // every real in eight bytes whatever the declaration says.
     if (session.GetEngine() != db::Engine::PostgreSQL)

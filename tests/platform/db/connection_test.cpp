@@ -83,6 +83,11 @@ TEST(LockWait, OnlyAWaitThatRanOutCountsAsOne)
     EXPECT_TRUE(db::IsLockWaitFailure({{"database is locked", 5, "HY000"}}));
     EXPECT_TRUE(db::IsLockWaitFailure({{"database is locked", 517, "HY000"}})); // SQLITE_BUSY_SNAPSHOT
     EXPECT_TRUE(db::IsLockWaitFailure({{"canceling statement due to lock timeout", 0, "55P03"}}));
+    EXPECT_TRUE(db::IsLockWaitFailure({{"Lock wait timeout exceeded; try restarting transaction", 1205, "HY000"}}));
+    EXPECT_TRUE(db::IsLockWaitFailure({{"Deadlock found when trying to get lock", 1213, "40001"}}));
+    // MariaDB numbers whose low byte reads as SQLite's busy or locked are no wait.
+    EXPECT_FALSE(db::IsLockWaitFailure({{"Got error 6 from storage engine", 1030, "HY000"}}));
+    EXPECT_FALSE(db::IsLockWaitFailure({{"Duplicate entry '1' for key 'PRIMARY'", 1062, "23000"}}));
     EXPECT_FALSE(db::IsLockWaitFailure({{"UNIQUE constraint failed", 2067, "23000"}}));
     EXPECT_FALSE(db::IsLockWaitFailure({{"syntax error", 0, "42601"}}));
     EXPECT_FALSE(db::IsLockWaitFailure({}));
