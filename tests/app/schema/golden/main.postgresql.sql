@@ -424,7 +424,7 @@
 [56]
 [57]
 [58]
-[80] CREATE UNIQUE INDEX InterventiF_IDIntervento ON InterventiF (IDIntervento NULLS FIRST)
+[81] CREATE UNIQUE INDEX InterventiF_IDIntervento ON InterventiF (IDIntervento NULLS FIRST)
 [60]
 [61]
 [62]
