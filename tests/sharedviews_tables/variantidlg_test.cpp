@@ -205,9 +205,13 @@ TEST_P(VariantiDlgTest, ADeleteRefusedHalfWayLeavesTableAndTreeAsTheyWere)
         drafted = d.HasDraft();
         if (drafted) {
             // The draft takes the whole delete; the file refuses it at OK, when the draft is
-            // written back, and nothing of the sub-tree is removed.
+            // written back: the refusal is told and the dialog stays with the user's work, and
+            // Annulla leaves the sub-tree in place.
             EXPECT_EQ(hook.messages().size(), 1u);
             EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+            EXPECT_TRUE(d.IsModal());
+            EXPECT_EQ(hook.messages().size(), 2u);
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_CANCEL));
             return;
         }
         EXPECT_EQ(hook.messages().size(), 2u); // the question, then the error
