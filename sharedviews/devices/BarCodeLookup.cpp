@@ -1,9 +1,14 @@
 #include "devices/BarCodeLookup.h"
 
-#include "framework/BoundQuery.h"
+#include "db/Provider.h"
+#include "db/Utf8.h"
 #include "win/msgbox.h"
 
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <utility>
+#include <variant>
 
 namespace devices {
 
@@ -12,12 +17,12 @@ namespace {
 // The three parts of the stored code joined as text. A literal beside each "+" lets the
 // SQL dialect of each engine read it as concatenation (the file engine would add the digits
 // as numbers).
-const wchar_t kArticleQuery[] =
-    L"SELECT IDArticolo FROM Articoli WHERE IDDitta = ? AND CodNat + '' + CodIndicod + '' + CodArt = ?";
-const wchar_t kVariantQuery[] =
-    L"SELECT Articoli.IDArticolo, VarArt.IDVarArt FROM Articoli LEFT JOIN VarArt "
-    L"ON Articoli.IDArticolo = VarArt.IDArticolo WHERE Articoli.IDDitta = ? "
-    L"AND Articoli.CodNat + '' + Articoli.CodIndicod + '' + VarArt.CodArt = ?";
+const char kArticleQuery[] =
+    "SELECT IDArticolo FROM Articoli WHERE IDDitta = ? AND CodNat + '' + CodIndicod + '' + CodArt = ?";
+const char kVariantQuery[] =
+    "SELECT Articoli.IDArticolo, VarArt.IDVarArt FROM Articoli LEFT JOIN VarArt "
+    "ON Articoli.IDArticolo = VarArt.IDArticolo WHERE Articoli.IDDitta = ? "
+    "AND Articoli.CodNat + '' + Articoli.CodIndicod + '' + VarArt.CodArt = ?";
 
 // Longer codes are compared on every article of the company: no reader gives one, and their
 // pieces would be too many values to bind.
@@ -29,31 +34,72 @@ constexpr size_t kLongestNarrowed = 24;
 // holds the empty text as a literal (a bound empty text may reach the engine as null), then a
 // marker for each beginning and each piece (repeats included, so that the text depends only on
 // the code's length).
-std::wstring Narrowed(const wchar_t* query, const wchar_t* table, size_t length)
+std::string Narrowed(const char* query, const char* table, size_t length)
 {
-    std::wstring sql = query;
+    std::string sql = query;
     if (length > kLongestNarrowed)
         return sql;
-    std::wstring heads = L"''", pieces = L"''";
+    sql.reserve(sql.size() + 64 + 3 * (length + length * (length + 1) / 2));
+    sql += std::string(" AND ") + table + "CodNat IN (''";
     for (size_t i = 0; i < length; ++i)
-        heads += L", ?";
+        sql += ", ?";
+    sql += std::string(") AND ") + table + "CodIndicod IN (''";
     for (size_t n = length * (length + 1) / 2; n > 0; --n)
-        pieces += L", ?";
-    sql += std::wstring(L" AND ") + table + L"CodNat IN (" + heads + L") AND " + table + L"CodIndicod IN (" + pieces +
-           L")";
-    return sql;
+        sql += ", ?";
+    return sql + ")";
+}
+
+// The two statements of the search for a code's length (the article's own code, then its
+// variants'), made once for each length a reader gives.
+const std::pair<std::string, std::string>& SearchStatements(size_t length)
+{
+    thread_local std::map<size_t, std::pair<std::string, std::string>> made;
+    if (length > kLongestNarrowed)
+        length = kLongestNarrowed + 1; // every longer code has the same texts
+    auto [it, added] = made.try_emplace(length);
+    if (added)
+        it->second = {Narrowed(kArticleQuery, "", length), Narrowed(kVariantQuery, "Articoli.", length)};
+    return it->second;
+}
+
+// Runs a statement of the search with the company and the code's texts bound in turn;
+// `row` gets each row found. A scanner reads code after code: the statement comes from the
+// connection's prepared ones and the values are bound as they are, without the record
+// layer's copies of each one. False when it fails (the session keeps why).
+template <class Row>
+bool RunSearch(db::CSession& session, const std::string& sql, long nIDDitta, const std::vector<std::string>& texts,
+               Row&& row)
+{
+    const auto& connection = session.GetConnection();
+    if (!connection) {
+        session.Failed(E_UNEXPECTED);
+        return false;
+    }
+    std::unique_ptr<db::Statement> st;
+    HRESULT hr = connection->Prepare(sql, st);
+    if (SUCCEEDED(hr))
+        hr = st->BindInt(1, nIDDitta);
+    for (size_t i = 0; SUCCEEDED(hr) && i < texts.size(); ++i)
+        hr = st->BindText(static_cast<int>(i) + 2, texts[i]);
+    if (SUCCEEDED(hr))
+        hr = st->Execute();
+    while (SUCCEEDED(hr) && (hr = st->MoveNext()) == S_OK)
+        row(*st);
+    if (FAILED(hr))
+        session.Failed(hr);
+    return SUCCEEDED(hr);
 }
 
 } // namespace
 
 std::wstring ArticleBarCodeQuery(size_t nLength)
 {
-    return Narrowed(kArticleQuery, L"", nLength);
+    return db::FromUtf8(SearchStatements(nLength).first);
 }
 
 std::wstring VariantBarCodeQuery(size_t nLength)
 {
-    return Narrowed(kVariantQuery, L"Articoli.", nLength);
+    return db::FromUtf8(SearchStatements(nLength).second);
 }
 
 std::vector<SqlParam> BarCodeValues(long nIDDitta, const std::wstring& strCode)
@@ -85,47 +131,43 @@ bool FindArticleByBarCode(db::CSession& session, long nIDDitta, const wxString& 
                           long& nIDVarArt)
 {
     const std::wstring code = strCode.ToStdWstring();
-    const std::vector<SqlParam> params = BarCodeValues(nIDDitta, code);
+    // The texts of the values after the company, converted once for both statements.
+    std::vector<std::string> texts;
+    for (const SqlParam& value : BarCodeValues(nIDDitta, code))
+        if (const auto* text = std::get_if<std::wstring>(&value))
+            texts.push_back(db::ToUtf8(*text));
     // Of several articles with the code, the lowest key: the one the search gave when it read
     // the company's articles in key order.
-    {
-        shvw::CBoundQuery query;
-        bool found = false;
-        LONG lowest = 0;
-        if (shvw::OpenBound(query, session, ArticleBarCodeQuery(code.size()).c_str(), params) == S_OK)
-            for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
-                LONG id = 0;
-                if (query.GetValue(1, id) == DBSTATUS_S_OK && (!found || id < lowest)) {
-                    lowest = id;
-                    found = true;
-                }
-            }
-        if (found) {
-            nIDArticolo = lowest;
-            return true;
-        }
-    }
-    shvw::CBoundQuery query;
-    if (shvw::OpenBound(query, session, VariantBarCodeQuery(code.size()).c_str(), params) != S_OK)
-        return false;
     bool found = false;
-    std::pair<LONG, LONG> lowest{0, 0}; // the article, then the variant (-1 when null)
-    for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
-        std::pair<LONG, LONG> keys{0, -1};
-        if (query.GetValue(1, keys.first) != DBSTATUS_S_OK)
-            continue;
-        if (query.GetValue(2, keys.second) != DBSTATUS_S_OK)
-            keys.second = -1;
-        if (!found || keys < lowest) {
-            lowest = keys;
-            found = true;
-        }
-    }
-    if (!found)
+    std::int64_t lowest = 0;
+    const auto& [articleSql, variantSql] = SearchStatements(code.size());
+    if (!RunSearch(session, articleSql, nIDDitta, texts, [&](db::Statement& st) {
+            if (!st.IsNull(0) && (!found || st.GetInt(0) < lowest)) {
+                lowest = st.GetInt(0);
+                found = true;
+            }
+        }))
         return false;
-    nIDArticolo = lowest.first;
-    if (lowest.second >= 0)
-        nIDVarArt = lowest.second;
+    if (found) {
+        nIDArticolo = static_cast<long>(lowest);
+        return true;
+    }
+    std::pair<std::int64_t, std::int64_t> lowestPair{0, 0}; // the article, then the variant (-1 when null)
+    if (!RunSearch(session, variantSql, nIDDitta, texts,
+                   [&](db::Statement& st) {
+                       if (st.IsNull(0))
+                           return;
+                       const std::pair<std::int64_t, std::int64_t> keys{st.GetInt(0), st.IsNull(1) ? -1 : st.GetInt(1)};
+                       if (!found || keys < lowestPair) {
+                           lowestPair = keys;
+                           found = true;
+                       }
+                   }) ||
+        !found)
+        return false;
+    nIDArticolo = static_cast<long>(lowestPair.first);
+    if (lowestPair.second >= 0)
+        nIDVarArt = static_cast<long>(lowestPair.second);
     return true;
 }
 
