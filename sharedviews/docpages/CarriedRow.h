@@ -12,6 +12,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <vector>
 
 namespace docpages {
 
@@ -33,5 +34,11 @@ HRESULT IsRowCarried(db::CSession& session, CarriedRowKind kind, LONG key, bool&
 // (another workstation's lock past the wait among them).
 HRESULT DeleteUncarriedRow(db::CSession& session, CarriedRowKind kind, LONG key,
                            const std::function<HRESULT()>& remove);
+
+// As DeleteUncarriedRow, for rows of one kind that go together or not at all: `remove` is run
+// for each key only once none of them is carried on, and in a draft one check goes with all of
+// them, whose refusal withdraws every one.
+HRESULT DeleteUncarriedRows(db::CSession& session, CarriedRowKind kind, const std::vector<LONG>& keys,
+                            const std::function<HRESULT(LONG key)>& remove);
 
 } // namespace docpages
