@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -52,6 +53,30 @@ protected:
         return told;
     }
     long long Rows(const wchar_t* table) { return Scalar((std::wstring(L"SELECT COUNT(*) FROM ") + table).c_str()); }
+    // A stored sale (number 9) from the warehouse to the customer C1, with no rows yet.
+    long StoredSale()
+    {
+        return static_cast<long>(Insert(L"Bolle", L"IDBolla", L"IDDitta, Numero, Data, IDCausale, Aspetto, IDDa, IDA",
+                                        to_wstring(fx.ditta) + L", '9', '2026-03-22 00:00:00', " +
+                                            to_wstring(C("vendita")) + L", 'VISIBILE', " + to_wstring(fx.magazzino) +
+                                            L", " + to_wstring(fx.clienti.at("C1"))));
+    }
+    // The stored movement opened in its view's sheet, with another workstation's session on the
+    // same database for `drive` beside it; the view's result.
+    LRESULT OpenBesideAnother(long id, const std::function<void(CPropSheetEx&, db::CSession&)>& drive)
+    {
+        CBolleView* view = Show<CBolleView>();
+        db::CSession other;
+        if (other.Open(m_dataSource) != S_OK) {
+            ADD_FAILURE() << "no second session";
+            return 0;
+        }
+        return Send(view, WM_RECORDOPEN, id, [&](CPropSheetEx& sheet) { drive(sheet, other); });
+    }
+    // What an OK is told when a note row it deletes was invoiced elsewhere since.
+    static constexpr const wchar_t* kInvoicedMeanwhile =
+        L"La riga del D.D.T. è stata fatturata: impossibile eliminarla!\n\nLe altre modifiche non sono ancora "
+        L"state salvate: confermare di nuovo per salvarle.";
     // Every row of a query, its columns as text joined by "|", rows by "; ".
     std::string Text(const char* sql)
     {
@@ -318,10 +343,7 @@ TEST_P(BolleViewTest, ARowInvoicedElsewhereBeforeItsDeleteIsStoredRefusesTheOkAn
         GTEST_SKIP() << "the server keeps the deleted row locked until the sheet ends: a workstation invoicing it "
                         "waits, then finds it gone";
     // A sale to the customer C1, with two rows, the first one placed in the warehouse.
-    const long id = static_cast<long>(Insert(L"Bolle", L"IDBolla", L"IDDitta, Numero, Data, IDCausale, Aspetto, IDDa, IDA",
-                                             to_wstring(fx.ditta) + L", '9', '2026-03-22 00:00:00', " +
-                                                 to_wstring(C("vendita")) + L", 'VISIBILE', " +
-                                                 to_wstring(fx.magazzino) + L", " + to_wstring(fx.clienti.at("C1"))));
+    const long id = StoredSale();
     AddRow(id, fx.articolo, L"2");
     AddRow(id, fx.kit, L"1");
     const long row =
@@ -330,14 +352,11 @@ TEST_P(BolleViewTest, ARowInvoicedElsewhereBeforeItsDeleteIsStoredRefusesTheOkAn
                   (L"INSERT INTO ReordMag (BollaFattura, IDSottoMov, Qt) VALUES (1, " + to_wstring(row) + L", 2)").c_str()),
               S_OK);
     ASSERT_EQ(docviews::CalcBolla(m_session, fx.ditta, id), S_OK);
-    CBolleView* view = Show<CBolleView>();
-    db::CSession other;
-    ASSERT_EQ(other.Open(m_dataSource), S_OK);
     LONG invoice = 0;
     HRESULT invoiced = E_FAIL;
     bool kept = false;
-    EXPECT_EQ(Send(view, WM_RECORDOPEN, id,
-                   [&](CPropSheetEx& sheet) {
+    EXPECT_EQ(OpenBesideAnother(id,
+                   [&](CPropSheetEx& sheet, db::CSession& other) {
                        CThirdMov* page = Third(sheet);
                        ASSERT_NE(page, nullptr);
                        sheet.SetActivePage(page);
@@ -362,9 +381,7 @@ TEST_P(BolleViewTest, ARowInvoicedElsewhereBeforeItsDeleteIsStoredRefusesTheOkAn
         << hook.last();
     EXPECT_EQ(invoiced, S_OK);
     EXPECT_TRUE(kept);
-    EXPECT_TRUE(hook.saw(L"La riga del D.D.T. è stata fatturata: impossibile eliminarla!\n\nLe altre modifiche non "
-                         L"sono ancora state salvate: confermare di nuovo per salvarle."))
-        << hook.last();
+    EXPECT_TRUE(hook.saw(kInvoicedMeanwhile)) << hook.last();
     EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE IDSottoBolla = " + to_wstring(row)).c_str()), 1);
     EXPECT_EQ(
         Scalar((L"SELECT COUNT(*) FROM ReordMag WHERE BollaFattura = 1 AND IDSottoMov = " + to_wstring(row)).c_str()), 1);
@@ -389,10 +406,7 @@ TEST_P(BolleViewTest, AnOrderUntickedWhileTheNoteIsInvoicedElsewhereRefusesTheOk
     const long c1 = fx.clienti.at("C1");
     // A sale to C1 made from its order 1 (3 and 2 pieces), the first row placed in the warehouse.
     const long ordine = data.Ordine(1, c1, L"1", L"2026-02-01", L"Caldaie");
-    const long id = static_cast<long>(Insert(L"Bolle", L"IDBolla", L"IDDitta, Numero, Data, IDCausale, Aspetto, IDDa, IDA",
-                                             to_wstring(fx.ditta) + L", '9', '2026-03-22 00:00:00', " +
-                                                 to_wstring(C("vendita")) + L", 'VISIBILE', " +
-                                                 to_wstring(fx.magazzino) + L", " + to_wstring(c1)));
+    const long id = StoredSale();
     std::vector<long> rows;
     for (const wchar_t* qt : {L"3", L"2"}) {
         AddRow(id, fx.articolo, qt);
@@ -415,15 +429,12 @@ TEST_P(BolleViewTest, AnOrderUntickedWhileTheNoteIsInvoicedElsewhereRefusesTheOk
     };
     const std::string stored = fromOrder();
     ASSERT_EQ(stored, std::to_string(rows[0]) + "|3; " + std::to_string(rows[1]) + "|2 / " + std::to_string(rows[0]));
-    CBolleView* view = Show<CBolleView>();
-    db::CSession other;
-    ASSERT_EQ(other.Open(m_dataSource), S_OK);
     LONG invoice = 0;
     HRESULT invoiced = E_FAIL;
     bool kept = false;
     std::string unticked, ticks;
-    EXPECT_EQ(Send(view, WM_RECORDOPEN, id,
-                   [&](CPropSheetEx& sheet) {
+    EXPECT_EQ(OpenBesideAnother(id,
+                   [&](CPropSheetEx& sheet, db::CSession& other) {
                        CSecondMov* header = Second(sheet);
                        ASSERT_NE(header, nullptr);
                        sheet.SetActivePage(header);
@@ -449,9 +460,7 @@ TEST_P(BolleViewTest, AnOrderUntickedWhileTheNoteIsInvoicedElsewhereRefusesTheOk
     EXPECT_EQ(invoiced, S_OK);
     EXPECT_EQ(unticked, " / ");
     EXPECT_TRUE(kept);
-    EXPECT_TRUE(hook.saw(L"La riga del D.D.T. è stata fatturata: impossibile eliminarla!\n\nLe altre modifiche non "
-                         L"sono ancora state salvate: confermare di nuovo per salvarle."))
-        << hook.last();
+    EXPECT_TRUE(hook.saw(kInvoicedMeanwhile)) << hook.last();
     EXPECT_EQ(ticks, "+");
     EXPECT_EQ(fromOrder(), stored);
     EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE IDArticolo = " + to_wstring(fx.kit) +
