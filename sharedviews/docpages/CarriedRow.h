@@ -1,5 +1,6 @@
-// Deleting one row of a document's rows page (an order's, a delivery note's, an invoice's) while
-// other workstations may be carrying that row into a later document. A row that links carry on
+// Deleting rows of a document (an order's, a delivery note's, an invoice's: a row of its rows page,
+// or the rows an untick in its fulfilment list takes away) while other workstations may be
+// carrying them into a later document. A row that links carry on
 // (AssMov.TipoDa of the row's kind) may not go: the later document would name a row that is gone.
 // The check runs before the delete and holds until the delete lands: on the server the row is
 // locked first, inside the write's transaction; on one SQLite file whose sheet keeps a draft, the
