@@ -61,32 +61,57 @@ HRESULT IsRowCarried(db::CSession& session, CarriedRowKind kind, LONG key, bool&
 HRESULT DeleteUncarriedRow(db::CSession& session, CarriedRowKind kind, LONG key,
                            const std::function<HRESULT()>& remove)
 {
+    return DeleteUncarriedRows(session, kind, {key}, [&](LONG) { return remove(); });
+}
+
+HRESULT DeleteUncarriedRows(db::CSession& session, CarriedRowKind kind, const std::vector<LONG>& keys,
+                            const std::function<HRESULT(LONG key)>& remove)
+{
     const bool drafted = db::CDraftTables::IsOpenOn(session);
+    const auto removeAll = [&]() -> HRESULT {
+        for (const LONG key : keys)
+            if (const HRESULT removed = remove(key); removed != S_OK)
+                return FAILED(removed) ? removed : E_FAIL;
+        return S_OK;
+    };
     return db::RunInSavepoint(session, [&]() -> HRESULT {
         if (session.GetEngine() != db::Engine::SQLite) {
             std::map<LONG, SourceRowNow> now;
-            if (const HRESULT locked = LockSourceRows(session, kind, {key}, false, now); FAILED(locked))
+            if (const HRESULT locked = LockSourceRows(session, kind, keys, false, now); FAILED(locked))
                 return locked;
         }
-        bool carried = false;
-        if (const HRESULT checked = IsRowCarried(session, kind, key, carried); FAILED(checked) || carried)
-            return FAILED(checked) ? checked : S_FALSE;
+        // Every row is checked before any goes: a carried one keeps them all.
+        for (const LONG key : keys) {
+            bool carried = false;
+            if (const HRESULT checked = IsRowCarried(session, kind, key, carried); FAILED(checked) || carried)
+                return FAILED(checked) ? checked : S_FALSE;
+        }
         if (!drafted)
-            return remove();
+            return removeAll();
         db::DraftRows deleted;
-        if (const HRESULT removed = DeletingInDraft(session, remove, deleted); removed != S_OK)
+        if (const HRESULT removed = DeletingInDraft(session, removeAll, deleted); removed != S_OK)
             return FAILED(removed) ? removed : E_FAIL;
-        if (!DeletedShared(deleted, kind, key))
+        std::vector<LONG> shared;
+        for (const LONG key : keys)
+            if (DeletedShared(deleted, kind, key))
+                shared.push_back(key);
+        if (shared.empty())
             return S_OK;
+        // One check for them all, added last, once nothing else can fail: refused, it withdraws
+        // every row and what went with them.
         db::DraftCheck check;
         check.deleted = deleted;
-        check.run = [kind, key](db::CSession& landing, const db::DraftOutcome&, std::string& refusal) -> HRESULT {
-            bool carriedNow = false;
-            const HRESULT hr = IsRowCarried(landing, kind, key, carriedNow);
-            if (FAILED(hr) || !carriedNow)
-                return hr;
-            refusal = CarriedRowRefusal(kind).utf8_string();
-            return S_FALSE;
+        check.run = [kind, shared](db::CSession& landing, const db::DraftOutcome&, std::string& refusal) -> HRESULT {
+            for (const LONG key : shared) {
+                bool carriedNow = false;
+                if (const HRESULT hr = IsRowCarried(landing, kind, key, carriedNow); FAILED(hr))
+                    return hr;
+                if (carriedNow) {
+                    refusal = CarriedRowRefusal(kind).utf8_string();
+                    return S_FALSE;
+                }
+            }
+            return S_OK;
         };
         return db::CDraftTables::AddCheck(session, std::move(check));
     });

@@ -1,5 +1,6 @@
-// Deleting one row of a document's rows page (an order's, a delivery note's, an invoice's) while
-// other workstations may be carrying that row into a later document. A row that links carry on
+// Deleting rows of a document (an order's, a delivery note's, an invoice's: a row of its rows page,
+// or the rows an untick in its fulfilment list takes away) while other workstations may be
+// carrying them into a later document. A row that links carry on
 // (AssMov.TipoDa of the row's kind) may not go: the later document would name a row that is gone.
 // The check runs before the delete and holds until the delete lands: on the server the row is
 // locked first, inside the write's transaction; on one SQLite file whose sheet keeps a draft, the
@@ -12,6 +13,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <vector>
 
 namespace docpages {
 
@@ -33,5 +35,11 @@ HRESULT IsRowCarried(db::CSession& session, CarriedRowKind kind, LONG key, bool&
 // (another workstation's lock past the wait among them).
 HRESULT DeleteUncarriedRow(db::CSession& session, CarriedRowKind kind, LONG key,
                            const std::function<HRESULT()>& remove);
+
+// As DeleteUncarriedRow, for rows of one kind that go together or not at all: `remove` is run
+// for each key only once none of them is carried on, and in a draft one check goes with all of
+// them, whose refusal withdraws every one.
+HRESULT DeleteUncarriedRows(db::CSession& session, CarriedRowKind kind, const std::vector<LONG>& keys,
+                            const std::function<HRESULT(LONG key)>& remove);
 
 } // namespace docpages

@@ -5,6 +5,7 @@
 #include "data/SottoBolleSet.h"
 #include "data/SottoFattureSet.h"
 #include "db/Savepoint.h"
+#include "docpages/CarriedRow.h"
 #include "docpages/DocRowWrite.h"
 #include "docpages/DocPrices.h"
 #include "framework/BoundQuery.h"
@@ -339,23 +340,21 @@ HRESULT FulfilNote(db::CSession& session, const FulfilDoc& doc, LONG idBolla, co
     return S_OK;
 }
 
-// Removes one of this document's rows made from a source row: its placements, the row and the
-// link of exactly these kinds, together.
-HRESULT RemoveLinkedRow(db::CSession& session, const FulfilDoc& doc, LONG idSource, LONG idRow)
+// Removes one of this document's rows made from source rows: its placements, the row and the
+// links of exactly these kinds from those sources. The caller's savepoint keeps it whole.
+HRESULT RemoveLinkedRow(db::CSession& session, const FulfilDoc& doc, const std::vector<LONG>& sources, LONG idRow)
 {
-    return db::RunInSavepoint(session, [&] {
-        HRESULT hr = shvw::ExecuteBound(session, L"DELETE FROM ReordMag WHERE IDSottoMov = ? AND BollaFattura = ?",
-                                        {idRow, LONG(doc.invoice ? 0 : 1)});
-        if (hr == S_OK)
-            hr = shvw::ExecuteBound(session,
-                                    doc.invoice ? L"DELETE FROM SottoFatture WHERE IDSottoFattura = ?"
-                                                : L"DELETE FROM SottoBolle WHERE IDSottoBolla = ?",
-                                    {idRow});
-        if (hr == S_OK)
-            hr = shvw::ExecuteBound(session, L"DELETE FROM AssMov WHERE IDDa = ? AND IDA = ? AND TipoDa = ? AND TipoA = ?",
-                                    {idSource, idRow, LONG(doc.LinkFrom()), LONG(doc.LinkTo())});
-        return hr;
-    });
+    HRESULT hr = shvw::ExecuteBound(session, L"DELETE FROM ReordMag WHERE IDSottoMov = ? AND BollaFattura = ?",
+                                    {idRow, LONG(doc.invoice ? 0 : 1)});
+    if (hr == S_OK)
+        hr = shvw::ExecuteBound(session,
+                                doc.invoice ? L"DELETE FROM SottoFatture WHERE IDSottoFattura = ?"
+                                            : L"DELETE FROM SottoBolle WHERE IDSottoBolla = ?",
+                                {idRow});
+    for (auto source = sources.begin(); hr == S_OK && source != sources.end(); ++source)
+        hr = shvw::ExecuteBound(session, L"DELETE FROM AssMov WHERE IDDa = ? AND IDA = ? AND TipoDa = ? AND TipoA = ?",
+                                {*source, idRow, LONG(doc.LinkFrom()), LONG(doc.LinkTo())});
+    return hr;
 }
 
 } // namespace
@@ -433,6 +432,8 @@ HRESULT UndoSourceEntry(db::CSession& session, const FulfilDoc& doc, LONG idEntr
                                        : L"SELECT IDSottoOrdine FROM SottoOrdini WHERE IDOrdine = ? ORDER BY IDSottoOrdine",
                        {idEntry}, sources))
         return E_FAIL;
+    // This document's rows made from the entry, each with the source rows it was made from.
+    std::map<LONG, std::vector<LONG>> made;
     for (LONG source : sources) {
         std::vector<LONG> targets;
         if (!shvw::ReadIds(session, L"SELECT IDA FROM AssMov WHERE TipoDa = ? AND IDDa = ? AND TipoA = ?",
@@ -445,13 +446,16 @@ HRESULT UndoSourceEntry(db::CSession& session, const FulfilDoc& doc, LONG idEntr
                                            : L"SELECT IDBolla FROM SottoBolle WHERE IDSottoBolla = ?",
                                {target}, owner))
                 return E_FAIL;
-            if (owner.empty() || owner.front() != doc.idDoc)
-                continue;
-            if (const HRESULT hr = RemoveLinkedRow(session, doc, source, target); hr != S_OK)
-                return hr;
+            if (!owner.empty() && owner.front() == doc.idDoc)
+                made[target].push_back(source);
         }
     }
-    return S_OK;
+    std::vector<LONG> rows;
+    for (const auto& entry : made)
+        rows.push_back(entry.first);
+    // As the rows page deletes a row: none of them while any is carried into a later document.
+    return DeleteUncarriedRows(session, doc.invoice ? kInvoiceRow : kNoteRow, rows,
+                               [&](LONG row) { return RemoveLinkedRow(session, doc, made[row], row); });
 }
 
 namespace {

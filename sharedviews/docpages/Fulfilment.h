@@ -71,8 +71,11 @@ struct TakenRow {
 HRESULT FulfilTakenRows(db::CSession& session, const FulfilDoc& doc, LONG idEntry, const std::vector<TakenRow>& taken,
                         const COleDateTime& now);
 
-// Removes this document's rows made from the entry, their links and their stock placements;
-// other documents' rows and links, and links of other kinds, stay. Stops at the first failure.
+// Removes this document's rows made from the entry, their links and their stock placements, all
+// or none; other documents' rows and links, and links of other kinds, stay. As the rows page's
+// delete (DeleteUncarriedRows): while links carry any of those rows into a later document nothing
+// is removed (S_FALSE, told with CarriedRowRefusal), and in a draft the check runs again when it
+// lands. S_OK removed; a failure otherwise, nothing removed.
 HRESULT UndoSourceEntry(db::CSession& session, const FulfilDoc& doc, LONG idEntry);
 
 // A source row as it stands: its quantity, what every link of its kind carries out of it, and

@@ -125,6 +125,8 @@ public:
     // The list's context menu as the selection enables it; null for an empty list.
     std::unique_ptr<wxMenu> CreateEvasMenu() const;
     CListCtrl* FulfilmentList() const { return m_lcEvasione; }
+    // The list read again, once shown: a refused landing put back rows an untick had removed.
+    void ShowFulfilmentAgain();
     // The colours of a cell of the list, as its colour hook gives them.
     bool FulfilmentCellColours(int item, int subItem, wxColour& text, wxColour& back) const;
 

@@ -4,6 +4,8 @@
 #include "docpages/SecondMov.h"
 
 #include "Lookups.h"
+#include "SaveRetry.h"
+#include "docpages/CarriedRow.h"
 #include "docpages/FulfilmentDialog.h"
 #include "docpages/ThirdMovLayout.h"
 #include "framework/BoundQuery.h"
@@ -165,12 +167,24 @@ bool CSecondMov::UndoItem(int item)
 {
     m_bIntestazioneCambiata = true;
     const LONG id = static_cast<LONG>(m_lcEvasione->GetItemData(item));
-    if (const HRESULT hr = UndoSourceEntry(m_session, FulfilmentDoc(), id); hr != S_OK) {
+    const FulfilDoc doc = FulfilmentDoc();
+    // On the server the rows are locked as they go: a wait for another workstation may be retried.
+    bool busy = false;
+    const HRESULT hr = saveretry::Run(m_session, this, [&] { return UndoSourceEntry(m_session, doc, id); }, &busy);
+    if (hr == S_OK)
+        return true;
+    if (hr == S_FALSE)
+        AfxMessageBox(CarriedRowRefusal(doc.invoice ? kInvoiceRow : kNoteRow), MB_OK, this);
+    else if (!busy)
         GetOleError(hr);
-        SetCheckQuietly(item, true);
-        return false;
-    }
-    return true;
+    SetCheckQuietly(item, true);
+    return false;
+}
+
+void CSecondMov::ShowFulfilmentAgain()
+{
+    if (!m_bNuovo && m_lcEvasione && Record())
+        SetFulfilmentList();
 }
 
 void CSecondMov::CheckUnCheckEvas(int item)

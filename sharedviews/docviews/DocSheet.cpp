@@ -260,7 +260,10 @@ int CDocSheet::Finish(const std::function<bool()>& finishPages)
 {
     saveretry::SheetFinish steps;
     AddDraftSteps(m_session, {m_draft, m_fattura ? "Fatture" : "Bolle", [this] { return DocumentKey(); },
-                              [this](LONG key) { return Rekey(key); }, [this] { m_third.ShowRowsAgain(); }},
+                              [this](LONG key) { return Rekey(key); }, [this] {
+                                  m_second.ShowFulfilmentAgain();
+                                  m_third.ShowRowsAgain();
+                              }},
                   steps);
     steps.pages = finishPages;
     steps.store = [this](bool& shown, wxString& refusal) {

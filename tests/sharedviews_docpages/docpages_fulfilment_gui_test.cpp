@@ -17,6 +17,7 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 
+#include <functional>
 #include <memory>
 
 using docpagestest::DocSheetGuiTest;
@@ -225,6 +226,36 @@ TEST_P(FulfilmentGuiTest, MenuAndCommandsFollowTheSelectionAndTheDialog)
         EXPECT_EQ(Numbers(page), "1 2");
         EXPECT_EQ(NoteRows(), 0);
         EXPECT_EQ(Links(), 1);
+    });
+}
+
+// An order whose rows in this note were invoiced since: unticking it, by the mouse or by
+// "Deseleziona Tutto", is refused with the rows page's own message, the tick stays and every row
+// and link stays with it.
+TEST_P(FulfilmentGuiTest, UntickingAnOrderWhoseRowWasInvoicedIsRefusedAndTheTickStays)
+{
+    const long ordine = data->Ordine(1, c1, L"1", L"2026-02-01");
+    data->RigaOrdine(ordine, L"4");
+    data->RigaOrdine(ordine, L"5");
+    RunPage([&](CPropSheetEx&, CSecondMov& page) {
+        ASSERT_TRUE(testenv::ClickListCheckBox(page.FulfilmentList(), 0));
+        ASSERT_EQ(Numbers(page), "1+");
+        ASSERT_EQ(NoteRows(), 2);
+        const long invoiced = static_cast<long>(
+            Scalar((L"SELECT MAX(IDSottoBolla) FROM SottoBolle WHERE IDBolla = " + N(fx.bolla)).c_str()));
+        data->Link(data->RigaFattura(fx.fattura, L"5"), invoiced, L"5", 2, 2);
+        const auto refused = [&](const std::function<void()>& untick) {
+            const size_t told = hook.messages().size();
+            untick();
+            testenv::PumpEvents();
+            EXPECT_EQ(hook.messages().size(), told + 1);
+            EXPECT_EQ(hook.last(), wxString::FromUTF8("La riga del D.D.T. è stata fatturata: impossibile eliminarla!"));
+            EXPECT_EQ(Numbers(page), "1+");
+            EXPECT_EQ(NoteRows(), 2);
+            EXPECT_EQ(Links(), 3);
+        };
+        refused([&] { testenv::ClickListCheckBox(page.FulfilmentList(), 0); });
+        refused([&] { Command(page, S::ID_EVAS_DESELECTALL); });
     });
 }
 

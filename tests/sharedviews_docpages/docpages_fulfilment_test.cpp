@@ -329,6 +329,92 @@ TEST_P(FulfilmentTest, UntickingRemovesOnlyThisDocumentsRowsLinksAndPlacements)
     EXPECT_EQ(Listed(NoteToCustomer(fx.bolla), c1, true), (std::vector<std::string>{"30:unchecked"}));
 }
 
+// Unticking goes as the rows page deletes rows: while any row it would take away is carried into
+// a later document (a note row invoiced, an invoice row carried on), none of them goes, nor a
+// placement or link of theirs; with that link gone, all of them go.
+TEST_P(FulfilmentTest, UntickingTakesNothingWhileARowOfItIsCarriedOn)
+{
+    const long c1 = fx.clienti.at("C1"), f1 = fx.fornitori.at("F1");
+    struct Case {
+        bool invoice;
+        int carried; // which of the two rows made
+    };
+    for (const Case& c : {Case{false, 0}, Case{false, 1}, Case{true, 1}}) {
+        SCOPED_TRACE(std::string(c.invoice ? "invoice" : "note") + " row " + std::to_string(c.carried));
+        // The document and the entry it takes two rows from: an order into a note, a supplier's
+        // note into an invoice.
+        long entry = 0;
+        FulfilDoc doc;
+        if (c.invoice) {
+            entry = data->Bolla(C("fatturazione"), f1, 0, L"4", L"2026-03-04");
+            data->RigaBolla(entry, L"5");
+            data->RigaBolla(entry, L"1");
+            doc = Invoice(Insert(L"Fatture", L"IDFattura", L"Data, IDCausale, IDDa, IDDitta, Numero, Valuta",
+                                 L"'2026-03-12 00:00:00', " + N(C("ddtFornitori")) + L", " + N(f1) + L", " +
+                                     N(fx.ditta) + L", '8', 1"),
+                          0, 2, -1, f1, 0);
+        } else {
+            entry = data->Ordine(1, c1, L"31", L"2026-02-01");
+            data->RigaOrdine(entry, L"5");
+            data->RigaOrdine(entry, L"1");
+            doc = NoteToCustomer(data->Bolla(C("vendita"), 0, c1, L"93", L"2026-02-02"));
+        }
+        ASSERT_EQ(FulfilSourceEntry(m_session, doc, entry, COleDateTime::GetCurrentTime()), S_OK);
+        const std::wstring rows = std::wstring(doc.invoice ? L"SELECT IDSottoFattura FROM SottoFatture WHERE IDFattura = "
+                                                           : L"SELECT IDSottoBolla FROM SottoBolle WHERE IDBolla = ") +
+                                  N(doc.idDoc);
+        std::vector<LONG> made;
+        ASSERT_TRUE(shvw::ReadIds(m_session, (rows + L" ORDER BY 1").c_str(), {}, made));
+        ASSERT_EQ(made.size(), 2u);
+        for (const LONG row : made)
+            Insert(L"ReordMag", L"IDSottoMov", L"BollaFattura, IDSottoMov, IDArticolo, Qt",
+                   std::wstring(doc.invoice ? L"0, " : L"1, ") + N(row) + L", " + N(fx.articolo) + L", 1");
+        // A row of a later invoice that the link carries one row into.
+        const long later = data->RigaFattura(Insert(L"Fatture", L"IDFattura", L"Data, IDCausale, IDA, IDDitta, Numero, Valuta",
+                                                    L"'2026-03-20 00:00:00', " + N(C("fatturaClienti")) + L", " +
+                                                        N(c1) + L", " + N(fx.ditta) + L", '9', 1"),
+                                             L"1");
+        const long carried = made[static_cast<size_t>(c.carried)];
+        data->Link(later, carried, L"1", 2, doc.invoice ? 3 : 2);
+        // Keys of different tables meet: the link by its kinds too.
+        const std::wstring carrying = L"TipoA = 2 AND TipoDa = " + N(doc.invoice ? 3 : 2) + L" AND IDA = " + N(later);
+        // The document's rows, their links from the entry's rows, their placements.
+        const auto state = [&] {
+            return std::to_string(Scalar((L"SELECT COUNT(*) FROM (" + rows + L") AS R").c_str())) + " " +
+                   std::to_string(Links(L"TipoDa = " + N(doc.LinkFrom()) + L" AND IDA IN (" + rows + L")")) + " " +
+                   std::to_string(Scalar((L"SELECT COUNT(*) FROM ReordMag WHERE BollaFattura = " + N(doc.invoice ? 0 : 1) +
+                                          L" AND IDSottoMov IN (" + rows + L")").c_str()));
+        };
+        ASSERT_EQ(state(), "2 2 2");
+
+        EXPECT_EQ(UndoSourceEntry(m_session, doc, entry), S_FALSE);
+        EXPECT_EQ(state(), "2 2 2");
+        EXPECT_EQ(Links(carrying + L" AND IDDa = " + N(carried)), 1);
+
+        Exec(L"DELETE FROM AssMov WHERE " + carrying);
+        EXPECT_EQ(UndoSourceEntry(m_session, doc, entry), S_OK);
+        EXPECT_EQ(state(), "0 0 0");
+    }
+}
+
+// A delete that fails half-way takes nothing: the entry stays ticked with all of its rows.
+TEST_P(FulfilmentTest, UntickingThatFailsHalfWayTakesNothing)
+{
+    if (GetParam() != db::Engine::SQLite)
+        GTEST_SKIP() << "the failure is forced with an SQLite trigger";
+    const long c1 = fx.clienti.at("C1");
+    const long ordine = data->Ordine(1, c1, L"31", L"2026-02-01");
+    data->RigaOrdine(ordine, L"5");
+    data->RigaOrdine(ordine, L"1");
+    ASSERT_EQ(FulfilSourceEntry(m_session, NoteToCustomer(fx.bolla), ordine, COleDateTime::GetCurrentTime()), S_OK);
+    Exec(L"CREATE TEMP TRIGGER Rifiuta BEFORE DELETE ON SottoBolle WHEN OLD.Qt = 1 BEGIN SELECT RAISE(ABORT, "
+         L"'rifiutato'); END");
+    EXPECT_TRUE(FAILED(UndoSourceEntry(m_session, NoteToCustomer(fx.bolla), ordine)));
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE IDBolla = " + N(fx.bolla)).c_str()), 2);
+    EXPECT_EQ(Links(L"TipoDa = 1 AND TipoA = 1"), 2);
+    EXPECT_EQ(Listed(NoteToCustomer(fx.bolla), c1, true), (std::vector<std::string>{"31:checked"}));
+}
+
 SHVW_ENGINES(FulfilmentTest);
 
 // Two invoices of one supplier's delivery note 4 (5 and 1 pieces, 2 of the first already

@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -52,6 +53,30 @@ protected:
         return told;
     }
     long long Rows(const wchar_t* table) { return Scalar((std::wstring(L"SELECT COUNT(*) FROM ") + table).c_str()); }
+    // A stored sale (number 9) from the warehouse to the customer C1, with no rows yet.
+    long StoredSale()
+    {
+        return static_cast<long>(Insert(L"Bolle", L"IDBolla", L"IDDitta, Numero, Data, IDCausale, Aspetto, IDDa, IDA",
+                                        to_wstring(fx.ditta) + L", '9', '2026-03-22 00:00:00', " +
+                                            to_wstring(C("vendita")) + L", 'VISIBILE', " + to_wstring(fx.magazzino) +
+                                            L", " + to_wstring(fx.clienti.at("C1"))));
+    }
+    // The stored movement opened in its view's sheet, with another workstation's session on the
+    // same database for `drive` beside it; the view's result.
+    LRESULT OpenBesideAnother(long id, const std::function<void(CPropSheetEx&, db::CSession&)>& drive)
+    {
+        CBolleView* view = Show<CBolleView>();
+        db::CSession other;
+        if (other.Open(m_dataSource) != S_OK) {
+            ADD_FAILURE() << "no second session";
+            return 0;
+        }
+        return Send(view, WM_RECORDOPEN, id, [&](CPropSheetEx& sheet) { drive(sheet, other); });
+    }
+    // What an OK is told when a note row it deletes was invoiced elsewhere since.
+    static constexpr const wchar_t* kInvoicedMeanwhile =
+        L"La riga del D.D.T. è stata fatturata: impossibile eliminarla!\n\nLe altre modifiche non sono ancora "
+        L"state salvate: confermare di nuovo per salvarle.";
     // Every row of a query, its columns as text joined by "|", rows by "; ".
     std::string Text(const char* sql)
     {
@@ -318,10 +343,7 @@ TEST_P(BolleViewTest, ARowInvoicedElsewhereBeforeItsDeleteIsStoredRefusesTheOkAn
         GTEST_SKIP() << "the server keeps the deleted row locked until the sheet ends: a workstation invoicing it "
                         "waits, then finds it gone";
     // A sale to the customer C1, with two rows, the first one placed in the warehouse.
-    const long id = static_cast<long>(Insert(L"Bolle", L"IDBolla", L"IDDitta, Numero, Data, IDCausale, Aspetto, IDDa, IDA",
-                                             to_wstring(fx.ditta) + L", '9', '2026-03-22 00:00:00', " +
-                                                 to_wstring(C("vendita")) + L", 'VISIBILE', " +
-                                                 to_wstring(fx.magazzino) + L", " + to_wstring(fx.clienti.at("C1"))));
+    const long id = StoredSale();
     AddRow(id, fx.articolo, L"2");
     AddRow(id, fx.kit, L"1");
     const long row =
@@ -330,14 +352,11 @@ TEST_P(BolleViewTest, ARowInvoicedElsewhereBeforeItsDeleteIsStoredRefusesTheOkAn
                   (L"INSERT INTO ReordMag (BollaFattura, IDSottoMov, Qt) VALUES (1, " + to_wstring(row) + L", 2)").c_str()),
               S_OK);
     ASSERT_EQ(docviews::CalcBolla(m_session, fx.ditta, id), S_OK);
-    CBolleView* view = Show<CBolleView>();
-    db::CSession other;
-    ASSERT_EQ(other.Open(m_dataSource), S_OK);
     LONG invoice = 0;
     HRESULT invoiced = E_FAIL;
     bool kept = false;
-    EXPECT_EQ(Send(view, WM_RECORDOPEN, id,
-                   [&](CPropSheetEx& sheet) {
+    EXPECT_EQ(OpenBesideAnother(id,
+                   [&](CPropSheetEx& sheet, db::CSession& other) {
                        CThirdMov* page = Third(sheet);
                        ASSERT_NE(page, nullptr);
                        sheet.SetActivePage(page);
@@ -362,9 +381,7 @@ TEST_P(BolleViewTest, ARowInvoicedElsewhereBeforeItsDeleteIsStoredRefusesTheOkAn
         << hook.last();
     EXPECT_EQ(invoiced, S_OK);
     EXPECT_TRUE(kept);
-    EXPECT_TRUE(hook.saw(L"La riga del D.D.T. è stata fatturata: impossibile eliminarla!\n\nLe altre modifiche non "
-                         L"sono ancora state salvate: confermare di nuovo per salvarle."))
-        << hook.last();
+    EXPECT_TRUE(hook.saw(kInvoicedMeanwhile)) << hook.last();
     EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE IDSottoBolla = " + to_wstring(row)).c_str()), 1);
     EXPECT_EQ(
         Scalar((L"SELECT COUNT(*) FROM ReordMag WHERE BollaFattura = 1 AND IDSottoMov = " + to_wstring(row)).c_str()), 1);
@@ -373,6 +390,90 @@ TEST_P(BolleViewTest, ARowInvoicedElsewhereBeforeItsDeleteIsStoredRefusesTheOkAn
                       to_wstring(row) + L" AND SottoFatture.IDFattura = " + to_wstring(invoice))
                          .c_str()),
               1);
+}
+
+// Unticking an order in a stored note's fulfilment list goes into the draft with the rows page's
+// check: the note invoiced by another workstation meanwhile refuses the OK with that message, the
+// untick is withdrawn whole (its rows, links and placement back, the order ticked again) and the
+// next OK stores the rest of the user's work with the invoiced rows kept.
+TEST_P(BolleViewTest, AnOrderUntickedWhileTheNoteIsInvoicedElsewhereRefusesTheOkAndStays)
+{
+    if (GetParam() != db::Engine::SQLite)
+        GTEST_SKIP() << "the server keeps the unticked rows locked until the sheet ends: a workstation invoicing "
+                        "them waits, then finds them gone";
+    docpagestest::FulfilmentData data(fx, [this](const std::wstring& t, const std::wstring& k, const std::wstring& c,
+                                                 const std::wstring& v) { return Insert(t, k, c, v); });
+    const long c1 = fx.clienti.at("C1");
+    // A sale to C1 made from its order 1 (3 and 2 pieces), the first row placed in the warehouse.
+    const long ordine = data.Ordine(1, c1, L"1", L"2026-02-01", L"Caldaie");
+    const long id = StoredSale();
+    std::vector<long> rows;
+    for (const wchar_t* qt : {L"3", L"2"}) {
+        AddRow(id, fx.articolo, qt);
+        rows.push_back(static_cast<long>(
+            Scalar((L"SELECT MAX(IDSottoBolla) FROM SottoBolle WHERE IDBolla = " + to_wstring(id)).c_str())));
+        data.Link(rows.back(), data.RigaOrdine(ordine, qt), qt, 1, 1);
+    }
+    ASSERT_EQ(m_session.Execute((L"INSERT INTO ReordMag (BollaFattura, IDSottoMov, Qt) VALUES (1, " +
+                                 to_wstring(rows[0]) + L", 3)")
+                                    .c_str()),
+              S_OK);
+    ASSERT_EQ(docviews::CalcBolla(m_session, fx.ditta, id), S_OK);
+    // The order's rows in the note, their links and the placement, in row order.
+    const auto fromOrder = [&] {
+        return Text(("SELECT SottoBolle.IDSottoBolla, AssMov.Qt FROM SottoBolle INNER JOIN AssMov ON AssMov.IDA = "
+                     "SottoBolle.IDSottoBolla WHERE AssMov.TipoDa = 1 AND AssMov.TipoA = 1 AND SottoBolle.IDBolla = " +
+                     std::to_string(id) + " ORDER BY SottoBolle.IDSottoBolla")
+                        .c_str()) +
+               " / " + Text("SELECT IDSottoMov FROM ReordMag WHERE BollaFattura = 1");
+    };
+    const std::string stored = fromOrder();
+    ASSERT_EQ(stored, std::to_string(rows[0]) + "|3; " + std::to_string(rows[1]) + "|2 / " + std::to_string(rows[0]));
+    LONG invoice = 0;
+    HRESULT invoiced = E_FAIL;
+    bool kept = false;
+    std::string unticked, ticks;
+    EXPECT_EQ(OpenBesideAnother(id,
+                   [&](CPropSheetEx& sheet, db::CSession& other) {
+                       CSecondMov* header = Second(sheet);
+                       ASSERT_NE(header, nullptr);
+                       sheet.SetActivePage(header);
+                       testenv::PumpEvents();
+                       CListCtrl* list = header->FulfilmentList();
+                       ASSERT_EQ(list->GetItemCount(), 1);
+                       ASSERT_TRUE(list->GetCheck(0));
+                       ASSERT_TRUE(testenv::ClickListCheckBox(list, 0));
+                       testenv::PumpEvents();
+                       unticked = fromOrder();
+                       // The rest of the user's work: another row.
+                       AddRow(id, fx.kit, L"1");
+                       invoiced = docpagestest::CarryOnElsewhere(other, fx, true, id, invoice);
+                       testenv::ClickButton(&sheet, wxID_OK);
+                       testenv::PumpEvents();
+                       kept = sheet.IsModal();
+                       ticks = list->GetCheck(0) ? "+" : "-";
+                       if (kept)
+                           testenv::ClickButton(&sheet, wxID_OK);
+                   }),
+              id)
+        << hook.last();
+    EXPECT_EQ(invoiced, S_OK);
+    EXPECT_EQ(unticked, " / ");
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(hook.saw(kInvoicedMeanwhile)) << hook.last();
+    EXPECT_EQ(ticks, "+");
+    EXPECT_EQ(fromOrder(), stored);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE IDArticolo = " + to_wstring(fx.kit) +
+                      L" AND IDBolla = " + to_wstring(id))
+                         .c_str()),
+              1);
+    // Both rows stay under the invoice's links.
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM AssMov INNER JOIN SottoBolle ON AssMov.IDDa = SottoBolle.IDSottoBolla "
+                      L"INNER JOIN SottoFatture ON AssMov.IDA = SottoFatture.IDSottoFattura WHERE AssMov.TipoDa = 2 "
+                      L"AND SottoFatture.IDFattura = " +
+                      to_wstring(invoice))
+                         .c_str()),
+              2);
 }
 
 // What the pages show of a new sale while its sheet is open (the order's rows taken by ticking
