@@ -110,8 +110,7 @@ void ReportAgainstQuery(benchmark::State& state)
     Database* d = ForEngine(state);
     if (!d)
         return;
-    const bool pg = state.range(0) != 0;
-    const std::unique_ptr<rawsql::Connection> raw = rawsql::Connection::Open(pg, d->path);
+    const std::unique_ptr<rawsql::Connection> raw = rawsql::Connection::Beside(d->session, d->path);
     if (!raw || HandWrittenQuery(*raw) < 0) {
         state.SkipWithError("the hand-written query failed");
         return;
