@@ -135,8 +135,9 @@ inline std::string ProgramSessionConninfo()
 }
 
 // A new connection to the database BRIVOLTA_BENCH_PG names, set as the program's sessions are
-// (ProgramSessionConninfo): every baseline on the server connects through here, so that its
-// statements run under the settings the program's run under. Null when it is not set.
+// (ProgramSessionConninfo): every baseline on the server with a connection of its own connects
+// through here, so that its statements run under the settings the program's run under (those
+// of RawStatements.h borrow the program's own session instead). Null when it is not set.
 inline PGconn* ConnectAsProgram()
 {
     const std::string info = ProgramSessionConninfo();
