@@ -310,9 +310,9 @@ public:
     // connection of its own (with the engine's own SQL functions, as the file's users have
     // them); on the server, the program's session's own libpq connection, borrowed. A backend of
     // its own, even with the program's settings (bench::ConnectAsProgram), is no like for like:
-    // a new backend hands its memory back and takes it again around every statement it plans,
-    // which the program's, grown by its earlier work, no longer does, and the same statement
-    // was planned up to ten times as slowly for the baseline as for the program.
+    // it planned the same statements up to ten times as slowly as the program's backend did,
+    // giving its memory back to the system and taking it again around each plan (two thousand
+    // such calls in five seconds, none in the program's backend).
     static std::unique_ptr<Connection> Beside(const db::CSession& program, const std::string& path)
     {
         auto c = std::unique_ptr<Connection>(new Connection);
