@@ -5,9 +5,10 @@
 // printed in one print job (its look-ups shared), each to a customer with a payment, bank,
 // carrier, agent, consignee town, VAT code, discounts, commission and its summary row. The
 // baseline sends the print's own two statements a document (its header with the summary row; its
-// rows with VAT code and article: docviews::ReadMovementStatements), straight on sqlite3 or libpq,
-// prepared once and sent as the program's connection sends them, reads the job's look-ups once
-// each as the print does, and formats the values as texts.
+// rows with VAT code and article: docviews::ReadMovementStatements), straight on sqlite3 or libpq
+// (RawStatements.h: prepared once, sent as the program's connection sends them, on the server
+// through the program's own session), reads the job's look-ups once each as the print does, and
+// formats the values as texts.
 // The two take turns in one benchmark; "ratio" is the print's median time over the baseline's
 // (processor time on the file, elapsed time on the server). Target: the print within 2 times
 // the baseline, on SQLite and, with BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
