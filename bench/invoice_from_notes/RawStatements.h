@@ -4,11 +4,20 @@
 //
 // One small interface for both engines, in the provider's terms (markers "?", binds from 1,
 // columns from 0, amounts in ten-thousandths, dates as DBTIMESTAMP), so that a baseline is one
-// sequence of statements for both. Statements are prepared once per text and connection, as a
-// hand-written program keeps them.
+// sequence of statements for both. A statement goes to the engine in the text the program's own
+// connection would send for it (db::RewriteForSqlite, RawPg's ProgramServerText), is prepared
+// once per text and connection, as the program's connections keep theirs, and on the server
+// leaves its markers' types to the server, as the program's do: the same statement is then
+// planned the same way for both sides. On the server the statements go through the program's
+// own session (its libpq connection, borrowed): the same backend, settings and history, so that
+// only the work on this side of the connection differs.
 #pragma once
 
 #include "RawPg.h"
+
+#include "db/Dialect.h"
+#include "db/PgConnection.h"
+#include "db/Session.h"
 
 #include "db/SqliteConnection.h"
 #include "db/SqliteSession.h"
@@ -182,38 +191,42 @@ class PgStatement final : public Statement {
 public:
     PgStatement(PGconn* conn, std::string name, int params)
         : m_conn(conn), m_name(std::move(name)), m_values(static_cast<std::size_t>(params)),
-          m_null(static_cast<std::size_t>(params), true), m_types(static_cast<std::size_t>(params), 0)
+          m_null(static_cast<std::size_t>(params), true)
     {
     }
-    ~PgStatement() override { Close(); }
+    ~PgStatement() override
+    {
+        Close();
+        // The borrowed connection goes on with the program's work.
+        if (m_prepared && PQstatus(m_conn) == CONNECTION_OK)
+            PQclear(PQexec(m_conn, ("DEALLOCATE " + m_name).c_str()));
+    }
 
-    void BindNull(int i) override { Set(i, 0, nullptr); }
-    void BindInt(int i, std::int64_t v) override { Set(i, 20 /* int8 */, std::to_string(v).c_str()); }
+    void BindNull(int i) override { Set(i, nullptr); }
+    void BindInt(int i, std::int64_t v) override { Set(i, std::to_string(v).c_str()); }
     void BindDouble(int i, double v) override
     {
         char text[40];
         std::snprintf(text, sizeof text, "%.17g", v);
-        Set(i, 701 /* float8 */, text);
+        Set(i, text);
     }
-    // Text, amounts and dates go as literals whose type the statement gives them.
-    void BindText(int i, std::string_view v) override { Set(i, 0, std::string(v).c_str()); }
+    // Every value goes as a literal whose type the statement gives it.
+    void BindText(int i, std::string_view v) override { Set(i, std::string(v).c_str()); }
     void BindCurrency(int i, std::int64_t v) override
     {
         char text[40];
         const std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
         std::snprintf(text, sizeof text, "%s%llu.%04llu", v < 0 ? "-" : "",
                       static_cast<unsigned long long>(magnitude / 10000), static_cast<unsigned long long>(magnitude % 10000));
-        Set(i, 0, text);
+        Set(i, text);
     }
-    void BindDate(int i, const DBTIMESTAMP& v) override { Set(i, 0, DateText(v).c_str()); }
+    void BindDate(int i, const DBTIMESTAMP& v) override { Set(i, DateText(v).c_str()); }
 
     bool Execute() override
     {
         Close();
         if (!m_prepared) {
-            // Prepared on first use with the types of the values bound then.
-            PGresult* r = PQprepare(m_conn, m_name.c_str(), m_sql.c_str(), static_cast<int>(m_types.size()),
-                                    m_types.data());
+            PGresult* r = PQprepare(m_conn, m_name.c_str(), m_sql.c_str(), static_cast<int>(m_values.size()), nullptr);
             const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
             PQclear(r);
             if (!ok)
@@ -253,7 +266,7 @@ public:
     std::string m_sql; // with $n markers
 
 private:
-    void Set(int i, Oid type, const char* text)
+    void Set(int i, const char* text)
     {
         const auto at = static_cast<std::size_t>(i - 1);
         if (at >= m_values.size())
@@ -261,16 +274,12 @@ private:
         m_null[at] = text == nullptr;
         if (text)
             m_values[at] = text;
-        // A marker keeps the type it was prepared with.
-        if (!m_prepared && type != 0)
-            m_types[at] = type;
     }
 
     PGconn* m_conn;
     std::string m_name;
     std::vector<std::string> m_values;
     std::vector<bool> m_null;
-    std::vector<Oid> m_types;
     bool m_prepared = false;
     PGresult* m_result = nullptr;
     int m_rows = 0, m_row = -1;
@@ -297,18 +306,20 @@ inline std::string NumberedMarkers(std::string_view sql, int& count)
 
 class Connection {
 public:
-    // The SQLite file at `path` (with the engine's own SQL functions, as the file's users have
-    // them); or, `pg` true, the server database BRIVOLTA_BENCH_PG names, on a session set as the
-    // program's (bench::ConnectAsProgram): with the server's defaults a large read would be
-    // compiled or spread over parallel workers, which the program's sessions never do.
-    static std::unique_ptr<Connection> Open(bool pg, const std::string& path)
+    // Beside the program's session `program`: on the file, the SQLite file at `path` on a
+    // connection of its own (with the engine's own SQL functions, as the file's users have
+    // them); on the server, the program's session's own libpq connection, borrowed. A backend of
+    // its own, even with the program's settings (bench::ConnectAsProgram), is no like for like:
+    // it planned the same statements up to ten times as slowly as the program's backend did,
+    // giving its memory back to the system and taking it again around each plan (two thousand
+    // such calls in five seconds, none in the program's backend).
+    static std::unique_ptr<Connection> Beside(const db::CSession& program, const std::string& path)
     {
         auto c = std::unique_ptr<Connection>(new Connection);
-        if (pg) {
-            c->m_pg = bench::ConnectAsProgram();
+        if (const auto* pg = dynamic_cast<const db::PgConnection*>(program.GetConnection().get())) {
+            c->m_pg = pg->raw();
             if (!c->m_pg || PQstatus(c->m_pg) != CONNECTION_OK)
                 return nullptr;
-            PQclear(PQexec(c->m_pg, "SET client_encoding = 'UTF8'"));
         } else {
             if (db::OpenSqliteSession(path, false, &c->m_lite) != SQLITE_OK)
                 return nullptr;
@@ -322,8 +333,6 @@ public:
         m_statements.clear();
         if (m_lite)
             sqlite3_close(m_lite);
-        if (m_pg)
-            PQfinish(m_pg);
     }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -341,13 +350,14 @@ public:
         std::unique_ptr<Statement> st;
         if (m_pg) {
             int params = 0;
-            std::string text = NumberedMarkers(sql, params);
-            auto pg = std::make_unique<PgStatement>(m_pg, "raw" + std::to_string(m_statements.size()), params);
+            std::string text = NumberedMarkers(m_serverText(m_pg, sql), params);
+            static int named = 0; // names of their own on a connection that outlives this one
+            auto pg = std::make_unique<PgStatement>(m_pg, "raw" + std::to_string(++named), params);
             pg->m_sql = std::move(text);
             st = std::move(pg);
         } else {
             sqlite3_stmt* raw = nullptr;
-            if (sqlite3_prepare_v2(m_lite, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+            if (sqlite3_prepare_v2(m_lite, db::RewriteForSqlite(sql).c_str(), -1, &raw, nullptr) != SQLITE_OK) {
                 sqlite3_finalize(raw);
                 return nullptr;
             }
@@ -390,7 +400,8 @@ public:
 private:
     Connection() = default;
     sqlite3* m_lite = nullptr;
-    PGconn* m_pg = nullptr;
+    PGconn* m_pg = nullptr; // the program's session's
+    bench::ProgramServerText m_serverText;
     std::map<std::string, std::unique_ptr<Statement>> m_statements;
 };
 

@@ -947,9 +947,8 @@ void BM_LibraryStatements(benchmark::State& state)
     // The toolkit's texts and language as the program has them, as on the view's side.
     if (!d || !StartProgramGui())
         return state.SkipWithError("no database of this engine, or no display for the program's windows");
-    const bool pg = state.range(0) != 0;
     const std::unique_ptr<rawsql::Connection> connection =
-        rawsql::Connection::Open(pg, d->path);
+        rawsql::Connection::Beside(d->session, d->path);
     if (!connection) {
         state.SkipWithError("the hand-written statements cannot open the database");
         return;

@@ -4,9 +4,11 @@
 // 20,000 notes and 20,000 invoices of 10 rows by default). 200 documents of each kind are
 // printed in one print job (its look-ups shared), each to a customer with a payment, bank,
 // carrier, agent, consignee town, VAT code, discounts, commission and its summary row. The
-// baseline reads the same values with three joined statements a document (header with its
-// summary, causal and look-ups; the party with its town; the rows with article, unit and VAT
-// code), written straight on sqlite3 or libpq and prepared once, and formats them as texts.
+// baseline sends the print's own two statements a document (its header with the summary row; its
+// rows with VAT code and article: docviews::ReadMovementStatements), straight on sqlite3 or libpq
+// (RawStatements.h: prepared once, sent as the program's connection sends them, on the server
+// through the program's own session), reads the job's look-ups once each as the print does, and
+// formats the values as texts.
 // The two take turns in one benchmark; "ratio" is the print's median time over the baseline's
 // (processor time on the file, elapsed time on the server). Target: the print within 2 times
 // the baseline, on SQLite and, with BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
@@ -17,6 +19,7 @@
 #include "RawStatements.h"
 #include "SharedBenchDb.h"
 
+#include "docpages/DocFigures.h"
 #include "docviews/DocSummary.h"
 #include "docviews/MovementPrint.h"
 #include "registers/RegisterList.h"
@@ -28,6 +31,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -198,16 +202,75 @@ std::size_t PrintDocuments(Database& d, MovementKind kind, const std::vector<lon
     return chars;
 }
 
-// ---- the baseline: the same values by three joined statements a document ------------------------
+// ---- the baseline: the print's own statements, by hand -----------------------------------------
 
-// Every column of the current row as its text; amounts (currency columns) formatted.
-std::size_t Texts(rawsql::Statement& st, int firstMoney = -1, int lastMoney = -1)
+// The columns of the print's two statements (docviews::ReadMovementStatements) that the baseline
+// reads by place: the header's keys of its look-ups and its amounts (then, after the stored rate
+// where the database keeps one, the summary row: three texts and three amounts), the rows' keys
+// and figures.
+enum HeadAt { atIDCausale = 3, atIDA = 5, atIDPagamento = 6, atIDAgente = 8, atIDComDest = 12, atIDVettore1 = 16,
+              atIDVettore2 = 17, atIDBancaApp = 23, atFirstCharge = 25, atLastCharge = 28, atFirstSurcharge = 32,
+              atLastSurcharge = 34, kHeadAt = 38 };
+constexpr int kSummaryAt = 6;
+enum RowAt { atIDUM = 2, atQt = 3, atPrezzo = 5, atSconto1 = 6, atSconto3 = 8, atProvvigione = 9, atIvaValore = 14,
+             kRowAt = 19 };
+
+// The texts of a print job's look-ups, each row read once by its statement and key, as the
+// print keeps them for the documents of a job.
+class JobLookups {
+public:
+    JobLookups(rawsql::Connection& c, long company) : m_c(c), m_company(company) {}
+
+    // The texts of the row of `key` that `sql` reads (bound on the key, then on the company where
+    // it has a second marker); empty when there is none.
+    const std::vector<wxString>& Get(const char* sql, long key, bool ofCompany = false)
+    {
+        const auto found = m_rows.find({sql, key});
+        if (found != m_rows.end())
+            return found->second;
+        std::vector<wxString> texts;
+        if (rawsql::Statement* st = m_c.Prepare(sql)) {
+            st->BindInt(1, key);
+            if (ofCompany)
+                st->BindInt(2, m_company);
+            if (st->Execute() && st->MoveNext())
+                for (int col = 0; col < st->ColumnCount(); ++col) {
+                    const std::string_view text = st->IsNull(col) ? std::string_view() : st->GetText(col);
+                    texts.push_back(wxString::FromUTF8(text.data(), text.size()));
+                }
+            st->Close();
+        }
+        return m_rows.emplace(std::make_pair(sql, key), std::move(texts)).first->second;
+    }
+
+    // The characters of the looked-up texts of the row of `key`; none for a null key.
+    std::size_t Chars(rawsql::Statement& from, int keyCol, const char* sql, bool ofCompany = false)
+    {
+        if (from.IsNull(keyCol))
+            return 0;
+        std::size_t chars = 0;
+        for (const wxString& text : Get(sql, static_cast<long>(from.GetInt(keyCol)), ofCompany))
+            chars += text.length();
+        return chars;
+    }
+
+private:
+    rawsql::Connection& m_c;
+    long m_company;
+    std::map<std::pair<const char*, long>, std::vector<wxString>> m_rows;
+};
+
+constexpr const char* kTown = "SELECT Comune, CAP, Provincia, Regione FROM Comuni WHERE IDComune = ?";
+
+// Every column of the current row as its text; amounts (the columns `money` takes) formatted.
+template <class Money>
+std::size_t Texts(rawsql::Statement& st, Money money)
 {
     std::size_t chars = 0;
     for (int col = 0; col < st.ColumnCount(); ++col) {
         if (st.IsNull(col))
             continue;
-        if (col >= firstMoney && col <= lastMoney) {
+        if (money(col)) {
             chars += FormatCurrency(COleCurrency::FromScaled(st.GetCurrency(col)), wxString()).length();
         } else {
             const std::string_view text = st.GetText(col);
@@ -217,76 +280,106 @@ std::size_t Texts(rawsql::Statement& st, int firstMoney = -1, int lastMoney = -1
     return chars;
 }
 
-std::size_t RawDocuments(rawsql::Connection& c, long company, MovementKind kind, const std::vector<long>& ids)
+struct RawPrint {
+    docviews::MovementStatements sql; // the print's, with the database's stored rate or without
+    bool keepsRate = false;
+};
+
+RawPrint RawPrintOf(Database& d, MovementKind kind)
+{
+    RawPrint p;
+    p.keepsRate = docpages::KeepsRate(d.session, kind == MovementKind::Invoice);
+    p.sql = docviews::ReadMovementStatements(kind, p.keepsRate);
+    return p;
+}
+
+// Whether the print's statements give the columns the baseline reads by place.
+bool ReadsByPlace(rawsql::Connection& c, const RawPrint& p, long id)
+{
+    rawsql::Statement* header = c.Prepare(p.sql.header);
+    rawsql::Statement* rows = c.Prepare(p.sql.rows);
+    if (!header || !rows)
+        return false;
+    header->BindInt(1, id);
+    rows->BindInt(1, id);
+    const bool ok = header->Execute() && header->MoveNext() &&
+                    header->ColumnCount() == kHeadAt + (p.keepsRate ? 1 : 0) + kSummaryAt && rows->Execute() &&
+                    rows->MoveNext() && rows->ColumnCount() == kRowAt;
+    header->Close();
+    rows->Close();
+    return ok;
+}
+
+// The documents read by the print's two statements, prepared once, with the job's look-ups read
+// once each (causal, customer and its town, payment, agent, consignee's town, carriers, bank, unit),
+// every value formatted as a text.
+std::size_t RawDocuments(rawsql::Connection& c, long company, MovementKind kind, const RawPrint& p,
+                         const std::vector<long>& ids)
 {
     const bool note = kind == MovementKind::Note;
-    const std::string h = note ? "Bolle" : "Fatture", key = note ? "IDBolla" : "IDFattura";
-    const std::string r = note ? "SottoBolle" : "SottoFatture", rowKey = note ? "IDSottoBolla" : "IDSottoFattura";
-    const std::string s = note ? "AppBolle" : "AppFatture";
-    const std::string kinds = note ? "LEFT JOIN CauMag ON CauMag.IDCausale = h.IDCausale "
-                                   : "LEFT JOIN CauFatt ON CauFatt.IDCausale = h.IDCausale ";
-    rawsql::Statement* header = c.Prepare(
-        "SELECT s.Imponibile, s.Imposta, s.Totale, h.SpeseTrasp, h.SpeseIncasso, h.SpeseVarie, h.EsenzBolli, "
-        "h.Numero, h.Data, h.Descrizione, h.IDDa, h.IDA, h.ScFinale, h.RagSocDest, h.IndirDest, h.NomeDest, "
-        "h.CauTra, h.Porto, h.Mezzo, h.DataRitMerce1, h.DataRitMerce2, h.Aspetto, h.NumColli, h.DataTrasp, "
-        "h.ContoBanca, h.PesoKg, h.Notes, h.Valuta, s.Causale, s.Da, s.A, Causali.Tipo, " +
-        std::string(note ? "CauMag.TipoDa, CauMag.TipoA" : "CauFatt.TipoFatt, CauFatt.IDCauMag") +
-        ", Pagamenti.Codice, Pagamenti.Descrizione, Banche.Banca, Banche.ABI, Banche.CAB, Banche.Agenzia, "
-        "Banche.Comune, Comuni.Comune, Comuni.CAP, Comuni.Provincia, Vettori.RagSoc, Vettori.Nome, "
-        "Dipendenti.Cognome, Dipendenti.Nome FROM " + h + " h LEFT JOIN " + s + " s ON s." + key + " = h." + key +
-        " LEFT JOIN Causali ON Causali.IDCausale = h.IDCausale " + kinds +
-        "LEFT JOIN Pagamenti ON Pagamenti.IDPagamento = h.IDPagamento "
-        "LEFT JOIN Banche ON Banche.IDBanca = h.IDBancaApp LEFT JOIN Comuni ON Comuni.IDComune = h.IDComDest "
-        "LEFT JOIN Fornitori Vettori ON Vettori.IDFornitore = h.IDVettore1 "
-        "LEFT JOIN Dipendenti ON Dipendenti.IDDipendente = h.IDAgente WHERE h." + key + " = ?");
-    rawsql::Statement* party = c.Prepare(
-        "SELECT Clienti.CodFisc, Clienti.PartIva, Clienti.Indirizzo, Clienti.IDValuta, Comuni.Comune, Comuni.CAP, "
-        "Comuni.Provincia, Comuni.Regione FROM Clienti LEFT JOIN Comuni ON Comuni.IDComune = Clienti.IDComune "
-        "WHERE Clienti.IDCliente = ? AND Clienti.IDDitta = ?");
-    rawsql::Statement* rows = c.Prepare(
-        "SELECT r.Prezzo, r.Qt, r.Sconto1, r.Sconto2, r.Sconto3, r.Provvigione, r.NumLotto, r.Descrizione, "
-        "Articoli.Codice, Articoli.CodForn, Articoli.Descrizione, UnMis.Sigla, UnMis.Descrizione, Iva.Codice, "
-        "Iva.Descrizione, Iva.Valore FROM " + r + " r LEFT JOIN Articoli ON Articoli.IDArticolo = r.IDArticolo "
-        "LEFT JOIN UnMis ON UnMis.IDUM = r.IDUM LEFT JOIN Iva ON Iva.IDIva = r.IDIva WHERE r." + key +
-        " = ? ORDER BY r." + rowKey);
-    if (!header || !party || !rows)
+    rawsql::Statement* header = c.Prepare(p.sql.header);
+    rawsql::Statement* rows = c.Prepare(p.sql.rows);
+    if (!header || !rows)
         return 0;
+    const int summary = kHeadAt + (p.keepsRate ? 1 : 0);
+    const auto headMoney = [summary](int col) {
+        return (col >= atFirstCharge && col <= atLastCharge) || (col >= atFirstSurcharge && col <= atLastSurcharge) ||
+               col >= summary + 3;
+    };
+    JobLookups lookups(c, company);
     std::size_t chars = 0;
     for (long id : ids) {
         header->BindInt(1, id);
         if (!header->Execute() || !header->MoveNext())
             continue;
-        chars += Texts(*header, 0, 6);
-        if (!header->IsNull(11)) {
-            party->BindInt(1, header->GetInt(11));
-            party->BindInt(2, company);
-            if (party->Execute() && party->MoveNext())
-                chars += Texts(*party);
+        chars += Texts(*header, headMoney);
+        chars += lookups.Chars(*header, atIDCausale, "SELECT Tipo FROM Causali WHERE IDCausale = ?") +
+                 lookups.Chars(*header, atIDCausale,
+                               note ? "SELECT TipoDa, TipoA FROM CauMag WHERE IDCausale = ?"
+                                    : "SELECT TipoFatt, IDCauMag FROM CauFatt WHERE IDCausale = ?");
+        if (!header->IsNull(atIDA)) {
+            const std::vector<wxString>& party = lookups.Get(
+                "SELECT CodFisc, PartIva, Indirizzo, IDComune FROM Clienti WHERE IDCliente = ? AND IDDitta = ?",
+                static_cast<long>(header->GetInt(atIDA)), true);
+            for (std::size_t i = 0; i < party.size(); ++i)
+                chars += i < 3 ? party[i].length() : 0;
+            long town = 0;
+            if (party.size() == 4 && party[3].ToLong(&town))
+                for (const wxString& text : lookups.Get(kTown, town))
+                    chars += text.length();
         }
+        chars += lookups.Chars(*header, atIDPagamento, "SELECT Codice, Descrizione FROM Pagamenti WHERE IDPagamento = ?") +
+                 lookups.Chars(*header, atIDAgente, "SELECT Cognome, Nome FROM Dipendenti WHERE IDDipendente = ?") +
+                 lookups.Chars(*header, atIDComDest, kTown) +
+                 lookups.Chars(*header, atIDVettore1, "SELECT RagSoc, Nome FROM Fornitori WHERE IDFornitore = ?") +
+                 lookups.Chars(*header, atIDVettore2, "SELECT RagSoc, Nome FROM Fornitori WHERE IDFornitore = ?") +
+                 lookups.Chars(*header, atIDBancaApp,
+                               "SELECT Banca, ABI, CAB, Agenzia, Comune FROM Banche WHERE IDBanca = ?");
         rows->BindInt(1, id);
         if (!rows->Execute())
             continue;
         while (rows->MoveNext()) {
             // The row's amounts as the print computes them: gross, the cascade, net, VAT, commission.
-            COleCurrency net = rows->IsNull(0) ? COleCurrency::FromScaled(0)
-                                               : MulCurrency(COleCurrency::FromScaled(rows->GetCurrency(0)),
-                                                             rows->IsNull(1) ? 0 : rows->GetDouble(1));
+            COleCurrency net = rows->IsNull(atPrezzo)
+                                   ? COleCurrency::FromScaled(0)
+                                   : MulCurrency(COleCurrency::FromScaled(rows->GetCurrency(atPrezzo)),
+                                                 rows->IsNull(atQt) ? 0 : rows->GetDouble(atQt));
             chars += FormatCurrency(net, wxString()).length();
-            for (int col = 2; col <= 4; ++col)
+            for (int col = atSconto1; col <= atSconto3; ++col)
                 if (!rows->IsNull(col)) {
                     const COleCurrency discount = MulCurrency(net, rows->GetDouble(col));
                     net -= discount;
                     chars += FormatCurrency(discount, wxString()).length() + FormatNumber(rows->GetDouble(col) * 100, 1).length();
                 }
             chars += FormatCurrency(net, wxString()).length();
-            if (!rows->IsNull(15))
-                chars += FormatCurrency(MulCurrency(net, rows->GetDouble(15)), wxString()).length();
-            if (!rows->IsNull(5))
-                chars += FormatCurrency(MulCurrency(net, rows->GetDouble(5)), wxString()).length();
-            chars += Texts(*rows, 0, 0);
+            if (!rows->IsNull(atIvaValore))
+                chars += FormatCurrency(MulCurrency(net, rows->GetDouble(atIvaValore)), wxString()).length();
+            if (!rows->IsNull(atProvvigione))
+                chars += FormatCurrency(MulCurrency(net, rows->GetDouble(atProvvigione)), wxString()).length();
+            chars += Texts(*rows, [](int col) { return col == atPrezzo; }) +
+                     lookups.Chars(*rows, atIDUM, "SELECT Sigla, Descrizione FROM UnMis WHERE IDUM = ?");
         }
         header->Close();
-        party->Close();
         rows->Close();
     }
     return chars;
@@ -298,17 +391,21 @@ void BM_Print(benchmark::State& state)
     Database* d = ForEngine(state);
     if (!d)
         return;
-    const bool pg = state.range(0) != 0;
-    const std::unique_ptr<rawsql::Connection> raw = rawsql::Connection::Open(pg, d->path);
+    const std::unique_ptr<rawsql::Connection> raw = rawsql::Connection::Beside(d->session, d->path);
     if (!raw) {
         state.SkipWithError("the baseline cannot open the database");
         return;
     }
     const auto kind = static_cast<MovementKind>(state.range(1));
     const std::vector<long>& ids = kind == MovementKind::Note ? d->notes : d->invoices;
+    const RawPrint print = RawPrintOf(*d, kind);
+    if (ids.empty() || !ReadsByPlace(*raw, print, ids.front())) {
+        state.SkipWithError("the print's statements no longer give the columns the baseline reads");
+        return;
+    }
     bench::Interleave(
         state, bench::ClockFor(state.range(0)), [&] { return PrintDocuments(*d, kind, ids); },
-        [&] { return RawDocuments(*raw, d->company, kind, ids); });
+        [&] { return RawDocuments(*raw, d->company, kind, print, ids); });
     state.counters["documents"] = static_cast<double>(ids.size());
 }
 

@@ -135,13 +135,38 @@ inline std::string ProgramSessionConninfo()
 }
 
 // A new connection to the database BRIVOLTA_BENCH_PG names, set as the program's sessions are
-// (ProgramSessionConninfo): every baseline on the server connects through here, so that its
-// statements run under the settings the program's run under. Null when it is not set.
+// (ProgramSessionConninfo): every baseline on the server with a connection of its own connects
+// through here, so that its statements run under the settings the program's run under (those
+// of RawStatements.h borrow the program's own session instead). Null when it is not set.
 inline PGconn* ConnectAsProgram()
 {
     const std::string info = ProgramSessionConninfo();
     return info.empty() ? nullptr : PQconnectdb(info.c_str());
 }
+
+// A statement in the program's form ("?" markers, the file database's forms) as the program's
+// own connection sends it to the server (db::RewriteForPostgres, each ORDER BY key with its null
+// placement unless the catalog says it needs none): the same text, so that the server plans the
+// same query for a baseline as for the program. The catalog is read once, on first use.
+class ProgramServerText {
+public:
+    std::string operator()(PGconn* conn, std::string_view programSql) const
+    {
+        if (!m_indexedNotNullRead) {
+            m_indexedNotNullRead = true;
+            const PgRows r(PQexec(conn, db::kPgIndexedNotNullSql));
+            for (int i = 0; r.Ok() && i < r.Rows(); ++i)
+                m_indexedNotNull.insert(std::string(r.Text(i, 0)) + "." + r.Text(i, 1));
+        }
+        return db::RewriteForPostgres(programSql, [this](std::string_view table, std::string_view column) {
+            return m_indexedNotNull.count(std::string(table) + "." + std::string(column)) != 0;
+        });
+    }
+
+private:
+    mutable bool m_indexedNotNullRead = false;
+    mutable std::set<std::string> m_indexedNotNull; // "table.column"
+};
 
 class RawPg {
 public:
@@ -155,22 +180,9 @@ public:
     bool Ok() const { return m_conn && PQstatus(m_conn) == CONNECTION_OK; }
     PGconn* Raw() const { return m_conn; }
 
-    // A statement in the program's form ("?" markers, the file database's forms) as the
-    // program's own connection sends it to the server (db::RewriteForPostgres, each ORDER BY key
-    // with its null placement unless the catalog says it needs none): the same text, so that the
-    // server plans the same query for the baseline as for the program.
-    std::string ServerText(std::string_view programSql) const
-    {
-        if (!m_indexedNotNullRead) {
-            m_indexedNotNullRead = true;
-            const PgRows r(PQexec(m_conn, db::kPgIndexedNotNullSql));
-            for (int i = 0; r.Ok() && i < r.Rows(); ++i)
-                m_indexedNotNull.insert(std::string(r.Text(i, 0)) + "." + r.Text(i, 1));
-        }
-        return db::RewriteForPostgres(programSql, [this](std::string_view table, std::string_view column) {
-            return m_indexedNotNull.count(std::string(table) + "." + std::string(column)) != 0;
-        });
-    }
+    // A statement in the program's form as the program's own connection sends it
+    // (ProgramServerText).
+    std::string ServerText(std::string_view programSql) const { return m_serverText(m_conn, programSql); }
 
     // Runs a statement once (parsed and planned each time).
     PgRows Exec(std::string_view sql, const std::vector<PgValue>& values = {}) const
@@ -219,8 +231,7 @@ private:
     }
 
     PGconn* m_conn = nullptr;
-    mutable bool m_indexedNotNullRead = false;
-    mutable std::set<std::string> m_indexedNotNull; // "table.column"
+    ProgramServerText m_serverText;
 };
 
 } // namespace bench

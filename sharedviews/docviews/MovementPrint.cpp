@@ -162,16 +162,22 @@ using RowCells = std::array<Cell, kRowColumns>;
 
 // The rows in row order with their VAT code's rate (the code of any company, as the summary
 // statements join it) and their article's codes and description (a variant's are looked up
-// apart); empty optional when they cannot be read.
-std::optional<std::vector<RowCells>> ReadRows(db::CSession& session, const MovementTables& t, long id)
+// apart).
+std::string RowsSql(const MovementTables& t)
 {
     const std::array<Column, kRowColumns> columns = RowColumns(t);
     const std::string rows = t.rows;
-    const std::string sql = "SELECT " + ColumnList(rows, columns.data(), columns.size()) + " FROM " + rows +
-                            " LEFT JOIN Iva ON " + rows + ".IDIva = Iva.IDIva LEFT JOIN Articoli ON " + rows +
-                            ".IDArticolo = Articoli.IDArticolo AND Articoli.IDDitta > 0 WHERE " + rows + "." + t.key +
-                            " = ? ORDER BY " + rows + "." + t.rowKey;
-    const std::unique_ptr<db::Statement> st = registers::RunBound(session, sql, {registers::IntParam(id)});
+    return "SELECT " + ColumnList(rows, columns.data(), columns.size()) + " FROM " + rows + " LEFT JOIN Iva ON " +
+           rows + ".IDIva = Iva.IDIva LEFT JOIN Articoli ON " + rows +
+           ".IDArticolo = Articoli.IDArticolo AND Articoli.IDDitta > 0 WHERE " + rows + "." + t.key + " = ? ORDER BY " +
+           rows + "." + t.rowKey;
+}
+
+// The rows of RowsSql; empty optional when they cannot be read.
+std::optional<std::vector<RowCells>> ReadRows(db::CSession& session, const MovementTables& t, long id)
+{
+    const std::array<Column, kRowColumns> columns = RowColumns(t);
+    const std::unique_ptr<db::Statement> st = registers::RunBound(session, RowsSql(t), {registers::IntParam(id)});
     if (!st)
         return std::nullopt;
     std::vector<RowCells> out;
@@ -821,6 +827,15 @@ constexpr std::array<Column, 6> kSummary{{{"Causale", Type::Text}, {"Da", Type::
                                          {"Imponibile", Type::Money}, {"Imposta", Type::Money},
                                          {"Totale", Type::Money}}};
 
+// The header with its summary row, in one statement.
+std::string HeaderSql(const MovementTables& t, bool keepsRate)
+{
+    return "SELECT " + ColumnList(t.head, kHead.data(), kHead.size()) +
+           (keepsRate ? ", " + std::string(t.head) + ".Cambio" : std::string()) + ", " +
+           ColumnList(t.summary, kSummary.data(), kSummary.size()) + " FROM " + t.head + " LEFT JOIN " + t.summary +
+           " ON " + t.summary + "." + t.key + " = " + t.head + "." + t.key + " WHERE " + t.head + "." + t.key + " = ?";
+}
+
 // The surcharge lines, the final discount and the charges of the header.
 docpages::FigureHeader FigureHeaderOf(const std::array<Cell, kHeadColumns>& h)
 {
@@ -855,13 +870,8 @@ std::shared_ptr<Document> ReadDocument(MovementKind kind, db::CSession& session,
     // The rate of the document's save comes with its header, where the database keeps it.
     const bool invoice = kind == MovementKind::Invoice;
     const bool keepsRate = lookups->KeepsRate(invoice, [&] { return docpages::KeepsRate(session, invoice); });
-    // The header with its summary row, in one statement.
-    const std::string sql = "SELECT " + ColumnList(t.head, kHead.data(), kHead.size()) +
-                            (keepsRate ? ", " + std::string(t.head) + ".Cambio" : std::string()) + ", " +
-                            ColumnList(t.summary, kSummary.data(), kSummary.size()) + " FROM " + t.head +
-                            " LEFT JOIN " + t.summary + " ON " + t.summary + "." + t.key + " = " + t.head + "." + t.key +
-                            " WHERE " + t.head + "." + t.key + " = ?";
-    const std::unique_ptr<db::Statement> st = registers::RunBound(session, sql, {registers::IntParam(id)});
+    const std::unique_ptr<db::Statement> st =
+        registers::RunBound(session, HeaderSql(t, keepsRate), {registers::IntParam(id)});
     if (!st || st->MoveNext() != S_OK)
         return nullptr;
     std::vector<Cell> cells;
@@ -1002,6 +1012,12 @@ const PrintLookups::ArticleTexts& PrintLookups::Article(long id, long variant, c
     if (found == m_articles.end())
         found = m_articles.emplace(key, read()).first;
     return found->second;
+}
+
+MovementStatements ReadMovementStatements(MovementKind kind, bool keepsRate)
+{
+    const MovementTables& t = TablesOf(kind);
+    return {HeaderSql(t, keepsRate), RowsSql(t)};
 }
 
 PrintFieldReader ReadMovementFields(MovementKind kind, db::CSession& session, long idDitta, long id,

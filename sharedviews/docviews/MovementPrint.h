@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -85,6 +86,15 @@ private:
     std::map<std::pair<bool, long>, PartyTexts> m_parties;
     std::map<long, std::optional<double>> m_rates;
 };
+
+// The two statements a printed document is read by, each on the document's key: its header with
+// its summary row (the header's columns, its stored rate when the database keeps one, then the
+// summary's Causale, Da, A, Imponibile, Imposta, Totale), and its rows in row order with their
+// VAT code and article. A hand-written reader of the same documents sends the same texts.
+struct MovementStatements {
+    std::string header, rows;
+};
+MovementStatements ReadMovementStatements(MovementKind kind, bool keepsRate);
 
 // The fields of the document `id` (its rows' fields are unknown); empty when it cannot be read.
 // With `rows`, also the fields of its rows in row order (none when they cannot be read). The
