@@ -47,6 +47,7 @@ BOUNDS = [
     ("bench_first_note_list", "", None, 2),
     ("bench_first_note_posting", "", None, 2),
     ("bench_fulfilment_list", "", None, 3),
+    ("bench_grid_paint", "", None, 1.5),
     ("bench_invoice_from_notes", "BM_LibraryStatements", None, 2),
     ("bench_movement_print", "", None, 2),
     ("bench_order_parties", "", None, 2),
@@ -55,8 +56,10 @@ BOUNDS = [
     ("bench_registers_map", "", None, 2),
     ("bench_rows_reload", "", 0, 3),
     ("bench_rows_reload", "", 1, None),
+    ("bench_rows_sort", "BM_ListSortByAmount", None, 3),
     ("bench_sharedviews_clienti", "", None, 2),
     ("bench_sharedviews_comuni", "", None, 2),
+    ("bench_sharedviews_conn", "", None, 3),
     ("bench_sharedviews_devices", "", None, 1.5),
     ("bench_sharedviews_records", "", None, 1.2),
     ("bench_sharedviews_bolleart", "", None, 1.2),
@@ -126,12 +129,6 @@ def rows_of(bench, runs):
             out.append((case, engine, run["ratio"], note))
     time = lambda n: by_name[n]["real_time"] if n in by_name and not by_name[n].get("error_occurred") else None
     unit = lambda n: by_name[n].get("time_unit", "")
-    if bench == "bench_grid_paint":
-        # A screen of 100,000 shown rows against one of 100: only the visible rows are drawn.
-        for case in ("PaintScreen", "PaintVirtualScreen"):
-            big, small = time(case + "/100000"), time(case + "/100")
-            if big and small:
-                out.append((case + " 100,000 rows ÷ 100", "", big / small, ""))
     if bench == "bench_sharedviews_conn":
         # The database made from the model against the raw copy of the same rows.
         for e, engine in ENGINES.items():

@@ -1,10 +1,14 @@
 // Painting one screen of the tree grid: with 100,000 shown rows it should cost about what it
 // costs with 100 (only the visible rows are drawn); the same for a virtual report list, whose
-// owner is asked only for the rows on screen. Needs a display (Xvfb will do).
+// owner is asked only for the rows on screen. The two screens' paints take turns in one
+// benchmark (bench::Interleave, elapsed time: the display server draws its part), so that the
+// ratio counter, 100,000 rows over 100, holds on a busy machine. Target: within 1.5 times.
+// Needs a display (Xvfb will do).
 #include "SuperGridCtrl.h"
 #include "ui/ListCtrl.h"
 
 #include "BenchGui.h"
+#include "Interleave.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/dcmemory.h>
@@ -62,22 +66,30 @@ Screen& GridWithRows(int rows)
     return *screen;
 }
 
+// A memory bitmap of the control's client size, to paint into.
+struct Canvas {
+    explicit Canvas(wxWindow* control)
+        : bitmap(control->GetClientSize().x, control->GetClientSize().y, 24), dc(bitmap)
+    {
+    }
+    wxBitmap bitmap;
+    wxMemoryDC dc;
+};
+
 void PaintScreen(benchmark::State& state)
 {
     if (!bench::StartGui()) {
         state.SkipWithError("no display");
         return;
     }
-    Screen& screen = GridWithRows(static_cast<int>(state.range(0)));
-    wxSize size = screen.grid->GetClientSize();
-    wxBitmap bitmap(size.x, size.y, 24);
-    wxMemoryDC dc(bitmap);
-    for (auto _ : state)
-        screen.grid->PaintList(dc);
-    state.counters["rows"] = screen.grid->GetItemCount();
+    Screen& large = GridWithRows(100000);
+    Screen& small = GridWithRows(100);
+    Canvas largeCanvas(large.grid), smallCanvas(small.grid);
+    bench::Interleave(state, bench::Clock::Wall, [&] { large.grid->PaintList(largeCanvas.dc); },
+                      [&] { small.grid->PaintList(smallCanvas.dc); });
 }
 
-BENCHMARK(PaintScreen)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PaintScreen)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Texts made on request, as an owner reading its own rows would.
 class GeneratedRows : public CListRowSource {
@@ -135,15 +147,13 @@ void PaintVirtualScreen(benchmark::State& state)
         state.SkipWithError("no display");
         return;
     }
-    VirtualScreen& screen = VirtualListWithRows(static_cast<int>(state.range(0)));
-    wxSize size = screen.list->GetClientSize();
-    wxBitmap bitmap(size.x, size.y, 24);
-    wxMemoryDC dc(bitmap);
-    for (auto _ : state)
-        screen.list->PaintList(dc);
-    state.counters["rows"] = screen.list->GetItemCount();
+    VirtualScreen& large = VirtualListWithRows(100000);
+    VirtualScreen& small = VirtualListWithRows(100);
+    Canvas largeCanvas(large.list), smallCanvas(small.list);
+    bench::Interleave(state, bench::Clock::Wall, [&] { large.list->PaintList(largeCanvas.dc); },
+                      [&] { small.list->PaintList(smallCanvas.dc); });
 }
 
-BENCHMARK(PaintVirtualScreen)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PaintVirtualScreen)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
