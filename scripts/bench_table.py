@@ -111,7 +111,7 @@ def split_name(bench, name):
 
 
 def rows_of(bench, runs):
-    """(case, engine, ratio or an error text, note) of one benchmark's runs."""
+    """(case, engine, ratio or an error text, turns, note) of one benchmark's runs."""
     out, by_name = [], {}
     for run in runs:
         if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
@@ -121,12 +121,12 @@ def rows_of(bench, runs):
             case += " " + run["label"]
         by_name[run.get("run_name", run["name"])] = run
         if run.get("error_occurred"):
-            out.append((case, engine, "error: " + run.get("error_message", "?"), ""))
+            out.append((case, engine, "error: " + run.get("error_message", "?"), "", ""))
         elif "ratio" in run:
             note = ""
             if "program_ms" in run and "baseline_ms" in run:
                 note = "%.3g ms / %.3g ms" % (run["program_ms"], run["baseline_ms"])
-            out.append((case, engine, run["ratio"], note))
+            out.append((case, engine, run["ratio"], run.get("iterations", ""), note))
     time = lambda n: by_name[n]["real_time"] if n in by_name and not by_name[n].get("error_occurred") else None
     unit = lambda n: by_name[n].get("time_unit", "")
     if bench == "bench_sharedviews_conn":
@@ -134,17 +134,19 @@ def rows_of(bench, runs):
         for e, engine in ENGINES.items():
             made, raw = time("BM_CreateFromModel/%d/iterations:5" % e), time("BM_RawCopy/%d/iterations:5" % e)
             if made and raw:
-                out.append(("CreateFromModel ÷ RawCopy", engine, made / raw, "%.0f / %.0f ms" % (made, raw)))
+                out.append(("CreateFromModel ÷ RawCopy", engine, made / raw, 5, "%.0f / %.0f ms" % (made, raw)))
     if bench == "bench_doc_draft":
         # A stored note's draft opened, against its target in milliseconds; the file's lock held by
         # the draft's save as a share of the transaction's.
         opened = time("BM_OpenSheet/engine:0/draft:2")
         if opened is not None:
-            out.append(("opening a stored note's draft, ms (target)", "SQLite", opened, unit("BM_OpenSheet/engine:0/draft:2")))
+            out.append(("opening a stored note's draft, ms (target)", "SQLite", opened,
+                        by_name["BM_OpenSheet/engine:0/draft:2"]["iterations"], unit("BM_OpenSheet/engine:0/draft:2")))
         draft, whole = by_name.get("BM_NewNote/engine:0/draft:1"), by_name.get("BM_NewNote/engine:0/draft:0")
         if draft and whole and whole.get("locked_ms"):
             out.append(("new note: file locked by the draft ÷ by the transaction", "SQLite",
-                        draft["locked_ms"] / whole["locked_ms"], "%.3g / %.3g ms" % (draft["locked_ms"], whole["locked_ms"])))
+                        draft["locked_ms"] / whole["locked_ms"], draft["iterations"],
+                        "%.3g / %.3g ms" % (draft["locked_ms"], whole["locked_ms"])))
     return out
 
 
@@ -160,27 +162,28 @@ def main(folders):
             try:
                 runs = json.load(open(path)).get("benchmarks", [])
             except (OSError, ValueError) as e:
-                table.append((bench, "", "", "no output: %s" % e, None, ""))
+                table.append((bench, "", "", "no output: %s" % e, "", None, ""))
                 continue
             rows = rows_of(bench, runs)
             if not rows:
-                table.append((bench, "", "", "no ratio", None, ""))
-            for case, engine, ratio, note in rows:
-                table.append((bench, case, engine, ratio, bound_of(bench, case, engine), note))
+                table.append((bench, "", "", "no ratio", "", None, ""))
+            for case, engine, ratio, turns, note in rows:
+                table.append((bench, case, engine, ratio, turns, bound_of(bench, case, engine), note))
     print()
     for line in loads:
         print("Load: " + line)
     print()
-    print("| Benchmark | Case | Engine | Ratio | Bound | Over | Program / baseline |")
-    print("|---|---|---|---|---|---|---|")
+    # Turns: the iterations the ratio is the median of (one turn a side where a turn is long).
+    print("| Benchmark | Case | Engine | Ratio | Bound | Over | Turns | Program / baseline |")
+    print("|---|---|---|---|---|---|---|---|")
     over = 0
-    for bench, case, engine, ratio, bound, note in table:
+    for bench, case, engine, ratio, turns, bound, note in table:
         number = isinstance(ratio, float) or isinstance(ratio, int)
         flag = "**over**" if number and bound is not None and ratio > bound else ""
         over += bool(flag)
         shown = "%.2f" % ratio if number else ratio
-        print("| %s | %s | %s | %s | %s | %s | %s |" % (bench[len("bench_"):], case, engine, shown,
-                                                        "—" if bound is None else "%g" % bound, flag, note))
+        print("| %s | %s | %s | %s | %s | %s | %s | %s |" % (bench[len("bench_"):], case, engine, shown,
+                                                             "—" if bound is None else "%g" % bound, flag, turns, note))
     print()
     print("%d cases, %d over their bound." % (len(table), over))
 
