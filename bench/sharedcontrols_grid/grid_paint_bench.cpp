@@ -66,27 +66,24 @@ Screen& GridWithRows(int rows)
     return *screen;
 }
 
-// A memory bitmap of the control's client size, to paint into.
-struct Canvas {
-    explicit Canvas(wxWindow* control)
-        : bitmap(control->GetClientSize().x, control->GetClientSize().y, 24), dc(bitmap)
-    {
-    }
-    wxBitmap bitmap;
-    wxMemoryDC dc;
-};
-
-void PaintScreen(benchmark::State& state)
+// One screen of the list made by `withRows` painted with 100,000 rows and with 100, in turns.
+void PaintInTurns(benchmark::State& state, CListCtrl* (*withRows)(int))
 {
     if (!bench::StartGui()) {
         state.SkipWithError("no display");
         return;
     }
-    Screen& large = GridWithRows(100000);
-    Screen& small = GridWithRows(100);
-    Canvas largeCanvas(large.grid), smallCanvas(small.grid);
-    bench::Interleave(state, bench::Clock::Wall, [&] { large.grid->PaintList(largeCanvas.dc); },
-                      [&] { small.grid->PaintList(smallCanvas.dc); });
+    CListCtrl* large = withRows(100000);
+    CListCtrl* small = withRows(100);
+    wxBitmap largeBitmap(large->GetClientSize().x, large->GetClientSize().y, 24);
+    wxBitmap smallBitmap(small->GetClientSize().x, small->GetClientSize().y, 24);
+    wxMemoryDC largeDc(largeBitmap), smallDc(smallBitmap);
+    bench::Interleave(state, bench::Clock::Wall, [&] { large->PaintList(largeDc); }, [&] { small->PaintList(smallDc); });
+}
+
+void PaintScreen(benchmark::State& state)
+{
+    PaintInTurns(state, [](int rows) -> CListCtrl* { return GridWithRows(rows).grid; });
 }
 
 BENCHMARK(PaintScreen)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -143,15 +140,7 @@ VirtualScreen& VirtualListWithRows(int rows)
 
 void PaintVirtualScreen(benchmark::State& state)
 {
-    if (!bench::StartGui()) {
-        state.SkipWithError("no display");
-        return;
-    }
-    VirtualScreen& large = VirtualListWithRows(100000);
-    VirtualScreen& small = VirtualListWithRows(100);
-    Canvas largeCanvas(large.list), smallCanvas(small.list);
-    bench::Interleave(state, bench::Clock::Wall, [&] { large.list->PaintList(largeCanvas.dc); },
-                      [&] { small.list->PaintList(smallCanvas.dc); });
+    PaintInTurns(state, [](int rows) { return VirtualListWithRows(rows).list; });
 }
 
 BENCHMARK(PaintVirtualScreen)->UseManualTime()->Unit(benchmark::kMicrosecond);
