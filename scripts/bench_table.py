@@ -75,6 +75,24 @@ BOUNDS = [
     ("bench_warehouse_value", "", None, 2),
 ]
 
+# The names of a benchmark's numbered cases (its second argument, or the named one), as its source
+# calls them.
+CASE_NAMES = {
+    "bench_plants_list": ("case", ["first", "middle", "end", "sort", "filter", "find", "select"]),
+    "bench_customers_list": ("case", ["first", "end", "sort", "filter", "find", "restore"]),
+    "bench_employees_list": ("case", ["first", "end", "sort", "dates", "kinds", "find"]),
+    "bench_vehicles_list": ("case", ["first", "end", "sort", "dates", "kinds", "find"]),
+    "bench_contacts_list": ("case", ["year", "month", "istat", "find"]),
+    "bench_articles_list": ("case", ["first", "end", "sort", "filter", "find"]),
+    "bench_assets_list": ("case", ["period", "date", "amount", "sort", "find"]),
+    "bench_banks_list": (None, ["opening", "near end", "open by key", "sort click", "filter"]),
+    "bench_db": (None, ["read", "insert", "open by key"]),
+    "bench_sharedviews_comuni": (None, ["start", "middle", "end"]),
+    "bench_sharedviews_records": (None, ["prepared once", "prepared each time"]),
+    "bench_stock_lookup": (None, ["much-moved article", "rarely moved article"]),
+    "bench_movement_print": (None, ["delivery notes", "invoices"]),
+}
+
 # Benchmarks with no engine argument, and the engine they run on ("" for none).
 ENGINELESS = {"bench_backup": "SQLite", "bench_grid_paint": "", "bench_rows_sort": ""}
 
@@ -101,6 +119,10 @@ def split_name(bench, name):
         elif m.group(1) == "engine" or (m.group(1) is None and not args and engine is None):
             engine = int(m.group(2))
         else:
+            names = CASE_NAMES.get(bench)
+            number = int(m.group(2))
+            if names and m.group(1) == names[0] and 0 <= number < len(names[1]):
+                part = names[1][number]
             args.append(part)
     if bench in ENGINELESS:
         args = ([str(engine)] if engine is not None else []) + args
