@@ -86,7 +86,7 @@ CASE_NAMES = {
     "bench_articles_list": ("case", ["first", "end", "sort", "filter", "find"]),
     "bench_assets_list": ("case", ["period", "date", "amount", "sort", "find"]),
     "bench_banks_list": (None, ["opening", "near end", "open by key", "sort click", "filter"]),
-    "bench_db": (None, ["read", "insert", "open by key"]),
+    "bench_db": ("case", ["read", "insert", "open by key"]),
     "bench_sharedviews_comuni": (None, ["start", "middle", "end"]),
     "bench_sharedviews_records": (None, ["prepared once", "prepared each time"]),
     "bench_stock_lookup": (None, ["much-moved article", "rarely moved article"]),
