@@ -93,6 +93,9 @@ CASE_NAMES = {
     "bench_movement_print": (None, ["delivery notes", "invoices"]),
 }
 
+# Benchmarks whose registered names already name the case its "case" argument numbers.
+NAMED_CASES = {"bench_account_statement", "bench_document_list", "bench_first_note_list"}
+
 # Benchmarks with no engine argument, and the engine they run on ("" for none).
 ENGINELESS = {"bench_backup": "SQLite", "bench_grid_paint": "", "bench_rows_sort": ""}
 
@@ -123,7 +126,8 @@ def split_name(bench, name):
             number = int(m.group(2))
             if names and m.group(1) == names[0] and 0 <= number < len(names[1]):
                 part = names[1][number]
-            args.append(part)
+            if not (bench in NAMED_CASES and m.group(1) == "case"):
+                args.append(part)
     if bench in ENGINELESS:
         args = ([str(engine)] if engine is not None else []) + args
         return " ".join(words + args), ENGINELESS[bench]
