@@ -1,10 +1,14 @@
 // Painting one screen of the tree grid: with 100,000 shown rows it should cost about what it
 // costs with 100 (only the visible rows are drawn); the same for a virtual report list, whose
-// owner is asked only for the rows on screen. Needs a display (Xvfb will do).
+// owner is asked only for the rows on screen. The two screens' paints take turns in one
+// benchmark (bench::Interleave, elapsed time: the display server draws its part), so that the
+// ratio counter, 100,000 rows over 100, holds on a busy machine. Target: within 1.5 times.
+// Needs a display (Xvfb will do).
 #include "SuperGridCtrl.h"
 #include "ui/ListCtrl.h"
 
 #include "BenchGui.h"
+#include "Interleave.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/dcmemory.h>
@@ -62,22 +66,27 @@ Screen& GridWithRows(int rows)
     return *screen;
 }
 
-void PaintScreen(benchmark::State& state)
+// One screen of the list made by `withRows` painted with 100,000 rows and with 100, in turns.
+void PaintInTurns(benchmark::State& state, CListCtrl* (*withRows)(int))
 {
     if (!bench::StartGui()) {
         state.SkipWithError("no display");
         return;
     }
-    Screen& screen = GridWithRows(static_cast<int>(state.range(0)));
-    wxSize size = screen.grid->GetClientSize();
-    wxBitmap bitmap(size.x, size.y, 24);
-    wxMemoryDC dc(bitmap);
-    for (auto _ : state)
-        screen.grid->PaintList(dc);
-    state.counters["rows"] = screen.grid->GetItemCount();
+    CListCtrl* large = withRows(100000);
+    CListCtrl* small = withRows(100);
+    wxBitmap largeBitmap(large->GetClientSize().x, large->GetClientSize().y, 24);
+    wxBitmap smallBitmap(small->GetClientSize().x, small->GetClientSize().y, 24);
+    wxMemoryDC largeDc(largeBitmap), smallDc(smallBitmap);
+    bench::Interleave(state, bench::Clock::Wall, [&] { large->PaintList(largeDc); }, [&] { small->PaintList(smallDc); });
 }
 
-BENCHMARK(PaintScreen)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+void PaintScreen(benchmark::State& state)
+{
+    PaintInTurns(state, [](int rows) -> CListCtrl* { return GridWithRows(rows).grid; });
+}
+
+BENCHMARK(PaintScreen)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Texts made on request, as an owner reading its own rows would.
 class GeneratedRows : public CListRowSource {
@@ -131,19 +140,9 @@ VirtualScreen& VirtualListWithRows(int rows)
 
 void PaintVirtualScreen(benchmark::State& state)
 {
-    if (!bench::StartGui()) {
-        state.SkipWithError("no display");
-        return;
-    }
-    VirtualScreen& screen = VirtualListWithRows(static_cast<int>(state.range(0)));
-    wxSize size = screen.list->GetClientSize();
-    wxBitmap bitmap(size.x, size.y, 24);
-    wxMemoryDC dc(bitmap);
-    for (auto _ : state)
-        screen.list->PaintList(dc);
-    state.counters["rows"] = screen.list->GetItemCount();
+    PaintInTurns(state, [](int rows) { return VirtualListWithRows(rows).list; });
 }
 
-BENCHMARK(PaintVirtualScreen)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PaintVirtualScreen)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

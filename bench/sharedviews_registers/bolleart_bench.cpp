@@ -163,6 +163,8 @@ void BM_CBolleArtSet(benchmark::State& state)
         state.SkipWithError("rows");
 }
 
-BENCHMARK(BM_CBolleArtSet)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Several turns a side even where one turn takes most of a second (the file's): one turn's
+// processor time swings by a quarter on a busy machine, more than the bound leaves.
+BENCHMARK(BM_CBolleArtSet)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 } // namespace

@@ -306,5 +306,7 @@ void BM_GetMagGiac(benchmark::State& state)
 } // namespace
 
 // Argument 0: SQLite; 1: PostgreSQL.
-BENCHMARK(BM_ImportList)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Ten turns a side or more: with the library's half second a turn of a quarter second gave three,
+// too few for one run's median on a busy machine (3.14 in one run, 2.15-2.46 in three soon after).
+BENCHMARK(BM_ImportList)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_GetMagGiac)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -68,6 +68,9 @@ void BM_UpdateGiacenze(benchmark::State& state)
     rollBack();
     bench::BaselineFailed(state, *raw);
 }
-BENCHMARK(BM_UpdateGiacenze)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Four turns a side, two in each order: a turn takes seconds, so the library would time one, and
+// which side went first moved about a fifth of the pair's time from one side to the other
+// (1.17 to 1.61 over three single turns whose sum stayed within 2 %).
+BENCHMARK(BM_UpdateGiacenze)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 
 } // namespace

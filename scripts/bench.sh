@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Every benchmark built in build/bin/ run once at a firm's size, on the SQLite file and on
+# PostgreSQL (and whatever else a benchmark measures), then one table of their ratios: the
+# program's time over the hand-written baseline's, beside the bound each benchmark was given.
+#   bash scripts/bench.sh [bench_NAME ...]     (all of build/bin/bench_* when none is named)
+# Builds nothing. Without BRIVOLTA_TEST_PG it starts a throw-away PostgreSQL cluster of its own
+# (scripts/pgcluster.sh) and stops it at the end; each benchmark gets an empty database of its
+# own there, dropped after its run. Window benchmarks run under xvfb-run when there is no display.
+# Each benchmark's JSON and console output are kept in BRIVOLTA_BENCH_RESULTS (build/bench-results
+# by default); the table is made from every JSON there (scripts/bench_table.py), so runs of parts
+# into one folder give one table. The machine's load (uptime) is printed at the start and the end.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bin=$root/build/bin
+results=${BRIVOLTA_BENCH_RESULTS:-$root/build/bench-results}
+mkdir -p "$results"
+
+# Each benchmark's firm size where its command line sets one (the others' defaults are theirs).
+firm_size() {
+  case "$1" in
+    bench_account_statement | bench_first_note_list | bench_first_note_posting) echo --entries=100000 ;;
+    bench_document_list) echo --invoices=100000 ;;
+    bench_movement_print) echo --documents=20000 ;;
+  esac
+}
+
+if [ $# -gt 0 ]; then
+  benches=("$@")
+else
+  benches=()
+  for b in "$bin"/bench_*; do [ -x "$b" ] && benches+=("$(basename "$b")"); done
+fi
+[ ${#benches[@]} -gt 0 ] || { echo "bench.sh: no bench_* in $bin (build them first)" >&2; exit 2; }
+for b in "${benches[@]}"; do
+  [ -x "$bin/$b" ] || { echo "bench.sh: $bin/$b is not built" >&2; exit 2; }
+done
+
+pgdir=
+server=${BRIVOLTA_TEST_PG:-}
+cleanup() { if [ -n "$pgdir" ]; then bash "$root/scripts/pgcluster.sh" stop "$pgdir"; fi; }
+trap cleanup EXIT
+if [ -z "$server" ]; then
+  pgdir=$(mktemp -d /tmp/brivolta-bench-pg.XXXXXX)
+  server=$(bash "$root/scripts/pgcluster.sh" start "$pgdir")
+fi
+# The same server, database DB.
+on_database() { printf '%s\n' "$server" | sed -E "s/(^| )dbname=[^ ]*/\1dbname=$1/"; }
+# psql on the server's own database, the password passed in its environment, not its arguments.
+admin() {
+  local password
+  password=$(printf '%s\n' "$server" | sed -nE 's/(^|.* )password=([^ ]*).*/\2/p')
+  PGPASSWORD=$password PGOPTIONS="-c client_min_messages=warning" psql "$(on_database postgres | sed -E 's/(^| )password=[^ ]*//')" -qX "$@" >/dev/null
+}
+
+display=()
+[ -n "${DISPLAY:-}" ] || display=(xvfb-run -a -s "-screen 0 1600x1200x24")
+
+echo "start: $(uptime)" | tee "$results/load-start.txt"
+for b in "${benches[@]}"; do
+  db=brivolta_$b
+  admin -v ON_ERROR_STOP=1 -c "DROP DATABASE IF EXISTS $db" -c "CREATE DATABASE $db"
+  echo "== $b $(firm_size "$b") ($(date +%H:%M:%S), load $(cut -d' ' -f1-3 /proc/loadavg))"
+  # A benchmark that fails is reported in the table; the others still run.
+  BRIVOLTA_BENCH_PG=$(on_database "$db") "${display[@]}" "$bin/$b" $(firm_size "$b") \
+    --benchmark_out="$results/$b.json" --benchmark_out_format=json >"$results/$b.log" 2>&1 ||
+    echo "   $b ended with status $? (see $results/$b.log)"
+  admin -c "DROP DATABASE IF EXISTS $db WITH (FORCE)" || true
+done
+echo "end: $(uptime)" | tee "$results/load-end.txt"
+
+python3 "$root/scripts/bench_table.py" "$results"
