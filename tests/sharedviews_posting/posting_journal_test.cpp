@@ -6,7 +6,12 @@
 // servers only, PostgreSQL and MariaDB).
 #include "PostingFixture.h"
 
+#include "accounting/PNPosting.h"
+#include "data/PNSet.h"
+#include "docpages/DocReferences.h"
+
 #include "db/Session.h"
+#include "win/oledate.h"
 
 #include "PgLocks.h"
 
@@ -197,6 +202,85 @@ TEST_P(PostingJournalServerTest, TwoWorkstationsPostingToOneCustomerBothCountInI
     EXPECT_EQ(reader.Customer(c1), (std::vector<long long>{12200 + 24400, 0, 12200 + 24400}));
     EXPECT_EQ(reader.Listed(entries[0]).size(), 4u);
     EXPECT_EQ(reader.Listed(entries[1]).size(), 4u);
+}
+
+// A payment of the customer as the journal's entry dialog saves it, in a transaction of its own,
+// committed on success: a new entry numbered at the save, the customer's line and the cash line.
+HRESULT SavePayment(db::CSession& session, long conto, long customer, long cassa, LONG& entry)
+{
+    HRESULT hr = session.StartTransaction();
+    if (FAILED(hr))
+        return hr;
+    auto values = std::make_unique<MOVIMENTI::CPNSet>();
+    values->m_IDDitta = 1;
+    values->m_Numerazione = 0;
+    values->m_Data = COleDateTime(2026, 5, 6, 0, 0, 0);
+    values->m_IDDittaStatus = values->m_NumerazioneStatus = values->m_DataStatus = DBSTATUS_S_OK;
+    values->m_IDPrimaNotaStatus = values->m_DescrizioneStatus = values->m_IDFatturaStatus = values->m_IDRegIvaStatus =
+        values->m_NotesStatus = values->m_NumeroStatus = values->m_NumProtStatus = DBSTATUS_S_ISNULL;
+    const COleCurrency amount(50, 0);
+    pn::EntryToSave save;
+    save.values = values.get();
+    save.numero = save.protocol = true;
+    save.totals = pn::Totals{amount, amount};
+    std::vector<pn::Line> lines{{0, static_cast<LONG>(cassa), true, false, 0, amount},
+                                {0, static_cast<LONG>(conto), false, false, static_cast<LONG>(customer), amount}};
+    auto record = std::make_unique<MOVIMENTI::CPNSet>();
+    std::vector<int> kinds;
+    hr = pn::SaveEntry(session, 1, save, lines, *record, kinds);
+    entry = record->m_IDPrimaNota;
+    record.reset();
+    if (hr == S_OK)
+        return session.Commit();
+    session.Abort();
+    return FAILED(hr) ? hr : E_FAIL;
+}
+
+// An invoice's Finish holds its customer's row from its start (its references), and numbers its
+// journal entry only later; a payment of that customer saved meanwhile must wait for the row
+// before it takes the journal's numbering. Otherwise each would hold what the other waits for,
+// and the server would break one off as a deadlock ("Riprova" for the user).
+TEST_P(PostingJournalServerTest, AnInvoiceAndAPaymentOfOneCustomerAtOnceBothStore)
+{
+    GetAppProfile().WriteProfileInt(L"Settings", L"AvvRPN", 1);
+    const long vendita = Causale({{ricavi, false, 0}, {registro, false, 0}, {clienti, true, 0}});
+    const long fattura = Fattura(vendita, L"2026-05-05 00:00:00", c1, 0);
+    Riga(fattura, L"100", L"1", iva22);
+
+    db::CSession invoicing, paying, watcher;
+    ASSERT_EQ(invoicing.Open(m_dataSource), S_OK);
+    ASSERT_EQ(paying.Open(m_dataSource), S_OK);
+    ASSERT_EQ(watcher.Open(m_dataSource), S_OK);
+    const long backend = testenv::BackendOf(paying);
+    ASSERT_GT(backend, 0);
+    ASSERT_EQ(invoicing.StartTransaction(), S_OK);
+    docpages::DocReference party;
+    party.kind = docpages::DocReference::Kind::Customer;
+    party.id = c1;
+    party.exclusive = true;
+    wxString refusal;
+    ASSERT_EQ(docpages::HoldReferences(invoicing, {party}, refusal), S_OK);
+
+    std::atomic<bool> paid{false};
+    HRESULT payment = E_FAIL;
+    LONG entries[2] = {0, 0};
+    std::thread other([&] {
+        payment = SavePayment(paying, cliItalia, c1, ricavi, entries[1]);
+        paid = true;
+    });
+    // The invoice goes on once the payment waits for something it holds.
+    while (!paid.load() && !testenv::WaitsForALock(watcher, backend))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testenv::PostingScript host;
+    const HRESULT invoice = docviews::CFatturaPosting(invoicing, 1, host).Post(fattura, entries[0]);
+    EXPECT_EQ(invoice, S_OK);
+    EXPECT_EQ(invoice == S_OK ? invoicing.Commit() : invoicing.Abort(), S_OK);
+    other.join();
+    EXPECT_EQ(payment, S_OK);
+
+    EXPECT_EQ(Reader(m_dataSource).Customer(c1), (std::vector<long long>{12200, 5000, 7200}));
+    EXPECT_EQ(Text(L"SELECT Numero FROM PrimaNota WHERE IDPrimaNota = " + N(entries[0])), L"1");
+    EXPECT_EQ(Text(L"SELECT Numero FROM PrimaNota WHERE IDPrimaNota = " + N(entries[1])), L"2");
 }
 
 SHVW_ENGINES(PostingJournalTest);
