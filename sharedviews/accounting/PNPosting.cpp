@@ -362,8 +362,9 @@ HRESULT SaveEntry(db::CSession& session, LONG idDitta, const EntryToSave& save, 
     if (SUCCEEDED(hr))
         hr = save.read ? UpdateSummary(session, key, save.rifFatt, save.totals)
                        : InsertSummary(session, key, save.rifFatt, save.totals);
+    // A record only the stored lines named loses them too.
     if (SUCCEEDED(hr))
-        hr = UpdateAna(session, idDitta, key, kinds);
+        hr = UpdateAna(session, idDitta, key, kinds, save.stored);
     return FAILED(hr) ? hr : S_OK;
 }
 
