@@ -3,7 +3,8 @@
 // with its summary, the customer's balance counting it; posted again after an edit, the summary
 // follows and a customer the invoice no longer names loses its lines; and two workstations
 // posting to one customer at once both count in its balance. On both engines (the last on the
-// servers only, PostgreSQL and MariaDB).
+// servers only, PostgreSQL and MariaDB), as are an invoice's Finish meeting a payment of its
+// customer, or the deletion of its entry, at once: both end, neither broken off as a deadlock.
 #include "PostingFixture.h"
 
 #include "accounting/PNPosting.h"
@@ -281,6 +282,56 @@ TEST_P(PostingJournalServerTest, AnInvoiceAndAPaymentOfOneCustomerAtOnceBothStor
     EXPECT_EQ(Reader(m_dataSource).Customer(c1), (std::vector<long long>{12200, 5000, 7200}));
     EXPECT_EQ(Text(L"SELECT Numero FROM PrimaNota WHERE IDPrimaNota = " + N(entries[0])), L"1");
     EXPECT_EQ(Text(L"SELECT Numero FROM PrimaNota WHERE IDPrimaNota = " + N(entries[1])), L"2");
+}
+
+// The same between an invoice posted again (its Finish holding its customer, then rewriting its
+// entry) and the journal deleting that entry at once: the deletion waits for the customer before
+// it takes the entry's row, and goes on once the invoice is stored.
+TEST_P(PostingJournalServerTest, AnInvoicePostedAgainAndItsEntryDeletedAtOnceBothEnd)
+{
+    GetAppProfile().WriteProfileInt(L"Settings", L"AvvRPN", 1);
+    const long vendita = Causale({{ricavi, false, 0}, {registro, false, 0}, {clienti, true, 0}});
+    const long fattura = Fattura(vendita, L"2026-05-05 00:00:00", c1, 0);
+    Riga(fattura, L"100", L"1", iva22);
+    LONG entry = 0;
+    ASSERT_EQ(Post(fattura, entry), S_OK);
+
+    db::CSession invoicing, deleting, watcher;
+    ASSERT_EQ(invoicing.Open(m_dataSource), S_OK);
+    ASSERT_EQ(deleting.Open(m_dataSource), S_OK);
+    ASSERT_EQ(watcher.Open(m_dataSource), S_OK);
+    const long backend = testenv::BackendOf(deleting);
+    ASSERT_GT(backend, 0);
+    ASSERT_EQ(invoicing.StartTransaction(), S_OK);
+    docpages::DocReference party;
+    party.kind = docpages::DocReference::Kind::Customer;
+    party.id = c1;
+    party.exclusive = true;
+    wxString refusal;
+    ASSERT_EQ(docpages::HoldReferences(invoicing, {party}, refusal), S_OK);
+
+    std::atomic<bool> deleted{false};
+    HRESULT deletion = E_FAIL;
+    std::thread other([&] {
+        std::vector<int> kinds;
+        if (deleting.StartTransaction() == S_OK) {
+            deletion = pn::DeleteEntry(deleting, 1, entry, kinds);
+            deletion = deletion == S_OK ? deleting.Commit() : (deleting.Abort(), FAILED(deletion) ? deletion : E_FAIL);
+        }
+        deleted = true;
+    });
+    while (!deleted.load() && !testenv::WaitsForALock(watcher, backend))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testenv::PostingScript host;
+    LONG again = 0;
+    const HRESULT invoice = docviews::CFatturaPosting(invoicing, 1, host).Repost(fattura, again);
+    EXPECT_EQ(invoice, S_OK);
+    EXPECT_EQ(invoice == S_OK ? invoicing.Commit() : invoicing.Abort(), S_OK);
+    other.join();
+    EXPECT_EQ(deletion, S_OK);
+
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM PrimaNota WHERE IDPrimaNota = " + N(entry)).c_str()), 0);
+    EXPECT_EQ(Reader(m_dataSource).Customer(c1), (std::vector<long long>{0, 0, 0}));
 }
 
 SHVW_ENGINES(PostingJournalTest);
