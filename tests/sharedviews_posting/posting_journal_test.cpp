@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,7 +155,40 @@ TEST_P(PostingJournalTest, AFailedSummaryOrBalanceKeepsNothing)
 // second reaches the customer's balance; the second must count the first's lines once it may go
 // on, not write a balance summed before them.
 // On a server only: a SQLite transaction holds the whole file.
-class PostingJournalServerTest : public PostingJournalTest {};
+class PostingJournalServerTest : public PostingJournalTest {
+protected:
+    // An invoice's Finish meeting another workstation: `finish` runs once the Finish holds the
+    // customer's row as its references do and `other` (on a session of its own, in a thread of its
+    // own) waits for a lock it holds, or has ended; then the Finish commits (or aborts, failed).
+    // The results of both come back.
+    void Meet(const std::function<HRESULT(db::CSession&)>& finish, const std::function<HRESULT(db::CSession&)>& other,
+              HRESULT& finishResult, HRESULT& otherResult)
+    {
+        db::CSession invoicing, second, watcher;
+        ASSERT_EQ(invoicing.Open(m_dataSource), S_OK);
+        ASSERT_EQ(second.Open(m_dataSource), S_OK);
+        ASSERT_EQ(watcher.Open(m_dataSource), S_OK);
+        const long backend = testenv::BackendOf(second);
+        ASSERT_GT(backend, 0);
+        ASSERT_EQ(invoicing.StartTransaction(), S_OK);
+        docpages::DocReference party;
+        party.kind = docpages::DocReference::Kind::Customer;
+        party.id = c1;
+        party.exclusive = true;
+        wxString refusal;
+        ASSERT_EQ(docpages::HoldReferences(invoicing, {party}, refusal), S_OK);
+        std::atomic<bool> ended{false};
+        std::thread thread([&] {
+            otherResult = other(second);
+            ended = true;
+        });
+        while (!ended.load() && !testenv::WaitsForALock(watcher, backend))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        finishResult = finish(invoicing);
+        EXPECT_EQ(finishResult == S_OK ? invoicing.Commit() : invoicing.Abort(), S_OK);
+        thread.join();
+    }
+};
 
 TEST_P(PostingJournalServerTest, TwoWorkstationsPostingToOneCustomerBothCountInItsBalance)
 {
@@ -248,35 +282,16 @@ TEST_P(PostingJournalServerTest, AnInvoiceAndAPaymentOfOneCustomerAtOnceBothStor
     const long fattura = Fattura(vendita, L"2026-05-05 00:00:00", c1, 0);
     Riga(fattura, L"100", L"1", iva22);
 
-    db::CSession invoicing, paying, watcher;
-    ASSERT_EQ(invoicing.Open(m_dataSource), S_OK);
-    ASSERT_EQ(paying.Open(m_dataSource), S_OK);
-    ASSERT_EQ(watcher.Open(m_dataSource), S_OK);
-    const long backend = testenv::BackendOf(paying);
-    ASSERT_GT(backend, 0);
-    ASSERT_EQ(invoicing.StartTransaction(), S_OK);
-    docpages::DocReference party;
-    party.kind = docpages::DocReference::Kind::Customer;
-    party.id = c1;
-    party.exclusive = true;
-    wxString refusal;
-    ASSERT_EQ(docpages::HoldReferences(invoicing, {party}, refusal), S_OK);
-
-    std::atomic<bool> paid{false};
-    HRESULT payment = E_FAIL;
+    HRESULT invoice = E_FAIL, payment = E_FAIL;
     LONG entries[2] = {0, 0};
-    std::thread other([&] {
-        payment = SavePayment(paying, cliItalia, c1, ricavi, entries[1]);
-        paid = true;
-    });
-    // The invoice goes on once the payment waits for something it holds.
-    while (!paid.load() && !testenv::WaitsForALock(watcher, backend))
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    testenv::PostingScript host;
-    const HRESULT invoice = docviews::CFatturaPosting(invoicing, 1, host).Post(fattura, entries[0]);
+    Meet(
+        [&](db::CSession& session) {
+            testenv::PostingScript host;
+            return docviews::CFatturaPosting(session, 1, host).Post(fattura, entries[0]);
+        },
+        [&](db::CSession& session) { return SavePayment(session, cliItalia, c1, ricavi, entries[1]); }, invoice,
+        payment);
     EXPECT_EQ(invoice, S_OK);
-    EXPECT_EQ(invoice == S_OK ? invoicing.Commit() : invoicing.Abort(), S_OK);
-    other.join();
     EXPECT_EQ(payment, S_OK);
 
     EXPECT_EQ(Reader(m_dataSource).Customer(c1), (std::vector<long long>{12200, 5000, 7200}));
@@ -296,38 +311,25 @@ TEST_P(PostingJournalServerTest, AnInvoicePostedAgainAndItsEntryDeletedAtOnceBot
     LONG entry = 0;
     ASSERT_EQ(Post(fattura, entry), S_OK);
 
-    db::CSession invoicing, deleting, watcher;
-    ASSERT_EQ(invoicing.Open(m_dataSource), S_OK);
-    ASSERT_EQ(deleting.Open(m_dataSource), S_OK);
-    ASSERT_EQ(watcher.Open(m_dataSource), S_OK);
-    const long backend = testenv::BackendOf(deleting);
-    ASSERT_GT(backend, 0);
-    ASSERT_EQ(invoicing.StartTransaction(), S_OK);
-    docpages::DocReference party;
-    party.kind = docpages::DocReference::Kind::Customer;
-    party.id = c1;
-    party.exclusive = true;
-    wxString refusal;
-    ASSERT_EQ(docpages::HoldReferences(invoicing, {party}, refusal), S_OK);
-
-    std::atomic<bool> deleted{false};
-    HRESULT deletion = E_FAIL;
-    std::thread other([&] {
-        std::vector<int> kinds;
-        if (deleting.StartTransaction() == S_OK) {
-            deletion = pn::DeleteEntry(deleting, 1, entry, kinds);
-            deletion = deletion == S_OK ? deleting.Commit() : (deleting.Abort(), FAILED(deletion) ? deletion : E_FAIL);
-        }
-        deleted = true;
-    });
-    while (!deleted.load() && !testenv::WaitsForALock(watcher, backend))
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    testenv::PostingScript host;
-    LONG again = 0;
-    const HRESULT invoice = docviews::CFatturaPosting(invoicing, 1, host).Repost(fattura, again);
+    HRESULT invoice = E_FAIL, deletion = E_FAIL;
+    Meet(
+        [&](db::CSession& session) {
+            testenv::PostingScript host;
+            LONG again = 0;
+            return docviews::CFatturaPosting(session, 1, host).Repost(fattura, again);
+        },
+        [&](db::CSession& session) {
+            std::vector<int> kinds;
+            HRESULT hr = session.StartTransaction();
+            if (SUCCEEDED(hr))
+                hr = pn::DeleteEntry(session, 1, entry, kinds);
+            if (hr == S_OK)
+                return session.Commit();
+            session.Abort();
+            return FAILED(hr) ? hr : E_FAIL;
+        },
+        invoice, deletion);
     EXPECT_EQ(invoice, S_OK);
-    EXPECT_EQ(invoice == S_OK ? invoicing.Commit() : invoicing.Abort(), S_OK);
-    other.join();
     EXPECT_EQ(deletion, S_OK);
 
     EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM PrimaNota WHERE IDPrimaNota = " + N(entry)).c_str()), 0);
