@@ -176,37 +176,26 @@ HRESULT CPNView::WriteEntry(const CPNDlg& dialog, const MOVIMENTI::CPNSet* read,
         const COleDateTime data(values->m_Data);
         values->m_Data = COleDateTime(data.GetYear(), data.GetMonth(), data.GetDay(), 0, 0, 0);
     }
-    auto entry = std::make_unique<MOVIMENTI::CPNSet>();
-    if (!read) {
-        hr = pn::InsertEntry(m_session, *values, dialog.m_bNumeroAtSave, dialog.m_bNumProtAtSave, *entry);
-    } else {
-        hr = pn::CheckEntryUnchanged(m_session, *read, dialog.StoredLines(), *entry);
-        if (hr == S_FALSE || hr == DB_E_DELETEDROW) {
-            refusal = hr == S_FALSE ? Refusal::Changed : Refusal::Deleted;
-            hr = S_FALSE;
-        } else if (hr == S_OK) {
-            *entry = *values;
-            entry->m_IDPrimaNota = read->m_IDPrimaNota;
-            entry->m_IDPrimaNotaStatus = DBSTATUS_S_OK;
-            hr = pn::GiveNumbers(m_session, *entry, dialog.m_bNumeroAtSave, dialog.m_bNumProtAtSave);
-            if (SUCCEEDED(hr))
-                hr = entry->SetData(1);
-        }
-    }
+    pn::EntryToSave save;
+    save.values = values.get();
+    save.read = read;
+    save.stored = dialog.StoredLines();
+    save.numero = dialog.m_bNumeroAtSave;
+    save.protocol = dialog.m_bNumProtAtSave;
+    save.rifFatt = dialog.m_strRifFatt;
+    save.totals = pn::Totals{dialog.m_curDare, dialog.m_curAvere};
     std::vector<pn::Line> lines = dialog.Lines();
+    auto entry = std::make_unique<MOVIMENTI::CPNSet>();
+    hr = pn::SaveEntry(m_session, m_nIDDitta, save, lines, *entry, posted.kinds);
+    if (hr == S_FALSE || hr == DB_E_DELETEDROW) {
+        refusal = hr == S_FALSE ? Refusal::Changed : Refusal::Deleted;
+        hr = S_FALSE;
+    }
     const LONG key = entry->m_IDPrimaNota;
     const wxString title = EntryTitle(*entry);
     entry.reset(); // no rowset left open at the commit
-    if (SUCCEEDED(hr) && refusal == Refusal::None)
-        hr = pn::WriteEntryLines(m_session, key, dialog.StoredLines(), lines);
-    if (SUCCEEDED(hr) && refusal == Refusal::None) {
+    if (hr == S_OK)
         NotifyLines(title, lines, posted);
-        const pn::Totals totals{dialog.m_curDare, dialog.m_curAvere};
-        hr = read ? pn::UpdateSummary(m_session, key, dialog.m_strRifFatt, totals)
-                  : pn::InsertSummary(m_session, key, dialog.m_strRifFatt, totals);
-        if (SUCCEEDED(hr))
-            hr = pn::UpdateAna(m_session, m_nIDDitta, key, posted.kinds);
-    }
     if (FAILED(hr) || refusal != Refusal::None) {
         CancelCard(transaction, false);
         return FAILED(hr) ? hr : S_FALSE;

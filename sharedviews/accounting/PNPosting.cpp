@@ -122,15 +122,14 @@ HRESULT NamedBy(db::CSession& session, const std::vector<Line>& lines, std::vect
 // (kind, then record) whatever the lines' order, so that two postings wait for each other in
 // turn: a balance summed before another workstation's lines are committed would overwrite
 // theirs. An SQLite writer already holds the whole file.
-HRESULT LockRegisterRows(db::CSession& session, const std::vector<Named>& named)
+HRESULT LockRegisterRows(db::CSession& session, const std::set<std::pair<int, LONG>>& rows)
 {
     if (session.GetEngine() == db::Engine::SQLite)
         return S_OK;
-    std::set<std::pair<int, LONG>> rows;
-    for (const Named& n : named)
-        rows.insert({n.Kind(), n.ana});
     for (const auto& [kind, ana] : rows) {
         const Register reg = RegisterOfKind(kind);
+        if (!reg.table || ana <= 0)
+            continue;
         const HRESULT hr = Run(session,
                                std::string("SELECT ") + reg.key + " FROM " + reg.table + " WHERE " + reg.key +
                                    " = ? FOR UPDATE",
@@ -139,6 +138,14 @@ HRESULT LockRegisterRows(db::CSession& session, const std::vector<Named>& named)
             return hr;
     }
     return S_OK;
+}
+
+HRESULT LockRegisterRows(db::CSession& session, const std::vector<Named>& named)
+{
+    std::set<std::pair<int, LONG>> rows;
+    for (const Named& n : named)
+        rows.insert({n.Kind(), n.ana});
+    return LockRegisterRows(session, rows);
 }
 
 // On a server the entry's row locked for the rest of the transaction, so that two workstations
@@ -195,6 +202,21 @@ bool SameLines(const std::vector<Line>& a, const std::vector<Line>& b)
 }
 
 } // namespace
+
+HRESULT LockRegisters(db::CSession& session, const std::vector<std::pair<int, LONG>>& records,
+                      const std::vector<Line>& lines)
+{
+    if (session.GetEngine() == db::Engine::SQLite)
+        return S_OK;
+    std::vector<Named> named;
+    const HRESULT hr = NamedBy(session, lines, named);
+    if (FAILED(hr))
+        return hr;
+    std::set<std::pair<int, LONG>> rows(records.begin(), records.end());
+    for (const Named& n : named)
+        rows.insert({n.Kind(), n.ana});
+    return LockRegisterRows(session, rows);
+}
 
 HRESULT GiveNumbers(db::CSession& session, MOVIMENTI::CPNSet& entry, bool numero, bool protocol)
 {
@@ -309,6 +331,41 @@ HRESULT WriteEntryLines(db::CSession& session, LONG idPrimaNota, const std::vect
             return FAILED(hr) ? hr : E_FAIL;
     }
     return S_OK;
+}
+
+HRESULT SaveEntry(db::CSession& session, LONG idDitta, const EntryToSave& save, std::vector<Line>& lines,
+                  MOVIMENTI::CPNSet& entry, std::vector<int>& kinds)
+{
+    // The records' rows before the entry's row and before its numbers, as every posting takes them.
+    std::vector<Line> named(lines);
+    named.insert(named.end(), save.stored.begin(), save.stored.end());
+    HRESULT hr = LockRegisters(session, {}, named);
+    if (FAILED(hr))
+        return hr;
+    if (!save.read) {
+        hr = InsertEntry(session, *save.values, save.numero, save.protocol, entry);
+    } else {
+        hr = CheckEntryUnchanged(session, *save.read, save.stored, entry);
+        if (hr != S_OK)
+            return hr;
+        entry = *save.values;
+        entry.m_IDPrimaNota = save.read->m_IDPrimaNota;
+        entry.m_IDPrimaNotaStatus = DBSTATUS_S_OK;
+        hr = GiveNumbers(session, entry, save.numero, save.protocol);
+        if (SUCCEEDED(hr))
+            hr = entry.SetData(1);
+    }
+    if (FAILED(hr))
+        return hr;
+    const LONG key = entry.m_IDPrimaNota;
+    hr = WriteEntryLines(session, key, save.stored, lines);
+    if (SUCCEEDED(hr))
+        hr = save.read ? UpdateSummary(session, key, save.rifFatt, save.totals)
+                       : InsertSummary(session, key, save.rifFatt, save.totals);
+    // A record only the stored lines named loses them too.
+    if (SUCCEEDED(hr))
+        hr = UpdateAna(session, idDitta, key, kinds, save.stored);
+    return FAILED(hr) ? hr : S_OK;
 }
 
 HRESULT GetCurAna(db::CSession& session, LONG idConto, LONG idAna, COleCurrency& dare, COleCurrency& avere)
@@ -437,7 +494,14 @@ HRESULT InsertMissingSummary(db::CSession& session, LONG idPrimaNota, const wxSt
 
 HRESULT DeleteEntry(db::CSession& session, LONG idDitta, LONG idPrimaNota, std::vector<int>& kinds)
 {
-    HRESULT hr = LockEntry(session, idPrimaNota);
+    // The records' rows before the entry's, as every posting takes them; a line another
+    // workstation adds meanwhile is locked when the balances are recomputed.
+    std::vector<Line> lines;
+    HRESULT hr = ReadEntryLines(session, idPrimaNota, lines) ? S_OK : session.Failed(E_FAIL);
+    if (SUCCEEDED(hr))
+        hr = LockRegisters(session, {}, lines);
+    if (SUCCEEDED(hr))
+        hr = LockEntry(session, idPrimaNota);
     if (SUCCEEDED(hr))
         hr = Run(session, "UPDATE SottoPrimaNota SET Importo = ? WHERE IDPrimaNota = ?",
                  {Amount(COleCurrency(0, 0)), Int(idPrimaNota)});

@@ -15,6 +15,7 @@
 
 #include <wx/string.h>
 
+#include <utility>
 #include <vector>
 
 class COleDateTime;
@@ -26,6 +27,21 @@ class CPNSet;
 }
 
 namespace pn {
+
+// The order every save that writes entries takes its locks in, on the server: first the rows of
+// the register records whose balances it rewrites (kind, then key), then the entry's own row, then
+// the journal's numbering (the entry's series, then its VAT registers). An invoice holds its
+// party's row from the start of its Finish, long before its entry is numbered; a payment that
+// took the numbering first and then waited for that row, while the invoice waited for the
+// numbering, would deadlock. Numbering last also means that a series' lock, which every entry
+// of the series waits for, is never held while waiting for a record's row.
+
+// Locks, for the rest of the transaction, the rows of the register records given (kind as
+// ANA_CLIENTI…, key) and of those the lines name, as UpdateAna will rewrite them, all in one
+// order; a kind without balances is passed over. Nothing on SQLite, whose writer holds the whole
+// file.
+HRESULT LockRegisters(db::CSession& session, const std::vector<std::pair<int, LONG>>& records,
+                      const std::vector<Line>& lines = {});
 
 // Gives the entry the numbers it is still to be given as it is saved: its number in its series
 // and year (`numero`) and its VAT protocol in its register and year (`protocol`; register 0 when
@@ -54,6 +70,24 @@ HRESULT CheckEntryUnchanged(db::CSession& session, const MOVIMENTI::CPNSet& read
 // inserted, their keys set.
 HRESULT WriteEntryLines(db::CSession& session, LONG idPrimaNota, const std::vector<Line>& stored,
                         std::vector<Line>& lines);
+
+// An entry as its dialog saves it.
+struct EntryToSave {
+    const MOVIMENTI::CPNSet* values = nullptr; // the columns as typed
+    const MOVIMENTI::CPNSet* read = nullptr;   // the stored entry as it was read; null for a new one
+    std::vector<Line> stored;                  // its lines as they were read
+    bool numero = false, protocol = false;     // numbers to give now (GiveNumbers)
+    wxString rifFatt;
+    Totals totals;
+};
+
+// Saves the entry in the running transaction, its locks in the order above: the entry written
+// (a new one inserted and numbered; a stored one checked unchanged, CheckEntryUnchanged, and
+// rewritten), then its lines (their keys set), its summary and the balances of the records they
+// name (`kinds` as UpdateAna). `entry` is left with the stored values. S_OK; S_FALSE or
+// DB_E_DELETEDROW as CheckEntryUnchanged; a failure otherwise.
+HRESULT SaveEntry(db::CSession& session, LONG idDitta, const EntryToSave& save, std::vector<Line>& lines,
+                  MOVIMENTI::CPNSet& entry, std::vector<int>& kinds);
 
 // Adds to the accumulators the debit and credit that the lines of one account carry for one
 // register record: the plain lines summed exactly, each rounding line rounded to the cent.

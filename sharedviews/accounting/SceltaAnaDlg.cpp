@@ -198,3 +198,9 @@ LONG ChooseAnaOfConto(wxWindow* parent, db::CSession& session, LONG idDitta, LON
     dialog.m_nKind = kind;
     return dialog.ShowModal() == wxID_OK ? dialog.m_lID : -1;
 }
+
+bool AnaChoiceAsks(db::CSession& session, LONG idDitta, LONG idConto)
+{
+    const int kind = pn::AnaKindOf(CCauFattDlg::GetTipoConto(session, idConto));
+    return kind == pn::ANA_IVA || !ReadAnaChoices(session, idDitta, idConto, kind).empty();
+}

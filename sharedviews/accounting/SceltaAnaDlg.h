@@ -66,3 +66,6 @@ private:
 // codes dialog for a VAT-register account, a record of the account's register otherwise. 0 for
 // none, -1 when the user cancels. The entry dialog and the invoice posting ask the same way.
 LONG ChooseAnaOfConto(wxWindow* parent, db::CSession& session, LONG idDitta, LONG idConto);
+// Whether ChooseAnaOfConto would show a window for the account (a VAT-register account, or a
+// register with records to choose from), rather than answer 0 at once.
+bool AnaChoiceAsks(db::CSession& session, LONG idDitta, LONG idConto);

@@ -53,6 +53,10 @@ OrderNumberConfirm ConfirmNumeroOrdine(db::CSession& session, long idDitta, LONG
     // Only the caller's transaction keeps the lock until the order is stored.
     if (!session.IsTransactionActive())
         return OrderNumberConfirm::Failed;
+    // A typed number another order already has is refused before the series' lock is taken: on
+    // MariaDB a row lock lasts until the transaction ends, whatever savepoint is rolled back.
+    if (!proposed && FindNumeroOrdine(session, idDitta, idOrdine, data, numero) == OrderNumberUse::Taken)
+        return OrderNumberConfirm::Taken;
     db::CSavepoint guard(session);
     const int year = COleDateTime(data).GetYear();
     if (FAILED(guard.Start()) || FAILED(db::LockNumbering(session, "Ordini", idDitta, 0, year)))

@@ -160,10 +160,18 @@ NumberConfirm ConfirmDocNumber(db::CSession& session, DocNumberToConfirm& doc)
     doc.numero = CleanDocNumber(doc.numero);
     if (doc.numero.empty())
         return NumberConfirm::Missing;
-    db::CSavepoint guard(session);
     short numerazione = 0;
     const int year = COleDateTime(doc.data).GetYear();
-    if (FAILED(guard.Start()) || !ReadNumerazione(session, doc.idCausale, numerazione) ||
+    if (!ReadNumerazione(session, doc.idCausale, numerazione))
+        return NumberConfirm::Failed;
+    // A typed number another document already has is refused before the series' lock is taken:
+    // on MariaDB a row lock lasts until the transaction ends, whatever savepoint is rolled back,
+    // and the sheet's transaction goes on while the user types another number.
+    if (!doc.proposed &&
+        FindDocNumber(session, doc.invoice, doc.idDitta, doc.idDoc, year, numerazione, doc.numero) == NumberUse::Taken)
+        return NumberConfirm::Taken;
+    db::CSavepoint guard(session);
+    if (FAILED(guard.Start()) ||
         FAILED(db::LockNumbering(session, db::ToUtf8(Table(doc.invoice)), doc.idDitta, numerazione, year)))
         return NumberConfirm::Failed; // the guard's end releases what it took
     NumberConfirm result = NumberConfirm::Kept;

@@ -160,7 +160,8 @@ const wchar_t* const kChangedElsewhere =
 
 CDocSheet::CDocSheet(const DocSheetInputs& in)
     : m_sheet(in.fattura ? "Gestione Fattura" : "Gestione D.D.T.", nullptr, 0), m_session(in.session),
-      m_bolla(in.fattura ? nullptr : in.bolla), m_fattura(in.fattura), m_store(in.store), m_draft(in.draft),
+      m_bolla(in.fattura ? nullptr : in.bolla), m_fattura(in.fattura), m_store(in.store), m_ask(in.ask),
+      m_draft(in.draft),
       m_wizard(in.wizard)
 {
     m_sheet.m_psh.dwFlags &= ~PSH_HASHELP;
@@ -302,8 +303,9 @@ int CDocSheet::Finish(const std::function<bool()>& finishPages)
             return m_second.IsNumberBusy() ? E_FAIL : S_FALSE;
         }
         const HRESULT stored = m_store(shown);
-        return FAILED(stored) ? stored : S_OK;
+        return FAILED(stored) || stored == saveretry::kAskFirst ? stored : S_OK;
     };
+    steps.ask = m_ask;
     steps.refused = [this] {
         CPropertyPage* page = m_rowRefused ? static_cast<CPropertyPage*>(&m_third) : &m_second;
         if (m_sheet.GetPageIndex(page) >= 0)

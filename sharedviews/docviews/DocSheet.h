@@ -134,6 +134,9 @@ struct DocSheetInputs {
     // What the view writes at Finish or OK while the sheet is still open: the record and what
     // goes with it, on the session. `shown` tells that a failure was already told the user.
     std::function<HRESULT(bool& shown)> store;
+    // When `store` returned saveretry::kAskFirst: asks the user, with nothing of the attempt
+    // held, what the store needs; true to store again with the answer.
+    std::function<bool()> ask;
     // The draft the pages write into (OpenDocumentDraft), written back at Finish or OK in a
     // transaction begun there, which the view commits; null: the session's transaction.
     db::CDraftTables* draft = nullptr;
@@ -167,6 +170,7 @@ private:
     MOVIMENTI::CBolleSet* m_bolla;
     MOVIMENTI::CFattureSet* m_fattura;
     std::function<HRESULT(bool& shown)> m_store;
+    std::function<bool()> m_ask;
     db::CDraftTables* m_draft;
     bool m_wizard;
     // The last refusal named a code of a row: the rows page is shown, not the header's.

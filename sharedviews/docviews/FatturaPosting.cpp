@@ -2,6 +2,7 @@
 
 #include "AvvisoDlg.h"
 #include "Lookups.h"
+#include "SaveRetry.h"
 #include "accounting/PNLines.h"
 #include "accounting/PNPosting.h"
 #include "accounting/SceltaAnaDlg.h"
@@ -124,6 +125,40 @@ void CopyText(wchar_t (&to)[N], DBSTATUS& toStatus, const wchar_t* from, DBSTATU
 LONG CDialogPostingHost::ChooseAna(LONG idConto)
 {
     return ChooseAnaOfConto(nullptr, m_session, m_nIDDitta, idConto);
+}
+
+LONG CFinishPostingHost::ChooseAna(LONG idConto)
+{
+    if (m_next < m_choices.size()) {
+        if (m_choices[m_next].conto == idConto)
+            return m_choices[m_next++].answer;
+        m_choices.resize(m_next); // the posting now asks otherwise: from here on, anew
+    }
+    if (!AnaChoiceAsks(m_session, m_nIDDitta, idConto)) {
+        m_choices.push_back({idConto, 0});
+        ++m_next;
+        return 0;
+    }
+    m_pending = idConto;
+    return kNotYet;
+}
+
+void CFinishPostingHost::Restart()
+{
+    m_next = 0;
+    m_pending = 0;
+    m_linkedFailed = false;
+}
+
+bool CFinishPostingHost::AskPending()
+{
+    if (m_pending == 0)
+        return false;
+    const LONG conto = m_pending;
+    m_pending = 0;
+    m_choices.resize(m_next);
+    m_choices.push_back({conto, CDialogPostingHost::ChooseAna(conto)});
+    return true;
 }
 
 bool CDialogPostingHost::ShowNotice(const wxString& text)
@@ -309,6 +344,8 @@ HRESULT CFatturaPosting::Run(LONG idFattura, bool reposting, LONG& idPrimaNota)
     if (rows.empty())
         return S_OK;
 
+    if ((hr = LockRecords(idFattura, reposting)) != S_OK)
+        return hr;
     auto entry = std::make_unique<MOVIMENTI::CPNSet>();
     hr = OpenEntry(invoice, idCauFatt, reposting, *entry);
     if (hr != S_OK)
@@ -360,6 +397,29 @@ HRESULT CFatturaPosting::Fail(HRESULT hr)
 {
     m_host.ReportError(hr);
     return hr;
+}
+
+HRESULT CFatturaPosting::LockRecords(LONG idFattura, bool reposting)
+{
+    if (m_session.GetEngine() == db::Engine::SQLite)
+        return S_OK; // the writer holds the whole file
+    std::vector<std::pair<int, LONG>> records;
+    for (const Party& party : m_parties)
+        if (party.kind != pn::ANA_NESSUNA && party.id > 0)
+            records.push_back({party.kind, party.id});
+    std::vector<pn::Line> former;
+    std::vector<LONG> entries;
+    if (reposting && !shvw::ReadIds(m_session, L"SELECT IDPrimaNota FROM PrimaNota WHERE IDFattura = ?", {idFattura},
+                                    entries))
+        return Fail(m_session.Failed(E_FAIL));
+    for (const LONG entry : entries) {
+        std::vector<pn::Line> lines;
+        if (!pn::ReadEntryLines(m_session, entry, lines))
+            return Fail(m_session.Failed(E_FAIL));
+        former.insert(former.end(), lines.begin(), lines.end());
+    }
+    const HRESULT hr = pn::LockRegisters(m_session, records, former);
+    return FAILED(hr) ? Fail(hr) : S_OK;
 }
 
 HRESULT CFatturaPosting::OpenEntry(const Invoice& invoice, LONG idCauFatt, bool reposting, MOVIMENTI::CPNSet& entry)
@@ -692,6 +752,8 @@ HRESULT CFatturaPosting::ElaboraRows(LONG idCausale, const COleCurrency& amount)
         COleCurrency& rest = remaining[row.dare ? 1 : 0];
         COleCurrency m = rest;
         const LONG choice = m_host.ChooseAna(row.conto);
+        if (choice == PostingHost::kNotYet)
+            return saveretry::kAskFirst; // asked with nothing held, then posted again
         if (choice < 0)
             return S_OK; // the user stopped the linked causal; what it wrote stays
         LONG ana = 0;

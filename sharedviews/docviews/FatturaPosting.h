@@ -38,8 +38,10 @@ class PostingHost {
 public:
     virtual ~PostingHost() = default;
     // The record of the account's register (a VAT code on a VAT-register account) for a line of
-    // a linked causal: 0 for none, -1 when the user cancels.
+    // a linked causal: 0 for none, -1 when the user cancels, kNotYet when it is to be asked once
+    // the save holds nothing (the posting then stops with saveretry::kAskFirst).
     virtual LONG ChooseAna(LONG idConto) = 0;
+    static constexpr LONG kNotYet = -2;
     // The success notice with its "do not show again" box; true when the box was ticked.
     // Shown through ShowPostingNotice once the invoice is committed.
     virtual bool ShowNotice(const wxString& text) = 0;
@@ -57,9 +59,40 @@ public:
     void ReportError(HRESULT hr) override;
     void ReportLinkedFailure() override;
 
-private:
+protected:
     db::CSession& m_session;
     LONG m_nIDDitta;
+};
+
+// The same dialogs for a posting inside a save that holds its locks (an invoice's Finish), where
+// no window may wait for a person: a register choice not made yet stops the posting (kNotYet);
+// the sheet, once the attempt is undone and nothing is held, asks it (AskPending) and stores
+// again, the choices made so far given back in the order the posting asks for them. A choice
+// with nothing to choose from is answered at once. A failure is told by the sheet after the
+// attempt; a linked causal that could not be posted, by the caller once the invoice is kept.
+class CFinishPostingHost : public CDialogPostingHost {
+public:
+    using CDialogPostingHost::CDialogPostingHost;
+    LONG ChooseAna(LONG idConto) override;
+    void ReportError(HRESULT) override {}
+    void ReportLinkedFailure() override { m_linkedFailed = true; }
+
+    // Before each attempt: the choices made are given again from the first.
+    void Restart();
+    // Asks the choice the last attempt stopped at; false when it stopped at none.
+    bool AskPending();
+    // Whether the last attempt met a linked causal it could not post.
+    bool LinkedFailed() const { return m_linkedFailed; }
+
+private:
+    struct Choice {
+        LONG conto = 0;
+        LONG answer = 0;
+    };
+    std::vector<Choice> m_choices;
+    std::size_t m_next = 0;
+    LONG m_pending = 0;
+    bool m_linkedFailed = false;
 };
 
 class CFatturaPosting {
@@ -106,6 +139,9 @@ private:
     HRESULT ReadInvoice(LONG idFattura, Invoice& invoice);
     bool ReadParties(LONG idCausale, const Invoice& invoice, LONG& idCauFatt);
     short ReadSeries(LONG idCauFatt);
+    // The rows of the records whose balances the posting rewrites (its parties, and the records
+    // the invoice's entry named so far), locked before the entry and its numbering are touched.
+    HRESULT LockRecords(LONG idFattura, bool reposting);
     HRESULT OpenEntry(const Invoice& invoice, LONG idCauFatt, bool reposting, MOVIMENTI::CPNSet& entry);
     HRESULT WriteLines(const Invoice& invoice, const std::vector<Row>& rows, bool reposting);
     HRESULT WriteVatLines(const Invoice& invoice, const Row& row, bool reposting);

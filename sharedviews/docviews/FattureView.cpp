@@ -104,13 +104,18 @@ int CFattureView::RunSheet(MOVIMENTI::CFattureSet& record, bool wizard, long cli
     inputs.cliFor = cliFor;
     inputs.pages = pages;
     inputs.aux = m_nAux1;
+    // No window of the posting waits for the user while the save holds its locks: a choice is
+    // asked between attempts, and a failure told by the sheet once the attempt is undone.
+    docviews::CFinishPostingHost posting(m_session, m_nIDDitta);
     inputs.store = [&](bool& shown) {
         wxBusyCursor wait;
-        docviews::CDialogPostingHost dialogs(m_session, m_nIDDitta);
-        const HRESULT hr = docviews::SaveInvoice(m_session, m_nIDDitta, record, dialogs, save);
-        shown = save.reported;
+        posting.Restart();
+        const HRESULT hr = docviews::SaveInvoice(m_session, m_nIDDitta, record, posting, save);
+        save.linkedFailure = posting.LinkedFailed();
+        shown = false;
         return hr;
     };
+    inputs.ask = [&] { return posting.AskPending(); };
     return RunDocSheet(inputs);
 }
 
@@ -137,6 +142,8 @@ long CFattureView::Store(CardTransaction& transaction, Record& record, int answe
     // Only now that the invoice is kept: its figures are the stored ones, and no workstation
     // waits for this one's locks while the user reads it.
     docviews::CDialogPostingHost dialogs(m_session, m_nIDDitta);
+    if (save.linkedFailure)
+        dialogs.ReportLinkedFailure();
     docviews::ShowPostingNotice(dialogs, save.notice);
     if (HasListCtrl()) {
         if (wizard)

@@ -239,7 +239,8 @@ HRESULT SaveInvoice(db::CSession& session, LONG idDitta, MOVIMENTI::CFattureSet&
     if (hr != S_OK)
         return FAILED(hr) ? hr : E_FAIL;
     const LONG idFattura = record.m_IDFattura;
-    if (FAILED(hr = PostInvoice(session, idDitta, idFattura, host, save)))
+    // Also a posting that stopped for a question to ask with nothing held (saveretry::kAskFirst).
+    if ((hr = PostInvoice(session, idDitta, idFattura, host, save)) != S_OK)
         return hr;
     if (save.kind != InvoiceSaveKind::Edit)
         save.tipoFatt = ReadTipoFatt(session, record.m_IDCausaleStatus == DBSTATUS_S_OK ? record.m_IDCausale : 0);

@@ -61,6 +61,8 @@ struct InvoiceSave {
     bool tellDeadlines = false;
     bool reported = false;
     wxString notice;
+    // Out: a linked causal could not be posted, for the caller to tell once the invoice is kept.
+    bool linkedFailure = false;
 };
 
 // Everything after the sheet ended with Finish or OK, inside the caller's transaction (the

@@ -131,7 +131,7 @@ bool AskRetry(wxWindow* parent)
 namespace {
 
 // One attempt of FinishSheet: what became of it.
-enum class Attempt { Stored, Refused, Busy, Failed };
+enum class Attempt { Stored, Refused, Busy, Ask, Failed };
 
 Attempt TryFinish(db::CSession& session, const SheetFinish& steps, wxString& refusal, bool& shown, HRESULT& hr)
 {
@@ -148,6 +148,8 @@ Attempt TryFinish(db::CSession& session, const SheetFinish& steps, wxString& ref
     hr = steps.store(shown, refusal);
     if (hr == S_OK && SUCCEEDED(hr = attempt.Release()))
         return Attempt::Stored;
+    if (hr == kAskFirst)
+        return Attempt::Ask;
     return hr == S_FALSE ? Attempt::Refused : Attempt::Failed;
 }
 
@@ -180,6 +182,10 @@ int FinishSheet(db::CSession& session, wxWindow* parent, const SheetFinish& step
             return CPropSheetEx::kFinishClose;
         case Attempt::Busy:
             if (AskRetry(parent))
+                continue;
+            return CPropSheetEx::kFinishStay;
+        case Attempt::Ask:
+            if (steps.ask && steps.ask())
                 continue;
             return CPropSheetEx::kFinishStay;
         case Attempt::Refused:

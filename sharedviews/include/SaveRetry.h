@@ -27,6 +27,11 @@ HRESULT Run(const db::CSession& session, wxWindow* parent, const std::function<H
 // Asks whether to try a save again after another workstation held the database: true for "Riprova".
 bool AskRetry(wxWindow* parent);
 
+// What a sheet's `store` returns when it needs an answer from the user before it can store (a
+// choice a posting would otherwise ask with every lock of the save held): a success code of its
+// own, neither S_OK nor S_FALSE.
+constexpr HRESULT kAskFirst = 0x00040A51;
+
 // What a record sheet that stores its record at OK or Finish, while it is still open, does there.
 struct SheetFinish {
     // Before each attempt, outside its savepoint: what takes the database for it (a transaction
@@ -48,12 +53,16 @@ struct SheetFinish {
     std::function<HRESULT(bool& shown, wxString& refusal)> store;
     // After a refusal was told: where the sheet shows the user what to change.
     std::function<void()> refused;
+    // After `store` stopped with kAskFirst, once the attempt was undone and nothing of it is
+    // held: asks the user what the store needs; true to try the whole again with the answer.
+    std::function<bool()> ask;
 };
 
 // OK or Finish of such a sheet: every step in one savepoint of the session, so that a refusal or
 // a busy database undoes every lock and write of the attempt, tells why with nothing held, and
 // keeps the sheet with what was typed ("Riprova" tries the whole again); any other failure is
-// told and keeps the sheet too, nothing of the attempt held. The answer for
+// told and keeps the sheet too, nothing of the attempt held; a question the store needs
+// answered is asked with nothing held, then the whole is tried again. The answer for
 // CPropSheetEx::m_onFinish.
 int FinishSheet(db::CSession& session, wxWindow* parent, const SheetFinish& steps);
 

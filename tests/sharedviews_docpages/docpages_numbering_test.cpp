@@ -2,6 +2,7 @@
 // and the confirmation under the series' lock between workstations sharing one database.
 #include "DocFixtureTest.h"
 
+#include "data/NextNumeroOrdine.h"
 #include "docpages/DocNumbering.h"
 #include "framework/BoundQuery.h"
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <random>
 #include <set>
@@ -283,24 +285,51 @@ TEST_P(DocNumberingServerTest, ConfirmWaitsForTheOtherUntilItsCommitOrAbort)
     }
 }
 
-// PostgreSQL gives back the series' lock with the refusal's savepoint; a MariaDB row lock lasts
-// until the transaction ends.
-class DocNumberingPgTest : public DocNumberingTest {};
-
-TEST_P(DocNumberingPgTest, RefusedNumberReleasesTheLock)
+// A typed number already used is refused with the series free at once for another workstation,
+// the refusing transaction still open (the sheet's goes on while the user types another): a
+// MariaDB row lock would last until that transaction ends, whatever savepoint is rolled back.
+TEST_P(DocNumberingServerTest, RefusedNumberReleasesTheLock)
 {
-    auto other = OtherSession();
-    ASSERT_EQ(m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
-    auto typed = Doc(completa, L"1", false);
-    ASSERT_EQ(docpages::ConfirmDocNumber(m_session, typed), NumberConfirm::Taken);
-    // The refusing transaction is still open, its lock no longer held.
-    ASSERT_EQ(other->StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
-    auto doc = Doc(completa, L"2", true);
-    auto confirm = std::async(std::launch::async, [&] { return docpages::ConfirmDocNumber(*other, doc); });
-    ASSERT_EQ(confirm.wait_for(5s), std::future_status::ready);
-    EXPECT_EQ(confirm.get(), NumberConfirm::Kept);
-    other->Abort();
-    m_session.Abort();
+    const struct {
+        const char* what;
+        std::function<bool(db::CSession&)> refuse;  // a typed number another has
+        std::function<bool(db::CSession&)> confirm; // a free one, by the other workstation
+    } cases[] = {
+        {"delivery note",
+         [&](db::CSession& s) {
+             auto typed = Doc(completa, L"1", false);
+             return docpages::ConfirmDocNumber(s, typed) == NumberConfirm::Taken;
+         },
+         [&](db::CSession& s) {
+             auto doc = Doc(completa, L"2", true);
+             return docpages::ConfirmDocNumber(s, doc) == NumberConfirm::Kept;
+         }},
+        {"order",
+         [&](db::CSession& s) {
+             wxString typed = L"1";
+             return ConfirmNumeroOrdine(s, fx.ditta, 0, COleDateTime(2026, 6, 15, 0, 0, 0), typed, false) ==
+                    OrderNumberConfirm::Taken;
+         },
+         [&](db::CSession& s) {
+             wxString free = L"9";
+             return ConfirmNumeroOrdine(s, fx.ditta, 0, COleDateTime(2026, 6, 15, 0, 0, 0), free, true) ==
+                    OrderNumberConfirm::Kept;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto other = OtherSession();
+        ASSERT_EQ(m_session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+        // The sheet's transaction has written its document before Finish.
+        Store(false, fx.ditta, serie7, 2026, L"40");
+        EXPECT_TRUE(c.refuse(m_session));
+        ASSERT_EQ(other->StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+        auto confirm = std::async(std::launch::async, [&] { return c.confirm(*other); });
+        ASSERT_EQ(confirm.wait_for(5s), std::future_status::ready);
+        EXPECT_TRUE(confirm.get());
+        other->Abort();
+        m_session.Abort();
+    }
 }
 
 TEST_P(DocNumberingServerTest, EightWorkstationsCommitDistinctNumbersWithoutGaps)
@@ -363,7 +392,6 @@ TEST_P(DocNumberingServerTest, EightWorkstationsCommitDistinctNumbersWithoutGaps
     EXPECT_EQ(*numbers.rbegin(), count) << "no gap";
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, DocNumberingPgTest, ::testing::Values(db::Engine::PostgreSQL), ::shvwtest::EngineName);
 SHVW_SERVERS(DocNumberingServerTest);
 
 } // namespace

@@ -4,7 +4,8 @@
 // per instalment moved off the company's days off) and what the frame is told and when,
 // cancelling (also inside the host's transaction), a failure at any step taking everything
 // back, the posting's notice only once the invoice is kept, and the invoices of one series
-// numbered without gaps, also by two workstations at once.
+// numbered without gaps, also by two workstations at once; a register choice of the posting asked
+// with nothing of the save held.
 #include "DocViewGui.h"
 
 #include "AvvisoDlg.h"
@@ -23,6 +24,7 @@
 #include "docviews/FatturaPosting.h"
 #include "docviews/FattureView.h"
 #include "framework/BoundQuery.h"
+#include "tables/IvaDialog.h"
 
 #include "win/profile.h"
 
@@ -685,6 +687,57 @@ TEST_P(FattureViewTest, ABusySeriesAtFinishKeepsTheSheetAndSavesOnceFree)
     id = static_cast<long>(result);
     EXPECT_EQ(Rows(L"PrimaNota WHERE IDFattura = " + to_wstring(id)), 1);
     EXPECT_EQ(Rows(L"AppFatture WHERE IDFattura = " + to_wstring(id)), 1);
+}
+
+// The sale's revenue row links a causal whose row is on the VAT register: the posting asks for a
+// VAT code. While the user chooses, another workstation takes the invoices' series and writes the
+// customer at once (the save holds neither); the choice, made once, is posted with the invoice.
+TEST_P(FattureViewTest, ARegisterChoiceOfThePostingIsAskedWithNothingHeld)
+{
+    const std::wstring d = to_wstring(fx.ditta);
+    const long collegata = Insert(L"Causali", L"IDCausale", L"IDDitta, Codice, Descrizione, Numerazione, Tipo",
+                                  d + L", 'GI', 'Giroconto IVA', 0, 2");
+    const long cauFatt = Insert(L"CauFatt", L"IDCauFatt", L"IDCausale, TipoFatt, CauMag, IDCauMag",
+                                to_wstring(collegata) + L", 3, 0, 2");
+    Insert(L"CauConti", L"IDCauConti", L"IDCauFatt, IDConto, DarAve, Arrotondamento, TipoTot",
+           to_wstring(cauFatt) + L", " + to_wstring(inv.registro) + L", 1, 0, 0");
+    Exec(L"UPDATE CauConti SET IDCauFattColl = " + to_wstring(collegata) + L" WHERE IDConto = " +
+         to_wstring(inv.ricavi));
+    short series = 0;
+    ASSERT_TRUE(docpages::ReadNumerazione(m_session, C("fatturaClienti"), series));
+    CFattureView* view = Show();
+    testenv::LockWaitForTest wait(300);
+    int asked = 0;
+    long id = 0;
+    const LRESULT result = Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
+        id = First(sheet)->m_pFattura->m_IDFattura;
+        SaleToLastPage(sheet);
+        testenv::DriveNextModal<CIvaDialog>(hook, [&](CIvaDialog& dialog) {
+            ++asked;
+            db::CSession other;
+            ASSERT_EQ(other.Open(m_dataSource), S_OK);
+            ASSERT_EQ(other.StartTransaction(), S_OK);
+            EXPECT_EQ(db::LockNumbering(other, "Fatture", fx.ditta, series, 2026), S_OK);
+            const std::wstring write =
+                L"UPDATE Clienti SET RagSoc = RagSoc WHERE IDCliente = " + to_wstring(fx.clienti.at("C1"));
+            EXPECT_EQ(other.Execute(write.c_str()), S_OK);
+            EXPECT_EQ(other.Abort(), S_OK);
+            dialog.m_nIDIva = inv.iva20;
+            dialog.EndModal(wxID_OK);
+        });
+        ClickFinish(sheet);
+    });
+    EXPECT_EQ(asked, 1);
+    ASSERT_GT(result, 0) << hook.last();
+    ExpectSheetKey(id, result);
+    EXPECT_TRUE(hook.messages().empty()) << hook.last();
+    // The linked row: the revenue's 250,00 at 20 % in Dare on the register, with the chosen code.
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoPrimaNota s INNER JOIN PrimaNota p ON p.IDPrimaNota = "
+                      L"s.IDPrimaNota WHERE p.IDFattura = " + to_wstring(result) + L" AND s.IDConto = " +
+                      to_wstring(inv.registro) + L" AND s.DarAve <> 0 AND s.Importo = 50 AND s.IDAna = " +
+                      to_wstring(inv.iva20))
+                         .c_str()),
+              1);
 }
 
 // The rows of the sale fulfil order 1; meanwhile another workstation fulfils the same order

@@ -145,16 +145,18 @@ protected:
         return hr;
     }
 
-    // A payment of the customer in the first-note journal: a new entry, its lines, its summary
-    // and the customer's balance.
+    // A payment of the customer in the first-note journal, as its dialog saves it: a new entry,
+    // its lines, its summary and the customer's balance.
     HRESULT Payment(db::CSession& session, long customer)
     {
-        MOVIMENTI::CPNSet record;
-        HRESULT hr = pn::InsertNewEntry(session, fx.ditta, COleDateTime(2026, 5, 7, 0, 0, 0), record);
-        if (FAILED(hr))
-            return hr;
-        const LONG entry = record.m_IDPrimaNota;
-        record.Close();
+        auto values = std::make_unique<MOVIMENTI::CPNSet>();
+        values->m_IDDitta = fx.ditta;
+        values->m_Numerazione = 0;
+        values->m_Data = COleDateTime(2026, 5, 7, 0, 0, 0);
+        values->m_IDDittaStatus = values->m_NumerazioneStatus = values->m_DataStatus = DBSTATUS_S_OK;
+        values->m_IDPrimaNotaStatus = values->m_DescrizioneStatus = values->m_IDFatturaStatus =
+            values->m_IDRegIvaStatus = values->m_NotesStatus = values->m_NumeroStatus = values->m_NumProtStatus =
+                DBSTATUS_S_ISNULL;
         const COleCurrency amount(50, 0);
         std::vector<pn::Line> lines(2);
         lines[0].conto = inv.ricavi;
@@ -163,11 +165,14 @@ protected:
         lines[1].dare = false;
         lines[1].ana = customer;
         lines[1].importo = amount;
+        pn::EntryToSave save;
+        save.values = values.get();
+        save.numero = save.protocol = true;
+        save.totals = pn::Totals{amount, amount};
+        auto record = std::make_unique<MOVIMENTI::CPNSet>();
         std::vector<int> kinds;
-        if (SUCCEEDED(hr = pn::WriteEntryLines(session, entry, {}, lines)) &&
-            SUCCEEDED(hr = pn::InsertSummary(session, entry, wxString(), pn::Totals{amount, amount})))
-            hr = pn::UpdateAna(session, fx.ditta, entry, kinds);
-        return hr;
+        const HRESULT hr = pn::SaveEntry(session, fx.ditta, save, lines, *record, kinds);
+        return FAILED(hr) ? hr : hr == S_OK ? S_OK : E_FAIL;
     }
 
     // One workstation's day: invoices, notes and payments in turn, each until it is stored.

@@ -553,6 +553,24 @@ TEST_P(PNOperationsTest, OpenRewritesTheSummaryAndOnlyListedEntriesOpen)
     EXPECT_EQ(view->SelectedIds(), std::vector<long>{e1});
 }
 
+// An opened entry whose customer line now names another customer: both balances follow, the one
+// the line no longer names losing it.
+TEST_P(PNOperationsTest, AnEntryMovedToAnotherCustomerLeavesTheFormerBalanceRight)
+{
+    Show();
+    // Its customer's line removed as the user removes it, and one for the other customer added.
+    OkWith({L(cliItalia, true, 100, altro)}, [&](CPNDlg& d) {
+        CListCtrl* rows = d.GetRighe();
+        for (int r = 0; r < rows->GetItemCount(); ++r)
+            rows->SetItemState(r, r == 0 ? LVIS_SELECTED : 0, LVIS_SELECTED);
+        d.OnCommand(CPNDlg::ID_RIMUOVI);
+    });
+    EXPECT_EQ(Send(WM_RECORDOPEN, e1), e1);
+    EXPECT_EQ(Stored(L"Clienti", L"IDCliente = " + N(cliente)), (std::vector<long long>{500000, 0, 500000}));
+    EXPECT_EQ(Stored(L"Clienti", L"IDCliente = " + N(altro)), (std::vector<long long>{1000000, 0, 1000000}));
+    EXPECT_EQ(Stored(L"Clienti", L"IDCliente = " + N(cliente)), CustomerByHand(cliente));
+}
+
 TEST_P(PNOperationsTest, DeleteAsksThenRemovesTheEntriesWithTheirBalancesAndTellsEachAccountOnce)
 {
     const long e3 = Entry(L"'2024-04-01 00:00:00'", L"'3'", true);

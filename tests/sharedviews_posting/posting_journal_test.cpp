@@ -3,10 +3,16 @@
 // with its summary, the customer's balance counting it; posted again after an edit, the summary
 // follows and a customer the invoice no longer names loses its lines; and two workstations
 // posting to one customer at once both count in its balance. On both engines (the last on the
-// servers only, PostgreSQL and MariaDB).
+// servers only, PostgreSQL and MariaDB), as are an invoice's Finish meeting a payment of its
+// customer, or the deletion of its entry, at once: both end, neither broken off as a deadlock.
 #include "PostingFixture.h"
 
+#include "accounting/PNPosting.h"
+#include "data/PNSet.h"
+#include "docpages/DocReferences.h"
+
 #include "db/Session.h"
+#include "win/oledate.h"
 
 #include "PgLocks.h"
 
@@ -14,6 +20,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,7 +155,40 @@ TEST_P(PostingJournalTest, AFailedSummaryOrBalanceKeepsNothing)
 // second reaches the customer's balance; the second must count the first's lines once it may go
 // on, not write a balance summed before them.
 // On a server only: a SQLite transaction holds the whole file.
-class PostingJournalServerTest : public PostingJournalTest {};
+class PostingJournalServerTest : public PostingJournalTest {
+protected:
+    // An invoice's Finish meeting another workstation: `finish` runs once the Finish holds the
+    // customer's row as its references do and `other` (on a session of its own, in a thread of its
+    // own) waits for a lock it holds, or has ended; then the Finish commits (or aborts, failed).
+    // The results of both come back.
+    void Meet(const std::function<HRESULT(db::CSession&)>& finish, const std::function<HRESULT(db::CSession&)>& other,
+              HRESULT& finishResult, HRESULT& otherResult)
+    {
+        db::CSession invoicing, second, watcher;
+        ASSERT_EQ(invoicing.Open(m_dataSource), S_OK);
+        ASSERT_EQ(second.Open(m_dataSource), S_OK);
+        ASSERT_EQ(watcher.Open(m_dataSource), S_OK);
+        const long backend = testenv::BackendOf(second);
+        ASSERT_GT(backend, 0);
+        ASSERT_EQ(invoicing.StartTransaction(), S_OK);
+        docpages::DocReference party;
+        party.kind = docpages::DocReference::Kind::Customer;
+        party.id = c1;
+        party.exclusive = true;
+        wxString refusal;
+        ASSERT_EQ(docpages::HoldReferences(invoicing, {party}, refusal), S_OK);
+        std::atomic<bool> ended{false};
+        std::thread thread([&] {
+            otherResult = other(second);
+            ended = true;
+        });
+        while (!ended.load() && !testenv::WaitsForALock(watcher, backend))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        finishResult = finish(invoicing);
+        EXPECT_EQ(finishResult == S_OK ? invoicing.Commit() : invoicing.Abort(), S_OK);
+        thread.join();
+    }
+};
 
 TEST_P(PostingJournalServerTest, TwoWorkstationsPostingToOneCustomerBothCountInItsBalance)
 {
@@ -197,6 +237,103 @@ TEST_P(PostingJournalServerTest, TwoWorkstationsPostingToOneCustomerBothCountInI
     EXPECT_EQ(reader.Customer(c1), (std::vector<long long>{12200 + 24400, 0, 12200 + 24400}));
     EXPECT_EQ(reader.Listed(entries[0]).size(), 4u);
     EXPECT_EQ(reader.Listed(entries[1]).size(), 4u);
+}
+
+// A payment of the customer as the journal's entry dialog saves it, in a transaction of its own,
+// committed on success: a new entry numbered at the save, the customer's line and the cash line.
+HRESULT SavePayment(db::CSession& session, long conto, long customer, long cassa, LONG& entry)
+{
+    HRESULT hr = session.StartTransaction();
+    if (FAILED(hr))
+        return hr;
+    auto values = std::make_unique<MOVIMENTI::CPNSet>();
+    values->m_IDDitta = 1;
+    values->m_Numerazione = 0;
+    values->m_Data = COleDateTime(2026, 5, 6, 0, 0, 0);
+    values->m_IDDittaStatus = values->m_NumerazioneStatus = values->m_DataStatus = DBSTATUS_S_OK;
+    values->m_IDPrimaNotaStatus = values->m_DescrizioneStatus = values->m_IDFatturaStatus = values->m_IDRegIvaStatus =
+        values->m_NotesStatus = values->m_NumeroStatus = values->m_NumProtStatus = DBSTATUS_S_ISNULL;
+    const COleCurrency amount(50, 0);
+    pn::EntryToSave save;
+    save.values = values.get();
+    save.numero = save.protocol = true;
+    save.totals = pn::Totals{amount, amount};
+    std::vector<pn::Line> lines{{0, static_cast<LONG>(cassa), true, false, 0, amount},
+                                {0, static_cast<LONG>(conto), false, false, static_cast<LONG>(customer), amount}};
+    auto record = std::make_unique<MOVIMENTI::CPNSet>();
+    std::vector<int> kinds;
+    hr = pn::SaveEntry(session, 1, save, lines, *record, kinds);
+    entry = record->m_IDPrimaNota;
+    record.reset();
+    if (hr == S_OK)
+        return session.Commit();
+    session.Abort();
+    return FAILED(hr) ? hr : E_FAIL;
+}
+
+// An invoice's Finish holds its customer's row from its start (its references), and numbers its
+// journal entry only later; a payment of that customer saved meanwhile must wait for the row
+// before it takes the journal's numbering. Otherwise each would hold what the other waits for,
+// and the server would break one off as a deadlock ("Riprova" for the user).
+TEST_P(PostingJournalServerTest, AnInvoiceAndAPaymentOfOneCustomerAtOnceBothStore)
+{
+    GetAppProfile().WriteProfileInt(L"Settings", L"AvvRPN", 1);
+    const long vendita = Causale({{ricavi, false, 0}, {registro, false, 0}, {clienti, true, 0}});
+    const long fattura = Fattura(vendita, L"2026-05-05 00:00:00", c1, 0);
+    Riga(fattura, L"100", L"1", iva22);
+
+    HRESULT invoice = E_FAIL, payment = E_FAIL;
+    LONG entries[2] = {0, 0};
+    Meet(
+        [&](db::CSession& session) {
+            testenv::PostingScript host;
+            return docviews::CFatturaPosting(session, 1, host).Post(fattura, entries[0]);
+        },
+        [&](db::CSession& session) { return SavePayment(session, cliItalia, c1, ricavi, entries[1]); }, invoice,
+        payment);
+    EXPECT_EQ(invoice, S_OK);
+    EXPECT_EQ(payment, S_OK);
+
+    EXPECT_EQ(Reader(m_dataSource).Customer(c1), (std::vector<long long>{12200, 5000, 7200}));
+    EXPECT_EQ(Text(L"SELECT Numero FROM PrimaNota WHERE IDPrimaNota = " + N(entries[0])), L"1");
+    EXPECT_EQ(Text(L"SELECT Numero FROM PrimaNota WHERE IDPrimaNota = " + N(entries[1])), L"2");
+}
+
+// The same between an invoice posted again (its Finish holding its customer, then rewriting its
+// entry) and the journal deleting that entry at once: the deletion waits for the customer before
+// it takes the entry's row, and goes on once the invoice is stored.
+TEST_P(PostingJournalServerTest, AnInvoicePostedAgainAndItsEntryDeletedAtOnceBothEnd)
+{
+    GetAppProfile().WriteProfileInt(L"Settings", L"AvvRPN", 1);
+    const long vendita = Causale({{ricavi, false, 0}, {registro, false, 0}, {clienti, true, 0}});
+    const long fattura = Fattura(vendita, L"2026-05-05 00:00:00", c1, 0);
+    Riga(fattura, L"100", L"1", iva22);
+    LONG entry = 0;
+    ASSERT_EQ(Post(fattura, entry), S_OK);
+
+    HRESULT invoice = E_FAIL, deletion = E_FAIL;
+    Meet(
+        [&](db::CSession& session) {
+            testenv::PostingScript host;
+            LONG again = 0;
+            return docviews::CFatturaPosting(session, 1, host).Repost(fattura, again);
+        },
+        [&](db::CSession& session) {
+            std::vector<int> kinds;
+            HRESULT hr = session.StartTransaction();
+            if (SUCCEEDED(hr))
+                hr = pn::DeleteEntry(session, 1, entry, kinds);
+            if (hr == S_OK)
+                return session.Commit();
+            session.Abort();
+            return FAILED(hr) ? hr : E_FAIL;
+        },
+        invoice, deletion);
+    EXPECT_EQ(invoice, S_OK);
+    EXPECT_EQ(deletion, S_OK);
+
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM PrimaNota WHERE IDPrimaNota = " + N(entry)).c_str()), 0);
+    EXPECT_EQ(Reader(m_dataSource).Customer(c1), (std::vector<long long>{0, 0, 0}));
 }
 
 SHVW_ENGINES(PostingJournalTest);

@@ -64,9 +64,10 @@ TEST_P(PostingLocksTest, CrossedRegistersOfTwoPostingsAtOnceEndWithoutADeadlock)
     const long secondo = Causale({{ricavi, false, 0}, {registroAcq, false, 0, false, giro}, {registro, false, 1},
                                   {clienti, true, 0}},
                                  2, 2);
+    // A customer each: two postings to one customer take its row first and so go one after the other.
     long fatture[2];
     for (int i = 0; i < 2; ++i) {
-        fatture[i] = Fattura(i == 0 ? primo : secondo, L"2026-05-05 00:00:00", c1, 0,
+        fatture[i] = Fattura(i == 0 ? primo : secondo, L"2026-05-05 00:00:00", i == 0 ? c1 : c2, 0,
                              {{L"TipoVal1", L"'Iva'"}, {L"ValVal1", L"5"}});
         Riga(fatture[i], L"100", L"1", iva22);
     }
