@@ -236,12 +236,14 @@ const char kToText[] = "2022-12-31 23:59:59";
 
 std::pair<std::int64_t, std::int64_t> RawStatement(const Raw& raw, long account)
 {
+    // The lines from the index on account and entry, each tested against the year's entries
+    // read once from the index on the date (the + keeps those from driving the statement).
     sqlite3_stmt* st = raw.Prepare(
         "WITH RECURSIVE Albero(IDConto) AS (SELECT ? UNION SELECT Conti.IDConto FROM Conti INNER JOIN Albero "
         "ON Conti.IDMastro = Albero.IDConto) "
         "SELECT s.Arrotondamento <> 0, s.DarAve <> 0, SUM(CAST(ROUND(s.Importo * 10000) AS INTEGER)) "
-        "FROM PrimaNota p INNER JOIN SottoPrimaNota s ON p.IDPrimaNota = s.IDPrimaNota "
-        "WHERE s.IDConto IN (SELECT IDConto FROM Albero) AND p.Data BETWEEN ? AND ? "
+        "FROM SottoPrimaNota s WHERE s.IDConto IN (SELECT IDConto FROM Albero) "
+        "AND +s.IDPrimaNota IN (SELECT IDPrimaNota FROM PrimaNota WHERE Data BETWEEN ? AND ?) "
         "GROUP BY s.IDConto, 1, 2");
     sqlite3_bind_int64(st, 1, account);
     sqlite3_bind_text(st, 2, kFromText, -1, SQLITE_STATIC);
@@ -287,10 +289,12 @@ void LoadBalance(const Raw& raw, bool centres, BalanceData& data)
                 static_cast<long>(sqlite3_column_int64(st, 1)), static_cast<float>(sqlite3_column_double(st, 2)));
         sqlite3_finalize(st);
     }
+    // Entry by entry (the date's index, then each entry's lines), one row a line added up here:
+    // the engine's GROUP BY would sort every line.
     st = raw.Prepare("SELECT s.IDConto, p.Data < ?, s.Arrotondamento <> 0, s.DarAve <> 0, "
-                     "SUM(CAST(ROUND(s.Importo * 10000) AS INTEGER)) FROM PrimaNota p INNER JOIN SottoPrimaNota s "
+                     "CAST(ROUND(s.Importo * 10000) AS INTEGER) FROM PrimaNota p CROSS JOIN SottoPrimaNota s "
                      "ON p.IDPrimaNota = s.IDPrimaNota WHERE s.Arrotondamento IS NOT NULL AND s.DarAve IS NOT NULL "
-                     "AND p.Data BETWEEN '1800-01-01 00:00:00' AND ? GROUP BY 1, 2, 3, 4");
+                     "AND p.Data BETWEEN '1800-01-01 00:00:00' AND ?");
     sqlite3_bind_text(st, 1, kFromText, -1, SQLITE_STATIC);
     sqlite3_bind_text(st, 2, kToText, -1, SQLITE_STATIC);
     while (sqlite3_step(st) == SQLITE_ROW)
