@@ -21,12 +21,21 @@ constexpr char kAlbero[] =
     "WITH RECURSIVE Albero(IDConto) AS (SELECT CAST(? AS INTEGER) UNION SELECT Conti.IDConto FROM Conti "
     "INNER JOIN Albero ON Conti.IDMastro = Albero.IDConto WHERE Conti.IDConto >= 1) ";
 
-// The subtree's sums in one statement, one row per account, rounding kind and side: the tree
-// is walked by the server (UNION keeps each account once, so a damaged chart whose account is
-// its own ancestor still ends) and the journal read once: a statement per account and kind
-// cost a round trip and an index walk each. Keys start at 1; lower ids are not walked.
-// Lines whose kind or side is null belong to no sum.
-// The sums are exact on both engines (integer ten-thousandths): SQLite keeps amounts as REAL.
+// The kinds of a line's sums: plain or rounding line, credit or debit side.
+const char* const kKinds[4] = {
+    "SottoPrimaNota.Arrotondamento = 0 AND SottoPrimaNota.DarAve = 0",
+    "SottoPrimaNota.Arrotondamento = 0 AND SottoPrimaNota.DarAve <> 0",
+    "SottoPrimaNota.Arrotondamento <> 0 AND SottoPrimaNota.DarAve = 0",
+    "SottoPrimaNota.Arrotondamento <> 0 AND SottoPrimaNota.DarAve <> 0",
+};
+
+// The subtree's sums in one statement, one row per account with a sum for each kind of line
+// (kKinds): the tree is walked by the server (UNION keeps each account once, so a damaged chart
+// whose account is its own ancestor still ends) and the journal read once: a statement per
+// account and kind cost a round trip and an index walk each. Keys start at 1; lower ids are not
+// walked. Lines whose kind or side is null belong to no sum. Grouped by the account alone, the
+// lines need no sorting where they come in the account's order (from its index).
+// The sums are exact on every engine (integer ten-thousandths): SQLite keeps amounts as REAL.
 // Markers: the account, the range's first and last instants, the entry left out.
 //
 // The lines of each account come from the index on the account and entry; each line's entry
@@ -37,14 +46,14 @@ constexpr char kAlbero[] =
 // the file's page cache reads most of its pages back from the file again and again.
 std::wstring SommeAlbero(db::Engine engine, bool byEntries)
 {
-    const std::string sum = db::ExactSumSql(engine, "SottoPrimaNota.Importo") + " AS Tot ";
-    const std::string select = "SELECT CASE WHEN SottoPrimaNota.Arrotondamento <> 0 THEN 1 ELSE 0 END AS Arrotonda, "
-                               "CASE WHEN SottoPrimaNota.DarAve <> 0 THEN 1 ELSE 0 END AS Dare, " +
-                               sum;
+    std::string select = "SELECT SottoPrimaNota.IDConto";
+    for (const char* kind : kKinds)
+        select += ", " + db::ExactSumSql(engine, std::string("CASE WHEN ") + kind +
+                                                     " THEN SottoPrimaNota.Importo ELSE 0 END");
+    select += " ";
     const std::string lines = "SottoPrimaNota.IDConto IN (SELECT IDConto FROM Albero) AND SottoPrimaNota.Arrotondamento "
                               "IS NOT NULL AND SottoPrimaNota.DarAve IS NOT NULL ";
-    const std::string groups = "GROUP BY SottoPrimaNota.IDConto, CASE WHEN SottoPrimaNota.Arrotondamento <> 0 THEN 1 "
-                               "ELSE 0 END, CASE WHEN SottoPrimaNota.DarAve <> 0 THEN 1 ELSE 0 END";
+    const std::string groups = "GROUP BY SottoPrimaNota.IDConto";
     if (byEntries)
         // The unary + keeps the entries' keys from driving the statement: the lines come from
         // the account's index, the keys are the list each line is tested against.
@@ -116,15 +125,15 @@ void GetTotalConto(long idConto, db::CSession* session, const COleDateTime& data
     if (shvw::OpenBound(sums, *session, sql.c_str(),
                         {static_cast<LONG>(idConto), dataDa, dataA, static_cast<LONG>(escludi)}) != S_OK)
         return;
-    // Each rounding sum is rounded to the cent by itself, as the account's own total.
+    // Each account's rounding sums are rounded to the cent by themselves, as its own total.
     for (HRESULT hr = sums.MoveFirst(); hr == S_OK; hr = sums.MoveNext()) {
-        LONG rounding = 0, debit = 0;
-        std::int64_t tot = 0;
-        if (sums.GetValue(1, rounding) != DBSTATUS_S_OK || sums.GetValue(2, debit) != DBSTATUS_S_OK ||
-            sums.GetValue(3, tot) != DBSTATUS_S_OK)
-            continue;
-        const COleCurrency amount = COleCurrency::FromScaled(tot);
-        (debit ? dare : avere) += rounding ? RoundCurrency(amount) : amount;
+        for (int kind = 0; kind < 4; ++kind) {
+            std::int64_t tot = 0;
+            if (sums.GetValue(static_cast<DBORDINAL>(kind + 2), tot) != DBSTATUS_S_OK)
+                continue;
+            const COleCurrency amount = COleCurrency::FromScaled(tot);
+            (kind % 2 ? dare : avere) += kind >= 2 ? RoundCurrency(amount) : amount;
+        }
     }
 }
 

@@ -422,6 +422,7 @@ TEST_P(AccountTotals, ASubtreeOfManyLinesOverFewEntriesEqualsAQueryByHand)
             continue;
         const std::string plan = Plan(SubtreeSumsSql(m_session, r.conto, from, to), {static_cast<LONG>(r.conto), from, to, static_cast<LONG>(r.leftOut)});
         EXPECT_EQ(plan.find("PrimaNota_Data") != std::string::npos, r.entriesOnce) << plan;
+        EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan; // the lines come in their accounts' order
     }
 }
 
