@@ -237,22 +237,28 @@ const char kToText[] = "2022-12-31 23:59:59";
 std::pair<std::int64_t, std::int64_t> RawStatement(const Raw& raw, long account)
 {
     // The lines from the index on account and entry, each tested against the year's entries
-    // read once from the index on the date (the + keeps those from driving the statement).
+    // read once from the index on the date (the + keeps those from driving the statement); a sum
+    // for each kind of line (plain or rounding, credit or debit) per account, in the order the
+    // index gives them.
     sqlite3_stmt* st = raw.Prepare(
         "WITH RECURSIVE Albero(IDConto) AS (SELECT ? UNION SELECT Conti.IDConto FROM Conti INNER JOIN Albero "
         "ON Conti.IDMastro = Albero.IDConto) "
-        "SELECT s.Arrotondamento <> 0, s.DarAve <> 0, SUM(CAST(ROUND(s.Importo * 10000) AS INTEGER)) "
+        "SELECT SUM(CASE WHEN s.Arrotondamento = 0 AND s.DarAve = 0 THEN CAST(ROUND(s.Importo * 10000) AS INTEGER) END), "
+        "SUM(CASE WHEN s.Arrotondamento = 0 AND s.DarAve <> 0 THEN CAST(ROUND(s.Importo * 10000) AS INTEGER) END), "
+        "SUM(CASE WHEN s.Arrotondamento <> 0 AND s.DarAve = 0 THEN CAST(ROUND(s.Importo * 10000) AS INTEGER) END), "
+        "SUM(CASE WHEN s.Arrotondamento <> 0 AND s.DarAve <> 0 THEN CAST(ROUND(s.Importo * 10000) AS INTEGER) END) "
         "FROM SottoPrimaNota s WHERE s.IDConto IN (SELECT IDConto FROM Albero) "
         "AND +s.IDPrimaNota IN (SELECT IDPrimaNota FROM PrimaNota WHERE Data BETWEEN ? AND ?) "
-        "GROUP BY s.IDConto, 1, 2");
+        "GROUP BY s.IDConto");
     sqlite3_bind_int64(st, 1, account);
     sqlite3_bind_text(st, 2, kFromText, -1, SQLITE_STATIC);
     sqlite3_bind_text(st, 3, kToText, -1, SQLITE_STATIC);
     std::int64_t dare = 0, avere = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const std::int64_t v = sqlite3_column_int64(st, 2);
-        (sqlite3_column_int(st, 1) ? dare : avere) += sqlite3_column_int(st, 0) ? RoundToCent(v) : v;
-    }
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int kind = 0; kind < 4; ++kind) {
+            const std::int64_t v = sqlite3_column_int64(st, kind);
+            (kind % 2 ? dare : avere) += kind >= 2 ? RoundToCent(v) : v;
+        }
     sqlite3_finalize(st);
     return {dare, avere};
 }
