@@ -6,8 +6,12 @@
 // the file and libpq on the server (one statement, the sub-trees added up by hand), interleaved.
 // Target: within 2 times the raw figure (the ratio counter).
 //
-// --entries=N sets the journal's size (CI runs a small one). With BRIVOLTA_BENCH_PG naming an
-// empty database, the cases run on PostgreSQL as well (engine 1).
+// --entries=N sets the journal's size (CI runs a small one); --entries=100000,1000000 runs every
+// case at each size in turn, in one process, and prints at the end how much each side grew from
+// one size to the next (the medians of as many warm turns at each size: --turns=N, 3 by default).
+// With BRIVOLTA_BENCH_PG naming an empty database, the cases run on PostgreSQL as well (engine
+// 1); with several sizes the server database holds one journal at a time: its tables are dropped
+// before the next size is written.
 #include "EnginePair.h"
 #include "GenJournal.h"
 #include "Interleave.h"
@@ -15,6 +19,7 @@
 #include "SharedBenchDb.h"
 
 #include "AccountTotals.h"
+#include "data/schema/SharedSchema.h"
 #include "db/SqliteSession.h"
 #include "db/Utf8.h"
 #include "accounting/Bilancio.h"
@@ -27,6 +32,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <tuple>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -34,7 +43,8 @@
 
 namespace {
 
-int s_entries = 1000000;
+std::vector<int> s_sizes{1000000};
+int s_turns = 3;
 constexpr int kFirstYear = 2020;
 constexpr int kYears = 5;
 constexpr int kYear = 2022; // the statement's year and the balance's period
@@ -86,12 +96,26 @@ bool AddCentres(Database& d)
     return true;
 }
 
-bool Fill(Database& d, const std::wstring& connection, bool pg)
+// Every table of the shared schema dropped from the server database, so that the next journal
+// is written into an empty one as the first was.
+bool DropSharedTables(Database& d)
+{
+    for (const auto& table : shschema::SharedSchema())
+        if (FAILED(d.session.Execute(db::FromUtf8("DROP TABLE IF EXISTS " + std::string(table.name) + " CASCADE").c_str())))
+            return false;
+    return true;
+}
+
+bool Fill(Database& d, const std::wstring& connection, bool pg, int entries)
 {
     if (!bench::OpenSharedDb(d, connection))
         return false;
+    if (pg && !DropSharedTables(d)) {
+        d.error = "cannot empty the server database";
+        return false;
+    }
     benchgen::JournalOptions options;
-    options.entries = s_entries;
+    options.entries = entries;
     options.firstYear = kFirstYear;
     options.years = kYears;
     if (!benchgen::GenerateJournal(d.session, BRIVOLTA_DATA_DIR, options, d.journal, d.error))
@@ -109,9 +133,41 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
     return true;
 }
 
+// The database of the state's engine at the state's size (its third argument). One per engine
+// at a time: the one of another size is closed first (its file removed; on the server its
+// tables dropped by the next Fill), so the cases must run in the order they are registered.
 Database* ForEngine(benchmark::State& state)
 {
-    return bench::SharedDbWithPathFor<Database>(state, "account_statement", Fill);
+    struct Slot {
+        int entries = 0;
+        std::unique_ptr<bench::ScratchDatabase> scratch;
+        std::unique_ptr<Database> d;
+        bool ready = false;
+    };
+    static Slot slots[2];
+    const bool pg = state.range(0) != 0;
+    Slot& slot = slots[pg ? 1 : 0];
+    const int entries = static_cast<int>(state.range(2));
+    if (slot.entries != entries) {
+        slot.d.reset();
+        slot.scratch.reset();
+        slot.entries = entries;
+        slot.d = std::make_unique<Database>();
+        if (pg) {
+            slot.ready = !bench::PgConnectionFromEnv().empty() && Fill(*slot.d, bench::PgConnectionFromEnv(), true, entries);
+        } else {
+            slot.scratch = std::make_unique<bench::ScratchDatabase>("account_statement", "shared.mdb");
+            slot.d->path = slot.scratch->path;
+            slot.ready = Fill(*slot.d, slot.scratch->connection, false, entries);
+        }
+    }
+    if (slot.ready)
+        return slot.d.get();
+    if (pg && bench::PgConnectionFromEnv().empty())
+        state.SkipWithError("no PostgreSQL database");
+    else
+        state.SkipWithError(((pg ? "PostgreSQL: " : "SQLite: ") + slot.d->error).c_str());
+    return nullptr;
 }
 
 enum Case { kStatement, kChart, kCentres, kCases };
@@ -180,21 +236,29 @@ const char kToText[] = "2022-12-31 23:59:59";
 
 std::pair<std::int64_t, std::int64_t> RawStatement(const Raw& raw, long account)
 {
+    // The lines from the index on account and entry, each tested against the year's entries
+    // read once from the index on the date (the + keeps those from driving the statement); a sum
+    // for each kind of line (plain or rounding, credit or debit) per account, in the order the
+    // index gives them.
     sqlite3_stmt* st = raw.Prepare(
         "WITH RECURSIVE Albero(IDConto) AS (SELECT ? UNION SELECT Conti.IDConto FROM Conti INNER JOIN Albero "
         "ON Conti.IDMastro = Albero.IDConto) "
-        "SELECT s.Arrotondamento <> 0, s.DarAve <> 0, SUM(CAST(ROUND(s.Importo * 10000) AS INTEGER)) "
-        "FROM PrimaNota p INNER JOIN SottoPrimaNota s ON p.IDPrimaNota = s.IDPrimaNota "
-        "WHERE s.IDConto IN (SELECT IDConto FROM Albero) AND p.Data BETWEEN ? AND ? "
-        "GROUP BY s.IDConto, 1, 2");
+        "SELECT SUM(CASE WHEN s.Arrotondamento = 0 AND s.DarAve = 0 THEN CAST(ROUND(s.Importo * 10000) AS INTEGER) END), "
+        "SUM(CASE WHEN s.Arrotondamento = 0 AND s.DarAve <> 0 THEN CAST(ROUND(s.Importo * 10000) AS INTEGER) END), "
+        "SUM(CASE WHEN s.Arrotondamento <> 0 AND s.DarAve = 0 THEN CAST(ROUND(s.Importo * 10000) AS INTEGER) END), "
+        "SUM(CASE WHEN s.Arrotondamento <> 0 AND s.DarAve <> 0 THEN CAST(ROUND(s.Importo * 10000) AS INTEGER) END) "
+        "FROM SottoPrimaNota s WHERE s.IDConto IN (SELECT IDConto FROM Albero) "
+        "AND +s.IDPrimaNota IN (SELECT IDPrimaNota FROM PrimaNota WHERE Data BETWEEN ? AND ?) "
+        "GROUP BY s.IDConto");
     sqlite3_bind_int64(st, 1, account);
     sqlite3_bind_text(st, 2, kFromText, -1, SQLITE_STATIC);
     sqlite3_bind_text(st, 3, kToText, -1, SQLITE_STATIC);
     std::int64_t dare = 0, avere = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const std::int64_t v = sqlite3_column_int64(st, 2);
-        (sqlite3_column_int(st, 1) ? dare : avere) += sqlite3_column_int(st, 0) ? RoundToCent(v) : v;
-    }
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int kind = 0; kind < 4; ++kind) {
+            const std::int64_t v = sqlite3_column_int64(st, kind);
+            (kind % 2 ? dare : avere) += kind >= 2 ? RoundToCent(v) : v;
+        }
     sqlite3_finalize(st);
     return {dare, avere};
 }
@@ -231,10 +295,12 @@ void LoadBalance(const Raw& raw, bool centres, BalanceData& data)
                 static_cast<long>(sqlite3_column_int64(st, 1)), static_cast<float>(sqlite3_column_double(st, 2)));
         sqlite3_finalize(st);
     }
+    // Entry by entry (the date's index, then each entry's lines), one row a line added up here:
+    // the engine's GROUP BY would sort every line.
     st = raw.Prepare("SELECT s.IDConto, p.Data < ?, s.Arrotondamento <> 0, s.DarAve <> 0, "
-                     "SUM(CAST(ROUND(s.Importo * 10000) AS INTEGER)) FROM PrimaNota p INNER JOIN SottoPrimaNota s "
+                     "CAST(ROUND(s.Importo * 10000) AS INTEGER) FROM PrimaNota p CROSS JOIN SottoPrimaNota s "
                      "ON p.IDPrimaNota = s.IDPrimaNota WHERE s.Arrotondamento IS NOT NULL AND s.DarAve IS NOT NULL "
-                     "AND p.Data BETWEEN '1800-01-01 00:00:00' AND ? GROUP BY 1, 2, 3, 4");
+                     "AND p.Data BETWEEN '1800-01-01 00:00:00' AND ?");
     sqlite3_bind_text(st, 1, kFromText, -1, SQLITE_STATIC);
     sqlite3_bind_text(st, 2, kToText, -1, SQLITE_STATIC);
     while (sqlite3_step(st) == SQLITE_ROW)
@@ -408,6 +474,12 @@ void RunPair(benchmark::State& state, Database& d, Side& side, bench::Clock cloc
     state.counters["figures"] = static_cast<double>(figures.size() / 4);
 }
 
+// The medians of each run of a case, by engine, case and size: the growth table's figures.
+struct Medians {
+    std::vector<double> program, baseline;
+};
+std::map<std::tuple<int, int, int>, Medians> s_medians;
+
 // A case of the library against the same sums run straight on the engine (0 SQLite, the sqlite3
 // API, CPU time; 1 PostgreSQL, libpq, elapsed time), interleaved.
 void BM_Case(benchmark::State& state)
@@ -418,43 +490,104 @@ void BM_Case(benchmark::State& state)
     if (state.range(0) == 0) {
         Raw raw(d->path);
         RunPair(state, *d, raw, bench::Clock::Cpu);
-        return;
+    } else {
+        const auto pg = bench::OpenPgBaseline(state);
+        if (!pg)
+            return;
+        bench::PgStatements statements(*pg);
+        RunPair(state, *d, statements, bench::Clock::Wall);
+        if (bench::BaselineFailed(state, statements))
+            return;
     }
-    const auto pg = bench::OpenPgBaseline(state);
-    if (!pg)
+    if (state.error_occurred() || !state.counters.count("program_ms"))
         return;
-    bench::PgStatements statements(*pg);
-    RunPair(state, *d, statements, bench::Clock::Wall);
-    bench::BaselineFailed(state, statements);
+    Medians& m = s_medians[{static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                            static_cast<int>(state.range(2))}];
+    m.program.push_back(state.counters["program_ms"]);
+    m.baseline.push_back(state.counters["baseline_ms"]);
 }
 
+// Every case at each size, the sizes in the order given, each with the same number of turns.
 void Register()
 {
+    for (int entries : s_sizes)
+        for (int c = kStatement; c < kCases; ++c)
+            for (int engine = 0; engine <= 1; ++engine)
+                benchmark::RegisterBenchmark((std::string("Library/") + kNames[c]).c_str(), BM_Case)
+                    ->Args({engine, c, entries})
+                    ->ArgNames({"engine", "case", "entries"})
+                    ->Iterations(s_turns)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
+}
+
+double MedianOf(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t mid = v.size() / 2;
+    return v.size() % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2;
+}
+
+// How much each side of each case grew from one size to the next: the median turn at the larger
+// size over the one at the smaller (the median of the repetitions' medians).
+void PrintGrowth()
+{
+    if (s_sizes.size() < 2)
+        return;
+    std::printf("\nGrowth (median of %d warm turns at each size; program / baseline)\n", s_turns);
+    std::printf("%-10s %-10s %12s %12s %22s %22s %16s\n", "case", "engine", "from", "to", "program ms", "baseline ms",
+                "growth");
     for (int c = kStatement; c < kCases; ++c)
         for (int engine = 0; engine <= 1; ++engine)
-            benchmark::RegisterBenchmark((std::string("Library/") + kNames[c]).c_str(), BM_Case)
-                ->Args({engine, c})
-                ->ArgNames({"engine", "case"})
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
+            for (std::size_t i = 1; i < s_sizes.size(); ++i) {
+                const auto small = s_medians.find({engine, c, s_sizes[i - 1]});
+                const auto large = s_medians.find({engine, c, s_sizes[i]});
+                if (small == s_medians.end() || large == s_medians.end())
+                    continue;
+                const double p0 = MedianOf(small->second.program), p1 = MedianOf(large->second.program);
+                const double b0 = MedianOf(small->second.baseline), b1 = MedianOf(large->second.baseline);
+                std::ostringstream ms, bs, growth;
+                ms.precision(1);
+                bs.precision(1);
+                growth.precision(1);
+                ms << std::fixed << p0 << " -> " << p1;
+                bs << std::fixed << b0 << " -> " << b1;
+                growth << std::fixed << "x" << (p0 > 0 ? p1 / p0 : 0) << " / x" << (b0 > 0 ? b1 / b0 : 0);
+                std::printf("%-10s %-10s %12d %12d %22s %22s %16s\n", kNames[c], engine ? "PostgreSQL" : "SQLite",
+                            s_sizes[i - 1], s_sizes[i], ms.str().c_str(), bs.str().c_str(), growth.str().c_str());
+            }
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // --entries=N: the journal's size, read before the benchmark library sees the arguments.
+    // --entries=N[,M...]: the journal's sizes; --turns=N: the timed turns of each case. Both
+    // are read before the benchmark library sees the arguments.
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--entries=", 10) == 0)
-            s_entries = std::max(1, std::atoi(argv[i] + 10));
-        else
+        if (std::strncmp(argv[i], "--entries=", 10) == 0) {
+            s_sizes.clear();
+            for (const char* p = argv[i] + 10; *p;) {
+                char* end = nullptr;
+                s_sizes.push_back(std::max(1, static_cast<int>(std::strtol(p, &end, 10))));
+                p = *end == ',' ? end + 1 : end + std::strlen(end);
+            }
+        } else if (std::strncmp(argv[i], "--turns=", 8) == 0) {
+            s_turns = std::max(1, std::atoi(argv[i] + 8));
+        } else {
             rest.push_back(argv[i]);
+        }
     }
+    if (s_sizes.empty())
+        s_sizes.push_back(1000000);
     int n = static_cast<int>(rest.size());
     Register();
     benchmark::Initialize(&n, rest.data());
     benchmark::RunSpecifiedBenchmarks();
+    PrintGrowth();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,6 @@
 // A fresh, empty SQLite file in a temporary folder of its own, for the data a benchmark
-// program builds once; the folder goes when the program ends.
+// program builds once; the folder goes when the program ends, unless BRIVOLTA_BENCH_KEEP is
+// set (to look into the database after the run: its path is printed then).
 #pragma once
 
 #include "db/ConnectionString.h"
@@ -8,6 +9,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -27,7 +30,13 @@ public:
         sqlite3_close(raw);
         connection = db::JetConnectionString(db::FromUtf8(path));
     }
-    ~ScratchDatabase() { std::filesystem::remove_all(std::filesystem::path(path).parent_path()); }
+    ~ScratchDatabase()
+    {
+        if (const char* keep = std::getenv("BRIVOLTA_BENCH_KEEP"); keep && *keep)
+            std::fprintf(stderr, "kept %s\n", path.c_str());
+        else
+            std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+    }
     ScratchDatabase(const ScratchDatabase&) = delete;
     ScratchDatabase& operator=(const ScratchDatabase&) = delete;
 

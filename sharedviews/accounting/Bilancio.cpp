@@ -82,23 +82,37 @@ void Amounts::clear()
     m_acurAvere.clear();
 }
 
-namespace {
-
 // Every journal line of a kind and a side, summed per account in one pass, those dated before
 // the split apart. Lines whose kind or side is null belong to no sum, as in the totals
-// functions; the sums are exact on both engines.
-std::wstring JournalSums(db::Engine engine)
+// functions; the sums are exact on every engine. Markers: the split, the first and the last
+// instant.
+//
+// The servers group the lines themselves (by hashing them). On the file engine the statement
+// gives one row per line and the program adds them up: SQLite groups by sorting every line,
+// which outgrew the journal once the lines no longer fitted in memory, while a few thousand
+// sums in a map cost the same for each line. Its lines are read entry by entry (CROSS JOIN
+// fixes the order): the range's entries from the index on the date, each entry's lines next
+// to each other in their table; reading the lines account by account and looking each one's
+// entry up read the entries' table again for every account once it outgrew the page cache.
+std::wstring JournalSumsSql(db::Engine engine)
 {
+    const bool file = engine == db::Engine::SQLite;
+    // On the file each line's amount in ten-thousandths, rounded as the exact sum rounds each
+    // of its terms, so that the program's sums are the statement's.
+    const std::string amount = file ? std::string("CAST(ROUND(SottoPrimaNota.Importo * 10000) AS INTEGER)")
+                                    : db::ExactSumSql(engine, "SottoPrimaNota.Importo");
     return db::FromUtf8(
         "SELECT SottoPrimaNota.IDConto, CASE WHEN PrimaNota.Data < ? THEN 1 ELSE 0 END AS Prima, "
         "CASE WHEN SottoPrimaNota.Arrotondamento <> 0 THEN 1 ELSE 0 END AS Arrotonda, "
         "CASE WHEN SottoPrimaNota.DarAve <> 0 THEN 1 ELSE 0 END AS Dare, " +
-        db::ExactSumSql(engine, "SottoPrimaNota.Importo") +
-        " AS Tot "
-        "FROM PrimaNota INNER JOIN SottoPrimaNota ON PrimaNota.IDPrimaNota = SottoPrimaNota.IDPrimaNota "
+        amount + " AS Tot FROM PrimaNota " + (file ? "CROSS" : "INNER") +
+        " JOIN SottoPrimaNota ON PrimaNota.IDPrimaNota = SottoPrimaNota.IDPrimaNota "
         "WHERE SottoPrimaNota.Arrotondamento IS NOT NULL AND SottoPrimaNota.DarAve IS NOT NULL "
-        "AND (PrimaNota.Data BETWEEN ? AND ?) GROUP BY 1, 2, 3, 4");
+        "AND (PrimaNota.Data BETWEEN ? AND ?)" +
+        (file ? "" : " GROUP BY 1, 2, 3, 4"));
 }
+
+namespace {
 
 std::int64_t Rounded(std::int64_t scaled)
 {
@@ -143,7 +157,7 @@ bool CTreeTotals::Load(db::CSession& session, int mode, const COleDateTime& star
     }
 
     shvw::CBoundQuery sums;
-    const std::wstring sql = JournalSums(session.GetEngine());
+    const std::wstring sql = JournalSumsSql(session.GetEngine());
     if (shvw::OpenBound(sums, session, sql.c_str(), {split, start, end}) != S_OK)
         return false;
     for (HRESULT hr = sums.MoveFirst(); hr == S_OK; hr = sums.MoveNext()) {

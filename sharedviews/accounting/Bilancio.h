@@ -16,6 +16,7 @@
 
 namespace db {
 class CSession;
+enum class Engine;
 }
 
 namespace bilancio {
@@ -99,6 +100,10 @@ private:
     std::unordered_map<long, std::vector<long>> m_children;
     std::unordered_map<long, std::vector<std::pair<long, float>>> m_shares;
 };
+
+// The journal's statement of CTreeTotals::Load on the engine; its markers: the split, the first
+// and the last instant.
+std::wstring JournalSumsSql(db::Engine engine);
 
 // Appends every row's amounts for the options: opening amounts (zero on total rows) when an
 // opening option is set, then the period's, or all time up to the end on total rows with the

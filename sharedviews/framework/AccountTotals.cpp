@@ -7,6 +7,7 @@
 #include "db/Utf8.h"
 #include "utl/Format.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -16,29 +17,102 @@ namespace {
 
 constexpr wchar_t kSottoConti[] = L"SELECT IDConto FROM Conti WHERE IDMastro = ?";
 
-// The subtree's sums in one statement, one row per account, rounding kind and side: the tree
-// is walked by the server (UNION keeps each account once, so a damaged chart whose account is
-// its own ancestor still ends) and the journal read once: a statement per account and kind
-// cost a round trip and an index walk each. Keys start at 1; lower ids are not walked.
-// Lines whose kind or side is null belong to no sum.
-// The sums are exact on both engines (integer ten-thousandths): SQLite keeps amounts as REAL.
-std::wstring SommeAlbero(db::Engine engine)
+constexpr char kAlbero[] =
+    "WITH RECURSIVE Albero(IDConto) AS (SELECT CAST(? AS INTEGER) UNION SELECT Conti.IDConto FROM Conti "
+    "INNER JOIN Albero ON Conti.IDMastro = Albero.IDConto WHERE Conti.IDConto >= 1) ";
+
+// The kinds of a line's sums: plain or rounding line, credit or debit side.
+const char* const kKinds[4] = {
+    "SottoPrimaNota.Arrotondamento = 0 AND SottoPrimaNota.DarAve = 0",
+    "SottoPrimaNota.Arrotondamento = 0 AND SottoPrimaNota.DarAve <> 0",
+    "SottoPrimaNota.Arrotondamento <> 0 AND SottoPrimaNota.DarAve = 0",
+    "SottoPrimaNota.Arrotondamento <> 0 AND SottoPrimaNota.DarAve <> 0",
+};
+
+// The subtree's sums in one statement, one row per account with a sum for each kind of line
+// (kKinds): the tree is walked by the server (UNION keeps each account once, so a damaged chart
+// whose account is its own ancestor still ends) and the journal read once: a statement per
+// account and kind cost a round trip and an index walk each. Keys start at 1; lower ids are not
+// walked. Lines whose kind or side is null belong to no sum. Grouped by the account alone, the
+// lines need no sorting where they come in the account's order (from its index).
+// The sums are exact on every engine (integer ten-thousandths): SQLite keeps amounts as REAL.
+// Markers: the account, the range's first and last instants, the entry left out.
+//
+// The lines of each account come from the index on the account and entry; each line's entry
+// is looked up by its key for its date (byEntries false), or, where a subtree has many lines
+// against few entries in the range, the range's entries are read once from the index on the
+// date and each line tested against them (byEntries true, the file engine only): looking each
+// line's entry up reads the entries' table once per account, which on a journal larger than
+// the file's page cache reads most of its pages back from the file again and again.
+std::wstring SommeAlbero(db::Engine engine, bool byEntries)
 {
-    return db::FromUtf8(
-        "WITH RECURSIVE Albero(IDConto) AS (SELECT CAST(? AS INTEGER) UNION SELECT Conti.IDConto FROM Conti "
-        "INNER JOIN Albero ON Conti.IDMastro = Albero.IDConto WHERE Conti.IDConto >= 1) "
-        "SELECT CASE WHEN SottoPrimaNota.Arrotondamento <> 0 THEN 1 ELSE 0 END AS Arrotonda, "
-        "CASE WHEN SottoPrimaNota.DarAve <> 0 THEN 1 ELSE 0 END AS Dare, " +
-        db::ExactSumSql(engine, "SottoPrimaNota.Importo") +
-        " AS Tot "
-        "FROM PrimaNota INNER JOIN SottoPrimaNota ON PrimaNota.IDPrimaNota = SottoPrimaNota.IDPrimaNota "
-        "WHERE SottoPrimaNota.IDConto IN (SELECT IDConto FROM Albero) AND SottoPrimaNota.Arrotondamento IS NOT NULL "
-        "AND SottoPrimaNota.DarAve IS NOT NULL AND (PrimaNota.Data BETWEEN ? AND ?) AND PrimaNota.IDPrimaNota <> ? "
-        "GROUP BY SottoPrimaNota.IDConto, CASE WHEN SottoPrimaNota.Arrotondamento <> 0 THEN 1 ELSE 0 END, "
-        "CASE WHEN SottoPrimaNota.DarAve <> 0 THEN 1 ELSE 0 END");
+    std::string select = "SELECT SottoPrimaNota.IDConto";
+    for (const char* kind : kKinds)
+        select += ", " + db::ExactSumSql(engine, std::string("CASE WHEN ") + kind +
+                                                     " THEN SottoPrimaNota.Importo ELSE 0 END");
+    select += " ";
+    const std::string lines = "SottoPrimaNota.IDConto IN (SELECT IDConto FROM Albero) AND SottoPrimaNota.Arrotondamento "
+                              "IS NOT NULL AND SottoPrimaNota.DarAve IS NOT NULL ";
+    const std::string groups = "GROUP BY SottoPrimaNota.IDConto";
+    if (byEntries)
+        // The unary + keeps the entries' keys from driving the statement: the lines come from
+        // the account's index, the keys are the list each line is tested against.
+        return db::FromUtf8(kAlbero + select + "FROM SottoPrimaNota WHERE " + lines +
+                            "AND +SottoPrimaNota.IDPrimaNota IN (SELECT PrimaNota.IDPrimaNota FROM PrimaNota "
+                            "WHERE (PrimaNota.Data BETWEEN ? AND ?) AND PrimaNota.IDPrimaNota <> ?) " +
+                            groups);
+    return db::FromUtf8(kAlbero + select +
+                        "FROM PrimaNota INNER JOIN SottoPrimaNota ON PrimaNota.IDPrimaNota = SottoPrimaNota.IDPrimaNota "
+                        "WHERE " +
+                        lines + "AND (PrimaNota.Data BETWEEN ? AND ?) AND PrimaNota.IDPrimaNota <> ? " + groups);
+}
+
+// The first column of a one-row statement as an integer; -1 when it cannot be read.
+std::int64_t Count(db::CSession& session, const std::wstring& sql, const std::vector<SqlParam>& values)
+{
+    shvw::CBoundQuery q;
+    std::int64_t n = -1;
+    if (shvw::OpenBound(q, session, sql.c_str(), values) != S_OK || q.MoveFirst() != S_OK ||
+        q.GetValue(1, n) != DBSTATUS_S_OK)
+        return -1;
+    return n;
+}
+
+// Below this many lines a subtree's entries are looked up line by line: a few thousand look-ups
+// cost less than reading a range's entries, and less than counting them.
+constexpr std::int64_t kLinesForEntries = 10000;
+
+// Whether the file engine should read the range's entries once for the subtree's lines: when
+// the subtree has many lines and the range no more than four entries for each of them, the
+// entries cost less to read than the lines' look-ups. SQLite keeps no statistics that would let
+// it weigh the two itself; the servers plan by their own.
+bool ReadEntriesOnce(db::CSession& session, LONG idConto, const COleDateTime& dataDa, const COleDateTime& dataA)
+{
+    if (session.GetEngine() != db::Engine::SQLite)
+        return false;
+    // The subtree's lines counted from the index up to a limit (bound): at most that many read.
+    const std::wstring linesSql =
+        db::FromUtf8(kAlbero) + L"SELECT COUNT(*) FROM (SELECT 1 FROM SottoPrimaNota WHERE SottoPrimaNota.IDConto IN "
+                                L"(SELECT IDConto FROM Albero) LIMIT ?)";
+    const auto linesUpTo = [&](std::int64_t limit) {
+        return Count(session, linesSql, {idConto, static_cast<LONG>(std::min<std::int64_t>(limit, 0x7fffffff))});
+    };
+    if (linesUpTo(kLinesForEntries) < kLinesForEntries)
+        return false;
+    const std::int64_t entries =
+        Count(session, L"SELECT COUNT(*) FROM PrimaNota WHERE PrimaNota.Data BETWEEN ? AND ?", {dataDa, dataA});
+    if (entries < 0)
+        return false;
+    const std::int64_t enough = entries / 4 + 1;
+    return enough <= kLinesForEntries || linesUpTo(enough) >= enough;
 }
 
 } // namespace
+
+std::wstring SubtreeSumsSql(db::CSession& session, long idConto, const COleDateTime& dataDa, const COleDateTime& dataA)
+{
+    return SommeAlbero(session.GetEngine(), ReadEntriesOnce(session, static_cast<LONG>(idConto), dataDa, dataA));
+}
 
 void GetTotalConto(long idConto, db::CSession* session, const COleDateTime& dataDa, const COleDateTime& dataA,
                    long escludi, COleCurrency& dare, COleCurrency& avere)
@@ -47,19 +121,19 @@ void GetTotalConto(long idConto, db::CSession* session, const COleDateTime& data
         return;
     shvw::CWaitCursor wait;
     shvw::CBoundQuery sums;
-    const std::wstring sql = SommeAlbero(session->GetEngine());
+    const std::wstring sql = SubtreeSumsSql(*session, idConto, dataDa, dataA);
     if (shvw::OpenBound(sums, *session, sql.c_str(),
                         {static_cast<LONG>(idConto), dataDa, dataA, static_cast<LONG>(escludi)}) != S_OK)
         return;
-    // Each rounding sum is rounded to the cent by itself, as the account's own total.
+    // Each account's rounding sums are rounded to the cent by themselves, as its own total.
     for (HRESULT hr = sums.MoveFirst(); hr == S_OK; hr = sums.MoveNext()) {
-        LONG rounding = 0, debit = 0;
-        std::int64_t tot = 0;
-        if (sums.GetValue(1, rounding) != DBSTATUS_S_OK || sums.GetValue(2, debit) != DBSTATUS_S_OK ||
-            sums.GetValue(3, tot) != DBSTATUS_S_OK)
-            continue;
-        const COleCurrency amount = COleCurrency::FromScaled(tot);
-        (debit ? dare : avere) += rounding ? RoundCurrency(amount) : amount;
+        for (int kind = 0; kind < 4; ++kind) {
+            std::int64_t tot = 0;
+            if (sums.GetValue(static_cast<DBORDINAL>(kind + 2), tot) != DBSTATUS_S_OK)
+                continue;
+            const COleCurrency amount = COleCurrency::FromScaled(tot);
+            (kind % 2 ? dare : avere) += kind >= 2 ? RoundCurrency(amount) : amount;
+        }
     }
 }
 

@@ -20,6 +20,11 @@ class CSession;
 void GetTotalConto(long idConto, db::CSession* session, const COleDateTime& dataDa, const COleDateTime& dataA,
                    long escludi, COleCurrency& dare, COleCurrency& avere);
 
+// The statement GetTotalConto runs for the account and range, with its markers: the account,
+// the range's first and last instants, the entry left out. Its plan depends on how many lines
+// the subtree and entries the range have (on the file engine).
+std::wstring SubtreeSumsSql(db::CSession& session, long idConto, const COleDateTime& dataDa, const COleDateTime& dataA);
+
 // The same for a cost centre: each associated account's totals times its share, then the
 // centre's sub-entries.
 void GetTotalContoEx(long idCentro, db::CSession* session, const COleDateTime& dataDa, const COleDateTime& dataA,

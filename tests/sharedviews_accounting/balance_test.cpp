@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -471,6 +472,53 @@ TEST_P(BalanceAmounts, CostCentreRowsEqualTheCentresTotals)
             EXPECT_EQ(amounts.m_acurInitDare[0].m_cur.int64, 400000); // half of 80
         }
     }
+}
+
+// The balance reads a period's entries through the index on the date, every company's, and
+// their lines by entry; on the file engine without sorting the lines to group them (the program
+// adds them up). The journal: a line on each day of February 2011 and on three days of every
+// month of the two years before; the period: February.
+TEST_P(BalanceAmounts, ThePeriodsEntriesAreReadThroughTheDateIndex)
+{
+    const long a = Account(0);
+    ASSERT_EQ(m_session.StartTransaction(), S_OK);
+    const auto day = [&](int year, int month, int d) {
+        wchar_t text[32];
+        std::swprintf(text, 32, L"%04d-%02d-%02d 10:00:00", year, month, d);
+        Line(Entry(text), a, L"1.25", false, d % 2 == 0);
+    };
+    for (int d = 1; d <= 28; ++d)
+        day(2011, 2, d);
+    for (int year = 2009; year <= 2010; ++year)
+        for (int month = 1; month <= 12; ++month)
+            for (int d : {1, 10, 20})
+                day(year, month, d);
+    ASSERT_EQ(m_session.Commit(), S_OK);
+    if (GetParam() == db::Engine::PostgreSQL) {
+        // The server's statistics and visibility map, as its autovacuum keeps them; so few rows
+        // would be read whole.
+        ASSERT_EQ(m_session.Execute(L"VACUUM ANALYZE PrimaNota"), S_OK);
+        ASSERT_EQ(m_session.Execute(L"VACUUM ANALYZE SottoPrimaNota"), S_OK);
+        ASSERT_EQ(m_session.Execute(L"SET enable_seqscan = off"), S_OK);
+    }
+    const COleDateTime start(2011, 2, 1, 0, 0, 0), end(2011, 2, 28, 23, 59, 59);
+    const std::string plan = Plan(bilancio::JournalSumsSql(GetParam()), {start, start, end});
+    if (GetParam() == db::Engine::SQLite) {
+        EXPECT_NE(plan.find("PrimaNota_Data"), std::string::npos) << plan;
+        EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+    } else {
+        EXPECT_NE(plan.find("primanota_data"), std::string::npos) << plan;
+    }
+    bilancio::Rows rows;
+    rows.Add(a, "A", "1", 1);
+    bilancio::Options options;
+    options.from = start;
+    options.to = end;
+    bilancio::Amounts amounts;
+    bilancio::ComputeAmounts(m_session, options, rows, amounts);
+    ASSERT_EQ(amounts.m_acurDare.size(), 1u);
+    EXPECT_EQ(amounts.m_acurDare[0].m_cur.int64, 14 * 12500);
+    EXPECT_EQ(amounts.m_acurAvere[0].m_cur.int64, 14 * 12500);
 }
 
 SHVW_ENGINES(BalanceAmounts);

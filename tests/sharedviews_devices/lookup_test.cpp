@@ -2,39 +2,12 @@
 // the company and the code bound; found through an index, not by joining every article's parts.
 #include "SharedSchema.h"
 
-#include "db/Provider.h"
 #include "db/Utf8.h"
 #include "devices/BarCodeLookup.h"
 
-#include <variant>
-
 namespace {
 
-class BarCodeLookup : public shvwtest::SharedDbTest {
-protected:
-    // The engine's plan of a statement with the values bound, one line a step.
-    std::string Plan(const std::wstring& sql, const std::vector<SqlParam>& values)
-    {
-        const bool file = GetParam() == db::Engine::SQLite;
-        std::unique_ptr<db::Statement> st;
-        EXPECT_EQ(m_session.GetConnection()->Prepare((file ? "EXPLAIN QUERY PLAN " : "EXPLAIN ") + db::ToUtf8(sql), st),
-                  S_OK);
-        if (!st)
-            return {};
-        for (size_t i = 0; i < values.size(); ++i) {
-            const int index = static_cast<int>(i) + 1;
-            if (const auto* n = std::get_if<LONG>(&values[i]))
-                st->BindInt(index, *n);
-            else
-                st->BindText(index, db::ToUtf8(std::get<std::wstring>(values[i])));
-        }
-        EXPECT_EQ(st->Execute(), S_OK);
-        std::string plan;
-        while (st->MoveNext() == S_OK)
-            plan += std::string(st->GetText(file ? 3 : 0)) + "\n";
-        return plan;
-    }
-};
+class BarCodeLookup : public shvwtest::SharedDbTest {};
 
 TEST_P(BarCodeLookup, FindsTheArticleBeforeAVariantAndOnlyInTheCompany)
 {

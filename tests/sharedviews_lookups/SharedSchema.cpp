@@ -6,6 +6,7 @@
 #include "data/schema/SharedSchema.h"
 #include "db/ConnectionString.h"
 #include "db/PgProvider.h"
+#include "db/Provider.h"
 #include "db/Utf8.h"
 
 #include <sqlite3.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
+#include <variant>
 
 namespace shvwtest {
 
@@ -142,6 +144,30 @@ long long SharedDbTest::Scalar(const wchar_t* sql)
     std::int64_t v = -1;
     q.GetValue(1, v);
     return v;
+}
+
+std::string SharedDbTest::Plan(const std::wstring& sql, const std::vector<SqlParam>& values)
+{
+    const bool file = GetParam() == db::Engine::SQLite;
+    std::unique_ptr<db::Statement> st;
+    EXPECT_EQ(m_session.GetConnection()->Prepare((file ? "EXPLAIN QUERY PLAN " : "EXPLAIN ") + db::ToUtf8(sql), st),
+              S_OK);
+    if (!st)
+        return {};
+    for (size_t i = 0; i < values.size(); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        if (const auto* n = std::get_if<LONG>(&values[i]))
+            st->BindInt(index, *n);
+        else if (const auto* date = std::get_if<COleDateTime>(&values[i]))
+            st->BindText(index, date->Format("%Y-%m-%d %H:%M:%S").ToStdString());
+        else
+            st->BindText(index, db::ToUtf8(std::get<std::wstring>(values[i])));
+    }
+    EXPECT_EQ(st->Execute(), S_OK);
+    std::string plan;
+    while (st->MoveNext() == S_OK)
+        plan += std::string(st->GetText(file ? 3 : 0)) + "\n";
+    return plan;
 }
 
 long SharedDbTest::Insert(const std::wstring& table, const std::wstring& key, const std::wstring& columns,

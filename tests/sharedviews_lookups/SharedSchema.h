@@ -4,6 +4,7 @@
 // PostgreSQL), or a scratch MariaDB database made with the schema (for the suites that run there).
 #pragma once
 
+#include "Lookups.h"
 #include "db/Command.h"
 #include "db/DataSource.h"
 #include "db/Session.h"
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace shvwtest {
 
@@ -34,6 +36,9 @@ protected:
                 const std::wstring& values);
     // The single integer of a query, -1 without a row.
     long long Scalar(const wchar_t* sql);
+    // The engine's plan of a statement with its markers bound (an instant as its text), one
+    // line a step.
+    std::string Plan(const std::wstring& sql, const std::vector<SqlParam>& values);
 
     db::CDataSource m_dataSource;
     db::CSession m_session;

@@ -381,6 +381,51 @@ TEST_P(AccountTotals, LargeAmountsSumExactlyToTheTenThousandth)
     EXPECT_EQ(avere.m_cur.int64, 0);
 }
 
+// A subtree of many lines over a range of few entries, beside a small account: the totals are
+// those of the query by hand whichever way each line's entry is found. On the file engine the
+// large subtree reads the range's entries once, from the index on the date; the small account
+// and the subtree of one account below the count look each line's entry up by its key.
+TEST_P(AccountTotals, ASubtreeOfManyLinesOverFewEntriesEqualsAQueryByHand)
+{
+    const long a = Account(0), b = Account(a), c = Account(b), small = Account(0);
+    const long e1 = Entry(L"2011-01-01 00:00:00"), e2 = Entry(L"2011-06-30 23:59:59"), left = Entry(L"2011-03-01 00:00:00"),
+               before = Entry(L"2010-12-31 23:59:59"), after = Entry(L"2011-07-01 00:00:00");
+    // 12,000 lines cycling over the five entries and the three accounts (b and c 8,000 of them),
+    // some rounding lines, both sides, amounts to the ten-thousandth.
+    const std::wstring entries[] = {std::to_wstring(e1), std::to_wstring(e2), std::to_wstring(left),
+                                    std::to_wstring(before), std::to_wstring(after)};
+    const std::wstring lines =
+        L"INSERT INTO SottoPrimaNota (IDPrimaNota, IDConto, Importo, Arrotondamento, DarAve) "
+        L"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000) "
+        L"SELECT CASE i % 5 WHEN 0 THEN " + entries[0] + L" WHEN 1 THEN " + entries[1] + L" WHEN 2 THEN " + entries[2] +
+        L" WHEN 3 THEN " + entries[3] + L" ELSE " + entries[4] + L" END, CASE i % 3 WHEN 0 THEN " + std::to_wstring(a) +
+        L" WHEN 1 THEN " + std::to_wstring(b) + L" ELSE " + std::to_wstring(c) +
+        L" END, i * 0.0037, CASE WHEN i % 7 = 0 THEN 1 ELSE 0 END, CASE WHEN i % 4 < 2 THEN 1 ELSE 0 END FROM n";
+    ASSERT_EQ(m_session.Execute(lines.c_str()), S_OK);
+    Line(e1, small, L"5.005", true, true);
+    Line(e2, small, L"2", false, false);
+
+    struct Row {
+        long conto, leftOut;
+        std::vector<long> subtree;
+        bool entriesOnce; // on the file engine
+    };
+    const Row rows[] = {{a, left, {a, b, c}, true}, {a, 0, {a, b, c}, true}, {c, 0, {c}, false}, {small, 0, {small}, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.conto);
+        COleCurrency dare, avere;
+        GetTotalConto(r.conto, &m_session, from, to, r.leftOut, dare, avere);
+        const auto [handDare, handAvere] = ByHand(r.subtree, r.leftOut);
+        EXPECT_EQ(dare.m_cur.int64, handDare);
+        EXPECT_EQ(avere.m_cur.int64, handAvere);
+        if (GetParam() != db::Engine::SQLite)
+            continue;
+        const std::string plan = Plan(SubtreeSumsSql(m_session, r.conto, from, to), {static_cast<LONG>(r.conto), from, to, static_cast<LONG>(r.leftOut)});
+        EXPECT_EQ(plan.find("PrimaNota_Data") != std::string::npos, r.entriesOnce) << plan;
+        EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan; // the lines come in their accounts' order
+    }
+}
+
 SHVW_ENGINES(AccountTotals);
 
 } // namespace

@@ -288,8 +288,10 @@ TEST_P(SharedSchemaOnEngine, ADatabaseMadeBeforeAnIndexGainsItOnUpgradeKeepingIt
                                 L"1, 'Caldaia', '80', '12345', '67890'");
     Insert(L"SottoPrimaNota", L"IDSottoPrimaNota", L"IDPrimaNota, IDConto, Importo, DarAve, Arrotondamento",
            L"7, 3, 12.5, 1, 0");
+    const long entry = Insert(L"PrimaNota", L"IDPrimaNota", L"IDDitta, Data", L"1, '2011-05-04 10:00:00'");
     const std::pair<const wchar_t*, const char*> added[] = {{L"Articoli", "Articoli_CodNat"},
-                                                            {L"SottoPrimaNota", "SottoPrimaNota_IDConto_IDPrimaNota"}};
+                                                            {L"SottoPrimaNota", "SottoPrimaNota_IDConto_IDPrimaNota"},
+                                                            {L"PrimaNota", "PrimaNota_Data"}};
     const auto find = [&](const wchar_t* table, const char* name) {
         std::vector<db::SchemaIndex> indexes;
         EXPECT_EQ(m_session.GetIndexes(table, indexes), S_OK);
@@ -319,6 +321,8 @@ TEST_P(SharedSchemaOnEngine, ADatabaseMadeBeforeAnIndexGainsItOnUpgradeKeepingIt
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Articoli"), 1);
     EXPECT_EQ(Scalar(L"SELECT IDArticolo FROM Articoli WHERE CodIndicod = '12345'"), article);
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM SottoPrimaNota WHERE IDConto = 3 AND IDPrimaNota = 7"), 1);
+    EXPECT_EQ(Scalar(L"SELECT IDPrimaNota FROM PrimaNota WHERE Data BETWEEN '2011-05-04 00:00:00' AND '2011-05-04 23:59:59'"),
+              entry);
 }
 
 SHVW_ENGINES(SharedSchemaOnEngine);

@@ -1036,6 +1036,10 @@ const std::vector<TableDef> kSharedSchema = {
      },
      {
          {"PrimaNota_IDDitta_Data", {"IDDitta", "Data"}},
+         // The entries of a period whatever their company, keys included: a balance or a large
+         // subtree's statement reads a range's entries from it alone rather than looking each
+         // line's entry up by its key.
+         {"PrimaNota_Data", {"Data", "IDPrimaNota"}},
          // The entry numbering by series and the protocol numbering by VAT register.
          {"PrimaNota_Numerazione", {"IDDitta", "Numerazione", "Data"}},
          {"PrimaNota_IDRegIva", {"IDRegIva", "IDDitta", "Data"}},
