@@ -15,6 +15,7 @@
 #include <wx/colour.h>
 #include <wx/imaglist.h>
 
+#include <functional>
 #include <memory>
 
 class CComboBoxExExt;
@@ -178,7 +179,11 @@ private:
     void ApplySelection(bool bDa);
     void AfterFill(bool bDa, bool found);
     void OnSelendok(bool bDa);
-    void RemoveFulfilmentRows();
+    // The rows fulfilment made for the previous party removed, as the rows page deletes rows;
+    // false when refused or failed (told), nothing removed.
+    bool RemoveFulfilmentRows();
+    // The side's combo back on the item it last applied: a refused change of party is not made.
+    void RestoreAppliedParty(bool bDa);
     void DiscardRows();
     void OnCodeChange(bool bDa);
     void OnNewParty(bool bDa);
@@ -199,6 +204,9 @@ private:
     void SaveFulfilmentWidths();
     bool FulfilItem(int item);
     bool UndoItem(int item);
+    // Runs a removal of the document's rows as the rows page deletes rows: a wait may be retried,
+    // a refusal (S_FALSE) is told with the rows page's message, a failure shown. True when done.
+    bool RemoveRows(const docpages::FulfilDoc& doc, const std::function<HRESULT()>& remove);
     void SetCheckQuietly(int item, bool check);
     void OnListItemChecked(wxListEvent& event);
     void OnListItemUnchecked(wxListEvent& event);
@@ -265,6 +273,9 @@ private:
     int m_nTipoA = -1;
     int m_nTipoFatt = -1;
     bool m_bNotify = true;
+    // The item each side's combo last applied (origin, destination), -1 for none.
+    int m_nAppliedDa = -1;
+    int m_nAppliedA = -1;
     bool m_bAutomezzi = false;
     bool m_bIntestazioneCambiata = false;
     bool m_bContoLav = false;

@@ -270,6 +270,7 @@ void CSecondMov::InsertComboMagChildren(CComboBoxExExt* combo, int& count, int& 
 void CSecondMov::ApplySelection(bool bDa)
 {
     const int item = Combo(bDa)->GetSelection();
+    (bDa ? m_nAppliedDa : m_nAppliedA) = item;
     switch (PartyOf(bDa)) {
     case DA_CLIENTE: SelectCli(item, bDa); break;
     case DA_FORNITORE: SelectForn(item, bDa); break;
@@ -386,36 +387,30 @@ void CSecondMov::OnCodeChange(bool bDa)
     }
 }
 
-void CSecondMov::RemoveFulfilmentRows()
+bool CSecondMov::RemoveFulfilmentRows()
 {
-    const bool invoice = IsInvoice();
-    const LONG id = invoice ? m_pFattura->m_IDFattura : m_pBolla->m_IDBolla;
-    const LONG tipoA = invoice ? 2 : 1;
-    std::vector<LONG> rows;
-    shvw::ReadIds(m_session,
-                  invoice ? L"SELECT SottoFatture.IDSottoFattura FROM SottoFatture LEFT JOIN AssMov ON "
-                            L"SottoFatture.IDSottoFattura = AssMov.IDA WHERE SottoFatture.IDFattura = ? AND AssMov.TipoA = ?"
-                          : L"SELECT SottoBolle.IDSottoBolla FROM SottoBolle LEFT JOIN AssMov ON SottoBolle.IDSottoBolla "
-                            L"= AssMov.IDA WHERE SottoBolle.IDBolla = ? AND AssMov.TipoA = ?",
-                  {id, tipoA}, rows);
-    // Statement by statement: one that fails does not keep the others.
-    for (LONG row : rows) {
-        shvw::ExecuteBound(m_session, L"DELETE FROM ReordMag WHERE IDSottoMov = ? AND BollaFattura = ?",
-                           {row, LONG(invoice ? 0 : 1)});
-        shvw::ExecuteBound(m_session, L"DELETE FROM AssMov WHERE IDA = ? AND TipoA = ?", {row, tipoA});
-    }
-    for (LONG row : rows)
-        shvw::ExecuteBound(m_session,
-                           invoice ? L"DELETE FROM SottoFatture WHERE IDSottoFattura = ?"
-                                   : L"DELETE FROM SottoBolle WHERE IDSottoBolla = ?",
-                           {row});
+    const docpages::FulfilDoc doc = FulfilmentDoc();
+    // All or none, and none while another document carries one of them on (an invoiced note row):
+    // deleting it would leave that document pointing at nothing.
+    return RemoveRows(doc, [&] { return docpages::UndoFulfilment(m_session, doc); });
+}
+
+void CSecondMov::RestoreAppliedParty(bool bDa)
+{
+    CComboBoxExExt* combo = Combo(bDa);
+    const int item = bDa ? m_nAppliedDa : m_nAppliedA;
+    CHandlersOff off(m_bNotify);
+    combo->SetSelection(item >= 0 && item < static_cast<int>(combo->GetCount()) ? item : wxNOT_FOUND);
 }
 
 void CSecondMov::OnSelendok(bool bDa)
 {
     if (!m_bNotify)
         return;
-    RemoveFulfilmentRows();
+    if (!RemoveFulfilmentRows()) {
+        RestoreAppliedParty(bDa);
+        return;
+    }
     m_bIntestazioneCambiata = true;
     if (Combo(bDa)->GetSelection() < 0)
         return;

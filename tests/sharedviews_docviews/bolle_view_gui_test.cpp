@@ -476,6 +476,72 @@ TEST_P(BolleViewTest, AnOrderUntickedWhileTheNoteIsInvoicedElsewhereRefusesTheOk
               2);
 }
 
+// Another customer for a stored sale whose row made from an order was invoiced: refused with the
+// rows page's message and the customer put back, so OK stores the note under its own customer
+// with every row, link and placement, and the rest of the user's work.
+TEST_P(BolleViewTest, AnotherCustomerForASaleWithAnInvoicedRowIsRefusedAndTheCustomerStays)
+{
+    docpagestest::FulfilmentData data(fx, [this](const std::wstring& t, const std::wstring& k, const std::wstring& c,
+                                                 const std::wstring& v) { return Insert(t, k, c, v); });
+    const long c1 = fx.clienti.at("C1");
+    const long ordine = data.Ordine(1, c1, L"1", L"2026-02-01", L"Caldaie");
+    const long id = StoredSale();
+    AddRow(id, fx.articolo, L"3");
+    const long row =
+        static_cast<long>(Scalar((L"SELECT MAX(IDSottoBolla) FROM SottoBolle WHERE IDBolla = " + to_wstring(id)).c_str()));
+    data.Link(row, data.RigaOrdine(ordine, L"3"), L"3", 1, 1);
+    ASSERT_EQ(m_session.Execute(
+                  (L"INSERT INTO ReordMag (BollaFattura, IDSottoMov, Qt) VALUES (1, " + to_wstring(row) + L", 3)").c_str()),
+              S_OK);
+    ASSERT_EQ(docviews::CalcBolla(m_session, fx.ditta, id), S_OK);
+    const auto stored = [&] {
+        return Text(("SELECT IDA FROM Bolle WHERE IDBolla = " + std::to_string(id)).c_str()) + " / " +
+               Text(("SELECT IDSottoBolla FROM SottoBolle WHERE IDBolla = " + std::to_string(id) +
+                     " AND IDArticolo = " + std::to_string(fx.articolo))
+                        .c_str()) +
+               " / " + Text("SELECT IDDa, IDA, TipoDa, TipoA FROM AssMov ORDER BY TipoDa") + " / " +
+               Text("SELECT IDSottoMov FROM ReordMag WHERE BollaFattura = 1");
+    };
+    {
+        // Invoiced by another workstation.
+        db::CSession other;
+        ASSERT_EQ(other.Open(m_dataSource), S_OK);
+        LONG invoice = 0;
+        ASSERT_EQ(docpagestest::CarryOnElsewhere(other, fx, true, id, invoice), S_OK);
+    }
+    const std::string before = stored();
+    ASSERT_EQ(before.substr(0, before.find(' ')), std::to_string(c1));
+    long chosen = 0;
+    bool stayed = false;
+    EXPECT_EQ(Send(Show<CBolleView>(), WM_RECORDOPEN, id,
+                   [&](CPropSheetEx& sheet) {
+                       CSecondMov* header = Second(sheet);
+                       ASSERT_NE(header, nullptr);
+                       sheet.SetActivePage(header);
+                       testenv::PumpEvents();
+                       ChooseParty(header, CSecondMov::IDC_COMBOBOXEX_A, fx.clienti.at("C2"));
+                       testenv::PumpEvents();
+                       chosen = Chosen(header, CSecondMov::IDC_COMBOBOXEX_A);
+                       // The rest of the user's work: another row.
+                       AddRow(id, fx.kit, L"1");
+                       testenv::ClickButton(&sheet, wxID_OK);
+                       testenv::PumpEvents();
+                       stayed = sheet.IsModal();
+                       if (stayed)
+                           testenv::ClickButton(&sheet, wxID_CANCEL);
+                   }),
+              id)
+        << hook.last();
+    EXPECT_FALSE(stayed) << hook.last();
+    EXPECT_TRUE(hook.saw(L"La riga del D.D.T. è stata fatturata: impossibile eliminarla!")) << hook.last();
+    EXPECT_EQ(chosen, c1);
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE IDArticolo = " + to_wstring(fx.kit) +
+                      L" AND IDBolla = " + to_wstring(id))
+                         .c_str()),
+              1);
+}
+
 // What the pages show of a new sale while its sheet is open (the order's rows taken by ticking
 // it in the header page's fulfilment list, their links, a placement as the placement dialog
 // writes it) is what Finish stores, under the stored keys; the stored movement's fulfilment
