@@ -463,7 +463,7 @@ HRESULT UndoSourceEntry(db::CSession& session, const FulfilDoc& doc, LONG idEntr
                                [&](LONG row) { return RemoveLinkedRow(session, doc, &made[row], row); });
 }
 
-HRESULT UndoFulfilment(db::CSession& session, const FulfilDoc& doc)
+HRESULT UndoFulfilment(db::CSession& session, const FulfilDoc& doc, std::vector<LONG>* removed)
 {
     std::vector<LONG> rows;
     if (!shvw::ReadIds(session,
@@ -477,8 +477,11 @@ HRESULT UndoFulfilment(db::CSession& session, const FulfilDoc& doc)
     // A row made from two source rows comes once for each link.
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    return DeleteUncarriedRows(session, doc.invoice ? kInvoiceRow : kNoteRow, rows,
-                               [&](LONG row) { return RemoveLinkedRow(session, doc, nullptr, row); });
+    const HRESULT hr = DeleteUncarriedRows(session, doc.invoice ? kInvoiceRow : kNoteRow, rows,
+                                           [&](LONG row) { return RemoveLinkedRow(session, doc, nullptr, row); });
+    if (hr == S_OK && removed)
+        *removed = std::move(rows);
+    return hr;
 }
 
 namespace {

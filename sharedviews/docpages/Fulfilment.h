@@ -81,8 +81,8 @@ HRESULT UndoSourceEntry(db::CSession& session, const FulfilDoc& doc, LONG idEntr
 // Removes every row of this document that fulfilment made (a row with a link into it of the
 // document's kind), with all those links and their stock placements: what a change of party
 // takes away, since they belong to the previous party. Rows typed by hand stay. All or none,
-// refused and checked at landing as UndoSourceEntry.
-HRESULT UndoFulfilment(db::CSession& session, const FulfilDoc& doc);
+// refused and checked at landing as UndoSourceEntry; `removed` gets the rows taken away.
+HRESULT UndoFulfilment(db::CSession& session, const FulfilDoc& doc, std::vector<LONG>* removed = nullptr);
 
 // A source row as it stands: its quantity, what every link of its kind carries out of it, and
 // its document.

@@ -17,6 +17,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class CComboBoxExExt;
 class CListCtrl;
@@ -126,7 +128,8 @@ public:
     // The list's context menu as the selection enables it; null for an empty list.
     std::unique_ptr<wxMenu> CreateEvasMenu() const;
     CListCtrl* FulfilmentList() const { return m_lcEvasione; }
-    // The list read again, once shown: a refused landing put back rows an untick had removed.
+    // The list read again, once shown: a refused landing put back rows an untick or a change of
+    // party had removed (the party it replaced chosen again).
     void ShowFulfilmentAgain();
     // The colours of a cell of the list, as its colour hook gives them.
     bool FulfilmentCellColours(int item, int subItem, wxColour& text, wxColour& back) const;
@@ -181,9 +184,12 @@ private:
     void OnSelendok(bool bDa);
     // The rows fulfilment made for the previous party removed, as the rows page deletes rows;
     // false when refused or failed (told), nothing removed.
-    bool RemoveFulfilmentRows();
+    bool RemoveFulfilmentRows(bool bDa);
     // The side's combo back on the item it last applied: a refused change of party is not made.
     void RestoreAppliedParty(bool bDa);
+    // The party a change replaced chosen again, in the combo and the record, once a refused
+    // landing put back the rows that change removed.
+    void RestoreReplacedParty();
     void DiscardRows();
     void OnCodeChange(bool bDa);
     void OnNewParty(bool bDa);
@@ -276,6 +282,14 @@ private:
     // The item each side's combo last applied (origin, destination), -1 for none.
     int m_nAppliedDa = -1;
     int m_nAppliedA = -1;
+    // The party a change of party replaced when it removed rows, until a landing either stores
+    // that removal or, refusing it, puts the rows back: then the party comes back too.
+    struct ReplacedParty {
+        bool bDa = true;
+        int item = -1;
+        std::vector<LONG> rows;
+    };
+    std::optional<ReplacedParty> m_replacedParty;
     bool m_bAutomezzi = false;
     bool m_bIntestazioneCambiata = false;
     bool m_bContoLav = false;

@@ -190,6 +190,7 @@ bool CSecondMov::RemoveRows(const FulfilDoc& doc, const std::function<HRESULT()>
 
 void CSecondMov::ShowFulfilmentAgain()
 {
+    RestoreReplacedParty();
     if (!m_bNuovo && m_lcEvasione && Record())
         SetFulfilmentList();
 }

@@ -542,6 +542,69 @@ TEST_P(BolleViewTest, AnotherCustomerForASaleWithAnInvoicedRowIsRefusedAndTheCus
               1);
 }
 
+// Another customer for a stored sale goes into the draft with the rows page's check: the note
+// invoiced by another workstation meanwhile refuses the OK with that message, the removal is
+// withdrawn whole and the customer comes back with it, so the next OK stores the note under its
+// own customer with its rows and the rest of the user's work.
+TEST_P(BolleViewTest, AnotherCustomerWhileTheNoteIsInvoicedElsewhereRefusesTheOkAndTheCustomerComesBack)
+{
+    if (GetParam() != db::Engine::SQLite)
+        GTEST_SKIP() << "the server keeps the removed rows locked until the sheet ends: a workstation invoicing "
+                        "them waits, then finds them gone";
+    docpagestest::FulfilmentData data(fx, [this](const std::wstring& t, const std::wstring& k, const std::wstring& c,
+                                                 const std::wstring& v) { return Insert(t, k, c, v); });
+    const long c1 = fx.clienti.at("C1");
+    const long ordine = data.Ordine(1, c1, L"1", L"2026-02-01", L"Caldaie");
+    const long id = StoredSale();
+    AddRow(id, fx.articolo, L"3");
+    const long row =
+        static_cast<long>(Scalar((L"SELECT MAX(IDSottoBolla) FROM SottoBolle WHERE IDBolla = " + to_wstring(id)).c_str()));
+    data.Link(row, data.RigaOrdine(ordine, L"3"), L"3", 1, 1);
+    ASSERT_EQ(docviews::CalcBolla(m_session, fx.ditta, id), S_OK);
+    const auto stored = [&] {
+        return Text(("SELECT IDA FROM Bolle WHERE IDBolla = " + std::to_string(id)).c_str()) + " / " +
+               Text(("SELECT IDSottoBolla FROM SottoBolle WHERE IDBolla = " + std::to_string(id) +
+                     " AND IDArticolo = " + std::to_string(fx.articolo))
+                        .c_str()) +
+               " / " + Text("SELECT IDDa, IDA FROM AssMov WHERE TipoDa = 1");
+    };
+    const std::string before = stored();
+    LONG invoice = 0;
+    HRESULT invoiced = E_FAIL;
+    long chosen = 0, back = 0;
+    bool kept = false;
+    EXPECT_EQ(OpenBesideAnother(id,
+                   [&](CPropSheetEx& sheet, db::CSession& other) {
+                       CSecondMov* header = Second(sheet);
+                       ASSERT_NE(header, nullptr);
+                       sheet.SetActivePage(header);
+                       testenv::PumpEvents();
+                       ChooseParty(header, CSecondMov::IDC_COMBOBOXEX_A, fx.clienti.at("C2"));
+                       testenv::PumpEvents();
+                       chosen = Chosen(header, CSecondMov::IDC_COMBOBOXEX_A);
+                       AddRow(id, fx.kit, L"1");
+                       invoiced = docpagestest::CarryOnElsewhere(other, fx, true, id, invoice);
+                       testenv::ClickButton(&sheet, wxID_OK);
+                       testenv::PumpEvents();
+                       kept = sheet.IsModal();
+                       back = Chosen(header, CSecondMov::IDC_COMBOBOXEX_A);
+                       if (kept)
+                           testenv::ClickButton(&sheet, wxID_OK);
+                   }),
+              id)
+        << hook.last();
+    EXPECT_EQ(chosen, fx.clienti.at("C2"));
+    EXPECT_EQ(invoiced, S_OK);
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(hook.saw(kInvoicedMeanwhile)) << hook.last();
+    EXPECT_EQ(back, c1);
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE IDArticolo = " + to_wstring(fx.kit) +
+                      L" AND IDBolla = " + to_wstring(id))
+                         .c_str()),
+              1);
+}
+
 // What the pages show of a new sale while its sheet is open (the order's rows taken by ticking
 // it in the header page's fulfilment list, their links, a placement as the placement dialog
 // writes it) is what Finish stores, under the stored keys; the stored movement's fulfilment
