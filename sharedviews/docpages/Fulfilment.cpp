@@ -341,8 +341,9 @@ HRESULT FulfilNote(db::CSession& session, const FulfilDoc& doc, LONG idBolla, co
 }
 
 // Removes one of this document's rows made from source rows: its placements, the row and the
-// links of exactly these kinds from those sources. The caller's savepoint keeps it whole.
-HRESULT RemoveLinkedRow(db::CSession& session, const FulfilDoc& doc, const std::vector<LONG>& sources, LONG idRow)
+// links of exactly these kinds from those sources (null: every link into the row of the
+// document's kind). The caller's savepoint keeps it whole.
+HRESULT RemoveLinkedRow(db::CSession& session, const FulfilDoc& doc, const std::vector<LONG>* sources, LONG idRow)
 {
     HRESULT hr = shvw::ExecuteBound(session, L"DELETE FROM ReordMag WHERE IDSottoMov = ? AND BollaFattura = ?",
                                     {idRow, LONG(doc.invoice ? 0 : 1)});
@@ -351,7 +352,11 @@ HRESULT RemoveLinkedRow(db::CSession& session, const FulfilDoc& doc, const std::
                                 doc.invoice ? L"DELETE FROM SottoFatture WHERE IDSottoFattura = ?"
                                             : L"DELETE FROM SottoBolle WHERE IDSottoBolla = ?",
                                 {idRow});
-    for (auto source = sources.begin(); hr == S_OK && source != sources.end(); ++source)
+    if (!sources)
+        return hr == S_OK ? shvw::ExecuteBound(session, L"DELETE FROM AssMov WHERE IDA = ? AND TipoA = ?",
+                                               {idRow, LONG(doc.LinkTo())})
+                          : hr;
+    for (auto source = sources->begin(); hr == S_OK && source != sources->end(); ++source)
         hr = shvw::ExecuteBound(session, L"DELETE FROM AssMov WHERE IDDa = ? AND IDA = ? AND TipoDa = ? AND TipoA = ?",
                                 {*source, idRow, LONG(doc.LinkFrom()), LONG(doc.LinkTo())});
     return hr;
@@ -455,7 +460,28 @@ HRESULT UndoSourceEntry(db::CSession& session, const FulfilDoc& doc, LONG idEntr
         rows.push_back(entry.first);
     // As the rows page deletes a row: none of them while any is carried into a later document.
     return DeleteUncarriedRows(session, doc.invoice ? kInvoiceRow : kNoteRow, rows,
-                               [&](LONG row) { return RemoveLinkedRow(session, doc, made[row], row); });
+                               [&](LONG row) { return RemoveLinkedRow(session, doc, &made[row], row); });
+}
+
+HRESULT UndoFulfilment(db::CSession& session, const FulfilDoc& doc, std::vector<LONG>* removed)
+{
+    std::vector<LONG> rows;
+    if (!shvw::ReadIds(session,
+                       doc.invoice ? L"SELECT SottoFatture.IDSottoFattura FROM SottoFatture LEFT JOIN AssMov ON "
+                                     L"SottoFatture.IDSottoFattura = AssMov.IDA WHERE SottoFatture.IDFattura = ? AND "
+                                     L"AssMov.TipoA = ?"
+                                   : L"SELECT SottoBolle.IDSottoBolla FROM SottoBolle LEFT JOIN AssMov ON "
+                                     L"SottoBolle.IDSottoBolla = AssMov.IDA WHERE SottoBolle.IDBolla = ? AND AssMov.TipoA = ?",
+                       {doc.idDoc, LONG(doc.LinkTo())}, rows))
+        return E_FAIL;
+    // A row made from two source rows comes once for each link.
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    const HRESULT hr = DeleteUncarriedRows(session, doc.invoice ? kInvoiceRow : kNoteRow, rows,
+                                           [&](LONG row) { return RemoveLinkedRow(session, doc, nullptr, row); });
+    if (hr == S_OK && removed)
+        *removed = std::move(rows);
+    return hr;
 }
 
 namespace {

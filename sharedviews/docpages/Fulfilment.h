@@ -78,6 +78,12 @@ HRESULT FulfilTakenRows(db::CSession& session, const FulfilDoc& doc, LONG idEntr
 // lands. S_OK removed; a failure otherwise, nothing removed.
 HRESULT UndoSourceEntry(db::CSession& session, const FulfilDoc& doc, LONG idEntry);
 
+// Removes every row of this document that fulfilment made (a row with a link into it of the
+// document's kind), with all those links and their stock placements: what a change of party
+// takes away, since they belong to the previous party. Rows typed by hand stay. All or none,
+// refused and checked at landing as UndoSourceEntry; `removed` gets the rows taken away.
+HRESULT UndoFulfilment(db::CSession& session, const FulfilDoc& doc, std::vector<LONG>* removed = nullptr);
+
 // A source row as it stands: its quantity, what every link of its kind carries out of it, and
 // its document.
 struct SourceRowNow {

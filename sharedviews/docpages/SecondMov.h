@@ -15,7 +15,10 @@
 #include <wx/colour.h>
 #include <wx/imaglist.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class CComboBoxExExt;
 class CListCtrl;
@@ -125,7 +128,8 @@ public:
     // The list's context menu as the selection enables it; null for an empty list.
     std::unique_ptr<wxMenu> CreateEvasMenu() const;
     CListCtrl* FulfilmentList() const { return m_lcEvasione; }
-    // The list read again, once shown: a refused landing put back rows an untick had removed.
+    // The list read again, once shown: a refused landing put back rows an untick or a change of
+    // party had removed (the party it replaced chosen again).
     void ShowFulfilmentAgain();
     // The colours of a cell of the list, as its colour hook gives them.
     bool FulfilmentCellColours(int item, int subItem, wxColour& text, wxColour& back) const;
@@ -178,7 +182,14 @@ private:
     void ApplySelection(bool bDa);
     void AfterFill(bool bDa, bool found);
     void OnSelendok(bool bDa);
-    void RemoveFulfilmentRows();
+    // The rows fulfilment made for the previous party removed, as the rows page deletes rows;
+    // false when refused or failed (told), nothing removed.
+    bool RemoveFulfilmentRows(bool bDa);
+    // The side's combo back on the item it last applied: a refused change of party is not made.
+    void RestoreAppliedParty(bool bDa);
+    // The party a change replaced chosen again, in the combo and the record, once a refused
+    // landing put back the rows that change removed.
+    void RestoreReplacedParty();
     void DiscardRows();
     void OnCodeChange(bool bDa);
     void OnNewParty(bool bDa);
@@ -199,6 +210,9 @@ private:
     void SaveFulfilmentWidths();
     bool FulfilItem(int item);
     bool UndoItem(int item);
+    // Runs a removal of the document's rows as the rows page deletes rows: a wait may be retried,
+    // a refusal (S_FALSE) is told with the rows page's message, a failure shown. True when done.
+    bool RemoveRows(const docpages::FulfilDoc& doc, const std::function<HRESULT()>& remove);
     void SetCheckQuietly(int item, bool check);
     void OnListItemChecked(wxListEvent& event);
     void OnListItemUnchecked(wxListEvent& event);
@@ -265,6 +279,17 @@ private:
     int m_nTipoA = -1;
     int m_nTipoFatt = -1;
     bool m_bNotify = true;
+    // The item each side's combo last applied (origin, destination), -1 for none.
+    int m_nAppliedDa = -1;
+    int m_nAppliedA = -1;
+    // The party a change of party replaced when it removed rows, until a landing either stores
+    // that removal or, refusing it, puts the rows back: then the party comes back too.
+    struct ReplacedParty {
+        bool bDa = true;
+        int item = -1;
+        std::vector<LONG> rows;
+    };
+    std::optional<ReplacedParty> m_replacedParty;
     bool m_bAutomezzi = false;
     bool m_bIntestazioneCambiata = false;
     bool m_bContoLav = false;

@@ -168,21 +168,29 @@ bool CSecondMov::UndoItem(int item)
     m_bIntestazioneCambiata = true;
     const LONG id = static_cast<LONG>(m_lcEvasione->GetItemData(item));
     const FulfilDoc doc = FulfilmentDoc();
+    if (RemoveRows(doc, [&] { return UndoSourceEntry(m_session, doc, id); }))
+        return true;
+    SetCheckQuietly(item, true);
+    return false;
+}
+
+bool CSecondMov::RemoveRows(const FulfilDoc& doc, const std::function<HRESULT()>& remove)
+{
     // On the server the rows are locked as they go: a wait for another workstation may be retried.
     bool busy = false;
-    const HRESULT hr = saveretry::Run(m_session, this, [&] { return UndoSourceEntry(m_session, doc, id); }, &busy);
+    const HRESULT hr = saveretry::Run(m_session, this, remove, &busy);
     if (hr == S_OK)
         return true;
     if (hr == S_FALSE)
         AfxMessageBox(CarriedRowRefusal(doc.invoice ? kInvoiceRow : kNoteRow), MB_OK, this);
     else if (!busy)
         GetOleError(hr);
-    SetCheckQuietly(item, true);
     return false;
 }
 
 void CSecondMov::ShowFulfilmentAgain()
 {
+    RestoreReplacedParty();
     if (!m_bNuovo && m_lcEvasione && Record())
         SetFulfilmentList();
 }

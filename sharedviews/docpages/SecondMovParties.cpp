@@ -5,6 +5,7 @@
 #include "ComboBoxExExt.h"
 #include "EditSel.h"
 #include "ViewProtocol.h"
+#include "db/DraftTables.h"
 #include "docpages/FindDlg.h"
 #include "framework/BoundQuery.h"
 #include "tables/TableDialog.h"
@@ -270,6 +271,7 @@ void CSecondMov::InsertComboMagChildren(CComboBoxExExt* combo, int& count, int& 
 void CSecondMov::ApplySelection(bool bDa)
 {
     const int item = Combo(bDa)->GetSelection();
+    (bDa ? m_nAppliedDa : m_nAppliedA) = item;
     switch (PartyOf(bDa)) {
     case DA_CLIENTE: SelectCli(item, bDa); break;
     case DA_FORNITORE: SelectForn(item, bDa); break;
@@ -386,36 +388,74 @@ void CSecondMov::OnCodeChange(bool bDa)
     }
 }
 
-void CSecondMov::RemoveFulfilmentRows()
+bool CSecondMov::RemoveFulfilmentRows(bool bDa)
 {
+    const docpages::FulfilDoc doc = FulfilmentDoc();
+    std::vector<LONG> removed;
+    // All or none, and none while another document carries one of them on (an invoiced note row):
+    // deleting it would leave that document pointing at nothing.
+    if (!RemoveRows(doc, [&] { return docpages::UndoFulfilment(m_session, doc, &removed); }))
+        return false;
+    // A landing may still refuse the removal (a row invoiced meanwhile): the party it replaced is
+    // kept until then, the first one if the party changes again.
+    if (!removed.empty() && !m_replacedParty && db::CDraftTables::IsOpenOn(m_session))
+        m_replacedParty = ReplacedParty{bDa, bDa ? m_nAppliedDa : m_nAppliedA, std::move(removed)};
+    return true;
+}
+
+void CSecondMov::RestoreReplacedParty()
+{
+    MOVIMENTI::DocumentColumns* r = Record();
+    if (!m_replacedParty || !r)
+        return;
     const bool invoice = IsInvoice();
-    const LONG id = invoice ? m_pFattura->m_IDFattura : m_pBolla->m_IDBolla;
-    const LONG tipoA = invoice ? 2 : 1;
-    std::vector<LONG> rows;
-    shvw::ReadIds(m_session,
-                  invoice ? L"SELECT SottoFatture.IDSottoFattura FROM SottoFatture LEFT JOIN AssMov ON "
-                            L"SottoFatture.IDSottoFattura = AssMov.IDA WHERE SottoFatture.IDFattura = ? AND AssMov.TipoA = ?"
-                          : L"SELECT SottoBolle.IDSottoBolla FROM SottoBolle LEFT JOIN AssMov ON SottoBolle.IDSottoBolla "
-                            L"= AssMov.IDA WHERE SottoBolle.IDBolla = ? AND AssMov.TipoA = ?",
-                  {id, tipoA}, rows);
-    // Statement by statement: one that fails does not keep the others.
-    for (LONG row : rows) {
-        shvw::ExecuteBound(m_session, L"DELETE FROM ReordMag WHERE IDSottoMov = ? AND BollaFattura = ?",
-                           {row, LONG(invoice ? 0 : 1)});
-        shvw::ExecuteBound(m_session, L"DELETE FROM AssMov WHERE IDA = ? AND TipoA = ?", {row, tipoA});
+    bool back = false;
+    for (auto row = m_replacedParty->rows.begin(); !back && row != m_replacedParty->rows.end(); ++row) {
+        std::vector<LONG> found;
+        shvw::ReadIds(m_session,
+                      invoice ? L"SELECT IDSottoFattura FROM SottoFatture WHERE IDSottoFattura = ?"
+                              : L"SELECT IDSottoBolla FROM SottoBolle WHERE IDSottoBolla = ?",
+                      {*row}, found);
+        back = !found.empty();
     }
-    for (LONG row : rows)
-        shvw::ExecuteBound(m_session,
-                           invoice ? L"DELETE FROM SottoFatture WHERE IDSottoFattura = ?"
-                                   : L"DELETE FROM SottoBolle WHERE IDSottoBolla = ?",
-                           {row});
+    // Rows still gone: another change was refused, this removal waits for the next landing.
+    if (!back)
+        return;
+    const ReplacedParty replaced = std::move(*m_replacedParty);
+    m_replacedParty.reset();
+    CComboBoxExExt* combo = Combo(replaced.bDa);
+    if (replaced.item < 0 || replaced.item >= static_cast<int>(combo->GetCount()))
+        return;
+    {
+        CHandlersOff off(m_bNotify);
+        combo->SetSelection(replaced.item);
+    }
+    long first = 0, second = 0;
+    combo->GetItemDataEx(replaced.item, first, second);
+    (replaced.bDa ? r->m_IDDa : r->m_IDA) = static_cast<LONG>(first);
+    (replaced.bDa ? r->m_IDDaOther : r->m_IDAOther) = static_cast<LONG>(second);
+    (replaced.bDa ? r->m_IDDaStatus : r->m_IDAStatus) = DBSTATUS_S_OK;
+    (replaced.bDa ? r->m_IDDaOtherStatus : r->m_IDAOtherStatus) = DBSTATUS_S_OK;
+    ApplySelection(replaced.bDa);
+    UpdateDaA();
+}
+
+void CSecondMov::RestoreAppliedParty(bool bDa)
+{
+    CComboBoxExExt* combo = Combo(bDa);
+    const int item = bDa ? m_nAppliedDa : m_nAppliedA;
+    CHandlersOff off(m_bNotify);
+    combo->SetSelection(item >= 0 && item < static_cast<int>(combo->GetCount()) ? item : wxNOT_FOUND);
 }
 
 void CSecondMov::OnSelendok(bool bDa)
 {
     if (!m_bNotify)
         return;
-    RemoveFulfilmentRows();
+    if (!RemoveFulfilmentRows(bDa)) {
+        RestoreAppliedParty(bDa);
+        return;
+    }
     m_bIntestazioneCambiata = true;
     if (Combo(bDa)->GetSelection() < 0)
         return;

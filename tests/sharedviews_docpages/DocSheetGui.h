@@ -5,6 +5,7 @@
 
 #include "DocFixtureTest.h"
 
+#include "ComboBoxExExt.h"
 #include "DocSheetRun.h"
 #include "Gui.h"
 #include "MessageBoxHook.h"
@@ -156,6 +157,32 @@ protected:
             if (auto* page = dynamic_cast<CSecondMov*>(sheet.GetPage(n)))
                 return page;
         return nullptr;
+    }
+    // The party id of the combo's selection (0 for none).
+    static long Chosen(wxWindow* page, int id)
+    {
+        auto* combo = static_cast<CComboBoxExExt*>(page->FindWindow(id));
+        long first = 0, second = 0;
+        if (combo->GetSelection() >= 0)
+            combo->GetItemDataEx(combo->GetSelection(), first, second);
+        return first;
+    }
+    // Chooses the combo item of a party as the user does.
+    static void ChooseParty(wxWindow* page, int id, long party)
+    {
+        auto* combo = static_cast<CComboBoxExExt*>(page->FindWindow(id));
+        for (int i = 0; i < static_cast<int>(combo->GetCount()); ++i) {
+            long first = 0, second = 0;
+            combo->GetItemDataEx(i, first, second);
+            if (first != party)
+                continue;
+            combo->SetSelection(i);
+            wxCommandEvent event(wxEVT_COMBOBOX, id);
+            event.SetEventObject(combo);
+            combo->ProcessWindowEvent(event);
+            return;
+        }
+        ADD_FAILURE() << "no item of party " << party;
     }
     static CThirdMov* Third(CPropSheetEx& sheet)
     {

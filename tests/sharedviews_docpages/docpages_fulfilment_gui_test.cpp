@@ -16,6 +16,7 @@
 #include <wx/datectrl.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
+#include <wx/textctrl.h>
 
 #include <functional>
 #include <memory>
@@ -256,6 +257,51 @@ TEST_P(FulfilmentGuiTest, UntickingAnOrderWhoseRowWasInvoicedIsRefusedAndTheTick
         };
         refused([&] { testenv::ClickListCheckBox(page.FulfilmentList(), 0); });
         refused([&] { Command(page, S::ID_EVAS_DESELECTALL); });
+    });
+}
+
+// Another customer takes away the rows its predecessor's orders made, as the rows page deletes
+// rows: while one of them is invoiced the change is refused with that page's message, the combo
+// and the code go back to the note's customer and every row, link and placement stays; once the
+// invoice lets go of it, the change is made and they go.
+TEST_P(FulfilmentGuiTest, AnotherCustomerIsRefusedWhileARowMadeFromItsOrderIsInvoiced)
+{
+    const long ordine = data->Ordine(1, c1, L"1", L"2026-02-01");
+    data->RigaOrdine(ordine, L"4");
+    data->RigaOrdine(ordine, L"5");
+    const long c2 = fx.clienti.at("C2");
+    const auto stored = [&] {
+        return std::to_string(NoteRows()) + " rows, " + std::to_string(Links()) + " links, " +
+               std::to_string(Scalar(L"SELECT COUNT(*) FROM ReordMag WHERE BollaFattura = 1")) + " placed";
+    };
+    RunPage([&](CPropSheetEx&, CSecondMov& page) {
+        ASSERT_TRUE(testenv::ClickListCheckBox(page.FulfilmentList(), 0));
+        const long invoiced = static_cast<long>(
+            Scalar((L"SELECT MAX(IDSottoBolla) FROM SottoBolle WHERE IDBolla = " + N(fx.bolla)).c_str()));
+        ASSERT_EQ(m_session.Execute((L"INSERT INTO ReordMag (BollaFattura, IDSottoMov, Qt) VALUES (1, " + N(invoiced) +
+                                     L", 5)").c_str()),
+                  S_OK);
+        data->Link(data->RigaFattura(fx.fattura, L"5"), invoiced, L"5", 2, 2);
+        ASSERT_EQ(stored(), "2 rows, 3 links, 1 placed");
+        wxTextCtrl* code = static_cast<wxTextCtrl*>(page.FindWindow(S::IDC_EDIT_CODA));
+        const wxString c1Code = code->GetValue();
+        const size_t told = hook.messages().size();
+        ChooseParty(&page, S::IDC_COMBOBOXEX_A, c2);
+        testenv::PumpEvents();
+        EXPECT_EQ(hook.messages().size(), told + 1);
+        EXPECT_EQ(hook.last(), wxString::FromUTF8("La riga del D.D.T. è stata fatturata: impossibile eliminarla!"));
+        EXPECT_EQ(Chosen(&page, S::IDC_COMBOBOXEX_A), c1);
+        EXPECT_EQ(code->GetValue(), c1Code);
+        EXPECT_EQ(Numbers(page), "1+");
+        EXPECT_EQ(stored(), "2 rows, 3 links, 1 placed");
+
+        ASSERT_EQ(m_session.Execute((L"DELETE FROM AssMov WHERE TipoDa = 2 AND IDDa = " + N(invoiced)).c_str()), S_OK);
+        ChooseParty(&page, S::IDC_COMBOBOXEX_A, c2);
+        testenv::PumpEvents();
+        EXPECT_EQ(hook.messages().size(), told + 1) << hook.last();
+        EXPECT_EQ(Chosen(&page, S::IDC_COMBOBOXEX_A), c2);
+        EXPECT_NE(code->GetValue(), c1Code);
+        EXPECT_EQ(stored(), "0 rows, 0 links, 0 placed");
     });
 }
 

@@ -64,32 +64,6 @@ protected:
     static CComboBoxExExt* Combo(wxWindow* page, int id) { return static_cast<CComboBoxExExt*>(page->FindWindow(id)); }
     static wxChoice* Choice(wxWindow* page, int id) { return static_cast<wxChoice*>(page->FindWindow(id)); }
     static wxString LabelOf(wxWindow* page, int id) { return page->FindWindow(id)->GetLabel(); }
-    // The party id of the combo's selection (0 for none).
-    static long Chosen(wxWindow* page, int id)
-    {
-        CComboBoxExExt* combo = Combo(page, id);
-        long first = 0, second = 0;
-        if (combo->GetSelection() >= 0)
-            combo->GetItemDataEx(combo->GetSelection(), first, second);
-        return first;
-    }
-    // Chooses the combo item of a party as the user does.
-    static void ChooseParty(wxWindow* page, int id, long party)
-    {
-        CComboBoxExExt* combo = Combo(page, id);
-        for (int i = 0; i < static_cast<int>(combo->GetCount()); ++i) {
-            long first = 0, second = 0;
-            combo->GetItemDataEx(i, first, second);
-            if (first != party)
-                continue;
-            combo->SetSelection(i);
-            wxCommandEvent event(wxEVT_COMBOBOX, id);
-            event.SetEventObject(combo);
-            combo->ProcessWindowEvent(event);
-            return;
-        }
-        ADD_FAILURE() << "no item of party " << party;
-    }
     // Types into a code field as the user does, optionally with Backspace held down.
     static void TypeCode(wxWindow* page, int id, const wxString& text, bool backspaceHeld = false)
     {

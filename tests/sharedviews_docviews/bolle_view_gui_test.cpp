@@ -73,6 +73,53 @@ protected:
         }
         return Send(view, WM_RECORDOPEN, id, [&](CPropSheetEx& sheet) { drive(sheet, other); });
     }
+    // A stored sale to C1 with one row made from C1's order 1, placed in the warehouse.
+    long SaleFromAnOrder()
+    {
+        docpagestest::FulfilmentData data(fx, [this](const std::wstring& t, const std::wstring& k,
+                                                     const std::wstring& c, const std::wstring& v) {
+            return Insert(t, k, c, v);
+        });
+        const long ordine = data.Ordine(1, fx.clienti.at("C1"), L"1", L"2026-02-01", L"Caldaie");
+        const long id = StoredSale();
+        AddRow(id, fx.articolo, L"3");
+        const std::wstring row = to_wstring(
+            Scalar((L"SELECT MAX(IDSottoBolla) FROM SottoBolle WHERE IDBolla = " + to_wstring(id)).c_str()));
+        data.Link(std::stol(row), data.RigaOrdine(ordine, L"3"), L"3", 1, 1);
+        EXPECT_EQ(m_session.Execute((L"INSERT INTO ReordMag (BollaFattura, IDSottoMov, Qt) VALUES (1, " + row + L", 3)")
+                                        .c_str()),
+                  S_OK);
+        EXPECT_EQ(docviews::CalcBolla(m_session, fx.ditta, id), S_OK);
+        return id;
+    }
+    // A sale's customer, its rows of the article, the links from order rows (and from note rows,
+    // up to `upToKind`) and the note placements.
+    std::string SaleAsStored(long id, int upToKind = 2)
+    {
+        return Text(("SELECT IDA FROM Bolle WHERE IDBolla = " + std::to_string(id)).c_str()) + " / " +
+               Text(("SELECT IDSottoBolla FROM SottoBolle WHERE IDBolla = " + std::to_string(id) +
+                     " AND IDArticolo = " + std::to_string(fx.articolo))
+                        .c_str()) +
+               " / " +
+               Text(("SELECT IDDa, IDA, TipoDa FROM AssMov WHERE TipoDa <= " + std::to_string(upToKind) +
+                     " ORDER BY TipoDa")
+                        .c_str()) +
+               " / " + Text("SELECT IDSottoMov FROM ReordMag WHERE BollaFattura = 1");
+    }
+    // The header page shown and a customer chosen in it as the user does; the customer it then has.
+    static long ChooseCustomer(CPropSheetEx& sheet, long customer)
+    {
+        CSecondMov* header = Second(sheet);
+        if (!header) {
+            ADD_FAILURE() << "no header page";
+            return 0;
+        }
+        sheet.SetActivePage(header);
+        testenv::PumpEvents();
+        ChooseParty(header, CSecondMov::IDC_COMBOBOXEX_A, customer);
+        testenv::PumpEvents();
+        return Chosen(header, CSecondMov::IDC_COMBOBOXEX_A);
+    }
     // What an OK is told when a note row it deletes was invoiced elsewhere since.
     static constexpr const wchar_t* kInvoicedMeanwhile =
         L"La riga del D.D.T. è stata fatturata: impossibile eliminarla!\n\nLe altre modifiche non sono ancora "
@@ -474,6 +521,87 @@ TEST_P(BolleViewTest, AnOrderUntickedWhileTheNoteIsInvoicedElsewhereRefusesTheOk
                       to_wstring(invoice))
                          .c_str()),
               2);
+}
+
+// Another customer for a stored sale whose row made from an order was invoiced: refused with the
+// rows page's message and the customer put back, so OK stores the note under its own customer
+// with every row, link and placement, and the rest of the user's work.
+TEST_P(BolleViewTest, AnotherCustomerForASaleWithAnInvoicedRowIsRefusedAndTheCustomerStays)
+{
+    const long id = SaleFromAnOrder();
+    {
+        // Invoiced by another workstation.
+        db::CSession other;
+        ASSERT_EQ(other.Open(m_dataSource), S_OK);
+        LONG invoice = 0;
+        ASSERT_EQ(docpagestest::CarryOnElsewhere(other, fx, true, id, invoice), S_OK);
+    }
+    const std::string before = SaleAsStored(id);
+    long chosen = 0;
+    bool stayed = false;
+    EXPECT_EQ(Send(Show<CBolleView>(), WM_RECORDOPEN, id,
+                   [&](CPropSheetEx& sheet) {
+                       chosen = ChooseCustomer(sheet, fx.clienti.at("C2"));
+                       // The rest of the user's work: another row.
+                       AddRow(id, fx.kit, L"1");
+                       testenv::ClickButton(&sheet, wxID_OK);
+                       testenv::PumpEvents();
+                       stayed = sheet.IsModal();
+                       if (stayed)
+                           testenv::ClickButton(&sheet, wxID_CANCEL);
+                   }),
+              id)
+        << hook.last();
+    EXPECT_FALSE(stayed) << hook.last();
+    EXPECT_TRUE(hook.saw(L"La riga del D.D.T. è stata fatturata: impossibile eliminarla!")) << hook.last();
+    EXPECT_EQ(chosen, fx.clienti.at("C1"));
+    EXPECT_EQ(SaleAsStored(id), before);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE IDArticolo = " + to_wstring(fx.kit) +
+                      L" AND IDBolla = " + to_wstring(id))
+                         .c_str()),
+              1);
+}
+
+// Another customer for a stored sale goes into the draft with the rows page's check: the note
+// invoiced by another workstation meanwhile refuses the OK with that message, the removal is
+// withdrawn whole and the customer comes back with it, so the next OK stores the note under its
+// own customer with its rows and the rest of the user's work.
+TEST_P(BolleViewTest, AnotherCustomerWhileTheNoteIsInvoicedElsewhereRefusesTheOkAndTheCustomerComesBack)
+{
+    if (GetParam() != db::Engine::SQLite)
+        GTEST_SKIP() << "the server keeps the removed rows locked until the sheet ends: a workstation invoicing "
+                        "them waits, then finds them gone";
+    const long id = SaleFromAnOrder();
+    const std::string before = SaleAsStored(id);
+    LONG invoice = 0;
+    HRESULT invoiced = E_FAIL;
+    long chosen = 0, back = 0;
+    bool kept = false;
+    EXPECT_EQ(OpenBesideAnother(id,
+                   [&](CPropSheetEx& sheet, db::CSession& other) {
+                       chosen = ChooseCustomer(sheet, fx.clienti.at("C2"));
+                       AddRow(id, fx.kit, L"1");
+                       invoiced = docpagestest::CarryOnElsewhere(other, fx, true, id, invoice);
+                       testenv::ClickButton(&sheet, wxID_OK);
+                       testenv::PumpEvents();
+                       kept = sheet.IsModal();
+                       back = Chosen(Second(sheet), CSecondMov::IDC_COMBOBOXEX_A);
+                       if (kept)
+                           testenv::ClickButton(&sheet, wxID_OK);
+                   }),
+              id)
+        << hook.last();
+    EXPECT_EQ(chosen, fx.clienti.at("C2"));
+    EXPECT_EQ(invoiced, S_OK);
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(hook.saw(kInvoicedMeanwhile)) << hook.last();
+    EXPECT_EQ(back, fx.clienti.at("C1"));
+    // As it was, but for the invoice's link to the row.
+    EXPECT_EQ(SaleAsStored(id, 1), before);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoBolle WHERE IDArticolo = " + to_wstring(fx.kit) +
+                      L" AND IDBolla = " + to_wstring(id))
+                         .c_str()),
+              1);
 }
 
 // What the pages show of a new sale while its sheet is open (the order's rows taken by ticking
