@@ -207,10 +207,13 @@ int FinishWrite(const db::CSession& session, wxWindow* parent, const std::functi
 {
     bool busy = false;
     const HRESULT hr = Run(session, parent, write, &busy);
-    const Attempt outcome = hr == S_OK    ? Attempt::Stored
-                            : busy        ? Attempt::Busy
-                            : hr == S_FALSE ? Attempt::Refused
-                                          : Attempt::Failed;
+    Attempt outcome = Attempt::Failed;
+    if (hr == S_OK)
+        outcome = Attempt::Stored;
+    else if (busy)
+        outcome = Attempt::Busy;
+    else if (hr == S_FALSE)
+        outcome = Attempt::Refused;
     return Answer(outcome, failed ? failed : [hr] { GetOleError(hr); });
 }
 
