@@ -130,8 +130,21 @@ bool AskRetry(wxWindow* parent)
 
 namespace {
 
-// One attempt of FinishSheet: what became of it.
+// One attempt of a save at OK or Finish: what became of it.
 enum class Attempt { Stored, Refused, Busy, Ask, Failed };
+
+// What OK or Finish answers once its save is over (a wait offered "Riprova" already): only a
+// stored record closes the window. Whatever else happened, what was typed is still there: a
+// failure is told (`tell`) and the user decides, since only the window's own Annulla throws it
+// away.
+int Answer(Attempt outcome, const std::function<void()>& tell)
+{
+    if (outcome == Attempt::Stored)
+        return CPropSheetEx::kFinishClose;
+    if (outcome == Attempt::Failed && tell)
+        tell();
+    return CPropSheetEx::kFinishStay;
+}
 
 Attempt TryFinish(db::CSession& session, const SheetFinish& steps, wxString& refusal, bool& shown, HRESULT& hr)
 {
@@ -177,32 +190,35 @@ int FinishSheet(db::CSession& session, wxWindow* parent, const SheetFinish& step
                 steps.undo();
             return outcome == Attempt::Busy;
         });
-        switch (outcome) {
-        case Attempt::Stored:
-            return CPropSheetEx::kFinishClose;
-        case Attempt::Busy:
-            if (AskRetry(parent))
-                continue;
-            return CPropSheetEx::kFinishStay;
-        case Attempt::Ask:
-            if (steps.ask && steps.ask())
-                continue;
-            return CPropSheetEx::kFinishStay;
-        case Attempt::Refused:
-            if (!refusal.empty()) {
-                AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION, parent);
-                if (steps.refused)
-                    steps.refused();
-            }
-            return CPropSheetEx::kFinishStay;
-        default:
-            // Whatever failed, what was typed is still there: the user reads why and decides
-            // (only "Annulla" of the sheet throws it away).
+        if (outcome == Attempt::Busy && AskRetry(parent))
+            continue;
+        if (outcome == Attempt::Ask && steps.ask && steps.ask())
+            continue;
+        if (outcome == Attempt::Refused && !refusal.empty()) {
+            AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION, parent);
+            if (steps.refused)
+                steps.refused();
+        }
+        return Answer(outcome, [&] {
             if (!shown)
                 GetOleError(hr);
-            return CPropSheetEx::kFinishStay;
-        }
+        });
     }
+}
+
+int FinishWrite(const db::CSession& session, wxWindow* parent, const std::function<HRESULT()>& write,
+                const std::function<void()>& failed)
+{
+    bool busy = false;
+    const HRESULT hr = Run(session, parent, write, &busy);
+    Attempt outcome = Attempt::Failed;
+    if (hr == S_OK)
+        outcome = Attempt::Stored;
+    else if (busy)
+        outcome = Attempt::Busy;
+    else if (hr == S_FALSE)
+        outcome = Attempt::Refused;
+    return Answer(outcome, failed ? failed : [hr] { GetOleError(hr); });
 }
 
 } // namespace saveretry

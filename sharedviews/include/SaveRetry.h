@@ -32,6 +32,15 @@ bool AskRetry(wxWindow* parent);
 // own, neither S_OK nor S_FALSE.
 constexpr HRESULT kAskFirst = 0x00040A51;
 
+// OK or Finish of a window that stores its record, once its pages or fields are accepted, by one
+// `write` of its own (its short transaction, nothing left behind when it fails), through Run:
+// stored, the window closes; otherwise it stays with everything typed, whether the user chose
+// "Annulla" after another workstation held the database, `write` refused (S_FALSE, the caller
+// telling why) or it failed for any other reason, told by `failed` (unset: the database's error).
+// Only the window's own Annulla throws typed work away. The answer for CPropSheetEx::m_onFinish.
+int FinishWrite(const db::CSession& session, wxWindow* parent, const std::function<HRESULT()>& write,
+                const std::function<void()>& failed = nullptr);
+
 // What a record sheet that stores its record at OK or Finish, while it is still open, does there.
 struct SheetFinish {
     // Before each attempt, outside its savepoint: what takes the database for it (a transaction

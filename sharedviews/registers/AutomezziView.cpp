@@ -681,7 +681,6 @@ LRESULT CAutomezziView::OnNew(WPARAM, LPARAM)
     // The vehicle, its summary row and its reminders in one transaction: the view's own, or a
     // savepoint of the host's. The row is written only once the wizard is finished.
     std::unique_ptr<ANAGRAFICHE::CAutomezziSet> set;
-    long stored = 0;
     CardSteps steps;
     steps.insert = [this, &set](long& id) {
         set = std::make_unique<ANAGRAFICHE::CAutomezziSet>(); // photo and notes: a large record
@@ -695,22 +694,18 @@ LRESULT CAutomezziView::OnNew(WPARAM, LPARAM)
         return S_OK;
     };
     steps.run = [this, &set](bool) { return RunSheet(*set, true); };
-    // A Finish tried again (the file busy, the wizard shown again) writes the row it inserted.
-    steps.save = [&set, &stored] {
+    steps.add = [&set] {
         CutDates(*set);
-        if (stored != 0)
-            return set->SetData(1);
-        HRESULT hr = set->Insert(1);
-        if (hr == S_OK)
-            hr = set->GetData(0);
-        if (hr != S_OK)
-            return FAILED(hr) ? hr : E_FAIL;
-        stored = set->m_IDAutomezzo;
-        return S_OK;
+        return InsertAndReadBack(*set);
+    };
+    // A Finish tried again on a file (busy, the wizard shown again) writes the row its draft holds.
+    steps.save = [&set] {
+        CutDates(*set);
+        return set->SetData(1);
     };
     // A vehicle without its summary row could not be listed, opened nor deleted.
     steps.stored = [this](long id, wxString&) { return RecalcScadenzeAutomezzi(m_session, m_nIDDitta, id, Now()); };
-    steps.savedId = [&stored] { return stored; };
+    steps.savedId = [&set] { return static_cast<long>(set->m_IDAutomezzo); };
     steps.release = [&set] { set.reset(); };
     steps.draft = [this](long id) {
         return OpenCardDraft(registers::CardDraftSetup<ANAGRAFICHE::CAutomezziSet>("Automezzi", id));

@@ -293,7 +293,6 @@ int CDipendentiView::RunSheet(ANAGRAFICHE::CDipendentiSet& set, bool wizard)
 LRESULT CDipendentiView::OnNew(WPARAM, LPARAM)
 {
     std::unique_ptr<ANAGRAFICHE::CDipendentiSet> set;
-    bool inserted = false;
     CardSteps steps;
     // The row is written only at Finish.
     steps.insert = [this, &set](long& id) {
@@ -308,16 +307,14 @@ LRESULT CDipendentiView::OnNew(WPARAM, LPARAM)
         return S_OK;
     };
     steps.run = [this, &set](bool) { return RunSheet(*set, true); };
-    // A Finish tried again (the file busy, the wizard shown again) writes the row it inserted.
-    steps.save = [&set, &inserted] {
+    steps.add = [&set] {
         CutDates(*set);
-        if (inserted)
-            return set->SetData(1);
-        HRESULT hr = set->Insert(1);
-        if (hr == S_OK)
-            hr = set->GetData(0);
-        inserted = hr == S_OK;
-        return hr == S_OK ? S_OK : (FAILED(hr) ? hr : E_FAIL);
+        return InsertAndReadBack(*set);
+    };
+    // A Finish tried again on a file (busy, the wizard shown again) writes the row its draft holds.
+    steps.save = [&set] {
+        CutDates(*set);
+        return set->SetData(1);
     };
     steps.savedId = [&set] { return static_cast<long>(set->m_IDDipendente); };
     steps.release = [&set] { set.reset(); };

@@ -1338,7 +1338,7 @@ HRESULT CRegisterListView::StoreDraft(CardTransaction& t, const CardSteps& steps
     }
 }
 
-HRESULT CRegisterListView::StoreInTransaction(const CardSteps& steps, long& id)
+HRESULT CRegisterListView::StoreInTransaction(const CardSteps& steps, long& id, bool adding)
 {
     wxString refusal;
     bool busy = false;
@@ -1350,7 +1350,7 @@ HRESULT CRegisterListView::StoreInTransaction(const CardSteps& steps, long& id)
             db::CSavepoint attempt(m_session);
             HRESULT step = attempt.Start();
             if (SUCCEEDED(step))
-                step = steps.save();
+                step = adding ? steps.add() : steps.save();
             if (FAILED(step))
                 return step;
             if (steps.savedId)
@@ -1428,18 +1428,20 @@ LRESULT CRegisterListView::NewCard(const CardSteps& steps, const wxString& recor
         CancelCard(transaction, false);
         return 0;
     }
+    bool added = false; // the record added by add into the draft, which keeps it
     while (steps.run(false) == ID_WIZFINISH) {
         if (transaction.draft && transaction.draft->IsOpen()) {
-            hr = steps.save();
+            hr = steps.add && !added ? steps.add() : steps.save();
             if (FAILED(hr)) {
                 GetOleError(hr);
                 break;
             }
+            added = true;
             if (steps.savedId)
                 id = steps.savedId();
             hr = StoreDraft(transaction, steps, id, L"Fine");
         } else {
-            hr = StoreInTransaction(steps, id);
+            hr = StoreInTransaction(steps, id, static_cast<bool>(steps.add));
         }
         if (hr == S_FALSE)
             continue; // the wizard again, as typed

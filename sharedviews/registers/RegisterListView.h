@@ -206,6 +206,10 @@ protected:
         std::function<void()> release;
         // A record stored only by save (insert then only readies it): its id after the save.
         std::function<long()> savedId;
+        // Such a record's first write, the insert (then save writes over it). An attempt rolled
+        // back takes the row with it, so every attempt in the transaction adds the record again
+        // from what was typed; a draft keeps it once added. Optional.
+        std::function<HRESULT()> add;
         // At OK of an opened record, before its save: S_FALSE when another workstation changed the
         // stored record since the card read it, S_OK when not, or a failure. The user then
         // chooses between writing the card over it and going back to the card as typed.
@@ -221,6 +225,16 @@ protected:
         // save, `refusal` saying why: the card is shown again as typed. Optional.
         std::function<HRESULT(long id, wxString& refusal)> stored;
     };
+    // A new record's add (CardSteps::add) as the cards that store only at save make it: the row
+    // inserted, then read back, so that the record holds its stored key and the database's values.
+    template <class Set>
+    static HRESULT InsertAndReadBack(Set& set)
+    {
+        HRESULT hr = set.Insert(1);
+        if (hr == S_OK)
+            hr = set.GetData(0);
+        return hr == S_OK ? S_OK : (FAILED(hr) ? hr : E_FAIL);
+    }
     // The draft a card of the view's own transaction keeps its work in while a person types (an
     // SQLite file: nothing is written, and no lock of the file held, until OK or Finish); null
     // when the card works in a transaction as ever (the server, whose open transaction holds no
@@ -351,7 +365,8 @@ private:
     // past the wait leaves nothing, says so and offers "Riprova". S_OK when stored (`id` the
     // record's, as savedId tells for a new one); S_FALSE when the user goes back to the card as
     // typed ("Annulla" after such a wait, or a refusal of `stored`, told); a failure, shown.
-    HRESULT StoreInTransaction(const CardSteps& steps, long& id);
+    // `adding`: a new record each attempt adds (CardSteps::add) instead of saving over it.
+    HRESULT StoreInTransaction(const CardSteps& steps, long& id, bool adding = false);
     void PrintCard(wxDC& dc, const CPrintPageInfo& page);
     void PrintList(wxDC& dc, const CPrintPageInfo& page);
     // Takes every drawing object (the row copies too) out of the document.

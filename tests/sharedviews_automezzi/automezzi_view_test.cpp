@@ -4,8 +4,11 @@
 #include "AutomezziFixture.h"
 #include "CardOnSharedFile.h"
 #include "OpenedCardChanged.h"
+#include "OtherWorkstation.h"
+#include "WhenShown.h"
 
 #include "PropSheetEx.h"
+#include "SaveRetry.h"
 
 #include <wx/textctrl.h>
 #include "registers/FirstAuto.h"
@@ -465,7 +468,64 @@ TEST_P(AutomezziTest, DeadlinesAlreadyPastAreRecomputedAtStartUp)
     EXPECT_EQ(view->GetCellText(view->GetDataRow(ab1), CAutomezziView::COL_DATABOLLO), "05/03/2030");
 }
 
+// Between workstations on a server.
+class AutomezziServerCardTest : public AutomezziCardTest {};
+
+// A new vehicle whose Finish finds the summary rows held by another workstation past the wait:
+// the attempt is rolled back, its row with it; "Riprova" once the other has committed stores the
+// vehicle once, as typed, with its summary row.
+TEST_P(AutomezziServerCardTest, ANewVehicleRetriedAfterAWaitIsStoredOnceAsTyped)
+{
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    const testenv::LockWaitForTest shortWait(300);
+    db::CSession mine; // opened under the shorter wait
+    ASSERT_EQ(mine.Open(m_dataSource), S_OK);
+    frame->ServeViews();
+    Show();
+    view->m_session = mine;
+    // The other workstation holds the summary rows: on MariaDB their range too, as a reading
+    // that repeats does, so that no summary row can be added; on PostgreSQL the table.
+    if (GetParam() == db::Engine::MariaDB) {
+        ASSERT_EQ(other.Execute(L"SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ"), S_OK);
+        ASSERT_EQ(other.StartTransaction(db::ISOLATIONLEVEL_REPEATABLEREAD), S_OK);
+        ASSERT_EQ(other.Execute(L"SELECT IDAutomezzo FROM AutoGiac FOR UPDATE"), S_OK);
+    } else {
+        ASSERT_EQ(other.StartTransaction(), S_OK);
+        ASSERT_EQ(other.Execute(L"LOCK TABLE AutoGiac IN SHARE MODE"), S_OK);
+    }
+    testenv::MessageBoxHook hook; // every box answered OK: "Riprova" at the wait
+    int busy = 0;
+    testenv::WhenShown when;
+    when.On(saveretry::BusyMessage(), [&] {
+        if (++busy == 1) {
+            ASSERT_EQ(other.Commit(), S_OK);
+        }
+    });
+    Drive(hook, ID_WIZFINISH, [](ANAGRAFICHE::CAutomezziSet& r) {
+        wcscpy(r.m_Codice, L"RIP1");
+        r.m_CodiceStatus = DBSTATUS_S_OK;
+        wcscpy(r.m_Nome, L"Furgone riprovato");
+        r.m_NomeStatus = DBSTATUS_S_OK;
+        wcscpy(r.m_Targa, L"RR111RR");
+        r.m_TargaStatus = DBSTATUS_S_OK;
+    });
+    const LRESULT id = SendMessage(&List(), WM_RECORDNEW, 0, 0);
+    EXPECT_EQ(busy, 1);
+    ASSERT_GT(id, 0) << hook.last();
+    const std::wstring key = std::to_wstring(id);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Automezzi WHERE Codice = 'RIP1'"), 1);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Automezzi WHERE Nome = 'Furgone riprovato' AND Targa = 'RR111RR' AND "
+                      L"IDAutomezzo = " + key).c_str()),
+              1);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM AutoGiac WHERE IDAutomezzo = " + key).c_str()), 1);
+    EXPECT_FALSE(mine.IsTransactionActive());
+    if (other.IsTransactionActive())
+        other.Abort();
+}
+
 SHVW_ENGINES(AutomezziTest);
 SHVW_ENGINES(AutomezziCardTest);
+SHVW_SERVERS(AutomezziServerCardTest);
 
 } // namespace

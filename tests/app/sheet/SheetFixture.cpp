@@ -130,6 +130,35 @@ long SheetTest::Open(bool bNew, long plant, long id, long tipoImp, std::function
     return key;
 }
 
+void SheetTest::ExpectARefusedFinishKeepsTheSheet(const std::vector<std::wstring>& refuse, const std::wstring& allow)
+{
+    const long plant = AddPlant(0, 0, 20.0);
+    for (const std::wstring& sql : refuse)
+        Exec(sql);
+    bool kept = false;
+    const long id = Open(true, plant, 0, 0, [&](CPropSheetEx& sheet) {
+        FillNewSheet(sheet);
+        Press(sheet, ID_WIZFINISH);
+        EXPECT_EQ(hook.last(), "Impossibile inserire la manutenzione!");
+        EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Interventi"), 0);
+        EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Scarichi"), 0);
+        EXPECT_FALSE(InTransaction());
+        kept = sheet.IsModal();
+        if (!kept)
+            return;
+        EXPECT_EQ(Page(sheet)->GetCaption(), "Manutentore");
+        Exec(allow);
+        Press(sheet, ID_WIZFINISH);
+    });
+    EXPECT_TRUE(kept);
+    ASSERT_GT(id, 0) << hook.last();
+    EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Interventi"), 1);
+    EXPECT_EQ(One(L"SELECT NumeroDocumento FROM Interventi WHERE IDIntervento = " + std::to_wstring(id)), L"77/B");
+    EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Scarichi WHERE Qt = 2 AND IDIntervento = " + std::to_wstring(id)), 1);
+    EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Scarichi"), 1);
+    EXPECT_FALSE(InTransaction());
+}
+
 CPropertyPage* Page(CPropSheetEx& sheet)
 {
     return sheet.GetActivePage();

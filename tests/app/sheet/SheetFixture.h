@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CMainFrame;
 class CPropSheetEx;
@@ -45,6 +46,11 @@ protected:
     // Opens the sheet on the list and runs `drive` on it once it shows; answers the saved key.
     long Open(bool bNew, long plant, long id, long tipoImp, std::function<void(CPropSheetEx&)> drive,
               std::function<int(wxDialog*)> others = nullptr);
+
+    // A new visit whose Finish the database refuses for a reason other than a wait (`refuse`
+    // makes it refuse, `allow` takes that back): told, nothing stored, the sheet kept with what
+    // was typed; Finish again, once the database allows it, stores the visit once as typed.
+    void ExpectARefusedFinishKeepsTheSheet(const std::vector<std::wstring>& refuse, const std::wstring& allow);
 
     // Moves the program's session onto a scratch server database with the same small fixture.
     void MoveToServer();

@@ -138,4 +138,15 @@ TEST_F(SheetOnServer, AnotherWorkstationNumbersWhileTheRegionalDataAreOpen)
     EXPECT_FALSE(InTransaction());
 }
 
+// A Finish the server refuses (here a trigger) is told and keeps the sheet as typed, its
+// transaction rolled back; the next Finish stores it.
+TEST_F(SheetOnServer, AFinishTheDatabaseRefusesKeepsTheSheetWithWhatWasTyped)
+{
+    ExpectARefusedFinishKeepsTheSheet({L"CREATE FUNCTION refuse_intervento() RETURNS trigger AS $$ BEGIN RAISE "
+                                       L"EXCEPTION 'intervento rifiutato'; END $$ LANGUAGE plpgsql",
+                                       L"CREATE TRIGGER Interventi_Refuse BEFORE INSERT ON Interventi FOR EACH ROW "
+                                       L"EXECUTE FUNCTION refuse_intervento()"},
+                                      L"DROP TRIGGER Interventi_Refuse ON Interventi");
+}
+
 } // namespace

@@ -284,4 +284,13 @@ TEST_F(SheetTest, AnOpenSheetLetsAnotherWorkstationWriteAndABusySaveKeepsWhatWas
     EXPECT_FALSE(InTransaction());
 }
 
+// A Finish the file refuses (here a trigger) is told and keeps the sheet as typed; the next Finish
+// stores it.
+TEST_F(SheetTest, AFinishTheDatabaseRefusesKeepsTheSheetWithWhatWasTyped)
+{
+    ExpectARefusedFinishKeepsTheSheet({L"CREATE TRIGGER Interventi_Refuse BEFORE INSERT ON Interventi BEGIN "
+                                       L"SELECT RAISE(ABORT, 'intervento rifiutato'); END"},
+                                      L"DROP TRIGGER Interventi_Refuse");
+}
+
 } // namespace
