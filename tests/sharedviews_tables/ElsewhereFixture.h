@@ -5,10 +5,17 @@
 
 #include "TableDialogFixture.h"
 
+#include "Gui.h"
 #include "OtherWorkstation.h"
 #include "db/Utf8.h"
+#include "warehouses/MagazziniDlg.h"
+
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +65,37 @@ protected:
         hook.Answer(wxID_YES);
         Tool(dialog, CTableDialog::ID_ELIMINA);
         dialog.FlushRefresh(); // the fields follow the new selection, as they do in a moment
+    }
+
+    // Types a name into the label editor the warehouses' tree opened and ends it with Enter.
+    static bool TypeLabel(CMagazziniDlg& dialog, const wxString& name)
+    {
+        wxTextCtrl* editor = dialog.GetTree()->GetEditControl();
+        if (!editor)
+            return false;
+        editor->SetFocus();
+        testenv::PumpUntil([&] { return wxWindow::FindFocus() == editor; }, std::chrono::seconds(3));
+        editor->SetValue(name);
+        wxUIActionSimulator sim;
+        sim.Char(WXK_RETURN);
+        const bool ended =
+            testenv::PumpUntil([&] { return dialog.GetTree()->GetEditControl() == nullptr; }, std::chrono::seconds(3));
+        testenv::PumpEvents();
+        return ended;
+    }
+    static wxTreeItemId FindItem(wxTreeCtrl* tree, const wxString& text, wxTreeItemId parent = wxTreeItemId())
+    {
+        if (!parent.IsOk())
+            parent = tree->GetRootItem();
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = tree->GetFirstChild(parent, cookie); child.IsOk();
+             child = tree->GetNextChild(parent, cookie)) {
+            if (tree->GetItemText(child) == text)
+                return child;
+            if (const wxTreeItemId below = FindItem(tree, text, child); below.IsOk())
+                return below;
+        }
+        return wxTreeItemId();
     }
 
     testenv::LockWaitForTest wait{1500};
