@@ -5,17 +5,15 @@
 
 #include "TableDialogFixture.h"
 
+#include "../sharedviews_warehouses/RepartiLabel.h"
 #include "Gui.h"
 #include "OtherWorkstation.h"
 #include "db/Utf8.h"
 #include "warehouses/MagazziniDlg.h"
 
-#include <wx/textctrl.h>
 #include <wx/treectrl.h>
-#include <wx/uiaction.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,16 +68,7 @@ protected:
     // Types a name into the label editor the warehouses' tree opened and ends it with Enter.
     static bool TypeLabel(CMagazziniDlg& dialog, const wxString& name)
     {
-        wxTextCtrl* editor = dialog.GetTree()->GetEditControl();
-        if (!editor)
-            return false;
-        editor->SetFocus();
-        testenv::PumpUntil([&] { return wxWindow::FindFocus() == editor; }, std::chrono::seconds(3));
-        editor->SetValue(name);
-        wxUIActionSimulator sim;
-        sim.Char(WXK_RETURN);
-        const bool ended =
-            testenv::PumpUntil([&] { return dialog.GetTree()->GetEditControl() == nullptr; }, std::chrono::seconds(3));
+        const bool ended = warehousestest::TypeLabel(dialog, name, WXK_RETURN);
         testenv::PumpEvents();
         return ended;
     }
