@@ -97,7 +97,8 @@ protected:
 };
 
 // A's dialog shows rows besides the one its list selects: a causal's detail row in the causal's
-// editor, a warehouse's departments in its tree, the nodes of a tree dialog. B changes one after
+// editor, a warehouse's departments in its tree, the nodes of a tree dialog; and the units dialog
+// rewrites the stock symbols of the unit it shows. B changes one after
 // A's window showed it and before A changes it: A's OK asks (No keeps the dialog and B's row, Yes
 // writes A's), as for the listed row.
 TEST_P(ChangedElsewhereTest, ARowShownBesideTheListedOneAndChangedElsewhereIsAskedAtOk)
@@ -180,6 +181,20 @@ TEST_P(ChangedElsewhereTest, ARowShownBesideTheListedOneAndChangedElsewhereIsAsk
          [](CTableDialog& d) { EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK)); },
          L"SELECT COUNT(*) FROM FamArt WHERE Descrizione = 'Tubi B'",
          L"SELECT COUNT(*) FROM FamArt WHERE Descrizione = 'Tubi A'"},
+        {"unit's stock symbol",
+         OpenDialog<CUniMisDialog>,
+         [this](CTableDialog& d) {
+             Select(d, Row(d, 0, L"PZ"));
+             d.FlushRefresh();
+         },
+         L"UPDATE Giacenze SET UM1 = 'NR' WHERE IDArticolo = " + std::to_wstring(articles[0]),
+         [this](CTableDialog& d) {
+             SetEdit(d, CUniMisDialog::IDC_SIGLA, L"PEZ");
+             Tool(d, CTableDialog::ID_SALVA);
+         },
+         [](CTableDialog& d) { EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK)); },
+         L"SELECT COUNT(*) FROM Giacenze WHERE UM1 = 'NR'",
+         L"SELECT COUNT(*) = 2 FROM Giacenze WHERE UM1 = 'PEZ'"},
         {"variant node",
          OpenDialog<CVariantiDlg>, [](CTableDialog&) {}, L"UPDATE Varianti SET Descrizione = 'Colore B'",
          [&](CTableDialog& d) { renameNode(d, L"Colore", L"Colore A"); },
