@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -43,6 +44,20 @@ std::string Quote(std::string_view name)
 std::string Own(const std::string& table, const char* suffix)
 {
     return Quote(table + suffix);
+}
+
+// The connections a window is filling its controls on (CShowing), with how many fill at once; the
+// count of them all spares every other read the look-up.
+std::atomic<int> g_showingAny{0};
+std::mutex g_showingLock;
+std::map<sqlite3*, int> g_showing;
+
+bool IsShowing(sqlite3* db)
+{
+    if (g_showingAny.load(std::memory_order_relaxed) == 0)
+        return false;
+    std::lock_guard<std::mutex> lock(g_showingLock);
+    return g_showing.count(db) != 0;
 }
 
 // One prepared statement, finalized when it goes.
@@ -316,10 +331,10 @@ struct DraftCursor : sqlite3_vtab_cursor {
 struct DraftTable : sqlite3_vtab {
     sqlite3* db = nullptr;
     Shape shape;
-    std::string shared, draft, hidden, base;
+    std::string shared, draft, hidden, base, watched;
     // Scans not in use, by plan.
     std::multimap<std::string, std::unique_ptr<Scan>> idle;
-    Stmt inDraft, readDraft, readShared, write, unwrite, hide, keep, nextKey, takeKey;
+    Stmt inDraft, readDraft, readShared, write, unwrite, hide, keep, keepShown, nextKey, takeKey;
     // The columns the draft writes back in a shared row it took over, when not all of them: the
     // others read as stored now (figures other work keeps up), not as they were at the take-over.
     std::vector<bool> own;
@@ -478,6 +493,7 @@ int Connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab*
     table->draft = "temp." + Own(name, "$d");
     table->hidden = "temp." + Own(name, "$h");
     table->base = "temp." + Own(name, "$b");
+    table->watched = "temp." + Own(name, "$w");
     std::int64_t one = 0;
     if (ReadInt(db, "SELECT 1 FROM " + table->hidden + " LIMIT 1", {}, one, table->tookOver) != SQLITE_OK)
         table->tookOver = true;
@@ -611,6 +627,20 @@ int Once(DraftTable& t, Stmt& st, bool* row = nullptr)
     return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : t.Fail(rc);
 }
 
+// A shared row read while a window fills its controls: kept as the read found it (the read holds
+// the file, so no other workstation writes in between), unless the draft took it over or a watch
+// keeps it as the draft found it.
+int KeepShown(DraftTable& t, sqlite3_int64 rowid)
+{
+    int rc = t.Prepare(t.keepShown, "INSERT OR REPLACE INTO " + t.base + " (" + t.shape.RowList() + ") SELECT " +
+                                        t.shape.RowList() + " FROM " + t.shared + " WHERE rowid = ?1 AND ?1 NOT IN " +
+                                        "(SELECT k FROM " + t.hidden + ") AND ?1 NOT IN (SELECT k FROM " + t.watched + ")");
+    if (rc != SQLITE_OK)
+        return t.Fail(rc);
+    sqlite3_bind_int64(t.keepShown.get(), 1, rowid);
+    return Once(t, t.keepShown);
+}
+
 // Steps the current part, going on to the draft's when the shared rows are done.
 int Advance(DraftTable& t, DraftCursor& cursor)
 {
@@ -619,6 +649,8 @@ int Advance(DraftTable& t, DraftCursor& cursor)
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_ROW) {
             cursor.eof = false;
+            if (cursor.part != 1 && IsShowing(t.db))
+                return KeepShown(t, sqlite3_column_int64(st, 0));
             return SQLITE_OK;
         }
         sqlite3_reset(st);
@@ -1976,8 +2008,15 @@ HRESULT CDraftTables::WriteBack(DraftOutcome& outcome, bool writeOver)
 
 HRESULT CDraftTables::Shown(const CSession& session, const std::string& table, std::int64_t key)
 {
+    if (key <= 0 || key >= kDraftKeyFloor)
+        return S_OK;
+    return Shown(session, DraftWatch{table, "rowid = ?", {key}});
+}
+
+HRESULT CDraftTables::Shown(const CSession& session, const DraftWatch& rows)
+{
     SqliteConnection* connection = SqliteOf(session);
-    if (!connection || key <= 0 || key >= kDraftKeyFloor || !IsOpenOn(session))
+    if (!connection || !IsOpenOn(session))
         return S_OK;
     sqlite3* db = connection->handle();
     std::string name;
@@ -1987,7 +2026,7 @@ HRESULT CDraftTables::Shown(const CSession& session, const std::string& table, s
         if (found == g_drafts.end())
             return S_OK;
         for (const std::string& held : found->second.setup.tables)
-            if (SameName(held, table))
+            if (SameName(held, rows.table))
                 name = held;
     }
     if (name.empty())
@@ -1995,14 +2034,36 @@ HRESULT CDraftTables::Shown(const CSession& session, const std::string& table, s
     Shape shape;
     std::string error;
     int rc = ReadShape(db, name, shape, error);
-    // Kept as shown until the draft takes the row over; a watched row stays as the draft found it.
+    // Kept as shown until the draft takes a row over; a watched row stays as the draft found it.
+    // The condition's own names (a subquery's tables) read as the session reads them.
     if (rc == SQLITE_OK)
         rc = Run(db,
                  "INSERT OR REPLACE INTO temp." + Own(name, "$b") + " (" + shape.RowList() + ") SELECT " + shape.RowList() +
-                     " FROM main." + Quote(name) + " WHERE rowid = ?1 AND ?1 NOT IN (SELECT k FROM temp." + Own(name, "$h") +
-                     ") AND ?1 NOT IN (SELECT k FROM temp." + Own(name, "$w") + ")",
-                 {key});
+                     " FROM main." + Quote(name) + " WHERE (" + rows.condition + ") AND rowid NOT IN (SELECT k FROM temp." +
+                     Own(name, "$h") + ") AND rowid NOT IN (SELECT k FROM temp." + Own(name, "$w") + ")",
+                 rows.values);
     return rc == SQLITE_OK ? S_OK : Failed(session, *connection, rc);
+}
+
+CDraftTables::CShowing::CShowing(const CSession& session)
+{
+    SqliteConnection* connection = SqliteOf(session);
+    if (!connection)
+        return;
+    m_handle = connection->handle();
+    std::lock_guard<std::mutex> lock(g_showingLock);
+    ++g_showing[static_cast<sqlite3*>(m_handle)];
+    ++g_showingAny;
+}
+
+CDraftTables::CShowing::~CShowing()
+{
+    if (!m_handle)
+        return;
+    std::lock_guard<std::mutex> lock(g_showingLock);
+    if (const auto found = g_showing.find(static_cast<sqlite3*>(m_handle)); found != g_showing.end() && --found->second == 0)
+        g_showing.erase(found);
+    --g_showingAny;
 }
 
 HRESULT CDraftTables::DeletedRows(const CSession& session, DraftRows& rows)

@@ -160,6 +160,10 @@ public:
     // workstation's change in between is not written over unasked. Nothing for a row the draft has
     // changed already, one a watch keeps, or a table the draft does not hold.
     static HRESULT Shown(const CSession& session, const std::string& table, std::int64_t key);
+    // The same for the shared rows of a drafted table meeting `rows.condition` now ("?" for
+    // `rows.values` in order; a subquery's tables read as the session reads them): the rows that go
+    // with the one a dialog shows, which its save rewrites without showing them.
+    static HRESULT Shown(const CSession& session, const DraftWatch& rows);
     // The shared rows that the draft open on the session's connection deletes now.
     static HRESULT DeletedRows(const CSession& session, DraftRows& rows);
     // Adds a check to the draft open on the session's connection; it belongs to the level opened
@@ -169,6 +173,22 @@ public:
     // are taken out of the draft now (else by the next landing or level), so that what the user
     // sees again is what the next landing stores.
     static HRESULT Withdraw(const CSession& session);
+
+    // While one lives on a session's connection (a window filling its controls), every shared row
+    // of a drafted table that a read of the connection meets is kept as shown, as Shown keeps a
+    // row: a dialog's fields, detail lists and tree nodes are compared at WriteBack with the rows
+    // they were filled from, whenever the user changes them. Reads made outside one (a save
+    // reading its row again) keep nothing. Nothing without a draft; they may nest.
+    class CShowing {
+    public:
+        explicit CShowing(const CSession& session);
+        ~CShowing();
+        CShowing(const CShowing&) = delete;
+        CShowing& operator=(const CShowing&) = delete;
+
+    private:
+        void* m_handle = nullptr;
+    };
 
 private:
     HRESULT Join(const DraftSetup& setup);

@@ -2,6 +2,7 @@
 
 #include "HelpVideo.h"
 #include "Lookups.h"
+#include "db/DraftTables.h"
 #include "tables/CausaleModel.h"
 #include "ui/EditStyle.h"
 #include "utl/DdxOleDB.h"
@@ -24,6 +25,12 @@ CCausaleEditor::CCausaleEditor(wxWindow* parent, int id, const wxString& title, 
 LONG CCausaleEditor::IDCausale() const
 {
     return m_pCausale ? m_pCausale->m_IDCausale : 0;
+}
+
+void CCausaleEditor::InitDialog()
+{
+    const db::CDraftTables::CShowing showing(m_session);
+    CDataExchangeWindow<wxDialog>::InitDialog();
 }
 
 void CCausaleEditor::AddEditorButtons(wxSizer* top, int helpId, const wchar_t* helpLabel, int helpMovie)

@@ -34,6 +34,10 @@ public:
     // The causal's key (0 without a record).
     LONG IDCausale() const;
 
+    // The editor's filling of its controls: the causal's detail rows it reads are kept as shown in
+    // the draft of the dialog it works in, for its OK there to be compared with.
+    void InitDialog() override;
+
     // The choices of the series combo and of the list, as the user makes them.
     void OnNumerazioneChosen();
     // `line` is the line the user clicked (the one with the focus).

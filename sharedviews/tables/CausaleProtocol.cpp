@@ -2,6 +2,7 @@
 
 #include "Lookups.h"
 #include "data/CausaliSet.h"
+#include "db/DraftTables.h"
 #include "db/Savepoint.h"
 #include "tables/CauAutoDlg.h"
 #include "tables/CauFattDlg.h"
@@ -75,16 +76,55 @@ int RunEditorOfKind(wxWindow* parent, TABELLE::CCausaliSet& set, db::CSession& s
     }
 }
 
+// What takes an editor's work back: a level of the caller's draft, else a savepoint of its
+// transaction (or a transaction of its own).
+class CEditGuard {
+public:
+    explicit CEditGuard(db::CSession& session) : m_session(session), m_savepoint(session), m_level(session) {}
+
+    HRESULT Start()
+    {
+        return db::CDraftTables::IsOpenOn(m_session) ? m_level.Open(CausaleDraftSetup()) : m_savepoint.Start();
+    }
+    // The work kept: handed to the caller's draft, or the savepoint released.
+    HRESULT Release()
+    {
+        db::DraftOutcome kept;
+        return m_level.IsOpen() ? m_level.WriteBack(kept) : m_savepoint.Release();
+    }
+    HRESULT Rollback() { return m_level.IsOpen() ? m_level.Discard() : m_savepoint.Rollback(); }
+
+private:
+    db::CSession m_session;
+    db::CSavepoint m_savepoint;
+    db::CDraftTables m_level;
+};
+
 } // namespace
+
+db::DraftSetup CausaleDraftSetup()
+{
+    // The causals with their details, as the editors write them.
+    db::DraftSetup setup;
+    setup.tables = {"Causali", "CauMag", "CauFatt", "CauConti", "CauAuto", "TypeInMov", "CatInMov"};
+    setup.references = {{"CauMag", "IDCausale", "Causali", "", 0},     {"CauFatt", "IDCausale", "Causali", "", 0},
+                        {"CauFatt", "IDCauMag", "Causali", "", 0},     {"CauConti", "IDCauFatt", "CauFatt", "", 0},
+                        {"CauConti", "IDCauFattColl", "CauFatt", "", 0}, {"CauAuto", "IDCausale", "Causali", "", 0},
+                        {"TypeInMov", "IDCausale", "Causali", "", 0},  {"CatInMov", "IDCausale", "Causali", "", 0}};
+    return setup;
+}
 
 int EditCausale(wxWindow* parent, db::CSession& session, LONG company, CausaleEdit& edit)
 {
     const bool isNew = edit.idCausale == 0;
-    db::CSavepoint guard(session);
+    CEditGuard guard(session);
     HRESULT hr = guard.Start();
     TABELLE::CCausaliSet set;
-    if (hr == S_OK)
+    if (hr == S_OK) {
+        // The causal's row as the editor shows it.
+        const db::CDraftTables::CShowing showing(session);
         hr = isNew ? InsertCausale(set, session, company, edit.kind) : ReadCausale(set, session, edit.idCausale);
+    }
     if (FAILED(hr) || hr != S_OK) {
         GetOleError(hr);
         return wxID_CANCEL;

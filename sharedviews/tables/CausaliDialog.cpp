@@ -344,14 +344,7 @@ void CCausaliDialog::OnDeletesRefused()
 
 db::DraftSetup CCausaliDialog::DraftSetup() const
 {
-    // The causals with their details, as the editors write them.
-    db::DraftSetup setup;
-    setup.tables = {"Causali", "CauMag", "CauFatt", "CauConti", "CauAuto", "TypeInMov", "CatInMov"};
-    setup.references = {{"CauMag", "IDCausale", "Causali", "", 0},     {"CauFatt", "IDCausale", "Causali", "", 0},
-                        {"CauFatt", "IDCauMag", "Causali", "", 0},     {"CauConti", "IDCauFatt", "CauFatt", "", 0},
-                        {"CauConti", "IDCauFattColl", "CauFatt", "", 0}, {"CauAuto", "IDCausale", "Causali", "", 0},
-                        {"TypeInMov", "IDCausale", "Causali", "", 0},  {"CatInMov", "IDCausale", "Causali", "", 0}};
-    return setup;
+    return CausaleDraftSetup();
 }
 
 void CCausaliDialog::OnContextMenu()

@@ -407,8 +407,9 @@ void CTableDialog::FlushRefresh()
 {
     m_refreshTimer.Stop();
     m_bPending = false;
-    // Kept as shown before the fields read it: a change stored elsewhere in between is asked about
-    // at OK rather than missed.
+    // What the fields and the rows shown with them (a detail list, a tree) are filled from is kept
+    // as shown, so that a change stored elsewhere before the user's own is asked about at OK.
+    const db::CDraftTables::CShowing showing(m_session);
     if (m_pList)
         HoldShown(GetRowData(GetSelected()));
     OnRefresh();
@@ -428,6 +429,8 @@ void CTableDialog::HoldShown(LONG key)
     // A row that cannot be kept aside is compared as the draft takes it over, as before.
     if (!table.empty())
         (void)db::CDraftTables::Shown(m_session, table, key);
+    for (const db::DraftWatch& rows : ShownWith(key))
+        (void)db::CDraftTables::Shown(m_session, rows);
 }
 
 wxString CTableDialog::RowName(LONG key) const

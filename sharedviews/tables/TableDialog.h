@@ -221,8 +221,12 @@ protected:
     virtual std::string ListedTable() const;
     // The row `key` of ListedTable is shown to the user now (the fields filled from it): kept as
     // shown, so that OK asks before writing over what another workstation changed in it since.
-    // The list's selection does it before each refresh of the fields.
+    // The list's selection does it before each refresh of the fields, with the rows ShownWith names;
+    // the rows the refresh reads are kept as it reads them (db::CDraftTables::CShowing).
     void HoldShown(LONG key);
+    // The rows of other drafted tables that a save of the row `key` rewrites without showing them
+    // (conditions as a draft's watches): kept as shown with it. None by default.
+    virtual std::vector<db::DraftWatch> ShownWith(LONG) const { return {}; }
     // The name the list shows a row of ListedTable by (its first column), empty when not listed:
     // how OK's question names a row another workstation changed.
     virtual wxString RowName(LONG key) const;

@@ -2,6 +2,7 @@
 
 #include "Lookups.h"
 #include "TreeCtrlEx.h"
+#include "db/DraftTables.h"
 #include "win/msgbox.h"
 
 #include <wx/dcmemory.h>
@@ -62,6 +63,12 @@ CTreeTableDialog::CTreeTableDialog(wxWindow* parent, int id, const wxString& tit
 }
 
 CTreeTableDialog::~CTreeTableDialog() = default;
+
+void CTreeTableDialog::InitDialog()
+{
+    const db::CDraftTables::CShowing showing(m_session);
+    CTableDialog::InitDialog();
+}
 
 void CTreeTableDialog::CreateControls(int treeId, int editId, const std::vector<TableTool>& tools)
 {
@@ -217,8 +224,8 @@ void CTreeTableDialog::FollowSelection()
     m_pToolBar->EnableTool(ID_SECONDARIA, selected && AcceptsChildren(item));
     m_pToolBar->EnableTool(ID_SALVA_NODO, selected);
     m_pToolBar->EnableTool(ID_ELIMINA_NODO, selected);
-    if (selected)
-        HoldShown(GetItemKey(item));
+    // No row is read here: the node's text, kept as shown when the tree was filled, is what the
+    // field takes.
     SetCurrentKey(selected ? GetItemKey(item) : 0);
 }
 

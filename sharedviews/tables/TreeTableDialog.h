@@ -30,6 +30,10 @@ public:
 
     ~CTreeTableDialog() override;
 
+    // The tree is filled as the dialog opens: each node's text is what the user sees of its row,
+    // and what a rename replaces, so the rows are kept as shown as the fill reads them.
+    void InitDialog() override;
+
     CTreeCtrlEx* GetTree() const { return m_pTree; }
     wxTextCtrl* GetDescrizione() const { return m_pDescrizione; }
     // The key an item carries (0 for none).

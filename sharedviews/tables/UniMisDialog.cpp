@@ -225,6 +225,13 @@ void CUniMisDialog::UpdateStock(db::CSession& session, LONG id, const wxString& 
                        values);
 }
 
+std::vector<db::DraftWatch> CUniMisDialog::ShownWith(LONG key) const
+{
+    // The stock rows whose symbols UpdateStock rewrites when the unit is saved.
+    return {{"Giacenze", "IDArticolo IN (SELECT IDArticolo FROM Articoli WHERE IDUMBase = ? OR IDUMSecondo = ?)",
+             {key, key}}};
+}
+
 void CUniMisDialog::OnDelUm()
 {
     const TableDelete what{

@@ -53,6 +53,7 @@ private:
     void OnDeletesRefused() override;
     db::DraftSetup DraftSetup() const override;
     std::string ListedTable() const override { return "UnMis"; }
+    std::vector<db::DraftWatch> ShownWith(LONG key) const override;
     void OnLanded() override;
     void OnHdnItemclickListUniMis(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);

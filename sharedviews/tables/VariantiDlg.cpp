@@ -35,12 +35,13 @@ void CVariantiDlg::OnInitDialog(wxInitDialogEvent& event)
 {
     event.Skip();
     shvw::CWaitCursor wait;
-    FillTree();
+    // The draft first, so that it keeps the rows as the tree shows them.
     const HRESULT hr = StartTransaction();
     if (hr != S_OK) {
         GetOleError(hr);
         CallAfter([this] { EndModal(wxID_CANCEL); });
     }
+    FillTree();
 }
 
 void CVariantiDlg::FillTree()

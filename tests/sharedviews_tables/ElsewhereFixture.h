@@ -5,8 +5,13 @@
 
 #include "TableDialogFixture.h"
 
+#include "../sharedviews_warehouses/RepartiLabel.h"
+#include "Gui.h"
 #include "OtherWorkstation.h"
 #include "db/Utf8.h"
+#include "warehouses/MagazziniDlg.h"
+
+#include <wx/treectrl.h>
 
 #include <algorithm>
 #include <memory>
@@ -58,6 +63,28 @@ protected:
         hook.Answer(wxID_YES);
         Tool(dialog, CTableDialog::ID_ELIMINA);
         dialog.FlushRefresh(); // the fields follow the new selection, as they do in a moment
+    }
+
+    // Types a name into the label editor the warehouses' tree opened and ends it with Enter.
+    static bool TypeLabel(CMagazziniDlg& dialog, const wxString& name)
+    {
+        const bool ended = warehousestest::TypeLabel(dialog, name, WXK_RETURN);
+        testenv::PumpEvents();
+        return ended;
+    }
+    static wxTreeItemId FindItem(wxTreeCtrl* tree, const wxString& text, wxTreeItemId parent = wxTreeItemId())
+    {
+        if (!parent.IsOk())
+            parent = tree->GetRootItem();
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = tree->GetFirstChild(parent, cookie); child.IsOk();
+             child = tree->GetNextChild(parent, cookie)) {
+            if (tree->GetItemText(child) == text)
+                return child;
+            if (const wxTreeItemId below = FindItem(tree, text, child); below.IsOk())
+                return below;
+        }
+        return wxTreeItemId();
     }
 
     testenv::LockWaitForTest wait{1500};

@@ -6,9 +6,19 @@
 #include "ElsewhereFixture.h"
 
 #include "Gui.h"
+#include "TreeCtrlEx.h"
 #include "db/DraftTables.h"
+#include "tables/CauMagDlg.h"
+#include "tables/CategorieDlg.h"
+#include "tables/CausaliDialog.h"
 #include "tables/IvaDialog.h"
+#include "tables/TreeTableDialog.h"
 #include "tables/UniMisDialog.h"
+#include "tables/VariantiDlg.h"
+#include "warehouses/MagazziniDlg.h"
+
+#include <wx/checkbox.h>
+#include <wx/listctrl.h>
 
 #include <functional>
 #include <memory>
@@ -85,6 +95,141 @@ protected:
     long pz = 0;
     std::vector<long> articles;
 };
+
+// A's dialog shows rows besides the one its list selects: a causal's detail row in the causal's
+// editor, a warehouse's departments in its tree, the nodes of a tree dialog; and the units dialog
+// rewrites the stock symbols of the unit it shows. B changes one after
+// A's window showed it and before A changes it: A's OK asks (No keeps the dialog and B's row, Yes
+// writes A's), as for the listed row.
+TEST_P(ChangedElsewhereTest, ARowShownBesideTheListedOneAndChangedElsewhereIsAskedAtOk)
+{
+    const std::wstring ditta = std::to_wstring(kDitta);
+    const long causale = Insert(L"Causali", L"IDCausale", L"Codice, Descrizione, IDDitta, Numerazione, Tipo",
+                                L"'CV', 'Vendita', " + ditta + L", 0, 1");
+    Insert(L"CauMag", L"IDCauMag", L"IDCausale, TipoDa, TipoA, Fatturare, DatiBolla, DescGen, ImmArt, Lettore, ContoLav",
+           std::to_wstring(causale) + L", 2, 2, 0, 0, 0, 0, 0, 0");
+    const long centrale =
+        Insert(L"Magazzini", L"IDMagazzino", L"IDDitta, Codice, Descrizione", ditta + L", 'M1', 'Centrale'");
+    Insert(L"Reparti", L"IDReparto", L"IDMagazzino, IDParent, Descrizione", std::to_wstring(centrale) + L", 0, 'Reparto'");
+    const long tubi = Insert(L"FamArt", L"IDFamArt", L"Descrizione, IDDitta, IDParent", L"'Tubi', " + ditta + L", 0");
+    Insert(L"CatInMov", L"IDFamArt", L"IDFamArt, IDCausale", std::to_wstring(tubi) + L", " + std::to_wstring(causale));
+    Insert(L"Varianti", L"IDVariante", L"Descrizione, IDDitta, IDParent", L"'Colore', " + ditta + L", 0");
+
+    // A tree dialog's node renamed through its field and "Salva", the question answered Yes.
+    const auto renameNode = [this](CTableDialog& d, const wchar_t* node, const wchar_t* name) {
+        auto& tree = static_cast<CTreeTableDialog&>(d);
+        tree.GetTree()->SelectItem(FindItem(tree.GetTree(), node));
+        tree.GetDescrizione()->ChangeValue(name);
+        hook.Answer(wxID_YES);
+        Tool(d, CTreeTableDialog::ID_SALVA_NODO);
+    };
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<CTableDialog>(db::CSession&)> open;
+        std::function<void(CTableDialog&)> show;   // A's window shows the row
+        std::wstring elsewhere;                    // B's change of it
+        std::function<void(CTableDialog&)> change; // A changes it
+        std::function<void(CTableDialog&)> ok;
+        std::wstring theirs; // B's row stands
+        std::wstring mine;   // A's row as A made it
+    } cases[] = {
+        {"causal's detail row",
+         [](db::CSession& session) {
+             auto dialog = std::make_unique<CCausaliDialog>();
+             dialog->m_session = session;
+             dialog->m_nIDDitta = kDitta;
+             return dialog;
+         },
+         [this](CTableDialog& d) {
+             auto& causali = static_cast<CCausaliDialog&>(d);
+             causali.GetCausali()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+             // The editor is up, filled from the rows: B stores, then A ticks a box and confirms.
+             const auto tables = hook.onDialog;
+             testenv::DriveNextModal<CCauMagDlg>(hook, [&](CCauMagDlg& editor) {
+                 ASSERT_EQ(Elsewhere(L"UPDATE CauMag SET DatiBolla = 1"), S_OK);
+                 static_cast<wxCheckBox*>(editor.FindWindow(CCauMagDlg::IDC_DESCGEN))->SetValue(true);
+                 EXPECT_TRUE(testenv::ClickButton(&editor, wxID_OK));
+             });
+             causali.OnOpen();
+             hook.onDialog = tables;
+         },
+         L"", [](CTableDialog&) {}, [](CTableDialog& d) { static_cast<CCausaliDialog&>(d).OnExit(); },
+         L"SELECT COUNT(*) FROM CauMag WHERE DatiBolla = 1 AND DescGen = 0",
+         L"SELECT COUNT(*) FROM CauMag WHERE DatiBolla = 0 AND DescGen = 1"},
+        {"warehouse's department",
+         [centrale](db::CSession& session) {
+             auto dialog = std::make_unique<CMagazziniDlg>();
+             dialog->m_session = session;
+             dialog->m_nIDDitta = kDitta;
+             dialog->m_nIDMagazzino = centrale;
+             return dialog;
+         },
+         [](CTableDialog& d) { static_cast<CMagazziniDlg&>(d).FlushLoad(); },
+         L"UPDATE Reparti SET Descrizione = 'Reparto B'",
+         [](CTableDialog& d) {
+             auto& magazzini = static_cast<CMagazziniDlg&>(d);
+             magazzini.GetTree()->SelectItem(FindItem(magazzini.GetTree(), L"Reparto"));
+             magazzini.OnTool(CMagazziniDlg::ID_UPT_REP);
+             ASSERT_TRUE(TypeLabel(magazzini, L"Reparto A"));
+         },
+         [](CTableDialog& d) { EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK)); },
+         L"SELECT COUNT(*) FROM Reparti WHERE Descrizione = 'Reparto B'",
+         L"SELECT COUNT(*) FROM Reparti WHERE Descrizione = 'Reparto A'"},
+        {"category node",
+         OpenDialog<CCategorieDlg>, [](CTableDialog&) {}, L"UPDATE FamArt SET Descrizione = 'Tubi B'",
+         [&](CTableDialog& d) { renameNode(d, L"Tubi", L"Tubi A"); },
+         [](CTableDialog& d) { EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK)); },
+         L"SELECT COUNT(*) FROM FamArt WHERE Descrizione = 'Tubi B'",
+         L"SELECT COUNT(*) FROM FamArt WHERE Descrizione = 'Tubi A'"},
+        {"unit's stock symbol",
+         OpenDialog<CUniMisDialog>,
+         [this](CTableDialog& d) {
+             Select(d, Row(d, 0, L"PZ"));
+             d.FlushRefresh();
+         },
+         L"UPDATE Giacenze SET UM1 = 'NR' WHERE IDArticolo = " + std::to_wstring(articles[0]),
+         [this](CTableDialog& d) {
+             SetEdit(d, CUniMisDialog::IDC_SIGLA, L"PEZ");
+             Tool(d, CTableDialog::ID_SALVA);
+         },
+         [](CTableDialog& d) { EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK)); },
+         L"SELECT COUNT(*) FROM Giacenze WHERE UM1 = 'NR'",
+         L"SELECT COUNT(*) = 2 FROM Giacenze WHERE UM1 = 'PEZ'"},
+        {"variant node",
+         OpenDialog<CVariantiDlg>, [](CTableDialog&) {}, L"UPDATE Varianti SET Descrizione = 'Colore B'",
+         [&](CTableDialog& d) { renameNode(d, L"Colore", L"Colore A"); },
+         [](CTableDialog& d) { EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK)); },
+         L"SELECT COUNT(*) FROM Varianti WHERE Descrizione = 'Colore B'",
+         L"SELECT COUNT(*) FROM Varianti WHERE Descrizione = 'Colore A'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CTableDialog> dialog = c.open(m_session);
+        bool stayed = false;
+        Run<CTableDialog>(*dialog, [&](CTableDialog& d) {
+            ASSERT_TRUE(d.HasDraft());
+            c.show(d);
+            if (!c.elsewhere.empty()) {
+                ASSERT_EQ(Elsewhere(c.elsewhere), S_OK);
+            }
+            c.change(d);
+            const std::size_t told = hook.messages().size();
+            hook.Answer(wxID_NO);
+            c.ok(d);
+            stayed = d.IsModal();
+            ASSERT_EQ(hook.messages().size(), told + 1);
+            EXPECT_TRUE(hook.last().Contains(L"è stato modificato in un'altra postazione")) << hook.last();
+            EXPECT_EQ(CountElsewhere(c.theirs), 1);
+            EXPECT_EQ(CountElsewhere(c.mine), 0);
+            hook.Answer(wxID_YES);
+            c.ok(d);
+            EXPECT_FALSE(d.IsModal());
+        });
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(Scalar(c.theirs.c_str()), 0);
+        EXPECT_EQ(Scalar(c.mine.c_str()), 1);
+    }
+}
 
 // A looks at one row, then changes another; meanwhile B changes both. A's OK names the changed row
 // and asks: No keeps the dialog and B's rows; Yes writes A's row and leaves B's other row as B made

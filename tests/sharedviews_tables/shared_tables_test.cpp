@@ -29,39 +29,7 @@ namespace {
 
 constexpr long kDitta = 1;
 
-class SharedTablesTest : public tablestest::ElsewhereTest {
-protected:
-    // Types a name into the label editor the warehouses' tree opened and ends it with Enter.
-    static bool TypeLabel(CMagazziniDlg& dialog, const wxString& name)
-    {
-        wxTextCtrl* editor = dialog.GetTree()->GetEditControl();
-        if (!editor)
-            return false;
-        editor->SetFocus();
-        testenv::PumpUntil([&] { return wxWindow::FindFocus() == editor; }, std::chrono::seconds(3));
-        editor->SetValue(name);
-        wxUIActionSimulator sim;
-        sim.Char(WXK_RETURN);
-        const bool ended =
-            testenv::PumpUntil([&] { return dialog.GetTree()->GetEditControl() == nullptr; }, std::chrono::seconds(3));
-        testenv::PumpEvents();
-        return ended;
-    }
-    static wxTreeItemId FindItem(wxTreeCtrl* tree, const wxString& text, wxTreeItemId parent = wxTreeItemId())
-    {
-        if (!parent.IsOk())
-            parent = tree->GetRootItem();
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId child = tree->GetFirstChild(parent, cookie); child.IsOk();
-             child = tree->GetNextChild(parent, cookie)) {
-            if (tree->GetItemText(child) == text)
-                return child;
-            if (const wxTreeItemId below = FindItem(tree, text, child); below.IsOk())
-                return below;
-        }
-        return wxTreeItemId();
-    }
-};
+using SharedTablesTest = tablestest::ElsewhereTest;
 
 // Each dialog with the table it keeps, a row to delete that another workstation then uses, and
 // the message its check gives.

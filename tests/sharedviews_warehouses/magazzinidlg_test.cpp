@@ -6,6 +6,7 @@
 #include "ComuniDialog.h"
 #include "Gui.h"
 #include "OtherWorkstation.h"
+#include "RepartiLabel.h"
 #include "SaveRetry.h"
 #include "WhenShown.h"
 #include "data/BolleSet.h"
@@ -88,18 +89,9 @@ protected:
         dialog.GetList()->SelectItem(row);
         dialog.FlushLoad();
     }
-    // Types a name into the label editor the dialog opened and ends the edit with a real key.
     static bool TypeLabel(CMagazziniDlg& dialog, const wxString& name, int key)
     {
-        wxTextCtrl* editor = dialog.GetTree()->GetEditControl();
-        if (!editor)
-            return false;
-        editor->SetFocus();
-        testenv::PumpUntil([&] { return wxWindow::FindFocus() == editor; }, std::chrono::seconds(3));
-        editor->SetValue(name);
-        wxUIActionSimulator sim;
-        sim.Char(key);
-        return testenv::PumpUntil([&] { return dialog.GetTree()->GetEditControl() == nullptr; }, std::chrono::seconds(3));
+        return warehousestest::TypeLabel(dialog, name, key);
     }
     wxString Value(CMagazziniDlg& dialog)
     {

@@ -16,8 +16,10 @@
 #include <sqlite3.h>
 
 #include <cwchar>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -538,6 +540,57 @@ TEST_F(DraftTablesTest, ChangesOfAnotherWorkstationToTheWatchedRowsRefuseTheWrit
         Exec(m_other, L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (3, 73, 1, 1)");
         Exec(m_other, L"INSERT INTO Posto (IDRiga, Kind, Qt) VALUES (1, 1, 1)");
         (void)before;
+    }
+}
+
+// A row the draft changes is compared with the row as the session last read it while showing it
+// (a window filling its controls), or as Shown kept it: a change another workstation stored after
+// that is reported by its key, even when it came before the draft's own change. Reads outside a
+// showing keep nothing, and a later showing is what the user then saw.
+TEST_F(DraftTablesTest, AChangedRowIsComparedWithItsReadWhileShown)
+{
+    const auto showing = [this](const char* sql) {
+        return [this, sql] {
+            const db::CDraftTables::CShowing scope(m_mine);
+            EXPECT_NE(Rows(m_mine, sql).find("Tubo"), std::string::npos);
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> shown; // before the other workstation's change
+        std::function<void()> again; // after it, before the draft's change
+        bool asked;
+    } cases[] = {
+        {"read while shown", showing("SELECT * FROM Riga WHERE IDDoc = 1"), nullptr, true},
+        {"joined with its header", showing("SELECT Doc.Numero, Riga.Descrizione FROM Doc JOIN Riga ON Riga.IDDoc = Doc.IDDoc"),
+         nullptr, true},
+        {"kept by its document", [this] { EXPECT_EQ(db::CDraftTables::Shown(m_mine, {"Riga", "IDDoc = ?", {1}}), S_OK); },
+         nullptr, true},
+        {"read, not shown", [this] { EXPECT_NE(Rows(m_mine, "SELECT * FROM Riga").find("Tubo"), std::string::npos); },
+         nullptr, false},
+        {"shown again since", showing("SELECT * FROM Riga WHERE IDRiga = 2"), showing("SELECT * FROM Riga WHERE IDRiga = 2"),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(OpenDraft(false));
+        c.shown();
+        Exec(m_other, L"UPDATE Riga SET Descrizione = 'Tubo B' WHERE IDRiga = 2");
+        if (c.again)
+            c.again();
+        Exec(m_mine, L"UPDATE Riga SET Qt = 5 WHERE IDRiga = 2");
+        db::DraftOutcome outcome;
+        const HRESULT hr = WriteBack(outcome);
+        if (c.asked) {
+            EXPECT_EQ(hr, S_FALSE);
+            EXPECT_EQ(outcome.changed, (std::map<std::string, std::set<std::int64_t>>{{"Riga", {2}}}));
+            EXPECT_EQ(Rows(m_other, "SELECT Descrizione, Qt FROM Riga WHERE IDRiga = 2"), "Tubo B|2");
+        } else {
+            EXPECT_EQ(hr, S_OK);
+            EXPECT_EQ(Rows(m_other, "SELECT Descrizione, Qt FROM Riga WHERE IDRiga = 2"), "Tubo B|5");
+        }
+        m_draft.reset();
+        Exec(m_other, L"UPDATE Riga SET Descrizione = 'Tubo', Qt = 2 WHERE IDRiga = 2");
     }
 }
 
