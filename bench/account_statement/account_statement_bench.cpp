@@ -420,7 +420,7 @@ void BM_Case(benchmark::State& state)
         RunPair(state, *d, raw, bench::Clock::Cpu);
         return;
     }
-    const auto pg = bench::OpenPgBaseline(state);
+    const auto pg = bench::OpenPgBaseline(state, d->session);
     if (!pg)
         return;
     bench::PgStatements statements(*pg);
