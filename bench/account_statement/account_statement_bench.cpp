@@ -491,7 +491,7 @@ void BM_Case(benchmark::State& state)
         Raw raw(d->path);
         RunPair(state, *d, raw, bench::Clock::Cpu);
     } else {
-        const auto pg = bench::OpenPgBaseline(state);
+        const auto pg = bench::OpenPgBaseline(state, d->session);
         if (!pg)
             return;
         bench::PgStatements statements(*pg);

@@ -210,7 +210,7 @@ void BM_ContiViewFill(benchmark::State& state)
         sqlite3_close(db);
         return;
     }
-    const auto pg = bench::OpenPgBaseline(state);
+    const auto pg = bench::OpenPgBaseline(state, d->session);
     if (!pg)
         return;
     bench::PgStatements statements(*pg);

@@ -173,11 +173,11 @@ Engine* EngineFor(benchmark::State& state)
     return e;
 }
 
-// The baseline's connection of the engine (sqlite3 on the file, libpq on the server); null when
-// it cannot be had.
-std::unique_ptr<bench::RawDb> RawFor(benchmark::State& state)
+// The baseline's connection of the engine (sqlite3 on the file, libpq on the server, the program's
+// own); null when it cannot be had.
+std::unique_ptr<bench::RawDb> RawFor(benchmark::State& state, const Engine& e)
 {
-    return bench::OpenBaseline(state, state.range(0) == 0 ? SqliteData::Get().scratch.path : std::string());
+    return bench::OpenBaseline(state, state.range(0) == 0 ? SqliteData::Get().scratch.path : std::string(), e.session);
 }
 
 std::vector<LONG> HandQuery(bench::RawDb& raw, bench::RawDb::Statement& st)
@@ -194,7 +194,7 @@ void BM_DuePlants(benchmark::State& state)
     Engine* e = EngineFor(state);
     if (!e)
         return;
-    const auto raw = RawFor(state);
+    const auto raw = RawFor(state, *e);
     if (!raw)
         return;
     bench::RawDb::Statement st = raw->Prepare(std::wstring_view(e->query));
@@ -241,7 +241,7 @@ void BM_PageMasks(benchmark::State& state)
     Engine* e = EngineFor(state);
     if (!e)
         return;
-    const auto raw = RawFor(state);
+    const auto raw = RawFor(state, *e);
     if (!raw)
         return;
     bench::RawDb::Statement st = raw->Prepare(std::wstring_view(e->marksQuery));

@@ -275,7 +275,7 @@ void BM_DialogList(benchmark::State& state)
         sqlite3_close(db);
         return;
     }
-    const auto pg = bench::OpenPgBaseline(state);
+    const auto pg = bench::OpenPgBaseline(state, d->session);
     if (!pg)
         return;
     bench::PgStatements statements(*pg);

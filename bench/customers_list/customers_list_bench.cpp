@@ -213,7 +213,7 @@ void BM_List(benchmark::State& state)
         RunPair(state, *d, raw, bench::Clock::Cpu);
         return;
     }
-    const auto pg = bench::OpenPgBaseline(state);
+    const auto pg = bench::OpenPgBaseline(state, d->session);
     if (!pg)
         return;
     bench::RawPgList raw(*pg, def);

@@ -4,7 +4,7 @@
 // currency), so both do the same work; the layer should stay within 1.5 times the raw figures
 // (the ratio counter: the two sides' repetitions interleaved, on the process's CPU time for the
 // file and elapsed time for the server). With BRIVOLTA_BENCH_PG naming an empty database the
-// same cases run on PostgreSQL, the raw side there being libpq on a connection of its own (each
+// same cases run on PostgreSQL, the raw side there being libpq on the layer's own connection (each
 // statement prepared once, values sent and read as text, the new key by RETURNING).
 #include "db/Command.h"
 #include "db/ConnectionString.h"
@@ -453,8 +453,8 @@ bench::SharedDb* Pg(benchmark::State& state)
     return bench::SharedDbFor<bench::SharedDb>(state, "db", FillPg);
 }
 
-// The raw side on the server: libpq on a connection of its own, each statement prepared once,
-// values sent as text.
+// The raw side on the server: libpq on the layer's own connection, borrowed (bench::RawPg), each
+// statement prepared once, values sent as text.
 struct RawServer {
     bench::RawPg pg;
     bench::RawPg::Prepared read, insert, byKey;
@@ -462,7 +462,7 @@ struct RawServer {
     LONG key = 1;
     std::vector<std::string> texts = std::vector<std::string>(kColumns - 1);
 
-    RawServer()
+    explicit RawServer(const db::CSession& program) : pg(program)
     {
         if (!pg.Ok())
             return;
@@ -598,7 +598,7 @@ void BM_Layer(benchmark::State& state)
     bench::SharedDb* d = Pg(state);
     if (!d)
         return;
-    RawServer raw;
+    RawServer raw(d->session);
     if (!raw.Ok()) {
         state.SkipWithError("the raw side cannot run on PostgreSQL");
         return;

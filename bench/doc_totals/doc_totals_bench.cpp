@@ -107,7 +107,7 @@ void BM_SumDocumentRows(benchmark::State& state)
     Database* s = bench::SharedDbWithPathFor<Database>(state, "doc_totals", Fill);
     if (!s)
         return;
-    const auto raw = bench::RawDb::For(state.range(0), s->path);
+    const auto raw = bench::RawDb::For(state.range(0), s->path, s->session);
     if (!raw->Ok()) {
         state.SkipWithError("no connection for the baseline");
         return;

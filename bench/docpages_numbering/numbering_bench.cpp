@@ -151,7 +151,7 @@ void BM_ProposeAndConfirm(benchmark::State& state)
     Database* d = ForEngine(state);
     if (!d)
         return;
-    const auto raw = bench::RawDb::For(state.range(0), d->path);
+    const auto raw = bench::RawDb::For(state.range(0), d->path, d->session);
     if (!raw->Ok()) {
         state.SkipWithError("no connection for the baseline");
         return;
@@ -176,7 +176,7 @@ void BM_FillComboCli(benchmark::State& state)
     Database* d = ForEngine(state);
     if (!d || !bench::StartGui())
         return;
-    const auto raw = bench::RawDb::For(state.range(0), d->path);
+    const auto raw = bench::RawDb::For(state.range(0), d->path, d->session);
     if (!raw->Ok()) {
         state.SkipWithError("no connection for the baseline");
         return;

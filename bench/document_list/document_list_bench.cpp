@@ -291,7 +291,7 @@ void BM_List(benchmark::State& state)
         RunPair(state, *d, statement, raw, [&] { return PlacedScreen(db, placed, statement.query); });
         return;
     }
-    const auto pg = bench::OpenPgBaseline(state);
+    const auto pg = bench::OpenPgBaseline(state, d->session);
     if (!pg)
         return;
     bench::RawPgList raw(*pg, def);

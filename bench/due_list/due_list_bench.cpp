@@ -219,7 +219,8 @@ void BM_DueList(benchmark::State& state)
         state.SkipWithError("no database");
         return;
     }
-    const auto raw = bench::OpenBaseline(state, state.range(0) == 0 ? SqliteData::Get().scratch.path : std::string());
+    const auto raw =
+        bench::OpenBaseline(state, state.range(0) == 0 ? SqliteData::Get().scratch.path : std::string(), e->session);
     if (!raw)
         return;
     const printsel::FillOptions o = Period(static_cast<int>(state.range(1)));

@@ -344,7 +344,7 @@ void BM_Export(benchmark::State& state)
     }
     const bool xml = state.range(1) != 0;
     Join join;
-    join.raw = bench::RawDb::For(state.range(0), d->path);
+    join.raw = bench::RawDb::For(state.range(0), d->path, d->session);
     if (!join.raw->Ok()) {
         state.SkipWithError("no connection for the baseline");
         return;

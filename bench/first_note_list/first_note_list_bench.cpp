@@ -334,7 +334,7 @@ void BM_List(benchmark::State& state)
         RunPair(state, *d, SqliteSide{raw}, bench::Clock::Cpu);
         return;
     }
-    const auto pg = bench::OpenPgBaseline(state);
+    const auto pg = bench::OpenPgBaseline(state, d->session);
     if (!pg)
         return;
     bench::PgStatements statements(*pg);

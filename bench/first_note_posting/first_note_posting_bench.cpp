@@ -364,7 +364,7 @@ void BM_Posting(benchmark::State& state)
         RunPair(state, *d, raw, bench::Clock::Cpu);
         return;
     }
-    const auto pg = bench::OpenPgBaseline(state);
+    const auto pg = bench::OpenPgBaseline(state, d->session);
     if (!pg)
         return;
     PgRaw raw(*pg);

@@ -309,7 +309,7 @@ public:
     // Beside the program's session `program`: on the file, the SQLite file at `path` on a
     // connection of its own (with the engine's own SQL functions, as the file's users have
     // them); on the server, the program's session's own libpq connection, borrowed. A backend of
-    // its own, even with the program's settings (bench::ConnectAsProgram), is no like for like:
+    // its own, even with the program's settings, is no like for like:
     // it planned the same statements up to ten times as slowly as the program's backend did,
     // giving its memory back to the system and taking it again around each plan (two thousand
     // such calls in five seconds, none in the program's backend).

@@ -370,7 +370,7 @@ void BM_List(benchmark::State& state)
         return;
     }
     PgData* d = PgData::Get();
-    const bench::RawPg pg;
+    const bench::RawPg pg(d->session);
     if (!d || !pg.Ok()) {
         state.SkipWithError("BRIVOLTA_BENCH_PG not set");
         return;

@@ -138,7 +138,7 @@ void BM_MapCountsByProvince(benchmark::State& state)
     if (state.range(0) == 0) {
         bench::Interleave(state, bench::Clock::Cpu, program, [&] { return grouped = GroupedSqlite(d->raw.get(), d->company); });
     } else {
-        const auto pg = bench::OpenPgBaseline(state);
+        const auto pg = bench::OpenPgBaseline(state, d->session);
         if (!pg)
             return;
         bench::Interleave(state, bench::Clock::Wall, program, [&] { return grouped = GroupedPg(*pg, d->company); });

@@ -204,7 +204,7 @@ void BM_CClientiSetByKey(benchmark::State& state)
         sqlite3_finalize(st);
         sqlite3_close(db);
     } else {
-        const bench::RawPg pg;
+        const bench::RawPg pg(d->session);
         const bench::RawPg::Prepared card = pg.Prepare(sql);
         if (!pg.Ok() || !card.Ok()) {
             state.SkipWithError("the statement did not prepare on PostgreSQL");

@@ -146,7 +146,7 @@ void BM_DialogRowset(benchmark::State& state)
         sqlite3_finalize(st);
         sqlite3_close(db);
     } else {
-        const bench::RawPg pg;
+        const bench::RawPg pg(d->session);
         const bench::RawPg::Prepared page = pg.Prepare(kPageSql);
         if (!pg.Ok() || !page.Ok()) {
             state.SkipWithError("the statement did not prepare on PostgreSQL");

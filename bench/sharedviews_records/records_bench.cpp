@@ -229,7 +229,7 @@ template <class Program>
 void RunPair(benchmark::State& state, Database& d, Program&& program, const std::string& sql,
              const std::vector<bench::RawValue>& values, int columns)
 {
-    const auto raw = bench::OpenBaseline(state, d.path);
+    const auto raw = bench::OpenBaseline(state, d.path, d.session);
     if (!raw)
         return;
     const bool prepareEach = state.range(1) != 0;

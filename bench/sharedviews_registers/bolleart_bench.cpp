@@ -147,7 +147,7 @@ void BM_CBolleArtSet(benchmark::State& state)
         });
         sqlite3_close(db);
     } else {
-        const auto pg = bench::OpenPgBaseline(state);
+        const auto pg = bench::OpenPgBaseline(state, d->session);
         if (!pg)
             return;
         bench::Interleave(state, bench::Clock::Wall, program, [&] {

@@ -168,7 +168,7 @@ void BM_Pages(benchmark::State& state)
         });
         return;
     }
-    const auto pg = bench::OpenPgBaseline(state);
+    const auto pg = bench::OpenPgBaseline(state, d->session);
     if (!pg)
         return;
     // The text as the server takes it: what the provider sends for it.

@@ -5,9 +5,8 @@
 //   hand-written aggregate statement of the quantities left (through the file provider on
 //   SQLite, libpq on the server), interleaved; target within 3 times (the ratio counter);
 // - the stock of a warehouse over 1,000,000 placements (GetMagGiac) against the raw sum of the
-//   same placements straight on the engine (sqlite3 on the file, libpq on the server, on a
-//   session set as the program's: bench::ProgramSessionConninfo), interleaved; target within
-//   1.5 times (the ratio counter).
+//   same placements straight on the engine (sqlite3 on the file, libpq on the program's own
+//   server session: bench::RawPg), interleaved; target within 1.5 times (the ratio counter).
 #include "docpages/ScaricaRows.h"
 #include "docpages/StockPlacement.h"
 #include "db/Command.h"
@@ -239,7 +238,7 @@ void BM_ImportList(benchmark::State& state)
     if (state.range(0) == 0) {
         bench::Interleave(state, bench::Clock::Cpu, program, [&] { return rows = ProviderLeft(s->session); });
     } else {
-        const bench::RawPg pg;
+        const bench::RawPg pg(s->session);
         const std::string sql = pg.ServerText(db::ToUtf8(kLeft));
         bench::Interleave(state, bench::Clock::Wall, program, [&] { return rows = ServerLeft(pg, sql); });
     }
@@ -291,9 +290,9 @@ void BM_GetMagGiac(benchmark::State& state)
         const bench::RawSqlite raw(s->path);
         bench::Interleave(state, bench::Clock::Cpu, program, [&] { return SqliteSum(raw.db); });
     } else {
-        // The program's session settings: with the server's defaults the sum over a million
+        // The program's own session: with the server's defaults the sum over a million
         // placements runs in parallel workers that the program never starts.
-        const bench::RawPg pg;
+        const bench::RawPg pg(s->session);
         if (!pg.Ok() || !pg.Exec(kRawSum).Ok()) {
             state.SkipWithError("the baseline cannot run on PostgreSQL");
             return;

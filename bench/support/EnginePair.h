@@ -24,10 +24,12 @@
 namespace bench {
 
 // The baseline's connection on the engine of the state's first argument: sqlite3 on the file at
-// `path`, or libpq on the server. Null, the state skipped with the reason, when there is none.
-inline std::unique_ptr<RawDb> OpenBaseline(benchmark::State& state, const std::string& path)
+// `path`, or libpq on the server, the program's session's own connection (RawPg). Null, the
+// state skipped with the reason, when there is none.
+inline std::unique_ptr<RawDb> OpenBaseline(benchmark::State& state, const std::string& path,
+                                           const db::CSession& program)
 {
-    auto raw = RawDb::For(state.range(0), path);
+    auto raw = RawDb::For(state.range(0), path, program);
     if (raw->Ok())
         return raw;
     state.SkipWithError("no connection for the baseline");
@@ -51,15 +53,15 @@ DbWithBaseline<Db> OpenWithBaseline(benchmark::State& state, const char* tag,
     DbWithBaseline<Db> opened;
     opened.d = SharedDbWithPathFor<Db>(state, tag, fill);
     if (opened.d)
-        opened.raw = OpenBaseline(state, opened.d->path);
+        opened.raw = OpenBaseline(state, opened.d->path, opened.d->session);
     return opened;
 }
 
-// The baseline's libpq connection of a benchmark whose server side is written for libpq alone;
-// null, the state skipped with the reason, when there is none.
-inline std::unique_ptr<RawPg> OpenPgBaseline(benchmark::State& state)
+// The baseline's libpq connection of a benchmark whose server side is written for libpq alone:
+// the program's session's own (RawPg); null, the state skipped with the reason, when there is none.
+inline std::unique_ptr<RawPg> OpenPgBaseline(benchmark::State& state, const db::CSession& program)
 {
-    auto pg = std::make_unique<RawPg>();
+    auto pg = std::make_unique<RawPg>(program);
     if (pg->Ok())
         return pg;
     state.SkipWithError("no PostgreSQL connection for the baseline");

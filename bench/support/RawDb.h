@@ -1,10 +1,10 @@
 // A baseline's statements on either engine, straight: sqlite3 on the benchmark's file, libpq on
-// the server database BRIVOLTA_BENCH_PG names. One hand-written statement serves both: it is
+// the program's own server connection (RawPg). One hand-written statement serves both: it is
 // written as the program writes its own (Jet forms, "?" markers), given the engine's form once
 // when prepared (untimed: on the server the very text the program's connection sends,
 // RawPg::ServerText), and then run with nothing of the record layer in between.
 //
-//   bench::RawDb raw = bench::RawDb::For(state.range(0), d->path);
+//   bench::RawDb raw = bench::RawDb::For(state.range(0), d->path, d->session);
 //   bench::RawDb::Statement st = raw.Prepare("SELECT Qt FROM SottoBolle WHERE IDBolla = ?");
 //   double sum = 0;
 //   raw.Run(st, {bench::RawInt(id)}, [&](const bench::RawRow& row) { sum += row.Double(0); });
@@ -119,8 +119,9 @@ private:
 
 class RawDb {
 public:
-    // The engine of a benchmark's argument: 0 the SQLite file at `path`, else the server.
-    static std::unique_ptr<RawDb> For(std::int64_t engine, const std::string& path)
+    // The engine of a benchmark's argument: 0 the SQLite file at `path`, else the server on the
+    // connection of the program's session `program`, borrowed (RawPg).
+    static std::unique_ptr<RawDb> For(std::int64_t engine, const std::string& path, const db::CSession& program)
     {
         auto raw = std::unique_ptr<RawDb>(new RawDb);
         if (engine == 0) {
@@ -133,7 +134,7 @@ public:
                 raw->m_file = nullptr;
             }
         } else
-            raw->m_pg = std::make_unique<RawPg>();
+            raw->m_pg = std::make_unique<RawPg>(program);
         return raw;
     }
 

@@ -1,15 +1,16 @@
-// The baseline of a benchmark on the server: its statements run straight through libpq on a
-// connection of its own to the database BRIVOLTA_BENCH_PG names, as the SQLite baselines run
-// theirs through sqlite3, so that a cost in the program's record layer shows against it.
+// The baseline of a benchmark on the server: its statements run straight through libpq on the
+// program's own connection, borrowed (RawPg), as the SQLite baselines run theirs through sqlite3,
+// so that a cost in the program's record layer shows against it.
 //
 // Statements are written with "?" markers, as the program's; they are numbered $1, $2 ... here.
 // Values go as text (a date "YYYY-MM-DD HH:MM:SS", an amount in currency units), results come
 // as text: what a hand-written client of the server does.
 #pragma once
 
-#include "db/PgConnectOptions.h"
+#include "db/PgConnection.h"
 #include "db/PgDialect.h"
 #include "db/Provider.h"
+#include "db/Session.h"
 
 #include <libpq-fe.h>
 
@@ -113,37 +114,6 @@ private:
     std::unique_ptr<PGresult, void (*)(PGresult*)> m_r;
 };
 
-// The connection BRIVOLTA_BENCH_PG names, with the session settings the program's own
-// connections start with (db::PgConnectOptions: no JIT compiling, no parallel workers); empty
-// when it is not set. A baseline of a statement that scans a large table runs, with the
-// server's defaults, in parallel workers the program never starts: its figure then swings with
-// the machine's load (half the program's time on a quiet machine, more than twice it on a busy
-// one) and says nothing of the program's own cost. With these settings both run the same plan.
-inline std::string ProgramSessionConninfo()
-{
-    const char* info = std::getenv("BRIVOLTA_BENCH_PG");
-    if (!info || !*info)
-        return {};
-    const db::PgConnectOptions program{db::ConnectParams{}};
-    std::string quoted;
-    for (const char c : program.Value("options")) {
-        if (c == '\\' || c == '\'')
-            quoted += '\\';
-        quoted += c;
-    }
-    return std::string(info) + " options='" + quoted + "'";
-}
-
-// A new connection to the database BRIVOLTA_BENCH_PG names, set as the program's sessions are
-// (ProgramSessionConninfo): every baseline on the server with a connection of its own connects
-// through here, so that its statements run under the settings the program's run under (those
-// of RawStatements.h borrow the program's own session instead). Null when it is not set.
-inline PGconn* ConnectAsProgram()
-{
-    const std::string info = ProgramSessionConninfo();
-    return info.empty() ? nullptr : PQconnectdb(info.c_str());
-}
-
 // A statement in the program's form ("?" markers, the file database's forms) as the program's
 // own connection sends it to the server (db::RewriteForPostgres, each ORDER BY key with its null
 // placement unless the catalog says it needs none): the same text, so that the server plans the
@@ -170,10 +140,26 @@ private:
 
 class RawPg {
 public:
-    // The connection BRIVOLTA_BENCH_PG names, set as the program's sessions are
-    // (ConnectAsProgram); Ok() false when it is not set or fails.
-    RawPg() : m_conn(ConnectAsProgram()) {}
-    ~RawPg() { PQfinish(m_conn); }
+    // The libpq connection of the program's session `program`, borrowed; Ok() false when the
+    // session is not on the server. A backend of its own, even one set as the program's sessions
+    // are, is no like for like: until it once frees a large block (glibc then raises its trim
+    // threshold for good, as the program's backend has done long before), it gives its memory
+    // back to the system and takes it again around each plan, and plans a statement of several
+    // joins two to four times as slowly. On one backend the two sides differ only in the
+    // program's own work.
+    explicit RawPg(const db::CSession& program)
+    {
+        if (const auto* pg = dynamic_cast<const db::PgConnection*>(program.GetConnection().get()))
+            m_conn = pg->raw();
+    }
+    // The statements it prepared are dropped; the program's connection stays as it was.
+    ~RawPg()
+    {
+        if (!Ok())
+            return;
+        for (const std::string& name : m_prepared)
+            PQclear(PQexec(m_conn, ("DEALLOCATE " + name).c_str()));
+    }
     RawPg(const RawPg&) = delete;
     RawPg& operator=(const RawPg&) = delete;
 
@@ -217,6 +203,8 @@ public:
         p.m_name = "bench_raw_" + std::to_string(++next);
         const PgRows r(PQprepare(m_conn, p.m_name.c_str(), NumberMarkers(sql).c_str(), 0, nullptr));
         p.m_ok = r.Ok();
+        if (p.m_ok)
+            m_prepared.push_back(p.m_name);
         return p;
     }
 
@@ -230,8 +218,9 @@ private:
         return v;
     }
 
-    PGconn* m_conn = nullptr;
+    PGconn* m_conn = nullptr; // the program's
     ProgramServerText m_serverText;
+    mutable std::vector<std::string> m_prepared; // names, dropped at the end
 };
 
 } // namespace bench

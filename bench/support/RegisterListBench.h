@@ -167,7 +167,7 @@ inline void RunRegisterList(benchmark::State& state, const RegisterListSpec& spe
     };
     std::vector<std::int64_t> keys;
     if (server) {
-        const auto pg = OpenPgBaseline(state);
+        const auto pg = OpenPgBaseline(state, d.session);
         if (!pg)
             return;
         RawPgList raw(*pg, spec.definition());

@@ -106,7 +106,7 @@ void BM_ListOpenAndPages(benchmark::State& state)
             text += list.GetCellText(r, warehouse::Descrizione);
         return count + row + static_cast<long>(text.length());
     };
-    const auto raw = bench::RawDb::For(state.range(0), d.path);
+    const auto raw = bench::RawDb::For(state.range(0), d.path, d.session);
     if (!raw->Ok()) {
         state.SkipWithError("no connection for the baseline");
         return;
