@@ -14,6 +14,7 @@
 #include <map>
 #include <tuple>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -668,27 +669,57 @@ private:
         return true;
     }
 
-    // Invoices of the two invoice causals, from or to a warehouse in turn, with their rows.
+    // The date of the i-th invoice: spread over the months and days of `years` years from
+    // firstYear, a year's invoices 336 at a time.
+    DBTIMESTAMP InvoiceDay(int i) const
+    {
+        DBTIMESTAMP day{};
+        const int years = m_options.invoiceSummaries ? std::max(1, m_options.years) : 1;
+        day.year = static_cast<std::int16_t>(m_options.firstYear + i / 336 % years);
+        day.month = static_cast<std::uint16_t>(1 + i % 12);
+        day.day = static_cast<std::uint16_t>(1 + i % 28);
+        return day;
+    }
+
+    // The invoices in the order they are stored: by date, as a firm enters them. The program
+    // gives an invoice its key when it stores it, so keys follow the dates within each company;
+    // keys spread over the whole range regardless of dates would send a period's look-ups to
+    // pages all over the tables, which no firm's database does. Returns the place of each invoice
+    // i (0 the first stored) and fills `order` with the invoice stored at each place.
+    std::vector<int> StoringOrder(std::vector<int>& order) const
+    {
+        const auto day = [this](int i) {
+            const DBTIMESTAMP d = InvoiceDay(i);
+            return (d.year * 100 + d.month) * 100 + d.day;
+        };
+        order.resize(static_cast<std::size_t>(m_options.invoices));
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return day(a) < day(b); });
+        std::vector<int> place(order.size());
+        for (std::size_t k = 0; k < order.size(); ++k)
+            place[static_cast<std::size_t>(order[k])] = static_cast<int>(k);
+        return place;
+    }
+
+    // Invoices of the two invoice causals, from or to a warehouse in turn, with their rows; the
+    // i-th invoice is the same whatever its key, which comes from its place in the storing order.
     bool WarehouseInvoices(std::string& error)
     {
         if (m_options.warehouses <= 0 || m_options.invoices <= 0 || m_articles.empty())
             return true;
+        std::vector<int> order;
+        const std::vector<int> place = StoringOrder(order);
         bench::BulkInsert invoices(m_conn, "Fatture", "IDDitta, IDCausale, Numero, Data, Descrizione, IDDa, IDA", 7);
-        for (int i = 0; i < m_options.invoices; ++i) {
+        for (const int i : order) {
             const long company = m_companies[static_cast<size_t>(i) % m_companies.size()];
             const std::vector<long>& stores = m_warehouses[company];
             const long store = stores[static_cast<size_t>(i / 2) % stores.size()];
             const bool accompanying = i % 2 == 0; // out of the warehouse; the other kind into it
-            DBTIMESTAMP day{};
-            const int years = m_options.invoiceSummaries ? std::max(1, m_options.years) : 1;
-            day.year = static_cast<std::int16_t>(m_options.firstYear + i / 336 % years);
-            day.month = static_cast<std::uint16_t>(1 + i % 12);
-            day.day = static_cast<std::uint16_t>(1 + i % 28);
             bench::Binder(invoices.Row())
                 .Int(company)
                 .Int(m_invoiceCausals[company][accompanying ? 0 : 1])
                 .Text(std::to_string(i + 1))
-                .Date(day)
+                .Date(InvoiceDay(i))
                 .Text("Fattura " + std::to_string(i + 1))
                 .Int(accompanying ? store : 0)
                 .Int(accompanying ? 0 : store);
@@ -698,18 +729,37 @@ private:
         std::int64_t first = 0;
         if (!invoices.Flush(error) || !invoices.FirstKey("IDFattura", first, error))
             return false;
-        if (m_options.invoiceSummaries && !InvoiceSummaries(first, error))
+        if (m_options.invoiceSummaries && !InvoiceSummaries(first, order, place, error))
             return false;
+        // Each invoice's rows drawn in the invoices' order, then stored with their invoice.
+        struct Row {
+            long article = 0;
+            int quantity = 0;
+            bool priced = false;
+            std::int64_t price = 0;
+        };
+        const std::size_t perInvoice = static_cast<std::size_t>(std::max(0, m_options.rowsPerInvoice));
+        std::vector<Row> drawn(order.size() * perInvoice);
+        for (std::size_t i = 0; i < order.size(); ++i)
+            for (std::size_t n = 0; n < perInvoice; ++n) {
+                Row& row = drawn[i * perInvoice + n];
+                row.article = Pick(m_articles);
+                row.quantity = static_cast<int>(m_random() % 20 + 1);
+                row.priced = (i * perInvoice + n) % 7 != 0;
+                if (row.priced)
+                    row.price = static_cast<std::int64_t>(m_random() % 10000) * 100;
+            }
         bench::BulkInsert rows(m_conn, "SottoFatture", "IDFattura, IDArticolo, Descrizione, Qt, Prezzo, IDUM", 6);
-        for (int i = 0; i < m_options.invoices; ++i)
-            for (int n = 0; n < m_options.rowsPerInvoice; ++n) {
+        for (const int i : order)
+            for (std::size_t n = 0; n < perInvoice; ++n) {
+                const Row& drawnRow = drawn[static_cast<std::size_t>(i) * perInvoice + n];
                 bench::Binder row(rows.Row());
-                row.Int(first + i).Int(Pick(m_articles)).Text("Riga " + std::to_string(n + 1));
-                row.Double(static_cast<double>(m_random() % 20 + 1));
-                if ((i * m_options.rowsPerInvoice + n) % 7 == 0)
-                    row.Null();
+                row.Int(first + place[static_cast<std::size_t>(i)]).Int(drawnRow.article);
+                row.Text("Riga " + std::to_string(n + 1)).Double(static_cast<double>(drawnRow.quantity));
+                if (drawnRow.priced)
+                    row.Currency(drawnRow.price);
                 else
-                    row.Currency(static_cast<std::int64_t>(m_random() % 10000) * 100);
+                    row.Null();
                 row.Int(1);
                 if (!rows.Next(error))
                     return false;
@@ -717,20 +767,34 @@ private:
         return rows.Flush(error);
     }
 
-    // The summary row of each invoice from `first` on, in the order they were added.
-    bool InvoiceSummaries(std::int64_t first, std::string& error)
+    // The summary row of each invoice, drawn in the invoices' order and stored with its invoice
+    // (the invoice at place k has the key first + k).
+    bool InvoiceSummaries(std::int64_t first, const std::vector<int>& order, const std::vector<int>& place,
+                          std::string& error)
     {
+        struct Summary {
+            std::int64_t net = 0; // ten-thousandths
+            const std::string* party = nullptr;
+        };
+        std::vector<Summary> drawn(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            Summary& s = drawn[static_cast<std::size_t>(place[i])];
+            s.net = static_cast<std::int64_t>(m_random() % 1000000) * 100;
+            s.party = &Pick(m_cognomi);
+        }
         bench::BulkInsert summaries(m_conn, "AppFatture",
                                     "IDFattura, Da, A, Causale, Imponibile, Imposta, Totale, Numerazione", 8);
         const int series = std::max(1, m_options.series);
-        for (int i = 0; i < m_options.invoices; ++i) {
-            const std::int64_t net = static_cast<std::int64_t>(m_random() % 1000000) * 100; // ten-thousandths
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const int i = order[k];
+            const std::int64_t net = drawn[k].net;
             const std::int64_t vat = net * 22 / 100;
             const bool accompanying = i % 2 == 0;
+            const std::string store = "Magazzino " + std::to_string(i % 7 + 1);
             bench::Binder(summaries.Row())
-                .Int(first + i)
-                .Text(accompanying ? "Magazzino " + std::to_string(i % 7 + 1) : Pick(m_cognomi))
-                .Text(accompanying ? Pick(m_cognomi) : "Magazzino " + std::to_string(i % 7 + 1))
+                .Int(first + static_cast<std::int64_t>(k))
+                .Text(accompanying ? store : *drawn[k].party)
+                .Text(accompanying ? *drawn[k].party : store)
                 .Text(accompanying ? "Fattura accompagnatoria" : "Fattura differita")
                 .Currency(net)
                 .Currency(vat)

@@ -60,7 +60,8 @@ struct SharedOptions {
     // out of and between them, with an accompanying-invoice causal and an invoice causal of
     // another kind. The delivery notes then move goods between the warehouses and outside
     // parties, in turn, and `invoices` invoices of `rowsPerInvoice` rows do the same (every
-    // seventh row without a price: it counts at its article's).
+    // seventh row without a price: it counts at its article's). The invoices are stored in date
+    // order, so their keys follow their dates as a firm's do.
     int warehouses = 0;
     int invoices = 0;
     int rowsPerInvoice = 5;
