@@ -239,4 +239,13 @@ wxString CPlantsList::FoundText(db::Statement& st, int index)
     return CellText(st, index, 1);
 }
 
+// The cells CellText makes of one stored text as it is (" " for none).
+bool CPlantsList::FoundStoredText(db::Statement& st, int index, std::string_view& text)
+{
+    if (CellColumnCount(index) != 1 || IsDateColumn(index))
+        return false;
+    text = st.IsNull(1) ? std::string_view(" ") : st.GetText(1);
+    return true;
+}
+
 } // namespace plants

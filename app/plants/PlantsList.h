@@ -65,6 +65,7 @@ private:
     std::string PageSelect() const override;
     std::string FindSelect(int index) const override;
     wxString FoundText(db::Statement& st, int index) override;
+    bool FoundStoredText(db::Statement& st, int index, std::string_view& text) override;
     void ReadRow(db::Statement& st, Row& row) override;
 };
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -33,29 +34,53 @@ std::string GroupThousands(const std::string& digits)
 }
 
 // A fixed-point ASCII text ("-1234.5000") in the Italian form, trailing zeros dropped unless
-// the decimals are kept.
-wxString ItalianFromFixed(std::string fixed, bool keepDecimals = false)
+// the decimals are kept, then `suffix`. Written straight into the wide text, one allocation: a
+// list formats a number in every row it shows.
+wxString ItalianFromFixed(std::string_view fixed, bool keepDecimals, std::wstring_view suffix = {})
 {
     bool negative = false;
     if (!fixed.empty() && fixed[0] == '-') {
         negative = true;
-        fixed.erase(0, 1);
+        fixed.remove_prefix(1);
     }
-    std::string intPart = fixed;
-    std::string fracPart;
-    if (const size_t dot = fixed.find('.'); dot != std::string::npos) {
+    std::string_view intPart = fixed;
+    std::string_view fracPart;
+    if (const size_t dot = fixed.find('.'); dot != std::string_view::npos) {
         intPart = fixed.substr(0, dot);
         fracPart = fixed.substr(dot + 1);
     }
-    if (intPart.find_first_not_of('0') == std::string::npos && fracPart.find_first_not_of('0') == std::string::npos)
+    if (intPart.find_first_not_of('0') == std::string_view::npos &&
+        fracPart.find_first_not_of('0') == std::string_view::npos)
         negative = false; // no "-0" after rounding
     while (!keepDecimals && !fracPart.empty() && fracPart.back() == '0')
-        fracPart.pop_back();
-    std::string out = negative ? "-" : "";
-    out += GroupThousands(intPart);
-    if (!fracPart.empty())
-        out += "," + fracPart;
-    return wxString::FromAscii(out.c_str());
+        fracPart.remove_suffix(1);
+
+    const size_t n = intPart.size();
+    const size_t length = (negative ? 1 : 0) + n + (n > 0 ? (n - 1) / 3 : 0) +
+                          (fracPart.empty() ? 0 : 1 + fracPart.size()) + suffix.size();
+    std::array<wchar_t, 256> small;
+    std::wstring large;
+    wchar_t* out = small.data();
+    if (length > small.size()) {
+        large.resize(length);
+        out = large.data();
+    }
+    wchar_t* w = out;
+    if (negative)
+        *w++ = L'-';
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            *w++ = L'.';
+        *w++ = static_cast<wchar_t>(intPart[i]);
+    }
+    if (!fracPart.empty()) {
+        *w++ = L',';
+        for (const char c : fracPart)
+            *w++ = static_cast<wchar_t>(c);
+    }
+    for (const wchar_t c : suffix)
+        *w++ = c;
+    return wxString(out, static_cast<size_t>(w - out));
 }
 
 // The number found in a text, as decimal digits (no separators).
@@ -220,10 +245,8 @@ wxString FormatNumber(double value, int rate)
                                    rate ? kRateDecimals : kNumberDecimals);
     if (res.ec != std::errc())
         return wxString();
-    wxString text = ItalianFromFixed(std::string(buf.data(), res.ptr), rate != 0);
-    if (rate)
-        text += "%";
-    return text;
+    return ItalianFromFixed(std::string_view(buf.data(), static_cast<size_t>(res.ptr - buf.data())), rate != 0,
+                            rate ? L"%" : L"");
 }
 
 double ParseNumber(const wxString& text, int rate, int /*flag*/)

@@ -1,5 +1,6 @@
 #include "PagedRows.h"
 
+#include <cwctype>
 #include <string_view>
 #include <variant>
 
@@ -371,7 +372,10 @@ int CKeyedRows::FindText(int index, const wxString& text)
         return -1;
     if (index != m_findIndex)
         StartFind(index);
-    const wxString wanted = text.Lower();
+    for (size_t c = 0; c < m_lowerAscii.size(); ++c)
+        m_lowerAscii[c] = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    std::wstring wanted;
+    AppendLower(text, wanted);
     const int row = FoundRow(wanted);
     return row >= 0 || m_findComplete ? row : ReadOnTo(wanted);
 }
@@ -379,20 +383,99 @@ int CKeyedRows::FindText(int index, const wxString& text)
 void CKeyedRows::StartFind(int index)
 {
     m_found.clear();
+    m_foundText.clear();
     m_findStatement.reset();
     m_findIndex = index;
     m_findComplete = false;
 }
 
-int CKeyedRows::FoundRow(const wxString& wanted) const
+// A character at a time through towlower, as wxString::Lower does: the same letters fold the
+// same way (accented capitals in the program's locale), and a text holds another in lower case
+// exactly when it did.
+void CKeyedRows::AppendLower(const wxString& text, std::wstring& out) const
 {
-    for (const auto& [row, cell] : m_found)
-        if (row >= 0 && cell.find(wanted) != wxString::npos)
-            return row;
+    const wxStringCharType* from = text.wx_str();
+    const size_t n = text.length();
+    const size_t at = out.size();
+    out.resize(at + n);
+    wchar_t* to = out.data() + at;
+    for (size_t i = 0; i < n; ++i) {
+        const wchar_t c = from[i];
+        to[i] = c >= 0 && static_cast<size_t>(c) < m_lowerAscii.size()
+                    ? m_lowerAscii[static_cast<size_t>(c)]
+                    : static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    }
+}
+
+bool CKeyedRows::AppendLowerUtf8(std::string_view text, std::wstring& out) const
+{
+    const size_t at = out.size();
+    out.resize(at + text.size()); // never more characters than bytes
+    wchar_t* to = out.data() + at;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = p + text.size();
+    // Well-formed sequences only: no overlong form, no surrogate, nothing past U+10FFFF. A
+    // null byte is left to the toolkit as well.
+    const auto tail = [&](int n, unsigned char low, unsigned char high, char32_t lead) -> char32_t {
+        if (end - p <= n || p[1] < low || p[1] > high)
+            return 0;
+        char32_t c = lead;
+        for (int i = 1; i <= n; ++i) {
+            if (i > 1 && (p[i] & 0xC0) != 0x80)
+                return 0;
+            c = (c << 6) | (p[i] & 0x3F);
+        }
+        p += n + 1;
+        return c;
+    };
+    while (p < end) {
+        const unsigned char b = *p;
+        char32_t c = 0;
+        if (b >= 0x01 && b < 0x80) {
+            *to++ = m_lowerAscii[b];
+            ++p;
+            continue;
+        }
+        if (b >= 0xC2 && b <= 0xDF)
+            c = tail(1, 0x80, 0xBF, b & 0x1F);
+        else if (b == 0xE0)
+            c = tail(2, 0xA0, 0xBF, b & 0x0F);
+        else if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF)
+            c = tail(2, 0x80, 0xBF, b & 0x0F);
+        else if (b == 0xED)
+            c = tail(2, 0x80, 0x9F, b & 0x0F);
+        else if (b == 0xF0)
+            c = tail(3, 0x90, 0xBF, b & 0x07);
+        else if (b >= 0xF1 && b <= 0xF3)
+            c = tail(3, 0x80, 0xBF, b & 0x07);
+        else if (b == 0xF4)
+            c = tail(3, 0x80, 0x8F, b & 0x07);
+        if (c == 0) {
+            out.resize(at);
+            return false;
+        }
+        *to++ = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    }
+    out.resize(static_cast<size_t>(to - out.data()));
+    return true;
+}
+
+bool CKeyedRows::Holds(size_t found, std::wstring_view wanted) const
+{
+    const size_t begin = found ? m_found[found - 1].end : 0;
+    const std::wstring_view text(m_foundText.data() + begin, m_found[found].end - begin);
+    return text.find(wanted) != std::wstring_view::npos;
+}
+
+int CKeyedRows::FoundRow(std::wstring_view wanted) const
+{
+    for (size_t i = 0; i < m_found.size(); ++i)
+        if (m_found[i].row >= 0 && Holds(i, wanted))
+            return m_found[i].row;
     return -1;
 }
 
-int CKeyedRows::ReadOnTo(const wxString& wanted)
+int CKeyedRows::ReadOnTo(std::wstring_view wanted)
 {
     if (!m_findStatement) {
         const std::string sql = FindSelect(m_findIndex) + " FROM " + m_table + m_query.where + m_query.orderBy;
@@ -412,9 +495,9 @@ int CKeyedRows::ReadOnTo(const wxString& wanted)
     int result = -1;
     while (hr == S_OK && (hr = st.MoveNext()) == S_OK) {
         AddFound(st);
-        const auto& [row, cell] = m_found.back();
-        if (row >= 0 && cell.find(wanted) != wxString::npos) {
-            result = row;
+        const size_t last = m_found.size() - 1;
+        if (m_found[last].row >= 0 && Holds(last, wanted)) {
+            result = m_found[last].row;
             break;
         }
     }
@@ -431,7 +514,10 @@ void CKeyedRows::AddFound(db::Statement& st)
     // The same order as the keys unless the table changed since the load.
     const int i = static_cast<int>(m_found.size());
     const int row = i < GetRowCount() && m_keys[static_cast<size_t>(i)] == key ? i : FindKey(key);
-    m_found.emplace_back(row, FoundText(st, m_findIndex).Lower());
+    std::string_view stored;
+    if (!FoundStoredText(st, m_findIndex, stored) || !AppendLowerUtf8(stored, m_foundText))
+        AppendLower(FoundText(st, m_findIndex), m_foundText);
+    m_found.push_back({row, m_foundText.size()});
 }
 
 } // namespace listquery

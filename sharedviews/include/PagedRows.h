@@ -13,11 +13,13 @@
 #include <wx/string.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -70,6 +72,9 @@ protected:
     virtual std::string FindSelect(int index) const = 0;
     // The cell of a column from the search statement's current row.
     virtual wxString FoundText(db::Statement& st, int index) = 0;
+    // The same cell as the UTF-8 text it shows, where the list shows a stored text as it is:
+    // the search then reads it without making a string of it. False: FoundText.
+    virtual bool FoundStoredText(db::Statement& /*st*/, int /*index*/, std::string_view& /*text*/) { return false; }
     // Forgets the pages of rows kept.
     virtual void ForgetPages() = 0;
 
@@ -99,10 +104,17 @@ private:
     int PlaceOfKey(long id) const;
     void StartFind(int index);
     // The first row found so far whose text contains `wanted` (lower case); -1.
-    int FoundRow(const wxString& wanted) const;
-    int ReadOnTo(const wxString& wanted);
+    int FoundRow(std::wstring_view wanted) const;
+    int ReadOnTo(std::wstring_view wanted);
     // Adds the search statement's current row to m_found.
     void AddFound(db::Statement& st);
+    // Appends `text` in lower case to `out`, as wxString::Lower makes it.
+    void AppendLower(const wxString& text, std::wstring& out) const;
+    // The same from a UTF-8 text, as wxString::FromUTF8 reads it; false, `out` as it was,
+    // for a text that is not plain well-formed UTF-8 (the toolkit's conversion decides it).
+    bool AppendLowerUtf8(std::string_view text, std::wstring& out) const;
+    // Whether the text of a row found contains `wanted`.
+    bool Holds(size_t found, std::wstring_view wanted) const;
 
     const char* const m_table;
     const char* const m_key;
@@ -119,12 +131,22 @@ private:
     std::unique_ptr<db::Statement> m_placedStatement;
     mutable std::unordered_map<std::int32_t, int> m_rowOfKey; // made on the first search
     std::unique_ptr<db::Statement> m_pageStatement;
-    // The search of a column: its rows read so far, in list order (row, lower-case text), and
-    // the statement that reads on, so that typing reads only as far as the first match.
+    // The search of a column: its rows read so far, in list order, with their texts in lower
+    // case one after another in m_foundText (a row's text ends where the next one's starts),
+    // and the statement that reads on, so that typing reads only as far as the first match.
+    // The texts are kept as plain wide characters, not a string each: a search reads on over
+    // hundreds of rows a keystroke.
+    struct Found {
+        int row;
+        size_t end; // of its text in m_foundText
+    };
     int m_findIndex = -1;
     bool m_findComplete = false;
-    std::vector<std::pair<int, wxString>> m_found;
+    std::vector<Found> m_found;
+    std::wstring m_foundText;
     std::unique_ptr<db::Statement> m_findStatement;
+    // towlower of the ASCII characters, read again at each search (the locale decides them).
+    std::array<wchar_t, 128> m_lowerAscii{};
 };
 
 // The keyed rows with their pages kept as Row, a record of cell texts: `text`, an array of one

@@ -89,7 +89,7 @@ wxString CellText(db::Statement& st, int col, int index)
     }
     switch (index) {
     case CAutomezziView::COL_OLIO:
-    case CAutomezziView::COL_TOTKM: return "KM. " + FormatNumber(st.GetDouble(col), 0);
+    case CAutomezziView::COL_TOTKM: return L"KM. " + FormatNumber(st.GetDouble(col), 0); // wide: no conversion
     case CAutomezziView::COL_TIPO: {
         const std::int64_t tipo = st.GetInt(col);
         return tipo >= 0 && tipo <= 9 ? wxString(CAutomezziView::kTipi[tipo]) : wxString(" ");

@@ -279,7 +279,10 @@ void CRegisterRows::ReadRow(db::Statement& st, Row& row)
     }
     int col = 1;
     for (int i = 0; i < ColumnCount(); ++i) {
-        row.text[static_cast<size_t>(i)] = Cell(st, col, i);
+        // Swapped in: the toolkit's string has no move assignment, and a copy costs an
+        // allocation a cell.
+        wxString cell = Cell(st, col, i);
+        row.text[static_cast<size_t>(i)].swap(cell);
         col += m_def.columns[static_cast<size_t>(i)].alsoSelect ? 2 : 1;
     }
     if (m_def.rowImage)

@@ -25,6 +25,7 @@ public:
     CTestRows() : CPagedRows("Righe", "IDRiga") {}
     using CPagedRows::FindKey;
     using CPagedRows::KeyAt;
+    bool readStored = true;
 
 private:
     std::string PageSelect() const override { return "SELECT IDRiga, Testo"; }
@@ -35,6 +36,14 @@ private:
                "ELSE Testo END";
     }
     wxString FoundText(db::Statement& st, int) override { return Text(st); }
+    // The search reads the stored text itself where the list shows it as it is.
+    bool FoundStoredText(db::Statement& st, int, std::string_view& text) override
+    {
+        if (!readStored)
+            return false;
+        text = st.GetText(1);
+        return true;
+    }
     void ReadRow(db::Statement& st, Row& row) override { row.text[0] = Text(st); }
     static wxString Text(db::Statement& st)
     {
@@ -105,6 +114,54 @@ TEST_F(PagedRows, SearchPlacesRecordsByKeyWhenTheTableChanged)
     EXPECT_EQ(rows.FindText(0, "gamma"), 2);
     EXPECT_EQ(rows.FindKey(4), -1);
 }
+
+// The search compares in lower case a character at a time: capitals, accented ones too, match
+// their small letters; an accented letter never matches the plain one; a text is never found
+// across two rows. Each case is searched afresh and again over the rows kept by the first search,
+// from the stored texts and from the list's cell texts. Texts that are not well-formed UTF-8
+// (an overlong form, a surrogate, a cut sequence, a null byte) read as the toolkit reads them.
+class PagedRowsSearch : public PagedRows, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PagedRowsSearch, FoldsCaseNotAccents)
+{
+    rows.readStored = GetParam();
+    ASSERT_TRUE(Exec("INSERT INTO Righe VALUES (1, 'Rossi Mario'), (2, 'ab'), (3, 'cd'), (4, 'CAFFÈ NERO'), "
+                     "(5, 'perché'), (6, 'ÀNCORA'), (7, ''), (8, NULL), (9, 'Ünità'), "
+                     "(10, CAST(X'5151C0AF' AS TEXT)), (11, CAST(X'5757EDA080' AS TEXT)), "
+                     "(12, CAST(X'4B4BC3' AS TEXT)), (13, CAST(X'4A4A004A' AS TEXT)), (14, 'ΣΟΦΊΑ')"));
+    Load(" ORDER BY IDRiga ASC");
+    // The rows of the malformed texts where the toolkit's reading finds them, else -1.
+    const auto toolkit = [](const char* bytes, size_t size, const char* wanted, int row) {
+        return wxString::FromUTF8(bytes, size).Lower().find(wxString(wanted).Lower()) != wxString::npos ? row : -1;
+    };
+    const int qq = toolkit("QQ\xC0\xAF", 4, "qq", 9);
+    const int ww = toolkit("WW\xED\xA0\x80", 5, "ww", 10);
+    const int kk = toolkit("KK\xC3", 3, "kk", 11);
+    const int jj = toolkit("JJ", 2, "jj", 12); // what a null byte leaves of the text at the least
+    const struct {
+        const char* text;
+        int row;
+    } cases[] = {
+        {"ROSSI", 0},  {"rossi mario", 0}, {"i m", 0},    {"bc", -1},       {"cd", 2},      {"caffè", 3},
+        {"CAFFÈ", 3},  {"è nero", 3},      {"caffe", -1}, {"PERCHÉ", 4},    {"perche", -1}, {"àn", 5},
+        {"ÀNCORA", 5}, {"ancora", -1},     {"a", 0},      {"üNITÀ", 8},     {"unita", -1},  {"", -1},
+        {"z", -1},     {"qq", qq},        {"ww", ww},     {"kk", kk},       {"jj", jj},     {"σοφία", 13},
+        {"ΣΟΦΊΑ", 13},
+    };
+    for (const auto& c : cases) {
+        const wxString text = wxString::FromUTF8(c.text);
+        rows.DropPages();
+        EXPECT_EQ(rows.FindText(0, text), c.row) << c.text;
+        EXPECT_EQ(rows.FindText(0, text), c.row) << c.text << " (rows kept)";
+    }
+    // Every row read once, then each case over the rows kept.
+    rows.DropPages();
+    EXPECT_EQ(rows.FindText(0, "nessuno"), -1);
+    for (const auto& c : cases)
+        EXPECT_EQ(rows.FindText(0, wxString::FromUTF8(c.text)), c.row) << c.text << " (search complete)";
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredAndCellTexts, PagedRowsSearch, ::testing::Bool());
 
 // The table of rows by key outlives a reload only while the keys are the same, in the same order.
 TEST_F(PagedRows, FindKeyFollowsEveryReload)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -50,6 +51,20 @@ TEST(FormatNumber, ItalianSeparatorsAndTrailingZerosDropped)
     for (const Case& c : cases)
         EXPECT_EQ(S(FormatNumber(c.value, 0)), c.text) << c.value;
     EXPECT_EQ(S(FormatNumber(NAN, 0)), "");
+}
+
+// The largest numbers: every digit, a dot before each group of three, for hundreds of digits.
+TEST(FormatNumber, HugeNumbersKeepEveryDigitGrouped)
+{
+    for (const double value : {1e300, -1.7976931348623157e308}) {
+        std::array<char, 512> buf{};
+        const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value), std::chars_format::fixed, 0);
+        const std::string digits(buf.data(), res.ptr);
+        std::string grouped = value < 0 ? "-" : "";
+        for (size_t i = 0; i < digits.size(); ++i)
+            grouped += std::string(i > 0 && (digits.size() - i) % 3 == 0 ? "." : "") + digits[i];
+        EXPECT_EQ(S(FormatNumber(value, 0)), grouped);
+    }
 }
 
 TEST(FormatNumber, RateShowsFractionAsPercentage)
