@@ -160,8 +160,8 @@ const wchar_t* const kChangedElsewhere =
 
 CDocSheet::CDocSheet(const DocSheetInputs& in)
     : m_sheet(in.fattura ? "Gestione Fattura" : "Gestione D.D.T.", nullptr, 0), m_session(in.session),
-      m_bolla(in.fattura ? nullptr : in.bolla), m_fattura(in.fattura), m_store(in.store), m_ask(in.ask),
-      m_draft(in.draft),
+      m_bolla(in.fattura ? nullptr : in.bolla), m_fattura(in.fattura), m_store(in.store), m_hold(in.hold),
+      m_ask(in.ask), m_draft(in.draft),
       m_wizard(in.wizard)
 {
     m_sheet.m_psh.dwFlags &= ~PSH_HASHELP;
@@ -278,6 +278,13 @@ int CDocSheet::Finish(const std::function<bool()>& finishPages)
         if (conflict.kind != docpages::SourceConflict::Kind::None) {
             refusal = docpages::SourceConflictMessage(conflict);
             return S_FALSE;
+        }
+        // The rows the store rewrites, before anything it refers to and before the number: a
+        // wait for one of them (a former customer's, which a payment holds) then holds neither.
+        if (m_hold) {
+            const HRESULT locked = m_hold();
+            if (FAILED(locked))
+                return locked;
         }
         // The parties and codes it refers to, held until the commit: a delete on another
         // workstation then waits for the document, and one done meanwhile refuses it.

@@ -134,6 +134,10 @@ struct DocSheetInputs {
     // What the view writes at Finish or OK while the sheet is still open: the record and what
     // goes with it, on the session. `shown` tells that a failure was already told the user.
     std::function<HRESULT(bool& shown)> store;
+    // Before the references and the number at Finish or OK: the rows that `store` itself will
+    // rewrite beyond the references (an invoice's posting: its parties and those its entry names
+    // so far), locked in the order every posting takes them. Unset: none.
+    std::function<HRESULT()> hold;
     // When `store` returned saveretry::kAskFirst: asks the user, with nothing of the attempt
     // held, what the store needs; true to store again with the answer.
     std::function<bool()> ask;
@@ -158,8 +162,8 @@ private:
     // OK or Finish with a store: the draft written back (with a draft, in a transaction begun
     // then; a document changed elsewhere meanwhile is refused), the pages' steps, the sources of
     // the rows checked under their locks (another document that took them meanwhile is told, and
-    // the header page shown), the references held, and only then the number confirmed under its
-    // series' lock and the store, all in one savepoint.
+    // the header page shown), the rows the store rewrites (`hold`) and the references held, and
+    // only then the number confirmed under its series' lock and the store, all in one savepoint.
     int Finish(const std::function<bool()>& finishPages);
     // The record on the row of `key`, keeping every value the pages put into it.
     HRESULT Rekey(LONG key);
@@ -170,6 +174,7 @@ private:
     MOVIMENTI::CBolleSet* m_bolla;
     MOVIMENTI::CFattureSet* m_fattura;
     std::function<HRESULT(bool& shown)> m_store;
+    std::function<HRESULT()> m_hold;
     std::function<bool()> m_ask;
     db::CDraftTables* m_draft;
     bool m_wizard;

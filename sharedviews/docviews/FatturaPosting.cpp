@@ -279,7 +279,7 @@ HRESULT CFatturaPosting::ReadInvoice(LONG idFattura, Invoice& invoice)
     return hr == S_OK || FAILED(hr) ? hr : DB_E_DELETEDROW;
 }
 
-bool CFatturaPosting::ReadParties(LONG idCausale, const Invoice& invoice, LONG& idCauFatt)
+bool CFatturaPosting::ReadParties(LONG idCausale, const MOVIMENTI::DocumentColumns& rec, LONG& idCauFatt)
 {
     TABELLE::CCauFattSet fatt;
     fatt.m_IDCausaleParam = idCausale;
@@ -291,7 +291,6 @@ bool CFatturaPosting::ReadParties(LONG idCausale, const Invoice& invoice, LONG& 
     const docpages::PartyKinds kinds = docpages::ReadPartyKinds(m_session, idCausale, true);
     // The rows of an invoice of a refuelling causal keep readings in their discount columns.
     m_refuellingRows = kinds.automezzi && kinds.origin;
-    const MOVIMENTI::CFattureSet& rec = *invoice.record;
     Party origin{RegisterOfOrigin(kinds.tipoDa), rec.m_IDDaStatus == DBSTATUS_S_OK ? rec.m_IDDa : 0};
     if (kinds.origin)
         origin.id = kinds.idMagForStatus == DBSTATUS_S_OK ? kinds.idMagFor : 0;
@@ -331,7 +330,7 @@ HRESULT CFatturaPosting::Run(LONG idFattura, bool reposting, LONG& idPrimaNota)
     m_year = COleDateTime(rec.m_DataStatus == DBSTATUS_S_OK ? rec.m_Data : 0.0).GetYear();
     const LONG idCausale = rec.m_IDCausaleStatus == DBSTATUS_S_OK ? rec.m_IDCausale : 0;
     LONG idCauFatt = 0;
-    if (!ReadParties(idCausale, invoice, idCauFatt))
+    if (!ReadParties(idCausale, rec, idCauFatt))
         return reposting ? S_OK : Fail(DB_E_DELETEDROW); // an edit without its causal posts nothing
     // The figures the invoice prints: its lines post exactly these.
     if (!docpages::ReadDocumentFigures(m_session, m_nIDDitta, idFattura, true, std::nullopt, m_figures,
@@ -377,6 +376,25 @@ HRESULT CFatturaPosting::Run(LONG idFattura, bool reposting, LONG& idPrimaNota)
             L"La Fattura è stata registrata con successo.\n\nData: %s\nNumero: %s\nNumero di Protocollo: %d",
             FormatDate(entry->m_Data), shvw::Text(entry->m_Numero), static_cast<int>(m_protocol));
     return S_OK;
+}
+
+HRESULT CFatturaPosting::LockRecordsAhead(const MOVIMENTI::DocumentColumns& header, LONG idFattura)
+{
+    if (m_session.GetEngine() == db::Engine::SQLite)
+        return S_OK; // the writer holds the whole file
+    m_parties.clear();
+    // As Run will find the invoice: free, without its causal's rows or without accounts, it
+    // posts nothing and its entry stays as it is.
+    if (header.m_ScFinaleStatus == DBSTATUS_S_OK && header.m_ScFinale >= 1)
+        return S_OK;
+    LONG idCauFatt = 0;
+    if (!ReadParties(header.m_IDCausaleStatus == DBSTATUS_S_OK ? header.m_IDCausale : 0, header, idCauFatt))
+        return S_OK;
+    std::vector<Row> rows;
+    const HRESULT hr = pn::ReadCausalRows(m_session, idCauFatt, rows);
+    if (FAILED(hr))
+        return Fail(hr);
+    return rows.empty() ? S_OK : LockRecords(idFattura, true);
 }
 
 HRESULT CFatturaPosting::WriteJournalFigures(LONG idFattura)

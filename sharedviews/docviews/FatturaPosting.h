@@ -29,6 +29,7 @@ class CSession;
 }
 namespace MOVIMENTI {
 class CPNSet;
+class DocumentColumns;
 }
 
 namespace docviews {
@@ -109,6 +110,14 @@ public:
     // as it was (0 comes back).
     HRESULT Repost(LONG idFattura, LONG& idPrimaNota);
 
+    // Locks, for the rest of the transaction, the rows of the register records that the posting
+    // of the invoice with this header (not stored yet) will rewrite: its parties and every record
+    // its entry names so far, a customer the edit replaced included. Its Finish takes them before
+    // the references and the number, so that it never waits for one of them while holding the
+    // series every invoice of the company waits for, nor takes them in another order than a
+    // payment does. Nothing on SQLite, nor for an invoice the posting leaves as it is.
+    HRESULT LockRecordsAhead(const MOVIMENTI::DocumentColumns& header, LONG idFattura);
+
     // The success notice of the last first posting, with the entry's date, number and protocol
     // as written; empty when there is none to show (a posting again, no entry).
     const wxString& Notice() const { return m_notice; }
@@ -137,7 +146,7 @@ private:
 
     HRESULT Run(LONG idFattura, bool reposting, LONG& idPrimaNota);
     HRESULT ReadInvoice(LONG idFattura, Invoice& invoice);
-    bool ReadParties(LONG idCausale, const Invoice& invoice, LONG& idCauFatt);
+    bool ReadParties(LONG idCausale, const MOVIMENTI::DocumentColumns& header, LONG& idCauFatt);
     short ReadSeries(LONG idCauFatt);
     // The rows of the records whose balances the posting rewrites (its parties, and the records
     // the invoice's entry named so far), locked before the entry and its numbering are touched.

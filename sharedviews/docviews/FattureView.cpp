@@ -115,6 +115,11 @@ int CFattureView::RunSheet(MOVIMENTI::CFattureSet& record, bool wizard, long cli
         shown = false;
         return hr;
     };
+    // The records the posting rewrites, a customer the edit replaced included, before the
+    // invoice's number, as every posting takes them.
+    inputs.hold = [&] {
+        return docviews::CFatturaPosting(m_session, m_nIDDitta, posting).LockRecordsAhead(record, record.m_IDFattura);
+    };
     inputs.ask = [&] { return posting.AskPending(); };
     return RunDocSheet(inputs);
 }

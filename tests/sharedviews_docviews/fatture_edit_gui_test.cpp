@@ -6,8 +6,14 @@
 #include "DocViewGui.h"
 
 #include "ListFilters.h"
+#include "LockWaiters.h"
 #include "PostingScript.h"
+#include "TwoWorkstations.h"
+#include "accounting/PNPosting.h"
 #include "data/FattureSet.h"
+#include "db/LockWait.h"
+#include "db/NumberingLock.h"
+#include "docpages/DocNumbering.h"
 #include "docviews/BolleView.h"
 #include "docviews/DocSummary.h"
 #include "docviews/FattureView.h"
@@ -21,9 +27,11 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -586,5 +594,63 @@ TEST_P(FattureEditTest, CancelInsideTheHostsTransactionTakesBackOnlyTheHandlersW
 }
 
 SHVW_ENGINES(FattureEditTest);
+
+// On a server, where workstations meet at row locks.
+using FattureEditServerTest = FattureEditTest;
+
+// An invoice moved to another customer: its posting rewrites the former customer's balance too,
+// whose row another workstation holds (another invoice of that customer at its Finish, which
+// confirms its number next). OK waits for that row before it takes the invoice's series: the
+// other confirms its number at once and commits, and OK then stores, the former customer's
+// balance without the invoice. Held the other way round, each would wait for the other.
+TEST_P(FattureEditServerTest, AnInvoiceMovedToAnotherCustomerWaitsForTheFormerOneBeforeItsSeries)
+{
+    const long id = Saved(C("fatturaClienti"), L"5");
+    const long c1 = fx.clienti.at("C1");
+    const long c3 = Insert(L"Clienti", L"IDCliente", L"Codice, RagSoc, IDDitta, IDValuta",
+                           L"'C3', 'Bianchi Termica', " + to_wstring(fx.ditta) + L", 0");
+    ASSERT_EQ(Rows(L"Clienti WHERE IDCliente = " + to_wstring(c1) + L" AND Dare > 0"), 1);
+    short series = 0;
+    ASSERT_TRUE(docpages::ReadNumerazione(m_session, C("fatturaClienti"), series));
+
+    // The other workstation, its wait for the series shorter than a slice of OK's wait.
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    ASSERT_EQ(db::SetServerLockWaitMs(other, 50), S_OK);
+    ASSERT_EQ(other.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+    ASSERT_EQ(pn::LockRegisters(other, {{pn::ANA_CLIENTI, c1}}), S_OK);
+
+    auto* view = Show<CFattureView>();
+    HRESULT otherNumber = E_FAIL, otherCommit = E_FAIL;
+    const LRESULT result = Send(view, WM_RECORDOPEN, id, [&](CPropSheetEx& sheet) {
+        CSecondMov* header = Second(sheet);
+        ASSERT_NE(header, nullptr);
+        static_cast<wxTextCtrl*>(header->FindWindow(CSecondMov::IDC_EDIT_CODA))->SetValue("C3");
+        testenv::PumpEvents();
+        std::atomic<bool> finished{false};
+        std::thread elsewhere([&] {
+            {
+                testenv::LockWaiters waiters(m_dataSource, other);
+                testenv::UntilWaitedForOrDone(waiters, finished);
+            }
+            otherNumber = db::LockNumbering(other, "Fatture", fx.ditta, series, 2026);
+            otherCommit = SUCCEEDED(otherNumber) ? other.Commit() : E_FAIL;
+            if (other.IsTransactionActive())
+                other.Abort();
+        });
+        Ok(sheet);
+        finished = true;
+        elsewhere.join();
+    });
+    EXPECT_EQ(otherNumber, S_OK);
+    EXPECT_EQ(otherCommit, S_OK);
+    EXPECT_EQ(result, id) << hook.last();
+    EXPECT_TRUE(hook.messages().empty()) << hook.last();
+    EXPECT_EQ(Rows(L"Fatture WHERE IDFattura = " + to_wstring(id) + L" AND IDA = " + to_wstring(c3)), 1);
+    EXPECT_EQ(Rows(L"Clienti WHERE IDCliente = " + to_wstring(c1) + L" AND Dare = 0 AND Saldo = 0"), 1);
+    EXPECT_EQ(Entries(id).size(), 1u);
+}
+
+SHVW_SERVERS(FattureEditServerTest);
 
 } // namespace
