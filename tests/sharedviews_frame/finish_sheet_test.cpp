@@ -83,6 +83,47 @@ TEST_P(FinishSheetTest, AFailureThatIsNoWaitIsToldAndKeepsTheSheet)
     EXPECT_EQ(Nota(), L"prima");
 }
 
+// A sheet that works in a transaction of its own caller's (a view's, on a server): its attempt
+// wrote a row and was then refused. The attempt's work is undone and the sheet stays, its
+// transaction open; another workstation may write the row at once on PostgreSQL, whose savepoint
+// rollback gives the row lock back. InnoDB gives a row lock back only when the transaction ends,
+// whatever savepoint is rolled back: on MariaDB the row stays taken while the user reads the
+// refusal and goes on editing, until the sheet is stored or cancelled, and not a moment longer.
+TEST_P(FinishSheetTest, ARefusedAttemptInTheCallersTransactionHoldsItsRowOnMariaDBUntilTheEnd)
+{
+    if (GetParam() == db::Engine::SQLite)
+        GTEST_SKIP() << "a SQLite transaction holds the whole file";
+    Exec(L"INSERT INTO Schede (IDScheda, Nota) VALUES (2, 'seconda')");
+    db::CSession sheet, other;
+    ASSERT_EQ(sheet.Open(m_dataSource), S_OK);
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    ASSERT_EQ(db::SetServerLockWaitMs(other, 100), S_OK);
+    ASSERT_EQ(sheet.StartTransaction(), S_OK);
+    ASSERT_EQ(sheet.Execute(L"UPDATE Schede SET Nota = 'scheda' WHERE IDScheda = 1"), S_OK); // the sheet's own work
+
+    saveretry::SheetFinish steps;
+    steps.pages = [] { return true; };
+    steps.store = [&sheet](bool&, wxString& refusal) {
+        const HRESULT hr = sheet.Execute(L"UPDATE Schede SET Nota = 'tentativo' WHERE IDScheda = 2");
+        refusal = L"Rifiutato.";
+        return FAILED(hr) ? hr : S_FALSE;
+    };
+    EXPECT_EQ(saveretry::FinishSheet(sheet, nullptr, steps), CPropSheetEx::kFinishStay);
+    EXPECT_EQ(hook.last(), L"Rifiutato.");
+    ASSERT_TRUE(sheet.IsTransactionActive());
+
+    other.ClearErrors();
+    const HRESULT meanwhile = other.Execute(L"UPDATE Schede SET Nota = 'altra' WHERE IDScheda = 2");
+    if (GetParam() == db::Engine::MariaDB)
+        EXPECT_TRUE(FAILED(meanwhile) && db::LockWaitFailed(other)) << "InnoDB gave the row back before the end";
+    else
+        EXPECT_EQ(meanwhile, S_OK);
+
+    ASSERT_EQ(sheet.Abort(), S_OK);
+    EXPECT_EQ(other.Execute(L"UPDATE Schede SET Nota = 'altra' WHERE IDScheda = 2"), S_OK);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Schede WHERE Nota = 'altra'"), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, FinishSheetTest,
                          ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL, db::Engine::MariaDB),
                          dbtest::EngineName);
