@@ -40,7 +40,10 @@ std::string Quote(std::string_view name)
 
 // The draft's own tables of a drafted table T: T$d its new rows and the new versions of shared
 // rows it changed, T$h the keys of shared rows it changed or deleted, T$b those shared rows and
-// the watched ones as they were, T$w the keys the watches named.
+// the watched ones as they were, T$w the keys the watches named, T$s the conditions under which
+// a window read the shared rows whole while filling its controls (CShowing), T$n the shared rows
+// the draft first met when it took them over, neither shown nor watched before. T$s and T$n
+// carry a stamp each, so that a row taken over is held only against what was read before it.
 std::string Own(const std::string& table, const char* suffix)
 {
     return Quote(table + suffix);
@@ -51,6 +54,8 @@ std::string Own(const std::string& table, const char* suffix)
 std::atomic<int> g_showingAny{0};
 std::mutex g_showingLock;
 std::map<sqlite3*, int> g_showing;
+// The order of the shown reads and the take-overs, over every connection.
+std::atomic<std::int64_t> g_stamp{0};
 
 bool IsShowing(sqlite3* db)
 {
@@ -320,12 +325,31 @@ struct Scan {
 
 struct DraftTable;
 
+// The values a read was filtered by, kept while a window fills its controls: once the read has
+// met every shared row they let through, its condition is kept as shown (T$s).
+struct ShownValues {
+    std::vector<sqlite3_value*> values;
+
+    ShownValues() = default;
+    ShownValues(const ShownValues&) = delete;
+    ShownValues& operator=(const ShownValues&) = delete;
+    ~ShownValues() { Clear(); }
+    void Clear()
+    {
+        for (sqlite3_value* value : values)
+            sqlite3_value_free(value);
+        values.clear();
+    }
+};
+
 struct DraftCursor : sqlite3_vtab_cursor {
     std::string plan;
     std::unique_ptr<Scan> scan;
     int part = 0; // the statement stepping: 0 or 2 the shared rows, then 1 the draft's
     bool draftToo = true; // part 1 follows the shared rows
     bool eof = true;
+    bool showing = false; // a read of a window's fill, not of one row by its key
+    ShownValues shown;
 };
 
 struct DraftTable : sqlite3_vtab {
@@ -334,7 +358,8 @@ struct DraftTable : sqlite3_vtab {
     std::string shared, draft, hidden, base, watched;
     // Scans not in use, by plan.
     std::multimap<std::string, std::unique_ptr<Scan>> idle;
-    Stmt inDraft, readDraft, readShared, write, unwrite, hide, keep, keepShown, nextKey, takeKey;
+    Stmt inDraft, readDraft, readShared, write, unwrite, hide, keep, keepShown, nextKey, takeKey, firstMet, readWhole;
+    std::string met, conditions;
     // The columns the draft writes back in a shared row it took over, when not all of them: the
     // others read as stored now (figures other work keeps up), not as they were at the take-over.
     std::vector<bool> own;
@@ -494,6 +519,8 @@ int Connect(sqlite3* db, void*, int argc, const char* const* argv, sqlite3_vtab*
     table->hidden = "temp." + Own(name, "$h");
     table->base = "temp." + Own(name, "$b");
     table->watched = "temp." + Own(name, "$w");
+    table->met = "temp." + Own(name, "$n");
+    table->conditions = "temp." + Own(name, "$s");
     std::int64_t one = 0;
     if (ReadInt(db, "SELECT 1 FROM " + table->hidden + " LIMIT 1", {}, one, table->tookOver) != SQLITE_OK)
         table->tookOver = true;
@@ -641,6 +668,52 @@ int KeepShown(DraftTable& t, sqlite3_int64 rowid)
     return Once(t, t.keepShown);
 }
 
+// The number of values a plan's condition compares with (its terms).
+std::size_t PlanTerms(const std::string& plan)
+{
+    return static_cast<std::size_t>(std::count(plan.begin() + static_cast<std::ptrdiff_t>(plan.find('|')), plan.end(), ','));
+}
+
+// The values a condition of T$s can hold: one a column and one the row id.
+std::size_t ConditionWidth(const Shape& shape)
+{
+    return shape.columns.size() + 1;
+}
+
+// A read made while a window fills its controls has met every shared row its condition lets
+// through: the condition is kept as shown (once), so that a row meeting it later, which another
+// workstation stored meanwhile, is not deleted unasked.
+int KeepShownCondition(DraftTable& t, const DraftCursor& cursor)
+{
+    const std::size_t width = ConditionWidth(t.shape);
+    if (cursor.shown.values.size() > width)
+        return SQLITE_OK;
+    if (!t.readWhole) {
+        std::string values, same;
+        for (std::size_t i = 1; i <= width; ++i) {
+            values += ", ?" + std::to_string(i + 2);
+            same += " AND v" + std::to_string(i) + " IS ?" + std::to_string(i + 2);
+        }
+        std::string columns;
+        for (std::size_t i = 1; i <= width; ++i)
+            columns += ", v" + std::to_string(i);
+        const int rc = t.Prepare(t.readWhole, "INSERT INTO " + t.conditions + " (t, p" + columns + ") SELECT ?1, ?2" +
+                                                  values + " WHERE NOT EXISTS (SELECT 1 FROM " + t.conditions +
+                                                  " WHERE p = ?2" + same + ")");
+        if (rc != SQLITE_OK)
+            return t.Fail(rc);
+    }
+    sqlite3_stmt* st = t.readWhole.get();
+    sqlite3_clear_bindings(st);
+    sqlite3_bind_int64(st, 1, ++g_stamp);
+    const std::string terms = cursor.plan.substr(cursor.plan.find('|') + 1);
+    sqlite3_bind_text(st, 2, terms.c_str(), -1, SQLITE_TRANSIENT);
+    for (std::size_t i = 0; i < cursor.shown.values.size(); ++i)
+        if (const int rc = sqlite3_bind_value(st, static_cast<int>(i) + 3, cursor.shown.values[i]); rc != SQLITE_OK)
+            return t.Fail(rc);
+    return Once(t, t.readWhole);
+}
+
 // Steps the current part, going on to the draft's when the shared rows are done.
 int Advance(DraftTable& t, DraftCursor& cursor)
 {
@@ -656,6 +729,11 @@ int Advance(DraftTable& t, DraftCursor& cursor)
         sqlite3_reset(st);
         if (rc != SQLITE_DONE)
             return t.Fail(rc);
+        if (cursor.part != 1 && cursor.showing) {
+            cursor.showing = false;
+            if (const int kept = KeepShownCondition(t, cursor); kept != SQLITE_OK)
+                return kept;
+        }
         if (cursor.part == 1 || !cursor.draftToo) {
             cursor.eof = true;
             return SQLITE_OK;
@@ -696,6 +774,16 @@ int Filter(sqlite3_vtab_cursor* c, int, const char* plan, int argc, sqlite3_valu
         for (int i = 0; i < argc; ++i)
             if (const int rc = sqlite3_bind_value(part, i + 1, argv[i]); rc != SQLITE_OK)
                 return t.Fail(rc);
+    }
+    // A row asked by its key is there or not: only a read that could meet rows stored later is
+    // kept as a condition.
+    cursor.shown.Clear();
+    cursor.showing = key < 0 && IsShowing(t.db) && PlanTerms(cursor.plan) == static_cast<std::size_t>(argc);
+    for (int i = 0; cursor.showing && i < argc; ++i) {
+        sqlite3_value* copy = sqlite3_value_dup(argv[i]);
+        if (!copy)
+            return SQLITE_NOMEM;
+        cursor.shown.values.push_back(copy);
     }
     return Advance(t, cursor);
 }
@@ -789,6 +877,16 @@ int TakeOver(DraftTable& t, sqlite3_int64 rowid)
     sqlite3_bind_int64(t.hide.get(), 1, rowid);
     if ((rc = Once(t, t.keep)) != SQLITE_OK)
         return rc;
+    // Kept only now: the row was never shown nor watched, and is stamped to be held against the
+    // conditions shown before it.
+    if (sqlite3_changes(t.db) > 0) {
+        if ((rc = t.Prepare(t.firstMet, "INSERT OR IGNORE INTO " + t.met + " (k, t) VALUES (?, ?)")) != SQLITE_OK)
+            return t.Fail(rc);
+        sqlite3_bind_int64(t.firstMet.get(), 1, rowid);
+        sqlite3_bind_int64(t.firstMet.get(), 2, ++g_stamp);
+        if ((rc = Once(t, t.firstMet)) != SQLITE_OK)
+            return rc;
+    }
     return Once(t, t.hide);
 }
 
@@ -1143,6 +1241,11 @@ private:
     bool m_open = false;
 };
 
+// Every own table of a drafted table; of those, the ones a level copies whole (their columns are
+// the draft's own, not the table's).
+constexpr const char* kOwnSuffixes[] = {"$d", "$h", "$b", "$w", "$n", "$s"};
+constexpr const char* kOwnKeySuffixes[] = {"$h", "$w", "$n", "$s"};
+
 int DropAll(sqlite3* db, const std::vector<std::string>& tables, bool standIns)
 {
     for (const std::string& table : tables) {
@@ -1151,7 +1254,7 @@ int DropAll(sqlite3* db, const std::vector<std::string>& tables, bool standIns)
                 return rc;
             continue;
         }
-        for (const char* suffix : {"$d", "$h", "$b", "$w"})
+        for (const char* suffix : kOwnSuffixes)
             if (const int rc = Run(db, "DROP TABLE IF EXISTS temp." + Own(table, suffix)); rc != SQLITE_OK)
                 return rc;
     }
@@ -1219,7 +1322,7 @@ int TopLevel(sqlite3* db)
 int DropLevelCopies(sqlite3* db, const std::vector<std::string>& tables, int level)
 {
     for (const std::string& table : tables)
-        for (const char* suffix : {"$d", "$h", "$b", "$w"})
+        for (const char* suffix : kOwnSuffixes)
             if (const int rc = Run(db, "DROP TABLE IF EXISTS temp." + Quote(LevelCopy(table + suffix, level)));
                 rc != SQLITE_OK)
                 return rc;
@@ -1282,6 +1385,17 @@ int CreateOwn(sqlite3* db, const Shape& s)
         rc = Run(db, "CREATE TEMP TABLE " + Own(s.name, "$h") + " (k INTEGER PRIMARY KEY)");
     if (rc == SQLITE_OK)
         rc = Run(db, "CREATE TEMP TABLE " + Own(s.name, "$w") + " (k INTEGER PRIMARY KEY)");
+    if (rc == SQLITE_OK)
+        rc = Run(db, "CREATE TEMP TABLE " + Own(s.name, "$n") + " (k INTEGER PRIMARY KEY, t INTEGER NOT NULL)");
+    if (rc == SQLITE_OK) {
+        // The values untyped, so that each compares as the read's own value did.
+        std::string values;
+        for (std::size_t i = 1; i <= ConditionWidth(s); ++i)
+            values += ", v" + std::to_string(i);
+        rc = Run(db, "CREATE TEMP TABLE " + Own(s.name, "$s") + " (t INTEGER NOT NULL, p TEXT NOT NULL" + values + ")");
+        if (rc == SQLITE_OK)
+            rc = Run(db, "CREATE INDEX temp." + Quote(s.name + "$s0") + " ON " + Own(s.name, "$s") + " (p, v1)");
+    }
     if (rc == SQLITE_OK) {
         Stmt st;
         rc = st.Prepare(db, std::string("INSERT INTO temp.") + Quote(kKeys) + " (name, next) VALUES (?, ?)");
@@ -1403,6 +1517,10 @@ int PutBackWithdrawn(sqlite3* db, const ConnectionDraft& draft)
                     rc = Run(db, "DELETE FROM temp." + Own(table, "$b") + " WHERE rowid = ? AND rowid NOT IN (SELECT k FROM temp." +
                                      Own(table, "$w") + ") AND rowid NOT IN (SELECT k FROM temp." + Own(table, "$h") + ")",
                              {key});
+                if (rc == SQLITE_OK)
+                    rc = Run(db, "DELETE FROM temp." + Own(table, "$n") + " WHERE k = ? AND k NOT IN (SELECT k FROM temp." +
+                                     Own(table, "$h") + ")",
+                             {key});
                 if (rc != SQLITE_OK)
                     return rc;
             }
@@ -1462,6 +1580,129 @@ HRESULT SettleWithdrawn(const CSession& session, SqliteConnection& connection)
     if (const auto found = g_drafts.find(db); found != g_drafts.end())
         ForgetWithdrawn(found->second);
     return S_OK;
+}
+
+void NoteChanged(DraftOutcome& outcome, const std::string& table, std::int64_t key)
+{
+    if (!outcome.changedElsewhere)
+        outcome.table = table;
+    outcome.changedElsewhere = true;
+    outcome.changed[table].insert(key);
+}
+
+// The condition of a shown read (T$s's `p`: "<column>:<operator>,...", -1 the row id) over the
+// rows of T$b named `b`, each value the same term of T$s named `s`.
+std::string ShownCondition(const Shape& shape, const std::string& terms)
+{
+    std::string where;
+    int value = 0;
+    for (std::size_t at = 0; at < terms.size();) {
+        const std::size_t colon = terms.find(':', at), comma = terms.find(',', at);
+        if (colon == std::string::npos || comma == std::string::npos)
+            break;
+        const int column = std::atoi(terms.substr(at, colon - at).c_str());
+        const int op = std::atoi(terms.substr(colon + 1, comma - colon - 1).c_str());
+        where += " AND " + (column < 0 ? std::string("b.rowid") : "b." + Quote(shape.columns[static_cast<std::size_t>(column)])) +
+                 OperatorSql(static_cast<unsigned char>(op)) + "s.v" + std::to_string(++value);
+        at = comma + 1;
+    }
+    return where;
+}
+
+// The shared rows the draft deletes that it met only then, though a read of the window's fill
+// made before would have shown them: another workstation stored them (or moved them under
+// that read) after the user saw the rows, and the draft's delete was never about them.
+int FindJoinedAndDeleted(sqlite3* db, const Shape& s, DraftOutcome& outcome)
+{
+    const std::string met = "temp." + Own(s.name, "$n"), base = "temp." + Own(s.name, "$b"),
+                      shown = "temp." + Own(s.name, "$s");
+    const std::string deleted = " n.k IN (SELECT k FROM temp." + Own(s.name, "$h") + ") AND n.k NOT IN (SELECT rowid FROM temp." +
+                                Own(s.name, "$d") + ")";
+    std::vector<std::string> plans;
+    {
+        Stmt st;
+        int rc = st.Prepare(db, "SELECT DISTINCT p FROM " + shown + " WHERE EXISTS (SELECT 1 FROM " + met + " AS n WHERE" +
+                                    deleted + ")");
+        if (rc != SQLITE_OK)
+            return rc;
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
+            plans.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+        if (rc != SQLITE_DONE)
+            return rc;
+    }
+    for (const std::string& plan : plans) {
+        Stmt st;
+        int rc = st.Prepare(db, "SELECT DISTINCT n.k FROM " + met + " AS n JOIN " + base + " AS b ON b.rowid = n.k JOIN " +
+                                    shown + " AS s ON s.p = ? AND s.t < n.t WHERE" + deleted + ShownCondition(s, plan));
+        if (rc == SQLITE_OK)
+            rc = sqlite3_bind_text(st.get(), 1, plan.c_str(), -1, SQLITE_TRANSIENT);
+        if (rc != SQLITE_OK)
+            return rc;
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
+            NoteChanged(outcome, s.name, sqlite3_column_int64(st.get(), 0));
+        if (rc != SQLITE_DONE)
+            return rc;
+    }
+    return SQLITE_OK;
+}
+
+// The shown rows another workstation deleted that the draft makes again, the same in every
+// column but the key (a tick the window still shows, stored anew): the deletion would be undone
+// unasked.
+int FindMadeAgain(sqlite3* db, const Shape& s, DraftOutcome& outcome)
+{
+    std::string same;
+    for (int c = 0; c < static_cast<int>(s.columns.size()); ++c)
+        if (c != s.key)
+            same += " AND d." + Quote(s.columns[static_cast<std::size_t>(c)]) + " IS b." +
+                    Quote(s.columns[static_cast<std::size_t>(c)]);
+    const std::string draft = "temp." + Own(s.name, "$d"), floor = std::to_string(kDraftKeyFloor);
+    std::int64_t one = 0;
+    bool added = false;
+    if (const int rc = ReadInt(db, "SELECT 1 FROM " + draft + " WHERE rowid >= " + floor + " LIMIT 1", {}, one, added);
+        rc != SQLITE_OK || !added)
+        return rc;
+    Stmt st;
+    int rc = st.Prepare(db, "SELECT b.rowid FROM temp." + Own(s.name, "$b") + " AS b WHERE b.rowid NOT IN (SELECT k FROM temp." +
+                                Own(s.name, "$h") + ") AND b.rowid NOT IN (SELECT k FROM temp." + Own(s.name, "$w") +
+                                ") AND NOT EXISTS (SELECT 1 FROM main." + Quote(s.name) +
+                                " AS m WHERE m.rowid = b.rowid) AND EXISTS (SELECT 1 FROM " + draft +
+                                " AS d WHERE d.rowid >= " + floor + same + ")");
+    if (rc != SQLITE_OK)
+        return rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
+        NoteChanged(outcome, s.name, sqlite3_column_int64(st.get(), 0));
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// The rows of other drafted tables that the changed rows belong to, by the references, as the
+// draft found them: what a window names when only a row of its details changed.
+int FindOwners(sqlite3* db, const std::vector<DraftReference>& references, DraftOutcome& outcome)
+{
+    for (const auto& [table, keys] : outcome.changed)
+        for (const DraftReference& reference : references) {
+            if (!SameName(reference.table, table) || SameName(reference.target, table))
+                continue;
+            std::string sql = "SELECT " + Quote(reference.column) + " FROM temp." + Own(table, "$b") + " WHERE rowid = ?";
+            if (!reference.kindColumn.empty())
+                sql += " AND " + Quote(reference.kindColumn) + " = " + std::to_string(reference.kindValue);
+            Stmt st;
+            if (const int rc = st.Prepare(db, sql); rc != SQLITE_OK)
+                return rc;
+            for (const std::int64_t key : keys) {
+                sqlite3_reset(st.get());
+                sqlite3_bind_int64(st.get(), 1, key);
+                const int rc = sqlite3_step(st.get());
+                if (rc == SQLITE_ROW && sqlite3_column_type(st.get(), 0) == SQLITE_INTEGER) {
+                    const std::int64_t owner = sqlite3_column_int64(st.get(), 0);
+                    if (owner > 0 && owner < kDraftKeyFloor)
+                        outcome.owners[reference.target].insert(owner);
+                } else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+                    return rc;
+                }
+            }
+        }
+    return SQLITE_OK;
 }
 
 } // namespace
@@ -1558,9 +1799,9 @@ HRESULT CDraftTables::Join(const DraftSetup& setup)
                 rc = Run(db, "CREATE TEMP TABLE " + Quote(LevelCopy(s.name + suffix, level)) + " AS SELECT " +
                                  s.RowList() + " FROM temp." +
                                  Own(s.name, suffix));
-        for (const char* suffix : {"$h", "$w"})
+        for (const char* suffix : kOwnKeySuffixes)
             if (rc == SQLITE_OK)
-                rc = Run(db, "CREATE TEMP TABLE " + Quote(LevelCopy(s.name + suffix, level)) + " AS SELECT k FROM temp." +
+                rc = Run(db, "CREATE TEMP TABLE " + Quote(LevelCopy(s.name + suffix, level)) + " AS SELECT * FROM temp." +
                                  Own(s.name, suffix));
     }
     if (rc == SQLITE_OK)
@@ -1652,18 +1893,18 @@ HRESULT CDraftTables::DiscardLevel()
                 rc = Run(db, "INSERT INTO temp." + Own(s.name, suffix) + " (" + s.RowList() + ") SELECT " + s.RowList() +
                                  " FROM temp." + Quote(LevelCopy(s.name + suffix, m_level)));
         }
-        for (const char* suffix : {"$h", "$w"}) {
+        for (const char* suffix : kOwnKeySuffixes) {
             if (rc == SQLITE_OK)
                 rc = Run(db, "DELETE FROM temp." + Own(s.name, suffix));
             if (rc == SQLITE_OK)
-                rc = Run(db, "INSERT INTO temp." + Own(s.name, suffix) + " (k) SELECT k FROM temp." +
+                rc = Run(db, "INSERT INTO temp." + Own(s.name, suffix) + " SELECT * FROM temp." +
                                  Quote(LevelCopy(s.name + suffix, m_level)));
         }
     }
     if (rc == SQLITE_OK)
         rc = DropAll(db, added, true);
     for (const std::string& table : added)
-        for (const char* suffix : {"$d", "$h", "$b", "$w"})
+        for (const char* suffix : kOwnSuffixes)
             if (rc == SQLITE_OK)
                 rc = Run(db, "DROP TABLE IF EXISTS temp." + Own(table, suffix));
     if (rc == SQLITE_OK)
@@ -1809,17 +2050,18 @@ HRESULT CDraftTables::WriteBack(DraftOutcome& outcome, bool writeOver)
                                     " AS m WHERE m.rowid = b.rowid" + same + ")");
         if (rc != SQLITE_OK)
             return fail(rc);
-        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-            if (!outcome.changedElsewhere)
-                outcome.table = s.name;
-            outcome.changedElsewhere = true;
-            outcome.changed[s.name].insert(sqlite3_column_int64(st.get(), 0));
-        }
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
+            NoteChanged(outcome, s.name, sqlite3_column_int64(st.get(), 0));
         if (rc != SQLITE_DONE)
             return fail(rc);
+        if ((rc = FindJoinedAndDeleted(db, s, outcome)) != SQLITE_OK || (rc = FindMadeAgain(db, s, outcome)) != SQLITE_OK)
+            return fail(rc);
     }
-    if (outcome.changedElsewhere)
+    if (outcome.changedElsewhere) {
+        if (const int rc = FindOwners(db, references, outcome); rc != SQLITE_OK)
+            return fail(rc);
         return S_FALSE;
+    }
     for (const DraftWatch& watch : writeOver ? std::vector<DraftWatch>{} : setup.watches) {
         const auto shape = std::find_if(shapes.begin(), shapes.end(),
                                         [&](const Shape& s) { return SameName(s.name, watch.table); });

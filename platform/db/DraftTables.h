@@ -15,7 +15,10 @@
 // WriteBack first checks that every shared row the draft changed or deleted, and every row the
 // watches named when the draft opened, is still as the draft found it (a row shown to the user
 // before the change, as it was shown), and that no row has joined a watch since: otherwise
-// nothing is written (another workstation changed them meanwhile).
+// nothing is written (another workstation changed them meanwhile). Rows a window's fill read
+// (CShowing) count as a set too: a row the draft deletes that such a read would have shown but
+// did not (stored elsewhere after it), and a shown row deleted elsewhere that the draft makes
+// again, are changes made elsewhere as well.
 // Then it writes the changes with real keys: new rows numbered by the shared table, in the order
 // the draft numbered them, and the columns that refer to new rows of another drafted table set
 // to their stored keys. The draft's tables are dropped inside the caller's transaction, so that
@@ -93,6 +96,9 @@ struct DraftOutcome {
     bool changedElsewhere = false;
     std::string table;
     std::map<std::string, std::set<std::int64_t>> changed;
+    // The rows of other drafted tables that those belong to through the references (a causal whose
+    // detail row changed), by table, their keys: what a window names for a changed detail.
+    std::map<std::string, std::set<std::int64_t>> owners;
     // A check refused the landing: nothing was written; why, the refusing checks' texts one a line.
     std::string refusal;
     // Some of the refused changes are taken out of the draft (Withdraw): the next landing goes

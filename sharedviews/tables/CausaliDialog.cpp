@@ -342,6 +342,13 @@ void CCausaliDialog::OnDeletesRefused()
     FillList(m_nKind);
 }
 
+wxString CCausaliDialog::RowName(LONG key) const
+{
+    // The causals are icons, not the rows of the common list: named by their code.
+    const long item = m_pCausali->FindItem(-1, static_cast<wxUIntPtr>(key));
+    return item >= 0 ? m_pCausali->GetItemText(item).BeforeFirst(L'\n') : wxString();
+}
+
 db::DraftSetup CCausaliDialog::DraftSetup() const
 {
     return CausaleDraftSetup();

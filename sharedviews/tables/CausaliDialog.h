@@ -69,6 +69,7 @@ protected:
     void OnDeletesRefused() override;
     db::DraftSetup DraftSetup() const override;
     std::string ListedTable() const override { return "Causali"; }
+    wxString RowName(LONG key) const override;
     void OnCancel(wxCommandEvent& event) override;
 
 private:

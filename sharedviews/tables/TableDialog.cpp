@@ -580,19 +580,26 @@ TableUseRecheck RecheckOf(const TableDelete& what)
 
 } // namespace
 
-wxString CTableDialog::ChangedElsewhereQuestion(const std::map<std::string, std::set<std::int64_t>>& changed) const
+wxString CTableDialog::ChangedElsewhereQuestion(const db::DraftOutcome& landed) const
 {
     // The rows the list shows by their names, the first named and the others counted.
     const wxString listed = wxString::FromUTF8(ListedTable());
     wxString first;
     std::size_t rows = 0;
-    for (const auto& [table, keys] : changed) {
+    for (const auto& [table, keys] : landed.changed) {
         rows += keys.size();
         if (first.empty() && !listed.empty() && listed.IsSameAs(wxString::FromUTF8(table), false))
             for (const std::int64_t key : keys)
                 if (first.empty())
                     first = RowName(static_cast<LONG>(key));
     }
+    // Only details changed: the listed row they belong to.
+    if (first.empty() && !listed.empty())
+        for (const auto& [table, keys] : landed.owners)
+            if (listed.IsSameAs(wxString::FromUTF8(table), false))
+                for (const std::int64_t key : keys)
+                    if (first.empty())
+                        first = RowName(static_cast<LONG>(key));
     wxString record = first.empty() ? wxString(L"un dato della finestra") : L"il dato «" + first + L"»";
     if (!first.empty() && rows > 1)
         record += wxString::Format(L" (con altri %zu)", rows - 1);
@@ -728,7 +735,7 @@ CTableDialog::Landing CTableDialog::LandChanges()
         if (answer != CPropSheetEx::kFinishStay || !askOver)
             break;
         // No keeps the dialog as the user left it, nothing written.
-        if (AfxMessageBox(ChangedElsewhereQuestion(m_landed.changed), MB_YESNO | MB_ICONQUESTION, this) != IDYES)
+        if (AfxMessageBox(ChangedElsewhereQuestion(m_landed), MB_YESNO | MB_ICONQUESTION, this) != IDYES)
             return Landing::Stay;
         writeOver = true;
     }

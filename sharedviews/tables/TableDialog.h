@@ -232,7 +232,7 @@ protected:
     virtual wxString RowName(LONG key) const;
     // The question before writing over the rows another workstation changed since the dialog
     // showed or changed them (by table, their keys).
-    wxString ChangedElsewhereQuestion(const std::map<std::string, std::set<std::int64_t>>& changed) const;
+    wxString ChangedElsewhereQuestion(const db::DraftOutcome& landed) const;
 
     // How OK's landing of the dialog's work ended.
     enum class Landing {

@@ -100,7 +100,8 @@ protected:
 // editor, a warehouse's departments in its tree, the nodes of a tree dialog; and the units dialog
 // rewrites the stock symbols of the unit it shows. B changes one after
 // A's window showed it and before A changes it: A's OK asks (No keeps the dialog and B's row, Yes
-// writes A's), as for the listed row.
+// writes A's), as for the listed row. So does a tick B adds or takes away among the article types
+// the causal's editor showed, which A's OK would undo: the question names the causal.
 TEST_P(ChangedElsewhereTest, ARowShownBesideTheListedOneAndChangedElsewhereIsAskedAtOk)
 {
     const std::wstring ditta = std::to_wstring(kDitta);
@@ -115,6 +116,24 @@ TEST_P(ChangedElsewhereTest, ARowShownBesideTheListedOneAndChangedElsewhereIsAsk
     Insert(L"CatInMov", L"IDFamArt", L"IDFamArt, IDCausale", std::to_wstring(tubi) + L", " + std::to_wstring(causale));
     Insert(L"Varianti", L"IDVariante", L"Descrizione, IDDitta, IDParent", L"'Colore', " + ditta + L", 0");
 
+    const auto openCausali = [](db::CSession& session) -> std::unique_ptr<CTableDialog> {
+        auto dialog = std::make_unique<CCausaliDialog>();
+        dialog->m_session = session;
+        dialog->m_nIDDitta = kDitta;
+        return dialog;
+    };
+    // The causal's editor opened and filled; B stores `elsewhere`; A confirms the editor untouched.
+    const auto editCausale = [this](CTableDialog& d, const std::wstring& elsewhere) {
+        auto& causali = static_cast<CCausaliDialog&>(d);
+        causali.GetCausali()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        const auto tables = hook.onDialog;
+        testenv::DriveNextModal<CCauMagDlg>(hook, [&](CCauMagDlg& editor) {
+            ASSERT_EQ(Elsewhere(elsewhere), S_OK);
+            EXPECT_TRUE(testenv::ClickButton(&editor, wxID_OK));
+        });
+        causali.OnOpen();
+        hook.onDialog = tables;
+    };
     // A tree dialog's node renamed through its field and "Salva", the question answered Yes.
     const auto renameNode = [this](CTableDialog& d, const wchar_t* node, const wchar_t* name) {
         auto& tree = static_cast<CTreeTableDialog&>(d);
@@ -132,6 +151,7 @@ TEST_P(ChangedElsewhereTest, ARowShownBesideTheListedOneAndChangedElsewhereIsAsk
         std::function<void(CTableDialog&)> ok;
         std::wstring theirs; // B's row stands
         std::wstring mine;   // A's row as A made it
+        const wchar_t* named = nullptr; // how the question names the changed row
     } cases[] = {
         {"causal's detail row",
          [](db::CSession& session) {
@@ -155,7 +175,23 @@ TEST_P(ChangedElsewhereTest, ARowShownBesideTheListedOneAndChangedElsewhereIsAsk
          },
          L"", [](CTableDialog&) {}, [](CTableDialog& d) { static_cast<CCausaliDialog&>(d).OnExit(); },
          L"SELECT COUNT(*) FROM CauMag WHERE DatiBolla = 1 AND DescGen = 0",
-         L"SELECT COUNT(*) FROM CauMag WHERE DatiBolla = 0 AND DescGen = 1"},
+         L"SELECT COUNT(*) FROM CauMag WHERE DatiBolla = 0 AND DescGen = 1", L"«CV»"},
+        {"causal's article type ticked elsewhere", openCausali,
+         [&](CTableDialog& d) {
+             // A's editor shows the type unticked; B ticks it; A's OK unticks it again.
+             editCausale(d, L"INSERT INTO TypeInMov (IDCausale, Tipo) VALUES (" + std::to_wstring(causale) + L", 1)");
+         },
+         L"", [](CTableDialog&) {}, [](CTableDialog& d) { static_cast<CCausaliDialog&>(d).OnExit(); },
+         L"SELECT COUNT(*) FROM TypeInMov WHERE Tipo = 1", L"SELECT COUNT(*) = 0 FROM TypeInMov WHERE Tipo = 1", L"«CV»"},
+        {"causal's article type unticked elsewhere", openCausali,
+         [&](CTableDialog& d) {
+             // A's editor shows the type ticked; B unticks it; A's OK ticks it again.
+             ASSERT_EQ(Elsewhere(L"INSERT INTO TypeInMov (IDCausale, Tipo) VALUES (" + std::to_wstring(causale) + L", 1)"),
+                       S_OK);
+             editCausale(d, L"DELETE FROM TypeInMov WHERE Tipo = 1");
+         },
+         L"", [](CTableDialog&) {}, [](CTableDialog& d) { static_cast<CCausaliDialog&>(d).OnExit(); },
+         L"SELECT COUNT(*) = 0 FROM TypeInMov WHERE Tipo = 1", L"SELECT COUNT(*) FROM TypeInMov WHERE Tipo = 1", L"«CV»"},
         {"warehouse's department",
          [centrale](db::CSession& session) {
              auto dialog = std::make_unique<CMagazziniDlg>();
@@ -219,6 +255,9 @@ TEST_P(ChangedElsewhereTest, ARowShownBesideTheListedOneAndChangedElsewhereIsAsk
             stayed = d.IsModal();
             ASSERT_EQ(hook.messages().size(), told + 1);
             EXPECT_TRUE(hook.last().Contains(L"è stato modificato in un'altra postazione")) << hook.last();
+            if (c.named) {
+                EXPECT_TRUE(hook.last().Contains(c.named)) << hook.last();
+            }
             EXPECT_EQ(CountElsewhere(c.theirs), 1);
             EXPECT_EQ(CountElsewhere(c.mine), 0);
             hook.Answer(wxID_YES);

@@ -594,6 +594,81 @@ TEST_F(DraftTablesTest, AChangedRowIsComparedWithItsReadWhileShown)
     }
 }
 
+// The rows a window's fill read whole count as a set: a row another workstation stored under that
+// read afterwards, which the draft then deletes unseen, and a shown row deleted elsewhere that the
+// draft stores again, are reported by their keys with the rows they belong to. A read the user
+// saw after the other's change, a read stopped part way, a row of its own deleted or another one
+// added beside a row deleted elsewhere are not.
+TEST_F(DraftTablesTest, ARowStoredOrDeletedElsewhereAfterTheRowsWereShownIsReportedWhenTheDraftUndoesIt)
+{
+    using Keys = std::map<std::string, std::set<std::int64_t>>;
+    const auto reset = [this] {
+        for (const wchar_t* sql :
+             {L"DELETE FROM Link", L"DELETE FROM Riga",
+              L"INSERT INTO Riga (IDRiga, IDDoc, Descrizione, Qt, Prezzo) VALUES (1, 1, 'Caldaia', 1, 10)",
+              L"INSERT INTO Riga (IDRiga, IDDoc, Descrizione, Qt, Prezzo) VALUES (2, 1, 'Tubo', 2, 10)",
+              L"INSERT INTO Riga (IDRiga, IDDoc, Descrizione, Qt, Prezzo) VALUES (3, 2, 'Valvola', 1, 5)",
+              L"INSERT INTO Link (rowid, IDA, IDDa, Qt, TipoA) VALUES (1, 1, 71, 1, 1)",
+              L"INSERT INTO Link (rowid, IDA, IDDa, Qt, TipoA) VALUES (2, 2, 72, 2, 1)",
+              L"INSERT INTO Link (rowid, IDA, IDDa, Qt, TipoA) VALUES (3, 3, 73, 1, 1)"})
+            Exec(m_other, sql);
+    };
+    const struct {
+        const char* what;
+        const char* shown;    // read while the window fills
+        const wchar_t* other; // the other workstation's change
+        bool shownAfter;      // the read made after the other's change
+        const wchar_t* mine;  // the draft's change
+        Keys changed;         // reported, nothing written; none: stored
+        Keys owners;
+        const char* links;    // the sources of the links afterwards
+    } cases[] = {
+        {"a link stored elsewhere deleted unseen", "SELECT * FROM Link WHERE TipoA = 1 AND IDA = 1",
+         L"INSERT INTO Link (rowid, IDA, IDDa, Qt, TipoA) VALUES (4, 1, 99, 1, 1)", false,
+         L"DELETE FROM Link WHERE TipoA = 1 AND IDA = 1 AND IDDa = 99", {{"Link", {4}}}, {{"Riga", {1}}}, "71; 72; 73; 99"},
+        {"a row stored elsewhere under a whole table's read", "SELECT * FROM Riga",
+         L"INSERT INTO Riga (IDRiga, IDDoc, Descrizione, Qt) VALUES (4, 2, 'Altrove', 1)", false,
+         L"DELETE FROM Riga WHERE Descrizione = 'Altrove'", {{"Riga", {4}}}, {{"Doc", {2}}}, "71; 72; 73"},
+        {"a shown link deleted elsewhere stored again", "SELECT * FROM Link WHERE TipoA = 1 AND IDA = 2",
+         L"DELETE FROM Link WHERE IDDa = 72", false, L"INSERT INTO Link (IDA, IDDa, Qt, TipoA) VALUES (2, 72, 2, 1)",
+         {{"Link", {2}}}, {{"Riga", {2}}}, "71; 73"},
+        {"the user saw the stored link", "SELECT * FROM Link WHERE TipoA = 1 AND IDA = 1",
+         L"INSERT INTO Link (rowid, IDA, IDDa, Qt, TipoA) VALUES (4, 1, 99, 1, 1)", true,
+         L"DELETE FROM Link WHERE TipoA = 1 AND IDA = 1 AND IDDa = 99", {}, {}, "71; 72; 73"},
+        {"a read stopped part way", "SELECT * FROM Link WHERE TipoA = 1 LIMIT 1",
+         L"INSERT INTO Link (rowid, IDA, IDDa, Qt, TipoA) VALUES (4, 1, 99, 1, 1)", false,
+         L"DELETE FROM Link WHERE TipoA = 1 AND IDA = 1 AND IDDa = 99", {}, {}, "71; 72; 73"},
+        {"a shown link of its own deleted", "SELECT * FROM Link WHERE TipoA = 1 AND IDA = 1",
+         L"INSERT INTO Link (rowid, IDA, IDDa, Qt, TipoA) VALUES (4, 1, 99, 1, 1)", false,
+         L"DELETE FROM Link WHERE TipoA = 1 AND IDDa = 71", {}, {}, "72; 73; 99"},
+        {"another row added beside one deleted elsewhere", "SELECT * FROM Riga",
+         L"DELETE FROM Riga WHERE IDRiga = 3", false,
+         L"INSERT INTO Riga (IDDoc, Descrizione, Qt) VALUES (1, 'Raccordo', 1)", {}, {}, "71; 72; 73"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        ASSERT_TRUE(OpenDraft(false));
+        const auto show = [&] {
+            const db::CDraftTables::CShowing scope(m_mine);
+            EXPECT_EQ(Rows(m_mine, c.shown).rfind("error", 0), std::string::npos);
+        };
+        if (!c.shownAfter)
+            show();
+        Exec(m_other, c.other);
+        if (c.shownAfter)
+            show();
+        Exec(m_mine, c.mine);
+        db::DraftOutcome outcome;
+        const HRESULT hr = WriteBack(outcome);
+        EXPECT_EQ(hr, c.changed.empty() ? S_OK : S_FALSE);
+        EXPECT_EQ(outcome.changed, c.changed);
+        EXPECT_EQ(outcome.owners, c.owners);
+        EXPECT_EQ(Rows(m_other, "SELECT IDDa FROM Link ORDER BY IDDa"), c.links);
+        m_draft.reset();
+    }
+}
+
 // A table the draft writes only in some columns: a shared row it changed is written back in those
 // columns alone, so what another workstation wrote meanwhile in the others stays (and refuses
 // nothing); a change elsewhere to a column of the draft's still refuses, until the caller writes
