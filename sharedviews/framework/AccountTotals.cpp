@@ -163,10 +163,11 @@ std::string PgRangeLinesSql(const std::vector<int>& groups, const std::function<
         // two (no entry) and the key itself when its entry is not the group's are the lines to
         // take off. The keys come in order from the primary key (the bounds are computed
         // first), and the lines are looked up only for those keys: a lateral statement that
-        // groups is never merged into a join the server could plan as a hash.
+        // groups is never merged into a join the server could plan as a hash. The keys' nulls
+        // placed as the index places them (there are none), or they would be sorted again.
         sql += " UNION ALL SELECT Fuori.IDConto, " + g +
                ", Fuori.Arrotondamento, Fuori.DarAve, -Fuori.Tot FROM (SELECT PrimaNota.IDPrimaNota AS Chiave, "
-               "LAG(PrimaNota.IDPrimaNota) OVER (ORDER BY PrimaNota.IDPrimaNota) AS Prec, CASE WHEN " +
+               "LAG(PrimaNota.IDPrimaNota) OVER (ORDER BY PrimaNota.IDPrimaNota NULLS LAST) AS Prec, CASE WHEN " +
                inGroup(group) +
                " THEN 1 ELSE 0 END AS Dentro FROM PrimaNota WHERE PrimaNota.IDPrimaNota BETWEEN (SELECT Primo FROM "
                "Periodi WHERE Prima = " +
