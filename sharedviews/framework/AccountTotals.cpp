@@ -76,29 +76,27 @@ std::wstring SommeAlbero(db::Engine engine, bool byEntries)
 // ten times the journal once the hash no longer fitted in memory. Markers as above.
 std::wstring SommeAlberoServer()
 {
-    const std::string albero = "SottoPrimaNota.IDConto IN (SELECT IDConto FROM Albero)";
-    std::string sql = std::string(kAlbero) +
-                      ", Limiti(Da, A, Escludi) AS (SELECT CAST(? AS TIMESTAMP), CAST(? AS TIMESTAMP), CAST(? AS INTEGER)), "
-                      // The bounds joined to the entries: the least and greatest key of one table
-                      // alone would be sought from the ends of its primary key, walking it up to
-                      // the range; here they come from the range on the date's index.
-                      "Periodi(Prima, Primo, Ultimo) AS (SELECT 0, MIN(PrimaNota.IDPrimaNota), MAX(PrimaNota.IDPrimaNota) "
-                      "FROM Limiti INNER JOIN PrimaNota ON PrimaNota.Data BETWEEN Limiti.Da AND Limiti.A) "
-                      "SELECT Righe.IDConto";
+    std::string sql(kAlbero);
+    sql.append(", Limiti(Da, A, Escludi) AS (SELECT CAST(? AS TIMESTAMP), CAST(? AS TIMESTAMP), CAST(? AS INTEGER)), "
+               // The bounds joined to the entries: the least and greatest key of one table alone
+               // would be sought from the ends of its primary key, walking it up to the range;
+               // here they come from the range on the date's index.
+               "Periodi(Prima, Primo, Ultimo) AS (SELECT 0, MIN(PrimaNota.IDPrimaNota), MAX(PrimaNota.IDPrimaNota) "
+               "FROM Limiti INNER JOIN PrimaNota ON PrimaNota.Data BETWEEN Limiti.Da AND Limiti.A) "
+               "SELECT Righe.IDConto");
     for (const char* kind : kKinds) {
         std::string k(kind);
         for (std::size_t at; (at = k.find("SottoPrimaNota.")) != std::string::npos;)
             k.replace(at, 15, "Righe.");
-        sql += ", CAST(COALESCE(SUM(CASE WHEN " + k + " THEN Righe.Tot ELSE 0 END), 0) AS BIGINT)";
+        sql.append(", CAST(COALESCE(SUM(CASE WHEN ").append(k).append(" THEN Righe.Tot ELSE 0 END), 0) AS BIGINT)");
     }
-    sql += " FROM (" +
-           PgRangeLinesSql({0},
-                           [](int) {
-                               return std::string("PrimaNota.Data BETWEEN (SELECT Da FROM Limiti) AND (SELECT A FROM "
-                                                  "Limiti) AND PrimaNota.IDPrimaNota <> (SELECT Escludi FROM Limiti)");
-                           },
-                           albero) +
-           ") Righe GROUP BY Righe.IDConto";
+    const auto inRange = [](int) {
+        return std::string("PrimaNota.Data BETWEEN (SELECT Da FROM Limiti) AND (SELECT A FROM Limiti) AND "
+                           "PrimaNota.IDPrimaNota <> (SELECT Escludi FROM Limiti)");
+    };
+    sql.append(" FROM (")
+        .append(PgRangeLinesSql({0}, inRange, "SottoPrimaNota.IDConto IN (SELECT IDConto FROM Albero)"))
+        .append(") Righe GROUP BY Righe.IDConto");
     return db::FromUtf8(sql);
 }
 
