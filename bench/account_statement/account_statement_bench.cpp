@@ -373,19 +373,48 @@ void ComputeBalance(const BalanceData& data, const bilancio::Rows& rows, bool ce
 
 // ---- the same sums through libpq ------------------------------------------------------------
 
-// The statement's sums on the server: the same statement in the server's words (a typed first
-// key, the yes/no tests as numbers), prepared once.
+// The lines of the entries of each group of a range on the server, by key: the lines whose
+// entry key lies within the group's least and greatest (Periodi), less those of the keys in
+// between that are not the group's (another date, no entry), each looked up by its key. The
+// statement's and the balance's sums are read through it, as the program reads them.
+std::string PgGroupLines(const std::vector<int>& groups, const std::string& inGroup, const std::string& lineFilter)
+{
+    const std::string flags = "s.Arrotondamento IS NOT NULL AND s.DarAve IS NOT NULL" + lineFilter;
+    std::string sql = "SELECT s.IDConto, g.Prima, s.Arrotondamento, s.DarAve, ROUND(CAST(s.Importo AS numeric) * 10000) AS Tot "
+                      "FROM Periodi g INNER JOIN SottoPrimaNota s ON s.IDPrimaNota BETWEEN g.Primo AND g.Ultimo WHERE " +
+                      flags;
+    for (int group : groups) {
+        const std::string g = std::to_string(group);
+        std::string in = inGroup;
+        for (std::size_t at; (at = in.find("%G")) != std::string::npos;)
+            in.replace(at, 2, g);
+        sql += " UNION ALL SELECT f.IDConto, " + g + ", f.Arrotondamento, f.DarAve, -f.Tot FROM (SELECT p.IDPrimaNota AS k, "
+               "LAG(p.IDPrimaNota) OVER (ORDER BY p.IDPrimaNota) AS prev, CASE WHEN " + in + " THEN 1 ELSE 0 END AS inside "
+               "FROM PrimaNota p WHERE p.IDPrimaNota BETWEEN (SELECT Primo FROM Periodi WHERE Prima = " + g +
+               ") AND (SELECT Ultimo FROM Periodi WHERE Prima = " + g + ")) v CROSS JOIN LATERAL (SELECT s.IDConto, "
+               "s.Arrotondamento, s.DarAve, SUM(ROUND(CAST(s.Importo AS numeric) * 10000)) AS Tot FROM SottoPrimaNota s "
+               "WHERE s.IDPrimaNota BETWEEN COALESCE(v.prev + 1, v.k) AND v.k - v.inside AND " + flags +
+               " GROUP BY 1, 2, 3) f WHERE COALESCE(v.prev + 1, v.k) <= v.k - v.inside";
+    }
+    return sql;
+}
+
+// The statement's sums on the server: the same statement in the server's words (the yes/no
+// tests as numbers, a sum per account and kind), prepared once.
 std::pair<std::int64_t, std::int64_t> RawStatement(bench::PgStatements& pg, long account)
 {
-    const bench::PgRows r = pg.Run(
+    static const std::string sql =
         "WITH RECURSIVE Albero(IDConto) AS (SELECT CAST(? AS integer) UNION SELECT Conti.IDConto FROM Conti INNER JOIN "
-        "Albero ON Conti.IDMastro = Albero.IDConto) "
-        "SELECT CASE WHEN s.Arrotondamento <> 0 THEN 1 ELSE 0 END, CASE WHEN s.DarAve <> 0 THEN 1 ELSE 0 END, "
-        "SUM(CAST(ROUND(s.Importo * 10000) AS bigint)) "
-        "FROM PrimaNota p INNER JOIN SottoPrimaNota s ON p.IDPrimaNota = s.IDPrimaNota "
-        "WHERE s.IDConto IN (SELECT IDConto FROM Albero) AND p.Data BETWEEN ? AND ? "
-        "GROUP BY s.IDConto, 1, 2",
-        {bench::PgInt(account), std::string(kFromText), std::string(kToText)});
+        "Albero ON Conti.IDMastro = Albero.IDConto), "
+        "Limiti(Da, A) AS (SELECT CAST(? AS timestamp), CAST(? AS timestamp)), "
+        "Periodi(Prima, Primo, Ultimo) AS (SELECT 0, MIN(p.IDPrimaNota), MAX(p.IDPrimaNota) FROM Limiti l INNER JOIN "
+        "PrimaNota p ON p.Data BETWEEN l.Da AND l.A) "
+        "SELECT CASE WHEN r.Arrotondamento <> 0 THEN 1 ELSE 0 END, CASE WHEN r.DarAve <> 0 THEN 1 ELSE 0 END, "
+        "CAST(SUM(r.Tot) AS bigint) FROM (" +
+        PgGroupLines({0}, "p.Data BETWEEN (SELECT Da FROM Limiti) AND (SELECT A FROM Limiti)",
+                     " AND s.IDConto IN (SELECT IDConto FROM Albero)") +
+        ") r GROUP BY r.IDConto, 1, 2";
+    const bench::PgRows r = pg.Run(sql, {bench::PgInt(account), std::string(kFromText), std::string(kToText)});
     std::int64_t dare = 0, avere = 0;
     for (int i = 0; i < r.Rows(); ++i) {
         const std::int64_t v = r.Int(i, 2);
@@ -408,12 +437,20 @@ void LoadBalance(bench::PgStatements& pg, bool centres, BalanceData& data)
             data.shares[static_cast<long>(r.Int(i, 0))].emplace_back(static_cast<long>(r.Int(i, 1)),
                                                                      static_cast<float>(r.Double(i, 2)));
     }
-    const bench::PgRows r = pg.Run(
-        "SELECT s.IDConto, CASE WHEN p.Data < ? THEN 1 ELSE 0 END, CASE WHEN s.Arrotondamento <> 0 THEN 1 ELSE 0 END, "
-        "CASE WHEN s.DarAve <> 0 THEN 1 ELSE 0 END, SUM(CAST(ROUND(s.Importo * 10000) AS bigint)) FROM PrimaNota p "
-        "INNER JOIN SottoPrimaNota s ON p.IDPrimaNota = s.IDPrimaNota WHERE s.Arrotondamento IS NOT NULL AND "
-        "s.DarAve IS NOT NULL AND p.Data BETWEEN '1800-01-01 00:00:00' AND ? GROUP BY 1, 2, 3, 4",
-        {std::string(kFromText), std::string(kToText)});
+    // Every line before and during the year, by the keys of the two groups' entries.
+    static const std::string sql =
+        "WITH Limiti(Divisione, Da, A) AS (SELECT CAST(? AS timestamp), CAST('1800-01-01 00:00:00' AS timestamp), "
+        "CAST(? AS timestamp)), "
+        "Periodi(Prima, Primo, Ultimo) AS (SELECT CASE WHEN p.Data < l.Divisione THEN 1 ELSE 0 END, MIN(p.IDPrimaNota), "
+        "MAX(p.IDPrimaNota) FROM Limiti l INNER JOIN PrimaNota p ON p.Data BETWEEN l.Da AND l.A GROUP BY 1) "
+        "SELECT r.IDConto, r.Prima, CASE WHEN r.Arrotondamento <> 0 THEN 1 ELSE 0 END, CASE WHEN r.DarAve <> 0 THEN 1 "
+        "ELSE 0 END, CAST(SUM(r.Tot) AS bigint) FROM (" +
+        PgGroupLines({1, 0},
+                     "p.Data BETWEEN (SELECT Da FROM Limiti) AND (SELECT A FROM Limiti) AND CASE WHEN p.Data < (SELECT "
+                     "Divisione FROM Limiti) THEN 1 ELSE 0 END = %G",
+                     "") +
+        ") r GROUP BY 1, 2, 3, 4";
+    const bench::PgRows r = pg.Run(sql, {std::string(kFromText), std::string(kToText)});
     for (int i = 0; i < r.Rows(); ++i)
         data.sums[static_cast<long>(r.Int(i, 0))].v[r.Int(i, 1)][r.Int(i, 2)][r.Int(i, 3)] += r.Int(i, 4);
 }

@@ -1,6 +1,8 @@
 // Rows and amounts of a balance print.
 #include "accounting/Bilancio.h"
 
+#include "AccountTotals.h"
+
 #include "framework/BoundQuery.h"
 #include "db/Dialect.h"
 #include "db/Session.h"
@@ -96,6 +98,29 @@ void Amounts::clear()
 // entry up read the entries' table again for every account once it outgrew the page cache.
 std::wstring JournalSumsSql(db::Engine engine)
 {
+    if (engine == db::Engine::PostgreSQL) {
+        // On the server the two groups of the range (before the split and after) are read by
+        // their entries' keys (PgRangeLinesSql): a join of the lines with the range's entries
+        // was planned as a hash of every entry over a scan of the journal, which grew faster
+        // than the journal once the hash no longer fitted in memory. The bounds are joined to
+        // the entries so that they come from the date's index, not from the primary key's ends.
+        return db::FromUtf8(
+            "WITH Limiti(Divisione, Da, A) AS (SELECT CAST(? AS TIMESTAMP), CAST(? AS TIMESTAMP), CAST(? AS TIMESTAMP)), "
+            "Periodi(Prima, Primo, Ultimo) AS (SELECT CASE WHEN PrimaNota.Data < Limiti.Divisione THEN 1 ELSE 0 END, "
+            "MIN(PrimaNota.IDPrimaNota), MAX(PrimaNota.IDPrimaNota) FROM Limiti INNER JOIN PrimaNota ON PrimaNota.Data "
+            "BETWEEN Limiti.Da AND Limiti.A GROUP BY 1) "
+            "SELECT Righe.IDConto, Righe.Prima, CASE WHEN Righe.Arrotondamento <> 0 THEN 1 ELSE 0 END AS Arrotonda, "
+            "CASE WHEN Righe.DarAve <> 0 THEN 1 ELSE 0 END AS Dare, CAST(COALESCE(SUM(Righe.Tot), 0) AS BIGINT) AS Tot "
+            "FROM (" +
+            PgRangeLinesSql({1, 0},
+                            [](int group) {
+                                return "PrimaNota.Data BETWEEN (SELECT Da FROM Limiti) AND (SELECT A FROM Limiti) AND "
+                                       "CASE WHEN PrimaNota.Data < (SELECT Divisione FROM Limiti) THEN 1 ELSE 0 END = " +
+                                       std::to_string(group);
+                            },
+                            std::string()) +
+            ") Righe GROUP BY 1, 2, 3, 4");
+    }
     const bool file = engine == db::Engine::SQLite;
     // On the file each line's amount in ten-thousandths, rounded as the exact sum rounds each
     // of its terms, so that the program's sums are the statement's.

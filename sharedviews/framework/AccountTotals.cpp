@@ -67,6 +67,39 @@ std::wstring SommeAlbero(db::Engine engine, bool byEntries)
                         lines + "AND (PrimaNota.Data BETWEEN ? AND ?) AND PrimaNota.IDPrimaNota <> ? " + groups);
 }
 
+// On the server, the same sums read by the entries' keys. The lines of the subtree whose entry
+// key lies between the least and the greatest key of the range's entries come from the index
+// on account and entry, without a join; the lines of the keys in between that are not the
+// range's (an entry of another date, the entry left out, a deleted entry's leftovers) are taken
+// off again. A join of the lines with the range's entries was planned as a hash of every entry
+// of the range over a scan of the whole journal, which took fifteen to twenty times as long for
+// ten times the journal once the hash no longer fitted in memory. Markers as above.
+std::wstring SommeAlberoServer()
+{
+    std::string sql(kAlbero);
+    sql.append(", Limiti(Da, A, Escludi) AS (SELECT CAST(? AS TIMESTAMP), CAST(? AS TIMESTAMP), CAST(? AS INTEGER)), "
+               // The bounds joined to the entries: the least and greatest key of one table alone
+               // would be sought from the ends of its primary key, walking it up to the range;
+               // here they come from the range on the date's index.
+               "Periodi(Prima, Primo, Ultimo) AS (SELECT 0, MIN(PrimaNota.IDPrimaNota), MAX(PrimaNota.IDPrimaNota) "
+               "FROM Limiti INNER JOIN PrimaNota ON PrimaNota.Data BETWEEN Limiti.Da AND Limiti.A) "
+               "SELECT Righe.IDConto");
+    for (const char* kind : kKinds) {
+        std::string k(kind);
+        for (std::size_t at; (at = k.find("SottoPrimaNota.")) != std::string::npos;)
+            k.replace(at, 15, "Righe.");
+        sql.append(", CAST(COALESCE(SUM(CASE WHEN ").append(k).append(" THEN Righe.Tot ELSE 0 END), 0) AS BIGINT)");
+    }
+    const auto inRange = [](int) {
+        return std::string("PrimaNota.Data BETWEEN (SELECT Da FROM Limiti) AND (SELECT A FROM Limiti) AND "
+                           "PrimaNota.IDPrimaNota <> (SELECT Escludi FROM Limiti)");
+    };
+    sql.append(" FROM (")
+        .append(PgRangeLinesSql({0}, inRange, "SottoPrimaNota.IDConto IN (SELECT IDConto FROM Albero)"))
+        .append(") Righe GROUP BY Righe.IDConto");
+    return db::FromUtf8(sql);
+}
+
 // The first column of a one-row statement as an integer; -1 when it cannot be read.
 std::int64_t Count(db::CSession& session, const std::wstring& sql, const std::vector<SqlParam>& values)
 {
@@ -109,8 +142,50 @@ bool ReadEntriesOnce(db::CSession& session, LONG idConto, const COleDateTime& da
 
 } // namespace
 
+std::string PgRangeLinesSql(const std::vector<int>& groups, const std::function<std::string(int)>& inGroup,
+                            const std::string& lineFilter)
+{
+    const std::string flags = "SottoPrimaNota.Arrotondamento IS NOT NULL AND SottoPrimaNota.DarAve IS NOT NULL" +
+                              (lineFilter.empty() ? std::string() : " AND " + lineFilter);
+    // Each line's amount in ten-thousandths, rounded as the exact sums round each term.
+    const std::string amount = "ROUND(CAST(SottoPrimaNota.Importo AS NUMERIC) * 10000)";
+    std::string sql = "SELECT SottoPrimaNota.IDConto, Periodi.Prima, SottoPrimaNota.Arrotondamento, "
+                      "SottoPrimaNota.DarAve, " +
+                      amount +
+                      " AS Tot FROM Periodi INNER JOIN SottoPrimaNota ON SottoPrimaNota.IDPrimaNota BETWEEN "
+                      "Periodi.Primo AND Periodi.Ultimo WHERE " +
+                      flags;
+    for (int group : groups) {
+        const std::string g = std::to_string(group);
+        // The group's keys in order, each with the one before it: the keys skipped between the
+        // two (no entry) and the key itself when its entry is not the group's are the lines to
+        // take off. The keys come in order from the primary key (the bounds are computed
+        // first), and the lines are looked up only for those keys: a lateral statement that
+        // groups is never merged into a join the server could plan as a hash. The keys' nulls
+        // placed as the index places them (there are none), or they would be sorted again.
+        sql += " UNION ALL SELECT Fuori.IDConto, " + g +
+               ", Fuori.Arrotondamento, Fuori.DarAve, -Fuori.Tot FROM (SELECT PrimaNota.IDPrimaNota AS Chiave, "
+               "LAG(PrimaNota.IDPrimaNota) OVER (ORDER BY PrimaNota.IDPrimaNota NULLS LAST) AS Prec, CASE WHEN " +
+               inGroup(group) +
+               " THEN 1 ELSE 0 END AS Dentro FROM PrimaNota WHERE PrimaNota.IDPrimaNota BETWEEN (SELECT Primo FROM "
+               "Periodi WHERE Prima = " +
+               g + ") AND (SELECT Ultimo FROM Periodi WHERE Prima = " + g +
+               ")) Voci CROSS JOIN LATERAL (SELECT SottoPrimaNota.IDConto, SottoPrimaNota.Arrotondamento, "
+               "SottoPrimaNota.DarAve, SUM(" +
+               amount +
+               ") AS Tot FROM SottoPrimaNota WHERE SottoPrimaNota.IDPrimaNota BETWEEN COALESCE(Voci.Prec + 1, "
+               "Voci.Chiave) AND Voci.Chiave - Voci.Dentro AND " +
+               flags +
+               " GROUP BY SottoPrimaNota.IDConto, SottoPrimaNota.Arrotondamento, SottoPrimaNota.DarAve) Fuori "
+               "WHERE COALESCE(Voci.Prec + 1, Voci.Chiave) <= Voci.Chiave - Voci.Dentro";
+    }
+    return sql;
+}
+
 std::wstring SubtreeSumsSql(db::CSession& session, long idConto, const COleDateTime& dataDa, const COleDateTime& dataA)
 {
+    if (session.GetEngine() == db::Engine::PostgreSQL)
+        return SommeAlberoServer();
     return SommeAlbero(session.GetEngine(), ReadEntriesOnce(session, static_cast<LONG>(idConto), dataDa, dataA));
 }
 

@@ -25,6 +25,17 @@ void GetTotalConto(long idConto, db::CSession* session, const COleDateTime& data
 // the subtree and entries the range have (on the file engine).
 std::wstring SubtreeSumsSql(db::CSession& session, long idConto, const COleDateTime& dataDa, const COleDateTime& dataA);
 
+// On PostgreSQL, the journal's lines of the entries of one or more groups of a date range, as
+// the rows (IDConto, Prima, Arrotondamento, DarAve, Tot) of a derived table: Tot is the line's
+// amount in ten-thousandths, rounded, and negative on the rows that take off a line counted by
+// key but not of the group, so that the sums of Tot by account and kind are the group's exact
+// sums. The statement around it defines Periodi(Prima, Primo, Ultimo): each group's number with
+// the least and the greatest key of its entries. inGroup gives, for a group's number, the
+// condition on PrimaNota for an entry of the group; lineFilter, a condition on SottoPrimaNota
+// (empty: every line). Lines whose kind or side is null are in no group.
+std::string PgRangeLinesSql(const std::vector<int>& groups, const std::function<std::string(int)>& inGroup,
+                            const std::string& lineFilter);
+
 // The same for a cost centre: each associated account's totals times its share, then the
 // centre's sub-entries.
 void GetTotalContoEx(long idCentro, db::CSession* session, const COleDateTime& dataDa, const COleDateTime& dataA,

@@ -474,6 +474,55 @@ TEST_P(BalanceAmounts, CostCentreRowsEqualTheCentresTotals)
     }
 }
 
+// Keys that do not follow the dates: the opening's and the period's entries between each other,
+// entries after the period or without a date among them, the lines of deleted entries left
+// behind. Each row's opening and period amounts are those of the query by hand.
+TEST_P(BalanceAmounts, EntriesOutOfDateOrderUndatedOrDeletedAmongEachOther)
+{
+    const long a = Account(0), b = Account(a), c = Account(0);
+    const auto undated = [&] { return Insert(L"PrimaNota", L"IDPrimaNota", L"IDDitta, Data", L"1, NULL"); };
+    const long gone0 = Entry(L"2011-03-05 00:00:00"), p1 = Entry(L"2011-03-01 00:00:00"),
+               o1 = Entry(L"2010-01-01 00:00:00"), none = undated(), p2 = Entry(L"2011-06-30 23:59:59"),
+               gone1 = Entry(L"2011-01-05 00:00:00"), after = Entry(L"2011-07-01 00:00:00"),
+               o2 = Entry(L"2011-02-28 23:59:59"), p3 = Entry(L"2011-04-01 00:00:00"), gone2 = Entry(L"2010-01-02 00:00:00");
+    long step = 0;
+    for (long e : {gone0, p1, o1, none, p2, gone1, after, o2, p3, gone2}) {
+        ++step;
+        Line(e, step % 2 ? a : b, (std::to_wstring(step) + L".125").c_str(), false, step % 3 != 0);
+        Line(e, step % 3 ? b : c, L"0.0049", true, step % 2 == 0);
+    }
+    for (long e : {gone0, gone1, gone2}) // their lines stay behind
+        ASSERT_EQ(m_session.Execute((L"DELETE FROM PrimaNota WHERE IDPrimaNota = " + std::to_wstring(e)).c_str()), S_OK);
+
+    bilancio::Rows rows;
+    rows.Add(a, "A", "1", 1);
+    rows.Add(b, "B", "1.1", 2);
+    rows.Add(c, "C", "2", 1);
+    rows.Add(a, "A", "", 1);
+    const std::vector<std::vector<long>> own{{a, b}, {b}, {c}, {a, b}};
+    bilancio::Options options;
+    options.saldoIniziale = true;
+    options.from = from;
+    options.to = to;
+    bilancio::Amounts amounts;
+    bilancio::ComputeAmounts(m_session, options, rows, amounts);
+    ASSERT_EQ(amounts.m_acurInitDare.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const bool total = rows.IsTotal(i);
+        const auto [dare, avere] =
+            ByHand(own[i], total ? L"1800-01-01 00:00:00" : L"2011-03-01 00:00:00", L"2011-06-30 23:59:59");
+        EXPECT_EQ(amounts.m_acurDare[i].m_cur.int64, dare) << i;
+        EXPECT_EQ(amounts.m_acurAvere[i].m_cur.int64, avere) << i;
+        const auto [initDare, initAvere] = total ? std::pair<std::int64_t, std::int64_t>{0, 0}
+                                                 : ByHand(own[i], L"1800-01-01 00:00:00", L"2011-02-28 23:59:59");
+        EXPECT_EQ(amounts.m_acurInitDare[i].m_cur.int64, initDare) << i;
+        EXPECT_EQ(amounts.m_acurInitAvere[i].m_cur.int64, initAvere) << i;
+    }
+    // A's opening: o2's 8.125 in Dare (b's 0.0049 rounds to nothing), o1's 3.125 in Avere.
+    EXPECT_EQ(amounts.m_acurInitDare[0].m_cur.int64, 81250);
+    EXPECT_EQ(amounts.m_acurInitAvere[0].m_cur.int64, 31250);
+}
+
 // The balance reads a period's entries through the index on the date, every company's, and
 // their lines by entry; on the file engine without sorting the lines to group them (the program
 // adds them up). The journal: a line on each day of February 2011 and on three days of every

@@ -381,6 +381,52 @@ TEST_P(AccountTotals, LargeAmountsSumExactlyToTheTenThousandth)
     EXPECT_EQ(avere.m_cur.int64, 0);
 }
 
+// Keys that do not follow the dates: entries of the range between others dated before, after or
+// not at all, the lines of deleted entries left behind between them, the entry left out at
+// either end of the range's keys, a range of one entry and a range of none.
+TEST_P(AccountTotals, EntriesOutOfDateOrderUndatedOrDeletedAmongTheRangesKeys)
+{
+    const long a = Account(0), b = Account(a);
+    const auto undated = [&] { return Insert(L"PrimaNota", L"IDPrimaNota", L"IDDitta, Data", L"1, NULL"); };
+    const long gone0 = Entry(L"2011-02-01 00:00:00"), first = Entry(L"2011-01-01 00:00:00"), none = undated(),
+               later = Entry(L"2012-01-01 00:00:00"), gone1 = Entry(L"2011-03-01 00:00:00"),
+               earlier = Entry(L"2010-06-01 00:00:00"), mid = Entry(L"2011-04-04 04:04:04"),
+               last = Entry(L"2011-06-30 23:59:59"), gone2 = Entry(L"2011-05-01 00:00:00");
+    long step = 0;
+    for (long e : {gone0, first, none, later, gone1, earlier, mid, last, gone2}) {
+        ++step;
+        Line(e, a, (std::to_wstring(step) + L".0049").c_str(), step % 3 == 0, step % 2 == 0);
+        Line(e, b, (std::to_wstring(step * 10) + L".25").c_str(), false, step % 2 == 1);
+        Line(e, b, L"0.0051", true, true);
+    }
+    for (long e : {gone0, gone1, gone2}) // their lines stay behind
+        ASSERT_EQ(m_session.Execute((L"DELETE FROM PrimaNota WHERE IDPrimaNota = " + std::to_wstring(e)).c_str()), S_OK);
+
+    struct Row {
+        long conto, leftOut;
+        std::vector<long> subtree;
+    };
+    const Row rows[] = {{a, 0, {a, b}}, {a, first, {a, b}}, {a, last, {a, b}}, {b, mid, {b}}, {b, 0, {b}}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.conto) + " " + std::to_string(r.leftOut));
+        COleCurrency dare, avere;
+        GetTotalConto(r.conto, &m_session, from, to, r.leftOut, dare, avere);
+        const auto [handDare, handAvere] = ByHand(r.subtree, r.leftOut);
+        EXPECT_EQ(dare.m_cur.int64, handDare);
+        EXPECT_EQ(avere.m_cur.int64, handAvere);
+    }
+    COleCurrency dare, avere;
+    // The last entry alone (step 8: a's 8.0049 in Dare; b's 80.25 in Avere and 0.0051 in Dare).
+    GetTotalConto(a, &m_session, COleDateTime(2011, 6, 30, 0, 0, 0), to, 0, dare, avere);
+    EXPECT_EQ(dare.m_cur.int64, 80049 + 100);
+    EXPECT_EQ(avere.m_cur.int64, 802500);
+    dare = avere = COleCurrency();
+    GetTotalConto(a, &m_session, COleDateTime(1999, 1, 1, 0, 0, 0), COleDateTime(1999, 12, 31, 23, 59, 59), 0, dare,
+                  avere);
+    EXPECT_EQ(dare.m_cur.int64, 0);
+    EXPECT_EQ(avere.m_cur.int64, 0);
+}
+
 // A subtree of many lines over a range of few entries, beside a small account: the totals are
 // those of the query by hand whichever way each line's entry is found. On the file engine the
 // large subtree reads the range's entries once, from the index on the date; the small account
