@@ -15,8 +15,9 @@
 //   one transaction; the counter "locked_ms" is how long the file's write lock was held.
 // Targets: opening with the draft within 50 milliseconds (a stored note's placements are found
 // through the placements' index on their row); every read through the draft within 3
-// times the same read on the tables; the file locked by the draft's save for a twentieth of the
-// transaction's time or less.
+// times the same read on the tables; the file locked by the draft's save of a 20-row note within
+// 50 milliseconds, the wait another workstation may meet (the same writes in one transaction are
+// timed beside it for comparison).
 #include "GenShared.h"
 #include "BulkInsert.h"
 #include "Interleave.h"
