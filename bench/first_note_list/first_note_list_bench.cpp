@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -173,18 +174,39 @@ struct SqliteSide {
     }
 };
 
-// The same statements through libpq, each prepared once.
+// The same statements through libpq, each prepared once in the text the program's connection
+// sends (RawPg::ServerText: each ORDER BY key with its null placement, without which a
+// descending sort cannot walk its index and the server sorts the whole journal).
 struct PgSide {
-    bench::PgStatements& pg;
+    bench::PgStatements& statements;
+    const bench::RawPg& raw;
+
+    // The statement of `sql` with its values, its server text made once.
+    bench::PgRows Run(const std::string& sql, const std::vector<listquery::Param>& params) const
+    {
+        return statements.Run(Form(sql), params);
+    }
+    bench::PgRows Run(const std::string& sql, const std::vector<bench::PgValue>& values) const
+    {
+        return statements.Run(Form(sql), values);
+    }
+    const std::string& Form(const std::string& sql) const
+    {
+        auto it = forms.find(sql);
+        if (it == forms.end())
+            it = forms.emplace(sql, raw.ServerText(sql)).first;
+        return it->second;
+    }
+    mutable std::map<std::string, std::string> forms;
 
     std::size_t Count(const std::string& sql, const std::vector<listquery::Param>& params) const
     {
-        const bench::PgRows r = pg.Run(sql, params);
+        const bench::PgRows r = Run(sql, params);
         return r.Rows() ? static_cast<std::size_t>(r.Int(0, 0)) : 0;
     }
     void Keys(const std::string& sql, const std::vector<listquery::Param>& params, std::vector<std::int64_t>& keys) const
     {
-        const bench::PgRows r = pg.Run(sql, params);
+        const bench::PgRows r = Run(sql, params);
         keys.clear();
         keys.reserve(static_cast<std::size_t>(r.Rows()));
         for (int i = 0; i < r.Rows(); ++i)
@@ -192,12 +214,12 @@ struct PgSide {
     }
     std::int64_t FirstKey(const std::string& sql, const std::vector<listquery::Param>& params) const
     {
-        const bench::PgRows r = pg.Run(sql, params);
+        const bench::PgRows r = Run(sql, params);
         return r.Rows() ? r.Int(0, 0) : -1;
     }
     std::size_t Page(const std::string& sql, const std::vector<listquery::Param>& params) const
     {
-        return Cells(pg.Run(sql, params));
+        return Cells(Run(sql, params));
     }
     std::size_t PagesByKey(const std::string& byKey, const std::vector<std::int64_t>& keys, int top, int count) const
     {
@@ -209,7 +231,7 @@ struct PgSide {
                 const int at = page * kPage + i;
                 values[static_cast<size_t>(i)] = bench::PgInt(at < rows ? keys[static_cast<size_t>(at)] : 0);
             }
-            work += Cells(pg.Run(byKey, values));
+            work += Cells(Run(byKey, values));
         }
         return work;
     }
@@ -338,7 +360,7 @@ void BM_List(benchmark::State& state)
     if (!pg)
         return;
     bench::PgStatements statements(*pg);
-    RunPair(state, *d, PgSide{statements}, bench::Clock::Wall);
+    RunPair(state, *d, PgSide{statements, *pg, {}}, bench::Clock::Wall);
     bench::BaselineFailed(state, statements);
 }
 
