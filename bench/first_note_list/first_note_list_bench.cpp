@@ -313,9 +313,11 @@ void RunPair(benchmark::State& state, Database& d, const Side& side, bench::Cloc
             break;
         case kFind: {
             const listquery::Query search = listquery::BuildSearch(columns, layout.a, CPNView::kDescrizione, kFound);
-            const std::int64_t id =
-                side.FirstKey(std::string("SELECT ") + def.key + " FROM " + def.from + search.where + search.orderBy,
-                              search.params);
+            // Only the first row in list order, as the list asks for it: on the server a
+            // statement without the limit sends every row the search finds.
+            const std::int64_t id = side.FirstKey(std::string("SELECT ") + def.key + " FROM " + def.from +
+                                                      search.where + search.orderBy + " LIMIT 1",
+                                                  search.params);
             if (id >= 0) {
                 side.Keys(ordered, query.params, keys);
                 for (size_t r = 0; r < keys.size(); ++r)
