@@ -119,6 +119,19 @@ const wxString kFound = "Giroconto dell'";
 struct SqliteSide {
     const bench::RawSqlite& raw;
 
+    // The row of `id` in the list's order: every key read and looked up, as the list places a
+    // row on the file.
+    std::int64_t Place(const std::string& ordered, const listquery::Query& query, std::int64_t id,
+                       std::vector<std::int64_t>& keys) const
+    {
+        Keys(ordered, query.params, keys);
+        std::unordered_map<std::int64_t, int> rowOf;
+        for (size_t r = 0; r < keys.size(); ++r)
+            rowOf.emplace(keys[r], static_cast<int>(r));
+        const auto it = rowOf.find(id);
+        return it == rowOf.end() ? -1 : it->second;
+    }
+
     std::size_t Count(const std::string& sql, const std::vector<listquery::Param>& params) const
     {
         sqlite3_stmt* st = raw.Prepare(sql, params);
@@ -180,6 +193,15 @@ struct SqliteSide {
 struct PgSide {
     bench::PgStatements& statements;
     const bench::RawPg& raw;
+    bench::RawPgList& list;
+
+    // The row of `id` in the list's order: the rows before it counted, as the list places a row
+    // on the server.
+    std::int64_t Place(const std::string&, const listquery::Query& query, std::int64_t id,
+                       std::vector<std::int64_t>&) const
+    {
+        return list.PlaceOf(query, id);
+    }
 
     // The statement of `sql` with its values, its server text made once.
     bench::PgRows Run(const std::string& sql, const std::vector<listquery::Param>& params) const
@@ -318,23 +340,13 @@ void RunPair(benchmark::State& state, Database& d, const Side& side, bench::Cloc
             const std::int64_t id = side.FirstKey(std::string("SELECT ") + def.key + " FROM " + def.from +
                                                       search.where + search.orderBy + " LIMIT 1",
                                                   search.params);
-            if (id >= 0) {
-                side.Keys(ordered, query.params, keys);
-                for (size_t r = 0; r < keys.size(); ++r)
-                    if (keys[r] == id) {
-                        work += r;
-                        break;
-                    }
-            }
+            if (id >= 0)
+                work += static_cast<std::size_t>(side.Place(ordered, query, id, keys));
             break;
         }
         case kRestore: {
             work += side.Count(counting, query.params);
-            side.Keys(ordered, query.params, keys);
-            std::unordered_map<std::int64_t, int> rowOf;
-            for (size_t r = 0; r < keys.size(); ++r)
-                rowOf.emplace(keys[r], static_cast<int>(r));
-            work += static_cast<std::size_t>(rowOf[nearEnd]);
+            work += static_cast<std::size_t>(side.Place(ordered, query, nearEnd, keys));
             break;
         }
         default:
@@ -362,8 +374,10 @@ void BM_List(benchmark::State& state)
     if (!pg)
         return;
     bench::PgStatements statements(*pg);
-    RunPair(state, *d, PgSide{statements, *pg, {}}, bench::Clock::Wall);
-    bench::BaselineFailed(state, statements);
+    bench::RawPgList list(*pg, CPNView::ListDefinition());
+    RunPair(state, *d, PgSide{statements, *pg, list, {}}, bench::Clock::Wall);
+    if (!bench::BaselineFailed(state, statements))
+        bench::BaselineFailed(state, list);
 }
 
 void Register()
