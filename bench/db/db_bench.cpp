@@ -236,6 +236,10 @@ long long ReadThroughLayer(CPlantSet& set, db::CSession& session)
     while (set.MoveNext() == S_OK)
         ++rows;
     benchmark::DoNotOptimize(set.m_int[0]);
+    // Closed in its own turn, as the raw side frees its result in its own: a rowset of every row
+    // left open would hold the server's whole result through the raw side's turn, whose own result
+    // then grows on pages the heap has just given back and must take again (twice its time).
+    set.Close();
     return rows;
 }
 

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -118,6 +119,19 @@ const wxString kFound = "Giroconto dell'";
 struct SqliteSide {
     const bench::RawSqlite& raw;
 
+    // The row of `id` in the list's order: every key read and looked up, as the list places a
+    // row on the file.
+    std::int64_t Place(const std::string& ordered, const listquery::Query& query, std::int64_t id,
+                       std::vector<std::int64_t>& keys) const
+    {
+        Keys(ordered, query.params, keys);
+        std::unordered_map<std::int64_t, int> rowOf;
+        for (size_t r = 0; r < keys.size(); ++r)
+            rowOf.emplace(keys[r], static_cast<int>(r));
+        const auto it = rowOf.find(id);
+        return it == rowOf.end() ? -1 : it->second;
+    }
+
     std::size_t Count(const std::string& sql, const std::vector<listquery::Param>& params) const
     {
         sqlite3_stmt* st = raw.Prepare(sql, params);
@@ -173,18 +187,48 @@ struct SqliteSide {
     }
 };
 
-// The same statements through libpq, each prepared once.
+// The same statements through libpq, each prepared once in the text the program's connection
+// sends (RawPg::ServerText: each ORDER BY key with its null placement, without which a
+// descending sort cannot walk its index and the server sorts the whole journal).
 struct PgSide {
-    bench::PgStatements& pg;
+    bench::PgStatements& statements;
+    const bench::RawPg& raw;
+    bench::RawPgList& list;
+
+    // The row of `id` in the list's order: the rows before it counted, as the list places a row
+    // on the server.
+    std::int64_t Place(const std::string&, const listquery::Query& query, std::int64_t id,
+                       std::vector<std::int64_t>&) const
+    {
+        return list.PlaceOf(query, id);
+    }
+
+    // The statement of `sql` with its values, its server text made once.
+    bench::PgRows Run(const std::string& sql, const std::vector<listquery::Param>& params) const
+    {
+        return statements.Run(Form(sql), params);
+    }
+    bench::PgRows Run(const std::string& sql, const std::vector<bench::PgValue>& values) const
+    {
+        return statements.Run(Form(sql), values);
+    }
+    const std::string& Form(const std::string& sql) const
+    {
+        auto it = forms.find(sql);
+        if (it == forms.end())
+            it = forms.emplace(sql, raw.ServerText(sql)).first;
+        return it->second;
+    }
+    mutable std::map<std::string, std::string> forms;
 
     std::size_t Count(const std::string& sql, const std::vector<listquery::Param>& params) const
     {
-        const bench::PgRows r = pg.Run(sql, params);
+        const bench::PgRows r = Run(sql, params);
         return r.Rows() ? static_cast<std::size_t>(r.Int(0, 0)) : 0;
     }
     void Keys(const std::string& sql, const std::vector<listquery::Param>& params, std::vector<std::int64_t>& keys) const
     {
-        const bench::PgRows r = pg.Run(sql, params);
+        const bench::PgRows r = Run(sql, params);
         keys.clear();
         keys.reserve(static_cast<std::size_t>(r.Rows()));
         for (int i = 0; i < r.Rows(); ++i)
@@ -192,12 +236,12 @@ struct PgSide {
     }
     std::int64_t FirstKey(const std::string& sql, const std::vector<listquery::Param>& params) const
     {
-        const bench::PgRows r = pg.Run(sql, params);
+        const bench::PgRows r = Run(sql, params);
         return r.Rows() ? r.Int(0, 0) : -1;
     }
     std::size_t Page(const std::string& sql, const std::vector<listquery::Param>& params) const
     {
-        return Cells(pg.Run(sql, params));
+        return Cells(Run(sql, params));
     }
     std::size_t PagesByKey(const std::string& byKey, const std::vector<std::int64_t>& keys, int top, int count) const
     {
@@ -209,7 +253,7 @@ struct PgSide {
                 const int at = page * kPage + i;
                 values[static_cast<size_t>(i)] = bench::PgInt(at < rows ? keys[static_cast<size_t>(at)] : 0);
             }
-            work += Cells(pg.Run(byKey, values));
+            work += Cells(Run(byKey, values));
         }
         return work;
     }
@@ -291,26 +335,18 @@ void RunPair(benchmark::State& state, Database& d, const Side& side, bench::Cloc
             break;
         case kFind: {
             const listquery::Query search = listquery::BuildSearch(columns, layout.a, CPNView::kDescrizione, kFound);
-            const std::int64_t id =
-                side.FirstKey(std::string("SELECT ") + def.key + " FROM " + def.from + search.where + search.orderBy,
-                              search.params);
-            if (id >= 0) {
-                side.Keys(ordered, query.params, keys);
-                for (size_t r = 0; r < keys.size(); ++r)
-                    if (keys[r] == id) {
-                        work += r;
-                        break;
-                    }
-            }
+            // Only the first row in list order, as the list asks for it: on the server a
+            // statement without the limit sends every row the search finds.
+            const std::int64_t id = side.FirstKey(std::string("SELECT ") + def.key + " FROM " + def.from +
+                                                      search.where + search.orderBy + " LIMIT 1",
+                                                  search.params);
+            if (id >= 0)
+                work += static_cast<std::size_t>(side.Place(ordered, query, id, keys));
             break;
         }
         case kRestore: {
             work += side.Count(counting, query.params);
-            side.Keys(ordered, query.params, keys);
-            std::unordered_map<std::int64_t, int> rowOf;
-            for (size_t r = 0; r < keys.size(); ++r)
-                rowOf.emplace(keys[r], static_cast<int>(r));
-            work += static_cast<std::size_t>(rowOf[nearEnd]);
+            work += static_cast<std::size_t>(side.Place(ordered, query, nearEnd, keys));
             break;
         }
         default:
@@ -338,8 +374,10 @@ void BM_List(benchmark::State& state)
     if (!pg)
         return;
     bench::PgStatements statements(*pg);
-    RunPair(state, *d, PgSide{statements}, bench::Clock::Wall);
-    bench::BaselineFailed(state, statements);
+    bench::RawPgList list(*pg, CPNView::ListDefinition());
+    RunPair(state, *d, PgSide{statements, *pg, list, {}}, bench::Clock::Wall);
+    if (!bench::BaselineFailed(state, statements))
+        bench::BaselineFailed(state, list);
 }
 
 void Register()
