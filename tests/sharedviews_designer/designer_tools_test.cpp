@@ -15,6 +15,7 @@
 
 #include <wx/ffile.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace designer {
@@ -356,9 +357,18 @@ TEST_F(ToolsTest, PolygonInProgressIsLetGoWhenItLeavesTheDocument)
         ASSERT_NE(drawn, nullptr) << way.name;
         ASSERT_TRUE(view->IsMyType(5)) << way.name;
 
+        // Known by its points afterwards: once freed, its address may be taken by an object the
+        // document reads anew (an open).
+        const std::vector<POINT> points(drawn->GetPoints(), drawn->GetPoints() + drawn->GetPointCount());
+        const auto samePoints = [&points](const CDrawObj* obj) {
+            const auto* poly = dynamic_cast<const CDrawPoly*>(obj);
+            return poly && poly->GetPointCount() == static_cast<int>(points.size()) &&
+                   std::equal(points.begin(), points.end(), poly->GetPoints(),
+                              [](const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; });
+        };
         way.remove();
         for (const CDrawObj* obj : doc->GetObjects())
-            EXPECT_NE(obj, drawn) << way.name;
+            EXPECT_FALSE(samePoints(obj)) << way.name;
         EXPECT_TRUE(view->IsMyType(0)) << way.name;
         EXPECT_FALSE(view->HasCapture()) << way.name;
 
