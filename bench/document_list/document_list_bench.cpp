@@ -295,7 +295,9 @@ void BM_List(benchmark::State& state)
     if (!pg)
         return;
     bench::RawPgList raw(*pg, def);
-    const bench::RawPg::Prepared screen = pg->Prepare(placed);
+    // As the program's connection sends it: a key going down with its nulls last, as the list
+    // orders it, so that the server plans the same walk for both sides.
+    const bench::RawPg::Prepared screen = pg->Prepare(pg->ServerText(placed));
     if (!screen.Ok()) {
         state.SkipWithError("the screen's statement cannot be prepared");
         return;
