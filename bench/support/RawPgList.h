@@ -11,6 +11,7 @@
 #include "registers/RegisterList.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstdint>
 #include <map>
@@ -55,8 +56,7 @@ public:
 
     std::int64_t Count(const listquery::Query& query)
     {
-        const PgRows r = Checked(Statement(std::string("SELECT COUNT(") + m_def.key + ") FROM " + m_def.from + query.where)
-                                     .Run(PgParams(query.params)));
+        const PgRows r = Checked(Statement(CountOf(query)).Run(PgParams(query.params)));
         return r.Rows() ? r.Int(0, 0) : 0;
     }
     void ReadKeys(const listquery::Query& query, std::vector<std::int64_t>& keys)
@@ -124,14 +124,55 @@ public:
         params.pop_back();
         for (int i = 0; i < static_cast<int>(query.order.size()); ++i)
             params.push_back(own.IsNull(0, i) ? PgValue{} : PgValue{own.Text(0, i)});
-        const std::string count = std::string("SELECT COUNT(") + m_def.key + ")" + where + "(" + terms + ")" +
-                                  (query.order.front().ascending ? " < (" : " > (") + values + ")";
-        const PgRows r = Checked(Statement(count).Run(params));
+        const std::string before =
+            " AND (" + terms + ")" + (query.order.front().ascending ? " < (" : " > (") + values + ")";
+        const PgRows r = Checked(Statement(CountOf(query, before)).Run(params));
         return r.Rows() ? r.Int(0, 0) : -1;
     }
 
 private:
     static constexpr int kPage = 64;
+    // The count as the list counts on the server: where the query's leading condition names the
+    // key's own table alone, that table's keys it selects in order, merged with the joined
+    // table's keys (and the columns the filters name) in order, the filters and `also` after
+    // the join.
+    std::string CountOf(const listquery::Query& query, const std::string& also = {}) const
+    {
+        const std::string key = m_def.key;
+        const size_t fixed = std::min(query.fixedLength, query.where.size());
+        if (!m_def.joinedOnKey || query.where.substr(0, fixed).find(std::string(m_def.joinedOnKey) + ".") != std::string::npos) {
+            const std::string where = also.empty() ? query.where : " WHERE (" + query.where.substr(7) + ")" + also;
+            return "SELECT COUNT(" + key + ") FROM " + m_def.from + where;
+        }
+        const std::string table = key.substr(0, key.find('.'));
+        const std::string joined = m_def.joinedOnKey, joinedKey = m_def.joinedKey;
+        std::string rest = query.where.substr(fixed) + also;
+        if (!rest.empty())
+            rest = " WHERE " + rest.substr(5);
+        return "SELECT COUNT(*) FROM (SELECT " + Named(table, key + rest) + " FROM " + table + query.where.substr(0, fixed) +
+               " ORDER BY " + key + " NULLS FIRST OFFSET 0) AS " + table + " INNER JOIN (SELECT " +
+               Named(joined, joinedKey + rest) + " FROM " + joined + " ORDER BY " + joinedKey + " NULLS FIRST OFFSET 0) AS " +
+               joined + " ON " + joinedKey + " = " + key + rest;
+    }
+    // The columns of `table` that `sql` names, each once.
+    static std::string Named(const std::string& table, const std::string& sql)
+    {
+        std::vector<std::string> seen;
+        std::string out;
+        for (size_t at = sql.find(table + "."); at != std::string::npos; at = sql.find(table + ".", at + 1)) {
+            if (at > 0 && (std::isalnum(static_cast<unsigned char>(sql[at - 1])) || sql[at - 1] == '_'))
+                continue;
+            size_t end = at + table.size() + 1;
+            while (end < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[end])) || sql[end] == '_'))
+                ++end;
+            const std::string column = sql.substr(at, end - at);
+            if (std::find(seen.begin(), seen.end(), column) == seen.end()) {
+                seen.push_back(column);
+                out += (out.empty() ? "" : ", ") + column;
+            }
+        }
+        return out;
+    }
     void Fail(const char* why)
     {
         if (m_failure.empty())

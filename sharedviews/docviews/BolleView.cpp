@@ -68,6 +68,8 @@ const docviews::DocDef& CBolleView::Definition()
         .title = "Movimenti di Magazzino",
         .mapKind = 0,
         .countedRows = true,
+        .joinedOnKey = "AppBolle",
+        .joinedKey = "AppBolle.IDBolla",
         .helpVideo = 3,
         .rowImage = MovementImage,
         .minColumnWidth = 0,

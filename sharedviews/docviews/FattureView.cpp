@@ -45,6 +45,8 @@ const docviews::DocDef& CFattureView::Definition()
         .title = "Fatturazione",
         .mapKind = 0,
         .countedRows = true,
+        .joinedOnKey = "AppFatture",
+        .joinedKey = "AppFatture.IDFattura",
         .helpVideo = 8,
         .rowImage = InvoiceImage,
         .minColumnWidth = 0,

@@ -37,6 +37,8 @@ const docviews::DocDef& COrdiniView::Definition()
         .title = "Ordini",
         .mapKind = 0,
         .countedRows = true,
+        .joinedOnKey = "AppOrd",
+        .joinedKey = "AppOrd.IDOrdine",
         .helpVideo = 4,
         .rowImage = OrderImage,
         .minColumnWidth = 20,

@@ -201,6 +201,7 @@ Query BuildWhere(const Columns& columns, const CObArray& layout)
             q.params.insert(q.params.end(), columns.replaceableParams.begin(), columns.replaceableParams.end());
         }
     }
+    q.fixedLength = q.where.size();
     for (int i = 0; i < n; ++i) {
         const CListObject* column = Shown(layout, i);
         if (!column || !column->m_bFilterActive)
@@ -272,6 +273,7 @@ Query BuildSearch(const Columns& columns, const CObArray& layout, int index, con
         q.where += columns.replaceable;
         q.params.insert(q.params.end(), columns.replaceableParams.begin(), columns.replaceableParams.end());
     }
+    q.fixedLength = q.where.size();
     q.where += " AND " + f.sql;
     q.params.insert(q.params.end(), f.params.begin(), f.params.end());
     q.orderBy = BuildOrder(columns, layout, false, SortSlots{}, &q.primary, &q.order);

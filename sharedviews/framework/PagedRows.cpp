@@ -1,5 +1,7 @@
 #include "PagedRows.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cwctype>
 #include <string_view>
 #include <variant>
@@ -16,8 +18,7 @@ long CKeyedRows::CountRows(const Query& query)
     if (!m_session.IsOpen())
         return -1;
     std::unique_ptr<db::Statement> st;
-    const std::string sql = std::string("SELECT COUNT(") + m_key + ") FROM " + m_table + query.where;
-    if (FAILED(m_session.GetConnection()->Prepare(sql, st)) || FAILED(Bind(*st, query.params)) ||
+    if (FAILED(m_session.GetConnection()->Prepare(CountSql(query), st)) || FAILED(Bind(*st, query.params)) ||
         FAILED(st->Execute()) || st->MoveNext() != S_OK || st->IsNull(0))
         return -1;
     return static_cast<long>(st->GetInt(0));
@@ -46,6 +47,7 @@ HRESULT CKeyedRows::Open(const Query& query)
     m_keysPending = false;
     m_placedKeys.clear();
     m_placedStatement.reset();
+    m_mergedPlacedStatement.reset();
     // A reload that finds the same rows in the same order (an edit, a refresh) keeps the table
     // of rows by key: at a million rows it takes a second to make again.
     if (keys != m_keys) {
@@ -70,6 +72,7 @@ HRESULT CKeyedRows::OpenCounted(const Query& query, long count)
     m_placedKeys.clear();
     m_placedReadsFurther = 0;
     m_placedStatement.reset();
+    m_mergedPlacedStatement.reset();
     return S_OK;
 }
 
@@ -100,6 +103,7 @@ void CKeyedRows::Close()
     m_keysPending = false;
     m_placedKeys.clear();
     m_placedStatement.reset();
+    m_mergedPlacedStatement.reset();
     m_keys.clear();
     m_rowOfKey.clear();
     DropPages();
@@ -153,6 +157,76 @@ int CKeyedRows::FindKey(long id) const
 bool CKeyedRows::OnServer() const
 {
     return m_session.IsOpen() && m_session.GetConnection()->engine() != db::Engine::SQLite;
+}
+
+// Planned as written, PostgreSQL reads a period's documents by hashing the whole joined table
+// (every year's summary rows) each time, so a list's count, a screen far down and a sort by a
+// summary's column grew with the years kept, not with the period shown. A condition that names
+// the key's own table alone is read there instead, and its rows in key order are merged with
+// the joined table's rows in key order (its index on the key, kept, as every index here, with
+// its nulls first): both sides come ordered, so the server merges them rather than hash either.
+// The same rows either way: the join is on the key.
+bool CKeyedRows::MergesJoined(const Query& query) const
+{
+    const std::string_view scope = std::string_view(query.where).substr(0, query.fixedLength);
+    return m_joined && std::string_view(m_key).find('.') != std::string_view::npos && scope.starts_with(" WHERE ") &&
+           scope.find(std::string(m_joined) + ".") == std::string_view::npos && m_session.IsOpen() &&
+           m_session.GetConnection()->engine() == db::Engine::PostgreSQL;
+}
+
+namespace {
+
+bool IsNameChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// The columns that `sql` names as "<table>.<column>", each once, in the order first named.
+std::string ColumnsNamed(std::string_view table, std::string_view sql)
+{
+    std::string columns;
+    std::vector<std::string_view> seen;
+    const std::string prefix = std::string(table) + ".";
+    for (size_t at = sql.find(prefix); at != std::string_view::npos; at = sql.find(prefix, at + 1)) {
+        if (at > 0 && (IsNameChar(sql[at - 1]) || sql[at - 1] == '.'))
+            continue;
+        size_t end = at + prefix.size();
+        while (end < sql.size() && IsNameChar(sql[end]))
+            ++end;
+        const std::string_view column = sql.substr(at, end - at);
+        if (std::find(seen.begin(), seen.end(), column) != seen.end())
+            continue;
+        seen.push_back(column);
+        columns += (columns.empty() ? "" : ", ") + std::string(column);
+    }
+    return columns;
+}
+
+} // namespace
+
+std::string CKeyedRows::MergedFrom(const std::string& named, const Query& query, const std::string& also) const
+{
+    const std::string_view key(m_key);
+    const std::string table(key.substr(0, key.find('.')));
+    const size_t fixed = std::min(query.fixedLength, query.where.size());
+    std::string rest = query.where.substr(fixed) + also; // " AND ..." each
+    if (!rest.empty())
+        rest = " WHERE " + rest.substr(std::string_view(" AND ").size());
+    const std::string outer = named + rest;
+    return " FROM (SELECT " + ColumnsNamed(table, std::string(m_key) + " " + outer) + " FROM " + table +
+           query.where.substr(0, fixed) + " ORDER BY " + m_key + " NULLS FIRST OFFSET 0) AS " + table +
+           " INNER JOIN (SELECT " + ColumnsNamed(m_joined, std::string(m_joinedKey) + " " + outer) + " FROM " + m_joined +
+           " ORDER BY " + m_joinedKey + " NULLS FIRST OFFSET 0) AS " + m_joined + " ON " + m_joinedKey + " = " + m_key +
+           rest;
+}
+
+std::string CKeyedRows::CountSql(const Query& query, const std::string& also) const
+{
+    if (MergesJoined(query))
+        return "SELECT COUNT(*)" + MergedFrom("", query, also);
+    const std::string where =
+        also.empty() ? query.where : " WHERE (" + query.where.substr(std::string_view(" WHERE ").size()) + ")" + also;
+    return std::string("SELECT COUNT(") + m_key + ") FROM " + m_table + where;
 }
 
 namespace {
@@ -254,8 +328,7 @@ int CKeyedRows::PlaceOfKey(long id) const
     }
     if (before.empty())
         return 0;
-    sql = std::string("SELECT COUNT(") + m_key + ") FROM " + m_table + condition + " AND " + before;
-    if (FAILED(connection.Prepare(sql, st)) || FAILED(Bind(*st, m_query.params)))
+    if (FAILED(connection.Prepare(CountSql(m_query, " AND " + before), st)) || FAILED(Bind(*st, m_query.params)))
         return -2;
     int p = static_cast<int>(m_query.params.size());
     for (const OwnValue* v : markers) {
@@ -342,15 +415,24 @@ bool CKeyedRows::ReadPlacedRows(int first, int count, const std::function<void(i
 {
     if (!m_session.IsOpen())
         return false;
-    if (!m_placedStatement) {
-        const std::string sql = PageSelect() + " FROM " + m_table + m_query.where + m_query.orderBy + " LIMIT " +
-                                std::to_string(kPageRows) + " OFFSET ?";
-        if (FAILED(m_session.GetConnection()->Prepare(sql, m_placedStatement))) {
-            m_placedStatement.reset();
+    // Merged (see MergesJoined): an order led by a joined column, which takes every row of the
+    // join, and rows past the first pages. The first pages in an order of the key's own table
+    // come sooner by walking an index of that table.
+    const bool merged = MergesJoined(m_query) &&
+                        (first >= kPlacedPages * kPageRows ||
+                         (!m_query.order.empty() && m_query.order.front().expression.starts_with(std::string(m_joined) + ".")));
+    std::unique_ptr<db::Statement>& placed = merged ? m_mergedPlacedStatement : m_placedStatement;
+    if (!placed) {
+        const std::string select = PageSelect();
+        const std::string from =
+            merged ? MergedFrom(select + m_query.orderBy, m_query, {}) : std::string(" FROM ") + m_table + m_query.where;
+        const std::string sql = select + from + m_query.orderBy + " LIMIT " + std::to_string(kPageRows) + " OFFSET ?";
+        if (FAILED(m_session.GetConnection()->Prepare(sql, placed))) {
+            placed.reset();
             return false;
         }
     }
-    db::Statement& st = *m_placedStatement;
+    db::Statement& st = *placed;
     if (FAILED(Bind(st, m_query.params)) ||
         FAILED(st.BindInt(static_cast<int>(m_query.params.size()) + 1, first)) || FAILED(st.Execute()))
         return false;

@@ -76,6 +76,9 @@ struct Query {
     std::vector<SortTerm> order; // the keys of orderBy in turn (empty when the query was made by hand)
     std::vector<Param> params; // the values of the WHERE part (the ORDER BY part has none)
     int primary = -1;    // layout index of the sorted column, -1 none
+    // The length of the WHERE part's leading condition, which the filters' conditions follow
+    // (" AND ..." each): the company, the period. The whole WHERE part by default.
+    size_t fixedLength = std::string::npos;
 };
 
 // What a descriptor's sort state means. The program's lists keep 0 not sorted, 1 descending,

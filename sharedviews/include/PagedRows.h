@@ -61,6 +61,14 @@ protected:
 
     // COUNT of the query's rows, with the same condition and values; -1 when it fails.
     long CountRows(const Query& query);
+    // The table's FROM part joins `joined` on the key ("... INNER JOIN AppFatture ON
+    // Fatture.IDFattura = AppFatture.IDFattura", its column `joinedKey` "AppFatture.IDFattura"):
+    // the server then counts as CountSql says.
+    void SetJoinedOnKey(const char* joined, const char* joinedKey)
+    {
+        m_joined = joined;
+        m_joinedKey = joinedKey;
+    }
     // The key of a row; 0 off the rows.
     long KeyAt(int row) const;
     // The row of a key; -1 when the list does not hold it.
@@ -99,6 +107,15 @@ private:
     bool ReadByKeys(const std::int32_t* keys, int count, const std::function<void(int, db::Statement&)>& read);
     // The server's keys cross the network: a counted query there reads them as late as it can.
     bool OnServer() const;
+    // "SELECT COUNT(...) ..." of the rows a query selects, `also` (" AND ...") one more condition.
+    std::string CountSql(const Query& query, const std::string& also = {}) const;
+    // Whether the server reads the rows of a query from the key's own table first, merged with
+    // the table joined on the key (SetJoinedOnKey).
+    bool MergesJoined(const Query& query) const;
+    // " FROM ... [WHERE ...]" of those rows, with `also` (" AND ..."): the query's leading
+    // condition inside the key's own table's part, the rest after the join; each part gives the
+    // columns of its table that `named` and the conditions name.
+    std::string MergedFrom(const std::string& named, const Query& query, const std::string& also) const;
     // The row of a key in a counted query from the rows before it in the query's order:
     // -1 when the query leaves the key out, -2 when it cannot tell (the keys must be read).
     int PlaceOfKey(long id) const;
@@ -119,6 +136,8 @@ private:
     const char* const m_table;
     const char* const m_key;
     const int m_columns;
+    const char* m_joined = nullptr;
+    const char* m_joinedKey = nullptr;
     db::CSession m_session;
     Query m_query;
     // Read on first need for a counted query: the const lookups of a row's key fill them in.
@@ -129,6 +148,7 @@ private:
     mutable std::unordered_map<int, std::int32_t> m_placedKeys;
     int m_placedReadsFurther = 0;
     std::unique_ptr<db::Statement> m_placedStatement;
+    std::unique_ptr<db::Statement> m_mergedPlacedStatement; // far down, or led by a joined column
     mutable std::unordered_map<std::int32_t, int> m_rowOfKey; // made on the first search
     std::unique_ptr<db::Statement> m_pageStatement;
     // The search of a column: its rows read so far, in list order, with their texts in lower

@@ -192,7 +192,11 @@ wxString ColumnDate(db::Statement& st, int col)
     return FormatDate(date);
 }
 
-CRegisterRows::CRegisterRows(const ListDef& def) : CPagedRows(def.from, def.key), m_def(def) {}
+CRegisterRows::CRegisterRows(const ListDef& def) : CPagedRows(def.from, def.key), m_def(def)
+{
+    if (def.joinedOnKey)
+        SetJoinedOnKey(def.joinedOnKey, def.joinedKey);
+}
 
 listquery::Columns CRegisterRows::QueryColumns(long idDitta) const
 {

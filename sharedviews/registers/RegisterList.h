@@ -55,6 +55,12 @@ struct ListDef {
     // Rows counted and the ordered keys read only when needed (CKeyedRows::OpenCounted): a
     // list that may hold a million rows.
     bool countedRows = false;
+    // The table `from` joins the key's own table to, on the key, with its key column
+    // ("AppFatture", "AppFatture.IDFattura"): the server counts a period by the key's own
+    // table first (CKeyedRows::SetJoinedOnKey); every column of both is then named with its
+    // table. None by default.
+    const char* joinedOnKey = nullptr;
+    const char* joinedKey = nullptr;
     int helpVideo = 1;           // the help video of ID_HELP
     // A null amount shows a blank cell, as a null text does (a summary row not written yet),
     // instead of 0,00.

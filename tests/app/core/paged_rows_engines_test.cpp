@@ -25,14 +25,18 @@ struct Row {
 // its key.
 class CVoci : public listquery::CPagedRows<Row> {
 public:
-    CVoci(const char* table = "Voci", const char* key = "IDVoce") : CPagedRows(table, key) {}
+    CVoci(const char* table = "Voci", const char* key = "IDVoce", const char* select = "SELECT IDVoce, Testo")
+        : CPagedRows(table, key), m_select(select)
+    {
+    }
     using CPagedRows::CountRows;
+    using CPagedRows::SetJoinedOnKey;
     using CPagedRows::FindKey;
     using CPagedRows::KeyAt;
 
 private:
-    std::string PageSelect() const override { return "SELECT IDVoce, Testo"; }
-    std::string FindSelect(int) const override { return "SELECT IDVoce, Testo"; }
+    std::string PageSelect() const override { return m_select; }
+    std::string FindSelect(int) const override { return m_select; }
     wxString FoundText(db::Statement& st, int) override { return Text(st); }
     void ReadRow(db::Statement& st, Row& row) override { row.text[0] = std::to_string(st.GetInt(0)); }
     static wxString Text(db::Statement& st)
@@ -40,6 +44,7 @@ private:
         const std::string_view v = st.GetText(1);
         return wxString::FromUTF8(v.data(), v.size());
     }
+    const char* const m_select;
 };
 
 class CountedRows : public dbtest::DbEngineTest {
@@ -68,9 +73,17 @@ protected:
         Exec(L"INSERT INTO Gruppi (IDGruppo, Nome) VALUES (2, 'Nord')");
         Exec(L"INSERT INTO Gruppi (IDGruppo, Nome) VALUES (3, NULL)");
         Exec(L"UPDATE Voci SET Gruppo = 4 WHERE IDVoce % 11 = 0");
+        // A summary row for most rows, joined on the key: every 31st has none, so the join
+        // leaves it out; a few totals are null.
+        Exec(L"CREATE TABLE Riepiloghi (IDRiep INTEGER, Totale REAL)");
+        Exec(L"CREATE UNIQUE INDEX Riepiloghi_IDRiep ON Riepiloghi (IDRiep)");
+        Exec(L"INSERT INTO Riepiloghi (IDRiep, Totale) SELECT IDVoce, CASE WHEN IDVoce % 13 = 0 THEN NULL "
+             L"ELSE (IDVoce * 7) % 50 END FROM Voci WHERE IDVoce % 31 <> 0");
         ASSERT_EQ(m_session.Commit(), S_OK);
         rows.SetSession(m_session);
         joined.SetSession(m_session);
+        summed.SetJoinedOnKey("Riepiloghi", "Riepiloghi.IDRiep");
+        summed.SetSession(m_session);
     }
 
     static listquery::Query MakeQuery(const std::vector<listquery::SortTerm>& order, bool filtered,
@@ -101,6 +114,9 @@ protected:
 
     CVoci rows;
     CVoci joined{"Voci LEFT JOIN Gruppi ON Voci.Gruppo = Gruppi.IDGruppo", "Voci.IDVoce"};
+    // Every column named with its table, as the lists joined on their key name them.
+    CVoci summed{"Voci INNER JOIN Riepiloghi ON Voci.IDVoce = Riepiloghi.IDRiep", "Voci.IDVoce",
+                 "SELECT Voci.IDVoce, Voci.Testo"};
 };
 
 void CountedRows::CheckOrders(CVoci& rows, const std::vector<std::vector<listquery::SortTerm>>& orders,
@@ -166,6 +182,47 @@ TEST_P(CountedRows, AJoinedListSortedByAJoinedColumnPlacesItsKeysAsItsOrder)
                     {{"Numero", false}, {"Gruppi.Nome", false}},
                 },
                 "Voci.IDVoce");
+}
+
+// A list joined on its key to a summary table that lacks some rows: counts, rows far down and
+// orders led by the summary's columns (which the server reads from the key's own table first,
+// merged with the summary) and a count that names the summary's columns give the rows the join
+// gives.
+TEST_P(CountedRows, AListJoinedOnItsKeyCountsTheRowsTheJoinGives)
+{
+    CheckOrders(summed,
+                {
+                    {},
+                    {{"Voci.Testo", false}},
+                    {{"Riepiloghi.Totale", true}},
+                    {{"Riepiloghi.Totale", false}, {"Voci.Testo", true}},
+                    {{"Voci.Numero", true}, {"Riepiloghi.Totale", false}},
+                },
+                "Voci.IDVoce");
+    // A filter on the summary after the leading condition on the list's own table, and the
+    // same condition as a whole: the rows, far ones too, and the count of each.
+    for (const bool filterFollows : {true, false}) {
+        SCOPED_TRACE(filterFollows ? "filter after the leading condition" : "one condition");
+        listquery::Query q = MakeQuery({{"Riepiloghi.Totale", false}}, false, "Voci.IDVoce");
+        if (filterFollows)
+            q.fixedLength = q.where.size();
+        q.where += " AND Riepiloghi.Totale > ?";
+        listquery::Param total;
+        total.number = 10;
+        q.params.push_back(total);
+        ASSERT_EQ(summed.Open(q), S_OK);
+        const int count = summed.GetRowCount();
+        ASSERT_GT(count, 200);
+        EXPECT_EQ(summed.CountRows(q), count);
+        std::vector<long> keys;
+        for (int r = 0; r < count; ++r)
+            keys.push_back(summed.KeyAt(r));
+        ASSERT_EQ(summed.OpenCounted(q, count), S_OK);
+        for (const int top : {count - 5, 150, 0})
+            for (int r = top; r < std::min(count, top + 8); ++r)
+                ASSERT_EQ(summed.GetCellText(r, 0), std::to_string(keys[static_cast<size_t>(r)])) << "row " << r;
+        EXPECT_EQ(summed.FindKey(keys[170]), 170);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CountedRows,
