@@ -420,7 +420,8 @@ bool CKeyedRows::ReadPlacedRows(int first, int count, const std::function<void(i
     // come sooner by walking an index of that table.
     const bool merged = MergesJoined(m_query) &&
                         (first >= kPlacedPages * kPageRows ||
-                         (!m_query.order.empty() && m_query.order.front().expression.starts_with(std::string(m_joined) + ".")));
+                         (!m_query.order.empty() &&
+                          m_query.order.front().expression.find(std::string(m_joined) + ".") != std::string::npos));
     std::unique_ptr<db::Statement>& placed = merged ? m_mergedPlacedStatement : m_placedStatement;
     if (!placed) {
         const std::string select = PageSelect();
