@@ -132,15 +132,15 @@ public:
 
 private:
     static constexpr int kPage = 64;
-    // The count as the list counts on the server: where the query's leading condition names the
-    // key's own table alone, that table's keys it selects in order, merged with the joined
-    // table's keys (and the columns the filters name) in order, the filters and `also` after
-    // the join.
+    // The count as the list counts on the server: the keys of the key's own table that the
+    // query's leading conditions without the joined table select, in order, merged with the
+    // joined table's keys (and the columns the other conditions name) in order, those
+    // conditions and `also` after the join.
     std::string CountOf(const listquery::Query& query, const std::string& also = {}) const
     {
         const std::string key = m_def.key;
-        const size_t fixed = std::min(query.fixedLength, query.where.size());
-        if (!m_def.joinedOnKey || query.where.substr(0, fixed).find(std::string(m_def.joinedOnKey) + ".") != std::string::npos) {
+        const size_t fixed = m_def.joinedOnKey ? listquery::LeadingConditionsWithout(query, m_def.joinedOnKey) : 0;
+        if (fixed == 0) {
             const std::string where = also.empty() ? query.where : " WHERE (" + query.where.substr(7) + ")" + also;
             return "SELECT COUNT(" + key + ") FROM " + m_def.from + where;
         }

@@ -201,7 +201,6 @@ Query BuildWhere(const Columns& columns, const CObArray& layout)
             q.params.insert(q.params.end(), columns.replaceableParams.begin(), columns.replaceableParams.end());
         }
     }
-    q.fixedLength = q.where.size();
     for (int i = 0; i < n; ++i) {
         const CListObject* column = Shown(layout, i);
         if (!column || !column->m_bFilterActive)
@@ -209,6 +208,7 @@ Query BuildWhere(const Columns& columns, const CObArray& layout)
         // Built again from the filter text: the condition kept in the file is never run.
         Filter f = columns.makeFilter(i, column->m_strFilterText);
         if (!f.sql.empty()) {
+            q.filterStarts.push_back(q.where.size());
             q.where += " AND " + f.sql;
             q.params.insert(q.params.end(), f.params.begin(), f.params.end());
         }
@@ -273,11 +273,24 @@ Query BuildSearch(const Columns& columns, const CObArray& layout, int index, con
         q.where += columns.replaceable;
         q.params.insert(q.params.end(), columns.replaceableParams.begin(), columns.replaceableParams.end());
     }
-    q.fixedLength = q.where.size();
+    q.filterStarts.push_back(q.where.size());
     q.where += " AND " + f.sql;
     q.params.insert(q.params.end(), f.params.begin(), f.params.end());
     q.orderBy = BuildOrder(columns, layout, false, SortSlots{}, &q.primary, &q.order);
     return q;
+}
+
+size_t LeadingConditionsWithout(const Query& query, const std::string& table)
+{
+    const std::string named = table + ".";
+    size_t start = 0;
+    for (size_t i = 0; i <= query.filterStarts.size(); ++i) {
+        const size_t end = i < query.filterStarts.size() ? query.filterStarts[i] : query.where.size();
+        if (query.where.substr(start, end - start).find(named) != std::string::npos)
+            return start;
+        start = end;
+    }
+    return query.where.size();
 }
 
 } // namespace listquery

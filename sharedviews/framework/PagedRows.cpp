@@ -161,16 +161,16 @@ bool CKeyedRows::OnServer() const
 
 // Planned as written, PostgreSQL reads a period's documents by hashing the whole joined table
 // (every year's summary rows) each time, so a list's count, a screen far down and a sort by a
-// summary's column grew with the years kept, not with the period shown. A condition that names
-// the key's own table alone is read there instead, and its rows in key order are merged with
-// the joined table's rows in key order (its index on the key, kept, as every index here, with
-// its nulls first): both sides come ordered, so the server merges them rather than hash either.
-// The same rows either way: the join is on the key.
+// summary's column grew with the years kept, not with the period shown. The leading conditions
+// that name the key's own table alone (the company, the period, the filters on its columns up
+// to the first on a joined column) are read there instead, and its rows in key order are
+// merged with the joined table's rows in key order (its index on the key, kept, as every index
+// here, with its nulls first), the other conditions after: both sides come ordered, so the
+// server merges them rather than hash either. The same rows either way: the join is on the key.
 bool CKeyedRows::MergesJoined(const Query& query) const
 {
-    const std::string_view scope = std::string_view(query.where).substr(0, query.fixedLength);
-    return m_joined && std::string_view(m_key).find('.') != std::string_view::npos && scope.starts_with(" WHERE ") &&
-           scope.find(std::string(m_joined) + ".") == std::string_view::npos && m_session.IsOpen() &&
+    return m_joined && std::string_view(m_key).find('.') != std::string_view::npos &&
+           query.where.starts_with(" WHERE ") && LeadingConditionsWithout(query, m_joined) > 0 && m_session.IsOpen() &&
            m_session.GetConnection()->engine() == db::Engine::PostgreSQL;
 }
 
@@ -208,7 +208,7 @@ std::string CKeyedRows::MergedFrom(const std::string& named, const Query& query,
 {
     const std::string_view key(m_key);
     const std::string table(key.substr(0, key.find('.')));
-    const size_t fixed = std::min(query.fixedLength, query.where.size());
+    const size_t fixed = LeadingConditionsWithout(query, m_joined);
     std::string rest = query.where.substr(fixed) + also; // " AND ..." each
     if (!rest.empty())
         rest = " WHERE " + rest.substr(std::string_view(" AND ").size());

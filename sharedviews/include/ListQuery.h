@@ -76,10 +76,15 @@ struct Query {
     std::vector<SortTerm> order; // the keys of orderBy in turn (empty when the query was made by hand)
     std::vector<Param> params; // the values of the WHERE part (the ORDER BY part has none)
     int primary = -1;    // layout index of the sorted column, -1 none
-    // The length of the WHERE part's leading condition, which the filters' conditions follow
-    // (" AND ..." each): the company, the period. The whole WHERE part by default.
-    size_t fixedLength = std::string::npos;
+    // Where each filter's condition (" AND ...") starts in the WHERE part, in turn, after its
+    // leading condition (the company, the period); none in a query made by hand.
+    std::vector<size_t> filterStarts;
 };
+
+// The length of the WHERE part's leading conditions that name no column of `table` ("AppFatture"):
+// the leading condition and the filters' conditions up to the first that names one; 0 when the
+// leading condition names one.
+size_t LeadingConditionsWithout(const Query& query, const std::string& table);
 
 // What a descriptor's sort state means. The program's lists keep 0 not sorted, 1 descending,
 // 2 ascending, and every sorted shown column sorts in layout order; the library's register

@@ -113,8 +113,8 @@ private:
     // the table joined on the key (SetJoinedOnKey).
     bool MergesJoined(const Query& query) const;
     // " FROM ... [WHERE ...]" of those rows, with `also` (" AND ..."): the query's leading
-    // condition inside the key's own table's part, the rest after the join; each part gives the
-    // columns of its table that `named` and the conditions name.
+    // conditions without the joined table inside the key's own table's part, the rest after the
+    // join; each part gives the columns of its table that `named` and the conditions name.
     std::string MergedFrom(const std::string& named, const Query& query, const std::string& also) const;
     // The row of a key in a counted query from the rows before it in the query's order:
     // -1 when the query leaves the key out, -2 when it cannot tell (the keys must be read).

@@ -199,20 +199,28 @@ TEST_P(CountedRows, AListJoinedOnItsKeyCountsTheRowsTheJoinGives)
                     {{"Voci.Numero", true}, {"Riepiloghi.Totale", false}},
                 },
                 "Voci.IDVoce");
-    // A filter on the summary after the leading condition on the list's own table, and the
-    // same condition as a whole: the rows, far ones too, and the count of each.
-    for (const bool filterFollows : {true, false}) {
-        SCOPED_TRACE(filterFollows ? "filter after the leading condition" : "one condition");
+    // Filters on the list's own table before and after one on the summary, and the same
+    // conditions as one made by hand: the rows, far ones too, and the count of each.
+    for (const bool filtered : {true, false}) {
+        SCOPED_TRACE(filtered ? "filters" : "one condition");
         listquery::Query q = MakeQuery({{"Riepiloghi.Totale", false}}, false, "Voci.IDVoce");
-        if (filterFollows)
-            q.fixedLength = q.where.size();
-        q.where += " AND Riepiloghi.Totale > ?";
-        listquery::Param total;
-        total.number = 10;
-        q.params.push_back(total);
+        const auto filter = [&](const char* sql, listquery::Param value) {
+            if (filtered)
+                q.filterStarts.push_back(q.where.size());
+            q.where += sql;
+            q.params.push_back(value);
+        };
+        listquery::Param number, total, key;
+        number.kind = listquery::Param::Kind::Real;
+        number.real = -5;
+        total.number = 2;
+        key.number = 3;
+        filter(" AND Voci.Numero > ?", number);
+        filter(" AND Riepiloghi.Totale > ?", total);
+        filter(" AND Voci.IDVoce > ?", key);
         ASSERT_EQ(summed.Open(q), S_OK);
         const int count = summed.GetRowCount();
-        ASSERT_GT(count, 200);
+        ASSERT_GT(count, 180);
         EXPECT_EQ(summed.CountRows(q), count);
         std::vector<long> keys;
         for (int r = 0; r < count; ++r)
