@@ -115,18 +115,20 @@ std::int64_t Count(db::CSession& session, const std::wstring& sql, const std::ve
 // cost less than reading a range's entries, and less than counting them.
 constexpr std::int64_t kLinesForEntries = 10000;
 
-// Whether the file engine should read the range's entries once for the subtree's lines: when
-// the subtree has many lines and the range no more than four entries for each of them, the
-// entries cost less to read than the lines' look-ups. SQLite keeps no statistics that would let
-// it weigh the two itself; the servers plan by their own.
+// Whether the range's entries should be read once for the subtree's lines: when the subtree
+// has many lines and the range no more than four entries for each of them, the entries cost
+// less to read than the lines' look-ups. SQLite keeps no statistics that would let it weigh the
+// two itself; PostgreSQL reads the range's entries by key (SommeAlberoServer), which for an
+// account of a few thousand lines over the whole journal costs three times its lines' look-ups
+// (the chart's totals of the accounts a posting touched); MariaDB plans by its own.
 bool ReadEntriesOnce(db::CSession& session, LONG idConto, const COleDateTime& dataDa, const COleDateTime& dataA)
 {
-    if (session.GetEngine() != db::Engine::SQLite)
+    if (session.GetEngine() == db::Engine::MariaDB)
         return false;
     // The subtree's lines counted from the index up to a limit (bound): at most that many read.
     const std::wstring linesSql =
         db::FromUtf8(kAlbero) + L"SELECT COUNT(*) FROM (SELECT 1 FROM SottoPrimaNota WHERE SottoPrimaNota.IDConto IN "
-                                L"(SELECT IDConto FROM Albero) LIMIT ?)";
+                                L"(SELECT IDConto FROM Albero) LIMIT ?) AS Righe";
     const auto linesUpTo = [&](std::int64_t limit) {
         return Count(session, linesSql, {idConto, static_cast<LONG>(std::min<std::int64_t>(limit, 0x7fffffff))});
     };
@@ -184,9 +186,10 @@ std::string PgRangeLinesSql(const std::vector<int>& groups, const std::function<
 
 std::wstring SubtreeSumsSql(db::CSession& session, long idConto, const COleDateTime& dataDa, const COleDateTime& dataA)
 {
-    if (session.GetEngine() == db::Engine::PostgreSQL)
+    const bool byEntries = ReadEntriesOnce(session, static_cast<LONG>(idConto), dataDa, dataA);
+    if (byEntries && session.GetEngine() == db::Engine::PostgreSQL)
         return SommeAlberoServer();
-    return SommeAlbero(session.GetEngine(), ReadEntriesOnce(session, static_cast<LONG>(idConto), dataDa, dataA));
+    return SommeAlbero(session.GetEngine(), byEntries && session.GetEngine() == db::Engine::SQLite);
 }
 
 void GetTotalConto(long idConto, db::CSession* session, const COleDateTime& dataDa, const COleDateTime& dataA,

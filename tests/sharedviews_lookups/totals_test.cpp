@@ -383,7 +383,8 @@ TEST_P(AccountTotals, LargeAmountsSumExactlyToTheTenThousandth)
 
 // Keys that do not follow the dates: entries of the range between others dated before, after or
 // not at all, the lines of deleted entries left behind between them, the entry left out at
-// either end of the range's keys, a range of one entry and a range of none.
+// either end of the range's keys, a range of one entry and a range of none; the subtree large
+// enough for the range's entries to be read once.
 TEST_P(AccountTotals, EntriesOutOfDateOrderUndatedOrDeletedAmongTheRangesKeys)
 {
     const long a = Account(0), b = Account(a);
@@ -399,6 +400,12 @@ TEST_P(AccountTotals, EntriesOutOfDateOrderUndatedOrDeletedAmongTheRangesKeys)
         Line(e, b, (std::to_wstring(step * 10) + L".25").c_str(), false, step % 2 == 1);
         Line(e, b, L"0.0051", true, true);
     }
+    // Enough lines for the range's entries to be read once (by their keys on the server).
+    const std::wstring many = L"INSERT INTO SottoPrimaNota (IDPrimaNota, IDConto, Importo, Arrotondamento, DarAve) "
+                              L"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+                              L"SELECT " + std::to_wstring(mid) + L", " + std::to_wstring(b) +
+                              L", i * 0.0013, 0, CASE WHEN i % 3 = 0 THEN 1 ELSE 0 END FROM n";
+    ASSERT_EQ(m_session.Execute(many.c_str()), S_OK);
     for (long e : {gone0, gone1, gone2}) // their lines stay behind
         ASSERT_EQ(m_session.Execute((L"DELETE FROM PrimaNota WHERE IDPrimaNota = " + std::to_wstring(e)).c_str()), S_OK);
 
