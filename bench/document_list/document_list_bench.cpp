@@ -298,12 +298,13 @@ void BM_List(benchmark::State& state)
     // As the program's connection sends it: a key going down with its nulls last, as the list
     // orders it, so that the server plans the same walk for both sides. A sort by a summary's
     // column and a screen past the first pages read the period's invoices in key order merged
-    // with the summaries in key order, as the list reads them there.
+    // with the summaries in key order from the period's least key, as the list reads them there.
     const std::string merged =
         select + " FROM (SELECT Fatture.IDFattura, Fatture.Numero, Fatture.Data, Fatture.Descrizione FROM Fatture" +
         statement.query.where +
-        " ORDER BY Fatture.IDFattura NULLS FIRST OFFSET 0) AS Fatture INNER JOIN (SELECT * FROM AppFatture ORDER BY "
-        "AppFatture.IDFattura NULLS FIRST OFFSET 0) AS AppFatture ON AppFatture.IDFattura = Fatture.IDFattura" +
+        " ORDER BY Fatture.IDFattura NULLS FIRST OFFSET 0) AS Fatture INNER JOIN (SELECT * FROM AppFatture" +
+        bench::RawPgList::FromLeast(def.key, "AppFatture.IDFattura", statement.query.where) +
+        " ORDER BY AppFatture.IDFattura NULLS FIRST OFFSET 0) AS AppFatture ON AppFatture.IDFattura = Fatture.IDFattura" +
         statement.query.orderBy + " LIMIT 64 OFFSET ?";
     const bench::RawPg::Prepared screen = pg->Prepare(pg->ServerText(placed));
     const bench::RawPg::Prepared mergedScreen = pg->Prepare(pg->ServerText(c == kAmount ? placed : merged));

@@ -149,11 +149,28 @@ private:
         std::string rest = query.where.substr(fixed) + also;
         if (!rest.empty())
             rest = " WHERE " + rest.substr(5);
-        return "SELECT COUNT(*) FROM (SELECT " + Named(table, key + rest) + " FROM " + table + query.where.substr(0, fixed) +
-               " ORDER BY " + key + " NULLS FIRST OFFSET 0) AS " + table + " INNER JOIN (SELECT " +
-               Named(joined, joinedKey + rest) + " FROM " + joined + " ORDER BY " + joinedKey + " NULLS FIRST OFFSET 0) AS " +
-               joined + " ON " + joinedKey + " = " + key + rest;
+        const std::string leading = query.where.substr(0, fixed);
+        const std::string joinedColumns = Named(joined, joinedKey + rest);
+        return "SELECT COUNT(*) FROM (SELECT " + Named(table, key + rest) + " FROM " + table + leading + " ORDER BY " + key +
+               " NULLS FIRST OFFSET 0) AS " + table + " INNER JOIN (SELECT " + joinedColumns + " FROM " + joined +
+               (joinedColumns == joinedKey ? std::string() : FromLeast(key, joinedKey, leading)) + " ORDER BY " +
+               joinedKey + " NULLS FIRST OFFSET 0) AS " + joined + " ON " + joinedKey + " = " + key + rest;
     }
+
+public:
+    // The joined table's rows from the least key the leading conditions select (" WHERE ..."),
+    // their markers numbered as the statement's first.
+    static std::string FromLeast(const std::string& key, const std::string& joinedKey, const std::string& leading)
+    {
+        std::string numbered;
+        int n = 0;
+        for (const char c : leading)
+            numbered += c == '?' ? "$" + std::to_string(++n) : std::string(1, c);
+        return " WHERE " + joinedKey + " >= (SELECT MIN(" + key.substr(key.find('.') + 1) + ") FROM (SELECT " + key +
+               " FROM " + key.substr(0, key.find('.')) + numbered + " OFFSET 0) AS Periodo)";
+    }
+
+private:
     // The columns of `table` that `sql` names, each once.
     static std::string Named(const std::string& table, const std::string& sql)
     {

@@ -1,5 +1,7 @@
 #include "PagedRows.h"
 
+#include "db/Dialect.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cwctype>
@@ -202,22 +204,44 @@ std::string ColumnsNamed(std::string_view table, std::string_view sql)
     return columns;
 }
 
+// `sql` with each parameter named by its number, in the server's own notation ("$1", ...).
+std::string ParametersNumbered(std::string_view sql)
+{
+    std::string out;
+    int n = 0;
+    for (const db::SqlToken& t : db::TokenizeSql(sql))
+        out += t.is(db::SqlToken::Param) ? "$" + std::to_string(++n) : t.text;
+    return out;
+}
+
 } // namespace
 
+// A merge reads the joined table from its first key, so where its rows are read beyond their
+// key (a filter or a sort on its columns, a page's columns) the reading starts at the period's
+// least key: the years before the period are skipped, not fetched and thrown away. The bound
+// repeats the leading conditions with their parameters named by number: they are the
+// statement's first, so they are bound once.
 std::string CKeyedRows::MergedFrom(const std::string& named, const Query& query, const std::string& also) const
 {
     const std::string_view key(m_key);
     const std::string table(key.substr(0, key.find('.')));
     const size_t fixed = LeadingConditionsWithout(query, m_joined);
+    const std::string leading = query.where.substr(0, fixed);
     std::string rest = query.where.substr(fixed) + also; // " AND ..." each
     if (!rest.empty())
         rest = " WHERE " + rest.substr(std::string_view(" AND ").size());
     const std::string outer = named + rest;
-    return " FROM (SELECT " + ColumnsNamed(table, std::string(m_key) + " " + outer) + " FROM " + table +
-           query.where.substr(0, fixed) + " ORDER BY " + m_key + " NULLS FIRST OFFSET 0) AS " + table +
-           " INNER JOIN (SELECT " + ColumnsNamed(m_joined, std::string(m_joinedKey) + " " + outer) + " FROM " + m_joined +
-           " ORDER BY " + m_joinedKey + " NULLS FIRST OFFSET 0) AS " + m_joined + " ON " + m_joinedKey + " = " + m_key +
-           rest;
+    const std::string joinedColumns = ColumnsNamed(m_joined, std::string(m_joinedKey) + " " + outer);
+    std::string from;
+    if (joinedColumns != m_joinedKey) {
+        const std::string column(key.substr(key.find('.') + 1));
+        from = " WHERE " + std::string(m_joinedKey) + " >= (SELECT MIN(" + column + ") FROM (SELECT " + m_key +
+               " FROM " + table + ParametersNumbered(leading) + " OFFSET 0) AS Periodo)";
+    }
+    return " FROM (SELECT " + ColumnsNamed(table, std::string(m_key) + " " + outer) + " FROM " + table + leading +
+           " ORDER BY " + m_key + " NULLS FIRST OFFSET 0) AS " + table + " INNER JOIN (SELECT " + joinedColumns +
+           " FROM " + m_joined + from + " ORDER BY " + m_joinedKey + " NULLS FIRST OFFSET 0) AS " + m_joined + " ON " +
+           m_joinedKey + " = " + m_key + rest;
 }
 
 std::string CKeyedRows::CountSql(const Query& query, const std::string& also) const
