@@ -139,4 +139,8 @@ void BM_FindArticleByBarCode(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_FindArticleByBarCode)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Three turns a side: a turn of a thousand codes takes seconds on the server, so the library would
+// time one, and the ratio of one turn of each side swung from 0.85 to 1.55 between runs (the
+// first turns after the articles were written run slower on both sides) where the median of
+// three holds within a tenth.
+BENCHMARK(BM_FindArticleByBarCode)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
