@@ -141,6 +141,6 @@ void BM_FindArticleByBarCode(benchmark::State& state)
 
 // Three turns a side: a turn of a thousand codes takes seconds on the server, so the library would
 // time one, and the ratio of one turn of each side swung from 0.85 to 1.55 between runs (the
-// first turns after the articles were written run slower on both sides) where the median of
-// three holds within a tenth.
+// first turns after the articles were written run slower on both sides); the median of three
+// read 0.94 to 1.41 in four runs.
 BENCHMARK(BM_FindArticleByBarCode)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
