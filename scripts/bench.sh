@@ -65,6 +65,8 @@ for b in "${benches[@]}"; do
     --benchmark_out="$results/$b.json" --benchmark_out_format=json >"$results/$b.log" 2>&1 ||
     echo "   $b ended with status $? (see $results/$b.log)"
   admin -c "DROP DATABASE IF EXISTS $db WITH (FORCE)" || true
+  # and those a benchmark made beside it (one per size) and left behind when it failed.
+  printf '%s\n' "SELECT format('DROP DATABASE IF EXISTS %I WITH (FORCE)', datname) FROM pg_database WHERE datname LIKE '${db}\_%'" '\gexec' | admin || true
 done
 echo "end: $(uptime)" | tee "$results/load-end.txt"
 

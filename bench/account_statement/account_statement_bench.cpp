@@ -6,20 +6,19 @@
 // the file and libpq on the server (one statement, the sub-trees added up by hand), interleaved.
 // Target: within 2 times the raw figure (the ratio counter).
 //
-// --entries=N sets the journal's size (CI runs a small one); --entries=100000,1000000 runs every
-// case at each size in turn, in one process, and prints at the end how much each side grew from
-// one size to the next (the medians of as many warm turns at each size: --turns=N, 3 by default).
-// With BRIVOLTA_BENCH_PG naming an empty database, the cases run on PostgreSQL as well (engine
-// 1); with several sizes the server database holds one journal at a time: its tables are dropped
-// before the next size is written.
+// --entries=N sets the journal's size (CI runs a small one); --entries=100000,1000000 times how
+// each case grows from one size to the next instead, both sizes' turns interleaved
+// (bench::InterleaveGrowth): the counters program_growth and baseline_growth. --turns=N sets the
+// timed turns of each case, 3 by default. With BRIVOLTA_BENCH_PG naming an empty database, the
+// cases run on PostgreSQL as well (engine 1), each size in a database of its own beside it.
 #include "EnginePair.h"
+#include "EntriesMain.h"
 #include "GenJournal.h"
 #include "Interleave.h"
 #include "RawPgStatements.h"
 #include "SharedBenchDb.h"
 
 #include "AccountTotals.h"
-#include "data/schema/SharedSchema.h"
 #include "db/SqliteSession.h"
 #include "db/Utf8.h"
 #include "accounting/Bilancio.h"
@@ -32,10 +31,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
-#include <sstream>
-#include <tuple>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -96,24 +92,10 @@ bool AddCentres(Database& d)
     return true;
 }
 
-// Every table of the shared schema dropped from the server database, so that the next journal
-// is written into an empty one as the first was.
-bool DropSharedTables(Database& d)
-{
-    for (const auto& table : shschema::SharedSchema())
-        if (FAILED(d.session.Execute(db::FromUtf8("DROP TABLE IF EXISTS " + std::string(table.name) + " CASCADE").c_str())))
-            return false;
-    return true;
-}
-
 bool Fill(Database& d, const std::wstring& connection, bool pg, int entries)
 {
     if (!bench::OpenSharedDb(d, connection))
         return false;
-    if (pg && !DropSharedTables(d)) {
-        d.error = "cannot empty the server database";
-        return false;
-    }
     benchgen::JournalOptions options;
     options.entries = entries;
     options.firstYear = kFirstYear;
@@ -133,41 +115,10 @@ bool Fill(Database& d, const std::wstring& connection, bool pg, int entries)
     return true;
 }
 
-// The database of the state's engine at the state's size (its third argument). One per engine
-// at a time: the one of another size is closed first (its file removed; on the server its
-// tables dropped by the next Fill), so the cases must run in the order they are registered.
-Database* ForEngine(benchmark::State& state)
+// The database of the state's engine with a journal of `entries`.
+Database* ForEngine(benchmark::State& state, std::int64_t entries)
 {
-    struct Slot {
-        int entries = 0;
-        std::unique_ptr<bench::ScratchDatabase> scratch;
-        std::unique_ptr<Database> d;
-        bool ready = false;
-    };
-    static Slot slots[2];
-    const bool pg = state.range(0) != 0;
-    Slot& slot = slots[pg ? 1 : 0];
-    const int entries = static_cast<int>(state.range(2));
-    if (slot.entries != entries) {
-        slot.d.reset();
-        slot.scratch.reset();
-        slot.entries = entries;
-        slot.d = std::make_unique<Database>();
-        if (pg) {
-            slot.ready = !bench::PgConnectionFromEnv().empty() && Fill(*slot.d, bench::PgConnectionFromEnv(), true, entries);
-        } else {
-            slot.scratch = std::make_unique<bench::ScratchDatabase>("account_statement", "shared.mdb");
-            slot.d->path = slot.scratch->path;
-            slot.ready = Fill(*slot.d, slot.scratch->connection, false, entries);
-        }
-    }
-    if (slot.ready)
-        return slot.d.get();
-    if (pg && bench::PgConnectionFromEnv().empty())
-        state.SkipWithError("no PostgreSQL database");
-    else
-        state.SkipWithError(((pg ? "PostgreSQL: " : "SQLite: ") + slot.d->error).c_str());
-    return nullptr;
+    return bench::SizedDbFor<Database>(state, "account_statement", static_cast<int>(entries), Fill);
 }
 
 enum Case { kStatement, kChart, kCentres, kCases };
@@ -457,15 +408,16 @@ void LoadBalance(bench::PgStatements& pg, bool centres, BalanceData& data)
 
 // ---- the library against the same sums, interleaved ------------------------------------------
 
-template <class Side>
-void RunPair(benchmark::State& state, Database& d, Side& side, bench::Clock clock)
+// A case's two sides on one database: go(program, baseline), each a callable taking nothing,
+// then the check that both gave the same figures.
+template <class Side, class Go>
+void SidesOf(benchmark::State& state, Database& d, Side& side, Go&& go)
 {
     const Case c = static_cast<Case>(state.range(1));
     if (c == kStatement) {
         COleCurrency dare, avere;
         std::pair<std::int64_t, std::int64_t> raw;
-        bench::Interleave(
-            state, clock,
+        go(
             [&] {
                 // The totals are added to what the caller holds: each turn starts from zero.
                 dare = avere = COleCurrency();
@@ -487,8 +439,7 @@ void RunPair(benchmark::State& state, Database& d, Side& side, bench::Clock cloc
     bilancio::Amounts amounts;
     BalanceData data;
     std::vector<std::int64_t> figures;
-    bench::Interleave(
-        state, clock,
+    go(
         [&] {
             amounts.clear();
             bilancio::ComputeAmounts(d.session, options, rows, amounts);
@@ -511,90 +462,72 @@ void RunPair(benchmark::State& state, Database& d, Side& side, bench::Clock cloc
     state.counters["figures"] = static_cast<double>(figures.size() / 4);
 }
 
-// The medians of each run of a case, by engine, case and size: the growth table's figures.
-struct Medians {
-    std::vector<double> program, baseline;
-};
-std::map<std::tuple<int, int, int>, Medians> s_medians;
-
-// A case of the library against the same sums run straight on the engine (0 SQLite, the sqlite3
-// API, CPU time; 1 PostgreSQL, libpq, elapsed time), interleaved.
-void BM_Case(benchmark::State& state)
+// The case of the state on one database, against the same sums run straight on the engine (0
+// SQLite, the sqlite3 API; 1 PostgreSQL, libpq): SidesOf(..., go).
+template <class Go>
+void WithSides(benchmark::State& state, Database& d, Go&& go)
 {
-    Database* d = ForEngine(state);
-    if (!d)
-        return;
     if (state.range(0) == 0) {
-        Raw raw(d->path);
-        RunPair(state, *d, raw, bench::Clock::Cpu);
-    } else {
-        const auto pg = bench::OpenPgBaseline(state, d->session);
-        if (!pg)
-            return;
-        bench::PgStatements statements(*pg);
-        RunPair(state, *d, statements, bench::Clock::Wall);
-        if (bench::BaselineFailed(state, statements))
-            return;
-    }
-    if (state.error_occurred() || !state.counters.count("program_ms"))
+        Raw raw(d.path);
+        SidesOf(state, d, raw, go);
         return;
-    Medians& m = s_medians[{static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-                            static_cast<int>(state.range(2))}];
-    m.program.push_back(state.counters["program_ms"]);
-    m.baseline.push_back(state.counters["baseline_ms"]);
+    }
+    const auto pg = bench::OpenPgBaseline(state, d.session);
+    if (!pg)
+        return;
+    bench::PgStatements statements(*pg);
+    SidesOf(state, d, statements, go);
+    bench::BaselineFailed(state, statements);
 }
 
-// Every case at each size, the sizes in the order given, each with the same number of turns.
+// A case of the library against its sums, interleaved (CPU time on the file, elapsed time on
+// the server).
+void BM_Case(benchmark::State& state)
+{
+    if (Database* d = ForEngine(state, state.range(2)))
+        WithSides(state, *d, [&](auto&& program, auto&& baseline) {
+            bench::Interleave(state, bench::ClockFor(state.range(0)), program, baseline);
+        });
+}
+
+// How a case grows from the journal of the state's third argument to that of its fourth, the
+// turns of both sizes interleaved.
+void BM_Growth(benchmark::State& state)
+{
+    Database* small = ForEngine(state, state.range(2));
+    Database* large = small ? ForEngine(state, state.range(3)) : nullptr;
+    if (!large)
+        return;
+    WithSides(state, *small, [&](auto&& smallProgram, auto&& smallBaseline) {
+        WithSides(state, *large, [&](auto&& largeProgram, auto&& largeBaseline) {
+            bench::InterleaveGrowth(state, bench::ClockFor(state.range(0)), smallProgram, smallBaseline, largeProgram,
+                                    largeBaseline);
+        });
+    });
+}
+
+// Every case at the size given, or its growth from each size given to the next.
 void Register()
 {
-    for (int entries : s_sizes)
-        for (int c = kStatement; c < kCases; ++c)
-            for (int engine = 0; engine <= 1; ++engine)
+    for (int c = kStatement; c < kCases; ++c)
+        for (int engine = 0; engine <= 1; ++engine) {
+            if (s_sizes.size() == 1) {
                 benchmark::RegisterBenchmark((std::string("Library/") + kNames[c]).c_str(), BM_Case)
-                    ->Args({engine, c, entries})
+                    ->Args({engine, c, s_sizes.front()})
                     ->ArgNames({"engine", "case", "entries"})
                     ->Iterations(s_turns)
                     ->UseManualTime()
                     ->Unit(benchmark::kMillisecond);
-}
-
-double MedianOf(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t mid = v.size() / 2;
-    return v.size() % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2;
-}
-
-// How much each side of each case grew from one size to the next: the median turn at the larger
-// size over the one at the smaller (the median of the repetitions' medians).
-void PrintGrowth()
-{
-    if (s_sizes.size() < 2)
-        return;
-    std::printf("\nGrowth (median of %d warm turns at each size; program / baseline)\n", s_turns);
-    std::printf("%-10s %-10s %12s %12s %22s %22s %16s\n", "case", "engine", "from", "to", "program ms", "baseline ms",
-                "growth");
-    for (int c = kStatement; c < kCases; ++c)
-        for (int engine = 0; engine <= 1; ++engine)
-            for (std::size_t i = 1; i < s_sizes.size(); ++i) {
-                const auto small = s_medians.find({engine, c, s_sizes[i - 1]});
-                const auto large = s_medians.find({engine, c, s_sizes[i]});
-                if (small == s_medians.end() || large == s_medians.end())
-                    continue;
-                const double p0 = MedianOf(small->second.program), p1 = MedianOf(large->second.program);
-                const double b0 = MedianOf(small->second.baseline), b1 = MedianOf(large->second.baseline);
-                std::ostringstream ms, bs, growth;
-                ms.precision(1);
-                bs.precision(1);
-                growth.precision(1);
-                ms << std::fixed << p0 << " -> " << p1;
-                bs << std::fixed << b0 << " -> " << b1;
-                growth << std::fixed << "x" << (p0 > 0 ? p1 / p0 : 0) << " / x" << (b0 > 0 ? b1 / b0 : 0);
-                std::printf("%-10s %-10s %12d %12d %22s %22s %16s\n", kNames[c], engine ? "PostgreSQL" : "SQLite",
-                            s_sizes[i - 1], s_sizes[i], ms.str().c_str(), bs.str().c_str(), growth.str().c_str());
+                continue;
             }
+            for (std::size_t i = 1; i < s_sizes.size(); ++i)
+                benchmark::RegisterBenchmark((std::string("Growth/") + kNames[c]).c_str(), BM_Growth)
+                    ->Args({engine, c, s_sizes[i - 1], s_sizes[i]})
+                    ->ArgNames({"engine", "case", "from", "to"})
+                    ->Iterations(s_turns)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
+        }
 }
 
 } // namespace
@@ -605,26 +538,17 @@ int main(int argc, char** argv)
     // are read before the benchmark library sees the arguments.
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--entries=", 10) == 0) {
-            s_sizes.clear();
-            for (const char* p = argv[i] + 10; *p;) {
-                char* end = nullptr;
-                s_sizes.push_back(std::max(1, static_cast<int>(std::strtol(p, &end, 10))));
-                p = *end == ',' ? end + 1 : end + std::strlen(end);
-            }
-        } else if (std::strncmp(argv[i], "--turns=", 8) == 0) {
+        if (std::strncmp(argv[i], "--entries=", 10) == 0)
+            s_sizes = bench::SizesOf(argv[i] + 10);
+        else if (std::strncmp(argv[i], "--turns=", 8) == 0)
             s_turns = std::max(1, std::atoi(argv[i] + 8));
-        } else {
+        else
             rest.push_back(argv[i]);
-        }
     }
-    if (s_sizes.empty())
-        s_sizes.push_back(1000000);
     int n = static_cast<int>(rest.size());
     Register();
     benchmark::Initialize(&n, rest.data());
     benchmark::RunSpecifiedBenchmarks();
-    PrintGrowth();
     benchmark::Shutdown();
     return 0;
 }

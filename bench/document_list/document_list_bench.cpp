@@ -9,9 +9,13 @@
 // a description filter, an amount range, a sort click, type-to-find and restoring a selection
 // near the end. Target: the list within 2 times the baseline (the ratio counter).
 //
-// --invoices=N sets the size (CI runs a small one). With BRIVOLTA_BENCH_PG naming an empty
-// database the cases run on PostgreSQL as well (engine 1).
+// --invoices=N sets the size (CI runs a small one); --invoices=100000,1000000 times how each case
+// grows from one size to the next instead, both sizes' turns interleaved (bench::InterleaveGrowth):
+// the counters program_growth and baseline_growth. With BRIVOLTA_BENCH_PG naming an empty
+// database the cases run on PostgreSQL as well (engine 1), each size in a database of its own
+// beside it.
 #include "EnginePair.h"
+#include "EntriesMain.h"
 #include "GenShared.h"
 #include "ListLayout.h"
 #include "Interleave.h"
@@ -32,7 +36,7 @@
 
 namespace {
 
-int s_invoices = 1000000;
+std::vector<int> s_sizes{1000000};
 constexpr int kScreen = 40;
 constexpr int kYears = 5;
 constexpr int kFirstYear = 2020;
@@ -42,7 +46,7 @@ struct Database : bench::SharedDb {
     long company = 0;
 };
 
-bool Fill(Database& d, const std::wstring& connection, bool pg)
+bool Fill(Database& d, const std::wstring& connection, bool pg, int invoices)
 {
     if (!bench::OpenSharedDb(d, connection))
         return false;
@@ -54,7 +58,7 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
     options.photoBytes = 10;
     options.notesChars = 10;
     options.warehouses = 2;
-    options.invoices = s_invoices;
+    options.invoices = invoices;
     options.rowsPerInvoice = 0;
     options.invoiceSummaries = true;
     options.firstYear = kFirstYear;
@@ -77,9 +81,9 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
     return true;
 }
 
-Database* ForEngine(benchmark::State& state)
+Database* ForEngine(benchmark::State& state, std::int64_t invoices)
 {
-    return bench::SharedDbWithPathFor<Database>(state, "document_list", Fill);
+    return bench::SizedDbFor<Database>(state, "document_list", static_cast<int>(invoices), Fill);
 }
 
 enum Case { kFirst, kFar, kText, kAmount, kSort, kFind, kRestore, kCases };
@@ -230,9 +234,11 @@ std::size_t RawCase(bench::RawPgList& raw, Case c, const Statement& statement, s
     return work;
 }
 
-// The list's case against its raw statements, interleaved. raw: RawList or RawPgList.
-template <class Raw, class Screen>
-void RunPair(benchmark::State& state, Database& d, Statement& statement, Raw& raw, Screen&& screen)
+// A case's two sides on one database, made ready before any timing: the list's rows opened once,
+// the baseline's keys read once; then go(program, baseline), each a callable taking nothing.
+// raw: RawList or RawPgList.
+template <class Raw, class Screen, class Go>
+void SidesOf(benchmark::State& state, Database& d, Statement& statement, Raw& raw, Screen&& screen, Go&& go)
 {
     const Case c = static_cast<Case>(state.range(1));
     registers::CRegisterRows& rows = statement.rows;
@@ -265,18 +271,18 @@ void RunPair(benchmark::State& state, Database& d, Statement& statement, Raw& ra
         }
         return work;
     };
-    bench::Interleave(state, bench::ClockFor(state.range(0)), program,
-                      [&] { return RawCase(raw, c, statement, keys, rawNearEnd, screen); });
+    const auto baseline = [&] { return RawCase(raw, c, statement, keys, rawNearEnd, screen); };
     state.counters["rows"] = rows.GetRowCount();
+    go(program, baseline);
 }
 
-void BM_List(benchmark::State& state)
+// The case of the state on one database: its statements built, the baseline's connection opened
+// and its statements prepared, then SidesOf(..., go).
+template <class Go>
+void WithSides(benchmark::State& state, Database& d, Go&& go)
 {
-    Database* d = ForEngine(state);
-    if (!d)
-        return;
     const Case c = static_cast<Case>(state.range(1));
-    Statement statement(*d, c);
+    Statement statement(d, c);
     const registers::ListDef& def = CFattureView::Definition().list;
     std::string select = std::string("SELECT ") + def.key;
     for (const auto& column : def.columns)
@@ -286,12 +292,12 @@ void BM_List(benchmark::State& state)
     if (state.range(0) == 0) {
         // The program's LIKE ignores case beyond ASCII: the description filter costs the same
         // work on both sides.
-        const bench::RawSqlite db(d->path, true);
+        const bench::RawSqlite db(d.path, true);
         bench::RawList raw(db, def);
-        RunPair(state, *d, statement, raw, [&] { return PlacedScreen(db, placed, statement.query); });
+        SidesOf(state, d, statement, raw, [&] { return PlacedScreen(db, placed, statement.query); }, go);
         return;
     }
-    const auto pg = bench::OpenPgBaseline(state, d->session);
+    const auto pg = bench::OpenPgBaseline(state, d.session);
     if (!pg)
         return;
     bench::RawPgList raw(*pg, def);
@@ -312,33 +318,72 @@ void BM_List(benchmark::State& state)
         state.SkipWithError("the screen's statement cannot be prepared");
         return;
     }
-    RunPair(state, *d, statement, raw, [&](std::int64_t top) {
-        return PlacedScreen(c == kSort || top >= 2 * 64 ? mergedScreen : screen, statement.query, top);
-    });
+    SidesOf(
+        state, d, statement, raw,
+        [&](std::int64_t top) {
+            return PlacedScreen(c == kSort || top >= 2 * 64 ? mergedScreen : screen, statement.query, top);
+        },
+        go);
     bench::BaselineFailed(state, raw);
+}
+
+// The list's case against its raw statements, interleaved.
+void BM_List(benchmark::State& state)
+{
+    if (Database* d = ForEngine(state, s_sizes.front()))
+        WithSides(state, *d, [&](auto& program, auto& baseline) {
+            bench::Interleave(state, bench::ClockFor(state.range(0)), program, baseline);
+        });
+}
+
+// How the case grows from the size of the state's third argument to that of its fourth, the
+// turns of both sizes interleaved.
+void BM_Growth(benchmark::State& state)
+{
+    Database* small = ForEngine(state, state.range(2));
+    Database* large = small ? ForEngine(state, state.range(3)) : nullptr;
+    if (!large)
+        return;
+    WithSides(state, *small, [&](auto& smallProgram, auto& smallBaseline) {
+        WithSides(state, *large, [&](auto& largeProgram, auto& largeBaseline) {
+            bench::InterleaveGrowth(state, bench::ClockFor(state.range(0)), smallProgram, smallBaseline, largeProgram,
+                                    largeBaseline);
+        });
+    });
 }
 
 void Register()
 {
     for (int c = kFirst; c < kCases; ++c)
-        for (int engine = 0; engine <= 1; ++engine)
-            benchmark::RegisterBenchmark((std::string("List/") + kNames[c]).c_str(), BM_List)
-                ->Args({engine, c})
-                ->ArgNames({"engine", "case"})
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond)
-                // Several turns a run: on the server a turn takes up to a second or two a side.
-                ->MinTime(5.0);
+        for (int engine = 0; engine <= 1; ++engine) {
+            if (s_sizes.size() == 1) {
+                benchmark::RegisterBenchmark((std::string("List/") + kNames[c]).c_str(), BM_List)
+                    ->Args({engine, c})
+                    ->ArgNames({"engine", "case"})
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond)
+                    // Several turns a run: on the server a turn takes up to a second or two a side.
+                    ->MinTime(5.0);
+                continue;
+            }
+            for (std::size_t i = 1; i < s_sizes.size(); ++i)
+                benchmark::RegisterBenchmark((std::string("Growth/") + kNames[c]).c_str(), BM_Growth)
+                    ->Args({engine, c, s_sizes[i - 1], s_sizes[i]})
+                    ->ArgNames({"engine", "case", "from", "to"})
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond)
+                    ->MinTime(5.0);
+        }
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // --invoices=N: the list's size, read before the benchmark library sees the arguments.
+    // --invoices=N[,M...]: the list's sizes, read before the benchmark library sees the arguments.
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--invoices=", 11) == 0)
-            s_invoices = std::max(1, std::atoi(argv[i] + 11));
+            s_sizes = bench::SizesOf(argv[i] + 11);
         else
             rest.push_back(argv[i]);
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "db/ConnectionString.h"
+#include "db/DataSource.h"
 #include "db/Session.h"
 #include "db/Utf8.h"
 
@@ -41,5 +42,45 @@ inline std::wstring PgConnectionFromEnv()
 // After a bulk load: the server's statistics and visibility map brought up to date, as its
 // autovacuum would in time, so that the first case timed does not pay for them alone.
 inline bool SettlePg(db::CSession& session) { return SUCCEEDED(session.Execute(L"VACUUM ANALYZE")); }
+
+// A database of its own beside the one BRIVOLTA_BENCH_PG names, "<name>_<suffix>", for a
+// benchmark that keeps several at once (one per size): made empty here (the login may create
+// databases on the throw-away servers the benchmarks run on), dropped when this goes.
+class PgSideDatabase {
+public:
+    explicit PgSideDatabase(const std::string& suffix)
+    {
+        std::map<std::string, std::string> parts = PgPartsFromEnv();
+        if (parts.empty()) {
+            error = "no PostgreSQL database";
+            return;
+        }
+        m_name = parts["dbname"] + "_" + suffix;
+        if (m_source.OpenFromInitializationString(PgConnectionFromEnv().c_str()) != S_OK ||
+            m_admin.Open(m_source) != S_OK || !Run("DROP DATABASE IF EXISTS ") || !Run("CREATE DATABASE ")) {
+            error = "cannot make the database " + m_name;
+            return;
+        }
+        connection = db::ServerConnectionString(db::FromUtf8(m_name), db::FromUtf8(parts["host"] + "," + parts["port"]),
+                                                db::FromUtf8(parts["user"]), db::FromUtf8(parts["password"]));
+    }
+    ~PgSideDatabase()
+    {
+        if (!connection.empty())
+            m_admin.Execute(db::FromUtf8("DROP DATABASE IF EXISTS \"" + m_name + "\" WITH (FORCE)").c_str());
+    }
+    PgSideDatabase(const PgSideDatabase&) = delete;
+    PgSideDatabase& operator=(const PgSideDatabase&) = delete;
+
+    std::wstring connection; // empty when it could not be made
+    std::string error;
+
+private:
+    bool Run(const char* verb) { return SUCCEEDED(m_admin.Execute(db::FromUtf8(verb + ("\"" + m_name + "\"")).c_str())); }
+
+    db::CDataSource m_source;
+    db::CSession m_admin;
+    std::string m_name;
+};
 
 } // namespace bench

@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -144,6 +145,58 @@ void Interleave(benchmark::State& state, Clock clock, Program&& program, Baselin
     state.counters["program_ms"] = p;
     state.counters["baseline_ms"] = b;
     state.counters["ratio"] = b > 0 ? p / b : 0;
+}
+
+// How a work grows with the database: the program's work and its baseline's on a database of a
+// smaller size and on one of a larger, the four timed in turn in every iteration, the order moved
+// on by one each time. Timing the two sizes in runs of their own, half an hour apart, read the
+// same statements growing x6 in one run and x16 in the next, the baseline with them: the machine
+// had changed between the runs, not the work. Timed in the same stretch, both sizes see the same
+// machine. Each work runs once untimed first, as in Interleave. The counters are Interleave's
+// for the larger size, and:
+//   small_program_ms, small_baseline_ms   the medians at the smaller size
+//   program_growth    the program's median at the larger size over its median at the smaller
+//   baseline_growth   the same for the baseline
+template <class SmallProgram, class SmallBaseline, class LargeProgram, class LargeBaseline>
+void InterleaveGrowth(benchmark::State& state, Clock clock, SmallProgram&& smallProgram, SmallBaseline&& smallBaseline,
+                      LargeProgram&& largeProgram, LargeBaseline&& largeBaseline)
+{
+    enum { kSmallProgram, kSmallBaseline, kLargeProgram, kLargeBaseline, kWorks };
+    const std::function<double()> works[kWorks] = {
+        [&] { return detail::Timed(clock, smallProgram); },
+        [&] { return detail::Timed(clock, smallBaseline); },
+        [&] { return detail::Timed(clock, largeProgram); },
+        [&] { return detail::Timed(clock, largeBaseline); },
+    };
+    for (const auto& work : works)
+        if (!state.error_occurred())
+            work();
+    std::vector<double> times[kWorks];
+    int first = 0;
+    for (auto _ : state) {
+        double turn = 0;
+        for (int k = 0; k < kWorks; ++k) {
+            const int w = (first + k) % kWorks;
+            const double t = works[w]();
+            times[w].push_back(t);
+            turn += t;
+        }
+        first = (first + 1) % kWorks;
+        state.SetIterationTime(turn);
+    }
+    if (times[kLargeProgram].empty())
+        return;
+    double median[kWorks];
+    for (int w = 0; w < kWorks; ++w)
+        median[w] = detail::Median(times[w]) * 1e3;
+    const auto over = [](double a, double b) { return b > 0 ? a / b : 0; };
+    state.counters["program_ms"] = median[kLargeProgram];
+    state.counters["baseline_ms"] = median[kLargeBaseline];
+    state.counters["ratio"] = over(median[kLargeProgram], median[kLargeBaseline]);
+    state.counters["small_program_ms"] = median[kSmallProgram];
+    state.counters["small_baseline_ms"] = median[kSmallBaseline];
+    state.counters["program_growth"] = over(median[kLargeProgram], median[kSmallProgram]);
+    state.counters["baseline_growth"] = over(median[kLargeBaseline], median[kSmallBaseline]);
 }
 
 } // namespace bench

@@ -11,8 +11,10 @@
 #include <benchmark/benchmark.h>
 
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace bench {
 
@@ -88,6 +90,43 @@ Db* SharedDbWithPathFor(benchmark::State& state, const char* tag, bool (*fill)(D
     if (ready)
         return &d;
     state.SkipWithError(("SQLite: " + d.error).c_str());
+    return nullptr;
+}
+
+// The databases of a benchmark that keeps one per size at once (its growth timed with the turns
+// of two sizes interleaved): per engine argument and size, each filled on first use by
+// fill(d, connection, onServer, size); on SQLite a file of its own (its path in d.path where Db
+// keeps one), on the server a database of its own beside BRIVOLTA_BENCH_PG's (PgSideDatabase).
+// Null, the state skipped with the reason, when it cannot be had.
+template <class Db>
+Db* SizedDbFor(benchmark::State& state, const char* tag, int size, bool (*fill)(Db&, const std::wstring&, bool, int))
+{
+    struct Sized {
+        std::unique_ptr<ScratchDatabase> file;
+        std::unique_ptr<PgSideDatabase> server;
+        Db d; // closed before its database goes
+        bool ready = false;
+    };
+    static std::map<std::pair<bool, int>, std::unique_ptr<Sized>> sized;
+    const bool pg = state.range(0) != 0;
+    std::unique_ptr<Sized>& entry = sized[{pg, size}];
+    if (!entry) {
+        entry = std::make_unique<Sized>();
+        std::wstring connection;
+        if (pg) {
+            entry->server = std::make_unique<PgSideDatabase>(std::to_string(size));
+            connection = entry->server->connection;
+            entry->d.error = entry->server->error;
+        } else {
+            entry->file = std::make_unique<ScratchDatabase>(std::string(tag) + "-" + std::to_string(size), "shared.mdb");
+            connection = entry->file->connection;
+            KeepPath(entry->d, entry->file->path);
+        }
+        entry->ready = !connection.empty() && fill(entry->d, connection, pg, size);
+    }
+    if (entry->ready)
+        return &entry->d;
+    state.SkipWithError(((pg ? "PostgreSQL: " : "SQLite: ") + entry->d.error).c_str());
     return nullptr;
 }
 
