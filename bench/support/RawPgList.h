@@ -135,7 +135,8 @@ private:
     // The count as the list counts on the server: the keys of the key's own table that the
     // query's leading conditions without the joined table select, in order, merged with the
     // joined table's keys (and the columns the other conditions name) in order, those
-    // conditions and `also` after the join.
+    // conditions after the join; `also` with the leading ones where it names the key's table
+    // alone and no marker of the query's follows it, else after the join.
     std::string CountOf(const listquery::Query& query, const std::string& also = {}) const
     {
         const std::string key = m_def.key;
@@ -146,12 +147,15 @@ private:
         }
         const std::string table = key.substr(0, key.find('.'));
         const std::string joined = m_def.joinedOnKey, joinedKey = m_def.joinedKey;
-        std::string rest = query.where.substr(fixed) + also;
+        const bool alsoLeads = !also.empty() && Named(joined, also).empty() &&
+                               query.where.find('?', fixed) == std::string::npos;
+        std::string rest = query.where.substr(fixed) + (alsoLeads ? std::string() : also);
         if (!rest.empty())
             rest = " WHERE " + rest.substr(5);
         const std::string leading = query.where.substr(0, fixed);
         const std::string joinedColumns = Named(joined, joinedKey + rest);
-        return "SELECT COUNT(*) FROM (SELECT " + Named(table, key + rest) + " FROM " + table + leading + " ORDER BY " + key +
+        return "SELECT COUNT(*) FROM (SELECT " + Named(table, key + rest) + " FROM " + table + leading +
+               (alsoLeads ? also : std::string()) + " ORDER BY " + key +
                " NULLS FIRST OFFSET 0) AS " + table + " INNER JOIN (SELECT " + joinedColumns + " FROM " + joined +
                (joinedColumns == joinedKey ? std::string() : FromLeast(key, joinedKey, leading)) + " ORDER BY " +
                joinedKey + " NULLS FIRST OFFSET 0) AS " + joined + " ON " + joinedKey + " = " + key + rest;

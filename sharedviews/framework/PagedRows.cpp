@@ -214,6 +214,13 @@ std::string ParametersNumbered(std::string_view sql)
     return out;
 }
 
+// Whether `sql` holds a parameter marker.
+bool HasParameter(std::string_view sql)
+{
+    const std::vector<db::SqlToken> tokens = db::TokenizeSql(sql);
+    return std::any_of(tokens.begin(), tokens.end(), [](const db::SqlToken& t) { return t.is(db::SqlToken::Param); });
+}
+
 } // namespace
 
 // A merge reads the joined table from its first key, so where its rows are read beyond their
@@ -221,13 +228,18 @@ std::string ParametersNumbered(std::string_view sql)
 // least key: the years before the period are skipped, not fetched and thrown away. The bound
 // repeats the leading conditions with their parameters named by number: they are the
 // statement's first, so they are bound once.
+// The caller's own condition (the rows before a key) is read with the leading ones where it
+// names the key's table alone and its markers stay in their order (no marker of the query's
+// follows them): the server then sorts the rows before the key for the merge, not the whole
+// period's, which on a year of two hundred thousand documents spilled to disk.
 std::string CKeyedRows::MergedFrom(const std::string& named, const Query& query, const std::string& also) const
 {
     const std::string_view key(m_key);
     const std::string table(key.substr(0, key.find('.')));
     const size_t fixed = LeadingConditionsWithout(query, m_joined);
+    const bool alsoLeads = !also.empty() && ColumnsNamed(m_joined, also).empty() && !HasParameter(query.where.substr(fixed));
     const std::string leading = query.where.substr(0, fixed);
-    std::string rest = query.where.substr(fixed) + also; // " AND ..." each
+    std::string rest = query.where.substr(fixed) + (alsoLeads ? std::string() : also); // " AND ..." each
     if (!rest.empty())
         rest = " WHERE " + rest.substr(std::string_view(" AND ").size());
     const std::string outer = named + rest;
@@ -239,7 +251,7 @@ std::string CKeyedRows::MergedFrom(const std::string& named, const Query& query,
                " FROM " + table + ParametersNumbered(leading) + " OFFSET 0) AS Periodo)";
     }
     return " FROM (SELECT " + ColumnsNamed(table, std::string(m_key) + " " + outer) + " FROM " + table + leading +
-           " ORDER BY " + m_key + " NULLS FIRST OFFSET 0) AS " + table + " INNER JOIN (SELECT " + joinedColumns +
+           (alsoLeads ? also : std::string()) + " ORDER BY " + m_key + " NULLS FIRST OFFSET 0) AS " + table + " INNER JOIN (SELECT " + joinedColumns +
            " FROM " + m_joined + from + " ORDER BY " + m_joinedKey + " NULLS FIRST OFFSET 0) AS " + m_joined + " ON " +
            m_joinedKey + " = " + m_key + rest;
 }

@@ -200,37 +200,44 @@ TEST_P(CountedRows, AListJoinedOnItsKeyCountsTheRowsTheJoinGives)
                 },
                 "Voci.IDVoce");
     // Filters on the list's own table before and after one on the summary, and the same
-    // conditions as one made by hand: the rows, far ones too, and the count of each.
-    for (const bool filtered : {true, false}) {
-        SCOPED_TRACE(filtered ? "filters" : "one condition");
-        listquery::Query q = MakeQuery({{"Riepiloghi.Totale", false}}, false, "Voci.IDVoce");
-        const auto filter = [&](const char* sql, listquery::Param value) {
-            if (filtered)
-                q.filterStarts.push_back(q.where.size());
-            q.where += sql;
-            q.params.push_back(value);
-        };
-        listquery::Param number, total, key;
-        number.kind = listquery::Param::Kind::Real;
-        number.real = -5;
-        total.number = 2;
-        key.number = 3;
-        filter(" AND Voci.Numero > ?", number);
-        filter(" AND Riepiloghi.Totale > ?", total);
-        filter(" AND Voci.IDVoce > ?", key);
-        ASSERT_EQ(summed.Open(q), S_OK);
-        const int count = summed.GetRowCount();
-        ASSERT_GT(count, 180);
-        EXPECT_EQ(summed.CountRows(q), count);
-        std::vector<long> keys;
-        for (int r = 0; r < count; ++r)
-            keys.push_back(summed.KeyAt(r));
-        ASSERT_EQ(summed.OpenCounted(q, count), S_OK);
-        for (const int top : {count - 5, 150, 0})
-            for (int r = top; r < std::min(count, top + 8); ++r)
-                ASSERT_EQ(summed.GetCellText(r, 0), std::to_string(keys[static_cast<size_t>(r)])) << "row " << r;
-        EXPECT_EQ(summed.FindKey(keys[170]), 170);
-    }
+    // conditions as one made by hand: the rows, far ones too, the count of each and the place of
+    // a key, in an order led by the summary's column and in the key's alone.
+    for (const bool filtered : {true, false})
+        for (const bool byTotal : {true, false}) {
+            SCOPED_TRACE(std::string(filtered ? "filters" : "one condition") + (byTotal ? ", by total" : ", by key"));
+            listquery::Query q = MakeQuery(byTotal ? std::vector<listquery::SortTerm>{{"Riepiloghi.Totale", false}}
+                                                   : std::vector<listquery::SortTerm>{},
+                                           false, "Voci.IDVoce");
+            const auto filter = [&](const char* sql, listquery::Param value) {
+                if (filtered)
+                    q.filterStarts.push_back(q.where.size());
+                q.where += sql;
+                q.params.push_back(value);
+            };
+            listquery::Param number, total, key;
+            number.kind = listquery::Param::Kind::Real;
+            number.real = -5;
+            total.number = 2;
+            key.number = 3;
+            filter(" AND Voci.Numero > ?", number);
+            filter(" AND Riepiloghi.Totale > ?", total);
+            filter(" AND Voci.IDVoce > ?", key);
+            ASSERT_EQ(summed.Open(q), S_OK);
+            const int count = summed.GetRowCount();
+            ASSERT_GT(count, 180);
+            EXPECT_EQ(summed.CountRows(q), count);
+            std::vector<long> keys;
+            for (int r = 0; r < count; ++r)
+                keys.push_back(summed.KeyAt(r));
+            // A key placed first thing after a counted opening (counted by the server there).
+            ASSERT_EQ(summed.OpenCounted(q, count), S_OK);
+            EXPECT_EQ(summed.FindKey(keys[120]), 120);
+            ASSERT_EQ(summed.OpenCounted(q, count), S_OK);
+            for (const int top : {count - 5, 150, 0})
+                for (int r = top; r < std::min(count, top + 8); ++r)
+                    ASSERT_EQ(summed.GetCellText(r, 0), std::to_string(keys[static_cast<size_t>(r)])) << "row " << r;
+            EXPECT_EQ(summed.FindKey(keys[170]), 170);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CountedRows,
