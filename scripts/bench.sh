@@ -35,13 +35,19 @@ for b in "${benches[@]}"; do
   [ -x "$bin/$b" ] || { echo "bench.sh: $bin/$b is not built" >&2; exit 2; }
 done
 
+# The benchmarks and the server they start run on the cores as fast as the fastest
+# (scripts/fast_cpus.py): one core of this machine ran a fixed loop at 0.6 of the others' speed,
+# and a benchmark or server backend placed there timed its work half as long again.
+cpus=$(python3 "$root/scripts/fast_cpus.py")
+pinned=(taskset -c "$cpus")
+
 pgdir=
 server=${BRIVOLTA_TEST_PG:-}
 cleanup() { if [ -n "$pgdir" ]; then bash "$root/scripts/pgcluster.sh" stop "$pgdir"; fi; }
 trap cleanup EXIT
 if [ -z "$server" ]; then
   pgdir=$(mktemp -d /tmp/brivolta-bench-pg.XXXXXX)
-  server=$(bash "$root/scripts/pgcluster.sh" start "$pgdir")
+  server=$("${pinned[@]}" bash "$root/scripts/pgcluster.sh" start "$pgdir")
 fi
 # The same server, database DB.
 on_database() { printf '%s\n' "$server" | sed -E "s/(^| )dbname=[^ ]*/\1dbname=$1/"; }
@@ -55,13 +61,13 @@ admin() {
 display=()
 [ -n "${DISPLAY:-}" ] || display=(xvfb-run -a -s "-screen 0 1600x1200x24")
 
-echo "start: $(uptime)" | tee "$results/load-start.txt"
+echo "start: $(uptime); cores $cpus" | tee "$results/load-start.txt"
 for b in "${benches[@]}"; do
   db=brivolta_$b
   admin -v ON_ERROR_STOP=1 -c "DROP DATABASE IF EXISTS $db" -c "CREATE DATABASE $db"
   echo "== $b $(firm_size "$b") ($(date +%H:%M:%S), load $(cut -d' ' -f1-3 /proc/loadavg))"
   # A benchmark that fails is reported in the table; the others still run.
-  BRIVOLTA_BENCH_PG=$(on_database "$db") "${display[@]}" "$bin/$b" $(firm_size "$b") \
+  BRIVOLTA_BENCH_PG=$(on_database "$db") "${display[@]}" "${pinned[@]}" "$bin/$b" $(firm_size "$b") \
     --benchmark_out="$results/$b.json" --benchmark_out_format=json >"$results/$b.log" 2>&1 ||
     echo "   $b ended with status $? (see $results/$b.log)"
   admin -c "DROP DATABASE IF EXISTS $db WITH (FORCE)" || true
