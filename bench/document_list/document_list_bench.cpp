@@ -341,15 +341,8 @@ void BM_List(benchmark::State& state)
 void BM_Growth(benchmark::State& state)
 {
     Database* small = ForEngine(state, state.range(2));
-    Database* large = small ? ForEngine(state, state.range(3)) : nullptr;
-    if (!large)
-        return;
-    WithSides(state, *small, [&](auto& smallProgram, auto& smallBaseline) {
-        WithSides(state, *large, [&](auto& largeProgram, auto& largeBaseline) {
-            bench::InterleaveGrowth(state, bench::ClockFor(state.range(0)), smallProgram, smallBaseline, largeProgram,
-                                    largeBaseline);
-        });
-    });
+    bench::InterleaveGrowthOf(state, small, small ? ForEngine(state, state.range(3)) : nullptr,
+                              [](benchmark::State& s, Database& d, auto&& go) { WithSides(s, d, go); });
 }
 
 void Register()

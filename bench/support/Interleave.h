@@ -199,4 +199,19 @@ void InterleaveGrowth(benchmark::State& state, Clock clock, SmallProgram&& small
     state.counters["baseline_growth"] = over(median[kLargeBaseline], median[kSmallBaseline]);
 }
 
+// How a case grows from the `small` database to the `large` one (InterleaveGrowth), on the clock
+// of the state's engine: withSides(state, db, go) makes a database's two sides ready and calls
+// go(program, baseline) with them. Nothing is run when either database is missing (null).
+template <class Db, class WithSides>
+void InterleaveGrowthOf(benchmark::State& state, Db* small, Db* large, WithSides&& withSides)
+{
+    if (!small || !large)
+        return;
+    withSides(state, *small, [&](auto&& smallProgram, auto&& smallBaseline) {
+        withSides(state, *large, [&](auto&& largeProgram, auto&& largeBaseline) {
+            InterleaveGrowth(state, ClockFor(state.range(0)), smallProgram, smallBaseline, largeProgram, largeBaseline);
+        });
+    });
+}
+
 } // namespace bench
