@@ -187,19 +187,21 @@ const char kToText[] = "2022-12-31 23:59:59";
 
 std::pair<std::int64_t, std::int64_t> RawStatement(const Raw& raw, long account)
 {
-    // The lines from the index on account and entry, each tested against the year's entries
-    // read once from the index on the date (the + keeps those from driving the statement); a sum
-    // for each kind of line (plain or rounding, credit or debit) per account, in the order the
-    // index gives them.
+    // The lines from the index on account and entry between the year's least and greatest
+    // entry, each tested against the year's entries read once from the index on the date (the +
+    // keeps those from driving the statement); a sum for each kind of line (plain or rounding,
+    // credit or debit) per account, in the order the index gives them.
     sqlite3_stmt* st = raw.Prepare(
-        "WITH RECURSIVE Albero(IDConto) AS (SELECT ? UNION SELECT Conti.IDConto FROM Conti INNER JOIN Albero "
-        "ON Conti.IDMastro = Albero.IDConto) "
+        "WITH RECURSIVE Albero(IDConto) AS (SELECT ?1 UNION SELECT Conti.IDConto FROM Conti INNER JOIN Albero "
+        "ON Conti.IDMastro = Albero.IDConto), "
+        "Periodo(Primo, Ultimo) AS (SELECT MIN(IDPrimaNota), MAX(IDPrimaNota) FROM PrimaNota WHERE Data BETWEEN ?2 AND ?3) "
         "SELECT SUM(CASE WHEN s.Arrotondamento = 0 AND s.DarAve = 0 THEN CAST(ROUND(s.Importo * 10000) AS INTEGER) END), "
         "SUM(CASE WHEN s.Arrotondamento = 0 AND s.DarAve <> 0 THEN CAST(ROUND(s.Importo * 10000) AS INTEGER) END), "
         "SUM(CASE WHEN s.Arrotondamento <> 0 AND s.DarAve = 0 THEN CAST(ROUND(s.Importo * 10000) AS INTEGER) END), "
         "SUM(CASE WHEN s.Arrotondamento <> 0 AND s.DarAve <> 0 THEN CAST(ROUND(s.Importo * 10000) AS INTEGER) END) "
         "FROM SottoPrimaNota s WHERE s.IDConto IN (SELECT IDConto FROM Albero) "
-        "AND +s.IDPrimaNota IN (SELECT IDPrimaNota FROM PrimaNota WHERE Data BETWEEN ? AND ?) "
+        "AND s.IDPrimaNota BETWEEN (SELECT Primo FROM Periodo) AND (SELECT Ultimo FROM Periodo) "
+        "AND +s.IDPrimaNota IN (SELECT IDPrimaNota FROM PrimaNota WHERE Data BETWEEN ?2 AND ?3) "
         "GROUP BY s.IDConto");
     sqlite3_bind_int64(st, 1, account);
     sqlite3_bind_text(st, 2, kFromText, -1, SQLITE_STATIC);

@@ -54,13 +54,26 @@ std::wstring SommeAlbero(db::Engine engine, bool byEntries)
     const std::string lines = "SottoPrimaNota.IDConto IN (SELECT IDConto FROM Albero) AND SottoPrimaNota.Arrotondamento "
                               "IS NOT NULL AND SottoPrimaNota.DarAve IS NOT NULL ";
     const std::string groups = "GROUP BY SottoPrimaNota.IDConto";
-    if (byEntries)
+    if (byEntries) {
         // The unary + keeps the entries' keys from driving the statement: the lines come from
-        // the account's index, the keys are the list each line is tested against.
-        return db::FromUtf8(kAlbero + select + "FROM SottoPrimaNota WHERE " + lines +
-                            "AND +SottoPrimaNota.IDPrimaNota IN (SELECT PrimaNota.IDPrimaNota FROM PrimaNota "
-                            "WHERE (PrimaNota.Data BETWEEN ? AND ?) AND PrimaNota.IDPrimaNota <> ?) " +
-                            groups);
+        // the account's index, the keys are the list each line is tested against. Only the
+        // lines between the range's least and greatest entry are read and tested: a year's
+        // lines out of five, where testing every line of the journal against the list cost half
+        // the statement at a million entries and grew faster than the journal.
+        std::string sql(kAlbero);
+        sql.append(", Limiti(Da, A, Escludi) AS (SELECT ?, ?, ?), Periodo(Primo, Ultimo) AS (SELECT "
+                   "MIN(PrimaNota.IDPrimaNota), MAX(PrimaNota.IDPrimaNota) FROM PrimaNota WHERE PrimaNota.Data BETWEEN "
+                   "(SELECT Da FROM Limiti) AND (SELECT A FROM Limiti)) ")
+            .append(select)
+            .append("FROM SottoPrimaNota WHERE ")
+            .append(lines)
+            .append("AND SottoPrimaNota.IDPrimaNota BETWEEN (SELECT Primo FROM Periodo) AND (SELECT Ultimo FROM "
+                    "Periodo) AND +SottoPrimaNota.IDPrimaNota IN (SELECT PrimaNota.IDPrimaNota FROM PrimaNota WHERE "
+                    "(PrimaNota.Data BETWEEN (SELECT Da FROM Limiti) AND (SELECT A FROM Limiti)) AND "
+                    "PrimaNota.IDPrimaNota <> (SELECT Escludi FROM Limiti)) ")
+            .append(groups);
+        return db::FromUtf8(sql);
+    }
     return db::FromUtf8(kAlbero + select +
                         "FROM PrimaNota INNER JOIN SottoPrimaNota ON PrimaNota.IDPrimaNota = SottoPrimaNota.IDPrimaNota "
                         "WHERE " +
