@@ -482,23 +482,20 @@ void WithSides(benchmark::State& state, Database& d, Go&& go)
     bench::BaselineFailed(state, statements);
 }
 
+constexpr auto kSides = [](benchmark::State& state, Database& d, auto&& go) { WithSides(state, d, go); };
+
 // A case of the library against its sums, interleaved (CPU time on the file, elapsed time on
-// the server).
+// the server), on the journal of the state's third argument.
 void BM_Case(benchmark::State& state)
 {
-    if (Database* d = ForEngine(state, state.range(2)))
-        WithSides(state, *d, [&](auto&& program, auto&& baseline) {
-            bench::Interleave(state, bench::ClockFor(state.range(0)), program, baseline);
-        });
+    bench::InterleaveSides(state, ForEngine(state, state.range(2)), kSides);
 }
 
-// How a case grows from the journal of the state's third argument to that of its fourth, the
-// turns of both sizes interleaved.
+// How a case grows from the journal of the state's third argument to that of its fourth.
 void BM_Growth(benchmark::State& state)
 {
     Database* small = ForEngine(state, state.range(2));
-    bench::InterleaveGrowthOf(state, small, small ? ForEngine(state, state.range(3)) : nullptr,
-                              [](benchmark::State& s, Database& d, auto&& go) { WithSides(s, d, go); });
+    bench::InterleaveGrowthOf(state, small, small ? ForEngine(state, state.range(3)) : nullptr, kSides);
 }
 
 // Every case at the size given, or its growth from each size given to the next.

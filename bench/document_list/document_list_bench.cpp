@@ -327,22 +327,19 @@ void WithSides(benchmark::State& state, Database& d, Go&& go)
     bench::BaselineFailed(state, raw);
 }
 
-// The list's case against its raw statements, interleaved.
+constexpr auto kSides = [](benchmark::State& state, Database& d, auto&& go) { WithSides(state, d, go); };
+
+// The list's case against its raw statements, interleaved, at the size given.
 void BM_List(benchmark::State& state)
 {
-    if (Database* d = ForEngine(state, s_sizes.front()))
-        WithSides(state, *d, [&](auto& program, auto& baseline) {
-            bench::Interleave(state, bench::ClockFor(state.range(0)), program, baseline);
-        });
+    bench::InterleaveSides(state, ForEngine(state, s_sizes.front()), kSides);
 }
 
-// How the case grows from the size of the state's third argument to that of its fourth, the
-// turns of both sizes interleaved.
+// How the case grows from the list of the state's third argument to that of its fourth.
 void BM_Growth(benchmark::State& state)
 {
     Database* small = ForEngine(state, state.range(2));
-    bench::InterleaveGrowthOf(state, small, small ? ForEngine(state, state.range(3)) : nullptr,
-                              [](benchmark::State& s, Database& d, auto&& go) { WithSides(s, d, go); });
+    bench::InterleaveGrowthOf(state, small, small ? ForEngine(state, state.range(3)) : nullptr, kSides);
 }
 
 void Register()

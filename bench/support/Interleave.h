@@ -199,9 +199,20 @@ void InterleaveGrowth(benchmark::State& state, Clock clock, SmallProgram&& small
     state.counters["baseline_growth"] = over(median[kLargeBaseline], median[kSmallBaseline]);
 }
 
-// How a case grows from the `small` database to the `large` one (InterleaveGrowth), on the clock
-// of the state's engine: withSides(state, db, go) makes a database's two sides ready and calls
-// go(program, baseline) with them. Nothing is run when either database is missing (null).
+// A benchmark's case on the database `d` (Interleave), on the clock of the state's engine:
+// withSides(state, db, go) makes a database's two sides ready and calls go(program, baseline)
+// with them. Nothing is run when the database is missing (null).
+template <class Db, class WithSides>
+void InterleaveSides(benchmark::State& state, Db* d, WithSides&& withSides)
+{
+    if (d)
+        withSides(state, *d, [&](auto&& program, auto&& baseline) {
+            Interleave(state, ClockFor(state.range(0)), program, baseline);
+        });
+}
+
+// How a case grows from the `small` database to the `large` one (InterleaveGrowth), as above.
+// Nothing is run when either database is missing.
 template <class Db, class WithSides>
 void InterleaveGrowthOf(benchmark::State& state, Db* small, Db* large, WithSides&& withSides)
 {
