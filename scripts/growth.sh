@@ -19,7 +19,7 @@ for b in bench_document_list bench_account_statement; do
 done
 
 # One of the cores as fast as the fastest (scripts/fast_cpus.py), the second when there are two:
-# the first is the one the kernel's housekeeping favours.
+# core 0, where it is among them, read the fixed loop unevenly here (7 to 10 ms from turn to turn).
 cpus=$(python3 "$root/scripts/fast_cpus.py")
 core=$(printf '%s\n' "$cpus" | awk -F, '{print (NF > 1 ? $2 : $1)}')
 pinned=(taskset -c "$core")

@@ -57,9 +57,9 @@ std::wstring SommeAlbero(db::Engine engine, bool byEntries)
     if (byEntries) {
         // The unary + keeps the entries' keys from driving the statement: the lines come from
         // the account's index, the keys are the list each line is tested against. Only the
-        // lines between the range's least and greatest entry are read and tested: a year's
-        // lines out of five, where testing every line of the journal against the list cost half
-        // the statement at a million entries and grew faster than the journal.
+        // lines between the range's least and greatest entry are read and tested, not the
+        // subtree's lines of every year: testing them all cost half the statement of a year out
+        // of five at a million entries, and grew faster than the journal.
         std::string sql(kAlbero);
         sql.append(", Limiti(Da, A, Escludi) AS (SELECT ?, ?, ?), Periodo(Primo, Ultimo) AS (SELECT "
                    "MIN(PrimaNota.IDPrimaNota), MAX(PrimaNota.IDPrimaNota) FROM PrimaNota WHERE PrimaNota.Data BETWEEN "

@@ -237,7 +237,8 @@ std::string CKeyedRows::MergedFrom(const std::string& named, const Query& query,
     const std::string_view key(m_key);
     const std::string table(key.substr(0, key.find('.')));
     const size_t fixed = LeadingConditionsWithout(query, m_joined);
-    const bool alsoLeads = !also.empty() && ColumnsNamed(m_joined, also).empty() && !HasParameter(query.where.substr(fixed));
+    const bool alsoLeads =
+        !also.empty() && ColumnsNamed(m_joined, also).empty() && !HasParameter(query.where.substr(fixed));
     const std::string leading = query.where.substr(0, fixed);
     std::string rest = query.where.substr(fixed) + (alsoLeads ? std::string() : also); // " AND ..." each
     if (!rest.empty())
@@ -251,9 +252,9 @@ std::string CKeyedRows::MergedFrom(const std::string& named, const Query& query,
                " FROM " + table + ParametersNumbered(leading) + " OFFSET 0) AS Periodo)";
     }
     return " FROM (SELECT " + ColumnsNamed(table, std::string(m_key) + " " + outer) + " FROM " + table + leading +
-           (alsoLeads ? also : std::string()) + " ORDER BY " + m_key + " NULLS FIRST OFFSET 0) AS " + table + " INNER JOIN (SELECT " + joinedColumns +
-           " FROM " + m_joined + from + " ORDER BY " + m_joinedKey + " NULLS FIRST OFFSET 0) AS " + m_joined + " ON " +
-           m_joinedKey + " = " + m_key + rest;
+           (alsoLeads ? also : std::string()) + " ORDER BY " + m_key + " NULLS FIRST OFFSET 0) AS " + table +
+           " INNER JOIN (SELECT " + joinedColumns + " FROM " + m_joined + from + " ORDER BY " + m_joinedKey +
+           " NULLS FIRST OFFSET 0) AS " + m_joined + " ON " + m_joinedKey + " = " + m_key + rest;
 }
 
 std::string CKeyedRows::CountSql(const Query& query, const std::string& also) const
