@@ -2,6 +2,17 @@
 
 namespace db {
 
+namespace {
+
+// A savepoint keeps the pages it changes in a journal of its own, which the engine moves to a
+// temporary file on disk once it passes 64 KB, for the rest of the transaction: a wizard that
+// takes each of fifty notes in a savepoint wrote hundreds of pages there. Up to 1 MB it stays in
+// memory (the engine allocates it in one piece of that size). The engine takes this setting
+// only before it starts, so it is made when the library is loaded, before anything opens a file.
+[[maybe_unused]] const bool g_engineConfigured = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 1 << 20) == SQLITE_OK;
+
+} // namespace
+
 int SqliteOpenFlags(bool readOnly)
 {
     return (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
