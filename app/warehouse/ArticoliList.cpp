@@ -95,11 +95,19 @@ HRESULT UpdateGiacenze(const db::CSession& session)
         "COALESCE((SELECT SUM(u.Qt) FROM Scarichi u WHERE u.IDArticolo = a.IDArticolo), 0) AS Scaricato "
         "FROM Articoli a) s "
         "WHERE s.Chiave = Articoli.IDArticolo";
+    // The file joins the sums to the articles by storing them all first and then finding each
+    // article's again: two and a half times the work of taking them row by row, as here.
+    static const char* const kSqliteSql =
+        "UPDATE Articoli SET (Carichi, Scarichi, Giacenza, Riordino) = "
+        "(SELECT s.Caricato, s.Scaricato, s.Caricato - s.Scaricato, s.Caricato - s.Scaricato - "
+        "COALESCE(Articoli.ScortaMin, 0) FROM (SELECT "
+        "COALESCE((SELECT SUM(c.Qt) FROM SottoCarichi c WHERE c.IDArticolo = Articoli.IDArticolo), 0) AS Caricato, "
+        "COALESCE((SELECT SUM(u.Qt) FROM Scarichi u WHERE u.IDArticolo = Articoli.IDArticolo), 0) AS Scaricato) s)";
     db::Connection& connection = *session.GetConnection();
     const bool own = !connection.InTransaction();
     if (own && FAILED(connection.BeginTransaction(db::Isolation::ReadCommitted)))
         return session.Failed(E_FAIL);
-    const HRESULT hr = connection.Execute(kSql);
+    const HRESULT hr = connection.Execute(connection.engine() == db::Engine::SQLite ? kSqliteSql : kSql);
     if (!own)
         return FAILED(hr) ? session.Failed(hr) : S_OK;
     if (FAILED(hr)) {
