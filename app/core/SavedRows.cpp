@@ -115,6 +115,18 @@ HRESULT CChildRows::Read(const db::CSession& session, LONG parentId, bool lock, 
     return FAILED(hr) ? session.Failed(hr) : S_OK;
 }
 
+HRESULT CChildRows::RememberShown(const db::CSession& session, LONG parentId, const std::function<bool()>& read)
+{
+    std::map<LONG, Row> before;
+    const HRESULT hr = Read(session, parentId, false, before);
+    if (FAILED(hr))
+        return hr;
+    m_read.clear();
+    if (read())
+        m_read = std::move(before);
+    return S_OK;
+}
+
 bool CChildRows::Unchanged()
 {
     m_gone = 0;

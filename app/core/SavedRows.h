@@ -8,6 +8,7 @@
 #include "db/Session.h"
 #include "win/types.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -53,6 +54,12 @@ public:
     // After a check that found the rows changed: a row the write changes that another
     // workstation deleted, else 0.
     LONG Gone() const { return m_gone; }
+
+    // The rows as a later dialog of the window shows them, in place of those read when the
+    // window opened: `read` reads the dialog's values and answers whether they are the stored
+    // row's (else none is taken as read). The rows are read just before the dialog's reading,
+    // so that a save in between is asked about at the write, never written over.
+    HRESULT RememberShown(const db::CSession& session, LONG parentId, const std::function<bool()>& read);
 
 private:
     friend class CEditedRow;

@@ -96,9 +96,17 @@ void CCaldLomb::BuildControls()
     SetEscapeId(wxID_CANCEL);
 }
 
+bool CCaldLomb::Read()
+{
+    m_bRead = true;
+    OnInitDialog();
+    return m_bLoaded && m_nIDInterventoLomb > 0;
+}
+
 int CCaldLomb::DoModal()
 {
-    OnInitDialog();
+    if (!m_bRead)
+        Read();
     return ShowModal();
 }
 

@@ -24,6 +24,9 @@ public:
     LONG m_nIDInterventoLomb = 0; // the existing row, 0 or less for none
     std::unique_ptr<CInterventiLombSet> m_pSet;
 
+    // Reads the values the dialog shows: the existing row's, else the defaults of a new one;
+    // true when they are a stored row's. DoModal reads them unless this did.
+    bool Read();
     int DoModal();
     void OnOK(wxCommandEvent& event);
 
@@ -39,6 +42,7 @@ protected:
 private:
     void BuildControls();
     void OnInitDialog();
+    bool m_bRead = false;
     bool m_bLoaded = false;
     bool m_bAccepted = false;
 };

@@ -279,6 +279,10 @@ void CVisitSheet::AskRegionalData()
     lomb.m_session = m_session;
     lomb.m_nIDIntervento = m_visit.isNew ? 0 : m_set->m_IDIntervento;
     lomb.m_nIDInterventoLomb = m_lombKey;
+    // The regional row is compared at the write with what the dialog shows, not with what the
+    // sheet read when it opened: values saved elsewhere meanwhile are on the user's screen now.
+    if (!m_visit.isNew && m_rowRead)
+        m_regional.RememberShown(m_session, m_set->m_IDIntervento, [&lomb] { return lomb.Read(); });
     lomb.DoModal();
 }
 
