@@ -5,6 +5,7 @@
 // server the rows read are locked until it ends.
 #pragma once
 
+#include "db/ColumnMap.h"
 #include "db/Session.h"
 #include "win/types.h"
 
@@ -102,8 +103,10 @@ public:
     // back to it with what was typed (kFinishStay), or closed (kFinishAbandon) when the row was
     // deleted (told) or when the sheet is to be opened again on the row as stored (`reload`
     // set); nothing when the row as it is now is to be overwritten knowingly (the next Check
-    // takes it and its children as read).
-    std::optional<int> Resolve(wxWindow* window, const wxString& deleted, const wxString& changed, bool& reload);
+    // takes it and its children as read). With `keepsTyped` the window opened again carries what
+    // was typed onto the rows as stored (KeepTyped), and the question says so.
+    std::optional<int> Resolve(wxWindow* window, const wxString& deleted, const wxString& changed, bool& reload,
+                               bool keepsTyped = false);
 
 private:
     const char* m_table;
@@ -114,5 +117,21 @@ private:
     bool m_gone = false;
     std::vector<CChildRows*> m_children;
 };
+
+// What a window typed, carried onto a record as stored now: every column that `typed` holds
+// other than `read` (what the window read) is copied into `stored`; the rest stays as stored.
+// Null, empty text and zero count as the same. T is a record's accessor class (its columns those
+// its BindColumns names).
+void KeepTypedColumns(const db::RecordMap& map, const void* probe, const void* read, const void* typed, void* stored);
+
+template <class T>
+void KeepTyped(const T& read, const T& typed, T& stored)
+{
+    T probe{};
+    db::RecordMap map;
+    db::ColumnMap columns(map);
+    probe.BindColumns(columns);
+    KeepTypedColumns(map, &probe, &read, &typed, &stored);
+}
 
 } // namespace savedrows

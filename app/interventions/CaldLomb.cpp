@@ -96,10 +96,10 @@ void CCaldLomb::BuildControls()
     SetEscapeId(wxID_CANCEL);
 }
 
-bool CCaldLomb::Read()
+bool CCaldLomb::Read(const std::function<void(CInterventiLombSet&)>& loaded)
 {
     m_bRead = true;
-    OnInitDialog();
+    OnInitDialog(loaded);
     return m_bLoaded && m_nIDInterventoLomb > 0;
 }
 
@@ -110,7 +110,7 @@ int CCaldLomb::DoModal()
     return ShowModal();
 }
 
-void CCaldLomb::OnInitDialog()
+void CCaldLomb::OnInitDialog(const std::function<void(CInterventiLombSet&)>& loaded)
 {
     CInterventiLombSet& s = *m_pSet;
     s.m_IDInterventoLombParam = m_nIDInterventoLomb;
@@ -120,6 +120,8 @@ void CCaldLomb::OnInitDialog()
     if (m_nIDInterventoLomb > 0) {
         if (moved != S_OK)
             return;
+        if (loaded)
+            loaded(s);
         m_bLoaded = true;
         UpdateData(false);
         return;

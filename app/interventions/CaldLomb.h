@@ -9,6 +9,7 @@
 
 #include <wx/dialog.h>
 
+#include <functional>
 #include <memory>
 
 class CInterventiLombSet;
@@ -25,8 +26,9 @@ public:
     std::unique_ptr<CInterventiLombSet> m_pSet;
 
     // Reads the values the dialog shows: the existing row's, else the defaults of a new one;
-    // true when they are a stored row's. DoModal reads them unless this did.
-    bool Read();
+    // true when they are a stored row's. `loaded` may change a stored row's values before the
+    // controls show them. DoModal reads them unless this did.
+    bool Read(const std::function<void(CInterventiLombSet&)>& loaded = nullptr);
     int DoModal();
     void OnOK(wxCommandEvent& event);
 
@@ -41,7 +43,7 @@ protected:
 
 private:
     void BuildControls();
-    void OnInitDialog();
+    void OnInitDialog(const std::function<void(CInterventiLombSet&)>& loaded);
     bool m_bRead = false;
     bool m_bLoaded = false;
     bool m_bAccepted = false;

@@ -147,9 +147,10 @@ void CListOut::OpenIntervento(LONG* pIDIntervento, bool bNew, LONG nIDImpianto, 
     visit.group = nIDGruppo;
     visit.kind = nTipoImp;
     // No at the question about another workstation's save opens the sheet again on the visit as
-    // stored.
+    // stored, with what was typed carried onto it.
+    std::unique_ptr<CVisitSheet::Typed> typed;
     for (;;) {
-        CVisitSheet sheet(this, app->m_session, visit);
+        CVisitSheet sheet(this, app->m_session, visit, std::move(typed));
         if (!sheet.Read())
             return;
         if (!sheet.Show()) {
@@ -157,6 +158,7 @@ void CListOut::OpenIntervento(LONG* pIDIntervento, bool bNew, LONG nIDImpianto, 
                 FillList(); // what another workstation deleted leaves the list
             if (!sheet.Reload())
                 return;
+            typed = sheet.TakeTyped();
             continue;
         }
         *pIDIntervento = sheet.SavedKey();

@@ -2,6 +2,7 @@
 
 #include "core/WriteRetry.h"
 #include "core/records/InterventiFSet.h"
+#include "core/records/InterventiLombSet.h"
 #include "core/records/InterventiSet.h"
 #include "db/LockWait.h"
 #include "interventions/CaldLomb.h"
@@ -92,8 +93,9 @@ struct CVisitSheet::Pages {
     CCaldLomb lomb;
 };
 
-CVisitSheet::CVisitSheet(wxWindow* parent, db::CSession& session, const Visit& visit)
-    : m_session(session), m_visit(visit), m_sheet("Intervento", parent), m_group(visit.group)
+CVisitSheet::CVisitSheet(wxWindow* parent, db::CSession& session, const Visit& visit, std::unique_ptr<Typed> typed)
+    : m_session(session), m_visit(visit), m_sheet("Intervento", parent),
+      m_read(std::make_unique<Typed>()), m_typed(std::move(typed)), m_group(visit.group)
 {
     m_sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW | PSH_HASHELP;
     if (m_visit.isNew)
@@ -143,7 +145,15 @@ bool CVisitSheet::ReadVisit()
     m_edited.emplace("Interventi", "IDIntervento", m_visit.isNew ? 0 : m_set->m_IDIntervento);
     for (savedrows::CChildRows* children : {&m_docs, &m_regional, &m_spareParts})
         m_edited->AddChildren(*children);
-    return m_visit.isNew || !m_rowRead || SUCCEEDED(m_edited->Remember(m_session));
+    if (m_visit.isNew || !m_rowRead)
+        return true;
+    if (FAILED(m_edited->Remember(m_session)))
+        return false;
+    _CInterventiSetAccessor& row = *m_set;
+    m_read->visit.emplace().read = row;
+    if (m_typed && m_typed->visit)
+        savedrows::KeepTyped(m_typed->visit->read, m_typed->visit->typed, row);
+    return true;
 }
 
 // Whether form F applies, and the documentation row the pages edit (read, or a new one); for a
@@ -170,6 +180,10 @@ bool CVisitSheet::ReadDocumentation()
         m_setF->m_IDIntervento = id;
         m_setF->m_IDInterventoStatus = DBSTATUS_S_OK;
     }
+    _CInterventiFSetAccessor& row = *m_setF;
+    m_read->docs.emplace().read = row;
+    if (m_typed && m_typed->docs)
+        savedrows::KeepTyped(m_typed->docs->read, m_typed->docs->typed, row);
     return true;
 }
 
@@ -215,6 +229,8 @@ void CVisitSheet::BuildPages()
     if (m_allegatoF)
         p.seven.m_pSetF = p.eight.m_pSetF = p.fourth.m_pSetF = m_setF.get();
     p.scarichi.m_nIDIntervento = m_visit.isNew ? 0 : m_visit.id;
+    if (m_typed)
+        p.scarichi.KeepEdits(m_typed->spareParts);
     // A number another workstation took meanwhile is told while the sheet is still open.
     if (m_visit.isNew)
         p.sixth.m_onFinish = [this] { return CheckNewNumber(); };
@@ -281,8 +297,16 @@ void CVisitSheet::AskRegionalData()
     lomb.m_nIDInterventoLomb = m_lombKey;
     // The regional row is compared at the write with what the dialog shows, not with what the
     // sheet read when it opened: values saved elsewhere meanwhile are on the user's screen now.
+    // A sheet opened again shows the values typed in the earlier one's dialog over the row as
+    // stored now.
+    auto loaded = [this](CInterventiLombSet& s) {
+        _CInterventiLombSetAccessor& row = s;
+        m_read->regional.emplace().read = row;
+        if (m_typed && m_typed->regional)
+            savedrows::KeepTyped(m_typed->regional->read, m_typed->regional->typed, row);
+    };
     if (!m_visit.isNew && m_rowRead)
-        m_regional.RememberShown(m_session, m_set->m_IDIntervento, [&lomb] { return lomb.Read(); });
+        m_regional.RememberShown(m_session, m_set->m_IDIntervento, [&] { return lomb.Read(loaded); });
     lomb.DoModal();
 }
 
@@ -293,7 +317,7 @@ std::optional<int> CVisitSheet::AnswerFound(int answer)
         return answer;
     case Missing::Changed:
     case Missing::Intervention:
-        return m_edited->Resolve(&m_sheet, kInterventionDeleted, kInterventionChanged, m_reload);
+        return m_edited->Resolve(&m_sheet, kInterventionDeleted, kInterventionChanged, m_reload, true);
     case Missing::SparePart:
         // The sheet stays: the row can be taken out and the rest saved.
         AfxMessageBox(m_deletedRow + kDeletedSparePart, MB_ICONWARNING, &m_sheet);
@@ -450,6 +474,20 @@ HRESULT CVisitSheet::StoreRows(LONG id)
 LONG CVisitSheet::SavedKey() const
 {
     return m_set->m_IDIntervento;
+}
+
+std::unique_ptr<CVisitSheet::Typed> CVisitSheet::TakeTyped()
+{
+    if (m_read->visit)
+        m_read->visit->typed = *m_set;
+    if (m_read->docs)
+        m_read->docs->typed = *m_setF;
+    if (m_read->regional && m_pages->lomb.IsAccepted())
+        m_read->regional->typed = *m_pages->lomb.m_pSet;
+    else
+        m_read->regional.reset();
+    m_read->spareParts = m_pages->scarichi.Rows().GetEdits();
+    return std::move(m_read);
 }
 
 bool CVisitSheet::FoundDeleted() const

@@ -8,11 +8,17 @@
 //   - Finish / OK (OnFinish): the document number of a new visit, the regional dialog, then the
 //     write, and what the write found changed or deleted elsewhere told and asked about.
 //   - Write: the check (Check) and the rows stored (StoreVisit, StoreRows), in one transaction.
+//   - No at the question about another workstation's save: the caller opens the sheet again on
+//     the visit as stored now, with what was typed here carried onto it (TakeTyped, Typed).
 #pragma once
 
 #include "PropSheetEx.h"
 #include "core/SavedRows.h"
+#include "core/records/InterventiFSet.h"
+#include "core/records/InterventiLombSet.h"
+#include "core/records/InterventiSet.h"
 #include "db/Session.h"
+#include "warehouse/ArticleRows.h"
 #include "win/types.h"
 
 #include <wx/string.h>
@@ -22,8 +28,6 @@
 #include <optional>
 #include <vector>
 
-class CInterventiFSet;
-class CInterventiSet;
 class wxWindow;
 
 class CVisitSheet {
@@ -38,7 +42,23 @@ public:
         LONG kind = 0;     // the plant kind: 0 combustion, 1 refrigeration
     };
 
-    CVisitSheet(wxWindow* parent, db::CSession& session, const Visit& visit);
+    // What was typed in a sheet that the user chose to open again on the visit as stored (No at
+    // the question about another workstation's save): each record as that sheet read it and as
+    // it held it at the end, and the spare parts' edits.
+    struct Typed {
+        template <class T>
+        struct Record {
+            T read{};
+            T typed{};
+        };
+        std::optional<Record<_CInterventiSetAccessor>> visit;
+        std::optional<Record<_CInterventiFSetAccessor>> docs;
+        std::optional<Record<_CInterventiLombSetAccessor>> regional;
+        CArticleRows::Edits spareParts;
+    };
+
+    // `typed`: carried onto the visit as read now, so that the sheet opened again keeps it.
+    CVisitSheet(wxWindow* parent, db::CSession& session, const Visit& visit, std::unique_ptr<Typed> typed = nullptr);
     ~CVisitSheet();
 
     // Reads the visit and what is written with it and builds the pages; false when the visit
@@ -57,6 +77,8 @@ public:
     // list changes); the user chose to open the sheet again on the visit as stored.
     bool FoundDeleted() const;
     bool Reload() const { return m_reload; }
+    // After an end for Reload: what was typed, for the sheet opened again.
+    std::unique_ptr<Typed> TakeTyped();
 
 private:
     // What a save found that another workstation deleted or changed since the sheet opened.
@@ -110,6 +132,10 @@ private:
     std::unique_ptr<CInterventiFSet> m_setF;
     LONG m_lombKey = 0;     // the visit's regional row when the sheet opened
     std::unique_ptr<Pages> m_pages;
+    // What this sheet read (the visit, its documentation and regional rows, as the pages and the
+    // dialog were first shown them), and what the sheet it opens again on was typed.
+    std::unique_ptr<Typed> m_read;
+    std::unique_ptr<Typed> m_typed;
 
     bool m_lombAsked = false;
     wxString m_takenNumber;    // a typed number another workstation stored in the meantime

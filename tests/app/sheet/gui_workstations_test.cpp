@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cwchar>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -235,7 +236,7 @@ TEST_P(Workstations, TheLaterOfTwoEditorsIsAskedBeforeOverwriting)
 // The documentation pages of a large plant's visit, saved by another workstation's sheet while
 // this one's is open: OK here, which changed only the observations, asks before it writes the
 // pages as it read them. "Annulla" goes back to the sheet; "No" opens it again on what the
-// other stored, which stays.
+// other stored, which stays, with the observations typed here.
 TEST_P(Workstations, DocumentationSavedByAnotherSheetIsAskedAboutNotWrittenOver)
 {
     const long plant = AddPlant(0, 0, 40.0);
@@ -251,11 +252,14 @@ TEST_P(Workstations, DocumentationSavedByAnotherSheetIsAskedAboutNotWrittenOver)
     bool keptOpen = false;
     std::wstring docsMeanwhile;
     wxString reopenedNote;
+    wxString reopenedObservations;
     Open(false, plant, id, 0, [&](CPropSheetEx& sheet) {
         if (++opened > 1) {
             ASSERT_TRUE(ShowPage(sheet, "Documentazione I"));
             reopenedNote = Ctrl<wxChoice>(sheet, 388)->GetStringSelection() + "|" +
                            Ctrl<wxTextCtrl>(sheet, 390)->GetValue();
+            ASSERT_TRUE(ShowPage(sheet, "Prova Fumi"));
+            reopenedObservations = Ctrl<wxTextCtrl>(sheet, CManFifth::IDC_OSSERVAZIONI)->GetValue();
             Press(sheet, wxID_CANCEL);
             return;
         }
@@ -276,13 +280,14 @@ TEST_P(Workstations, DocumentationSavedByAnotherSheetIsAskedAboutNotWrittenOver)
     });
     EXPECT_TRUE(hook.saw(kChanged + wxString::FromUTF8("\n\nSì: salvare i dati inseriti, sostituendo quelli "
                                                        "salvati dall'altra postazione.\nNo: riaprire la scheda con "
-                                                       "i dati salvati dall'altra postazione (i dati inseriti "
-                                                       "andranno persi).\nAnnulla: tornare alla scheda.")))
+                                                       "i dati salvati dall'altra postazione, tenendo i dati "
+                                                       "inseriti qui.\nAnnulla: tornare alla scheda.")))
         << hook.last();
     EXPECT_TRUE(keptOpen);
     EXPECT_EQ(docsMeanwhile, L"1|in centrale termica");
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(reopenedNote, "Presente|in centrale termica");
+    EXPECT_EQ(reopenedObservations, "bruciatore pulito");
     EXPECT_EQ(docs(), L"1|in centrale termica");
     EXPECT_EQ(One(L"SELECT Osservazioni FROM Interventi" + where), L"<null>");
     EXPECT_FALSE(InTransaction());
@@ -403,6 +408,73 @@ TEST_P(Workstations, RegionalDataTheDialogShowedAreNotAskedAbout)
               L"40|5");
     EXPECT_EQ(One(L"SELECT Osservazioni FROM Interventi" + where), L"bruciatore pulito");
     EXPECT_EQ(Number(L"SELECT COUNT(*) FROM InterventiLomb" + where), 1);
+    EXPECT_FALSE(InTransaction());
+}
+
+// "No" at the question opens the sheet again on the visit as another workstation stored it,
+// with everything typed here kept over it: the observations, a spare part's quantity and the
+// regional CO typed in the dialog; OK there stores both workstations' work (the other's total
+// and fuel flow).
+TEST_P(Workstations, NoOpensTheSheetAgainWithWhatWasTyped)
+{
+    const long plant = AddPlant(0, 0, 20.0);
+    const long id = AddVisit(plant);
+    const std::wstring key = std::to_wstring(id);
+    const std::wstring where = L" WHERE IDIntervento = " + key;
+    Exec(L"UPDATE Interventi SET Totale = 80" + where);
+    Exec(L"INSERT INTO InterventiLomb (IDIntervento, COSecco, Portata) VALUES (" + key + L", '12', '2')");
+    Exec(L"INSERT INTO Scarichi (IDIntervento, IDUM, IDArticolo, Qt) SELECT " + key +
+         L", 1, IDArticolo, 2 FROM Articoli");
+    int opened = 0;
+    wxString reopenedObservations;
+    std::vector<wxString> dialogShowed;
+    Open(false, plant, id, 0, [&](CPropSheetEx& sheet) {
+        if (++opened > 1) {
+            ASSERT_TRUE(ShowPage(sheet, "Prova Fumi"));
+            reopenedObservations = Ctrl<wxTextCtrl>(sheet, CManFifth::IDC_OSSERVAZIONI)->GetValue();
+            Press(sheet, wxID_OK);
+            return;
+        }
+        ASSERT_TRUE(ShowPage(sheet, "Prova Fumi"));
+        SetText(sheet, CManFifth::IDC_OSSERVAZIONI, "bruciatore pulito");
+        ASSERT_TRUE(ShowPage(sheet, "Scarico Ricambi"));
+        SetText(sheet, CScarichiDlg::IDC_QT, "5");
+        wxCommandEvent none;
+        dynamic_cast<CScarichiDlg*>(Page(sheet))->OnSalva(none);
+        Other(L"UPDATE Interventi SET Totale = 95" + where);
+        Other(L"UPDATE InterventiLomb SET Portata = '3'" + where);
+        hook.Answer(wxID_NO);
+        Press(sheet, wxID_OK);
+    }, [&](wxDialog* dialog) {
+        auto* lomb = dynamic_cast<CCaldLomb*>(dialog);
+        if (!lomb)
+            return static_cast<int>(wxID_CANCEL);
+        lomb->CallAfter([&, lomb] {
+            auto* co = static_cast<wxTextCtrl*>(lomb->FindWindow(718));
+            dialogShowed.push_back(co->GetValue() + "|" +
+                                   static_cast<wxTextCtrl*>(lomb->FindWindow(719))->GetValue());
+            if (dialogShowed.size() == 1)
+                co->SetValue("15");
+            wxCommandEvent none;
+            lomb->OnOK(none);
+        });
+        return static_cast<int>(wxID_NONE);
+    });
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(hook.saw(kChanged + wxString::FromUTF8("\n\nSì: salvare i dati inseriti, sostituendo quelli "
+                                                       "salvati dall'altra postazione.\nNo: riaprire la scheda con "
+                                                       "i dati salvati dall'altra postazione, tenendo i dati "
+                                                       "inseriti qui.\nAnnulla: tornare alla scheda.")))
+        << hook.last();
+    EXPECT_EQ(reopenedObservations, "bruciatore pulito");
+    EXPECT_EQ(dialogShowed, (std::vector<wxString>{"12|3", "15|3"}));
+    EXPECT_EQ(One(L"SELECT Osservazioni FROM Interventi" + where), L"bruciatore pulito");
+    EXPECT_EQ(Number(L"SELECT Totale FROM Interventi" + where), 95);
+    EXPECT_EQ(One(L"SELECT COSecco FROM InterventiLomb" + where) + L"|" +
+                  One(L"SELECT Portata FROM InterventiLomb" + where),
+              L"15|3");
+    EXPECT_EQ(Number(L"SELECT Qt FROM Scarichi" + where), 5);
+    EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Scarichi" + where), 1);
     EXPECT_FALSE(InTransaction());
 }
 
