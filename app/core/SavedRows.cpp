@@ -1,5 +1,9 @@
 #include "core/SavedRows.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <cwchar>
 #include <memory>
 #include <utility>
 
@@ -115,6 +119,18 @@ HRESULT CChildRows::Read(const db::CSession& session, LONG parentId, bool lock, 
     return FAILED(hr) ? session.Failed(hr) : S_OK;
 }
 
+HRESULT CChildRows::RememberShown(const db::CSession& session, LONG parentId, const std::function<bool()>& read)
+{
+    std::map<LONG, Row> before;
+    const HRESULT hr = Read(session, parentId, false, before);
+    if (FAILED(hr))
+        return hr;
+    m_read.clear();
+    if (read())
+        m_read = std::move(before);
+    return S_OK;
+}
+
 bool CChildRows::Unchanged()
 {
     m_gone = 0;
@@ -173,7 +189,7 @@ HRESULT CEditedRow::Check(const db::CSession& session)
 }
 
 std::optional<int> CEditedRow::Resolve(wxWindow* window, const wxString& deleted, const wxString& changed,
-                                       bool& reload)
+                                       bool& reload, bool keepsTyped)
 {
     if (m_gone) {
         AfxMessageBox(deleted, MB_ICONWARNING, window);
@@ -181,8 +197,10 @@ std::optional<int> CEditedRow::Resolve(wxWindow* window, const wxString& deleted
     }
     const wxString question =
         changed + wxString::FromUTF8("\n\nSì: salvare i dati inseriti, sostituendo quelli salvati dall'altra "
-                                     "postazione.\nNo: riaprire la scheda con i dati salvati dall'altra postazione "
-                                     "(i dati inseriti andranno persi).\nAnnulla: tornare alla scheda.");
+                                     "postazione.\nNo: riaprire la scheda con i dati salvati dall'altra postazione") +
+        (keepsTyped ? wxString::FromUTF8(", tenendo i dati inseriti qui.")
+                    : wxString::FromUTF8(" (i dati inseriti andranno persi).")) +
+        wxString::FromUTF8("\nAnnulla: tornare alla scheda.");
     switch (AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONWARNING, window)) {
     case IDYES:
         m_read = m_found;
@@ -194,6 +212,86 @@ std::optional<int> CEditedRow::Resolve(wxWindow* window, const wxString& deleted
         return CPropSheetEx::kFinishAbandon;
     default:
         return CPropSheetEx::kFinishStay;
+    }
+}
+
+namespace {
+
+const char* At(const void* record, const void* probe, const void* member)
+{
+    return static_cast<const char*>(record) + (static_cast<const char*>(member) - static_cast<const char*>(probe));
+}
+
+// A column's value in one record. Null, empty text and zero are alike: the pages show them
+// alike (an empty field, a box not ticked) and give back the latter for the former.
+struct ColumnValue {
+    const db::Binding& b;
+    const void* probe;
+    const void* record;
+
+    DBSTATUS Status() const
+    {
+        return b.status ? *reinterpret_cast<const std::uint32_t*>(At(record, probe, b.status)) : DBSTATUS_S_OK;
+    }
+    const char* Value() const { return At(record, probe, b.value); }
+    bool Empty() const
+    {
+        if (Status() == DBSTATUS_S_ISNULL)
+            return true;
+        switch (b.type) {
+        case db::BindType::WStr:
+            return *reinterpret_cast<const wchar_t*>(Value()) == L'\0';
+        case db::BindType::Bytes:
+            return Length() == 0;
+        default: {
+            const char* value = Value();
+            return std::all_of(value, value + b.ValueBytes(), [](char c) { return c == 0; });
+        }
+        }
+    }
+    bool operator==(const ColumnValue& other) const
+    {
+        if (Empty() || other.Empty())
+            return Empty() == other.Empty();
+        if (Status() != other.Status())
+            return false;
+        switch (b.type) {
+        case db::BindType::WStr:
+            return std::wcsncmp(reinterpret_cast<const wchar_t*>(Value()),
+                                reinterpret_cast<const wchar_t*>(other.Value()), b.capacity) == 0;
+        case db::BindType::Bytes: {
+            const std::uint64_t n = Length();
+            return n == other.Length() &&
+                   std::memcmp(Value(), other.Value(), std::min<std::uint64_t>(n, b.capacity)) == 0;
+        }
+        default:
+            return std::memcmp(Value(), other.Value(), b.ValueBytes()) == 0;
+        }
+    }
+    std::uint64_t Length() const
+    {
+        if (!b.length)
+            return 0;
+        const char* at = At(record, probe, b.length);
+        return b.lengthSize == 8 ? *reinterpret_cast<const std::uint64_t*>(at)
+                                 : *reinterpret_cast<const std::uint32_t*>(at);
+    }
+};
+
+} // namespace
+
+void KeepTypedColumns(const db::RecordMap& map, const void* probe, const void* read, const void* typed, void* stored)
+{
+    for (const db::Binding& b : map.columns) {
+        if (ColumnValue{b, probe, typed} == ColumnValue{b, probe, read})
+            continue;
+        auto copy = [&](const void* member, std::size_t bytes) {
+            if (member)
+                std::memcpy(const_cast<char*>(At(stored, probe, member)), At(typed, probe, member), bytes);
+        };
+        copy(b.value, b.ValueBytes());
+        copy(b.length, b.lengthSize);
+        copy(b.status, b.statusSize);
     }
 }
 

@@ -5,9 +5,11 @@
 // server the rows read are locked until it ends.
 #pragma once
 
+#include "db/ColumnMap.h"
 #include "db/Session.h"
 #include "win/types.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -54,6 +56,12 @@ public:
     // workstation deleted, else 0.
     LONG Gone() const { return m_gone; }
 
+    // The rows as a later dialog of the window shows them, in place of those read when the
+    // window opened: `read` reads the dialog's values and answers whether they are the stored
+    // row's (else none is taken as read). The rows are read just before the dialog's reading,
+    // so that a save in between is asked about at the write, never written over.
+    HRESULT RememberShown(const db::CSession& session, LONG parentId, const std::function<bool()>& read);
+
 private:
     friend class CEditedRow;
     HRESULT Read(const db::CSession& session, LONG parentId, bool lock, std::map<LONG, Row>& out) const;
@@ -95,8 +103,10 @@ public:
     // back to it with what was typed (kFinishStay), or closed (kFinishAbandon) when the row was
     // deleted (told) or when the sheet is to be opened again on the row as stored (`reload`
     // set); nothing when the row as it is now is to be overwritten knowingly (the next Check
-    // takes it and its children as read).
-    std::optional<int> Resolve(wxWindow* window, const wxString& deleted, const wxString& changed, bool& reload);
+    // takes it and its children as read). With `keepsTyped` the window opened again carries what
+    // was typed onto the rows as stored (KeepTyped), and the question says so.
+    std::optional<int> Resolve(wxWindow* window, const wxString& deleted, const wxString& changed, bool& reload,
+                               bool keepsTyped = false);
 
 private:
     const char* m_table;
@@ -107,5 +117,21 @@ private:
     bool m_gone = false;
     std::vector<CChildRows*> m_children;
 };
+
+// What a window typed, carried onto a record as stored now: every column that `typed` holds
+// other than `read` (what the window read) is copied into `stored`; the rest stays as stored.
+// Null, empty text and zero count as the same. T is a record's accessor class (its columns those
+// its BindColumns names).
+void KeepTypedColumns(const db::RecordMap& map, const void* probe, const void* read, const void* typed, void* stored);
+
+template <class T>
+void KeepTyped(const T& read, const T& typed, T& stored)
+{
+    T probe{};
+    db::RecordMap map;
+    db::ColumnMap columns(map);
+    probe.BindColumns(columns);
+    KeepTypedColumns(map, &probe, &read, &typed, &stored);
+}
 
 } // namespace savedrows

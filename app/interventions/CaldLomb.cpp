@@ -96,13 +96,21 @@ void CCaldLomb::BuildControls()
     SetEscapeId(wxID_CANCEL);
 }
 
+bool CCaldLomb::Read(const std::function<void(CInterventiLombSet&)>& loaded)
+{
+    m_bRead = true;
+    OnInitDialog(loaded);
+    return m_bLoaded && m_nIDInterventoLomb > 0;
+}
+
 int CCaldLomb::DoModal()
 {
-    OnInitDialog();
+    if (!m_bRead)
+        Read();
     return ShowModal();
 }
 
-void CCaldLomb::OnInitDialog()
+void CCaldLomb::OnInitDialog(const std::function<void(CInterventiLombSet&)>& loaded)
 {
     CInterventiLombSet& s = *m_pSet;
     s.m_IDInterventoLombParam = m_nIDInterventoLomb;
@@ -112,6 +120,8 @@ void CCaldLomb::OnInitDialog()
     if (m_nIDInterventoLomb > 0) {
         if (moved != S_OK)
             return;
+        if (loaded)
+            loaded(s);
         m_bLoaded = true;
         UpdateData(false);
         return;

@@ -9,6 +9,7 @@
 
 #include <wx/dialog.h>
 
+#include <functional>
 #include <memory>
 
 class CInterventiLombSet;
@@ -24,6 +25,10 @@ public:
     LONG m_nIDInterventoLomb = 0; // the existing row, 0 or less for none
     std::unique_ptr<CInterventiLombSet> m_pSet;
 
+    // Reads the values the dialog shows: the existing row's, else the defaults of a new one;
+    // true when they are a stored row's. `loaded` may change a stored row's values before the
+    // controls show them. DoModal reads them unless this did.
+    bool Read(const std::function<void(CInterventiLombSet&)>& loaded = nullptr);
     int DoModal();
     void OnOK(wxCommandEvent& event);
 
@@ -38,7 +43,8 @@ protected:
 
 private:
     void BuildControls();
-    void OnInitDialog();
+    void OnInitDialog(const std::function<void(CInterventiLombSet&)>& loaded);
+    bool m_bRead = false;
     bool m_bLoaded = false;
     bool m_bAccepted = false;
 };

@@ -14,6 +14,7 @@
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -91,6 +92,8 @@ void CScarichiDlg::FillCombos()
     articlepicker::FillCombos(m_session, m_rows.m_pArticolo, m_rows.m_pUnMis);
 }
 
+// The stored rows with the edits kept from an earlier showing of the sheet (none on a first
+// one): a changed row with its new values, a removed one left out, the rest after them.
 void CScarichiDlg::FillRows()
 {
     CScarichiSet rows;
@@ -98,11 +101,25 @@ void CScarichiDlg::FillRows()
     if (rows.OpenRowset(m_session) != S_OK)
         return;
     auto article = std::make_unique<CArticoliMagSet>();
-    for (HRESULT hr = rows.MoveFirst(); hr == S_OK; hr = rows.MoveNext())
-        if (CArticleRows::ReadArticle(m_session, *article, rows.m_IDArticolo))
+    auto append = [&](const CArticleRows::Edit& row) {
+        if (CArticleRows::ReadArticle(m_session, *article, row.idArticolo))
             m_rows.AppendRow({article->m_CodiceStatus == DBSTATUS_S_OK ? wxString(article->m_Codice) : "",
-                              article->m_Descrizione, m_rows.UnitText(rows.m_IDUM), FormatNumber(rows.m_Qt, 0)},
-                             rows.m_IDScarico);
+                              article->m_Descrizione, m_rows.UnitText(row.idUM), FormatNumber(row.qt, 0)},
+                             row.key);
+    };
+    const std::vector<LONG>& removed = m_rows.RemovedKeys();
+    std::vector<LONG> listed;
+    for (HRESULT hr = rows.MoveFirst(); hr == S_OK; hr = rows.MoveNext()) {
+        const LONG key = rows.m_IDScarico;
+        if (std::find(removed.begin(), removed.end(), key) != removed.end())
+            continue;
+        const CArticleRows::Edit* edit = m_rows.FindEdit(key);
+        append(edit ? *edit : CArticleRows::Edit{key, rows.m_IDArticolo, rows.m_IDUM, rows.m_Qt});
+        listed.push_back(key);
+    }
+    for (const CArticleRows::Edit& edit : m_rows.GetEdits().edits)
+        if (std::find(listed.begin(), listed.end(), edit.key) == listed.end())
+            append(edit);
 }
 
 bool CScarichiDlg::CanInsert() const

@@ -39,6 +39,8 @@ public:
     }
     // The rows as edited: which stored rows the save changes and deletes, and their articles.
     const CArticleRows& Rows() const { return m_rows; }
+    // Before the page is shown: the edits typed in an earlier showing of the same intervention.
+    void KeepEdits(CArticleRows::Edits edits) { m_rows.KeepEdits(std::move(edits)); }
 
     // The command handlers (also driven by tests).
     void OnInserisci(wxCommandEvent& event);

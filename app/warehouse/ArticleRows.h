@@ -65,6 +65,20 @@ public:
     // The stored rows that the save changes, and those it deletes.
     std::vector<LONG> ChangedKeys() const;
     const std::vector<LONG>& RemovedKeys() const { return m_removed; }
+    // The edits as they stand; KeepEdits gives them to the rows of the same document shown
+    // again (before its list fills), so that what was typed is kept.
+    struct Edits {
+        std::vector<Edit> edits;
+        std::vector<LONG> removed;
+        LONG nextNew = -1;
+    };
+    Edits GetEdits() const { return {m_edits, m_removed, m_nextNew}; }
+    void KeepEdits(Edits edits)
+    {
+        m_edits = std::move(edits.edits);
+        m_removed = std::move(edits.removed);
+        m_nextNew = edits.nextNew;
+    }
     // The article's description that the list shows for the row with the key; empty without one.
     wxString ArticleText(LONG key) const;
     // The values of the row with the key: as edited here, else as stored (read through byKey).

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cwchar>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -235,7 +236,7 @@ TEST_P(Workstations, TheLaterOfTwoEditorsIsAskedBeforeOverwriting)
 // The documentation pages of a large plant's visit, saved by another workstation's sheet while
 // this one's is open: OK here, which changed only the observations, asks before it writes the
 // pages as it read them. "Annulla" goes back to the sheet; "No" opens it again on what the
-// other stored, which stays.
+// other stored, which stays, with the observations typed here.
 TEST_P(Workstations, DocumentationSavedByAnotherSheetIsAskedAboutNotWrittenOver)
 {
     const long plant = AddPlant(0, 0, 40.0);
@@ -251,11 +252,14 @@ TEST_P(Workstations, DocumentationSavedByAnotherSheetIsAskedAboutNotWrittenOver)
     bool keptOpen = false;
     std::wstring docsMeanwhile;
     wxString reopenedNote;
+    wxString reopenedObservations;
     Open(false, plant, id, 0, [&](CPropSheetEx& sheet) {
         if (++opened > 1) {
             ASSERT_TRUE(ShowPage(sheet, "Documentazione I"));
             reopenedNote = Ctrl<wxChoice>(sheet, 388)->GetStringSelection() + "|" +
                            Ctrl<wxTextCtrl>(sheet, 390)->GetValue();
+            ASSERT_TRUE(ShowPage(sheet, "Prova Fumi"));
+            reopenedObservations = Ctrl<wxTextCtrl>(sheet, CManFifth::IDC_OSSERVAZIONI)->GetValue();
             Press(sheet, wxID_CANCEL);
             return;
         }
@@ -276,13 +280,14 @@ TEST_P(Workstations, DocumentationSavedByAnotherSheetIsAskedAboutNotWrittenOver)
     });
     EXPECT_TRUE(hook.saw(kChanged + wxString::FromUTF8("\n\nSì: salvare i dati inseriti, sostituendo quelli "
                                                        "salvati dall'altra postazione.\nNo: riaprire la scheda con "
-                                                       "i dati salvati dall'altra postazione (i dati inseriti "
-                                                       "andranno persi).\nAnnulla: tornare alla scheda.")))
+                                                       "i dati salvati dall'altra postazione, tenendo i dati "
+                                                       "inseriti qui.\nAnnulla: tornare alla scheda.")))
         << hook.last();
     EXPECT_TRUE(keptOpen);
     EXPECT_EQ(docsMeanwhile, L"1|in centrale termica");
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(reopenedNote, "Presente|in centrale termica");
+    EXPECT_EQ(reopenedObservations, "bruciatore pulito");
     EXPECT_EQ(docs(), L"1|in centrale termica");
     EXPECT_EQ(One(L"SELECT Osservazioni FROM Interventi" + where), L"<null>");
     EXPECT_FALSE(InTransaction());
@@ -294,20 +299,23 @@ TEST_P(Workstations, DocumentationSavedByAnotherSheetIsAskedAboutNotWrittenOver)
 TEST_P(Workstations, EveryRowTheSheetWritesIsComparedWithWhatItRead)
 {
     // This sheet changes a spare part's quantity to 5 and the regional CO to 15, and keeps the
-    // documentation as it read it (the central-plant booklet absent).
+    // documentation as it read it (the central-plant booklet absent). The regional row is
+    // compared with what its dialog showed: the other workstation changes it while the dialog
+    // is open.
     struct Case {
         const char* name;
         const wchar_t* theirs; // the other workstation's change, {id} for the visit
         const wchar_t* stored; // the changed value, {id} for the visit
         const wchar_t* ours;   // what this sheet writes there
+        bool inDialog;         // the change is made while the regional dialog is open
     };
     const Case cases[] = {
         {"documentation", L"UPDATE InterventiF SET LibCentrale = 1 WHERE IDIntervento = {id}",
-         L"SELECT LibCentrale FROM InterventiF WHERE IDIntervento = {id}", L"0"},
+         L"SELECT LibCentrale FROM InterventiF WHERE IDIntervento = {id}", L"0", false},
         {"regional", L"UPDATE InterventiLomb SET COSecco = '40' WHERE IDIntervento = {id}",
-         L"SELECT COSecco FROM InterventiLomb WHERE IDIntervento = {id}", L"15"},
+         L"SELECT COSecco FROM InterventiLomb WHERE IDIntervento = {id}", L"15", true},
         {"spare part", L"UPDATE Scarichi SET Qt = 7 WHERE IDIntervento = {id}",
-         L"SELECT Qt FROM Scarichi WHERE IDIntervento = {id}", L"5"},
+         L"SELECT Qt FROM Scarichi WHERE IDIntervento = {id}", L"5", false},
     };
     const long plant = AddPlant(0, 0, 40.0);
     for (const Case& c : cases) {
@@ -323,20 +331,26 @@ TEST_P(Workstations, EveryRowTheSheetWritesIsComparedWithWhatItRead)
              L", 1, IDArticolo, 2 FROM Articoli");
         const long asked = static_cast<long>(hook.messages().size());
         std::wstring meanwhile;
+        auto theirs = [&] {
+            Other(withId(c.theirs));
+            meanwhile = One(withId(c.stored));
+        };
         Open(false, plant, id, 0, [&](CPropSheetEx& sheet) {
             ASSERT_TRUE(ShowPage(sheet, "Scarico Ricambi"));
             SetText(sheet, CScarichiDlg::IDC_QT, "5");
             wxCommandEvent none;
             dynamic_cast<CScarichiDlg*>(Page(sheet))->OnSalva(none);
-            Other(withId(c.theirs));
-            meanwhile = One(withId(c.stored));
+            if (!c.inDialog)
+                theirs();
             hook.Answer(wxID_YES);
             Press(sheet, wxID_OK);
-        }, [](wxDialog* dialog) {
+        }, [&](wxDialog* dialog) {
             auto* lomb = dynamic_cast<CCaldLomb*>(dialog);
             if (!lomb)
                 return static_cast<int>(wxID_CANCEL);
-            lomb->CallAfter([lomb] {
+            lomb->CallAfter([lomb, &c, &theirs] {
+                if (c.inDialog)
+                    theirs();
                 static_cast<wxTextCtrl*>(lomb->FindWindow(718))->SetValue("15");
                 wxCommandEvent none;
                 lomb->OnOK(none);
@@ -352,6 +366,116 @@ TEST_P(Workstations, EveryRowTheSheetWritesIsComparedWithWhatItRead)
                 << wxString(table);
         EXPECT_FALSE(InTransaction());
     }
+}
+
+// The regional dialog that OK opens shows the visit's regional row as it is then: what another
+// workstation saved there while the sheet was open is on the user's screen, and "Chiudi" stores
+// what the dialog holds without asking whether to write over it.
+TEST_P(Workstations, RegionalDataTheDialogShowedAreNotAskedAbout)
+{
+    const long plant = AddPlant(0, 0, 20.0);
+    const long id = AddVisit(plant);
+    const std::wstring where = L" WHERE IDIntervento = " + std::to_wstring(id);
+    Exec(L"INSERT INTO InterventiLomb (IDIntervento, COSecco, Portata) VALUES (" + std::to_wstring(id) +
+         L", '12', '2')");
+    const size_t asked = hook.messages().size();
+    wxString shown;
+    bool dialogShown = false;
+    Open(false, plant, id, 0, [&](CPropSheetEx& sheet) {
+        ASSERT_TRUE(ShowPage(sheet, "Prova Fumi"));
+        SetText(sheet, CManFifth::IDC_OSSERVAZIONI, "bruciatore pulito");
+        Other(L"UPDATE InterventiLomb SET COSecco = '40', Portata = '3'" + where);
+        Press(sheet, wxID_OK);
+    }, [&](wxDialog* dialog) {
+        auto* lomb = dynamic_cast<CCaldLomb*>(dialog);
+        if (!lomb)
+            return static_cast<int>(wxID_CANCEL);
+        lomb->CallAfter([&, lomb] {
+            dialogShown = true;
+            shown = static_cast<wxTextCtrl*>(lomb->FindWindow(718))->GetValue() + "|" +
+                    static_cast<wxTextCtrl*>(lomb->FindWindow(719))->GetValue();
+            static_cast<wxTextCtrl*>(lomb->FindWindow(719))->SetValue("5");
+            wxCommandEvent none;
+            lomb->OnOK(none);
+        });
+        return static_cast<int>(wxID_NONE);
+    });
+    EXPECT_TRUE(dialogShown);
+    EXPECT_EQ(shown, "40|3");
+    EXPECT_EQ(hook.messages().size(), asked) << hook.last();
+    EXPECT_EQ(One(L"SELECT COSecco FROM InterventiLomb" + where) + L"|" +
+                  One(L"SELECT Portata FROM InterventiLomb" + where),
+              L"40|5");
+    EXPECT_EQ(One(L"SELECT Osservazioni FROM Interventi" + where), L"bruciatore pulito");
+    EXPECT_EQ(Number(L"SELECT COUNT(*) FROM InterventiLomb" + where), 1);
+    EXPECT_FALSE(InTransaction());
+}
+
+// "No" at the question opens the sheet again on the visit as another workstation stored it,
+// with everything typed here kept over it: the observations, a spare part's quantity and the
+// regional CO typed in the dialog; OK there stores both workstations' work (the other's total
+// and fuel flow).
+TEST_P(Workstations, NoOpensTheSheetAgainWithWhatWasTyped)
+{
+    const long plant = AddPlant(0, 0, 20.0);
+    const long id = AddVisit(plant);
+    const std::wstring key = std::to_wstring(id);
+    const std::wstring where = L" WHERE IDIntervento = " + key;
+    Exec(L"UPDATE Interventi SET Totale = 80" + where);
+    Exec(L"INSERT INTO InterventiLomb (IDIntervento, COSecco, Portata) VALUES (" + key + L", '12', '2')");
+    Exec(L"INSERT INTO Scarichi (IDIntervento, IDUM, IDArticolo, Qt) SELECT " + key +
+         L", 1, IDArticolo, 2 FROM Articoli");
+    int opened = 0;
+    wxString reopenedObservations;
+    std::vector<wxString> dialogShowed;
+    Open(false, plant, id, 0, [&](CPropSheetEx& sheet) {
+        if (++opened > 1) {
+            ASSERT_TRUE(ShowPage(sheet, "Prova Fumi"));
+            reopenedObservations = Ctrl<wxTextCtrl>(sheet, CManFifth::IDC_OSSERVAZIONI)->GetValue();
+            Press(sheet, wxID_OK);
+            return;
+        }
+        ASSERT_TRUE(ShowPage(sheet, "Prova Fumi"));
+        SetText(sheet, CManFifth::IDC_OSSERVAZIONI, "bruciatore pulito");
+        ASSERT_TRUE(ShowPage(sheet, "Scarico Ricambi"));
+        SetText(sheet, CScarichiDlg::IDC_QT, "5");
+        wxCommandEvent none;
+        dynamic_cast<CScarichiDlg*>(Page(sheet))->OnSalva(none);
+        Other(L"UPDATE Interventi SET Totale = 95" + where);
+        Other(L"UPDATE InterventiLomb SET Portata = '3'" + where);
+        hook.Answer(wxID_NO);
+        Press(sheet, wxID_OK);
+    }, [&](wxDialog* dialog) {
+        auto* lomb = dynamic_cast<CCaldLomb*>(dialog);
+        if (!lomb)
+            return static_cast<int>(wxID_CANCEL);
+        lomb->CallAfter([&, lomb] {
+            auto* co = static_cast<wxTextCtrl*>(lomb->FindWindow(718));
+            dialogShowed.push_back(co->GetValue() + "|" +
+                                   static_cast<wxTextCtrl*>(lomb->FindWindow(719))->GetValue());
+            if (dialogShowed.size() == 1)
+                co->SetValue("15");
+            wxCommandEvent none;
+            lomb->OnOK(none);
+        });
+        return static_cast<int>(wxID_NONE);
+    });
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(hook.saw(kChanged + wxString::FromUTF8("\n\nSì: salvare i dati inseriti, sostituendo quelli "
+                                                       "salvati dall'altra postazione.\nNo: riaprire la scheda con "
+                                                       "i dati salvati dall'altra postazione, tenendo i dati "
+                                                       "inseriti qui.\nAnnulla: tornare alla scheda.")))
+        << hook.last();
+    EXPECT_EQ(reopenedObservations, "bruciatore pulito");
+    EXPECT_EQ(dialogShowed, (std::vector<wxString>{"12|3", "15|3"}));
+    EXPECT_EQ(One(L"SELECT Osservazioni FROM Interventi" + where), L"bruciatore pulito");
+    EXPECT_EQ(Number(L"SELECT Totale FROM Interventi" + where), 95);
+    EXPECT_EQ(One(L"SELECT COSecco FROM InterventiLomb" + where) + L"|" +
+                  One(L"SELECT Portata FROM InterventiLomb" + where),
+              L"15|3");
+    EXPECT_EQ(Number(L"SELECT Qt FROM Scarichi" + where), 5);
+    EXPECT_EQ(Number(L"SELECT COUNT(*) FROM Scarichi" + where), 1);
+    EXPECT_FALSE(InTransaction());
 }
 
 // A spare part changed here and deleted by another workstation meanwhile is told, not skipped:
