@@ -1,5 +1,6 @@
 #include "warehouse/ArticoliList.h"
 
+#include "db/Dialect.h"
 #include "utl/Filter.h"
 #include "utl/Format.h"
 #include "utl/ListObject.h"
@@ -86,13 +87,18 @@ HRESULT UpdateGiacenze(const db::CSession& session)
         return E_UNEXPECTED;
     // Only the four stock columns are written, so that what another workstation changed in
     // the other columns meanwhile (a description, the photo) stays.
-    // Each article's two sums are read once; an article without movements gets 0.
-    static const char* const kSql =
+    // Each article's two sums are read once; an article without movements gets 0. The server
+    // adds its single-precision quantities in double precision (db::RealSumSql).
+    static const std::string kSql =
         "UPDATE Articoli SET Carichi = s.Caricato, Scarichi = s.Scaricato, Giacenza = s.Caricato - s.Scaricato, "
         "Riordino = s.Caricato - s.Scaricato - COALESCE(Articoli.ScortaMin, 0) "
         "FROM (SELECT a.IDArticolo AS Chiave, "
-        "COALESCE((SELECT SUM(c.Qt) FROM SottoCarichi c WHERE c.IDArticolo = a.IDArticolo), 0) AS Caricato, "
-        "COALESCE((SELECT SUM(u.Qt) FROM Scarichi u WHERE u.IDArticolo = a.IDArticolo), 0) AS Scaricato "
+        "COALESCE((SELECT " +
+        db::RealSumSql(db::Engine::PostgreSQL, "c.Qt") +
+        " FROM SottoCarichi c WHERE c.IDArticolo = a.IDArticolo), 0) AS Caricato, "
+        "COALESCE((SELECT " +
+        db::RealSumSql(db::Engine::PostgreSQL, "u.Qt") +
+        " FROM Scarichi u WHERE u.IDArticolo = a.IDArticolo), 0) AS Scaricato "
         "FROM Articoli a) s "
         "WHERE s.Chiave = Articoli.IDArticolo";
     // The file joins the sums to the articles by storing them all first and then finding each
@@ -107,7 +113,8 @@ HRESULT UpdateGiacenze(const db::CSession& session)
     const bool own = !connection.InTransaction();
     if (own && FAILED(connection.BeginTransaction(db::Isolation::ReadCommitted)))
         return session.Failed(E_FAIL);
-    const HRESULT hr = connection.Execute(connection.engine() == db::Engine::SQLite ? kSqliteSql : kSql);
+    const HRESULT hr = connection.Execute(connection.engine() == db::Engine::SQLite ? std::string_view(kSqliteSql)
+                                                                                         : std::string_view(kSql));
     if (!own)
         return FAILED(hr) ? session.Failed(hr) : S_OK;
     if (FAILED(hr)) {

@@ -5,6 +5,7 @@
 // interleaved. Target: the recomputation within 1.5 times the raw figure (the ratio counter), on
 // SQLite and, with BRIVOLTA_BENCH_PG naming an empty database, on PostgreSQL.
 #include "GenArticoli.h"
+#include "db/Dialect.h"
 #include "warehouse/ArticoliList.h"
 
 #include "EnginePair.h"
@@ -13,6 +14,8 @@
 #include "SharedBenchDb.h"
 
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 namespace {
 
@@ -27,15 +30,17 @@ bool Fill(Database& d, const std::wstring& connection, bool pg)
     return !pg || bench::SettlePg(d.session);
 }
 
-const char kSetBased[] =
-    "UPDATE Articoli SET "
-    "Carichi = COALESCE((SELECT SUM(Qt) FROM SottoCarichi WHERE SottoCarichi.IDArticolo = Articoli.IDArticolo), 0), "
-    "Scarichi = COALESCE((SELECT SUM(Qt) FROM Scarichi WHERE Scarichi.IDArticolo = Articoli.IDArticolo), 0), "
-    "Giacenza = COALESCE((SELECT SUM(Qt) FROM SottoCarichi WHERE SottoCarichi.IDArticolo = Articoli.IDArticolo), 0)"
-    " - COALESCE((SELECT SUM(Qt) FROM Scarichi WHERE Scarichi.IDArticolo = Articoli.IDArticolo), 0), "
-    "Riordino = COALESCE((SELECT SUM(Qt) FROM SottoCarichi WHERE SottoCarichi.IDArticolo = Articoli.IDArticolo), 0)"
-    " - COALESCE((SELECT SUM(Qt) FROM Scarichi WHERE Scarichi.IDArticolo = Articoli.IDArticolo), 0)"
-    " - COALESCE(ScortaMin, 0)";
+// The quantities' sums in double precision, as the program takes them on each engine.
+std::string SetBased(db::Engine engine)
+{
+    const std::string loads =
+        "COALESCE((SELECT " + db::RealSumSql(engine, "Qt") +
+        " FROM SottoCarichi WHERE SottoCarichi.IDArticolo = Articoli.IDArticolo), 0)";
+    const std::string unloads =
+        "COALESCE((SELECT " + db::RealSumSql(engine, "Qt") + " FROM Scarichi WHERE Scarichi.IDArticolo = Articoli.IDArticolo), 0)";
+    return "UPDATE Articoli SET Carichi = " + loads + ", Scarichi = " + unloads + ", Giacenza = " + loads + " - " +
+           unloads + ", Riordino = " + loads + " - " + unloads + " - COALESCE(ScortaMin, 0)";
+}
 
 // The recomputation against the set-based UPDATE straight on the engine (sqlite3 on the file,
 // libpq on the server), interleaved; each side's transaction is rolled back, untimed, before the
@@ -45,6 +50,7 @@ void BM_UpdateGiacenze(benchmark::State& state)
     auto [d, raw] = bench::OpenWithBaseline<Database>(state, "stock", Fill);
     if (!raw)
         return;
+    const std::string setBased = SetBased(state.range(0) == 0 ? db::Engine::SQLite : db::Engine::PostgreSQL);
     bool programOpen = false, rawOpen = false;
     const auto rollBack = [&] {
         if (programOpen)
@@ -62,7 +68,7 @@ void BM_UpdateGiacenze(benchmark::State& state)
         },
         [&] {
             rawOpen = raw->Execute("BEGIN");
-            return raw->Execute(kSetBased);
+            return raw->Execute(setBased);
         },
         rollBack);
     rollBack();

@@ -327,6 +327,13 @@ std::string ExactSumSql(Engine engine, std::string_view expr)
     return "COALESCE(SUM(CAST(ROUND((" + term + ") * 10000) AS INTEGER)), 0)";
 }
 
+std::string RealSumSql(Engine engine, std::string_view expr)
+{
+    if (engine == Engine::PostgreSQL)
+        return "SUM(CAST((" + std::string(expr) + ") AS DOUBLE PRECISION))";
+    return "SUM(" + std::string(expr) + ")";
+}
+
 std::string MaxWholeNumberSql(Engine engine, std::string_view column)
 {
     const std::string c(column);

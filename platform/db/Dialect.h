@@ -120,6 +120,16 @@ bool IsPlainIdentifier(std::string_view name);
 // (columns and arithmetic), never user text.
 std::string ExactSumSql(Engine engine, std::string_view expr);
 
+// A total of quantities kept in single-precision (REAL) columns, added in double precision on
+// every engine. The server's SUM of a `real` is itself a `real`, whose 24 bits lose the
+// hundredths long before the units (10,000 times 2.7 adds up to 26,997.76) and every odd unit
+// past 16,777,216; so each term is widened first there (a no-op on a double precision column,
+// for the quantities a database made before may still keep in single precision). MariaDB's SUM
+// of a FLOAT already adds in double, and SQLite's REAL is eight bytes. The column reads as a
+// double, NULL where no row adds to it, as SUM's does. expr is program SQL (columns and
+// arithmetic), never user text.
+std::string RealSumSql(Engine engine, std::string_view expr);
+
 // The highest of a text column's values that are whole numbers made of digits only, as an
 // integer (NULL when none is): the numbering of documents and orders, where a number typed
 // with a letter or a slash ("12/A") must neither stop the statement (a cast fails on the

@@ -4,12 +4,19 @@ namespace db {
 
 namespace {
 
-// A savepoint keeps the pages it changes in a journal of its own, which the engine moves to a
-// temporary file on disk once it passes 64 KB, for the rest of the transaction: a wizard that
-// takes each of fifty notes in a savepoint wrote hundreds of pages there. Up to 1 MB it stays in
-// memory (the engine allocates it in one piece of that size). The engine takes this setting
-// only before it starts, so it is made when the library is loaded, before anything opens a file.
-[[maybe_unused]] const bool g_engineConfigured = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 1 << 20) == SQLITE_OK;
+// A savepoint keeps the pages it changes in a journal of its own, and so does a statement that
+// changes again pages its transaction had already changed. The engine keeps that journal in
+// memory up to this size, then moves it to a temporary file for the rest of the transaction,
+// writing all it held in one call; but its file layer writes less than 128 KB in a call and
+// takes the short write for a full disk, so from 128 KB up a large rewrite inside a transaction
+// failed with "database or disk is full". Just below 128 KB the journal holds 31 pages of 4 KB:
+// twice the engine's default, which sent a wizard that takes each of fifty notes in a savepoint
+// to the disk sooner, and still bounded, where a journal never moved would keep in memory every
+// page a large import inside a savepoint changes. The engine takes this setting only before it
+// starts, so it is made when the library is loaded, before anything opens a file.
+constexpr int kStatementJournalInMemory = (128 << 10) - 1;
+[[maybe_unused]] const bool g_engineConfigured =
+    sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kStatementJournalInMemory) == SQLITE_OK;
 
 } // namespace
 

@@ -34,6 +34,8 @@ std::string MovementPart(std::string_view rows, std::string_view docs, std::stri
 }
 
 // The base-unit quantity of a movement row: another unit is divided by the article's weight.
+// Quantities are summed with db::RealSumSql: a server database made before keeps them in single
+// precision until a later connection widens them.
 constexpr std::string_view kBaseQt =
     "(CASE WHEN Mov.IDUM <> Articoli.IDUMBase AND Articoli.PesoSpec > 0 THEN Mov.Qt / Articoli.PesoSpec ELSE Mov.Qt END)";
 
@@ -48,11 +50,13 @@ std::string Aggregate(db::Engine engine, Figure figure)
 {
     switch (figure) {
     case Figure::Giacenza:
-        return Join({"COALESCE(SUM((CASE WHEN Mov.TipoA = 2 THEN 1 ELSE 0 END - CASE WHEN Mov.TipoDa = 3 THEN 1 ELSE 0 "
-                     "END) * ",
-                     kBaseQt, "), 0)"});
+        return Join({"COALESCE(",
+                     db::RealSumSql(engine, Join({"(CASE WHEN Mov.TipoA = 2 THEN 1 ELSE 0 END - CASE WHEN Mov.TipoDa = 3 "
+                                                  "THEN 1 ELSE 0 END) * ",
+                                                  kBaseQt})),
+                     ", 0)"});
     case Figure::Carico:
-    case Figure::Scarico: return Join({"COALESCE(SUM(", kBaseQt, "), 0)"});
+    case Figure::Scarico: return Join({"COALESCE(", db::RealSumSql(engine, kBaseQt), ", 0)"});
     case Figure::ValCarico:
     case Figure::ValScarico:
         return db::ExactSumSql(engine, ValueTerm());
@@ -78,7 +82,7 @@ std::string OwnKindAggregate(db::Engine engine, Figure figure)
     const bool load = figure == Figure::Carico || figure == Figure::ValCarico;
     const std::string own = load ? "CASE WHEN Mov.TipoA = 2 THEN " : "CASE WHEN Mov.TipoDa = 3 THEN ";
     if (figure == Figure::Carico || figure == Figure::Scarico)
-        return Join({"COALESCE(SUM(", own, kBaseQt, " END), 0)"});
+        return Join({"COALESCE(", db::RealSumSql(engine, Join({own, kBaseQt, " END"})), ", 0)"});
     return db::ExactSumSql(engine, Join({own, ValueTerm(), " END"}));
 }
 

@@ -4,7 +4,9 @@
 #include "data/Quantity.h"
 #include "data/SottoBolleSet.h"
 #include "data/SottoFattureSet.h"
+#include "db/Dialect.h"
 #include "db/Savepoint.h"
+#include "db/Utf8.h"
 #include "docpages/CarriedRow.h"
 #include "docpages/DocRowWrite.h"
 #include "docpages/DocPrices.h"
@@ -95,12 +97,19 @@ bool ReadEntries(db::CSession& session, const wchar_t* sql, const std::vector<Sq
     return !FAILED(hr);
 }
 
+// The links' quantities added up: in double precision also where a server database made before
+// keeps them in single precision.
+std::wstring CarriedSum(db::CSession& session, const char* column)
+{
+    return db::FromUtf8(db::RealSumSql(session.GetEngine(), column));
+}
+
 // The quantity of a source row still open: its Qt less what links of that kind carried away.
 HRESULT OpenQuantity(db::CSession& session, short tipoDa, LONG idRow, double qt, double& open)
 {
     shvw::CBoundQuery query;
-    HRESULT hr = shvw::OpenBound(query, session, L"SELECT SUM(Qt) FROM AssMov WHERE TipoDa = ? AND IDDa = ?",
-                                 {LONG(tipoDa), idRow});
+    const std::wstring sql = L"SELECT " + CarriedSum(session, "Qt") + L" FROM AssMov WHERE TipoDa = ? AND IDDa = ?";
+    HRESULT hr = shvw::OpenBound(query, session, sql.c_str(), {LONG(tipoDa), idRow});
     if (hr != S_OK)
         return hr;
     double taken = 0;
@@ -373,8 +382,8 @@ bool ReadFulfilEntries(db::CSession& session, const FulfilDoc& doc, LONG idParty
     // reach a row of this document (of this document's kind), grouped once for all the rows.
     const std::wstring target = doc.invoice ? L"LEFT JOIN SottoFatture ON SottoFatture.IDSottoFattura = AssMov.IDA "
                                             : L"LEFT JOIN SottoBolle ON SottoBolle.IDSottoBolla = AssMov.IDA ";
-    const std::wstring taken = std::wstring(L"SELECT AssMov.IDDa AS IDDa, SUM(AssMov.Qt) AS Preso, SUM(CASE WHEN "
-                                            L"AssMov.TipoA = ? AND ") +
+    const std::wstring taken = L"SELECT AssMov.IDDa AS IDDa, " + CarriedSum(session, "AssMov.Qt") +
+                               L" AS Preso, SUM(CASE WHEN AssMov.TipoA = ? AND " +
                                (doc.invoice ? L"SottoFatture.IDFattura" : L"SottoBolle.IDBolla") +
                                L" = ? THEN 1 ELSE 0 END) AS Qui FROM ";
     const LONG tipoA = doc.LinkTo();
@@ -555,14 +564,13 @@ const SourceRows* SourceOf(short tipoDa)
 HRESULT ReadOwnLinks(db::CSession& session, bool invoice, LONG idDoc, std::map<short, std::map<LONG, double>>& own)
 {
     shvw::CBoundQuery query;
-    const wchar_t* sql =
-        invoice ? L"SELECT AssMov.TipoDa, AssMov.IDDa, SUM(AssMov.Qt) FROM AssMov INNER JOIN SottoFatture ON AssMov.IDA = "
-                  L"SottoFatture.IDSottoFattura WHERE AssMov.TipoA = 2 AND SottoFatture.IDFattura = ? GROUP BY "
-                  L"AssMov.TipoDa, AssMov.IDDa"
-                : L"SELECT AssMov.TipoDa, AssMov.IDDa, SUM(AssMov.Qt) FROM AssMov INNER JOIN SottoBolle ON AssMov.IDA = "
-                  L"SottoBolle.IDSottoBolla WHERE AssMov.TipoA = 1 AND SottoBolle.IDBolla = ? GROUP BY AssMov.TipoDa, "
-                  L"AssMov.IDDa";
-    HRESULT hr = shvw::OpenBound(query, session, sql, {idDoc});
+    const std::wstring sql =
+        L"SELECT AssMov.TipoDa, AssMov.IDDa, " + CarriedSum(session, "AssMov.Qt") +
+        (invoice ? L" FROM AssMov INNER JOIN SottoFatture ON AssMov.IDA = SottoFatture.IDSottoFattura WHERE "
+                   L"AssMov.TipoA = 2 AND SottoFatture.IDFattura = ? GROUP BY AssMov.TipoDa, AssMov.IDDa"
+                 : L" FROM AssMov INNER JOIN SottoBolle ON AssMov.IDA = SottoBolle.IDSottoBolla WHERE AssMov.TipoA = 1 "
+                   L"AND SottoBolle.IDBolla = ? GROUP BY AssMov.TipoDa, AssMov.IDDa");
+    HRESULT hr = shvw::OpenBound(query, session, sql.c_str(), {idDoc});
     if (hr != S_OK)
         return FAILED(hr) ? hr : session.Failed(E_FAIL);
     for (hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
@@ -603,7 +611,8 @@ HRESULT LockAndRead(db::CSession& session, short tipoDa, const std::vector<LONG>
     }
     values.insert(values.begin(), SqlParam(LONG(tipoDa)));
     const std::wstring sql = std::wstring(L"SELECT S.") + s.key + L", S.Qt, S." + s.document +
-                             L", (SELECT SUM(Qt) FROM AssMov WHERE TipoDa = ? AND IDDa = S." + s.key + L") FROM " +
+                             L", (SELECT " + CarriedSum(session, "Qt") + L" FROM AssMov WHERE TipoDa = ? AND IDDa = S." +
+                             s.key + L") FROM " +
                              s.table + L" AS S WHERE S." + s.key + L" IN (" + markers + L")";
     shvw::CBoundQuery query;
     HRESULT hr = shvw::OpenBound(query, session, sql.c_str(), values);

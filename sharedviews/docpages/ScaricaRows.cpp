@@ -3,6 +3,8 @@
 #include "data/Quantity.h"
 #include "data/SottoBolleSet.h"
 #include "data/SottoFattureSet.h"
+#include "db/Dialect.h"
+#include "db/Utf8.h"
 #include "docpages/Fulfilment.h"
 #include "framework/BoundQuery.h"
 #include "utl/Format.h"
@@ -22,7 +24,7 @@ namespace {
 // The rows of the documents of one kind, each with what its links took, its article's and
 // variant's texts, its unit and its VAT rate (columns by number below). Unordered: the server
 // would sort every wide row (on disk past a few thousand), the documents are put in order here.
-std::wstring RowsStatement(bool invoices)
+std::wstring RowsStatement(db::Engine engine, bool invoices)
 {
     const std::wstring head = invoices ? L"Fatture" : L"Bolle";
     const std::wstring rows = invoices ? L"SottoFatture" : L"SottoBolle";
@@ -36,7 +38,8 @@ std::wstring RowsStatement(bool invoices)
            L", R.IDArticolo, R.Qt, L.Preso, R.Prezzo, R.Sconto1, R.Sconto2, R.Sconto3, A.Codice, A.Descrizione, "
            L"V.Codice, V.Descrizione, U.Sigla, I.Valore, R.IDVariante, R.IDUM FROM ((((((" +
            causal + L") INNER JOIN " + rows + L" AS R ON R." + key + L" = " + head + L"." + key +
-           L") LEFT JOIN (SELECT IDDa, SUM(Qt) AS Preso FROM AssMov WHERE TipoDa = ? GROUP BY IDDa) AS L ON L.IDDa = R." +
+           L") LEFT JOIN (SELECT IDDa, " + db::FromUtf8(db::RealSumSql(engine, "Qt")) +
+           L" AS Preso FROM AssMov WHERE TipoDa = ? GROUP BY IDDa) AS L ON L.IDDa = R." +
            rowKey + L") LEFT JOIN Articoli AS A ON A.IDArticolo = R.IDArticolo) LEFT JOIN VarArt AS V ON V.IDVarArt = "
            L"R.IDVariante) LEFT JOIN UnMis AS U ON U.IDUM = R.IDUM) LEFT JOIN Iva AS I ON I.IDIva = R.IDIva WHERE " +
            head + L".IDDitta = ?" + (invoices ? L" AND CauFatt.TipoFatt = 1" : L"") + L" AND CauMag.TipoA = ? AND " +
@@ -136,7 +139,7 @@ HRESULT ReadKind(db::CSession& session, const ImportTarget& target, int tipoDa, 
     std::size_t last = 0;
     LONG lastId = 0; // rows come mostly document by document
     shvw::CBoundQuery query;
-    const HRESULT hr = shvw::OpenBound(query, session, RowsStatement(invoices).c_str(),
+    const HRESULT hr = shvw::OpenBound(query, session, RowsStatement(session.GetEngine(), invoices).c_str(),
                                        {LONG(invoices ? 3 : 2), target.idDitta, LONG(tipoDa - 1), target.idDa, target.data});
     if (hr != S_OK)
         return hr;

@@ -1,6 +1,8 @@
 #include "docpages/StockPlacement.h"
 
+#include "db/Dialect.h"
 #include "db/Savepoint.h"
+#include "db/Utf8.h"
 #include "framework/BoundQuery.h"
 
 #include <string>
@@ -49,8 +51,9 @@ double GetMagGiac(db::CSession& session, const PlacedRow& row, LONG idReparto)
     // One pass over the placements, each unit apart, what entered less what left (the unit
     // conversion is a factor, so it applies to the difference alike); summed in double also
     // where a database made before still keeps the quantities in single precision.
-    std::wstring sql = L"SELECT IDUM, SUM(CASE WHEN Entrata <> 0 THEN CAST(Qt AS DOUBLE PRECISION) "
-                       L"ELSE -CAST(Qt AS DOUBLE PRECISION) END) FROM ReordMag WHERE IDMagazzino = ?";
+    std::wstring sql = L"SELECT IDUM, " +
+                       db::FromUtf8(db::RealSumSql(session.GetEngine(), "CASE WHEN Entrata <> 0 THEN Qt ELSE -Qt END")) +
+                       L" FROM ReordMag WHERE IDMagazzino = ?";
     std::vector<SqlParam> values{row.idMagazzino};
     if (idReparto > 0) {
         sql += L" AND IDReparto = ?";

@@ -8,6 +8,8 @@
 #include "Lookups.h"
 #include "data/ConvertValuta.h"
 #include "data/Giacenza.h"
+#include "db/Dialect.h"
+#include "db/Utf8.h"
 #include "docpages/ArticleLookup.h"
 #include "framework/BoundQuery.h"
 #include "tables/IvaDialog.h"
@@ -97,12 +99,15 @@ double VehicleStock(db::CSession& session, LONG idAutomezzo, const SYSTEMTIME& f
         return total;
     };
     double loads = 0, unloads = 0;
+    // In double precision also where a server database made before keeps single precision.
+    const std::wstring qt = db::FromUtf8(db::RealSumSql(session.GetEngine(), "SottoBolle.Qt"));
     shvw::CBoundQuery in;
     std::wstring inSql =
-        L"SELECT SottoBolle.IDArticolo, SottoBolle.IDVariante, SottoBolle.IDUM, Sum(SottoBolle.Qt) AS Tot FROM (Bolle "
-        L"LEFT JOIN SottoBolle ON Bolle.IDBolla = SottoBolle.IDBolla) LEFT JOIN CauMag ON Bolle.IDCausale = "
-        L"CauMag.IDCausale WHERE CauMag.TipoA = 3 AND Bolle.IDA = ? AND Bolle.Data <= ? AND Bolle.IDBolla <> ? GROUP BY "
-        L"SottoBolle.IDArticolo, SottoBolle.IDVariante, SottoBolle.IDUM HAVING SottoBolle.IDArticolo = ?";
+        L"SELECT SottoBolle.IDArticolo, SottoBolle.IDVariante, SottoBolle.IDUM, " + qt +
+        L" AS Tot FROM (Bolle LEFT JOIN SottoBolle ON Bolle.IDBolla = SottoBolle.IDBolla) LEFT JOIN CauMag ON "
+        L"Bolle.IDCausale = CauMag.IDCausale WHERE CauMag.TipoA = 3 AND Bolle.IDA = ? AND Bolle.Data <= ? AND "
+        L"Bolle.IDBolla <> ? GROUP BY SottoBolle.IDArticolo, SottoBolle.IDVariante, SottoBolle.IDUM HAVING "
+        L"SottoBolle.IDArticolo = ?";
     // Without a variant the article's rows of every variant count; the last marker is then
     // bound to the article again.
     inSql += idVariante > 0 ? L" AND SottoBolle.IDVariante = ?" : L" AND SottoBolle.IDArticolo = ?";
@@ -110,12 +115,12 @@ double VehicleStock(db::CSession& session, LONG idAutomezzo, const SYSTEMTIME& f
                         {idAutomezzo, date, idBolla, idArticolo, idVariante > 0 ? idVariante : idArticolo}) == S_OK)
         loads = sum(in, 3, 4);
     shvw::CBoundQuery out;
-    if (shvw::OpenBound(out, session,
-                        L"SELECT SottoBolle.IDUM, Sum(SottoBolle.Qt) AS Tot FROM (Bolle LEFT JOIN SottoBolle ON "
-                        L"Bolle.IDBolla = SottoBolle.IDBolla) LEFT JOIN CauMag ON Bolle.IDCausale = CauMag.IDCausale "
-                        L"WHERE CauMag.TipoDa = 4 AND Bolle.IDDa = ? AND Bolle.Data <= ? AND Bolle.IDBolla <> ? AND "
-                        L"SottoBolle.IDArticolo = ? AND SottoBolle.IDVariante = ? GROUP BY SottoBolle.IDUM",
-                        {idAutomezzo, date, idBolla, idArticolo, idVariante}) == S_OK)
+    const std::wstring outSql =
+        L"SELECT SottoBolle.IDUM, " + qt +
+        L" AS Tot FROM (Bolle LEFT JOIN SottoBolle ON Bolle.IDBolla = SottoBolle.IDBolla) LEFT JOIN CauMag ON "
+        L"Bolle.IDCausale = CauMag.IDCausale WHERE CauMag.TipoDa = 4 AND Bolle.IDDa = ? AND Bolle.Data <= ? AND "
+        L"Bolle.IDBolla <> ? AND SottoBolle.IDArticolo = ? AND SottoBolle.IDVariante = ? GROUP BY SottoBolle.IDUM";
+    if (shvw::OpenBound(out, session, outSql.c_str(), {idAutomezzo, date, idBolla, idArticolo, idVariante}) == S_OK)
         unloads = sum(out, 1, 2);
     return loads - unloads;
 }

@@ -3,6 +3,7 @@
 #include "data/Quantity.h"
 #include "db/Dialect.h"
 #include "db/LockWait.h"
+#include "db/Utf8.h"
 #include "framework/BoundQuery.h"
 #include "utl/Format.h"
 
@@ -43,7 +44,8 @@ HRESULT ReadOpenSourceRows(db::CSession& session, LONG idDitta, LONG idSource, b
     // Each row's links summed through the links' own index; rows whose article is not the
     // company's drop out in the join.
     const std::wstring sql =
-        L"SELECT S." + key + L", S.Qt, (SELECT SUM(Qt) FROM AssMov WHERE TipoDa = ? AND IDDa = S." + key +
+        L"SELECT S." + key + L", S.Qt, (SELECT " + db::FromUtf8(db::RealSumSql(session.GetEngine(), "Qt")) +
+        L" FROM AssMov WHERE TipoDa = ? AND IDDa = S." + key +
         L"), Articoli.Descrizione, VarArt.Descrizione, UnMis.Sigla, S.IDVariante FROM ((" + t +
         L" AS S INNER JOIN Articoli ON Articoli.IDArticolo = S.IDArticolo AND Articoli.IDDitta = ?) "
         L"LEFT JOIN VarArt ON VarArt.IDVarArt = S.IDVariante) LEFT JOIN UnMis ON UnMis.IDUM = S.IDUM "

@@ -3,6 +3,8 @@
 #include "Lookups.h"
 #include "PropSheetEx.h"
 #include "SaveRetry.h"
+#include "db/Dialect.h"
+#include "db/Utf8.h"
 #include "docpages/DocReferences.h"
 #include "docviews/DocSheet.h"
 #include "docviews/FirstOrd.h"
@@ -109,13 +111,19 @@ wxString FulfilmentState(double ordered, double carried)
 wxString ReadFulfilmentState(db::CSession& session, LONG idOrdine)
 {
     // Every link whose source is a row of the order, whatever it was carried into.
+    // In double precision also where a server database made before keeps single precision.
+    const auto sum = [&session](const char* column) {
+        return db::FromUtf8(db::RealSumSql(session.GetEngine(), column));
+    };
     const double carried = ReadSum(session,
-                                   L"SELECT Sum(AssMov.Qt) AS Tot FROM SottoOrdini LEFT JOIN AssMov \t\t\tON "
-                                   L"SottoOrdini.IDSottoOrdine = AssMov.IDDa WHERE SottoOrdini.IDOrdine = ? AND "
-                                   L"AssMov.TipoDa = 1",
+                                   (L"SELECT " + sum("AssMov.Qt") +
+                                    L" AS Tot FROM SottoOrdini LEFT JOIN AssMov \t\t\tON SottoOrdini.IDSottoOrdine = "
+                                    L"AssMov.IDDa WHERE SottoOrdini.IDOrdine = ? AND AssMov.TipoDa = 1")
+                                       .c_str(),
                                    idOrdine);
     const double ordered = ReadSum(
-        session, L"SELECT Sum(SottoOrdini.Qt) AS Tot FROM SottoOrdini WHERE SottoOrdini.IDOrdine = ?", idOrdine);
+        session, (L"SELECT " + sum("SottoOrdini.Qt") + L" AS Tot FROM SottoOrdini WHERE SottoOrdini.IDOrdine = ?").c_str(),
+        idOrdine);
     return FulfilmentState(ordered, carried);
 }
 

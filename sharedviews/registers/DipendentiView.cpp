@@ -8,6 +8,7 @@
 #include "data/FillDipAutoSet.h"
 #include "data/FillDipComSet.h"
 #include "data/FillDipLavSet.h"
+#include "db/Dialect.h"
 #include "framework/BoundQuery.h"
 #include "map/ItalyFigures.h"
 #include "registers/CardDraft.h"
@@ -499,6 +500,8 @@ void CDipendentiView::FillCommesse()
                              set.m_DataScadStatus == DBSTATUS_S_OK ? set.m_DataScad : 0});
     }
     CListCtrl& list = *m_pListCommesse;
+    // In double precision also where a server database made before keeps single precision.
+    const std::string hoursSum = db::RealSumSql(m_session.GetEngine(), "SottoPiani.Ore");
     for (const Site& site : sites) {
         // Over every exported planning day, not only the period's: a day of the site is a
         // planning date, its hours the sum of the employee's rows on it.
@@ -506,10 +509,11 @@ void CDipendentiView::FillCommesse()
         employees::HoursSplit split;
         if (std::unique_ptr<db::Statement> st = registers::RunBound(
                 m_session,
-                "SELECT Pianificazioni.Data, SUM(SottoPiani.Ore) AS Tot FROM SottoPiani INNER JOIN Pianificazioni "
-                "ON SottoPiani.IDPianificazione = Pianificazioni.IDPianificazione WHERE SottoPiani.IDDipendente = ? "
-                "AND Pianificazioni.Esportato <> 0 AND SottoPiani.IDCantiere = ? AND SottoPiani.TipoCant = 1 "
-                "GROUP BY Pianificazioni.Data",
+                "SELECT Pianificazioni.Data, " + hoursSum +
+                    " AS Tot FROM SottoPiani INNER JOIN Pianificazioni ON SottoPiani.IDPianificazione = "
+                    "Pianificazioni.IDPianificazione WHERE SottoPiani.IDDipendente = ? AND "
+                    "Pianificazioni.Esportato <> 0 AND SottoPiani.IDCantiere = ? AND SottoPiani.TipoCant = 1 "
+                    "GROUP BY Pianificazioni.Data",
                 {IntParam(id), IntParam(site.id)}))
             while (st->MoveNext() == S_OK) {
                 ++days;
@@ -582,7 +586,7 @@ void CDipendentiView::FillAltro()
     const std::string rest = " AND SottoPiani.IDDipendente = ? AND (Pianificazioni.Data BETWEEN ? AND ?) AND "
                              "Pianificazioni.Esportato <> 0";
     // A figure of the period: 0 when there is none or the statement fails.
-    const auto figure = [&](const char* what, const std::string& kinds) {
+    const auto figure = [&](const std::string& what, const std::string& kinds) {
         std::unique_ptr<db::Statement> st = registers::RunBound(m_session, what + from + kinds + rest, params);
         return st && st->MoveNext() == S_OK && !st->IsNull(0) ? st->GetDouble(0) : 0.0;
     };
@@ -595,7 +599,9 @@ void CDipendentiView::FillAltro()
     const std::string grouped = "(SottoPiani.TipoCant = 2 OR SottoPiani.TipoCant = 7 OR SottoPiani.TipoCant = 8)";
     const std::string groupedDays =
         "(SottoPiani.TipoCant = 2 OR SottoPiani.TipoCant = 3 OR SottoPiani.TipoCant = 7 OR SottoPiani.TipoCant = 8)";
-    const char* hours = "SELECT SUM(SottoPiani.Ore) AS Tot";
+    // In double precision also where a server database made before keeps single precision.
+    const std::string hoursSum = db::RealSumSql(m_session.GetEngine(), "SottoPiani.Ore");
+    const std::string hours = "SELECT " + hoursSum + " AS Tot";
     std::vector<wxString> cells;
     for (int tipo : {3, 5, 4, 6, 10}) {
         cells.push_back(FormatInteger(count(kind(tipo))));
@@ -609,10 +615,11 @@ void CDipendentiView::FillAltro()
     employees::HoursSplit split;
     if (std::unique_ptr<db::Statement> st = registers::RunBound(
             m_session,
-            "SELECT SUM(SottoPiani.Ore) AS Tot FROM SottoPiani INNER JOIN Pianificazioni ON "
-            "SottoPiani.IDPianificazione = Pianificazioni.IDPianificazione WHERE SottoPiani.IDDipendente = ? AND "
-            "Pianificazioni.Esportato <> 0 AND (SottoPiani.TipoCant = 1 OR SottoPiani.TipoCant = 2 OR "
-            "SottoPiani.TipoCant = 3) AND Pianificazioni.Data BETWEEN ? AND ? GROUP BY Pianificazioni.Data",
+            "SELECT " + hoursSum +
+                " AS Tot FROM SottoPiani INNER JOIN Pianificazioni ON SottoPiani.IDPianificazione = "
+                "Pianificazioni.IDPianificazione WHERE SottoPiani.IDDipendente = ? AND Pianificazioni.Esportato <> 0 "
+                "AND (SottoPiani.TipoCant = 1 OR SottoPiani.TipoCant = 2 OR SottoPiani.TipoCant = 3) AND "
+                "Pianificazioni.Data BETWEEN ? AND ? GROUP BY Pianificazioni.Data",
             params))
         while (st->MoveNext() == S_OK)
             if (!st->IsNull(0))

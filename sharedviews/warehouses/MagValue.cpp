@@ -16,36 +16,41 @@ namespace {
 // has nothing to group either). The article leads the grouping: SQLite's sort settles a
 // comparison on a leading whole number without decoding the rest of the row, and rows share
 // their unit far more often than their article.
-constexpr const char* kMovimenti =
-    "SELECT 1 AS Segno, SottoBolle.IDUM, SUM(SottoBolle.Qt) AS Qt, SottoBolle.Prezzo, SottoBolle.IDArticolo, "
-    "SottoBolle.IDVariante "
-    "FROM (Bolle INNER JOIN CauMag ON CauMag.IDCausale = Bolle.IDCausale) "
-    "INNER JOIN SottoBolle ON SottoBolle.IDBolla = Bolle.IDBolla "
-    "WHERE Bolle.IDA = ? AND CauMag.TipoA = ? AND SottoBolle.IDUM IS NOT NULL "
-    "GROUP BY SottoBolle.IDArticolo, SottoBolle.IDUM, SottoBolle.Prezzo, SottoBolle.IDVariante "
-    "UNION ALL "
-    "SELECT 1 AS Segno, SottoFatture.IDUM, SUM(SottoFatture.Qt) AS Qt, SottoFatture.Prezzo, "
-    "SottoFatture.IDArticolo, SottoFatture.IDVariante "
-    "FROM ((CauFatt INNER JOIN CauMag ON CauFatt.IDCauMag = CauMag.IDCausale) "
-    "INNER JOIN Fatture ON CauFatt.IDCausale = Fatture.IDCausale) "
-    "INNER JOIN SottoFatture ON Fatture.IDFattura = SottoFatture.IDFattura "
-    "WHERE CauFatt.TipoFatt = 1 AND Fatture.IDA = ? AND CauMag.TipoA = ? AND SottoFatture.IDUM IS NOT NULL "
-    "GROUP BY SottoFatture.IDArticolo, SottoFatture.IDUM, SottoFatture.Prezzo, SottoFatture.IDVariante "
-    "UNION ALL "
-    "SELECT -1 AS Segno, SottoBolle.IDUM, SUM(SottoBolle.Qt) AS Qt, SottoBolle.Prezzo, SottoBolle.IDArticolo, "
-    "SottoBolle.IDVariante "
-    "FROM (Bolle INNER JOIN CauMag ON CauMag.IDCausale = Bolle.IDCausale) "
-    "INNER JOIN SottoBolle ON SottoBolle.IDBolla = Bolle.IDBolla "
-    "WHERE Bolle.IDDa = ? AND CauMag.TipoDa = ? AND SottoBolle.IDUM IS NOT NULL "
-    "GROUP BY SottoBolle.IDArticolo, SottoBolle.IDUM, SottoBolle.Prezzo, SottoBolle.IDVariante "
-    "UNION ALL "
-    "SELECT -1 AS Segno, SottoFatture.IDUM, SUM(SottoFatture.Qt) AS Qt, SottoFatture.Prezzo, "
-    "SottoFatture.IDArticolo, SottoFatture.IDVariante "
-    "FROM ((CauFatt INNER JOIN CauMag ON CauFatt.IDCauMag = CauMag.IDCausale) "
-    "INNER JOIN Fatture ON CauFatt.IDCausale = Fatture.IDCausale) "
-    "INNER JOIN SottoFatture ON Fatture.IDFattura = SottoFatture.IDFattura "
-    "WHERE CauFatt.TipoFatt = 1 AND Fatture.IDDa = ? AND CauMag.TipoDa = ? AND SottoFatture.IDUM IS NOT NULL "
-    "GROUP BY SottoFatture.IDArticolo, SottoFatture.IDUM, SottoFatture.Prezzo, SottoFatture.IDVariante";
+std::string Movimenti(db::Engine engine)
+{
+    // A database made before may keep the quantities in single precision: summed in double.
+    const auto qt = [engine](const char* column) { return db::RealSumSql(engine, column); };
+    return
+        "SELECT 1 AS Segno, SottoBolle.IDUM, " + qt("SottoBolle.Qt") + " AS Qt, SottoBolle.Prezzo, "
+        "SottoBolle.IDArticolo, SottoBolle.IDVariante "
+        "FROM (Bolle INNER JOIN CauMag ON CauMag.IDCausale = Bolle.IDCausale) "
+        "INNER JOIN SottoBolle ON SottoBolle.IDBolla = Bolle.IDBolla "
+        "WHERE Bolle.IDA = ? AND CauMag.TipoA = ? AND SottoBolle.IDUM IS NOT NULL "
+        "GROUP BY SottoBolle.IDArticolo, SottoBolle.IDUM, SottoBolle.Prezzo, SottoBolle.IDVariante "
+        "UNION ALL "
+        "SELECT 1 AS Segno, SottoFatture.IDUM, " + qt("SottoFatture.Qt") + " AS Qt, SottoFatture.Prezzo, "
+        "SottoFatture.IDArticolo, SottoFatture.IDVariante "
+        "FROM ((CauFatt INNER JOIN CauMag ON CauFatt.IDCauMag = CauMag.IDCausale) "
+        "INNER JOIN Fatture ON CauFatt.IDCausale = Fatture.IDCausale) "
+        "INNER JOIN SottoFatture ON Fatture.IDFattura = SottoFatture.IDFattura "
+        "WHERE CauFatt.TipoFatt = 1 AND Fatture.IDA = ? AND CauMag.TipoA = ? AND SottoFatture.IDUM IS NOT NULL "
+        "GROUP BY SottoFatture.IDArticolo, SottoFatture.IDUM, SottoFatture.Prezzo, SottoFatture.IDVariante "
+        "UNION ALL "
+        "SELECT -1 AS Segno, SottoBolle.IDUM, " + qt("SottoBolle.Qt") + " AS Qt, SottoBolle.Prezzo, "
+        "SottoBolle.IDArticolo, SottoBolle.IDVariante "
+        "FROM (Bolle INNER JOIN CauMag ON CauMag.IDCausale = Bolle.IDCausale) "
+        "INNER JOIN SottoBolle ON SottoBolle.IDBolla = Bolle.IDBolla "
+        "WHERE Bolle.IDDa = ? AND CauMag.TipoDa = ? AND SottoBolle.IDUM IS NOT NULL "
+        "GROUP BY SottoBolle.IDArticolo, SottoBolle.IDUM, SottoBolle.Prezzo, SottoBolle.IDVariante "
+        "UNION ALL "
+        "SELECT -1 AS Segno, SottoFatture.IDUM, " + qt("SottoFatture.Qt") + " AS Qt, SottoFatture.Prezzo, "
+        "SottoFatture.IDArticolo, SottoFatture.IDVariante "
+        "FROM ((CauFatt INNER JOIN CauMag ON CauFatt.IDCauMag = CauMag.IDCausale) "
+        "INNER JOIN Fatture ON CauFatt.IDCausale = Fatture.IDCausale) "
+        "INNER JOIN SottoFatture ON Fatture.IDFattura = SottoFatture.IDFattura "
+        "WHERE CauFatt.TipoFatt = 1 AND Fatture.IDDa = ? AND CauMag.TipoDa = ? AND SottoFatture.IDUM IS NOT NULL "
+        "GROUP BY SottoFatture.IDArticolo, SottoFatture.IDUM, SottoFatture.Prezzo, SottoFatture.IDVariante";
+}
 
 constexpr LONG kVersoMagazzino = 2; // MOV_A_KIND: a warehouse as destination
 constexpr LONG kDaMagazzino = 3;    // MOV_DA_KIND: a warehouse as origin
@@ -59,7 +64,7 @@ std::wstring MagValSql(db::Engine engine)
     const std::string sql =
         "SELECT " +
         db::ExactSumSql(engine, "Mov.Segno * COALESCE(Mov.Prezzo, VarArt.Prezzo, Articoli.Prezzo, 0) * Mov.Qt") +
-        " AS Valore FROM (" + kMovimenti +
+        " AS Valore FROM (" + Movimenti(engine) +
         ") Mov LEFT JOIN Articoli ON Articoli.IDArticolo = Mov.IDArticolo AND Articoli.IDDitta = ? "
         "LEFT JOIN VarArt ON VarArt.IDVarArt = Mov.IDVariante AND Mov.IDVariante > 0 "
         "WHERE Mov.Qt > 0";

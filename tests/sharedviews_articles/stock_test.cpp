@@ -1,11 +1,13 @@
 // The five stock figures of an article and of its variants over a fixture of documents worked
 // out by hand, on both engines: loads, unloads, a transfer, second-unit rows, rows without a
 // price, invoices that move goods and one that does not, documents after the moment, and the
-// document left out by kind.
+// document left out by kind; and on the servers, quantities kept in single precision.
 #include "SharedSchema.h"
 
 #include "data/Giacenza.h"
+#include "db/Utf8.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -163,5 +165,66 @@ TEST_P(Stock, AFailedStatementGivesZeroAndLeavesItsError)
 }
 
 SHVW_ENGINES(Stock);
+
+// A server database made before keeps the rows' quantities in single precision (until a later
+// connection widens them); the figures still add them up in double precision: ten thousand
+// unloads of 2.7 come to 27,000, and loads of 16,777,216, 1 and 1 to 16,777,218 (the
+// PostgreSQL sum of a `real` gave 26,997.76 and 16,777,216).
+class SinglePrecisionStock : public Stock {
+protected:
+    void SetUp() override
+    {
+        Stock::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const wchar_t* table : {L"SottoBolle", L"SottoFatture"}) {
+            const std::wstring sql = GetParam() == db::Engine::MariaDB
+                                         ? std::wstring(L"ALTER TABLE ") + table + L" MODIFY Qt FLOAT"
+                                         : std::wstring(L"ALTER TABLE ") + table + L" ALTER COLUMN Qt TYPE real";
+            ASSERT_EQ(m_session.Execute(sql.c_str()), S_OK) << db::ToUtf8(sql);
+        }
+    }
+};
+
+TEST_P(SinglePrecisionStock, FiguresAddUpInDoublePrecision)
+{
+    const long c = Insert(L"Articoli", L"IDArticolo", L"IDDitta, Descrizione, IDUMBase, PesoSpec, Prezzo", L"1, 'C', 1, 1, 1");
+    const long d = Insert(L"Articoli", L"IDArticolo", L"IDDitta, Descrizione, IDUMBase, PesoSpec, Prezzo", L"1, 'D', 1, 1, 1");
+    const long carico = WarehouseCausal(2, 2), scarico = WarehouseCausal(3, 0);
+    Row(L"SottoBolle", L"IDBolla", Note(carico, L"2024-01-10 00:00:00"), c, 0, L"30000", L"1", 1);
+    const long load = Note(carico, L"2024-01-11 00:00:00");
+    for (const wchar_t* qt : {L"16777216", L"1", L"1"})
+        Row(L"SottoBolle", L"IDBolla", load, d, 0, qt, L"1", 1);
+    const long unload = Note(scarico, L"2024-02-01 00:00:00");
+    std::unique_ptr<db::Statement> insert;
+    ASSERT_EQ(m_session.GetConnection()->Prepare(
+                  "INSERT INTO SottoBolle (IDBolla, IDArticolo, IDVariante, Qt, Prezzo, IDUM) VALUES (?, ?, 0, 2.7, 1, 1)",
+                  insert),
+              S_OK);
+    ASSERT_EQ(m_session.StartTransaction(), S_OK);
+    for (int i = 0; i < 10000; ++i) {
+        ASSERT_EQ(insert->BindInt(1, unload), S_OK);
+        ASSERT_EQ(insert->BindInt(2, c), S_OK);
+        ASSERT_EQ(insert->Execute(), S_OK);
+    }
+    ASSERT_EQ(m_session.Commit(), S_OK);
+
+    const Figures many = At(c, 0);
+    EXPECT_NEAR(many.scarico, 27000, 0.01);
+    EXPECT_NEAR(many.carico, 30000, 0.01);
+    EXPECT_NEAR(many.giacenza, 3000, 0.01);
+    const Figures large = At(d, 0);
+    EXPECT_EQ(large.carico, 16777218);
+    EXPECT_EQ(large.giacenza, 16777218);
+    // The figures a save reads, in one statement.
+    SYSTEMTIME moment{};
+    moment.wYear = 2024;
+    moment.wMonth = 6;
+    moment.wDay = 30;
+    EXPECT_NEAR(giacenza::ReadStockFigures(m_session, c, moment).scarico, 27000, 0.01);
+    EXPECT_EQ(giacenza::ReadStockFigures(m_session, d, moment).carico, 16777218);
+}
+
+SHVW_SERVERS(SinglePrecisionStock);
 
 } // namespace

@@ -181,5 +181,7 @@ TEST(PlacementLines, NewStockAndTheTopTakingTheRest)
 }
 
 SHVW_ENGINES(PlacementTest);
+// The stock of a location is read on MariaDB too, whose casts name no DOUBLE PRECISION.
+INSTANTIATE_TEST_SUITE_P(MariaDB, PlacementTest, ::testing::Values(db::Engine::MariaDB), shvwtest::EngineName);
 
 } // namespace

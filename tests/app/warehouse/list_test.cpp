@@ -342,6 +342,29 @@ TEST_P(StockRecompute, FromLoadsAndUnloadsWritingTheFourColumnsOnly)
     EXPECT_FALSE(db->session.IsTransactionActive());
 }
 
+// The quantities are single-precision columns; their sums are taken in double precision on
+// every engine: ten thousand unloads of 2.7 come to 27,000, and loads of 16,777,216, 1 and 1 to
+// 16,777,218 (the server's sum of its `real` columns gave 26,997.76 and 16,777,216).
+TEST_P(StockRecompute, SumsInDoublePrecision)
+{
+    const auto ids = db->Add({{"X", "molti scarichi", {}, {}}, {"Y", "carico grande", {}, 2}});
+    ASSERT_EQ(db->session.StartTransaction(), S_OK);
+    db->Load(ids[0], 30000);
+    for (int i = 0; i < 10000; ++i)
+        db->Unload(ids[0], 2.7);
+    for (const double qt : {16777216.0, 1.0, 1.0})
+        db->Load(ids[1], qt);
+    ASSERT_EQ(db->session.Commit(), S_OK);
+
+    ASSERT_EQ(wh::UpdateGiacenze(db->session), S_OK);
+    const Stock x = db->StockOf(ids[0]);
+    EXPECT_EQ(x.carichi, 30000);
+    EXPECT_NEAR(x.scarichi, 27000, 0.01);
+    EXPECT_NEAR(x.giacenza, 3000, 0.01);
+    EXPECT_NEAR(x.riordino, 3000, 0.01);
+    EXPECT_EQ(db->StockOf(ids[1]), (Stock{16777218, 0, 16777218, 16777216}));
+}
+
 TEST_P(StockRecompute, InsideTheCallersTransaction)
 {
     const auto ids = db->Add({{"Y", "d", {}, 1}});

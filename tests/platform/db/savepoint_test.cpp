@@ -1,4 +1,4 @@
-// The savepoint guard and the exact sum of amounts, on both engines.
+// The savepoint guard, the exact sum of amounts and the sum of single-precision quantities, on every engine.
 #include "DbFixture.h"
 
 #include "db/Dialect.h"
@@ -210,6 +210,50 @@ TEST_P(SavepointTest, ExactSumOfAmounts)
         // The fixture shows the fault the form exists for.
         const double plain = scalar("SELECT SUM(Valore) FROM Importi")->GetDouble(0);
         EXPECT_NE(std::llround(plain * 10000), expected);
+    }
+}
+
+// Quantities in a REAL column: ten thousand of 2.7, and 16,777,216 with two single units. The
+// total comes to 27,000 and 16,777,218 on every engine; the server's own SUM of a `real` gives
+// 26,997.76 and 16,777,216.
+TEST_P(SavepointTest, RealSumOfQuantities)
+{
+    Exec(L"CREATE TABLE Righe (ID INTEGER PRIMARY KEY, Gruppo INTEGER, Qt REAL)");
+    const auto& connection = m_session.GetConnection();
+    std::unique_ptr<db::Statement> insert;
+    ASSERT_EQ(connection->Prepare("INSERT INTO Righe (ID, Gruppo, Qt) VALUES (?, ?, ?)", insert), S_OK);
+    ASSERT_EQ(m_session.StartTransaction(), S_OK);
+    int id = 0;
+    const auto add = [&](int gruppo, double qt) {
+        ASSERT_EQ(insert->BindInt(1, ++id), S_OK);
+        ASSERT_EQ(insert->BindInt(2, gruppo), S_OK);
+        ASSERT_EQ(insert->BindDouble(3, qt), S_OK);
+        ASSERT_EQ(insert->Execute(), S_OK);
+    };
+    for (int i = 0; i < 10000; ++i)
+        add(1, 2.7);
+    for (const double qt : {16777216.0, 1.0, 1.0})
+        add(2, qt);
+    ASSERT_EQ(m_session.Commit(), S_OK);
+
+    const auto total = [&](const std::string& sum, int gruppo) {
+        std::unique_ptr<db::Statement> st;
+        EXPECT_EQ(connection->Prepare("SELECT " + sum + " FROM Righe WHERE Gruppo = ?", st), S_OK);
+        EXPECT_EQ(st->BindInt(1, gruppo), S_OK);
+        EXPECT_EQ(st->Execute(), S_OK);
+        EXPECT_EQ(st->MoveNext(), S_OK);
+        return st->IsNull(0) ? -1.0 : st->GetDouble(0);
+    };
+    const std::string sum = db::RealSumSql(GetParam(), "Qt");
+    EXPECT_NEAR(total(sum, 1), 27000, 0.01);
+    EXPECT_EQ(total(sum, 2), 16777218);
+    EXPECT_EQ(total(sum, 3), -1); // no row: null, as SUM
+    EXPECT_EQ(total(db::RealSumSql(GetParam(), "Qt * 2"), 2), 33554436);
+
+    if (GetParam() == db::Engine::PostgreSQL) {
+        // The fixture shows the fault the form exists for.
+        EXPECT_GT(std::fabs(total("SUM(Qt)", 1) - 27000), 1);
+        EXPECT_EQ(total("SUM(Qt)", 2), 16777216);
     }
 }
 
