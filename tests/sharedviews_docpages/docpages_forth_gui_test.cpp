@@ -110,10 +110,18 @@ TEST_P(ForthMovTest, WithoutTransportOnlyTheNotesAreKeptAndTheFieldsAreStoredEmp
 
 TEST_P(ForthMovTest, HintsAreNeverStoredAndParcelsBelowOneAreRefused)
 {
+    // The sheet takes the display's focus wherever an earlier case left the pointer (with no
+    // window manager the focus follows the pointer): which field has the cursor is this case's
+    // choice, never the display's.
+    testenv::DisplayInputLock inputLock;
     // An opened delivery note with transport: OK stores.
     const int result = RunPage(
         false, C("bolla"),
         [&](CPropSheetEx& sheet, CForthMov& page) {
+            // The cursor in the address, a field without a hint: a field with the cursor shows none.
+            wxTextCtrl* address = Text(&page, F::IDC_EDIT_INDIRIZZO);
+            ASSERT_TRUE(testenv::WaitForInputFocus(address, address));
+            testenv::PumpEvents();
             // Empty columns show their hints, greyed.
             EXPECT_EQ(Text(&page, F::IDC_EDIT_RAGSOC)->GetValue(), F::kHintDest);
             EXPECT_EQ(Text(&page, F::IDC_EDIT_NOME)->GetValue(), F::kHintDest);
@@ -138,7 +146,7 @@ TEST_P(ForthMovTest, HintsAreNeverStoredAndParcelsBelowOneAreRefused)
             Text(&page, F::IDC_EDIT_NUMCOLLI)->SetValue("3");
             // The arrows go on from what was typed.
             EXPECT_EQ(static_cast<wxSpinButton*>(page.FindWindow(F::IDC_SPIN_NUMCOLLI))->GetValue(), 3);
-            Text(&page, F::IDC_EDIT_INDIRIZZO)->SetValue("Via Roma 1");
+            address->SetValue("Via Roma 1");
             EXPECT_TRUE(testenv::ClickButton(&sheet, wxID_OK));
         },
         nullptr, false);
