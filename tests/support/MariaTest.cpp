@@ -1,4 +1,5 @@
 #include "MariaTest.h"
+#include "ScratchName.h"
 
 #include "db/ConnectionString.h"
 #include "db/Utf8.h"
@@ -64,8 +65,7 @@ std::string RunOnMaria(const std::string& sql)
 
 ScratchMariaDatabase::ScratchMariaDatabase()
 {
-    static std::atomic<int> counter{0};
-    m_name = "t_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+    m_name = testenv::ScratchDatabaseName();
     RunOnMaria("CREATE DATABASE " + m_name + " CHARACTER SET utf8mb4 COLLATE utf8mb4_uca1400_as_ci");
 }
 

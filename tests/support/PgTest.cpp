@@ -1,4 +1,5 @@
 #include "PgTest.h"
+#include "ScratchName.h"
 
 #include <libpq-fe.h>
 
@@ -67,8 +68,7 @@ void RunAdmin(const std::string& sql)
 
 ScratchPgDatabase::ScratchPgDatabase(const std::string& templateName)
 {
-    static std::atomic<int> counter{0};
-    m_name = "t_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+    m_name = testenv::ScratchDatabaseName();
     RunAdmin("CREATE DATABASE " + m_name + " TEMPLATE " + templateName + " ENCODING 'UTF8'");
 }
 
