@@ -536,6 +536,52 @@ TEST_P(StartOnOldDatabase, OpensTheMainWindowOnTheUpgradedData)
 
 INSTANTIATE_TEST_SUITE_P(Versions, StartOnOldDatabase, testing::ValuesIn(fixtures::StartVersions()));
 
+// A database of the version before, holding a visit's documentation twice as that version
+// stored it when two sheets saved at once: the start that raises it keeps the row the sheet
+// read and edited (the first), writes the other to a file in the user's folder before removing
+// it, and says so once, naming the visit and the file; the next start says nothing.
+TEST_F(Startup, AnUpgradedDatabaseKeepsTheDocumentationTheSheetShowsAndSaysWhereTheRestIs)
+{
+    fs::create_directories(userFolder);
+    const fs::path file = userFolder / "Brivolta.mdb";
+    fixtures::MakeDatabaseFile(file, 22);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        for (const char* sql : {"DELETE FROM InterventiF WHERE IDIntervento = (SELECT MIN(IDIntervento) FROM Interventi)",
+                                "INSERT INTO InterventiF (IDIntervento, NoteLibCentrale) SELECT MIN(IDIntervento), "
+                                "'vista dalla scheda' FROM Interventi",
+                                "INSERT INTO InterventiF (IDIntervento, NoteLibCentrale) SELECT MIN(IDIntervento), "
+                                "'seconda copia' FROM Interventi"})
+            ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(db);
+    }
+    ASSERT_TRUE(Start()) << hook.last();
+    EXPECT_EQ(Count(L"SELECT Versione FROM Informazioni"), 23);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM InterventiF WHERE IDIntervento = (SELECT MIN(IDIntervento) FROM "
+                    L"Interventi)"),
+              1);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM InterventiF WHERE NoteLibCentrale = 'vista dalla scheda'"), 1);
+    const fs::path kept = userFolder / "Documentazione tecnica tolta.txt";
+    std::vector<wxString> told;
+    for (const wxString& message : hook.messages())
+        if (message.Contains("documentazione tecnica"))
+            told.push_back(message);
+    ASSERT_EQ(told.size(), 1u) << testing::PrintToString(hook.messages());
+    EXPECT_TRUE(told[0].EndsWith("\n" + kept.string())) << told[0];
+    EXPECT_TRUE(told[0].Contains(", intervento del ")) << told[0];
+    const std::string record = testenv::ReadFile(kept);
+    EXPECT_NE(record.find("[NoteLibCentrale]: seconda copia\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("Archivio dati: " + file.string() + "\n"), std::string::npos) << record;
+    EXPECT_EQ(record.find("vista dalla scheda"), std::string::npos) << record;
+
+    run.Stop();
+    const std::size_t before = hook.messages().size();
+    ASSERT_TRUE(Start()) << hook.last();
+    EXPECT_EQ(hook.messages().size(), before) << hook.last();
+    EXPECT_EQ(testenv::ReadFile(kept), record);
+}
+
 TEST_F(Startup, ServerDatabaseStartsWithTheStoredLogin)
 {
     REQUIRE_PG();
