@@ -9,6 +9,7 @@
 #include "UpgradeTestKit.h"
 
 #include "core/Startup.h"
+#include "core/schema/SchemaIndexes.h"
 #include "db/Command.h"
 #include "db/ConnectionString.h"
 #include "db/DBPropSet.h"
@@ -1307,6 +1308,123 @@ TEST_F(CrashUpgrade, ConversionOfAnOldFile)
         Clean(file);
     }
     crash::Report("conversion", delays, tally);
+}
+
+// ---- The opening mend of a visit's repeated documentation ---------------------------------
+
+// The start opens a database raised from version 22 whose visits each hold three documentation
+// rows (as that version could store them) and cuts each visit to its first row, the rest
+// written to a file first; it is killed at any point. The database must hold every row as it was, or each
+// visit's first row alone with every other row's values in the file; the next start must make
+// the mend the same.
+TEST(Crash, OpeningMendOfRepeatedDocumentation)
+{
+    const Budget budget(60, 14s);
+    testenv::TempDir dir("mend");
+    const fs::path program = dir / "programma";
+    fixtures::MakeProgramFolder(program);
+    const fs::path pristine = dir / "v22.mdb";
+    fixtures::MakeDatabaseFile(pristine, 22);
+    constexpr int kVisits = 300;
+    {
+        db::CDataSource ds;
+        db::CSession s;
+        ASSERT_EQ(fixtures::Open(ds, s, fixtures::ConnectionString(pristine)), "");
+        ASSERT_EQ(s.Execute(L"DELETE FROM InterventiF"), S_OK);
+        ASSERT_EQ(s.Execute((L"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                             std::to_wstring(kVisits) +
+                             L") INSERT INTO Interventi (IDImpianto, NumeroDocumento, DataIntervento) SELECT 1, "
+                             L"'M' || i, '2024-03-01 00:00:00' FROM n")
+                                .c_str()),
+                  S_OK);
+        for (int r = 1; r <= 3; ++r)
+            ASSERT_EQ(s.Execute((L"INSERT INTO InterventiF (IDIntervento, NoteLibCentrale) SELECT IDIntervento, "
+                                 L"'v' || IDIntervento || 'r" +
+                                 std::to_wstring(r) + L"' FROM Interventi WHERE NumeroDocumento LIKE 'M%'")
+                                    .c_str()),
+                      S_OK);
+        // Raised already, so that the kills fall in the mend (the upgrade's own are another case's).
+        CDatabaseUpgrade upgrade(Wx(program), Wx(dir.path()));
+        upgrade.SetMessageBox(Answer);
+        ASSERT_TRUE(upgrade.Run(ds, s));
+    }
+    const std::string pristineBytes = *crash::Bytes(pristine);
+    const fs::path file = dir / "dati" / "Brivolta.mdb";
+    const fs::path folder = dir / "utente";
+    const fs::path record = folder / "Documentazione tecnica tolta.txt";
+    const crash::Work start = [&](Channel& channel) {
+        db::CDataSource ds;
+        db::CSession s;
+        if (!fixtures::Open(ds, s, fixtures::ConnectionString(file)).empty())
+            return 2;
+        CDatabaseUpgrade upgrade(Wx(program), Wx(dir / "lavoro"));
+        upgrade.SetMessageBox(Answer);
+        channel.Ready();
+        if (!upgrade.Run(ds, s))
+            return 3;
+        schema::RemovedRepeats removed{Wx(folder), "prova", {}, {}};
+        return schema::CreateMissingIndexes(s, removed) ? 0 : 4;
+    };
+    auto prepare = [&] {
+        fs::remove_all(folder);
+        fs::remove_all(file.parent_path());
+        fs::create_directories(file.parent_path());
+        fs::create_directories(dir / "lavoro");
+        testenv::WriteFile(file, pristineBytes);
+    };
+    // "whole" (every row), "mended" (each visit's first row, every other row in the file), or
+    // what is wrong.
+    auto state = [&]() -> std::string {
+        if (const std::string integrity = crash::IntegrityCheck(file); integrity != "ok")
+            return "integrity_check: " + integrity;
+        db::CDataSource ds;
+        db::CSession s;
+        if (!fixtures::Open(ds, s, fixtures::ConnectionString(file)).empty())
+            return "the database does not open";
+        std::map<std::string, std::vector<std::string>> notes;
+        for (const auto& row :
+             upgradetest::Query(s, "SELECT IDIntervento, NoteLibCentrale FROM InterventiF ORDER BY IDInterventoF"))
+            if (row.size() == 2)
+                notes[row[0]].push_back(row[1]);
+        if (notes.size() != kVisits)
+            return std::to_string(notes.size()) + " visits hold documentation";
+        bool whole = true, mended = true;
+        for (const auto& [visit, rows] : notes) {
+            const std::string v = "v" + visit + "r";
+            whole = whole && rows == std::vector<std::string>{v + "1", v + "2", v + "3"};
+            mended = mended && rows == std::vector<std::string>{v + "1"};
+        }
+        if (whole)
+            return "whole";
+        if (!mended)
+            return "neither every row nor each visit's first";
+        const std::string kept = crash::Bytes(record).value_or("");
+        for (const auto& [visit, rows] : notes)
+            for (const char* r : {"r2\n", "r3\n"})
+                if (kept.find("[NoteLibCentrale]: v" + visit + r) == std::string::npos)
+                    return "mended, but the values of visit " + visit + " are not in the file";
+        return "mended";
+    };
+    prepare();
+    const Outcome timing = RunWriter(start, std::nullopt);
+    ASSERT_TRUE(timing.Clean()) << timing.Describe();
+    ASSERT_EQ(state(), "mended");
+
+    Delays delays("OpeningMend");
+    Tally tally;
+    while (budget.More(tally.runs)) {
+        prepare();
+        const Outcome o = RunWriter(start, delays.Within(timing.work));
+        const int before = tally.Faults();
+        CheckWriter(tally, o);
+        if (const std::string now = state(); now != "whole" && now != "mended")
+            tally.Fault(tally.corrupt, now);
+        if (RunToTheEnd(tally, start, "the start"))
+            if (const std::string after = state(); after != "mended")
+                tally.Fault(tally.stuck, "the next start left: " + after);
+        tally.Count(o, before);
+    }
+    crash::Report("opening mend", delays, tally);
 }
 
 // ---- The pending restore -----------------------------------------------------------------

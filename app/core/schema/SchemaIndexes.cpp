@@ -136,20 +136,29 @@ bool ReadRepeats(db::CSession& session, const UniqueLater& u, std::vector<Repeat
     if (!connection || FAILED(connection->Prepare(select, st)) || FAILED(st->Execute()))
         return false;
     const TableDef* def = FindTable(MainSchema(), u.table);
+    // Each column's heading in the file and its definition, the same for every row.
+    std::vector<wxString> headings;
+    std::vector<const ColumnDef*> defs;
+    int keyColumn = -1;
+    for (int col = RowStart; col < st->ColumnCount(); ++col) {
+        const std::string name = st->Column(col).name;
+        const wxString schemaName = SchemaName(def, name);
+        if (schemaName.IsSameAs(key, false))
+            keyColumn = col;
+        const wxString shown = ShownName(u.table, schemaName);
+        headings.push_back("    " + (shown.empty() ? schemaName : shown + " [" + schemaName + "]") + ": ");
+        defs.push_back(def ? def->Column(name) : nullptr);
+    }
+    if (keyColumn < 0)
+        return false;
     HRESULT hr;
     while ((hr = st->MoveNext()) == S_OK) {
         Repeat r;
         r.visit = VisitText(*st);
+        r.key = static_cast<long>(st->GetInt(keyColumn));
         wxString values;
-        for (int col = RowStart; col < st->ColumnCount(); ++col) {
-            const std::string name = st->Column(col).name;
-            const wxString schemaName = SchemaName(def, name);
-            if (schemaName.IsSameAs(key, false))
-                r.key = static_cast<long>(st->GetInt(col));
-            const wxString shown = ShownName(u.table, schemaName);
-            values += "    " + (shown.empty() ? schemaName : shown + " [" + schemaName + "]") + ": " +
-                      ValueText(*st, col, def ? def->Column(name) : nullptr) + "\n";
-        }
+        for (int col = RowStart; col < st->ColumnCount(); ++col)
+            values += headings[col - RowStart] + ValueText(*st, col, defs[col - RowStart]) + "\n";
         r.text = wxString::Format(wxString::FromUTF8("Riga %ld tolta (tenuta la riga %ld, quella che la scheda "
                                                      "dell'intervento mostra):\n"),
                                   r.key, static_cast<long>(st->GetInt(Kept))) +
