@@ -9,6 +9,8 @@
 #include "UpgradeTestKit.h"
 
 #include "core/Startup.h"
+#include "core/records/TemplateDatabase.h"
+#include "core/schema/Schema.h"
 #include "core/schema/SchemaIndexes.h"
 #include "db/Command.h"
 #include "db/ConnectionString.h"
@@ -1312,75 +1314,80 @@ TEST_F(CrashUpgrade, ConversionOfAnOldFile)
 
 // ---- The opening mend of a visit's repeated documentation ---------------------------------
 
-// The start opens a database raised from version 22 whose visits each hold three documentation
-// rows (as that version could store them) and cuts each visit to its first row, the rest
-// written to a file first; it is killed at any point. The database must hold every row as it was, or each
-// visit's first row alone with every other row's values in the file; the next start must make
-// the mend the same.
-TEST(Crash, OpeningMendOfRepeatedDocumentation)
+class CrashMend : public ::testing::TestWithParam<db::Engine> {};
+
+// A database of the previous version whose visits each hold three documentation rows (as that
+// version could store them) is opened, and the opening cuts each visit to its first row, the
+// rest written to a file first; it is killed at any point. The database must hold every row as
+// it was, or each visit's first row alone with every other row's values in the file; the next
+// opening must make the same mend.
+TEST_P(CrashMend, OpeningMendOfRepeatedDocumentation)
 {
     const Budget budget(60, 14s);
-    testenv::TempDir dir("mend");
-    const fs::path program = dir / "programma";
-    fixtures::MakeProgramFolder(program);
-    const fs::path pristine = dir / "v22.mdb";
-    fixtures::MakeDatabaseFile(pristine, 22);
+    const bool sqlite = GetParam() == db::Engine::SQLite;
+    if (!sqlite) {
+        REQUIRE_PG();
+    }
+    const ScratchDatabase scratch(sqlite, "mend");
     constexpr int kVisits = 300;
     {
         db::CDataSource ds;
         db::CSession s;
-        ASSERT_EQ(fixtures::Open(ds, s, fixtures::ConnectionString(pristine)), "");
-        ASSERT_EQ(s.Execute(L"DELETE FROM InterventiF"), S_OK);
-        ASSERT_EQ(s.Execute((L"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                             std::to_wstring(kVisits) +
-                             L") INSERT INTO Interventi (IDImpianto, NumeroDocumento, DataIntervento) SELECT 1, "
-                             L"'M' || i, '2024-03-01 00:00:00' FROM n")
-                                .c_str()),
-                  S_OK);
-        for (int r = 1; r <= 3; ++r)
-            ASSERT_EQ(s.Execute((L"INSERT INTO InterventiF (IDIntervento, NoteLibCentrale) SELECT IDIntervento, "
-                                 L"'v' || IDIntervento || 'r" +
-                                 std::to_wstring(r) + L"' FROM Interventi WHERE NumeroDocumento LIKE 'M%'")
+        ASSERT_EQ(scratch.Open(ds, s), "");
+        const auto layout = schema::SchemaAt(schema::kCurrentVersion);
+        if (sqlite) {
+            ASSERT_EQ(records::CreateTables(s, layout, schema::kCurrentVersion), S_OK);
+        } else {
+            for (const std::string& sql : schema::CreateSchemaSql(GetParam(), layout, schema::kCurrentVersion))
+                ASSERT_EQ(s.Execute(db::FromUtf8(sql).c_str()), S_OK) << sql;
+        }
+        ASSERT_EQ(s.Execute(L"INSERT INTO Impianti (RagSocTit) VALUES ('Condominio Aurora')"), S_OK);
+        ASSERT_EQ(s.StartTransaction(), S_OK);
+        for (int i = 1; i <= kVisits; ++i)
+            ASSERT_EQ(s.Execute((L"INSERT INTO Interventi (IDImpianto, NumeroDocumento, DataIntervento) VALUES (1, "
+                                 L"'" +
+                                 std::to_wstring(i) + L"', '2024-03-01 00:00:00')")
                                     .c_str()),
                       S_OK);
-        // Raised already, so that the kills fall in the mend (the upgrade's own are another case's).
-        CDatabaseUpgrade upgrade(Wx(program), Wx(dir.path()));
-        upgrade.SetMessageBox(Answer);
-        ASSERT_TRUE(upgrade.Run(ds, s));
+        ASSERT_EQ(s.Commit(), S_OK);
     }
-    const std::string pristineBytes = *crash::Bytes(pristine);
-    const fs::path file = dir / "dati" / "Brivolta.mdb";
+    testenv::TempDir dir("utente");
     const fs::path folder = dir / "utente";
     const fs::path record = folder / "Documentazione tecnica tolta.txt";
-    const crash::Work start = [&](Channel& channel) {
+    const crash::Work open = [&](Channel& channel) {
         db::CDataSource ds;
         db::CSession s;
-        if (!fixtures::Open(ds, s, fixtures::ConnectionString(file)).empty())
+        if (!scratch.Open(ds, s).empty())
             return 2;
-        CDatabaseUpgrade upgrade(Wx(program), Wx(dir / "lavoro"));
-        upgrade.SetMessageBox(Answer);
-        channel.Ready();
-        if (!upgrade.Run(ds, s))
-            return 3;
         schema::RemovedRepeats removed{Wx(folder), "prova", {}, {}};
+        channel.Ready();
         return schema::CreateMissingIndexes(s, removed) ? 0 : 4;
     };
+    // The rows as the previous version left them, and no file.
     auto prepare = [&] {
         fs::remove_all(folder);
-        fs::remove_all(file.parent_path());
-        fs::create_directories(file.parent_path());
-        fs::create_directories(dir / "lavoro");
-        testenv::WriteFile(file, pristineBytes);
+        db::CDataSource ds;
+        db::CSession s;
+        ASSERT_EQ(scratch.Open(ds, s), "");
+        for (const wchar_t* sql :
+             {L"DROP INDEX InterventiF_IDIntervento", L"DELETE FROM InterventiF",
+              L"CREATE INDEX InterventiF_IDIntervento ON InterventiF (IDIntervento)"})
+            ASSERT_EQ(s.Execute(sql), S_OK) << db::ToUtf8(sql);
+        for (int r = 1; r <= 3; ++r)
+            ASSERT_EQ(s.Execute((L"INSERT INTO InterventiF (IDIntervento, NoteLibCentrale) SELECT IDIntervento, "
+                                 L"'v' || CAST(IDIntervento AS VARCHAR(10)) || 'r" +
+                                 std::to_wstring(r) + L"' FROM Interventi")
+                                    .c_str()),
+                      S_OK);
     };
     // "whole" (every row), "mended" (each visit's first row, every other row in the file), or
     // what is wrong.
     auto state = [&]() -> std::string {
-        if (const std::string integrity = crash::IntegrityCheck(file); integrity != "ok")
-            return "integrity_check: " + integrity;
+        Tally unused;
         db::CDataSource ds;
         db::CSession s;
-        if (!fixtures::Open(ds, s, fixtures::ConnectionString(file)).empty())
-            return "the database does not open";
+        if (!scratch.Reopen(unused, ds, s))
+            return "the database is damaged or does not open";
         std::map<std::string, std::vector<std::string>> notes;
         for (const auto& row :
              upgradetest::Query(s, "SELECT IDIntervento, NoteLibCentrale FROM InterventiF ORDER BY IDInterventoF"))
@@ -1406,26 +1413,33 @@ TEST(Crash, OpeningMendOfRepeatedDocumentation)
         return "mended";
     };
     prepare();
-    const Outcome timing = RunWriter(start, std::nullopt);
+    const Outcome timing = RunWriter(open, std::nullopt);
     ASSERT_TRUE(timing.Clean()) << timing.Describe();
     ASSERT_EQ(state(), "mended");
 
-    Delays delays("OpeningMend");
+    const std::string name = sqlite ? "opening mend (SQLite)" : "opening mend (PostgreSQL)";
+    Delays delays(name);
     Tally tally;
     while (budget.More(tally.runs)) {
         prepare();
-        const Outcome o = RunWriter(start, delays.Within(timing.work));
+        const Outcome o = RunWriter(open, delays.Within(timing.work));
         const int before = tally.Faults();
         CheckWriter(tally, o);
         if (const std::string now = state(); now != "whole" && now != "mended")
             tally.Fault(tally.corrupt, now);
-        if (RunToTheEnd(tally, start, "the start"))
+        if (RunToTheEnd(tally, open, "the opening"))
             if (const std::string after = state(); after != "mended")
-                tally.Fault(tally.stuck, "the next start left: " + after);
+                tally.Fault(tally.stuck, "the next opening left: " + after);
         tally.Count(o, before);
     }
-    crash::Report("opening mend", delays, tally);
+    crash::Report(name, delays, tally);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, CrashMend, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         [](const testing::TestParamInfo<db::Engine>& info) {
+                             return info.param == db::Engine::SQLite ? std::string("SQLite")
+                                                                     : std::string("PostgreSQL");
+                         });
 
 // ---- The pending restore -----------------------------------------------------------------
 
