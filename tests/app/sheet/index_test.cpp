@@ -304,7 +304,7 @@ TEST_P(UniqueOnOpening, ADatabaseAnotherWorkstationWritesIsLeftAtOnceAndMendedAt
     std::thread ends;
     if (GetParam() == db::Engine::SQLite) {
         file = std::make_unique<testenv::OtherWorkstation>(DatabaseFile());
-        ASSERT_TRUE(file->HoldWriteLock(std::chrono::seconds(3)));
+        ASSERT_TRUE(file->HoldWriteLock(std::chrono::seconds(6)));
     } else {
         // Its sheet open on the visit, the documentation written, not yet committed.
         ASSERT_EQ(otherSource.OpenFromInitializationString(m_connectionString.c_str()), S_OK);
@@ -312,7 +312,7 @@ TEST_P(UniqueOnOpening, ADatabaseAnotherWorkstationWritesIsLeftAtOnceAndMendedAt
         ASSERT_EQ(other.StartTransaction(), S_OK);
         ASSERT_EQ(other.Execute(L"UPDATE InterventiF SET NoteLibCentrale = 'in corso' WHERE IDInterventoF = 2"), S_OK);
         ends = std::thread([&] {
-            std::this_thread::sleep_for(std::chrono::seconds(3));
+            std::this_thread::sleep_for(std::chrono::seconds(6));
             other.Commit();
         });
     }
