@@ -217,12 +217,25 @@ void RemoveDurably(const wxString& file)
         SyncFolderOf(file);
 }
 
+// What the restore has to tell the user, shown once the database is free again: no message
+// waits for an answer while the exclusive lock keeps every other workstation out.
+struct Notice {
+    wxString text;
+    long style = 0;
+};
+
 // The database stays as it was, with the backup still waiting for the next start.
-void RefuseRestore()
+Notice Refused()
 {
-    AfxMessageBox("Impossibile ripristinare l'archivio dati in uso, chiudere tutti i client di Brivolta che ne fanno uso "
-                  "e riavviare l'applicazione!",
-                  MB_ICONWARNING);
+    return {"Impossibile ripristinare l'archivio dati in uso, chiudere tutti i client di Brivolta che ne fanno uso e "
+            "riavviare l'applicazione!",
+            MB_ICONWARNING};
+}
+
+void Show(const Notice& notice)
+{
+    if (!notice.text.empty())
+        AfxMessageBox(notice.text, notice.style);
 }
 
 // The staged restore and its base go together: once it is carried out or refused by the user.
@@ -253,21 +266,21 @@ bool SameBytes(const wxString& first, const wxString& second)
     return same;
 }
 
-// Under the exclusive presence lock: whether the restore may go on. The user is asked when
-// the database changed after the restore was staged (another workstation's work while this
-// one's start was refused, or this run's own), since all of that would be lost; also when the
-// restore was staged without a record of the database then. Nothing is asked when the database
-// is as it was, or is the restored one already (a start cut short after the swap).
-bool ConfirmRestore(const wxString& backup, const wxString& database)
+// The restore loses nothing saved: the database is as it was when the restore was staged, is
+// the restored one already (a start cut short after the swap), or is not there. Only under the
+// exclusive lock is the answer sure (another workstation may be writing, or a write cut short
+// may wait beside the file to be played back).
+bool NothingToLose(const wxString& backup, const wxString& database)
 {
-    if (!wxFileName::FileExists(database))
-        return true;
-    // What a write cut short left beside the file is played back first, as the next open would:
-    // the question is about what was saved.
-    if (HasJournal(database))
-        db::RecoverSqliteFile(Native(database));
-    if (MatchesStagedBase(wxFileName(backup).GetPath(), database) || SameBytes(database, backup))
-        return true;
+    return !wxFileName::FileExists(database) || MatchesStagedBase(wxFileName(backup).GetPath(), database) ||
+           SameBytes(database, backup);
+}
+
+// Whether the user lets the restore throw away what was saved after it was staged (another
+// workstation's work while this one's start was refused, or this run's own; or whatever it was
+// when the restore was staged without a record of the database then).
+bool AskRestore(const wxString& backup)
+{
     const wxDateTime staged = wxFileName(backup).GetModificationTime();
     const wxString since = staged.IsValid() ? " dal " + staged.Format("%d/%m/%Y alle %H:%M") : wxString();
     return AfxMessageBox(wxString::FromUTF8("È in attesa") + since +
@@ -276,15 +289,15 @@ bool ConfirmRestore(const wxString& backup, const wxString& database)
                          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
-// The swap itself, under the exclusive presence lock.
-void SwapInBackup(const wxString& backup, const wxString& database)
+// The swap itself, under the exclusive presence lock; what to tell once the lock is let go.
+Notice SwapInBackup(const wxString& backup, const wxString& database)
 {
     // The whole backup beside the database first: the long copy changes nothing yet.
     const wxString staged = MakeTempFileBeside(database);
     if (staged.empty() || !DurableCopyFile(backup, staged)) {
         if (!staged.empty())
             wxRemoveFile(staged);
-        return RefuseRestore();
+        return Refused();
     }
     // Checked before it replaces anything, so that the previous database has a name of its own
     // before the swap when the restored file is not sound: no kill leaves it only under a
@@ -297,7 +310,7 @@ void SwapInBackup(const wxString& backup, const wxString& database)
     wxString previous = KeepPrevious(database);
     if (previous.empty() && wxFileName::Exists(database)) {
         wxRemoveFile(staged);
-        return RefuseRestore();
+        return Refused();
     }
     if (check != "ok") {
         wxLogDebug("restored database %s: %s", database, check);
@@ -306,7 +319,7 @@ void SwapInBackup(const wxString& backup, const wxString& database)
     auto refuse = [&] {
         if (!previous.empty())
             wxRemoveFile(previous);
-        RefuseRestore();
+        return Refused();
     };
     // Nothing the old file's writers left may stay beside the restored one: the next open
     // would play an old journal into it.
@@ -324,13 +337,13 @@ void SwapInBackup(const wxString& backup, const wxString& database)
     if (check == "ok") {
         if (!previous.empty())
             RemoveDurably(previous);
-        return;
+        return {};
     }
     wxString text = "Il database ripristinato risulta danneggiato: la verifica di integrità non è stata superata e i "
                     "dati potrebbero essere incompleti.";
     if (!previous.empty())
         text += "\nIl database in uso prima del ripristino è stato conservato in:\n" + previous;
-    AfxMessageBox(text, MB_ICONERROR);
+    return {text, MB_ICONERROR};
 }
 
 } // namespace
@@ -385,33 +398,59 @@ void CompletePendingRestore(int waitMilliseconds)
     const wxString database = DatabasePathOf(connection);
     if (database.empty())
         return;
-
-    // Wait, with a pause and a bound, until no other workstation has the database open. The
-    // exclusive lock is held from before the backup is read until the restored file is in
-    // place and the backup gone, so that no other start opens the database or restores the
-    // same backup in between.
-    db::PresenceLock lock;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
-    bool alone = db::TryExclusivePresence(Native(database), lock);
-    // The user sees at once that the start waits, and for what; the window goes before any
-    // message.
-    while (!alone && std::chrono::steady_clock::now() < deadline) {
-        CRestoreWaitWnd::ShowWaiting();
-        CRestoreWaitWnd::Pause(std::chrono::milliseconds(100));
-        alone = db::TryExclusivePresence(Native(database), lock);
-    }
-    CRestoreWaitWnd::CloseWaiting();
-    // Another workstation's start, which held the database meanwhile, may have restored this
-    // very backup: then there is nothing left to do.
-    if (alone && !wxFileName::FileExists(backup))
-        return;
-    if (!alone)
-        return RefuseRestore();
     const wxString resolved = ResolvedPath(database);
-    // Refused, the restore is dropped and the database stays as it is.
-    if (!ConfirmRestore(backup, resolved))
-        return DropStagedRestore(backup);
-    SwapInBackup(backup, resolved);
+
+    // The user is asked before the database is taken from the other workstations, which go on
+    // working while the question waits; the database as it was then is what the user agreed to
+    // lose, and the answer holds only while it stays so.
+    bool asked = false;
+    std::string agreed;
+    for (;;) {
+        // Another start of this user's may have restored it meanwhile.
+        if (!wxFileName::FileExists(backup))
+            return;
+        if (!asked && !HasJournal(resolved) && !NothingToLose(backup, resolved)) {
+            agreed = DatabaseState(resolved);
+            // Refused, the restore is dropped and the database stays as it is.
+            if (!AskRestore(backup))
+                return DropStagedRestore(backup);
+            asked = true;
+        }
+
+        // Wait, with a pause and a bound, until no other workstation has the database open. The
+        // exclusive lock is held from before the backup is read until the restored file is in
+        // place and the backup gone, so that no other start opens the database or restores the
+        // same backup in between.
+        db::PresenceLock lock;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+        bool alone = db::TryExclusivePresence(Native(database), lock);
+        // The user sees at once that the start waits, and for what; the window goes before any
+        // message.
+        while (!alone && std::chrono::steady_clock::now() < deadline) {
+            CRestoreWaitWnd::ShowWaiting();
+            CRestoreWaitWnd::Pause(std::chrono::milliseconds(100));
+            alone = db::TryExclusivePresence(Native(database), lock);
+        }
+        CRestoreWaitWnd::CloseWaiting();
+        // Another workstation's start, which held the database meanwhile, may have restored this
+        // very backup: then there is nothing left to do.
+        if (alone && !wxFileName::FileExists(backup))
+            return;
+        if (!alone)
+            return Show(Refused());
+        // What a write cut short left beside the file is played back first, as the next open
+        // would: the question is about what was saved.
+        if (HasJournal(resolved))
+            db::RecoverSqliteFile(Native(resolved));
+        if (NothingToLose(backup, resolved) || (asked && !agreed.empty() && DatabaseState(resolved) == agreed)) {
+            const Notice notice = SwapInBackup(backup, resolved);
+            lock.Release();
+            return Show(notice);
+        }
+        // Saved to since the user answered (or before, hidden by a write under way): the lock
+        // is let go and the user asked again.
+        asked = false;
+    }
 }
 
 void RemoveLeftoverTemporaries(std::chrono::system_clock::time_point before)

@@ -47,7 +47,10 @@ bool ImportFromEarlierProduct();
 // a write cut short left beside the old file (its journal) never reaches the restored one; the
 // restored file is checked, and when it is not sound the old one is kept under another name
 // and the user told where. When the database changed after the restore was staged, the user
-// is asked first (with the date it was staged): No drops the restore and keeps the database.
+// is asked first (with the date it was staged), before the lock is taken, so that the other
+// workstations go on while the question waits: No drops the restore and keeps the database;
+// Yes holds while the database stays as it was when asked (saved to meanwhile, it is asked
+// again). No message waits for an answer while the lock is held.
 void CompletePendingRestore(int waitMilliseconds = 10000);
 
 // Removes what writers killed in an earlier run left (temporary names older than `before`

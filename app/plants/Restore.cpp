@@ -217,6 +217,11 @@ bool RecordStagedBase(const wxString& dataFolder, const wxString& database)
     return true;
 }
 
+std::string DatabaseState(const wxString& database)
+{
+    return StateOf(database);
+}
+
 bool MatchesStagedBase(const wxString& dataFolder, const wxString& database)
 {
     wxLogNull noLog;

@@ -11,6 +11,8 @@
 
 #include <wx/string.h>
 
+#include <string>
+
 class CProfile;
 
 enum class RestoreResult {
@@ -49,3 +51,5 @@ bool RecordStagedBase(const wxString& dataFolder, const wxString& database);
 // when it changed, cannot be read, or no base was recorded (a restore staged by an earlier
 // version).
 bool MatchesStagedBase(const wxString& dataFolder, const wxString& database);
+// The database's size and a digest of all its bytes; empty when it cannot be read whole.
+std::string DatabaseState(const wxString& database);

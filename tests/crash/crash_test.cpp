@@ -9,6 +9,9 @@
 #include "UpgradeTestKit.h"
 
 #include "core/Startup.h"
+#include "core/records/TemplateDatabase.h"
+#include "core/schema/Schema.h"
+#include "core/schema/SchemaIndexes.h"
 #include "db/Command.h"
 #include "db/ConnectionString.h"
 #include "db/DBPropSet.h"
@@ -1308,6 +1311,135 @@ TEST_F(CrashUpgrade, ConversionOfAnOldFile)
     }
     crash::Report("conversion", delays, tally);
 }
+
+// ---- The opening mend of a visit's repeated documentation ---------------------------------
+
+class CrashMend : public ::testing::TestWithParam<db::Engine> {};
+
+// A database of the previous version whose visits each hold three documentation rows (as that
+// version could store them) is opened, and the opening cuts each visit to its first row, the
+// rest written to a file first; it is killed at any point. The database must hold every row as
+// it was, or each visit's first row alone with every other row's values in the file; the next
+// opening must make the same mend.
+TEST_P(CrashMend, OpeningMendOfRepeatedDocumentation)
+{
+    const Budget budget(60, 14s);
+    const bool sqlite = GetParam() == db::Engine::SQLite;
+    if (!sqlite) {
+        REQUIRE_PG();
+    }
+    const ScratchDatabase scratch(sqlite, "mend");
+    constexpr int kVisits = 300;
+    {
+        db::CDataSource ds;
+        db::CSession s;
+        ASSERT_EQ(scratch.Open(ds, s), "");
+        const auto layout = schema::SchemaAt(schema::kCurrentVersion);
+        if (sqlite) {
+            ASSERT_EQ(records::CreateTables(s, layout, schema::kCurrentVersion), S_OK);
+        } else {
+            for (const std::string& sql : schema::CreateSchemaSql(GetParam(), layout, schema::kCurrentVersion))
+                ASSERT_EQ(s.Execute(db::FromUtf8(sql).c_str()), S_OK) << sql;
+        }
+        ASSERT_EQ(s.Execute(L"INSERT INTO Impianti (RagSocTit) VALUES ('Condominio Aurora')"), S_OK);
+        ASSERT_EQ(s.StartTransaction(), S_OK);
+        for (int i = 1; i <= kVisits; ++i)
+            ASSERT_EQ(s.Execute((L"INSERT INTO Interventi (IDImpianto, NumeroDocumento, DataIntervento) VALUES (1, "
+                                 L"'" +
+                                 std::to_wstring(i) + L"', '2024-03-01 00:00:00')")
+                                    .c_str()),
+                      S_OK);
+        ASSERT_EQ(s.Commit(), S_OK);
+    }
+    testenv::TempDir dir("utente");
+    const fs::path folder = dir / "utente";
+    const fs::path record = folder / "Documentazione tecnica tolta.txt";
+    const crash::Work open = [&](Channel& channel) {
+        db::CDataSource ds;
+        db::CSession s;
+        if (!scratch.Open(ds, s).empty())
+            return 2;
+        schema::RemovedRepeats removed{Wx(folder), "prova", {}, {}};
+        channel.Ready();
+        return schema::CreateMissingIndexes(s, removed) ? 0 : 4;
+    };
+    // The rows as the previous version left them, and no file.
+    auto prepare = [&] {
+        fs::remove_all(folder);
+        db::CDataSource ds;
+        db::CSession s;
+        ASSERT_EQ(scratch.Open(ds, s), "");
+        for (const wchar_t* sql :
+             {L"DROP INDEX InterventiF_IDIntervento", L"DELETE FROM InterventiF",
+              L"CREATE INDEX InterventiF_IDIntervento ON InterventiF (IDIntervento)"})
+            ASSERT_EQ(s.Execute(sql), S_OK) << db::ToUtf8(sql);
+        for (int r = 1; r <= 3; ++r)
+            ASSERT_EQ(s.Execute((L"INSERT INTO InterventiF (IDIntervento, NoteLibCentrale) SELECT IDIntervento, "
+                                 L"'v' || CAST(IDIntervento AS VARCHAR(10)) || 'r" +
+                                 std::to_wstring(r) + L"' FROM Interventi")
+                                    .c_str()),
+                      S_OK);
+    };
+    // "whole" (every row), "mended" (each visit's first row, every other row in the file), or
+    // what is wrong.
+    auto state = [&]() -> std::string {
+        Tally unused;
+        db::CDataSource ds;
+        db::CSession s;
+        if (!scratch.Reopen(unused, ds, s))
+            return "the database is damaged or does not open";
+        std::map<std::string, std::vector<std::string>> notes;
+        for (const auto& row :
+             upgradetest::Query(s, "SELECT IDIntervento, NoteLibCentrale FROM InterventiF ORDER BY IDInterventoF"))
+            if (row.size() == 2)
+                notes[row[0]].push_back(row[1]);
+        if (notes.size() != kVisits)
+            return std::to_string(notes.size()) + " visits hold documentation";
+        bool whole = true, mended = true;
+        for (const auto& [visit, rows] : notes) {
+            const std::string v = "v" + visit + "r";
+            whole = whole && rows == std::vector<std::string>{v + "1", v + "2", v + "3"};
+            mended = mended && rows == std::vector<std::string>{v + "1"};
+        }
+        if (whole)
+            return "whole";
+        if (!mended)
+            return "neither every row nor each visit's first";
+        const std::string kept = crash::Bytes(record).value_or("");
+        for (const auto& [visit, rows] : notes)
+            for (const char* r : {"r2\n", "r3\n"})
+                if (kept.find("[NoteLibCentrale]: v" + visit + r) == std::string::npos)
+                    return "mended, but the values of visit " + visit + " are not in the file";
+        return "mended";
+    };
+    prepare();
+    const Outcome timing = RunWriter(open, std::nullopt);
+    ASSERT_TRUE(timing.Clean()) << timing.Describe();
+    ASSERT_EQ(state(), "mended");
+
+    const std::string name = sqlite ? "opening mend (SQLite)" : "opening mend (PostgreSQL)";
+    Delays delays(name);
+    Tally tally;
+    while (budget.More(tally.runs)) {
+        prepare();
+        const Outcome o = RunWriter(open, delays.Within(timing.work));
+        const int before = tally.Faults();
+        CheckWriter(tally, o);
+        if (const std::string now = state(); now != "whole" && now != "mended")
+            tally.Fault(tally.corrupt, now);
+        if (RunToTheEnd(tally, open, "the opening"))
+            if (const std::string after = state(); after != "mended")
+                tally.Fault(tally.stuck, "the next opening left: " + after);
+        tally.Count(o, before);
+    }
+    crash::Report(name, delays, tally);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CrashMend, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         [](const testing::TestParamInfo<db::Engine>& info) {
+                             return info.param == db::Engine::SQLite ? std::string("SQLite")
+                                                                     : std::string("PostgreSQL");
+                         });
 
 // ---- The pending restore -----------------------------------------------------------------
 

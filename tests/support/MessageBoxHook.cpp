@@ -23,6 +23,8 @@ int MessageBoxHook::Enter(wxDialog* dialog)
         return wxID_CANCEL;
     }
     m_messages.push_back(box->GetMessage());
+    if (onMessage)
+        onMessage(box->GetMessage());
     if (!m_answers.empty()) {
         const int id = m_answers.front();
         m_answers.pop_front();

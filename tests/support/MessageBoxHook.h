@@ -25,6 +25,8 @@ public:
 
     // Runs for a dialog that is not a message box; returning wxID_NONE lets it show.
     std::function<int(wxDialog*)> onDialog;
+    // Runs for each message box, with its text, while it waits for its answer.
+    std::function<void(const wxString&)> onMessage;
 
     const std::vector<wxString>& messages() const { return m_messages; }
     bool saw(const wxString& text) const;

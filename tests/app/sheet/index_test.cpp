@@ -1,5 +1,6 @@
 // The indexes of the current schema made on a database that lacks them, and made unique on one
 // that holds them plain.
+#include "core/records/InterventiFSet.h"
 #include "core/records/TemplateDatabase.h"
 #include "core/schema/Schema.h"
 #include "core/schema/SchemaIndexes.h"
@@ -10,6 +11,7 @@
 #include "db/Utf8.h"
 
 #include "DbFixture.h"
+#include "OtherWorkstation.h"
 #include "PgTest.h"
 #include "TestEnv.h"
 
@@ -19,8 +21,14 @@
 #include <wx/string.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cwchar>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -56,18 +64,19 @@ TEST(SchemaIndexes, AMissingIndexIsCreatedAndTheOthersAreLeftAlone)
     testenv::TempDir dir("indexes");
     db::CDataSource source;
     db::CSession session;
+    schema::RemovedRepeats removed{(dir / "utente").string(), {}, {}, {}};
     OpenNewFile(dir, source, session);
     for (const std::string& sql : schema::CreateSchemaSql(db::Engine::SQLite))
         ASSERT_EQ(session.Execute(db::FromUtf8(sql).c_str()), S_OK);
     ASSERT_EQ(session.Execute(L"DROP INDEX Interventi_DataIntervento"), S_OK);
     const auto before = IndexNames(session, L"Interventi");
     EXPECT_EQ(CountOf(before, "interventi_dataintervento"), 0);
-    EXPECT_TRUE(schema::CreateMissingIndexes(session));
+    EXPECT_TRUE(schema::CreateMissingIndexes(session, removed));
     const auto after = IndexNames(session, L"Interventi");
     EXPECT_EQ(CountOf(after, "interventi_dataintervento"), 1);
     EXPECT_EQ(after.size(), before.size() + 1);
     // Nothing is left to make the second time.
-    EXPECT_TRUE(schema::CreateMissingIndexes(session));
+    EXPECT_TRUE(schema::CreateMissingIndexes(session, removed));
     EXPECT_EQ(IndexNames(session, L"Interventi"), after);
 }
 
@@ -79,15 +88,18 @@ TEST(SchemaIndexes, EveryDatabaseGetsThePlantsListIndex)
         testenv::TempDir dir("indexes");
         db::CDataSource source;
         db::CSession session;
+        schema::RemovedRepeats removed{(dir / "utente").string(), {}, {}, {}};
         OpenNewFile(dir, source, session);
         ASSERT_EQ(records::CreateTables(session, schema::MainSchema(), schema::kCurrentVersion), S_OK);
         EXPECT_EQ(CountOf(IndexNames(session, L"Impianti"), "impianti_nometit"), 1);
         ASSERT_EQ(session.Execute(L"DROP INDEX Impianti_NomeTit"), S_OK);
-        EXPECT_TRUE(schema::CreateMissingIndexes(session));
+        EXPECT_TRUE(schema::CreateMissingIndexes(session, removed));
         EXPECT_EQ(CountOf(IndexNames(session, L"Impianti"), "impianti_nometit"), 1);
     }
     REQUIRE_PG();
     testenv::ScratchPgDatabase scratch;
+    testenv::TempDir folder("indexes");
+    schema::RemovedRepeats removed{folder.path().string(), {}, {}, {}};
     const testenv::PgServer s = testenv::PgServerInfo();
     db::CDataSource source;
     db::CSession session;
@@ -102,28 +114,49 @@ TEST(SchemaIndexes, EveryDatabaseGetsThePlantsListIndex)
     EXPECT_EQ(CountOf(IndexNames(session, L"Impianti"), "impianti_nometit"), 1);
     ASSERT_EQ(session.Execute(L"DROP INDEX Impianti_NomeTit"), S_OK);
     EXPECT_EQ(CountOf(IndexNames(session, L"Impianti"), "impianti_nometit"), 0);
-    EXPECT_TRUE(schema::CreateMissingIndexes(session));
+    EXPECT_TRUE(schema::CreateMissingIndexes(session, removed));
     EXPECT_EQ(CountOf(IndexNames(session, L"Impianti"), "impianti_nometit"), 1);
 }
 
 namespace {
 
-// Every line logged while it lives.
-class CaptureLog : public wxLog {
-public:
-    CaptureLog() : m_previous(wxLog::SetActiveTarget(this)) {}
-    ~CaptureLog() override { wxLog::SetActiveTarget(m_previous); }
-    std::vector<std::string> lines;
-
-protected:
-    void DoLogTextAtLevel(wxLogLevel, const wxString& msg) override { lines.push_back(msg.utf8_string()); }
-
-private:
-    wxLog* m_previous;
-};
-
 class UniqueOnOpening : public dbtest::DbEngineTest {
 protected:
+    void SetUp() override
+    {
+        dbtest::DbEngineTest::SetUp();
+        removed.folder = folder.path().string();
+        removed.database = "archivio di prova";
+    }
+
+    // The tables as the previous version made them: a visit's documentation rows under a plain
+    // index; two plants, each with a visit.
+    void MakeTables()
+    {
+        const auto layout = schema::SchemaAt(schema::kCurrentVersion);
+        if (GetParam() == db::Engine::SQLite) {
+            ASSERT_EQ(records::CreateTables(m_session, layout, schema::kCurrentVersion), S_OK);
+        } else {
+            for (const std::string& sql : schema::CreateSchemaSql(GetParam(), layout, schema::kCurrentVersion))
+                Exec(db::FromUtf8(sql).c_str());
+        }
+        ASSERT_FALSE(Unique());
+        Exec(L"INSERT INTO Impianti (RagSocTit, TipoIndTit, IndirizzoTit, NumCivTit, ComuneTit) VALUES ('Condominio "
+             L"Aurora', 'Via', 'Roma', '3', 'Milano')");
+        Exec(L"INSERT INTO Impianti (CognomeTit, NomeTit, ComuneTit) VALUES ('Rossi', 'Mario', 'Lodi')");
+        Exec(L"INSERT INTO Interventi (IDImpianto, NumeroDocumento, DataIntervento) VALUES (1, '12', '2024-05-03 "
+             L"00:00:00')");
+        Exec(L"INSERT INTO Interventi (IDImpianto, DataIntervento) VALUES (2, '2025-01-20 00:00:00')");
+    }
+
+    void AddDocumentation(std::initializer_list<const wchar_t*> rows)
+    {
+        for (const wchar_t* values : rows)
+            Exec((std::wstring(L"INSERT INTO InterventiF (IDIntervento, LibCentrale, NoteLibCentrale) VALUES (") +
+                  values + L")")
+                     .c_str());
+    }
+
     // The rows of InterventiF as "key|visit|booklet|note", by key.
     std::vector<std::string> Documentation()
     {
@@ -153,51 +186,153 @@ protected:
                 return index.unique;
         return false;
     }
+
+    // What the intervention sheet does with a visit's documentation: reads the first row of the
+    // visit, and at OK writes the user's note into it. The key of the row it read.
+    long SheetEdits(LONG visit, const wchar_t* note)
+    {
+        EXPECT_EQ(m_session.StartTransaction(), S_OK);
+        CInterventiFSet set;
+        set.m_IDInterventoParam = visit;
+        EXPECT_EQ(set.OpenRowset(m_session), S_OK);
+        EXPECT_EQ(set.MoveFirst(), S_OK);
+        const long key = set.m_IDInterventoF;
+        std::wmemset(set.m_NoteLibCentrale, 0, std::size(set.m_NoteLibCentrale));
+        std::wcsncpy(set.m_NoteLibCentrale, note, std::size(set.m_NoteLibCentrale) - 1);
+        set.m_NoteLibCentraleLength = std::wcslen(set.m_NoteLibCentrale) * sizeof(wchar_t);
+        set.m_NoteLibCentraleStatus = DBSTATUS_S_OK;
+        EXPECT_EQ(set.SetData(1), S_OK);
+        set.Close();
+        EXPECT_EQ(m_session.Commit(), S_OK);
+        return key;
+    }
+
+    // The key of the row the sheet reads for the visit.
+    long SheetReads(LONG visit)
+    {
+        CInterventiFSet set;
+        set.m_IDInterventoParam = visit;
+        EXPECT_EQ(set.OpenRowset(m_session), S_OK);
+        return set.MoveFirst() == S_OK ? static_cast<long>(set.m_IDInterventoF) : -1;
+    }
+
+    std::string RecordFile() { return testenv::ReadFile(folder / "Documentazione tecnica tolta.txt"); }
+
+    std::string DatabaseFile()
+    {
+        db::ConnectionPairs pairs;
+        EXPECT_TRUE(db::ParseConnectionString(m_connectionString, pairs));
+        return db::ToUtf8(db::FindConnectionValue(pairs, L"Data Source"));
+    }
+
+    testenv::TempDir folder{"utente"};
+    schema::RemovedRepeats removed;
 };
 
-// A database made before a visit could hold only one documentation row (from the shipped
-// template on the file, by the schema's creation on a server) with a visit stored twice and
-// one three times: as it opens, each visit keeps its newest row and the log says what was
-// removed, with its values; rows of other visits and rows of no visit stay; the index is then
-// unique, and a second row of a visit is refused. The next opening finds nothing to do.
-TEST_P(UniqueOnOpening, AVisitsRepeatedDocumentationRowsAreCutToTheNewest)
+// A database of the previous version holding a visit's documentation twice (two sheets saved at
+// once), once three times, and twice for a visit since deleted: the sheet read and edited the
+// first row of the visit, the lowest key; as the database opens that row stays, with the
+// user's edit, and every other row of the visit is removed, its values and the visit it
+// belonged to written to a file first. The user is told once, in plain words, which visits were
+// cleaned and where the file is. Rows of other visits and of no visit stay; the index is then
+// unique; the next opening finds nothing to do.
+TEST_P(UniqueOnOpening, AVisitKeepsTheDocumentationTheSheetShowsAndTheRestIsKeptInAFile)
 {
-    const auto layout = schema::SchemaAt(schema::kCurrentVersion);
-    if (GetParam() == db::Engine::SQLite) {
-        ASSERT_EQ(records::CreateTables(m_session, layout, schema::kCurrentVersion), S_OK);
-    } else {
-        for (const std::string& sql : schema::CreateSchemaSql(GetParam(), layout, schema::kCurrentVersion))
-            Exec(db::FromUtf8(sql).c_str());
-    }
-    ASSERT_FALSE(Unique());
-    for (const wchar_t* values : {L"2, 1, 'in centrale termica'", L"3, 1, 'solo'", L"2, 0, NULL", L"NULL, 1, NULL",
-                                  L"4, 1, 'prima'", L"NULL, 0, NULL", L"4, 1, 'seconda'", L"4, 0, 'terza'"})
-        Exec((std::wstring(L"INSERT INTO InterventiF (IDIntervento, LibCentrale, NoteLibCentrale) VALUES (") + values +
-              L")")
-                 .c_str());
+    MakeTables();
+    AddDocumentation({L"1, 1, 'in centrale termica'", L"2, 0, NULL", L"1, 0, 'seconda copia'", L"NULL, 1, NULL",
+                      L"2, 1, 'doppia'", L"2, 1, 'tripla'", L"3, 1, 'solo'", L"NULL, 0, NULL", L"9, 1, 'orfana'",
+                      L"9, 0, 'orfana bis'"});
+    EXPECT_EQ(SheetEdits(1, L"corretta dall'utente"), 1);
+    EXPECT_EQ(SheetReads(1), 1);
+    EXPECT_EQ(SheetReads(2), 2);
 
-    CaptureLog log;
-    EXPECT_TRUE(schema::CreateMissingIndexes(m_session));
-    EXPECT_EQ(Documentation(), (std::vector<std::string>{"2|3|1|solo", "3|2|0|-", "4|-|1|-", "6|-|0|-",
-                                                         "8|4|0|terza"}));
-    ASSERT_EQ(log.lines.size(), 3u);
-    EXPECT_NE(log.lines[0].find("InterventiF: eliminata la riga IDInterventoF 1, che ripeteva IDIntervento 2; tenuta "
-                                "la più recente (IDInterventoF 3). Valori eliminati: IDInterventoF=1; IDIntervento=2; "
-                                "LibCentrale=1; NoteLibCentrale=in centrale termica; "),
-              std::string::npos)
-        << log.lines[0];
-    EXPECT_NE(log.lines[1].find("riga IDInterventoF 5, che ripeteva IDIntervento 4; tenuta la più recente "
-                                "(IDInterventoF 8)"),
-              std::string::npos)
-        << log.lines[1];
-    EXPECT_NE(log.lines[2].find("NoteLibCentrale=seconda"), std::string::npos) << log.lines[2];
+    EXPECT_TRUE(schema::CreateMissingIndexes(m_session, removed));
+    EXPECT_EQ(Documentation(), (std::vector<std::string>{"1|1|1|corretta dall'utente", "2|2|0|-", "4|-|1|-",
+                                                         "7|3|1|solo", "8|-|0|-", "9|9|1|orfana"}));
+    EXPECT_EQ(SheetReads(1), 1);
     EXPECT_TRUE(Unique());
     EXPECT_TRUE(FAILED(m_session.Execute(L"INSERT INTO InterventiF (IDIntervento) VALUES (3)")));
     EXPECT_FALSE(m_session.IsTransactionActive());
 
-    EXPECT_TRUE(schema::CreateMissingIndexes(m_session));
-    EXPECT_EQ(log.lines.size(), 3u);
-    EXPECT_EQ(Documentation().size(), 5u);
+    EXPECT_EQ(removed.file, (folder / "Documentazione tecnica tolta.txt").string());
+    EXPECT_EQ(removed.visits,
+              (std::vector<wxString>{"impianto Condominio Aurora, Via Roma 3, Milano, intervento del 03/05/2024, "
+                                     "documento n. 12",
+                                     "impianto Rossi Mario, Lodi, intervento del 20/01/2025",
+                                     wxString::FromUTF8("intervento non più presente")}));
+    const std::string file = RecordFile();
+    for (const char* kept : {"Archivio dati: archivio di prova\n",
+                             "Impianto Condominio Aurora, Via Roma 3, Milano, intervento del 03/05/2024, documento n. "
+                             "12\n  Riga 3 tolta (tenuta la riga 1, quella che la scheda dell'intervento mostra):\n"
+                             "    IDInterventoF: 3\n    IDIntervento: 1\n    Libretto di centrale [LibCentrale]: no\n"
+                             "    Note libretto di centrale [NoteLibCentrale]: seconda copia\n"
+                             "    Rapporto di controllo UNI 10435 [RappControllo]: non indicato\n",
+                             "  Riga 5 tolta (tenuta la riga 2", "[NoteLibCentrale]: doppia\n",
+                             "  Riga 6 tolta (tenuta la riga 2", "[NoteLibCentrale]: tripla\n",
+                             "Intervento non più presente\n  Riga 10 tolta (tenuta la riga 9",
+                             "[NoteLibCentrale]: orfana bis\n",
+                             "    Esame visivo linee elettriche [EsameLineeElettriche]: non indicato\n"})
+        EXPECT_NE(file.find(kept), std::string::npos) << kept << "\n---\n" << file;
+    const wxString message = schema::RemovedRepeatsMessage(removed);
+    EXPECT_NE(message.Find(removed.visits[0]), wxNOT_FOUND) << message;
+    EXPECT_NE(message.Find(removed.visits[2]), wxNOT_FOUND) << message;
+    EXPECT_TRUE(message.EndsWith(wxString::FromUTF8("I dati tolti sono conservati nel file:\n") + removed.file))
+        << message;
+    for (const char* technical : {"InterventiF", "IDIntervento", "NoteLibCentrale", "vuoto", "riga"})
+        EXPECT_EQ(message.Find(technical), wxNOT_FOUND) << technical << "\n" << message;
+
+    schema::RemovedRepeats again{removed.folder, removed.database, {}, {}};
+    EXPECT_TRUE(schema::CreateMissingIndexes(m_session, again));
+    EXPECT_TRUE(again.visits.empty());
+    EXPECT_TRUE(schema::RemovedRepeatsMessage(again).empty());
+    EXPECT_EQ(Documentation().size(), 6u);
+    EXPECT_EQ(RecordFile(), file);
+}
+
+// Another workstation is writing as the database opens: the opening does not wait for it and
+// leaves the rows and the index as they are, with nothing written or told; the next opening,
+// once the other is done, makes the mend.
+TEST_P(UniqueOnOpening, ADatabaseAnotherWorkstationWritesIsLeftAtOnceAndMendedAtTheNextOpening)
+{
+    MakeTables();
+    AddDocumentation({L"1, 1, 'prima'", L"1, 0, 'seconda'"});
+    // Long enough that an opening that waited would outlast the other's work.
+    testenv::LockWaitForTest wait(60000);
+    std::unique_ptr<testenv::OtherWorkstation> file;
+    db::CDataSource otherSource;
+    db::CSession other;
+    std::thread ends;
+    if (GetParam() == db::Engine::SQLite) {
+        file = std::make_unique<testenv::OtherWorkstation>(DatabaseFile());
+        ASSERT_TRUE(file->HoldWriteLock(std::chrono::seconds(6)));
+    } else {
+        // Its sheet open on the visit, the documentation written, not yet committed.
+        ASSERT_EQ(otherSource.OpenFromInitializationString(m_connectionString.c_str()), S_OK);
+        ASSERT_EQ(other.Open(otherSource), S_OK);
+        ASSERT_EQ(other.StartTransaction(), S_OK);
+        ASSERT_EQ(other.Execute(L"UPDATE InterventiF SET NoteLibCentrale = 'in corso' WHERE IDInterventoF = 2"), S_OK);
+        ends = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::seconds(6));
+            other.Commit();
+        });
+    }
+
+    EXPECT_FALSE(schema::CreateMissingIndexes(m_session, removed));
+    EXPECT_FALSE(m_session.IsTransactionActive());
+    EXPECT_FALSE(Unique());
+    EXPECT_TRUE(removed.visits.empty());
+    EXPECT_FALSE(fs::exists(folder / "Documentazione tecnica tolta.txt"));
+
+    if (file)
+        EXPECT_TRUE(file->Finished());
+    else
+        ends.join();
+    EXPECT_EQ(Documentation().size(), 2u);
+    EXPECT_TRUE(schema::CreateMissingIndexes(m_session, removed));
+    EXPECT_TRUE(Unique());
+    EXPECT_EQ(Documentation(), (std::vector<std::string>{"1|1|1|prima"}));
+    EXPECT_EQ(removed.visits.size(), 1u);
+    EXPECT_NE(RecordFile().find("[NoteLibCentrale]: "), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, UniqueOnOpening,

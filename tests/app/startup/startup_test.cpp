@@ -14,6 +14,7 @@
 #include "plants/Restore.h"
 #include "core/server/SQLConnDlg.h"
 
+#include "BuildPaths.h"
 #include "Fixtures.h"
 #include "Gui.h"
 #include "MessageBoxHook.h"
@@ -45,14 +46,21 @@
 #include <wx/toolbar.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <thread>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <fcntl.h>
 #include <optional>
 #include <sys/inotify.h>
 #include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -536,6 +544,52 @@ TEST_P(StartOnOldDatabase, OpensTheMainWindowOnTheUpgradedData)
 
 INSTANTIATE_TEST_SUITE_P(Versions, StartOnOldDatabase, testing::ValuesIn(fixtures::StartVersions()));
 
+// A database of the version before, holding a visit's documentation twice as that version
+// stored it when two sheets saved at once: the start that raises it keeps the row the sheet
+// read and edited (the first), writes the other to a file in the user's folder before removing
+// it, and says so once, naming the visit and the file; the next start says nothing.
+TEST_F(Startup, AnUpgradedDatabaseKeepsTheDocumentationTheSheetShowsAndSaysWhereTheRestIs)
+{
+    fs::create_directories(userFolder);
+    const fs::path file = userFolder / "Brivolta.mdb";
+    fixtures::MakeDatabaseFile(file, 22);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        for (const char* sql : {"DELETE FROM InterventiF WHERE IDIntervento = (SELECT MIN(IDIntervento) FROM Interventi)",
+                                "INSERT INTO InterventiF (IDIntervento, NoteLibCentrale) SELECT MIN(IDIntervento), "
+                                "'vista dalla scheda' FROM Interventi",
+                                "INSERT INTO InterventiF (IDIntervento, NoteLibCentrale) SELECT MIN(IDIntervento), "
+                                "'seconda copia' FROM Interventi"})
+            ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(db);
+    }
+    ASSERT_TRUE(Start()) << hook.last();
+    EXPECT_EQ(Count(L"SELECT Versione FROM Informazioni"), 23);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM InterventiF WHERE IDIntervento = (SELECT MIN(IDIntervento) FROM "
+                    L"Interventi)"),
+              1);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) FROM InterventiF WHERE NoteLibCentrale = 'vista dalla scheda'"), 1);
+    const fs::path kept = userFolder / "Documentazione tecnica tolta.txt";
+    std::vector<wxString> told;
+    for (const wxString& message : hook.messages())
+        if (message.Contains("documentazione tecnica"))
+            told.push_back(message);
+    ASSERT_EQ(told.size(), 1u) << testing::PrintToString(hook.messages());
+    EXPECT_TRUE(told[0].EndsWith("\n" + kept.string())) << told[0];
+    EXPECT_TRUE(told[0].Contains(", intervento del ")) << told[0];
+    const std::string record = testenv::ReadFile(kept);
+    EXPECT_NE(record.find("[NoteLibCentrale]: seconda copia\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("Archivio dati: " + file.string() + "\n"), std::string::npos) << record;
+    EXPECT_EQ(record.find("vista dalla scheda"), std::string::npos) << record;
+
+    run.Stop();
+    const std::size_t before = hook.messages().size();
+    ASSERT_TRUE(Start()) << hook.last();
+    EXPECT_EQ(hook.messages().size(), before) << hook.last();
+    EXPECT_EQ(testenv::ReadFile(kept), record);
+}
+
 TEST_F(Startup, ServerDatabaseStartsWithTheStoredLogin)
 {
     REQUIRE_PG();
@@ -789,6 +843,115 @@ TEST_F(Restore, ABackupAnotherStartRestoredWhileThisOneWaitedIsNotReportedAsFail
     EXPECT_FALSE(fs::exists(userFolder / "vmrbck11.mdb"));
 }
 
+// Another workstation of the office: the program started as a process of its own, with a
+// profile and per-user folder of its own, on the same database file. It ends by itself once its
+// main window has painted. Its exit status; -1 when it did not end within the limit (it waits
+// on a message, say), and it is then ended.
+int StartElsewhere(const fs::path& home, const fs::path& database, std::chrono::seconds limit)
+{
+    fs::create_directories(home / "config" / "Velmora");
+    fs::create_directories(home / "data");
+    {
+        std::ofstream conf(home / "config" / "Velmora" / "Brivolta.conf");
+        conf << "[Settings]\nRagSoc=Prova\nTypeConnection=0\nConnection=Provider=Microsoft.Jet.OLEDB.4.0;User "
+                "ID=Admin;Data Source="
+             << database.string() << ";Mode=Share Deny None;\n";
+    }
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        if (entry.rfind("HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0 &&
+            entry.rfind("XDG_DATA_HOME=", 0) != 0)
+            env.push_back(entry);
+    }
+    env.push_back("HOME=" + home.string());
+    env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
+    env.push_back("XDG_DATA_HOME=" + (home / "data").string());
+    env.push_back("BRIVOLTA_EXIT_AFTER_FIRST_PAINT=1");
+    std::vector<char*> envp;
+    for (std::string& entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = buildpaths::Program();
+    char* argv[] = {program.data(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+        return -1;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (std::chrono::steady_clock::now() > end) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// Another workstation's visit, saved to the database.
+void SaveElsewhere(const fs::path& database, int plant)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, ("INSERT INTO Interventi (IDImpianto) VALUES (" + std::to_string(plant) + ")").c_str(),
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// While the start that carries out a restore asks whether to throw away what was saved since,
+// the other workstations are not kept out: one starts, works and closes meanwhile. Once the
+// user says Yes, the restore is made as soon as the database is free.
+TEST_F(Restore, OtherWorkstationsStartWhileTheQuestionWaits)
+{
+    Prepare();
+    SaveElsewhere(database, 7);
+    testenv::TempDir elsewhere("postazione");
+    std::optional<int> started;
+    hook.onMessage = [&](const wxString&) {
+        if (!started)
+            started = StartElsewhere(elsewhere.path(), database, std::chrono::seconds(60));
+    };
+    hook.Answer(wxID_YES);
+    CompletePendingRestore(20000);
+    ASSERT_TRUE(started.has_value());
+    EXPECT_EQ(*started, 0) << "the other workstation's start did not open the database";
+    ASSERT_EQ(hook.messages().size(), 1u) << hook.last();
+    EXPECT_EQ(testenv::ReadFile(database), restored);
+    EXPECT_FALSE(fs::exists(userFolder / "vmrbck11.mdb"));
+}
+
+// The user's Yes is for what had been saved when the question was asked: another workstation's
+// save before the database is taken is asked about again, and No then keeps both.
+TEST_F(Restore, AYesHoldsOnlyForWhatWasSavedWhenItWasAsked)
+{
+    Prepare();
+    SaveElsewhere(database, 7);
+    hook.onMessage = [&](const wxString&) {
+        if (hook.messages().size() == 1)
+            SaveElsewhere(database, 8);
+    };
+    hook.Answer(wxID_YES);
+    hook.Answer(wxID_NO);
+    CompletePendingRestore(20000);
+    ASSERT_EQ(hook.messages().size(), 2u) << hook.last();
+    EXPECT_EQ(hook.messages()[1], hook.messages()[0]);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM Interventi WHERE IDImpianto IN (7, 8)", -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 2);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_FALSE(fs::exists(userFolder / "vmrbck11.mdb"));
+}
+
 TEST_F(Restore, TheRestoredDatabaseKeepsTheModeAndGroupOfTheOneItReplaces)
 {
     Prepare();
@@ -834,7 +997,14 @@ TEST_F(Restore, ADamagedRestoredFileKeepsThePreviousDatabaseAndSaysWhere)
         testenv::WriteFile(userFolder / "vmrbck11.mdb", damaged);
         if (attempt == 2)
             RecordBase();
+        // The message waits for its answer with the database free for the other workstations.
+        bool free = false;
+        hook.onMessage = [&](const wxString&) {
+            db::PresenceLock other;
+            free = other.Acquire(database.string(), db::PresenceLock::Mode::Shared);
+        };
         CompletePendingRestore(200);
+        EXPECT_TRUE(free);
         const fs::path kept = fs::canonical(userFolder) / (attempt == 1 ? "Brivolta prima del ripristino.mdb"
                                                                          : "Brivolta prima del ripristino (2).mdb");
         ASSERT_EQ(hook.messages().size(), static_cast<size_t>(attempt));
