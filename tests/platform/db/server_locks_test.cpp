@@ -110,6 +110,39 @@ TEST_P(ServerLocksTest, TheSeriesLockLastsUntilTheTransactionEndsAndStopsOnlyTha
     }
 }
 
+// Each series and each register entry's contact lists lock a row of their own, named by them: an
+// entry's lists held (a card storing them) stop no series, nor one series another, whatever their
+// names hash to; a name that differs only in case is another series.
+TEST_P(ServerLocksTest, EachSeriesAndEachContactListLocksOnlyItself)
+{
+    const testenv::LockWaitForTest shortWait(300);
+    struct Case {
+        const char* held;
+        const char* other;
+    } const cases[] = {
+        // Pairs whose names hash to one row of 4,096: a customer's lists and the delivery notes',
+        // or a VAT register's protocols; two series of one company.
+        {"AnaData 1 1384", "Bolle.1.0.2026"},
+        {"AnaData 1 611", "PrimaNota.NumProt.1.2026.2"},
+        {"Fatture.1.3.2075", "PrimaNota.NumProt.1.2075.8"},
+        {"Bolle.1.0.2026", "Bolle.1.0.2027"},
+        {"Articoli.Codice.1", "articoli.codice.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.held) + " / " + c.other);
+        auto holder = Workstation();
+        auto other = Workstation();
+        ASSERT_EQ(holder->StartTransaction(), S_OK);
+        ASSERT_EQ(db::LockNumbering(*holder, c.held), S_OK);
+        ASSERT_EQ(other->StartTransaction(), S_OK);
+        EXPECT_EQ(db::LockNumbering(*other, c.other), S_OK);
+        EXPECT_TRUE(FAILED(db::LockNumbering(*other, c.held))) << "the held one waits";
+        EXPECT_TRUE(db::LockWaitFailed(*other));
+        other->Abort();
+        ASSERT_EQ(holder->Commit(), S_OK);
+    }
+}
+
 // A row another workstation holds: the wait for it ends at the program's bound (MariaDB counts it
 // in whole seconds), and so does a request that will not wait, each as a lock wait.
 TEST_P(ServerLocksTest, AWaitForAHeldRowEndsAtTheProgramsBoundAsALockWait)
