@@ -2,10 +2,15 @@
 
 #include "db/LockWait.h"
 #include "db/MariaStatement.h"
+#include "db/PgConnectOptions.h"
 #include "db/Utf8.h"
 #include "win/nocase.h"
 
 #include <mysqld_error.h>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
@@ -34,6 +39,29 @@ bool ReadPort(const std::string& text, unsigned& port)
         return false;
     port = static_cast<unsigned>(std::atoi(text.c_str()));
     return port > 0 && port < 65536;
+}
+
+// This end of a link whose other end went silent (a server out of reach, a cut network) given up
+// within the program's bound for a dead link, as on PostgreSQL: probed after half of it without
+// traffic, three times in the other half; data left unacknowledged gives up at the bound too.
+// The server's end of the session is the server's own (its tcp_keepalive_* settings, see
+// ServerDeadLinkSeconds). Nothing for a local socket, which has no such link.
+void BoundDeadLink(MYSQL* conn)
+{
+    my_socket socket = -1;
+    if (mariadb_get_infov(conn, MARIADB_CONNECTION_SOCKET, &socket) != 0 || socket < 0)
+        return;
+    const int bound = PgDeadLinkSeconds();
+    const int idle = std::max(bound / 2, 1);
+    const int interval = std::max((bound - idle) / 3, 1);
+    const int probes = 3, on = 1;
+    const unsigned userTimeout = static_cast<unsigned>(bound) * 1000u;
+    if (setsockopt(socket, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) != 0)
+        return;
+    (void)setsockopt(socket, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    (void)setsockopt(socket, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    (void)setsockopt(socket, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    (void)setsockopt(socket, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeout, sizeof userTimeout);
 }
 
 // Run once on every new connection (see the header). Texts compare as the other engines
@@ -182,6 +210,7 @@ HRESULT MariaConnection::Open(const ConnectParams& params, std::shared_ptr<Conne
         const HRESULT hr = MariaHResult(number, record.sqlState);
         return refuse(hr == DB_SEC_E_AUTH_FAILED ? hr : E_FAIL, std::move(record));
     }
+    BoundDeadLink(conn);
     auto connection = std::make_shared<MariaConnection>(conn);
     for (const char* sql : kSessionSetup)
         if (FAILED(connection->ExecuteRaw(sql))) {
