@@ -619,7 +619,7 @@ HRESULT MariaConnection::RollbackToSavepoint(std::string_view name)
                 for (const KeptValue& v : k.values)
                     m_keptBytes += v.bytes.size() + sizeof v;
             }
-            m_errors.clear();
+            // What made the attempt fail stays told (Replay keeps it): a wait offers Riprova.
             if (SUCCEEDED(Replay()))
                 return S_OK;
             m_rolledBack = true;
