@@ -5,9 +5,15 @@
 
 #include "OtherWorkstation.h"
 #include "db/LockWait.h"
+#include "db/MariaConnection.h"
 #include "db/NumberingLock.h"
+#include "db/PgConnectOptions.h"
 #include "db/Savepoint.h"
 #include "db/Utf8.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <array>
 #include <atomic>
@@ -201,6 +207,33 @@ TEST_P(ServerLocksTest, ARollbackToASavepointGivesBackWhatTheAttemptLocked)
     EXPECT_EQ(Scalar(L"SELECT Serie FROM Documenti WHERE IDDocumento = 9"), 2);
 }
 
+// A MariaDB connection gives up a silent link from its end within the program's bound for a dead
+// link, as PostgreSQL's does: its socket is probed after half the bound without traffic, three
+// times in the other half, and data left unacknowledged gives up at the bound.
+TEST_P(ServerLocksTest, ThisEndOfASilentLinkIsGivenUpWithinTheBound)
+{
+    if (GetParam() != db::Engine::MariaDB)
+        GTEST_SKIP() << "libpq's own keywords, tested with them";
+    const int was = db::PgDeadLinkSeconds();
+    db::SetPgDeadLinkSeconds(40);
+    auto session = Workstation();
+    db::SetPgDeadLinkSeconds(was);
+    auto* maria = dynamic_cast<db::MariaConnection*>(session->GetConnection().get());
+    ASSERT_NE(maria, nullptr);
+    my_socket fd = -1;
+    ASSERT_EQ(mariadb_get_infov(maria->raw(), MARIADB_CONNECTION_SOCKET, &fd), 0);
+    const auto option = [fd](int level, int name) {
+        int value = -1;
+        socklen_t size = sizeof value;
+        return getsockopt(fd, level, name, &value, &size) == 0 ? value : -1;
+    };
+    EXPECT_EQ(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+    EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPIDLE), 20);
+    EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPINTVL), 6);
+    EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPCNT), 3);
+    EXPECT_EQ(option(IPPROTO_TCP, TCP_USER_TIMEOUT), 40000);
+}
+
 // A row another workstation holds: the wait for it ends at the program's bound (MariaDB counts it
 // in whole seconds), and so does a request that will not wait, each as a lock wait.
 TEST_P(ServerLocksTest, AWaitForAHeldRowEndsAtTheProgramsBoundAsALockWait)
@@ -266,9 +299,11 @@ TEST_P(ServerLocksTest, ADeadlockIsALockWaitAndTheBrokenTransactionGoesOn)
     std::array<bool, 2> waited{false, false};
     const auto cross = [&](int n) {
         db::CSession& session = *sessions[n];
-        crossed[n] = Run(session, L"UPDATE Documenti SET Numero = " + n_(n + 20) + L" WHERE IDDocumento = " + n_(2 - n));
+        crossed[n] =
+            Run(session, L"UPDATE Documenti SET Numero = " + n_(n + 20) + L" WHERE IDDocumento = " + n_(2 - n));
         waited[n] = FAILED(crossed[n]) && db::LockWaitFailed(session);
-        after[n] = Run(session, L"INSERT INTO Documenti (IDDocumento, Serie, Numero) VALUES (" + n_(n + 3) + L", 9, 9)");
+        after[n] =
+            Run(session, L"INSERT INTO Documenti (IDDocumento, Serie, Numero) VALUES (" + n_(n + 3) + L", 9, 9)");
         committed[n] = session.Commit();
     };
     std::thread first(cross, 0), second(cross, 1);
@@ -324,7 +359,8 @@ TEST_P(ServerLocksTest, ADeadlockAfterAReadRowChangedMeanwhileLosesTheWholeTrans
     std::array<bool, 2> waited{false, false}, afterWaited{false, false};
     const auto cross = [&](int n) {
         db::CSession& session = *sessions[n];
-        crossed[n] = Run(session, L"UPDATE Documenti SET Numero = " + n_(n + 20) + L" WHERE IDDocumento = " + n_(2 - n));
+        crossed[n] =
+            Run(session, L"UPDATE Documenti SET Numero = " + n_(n + 20) + L" WHERE IDDocumento = " + n_(2 - n));
         waited[n] = FAILED(crossed[n]) && db::LockWaitFailed(session);
         if (SUCCEEDED(crossed[n])) {
             EXPECT_EQ(session.Commit(), S_OK);
