@@ -9,6 +9,7 @@
 #include "SaveRetry.h"
 
 #include "db/LockWait.h"
+#include "db/NumberingLock.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,50 @@ TEST_P(FinishSheetTest, ADeadlockOffersRiprovaAndKeepsTheSheetsWork)
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Schede WHERE IDScheda = 1 AND Nota = 'scheda'"), 1);
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Schede WHERE IDScheda = 2 AND Nota = 'tentativo'"), 1);
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Schede WHERE Nota = 'peso'"), 50);
+}
+
+// A store that needs the user's answer first (a posting's question) has it asked with nothing of
+// the attempt held: meanwhile another workstation writes the row and takes the numbering series
+// the attempt took. The answer given, the whole is tried again and stored, with the sheet's work.
+TEST_P(FinishSheetTest, AQuestionIsAskedWithNothingOfTheAttemptHeld)
+{
+    if (GetParam() == db::Engine::SQLite)
+        GTEST_SKIP() << "a SQLite transaction holds the whole file";
+    ASSERT_EQ(db::CreateNumberingTable(m_session), S_OK);
+    Exec(L"INSERT INTO Schede (IDScheda, Nota) VALUES (2, 'seconda')");
+    db::CSession sheet, other;
+    ASSERT_EQ(sheet.Open(m_dataSource), S_OK);
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    ASSERT_EQ(db::SetServerLockWaitMs(other, 100), S_OK);
+    ASSERT_EQ(sheet.StartTransaction(), S_OK);
+    ASSERT_EQ(sheet.Execute(L"UPDATE Schede SET Nota = 'scheda' WHERE IDScheda = 1"), S_OK); // the sheet's own work
+
+    bool answered = false;
+    HRESULT series = E_FAIL, row = E_FAIL, committed = E_FAIL;
+    saveretry::SheetFinish steps;
+    steps.pages = [] { return true; };
+    steps.store = [&](bool&, wxString&) {
+        HRESULT hr = sheet.Execute(L"UPDATE Schede SET Nota = 'tentativo' WHERE IDScheda = 2");
+        if (SUCCEEDED(hr))
+            hr = db::LockNumbering(sheet, "Fatture", 1, 1, 2026);
+        return FAILED(hr) ? hr : (answered ? S_OK : saveretry::kAskFirst);
+    };
+    steps.ask = [&] {
+        if (other.StartTransaction() == S_OK) {
+            series = db::LockNumbering(other, "Fatture", 1, 1, 2026);
+            row = other.Execute(L"UPDATE Schede SET Nota = 'altra' WHERE IDScheda = 2");
+            committed = other.Commit();
+        }
+        answered = true;
+        return true;
+    };
+    EXPECT_EQ(saveretry::FinishSheet(sheet, nullptr, steps), CPropSheetEx::kFinishClose);
+    EXPECT_EQ(series, S_OK) << "the series was held while the question was asked";
+    EXPECT_EQ(row, S_OK) << "the row was held while the question was asked";
+    EXPECT_EQ(committed, S_OK);
+    ASSERT_EQ(sheet.Commit(), S_OK);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Schede WHERE IDScheda = 1 AND Nota = 'scheda'"), 1);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Schede WHERE IDScheda = 2 AND Nota = 'tentativo'"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FinishSheetTest,
