@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # A throw-away MariaDB server for the tests, on a free loopback port, run by an unprivileged
 # user (as root, the "mysql" user of the package), with utf8mb4 as the default character set.
-#   mariadb.sh start DIR   -> prints "host=127.0.0.1 port=N user=brivolta password=P" on stdout
+#   mariadb.sh start DIR [durable]   -> prints "host=127.0.0.1 port=N user=brivolta password=P" on stdout
 #   mariadb.sh stop DIR
+# Commits are not flushed to disk, for speed, unless "durable" is given: a test that kills the
+# server and reads what was committed before needs a durable one. The server gives up a client
+# whose link went silent within about a minute, as an office's server is told to in the README.
 # The administrator logs in only through the server's socket in DIR, as the operating-system
 # user that started it; the tests log in over loopback as "brivolta" with a password.
 set -euo pipefail
 cmd=$1
 dir=$2
+flush=0
+[ "${3:-}" = durable ] && flush=1
 
 if [ "$(id -u)" -eq 0 ]; then owner=mysql; else owner=$(id -un); fi
 
@@ -36,7 +41,8 @@ start)
     as_owner /usr/sbin/mariadbd --no-defaults --datadir="$dir/data" --socket="$dir/sock" --pid-file="$dir/pid" \
       --bind-address=127.0.0.1 --port="$port" --skip-name-resolve --log-error="$dir/server.log" \
       --character-set-server=utf8mb4 --collation-server=utf8mb4_uca1400_as_ci --default-storage-engine=InnoDB \
-      --innodb-flush-log-at-trx-commit=0 --innodb-buffer-pool-size=64M --skip-log-bin --max-connections=300 \
+      --innodb-flush-log-at-trx-commit="$flush" --innodb-buffer-pool-size=64M --skip-log-bin --max-connections=300 \
+      --tcp-keepalive-time=30 --tcp-keepalive-interval=10 --tcp-keepalive-probes=3 \
       >/dev/null 2>&1 &
     for wait in $(seq 1 120); do
       if admin -e 'SELECT 1' >/dev/null 2>&1; then break; fi
@@ -66,7 +72,7 @@ stop)
   rm -rf "$dir"
   ;;
 *)
-  echo "usage: mariadb.sh start|stop DIR" >&2
+  echo "usage: mariadb.sh start DIR [durable] | stop DIR" >&2
   exit 2
   ;;
 esac

@@ -3,6 +3,7 @@
 #include "db/Session.h"
 #include "db/SqliteConnection.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace db {
@@ -53,6 +54,26 @@ HRESULT SetServerLockWaitMs(const CSession& session, int milliseconds)
     }
     const HRESULT hr = connection->Execute(sql);
     return FAILED(hr) ? session.Failed(hr) : S_OK;
+}
+
+int ServerDeadLinkSeconds(const CSession& session)
+{
+    const std::shared_ptr<Connection>& connection = session.GetConnection();
+    if (!connection || connection->engine() != Engine::MariaDB)
+        return 0;
+    std::unique_ptr<Statement> st;
+    if (FAILED(connection->Prepare("SELECT @@global.tcp_keepalive_time, @@global.tcp_keepalive_interval, "
+                                   "@@global.tcp_keepalive_probes",
+                                   st)) ||
+        FAILED(st->Execute()) || st->MoveNext() != S_OK)
+        return -1;
+    // 0 leaves each to the system: Linux's own defaults then.
+    const auto value = [&](int col, std::int64_t system) {
+        const std::int64_t v = st->IsNull(col) ? 0 : st->GetInt(col);
+        return v > 0 ? v : system;
+    };
+    const std::int64_t seconds = value(0, 7200) + value(1, 75) * value(2, 9);
+    return static_cast<int>(std::min<std::int64_t>(seconds, 1 << 30));
 }
 
 bool IsLockWaitFailure(const ErrorRecords& records)

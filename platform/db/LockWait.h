@@ -31,6 +31,13 @@ int LockWaitBoundMs(Engine engine, int milliseconds);
 // The statement that sets a MariaDB session's wait (see SetServerLockWaitMs).
 std::string MariaLockWaitSql(int milliseconds);
 
+// How long, by its own settings, the server keeps the session of a workstation whose link went
+// silent, and with it the session's locks, that every other workstation waits for: MariaDB's TCP
+// keepalive (tcp_keepalive_time, _interval and _probes; the system's, over two hours, where the
+// server leaves them to it), which no session can change. 0 where the program bounds it itself
+// (PostgreSQL, whose session takes the program's bound; SQLite); -1 when it cannot be read.
+int ServerDeadLinkSeconds(const CSession& session);
+
 // The failure came from such a wait running out: another workstation was writing (SQLite busy
 // or locked, PostgreSQL lock_not_available or a deadlock, MariaDB's lock wait timeout or
 // deadlock).

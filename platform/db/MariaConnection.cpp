@@ -2,14 +2,20 @@
 
 #include "db/LockWait.h"
 #include "db/MariaStatement.h"
+#include "db/PgConnectOptions.h"
 #include "db/Utf8.h"
 #include "win/nocase.h"
 
 #include <mysqld_error.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 namespace db {
 
@@ -33,6 +39,29 @@ bool ReadPort(const std::string& text, unsigned& port)
         return false;
     port = static_cast<unsigned>(std::atoi(text.c_str()));
     return port > 0 && port < 65536;
+}
+
+// This end of a link whose other end went silent (a server out of reach, a cut network) given up
+// within the program's bound for a dead link, as on PostgreSQL: probed after half of it without
+// traffic, three times in the other half; data left unacknowledged gives up at the bound too.
+// The server's end of the session is the server's own (its tcp_keepalive_* settings, see
+// ServerDeadLinkSeconds). Nothing for a local socket, which has no such link.
+void BoundDeadLink(MYSQL* conn)
+{
+    my_socket socket = -1;
+    if (mariadb_get_infov(conn, MARIADB_CONNECTION_SOCKET, &socket) != 0 || socket < 0)
+        return;
+    const int bound = PgDeadLinkSeconds();
+    const int idle = std::max(bound / 2, 1);
+    const int interval = std::max((bound - idle) / 3, 1);
+    const int probes = 3, on = 1;
+    const unsigned userTimeout = static_cast<unsigned>(bound) * 1000u;
+    if (setsockopt(socket, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) != 0)
+        return;
+    (void)setsockopt(socket, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    (void)setsockopt(socket, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    (void)setsockopt(socket, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    (void)setsockopt(socket, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeout, sizeof userTimeout);
 }
 
 // Run once on every new connection (see the header). Texts compare as the other engines
@@ -77,6 +106,58 @@ DBTYPE DbTypeOfDeclaration(const std::string& dataType, const std::string& colum
     if (t.find("blob") != std::string::npos || t == "binary" || t == "varbinary")
         return DBTYPE_BYTES;
     return DBTYPE_WSTR;
+}
+
+// How much of a transaction is kept to be run again: past it, a deadlock loses the transaction
+// as it did before anything was kept.
+constexpr std::size_t kMaxKept = 20000;
+constexpr std::size_t kMaxKeptBytes = 64u << 20;
+// The statements before a savepoint run again at most, to give back what followed it.
+constexpr std::size_t kMaxRunAgainForSavepoint = 200;
+
+// The text from its first word on, past blanks and comments.
+std::string_view PastBlanks(std::string_view sql)
+{
+    for (;;) {
+        while (!sql.empty() && std::isspace(static_cast<unsigned char>(sql.front())))
+            sql.remove_prefix(1);
+        if (sql.substr(0, 2) == "/*") {
+            const std::size_t end = sql.find("*/", 2);
+            sql.remove_prefix(end == std::string_view::npos ? sql.size() : end + 2);
+        } else if (sql.substr(0, 2) == "--" || sql.substr(0, 1) == "#") {
+            const std::size_t end = sql.find('\n');
+            sql.remove_prefix(end == std::string_view::npos ? sql.size() : end + 1);
+        } else {
+            return sql;
+        }
+    }
+}
+
+// The first words of a statement, in capitals.
+std::vector<std::string> FirstWords(std::string_view sql, std::size_t count)
+{
+    std::vector<std::string> words;
+    sql = PastBlanks(sql);
+    while (words.size() < count && !sql.empty()) {
+        std::size_t n = 0;
+        while (n < sql.size() && !std::isspace(static_cast<unsigned char>(sql[n])) && sql[n] != ';')
+            ++n;
+        if (n == 0)
+            break;
+        std::string word(sql.substr(0, n));
+        for (char& c : word)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        words.push_back(std::move(word));
+        sql.remove_prefix(n);
+        while (!sql.empty() && std::isspace(static_cast<unsigned char>(sql.front())))
+            sql.remove_prefix(1);
+    }
+    return words;
+}
+
+bool Contains(const std::string& upper, const char* what)
+{
+    return upper.find(what) != std::string::npos;
 }
 
 } // namespace
@@ -129,6 +210,7 @@ HRESULT MariaConnection::Open(const ConnectParams& params, std::shared_ptr<Conne
         const HRESULT hr = MariaHResult(number, record.sqlState);
         return refuse(hr == DB_SEC_E_AUTH_FAILED ? hr : E_FAIL, std::move(record));
     }
+    BoundDeadLink(conn);
     auto connection = std::make_shared<MariaConnection>(conn);
     for (const char* sql : kSessionSetup)
         if (FAILED(connection->ExecuteRaw(sql))) {
@@ -161,9 +243,195 @@ MariaConnection::~MariaConnection()
 
 HRESULT MariaConnection::Record(ErrorRecord record)
 {
-    m_rolledBack = m_rolledBack || (m_inTransaction && record.nativeError == ER_LOCK_DEADLOCK);
+    const bool deadlock =
+        m_inTransaction && !m_rolledBack && !m_replaying && record.nativeError == ER_LOCK_DEADLOCK;
+    // A failed statement may still hold what it locked (the row of a duplicate key, say).
+    if (m_inTransaction && !m_replaying)
+        ++m_lockEpoch;
     m_errors = {std::move(record)};
-    return MariaHResult(static_cast<unsigned>(m_errors[0].nativeError), m_errors[0].sqlState);
+    const HRESULT hr = MariaHResult(static_cast<unsigned>(m_errors[0].nativeError), m_errors[0].sqlState);
+    if (deadlock) {
+        // The server undid the whole transaction: its statements run again, so that only the one
+        // that met the deadlock failed, as after a lock wait; the deadlock stays the failure told.
+        m_rolledBack = !m_keepable || FAILED(Replay());
+        if (m_rolledBack)
+            ForgetKept();
+    }
+    return hr;
+}
+
+MariaConnection::Keep MariaConnection::KeepOf(std::string_view sql)
+{
+    std::string_view text = PastBlanks(sql);
+    while (!text.empty() && text.front() == '(')
+        text = PastBlanks(text.substr(1));
+    const std::vector<std::string> words = FirstWords(text, 1);
+    if (words.empty())
+        return Keep::No;
+    const std::string& verb = words[0];
+    if (verb == "INSERT" || verb == "UPDATE" || verb == "DELETE" || verb == "REPLACE") {
+        std::string upper(sql);
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return Contains(upper, "ON DUPLICATE KEY UPDATE") ? Keep::Uncompared : Keep::Compared;
+    }
+    if (verb == "SELECT" || verb == "WITH" || verb == "VALUES") {
+        std::string upper(sql);
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (Contains(upper, "SKIP LOCKED"))
+            return Keep::Never;
+        return Contains(upper, "FOR UPDATE") || Contains(upper, "LOCK IN SHARE MODE") || Contains(upper, "FOR SHARE")
+                   ? Keep::Compared
+                   : Keep::No;
+    }
+    // Settings, savepoints (kept apart) and the transaction's own ends change no row.
+    for (const char* none : {"SET", "SHOW", "DO", "DESCRIBE", "DESC", "EXPLAIN", "SAVEPOINT", "RELEASE", "ROLLBACK",
+                             "COMMIT", "START", "BEGIN", "HELP"})
+        if (verb == none)
+            return Keep::No;
+    return Keep::Never;
+}
+
+void MariaConnection::ForgetKept()
+{
+    m_kept.clear();
+    m_keptBytes = 0;
+}
+
+void MariaConnection::KeepStatement(Keep keep, const std::string& sql, std::vector<KeptValue> values,
+                                    std::uint64_t key, std::int64_t rows, std::uint64_t digest)
+{
+    if (!Keeping() || keep == Keep::No)
+        return;
+    std::size_t bytes = sql.size() + 64;
+    for (const KeptValue& v : values)
+        bytes += v.bytes.size() + sizeof v;
+    if (keep == Keep::Never || m_kept.size() >= kMaxKept || m_keptBytes + bytes > kMaxKeptBytes) {
+        ForgetKept();
+        m_keepable = false;
+        return;
+    }
+    m_keptBytes += bytes;
+    ++m_lockEpoch;
+    Kept kept;
+    kept.sql = sql;
+    kept.values = std::move(values);
+    kept.key = key;
+    kept.rows = rows;
+    kept.digest = digest;
+    kept.compared = keep == Keep::Compared;
+    m_kept.push_back(std::move(kept));
+}
+
+void MariaConnection::KeepSavepoint(const char* verb, std::string_view name)
+{
+    if (!Keeping())
+        return;
+    const auto marker = [&] {
+        for (std::size_t i = m_kept.size(); i-- > 0;)
+            if (m_kept[i].savepoint == name)
+                return i;
+        return m_kept.size();
+    };
+    const std::string_view command(verb);
+    if (command == "SAVEPOINT") {
+        // A name set again moves the savepoint.
+        if (const std::size_t at = marker(); at < m_kept.size())
+            m_kept.erase(m_kept.begin() + static_cast<std::ptrdiff_t>(at));
+        Kept kept;
+        kept.savepoint = name;
+        kept.epoch = m_lockEpoch;
+        m_kept.push_back(std::move(kept));
+        return;
+    }
+    const std::size_t at = marker();
+    if (at == m_kept.size())
+        return;
+    if (command == "ROLLBACK TO SAVEPOINT") {
+        // Undone with what followed it; the savepoint stays.
+        m_kept.erase(m_kept.begin() + static_cast<std::ptrdiff_t>(at) + 1, m_kept.end());
+        m_keptBytes = 0;
+        for (const Kept& k : m_kept) {
+            m_keptBytes += k.sql.size() + 64;
+            for (const KeptValue& v : k.values)
+                m_keptBytes += v.bytes.size() + sizeof v;
+        }
+        return;
+    }
+    // Released with the savepoints set after it; what ran after it stays.
+    std::vector<Kept> rest;
+    rest.reserve(m_kept.size());
+    for (std::size_t i = 0; i < m_kept.size(); ++i)
+        if (i < at || m_kept[i].savepoint.empty())
+            rest.push_back(std::move(m_kept[i]));
+    m_kept = std::move(rest);
+}
+
+HRESULT MariaConnection::Replay()
+{
+    // Its statements run as the program's own, failures and all: what is told stays the deadlock.
+    const ErrorRecords told = m_errors;
+    const std::int64_t lastKey = m_lastInsertedKey;
+    m_replaying = true;
+    m_rolledBack = false; // so that its statements run
+    HRESULT hr = E_FAIL;
+    // Another deadlock while running them again ends that new transaction too: a few more tries.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        bool deadlocked = false;
+        hr = ReplayOnce(deadlocked);
+        if (SUCCEEDED(hr) || !deadlocked)
+            break;
+    }
+    m_replaying = false;
+    m_errors = told;
+    m_lastInsertedKey = lastKey;
+    return hr;
+}
+
+HRESULT MariaConnection::ReplayOnce(bool& deadlocked)
+{
+    deadlocked = false;
+    const auto query = [&](const std::string& sql) {
+        if (mysql_real_query(m_conn, sql.data(), sql.size()) != 0)
+            return false;
+        if (MYSQL_RES* result = mysql_store_result(m_conn))
+            mysql_free_result(result);
+        return true;
+    };
+    const auto lost = [&](unsigned error) {
+        deadlocked = error == ER_LOCK_DEADLOCK;
+        // Nothing of a half-run transaction stays (after a deadlock the server ended it already).
+        if (!deadlocked)
+            query("ROLLBACK");
+        return E_FAIL;
+    };
+    if (!query("START TRANSACTION"))
+        return lost(mysql_errno(m_conn));
+    for (const Kept& k : m_kept) {
+        if (!k.savepoint.empty()) {
+            if (!query("SAVEPOINT " + k.savepoint))
+                return lost(mysql_errno(m_conn));
+            continue;
+        }
+        std::unique_ptr<Statement> st;
+        if (FAILED(PrepareRaw(k.sql, st)))
+            return lost(static_cast<unsigned>(m_errors.empty() ? 0 : m_errors[0].nativeError));
+        // The keys the statement numbered: those the program read back and wrote elsewhere. Set
+        // just before it runs, as the setting holds for the next statement only.
+        if (k.key != 0 && !query("SET insert_id = " + std::to_string(k.key)))
+            return lost(mysql_errno(m_conn));
+        auto& stmt = static_cast<MariaStatement&>(*st);
+        std::int64_t rows = 0;
+        std::uint64_t digest = 0;
+        if (FAILED(stmt.RunKept(k.values, rows, digest)))
+            return lost(static_cast<unsigned>(m_errors.empty() ? 0 : m_errors[0].nativeError));
+        // Other rows met now than then: another workstation changed them meanwhile, and what the
+        // program did after the statement may no longer hold.
+        if (k.compared && (rows != k.rows || (k.digest != 0 && digest != k.digest)))
+            return lost(0);
+    }
+    return S_OK;
 }
 
 HRESULT MariaConnection::RefuseAfterRollback()
@@ -216,14 +484,31 @@ HRESULT MariaConnection::ExecuteRaw(std::string_view sql, std::int64_t* rowsAffe
     if (mysql_real_query(m_conn, sql.data(), sql.size()) != 0)
         return Fail();
     // A statement that returns rows: they are read and dropped.
-    if (MYSQL_RES* result = mysql_store_result(m_conn))
+    std::int64_t rows = 0;
+    bool returnedRows = false;
+    if (MYSQL_RES* result = mysql_store_result(m_conn)) {
+        rows = static_cast<std::int64_t>(mysql_num_rows(result));
+        returnedRows = true;
         mysql_free_result(result);
-    else if (mysql_field_count(m_conn) != 0)
+    } else if (mysql_field_count(m_conn) != 0) {
         return Fail();
-    NoteInsertedKey(mysql_insert_id(m_conn));
-    if (rowsAffected) {
-        const my_ulonglong n = mysql_affected_rows(m_conn);
-        *rowsAffected = n == static_cast<my_ulonglong>(-1) ? 0 : static_cast<std::int64_t>(n);
+    }
+    const std::uint64_t key = mysql_insert_id(m_conn);
+    NoteInsertedKey(key);
+    const my_ulonglong n = mysql_affected_rows(m_conn);
+    const std::int64_t affected = n == static_cast<my_ulonglong>(-1) ? 0 : static_cast<std::int64_t>(n);
+    if (rowsAffected)
+        *rowsAffected = affected;
+    if (Keeping()) {
+        const std::vector<std::string> words = FirstWords(sql, 4);
+        if (!words.empty() && words[0] == "SAVEPOINT" && words.size() == 2)
+            KeepSavepoint("SAVEPOINT", words[1]);
+        else if (words.size() >= 3 && words[0] == "ROLLBACK" && words[1] == "TO")
+            KeepSavepoint("ROLLBACK TO SAVEPOINT", words[2] == "SAVEPOINT" && words.size() == 4 ? words[3] : words[2]);
+        else if (words.size() == 3 && words[0] == "RELEASE" && words[1] == "SAVEPOINT")
+            KeepSavepoint("RELEASE SAVEPOINT", words[2]);
+        else
+            KeepStatement(KeepOf(sql), std::string(sql), {}, key, returnedRows ? rows : affected, 0);
     }
     return S_OK;
 }
@@ -260,6 +545,8 @@ HRESULT MariaConnection::BeginTransaction(Isolation isolation)
             return hr;
     }
     m_rolledBack = false;
+    ForgetKept();
+    m_keepable = true;
     const HRESULT hr = ExecuteRaw("START TRANSACTION");
     if (SUCCEEDED(hr))
         m_inTransaction = true;
@@ -275,6 +562,7 @@ HRESULT MariaConnection::Commit()
         // Nothing of a transaction the server undid is committed: it is over all the same.
         m_inTransaction = false;
         m_rolledBack = false;
+        ForgetKept();
     }
     return hr;
 }
@@ -286,6 +574,7 @@ HRESULT MariaConnection::Rollback()
     m_rolledBack = false;
     const HRESULT hr = ExecuteRaw("ROLLBACK");
     m_inTransaction = false;
+    ForgetKept();
     return hr;
 }
 
@@ -305,6 +594,40 @@ HRESULT MariaConnection::SetSavepoint(std::string_view name)
 
 HRESULT MariaConnection::RollbackToSavepoint(std::string_view name)
 {
+    // The server gives back what the statements after a savepoint locked only when the transaction
+    // ends: where they took any, the transaction ends here and what ran before the savepoint runs
+    // again, so that an attempt undone holds nothing that other workstations wait for (as on
+    // PostgreSQL). A long transaction keeps those locks rather than run all of it again.
+    if (Keeping() && !m_rolledBack && IsPlainIdentifier(name)) {
+        std::string upper(name);
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        std::size_t at = m_kept.size();
+        for (std::size_t i = m_kept.size(); i-- > 0;)
+            if (m_kept[i].savepoint == upper) {
+                at = i;
+                break;
+            }
+        if (at < m_kept.size() && m_kept[at].epoch != m_lockEpoch && at <= kMaxRunAgainForSavepoint) {
+            if (mysql_real_query(m_conn, "ROLLBACK", 8) != 0)
+                return Fail();
+            m_kept.erase(m_kept.begin() + static_cast<std::ptrdiff_t>(at) + 1, m_kept.end());
+            m_kept[at].epoch = m_lockEpoch;
+            m_keptBytes = 0;
+            for (const Kept& k : m_kept) {
+                m_keptBytes += k.sql.size() + 64;
+                for (const KeptValue& v : k.values)
+                    m_keptBytes += v.bytes.size() + sizeof v;
+            }
+            // What made the attempt fail stays told (Replay keeps it): a wait offers Riprova.
+            if (SUCCEEDED(Replay()))
+                return S_OK;
+            m_rolledBack = true;
+            ForgetKept();
+            return Fail(E_FAIL, "the transaction could not be brought back to the savepoint: nothing of it was kept",
+                        "40000");
+        }
+    }
     return SavepointCommand("ROLLBACK TO SAVEPOINT", name);
 }
 

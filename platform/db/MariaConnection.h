@@ -7,10 +7,18 @@
 // when it starts (as on PostgreSQL), and UPDATE counts the rows it matched rather than those
 // whose values changed. A failed statement inside a transaction undoes only itself on InnoDB, so
 // no statement savepoint is needed; but a deadlock makes the server undo the whole transaction
-// and go on without one, so from there on every statement fails until the program rolls back
-// (as after a failure on PostgreSQL), rather than writing, row by row, what the transaction was
-// to write whole. Each statement waits for another session's row lock up to the program's bound
-// (LockWait.h), not the server's 50 seconds.
+// and go on without one. So that a deadlock is no more than the lock wait it was (the statement
+// failed, told apart as a wait, the transaction as it was before it), the connection keeps, while
+// a transaction runs, what each of its statements wrote or locked, with its values, the keys it
+// numbered and the rows it met, and after a deadlock runs them again in a new transaction (the
+// same keys, the same savepoints). So too a rollback to a savepoint gives back what the
+// statements after it locked, which the server keeps until the transaction ends: the transaction
+// ends there and what ran before the savepoint runs again. Where they no longer meet the same
+// rows (another workstation changed them meanwhile) or cannot be run again, the transaction is
+// lost: from there on every statement fails until the program rolls back (as after a failure on
+// PostgreSQL), rather than writing, row by row, what the transaction was to write whole. Each
+// statement waits for another session's row lock up to the program's bound (LockWait.h), not the
+// server's 50 seconds.
 #pragma once
 
 #include "db/Provider.h"
@@ -66,8 +74,31 @@ public:
     HRESULT Fail();
     HRESULT Fail(MYSQL_STMT* stmt);
     HRESULT Fail(HRESULT hr, std::string message, std::string sqlState = "");
-    // After the server undid the running transaction: fails with its cause (S_OK otherwise).
+    // After the server undid the running transaction and it could not be run again: fails (S_OK
+    // otherwise).
     HRESULT RefuseAfterRollback();
+
+    // ---- The running transaction's statements, kept to be run again after a deadlock ----
+
+    // A value bound to a kept statement.
+    struct KeptValue {
+        enum_field_types type = MYSQL_TYPE_NULL;
+        std::int64_t integer = 0;
+        double real = 0;
+        MYSQL_TIME time{};
+        std::string bytes;
+    };
+    // What a statement's text makes of it: not kept (it neither writes nor locks), kept with the
+    // rows it met compared when run again, kept without (a numbering lock: it inserts or finds its
+    // row), or a statement that cannot be run again (the transaction is then no longer kept).
+    enum class Keep { No, Compared, Uncompared, Never };
+    static Keep KeepOf(std::string_view sql);
+    // Whether statements are kept now (a transaction runs, and it can be run again).
+    bool Keeping() const { return m_inTransaction && m_keepable && !m_replaying; }
+    // After a statement ran inside the transaction: `rows` the rows it changed or read, `digest`
+    // what the rows it read hold, `key` the first key it numbered (0 none).
+    void KeepStatement(Keep keep, const std::string& sql, std::vector<KeptValue> values, std::uint64_t key,
+                       std::int64_t rows, std::uint64_t digest);
     // After an insert: the key the server numbered (0 when none).
     void NoteInsertedKey(std::uint64_t key);
 
@@ -77,11 +108,35 @@ private:
     HRESULT SavepointCommand(const char* verb, std::string_view name);
     // Records the server's error; a deadlock inside the transaction ended it (see above).
     HRESULT Record(ErrorRecord record);
+    // After a deadlock: the kept statements run again in a new transaction; S_OK when all of them
+    // met what they met before.
+    HRESULT Replay();
+    HRESULT ReplayOnce(bool& deadlocked);
+    // The kept statements follow a savepoint's change (after it succeeded on the server).
+    void KeepSavepoint(const char* verb, std::string_view name);
+    void ForgetKept();
+
+    struct Kept {
+        std::string savepoint; // a savepoint set here; else a statement
+        std::string sql;
+        std::vector<KeptValue> values;
+        std::uint64_t key = 0;
+        std::int64_t rows = 0;
+        std::uint64_t digest = 0;
+        bool compared = true;
+        std::uint64_t epoch = 0; // of a savepoint: m_lockEpoch when it was set
+    };
 
     MYSQL* m_conn;
     ErrorRecords m_errors;
     bool m_inTransaction = false;
     bool m_rolledBack = false; // the server ended the running transaction for a deadlock
+    std::vector<Kept> m_kept;
+    std::size_t m_keptBytes = 0;
+    bool m_keepable = true;   // every statement of the transaction is kept
+    bool m_replaying = false;
+    // Counts the statements of the transaction that may have locked rows.
+    std::uint64_t m_lockEpoch = 0;
     std::int64_t m_lastInsertedKey = 0;
 };
 

@@ -111,12 +111,12 @@ HRESULT MariaStatement::Create(const std::shared_ptr<MariaConnection>& conn, con
     // The longest value of each column is known once the rows are stored: buffers fit at once.
     const my_bool updateMaxLength = 1;
     mysql_stmt_attr_set(stmt, STMT_ATTR_UPDATE_MAX_LENGTH, &updateMaxLength);
-    out.reset(new MariaStatement(conn, stmt));
+    out.reset(new MariaStatement(conn, stmt, sql));
     return S_OK;
 }
 
-MariaStatement::MariaStatement(std::shared_ptr<MariaConnection> conn, MYSQL_STMT* stmt)
-    : m_conn(std::move(conn)), m_stmt(stmt)
+MariaStatement::MariaStatement(std::shared_ptr<MariaConnection> conn, MYSQL_STMT* stmt, std::string sql)
+    : m_conn(std::move(conn)), m_stmt(stmt), m_sql(std::move(sql)), m_keep(MariaConnection::KeepOf(m_sql))
 {
     const unsigned long count = mysql_stmt_param_count(m_stmt);
     m_params.resize(count);
@@ -225,14 +225,110 @@ HRESULT MariaStatement::Execute()
     if (mysql_stmt_field_count(m_stmt) == 0) {
         const my_ulonglong n = mysql_stmt_affected_rows(m_stmt);
         m_rowsAffected = n == static_cast<my_ulonglong>(-1) ? 0 : static_cast<std::int64_t>(n);
-        m_conn->NoteInsertedKey(mysql_stmt_insert_id(m_stmt));
+        const std::uint64_t key = mysql_stmt_insert_id(m_stmt);
+        m_conn->NoteInsertedKey(key);
+        Keep(key, m_rowsAffected);
         return S_OK;
     }
     if (mysql_stmt_store_result(m_stmt) != 0)
         return m_conn->Fail(m_stmt);
     m_hasResult = true;
     m_rows = static_cast<std::int64_t>(mysql_stmt_num_rows(m_stmt));
-    return DescribeColumns();
+    if (const HRESULT hr = DescribeColumns(); FAILED(hr))
+        return hr;
+    Keep(0, m_rows);
+    return S_OK;
+}
+
+HRESULT MariaStatement::Digest(std::uint64_t& digest)
+{
+    digest = 14695981039346656037ull;
+    const auto add = [&digest](const void* data, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            digest ^= static_cast<const unsigned char*>(data)[i];
+            digest *= 1099511628211ull;
+        }
+    };
+    HRESULT hr = S_OK;
+    for (std::int64_t row = 0; row < m_rows && hr == S_OK; ++row) {
+        if ((hr = MoveTo(row)) != S_OK)
+            break;
+        for (const Cell& cell : m_cells) {
+            add(&cell.null, sizeof cell.null);
+            if (cell.null)
+                continue;
+            switch (cell.fetch) {
+            case Fetch::Integer: add(&cell.integer, sizeof cell.integer); break;
+            case Fetch::Real: add(&cell.real, sizeof cell.real); break;
+            case Fetch::Time: {
+                const unsigned parts[] = {cell.time.year,   cell.time.month,  cell.time.day,
+                                          cell.time.hour,   cell.time.minute, cell.time.second,
+                                          static_cast<unsigned>(cell.time.second_part)};
+                add(parts, sizeof parts);
+                break;
+            }
+            case Fetch::Bytes: add(cell.buffer.data(), std::min<std::size_t>(cell.length, cell.buffer.size())); break;
+            }
+        }
+    }
+    m_row = -1;
+    return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT MariaStatement::RunKept(const std::vector<MariaConnection::KeptValue>& values, std::int64_t& rows,
+                                std::uint64_t& digest)
+{
+    if (values.size() != m_params.size())
+        return E_INVALIDARG;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const MariaConnection::KeptValue& v = values[i];
+        Param& p = m_params[i];
+        p.integer = v.integer;
+        p.real = v.real;
+        p.time = v.time;
+        p.bytes = v.bytes;
+        const int index = static_cast<int>(i + 1);
+        switch (v.type) {
+        case MYSQL_TYPE_NULL: Bound(index, v.type, nullptr, 0); break;
+        case MYSQL_TYPE_LONGLONG: Bound(index, v.type, &p.integer, sizeof p.integer); break;
+        case MYSQL_TYPE_DOUBLE: Bound(index, v.type, &p.real, sizeof p.real); break;
+        case MYSQL_TYPE_DATETIME: Bound(index, v.type, &p.time, sizeof p.time); break;
+        default: Bound(index, v.type, p.bytes.data(), static_cast<unsigned long>(p.bytes.size())); break;
+        }
+    }
+    digest = 0;
+    HRESULT hr = Execute();
+    if (FAILED(hr))
+        return hr;
+    if (!m_hasResult) {
+        rows = m_rowsAffected;
+        return S_OK;
+    }
+    rows = m_rows;
+    return Digest(digest);
+}
+
+void MariaStatement::Keep(std::uint64_t key, std::int64_t rows)
+{
+    if (m_keep == MariaConnection::Keep::No || !m_conn->Keeping())
+        return;
+    std::vector<MariaConnection::KeptValue> values(m_params.size());
+    for (std::size_t i = 0; i < m_params.size(); ++i) {
+        MariaConnection::KeptValue& v = values[i];
+        const Param& p = m_params[i];
+        v.type = m_paramBinds[i].buffer_type;
+        v.integer = p.integer;
+        v.real = p.real;
+        v.time = p.time;
+        if (v.type != MYSQL_TYPE_NULL && v.type != MYSQL_TYPE_LONGLONG && v.type != MYSQL_TYPE_DOUBLE &&
+            v.type != MYSQL_TYPE_DATETIME)
+            v.bytes = p.bytes;
+    }
+    std::uint64_t digest = 0;
+    // What a locking read found, so that a replay finding otherwise is told apart.
+    if (m_hasResult && FAILED(Digest(digest)))
+        digest = 1;
+    m_conn->KeepStatement(m_keep, m_sql, std::move(values), key, rows, digest);
 }
 
 HRESULT MariaStatement::DescribeColumns()

@@ -47,6 +47,11 @@ public:
 
     void Close() override;
 
+    // Runs again, with the values it was kept with (MariaConnection.h): the rows it changed or
+    // read, and what those it read hold.
+    HRESULT RunKept(const std::vector<MariaConnection::KeptValue>& values, std::int64_t& rows,
+                    std::uint64_t& digest);
+
 private:
     // How a result column is fetched: whole numbers and reals in binary, dates as the
     // client's time structure, everything else (texts, bytes, decimals) as its bytes.
@@ -68,15 +73,22 @@ private:
         my_bool error = 0;
     };
 
-    MariaStatement(std::shared_ptr<MariaConnection> conn, MYSQL_STMT* stmt);
+    MariaStatement(std::shared_ptr<MariaConnection> conn, MYSQL_STMT* stmt, std::string sql);
     Param* At(int index);
     HRESULT Bound(int index, enum_field_types type, const void* buffer, unsigned long length);
     HRESULT DescribeColumns();
     HRESULT FetchRow();
     std::string_view Bytes(int col) const;
 
+    // After a run inside a transaction: the statement kept for a replay (MariaConnection.h).
+    void Keep(std::uint64_t key, std::int64_t rows);
+    // What the stored rows hold, all of them read once (the rowset then back before its first row).
+    HRESULT Digest(std::uint64_t& digest);
+
     std::shared_ptr<MariaConnection> m_conn;
     MYSQL_STMT* m_stmt;
+    std::string m_sql;
+    MariaConnection::Keep m_keep;
     std::vector<Param> m_params;
     std::vector<MYSQL_BIND> m_paramBinds;
 

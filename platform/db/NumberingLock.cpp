@@ -9,12 +9,9 @@ namespace db {
 
 namespace {
 
-// MariaDB's series rows: a key takes the row of its slot. Two series that share a slot wait for
-// each other's commit, no more; enough slots make that rare.
-constexpr int kMariaSlots = 4096;
-static_assert(std::string_view(kNumberingTable) == "NumberingSlots", "the statements below name it");
+static_assert(std::string_view(kNumberingTable) == "NumberingSeries", "the statements below name it");
 
-HRESULT Run(const CSession& session, Connection& connection, const std::string& sql, std::int64_t key, bool* found)
+HRESULT Run(const CSession& session, Connection& connection, const std::string& sql, std::int64_t key)
 {
     std::unique_ptr<Statement> st;
     HRESULT hr = connection.Prepare(sql, st);
@@ -22,34 +19,37 @@ HRESULT Run(const CSession& session, Connection& connection, const std::string& 
         return session.Failed(hr);
     if (FAILED(hr = st->BindInt(1, key)) || FAILED(hr = st->Execute()))
         return session.Failed(hr);
-    if (found) {
-        if (FAILED(hr = st->MoveNext()))
-            return session.Failed(hr);
-        *found = hr == S_OK;
-    }
     st->Close();
     return S_OK;
 }
 
-HRESULT LockKey(const CSession& session, std::int64_t key)
+HRESULT LockSeries(const CSession& session, std::string_view series)
 {
     const std::shared_ptr<Connection>& connection = session.GetConnection();
     if (!connection || !connection->InTransaction())
         return E_UNEXPECTED;
     switch (connection->engine()) {
     case Engine::PostgreSQL:
-        return Run(session, *connection, "SELECT pg_advisory_xact_lock(?)", key, nullptr);
+        return Run(session, *connection, "SELECT pg_advisory_xact_lock(?)", NumberingKey(series));
     case Engine::MariaDB: {
-        const std::int64_t slot = static_cast<std::int64_t>(static_cast<std::uint64_t>(key) % kMariaSlots);
-        bool found = false;
-        const HRESULT hr =
-            Run(session, *connection, "SELECT Slot FROM NumberingSlots WHERE Slot = ? FOR UPDATE", slot, &found);
-        if (FAILED(hr) || found)
-            return hr;
-        // A number read without the lock could be handed out twice: nothing is numbered then.
         auto& maria = static_cast<MariaConnection&>(*connection);
-        return session.Failed(
-            maria.Fail(E_FAIL, "the numbering table NumberingSlots lacks its rows: bring the database up to date"));
+        // A longer name cut to fit would share a row with another series.
+        if (series.empty() || series.size() > kNumberingNameMax)
+            return session.Failed(maria.Fail(E_INVALIDARG, "not a numbering series name"));
+        // Inserted when new, else the same row locked as an update locks it: either way held
+        // exclusively from here to the transaction's end. The table has no index but its key, so
+        // that the statement locks that one row and no gap.
+        std::unique_ptr<Statement> st;
+        HRESULT hr = maria.PrepareRaw("INSERT INTO NumberingSeries (Series) VALUES (?) "
+                                      "ON DUPLICATE KEY UPDATE Series = VALUES(Series)",
+                                      st);
+        if (SUCCEEDED(hr))
+            hr = st->BindText(1, series);
+        if (SUCCEEDED(hr))
+            hr = st->Execute();
+        if (st)
+            st->Close();
+        return FAILED(hr) ? session.Failed(hr) : S_OK;
     }
     case Engine::SQLite:
         break;
@@ -70,22 +70,27 @@ std::int64_t NumberingKey(std::string_view series)
     return static_cast<std::int64_t>(hash);
 }
 
-std::int64_t NumberingKey(std::string_view table, long company, long series, int year)
+std::string NumberingSeries(std::string_view table, long company, long series, int year)
 {
     std::string name(table);
     for (long part : {company, series, static_cast<long>(year)})
         name += '.' + std::to_string(part);
-    return NumberingKey(name);
+    return name;
+}
+
+std::int64_t NumberingKey(std::string_view table, long company, long series, int year)
+{
+    return NumberingKey(NumberingSeries(table, company, series, year));
 }
 
 HRESULT LockNumbering(const CSession& session, std::string_view series)
 {
-    return LockKey(session, NumberingKey(series));
+    return LockSeries(session, series);
 }
 
 HRESULT LockNumbering(const CSession& session, std::string_view table, long company, long series, int year)
 {
-    return LockKey(session, NumberingKey(table, company, series, year));
+    return LockSeries(session, NumberingSeries(table, company, series, year));
 }
 
 HRESULT CreateNumberingTable(const CSession& session)
@@ -93,19 +98,12 @@ HRESULT CreateNumberingTable(const CSession& session)
     auto* maria = dynamic_cast<MariaConnection*>(session.GetConnection().get());
     if (!maria)
         return S_OK;
-    HRESULT hr = maria->ExecuteRaw("CREATE TABLE IF NOT EXISTS NumberingSlots (Slot INT NOT NULL PRIMARY KEY) "
-                                   "ENGINE=InnoDB");
-    if (FAILED(hr))
-        return session.Failed(hr);
-    std::string rows = "INSERT IGNORE INTO NumberingSlots (Slot) VALUES ";
-    for (int slot = 0; slot < kMariaSlots; ++slot) {
-        rows.append(slot ? ",(" : "(");
-        rows.append(std::to_string(slot));
-        rows.push_back(')');
-    }
-    if (FAILED(hr = maria->ExecuteRaw(rows)))
-        return session.Failed(hr);
-    return S_OK;
+    // Names compared byte for byte: two series whose names differ in case or accent are two rows.
+    const HRESULT hr = maria->ExecuteRaw("CREATE TABLE IF NOT EXISTS NumberingSeries (Series VARCHAR(" +
+                                         std::to_string(kNumberingNameMax) +
+                                         ") CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL PRIMARY KEY) "
+                                         "ENGINE=InnoDB");
+    return FAILED(hr) ? session.Failed(hr) : S_OK;
 }
 
 } // namespace db

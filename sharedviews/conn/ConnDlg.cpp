@@ -4,6 +4,7 @@
 #include "Lookups.h"
 #include "conn/ConnStrings.h"
 #include "data/schema/SharedSchema.h"
+#include "db/LockWait.h"
 #include "db/Session.h"
 #include "win/hostapp.h"
 #include "win/msgbox.h"
@@ -32,6 +33,13 @@ const char* const kJetOnly = "In Caspilo è possibile effettuare collegamenti so
 const char* const kMySqlSorry =
     "Spiacenti, ma abbiamo riscontrato dei problemi con questo tipo di connessione, stiamo già provvedendo a "
     "sistemare questi problemi e divulgheremo tramite feed l'avvenuto aggiornamento!";
+// Past this, a MariaDB server's own bound on a vanished workstation's session is told at the test.
+constexpr int kDeadLinkToldSeconds = 300;
+const char* const kDeadLinkUnbounded =
+    "Il server MySQL conserva fino a circa %d minuti i blocchi di una postazione che perde la connessione: "
+    "per tutto quel tempo le altre postazioni non possono salvare i dati che essa teneva bloccati. Per ridurlo "
+    "impostare tcp_keepalive_time, tcp_keepalive_interval e tcp_keepalive_probes nella configurazione del server "
+    "(vedere il file README).";
 const char* const kInfoConnSql = "SELECT Computer, DataAccesso, DataUscita, IDConn, IDDitta, IP, Utente FROM InfoConn";
 
 // The applications-menu folder of the XDG layout: $XDG_DATA_HOME/applications.
@@ -262,6 +270,7 @@ bool CConnDlg::TestConnection()
     // database works on as it is and is widened at a later connection.
     if (supported)
         shschema::UpgradeSharedTables(session);
+    const int deadLink = supported ? db::ServerDeadLinkSeconds(session) : 0;
     session.Close();
     dataSource.Close();
     if (!supported) {
@@ -269,6 +278,10 @@ bool CConnDlg::TestConnection()
         return false;
     }
     AfxMessageBox("Connessione avvenuta con successo", MB_ICONINFORMATION, this);
+    // Only the server's settings bound how long it keeps a vanished workstation's locks there.
+    if (deadLink > kDeadLinkToldSeconds)
+        AfxMessageBox(wxString::Format(wxString::FromUTF8(kDeadLinkUnbounded), (deadLink + 59) / 60), MB_ICONWARNING,
+                      this);
     FindWindow(wxID_OK)->Enable();
     return true;
 }

@@ -212,25 +212,14 @@ bool CFirstOrd::IsDuplicate(const wxString& numero, DATE data)
 
 BOOL CFirstOrd::OnSheetFinish(CPropertyPage*& pShow)
 {
-    if (!m_pOrdine || m_pOrdine->m_NumeroStatus != DBSTATUS_S_OK || m_pOrdine->m_DataStatus != DBSTATUS_S_OK)
+    // A sheet that stores at Finish confirms the number there, after everything else is held.
+    if (m_bNumberAtStore)
         return TRUE;
-    MOVIMENTI::COrdiniSet& r = *m_pOrdine;
-    wxString numero = shvw::Text(r.m_Numero);
-    const bool proposed = !m_strNumProposto.empty() && numero == m_strNumProposto;
-    m_bNumberBusy = false;
-    switch (ConfirmNumeroOrdine(m_session, m_nIDDitta, r.m_IDOrdine, r.m_Data, numero, proposed)) {
-    case OrderNumberConfirm::Kept: return TRUE;
-    case OrderNumberConfirm::Replaced: {
-        // Another workstation saved the proposed number first: this order takes the next.
-        docviews::FillNumber(r, numero);
-        m_strNumProposto = numero;
-        CHandlersOff off(m_bNotify);
-        if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(IDC_EDIT_NUMERO)))
-            edit->ChangeValue(numero);
+    wxString refusal;
+    if (ConfirmNumber(&refusal))
         return TRUE;
-    }
-    case OrderNumberConfirm::Taken: {
-        AfxMessageBox("Numero di ordine duplicato!", MB_OK, this);
+    if (!refusal.empty()) {
+        AfxMessageBox(refusal, MB_OK, this);
         pShow = this;
         if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(IDC_EDIT_NUMERO))) {
             edit->SetFocus();
@@ -238,18 +227,55 @@ BOOL CFirstOrd::OnSheetFinish(CPropertyPage*& pShow)
         }
         return FALSE;
     }
-    case OrderNumberConfirm::Failed: break;
-    }
     // A busy numbering keeps the page shown: the sheet offers to try again from there.
-    if (db::LockWaitFailed(m_session)) {
-        m_bNumberBusy = true;
+    if (m_bNumberBusy) {
         if (CPropSheetEx* sheet = GetSheet())
             pShow = sheet->GetActivePage();
         return FALSE;
     }
-    GetOleError(E_FAIL);
     pShow = this;
     return FALSE;
+}
+
+bool CFirstOrd::ConfirmNumber(wxString* refusal)
+{
+    m_bNumberBusy = false;
+    if (!m_pOrdine || m_pOrdine->m_NumeroStatus != DBSTATUS_S_OK || m_pOrdine->m_DataStatus != DBSTATUS_S_OK)
+        return true;
+    MOVIMENTI::COrdiniSet& r = *m_pOrdine;
+    wxString numero = shvw::Text(r.m_Numero);
+    const bool proposed = !m_strNumProposto.empty() && numero == m_strNumProposto;
+    switch (ConfirmNumeroOrdine(m_session, m_nIDDitta, r.m_IDOrdine, r.m_Data, numero, proposed)) {
+    case OrderNumberConfirm::Kept: return true;
+    case OrderNumberConfirm::Replaced: {
+        // Another workstation saved the proposed number first: this order takes the next.
+        docviews::FillNumber(r, numero);
+        m_strNumProposto = numero;
+        CHandlersOff off(m_bNotify);
+        if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(IDC_EDIT_NUMERO)))
+            edit->ChangeValue(numero);
+        return true;
+    }
+    case OrderNumberConfirm::Taken: *refusal = "Numero di ordine duplicato!"; return false;
+    case OrderNumberConfirm::Failed: break;
+    }
+    // Another workstation's lock past the wait is left untold: the sheet offers to try again.
+    if (db::LockWaitFailed(m_session))
+        m_bNumberBusy = true;
+    else
+        GetOleError(E_FAIL);
+    return false;
+}
+
+void CFirstOrd::FocusNumber()
+{
+    // Once the sheet has shown this page again: showing it moves the focus.
+    CallAfter([this] {
+        if (auto* edit = dynamic_cast<wxTextCtrl*>(FindWindow(IDC_EDIT_NUMERO))) {
+            edit->SetFocus();
+            edit->SelectAll();
+        }
+    });
 }
 
 bool CFirstOrd::CheckSped(int kind, LONG party)

@@ -48,15 +48,24 @@ public:
     // unchanged and taken meanwhile by another workstation, it gives way to the next free one.
     wxString m_strNumProposto;
 
+    // Set when the sheet stores the order at Finish or OK itself: the number is confirmed there,
+    // last (ConfirmNumberAtStore), not in the pages' step.
+    bool m_bNumberAtStore = false;
+
     BOOL OnSetActive() override;
     wxString ToolTipText(int id) const override;
     // At Finish or OK: the number confirmed under the lock of the company's orders of its year,
     // kept until the view commits or aborts. A typed number (or the order's own) that another
     // order now holds is refused and the page shown with the number selected.
     BOOL OnSheetFinish(CPropertyPage*& pShow) override;
+    // The same inside the store of Finish or OK, after the order's references are held: false
+    // with `refusal` saying why, or with it empty when IsNumberBusy or another failure was shown.
+    bool ConfirmNumberAtStore(wxString& refusal) { return ConfirmNumber(&refusal); }
     // The last confirmation waited past the bound for another workstation's lock on the
     // numbering: not told here, the sheet offers to try again.
     bool IsNumberBusy() const { return m_bNumberBusy; }
+    // The number selected, once the sheet shows this page again after a refusal.
+    void FocusNumber();
 
     // The party list filled with the company's customers or suppliers, the party `id` selected
     // (the first of the list when id is below 1).
@@ -70,6 +79,8 @@ protected:
 
 private:
     bool m_bNumberBusy = false;
+
+    bool ConfirmNumber(wxString* refusal);
 
     bool IsCliente() const;
     LONG PartyAt(int index) const;

@@ -303,6 +303,7 @@ int RunOrderSheet(const OrderSheetContext& context, MOVIMENTI::COrdiniSet& recor
     first.m_stDataIni = context.from;
     first.m_stDataFin = context.to;
     first.m_strNumProposto = proposed;
+    first.m_bNumberAtStore = static_cast<bool>(store);
     CSecondOrd second;
     second.m_nIDDitta = context.idDitta;
     second.m_pOrdine = &record;
@@ -325,7 +326,9 @@ int RunOrderSheet(const OrderSheetContext& context, MOVIMENTI::COrdiniSet& recor
                           steps);
             steps.pages = finishPages;
             steps.pagesBusy = [&] { return first.IsNumberBusy(); };
+            bool numberRefused = false;
             steps.store = [&](bool&, wxString& refusal) {
+                numberRefused = false;
                 // Its party and its rows' codes held until the commit, as a document's are.
                 std::vector<docpages::DocReference> refs;
                 HRESULT hr = docpages::OrderReferences(session, record, refs);
@@ -333,8 +336,23 @@ int RunOrderSheet(const OrderSheetContext& context, MOVIMENTI::COrdiniSet& recor
                     hr = docpages::HoldReferences(session, refs, refusal);
                 if (hr != S_OK)
                     return hr;
+                // The number last, just before the order is written: the series' lock, which every
+                // order of the company's year waits for, is never held while this one waits above.
+                if (!first.ConfirmNumberAtStore(refusal)) {
+                    if (!refusal.empty()) {
+                        numberRefused = true;
+                        return S_FALSE;
+                    }
+                    return first.IsNumberBusy() ? E_FAIL : S_FALSE;
+                }
                 hr = store();
                 return FAILED(hr) ? hr : S_OK;
+            };
+            steps.refused = [&] {
+                if (numberRefused) {
+                    sheet.SetActivePage(&first);
+                    first.FocusNumber();
+                }
             };
             return saveretry::FinishSheet(session, &sheet, steps);
         };

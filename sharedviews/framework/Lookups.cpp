@@ -24,9 +24,14 @@ void GetOleError(HRESULT hr)
     if (hr == S_OK)
         return;
     const db::ErrorRecords& records = db::GetLastErrorRecords();
-    // Engine messages are shown as the engine gives them.
-    const wxString text = records.empty() ? wxString(L"Errore OleDB sconosciuto!")
-                                          : wxString::FromUTF8(records.back().message);
+    // Engine messages are shown as the engine gives them; but a transaction the server undid whole,
+    // which the provider could not run again (its own record, state 40000), in the user's words.
+    wxString text =
+        records.empty() ? wxString(L"Errore OleDB sconosciuto!") : wxString::FromUTF8(records.back().message);
+    if (!records.empty() && records.back().sqlState == "40000" && records.back().nativeError == 0)
+        text = wxString::FromUTF8("Il server ha annullato il lavoro non ancora salvato di questa finestra per "
+                                  "sbloccare un'altra postazione, e non è stato possibile ripeterlo: annullare e "
+                                  "inserire di nuovo i dati.");
     AfxMessageBox(text, MB_OK | MB_ICONERROR);
 }
 

@@ -1,5 +1,7 @@
 #include "registers/ContactLists.h"
 
+#include "Lookups.h"
+#include "SaveRetry.h"
 #include "data/AnaDataSet.h"
 #include "framework/BoundQuery.h"
 #include "db/NumberingLock.h"
@@ -99,6 +101,17 @@ HRESULT StoreContactValues(db::CSession& session, AnaRegister reg, LONG idAna, c
         (void)session.Execute(L"ROLLBACK TO contact_lists");
     const HRESULT released = session.Execute(L"RELEASE contact_lists");
     return FAILED(hr) ? hr : released;
+}
+
+bool SaveContactValues(db::CSession& session, wxWindow* parent, AnaRegister reg, LONG idAna,
+                       const ContactValues& values)
+{
+    bool busy = false;
+    const HRESULT hr =
+        saveretry::Run(session, parent, [&] { return StoreContactValues(session, reg, idAna, values); }, &busy);
+    if (FAILED(hr) && !busy)
+        GetOleError(hr);
+    return SUCCEEDED(hr);
 }
 
 void CContactLists::Attach(const std::array<wxComboBox*, CK_COUNT>& boxes)

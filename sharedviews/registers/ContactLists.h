@@ -9,6 +9,8 @@
 
 #include <wx/string.h>
 
+class wxWindow;
+
 #include <array>
 #include <cwchar>
 #include <iterator>
@@ -46,6 +48,10 @@ bool LoadContactValues(db::CSession& session, AnaRegister reg, LONG idAna, Conta
 // returned. On the server the entry's lists are held first, so that two cards storing them do
 // so in turn and the second replaces the first's rows instead of adding to them.
 HRESULT StoreContactValues(db::CSession& session, AnaRegister reg, LONG idAna, const ContactValues& values);
+// The same from a card's page: a wait for another workstation offers "Riprova" (the lists stay as
+// typed), any other failure is told. False when they were not stored.
+bool SaveContactValues(db::CSession& session, wxWindow* parent, AnaRegister reg, LONG idAna,
+                       const ContactValues& values);
 
 // The current values of a party's five contact columns (TelUff, TelCel, Fax, EMail, Web), by
 // kind; empty where a column is null.

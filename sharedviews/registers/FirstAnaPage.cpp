@@ -201,12 +201,11 @@ void CFirstAnaPage<TSet>::DoDataExchange(CDataExchange* pDX)
                   m_def.nazioneRequired);
     ShowPerSoc();
     ExchangeIstat(pDX, d.m_IDISTAT, d.m_IDISTATStatus);
-    // The lists go with the record, all or none; a failure is told and keeps the page.
+    // The lists go with the record, all or none; a failure is told (a wait offers "Riprova") and
+    // keeps the page.
     if (pDX->m_bSaveAndValidate) {
-        if (const HRESULT hr = StoreContactValues(m_session, m_def.tipoAna, d.*m_def.key, m_contacts.Values()); FAILED(hr)) {
-            GetOleError(hr);
+        if (!SaveContactValues(m_session, this, m_def.tipoAna, d.*m_def.key, m_contacts.Values()))
             pDX->Fail();
-        }
     }
 }
 

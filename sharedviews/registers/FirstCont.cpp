@@ -147,12 +147,11 @@ void CFirstCont::DoDataExchange(CDataExchange* pDX)
     DDX_OleDBText(pDX, IDC_EDIT_NAZIONE, d.m_Nazione, d.m_NazioneLength, d.m_NazioneStatus, 2, FALSE, FALSE);
     ShowPerSoc();
     ExchangeIstat(pDX, d.m_IDISTAT, d.m_IDISTATStatus);
-    // The lists go with the record, all or none; a failure is told and keeps the page.
+    // The lists go with the record, all or none; a failure is told (a wait offers "Riprova") and
+    // keeps the page.
     if (pDX->m_bSaveAndValidate) {
-        if (const HRESULT hr = StoreContactValues(m_session, ANA_CONTATTI, d.m_IDContatto, m_contacts.Values()); FAILED(hr)) {
-            GetOleError(hr);
+        if (!SaveContactValues(m_session, this, ANA_CONTATTI, d.m_IDContatto, m_contacts.Values()))
             pDX->Fail();
-        }
     }
 }
 

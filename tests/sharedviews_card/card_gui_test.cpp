@@ -12,10 +12,12 @@
 #include "Gui.h"
 #include "MessageBoxHook.h"
 #include "PropSheetEx.h"
+#include "SaveRetry.h"
 #include "TestFrame.h"
 #include "TestListView.h"
 #include "data/ClientiSet.h"
 #include "framework/BoundQuery.h"
+#include "db/NumberingLock.h"
 #include "registers/ContactLists.h"
 #include "registers/FirstCli.h"
 #include "ui/DatePickerNone.h"
@@ -30,7 +32,10 @@
 #include <wx/toolbar.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -614,5 +619,64 @@ TEST_P(CustomerCardTest, DiallingGetsThePhotoFromTheRecordsBytes)
 }
 
 SHVW_ENGINES(CustomerCardTest);
+
+// A card's contact lists stored on a server while another workstation works on the same entry.
+class ContactListsServerTest : public SharedDbTest {
+protected:
+    long long Count(const std::wstring& where)
+    {
+        return Scalar((L"SELECT COUNT(*) FROM AnaData WHERE " + where).c_str());
+    }
+
+    testenv::MessageBoxHook hook;
+};
+
+// The card's store of an entry's lists and another workstation's transaction deadlock, and the
+// server breaks the card's off (the lighter of the two): on MariaDB that undoes the card's whole
+// transaction. It is a wait all the same: "Riprova" is offered in Italian, nothing else is shown,
+// the card's earlier work is there again, and the lists are stored once, as typed.
+TEST_P(ContactListsServerTest, ADeadlockWhileStoringTheListsOffersRiprovaAndStoresThemOnce)
+{
+    db::CSession card, other;
+    ASSERT_EQ(card.Open(m_dataSource), S_OK);
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    ContactValues before;
+    before[CK_TELUFF] = {"0342 0"};
+    ASSERT_EQ(StoreContactValues(m_session, ANA_CLIENTI, 7, before), S_OK);
+    ASSERT_EQ(card.StartTransaction(), S_OK);
+    ASSERT_EQ(card.Execute(L"INSERT INTO AnaData (Data, IDAna, Tipo, TipoAna) VALUES ('prima', 9, 0, 1)"), S_OK);
+    ASSERT_EQ(other.StartTransaction(), S_OK);
+    for (int n = 0; n < 50; ++n)
+        ASSERT_EQ(other.Execute(L"INSERT INTO AnaData (Data, IDAna, Tipo, TipoAna) VALUES ('peso', 100, 0, 1)"), S_OK);
+    ASSERT_EQ(other.Execute(L"DELETE FROM AnaData WHERE TipoAna = 1 AND IDAna = 7"), S_OK);
+
+    HRESULT crossed = E_FAIL, committed = E_FAIL;
+    std::thread elsewhere([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the card waits by then
+        crossed = db::LockNumbering(other, "AnaData 1 7");
+        committed = other.Commit();
+    });
+    ContactValues typed;
+    typed[CK_TELUFF] = {"0342 1", "0342 2"};
+    typed[CK_EMAIL] = {"ufficio@esempio.it"};
+    const bool stored = SaveContactValues(card, nullptr, ANA_CLIENTI, 7, typed);
+    elsewhere.join();
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(crossed, S_OK);
+    EXPECT_EQ(committed, S_OK);
+    const bool maria = GetParam() == db::Engine::MariaDB;
+    if (maria) {
+        EXPECT_EQ(hook.messages(), std::vector<wxString>{saveretry::BusyMessage()}) << "Riprova, and nothing else";
+    }
+    ASSERT_EQ(card.Commit(), S_OK);
+    ContactValues read;
+    ASSERT_TRUE(LoadContactValues(m_session, ANA_CLIENTI, 7, read));
+    EXPECT_EQ(read[CK_TELUFF], (std::vector<wxString>{"0342 1", "0342 2"}));
+    EXPECT_EQ(read[CK_EMAIL], (std::vector<wxString>{"ufficio@esempio.it"}));
+    EXPECT_EQ(Count(L"Data = 'prima'"), 1);
+    EXPECT_EQ(Count(L"Data = 'peso'"), 50);
+}
+
+SHVW_SERVERS(ContactListsServerTest);
 
 } // namespace

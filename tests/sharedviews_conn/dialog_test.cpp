@@ -252,6 +252,64 @@ TEST_F(ConnTest, MySqlKindTestsListsAndRefusesOnARealServer)
     });
 }
 
+// The test of a MySQL connection tells when the server keeps a vanished workstation's session, and
+// its locks, past five minutes by its own settings (the system's, over two hours, when it leaves
+// them at 0), which the program cannot bound from its end.
+TEST_F(ConnTest, MySqlTestTellsAServerThatKeepsADeadWorkstationsLocksLong)
+{
+    REQUIRE_MARIADB();
+    const testenv::MariaServer server = testenv::MariaServerInfo();
+    testenv::ScratchMariaDatabase shared;
+    testenv::RunOnMaria("CREATE TABLE " + shared.name() +
+                        ".InfoConn (IDConn INT AUTO_INCREMENT PRIMARY KEY, IDDitta INT, Computer VARCHAR(50), "
+                        "Utente VARCHAR(50), IP VARCHAR(50), DataAccesso DATETIME, DataUscita DATETIME) ENGINE=InnoDB");
+    const std::string before = testenv::RunOnMaria(
+        "SELECT CONCAT_WS(',', @@global.tcp_keepalive_time, @@global.tcp_keepalive_interval, "
+        "@@global.tcp_keepalive_probes)");
+    const auto set = [](const std::string& values) {
+        const std::size_t a = values.find(','), b = values.rfind(',');
+        testenv::RunOnMaria("SET GLOBAL tcp_keepalive_time = " + values.substr(0, a));
+        testenv::RunOnMaria("SET GLOBAL tcp_keepalive_interval = " + values.substr(a + 1, b - a - 1));
+        testenv::RunOnMaria("SET GLOBAL tcp_keepalive_probes = " + values.substr(b + 1));
+    };
+    shvw::conn::ConnFields fields;
+    fields.dataSource = server.host;
+    fields.port = server.port;
+    fields.user = server.user;
+    fields.password = server.password;
+    fields.catalog = shared.name();
+    struct Case {
+        const char* settings;
+        int minutes; // told; 0 nothing
+    } const cases[] = {{"30,10,3", 0}, {"240,20,3", 0}, {"0,0,0", 132}, {"600,60,5", 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        set(c.settings);
+        CConnDlgProbe dlg(frame);
+        Run(dlg, shvw::conn::BuildConnString(shvw::conn::CONN_MYSQL, fields), [&](CConnDlgProbe& d) {
+            const std::size_t seen = hook.messages().size();
+            ASSERT_TRUE(testenv::ClickButton(&d, CConnDlg::IDC_BUTTON_CONNREADY));
+            const std::vector<wxString> m(hook.messages().begin() + static_cast<std::ptrdiff_t>(seen),
+                                          hook.messages().end());
+            ASSERT_EQ(m.size(), c.minutes ? 2u : 1u);
+            EXPECT_EQ(m.front(), kSuccess);
+            if (c.minutes) {
+                EXPECT_EQ(m.back(),
+                          wxString::Format(wxString::FromUTF8(
+                                               "Il server MySQL conserva fino a circa %d minuti i blocchi di una "
+                                               "postazione che perde la connessione: per tutto quel tempo le altre "
+                                               "postazioni non possono salvare i dati che essa teneva bloccati. Per "
+                                               "ridurlo impostare tcp_keepalive_time, tcp_keepalive_interval e "
+                                               "tcp_keepalive_probes nella configurazione del server (vedere il file "
+                                               "README)."),
+                                           c.minutes));
+            }
+            EXPECT_TRUE(OkEnabled(d));
+        });
+    }
+    set(before);
+}
+
 TEST_F(ConnTest, ServerLoginAndCatalogs)
 {
     REQUIRE_PG();

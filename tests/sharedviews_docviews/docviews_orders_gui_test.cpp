@@ -7,6 +7,8 @@
 #include "FulfilmentData.h"
 #include "ListFilters.h"
 #include "ListViewTest.h"
+#include "LockWaiters.h"
+#include "TwoWorkstations.h"
 #include "ModelliDoc.h"
 #include "SaveRetry.h"
 #include "data/NextNumeroOrdine.h"
@@ -21,6 +23,9 @@
 #include "utl/ListObject.h"
 
 #include <wx/menu.h>
+
+#include <atomic>
+#include <thread>
 
 using docviewstest::OrderSheetGuiTest;
 
@@ -737,3 +742,58 @@ TEST_P(OrdersViewTest, AStatementFailingAtEachStepKeepsNothingAndShowsTheEngines
 } // namespace
 
 SHVW_ENGINES(OrdersViewTest);
+
+namespace {
+
+// On a server, where workstations meet at row locks.
+using OrdersViewServerTest = OrdersViewTest;
+
+// A new order's Finish waits for its supplier's row, which another workstation holds: meanwhile a
+// third one takes the company's order series at once (the number is confirmed last, after the
+// order's references), and once the row is let go the order is stored with its number.
+TEST_P(OrdersViewServerTest, AnOrderWaitingForItsPartyHoldsNoOrderSeries)
+{
+    const int year = COleDateTime::GetCurrentTime().GetYear();
+    Show(year);
+    db::CSession other, third;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    ASSERT_EQ(third.Open(m_dataSource), S_OK);
+    ASSERT_EQ(db::SetServerLockWaitMs(third, 50), S_OK);
+    HRESULT thirdNumber = E_FAIL, otherCommit = E_FAIL;
+    const long id = static_cast<long>(WithSheet(WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
+        ASSERT_TRUE(testenv::ClickButton(&sheet, ID_WIZNEXT));
+        testenv::PumpEvents();
+        const MOVIMENTI::COrdiniSet& order = *First(sheet).m_pOrdine;
+        ASSERT_EQ(order.m_IDCliForStatus, DBSTATUS_S_OK);
+        ASSERT_EQ(order.m_CliFor, 0);
+        ASSERT_EQ(other.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+        ASSERT_EQ(other.Execute((L"SELECT IDFornitore FROM Fornitori WHERE IDFornitore = " +
+                                 std::to_wstring(order.m_IDCliFor) + L" FOR UPDATE")
+                                    .c_str()),
+                  S_OK);
+        std::atomic<bool> finished{false};
+        std::thread elsewhere([&] {
+            {
+                testenv::LockWaiters waiters(m_dataSource, other);
+                testenv::UntilWaitedForOrDone(waiters, finished);
+            }
+            if (third.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED) == S_OK) {
+                thirdNumber = db::LockNumbering(third, "Ordini", fx.ditta, 0, year);
+                third.Abort();
+            }
+            otherCommit = other.Commit();
+        });
+        ASSERT_TRUE(testenv::ClickButton(&sheet, ID_WIZFINISH));
+        finished = true;
+        elsewhere.join();
+    }));
+    EXPECT_EQ(thirdNumber, S_OK) << "the order series held while the order waited for its party";
+    EXPECT_EQ(otherCommit, S_OK);
+    ASSERT_GT(id, 0) << hook.last();
+    EXPECT_EQ(Count(L"Ordini WHERE IDOrdine = " + std::to_wstring(id) + L" AND Numero IS NOT NULL"), 1);
+    EXPECT_EQ(Count(L"AppOrd WHERE IDOrdine = " + std::to_wstring(id)), 1);
+}
+
+} // namespace
+
+SHVW_SERVERS(OrdersViewServerTest);

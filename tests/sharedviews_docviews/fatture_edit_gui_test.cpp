@@ -651,6 +651,39 @@ TEST_P(FattureEditServerTest, AnInvoiceMovedToAnotherCustomerWaitsForTheFormerOn
     EXPECT_EQ(Entries(id).size(), 1u);
 }
 
+// An invoice whose OK is refused (the article of a row was deleted by another workstation since it
+// was chosen) after its customer and the rows its posting rewrites were held: while the user reads
+// why and goes on, nothing of that attempt is held, and another workstation writes that customer's
+// row at once.
+TEST_P(FattureEditServerTest, ARefusedOkHoldsNothingWhileTheSheetStaysOpen)
+{
+    const long id = Saved(C("fatturaClienti"), L"5");
+    const long c1 = fx.clienti.at("C1");
+    const long article = Insert(L"Articoli", L"IDArticolo", L"IDDitta, Codice, Descrizione",
+                                to_wstring(fx.ditta) + L", 'VL9', 'Valvola'");
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    ASSERT_EQ(db::SetServerLockWaitMs(other, 50), S_OK);
+    auto* view = Show<CFattureView>();
+    HRESULT removed = E_FAIL, meanwhile = E_FAIL;
+    bool kept = false;
+    Send(view, WM_RECORDOPEN, id, [&](CPropSheetEx& sheet) {
+        // A row with the article, as the rows page writes it in the view's transaction.
+        Exec(L"INSERT INTO SottoFatture (IDFattura, IDArticolo, Qt) VALUES (" + to_wstring(id) + L", " +
+             to_wstring(article) + L", 1)");
+        removed = other.Execute((L"DELETE FROM Articoli WHERE IDArticolo = " + to_wstring(article)).c_str());
+        Ok(sheet);
+        testenv::PumpEvents();
+        kept = sheet.IsModal();
+        meanwhile = other.Execute((L"UPDATE Clienti SET RagSoc = RagSoc WHERE IDCliente = " + to_wstring(c1)).c_str());
+        Cancel(sheet);
+    });
+    EXPECT_EQ(removed, S_OK);
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(hook.last().Contains(L"ha eliminato l'articolo")) << hook.last();
+    EXPECT_EQ(meanwhile, S_OK) << "the refused attempt still holds the customer";
+}
+
 SHVW_SERVERS(FattureEditServerTest);
 
 } // namespace

@@ -9,10 +9,14 @@
 #include "SaveRetry.h"
 
 #include "db/LockWait.h"
+#include "db/NumberingLock.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -85,11 +89,11 @@ TEST_P(FinishSheetTest, AFailureThatIsNoWaitIsToldAndKeepsTheSheet)
 
 // A sheet that works in a transaction of its own caller's (a view's, on a server): its attempt
 // wrote a row and was then refused. The attempt's work is undone and the sheet stays, its
-// transaction open; another workstation may write the row at once on PostgreSQL, whose savepoint
-// rollback gives the row lock back. InnoDB gives a row lock back only when the transaction ends,
-// whatever savepoint is rolled back: on MariaDB the row stays taken while the user reads the
-// refusal and goes on editing, until the sheet is stored or cancelled, and not a moment longer.
-TEST_P(FinishSheetTest, ARefusedAttemptInTheCallersTransactionHoldsItsRowOnMariaDBUntilTheEnd)
+// transaction open, and another workstation may write that row at once: PostgreSQL's savepoint
+// rollback gives the row lock back, and on MariaDB, whose InnoDB gives row locks back only when
+// the transaction ends, the transaction ends there and what the sheet did before the attempt runs
+// again. That work keeps its row until the sheet is stored, and is stored with it.
+TEST_P(FinishSheetTest, ARefusedAttemptInTheCallersTransactionHoldsNothingOfItWhileTheSheetsWorkStays)
 {
     if (GetParam() == db::Engine::SQLite)
         GTEST_SKIP() << "a SQLite transaction holds the whole file";
@@ -113,15 +117,107 @@ TEST_P(FinishSheetTest, ARefusedAttemptInTheCallersTransactionHoldsItsRowOnMaria
     ASSERT_TRUE(sheet.IsTransactionActive());
 
     other.ClearErrors();
-    const HRESULT meanwhile = other.Execute(L"UPDATE Schede SET Nota = 'altra' WHERE IDScheda = 2");
-    if (GetParam() == db::Engine::MariaDB)
-        EXPECT_TRUE(FAILED(meanwhile) && db::LockWaitFailed(other)) << "InnoDB gave the row back before the end";
-    else
-        EXPECT_EQ(meanwhile, S_OK);
+    EXPECT_EQ(other.Execute(L"UPDATE Schede SET Nota = 'altra' WHERE IDScheda = 2"), S_OK)
+        << "the refused attempt still holds its row";
+    other.ClearErrors();
+    const HRESULT own = other.Execute(L"UPDATE Schede SET Nota = 'altra' WHERE IDScheda = 1");
+    EXPECT_TRUE(FAILED(own) && db::LockWaitFailed(other)) << "the sheet's own work gave its row back";
 
-    ASSERT_EQ(sheet.Abort(), S_OK);
-    EXPECT_EQ(other.Execute(L"UPDATE Schede SET Nota = 'altra' WHERE IDScheda = 2"), S_OK);
-    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Schede WHERE Nota = 'altra'"), 1);
+    ASSERT_EQ(sheet.Commit(), S_OK);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Schede WHERE IDScheda = 1 AND Nota = 'scheda'"), 1);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Schede WHERE IDScheda = 2 AND Nota = 'altra'"), 1);
+}
+
+// The sheet's attempt and another workstation's transaction deadlock, and the server breaks the
+// sheet's off (the lighter of the two): on MariaDB that undoes its whole transaction, the work
+// done before the attempt included. It is a wait all the same: "Riprova" is offered in Italian,
+// nothing of the server's text is shown, the sheet's earlier work is there again, and the attempt
+// tried again stores once, with that work, when the sheet's transaction commits.
+TEST_P(FinishSheetTest, ADeadlockOffersRiprovaAndKeepsTheSheetsWork)
+{
+    if (GetParam() != db::Engine::MariaDB)
+        GTEST_SKIP() << "the server whose deadlock ends the whole transaction";
+    Exec(L"INSERT INTO Schede (IDScheda, Nota) VALUES (2, 'seconda')");
+    db::CSession sheet, other;
+    ASSERT_EQ(sheet.Open(m_dataSource), S_OK);
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    ASSERT_EQ(sheet.StartTransaction(), S_OK);
+    ASSERT_EQ(sheet.Execute(L"UPDATE Schede SET Nota = 'scheda' WHERE IDScheda = 1"), S_OK); // the sheet's own work
+    ASSERT_EQ(other.StartTransaction(), S_OK);
+    for (int n = 100; n < 150; ++n)
+        ASSERT_EQ(other.Execute((L"INSERT INTO Schede (IDScheda, Nota) VALUES (" + std::to_wstring(n) + L", 'peso')")
+                                    .c_str()),
+                  S_OK);
+    ASSERT_EQ(other.Execute(L"UPDATE Schede SET Nota = 'altra' WHERE IDScheda = 2"), S_OK);
+
+    int attempts = 0;
+    HRESULT crossed = E_FAIL, committed = E_FAIL;
+    std::thread elsewhere;
+    saveretry::SheetFinish steps;
+    steps.pages = [] { return true; };
+    steps.store = [&](bool&, wxString&) {
+        if (++attempts == 1)
+            elsewhere = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the sheet waits by then
+                crossed = other.Execute(L"UPDATE Schede SET Nota = 'altra' WHERE IDScheda = 1");
+                committed = other.Commit();
+            });
+        return sheet.Execute(L"UPDATE Schede SET Nota = 'tentativo' WHERE IDScheda = 2");
+    };
+    EXPECT_EQ(saveretry::FinishSheet(sheet, nullptr, steps), CPropSheetEx::kFinishClose);
+    elsewhere.join();
+    EXPECT_EQ(crossed, S_OK);
+    EXPECT_EQ(committed, S_OK);
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(hook.messages(), std::vector<wxString>{saveretry::BusyMessage()}) << "Riprova, and nothing else";
+    ASSERT_EQ(sheet.Commit(), S_OK);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Schede WHERE IDScheda = 1 AND Nota = 'scheda'"), 1);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Schede WHERE IDScheda = 2 AND Nota = 'tentativo'"), 1);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Schede WHERE Nota = 'peso'"), 50);
+}
+
+// A store that needs the user's answer first (a posting's question) has it asked with nothing of
+// the attempt held: meanwhile another workstation writes the row and takes the numbering series
+// the attempt took. The answer given, the whole is tried again and stored, with the sheet's work.
+TEST_P(FinishSheetTest, AQuestionIsAskedWithNothingOfTheAttemptHeld)
+{
+    if (GetParam() == db::Engine::SQLite)
+        GTEST_SKIP() << "a SQLite transaction holds the whole file";
+    ASSERT_EQ(db::CreateNumberingTable(m_session), S_OK);
+    Exec(L"INSERT INTO Schede (IDScheda, Nota) VALUES (2, 'seconda')");
+    db::CSession sheet, other;
+    ASSERT_EQ(sheet.Open(m_dataSource), S_OK);
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    ASSERT_EQ(db::SetServerLockWaitMs(other, 100), S_OK);
+    ASSERT_EQ(sheet.StartTransaction(), S_OK);
+    ASSERT_EQ(sheet.Execute(L"UPDATE Schede SET Nota = 'scheda' WHERE IDScheda = 1"), S_OK); // the sheet's own work
+
+    bool answered = false;
+    HRESULT series = E_FAIL, row = E_FAIL, committed = E_FAIL;
+    saveretry::SheetFinish steps;
+    steps.pages = [] { return true; };
+    steps.store = [&](bool&, wxString&) {
+        HRESULT hr = sheet.Execute(L"UPDATE Schede SET Nota = 'tentativo' WHERE IDScheda = 2");
+        if (SUCCEEDED(hr))
+            hr = db::LockNumbering(sheet, "Fatture", 1, 1, 2026);
+        return FAILED(hr) ? hr : (answered ? S_OK : saveretry::kAskFirst);
+    };
+    steps.ask = [&] {
+        if (other.StartTransaction() == S_OK) {
+            series = db::LockNumbering(other, "Fatture", 1, 1, 2026);
+            row = other.Execute(L"UPDATE Schede SET Nota = 'altra' WHERE IDScheda = 2");
+            committed = other.Commit();
+        }
+        answered = true;
+        return true;
+    };
+    EXPECT_EQ(saveretry::FinishSheet(sheet, nullptr, steps), CPropSheetEx::kFinishClose);
+    EXPECT_EQ(series, S_OK) << "the series was held while the question was asked";
+    EXPECT_EQ(row, S_OK) << "the row was held while the question was asked";
+    EXPECT_EQ(committed, S_OK);
+    ASSERT_EQ(sheet.Commit(), S_OK);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Schede WHERE IDScheda = 1 AND Nota = 'scheda'"), 1);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Schede WHERE IDScheda = 2 AND Nota = 'tentativo'"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FinishSheetTest,

@@ -36,6 +36,12 @@ TEST_P(Messages, GetOleErrorShowsTheLastRecordOrTheUnknownText)
     db::SetLastErrorRecords({{"", 0, ""}});
     GetOleError(E_FAIL);
     EXPECT_EQ(hook.last(), L"");
+    // A transaction the server undid whole, beyond what the program could run again: in Italian.
+    db::SetLastErrorRecords({{"the server ended the transaction", 0, "40000"}});
+    GetOleError(E_FAIL);
+    EXPECT_EQ(hook.last(), wxString::FromUTF8("Il server ha annullato il lavoro non ancora salvato di questa finestra "
+                                              "per sbloccare un'altra postazione, e non è stato possibile ripeterlo: "
+                                              "annullare e inserire di nuovo i dati."));
 
     // A failed statement: the engine's own message, as the engine gives it.
     db::CCommand<db::CDynamicAccessor> q;
@@ -46,7 +52,7 @@ TEST_P(Messages, GetOleErrorShowsTheLastRecordOrTheUnknownText)
     GetOleError(hr);
     EXPECT_EQ(hook.last(), wxString::FromUTF8(engine));
     EXPECT_TRUE(hook.last().Lower().Contains("tabellainesistente")) << hook.last();
-    EXPECT_EQ(hook.messages().size(), 4u);
+    EXPECT_EQ(hook.messages().size(), 5u);
 }
 
 TEST_P(Messages, IsUniqueOnABrokenQueryAnswersOneAndShowsWhy)

@@ -5,11 +5,19 @@
 
 #include "OtherWorkstation.h"
 #include "db/LockWait.h"
+#include "db/MariaConnection.h"
 #include "db/NumberingLock.h"
+#include "db/PgConnectOptions.h"
+#include "db/Savepoint.h"
 #include "db/Utf8.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -110,6 +118,122 @@ TEST_P(ServerLocksTest, TheSeriesLockLastsUntilTheTransactionEndsAndStopsOnlyTha
     }
 }
 
+// Each series and each register entry's contact lists lock a row of their own, named by them: an
+// entry's lists held (a card storing them) stop no series, nor one series another, whatever their
+// names hash to; a name that differs only in case is another series.
+TEST_P(ServerLocksTest, EachSeriesAndEachContactListLocksOnlyItself)
+{
+    const testenv::LockWaitForTest shortWait(300);
+    struct Case {
+        const char* held;
+        const char* other;
+    } const cases[] = {
+        // Pairs whose names hash to one row of 4,096: a customer's lists and the delivery notes',
+        // or a VAT register's protocols; two series of one company.
+        {"AnaData 1 1384", "Bolle.1.0.2026"},
+        {"AnaData 1 611", "PrimaNota.NumProt.1.2026.2"},
+        {"Fatture.1.3.2075", "PrimaNota.NumProt.1.2075.8"},
+        {"Bolle.1.0.2026", "Bolle.1.0.2027"},
+        {"Articoli.Codice.1", "articoli.codice.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.held) + " / " + c.other);
+        auto holder = Workstation();
+        auto other = Workstation();
+        ASSERT_EQ(holder->StartTransaction(), S_OK);
+        ASSERT_EQ(db::LockNumbering(*holder, c.held), S_OK);
+        ASSERT_EQ(other->StartTransaction(), S_OK);
+        EXPECT_EQ(db::LockNumbering(*other, c.other), S_OK);
+        EXPECT_TRUE(FAILED(db::LockNumbering(*other, c.held))) << "the held one waits";
+        EXPECT_TRUE(db::LockWaitFailed(*other));
+        other->Abort();
+        ASSERT_EQ(holder->Commit(), S_OK);
+    }
+}
+
+// An attempt undone to its savepoint gives back every lock it took, a failed statement's too (a
+// refused save then holds nothing other workstations wait for), while what the transaction did
+// before the savepoint stays, with its locks, and is stored at the commit.
+TEST_P(ServerLocksTest, ARollbackToASavepointGivesBackWhatTheAttemptLocked)
+{
+    Exec(L"INSERT INTO Documenti (IDDocumento, Serie, Numero) VALUES (1, 1, 0)");
+    Exec(L"INSERT INTO Documenti (IDDocumento, Serie, Numero) VALUES (2, 1, 0)");
+    const testenv::LockWaitForTest shortWait(300);
+    auto holder = Workstation();
+    auto other = Workstation();
+    ASSERT_EQ(holder->StartTransaction(), S_OK);
+    ASSERT_EQ(Run(*holder, L"UPDATE Documenti SET Numero = 5 WHERE IDDocumento = 1"), S_OK);
+    struct Case {
+        const char* name;
+        std::function<void()> attempt;
+        std::function<HRESULT()> meanwhile; // the other workstation, while the holder goes on
+    } const cases[] = {
+        {"a row read for update",
+         [&] { EXPECT_EQ(Run(*holder, L"SELECT IDDocumento FROM Documenti WHERE IDDocumento = 2 FOR UPDATE"), S_OK); },
+         [&] { return Run(*other, L"UPDATE Documenti SET Serie = 3 WHERE IDDocumento = 2"); }},
+        {"a row written",
+         [&] { EXPECT_EQ(Run(*holder, L"UPDATE Documenti SET Numero = 7 WHERE IDDocumento = 2"), S_OK); },
+         [&] { return Run(*other, L"UPDATE Documenti SET Serie = 4 WHERE IDDocumento = 2"); }},
+        {"a row met by a duplicate key",
+         [&] {
+             EXPECT_TRUE(FAILED(Run(*holder, L"INSERT INTO Documenti (IDDocumento, Serie, Numero) VALUES (2, 8, 8)")));
+         },
+         [&] { return Run(*other, L"UPDATE Documenti SET Serie = 5 WHERE IDDocumento = 2"); }},
+        {"a numbering series", [&] { EXPECT_EQ(db::LockNumbering(*holder, "Fatture", 1, 0, 2026), S_OK); },
+         [&] { return db::LockNumbering(*other, "Fatture", 1, 0, 2026); }},
+        {"a row inserted",
+         [&] { EXPECT_EQ(Run(*holder, L"INSERT INTO Documenti (IDDocumento, Serie, Numero) VALUES (9, 1, 9)"), S_OK); },
+         [&] { return Run(*other, L"INSERT INTO Documenti (IDDocumento, Serie, Numero) VALUES (9, 2, 9)"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            db::CSavepoint attempt(*holder);
+            ASSERT_EQ(attempt.Start(), S_OK);
+            c.attempt();
+            attempt.Rollback();
+        }
+        ASSERT_EQ(other->StartTransaction(), S_OK);
+        EXPECT_EQ(c.meanwhile(), S_OK) << "held by an undone attempt";
+        EXPECT_TRUE(FAILED(Run(*other, L"UPDATE Documenti SET Serie = 6 WHERE IDDocumento = 1")))
+            << "what ran before the savepoint keeps its lock";
+        EXPECT_TRUE(db::LockWaitFailed(*other));
+        EXPECT_EQ(other->Commit(), S_OK);
+    }
+    ASSERT_EQ(holder->Commit(), S_OK);
+    EXPECT_EQ(Scalar(L"SELECT Numero FROM Documenti WHERE IDDocumento = 1"), 5);
+    EXPECT_EQ(Scalar(L"SELECT Numero FROM Documenti WHERE IDDocumento = 2"), 0);
+    EXPECT_EQ(Scalar(L"SELECT Serie FROM Documenti WHERE IDDocumento = 2"), 5);
+    EXPECT_EQ(Scalar(L"SELECT Serie FROM Documenti WHERE IDDocumento = 9"), 2);
+}
+
+// A MariaDB connection gives up a silent link from its end within the program's bound for a dead
+// link, as PostgreSQL's does: its socket is probed after half the bound without traffic, three
+// times in the other half, and data left unacknowledged gives up at the bound.
+TEST_P(ServerLocksTest, ThisEndOfASilentLinkIsGivenUpWithinTheBound)
+{
+    if (GetParam() != db::Engine::MariaDB)
+        GTEST_SKIP() << "libpq's own keywords, tested with them";
+    const int was = db::PgDeadLinkSeconds();
+    db::SetPgDeadLinkSeconds(40);
+    auto session = Workstation();
+    db::SetPgDeadLinkSeconds(was);
+    auto* maria = dynamic_cast<db::MariaConnection*>(session->GetConnection().get());
+    ASSERT_NE(maria, nullptr);
+    my_socket fd = -1;
+    ASSERT_EQ(mariadb_get_infov(maria->raw(), MARIADB_CONNECTION_SOCKET, &fd), 0);
+    const auto option = [fd](int level, int name) {
+        int value = -1;
+        socklen_t size = sizeof value;
+        return getsockopt(fd, level, name, &value, &size) == 0 ? value : -1;
+    };
+    EXPECT_EQ(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+    EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPIDLE), 20);
+    EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPINTVL), 6);
+    EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPCNT), 3);
+    EXPECT_EQ(option(IPPROTO_TCP, TCP_USER_TIMEOUT), 40000);
+}
+
 // A row another workstation holds: the wait for it ends at the program's bound (MariaDB counts it
 // in whole seconds), and so does a request that will not wait, each as a lock wait.
 TEST_P(ServerLocksTest, AWaitForAHeldRowEndsAtTheProgramsBoundAsALockWait)
@@ -139,34 +263,48 @@ TEST_P(ServerLocksTest, AWaitForAHeldRowEndsAtTheProgramsBoundAsALockWait)
     ASSERT_EQ(holder->Commit(), S_OK);
 }
 
-// Two workstations each hold a row and ask for the other's: the server breaks the deadlock, and
-// the one broken off is told it met a lock. On MariaDB the server has undone its whole transaction:
-// nothing it runs afterwards is written, until it rolls back (on PostgreSQL only the statement is
-// undone and the transaction goes on, as after any failed statement). Its rollback leaves nothing
-// of it; the other goes on and commits.
-TEST_P(ServerLocksTest, ADeadlockBrokenOffLeavesNothingOfTheBrokenTransaction)
+// Two workstations each hold a row, number a row of their own and ask for the other's row: the
+// server breaks the deadlock, and the one broken off is told it met a lock, as a wait that may be
+// tried again. Its transaction goes on as it was before that statement: a savepoint rolled back
+// stays undone, one released stays, the key it numbered is the row's. On MariaDB the server undid
+// the whole transaction, which runs again once the other commits (so there its own row ends with
+// its value); on PostgreSQL it kept its locks and commits first (the other's value ends there).
+TEST_P(ServerLocksTest, ADeadlockIsALockWaitAndTheBrokenTransactionGoesOn)
 {
+    Exec(L"CREATE TABLE Righe (IDRiga COUNTER PRIMARY KEY, Testo TEXT(20))");
     Exec(L"INSERT INTO Documenti (IDDocumento, Serie, Numero) VALUES (1, 1, 0)");
     Exec(L"INSERT INTO Documenti (IDDocumento, Serie, Numero) VALUES (2, 1, 0)");
     std::array<std::unique_ptr<db::CSession>, 2> sessions{Workstation(), Workstation()};
+    std::array<std::int64_t, 2> keys{0, 0};
+    const auto n_ = [](int n) { return std::to_wstring(n); };
     for (int n = 0; n < 2; ++n) {
-        ASSERT_EQ(sessions[n]->StartTransaction(), S_OK);
-        ASSERT_EQ(Run(*sessions[n], L"UPDATE Documenti SET Numero = " + std::to_wstring(n + 10) +
-                                        L" WHERE IDDocumento = " + std::to_wstring(n + 1)),
+        db::CSession& session = *sessions[n];
+        ASSERT_EQ(session.StartTransaction(), S_OK);
+        ASSERT_EQ(Run(session, L"UPDATE Documenti SET Numero = " + n_(n + 10) + L" WHERE IDDocumento = " + n_(n + 1)),
+                  S_OK);
+        ASSERT_EQ(Run(session, L"INSERT INTO Righe (Testo) VALUES ('prima " + n_(n) + L"')"), S_OK);
+        ASSERT_EQ(session.GetConnection()->LastInsertedKey("Righe", "IDRiga", keys[n]), S_OK);
+        {
+            db::CSavepoint undone(session);
+            ASSERT_EQ(undone.Start(), S_OK);
+            ASSERT_EQ(Run(session, L"INSERT INTO Righe (Testo) VALUES ('annullata " + n_(n) + L"')"), S_OK);
+            undone.Rollback();
+        }
+        ASSERT_EQ(db::RunInSavepoint(session, [&] {
+                      return Run(session, L"INSERT INTO Righe (Testo) VALUES ('tenuta " + n_(n) + L"')");
+                  }),
                   S_OK);
     }
-    std::array<HRESULT, 2> crossed{E_FAIL, E_FAIL}, after{E_FAIL, E_FAIL};
+    std::array<HRESULT, 2> crossed{E_FAIL, E_FAIL}, after{E_FAIL, E_FAIL}, committed{E_FAIL, E_FAIL};
     std::array<bool, 2> waited{false, false};
     const auto cross = [&](int n) {
         db::CSession& session = *sessions[n];
-        crossed[n] = Run(session, L"UPDATE Documenti SET Numero = " + std::to_wstring(n + 20) + L" WHERE IDDocumento = " +
-                                      std::to_wstring(2 - n));
+        crossed[n] =
+            Run(session, L"UPDATE Documenti SET Numero = " + n_(n + 20) + L" WHERE IDDocumento = " + n_(2 - n));
         waited[n] = FAILED(crossed[n]) && db::LockWaitFailed(session);
-        after[n] = Run(session, L"INSERT INTO Documenti (IDDocumento, Serie, Numero) VALUES (" +
-                                    std::to_wstring(n + 3) + L", 9, 9)");
-        // As a save that failed does: its transaction rolled back.
-        if (FAILED(crossed[n]))
-            session.Abort();
+        after[n] =
+            Run(session, L"INSERT INTO Documenti (IDDocumento, Serie, Numero) VALUES (" + n_(n + 3) + L", 9, 9)");
+        committed[n] = session.Commit();
     };
     std::thread first(cross, 0), second(cross, 1);
     first.join();
@@ -174,15 +312,80 @@ TEST_P(ServerLocksTest, ADeadlockBrokenOffLeavesNothingOfTheBrokenTransaction)
     ASSERT_NE(SUCCEEDED(crossed[0]), SUCCEEDED(crossed[1])) << "one of the two is broken off";
     const int broken = FAILED(crossed[0]) ? 0 : 1, kept = 1 - broken;
     EXPECT_TRUE(waited[broken]);
-    EXPECT_EQ(SUCCEEDED(after[broken]), GetParam() == db::Engine::PostgreSQL)
-        << "on MariaDB a statement after the deadlock would run outside any transaction";
+    EXPECT_EQ(after[broken], S_OK) << "the transaction goes on";
     EXPECT_EQ(after[kept], S_OK);
-    ASSERT_EQ(sessions[kept]->Commit(), S_OK);
-    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Documenti WHERE IDDocumento = " + std::to_wstring(broken + 3)).c_str()), 0);
-    EXPECT_EQ(Scalar((L"SELECT Numero FROM Documenti WHERE IDDocumento = " + std::to_wstring(kept + 1)).c_str()),
-              kept + 10);
-    EXPECT_EQ(Scalar((L"SELECT Numero FROM Documenti WHERE IDDocumento = " + std::to_wstring(2 - kept)).c_str()),
-              kept + 20);
+    EXPECT_EQ(committed[broken], S_OK);
+    EXPECT_EQ(committed[kept], S_OK);
+    const bool maria = GetParam() == db::Engine::MariaDB;
+    EXPECT_EQ(Scalar((L"SELECT Numero FROM Documenti WHERE IDDocumento = " + n_(broken + 1)).c_str()),
+              maria ? broken + 10 : kept + 20);
+    EXPECT_EQ(Scalar((L"SELECT Numero FROM Documenti WHERE IDDocumento = " + n_(kept + 1)).c_str()), kept + 10);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Documenti WHERE IDDocumento IN (3, 4)"), 2);
+    for (int n = 0; n < 2; ++n) {
+        EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Righe WHERE IDRiga = " + std::to_wstring(keys[n]) +
+                          L" AND Testo = 'prima " + n_(n) + L"'")
+                             .c_str()),
+                  1)
+            << "the key read back is the row's";
+        EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Righe WHERE Testo = 'annullata " + n_(n) + L"'").c_str()), 0);
+        EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Righe WHERE Testo = 'tenuta " + n_(n) + L"'").c_str()), 1);
+    }
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM Righe"), 4);
+}
+
+// The same deadlock, where the broken-off transaction had read its row under a lock that the other
+// one then changed: on MariaDB, whose server undid it, it cannot be run again as it was (what it did
+// after that read may no longer hold), so it is lost whole, nothing of it written, and the rest of
+// its statements fail, not as a wait, until it rolls back. On PostgreSQL it kept its lock.
+TEST_P(ServerLocksTest, ADeadlockAfterAReadRowChangedMeanwhileLosesTheWholeTransaction)
+{
+    Exec(L"INSERT INTO Documenti (IDDocumento, Serie, Numero) VALUES (1, 1, 0)");
+    Exec(L"INSERT INTO Documenti (IDDocumento, Serie, Numero) VALUES (2, 1, 0)");
+    std::array<std::unique_ptr<db::CSession>, 2> sessions{Workstation(), Workstation()};
+    const auto n_ = [](int n) { return std::to_wstring(n); };
+    for (int n = 0; n < 2; ++n) {
+        ASSERT_EQ(sessions[n]->StartTransaction(), S_OK);
+        db::CCommand<db::CDynamicAccessor> read;
+        ASSERT_EQ(read.Open(*sessions[n], (L"SELECT Numero FROM Documenti WHERE IDDocumento = " + n_(n + 1) +
+                                           L" FOR UPDATE")
+                                              .c_str()),
+                  S_OK);
+        read.Close();
+        ASSERT_EQ(Run(*sessions[n], L"INSERT INTO Documenti (IDDocumento, Serie, Numero) VALUES (" + n_(n + 3) +
+                                        L", 9, 9)"),
+                  S_OK);
+    }
+    std::array<HRESULT, 2> crossed{E_FAIL, E_FAIL}, after{E_FAIL, E_FAIL};
+    std::array<bool, 2> waited{false, false}, afterWaited{false, false};
+    const auto cross = [&](int n) {
+        db::CSession& session = *sessions[n];
+        crossed[n] =
+            Run(session, L"UPDATE Documenti SET Numero = " + n_(n + 20) + L" WHERE IDDocumento = " + n_(2 - n));
+        waited[n] = FAILED(crossed[n]) && db::LockWaitFailed(session);
+        if (SUCCEEDED(crossed[n])) {
+            EXPECT_EQ(session.Commit(), S_OK);
+            return;
+        }
+        after[n] = Run(session, L"UPDATE Documenti SET Serie = 5 WHERE IDDocumento = " + n_(n + 3));
+        afterWaited[n] = FAILED(after[n]) && db::LockWaitFailed(session);
+        if (FAILED(after[n]))
+            session.Abort();
+        else
+            EXPECT_EQ(session.Commit(), S_OK);
+    };
+    std::thread first(cross, 0), second(cross, 1);
+    first.join();
+    second.join();
+    ASSERT_NE(SUCCEEDED(crossed[0]), SUCCEEDED(crossed[1])) << "one of the two is broken off";
+    const int broken = FAILED(crossed[0]) ? 0 : 1, kept = 1 - broken;
+    EXPECT_TRUE(waited[broken]);
+    const bool maria = GetParam() == db::Engine::MariaDB;
+    EXPECT_EQ(SUCCEEDED(after[broken]), !maria);
+    EXPECT_FALSE(afterWaited[broken]) << "a lost transaction is no wait to try again";
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Documenti WHERE IDDocumento = " + n_(broken + 3)).c_str()), maria ? 0 : 1);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Documenti WHERE IDDocumento = " + n_(kept + 3)).c_str()), 1);
+    EXPECT_EQ(Scalar((L"SELECT Numero FROM Documenti WHERE IDDocumento = " + n_(2 - kept)).c_str()),
+              maria ? kept + 20 : kept + 20);
     // The broken-off workstation starts again and gets through.
     ASSERT_EQ(sessions[broken]->StartTransaction(), S_OK);
     EXPECT_EQ(Run(*sessions[broken], L"UPDATE Documenti SET Serie = 2 WHERE IDDocumento = 1"), S_OK);
