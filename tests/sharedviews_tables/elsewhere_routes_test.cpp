@@ -141,7 +141,8 @@ TEST_P(ElsewhereRoutesTest, TheFieldsAreTheRowAsStoredWhenItCameUp)
         EXPECT_EQ(hook.messages().size(), told) << hook.last();
         EXPECT_EQ(Count(kUnMis, L"Sigla = 'MTR' AND Descrizione = 'Metri B'"), 1);
     }
-    // After a delete the row before the deleted one comes up; B changes it; A types and saves.
+    // After a delete the row before the deleted one comes up, never shown before; B changes it; A
+    // types and saves.
     const struct {
         const DialogCase& dialog;
         const wchar_t* deleted;
@@ -149,11 +150,11 @@ TEST_P(ElsewhereRoutesTest, TheFieldsAreTheRowAsStoredWhenItCameUp)
         std::wstring elsewhere;
         std::wstring theirs;
     } cases[] = {
-        {kPagamenti, L"P60", L"P30", L"UPDATE Pagamenti SET Riba = 1 WHERE Codice = 'P30'", L"Codice = 'P30' AND Riba = 1"},
-        {kIva, L"22", L"10", L"UPDATE Iva SET Valore = 0.23 WHERE Codice = '10'",
-         L"Codice = '10' AND abs(Valore - 0.23) < 0.001"},
-        {kCambi, L"CANADA", L"AUSTRALIA", L"UPDATE Cambi SET Valore = 0.85 WHERE Stato = 'AUSTRALIA'",
-         L"Stato = 'AUSTRALIA' AND abs(Valore - 0.85) < 0.001"},
+        {kPagamenti, L"P90", L"P60", L"UPDATE Pagamenti SET Riba = 1 WHERE Codice = 'P60'", L"Codice = 'P60' AND Riba = 1"},
+        {kIva, L"4", L"22", L"UPDATE Iva SET Valore = 0.23 WHERE Codice = '22'",
+         L"Codice = '22' AND abs(Valore - 0.23) < 0.001"},
+        {kCambi, L"SVIZZERA", L"CANADA", L"UPDATE Cambi SET Valore = 0.85 WHERE Stato = 'CANADA'",
+         L"Stato = 'CANADA' AND abs(Valore - 0.85) < 0.001"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dialog.name);
@@ -161,7 +162,10 @@ TEST_P(ElsewhereRoutesTest, TheFieldsAreTheRowAsStoredWhenItCameUp)
         bool stayed = false;
         Run<CTableDialog>(*dialog, [&](CTableDialog& d) {
             ASSERT_TRUE(d.HasDraft());
-            Delete(d, 0, c.deleted);
+            // Deleted as the user does, with nothing more: the dialog itself brings the row up.
+            Select(d, Row(d, 0, c.deleted));
+            hook.Answer(wxID_YES);
+            Tool(d, CTableDialog::ID_ELIMINA);
             ASSERT_EQ(Selected(d), Row(d, 0, c.neighbour));
             OtherProcess(c.elsewhere);
             SetEdit(d, c.dialog.field, L"Scritto da A");
@@ -325,6 +329,73 @@ TEST_P(ElsewhereRoutesTest, SavingARowDeletedElsewhereSaysItWasDeleted)
             ASSERT_GT(hook.messages().size(), told);
             EXPECT_EQ(hook.messages()[told], L"Il dato è stato eliminato in un'altra postazione!");
             EXPECT_TRUE(d.IsModal());
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_CANCEL));
+        });
+    }
+}
+
+// A deletes a row it was shown after B changed it: OK names the row and asks. No keeps the row as B
+// left it, Yes deletes it.
+TEST_P(ElsewhereRoutesTest, ADeleteOfARowChangedElsewhereIsAskedNamingTheRow)
+{
+    for (const DialogCase* c : {&kPagamenti, &kIva, &kUnMis, &kBanche}) {
+        SCOPED_TRACE(c->name);
+        const wchar_t* name = c == &kPagamenti ? L"P60" : c == &kIva ? L"22" : c == &kBanche ? L"Banca Beta" : L"MT";
+        const long key = KeyOf(*c, name);
+        const std::wstring row = std::wstring(c->key) + L" = " + std::to_wstring(key);
+        const std::unique_ptr<CTableDialog> dialog = Open(*c);
+        bool stayed = false;
+        EXPECT_EQ(Run<CTableDialog>(*dialog,
+                                    [&](CTableDialog& d) {
+                                        ASSERT_TRUE(d.HasDraft());
+                                        Select(d, Row(d, 0, name));
+                                        OtherProcess(std::wstring(L"UPDATE ") + c->table + L" SET " + c->fieldColumn +
+                                                     L" = 'Di B' WHERE " + row);
+                                        hook.Answer(wxID_YES);
+                                        Tool(d, CTableDialog::ID_ELIMINA);
+                                        const std::size_t told = hook.messages().size();
+                                        hook.Answer(wxID_NO);
+                                        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+                                        stayed = d.IsModal();
+                                        ASSERT_EQ(hook.messages().size(), told + 1);
+                                        EXPECT_TRUE(Asked(hook.last(), L"è stato modificato")) << hook.last();
+                                        EXPECT_TRUE(hook.last().Contains(L"«" + wxString(name) + L"»")) << hook.last();
+                                        EXPECT_EQ(Count(*c, row + L" AND " + c->fieldColumn + L" = 'Di B'"), 1);
+                                        hook.Answer(wxID_YES);
+                                        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+                                    }),
+                  wxID_OK);
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(Count(*c, row), 0);
+    }
+}
+
+// A renames a row and saves it; B changes it: the question names the row as A was shown it, not by
+// A's new name.
+TEST_P(ElsewhereRoutesTest, TheQuestionNamesTheRowAsItWasShown)
+{
+    const struct {
+        const DialogCase& dialog;
+        const wchar_t* name;
+        int nameField;
+    } cases[] = {{kPagamenti, L"P60", CPagamentiDialog::IDC_CODICE}, {kUnMis, L"MT", CUniMisDialog::IDC_SIGLA}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog.name);
+        const long key = KeyOf(c.dialog, c.name);
+        const std::unique_ptr<CTableDialog> dialog = Open(c.dialog);
+        Run<CTableDialog>(*dialog, [&](CTableDialog& d) {
+            Select(d, Row(d, 0, c.name));
+            SetEdit(d, c.nameField, L"NUOVO");
+            Tool(d, CTableDialog::ID_SALVA);
+            ASSERT_GE(Row(d, 0, L"NUOVO"), 0);
+            OtherProcess(std::wstring(L"UPDATE ") + c.dialog.table + L" SET " + c.dialog.fieldColumn + L" = 'Di B' WHERE " +
+                         c.dialog.key + L" = " + std::to_wstring(key));
+            const std::size_t told = hook.messages().size();
+            hook.Answer(wxID_NO);
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+            ASSERT_EQ(hook.messages().size(), told + 1);
+            EXPECT_TRUE(hook.last().Contains(L"«" + wxString(c.name) + L"»")) << hook.last();
+            EXPECT_FALSE(hook.last().Contains(L"NUOVO")) << hook.last();
             EXPECT_TRUE(testenv::ClickButton(&d, wxID_CANCEL));
         });
     }
