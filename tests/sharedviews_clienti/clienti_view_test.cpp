@@ -473,10 +473,10 @@ TEST_P(ClientiViewTest, ACardSavedOverAnotherWorkstationsChangesAsksAndKeepsTheT
 }
 
 // The card's record toolbar writes the customer it leaves: changed by another workstation since the
-// card read it, the move asks first, as OK does. No keeps the card on that customer as typed and
-// writes nothing, and the next move asks again while the card does not show the other
-// workstation's change; Yes writes the card over it and moves on; a customer unchanged meanwhile is
-// left without a question.
+// card read it, the move asks first, as OK does. No keeps the card on that customer as typed,
+// showing the other workstation's values in the fields the user left as read, and writes nothing;
+// the next move writes both. Yes writes the card over it and moves on; a customer unchanged
+// meanwhile is left without a question.
 TEST_P(ClientiViewTest, AMoveToAnotherCustomerAsksBeforeWritingOverAnotherWorkstationsChanges)
 {
     frame->ServeViews();
@@ -514,8 +514,9 @@ TEST_P(ClientiViewTest, AMoveToAnotherCustomerAsksBeforeWritingOverAnotherWorkst
         next();
         EXPECT_EQ(nome->GetValue(), "Giuseppe");
         otherKeptOnFirst = Rows(where(rossi) + L" AND RagSoc = 'Rossi Impianti' AND Nome = 'Mario'");
-        // Asked again while the card does not show them: Yes writes the card.
-        hook.Answer(wxID_YES);
+        EXPECT_EQ(static_cast<wxTextCtrl*>(s.GetPage(0)->FindWindow(CFirstCli::IDC_EDIT_RAGSOC))->GetValue(),
+                  "Rossi Impianti");
+        // The card shows their change now: the next move writes the card without a question.
         next();
         // Changed elsewhere, Yes: written over, and on to the next one.
         ASSERT_EQ(other.Execute((L"UPDATE Clienti SET TelUff = '02 999'" + where(second)).c_str()), S_OK);
@@ -527,12 +528,12 @@ TEST_P(ClientiViewTest, AMoveToAnotherCustomerAsksBeforeWritingOverAnotherWorkst
     });
     EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, rossi), rossi) << hook.last();
     EXPECT_EQ(shown, (std::vector<long>{rossi, second, third}));
-    EXPECT_EQ(asked, (std::vector<size_t>{1, 2, 3}));
-    EXPECT_EQ(hook.messages().size(), 3u);
+    EXPECT_EQ(asked, (std::vector<size_t>{1, 1, 2}));
+    EXPECT_EQ(hook.messages().size(), 2u);
     for (const wxString& m : hook.messages())
         EXPECT_EQ(m, question);
     EXPECT_EQ(otherKeptOnFirst, 1);
-    EXPECT_EQ(Rows(where(rossi) + L" AND Nome = 'Giuseppe' AND RagSoc = 'Rossi'"), 1);
+    EXPECT_EQ(Rows(where(rossi) + L" AND Nome = 'Giuseppe' AND RagSoc = 'Rossi Impianti'"), 1);
     EXPECT_EQ(Rows(where(second) + L" AND Nome = 'Anna Maria' AND TelUff = '02 555'"), 1);
     EXPECT_FALSE(m_session.IsTransactionActive());
 }
