@@ -2035,6 +2035,12 @@ HRESULT CDraftTables::WriteBack(DraftOutcome& outcome, bool writeOver)
         }
         return !limited;
     };
+    // A table the draft writes only in some columns holds rows of other work (stock figures): such
+    // a row deleted meanwhile is never written again from the draft.
+    const auto whole = [&](const Shape& s) {
+        return std::none_of(setup.written.begin(), setup.written.end(),
+                            [&](const DraftColumns& w) { return SameName(w.table, s.name); });
+    };
     // Every row the draft took over, and every watched one, as it found them (rows only shown to
     // the user are kept aside too, and count only once the draft changed them).
     for (const Shape& s : writeOver ? std::vector<Shape>{} : shapes) {
@@ -2043,15 +2049,29 @@ HRESULT CDraftTables::WriteBack(DraftOutcome& outcome, bool writeOver)
             if (writes(s, c))
                 same += " AND m." + Quote(s.columns[static_cast<std::size_t>(c)]) + " IS b." +
                         Quote(s.columns[static_cast<std::size_t>(c)]) + " COLLATE BINARY";
+        // With each row whether it is still stored, and whether the draft has a version of it.
         Stmt st;
-        int rc = st.Prepare(db, "SELECT b.rowid FROM temp." + Own(s.name, "$b") + " AS b WHERE (b.rowid IN (SELECT k FROM temp." +
-                                    Own(s.name, "$h") + ") OR b.rowid IN (SELECT k FROM temp." + Own(s.name, "$w") +
+        int rc = st.Prepare(db, "SELECT b.rowid, EXISTS (SELECT 1 FROM main." + Quote(s.name) +
+                                    " AS m WHERE m.rowid = b.rowid), b.rowid IN (SELECT rowid FROM temp." + Own(s.name, "$d") +
+                                    "), b.rowid IN (SELECT k FROM temp." + Own(s.name, "$h") + ") FROM temp." +
+                                    Own(s.name, "$b") + " AS b WHERE (b.rowid IN (SELECT k FROM temp." + Own(s.name, "$h") +
+                                    ") OR b.rowid IN (SELECT k FROM temp." + Own(s.name, "$w") +
                                     ")) AND NOT EXISTS (SELECT 1 FROM main." + Quote(s.name) +
                                     " AS m WHERE m.rowid = b.rowid" + same + ")");
         if (rc != SQLITE_OK)
             return fail(rc);
-        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
-            NoteChanged(outcome, s.name, sqlite3_column_int64(st.get(), 0));
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+            const std::int64_t key = sqlite3_column_int64(st.get(), 0);
+            const bool stored = sqlite3_column_int(st.get(), 1) != 0;
+            const bool drafted = sqlite3_column_int(st.get(), 2) != 0;
+            const bool taken = sqlite3_column_int(st.get(), 3) != 0;
+            // Deleted here and there alike: nobody's work is lost.
+            if (!stored && taken && !drafted)
+                continue;
+            NoteChanged(outcome, s.name, key);
+            if (!stored && drafted && whole(s))
+                outcome.deleted[s.name].insert(key);
+        }
         if (rc != SQLITE_DONE)
             return fail(rc);
         if ((rc = FindJoinedAndDeleted(db, s, outcome)) != SQLITE_OK || (rc = FindMadeAgain(db, s, outcome)) != SQLITE_OK)
@@ -2124,7 +2144,7 @@ HRESULT CDraftTables::WriteBack(DraftOutcome& outcome, bool writeOver)
         const int rowidIndex = n + (s.key >= 0 ? 0 : 1);
         if (set.empty())
             set = "rowid = rowid"; // nothing of the row is the draft's: it stays as stored
-        Stmt taken, update, remove, added, insert;
+        Stmt taken, update, remove, added, insert, again;
         int rc = taken.Prepare(db, "SELECT h.k, d.rowid IS NOT NULL, " + s.List("d.") + " FROM temp." +
                                        Own(s.name, "$h") + " AS h LEFT JOIN temp." + Own(s.name, "$d") +
                                        " AS d ON d.rowid = h.k ORDER BY h.k");
@@ -2139,6 +2159,12 @@ HRESULT CDraftTables::WriteBack(DraftOutcome& outcome, bool writeOver)
                                        (selfReferring ? " WHERE rowid = ?" : " WHERE rowid >= ? ORDER BY rowid"));
         if (rc == SQLITE_OK)
             rc = insert.Prepare(db, "INSERT INTO " + shared + " (" + names + ") VALUES (" + markers + ")");
+        // A changed row deleted meanwhile, written over: stored again whole, with its key.
+        std::string numbered;
+        for (int index = 1; index <= rowidIndex; ++index)
+            numbered += (index > 1 ? ", ?" : "?") + std::to_string(index);
+        if (rc == SQLITE_OK)
+            rc = again.Prepare(db, "INSERT INTO " + shared + " (" + names + ", rowid) VALUES (" + numbered + ")");
         if (rc != SQLITE_OK)
             return fail(rc);
         std::vector<FixUp> fixUps;
@@ -2162,6 +2188,22 @@ HRESULT CDraftTables::WriteBack(DraftOutcome& outcome, bool writeOver)
             if (rc != SQLITE_OK || (rc = sqlite3_step(write)) != SQLITE_DONE)
                 return fail(rc);
             sqlite3_reset(write);
+            if (write == update.get() && sqlite3_changes(db) == 0) {
+                // The row is gone from the file: never a change reported stored that was not.
+                if (!writeOver) {
+                    NoteChanged(outcome, s.name, rowid);
+                    if (whole(s))
+                        outcome.deleted[s.name].insert(rowid);
+                    return S_FALSE;
+                }
+                if (whole(s)) {
+                    if ((rc = BindRow(again.get(), 1, taken.get(), 2, n, s.key, remaps)) != SQLITE_OK ||
+                        (rc = sqlite3_bind_int64(again.get(), rowidIndex, rowid)) != SQLITE_OK ||
+                        (rc = sqlite3_step(again.get())) != SQLITE_DONE)
+                        return fail(rc);
+                    sqlite3_reset(again.get());
+                }
+            }
             laterFor(rowid);
         }
         if (rc != SQLITE_DONE)
@@ -2306,6 +2348,35 @@ CDraftTables::CShowing::~CShowing()
     if (const auto found = g_showing.find(static_cast<sqlite3*>(m_handle)); found != g_showing.end() && --found->second == 0)
         g_showing.erase(found);
     --g_showingAny;
+}
+
+HRESULT CDraftTables::Forget(const CSession& session, const DraftRows& rows)
+{
+    SqliteConnection* connection = SqliteOf(session);
+    if (!connection || !IsOpenOn(session) || rows.empty())
+        return S_OK;
+    sqlite3* db = connection->handle();
+    if (HRESULT hr = connection->DetachLiveRowsets(nullptr); FAILED(hr))
+        return session.Failed(hr);
+    Step step(db);
+    int rc = step.Start();
+    for (const auto& [table, keys] : rows) {
+        if (rc != SQLITE_OK || !HasTempTable(db, table + "$h"))
+            continue;
+        for (const std::int64_t key : keys)
+            for (const auto& [suffix, column] : {std::pair<const char*, const char*>{"$d", "rowid"}, {"$h", "k"},
+                                                 {"$b", "rowid"}, {"$n", "k"}})
+                if (rc == SQLITE_OK)
+                    rc = Run(db, "DELETE FROM temp." + Own(table, suffix) + " WHERE " + column + " = ?", {key});
+    }
+    if (rc == SQLITE_OK)
+        rc = step.Keep();
+    if (rc != SQLITE_OK) {
+        const HRESULT hr = Failed(session, *connection, rc);
+        step.Undo();
+        return hr;
+    }
+    return S_OK;
 }
 
 HRESULT CDraftTables::DeletedRows(const CSession& session, DraftRows& rows)

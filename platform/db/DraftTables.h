@@ -96,6 +96,9 @@ struct DraftOutcome {
     bool changedElsewhere = false;
     std::string table;
     std::map<std::string, std::set<std::int64_t>> changed;
+    // Of those, the rows the draft changed that are no longer in the file (deleted there): a
+    // landing that writes over writes them again, with their keys.
+    std::map<std::string, std::set<std::int64_t>> deleted;
     // The rows of other drafted tables that those belong to through the references (a causal whose
     // detail row changed), by table, their keys: what a window names for a changed detail.
     std::map<std::string, std::set<std::int64_t>> owners;
@@ -156,7 +159,9 @@ public:
     // `outcome.changedElsewhere` or a check refused (`outcome.refusal`): nothing written, the
     // draft's tables out of the way until the caller rolls the transaction back, which it must;
     // a failure otherwise (the caller rolls back likewise). With `writeOver` (the user chose to
-    // write over another workstation's changes) nothing is compared; the checks still run.
+    // write over another workstation's changes) nothing is compared, and a changed row deleted
+    // meanwhile is written again with its key; the checks still run. A row the draft only deletes
+    // that is gone already is no change of another workstation's.
     HRESULT WriteBack(DraftOutcome& outcome, bool writeOver = false);
     // Drops the draft: nothing of it reaches the shared file.
     HRESULT Discard();
@@ -170,6 +175,10 @@ public:
     // `rows.values` in order; a subquery's tables read as the session reads them): the rows that go
     // with the one a dialog shows, which its save rewrites without showing them.
     static HRESULT Shown(const CSession& session, const DraftWatch& rows);
+    // The draft open on the session's connection gives up its changes of these shared rows (a
+    // landing found them deleted elsewhere and the user leaves them so): they read as stored
+    // again. Outside a transaction (after the landing's was rolled back).
+    static HRESULT Forget(const CSession& session, const DraftRows& rows);
     // The shared rows that the draft open on the session's connection deletes now.
     static HRESULT DeletedRows(const CSession& session, DraftRows& rows);
     // Adds a check to the draft open on the session's connection; it belongs to the level opened

@@ -260,7 +260,7 @@ void CComuniDialog::OnInserisci()
     HRESULT hr = m_list->Insert(1);
     if (hr != S_OK) {
         GetOleError(hr);
-        RetriveData();
+        FlushRefresh();
         return;
     }
     const LONG id = m_list->m_IDComune;
@@ -301,6 +301,8 @@ void CComuniDialog::OnSalva()
     const HRESULT hr = SaveComune(GetRowData(row), true);
     if (hr != S_OK)
         GetOleError(hr);
+    else
+        FieldsShown();
 }
 
 bool CComuniDialog::IsUsed(LONG id, const wxString& name)
@@ -383,6 +385,7 @@ void CComuniDialog::OnFilterChange(wxCommandEvent&)
 
 void CComuniDialog::OnOK(wxCommandEvent&)
 {
+    SettleRefresh();
     if (!m_bEditor) {
         const int row = GetSelected();
         if (row < 0) {
@@ -390,10 +393,14 @@ void CComuniDialog::OnOK(wxCommandEvent&)
             return;
         }
         m_nIDComune = GetRowData(row);
-        const HRESULT hr = SaveComune(m_nIDComune, false);
-        if (hr != S_OK) {
-            GetOleError(hr);
-            return;
+        // Only what the user typed is written: a town merely chosen stays as stored.
+        if (FieldsTyped()) {
+            const HRESULT hr = SaveComune(m_nIDComune, false);
+            if (hr != S_OK) {
+                GetOleError(hr);
+                return;
+            }
+            FieldsShown();
         }
         // The filters applied last (not texts typed and never applied) come back next time.
         for (int i = 0; i < kColumns; ++i)
@@ -412,6 +419,27 @@ db::DraftSetup CComuniDialog::DraftSetup() const
     db::DraftSetup setup;
     setup.tables = {"Comuni"};
     return setup;
+}
+
+void CComuniDialog::OnDeletesRefused()
+{
+    // The rows as stored again (one chosen may be gone), the fields following the selection.
+    FillData();
+    FlushRefresh();
+}
+
+CTableDialog::ChosenRow CComuniDialog::Chosen() const
+{
+    // The editor hands back no town.
+    return m_bEditor ? ChosenRow{} : ChosenRow{L"Comuni", L"IDComune", m_nIDComune};
+}
+
+std::vector<wxString> CComuniDialog::FieldTexts() const
+{
+    std::vector<wxString> texts;
+    for (const wxTextCtrl* edit : m_pEdit)
+        texts.push_back(edit->GetValue());
+    return texts;
 }
 
 void CComuniDialog::OnLanded()

@@ -23,6 +23,11 @@ void GetOleError(HRESULT hr)
 {
     if (hr == S_OK)
         return;
+    // A row another workstation deleted is said as such, whatever record an earlier call left.
+    if (hr == DB_E_DELETEDROW) {
+        AfxMessageBox(L"Il dato è stato eliminato in un'altra postazione!", MB_OK | MB_ICONERROR);
+        return;
+    }
     const db::ErrorRecords& records = db::GetLastErrorRecords();
     // Engine messages are shown as the engine gives them; but a transaction the server undid whole,
     // which the provider could not run again (its own record, state 40000), in the user's words.

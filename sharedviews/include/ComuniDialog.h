@@ -64,6 +64,9 @@ private:
     // Its rows kept in a draft on an SQLite file (a level of a card's draft when a card opened it).
     db::DraftSetup DraftSetup() const override;
     void OnLanded() override;
+    void OnDeletesRefused() override;
+    ChosenRow Chosen() const override;
+    std::vector<wxString> FieldTexts() const override;
 
     std::unique_ptr<ListSet> m_list;
     int m_nCount = 0;

@@ -22,7 +22,7 @@ class CComboBoxExExt;
 
 // Shows the error records of the last failed database call of this thread (the description
 // of the last one) in an error box; "Errore OleDB sconosciuto!" when there are none. S_OK
-// shows nothing.
+// shows nothing; DB_E_DELETEDROW says that another workstation deleted the row.
 void GetOleError(HRESULT hr);
 
 // A value for a '?' marker: an integer, a real, a text or a date.

@@ -381,27 +381,20 @@ LRESULT CAnagraficaView<TSet>::OnOpen(WPARAM, LPARAM lParam)
 {
     std::unique_ptr<TSet> set;
     // What the card wrote over is what it read: another workstation's save meanwhile is told.
-    std::vector<std::uint8_t> read;
+    std::vector<std::vector<std::uint8_t>> read;
     CardSteps steps;
     steps.read = [this, &set, &read](long id) {
         if (!(set = ReadRecord(id, true)))
             return false;
-        read = registers::CardColumns(*set);
+        read = registers::CardColumnList(*set);
         return true;
     };
-    m_cardMoved = [&set, &read] { read = registers::CardColumns(*set); };
+    m_cardMoved = [&set, &read] { read = registers::CardColumnList(*set); };
     steps.run = [this, &set](bool navigation) { return RunSheet(*set, false, navigation); };
-    steps.changedElsewhere = [this, &set, &read]() -> HRESULT {
-        HRESULT hr = S_OK;
-        const std::unique_ptr<TSet> stored = ReadRecord((*set).*m_ana.key, false, &hr);
-        if (!stored)
-            return FAILED(hr) ? hr : DB_E_DELETEDROW;
-        std::vector<std::uint8_t> now = registers::CardColumns(*stored);
-        if (now == read)
-            return S_OK;
-        read = std::move(now); // asked once about these changes
-        return S_FALSE;
-    };
+    const std::function<std::unique_ptr<TSet>(HRESULT&)> storedNow =
+        [this, &set](HRESULT& hr) { return ReadRecord((*set).*m_ana.key, false, &hr); };
+    steps.changedElsewhere = registers::ChangedSinceRead<TSet>(read, set, storedNow);
+    steps.takeTheirs = registers::TakeTheirs<TSet>(read, set, storedNow);
     const wxString record(m_ana.newRecord);
     steps.changedQuestion = record.Left(1).Upper() + record.Mid(1) + L" è stato modificato in un'altra postazione dopo l'apertura della scheda. Salvare "
                                      L"comunque i dati della scheda al posto di quelli? Scegliere No per tornare alla "

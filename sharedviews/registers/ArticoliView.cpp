@@ -488,18 +488,20 @@ LRESULT CArticoliView::OnOpen(WPARAM, LPARAM lParam)
 {
     std::unique_ptr<ANAGRAFICHE::CArticoliSet> set;
     // What the card wrote over is what it read: another workstation's save meanwhile is told.
-    std::vector<std::uint8_t> read;
+    std::vector<std::vector<std::uint8_t>> read;
     CardSteps steps;
     steps.read = [this, &set, &read](long id) {
         m_visited = {id};
         if (!(set = ReadArticle(id)))
             return false; // an article that cannot be read shows nothing
-        read = registers::CardColumns(*set);
+        read = registers::CardColumnList(*set);
         return true;
     };
-    m_cardMoved = [&set, &read] { read = registers::CardColumns(*set); };
-    steps.changedElsewhere = registers::ChangedSinceRead<ANAGRAFICHE::CArticoliSet>(
-        read, [this, &set](HRESULT& hr) { return ReadArticle(set->m_IDArticolo, &hr); });
+    m_cardMoved = [&set, &read] { read = registers::CardColumnList(*set); };
+    const std::function<std::unique_ptr<ANAGRAFICHE::CArticoliSet>(HRESULT&)> storedNow =
+        [this, &set](HRESULT& hr) { return ReadArticle(set->m_IDArticolo, &hr); };
+    steps.changedElsewhere = registers::ChangedSinceRead<ANAGRAFICHE::CArticoliSet>(read, set, storedNow);
+    steps.takeTheirs = registers::TakeTheirs<ANAGRAFICHE::CArticoliSet>(read, set, storedNow);
     steps.changedQuestion = registers::ChangedElsewhereQuestion("l'articolo");
     steps.run = [this, &set](bool navigation) {
         m_bRecordVisits = true;

@@ -722,7 +722,7 @@ LRESULT CAutomezziView::OnOpen(WPARAM, LPARAM lParam)
     std::unique_ptr<ANAGRAFICHE::CAutomezziSet> set;
     long opened = 0;
     // What the card wrote over is what it read: another workstation's save meanwhile is told.
-    std::vector<std::uint8_t> read;
+    std::vector<std::vector<std::uint8_t>> read;
     const auto readVehicle = [this](long id, HRESULT& hr) {
         auto vehicle = std::make_unique<ANAGRAFICHE::CAutomezziSet>();
         vehicle->m_IDDittaParam = m_nIDDitta;
@@ -737,15 +737,17 @@ LRESULT CAutomezziView::OnOpen(WPARAM, LPARAM lParam)
         opened = id;
         HRESULT hr = S_OK;
         if ((set = readVehicle(id, hr))) {
-            read = registers::CardColumns(*set);
+            read = registers::CardColumnList(*set);
             return true;
         }
         GetOleError(FAILED(hr) ? hr : DB_E_DELETEDROW);
         return false;
     };
     steps.run = [this, &set](bool) { return RunSheet(*set, false); };
-    steps.changedElsewhere = registers::ChangedSinceRead<ANAGRAFICHE::CAutomezziSet>(
-        read, [&opened, readVehicle](HRESULT& hr) { return readVehicle(opened, hr); });
+    const std::function<std::unique_ptr<ANAGRAFICHE::CAutomezziSet>(HRESULT&)> storedNow =
+        [&opened, readVehicle](HRESULT& hr) { return readVehicle(opened, hr); };
+    steps.changedElsewhere = registers::ChangedSinceRead<ANAGRAFICHE::CAutomezziSet>(read, set, storedNow);
+    steps.takeTheirs = registers::TakeTheirs<ANAGRAFICHE::CAutomezziSet>(read, set, storedNow);
     steps.changedQuestion = registers::ChangedElsewhereQuestion("l'automezzo");
     steps.save = [&set] {
         CutDates(*set);

@@ -279,7 +279,7 @@ LRESULT CCespitiView::OnOpen(WPARAM, LPARAM lParam)
     std::unique_ptr<ANAGRAFICHE::CCespitiSet> set;
     std::set<long> touched;
     // What the card wrote over is what it read: another workstation's save meanwhile is told.
-    std::vector<std::uint8_t> read;
+    std::vector<std::vector<std::uint8_t>> read;
     CardSteps steps;
     steps.read = [this, &set, &touched, &read](long id) {
         HRESULT hr = S_OK;
@@ -288,12 +288,14 @@ LRESULT CCespitiView::OnOpen(WPARAM, LPARAM lParam)
             return false;
         }
         touched = {id};
-        read = registers::CardColumns(*set);
+        read = registers::CardColumnList(*set);
         return true;
     };
-    m_cardMoved = [&set, &read] { read = registers::CardColumns(*set); };
-    steps.changedElsewhere = registers::ChangedSinceRead<ANAGRAFICHE::CCespitiSet>(
-        read, [this, &set](HRESULT& hr) { return ReadAsset(set->m_IDCespite, hr); });
+    m_cardMoved = [&set, &read] { read = registers::CardColumnList(*set); };
+    const std::function<std::unique_ptr<ANAGRAFICHE::CCespitiSet>(HRESULT&)> storedNow =
+        [this, &set](HRESULT& hr) { return ReadAsset(set->m_IDCespite, hr); };
+    steps.changedElsewhere = registers::ChangedSinceRead<ANAGRAFICHE::CCespitiSet>(read, set, storedNow);
+    steps.takeTheirs = registers::TakeTheirs<ANAGRAFICHE::CCespitiSet>(read, set, storedNow);
     steps.changedQuestion = registers::ChangedElsewhereQuestion("il cespite");
     steps.run = [this, &set, &touched](bool navigation) { return RunSheet(*set, false, navigation, touched); };
     steps.save = [this, &set] { return StoreCard(*set); };

@@ -503,21 +503,23 @@ LRESULT CContattiView::OnOpen(WPARAM, LPARAM lParam)
 {
     std::unique_ptr<ANAGRAFICHE::CContattiSet> set;
     // What the card wrote over is what it read: another workstation's save meanwhile is told.
-    std::vector<std::uint8_t> read;
+    std::vector<std::vector<std::uint8_t>> read;
     CardSteps steps;
     steps.read = [this, &set, &read](long id) {
         if (!(set = ReadContact(id, true)))
             return false;
-        read = registers::CardColumns(*set);
+        read = registers::CardColumnList(*set);
         return true;
     };
-    m_cardMoved = [&set, &read] { read = registers::CardColumns(*set); };
-    steps.changedElsewhere = registers::ChangedSinceRead<ANAGRAFICHE::CContattiSet>(
-        read, [this, &set](HRESULT& hr) {
+    m_cardMoved = [&set, &read] { read = registers::CardColumnList(*set); };
+    const std::function<std::unique_ptr<ANAGRAFICHE::CContattiSet>(HRESULT&)> storedNow =
+        [this, &set](HRESULT& hr) {
             std::unique_ptr<ANAGRAFICHE::CContattiSet> stored = ReadContact(set->m_IDContatto, false);
             hr = stored ? S_OK : E_FAIL; // not there or not readable: either way not written over
             return stored;
-        });
+        };
+    steps.changedElsewhere = registers::ChangedSinceRead<ANAGRAFICHE::CContattiSet>(read, set, storedNow);
+    steps.takeTheirs = registers::TakeTheirs<ANAGRAFICHE::CContattiSet>(read, set, storedNow);
     steps.changedQuestion = registers::ChangedElsewhereQuestion("il contatto");
     steps.run = [this, &set](bool navigation) { return RunSheet(*set, false, navigation); };
     steps.save = [&set] { return set->SetData(1); };

@@ -330,7 +330,7 @@ LRESULT CDipendentiView::OnOpen(WPARAM, LPARAM lParam)
 {
     std::unique_ptr<ANAGRAFICHE::CDipendentiSet> set;
     // What the card wrote over is what it read: another workstation's save meanwhile is told.
-    std::vector<std::uint8_t> read;
+    std::vector<std::vector<std::uint8_t>> read;
     CardSteps steps;
     steps.read = [this, &set, &read](long id) {
         HRESULT hr = S_OK;
@@ -338,13 +338,15 @@ LRESULT CDipendentiView::OnOpen(WPARAM, LPARAM lParam)
         if (!set && FAILED(hr) && hr != DB_E_DELETEDROW)
             GetOleError(hr);
         if (set)
-            read = registers::CardColumns(*set);
+            read = registers::CardColumnList(*set);
         return set != nullptr;
     };
     // Neither page moves the card to another employee: no navigation.
     steps.run = [this, &set](bool) { return RunSheet(*set, false); };
-    steps.changedElsewhere = registers::ChangedSinceRead<ANAGRAFICHE::CDipendentiSet>(
-        read, [this, &set](HRESULT& hr) { return ReadEmployee(set->m_IDDipendente, hr); });
+    const std::function<std::unique_ptr<ANAGRAFICHE::CDipendentiSet>(HRESULT&)> storedNow =
+        [this, &set](HRESULT& hr) { return ReadEmployee(set->m_IDDipendente, hr); };
+    steps.changedElsewhere = registers::ChangedSinceRead<ANAGRAFICHE::CDipendentiSet>(read, set, storedNow);
+    steps.takeTheirs = registers::TakeTheirs<ANAGRAFICHE::CDipendentiSet>(read, set, storedNow);
     steps.changedQuestion = registers::ChangedElsewhereQuestion("il dipendente");
     steps.save = [&set] {
         CutDates(*set);

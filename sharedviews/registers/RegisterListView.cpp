@@ -1377,8 +1377,11 @@ HRESULT CRegisterListView::MayWriteOver(const CardSteps& steps) const
     if (FAILED(hr))
         return hr;
     // Never written over another workstation's changes unasked.
-    return hr == S_OK || AfxMessageBox(steps.changedQuestion, MB_YESNO | MB_ICONQUESTION, Frame()) == IDYES ? S_OK
-                                                                                                          : S_FALSE;
+    if (hr == S_OK || AfxMessageBox(steps.changedQuestion, MB_YESNO | MB_ICONQUESTION, Frame()) == IDYES)
+        return S_OK;
+    if (steps.takeTheirs)
+        steps.takeTheirs();
+    return S_FALSE;
 }
 
 int CRegisterListView::RunOpenedCard(const CardSteps& steps, bool navigation)

@@ -210,10 +210,13 @@ protected:
         // back takes the row with it, so every attempt in the transaction adds the record again
         // from what was typed; a draft keeps it once added. Optional.
         std::function<HRESULT()> add;
-        // At OK of an opened record, before its save: S_FALSE when another workstation changed the
-        // stored record since the card read it, S_OK when not, or a failure. The user then
-        // chooses between writing the card over it and going back to the card as typed.
+        // At OK of an opened record, before its save: S_FALSE while the stored record holds
+        // changes of another workstation made since the card read it that the card does not show,
+        // S_OK when not, or a failure. The user then chooses between writing the card over them and
+        // going back to the card (`takeTheirs`, when given, first shows their values in the fields
+        // the user left as read).
         std::function<HRESULT()> changedElsewhere;
+        std::function<void()> takeTheirs;
         // The question asked then ("Il cliente è stato modificato ...").
         wxString changedQuestion;
         // The card's draft (BeginCard) for the record's id (0 a new one); none without it.

@@ -234,11 +234,19 @@ void CBancheDialog::OnAddBan()
     set.Close();
     if (hr != S_OK) {
         GetOleError(hr);
-        RetriveData();
+        FlushRefresh();
         return;
     }
     FillData();
     Select(GetDataRow(id));
+}
+
+std::vector<wxString> CBancheDialog::FieldTexts() const
+{
+    std::vector<wxString> texts;
+    for (const wxTextCtrl* edit : m_pEdit)
+        texts.push_back(edit->GetValue());
+    return texts;
 }
 
 HRESULT CBancheDialog::SaveBanca(LONG id, bool bNoRefill)
@@ -273,6 +281,8 @@ void CBancheDialog::OnSaveBan()
     const HRESULT hr = SaveBanca(GetRowData(row), false);
     if (hr != S_OK)
         GetOleError(hr);
+    else
+        FieldsShown();
 }
 
 bool CBancheDialog::IsUsed(LONG id, const wxString& name)
@@ -342,16 +352,21 @@ void CBancheDialog::OnHdnFilterBtnClickListBanche(wxCommandEvent&)
 
 void CBancheDialog::OnOK(wxCommandEvent&)
 {
+    SettleRefresh();
     const int row = GetSelected();
     if (row < 0) {
         AfxMessageBox(L"Selezionare una banca!", MB_OK | MB_ICONINFORMATION, this);
         return;
     }
     m_nIDBanca = GetRowData(row);
-    HRESULT hr = SaveBanca(m_nIDBanca, true);
-    if (hr != S_OK) {
-        GetOleError(hr);
-        return;
+    // Only what the user typed is written: a bank merely chosen stays as stored.
+    if (FieldsTyped()) {
+        const HRESULT hr = SaveBanca(m_nIDBanca, true);
+        if (hr != S_OK) {
+            GetOleError(hr);
+            return;
+        }
+        FieldsShown();
     }
     for (int i = 0; i < kBancheColumns; ++i)
         GetAppProfile().WriteProfileString("Settings", wxString::Format("BanHead%d", i), m_strFilter[i]);

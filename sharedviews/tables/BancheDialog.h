@@ -72,6 +72,8 @@ private:
     // Its rows kept in a draft on an SQLite file (a level of a card's draft when a card opened it).
     db::DraftSetup DraftSetup() const override;
     void OnLanded() override;
+    ChosenRow Chosen() const override { return {L"Banche", L"IDBanca", m_nIDBanca}; }
+    std::vector<wxString> FieldTexts() const override;
     template <class Set>
     void CopyEdits(Set& set) const;
 

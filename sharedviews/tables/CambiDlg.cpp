@@ -283,7 +283,7 @@ void CCambiDlg::OnDelCam()
     // The currency is named by its symbol.
     if (DeleteSelectedRow(1, L"Eliminare definitivamente la valuta: %s?", L"Cambi", L"IDCambio",
                           [this](LONG id, const wxString& symbol) { return IsUsed(id, symbol); }, m_nIDCambio))
-        RetriveData();
+        FlushRefresh();
 }
 
 void CCambiDlg::OnUptCam()
@@ -302,6 +302,7 @@ void CCambiDlg::OnHdnItemclickListCambi(wxCommandEvent& event)
 
 void CCambiDlg::OnOK(wxCommandEvent&)
 {
+    SettleRefresh();
     if (HasDraft()) {
         // The draft written back; a landing that fails leaves the dialog as the user left it.
         if (LandChanges() != Landing::Done) {
@@ -328,6 +329,13 @@ db::DraftSetup CCambiDlg::DraftSetup() const
     db::DraftSetup setup;
     setup.tables = {"Cambi"};
     return setup;
+}
+
+void CCambiDlg::OnDeletesRefused()
+{
+    // The rows as stored again (one chosen may be gone), the fields following the selection.
+    FillData();
+    FlushRefresh();
 }
 
 void CCambiDlg::OnLanded()

@@ -48,6 +48,8 @@ private:
     // Its rows kept in a draft on an SQLite file (a level of a card's draft when a card opened it).
     db::DraftSetup DraftSetup() const override;
     void OnLanded() override;
+    void OnDeletesRefused() override;
+    ChosenRow Chosen() const override { return {L"Cambi", L"IDCambio", m_nIDCambio}; }
     void WriteRow(int row, const TABELLE::CCambiSet& set);
     // The required fields and a value above zero; refused with the message and the focus.
     bool CheckFields();

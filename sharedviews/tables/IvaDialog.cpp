@@ -565,14 +565,14 @@ void CIvaDialog::OnDelIva()
     const int row = DeleteSelectedAtOk(1, L"Eliminare definitivamente l'I.V.A.: %s?", what);
     if (row < 0)
         return;
-    m_nIDIva = RemoveDeletedRow(row);
-    RetriveData();
+    RemoveDeletedRow(row);
+    FlushRefresh();
 }
 
 void CIvaDialog::OnDeletesRefused()
 {
     FillData();
-    OnRefresh();
+    FlushRefresh();
 }
 
 db::DraftSetup CIvaDialog::DraftSetup() const
@@ -611,6 +611,7 @@ void CIvaDialog::OnHelp(wxCommandEvent&)
 void CIvaDialog::OnOK(wxCommandEvent&)
 {
     const bool owned = OwnsTransaction();
+    SettleRefresh();
     const Landing landed = LandChanges();
     if (landed == Landing::Stay)
         return;

@@ -89,6 +89,7 @@ private:
     db::DraftSetup DraftSetup() const override;
     std::string ListedTable() const override { return "Iva"; }
     void OnLanded() override;
+    ChosenRow Chosen() const override { return {L"Iva", L"IDIva", m_nIDIva}; }
     void OnNewConto(bool ind);
     void OnOpenConto(bool ind);
     void OnEnChangeEditPercind();

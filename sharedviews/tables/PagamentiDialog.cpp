@@ -563,8 +563,8 @@ void CPagamentiDialog::OnDelPag()
     const int row = DeleteSelectedAtOk(1, L"Eliminare definitivamente il pagamento: %s?", what);
     if (row < 0)
         return;
-    m_nIDPagamento = RemoveDeletedRow(row);
-    RetriveData();
+    RemoveDeletedRow(row);
+    FlushRefresh();
 }
 
 void CPagamentiDialog::OnDeletesRefused()
@@ -659,5 +659,6 @@ void CPagamentiDialog::OnHelp(wxCommandEvent&)
 void CPagamentiDialog::OnOK(wxCommandEvent&)
 {
     // No save on OK; the term current at closing goes back however the dialog ends.
+    SettleRefresh();
     CommitAndClose();
 }

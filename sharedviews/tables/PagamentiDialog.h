@@ -92,6 +92,7 @@ private:
     void OnDeletesRefused() override;
     db::DraftSetup DraftSetup() const override;
     void OnLanded() override;
+    ChosenRow Chosen() const override { return {L"Pagamenti", L"IDPagamento", m_nIDPagamento}; }
     void OnEnChangeEditDurata();
     void OnEnChangeEditCodice();
     void OnHdnItemclickListPagamenti(wxCommandEvent& event);

@@ -409,10 +409,21 @@ void CTableDialog::FlushRefresh()
     m_bPending = false;
     // What the fields and the rows shown with them (a detail list, a tree) are filled from is kept
     // as shown, so that a change stored elsewhere before the user's own is asked about at OK.
+    // The row is kept before the fields read it: a change stored elsewhere in between is asked
+    // about, never taken for what the user saw.
     const db::CDraftTables::CShowing showing(m_session);
     if (m_pList)
         HoldShown(GetRowData(GetSelected()));
     OnRefresh();
+    FieldsShown();
+    if (const LONG key = m_pList ? GetRowData(GetSelected()) : 0; key > 0)
+        m_shownNames.emplace(key, RowName(key));
+}
+
+wxString CTableDialog::ShownName(LONG key) const
+{
+    const auto shown = m_shownNames.find(key);
+    return shown != m_shownNames.end() && !shown->second.empty() ? shown->second : RowName(key);
 }
 
 std::string CTableDialog::ListedTable() const
@@ -591,7 +602,7 @@ wxString CTableDialog::ChangedElsewhereQuestion(const db::DraftOutcome& landed) 
         if (first.empty() && !listed.empty() && listed.IsSameAs(wxString::FromUTF8(table), false))
             for (const std::int64_t key : keys)
                 if (first.empty())
-                    first = RowName(static_cast<LONG>(key));
+                    first = ShownName(static_cast<LONG>(key));
     }
     // Only details changed: the listed row they belong to.
     if (first.empty() && !listed.empty())
@@ -599,11 +610,49 @@ wxString CTableDialog::ChangedElsewhereQuestion(const db::DraftOutcome& landed) 
             if (listed.IsSameAs(wxString::FromUTF8(table), false))
                 for (const std::int64_t key : keys)
                     if (first.empty())
-                        first = RowName(static_cast<LONG>(key));
+                        first = ShownName(static_cast<LONG>(key));
     wxString record = first.empty() ? wxString(L"un dato della finestra") : L"il dato «" + first + L"»";
     if (!first.empty() && rows > 1)
         record += wxString::Format(L" (con altri %zu)", rows - 1);
     return registers::ChangedElsewhereQuestion(record, L"finestra");
+}
+
+namespace {
+
+// The changed rows of a landing less those deleted in the file.
+db::DraftOutcome Modified(const db::DraftOutcome& landed)
+{
+    db::DraftOutcome modified = landed;
+    for (const auto& [table, keys] : landed.deleted) {
+        auto& changed = modified.changed[table];
+        for (const std::int64_t key : keys)
+            changed.erase(key);
+        if (changed.empty())
+            modified.changed.erase(table);
+    }
+    modified.deleted.clear();
+    return modified;
+}
+
+} // namespace
+
+wxString CTableDialog::DeletedElsewhereQuestion(const db::DraftOutcome& landed) const
+{
+    const wxString listed = wxString::FromUTF8(ListedTable());
+    wxString first;
+    std::size_t rows = 0;
+    for (const auto& [table, keys] : landed.deleted) {
+        rows += keys.size();
+        if (listed.IsSameAs(wxString::FromUTF8(table), false))
+            for (const std::int64_t key : keys)
+                if (first.empty())
+                    first = ShownName(static_cast<LONG>(key));
+    }
+    wxString record = first.empty() ? wxString(L"Un dato della finestra") : L"Il dato «" + first + L"»";
+    if (!first.empty() && rows > 1)
+        record += wxString::Format(L" (con altri %zu)", rows - 1);
+    return record + L" è stato eliminato in un'altra postazione dopo l'apertura della finestra. Salvarlo di nuovo con i "
+                    L"dati della finestra? Scegliere No per lasciarlo eliminato.";
 }
 
 wxString LandingRefusal(const db::DraftOutcome& outcome, const wxString& button)
@@ -630,6 +679,8 @@ CTableDialog::Landing CTableDialog::LandChanges()
     // when the card lands, once this landing has committed.
     const bool nested = m_draft && m_draft->IsNested();
     std::vector<db::DraftCheck> atCardLanding;
+    // The row OK hands back was deleted elsewhere: the list shows the rows as stored.
+    bool chosenGone = false;
     saveretry::SheetFinish steps;
     // With a draft the transaction, and with it the file's write lock, lasts one attempt.
     steps.begin = [&] {
@@ -644,9 +695,36 @@ CTableDialog::Landing CTableDialog::LandChanges()
         if (withdrawn && HasDraft() && FAILED(db::CDraftTables::Withdraw(m_session)))
             GetOleError(E_FAIL);
     };
+    // The dialog's own draft takes the deletes waiting for OK before it lands, so that their rows
+    // are compared with what the user was shown: a row changed elsewhere meanwhile is asked about,
+    // never deleted unasked.
+    const bool deletesInDraft = HasDraft() && !nested;
     steps.prepare = [&](wxString& refusal) {
         if (!HasDraft())
             return S_OK;
+        if (deletesInDraft) {
+            // Their uses first, with the file held and the rows still there (a check may look
+            // through what goes with the row): a row used meanwhile is refused, the rest waits.
+            refused.clear();
+            wxString lines;
+            for (const PendingDelete& pending : m_pendingDeletes) {
+                wxString message;
+                const HRESULT hr = pending.what.findUse(pending.id, pending.name, message);
+                if (FAILED(hr))
+                    return hr;
+                if (hr == S_FALSE) {
+                    refused.push_back(pending.id);
+                    lines += UseLine(pending.name, message) + L"\n";
+                }
+            }
+            if (!refused.empty()) {
+                refusal = lines + L"\n" + OthersNotStored(L"OK");
+                return S_FALSE;
+            }
+            for (const PendingDelete& pending : m_pendingDeletes)
+                if (const HRESULT hr = pending.what.remove(pending.id); FAILED(hr))
+                    return hr;
+        }
         db::DraftOutcome& outcome = m_landed;
         outcome = {};
         const HRESULT hr = m_draft->WriteBack(outcome, writeOver);
@@ -672,6 +750,8 @@ CTableDialog::Landing CTableDialog::LandChanges()
         if (FAILED(done))
             return done;
         for (const PendingDelete& pending : m_pendingDeletes) {
+            if (deletesInDraft)
+                break; // checked and written with the draft
             const LONG key = storedKeyOf(pending);
             // The row locked first, so that no other workstation changes it between the check and
             // the delete; SQLite's transaction already holds the whole file.
@@ -698,6 +778,8 @@ CTableDialog::Landing CTableDialog::LandChanges()
             return S_FALSE;
         }
         for (const PendingDelete& pending : m_pendingDeletes) {
+            if (deletesInDraft)
+                break; // written with the draft
             const LONG key = storedKeyOf(pending);
             TableUseRecheck recheck = nested ? RecheckOf(pending.what) : nullptr;
             if (!recheck) {
@@ -712,6 +794,24 @@ CTableDialog::Landing CTableDialog::LandChanges()
             if (!deleted.empty())
                 atCardLanding.push_back(UseCheckAtLanding(std::move(recheck), key, pending.name, std::move(deleted)));
         }
+        // The chosen row, read with the file held: one deleted elsewhere is never handed back.
+        chosenGone = false;
+        if (const ChosenRow chosen = Chosen(); chosen.table && chosen.key && chosen.id > 0) {
+            const LONG key = StoredKey(wxString(chosen.table).utf8_string().c_str(), chosen.id);
+            const std::wstring sql = std::wstring(L"SELECT ") + chosen.key + L" FROM " + chosen.table + L" WHERE " +
+                                     chosen.key + L" = ?";
+            std::vector<LONG> found;
+            if (!shvw::ReadIds(m_session, sql.c_str(), {key}, found))
+                return m_session.Failed(E_FAIL);
+            if (found.empty()) {
+                chosenGone = true;
+                const wxString name = ShownName(chosen.id);
+                refusal = (name.empty() ? wxString(L"Il dato scelto") : L"Il dato «" + name + L"»") +
+                          L" è stato eliminato in un'altra postazione dopo l'apertura della finestra: sceglierne un "
+                          L"altro.";
+                return S_FALSE;
+            }
+        }
         return S_OK;
     };
     steps.refused = [&] {
@@ -725,7 +825,7 @@ CTableDialog::Landing CTableDialog::LandChanges()
         if (!putBack.empty())
             if (const HRESULT hr = PutBack(putBack); FAILED(hr))
                 GetOleError(hr);
-        if (!refused.empty() || withdrawn || !putBack.empty())
+        if (!refused.empty() || withdrawn || !putBack.empty() || chosenGone)
             OnDeletesRefused();
     };
     int answer = CPropSheetEx::kFinishStay;
@@ -734,8 +834,21 @@ CTableDialog::Landing CTableDialog::LandChanges()
         answer = saveretry::FinishSheet(m_session, this, steps);
         if (answer != CPropSheetEx::kFinishStay || !askOver)
             break;
+        const db::DraftOutcome modified = Modified(m_landed);
+        if (!m_landed.deleted.empty()) {
+            // Rows the user changed and another workstation deleted: written again, or left deleted
+            // (the draft gives them up, the list shows the rows as stored) with the rest still to
+            // be stored at the next OK.
+            if (AfxMessageBox(DeletedElsewhereQuestion(m_landed), MB_YESNO | MB_ICONQUESTION, this) != IDYES) {
+                if (const HRESULT hr = db::CDraftTables::Forget(m_session, m_landed.deleted); FAILED(hr))
+                    GetOleError(hr);
+                OnDeletesRefused();
+                return Landing::Stay;
+            }
+        }
         // No keeps the dialog as the user left it, nothing written.
-        if (AfxMessageBox(ChangedElsewhereQuestion(m_landed), MB_YESNO | MB_ICONQUESTION, this) != IDYES)
+        if (!modified.changed.empty() &&
+            AfxMessageBox(ChangedElsewhereQuestion(modified), MB_YESNO | MB_ICONQUESTION, this) != IDYES)
             return Landing::Stay;
         writeOver = true;
     }

@@ -231,8 +231,36 @@ protected:
     // how OK's question names a row another workstation changed.
     virtual wxString RowName(LONG key) const;
     // The question before writing over the rows another workstation changed since the dialog
-    // showed or changed them (by table, their keys).
+    // showed or changed them (by table, their keys), the rows it deleted left out.
     wxString ChangedElsewhereQuestion(const db::DraftOutcome& landed) const;
+    // The question before writing again the rows the dialog changed that another workstation
+    // deleted meanwhile (No leaves them deleted).
+    wxString DeletedElsewhereQuestion(const db::DraftOutcome& landed) const;
+
+    // The texts of the edit fields, in a fixed order; none by default. What a refresh filled them
+    // with is kept, so that OK writes the row only when the user changed a field.
+    virtual std::vector<wxString> FieldTexts() const { return {}; }
+    // The fields hold the row as stored now (just filled, or just saved).
+    void FieldsShown() { m_shownFields = FieldTexts(); }
+    // The user changed a field since.
+    bool FieldsTyped() const { return FieldTexts() != m_shownFields; }
+    // A refresh of the fields waits for the selection to settle: run it now, so that the fields OK
+    // reads are the selected row's.
+    void SettleRefresh()
+    {
+        if (m_bPending)
+            FlushRefresh();
+    }
+
+    // The row the dialog hands back at OK: its table and key column (names of this library) and
+    // its key; none by default. OK refuses a row that is no longer in the table, so that no caller
+    // stores the key of a missing row.
+    struct ChosenRow {
+        const wchar_t* table = nullptr;
+        const wchar_t* key = nullptr;
+        LONG id = 0;
+    };
+    virtual ChosenRow Chosen() const { return {}; }
 
     // How OK's landing of the dialog's work ended.
     enum class Landing {
@@ -325,6 +353,11 @@ private:
     void OnTimer(wxTimerEvent& event);
 
     std::vector<TableColumn> m_columns;
+    std::vector<wxString> m_shownFields;
+    // The name each row had when it was first shown: how a question names a row the user renamed
+    // since, or deleted.
+    std::map<LONG, wxString> m_shownNames;
+    wxString ShownName(LONG key) const;
     std::unique_ptr<wxImageList> m_images;
     wxTimer m_refreshTimer;
     bool m_bPending = false;

@@ -129,9 +129,27 @@ void CUniMisDialog::OnRefresh()
         return;
     }
     m_nIDUM = static_cast<LONG>(m_pList->GetItemData(row));
-    m_pSigla->ChangeValue(m_pList->GetItemText(row, 0));
-    m_pDescrizione->ChangeValue(m_pList->GetItemText(row, 1));
+    // The unit as stored now, not as the list was filled: the fields are what OK compares the
+    // stored row with, and another workstation may have changed it since.
+    wxString sigla = m_pList->GetItemText(row, 0), descrizione = m_pList->GetItemText(row, 1);
+    TABELLE::CUnMisSet set;
+    set.m_IDUMParam = m_nIDUM;
+    if (set.OpenRowset(m_session) == S_OK && set.MoveFirst() == S_OK) {
+        sigla = GetTextColumn(set.m_Sigla, set.m_SiglaStatus);
+        descrizione = set.m_DescrizioneStatus == DBSTATUS_S_OK ? GetTextColumn(set.m_Descrizione, set.m_DescrizioneStatus)
+                                                                : wxString();
+        m_pList->SetItemText(row, 0, sigla);
+        m_pList->SetItemText(row, 1, descrizione);
+    }
+    set.Close();
+    m_pSigla->ChangeValue(sigla);
+    m_pDescrizione->ChangeValue(descrizione);
     EnableTools(true);
+}
+
+std::vector<wxString> CUniMisDialog::FieldTexts() const
+{
+    return {m_pSigla->GetValue(), m_pDescrizione->GetValue()};
 }
 
 void CUniMisDialog::CopyFields(TABELLE::CUnMisSet& set) const
@@ -170,6 +188,7 @@ void CUniMisDialog::OnAddUm()
     Select(row);
     m_bArmed = true;
     m_nIDUM = id;
+    FieldsShown();
 }
 
 void CUniMisDialog::OnSaveUm()
@@ -178,7 +197,8 @@ void CUniMisDialog::OnSaveUm()
         AfxMessageBox(L"Selezionare l'unità di misura da modificare!", MB_OK, this);
         return;
     }
-    SaveData();
+    if (SaveData())
+        FieldsShown();
 }
 
 bool CUniMisDialog::SaveData()
@@ -298,8 +318,16 @@ void CUniMisDialog::OnHdnItemclickListUniMis(wxCommandEvent& event)
 
 void CUniMisDialog::OnOK(wxCommandEvent&)
 {
-    if (!SaveData())
+    SettleRefresh();
+    // Without a unit there is nothing to hand back.
+    if (GetSelected() < 0)
         return;
+    // Only what the user typed is written: a unit merely chosen stays as stored.
+    if (FieldsTyped()) {
+        if (!SaveData())
+            return;
+        FieldsShown();
+    }
     if (LandChanges() != Landing::Done) {
         // The dialog stays open; a transaction the engine has already ended is no longer ours.
         ForgetEndedTransaction();

@@ -55,6 +55,8 @@ private:
     std::string ListedTable() const override { return "UnMis"; }
     std::vector<db::DraftWatch> ShownWith(LONG key) const override;
     void OnLanded() override;
+    ChosenRow Chosen() const override { return {L"UnMis", L"IDUM", m_nIDUM}; }
+    std::vector<wxString> FieldTexts() const override;
     void OnHdnItemclickListUniMis(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
 

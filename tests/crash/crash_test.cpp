@@ -59,6 +59,7 @@
 #include <unistd.h>
 #include <cwchar>
 #include <map>
+#include <tuple>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -1635,11 +1636,14 @@ TEST(Crash, ZipBackup)
 // Three workstations (processes) work at once on one SQLite file, each keeping its work in the
 // drafts its windows keep: the VAT and units dialogs (a row shown, changed, then OK), a customer's
 // card (its name), sale and load notes with their articles' stock refreshed as they land, and
-// first-note entries with the customer's balance. Between a window's opening and its OK each waits
-// a random while. A landing refused because another workstation changed the same rows is answered
-// at random, as the user would: written over (Yes) or given up (No).
+// first-note entries with the customer's balance; and the VAT, units, payment-term and banks
+// dialogs' other ways: a row renamed, a row deleted, a row merely chosen with OK (which writes
+// nothing, and hands back only a row still stored). Between a window's opening and its OK each
+// waits a random while. A landing refused because another workstation changed or deleted the same
+// rows is answered at random, as the user would: written over or written again (Yes) or given up
+// (No).
 
-constexpr int kDaySteps = 14;
+constexpr int kDaySteps = 20;
 const char* const kDayArticles = "1, 2, 3";
 
 // The versions a workstation's windows store are "w<workstation>.<step>"; what it logs, a line each:
@@ -1741,6 +1745,69 @@ struct DayWorkstation {
         return Landed(Land(draft), "UnMis", key, shown, version);
     }
 
+    // A table dialog's draft, by table: the setup its dialog opens, and the column that names a row.
+    static db::DraftSetup DialogSetup(const std::string& table)
+    {
+        if (table == "Iva")
+            return CIvaDialog::Drafted();
+        if (table == "UnMis")
+            return CUniMisDialog::Drafted();
+        db::DraftSetup setup;
+        setup.tables = {table};
+        return setup;
+    }
+    static std::string KeyColumn(const std::string& table)
+    {
+        return table == "Iva" ? "IDIva" : table == "UnMis" ? "IDUM" : table == "Pagamenti" ? "IDPagamento" : "IDBanca";
+    }
+    static std::string NameColumn(const std::string& table) { return table == "Banche" ? "Banca" : "Descrizione"; }
+    // A row no window's work refers to (units and VAT codes 3 and 4, every payment term and bank).
+    std::pair<std::string, LONG> FreeRow()
+    {
+        static const char* const tables[] = {"Iva", "UnMis", "Pagamenti", "Banche"};
+        const std::string table = tables[rng() % 4];
+        const LONG key = static_cast<LONG>(table == "Iva" || table == "UnMis" ? 3 + rng() % 2 : 1 + rng() % 3);
+        return {table, key};
+    }
+
+    // A table dialog: a row selected (shown), then renamed and saved (`version`), deleted
+    // (`remove`), or merely chosen with OK. A row gone already is told and nothing is done. OK
+    // hands back a chosen row only while it is stored, read in the landing's transaction.
+    bool TableDialog(const std::string& version, bool remove, bool choose)
+    {
+        const auto [table, key] = FreeRow();
+        db::CDraftTables draft(s);
+        if (draft.Open(DialogSetup(table)) != S_OK || db::CDraftTables::Shown(s, table, key) != S_OK)
+            return false;
+        const std::string where = " FROM " + table + " WHERE " + KeyColumn(table) + " = " + std::to_string(key);
+        const auto row = upgradetest::Query(s, "SELECT " + NameColumn(table) + where);
+        if (row.empty()) {
+            log << "gone " << table << "\n";
+            return draft.Discard() == S_OK;
+        }
+        const std::string shown = row[0].empty() ? std::string() : row[0][0];
+        Pause();
+        if (choose) {
+            bool stored = true;
+            const std::string how = Land(draft, [&] {
+                stored = !upgradetest::Query(s, "SELECT 1" + where).empty();
+                return S_OK;
+            });
+            if (how.empty())
+                return false;
+            log << (stored ? "chose " : "gone ") << table << "\n";
+            log.flush();
+            return true;
+        }
+        const std::string sql = remove ? "DELETE" + where
+                                       : "UPDATE " + table + " SET " + NameColumn(table) + " = '" + version + "' WHERE " +
+                                             KeyColumn(table) + " = " + std::to_string(key);
+        if (s.Execute(db::FromUtf8(sql).c_str()) != S_OK)
+            return false;
+        Pause();
+        return Landed(Land(draft), table, key, shown, remove ? "deleted" : version);
+    }
+
     // The customer's card: its name typed over the one shown, OK.
     bool Card(const std::string& version)
     {
@@ -1827,12 +1894,15 @@ struct DayWorkstation {
         for (int step = 0; step < kDaySteps; ++step) {
             const std::string version = "w" + std::to_string(which) + "." + std::to_string(step);
             bool done = false;
-            switch (rng() % 5) {
+            switch (rng() % 8) {
             case 0: done = Vat(version); break;
             case 1: done = Units(version); break;
             case 2: done = Card(version); break;
             case 3: done = Note(version); break;
-            default: done = Posting(); break;
+            case 4: done = Posting(); break;
+            case 5: done = TableDialog(version, false, false); break;
+            case 6: done = TableDialog(version, true, false); break;
+            default: done = TableDialog(version, false, true); break;
             }
             if (!done) {
                 log << "failed at step " << step << "\n";
@@ -1859,7 +1929,12 @@ TEST(DaysWork, ThreeWorkstationsOnOneFileKeepEveryFigureAndAskBeforeWritingOver)
                  std::string("INSERT INTO Iva (IDIva, IDDitta, Codice, Descrizione, Valore, IDConto) VALUES "
                              "(1, 1, '22', 'Ordinaria', 0.22, 2), (2, 1, '10', 'Ridotta', 0.1, 2)"),
                  std::string("INSERT INTO UnMis (IDUM, IDDitta, Sigla, Descrizione) VALUES (1, 1, 'PZ', 'Pezzi'), "
-                             "(2, 1, 'KG', 'Chili')"),
+                             "(2, 1, 'KG', 'Chili'), (3, 1, 'MT', 'Metri'), (4, 1, 'LT', 'Litri')"),
+                 std::string("INSERT INTO Iva (IDIva, IDDitta, Codice, Descrizione, Valore, IDConto) VALUES "
+                             "(3, 1, '4', 'Minima', 0.04, 2), (4, 1, '5', 'Bassa', 0.05, 2)"),
+                 std::string("INSERT INTO Pagamenti (IDPagamento, IDDitta, Codice, Descrizione) VALUES (1, 1, 'P30', "
+                             "'Trenta'), (2, 1, 'P60', 'Sessanta'), (3, 1, 'P90', 'Novanta')"),
+                 std::string("INSERT INTO Banche (IDBanca, Banca) VALUES (1, 'Alfa'), (2, 'Beta'), (3, 'Gamma')"),
                  std::string("INSERT INTO Articoli (IDArticolo, IDDitta, Codice, IDUMBase, PesoSpec, Prezzo) VALUES "
                              "(1, 1, 'A1', 1, 1, 10), (2, 1, 'A2', 1, 1, 20), (3, 1, 'A3', 2, 1, 30)"),
                  std::string("INSERT INTO Giacenze (IDArticolo, IDDitta, Codice, UM1) VALUES (1, 1, 'A1', 'PZ'), "
@@ -1875,8 +1950,24 @@ TEST(DaysWork, ThreeWorkstationsOnOneFileKeepEveryFigureAndAskBeforeWritingOver)
                              "new.Descrizione BEGIN INSERT INTO DayLog VALUES ('UnMis', new.IDUM, old.Descrizione, "
                              "new.Descrizione); END"),
                  std::string("CREATE TRIGGER DayClienti AFTER UPDATE ON Clienti WHEN old.RagSoc IS NOT new.RagSoc "
-                             "BEGIN INSERT INTO DayLog VALUES ('Clienti', new.IDCliente, old.RagSoc, new.RagSoc); END")})
+                             "BEGIN INSERT INTO DayLog VALUES ('Clienti', new.IDCliente, old.RagSoc, new.RagSoc); END"),
+                 std::string("CREATE TRIGGER DayPagamenti AFTER UPDATE ON Pagamenti WHEN old.Descrizione IS NOT "
+                             "new.Descrizione BEGIN INSERT INTO DayLog VALUES ('Pagamenti', new.IDPagamento, "
+                             "old.Descrizione, new.Descrizione); END"),
+                 std::string("CREATE TRIGGER DayBanche AFTER UPDATE ON Banche WHEN old.Banca IS NOT new.Banca "
+                             "BEGIN INSERT INTO DayLog VALUES ('Banche', new.IDBanca, old.Banca, new.Banca); END")})
             ASSERT_EQ(s.Execute(db::FromUtf8(sql).c_str()), S_OK) << sql;
+        // A row deleted is logged as "deleted", one written again as following "deleted".
+        for (const auto& [table, key, name] : {std::tuple<std::string, std::string, std::string>{"Iva", "IDIva", "Descrizione"},
+                                               {"UnMis", "IDUM", "Descrizione"},
+                                               {"Pagamenti", "IDPagamento", "Descrizione"},
+                                               {"Banche", "IDBanca", "Banca"}})
+            for (const std::string& sql :
+                 {"CREATE TRIGGER DayGone" + table + " AFTER DELETE ON " + table + " BEGIN INSERT INTO DayLog VALUES ('" +
+                      table + "', old." + key + ", old." + name + ", 'deleted'); END",
+                  "CREATE TRIGGER DayAgain" + table + " AFTER INSERT ON " + table + " BEGIN INSERT INTO DayLog VALUES ('" +
+                      table + "', new." + key + ", 'deleted', new." + name + "); END"})
+                ASSERT_EQ(s.Execute(db::FromUtf8(sql).c_str()), S_OK) << sql;
         ASSERT_EQ(giacenza::RefreshStock(s, 1, {1, 2, 3}), S_OK);
     }
     Delays delays("day's work");
@@ -1905,8 +1996,8 @@ TEST(DaysWork, ThreeWorkstationsOnOneFileKeepEveryFigureAndAskBeforeWritingOver)
         children.push_back(pid);
     }
     // What each workstation stored and how: the version stored, what it was shown, written over.
-    std::map<std::string, std::pair<std::string, bool>> landed;
-    int declined = 0, over = 0, notes = 0, postings = 0;
+    std::multimap<std::string, std::pair<std::string, bool>> landed;
+    int declined = 0, over = 0, notes = 0, postings = 0, chosen = 0, gone = 0;
     for (int which = 0; which < 3; ++which) {
         int status = 0;
         ASSERT_EQ(waitpid(children[static_cast<std::size_t>(which)], &status, 0), children[static_cast<std::size_t>(which)]);
@@ -1920,37 +2011,50 @@ TEST(DaysWork, ThreeWorkstationsOnOneFileKeepEveryFigureAndAskBeforeWritingOver)
             int wroteOver = 0;
             words >> word;
             if (word == "landed" && words >> table >> key >> shown >> stored >> wroteOver) {
-                landed[table + " " + std::to_string(key) + " " + stored] = {shown, wroteOver != 0};
+                landed.insert({table + " " + std::to_string(key) + " " + stored, {shown, wroteOver != 0}});
                 over += wroteOver;
             }
             declined += word == "declined";
             notes += word == "note";
             postings += word == "posted";
+            chosen += word == "chose";
+            gone += word == "gone";
         }
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
             << "workstation " << which << " ended with " << status << ", last said \"" << last << "\"";
     }
     std::cout << "day's work: " << landed.size() << " rows stored, " << over << " written over and " << declined
-              << " given up after the question, " << notes << " notes, " << postings << " entries" << std::endl;
+              << " given up after the question, " << notes << " notes, " << postings << " entries, " << chosen
+              << " rows chosen with OK, " << gone << " found deleted" << std::endl;
 
     db::CDataSource ds;
     db::CSession s;
     ASSERT_EQ(fixtures::Open(ds, s, scratch.connection), "");
-    // Never written over unasked: each stored version follows the one its workstation was shown,
-    // unless the user chose to write over another workstation's.
+    // Never written over unasked: each stored version (a delete too) follows the one its
+    // workstation was shown, unless the user chose to write over another workstation's; a row
+    // written again after another workstation deleted it was asked about. A row merely chosen
+    // stores nothing.
     for (const auto& r : upgradetest::Query(s, "SELECT tbl, k, old, new FROM DayLog ORDER BY rowid")) {
         ASSERT_EQ(r.size(), 4u);
-        const auto found = landed.find(r[0] + " " + r[1] + " " + r[3]);
-        if (found == landed.end()) {
+        const auto [first, end] = landed.equal_range(r[0] + " " + r[1] + " " + r[3]);
+        if (first == end) {
             ADD_FAILURE() << r[0] << " " << r[1] << ": " << r[3] << " stored by no window";
             continue;
         }
-        if (!found->second.second) {
-            EXPECT_EQ(r[2], found->second.first)
-                << r[0] << " " << r[1] << ": " << r[3] << " written over " << r[2] << " unasked (it was shown "
-                << found->second.first << ")";
-        }
+        EXPECT_TRUE(std::any_of(first, end, [&](const auto& entry) {
+            return entry.second.second || (r[2] == entry.second.first && r[2] != "deleted");
+        })) << r[0] << " " << r[1] << ": " << r[3] << " written over " << r[2] << " unasked (it was shown "
+            << first->second.first << ")";
     }
+    // Every version a window reported stored is stored (a row another workstation deleted
+    // meanwhile written again when the user chose to write over it).
+    std::set<std::string> logged;
+    for (const auto& r : upgradetest::Query(s, "SELECT tbl, k, new FROM DayLog"))
+        logged.insert(r[0] + " " + r[1] + " " + r[2]);
+    for (const auto& [what, how] : landed)
+        if (what.size() < 8 || what.compare(what.size() - 8, 8, " deleted") != 0) {
+            EXPECT_TRUE(logged.count(what)) << what << " reported stored and never stored";
+        }
     // Every stock figure as the movements give it again.
     const std::string figures = std::string("SELECT IDArticolo, Carico1, Scarico1, Giacenza1, ValCarico, ValScarico, "
                                             "ValGiacenza FROM Giacenze WHERE IDArticolo IN (") +

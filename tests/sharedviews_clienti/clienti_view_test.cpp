@@ -394,59 +394,89 @@ TEST_P(ClientiViewTest, DeleteChecksStopEverythingAndAConfirmedDeleteRemovesTheR
     EXPECT_EQ(Selected(), std::vector<long>{order});
 }
 
-// Another workstation saves the customer while its card is open here (on the server: an open
-// SQLite card holds the file's write lock). OK then asks before writing over it; No shows the card
-// again as typed, and its next OK writes it.
+// A card saved over what another workstation stored meanwhile: OK asks. No shows the card again
+// with the name as typed and the other workstation's company name and telephone, which the user
+// left as read; its next OK asks nothing and writes both. A field changed here and there alike is
+// asked about at every OK until Yes writes the card's over it. Unchanged meanwhile: no question.
 TEST_P(ClientiViewTest, ACardSavedOverAnotherWorkstationsChangesAsksAndKeepsTheTypedCard)
 {
     frame->ServeViews();
     Show();
     testenv::MessageBoxHook hook;
-    db::CSession other;
-    ASSERT_EQ(other.Open(m_dataSource), S_OK);
     const std::wstring key = std::to_wstring(rossi);
+    testenv::OtherWorkstation other(SqliteFile().string());
+    const auto elsewhere = [&](const std::wstring& sql) {
+        if (GetParam() == db::Engine::SQLite) {
+            EXPECT_TRUE(other.Run(wxString(sql + L";").utf8_string(), std::chrono::seconds(5))) << wxString(sql);
+            return;
+        }
+        db::CSession session;
+        ASSERT_EQ(session.Open(m_dataSource), S_OK);
+        EXPECT_EQ(session.Execute(sql.c_str()), S_OK);
+    };
     const wxString question = L"Il cliente è stato modificato in un'altra postazione dopo l'apertura della scheda. "
                               L"Salvare comunque i dati della scheda al posto di quelli? Scegliere No per tornare alla "
                               L"scheda.";
     int runs = 0;
-    std::vector<wxString> shownNames;
+    std::vector<wxString> shownNames, shownCompanies;
+    // At the card's first run: the other workstation's statement, and what the user types.
+    std::wstring theirs;
+    std::function<void(wxWindow&)> typing;
     testenv::DriveNextModal<CPropSheetEx>(hook, [&](CPropSheetEx& s) {
-        ANAGRAFICHE::CClientiSet& set = *static_cast<CFirstCli*>(s.GetPage(0))->m_pSet;
-        shownNames.push_back(set.m_NomeStatus == DBSTATUS_S_OK ? wxString(set.m_Nome) : wxString());
+        wxWindow* page = s.GetPage(0);
+        shownNames.push_back(static_cast<wxTextCtrl*>(page->FindWindow(CFirstCli::IDC_EDIT_NOME))->GetValue());
+        shownCompanies.push_back(static_cast<wxTextCtrl*>(page->FindWindow(CFirstCli::IDC_EDIT_RAGSOC))->GetValue());
         if (++runs == 1) {
-            EXPECT_EQ(other.Execute((L"UPDATE Clienti SET RagSoc = 'Rossi Impianti', TelUff = '02 999' WHERE IDCliente = " +
-                                     key).c_str()),
-                      S_OK);
-            static_cast<wxTextCtrl*>(s.GetPage(0)->FindWindow(CFirstCli::IDC_EDIT_NOME))->ChangeValue("Giuseppe");
+            elsewhere(theirs);
+            typing(*page);
         }
         EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK));
     });
+    const auto type = [](int id, const wchar_t* text) {
+        return [id, text](wxWindow& page) { static_cast<wxTextCtrl*>(page.FindWindow(id))->ChangeValue(text); };
+    };
+
+    theirs = L"UPDATE Clienti SET RagSoc = 'Rossi Impianti', TelUff = '02 999' WHERE IDCliente = " + key;
+    typing = type(CFirstCli::IDC_EDIT_NOME, L"Giuseppe");
     hook.Answer(wxID_NO);
     EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, rossi), rossi);
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(shownNames, (std::vector<wxString>{"Mario", "Giuseppe"}));
+    EXPECT_EQ(shownCompanies, (std::vector<wxString>{"Rossi", "Rossi Impianti"}));
     ASSERT_EQ(hook.messages().size(), 1u);
     EXPECT_EQ(hook.last(), question);
-    EXPECT_EQ(Rows(L" WHERE IDCliente = " + key + L" AND Nome = 'Giuseppe' AND RagSoc = 'Rossi'"), 1);
+    EXPECT_EQ(Rows(L" WHERE IDCliente = " + key + L" AND Nome = 'Giuseppe' AND RagSoc = 'Rossi Impianti' AND TelUff = "
+                                                   L"'02 999'"),
+              1);
     EXPECT_FALSE(m_session.IsTransactionActive());
 
-    // Changed again, and Yes: the card is written over it. Unchanged meanwhile: no question.
+    // The company name changed here and there: asked at each OK, No keeping the typed name; Yes
+    // writes the card's.
     runs = 0;
-    shownNames.clear();
+    shownCompanies.clear();
+    theirs = L"UPDATE Clienti SET RagSoc = 'Rossi B' WHERE IDCliente = " + key;
+    typing = type(CFirstCli::IDC_EDIT_RAGSOC, L"Rossi A");
+    hook.Answer(wxID_NO);
     hook.Answer(wxID_YES);
     EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, rossi), rossi);
-    EXPECT_EQ(runs, 1);
-    EXPECT_EQ(hook.messages().size(), 2u);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(shownCompanies, (std::vector<wxString>{"Rossi Impianti", "Rossi A"}));
+    EXPECT_EQ(hook.messages().size(), 3u);
     EXPECT_EQ(hook.last(), question);
-    EXPECT_EQ(Rows(L" WHERE IDCliente = " + key + L" AND Nome = 'Giuseppe' AND RagSoc = 'Rossi'"), 1);
+    EXPECT_EQ(Rows(L" WHERE IDCliente = " + key + L" AND Nome = 'Giuseppe' AND RagSoc = 'Rossi A' AND TelUff = '02 999'"),
+              1);
+
+    // Unchanged meanwhile: no question.
     testenv::DriveNextModal<CPropSheetEx>(hook, [](CPropSheetEx& s) { EXPECT_TRUE(testenv::ClickButton(&s, wxID_OK)); });
     EXPECT_EQ(SendMessage(&List(), WM_RECORDOPEN, 0, rossi), rossi);
-    EXPECT_EQ(hook.messages().size(), 2u);
+    EXPECT_EQ(hook.messages().size(), 3u);
 }
 
 // The card's record toolbar writes the customer it leaves: changed by another workstation since the
-// card read it, the move asks first, as OK does. No keeps the card on that customer as typed and writes nothing; Yes writes the card over
-// it and moves on; a customer unchanged meanwhile is left without a question.
+// card read it, the move asks first, as OK does. No keeps the card on that customer as typed,
+// showing the other workstation's values in the fields the user left as read, and writes nothing;
+// the next move writes both. Yes writes the card over it and moves on; a customer unchanged
+// meanwhile is left without a question.
 TEST_P(ClientiViewTest, AMoveToAnotherCustomerAsksBeforeWritingOverAnotherWorkstationsChanges)
 {
     frame->ServeViews();
@@ -484,7 +514,9 @@ TEST_P(ClientiViewTest, AMoveToAnotherCustomerAsksBeforeWritingOverAnotherWorkst
         next();
         EXPECT_EQ(nome->GetValue(), "Giuseppe");
         otherKeptOnFirst = Rows(where(rossi) + L" AND RagSoc = 'Rossi Impianti' AND Nome = 'Mario'");
-        // Asked once about those changes: the next move writes the card.
+        EXPECT_EQ(static_cast<wxTextCtrl*>(s.GetPage(0)->FindWindow(CFirstCli::IDC_EDIT_RAGSOC))->GetValue(),
+                  "Rossi Impianti");
+        // The card shows their change now: the next move writes the card without a question.
         next();
         // Changed elsewhere, Yes: written over, and on to the next one.
         ASSERT_EQ(other.Execute((L"UPDATE Clienti SET TelUff = '02 999'" + where(second)).c_str()), S_OK);
@@ -501,7 +533,7 @@ TEST_P(ClientiViewTest, AMoveToAnotherCustomerAsksBeforeWritingOverAnotherWorkst
     for (const wxString& m : hook.messages())
         EXPECT_EQ(m, question);
     EXPECT_EQ(otherKeptOnFirst, 1);
-    EXPECT_EQ(Rows(where(rossi) + L" AND Nome = 'Giuseppe' AND RagSoc = 'Rossi'"), 1);
+    EXPECT_EQ(Rows(where(rossi) + L" AND Nome = 'Giuseppe' AND RagSoc = 'Rossi Impianti'"), 1);
     EXPECT_EQ(Rows(where(second) + L" AND Nome = 'Anna Maria' AND TelUff = '02 555'"), 1);
     EXPECT_FALSE(m_session.IsTransactionActive());
 }

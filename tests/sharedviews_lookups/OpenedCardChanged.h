@@ -1,7 +1,8 @@
 // An opened register card saved over what another workstation stored meanwhile (two sessions on
 // the server: an open SQLite card holds the file's write lock). Driven through the view's list as
-// the user does: OK asks; No shows the card again as typed and its next OK writes it; changed
-// again, Yes writes the card over it; unchanged, no question.
+// the user does: OK asks; No shows the card again as typed, with the other workstation's value in
+// the field the user left, and its next OK writes both; changed again, Yes writes the card over it;
+// unchanged, no question.
 #pragma once
 
 #include "Gui.h"
@@ -48,10 +49,11 @@ inline void ExpectOpenedCardAskedWhenChanged(db::CDataSource& source, wxWindow& 
         return std::wstring(L"UPDATE ") + c.table + L" SET " + c.otherColumn + L" = 'Altro " + std::to_wstring(round) +
                L"'" + where;
     };
-    // The typed text stored, and the card's value written over the other workstation's.
+    // The typed text stored, and the other column as the card showed it last: the other
+    // workstation's first change, which the card took after No and wrote over the second one.
     const auto cardWritten = [&] {
         return count(std::wstring(L"SELECT COUNT(*) FROM ") + c.table + where + L" AND " + c.typedColumn + L" = '" +
-                     c.typed + L"' AND " + c.otherColumn + L" = " + c.stored);
+                     c.typed + L"' AND " + c.otherColumn + L" = 'Altro 0'");
     };
     const wxString question = wxString(c.record) +
                               L" è stato modificato in un'altra postazione dopo l'apertura della scheda. Salvare "

@@ -102,6 +102,11 @@ std::string EngineName(const ::testing::TestParamInfo<db::Engine>& info)
     return "Unknown";
 }
 
+std::filesystem::path SharedDbTest::SqliteFile() const
+{
+    return m_state && m_state->dir ? m_state->dir->path() / "shared.mdb" : std::filesystem::path();
+}
+
 void SharedDbTest::SetUp()
 {
     m_state = std::make_shared<State>();

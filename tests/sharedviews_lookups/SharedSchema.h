@@ -39,6 +39,8 @@ protected:
     // The engine's plan of a statement with its markers bound (an instant as its text), one
     // line a step.
     std::string Plan(const std::wstring& sql, const std::vector<SqlParam>& values);
+    // The SQLite file the test works on (empty on a server).
+    std::filesystem::path SqliteFile() const;
 
     db::CDataSource m_dataSource;
     db::CSession m_session;

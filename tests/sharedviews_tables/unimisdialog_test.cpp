@@ -321,6 +321,9 @@ TEST_P(UniMisDialogTest, AFailedCommitKeepsTheDialogOpen)
     Open(dialog, kg);
     Run<CUniMisDialog>(dialog, [&](CUniMisDialog& d) {
         ASSERT_TRUE(tablestest::BreakLanding(m_session, L"UnMis", d.HasDraft()));
+        // Something typed, for OK to write.
+        d.FlushRefresh();
+        SetEdit(d, CUniMisDialog::IDC_DESCRIZIONE, L"Chili");
         EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
         EXPECT_TRUE(d.IsModal());
         EXPECT_EQ(hook.messages().size(), 1u);

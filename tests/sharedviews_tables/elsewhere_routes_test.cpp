@@ -1,0 +1,406 @@
+// The table dialogs on an SQLite file that another workstation (a process of its own) writes
+// meanwhile, along every way a row reaches the fields: the fields are the row as stored when it
+// was shown, whether it was chosen in the list or came up after a delete; OK without typing writes
+// nothing; a row the user changed and the other workstation deleted is named as deleted, written
+// again or left out as the user chooses; a row deleted elsewhere is never handed back to a caller.
+#include "ElsewhereFixture.h"
+
+#include "ComuniDialog.h"
+#include "Gui.h"
+#include "Lookups.h"
+#include "OtherWorkstation.h"
+#include "tables/BancheDialog.h"
+#include "tables/CambiDlg.h"
+#include "tables/IvaDialog.h"
+#include "tables/PagamentiDialog.h"
+#include "tables/UniMisDialog.h"
+
+#include <wx/checkbox.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr long kDitta = 1;
+
+// A dialog of the table dialogs' family, as these tests drive it.
+struct DialogCase {
+    const char* name;
+    std::function<std::unique_ptr<CTableDialog>()> make;
+    const wchar_t* table;
+    const wchar_t* key;
+    const wchar_t* nameColumn; // the column the list names rows by (its column 0)
+    int field;                 // a text field the user types into
+    const wchar_t* fieldColumn; // the column that field writes
+    std::function<LONG(CTableDialog&)> chosen; // the key OK hands back
+};
+
+template <class D>
+std::function<std::unique_ptr<CTableDialog>()> Make()
+{
+    return [] {
+        auto dialog = std::make_unique<D>();
+        if constexpr (!std::is_same_v<D, CBancheDialog> && !std::is_same_v<D, CCambiDlg> &&
+                      !std::is_same_v<D, CComuniDialog>)
+            dialog->m_nIDDitta = kDitta;
+        return dialog;
+    };
+}
+
+const DialogCase kPagamenti{"payment terms", Make<CPagamentiDialog>(), L"Pagamenti", L"IDPagamento", L"Codice",
+                            CPagamentiDialog::IDC_DESCRIZIONE, L"Descrizione",
+                            [](CTableDialog& d) { return static_cast<CPagamentiDialog&>(d).m_nIDPagamento; }};
+const DialogCase kIva{"VAT", Make<CIvaDialog>(), L"Iva", L"IDIva", L"Codice", CIvaDialog::IDC_DESCRIZIONE,
+                      L"Descrizione", [](CTableDialog& d) { return static_cast<CIvaDialog&>(d).m_nIDIva; }};
+const DialogCase kBanche{"banks", Make<CBancheDialog>(), L"Banche", L"IDBanca", L"Banca", CBancheDialog::IDC_AGENZIA,
+                         L"Agenzia", [](CTableDialog& d) { return static_cast<CBancheDialog&>(d).m_nIDBanca; }};
+const DialogCase kUnMis{"units", Make<CUniMisDialog>(), L"UnMis", L"IDUM", L"Sigla", CUniMisDialog::IDC_DESCRIZIONE,
+                        L"Descrizione", [](CTableDialog& d) { return static_cast<CUniMisDialog&>(d).m_nIDUM; }};
+const DialogCase kComuni{"towns", Make<CComuniDialog>(), L"Comuni", L"IDComune", L"Comune", CComuniDialog::IDC_CAP,
+                         L"CAP", [](CTableDialog& d) { return static_cast<CComuniDialog&>(d).m_nIDComune; }};
+const DialogCase kCambi{"currencies", Make<CCambiDlg>(), L"Cambi", L"IDCambio", L"Stato", CCambiDlg::IDC_DESCRIZIONE,
+                        L"Descrizione", [](CTableDialog& d) { return static_cast<CCambiDlg&>(d).m_nIDCambio; }};
+
+class ElsewhereRoutesTest : public tablestest::ElsewhereTest {
+protected:
+    void SetUp() override
+    {
+        ElsewhereTest::SetUp();
+        if (IsSkipped())
+            return;
+        const std::wstring ditta = std::to_wstring(kDitta);
+        for (const wchar_t* code : {L"P30", L"P60", L"P90"})
+            Insert(L"Pagamenti", L"IDPagamento", L"IDDitta, Codice, Descrizione, Riba",
+                   ditta + L", '" + code + L"', 'Termine " + code + L"', 0");
+        for (const wchar_t* code : {L"10", L"22", L"4"})
+            Insert(L"Iva", L"IDIva", L"IDDitta, Codice, Descrizione, Valore, Ventilazione",
+                   ditta + L", '" + code + L"', 'Aliquota " + code + L"', 0.22, 0");
+        for (const wchar_t* bank : {L"Banca Alfa", L"Banca Beta", L"Banca Gamma"})
+            Insert(L"Banche", L"IDBanca", L"Banca, Agenzia, Comune", std::wstring(L"'") + bank + L"', 'Sede', 'Roma'");
+        for (const wchar_t* unit : {L"KG", L"MT", L"PZ"})
+            Insert(L"UnMis", L"IDUM", L"IDDitta, Sigla, Descrizione", ditta + L", '" + unit + L"', 'Unità " + unit + L"'");
+        for (const wchar_t* town : {L"Ancona", L"Bari", L"Como"})
+            Insert(L"Comuni", L"IDComune", L"Comune, CAP, Provincia, Regione",
+                   std::wstring(L"'") + town + L"', '00100', 'XX', 'Regione'");
+        for (const wchar_t* state : {L"AUSTRALIA", L"CANADA", L"SVIZZERA"})
+            Insert(L"Cambi", L"IDCambio", L"Stato, Simbolo, Valore, Aggiornabile, Descrizione",
+                   std::wstring(L"'") + state + L"', 'S" + std::wstring(state).substr(0, 2) + L"', 1.5, 1, 'Valuta'");
+    }
+
+    // The other workstation's statement, in a process of its own on the same file.
+    void OtherProcess(const std::wstring& sql)
+    {
+        testenv::OtherWorkstation other(SqliteFile().string());
+        ASSERT_TRUE(other.Run(wxString(sql).utf8_string() + ";", std::chrono::seconds(5))) << wxString(sql);
+    }
+    long long Count(const DialogCase& c, const std::wstring& where)
+    {
+        return CountElsewhere(std::wstring(L"SELECT COUNT(*) FROM ") + c.table + L" WHERE " + where);
+    }
+    long KeyOf(const DialogCase& c, const wchar_t* name)
+    {
+        return static_cast<long>(CountElsewhere(std::wstring(L"SELECT ") + c.key + L" FROM " + c.table + L" WHERE " +
+                                                c.nameColumn + L" = '" + name + L"'"));
+    }
+    std::unique_ptr<CTableDialog> Open(const DialogCase& c)
+    {
+        std::unique_ptr<CTableDialog> dialog = c.make();
+        dialog->m_session = m_session;
+        return dialog;
+    }
+    static bool Asked(const wxString& message, const wchar_t* what)
+    {
+        return message.Contains(what) && message.Contains(L"in un'altra postazione");
+    }
+};
+
+// The fields of a row are the row as stored when it came up: chosen in the list after the other
+// workstation changed it (the units' fields came from the list's text, read when it was filled),
+// or selected by the dialog after a delete (the payment terms', VAT and currencies' fields were
+// read past the keeping of the shown row). A's change, typed and stored, never takes B's change
+// back unasked: B's change, made before the row came up, stays; made after it, it is asked about.
+TEST_P(ElsewhereRoutesTest, TheFieldsAreTheRowAsStoredWhenItCameUp)
+{
+    {
+        SCOPED_TRACE("units chosen after the change elsewhere");
+        const std::unique_ptr<CTableDialog> dialog = Open(kUnMis);
+        const std::size_t told = hook.messages().size();
+        EXPECT_EQ(Run<CTableDialog>(*dialog,
+                                    [&](CTableDialog& d) {
+                                        ASSERT_TRUE(d.HasDraft());
+                                        OtherProcess(L"UPDATE UnMis SET Descrizione = 'Metri B' WHERE Sigla = 'MT'");
+                                        Select(d, Row(d, 0, L"MT"));
+                                        EXPECT_EQ(Edit(d, CUniMisDialog::IDC_DESCRIZIONE), L"Metri B");
+                                        SetEdit(d, CUniMisDialog::IDC_SIGLA, L"MTR");
+                                        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+                                    }),
+                  wxID_OK);
+        EXPECT_EQ(hook.messages().size(), told) << hook.last();
+        EXPECT_EQ(Count(kUnMis, L"Sigla = 'MTR' AND Descrizione = 'Metri B'"), 1);
+    }
+    // After a delete the row before the deleted one comes up, never shown before; B changes it; A
+    // types and saves.
+    const struct {
+        const DialogCase& dialog;
+        const wchar_t* deleted;
+        const wchar_t* neighbour;
+        std::wstring elsewhere;
+        std::wstring theirs;
+    } cases[] = {
+        {kPagamenti, L"P90", L"P60", L"UPDATE Pagamenti SET Riba = 1 WHERE Codice = 'P60'", L"Codice = 'P60' AND Riba = 1"},
+        {kIva, L"4", L"22", L"UPDATE Iva SET Valore = 0.23 WHERE Codice = '22'",
+         L"Codice = '22' AND abs(Valore - 0.23) < 0.001"},
+        {kCambi, L"SVIZZERA", L"CANADA", L"UPDATE Cambi SET Valore = 0.85 WHERE Stato = 'CANADA'",
+         L"Stato = 'CANADA' AND abs(Valore - 0.85) < 0.001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog.name);
+        const std::unique_ptr<CTableDialog> dialog = Open(c.dialog);
+        bool stayed = false;
+        Run<CTableDialog>(*dialog, [&](CTableDialog& d) {
+            ASSERT_TRUE(d.HasDraft());
+            // Deleted as the user does, with nothing more: the dialog itself brings the row up.
+            Select(d, Row(d, 0, c.deleted));
+            hook.Answer(wxID_YES);
+            Tool(d, CTableDialog::ID_ELIMINA);
+            ASSERT_EQ(Selected(d), Row(d, 0, c.neighbour));
+            OtherProcess(c.elsewhere);
+            SetEdit(d, c.dialog.field, L"Scritto da A");
+            Tool(d, CTableDialog::ID_SALVA);
+            const std::size_t told = hook.messages().size();
+            hook.Answer(wxID_NO);
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+            stayed = d.IsModal();
+            ASSERT_EQ(hook.messages().size(), told + 1);
+            EXPECT_TRUE(Asked(hook.last(), L"è stato modificato")) << hook.last();
+            EXPECT_TRUE(hook.last().Contains(L"«" + wxString(c.neighbour) + L"»")) << hook.last();
+            EXPECT_EQ(Count(c.dialog, c.theirs), 1);
+            hook.Answer(wxID_YES);
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+            EXPECT_FALSE(d.IsModal());
+        });
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(Count(c.dialog, std::wstring(c.dialog.fieldColumn) + L" = 'Scritto da A'"), 1);
+    }
+}
+
+// A changes a row and saves it; B deletes it; A's OK says that the row was deleted (not changed)
+// elsewhere. Yes writes A's row again, with its key, and hands that key back; No leaves it deleted,
+// out of the list, and the next OK hands back a row that is stored.
+TEST_P(ElsewhereRoutesTest, ARowDeletedElsewhereIsToldAsDeletedAndWrittenAgainOrLeftOut)
+{
+    for (const DialogCase* c : {&kPagamenti, &kIva, &kBanche, &kUnMis}) {
+        for (const int answer : {wxID_YES, wxID_NO}) {
+            SCOPED_TRACE(std::string(c->name) + (answer == wxID_YES ? " Sì" : " No"));
+            const wchar_t* name = c == &kPagamenti ? L"P60" : c == &kIva ? L"22" : c == &kBanche ? L"Banca Beta" : L"MT";
+            const long key = KeyOf(*c, name); // after Yes, the row written again
+            ASSERT_GT(key, 0);
+            const std::unique_ptr<CTableDialog> dialog = Open(*c);
+            LONG chosen = -1;
+            bool stayed = false;
+            EXPECT_EQ(Run<CTableDialog>(*dialog,
+                                        [&](CTableDialog& d) {
+                                            ASSERT_TRUE(d.HasDraft());
+                                            Select(d, Row(d, 0, name));
+                                            SetEdit(d, c->field, L"Di A");
+                                            Tool(d, CTableDialog::ID_SALVA);
+                                            OtherProcess(std::wstring(L"DELETE FROM ") + c->table + L" WHERE " + c->key +
+                                                         L" = " + std::to_wstring(key));
+                                            const std::size_t told = hook.messages().size();
+                                            hook.Answer(answer);
+                                            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+                                            ASSERT_EQ(hook.messages().size(), told + 1);
+                                            EXPECT_TRUE(Asked(hook.last(), L"è stato eliminato")) << hook.last();
+                                            EXPECT_FALSE(hook.last().Contains(L"modificato")) << hook.last();
+                                            EXPECT_TRUE(hook.last().Contains(L"«" + wxString(name) + L"»")) << hook.last();
+                                            if (answer == wxID_NO) {
+                                                stayed = d.IsModal();
+                                                EXPECT_EQ(Row(d, 0, name), -1);
+                                                if (Selected(d) < 0)
+                                                    Select(d, 0);
+                                                EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+                                            }
+                                            chosen = c->chosen(d);
+                                        }),
+                      wxID_OK);
+            if (answer == wxID_YES) {
+                EXPECT_EQ(chosen, key);
+                EXPECT_EQ(Count(*c, std::wstring(c->key) + L" = " + std::to_wstring(key) + L" AND " + c->fieldColumn +
+                                        L" = 'Di A'"),
+                          1);
+            } else {
+                EXPECT_TRUE(stayed);
+                EXPECT_EQ(Count(*c, std::wstring(c->key) + L" = " + std::to_wstring(key)), 0);
+                EXPECT_NE(chosen, key);
+                EXPECT_EQ(Count(*c, std::wstring(c->key) + L" = " + std::to_wstring(chosen)), 1);
+            }
+        }
+    }
+}
+
+// A chooses a row, typing nothing; B deletes it; A's OK says so and stays: no caller is handed the
+// key of a missing row.
+TEST_P(ElsewhereRoutesTest, ARowChosenAndDeletedElsewhereIsNotHandedBack)
+{
+    for (const DialogCase* c : {&kPagamenti, &kIva, &kBanche, &kUnMis, &kComuni, &kCambi}) {
+        SCOPED_TRACE(c->name);
+        const std::unique_ptr<CTableDialog> dialog = Open(*c);
+        const wchar_t* name = c == &kPagamenti ? L"P60"
+                              : c == &kIva     ? L"22"
+                              : c == &kBanche  ? L"Banca Beta"
+                              : c == &kUnMis   ? L"MT"
+                              : c == &kComuni  ? L"Bari"
+                                               : L"CANADA";
+        const long key = KeyOf(*c, name);
+        ASSERT_GT(key, 0);
+        Run<CTableDialog>(*dialog, [&](CTableDialog& d) {
+            ASSERT_TRUE(d.HasDraft());
+            Select(d, Row(d, 0, name));
+            OtherProcess(std::wstring(L"DELETE FROM ") + c->table + L" WHERE " + c->key + L" = " + std::to_wstring(key));
+            const std::size_t told = hook.messages().size();
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+            EXPECT_TRUE(d.IsModal());
+            ASSERT_EQ(hook.messages().size(), told + 1);
+            EXPECT_TRUE(Asked(hook.last(), L"è stato eliminato")) << hook.last();
+            EXPECT_EQ(Row(d, 0, name), -1);
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_CANCEL));
+        });
+    }
+}
+
+// OK without typing writes nothing: the row B changed since A chose it is handed back as B left it,
+// without a question.
+TEST_P(ElsewhereRoutesTest, AnOkWithoutTypingWritesNothing)
+{
+    const struct {
+        const DialogCase& dialog;
+        const wchar_t* name;
+        std::wstring elsewhere;
+        std::wstring theirs;
+    } cases[] = {
+        {kUnMis, L"MT", L"UPDATE UnMis SET Descrizione = 'Metri B' WHERE Sigla = 'MT'", L"Descrizione = 'Metri B'"},
+        {kBanche, L"Banca Beta", L"UPDATE Banche SET Agenzia = 'Filiale B' WHERE Banca = 'Banca Beta'",
+         L"Agenzia = 'Filiale B'"},
+        {kComuni, L"Bari", L"UPDATE Comuni SET CAP = '70100' WHERE Comune = 'Bari'", L"CAP = '70100'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog.name);
+        const std::unique_ptr<CTableDialog> dialog = Open(c.dialog);
+        const long key = KeyOf(c.dialog, c.name);
+        const std::size_t told = hook.messages().size();
+        LONG chosen = 0;
+        EXPECT_EQ(Run<CTableDialog>(*dialog,
+                                    [&](CTableDialog& d) {
+                                        ASSERT_TRUE(d.HasDraft());
+                                        Select(d, Row(d, 0, c.name));
+                                        OtherProcess(c.elsewhere);
+                                        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+                                        chosen = c.dialog.chosen(d);
+                                    }),
+                  wxID_OK);
+        EXPECT_EQ(hook.messages().size(), told) << hook.last();
+        EXPECT_EQ(chosen, key);
+        EXPECT_EQ(Count(c.dialog, c.theirs), 1);
+    }
+}
+
+// Salva (OK for the units) on a row another workstation deleted says so in Italian.
+TEST_P(ElsewhereRoutesTest, SavingARowDeletedElsewhereSaysItWasDeleted)
+{
+    GetOleError(DB_E_DELETEDROW);
+    EXPECT_EQ(hook.last(), L"Il dato è stato eliminato in un'altra postazione!");
+    for (const DialogCase* c : {&kPagamenti, &kIva, &kBanche, &kUnMis}) {
+        SCOPED_TRACE(c->name);
+        const std::unique_ptr<CTableDialog> dialog = Open(*c);
+        const wchar_t* name = c == &kPagamenti ? L"P60" : c == &kIva ? L"22" : c == &kBanche ? L"Banca Beta" : L"MT";
+        const long key = KeyOf(*c, name);
+        Run<CTableDialog>(*dialog, [&](CTableDialog& d) {
+            Select(d, Row(d, 0, name));
+            OtherProcess(std::wstring(L"DELETE FROM ") + c->table + L" WHERE " + c->key + L" = " + std::to_wstring(key));
+            SetEdit(d, c->field, L"Di A");
+            const std::size_t told = hook.messages().size();
+            if (c == &kUnMis)
+                EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+            else
+                Tool(d, CTableDialog::ID_SALVA);
+            ASSERT_GT(hook.messages().size(), told);
+            EXPECT_EQ(hook.messages()[told], L"Il dato è stato eliminato in un'altra postazione!");
+            EXPECT_TRUE(d.IsModal());
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_CANCEL));
+        });
+    }
+}
+
+// A deletes a row it was shown after B changed it: OK names the row and asks. No keeps the row as B
+// left it, Yes deletes it.
+TEST_P(ElsewhereRoutesTest, ADeleteOfARowChangedElsewhereIsAskedNamingTheRow)
+{
+    for (const DialogCase* c : {&kPagamenti, &kIva, &kUnMis, &kBanche}) {
+        SCOPED_TRACE(c->name);
+        const wchar_t* name = c == &kPagamenti ? L"P60" : c == &kIva ? L"22" : c == &kBanche ? L"Banca Beta" : L"MT";
+        const long key = KeyOf(*c, name);
+        const std::wstring row = std::wstring(c->key) + L" = " + std::to_wstring(key);
+        const std::unique_ptr<CTableDialog> dialog = Open(*c);
+        bool stayed = false;
+        EXPECT_EQ(Run<CTableDialog>(*dialog,
+                                    [&](CTableDialog& d) {
+                                        ASSERT_TRUE(d.HasDraft());
+                                        Select(d, Row(d, 0, name));
+                                        OtherProcess(std::wstring(L"UPDATE ") + c->table + L" SET " + c->fieldColumn +
+                                                     L" = 'Di B' WHERE " + row);
+                                        hook.Answer(wxID_YES);
+                                        Tool(d, CTableDialog::ID_ELIMINA);
+                                        const std::size_t told = hook.messages().size();
+                                        hook.Answer(wxID_NO);
+                                        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+                                        stayed = d.IsModal();
+                                        ASSERT_EQ(hook.messages().size(), told + 1);
+                                        EXPECT_TRUE(Asked(hook.last(), L"è stato modificato")) << hook.last();
+                                        EXPECT_TRUE(hook.last().Contains(L"«" + wxString(name) + L"»")) << hook.last();
+                                        EXPECT_EQ(Count(*c, row + L" AND " + c->fieldColumn + L" = 'Di B'"), 1);
+                                        hook.Answer(wxID_YES);
+                                        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+                                    }),
+                  wxID_OK);
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(Count(*c, row), 0);
+    }
+}
+
+// A renames a row and saves it; B changes it: the question names the row as A was shown it, not by
+// A's new name.
+TEST_P(ElsewhereRoutesTest, TheQuestionNamesTheRowAsItWasShown)
+{
+    const struct {
+        const DialogCase& dialog;
+        const wchar_t* name;
+        int nameField;
+    } cases[] = {{kPagamenti, L"P60", CPagamentiDialog::IDC_CODICE}, {kUnMis, L"MT", CUniMisDialog::IDC_SIGLA}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog.name);
+        const long key = KeyOf(c.dialog, c.name);
+        const std::unique_ptr<CTableDialog> dialog = Open(c.dialog);
+        Run<CTableDialog>(*dialog, [&](CTableDialog& d) {
+            Select(d, Row(d, 0, c.name));
+            SetEdit(d, c.nameField, L"NUOVO");
+            Tool(d, CTableDialog::ID_SALVA);
+            ASSERT_GE(Row(d, 0, L"NUOVO"), 0);
+            OtherProcess(std::wstring(L"UPDATE ") + c.dialog.table + L" SET " + c.dialog.fieldColumn + L" = 'Di B' WHERE " +
+                         c.dialog.key + L" = " + std::to_wstring(key));
+            const std::size_t told = hook.messages().size();
+            hook.Answer(wxID_NO);
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+            ASSERT_EQ(hook.messages().size(), told + 1);
+            EXPECT_TRUE(hook.last().Contains(L"«" + wxString(c.name) + L"»")) << hook.last();
+            EXPECT_FALSE(hook.last().Contains(L"NUOVO")) << hook.last();
+            EXPECT_TRUE(testenv::ClickButton(&d, wxID_CANCEL));
+        });
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ElsewhereRoutesTest, ::testing::Values(db::Engine::SQLite), ::shvwtest::EngineName);
+
+} // namespace
