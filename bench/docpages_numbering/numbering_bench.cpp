@@ -122,8 +122,8 @@ public:
           m_series(raw.Prepare("SELECT Numerazione FROM Causali WHERE IDCausale = ?")),
           m_lock(raw.Prepare(engine == db::Engine::PostgreSQL ? "SELECT pg_advisory_xact_lock(?)" : "SELECT ?")),
           m_dup(raw.Prepare("SELECT Bolle.IDBolla FROM Bolle INNER JOIN Causali ON Bolle.IDCausale = Causali.IDCausale "
-                            "WHERE Bolle.IDDitta = ? AND Bolle.IDBolla <> ? AND (Bolle.Data BETWEEN ? AND ?) AND "
-                            "Causali.Numerazione = ? AND Bolle.Numero IN (?, ?, ?, ?)"))
+                            "WHERE Bolle.IDBolla IN (SELECT IDBolla FROM Bolle WHERE IDDitta = ? AND Numero IN (?, ?, ?, ?)) "
+                            "AND Bolle.IDBolla <> ? AND (Bolle.Data BETWEEN ? AND ?) AND Causali.Numerazione = ?"))
     {
     }
 
@@ -152,10 +152,13 @@ public:
         m_raw.Run(m_series, {bench::RawInt(m_d.causal)}, first(series));
         if (m_engine == db::Engine::PostgreSQL)
             m_raw.Run(m_lock, {bench::RawInt(db::NumberingKey("Bolle", m_d.company, m_d.series, kYear))});
-        std::vector<bench::RawValue> dup = {bench::RawInt(m_d.company), bench::RawInt(0), from, to, bench::RawInt(series)};
-        // The number's spellings with leading zeros, up to 10 characters.
+        // The company's documents with one of the number's spellings (leading zeros, up to 10
+        // characters) found by the number's index, then their key, year and series.
+        std::vector<bench::RawValue> dup = {bench::RawInt(m_d.company)};
         for (int zeros = 0; zeros < 4; ++zeros)
             dup.push_back(bench::RawText(std::string(static_cast<size_t>(zeros), '0') + number));
+        for (const bench::RawValue& v : {bench::RawInt(0), from, to, bench::RawInt(series)})
+            dup.push_back(v);
         m_raw.Run(m_dup, dup, first(found));
         ok = ok && m_raw.Execute("RELEASE SAVEPOINT numero");
         ok = m_raw.Execute("ROLLBACK") && ok;

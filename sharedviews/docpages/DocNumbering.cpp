@@ -142,16 +142,20 @@ NumberUse FindDocNumber(db::CSession& session, bool invoice, LONG idDitta, LONG 
                         const wxString& numero)
 {
     const std::wstring table = Table(invoice);
-    const std::wstring key = table + (invoice ? L".IDFattura" : L".IDBolla");
-    std::vector<SqlParam> values{idDitta, idDoc, YearStart(year), YearEnd(year), LONG{numerazione}};
-    // The number's index finds the few documents with one of its spellings, in every year; the
-    // year is checked on those. Left bare, the date would draw the engine to the date's index and
-    // a walk through every document of the year.
+    const std::wstring keyName = invoice ? L"IDFattura" : L"IDBolla";
+    const std::wstring key = table + L"." + keyName;
+    // The number's index finds the few documents of the company with one of its spellings, in
+    // every year, by themselves; their year, series and key are checked on those. Joined with the
+    // series' causals in one condition, the file engine read every document of the company from
+    // the company-and-date index instead (a third of a second at a million documents a year).
+    std::vector<SqlParam> values{idDitta};
+    const std::wstring spelled =
+        SameNumberCondition(L"Numero", CleanDocNumber(numero).Left(kNumberChars), values);
+    values.insert(values.end(), {idDoc, YearStart(year), YearEnd(year), LONG{numerazione}});
     const std::wstring sql = L"SELECT " + key + L" FROM " + table + L" INNER JOIN Causali ON " + table +
-                             L".IDCausale = Causali.IDCausale WHERE " + table + L".IDDitta = ? AND " + key +
-                             L" <> ? AND (COALESCE(" + table + L".Data, NULL) BETWEEN ? AND ?) AND "
-                             L"Causali.Numerazione = ? AND " +
-                             SameNumberCondition(table + L".Numero", CleanDocNumber(numero).Left(kNumberChars), values);
+                             L".IDCausale = Causali.IDCausale WHERE " + key + L" IN (SELECT " + keyName + L" FROM " +
+                             table + L" WHERE IDDitta = ? AND " + spelled + L") AND " + key + L" <> ? AND (" + table +
+                             L".Data BETWEEN ? AND ?) AND Causali.Numerazione = ?";
     shvw::CBoundQuery query;
     if (shvw::OpenBound(query, session, sql.c_str(), values) != S_OK)
         return NumberUse::Unknown;
