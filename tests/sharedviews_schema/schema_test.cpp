@@ -338,7 +338,11 @@ TEST_P(SharedSchemaOnEngine, TheNumbersIndexesAreMadeWithTheDatabaseAndOnUpgrade
                                    lower + "'")
                           .c_str());
     };
-    for (const char* name : {"Bolle_Numeri", "Fatture_Numeri"}) {
+    // On the server, the lists' own orders by texts lowered once as well.
+    std::vector<const char*> names{"Bolle_Numeri", "Fatture_Numeri"};
+    if (!file)
+        names.insert(names.end(), {"Banche_Banca_Testo", "Clienti_RagSoc_Testo", "Fornitori_RagSoc_Testo"});
+    for (const char* name : names) {
         EXPECT_EQ(count(name), 1) << name << " with the database";
         ASSERT_EQ(m_session.Execute((L"DROP INDEX " + db::FromUtf8(name)).c_str()), S_OK);
         EXPECT_EQ(count(name), 0) << name;
@@ -346,7 +350,7 @@ TEST_P(SharedSchemaOnEngine, TheNumbersIndexesAreMadeWithTheDatabaseAndOnUpgrade
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
         ASSERT_EQ(shschema::UpgradeSharedTables(m_session), S_OK);
-        for (const char* name : {"Bolle_Numeri", "Fatture_Numeri"})
+        for (const char* name : names)
             EXPECT_EQ(count(name), 1) << name;
     }
 }
