@@ -69,7 +69,7 @@ BOUNDS = [
     ("bench_printman", "ReportAgainstQuery", None, 1.5),
     ("bench_registers_map", "", None, 2),
     ("bench_rows_reload", "", 0, 3),
-    ("bench_rows_reload", "", 1, None),
+    ("bench_rows_reload", "", 1, 2),
     ("bench_rows_sort", "BM_ListSortByAmount", None, 3),
     ("bench_sharedviews_clienti", "", None, 2),
     ("bench_sharedviews_comuni", "", None, 2),
