@@ -77,7 +77,7 @@ class Table(unittest.TestCase):
     def test_over_unbounded_skipped_and_few_turns_are_named_apart(self):
         status, out = self.table({
             "bench_banks_list": (0, [run("BM_Banks/0/0", 2.5), run("BM_Banks/1/0", 0, error="skipped: no server")]),
-            "bench_rows_reload": (0, [run("BM_Reload/1", 4.0)]),
+            "bench_stock_lookup": (0, [run("BM_Lookup/1/0", 4.0)]),
             "bench_db": (0, [run("BM_Db/engine:0/case:0", 1.0, turns=1)]),
         })
         self.assertEqual(status, 0, out)
@@ -85,7 +85,7 @@ class Table(unittest.TestCase):
         self.assertIn("1 ratios within their bound, 1 over, 1 without a bound; 1 skipped", summary)
         self.assertIn("Over their bound: banks_list BM_Banks opening SQLite 2.50 > 2", summary)
         self.assertIn("Skipped: banks_list BM_Banks opening PostgreSQL (no server)", summary)
-        self.assertIn("Without a bound: rows_reload BM_Reload PostgreSQL", summary)
+        self.assertIn("Without a bound: stock_lookup BM_Lookup much-moved article PostgreSQL", summary)
         self.assertIn("Fewer than 5 turns a side: db BM_Db read SQLite (1)", summary)
 
 
