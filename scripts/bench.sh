@@ -35,9 +35,9 @@ for b in "${benches[@]}"; do
   [ -x "$bin/$b" ] || { echo "bench.sh: $bin/$b is not built" >&2; exit 2; }
 done
 
-# The benchmarks and the server they start run on the cores as fast as the fastest
-# (scripts/fast_cpus.py): one core of this machine ran a fixed loop at 0.6 of the others' speed,
-# and a benchmark or server backend placed there timed its work half as long again.
+# The benchmarks and the server they start run on cores chosen once for the whole run
+# (scripts/fast_cpus.py: three by default, BRIVOLTA_BENCH_CPUS to name them), printed with the
+# load at the start.
 cpus=$(python3 "$root/scripts/fast_cpus.py")
 pinned=(taskset -c "$cpus")
 
@@ -66,14 +66,19 @@ for b in "${benches[@]}"; do
   db=brivolta_$b
   admin -v ON_ERROR_STOP=1 -c "DROP DATABASE IF EXISTS $db" -c "CREATE DATABASE $db"
   echo "== $b $(firm_size "$b") ($(date +%H:%M:%S), load $(cut -d' ' -f1-3 /proc/loadavg))"
-  # A benchmark that fails is reported in the table; the others still run.
+  # A benchmark that fails is reported in the table (its status kept beside its output, an old
+  # output dropped first); the others still run.
+  rm -f "$results/$b.json" "$results/$b.status"
+  status=0
   BRIVOLTA_BENCH_PG=$(on_database "$db") "${display[@]}" "${pinned[@]}" "$bin/$b" $(firm_size "$b") \
-    --benchmark_out="$results/$b.json" --benchmark_out_format=json >"$results/$b.log" 2>&1 ||
-    echo "   $b ended with status $? (see $results/$b.log)"
+    --benchmark_out="$results/$b.json" --benchmark_out_format=json >"$results/$b.log" 2>&1 || status=$?
+  echo "$status" >"$results/$b.status"
+  [ "$status" = 0 ] || echo "   $b ended with status $status (see $results/$b.log)"
   admin -c "DROP DATABASE IF EXISTS $db WITH (FORCE)" || true
   # and those a benchmark made beside it (one per size) and left behind when it failed.
   printf '%s\n' "SELECT format('DROP DATABASE IF EXISTS %I WITH (FORCE)', datname) FROM pg_database WHERE datname LIKE '${db}\_%'" '\gexec' | admin || true
 done
 echo "end: $(uptime)" | tee "$results/load-end.txt"
 
+# Non-zero when a benchmark failed or gave no output.
 python3 "$root/scripts/bench_table.py" "$results"

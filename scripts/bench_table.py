@@ -8,6 +8,13 @@ hand-written baseline's, the "ratio" counter the benchmarks set), the bound the 
 given and whether the ratio is over it. The few benchmarks that time their two sides as
 separate cases (or against an absolute target) get their figure made here, as their header
 says it is read.
+
+The summary names apart what is not a ratio within its bound: the cases over their bound, the
+benchmarks that failed (a status other than 0 in BENCH.status, which scripts/bench.sh writes, or
+a case that stopped with an error), those that gave no output (a run with no JSON, an empty or
+broken one, or none of its cases with a figure), the cases skipped for an engine not there (the
+benchmarks' "skipped: ..." messages), the ratios without a bound and those of fewer than five
+turns a side. It ends with status 1 when a benchmark failed or gave no output, else 0.
 """
 import glob
 import json
@@ -15,7 +22,13 @@ import os
 import re
 import sys
 
-ENGINES = {0: "SQLite", 1: "PostgreSQL"}
+ENGINES = {0: "SQLite", 1: "PostgreSQL", 2: "MariaDB"}
+
+# The fewest turns a side a ratio is the median of.
+MIN_TURNS = 5
+
+# The message with which a benchmark skips a case it cannot run here (a server not named).
+SKIPPED = "skipped: "
 
 # Bounds: (benchmark, case pattern, engine or None, bound); the first that matches holds. None as
 # the bound: the figure is reported beside, with no bound set on it.
@@ -51,11 +64,12 @@ BOUNDS = [
     ("bench_invoice_from_notes", "BM_LibraryStatements", None, 2),
     ("bench_movement_print", "", None, 2),
     ("bench_order_parties", "", None, 2),
+    ("bench_plants_list", "first", 0, 1.2),
     ("bench_plants_list", "", None, 1.5),
     ("bench_printman", "ReportAgainstQuery", None, 1.5),
     ("bench_registers_map", "", None, 2),
     ("bench_rows_reload", "", 0, 3),
-    ("bench_rows_reload", "", 1, None),
+    ("bench_rows_reload", "", 1, 2),
     ("bench_rows_sort", "BM_ListSortByAmount", None, 3),
     ("bench_sharedviews_clienti", "", None, 2),
     ("bench_sharedviews_comuni", "", None, 2),
@@ -147,12 +161,17 @@ def rows_of(bench, runs):
             case += " " + run["label"]
         by_name[run.get("run_name", run["name"])] = run
         if run.get("error_occurred"):
-            out.append((case, engine, "error: " + run.get("error_message", "?"), "", ""))
+            message = run.get("error_message", "?")
+            if message.startswith(SKIPPED):
+                out.append((case, engine, "skipped", "", message[len(SKIPPED):]))
+            else:
+                out.append((case, engine, "error: " + message, "", ""))
         elif "ratio" in run:
             note = ""
             if "program_ms" in run and "baseline_ms" in run:
                 note = "%.3g ms / %.3g ms" % (run["program_ms"], run["baseline_ms"])
-            out.append((case, engine, run["ratio"], run.get("iterations", ""), note))
+            turns = run.get("turns", run.get("iterations", ""))
+            out.append((case, engine, run["ratio"], int(turns) if isinstance(turns, float) else turns, note))
     time = lambda n: by_name[n]["real_time"] if n in by_name and not by_name[n].get("error_occurred") else None
     unit = lambda n: by_name[n].get("time_unit", "")
     if bench == "bench_sharedviews_conn":
@@ -181,45 +200,92 @@ def rows_of(bench, runs):
     return out
 
 
+def is_number(value):
+    return isinstance(value, (int, float)) and not isinstance(value, bool)
+
+
+def read_folder(folder, table, failed, missing):
+    """Appends each benchmark's rows of one folder to `table`; the benchmarks that failed or gave
+    no output to `failed` and `missing` as (benchmark, why)."""
+    benches = set()
+    for pattern in ("bench_*.json", "bench_*.log", "bench_*.status"):
+        for path in glob.glob(os.path.join(folder, pattern)):
+            benches.add(os.path.basename(path).rsplit(".", 1)[0])
+    for bench in sorted(benches):
+        status_path = os.path.join(folder, bench + ".status")
+        if os.path.exists(status_path):
+            status = open(status_path).read().strip()
+            if status != "0":
+                failed.append((bench, "status " + (status or "?")))
+        path = os.path.join(folder, bench + ".json")
+        if not os.path.exists(path):
+            missing.append((bench, "no JSON"))
+            table.append((bench, "", "", "no output", "", None, ""))
+            continue
+        try:
+            runs = json.load(open(path)).get("benchmarks", [])
+        except (OSError, ValueError) as e:
+            missing.append((bench, "JSON unreadable (%s)" % e))
+            table.append((bench, "", "", "no output: %s" % e, "", None, ""))
+            continue
+        rows = rows_of(bench, runs)
+        if not any(is_number(ratio) or ratio == "skipped" for _, _, ratio, _, _ in rows):
+            missing.append((bench, "no figure"))
+        if not rows:
+            table.append((bench, "", "", "no ratio", "", None, ""))
+        for case, engine, ratio, turns, note in rows:
+            if isinstance(ratio, str) and ratio.startswith("error"):
+                failed.append((bench, "%s %s: %s" % (case, engine, ratio)))
+            table.append((bench, case, engine, ratio, turns, bound_of(bench, case, engine), note))
+
+
 def main(folders):
-    table, loads = [], []
+    table, loads, failed, missing = [], [], [], []
     for folder in folders:
         for what in ("start", "end"):
             path = os.path.join(folder, "load-%s.txt" % what)
             if os.path.exists(path):
                 loads.append(open(path).read().strip())
-        for path in sorted(glob.glob(os.path.join(folder, "bench_*.json"))):
-            bench = os.path.basename(path)[: -len(".json")]
-            try:
-                runs = json.load(open(path)).get("benchmarks", [])
-            except (OSError, ValueError) as e:
-                table.append((bench, "", "", "no output: %s" % e, "", None, ""))
-                continue
-            rows = rows_of(bench, runs)
-            if not rows:
-                table.append((bench, "", "", "no ratio", "", None, ""))
-            for case, engine, ratio, turns, note in rows:
-                table.append((bench, case, engine, ratio, turns, bound_of(bench, case, engine), note))
+        read_folder(folder, table, failed, missing)
     print()
     for line in loads:
         print("Load: " + line)
     print()
-    # Turns: the iterations the ratio is the median of (one turn a side where a turn is long).
+    # Turns: the turns a side the ratio is the median of.
     print("| Benchmark | Case | Engine | Ratio | Bound | Over | Turns | Program / baseline |")
     print("|---|---|---|---|---|---|---|---|")
-    over = 0
+    over, within, unbounded, skipped, few = [], 0, [], [], []
     for bench, case, engine, ratio, turns, bound, note in table:
-        number = isinstance(ratio, float) or isinstance(ratio, int)
-        flag = "**over**" if number and bound is not None and ratio > bound else ""
-        over += bool(flag)
+        number = is_number(ratio)
+        name = " ".join(w for w in (bench[len("bench_"):], case, engine) if w)
+        flag = ""
+        if number and bound is None:
+            unbounded.append(name)
+        elif number and ratio > bound:
+            flag = "**over**"
+            over.append("%s %.2f > %g" % (name, ratio, bound))
+        elif number:
+            within += 1
+        if number and is_number(turns) and turns < MIN_TURNS:
+            few.append("%s (%d)" % (name, turns))
+        if ratio == "skipped":
+            skipped.append("%s (%s)" % (name, note) if note else name)
         shown = "%.2f" % ratio if number else ratio
         print("| %s | %s | %s | %s | %s | %s | %s | %s |" % (bench[len("bench_"):], case, engine, shown,
                                                              "—" if bound is None else "%g" % bound, flag, turns, note))
     print()
-    print("%d cases, %d over their bound." % (len(table), over))
+    print("%d rows: %d ratios within their bound, %d over, %d without a bound; %d skipped; "
+          "%d benchmarks failed, %d gave no output." % (len(table), within, len(over), len(unbounded), len(skipped),
+                                                        len({b for b, _ in failed}), len({b for b, _ in missing})))
+    for title, items in (("Over their bound", over), ("Failed", ["%s: %s" % f for f in failed]),
+                         ("No output", ["%s: %s" % m for m in missing]), ("Skipped", skipped),
+                         ("Without a bound", unbounded), ("Fewer than %d turns a side" % MIN_TURNS, few)):
+        if items:
+            print("%s: %s." % (title, "; ".join(items)))
+    return 1 if failed or missing else 0
 
 
 if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit(__doc__)
-    main(sys.argv[1:])
+    sys.exit(main(sys.argv[1:]))

@@ -18,10 +18,8 @@ for b in bench_document_list bench_account_statement; do
   [ -x "$bin/$b" ] || { echo "growth.sh: $bin/$b is not built" >&2; exit 2; }
 done
 
-# One of the cores as fast as the fastest (scripts/fast_cpus.py), the second when there are two:
-# core 0, where it is among them, read the fixed loop unevenly here (7 to 10 ms from turn to turn).
-cpus=$(python3 "$root/scripts/fast_cpus.py")
-core=$(printf '%s\n' "$cpus" | awk -F, '{print (NF > 1 ? $2 : $1)}')
+# One core, chosen once for the run as the benchmarks' are (scripts/fast_cpus.py).
+core=$(python3 "$root/scripts/fast_cpus.py" 1)
 pinned=(taskset -c "$core")
 
 pgdir=$(mktemp -d /tmp/brivolta-growth-pg.XXXXXX)

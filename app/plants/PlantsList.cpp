@@ -197,7 +197,19 @@ Query BuildQuery(const CObArray& layout, bool fileDatabase, const SortSlots& slo
 
 long CPlantsList::Count(const Query& query)
 {
-    const long count = CountRows(query);
+    // On the file the key's condition draws the engine to walk the wide table in key order, when
+    // every plant passes it; written "+IDImpianto" it is no longer a range of the key, and the
+    // engine counts through the owner's-name index, which holds the key and the kind (a fifth of
+    // the time at 100,000 plants). The same rows are counted.
+    static const std::string keyed = " WHERE IDImpianto > ?";
+    long count = -1;
+    if (GetSession().GetEngine() == db::Engine::SQLite && query.where.starts_with(keyed)) {
+        Query unkeyed = query;
+        unkeyed.where = " WHERE +IDImpianto > ?" + query.where.substr(keyed.size());
+        count = CountRows(unkeyed);
+    } else {
+        count = CountRows(query);
+    }
     return count < 0 ? 0 : count;
 }
 

@@ -167,6 +167,8 @@ Engine* PgData()
 // be had.
 Engine* EngineFor(benchmark::State& state)
 {
+    if (bench::SkipWithoutServer(state, state.range(0)))
+        return nullptr;
     Engine* e = state.range(0) == 0 ? static_cast<Engine*>(&SqliteData::Get()) : PgData();
     if (!e)
         state.SkipWithError("no database");

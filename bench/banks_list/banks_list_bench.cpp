@@ -6,9 +6,10 @@
 //   2 opening on a bank near the end by its key: the count, the bank's row found, its screen;
 //   3 a sort click: the list reopened by branch, descending, and the selected bank found again;
 //   4 an applied filter ("Banca B*" on the name): the count and the first screen.
-// Against the statements returning the same rows, run with the sqlite3 API on the file and libpq
-// on the server, interleaved: the COUNT query and the list's SQL with LIMIT/OFFSET for a screen,
-// its keys in order stepped to the bank for a search by key. Target: the dialog's list within 2
+// Against the statements returning the same rows, written by hand and run with the sqlite3 API on
+// the file and libpq on the server, interleaved: the COUNT query and the list's statement with
+// LIMIT/OFFSET for a screen (on the server ordered by the column's text lowered once,
+// lower(col::text)), its keys in order stepped to the bank for a search by key. Target: the dialog's list within 2
 // times the statements (the ratio counter). SQLite (first argument 0) and, with
 // BRIVOLTA_BENCH_PG naming an empty database, PostgreSQL (1).
 #include "GenShared.h"
@@ -200,6 +201,25 @@ struct PgSide {
     }
 };
 
+// The list's statement written by hand for the engine: the filters' condition (the dialog's, its
+// markers numbered on the server), then the order the user sees, case ignored: on the file the
+// column's own (its collation ignores case); on the server the column's text lowered once,
+// lower(col::text), the order its citext gives, served by the server's index where it is the
+// list's own order (the name's). Ties by the key.
+std::string HandListSql(db::Engine engine, const BancheCondition& condition, const SceneQuery& q, const char* columns)
+{
+    std::string where = db::ToUtf8(condition.where.ToStdWstring());
+    const std::string column = db::ToUtf8(kBancheColumnName[q.sorted]);
+    if (engine == db::Engine::SQLite)
+        return std::string("SELECT ") + columns + " FROM Banche" + where + " ORDER BY " + column +
+               (q.ascending ? " ASC" : " DESC") + ", IDBanca";
+    int marker = 0;
+    for (std::size_t at = where.find('?'); at != std::string::npos; at = where.find('?', at))
+        where.replace(at, 1, "$" + std::to_string(++marker));
+    return std::string("SELECT ") + columns + " FROM Banche" + where + " ORDER BY lower(" + column + "::text)" +
+           (q.ascending ? " ASC NULLS FIRST" : " DESC NULLS LAST") + ", IDBanca";
+}
+
 // The dialog's list against the COUNT query and the list's SQL with LIMIT/OFFSET for a screen
 // (its keys stepped to the bank for a search by key), run straight on the engine (Side), interleaved.
 template <class Side>
@@ -223,13 +243,10 @@ void RunPair(benchmark::State& state, Database& d, const Side& side, db::Engine 
         return chars;
     };
 
-    // The statements as the engine receives them, the filters' values as their texts.
-    const wxString listed = BancheListSql(condition, q.sorted, q.ascending) + L", IDBanca";
-    const std::string sql = db::RewriteSql(engine, db::ToUtf8(listed.ToStdWstring()));
+    // The statements as a hand-written client sends them, the filters' values as their texts.
+    const std::string sql = HandListSql(engine, condition, q, "IDBanca, Banca, Agenzia, ABI, CAB, Indirizzo, Comune, Cin");
     // A search by key reads the keys only, in the list's order.
-    wxString keyed = listed;
-    keyed.Replace(L"SELECT IDBanca, Banca, Agenzia, ABI, CAB, Indirizzo, Comune, Cin FROM", L"SELECT IDBanca FROM", false);
-    const std::string keys = db::RewriteSql(engine, db::ToUtf8(keyed.ToStdWstring()));
+    const std::string keys = HandListSql(engine, condition, q, "IDBanca");
     const std::string counting = db::RewriteSql(engine, db::ToUtf8(BancheCountSql(condition).ToStdWstring()));
     std::vector<std::string> values;
     for (const SqlParam& value : condition.values)

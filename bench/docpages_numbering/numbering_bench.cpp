@@ -2,7 +2,8 @@
 // (bench/gen_shared): the next number proposed and then confirmed under the series' lock (the
 // highest number, the duplicate check, the lock, inside a savepoint of the transaction),
 // against the same statements run straight on the engine (sqlite3 on the file, libpq on the
-// server). Target: within 1.5 times. And the origin combo filled with 100,000 customers against
+// server), the highest number read from the index of numbers by company, causal and year.
+// Target: within 1.5 times. And the origin combo filled with 100,000 customers against
 // the statement reading the same rows and texts, straight on the engine. Target: within 2 times.
 // Each pair's repetitions interleaved; the ratio counter is the figure the targets are set on.
 // On SQLite and, with BRIVOLTA_BENCH_PG set to
@@ -92,20 +93,37 @@ bool ProposeAndConfirm(Database& d, const wxString& expected)
     return result == docpages::NumberConfirm::Kept && doc.numero == expected;
 }
 
+// The year's highest number as a hand-written client finds it where the engine indexes
+// expressions: the top of the index of numbers by company, causal and year (the schema's
+// Bolle_Numeri), one look a causal of the series; elsewhere the year's numbers read from the
+// company-and-date index.
+std::string MaxStatement(db::Engine engine)
+{
+    if (engine == db::Engine::SQLite)
+        return "SELECT MAX((SELECT MAX(CASE WHEN Numero <> '' AND Numero NOT GLOB '*[^0-9]*' AND LENGTH(Numero) <= 18 "
+               "THEN CAST(Numero AS INTEGER) END) FROM Bolle WHERE IDDitta = ? AND IDCausale = Causali.IDCausale AND "
+               "substr(Data, 1, 4) = ?)) FROM Causali WHERE Numerazione = ?";
+    if (engine == db::Engine::PostgreSQL)
+        return "SELECT MAX((SELECT MAX(CASE WHEN Numero ~ '^[0-9]{1,18}$' THEN CAST(Numero AS BIGINT) END) FROM Bolle "
+               "WHERE IDDitta = ? AND IDCausale = Causali.IDCausale AND date_part('year', Data) = ?)) FROM Causali "
+               "WHERE Numerazione = ?";
+    return "SELECT " + db::MaxWholeNumberSql(engine, "Bolle.Numero") +
+           " FROM Bolle WHERE Bolle.IDDitta = ? AND (Bolle.Data BETWEEN ? AND ?) AND Bolle.IDCausale IN "
+           "(SELECT IDCausale FROM Causali WHERE Numerazione = ?)";
+}
+
 // The same statements straight on the engine (sqlite3 on the file, libpq on the server), each
 // prepared once.
 class RawNumbering {
 public:
     RawNumbering(bench::RawDb& raw, const Database& d, db::Engine engine)
         : m_raw(raw), m_d(d), m_engine(engine),
-          m_max(raw.Prepare("SELECT " + db::MaxWholeNumberSql(engine, "Bolle.Numero") +
-                            " FROM Bolle WHERE Bolle.IDDitta = ? AND (Bolle.Data BETWEEN ? AND ?) AND Bolle.IDCausale IN "
-                            "(SELECT IDCausale FROM Causali WHERE Numerazione = ?)")),
+          m_max(raw.Prepare(MaxStatement(engine))),
           m_series(raw.Prepare("SELECT Numerazione FROM Causali WHERE IDCausale = ?")),
           m_lock(raw.Prepare(engine == db::Engine::PostgreSQL ? "SELECT pg_advisory_xact_lock(?)" : "SELECT ?")),
           m_dup(raw.Prepare("SELECT Bolle.IDBolla FROM Bolle INNER JOIN Causali ON Bolle.IDCausale = Causali.IDCausale "
-                            "WHERE Bolle.IDDitta = ? AND Bolle.IDBolla <> ? AND (Bolle.Data BETWEEN ? AND ?) AND "
-                            "Causali.Numerazione = ? AND Bolle.Numero IN (?, ?, ?, ?)"))
+                            "WHERE Bolle.IDBolla IN (SELECT IDBolla FROM Bolle WHERE IDDitta = ? AND Numero IN (?, ?, ?, ?)) "
+                            "AND Bolle.IDBolla <> ? AND (Bolle.Data BETWEEN ? AND ?) AND Causali.Numerazione = ?"))
     {
     }
 
@@ -122,16 +140,25 @@ public:
             };
         };
         bool ok = m_raw.Execute(m_engine == db::Engine::PostgreSQL ? "BEGIN ISOLATION LEVEL READ COMMITTED" : "BEGIN");
-        m_raw.Run(m_max, {bench::RawInt(m_d.company), from, to, bench::RawInt(m_d.series)}, first(highest));
+        if (m_engine == db::Engine::SQLite)
+            m_raw.Run(m_max, {bench::RawInt(m_d.company), bench::RawText(std::to_string(kYear)), bench::RawInt(m_d.series)},
+                      first(highest));
+        else if (m_engine == db::Engine::PostgreSQL)
+            m_raw.Run(m_max, {bench::RawInt(m_d.company), bench::RawInt(kYear), bench::RawInt(m_d.series)}, first(highest));
+        else
+            m_raw.Run(m_max, {bench::RawInt(m_d.company), from, to, bench::RawInt(m_d.series)}, first(highest));
         const std::string number = std::to_string(highest + 1);
         ok = ok && m_raw.Execute("SAVEPOINT numero");
         m_raw.Run(m_series, {bench::RawInt(m_d.causal)}, first(series));
         if (m_engine == db::Engine::PostgreSQL)
             m_raw.Run(m_lock, {bench::RawInt(db::NumberingKey("Bolle", m_d.company, m_d.series, kYear))});
-        std::vector<bench::RawValue> dup = {bench::RawInt(m_d.company), bench::RawInt(0), from, to, bench::RawInt(series)};
-        // The number's spellings with leading zeros, up to 10 characters.
+        // The company's documents with one of the number's spellings (leading zeros, up to 10
+        // characters) found by the number's index, then their key, year and series.
+        std::vector<bench::RawValue> dup = {bench::RawInt(m_d.company)};
         for (int zeros = 0; zeros < 4; ++zeros)
             dup.push_back(bench::RawText(std::string(static_cast<size_t>(zeros), '0') + number));
+        for (const bench::RawValue& v : {bench::RawInt(0), from, to, bench::RawInt(series)})
+            dup.push_back(v);
         m_raw.Run(m_dup, dup, first(found));
         ok = ok && m_raw.Execute("RELEASE SAVEPOINT numero");
         ok = m_raw.Execute("ROLLBACK") && ok;

@@ -214,6 +214,8 @@ bool Same(const std::vector<printsel::Row>& fill, const std::vector<HandRow>& ha
 // Arguments: the engine (0 SQLite, 1 PostgreSQL) and the period's days.
 void BM_DueList(benchmark::State& state)
 {
+    if (bench::SkipWithoutServer(state, state.range(0)))
+        return;
     Engine* e = state.range(0) == 0 ? static_cast<Engine*>(&SqliteData::Get()) : PgData();
     if (!e) {
         state.SkipWithError("no database");

@@ -337,9 +337,11 @@ bool SameBytes(Data& d, Join& join, bool xml, std::string& why)
 // Arguments: the engine (0 SQLite, 1 PostgreSQL), the format (0 csv, 1 XML).
 void BM_Export(benchmark::State& state)
 {
+    if (bench::SkipWithoutServer(state, state.range(0)))
+        return;
     Data* d = state.range(0) == 0 ? SqliteData() : PgData();
     if (!d) {
-        state.SkipWithError("no database (BRIVOLTA_BENCH_PG not set, or the data could not be made)");
+        state.SkipWithError("no database (the data could not be made)");
         return;
     }
     const bool xml = state.range(1) != 0;

@@ -429,6 +429,8 @@ bool StartProgramGui()
 
 void BM_ViewInvoice(benchmark::State& state)
 {
+    if (bench::SkipWithoutServer(state, state.range(0)))
+        return;
     Database* d = ForEngine(state);
     if (!d || !StartProgramGui())
         return state.SkipWithError("no database of this engine, or no display for the program's windows");
@@ -943,6 +945,8 @@ private:
 // invoice is checked and deleted again before the next side's turn, untimed.
 void BM_LibraryStatements(benchmark::State& state)
 {
+    if (bench::SkipWithoutServer(state, state.range(0)))
+        return;
     Database* d = ForEngine(state);
     // The toolkit's texts and language as the program has them, as on the view's side.
     if (!d || !StartProgramGui())

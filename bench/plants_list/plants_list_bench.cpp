@@ -1,6 +1,7 @@
 // The plants register over 100,000 plants (bench/gen_plants), through the list's own rows
-// (CPlantsList: COUNT, the ordered keys, pages of rows by key) against the same statements run
-// with the sqlite3 API as the list would run them row by row, interleaved: the first screenful
+// (CPlantsList: COUNT, the ordered keys, pages of rows by key) against the same work written with
+// the sqlite3 API (a load as the count through the narrowest index, the keys in order and the
+// first screen by key; elsewhere the list's statements with LIMIT/OFFSET), interleaved: the first screenful
 // after a load, a screenful at the middle and at the end, a sort click, a filter, type-to-find,
 // and finding a plant near the end by its id. Target: the list within 1.5 times the raw figure
 // in each case (the ratio counter).
@@ -241,12 +242,28 @@ long RawSqliteCase(sqlite3* db, Case c, long rows, long target)
     switch (c) {
     case kFirst:
     case kSort:
-    case kFilter:
-        work = RawScalar(db, "SELECT COUNT(IDImpianto) FROM Impianti" + RawWhere(c));
-        sqlite3_prepare_v2(db, ("SELECT " + std::string(kRawColumns) + " FROM Impianti" + RawWhere(c) + RawOrder(c)).c_str(),
-                           -1, &st, nullptr);
+    case kFilter: {
+        // The count as a hand-written client takes it: the key's condition written so that the
+        // engine counts through the narrowest index holding the columns (the owner's-name
+        // index), not by walking the wide table in key order. Then the keys in list order and
+        // the first screen's rows by key, as the server's baseline reads them.
+        std::string where = RawWhere(c);
+        where.replace(where.find("IDImpianto"), std::string("IDImpianto").size(), "+IDImpianto");
+        work = RawScalar(db, "SELECT COUNT(IDImpianto) FROM Impianti" + where);
+        std::vector<sqlite3_int64> ids;
+        sqlite3_prepare_v2(db, ("SELECT IDImpianto FROM Impianti" + RawWhere(c) + RawOrder(c)).c_str(), -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            ids.push_back(sqlite3_column_int64(st, 0));
+        sqlite3_finalize(st);
+        std::string screen = "SELECT " + std::string(kRawColumns) + " FROM Impianti WHERE IDImpianto IN (";
+        for (int i = 0; i < kScreen; ++i)
+            screen += i ? ", ?" : "?";
+        sqlite3_prepare_v2(db, (screen + ")").c_str(), -1, &st, nullptr);
+        for (int i = 0; i < kScreen; ++i)
+            sqlite3_bind_int64(st, i + 1, i < static_cast<int>(ids.size()) ? ids[static_cast<size_t>(i)] : 0);
         work += Step(st, kScreen);
         break;
+    }
     case kMiddle:
     case kEnd:
         sqlite3_prepare_v2(db, RawScreenAt(c, c == kMiddle ? rows / 2 : rows - kScreen).c_str(), -1, &st, nullptr);
@@ -369,10 +386,16 @@ void BM_List(benchmark::State& state)
                           [&] { return RawSqliteCase(d.raw, c, rows, target); });
         return;
     }
+    if (bench::SkipWithoutServer(state, state.range(0)))
+        return;
     PgData* d = PgData::Get();
+    if (!d) {
+        state.SkipWithError("PostgreSQL: the plants cannot be made");
+        return;
+    }
     const bench::RawPg pg(d->session);
-    if (!d || !pg.Ok()) {
-        state.SkipWithError("BRIVOLTA_BENCH_PG not set");
+    if (!pg.Ok()) {
+        state.SkipWithError("no PostgreSQL connection for the baseline");
         return;
     }
     ListCase program(c, d->session, false);

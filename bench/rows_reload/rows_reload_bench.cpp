@@ -3,8 +3,8 @@
 // the page's whole activation (causal, columns, rows with every figure, totals) against one
 // hand-written join that yields the same cell texts, run straight on the engine (sqlite3 on the
 // file, libpq on the server) and formatted as the page formats them, the repetitions
-// interleaved. Target: within 3 times the join on SQLite (the ratio counter); PostgreSQL
-// (BRIVOLTA_BENCH_PG naming an empty database) reported beside.
+// interleaved. Target: within 3 times the join on SQLite and within 2 on PostgreSQL
+// (BRIVOLTA_BENCH_PG naming an empty database), the ratio counter.
 #include "docpages/ThirdMov.h"
 
 #include "BenchGui.h"

@@ -126,6 +126,8 @@ struct Buffers {
 // elapsed time).
 void BM_CClientiSetByKey(benchmark::State& state)
 {
+    if (bench::SkipWithoutServer(state, state.range(0)))
+        return;
     Database* d = ForEngine(state);
     if (!d || d->keys.size() != kOpened) {
         state.SkipWithError(d ? d->error.c_str() : "no database");

@@ -98,11 +98,7 @@ struct Model {
 
 bool Skip(benchmark::State& state)
 {
-    if (state.range(0) == 1 && bench::PgConnectionFromEnv().empty()) {
-        state.SkipWithError("no PostgreSQL database");
-        return true;
-    }
-    return false;
+    return bench::SkipWithoutServer(state, state.range(0));
 }
 
 void BM_CreateFromModel(benchmark::State& state)

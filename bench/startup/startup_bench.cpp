@@ -259,7 +259,7 @@ void BM_Startup_SQLite(benchmark::State& state)
 void BM_Startup_PostgreSQL(benchmark::State& state)
 {
     if (BenchServer().host.empty()) {
-        state.SkipWithError("BRIVOLTA_BENCH_PG is not set");
+        state.SkipWithError("skipped: BRIVOLTA_BENCH_PG is not set");
         return;
     }
     const std::unique_ptr<ServerDatabase> largeDb = ServerDatabase::Make("100k", true);

@@ -7,6 +7,9 @@
 #include "db/Session.h"
 #include "db/Utf8.h"
 
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -37,6 +40,17 @@ inline std::wstring PgConnectionFromEnv()
         return {};
     return db::ServerConnectionString(db::FromUtf8(parts["dbname"]), db::FromUtf8(parts["host"] + "," + parts["port"]),
                                       db::FromUtf8(parts["user"]), db::FromUtf8(parts["password"]));
+}
+
+// A case of an engine argument whose server is not named here (1 PostgreSQL without
+// BRIVOLTA_BENCH_PG) is skipped with a message that begins "skipped: ", which the table
+// (scripts/bench_table.py) names apart from a failure. True when the state was skipped.
+inline bool SkipWithoutServer(benchmark::State& state, std::int64_t engine)
+{
+    if (engine == 0 || !PgConnectionFromEnv().empty())
+        return false;
+    state.SkipWithError("skipped: BRIVOLTA_BENCH_PG is not set");
+    return true;
 }
 
 // After a bulk load: the server's statistics and visibility map brought up to date, as its

@@ -24,7 +24,9 @@
 // The counters are:
 //   program_ms   the median of the program's times, in milliseconds
 //   baseline_ms  the median of the baseline's times
-//   ratio        program_ms / baseline_ms: what the bound of a benchmark is set on.
+//   ratio        program_ms / baseline_ms: what the bound of a benchmark is set on
+//   turns        the turns a side the medians are of: kMinTurns at the least, the turns the
+//                library asked for run first and the missing ones after them.
 // With --benchmark_repetitions=N the aggregates give the median ratio of N runs.
 //
 // The clock: CPU time of this process where the work is all the client's (an SQLite file: the
@@ -35,6 +37,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -63,6 +66,9 @@ inline double Now(Clock clock)
     clock_gettime(clock == Clock::Cpu ? CLOCK_PROCESS_CPUTIME_ID : CLOCK_MONOTONIC, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+
+// The fewest turns a side a ratio is the median of.
+inline constexpr std::size_t kMinTurns = 5;
 
 namespace detail {
 
@@ -120,7 +126,7 @@ void Interleave(benchmark::State& state, Clock clock, Program&& program, Baselin
         prepare();
         detail::Timed(clock, baseline);
     }
-    for (auto _ : state) {
+    const auto turn = [&] {
         double p = 0, b = 0;
         if (programFirst) {
             prepare();
@@ -136,15 +142,22 @@ void Interleave(benchmark::State& state, Clock clock, Program&& program, Baselin
         programFirst = !programFirst;
         programTimes.push_back(p);
         baselineTimes.push_back(b);
-        state.SetIterationTime(p + b);
-    }
-    if (programTimes.empty())
+        return p + b;
+    };
+    for (auto _ : state)
+        state.SetIterationTime(turn());
+    if (programTimes.empty() || state.error_occurred())
         return;
+    // A ratio is the median of kMinTurns turns a side at the least: where the library stopped
+    // sooner (a long turn fills its minimum time alone), the turns missing are run here.
+    while (programTimes.size() < kMinTurns)
+        turn();
     const double p = detail::Median(programTimes) * 1e3;
     const double b = detail::Median(baselineTimes) * 1e3;
     state.counters["program_ms"] = p;
     state.counters["baseline_ms"] = b;
     state.counters["ratio"] = b > 0 ? p / b : 0;
+    state.counters["turns"] = static_cast<double>(programTimes.size());
 }
 
 // How a work grows with the database: the program's work and its baseline's on a database of a
@@ -173,7 +186,7 @@ void InterleaveGrowth(benchmark::State& state, Clock clock, SmallProgram&& small
             work();
     std::vector<double> times[kWorks];
     int first = 0;
-    for (auto _ : state) {
+    const auto round = [&] {
         double turn = 0;
         for (int k = 0; k < kWorks; ++k) {
             const int w = (first + k) % kWorks;
@@ -182,10 +195,14 @@ void InterleaveGrowth(benchmark::State& state, Clock clock, SmallProgram&& small
             turn += t;
         }
         first = (first + 1) % kWorks;
-        state.SetIterationTime(turn);
-    }
-    if (times[kLargeProgram].empty())
+        return turn;
+    };
+    for (auto _ : state)
+        state.SetIterationTime(round());
+    if (times[kLargeProgram].empty() || state.error_occurred())
         return;
+    while (times[kLargeProgram].size() < kMinTurns) // as in Interleave
+        round();
     double median[kWorks];
     for (int w = 0; w < kWorks; ++w)
         median[w] = detail::Median(times[w]) * 1e3;
@@ -197,6 +214,7 @@ void InterleaveGrowth(benchmark::State& state, Clock clock, SmallProgram&& small
     state.counters["small_baseline_ms"] = median[kSmallBaseline];
     state.counters["program_growth"] = over(median[kLargeProgram], median[kSmallProgram]);
     state.counters["baseline_growth"] = over(median[kLargeBaseline], median[kSmallBaseline]);
+    state.counters["turns"] = static_cast<double>(times[kLargeProgram].size());
 }
 
 // A benchmark's case on the database `d` (Interleave), on the clock of the state's engine:

@@ -1,6 +1,7 @@
 // The baseline of a party list straight on the engine (RawDb.h: sqlite3 on the file, libpq on the
-// server): the company's customers in name order, each row's key and its "RagSoc Nome" text, as
-// a list filled from them shows them.
+// server): the company's customers in name order, case ignored (on the server by the names'
+// texts lowered once, lower(col::text)), each row's key and its "RagSoc Nome" text, as a list
+// filled from them shows them.
 #pragma once
 
 #include "RawDb.h"
@@ -17,8 +18,9 @@ class RawDbCustomers {
 public:
     explicit RawDbCustomers(RawDb& raw)
         : m_raw(raw),
-          m_st(raw.Prepare("SELECT IDCliente, RagSoc, Nome FROM Clienti WHERE IDDitta = ? AND IDCliente > ? ORDER BY "
-                           "RagSoc, Nome"))
+          m_st(raw.Prepare(std::string("SELECT IDCliente, RagSoc, Nome FROM Clienti WHERE IDDitta = ? AND IDCliente > ? "
+                                       "ORDER BY ") +
+                           (raw.OnServer() ? "lower(CAST(RagSoc AS text)), lower(CAST(Nome AS text))" : "RagSoc, Nome")))
     {
     }
 

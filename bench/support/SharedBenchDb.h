@@ -69,11 +69,13 @@ Db* SharedDbFor(benchmark::State& state, const char* tag, bool (*fill)(Db&, cons
         state.SkipWithError(("SQLite: " + d.error).c_str());
         return nullptr;
     }
+    if (SkipWithoutServer(state, state.range(0)))
+        return nullptr;
     static Db d;
-    static const bool ready = !PgConnectionFromEnv().empty() && fill(d, PgConnectionFromEnv(), true);
+    static const bool ready = fill(d, PgConnectionFromEnv(), true);
     if (ready)
         return &d;
-    state.SkipWithError(PgConnectionFromEnv().empty() ? "no PostgreSQL database" : ("PostgreSQL: " + d.error).c_str());
+    state.SkipWithError(("PostgreSQL: " + d.error).c_str());
     return nullptr;
 }
 
@@ -108,6 +110,8 @@ Db* SizedDbFor(benchmark::State& state, const char* tag, int size, bool (*fill)(
         bool ready = false;
     };
     static std::map<std::pair<bool, int>, std::unique_ptr<Sized>> sized;
+    if (SkipWithoutServer(state, state.range(0)))
+        return nullptr;
     const bool pg = state.range(0) != 0;
     std::unique_ptr<Sized>& entry = sized[{pg, size}];
     if (!entry) {

@@ -1,4 +1,5 @@
 #include "db/Dialect.h"
+#include "db/ExpressionSql.h"
 
 #include "win/nocase.h"
 
@@ -334,15 +335,37 @@ std::string RealSumSql(Engine engine, std::string_view expr)
     return "SUM(" + std::string(expr) + ")";
 }
 
-std::string MaxWholeNumberSql(Engine engine, std::string_view column)
+std::string WholeNumberSql(Engine engine, std::string_view column)
 {
     const std::string c(column);
     if (engine == Engine::PostgreSQL)
-        return "MAX(CASE WHEN " + c + " ~ '^[0-9]{1,18}$' THEN CAST(" + c + " AS BIGINT) END)";
+        return "CASE WHEN " + c + " ~ '^[0-9]{1,18}$' THEN CAST(" + c + " AS BIGINT) END";
     if (engine == Engine::MariaDB)
-        return "MAX(CASE WHEN " + c + " REGEXP '^[0-9]{1,18}$' THEN CAST(" + c + " AS SIGNED) END)";
-    return "MAX(CASE WHEN " + c + " <> '' AND " + c + " NOT GLOB '*[^0-9]*' AND LENGTH(" + c +
-           ") <= 18 THEN CAST(" + c + " AS INTEGER) END)";
+        return "CASE WHEN " + c + " REGEXP '^[0-9]{1,18}$' THEN CAST(" + c + " AS SIGNED) END";
+    return "CASE WHEN " + c + " <> '' AND " + c + " NOT GLOB '*[^0-9]*' AND LENGTH(" + c + ") <= 18 THEN CAST(" + c +
+           " AS INTEGER) END";
+}
+
+std::string MaxWholeNumberSql(Engine engine, std::string_view column)
+{
+    return "MAX(" + WholeNumberSql(engine, column) + ")";
+}
+
+std::string TextSortKeySql(Engine engine, std::string_view column)
+{
+    if (engine == Engine::PostgreSQL)
+        return "lower(CAST(" + std::string(column) + " AS text))";
+    return std::string(column);
+}
+
+std::string YearKeySql(Engine engine, std::string_view column)
+{
+    const std::string c(column);
+    if (engine == Engine::PostgreSQL)
+        return "date_part('year', " + c + ")";
+    if (engine == Engine::MariaDB)
+        return {};
+    return "substr(" + c + ", 1, 4)";
 }
 
 std::string QuoteLiteral(std::string_view text)

@@ -606,6 +606,8 @@ HRESULT PgConnection::GetIndexes(std::string_view table, std::vector<SchemaIndex
 {
     out.clear();
     const std::string name = PgFoldIdentifier(table);
+    // Indexes on columns alone: one with a key on an expression has no column to name there (the
+    // schema rowsets name columns; the databases that have such indexes make them themselves).
     const PgResultPtr r = Query("SELECT i.relname, x.indisunique, x.indisprimary, a.attname "
                                 "FROM pg_catalog.pg_index x "
                                 "JOIN pg_catalog.pg_class c ON c.oid = x.indrelid "
@@ -613,7 +615,8 @@ HRESULT PgConnection::GetIndexes(std::string_view table, std::vector<SchemaIndex
                                 "CROSS JOIN LATERAL pg_catalog.generate_subscripts(x.indkey, 1) AS k(pos) "
                                 "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum = x.indkey[k.pos] "
                                 "WHERE c.relname = $1 AND pg_catalog.pg_table_is_visible(c.oid) "
-                                "AND k.pos < x.indnkeyatts ORDER BY x.indisprimary DESC, i.relname, k.pos",
+                                "AND k.pos < x.indnkeyatts AND x.indexprs IS NULL "
+                                "ORDER BY x.indisprimary DESC, i.relname, k.pos",
                                 {name.c_str()});
     if (!Succeeded(r.get()))
         return Fail(r.get());

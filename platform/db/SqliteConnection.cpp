@@ -477,10 +477,17 @@ HRESULT SqliteConnection::GetIndexes(std::string_view table, std::vector<SchemaI
         index.name = std::string(list->GetText(0));
         index.unique = list->GetInt(1) != 0;
         index.primaryKey = list->GetText(2) == "pk";
+        // An index with a key on an expression is left out, as on the server: the schema
+        // rowsets name columns (a copy of a schema makes its indexes from them), and the
+        // databases that have such indexes make them themselves.
+        bool onExpression = false;
         if (SUCCEEDED(info->BindText(1, index.name)) && SUCCEEDED(info->Execute()))
-            while (info->MoveNext() == S_OK)
+            while (info->MoveNext() == S_OK) {
+                onExpression = onExpression || info->IsNull(0);
                 index.columns.emplace_back(info->GetText(0));
-        out.push_back(std::move(index));
+            }
+        if (!onExpression)
+            out.push_back(std::move(index));
     }
     std::sort(out.begin(), out.end(), [](const SchemaIndex& a, const SchemaIndex& b) { return a.name < b.name; });
     return S_OK;

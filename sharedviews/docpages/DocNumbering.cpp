@@ -1,10 +1,9 @@
 #include "docpages/DocNumbering.h"
 
-#include "data/NumBolleSet.h"
-#include "data/NumFattSet.h"
 #include "framework/BoundQuery.h"
 
 #include "db/Dialect.h"
+#include "db/ExpressionSql.h"
 #include "db/NumberingLock.h"
 #include "db/Savepoint.h"
 #include "db/Utf8.h"
@@ -31,32 +30,25 @@ COleDateTime YearEnd(int year)
     return COleDateTime(year, 12, 31, 23, 59, 59);
 }
 
-// The highest whole number of the table's documents: the engine's one form for it, so that a
-// number typed with letters neither stops the statement nor counts. The series is matched
-// against the list of its causals, not looked up per document, and the company-and-date index
-// carries the causal and the number: the year's documents are read from that index alone (a
-// visit to each document's row took seconds over a large year).
-std::wstring MaxCommand(db::Engine engine, bool invoice)
+// The highest whole number of the table's documents in a company, series and year: the engine's
+// one form for it, so that a number typed with letters neither stops the statement nor counts.
+// Where the engine indexes expressions, each causal of the series is looked up in the index of
+// the numbers by company, causal and year (shschema::DocNumberIndexKeys), whose top holds the
+// causal's highest number: a few index reads whatever the size of the year, where reading the
+// year's numbers took seconds at a million documents. On MariaDB the year's documents are read
+// from the company-and-date index, which carries the causal and the number.
+wxString NextFrom(db::CSession& session, bool invoice, LONG idDitta, int year, short numerazione)
 {
-    const std::wstring table = Table(invoice);
-    return L"SELECT " + db::FromUtf8(db::MaxWholeNumberSql(engine, db::ToUtf8(table + L".Numero"))) + L" FROM " +
-           table + L" WHERE " + table + L".IDDitta = ? AND (" + table + L".Data BETWEEN ? AND ?) AND " + table +
-           L".IDCausale IN (SELECT IDCausale FROM Causali WHERE Numerazione = ?)";
-}
-
-template <class Set>
-wxString NextFrom(Set& set, db::CSession& session, bool invoice, LONG idDitta, int year, short numerazione)
-{
-    set.m_IDDittaParam = idDitta;
-    set.m_DataInizioParam = YearStart(year);
-    set.m_DataFineParam = YearEnd(year);
-    set.m_NumerazioneParam = numerazione;
-    const std::wstring command = MaxCommand(session.GetEngine(), invoice);
-    if (set.OpenRowset(session, command.c_str()) != S_OK || set.MoveFirst() != S_OK)
+    const db::Engine engine = session.GetEngine();
+    shvw::CBoundQuery query;
+    if (shvw::OpenBound(query, session, NextDocNumberSql(engine, invoice).c_str(),
+                        NextDocNumberValues(engine, idDitta, year, numerazione)) != S_OK ||
+        query.MoveFirst() != S_OK)
         return wxString();
-    if (set.m_TotStatus != DBSTATUS_S_OK)
+    std::int64_t highest = 0;
+    if (query.GetValue(1, highest) != DBSTATUS_S_OK)
         return L"1";
-    return wxString::Format(L"%ld", static_cast<long>(set.m_Tot) + 1);
+    return wxString::Format(L"%lld", static_cast<long long>(highest) + 1);
 }
 
 // The most characters a number has (the column's size).
@@ -119,30 +111,51 @@ bool ReadNumerazione(db::CSession& session, LONG idCausale, short& numerazione)
     return SUCCEEDED(hr);
 }
 
+std::wstring NextDocNumberSql(db::Engine engine, bool invoice)
+{
+    const std::wstring table = Table(invoice);
+    const std::wstring highest = db::FromUtf8(db::MaxWholeNumberSql(engine, db::ToUtf8(table + L".Numero")));
+    const std::string yearKey = db::YearKeySql(engine, db::ToUtf8(table + L".Data"));
+    if (!yearKey.empty())
+        return L"SELECT MAX((SELECT " + highest + L" FROM " + table + L" WHERE " + table + L".IDDitta = ? AND " + table +
+               L".IDCausale = Causali.IDCausale AND " + db::FromUtf8(yearKey) +
+               L" = ?)) FROM Causali WHERE Causali.Numerazione = ?";
+    return L"SELECT " + highest + L" FROM " + table + L" WHERE " + table + L".IDDitta = ? AND (" + table +
+           L".Data BETWEEN ? AND ?) AND " + table + L".IDCausale IN (SELECT IDCausale FROM Causali WHERE Numerazione = ?)";
+}
+
+std::vector<SqlParam> NextDocNumberValues(db::Engine engine, LONG idDitta, int year, short numerazione)
+{
+    if (db::YearKeySql(engine, "Data").empty())
+        return {idDitta, YearStart(year), YearEnd(year), LONG{numerazione}};
+    if (engine == db::Engine::PostgreSQL)
+        return {idDitta, LONG{year}, LONG{numerazione}};
+    return {idDitta, std::to_wstring(year), LONG{numerazione}};
+}
+
 wxString NextDocNumber(db::CSession& session, bool invoice, LONG idDitta, int year, short numerazione)
 {
-    if (invoice) {
-        MOVIMENTI::CNumFattSet set;
-        return NextFrom(set, session, invoice, idDitta, year, numerazione);
-    }
-    MOVIMENTI::CNumBolleSet set;
-    return NextFrom(set, session, invoice, idDitta, year, numerazione);
+    return NextFrom(session, invoice, idDitta, year, numerazione);
 }
 
 NumberUse FindDocNumber(db::CSession& session, bool invoice, LONG idDitta, LONG idDoc, int year, short numerazione,
                         const wxString& numero)
 {
     const std::wstring table = Table(invoice);
-    const std::wstring key = table + (invoice ? L".IDFattura" : L".IDBolla");
-    std::vector<SqlParam> values{idDitta, idDoc, YearStart(year), YearEnd(year), LONG{numerazione}};
-    // The number's index finds the few documents with one of its spellings, in every year; the
-    // year is checked on those. Left bare, the date would draw the engine to the date's index and
-    // a walk through every document of the year.
+    const std::wstring keyName = invoice ? L"IDFattura" : L"IDBolla";
+    const std::wstring key = table + L"." + keyName;
+    // The number's index finds the few documents of the company with one of its spellings, in
+    // every year, by themselves; their year, series and key are checked on those. Joined with the
+    // series' causals in one condition, the file engine read every document of the company from
+    // the company-and-date index instead (a third of a second at a million documents a year).
+    std::vector<SqlParam> values{idDitta};
+    const std::wstring spelled =
+        SameNumberCondition(L"Numero", CleanDocNumber(numero).Left(kNumberChars), values);
+    values.insert(values.end(), {idDoc, YearStart(year), YearEnd(year), LONG{numerazione}});
     const std::wstring sql = L"SELECT " + key + L" FROM " + table + L" INNER JOIN Causali ON " + table +
-                             L".IDCausale = Causali.IDCausale WHERE " + table + L".IDDitta = ? AND " + key +
-                             L" <> ? AND (COALESCE(" + table + L".Data, NULL) BETWEEN ? AND ?) AND "
-                             L"Causali.Numerazione = ? AND " +
-                             SameNumberCondition(table + L".Numero", CleanDocNumber(numero).Left(kNumberChars), values);
+                             L".IDCausale = Causali.IDCausale WHERE " + key + L" IN (SELECT " + keyName + L" FROM " +
+                             table + L" WHERE IDDitta = ? AND " + spelled + L") AND " + key + L" <> ? AND (" + table +
+                             L".Data BETWEEN ? AND ?) AND Causali.Numerazione = ?";
     shvw::CBoundQuery query;
     if (shvw::OpenBound(query, session, sql.c_str(), values) != S_OK)
         return NumberUse::Unknown;

@@ -6,6 +6,8 @@
 #include "EditSel.h"
 #include "ViewProtocol.h"
 #include "db/DraftTables.h"
+#include "db/ExpressionSql.h"
+#include "db/Utf8.h"
 #include "docpages/FindDlg.h"
 #include "framework/BoundQuery.h"
 #include "tables/TableDialog.h"
@@ -148,19 +150,29 @@ void CSecondMov::AfterFill(bool bDa, bool found)
         UpdateDaA();
 }
 
+namespace {
+
+// The parties of a company in name order, case ignored: on the server by the names lowered once
+// (db::TextSortKeySql), the order its index of the company's names gives without a sort.
+std::wstring PartiesByName(db::Engine engine, const char* table, const char* key)
+{
+    std::string sql = std::string("SELECT ") + key + ", RagSoc, Nome FROM " + table + " WHERE IDDitta = ? AND " + key +
+                      " > ? ORDER BY ";
+    sql.append(db::TextSortKeySql(engine, "RagSoc")).append(", ").append(db::TextSortKeySql(engine, "Nome"));
+    return db::FromUtf8(sql);
+}
+
+} // namespace
+
 void CSecondMov::FillComboCli(bool bDa, LONG id)
 {
-    FillParties(bDa, id,
-                L"SELECT IDCliente, RagSoc, Nome FROM Clienti WHERE IDDitta = ? AND IDCliente > ? ORDER BY RagSoc, Nome",
-                IMG_CLIENTE, true);
+    FillParties(bDa, id, PartiesByName(m_session.GetEngine(), "Clienti", "IDCliente").c_str(), IMG_CLIENTE, true);
 }
 
 void CSecondMov::FillComboForn(bool bDa, LONG id)
 {
-    FillParties(bDa, id,
-                L"SELECT IDFornitore, RagSoc, Nome FROM Fornitori WHERE IDDitta = ? AND IDFornitore > ? ORDER BY RagSoc, "
-                L"Nome",
-                IMG_FORNITORE, true);
+    FillParties(bDa, id, PartiesByName(m_session.GetEngine(), "Fornitori", "IDFornitore").c_str(), IMG_FORNITORE,
+                true);
 }
 
 void CSecondMov::FillComboAuto(bool bDa, LONG id)

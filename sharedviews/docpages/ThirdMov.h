@@ -262,6 +262,7 @@ private:
         std::map<LONG, std::pair<wxString, wxString>> works;
         std::optional<docpages::PartyCurrency> currency;
     };
+    void PrefetchArticles(bool invoice, LookupCache& cache);
 
     // A column of a read row, empty when null or unreadable.
     template <class V>

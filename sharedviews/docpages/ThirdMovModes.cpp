@@ -178,6 +178,45 @@ void CThirdMov::GroupRows()
     ListTail();
 }
 
+// The articles and variants the document's rows name, each read once for the whole page by two
+// statements into the cache, where a row's look-up finds them (ReadArticle, ReadVariant): on a
+// server each look-up of its own was a round trip, a thousand and more for a long note. An
+// article or variant not found here (another company's, one deleted) is looked up by its row.
+void CThirdMov::PrefetchArticles(bool invoice, LookupCache& cache)
+{
+    const std::wstring rows = invoice ? L"SottoFatture WHERE IDFattura = ?" : L"SottoBolle WHERE IDBolla = ?";
+    shvw::CBoundQuery articles;
+    if (shvw::OpenBound(articles, m_session,
+                        (L"SELECT IDArticolo, Descrizione, Tipo FROM Articoli WHERE IDDitta = ? AND IDArticolo IN "
+                         L"(SELECT IDArticolo FROM " + rows + L")")
+                            .c_str(),
+                        {LONG(m_lIDDitta), DocumentKey()}) == S_OK)
+        for (HRESULT hr = articles.MoveFirst(); hr == S_OK; hr = articles.MoveNext()) {
+            LONG id = 0;
+            if (articles.GetValue(1, id) != DBSTATUS_S_OK)
+                continue;
+            Article article;
+            std::wstring text;
+            if (articles.GetValue(2, text) == DBSTATUS_S_OK)
+                article.descrizione = text;
+            article.kit = Get<LONG>(articles, 3) == 5;
+            cache.articles[id] = article;
+        }
+    shvw::CBoundQuery variants;
+    if (shvw::OpenBound(variants, m_session,
+                        (L"SELECT IDVarArt, Descrizione FROM VarArt WHERE IDVarArt IN (SELECT IDVariante FROM " + rows +
+                         L")")
+                            .c_str(),
+                        {DocumentKey()}) == S_OK)
+        for (HRESULT hr = variants.MoveFirst(); hr == S_OK; hr = variants.MoveNext()) {
+            LONG id = 0;
+            if (variants.GetValue(1, id) != DBSTATUS_S_OK)
+                continue;
+            std::wstring text;
+            cache.variants[id] = variants.GetValue(2, text) == DBSTATUS_S_OK ? wxString(text) : wxString();
+        }
+}
+
 // The document's rows in row order, each as FillRow shows it or, exploded, a kit row as its
 // components; one read for the whole document.
 void CThirdMov::ShowDocumentRows(bool explode)
@@ -186,6 +225,8 @@ void CThirdMov::ShowDocumentRows(bool explode)
     shvw::CBoundQuery rows;
     LookupCache cache;
     m_pCache = &cache;
+    if (Record())
+        PrefetchArticles(invoice, cache);
     if (Record() &&
         shvw::OpenBound(rows, m_session,
                         invoice ? L"SELECT Descrizione, IDArticolo, IDAutomezzo, IDFattura, IDIva, IDSottoFattura, IDUM, "

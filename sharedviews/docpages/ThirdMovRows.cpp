@@ -103,13 +103,11 @@ std::optional<wxString> CThirdMov::ReadVariant(LONG id)
             return found->second;
     std::optional<wxString> variant;
     shvw::CBoundQuery query;
-    if (shvw::OpenBound(query, m_session,
-                        L"SELECT Codice, CodArt, Descrizione, Foto, IDArticolo, IDVarArt, Notes, Prezzo FROM VarArt WHERE "
-                        L"IDVarArt = ?",
-                        {id}) == S_OK &&
+    // The description alone: a row of the grid shows no photo.
+    if (shvw::OpenBound(query, m_session, L"SELECT Descrizione FROM VarArt WHERE IDVarArt = ?", {id}) == S_OK &&
         query.MoveFirst() == S_OK) {
         std::wstring text;
-        variant = query.GetValue(3, text) == DBSTATUS_S_OK ? wxString(text) : wxString();
+        variant = query.GetValue(1, text) == DBSTATUS_S_OK ? wxString(text) : wxString();
     }
     if (m_pCache)
         m_pCache->variants[id] = variant;

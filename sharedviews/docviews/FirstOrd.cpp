@@ -8,7 +8,9 @@
 #include "data/ClientiSet.h"
 #include "data/FornitoriSet.h"
 #include "data/NextNumeroOrdine.h"
+#include "db/ExpressionSql.h"
 #include "db/LockWait.h"
+#include "db/Utf8.h"
 #include "docviews/OrderCommands.h"
 #include "framework/BoundQuery.h"
 #include "tables/TableDialog.h"
@@ -340,12 +342,14 @@ void CFirstOrd::FillParties(bool clienti, long id)
     std::vector<void*> keys;
     // One pass over the company's parties in name order.
     shvw::CBoundQuery query;
-    if (shvw::OpenBound(query, m_session,
-                        clienti ? L"SELECT IDCliente, RagSoc, Nome FROM Clienti WHERE IDDitta = ? AND IDCliente > ? "
-                                  L"ORDER BY RagSoc, Nome"
-                                : L"SELECT IDFornitore, RagSoc, Nome FROM Fornitori WHERE IDDitta = ? AND "
-                                  L"IDFornitore > ? ORDER BY RagSoc, Nome",
-                        {LONG(m_nIDDitta), LONG{0}}) == S_OK) {
+    // Case ignored; on the server by the names lowered once (db::TextSortKeySql), the order of
+    // the index of the company's names.
+    const db::Engine engine = m_session.GetEngine();
+    std::string sql = clienti ? "SELECT IDCliente, RagSoc, Nome FROM Clienti WHERE IDDitta = ? AND IDCliente > ? "
+                              : "SELECT IDFornitore, RagSoc, Nome FROM Fornitori WHERE IDDitta = ? AND IDFornitore > ? ";
+    sql.append("ORDER BY ").append(db::TextSortKeySql(engine, "RagSoc")).append(", ");
+    sql.append(db::TextSortKeySql(engine, "Nome"));
+    if (shvw::OpenBound(query, m_session, db::FromUtf8(sql).c_str(), {LONG(m_nIDDitta), LONG{0}}) == S_OK) {
         std::wstring ragSoc, nome;
         for (HRESULT hr = query.MoveFirst(); hr == S_OK; hr = query.MoveNext()) {
             LONG key = 0;

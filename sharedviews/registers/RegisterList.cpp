@@ -1,11 +1,13 @@
 #include "registers/RegisterList.h"
 
 #include "db/DateText.h"
+#include "db/ExpressionSql.h"
 #include "utl/Filter.h"
 #include "utl/Format.h"
 #include "win/currency.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace registers {
 
@@ -210,6 +212,19 @@ listquery::Columns CRegisterRows::QueryColumns(long idDitta) const
     columns.name = [this](int index) { return m_def.columns[static_cast<size_t>(index)].name; };
     columns.makeFilter = [this](int index, const wxString& text) { return MakeFilter(index, text); };
     columns.sortStates = listquery::SortStates::Library;
+    // On the server a text column sorts by its text lowered once (db::TextSortKeySql): the same
+    // order, case ignored, without lowering both texts at every comparison of the sort.
+    if (GetSession().IsOpen() && GetSession().GetEngine() == db::Engine::PostgreSQL) {
+        auto keys = std::make_shared<std::vector<std::string>>(m_def.columns.size());
+        for (std::size_t i = 0; i < m_def.columns.size(); ++i)
+            if (m_def.columns[i].filterType == FILTER_TEXT)
+                (*keys)[i] = db::TextSortKeySql(db::Engine::PostgreSQL, m_def.columns[i].name);
+        columns.sortKey = [keys](int index, bool) -> const char* {
+            if (index < 0 || static_cast<std::size_t>(index) >= keys->size() || (*keys)[static_cast<size_t>(index)].empty())
+                return nullptr;
+            return (*keys)[static_cast<std::size_t>(index)].c_str();
+        };
+    }
     return columns;
 }
 

@@ -119,7 +119,7 @@ wxString CBancheDialog::GetSQL() const
 {
     bool ascending = true;
     const int sorted = SortedColumn(ascending);
-    return BancheListSql(BancheWhere(m_strFilter), sorted, ascending);
+    return BancheListSql(BancheWhere(m_strFilter), sorted, ascending, m_session.GetEngine());
 }
 
 void CBancheDialog::FillData()

@@ -2,6 +2,9 @@
 
 #include "framework/BoundQuery.h"
 
+#include "db/ExpressionSql.h"
+#include "db/Utf8.h"
+
 const wchar_t* const kBancheColumnName[kBancheColumns] = {L"Banca", L"Agenzia", L"Comune", L"ABI", L"CAB"};
 
 std::wstring BancheFilterPattern(const wxString& text)
@@ -25,11 +28,12 @@ BancheCondition BancheWhere(const wxString (&filters)[kBancheColumns])
     return condition;
 }
 
-wxString BancheListSql(const BancheCondition& condition, int sorted, bool ascending)
+wxString BancheListSql(const BancheCondition& condition, int sorted, bool ascending, db::Engine engine)
 {
     wxString sql = L"SELECT IDBanca, Banca, Agenzia, ABI, CAB, Indirizzo, Comune, Cin FROM Banche" + condition.where;
     if (sorted >= 0 && sorted < kBancheColumns)
-        sql += wxString::Format(L" ORDER BY %s %s", kBancheColumnName[sorted], ascending ? L"ASC" : L"DESC");
+        sql += L" ORDER BY " + wxString::FromUTF8(db::TextSortKeySql(engine, db::ToUtf8(kBancheColumnName[sorted]))) +
+               (ascending ? L" ASC" : L" DESC");
     return sql;
 }
 
@@ -42,7 +46,7 @@ HRESULT CBancheList::Open(db::CSession& session, const BancheCondition& conditio
 {
     Close();
     m_session = &session;
-    m_sql = BancheListSql(condition, sorted, ascending);
+    m_sql = BancheListSql(condition, sorted, ascending, session.GetEngine());
     // Ties in the sorted column keep one order from window to window.
     m_sql += sorted >= 0 ? L", IDBanca" : L" ORDER BY IDBanca";
     m_values = condition.values;

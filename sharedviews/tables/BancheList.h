@@ -5,6 +5,7 @@
 
 #include "framework/BoundQuery.h"
 #include "data/BancheSet.h"
+#include "db/Dialect.h"
 
 #include <wx/string.h>
 
@@ -28,8 +29,11 @@ struct BancheCondition {
 };
 BancheCondition BancheWhere(const wxString (&filters)[kBancheColumns]);
 
-// The list's SQL, sorted by column `sorted` (unsorted when -1), and its count's.
-wxString BancheListSql(const BancheCondition& condition, int sorted, bool ascending);
+// The list's SQL, sorted by column `sorted` (unsorted when -1), and its count's. On PostgreSQL
+// the column sorts by its lowered text (db::TextSortKeySql): the same order, the name's served by
+// the index Banche_Banca_Testo.
+wxString BancheListSql(const BancheCondition& condition, int sorted, bool ascending,
+                       db::Engine engine = db::Engine::SQLite);
 wxString BancheCountSql(const BancheCondition& condition);
 
 using CBancheListSet = db::CCommand<shvw::CBoundValues<db::CAccessor<ANAGRAFICHE::_CBancheSetAccessor>>>;

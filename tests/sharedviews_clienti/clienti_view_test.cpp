@@ -218,6 +218,21 @@ TEST_P(RegisterViewTest, SortClicksCycleAndKeepTheSelection)
     }
 }
 
+// On the server a text column sorts by its text lowered once, not by its case-insensitive type
+// (which lowers both texts at every comparison): the same order, case ignored.
+TEST_P(RegisterViewTest, OnTheServerATextColumnSortsByItsTextLoweredOnce)
+{
+    Show();
+    HeaderEvent(wxEVT_HDN_ITEMCLICK, 1);
+    const listquery::Query q =
+        listquery::BuildQuery(view->Rows().QueryColumns(1), layout, false, listquery::SortSlots{});
+    if (GetParam() == db::Engine::PostgreSQL)
+        EXPECT_NE(q.orderBy.find("lower(CAST("), std::string::npos) << q.orderBy;
+    else
+        EXPECT_EQ(q.orderBy.find("lower("), std::string::npos) << q.orderBy;
+    EXPECT_EQ(Codes(), (std::vector<wxString>{"C004", "C002", "C003", "C001"}));
+}
+
 TEST_P(RegisterViewTest, FiltersBindTheirValues)
 {
     Show();

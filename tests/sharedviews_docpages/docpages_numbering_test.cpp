@@ -101,6 +101,66 @@ TEST_P(DocNumberingTest, NextNumberCountsOnlyTheSeriesYearAndCompanyWholeNumbers
     }
 }
 
+TEST_P(DocNumberingTest, NextNumberCountsZerosInFrontAndTheYearsFirstAndLastMoment)
+{
+    // The fixture holds delivery note "1" and invoice "1" of series 0 in 2026.
+    for (bool invoice : {false, true}) {
+        SCOPED_TRACE(invoice ? "fattura" : "bolla");
+        const std::wstring sql = std::wstring(L"INSERT INTO ") + (invoice ? L"Fatture" : L"Bolle") +
+                                 L" (Aspetto, Data, IDCausale, IDDitta, NumColli, Numero, Valuta) "
+                                 L"VALUES ('VISIBILE', ?, ?, ?, 1, ?, 1)";
+        const auto store = [&](const COleDateTime& when, const wchar_t* numero) {
+            ASSERT_EQ(shvw::ExecuteBound(m_session, sql.c_str(),
+                                         {when, LONG(completa), LONG(fx.ditta), std::wstring(numero)}),
+                      S_OK);
+        };
+        store(COleDateTime(2026, 12, 31, 23, 59, 59), L"0000000120");
+        EXPECT_EQ(Next(m_session, invoice, fx.ditta, 2026, 0), "121") << "typed with zeros in front, the last moment";
+        store(COleDateTime(2026, 1, 1, 0, 0, 0), L"300");
+        EXPECT_EQ(Next(m_session, invoice, fx.ditta, 2026, 0), "301") << "the year's first moment";
+        store(COleDateTime(2027, 1, 1, 0, 0, 0), L"900");
+        store(COleDateTime(2025, 12, 31, 23, 59, 59), L"800");
+        EXPECT_EQ(Next(m_session, invoice, fx.ditta, 2026, 0), "301") << "the years around it";
+        EXPECT_EQ(Next(m_session, invoice, fx.ditta, 2027, 0), "901");
+        EXPECT_EQ(Next(m_session, invoice, fx.ditta, 2025, 0), "801");
+        store(COleDateTime(2026, 3, 1, 0, 0, 0), L"4000000000");
+        EXPECT_EQ(Next(m_session, invoice, fx.ditta, 2026, 0), "4000000001") << "ten digits";
+    }
+}
+
+// The year's highest number is found at the top of the index of numbers by company, causal and
+// year, not by reading every number of the year (seconds at a million documents). On the file
+// and PostgreSQL; MariaDB indexes no expression.
+TEST_P(DocNumberingTest, NextNumberIsReadFromTheIndexOfNumbersByYear)
+{
+    if (GetParam() == db::Engine::PostgreSQL) {
+        // A year of a few thousand documents, where the server weighs one index against another.
+        ASSERT_EQ(m_session.StartTransaction(), S_OK);
+        for (bool invoice : {false, true})
+            for (int n = 2; n <= 3000; ++n)
+                Store(invoice, fx.ditta, completa, 2026, std::to_wstring(n).c_str());
+        ASSERT_EQ(m_session.Commit(), S_OK);
+        ASSERT_EQ(m_session.Execute(L"VACUUM ANALYZE Bolle"), S_OK);
+        ASSERT_EQ(m_session.Execute(L"VACUUM ANALYZE Fatture"), S_OK);
+        ASSERT_EQ(m_session.Execute(L"SET enable_seqscan = off"), S_OK);
+    }
+    for (bool invoice : {false, true}) {
+        SCOPED_TRACE(invoice ? "fattura" : "bolla");
+        const std::string plan = Plan(docpages::NextDocNumberSql(GetParam(), invoice),
+                                      docpages::NextDocNumberValues(GetParam(), fx.ditta, 2026, 0));
+        std::string index = invoice ? "Fatture_Numeri" : "Bolle_Numeri";
+        if (GetParam() == db::Engine::PostgreSQL)
+            std::transform(index.begin(), index.end(), index.begin(), [](unsigned char c) { return std::tolower(c); });
+        EXPECT_NE(plan.find(index), std::string::npos) << plan;
+        if (GetParam() == db::Engine::SQLite) {
+            EXPECT_EQ(plan.find("SCAN"), std::string::npos) << "nothing read whole: " << plan;
+        }
+    }
+    if (GetParam() == db::Engine::PostgreSQL) {
+        ASSERT_EQ(m_session.Execute(L"RESET enable_seqscan"), S_OK);
+    }
+}
+
 TEST_P(DocNumberingTest, DuplicateIsTheSameNumberInTheSameCompanySeriesAndYear)
 {
     Store(false, fx.ditta, completa, 2026, L"5");

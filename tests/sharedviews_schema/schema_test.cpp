@@ -6,6 +6,7 @@
 #include "TestEnv.h"
 #include "data/schema/SharedSchema.h"
 #include "db/ConnectionString.h"
+#include "db/PgDialect.h"
 #include "db/Utf8.h"
 #include "win/nocase.h"
 
@@ -323,6 +324,35 @@ TEST_P(SharedSchemaOnEngine, ADatabaseMadeBeforeAnIndexGainsItOnUpgradeKeepingIt
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM SottoPrimaNota WHERE IDConto = 3 AND IDPrimaNota = 7"), 1);
     EXPECT_EQ(Scalar(L"SELECT IDPrimaNota FROM PrimaNota WHERE Data BETWEEN '2011-05-04 00:00:00' AND '2011-05-04 23:59:59'"),
               entry);
+}
+
+// The indexes on expressions (the documents' numbers by company, causal and year) are made with
+// a new database and, on one made before them, at the upgrade; once only.
+TEST_P(SharedSchemaOnEngine, TheNumbersIndexesAreMadeWithTheDatabaseAndOnUpgrade)
+{
+    const bool file = GetParam() == db::Engine::SQLite;
+    const auto count = [&](const char* name) {
+        const std::string lower = file ? name : db::PgFoldIdentifier(name);
+        return Scalar(db::FromUtf8((file ? "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = '"
+                                         : "SELECT COUNT(*) FROM pg_indexes WHERE indexname = '") +
+                                   lower + "'")
+                          .c_str());
+    };
+    // On the server, the lists' own orders by texts lowered once as well.
+    std::vector<const char*> names{"Bolle_Numeri", "Fatture_Numeri"};
+    if (!file)
+        names.insert(names.end(), {"Banche_Banca_Testo", "Clienti_RagSoc_Testo", "Fornitori_RagSoc_Testo"});
+    for (const char* name : names) {
+        EXPECT_EQ(count(name), 1) << name << " with the database";
+        ASSERT_EQ(m_session.Execute((L"DROP INDEX " + db::FromUtf8(name)).c_str()), S_OK);
+        EXPECT_EQ(count(name), 0) << name;
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_EQ(shschema::UpgradeSharedTables(m_session), S_OK);
+        for (const char* name : names)
+            EXPECT_EQ(count(name), 1) << name;
+    }
 }
 
 SHVW_ENGINES(SharedSchemaOnEngine);

@@ -347,6 +347,40 @@ TEST_P(BancheDialogTest, WidthsKeepTheirMinimumAndHelpShowsVideoOne)
 
 // Rows read by position, window after window and back, agree with the keys in the list's
 // order, ties in the sorted column included; a bank is found at its row.
+// The names sort as the user sees them on both engines, case ignored; on the server by the name
+// lowered once, the list's own order read from an index rather than sorted.
+TEST_P(BancheDialogTest, TheNameOrderIgnoresCaseAndOnTheServerIsReadFromAnIndex)
+{
+    ASSERT_EQ(m_session.Execute(L"DELETE FROM Banche"), S_OK);
+    for (const wchar_t* name : {L"bravo", L"ALFA due", L"Charlie", L"alfa", L"BRAVO uno", L"delta"})
+        Bank(std::wstring(L"'") + name + L"', 'Sede', 'Como', NULL, NULL");
+    const wxString none[kBancheColumns];
+    for (bool ascending : {true, false}) {
+        CBancheList list;
+        ASSERT_EQ(list.Open(m_session, BancheWhere(none), 0, ascending), S_OK);
+        std::vector<std::wstring> names;
+        for (long row = 0; row < list.GetCount(); ++row) {
+            ASSERT_TRUE(list.MoveTo(row));
+            names.emplace_back(list.Record().m_Banca);
+        }
+        std::vector<std::wstring> expected{L"alfa", L"ALFA due", L"bravo", L"BRAVO uno", L"Charlie", L"delta"};
+        if (!ascending)
+            std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected) << (ascending ? "up" : "down");
+    }
+    if (GetParam() != db::Engine::PostgreSQL)
+        return;
+    for (int i = 0; i < 3000; ++i)
+        Bank(L"'Banca " + std::to_wstring(i) + L"', 'Sede', 'Como', NULL, NULL");
+    ASSERT_EQ(m_session.Execute(L"VACUUM ANALYZE Banche"), S_OK);
+    const std::string plan = Plan((BancheListSql(BancheWhere(none), 0, true, db::Engine::PostgreSQL) +
+                                   L", IDBanca LIMIT 100 OFFSET 0")
+                                      .ToStdWstring(),
+                                  {});
+    EXPECT_NE(plan.find("banche_banca_testo"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("Sort"), std::string::npos) << plan;
+}
+
 TEST_P(BancheDialogTest, TheListReadByWindowsKeepsOneOrder)
 {
     for (int i = 0; i < 250; ++i)

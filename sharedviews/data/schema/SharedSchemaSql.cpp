@@ -1,7 +1,9 @@
 // Look-ups in the shared schema, its creation and its upgrade.
 #include "data/schema/SharedSchema.h"
+#include "data/schema/ExpressionIndexes.h"
 
 #include "db/Dialect.h"
+#include "db/ExpressionSql.h"
 #include "db/NumberingLock.h"
 #include "db/Utf8.h"
 #include "win/nocase.h"
@@ -13,9 +15,70 @@ const TableDef* FindTable(std::string_view name)
     return db::FindTable(SharedSchema(), name);
 }
 
+std::string DocNumberIndexName(bool invoice)
+{
+    return invoice ? "Fatture_Numeri" : "Bolle_Numeri";
+}
+
+std::string DocNumberIndexKeys(db::Engine engine)
+{
+    const std::string year = db::YearKeySql(engine, "Data");
+    if (year.empty())
+        return {};
+    return "IDDitta, IDCausale, " + year + ", (" + db::WholeNumberSql(engine, "Numero") + ")";
+}
+
+namespace {
+
+// The server's indexes of the lists' own orders by texts: a leading column the lists select on
+// (or none), the texts lowered once (db::TextSortKeySql), then the key that breaks ties (or
+// none). On PostgreSQL only: on the file a column's own collation ignores case.
+struct TextOrderIndex {
+    const char* name;
+    const char* table;
+    const char* leading;
+    const char* texts[2];
+    const char* key;
+};
+constexpr TextOrderIndex kTextOrderIndexes[] = {
+    {"Banche_Banca_Testo", "Banche", nullptr, {"Banca", nullptr}, "IDBanca"},
+    {"Clienti_RagSoc_Testo", "Clienti", "IDDitta", {"RagSoc", "Nome"}, nullptr},
+    {"Fornitori_RagSoc_Testo", "Fornitori", "IDDitta", {"RagSoc", "Nome"}, nullptr},
+};
+
+} // namespace
+
+bool CreateExpressionIndexes(db::CSession& session)
+{
+    bool ok = true;
+    if (session.GetEngine() == db::Engine::PostgreSQL)
+        for (const TextOrderIndex& index : kTextOrderIndexes) {
+            std::string keys = index.leading ? index.leading : "";
+            for (const char* text : index.texts)
+                if (text)
+                    keys.append(keys.empty() ? "" : ", ").append(db::TextSortKeySql(db::Engine::PostgreSQL, text));
+            if (index.key)
+                keys.append(", ").append(index.key);
+            std::string sql = "CREATE INDEX IF NOT EXISTS ";
+            sql.append(index.name).append(" ON ").append(index.table).append(" (").append(keys).append(")");
+            ok = SUCCEEDED(session.Execute(db::FromUtf8(sql).c_str())) && ok;
+        }
+    for (const bool invoice : {false, true}) {
+        const std::string keys = DocNumberIndexKeys(session.GetEngine());
+        if (keys.empty())
+            continue;
+        std::string sql = "CREATE INDEX IF NOT EXISTS " + DocNumberIndexName(invoice);
+        sql.append(" ON ").append(invoice ? "Fatture" : "Bolle").append(" (").append(keys).append(")");
+        ok = SUCCEEDED(session.Execute(db::FromUtf8(sql).c_str())) && ok;
+    }
+    return ok;
+}
+
 HRESULT CreateSharedTables(db::CSession& session)
 {
-    const HRESULT hr = db::CreateTables(session, SharedSchema());
+    HRESULT hr = db::CreateTables(session, SharedSchema());
+    if (SUCCEEDED(hr) && !CreateExpressionIndexes(session))
+        hr = E_FAIL;
     return FAILED(hr) ? hr : db::CreateNumberingTable(session);
 }
 
@@ -25,6 +88,7 @@ HRESULT UpgradeSharedTables(db::CSession& session)
     // index changes no result: one that cannot be made now (another workstation holds its
     // table) is made at a later connection.
     db::CreateMissingIndexes(session, SharedSchema());
+    CreateExpressionIndexes(session);
     // A MariaDB database made before numbers documents under row locks of a table of its own.
     if (const HRESULT hr = db::CreateNumberingTable(session); FAILED(hr))
         return hr;

@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""scripts/bench_table.py on folders of benchmark outputs as scripts/bench.sh leaves them."""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPT = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..",
+                                                                 "scripts", "bench_table.py")
+
+
+def run(name, ratio, turns=9, error=None):
+    r = {"name": name, "run_name": name, "run_type": "iteration", "iterations": turns, "real_time": 1.0,
+         "time_unit": "ms"}
+    if error is not None:
+        r["error_occurred"] = True
+        r["error_message"] = error
+    else:
+        r.update(ratio=ratio, program_ms=ratio, baseline_ms=1.0, turns=turns)
+    return r
+
+
+class Table(unittest.TestCase):
+    def folder(self, benches):
+        """A folder of outputs: {bench: (status or None, runs, or a text for a broken JSON, or None)}."""
+        d = tempfile.TemporaryDirectory()
+        self.addCleanup(d.cleanup)
+        for bench, (status, runs) in benches.items():
+            with open(os.path.join(d.name, bench + ".log"), "w") as f:
+                f.write("log\n")
+            if status is not None:
+                with open(os.path.join(d.name, bench + ".status"), "w") as f:
+                    f.write("%d\n" % status)
+            if isinstance(runs, str):
+                with open(os.path.join(d.name, bench + ".json"), "w") as f:
+                    f.write(runs)
+            elif runs is not None:
+                with open(os.path.join(d.name, bench + ".json"), "w") as f:
+                    json.dump({"benchmarks": runs}, f)
+        return d.name
+
+    def table(self, benches):
+        p = subprocess.run([sys.executable, SCRIPT, self.folder(benches)], capture_output=True, text=True)
+        return p.returncode, p.stdout
+
+    def test_good_results_end_zero(self):
+        status, out = self.table({
+            "bench_banks_list": (0, [run("BM_Banks/0/0", 1.1), run("BM_Banks/1/0", 1.4)]),
+            "bench_plants_list": (0, [run("BM_List/engine:0/case:0", 1.2)]),
+        })
+        self.assertEqual(status, 0, out)
+        self.assertIn("3 ratios within their bound, 0 over", out)
+        self.assertNotIn("Failed", out)
+
+    def test_a_failed_or_silent_benchmark_is_named_and_ends_non_zero(self):
+        cases = {
+            "a crash, its output cut short": ({"bench_plants_list": (139, '{"benchmarks": [')}, "bench_plants_list"),
+            "a status other than 0": ({"bench_plants_list": (1, [run("BM_List/engine:0/case:0", 1.2)])},
+                                      "bench_plants_list: status 1"),
+            "no JSON at all": ({"bench_banks_list": (0, None)}, "bench_banks_list: no JSON"),
+            "an empty JSON": ({"bench_banks_list": (0, "")}, "bench_banks_list: JSON unreadable"),
+            "no case with a figure": ({"bench_banks_list": (0, [])}, "bench_banks_list: no figure"),
+            "a case stopped with an error": ({"bench_banks_list": (0, [run("BM_Banks/1/0", 0, error="baseline: x")])},
+                                             "bench_banks_list: "),
+        }
+        for what, (benches, named) in cases.items():
+            with self.subTest(what):
+                benches["bench_db"] = (0, [run("BM_Db/0/0", 1.0)])
+                status, out = self.table(benches)
+                self.assertEqual(status, 1, out)
+                summary = out[out.index(" rows: "):]
+                self.assertIn(named, summary)
+                self.assertNotIn("bench_db", summary)
+
+    def test_over_unbounded_skipped_and_few_turns_are_named_apart(self):
+        status, out = self.table({
+            "bench_banks_list": (0, [run("BM_Banks/0/0", 2.5), run("BM_Banks/1/0", 0, error="skipped: no server")]),
+            "bench_stock_lookup": (0, [run("BM_Lookup/1/0", 4.0)]),
+            "bench_db": (0, [run("BM_Db/engine:0/case:0", 1.0, turns=1)]),
+        })
+        self.assertEqual(status, 0, out)
+        summary = out[out.index(" rows: "):]
+        self.assertIn("1 ratios within their bound, 1 over, 1 without a bound; 1 skipped", summary)
+        self.assertIn("Over their bound: banks_list BM_Banks opening SQLite 2.50 > 2", summary)
+        self.assertIn("Skipped: banks_list BM_Banks opening PostgreSQL (no server)", summary)
+        self.assertIn("Without a bound: stock_lookup BM_Lookup much-moved article PostgreSQL", summary)
+        self.assertIn("Fewer than 5 turns a side: db BM_Db read SQLite (1)", summary)
+
+
+if __name__ == "__main__":
+    unittest.main()
