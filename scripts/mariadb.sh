@@ -3,8 +3,12 @@
 # user (as root, the "mysql" user of the package), with utf8mb4 as the default character set.
 #   mariadb.sh start DIR   -> prints "host=127.0.0.1 port=N user=brivolta password=P" on stdout
 #   mariadb.sh stop DIR
+#   mariadb.sh restart|halt|resume DIR   (a test's own server: killed and started again, killed,
+#                                         started again, always on the same port)
 # The administrator logs in only through the server's socket in DIR, as the operating-system
 # user that started it; the tests log in over loopback as "brivolta" with a password.
+# The log is written once a second unless MARIADB_LOG_AT_COMMIT=1 (a test's own server that is
+# killed: every commit it answered is kept, as on an office's server).
 set -euo pipefail
 cmd=$1
 dir=$2
@@ -24,6 +28,33 @@ admin() {
   mariadb --no-defaults --protocol=socket --socket="$dir/sock" -u "$(id -un)" "$@"
 }
 
+# Runs the server on port $1 and waits until it answers; false when it does not.
+run_server() {
+  as_owner /usr/sbin/mariadbd --no-defaults --datadir="$dir/data" --socket="$dir/sock" --pid-file="$dir/pid" \
+    --bind-address=127.0.0.1 --port="$1" --skip-name-resolve --log-error="$dir/server.log" \
+    --character-set-server=utf8mb4 --collation-server=utf8mb4_uca1400_as_ci --default-storage-engine=InnoDB \
+    --innodb-flush-log-at-trx-commit="${MARIADB_LOG_AT_COMMIT:-0}" --innodb-buffer-pool-size=64M --skip-log-bin --max-connections=300 \
+    >/dev/null 2>&1 &
+  for wait in $(seq 1 120); do
+    if admin -e 'SELECT 1' >/dev/null 2>&1; then return 0; fi
+    if ! kill -0 $! 2>/dev/null; then return 1; fi
+    sleep 0.25
+  done
+  admin -e 'SELECT 1' >/dev/null 2>&1
+}
+
+# Kills the server at once, as a crash would, and waits until it is gone.
+kill_server() {
+  [ -f "$dir/pid" ] || return 0
+  pid=$(cat "$dir/pid")
+  kill -9 "$pid" 2>/dev/null || true
+  for wait in $(seq 1 120); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  rm -f "$dir/pid"
+}
+
 case "$cmd" in
 start)
   mkdir -p "$dir"
@@ -33,17 +64,8 @@ start)
   password=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')
   for attempt in 1 2 3 4 5; do
     port=$(free_port)
-    as_owner /usr/sbin/mariadbd --no-defaults --datadir="$dir/data" --socket="$dir/sock" --pid-file="$dir/pid" \
-      --bind-address=127.0.0.1 --port="$port" --skip-name-resolve --log-error="$dir/server.log" \
-      --character-set-server=utf8mb4 --collation-server=utf8mb4_uca1400_as_ci --default-storage-engine=InnoDB \
-      --innodb-flush-log-at-trx-commit=0 --innodb-buffer-pool-size=64M --skip-log-bin --max-connections=300 \
-      >/dev/null 2>&1 &
-    for wait in $(seq 1 120); do
-      if admin -e 'SELECT 1' >/dev/null 2>&1; then break; fi
-      if ! kill -0 $! 2>/dev/null; then break; fi
-      sleep 0.25
-    done
-    if admin -e 'SELECT 1' >/dev/null 2>&1; then
+    if run_server "$port"; then
+      echo "$port" > "$dir/port"
       admin -e "CREATE USER 'brivolta'@'127.0.0.1' IDENTIFIED BY '$password';
                 GRANT ALL PRIVILEGES ON *.* TO 'brivolta'@'127.0.0.1' WITH GRANT OPTION;"
       echo "host=127.0.0.1 port=$port user=brivolta password=$password"
@@ -65,8 +87,18 @@ stop)
   fi
   rm -rf "$dir"
   ;;
+restart)
+  kill_server
+  run_server "$(cat "$dir/port")"
+  ;;
+halt)
+  kill_server
+  ;;
+resume)
+  run_server "$(cat "$dir/port")"
+  ;;
 *)
-  echo "usage: mariadb.sh start|stop DIR" >&2
+  echo "usage: mariadb.sh start|stop|restart|halt|resume DIR" >&2
   exit 2
   ;;
 esac
