@@ -46,10 +46,11 @@ HRESULT LockKey(const CSession& session, std::int64_t key)
             Run(session, *connection, "SELECT Slot FROM NumberingSlots WHERE Slot = ? FOR UPDATE", slot, &found);
         if (FAILED(hr) || found)
             return hr;
-        // A number read without the lock could be handed out twice: nothing is numbered then.
+        // A number read without the lock could be handed out twice: nothing is numbered then. A
+        // database not brought up to date, as one without the table is told.
         auto& maria = static_cast<MariaConnection&>(*connection);
-        return session.Failed(
-            maria.Fail(E_FAIL, "the numbering table NumberingSlots lacks its rows: bring the database up to date"));
+        return session.Failed(maria.Fail(
+            DB_E_NOTABLE, "the numbering table NumberingSlots lacks its rows: bring the database up to date", "42S02"));
     }
     case Engine::SQLite:
         break;
@@ -97,6 +98,16 @@ HRESULT CreateNumberingTable(const CSession& session)
                                    "ENGINE=InnoDB");
     if (FAILED(hr))
         return session.Failed(hr);
+    // Rows there already are not written again: that would wait for every workstation numbering
+    // a document now.
+    std::unique_ptr<Statement> count;
+    if (FAILED(hr = maria->PrepareRaw("SELECT COUNT(*) FROM NumberingSlots", count)) || FAILED(hr = count->Execute()) ||
+        FAILED(hr = count->MoveNext()))
+        return session.Failed(FAILED(hr) ? hr : E_FAIL);
+    const bool complete = count->GetInt(0) >= kMariaSlots;
+    count.reset();
+    if (complete)
+        return S_OK;
     std::string rows = "INSERT IGNORE INTO NumberingSlots (Slot) VALUES ";
     for (int slot = 0; slot < kMariaSlots; ++slot) {
         rows.append(slot ? ",(" : "(");

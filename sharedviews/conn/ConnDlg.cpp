@@ -3,7 +3,7 @@
 #include "HelpVideo.h"
 #include "Lookups.h"
 #include "conn/ConnStrings.h"
-#include "data/schema/SharedSchema.h"
+#include "SharedUpdate.h"
 #include "db/Session.h"
 #include "win/hostapp.h"
 #include "win/msgbox.h"
@@ -257,11 +257,10 @@ bool CConnDlg::TestConnection()
     const bool supported =
         SUCCEEDED(session.GetConnection()->Prepare(kInfoConnSql, command)) && SUCCEEDED(command->Execute());
     command.reset();
-    // A database made before keeps quantities in single precision on the server: widened here,
-    // where the library connects to it. Should another workstation hold those tables now, the
-    // database works on as it is and is widened at a later connection.
+    // A database made before is brought up to date here, where the library connects to it (its
+    // quantities widened on the server, the indexes and tables added since).
     if (supported)
-        shschema::UpgradeSharedTables(session);
+        shvw::BringUpToDate(session, this);
     session.Close();
     dataSource.Close();
     if (!supported) {

@@ -909,4 +909,50 @@ TEST_P(FattureViewTest, AnInvoiceTheFiltersLeaveOutIsStoredWithTheNotice)
 
 SHVW_ENGINES(FattureViewTest);
 
+// On both servers: another workstation's open invoice holds the order's row it took (as its
+// fulfilment dialog holds the rows it took for the sheet's life). This Finish waits through the
+// program's bound, then names the order that a document open elsewhere uses and offers Riprova,
+// keeping the sheet with everything typed and writing nothing; once the other is cancelled,
+// Finish stores.
+class FattureViewServerTest : public FattureViewTest {};
+
+TEST_P(FattureViewServerTest, AFinishWaitingForRowsAnOpenDocumentHoldsNamesTheOrder)
+{
+    const long riga = OrderRow();
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    ASSERT_EQ(other.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+    std::map<LONG, docpages::SourceRowNow> held;
+    ASSERT_EQ(docpages::LockSourceRows(other, 1, {LONG(riga)}, true, held), S_OK);
+    testenv::LockWaitForTest wait(300);
+    ASSERT_EQ(db::SetServerLockWaitMs(m_session, 300), S_OK);
+    const wxString inUse = wxString::FromUTF8(
+        "L'ordine N.1 del 10/02/2026 da cui sono state riportate alcune righe è usato da un documento aperto su "
+        "un'altra postazione: questo documento non può essere salvato finché l'altro non viene salvato o annullato. "
+        "I dati inseriti non sono andati persi: scegliere Riprova per salvarli di nuovo.");
+    CFattureView* view = Show();
+    const auto before = Written();
+    bool kept = false;
+    const LRESULT result = Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
+        SaleToLastPage(sheet);
+        LinkFirstRow(sheet, riga);
+        hook.Answer(wxID_CANCEL); // "Annulla"
+        ClickFinish(sheet);
+        kept = sheet.IsModal();
+        EXPECT_EQ(hook.last(), inUse);
+        EXPECT_FALSE(hook.saw(saveretry::BusyMessage()));
+        EXPECT_EQ(Rows(L"PrimaNota"), before[3]);
+        EXPECT_EQ(Rows(L"AppFatture"), before[2]);
+        // The other document cancelled: Finish stores.
+        ASSERT_EQ(other.Abort(), S_OK);
+        ClickFinish(sheet);
+    });
+    EXPECT_TRUE(kept);
+    ASSERT_GT(result, 0) << hook.last();
+    EXPECT_EQ(Rows(L"AssMov WHERE IDDa = " + to_wstring(riga) + L" AND TipoDa = 1"), 1);
+    EXPECT_EQ(Rows(L"AppFatture WHERE IDFattura = " + to_wstring(result)), 1);
+}
+
+SHVW_SERVERS(FattureViewServerTest);
+
 } // namespace
