@@ -12,11 +12,13 @@
 #include "CommitFailure.h"
 #include "ListFilters.h"
 #include "OtherWorkstation.h"
+#include "OwnServer.h"
 #include "PostingScript.h"
 #include "SaveRetry.h"
 #include "TwoWorkstations.h"
 #include "db/LockWait.h"
 #include "db/NumberingLock.h"
+#include "db/Reconnect.h"
 #include "docviews/DocSheet.h"
 #include "docpages/DocNumbering.h"
 #include "docpages/Fulfilment.h"
@@ -170,10 +172,10 @@ protected:
         return result;
     }
     // The key the pages wrote under while the sheet was open, against the one stored: the same on
-    // the server; on one SQLite file the draft's own, far above every stored key.
+    // a server; on one SQLite file the draft's own, far above every stored key.
     void ExpectSheetKey(long shown, LRESULT stored)
     {
-        if (GetParam() == db::Engine::PostgreSQL) {
+        if (GetParam() != db::Engine::SQLite) {
             EXPECT_EQ(shown, stored);
         } else {
             EXPECT_GE(shown, db::kDraftKeyFloor);
@@ -951,6 +953,35 @@ TEST_P(FattureViewServerTest, AFinishWaitingForRowsAnOpenDocumentHoldsNamesTheOr
     ASSERT_GT(result, 0) << hook.last();
     EXPECT_EQ(Rows(L"AssMov WHERE IDDa = " + to_wstring(riga) + L" AND TipoDa = 1"), 1);
     EXPECT_EQ(Rows(L"AppFatture WHERE IDFattura = " + to_wstring(result)), 1);
+}
+
+// The commit of a new invoice loses its answer (the connection cut once the server has committed
+// it): connected again, the invoice is looked for by its key, the user is told it was stored, and
+// the view lists it, so that nobody enters it a second time.
+TEST_P(FattureViewServerTest, ANewInvoiceWhoseCommitLostItsAnswerIsLookedForAndToldStored)
+{
+    CFattureView* view = Show();
+    bool armed = false;
+    db::SetCommitSentHook([&] {
+        if (!armed)
+            return;
+        armed = false;
+        testenv::LoseTheAnswer(testenv::SessionSocket(m_session));
+    });
+    long shown = 0;
+    const LRESULT result = NewSale(view, &shown, [&] { armed = true; });
+    db::SetCommitSentHook(nullptr);
+    EXPECT_FALSE(armed);
+    ASSERT_GT(result, 0) << hook.last();
+    EXPECT_TRUE(hook.last().StartsWith(wxString::FromUTF8(
+        "Il collegamento con il server del database si è interrotto durante il salvataggio, dopo che il server lo "
+        "aveva registrato: il salvataggio è avvenuto e non va ripetuto.\n\nFattura N.")))
+        << hook.last();
+    EXPECT_TRUE(hook.last().EndsWith(L" del 02/07/2026")) << hook.last();
+    EXPECT_EQ(Rows(L"Fatture WHERE IDFattura = " + to_wstring(result)), 1);
+    EXPECT_EQ(Rows(L"PrimaNota WHERE IDFattura = " + to_wstring(result)), 1);
+    EXPECT_GE(view->GetDataRow(static_cast<long>(result)), 0);
+    EXPECT_FALSE(m_session.IsTransactionActive());
 }
 
 SHVW_SERVERS(FattureViewServerTest);
