@@ -4,6 +4,7 @@
 #include "db/Provider.h"
 
 #include <string>
+#include <vector>
 
 namespace db {
 
@@ -94,9 +95,17 @@ HRESULT CreateNumberingTable(const CSession& session)
     auto* maria = dynamic_cast<MariaConnection*>(session.GetConnection().get());
     if (!maria)
         return S_OK;
-    HRESULT hr = maria->ExecuteRaw("CREATE TABLE IF NOT EXISTS NumberingSlots (Slot INT NOT NULL PRIMARY KEY) "
-                                   "ENGINE=InnoDB");
+    // A table there already is not defined again: bringing a database up to date then never
+    // waits on the table's definition while other workstations number their documents.
+    std::vector<std::string> present;
+    HRESULT hr = maria->QueryTexts("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                                   "AND TABLE_NAME = 'NumberingSlots'",
+                                   {}, present);
     if (FAILED(hr))
+        return session.Failed(hr);
+    if (present.empty() &&
+        FAILED(hr = maria->ExecuteRaw("CREATE TABLE IF NOT EXISTS NumberingSlots (Slot INT NOT NULL PRIMARY KEY) "
+                                      "ENGINE=InnoDB")))
         return session.Failed(hr);
     // Rows there already are not written again: that would wait for every workstation numbering
     // a document now.
