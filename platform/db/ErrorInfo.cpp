@@ -56,8 +56,12 @@ bool IsCommitOutcomeUnknown(const ErrorRecords& records)
 
 bool IsMissingTable(const ErrorRecords& records)
 {
+    // MariaDB's table not found (1146), and the numbering lock's own record of a numbering table
+    // without its rows (no engine's number): what a MariaDB database of the previous version lacks.
+    // Elsewhere a missing table is no database left behind by a version, and its text is the
+    // engine's.
     for (const ErrorRecord& record : records)
-        if (record.sqlState == "42P01" || record.sqlState == "42S02" || record.nativeError == 1146)
+        if (record.nativeError == 1146 || (record.nativeError == 0 && record.sqlState == "42S02"))
             return true;
     return false;
 }
