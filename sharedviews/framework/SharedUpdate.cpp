@@ -54,6 +54,15 @@ bool BringUpToDate(const db::CSession& session, wxWindow* parent)
     if (!connection || session.IsTransactionActive() || !Take(connection))
         return true;
     db::CSession work(session);
+    // Only the shared database is brought up to this definition: the program's own database,
+    // whose windows save through the same loop, has a schema of its own (and no InfoConn).
+    std::vector<db::SchemaColumn> infoConn;
+    if (FAILED(work.GetColumns(L"InfoConn", infoConn))) {
+        Give(connection); // asked again at the next call
+        return true;
+    }
+    if (infoConn.empty())
+        return true;
     bool busy = false;
     HRESULT hr = S_OK;
     {

@@ -12,8 +12,9 @@ class wxWindow;
 
 namespace shvw {
 
-// The first call for the session's connection, outside a transaction, brings its database up to
-// date (shschema::UpgradeSharedTables) while the user waits through the program's bound for
+// The first call for the session's connection, outside a transaction, brings its database, when
+// it is a shared database (the program's own is left alone), up to date
+// (shschema::UpgradeSharedTables) while the user waits through the program's bound for
 // other workstations, with "Riprova" offered when one held a table past it; a later call does
 // nothing. When it cannot be done (a user without the right to change the tables, another
 // workstation in the way and "Annulla" chosen) the user is told in Italian, once; a wait that

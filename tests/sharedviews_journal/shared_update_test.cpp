@@ -3,7 +3,7 @@
 // workstations that then store numbered journal entries: brought up to date by the first, every
 // save kept and numbered once. Where the connection's user may not change the tables, each
 // workstation is told so in Italian once, and each save that needs what is missing is refused in
-// Italian, never with the server's text.
+// Italian, never with the server's text. A database that is no shared database is left alone.
 #include "SharedSchema.h"
 
 #include "MariaTest.h"
@@ -176,6 +176,30 @@ TEST_P(SharedUpdateTest, WithoutTheRightToChangeTheTablesEachWorkstationIsToldIn
     }
     EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM PrimaNota"), 0);
     testenv::RunOnMaria("DROP USER " + account);
+}
+
+// A database that is no shared database (the program's own, whose windows save through the same
+// loop, has no InfoConn) is left as it is by the first save on it: nothing of the shared
+// definition is added.
+TEST_P(SharedUpdateTest, ADatabaseThatIsNoSharedDatabaseIsLeftAsItIs)
+{
+    MakePrevious();
+    ASSERT_EQ(m_session.Execute(L"DROP TABLE InfoConn"), S_OK);
+    std::array<Workstation, 3> workstations;
+    Open(workstations, m_dataSource.GetInitializationString());
+    db::CSession& session = workstations[0].session;
+    EXPECT_EQ(saveretry::FinishWrite(session, nullptr,
+                                     [&] { return session.Execute(L"UPDATE Articoli SET CodNat = CodNat"); }),
+              CPropSheetEx::kFinishClose)
+        << hook.last();
+    EXPECT_TRUE(hook.messages().empty()) << hook.last();
+    for (const auto& [table, name] : kAddedIndexes)
+        EXPECT_FALSE(HasIndex(table, name)) << name;
+    if (Maria()) {
+        EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND "
+                         L"TABLE_NAME = 'NumberingSlots'"),
+                  0);
+    }
 }
 
 SHVW_SERVERS(SharedUpdateTest);
