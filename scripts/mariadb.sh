@@ -3,15 +3,17 @@
 # user (as root, the "mysql" user of the package), with utf8mb4 as the default character set.
 #   mariadb.sh start DIR [durable]   -> prints "host=127.0.0.1 port=N user=brivolta password=P" on stdout
 #   mariadb.sh stop DIR
-# Commits are not flushed to disk, for speed, unless "durable" is given: a test that kills the
-# server and reads what was committed before needs a durable one. The server gives up a client
+#   mariadb.sh restart|halt|resume DIR   (a test's own server: killed and started again, killed,
+#                                         started again, always on the same port)
+# Commits are not flushed to disk, for speed, unless "durable" is given (or MARIADB_LOG_AT_COMMIT=1):
+# a test that kills the server and reads what was committed before needs a durable one. The server gives up a client
 # whose link went silent within about a minute, as an office's server is told to in the README.
 # The administrator logs in only through the server's socket in DIR, as the operating-system
 # user that started it; the tests log in over loopback as "brivolta" with a password.
 set -euo pipefail
 cmd=$1
 dir=$2
-flush=0
+flush=${MARIADB_LOG_AT_COMMIT:-0}
 [ "${3:-}" = durable ] && flush=1
 
 if [ "$(id -u)" -eq 0 ]; then owner=mysql; else owner=$(id -un); fi
@@ -29,27 +31,46 @@ admin() {
   mariadb --no-defaults --protocol=socket --socket="$dir/sock" -u "$(id -un)" "$@"
 }
 
+# Runs the server on port $1 and waits until it answers; false when it does not.
+run_server() {
+  as_owner /usr/sbin/mariadbd --no-defaults --datadir="$dir/data" --socket="$dir/sock" --pid-file="$dir/pid" \
+    --bind-address=127.0.0.1 --port="$1" --skip-name-resolve --log-error="$dir/server.log" \
+    --character-set-server=utf8mb4 --collation-server=utf8mb4_uca1400_as_ci --default-storage-engine=InnoDB \
+    --innodb-flush-log-at-trx-commit="$(cat "$dir/flush")" --innodb-buffer-pool-size=64M --skip-log-bin --max-connections=300 \
+    --tcp-keepalive-time=30 --tcp-keepalive-interval=10 --tcp-keepalive-probes=3 \
+    >/dev/null 2>&1 &
+  for wait in $(seq 1 120); do
+    if admin -e 'SELECT 1' >/dev/null 2>&1; then return 0; fi
+    if ! kill -0 $! 2>/dev/null; then return 1; fi
+    sleep 0.25
+  done
+  admin -e 'SELECT 1' >/dev/null 2>&1
+}
+
+# Kills the server at once, as a crash would, and waits until it is gone.
+kill_server() {
+  [ -f "$dir/pid" ] || return 0
+  pid=$(cat "$dir/pid")
+  kill -9 "$pid" 2>/dev/null || true
+  for wait in $(seq 1 120); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  rm -f "$dir/pid"
+}
+
 case "$cmd" in
 start)
   mkdir -p "$dir"
   [ "$(id -u)" -eq 0 ] && chown "$owner" "$dir"
   mariadb-install-db --no-defaults --user="$owner" --datadir="$dir/data" --skip-test-db \
     --auth-root-authentication-method=socket --auth-root-socket-user="$(id -un)" >"$dir/install.log" 2>&1
+  echo "$flush" > "$dir/flush"
   password=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')
   for attempt in 1 2 3 4 5; do
     port=$(free_port)
-    as_owner /usr/sbin/mariadbd --no-defaults --datadir="$dir/data" --socket="$dir/sock" --pid-file="$dir/pid" \
-      --bind-address=127.0.0.1 --port="$port" --skip-name-resolve --log-error="$dir/server.log" \
-      --character-set-server=utf8mb4 --collation-server=utf8mb4_uca1400_as_ci --default-storage-engine=InnoDB \
-      --innodb-flush-log-at-trx-commit="$flush" --innodb-buffer-pool-size=64M --skip-log-bin --max-connections=300 \
-      --tcp-keepalive-time=30 --tcp-keepalive-interval=10 --tcp-keepalive-probes=3 \
-      >/dev/null 2>&1 &
-    for wait in $(seq 1 120); do
-      if admin -e 'SELECT 1' >/dev/null 2>&1; then break; fi
-      if ! kill -0 $! 2>/dev/null; then break; fi
-      sleep 0.25
-    done
-    if admin -e 'SELECT 1' >/dev/null 2>&1; then
+    if run_server "$port"; then
+      echo "$port" > "$dir/port"
       admin -e "CREATE USER 'brivolta'@'127.0.0.1' IDENTIFIED BY '$password';
                 GRANT ALL PRIVILEGES ON *.* TO 'brivolta'@'127.0.0.1' WITH GRANT OPTION;"
       echo "host=127.0.0.1 port=$port user=brivolta password=$password"
@@ -71,8 +92,18 @@ stop)
   fi
   rm -rf "$dir"
   ;;
+restart)
+  kill_server
+  run_server "$(cat "$dir/port")"
+  ;;
+halt)
+  kill_server
+  ;;
+resume)
+  run_server "$(cat "$dir/port")"
+  ;;
 *)
-  echo "usage: mariadb.sh start DIR [durable] | stop DIR" >&2
+  echo "usage: mariadb.sh start DIR [durable] | stop|restart|halt|resume DIR" >&2
   exit 2
   ;;
 esac

@@ -3,6 +3,8 @@
 # unprivileged user (the server refuses to run as root).
 #   pgcluster.sh start DIR [ADDRESS NETWORK/PREFIX]   -> prints a libpq connection string on stdout
 #   pgcluster.sh stop DIR
+#   pgcluster.sh restart|halt|resume DIR   (a test's own cluster: restarted as an administrator
+#                                           does it, stopped, started again on the same port)
 # With an address the server listens there too and takes logins from that network (a test that
 # reaches it over a link of its own between network namespaces).
 set -euo pipefail
@@ -50,8 +52,20 @@ stop)
   [ -d "$dir/data" ] && as_owner "$pgbin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
   rm -rf "$dir"
   ;;
+restart)
+  as_owner "$pgbin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -m fast -w -t 60 restart >/dev/null
+  ;;
+halt)
+  as_owner "$pgbin/pg_ctl" -D "$dir/data" -m fast -w -t 60 stop >/dev/null
+  ;;
+resume)
+  # The options of the last start (port, addresses) are read back from the cluster's own record.
+  opts=$(sed -n '1s/^[^ ]* //p' "$dir/data/postmaster.opts")
+  eval "set -- $opts"
+  as_owner "$pgbin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start -o "$*" >/dev/null
+  ;;
 *)
-  echo "usage: pgcluster.sh start|stop DIR" >&2
+  echo "usage: pgcluster.sh start|stop|restart|halt|resume DIR" >&2
   exit 2
   ;;
 esac

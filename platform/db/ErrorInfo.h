@@ -11,4 +11,16 @@ const ErrorRecords& GetLastErrorRecords();
 void SetLastErrorRecords(const ErrorRecords& records);
 void ClearLastErrorRecords();
 
+// The failure was the connection to the server lost (the server restarted, stopped or out of
+// reach): nothing of a transaction then running was kept, unless its commit had reached the
+// server.
+bool IsConnectionLost(const ErrorRecords& records);
+// The connection was lost once a commit had been sent and before its answer came: the server
+// may have kept the transaction or not, which only a look at the database once connected again
+// can tell.
+bool IsCommitOutcomeUnknown(const ErrorRecords& records);
+// The failure was a table the database lacks (a database made by an earlier version that was
+// not brought up to date).
+bool IsMissingTable(const ErrorRecords& records);
+
 } // namespace db

@@ -1,11 +1,13 @@
 #include "db/MariaConnection.h"
 
+#include "db/ErrorInfo.h"
 #include "db/LockWait.h"
 #include "db/MariaStatement.h"
 #include "db/PgConnectOptions.h"
 #include "db/Utf8.h"
 #include "win/nocase.h"
 
+#include <errmsg.h>
 #include <mysqld_error.h>
 
 #include <netinet/in.h>
@@ -230,8 +232,41 @@ HRESULT MariaConnection::Open(const ConnectParams& params, std::shared_ptr<Conne
             *errors = connection->Errors();
         return E_FAIL;
     }
+    connection->m_params = params;
     out = std::move(connection);
     return S_OK;
+}
+
+bool MariaConnection::EnsureConnected()
+{
+    if (!m_lost)
+        return true;
+    if (m_inTransaction)
+        return false;
+    std::shared_ptr<Connection> fresh;
+    ErrorRecords errors;
+    if (FAILED(Open(m_params, fresh, &errors))) {
+        m_errors = std::move(errors);
+        return false;
+    }
+    // The new connection's handle taken; the lost one goes with the object that takes it, and
+    // with it every statement prepared on it.
+    std::swap(m_conn, static_cast<MariaConnection&>(*fresh).m_conn);
+    fresh.reset();
+    ++m_generation;
+    m_lost = false;
+    m_rolledBack = false;
+    m_lastInsertedKey = 0;
+    for (const std::string& sql : m_settings.Statements())
+        mysql_real_query(m_conn, sql.data(), sql.size());
+    return true;
+}
+
+HRESULT MariaConnection::FailLost()
+{
+    if (!IsConnectionLost(m_errors))
+        m_errors = {{"the connection to the server was lost", CR_SERVER_LOST, "HY000"}};
+    return E_FAIL;
 }
 
 MariaConnection::MariaConnection(MYSQL* conn) : m_conn(conn) {}
@@ -248,6 +283,7 @@ HRESULT MariaConnection::Record(ErrorRecord record)
     // A failed statement may still hold what it locked (the row of a duplicate key, say).
     if (m_inTransaction && !m_replaying)
         ++m_lockEpoch;
+    m_lost = m_lost || IsConnectionLost({record});
     m_errors = {std::move(record)};
     const HRESULT hr = MariaHResult(static_cast<unsigned>(m_errors[0].nativeError), m_errors[0].sqlState);
     if (deadlock) {
@@ -469,6 +505,8 @@ void MariaConnection::NoteInsertedKey(std::uint64_t key)
 HRESULT MariaConnection::PrepareRaw(const std::string& sql, std::unique_ptr<Statement>& out)
 {
     out.reset();
+    if (!EnsureConnected())
+        return FailLost();
     return MariaStatement::Create(std::static_pointer_cast<MariaConnection>(shared_from_this()), sql, out);
 }
 
@@ -481,6 +519,8 @@ HRESULT MariaConnection::ExecuteRaw(std::string_view sql, std::int64_t* rowsAffe
 {
     if (const HRESULT hr = RefuseAfterRollback(); FAILED(hr))
         return hr;
+    if (!EnsureConnected())
+        return FailLost();
     if (mysql_real_query(m_conn, sql.data(), sql.size()) != 0)
         return Fail();
     // A statement that returns rows: they are read and dropped.
@@ -515,7 +555,11 @@ HRESULT MariaConnection::ExecuteRaw(std::string_view sql, std::int64_t* rowsAffe
 
 HRESULT MariaConnection::Execute(std::string_view sql, std::int64_t* rowsAffected)
 {
-    return ExecuteRaw(RewriteSql(Engine::MariaDB, sql), rowsAffected);
+    const std::string text = RewriteSql(Engine::MariaDB, sql);
+    const HRESULT hr = ExecuteRaw(text, rowsAffected);
+    if (SUCCEEDED(hr))
+        m_settings.Note(text);
+    return hr;
 }
 
 HRESULT MariaConnection::QueryTexts(const std::string& sql, const std::vector<std::string>& params,
@@ -557,8 +601,22 @@ HRESULT MariaConnection::Commit()
 {
     if (!m_inTransaction)
         return Fail(DB_E_NOTRANSACTION, "no transaction is running");
-    const HRESULT hr = ExecuteRaw("COMMIT");
-    if (SUCCEEDED(hr) || m_rolledBack) {
+    HRESULT hr = RefuseAfterRollback();
+    if (SUCCEEDED(hr) && m_lost) {
+        // Lost before the commit: nothing of the transaction was kept.
+        hr = FailLost();
+    } else if (SUCCEEDED(hr)) {
+        if (mysql_send_query(m_conn, "COMMIT", 6) != 0) {
+            hr = Fail();
+        } else {
+            RunCommitSentHook();
+            hr = mysql_read_query_result(m_conn) != 0 ? Fail() : S_OK;
+            // Lost once the commit was sent: the server may have kept the transaction or not.
+            if (FAILED(hr) && m_lost && !m_errors.empty())
+                m_errors.front().sqlState = "08007";
+        }
+    }
+    if (SUCCEEDED(hr) || m_rolledBack || m_lost) {
         // Nothing of a transaction the server undid is committed: it is over all the same.
         m_inTransaction = false;
         m_rolledBack = false;
@@ -572,10 +630,12 @@ HRESULT MariaConnection::Rollback()
     if (!m_inTransaction)
         return Fail(DB_E_NOTRANSACTION, "no transaction is running");
     m_rolledBack = false;
-    const HRESULT hr = ExecuteRaw("ROLLBACK");
     m_inTransaction = false;
     ForgetKept();
-    return hr;
+    // A lost connection took the transaction with it on the server.
+    if (m_lost)
+        return S_OK;
+    return ExecuteRaw("ROLLBACK");
 }
 
 HRESULT MariaConnection::SavepointCommand(const char* verb, std::string_view name)

@@ -22,6 +22,7 @@
 #pragma once
 
 #include "db/Provider.h"
+#include "db/Reconnect.h"
 
 #include <mysql.h>
 
@@ -104,6 +105,19 @@ public:
 
     MYSQL* raw() const { return m_conn; }
 
+    // ---- A connection lost (the server restarted, stopped or out of reach) ---------------
+    // It is opened again at the next command, with the session's settings (those Open gives it
+    // and every SET the program ran since) given again; but not while a transaction was
+    // running: nothing of it is on the server any more, so every command fails as lost until
+    // the program rolls it back. False when the connection cannot be used (FailLost then).
+    bool EnsureConnected();
+    // The failure of a command on a connection that could not be used: the records of the
+    // lost connection (or of the new one that could not be opened).
+    HRESULT FailLost();
+    // How many times the connection was opened again: a statement prepared before prepares
+    // itself again on the new one.
+    unsigned Generation() const { return m_generation; }
+
 private:
     HRESULT SavepointCommand(const char* verb, std::string_view name);
     // Records the server's error; a deadlock inside the transaction ended it (see above).
@@ -128,6 +142,10 @@ private:
     };
 
     MYSQL* m_conn;
+    ConnectParams m_params; // to open the connection again once it was lost
+    SessionSettings m_settings;
+    unsigned m_generation = 0;
+    bool m_lost = false; // the client said the connection is gone
     ErrorRecords m_errors;
     bool m_inTransaction = false;
     bool m_rolledBack = false; // the server ended the running transaction for a deadlock

@@ -97,26 +97,37 @@ void FromMysqlTime(const MYSQL_TIME& t, DBTIMESTAMP& v)
 
 } // namespace
 
-HRESULT MariaStatement::Create(const std::shared_ptr<MariaConnection>& conn, const std::string& sql,
-                               std::unique_ptr<Statement>& out)
+HRESULT MariaStatement::PrepareOnServer(MariaConnection& conn, const std::string& sql, MYSQL_STMT*& out)
 {
-    MYSQL_STMT* stmt = mysql_stmt_init(conn->raw());
+    out = nullptr;
+    MYSQL_STMT* stmt = mysql_stmt_init(conn.raw());
     if (!stmt)
-        return conn->Fail();
+        return conn.Fail();
     if (mysql_stmt_prepare(stmt, sql.data(), sql.size()) != 0) {
-        const HRESULT hr = conn->Fail(stmt);
+        const HRESULT hr = conn.Fail(stmt);
         mysql_stmt_close(stmt);
         return FAILED(hr) ? hr : E_FAIL;
     }
     // The longest value of each column is known once the rows are stored: buffers fit at once.
     const my_bool updateMaxLength = 1;
     mysql_stmt_attr_set(stmt, STMT_ATTR_UPDATE_MAX_LENGTH, &updateMaxLength);
+    out = stmt;
+    return S_OK;
+}
+
+HRESULT MariaStatement::Create(const std::shared_ptr<MariaConnection>& conn, const std::string& sql,
+                               std::unique_ptr<Statement>& out)
+{
+    MYSQL_STMT* stmt = nullptr;
+    if (const HRESULT hr = PrepareOnServer(*conn, sql, stmt); FAILED(hr))
+        return hr;
     out.reset(new MariaStatement(conn, stmt, sql));
     return S_OK;
 }
 
 MariaStatement::MariaStatement(std::shared_ptr<MariaConnection> conn, MYSQL_STMT* stmt, std::string sql)
-    : m_conn(std::move(conn)), m_stmt(stmt), m_sql(std::move(sql)), m_keep(MariaConnection::KeepOf(m_sql))
+    : m_conn(std::move(conn)), m_stmt(stmt), m_sql(std::move(sql)), m_keep(MariaConnection::KeepOf(m_sql)),
+      m_generation(m_conn->Generation())
 {
     const unsigned long count = mysql_stmt_param_count(m_stmt);
     m_params.resize(count);
@@ -218,6 +229,18 @@ HRESULT MariaStatement::Execute()
     m_rowsAffected = 0;
     if (const HRESULT hr = m_conn->RefuseAfterRollback(); FAILED(hr))
         return hr;
+    // A connection lost since the statement was prepared is opened again at this command, and
+    // the statement prepared again on it (the lost one's statement is no more).
+    if (!m_conn->EnsureConnected())
+        return m_conn->FailLost();
+    if (m_generation != m_conn->Generation()) {
+        MYSQL_STMT* fresh = nullptr;
+        if (const HRESULT hr = PrepareOnServer(*m_conn, m_sql, fresh); FAILED(hr))
+            return hr;
+        mysql_stmt_close(m_stmt);
+        m_stmt = fresh;
+        m_generation = m_conn->Generation();
+    }
     if (!m_paramBinds.empty() && mysql_stmt_bind_param(m_stmt, m_paramBinds.data()) != 0)
         return m_conn->Fail(m_stmt);
     if (mysql_stmt_execute(m_stmt) != 0)

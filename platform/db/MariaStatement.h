@@ -74,6 +74,8 @@ private:
     };
 
     MariaStatement(std::shared_ptr<MariaConnection> conn, MYSQL_STMT* stmt, std::string sql);
+    // The statement prepared on the server: its text, the connection's as it is now.
+    static HRESULT PrepareOnServer(MariaConnection& conn, const std::string& sql, MYSQL_STMT*& out);
     Param* At(int index);
     HRESULT Bound(int index, enum_field_types type, const void* buffer, unsigned long length);
     HRESULT DescribeColumns();
@@ -87,8 +89,9 @@ private:
 
     std::shared_ptr<MariaConnection> m_conn;
     MYSQL_STMT* m_stmt;
-    std::string m_sql;
+    std::string m_sql;         // prepared again on a connection opened again since
     MariaConnection::Keep m_keep;
+    unsigned m_generation = 0; // the connection's when prepared (MariaConnection::Generation)
     std::vector<Param> m_params;
     std::vector<MYSQL_BIND> m_paramBinds;
 

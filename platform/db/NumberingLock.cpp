@@ -4,6 +4,7 @@
 #include "db/Provider.h"
 
 #include <string>
+#include <vector>
 
 namespace db {
 
@@ -98,11 +99,21 @@ HRESULT CreateNumberingTable(const CSession& session)
     auto* maria = dynamic_cast<MariaConnection*>(session.GetConnection().get());
     if (!maria)
         return S_OK;
+    // A table there already is not defined again: bringing a database up to date then never
+    // waits on the table's definition while other workstations number their documents.
+    std::vector<std::string> present;
+    HRESULT hr = maria->QueryTexts("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                                   "AND TABLE_NAME = 'NumberingSeries'",
+                                   {}, present);
+    if (FAILED(hr))
+        return session.Failed(hr);
+    if (!present.empty())
+        return S_OK;
     // Names compared byte for byte: two series whose names differ in case or accent are two rows.
-    const HRESULT hr = maria->ExecuteRaw("CREATE TABLE IF NOT EXISTS NumberingSeries (Series VARCHAR(" +
-                                         std::to_string(kNumberingNameMax) +
-                                         ") CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL PRIMARY KEY) "
-                                         "ENGINE=InnoDB");
+    hr = maria->ExecuteRaw("CREATE TABLE IF NOT EXISTS NumberingSeries (Series VARCHAR(" +
+                           std::to_string(kNumberingNameMax) +
+                           ") CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL PRIMARY KEY) "
+                           "ENGINE=InnoDB");
     return FAILED(hr) ? session.Failed(hr) : S_OK;
 }
 

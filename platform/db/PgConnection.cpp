@@ -175,8 +175,45 @@ HRESULT PgConnection::Open(const ConnectParams& params, std::shared_ptr<Connecti
     // hangs for as long as another workstation keeps its transaction open.
     const std::string bound = "SET lock_timeout = " + std::to_string(LockWaitMs());
     PgResultPtr set(PQexec(conn, bound.c_str()), &PQclear);
-    out = std::make_shared<PgConnection>(conn);
+    auto connection = std::make_shared<PgConnection>(conn);
+    connection->m_params = params;
+    out = std::move(connection);
     return S_OK;
+}
+
+bool PgConnection::EnsureConnected()
+{
+    if (PQstatus(m_conn) == CONNECTION_OK)
+        return true;
+    if (m_inTransaction)
+        return false;
+    std::shared_ptr<Connection> fresh;
+    if (FAILED(Open(m_params, fresh, nullptr)))
+        return false;
+    // The new connection's handle taken; the lost one goes with the object that takes it.
+    std::swap(m_conn, static_cast<PgConnection&>(*fresh).m_conn);
+    fresh.reset();
+    ++m_generation;
+    m_savepointSet = m_savepointStale = false;
+    m_helpersEnsured = false;
+    // What the lost session had prepared went with it.
+    m_preparedPool.Clear([](const std::string&) {});
+    m_tableColumns.clear();
+    m_indexedNotNullRead = false;
+    m_indexedNotNull.clear();
+    for (const std::string& sql : m_settings.Statements())
+        PQclear(PQexec(m_conn, sql.c_str()));
+    return true;
+}
+
+void PgConnection::NoteLost(const char* sqlState)
+{
+    if (PQstatus(m_conn) != CONNECTION_BAD || m_errors.empty())
+        return;
+    std::string& state = m_errors.front().sqlState;
+    // The server's own word that it is shutting down says as much.
+    if (std::strcmp(sqlState, "08007") == 0 || state.rfind("57P0", 0) != 0)
+        state = sqlState;
 }
 
 PgConnection::PgConnection(PGconn* conn) : m_conn(conn) {}
@@ -195,6 +232,7 @@ bool PgConnection::Succeeded(const PGresult* r)
 HRESULT PgConnection::Fail(const PGresult* r)
 {
     m_errors = {PgErrorRecord(r, m_conn)};
+    NoteLost("08006");
     return m_errors.front().sqlState.empty() ? E_FAIL : HResultOfSqlState(m_errors.front().sqlState);
 }
 
@@ -278,6 +316,8 @@ PgResultPtr PgConnection::RunAfterGuard(const std::function<int()>& send, bool& 
 
 PgResultPtr PgConnection::RunGuarded(const std::function<int()>& send)
 {
+    if (!EnsureConnected())
+        return PgResultPtr(nullptr, &PQclear);
     if (!m_inTransaction)
         return RunAlone(send);
     bool guardFailed = false;
@@ -392,6 +432,8 @@ PgConnection::ServerForm PgConnection::ServerText(std::string_view sql)
 HRESULT PgConnection::Prepare(std::string_view sql, std::unique_ptr<Statement>& out)
 {
     out.reset();
+    if (!EnsureConnected())
+        return Fail(nullptr);
     ServerForm form = ServerText(sql);
     EnsureHelpersFor(form.createsOrAlters);
     return PgStatement::Create(std::static_pointer_cast<PgConnection>(shared_from_this()), std::move(form.text),
@@ -406,6 +448,7 @@ HRESULT PgConnection::Execute(std::string_view sql, std::int64_t* rowsAffected)
     const PgResultPtr r = Query(text);
     if (!Succeeded(r.get()))
         return Fail(r.get());
+    m_settings.Note(text);
     if (rowsAffected)
         *rowsAffected = std::atoll(PQcmdTuples(r.get()));
     if (StartsWithWord(text, {"CREATE", "ALTER", "DROP"}))
@@ -419,6 +462,8 @@ HRESULT PgConnection::BeginTransaction(Isolation isolation)
 {
     if (m_inTransaction)
         return Fail(E_UNEXPECTED, "a transaction is already running");
+    if (!EnsureConnected())
+        return Fail(nullptr);
     const char* sql = isolation == Isolation::ReadCommitted ? "BEGIN ISOLATION LEVEL READ COMMITTED" : "BEGIN";
     const PgResultPtr r(PQexec(m_conn, sql), &PQclear);
     if (!Succeeded(r.get()))
@@ -469,9 +514,22 @@ HRESULT PgConnection::Commit()
     if (!m_inTransaction)
         return Fail(DB_E_NOTRANSACTION, "no transaction is running");
     m_inTransaction = false;
-    const PgResultPtr r(PQexec(m_conn, "COMMIT"), &PQclear);
-    if (!Succeeded(r.get()))
-        return Fail(r.get());
+    // Lost before the commit: nothing of the transaction was kept.
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        return Fail(nullptr);
+    PgResultPtr r(nullptr, &PQclear);
+    const bool sent = PQsendQuery(m_conn, "COMMIT") == 1;
+    if (sent) {
+        RunCommitSentHook();
+        r = CommandResult(m_conn);
+    }
+    if (!Succeeded(r.get())) {
+        const HRESULT hr = Fail(r.get());
+        // Lost once the commit was sent: the server may have kept the transaction or not.
+        if (sent)
+            NoteLost("08007");
+        return hr;
+    }
     // A transaction the server had already given up ends in a rollback, reported as success.
     if (std::strcmp(PQcmdStatus(r.get()), "ROLLBACK") == 0)
         return Fail(E_FAIL, "the transaction was rolled back");
@@ -484,6 +542,9 @@ HRESULT PgConnection::Rollback()
         return Fail(DB_E_NOTRANSACTION, "no transaction is running");
     m_inTransaction = false;
     m_helpersEnsured = false; // they may have been made inside the transaction
+    // A lost connection took the transaction with it on the server.
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        return S_OK;
     const PgResultPtr r(PQexec(m_conn, "ROLLBACK"), &PQclear);
     return Succeeded(r.get()) ? S_OK : Fail(r.get());
 }

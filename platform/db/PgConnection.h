@@ -7,6 +7,7 @@
 #pragma once
 
 #include "db/Provider.h"
+#include "db/Reconnect.h"
 #include "db/StatementPool.h"
 #include "db/TextMemo.h"
 
@@ -86,7 +87,21 @@ public:
 
     PGconn* raw() const { return m_conn; }
 
+    // ---- A connection lost (the server restarted, stopped or out of reach) ---------------
+    // It is opened again at the next command, with the session's settings (those Open gives it
+    // and every SET the program ran since) given again; but not while a transaction was
+    // running: nothing of it is on the server any more, so every command fails as lost until
+    // the program rolls it back. False when the connection cannot be used (the failure's records
+    // are then those of the lost connection: Fail(nullptr)).
+    bool EnsureConnected();
+    // How many times the connection was opened again: a statement prepared before prepares
+    // itself again on the new one.
+    unsigned Generation() const { return m_generation; }
+
 private:
+    // After a failure: when the connection went bad with it, the record says the connection
+    // was lost (08006), or, for a commit that was sent, that its outcome is unknown (08007).
+    void NoteLost(const char* sqlState);
     // Before the first CREATE or ALTER of the connection: the helper objects (PgDialect.h).
     void EnsureHelpersFor(bool createsOrAlters);
     HRESULT LoadColumns(const std::string& where, const std::vector<const char*>& params,
@@ -114,6 +129,9 @@ private:
     bool IndexedNotNull(std::string_view table, std::string_view column);
 
     PGconn* m_conn;
+    ConnectParams m_params; // to open the connection again once it was lost
+    SessionSettings m_settings;
+    unsigned m_generation = 0;
     ErrorRecords m_errors;
     bool m_inTransaction = false;
     bool m_savepointSet = false;   // the statement savepoint exists in the transaction

@@ -39,6 +39,7 @@ const char kNoBytes[1] = {0}; // libpq reads a null pointer as NULL, an empty va
 PgStatement::PgStatement(std::shared_ptr<PgConnection> conn, std::string name, std::string sql, int paramCount,
                          bool ddl)
     : m_conn(std::move(conn)), m_name(std::move(name)), m_sql(std::move(sql)), m_isDdl(ddl),
+      m_generation(m_conn->Generation()),
       m_params(static_cast<size_t>(paramCount)), m_values(static_cast<size_t>(paramCount)),
       m_lengths(static_cast<size_t>(paramCount)), m_formats(static_cast<size_t>(paramCount))
 {
@@ -64,7 +65,8 @@ HRESULT PgStatement::Create(const std::shared_ptr<PgConnection>& conn, std::stri
 
 PgStatement::~PgStatement()
 {
-    if (m_name.empty() || PQstatus(m_conn->raw()) != CONNECTION_OK)
+    // One prepared on a connection since lost is nowhere to deallocate or keep.
+    if (m_name.empty() || m_generation != m_conn->Generation() || PQstatus(m_conn->raw()) != CONNECTION_OK)
         return;
     if (m_isDdl)
         PQclear(PQexec(m_conn->raw(), ("DEALLOCATE " + m_name).c_str()));
@@ -182,6 +184,18 @@ HRESULT PgStatement::Execute()
 {
     Close();
     m_rowsAffected = 0;
+    // A connection lost since the statement was prepared is opened again at this command, and
+    // the statement prepared again on it.
+    if (!m_conn->EnsureConnected())
+        return m_conn->Fail(nullptr);
+    if (m_generation != m_conn->Generation() && !m_name.empty()) {
+        m_name = m_conn->NextStatementName();
+        m_generation = m_conn->Generation();
+        if (const HRESULT hr = PrepareOnServer(); FAILED(hr)) {
+            m_name.clear();
+            return hr;
+        }
+    }
     PgResultPtr r = Run();
     if (IsStalePlan(r.get())) {
         // The table changed (a column added); prepare again once and rerun.

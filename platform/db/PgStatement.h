@@ -69,6 +69,7 @@ private:
     std::string m_name;
     std::string m_sql;
     bool m_isDdl = false;
+    unsigned m_generation = 0; // the connection's when prepared (PgConnection::Generation)
     std::vector<Param> m_params;
     std::vector<const char*> m_values;
     std::vector<int> m_lengths;

@@ -2,6 +2,7 @@
 
 #include "framework/BoundQuery.h"
 #include "Lookups.h"
+#include "SaveRetry.h"
 #include "ViewProtocol.h"
 #include "utl/ControlHelpers.h"
 #include "win/message.h"
@@ -135,34 +136,39 @@ bool CAssContiDlg::Fill()
 
 void CAssContiDlg::OnOK(wxCommandEvent&)
 {
-    EndModal(Save() ? wxID_OK : wxID_CANCEL);
+    bool busy = false;
+    if (Save(busy))
+        EndModal(wxID_OK);
+    else if (!busy)
+        EndModal(wxID_CANCEL);
 }
 
-bool CAssContiDlg::Save()
+bool CAssContiDlg::Save(bool& busy)
 {
+    busy = false;
     const Register* reg = RegisterOf(m_nAssocia);
     if (!reg || !m_session)
         return false;
-    HRESULT hr = m_session->StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED);
-    if (FAILED(hr)) {
+    db::CSession& session = *m_session;
+    const HRESULT hr = saveretry::Run(
+        session, this,
+        [&] {
+            HRESULT step = session.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED);
+            if (FAILED(step))
+                return step;
+            for (unsigned i = 0; i < m_ids.size() && SUCCEEDED(step); ++i) {
+                const LONG conto = m_lbAnagrafiche->IsChecked(i) ? static_cast<LONG>(m_lIDConto) : 0;
+                step = shvw::ExecuteBound(session, reg->update, {conto, static_cast<LONG>(m_ids[i])});
+            }
+            if (SUCCEEDED(step))
+                step = session.Commit();
+            // Nothing of a failed attempt is kept, nor held while the user reads why.
+            if (session.IsTransactionActive())
+                session.Abort();
+            return step;
+        },
+        &busy);
+    if (FAILED(hr) && !busy)
         GetOleError(hr);
-        return false;
-    }
-    for (unsigned i = 0; i < m_ids.size(); ++i) {
-        const LONG conto = m_lbAnagrafiche->IsChecked(i) ? static_cast<LONG>(m_lIDConto) : 0;
-        hr = shvw::ExecuteBound(*m_session, reg->update, {conto, static_cast<LONG>(m_ids[i])});
-        if (FAILED(hr)) {
-            GetOleError(hr);
-            m_session->Abort();
-            return false;
-        }
-    }
-    hr = m_session->Commit();
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        if (m_session->IsTransactionActive())
-            m_session->Abort();
-        return false;
-    }
-    return true;
+    return SUCCEEDED(hr);
 }

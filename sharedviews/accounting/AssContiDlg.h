@@ -32,8 +32,10 @@ private:
     // False when there is nothing to show (the dialog then ends with cancel).
     bool Fill();
     void OnOK(wxCommandEvent& event);
-    // Writes the links; false when a statement failed (reported, nothing kept).
-    bool Save();
+    // Writes the links in one transaction, tried again while the user asks after a wait for
+    // another workstation; false when nothing was kept (a failure reported, or `busy`: the wait
+    // told and "Annulla" chosen, the dialog staying as checked).
+    bool Save(bool& busy);
 
     std::vector<long> m_ids;
 };

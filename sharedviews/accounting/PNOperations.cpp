@@ -13,6 +13,9 @@
 #include "accounting/PNDlg.h"
 #include "accounting/PNPosting.h"
 #include "data/PNSet.h"
+#include "db/ErrorInfo.h"
+#include "framework/BoundQuery.h"
+#include "registers/RegisterDeletion.h"
 #include "utl/Format.h"
 
 #include "win/hostapp.h"
@@ -99,18 +102,27 @@ void CPNView::NotifyRegisters(const std::vector<int>& kinds)
         SendToFrame(WM_UPDATEALLDATA, static_cast<WPARAM>(kind), 0);
 }
 
-void CPNView::RollBack(CardTransaction& transaction, const Posted& posted)
+bool CPNView::RunWrite(Posted& posted, const std::function<HRESULT(Posted&)>& write)
 {
-    CancelCard(transaction, false);
-    NotifyAccounts(posted.accounts);
-}
-
-bool CPNView::Commit(CardTransaction& transaction, const Posted& posted)
-{
-    if (CommitCard(transaction))
+    std::vector<LONG> told;
+    bool busy = false;
+    const HRESULT hr = registers::RunDeletion(
+        m_session, Frame(),
+        [&] {
+            posted = Posted{};
+            const HRESULT result = write(posted);
+            for (LONG account : posted.accounts)
+                if (std::find(told.begin(), told.end(), account) == told.end())
+                    told.push_back(account);
+            return result;
+        },
+        busy);
+    if (hr == S_OK)
         return true;
-    // A failed commit is rolled back: the chart's totals go back to what is stored.
-    NotifyAccounts(posted.accounts);
+    if (!busy)
+        GetOleError(FAILED(hr) ? hr : E_FAIL);
+    // What the chart was told went back with the transaction: it shows what is stored again.
+    NotifyAccounts(told);
     return false;
 }
 
@@ -193,6 +205,10 @@ HRESULT CPNView::WriteEntry(const CPNDlg& dialog, const MOVIMENTI::CPNSet* read,
     }
     const LONG key = entry->m_IDPrimaNota;
     const wxString title = EntryTitle(*entry);
+    posted.key = key;
+    posted.what = wxString::Format(
+        L"Movimento N.%s del %s", entry->m_NumeroStatus == DBSTATUS_S_OK ? wxString(entry->m_Numero) : wxString(),
+        entry->m_DataStatus == DBSTATUS_S_OK ? FormatDate(entry->m_Data) : wxString());
     entry.reset(); // no rowset left open at the commit
     if (hr == S_OK)
         NotifyLines(title, lines, posted);
@@ -225,6 +241,28 @@ bool CPNView::SaveFromDialog(CPNDlg& dialog, const MOVIMENTI::CPNSet* read, LONG
         &busy);
     if (hr == S_OK)
         return true;
+    // A new entry whose commit lost its answer is there only if the server kept it: its key,
+    // given inside the transaction, is never given again. Told either way; a stored one closes
+    // the dialog, so that it is not entered twice.
+    if (FAILED(hr) && !read && posted.key > 0 && db::IsCommitOutcomeUnknown(m_session.GetErrorRecords())) {
+        const LONG key = posted.key;
+        const bool stored = saveretry::TellLostCommit(
+            &dialog,
+            [this, key](bool& found) {
+                std::vector<LONG> ids;
+                if (!shvw::ReadIds(m_session, L"SELECT IDPrimaNota FROM PrimaNota WHERE IDPrimaNota = ?", {key}, ids))
+                    return m_session.Failed(E_FAIL);
+                found = !ids.empty();
+                return S_OK;
+            },
+            posted.what);
+        if (stored) {
+            id = key;
+            return true;
+        }
+        NotifyAccounts(told);
+        return false;
+    }
     if (refusal == Refusal::Changed)
         AfxMessageBox(L"Il movimento è stato modificato da un'altra postazione dopo che è stato aperto: per non "
                       L"sovrascrivere quelle modifiche non è stato salvato. Annullare e riaprire il movimento per "
@@ -307,29 +345,26 @@ LRESULT CPNView::OnDel(WPARAM, LPARAM)
     std::vector<long> ids;
     for (int row : rows)
         ids.push_back(GetRowData(row));
-    CardTransaction transaction;
-    if (!BeginCard(transaction, true))
-        return 0;
     wxBusyCursor wait;
     Posted posted;
-    for (long id : ids) {
-        // The accounts before the lines go: the chart recomputes them without the entry.
-        std::vector<pn::Line> lines;
-        HRESULT hr = pn::ReadEntryLines(m_session, id, lines) ? S_OK : m_session.Failed(E_FAIL);
-        if (SUCCEEDED(hr))
-            hr = pn::DeleteEntry(m_session, m_nIDDitta, id, posted.kinds);
-        if (FAILED(hr)) {
-            GetOleError(hr);
-            CancelCard(transaction, false);
-            return 0;
+    const bool kept = RunWrite(posted, [&](Posted& attempt) {
+        for (long id : ids) {
+            // The accounts before the lines go: the chart recomputes them without the entry.
+            std::vector<pn::Line> lines;
+            HRESULT hr = pn::ReadEntryLines(m_session, id, lines) ? S_OK : m_session.Failed(E_FAIL);
+            if (SUCCEEDED(hr))
+                hr = pn::DeleteEntry(m_session, m_nIDDitta, id, attempt.kinds);
+            if (FAILED(hr))
+                return hr;
+            for (const pn::Line& line : lines)
+                if (line.conto != 0 &&
+                    std::find(attempt.accounts.begin(), attempt.accounts.end(), line.conto) == attempt.accounts.end())
+                    attempt.accounts.push_back(line.conto);
         }
-        for (const pn::Line& line : lines)
-            if (line.conto != 0 &&
-                std::find(posted.accounts.begin(), posted.accounts.end(), line.conto) == posted.accounts.end())
-                posted.accounts.push_back(line.conto);
-    }
-    NotifyAccounts(posted.accounts);
-    if (!Commit(transaction, posted))
+        NotifyAccounts(attempt.accounts);
+        return S_OK;
+    });
+    if (!kept)
         return 0;
     NotifyRegisters(posted.kinds);
     RefillAfterDelete(rows.back());
@@ -341,36 +376,30 @@ LRESULT CPNView::OnUpdateReg(WPARAM, LPARAM lParam)
     if (lParam <= 0)
         return 0;
     wxBusyCursor wait;
-    CardTransaction transaction;
-    if (!BeginCard(transaction, true))
-        return 0;
-    auto record = std::make_unique<MOVIMENTI::CPNSet>();
     const LONG id = static_cast<LONG>(lParam);
-    HRESULT hr = ReadEntry(*record, id);
-    std::vector<pn::Line> lines;
-    if (SUCCEEDED(hr) && !pn::ReadEntryLines(m_session, id, lines))
-        hr = m_session.Failed(E_FAIL);
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        CancelCard(transaction, false);
-        return 0;
-    }
-    const wxString rifFatt =
-        record->m_IDFatturaStatus == DBSTATUS_S_OK ? pn::InvoiceReference(m_session, record->m_IDFattura) : wxString();
-    const wxString title = rifFatt.empty() ? EntryTitle(*record) : L"Contabilizzazione Fattura " + rifFatt;
     Posted posted;
-    NotifyLines(title, lines, posted);
-    // The invoice's save wrote the entry's summary with it; an entry posted without one (by an
-    // earlier version) gets it here: the plain sums of its lines.
-    hr = pn::InsertMissingSummary(m_session, id, rifFatt, pn::PlainTotals(lines));
-    if (SUCCEEDED(hr))
-        hr = pn::UpdateAna(m_session, m_nIDDitta, id, posted.kinds);
-    if (FAILED(hr)) {
-        GetOleError(hr);
-        RollBack(transaction, posted);
-        return 0;
-    }
-    if (!Commit(transaction, posted))
+    const bool kept = RunWrite(posted, [&](Posted& attempt) {
+        auto record = std::make_unique<MOVIMENTI::CPNSet>();
+        HRESULT hr = ReadEntry(*record, id);
+        std::vector<pn::Line> lines;
+        if (SUCCEEDED(hr) && !pn::ReadEntryLines(m_session, id, lines))
+            hr = m_session.Failed(E_FAIL);
+        if (FAILED(hr))
+            return hr;
+        const wxString rifFatt = record->m_IDFatturaStatus == DBSTATUS_S_OK
+                                     ? pn::InvoiceReference(m_session, record->m_IDFattura)
+                                     : wxString();
+        const wxString title = rifFatt.empty() ? EntryTitle(*record) : L"Contabilizzazione Fattura " + rifFatt;
+        record.reset(); // no rowset left open at the commit
+        NotifyLines(title, lines, attempt);
+        // The invoice's save wrote the entry's summary with it; an entry posted without one (by an
+        // earlier version) gets it here: the plain sums of its lines.
+        hr = pn::InsertMissingSummary(m_session, id, rifFatt, pn::PlainTotals(lines));
+        if (SUCCEEDED(hr))
+            hr = pn::UpdateAna(m_session, m_nIDDitta, id, attempt.kinds);
+        return FAILED(hr) ? hr : S_OK;
+    });
+    if (!kept)
         return 0;
     NotifyRegisters(posted.kinds);
     if (HasListCtrl())

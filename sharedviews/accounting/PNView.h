@@ -12,6 +12,7 @@
 #include "accounting/PNLines.h"
 #include "registers/RegisterListView.h"
 
+#include <functional>
 #include <vector>
 
 class CPNDlg;
@@ -68,6 +69,10 @@ private:
     struct Posted {
         std::vector<LONG> accounts;
         std::vector<int> kinds;
+        // The entry the attempt wrote: its key and its name for the user ("Movimento N.3 del ..."),
+        // looked for when the commit's answer was lost.
+        LONG key = 0;
+        wxString what;
     };
     // Why a stored entry was not saved: another workstation changed or deleted it meanwhile.
     enum class Refusal { None, Changed, Deleted };
@@ -94,10 +99,11 @@ private:
     // Goes through the lines under the progress window titled `title`, telling the chart of each
     // line's account.
     void NotifyLines(const wxString& title, const std::vector<pn::Line>& lines, Posted& posted);
-    // Takes the operation back and tells the chart again of the accounts it was told of.
-    void RollBack(CardTransaction& transaction, const Posted& posted);
-    // Commits; after a failed commit the chart is told again. False when it failed.
-    bool Commit(CardTransaction& transaction, const Posted& posted);
+    // `write` (what it brought about in `posted`) in one transaction of the view's own or a
+    // savepoint of the host's, kept only when it gives S_OK; tried again while the user asks after
+    // a wait for another workstation's lock, otherwise its failure shown and the chart told again
+    // of the accounts it was told of. True when kept.
+    bool RunWrite(Posted& posted, const std::function<HRESULT(Posted&)>& write);
     void NotifyAccounts(const std::vector<LONG>& accounts);
     void NotifyRegisters(const std::vector<int>& kinds);
 

@@ -3,6 +3,7 @@
 #include "HelpVideo.h"
 #include "Lookups.h"
 #include "conn/ConnStrings.h"
+#include "SharedUpdate.h"
 #include "data/schema/SharedSchema.h"
 #include "db/LockWait.h"
 #include "db/Session.h"
@@ -265,11 +266,10 @@ bool CConnDlg::TestConnection()
     const bool supported =
         SUCCEEDED(session.GetConnection()->Prepare(kInfoConnSql, command)) && SUCCEEDED(command->Execute());
     command.reset();
-    // A database made before keeps quantities in single precision on the server: widened here,
-    // where the library connects to it. Should another workstation hold those tables now, the
-    // database works on as it is and is widened at a later connection.
+    // A database made before is brought up to date here, where the library connects to it (its
+    // quantities widened on the server, the indexes and tables added since).
     if (supported)
-        shschema::UpgradeSharedTables(session);
+        shvw::BringUpToDate(session, this);
     const int deadLink = supported ? db::ServerDeadLinkSeconds(session) : 0;
     session.Close();
     dataSource.Close();

@@ -5,6 +5,7 @@
 #include "data/SottoBolleSet.h"
 #include "data/SottoFattureSet.h"
 #include "db/Dialect.h"
+#include "db/LockWait.h"
 #include "db/Savepoint.h"
 #include "db/Utf8.h"
 #include "docpages/CarriedRow.h"
@@ -658,6 +659,30 @@ void ReadSourceDocument(db::CSession& session, short tipoDa, LONG idDocument, So
         conflict.data = TimeStampToOleDate(stamp).Format("%d/%m/%Y");
 }
 
+// The source document of rows whose lock another workstation held, read without waiting for
+// it (what is committed): named when they are all of one document. The failure's records stay
+// the last ones.
+void ReadHoldingDocument(db::CSession& session, short tipoDa, const std::vector<LONG>& keys, SourceConflict& conflict)
+{
+    const SourceRows& s = *SourceOf(tipoDa);
+    std::vector<LONG> documents;
+    for (std::size_t from = 0; from < keys.size() && documents.size() < 2; from += kKeysPerStatement) {
+        const auto first = keys.begin() + static_cast<std::ptrdiff_t>(from);
+        const auto last = keys.begin() + static_cast<std::ptrdiff_t>(std::min(keys.size(), from + kKeysPerStatement));
+        const std::vector<SqlParam> values(first, last);
+        const std::wstring sql = std::wstring(L"SELECT DISTINCT ") + s.document + L" FROM " + s.table + L" WHERE " +
+                                 s.key + L" IN (" + Markers(values.size()) + L")";
+        std::vector<LONG> found;
+        if (!shvw::ReadIds(session, sql.c_str(), values, found))
+            return;
+        for (LONG document : found)
+            if (std::find(documents.begin(), documents.end(), document) == documents.end())
+                documents.push_back(document);
+    }
+    if (documents.size() == 1)
+        ReadSourceDocument(session, tipoDa, documents.front(), conflict);
+}
+
 } // namespace
 
 HRESULT LockSourceRows(db::CSession& session, short tipoDa, const std::vector<LONG>& keys, bool nowait,
@@ -688,8 +713,14 @@ HRESULT CheckSourcesAtFinish(db::CSession& session, bool invoice, LONG idDoc, So
         for (const auto& row : rows)
             keys.push_back(row.first);
         std::map<LONG, SourceRowNow> now;
-        if (HRESULT hr = LockSourceRows(session, tipoDa, keys, false, now); FAILED(hr))
+        if (HRESULT hr = LockSourceRows(session, tipoDa, keys, false, now); FAILED(hr)) {
+            if (db::LockWaitFailed(session)) {
+                conflict.kind = SourceConflict::Kind::InUse;
+                conflict.tipoDa = tipoDa;
+                ReadHoldingDocument(session, tipoDa, keys, conflict);
+            }
             return hr;
+        }
         for (const auto& [key, mine] : rows) {
             const auto found = now.find(key);
             if (found == now.end()) {
@@ -717,6 +748,19 @@ wxString SourceConflictMessage(const SourceConflict& conflict)
     const wxString what = conflict.tipoDa == 1 ? wxString(L"l'ordine")
                           : conflict.tipoDa == 2 ? wxString(L"il D.D.T.")
                                                  : wxString(L"la fattura");
+    if (conflict.kind == SourceConflict::Kind::InUse) {
+        wxString reference = conflict.numero.empty() ? wxString() : L" N." + conflict.numero;
+        if (!conflict.data.empty())
+            reference += L" del " + conflict.data;
+        const wxString subject = conflict.tipoDa == 1 ? wxString(L"L'ordine")
+                                 : conflict.tipoDa == 2 ? wxString(L"Il D.D.T.")
+                                                        : wxString(L"La fattura");
+        return wxString::Format(L"%s%s da cui sono state riportate alcune righe è %s da un documento aperto su "
+                                L"un'altra postazione: questo documento non può essere salvato finché l'altro non "
+                                L"viene salvato o annullato. I dati inseriti non sono andati persi: scegliere Riprova "
+                                L"per salvarli di nuovo.",
+                                subject, reference, conflict.tipoDa == 3 ? L"usata" : L"usato");
+    }
     if (conflict.kind == SourceConflict::Kind::Gone)
         return wxString::Format(L"Mentre il documento era aperto, un'altra postazione ha cancellato %s da cui sono "
                                 L"state riportate alcune righe. Togliere quelle righe e salvare di nuovo.",

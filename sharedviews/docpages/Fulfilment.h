@@ -104,7 +104,9 @@ HRESULT LockSourceRows(db::CSession& session, short tipoDa, const std::vector<LO
 // What Finish found of the sources this document's rows were copied from, once it had them
 // locked: another document took their quantities meanwhile, or a source row is gone.
 struct SourceConflict {
-    enum class Kind { None, Taken, Gone } kind = Kind::None;
+    // Taken: fulfilled by another document meanwhile; Gone: deleted meanwhile; InUse: its rows
+    // held past the wait by a document open on another workstation (the failure returned too).
+    enum class Kind { None, Taken, Gone, InUse } kind = Kind::None;
     short tipoDa = 0;     // 1 order rows, 2 delivery-note rows, 3 invoice rows
     wxString numero, data; // the source document's, when it still exists
 };
@@ -113,11 +115,13 @@ struct SourceConflict {
 // themselves, in key order, waiting at most the lock wait; SQLite's transaction already holds
 // the file) and checks them again: a source row whose links now carry more than its quantity
 // because another document's links were added since, or a source row no longer there, is a
-// conflict. S_OK with `conflict` set or empty; a failure (a lock wait included) otherwise. The
-// locks last until the transaction ends.
+// conflict. S_OK with `conflict` set or empty; a failure (a lock wait included) otherwise, with
+// `conflict` InUse and the source document named when the wait was for its rows. The locks last
+// until the transaction ends.
 HRESULT CheckSourcesAtFinish(db::CSession& session, bool invoice, LONG idDoc, SourceConflict& conflict);
 
-// The message of a conflict: what another workstation did meanwhile and what to do now.
+// The message of a conflict: what another workstation did meanwhile and what to do now. For
+// rows in use, the message of a save that offers to try again.
 wxString SourceConflictMessage(const SourceConflict& conflict);
 
 // The list's entries as the sort moves them: the texts of the three columns, the item data and

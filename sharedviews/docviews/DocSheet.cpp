@@ -270,11 +270,17 @@ int CDocSheet::Finish(const std::function<bool()>& finishPages)
     steps.store = [this](bool& shown, wxString& refusal) {
         m_rowRefused = false;
         m_numberRefused = false;
+        m_sourceInUse.clear();
         // The rows' sources, locked, before anything of this document is written.
         docpages::SourceConflict conflict;
         const HRESULT hr = docpages::CheckSourcesAtFinish(m_session, m_fattura != nullptr, DocumentKey(), conflict);
-        if (FAILED(hr))
+        if (FAILED(hr)) {
+            // Rows another open document holds: Riprova helps only once that one is stored or
+            // cancelled, which the user is told.
+            if (conflict.kind == docpages::SourceConflict::Kind::InUse)
+                m_sourceInUse = docpages::SourceConflictMessage(conflict);
             return hr;
+        }
         if (conflict.kind != docpages::SourceConflict::Kind::None) {
             refusal = docpages::SourceConflictMessage(conflict);
             return S_FALSE;
@@ -313,6 +319,7 @@ int CDocSheet::Finish(const std::function<bool()>& finishPages)
         return FAILED(stored) || stored == saveretry::kAskFirst ? stored : S_OK;
     };
     steps.ask = m_ask;
+    steps.busyMessage = [this] { return m_sourceInUse; };
     steps.refused = [this] {
         CPropertyPage* page = m_rowRefused ? static_cast<CPropertyPage*>(&m_third) : &m_second;
         if (m_sheet.GetPageIndex(page) >= 0)

@@ -182,6 +182,9 @@ private:
     bool m_rowRefused = false;
     // The last refusal was the number's: the header page is shown with the number selected.
     bool m_numberRefused = false;
+    // The last attempt waited for the rows of an order or delivery note that a document open on
+    // another workstation holds: what the user is told in place of the busy database.
+    wxString m_sourceInUse;
     CFirstMov m_first;
     CSecondMov m_second;
     CThirdMov m_third;

@@ -8,6 +8,8 @@
 #include "framework/BoundQuery.h"
 
 #include "utl/Filter.h"
+#include "utl/Format.h"
+#include "win/oledate.h"
 #include "win/msgbox.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CFattureView, CDocListView);
@@ -136,10 +138,22 @@ long CFattureView::Store(CardTransaction& transaction, Record& record, int answe
     }
     // The sheet saved the invoice at Finish or OK, keeping itself open on a refusal.
     const long id = record->m_IDFattura;
+    const wxString what = wxString::Format(
+        L"Fattura N.%s del %s", record->m_NumeroStatus == DBSTATUS_S_OK ? wxString(record->m_Numero) : wxString(),
+        record->m_DataStatus == DBSTATUS_S_OK ? FormatDate(COleDateTime(record->m_Data)) : wxString());
     record.reset();
+    // A new invoice whose commit lost its answer is there only if the server kept it: its key,
+    // given inside the transaction, is never given again.
+    const auto stored = [this, id](bool& found) {
+        std::vector<LONG> ids;
+        if (!shvw::ReadIds(m_session, L"SELECT IDFattura FROM Fatture WHERE IDFattura = ?", {LONG(id)}, ids))
+            return m_session.Failed(E_FAIL);
+        found = !ids.empty();
+        return S_OK;
+    };
     // Nothing that the frame may do (a window, a question) runs before the commit: the stored
     // invoice holds its series, rows and parties, and every other workstation waits until then.
-    if (!CommitCard(transaction))
+    if (!CommitCard(transaction, wizard ? std::function<HRESULT(bool&)>(stored) : nullptr, what))
         return 0;
     if (save.tellDeadlines)
         SendToFrame(WM_UPDATESCADENZE, 0, 0);

@@ -12,12 +12,44 @@
 #include "data/UnMisSet.h"
 #include "data/VarArtSet.h"
 #include "db/ErrorInfo.h"
+#include "db/LockWait.h"
 #include "utl/FiscalCode.h"
 #include "win/msgbox.h"
 
 #include <memory>
 
 using shvw::Text;
+
+namespace shvw {
+
+wxString LockWaitMessage()
+{
+    return wxString::FromUTF8("Un'altra postazione sta usando gli stessi dati: l'operazione non è stata eseguita. "
+                              "Riprovare tra qualche istante.");
+}
+
+wxString ConnectionLostMessage()
+{
+    return wxString::FromUTF8("Il server del database non era raggiungibile (il collegamento si è interrotto): "
+                              "l'operazione non è stata completata. Il collegamento viene riaperto al prossimo "
+                              "comando.");
+}
+
+wxString CommitUnknownMessage()
+{
+    return wxString::FromUTF8("Il collegamento con il server del database si è interrotto durante il salvataggio: "
+                              "non è possibile sapere se il salvataggio è avvenuto. Prima di inserire di nuovo i "
+                              "dati, riaprirli per controllare se sono già stati salvati.");
+}
+
+wxString OutdatedDatabaseMessage()
+{
+    return wxString::FromUTF8("Il database non è aggiornato alla versione del programma e non è stato possibile "
+                              "aggiornarlo: l'operazione non è stata eseguita. Aprire il database con un utente che "
+                              "abbia i permessi di modificarne le tabelle.");
+}
+
+} // namespace shvw
 
 void GetOleError(HRESULT hr)
 {
@@ -29,14 +61,27 @@ void GetOleError(HRESULT hr)
         return;
     }
     const db::ErrorRecords& records = db::GetLastErrorRecords();
-    // Engine messages are shown as the engine gives them; but a transaction the server undid whole,
-    // which the provider could not run again (its own record, state 40000), in the user's words.
-    wxString text =
-        records.empty() ? wxString(L"Errore OleDB sconosciuto!") : wxString::FromUTF8(records.back().message);
-    if (!records.empty() && records.back().sqlState == "40000" && records.back().nativeError == 0)
+    // Engine messages are shown as the engine gives them, but for the failures a user meets in
+    // an office's daily work, which are told in the user's words: another workstation's lock,
+    // the server out of reach, a database not brought up to date.
+    wxString text;
+    if (records.empty())
+        text = L"Errore OleDB sconosciuto!";
+    else if (db::IsLockWaitFailure(records))
+        text = shvw::LockWaitMessage();
+    else if (db::IsCommitOutcomeUnknown(records))
+        text = shvw::CommitUnknownMessage();
+    else if (db::IsConnectionLost(records))
+        text = shvw::ConnectionLostMessage();
+    else if (db::IsMissingTable(records))
+        text = shvw::OutdatedDatabaseMessage();
+    else if (records.back().sqlState == "40000" && records.back().nativeError == 0)
+        // A transaction the server undid whole, which the provider could not run again (its own record).
         text = wxString::FromUTF8("Il server ha annullato il lavoro non ancora salvato di questa finestra per "
                                   "sbloccare un'altra postazione, e non è stato possibile ripeterlo: annullare e "
                                   "inserire di nuovo i dati.");
+    else
+        text = wxString::FromUTF8(records.back().message);
     AfxMessageBox(text, MB_OK | MB_ICONERROR);
 }
 

@@ -2,6 +2,8 @@
 
 #include "Lookups.h"
 #include "PropSheetEx.h"
+#include "SharedUpdate.h"
+#include "db/ErrorInfo.h"
 #include "db/LockWait.h"
 #include "db/Savepoint.h"
 #include "win/msgbox_retry.h"
@@ -104,9 +106,61 @@ wxString BusyMessage()
                               "I dati inseriti non sono andati persi: scegliere Riprova per salvarli di nuovo.");
 }
 
+wxString LostMessage()
+{
+    return wxString::FromUTF8("Il server del database non era raggiungibile (il collegamento si è interrotto): "
+                              "l'ultimo tentativo non è stato salvato. I dati inseriti non sono andati persi: "
+                              "scegliere Riprova per salvarli di nuovo.");
+}
+
+wxString LostWorkMessage()
+{
+    return wxString::FromUTF8("Il server del database non era raggiungibile (il collegamento si è interrotto): "
+                              "l'ultimo tentativo non è stato salvato e quanto era già stato scritto nel database "
+                              "da questa finestra è andato perso. Annullare e inserire di nuovo i dati.");
+}
+
+bool TellLostCommit(wxWindow* parent, const std::function<HRESULT(bool& stored)>& look, const wxString& what)
+{
+    bool stored = false;
+    HRESULT hr = E_FAIL;
+    {
+        wxBusyCursor wait;
+        hr = look(stored);
+    }
+    const char* text =
+        FAILED(hr) ? "Il collegamento con il server del database si è interrotto durante il salvataggio e il server non "
+                     "è ancora raggiungibile: non è possibile sapere se il salvataggio è avvenuto. Prima di inserire "
+                     "di nuovo i dati, controllare nell'elenco se sono già presenti."
+        : stored ? "Il collegamento con il server del database si è interrotto durante il salvataggio, dopo che il "
+                   "server lo aveva registrato: il salvataggio è avvenuto e non va ripetuto."
+                 : "Il collegamento con il server del database si è interrotto durante il salvataggio, prima che il "
+                   "server lo registrasse: il salvataggio non è avvenuto.";
+    wxString message = wxString::FromUTF8(text);
+    if (!what.empty())
+        message += "\n\n" + what;
+    AfxMessageBox(message, MB_OK | (SUCCEEDED(hr) && stored ? MB_ICONINFORMATION : MB_ICONWARNING), parent);
+    return SUCCEEDED(hr) && stored;
+}
+
+namespace {
+
+// The last failure on the session was its connection lost before anything was committed.
+bool LostBeforeCommit(const db::CSession& session)
+{
+    const db::ErrorRecords& records = session.GetErrorRecords();
+    return db::IsConnectionLost(records) && !db::IsCommitOutcomeUnknown(records);
+}
+
+} // namespace
+
 HRESULT Run(const db::CSession& session, wxWindow* parent, const std::function<HRESULT()>& write, bool* busy)
 {
+    // A database of an earlier version is brought up to date before the first save on it.
+    shvw::BringUpToDate(session, parent);
     for (;;) {
+        // Only work of the attempt's own goes with a lost connection: it can be tried again.
+        const bool own = !session.IsTransactionActive();
         HRESULT hr = S_OK;
         const bool waited = WaitInSlices(session, [&] {
             // A lock wait of an earlier attempt, or of earlier work, is no reason to offer Riprova.
@@ -114,24 +168,26 @@ HRESULT Run(const db::CSession& session, wxWindow* parent, const std::function<H
             hr = write();
             return FAILED(hr) && db::LockWaitFailed(session);
         });
+        const bool lost = !waited && FAILED(hr) && own && LostBeforeCommit(session);
         if (busy)
-            *busy = waited;
-        if (!waited)
+            *busy = waited || lost;
+        if (!waited && !lost)
             return hr;
-        if (!AskRetry(parent))
+        if (!AskRetry(parent, lost ? LostMessage() : wxString()))
             return hr;
     }
 }
 
-bool AskRetry(wxWindow* parent)
+bool AskRetry(wxWindow* parent, const wxString& message)
 {
-    return AfxMessageBox(BusyMessage(), MB_RETRYCANCEL | MB_ICONWARNING, parent) == IDRETRY;
+    return AfxMessageBox(message.empty() ? BusyMessage() : message, MB_RETRYCANCEL | MB_ICONWARNING, parent) ==
+           IDRETRY;
 }
 
 namespace {
 
 // One attempt of a save at OK or Finish: what became of it.
-enum class Attempt { Stored, Refused, Busy, Ask, Failed };
+enum class Attempt { Stored, Refused, Busy, Lost, Ask, Failed };
 
 // What OK or Finish answers once its save is over (a wait offered "Riprova" already): only a
 // stored record closes the window. Whatever else happened, what was typed is still there: a
@@ -170,7 +226,10 @@ Attempt TryFinish(db::CSession& session, const SheetFinish& steps, wxString& ref
 
 int FinishSheet(db::CSession& session, wxWindow* parent, const SheetFinish& steps)
 {
+    shvw::BringUpToDate(session, parent);
     for (;;) {
+        // Only work of the attempt's own goes with a lost connection: it can be tried again.
+        const bool own = !session.IsTransactionActive();
         wxString refusal;
         bool shown = false;
         HRESULT hr = S_OK;
@@ -184,14 +243,23 @@ int FinishSheet(db::CSession& session, wxWindow* parent, const SheetFinish& step
             // Read before anything is given back, which runs statements of its own.
             if (outcome == Attempt::Failed && db::LockWaitFailed(session))
                 outcome = Attempt::Busy;
+            else if (outcome == Attempt::Failed && LostBeforeCommit(session))
+                outcome = Attempt::Lost;
             // The attempt's savepoint went with its guard; what `begin` took goes now, so that
             // nothing is held while the user reads why.
             if (outcome != Attempt::Stored && steps.undo)
                 steps.undo();
             return outcome == Attempt::Busy;
         });
-        if (outcome == Attempt::Busy && AskRetry(parent))
+        if (outcome == Attempt::Busy && AskRetry(parent, steps.busyMessage ? steps.busyMessage() : wxString()))
             continue;
+        if (outcome == Attempt::Lost) {
+            if (own && AskRetry(parent, LostMessage()))
+                continue;
+            // The work the window wrote before went with the server's transaction: told so.
+            if (!own)
+                AfxMessageBox(LostWorkMessage(), MB_OK | MB_ICONERROR, parent);
+        }
         if (outcome == Attempt::Ask && steps.ask && steps.ask())
             continue;
         if (outcome == Attempt::Refused && !refusal.empty()) {

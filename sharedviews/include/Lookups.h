@@ -21,9 +21,20 @@ class CSession;
 class CComboBoxExExt;
 
 // Shows the error records of the last failed database call of this thread (the description
-// of the last one) in an error box; "Errore OleDB sconosciuto!" when there are none. S_OK
-// shows nothing; DB_E_DELETEDROW says that another workstation deleted the row.
+// of the last one) in an error box; "Errore OleDB sconosciuto!" when there are none. Another
+// workstation's lock, a lost connection to the server and a table the database lacks are told
+// in Italian (the texts below) instead of the engine's words. S_OK shows nothing;
+// DB_E_DELETEDROW says that another workstation deleted the row.
 void GetOleError(HRESULT hr);
+
+namespace shvw {
+// What GetOleError says of a wait for another workstation that ran out, of the server out of
+// reach, and of a database not brought up to this version.
+wxString LockWaitMessage();
+wxString ConnectionLostMessage();
+wxString CommitUnknownMessage(); // the connection lost between a commit and its answer
+wxString OutdatedDatabaseMessage();
+} // namespace shvw
 
 // A value for a '?' marker: an integer, a real, a text or a date.
 using SqlParam = std::variant<LONG, double, std::wstring, COleDateTime>;

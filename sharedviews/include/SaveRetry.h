@@ -15,17 +15,33 @@ namespace saveretry {
 
 // The message of a save that found the database busy.
 wxString BusyMessage();
+// The message of a save whose attempt found the server out of reach (restarted or stopped):
+// nothing of it was stored, what was typed is kept, and Riprova connects again.
+wxString LostMessage();
+// The message of a window whose work on the server went with a lost connection (a sheet that
+// wrote its rows in a transaction of its own, which the server gave up).
+wxString LostWorkMessage();
 
 // Runs `write` (which leaves no work of its own behind when it fails: its own short transaction
 // or savepoint rolled back) until it succeeds, fails for another reason, or fails because another
-// workstation held the database past the wait and the user then chooses "Annulla" instead of
-// "Riprova". Returns the last result of `write`; `busy` (when given) tells whether that last
-// failure was such a wait, already reported to the user.
+// workstation held the database past the wait, or (in a transaction of its own) because the
+// server was out of reach, and the user then chooses "Annulla" instead of "Riprova". Returns the
+// last result of `write`; `busy` (when given) tells whether that last failure was such a wait or
+// such a lost connection, already reported to the user. A commit whose answer was lost is left
+// to the caller (db::IsCommitOutcomeUnknown), who knows what to look for.
 HRESULT Run(const db::CSession& session, wxWindow* parent, const std::function<HRESULT()>& write,
             bool* busy = nullptr);
 
 // Asks whether to try a save again after another workstation held the database: true for "Riprova".
-bool AskRetry(wxWindow* parent);
+// `message` in place of BusyMessage when given.
+bool AskRetry(wxWindow* parent, const wxString& message = wxString());
+
+// After a commit whose answer was lost (db::IsCommitOutcomeUnknown): `look` (run once connected
+// again) says whether what the commit was to store is in the database, found by its key or its
+// number in its series; the user is told whether it was stored (`what` names it), so that a
+// stored one is never entered twice, or, when the server is still out of reach, that it cannot
+// be told yet. True when it was stored.
+bool TellLostCommit(wxWindow* parent, const std::function<HRESULT(bool& stored)>& look, const wxString& what);
 
 // What a sheet's `store` returns when it needs an answer from the user before it can store (a
 // choice a posting would otherwise ask with every lock of the save held): a success code of its
@@ -65,6 +81,9 @@ struct SheetFinish {
     // After `store` stopped with kAskFirst, once the attempt was undone and nothing of it is
     // held: asks the user what the store needs; true to try the whole again with the answer.
     std::function<bool()> ask;
+    // After an attempt that waited past the bound for another workstation: what it waited for,
+    // told in place of BusyMessage (empty: BusyMessage). Optional.
+    std::function<wxString()> busyMessage;
 };
 
 // OK or Finish of such a sheet: every step in one savepoint of the session, so that a refusal or

@@ -3,7 +3,7 @@
 #include "ConnDlg.h"
 #include "Lookups.h"
 #include "company/DitteDialog.h"
-#include "data/schema/SharedSchema.h"
+#include "SharedUpdate.h"
 #include "framework/BoundQuery.h"
 #include "prefs/PrefRules.h"
 #include "tables/TableDialog.h"
@@ -243,8 +243,7 @@ bool CPrefGenDlg::OpenSupported(const wxString& conn, db::CDataSource& source, d
         AfxMessageBox("Database non supportato!");
         return false;
     }
-    // As the connection dialog does: quantities of a database made before widened where kept
-    // in single precision; a failure leaves it working as it is, for a later connection.
-    shschema::UpgradeSharedTables(session);
+    // As the connection dialog does: a database made before brought up to date.
+    shvw::BringUpToDate(session, nullptr);
     return true;
 }

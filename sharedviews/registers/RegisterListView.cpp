@@ -14,6 +14,7 @@
 #include "tables/TableDialog.h"
 #include "DialogPhone.h"
 
+#include "db/ErrorInfo.h"
 #include "db/Savepoint.h"
 #include "utl/Filter.h"
 #include "utl/ListObject.h"
@@ -639,14 +640,21 @@ void CRegisterListView::AbortOwnTransaction(bool own, bool tellFrame)
         SendToFrame(WM_ENDTRANSACTION, 0, 0);
 }
 
-bool CRegisterListView::CommitOwnTransaction(bool own)
+bool CRegisterListView::CommitOwnTransaction(bool own, const std::function<HRESULT(bool& stored)>& stored,
+                                             const wxString& what)
 {
     if (!own)
         return true;
     const HRESULT hr = m_session.Commit();
     if (SUCCEEDED(hr))
         return true;
-    GetOleError(hr);
+    // Its answer lost with the connection: the server may have kept it, which is looked for.
+    if (stored && db::IsCommitOutcomeUnknown(m_session.GetErrorRecords())) {
+        if (saveretry::TellLostCommit(Frame(), stored, what))
+            return true;
+    } else {
+        GetOleError(hr);
+    }
     // A commit that failed may leave the transaction open: nobody else would end it.
     if (m_session.IsTransactionActive())
         m_session.Abort();
@@ -1175,16 +1183,17 @@ void CRegisterListView::CancelCard(CardTransaction& t, bool tellFrame)
         SendToFrame(WM_ENDTRANSACTION, 0, 0);
 }
 
-bool CRegisterListView::CommitCard(CardTransaction& t)
+bool CRegisterListView::CommitCard(CardTransaction& t, const std::function<HRESULT(bool& stored)>& stored,
+                                   const wxString& what)
 {
     if (t.draft) {
         // Nothing saved, nothing to commit; a failed commit brings the draft back, which then goes.
-        const bool kept = !m_session.IsTransactionActive() || CommitOwnTransaction(t.own);
+        const bool kept = !m_session.IsTransactionActive() || CommitOwnTransaction(t.own, stored, what);
         t.draft.reset();
         return kept;
     }
     if (!t.guard)
-        return CommitOwnTransaction(t.own);
+        return CommitOwnTransaction(t.own, stored, what);
     const HRESULT hr = t.guard->Release();
     t.guard.reset();
     if (SUCCEEDED(hr))

@@ -185,8 +185,11 @@ protected:
     HRESULT EndCard(CardTransaction& t);
     // Takes the card's work back; the frame is told when the transaction was the view's own.
     void CancelCard(CardTransaction& t, bool tellFrame);
-    // Keeps the work; a failed commit is shown, rolled back and the frame told.
-    bool CommitCard(CardTransaction& t);
+    // Keeps the work; a failed commit is shown, rolled back and the frame told. A commit whose
+    // answer was lost is looked for with `stored` (saveretry::TellLostCommit, `what` naming the
+    // record) when given: kept when the server had stored it.
+    bool CommitCard(CardTransaction& t, const std::function<HRESULT(bool& stored)>& stored = {},
+                    const wxString& what = wxString());
     // Ends a card after its save `hr`: kept when it succeeded; otherwise the failure shown
     // (unless `shown`) and the card's work taken back with the frame told. True when kept.
     bool FinishCard(CardTransaction& t, HRESULT hr, bool shown = false);
@@ -313,8 +316,10 @@ protected:
     // Ends the view's own transaction after a failed or cancelled step: rolled back, the frame
     // told when asked.
     void AbortOwnTransaction(bool own, bool tellFrame);
-    // Commits the view's own transaction; a failure is shown, rolled back and the frame told.
-    bool CommitOwnTransaction(bool own);
+    // Commits the view's own transaction; a failure is shown, rolled back and the frame told (a
+    // commit whose answer was lost looked for first, as CommitCard says).
+    bool CommitOwnTransaction(bool own, const std::function<HRESULT(bool& stored)>& stored = {},
+                              const wxString& what = wxString());
     // Selects a row (with the focus when asked) and scrolls it into view.
     void SelectRow(int row, bool focus);
 

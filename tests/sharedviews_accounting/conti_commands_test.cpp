@@ -13,6 +13,7 @@
 #include "accounting/CentriDlg.h"
 #include "accounting/ContiDialog.h"
 #include "data/ContoTexts.h"
+#include "db/LockWait.h"
 #include "utl/Format.h"
 
 #include <wx/checklst.h>
@@ -889,6 +890,48 @@ TEST_P(ContiCommands, CostCentreCardHoldsNothingWhileOpenAndRiprovaStoresIt)
     ASSERT_GT(id, 0);
     EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Conti WHERE Nome = 'REPARTO' AND IDConto = " + std::to_wstring(id)), 1);
     EXPECT_EQ(Count(L"SELECT COUNT(*) FROM Conti WHERE Descrizione = 'Scritto altrove'"), 1);
+    EXPECT_FALSE(m_session.IsTransactionActive());
+}
+
+// The association dialog's OK while another workstation holds a listed record: the write waits
+// through the program's bound, says so and offers Riprova; "Annulla" keeps the dialog as checked
+// and writes nothing; OK once the other has let go writes the links.
+TEST_P(ContiCommands, TheAssociationDialogsOkBehindAnotherWorkstationsRecordOffersRiprova)
+{
+    const long conto = Conto(L"1000", L"CONTO", 0, 0, 1, PackContoTipo(1, 1));
+    const long cliente =
+        Insert(L"Clienti", L"IDCliente", L"IDDitta, IDConto, Codice, RagSoc", L"1, 0, 'C1', 'BIANCHI'");
+    CContiView& view = Open();
+    view.SelectItem(view.FindItem(conto));
+    testenv::LockWaitForTest wait(300);
+    ASSERT_EQ(db::SetServerLockWaitMs(m_session, 300), S_OK);
+    const auto linkOf = [&] {
+        return Count(L"SELECT COALESCE(IDConto, -1) FROM Clienti WHERE IDCliente = " + std::to_wstring(cliente));
+    };
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    ASSERT_EQ(other.StartTransaction(), S_OK);
+    ASSERT_EQ(other.Execute((L"UPDATE Clienti SET RagSoc = 'BIANCHI' WHERE IDCliente = " + std::to_wstring(cliente))
+                                .c_str()),
+              S_OK);
+    bool stayed = false;
+    testenv::DriveNextModal<CAssContiDlg>(m_hook, [&](CAssContiDlg& d) {
+        ASSERT_EQ(d.m_lbAnagrafiche->GetCount(), 1u);
+        d.m_lbAnagrafiche->Check(0, true);
+        m_hook.Answer(wxID_CANCEL); // "Annulla"
+        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+        stayed = d.IsModal() && d.m_lbAnagrafiche->IsChecked(0);
+        EXPECT_EQ(m_hook.last(), saveretry::BusyMessage());
+        EXPECT_EQ(linkOf(), 0);
+        EXPECT_EQ(other.Abort(), S_OK);
+        EXPECT_TRUE(testenv::ClickButton(&d, wxID_OK));
+    });
+    view.OnAssociazioni();
+    if (other.IsTransactionActive()) {
+        EXPECT_EQ(other.Abort(), S_OK);
+    }
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(linkOf(), conto);
     EXPECT_FALSE(m_session.IsTransactionActive());
 }
 

@@ -12,11 +12,13 @@
 #include "CommitFailure.h"
 #include "ListFilters.h"
 #include "OtherWorkstation.h"
+#include "OwnServer.h"
 #include "PostingScript.h"
 #include "SaveRetry.h"
 #include "TwoWorkstations.h"
 #include "db/LockWait.h"
 #include "db/NumberingLock.h"
+#include "db/Reconnect.h"
 #include "docviews/DocSheet.h"
 #include "docpages/DocNumbering.h"
 #include "docpages/Fulfilment.h"
@@ -170,10 +172,10 @@ protected:
         return result;
     }
     // The key the pages wrote under while the sheet was open, against the one stored: the same on
-    // the server; on one SQLite file the draft's own, far above every stored key.
+    // a server; on one SQLite file the draft's own, far above every stored key.
     void ExpectSheetKey(long shown, LRESULT stored)
     {
-        if (GetParam() == db::Engine::PostgreSQL) {
+        if (GetParam() != db::Engine::SQLite) {
             EXPECT_EQ(shown, stored);
         } else {
             EXPECT_GE(shown, db::kDraftKeyFloor);
@@ -908,5 +910,80 @@ TEST_P(FattureViewTest, AnInvoiceTheFiltersLeaveOutIsStoredWithTheNotice)
 }
 
 SHVW_ENGINES(FattureViewTest);
+
+// On both servers: another workstation's open invoice holds the order's row it took (as its
+// fulfilment dialog holds the rows it took for the sheet's life). This Finish waits through the
+// program's bound, then names the order that a document open elsewhere uses and offers Riprova,
+// keeping the sheet with everything typed and writing nothing; once the other is cancelled,
+// Finish stores.
+class FattureViewServerTest : public FattureViewTest {};
+
+TEST_P(FattureViewServerTest, AFinishWaitingForRowsAnOpenDocumentHoldsNamesTheOrder)
+{
+    const long riga = OrderRow();
+    db::CSession other;
+    ASSERT_EQ(other.Open(m_dataSource), S_OK);
+    ASSERT_EQ(other.StartTransaction(db::ISOLATIONLEVEL_READCOMMITTED), S_OK);
+    std::map<LONG, docpages::SourceRowNow> held;
+    ASSERT_EQ(docpages::LockSourceRows(other, 1, {LONG(riga)}, true, held), S_OK);
+    testenv::LockWaitForTest wait(300);
+    ASSERT_EQ(db::SetServerLockWaitMs(m_session, 300), S_OK);
+    const wxString inUse = wxString::FromUTF8(
+        "L'ordine N.1 del 10/02/2026 da cui sono state riportate alcune righe è usato da un documento aperto su "
+        "un'altra postazione: questo documento non può essere salvato finché l'altro non viene salvato o annullato. "
+        "I dati inseriti non sono andati persi: scegliere Riprova per salvarli di nuovo.");
+    CFattureView* view = Show();
+    const auto before = Written();
+    bool kept = false;
+    const LRESULT result = Send(view, WM_RECORDNEW, 0, [&](CPropSheetEx& sheet) {
+        SaleToLastPage(sheet);
+        LinkFirstRow(sheet, riga);
+        hook.Answer(wxID_CANCEL); // "Annulla"
+        ClickFinish(sheet);
+        kept = sheet.IsModal();
+        EXPECT_EQ(hook.last(), inUse);
+        EXPECT_FALSE(hook.saw(saveretry::BusyMessage()));
+        EXPECT_EQ(Rows(L"PrimaNota"), before[3]);
+        EXPECT_EQ(Rows(L"AppFatture"), before[2]);
+        // The other document cancelled: Finish stores.
+        ASSERT_EQ(other.Abort(), S_OK);
+        ClickFinish(sheet);
+    });
+    EXPECT_TRUE(kept);
+    ASSERT_GT(result, 0) << hook.last();
+    EXPECT_EQ(Rows(L"AssMov WHERE IDDa = " + to_wstring(riga) + L" AND TipoDa = 1"), 1);
+    EXPECT_EQ(Rows(L"AppFatture WHERE IDFattura = " + to_wstring(result)), 1);
+}
+
+// The commit of a new invoice loses its answer (the connection cut once the server has committed
+// it): connected again, the invoice is looked for by its key, the user is told it was stored, and
+// the view lists it, so that nobody enters it a second time.
+TEST_P(FattureViewServerTest, ANewInvoiceWhoseCommitLostItsAnswerIsLookedForAndToldStored)
+{
+    CFattureView* view = Show();
+    bool armed = false;
+    db::SetCommitSentHook([&] {
+        if (!armed)
+            return;
+        armed = false;
+        testenv::LoseTheAnswer(testenv::SessionSocket(m_session));
+    });
+    long shown = 0;
+    const LRESULT result = NewSale(view, &shown, [&] { armed = true; });
+    db::SetCommitSentHook(nullptr);
+    EXPECT_FALSE(armed);
+    ASSERT_GT(result, 0) << hook.last();
+    EXPECT_TRUE(hook.last().StartsWith(wxString::FromUTF8(
+        "Il collegamento con il server del database si è interrotto durante il salvataggio, dopo che il server lo "
+        "aveva registrato: il salvataggio è avvenuto e non va ripetuto.\n\nFattura N.")))
+        << hook.last();
+    EXPECT_TRUE(hook.last().EndsWith(L" del 02/07/2026")) << hook.last();
+    EXPECT_EQ(Rows(L"Fatture WHERE IDFattura = " + to_wstring(result)), 1);
+    EXPECT_EQ(Rows(L"PrimaNota WHERE IDFattura = " + to_wstring(result)), 1);
+    EXPECT_GE(view->GetDataRow(static_cast<long>(result)), 0);
+    EXPECT_FALSE(m_session.IsTransactionActive());
+}
+
+SHVW_SERVERS(FattureViewServerTest);
 
 } // namespace

@@ -12,11 +12,13 @@
 #include "ListViewTest.h"
 #include "MessageBoxHook.h"
 #include "OtherWorkstation.h"
+#include "OwnServer.h"
 #include "TestFrame.h"
 #include "TwoWorkstations.h"
 
 #include "ElabDlg.h"
 #include "ModelliDoc.h"
+#include "PropSheetEx.h"
 #include "SaveRetry.h"
 #include "ViewProtocol.h"
 #include "accounting/ContiView.h"
@@ -30,6 +32,7 @@
 #include "framework/BoundQuery.h"
 
 #include "db/LockWait.h"
+#include "db/Reconnect.h"
 
 #include "utl/Format.h"
 #include "utl/ListObject.h"
@@ -957,5 +960,207 @@ TEST_P(PNOperationsTest, AnEntryChangedMeanwhileIsNotOverwritten)
 }
 
 SHVW_ENGINES(PNOperationsTest);
+
+// On both servers: a delete or a register update that meets a row another workstation holds waits
+// through the program's bound, says so in Italian and offers Riprova, never the server's text;
+// Riprova, once the other has let go, does it; Annulla leaves everything as it was.
+class PNServerLockTest : public PNOperationsTest {};
+
+TEST_P(PNServerLockTest, ADeleteOrARegisterUpdateBehindAnotherWorkstationsRowOffersRiprova)
+{
+    const long posted = Entry(L"'2024-03-05 00:00:00'", L"'3'", false);
+    Line(posted, cliItalia, true, L"9", cliente);
+    Line(posted, ricavi, false, L"9");
+    Show();
+    testenv::LockWaitForTest wait(300);
+    // The session opened with the whole wait: without the program's bound a statement would wait
+    // this long and fail with the server's text.
+    ASSERT_EQ(db::SetServerLockWaitMs(m_session, 300), S_OK);
+    struct Case {
+        const char* operation;
+        const wchar_t* held; // the row the other workstation holds
+    } cases[] = {
+        {"post", L"UPDATE Clienti SET RagSoc = RagSoc WHERE IDCliente = "},
+        {"delete", L"UPDATE PrimaNota SET Descrizione = Descrizione WHERE IDPrimaNota = "},
+    };
+    for (const Case& c : cases)
+        for (const bool retry : {false, true}) {
+            const bool del = std::string(c.operation) == "delete";
+            SCOPED_TRACE(std::string(c.operation) + (retry ? " Riprova" : " Annulla"));
+            auto other = OtherSession();
+            ASSERT_EQ(other->StartTransaction(), S_OK);
+            ASSERT_EQ(other->Execute((c.held + N(del ? e1 : cliente)).c_str()), S_OK);
+            int busy = 0;
+            hook.onMessage = [&](const wxString& message) {
+                if (message != saveretry::BusyMessage())
+                    return;
+                ++busy;
+                if (retry) {
+                    EXPECT_EQ(other->Abort(), S_OK);
+                }
+            };
+            const std::wstring start = Dump();
+            const std::size_t shownBefore = hook.messages().size();
+            LRESULT answer = -1;
+            if (del) {
+                Select({e1});
+                hook.Answer(wxID_YES);
+                hook.Answer(retry ? wxID_OK : wxID_CANCEL);
+                answer = Send(WM_RECORDDELETE);
+            } else {
+                hook.Answer(retry ? wxID_OK : wxID_CANCEL);
+                answer = SendMessage(frame, WM_UPDATEREG, VIEW_KIND_PRIMANOTA, posted);
+            }
+            hook.onMessage = nullptr;
+            if (other->IsTransactionActive()) {
+                EXPECT_EQ(other->Abort(), S_OK);
+            }
+            EXPECT_EQ(busy, 1);
+            for (std::size_t i = shownBefore; i < hook.messages().size(); ++i) {
+                EXPECT_FALSE(hook.messages()[i].Lower().Contains("lock")) << hook.messages()[i];
+                EXPECT_FALSE(hook.messages()[i].Lower().Contains("timeout")) << hook.messages()[i];
+            }
+            EXPECT_FALSE(m_session.IsTransactionActive());
+            EXPECT_EQ(answer, retry ? 1 : 0);
+            if (!retry) {
+                EXPECT_EQ(Dump(), start);
+                continue;
+            }
+            if (del) {
+                EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM PrimaNota WHERE IDPrimaNota = " + N(e1)).c_str()), 0);
+                EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoPrimaNota WHERE IDPrimaNota = " + N(e1)).c_str()), 0);
+            } else {
+                EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM AppPN WHERE IDPN = " + N(posted)).c_str()), 1);
+                EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM Clienti WHERE Dare > 0 AND IDCliente = " + N(cliente)).c_str()),
+                          1);
+            }
+        }
+}
+
+SHVW_SERVERS(PNServerLockTest);
+
+// On a server of the test's own, stopped, started again and restarted while one workstation
+// stores entries and another has an entry's dialog open.
+class PNRestartTest : public PNOperationsTest {
+protected:
+    std::wstring OwnDatabase() override
+    {
+        server = std::make_unique<testenv::OwnServer>(GetParam());
+        return server->IsRunning() ? server->CreateDatabase("giornale") : std::wstring();
+    }
+    void TearDown() override
+    {
+        db::SetCommitSentHook(nullptr);
+        PNOperationsTest::TearDown();
+        server.reset();
+    }
+    // Another workstation's save of a new numbered entry, as the journal's OK makes it.
+    int StoreElsewhere(db::CSession& other)
+    {
+        return saveretry::FinishWrite(other, nullptr, [&] {
+            HRESULT hr = other.StartTransaction();
+            if (FAILED(hr))
+                return hr;
+            auto record = std::make_unique<MOVIMENTI::CPNSet>();
+            hr = pn::InsertNewEntry(other, 1, COleDateTime(2024, 4, 2, 0, 0, 0), *record);
+            record.reset();
+            if (SUCCEEDED(hr))
+                hr = other.Commit();
+            if (other.IsTransactionActive())
+                other.Abort();
+            return FAILED(hr) ? hr : S_OK;
+        });
+    }
+    long long Described(const wchar_t* description)
+    {
+        return Scalar((L"SELECT COUNT(*) FROM PrimaNota WHERE Descrizione = '" + std::wstring(description) + L"'").c_str());
+    }
+
+    std::unique_ptr<testenv::OwnServer> server;
+};
+
+// The dialog's OK finds the server down: it says so in Italian and offers Riprova, keeping what
+// was typed; once the server is back, Riprova stores the entry on the session opened again. The
+// other workstation's next save, and after a restart both, store at once; no server text shown.
+TEST_P(PNRestartTest, AfterTheServerRestartsTheNextSaveConnectsAgainAndAnOpenDialogStoresOnRiprova)
+{
+    ASSERT_TRUE(server && server->IsRunning());
+    Show();
+    auto other = OtherSession();
+    EXPECT_EQ(StoreElsewhere(*other), CPropSheetEx::kFinishClose) << hook.last();
+    int lost = 0;
+    hook.onMessage = [&](const wxString& message) {
+        if (message != saveretry::LostMessage())
+            return;
+        ++lost;
+        EXPECT_TRUE(server->Resume());
+    };
+    hook.Answer(wxID_OK); // "Riprova"
+    OkWith({L(cliItalia, true, 30, cliente), L(ricavi, false, 30)}, [&](CPNDlg& d) {
+        d.GetField(CPNDlg::IDC_DESCRIZIONE)->ChangeValue(L"Incasso Rossi");
+        ASSERT_TRUE(server->Halt());
+    });
+    const long id = static_cast<long>(Send(WM_RECORDNEW));
+    hook.onMessage = nullptr;
+    EXPECT_EQ(lost, 1);
+    EXPECT_FALSE(stillOpen);
+    ASSERT_GT(id, 0) << hook.last();
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM PrimaNota WHERE Descrizione = 'Incasso Rossi' AND IDPrimaNota = " + N(id))
+                         .c_str()),
+              1);
+    EXPECT_EQ(hook.messages(), std::vector<wxString>{saveretry::LostMessage()});
+
+    // The other workstation's session went with the server: its next save opens it again.
+    EXPECT_EQ(StoreElsewhere(*other), CPropSheetEx::kFinishClose) << hook.last();
+    // Restarted while both are idle: each one's next save stores.
+    ASSERT_TRUE(server->Restart());
+    EXPECT_EQ(StoreElsewhere(*other), CPropSheetEx::kFinishClose) << hook.last();
+    OkWith({L(cliEstero, true, 5, cliente), L(ricavi, false, 5)},
+           [](CPNDlg& d) { d.GetField(CPNDlg::IDC_DESCRIZIONE)->ChangeValue(L"Incasso Verdi"); });
+    EXPECT_GT(Send(WM_RECORDNEW), 0) << hook.last();
+    EXPECT_EQ(Described(L"Incasso Verdi"), 1);
+    EXPECT_EQ(hook.messages().size(), 1u) << hook.last();
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM PrimaNota"), 7);
+    EXPECT_EQ(Scalar(L"SELECT COUNT(*) FROM SottoPrimaNota p WHERE p.IDPrimaNota IN (SELECT IDPrimaNota FROM "
+                     L"PrimaNota WHERE Descrizione LIKE 'Incasso%')"),
+              4);
+}
+
+// The commit of a new entry loses its answer: the server committed, and was then restarted. Once
+// connected again the entry is looked for by its key, the user is told it was stored, and the
+// dialog closes: it is never entered a second time.
+TEST_P(PNRestartTest, ACommitWhoseAnswerIsLostIsLookedForAndToldStored)
+{
+    ASSERT_TRUE(server && server->IsRunning());
+    Show();
+    bool armed = false;
+    db::SetCommitSentHook([&] {
+        if (!armed)
+            return;
+        armed = false;
+        testenv::LoseTheAnswer(testenv::SessionSocket(m_session));
+        EXPECT_TRUE(server->Restart());
+    });
+    OkWith({L(cliItalia, true, 30, cliente), L(ricavi, false, 30)}, [&](CPNDlg& d) {
+        d.GetField(CPNDlg::IDC_DESCRIZIONE)->ChangeValue(L"Incasso Rossi");
+        armed = true;
+    });
+    const long id = static_cast<long>(Send(WM_RECORDNEW));
+    db::SetCommitSentHook(nullptr);
+    EXPECT_FALSE(armed);
+    EXPECT_FALSE(stillOpen);
+    ASSERT_GT(id, 0) << hook.last();
+    ASSERT_EQ(hook.messages().size(), 1u) << hook.last();
+    EXPECT_TRUE(hook.last().StartsWith(wxString::FromUTF8(
+        "Il collegamento con il server del database si è interrotto durante il salvataggio, dopo che il server lo "
+        "aveva registrato: il salvataggio è avvenuto e non va ripetuto.\n\nMovimento N.3 del 30/06/2024")))
+        << hook.last();
+    EXPECT_EQ(Described(L"Incasso Rossi"), 1);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM SottoPrimaNota WHERE IDPrimaNota = " + N(id)).c_str()), 2);
+    EXPECT_EQ(Scalar((L"SELECT COUNT(*) FROM AppPN WHERE IDPN = " + N(id)).c_str()), 1);
+    EXPECT_GE(view->GetDataRow(id), 0);
+}
+
+SHVW_SERVERS(PNRestartTest);
 
 } // namespace

@@ -110,8 +110,10 @@ std::filesystem::path SharedDbTest::SqliteFile() const
 void SharedDbTest::SetUp()
 {
     m_state = std::make_shared<State>();
-    std::wstring connection;
-    if (GetParam() == db::Engine::SQLite) {
+    std::wstring connection = OwnDatabase();
+    if (!connection.empty()) {
+        MakeSchema(connection, GetParam() == db::Engine::PostgreSQL);
+    } else if (GetParam() == db::Engine::SQLite) {
         const std::filesystem::path empty = EmptySqliteSchema();
         m_state->dir = std::make_unique<testenv::TempDir>("shvw");
         const std::filesystem::path file = m_state->dir->path() / "shared.mdb";

@@ -30,6 +30,10 @@ class SharedDbTest : public ::testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The connection string of a database on a server of the test's own (OwnServer.h), which
+    // SetUp fills with the schema in place of the shared servers' copies; empty (the default):
+    // none.
+    virtual std::wstring OwnDatabase() { return std::wstring(); }
 
     // Inserts a row and returns the largest key of the table (the new row's).
     long Insert(const std::wstring& table, const std::wstring& key, const std::wstring& columns,

@@ -4,6 +4,7 @@
 
 #include "db/Dialect.h"
 #include "db/ExpressionSql.h"
+#include "db/LockWait.h"
 #include "db/NumberingLock.h"
 #include "db/Utf8.h"
 #include "win/nocase.h"
@@ -82,8 +83,36 @@ HRESULT CreateSharedTables(db::CSession& session)
     return FAILED(hr) ? hr : db::CreateNumberingTable(session);
 }
 
+namespace {
+
+// MariaDB makes a table definition wait for every transaction that has read the table, and by
+// default for a year: while it lives, that wait is the program's bound for other workstations.
+class MariaDefinitionWait {
+public:
+    explicit MariaDefinitionWait(const db::CSession& session)
+        : m_connection(session.GetEngine() == db::Engine::MariaDB ? session.GetConnection() : nullptr)
+    {
+        if (m_connection)
+            m_connection->Execute("SET SESSION lock_wait_timeout = " +
+                                  std::to_string(db::LockWaitBoundMs(db::Engine::MariaDB, db::LockWaitMs()) / 1000));
+    }
+    ~MariaDefinitionWait()
+    {
+        if (m_connection)
+            m_connection->Execute("SET SESSION lock_wait_timeout = DEFAULT");
+    }
+    MariaDefinitionWait(const MariaDefinitionWait&) = delete;
+    MariaDefinitionWait& operator=(const MariaDefinitionWait&) = delete;
+
+private:
+    std::shared_ptr<db::Connection> m_connection;
+};
+
+} // namespace
+
 HRESULT UpgradeSharedTables(db::CSession& session)
 {
+    const MariaDefinitionWait wait(session);
     // The indexes added to the definition since the database was made, on every engine. An
     // index changes no result: one that cannot be made now (another workstation holds its
     // table) is made at a later connection.

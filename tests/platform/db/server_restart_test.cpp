@@ -1,0 +1,157 @@
+// A server restarted, stopped and started again under a running program, on both servers (each
+// test on a server of its own): a command that meets the lost connection fails as lost, told
+// apart from every other failure; the next command opens the connection again with the session's
+// settings, and a statement prepared before runs on it; a transaction open across the restart
+// fails every command until it is rolled back, and nothing of it is kept; while the server is
+// down every command fails as lost, and once it is back the next one works. A commit whose
+// answer is lost (the connection cut once the server has committed) is told apart from one lost
+// before it was sent.
+#include "OwnServer.h"
+
+#include "db/DataSource.h"
+#include "db/ErrorInfo.h"
+#include "db/LockWait.h"
+#include "db/Reconnect.h"
+#include "db/Session.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class ServerRestartTest : public ::testing::TestWithParam<db::Engine> {
+protected:
+    void SetUp() override
+    {
+        server = std::make_unique<testenv::OwnServer>(GetParam());
+        ASSERT_TRUE(server->IsRunning());
+        connection = server->CreateDatabase("riavvio");
+        ASSERT_FALSE(connection.empty());
+        ASSERT_EQ(source.OpenFromInitializationString(connection.c_str()), S_OK);
+        ASSERT_EQ(session.Open(source), S_OK);
+        ASSERT_EQ(session.Execute(L"CREATE TABLE Righe (ID INTEGER NOT NULL PRIMARY KEY, Testo VARCHAR(20))"), S_OK);
+    }
+    void TearDown() override
+    {
+        db::SetCommitSentHook(nullptr);
+        session.Close();
+        source.Close();
+        server.reset();
+    }
+
+    bool Maria() const { return GetParam() == db::Engine::MariaDB; }
+    HRESULT Insert(int id, const wchar_t* text)
+    {
+        return session.Execute((L"INSERT INTO Righe (ID, Testo) VALUES (" + std::to_wstring(id) + L", '" + text + L"')")
+                                   .c_str());
+    }
+    bool Lost() const { return db::IsConnectionLost(session.GetErrorRecords()); }
+    // The first value of a query on the session, "?" when it cannot be read.
+    std::string Value(const char* sql)
+    {
+        std::unique_ptr<db::Statement> st;
+        if (session.GetConnection()->Prepare(sql, st) != S_OK || st->Execute() != S_OK || st->MoveNext() != S_OK)
+            return "?";
+        return std::string(st->GetText(0));
+    }
+
+    std::unique_ptr<testenv::OwnServer> server;
+    std::wstring connection;
+    db::CDataSource source;
+    db::CSession session;
+};
+
+TEST_P(ServerRestartTest, TheNextCommandAfterARestartOpensTheSessionAgainWithItsSettings)
+{
+    // A setting of the session's own, and a statement prepared before the restart.
+    ASSERT_EQ(db::SetServerLockWaitMs(session, 3000), S_OK);
+    const char* const lockWait =
+        Maria() ? "SELECT @@innodb_lock_wait_timeout" : "SELECT current_setting('lock_timeout')";
+    const std::string setting = Value(lockWait);
+    EXPECT_EQ(setting, Maria() ? "3" : "3s");
+    std::unique_ptr<db::Statement> count;
+    ASSERT_EQ(session.GetConnection()->Prepare("SELECT COUNT(*) FROM Righe", count), S_OK);
+    ASSERT_EQ(Insert(1, L"prima"), S_OK);
+
+    // A transaction open across the restart: every command fails as lost until it is rolled back.
+    ASSERT_EQ(session.StartTransaction(), S_OK);
+    ASSERT_EQ(Insert(2, L"persa"), S_OK);
+    ASSERT_TRUE(server->Restart());
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(FAILED(Insert(3 + i, L"persa")));
+        EXPECT_TRUE(Lost());
+        EXPECT_TRUE(session.IsTransactionActive());
+    }
+    EXPECT_TRUE(FAILED(session.Commit()));
+    EXPECT_TRUE(Lost());
+    // Lost before the commit was sent: known not to be kept.
+    EXPECT_FALSE(db::IsCommitOutcomeUnknown(session.GetErrorRecords()));
+    EXPECT_FALSE(session.IsTransactionActive());
+
+    // The next command opens the session again, with its settings; the statement runs there.
+    EXPECT_EQ(Insert(5, L"dopo"), S_OK);
+    EXPECT_EQ(Value(lockWait), setting);
+    ASSERT_EQ(count->Execute(), S_OK);
+    ASSERT_EQ(count->MoveNext(), S_OK);
+    EXPECT_EQ(count->GetInt(0), 2); // the rows 1 and 5: nothing of the lost transaction
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM Righe WHERE ID IN (2, 3, 4)"), "0");
+
+    // Outside a transaction: the command that meets the lost connection fails as lost, the
+    // next one works.
+    ASSERT_TRUE(server->Restart());
+    EXPECT_TRUE(FAILED(Insert(6, L"persa")));
+    EXPECT_TRUE(Lost());
+    EXPECT_EQ(Insert(7, L"dopo"), S_OK);
+    // A transaction begun at once after a restart.
+    ASSERT_TRUE(server->Restart());
+    EXPECT_TRUE(FAILED(Insert(8, L"persa")));
+    ASSERT_EQ(session.StartTransaction(), S_OK);
+    EXPECT_EQ(Insert(9, L"dopo"), S_OK);
+    EXPECT_EQ(session.Commit(), S_OK);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM Righe"), "4");
+}
+
+TEST_P(ServerRestartTest, WhileTheServerIsDownEveryCommandFailsAsLostAndOnceBackTheNextWorks)
+{
+    ASSERT_EQ(Insert(1, L"prima"), S_OK);
+    ASSERT_TRUE(server->Halt());
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(FAILED(Insert(2, L"persa")));
+        EXPECT_TRUE(Lost()) << (session.GetErrorRecords().empty() ? "" : session.GetErrorRecords().front().message);
+        EXPECT_TRUE(FAILED(session.StartTransaction()));
+        EXPECT_TRUE(Lost());
+    }
+    ASSERT_TRUE(server->Resume());
+    EXPECT_EQ(Insert(3, L"dopo"), S_OK);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM Righe"), "2");
+}
+
+// The connection cut once the commit has reached the server and its answer is on its way: the
+// failure says the outcome is unknown, and the server, restarted, kept the transaction.
+TEST_P(ServerRestartTest, ACommitWhoseAnswerIsLostIsToldApart)
+{
+    ASSERT_EQ(session.StartTransaction(), S_OK);
+    ASSERT_EQ(Insert(1, L"confermata"), S_OK);
+    const int socket = testenv::SessionSocket(session);
+    db::SetCommitSentHook([&] {
+        // The server committed and answered; the answer never reaches the program.
+        testenv::LoseTheAnswer(socket);
+        EXPECT_TRUE(server->Restart());
+    });
+    EXPECT_TRUE(FAILED(session.Commit()));
+    db::SetCommitSentHook(nullptr);
+    EXPECT_TRUE(Lost());
+    EXPECT_TRUE(db::IsCommitOutcomeUnknown(session.GetErrorRecords()));
+    EXPECT_FALSE(session.IsTransactionActive());
+    EXPECT_EQ(Value("SELECT Testo FROM Righe WHERE ID = 1"), "confermata");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ServerRestartTest, ::testing::Values(db::Engine::PostgreSQL, db::Engine::MariaDB),
+                         [](const ::testing::TestParamInfo<db::Engine>& info) {
+                             return info.param == db::Engine::MariaDB ? "MariaDB" : "PostgreSQL";
+                         });
+
+} // namespace
