@@ -11,8 +11,8 @@
 
 #include "Gui.h"
 #include "MessageBoxHook.h"
-#include "PlantsFixture.h"
 #include "PgTest.h"
+#include "PlantsFixture.h"
 #include "PlantsHost.h"
 #include "RegisterViewTest.h"
 
