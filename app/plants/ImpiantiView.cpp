@@ -222,10 +222,13 @@ void CImpiantiView::LoadList()
     const bool fileDatabase = ReadProfile("TypeConnection", 0) == 0;
     const plants::Query query = plants::BuildQuery(*m_pColumns, fileDatabase, slots);
 
-    // The keys read are the count: no COUNT over the register before them.
+    // On the file the keys read are the count: no COUNT over the register before them. On a
+    // server every key crosses the network: there the rows are counted, and the keys are read
+    // only when a row needs them (the first screens and the remembered plant come without).
     const bool selectedPlant = list.GetSelectedCount() == 1 && IsActive();
     const long previous = selectedPlant ? GetPlantId(SelectedRow()) : 0;
-    if (FAILED(m_rows.Open(query))) {
+    const HRESULT opened = fileDatabase ? m_rows.Open(query) : m_rows.OpenByCount(query);
+    if (FAILED(opened)) {
         AfxMessageBox("Impossibile ottenere i dati degli impianti, contattare l'assistenza tecnica!", MB_ICONERROR);
         return;
     }

@@ -54,6 +54,9 @@ public:
 
     // COUNT of the query's rows, with the same condition and values; 0 when it fails.
     long Count(const Query& query);
+    // Opens the query by its count, its keys read when first needed (OpenCounted); fails when
+    // the count fails.
+    HRESULT OpenByCount(const Query& query) { return OpenCounted(query, CountRows(query)); }
     // The plant of a row; 0 off the rows.
     long GetPlantId(int row) const { return KeyAt(row); }
     // The row of a plant; -1 when the list does not hold it.

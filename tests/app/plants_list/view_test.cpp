@@ -11,6 +11,7 @@
 
 #include "Gui.h"
 #include "MessageBoxHook.h"
+#include "PgTest.h"
 #include "PlantsFixture.h"
 #include "PlantsHost.h"
 #include "RegisterViewTest.h"
@@ -284,6 +285,52 @@ TEST(MainFrameLayouts, FirstStartWritesTheFiveFilesThatLoadBackEqual)
     frame.LoadColumnLayouts();
     EXPECT_EQ(static_cast<CListObject*>(frame.GetLayout(CMainFrame::LAYOUT_IMPIANTI)[3])->m_nWidth, 77u);
     frame.SaveColumnLayouts();
+}
+
+// On the server the list opens by its count, its keys read only when a row needs them: the
+// remembered plant far down comes up selected and shown, and every row then holds the plant
+// of the register's order, the plants of another kind left out.
+class PlantsViewOnServer : public testenv::RegisterViewTest<PlantsHost> {
+protected:
+    void SetUp() override
+    {
+        app->m_nActiveView = MAIN_VIEW_PLANTS;
+        GetAppProfile().WriteProfileInt("Settings", "TypeConnection", 1);
+    }
+    std::unique_ptr<PlantsDb> db;
+    Layout layout;
+};
+
+TEST_F(PlantsViewOnServer, OpensByItsCountWithTheRememberedPlantFarDownSelected)
+{
+    REQUIRE_PG();
+    db = PlantsDb::Postgres();
+    // Stored out of the names' order, so that the keys' order is not the list's.
+    constexpr int kPlants = 300;
+    std::vector<Plant> plants;
+    for (int i = 0; i < kPlants; ++i) {
+        const int n = (i * 7) % kPlants;
+        plants.push_back({wxString::Format("P%04d", n).utf8_string(), "Rossi"});
+    }
+    plants.push_back({"P0100", "Altro", {}, {}, {}, {}, {}, {}, {}, 2}); // not a boiler
+    const std::vector<long> ids = db->Add(plants);
+    std::vector<long> byName(kPlants);
+    for (int i = 0; i < kPlants; ++i)
+        byName[static_cast<size_t>((i * 7) % kPlants)] = ids[static_cast<size_t>(i)];
+    GetAppProfile().WriteProfileInt("Settings", "LastClient", static_cast<int>(byName[250]));
+    host = new PlantsHost(db->session);
+    CImpiantiView& view = host->OpenView(layout.a);
+    ASSERT_EQ(List().GetItemCount(), kPlants);
+    EXPECT_EQ(host->status, "Clienti visualizzati: 300");
+    EXPECT_EQ(SelectedBy([&](int r) { return view.GetPlantId(r); }), std::vector<long>{byName[250]});
+    EXPECT_EQ(List().GetNextItem(-1, LVNI_SELECTED), 250);
+    EXPECT_EQ(host->messages.back(), (Msg{WM_SELECTRECORD, kSelected, byName[250]}));
+    EXPECT_EQ(view.GetCellText(250, 0), "P0250");
+    EXPECT_EQ(view.GetCellText(0, 0), "P0000");
+    for (int r = 0; r < kPlants; ++r) {
+        EXPECT_EQ(view.GetPlantId(r), byName[static_cast<size_t>(r)]) << r;
+        EXPECT_EQ(view.GetCellText(r, 0), wxString::Format("P%04d", r)) << r;
+    }
 }
 
 } // namespace
