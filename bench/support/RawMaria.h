@@ -181,4 +181,25 @@ private:
     MYSQL* m_conn = nullptr; // the program's
 };
 
+// A baseline's own statements on MariaDB, as PgStatements on PostgreSQL: each in the server's
+// form as given (written by hand for the engine), the first failure kept.
+class MariaStatements {
+public:
+    explicit MariaStatements(const RawMaria& maria) : m_maria(maria) {}
+
+    MariaRows Run(const std::string& serverSql, const std::vector<MariaValue>& values = {})
+    {
+        MariaRows r = m_maria.Exec(serverSql, values);
+        if (!r.Ok() && m_failure.empty())
+            m_failure = r.Error();
+        return r;
+    }
+
+    const std::string& Failure() const { return m_failure; }
+
+private:
+    const RawMaria& m_maria;
+    std::string m_failure;
+};
+
 } // namespace bench
