@@ -101,7 +101,7 @@ std::pair<double, double> ByStatement(bench::RawDb& raw, bench::RawDb::Statement
     return {taxable, tax};
 }
 
-// SumDocumentRows against the statement, interleaved. Argument 0: SQLite; 1: PostgreSQL; 2: MariaDB.
+// SumDocumentRows against the statement, interleaved. Argument 0: SQLite; 1: PostgreSQL.
 void BM_SumDocumentRows(benchmark::State& state)
 {
     Database* s = bench::SharedDbWithPathFor<Database>(state, "doc_totals", Fill);
@@ -134,5 +134,5 @@ void BM_SumDocumentRows(benchmark::State& state)
 
 } // namespace
 
-// Argument 0: SQLite; 1: PostgreSQL; 2: MariaDB.
-BENCHMARK(BM_SumDocumentRows)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Argument 0: SQLite; 1: PostgreSQL.
+BENCHMARK(BM_SumDocumentRows)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -122,11 +122,11 @@ void BM_FillClienti(benchmark::State& state)
         state.SkipWithError(("baseline rows: " + raw->Failure()).c_str());
 }
 
-// Arguments: the engine (0 SQLite, 1 PostgreSQL, 2 MariaDB), the customers. Equal warm runs on both sides:
+// Arguments: the engine (0 SQLite, 1 PostgreSQL), the customers. Equal warm runs on both sides:
 // a single run of the list measured first-use costs (the first text measured, memory first
 // touched), not the fill.
 BENCHMARK(BM_FillClienti)
-    ->ArgsProduct({{0, 1, 2}, {kSmall, kLarge}})
+    ->ArgsProduct({{0, 1}, {kSmall, kLarge}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(6);
